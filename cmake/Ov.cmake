@@ -1,0 +1,65 @@
+# Build rules shared by every library, test, tool and fuzz target.
+
+# The console computed without fused multiply-add and with wrapping integers;
+# keeping both makes every run give the console's numbers.
+set(OV_COMMON_FLAGS -Wall -Wextra -ffp-contract=off -fwrapv -fno-fast-math -fno-strict-aliasing)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  list(APPEND OV_COMMON_FLAGS -msse2 -mfpmath=sse)
+endif()
+
+if(OV_SANITIZE)
+  set(OV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${OV_SAN_FLAGS})
+  add_link_options(${OV_SAN_FLAGS})
+  add_compile_definitions(OV_SANITIZE=1)
+endif()
+
+if(OV_FUZZ)
+  # Every object of a fuzz build is instrumented; the fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Applies the project's flags and include root to one target.
+function(ov_target_defaults target)
+  target_compile_options(${target} PRIVATE ${OV_COMMON_FLAGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# ov_library(<name> SOURCES ... [LINKS ...] [WHOLE])
+# WHOLE makes an object library, for code whose objects register themselves at
+# static initialisation or replace global symbols: every object is linked in.
+function(ov_library name)
+  cmake_parse_arguments(ARG "WHOLE" "" "SOURCES;LINKS" ${ARGN})
+  if(ARG_WHOLE)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  ov_target_defaults(${name})
+  if(ARG_LINKS)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  endif()
+endfunction()
+
+# ov_test(<name> SOURCES ... [LINKS ...]): one GoogleTest executable, its
+# cases registered with CTest one by one.
+find_package(GTest QUIET)
+include(GoogleTest)
+function(ov_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  ov_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# ov_fuzz(<name> SOURCES ... [LINKS ...]): one libFuzzer target (fuzz preset only).
+function(ov_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  ov_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY OV_FUZZ_TARGETS ${name})
+endfunction()

@@ -11,6 +11,33 @@ namespace {
 // be told apart (2^-19).
 constexpr float kGimbalLimit = 1.9073486e-6f;
 
+// Writes a turn by a in the plane of axes i and j (i towards j) into the
+// four elements where rows and columns i and j meet; the rest is the caller's.
+void SetPlaneRotation(float* d, int i, int j, float a)
+{
+    float s, c;
+    SinCos(a, s, c);
+    d[5 * i] = c;
+    d[4 * i + j] = s;
+    d[4 * j + i] = -s;
+    d[5 * j] = c;
+}
+
+// M = M x (a turn in the plane of axes i and j): in every row, the two
+// columns the turn mixes.
+void PostRotatePlane(float* d, int i, int j, float angle)
+{
+    float s, c;
+    SinCos(angle, s, c);
+    for (int r = 0; r < 4; ++r) {
+        float* row = d + 4 * r;
+        const float a = row[i];
+        const float b = row[j];
+        row[i] = a * c - b * s;
+        row[j] = a * s + b * c;
+    }
+}
+
 } // namespace
 
 EMat4& EMat4::Id()
@@ -40,37 +67,19 @@ EMat4& EMat4::Scale(float x, float y, float z)
 
 EMat4& EMat4::RotateX(float a)
 {
-    float s, c;
-    SinCos(a, s, c);
-    Id();
-    d[5] = c;
-    d[6] = s;
-    d[9] = -s;
-    d[10] = c;
+    SetPlaneRotation(Id().d, 1, 2, a);
     return *this;
 }
 
 EMat4& EMat4::RotateY(float a)
 {
-    float s, c;
-    SinCos(a, s, c);
-    Id();
-    d[0] = c;
-    d[2] = -s;
-    d[8] = s;
-    d[10] = c;
+    SetPlaneRotation(Id().d, 2, 0, a);
     return *this;
 }
 
 EMat4& EMat4::RotateZ(float a)
 {
-    float s, c;
-    SinCos(a, s, c);
-    Id();
-    d[0] = c;
-    d[1] = s;
-    d[4] = -s;
-    d[5] = c;
+    SetPlaneRotation(Id().d, 0, 1, a);
     return *this;
 }
 
@@ -153,41 +162,21 @@ EMat4& EMat4::PostTranslate(float x, float y, float z)
     return *this;
 }
 
-// M = M x Rotate*(a): in every row, the two columns the rotation mixes.
-namespace {
-void RotateColumns(float* d, int i, int j, float s, float c)
-{
-    for (int r = 0; r < 4; ++r) {
-        float* row = d + 4 * r;
-        const float a = row[i];
-        const float b = row[j];
-        row[i] = a * c - b * s;
-        row[j] = a * s + b * c;
-    }
-}
-} // namespace
-
 EMat4& EMat4::PostRotateX(float a)
 {
-    float s, c;
-    SinCos(a, s, c);
-    RotateColumns(d, 1, 2, s, c);
+    PostRotatePlane(d, 1, 2, a);
     return *this;
 }
 
 EMat4& EMat4::PostRotateY(float a)
 {
-    float s, c;
-    SinCos(a, s, c);
-    RotateColumns(d, 2, 0, s, c);
+    PostRotatePlane(d, 2, 0, a);
     return *this;
 }
 
 EMat4& EMat4::PostRotateZ(float a)
 {
-    float s, c;
-    SinCos(a, s, c);
-    RotateColumns(d, 0, 1, s, c);
+    PostRotatePlane(d, 0, 1, a);
     return *this;
 }
 

@@ -58,7 +58,10 @@ const char16_t* ewcschr(const char16_t* s, char16_t c)
     return nullptr;
 }
 
-char16_t* ewcschr(char16_t* s, char16_t c) { return const_cast<char16_t*>(ewcschr(static_cast<const char16_t*>(s), c)); }
+char16_t* ewcschr(char16_t* s, char16_t c)
+{
+    return const_cast<char16_t*>(ewcschr(static_cast<const char16_t*>(s), c));
+}
 
 const char16_t* ewcsstr(const char16_t* s, const char16_t* sub)
 {

@@ -1,4 +1,4 @@
-// The format parser and converters over any specification. Each '%' in the
+// The format parser and converters over any directive. Each '%' in the
 // data is parsed, then formatted on its own with arguments of the kinds it
 // reads, into a small buffer: output must stay inside the buffer, the parse
 // inside the format, and the count must match a measuring call.

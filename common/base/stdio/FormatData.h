@@ -1,4 +1,4 @@
-// One parsed conversion specification of the system's formatted output, and
+// One parsed conversion directive ("%-5.2f") of the system's formatted output, and
 // the parser that reads it. VprintfCore8 parses every '%' through
 // ReadFormat8; the fuzz targets drive the parser directly.
 #pragma once
@@ -28,7 +28,7 @@ enum Modifier {
 };
 
 // Widths and precisions are capped so that every conversion fits its local
-// buffer; a larger one makes the specification invalid.
+// buffer; a larger one makes the directive invalid.
 constexpr int kFormatMaxWidth = 512;
 constexpr int kFormatMaxPrecision = 512;
 constexpr int kFormatPrecisionAbsent = 0x7FFFFFFF;
@@ -40,7 +40,7 @@ struct FormatData {
     int m_width = 0;
     int m_precision = kFormatPrecisionAbsent;
     Modifier m_modifier = kModifierNone;
-    char m_type = 0;  // the conversion character; 0 marks an invalid specification
+    char m_type = 0;  // the conversion character; 0 marks an invalid directive
 };
 
 // The variable arguments of one formatting call. Wrapped so that the parser
@@ -49,7 +49,7 @@ struct FormatArgs {
     va_list ap;
 };
 
-// Parses the specification that starts just after a '%'. Returns the position
+// Parses the directive that starts just after a '%'. Returns the position
 // after it, or, for an invalid one (m_type 0), where the parse stopped; never
 // past the format's terminator. A '*' takes its int from args.
 const char* ReadFormat8(const char* format, FormatData& data, FormatArgs& args);

@@ -15,14 +15,15 @@ int HexValue(char c)
     return -1;
 }
 
-// Returns the position after the digits, or text when there is none.
-const char* ReadHex(const char* text, int32_t& value)
+// Reads hexadecimal digits (no prefix, no sign); end receives the position
+// after them, or text when there is none.
+int32_t ReadHex(const char* text, const char** end)
 {
     uint32_t bits = 0;
     const char* p = text;
     for (int digit; (digit = HexValue(*p)) >= 0; ++p) bits = (bits << 4) | static_cast<uint32_t>(digit);
-    value = static_cast<int32_t>(bits);
-    return p;
+    *end = p;
+    return static_cast<int32_t>(bits);
 }
 
 const char* CopyWord(const char* input, char* out)
@@ -38,49 +39,39 @@ bool SkipsSpaceBefore(char c) { return c != 'c' && c != 'C' && !(c >= '0' && c <
 
 enum class Step { kStored, kSkipped, kStop };
 
+// A number conversion: stores nothing and stops the scan when no digit is
+// read.
+template <typename T>
+Step StoreNumber(const char*& input, va_list& args, T (*read)(const char*, const char**))
+{
+    T* out = va_arg(args, T*);
+    if (out == nullptr) return Step::kSkipped;
+    const char* end = input;
+    const T value = read(input, &end);
+    if (end == input) return Step::kStop;
+    *out = value;
+    input = end;
+    return Step::kStored;
+}
+
 // Performs one conversion at input; advances input when a value was read.
 Step Convert(char conversion, const char*& input, va_list& args)
 {
-    const char* end = input;
     switch (conversion) {
         case 'd':
-        case 'i': {
-            auto* out = va_arg(args, int32_t*);
-            if (out == nullptr) return Step::kSkipped;
-            const int32_t value = local_atoi(input, &end);
-            if (end == input) return Step::kStop;
-            *out = value;
-            break;
-        }
+        case 'i': return StoreNumber<int32_t>(input, args, local_atoi);
         case 'e':
         case 'f':
-        case 'g': {
-            auto* out = va_arg(args, float*);
-            if (out == nullptr) return Step::kSkipped;
-            const float value = local_atof(input, &end);
-            if (end == input) return Step::kStop;
-            *out = value;
-            break;
-        }
-        case 'x': {
-            auto* out = va_arg(args, int32_t*);
-            if (out == nullptr) return Step::kSkipped;
-            int32_t value;
-            end = ReadHex(input, value);
-            if (end == input) return Step::kStop;
-            *out = value;
-            break;
-        }
+        case 'g': return StoreNumber<float>(input, args, local_atof);
+        case 'x': return StoreNumber<int32_t>(input, args, ReadHex);
         case 's': {
             auto* out = va_arg(args, char*);
             if (out == nullptr) return Step::kSkipped;
-            end = CopyWord(input, out);
-            break;
+            input = CopyWord(input, out);
+            return Step::kStored;
         }
         default: return Step::kStop;
     }
-    input = end;
-    return Step::kStored;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(Format, IntegerConversions)
         {"%-3c|", "A  |", {'A', 0}},
         {"%%", "%", {0, 0}},
         {"100%% %d", "100% 5", {5, 0}},
-        // Invalid or unsupported specifications are echoed as written and
+        // Invalid or unsupported directives are echoed as written and
         // take no argument.
         {"%600d", "%600d", {1, 0}},
         {"%*d", "%*d", {600, 7}},

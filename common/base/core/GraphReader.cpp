@@ -6,6 +6,7 @@
 #include "common/base/core/SourceRead.h"
 #include "platform/os/OSMutex.h"
 
+#include <algorithm>
 #include <cstring>
 
 EGraphTable::~EGraphTable() { ContainerHeapFree(m_pObjects); }
@@ -26,6 +27,27 @@ void EGraphTable::DestroyAll()
 {
     for (uint32_t i = 0; i < m_count; ++i) m_pObjects[i]->SafeDelete();
     m_count = 0;
+}
+
+bool EGraphTable::AllReachableFrom(uint32_t root)
+{
+    std::sort(m_references.begin(), m_references.end());
+    std::vector<bool> reached(m_count, false);
+    std::vector<uint32_t> pending{root};
+    reached[root] = true;
+    uint32_t reachedCount = 1;
+    while (!pending.empty()) {
+        const uint32_t holder = pending.back();
+        pending.pop_back();
+        auto it = std::lower_bound(m_references.begin(), m_references.end(), std::make_pair(holder, 0u));
+        for (; it != m_references.end() && it->first == holder; ++it) {
+            if (reached[it->second]) continue;
+            reached[it->second] = true;
+            ++reachedCount;
+            pending.push_back(it->second);
+        }
+    }
+    return reachedCount == m_count;
 }
 
 namespace {
@@ -74,9 +96,10 @@ bool ReadGroups(Source& s, uint32_t count, EGraphTable& table)
 }
 
 template <class Source>
-bool ReadBodies(Source& s, const EGraphTable& table)
+bool ReadBodies(Source& s, EGraphTable& table)
 {
     for (uint32_t i = 0; i < table.GetCount(); ++i) {
+        table.SetReading(i);
         ReadBody(s, *table.At(i));
         uint8_t separator = 0;
         if (s.HasError() || !ReadU8(s, separator) || separator != kGraphSeparator) return false;
@@ -85,10 +108,10 @@ bool ReadBodies(Source& s, const EGraphTable& table)
 }
 
 template <class Source>
-EStorable* ReadRoot(Source& s, const EGraphTable& table, const ETypeInfo& rootType)
+EStorable* ReadRoot(Source& s, EGraphTable& table, const ETypeInfo& rootType)
 {
     uint32_t index = 0;
-    if (!ReadBE32(s, index) || index >= table.GetCount()) return nullptr;
+    if (!ReadBE32(s, index) || index >= table.GetCount() || !table.AllReachableFrom(index)) return nullptr;
     EStorable* root = table.At(index);
     return root->GetTypeInfo()->IsDerivedFrom(rootType) ? root : nullptr;
 }
@@ -129,13 +152,14 @@ EStorable* ReadReference(Source& s, const ETypeInfo& type)
 {
     uint32_t value = 0;
     if (!ReadBE32(s, value) || value == 0) return nullptr;
-    const EGraphTable* table = s.GetGraphTable();
+    EGraphTable* table = s.GetGraphTable();
     if (table == nullptr) return ReadGraph(s, value, type);
     EStorable* object = value <= table->GetCount() ? table->At(value - 1) : nullptr;
     if (object == nullptr || !object->GetTypeInfo()->IsDerivedFrom(type)) {
         s.SetError();
         return nullptr;
     }
+    table->AddReference(value - 1);
     return object;
 }
 

@@ -8,8 +8,11 @@
 // the separator 0xB7; u32 root position. Inside bodies a reference is a u32,
 // 0 for null, else the object's position plus one.
 //
-// Every count, index and byte in that layout is checked; a bad graph sets the
-// source's error and frees every object it made, each once. Reads of graphs
+// Every count, index and byte in that layout is checked, and every object
+// must be reachable from the root through the references read (the writer
+// only writes such graphs; an object nothing reaches could never be freed).
+// A bad graph sets the source's error and frees every object it made, each
+// once. Reads of graphs
 // hold one lock for the whole graph, since the read versions live in the
 // shared type records.
 #pragma once
@@ -17,6 +20,8 @@
 #include "common/base/core/EStorable.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class EFile;
 class EStream;
@@ -41,10 +46,18 @@ public:
     // Deletes every object once and empties the table.
     void DestroyAll();
 
+    // The object whose body is being read, and a reference it holds.
+    void SetReading(uint32_t index) { m_reading = index; }
+    void AddReference(uint32_t target) { m_references.emplace_back(m_reading, target); }
+    // Whether every object is reached from root along the references.
+    bool AllReachableFrom(uint32_t root);
+
 private:
     EStorable** m_pObjects = nullptr;
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;
+    uint32_t m_reading = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> m_references;  // (holder, target)
 };
 
 // Held around every read that sets the type records' read versions.

@@ -266,6 +266,8 @@ TEST_F(GraphTest, BadGraphsFailAndFreeEveryObjectOnce)
         {"reference past the last object", [](TwoNodeGraph& g) { g.reference = 3; }},
         {"separator other than 0xB7", [](TwoNodeGraph& g) { g.separator = 0xB6; }},
         {"root past the last object", [](TwoNodeGraph& g) { g.root = 2; }},
+        {"an object the root does not reach", [](TwoNodeGraph& g) { g.reference = 0; }},
+        {"the root reached only from the other object", [](TwoNodeGraph& g) { g.root = 1; }},
     };
     for (const Case& c : cases) {
         TwoNodeGraph graph;

@@ -122,7 +122,14 @@ public:
         }
     }
 
-    void Add(const T& value) { Insert(&value, m_size, 1); }
+    // Insert(&value, size, 1); with room to spare nothing moves, so value
+    // is read in place even when it lies in the array.
+    void Add(const T& value)
+    {
+        if (m_size == m_allocSize) return Insert(&value, m_size, 1);
+        Construct(m_p + m_size, 1);
+        m_p[m_size++] = value;
+    }
 
     T& operator[](int32_t i) { return At(i); }
     const T& operator[](int32_t i) const { return At(i); }

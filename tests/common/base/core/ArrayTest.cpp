@@ -64,6 +64,12 @@ protected:
             a.Add(c);
         }
     }
+    // Size 5, capacity 8, values 0 to 4.
+    static void FiveInEight(TArray<Counted>& a)
+    {
+        a.SetSize(5, 8);
+        for (int i = 0; i < 5; ++i) a[i].value = i;
+    }
     static std::vector<int> Values(const TArray<Counted>& a)
     {
         std::vector<int> out;
@@ -104,8 +110,7 @@ TEST_F(ArrayOfCounted, AddAfterAnExactSetSizeGrowsToAPowerOfTwo)
 TEST_F(ArrayOfCounted, ShrinkingToAnExactFitMovesAndDestroysEachOnce)
 {
     TArray<Counted> a;
-    a.SetSize(5, 8);
-    for (int i = 0; i < 5; ++i) a[i].value = i;
+    FiveInEight(a);
     const Counted* old = a;
     a.SetSize(3, 0);
     EXPECT_EQ(a.GetAllocSize(), 3);
@@ -117,8 +122,7 @@ TEST_F(ArrayOfCounted, ShrinkingToAnExactFitMovesAndDestroysEachOnce)
 TEST_F(ArrayOfCounted, ShrinkingWithinTheCapacityKeepsTheBlock)
 {
     TArray<Counted> a;
-    a.SetSize(5, 8);
-    for (int i = 0; i < 5; ++i) a[i].value = i;
+    FiveInEight(a);
     const Counted* old = a;
     const int serial3 = a[3].serial, serial4 = a[4].serial;
     a.SetSize(3, 8);
@@ -261,27 +265,20 @@ TEST(Array, ScalarSlotsHoldWhatTheBlockHeld)
     EXPECT_EQ(a[3], 0xABCDu);
 }
 
-TEST(Array, DeleteAllSkipsNullAndReleasesTheBlock)
+// DeleteAll deletes, SafeDeleteAll calls SafeDelete; both in index order,
+// both skip null elements and release the block.
+TEST(Array, DeleteAllFormsSkipNullAndReleaseTheBlock)
 {
-    std::string journal;
-    TArray<JournalItem*> a;
-    a.Add(new JournalItem(1, journal));
-    a.Add(nullptr);
-    a.Add(new JournalItem(2, journal));
-    a.DeleteAll();
-    EXPECT_EQ(journal, "~1 ~2 ");
-    EXPECT_EQ(a.GetAllocSize(), 0);
-}
-
-TEST(Array, SafeDeleteAllSkipsNull)
-{
-    std::string journal;
-    TArray<JournalItem*> a;
-    a.Add(nullptr);
-    a.Add(new JournalItem(1, journal));
-    a.SafeDeleteAll();
-    EXPECT_EQ(journal, "~1 ");
-    EXPECT_EQ(a.GetAllocSize(), 0);
+    for (auto deleteAll : {&TArray<JournalItem*>::DeleteAll, &TArray<JournalItem*>::SafeDeleteAll}) {
+        std::string journal;
+        TArray<JournalItem*> a;
+        a.Add(new JournalItem(1, journal));
+        a.Add(nullptr);
+        a.Add(new JournalItem(2, journal));
+        (a.*deleteAll)();
+        EXPECT_EQ(journal, "~1 ~2 ");
+        EXPECT_EQ(a.GetAllocSize(), 0);
+    }
 }
 
 TEST(Array, FreeAllReturnsEveryListedBlock)

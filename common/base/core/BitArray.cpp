@@ -59,7 +59,8 @@ void EBitArray::SetSize(int32_t size, int32_t allocSize)
     if (m_p) {
         const size_t oldBytes = size_t(GetElementCount()) * 4;
         std::memcpy(p, m_p, oldBytes < bytes ? oldBytes : bytes);
-        // The console freed through the main heap whatever had allocated.
+        // Back through the operations that allocated it: the console freed
+        // through the main heap whatever the block had come from.
         FreeMemory(m_p);
     }
     m_p = p;

@@ -132,6 +132,12 @@ void GiveTokenIfIdle(Scheduler& s)
     if (s.current) s.current->host->wake.notify_one();
 }
 
+void PassTokenOn(Scheduler& s)
+{
+    GiveTokenIfIdle(s);
+    if (!s.current) NotifyIdleDrivers(s);
+}
+
 namespace {
 
 void AwaitToken(Lock& lk, OSThread* self)
@@ -283,9 +289,7 @@ void ExitCurrent(Lock& lk, OSThread* self)
     RemoveFromQueue(self);
     Unregister(s, self);
     host->thread = nullptr;
-    s.current = PickBest(s);
-    if (s.current) s.current->host->wake.notify_one();
-    else NotifyIdleDrivers(s);
+    PassTokenOn(s);
     PushZombie(s, host);
     LeaveCancelled(lk, host);
 }

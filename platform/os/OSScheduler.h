@@ -9,14 +9,14 @@
 #include "platform/os/OSHostStack.h"
 #include "platform/os/OSThread.h"
 
-struct OSMutex;
-
 #include <pthread.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <csetjmp>
 #include <mutex>
+
+struct OSMutex;
 
 // The host side of a scheduled thread; outlives its record until the host
 // thread has been joined.
@@ -26,8 +26,7 @@ struct OSThreadHost {
     OSThreadHost* nextZombie = nullptr;
     os_internal::HostStack stack;
     sigjmp_buf exitJump;
-    pthread_t handle{};
-    bool hasHandle = false;
+    pthread_t handle{};  // created threads only; attached ones have no host thread of ours
     bool cancelled = false;  // the record was taken away: leave without touching it
 };
 
@@ -45,7 +44,7 @@ enum ThreadState : uint16_t {
 struct Scheduler {
     std::mutex lock;
     std::condition_variable foreignWake;  // foreign threads blocked in OS calls
-    std::condition_variable interruptFree;
+    std::condition_variable interruptFree;  // the interrupt lock or a handler finished
     std::condition_variable timerWake;
     const void* interruptOwner = nullptr;
     OSThread* current = nullptr;  // holds the run token
@@ -101,6 +100,9 @@ void WaitForToken(Lock& lk, OSThread* self);
 // For interrupt context and foreign threads: the token goes to the best ready
 // thread only when nobody holds it and no handler is still running.
 void GiveTokenIfIdle(Scheduler& s);
+// A thread that held the token leaves the scheduler: the token goes on, or
+// whoever may step the lockstep clock is woken.
+void PassTokenOn(Scheduler& s);
 // After a change from any context: a console caller dispatches, others give the token if idle.
 void Reschedule(Lock& lk);
 

@@ -49,25 +49,15 @@ void* HostEntry(void* arg)
     return nullptr;
 }
 
-// The attached caller leaves the scheduler; returns its host record for the
-// caller to destroy once the host lock is released.
-OSThreadHost* DetachLocked(Scheduler& s, OSThread* self)
+// The attached caller leaves the scheduler and runs on as a foreign thread.
+void DetachCaller(Lock& lk, OSThread* self)
 {
+    Scheduler& s = Sched();
     OSThreadHost* const host = self->host;
     const bool held = s.current == self;
     Unregister(s, self);
     self->attached = false;
-    if (held) {
-        s.current = PickBest(s);
-        if (s.current) s.current->host->wake.notify_one();
-        else NotifyIdleDrivers(s);
-    }
-    return host;
-}
-
-void DetachCaller(Lock& lk, OSThread* self)
-{
-    OSThreadHost* const host = DetachLocked(Sched(), self);
+    if (held) PassTokenOn(s);
     lk.unlock();
     DestroyHost(host);
 }
@@ -76,10 +66,9 @@ bool StartHostThread(OSThreadHost* host)
 {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
-    bool ok = pthread_attr_setstack(&attr, host->stack.low, host->stack.size) == 0 &&
-              pthread_create(&host->handle, &attr, HostEntry, host) == 0;
+    const bool ok = pthread_attr_setstack(&attr, host->stack.low, host->stack.size) == 0 &&
+                    pthread_create(&host->handle, &attr, HostEntry, host) == 0;
     pthread_attr_destroy(&attr);
-    host->hasHandle = ok;
     return ok;
 }
 

@@ -133,3 +133,14 @@ int EThread::GetThreadList(EThread** out, int max)
     }
     return n;
 }
+
+void EThread::ResetThreadListForTest()
+{
+    ListLock lock;
+    for (EThread* t = _threadList.first; t;) {
+        EThread* const next = t->m_pNextThread;
+        t->m_pLastThread = t->m_pNextThread = nullptr;
+        t = next;
+    }
+    _threadList = ThreadList{};
+}

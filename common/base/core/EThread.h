@@ -45,6 +45,9 @@ public:
 
     // Copies up to `max` threads of the list, in order; returns how many there are.
     static int GetThreadList(EThread** out, int max);
+    // Empties the list without touching its threads. Only for test fixtures,
+    // once every console thread has stopped.
+    static void ResetThreadListForTest();
 
 private:
     static void* Entry(void* self);

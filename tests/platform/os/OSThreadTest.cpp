@@ -53,54 +53,51 @@ TEST_F(OSThreadTest, YieldLetsAnEqualThreadRunFirst)
     EXPECT_EQ(m_log, (Log{"a1", "b", "a2"}));
 }
 
-TEST_F(OSThreadTest, SignalByTheHolderHandsOverAtOnce)
+// `high` waits on a semaphore that gets signalled while `low` holds the token,
+// by `low` itself or from interrupt context; returns what each logged.
+std::vector<std::string> SignalWhileLowRuns(std::vector<std::string>& log, OSSemaphore* done, bool fromInterrupt)
 {
     OSSemaphore go;
     OSInitSemaphore(&go, 0);
     ConsoleThread high(10, [&] {
         OSWaitSemaphore(&go);
-        m_log.push_back("high");
-        OSSignalSemaphore(&m_done);
+        log.push_back("high");
+        OSSignalSemaphore(done);
     });
     ConsoleThread low(20, [&] {
-        m_log.push_back("low signals");
-        OSSignalSemaphore(&go);
-        m_log.push_back("low goes on");
-        OSSignalSemaphore(&m_done);
+        log.push_back("low signals");
+        if (fromInterrupt) {
+            std::atomic<bool> signalled{false};
+            std::thread interrupt([&] {
+                OSSignalSemaphore(&go);
+                signalled = true;
+            });
+            while (!signalled) {
+            }
+            interrupt.join();
+            log.push_back("low still running");
+            OSPreemptionPoint();
+        } else {
+            OSSignalSemaphore(&go);
+        }
+        log.push_back("low goes on");
+        OSSignalSemaphore(done);
     });
     high.Resume();
     low.Resume();
-    ASSERT_TRUE(AwaitDone(2));
-    EXPECT_EQ(m_log, (Log{"low signals", "high", "low goes on"}));
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(OSTestWaitSemaphore(done, kLimit));
+    return log;
+}
+
+TEST_F(OSThreadTest, SignalByTheHolderHandsOverAtOnce)
+{
+    EXPECT_EQ(SignalWhileLowRuns(m_log, &m_done, false), (Log{"low signals", "high", "low goes on"}));
 }
 
 TEST_F(OSThreadTest, SignalFromInterruptContextTakesEffectAtTheHoldersNextCall)
 {
-    OSSemaphore go;
-    OSInitSemaphore(&go, 0);
-    ConsoleThread high(10, [&] {
-        OSWaitSemaphore(&go);
-        m_log.push_back("high");
-        OSSignalSemaphore(&m_done);
-    });
-    ConsoleThread low(20, [&] {
-        std::atomic<bool> signalled{false};
-        std::thread interrupt([&] {
-            OSSignalSemaphore(&go);
-            signalled = true;
-        });
-        while (!signalled) {
-        }
-        interrupt.join();
-        m_log.push_back("low still running");
-        OSPreemptionPoint();
-        m_log.push_back("low after its call");
-        OSSignalSemaphore(&m_done);
-    });
-    high.Resume();
-    low.Resume();
-    ASSERT_TRUE(AwaitDone(2));
-    EXPECT_EQ(m_log, (Log{"low still running", "high", "low after its call"}));
+    EXPECT_EQ(SignalWhileLowRuns(m_log, &m_done, true),
+              (Log{"low signals", "low still running", "high", "low goes on"}));
 }
 
 TEST_F(OSThreadTest, FrozenSchedulerRunsNothingOfPriorityTwoOrBelowUntilLifted)

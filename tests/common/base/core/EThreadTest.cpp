@@ -29,7 +29,12 @@ std::vector<EThread*> ThreadList()
 
 class EThreadTest : public ConsoleTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(ThreadList().empty()) << "a thread of another test is still listed"; }
+    void TearDown() override
+    {
+        EXPECT_TRUE(ThreadList().empty()) << "a destroyed thread is still listed";
+        ConsoleTest::TearDown();
+        EThread::ResetThreadListForTest();
+    }
 };
 
 TEST_F(EThreadTest, CreateLeavesItSuspendedAndStartRunsMainAtItsPriority)

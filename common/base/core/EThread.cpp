@@ -37,7 +37,8 @@ bool EThread::Create(int priority, int stackSize, void* stack)
     if (m_threadId || stackSize < 0) return false;
     if (!SetupStack(stackSize, stack)) return false;
     void* const top = m_pStack ? static_cast<unsigned char*>(m_pStack) + m_stackSize : nullptr;
-    if (!OSCreateThread(&m_osThread, &Entry, this, top, uint32_t(m_stackSize), priority, OS_THREAD_ATTR_DETACH)) {
+    const uint16_t attr = OS_THREAD_ATTR_DETACH | (m_largeHostStack ? OS_THREAD_ATTR_LARGE_HOST_STACK : 0);
+    if (!OSCreateThread(&m_osThread, &Entry, this, top, uint32_t(m_stackSize), priority, attr)) {
         ClearStack();
         return false;
     }

@@ -20,6 +20,9 @@ public:
     // guarded host stack, so none is allocated when none is given. False, with
     // the object as it was, for an OS failure or an object already live.
     bool Create(int priority, int stackSize, void* stack);
+    // Host only, before Create: the thread gets the large host stack that the
+    // application thread needs.
+    void UseLargeHostStack() { m_largeHostStack = true; }
     void Start();
     void SetPriority(int priority);
     // Makes the object stand for an existing OS thread; an attached thread has no known stack.
@@ -65,4 +68,5 @@ private:
     bool m_stackAutoAllocated = false;  // stays false: stacks are the host's
     bool m_stackFilledWithDebugVal = false;
     const char* m_szName = "";
+    bool m_largeHostStack = false;
 };

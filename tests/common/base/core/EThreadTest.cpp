@@ -1,6 +1,6 @@
 // EThread: creation suspended, start, the thread list, attach and destroy.
-#include "common/base/core/EThread.h"
 #include "common/base/core/ESemaphore.h"
+#include "common/base/core/EThread.h"
 #include "tests/platform/os/ConsoleTest.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +133,12 @@ TEST_F(EThreadTest, WithoutAGivenStackOnlyTheSizeIsRecorded)
     uint64_t size = 0;
     ASSERT_TRUE(OSGetThreadHostStack(t.GetThreadId(), &low, &size));
     EXPECT_GE(size, 1u << 20);
+
+    LambdaThread application([] {});
+    application.UseLargeHostStack();
+    ASSERT_TRUE(application.Create(24, 8192, nullptr));
+    ASSERT_TRUE(OSGetThreadHostStack(application.GetThreadId(), &low, &size));
+    EXPECT_GE(size, 8u << 20);
 }
 
 TEST_F(EThreadTest, CreateFailsAndLeavesTheObjectAsItWas)

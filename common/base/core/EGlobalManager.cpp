@@ -1,5 +1,7 @@
 #include "common/base/core/EGlobalManager.h"
 
+#include "common/base/stdio/DbgTrace.h"
+
 EGlobalManagerClient::~EGlobalManagerClient()
 {
     if (!EGlobalManager::IsShutdownComplete()) EGlobalManager::Shutdown();
@@ -9,8 +11,10 @@ EGlobalManagerClient::~EGlobalManagerClient()
 
 bool EGlobalManager::Register(EGlobalManagerClient* client, int priority)
 {
-    if (!client || m_nClients >= kMaxClients) {
-        // TODO(trace): report the refused client.
+    if (!client) return false;
+    if (m_nClients >= kMaxClients) {
+        // The table is fixed; a client past it would never be started.
+        ULMDbgTrace("EGlobalManager: refused a client of priority %d, all %d places are taken\n", priority, kMaxClients);
         return false;
     }
     m_clients[m_nClients++] = Entry{client, priority};

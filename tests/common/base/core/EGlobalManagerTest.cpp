@@ -1,5 +1,6 @@
 // EGlobalManager: start-up in ascending priority, shut-down in reverse.
 #include "common/base/core/EGlobalManager.h"
+#include "common/base/stdio/DbgTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,13 @@ TEST_F(EGlobalManagerTest, TheThirtyThirdClientIsRefused)
         clients.push_back(std::make_unique<Client>(m_log, i));
         EXPECT_TRUE(clients.back()->Registered());
     }
+    std::string traced;
+    SetDbgTraceCapture([](const char* text, int length, void* user) { static_cast<std::string*>(user)->append(text, length); },
+                       &traced);
     Client extra(m_log, 99);
+    SetDbgTraceCapture(nullptr, nullptr);
     EXPECT_FALSE(extra.Registered());
+    EXPECT_EQ(traced, "EGlobalManager: refused a client of priority 99, all 32 places are taken\n");
     EXPECT_EQ(EGlobalManager::GetClientCount(), EGlobalManager::kMaxClients);
     EXPECT_FALSE(EGlobalManager::Register(nullptr, 0));
 }

@@ -153,6 +153,11 @@ void TGeneralAllocator<G>::ResetForTest()
     mpHeadCoreBlock = nullptr;
     mpMutex = nullptr;
     mNotifyInitState = 0;
+    mbOptionEnableFastBinAllocs = true;
+    mbSystemAllocEnabled = true;
+    mnMaxMallocFailureCount = 256;
+    mpMallocFailureFunction = nullptr;
+    mpMallocFailureFunctionContext = nullptr;
     Init();
 }
 
@@ -539,7 +544,7 @@ void* TGeneralAllocator<G>::Malloc(size_t nSize, int)
 {
     Lock();
     void* p = MallocInternal(nSize);
-    if (p) UnpoisonMemory(p, nSize);
+    if (p) UnpoisonMemory(p, nSize ? nSize : 1);
     Unlock();
     return p;
 }
@@ -700,7 +705,7 @@ void* TGeneralAllocator<G>::Calloc(size_t nElementCount, size_t nElementSize, in
         UnpoisonMemory(p, usable);
         std::memset(p, 0, usable);
         PoisonMemory(p, usable);
-        UnpoisonMemory(p, total);
+        UnpoisonMemory(p, total ? total : 1);
     }
     Unlock();
     return p;
@@ -722,7 +727,7 @@ void* TGeneralAllocator<G>::MallocAligned(size_t nSize, size_t nAlignment, size_
 {
     Lock();
     void* p = MallocAlignedInternal(nSize, nAlignment, nAlignmentOffset, nAllocationFlags);
-    if (p) UnpoisonMemory(p, nSize);
+    if (p) UnpoisonMemory(p, nSize ? nSize : 1);
     Unlock();
     return p;
 }
@@ -820,7 +825,7 @@ void* TGeneralAllocator<G>::Realloc(void* pData, size_t nSize, int)
     if (p) {
         if (pData) PoisonMemory(pData, oldUsable);
         PoisonMemory(p, GetUsableSize(p));
-        UnpoisonMemory(p, nSize);
+        UnpoisonMemory(p, nSize ? nSize : 1);
     }
     Unlock();
     return p;

@@ -553,3 +553,18 @@ TYPED_TEST(GeneralAllocatorTest, RandomOperationsKeepTheHeapSoundAndTheBlocksInt
 }
 
 }  // namespace
+
+namespace {
+
+TYPED_TEST(GeneralAllocatorTest, PoisonedBuildsCatchOverrunsAndUseAfterFree)
+{
+    if (!Ov::Allocator::kHeapPoisoning) GTEST_SKIP() << "heaps are poisoned only in sanitizer builds";
+    TypeParam a(this->Arena(), this->kCoreSize, false);
+    auto* p = static_cast<volatile uint8_t*>(a.Malloc(24));
+    p[23] = 1;
+    EXPECT_DEATH(p[24] = 1, "");
+    a.Free(const_cast<uint8_t*>(p));
+    EXPECT_DEATH((void)p[0], "");
+}
+
+}  // namespace

@@ -98,10 +98,10 @@ void MapOnce()
 OSMemoryLayout OSGetMemoryLayout(OSMemoryProfile profile)
 {
     switch (profile) {
-    case OSMemoryProfile::Console: return {kLinkAreaSize, 24 * kMB, 64 * kMB};
+    case OSMemoryProfile::Console: return {kLinkAreaSize, 24 * kMB, 64 * kMB, 64 * kMB};
     case OSMemoryProfile::Host: break;
     }
-    return {kLinkAreaSize, 64 * kMB, 128 * kMB};
+    return {kLinkAreaSize, 64 * kMB, 128 * kMB, 128 * kMB};
 }
 
 void OSSetMemoryProfile(OSMemoryProfile profile) { s_window.profile = profile; }

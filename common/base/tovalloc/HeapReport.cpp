@@ -25,13 +25,13 @@ void OvHeap::PrintUsageReport(std::FILE* out)
                                    KelHeap()->GetBaseHeap(), FlashesHeap(), AudioHeap()};
     for (const OvHeap* heap : heaps) PrintHeap(out, heap);
     if (s_protectedPoolManager && s_protectedPoolManager->GetPoolBuffer()) {
-        std::fprintf(out, "pools (block bytes: high-water / blocks):\n ");
+        std::fprintf(out, "pools (block bytes: high-water / blocks):\n");
         for (int i = 0; i < kPoolCount; ++i) {
             const ProtectedAllocPool& pool = s_protectedPoolManager->GetPool(i);
-            std::fprintf(out, " %u: %u/%u", pool.GetBlockSize(), pool.GetBlocksInUsePeak(), pool.GetBlockCount());
-            if (i % 8 == 7) std::fprintf(out, "\n ");
+            std::fprintf(out, "  %u: %u/%u", pool.GetBlockSize(), pool.GetBlocksInUsePeak(),
+                         pool.GetBlockCount());
+            if (i % 8 == 7) std::fprintf(out, "\n");
         }
-        std::fprintf(out, "\n");
     }
     std::fprintf(out, "WarnHeapFull calls %u, host fall-backs %u\n", s_WarnHeapFullCount,
                  Ov::Allocator::GetHostFallbackCount());

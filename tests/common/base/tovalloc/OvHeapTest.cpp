@@ -1,5 +1,7 @@
 #include "HeapFixture.h"
 
+#include "common/base/tovalloc/HeapPoison.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -219,6 +221,29 @@ TEST_F(OvHeapTest, TheHeapsStartWithTheirHooksAndOptions)
     void* p = ShaderHeap()->MallocWrapper(60 << 10, 0);
     EXPECT_EQ(ShaderHeap()->FindHeapForAddress(p), ShaderHeap());
     EXPECT_EQ((Ov::RoundUpTo<int, 8192>(8193)), 16384);
+}
+
+}  // namespace
+
+namespace {
+
+using PoisonedHeapTest = HeapFixture;
+
+TEST_F(PoisonedHeapTest, OverrunsUseAfterFreeAndDoubleFreesAreCaught)
+{
+    if (!Ov::Allocator::kHeapPoisoning) GTEST_SKIP() << "heaps are poisoned only in sanitizer builds";
+    auto* pooled = static_cast<volatile uint8_t*>(MainHeap()->MallocWrapper(100, 0));
+    auto* heaped = static_cast<volatile uint8_t*>(TextureHeap()->MallocWrapper(1000, 0));
+    pooled[99] = 1;
+    heaped[999] = 1;
+    EXPECT_DEATH(pooled[100] = 1, "");
+    EXPECT_DEATH(heaped[1000] = 1, "");
+    EXPECT_DEATH((void)heaped[-1], "");
+    MainHeap()->Free(const_cast<uint8_t*>(pooled));
+    TextureHeap()->Free(const_cast<uint8_t*>(heaped));
+    EXPECT_DEATH((void)pooled[0], "");
+    EXPECT_DEATH((void)heaped[500], "");
+    EXPECT_DEATH(MainHeap()->Free(const_cast<uint8_t*>(heaped)), "freed twice");
 }
 
 }  // namespace

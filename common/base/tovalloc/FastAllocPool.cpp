@@ -119,6 +119,13 @@ void AllocPoolManager<Pool>::InitAllocPools(const uint32_t* poolBlockCounts)
         }
     }
     m_heapPoolBufferEnd = at;
+    int pagePosition = 0;
+    for (uint32_t page = 0; page < kMaxPages; ++page) {
+        const uint8_t* first = buffer + (size_t(page) << kPageShift);
+        if (first >= at) break;
+        while (first > m_pools[m_poolSearchIndices[pagePosition]].GetLastByte()) ++pagePosition;
+        m_pagePositions[page] = uint8_t(pagePosition);
+    }
 }
 
 template <class Pool>
@@ -150,6 +157,15 @@ template <class Pool>
 Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address)
 {
     if (!IsInPoolBuffer(address)) return nullptr;
+    const size_t page = size_t(static_cast<const uint8_t*>(address) - m_heapPoolBuffer) >> kPageShift;
+    if (page < kMaxPages) {
+        // A page holds the end of one pool and the start of the next ones.
+        for (int position = m_pagePositions[page]; position < kPoolCount; ++position) {
+            Pool& pool = m_pools[m_poolSearchIndices[position]];
+            if (address <= pool.GetLastByte()) return &pool;
+        }
+        return nullptr;
+    }
     int low = 0;
     int high = kPoolCount - 1;
     while (low <= high) {

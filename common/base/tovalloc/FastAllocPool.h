@@ -97,10 +97,16 @@ public:
     void ResetForTest();
 
 private:
+    static constexpr uint32_t kPageShift = 12;
+    static constexpr uint32_t kMaxPages = 1024;
+
     uint8_t* m_heapPoolBuffer = nullptr;
     uint8_t* m_heapPoolBufferEnd = nullptr;
     Pool m_pools[kPoolCount];
     uint8_t m_poolSearchIndices[kPoolCount] = {};
+    // The host's shortcut for FindPoolForBlock: for each 4 KB page of the
+    // buffer, the search position of the pool holding its first byte.
+    uint8_t m_pagePositions[kMaxPages] = {};
 };
 
 extern template class AllocPoolManager<ProtectedAllocPool>;

@@ -4,16 +4,28 @@
 // threads those are (until it does, every thread counts as one).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Ov::Allocator {
 
-void SetHeapRouting(bool enabled);
-bool IsHeapRoutingEnabled();
-
 using ConsoleThreadQuery = bool (*)();
+
+namespace Routing {
+// Read on every allocation, hence here for inlining; set only through the functions below.
+inline std::atomic<bool> g_enabled{false};
+inline std::atomic<ConsoleThreadQuery> g_consoleThreadQuery{nullptr};
+}  // namespace Routing
+
+void SetHeapRouting(bool enabled);
+inline bool IsHeapRoutingEnabled() { return Routing::g_enabled.load(std::memory_order_acquire); }
+
 void SetConsoleThreadQuery(ConsoleThreadQuery query);
-bool IsConsoleThread();
+inline bool IsConsoleThread()
+{
+    const ConsoleThreadQuery query = Routing::g_consoleThreadQuery.load(std::memory_order_relaxed);
+    return !query || query();
+}
 
 // A throwing new that the heaps refused and the host served.
 void NoteHostFallback();

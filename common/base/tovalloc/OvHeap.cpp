@@ -120,7 +120,9 @@ void* OvHeap::MallocAlignedWrapper(size_t nSize, size_t nAlignment, size_t nAlig
 {
     if (nAlignment == 0) nAlignment = 1;
     if (nSize > kMaxRequest || nAlignment > kMaxRequest) return nullptr;
-    const size_t rounded = (nSize + nAlignment - 1) / nAlignment * nAlignment;
+    const bool powerOfTwo = (nAlignment & (nAlignment - 1)) == 0;
+    const size_t rounded = powerOfTwo ? (nSize + nAlignment - 1) & ~(nAlignment - 1)
+                                      : (nSize + nAlignment - 1) / nAlignment * nAlignment;
     if (rounded == 0) return nullptr;
     // The promise is that p + offset is aligned; an offset the chunks cannot
     // honour fails rather than give a block that breaks it.

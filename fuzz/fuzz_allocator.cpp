@@ -62,53 +62,54 @@ void Run(Allocator& a, Reader& in, uint8_t* core)
         const size_t size = raw & 0x8000 ? (raw & 0x7FFF) * 64 : raw & 0x7FF;
         void* p = nullptr;
         switch (op) {
-        case 0:
-        case 1:
-            if (slot.p) break;
-            p = a.Malloc(size);
-            break;
-        case 2: {
-            if (slot.p) break;
-            const size_t alignment = size_t(1) << (in.Byte() % 13);
-            const size_t offset = (in.Byte() % 4) * (Allocator::kMinChunkSize / 2);
-            p = a.MallocAligned(size, alignment, offset);
-            if (p && alignment > Allocator::kMinChunkSize / 2 && (reinterpret_cast<uintptr_t>(p) + offset) % alignment)
-                Fail("an aligned block is misaligned");
-            break;
-        }
-        case 3:
-            if (slot.p) break;
-            p = a.Calloc(size / 8 + 1, 8);
-            if (p) {
-                for (size_t i = 0; i < size / 8 * 8 + 8; ++i) {
-                    if (static_cast<uint8_t*>(p)[i]) Fail("a cleared block is not clear");
+            case 0:
+            case 1:
+                if (slot.p) break;
+                p = a.Malloc(size);
+                break;
+            case 2: {
+                if (slot.p) break;
+                const size_t alignment = size_t(1) << (in.Byte() % 13);
+                const size_t offset = (in.Byte() % 4) * (Allocator::kMinChunkSize / 2);
+                p = a.MallocAligned(size, alignment, offset);
+                if (p && alignment > Allocator::kMinChunkSize / 2 &&
+                    (reinterpret_cast<uintptr_t>(p) + offset) % alignment)
+                    Fail("an aligned block is misaligned");
+                break;
+            }
+            case 3:
+                if (slot.p) break;
+                p = a.Calloc(size / 8 + 1, 8);
+                if (p) {
+                    for (size_t i = 0; i < size / 8 * 8 + 8; ++i) {
+                        if (static_cast<uint8_t*>(p)[i]) Fail("a cleared block is not clear");
+                    }
                 }
-            }
-            break;
-        case 4:
-            if (!slot.p) break;
-            CheckFill(slot);
-            p = a.Realloc(slot.p, size);
-            if (!p) break;
-            for (size_t i = 0; i < (size < slot.size ? size : slot.size); ++i) {
-                if (static_cast<uint8_t*>(p)[i] != slot.fill) Fail("a resized block lost its bytes");
-            }
-            slot.p = nullptr;
-            break;
-        case 5:
-        case 6:
-            if (!slot.p) break;
-            CheckFill(slot);
-            a.Free(slot.p);
-            slot = {};
-            break;
-        default:
-            if (raw & 1) {
-                a.SetOption(Allocator::kOptionMaxFastBinRequestSize, int32_t(raw >> 8));
-            } else {
-                a.SetOption(Allocator::kOptionEnableFastBinAllocs, int32_t(raw >> 8 & 1));
-            }
-            break;
+                break;
+            case 4:
+                if (!slot.p) break;
+                CheckFill(slot);
+                p = a.Realloc(slot.p, size);
+                if (!p) break;
+                for (size_t i = 0; i < (size < slot.size ? size : slot.size); ++i) {
+                    if (static_cast<uint8_t*>(p)[i] != slot.fill) Fail("a resized block lost its bytes");
+                }
+                slot.p = nullptr;
+                break;
+            case 5:
+            case 6:
+                if (!slot.p) break;
+                CheckFill(slot);
+                a.Free(slot.p);
+                slot = {};
+                break;
+            default:
+                if (raw & 1) {
+                    a.SetOption(Allocator::kOptionMaxFastBinRequestSize, int32_t(raw >> 8));
+                } else {
+                    a.SetOption(Allocator::kOptionEnableFastBinAllocs, int32_t(raw >> 8 & 1));
+                }
+                break;
         }
         if (p) {
             const size_t written = op == 3 ? size / 8 * 8 + 8 : size;

@@ -39,7 +39,10 @@ bool InWindow(const void* p)
     return reinterpret_cast<uintptr_t>(p) - lo < s_windowSize.load(std::memory_order_relaxed);
 }
 
-bool UseHeaps() { return IsHeapRoutingEnabled() && OvHeap::AreHeapsUp() && IsConsoleThread(); }
+bool UseHeaps()
+{
+    return IsHeapRoutingEnabled() && OvHeap::AreHeapsUp() && IsConsoleThread();
+}
 
 // Sizes that are multiples of 16 may hold 16-aligned types: they take the aligned path.
 void* HeapAllocate(size_t size, size_t alignment, int flags)
@@ -96,33 +99,91 @@ void Release(void* p)
 
 }  // namespace
 
-void* operator new(size_t size) { return NewOrDie(size, 0, 0); }
-void* operator new[](size_t size) { return NewOrDie(size, 0, 0); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, 0); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, 0); }
-void* operator new(size_t size, std::align_val_t alignment) { return NewOrDie(size, size_t(alignment), 0); }
-void* operator new[](size_t size, std::align_val_t alignment) { return NewOrDie(size, size_t(alignment), 0); }
-void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+// The standard forms are weak so that a test binary may put a fault-injecting
+// form of its own in front of one; every other program gets these.
+#define OV_REPLACEABLE __attribute__((weak))
+
+OV_REPLACEABLE void* operator new(size_t size)
+{
+    return NewOrDie(size, 0, 0);
+}
+OV_REPLACEABLE void* operator new[](size_t size)
+{
+    return NewOrDie(size, 0, 0);
+}
+OV_REPLACEABLE void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return NewOrNull(size, 0);
+}
+OV_REPLACEABLE void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return NewOrNull(size, 0);
+}
+OV_REPLACEABLE void* operator new(size_t size, std::align_val_t alignment)
+{
+    return NewOrDie(size, size_t(alignment), 0);
+}
+OV_REPLACEABLE void* operator new[](size_t size, std::align_val_t alignment)
+{
+    return NewOrDie(size, size_t(alignment), 0);
+}
+OV_REPLACEABLE void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     return NewOrNull(size, size_t(alignment));
 }
-void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+OV_REPLACEABLE void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     return NewOrNull(size, size_t(alignment));
 }
 
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+OV_REPLACEABLE void operator delete(void* p) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete[](void* p) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete(void* p, size_t) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete[](void* p, size_t) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete(void* p, std::align_val_t) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete[](void* p, std::align_val_t) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
+OV_REPLACEABLE void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
 
 void* operator new[](size_t size, const char*, int flags, unsigned, const char*, int)
 {
@@ -145,7 +206,10 @@ void* operator new[](size_t size, size_t alignment, size_t alignmentOffset, cons
     std::abort();
 }
 
-void operator delete[](void* p, const char*, int, unsigned, const char*, int) noexcept { Release(p); }
+void operator delete[](void* p, const char*, int, unsigned, const char*, int) noexcept
+{
+    Release(p);
+}
 void operator delete[](void* p, size_t, size_t, const char*, int, unsigned, const char*, int) noexcept
 {
     Release(p);

@@ -20,7 +20,10 @@ void SetWord(uint32_t offset, int32_t at, uint32_t value)
     std::memcpy(static_cast<uint8_t*>(OSWindowPointer(offset)) + at, &value, 4);
 }
 
-uint32_t Off(const void* p) { return p ? OSWindowOffset(p) : 0; }
+uint32_t Off(const void* p)
+{
+    return p ? OSWindowOffset(p) : 0;
+}
 
 uint32_t ListLength(uint32_t head)
 {
@@ -31,7 +34,10 @@ uint32_t ListLength(uint32_t head)
 
 }  // namespace
 
-EGrowPool::EGrowPool() { Init(); }
+EGrowPool::EGrowPool()
+{
+    Init();
+}
 
 EGrowPool::EGrowPool(int32_t blockSize)
 {
@@ -39,7 +45,10 @@ EGrowPool::EGrowPool(int32_t blockSize)
     SetBlockSize(blockSize);
 }
 
-EGrowPool::~EGrowPool() { Reset(); }
+EGrowPool::~EGrowPool()
+{
+    Reset();
+}
 
 void EGrowPool::Init()
 {
@@ -181,6 +190,12 @@ void EGrowPool::FreeUnusedSegments()
     }
 }
 
-uint32_t EGrowPool::CountSegments() const { return ListLength(m_pSegHead); }
+uint32_t EGrowPool::CountSegments() const
+{
+    return ListLength(m_pSegHead);
+}
 
-uint32_t EGrowPool::CountFreeObjects() const { return ListLength(m_pFreeObjHead); }
+uint32_t EGrowPool::CountFreeObjects() const
+{
+    return ListLength(m_pFreeObjHead);
+}

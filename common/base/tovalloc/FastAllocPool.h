@@ -21,8 +21,7 @@ public:
     static constexpr uint32_t kTakenMark = 0x44455355;  // "DESU"
 
     // The name is not kept; the pool is ready when buffer, size and count are all given.
-    FastAllocPool(const char* name = nullptr, void* buffer = nullptr, uint32_t blockSize = 0,
-                  uint32_t blockCount = 0);
+    FastAllocPool(const char* name = nullptr, void* buffer = nullptr, uint32_t blockSize = 0, uint32_t blockCount = 0);
     virtual ~FastAllocPool() = default;
 
     void Init(void* buffer, uint32_t blockSize, uint32_t blockCount);

@@ -24,9 +24,15 @@ constexpr uint32_t RoundUp(uint64_t n, uint32_t multiple)
     return uint32_t((n + multiple - 1) / multiple * multiple);
 }
 
-bool IsPowerOfTwo(size_t n) { return n && !(n & (n - 1)); }
+bool IsPowerOfTwo(size_t n)
+{
+    return n && !(n & (n - 1));
+}
 
-uint8_t* Bytes(void* p) { return static_cast<uint8_t*>(p); }
+uint8_t* Bytes(void* p)
+{
+    return static_cast<uint8_t*>(p);
+}
 
 // Under AddressSanitizer the copy and the clear must see unpoisoned memory,
 // since the library's own routines check every byte they touch.
@@ -39,7 +45,10 @@ void CopyUserBytes(void* to, const void* from, size_t n)
 
 }  // namespace
 
-void SetSystemCoreAllocFunction(SystemCoreAllocFunction function) { s_systemCoreAlloc = function; }
+void SetSystemCoreAllocFunction(SystemCoreAllocFunction function)
+{
+    s_systemCoreAlloc = function;
+}
 
 int32_t TovallocMutexLock(OSMutex* mutex)
 {
@@ -92,8 +101,8 @@ bool TGeneralAllocator<G>::Init(void* pCore, size_t nCoreSize, bool bShouldFreeC
         InitState();
         Unlock();
     }
-    if (pCore || nCoreSize) AddCore(pCore, nCoreSize, bShouldFreeCore, bShouldTrimCore, pCoreFreeFunction,
-                                    pCoreFreeFunctionContext);
+    if (pCore || nCoreSize)
+        AddCore(pCore, nCoreSize, bShouldFreeCore, bShouldTrimCore, pCoreFreeFunction, pCoreFreeFunctionContext);
     if (mNotifyInitState == 0) {
         RunInitNotifications(true);
         mNotifyInitState = 1;
@@ -288,8 +297,7 @@ void TGeneralAllocator<G>::PlaceFreeChunk(Chunk* c, uint32_t size, bool asTop)
 // only chunk of the unsorted list. Hands the whole chunk out when the rest
 // would be too small to stand alone.
 template <uint32_t G>
-typename TGeneralAllocator<G>::Chunk* TGeneralAllocator<G>::SplitOff(Chunk* victim, uint32_t nb,
-                                                                     bool lastRemainder)
+typename TGeneralAllocator<G>::Chunk* TGeneralAllocator<G>::SplitOff(Chunk* victim, uint32_t nb, bool lastRemainder)
 {
     const uint32_t size = victim->mnSize & kSizeMask;
     const uint32_t remainderSize = size - nb;
@@ -333,10 +341,9 @@ void TGeneralAllocator<G>::UnlinkCore(CoreBlock* core)
 // links the core and makes its chunk the top. The previous top, unless it is
 // the initial pseudo-chunk, joins the unsorted list.
 template <uint32_t G>
-typename TGeneralAllocator<G>::Chunk* TGeneralAllocator<G>::LayOutCore(uint8_t* pCore, uint32_t size,
-                                                                       bool shouldFree, bool shouldFreeOnShutdown,
-                                                                       bool shouldTrim, CoreFreeFunction function,
-                                                                       void* context)
+typename TGeneralAllocator<G>::Chunk* TGeneralAllocator<G>::LayOutCore(uint8_t* pCore, uint32_t size, bool shouldFree,
+                                                                       bool shouldFreeOnShutdown, bool shouldTrim,
+                                                                       CoreFreeFunction function, void* context)
 {
     // Chunks sit granule - 8 past a granule boundary so that user pointers land on one.
     const uint32_t chunkPhase = G - kChunkHeaderSize;
@@ -798,8 +805,8 @@ void* TGeneralAllocator<G>::MallocAlignedInternal(size_t nSize, size_t nAlignmen
         p->mnSize = nb | (p->mnSize & kPrevInUse);
         tail->mnSize = tailSize | kPrevInUse;
         auto* after = reinterpret_cast<Chunk*>(Bytes(tail) + tailSize);
-        const bool afterInUse = reinterpret_cast<Chunk*>(Bytes(after) + (after->mnSize & kSizeMask))->mnSize &
-                                kPrevInUse;
+        const bool afterInUse =
+            reinterpret_cast<Chunk*>(Bytes(after) + (after->mnSize & kSizeMask))->mnSize & kPrevInUse;
         if (afterInUse) {
             FreeChunk(tail);
         } else {
@@ -1008,62 +1015,79 @@ void TGeneralAllocator<G>::SetOption(int option, int32_t nValue)
 {
     const uint32_t value = uint32_t(nValue);
     switch (option) {
-    case kOptionEnableThreadSafety:
-        if (nValue) {
-            if (!mpMutex) {
-                OSInitMutex(&mpMutexData);
-                mpMutex = &mpMutexData;
+        case kOptionEnableThreadSafety:
+            if (nValue) {
+                if (!mpMutex) {
+                    OSInitMutex(&mpMutexData);
+                    mpMutex = &mpMutexData;
+                }
+            } else if (OSMutex* mutex = mpMutex) {
+                OSLockMutex(mutex);
+                mpMutex = nullptr;
+                OSUnlockMutex(mutex);
             }
-        } else if (OSMutex* mutex = mpMutex) {
-            OSLockMutex(mutex);
-            mpMutex = nullptr;
-            OSUnlockMutex(mutex);
+            break;
+        case kOptionEnableHighFence:
+            Lock();
+            if (!nValue) {
+                mpHighFence = nullptr;
+            } else if (!mbHighFenceInternallyDisabled && !mpHighFence) {
+                // The high fence is only ever marked as wanted; adjusting it does nothing.
+                mpHighFence = this;
+            }
+            Unlock();
+            break;
+        case kOptionEnableSystemAlloc:
+            mbSystemAllocEnabled = nValue != 0;
+            break;
+        case kOptionNewCoreSize:
+            mnNewCoreSize = value ? RoundUp(value > kPageSize ? value : kPageSize, kPageSize) : 8388608;
+            break;
+        case kOptionCoreIncrementSize: {
+            uint32_t size = value ? RoundUp(value > kPageSize ? value : kPageSize, kPageSize) : 2097152;
+            if (value && size > mnNewCoreSize) size = mnNewCoreSize;
+            mnCoreIncrementSize = size;
+            break;
         }
-        break;
-    case kOptionEnableHighFence:
-        Lock();
-        if (!nValue) {
-            mpHighFence = nullptr;
-        } else if (!mbHighFenceInternallyDisabled && !mpHighFence) {
-            // The high fence is only ever marked as wanted; adjusting it does nothing.
-            mpHighFence = this;
-        }
-        Unlock();
-        break;
-    case kOptionEnableSystemAlloc: mbSystemAllocEnabled = nValue != 0; break;
-    case kOptionNewCoreSize:
-        mnNewCoreSize = value ? RoundUp(value > kPageSize ? value : kPageSize, kPageSize) : 8388608;
-        break;
-    case kOptionCoreIncrementSize: {
-        uint32_t size = value ? RoundUp(value > kPageSize ? value : kPageSize, kPageSize) : 2097152;
-        if (value && size > mnNewCoreSize) size = mnNewCoreSize;
-        mnCoreIncrementSize = size;
-        break;
-    }
-    case kOptionMaxFastBinRequestSize:
-        Lock();
-        ClearFastBinsInternal();
-        SetFastBinLimit(nValue);
-        Unlock();
-        break;
-    case kOptionTrimThreshold: mnTrimThreshold = value; break;
-    case kOptionTopPad: mnTopPad = value; break;
-    case kOptionMMapThreshold: mnMMapThreshold = value; break;
-    case kOptionMMapMaxAllowed: mnMMapMaxAllowed = nValue; break;
-    case kOptionMMapTopDown: mbMMapTopDown = nValue != 0; break;
-    case kOptionTraceInternalMemory: mbTraceInternalMemory = nValue != 0; break;
-    case kOptionMaxMallocFailureCount: mnMaxMallocFailureCount = value; break;
-    case kOptionEnableFastBinAllocs:
-        Lock();
-        if (nValue) {
-            mbOptionEnableFastBinAllocs = true;
-        } else {
+        case kOptionMaxFastBinRequestSize:
+            Lock();
             ClearFastBinsInternal();
-            mbOptionEnableFastBinAllocs = false;
-        }
-        Unlock();
-        break;
-    default: break;
+            SetFastBinLimit(nValue);
+            Unlock();
+            break;
+        case kOptionTrimThreshold:
+            mnTrimThreshold = value;
+            break;
+        case kOptionTopPad:
+            mnTopPad = value;
+            break;
+        case kOptionMMapThreshold:
+            mnMMapThreshold = value;
+            break;
+        case kOptionMMapMaxAllowed:
+            mnMMapMaxAllowed = nValue;
+            break;
+        case kOptionMMapTopDown:
+            mbMMapTopDown = nValue != 0;
+            break;
+        case kOptionTraceInternalMemory:
+            mbTraceInternalMemory = nValue != 0;
+            break;
+        case kOptionMaxMallocFailureCount:
+            mnMaxMallocFailureCount = value;
+            break;
+        case kOptionEnableFastBinAllocs:
+            Lock();
+            if (nValue) {
+                mbOptionEnableFastBinAllocs = true;
+            } else {
+                ClearFastBinsInternal();
+                mbOptionEnableFastBinAllocs = false;
+            }
+            Unlock();
+            break;
+        default:
+            break;
     }
 }
 
@@ -1094,8 +1118,7 @@ const typename TGeneralAllocator<G>::CoreBlock* TGeneralAllocator<G>::FindCoreBl
 {
     if (!mpHeadCoreBlock) return nullptr;
     const CoreBlock* head = HeadCore();
-    for (const CoreBlock* core = CorePtr(head->mpPrevCoreBlock); core != head;
-         core = CorePtr(core->mpPrevCoreBlock)) {
+    for (const CoreBlock* core = CorePtr(head->mpPrevCoreBlock); core != head; core = CorePtr(core->mpPrevCoreBlock)) {
         const auto* start = reinterpret_cast<const uint8_t*>(core);
         const auto* b = static_cast<const uint8_t*>(p);
         if (b >= start && b < start + core->mnSize) return core;

@@ -79,12 +79,18 @@ const char* TGeneralAllocator<G>::ValidateHeap() const
         for (const Chunk* c = Next(bin); c != bin && !fault; c = Next(c)) {
             const uint32_t size = c->mnSize & kSizeMask;
             const auto* after = reinterpret_cast<const Chunk*>(reinterpret_cast<const uint8_t*>(c) + size);
-            if (++steps > bound) fault = "a bin's list does not close";
-            else if (Prev(Next(c)) != c) fault = "a bin's links disagree";
-            else if ((after->mnSize & kPrevInUse) || (c->mnSize & kFastBinFlags)) fault = "a binned chunk is in use";
-            else if (i >= 2 && BinIndex(size) != i) fault = "a chunk sits in the wrong bin";
-            else if (i >= 2 && size > lastSize) fault = "a large bin is out of order";
-            else if (i >= 2 && !(mBinBitmap[i / 32] & (1u << (i % 32)))) fault = "a non-empty bin has no map bit";
+            if (++steps > bound)
+                fault = "a bin's list does not close";
+            else if (Prev(Next(c)) != c)
+                fault = "a bin's links disagree";
+            else if ((after->mnSize & kPrevInUse) || (c->mnSize & kFastBinFlags))
+                fault = "a binned chunk is in use";
+            else if (i >= 2 && BinIndex(size) != i)
+                fault = "a chunk sits in the wrong bin";
+            else if (i >= 2 && size > lastSize)
+                fault = "a large bin is out of order";
+            else if (i >= 2 && !(mBinBitmap[i / 32] & (1u << (i % 32))))
+                fault = "a non-empty bin has no map bit";
             lastSize = size;
             ++binned;
         }
@@ -95,9 +101,12 @@ const char* TGeneralAllocator<G>::ValidateHeap() const
     for (uint32_t i = 0; i < kFastBinCount && !fault; ++i) {
         uint32_t steps = 0;
         for (const Chunk* c = Ptr(mpFastBinArray[i]); c && !fault; c = Ptr(c->mpNextChunk)) {
-            if (++steps > bound) fault = "a fast bin's list does not end";
-            else if ((c->mnSize & kFastBinFlags) != kFastBinFlags) fault = "a fast-bin chunk lacks its marks";
-            else if ((c->mnSize & kSizeMask) != kMinChunkSize + i * G) fault = "a chunk sits in the wrong fast bin";
+            if (++steps > bound)
+                fault = "a fast bin's list does not end";
+            else if ((c->mnSize & kFastBinFlags) != kFastBinFlags)
+                fault = "a fast-bin chunk lacks its marks";
+            else if ((c->mnSize & kSizeMask) != kMinChunkSize + i * G)
+                fault = "a chunk sits in the wrong fast bin";
             ++parked;
         }
     }

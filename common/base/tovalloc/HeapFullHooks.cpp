@@ -23,10 +23,10 @@ void SetHeapFullHook(HeapFullHook which, Function function)
     s_hooks[size_t(which)].store(function, std::memory_order_release);
 }
 
-#define OV_HEAP_FULL_FUNCTION(name, which)                                                                  \
+#define OV_HEAP_FULL_FUNCTION(name, which)                                                                \
     bool name(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t plus64, void* context) \
-    {                                                                                                       \
-        return Forward(HeapFullHook::which, allocator, requested, plus64, context);                         \
+    {                                                                                                     \
+        return Forward(HeapFullHook::which, allocator, requested, plus64, context);                       \
     }
 
 OV_HEAP_FULL_FUNCTION(ResourceHeapFreeMemory, kResource)

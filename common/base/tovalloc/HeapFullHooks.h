@@ -11,19 +11,15 @@ enum class HeapFullHook { kResource, kModel, kTexture, kShader, kAnimation, kKel
 
 void SetHeapFullHook(HeapFullHook which, Ov::Allocator::GeneralAllocator::MallocFailureFunction function);
 
-bool ResourceHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                            void* context);
-bool ModelHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                         void* context);
-bool TextureHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                           void* context);
-bool ShaderHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                          void* context);
-bool AnimationHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                             void* context);
-bool KelHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                       void* context);
-bool FlashesHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                           void* context);
-bool AudioHeapFreeMemory(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
-                         void* context);
+// Called by a heap's allocator with (allocator, requested size, requested size + 64, context).
+using HeapFullFunction = bool(Ov::Allocator::GeneralAllocator* allocator, size_t requested, size_t requestedPlus64,
+                              void* context);
+
+HeapFullFunction ResourceHeapFreeMemory;
+HeapFullFunction ModelHeapFreeMemory;
+HeapFullFunction TextureHeapFreeMemory;
+HeapFullFunction ShaderHeapFreeMemory;
+HeapFullFunction AnimationHeapFreeMemory;
+HeapFullFunction KelHeapFreeMemory;
+HeapFullFunction FlashesHeapFreeMemory;
+HeapFullFunction AudioHeapFreeMemory;

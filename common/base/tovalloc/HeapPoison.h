@@ -14,14 +14,26 @@ namespace Ov::Allocator {
 
 #if defined(OV_HEAP_POISON)
 constexpr bool kHeapPoisoning = true;
-inline void PoisonMemory(const void* p, size_t size) { __asan_poison_memory_region(p, size); }
-inline void UnpoisonMemory(const void* p, size_t size) { __asan_unpoison_memory_region(p, size); }
-inline bool IsPoisoned(const void* p) { return __asan_address_is_poisoned(p) != 0; }
+inline void PoisonMemory(const void* p, size_t size)
+{
+    __asan_poison_memory_region(p, size);
+}
+inline void UnpoisonMemory(const void* p, size_t size)
+{
+    __asan_unpoison_memory_region(p, size);
+}
+inline bool IsPoisoned(const void* p)
+{
+    return __asan_address_is_poisoned(p) != 0;
+}
 #else
 constexpr bool kHeapPoisoning = false;
 inline void PoisonMemory(const void*, size_t) {}
 inline void UnpoisonMemory(const void*, size_t) {}
-inline bool IsPoisoned(const void*) { return false; }
+inline bool IsPoisoned(const void*)
+{
+    return false;
+}
 #endif
 
 }  // namespace Ov::Allocator

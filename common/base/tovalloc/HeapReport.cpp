@@ -6,13 +6,16 @@
 
 namespace {
 
-double KiB(size_t bytes) { return double(bytes) / 1024.0; }
+double KiB(size_t bytes)
+{
+    return double(bytes) / 1024.0;
+}
 
 void PrintHeap(std::FILE* out, const OvHeap* heap)
 {
-    std::fprintf(out, "  %-14s range %10.1f KB  in use %10.1f KB  high-water %10.1f KB  full %u\n",
-                 heap->GetHeapName(), KiB(heap->GetRangeSize()), KiB(heap->GetBytesInUse()),
-                 KiB(heap->GetBytesInUsePeak()), heap->GetWarnHeapFullCount());
+    std::fprintf(out, "  %-14s range %10.1f KB  in use %10.1f KB  high-water %10.1f KB  full %u\n", heap->GetHeapName(),
+                 KiB(heap->GetRangeSize()), KiB(heap->GetBytesInUse()), KiB(heap->GetBytesInUsePeak()),
+                 heap->GetWarnHeapFullCount());
 }
 
 }  // namespace
@@ -20,16 +23,15 @@ void PrintHeap(std::FILE* out, const OvHeap* heap)
 void OvHeap::PrintUsageReport(std::FILE* out)
 {
     std::fprintf(out, "heaps:\n");
-    const OvHeap* const heaps[] = {MainHeap(),    ResourceHeap(),  ModelHeap(),
-                                   TextureHeap(), ShaderHeap(),    AnimationHeap(),
-                                   KelHeap()->GetBaseHeap(), FlashesHeap(), AudioHeap()};
+    const OvHeap* const heaps[] = {
+        MainHeap(),      ResourceHeap(),           ModelHeap(),   TextureHeap(), ShaderHeap(),
+        AnimationHeap(), KelHeap()->GetBaseHeap(), FlashesHeap(), AudioHeap()};
     for (const OvHeap* heap : heaps) PrintHeap(out, heap);
     if (s_protectedPoolManager && s_protectedPoolManager->GetPoolBuffer()) {
         std::fprintf(out, "pools (block bytes: high-water / blocks):\n");
         for (int i = 0; i < kPoolCount; ++i) {
             const ProtectedAllocPool& pool = s_protectedPoolManager->GetPool(i);
-            std::fprintf(out, "  %u: %u/%u", pool.GetBlockSize(), pool.GetBlocksInUsePeak(),
-                         pool.GetBlockCount());
+            std::fprintf(out, "  %u: %u/%u", pool.GetBlockSize(), pool.GetBlocksInUsePeak(), pool.GetBlockCount());
             if (i % 8 == 7) std::fprintf(out, "\n");
         }
     }

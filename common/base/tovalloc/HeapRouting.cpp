@@ -30,12 +30,24 @@ void SetHeapRouting(bool enabled)
     Routing::g_enabled.store(enabled, std::memory_order_release);
 }
 
-void SetConsoleThreadQuery(ConsoleThreadQuery query) { Routing::g_consoleThreadQuery.store(query); }
+void SetConsoleThreadQuery(ConsoleThreadQuery query)
+{
+    Routing::g_consoleThreadQuery.store(query);
+}
 
-void NoteHostFallback() { s_hostFallbacks.fetch_add(1, std::memory_order_relaxed); }
+void NoteHostFallback()
+{
+    s_hostFallbacks.fetch_add(1, std::memory_order_relaxed);
+}
 
-uint32_t GetHostFallbackCount() { return s_hostFallbacks.load(std::memory_order_relaxed); }
+uint32_t GetHostFallbackCount()
+{
+    return s_hostFallbacks.load(std::memory_order_relaxed);
+}
 
-void ResetHostFallbackCountForTest() { s_hostFallbacks.store(0); }
+void ResetHostFallbackCountForTest()
+{
+    s_hostFallbacks.store(0);
+}
 
 }  // namespace Ov::Allocator

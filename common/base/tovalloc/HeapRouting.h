@@ -18,7 +18,10 @@ inline std::atomic<ConsoleThreadQuery> g_consoleThreadQuery{nullptr};
 }  // namespace Routing
 
 void SetHeapRouting(bool enabled);
-inline bool IsHeapRoutingEnabled() { return Routing::g_enabled.load(std::memory_order_acquire); }
+inline bool IsHeapRoutingEnabled()
+{
+    return Routing::g_enabled.load(std::memory_order_acquire);
+}
 
 void SetConsoleThreadQuery(ConsoleThreadQuery query);
 inline bool IsConsoleThread()

@@ -14,13 +14,13 @@ OvHeap* g_TextureHeap = nullptr;
 OvHeap* g_ModelHeap = nullptr;
 FPHeap* g_KelHeap = nullptr;
 
-#define OV_NAMED_HEAP(Type, Getter, Global, ...)                                      \
-    Type* Getter()                                                                    \
-    {                                                                                 \
-        alignas(Type) static unsigned char storage[sizeof(Type)];                     \
+#define OV_NAMED_HEAP(Type, Getter, Global, ...)                                        \
+    Type* Getter()                                                                      \
+    {                                                                                   \
+        alignas(Type) static unsigned char storage[sizeof(Type)];                       \
         static Type* const heap = new (storage) Type(#Getter, nullptr, 0, __VA_ARGS__); \
-        Global = heap;                                                                \
-        return heap;                                                                  \
+        Global = heap;                                                                  \
+        return heap;                                                                    \
     }
 
 OV_NAMED_HEAP(OvHeap, ResourceHeap, g_ResourceHeap, nullptr, nullptr)

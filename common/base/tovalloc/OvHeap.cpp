@@ -52,7 +52,10 @@ bool OffsetCanBeHonoured(size_t alignment, size_t offset)
     return offset % step == 0;
 }
 
-void* SystemCoreFromMainHeap(size_t size) { return MainHeap()->MallocWrapper(size, 0); }
+void* SystemCoreFromMainHeap(size_t size)
+{
+    return MainHeap()->MallocWrapper(size, 0);
+}
 
 }  // namespace
 
@@ -121,8 +124,8 @@ void* OvHeap::MallocAlignedWrapper(size_t nSize, size_t nAlignment, size_t nAlig
     if (nAlignment == 0) nAlignment = 1;
     if (nSize > kMaxRequest || nAlignment > kMaxRequest) return nullptr;
     const bool powerOfTwo = (nAlignment & (nAlignment - 1)) == 0;
-    const size_t rounded = powerOfTwo ? (nSize + nAlignment - 1) & ~(nAlignment - 1)
-                                      : (nSize + nAlignment - 1) / nAlignment * nAlignment;
+    const size_t rounded =
+        powerOfTwo ? (nSize + nAlignment - 1) & ~(nAlignment - 1) : (nSize + nAlignment - 1) / nAlignment * nAlignment;
     if (rounded == 0) return nullptr;
     // The promise is that p + offset is aligned; an offset the chunks cannot
     // honour fails rather than give a block that breaks it.
@@ -176,8 +179,8 @@ void* OvHeap::MallocAligned(size_t nSize, size_t nAlignment, size_t nAlignmentOf
 
 void* OvHeap::Calloc(size_t nElementCount, size_t nElementSize, int nAllocationFlags)
 {
-    const size_t total = nElementSize && nElementCount > kMaxRequest / nElementSize ? kMaxRequest + 1
-                                                                                    : nElementCount * nElementSize;
+    const size_t total =
+        nElementSize && nElementCount > kMaxRequest / nElementSize ? kMaxRequest + 1 : nElementCount * nElementSize;
     return WithOverflow(total, [&](OvHeap* heap) {
         return heap->GeneralAllocator::Calloc(nElementCount, nElementSize, nAllocationFlags);
     });
@@ -186,7 +189,10 @@ void* OvHeap::Calloc(size_t nElementCount, size_t nElementSize, int nAllocationF
 // ---------------------------------------------------------------------------
 // Freeing by address
 
-void OvHeap::Free(void* p) { FreeByAddress(p); }
+void OvHeap::Free(void* p)
+{
+    FreeByAddress(p);
+}
 
 namespace {
 
@@ -242,7 +248,10 @@ void OvHeap::FlushQuarantine()
 // ---------------------------------------------------------------------------
 // Statistics, maintenance and start-up
 
-void OvHeap::SetWarnHeapFullProbe(HeapFullProbe probe) { s_heapFullProbe.store(probe); }
+void OvHeap::SetWarnHeapFullProbe(HeapFullProbe probe)
+{
+    s_heapFullProbe.store(probe);
+}
 
 void OvHeap::WarnHeapFull(size_t nSize)
 {
@@ -262,7 +271,10 @@ void OvHeap::WarnHeapFull(size_t nSize)
     OSUnlockMutex(&mutex);
 }
 
-void OvHeap::Compact() { ClearFastBins(); }
+void OvHeap::Compact()
+{
+    ClearFastBins();
+}
 
 const OvHeap* OvHeap::FindHeapForAddress(const void* p) const
 {
@@ -296,8 +308,8 @@ void OvHeap::InitializeHeapStatics()
 
     // Like the heaps, the pool manager lives until the process ends.
     static AllocPoolManager<ProtectedAllocPool>* const manager = [] {
-        alignas(AllocPoolManager<ProtectedAllocPool>) static unsigned char storage[sizeof(
-            AllocPoolManager<ProtectedAllocPool>)];
+        alignas(AllocPoolManager<ProtectedAllocPool>) static unsigned char
+            storage[sizeof(AllocPoolManager<ProtectedAllocPool>)];
         return new (storage) AllocPoolManager<ProtectedAllocPool>();
     }();
     s_protectedPoolManager = manager;

@@ -25,7 +25,10 @@ constexpr uint32_t kFixedHeapsSize = kModelHeapSize + kTextureHeapSize + kShader
                                      kKelHeapSize + kFlashesHeapSize + kAudioHeapSize;
 static_assert(kFixedHeapsSize == 0x1626000);
 
-size_t Span(const void* lo, const void* hi) { return size_t(static_cast<const uint8_t*>(hi) - static_cast<const uint8_t*>(lo)); }
+size_t Span(const void* lo, const void* hi)
+{
+    return size_t(static_cast<const uint8_t*>(hi) - static_cast<const uint8_t*>(lo));
+}
 
 }  // namespace
 

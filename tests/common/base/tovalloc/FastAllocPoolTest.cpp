@@ -14,8 +14,8 @@ TEST_F(PoolManagerTest, RequestsGoToTheSmallestPoolThatFitsAndIsAlignedEnough)
         uint32_t align;
         uint32_t blockSize;  // 0: no pool serves it
     };
-    const Case cases[] = {{1, 8, 8},    {9, 8, 16},    {128, 8, 128}, {129, 8, 0},  {0, 8, 0},
-                          {16, 16, 16}, {24, 16, 32},  {40, 32, 64},  {100, 64, 128}, {8, 256, 0}};
+    const Case cases[] = {{1, 8, 8},    {9, 8, 16},   {128, 8, 128}, {129, 8, 0},    {0, 8, 0},
+                          {16, 16, 16}, {24, 16, 32}, {40, 32, 64},  {100, 64, 128}, {8, 256, 0}};
     for (const Case& c : cases) {
         void* p = Pools().AttemptPoolAlloc(c.size, c.align);
         EXPECT_EQ(p ? PoolBlockSize(p) : 0u, c.blockSize) << c.size << "/" << c.align;

@@ -15,7 +15,10 @@ namespace {
 using Ov::Allocator::GeneralAllocator;
 using Ov::Allocator::TextGeneralAllocator;
 
-uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t Addr(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
 
 // The numbers each geometry gives: the console's (8-byte granule) and the
 // host's (16-byte granule, chunks of at least 32 bytes).
@@ -381,7 +384,7 @@ TYPED_TEST(GeneralAllocatorTest, AnEmptyAllocatorGrowsBySystemCoresOnlyWithoutAF
     void* p = a.Malloc(100);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(SystemCores::asked.size(), 1u);
-    EXPECT_EQ(SystemCores::asked[0], 8u << 20);  // the new-core size
+    EXPECT_EQ(SystemCores::asked[0], 8u << 20);      // the new-core size
     EXPECT_EQ(a.Malloc(9u << 20) != nullptr, true);  // a second, larger core
     EXPECT_EQ(SystemCores::asked.size(), 2u);
 
@@ -495,10 +498,14 @@ TYPED_TEST(GeneralAllocatorTest, RandomOperationsKeepTheHeapSoundAndTheBlocksInt
     const auto pickSize = [&] {
         const uint32_t r = next();
         switch (r % 4) {
-        case 0: return size_t(r >> 8) % 64;
-        case 1: return size_t(r >> 8) % 600;
-        case 2: return size_t(r >> 8) % 5000;
-        default: return size_t(r >> 8) % 70000;
+            case 0:
+                return size_t(r >> 8) % 64;
+            case 1:
+                return size_t(r >> 8) % 600;
+            case 2:
+                return size_t(r >> 8) % 5000;
+            default:
+                return size_t(r >> 8) % 70000;
         }
     };
     const auto check = [](const Live& b) {

@@ -63,9 +63,9 @@ protected:
     static OvHeap* const* AllHeaps()
     {
         static OvHeap* heaps[9];
-        const OvHeap* list[] = {MainHeap(),    ResourceHeap(),           ModelHeap(),
-                                TextureHeap(), ShaderHeap(),             AnimationHeap(),
-                                FlashesHeap(), KelHeap()->GetBaseHeap(), AudioHeap()};
+        const OvHeap* list[] = {MainHeap(),   ResourceHeap(),  ModelHeap(),   TextureHeap(),
+                                ShaderHeap(), AnimationHeap(), FlashesHeap(), KelHeap()->GetBaseHeap(),
+                                AudioHeap()};
         for (int i = 0; i < 9; ++i) heaps[i] = const_cast<OvHeap*>(list[i]);
         return heaps;
     }

@@ -57,8 +57,8 @@ private:
 
     OvHeap* AnyHeap()
     {
-        OvHeap* const heaps[] = {MainHeap(), ResourceHeap(), ModelHeap(), TextureHeap(), ShaderHeap(),
-                                 AnimationHeap(), FlashesHeap(), AudioHeap(), KelHeap()->GetBaseHeap()};
+        OvHeap* const heaps[] = {MainHeap(),      ResourceHeap(), ModelHeap(), TextureHeap(),           ShaderHeap(),
+                                 AnimationHeap(), FlashesHeap(),  AudioHeap(), KelHeap()->GetBaseHeap()};
         return heaps[Next() % 9];
     }
 
@@ -66,10 +66,14 @@ private:
     {
         const uint32_t r = Next();
         switch (r % 4) {
-        case 0: return 1 + (r >> 8) % 128;
-        case 1: return 1 + (r >> 8) % 1024;
-        case 2: return 1 + (r >> 8) % 8192;
-        default: return 1 + (r >> 8) % 40000;
+            case 0:
+                return 1 + (r >> 8) % 128;
+            case 1:
+                return 1 + (r >> 8) % 1024;
+            case 2:
+                return 1 + (r >> 8) % 8192;
+            default:
+                return 1 + (r >> 8) % 40000;
         }
     }
 
@@ -80,10 +84,18 @@ private:
         OvHeap* heap = AnyHeap();
         void* p = nullptr;
         switch (op) {
-        case 1: p = heap->MallocAlignedWrapper(size, size_t(16) << (Next() % 4), 0, 0); break;
-        case 2: p = heap->CallocWrapper(1, size, 0); break;
-        case 3: p = KelHeap()->Malloc(size, 0); break;
-        default: p = heap->MallocWrapper(size, 0); break;
+            case 1:
+                p = heap->MallocAlignedWrapper(size, size_t(16) << (Next() % 4), 0, 0);
+                break;
+            case 2:
+                p = heap->CallocWrapper(1, size, 0);
+                break;
+            case 3:
+                p = KelHeap()->Malloc(size, 0);
+                break;
+            default:
+                p = heap->MallocWrapper(size, 0);
+                break;
         }
         if (!p) return;
         const auto fill = uint8_t(Next() | 1);

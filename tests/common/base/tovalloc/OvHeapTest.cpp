@@ -110,15 +110,15 @@ TEST_F(OvHeapTest, AFailedRequestSearchesTheHeapsInTheTabulatedOrder)
     const uint32_t warnings = OvHeap::s_WarnHeapFullCount;
     EXPECT_EQ(MainHeap()->MallocWrapper(16 << 20, 0), nullptr);
     const std::vector<std::string> mainOrder = {
-        "MainHeap",      "ResourceHeap", "AudioHeap",   "ResourceHeap", "ShaderHeap",  "ResourceHeap", "AnimationHeap",
-        "ResourceHeap",  "FlashesHeap",  "ResourceHeap", "TextureHeap", "ResourceHeap", "ModelHeap",   "ResourceHeap"};
+        "MainHeap",     "ResourceHeap", "AudioHeap",    "ResourceHeap", "ShaderHeap",   "ResourceHeap", "AnimationHeap",
+        "ResourceHeap", "FlashesHeap",  "ResourceHeap", "TextureHeap",  "ResourceHeap", "ModelHeap",    "ResourceHeap"};
     EXPECT_EQ(SearchLog::visits, mainOrder);
     EXPECT_EQ(OvHeap::s_WarnHeapFullCount, warnings + mainOrder.size());
     EXPECT_EQ(OvHeap::s_WarnHeapFullLastSize, 16u << 20);
 
     SearchLog::visits.clear();
     EXPECT_EQ(KelHeap()->Malloc(16 << 20, 0), nullptr);
-    const std::vector<std::string> kelOrder = {"KelHeap",     "FlashesHeap",  "ResourceHeap", "TextureHeap",
+    const std::vector<std::string> kelOrder = {"KelHeap",      "FlashesHeap", "ResourceHeap", "TextureHeap",
                                                "ResourceHeap", "ModelHeap",   "ResourceHeap"};
     EXPECT_EQ(SearchLog::visits, kelOrder);
 

@@ -29,9 +29,9 @@ TEST_P(ENgcMemoryManagerTest, TheSecondArenaIsCarvedInOrderFromItsLowEnd)
     const uint32_t cap = GetParam() == OSMemoryProfile::Console ? 0x4000000 : 0x8000000;
     const Carved carved[] = {
         {"ResourceHeap", ResourceHeap(), cap - 0x1626000}, {"ModelHeap", ModelHeap(), 0x2EE000},
-        {"TextureHeap", TextureHeap(), 0x898000},           {"ShaderHeap", ShaderHeap(), 0x28000},
-        {"AnimationHeap", AnimationHeap(), 0x190000},       {"KelHeap", KelHeap()->GetBaseHeap(), 0x50000},
-        {"FlashesHeap", FlashesHeap(), 0xC8000},            {"AudioHeap", AudioHeap(), 0x7D0000},
+        {"TextureHeap", TextureHeap(), 0x898000},          {"ShaderHeap", ShaderHeap(), 0x28000},
+        {"AnimationHeap", AnimationHeap(), 0x190000},      {"KelHeap", KelHeap()->GetBaseHeap(), 0x50000},
+        {"FlashesHeap", FlashesHeap(), 0xC8000},           {"AudioHeap", AudioHeap(), 0x7D0000},
     };
     const uint8_t* at = mem2Lo;
     for (const Carved& c : carved) {

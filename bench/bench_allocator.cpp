@@ -103,10 +103,9 @@ void RegisterAll()
     } ranges[] = {{"Small", kSmall}, {"Medium", kMedium}, {"Large", kLarge}};
     for (const auto& p : paths) {
         for (const auto& r : ranges) {
-            benchmark::RegisterBenchmark((std::string(p.name) + "/" + r.name).c_str(),
-                                         [path = p.path, range = r.range](benchmark::State& s) {
-                                             Batch(s, path, range);
-                                         });
+            benchmark::RegisterBenchmark(
+                (std::string(p.name) + "/" + r.name).c_str(),
+                [path = p.path, range = r.range](benchmark::State& s) { Batch(s, path, range); });
         }
         benchmark::RegisterBenchmark((std::string(p.name) + "/Churn").c_str(),
                                      [path = p.path](benchmark::State& s) { Churn(s, path); });

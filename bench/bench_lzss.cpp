@@ -1,0 +1,78 @@
+// LZSS pack and unpack throughput on mixed data shaped like a save image:
+// repeated records, runs of zeros, text and a share of incompressible bytes.
+#include "common/engine/utility/LZSSCompressor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> MixedData(size_t n)
+{
+    std::vector<uint8_t> b;
+    b.reserve(n);
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    static const char kText[] = "The neighbourhood keeps its houses, families and lots in one image. ";
+    while (b.size() < n) {
+        switch (next() % 4) {
+        case 0:  // incompressible
+            for (int k = 0; k < 64; ++k) b.push_back(static_cast<uint8_t>(next() >> 24));
+            break;
+        case 1:  // zero padding
+            b.insert(b.end(), 16 + next() % 96, 0);
+            break;
+        case 2:  // text
+            b.insert(b.end(), kText, kText + sizeof kText - 1);
+            break;
+        default:  // a record repeated with small changes
+            for (int k = 0; k < 32; ++k) b.push_back(static_cast<uint8_t>(k < 28 ? k * 3 : next() & 7));
+            break;
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+void BM_LZSSEncode(benchmark::State& state)
+{
+    const auto source = MixedData(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> stream(source.size() + source.size() / 8 + 1);
+    int32_t packed = 0;
+    for (auto _ : state) {
+        packed = LZSSCompressor::Encode(source.data(), static_cast<int32_t>(source.size()), stream.data(),
+                                        static_cast<int32_t>(stream.size()));
+        benchmark::DoNotOptimize(packed);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(source.size());
+}
+
+void BM_LZSSDecode(benchmark::State& state)
+{
+    const auto source = MixedData(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> stream(source.size() + source.size() / 8 + 1);
+    const int32_t packed = LZSSCompressor::Encode(source.data(), static_cast<int32_t>(source.size()), stream.data(),
+                                                  static_cast<int32_t>(stream.size()));
+    std::vector<uint8_t> out(source.size());
+    for (auto _ : state) {
+        const int32_t n =
+            LZSSCompressor::Decode(stream.data(), packed, out.data(), static_cast<int32_t>(out.size()));
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    if (out != source) state.SkipWithError("round trip differs");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+
+BENCHMARK(BM_LZSSEncode)->Arg(256 << 10)->Arg(1 << 20);
+BENCHMARK(BM_LZSSDecode)->Arg(256 << 10)->Arg(1 << 20);
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The encoder: one binary search tree per first byte over the strings of the
+// window finds, for each position, the longest earlier match. Insertion order,
+// tie rules and the group layout decide the bytes of a stored stream, so none
+// of them may change.
+#include "common/engine/utility/LZSSCompressor.h"
+#include "common/engine/utility/LZSSWork.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace lzss;
+
+constexpr int kTreeRoots = 256;
+constexpr int kLsonSize = N + 1;
+constexpr int kRsonSize = N + 1 + kTreeRoots;  // entries N + 1 + c are the roots
+constexpr int kDadSize = N + 1;
+
+class LZSSEncoder {
+public:
+    LZSSEncoder(const void* source, int32_t sourceLength, void* destination, int32_t destinationCapacity)
+        : m_in(source, sourceLength), m_out(destination, destinationCapacity)
+    {
+    }
+    ~LZSSEncoder()
+    {
+        FreeWork(dad);
+        FreeWork(rson);
+        FreeWork(lson);
+        FreeWork(text_buf);
+    }
+    LZSSEncoder(const LZSSEncoder&) = delete;
+    LZSSEncoder& operator=(const LZSSEncoder&) = delete;
+
+    bool Allocate();
+    int32_t Run();
+
+private:
+    void InitState();
+    void InsertNode(int r);
+    void DeleteNode(int p);
+    void ReplaceChild(int parent, int from, int to);
+
+    InputCursor m_in;
+    OutputCursor m_out;
+    uint8_t* text_buf = nullptr;
+    uint16_t* lson = nullptr;
+    uint16_t* rson = nullptr;
+    uint16_t* dad = nullptr;
+    int match_position = 0;
+    int match_length = 0;
+    int32_t codesize = 0;
+};
+
+bool LZSSEncoder::Allocate()
+{
+    text_buf = static_cast<uint8_t*>(AllocWork(kTextBufSize));
+    lson = static_cast<uint16_t*>(AllocWork(kLsonSize * sizeof(uint16_t)));
+    rson = static_cast<uint16_t*>(AllocWork(kRsonSize * sizeof(uint16_t)));
+    dad = static_cast<uint16_t*>(AllocWork(kDadSize * sizeof(uint16_t)));
+    return text_buf && lson && rson && dad;
+}
+
+void LZSSEncoder::InitState()
+{
+    // The whole window, lookahead and mirror included, starts as zeros: a short
+    // source leaves part of the lookahead unwritten, and whatever sat there would
+    // steer the match search, so the output would depend on leftover memory.
+    std::memset(text_buf, 0, kTextBufSize);
+    // Only the roots and the parents are read before being written; the rest
+    // is set too so no run sees stale memory.
+    for (int i = 0; i < kLsonSize; ++i) lson[i] = NIL;
+    for (int i = 0; i < kRsonSize; ++i) rson[i] = NIL;
+    for (int i = 0; i < kDadSize; ++i) dad[i] = NIL;
+}
+
+// Inserts the string at r into its tree and leaves the longest match for it in
+// match_position and match_length; the node met first wins among equal lengths.
+// A full-length match takes the old node's place, so the newer copy is kept.
+void LZSSEncoder::InsertNode(int r)
+{
+    const uint8_t* key = &text_buf[r];
+    int cmp = 1;
+    int p = N + 1 + key[0];
+    rson[r] = lson[r] = NIL;
+    match_length = 0;
+    for (;;) {
+        uint16_t* child = cmp >= 0 ? &rson[p] : &lson[p];
+        if (*child == NIL) {
+            *child = static_cast<uint16_t>(r);
+            dad[r] = static_cast<uint16_t>(p);
+            return;
+        }
+        p = *child;
+        int i = 1;
+        for (; i < F; ++i) {
+            cmp = key[i] - text_buf[p + i];
+            if (cmp != 0) break;
+        }
+        if (i > match_length) {
+            match_position = p;
+            match_length = i;
+            if (match_length >= F) break;
+        }
+    }
+    dad[r] = dad[p];
+    lson[r] = lson[p];
+    rson[r] = rson[p];
+    dad[lson[p]] = static_cast<uint16_t>(r);
+    dad[rson[p]] = static_cast<uint16_t>(r);
+    ReplaceChild(dad[p], p, r);
+    dad[p] = NIL;
+}
+
+// A root only ever has a right child.
+void LZSSEncoder::ReplaceChild(int parent, int from, int to)
+{
+    if (rson[parent] == from) {
+        rson[parent] = static_cast<uint16_t>(to);
+    } else {
+        lson[parent] = static_cast<uint16_t>(to);
+    }
+}
+
+void LZSSEncoder::DeleteNode(int p)
+{
+    if (dad[p] == NIL) return;
+    int q;
+    if (rson[p] == NIL) {
+        q = lson[p];
+    } else if (lson[p] == NIL) {
+        q = rson[p];
+    } else {
+        q = lson[p];
+        if (rson[q] != NIL) {
+            do {
+                q = rson[q];
+            } while (rson[q] != NIL);
+            rson[dad[q]] = lson[q];
+            dad[lson[q]] = dad[q];
+            lson[q] = lson[p];
+            dad[lson[p]] = static_cast<uint16_t>(q);
+        }
+        rson[q] = rson[p];
+        dad[rson[p]] = static_cast<uint16_t>(q);
+    }
+    dad[q] = dad[p];
+    ReplaceChild(dad[p], p, q);
+    dad[p] = NIL;
+}
+
+int32_t LZSSEncoder::Run()
+{
+    InitState();
+    uint8_t code_buf[1 + 8 * 2];
+    code_buf[0] = 0;
+    int code_buf_ptr = 1;
+    uint8_t mask = 1;
+    int s = 0;
+    int r = N - F;
+
+    int len = 0;
+    for (int c; len < F && (c = m_in.Get()) >= 0; ++len) text_buf[r + len] = static_cast<uint8_t>(c);
+    if (len == 0) return 0;
+    for (int i = 1; i <= F; ++i) InsertNode(r - i);
+    InsertNode(r);
+
+    do {
+        if (match_length > len) match_length = len;
+        if (match_length <= THRESHOLD) {
+            match_length = 1;
+            code_buf[0] |= mask;
+            code_buf[code_buf_ptr++] = text_buf[r];
+        } else {
+            code_buf[code_buf_ptr++] = static_cast<uint8_t>(match_position & 0xFF);
+            code_buf[code_buf_ptr++] =
+                static_cast<uint8_t>(((match_position >> 4) & 0xF0) | (match_length - (THRESHOLD + 1)));
+        }
+        mask = static_cast<uint8_t>(mask << 1);
+        if (mask == 0) {
+            m_out.Put(code_buf, code_buf_ptr);
+            codesize += code_buf_ptr;
+            code_buf[0] = 0;
+            code_buf_ptr = 1;
+            mask = 1;
+        }
+
+        const int last_match_length = match_length;
+        int i = 0;
+        for (int c; i < last_match_length && (c = m_in.Get()) >= 0; ++i) {
+            DeleteNode(s);
+            text_buf[s] = static_cast<uint8_t>(c);
+            if (s < F - 1) text_buf[s + N] = static_cast<uint8_t>(c);
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            InsertNode(r);
+        }
+        for (; i < last_match_length; ++i) {
+            DeleteNode(s);
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            if (--len) InsertNode(r);
+        }
+    } while (len > 0);
+
+    if (code_buf_ptr > 1) {
+        m_out.Put(code_buf, code_buf_ptr);
+        codesize += code_buf_ptr;
+    }
+    return m_out.IsFull() ? -1 : codesize;
+}
+
+}  // namespace
+
+int32_t LZSSCompressor::Encode(const void* source, int32_t sourceLength, void* destination, int32_t destinationCapacity)
+{
+    LZSSEncoder encoder(source, sourceLength, destination, destinationCapacity);
+    if (!encoder.Allocate()) return -1;
+    return encoder.Run();
+}

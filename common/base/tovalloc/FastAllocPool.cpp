@@ -72,6 +72,22 @@ bool FastAllocPool::BlockIsInPool(const void* p) const
     return b >= reinterpret_cast<const uint8_t*>(m_allocPool) && b <= m_end;
 }
 
+int32_t FastAllocPool::CountFreeBlocks() const
+{
+    int32_t count = 0;
+    for (const AllocBlock* block = m_freeList; block;) {
+        if (!BlockIsInPool(block) ||
+            uint64_t(NumberOf(block)) * m_blockSize !=
+                uint64_t(reinterpret_cast<const uint8_t*>(block) - reinterpret_cast<const uint8_t*>(m_allocPool))) {
+            return -1;
+        }
+        if (block->m_buf != kFreeMark || ++count > int32_t(m_poolBlocks)) return -1;
+        if (block->m_next > m_poolBlocks) return -1;
+        block = block->m_next ? BlockAt(block->m_next - 1) : nullptr;
+    }
+    return count;
+}
+
 ProtectedAllocPool::ProtectedAllocPool(const char* name, void* buffer, uint32_t blockSize, uint32_t blockCount)
     : FastAllocPool(name, buffer, blockSize, blockCount)
 {
@@ -93,6 +109,15 @@ void ProtectedAllocPool::FreeProtected(void* p)
     Free(p);
     --m_nInUse;
     OSUnlockMutex(&m_poolMutex);
+}
+
+bool ProtectedAllocPool::IsSound()
+{
+    OSLockMutex(&m_poolMutex);
+    const int32_t free = CountFreeBlocks();
+    const bool sound = free >= 0 && uint32_t(free) + m_nInUse == m_poolBlocks;
+    OSUnlockMutex(&m_poolMutex);
+    return sound;
 }
 
 template <class Pool>

@@ -28,6 +28,10 @@ public:
     void* Alloc();
     void Free(void* p);
     bool BlockIsInPool(const void* p) const;
+    // Walks the free list: the number of free blocks, or -1 when a link
+    // leaves the pool, lands between blocks, meets a block not marked free or
+    // runs longer than the pool.
+    int32_t CountFreeBlocks() const;
 
     uint32_t GetBlockSize() const { return m_blockSize; }
     uint32_t GetBlockCount() const { return m_poolBlocks; }
@@ -59,6 +63,8 @@ public:
 
     void* AllocProtected();
     void FreeProtected(void* p);
+    // Under the mutex: the free list is sound and, with the blocks in use, accounts for every block.
+    bool IsSound();
     uint32_t GetBlocksInUse() const { return m_nInUse; }
     uint32_t GetBlocksInUsePeak() const { return m_nInUsePeak; }
     void ResetCounts() { m_nInUse = m_nInUsePeak = 0; }

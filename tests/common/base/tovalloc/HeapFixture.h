@@ -70,11 +70,15 @@ protected:
         return heaps;
     }
 
-    // Null when every heap is sound, else the first heap's fault.
+    // Null when every heap and every pool's free list is sound, else the first fault.
     static const char* ValidateAllHeaps()
     {
         for (int i = 0; i < 9; ++i) {
             if (const char* fault = AllHeaps()[i]->ValidateHeap()) return fault;
+        }
+        for (int i = 0; i < 16; ++i) {
+            auto& pool = const_cast<ProtectedAllocPool&>(Pools().GetPool(i));
+            if (!pool.IsSound()) return "a pool's free list is damaged or lost blocks";
         }
         return nullptr;
     }

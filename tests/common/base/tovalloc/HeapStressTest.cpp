@@ -158,7 +158,11 @@ TEST_F(HeapStressTest, SeveralThreadsAtOnceLoseNoBlock)
         threads.emplace_back([t, &intact] {
             HeapStress stress(0x12345677u + 2u * uint32_t(t));
             bool ok = true;
-            for (int step = 0; step < 30000 && ok; ++step) ok = stress.Step();
+            for (int step = 0; step < 30000 && ok; ++step) {
+                ok = stress.Step();
+                // The heaps lock for the walk; the pools are read between their own pops and pushes.
+                if (step % 128 == 0) ok = ok && HeapFixture::ValidateAllHeaps() == nullptr;
+            }
             intact[t] = stress.FreeAll() && ok;
         });
     }

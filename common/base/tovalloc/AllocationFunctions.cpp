@@ -7,6 +7,7 @@
 #include "common/base/tovalloc/AllocationFunctions.h"
 
 #include "common/base/tovalloc/HeapRouting.h"
+#include "common/base/tovalloc/HostHeaps.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "platform/os/OSMemory.h"
 
@@ -98,6 +99,16 @@ void Release(void* p)
 }
 
 }  // namespace
+
+void* Ov::Allocator::HostHeapAllocate(size_t size, size_t alignment)
+{
+    return HostAllocate(size ? size : 1, alignment);
+}
+
+void Ov::Allocator::HostHeapFree(void* p)
+{
+    std::free(p);
+}
 
 // The standard forms are weak so that a test binary may put a fault-injecting
 // form of its own in front of one; every other program gets these.

@@ -1,5 +1,6 @@
 #include "common/base/tovalloc/EGrowPool.h"
 
+#include "common/base/tovalloc/HostHeaps.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "platform/os/OSMemory.h"
 
@@ -82,6 +83,8 @@ bool EGrowPool::AddSegment()
 void* EGrowPool::Alloc()
 {
     if (m_blockSize <= 0) return nullptr;
+    // The leak-hunting build keeps no free objects: each is a host block of its own.
+    if constexpr (Ov::Allocator::kHostHeaps) return MainHeap()->MallocWrapper(size_t(m_blockSize), 0);
     if (!m_pFreeObjHead) {
         if (m_blockSize > kLargestSegmentedBlock) return MainHeap()->MallocWrapper(size_t(m_blockSize), 0);
         if (!AddSegment()) return nullptr;
@@ -94,6 +97,7 @@ void* EGrowPool::Alloc()
 void EGrowPool::Free(void* object)
 {
     if (!object) return;
+    if constexpr (Ov::Allocator::kHostHeaps) return MainHeap()->Free(object);
     const uint32_t offset = Off(object);
     SetWord(offset, 0, m_pFreeObjHead);
     m_pFreeObjHead = offset;

@@ -5,12 +5,16 @@
 #include "common/base/tovalloc/HeapQuarantine.h"
 #include "common/base/tovalloc/HeapRangeTable.h"
 #include "common/base/tovalloc/HeapRouting.h"
+#include "common/base/tovalloc/HostHeaps.h"
+#include "platform/os/OSMemory.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 using Ov::Allocator::GeneralAllocator;
+using Ov::Allocator::HostHeapAllocate;
+using Ov::Allocator::kHostHeaps;
 
 uint8_t OvHeap::s_nNextHeapID = 1;
 AllocPoolManager<ProtectedAllocPool>* OvHeap::s_protectedPoolManager = nullptr;
@@ -113,6 +117,7 @@ void OvHeap::ResetForTest()
 void* OvHeap::MallocWrapper(size_t nSize, int nAllocationFlags)
 {
     if (nSize == 0) return nullptr;
+    if constexpr (kHostHeaps) return HostHeapAllocate(nSize, 0);
     if (!(nAllocationFlags & kFlagNoPools) && s_protectedPoolManager) {
         if (void* p = s_protectedPoolManager->AttemptPoolAlloc(nSize, 8)) return p;
     }
@@ -130,6 +135,7 @@ void* OvHeap::MallocAlignedWrapper(size_t nSize, size_t nAlignment, size_t nAlig
     // The promise is that p + offset is aligned; an offset the chunks cannot
     // honour fails rather than give a block that breaks it.
     if (!OffsetCanBeHonoured(nAlignment, nAlignmentOffset)) return nullptr;
+    if constexpr (kHostHeaps) return nAlignmentOffset % nAlignment ? nullptr : HostHeapAllocate(rounded, nAlignment);
     if (nAlignment <= 8) return MallocWrapper(rounded, nAllocationFlags);
     // A pool block is aligned at its start, which serves only offsets that are multiples of the alignment.
     if (!(nAllocationFlags & kFlagNoPools) && s_protectedPoolManager && nAlignmentOffset % nAlignment == 0) {
@@ -144,6 +150,7 @@ void* OvHeap::CallocWrapper(size_t nElementCount, size_t nElementSize, int nAllo
     if (nElementSize && nElementCount > kMaxRequest / nElementSize) return nullptr;
     const size_t total = nElementCount * nElementSize;
     if (total == 0) return nullptr;
+    if constexpr (kHostHeaps) return Calloc(nElementCount, nElementSize, nAllocationFlags);
     if (!(nAllocationFlags & kFlagNoPools) && s_protectedPoolManager) {
         if (void* p = s_protectedPoolManager->AttemptPoolAlloc(total, 8)) {
             std::memset(p, 0, total);
@@ -167,11 +174,15 @@ void* OvHeap::WithOverflow(size_t warnSize, const Request& request)
 
 void* OvHeap::Malloc(size_t nSize, int nAllocationFlags)
 {
+    if constexpr (kHostHeaps) return HostHeapAllocate(nSize, 0);
     return WithOverflow(nSize, [&](OvHeap* heap) { return heap->GeneralAllocator::Malloc(nSize, nAllocationFlags); });
 }
 
 void* OvHeap::MallocAligned(size_t nSize, size_t nAlignment, size_t nAlignmentOffset, int nAllocationFlags)
 {
+    if constexpr (kHostHeaps) {
+        return nAlignment && nAlignmentOffset % nAlignment ? nullptr : HostHeapAllocate(nSize, nAlignment);
+    }
     return WithOverflow(nSize, [&](OvHeap* heap) {
         return heap->GeneralAllocator::MallocAligned(nSize, nAlignment, nAlignmentOffset, nAllocationFlags);
     });
@@ -181,6 +192,12 @@ void* OvHeap::Calloc(size_t nElementCount, size_t nElementSize, int nAllocationF
 {
     const size_t total =
         nElementSize && nElementCount > kMaxRequest / nElementSize ? kMaxRequest + 1 : nElementCount * nElementSize;
+    if constexpr (kHostHeaps) {
+        if (total > kMaxRequest) return nullptr;
+        void* p = HostHeapAllocate(total, 0);
+        if (p) std::memset(p, 0, total);
+        return p;
+    }
     return WithOverflow(total, [&](OvHeap* heap) {
         return heap->GeneralAllocator::Calloc(nElementCount, nElementSize, nAllocationFlags);
     });
@@ -232,6 +249,9 @@ bool PoisonForQuarantine(void* p)
 void OvHeap::FreeByAddress(void* p)
 {
     if (!p) return;
+    if constexpr (kHostHeaps) {
+        if (!OSIsInWindow(p)) return Ov::Allocator::HostHeapFree(p);
+    }
     if constexpr (Ov::Allocator::kHeapPoisoning) {
         if (!PoisonForQuarantine(p)) return;
         p = Ov::Allocator::QuarantineBlock(p);
@@ -313,9 +333,10 @@ void OvHeap::InitializeHeapStatics()
         return new (storage) AllocPoolManager<ProtectedAllocPool>();
     }();
     s_protectedPoolManager = manager;
-    manager->InitAllocPools(s_poolBlocks);
+    // The leak-hunting build has no pools: each small block is a host block of its own.
+    if constexpr (!kHostHeaps) manager->InitAllocPools(s_poolBlocks);
     Ov::Allocator::SetSystemCoreAllocFunction(&SystemCoreFromMainHeap);
-    s_heapsUp.store(manager->GetPoolBuffer() != nullptr, std::memory_order_release);
+    s_heapsUp.store(kHostHeaps || manager->GetPoolBuffer() != nullptr, std::memory_order_release);
 }
 
 void OvHeap::ResetHeapsForTest()
@@ -345,7 +366,7 @@ FPHeap::FPHeap(const char* name, void* core, size_t coreSize, OvHeap* parent, Ov
 void* FPHeap::Malloc(size_t nSize, int nAllocationFlags)
 {
     if (nSize == 0) return nullptr;
-    if (OvHeap::s_protectedPoolManager) {
+    if (OvHeap::s_protectedPoolManager && OvHeap::s_protectedPoolManager->GetPoolBuffer()) {
         if (void* p = OvHeap::s_protectedPoolManager->AttemptPoolAlloc(nSize, 8)) return p;
     }
     return m_baseHeap.Malloc(nSize, nAllocationFlags);

@@ -5,6 +5,7 @@
 
 #include "common/base/tovalloc/HeapFullHooks.h"
 #include "common/base/tovalloc/HeapRouting.h"
+#include "common/base/tovalloc/HostHeaps.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "platform/os/OSMemory.h"
 
@@ -21,6 +22,7 @@ protected:
 
     void SetUp() override
     {
+        if (Ov::Allocator::kHostHeaps) GTEST_SKIP() << "the heaps are the host's in this build";
         Ov::Allocator::SetHeapRouting(false);
         OSResetMemoryForTest(OSMemoryProfile::Console);
         OvHeap::ResetHeapsForTest();

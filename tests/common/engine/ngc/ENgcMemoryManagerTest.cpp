@@ -1,5 +1,6 @@
 #include "common/engine/ngc/ENgcEngine.h"
 
+#include "common/base/tovalloc/HostHeaps.h"
 #include "common/base/tovalloc/OvHeap.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@ struct Carved {
 
 class ENgcMemoryManagerTest : public testing::TestWithParam<OSMemoryProfile> {
 protected:
-    void SetUp() override { ENgcEngine::ResetMemoryManagerForTest(GetParam()); }
+    void SetUp() override
+    {
+        if (Ov::Allocator::kHostHeaps) GTEST_SKIP() << "the heaps are the host's in this build";
+        ENgcEngine::ResetMemoryManagerForTest(GetParam());
+    }
 };
 
 TEST_P(ENgcMemoryManagerTest, TheSecondArenaIsCarvedInOrderFromItsLowEnd)
@@ -77,5 +82,22 @@ TEST_P(ENgcMemoryManagerTest, EveryHeapServesFromItsOwnRange)
 INSTANTIATE_TEST_SUITE_P(Profiles, ENgcMemoryManagerTest,
                          testing::Values(OSMemoryProfile::Console, OSMemoryProfile::Host),
                          [](const auto& info) { return info.param == OSMemoryProfile::Console ? "Console" : "Host"; });
+
+}  // namespace
+
+namespace {
+
+TEST(HostHeapsTest, InTheLeakHuntingBuildEveryRequestIsAHostBlock)
+{
+    if (!Ov::Allocator::kHostHeaps) GTEST_SKIP() << "only the leak-hunting build serves heaps from the host";
+    ENgcEngine::ResetMemoryManagerForTest(OSMemoryProfile::Console);
+    ASSERT_TRUE(ENgcEngine::InitMemoryManager());
+    for (void* p : {MainHeap()->MallocWrapper(24, 0), TextureHeap()->MallocAlignedWrapper(5000, 64, 0, 0),
+                    KelHeap()->Malloc(100, 0), MainHeap()->CallocWrapper(10, 10, 0)}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(OSIsInWindow(p));
+        MainHeap()->Free(p);
+    }
+}
 
 }  // namespace

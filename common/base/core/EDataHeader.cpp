@@ -15,7 +15,7 @@ constexpr int kAttempts = 2;
 
 void EDataHeader::Clear()
 {
-    ContainerHeapFree(m_name);
+    ContainerMainFree(m_name);
     m_name = nullptr;
     m_nVersion = 0;
     m_nSignature = 0;
@@ -54,7 +54,7 @@ bool EDataHeader::ReadNameAndSize(EFile& file, uint32_t nameLength)
     const uint32_t left = file.GetBytesLeft();
     if (nameLength > left || left - nameLength < kSizeWordSize) return false;
     if (nameLength != 0) {
-        m_name = static_cast<char*>(ContainerHeapAlloc(size_t(nameLength) + 1));
+        m_name = static_cast<char*>(ContainerMainAlloc(size_t(nameLength) + 1));
         if (m_name == nullptr || file.Read(m_name, nameLength) != nameLength) return false;
         m_name[nameLength] = '\0';
     }

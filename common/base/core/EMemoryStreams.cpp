@@ -34,7 +34,7 @@ int EMemoryBufferWriteStream::Write(const void* data, int count)
 
 EMemoryWriteStream::~EMemoryWriteStream()
 {
-    for (uint8_t* block : m_blocks) ContainerHeapFree(block);
+    for (uint8_t* block : m_blocks) ContainerMainFree(block);
 }
 
 int EMemoryWriteStream::Write(const void* data, int count)
@@ -45,7 +45,7 @@ int EMemoryWriteStream::Write(const void* data, int count)
     while (placed < static_cast<uint32_t>(count)) {
         const uint32_t block = m_pos / kBlockSize;
         if (block == m_blocks.size()) {
-            auto* fresh = static_cast<uint8_t*>(ContainerHeapAlloc(kBlockSize));
+            auto* fresh = static_cast<uint8_t*>(ContainerMainAlloc(kBlockSize));
             if (fresh == nullptr) break;
             m_blocks.push_back(fresh);
         }

@@ -22,13 +22,13 @@ EStorable* EStorable::CreateCopy() const
     if (out.HasError()) return nullptr;
 
     const uint32_t length = out.GetLength();
-    auto* buffer = static_cast<uint8_t*>(ContainerHeapAlloc(length));
+    auto* buffer = static_cast<uint8_t*>(ContainerMainAlloc(length));
     if (buffer == nullptr) return nullptr;
     out.CopyOut(buffer, 0, length);
 
     EMemoryReadStream in(buffer, length);
     EStorable* copy = nullptr;
     in >> copy;
-    ContainerHeapFree(buffer);
+    ContainerMainFree(buffer);
     return copy;
 }

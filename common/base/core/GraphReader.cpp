@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <cstring>
 
-EGraphTable::~EGraphTable() { ContainerHeapFree(m_pObjects); }
+EGraphTable::~EGraphTable() { ContainerMainFree(m_pObjects); }
 
 bool EGraphTable::Reserve(uint32_t count)
 {
     if (count <= m_capacity) return true;
-    auto** objects = static_cast<EStorable**>(ContainerHeapAlloc(size_t(count) * sizeof(EStorable*)));
+    auto** objects = static_cast<EStorable**>(ContainerMainAlloc(size_t(count) * sizeof(EStorable*)));
     if (objects == nullptr) return false;
     if (m_count != 0) std::memcpy(objects, m_pObjects, m_count * sizeof(EStorable*));
-    ContainerHeapFree(m_pObjects);
+    ContainerMainFree(m_pObjects);
     m_pObjects = objects;
     m_capacity = count;
     return true;

@@ -1,22 +1,20 @@
 #include "common/base/ngc/ENgcFile.h"
 
+#include "common/base/core/ContainerAlloc.h"
+
 #include <cstring>
 #include <new>
 
 namespace {
 
-// The window belongs to the resource heap, aligned for the disc; until the
-// named heaps are wired in, the host's aligned allocator stands in here.
+// The window comes from the resource heap, aligned for the disc.
 uint8_t* AllocWindow()
 {
-    return static_cast<uint8_t*>(::operator new[](ENgcFile::kWindowSize, std::align_val_t(ENgcFile::kWindowAlignment),
-                                                  std::nothrow));
+    return static_cast<uint8_t*>(
+        ContainerHeapAlloc(ContainerResourceHeap(), ENgcFile::kWindowSize, ENgcFile::kWindowAlignment));
 }
 
-void FreeWindow(uint8_t* window)
-{
-    if (window) ::operator delete[](window, std::align_val_t(ENgcFile::kWindowAlignment));
-}
+void FreeWindow(uint8_t* window) { ContainerHeapFree(ContainerResourceHeap(), window); }
 
 uint32_t RoundUpToTransfer(uint32_t n) { return (n + DVD_TRANSFER_ALIGNMENT - 1) & ~(DVD_TRANSFER_ALIGNMENT - 1); }
 

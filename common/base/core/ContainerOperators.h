@@ -1,6 +1,6 @@
-// Stream and file operators of the containers that resource data stores: node
-// lists and red-black trees of object references, and hash tables of raw
-// words or object references. Each writes a count (a hash table its bucket
+// Stream and file operators of the containers that resource data stores:
+// arrays, node lists and red-black trees of object references, and hash
+// tables of raw words or object references. Each writes a count (a hash table its bucket
 // count first) and then its entries; each read empties the container first.
 //
 // A read checks every count against the bytes the source still holds (and a
@@ -9,6 +9,7 @@
 // usable.
 #pragma once
 
+#include "common/base/core/Array.h"
 #include "common/base/core/FileOperators.h"
 #include "common/base/core/HashTable.h"
 #include "common/base/core/NodeList.h"
@@ -98,6 +99,20 @@ bool ReadEntries(Source& s, TNodeList<V>& list)
     return true;
 }
 
+// The array's size is set to the count first, as the console did.
+template <class Source, class V, class Allocator>
+bool ReadEntries(Source& s, TArray<V, Allocator>& array)
+{
+    uint32_t count = 0;
+    if (!ReadBE32(s, count) || !CheckCountFits(s, count, 4)) return false;
+    array.SetSize(static_cast<int32_t>(count), 0);
+    if (array.GetSize() != static_cast<int32_t>(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ReadValue(s, array[i])) return false;
+    }
+    return true;
+}
+
 template <class Source, class Container>
 Source& ReadContainer(Source& s, Container& c)
 {
@@ -145,6 +160,22 @@ EStream& operator<<(EStream& s, const TNodeList<V>& list)
         container_stream_detail::WriteValue(s, TNodeList<V>::GetData(it));
     }
     return s;
+}
+
+template <class V, class Allocator>
+    requires container_stream_detail::StorablePointer<V>
+EStream& operator<<(EStream& s, const TArray<V, Allocator>& array)
+{
+    s << static_cast<uint32_t>(array.GetSize());
+    for (int32_t i = 0; i < array.GetSize(); ++i) container_stream_detail::WriteValue(s, array[i]);
+    return s;
+}
+
+template <class V, class Allocator>
+    requires container_stream_detail::StorablePointer<V>
+EStream& operator>>(EStream& s, TArray<V, Allocator>& array)
+{
+    return container_stream_detail::ReadContainer(s, array);
 }
 
 template <class V>

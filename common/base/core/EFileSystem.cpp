@@ -32,13 +32,12 @@ int ScoreField(T row, T request, T wildcard, int points)
 
 EFileSystem::~EFileSystem() = default;
 
-void EFileSystem::ManagedShutdown() { std::vector<FileCreator>().swap(m_creators); }
+void EFileSystem::ManagedShutdown() { m_creators.RemoveAll(); }
 
 bool EFileSystem::Init(DeviceType defaultDevice)
 {
     if (m_initialized) return false;
-    // The console also started the global managers here when they had not
-    // started yet; they are not part of this library.
+    if (!EGlobalManager::IsStartupComplete()) EGlobalManager::Startup();
     m_eDefaultDeviceType = defaultDevice;
     m_initialized = true;
     return true;
@@ -49,13 +48,14 @@ bool EFileSystem::RegisterFileCreator(DeviceType device, IOMode ioMode, AccessMo
 {
     FileCreator row{creator, device, ioMode, accessMode, {}};
     std::strncpy(row.m_ext, SkipDot(extension), 3);
-    for (const FileCreator& other : m_creators) {
+    for (int32_t i = 0; i < m_creators.GetSize(); ++i) {
+        const FileCreator& other = m_creators[i];
         if (other.m_creatorCB == row.m_creatorCB && other.m_device == row.m_device && other.m_ioMode == row.m_ioMode &&
             other.m_accMode == row.m_accMode && std::memcmp(other.m_ext, row.m_ext, sizeof row.m_ext) == 0) {
             return true;
         }
     }
-    m_creators.push_back(row);
+    m_creators.Add(row);
     return true;
 }
 
@@ -79,7 +79,8 @@ EFileSystem::CreatorFn EFileSystem::FindCreator(DeviceType device, IOMode ioMode
     const auto ioRequest = static_cast<IOMode>(ioMode & EFile::IOM_USER_MASK);
     CreatorFn best = nullptr;
     int bestScore = -1;
-    for (const FileCreator& row : m_creators) {
+    for (int32_t i = 0; i < m_creators.GetSize(); ++i) {
+        const FileCreator& row = m_creators[i];
         const int deviceScore = ScoreField(row.m_device, device, EFile::DT_UNSPECIFIED, kScoreDevice);
         const int ioScore = ScoreField(row.m_ioMode, ioRequest, EFile::IOM_UNSPECIFIED, kScoreIOMode);
         if (deviceScore < 0 || ioScore < 0) continue;
@@ -141,7 +142,7 @@ void EFileSystem::Destroy(EFile*& file)
 
 void EFileSystem::ResetBaseForTest()
 {
-    m_creators.clear();
+    m_creators.RemoveAll();
     m_eDefaultDeviceType = EFile::DT_UNSPECIFIED;
     m_initialized = false;
 }

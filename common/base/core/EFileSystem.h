@@ -2,16 +2,20 @@
 // each declaring the device, input/output mode, access mode and extension it
 // serves, scores every row against a request and calls the best one. The
 // console's file system (common/base/ngc) registers the disc file and the
-// debug text channel; every file of the engine is opened through it.
+// debug text channel; every file of the engine is opened through it. It is a
+// global-manager client of priority 3, registered when constructed.
 #pragma once
 
+#include "common/base/core/Array.h"
 #include "common/base/core/EFile.h"
+#include "common/base/core/EGlobalManager.h"
 
 #include <cstdint>
-#include <vector>
 
-class EFileSystem {
+class EFileSystem : public EGlobalManagerClient {
 public:
+    static constexpr int kManagerPriority = 3;
+
     using DeviceType = EFile::DeviceType;
     using IOMode = EFile::IOMode;
     using AccessMode = EFile::AccessMode;
@@ -35,22 +39,23 @@ public:
         HDD_STAT_READY = 11,
     };
 
-    EFileSystem() = default;
+    EFileSystem() { EGlobalManager::Register(this, kManagerPriority); }
     EFileSystem(const EFileSystem&) = delete;
     EFileSystem& operator=(const EFileSystem&) = delete;
-    virtual ~EFileSystem();
+    ~EFileSystem() override;
 
-    virtual bool ManagedStartup() { return true; }
+    bool ManagedStartup() override { return true; }
     // Releases the creator table, leaving it empty.
-    virtual void ManagedShutdown();
+    void ManagedShutdown() override;
     // Whether path exists and can be opened in mode: the creator is asked
     // for a file with access AM_CHECK_ACCESS, which is destroyed at once.
     virtual bool Access(const char* path, const char* mode, DeviceType device, AccessMode access);
     // Opens path through the best creator; out is the file or null.
     virtual bool Create(EFile*& out, const char* path, const char* mode, DeviceType device, AccessMode access,
                         uint32_t flags);
-    // The first call stores the default device and returns true; later calls
-    // change nothing and return false.
+    // The first call starts the global managers when they have not started,
+    // stores the default device and returns true; later calls change nothing
+    // and return false.
     virtual bool Init(DeviceType defaultDevice);
     virtual bool InitHDD(bool, const char*) { return false; }
     virtual bool InitHDDFileSystem() { return true; }
@@ -70,7 +75,7 @@ public:
     // characters kept) unless an identical row exists; always true.
     bool RegisterFileCreator(DeviceType device, IOMode ioMode, AccessMode accessMode, const char* extension,
                              CreatorFn creator);
-    const std::vector<FileCreator>& GetCreators() const { return m_creators; }
+    const TArray<FileCreator>& GetCreators() const { return m_creators; }
 
     // 'r' adds IOM_READ, 'w' IOM_WRITE and IOM_DESTROY, 'a' IOM_WRITE_APPEND,
     // '+' IOM_READ_WRITE; other characters are ignored. Always true.
@@ -88,7 +93,7 @@ protected:
 private:
     CreatorFn PrepareRequest(const char* path, const char* mode, DeviceType& device, AccessMode access);
 
-    std::vector<FileCreator> m_creators;
+    TArray<FileCreator> m_creators;
     DeviceType m_eDefaultDeviceType = EFile::DT_UNSPECIFIED;
     bool m_initialized = false;
     HDDStatusFlags m_hddStatus = HDD_STAT_NO_DRIVER;

@@ -32,11 +32,6 @@ int EMemoryBufferWriteStream::Write(const void* data, int count)
     return static_cast<int>(n);
 }
 
-EMemoryWriteStream::~EMemoryWriteStream()
-{
-    for (uint8_t* block : m_blocks) ContainerMainFree(block);
-}
-
 int EMemoryWriteStream::Write(const void* data, int count)
 {
     if (data == nullptr || count <= 0) return 0;
@@ -44,10 +39,14 @@ int EMemoryWriteStream::Write(const void* data, int count)
     uint32_t placed = 0;
     while (placed < static_cast<uint32_t>(count)) {
         const uint32_t block = m_pos / kBlockSize;
-        if (block == m_blocks.size()) {
+        if (block == static_cast<uint32_t>(m_blocks.GetSize())) {
             auto* fresh = static_cast<uint8_t*>(ContainerMainAlloc(kBlockSize));
             if (fresh == nullptr) break;
-            m_blocks.push_back(fresh);
+            m_blocks.Add(fresh);
+            if (block == static_cast<uint32_t>(m_blocks.GetSize())) {
+                ContainerMainFree(fresh);
+                break;
+            }
         }
         const uint32_t offset = m_pos % kBlockSize;
         const uint32_t n = Fitting(count - static_cast<int>(placed), kBlockSize - offset);

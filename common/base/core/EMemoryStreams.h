@@ -8,10 +8,10 @@
 // read or write that reaches the end moves what fits.
 #pragma once
 
+#include "common/base/core/Array.h"
 #include "common/base/core/EStream.h"
 
 #include <cstdint>
-#include <vector>
 
 class EMemoryReadStream : public EStream {
 public:
@@ -48,7 +48,7 @@ public:
     static constexpr uint32_t kBlockSize = 4096;
 
     EMemoryWriteStream() = default;
-    ~EMemoryWriteStream() override;
+    ~EMemoryWriteStream() override { m_blocks.FreeAll(); }
 
     int GetPos() const override { return static_cast<int>(m_pos); }
     int Read(void*, int) override { return 0; }
@@ -70,5 +70,5 @@ private:
     bool ForEachPiece(uint32_t pos, uint32_t count, Piece piece) const;
 
     uint32_t m_pos = 0;
-    std::vector<uint8_t*> m_blocks;
+    TArray<uint8_t*> m_blocks;
 };

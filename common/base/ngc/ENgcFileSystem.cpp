@@ -4,7 +4,6 @@
 #include "common/base/ngc/ESkarrowFile.h"
 #include "platform/dvd/DVD.h"
 
-#include <algorithm>
 #include <new>
 
 bool ENgcFileSystem::Init(DeviceType defaultDevice)
@@ -23,37 +22,49 @@ bool ENgcFileSystem::Init(DeviceType defaultDevice)
 
 void ENgcFileSystem::InitResetFileList()
 {
-    if (m_pFilesToCloseOnReset) m_pFilesToCloseOnReset->clear();
-    else m_pFilesToCloseOnReset.emplace();
+    if (m_pFilesToCloseOnReset == nullptr) m_pFilesToCloseOnReset = new (std::nothrow) TArray<EFile*>();
+    if (m_pFilesToCloseOnReset != nullptr) m_pFilesToCloseOnReset->RemoveAll();
 }
 
 void ENgcFileSystem::AddFileToResetList(EFile* file)
 {
-    if (!m_pFilesToCloseOnReset) return;
-    std::vector<EFile*>& list = *m_pFilesToCloseOnReset;
-    if (std::find(list.begin(), list.end(), file) == list.end()) list.push_back(file);
+    if (m_pFilesToCloseOnReset == nullptr || m_pFilesToCloseOnReset->Search(file) >= 0) return;
+    m_pFilesToCloseOnReset->Add(file);
 }
 
 void ENgcFileSystem::DeleteFileFromResetList(EFile* file)
 {
-    if (!m_pFilesToCloseOnReset) return;
-    std::vector<EFile*>& list = *m_pFilesToCloseOnReset;
-    const auto it = std::find(list.begin(), list.end(), file);
-    if (it != list.end()) list.erase(it);
+    if (m_pFilesToCloseOnReset == nullptr) return;
+    TArray<EFile*>& list = *m_pFilesToCloseOnReset;
+    const int32_t found = list.Search(file);
+    if (found < 0) return;
+    for (int32_t i = found; i + 1 < list.GetSize(); ++i) list[i] = list[i + 1];
+    list.SetSize(list.GetSize() - 1, list.GetAllocSize());
 }
 
 void ENgcFileSystem::ShutdownResetList()
 {
-    if (!m_pFilesToCloseOnReset) return;
-    for (EFile* file : *m_pFilesToCloseOnReset) Destroy(file);
-    m_pFilesToCloseOnReset.reset();
+    if (m_pFilesToCloseOnReset == nullptr) return;
+    for (int32_t i = 0; i < m_pFilesToCloseOnReset->GetSize(); ++i) {
+        EFile* file = (*m_pFilesToCloseOnReset)[i];
+        Destroy(file);
+    }
+    delete m_pFilesToCloseOnReset;
+    m_pFilesToCloseOnReset = nullptr;
 }
 
 void ENgcFileSystem::ResetForTest()
 {
     ResetBaseForTest();
-    m_pFilesToCloseOnReset.reset();
+    delete m_pFilesToCloseOnReset;
+    m_pFilesToCloseOnReset = nullptr;
 }
+
+// Built during static initialisation, as the console's global was, so it is
+// registered with the global managers before they start.
+namespace {
+[[maybe_unused]] const bool g_bUlmFileSysBuilt = (UlmFileSys(), true);
+}  // namespace
 
 ENgcFileSystem& UlmFileSys()
 {

@@ -5,10 +5,8 @@
 // open files through it.
 #pragma once
 
+#include "common/base/core/Array.h"
 #include "common/base/core/EFileSystem.h"
-
-#include <optional>
-#include <vector>
 
 class ENgcFileSystem : public EFileSystem {
 public:
@@ -26,14 +24,15 @@ public:
     void ShutdownResetList() override;
 
     // The reset list, or null while there is none.
-    const std::vector<EFile*>* GetResetList() const { return m_pFilesToCloseOnReset ? &*m_pFilesToCloseOnReset : nullptr; }
+    const TArray<EFile*>* GetResetList() const { return m_pFilesToCloseOnReset; }
 
     // Back to the state before Init: no rows, no list (files are not closed).
     void ResetForTest();
 
 private:
-    std::optional<std::vector<EFile*>> m_pFilesToCloseOnReset;
+    TArray<EFile*>* m_pFilesToCloseOnReset = nullptr;
 };
 
-// The global file system, built on first use and never torn down.
+// The global file system, built during static initialisation (or on an
+// earlier first use) and never torn down.
 ENgcFileSystem& UlmFileSys();

@@ -132,6 +132,8 @@ TEST_F(ContainerGraphTest, ContainersOfReferencesRoundTripInsideAGraph)
         holder.m_list.AddTail(&b);
         holder.m_list.AddTail(&a);
         holder.m_list.AddTail(nullptr);
+        holder.m_array.Add(&a);
+        holder.m_array.Add(&a);
 
         auto* copy = StorableCast<TestHolder>(holder.CreateCopy());
         ASSERT_NE(copy, nullptr);
@@ -158,6 +160,10 @@ TEST_F(ContainerGraphTest, ContainersOfReferencesRoundTripInsideAGraph)
         EXPECT_EQ(List::GetData(List::Next(node)), ca);
         EXPECT_EQ(List::GetData(List::Next(List::Next(node))), nullptr);
 
+        ASSERT_EQ(copy->m_array.GetSize(), 2);
+        EXPECT_EQ(copy->m_array[0], ca);
+        EXPECT_EQ(copy->m_array[1], ca);
+
         ca->SafeDelete();
         cb->SafeDelete();
         copy->SafeDelete();
@@ -170,13 +176,14 @@ TEST_F(ContainerGraphTest, CountsBeyondTheDataFailTheGraph)
     TestHolder holder;
     holder.m_tree.SetValue(1, &a);
     holder.m_list.AddTail(&a);
+    holder.m_array.Add(&a);
     const std::vector<uint8_t> good = GraphBytes(&holder);
     // The TestNode group comes first, so the holder's body follows the
     // count, three groups and the node's body: bucket count and entry count
     // of the empty table, the tree's count, key and reference, then the
-    // list's count.
+    // list's count and reference, then the array's count.
     const size_t body = 4 + 3 * 10 + 13;
-    for (size_t countAt : {body + 8, body + 20}) {
+    for (size_t countAt : {body + 8, body + 20, body + 28}) {
         std::vector<uint8_t> bad = good;
         StoreBE32(&bad[countAt], 0x10000000u);
         bool error = false;

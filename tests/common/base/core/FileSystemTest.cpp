@@ -97,10 +97,10 @@ TEST_F(FileSystemTest, IdenticalRowsAreKeptOnce)
     m_fs.RegisterFileCreator(kAnyDevice, EFile::IOM_READ, kAnyAccess, ".arc", Make<'A'>);
     m_fs.RegisterFileCreator(kAnyDevice, EFile::IOM_READ, kAnyAccess, "arc", Make<'A'>);
     m_fs.RegisterFileCreator(kAnyDevice, EFile::IOM_READ, kAnyAccess, "arcx", Make<'A'>);
-    ASSERT_EQ(m_fs.GetCreators().size(), 1u) << "a leading dot is skipped and 3 characters kept";
+    ASSERT_EQ(m_fs.GetCreators().GetSize(), 1) << "a leading dot is skipped and 3 characters kept";
     EXPECT_STREQ(m_fs.GetCreators()[0].m_ext, "arc");
     m_fs.RegisterFileCreator(kAnyDevice, EFile::IOM_READ, kAnyAccess, "arc", Make<'B'>);
-    EXPECT_EQ(m_fs.GetCreators().size(), 2u);
+    EXPECT_EQ(m_fs.GetCreators().GetSize(), 2);
 }
 
 TEST_F(FileSystemTest, EqualScoresGoToTheFirstRegistered)
@@ -142,15 +142,29 @@ TEST_F(FileSystemTest, AccessAsksForACheckAndClosesTheFileAtOnce)
     EXPECT_FALSE(m_fs.Access("x.gone", "rb", kAnyDevice, EFile::AM_RANDOM_ACCESS));
 }
 
-TEST_F(FileSystemTest, InitOnlyOnceAndShutdownEmptiesTheTable)
+TEST_F(FileSystemTest, InitOnlyOnce)
 {
     EXPECT_TRUE(m_fs.Init(EFile::DT_HOST));
     EXPECT_FALSE(m_fs.Init(EFile::DT_DVD));
     EXPECT_EQ(m_fs.GetDefaultDeviceType(), EFile::DT_HOST);
     EXPECT_FALSE(m_fs.HDDInitialized());
-    m_fs.RegisterFileCreator(kAnyDevice, kAnyMode, kAnyAccess, nullptr, Make<'A'>);
-    m_fs.ManagedShutdown();
-    EXPECT_TRUE(m_fs.GetCreators().empty());
+}
+
+TEST(FileSystemManager, InitStartsTheManagersAndTheirShutdownEmptiesTheTable)
+{
+    EGlobalManager::ResetForTest();
+    {
+        EFileSystem fs;
+        EXPECT_EQ(EGlobalManager::GetClientCount(), 1);
+        fs.RegisterFileCreator(kAnyDevice, kAnyMode, kAnyAccess, nullptr, Make<'A'>);
+        EXPECT_TRUE(fs.Init(EFile::DT_DVD));
+        EXPECT_TRUE(EGlobalManager::IsStartupComplete());
+        EXPECT_EQ(EGlobalManager::GetStartedCount(), 1);
+        EGlobalManager::Shutdown();
+        EXPECT_EQ(fs.GetCreators().GetSize(), 0);
+    }
+    EXPECT_EQ(EGlobalManager::GetClientCount(), 0);
+    EGlobalManager::ResetForTest();
 }
 
 TEST(FileName, PathsSplitIntoDriveDirectoryNameAndExtension)

@@ -152,7 +152,7 @@ TEST(Stream, GrowingStreamReportsWhatItPlacedWhenABlockIsRefused)
 {
     std::vector<uint8_t> data(6000, 0x11);
     EMemoryWriteStream s;
-    AllocFaultScope oneBlock(1);
+    AllocFaultScope oneBlock(2);  // the first block and the list of blocks
     EXPECT_EQ(s.Write(data.data(), 6000), 4096);
     EXPECT_EQ(s.GetLength(), 4096u);
 }

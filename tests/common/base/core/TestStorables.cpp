@@ -37,7 +37,7 @@ void TestLeaf::Read(EStream& s)
 void TestFive::Write(EStream& s) const { s.WriteExact(m_bytes, sizeof m_bytes); }
 void TestFive::Read(EStream& s) { s.ReadExact(m_bytes, sizeof m_bytes); }
 
-void TestHolder::Write(EStream& s) const { s << m_table << m_tree << m_list; }
-void TestHolder::Read(EStream& s) { s >> m_table >> m_tree >> m_list; }
+void TestHolder::Write(EStream& s) const { s << m_table << m_tree << m_list << m_array; }
+void TestHolder::Read(EStream& s) { s >> m_table >> m_tree >> m_list >> m_array; }
 
 uint32_t KeyOf(const char* name) { return EChecksum::Compute(name); }

@@ -60,6 +60,7 @@ public:
 // Type keys, as the graph stores them.
 uint32_t KeyOf(const char* name);
 
+#include "common/base/core/Array.h"
 #include "common/base/core/HashTable.h"
 #include "common/base/core/NodeList.h"
 #include "common/base/core/RedBlackTree.h"
@@ -76,4 +77,5 @@ public:
     THashTable<unsigned int, TestNode*> m_table{5};
     TRedBlackTree<unsigned int, TestNode*> m_tree;
     TNodeList<TestNode*> m_list{false};
+    TArray<TestNode*> m_array;
 };

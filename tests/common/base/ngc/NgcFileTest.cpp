@@ -197,7 +197,9 @@ TEST_F(NgcFileTest, ResetListClosesItsFilesInOrderOnce)
     for (EFile* f : files) fs.AddFileToResetList(f);
     fs.AddFileToResetList(files[0]);
     fs.DeleteFileFromResetList(files[1]);
-    EXPECT_EQ(*fs.GetResetList(), (std::vector<EFile*>{files[0], files[2]}));
+    ASSERT_EQ(fs.GetResetList()->GetSize(), 2);
+    EXPECT_EQ((*fs.GetResetList())[0], files[0]);
+    EXPECT_EQ((*fs.GetResetList())[1], files[2]);
     fs.ShutdownResetList();
     EXPECT_EQ(fs.GetResetList(), nullptr);
     EXPECT_EQ(CountedFile::s_live, 1);
@@ -205,7 +207,7 @@ TEST_F(NgcFileTest, ResetListClosesItsFilesInOrderOnce)
     EXPECT_EQ(fs.GetResetList(), nullptr) << "nothing is listed before the list exists";
     files[1]->Destroy();
     fs.InitResetFileList();
-    EXPECT_TRUE(fs.GetResetList()->empty());
+    EXPECT_EQ(fs.GetResetList()->GetSize(), 0);
 }
 
 }  // namespace

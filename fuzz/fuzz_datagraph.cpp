@@ -12,10 +12,10 @@
 #include "common/base/core/EBoundTreeNode.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/base/core/EMemoryStreams.h"
+#include "fuzz/FuzzSeeds.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,9 +236,9 @@ void TreeFromFile(const uint8_t* data, size_t size)
 
 void WriteSeed(const std::string& dir, const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out.put(static_cast<char>(mode));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::vector<uint8_t> seed{mode};
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    WriteFuzzSeed(dir, name, seed);
 }
 
 void WriteSeeds(const std::string& dir)
@@ -276,10 +276,7 @@ void WriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* dir = std::getenv("OV_FUZZ_SEEDS_DIR")) {
-        WriteSeeds(dir);
-        std::exit(0);
-    }
+    WriteFuzzSeedsIfAsked(WriteSeeds);
     return 0;
 }
 

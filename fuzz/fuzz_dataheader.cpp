@@ -9,11 +9,11 @@
 #include "common/base/core/ByteStream.h"
 #include "common/base/core/EDataHeader.h"
 #include "common/base/core/EMemoryFile.h"
+#include "fuzz/FuzzSeeds.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -56,8 +56,7 @@ void WriteSeeds(const std::string& dir)
             w.PutBE32(3);
             w.PutBytes("abc", 3);
         }
-        std::ofstream out(dir + "/kind-" + std::to_string(i), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(w.Bytes().data()), static_cast<std::streamsize>(w.Bytes().size()));
+        WriteFuzzSeed(dir, "kind-" + std::to_string(i), w.Bytes());
     }
 }
 
@@ -65,10 +64,7 @@ void WriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* dir = std::getenv("OV_FUZZ_SEEDS_DIR")) {
-        WriteSeeds(dir);
-        std::exit(0);
-    }
+    WriteFuzzSeedsIfAsked(WriteSeeds);
     return 0;
 }
 

@@ -99,6 +99,16 @@ bool ReadEntries(Source& s, TNodeList<V>& list)
     return true;
 }
 
+// Each entry's 32-bit key and value, in the container's own order.
+template <class Container>
+void WriteKeyedEntries(EStream& s, const Container& c)
+{
+    for (auto it = c.Head(); it; it = Container::Next(it)) {
+        s << static_cast<uint32_t>(Container::GetKey(it));
+        WriteValue(s, Container::GetValue(it));
+    }
+}
+
 // The array's size is set to the count first, as the console did.
 template <class Source, class V, class Allocator>
 bool ReadEntries(Source& s, TArray<V, Allocator>& array)
@@ -126,28 +136,22 @@ Source& ReadContainer(Source& s, Container& c)
 
 }  // namespace container_stream_detail
 
+// Bucket count, entry count, then the entries in insertion order.
 template <class V>
 EStream& operator<<(EStream& s, const THashTable<unsigned int, V>& table)
 {
-    using Table = THashTable<unsigned int, V>;
     s << static_cast<uint32_t>(table.GetTableSize()) << static_cast<uint32_t>(table.GetSize());
-    for (auto it = table.Head(); it; it = Table::Next(it)) {
-        s << static_cast<uint32_t>(Table::GetKey(it));
-        container_stream_detail::WriteValue(s, Table::GetValue(it));
-    }
+    container_stream_detail::WriteKeyedEntries(s, table);
     return s;
 }
 
+// Entry count, then the entries in ascending key order.
 template <class V>
     requires container_stream_detail::StorablePointer<V>
 EStream& operator<<(EStream& s, const TRedBlackTree<unsigned int, V>& tree)
 {
-    using Tree = TRedBlackTree<unsigned int, V>;
     s << static_cast<uint32_t>(tree.GetSize());
-    for (auto it = tree.Head(); it; it = Tree::Next(it)) {
-        s << static_cast<uint32_t>(Tree::GetKey(it));
-        container_stream_detail::WriteValue(s, Tree::GetValue(it));
-    }
+    container_stream_detail::WriteKeyedEntries(s, tree);
     return s;
 }
 
@@ -171,37 +175,19 @@ EStream& operator<<(EStream& s, const TArray<V, Allocator>& array)
     return s;
 }
 
-template <class V, class Allocator>
-    requires container_stream_detail::StorablePointer<V>
-EStream& operator>>(EStream& s, TArray<V, Allocator>& array)
-{
-    return container_stream_detail::ReadContainer(s, array);
-}
-
-template <class V>
-EStream& operator>>(EStream& s, THashTable<unsigned int, V>& table)
+// Hash tables and trees are read from streams and files alike; node lists
+// and arrays from streams.
+template <ReadSource Source, class V>
+Source& operator>>(Source& s, THashTable<unsigned int, V>& table)
 {
     return container_stream_detail::ReadContainer(s, table);
 }
 
-template <class V>
-EFile& operator>>(EFile& f, THashTable<unsigned int, V>& table)
-{
-    return container_stream_detail::ReadContainer(f, table);
-}
-
-template <class V>
+template <ReadSource Source, class V>
     requires container_stream_detail::StorablePointer<V>
-EStream& operator>>(EStream& s, TRedBlackTree<unsigned int, V>& tree)
+Source& operator>>(Source& s, TRedBlackTree<unsigned int, V>& tree)
 {
     return container_stream_detail::ReadContainer(s, tree);
-}
-
-template <class V>
-    requires container_stream_detail::StorablePointer<V>
-EFile& operator>>(EFile& f, TRedBlackTree<unsigned int, V>& tree)
-{
-    return container_stream_detail::ReadContainer(f, tree);
 }
 
 template <class V>
@@ -209,4 +195,11 @@ template <class V>
 EStream& operator>>(EStream& s, TNodeList<V>& list)
 {
     return container_stream_detail::ReadContainer(s, list);
+}
+
+template <class V, class Allocator>
+    requires container_stream_detail::StorablePointer<V>
+EStream& operator>>(EStream& s, TArray<V, Allocator>& array)
+{
+    return container_stream_detail::ReadContainer(s, array);
 }

@@ -1,51 +1,11 @@
 #include "common/base/core/FileOperators.h"
 
-#include "common/base/core/SourceRead.h"
-
 namespace {
 
 // The string reader gathers its text in pieces of this many characters.
 constexpr int kStringPiece = 63;
 
 }  // namespace
-
-EFile& operator>>(EFile& f, uint32_t& v)
-{
-    ReadBE32(f, v);
-    return f;
-}
-
-EFile& operator>>(EFile& f, int32_t& v)
-{
-    uint32_t u = 0;
-    ReadBE32(f, u);
-    v = static_cast<int32_t>(u);
-    return f;
-}
-
-EFile& operator>>(EFile& f, float& v)
-{
-    ReadBEF32(f, v);
-    return f;
-}
-
-EFile& operator>>(EFile& f, EVec3& v)
-{
-    ReadVec3(f, v);
-    return f;
-}
-
-EFile& operator>>(EFile& f, EBound3& b)
-{
-    ReadBound3(f, b);
-    return f;
-}
-
-EFile& operator>>(EFile& f, EBoundSphere& b)
-{
-    ReadBoundSphere(f, b);
-    return f;
-}
 
 // The console looped until it met a zero byte, also past the end of the file;
 // here the end of the data ends the text.

@@ -9,16 +9,14 @@
 #include "common/base/core/EStorable.h"
 #include "common/base/core/EString.h"
 #include "common/base/core/GraphReader.h"
+#include "common/base/core/SourceRead.h"
 
 #include <concepts>
 #include <cstdint>
 
-EFile& operator>>(EFile& f, uint32_t& v);
-EFile& operator>>(EFile& f, int32_t& v);
-EFile& operator>>(EFile& f, float& v);
-EFile& operator>>(EFile& f, EVec3& v);
-EFile& operator>>(EFile& f, EBound3& b);
-EFile& operator>>(EFile& f, EBoundSphere& b);
+// Plain values and maths types are read through the operators of
+// SourceRead.h, shared with streams.
+
 // Bytes up to and including a zero byte, of any length; the end of the file
 // stops it with the error set.
 EFile& operator>>(EFile& f, EString& text);

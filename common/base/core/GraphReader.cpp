@@ -116,13 +116,8 @@ EStorable* ReadRoot(Source& s, EGraphTable& table, const ETypeInfo& rootType)
     return root->GetTypeInfo()->IsDerivedFrom(rootType) ? root : nullptr;
 }
 
-}  // namespace
-
-EGraphReadLock::EGraphReadLock() { OSLockMutex(&GraphReadMutex()); }
-EGraphReadLock::~EGraphReadLock() { OSUnlockMutex(&GraphReadMutex()); }
-
 template <class Source>
-EStorable* ReadGraph(Source& s, uint32_t count, const ETypeInfo& rootType)
+EStorable* ReadGraphFrom(Source& s, uint32_t count, const ETypeInfo& rootType)
 {
     if (count == 0 || s.HasError()) return nullptr;
     // Graphs do not nest, and each object needs at least its separator.
@@ -148,12 +143,12 @@ EStorable* ReadGraph(Source& s, uint32_t count, const ETypeInfo& rootType)
 }
 
 template <class Source>
-EStorable* ReadReference(Source& s, const ETypeInfo& type)
+EStorable* ReadReferenceFrom(Source& s, const ETypeInfo& type)
 {
     uint32_t value = 0;
     if (!ReadBE32(s, value) || value == 0) return nullptr;
     EGraphTable* table = s.GetGraphTable();
-    if (table == nullptr) return ReadGraph(s, value, type);
+    if (table == nullptr) return ReadGraphFrom(s, value, type);
     EStorable* object = value <= table->GetCount() ? table->At(value - 1) : nullptr;
     if (object == nullptr || !object->GetTypeInfo()->IsDerivedFrom(type)) {
         s.SetError();
@@ -163,7 +158,12 @@ EStorable* ReadReference(Source& s, const ETypeInfo& type)
     return object;
 }
 
-template EStorable* ReadGraph<EStream>(EStream&, uint32_t, const ETypeInfo&);
-template EStorable* ReadGraph<EFile>(EFile&, uint32_t, const ETypeInfo&);
-template EStorable* ReadReference<EStream>(EStream&, const ETypeInfo&);
-template EStorable* ReadReference<EFile>(EFile&, const ETypeInfo&);
+}  // namespace
+
+EGraphReadLock::EGraphReadLock() { OSLockMutex(&GraphReadMutex()); }
+EGraphReadLock::~EGraphReadLock() { OSUnlockMutex(&GraphReadMutex()); }
+
+EStorable* ReadGraph(EStream& s, uint32_t count, const ETypeInfo& rootType) { return ReadGraphFrom(s, count, rootType); }
+EStorable* ReadGraph(EFile& f, uint32_t count, const ETypeInfo& rootType) { return ReadGraphFrom(f, count, rootType); }
+EStorable* ReadReference(EStream& s, const ETypeInfo& type) { return ReadReferenceFrom(s, type); }
+EStorable* ReadReference(EFile& f, const ETypeInfo& type) { return ReadReferenceFrom(f, type); }

@@ -71,15 +71,10 @@ public:
 
 // The rest of a graph of count objects whose root must be a rootType; null,
 // with the source's error set, when anything is wrong.
-template <class Source>
-EStorable* ReadGraph(Source& s, uint32_t count, const ETypeInfo& rootType);
+EStorable* ReadGraph(EStream& s, uint32_t count, const ETypeInfo& rootType);
+EStorable* ReadGraph(EFile& f, uint32_t count, const ETypeInfo& rootType);
 
 // One object reference: inside a graph the table's object, outside one a
 // whole new graph. A reference to an object that is not a type is an error.
-template <class Source>
-EStorable* ReadReference(Source& s, const ETypeInfo& type);
-
-extern template EStorable* ReadGraph<EStream>(EStream&, uint32_t, const ETypeInfo&);
-extern template EStorable* ReadGraph<EFile>(EFile&, uint32_t, const ETypeInfo&);
-extern template EStorable* ReadReference<EStream>(EStream&, const ETypeInfo&);
-extern template EStorable* ReadReference<EFile>(EFile&, const ETypeInfo&);
+EStorable* ReadReference(EStream& s, const ETypeInfo& type);
+EStorable* ReadReference(EFile& f, const ETypeInfo& type);

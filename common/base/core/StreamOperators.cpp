@@ -2,7 +2,6 @@
 
 #include "common/base/core/ByteOrder.h"
 #include "common/base/core/EGraphWriter.h"
-#include "common/base/core/SourceRead.h"
 
 namespace {
 
@@ -51,70 +50,6 @@ EStream& operator<<(EStream& s, const EStorable* object)
     } else {
         s.WriteStructure(*object);
     }
-    return s;
-}
-
-EStream& operator>>(EStream& s, uint8_t& v)
-{
-    ReadU8(s, v);
-    return s;
-}
-
-EStream& operator>>(EStream& s, uint16_t& v)
-{
-    ReadBE16(s, v);
-    return s;
-}
-
-EStream& operator>>(EStream& s, int32_t& v)
-{
-    uint32_t u = 0;
-    ReadBE32(s, u);
-    v = static_cast<int32_t>(u);
-    return s;
-}
-
-EStream& operator>>(EStream& s, uint32_t& v)
-{
-    ReadBE32(s, v);
-    return s;
-}
-
-EStream& operator>>(EStream& s, float& v)
-{
-    ReadBEF32(s, v);
-    return s;
-}
-
-EStream& operator>>(EStream& s, bool& v)
-{
-    uint8_t byte = 0;
-    ReadU8(s, byte);
-    v = byte != 0;
-    return s;
-}
-
-EStream& operator>>(EStream& s, EVec3& v)
-{
-    ReadVec3(s, v);
-    return s;
-}
-
-EStream& operator>>(EStream& s, EBound3& b)
-{
-    ReadBound3(s, b);
-    return s;
-}
-
-EStream& operator>>(EStream& s, EBoundSphere& b)
-{
-    ReadBoundSphere(s, b);
-    return s;
-}
-
-EStream& operator>>(EStream& s, EMat4& m)
-{
-    for (float& element : m.d) ReadBEF32(s, element);
     return s;
 }
 

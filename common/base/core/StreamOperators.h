@@ -13,6 +13,7 @@
 #include "common/base/core/EStream.h"
 #include "common/base/core/EString.h"
 #include "common/base/core/GraphReader.h"
+#include "common/base/core/SourceRead.h"
 
 #include <concepts>
 #include <cstdint>
@@ -33,17 +34,9 @@ EStream& operator<<(EStream& s, const EMat4& m);
 EStream& operator<<(EStream& s, const EString& text);
 EStream& operator<<(EStream& s, const EStorable* object);
 
-EStream& operator>>(EStream& s, uint8_t& v);
-EStream& operator>>(EStream& s, uint16_t& v);
-EStream& operator>>(EStream& s, int32_t& v);
-EStream& operator>>(EStream& s, uint32_t& v);
-EStream& operator>>(EStream& s, float& v);
-// Any non-zero byte is true.
-EStream& operator>>(EStream& s, bool& v);
-EStream& operator>>(EStream& s, EVec3& v);
-EStream& operator>>(EStream& s, EBound3& b);
-EStream& operator>>(EStream& s, EBoundSphere& b);
-EStream& operator>>(EStream& s, EMat4& m);
+// Plain values and maths types read back through the operators of
+// SourceRead.h, shared with files.
+
 // Through ReadString with a 1,024-byte buffer.
 EStream& operator>>(EStream& s, EString& text);
 

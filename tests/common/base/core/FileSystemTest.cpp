@@ -1,29 +1,11 @@
 #include "common/base/core/EFileSystem.h"
+#include "tests/common/base/core/FakeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// A file that only records its creator and its destruction.
-class FakeFile : public EFile {
-public:
-    explicit FakeFile(char creator) : m_creator(creator) { ++s_live; }
-    ~FakeFile() override { --s_live; }
-    void Destroy() override { delete this; }
-    uint32_t Read(void*, uint32_t) override { return 0; }
-    uint32_t Write(const void*, uint32_t) override { return 0; }
-    int32_t Seek(int32_t, SeekType) override { return 0; }
-    int32_t Tell() const override { return 0; }
-    bool Flush() override { return true; }
-    ErrorCode GetLastError() const override { return ER_NONE; }
-    void* GetSystemHandle() const override { return nullptr; }
-
-    char m_creator;
-    static int s_live;
-};
-int FakeFile::s_live = 0;
 
 EFile::AccessMode s_lastAccess = EFile::AM_UNSPECIFIED;
 

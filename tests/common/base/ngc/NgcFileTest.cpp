@@ -2,6 +2,7 @@
 #include "common/base/ngc/ENgcFile.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/base/ngc/ESkarrowFile.h"
+#include "tests/common/base/core/FakeFile.h"
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/platform/dvd/DiscFolder.h"
 
@@ -172,27 +173,11 @@ TEST_F(NgcFileTest, CSeeksFollowC)
     efclose(file);
 }
 
-// A file that counts its destruction, for the reset list.
-class CountedFile : public EFile {
-public:
-    CountedFile() { ++s_live; }
-    ~CountedFile() override { --s_live; }
-    void Destroy() override { delete this; }
-    uint32_t Read(void*, uint32_t) override { return 0; }
-    uint32_t Write(const void*, uint32_t) override { return 0; }
-    int32_t Seek(int32_t, SeekType) override { return 0; }
-    int32_t Tell() const override { return 0; }
-    bool Flush() override { return true; }
-    ErrorCode GetLastError() const override { return ER_NONE; }
-    void* GetSystemHandle() const override { return nullptr; }
-    static int s_live;
-};
-int CountedFile::s_live = 0;
 
 TEST_F(NgcFileTest, ResetListClosesItsFilesInOrderOnce)
 {
     ENgcFileSystem& fs = UlmFileSys();
-    EFile* files[3] = {new CountedFile, new CountedFile, new CountedFile};
+    EFile* files[3] = {new FakeFile, new FakeFile, new FakeFile};
     ASSERT_NE(fs.GetResetList(), nullptr);
     for (EFile* f : files) fs.AddFileToResetList(f);
     fs.AddFileToResetList(files[0]);
@@ -202,7 +187,7 @@ TEST_F(NgcFileTest, ResetListClosesItsFilesInOrderOnce)
     EXPECT_EQ((*fs.GetResetList())[1], files[2]);
     fs.ShutdownResetList();
     EXPECT_EQ(fs.GetResetList(), nullptr);
-    EXPECT_EQ(CountedFile::s_live, 1);
+    EXPECT_EQ(FakeFile::s_live, 1);
     fs.AddFileToResetList(files[1]);
     EXPECT_EQ(fs.GetResetList(), nullptr) << "nothing is listed before the list exists";
     files[1]->Destroy();

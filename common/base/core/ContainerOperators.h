@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <type_traits>
 
-// The largest bucket count a stored hash table may ask for; the engine's
-// tables hold a few hundred entries.
-constexpr uint32_t kMaxStreamedTableSize = 1u << 20;
+// The largest bucket count a stored hash table may ask for (half a megabyte
+// of buckets); the engine's streamed tables hold a few hundred entries.
+constexpr uint32_t kMaxStreamedTableSize = 1u << 16;
 
 namespace container_stream_detail {
 

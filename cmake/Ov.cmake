@@ -66,7 +66,13 @@ function(ov_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ov_test_main GTest::gtest)
   endif()
   ov_link_allocation_functions(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(OV_SANITIZE)
+    # A sanitized process is slow to start: one process per program, not per case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # ov_fuzz(<name> SOURCES ... [LINKS ...]): one libFuzzer target (fuzz preset only).

@@ -1,5 +1,6 @@
 #include "common/base/core/EString.h"
 
+#include "common/base/core/Array.h"
 #include "common/base/core/CharClass.h"
 #include "common/base/stdio/Sprintf.h"
 
@@ -158,6 +159,18 @@ bool EString::GetNextTokenInString(const char* delimiters, unsigned& start, unsi
     start = first;
     end = last;
     return true;
+}
+
+int EString::Tokenize(const char* delimiters, TArray<EString, TArrayDefaultAllocator>& out) const
+{
+    if (IsEmpty()) return 0;
+    unsigned start = 0;
+    unsigned end = 0;
+    while (GetNextTokenInString(delimiters, start, end)) {
+        out.Add(Mid(static_cast<int>(start), static_cast<int>(end - start)));
+        start = end + 1;
+    }
+    return out.GetSize();
 }
 
 EString EString::ExtractFilename() const

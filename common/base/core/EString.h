@@ -5,6 +5,10 @@
 // thread uses an instance at a time.
 #pragma once
 
+template <class T, class Allocator>
+class TArray;
+struct TArrayDefaultAllocator;
+
 class EString {
 public:
     EString() : m_p(m_null) {}
@@ -53,6 +57,9 @@ public:
     // the next delimiter or the end. Sets [start, end) and returns true, or
     // returns false when no token remains.
     bool GetNextTokenInString(const char* delimiters, unsigned& start, unsigned& end) const;
+    // Appends every token to out and returns out's element count; an empty
+    // string leaves out alone and returns 0.
+    int Tokenize(const char* delimiters, TArray<EString, TArrayDefaultAllocator>& out) const;
     // The text after the last '/' or '\\' or, when there is none, the last
     // ':'; the whole text when none occurs.
     EString ExtractFilename() const;

@@ -15,7 +15,7 @@ EHashTable::~EHashTable()
 
 void EHashTable::FreeTable()
 {
-    if (m_table != &m_pOnlyBucket) ContainerHeapFree(m_table);
+    if (m_table != &m_pOnlyBucket) ContainerMainFree(m_table);
     m_table = nullptr;
 }
 
@@ -24,7 +24,7 @@ void EHashTable::FreeTable()
 bool EHashTable::AdoptTable(int32_t tableSize)
 {
     if (tableSize < 1) tableSize = 1;
-    auto** table = static_cast<EHashTableNode**>(ContainerHeapAlloc(size_t(tableSize) * sizeof(EHashTableNode*)));
+    auto** table = static_cast<EHashTableNode**>(ContainerMainAlloc(size_t(tableSize) * sizeof(EHashTableNode*)));
     if (!table) return false;
     FreeTable();
     m_table = table;

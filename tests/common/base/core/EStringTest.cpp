@@ -1,4 +1,5 @@
 #include "common/base/core/EString.h"
+#include "common/base/core/Array.h"
 
 #include <gtest/gtest.h>
 
@@ -143,16 +144,13 @@ TEST(EString, LeftAndMidStayInsideTheText)
     }
 }
 
-// The loop that Tokenize runs over GetNextTokenInString.
 std::vector<std::string> Tokens(const EString& s, const char* delimiters)
 {
+    TArray<EString> out;
+    const int count = s.Tokenize(delimiters, out);
+    EXPECT_EQ(count, out.GetSize());
     std::vector<std::string> tokens;
-    unsigned start = 0;
-    unsigned end = 0;
-    while (s.GetNextTokenInString(delimiters, start, end)) {
-        tokens.emplace_back(s.Mid(static_cast<int>(start), static_cast<int>(end - start)).c_str());
-        start = end + 1;
-    }
+    for (int i = 0; i < out.GetSize(); ++i) tokens.emplace_back(out[i].c_str());
     return tokens;
 }
 
@@ -165,6 +163,15 @@ TEST(EString, TokensSkipRunsOfDelimiters)
     EXPECT_EQ(Tokens("abc", ","), V{"abc"});
     EXPECT_EQ(Tokens("a, b;c", ", ;"), (V{"a", "b", "c"}));
     EXPECT_EQ(Tokens("a b", nullptr), V{"a b"});
+
+    // Tokens are appended after what the array already holds, and the count
+    // returned is the array's.
+    TArray<EString> out;
+    out.Add(EString("x"));
+    EXPECT_EQ(EString("p q").Tokenize(" ", out), 3);
+    EXPECT_STREQ(out[2].c_str(), "q");
+    EXPECT_EQ(EString("").Tokenize(" ", out), 0);
+    EXPECT_EQ(out.GetSize(), 3);
 
     unsigned start = 7;
     unsigned end = 99;

@@ -148,6 +148,20 @@ TEST(RedBlackTree, RemovingANodeWithTwoChildrenKeepsItsSuccessorsAddress)
     EXPECT_TRUE(IsValidTree(t));
 }
 
+TEST(RedBlackTree, RemovalDuringAWalkKeepsTheOtherNodes)
+{
+    Tree t;
+    for (unsigned k = 0; k < 50; ++k) t.Insert(k * 7 % 50, k, false);
+    for (auto it = t.Head(); it;) {
+        auto next = Tree::Next(it);
+        if (Tree::GetKey(it) % 2) t.Remove(it);
+        it = next;
+    }
+    EXPECT_EQ(t.GetSize(), 25);
+    for (auto it = t.Head(); it; it = Tree::Next(it)) EXPECT_EQ(Tree::GetKey(it) % 2, 0u);
+    EXPECT_TRUE(IsValidTree(t));
+}
+
 TEST(RedBlackTree, AssignmentCopiesDuplicatesAndEmptiesWithAnEmptyTree)
 {
     Tree a, b, empty;

@@ -25,9 +25,10 @@ struct Registry {
     std::vector<Entry> entries;
 };
 
+// Never destroyed: a resource released by a static destructor still finds it.
 Registry& TheRegistry()
 {
-    static Registry registry;
+    static Registry& registry = *new Registry;
     return registry;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The text allocates quick-data blocks 8-byte aligned.
+// Quick-data blocks are 8-byte aligned, as the console allocated them.
 constexpr uint32_t kBlockAlignment = 8;
 
 // Copies the planned images into a zero-filled block and checks its tables.

@@ -42,6 +42,14 @@ function(ov_library name)
   endif()
 endfunction()
 
+# Every program links the foundation's allocation functions (the global
+# operator new and delete) once the foundation provides them.
+function(ov_link_allocation_functions target)
+  if(TARGET base_tovalloc_functions)
+    target_link_libraries(${target} PRIVATE base_tovalloc_functions)
+  endif()
+endfunction()
+
 # ov_test(<name> SOURCES ... [LINKS ...]): one GoogleTest executable, its
 # cases registered with CTest one by one.
 find_package(GTest QUIET)
@@ -51,6 +59,7 @@ function(ov_test name)
   add_executable(${name} ${ARG_SOURCES})
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
+  ov_link_allocation_functions(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -60,6 +69,7 @@ function(ov_fuzz name)
   add_executable(${name} ${ARG_SOURCES})
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  ov_link_allocation_functions(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY OV_FUZZ_TARGETS ${name})
 endfunction()

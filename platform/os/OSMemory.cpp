@@ -8,6 +8,17 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_ASAN 1
+#endif
+#endif
+#if defined(OV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kMB = 1024 * 1024;
@@ -87,10 +98,10 @@ void MapOnce()
 OSMemoryLayout OSGetMemoryLayout(OSMemoryProfile profile)
 {
     switch (profile) {
-    case OSMemoryProfile::Console: return {kLinkAreaSize, 24 * kMB, 64 * kMB};
+    case OSMemoryProfile::Console: return {kLinkAreaSize, 24 * kMB, 64 * kMB, 64 * kMB};
     case OSMemoryProfile::Host: break;
     }
-    return {kLinkAreaSize, 64 * kMB, 128 * kMB};
+    return {kLinkAreaSize, 64 * kMB, 128 * kMB, 128 * kMB};
 }
 
 void OSSetMemoryProfile(OSMemoryProfile profile) { s_window.profile = profile; }
@@ -108,6 +119,10 @@ void OSResetMemoryForTest(OSMemoryProfile profile)
     MapOnce();
     // Dropping and re-faulting the pages is the cheap way to zero-fill the whole window.
     madvise(s_window.base, s_window.size, MADV_DONTNEED);
+#if defined(OV_ASAN)
+    // Heaps poison what they manage; a window laid out afresh is all usable again.
+    __asan_unpoison_memory_region(s_window.base, s_window.size);
+#endif
     LayOut(profile);
 }
 

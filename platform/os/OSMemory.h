@@ -20,6 +20,7 @@ struct OSMemoryLayout {
     uint32_t linkAreaSize;
     uint32_t mem1Size;
     uint32_t mem2Size;
+    uint32_t mem2HeapCap;  // the most of MEM2 the memory start-up divides among the heaps
 };
 
 // The sizes a profile gives; every part is a multiple of 64 bytes.

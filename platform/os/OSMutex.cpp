@@ -1,19 +1,28 @@
-// Until the one-at-a-time scheduler exists, threads are plain host threads:
-// one process-wide host lock guards every OS mutex's owner and count.
 #include "platform/os/OSMutex.h"
 
-#include <condition_variable>
-#include <mutex>
+#include "platform/os/OSScheduler.h"
+
+using namespace os_internal;
 
 namespace {
 
-std::mutex s_guard;
-std::condition_variable s_released;
-
-OSThread* Self()
+void Take(OSMutex* mutex, OSThread* self)
 {
-    thread_local char identity;
-    return reinterpret_cast<OSThread*>(&identity);
+    mutex->thread = self;
+    mutex->count = 1;
+    LinkHeldMutex(self, mutex);
+}
+
+// Takes the mutex or a further level of it; false when another thread owns it.
+bool TryTake(OSMutex* mutex, OSThread* self)
+{
+    if (!mutex->thread) {
+        Take(mutex, self);
+        return true;
+    }
+    if (mutex->thread != self) return false;
+    ++mutex->count;
+    return true;
 }
 
 }  // namespace
@@ -22,27 +31,35 @@ void OSInitMutex(OSMutex* mutex) { *mutex = OSMutex{}; }
 
 void OSLockMutex(OSMutex* mutex)
 {
-    std::unique_lock lock(s_guard);
-    s_released.wait(lock, [&] { return mutex->thread == nullptr || mutex->thread == Self(); });
-    mutex->thread = Self();
-    ++mutex->count;
+    Lock lk(Sched().lock);
+    OSThread* const self = Self();
+    const bool console = CallerIsConsole();
+    if (console) Dispatch(lk, self);
+    while (!TryTake(mutex, self)) {
+        if (console) Block(lk, self, &mutex->queue, mutex);
+        else ForeignWait(lk, [mutex] { return mutex->thread == nullptr; });
+    }
 }
 
 void OSUnlockMutex(OSMutex* mutex)
 {
-    std::lock_guard lock(s_guard);
-    if (mutex->thread != Self() || mutex->count <= 0) return;
-    if (--mutex->count == 0) {
-        mutex->thread = nullptr;
-        s_released.notify_all();
-    }
+    Scheduler& s = Sched();
+    Lock lk(s.lock);
+    OSThread* const self = Self();
+    if (mutex->thread != self || mutex->count <= 0) return;
+    if (--mutex->count > 0) return;
+    mutex->thread = nullptr;
+    UnlinkHeldMutex(self, mutex);
+    WakeAll(s, &mutex->queue);
+    s.foreignWake.notify_all();
+    UpdateEffectivePriority(self);
+    Reschedule(lk);
 }
 
 bool OSTryLockMutex(OSMutex* mutex)
 {
-    std::lock_guard lock(s_guard);
-    if (mutex->thread != nullptr && mutex->thread != Self()) return false;
-    mutex->thread = Self();
-    ++mutex->count;
-    return true;
+    Lock lk(Sched().lock);
+    OSThread* const self = Self();
+    if (CallerIsConsole()) Dispatch(lk, self);
+    return TryTake(mutex, self);
 }

@@ -1,0 +1,40 @@
+// The switch that sends the allocation functions (every operator new) to the
+// heaps instead of the host allocator. The program turns it on; tests do when
+// they ask. Only console threads use the heaps, as the threads layer tells
+// them apart; a test may install its own answer.
+#pragma once
+
+#include "platform/os/OSThread.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Ov::Allocator {
+
+using ConsoleThreadQuery = bool (*)();
+
+namespace Routing {
+// Read on every allocation, hence here for inlining; set only through the functions below.
+inline std::atomic<bool> g_enabled{false};
+inline std::atomic<ConsoleThreadQuery> g_consoleThreadQuery{nullptr};
+}  // namespace Routing
+
+void SetHeapRouting(bool enabled);
+inline bool IsHeapRoutingEnabled()
+{
+    return Routing::g_enabled.load(std::memory_order_acquire);
+}
+
+void SetConsoleThreadQuery(ConsoleThreadQuery query);
+inline bool IsConsoleThread()
+{
+    const ConsoleThreadQuery query = Routing::g_consoleThreadQuery.load(std::memory_order_relaxed);
+    return query ? query() : OSIsConsoleThread();
+}
+
+// A throwing new that the heaps refused and the host served.
+void NoteHostFallback();
+uint32_t GetHostFallbackCount();
+void ResetHostFallbackCountForTest();
+
+}  // namespace Ov::Allocator

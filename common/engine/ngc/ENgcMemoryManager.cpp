@@ -1,0 +1,83 @@
+#include "common/base/tovalloc/HeapRouting.h"
+#include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/ngc/ENgcEngine.h"
+
+#include <cstdint>
+
+void* ENgcEngine::s_pArenaLo = nullptr;
+void* ENgcEngine::s_pArenaHi = nullptr;
+void* ENgcEngine::s_pArena2Lo = nullptr;
+void* ENgcEngine::s_pArena2Hi = nullptr;
+
+namespace {
+
+bool s_memoryManagerDone = false;
+
+// The seven fixed heaps at the top of the counted second arena, in order.
+constexpr uint32_t kModelHeapSize = 0x2EE000;
+constexpr uint32_t kTextureHeapSize = 0x898000;
+constexpr uint32_t kShaderHeapSize = 0x28000;
+constexpr uint32_t kAnimationHeapSize = 0x190000;
+constexpr uint32_t kKelHeapSize = 0x50000;
+constexpr uint32_t kFlashesHeapSize = 0xC8000;
+constexpr uint32_t kAudioHeapSize = 0x7D0000;
+constexpr uint32_t kFixedHeapsSize = kModelHeapSize + kTextureHeapSize + kShaderHeapSize + kAnimationHeapSize +
+                                     kKelHeapSize + kFlashesHeapSize + kAudioHeapSize;
+static_assert(kFixedHeapsSize == 0x1626000);
+
+size_t Span(const void* lo, const void* hi)
+{
+    return size_t(static_cast<const uint8_t*>(hi) - static_cast<const uint8_t*>(lo));
+}
+
+}  // namespace
+
+bool ENgcEngine::InitMemoryManager()
+{
+    if (s_memoryManagerDone) return true;
+    OSInit();
+    // The paired-single quantisation registers have no host counterpart: the
+    // maths layer dequantises in software.
+
+    s_pArenaLo = OSGetMEM1ArenaLo();
+    s_pArenaHi = OSGetMEM1ArenaHi();
+    s_pArena2Lo = OSGetMEM2ArenaLo();
+    s_pArena2Hi = OSGetMEM2ArenaHi();
+    const size_t size1 = Span(s_pArenaLo, s_pArenaHi);
+    const size_t cap = OSGetMemoryLayout(OSGetMemoryProfile()).mem2HeapCap;
+    const size_t size2 = Span(s_pArena2Lo, s_pArena2Hi) < cap ? Span(s_pArena2Lo, s_pArena2Hi) : cap;
+    // TODO(trace): "Memory available from OS MEM1 is %d KB\n" and the MEM2 line.
+    // A second arena without room for the fixed heaps leaves the resource heap nothing.
+    if (size2 <= kFixedHeapsSize) return false;
+
+    auto* at = static_cast<uint8_t*>(s_pArena2Lo);
+    const auto carve = [&at](auto* heap, size_t size) {
+        // TODO(trace): "Initializing %s:", the start and the size.
+        heap->Init(at, size);
+        at += size;
+    };
+    carve(ResourceHeap(), size2 - kFixedHeapsSize);
+    carve(ModelHeap(), kModelHeapSize);
+    carve(TextureHeap(), kTextureHeapSize);
+    carve(ShaderHeap(), kShaderHeapSize);
+    carve(AnimationHeap(), kAnimationHeapSize);
+    carve(KelHeap(), kKelHeapSize);
+    carve(FlashesHeap(), kFlashesHeapSize);
+    carve(AudioHeap(), kAudioHeapSize);
+
+    MainHeap()->Init(s_pArenaLo, size1);
+    OSSetArenaLo(s_pArenaHi);
+
+    OvHeap::InitializeHeapStatics();
+    FPHeap::InitializeHeapStatics();
+    s_memoryManagerDone = true;
+    return true;
+}
+
+void ENgcEngine::ResetMemoryManagerForTest(OSMemoryProfile profile)
+{
+    Ov::Allocator::SetHeapRouting(false);
+    OSResetMemoryForTest(profile);
+    OvHeap::ResetHeapsForTest();
+    s_memoryManagerDone = false;
+}

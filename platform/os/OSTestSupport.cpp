@@ -1,0 +1,128 @@
+#include "platform/os/OSTestSupport.h"
+
+#include "platform/os/OSScheduler.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace os_internal;
+
+bool OSResetForTest()
+{
+    OSDetachCurrentThread();
+    StopTimerThread();
+    Scheduler& s = Sched();
+    bool clean = true;
+    {
+        Lock lk(s.lock);
+        for (OSThread* t = s.first; t;) {
+            OSThread* const next = t->allNext;
+            clean = false;
+            if (t->attached) Unregister(s, t);  // another host thread's: it stays blocked
+            else if (s.current == t) t->cancelRequested = true;
+            else CancelLocked(s, t);
+            t = next;
+        }
+        while (s.alarms) UnlinkAlarm(s, s.alarms);
+        s.current = nullptr;
+        s.readyCounter = 0;
+        s.freezeCount = 0;
+        s.interruptOwner = nullptr;
+        s.interruptFree.notify_all();
+        *OwnRecord() = OSThread{};
+    }
+    ReapZombies(true);
+    ResetClock();
+    return clean;
+}
+
+namespace {
+
+struct TimedWait {
+    OSSemaphore* sem;
+    bool timedOut;
+};
+
+void OnWaitLimit(OSAlarm* alarm, OSContext*)
+{
+    auto* const wait = reinterpret_cast<TimedWait*>(OSGetAlarmTag(alarm));
+    wait->timedOut = true;
+    OSSignalSemaphore(wait->sem);
+}
+
+}  // namespace
+
+bool OSTestWaitSemaphore(OSSemaphore* sem, OSTime limit)
+{
+    TimedWait wait{sem, false};
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmTag(&alarm, reinterpret_cast<uintptr_t>(&wait));
+    OSSetAlarm(&alarm, limit, OnWaitLimit);
+    OSWaitSemaphore(sem);
+    OSCancelAlarm(&alarm);
+    return !wait.timedOut;
+}
+
+struct OSTestWatchdog::State {
+    std::mutex lock;
+    std::condition_variable done;
+    bool disarmed = false;
+    int seconds = 0;
+    const char* what = nullptr;
+    pthread_t thread{};
+};
+
+void* OSTestWatchdog::Run(void* arg)
+{
+    auto* const state = static_cast<OSTestWatchdog::State*>(arg);
+    std::unique_lock lk(state->lock);
+    if (state->done.wait_for(lk, std::chrono::seconds(state->seconds), [state] { return state->disarmed; })) {
+        return nullptr;
+    }
+    std::fprintf(stderr, "watchdog: %s still running after %d s\n", state->what, state->seconds);
+    std::abort();
+}
+
+OSTestWatchdog::OSTestWatchdog(int seconds, const char* what)
+{
+    void* p = std::calloc(1, sizeof(State));
+    if (!p) Fatal("cannot allocate the watchdog");
+    m_state = new (p) State;
+    m_state->seconds = seconds;
+    m_state->what = what;
+    if (pthread_create(&m_state->thread, nullptr, Run, m_state) != 0) Fatal("cannot start the watchdog");
+}
+
+OSTestWatchdog::~OSTestWatchdog()
+{
+    {
+        std::lock_guard lk(m_state->lock);
+        m_state->disarmed = true;
+    }
+    m_state->done.notify_all();
+    pthread_join(m_state->thread, nullptr);
+    m_state->~State();
+    std::free(m_state);
+}
+
+OSTestWorld::OSTestWorld(int32_t priority, OSTime start, int watchdogSeconds)
+    : m_watchdog(watchdogSeconds, "a test of console threads")
+{
+    OSResetForTest();
+    OSSetClockMode(OSClockMode::Lockstep);
+    OSSetTime(start);
+    OSAttachCurrentThread(priority);
+}
+
+bool OSTestWorld::Close()
+{
+    m_closed = true;
+    return OSResetForTest();
+}
+
+OSTestWorld::~OSTestWorld()
+{
+    if (!m_closed) OSResetForTest();
+}

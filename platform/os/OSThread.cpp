@@ -171,6 +171,8 @@ int32_t OSGetThreadPriority(const OSThread* thread)
 
 OSThread* OSGetCurrentThread() { return Self(); }
 
+bool OSIsConsoleThread() { return CallerIsConsole(); }
+
 void OSExitThread(void* result)
 {
     (void)result;  // threads are detached: nobody collects the value

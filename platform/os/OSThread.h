@@ -77,6 +77,10 @@ int32_t OSGetThreadPriority(const OSThread* thread);
 // The caller's record: its created or attached thread, or its foreign record.
 OSThread* OSGetCurrentThread();
 
+// True on a created or attached thread outside interrupt context: the threads
+// that run engine and game code, and so allocate from the heaps.
+bool OSIsConsoleThread();
+
 // Ends the calling created thread; the OS mutexes it owns are released and its
 // stack is abandoned as it stands. An attached thread is detached instead and
 // the call returns.

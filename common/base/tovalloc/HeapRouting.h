@@ -1,8 +1,10 @@
 // The switch that sends the allocation functions (every operator new) to the
 // heaps instead of the host allocator. The program turns it on; tests do when
-// they ask. Only console threads use the heaps; the threads layer says which
-// threads those are (until it does, every thread counts as one).
+// they ask. Only console threads use the heaps, as the threads layer tells
+// them apart; a test may install its own answer.
 #pragma once
+
+#include "platform/os/OSThread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +20,9 @@ inline std::atomic<ConsoleThreadQuery> g_consoleThreadQuery{nullptr};
 }  // namespace Routing
 
 void SetHeapRouting(bool enabled);
+// Lets the leak checker of sanitizer builds see pointers held in heap blocks;
+// done once, when the heaps come up or routing is first switched on.
+void WatchWindowForLeaks();
 inline bool IsHeapRoutingEnabled()
 {
     return Routing::g_enabled.load(std::memory_order_acquire);
@@ -27,7 +32,7 @@ void SetConsoleThreadQuery(ConsoleThreadQuery query);
 inline bool IsConsoleThread()
 {
     const ConsoleThreadQuery query = Routing::g_consoleThreadQuery.load(std::memory_order_relaxed);
-    return !query || query();
+    return query ? query() : OSIsConsoleThread();
 }
 
 // A throwing new that the heaps refused and the host served.

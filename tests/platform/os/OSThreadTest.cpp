@@ -356,3 +356,25 @@ TEST_F(OSThreadTest, AForeignThreadHasAStableIdentityButNoScheduling)
 }
 
 }  // namespace
+
+namespace {
+
+// The heaps serve only console threads, so this answer decides where every
+// allocation goes.
+TEST_F(OSThreadTest, OnlyCreatedAndAttachedThreadsAreConsoleThreads)
+{
+    EXPECT_TRUE(OSIsConsoleThread()) << "the fixture attaches the test thread";
+    bool created = false;
+    ConsoleThread t(12, [&] {
+        created = OSIsConsoleThread();
+        OSSignalSemaphore(&m_done);
+    });
+    t.Resume();
+    ASSERT_TRUE(AwaitDone(1));
+    EXPECT_TRUE(created);
+    bool foreign = true;
+    std::thread([&] { foreign = OSIsConsoleThread(); }).join();
+    EXPECT_FALSE(foreign);
+}
+
+}  // namespace

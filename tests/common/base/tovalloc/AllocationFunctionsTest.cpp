@@ -1,6 +1,7 @@
 #include "common/base/tovalloc/AllocationFunctions.h"
 
 #include "HeapFixture.h"
+#include "platform/os/OSTestSupport.h"
 
 #include <new>
 
@@ -8,8 +9,11 @@ namespace {
 
 // Heap routing stays on only around the allocations under test, so that
 // nothing the test framework allocates lives in the heaps across a reset.
+// The test thread is a console thread: only those allocate from the heaps.
 class AllocationFunctionsTest : public HeapFixture {
 protected:
+    OSTestWorld m_world{16};
+
     static bool InWindow(const void* p) { return OSIsInWindow(p); }
     template <class F>
     static auto Routed(F f)

@@ -12,6 +12,7 @@
 #include "common/base/core/EBoundTreeNode.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/base/core/EMemoryStreams.h"
+#include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzSeeds.h"
 
 #include <cstdint>
@@ -276,6 +277,7 @@ void WriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    FuzzSetUpHeaps();
     WriteFuzzSeedsIfAsked(WriteSeeds);
     return 0;
 }

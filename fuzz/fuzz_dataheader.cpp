@@ -9,6 +9,7 @@
 #include "common/base/core/ByteStream.h"
 #include "common/base/core/EDataHeader.h"
 #include "common/base/core/EMemoryFile.h"
+#include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzSeeds.h"
 
 #include <cstdint>
@@ -64,6 +65,7 @@ void WriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    FuzzSetUpHeaps();
     WriteFuzzSeedsIfAsked(WriteSeeds);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class EGraphTable;
+class EStorable;
 
 class EFile {
 public:
@@ -116,7 +117,7 @@ public:
 
     // The rest of a graph whose object count has been read; each object's
     // Load reads its body. Null, with the error set, when the graph is bad.
-    class EStorable* ReadStructure(uint32_t count);
+    EStorable* ReadStructure(uint32_t count);
 
     // The graph reader's state while a graph is read from this file.
     bool IsStreaming() const { return m_streamingStructure; }

@@ -1,6 +1,6 @@
-// EMemoryFile: a read-only EFile over bytes the caller keeps alive, with the
-// seek rules of the engine's disc file. Tests and fuzz targets read data
-// headers, extraction operators and object graphs through it.
+// EMemoryFile: a read-only EFile over bytes the caller keeps alive. Tests and
+// fuzz targets read data headers, extraction operators and object graphs
+// through it.
 #pragma once
 
 #include "common/base/core/EFile.h"

@@ -1,0 +1,37 @@
+// Extraction operators that read plain values, maths types, strings and
+// object graphs straight from a file, as stored (big-endian). Resource
+// loaders that read without a stream use these; a short read sets the file's
+// sticky error (EFile::HasError) and leaves zeros.
+#pragma once
+
+#include "common/base/core/EBound.h"
+#include "common/base/core/EFile.h"
+#include "common/base/core/EStorable.h"
+#include "common/base/core/EString.h"
+#include "common/base/core/GraphReader.h"
+#include "common/base/core/SourceRead.h"
+
+#include <concepts>
+#include <cstdint>
+
+// Plain values and maths types are read through the operators of
+// SourceRead.h, shared with streams.
+
+// Bytes up to and including a zero byte, of any length; the end of the file
+// stops it with the error set.
+EFile& operator>>(EFile& f, EString& text);
+
+// One object that is not a graph: for its class and then each base class up
+// to the root, a 16-bit version that becomes that class's read version; then
+// the object's Load.
+EFile& operator>>(EFile& f, EStorable& object);
+
+// An object reference: outside a graph, a whole graph whose objects Load
+// themselves from the file.
+template <class T>
+    requires std::derived_from<T, EStorable>
+EFile& operator>>(EFile& f, T*& object)
+{
+    object = static_cast<T*>(ReadReference(f, T::m_typeInfo));
+    return f;
+}

@@ -1,0 +1,25 @@
+// Seed corpora made by the project's own writers: a fuzz target run with
+// OV_FUZZ_SEEDS_DIR=<dir> writes its seeds into <dir> and stops (see
+// fuzz/corpus/README.md).
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+inline void WriteFuzzSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Called from LLVMFuzzerInitialize: writes the seeds and exits when asked.
+inline void WriteFuzzSeedsIfAsked(void (*writeSeeds)(const std::string& dir))
+{
+    if (const char* dir = std::getenv("OV_FUZZ_SEEDS_DIR")) {
+        writeSeeds(dir);
+        std::exit(0);
+    }
+}

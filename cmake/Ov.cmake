@@ -66,6 +66,9 @@ function(ov_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ov_test_main GTest::gtest)
   endif()
   ov_link_allocation_functions(${name})
+  # Test sources all parse the test framework; parsing it once per program
+  # keeps the build fast on small machines.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   if(OV_SANITIZE)
     # A sanitized process is slow to start: one process per program, not per case.
     add_test(NAME ${name} COMMAND ${name})

@@ -1,5 +1,6 @@
 #include "common/engine/resource/ResourceHeapHooks.h"
 
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "common/engine/resource/ResourceManager.h"
 
@@ -33,8 +34,12 @@ uint64_t EvictUpTo(EResourceManager& manager, uint64_t target)
     for (;;) {
         const uint32_t freed = manager.MakeSpace();
         total += freed;
-        if (freed == 0 || total >= target) return total;
+        if (freed == 0 || total >= target) break;
     }
+    // Sanitizer builds hold freed blocks back; the retry must find what the
+    // eviction gave up.
+    if (total != 0) OvHeap::FlushQuarantine();
+    return total;
 }
 
 bool FreeBound(HeapFullHook which, size_t requested, bool flushGraphics)
@@ -59,6 +64,7 @@ bool FreeForAudio(EResourceManager& manager, size_t requested) { return EvictUpT
 bool ResourceHeapFreeMemory(Allocator*, size_t, size_t, void*)
 {
     if (!_pResLoader || !_pResLoader->FreeOverFlowUnreferencedResources()) return false;
+    OvHeap::FlushQuarantine();
     FlushGraphics();
     return true;
 }

@@ -74,9 +74,12 @@ void EResourceManager::Init(const char* kind)
 
 void EResourceManager::Shutdown()
 {
+    // The loader drains its queue before anything else goes: a load still
+    // queued for this manager needs the index block, the archive path and
+    // the map to finish.
+    if (_pResLoader) _pResLoader->RemoveManager(this);
     ForgetAll();
     m_path.Empty();
-    if (_pResLoader) _pResLoader->RemoveManager(this);
     m_pIndex = nullptr;
     CloseArchiveFile();
     m_initialized = false;

@@ -205,16 +205,30 @@ TEST_F(ResourceLoaderTest, ManagersAreFoundByKindInAnyCase)
 
 TEST_F(ResourceLoaderTest, ShutdownDrainsTheQueueAndJoinsTheThread)
 {
+    EResource* const held = m_plain.AddRef("alpha");
+    ASSERT_NE(held, nullptr);
+    EResource* queued = nullptr;
+    m_cached.m_reader = [&queued](EFile* f, uint32_t length, uint32_t id) {
+        return queued = TestKindManager::ReadWhole(f, length, id);
+    };
     OSThread* const thread = Loader().GetThreadId();
+    // More urgent than the loader, the test thread leaves a load queued.
+    OSSetThreadPriority(OSGetCurrentThread(), 5);
     EXPECT_EQ(m_cached.AddRefAsync("alpha"), nullptr);
+    EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 1);
     m_cached.Shutdown();
+    ASSERT_NE(queued, nullptr) << "the manager leaving drained the queue while it could still load";
     m_plain.Shutdown();
-    EXPECT_EQ(m_cached.m_reads, 1) << "the manager leaving drained the queue";
+    EXPECT_FALSE(held->IsManaged()) << "referenced resources outlive their manager, unmanaged";
+    EXPECT_FALSE(queued->IsManaged());
     _pResLoader->Shutdown();
+    OSSetThreadPriority(OSGetCurrentThread(), kApplicationPriority);
     EXPECT_TRUE(OSIsThreadTerminated(thread));
     EXPECT_FALSE(Loader().IsInitialized());
     EXPECT_EQ(m_cached.AddRef("beta"), nullptr) << "no loader: nothing loads";
-    EXPECT_EQ(TestResource::s_live, 1) << "the referenced resource outlives its manager, unmanaged";
+    held->DelRef();
+    queued->DelRef();
+    EXPECT_EQ(TestResource::s_live, 0) << "their holders' releases delete them";
 }
 
 // Index and archive files that are missing, doubled or damaged.

@@ -5,6 +5,7 @@
 #include "common/base/core/ResourceIndexLayout.h"
 #include "common/engine/resource/Resource.h"
 #include "common/engine/resource/ResourceHeapHooks.h"
+#include "common/engine/resource/ResourceHeaps.h"
 #include "common/engine/resource/ResourceManager.h"
 
 namespace {
@@ -322,6 +323,7 @@ bool EResourceLoaderImpl::ProcessCommand(EResLoadCmd* cmd)
         case kResLoadCmdFlush:
             cmd->pFlushEvent->Release();
             delete cmd;
+            CompactResourceHeap();
             return true;
         case kResLoadCmdTerminate:
             delete cmd;
@@ -348,6 +350,7 @@ bool EResourceLoaderImpl::ProcessCommand(EResLoadCmd* cmd)
 
 void EResourceLoaderImpl::ProcessLoad(EResLoadCmd* cmd)
 {
+    CompactResourceHeap();
     if (EResourceManager* const manager = cmd->pManager) {
         EResource* res = nullptr;
         if (!manager->TryIncrementResource(cmd->id, res)) {

@@ -174,4 +174,21 @@ TEST_F(ResourceCacheTest, AddingAnIdTwiceByCodeLeavesTheSecondObjectToItsCaller)
     EXPECT_EQ(TestResource::s_live, 0);
 }
 
+TEST_F(ResourceCacheTest, ADetachedResourceLeavesTheMapAndTheCache)
+{
+    auto* const held = new TestResource;
+    ASSERT_TRUE(m_kind.AddResource(held, 1));
+    TestResource* const cached = AddCached(2);
+    held->Detach();
+    cached->Detach();
+    EXPECT_FALSE(held->IsManaged());
+    EXPECT_FALSE(m_kind.IsLoaded(1));
+    EXPECT_FALSE(m_kind.IsLoaded(2));
+    EXPECT_EQ(m_kind.GetUnreferencedResourceCount(), 0) << "an eviction will not reach it";
+    EXPECT_EQ(held->GetNumRefs(), 1);
+    held->DelRef();
+    delete cached;
+    EXPECT_EQ(TestResource::s_live, 0);
+}
+
 }  // namespace

@@ -269,8 +269,9 @@ protected:
 
 TEST_F(WholeKindTest, AddRefAllLoadsInArchiveOrderAndDelRefAllReleasesWhatIsMapped)
 {
+    const uint32_t sent = TotalSent();
     m_kind.DelRefAll();
-    EXPECT_EQ(TestResource::s_live, 0) << "nothing loaded: nothing to release";
+    EXPECT_EQ(TotalSent(), sent) << "nothing loaded: nothing released, nothing queued";
     m_kind.AddRefAll();
     EXPECT_EQ(m_order, (std::vector<uint32_t>{2, 3, 1}));
     for (uint32_t id : {1u, 2u, 3u}) EXPECT_EQ(m_kind.GetRef(id)->GetNumRefs(), 1) << id;

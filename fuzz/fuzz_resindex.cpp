@@ -3,11 +3,17 @@
 // without leaving the input, and bisection must agree with a linear search
 // wherever a block's ids ascend. The bytes are copied into a buffer of
 // exactly their size so any read past them is caught.
+//
+// Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (index files made
+// by the index writer) into <dir> and stop; fuzz/corpus/ holds it.
 #include "common/engine/resource/ResourceIndex.h"
+#include "tools/ResourceIndexWriter.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,7 +49,34 @@ void CheckBlock(const EResourceIndexBlock& block)
     if (block.GetCount() == 0) Check(!block.LookupId(0, pos, len));
 }
 
+void WriteSeed(const std::string& path, const std::vector<IndexKindBlock>& blocks)
+{
+    std::vector<uint8_t> file;
+    if (!BuildResourceIndex(blocks, file).Ok()) std::abort();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+void WriteSeeds(const std::string& dir)
+{
+    const std::vector<IndexedEntry> entries = {{0x10, 0, 20}, {0x30, 32, 5}, {0x80000000, 64, 7}};
+    WriteSeed(dir + "/short-form", {{"models", entries, IndexBlockForm::Short}});
+    WriteSeed(dir + "/long-form", {{"textures", entries, IndexBlockForm::Long}});
+    WriteSeed(dir + "/three-kinds", {{"shaders", entries, IndexBlockForm::Short},
+                                     {"fonts", {}, IndexBlockForm::Long},
+                                     {"effectsAttachments", {{1, 0, 1}}, IndexBlockForm::Long}});
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (const char* dir = std::getenv("OV_FUZZ_SEEDS_DIR")) {
+        WriteSeeds(dir);
+        std::exit(0);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

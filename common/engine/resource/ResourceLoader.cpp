@@ -12,6 +12,20 @@ namespace {
 
 EResourceLoaderImpl _resLoader;
 
+EResLoadCmd* NewCommand(EResCommands command, EResourceManager* manager = nullptr, uint32_t id = 0,
+                        EFile* file = nullptr, uint32_t start = 0, uint32_t length = 0, bool wait = true)
+{
+    auto* const cmd = new EResLoadCmd;
+    cmd->cmd = command;
+    cmd->pManager = manager;
+    cmd->id = id;
+    cmd->pSourceFile = file;
+    cmd->uStartOffset = start;
+    cmd->uLength = length;
+    cmd->bWait = wait;
+    return cmd;
+}
+
 // The kind of the data-set manager, whose whole kind is loaded and cached at once.
 constexpr uint32_t kDatasetsManagerType = 7;
 
@@ -56,8 +70,7 @@ void EResourceLoaderImpl::Shutdown()
 
 void EResourceLoaderImpl::TerminateThread()
 {
-    auto* const cmd = new EResLoadCmd;
-    cmd->cmd = kResLoadCmdTerminate;
+    EResLoadCmd* const cmd = NewCommand(kResLoadCmdTerminate);
     if (!m_commandQueue.Send(cmd, true)) delete cmd;
 }
 
@@ -66,8 +79,7 @@ void EResourceLoaderImpl::FlushCommandQueue()
     if (IsCallingThread() || !m_commandQueue.IsCreated()) return;
     ESemaphore done;
     done.Create(1, 0);
-    auto* const cmd = new EResLoadCmd;
-    cmd->cmd = kResLoadCmdFlush;
+    EResLoadCmd* const cmd = NewCommand(kResLoadCmdFlush);
     cmd->pFlushEvent = &done;
     Post(cmd);
     done.Acquire(ESyncObject::kWaitForever);
@@ -108,15 +120,7 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, uint32_t id, EFi
     // A long queue slows the posters down: their loads wait for it to drain.
     const int32_t queued = m_commandQueue.GetCount();
     if (queued > kAsyncQueueLimit && queued < kQueueSize) wait = true;
-    auto* const cmd = new EResLoadCmd;
-    cmd->cmd = kResLoadCmdLoadResource;
-    cmd->pManager = manager;
-    cmd->id = id;
-    cmd->pSourceFile = file;
-    cmd->uStartOffset = start;
-    cmd->uLength = length;
-    cmd->bWait = wait;
-    Post(cmd);
+    Post(NewCommand(kResLoadCmdLoadResource, manager, id, file, start, length, wait));
     if (!wait) return nullptr;
     FlushCommandQueue();
     return manager ? manager->GetRef(id) : nullptr;
@@ -135,11 +139,7 @@ void EResourceLoaderImpl::Unload(EResourceManager* manager, uint32_t id)
         return;
     }
     if (!m_commandQueue.IsCreated()) return;
-    auto* const cmd = new EResLoadCmd;
-    cmd->cmd = kResLoadCmdUnloadResource;
-    cmd->pManager = manager;
-    cmd->id = id;
-    Post(cmd);
+    Post(NewCommand(kResLoadCmdUnloadResource, manager, id));
 }
 
 bool EResourceLoaderImpl::IsInQueue(EResourceManager* manager, uint32_t id)
@@ -178,15 +178,9 @@ uint32_t EResourceLoaderImpl::PostTransfer(EResCommands command, EResourceManage
                                            EResLoadCmdResult* result)
 {
     if (!m_commandQueue.IsCreated()) return 0;
-    auto* const cmd = new EResLoadCmd;
-    cmd->cmd = command;
-    cmd->pManager = manager;
-    cmd->pSourceFile = file;
-    cmd->uStartOffset = offset;
-    cmd->uLength = length;
+    EResLoadCmd* const cmd = NewCommand(command, manager, 0, file, offset, length, wait);
     cmd->pResult = result;
     cmd->pBuffer = buffer;
-    cmd->bWait = wait;
     Post(cmd);
     if (!wait) return 0;
     FlushCommandQueue();
@@ -235,10 +229,7 @@ void EResourceLoaderImpl::CloseArchiveFile(EResourceManager* manager)
         return;
     }
     if (!m_commandQueue.IsCreated()) return;
-    auto* const cmd = new EResLoadCmd;
-    cmd->cmd = kResLoadCmdCloseArchiveFile;
-    cmd->pManager = manager;
-    Post(cmd);
+    Post(NewCommand(kResLoadCmdCloseArchiveFile, manager));
     FlushCommandQueue();
 }
 

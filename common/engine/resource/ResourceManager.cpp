@@ -90,8 +90,7 @@ void EResourceManager::ForgetAll()
     // Cached resources are deleted: nothing would evict them later. The
     // referenced ones leave the map unmanaged, so their holders' last release
     // deletes them. Resources that may not be deleted are left to themselves.
-    while (m_freeResourceManager.MakeSpace(FreeResourceManager::kEvictionWindow) != 0) {
-    }
+    FreeUnreferencedResources();
     EAutoMutex lock(m_dataMutex);
     m_freeResourceManager.Clear();
     for (int32_t i = 0; i < m_resourceMap.GetNumEntries(); ++i) m_resourceMap.At(i).resource->m_pManager = nullptr;

@@ -55,12 +55,24 @@ endfunction()
 find_package(GTest QUIET)
 include(GoogleTest)
 function(ov_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_HEAPS" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   ov_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
+  # Tests of the layers below the heaps set memory up themselves; every other
+  # test program starts with the heaps carved (tests/TestMain.cpp).
+  if(ARG_NO_HEAPS)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} ov_test_main GTest::gtest)
+  endif()
   ov_link_allocation_functions(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(OV_SANITIZE)
+    # A sanitized process is slow to start: one process per program, not per case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # ov_fuzz(<name> SOURCES ... [LINKS ...]): one libFuzzer target (fuzz preset only).

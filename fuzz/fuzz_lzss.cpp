@@ -2,6 +2,7 @@
 // outside the source and the capacity), then packs the same bytes and checks
 // that they unpack to themselves, including into buffers one byte short.
 #include "common/engine/utility/LZSSCompressor.h"
+#include "fuzz/FuzzHeaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,7 @@ void RoundTrip(const uint8_t* data, int32_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzSetUpHeaps();
     if (size > 1 << 20) return 0;
     const auto n = static_cast<int32_t>(size);
     DecodeArbitrary(data, n);

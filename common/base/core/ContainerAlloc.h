@@ -6,26 +6,17 @@
 // storage, allocation-group segments, resource-kind memory) go through
 // ContainerHeapAlloc and ContainerHeapFree with the heap they belong to.
 //
-// Until the named heaps are built, a heap is only a name (the getters below
-// hand out distinct tags) and every block comes from the host's nothrow
-// operator new[], over-allocated so that any power-of-two alignment can be
-// met and freed again. Switching to the heaps is done here alone: the
-// getters become MainHeap(), ResourceHeap(), ..., ContainerHeapAlloc becomes
-// heap->MallocWrapper / MallocAlignedWrapper and ContainerHeapFree
-// heap->Free.
-//
 // A test can make container allocations fail after a budget, to reach the
 // paths where memory is refused, and can count the heap blocks in use;
 // nothing else touches either.
 #pragma once
 
+#include "common/base/tovalloc/OvHeap.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <new>
-
-class OvHeap;
 
 namespace container_detail {
 
@@ -42,15 +33,6 @@ inline bool RefuseAllocation()
     return false;
 }
 
-template <int Id>
-inline char g_heapTag = 0;
-
-template <int Id>
-inline OvHeap* HeapTag()
-{
-    return reinterpret_cast<OvHeap*>(&g_heapTag<Id>);
-}
-
 }  // namespace container_detail
 
 // Test hooks: the next n container allocations succeed, every later one
@@ -59,12 +41,11 @@ inline void ContainerAllocFailAfter(int32_t n) { container_detail::g_nAllocBudge
 inline void ContainerAllocFaultsOff() { container_detail::g_nAllocBudget.store(-1); }
 inline int64_t ContainerHeapBlocksInUse() { return container_detail::g_nHeapBlocks.load(); }
 
-// Stand-ins for the heap getters.
-inline OvHeap* ContainerMainHeap() { return container_detail::HeapTag<0>(); }
-inline OvHeap* ContainerResourceHeap() { return container_detail::HeapTag<1>(); }
-inline OvHeap* ContainerModelHeap() { return container_detail::HeapTag<2>(); }
-inline OvHeap* ContainerAnimationHeap() { return container_detail::HeapTag<3>(); }
-inline OvHeap* ContainerAudioHeap() { return container_detail::HeapTag<4>(); }
+inline OvHeap* ContainerMainHeap() { return MainHeap(); }
+inline OvHeap* ContainerResourceHeap() { return ResourceHeap(); }
+inline OvHeap* ContainerModelHeap() { return ModelHeap(); }
+inline OvHeap* ContainerAnimationHeap() { return AnimationHeap(); }
+inline OvHeap* ContainerAudioHeap() { return AudioHeap(); }
 
 template <class Node>
 Node* ContainerNewNode()
@@ -82,30 +63,20 @@ void ContainerDeleteNode(Node* p)
 // heap->MallocWrapper(nBytes, nFlags) for an alignment of 0, else
 // heap->MallocAlignedWrapper(nBytes, nAlignment, 0, nFlags); nAlignment is a
 // power of two. Null for 0 bytes or when refused.
-inline void* ContainerHeapAlloc(OvHeap* /*heap*/, size_t nBytes, size_t nAlignment = 0, int32_t /*nFlags*/ = 0)
+inline void* ContainerHeapAlloc(OvHeap* heap, size_t nBytes, size_t nAlignment = 0, int32_t nFlags = 0)
 {
     if (nBytes == 0 || container_detail::RefuseAllocation()) return nullptr;
-    // The host block's own address is kept just below the one handed out.
-    const size_t align = nAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? nAlignment : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    if (nBytes > SIZE_MAX - align) return nullptr;
-    auto* raw = static_cast<unsigned char*>(::operator new[](nBytes + align, std::nothrow));
-    if (!raw) return nullptr;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
-    const uintptr_t aligned = (first + align - 1) & ~uintptr_t(align - 1);
-    unsigned char* user = raw + (aligned - reinterpret_cast<uintptr_t>(raw));
-    std::memcpy(user - sizeof(void*), &raw, sizeof(void*));
-    container_detail::g_nHeapBlocks.fetch_add(1, std::memory_order_relaxed);
-    return user;
+    void* p = nAlignment ? heap->MallocAlignedWrapper(nBytes, nAlignment, 0, nFlags) : heap->MallocWrapper(nBytes, nFlags);
+    if (p) container_detail::g_nHeapBlocks.fetch_add(1, std::memory_order_relaxed);
+    return p;
 }
 
 // heap->Free(p): null is ignored.
-inline void ContainerHeapFree(OvHeap* /*heap*/, void* p)
+inline void ContainerHeapFree(OvHeap* heap, void* p)
 {
     if (!p) return;
-    unsigned char* raw;
-    std::memcpy(&raw, static_cast<unsigned char*>(p) - sizeof(void*), sizeof(void*));
     container_detail::g_nHeapBlocks.fetch_sub(1, std::memory_order_relaxed);
-    ::operator delete[](raw);
+    heap->Free(p);
 }
 
 // The main heap's MallocWrapper(nBytes, 0) or, with an alignment,

@@ -2,6 +2,7 @@
 
 #include "common/base/core/Array.h"
 #include "common/base/core/CharClass.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/base/stdio/Sprintf.h"
 
 #include <cstdarg>
@@ -19,11 +20,11 @@ bool IsDelimiter(const char* delimiters, char c) { return delimiters && std::str
 
 }  // namespace
 
-char* EString::AllocateText(int size) { return size > 0 ? new (std::nothrow) char[size] : nullptr; }
+char* EString::AllocateText(int size) { return size > 0 ? static_cast<char*>(MainHeap()->MallocWrapper(size, 0)) : nullptr; }
 
 void EString::FreeText(char* text)
 {
-    if (text != m_null) delete[] text;
+    if (text != m_null) MainHeap()->Free(text);
 }
 
 void EString::Adopt(char* text)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct ELoadedBlock {
     const uint8_t* pBytes = nullptr;
@@ -20,5 +21,15 @@ struct ELoadedBlock {
         const uint32_t offset = v - uDefLoadAddr;
         if (offset > nSize || nBytes > uint64_t(nSize - offset)) return nullptr;
         return pBytes + offset;
+    }
+
+    // The 8-bit text that v addresses, or null when v does not resolve or no
+    // terminator follows inside the block.
+    const char* ResolveString(uint32_t v) const
+    {
+        const uint8_t* p = Resolve(v, 1);
+        if (!p) return nullptr;
+        const size_t left = nSize - size_t(p - pBytes);
+        return std::memchr(p, 0, left) ? reinterpret_cast<const char*>(p) : nullptr;
     }
 };

@@ -16,17 +16,22 @@ std::atomic<uint32_t> s_hostFallbacks{0};
 
 }  // namespace
 
-void SetHeapRouting(bool enabled)
+void WatchWindowForLeaks()
 {
 #if defined(OV_HEAP_POISON)
-    // Heap blocks may then hold the only pointer to a host block: the leak
-    // checker must look through the window too.
+    // Heap blocks may hold the only pointer to a host block: the leak checker
+    // must look through the window too.
     static bool registered = false;
-    if (enabled && !registered && OSGetWindowBase()) {
+    if (!registered && OSGetWindowBase()) {
         __lsan_register_root_region(OSGetWindowBase(), OSGetWindowSize());
         registered = true;
     }
 #endif
+}
+
+void SetHeapRouting(bool enabled)
+{
+    if (enabled) WatchWindowForLeaks();
     Routing::g_enabled.store(enabled, std::memory_order_release);
 }
 

@@ -20,6 +20,9 @@ inline std::atomic<ConsoleThreadQuery> g_consoleThreadQuery{nullptr};
 }  // namespace Routing
 
 void SetHeapRouting(bool enabled);
+// Lets the leak checker of sanitizer builds see pointers held in heap blocks;
+// done once, when the heaps come up or routing is first switched on.
+void WatchWindowForLeaks();
 inline bool IsHeapRoutingEnabled()
 {
     return Routing::g_enabled.load(std::memory_order_acquire);

@@ -8,6 +8,7 @@
 #include "common/base/tovalloc/HostHeaps.h"
 #include "platform/os/OSMemory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -114,9 +115,26 @@ void OvHeap::ResetForTest()
 // ---------------------------------------------------------------------------
 // Entry points: the pools first, then the heap with its overflow chain
 
+namespace {
+// Negative: no test refusals. Otherwise how many wrapper requests are still served.
+std::atomic<int32_t> s_wrapperBudget{-1};
+}  // namespace
+
+void OvHeap::FailWrappersAfterForTest(int32_t n) { s_wrapperBudget.store(n, std::memory_order_relaxed); }
+
+bool OvHeap::RefusedForTest()
+{
+    int32_t n = s_wrapperBudget.load(std::memory_order_relaxed);
+    while (n >= 0) {
+        if (n == 0) return true;
+        if (s_wrapperBudget.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) return false;
+    }
+    return false;
+}
+
 void* OvHeap::MallocWrapper(size_t nSize, int nAllocationFlags)
 {
-    if (nSize == 0) return nullptr;
+    if (nSize == 0 || RefusedForTest()) return nullptr;
     if constexpr (kHostHeaps) return HostHeapAllocate(nSize, 0);
     if (!(nAllocationFlags & kFlagNoPools) && s_protectedPoolManager) {
         if (void* p = s_protectedPoolManager->AttemptPoolAlloc(nSize, 8)) return p;
@@ -126,6 +144,7 @@ void* OvHeap::MallocWrapper(size_t nSize, int nAllocationFlags)
 
 void* OvHeap::MallocAlignedWrapper(size_t nSize, size_t nAlignment, size_t nAlignmentOffset, int nAllocationFlags)
 {
+    if (RefusedForTest()) return nullptr;
     if (nAlignment == 0) nAlignment = 1;
     if (nSize > kMaxRequest || nAlignment > kMaxRequest) return nullptr;
     const bool powerOfTwo = (nAlignment & (nAlignment - 1)) == 0;
@@ -146,6 +165,7 @@ void* OvHeap::MallocAlignedWrapper(size_t nSize, size_t nAlignment, size_t nAlig
 
 void* OvHeap::CallocWrapper(size_t nElementCount, size_t nElementSize, int nAllocationFlags)
 {
+    if (RefusedForTest()) return nullptr;
     // The console multiplied in 32 bits without a check; an overflowing product fails.
     if (nElementSize && nElementCount > kMaxRequest / nElementSize) return nullptr;
     const size_t total = nElementCount * nElementSize;
@@ -310,6 +330,7 @@ void OvHeap::AllocatorAssertionFailureFunction(const char*, void*) {}
 
 void OvHeap::InitializeHeapStatics()
 {
+    Ov::Allocator::WatchWindowForLeaks();
     ResourceHeap()->SetOption(kOptionEnableFastBinAllocs, 0);
     ModelHeap()->SetOption(kOptionEnableFastBinAllocs, 0);
     const struct {

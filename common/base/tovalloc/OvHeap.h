@@ -79,6 +79,10 @@ public:
     // Rebuilds every heap empty and without range in a window laid out
     // afresh. Only for test fixtures, with no heap block in use.
     static void ResetHeapsForTest();
+    // The next n wrapper requests of any heap are served, every later one
+    // refused, until called with a negative n. Only for tests of the paths
+    // where memory runs out.
+    static void FailWrappersAfterForTest(int32_t n);
 
     static uint8_t s_nNextHeapID;
     static AllocPoolManager<ProtectedAllocPool>* s_protectedPoolManager;
@@ -92,6 +96,7 @@ public:
     static const void* s_WarnHeapFullLastThread;
 
 private:
+    static bool RefusedForTest();
     template <class Request>
     void* WithOverflow(size_t warnSize, const Request& request);
     void ResetForTest();

@@ -1,5 +1,6 @@
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/ngc/ENgcEngine.h"
 
 #include <cstdint>
@@ -30,6 +31,17 @@ size_t Span(const void* lo, const void* hi)
     return size_t(static_cast<const uint8_t*>(hi) - static_cast<const uint8_t*>(lo));
 }
 
+const OvHeap* BaseHeap(const OvHeap* heap) { return heap; }
+const OvHeap* BaseHeap(const FPHeap* heap) { return heap->GetBaseHeap(); }
+
+// The window lies below 4 GiB, so the console's 32-bit address format holds.
+void TraceHeapRange(const char* name, const void* start, size_t size)
+{
+    ULMDbgTrace("Initializing %s:\n", name);
+    ULMDbgTrace("   start       = 0x%08X\n", unsigned(reinterpret_cast<uintptr_t>(start)));
+    ULMDbgTrace("   size        = 0%08d\n", int(size));
+}
+
 }  // namespace
 
 bool ENgcEngine::InitMemoryManager()
@@ -46,13 +58,14 @@ bool ENgcEngine::InitMemoryManager()
     const size_t size1 = Span(s_pArenaLo, s_pArenaHi);
     const size_t cap = OSGetMemoryLayout(OSGetMemoryProfile()).mem2HeapCap;
     const size_t size2 = Span(s_pArena2Lo, s_pArena2Hi) < cap ? Span(s_pArena2Lo, s_pArena2Hi) : cap;
-    // TODO(trace): "Memory available from OS MEM1 is %d KB\n" and the MEM2 line.
+    ULMDbgTrace("Memory available from OS MEM1 is %d KB\n", int(size1 / 1024));
+    ULMDbgTrace("Memory available from OS MEM2 is %d KB\n", int(size2 / 1024));
     // A second arena without room for the fixed heaps leaves the resource heap nothing.
     if (size2 <= kFixedHeapsSize) return false;
 
     auto* at = static_cast<uint8_t*>(s_pArena2Lo);
     const auto carve = [&at](auto* heap, size_t size) {
-        // TODO(trace): "Initializing %s:", the start and the size.
+        TraceHeapRange(BaseHeap(heap)->GetHeapName(), at, size);
         heap->Init(at, size);
         at += size;
     };
@@ -65,6 +78,7 @@ bool ENgcEngine::InitMemoryManager()
     carve(FlashesHeap(), kFlashesHeapSize);
     carve(AudioHeap(), kAudioHeapSize);
 
+    TraceHeapRange(MainHeap()->GetHeapName(), s_pArenaLo, size1);
     MainHeap()->Init(s_pArenaLo, size1);
     OSSetArenaLo(s_pArenaHi);
 

@@ -1,19 +1,11 @@
 #include "common/engine/utility/LZSSWork.h"
 
-#include <new>
+#include "common/base/tovalloc/OvHeap.h"
 
 namespace lzss {
 
-// The main heap takes these over once it exists; until then the host's nothrow
-// forms keep the same contract: null on failure, nothing thrown.
-void* AllocWork(size_t bytes)
-{
-    return ::operator new[](bytes, std::nothrow);
-}
+void* AllocWork(size_t bytes) { return MainHeap()->MallocWrapper(bytes, 0); }
 
-void FreeWork(void* p)
-{
-    ::operator delete[](p);
-}
+void FreeWork(void* p) { MainHeap()->Free(p); }
 
 }  // namespace lzss

@@ -2,10 +2,13 @@
 
 #include "common/base/tovalloc/HostHeaps.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/base/stdio/DbgTrace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -55,6 +58,24 @@ TEST_P(ENgcMemoryManagerTest, TheSecondArenaIsCarvedInOrderFromItsLowEnd)
     EXPECT_EQ(OSGetMEM1ArenaLo(), mem1Hi);
     EXPECT_TRUE(OvHeap::AreHeapsUp());
     EXPECT_EQ(MainHeap()->FindHeapForAddress(OvHeap::s_protectedPoolManager->GetPoolBuffer()), MainHeap());
+}
+
+TEST(ENgcMemoryManagerTraceTest, TheStartUpTracesTheArenasAndEachHeapsRange)
+{
+    if (Ov::Allocator::kHostHeaps) GTEST_SKIP() << "the heaps are the host's in this build";
+    ENgcEngine::ResetMemoryManagerForTest(OSMemoryProfile::Console);
+    std::string traced;
+    SetDbgTraceCapture([](const char* text, int length, void* user) { static_cast<std::string*>(user)->append(text, length); },
+                       &traced);
+    const bool carved = ENgcEngine::InitMemoryManager();
+    SetDbgTraceCapture(nullptr, nullptr);
+    ASSERT_TRUE(carved);
+    EXPECT_EQ(traced.rfind("Memory available from OS MEM1 is 24576 KB\nMemory available from OS MEM2 is 65536 KB\n", 0), 0u);
+    char resource[64];
+    std::snprintf(resource, sizeof resource, "   start       = 0x%08X\n", unsigned(uintptr_t(ResourceHeap()->GetRangeStart())));
+    EXPECT_NE(traced.find(std::string("Initializing ResourceHeap:\n") + resource + "   size        = 043884544\n"), std::string::npos);
+    EXPECT_NE(traced.find("Initializing KelHeap:\n"), std::string::npos);
+    EXPECT_NE(traced.find("Initializing MainHeap:\n"), std::string::npos);
 }
 
 TEST_P(ENgcMemoryManagerTest, ASecondCallChangesNothing)

@@ -1,0 +1,3 @@
+#include "common/engine/resource/QuickdataManager.h"
+
+EQuickdataManager _quickdataman;

@@ -23,8 +23,8 @@ public:
     EResource& operator=(const EResource&) = delete;
     ~EResource() override;
 
-    // The stored form is the resource's name (always "N/A"); a reader of a
-    // graph written with version 0 of the type skips it.
+    // The stored form is the resource's name (always "N/A"). It is read back,
+    // and dropped, only from a graph that recorded version 0 of the type.
     void Read(EStream& stream) override;
     void Write(EStream& stream) const override;
     void Load(EFile& file) override;

@@ -22,7 +22,7 @@ bool Assemble(const uint8_t* pEntry, const EQuickdataEntryPlan& plan, uint8_t* p
     return CheckQuickdataTables(ELoadedBlock{pBlock, plan.blockSize, plan.uDefLoadAddr}, plan.mainSize);
 }
 
-uint8_t* AllocBlock(uint32_t size)
+uint8_t* AllocImageBlock(uint32_t size)
 {
     return static_cast<uint8_t*>(_quickdataman.Alloc(size, kBlockAlignment));
 }
@@ -34,7 +34,7 @@ bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t lang
     reset();
     EQuickdataEntryPlan plan;
     if (PlanQuickdataEntry(pEntry, length, language, &plan) != EQuickdataEntryCheck::Ok) return false;
-    uint8_t* pBlock = AllocBlock(plan.blockSize);
+    uint8_t* pBlock = AllocImageBlock(plan.blockSize);
     if (!pBlock) return false;
     const ELoadedBlock block{pBlock, plan.blockSize, plan.uDefLoadAddr};
     if (!Assemble(pEntry, plan, pBlock) || !RegisterLoadedBlock(block, kQuickdataManagerType, this)) {
@@ -54,7 +54,7 @@ bool ERQuickdataImage::Reload(const uint8_t* pEntry, uint32_t length, int32_t la
     if (PlanQuickdataEntry(pEntry, length, language, &plan) != EQuickdataEntryCheck::Ok) return false;
     // The registry and the texts already read keep the block's load address.
     if (plan.blockSize != m_uImageSize || plan.uDefLoadAddr != m_block.uDefLoadAddr) return false;
-    uint8_t* pScratch = AllocBlock(plan.blockSize);
+    uint8_t* pScratch = AllocImageBlock(plan.blockSize);
     if (!pScratch) return false;
     const bool bGood = Assemble(pEntry, plan, pScratch);
     if (bGood) {

@@ -1,3 +1,3 @@
 #include "common/engine/resource/QuickdataManager.h"
 
-constinit EQuickdataManager _quickdataman;
+EQuickdataManager _quickdataman;

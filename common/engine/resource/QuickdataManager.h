@@ -10,9 +10,9 @@
 
 class EQuickdataManager : public EResourceManager {
 public:
-    constexpr EQuickdataManager() = default;
-
     int32_t GetCurrentLanguage() const { return m_iLanguage; }
+    // Reads nothing until the kind's reader joins it.
+    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
 
 private:
     int32_t m_iLanguage = 0;

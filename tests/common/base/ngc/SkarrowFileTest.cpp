@@ -67,7 +67,8 @@ TEST_F(SkarrowFileTest, LongLinesAreBrokenIntoPiecesOf1000)
 {
     EFile* file = efopen("log.txt", "w");
     m_trace.Take();
-    const std::string line = std::string(2499, 'x') + "\n";
+    std::string line(2499, 'x');
+    line += '\n';
     Write(file, line);
     const std::string warning = "Single line output to a Skarrow file is longer than the 1000 buffer. It is ";
     const Lines expected = {

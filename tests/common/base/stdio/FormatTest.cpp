@@ -101,7 +101,9 @@ TEST(Format, IntegerConversions)
         SCOPED_TRACE(c.format);
         EXPECT_EQ(Format(c.format, c.args[0], c.args[1], c.args[2]), c.expected);
     }
-    EXPECT_EQ(Format("%512d", 1), std::string(511, ' ') + "1");
+    std::string padded(511, ' ');
+    padded += '1';
+    EXPECT_EQ(Format("%512d", 1), padded);
     EXPECT_EQ(Format("%513d", 1), "%513d");
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/base/core/Array.h"
 #include "common/base/core/ContainerAlloc.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/ResourceArrayAllocators.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@ TEST(ResourceManager, EachKindNamesItsHeap)
         const EResourceManager& manager;
         OvHeap* heap;
     } cases[] = {
-        {"_modelman", _modelman, ContainerModelHeap()},
-        {"_animman", _animman, ContainerAnimationHeap()},
-        {"_characterman", _characterman, ContainerResourceHeap()},
-        {"g_soundeventman", g_soundeventman, ContainerAudioHeap()},
+        {"_modelman", _modelman, ModelHeap()},
+        {"_animman", _animman, AnimationHeap()},
+        {"_characterman", _characterman, ResourceHeap()},
+        {"g_soundeventman", g_soundeventman, AudioHeap()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.manager.GetHeap(), c.heap) << c.name;

@@ -2,7 +2,7 @@
 
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/ResourceLoader.h"
-#include "common/engine/resource/ResourceManager.h"
+#include "common/engine/resource/KindManagers.h"
 
 #include <atomic>
 #include <cstdint>

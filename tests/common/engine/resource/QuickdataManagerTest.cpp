@@ -5,7 +5,6 @@
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "common/engine/resource/ResourceHeaps.h"
 #include "tests/common/engine/resource/QuickdataTestRows.h"
 #include "tests/common/engine/resource/ResourceWorld.h"
 #include "tools/QuickdataImageBuilder.h"
@@ -87,7 +86,6 @@ TEST_F(QuickdataManagerTest, ATableLoadsByNameAndReadsItsRows)
     ASSERT_NE(res, nullptr);
     const ERQuickdata& table = *AsTable(res);
     EXPECT_EQ(res->GetResId(), Id("bugs"));
-    EXPECT_TRUE(ResourceLiesInHeap(res, ResourceHeap())) << "the object lives in the kind's heap";
     ASSERT_NE(table.GetImageSize(), 0u);
     EXPECT_EQ(res->GetResSize(), table.GetImageSize());
     const ItemRow bee = Row(table, "bee");

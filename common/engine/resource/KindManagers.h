@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/resource/ResourceHeapHooks.h"
 #include "common/engine/resource/ResourceManager.h"
 
 #include <cstdint>
@@ -21,24 +22,25 @@ public:
 
 // The shader, texture and flash kinds are what their heaps' full hooks evict
 // from: each binds itself to its hook while it is initialised.
-class EShaderManager : public TKindManager<ShaderHeap, true> {
+template <OvHeap* (*Heap)(), HeapFullHook kHook>
+class THookedKindManager : public TKindManager<Heap, true> {
 public:
-    void Init(const char* kind) override;
-    void Shutdown() override;
+    void Init(const char* kind) override
+    {
+        EResourceManager::Init(kind);
+        ResourceHeapHooks::Bind(kHook, this);
+    }
+    // Only the manager's own binding is undone.
+    void Shutdown() override
+    {
+        if (ResourceHeapHooks::GetBound(kHook) == this) ResourceHeapHooks::Bind(kHook, nullptr);
+        EResourceManager::Shutdown();
+    }
 };
 
-class ETextureManager : public TKindManager<TextureHeap, true> {
-public:
-    void Init(const char* kind) override;
-    void Shutdown() override;
-};
-
-class EFlashManager : public TKindManager<FlashesHeap, true> {
-public:
-    void Init(const char* kind) override;
-    void Shutdown() override;
-};
-
+class EShaderManager : public THookedKindManager<ShaderHeap, HeapFullHook::kShader> {};
+class ETextureManager : public THookedKindManager<TextureHeap, HeapFullHook::kTexture> {};
+class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlashes> {};
 class EAnimManager : public TKindManager<AnimationHeap, true> {};
 class EModelManager : public TKindManager<ModelHeap, true> {};
 class ECharacterManager : public TKindManager<ResourceHeap, true> {};

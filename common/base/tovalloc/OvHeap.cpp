@@ -280,9 +280,14 @@ void OvHeap::FreeByAddress(void* p)
     ReleaseBlock(p);
 }
 
-void OvHeap::FlushQuarantine()
+bool OvHeap::FlushQuarantine()
 {
-    while (void* p = Ov::Allocator::ReleaseQuarantinedBlock()) ReleaseBlock(p);
+    bool released = false;
+    while (void* p = Ov::Allocator::ReleaseQuarantinedBlock()) {
+        ReleaseBlock(p);
+        released = true;
+    }
+    return released;
 }
 
 // ---------------------------------------------------------------------------

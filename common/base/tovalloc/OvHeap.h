@@ -74,8 +74,9 @@ public:
     // Each heap's range, bytes in use and high-water mark, WarnHeapFull counts,
     // the pools' peaks and the allocation functions' host fall-backs.
     static void PrintUsageReport(std::FILE* out);
-    // Sanitizer builds hold freed blocks back for a while; this releases them all.
-    static void FlushQuarantine();
+    // Sanitizer builds hold freed blocks back for a while; this releases them
+    // all. True when there was any.
+    static bool FlushQuarantine();
     // Rebuilds every heap empty and without range in a window laid out
     // afresh. Only for test fixtures, with no heap block in use.
     static void ResetHeapsForTest();

@@ -29,7 +29,7 @@ uint8_t* AllocImageBlock(uint32_t size)
 
 }  // namespace
 
-bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t language)
+bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t language, const void* pOwner)
 {
     reset();
     EQuickdataEntryPlan plan;
@@ -37,7 +37,7 @@ bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t lang
     uint8_t* pBlock = AllocImageBlock(plan.blockSize);
     if (!pBlock) return false;
     const ELoadedBlock block{pBlock, plan.blockSize, plan.uDefLoadAddr};
-    if (!Assemble(pEntry, plan, pBlock) || !RegisterLoadedBlock(block, kQuickdataManagerType, this)) {
+    if (!Assemble(pEntry, plan, pBlock) || !RegisterLoadedBlock(block, kQuickdataManagerType, pOwner ? pOwner : this)) {
         _quickdataman.Free(pBlock);
         return false;
     }

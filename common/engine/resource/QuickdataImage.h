@@ -24,8 +24,8 @@ public:
 
     // Releases any image, then reads the entry with the texts of language.
     // False, with no image, when the entry fails its checks or no memory is
-    // left.
-    bool Load(const uint8_t* pEntry, uint32_t length, int32_t language);
+    // left. The block is registered as pOwner's (the image's when null).
+    bool Load(const uint8_t* pEntry, uint32_t length, int32_t language, const void* pOwner = nullptr);
 
     // Reads the entry again into the same block, for another language. The
     // new image is read and checked aside and copied in only when good: on

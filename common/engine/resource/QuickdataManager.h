@@ -1,18 +1,27 @@
-// The quick-data resource manager, as far as quick-data images need it: the
-// heap their blocks come from (ResourceHeap, the base's) and the language
-// whose texts tables load with. Its caching, reloading and create-and-load
-// join it with the rest of the resource managers.
+// EQuickdataManager: the manager of the "quickdatas" kind. Its tables stay
+// cached when released, live in ResourceHeap and load with the texts of the
+// current language; changing the language empties the cache, and Reload
+// rereads a loaded table in place for the new language.
 #pragma once
 
-#include "common/engine/resource/ResourceManager.h"
+#include "common/engine/resource/KindManagers.h"
 
 #include <cstdint>
 
-class EQuickdataManager : public EResourceManager {
+class ERQuickdata;
+
+class EQuickdataManager : public TKindManager<ResourceHeap, true> {
 public:
     int32_t GetCurrentLanguage() const { return m_iLanguage; }
-    // Reads nothing until the kind's reader joins it.
-    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
+    // Tables already referenced keep their texts until reloaded.
+    void SetCurrentLanguage(int32_t lang);
+    // Rereads a loaded table from the archive with the current language, the
+    // loader held paused meanwhile; nothing for an id that is not loaded.
+    void Reload(uint32_t id);
+    // The table object, also when its entry failed to read (it then holds no
+    // image); null when the heap has no room for it. The file ends up just
+    // behind the entry either way.
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 
 private:
     int32_t m_iLanguage = 0;

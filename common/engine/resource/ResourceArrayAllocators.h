@@ -3,7 +3,7 @@
 // that take the aligned path.
 #pragma once
 
-#include "common/engine/resource/ResourceManager.h"
+#include "common/engine/resource/KindManagers.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/ResourceLoader.h"
-#include "common/engine/resource/ResourceManager.h"
+#include "common/engine/resource/KindManagers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,7 +63,9 @@ bool FreeForAudio(EResourceManager& manager, size_t requested) { return EvictUpT
 
 bool ResourceHeapFreeMemory(Allocator*, size_t, size_t, void*)
 {
-    if (!_pResLoader || !_pResLoader->FreeOverFlowUnreferencedResources()) return false;
+    // With nothing to evict, blocks a sanitizer build still holds back are
+    // the only memory left to give; the retry is worth it only when some were.
+    if (!_pResLoader || !_pResLoader->FreeOverFlowUnreferencedResources()) return OvHeap::FlushQuarantine();
     OvHeap::FlushQuarantine();
     FlushGraphics();
     return true;

@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-EModelManager _modelman;
-EAnimManager _animman;
-ECharacterManager _characterman;
-ESoundEventManager g_soundeventman;
-
 namespace {
 
 struct KindTraits {
@@ -433,9 +428,3 @@ void EResourceManager::Free(void* p)
 {
     if (p) ContainerHeapFree(GetHeap(), p);
 }
-
-OvHeap* EModelManager::GetHeap() const { return ModelHeap(); }
-
-OvHeap* EAnimManager::GetHeap() const { return AnimationHeap(); }
-
-OvHeap* ESoundEventManager::GetHeap() const { return AudioHeap(); }

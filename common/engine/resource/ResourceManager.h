@@ -3,9 +3,8 @@
 // resource, the cache of unreferenced resources and the heap the kind
 // allocates from. Game code asks it for resources by name or id and gets
 // shared, counted objects; loading happens on the resource loader thread.
-// A kind's manager overrides the heap, caching and AllocateAndLoadResource.
-// The model, animation, character and sound-event managers are the global
-// instances at the end; the other kinds join them with their own Parts.
+// A kind's manager overrides the heap, caching and AllocateAndLoadResource
+// (KindManagers.h holds them and their globals).
 #pragma once
 
 #include "common/base/core/EString.h"
@@ -194,33 +193,3 @@ private:
 
     static uint32_t s_archiveOpenTries;
 };
-
-// Stand-ins for the kinds whose readers come with the kinds themselves: they
-// name their heaps for the containers and read nothing yet.
-class EModelManager : public EResourceManager {
-public:
-    OvHeap* GetHeap() const override;
-    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
-};
-
-class EAnimManager : public EResourceManager {
-public:
-    OvHeap* GetHeap() const override;
-    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
-};
-
-class ECharacterManager : public EResourceManager {
-public:
-    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
-};
-
-class ESoundEventManager : public EResourceManager {
-public:
-    OvHeap* GetHeap() const override;
-    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
-};
-
-extern EModelManager _modelman;
-extern EAnimManager _animman;
-extern ECharacterManager _characterman;
-extern ESoundEventManager g_soundeventman;

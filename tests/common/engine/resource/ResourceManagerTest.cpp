@@ -1,29 +1,49 @@
-#include "common/engine/resource/ResourceManager.h"
+#include "common/engine/resource/KindManagers.h"
 
 #include "common/base/core/Array.h"
 #include "common/base/core/ContainerAlloc.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/resource/QuickdataManager.h"
 #include "common/engine/resource/ResourceArrayAllocators.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ResourceManager, EachKindNamesItsHeap)
+TEST(ResourceManager, EachKindNamesItsHeapAndWhetherItCaches)
 {
     const struct {
         const char* name;
         const EResourceManager& manager;
         OvHeap* heap;
+        bool caches;
     } cases[] = {
-        {"_modelman", _modelman, ModelHeap()},
-        {"_animman", _animman, AnimationHeap()},
-        {"_characterman", _characterman, ResourceHeap()},
-        {"g_soundeventman", g_soundeventman, AudioHeap()},
+        {"_shaderman", _shaderman, ShaderHeap(), true},
+        {"_textureman", _textureman, TextureHeap(), true},
+        {"_animman", _animman, AnimationHeap(), true},
+        {"_modelman", _modelman, ModelHeap(), true},
+        {"_characterman", _characterman, ResourceHeap(), true},
+        {"_datasetman", _datasetman, ResourceHeap(), true},
+        {"_quickdataman", _quickdataman, ResourceHeap(), true},
+        {"_flashman", _flashman, FlashesHeap(), true},
+        {"g_effectsAttachmentMan", g_effectsAttachmentMan, ResourceHeap(), true},
+        {"g_effectsEmitterMan", g_effectsEmitterMan, ResourceHeap(), false},
+        {"g_effectsSequencerMan", g_effectsSequencerMan, ResourceHeap(), false},
+        {"_fontman", _fontman, ResourceHeap(), false},
+        {"_orveltreesetman", _orveltreesetman, ResourceHeap(), true},
+        {"_audiostreamman", _audiostreamman, ResourceHeap(), false},
+        {"_movieman", _movieman, ResourceHeap(), false},
+        {"_binaryman", _binaryman, ResourceHeap(), false},
+        {"g_socialanimationsetman", g_socialanimationsetman, AnimationHeap(), false},
+        {"g_ambientscoreman", g_ambientscoreman, AudioHeap(), true},
+        {"g_soundtrackdataman", g_soundtrackdataman, ResourceHeap(), true},
+        {"g_soundeventman", g_soundeventman, AudioHeap(), true},
+        {"_particleman", _particleman, ResourceHeap(), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.manager.GetHeap(), c.heap) << c.name;
         EXPECT_EQ(c.manager.GetAllocationFlags(), 0) << c.name;
+        EXPECT_EQ(c.manager.CanCache(nullptr), c.caches) << c.name;
     }
 }
 

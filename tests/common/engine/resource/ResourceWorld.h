@@ -11,7 +11,7 @@
 #include "common/engine/resource/Resource.h"
 #include "common/engine/resource/ResourceHeapHooks.h"
 #include "common/engine/resource/ResourceLoader.h"
-#include "common/engine/resource/ResourceManager.h"
+#include "common/engine/resource/KindManagers.h"
 #include "platform/os/OSSemaphore.h"
 #include "platform/os/OSTestSupport.h"
 #include "platform/os/OSThread.h"

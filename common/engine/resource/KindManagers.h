@@ -1,0 +1,117 @@
+// The one manager per resource kind and its global: which heap the kind's
+// memory comes from and whether its unreferenced resources stay cached. The
+// engine initialises them with their kind names at start-up; game code
+// reaches each through its global. A kind whose reader has not joined yet
+// creates nothing: its requests yield null. Quick data has its own header.
+#pragma once
+
+#include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/resource/ResourceHeapHooks.h"
+#include "common/engine/resource/ResourceManager.h"
+
+#include <cstdint>
+
+// A kind's heap and caching; creates nothing until the kind's reader plugs in.
+template <OvHeap* (*Heap)(), bool kCaches>
+class TKindManager : public EResourceManager {
+public:
+    OvHeap* GetHeap() const override { return Heap(); }
+    bool CanCache() const override { return kCaches; }
+    EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
+};
+
+// The shader, texture and flash kinds are what their heaps' full hooks evict
+// from: each binds itself to its hook while it is initialised.
+template <OvHeap* (*Heap)(), HeapFullHook kHook>
+class THookedKindManager : public TKindManager<Heap, true> {
+public:
+    void Init(const char* kind) override
+    {
+        EResourceManager::Init(kind);
+        ResourceHeapHooks::Bind(kHook, this);
+    }
+    // Only the manager's own binding is undone.
+    void Shutdown() override
+    {
+        if (ResourceHeapHooks::GetBound(kHook) == this) ResourceHeapHooks::Bind(kHook, nullptr);
+        EResourceManager::Shutdown();
+    }
+};
+
+class EShaderManager : public THookedKindManager<ShaderHeap, HeapFullHook::kShader> {};
+class ETextureManager : public THookedKindManager<TextureHeap, HeapFullHook::kTexture> {};
+class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlashes> {};
+class EAnimManager : public TKindManager<AnimationHeap, true> {};
+class EModelManager : public TKindManager<ModelHeap, true> {};
+class ECharacterManager : public TKindManager<ResourceHeap, true> {};
+class EffectsAttachmentManager : public TKindManager<ResourceHeap, true> {};
+class EffectsEmitterManager : public TKindManager<ResourceHeap, false> {};
+class EffectsSequencerManager : public TKindManager<ResourceHeap, false> {};
+class EFontManager : public TKindManager<ResourceHeap, false> {};
+class EAudioStreamManager : public TKindManager<ResourceHeap, false> {};
+class EMovieMan : public TKindManager<ResourceHeap, false> {
+public:
+    uint32_t m_movieId = 0;
+};
+class EBinaryManager : public TKindManager<ResourceHeap, false> {};
+class ESocialAnimationSetManager : public TKindManager<AnimationHeap, false> {};
+class EAmbientScoreManager : public TKindManager<AudioHeap, true> {};
+class ESoundTrackDataManager : public TKindManager<ResourceHeap, true> {};
+class ESoundEventManager : public TKindManager<AudioHeap, true> {};
+// Never initialised: no map capacity and no archive, so every request is null.
+class ParticleManager : public TKindManager<ResourceHeap, true> {};
+
+// Behaviour-tree sets: their objects live in MainHeap, the kind's heap is
+// ResourceHeap.
+class EOrvelTreeSetMan : public TKindManager<ResourceHeap, true> {
+public:
+    // The set is handed out even when its entry was refused: it is then
+    // empty, and every lookup in it finds nothing.
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+
+// Datasets are always read from their archive, with a filter (none in this
+// system) and a progress figure their reader keeps up to date.
+class EDatasetManager : public TKindManager<ResourceHeap, true> {
+public:
+    using FilterCheckCB = bool (*)(uint32_t id, void* pUserData);
+
+    using EResourceManager::AddRef;
+    using EResourceManager::DelRef;
+    // The archive's copy, whatever file is given.
+    EResource* AddRef(const char* name, EFile* file = nullptr, int32_t length = 0);
+    // A dataset neither loaded nor referenced first has every kind's cache
+    // evicted to make room, then its load is started.
+    void AddRefAsyncIfNotLoaded(const char* name);
+    void SetLoadProgress(float f) { m_fLoadProgress = f; }
+    float GetLoadProgress() const { return m_fLoadProgress; }
+
+    FilterCheckCB m_pFilterCheckCB = nullptr;
+    void* m_pFilterUserData = nullptr;
+    int32_t m_meta = 0;
+    static inline bool m_loadEnabled = true;
+
+private:
+    float m_fLoadProgress = -1.0f;
+};
+
+extern EShaderManager _shaderman;
+extern ETextureManager _textureman;
+extern EAnimManager _animman;
+extern EModelManager _modelman;
+extern ECharacterManager _characterman;
+extern EDatasetManager _datasetman;
+extern EFlashManager _flashman;
+extern EffectsAttachmentManager g_effectsAttachmentMan;
+extern EffectsEmitterManager g_effectsEmitterMan;
+extern EffectsSequencerManager g_effectsSequencerMan;
+extern EFontManager _fontman;
+extern EOrvelTreeSetMan _orveltreesetman;
+extern EAudioStreamManager _audiostreamman;
+extern EMovieMan _movieman;
+extern EBinaryManager _binaryman;
+extern ESocialAnimationSetManager g_socialanimationsetman;
+extern EAmbientScoreManager g_ambientscoreman;
+extern ESoundTrackDataManager g_soundtrackdataman;
+extern ESoundEventManager g_soundeventman;
+extern ParticleManager _particleman;

@@ -14,11 +14,11 @@
 
 namespace {
 
-const char* Parse(const char* spec, FormatData* data, ...)
+const char* Parse(const char* directive, FormatData* data, ...)
 {
     FormatArgs args;
     va_start(args.ap, data);
-    const char* next = ReadFormat8(spec, *data, args);
+    const char* next = ReadFormat8(directive, *data, args);
     va_end(args.ap);
     return next;
 }

@@ -105,11 +105,11 @@ bool ConvertInteger(Output& out, const FormatData& data)
     return out.PutPadded(start, static_cast<int>(end - start), data);
 }
 
-bool ConvertDouble(Output& out, const FormatData& data, const char* spec, const char* next)
+bool ConvertDouble(Output& out, const FormatData& data, const char* directive, const char* next)
 {
     char buffer[kDoubleTextSize];
     const int length = WriteDouble(va_arg(out.args.ap, double), data, buffer);
-    if (length < 0) return out.Put(spec, static_cast<int>(next - spec));
+    if (length < 0) return out.Put(directive, static_cast<int>(next - directive));
     return out.PutPadded(buffer, length, data);
 }
 
@@ -178,9 +178,9 @@ void StoreCount(Output& out, const FormatData& data)
     }
 }
 
-// Writes one conversion; spec..next is its text in the format, echoed when
+// Writes one conversion; directive..next is its text in the format, echoed when
 // the conversion is invalid or not supported.
-bool Convert(Output& out, const FormatData& data, const char* spec, const char* next)
+bool Convert(Output& out, const FormatData& data, const char* directive, const char* next)
 {
     switch (data.m_type) {
         case '%': return out.PutPadded("%", 1, data);
@@ -203,8 +203,8 @@ bool Convert(Output& out, const FormatData& data, const char* spec, const char* 
         case 'f':
         case 'F':
         case 'g':
-        case 'G': return ConvertDouble(out, data, spec, next);
-        default: return out.Put(spec, static_cast<int>(next - spec));
+        case 'G': return ConvertDouble(out, data, directive, next);
+        default: return out.Put(directive, static_cast<int>(next - directive));
     }
 }
 

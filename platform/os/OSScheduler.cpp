@@ -2,6 +2,9 @@
 
 #include "platform/os/OSMutex.h"
 
+#include <sched.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -18,6 +21,56 @@ bool Runnable(const Scheduler& s, const OSThread* t)
 {
     if (t->state != kStateReady || t->suspendCount > 0) return false;
     return s.freezeCount == 0 || t->priority < OS_PRIORITY_FROZEN_FROM;
+}
+
+// The token usually comes back after a few microseconds of work on the other
+// side (a load, a message), while a host sleep and wake-up costs tens of
+// microseconds on a virtual machine. So a thread waiting for the token first
+// watches its poke counter outside the lock for a short while; only then does
+// it sleep.
+constexpr auto kSpinBudget = std::chrono::microseconds(40);
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Spinning only pays when the thread that holds the token can run meanwhile.
+bool SpinningPays()
+{
+    static const bool pays = [] {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1;
+    }();
+    return pays;
+}
+
+// With the lock released, waits for the host to be poked or the budget to run
+// out; the caller re-checks its condition under the lock either way.
+void SpinForPoke(Lock& lk, OSThreadHost* host)
+{
+    const uint32_t seen = host->pokes.load(std::memory_order_acquire);
+    lk.unlock();
+    const auto until = std::chrono::steady_clock::now() + kSpinBudget;
+    for (uint32_t i = 1;; ++i) {
+        if (host->pokes.load(std::memory_order_acquire) != seen) break;
+        CpuRelax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
+    // The waker pokes under the lock and still holds it: sleeping on the lock
+    // would cost what the spin saved.
+    for (uint32_t i = 1; !lk.try_lock(); ++i) {
+        CpuRelax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until + kSpinBudget) {
+            lk.lock();
+            break;
+        }
+    }
 }
 
 // The caller gave the token away (or never had it) and waits for it. A thread
@@ -82,6 +135,12 @@ void DestroyHost(OSThreadHost* host)
     std::free(host);
 }
 
+void Wake(OSThreadHost* host)
+{
+    host->pokes.fetch_add(1, std::memory_order_release);
+    host->wake.notify_one();
+}
+
 void Register(Scheduler& s, OSThread* t)
 {
     t->allPrev = s.last;
@@ -129,7 +188,7 @@ void GiveTokenIfIdle(Scheduler& s)
     // A handler finishes before any thread it woke runs, as on the console.
     if (s.current || s.handlersRunning > 0) return;
     s.current = PickBest(s);
-    if (s.current) s.current->host->wake.notify_one();
+    if (s.current) Wake(s.current->host);
 }
 
 void PassTokenOn(Scheduler& s)
@@ -149,11 +208,17 @@ void AwaitToken(Lock& lk, OSThread* self)
         s.interruptOwner = nullptr;
         s.interruptFree.notify_all();
     }
+    bool spun = !SpinningPays();
     for (;;) {
         if (host->cancelled) LeaveCancelled(lk, host);
         if (s.current == self) break;
         if (IsLockstepIdle(s)) {
             DriveIdle(lk, nullptr, nullptr);
+            continue;
+        }
+        if (!spun) {
+            spun = true;
+            SpinForPoke(lk, host);
             continue;
         }
         host->wake.wait(lk);
@@ -179,7 +244,7 @@ void Dispatch(Lock& lk, OSThread* self)
         OSThread* const best = PickBest(s);
         if (best == self) return;
         s.current = best;
-        if (best) best->host->wake.notify_one();
+        if (best) Wake(best->host);
     }
     AwaitToken(lk, self);
 }
@@ -277,7 +342,7 @@ void ReleaseHeldMutexes(Scheduler& s, OSThread* t)
 void NotifyIdleDrivers(Scheduler& s)
 {
     if (!IsLockstep()) return;
-    for (OSThread* t = s.first; t; t = t->allNext) t->host->wake.notify_one();
+    for (OSThread* t = s.first; t; t = t->allNext) Wake(t->host);
     s.foreignWake.notify_all();
 }
 
@@ -302,7 +367,7 @@ void CancelLocked(Scheduler& s, OSThread* t)
     Unregister(s, t);
     host->thread = nullptr;
     host->cancelled = true;
-    host->wake.notify_one();
+    Wake(host);
     PushZombie(s, host);
 }
 

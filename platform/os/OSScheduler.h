@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <csetjmp>
@@ -22,6 +23,7 @@ struct OSMutex;
 // thread has been joined.
 struct OSThreadHost {
     std::condition_variable wake;  // the token came to this thread, or it was cancelled
+    std::atomic<uint32_t> pokes{0};  // bumped with every wake, for a waiter spinning outside the lock
     OSThread* thread = nullptr;    // the record, until the thread ends
     OSThreadHost* nextZombie = nullptr;
     os_internal::HostStack stack;
@@ -84,6 +86,8 @@ OSThreadHost* NewHost();
 void DestroyHost(OSThreadHost* host);
 
 bool IsScheduled(const OSThread* t);
+// Wakes the host thread behind a record, whether it sleeps or spins.
+void Wake(OSThreadHost* host);
 void Register(Scheduler& s, OSThread* t);
 // Takes the record out of the scheduler (it no longer holds the token).
 void Unregister(Scheduler& s, OSThread* t);

@@ -1,0 +1,68 @@
+// The cost of one run-token hand-over between two console threads: a more
+// urgent partner waits on a semaphore; each signal gives it the token, and
+// its signal back returns the token. Every round trip is two hand-overs,
+// the pattern of a synchronous request to a service thread.
+#include "platform/os/OSMutex.h"
+#include "platform/os/OSSemaphore.h"
+#include "platform/os/OSThread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+struct PingPong {
+    OSSemaphore request;
+    OSSemaphore reply;
+    OSThread partner;
+    bool stop = false;
+};
+
+void* Partner(void* arg)
+{
+    auto* const pp = static_cast<PingPong*>(arg);
+    for (;;) {
+        OSWaitSemaphore(&pp->request);
+        if (pp->stop) break;
+        OSSignalSemaphore(&pp->reply);
+    }
+    return nullptr;
+}
+
+void BM_TokenRoundTrip(benchmark::State& state)
+{
+    OSAttachCurrentThread(24);
+    PingPong pp;
+    OSInitSemaphore(&pp.request, 0);
+    OSInitSemaphore(&pp.reply, 0);
+    if (!OSCreateThread(&pp.partner, Partner, &pp, nullptr, 0, 17, 0)) {
+        state.SkipWithError("no partner thread");
+        return;
+    }
+    OSResumeThread(&pp.partner);
+    for (auto _ : state) {
+        OSSignalSemaphore(&pp.request);
+        OSWaitSemaphore(&pp.reply);
+    }
+    pp.stop = true;
+    OSSignalSemaphore(&pp.request);
+    while (!OSIsThreadTerminated(&pp.partner)) OSYieldThread();
+}
+
+// An OS call that neither waits nor wakes anyone, as a heap call takes it.
+void BM_UncontendedMutex(benchmark::State& state)
+{
+    OSAttachCurrentThread(24);
+    OSMutex mutex;
+    OSInitMutex(&mutex);
+    for (auto _ : state) {
+        OSLockMutex(&mutex);
+        OSUnlockMutex(&mutex);
+    }
+}
+
+BENCHMARK(BM_TokenRoundTrip);
+BENCHMARK(BM_UncontendedMutex);
+
+}  // namespace

@@ -3,6 +3,9 @@
 // asynchronously (every AddRefAsync, then one flush), against reading the
 // same entries' bytes from the same archive with plain host reads. Each
 // reports entries per second; the target is within 1.5x of the plain reads.
+// Every benchmark runs in two orders: the archive's own (as a whole-kind load
+// goes), and scattered, where each load reads a new disc window and inserts
+// into the middle of the kind's map.
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/engine/resource/Resource.h"
 #include "common/engine/resource/ResourceLoader.h"
@@ -16,9 +19,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,14 +55,14 @@ struct World {
         std::string pattern = (std::filesystem::temp_directory_path() / "ov-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         root = pattern;
-        std::vector<ResourceEntry> entries;
+        std::vector<ResourceEntry> tree;
         for (int i = 0; i < kEntries; ++i) {
             ResourceEntry entry{"benchkind", "entry" + std::to_string(i), std::vector<uint8_t>(kEntrySize, 0), 0};
             entry.payload[0] = uint8_t(i);
-            entries.push_back(entry);
+            tree.push_back(entry);
             ids.push_back(ResourceEntryId(entry));
         }
-        if (!WriteResourceTree(entries, {}, root).Ok()) std::abort();
+        if (!WriteResourceTree(tree, {}, root).Ok()) std::abort();
         OSAttachCurrentThread(24);
         DVDSetRootForHost(root.c_str());
         if (!_pResLoader->Init()) std::abort();
@@ -65,8 +70,11 @@ struct World {
         for (uint32_t id : ids) {
             uint32_t pos = 0, len = 0;
             kind.LookupId(id, pos, len);
-            records.push_back({pos, len});
+            entries.push_back({id, pos, len});
         }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.pos < b.pos; });
+        scattered = entries;
+        std::shuffle(scattered.begin(), scattered.end(), std::mt19937(20261213));
     }
     ~World()
     {
@@ -81,12 +89,16 @@ struct World {
         for (uint32_t id : ids) kind.DelRef(id, DISABLE_CACHING);
     }
 
-    struct Record {
-        uint32_t pos, len;
+    struct Entry {
+        uint32_t id, pos, len;
     };
+    // The entries for a benchmark's argument: 0 in archive order, 1 scattered.
+    const std::vector<Entry>& InOrder(int64_t order) const { return order == 0 ? entries : scattered; }
+
     std::filesystem::path root;
     std::vector<uint32_t> ids;
-    std::vector<Record> records;
+    std::vector<Entry> entries;
+    std::vector<Entry> scattered;
     BenchKind kind;
 };
 
@@ -103,8 +115,8 @@ void BM_PlainHostReads(benchmark::State& state)
     if (fd < 0) std::abort();
     uint8_t buffer[kEntrySize];
     for (auto _ : state) {
-        for (const World::Record& r : world.records) {
-            benchmark::DoNotOptimize(pread(fd, buffer, r.len, off_t(r.pos)));
+        for (const World::Entry& e : world.InOrder(state.range(0))) {
+            benchmark::DoNotOptimize(pread(fd, buffer, e.len, off_t(e.pos)));
         }
     }
     close(fd);
@@ -115,7 +127,7 @@ void BM_SynchronousLoads(benchmark::State& state)
 {
     World& world = TheWorld();
     for (auto _ : state) {
-        for (uint32_t id : world.ids) benchmark::DoNotOptimize(world.kind.AddRef(id));
+        for (const World::Entry& e : world.InOrder(state.range(0))) benchmark::DoNotOptimize(world.kind.AddRef(e.id));
         state.PauseTiming();
         world.ReleaseAll();
         state.ResumeTiming();
@@ -127,7 +139,9 @@ void BM_AsynchronousLoads(benchmark::State& state)
 {
     World& world = TheWorld();
     for (auto _ : state) {
-        for (uint32_t id : world.ids) benchmark::DoNotOptimize(world.kind.AddRefAsync(id));
+        for (const World::Entry& e : world.InOrder(state.range(0))) {
+            benchmark::DoNotOptimize(world.kind.AddRefAsync(e.id));
+        }
         _pResLoader->FlushCommandQueue();
         state.PauseTiming();
         world.ReleaseAll();
@@ -136,8 +150,8 @@ void BM_AsynchronousLoads(benchmark::State& state)
     state.counters["entries/s"] = benchmark::Counter(double(kEntries), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_PlainHostReads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SynchronousLoads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AsynchronousLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainHostReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

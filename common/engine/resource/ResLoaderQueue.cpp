@@ -19,6 +19,7 @@ bool EResLoaderMsgPriQueue::Create(int32_t size)
     m_size = size;
     m_count = 0;
     m_totalSent = 0;
+    m_totalDone = 0;
     m_maxSent = 0;
     m_QueueHead = m_QueueCurPos = nullptr;
     m_inHandManager = nullptr;
@@ -91,6 +92,7 @@ void EResLoaderMsgPriQueue::FinishInHand()
     EAutoMutex lock(m_mutex);
     m_inHandManager = nullptr;
     m_inHandId = 0;
+    ++m_totalDone;
 }
 
 EResLoaderMsgPriQueue::Node* EResLoaderMsgPriQueue::FindLoad(const EResourceManager* manager, uint32_t id) const

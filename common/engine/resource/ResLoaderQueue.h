@@ -33,7 +33,10 @@ public:
     // Takes the oldest command, waiting for one when wait, and holds it as
     // the command in hand until FinishInHand.
     bool Receive(EResLoadCmd** cmd, bool wait);
+    // The command in hand has been processed.
     void FinishInHand();
+    // Every command sent so far has been taken and processed.
+    bool AllProcessed() const { return m_totalDone == m_totalSent; }
 
     // A load of the manager's id is queued (a null manager has none).
     bool IsInQueue(const EResourceManager* manager, uint32_t id);
@@ -65,6 +68,7 @@ private:
     int32_t m_count = 0;
     bool m_autoAllocated = false;
     uint32_t m_totalSent = 0;
+    uint32_t m_totalDone = 0;
     int32_t m_maxSent = 0;
     Node* m_QueueHead = nullptr;
     Node* m_QueueCurPos = nullptr;

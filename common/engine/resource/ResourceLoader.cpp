@@ -77,6 +77,9 @@ void EResourceLoaderImpl::TerminateThread()
 void EResourceLoaderImpl::FlushCommandQueue()
 {
     if (IsCallingThread() || !m_commandQueue.IsCreated()) return;
+    // With nothing queued or in hand, a flush command would only prove what
+    // is already known, at the price of two hand-overs of the run token.
+    if (m_commandQueue.AllProcessed()) return;
     ESemaphore done;
     done.Create(1, 0);
     EResLoadCmd* const cmd = NewCommand(kResLoadCmdFlush);

@@ -124,6 +124,33 @@ TEST_F(ResourceLoaderTest, AnUnpauseNobodyWaitedForDoesNotLetALaterPauseThrough)
     m_cached.DelRef("alpha", ENABLE_CACHING);
 }
 
+TEST_F(ResourceLoaderTest, AFlushWaitsForTheCommandInHandButNotForAnIdleLoader)
+{
+    _pResLoader->PauseLoads();
+    const uint32_t sent = TotalSent();
+    _pResLoader->FlushCommandQueue();
+    EXPECT_EQ(TotalSent(), sent) << "with nothing queued or in hand, even a paused loader is not asked";
+
+    PauseWithBlockerInHand();
+    static bool s_flushed;
+    s_flushed = false;
+    OSThread flusher;
+    const auto flush = [](void*) -> void* {
+        _pResLoader->FlushCommandQueue();
+        s_flushed = true;
+        return nullptr;
+    };
+    ASSERT_TRUE(OSCreateThread(&flusher, flush, nullptr, nullptr, 0, kApplicationPriority, 0));
+    OSResumeThread(&flusher);
+    LetOthersRun();
+    EXPECT_FALSE(s_flushed) << "the blocker is still in hand";
+    _pResLoader->UnPauseLoads();
+    LetOthersRun();
+    EXPECT_TRUE(s_flushed);
+    EXPECT_EQ(m_cached.m_reads, 1);
+    m_cached.DelRef("blocker", DISABLE_CACHING);
+}
+
 TEST_F(ResourceLoaderTest, PastTheQueueLimitAnAsynchronousLoadWaitsForTheQueue)
 {
     // More urgent than the loader, the test thread fills the queue unhindered.

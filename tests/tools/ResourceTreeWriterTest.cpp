@@ -16,7 +16,7 @@
 
 namespace {
 
-DiscFiles BuildOrFail(const std::vector<ResourceEntry>& entries, const ResourceTreeOptions& options = {})
+DiscFiles BuildTreeOrFail(const std::vector<ResourceEntry>& entries, const ResourceTreeOptions& options = {})
 {
     DiscFiles files;
     const WriteStatus status = BuildResourceTree(entries, options, files);
@@ -87,7 +87,7 @@ TEST(ResourceTreeWriterTest, EveryKindGetsItsArchivePath)
         expected.push_back(kind[1]);
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Paths(BuildOrFail(entries)), expected);
+    EXPECT_EQ(Paths(BuildTreeOrFail(entries)), expected);
 }
 
 class ResourceTreeFormTest : public testing::TestWithParam<IndexBlockForm> {};
@@ -102,7 +102,7 @@ TEST_P(ResourceTreeFormTest, EveryResourceReadsBackThroughItsIndex)
     };
     ResourceTreeOptions options;
     options.blockForm = GetParam();
-    const DiscFiles files = BuildOrFail(entries, options);
+    const DiscFiles files = BuildTreeOrFail(entries, options);
     for (const ResourceEntry& entry : entries) {
         char archive[kResourceArchivePathSize];
         CalcResourceArchivePath(entry.kind.c_str(), archive);
@@ -125,7 +125,7 @@ TEST(ResourceTreeWriterTest, ArchiveHoldsEntriesInUnsignedIdOrder)
     ASSERT_EQ(CalcResourceId("chair"), 0x52578635u);
     ASSERT_EQ(CalcResourceId("table"), 0x017D4DF6u);
     const DiscFiles files =
-        BuildOrFail({{"models", "lamp", {0x0C}}, {"models", "chair", {0x0B}}, {"models", "table", {0x0A}}});
+        BuildTreeOrFail({{"models", "lamp", {0x0C}}, {"models", "chair", {0x0B}}, {"models", "table", {0x0A}}});
     const std::vector<uint8_t>& archive = files.at("DATA/MODELS.ARC");
     ASSERT_EQ(archive.size(), 65u);
     EXPECT_EQ(archive[0], 0x0A);
@@ -138,19 +138,19 @@ TEST(ResourceTreeWriterTest, SameResourcesInAnyOrderGiveTheSameBytes)
     std::vector<ResourceEntry> entries = {
         {"models", "chair", {1}}, {"models", "table", {2, 2}}, {"fonts", "big", {3}}, {"models", "lamp", {4}}};
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    const DiscFiles first = BuildOrFail(entries);
+    const DiscFiles first = BuildTreeOrFail(entries);
     int orders = 0;
     while (std::next_permutation(entries.begin(), entries.end(),
                                  [](const auto& a, const auto& b) { return a.name < b.name; })) {
         ++orders;
-        EXPECT_EQ(BuildOrFail(entries), first) << "order " << orders;
+        EXPECT_EQ(BuildTreeOrFail(entries), first) << "order " << orders;
     }
     EXPECT_EQ(orders, 23);
 }
 
 TEST(ResourceTreeWriterTest, FixedIdListsTheEntryUnderThatId)
 {
-    const DiscFiles files = BuildOrFail({{"shaders", "", {9, 9}, 0x2D516CAF}, {"shaders", "named", {8}, 0x10}});
+    const DiscFiles files = BuildTreeOrFail({{"shaders", "", {9, 9}, 0x2D516CAF}, {"shaders", "named", {8}, 0x10}});
     EXPECT_EQ(ReadBack(files, "DATA/INDEX.IND", "DATA/SHADERS.ARC", "shaders", 0x2D516CAF),
               (std::vector<uint8_t>{9, 9}));
     EXPECT_EQ(ReadBack(files, "DATA/INDEX.IND", "DATA/SHADERS.ARC", "shaders", 0x10), std::vector<uint8_t>{8});
@@ -162,7 +162,7 @@ TEST(ResourceTreeWriterTest, KindsNamedForTheSecondIndexGoThere)
     const std::vector<ResourceEntry> entries = {{"models", "chair", {1}}, {"levels", "town", {2}}};
     ResourceTreeOptions options;
     options.secondIndexKinds = {"LEVELS"};
-    const DiscFiles files = BuildOrFail(entries, options);
+    const DiscFiles files = BuildTreeOrFail(entries, options);
     EXPECT_EQ(Paths(files),
               (std::vector<std::string>{"DATA/INDEX.IND", "DATA/INDEX1.IND", "DATA/LEVELS.ARC", "DATA/MODELS.ARC"}));
     IndexFileForTest first;
@@ -174,11 +174,11 @@ TEST(ResourceTreeWriterTest, KindsNamedForTheSecondIndexGoThere)
               std::vector<uint8_t>{2});
 
     options.secondIndexKinds = {"models", "levels"};
-    EXPECT_EQ(Paths(BuildOrFail(entries, options)),
+    EXPECT_EQ(Paths(BuildTreeOrFail(entries, options)),
               (std::vector<std::string>{"DATA/INDEX1.IND", "DATA/LEVELS.ARC", "DATA/MODELS.ARC"}));
 }
 
-std::vector<ResourceEntry> ManyKinds(size_t count)
+std::vector<ResourceEntry> ManyKindEntries(size_t count)
 {
     std::vector<ResourceEntry> entries;
     for (size_t i = 0; i < count; ++i) entries.push_back({"k" + std::to_string(i), "x", {1}});
@@ -222,7 +222,7 @@ TEST(ResourceTreeWriterTest, RefusesWhatTheResourceSystemCouldNotReadAndLeavesFi
          {{"models", "chair", std::vector<uint8_t>(20, 1)}, {"models", "table", std::vector<uint8_t>(20, 1)}},
          small,
          "past 40 bytes"},
-        {"37 kinds", ManyKinds(37), {}, "DATA/INDEX.IND: an index file lists at most 36 kinds"},
+        {"37 kinds", ManyKindEntries(37), {}, "DATA/INDEX.IND: an index file lists at most 36 kinds"},
     };
     for (const Case& c : cases) {
         DiscFiles files = {{"KEEP", {1}}};
@@ -235,7 +235,7 @@ TEST(ResourceTreeWriterTest, RefusesWhatTheResourceSystemCouldNotReadAndLeavesFi
 
 TEST(ResourceTreeWriterTest, NoResourcesMakeNoFiles)
 {
-    EXPECT_TRUE(BuildOrFail({}).empty());
+    EXPECT_TRUE(BuildTreeOrFail({}).empty());
 }
 
 // The tree written to a host folder mounts as a disc whose files hold the
@@ -264,7 +264,7 @@ TEST_F(ResourceTreeOnDiscTest, WrittenTreeMountsAndReadsBack)
                                                 {"effectsAttachments", "spark", {4, 5}}};
     ASSERT_TRUE(WriteResourceTree(entries, {}, m_disc.Root()).Ok());
     Mount();
-    const DiscFiles built = BuildOrFail(entries);
+    const DiscFiles built = BuildTreeOrFail(entries);
     EXPECT_EQ(ReadDiscFile("DATA/INDEX.IND"), built.at("DATA/INDEX.IND"));
     EXPECT_EQ(ReadDiscFile("data/models.arc"), built.at("DATA/MODELS.ARC"));
     EXPECT_EQ(ReadDiscFile("/DATA/EFFECTSA.ARC"), built.at("DATA/EFFECTSA.ARC"));

@@ -11,10 +11,10 @@ constexpr uint32_t kIID_Named = 0x6BC37BC5;
 
 // A counted object that logs every AddRef, Release and deletion into a shared
 // journal, so tests can see the order of the calls and not only the counts.
-class Counted : public IConsoleUnknown {
+class JournaledUnknown : public IConsoleUnknown {
 public:
-    Counted(char name, std::string& journal) : m_name(name), m_journal(journal) {}
-    ~Counted() override { m_journal += std::string("~") + m_name + " "; }
+    JournaledUnknown(char name, std::string& journal) : m_name(name), m_journal(journal) {}
+    ~JournaledUnknown() override { m_journal += std::string("~") + m_name + " "; }
 
     bool QueryInterface(uint32_t iid, void** ppvObject) override
     {
@@ -48,11 +48,11 @@ TEST(ConsoleAutoRefCount, EmptyHolderCallsNothing)
 {
     std::string journal;
     {
-        ConsoleAutoRefCount<Counted> empty(nullptr);
-        EXPECT_EQ(static_cast<Counted*>(empty), nullptr);
-        ConsoleAutoRefCount<Counted> copy(empty);
+        ConsoleAutoRefCount<JournaledUnknown> empty(nullptr);
+        EXPECT_EQ(static_cast<JournaledUnknown*>(empty), nullptr);
+        ConsoleAutoRefCount<JournaledUnknown> copy(empty);
         copy = empty;
-        copy = static_cast<Counted*>(nullptr);
+        copy = static_cast<JournaledUnknown*>(nullptr);
     }
     EXPECT_EQ(journal, "");
 }
@@ -60,10 +60,10 @@ TEST(ConsoleAutoRefCount, EmptyHolderCallsNothing)
 TEST(ConsoleAutoRefCount, HoldsOneReferenceAndReleasesOnDestruction)
 {
     std::string journal;
-    auto* a = new Counted('A', journal);
+    auto* a = new JournaledUnknown('A', journal);
     {
-        ConsoleAutoRefCount<Counted> h1(a);
-        ConsoleAutoRefCount<Counted> h2(h1);
+        ConsoleAutoRefCount<JournaledUnknown> h1(a);
+        ConsoleAutoRefCount<JournaledUnknown> h2(h1);
         EXPECT_EQ(a->Refs(), 2u);
         EXPECT_EQ(h2->Refs(), 2u);
     }
@@ -73,12 +73,12 @@ TEST(ConsoleAutoRefCount, HoldsOneReferenceAndReleasesOnDestruction)
 TEST(ConsoleAutoRefCount, AssigningTheHeldObjectChangesNoCount)
 {
     std::string journal;
-    auto* a = new Counted('A', journal);
-    ConsoleAutoRefCount<Counted> h(a);
+    auto* a = new JournaledUnknown('A', journal);
+    ConsoleAutoRefCount<JournaledUnknown> h(a);
     journal.clear();
     h = a;
     h = h;
-    ConsoleAutoRefCount<Counted> other(a);
+    ConsoleAutoRefCount<JournaledUnknown> other(a);
     journal.clear();
     h = other;
     EXPECT_EQ(journal, "");
@@ -88,15 +88,15 @@ TEST(ConsoleAutoRefCount, AssigningTheHeldObjectChangesNoCount)
 TEST(ConsoleAutoRefCount, NewReferenceIsTakenBeforeTheOldIsDropped)
 {
     std::string journal;
-    auto* a = new Counted('A', journal);
-    auto* b = new Counted('B', journal);
-    ConsoleAutoRefCount<Counted> h(a);
+    auto* a = new JournaledUnknown('A', journal);
+    auto* b = new JournaledUnknown('B', journal);
+    ConsoleAutoRefCount<JournaledUnknown> h(a);
     journal.clear();
     h = b;
     EXPECT_EQ(journal, "+B -A ~A ");
-    EXPECT_EQ(static_cast<Counted*>(h), b);
+    EXPECT_EQ(static_cast<JournaledUnknown*>(h), b);
 
-    ConsoleAutoRefCount<Counted> other(new Counted('C', journal));
+    ConsoleAutoRefCount<JournaledUnknown> other(new JournaledUnknown('C', journal));
     journal.clear();
     h = other;
     EXPECT_EQ(journal, "+C -B ~B ");
@@ -107,14 +107,14 @@ TEST(ConsoleAutoRefCount, NewReferenceIsTakenBeforeTheOldIsDropped)
 TEST(ConsoleAutoRefCount, ObjectKeptAliveOnlyByTheReleasedOneSurvives)
 {
     std::string journal;
-    struct Owner : Counted {
-        Owner(std::string& j) : Counted('O', j) {}
-        ConsoleAutoRefCount<Counted> child;
+    struct Owner : JournaledUnknown {
+        Owner(std::string& j) : JournaledUnknown('O', j) {}
+        ConsoleAutoRefCount<JournaledUnknown> child;
     };
     auto* owner = new Owner(journal);
-    auto* child = new Counted('K', journal);
+    auto* child = new JournaledUnknown('K', journal);
     owner->child = child;
-    ConsoleAutoRefCount<Counted> h(owner);
+    ConsoleAutoRefCount<JournaledUnknown> h(owner);
     journal.clear();
     h = child;  // drops the owner, whose holder held the child's other reference
     EXPECT_EQ(journal, "+K -O -K ~O ");
@@ -124,8 +124,8 @@ TEST(ConsoleAutoRefCount, ObjectKeptAliveOnlyByTheReleasedOneSurvives)
 TEST(ConsoleAutoRefCount, AsPPVoidParamReleasesEvenWhenTheCalleeStoresNothing)
 {
     std::string journal;
-    ConsoleAutoRefCount<IConsoleUnknown> h(new Counted('A', journal));
-    auto* b = new Counted('B', journal);
+    ConsoleAutoRefCount<IConsoleUnknown> h(new JournaledUnknown('A', journal));
+    auto* b = new JournaledUnknown('B', journal);
     b->AddRef();
     journal.clear();
     EXPECT_FALSE(b->QueryInterface(0x1234, h.AsPPVoidParam()));
@@ -144,12 +144,12 @@ TEST(ConsoleAutoRefCount, AsPPVoidParamReleasesEvenWhenTheCalleeStoresNothing)
 TEST(ConsoleAutoRefCount, AsPPTypeParamFillsATypedSlot)
 {
     std::string journal;
-    auto* a = new Counted('A', journal);
-    ConsoleAutoRefCount<Counted> h;
-    Counted** slot = h.AsPPTypeParam();
+    auto* a = new JournaledUnknown('A', journal);
+    ConsoleAutoRefCount<JournaledUnknown> h;
+    JournaledUnknown** slot = h.AsPPTypeParam();
     a->AddRef();
     *slot = a;
-    EXPECT_EQ(static_cast<Counted*>(h), a);
+    EXPECT_EQ(static_cast<JournaledUnknown*>(h), a);
     journal.clear();
     h.AsPPTypeParam();
     EXPECT_EQ(journal, "-A ~A ");

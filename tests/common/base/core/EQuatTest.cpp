@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kTol = 1e-6f;
+constexpr float kQuatTol = 1e-6f;
 
 EMat4 MatOf(const EQuat& q)
 {
@@ -42,7 +42,7 @@ TEST(EQuat, AxisAngleMatchesTheMatrixBuilders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectMatNear(MatOf(EQuat(c.axis, c.angle)), c.m, kTol);
+        ExpectMatNear(MatOf(EQuat(c.axis, c.angle)), c.m, kQuatTol);
     }
 }
 
@@ -51,9 +51,9 @@ TEST(EQuat, ProductComposesInMatrixOrder)
 {
     const EQuat a(EVec3(0, 0.6f, 0.8f), 0.9f);
     const EQuat b(_X_AXIS, -0.4f);
-    ExpectMatNear(MatOf(a * b), MatOf(a) * MatOf(b), kTol);
-    ExpectMatNear(MatOf(b * a), MatOf(b) * MatOf(a), kTol);
-    ExpectQuatNear(a * a.GetInvert(), kIdentity, kTol);
+    ExpectMatNear(MatOf(a * b), MatOf(a) * MatOf(b), kQuatTol);
+    ExpectMatNear(MatOf(b * a), MatOf(b) * MatOf(a), kQuatTol);
+    ExpectQuatNear(a * a.GetInvert(), kIdentity, kQuatTol);
 }
 
 TEST(EQuat, EulerAnglesTurnAboutXThenYThenZ)
@@ -67,8 +67,8 @@ TEST(EQuat, EulerAnglesTurnAboutXThenYThenZ)
         EQuat closed;
         closed.SetEuler(c.x, c.y, c.z);
         const EQuat product(c.x, c.y, c.z);
-        ExpectMatNear(MatOf(closed), RotX(c.x) * RotY(c.y) * RotZ(c.z), kTol);
-        ExpectQuatNear(product, closed, kTol);
+        ExpectMatNear(MatOf(closed), RotX(c.x) * RotY(c.y) * RotZ(c.z), kQuatTol);
+        ExpectQuatNear(product, closed, kQuatTol);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(EQuat, FromMat4TakesEachBranch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectQuatNear(QuatOf(c.m), c.q, kTol);
+        ExpectQuatNear(QuatOf(c.m), c.q, kQuatTol);
     }
 }
 
@@ -98,16 +98,16 @@ TEST(EQuat, FromMat4OfAHalfTurnWithATiedDiagonal)
     const EMat4 m = MakeMat({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1});
     const EQuat q = QuatOf(m);
     const float r = 1.0f / fastsqrtf(2.0f);
-    ExpectQuatNear(q, EQuat(r, r, 0, 0), kTol);
-    ExpectMatNear(MatOf(q), m, kTol);
+    ExpectQuatNear(q, EQuat(r, r, 0, 0), kQuatTol);
+    ExpectMatNear(MatOf(q), m, kQuatTol);
 }
 
 TEST(EQuat, ExtractAxisRotationProjectsTheAngle)
 {
     const EQuat q(_Z_AXIS, 0.8f);
-    EXPECT_NEAR(q.ExtractAxisRotation(_Z_AXIS), 0.8f, kTol);
-    EXPECT_NEAR(q.ExtractAxisRotation(-_Z_AXIS), -0.8f, kTol);
-    EXPECT_NEAR(EQuat(EVec3(0.6f, 0, 0.8f), 1.0f).ExtractAxisRotation(_Z_AXIS), 0.8f, kTol);
+    EXPECT_NEAR(q.ExtractAxisRotation(_Z_AXIS), 0.8f, kQuatTol);
+    EXPECT_NEAR(q.ExtractAxisRotation(-_Z_AXIS), -0.8f, kQuatTol);
+    EXPECT_NEAR(EQuat(EVec3(0.6f, 0, 0.8f), 1.0f).ExtractAxisRotation(_Z_AXIS), 0.8f, kQuatTol);
     EXPECT_EQ(kIdentity.ExtractAxisRotation(_Z_AXIS), 0.0f);
     EXPECT_EQ(EQuat(_X_AXIS, 1e-3f).ExtractAxisRotation(_X_AXIS), 0.0f);  // (x, y, z) below the floor
 }
@@ -149,9 +149,9 @@ TEST(EQuat, SlerpFollowsTheShorterArc)
     const EQuat a = kIdentity;
     const EQuat b(_Z_AXIS, 1.2f);
     EQuat q;
-    ExpectQuatNear(q.Slerp(0.25f, a, b), EQuat(_Z_AXIS, 0.3f), kTol);
+    ExpectQuatNear(q.Slerp(0.25f, a, b), EQuat(_Z_AXIS, 0.3f), kQuatTol);
     const EQuat negB(-b.x, -b.y, -b.z, -b.w);  // the same rotation
-    ExpectQuatNear(q.Slerp(0.25f, a, negB), EQuat(_Z_AXIS, 0.3f), kTol);
+    ExpectQuatNear(q.Slerp(0.25f, a, negB), EQuat(_Z_AXIS, 0.3f), kQuatTol);
 }
 
 TEST(EQuat, SlerpOfOppositeQuaternionsReturnsTheFirst)
@@ -159,7 +159,7 @@ TEST(EQuat, SlerpOfOppositeQuaternionsReturnsTheFirst)
     const EQuat a(EVec3(0.6f, 0, 0.8f), 1.3f);
     EQuat q;
     q.Slerp(0.5f, a, EQuat(-a.x, -a.y, -a.z, -a.w));
-    ExpectQuatNear(q, a, kTol);
+    ExpectQuatNear(q, a, kQuatTol);
 }
 
 // Near-parallel inputs take the renormalised straight line; farther ones the
@@ -177,7 +177,7 @@ TEST(EQuat, SlerpSwitchesToTheLinearBranchAtCosine0999)
         EQuat q;
         q.Slerp(0.5f, kIdentity, b);
         if (c.linear) {
-            EXPECT_NEAR(q.Mag(), 1.0f, kTol);
+            EXPECT_NEAR(q.Mag(), 1.0f, kQuatTol);
         } else {
             EXPECT_GT(q.Mag(), 1.01f);
         }
@@ -198,10 +198,10 @@ TEST(EQuat, ScaleTakesAFractionOfTheRotation)
     EQuat s;
     ExpectQuatNear(s.Scale(0.0f, q), kIdentity, 0.0f);
     ExpectQuatNear(s.Scale(1.0f, q), q, 0.0f);
-    ExpectQuatNear(s.Scale(0.5f, q), EQuat(_Y_AXIS, 0.5f), kTol);
+    ExpectQuatNear(s.Scale(0.5f, q), EQuat(_Y_AXIS, 0.5f), kQuatTol);
     // Negative w: the same rotation, scaled the short way round.
     const EQuat neg(-q.x, -q.y, -q.z, -q.w);
-    ExpectQuatNear(s.Scale(0.5f, neg), EQuat(_Y_AXIS, 0.5f), kTol);
+    ExpectQuatNear(s.Scale(0.5f, neg), EQuat(_Y_AXIS, 0.5f), kQuatTol);
 }
 
 TEST(EQuat, LengthAndDifference)

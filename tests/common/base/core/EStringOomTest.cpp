@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* SharedEmpty() { return EString().c_str(); }
+const char* SharedEmptyText() { return EString().c_str(); }
 
 // Refuses the next heap request only.
 class RefuseNext {
@@ -21,7 +21,7 @@ TEST(EStringOutOfMemory, FailedCopyLeavesTheStringEmpty)
     {
         RefuseNext refuse;
         EString s("abc");
-        EXPECT_EQ(s.c_str(), SharedEmpty());
+        EXPECT_EQ(s.c_str(), SharedEmptyText());
     }
 
     EString t("keep");
@@ -29,14 +29,14 @@ TEST(EStringOutOfMemory, FailedCopyLeavesTheStringEmpty)
         RefuseNext refuse;
         t = "replacement";
     }
-    EXPECT_EQ(t.c_str(), SharedEmpty());
+    EXPECT_EQ(t.c_str(), SharedEmptyText());
 
     EString u("left");
     {
         RefuseNext refuse;
         u += "right";
     }
-    EXPECT_EQ(u.c_str(), SharedEmpty());
+    EXPECT_EQ(u.c_str(), SharedEmptyText());
 }
 
 TEST(EStringOutOfMemory, FormatDoesNotWriteIntoTheOldBuffer)
@@ -46,14 +46,14 @@ TEST(EStringOutOfMemory, FormatDoesNotWriteIntoTheOldBuffer)
     EString s("ab");
     {
         RefuseNext refuse;
-        EXPECT_EQ(s.Format("%s and more", "a longer text"), SharedEmpty());
+        EXPECT_EQ(s.Format("%s and more", "a longer text"), SharedEmptyText());
     }
     EXPECT_TRUE(s.IsEmpty());
 
     EString shorter("a long old text");
     {
         RefuseNext refuse;
-        EXPECT_EQ(shorter.Format("%d", 1), SharedEmpty());
+        EXPECT_EQ(shorter.Format("%d", 1), SharedEmptyText());
     }
     EXPECT_STREQ(shorter.Format("%d", 2), "2");  // and recovers once memory is back
 }

@@ -16,7 +16,7 @@ namespace {
 
 using U16 = std::u16string;
 
-constexpr uint32_t kLoadAddr = 0x80400000;
+constexpr uint32_t kImageLoadAddr = 0x80400000;
 constexpr uint32_t kOtherLoadAddr = 0x9123456C;
 
 struct Item {
@@ -149,9 +149,9 @@ TEST_F(QuickdataImage, ReadsTheSameRowsForAnyLoadAddressAndBlock)
 {
     ERQuickdataImage first;
     ERQuickdataImage second;
-    ASSERT_TRUE(Load(first, BuildItems(kLoadAddr), 0));
+    ASSERT_TRUE(Load(first, BuildItems(kImageLoadAddr), 0));
     ASSERT_TRUE(Load(second, BuildItems(kOtherLoadAddr), 2));
-    EXPECT_EQ(first.Block().uDefLoadAddr, kLoadAddr);
+    EXPECT_EQ(first.Block().uDefLoadAddr, kImageLoadAddr);
     EXPECT_EQ(second.Block().uDefLoadAddr, kOtherLoadAddr);
     EXPECT_EQ(LoadedBlockCount(), 2u);
     ExpectItems(first, 0);
@@ -163,9 +163,9 @@ TEST_F(QuickdataImage, ReadsTheSameRowsForAnyLoadAddressAndBlock)
 TEST_F(QuickdataImage, TheLanguageImageLiesAtRInABlockSizedForTheLargest)
 {
     // Pad the main image to 1,001 bytes: the language image then starts at 1,004.
-    const uint32_t mainSize = DirectoryWord(BuildItems(kLoadAddr), -1, EXPORT_DIRECTORY::uImageSize);
+    const uint32_t mainSize = DirectoryWord(BuildItems(kImageLoadAddr), -1, EXPORT_DIRECTORY::uImageSize);
     ASSERT_LT(mainSize, 1000u);
-    const std::vector<uint8_t> entry = BuildItems(kLoadAddr, 3, std::string(1000 - mainSize, 'p'));
+    const std::vector<uint8_t> entry = BuildItems(kImageLoadAddr, 3, std::string(1000 - mainSize, 'p'));
     ASSERT_EQ(DirectoryWord(entry, -1, EXPORT_DIRECTORY::uImageSize), 1001u);
     uint32_t largest = 0;
     for (int32_t k = 0; k < 3; ++k) largest = std::max(largest, DirectoryWord(entry, k, EXPORT_DIRECTORY::uImageSize));
@@ -192,8 +192,8 @@ TEST_F(QuickdataImage, TheLanguageImageLiesAtRInABlockSizedForTheLargest)
 
 TEST_F(QuickdataImage, WithoutALanguageImageTheBlockIsTheMainImage)
 {
-    const std::vector<uint8_t> none = BuildItems(kLoadAddr, 0);
-    const std::vector<uint8_t> three = BuildItems(kLoadAddr, 3);
+    const std::vector<uint8_t> none = BuildItems(kImageLoadAddr, 0);
+    const std::vector<uint8_t> three = BuildItems(kImageLoadAddr, 3);
     const struct {
         const char* what;
         const std::vector<uint8_t>& entry;
@@ -216,7 +216,7 @@ TEST_F(QuickdataImage, WithoutALanguageImageTheBlockIsTheMainImage)
 
 TEST_F(QuickdataImage, ATextInTheLanguageImageFollowsAReloadInAnotherLanguage)
 {
-    const std::vector<uint8_t> entry = BuildItems(kLoadAddr);
+    const std::vector<uint8_t> entry = BuildItems(kImageLoadAddr);
     ERQuickdataImage image;
     ASSERT_TRUE(Load(image, entry, 0));
     ERQTable<ItemRow> items;
@@ -241,7 +241,7 @@ TEST_F(QuickdataImage, ATextInTheLanguageImageFollowsAReloadInAnotherLanguage)
 TEST_F(QuickdataImage, ARowCopiedOutOfItsBlockReadsItsPointersAsNull)
 {
     ERQuickdataImage image;
-    ASSERT_TRUE(Load(image, BuildItems(kLoadAddr), 0));
+    ASSERT_TRUE(Load(image, BuildItems(kImageLoadAddr), 0));
     ERQTable<ItemRow> items;
     ASSERT_TRUE(image.GetTable("Items", &items));
     const TStoredRecord<ItemRowLayout> copy(items.GetRow(0).Bytes());
@@ -257,7 +257,7 @@ TEST_F(QuickdataImage, ARowCopiedOutOfItsBlockReadsItsPointersAsNull)
 TEST_F(QuickdataImage, FindRowGivesTheTableIndexAndNameOfARow)
 {
     ERQuickdataImage image;
-    ASSERT_TRUE(Load(image, BuildItems(kLoadAddr), 0));
+    ASSERT_TRUE(Load(image, BuildItems(kImageLoadAddr), 0));
     ERQTable<ItemRow> items;
     ERQTable<WordRow> words;
     ASSERT_TRUE(image.GetTable("Items", &items));
@@ -311,7 +311,7 @@ TEST_F(QuickdataImage, FindRowGivesTheTableIndexAndNameOfARow)
 
 TEST_F(QuickdataImage, FindRowWorksAcrossTablesWithoutRowsAnywhereInTheOrder)
 {
-    QuickdataImageBuilder b(kLoadAddr);
+    QuickdataImageBuilder b(kImageLoadAddr);
     const char* const tables[] = {"a", "b", "c", "d", "e", "f"};
     const int rowCounts[] = {0, 2, 0, 0, 1, 0};
     for (int t = 0; t < 6; ++t) {
@@ -338,7 +338,7 @@ TEST_F(QuickdataImage, FindRowWorksAcrossTablesWithoutRowsAnywhereInTheOrder)
 
 TEST_F(QuickdataImage, ARowSizeOfZeroStepsRowsByOneByte)
 {
-    QuickdataImageBuilder b(kLoadAddr);
+    QuickdataImageBuilder b(kImageLoadAddr);
     const uint32_t table = b.AddTable("bytes", 0);
     for (const char* name : {"x", "y", "z"}) b.AddRow(table, name, nullptr);
     std::vector<uint8_t> entry;
@@ -358,7 +358,7 @@ TEST_F(QuickdataImage, ARowSizeOfZeroStepsRowsByOneByte)
 TEST_F(QuickdataImage, AbsentTablesAndRowsAreReportedThroughResults)
 {
     ERQuickdataImage image;
-    ASSERT_TRUE(Load(image, BuildItems(kLoadAddr), 0));
+    ASSERT_TRUE(Load(image, BuildItems(kImageLoadAddr), 0));
     ERQTable<ItemRow> table;
     ASSERT_TRUE(image.GetTable("Items", &table));
     EXPECT_FALSE(image.GetTable("Item", &table));
@@ -374,7 +374,7 @@ TEST_F(QuickdataImage, AbsentTablesAndRowsAreReportedThroughResults)
     EXPECT_FALSE(ERQuickdataImage::GetRow(ERQTable<ItemRow>(), "apple", &row));
 
     // An image with no table finds nothing.
-    QuickdataImageBuilder b(kLoadAddr);
+    QuickdataImageBuilder b(kImageLoadAddr);
     std::vector<uint8_t> entry;
     ASSERT_TRUE(b.Build(entry).Ok());
     ERQuickdataImage empty;
@@ -386,14 +386,14 @@ TEST_F(QuickdataImage, AbsentTablesAndRowsAreReportedThroughResults)
 // Targets a row's pointer fields may hold that resolve to nothing.
 std::vector<uint8_t> BuildStrayPointers(uint32_t otherBlockEnd, uint32_t lastByte)
 {
-    QuickdataImageBuilder b(kLoadAddr);
+    QuickdataImageBuilder b(kImageLoadAddr);
     const uint32_t table = b.AddTable<ItemRowLayout>("Rows");
     const struct {
         const char* name;
         uint32_t target;
     } cases[] = {
-        {"below the load address", kLoadAddr - 4},
-        {"far past the block", kLoadAddr + 0x100000},
+        {"below the load address", kImageLoadAddr - 4},
+        {"far past the block", kImageLoadAddr + 0x100000},
         {"inside another block laid out for the same address", otherBlockEnd - 8},
         {"the last byte of the block", lastByte},
     };
@@ -415,17 +415,17 @@ std::vector<uint8_t> BuildStrayPointers(uint32_t otherBlockEnd, uint32_t lastByt
 TEST_F(QuickdataImage, PointersThatLeaveTheBlockReadAsNullOrEmpty)
 {
     ERQuickdataImage other;
-    const std::vector<uint8_t> otherEntry = BuildItems(kLoadAddr, 0, std::string(4000, 'p'));
+    const std::vector<uint8_t> otherEntry = BuildItems(kImageLoadAddr, 0, std::string(4000, 'p'));
     ASSERT_TRUE(Load(other, otherEntry, 0));
-    const uint32_t otherEnd = kLoadAddr + other.GetImageSize();
+    const uint32_t otherEnd = kImageLoadAddr + other.GetImageSize();
 
     // Absolute targets do not move the layout: build once to learn where the
     // main image ends, then aim at its last byte, the NUL of the last name.
     const uint32_t mainSize = DirectoryWord(BuildStrayPointers(otherEnd, 1), -1, EXPORT_DIRECTORY::uImageSize);
-    const std::vector<uint8_t> entry = BuildStrayPointers(otherEnd, kLoadAddr + mainSize - 1);
+    const std::vector<uint8_t> entry = BuildStrayPointers(otherEnd, kImageLoadAddr + mainSize - 1);
     ERQuickdataImage image;
     ASSERT_TRUE(Load(image, entry, 0));
-    ASSERT_LT(image.GetImageSize(), otherEnd - 8 - kLoadAddr);
+    ASSERT_LT(image.GetImageSize(), otherEnd - 8 - kImageLoadAddr);
     ERQTable<ItemRow> rows;
     ASSERT_TRUE(image.GetTable("Rows", &rows));
     for (const char* name : {"below the load address", "far past the block",
@@ -449,10 +449,10 @@ TEST_F(QuickdataImage, PointersThatLeaveTheBlockReadAsNullOrEmpty)
 // A reload that cannot complete leaves the old image readable in its block.
 TEST_F(QuickdataImage, AFailedReloadKeepsTheOldImage)
 {
-    const std::vector<uint8_t> entry = BuildItems(kLoadAddr);
+    const std::vector<uint8_t> entry = BuildItems(kImageLoadAddr);
     std::vector<uint8_t> broken = entry;
     StoreBE32(broken.data(), 23);  // main uDirSize
-    const std::vector<uint8_t> smaller = BuildItems(kLoadAddr, 2);
+    const std::vector<uint8_t> smaller = BuildItems(kImageLoadAddr, 2);
     const std::vector<uint8_t> moved = BuildItems(kOtherLoadAddr);
     const struct {
         const char* what;
@@ -481,7 +481,7 @@ TEST_F(QuickdataImage, AFailedReloadKeepsTheOldImage)
 
 TEST_F(QuickdataImage, NothingLoadedFindsNothingAndDoesNotReload)
 {
-    const std::vector<uint8_t> entry = BuildItems(kLoadAddr);
+    const std::vector<uint8_t> entry = BuildItems(kImageLoadAddr);
     ERQuickdataImage image;
     ContainerAllocFailAfter(0);
     EXPECT_FALSE(Load(image, entry, 0));
@@ -501,7 +501,7 @@ TEST_F(QuickdataImage, NothingLoadedFindsNothingAndDoesNotReload)
 
 TEST_F(QuickdataImage, LoadingAgainOrResettingReleasesTheBlock)
 {
-    const std::vector<uint8_t> entry = BuildItems(kLoadAddr);
+    const std::vector<uint8_t> entry = BuildItems(kImageLoadAddr);
     ERQuickdataImage image;
     ASSERT_TRUE(Load(image, entry, 0));
     ASSERT_TRUE(Load(image, entry, 2));

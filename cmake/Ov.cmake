@@ -66,11 +66,11 @@ function(ov_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ov_test_main GTest::gtest)
   endif()
   ov_link_allocation_functions(${name})
-  # Test sources all parse the test framework: parsing it once per program,
-  # and compiling the sources a batch at a time, keeps the build fast on small
-  # machines. Helpers in a test file's unnamed namespace must therefore have
-  # names of their own within the program.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+  # Test sources all parse the test framework: parsing it once for every
+  # program, and compiling the sources a batch at a time, keeps the build fast
+  # on small machines. Helpers in a test file's unnamed namespace must
+  # therefore have names of their own within the program.
+  target_precompile_headers(${name} REUSE_FROM ov_test_main)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(OV_SANITIZE)
     # A sanitized process is slow to start: one process per program, not per case.

@@ -2,15 +2,22 @@
 // and delete with heap routing on and off, and through the main heap's own
 // entry points. Small (8-128 bytes), medium (129 bytes-4 KB) and large
 // (16-256 KB) blocks, an interleaved churn over a live set, and four threads.
-// After the runs, the heap-to-host time ratio of each case is printed.
+// A single-threaded run attaches its thread as a console thread, as only
+// console threads allocate from the heaps. The four-thread runs cannot: the
+// benchmark's own threads meet at host barriers, which a console thread
+// holding the run token must never wait on. Each row's "heaps" counter says
+// whether its blocks came from the heaps (1) or the host (0); after the runs,
+// the heap-to-host time ratio of each case is printed.
+#include "bench/BenchRatios.h"
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/ngc/ENgcEngine.h"
+#include "platform/os/OSMemory.h"
+#include "platform/os/OSThread.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -57,10 +64,36 @@ void Release(Path path, void* p)
     }
 }
 
+// Attaches a single-threaded run for its duration and records where its
+// blocks come from.
+class RunScope {
+public:
+    RunScope(benchmark::State& state, Path path) : m_state(state), m_attached(state.threads() == 1)
+    {
+        if (state.thread_index() == 0) Ov::Allocator::SetHeapRouting(path == Path::Heaps);
+        if (m_attached) OSAttachCurrentThread(16);
+        void* const probe = Allocate(path, 64);
+        m_heaps = OSIsInWindow(probe);
+        Release(path, probe);
+    }
+    ~RunScope()
+    {
+        m_state.counters["heaps"] = benchmark::Counter(m_heaps ? 1 : 0, benchmark::Counter::kAvgThreads);
+        if (m_attached) OSDetachCurrentThread();
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    benchmark::State& m_state;
+    bool m_attached;
+    bool m_heaps = false;
+};
+
 // Allocates a batch, then frees it in the same order.
 void Batch(benchmark::State& state, Path path, SizeRange range)
 {
-    Ov::Allocator::SetHeapRouting(path == Path::Heaps);
+    const RunScope scope(state, path);
     const std::vector<size_t> sizes = Sizes(range, range.hi > 4096 ? 64 : 256, 0x1234567u + state.thread_index());
     std::vector<void*> blocks(sizes.size());
     for (auto _ : state) {
@@ -73,7 +106,7 @@ void Batch(benchmark::State& state, Path path, SizeRange range)
 // A live set of 2,000 blocks of mixed sizes; each step frees one at random and allocates another.
 void Churn(benchmark::State& state, Path path)
 {
-    Ov::Allocator::SetHeapRouting(path == Path::Heaps);
+    const RunScope scope(state, path);
     std::vector<size_t> sizes = Sizes(kSmall, 6000, 0xBEEF + state.thread_index());
     const std::vector<size_t> medium = Sizes(kMedium, 1500, 0xCAFE + state.thread_index());
     sizes.insert(sizes.end(), medium.begin(), medium.end());
@@ -120,32 +153,12 @@ void RegisterAll()
     }
 }
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.iterations) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\nratio to the host allocator (below 1 is faster):\n");
-        for (const auto& [name, time] : m_times) {
-            if (name.rfind("Host/", 0) == 0) continue;
-            const std::string hostName = "Host" + name.substr(name.find('/'));
-            const auto host = m_times.find(hostName);
-            if (host == m_times.end() || host->second <= 0) continue;
-            std::printf("  %-36s %.2f\n", name.c_str(), time / host->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+// "Heaps/Small" is measured against "Host/Small".
+std::string HostPeer(const std::string& row)
+{
+    if (row.rfind("Host/", 0) == 0) return "";
+    return "Host" + row.substr(row.find('/'));
+}
 
 }  // namespace
 
@@ -154,10 +167,10 @@ int main(int argc, char** argv)
     if (!ENgcEngine::InitMemoryManager()) return 1;
     RegisterAll();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(HostPeer);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Ov::Allocator::SetHeapRouting(false);
-    reporter.PrintRatios();
+    reporter.PrintRatios("ratio to the host allocator");
     OvHeap::PrintUsageReport(stdout);
     return 0;
 }

@@ -1,12 +1,15 @@
 // Loading 10,000 small entries of one kind from a synthetic archive through
 // the resource loader, synchronously (one AddRef at a time) and
 // asynchronously (every AddRefAsync, then one flush), against reading the
-// same entries' bytes from the same archive with plain host reads. Each
-// reports entries per second; the target is within 1.5x of the plain reads.
-// Every benchmark runs in two orders: the archive's own (as a whole-kind load
-// goes), and scattered, where each load reads a new disc window and inserts
-// into the middle of the kind's map.
+// same entries' bytes from the same archive with plain host reads. Times are
+// wall-clock, as a load's cost lies partly in threads other than the caller;
+// each row reports the time per entry and, after the runs, its ratio to the
+// plain reads in the same order. Every benchmark runs in two orders: the
+// archive's own (as a whole-kind load goes), and scattered, where each load
+// reads a new disc window and inserts into the middle of the kind's map.
+#include "bench/BenchRatios.h"
 #include "common/base/ngc/ENgcFileSystem.h"
+#include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/resource/Resource.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "common/engine/resource/ResourceManager.h"
@@ -108,6 +111,13 @@ World& TheWorld()
     return world;
 }
 
+// Wall-clock time per entry loaded.
+void CountEntries(benchmark::State& state)
+{
+    state.counters["per entry"] =
+        benchmark::Counter(double(kEntries), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_PlainHostReads(benchmark::State& state)
 {
     World& world = TheWorld();
@@ -120,7 +130,7 @@ void BM_PlainHostReads(benchmark::State& state)
         }
     }
     close(fd);
-    state.counters["entries/s"] = benchmark::Counter(double(kEntries), benchmark::Counter::kIsIterationInvariantRate);
+    CountEntries(state);
 }
 
 void BM_SynchronousLoads(benchmark::State& state)
@@ -132,7 +142,7 @@ void BM_SynchronousLoads(benchmark::State& state)
         world.ReleaseAll();
         state.ResumeTiming();
     }
-    state.counters["entries/s"] = benchmark::Counter(double(kEntries), benchmark::Counter::kIsIterationInvariantRate);
+    CountEntries(state);
 }
 
 void BM_AsynchronousLoads(benchmark::State& state)
@@ -147,11 +157,30 @@ void BM_AsynchronousLoads(benchmark::State& state)
         world.ReleaseAll();
         state.ResumeTiming();
     }
-    state.counters["entries/s"] = benchmark::Counter(double(kEntries), benchmark::Counter::kIsIterationInvariantRate);
+    CountEntries(state);
 }
 
-BENCHMARK(BM_PlainHostReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AsynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainHostReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AsynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "BM_SynchronousLoads/1/real_time" is measured against "BM_PlainHostReads/1/real_time".
+std::string PlainReadsPeer(const std::string& row)
+{
+    if (row.rfind("BM_PlainHostReads", 0) == 0) return "";
+    return "BM_PlainHostReads" + row.substr(row.find('/'));
+}
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!ENgcEngine::InitMemoryManager()) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(PlainReadsPeer);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios("ratio to plain host reads in the same order (0 archive order, 1 scattered)");
+    benchmark::Shutdown();
+    return 0;
+}

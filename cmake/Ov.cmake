@@ -14,6 +14,12 @@ if(OV_SANITIZE)
   add_compile_definitions(OV_SANITIZE=1)
 endif()
 
+if(OV_SANITIZE_THREAD)
+  set(OV_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${OV_TSAN_FLAGS})
+  add_link_options(${OV_TSAN_FLAGS})
+endif()
+
 if(OV_FUZZ)
   # Every object of a fuzz build is instrumented; the fuzz targets add the driver.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
@@ -50,12 +56,13 @@ function(ov_link_allocation_functions target)
   endif()
 endfunction()
 
-# ov_test(<name> SOURCES ... [LINKS ...]): one GoogleTest executable, its
-# cases registered with CTest one by one.
+# ov_test(<name> [NO_HEAPS] [THREADS] SOURCES ... [LINKS ...]): one GoogleTest
+# executable, its cases registered with CTest one by one. THREADS labels a
+# program that runs console threads: the thread sanitizer's preset runs those.
 find_package(GTest QUIET)
 include(GoogleTest)
 function(ov_test name)
-  cmake_parse_arguments(ARG "NO_HEAPS" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_HEAPS;THREADS" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   ov_target_defaults(${name})
   # Tests of the layers below the heaps set memory up themselves; every other
@@ -72,12 +79,17 @@ function(ov_test name)
   # therefore have names of their own within the program.
   target_precompile_headers(${name} REUSE_FROM ov_test_main)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  if(OV_SANITIZE)
+  set(labels program)
+  if(ARG_THREADS)
+    list(APPEND labels threads)
+    set_property(GLOBAL APPEND PROPERTY OV_THREAD_TEST_PROGRAMS ${name})
+  endif()
+  if(OV_SANITIZE OR OV_SANITIZE_THREAD)
     # A sanitized process is slow to start: one process per program, not per case.
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${labels}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
   endif()
 endfunction()
 

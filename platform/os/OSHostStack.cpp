@@ -2,6 +2,17 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_STACK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_STACK_ASAN 1
+#endif
+#endif
+#if defined(OV_STACK_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace os_internal {
 namespace {
 
@@ -43,6 +54,11 @@ bool MapHostStack(size_t usable, HostStack* out)
 
 void UnmapHostStack(HostStack* stack)
 {
+#if defined(OV_STACK_ASAN)
+    // A fiber dropped as it stands leaves its frames' red zones poisoned;
+    // whatever is mapped here next must not inherit them.
+    if (stack->low) ASAN_UNPOISON_MEMORY_REGION(stack->low, stack->size);
+#endif
     if (stack->mapping) munmap(stack->mapping, stack->mappingSize);
     *stack = HostStack{};
 }

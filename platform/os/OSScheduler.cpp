@@ -2,9 +2,7 @@
 
 #include "platform/os/OSMutex.h"
 
-#include <sched.h>
-
-#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -12,75 +10,42 @@
 namespace os_internal {
 namespace {
 
-thread_local OSThread* t_created = nullptr;  // the created thread this host thread runs
+thread_local OSThread* t_running = nullptr;  // the created thread whose fiber runs on this host thread
 thread_local OSThread t_record;              // identity of an attached or foreign host thread
+thread_local const char t_hostTag = 0;       // its address names this host thread to its carrier
 thread_local int t_interruptDepth = 0;
 thread_local char t_interruptIdentity;
 
 bool Runnable(const Scheduler& s, const OSThread* t)
 {
     if (t->state != kStateReady || t->suspendCount > 0) return false;
+    // A fiber whose host thread has detached has nothing to run on until it attaches again.
+    if (!t->host->carrier->base) return false;
     return s.freezeCount == 0 || t->priority < OS_PRIORITY_FROZEN_FROM;
 }
 
-// The token usually comes back after a few microseconds of work on the other
-// side (a load, a message), while a host sleep and wake-up costs tens of
-// microseconds on a virtual machine. So a thread waiting for the token first
-// watches its poke counter outside the lock for a short while; only then does
-// it sleep.
-constexpr auto kSpinBudget = std::chrono::microseconds(40);
-
-inline void CpuRelax()
+OSThreadHost* HostOf(FiberContext* context)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
+    return reinterpret_cast<OSThreadHost*>(reinterpret_cast<char*>(context) - offsetof(OSThreadHost, context));
 }
 
-// Spinning only pays when the thread that holds the token can run meanwhile.
-bool SpinningPays()
+// Gives the host thread to `target`, a thread of the caller's carrier, and
+// comes back once something switches to the caller again.
+void SwitchTo(Lock& lk, OSThread* self, OSThread* target)
 {
-    static const bool pays = [] {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1;
-    }();
-    return pays;
-}
-
-// With the lock released, waits for the host to be poked or the budget to run
-// out; the caller re-checks its condition under the lock either way.
-void SpinForPoke(Lock& lk, OSThreadHost* host)
-{
-    const uint32_t seen = host->pokes.load(std::memory_order_acquire);
+    OSThreadHost* const from = self->host;
+    OSThreadHost* const to = target->host;
     lk.unlock();
-    const auto until = std::chrono::steady_clock::now() + kSpinBudget;
-    for (uint32_t i = 1;; ++i) {
-        if (host->pokes.load(std::memory_order_acquire) != seen) break;
-        CpuRelax();
-        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
-    }
-    // The waker pokes under the lock and still holds it: sleeping on the lock
-    // would cost what the spin saved.
-    for (uint32_t i = 1; !lk.try_lock(); ++i) {
-        CpuRelax();
-        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until + kSpinBudget) {
-            lk.lock();
-            break;
-        }
-    }
+    ArriveAt(self, SwitchFiber(&from->context, &to->context));
+    lk.lock();
 }
 
-// The caller gave the token away (or never had it) and waits for it. A thread
-// that owned the interrupt lock gives it up meanwhile and takes it back after.
-void AwaitToken(Lock& lk, OSThread* self);
-
-[[noreturn]] void LeaveCancelled(Lock& lk, OSThreadHost* host)
+// The context of the caller's carrier that the token holder runs in: the
+// holder's own when it is of this carrier, else the base's.
+OSThread* NextOnCarrier(const Scheduler& s, const Carrier* carrier)
 {
-    lk.unlock();
-    siglongjmp(host->exitJump, 1);
+    OSThread* const holder = s.current;
+    return holder && holder->host->carrier == carrier ? holder : carrier->base;
 }
 
 void PushZombie(Scheduler& s, OSThreadHost* host)
@@ -99,9 +64,15 @@ Scheduler& Sched()
     return *s;
 }
 
-OSThread* Self() { return t_created ? t_created : &t_record; }
+OSThread* Self() { return t_running ? t_running : &t_record; }
+
+void ArriveAt(OSThread* self, FiberContext* previous)
+{
+    t_running = self->attached ? nullptr : self;
+    // A fiber that left for good is unmapped by whoever its dying switch went to.
+    if (previous->finished) DestroyHost(HostOf(previous));
+}
 OSThread* OwnRecord() { return &t_record; }
-void SetCreatedThread(OSThread* t) { t_created = t; }
 bool InInterrupt() { return t_interruptDepth > 0; }
 bool IsScheduled(const OSThread* t) { return t && t->host != nullptr; }
 bool CallerIsConsole() { return t_interruptDepth == 0 && IsScheduled(Self()); }
@@ -130,15 +101,51 @@ OSThreadHost* NewHost()
 
 void DestroyHost(OSThreadHost* host)
 {
+    if (host->stack.low) DestroyFiber(&host->context);
     UnmapHostStack(&host->stack);
     host->~OSThreadHost();
     std::free(host);
 }
 
-void Wake(OSThreadHost* host)
+Carrier* CarrierOfCaller(Scheduler& s)
 {
-    host->pokes.fetch_add(1, std::memory_order_release);
-    host->wake.notify_one();
+    Carrier** link = &s.carriers;
+    for (; *link; link = &(*link)->next) {
+        if ((*link)->hostId == &t_hostTag) return *link;
+    }
+    void* p = std::calloc(1, sizeof(Carrier));
+    if (!p) return nullptr;
+    auto* const c = new (p) Carrier;
+    c->hostId = &t_hostTag;
+    *link = c;
+    return c;
+}
+
+Carrier* CarrierForNewThread(Scheduler& s)
+{
+    if (CallerIsConsole()) return Self()->host->carrier;
+    for (Carrier* c = s.carriers; c; c = c->next) {
+        if (c->base) return c;
+    }
+    return nullptr;
+}
+
+void ReleaseCarrierIfUnused(Scheduler& s, Carrier* c)
+{
+    if (c->base || c->fibers > 0) return;
+    for (Carrier** link = &s.carriers; *link; link = &(*link)->next) {
+        if (*link != c) continue;
+        *link = c->next;
+        c->~Carrier();
+        std::free(c);
+        return;
+    }
+}
+
+void WakeCarrier(const OSThread* t)
+{
+    Carrier* const c = t->host->carrier;
+    if (c->hostId != &t_hostTag) c->wake.notify_one();
 }
 
 void Register(Scheduler& s, OSThread* t)
@@ -188,7 +195,7 @@ void GiveTokenIfIdle(Scheduler& s)
     // A handler finishes before any thread it woke runs, as on the console.
     if (s.current || s.handlersRunning > 0) return;
     s.current = PickBest(s);
-    if (s.current) Wake(s.current->host);
+    if (s.current) WakeCarrier(s.current);
 }
 
 void PassTokenOn(Scheduler& s)
@@ -197,31 +204,24 @@ void PassTokenOn(Scheduler& s)
     if (!s.current) NotifyIdleDrivers(s);
 }
 
-namespace {
-
-void AwaitToken(Lock& lk, OSThread* self)
+void WaitForToken(Lock& lk, OSThread* self)
 {
     Scheduler& s = Sched();
-    OSThreadHost* const host = self->host;
     const bool hadInterrupts = s.interruptOwner == self;
     if (hadInterrupts) {
         s.interruptOwner = nullptr;
         s.interruptFree.notify_all();
     }
-    bool spun = !SpinningPays();
-    for (;;) {
-        if (host->cancelled) LeaveCancelled(lk, host);
-        if (s.current == self) break;
-        if (IsLockstepIdle(s)) {
+    Carrier* const carrier = self->host->carrier;
+    while (s.current != self) {
+        OSThread* const next = NextOnCarrier(s, carrier);
+        if (next != self) {
+            SwitchTo(lk, self, next);
+        } else if (IsLockstepIdle(s)) {
             DriveIdle(lk, nullptr, nullptr);
-            continue;
+        } else {
+            carrier->wake.wait(lk);
         }
-        if (!spun) {
-            spun = true;
-            SpinForPoke(lk, host);
-            continue;
-        }
-        host->wake.wait(lk);
     }
     if (hadInterrupts) {
         while (s.interruptOwner) s.interruptFree.wait(lk);
@@ -229,10 +229,6 @@ void AwaitToken(Lock& lk, OSThread* self)
     }
     if (self->cancelRequested) ExitCurrent(lk, self);
 }
-
-}  // namespace
-
-void WaitForToken(Lock& lk, OSThread* self) { AwaitToken(lk, self); }
 
 void Dispatch(Lock& lk, OSThread* self)
 {
@@ -244,9 +240,9 @@ void Dispatch(Lock& lk, OSThread* self)
         OSThread* const best = PickBest(s);
         if (best == self) return;
         s.current = best;
-        if (best) Wake(best->host);
+        if (best) WakeCarrier(best);
     }
-    AwaitToken(lk, self);
+    WaitForToken(lk, self);
 }
 
 void Reschedule(Lock& lk)
@@ -342,36 +338,50 @@ void ReleaseHeldMutexes(Scheduler& s, OSThread* t)
 void NotifyIdleDrivers(Scheduler& s)
 {
     if (!IsLockstep()) return;
-    for (OSThread* t = s.first; t; t = t->allNext) Wake(t->host);
+    for (Carrier* c = s.carriers; c; c = c->next) c->wake.notify_all();
     s.foreignWake.notify_all();
+}
+
+void EndThread(Scheduler& s, OSThread* t)
+{
+    OSThreadHost* const host = t->host;
+    RemoveFromQueue(t);
+    ReleaseHeldMutexes(s, t);
+    // A thread that ends inside a section under the interrupt lock would
+    // otherwise keep every handler and every later section out for good.
+    if (s.interruptOwner == t) {
+        s.interruptOwner = nullptr;
+        s.interruptFree.notify_all();
+    }
+    Unregister(s, t);
+    host->thread = nullptr;
+    WakeAll(s, &t->joiners);
+    s.foreignWake.notify_all();
+    if (!t->attached) --host->carrier->fibers;
 }
 
 void ExitCurrent(Lock& lk, OSThread* self)
 {
     Scheduler& s = Sched();
     OSThreadHost* const host = self->host;
-    ReleaseHeldMutexes(s, self);
-    RemoveFromQueue(self);
-    Unregister(s, self);
-    host->thread = nullptr;
+    Carrier* const carrier = host->carrier;
+    EndThread(s, self);
     PassTokenOn(s);
-    PushZombie(s, host);
-    LeaveCancelled(lk, host);
+    OSThreadHost* const next = NextOnCarrier(s, carrier)->host;
+    lk.unlock();
+    ExitFiber(&host->context, &next->context);
 }
 
 void CancelLocked(Scheduler& s, OSThread* t)
 {
     OSThreadHost* const host = t->host;
-    RemoveFromQueue(t);
-    ReleaseHeldMutexes(s, t);
-    Unregister(s, t);
-    host->thread = nullptr;
-    host->cancelled = true;
-    Wake(host);
+    Carrier* const carrier = host->carrier;
+    EndThread(s, t);
     PushZombie(s, host);
+    ReleaseCarrierIfUnused(s, carrier);
 }
 
-void ReapZombies(bool wait)
+void ReapZombies()
 {
     Scheduler& s = Sched();
     OSThreadHost* list = nullptr;
@@ -380,24 +390,10 @@ void ReapZombies(bool wait)
         list = s.zombies;
         s.zombies = nullptr;
     }
-    OSThreadHost* keep = nullptr;
     while (list) {
         OSThreadHost* const next = list->nextZombie;
-        const int rc = wait ? pthread_join(list->handle, nullptr) : pthread_tryjoin_np(list->handle, nullptr);
-        if (rc == 0) {
-            DestroyHost(list);
-        } else {
-            list->nextZombie = keep;
-            keep = list;
-        }
+        DestroyHost(list);
         list = next;
-    }
-    if (!keep) return;
-    Lock lk(s.lock);
-    while (keep) {
-        OSThreadHost* const next = keep->nextZombie;
-        PushZombie(s, keep);
-        keep = next;
     }
 }
 

@@ -1,35 +1,36 @@
 // The one-at-a-time scheduler's state and its hand-over machinery, shared by
 // the files of platform/os (threads, interrupt lock, mutexes, semaphores,
-// alarms). Everything here runs under the one host lock `Sched().lock`.
-// Not for code outside platform/os.
+// alarms). Everything here runs under the one host lock `Sched().lock`, which
+// is never held across a fiber switch. Not for code outside platform/os.
 #pragma once
 
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSClockSource.h"
+#include "platform/os/OSFiber.h"
 #include "platform/os/OSHostStack.h"
 #include "platform/os/OSThread.h"
 
 #include <pthread.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <csetjmp>
 #include <mutex>
 
 struct OSMutex;
 
-// The host side of a scheduled thread; outlives its record until the host
-// thread has been joined.
+namespace os_internal {
+struct Carrier;
+}
+
+// The host side of a scheduled thread: the context it runs in and, for a
+// created thread, the guarded stack of its fiber. Lives from creation or
+// attach until reaped, which may be after its record has been reused.
 struct OSThreadHost {
-    std::condition_variable wake;  // the token came to this thread, or it was cancelled
-    std::atomic<uint32_t> pokes{0};  // bumped with every wake, for a waiter spinning outside the lock
+    os_internal::FiberContext context;
+    os_internal::HostStack stack;  // created threads only; an attached thread runs on its own
     OSThread* thread = nullptr;    // the record, until the thread ends
+    os_internal::Carrier* carrier = nullptr;
     OSThreadHost* nextZombie = nullptr;
-    os_internal::HostStack stack;
-    sigjmp_buf exitJump;
-    pthread_t handle{};  // created threads only; attached ones have no host thread of ours
-    bool cancelled = false;  // the record was taken away: leave without touching it
 };
 
 namespace os_internal {
@@ -41,6 +42,19 @@ enum ThreadState : uint16_t {
     kStateReady = 1,    // runnable unless suspended or frozen; may hold the token
     kStateWaiting = 2,  // in a wait queue
     kStateEnded = 3,
+};
+
+// A host thread that runs console threads: the attached thread on the host
+// thread's own stack (the base) and the fibers created there, one at a time.
+// The base sleeps when none of them holds the token, and it alone steps the
+// lockstep clock among them, so no alarm handler runs on a stack that a
+// cancel could unmap.
+struct Carrier {
+    std::condition_variable wake;  // the token came to one of its threads, or lockstep went idle
+    const void* hostId = nullptr;  // the host thread it belongs to
+    OSThread* base = nullptr;      // the attached thread; null while its host thread is detached
+    Carrier* next = nullptr;       // every carrier, the first attached first
+    int32_t fibers = 0;            // created threads alive on it
 };
 
 struct Scheduler {
@@ -56,7 +70,8 @@ struct Scheduler {
     const OSAlarm* firing = nullptr;  // taken off the list, its handler about to run or running
     bool firingStarted = false;       // its handler holds the interrupt lock
     bool firingCancelled = false;     // cancelled before that: it will not run
-    OSThreadHost* zombies = nullptr;
+    Carrier* carriers = nullptr;     // the first is the main carrier
+    OSThreadHost* zombies = nullptr;  // cancelled fibers, their stacks not yet unmapped
     uint64_t readyCounter = 0;
     int32_t freezeCount = 0;
     int32_t handlersRunning = 0;
@@ -68,11 +83,14 @@ struct Scheduler {
 
 Scheduler& Sched();
 
-// The calling host thread's record: its created thread, else its own record.
+// The caller's record: the created thread whose fiber runs, else the host
+// thread's own record.
 OSThread* Self();
 // The calling host thread's own record (attached or foreign identity).
 OSThread* OwnRecord();
-void SetCreatedThread(OSThread* t);
+// Every context runs this on arrival from a switch: it becomes the caller's
+// identity, and the context it came from is unmapped if that one finished.
+void ArriveAt(OSThread* self, FiberContext* previous);
 bool InInterrupt();
 // True when the caller is a scheduled console thread outside interrupt context.
 bool CallerIsConsole();
@@ -83,11 +101,21 @@ const void* InterruptIdentity();
 void RequireWaitAllowed();
 
 OSThreadHost* NewHost();
+// Unmaps a created thread's stack and frees the host record.
 void DestroyHost(OSThreadHost* host);
 
+// The carrier of the calling host thread, made on its first attach.
+Carrier* CarrierOfCaller(Scheduler& s);
+// Where a thread created by the caller runs: the caller's own carrier, or the
+// main carrier for a foreign caller; null when no host thread is attached.
+Carrier* CarrierForNewThread(Scheduler& s);
+// Frees a carrier that has neither its host thread attached nor fibers.
+void ReleaseCarrierIfUnused(Scheduler& s, Carrier* c);
+
 bool IsScheduled(const OSThread* t);
-// Wakes the host thread behind a record, whether it sleeps or spins.
-void Wake(OSThreadHost* host);
+// Tells the host thread behind a thread that the token came to it, unless
+// that host thread is the caller's own and will see it anyway.
+void WakeCarrier(const OSThread* t);
 void Register(Scheduler& s, OSThread* t);
 // Takes the record out of the scheduler (it no longer holds the token).
 void Unregister(Scheduler& s, OSThread* t);
@@ -99,7 +127,10 @@ bool IsLockstepIdle(const Scheduler& s);
 // Hand-over point of a console thread holding the token: the best ready thread
 // gets the token; when that is another, the caller waits for it to come back.
 void Dispatch(Lock& lk, OSThread* self);
-// A scheduled thread without the token waits until it holds it.
+// A scheduled thread without the token gives its host thread to whoever of
+// its carrier holds the token (or to the base) until it holds it itself. A
+// thread that owned the interrupt lock gives it up meanwhile and takes it
+// back after.
 void WaitForToken(Lock& lk, OSThread* self);
 // For interrupt context and foreign threads: the token goes to the best ready
 // thread only when nobody holds it and no handler is still running.
@@ -125,12 +156,17 @@ void UnlinkHeldMutex(OSThread* owner, OSMutex* m);
 // Frees every OS mutex the thread owns (it is ending) and wakes their waiters.
 void ReleaseHeldMutexes(Scheduler& s, OSThread* t);
 
-// The calling created thread leaves: record forgotten, token handed on, stack abandoned.
+// A thread leaves the scheduler for good: its OS mutexes and the interrupt
+// lock are released, whoever waits for its end is woken.
+void EndThread(Scheduler& s, OSThread* t);
+// The calling created thread leaves: record forgotten, token handed on, and a
+// dying switch to the next context of its carrier, which unmaps its stack.
 [[noreturn]] void ExitCurrent(Lock& lk, OSThread* self);
-// Ends a created thread that is not running; its host thread leaves without running console code.
+// Ends a created thread that is not running; its fiber is dropped as it
+// stands and its stack waits in the zombie list.
 void CancelLocked(Scheduler& s, OSThread* t);
-// Joins host threads that have finished; with `wait`, all of them.
-void ReapZombies(bool wait);
+// Unmaps the stacks of cancelled fibers. Called without the host lock.
+void ReapZombies();
 
 inline constexpr OSTime kNever = INT64_MAX;
 

@@ -19,9 +19,15 @@ bool OSResetForTest()
         for (OSThread* t = s.first; t;) {
             OSThread* const next = t->allNext;
             clean = false;
-            if (t->attached) Unregister(s, t);  // another host thread's: it stays blocked
-            else if (s.current == t) t->cancelRequested = true;
-            else CancelLocked(s, t);
+            if (t->attached) {
+                // Another host thread's: it stays blocked, its fibers with it.
+                t->host->carrier->base = nullptr;
+                Unregister(s, t);
+            } else if (s.current == t) {
+                t->cancelRequested = true;
+            } else {
+                CancelLocked(s, t);
+            }
             t = next;
         }
         while (s.alarms) UnlinkAlarm(s, s.alarms);
@@ -32,7 +38,7 @@ bool OSResetForTest()
         s.interruptFree.notify_all();
         *OwnRecord() = OSThread{};
     }
-    ReapZombies(true);
+    ReapZombies();
     ResetClock();
     return clean;
 }

@@ -25,14 +25,15 @@ void SetConsoleFloatEnvironment()
 #endif
 }
 
-// Runs the thread's body once it first holds the token. Leaves by returning,
-// or by a jump back to HostEntry when the thread ends or is cancelled.
-void RunThread(OSThreadHost* host)
+// The first code of a created thread's fiber, entered once the thread holds
+// the token. It leaves through OSExitThread's dying switch.
+void FiberMain(void* arg, FiberContext* previous)
 {
-    Lock lk(Sched().lock);
-    if (host->cancelled) return;
+    auto* const host = static_cast<OSThreadHost*>(arg);
     OSThread* const self = host->thread;
-    SetCreatedThread(self);
+    ArriveAt(self, previous);
+    SetConsoleFloatEnvironment();
+    Lock lk(Sched().lock);
     WaitForToken(lk, self);
     void* (*const entry)(void*) = self->entry;
     void* const param = self->param;
@@ -40,36 +41,24 @@ void RunThread(OSThreadHost* host)
     OSExitThread(entry(param));
 }
 
-void* HostEntry(void* arg)
-{
-    auto* const host = static_cast<OSThreadHost*>(arg);
-    SetConsoleFloatEnvironment();
-    if (sigsetjmp(host->exitJump, 0) == 0) RunThread(host);
-    SetCreatedThread(nullptr);
-    return nullptr;
-}
-
 // The attached caller leaves the scheduler and runs on as a foreign thread.
 void DetachCaller(Lock& lk, OSThread* self)
 {
     Scheduler& s = Sched();
     OSThreadHost* const host = self->host;
+    Carrier* const carrier = host->carrier;
     const bool held = s.current == self;
+    carrier->base = nullptr;
+    // Its mutexes and the interrupt lock stay its own: the host thread goes
+    // on under the same identity.
     Unregister(s, self);
     self->attached = false;
+    WakeAll(s, &self->joiners);
+    s.foreignWake.notify_all();
     if (held) PassTokenOn(s);
+    ReleaseCarrierIfUnused(s, carrier);
     lk.unlock();
     DestroyHost(host);
-}
-
-bool StartHostThread(OSThreadHost* host)
-{
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    const bool ok = pthread_attr_setstack(&attr, host->stack.low, host->stack.size) == 0 &&
-                    pthread_create(&host->handle, &attr, HostEntry, host) == 0;
-    pthread_attr_destroy(&attr);
-    return ok;
 }
 
 }  // namespace
@@ -78,7 +67,7 @@ bool OSCreateThread(OSThread* thread, void* (*entry)(void*), void* param, void* 
                     int32_t priority, uint16_t attr)
 {
     if (!thread || !entry || !ValidPriority(priority)) return false;
-    ReapZombies(false);
+    ReapZombies();
     OSThreadHost* const host = NewHost();
     if (!host) return false;
     const size_t usable = HostStackSize(stackSize, (attr & OS_THREAD_ATTR_LARGE_HOST_STACK) != 0);
@@ -88,11 +77,13 @@ bool OSCreateThread(OSThread* thread, void* (*entry)(void*), void* param, void* 
     }
     Scheduler& s = Sched();
     Lock lk(s.lock);
-    if (IsScheduled(thread)) {
+    Carrier* const carrier = CarrierForNewThread(s);
+    if (IsScheduled(thread) || !carrier) {
         lk.unlock();
         DestroyHost(host);
         return false;
     }
+    PrepareFiber(&host->context, host->stack.low, host->stack.size, FiberMain, host);
     *thread = OSThread{};
     thread->entry = entry;
     thread->param = param;
@@ -103,13 +94,8 @@ bool OSCreateThread(OSThread* thread, void* (*entry)(void*), void* param, void* 
     thread->suspendCount = 1;
     MakeReady(s, thread);
     host->thread = thread;
-    // The new host thread blocks on the host lock until the record is registered.
-    if (!StartHostThread(host)) {
-        *thread = OSThread{};
-        lk.unlock();
-        DestroyHost(host);
-        return false;
-    }
+    host->carrier = carrier;
+    ++carrier->fibers;
     thread->host = host;
     Register(s, thread);
     Reschedule(lk);
@@ -203,6 +189,20 @@ void OSCancelThread(OSThread* thread)
     }
     CancelLocked(s, thread);
     Reschedule(lk);
+    lk.unlock();
+    ReapZombies();
+}
+
+void OSJoinThread(OSThread* thread)
+{
+    Lock lk(Sched().lock);
+    if (!IsScheduled(thread) || thread == Self()) return;
+    if (CallerIsConsole()) {
+        OSThread* const self = Self();
+        while (IsScheduled(thread)) Block(lk, self, &thread->joiners);
+    } else {
+        ForeignWait(lk, [thread] { return !IsScheduled(thread); });
+    }
 }
 
 void OSPreemptionPoint()
@@ -232,7 +232,14 @@ OSThread* OSAttachCurrentThread(int32_t priority)
     }
     OSThreadHost* const host = NewHost();
     if (!host) return nullptr;
+    InitHostFiber(&host->context);
     Lock lk(s.lock);
+    Carrier* const carrier = CarrierOfCaller(s);
+    if (!carrier) {
+        lk.unlock();
+        DestroyHost(host);
+        return nullptr;
+    }
     // The mutexes a foreign thread owns stay its own once attached.
     OSMutex* const held = self->heldFirst;
     *self = OSThread{};
@@ -241,6 +248,8 @@ OSThread* OSAttachCurrentThread(int32_t priority)
     self->basePriority = self->priority = priority;
     self->attached = true;
     host->thread = self;
+    host->carrier = carrier;
+    carrier->base = self;
     MakeReady(s, self);
     Register(s, self);
     UpdateEffectivePriority(self);

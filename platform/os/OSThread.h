@@ -1,12 +1,16 @@
-// Console threads: host threads that the scheduler runs one at a time by
-// priority (0 most urgent, 31 least; among equals, first ready first). The
-// thread holding the run token is the only one running console code; the token
-// changes hands only inside platform/os calls.
+// Console threads, run one at a time by priority (0 most urgent, 31 least;
+// among equals, first ready first). The thread holding the run token is the
+// only one running console code; the token changes hands only inside
+// platform/os calls. A created thread is a fiber on its own guarded stack,
+// run by the host thread that created it (its carrier), or by the main
+// carrier, the host thread that attached first, when a foreign thread created
+// it; a hand-over between two threads of one carrier is a context switch.
 //
 // The caller owns each OSThread record (engine thread objects embed one); the
-// scheduler owns the host thread and its guarded stack behind it. A host thread
-// that is neither created here nor attached is "foreign": it runs freely, has a
-// record of its own for identity, and blocks on host waits inside OS calls.
+// scheduler owns the fiber and its stack behind it. A host thread that is
+// neither attached nor running a created thread is "foreign": it runs freely,
+// has a record of its own for identity, and blocks on host waits inside OS
+// calls.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +44,10 @@ struct OSThread {
     OSThread* queuePrev = nullptr;
     OSMutex* waitingMutex = nullptr;  // the mutex it waits for, for priority inheritance
     OSMutex* heldFirst = nullptr;     // mutexes it owns
+    OSThreadQueue joiners;            // threads waiting for it to end
     void* (*entry)(void*) = nullptr;
     void* param = nullptr;
-    void* stackTop = nullptr;  // as the creator gave it; the thread runs on its host stack
+    void* stackTop = nullptr;  // as the creator gave it; the fiber runs on its own host stack
     uint32_t stackSize = 0;
     uint64_t readyOrder = 0;
     int32_t basePriority = 0;
@@ -57,7 +62,8 @@ struct OSThread {
 // Creates a thread that starts suspended (one resume runs it). `stack` and
 // `stackSize` are recorded; the thread runs on a host stack of at least 1 MiB
 // with a guard region below it. Returns false for a priority outside 0..31, a
-// null record or entry, a record that is a live thread, or a host failure.
+// null record or entry, a record that is a live thread, no attached host
+// thread to run it, or a host failure.
 bool OSCreateThread(OSThread* thread, void* (*entry)(void*), void* param, void* stack, uint32_t stackSize,
                     int32_t priority, uint16_t attr);
 
@@ -81,15 +87,18 @@ OSThread* OSGetCurrentThread();
 // that run engine and game code, and so allocate from the heaps.
 bool OSIsConsoleThread();
 
-// Ends the calling created thread; the OS mutexes it owns are released and its
-// stack is abandoned as it stands. An attached thread is detached instead and
-// the call returns.
+// Ends the calling created thread; the OS mutexes it owns and the interrupt
+// lock are released and its stack is abandoned as it stands. An attached
+// thread is detached instead and the call returns.
 void OSExitThread(void* result);
 // Cooperative destroy of another thread: one that is not running is ended at
 // once (a blocked thread ends at its wait), one that is running ends at its
 // next platform/os call. Its OS mutexes are released. An attached thread
 // other than the caller is left alone.
 void OSCancelThread(OSThread* thread);
+// Waits until the thread has ended, so that its record may go; returns at
+// once for a record that is no live thread, or for the caller's own.
+void OSJoinThread(OSThread* thread);
 
 // Hand-over points without a wait: a more urgent ready thread takes the token.
 void OSPreemptionPoint();
@@ -97,9 +106,11 @@ void OSPreemptionPoint();
 void OSYieldThread();
 
 // Makes the calling host thread a console thread of the given priority and
-// returns once it holds the token. Calling it again returns the same record.
+// returns once it holds the token; the host thread becomes the carrier of the
+// threads it creates. Calling it again returns the same record.
 OSThread* OSAttachCurrentThread(int32_t priority);
 // The calling attached thread leaves the scheduler and runs on as foreign.
+// The threads it created wait, not running, until it attaches again.
 void OSDetachCurrentThread();
 
 // The freeze of the reset and disc-error paths: while frozen (nested calls
@@ -108,6 +119,6 @@ void OSFreezeScheduler();
 void OSThawScheduler();
 bool OSIsSchedulerFrozen();
 
-// The host stack a created thread runs on (usable part; the guard lies just
-// below `*low`). False for a thread without one.
+// The host stack a created thread's fiber runs on (usable part; the guard
+// lies just below `*low`). False for a thread without one.
 bool OSGetThreadHostStack(const OSThread* thread, void** low, uint64_t* size);

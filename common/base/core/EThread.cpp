@@ -68,7 +68,12 @@ void EThread::Destroy()
         OSExitThread(nullptr);
         return;
     }
-    if (m_threadId) OSCancelThread(m_threadId);
+    if (m_threadId) {
+        // A thread running on another host thread leaves only at its next OS
+        // call; until then it still uses this object and its OS record.
+        OSCancelThread(m_threadId);
+        OSJoinThread(m_threadId);
+    }
     ClearStack();
     m_threadId = nullptr;
 }

@@ -30,7 +30,7 @@ public:
     void AttachToCallingThread();
     // Leaves the list. From the thread itself: ends it (an attached thread is
     // detached from the scheduler and the call returns). From another thread:
-    // ends it cooperatively.
+    // ends it cooperatively, returning once it has left, so the object may go.
     void Destroy();
 
     bool IsCallingThread() const;

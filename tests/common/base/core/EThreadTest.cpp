@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +92,42 @@ TEST_F(EThreadTest, DestroyingABlockedThreadEndsItAtItsWait)
     LetOthersRun();
     EXPECT_EQ(m_log, (Log{"waiting"}));
     EXPECT_TRUE(ThreadList().empty());
+}
+
+// Under the address sanitizer, an object freed while its thread still runs
+// shows as a use after free.
+TEST_F(EThreadTest, DestroyingARunningThreadFromAHostThreadWaitsUntilItHasLeft)
+{
+    struct Busy : EThread {
+        ~Busy() override { Destroy(); }
+        void Main() override
+        {
+            running = true;
+            while (!destroying) std::this_thread::yield();
+            // Runs on in the object, with no OS call, while the destroyer goes on.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++steps;
+            OSPreemptionPoint();
+            ++steps;
+        }
+        std::atomic<bool> running{false};
+        std::atomic<bool> destroying{false};
+        int steps = 0;
+    };
+    // Lockstep time would jump past the destroying host thread: it is no console thread.
+    OSSetClockMode(OSClockMode::RealTime);
+    auto* const t = new Busy;
+    ASSERT_TRUE(t->Create(10, 0, nullptr));
+    std::thread host([&] {
+        while (!t->running) std::this_thread::yield();
+        t->destroying = true;
+        delete t;
+        OSSignalSemaphore(&m_done);
+    });
+    t->Start();
+    const bool destroyed = AwaitDone(1);
+    host.join();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_F(EThreadTest, DestroyFromTheThreadItselfEndsIt)

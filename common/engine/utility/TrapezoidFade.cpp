@@ -15,6 +15,19 @@ EVec3 GroundNormal(const EVec3& edge)
 
 EVec4 Wall(const EVec3& normal, float w) { return EVec4(normal.x, normal.y, normal.z, w); }
 
+// The trapezoid's corners: 0 on the -across side, 2 on the +across side, at
+// the eye and at the interest end, half of each full width out.
+struct TrapCorners {
+    EVec3 vNear0, vNear2, vFar0, vFar2;
+};
+
+TrapCorners Corners(const EVec3& eye, const EVec3& vInterest, const EVec3& across, float widthAtEye,
+                    float widthAtInterest)
+{
+    return {eye - (widthAtEye / 2.0f) * across, eye + (widthAtEye / 2.0f) * across,
+            vInterest - (widthAtInterest / 2.0f) * across, vInterest + (widthAtInterest / 2.0f) * across};
+}
+
 }  // namespace
 
 void TrapezoidFade::SetEye(const EVec3& eye)
@@ -83,15 +96,12 @@ void TrapezoidFade::BuildWalls2D(const EVec3& vInterest)
     m_trapWall[1] = Wall(EVec3(farNormal), -EVec4(v.x, v.y, 0.0f, 1.0f).Mag());
 
     const EVec3 q{farNormal.y, -farNormal.x, 0.0f};
-    const EVec3 vNear0 = eye - (m_trapWidthAtEye / 2.0f) * q;
-    const EVec3 vNear2 = eye + (m_trapWidthAtEye / 2.0f) * q;
-    const EVec3 vFar0 = vInterest - (m_trapWidthAtInterest / 2.0f) * q;
-    const EVec3 vFar2 = vInterest + (m_trapWidthAtInterest / 2.0f) * q;
+    const TrapCorners c = Corners(eye, vInterest, q, m_trapWidthAtEye, m_trapWidthAtInterest);
 
-    const EVec3 n0 = GroundNormal(vNear0 - vFar0);
-    m_trapWall[0] = Wall(n0, -((vNear0 - eye) * n0));
-    const EVec3 n2 = GroundNormal(vFar2 - vNear2);
-    m_trapWall[2] = Wall(n2, -((vNear2 - eye) * n2));
+    const EVec3 n0 = GroundNormal(c.vNear0 - c.vFar0);
+    m_trapWall[0] = Wall(n0, -((c.vNear0 - eye) * n0));
+    const EVec3 n2 = GroundNormal(c.vFar2 - c.vNear2);
+    m_trapWall[2] = Wall(n2, -((c.vNear2 - eye) * n2));
 }
 
 void TrapezoidFade::BuildWalls3D(const EVec3& vInterest)
@@ -102,19 +112,16 @@ void TrapezoidFade::BuildWalls3D(const EVec3& vInterest)
 
     // Not unit length when the view tilts: the side walls narrow with it.
     const EVec3 q{farNormal.y, -farNormal.x, 0.0f};
-    const EVec3 vNear0 = m_eye - (m_trapWidthAtEye / 2.0f) * q;
-    const EVec3 vNear2 = m_eye + (m_trapWidthAtEye / 2.0f) * q;
-    const EVec3 vFar0 = vInterest - (m_trapWidthAtInterest / 2.0f) * q;
-    const EVec3 vFar2 = vInterest + (m_trapWidthAtInterest / 2.0f) * q;
-    const EVec3 vRaised0 = vNear0 + 5.0f * m_up;
-    const EVec3 vRaised2 = vNear2 + 5.0f * m_up;
+    const TrapCorners c = Corners(m_eye, vInterest, q, m_trapWidthAtEye, m_trapWidthAtInterest);
+    const EVec3 vRaised0 = c.vNear0 + 5.0f * m_up;
+    const EVec3 vRaised2 = c.vNear2 + 5.0f * m_up;
 
-    EVec3 n0 = (vFar0 - vNear0) / (vFar0 - vRaised0);
+    EVec3 n0 = (c.vFar0 - c.vNear0) / (c.vFar0 - vRaised0);
     n0.Normalize();
-    m_trapWall[0] = Wall(n0, -(vNear0 * n0));
-    EVec3 n2 = (vNear2 - vFar2) / (vNear2 - vRaised2);
+    m_trapWall[0] = Wall(n0, -(c.vNear0 * n0));
+    EVec3 n2 = (c.vNear2 - c.vFar2) / (c.vNear2 - vRaised2);
     n2.Normalize();
-    m_trapWall[2] = Wall(n2, -(vFar2 * n2));
+    m_trapWall[2] = Wall(n2, -(c.vFar2 * n2));
     // Walls 3 and 4 stay zero: no caller asks for more than three.
 }
 

@@ -20,8 +20,8 @@ public:
         kInterestFade_AllObjects = 2,
     };
 
-    // The box farther from the camera than this many times the person's
-    // distance is outside in the point test.
+    // A box whose centre is farther from the camera than this many times
+    // the person's distance is outside in the point test.
     static constexpr float kFudgeFac = 1.1f;
 
     constexpr PyramidFade()

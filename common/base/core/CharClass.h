@@ -12,3 +12,14 @@ constexpr bool IsAsciiAlpha(char c) { return IsAsciiUpper(c) || IsAsciiLower(c);
 
 constexpr char AsciiToUpper(char c) { return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char AsciiToLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Three-way comparison with ASCII letters folded to lower case: the sign of
+// the first differing folded byte, as unsigned bytes; 0 when equal.
+constexpr int AsciiCompareNoCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const unsigned ca = AsciiByte(AsciiToLower(*a));
+        const unsigned cb = AsciiByte(AsciiToLower(*b));
+        if (ca != cb || ca == 0) return static_cast<int>(ca) - static_cast<int>(cb);
+    }
+}

@@ -1,0 +1,177 @@
+#include "target/external/kel/source/Kel/KelValue/KelValue.h"
+
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
+
+uint8_t KelValue::sbSuspendRefcountDeletions = 0;
+uint32_t KelValue::snCurrentAllocationNumber = 0;
+KelValue::ReferenceRegistrationCb KelValue::sReferenceRegistrationCb = nullptr;
+
+namespace {
+
+// Prototypes and script functions are kept by their creators from birth.
+bool IsQueuedAtBirth(KelVirtualFunctionTable_Indices kind)
+{
+    return kind != KelVFT_Prototype && kind != KelVFT_ScriptFunction1 && kind != KelVFT_ScriptFunction2;
+}
+
+}  // namespace
+
+KelValue::KelValue(KelVirtualFunctionTable_Indices kind) : mnValueData(0), mnID(snCurrentAllocationNumber++)
+{
+    Construct(kind, IsQueuedAtBirth(kind), true);
+}
+
+KelValue::KelValue(KelVirtualFunctionTable_Indices kind, CIHOnly) : mnValueData(0), mnID(snCurrentAllocationNumber++)
+{
+    Construct(kind, false, false);
+}
+
+void KelValue::Construct(KelVirtualFunctionTable_Indices kind, bool queued, bool allowsDelayedDeletion)
+{
+    setVtblIndex(kind);
+    setIsDefined(true);
+    SetAllowDelayedDeletion(allowsDelayedDeletion);
+    if (queued) {
+        SetReleaseAtEnd();
+        gpValuesToRelease->PushValue(this);
+    }
+}
+
+KelValue::~KelValue() = default;
+
+void KelValue::AddRef(const char*, const char*, int)
+{
+    setRefCount(getRefCount() + 1);
+}
+
+void KelValue::Release(const char*, const char*, int)
+{
+    const uint32_t count = getRefCount();
+    // A release at 0 asks for a count above 4095, which makes the value immortal.
+    setRefCount(count - 1);
+    if (count != 1) return;
+    if (sbSuspendRefcountDeletions && IsGarbageCollected()) return;
+    if (GetMaxRefCountHit()) {
+        setRefCount(MAX_REFCOUNT);
+        return;
+    }
+    if (!GetAllowDelayedDeletion()) {
+        ForceDelete();
+        return;
+    }
+    if (IsReleaseAtEnd()) return;
+    if (gpValuesToRelease->IsVectorFull()) {
+        ForceDelete();
+        return;
+    }
+    SetReleaseAtEnd();
+    gpValuesToRelease->PushValue(this);
+}
+
+void KelValue::ForceDelete()
+{
+    PreDestroy();
+    DestroyGCPointers();
+    delete this;
+}
+
+KelNativeHash* KelValue::GetNativeHashVirtual()
+{
+    return nullptr;
+}
+bool KelValue::ContainsNativeHashVirtual() const
+{
+    return false;
+}
+int KelValue::getHasClass() const
+{
+    return 0;
+}
+void KelValue::setHasClass(int) {}
+KelValue* KelValue::objectMemberLookup(KelValue*, const OvStringC*) const
+{
+    return nullptr;
+}
+int KelValue::objectMemberSet(KelValue*, const OvStringC*, KelValue*)
+{
+    return 0;
+}
+void KelValue::DeleteThis()
+{
+    delete this;
+}
+void KelValue::PreDestroy() {}
+void KelValue::DestroyGCPointers() {}
+
+void KelValue::setRefCount(uint32_t count)
+{
+    if (count > MAX_REFCOUNT) {
+        SetMaxRefCountHit(true);
+        count = MAX_REFCOUNT;
+    }
+    mnValueData = (mnValueData & ~kRefCountMask) | (count << kRefCountShift);
+}
+
+void KelValue::setGCRoot(uint32_t count)
+{
+    if (count > MAX_GCROOT) count = MAX_GCROOT;
+    mnValueData = (mnValueData & ~kGCRootMask) | (count << kGCRootShift);
+}
+
+void KelValue::incGCRoot()
+{
+    if (getGCRoot() < MAX_GCROOT) setGCRoot(getGCRoot() + 1);
+}
+
+void KelValue::decGCRoot()
+{
+    if (getGCRoot() > 0) setGCRoot(getGCRoot() - 1);
+}
+
+KelVirtualFunctionTable_Indices KelValue::getVtblIndex() const
+{
+    // The field is read as a signed 7-bit number; every kind is below 64.
+    const auto field = static_cast<int32_t>(mnValueData << 25) >> 25;
+    return static_cast<KelVirtualFunctionTable_Indices>(field);
+}
+
+void KelValue::setVtblIndex(KelVirtualFunctionTable_Indices kind)
+{
+    mnValueData = (mnValueData & ~kValueTypeMask) | (static_cast<uint32_t>(kind) & kValueTypeMask);
+}
+
+bool KelValue::isCIH(bool admitUndefined) const
+{
+    const KelVirtualFunctionTable_Indices kind = getVtblIndex();
+    return kind >= KelVFT_CharacterShapeInst && kind <= KelVFT_CharacterLevelInst && (getIsDefined() || admitUndefined);
+}
+
+void KelValue::ResetForTest()
+{
+    sbSuspendRefcountDeletions = 0;
+    snCurrentAllocationNumber = 0;
+    sReferenceRegistrationCb = nullptr;
+}
+
+// The collected pool hands out plain memory; the header word that carries
+// the allocated flag is written here, by the first code that owns it.
+KelValueGC::KelValueGC(KelVirtualFunctionTable_Indices kind) : KelValue(kind)
+{
+    setIsAllocated(true);
+}
+
+KelValueGC::KelValueGC(KelVirtualFunctionTable_Indices kind, CIHOnly) : KelValue(kind, CIH_ONLY)
+{
+    setIsAllocated(true);
+}
+
+void* KelValueGC::operator new(size_t size)
+{
+    return gpGCPoolManager->AllocateKelValueGC(static_cast<uint32_t>(size));
+}
+
+void KelValueGC::operator delete(void* block, size_t size)
+{
+    gpGCPoolManager->DeallocateKelValueGC(block, static_cast<uint32_t>(size));
+}

@@ -1,0 +1,142 @@
+// The script value: the header every datum a movie script sees begins with
+// (kind, reference count, collector-root count, flags, serial number), and
+// the counting that frees it. A value starts at count 0 in the deferred-
+// release vector, so it lives until the next drain unless someone takes a
+// reference; a count pushed past 4095 makes it immortal. KelValueNoGC values
+// are only counted and live in the non-collected pool; KelValueGC values are
+// also collected and live in the collected pool.
+#pragma once
+
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class KelNativeHash;
+class OvStringC;
+
+class KelValue {
+public:
+    // Constructor tag of character instance handles: never queued, never deferred.
+    enum CIHOnly { CIH_ONLY };
+    using ReferenceRegistrationCb = void (*)(const KelValue* owner, KelValue* referenced, const char* name);
+
+    static constexpr uint32_t MAX_REFCOUNT = 4095;
+    static constexpr uint32_t MAX_GCROOT = 63;
+
+    KelValue(const KelValue&) = delete;
+    KelValue& operator=(const KelValue&) = delete;
+
+    // The three arguments name the call site for diagnostics only.
+    virtual void AddRef(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
+    virtual void Release(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                         int line = __builtin_LINE());
+    virtual void ForceDelete();
+    virtual KelNativeHash* GetNativeHashVirtual();
+    virtual bool ContainsNativeHashVirtual() const;
+    virtual int getHasClass() const;
+    virtual void setHasClass(int hasClass);
+    // A class's built-in members by name; null when it has none of that name.
+    virtual KelValue* objectMemberLookup(KelValue* target, const OvStringC* name) const;
+    // Nonzero when the class consumed the assignment.
+    virtual int objectMemberSet(KelValue* target, const OvStringC* name, KelValue* value);
+    virtual void DeleteThis();
+    virtual void PreDestroy();
+    // Classes that hold references release and null them here.
+    virtual void DestroyGCPointers();
+    virtual bool IsGarbageCollected() const = 0;
+    // Reports every outgoing reference through sReferenceRegistrationCb.
+    virtual void RegisterReferences() const = 0;
+    virtual ~KelValue();
+
+    uint32_t GetValueData() const { return mnValueData; }
+    uint32_t getID() const { return mnID; }
+
+    bool getIsAllocated() const { return Bit(kIsAllocated); }
+    void setIsAllocated(bool on) { SetBit(kIsAllocated, on); }
+    bool getGCMark() const { return Bit(kGCMark); }
+    void setGCMark(bool on) { SetBit(kGCMark, on); }
+    bool IsReleaseAtEnd() const { return Bit(kInDeferredVector); }
+    void SetReleaseAtEnd() { SetBit(kInDeferredVector, true); }
+    void ClearReleaseAtEnd() { SetBit(kInDeferredVector, false); }
+    bool getIsDefined() const { return Bit(kIsDefined); }
+    void setIsDefined(bool on) { SetBit(kIsDefined, on); }
+    bool isUndefined() const { return !getIsDefined(); }
+    void SetAllowDelayedDeletion(bool on) { SetBit(kAllowsDelayedDeletion, on); }
+    bool GetAllowDelayedDeletion() const { return Bit(kAllowsDelayedDeletion); }
+    void SetMaxRefCountHit(bool on) { SetBit(kMaxRefCountHit, on); }
+    bool GetMaxRefCountHit() const { return Bit(kMaxRefCountHit); }
+
+    uint32_t getRefCount() const { return (mnValueData & kRefCountMask) >> kRefCountShift; }
+    // A count above 4095 stores 4095 and makes the value immortal.
+    void setRefCount(uint32_t count);
+    uint32_t getGCRoot() const { return (mnValueData & kGCRootMask) >> kGCRootShift; }
+    void setGCRoot(uint32_t count);
+    // Both saturate: at 63 and at 0.
+    void incGCRoot();
+    void decGCRoot();
+
+    KelVirtualFunctionTable_Indices getVtblIndex() const;
+    void setVtblIndex(KelVirtualFunctionTable_Indices kind);
+    // Kinds 12..19 (character instance handles), defined or admitted undefined.
+    bool isCIH(bool admitUndefined) const;
+
+    // While set, a release to zero leaves collected values to the collector.
+    static uint8_t sbSuspendRefcountDeletions;
+    static uint32_t snCurrentAllocationNumber;
+    static ReferenceRegistrationCb sReferenceRegistrationCb;
+    // Back to the state of program start; for test fixtures only.
+    static void ResetForTest();
+
+protected:
+    explicit KelValue(KelVirtualFunctionTable_Indices kind);
+    KelValue(KelVirtualFunctionTable_Indices kind, CIHOnly);
+
+private:
+    static constexpr uint32_t kIsAllocated = 1u << 31;
+    static constexpr uint32_t kGCMark = 1u << 30;
+    static constexpr uint32_t kInDeferredVector = 1u << 29;
+    static constexpr uint32_t kDestroyedGC = 1u << 28;
+    static constexpr uint32_t kIsDefined = 1u << 27;
+    static constexpr uint32_t kAllowsDelayedDeletion = 1u << 26;
+    static constexpr uint32_t kRefCountShift = 14;
+    static constexpr uint32_t kRefCountMask = MAX_REFCOUNT << kRefCountShift;
+    static constexpr uint32_t kGCRootShift = 8;
+    static constexpr uint32_t kGCRootMask = MAX_GCROOT << kGCRootShift;
+    static constexpr uint32_t kMaxRefCountHit = 1u << 7;
+    static constexpr uint32_t kValueTypeMask = 0x7F;
+
+    bool Bit(uint32_t mask) const { return (mnValueData & mask) != 0; }
+    void SetBit(uint32_t mask, bool on) { mnValueData = on ? (mnValueData | mask) : (mnValueData & ~mask); }
+    void Construct(KelVirtualFunctionTable_Indices kind, bool queued, bool allowsDelayedDeletion);
+
+    uint32_t mnValueData;
+    uint32_t mnID;
+};
+
+// Values freed by counting alone; their memory is the non-collected pool's.
+class KelValueNoGC : public KelValue, public KelNonGCAllocated {
+public:
+    bool IsGarbageCollected() const override { return false; }
+    void RegisterReferences() const override {}
+
+protected:
+    explicit KelValueNoGC(KelVirtualFunctionTable_Indices kind) : KelValue(kind) {}
+    KelValueNoGC(KelVirtualFunctionTable_Indices kind, CIHOnly) : KelValue(kind, CIH_ONLY) {}
+};
+
+// Values the collector also manages; their memory is the collected pool's,
+// and the value object starts at the block's first byte.
+class KelValueGC : public KelValue {
+public:
+    bool IsGarbageCollected() const override { return true; }
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
+protected:
+    explicit KelValueGC(KelVirtualFunctionTable_Indices kind);
+    KelValueGC(KelVirtualFunctionTable_Indices kind, CIHOnly);
+};

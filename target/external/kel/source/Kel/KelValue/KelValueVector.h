@@ -1,0 +1,42 @@
+// A fixed-capacity vector of value pointers that holds no references. The
+// deferred-release vector (gpValuesToRelease) gives new and released values
+// their grace until the next drain; the zombie vector (gpZombieVector, absent
+// when its size is 0) keeps removed clips.
+#pragma once
+
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
+
+#include <cstdint>
+
+class KelValue;
+
+class KelValueVector : public KelNonGCAllocated {
+public:
+    // A negative capacity is taken as 0.
+    explicit KelValueVector(int capacity);
+    ~KelValueVector();
+    KelValueVector(const KelValueVector&) = delete;
+    KelValueVector& operator=(const KelValueVector&) = delete;
+
+    // A full vector drops the value and clears its deferred flag.
+    void PushValue(KelValue* value);
+    // Removes and returns the last value; null when empty.
+    KelValue* PopValue();
+    bool IsVectorFull() const { return mCurrentNum >= mCapacity; }
+    int GetNumValues() const { return mCurrentNum; }
+    int GetCapacity() const { return mCapacity; }
+    KelValue* GetAt(int index) const { return mpValues[index]; }
+    // Later entries move down; the freed last slot is nulled.
+    void RemoveAt(int index);
+    // The drain: last in, first out, until empty, including values that the
+    // deletions release to zero on the way. Survivors leave with their flag cleared.
+    void ReleaseValues();
+
+private:
+    int32_t mCapacity;
+    int32_t mCurrentNum;
+    KelValue** mpValues;
+};
+
+extern KelValueVector* gpValuesToRelease;
+extern KelValueVector* gpZombieVector;

@@ -1,0 +1,306 @@
+// The runtime string: sharing and copy on write, the cached hash, edits and
+// their 16-bit limits.
+#include "tests/target/external/kel/KelRuntimeFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using OvStringCTest = KelRuntimeTest;
+
+TEST_F(OvStringCTest, HashFoldsCaseAndWidensBytesAsSigned)
+{
+    // "am7l" folds to 0, which stands for "not computed"; the byte 0xE9
+    // would hash to 0x6C44 if it were widened unsigned.
+    const struct {
+        const char* text;
+        uint16_t hash;
+    } cases[] = {{"", 0x9DC5},    {"prototype", 0x0699}, {"__proto__", 0x6BBD}, {"ABC", 0xE90B},
+                 {"abc", 0xE90B}, {"am7l", 0x4567},      {"\xE9", 0x8B44}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(OvStringC::CalculateHashValue(c.text), c.hash) << '"' << c.text << '"';
+        OvStringC text(c.text);
+        EXPECT_EQ(text.GetHashValue(), 0u);
+        EXPECT_EQ(text.UpdateHashValue(), c.hash);
+        EXPECT_EQ(text.GetHashValue(), c.hash);
+    }
+}
+
+TEST_F(OvStringCTest, BlocksRoundTheirCapacityToThreeModuloFour)
+{
+    const struct {
+        unsigned length;
+        unsigned capacity;
+    } cases[] = {{1, 3}, {3, 3}, {4, 7}, {7, 7}, {8, 11}, {31, 31}, {32, 35}};
+    for (const auto& c : cases) {
+        const OvStringC text(std::string(c.length, 'a').c_str());
+        EXPECT_EQ(text.GetMaxSize(), c.capacity) << c.length;
+        EXPECT_EQ(text.Size(), static_cast<int>(c.length));
+    }
+    EXPECT_EQ(OvStringC("abcd").GetMaxSize(), 7u);
+    const OvStringC reserved(5u);
+    EXPECT_EQ(reserved.GetMaxSize(), 7u);
+    EXPECT_EQ(reserved.Size(), 0);
+    EXPECT_FALSE(reserved.IsEmpty()) << "an empty text in a block of its own";
+    EXPECT_TRUE(OvStringC(0u).IsEmpty());
+    EXPECT_TRUE(OvStringC("").IsEmpty());
+    EXPECT_TRUE(OvStringC(OvStringC::kEmptyString).IsEmpty());
+    EXPECT_EQ(OvStringC('x', 3u), "xxx");
+    EXPECT_TRUE(OvStringC('x', 0u).IsEmpty());
+}
+
+TEST_F(OvStringCTest, CopiesShareAndEditsCopyOnWrite)
+{
+    OvStringC first("abc");
+    OvStringC second(first);
+    EXPECT_EQ(first.GetStringData(), second.GetStringData());
+    EXPECT_EQ(first.GetStringData()->m_uRefCount, 2u);
+
+    first = first;
+    EXPECT_EQ(first.GetStringData()->m_uRefCount, 2u) << "self-assignment keeps the count";
+
+    second += "d";
+    EXPECT_EQ(first, "abc");
+    EXPECT_EQ(second, "abcd");
+    EXPECT_NE(first.GetStringData(), second.GetStringData());
+    EXPECT_EQ(first.GetStringData()->m_uRefCount, 1u);
+
+    const StringDataC* own = second.GetStringData();
+    second += "e";
+    EXPECT_EQ(second.GetStringData(), own) << "a private block with room is edited in place";
+    EXPECT_EQ(second, "abcde");
+}
+
+TEST_F(OvStringCTest, InvalidStringsAndValidation)
+{
+    OvStringC slot(nullptr);
+    EXPECT_FALSE(slot.IsValid());
+    const OvStringC name("key");
+    slot.Validate(name);
+    EXPECT_EQ(slot.GetStringData(), name.GetStringData());
+    slot.Validate(OvStringC("other"));
+    EXPECT_EQ(slot, "key") << "a valid string is left alone";
+    slot.Invalidate();
+    EXPECT_FALSE(slot.IsValid());
+    slot.Validate();
+    EXPECT_TRUE(slot.IsEmpty());
+}
+
+TEST_F(OvStringCTest, SlicesOfAbcdef)
+{
+    const OvStringC text("abcdef");
+    const struct {
+        OvStringC (*slice)(const OvStringC&);
+        const char* expected;
+    } cases[] = {
+        {[](const OvStringC& s) { return s.Mid(-2, 5); }, "abc"},
+        {[](const OvStringC& s) { return s.Mid(2, 2); }, "cd"},
+        {[](const OvStringC& s) { return s.Mid(4, 10); }, "ef"},
+        {[](const OvStringC& s) { return s.Mid(-6, 5); }, ""},
+        {[](const OvStringC& s) { return s.Mid(6, 1); }, ""},
+        {[](const OvStringC& s) { return s.Mid(2); }, "cdef"},
+        {[](const OvStringC& s) { return s.Mid(6); }, ""},
+        {[](const OvStringC& s) { return s.Left(3); }, "abc"},
+        {[](const OvStringC& s) { return s.Left(0); }, ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].slice(text), cases[i].expected) << "case " << i;
+
+    EXPECT_EQ(text.Left(6).GetStringData(), text.GetStringData());
+    EXPECT_EQ(text.Left(60).GetStringData(), text.GetStringData());
+    EXPECT_EQ(text.Mid(0).GetStringData(), text.GetStringData());
+    EXPECT_EQ(text.Mid(-3).GetStringData(), text.GetStringData());
+}
+
+TEST_F(OvStringCTest, DeleteRanges)
+{
+    // A count of 0 or less, or an end of 0 or less, empties the whole
+    // string; a negative start is raised to 0 before the end is taken.
+    const struct {
+        int index;
+        int count;
+        const char* expected;
+    } cases[] = {{3, 0, ""},     {3, -2, ""},      {-5, 5, ""},      {1, 2, "adef"},
+                 {-1, 3, "def"}, {4, 100, "abcd"}, {10, 2, "abcdef"}};
+    for (const auto& c : cases) {
+        OvStringC text("abcdef");
+        const OvStringC sharer(text);
+        EXPECT_EQ(text.Delete(c.index, c.count), static_cast<int>(std::strlen(c.expected)));
+        EXPECT_EQ(text, c.expected) << c.index << ", " << c.count;
+        EXPECT_EQ(sharer, "abcdef");
+    }
+}
+
+TEST_F(OvStringCTest, FindBytesAndTexts)
+{
+    const OvStringC text("abcdcd");
+    EXPECT_EQ(text.Find("cd", 0), 2);
+    EXPECT_EQ(text.Find("cd", 3), 4);
+    EXPECT_EQ(text.Find("cd", 5), -1);
+    EXPECT_EQ(text.Find("a", -5), 0);
+    EXPECT_EQ(text.Find("a", 6), -1);
+    EXPECT_EQ(text.Find('d', 4), 5);
+    EXPECT_EQ(text.Find('x', 0), -1);
+}
+
+TEST_F(OvStringCTest, Comparisons)
+{
+    const OvStringC lower("abc");
+    const OvStringC upper("ABC");
+    EXPECT_TRUE(lower == OvStringC("abc"));
+    EXPECT_FALSE(lower == upper);
+    EXPECT_TRUE(lower != "ABC");
+    EXPECT_TRUE(lower.EqualNoCase(upper));
+    EXPECT_TRUE(lower.EqualNoCase("aBc"));
+    EXPECT_FALSE(lower.EqualNoCase(OvStringC("abcd")));
+    EXPECT_EQ(lower.CompareNoCase(upper), 0);
+    EXPECT_LT(lower.CompareNoCase(OvStringC("abd")), 0);
+    EXPECT_GT(OvStringC("b").CompareNoCase(upper), 0);
+}
+
+TEST_F(OvStringCTest, EqualNoCaseHashTrustsDifferentHashes)
+{
+    OvStringC hashed("abc");
+    hashed.UpdateHashValue();
+    OvStringC upper("ABC");
+    upper.UpdateHashValue();
+    EXPECT_TRUE(hashed.EqualNoCaseHash(upper));
+
+    // Same text, but one hash was never computed: the hashes decide.
+    const OvStringC unhashed("abc");
+    EXPECT_FALSE(hashed.EqualNoCaseHash(unhashed));
+    EXPECT_TRUE(unhashed.EqualNoCaseHash(OvStringC(unhashed))) << "the same block";
+}
+
+TEST_F(OvStringCTest, Appending)
+{
+    const OvStringC tail("cd");
+    OvStringC empty;
+    empty += tail;
+    EXPECT_EQ(empty.GetStringData(), tail.GetStringData()) << "an empty string shares";
+
+    OvStringC text("ab");
+    text += OvStringC();
+    text += "";
+    EXPECT_EQ(text, "ab");
+    text += tail;
+    text.Append("xyz", 2);
+    text.Append("q\0r", 5);
+    EXPECT_EQ(text, "abcdxyq");
+    text += text;
+    EXPECT_EQ(text, "abcdxyqabcdxyq");
+    EXPECT_EQ("<" + tail, "<cd");
+    EXPECT_EQ(("" + tail).GetStringData(), tail.GetStringData());
+    EXPECT_EQ("ab" + OvStringC(), "ab");
+}
+
+TEST_F(OvStringCTest, GrowthLeavesAnEighthMore)
+{
+    OvStringC text("abcdefgh");
+    const OvStringC sharer(text);
+    text += "ijklmnopqrstuvwxyz123456";  // 32 bytes
+    EXPECT_EQ(text.GetMaxSize(), 39u);   // 32 + 4, brought to a block
+    EXPECT_EQ(sharer.GetMaxSize(), 11u);
+}
+
+TEST_F(OvStringCTest, DuplicateReserveAndTrim)
+{
+    OvStringC source("Name");
+    source.UpdateHashValue();
+    OvStringC copy;
+    copy.Duplicate(source);
+    EXPECT_EQ(copy, "Name");
+    EXPECT_NE(copy.GetStringData(), source.GetStringData());
+    EXPECT_EQ(copy.GetHashValue(), source.GetHashValue());
+    copy.Duplicate(copy);
+    EXPECT_EQ(copy, "Name");
+
+    OvStringC text("abcdef");
+    text.ReserveSize(100);
+    EXPECT_EQ(text, "abcdef");
+    EXPECT_TRUE(text.IsEnoughSize(100));
+    EXPECT_FALSE(text.IsEnoughSize(text.GetMaxSize()));
+    text.ReserveSize(2);
+    EXPECT_EQ(text, "ab");
+
+    OvStringC padded("AbC \t ");
+    padded.TrimRight(" \t");
+    padded.MakeLower();
+    EXPECT_EQ(padded, "abc");
+
+    OvStringC file("movie.kel");
+    EXPECT_FALSE(file.EndWithRemove(".KEL"));
+    EXPECT_FALSE(file.EndWithRemove("long name.kel"));
+    EXPECT_TRUE(file.EndWithRemove(".kel"));
+    EXPECT_EQ(file, "movie");
+}
+
+TEST_F(OvStringCTest, FormatGrowsUntilTheTextFits)
+{
+    OvStringC text;
+    text.Format("%d-%s", 12, "ab");
+    EXPECT_EQ(text, "12-ab");
+    EXPECT_EQ(text.GetMaxSize(), 23u) << "four times the format's length, brought to a block";
+    const std::string longer(100, 'z');
+    text.Format("%s", longer.c_str());
+    EXPECT_EQ(text.Size(), 100);
+    EXPECT_EQ(std::string(text.c_str()), longer);
+    text.Format("<%s>", text.c_str());
+    EXPECT_EQ(text.Size(), 102) << "arguments may come from the string itself";
+    text.Format("");
+    EXPECT_EQ(text.Size(), 0);
+}
+
+TEST_F(OvStringCTest, ABlockNeverTakesA65536thSharer)
+{
+    const OvStringC text("x");
+    std::vector<OvStringC> sharers(65534, text);
+    EXPECT_EQ(text.GetStringData()->m_uRefCount, 65535u);
+    const OvStringC one_more(text);
+    EXPECT_NE(one_more.GetStringData(), text.GetStringData());
+    EXPECT_EQ(one_more, "x");
+    EXPECT_EQ(one_more.GetStringData()->m_uRefCount, 1u);
+    OvStringC assigned;
+    assigned = text;
+    EXPECT_NE(assigned.GetStringData(), text.GetStringData());
+    EXPECT_EQ(text.GetStringData()->m_uRefCount, 65535u);
+}
+
+TEST_F(OvStringCTest, TheSharedEmptyBlockIsNeverFreed)
+{
+    const unsigned start = OvStringC::GetEmptyRefCount();
+    const int freesBefore = FakeKelHost::sUnsizedFrees;
+    {
+        // Enough sharers to wrap the 16-bit count through 0 on the way back.
+        std::vector<OvStringC> sharers(65536 - start + 1);
+        EXPECT_EQ(OvStringC::GetEmptyRefCount(), 1u);
+    }
+    EXPECT_EQ(OvStringC::GetEmptyRefCount(), start);
+    EXPECT_EQ(FakeKelHost::sUnsizedFrees, freesBefore);
+    EXPECT_TRUE(OvStringC().IsEmpty());
+}
+
+TEST_F(OvStringCTest, TextsAreCutAt65535Bytes)
+{
+    const std::string huge(70000, 'a');
+    EXPECT_EQ(OvStringC(huge.c_str()).Size(), 65535);
+    EXPECT_EQ(OvStringC('b', 70000u).Size(), 65535);
+
+    OvStringC text('b', 65530u);
+    text += "cdefghij";
+    EXPECT_EQ(text.Size(), 65535);
+    EXPECT_EQ(text.GetMaxSize(), 65535u);
+    EXPECT_EQ(std::string(text.c_str() + 65529), "bcdefg");
+    text.Append("more", 4);
+    text.UTF8_Append("more", 4);
+    EXPECT_EQ(text.Size(), 65535);
+    text.ReserveSize(80000);
+    EXPECT_EQ(text.GetMaxSize(), 65535u);
+
+    OvStringC formatted;
+    formatted.Format("%s%s", huge.c_str(), "tail");
+    EXPECT_EQ(formatted.Size(), 65535);
+    EXPECT_EQ(formatted[65534], 'a');
+}
+
+}  // namespace

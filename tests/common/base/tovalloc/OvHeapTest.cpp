@@ -75,6 +75,20 @@ TEST_F(OvHeapTest, AlignedRequestsUseAlignedPoolsAndHonourOffsetsOrFail)
     for (void* block : {p, q, r}) MainHeap()->Free(block);
 }
 
+TEST_F(OvHeapTest, AnOffsetTheGranuleCannotHonourFailsOnEveryAlignedPathWithoutAHeapFullWarning)
+{
+    const uint32_t warnings = OvHeap::s_WarnHeapFullCount;
+    EXPECT_EQ(MainHeap()->MallocAligned(200, 32, 8, 0), nullptr);
+    EXPECT_EQ(MainHeap()->MallocAlignedWrapper(200, 32, 8, 0), nullptr);
+    EXPECT_EQ(MainHeap()->MallocAligned(5000, 64, 40, 0), nullptr);
+    EXPECT_EQ(OvHeap::s_WarnHeapFullCount, warnings) << "a refused offset is not a full heap";
+
+    void* p = MainHeap()->MallocAligned(200, 32, 16, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ((reinterpret_cast<uintptr_t>(p) + 16) % 32, 0u);
+    MainHeap()->Free(p);
+}
+
 TEST_F(OvHeapTest, CallocClearsPoolAndHeapBlocksAndRefusesOverflow)
 {
     for (size_t count : {size_t(3), size_t(300)}) {

@@ -10,10 +10,10 @@ namespace {
 // use whatever the order in which translation units start.
 ProtectedAllocPool& RotAnimDecompObjects()
 {
-    static ProtectedAllocPool pool("g_poolRotAnimDecompObjects",
-                                   reinterpret_cast<uint8_t*>(Ov::RoundUpTo<uintptr_t, 64>(
-                                       reinterpret_cast<uintptr_t>(g_rbDecompPoolRotBuffer))),
-                                   kRotAnimDecompObjectSize, kRotAnimDecompObjectCount);
+    static ProtectedAllocPool pool(
+        "g_poolRotAnimDecompObjects",
+        reinterpret_cast<uint8_t*>(Ov::RoundUpTo<uintptr_t, 64>(reinterpret_cast<uintptr_t>(g_rbDecompPoolRotBuffer))),
+        kRotAnimDecompObjectSize, kRotAnimDecompObjectCount);
     return pool;
 }
 

@@ -89,7 +89,7 @@ TEST(PSVec, NormalizeOfOrdinaryVectorsIsTheDirectFormulaToTheBit)
     };
     const auto component = [&next] {
         const float mantissa = float(next() >> 8) / 16777216.0f;  // [0, 1)
-        const int exponent = int(next() % 60) - 30;                // squares stay between 1e-18 and 1e36
+        const int exponent = int(next() % 60) - 30;               // squares stay between 1e-18 and 1e36
         return (next() & 1 ? -1.0f : 1.0f) * std::ldexp(mantissa, exponent);
     };
     for (int i = 0; i < 20000; ++i) {

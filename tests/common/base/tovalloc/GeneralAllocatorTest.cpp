@@ -221,7 +221,7 @@ TYPED_TEST(GeneralAllocatorTest, AnOffsetTheGranuleCannotHonourFails)
         {32, g / 2, false},      // text 32 at 4, host 32 at 8
         {64, g + g / 2, false},  // text 64 at 12, host 64 at 24
         {8, 4, false},
-        {g / 2, g / 2, true},    // text 4 at 4, host 8 at 8: a smaller alignment needs fewer bytes
+        {g / 2, g / 2, true},  // text 4 at 4, host 8 at 8: a smaller alignment needs fewer bytes
         {64, 3 * g, true},
     };
     TypeParam a(this->Arena(), this->kCoreSize, false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 struct PSVec {
     float x, y, z;
@@ -25,16 +26,27 @@ inline float PSVECDotProduct(const PSVec* a, const PSVec* b)
     return a->x * b->x + a->y * b->y + a->z * b->z;
 }
 
-// dst may be src. A vector whose squared length is 0 (zero, or so small that
-// its square underflows) is copied unchanged: the console produced infinities
-// and NaNs there, which no caller wants.
+// dst may be src. The zero vector is copied unchanged: the console produced
+// infinities and NaNs there, which no caller wants.
 inline void PSVECNormalize(const PSVec* src, PSVec* dst)
 {
-    const float sq = PSVECSquareMag(src);
-    if (sq == 0.0f) {
-        *dst = *src;
-        return;
+    PSVec v = *src;
+    float sq = PSVECSquareMag(&v);
+    if (!(sq >= std::numeric_limits<float>::min() && sq <= std::numeric_limits<float>::max())) {
+        // The square overflowed (components above about 1.8e19) or fell below
+        // the normal range and lost its bits: scaling by a power of two, which
+        // is exact, first brings the largest component near 1.
+        const float largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+        if (largest == 0.0f) {
+            *dst = *src;
+            return;
+        }
+        if (std::isfinite(largest)) {
+            const int exponent = std::ilogb(largest);
+            v = PSVec{std::scalbn(v.x, -exponent), std::scalbn(v.y, -exponent), std::scalbn(v.z, -exponent)};
+            sq = PSVECSquareMag(&v);
+        }
     }
     const float inv = 1.0f / std::sqrt(sq);
-    *dst = PSVec{src->x * inv, src->y * inv, src->z * inv};
+    *dst = PSVec{v.x * inv, v.y * inv, v.z * inv};
 }

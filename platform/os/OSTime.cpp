@@ -103,7 +103,10 @@ int64_t TicksToHostNanoseconds(OSTime ticks)
 OSTime OSGetTime()
 {
     if (os_internal::IsLockstep()) return s_lockstepNow.load();
-    return s_realOffset.load() + RealTicksSinceStart();
+    // The process's first reading takes the wall-clock offset, so the offset
+    // is read only after it: in one expression the order would be unspecified.
+    const OSTime sinceStart = RealTicksSinceStart();
+    return s_realOffset.load() + sinceStart;
 }
 
 OSTick OSGetTick() { return static_cast<OSTick>(static_cast<uint64_t>(OSGetTime())); }

@@ -27,6 +27,9 @@ public:
     EBoundTreeNode* m_pChildren[2] = {nullptr, nullptr};
 };
 
+// EBoundTreeNode's record, as the base library publishes it.
+extern ETypeInfo* const gpTypeInfo_EBoundTreeNode;
+
 EStream& operator<<(EStream& s, const EBoundTreeNode* node);
 EStream& operator>>(EStream& s, EBoundTreeNode*& node);
 EFile& operator>>(EFile& f, EBoundTreeNode*& node);

@@ -53,6 +53,9 @@ public:
     static void Destruct(void*) {}
 };
 
+// EStorable's record, as the base library publishes it.
+extern ETypeInfo* const gpTypeInfo_EStorable;
+
 // p as a T when its class is T or derives from it, else null.
 template <class T>
 T* StorableCast(EStorable* p)

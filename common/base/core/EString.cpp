@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -165,6 +166,13 @@ bool EString::GetNextTokenInString(const char* delimiters, unsigned& start, unsi
 int EString::Tokenize(const char* delimiters, TArray<EString, TArrayDefaultAllocator>& out) const
 {
     if (IsEmpty()) return 0;
+    // Adding may move out's elements, this string with them when it is one:
+    // split a copy instead.
+    const EString* elements = out;
+    const std::less<const EString*> before;
+    if (elements && !before(this, elements) && before(this, elements + out.GetSize())) {
+        return EString(*this).Tokenize(delimiters, out);
+    }
     unsigned start = 0;
     unsigned end = 0;
     while (GetNextTokenInString(delimiters, start, end)) {

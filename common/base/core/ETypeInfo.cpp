@@ -56,6 +56,11 @@ bool ETypeInfo::IsDerivedFrom(const ETypeInfo& record) const
     return false;
 }
 
+// Constant-initialised: the records' addresses are known before any
+// registration runs, so a reader in any translation unit finds them.
+constinit ETypeInfo* const gpTypeInfo_EBoundTreeNode = &EBoundTreeNode::m_typeInfo;
+constinit ETypeInfo* const gpTypeInfo_EStorable = &EStorable::m_typeInfo;
+
 // The base library's own serialisable classes register here, in the
 // registry's translation unit, so that every program that looks a type up
 // also links these registrations.

@@ -83,22 +83,27 @@ char* WriteInteger(U bits, const FormatData& data, char* end)
     return WritePrefix(data, negative, base, p);
 }
 
-// Integer digits of a whole number held in a double, most significant first;
-// returns their count (at least one). The 0.01 bias absorbs the binary error
-// of each tenth.
-int WholeDigits(double whole, char* out)
+// Integer digits of a whole float, most significant first; returns their
+// count (at least one). Every float from 2^24 up is a whole number below
+// 2^128, its significand shifted left, so an integer that wide holds it
+// exactly; the console's digit loop in double precision went wrong from 2^50.
+int WholeDigits(float whole, char* out)
 {
-    char reversed[48];
-    int count = 0;
-    do {
-        const double tenth = whole / 10.0;
-        const double rest = std::floor(tenth);
-        int digit = static_cast<int>(10.0 * (0.01 + (tenth - rest)));
-        if (digit > 9) digit = 9;
-        reversed[count++] = static_cast<char>('0' + digit);
-        whole = rest;
-    } while (whole > 0.0 && count < static_cast<int>(sizeof reversed));
-    for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+    constexpr const char* kDecimal = "0123456789";
+    char text[40];  // 2^128 has 39 digits
+    char* const end = text + sizeof text;
+    int exponent = 0;
+    const float fraction = std::frexp(whole, &exponent);  // whole = fraction · 2^exponent
+    const char* first;
+    if (exponent <= 64) {
+        first = WriteDigits<uint64_t, 10>(static_cast<uint64_t>(whole), kDecimal, end);
+    } else {
+        const auto significand = static_cast<uint32_t>(std::ldexp(fraction, 24));
+        first = WriteDigits<unsigned __int128, 10>(static_cast<unsigned __int128>(significand) << (exponent - 24),
+                                                   kDecimal, end);
+    }
+    const int count = static_cast<int>(end - first);
+    std::memcpy(out, first, count);
     return count;
 }
 
@@ -143,11 +148,10 @@ int WriteDouble(double value, const FormatData& data, char* out)
     // digits[0] takes a carry out of the leading digit.
     char digits[1 + 48 + kDoubleMaxPrecision];
     digits[0] = '0';
-    const double magnitude = std::fabs(static_cast<double>(narrowed));
-    const double whole = std::floor(magnitude);
+    const float whole = std::floor(std::fabs(narrowed));
     const int wholeCount = WholeDigits(whole, digits + 1);
     char* fractionDigits = digits + 1 + wholeCount;
-    double fraction = magnitude - whole;
+    double fraction = std::fabs(static_cast<double>(narrowed)) - whole;
     for (int i = 0; i < data.m_precision; ++i) {
         fraction *= 10.0;
         const int digit = static_cast<int>(fraction);

@@ -201,20 +201,22 @@ void* operator new[](size_t size, const char*, int flags, unsigned, const char*,
     return NewOrDie(size, 0, flags);
 }
 
+// Answers as the heaps' aligned requests do: an offset that cannot be
+// honoured gives null rather than a block that breaks the promise.
 void* operator new[](size_t size, size_t alignment, size_t alignmentOffset, const char*, int flags, unsigned,
-                     const char*, int)
+                     const char*, int) noexcept
 {
     if (size == 0) size = 1;
-    if (UseHeaps()) {
+    if (!Ov::Allocator::GeneralAllocator::CanHonourOffset(alignment, alignmentOffset)) return nullptr;
+    const bool heaps = UseHeaps();
+    if (heaps) {
         if (void* p = g_MainHeap->MallocAlignedWrapper(size, alignment, alignmentOffset, flags)) return p;
-        Ov::Allocator::NoteHostFallback();
     }
-    // The host knows no offsets: a block aligned for the offset's sake serves it.
-    if (alignmentOffset % (alignment ? alignment : 1) == 0) {
-        if (void* p = HostAllocate(size, alignment)) return p;
-    }
-    std::fprintf(stderr, "operator new[]: no memory for %zu bytes at offset %zu\n", size, alignmentOffset);
-    std::abort();
+    // The host knows no offsets: only a block aligned for the offset's sake serves it.
+    if (alignmentOffset % (alignment ? alignment : 1) != 0) return nullptr;
+    void* p = HostAllocate(size, alignment);
+    if (p && heaps) Ov::Allocator::NoteHostFallback();
+    return p;
 }
 
 void operator delete[](void* p, const char*, int, unsigned, const char*, int) noexcept

@@ -7,5 +7,7 @@
 #include <cstddef>
 
 void* operator new[](size_t size, const char* name, int flags, unsigned debugFlags, const char* file, int line);
+// Null when the offset cannot be honoured (chunks start on 16-byte granules;
+// the host allocator knows no offsets) or memory runs out.
 void* operator new[](size_t size, size_t alignment, size_t alignmentOffset, const char* name, int flags,
-                     unsigned debugFlags, const char* file, int line);
+                     unsigned debugFlags, const char* file, int line) noexcept;

@@ -764,9 +764,13 @@ void* TGeneralAllocator<G>::MallocAlignedInternal(size_t nSize, size_t nAlignmen
 {
     if (nAlignment <= G && nAlignmentOffset == 0) return MallocInternal(nSize);
     if (nSize > kMaxRequest || nAlignment > kMaxRequest || nAlignmentOffset > kMaxRequest) return nullptr;
+    // The console rounded any offset up to whole granules and handed out a
+    // block that broke the promise; such a request now fails.
+    if (!CanHonourOffset(nAlignment, nAlignmentOffset)) return nullptr;
     size_t alignment = nAlignment < kMinChunkSize ? kMinChunkSize : nAlignment;
     while (!IsPowerOfTwo(alignment)) alignment = (alignment | (alignment - 1)) + 1;
-    // Chunks are granule-aligned, so only an offset in whole granules can be honoured.
+    // An offset below a granule is a multiple of an alignment smaller still:
+    // placing the next granule boundary keeps p + offset aligned for it.
     const uint32_t offset = RoundUp(nAlignmentOffset, G);
     const uint32_t nb = RequestToChunkSize(nSize);
 

@@ -120,6 +120,15 @@ public:
     }
     static constexpr uint32_t FastBinIndex(uint32_t size) { return size / kGranule - 2; }
 
+    // Chunks start on granules, so p + offset can be aligned only when the
+    // offset is a whole number of granules, or of the alignment when that is
+    // smaller. MallocAligned refuses any other offset.
+    static constexpr bool CanHonourOffset(size_t nAlignment, size_t nAlignmentOffset)
+    {
+        const size_t step = nAlignment == 0 ? 1 : nAlignment < kGranule ? nAlignment : kGranule;
+        return nAlignmentOffset % step == 0;
+    }
+
     TGeneralAllocator(void* pInitialCore = nullptr, size_t nInitialCoreSize = 0, bool bShouldFreeInitialCore = true,
                       bool bShouldTrimInitialCore = false, CoreFreeFunction pInitialCoreFreeFunction = nullptr,
                       void* pInitialCoreFreeFunctionContext = nullptr);

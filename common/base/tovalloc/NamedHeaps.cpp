@@ -14,13 +14,18 @@ OvHeap* g_TextureHeap = nullptr;
 OvHeap* g_ModelHeap = nullptr;
 FPHeap* g_KelHeap = nullptr;
 
-#define OV_NAMED_HEAP(Type, Getter, Global, ...)                                        \
-    Type* Getter()                                                                      \
-    {                                                                                   \
-        alignas(Type) static unsigned char storage[sizeof(Type)];                       \
-        static Type* const heap = new (storage) Type(#Getter, nullptr, 0, __VA_ARGS__); \
-        Global = heap;                                                                  \
-        return heap;                                                                    \
+// The global is set inside the one-time construction, never on a later call:
+// a getter may run on any thread while others read the global.
+#define OV_NAMED_HEAP(Type, Getter, Global, ...)                                \
+    Type* Getter()                                                              \
+    {                                                                           \
+        alignas(Type) static unsigned char storage[sizeof(Type)];               \
+        static Type* const heap = [] {                                          \
+            Type* built = new (storage) Type(#Getter, nullptr, 0, __VA_ARGS__); \
+            Global = built;                                                     \
+            return built;                                                       \
+        }();                                                                    \
+        return heap;                                                            \
     }
 
 OV_NAMED_HEAP(OvHeap, ResourceHeap, g_ResourceHeap, nullptr, nullptr)

@@ -49,14 +49,6 @@ OSMutex& WarnHeapFullMutex()
     return *mutex;
 }
 
-// The granule-aligned chunks of the heaps can honour an offset only in whole
-// granules below the alignment.
-bool OffsetCanBeHonoured(size_t alignment, size_t offset)
-{
-    const size_t step = alignment < 16 ? alignment : 16;
-    return offset % step == 0;
-}
-
 void* SystemCoreFromMainHeap(size_t size)
 {
     return MainHeap()->MallocWrapper(size, 0);
@@ -153,7 +145,7 @@ void* OvHeap::MallocAlignedWrapper(size_t nSize, size_t nAlignment, size_t nAlig
     if (rounded == 0) return nullptr;
     // The promise is that p + offset is aligned; an offset the chunks cannot
     // honour fails rather than give a block that breaks it.
-    if (!OffsetCanBeHonoured(nAlignment, nAlignmentOffset)) return nullptr;
+    if (!CanHonourOffset(nAlignment, nAlignmentOffset)) return nullptr;
     if constexpr (kHostHeaps) return nAlignmentOffset % nAlignment ? nullptr : HostHeapAllocate(rounded, nAlignment);
     if (nAlignment <= 8) return MallocWrapper(rounded, nAllocationFlags);
     // A pool block is aligned at its start, which serves only offsets that are multiples of the alignment.
@@ -203,6 +195,8 @@ void* OvHeap::MallocAligned(size_t nSize, size_t nAlignment, size_t nAlignmentOf
     if constexpr (kHostHeaps) {
         return nAlignment && nAlignmentOffset % nAlignment ? nullptr : HostHeapAllocate(nSize, nAlignment);
     }
+    // Refused before the overflow chain: no heap could honour it, and no heap is full.
+    if (!CanHonourOffset(nAlignment, nAlignmentOffset)) return nullptr;
     return WithOverflow(nSize, [&](OvHeap* heap) {
         return heap->GeneralAllocator::MallocAligned(nSize, nAlignment, nAlignmentOffset, nAllocationFlags);
     });

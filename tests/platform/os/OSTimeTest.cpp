@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -99,6 +100,23 @@ TEST_F(OSTimeTest, RealTimeFollowsTheWallClockFromTheConsoleEpoch)
     EXPECT_NEAR(double(first / OS_TIMER_CLOCK), double(hostSeconds), 5.0);
     EXPECT_GE(OSGetTime(), first);
     EXPECT_FALSE(OSAdvanceLockstep(1)) << "only the stepped clock can be stepped";
+}
+
+// Runs in a process of its own (the thread-safe death-test style starts the
+// program afresh), so the reading under test is the process's first.
+TEST(OSTimeFirstReading, TheFirstRealTimeReadingOfAProcessCountsFromTheEpoch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const OSTime first = OSGetTime();
+            const OSTime second = OSGetTime();
+            const int64_t hostSeconds = int64_t(std::time(nullptr)) - 946'684'800;
+            const bool today = std::llabs(first / OS_TIMER_CLOCK - hostSeconds) <= 5;
+            const bool steady = second >= first && second - first < OSSecondsToTicks(1);
+            std::_Exit((today ? 0 : 1) | (steady ? 0 : 2));
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(OSTimeTest, SwitchingModesKeepsTheTimeBase)

@@ -179,6 +179,19 @@ TEST(EString, TokensSkipRunsOfDelimiters)
     EXPECT_EQ(end, 99u);
 }
 
+// Growing the array moves its elements, the string being split among them.
+TEST(EString, AnElementTokenizedIntoItsOwnArrayAppendsItsTokens)
+{
+    TArray<EString> parts;
+    parts.Add(EString("x"));
+    parts.Add(EString("alpha,beta,,gamma"));
+    ASSERT_EQ(parts.GetAllocSize(), 2);
+    EXPECT_EQ(parts[1].Tokenize(",", parts), 5);
+    const char* expected[] = {"x", "alpha,beta,,gamma", "alpha", "beta", "gamma"};
+    ASSERT_EQ(parts.GetSize(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(parts[i].c_str(), expected[i]) << i;
+}
+
 TEST(EString, ExtractFilenameTakesTheLastPart)
 {
     const std::string longDir(400, 'd');

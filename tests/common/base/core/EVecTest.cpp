@@ -130,6 +130,15 @@ TEST(EVec, NormalizeGivesUnitLength)
     EXPECT_FLOAT_EQ(v4.w, 4.0f / fastsqrtf(30.0f));
 }
 
+TEST(EVec, NormalizeOfAnEVec3WhoseSquaredLengthOverflowsKeepsItsDirection)
+{
+    EVec3 v(3e19f, 4e19f, 0.0f);
+    v.Normalize();
+    EXPECT_FLOAT_EQ(v.x, 0.6f);
+    EXPECT_FLOAT_EQ(v.y, 0.8f);
+    EXPECT_EQ(v.z, 0.0f);
+}
+
 TEST(EVec, NormalizeLeavesZeroVectorsUnchanged)
 {
     EVec2 v2(0.0f);

@@ -22,16 +22,18 @@ TEST(TypeInfo, TheBaseLibrarysClassesAreRegisteredAtStartUp)
     struct Expected {
         const char* name;
         const ETypeInfo* record;
+        const ETypeInfo* published;  // the base library's global for the record
         uint16_t version;
         const ETypeInfo* base;
     };
     const Expected expected[] = {
-        {"EStorable", &EStorable::m_typeInfo, 0, nullptr},
-        {"EBoundTreeNode", &EBoundTreeNode::m_typeInfo, 0, &EStorable::m_typeInfo},
+        {"EStorable", &EStorable::m_typeInfo, gpTypeInfo_EStorable, 0, nullptr},
+        {"EBoundTreeNode", &EBoundTreeNode::m_typeInfo, gpTypeInfo_EBoundTreeNode, 0, &EStorable::m_typeInfo},
     };
     for (const Expected& e : expected) {
         const ETypeInfo* found = ETypeInfo::Find(EChecksum::Compute(e.name));
         ASSERT_EQ(found, e.record) << e.name;
+        EXPECT_EQ(e.published, e.record) << e.name;
         EXPECT_STREQ(found->GetName(), e.name);
         EXPECT_EQ(found->GetVersion(), e.version) << e.name;
         EXPECT_EQ(found->GetBaseClass(), e.base) << e.name;

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +229,90 @@ TEST(Format, FloatsAreFixedPointFromSinglePrecision)
         EXPECT_EQ(Format(c.format, c.value), c.expected);
     }
     EXPECT_EQ(Format("%.512f", 0.5), "0.5" + std::string(511, '0'));
+}
+
+// The exact decimal digits of a whole float: its integer significand doubled
+// once per power of two, on a digit string.
+std::string WholeFloatDigits(float whole)
+{
+    int exponent = 0;
+    const float fraction = std::frexp(whole, &exponent);  // whole = fraction · 2^exponent
+    const int shift = exponent > 24 ? exponent - 24 : 0;
+    std::string digits = std::to_string(static_cast<uint32_t>(std::ldexp(fraction, exponent - shift)));
+    for (int i = 0; i < shift; ++i) {
+        int carry = 0;
+        for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+            const int twice = (*d - '0') * 2 + carry;
+            *d = static_cast<char>('0' + twice % 10);
+            carry = twice / 10;
+        }
+        if (carry) digits.insert(digits.begin(), '1');
+    }
+    return digits;
+}
+
+// Every float from 2^24 up is a whole number: its integer digits are exact,
+// up to the largest float.
+TEST(Format, FloatsPrintTheirExactIntegerDigits)
+{
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3377699720527872.0, "3377699720527872."},  // 2^51 + 2^50
+        {9007199254740992.0, "9007199254740992."},  // 2^53
+        {18446744073709551616.0, "18446744073709551616."},
+        {1e38, "99999996802856924650656260769173209088."},
+        {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440."},
+        {-std::numeric_limits<float>::max(), "-340282346638528859811704183484516925440."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Format("%.0f", c.value), c.expected);
+
+    uint32_t seed = 2024;
+    for (int exponent = 24; exponent < 128; ++exponent) {
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const float value = std::ldexp(float((seed >> 8) | 0x800000), exponent - 23);
+            ASSERT_EQ(Format("%.1f", double(value)), WholeFloatDigits(value) + ".0") << "seed 2024, 2^" << exponent;
+        }
+    }
+}
+
+// Below 2^50 the integer digits were already exact (for every float there,
+// checked one by one): every output there stays as the formatter gave it
+// before they were made exact for all floats. The figure is the FNV-1a hash of
+// the whole table of outputs, each followed by a newline, recorded with that
+// formatter; a change to any output changes it.
+TEST(Format, FloatOutputsBelow2To50StayAsTheyWere)
+{
+    std::vector<float> values;
+    uint32_t seed = 51;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        // Any float below 2^50 in magnitude: a biased exponent of at most 127 + 49.
+        const uint32_t bits = (next() & 0x807FFFFF) | ((next() % 177) << 23);
+        values.push_back(std::bit_cast<float>(bits));
+    }
+    double power = 1.0;
+    for (int k = 0; k <= 15; ++k, power *= 10.0) {
+        for (double delta : {-1.0, -0.5, 0.0, 0.5, 1.0}) values.push_back(float(power + delta));
+    }
+    for (int i = 0; i < 1000; ++i) values.push_back(float(next() % 100000) / 8.0f + float(next() % 1000) / 1000.0f);
+
+    uint64_t hash = 14695981039346656037ull;
+    int outputs = 0;
+    for (float v : values) {
+        for (const char* format : {"%.0f", "%f", "%e", "%.3f", "%.9f", "%+.1f", "%12.2f"}) {
+            for (char c : Format(format, double(v)) + "\n") hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+            ++outputs;
+        }
+    }
+    EXPECT_EQ(outputs, 7 * 4080);
+    EXPECT_EQ(hash, 12754086630389551709ull);
 }
 
 TEST(Format, SnprintfCutsTerminatesAndReturnsTheFullCount)

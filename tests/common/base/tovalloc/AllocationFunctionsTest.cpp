@@ -94,6 +94,22 @@ TEST_F(AllocationFunctionsTest, TheEngineArrayFormsPassFlagsAndAlignment)
     ::operator delete[](q);
 }
 
+// The offset form answers as the heaps' aligned requests do: an offset no
+// allocator can honour gives null, neither an abort nor a host fall-back.
+TEST_F(AllocationFunctionsTest, TheOffsetArrayFormGivesNullForAnOffsetItCannotHonour)
+{
+    EXPECT_EQ(Routed([] { return ::operator new[](200, 32, 8, nullptr, 0, 0u, __FILE__, __LINE__); }), nullptr);
+    EXPECT_EQ(::operator new[](200, 32, 8, nullptr, 0, 0u, __FILE__, __LINE__), nullptr);
+    // The host knows no offsets: only one that is a multiple of the alignment.
+    EXPECT_EQ(::operator new[](40, 64, 16, nullptr, 0, 0u, __FILE__, __LINE__), nullptr);
+    void* host = ::operator new[](40, 64, 128, nullptr, 0, 0u, __FILE__, __LINE__);
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(InWindow(host));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(host) % 64, 0u);
+    ::operator delete[](host);
+    EXPECT_EQ(Ov::Allocator::GetHostFallbackCount(), 0u);
+}
+
 TEST_F(AllocationFunctionsTest, DeleteReturnsAWindowBlockToItsHeapWhenRoutingIsOff)
 {
     void* kel = KelHeap()->Malloc(500, 0);

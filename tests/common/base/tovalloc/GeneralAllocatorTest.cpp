@@ -207,6 +207,39 @@ TYPED_TEST(GeneralAllocatorTest, AlignedBlocksHonourAlignmentAndOffsetAndGiveThe
     EXPECT_EQ(a.GetBytesInUse(), 0u);
 }
 
+// Chunks start on granules: p + offset can be aligned only when the offset is
+// a whole number of granules, or of the alignment when that is smaller.
+// Anything else fails rather than give a block that breaks the promise.
+TYPED_TEST(GeneralAllocatorTest, AnOffsetTheGranuleCannotHonourFails)
+{
+    constexpr size_t g = TypeParam::kMinChunkSize / 2;  // text 8, host 16
+    struct Case {
+        size_t alignment, offset;
+        bool honoured;
+    };
+    const Case cases[] = {
+        {32, g / 2, false},      // text 32 at 4, host 32 at 8
+        {64, g + g / 2, false},  // text 64 at 12, host 64 at 24
+        {8, 4, false},
+        {g / 2, g / 2, true},  // text 4 at 4, host 8 at 8: a smaller alignment needs fewer bytes
+        {64, 3 * g, true},
+    };
+    TypeParam a(this->Arena(), this->kCoreSize, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.alignment << " at " << c.offset);
+        void* p = a.MallocAligned(200, c.alignment, c.offset);
+        if (!c.honoured) {
+            EXPECT_EQ(p, nullptr);
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ((Addr(p) + c.offset) % c.alignment, 0u);
+        a.Free(p);
+    }
+    EXPECT_EQ(a.GetBytesInUse(), 0u);
+    EXPECT_EQ(a.ValidateHeap(), nullptr);
+}
+
 TYPED_TEST(GeneralAllocatorTest, TheLeadingPieceOfAnAlignedBlockIsReusable)
 {
     TypeParam a(this->Arena(), this->kCoreSize, false);

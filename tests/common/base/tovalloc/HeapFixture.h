@@ -62,13 +62,12 @@ protected:
         return pool ? pool->GetBlockSize() : 0;
     }
 
+    // Filled once: the stress tests call this from several threads at once.
     static OvHeap* const* AllHeaps()
     {
-        static OvHeap* heaps[9];
-        const OvHeap* list[] = {MainHeap(),   ResourceHeap(),  ModelHeap(),   TextureHeap(),
-                                ShaderHeap(), AnimationHeap(), FlashesHeap(), KelHeap()->GetBaseHeap(),
-                                AudioHeap()};
-        for (int i = 0; i < 9; ++i) heaps[i] = const_cast<OvHeap*>(list[i]);
+        static OvHeap* const heaps[9] = {MainHeap(),   ResourceHeap(),  ModelHeap(),   TextureHeap(),
+                                         ShaderHeap(), AnimationHeap(), FlashesHeap(), KelHeap()->GetBaseHeap(),
+                                         AudioHeap()};
         return heaps;
     }
 

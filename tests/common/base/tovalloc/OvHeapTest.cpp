@@ -2,8 +2,10 @@
 
 #include "common/base/tovalloc/HeapPoison.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +75,20 @@ TEST_F(OvHeapTest, AlignedRequestsUseAlignedPoolsAndHonourOffsetsOrFail)
     EXPECT_EQ(MainHeap()->MallocAlignedWrapper(40, 32, 8, 0), nullptr);
     EXPECT_EQ(MainHeap()->MallocAlignedWrapper(40, 8, 4, 0), nullptr);
     for (void* block : {p, q, r}) MainHeap()->Free(block);
+}
+
+TEST_F(OvHeapTest, AnOffsetTheGranuleCannotHonourFailsOnEveryAlignedPathWithoutAHeapFullWarning)
+{
+    const uint32_t warnings = OvHeap::s_WarnHeapFullCount;
+    EXPECT_EQ(MainHeap()->MallocAligned(200, 32, 8, 0), nullptr);
+    EXPECT_EQ(MainHeap()->MallocAlignedWrapper(200, 32, 8, 0), nullptr);
+    EXPECT_EQ(MainHeap()->MallocAligned(5000, 64, 40, 0), nullptr);
+    EXPECT_EQ(OvHeap::s_WarnHeapFullCount, warnings) << "a refused offset is not a full heap";
+
+    void* p = MainHeap()->MallocAligned(200, 32, 16, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ((reinterpret_cast<uintptr_t>(p) + 16) % 32, 0u);
+    MainHeap()->Free(p);
 }
 
 TEST_F(OvHeapTest, CallocClearsPoolAndHeapBlocksAndRefusesOverflow)
@@ -198,6 +214,31 @@ TEST_F(OvHeapTest, HeapFullStatisticsRecordTheFirstAndLastFailures)
     EXPECT_EQ(OvHeap::s_WarnHeapFullLastSize, 3u << 20);
     EXPECT_EQ(OvHeap::s_WarnHeapFullFirstTime, 12.5);
     EXPECT_EQ(OvHeap::s_WarnHeapFullLastThread, &thread);
+}
+
+// Any thread may reach a heap through its getter or its global at any time:
+// the globals are written once, when their heaps are built, so this runs
+// without a data race under ThreadSanitizer.
+TEST_F(OvHeapTest, GettersAndGlobalsAgreeWhileManyThreadsUseThem)
+{
+    const auto agree = [] {
+        return g_ResourceHeap == ResourceHeap() && g_MainHeap == MainHeap() && g_AudioHeap == AudioHeap() &&
+               g_ShaderHeap == ShaderHeap() && g_AnimationHeap == AnimationHeap() &&
+               g_FlashesHeap == FlashesHeap() && g_TextureHeap == TextureHeap() && g_ModelHeap == ModelHeap() &&
+               g_KelHeap == KelHeap();
+    };
+    std::atomic<int> disagreements{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                if (!agree()) disagreements.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(disagreements.load(), 0);
+    EXPECT_TRUE(agree());
 }
 
 TEST_F(OvHeapTest, TheHeapsStartWithTheirHooksAndOptions)

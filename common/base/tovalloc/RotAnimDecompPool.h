@@ -1,0 +1,19 @@
+// The protected pool of the animation decompressor's rotation objects: 1,050
+// blocks of 284 bytes over a static buffer of the base library, used from its
+// first 64-byte boundary, with a mutex of its own. Built during start-up; the
+// animation code takes and returns its objects with AllocProtected and
+// FreeProtected.
+#pragma once
+
+#include "common/base/tovalloc/FastAllocPool.h"
+
+#include <cstdint>
+
+inline constexpr uint32_t kRotAnimDecompObjectSize = 284;
+inline constexpr uint32_t kRotAnimDecompObjectCount = 1'050;
+inline constexpr uint32_t kDecompPoolRotBufferSize = 298'264;
+static_assert(kDecompPoolRotBufferSize >= kRotAnimDecompObjectSize * kRotAnimDecompObjectCount + 63,
+              "every block fits after the start is rounded up to 64 bytes");
+
+extern uint8_t g_rbDecompPoolRotBuffer[kDecompPoolRotBufferSize];
+extern ProtectedAllocPool& g_poolRotAnimDecompObjects;

@@ -12,6 +12,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
@@ -63,6 +64,7 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized)
 {
     FakeKelHost::Reset();
     KelValue::ResetForTest();
+    KelNativeHash::ResetForTest();
     gKelFuncs = KelUserFunctions();
     gKelFuncs.pfnMemAlloc = FakeKelHost::MemAlloc;
     gKelFuncs.pfnMemFree = FakeKelHost::MemFree;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/base/tovalloc/OvHeap.h"
+#include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/include/kel/KelAllocator.h"
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
@@ -12,6 +13,8 @@
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
@@ -63,6 +66,8 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized)
 {
     FakeKelHost::Reset();
     KelValue::ResetForTest();
+    KelNativeHash::ResetForTest();
+    KelSetSwfVersion(0);
     gKelFuncs = KelUserFunctions();
     gKelFuncs.pfnMemAlloc = FakeKelHost::MemAlloc;
     gKelFuncs.pfnMemFree = FakeKelHost::MemFree;
@@ -74,6 +79,11 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized)
     StringPool::Initialize(parms.iStringPoolSize);
     gpValuesToRelease = new KelValueVector(parms.iDeferedVectorSize);
     gpZombieVector = parms.iZombieVectorSize != 0 ? new KelValueVector(parms.iZombieVectorSize) : nullptr;
+    // The value system's start-up makes the undefined value; until the
+    // objects and the global scope join the runtime, the fixture does. The
+    // drain takes it out of the deferred vector, which tests start empty.
+    gpUndefinedValue = new KelNone();
+    gpValuesToRelease->ReleaseValues();
 }
 
 // The value layer's part of the runtime's shut-down, in its order. Returns
@@ -81,6 +91,8 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized)
 inline uint32_t KelTestShutDown()
 {
     gpValuesToRelease->ReleaseValues();
+    gpUndefinedValue->ForceDelete();
+    gpUndefinedValue = nullptr;
     delete gpZombieVector;
     gpZombieVector = nullptr;
 

@@ -2,6 +2,7 @@
 // validation, and a zero inside a sequence ending the text.
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
+#include <cstring>
 #include <string>
 
 namespace {

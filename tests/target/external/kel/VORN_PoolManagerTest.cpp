@@ -3,6 +3,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {

@@ -8,3 +8,6 @@ class KelNone : public KelUncountedValue {
 public:
     KelNone() : KelUncountedValue(KelVFT_None) { setIsDefined(false); }
 };
+
+// The undefined value of the running value system; null while it is not started.
+extern KelNone* gpUndefinedValue;

@@ -9,12 +9,12 @@
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class KelNativeHash;
-class OvStringC;
 
 class KelValue {
 public:
@@ -82,6 +82,23 @@ public:
     void setVtblIndex(KelVirtualFunctionTable_Indices kind);
     // Kinds 12..19 (character instance handles), defined or admitted undefined.
     bool isCIH(bool admitUndefined) const;
+
+    // The conversions every operator and class uses, by the value's kind. A
+    // value whose defined bit is clear converts to "", 0 and 0.0; to false
+    // only when it is the undefined value itself.
+    void toString(OvStringC& out) const;
+    // The same text, cut to fit size bytes with its terminating zero;
+    // nothing is written for a size of 0.
+    void toString(char* buffer, size_t size) const;
+    bool toBool() const;
+    int32_t toInteger() const;
+    float toFloat() const;
+    // The members as name=text pairs joined with "&", unescaped, in
+    // dictionary order, without the prototype links; "" for a value without
+    // members. The custom-render form takes only the names that begin with
+    // "_", except "__proto__" and "_type", whose values are not native functions.
+    OvStringC urlEncode();
+    OvStringC urlEncodeCustomRender();
 
     // While set, a release to zero leaves collected values to the collector.
     static uint8_t sbSuspendRefcountDeletions;

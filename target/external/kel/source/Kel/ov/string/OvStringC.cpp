@@ -223,9 +223,9 @@ void OvStringC::CalculateHashValue()
     m_pData->m_uHash = CalculateHashValue(c_str());
 }
 
-uint16_t OvStringC::UpdateHashValue()
+uint16_t OvStringC::UpdateHashValue() const
 {
-    if (m_pData->m_uHash == 0) CalculateHashValue();
+    if (m_pData->m_uHash == 0) m_pData->m_uHash = CalculateHashValue(c_str());
     return m_pData->m_uHash;
 }
 

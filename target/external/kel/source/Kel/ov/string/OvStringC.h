@@ -80,7 +80,9 @@ public:
     // signed number, cut to 16 bits; 0 (which means "not computed") becomes 0x4567.
     static uint16_t CalculateHashValue(const char* text);
     void CalculateHashValue();
-    uint16_t UpdateHashValue();
+    // The hash is cached in the block, not part of the text, so even a
+    // constant string may fill it.
+    uint16_t UpdateHashValue() const;
     uint16_t GetHashValue() const { return m_pData->m_uHash; }
     void InvalidateHashValue() { m_pData->m_uHash = 0; }
 

@@ -1,0 +1,3 @@
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
+
+KelNone* gpUndefinedValue = nullptr;

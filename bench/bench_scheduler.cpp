@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -62,7 +63,18 @@ void BM_UncontendedMutex(benchmark::State& state)
     }
 }
 
+// The host's own mutex, for reference.
+void BM_HostMutex(benchmark::State& state)
+{
+    std::mutex mutex;
+    for (auto _ : state) {
+        mutex.lock();
+        mutex.unlock();
+    }
+}
+
 BENCHMARK(BM_TokenRoundTrip);
 BENCHMARK(BM_UncontendedMutex);
+BENCHMARK(BM_HostMutex);
 
 }  // namespace

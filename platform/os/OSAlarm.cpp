@@ -2,8 +2,6 @@
 
 #include "platform/os/OSScheduler.h"
 
-#include <chrono>
-
 using namespace os_internal;
 
 namespace {
@@ -29,16 +27,16 @@ void InsertAlarm(Scheduler& s, OSAlarm* alarm)
 void* TimerMain(void*)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     while (!s.timerStop) {
         if (IsLockstep() || !s.alarms) {
-            s.timerWake.wait(lk);
+            a.Wait(s.timerWake);
             continue;
         }
         const OSTime now = OSGetTime();
-        if (FireNextAlarm(lk, now)) continue;
+        if (FireNextAlarm(a, now)) continue;
         if (!s.alarms) continue;
-        s.timerWake.wait_for(lk, std::chrono::nanoseconds(TicksToHostNanoseconds(s.alarms->fireTime - now)));
+        a.WaitFor(s.timerWake, TicksToHostNanoseconds(s.alarms->fireTime - now));
     }
     return nullptr;
 }
@@ -58,13 +56,13 @@ void StopTimerThread()
 {
     Scheduler& s = Sched();
     {
-        Lock lk(s.lock);
+        Access a(Access::kLocked);
         if (!s.timerStarted) return;
         s.timerStop = true;
-        s.timerWake.notify_all();
+        s.timerWake.NotifyAll();
     }
     pthread_join(s.timer, nullptr);
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     s.timerStarted = false;
     s.timerStop = false;
 }
@@ -74,7 +72,7 @@ void StopTimerThread()
 void OSCreateAlarm(OSAlarm* alarm)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     for (OSAlarm* a = s.alarms; a; a = a->next) {
         if (a != alarm) continue;
         UnlinkAlarm(s, alarm);
@@ -86,7 +84,7 @@ void OSCreateAlarm(OSAlarm* alarm)
 void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     UnlinkAlarm(s, alarm);
     // Moving an alarm whose handler has not started yet drops that firing.
     if (s.firing == alarm && !s.firingStarted) s.firingCancelled = true;
@@ -95,8 +93,8 @@ void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler)
     InsertAlarm(s, alarm);
     if (!IsLockstep()) {
         StartTimerThread(s);
-        s.timerWake.notify_all();
-    } else if (!s.current) {
+        s.timerWake.NotifyAll();
+    } else if (!Holder()) {
         NotifyIdleDrivers(s);
     }
 }
@@ -104,14 +102,14 @@ void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler)
 void OSCancelAlarm(OSAlarm* alarm)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     UnlinkAlarm(s, alarm);
     if (s.firing != alarm || InInterrupt()) return;
     if (!s.firingStarted) {
         s.firingCancelled = true;
         return;
     }
-    while (s.firing == alarm) s.interruptFree.wait(lk);
+    while (s.firing == alarm) a.Wait(s.interruptFree, &s.interruptWaiters);
 }
 
 void OSSetAlarmTag(OSAlarm* alarm, uintptr_t tag) { alarm->tag = tag; }
@@ -122,16 +120,16 @@ bool OSAdvanceLockstep(OSTime ticks)
 {
     if (!IsLockstep() || InInterrupt()) return false;
     Scheduler& s = Sched();
-    Lock lk(s.lock);
-    while (s.driving) s.foreignWake.wait(lk);
+    Access a(Access::kLocked);
+    while (s.driving) a.Wait(s.foreignWake, &g_section.foreignWaiters);
     s.driving = true;
     const OSTime target = OSGetTime() + (ticks > 0 ? ticks : 0);
-    while (FireNextAlarm(lk, target)) {
+    while (FireNextAlarm(a, target)) {
     }
     SetLockstepNow(target);
     s.driving = false;
-    s.foreignWake.notify_all();
-    if (!s.current && s.alarms) NotifyIdleDrivers(s);
-    Reschedule(lk);
+    s.foreignWake.NotifyAll();
+    if (!Holder() && s.alarms) NotifyIdleDrivers(s);
+    Reschedule(a);
     return true;
 }

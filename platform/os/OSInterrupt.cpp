@@ -7,10 +7,13 @@ using namespace os_internal;
 bool OSDisableInterrupts()
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a;
     const void* const me = InterruptIdentity();
     if (s.interruptOwner == me) return true;
-    while (s.interruptOwner) s.interruptFree.wait(lk);
+    while (s.interruptOwner) {
+        a.Lock();
+        if (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
+    }
     s.interruptOwner = me;
     return false;
 }
@@ -20,12 +23,9 @@ namespace {
 bool Release(bool keep)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a;
     const bool owned = s.interruptOwner == InterruptIdentity();
-    if (owned && !keep) {
-        s.interruptOwner = nullptr;
-        s.interruptFree.notify_all();
-    }
+    if (owned && !keep) FreeInterruptLock(a);
     return owned;
 }
 

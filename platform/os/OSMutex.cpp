@@ -29,37 +29,38 @@ bool TryTake(OSMutex* mutex, OSThread* self)
 
 void OSInitMutex(OSMutex* mutex) { *mutex = OSMutex{}; }
 
-void OSLockMutex(OSMutex* mutex)
+void os_internal::LockMutexSlow(OSMutex* mutex)
 {
-    Lock lk(Sched().lock);
+    Access a;
     OSThread* const self = Self();
     const bool console = CallerIsConsole();
-    if (console) Dispatch(lk, self);
+    if (console) Dispatch(a, self);
     while (!TryTake(mutex, self)) {
-        if (console) Block(lk, self, &mutex->queue, mutex);
-        else ForeignWait(lk, [mutex] { return mutex->thread == nullptr; });
+        if (console) Block(a, self, &mutex->queue, mutex);
+        else ForeignWait(a, [mutex] { return mutex->thread == nullptr; });
     }
 }
 
-void OSUnlockMutex(OSMutex* mutex)
+void os_internal::UnlockMutexSlow(OSMutex* mutex)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a;
     OSThread* const self = Self();
     if (mutex->thread != self || mutex->count <= 0) return;
     if (--mutex->count > 0) return;
     mutex->thread = nullptr;
     UnlinkHeldMutex(self, mutex);
     WakeAll(s, &mutex->queue);
-    s.foreignWake.notify_all();
-    UpdateEffectivePriority(self);
-    Reschedule(lk);
+    WakeForeignWaiters(a);
+    // Only a priority lent through a mutex can drop back.
+    if (self->priority != self->basePriority) UpdateEffectivePriority(self);
+    Reschedule(a);
 }
 
 bool OSTryLockMutex(OSMutex* mutex)
 {
-    Lock lk(Sched().lock);
+    Access a;
     OSThread* const self = Self();
-    if (CallerIsConsole()) Dispatch(lk, self);
+    if (CallerIsConsole()) Dispatch(a, self);
     return TryTake(mutex, self);
 }

@@ -5,9 +5,11 @@
 // more urgent console thread waits for it, its owner runs at that priority.
 #pragma once
 
+#include "platform/os/OSSection.h"
 #include "platform/os/OSThread.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct OSMutex {
     OSThread* thread = nullptr;  // owner, null when free
@@ -18,8 +20,118 @@ struct OSMutex {
 };
 
 void OSInitMutex(OSMutex* mutex);
-void OSLockMutex(OSMutex* mutex);
+inline void OSLockMutex(OSMutex* mutex);
 // Releases one level; a call from a thread that does not own it does nothing.
-void OSUnlockMutex(OSMutex* mutex);
+inline void OSUnlockMutex(OSMutex* mutex);
 // Takes the mutex when free or already owned by the caller; never waits.
 bool OSTryLockMutex(OSMutex* mutex);
+// Runs `body` with the mutex held and returns what it returns. The body makes
+// no OS call: a short section such as a pool's free list.
+template <typename Body>
+auto OSWithMutex(OSMutex* mutex, Body&& body) -> decltype(body());
+
+namespace os_internal {
+
+void LockMutexSlow(OSMutex* mutex);
+void UnlockMutexSlow(OSMutex* mutex);
+
+inline void LinkHeldMutex(OSThread* owner, OSMutex* m)
+{
+    m->heldPrev = nullptr;
+    m->heldNext = owner->heldFirst;
+    if (owner->heldFirst) owner->heldFirst->heldPrev = m;
+    owner->heldFirst = m;
+}
+
+inline void UnlinkHeldMutex(OSThread* owner, OSMutex* m)
+{
+    if (m->heldPrev) m->heldPrev->heldNext = m->heldNext;
+    else owner->heldFirst = m->heldNext;
+    if (m->heldNext) m->heldNext->heldPrev = m->heldPrev;
+    m->heldNext = m->heldPrev = nullptr;
+}
+
+}  // namespace os_internal
+
+// Every heap call takes and gives back a mutex nobody else wants: the token
+// holder does that here, lock-free and without a call, when nothing else is
+// pending; everything else takes the full path.
+inline void OSLockMutex(OSMutex* mutex)
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        OSThread* const owner = mutex->thread;
+        if ((!owner || owner == self) && !MustDispatch(self)) {
+            if (owner) {
+                ++mutex->count;
+            } else {
+                mutex->thread = self;
+                mutex->count = 1;
+                LinkHeldMutex(self, mutex);
+            }
+            LeaveSection();
+            return;
+        }
+        LeaveSection();
+    }
+    LockMutexSlow(mutex);
+}
+
+inline void OSUnlockMutex(OSMutex* mutex)
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        if (mutex->thread == self && mutex->count > 1) {
+            --mutex->count;
+            LeaveSection();
+            return;
+        }
+        // The last level, with nobody to wake and no lent priority to give back.
+        if (mutex->thread == self && mutex->count == 1 && !mutex->queue.head && g_section.foreignWaiters == 0 &&
+            self->priority == self->basePriority && !MustDispatch(self)) {
+            mutex->thread = nullptr;
+            mutex->count = 0;
+            UnlinkHeldMutex(self, mutex);
+            LeaveSection();
+            return;
+        }
+        LeaveSection();
+    }
+    UnlockMutexSlow(mutex);
+}
+
+// The token holder that finds the mutex free (or its own) and nothing pending
+// runs the body in one lock-free section without the mutex changing hands:
+// no other thread can run or look in between, so nobody can tell.
+template <typename Body>
+auto OSWithMutex(OSMutex* mutex, Body&& body) -> decltype(body())
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        const OSThread* const owner = mutex->thread;
+        if ((!owner || owner == self) && !MustDispatch(self)) {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                LeaveSection();
+                return;
+            } else {
+                auto result = body();
+                LeaveSection();
+                return result;
+            }
+        }
+        LeaveSection();
+    }
+    OSLockMutex(mutex);
+    if constexpr (std::is_void_v<decltype(body())>) {
+        body();
+        OSUnlockMutex(mutex);
+    } else {
+        auto result = body();
+        OSUnlockMutex(mutex);
+        return result;
+    }
+}

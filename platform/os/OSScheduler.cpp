@@ -2,7 +2,12 @@
 
 #include "platform/os/OSMutex.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,11 +15,34 @@
 namespace os_internal {
 namespace {
 
-thread_local OSThread* t_running = nullptr;  // the created thread whose fiber runs on this host thread
-thread_local OSThread t_record;              // identity of an attached or foreign host thread
-thread_local const char t_hostTag = 0;       // its address names this host thread to its carrier
-thread_local int t_interruptDepth = 0;
+thread_local const char t_hostTag = 0;  // its address names this host thread to its carrier
 thread_local char t_interruptIdentity;
+
+// A section would need a full fence between announcing itself and looking for
+// visitors. The kernel's membarrier lets the rare visitor pay for it instead:
+// it makes every thread of the process pass a fence, so the holder's
+// announcement is visible by the time the visitor looks. Without it, each
+// section pays for the fence.
+bool RegisterAsymmetricFence()
+{
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// Without the kernel's fence, sections announce themselves with sequentially
+// consistent stores, which the visitor's own count and reads pair with.
+void HeavyFence()
+{
+    if (g_section.asymmetricFence.load(std::memory_order_relaxed)) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+}
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 bool Runnable(const Scheduler& s, const OSThread* t)
 {
@@ -31,20 +59,20 @@ OSThreadHost* HostOf(FiberContext* context)
 
 // Gives the host thread to `target`, a thread of the caller's carrier, and
 // comes back once something switches to the caller again.
-void SwitchTo(Lock& lk, OSThread* self, OSThread* target)
+void SwitchTo(Access& a, OSThread* self, OSThread* target)
 {
     OSThreadHost* const from = self->host;
     OSThreadHost* const to = target->host;
-    lk.unlock();
+    a.Leave();
     ArriveAt(self, SwitchFiber(&from->context, &to->context));
-    lk.lock();
+    a.Enter();
 }
 
 // The context of the caller's carrier that the token holder runs in: the
 // holder's own when it is of this carrier, else the base's.
-OSThread* NextOnCarrier(const Scheduler& s, const Carrier* carrier)
+OSThread* NextOnCarrier(const Carrier* carrier)
 {
-    OSThread* const holder = s.current;
+    OSThread* const holder = Holder();
     return holder && holder->host->carrier == carrier ? holder : carrier->base;
 }
 
@@ -56,15 +84,87 @@ void PushZombie(Scheduler& s, OSThreadHost* host)
 
 }  // namespace
 
-Scheduler& Sched()
+constinit Scheduler g_scheduler;
+constinit SectionState g_section;
+constinit thread_local OSThread* t_running = nullptr;
+constinit thread_local OSThread t_record;
+constinit thread_local int t_interruptDepth = 0;
+
+void ChooseFence(Scheduler& s)
 {
-    // Never destroyed: host threads may still wait on its conditions at exit.
-    alignas(Scheduler) static unsigned char storage[sizeof(Scheduler)];
-    static Scheduler* const s = new (storage) Scheduler;
-    return *s;
+    if (s.fenceChosen) return;
+    s.fenceChosen = true;
+    g_section.asymmetricFence.store(RegisterAsymmetricFence(), std::memory_order_relaxed);
 }
 
-OSThread* Self() { return t_running ? t_running : &t_record; }
+void Access::LockAsVisitor()
+{
+    Scheduler& s = Sched();
+    g_section.visitors.fetch_add(1, std::memory_order_seq_cst);
+    s.lockedEntries.fetch_add(1, std::memory_order_relaxed);
+    s.lock.lock();
+    m_mode = Mode::kLocked;
+    AwaitHolderOutside();
+}
+
+void Access::AwaitHolderOutside()
+{
+    // The holder may be inside a section it started before it could see us.
+    // While nobody holds the token nobody can start one: the token only
+    // leaves nobody under the lock.
+    const OSThread* const holder = g_section.current.load(std::memory_order_acquire);
+    if (!holder || holder == Self()) return;
+    HeavyFence();
+    while (g_section.holderInside.load(std::memory_order_seq_cst)) CpuRelax();
+}
+
+void Access::Lock()
+{
+    if (m_mode == Mode::kLocked) return;
+    if (m_mode == Mode::kOut) {
+        LockAsVisitor();
+        return;
+    }
+    // The section is the caller's own: once it is over, visitors waiting for
+    // it go first, and then the caller holds the lock.
+    Scheduler& s = Sched();
+    g_section.visitors.fetch_add(1, std::memory_order_seq_cst);
+    s.lockedEntries.fetch_add(1, std::memory_order_relaxed);
+    g_section.holderInside.store(false, std::memory_order_release);
+    s.lock.lock();
+    m_mode = Mode::kLocked;
+}
+
+void Access::Unlock()
+{
+    Sched().lock.unlock();
+    g_section.visitors.fetch_sub(1, std::memory_order_release);
+}
+
+void Access::Wait(HostCondition& c, int32_t* waiters)
+{
+    Scheduler& s = Sched();
+    if (waiters) ++*waiters;
+    g_section.visitors.fetch_sub(1, std::memory_order_release);
+    pthread_cond_wait(&c.cond, s.lock.native_handle());
+    g_section.visitors.fetch_add(1, std::memory_order_seq_cst);
+    AwaitHolderOutside();
+    if (waiters) --*waiters;
+}
+
+void Access::WaitFor(HostCondition& c, int64_t ns)
+{
+    Scheduler& s = Sched();
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const int64_t end = int64_t(until.tv_nsec) + ns;
+    until.tv_sec += time_t(end / 1'000'000'000);
+    until.tv_nsec = long(end % 1'000'000'000);
+    g_section.visitors.fetch_sub(1, std::memory_order_release);
+    pthread_cond_clockwait(&c.cond, s.lock.native_handle(), CLOCK_MONOTONIC, &until);
+    g_section.visitors.fetch_add(1, std::memory_order_seq_cst);
+    AwaitHolderOutside();
+}
 
 void ArriveAt(OSThread* self, FiberContext* previous)
 {
@@ -72,10 +172,7 @@ void ArriveAt(OSThread* self, FiberContext* previous)
     // A fiber that left for good is unmapped by whoever its dying switch went to.
     if (previous->finished) DestroyHost(HostOf(previous));
 }
-OSThread* OwnRecord() { return &t_record; }
-bool InInterrupt() { return t_interruptDepth > 0; }
-bool IsScheduled(const OSThread* t) { return t && t->host != nullptr; }
-bool CallerIsConsole() { return t_interruptDepth == 0 && IsScheduled(Self()); }
+
 const void* InterruptIdentity()
 {
     if (t_interruptDepth > 0) return &t_interruptIdentity;
@@ -145,7 +242,7 @@ void ReleaseCarrierIfUnused(Scheduler& s, Carrier* c)
 void WakeCarrier(const OSThread* t)
 {
     Carrier* const c = t->host->carrier;
-    if (c->hostId != &t_hostTag) c->wake.notify_one();
+    if (c->hostId != &t_hostTag) c->wake.NotifyOne();
 }
 
 void Register(Scheduler& s, OSThread* t)
@@ -155,6 +252,7 @@ void Register(Scheduler& s, OSThread* t)
     if (s.last) s.last->allNext = t;
     else s.first = t;
     s.last = t;
+    NoteReorder(s);
 }
 
 void Unregister(Scheduler& s, OSThread* t)
@@ -166,13 +264,16 @@ void Unregister(Scheduler& s, OSThread* t)
     t->allNext = t->allPrev = nullptr;
     t->host = nullptr;
     t->state = kStateEnded;
-    if (s.current == t) s.current = nullptr;
+    if (Holder() == t) g_section.current.store(nullptr, std::memory_order_release);
 }
 
 void MakeReady(Scheduler& s, OSThread* t)
 {
     t->state = kStateReady;
     t->readyOrder = ++s.readyCounter;
+    // The newest among equals: only a more urgent priority goes before the holder.
+    const OSThread* const holder = Holder();
+    if (!holder || t->priority < holder->priority) g_section.preempt = true;
 }
 
 OSThread* PickBest(const Scheduler& s)
@@ -188,70 +289,94 @@ OSThread* PickBest(const Scheduler& s)
     return best;
 }
 
-bool IsLockstepIdle(const Scheduler& s) { return IsLockstep() && !s.current && !s.driving && s.alarms; }
+bool IsLockstepIdle(const Scheduler& s) { return IsLockstep() && !Holder() && !s.driving && s.alarms; }
 
 void GiveTokenIfIdle(Scheduler& s)
 {
     // A handler finishes before any thread it woke runs, as on the console.
-    if (s.current || s.handlersRunning > 0) return;
-    s.current = PickBest(s);
-    if (s.current) WakeCarrier(s.current);
+    if (Holder() || g_section.handlersRunning > 0) return;
+    OSThread* const best = PickBest(s);
+    g_section.preempt = false;
+    g_section.current.store(best, std::memory_order_release);
+    if (best) WakeCarrier(best);
 }
 
 void PassTokenOn(Scheduler& s)
 {
     GiveTokenIfIdle(s);
-    if (!s.current) NotifyIdleDrivers(s);
+    if (!Holder()) NotifyIdleDrivers(s);
 }
 
-void WaitForToken(Lock& lk, OSThread* self)
+void FreeInterruptLock(Access& a)
+{
+    Scheduler& s = Sched();
+    s.interruptOwner = nullptr;
+    if (!a.IsLocked() && s.interruptWaiters == 0) return;
+    a.Lock();
+    s.interruptFree.NotifyAll();
+}
+
+void WaitForToken(Access& a, OSThread* self)
 {
     Scheduler& s = Sched();
     const bool hadInterrupts = s.interruptOwner == self;
-    if (hadInterrupts) {
-        s.interruptOwner = nullptr;
-        s.interruptFree.notify_all();
-    }
+    if (hadInterrupts) FreeInterruptLock(a);
     Carrier* const carrier = self->host->carrier;
-    while (s.current != self) {
-        OSThread* const next = NextOnCarrier(s, carrier);
+    while (Holder() != self) {
+        OSThread* const next = NextOnCarrier(carrier);
         if (next != self) {
-            SwitchTo(lk, self, next);
-        } else if (IsLockstepIdle(s)) {
-            DriveIdle(lk, nullptr, nullptr);
-        } else {
-            carrier->wake.wait(lk);
+            SwitchTo(a, self, next);
+            continue;
         }
+        // The base, with nothing of its carrier holding the token.
+        a.Lock();
+        if (Holder() == self) break;
+        if (IsLockstepIdle(s)) DriveIdle(a, nullptr, nullptr);
+        else if (NextOnCarrier(carrier) == self) a.Wait(carrier->wake);
     }
     if (hadInterrupts) {
-        while (s.interruptOwner) s.interruptFree.wait(lk);
+        while (s.interruptOwner) {
+            a.Lock();
+            if (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
+        }
         s.interruptOwner = self;
     }
-    if (self->cancelRequested) ExitCurrent(lk, self);
+    if (self->cancelRequested) ExitCurrent(a, self);
 }
 
-void Dispatch(Lock& lk, OSThread* self)
+void DispatchSlow(Access& a, OSThread* self)
 {
     Scheduler& s = Sched();
-    if (self->cancelRequested) ExitCurrent(lk, self);
-    // Threads a running handler wakes wait until it has returned, as on the console.
-    while (s.handlersRunning > 0) s.interruptFree.wait(lk);
-    if (s.current == self) {
+    for (;;) {
+        if (self->cancelRequested) ExitCurrent(a, self);
+        if (Holder() != self) break;
+        // Threads a running handler wakes wait until it has returned, as on the console.
+        if (g_section.handlersRunning > 0) {
+            a.Lock();
+            if (g_section.handlersRunning > 0) a.Wait(s.interruptFree, &s.interruptWaiters);
+            continue;
+        }
+        if (!g_section.preempt) return;
         OSThread* const best = PickBest(s);
-        if (best == self) return;
-        s.current = best;
+        if (best == self) {
+            g_section.preempt = false;
+            return;
+        }
+        // Giving the token to nobody or to another host thread needs the lock:
+        // a visitor must find nobody only where nobody can appear, and a
+        // sleeping carrier must not miss its wake-up.
+        const bool sameCarrier = best && best->host->carrier == self->host->carrier;
+        if (!sameCarrier && !a.IsLocked()) {
+            a.Lock();
+            continue;
+        }
+        g_section.preempt = false;
+        g_section.current.store(best, std::memory_order_release);
         if (best) WakeCarrier(best);
+        else NotifyIdleDrivers(s);
+        break;
     }
-    WaitForToken(lk, self);
-}
-
-void Reschedule(Lock& lk)
-{
-    if (CallerIsConsole()) {
-        Dispatch(lk, Self());
-        return;
-    }
-    GiveTokenIfIdle(Sched());
+    WaitForToken(a, self);
 }
 
 void RemoveFromQueue(OSThread* t)
@@ -269,8 +394,9 @@ void RemoveFromQueue(OSThread* t)
     if (m && m->thread) UpdateEffectivePriority(m->thread);
 }
 
-void Block(Lock& lk, OSThread* self, OSThreadQueue* queue, OSMutex* forMutex)
+void Block(Access& a, OSThread* self, OSThreadQueue* queue, OSMutex* forMutex)
 {
+    Scheduler& s = Sched();
     self->state = kStateWaiting;
     self->queue = queue;
     self->queuePrev = queue->tail;
@@ -280,15 +406,22 @@ void Block(Lock& lk, OSThread* self, OSThreadQueue* queue, OSMutex* forMutex)
     queue->tail = self;
     self->waitingMutex = forMutex;
     if (forMutex && forMutex->thread) UpdateEffectivePriority(forMutex->thread);
-    Dispatch(lk, self);
+    NoteReorder(s);
+    Dispatch(a, self);
 }
 
-void WakeAll(Scheduler& s, OSThreadQueue* queue)
+void WakeAllSlow(Scheduler& s, OSThreadQueue* queue)
 {
     while (OSThread* t = queue->head) {
         RemoveFromQueue(t);
         if (t->state == kStateWaiting) MakeReady(s, t);
     }
+}
+
+void NotifyForeignWaiters(Access& a)
+{
+    a.Lock();
+    Sched().foreignWake.NotifyAll();
 }
 
 void UpdateEffectivePriority(OSThread* t)
@@ -303,24 +436,9 @@ void UpdateEffectivePriority(OSThread* t)
         }
         if (p == t->priority) return;
         t->priority = p;
+        NoteReorder(Sched());
         t = t->waitingMutex ? t->waitingMutex->thread : nullptr;
     }
-}
-
-void LinkHeldMutex(OSThread* owner, OSMutex* m)
-{
-    m->heldPrev = nullptr;
-    m->heldNext = owner->heldFirst;
-    if (owner->heldFirst) owner->heldFirst->heldPrev = m;
-    owner->heldFirst = m;
-}
-
-void UnlinkHeldMutex(OSThread* owner, OSMutex* m)
-{
-    if (m->heldPrev) m->heldPrev->heldNext = m->heldNext;
-    else owner->heldFirst = m->heldNext;
-    if (m->heldNext) m->heldNext->heldPrev = m->heldPrev;
-    m->heldNext = m->heldPrev = nullptr;
 }
 
 void ReleaseHeldMutexes(Scheduler& s, OSThread* t)
@@ -331,15 +449,16 @@ void ReleaseHeldMutexes(Scheduler& s, OSThread* t)
         m->count = 0;
         WakeAll(s, &m->queue);
     }
+    if (t->priority != t->basePriority) NoteReorder(s);
     t->priority = t->basePriority;
-    s.foreignWake.notify_all();
+    s.foreignWake.NotifyAll();
 }
 
 void NotifyIdleDrivers(Scheduler& s)
 {
     if (!IsLockstep()) return;
-    for (Carrier* c = s.carriers; c; c = c->next) c->wake.notify_all();
-    s.foreignWake.notify_all();
+    for (Carrier* c = s.carriers; c; c = c->next) c->wake.NotifyAll();
+    s.foreignWake.NotifyAll();
 }
 
 void EndThread(Scheduler& s, OSThread* t)
@@ -351,24 +470,25 @@ void EndThread(Scheduler& s, OSThread* t)
     // otherwise keep every handler and every later section out for good.
     if (s.interruptOwner == t) {
         s.interruptOwner = nullptr;
-        s.interruptFree.notify_all();
+        s.interruptFree.NotifyAll();
     }
     Unregister(s, t);
     host->thread = nullptr;
     WakeAll(s, &t->joiners);
-    s.foreignWake.notify_all();
+    s.foreignWake.NotifyAll();
     if (!t->attached) --host->carrier->fibers;
 }
 
-void ExitCurrent(Lock& lk, OSThread* self)
+void ExitCurrent(Access& a, OSThread* self)
 {
     Scheduler& s = Sched();
+    a.Lock();
     OSThreadHost* const host = self->host;
     Carrier* const carrier = host->carrier;
     EndThread(s, self);
     PassTokenOn(s);
-    OSThreadHost* const next = NextOnCarrier(s, carrier)->host;
-    lk.unlock();
+    OSThreadHost* const next = NextOnCarrier(carrier)->host;
+    a.Leave();
     ExitFiber(&host->context, &next->context);
 }
 
@@ -386,7 +506,7 @@ void ReapZombies()
     Scheduler& s = Sched();
     OSThreadHost* list = nullptr;
     {
-        Lock lk(s.lock);
+        Access a(Access::kLocked);
         list = s.zombies;
         s.zombies = nullptr;
     }
@@ -407,10 +527,10 @@ void UnlinkAlarm(Scheduler& s, OSAlarm* alarm)
     alarm->armed = false;
 }
 
-bool FireNextAlarm(Lock& lk, OSTime upTo)
+bool FireNextAlarm(Access& a, OSTime upTo)
 {
     Scheduler& s = Sched();
-    while (s.firing) s.interruptFree.wait(lk);
+    while (s.firing) a.Wait(s.interruptFree, &s.interruptWaiters);
     OSAlarm* const alarm = s.alarms;
     if (!alarm || alarm->fireTime > upTo) return false;
     if (IsLockstep() && alarm->fireTime > OSGetTime()) SetLockstepNow(alarm->fireTime);
@@ -423,38 +543,38 @@ bool FireNextAlarm(Lock& lk, OSTime upTo)
     // A stepping thread that owns the interrupt lock lends it to the handler.
     const bool lent = s.interruptOwner == outer;
     if (!lent) {
-        while (s.interruptOwner) s.interruptFree.wait(lk);
+        while (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
     }
     ++t_interruptDepth;
     s.interruptOwner = InterruptIdentity();
     s.firingStarted = true;
-    ++s.handlersRunning;
+    ++g_section.handlersRunning;
     if (!s.firingCancelled && handler) {
-        lk.unlock();
+        a.Leave();
         handler(alarm, nullptr);
-        lk.lock();
+        a.EnterLocked();
     }
-    --s.handlersRunning;
+    --g_section.handlersRunning;
     --t_interruptDepth;
     s.interruptOwner = lent ? outer : nullptr;
     s.firing = nullptr;
-    s.interruptFree.notify_all();
-    s.foreignWake.notify_all();
+    s.interruptFree.NotifyAll();
+    s.foreignWake.NotifyAll();
     GiveTokenIfIdle(s);
     return true;
 }
 
-void DriveIdle(Lock& lk, bool (*ready)(const void*), const void* arg)
+void DriveIdle(Access& a, bool (*ready)(const void*), const void* arg)
 {
     Scheduler& s = Sched();
     if (!IsLockstep() || s.driving) return;
     s.driving = true;
-    while (!s.current && !(ready && ready(arg))) {
-        if (!FireNextAlarm(lk, kNever)) break;
+    while (!Holder() && !(ready && ready(arg))) {
+        if (!FireNextAlarm(a, kNever)) break;
     }
     s.driving = false;
-    s.foreignWake.notify_all();
-    if (!s.current && s.alarms) NotifyIdleDrivers(s);
+    s.foreignWake.NotifyAll();
+    if (!Holder() && s.alarms) NotifyIdleDrivers(s);
 }
 
 }  // namespace os_internal

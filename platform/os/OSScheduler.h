@@ -1,22 +1,24 @@
 // The one-at-a-time scheduler's state and its hand-over machinery, shared by
 // the files of platform/os (threads, interrupt lock, mutexes, semaphores,
-// alarms). Everything here runs under the one host lock `Sched().lock`, which
-// is never held across a fiber switch. Not for code outside platform/os.
+// alarms). Every OS call reaches the state through an Access: the token holder
+// without the host lock while no other host thread is inside, everyone else
+// under it. Neither is held across a fiber switch. Not for code outside
+// platform/os.
 #pragma once
 
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSClockSource.h"
 #include "platform/os/OSFiber.h"
 #include "platform/os/OSHostStack.h"
+#include "platform/os/OSMutex.h"
+#include "platform/os/OSSection.h"
 #include "platform/os/OSThread.h"
 
 #include <pthread.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
-
-struct OSMutex;
 
 namespace os_internal {
 struct Carrier;
@@ -35,7 +37,14 @@ struct OSThreadHost {
 
 namespace os_internal {
 
-using Lock = std::unique_lock<std::mutex>;
+// A host condition variable that is constant-initialised, so the scheduler
+// needs no construction at run time and is there before any static
+// constructor calls into it.
+struct HostCondition {
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    void NotifyOne() { pthread_cond_signal(&cond); }
+    void NotifyAll() { pthread_cond_broadcast(&cond); }
+};
 
 enum ThreadState : uint16_t {
     kStateNone = 0,
@@ -50,7 +59,7 @@ enum ThreadState : uint16_t {
 // lockstep clock among them, so no alarm handler runs on a stack that a
 // cancel could unmap.
 struct Carrier {
-    std::condition_variable wake;  // the token came to one of its threads, or lockstep went idle
+    HostCondition wake;  // the token came to one of its threads, or lockstep went idle
     const void* hostId = nullptr;  // the host thread it belongs to
     OSThread* base = nullptr;      // the attached thread; null while its host thread is detached
     Carrier* next = nullptr;       // every carrier, the first attached first
@@ -59,41 +68,96 @@ struct Carrier {
 
 struct Scheduler {
     std::mutex lock;
-    std::condition_variable foreignWake;  // foreign threads blocked in OS calls
-    std::condition_variable interruptFree;  // the interrupt lock or a handler finished
-    std::condition_variable timerWake;
+    std::atomic<uint64_t> lockedEntries{0};  // for tests: entries that took the lock
+    HostCondition foreignWake;    // foreign threads blocked in OS calls
+    HostCondition interruptFree;  // the interrupt lock or a handler finished
+    HostCondition timerWake;
+    int32_t interruptWaiters = 0;  // host threads waiting on interruptFree
     const void* interruptOwner = nullptr;
-    OSThread* current = nullptr;  // holds the run token
-    OSThread* first = nullptr;    // every scheduled thread, in the order added
+    OSThread* first = nullptr;  // every scheduled thread, in the order added
     OSThread* last = nullptr;
-    OSAlarm* alarms = nullptr;    // armed, by fire time then arm order
+    OSAlarm* alarms = nullptr;        // armed, by fire time then arm order
     const OSAlarm* firing = nullptr;  // taken off the list, its handler about to run or running
     bool firingStarted = false;       // its handler holds the interrupt lock
     bool firingCancelled = false;     // cancelled before that: it will not run
-    Carrier* carriers = nullptr;     // the first is the main carrier
+    Carrier* carriers = nullptr;      // the first is the main carrier
     OSThreadHost* zombies = nullptr;  // cancelled fibers, their stacks not yet unmapped
     uint64_t readyCounter = 0;
     int32_t freezeCount = 0;
-    int32_t handlersRunning = 0;
-    bool driving = false;         // someone is stepping the lockstep clock
+    bool driving = false;  // someone is stepping the lockstep clock
+    bool fenceChosen = false;
     bool timerStarted = false;
     bool timerStop = false;
     pthread_t timer{};
 };
 
-Scheduler& Sched();
+// Constant-initialised with a trivial destructor: nothing to build before
+// the first call, nothing torn down while host threads may still wait on it.
+extern constinit Scheduler g_scheduler;
+inline Scheduler& Sched() { return g_scheduler; }
 
-// The caller's record: the created thread whose fiber runs, else the host
-// thread's own record.
-OSThread* Self();
+// Chooses, once, how sections are made visible to visitors.
+void ChooseFence(Scheduler& s);
+
+// The caller's way into the scheduler's state for one OS call. The token
+// holder enters a section: no lock, as long as no other host thread is
+// inside. Anyone else, and the holder when it must wait on a host condition
+// or wake another host thread, holds the host lock as a visitor; a visitor
+// that finds the holder inside a section waits for it to end, and a holder
+// that finds a visitor takes the lock instead.
+class Access {
+public:
+    enum Locked { kLocked };
+    Access() { Enter(); }
+    explicit Access(Locked) { LockAsVisitor(); }
+    ~Access() { Leave(); }
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+
+    bool IsLocked() const { return m_mode == Mode::kLocked; }
+    // From a section, takes the host lock: visitors may change the state
+    // meanwhile, so the caller re-reads what it decides on.
+    void Lock();
+    // Gives access up before a fiber switch or a handler; Enter takes it back
+    // as the caller then is (holder or not), EnterLocked with the lock.
+    void Leave()
+    {
+        if (m_mode == Mode::kSection) LeaveSection();
+        else if (m_mode == Mode::kLocked) Unlock();
+        m_mode = Mode::kOut;
+    }
+    void Enter()
+    {
+        if (!TrySection()) LockAsVisitor();
+    }
+    void EnterLocked() { LockAsVisitor(); }
+    // Under the lock: waits on a host condition until woken (the caller loops
+    // on its own predicate); `waiters` counts who a section must wake.
+    void Wait(HostCondition& c, int32_t* waiters = nullptr);
+    // As Wait, for at most `ns` host nanoseconds.
+    void WaitFor(HostCondition& c, int64_t ns);
+
+private:
+    enum class Mode : uint8_t { kOut, kSection, kLocked };
+
+    bool TrySection()
+    {
+        if (!TryEnterSection(Self())) return false;
+        m_mode = Mode::kSection;
+        return true;
+    }
+    void LockAsVisitor();
+    void AwaitHolderOutside();
+    void Unlock();
+
+    Mode m_mode = Mode::kOut;
+};
+
 // The calling host thread's own record (attached or foreign identity).
-OSThread* OwnRecord();
+inline OSThread* OwnRecord() { return &t_record; }
 // Every context runs this on arrival from a switch: it becomes the caller's
 // identity, and the context it came from is unmapped if that one finished.
 void ArriveAt(OSThread* self, FiberContext* previous);
-bool InInterrupt();
-// True when the caller is a scheduled console thread outside interrupt context.
-bool CallerIsConsole();
 // The identity that owns the interrupt lock for the caller.
 const void* InterruptIdentity();
 [[noreturn]] void Fatal(const char* message);
@@ -112,7 +176,6 @@ Carrier* CarrierForNewThread(Scheduler& s);
 // Frees a carrier that has neither its host thread attached nor fibers.
 void ReleaseCarrierIfUnused(Scheduler& s, Carrier* c);
 
-bool IsScheduled(const OSThread* t);
 // Tells the host thread behind a thread that the token came to it, unless
 // that host thread is the caller's own and will see it anyway.
 void WakeCarrier(const OSThread* t);
@@ -120,94 +183,116 @@ void Register(Scheduler& s, OSThread* t);
 // Takes the record out of the scheduler (it no longer holds the token).
 void Unregister(Scheduler& s, OSThread* t);
 void MakeReady(Scheduler& s, OSThread* t);
+// Something other than a thread becoming ready may change who goes first:
+// the holder's next OS call chooses again.
+inline void NoteReorder(Scheduler&) { g_section.preempt = true; }
 OSThread* PickBest(const Scheduler& s);
 // Lockstep, nobody holds the token, nobody steps the clock, and an alarm is armed.
 bool IsLockstepIdle(const Scheduler& s);
 
 // Hand-over point of a console thread holding the token: the best ready thread
 // gets the token; when that is another, the caller waits for it to come back.
-void Dispatch(Lock& lk, OSThread* self);
+// Nothing to do unless something may go before the holder, a handler runs,
+// the holder is cancelled, or it no longer holds the token.
+void DispatchSlow(Access& a, OSThread* self);
+inline void Dispatch(Access& a, OSThread* self)
+{
+    if (MustDispatch(self)) DispatchSlow(a, self);
+}
 // A scheduled thread without the token gives its host thread to whoever of
 // its carrier holds the token (or to the base) until it holds it itself. A
 // thread that owned the interrupt lock gives it up meanwhile and takes it
 // back after.
-void WaitForToken(Lock& lk, OSThread* self);
-// For interrupt context and foreign threads: the token goes to the best ready
-// thread only when nobody holds it and no handler is still running.
-void GiveTokenIfIdle(Scheduler& s);
-// A thread that held the token leaves the scheduler: the token goes on, or
-// whoever may step the lockstep clock is woken.
+void WaitForToken(Access& a, OSThread* self);
+// GiveTokenIfIdle, under the lock, for interrupt context and foreign threads:
+// the token goes to the best ready thread only when nobody holds it and no
+// handler is still running.
+// Under the lock, a thread that held the token leaves the scheduler: the
+// token goes on, or whoever may step the lockstep clock is woken.
 void PassTokenOn(Scheduler& s);
 // After a change from any context: a console caller dispatches, others give the token if idle.
-void Reschedule(Lock& lk);
+void GiveTokenIfIdle(Scheduler& s);
+inline void Reschedule(Access& a)
+{
+    if (CallerIsConsole()) Dispatch(a, Self());
+    else GiveTokenIfIdle(Sched());
+}
 
 // The calling console thread waits in `queue` until woken, handing the token
 // on; waiting for a mutex lends the caller's priority to its owner.
-void Block(Lock& lk, OSThread* self, OSThreadQueue* queue, OSMutex* forMutex = nullptr);
+void Block(Access& a, OSThread* self, OSThreadQueue* queue, OSMutex* forMutex = nullptr);
 // Wakes every waiter of the queue (each retries its condition when it runs).
-void WakeAll(Scheduler& s, OSThreadQueue* queue);
+void WakeAllSlow(Scheduler& s, OSThreadQueue* queue);
+inline void WakeAll(Scheduler& s, OSThreadQueue* queue)
+{
+    if (queue->head) WakeAllSlow(s, queue);
+}
 void RemoveFromQueue(OSThread* t);
+// Wakes the foreign threads blocked in OS calls, if any, so they re-check.
+void NotifyForeignWaiters(Access& a);
+inline void WakeForeignWaiters(Access& a)
+{
+    if (a.IsLocked() || g_section.foreignWaiters > 0) NotifyForeignWaiters(a);
+}
+// Releases the interrupt lock the caller's identity `owner` holds and wakes its waiters.
+void FreeInterruptLock(Access& a);
 
 // Priority inheritance: recomputes a thread's effective priority and carries
 // a change along the chain of mutex owners it waits behind.
 void UpdateEffectivePriority(OSThread* t);
-void LinkHeldMutex(OSThread* owner, OSMutex* m);
-void UnlinkHeldMutex(OSThread* owner, OSMutex* m);
 // Frees every OS mutex the thread owns (it is ending) and wakes their waiters.
 void ReleaseHeldMutexes(Scheduler& s, OSThread* t);
 
-// A thread leaves the scheduler for good: its OS mutexes and the interrupt
-// lock are released, whoever waits for its end is woken.
+// Under the lock, a thread leaves the scheduler for good: its OS mutexes and
+// the interrupt lock are released, whoever waits for its end is woken.
 void EndThread(Scheduler& s, OSThread* t);
 // The calling created thread leaves: record forgotten, token handed on, and a
 // dying switch to the next context of its carrier, which unmaps its stack.
-[[noreturn]] void ExitCurrent(Lock& lk, OSThread* self);
-// Ends a created thread that is not running; its fiber is dropped as it
-// stands and its stack waits in the zombie list.
+[[noreturn]] void ExitCurrent(Access& a, OSThread* self);
+// Under the lock, ends a created thread that is not running; its fiber is
+// dropped as it stands and its stack waits in the zombie list.
 void CancelLocked(Scheduler& s, OSThread* t);
-// Unmaps the stacks of cancelled fibers. Called without the host lock.
+// Unmaps the stacks of cancelled fibers. Called without access.
 void ReapZombies();
 
 inline constexpr OSTime kNever = INT64_MAX;
 
-// Fires the earliest armed alarm if it is due by `upTo` (in lockstep the clock
-// first moves to its time): its handler runs in interrupt context under the
-// interrupt lock with the host lock released, one handler at a time, and the
-// threads it wakes get the token only after it returns. False when none is due.
-bool FireNextAlarm(Lock& lk, OSTime upTo);
+// Under the lock, fires the earliest armed alarm if it is due by `upTo` (in
+// lockstep the clock first moves to its time): its handler runs in interrupt
+// context under the interrupt lock with access given up, one handler at a
+// time, and the threads it wakes get the token only after it returns. False
+// when none is due.
+bool FireNextAlarm(Access& a, OSTime upTo);
 void UnlinkAlarm(Scheduler& s, OSAlarm* alarm);
-// Lockstep: while nobody holds the token, jumps the clock to each next alarm
-// and fires it; stops early once `ready(arg)` holds.
-void DriveIdle(Lock& lk, bool (*ready)(const void*), const void* arg);
+// Lockstep, under the lock: while nobody holds the token, jumps the clock to
+// each next alarm and fires it; stops early once `ready(arg)` holds.
+void DriveIdle(Access& a, bool (*ready)(const void*), const void* arg);
 // Wakes whoever may step the lockstep clock now that nobody holds the token.
 void NotifyIdleDrivers(Scheduler& s);
 void StopTimerThread();
 
-// A foreign thread's wait: host-blocks until `ready()`; in lockstep it steps
-// the clock itself when no console thread holds the token. Like a console
-// thread, it gives the interrupt lock up while it waits.
+// A foreign thread's wait, under the lock: host-blocks until `ready()`; in
+// lockstep it steps the clock itself when no console thread holds the token.
+// Like a console thread, it gives the interrupt lock up while it waits.
 template <typename Ready>
-void ForeignWait(Lock& lk, Ready ready)
+void ForeignWait(Access& a, Ready ready)
 {
     Scheduler& s = Sched();
     RequireWaitAllowed();
     const auto thunk = [](const void* arg) { return (*static_cast<const Ready*>(arg))(); };
     const bool hadInterrupts = s.interruptOwner == Self();
-    if (hadInterrupts) {
-        s.interruptOwner = nullptr;
-        s.interruptFree.notify_all();
-    }
+    if (hadInterrupts) FreeInterruptLock(a);
     for (;;) {
         const bool done = ready();
-        if (done && s.handlersRunning == 0) break;
+        if (done && g_section.handlersRunning == 0) break;
         if (!done && IsLockstepIdle(s)) {
-            DriveIdle(lk, thunk, &ready);
+            DriveIdle(a, thunk, &ready);
             continue;
         }
-        s.foreignWake.wait(lk);
+        a.Wait(s.foreignWake, &g_section.foreignWaiters);
     }
     if (hadInterrupts) {
-        while (s.interruptOwner) s.interruptFree.wait(lk);
+        while (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
         s.interruptOwner = Self();
     }
 }

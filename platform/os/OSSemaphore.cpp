@@ -6,28 +6,28 @@ using namespace os_internal;
 
 void OSInitSemaphore(OSSemaphore* sem, int32_t count)
 {
-    Lock lk(Sched().lock);
+    Access a;
     *sem = OSSemaphore{};
     sem->count = count;
 }
 
 int32_t OSWaitSemaphore(OSSemaphore* sem)
 {
-    Lock lk(Sched().lock);
+    Access a;
     if (CallerIsConsole()) {
         OSThread* const self = Self();
-        Dispatch(lk, self);
-        while (sem->count <= 0) Block(lk, self, &sem->queue);
+        Dispatch(a, self);
+        while (sem->count <= 0) Block(a, self, &sem->queue);
     } else {
-        ForeignWait(lk, [sem] { return sem->count > 0; });
+        ForeignWait(a, [sem] { return sem->count > 0; });
     }
     return sem->count--;
 }
 
 int32_t OSTryWaitSemaphore(OSSemaphore* sem)
 {
-    Lock lk(Sched().lock);
-    if (CallerIsConsole()) Dispatch(lk, Self());
+    Access a;
+    if (CallerIsConsole()) Dispatch(a, Self());
     const int32_t previous = sem->count;
     if (previous > 0) --sem->count;
     return previous;
@@ -36,16 +36,16 @@ int32_t OSTryWaitSemaphore(OSSemaphore* sem)
 int32_t OSSignalSemaphore(OSSemaphore* sem)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a;
     const int32_t previous = sem->count++;
     WakeAll(s, &sem->queue);
-    s.foreignWake.notify_all();
-    Reschedule(lk);
+    WakeForeignWaiters(a);
+    Reschedule(a);
     return previous;
 }
 
 int32_t OSGetSemaphoreCount(const OSSemaphore* sem)
 {
-    Lock lk(Sched().lock);
+    Access a;
     return sem->count;
 }

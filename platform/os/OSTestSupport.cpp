@@ -3,6 +3,7 @@
 #include "platform/os/OSScheduler.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,12 +11,13 @@ using namespace os_internal;
 
 bool OSResetForTest()
 {
+    OSTestForceLockedPath(false);
     OSDetachCurrentThread();
     StopTimerThread();
     Scheduler& s = Sched();
     bool clean = true;
     {
-        Lock lk(s.lock);
+        Access a(Access::kLocked);
         for (OSThread* t = s.first; t;) {
             OSThread* const next = t->allNext;
             clean = false;
@@ -23,7 +25,7 @@ bool OSResetForTest()
                 // Another host thread's: it stays blocked, its fibers with it.
                 t->host->carrier->base = nullptr;
                 Unregister(s, t);
-            } else if (s.current == t) {
+            } else if (Holder() == t) {
                 t->cancelRequested = true;
             } else {
                 CancelLocked(s, t);
@@ -31,16 +33,28 @@ bool OSResetForTest()
             t = next;
         }
         while (s.alarms) UnlinkAlarm(s, s.alarms);
-        s.current = nullptr;
+        g_section.current.store(nullptr, std::memory_order_release);
+        g_section.preempt = false;
         s.readyCounter = 0;
         s.freezeCount = 0;
         s.interruptOwner = nullptr;
-        s.interruptFree.notify_all();
+        s.interruptFree.NotifyAll();
         *OwnRecord() = OSThread{};
     }
     ReapZombies();
     ResetClock();
     return clean;
+}
+
+uint64_t OSTestLockedEntries() { return Sched().lockedEntries.load(std::memory_order_relaxed); }
+
+void OSTestForceLockedPath(bool force)
+{
+    // A visitor that never enters: sections see it and take the lock.
+    static bool forced = false;
+    if (force == forced) return;
+    forced = force;
+    g_section.visitors.fetch_add(force ? 1 : -1, std::memory_order_seq_cst);
 }
 
 namespace {

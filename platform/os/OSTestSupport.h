@@ -14,6 +14,13 @@
 // clocks return to real time, UTC. Only for test fixtures.
 bool OSResetForTest();
 
+// How many OS calls (and re-entries after a switch or a wait) took the host
+// lock rather than running lock-free as the token holder.
+uint64_t OSTestLockedEntries();
+// While forced, every OS call takes the host lock, as when another host
+// thread is inside the scheduler: the same calls then take the locked path.
+void OSTestForceLockedPath(bool force);
+
 // Waits on the semaphore for at most `limit` ticks of the clock (in lockstep
 // the clock jumps there once every console thread is blocked); false when the
 // time ran out first.

@@ -33,31 +33,35 @@ void FiberMain(void* arg, FiberContext* previous)
     OSThread* const self = host->thread;
     ArriveAt(self, previous);
     SetConsoleFloatEnvironment();
-    Lock lk(Sched().lock);
-    WaitForToken(lk, self);
-    void* (*const entry)(void*) = self->entry;
-    void* const param = self->param;
-    lk.unlock();
+    void* (*entry)(void*) = nullptr;
+    void* param = nullptr;
+    {
+        Access a;
+        WaitForToken(a, self);
+        entry = self->entry;
+        param = self->param;
+    }
     OSExitThread(entry(param));
 }
 
 // The attached caller leaves the scheduler and runs on as a foreign thread.
-void DetachCaller(Lock& lk, OSThread* self)
+void DetachCaller(Access& a, OSThread* self)
 {
     Scheduler& s = Sched();
+    a.Lock();
     OSThreadHost* const host = self->host;
     Carrier* const carrier = host->carrier;
-    const bool held = s.current == self;
+    const bool held = Holder() == self;
     carrier->base = nullptr;
     // Its mutexes and the interrupt lock stay its own: the host thread goes
     // on under the same identity.
     Unregister(s, self);
     self->attached = false;
     WakeAll(s, &self->joiners);
-    s.foreignWake.notify_all();
+    s.foreignWake.NotifyAll();
     if (held) PassTokenOn(s);
     ReleaseCarrierIfUnused(s, carrier);
-    lk.unlock();
+    a.Leave();
     DestroyHost(host);
 }
 
@@ -76,10 +80,10 @@ bool OSCreateThread(OSThread* thread, void* (*entry)(void*), void* param, void* 
         return false;
     }
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     Carrier* const carrier = CarrierForNewThread(s);
     if (IsScheduled(thread) || !carrier) {
-        lk.unlock();
+        a.Leave();
         DestroyHost(host);
         return false;
     }
@@ -98,40 +102,44 @@ bool OSCreateThread(OSThread* thread, void* (*entry)(void*), void* param, void* 
     ++carrier->fibers;
     thread->host = host;
     Register(s, thread);
-    Reschedule(lk);
+    Reschedule(a);
     return true;
 }
 
 int32_t OSResumeThread(OSThread* thread)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     if (!IsScheduled(thread)) return 0;
     const int32_t previous = thread->suspendCount--;
     // Becoming runnable counts as becoming ready for the order among equals.
-    if (previous == 1 && thread->state == kStateReady) thread->readyOrder = ++s.readyCounter;
-    Reschedule(lk);
+    if (previous == 1 && thread->state == kStateReady) {
+        thread->readyOrder = ++s.readyCounter;
+        NoteReorder(s);
+    }
+    Reschedule(a);
     return previous;
 }
 
 int32_t OSSuspendThread(OSThread* thread)
 {
-    Lock lk(Sched().lock);
+    Access a(Access::kLocked);
     if (!IsScheduled(thread)) return 0;
     const int32_t previous = thread->suspendCount++;
-    Reschedule(lk);
+    NoteReorder(Sched());
+    Reschedule(a);
     return previous;
 }
 
 bool OSIsThreadSuspended(const OSThread* thread)
 {
-    Lock lk(Sched().lock);
+    Access a;
     return IsScheduled(thread) && thread->suspendCount > 0;
 }
 
 bool OSIsThreadTerminated(const OSThread* thread)
 {
-    Lock lk(Sched().lock);
+    Access a;
     return !IsScheduled(thread);
 }
 
@@ -139,19 +147,20 @@ bool OSSetThreadPriority(OSThread* thread, int32_t priority)
 {
     if (!ValidPriority(priority)) return false;
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     if (!IsScheduled(thread)) return false;
     const int32_t before = thread->priority;
     thread->basePriority = priority;
     UpdateEffectivePriority(thread);
     if (thread->priority != before && thread->state == kStateReady) thread->readyOrder = ++s.readyCounter;
-    Reschedule(lk);
+    NoteReorder(s);
+    Reschedule(a);
     return true;
 }
 
 int32_t OSGetThreadPriority(const OSThread* thread)
 {
-    Lock lk(Sched().lock);
+    Access a;
     return thread ? thread->basePriority : 0;
 }
 
@@ -162,63 +171,67 @@ bool OSIsConsoleThread() { return CallerIsConsole(); }
 void OSExitThread(void* result)
 {
     (void)result;  // threads are detached: nobody collects the value
-    Lock lk(Sched().lock);
-    OSThread* const self = Self();
     if (!CallerIsConsole()) return;
+    Access a;
+    OSThread* const self = Self();
     if (self->attached) {
-        DetachCaller(lk, self);
+        DetachCaller(a, self);
         return;
     }
-    ExitCurrent(lk, self);
+    ExitCurrent(a, self);
 }
 
 void OSCancelThread(OSThread* thread)
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
-    if (!IsScheduled(thread)) return;
-    if (thread == Self() && CallerIsConsole()) {
-        lk.unlock();
-        OSExitThread(nullptr);
-        return;
+    {
+        Access a(Access::kLocked);
+        if (!IsScheduled(thread)) return;
+        if (thread == Self() && CallerIsConsole()) {
+            a.Leave();
+            OSExitThread(nullptr);
+            return;
+        }
+        if (thread->attached) return;
+        if (Holder() == thread) {
+            thread->cancelRequested = true;
+            NoteReorder(s);
+            return;
+        }
+        CancelLocked(s, thread);
+        Reschedule(a);
     }
-    if (thread->attached) return;
-    if (s.current == thread) {
-        thread->cancelRequested = true;
-        return;
-    }
-    CancelLocked(s, thread);
-    Reschedule(lk);
-    lk.unlock();
     ReapZombies();
 }
 
 void OSJoinThread(OSThread* thread)
 {
-    Lock lk(Sched().lock);
+    Access a;
     if (!IsScheduled(thread) || thread == Self()) return;
     if (CallerIsConsole()) {
         OSThread* const self = Self();
-        while (IsScheduled(thread)) Block(lk, self, &thread->joiners);
+        while (IsScheduled(thread)) Block(a, self, &thread->joiners);
     } else {
-        ForeignWait(lk, [thread] { return !IsScheduled(thread); });
+        ForeignWait(a, [thread] { return !IsScheduled(thread); });
     }
 }
 
 void OSPreemptionPoint()
 {
-    Lock lk(Sched().lock);
-    if (CallerIsConsole()) Dispatch(lk, Self());
+    if (!CallerIsConsole()) return;
+    Access a;
+    Dispatch(a, Self());
 }
 
 void OSYieldThread()
 {
-    Scheduler& s = Sched();
-    Lock lk(s.lock);
     if (!CallerIsConsole()) return;
+    Scheduler& s = Sched();
+    Access a;
     OSThread* const self = Self();
     self->readyOrder = ++s.readyCounter;
-    Dispatch(lk, self);
+    NoteReorder(s);
+    Dispatch(a, self);
 }
 
 OSThread* OSAttachCurrentThread(int32_t priority)
@@ -226,17 +239,14 @@ OSThread* OSAttachCurrentThread(int32_t priority)
     if (!ValidPriority(priority) || InInterrupt()) return nullptr;
     Scheduler& s = Sched();
     OSThread* const self = Self();
-    {
-        Lock lk(s.lock);
-        if (IsScheduled(self)) return self;
-    }
+    if (IsScheduled(self)) return self;
     OSThreadHost* const host = NewHost();
     if (!host) return nullptr;
     InitHostFiber(&host->context);
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     Carrier* const carrier = CarrierOfCaller(s);
     if (!carrier) {
-        lk.unlock();
+        a.Leave();
         DestroyHost(host);
         return nullptr;
     }
@@ -250,46 +260,49 @@ OSThread* OSAttachCurrentThread(int32_t priority)
     host->thread = self;
     host->carrier = carrier;
     carrier->base = self;
+    ChooseFence(s);
     MakeReady(s, self);
     Register(s, self);
     UpdateEffectivePriority(self);
     GiveTokenIfIdle(s);
-    WaitForToken(lk, self);
+    WaitForToken(a, self);
     return self;
 }
 
 void OSDetachCurrentThread()
 {
-    Lock lk(Sched().lock);
-    OSThread* const self = Self();
-    if (!CallerIsConsole() || !self->attached) return;
-    DetachCaller(lk, self);
+    if (!CallerIsConsole() || !Self()->attached) return;
+    Access a;
+    DetachCaller(a, Self());
 }
 
 void OSFreezeScheduler()
 {
-    Lock lk(Sched().lock);
-    ++Sched().freezeCount;
-    Reschedule(lk);
+    Scheduler& s = Sched();
+    Access a(Access::kLocked);
+    ++s.freezeCount;
+    NoteReorder(s);
+    Reschedule(a);
 }
 
 void OSThawScheduler()
 {
     Scheduler& s = Sched();
-    Lock lk(s.lock);
+    Access a(Access::kLocked);
     if (s.freezeCount > 0) --s.freezeCount;
-    Reschedule(lk);
+    NoteReorder(s);
+    Reschedule(a);
 }
 
 bool OSIsSchedulerFrozen()
 {
-    Lock lk(Sched().lock);
+    Access a;
     return Sched().freezeCount > 0;
 }
 
 bool OSGetThreadHostStack(const OSThread* thread, void** low, uint64_t* size)
 {
-    Lock lk(Sched().lock);
+    Access a;
     if (!IsScheduled(thread) || !thread->host->stack.low) return false;
     if (low) *low = thread->host->stack.low;
     if (size) *size = thread->host->stack.size;

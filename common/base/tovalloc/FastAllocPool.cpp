@@ -96,19 +96,19 @@ ProtectedAllocPool::ProtectedAllocPool(const char* name, void* buffer, uint32_t 
 
 void* ProtectedAllocPool::AllocProtected()
 {
-    OSLockMutex(&m_poolMutex);
-    void* p = Alloc();
-    if (p && ++m_nInUse > m_nInUsePeak) m_nInUsePeak = m_nInUse;
-    OSUnlockMutex(&m_poolMutex);
-    return p;
+    return OSWithMutex(&m_poolMutex, [this] {
+        void* p = Alloc();
+        if (p && ++m_nInUse > m_nInUsePeak) m_nInUsePeak = m_nInUse;
+        return p;
+    });
 }
 
 void ProtectedAllocPool::FreeProtected(void* p)
 {
-    OSLockMutex(&m_poolMutex);
-    Free(p);
-    --m_nInUse;
-    OSUnlockMutex(&m_poolMutex);
+    OSWithMutex(&m_poolMutex, [this, p] {
+        Free(p);
+        --m_nInUse;
+    });
 }
 
 bool ProtectedAllocPool::IsSound()

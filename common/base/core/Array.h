@@ -75,9 +75,9 @@ public:
             m_size = size;
             return;
         }
-        T* p = NewBlock(allocSize);
-        if (!p) return;
         const int32_t kept = size < old ? size : old;
+        T* p = NewBlock(allocSize, kept);
+        if (!p) return;
         if (size < old) Destruct(m_p + size, old - size);
         Construct(p, kept);
         Copy(p, m_p, kept);
@@ -126,9 +126,29 @@ public:
     // is read in place even when it lies in the array.
     void Add(const T& value)
     {
-        if (m_size == m_allocSize) return Insert(&value, m_size, 1);
-        Construct(m_p + m_size, 1);
-        m_p[m_size++] = value;
+        if constexpr (!std::is_trivial_v<T>) {
+            if (m_size == m_allocSize) return Insert(&value, m_size, 1);
+            Construct(m_p + m_size, 1);
+            m_p[m_size++] = value;
+        } else {
+            // Plain elements grow without this array's address or the value's
+            // being taken, and the fields are stored back after the element:
+            // in a loop of Adds the compiler then keeps them in registers
+            // rather than reading them back past a store that might alias.
+            T* p = m_p;
+            const int32_t size = m_size;
+            int32_t allocSize = m_allocSize;
+            if (size == allocSize) {
+                const Grown grown = GrowPlain(p, size);
+                if (!grown.p) return;
+                p = grown.p;
+                allocSize = grown.allocSize;
+            }
+            p[size] = value;
+            m_p = p;
+            m_size = size + 1;
+            m_allocSize = allocSize;
+        }
     }
 
     T& operator[](int32_t i) { return At(i); }
@@ -178,18 +198,43 @@ public:
     }
 
 private:
+    struct Grown {
+        T* p;
+        int32_t allocSize;
+    };
+    // What Insert does to add one plain element to a full array: a block of
+    // the next power of two, the elements copied, the rest zero, the old
+    // block freed. A null block when the size cannot grow or memory is refused.
+    [[gnu::noinline]] static Grown GrowPlain(T* old, int32_t size)
+    {
+        const int64_t need = int64_t(size) + 1;
+        if (need > std::numeric_limits<int32_t>::max()) return {nullptr, 0};
+        int64_t cap = 1;
+        while (cap < need) cap <<= 1;
+        if (cap > std::numeric_limits<int32_t>::max()) cap = std::numeric_limits<int32_t>::max();
+        T* const p = NewBlock(int32_t(cap), size);
+        if (!p) return {nullptr, 0};
+        Copy(p, old, size);
+        if (old) Allocator::Free(old);
+        return {p, int32_t(cap)};
+    }
+
     T& At(int32_t i) const
     {
         assert(i >= 0 && i < m_size);
         return m_p[i];
     }
 
-    // Records of 16 bytes or more start on a 16-byte boundary.
-    static T* NewBlock(int32_t count)
+    // Records of 16 bytes or more start on a 16-byte boundary. The block is
+    // zero-filled but for its first `copied` slots, which plain elements have
+    // copied over them at once.
+    static T* NewBlock(int32_t count, int32_t copied = 0)
     {
         const unsigned long bytes = static_cast<unsigned long>(count) * sizeof(T);
         void* p = sizeof(T) >= 16 ? Allocator::AllocAligned(bytes, 16) : Allocator::Alloc(bytes);
-        if (p) std::memset(p, 0, bytes);
+        if (!p) return nullptr;
+        const unsigned long skipped = std::is_trivially_copyable_v<T> ? static_cast<unsigned long>(copied) * sizeof(T) : 0;
+        std::memset(static_cast<char*>(p) + skipped, 0, bytes - skipped);
         return static_cast<T*>(p);
     }
 
@@ -208,7 +253,11 @@ private:
     }
     static void Copy(T* dst, const T* src, int32_t n)
     {
-        for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (n > 0) std::memmove(static_cast<void*>(dst), src, sizeof(T) * size_t(n));
+        } else {
+            for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
+        }
     }
     // Highest first, so a range can move up within one block.
     static void CopyReverse(T* dst, const T* src, int32_t n)

@@ -88,8 +88,7 @@ void EResourceManager::ForgetAll()
     FreeUnreferencedResources();
     EAutoMutex lock(m_dataMutex);
     m_freeResourceManager.Clear();
-    for (int32_t i = 0; i < m_resourceMap.GetNumEntries(); ++i) m_resourceMap.At(i).resource->m_pManager = nullptr;
-    m_resourceMap.RemoveAll();
+    m_resourceMap.DetachAll();
 }
 
 uint32_t EResourceManager::TranslateId(uint32_t id) const

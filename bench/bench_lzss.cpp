@@ -1,10 +1,16 @@
 // LZSS pack and unpack throughput on mixed data shaped like a save image:
 // repeated records, runs of zeros, text and a share of incompressible bytes.
+// The peers run on the same bytes: zlib's deflate at level 1 for packing,
+// inflate and a plain memcpy for unpacking.
+#include "bench/BenchRatios.h"
 #include "common/engine/utility/LZSSCompressor.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,7 +78,71 @@ void BM_LZSSDecode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
 }
 
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& source)
+{
+    uLongf size = compressBound(source.size());
+    std::vector<uint8_t> stream(size);
+    if (compress2(stream.data(), &size, source.data(), source.size(), 1) != Z_OK) return {};
+    stream.resize(size);
+    return stream;
+}
+
+void BM_DeflateLevel1(benchmark::State& state)
+{
+    const auto source = MixedData(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> stream(compressBound(source.size()));
+    uLongf packed = 0;
+    for (auto _ : state) {
+        packed = stream.size();
+        benchmark::DoNotOptimize(compress2(stream.data(), &packed, source.data(), source.size(), 1));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(source.size());
+}
+
+void BM_Inflate(benchmark::State& state)
+{
+    const auto source = MixedData(static_cast<size_t>(state.range(0)));
+    const auto stream = Deflated(source);
+    std::vector<uint8_t> out(source.size());
+    for (auto _ : state) {
+        uLongf n = out.size();
+        benchmark::DoNotOptimize(uncompress(out.data(), &n, stream.data(), stream.size()));
+        benchmark::ClobberMemory();
+    }
+    if (out != source) state.SkipWithError("round trip differs");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const auto source = MixedData(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> out(source.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+
 BENCHMARK(BM_LZSSEncode)->Arg(256 << 10)->Arg(1 << 20);
+BENCHMARK(BM_DeflateLevel1)->Arg(256 << 10)->Arg(1 << 20);
 BENCHMARK(BM_LZSSDecode)->Arg(256 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Inflate)->Arg(256 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Memcpy)->Arg(256 << 10)->Arg(1 << 20);
+
+// "BM_LZSSEncode/1048576" is measured against "BM_DeflateLevel1/1048576".
+std::vector<std::string> Peers(const std::string& row)
+{
+    const std::string size = row.substr(row.find('/'));
+    if (row.rfind("BM_LZSSEncode", 0) == 0) return {"BM_DeflateLevel1" + size};
+    if (row.rfind("BM_LZSSDecode", 0) == 0) return {"BM_Inflate" + size, "BM_Memcpy" + size};
+    return {};
+}
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, Peers, "ratio to zlib and memcpy on the same bytes");
+}

@@ -27,6 +27,12 @@ uint8_t* AllocImageBlock(uint32_t size)
     return static_cast<uint8_t*>(_quickdataman.Alloc(size, kBlockAlignment));
 }
 
+// The table count of a checked block: every record lies in its main image.
+uint32_t TableCount(const ELoadedBlock& block)
+{
+    return StoredGet<QD_IMAGE, QD_IMAGE::uNumTables>(block.pBytes);
+}
+
 }  // namespace
 
 bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t language, const void* pOwner)
@@ -37,7 +43,9 @@ bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t lang
     uint8_t* pBlock = AllocImageBlock(plan.blockSize);
     if (!pBlock) return false;
     const ELoadedBlock block{pBlock, plan.blockSize, plan.uDefLoadAddr};
-    if (!Assemble(pEntry, plan, pBlock) || !RegisterLoadedBlock(block, kQuickdataManagerType, pOwner ? pOwner : this)) {
+    if (!Assemble(pEntry, plan, pBlock) || !m_index.Build(block, TableCount(block)) ||
+        !RegisterLoadedBlock(block, kQuickdataManagerType, pOwner ? pOwner : this)) {
+        m_index.Release();
         _quickdataman.Free(pBlock);
         return false;
     }
@@ -56,9 +64,13 @@ bool ERQuickdataImage::Reload(const uint8_t* pEntry, uint32_t length, int32_t la
     if (plan.blockSize != m_uImageSize || plan.uDefLoadAddr != m_block.uDefLoadAddr) return false;
     uint8_t* pScratch = AllocImageBlock(plan.blockSize);
     if (!pScratch) return false;
-    const bool bGood = Assemble(pEntry, plan, pScratch);
+    // The index is made from the scratch copy: its offsets hold in the block.
+    EQuickdataIndex index;
+    const ELoadedBlock scratch{pScratch, plan.blockSize, plan.uDefLoadAddr};
+    const bool bGood = Assemble(pEntry, plan, pScratch) && index.Build(scratch, TableCount(scratch));
     if (bGood) {
         std::memcpy(m_pImage, pScratch, plan.blockSize);
+        m_index.Take(index);
         ReloadedLoadedBlock(m_pImage);
     }
     _quickdataman.Free(pScratch);
@@ -69,6 +81,7 @@ void ERQuickdataImage::reset()
 {
     if (!m_pImage) return;
     ReleaseLoadedBlock(m_pImage);
+    m_index.Release();
     _quickdataman.Free(m_pImage);
     m_pImage = nullptr;
     m_uImageSize = 0;

@@ -4,12 +4,15 @@
 // byte. Pointer slots are never relocated: views resolve them within the
 // block, which is entered in the loaded-block registry while it lives.
 // Lookups find tables by name, rows by name, and the table, index and name of
-// a row; they report absence only through their results. ERQuickdata, the
-// resource, holds one of these and loads it from its archive entry.
+// a row; they report absence only through their results. The row lookups
+// answer from an index of the tables made whenever the block is read and
+// freed with it. ERQuickdata, the resource, holds one of these and loads it
+// from its archive entry.
 #pragma once
 
 #include "common/base/core/LoadedBlock.h"
 #include "common/base/core/StoredView.h"
+#include "common/engine/resource/QuickdataIndex.h"
 #include "common/engine/resource/QuickdataLayout.h"
 #include "common/engine/resource/QuickdataTable.h"
 
@@ -24,17 +27,18 @@ public:
 
     // Releases any image, then reads the entry with the texts of language.
     // False, with no image, when the entry fails its checks or no memory is
-    // left. The block is registered as pOwner's (the image's when null).
+    // left for the block or its index. The block is registered as pOwner's
+    // (the image's when null).
     bool Load(const uint8_t* pEntry, uint32_t length, int32_t language, const void* pOwner = nullptr);
 
     // Reads the entry again into the same block, for another language. The
     // new image is read and checked aside and copied in only when good: on
     // any failure (nothing loaded, a block size or load address that
-    // differs, a bad entry, no memory for the scratch block) the old image
-    // stays as it was.
+    // differs, a bad entry, no memory for the scratch block or the new
+    // index) the old image stays as it was.
     bool Reload(const uint8_t* pEntry, uint32_t length, int32_t language);
 
-    // Releases the block to the manager's heap.
+    // Releases the block and its index to the manager's heap.
     void reset();
 
     TStoredView<QD_IMAGE> GetImage() const { return TStoredView<QD_IMAGE>(m_pImage); }
@@ -50,6 +54,11 @@ public:
     // The table whose rows hold address at a row boundary, and the row's
     // index; a null view otherwise.
     ERQTableBase findRow(const void* address, uint32_t* pIndex) const;
+    // The same search giving the table's number, -1 for none, and the row's
+    // name too (null for a table without row names); the outputs are left
+    // as they were when there is none. A number, not a view: the typed
+    // lookups make a view only when one is asked for.
+    int32_t findRowTable(const void* address, uint32_t* pIndex, const char** ppRowName) const;
 
     // The bisections behind them, over index ranges lo..hi; -1 for none.
     int32_t getTableIndex(int32_t lo, int32_t hi, const char* name) const;
@@ -77,12 +86,12 @@ public:
     bool FindRow(const T& row, ERQTable<T>* pTable, const char** ppRowName, uint32_t* pIndex) const
     {
         uint32_t index = 0xFFFFFFFF;
-        const ERQTable<T> table(findRow(row.Bytes(), &index));
-        if (table.IsNull()) index = 0xFFFFFFFF;
-        if (pTable) *pTable = table;
-        if (ppRowName) *ppRowName = table.GetRowName(index);
+        const char* name = nullptr;
+        const int32_t t = findRowTable(row.Bytes(), &index, &name);
+        if (pTable) *pTable = t < 0 ? ERQTable<T>() : ERQTable<T>(TableAt(uint32_t(t)));
+        if (ppRowName) *ppRowName = name;
         if (pIndex) *pIndex = index;
-        return !table.IsNull();
+        return t >= 0;
     }
 
     template <class T>
@@ -100,13 +109,11 @@ public:
     }
 
 private:
-    uint32_t NumTables() const;
+    uint32_t NumTables() const { return m_index.NumTables(); }
     ERQTableBase TableAt(uint32_t index) const;
-    // Where table index's rows start, in console addresses: its first row, or
-    // for a table without rows the end of the rows before it.
-    uint64_t RowsStart(uint32_t index) const;
 
     uint8_t* m_pImage = nullptr;
     uint32_t m_uImageSize = 0;
     ELoadedBlock m_block;
+    EQuickdataIndex m_index;
 };

@@ -1,5 +1,8 @@
 // The lookups of ERQuickdataImage: bisections over the sorted table records
-// and row names, and over the tables' row ranges in address order.
+// and row names, and over the tables' row ranges in address order. The row
+// lookups read row names and ranges from the image's index, so a probe is
+// one comparison; the answers, ties and misses included, are those of the
+// same bisections over the stored records.
 #include "common/engine/resource/QuickdataImage.h"
 
 #include <cstring>
@@ -26,17 +29,9 @@ int32_t Bisect(int32_t lo, int32_t hi, const char* name, NameAt nameAt)
 
 }  // namespace
 
-uint32_t ERQuickdataImage::NumTables() const
-{
-    if (!m_pImage) return 0;
-    const uint32_t stored = StoredGet<QD_IMAGE, QD_IMAGE::uNumTables>(m_pImage);
-    const uint32_t room = (m_uImageSize - QuickdataLayout::kTablesOffset) / ERQTableLayout::kStoredSize;
-    return stored < room ? stored : room;
-}
-
 ERQTableBase ERQuickdataImage::TableAt(uint32_t index) const
 {
-    return ERQTableBase(m_block, m_pImage + QuickdataLayout::TableRecordOffset(index));
+    return ERQTableBase(m_block, m_pImage + QuickdataLayout::TableRecordOffset(index), &m_index, index);
 }
 
 int32_t ERQuickdataImage::getTableIndex(int32_t lo, int32_t hi, const char* name) const
@@ -53,7 +48,16 @@ ERQTableBase ERQuickdataImage::getTable(const char* name) const
 
 int32_t ERQuickdataImage::getRowIndex(int32_t lo, int32_t hi, const char* name, const ERQTableBase& table)
 {
-    return Bisect(lo, hi, name, [&table](int32_t i) { return table.GetRowName(uint32_t(i)); });
+    const EQuickdataIndexTable* pIndexed = table.Indexed();
+    if (!pIndexed) return Bisect(lo, hi, name, [&table](int32_t i) { return table.GetRowName(uint32_t(i)); });
+    // Without row names the first probe finds none.
+    if (!pIndexed->bRowNames) return -1;
+    const uint32_t* pOffsets = table.Index()->NameOffsets(*pIndexed);
+    const uint32_t nRows = pIndexed->uNumRows;
+    const uint8_t* pBlock = table.Block().pBytes;
+    return Bisect(lo, hi, name, [=](int32_t i) {
+        return uint32_t(i) < nRows ? reinterpret_cast<const char*>(pBlock + pOffsets[i]) : nullptr;
+    });
 }
 
 const uint8_t* ERQuickdataImage::getRow(const ERQTableBase& table, const char* name)
@@ -64,26 +68,14 @@ const uint8_t* ERQuickdataImage::getRow(const ERQTableBase& table, const char* n
     return index < 0 ? nullptr : table.GetRowBytes(uint32_t(index));
 }
 
-uint64_t ERQuickdataImage::RowsStart(uint32_t index) const
-{
-    for (uint32_t i = index + 1; i-- > 0;) {
-        const ERQTableBase table = TableAt(i);
-        if (table.DataAddress() == 0) continue;
-        const uint64_t start = table.DataAddress();
-        return i == index ? start : start + uint64_t(table.GetRowStride()) * table.GetNumRows();
-    }
-    return 0;
-}
-
 int32_t ERQuickdataImage::findTableIndex(int32_t lo, int32_t hi, uint64_t address) const
 {
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        const ERQTableBase table = TableAt(uint32_t(mid));
-        const uint64_t start = RowsStart(uint32_t(mid));
-        const uint64_t rows = table.DataAddress() == 0 ? 0 : uint64_t(table.GetRowStride()) * table.GetNumRows();
-        if (address < start) hi = mid - 1;
-        else if (address < start + rows) return mid;
+        const EQuickdataIndexTable* pTable = m_index.Table(uint32_t(mid));
+        if (!pTable) return -1;
+        if (address < pTable->uRowsStart) hi = mid - 1;
+        else if (address < pTable->uRowsEnd) return mid;
         else lo = mid + 1;
     }
     return -1;
@@ -91,16 +83,27 @@ int32_t ERQuickdataImage::findTableIndex(int32_t lo, int32_t hi, uint64_t addres
 
 ERQTableBase ERQuickdataImage::findRow(const void* address, uint32_t* pIndex) const
 {
+    const int32_t t = findRowTable(address, pIndex, nullptr);
+    return t < 0 ? ERQTableBase() : TableAt(uint32_t(t));
+}
+
+int32_t ERQuickdataImage::findRowTable(const void* address, uint32_t* pIndex, const char** ppRowName) const
+{
     // Host addresses are compared as numbers: address may lie in no block.
     const uintptr_t p = reinterpret_cast<uintptr_t>(address);
     const uintptr_t start = reinterpret_cast<uintptr_t>(m_pImage);
-    if (!m_pImage || p < start || p - start >= m_uImageSize) return {};
+    if (!m_pImage || p < start || p - start >= m_uImageSize) return -1;
     const uint64_t at = uint64_t(m_block.uDefLoadAddr) + (p - start);
     const int32_t index = findTableIndex(0, int32_t(NumTables()) - 1, at);
-    if (index < 0) return {};
-    const ERQTableBase table = TableAt(uint32_t(index));
-    const uint64_t offset = at - table.DataAddress();
-    if (offset % table.GetRowStride() != 0) return {};
-    if (pIndex) *pIndex = uint32_t(offset / table.GetRowStride());
-    return table;
+    if (index < 0) return -1;
+    const EQuickdataIndexTable& rows = *m_index.Table(uint32_t(index));
+    // Inside a range of rows, which lies in the block.
+    const uint32_t offset = uint32_t(at - rows.uRowsStart);
+    if (offset % rows.uRowStride != 0) return -1;
+    const uint32_t row = offset / rows.uRowStride;
+    if (pIndex) *pIndex = row;
+    if (ppRowName) {
+        *ppRowName = rows.bRowNames ? reinterpret_cast<const char*>(m_pImage + m_index.NameOffsets(rows)[row]) : nullptr;
+    }
+    return index;
 }

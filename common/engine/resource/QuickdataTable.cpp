@@ -13,6 +13,7 @@ const char* ERQTableBase::GetName() const
 
 uint32_t ERQTableBase::GetNumRows() const
 {
+    if (const EQuickdataIndexTable* pIndexed = Indexed()) return pIndexed->uNumRows;
     return FirstRow() ? StoredGet<Table, Table::uNumRows>(m_pRecord) : 0;
 }
 
@@ -45,6 +46,10 @@ const uint8_t* ERQTableBase::FirstRow() const
 
 const uint8_t* ERQTableBase::GetRowBytes(uint32_t i) const
 {
+    if (const EQuickdataIndexTable* pIndexed = Indexed()) {
+        if (i >= pIndexed->uNumRows) return nullptr;
+        return m_block.pBytes + pIndexed->uFirstRow + uint64_t(i) * pIndexed->uRowStride;
+    }
     const uint8_t* pFirst = FirstRow();
     if (!pFirst || i >= StoredGet<Table, Table::uNumRows>(m_pRecord)) return nullptr;
     return pFirst + uint64_t(i) * GetRowStride();
@@ -52,6 +57,10 @@ const uint8_t* ERQTableBase::GetRowBytes(uint32_t i) const
 
 const char* ERQTableBase::GetRowName(uint32_t i) const
 {
+    if (const EQuickdataIndexTable* pIndexed = Indexed()) {
+        if (!pIndexed->bRowNames || i >= pIndexed->uNumRows) return nullptr;
+        return reinterpret_cast<const char*>(m_block.pBytes + m_pIndex->NameOffsets(*pIndexed)[i]);
+    }
     if (!m_pRecord || i >= StoredGet<Table, Table::uNumRows>(m_pRecord)) return nullptr;
     const uint8_t* pNames = m_block.Resolve(StoredGet<Table, Table::ppRowNames>(m_pRecord), 4 * uint64_t(i + 1));
     return pNames ? m_block.ResolveString(LoadBE32(pNames + 4 * uint64_t(i))) : nullptr;

@@ -3,8 +3,10 @@
 // tie rules and the group layout decide the bytes of a stored stream, so none
 // of them may change.
 #include "common/engine/utility/LZSSCompressor.h"
+#include "common/base/core/ByteOrder.h"
 #include "common/engine/utility/LZSSWork.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -74,12 +76,36 @@ void LZSSEncoder::InitState()
     for (int i = 0; i < kDadSize; ++i) dad[i] = NIL;
 }
 
+// How many leading bytes of two window strings agree, counted from the
+// second as the first is known equal (F when all do), and through cmp whether
+// key sorts after the node (> 0) or before it. Bytes 1 to 16 are compared as
+// two big-endian words, which order as their bytes do, so the first differing
+// byte decides both; byte 17 alone, so nothing past the strings is read.
+int MatchLength(const uint8_t* key, const uint8_t* node, int& cmp)
+{
+    for (int i = 1; i < F - 1; i += 8) {
+        const uint64_t a = LoadBE64(key + i);
+        const uint64_t b = LoadBE64(node + i);
+        if (a == b) continue;
+        cmp = a > b ? 1 : -1;
+        return i + std::countl_zero(a ^ b) / 8;
+    }
+    cmp = key[F - 1] - node[F - 1];
+    return cmp == 0 ? F : F - 1;
+}
+
 // Inserts the string at r into its tree and leaves the longest match for it in
 // match_position and match_length; the node met first wins among equal lengths.
 // A full-length match takes the old node's place, so the newer copy is kept.
+// The work pointers are held in locals: every store through them could
+// otherwise alias the members and force them to be read again.
 void LZSSEncoder::InsertNode(int r)
 {
-    const uint8_t* key = &text_buf[r];
+    const uint8_t* const text = text_buf;
+    uint16_t* const lson = this->lson;
+    uint16_t* const rson = this->rson;
+    uint16_t* const dad = this->dad;
+    const uint8_t* key = &text[r];
     int cmp = 1;
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
@@ -92,11 +118,7 @@ void LZSSEncoder::InsertNode(int r)
             return;
         }
         p = *child;
-        int i = 1;
-        for (; i < F; ++i) {
-            cmp = key[i] - text_buf[p + i];
-            if (cmp != 0) break;
-        }
+        const int i = MatchLength(key, &text[p], cmp);
         if (i > match_length) {
             match_position = p;
             match_length = i;
@@ -124,6 +146,9 @@ void LZSSEncoder::ReplaceChild(int parent, int from, int to)
 
 void LZSSEncoder::DeleteNode(int p)
 {
+    uint16_t* const lson = this->lson;
+    uint16_t* const rson = this->rson;
+    uint16_t* const dad = this->dad;
     if (dad[p] == NIL) return;
     int q;
     if (rson[p] == NIL) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,17 +33,25 @@ TEST(Checksum, KnownValues)
     EXPECT_EQ(EChecksum::m_table[255], 0x2D02EF8Du);
 }
 
+// Long buffers go through in words and in blocks of five words: every
+// length up to four blocks and a tail of up to seven bytes, at every
+// alignment, then a large buffer.
 TEST(Checksum, BufferFormMatchesBitwiseAtEveryLengthAndOffset)
 {
-    uint8_t bytes[64];
-    for (int i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 0x80);
-    for (int offset = 0; offset < 4; ++offset) {
-        for (int length = 0; length <= 13; ++length) {
+    std::vector<uint8_t> bytes(100000);
+    uint32_t state = 7;
+    for (uint8_t& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 23);
+    }
+    for (int offset = 0; offset < 8; ++offset) {
+        for (int length = 0; length <= 4 * 40 + 7; ++length) {
             SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << length);
-            EXPECT_EQ(EChecksum::Compute(bytes + offset, length), BitwiseCrc32(bytes + offset, length));
+            ASSERT_EQ(EChecksum::Compute(bytes.data() + offset, length), BitwiseCrc32(bytes.data() + offset, length));
         }
     }
-    EXPECT_EQ(EChecksum::Compute(bytes, -1), 0u);
+    EXPECT_EQ(EChecksum::Compute(bytes.data() + 3, 99997), BitwiseCrc32(bytes.data() + 3, 99997));
+    EXPECT_EQ(EChecksum::Compute(bytes.data(), -1), 0u);
 }
 
 TEST(Checksum, TextFormTakesHighBytesAsUnsigned)

@@ -1,5 +1,6 @@
 #include "common/engine/resource/QuickdataImage.h"
 
+#include "common/base/core/CharClass.h"
 #include "common/base/core/ContainerAlloc.h"
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/engine/resource/QuickdataManager.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -336,6 +338,166 @@ TEST_F(QuickdataImage, FindRowWorksAcrossTablesWithoutRowsAnywhereInTheOrder)
     }
 }
 
+// Tables of every shape the row lookups meet: named and unnamed rows, no
+// rows (first, between and last), rows of size 0, and a table of many rows.
+struct ShapeTable {
+    const char* name;
+    uint32_t rowSize;
+    bool bNamed;
+    uint32_t nRows;
+};
+const ShapeTable kShapes[] = {
+    {"a_empty", 4, true, 0},  {"b_many", 4, true, 300}, {"c_unnamed", 4, false, 7}, {"d_empty", 8, true, 0},
+    {"e_bytes", 0, true, 5}, {"f_wide", 24, true, 2},  {"g_empty", 4, false, 0},
+};
+
+// Mirrored, a name keeps its length but its digits count down: the same
+// texts in another order.
+std::string ShapeRowName(uint32_t i, bool bMirrored = false)
+{
+    std::string name = "row" + std::to_string(i * 7919 % 1000) + "_" + std::to_string(i);
+    if (bMirrored) {
+        for (char& c : name) c = IsAsciiDigit(c) ? char('9' - (c - '0')) : c;
+    }
+    return name;
+}
+
+std::vector<uint8_t> BuildShapes(bool bMirrored = false)
+{
+    QuickdataImageBuilder b(kImageLoadAddr);
+    for (const ShapeTable& shape : kShapes) {
+        const uint32_t table = b.AddTable(shape.name, shape.rowSize, shape.bNamed);
+        const std::vector<uint8_t> bytes(shape.rowSize, 0x5A);
+        for (uint32_t i = 0; i < shape.nRows; ++i) b.AddRow(table, ShapeRowName(i, bMirrored), bytes.data());
+    }
+    std::vector<uint8_t> entry;
+    EXPECT_TRUE(b.Build(entry).Ok());
+    return entry;
+}
+
+// A view the image hands out answers from the index; a view made from the
+// same record alone reads the record. Both must give the same answers.
+TEST_F(QuickdataImage, IndexedViewsAnswerAsTheStoredRecords)
+{
+    ERQuickdataImage image;
+    ASSERT_TRUE(Load(image, BuildShapes(), 0));
+    for (const ShapeTable& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const ERQTableBase indexed = image.getTable(shape.name);
+        const ERQTableBase stored(image.Block(), indexed.Record());
+        ASSERT_NE(indexed.Indexed(), nullptr);
+        ASSERT_EQ(stored.Indexed(), nullptr);
+        ASSERT_EQ(indexed.GetNumRows(), shape.nRows);
+        EXPECT_EQ(stored.GetNumRows(), shape.nRows);
+        std::vector<std::string> names = {"", "a", "row", "zzz"};
+        for (uint32_t i = 0; i < shape.nRows + 2; ++i) {
+            EXPECT_EQ(indexed.GetRowBytes(i), stored.GetRowBytes(i)) << i;
+            EXPECT_EQ(indexed.GetRowName(i), stored.GetRowName(i)) << i;
+            if (i < shape.nRows) {
+                names.push_back(ShapeRowName(i));
+                names.push_back(ShapeRowName(i) + "x");
+                names.push_back(ShapeRowName(i).substr(0, 5));
+            }
+        }
+        for (const std::string& name : names) {
+            EXPECT_EQ(ERQuickdataImage::getRow(indexed, name.c_str()), ERQuickdataImage::getRow(stored, name.c_str()))
+                << name;
+            if (shape.bNamed && name == ShapeRowName(0)) {
+                EXPECT_NE(ERQuickdataImage::getRow(indexed, name.c_str()), nullptr);
+            }
+        }
+        // The bisections over a part of the rows, and past them.
+        const int32_t last = int32_t(shape.nRows) - 1;
+        for (const std::string& name : names) {
+            for (const auto& [lo, hi] : {std::pair{0, last / 2}, std::pair{last / 2, last}, std::pair{1, last + 3}}) {
+                EXPECT_EQ(ERQuickdataImage::getRowIndex(lo, hi, name.c_str(), indexed),
+                          ERQuickdataImage::getRowIndex(lo, hi, name.c_str(), stored))
+                    << name << " in " << lo << ".." << hi;
+            }
+        }
+    }
+}
+
+// Every byte of the block, and bytes around it: a row start of exactly one
+// table is found with its index and name, anything else is not.
+TEST_F(QuickdataImage, FindRowAnswersForEveryAddressAsAScanOfTheTables)
+{
+    ERQuickdataImage image;
+    ASSERT_TRUE(Load(image, BuildShapes(), 0));
+    const uint8_t* block = image.Block().pBytes;
+    uint32_t nFound = 0;
+    for (int64_t at = -8; at < int64_t(image.GetImageSize()) + 8; ++at) {
+        const uint8_t* address = block + at;
+        ERQTableBase expected;
+        uint32_t expectedIndex = 0xFFFFFFFF;
+        for (const ShapeTable& shape : kShapes) {
+            const ERQTableBase table = image.getTable(shape.name);
+            for (uint32_t i = 0; i < table.GetNumRows(); ++i) {
+                if (table.GetRowBytes(i) != address) continue;
+                ASSERT_TRUE(expected.IsNull()) << "two tables hold offset " << at;
+                expected = table;
+                expectedIndex = i;
+            }
+        }
+        uint32_t index = 0xFFFFFFFF;
+        const ERQTableBase found = image.findRow(address, &index);
+        ASSERT_EQ(found, expected) << "offset " << at;
+        ASSERT_EQ(index, expectedIndex) << "offset " << at;
+        uint32_t numbered = 0xFFFFFFFF;
+        const char* name = "untouched";
+        const int32_t t = image.findRowTable(address, &numbered, &name);
+        ASSERT_EQ(numbered, expectedIndex) << "offset " << at;
+        if (found.IsNull()) {
+            ASSERT_EQ(t, -1) << "offset " << at;
+            ASSERT_STREQ(name, "untouched") << "offset " << at;
+            continue;
+        }
+        ++nFound;
+        ASSERT_EQ(found.Record(), image.Block().pBytes + QuickdataLayout::TableRecordOffset(uint32_t(t)));
+        ASSERT_EQ(name, expected.GetRowName(expectedIndex)) << "offset " << at;
+    }
+    uint32_t nRows = 0;
+    for (const ShapeTable& shape : kShapes) nRows += shape.nRows;
+    EXPECT_EQ(nFound, nRows);
+}
+
+// The index is made again from the new bytes: a view taken before a reload
+// of tables whose names sort otherwise answers as a fresh load of them.
+TEST_F(QuickdataImage, RowLookupsFollowAReloadOfOtherTables)
+{
+    const std::vector<uint8_t> before = BuildShapes(false);
+    const std::vector<uint8_t> after = BuildShapes(true);
+    ASSERT_EQ(before.size(), after.size());
+    ERQuickdataImage image;
+    ERQuickdataImage fresh;
+    ASSERT_TRUE(Load(image, before, 0));
+    ASSERT_TRUE(Load(fresh, after, 0));
+    const ERQTableBase many = image.getTable("b_many");
+    const ERQTableBase expected = fresh.getTable("b_many");
+    const auto offset = [](const ERQuickdataImage& owner, const void* p) {
+        return p ? static_cast<const uint8_t*>(p) - owner.Block().pBytes : -1;
+    };
+    uint32_t nMoved = 0;
+    for (uint32_t i = 0; i < many.GetNumRows(); ++i) {
+        if (offset(image, many.GetRowName(i)) != offset(fresh, expected.GetRowName(i))) ++nMoved;
+    }
+    ASSERT_GT(nMoved, 0u) << "the names must lie elsewhere after the reload for the test to tell";
+
+    ASSERT_TRUE(Reload(image, after, 0));
+    for (uint32_t i = 0; i < many.GetNumRows(); ++i) {
+        const std::string name = ShapeRowName(i, true);
+        SCOPED_TRACE(name);
+        const uint8_t* row = ERQuickdataImage::getRow(many, name.c_str());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(offset(image, row), offset(fresh, ERQuickdataImage::getRow(expected, name.c_str())));
+        EXPECT_EQ(offset(image, many.GetRowName(i)), offset(fresh, expected.GetRowName(i)));
+        uint32_t index = 0;
+        const char* found = nullptr;
+        ASSERT_GE(image.findRowTable(row, &index, &found), 0);
+        EXPECT_STREQ(found, name.c_str());
+    }
+}
+
 TEST_F(QuickdataImage, ARowSizeOfZeroStepsRowsByOneByte)
 {
     QuickdataImageBuilder b(kImageLoadAddr);
@@ -463,6 +625,7 @@ TEST_F(QuickdataImage, AFailedReloadKeepsTheOldImage)
         {"a block of another size", smaller, false},
         {"another load address", moved, false},
         {"no memory for the scratch block", entry, true},
+        {"no memory for the new index", entry, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -470,13 +633,23 @@ TEST_F(QuickdataImage, AFailedReloadKeepsTheOldImage)
         ASSERT_TRUE(Load(image, entry, 0));
         const uint8_t* block = image.Block().pBytes;
         const uint32_t size = image.GetImageSize();
-        if (c.bNoMemory) ContainerAllocFailAfter(0);
+        if (c.bNoMemory) ContainerAllocFailAfter(std::strstr(c.what, "index") ? 1 : 0);
         EXPECT_FALSE(Reload(image, c.entry, 1));
         ContainerAllocFaultsOff();
         EXPECT_EQ(image.Block().pBytes, block);
         EXPECT_EQ(image.GetImageSize(), size);
         ExpectItems(image, 0);
     }
+}
+
+TEST_F(QuickdataImage, NoMemoryForTheIndexFailsTheLoadAndFreesTheBlock)
+{
+    ERQuickdataImage image;
+    ContainerAllocFailAfter(1);
+    EXPECT_FALSE(Load(image, BuildItems(kImageLoadAddr), 0));
+    ContainerAllocFaultsOff();
+    EXPECT_TRUE(image.GetImage().IsNull());
+    EXPECT_EQ(LoadedBlockCount(), 0u);
 }
 
 TEST_F(QuickdataImage, NothingLoadedFindsNothingAndDoesNotReload)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,6 +170,283 @@ TEST(LZSSCompressor, DecodesHandComputedStreams)
     for (const Vector& v : HandComputedVectors()) {
         SCOPED_TRACE(v.behaviour);
         ExpectDecodesTo(v.stream, v.source, v.source.size());
+    }
+}
+
+// The coder as first written, byte by byte, kept as the yardstick for the
+// library's faster forms: one tree per first byte searched one byte at a
+// time, and a decoder that replays every byte through the ring.
+class ReferenceLZSS {
+public:
+    static constexpr int N = 4096;
+    static constexpr int F = 18;
+    static constexpr int NIL = N;
+
+    static Bytes Encode(const Bytes& source)
+    {
+        ReferenceLZSS coder;
+        return coder.Pack(source);
+    }
+
+    // The bytes written and whether they fitted: what Decode answers.
+    static std::pair<Bytes, bool> Decode(const Bytes& stream, size_t capacity)
+    {
+        std::vector<uint8_t> ring(N, 0);
+        Bytes out;
+        bool fits = true;
+        const auto put = [&](uint8_t c, int& r) {
+            if (out.size() < capacity) out.push_back(c);
+            else fits = false;
+            ring[r] = c;
+            r = (r + 1) & (N - 1);
+        };
+        size_t at = 0;
+        int r = N - F;
+        for (uint32_t flags = 0;;) {
+            flags >>= 1;
+            if ((flags & 256) == 0) {
+                if (at == stream.size()) break;
+                flags = stream[at++] | 0xFF00u;
+            }
+            if (flags & 1) {
+                if (at == stream.size()) break;
+                put(stream[at++], r);
+                continue;
+            }
+            if (stream.size() - at < 2) break;
+            const int position = stream[at] | ((stream[at + 1] & 0xF0) << 4);
+            const int length = (stream[at + 1] & 0x0F) + 3;
+            at += 2;
+            for (int k = 0; k < length; ++k) put(ring[(position + k) & (N - 1)], r);
+        }
+        return {out, fits};
+    }
+
+private:
+    void Insert(int r)
+    {
+        int cmp = 1;
+        int p = N + 1 + text[r];
+        rson[r] = lson[r] = NIL;
+        matchLength = 0;
+        for (;;) {
+            int& child = cmp >= 0 ? rson[p] : lson[p];
+            if (child == NIL) {
+                child = r;
+                dad[r] = p;
+                return;
+            }
+            p = child;
+            int i = 1;
+            for (; i < F; ++i) {
+                cmp = text[r + i] - text[p + i];
+                if (cmp != 0) break;
+            }
+            if (i > matchLength) {
+                matchPosition = p;
+                matchLength = i;
+                if (i >= F) break;
+            }
+        }
+        dad[r] = dad[p];
+        lson[r] = lson[p];
+        rson[r] = rson[p];
+        dad[lson[p]] = r;
+        dad[rson[p]] = r;
+        (rson[dad[p]] == p ? rson[dad[p]] : lson[dad[p]]) = r;
+        dad[p] = NIL;
+    }
+
+    void Delete(int p)
+    {
+        if (dad[p] == NIL) return;
+        int q = lson[p];
+        if (rson[p] == NIL) {
+            q = lson[p];
+        } else if (lson[p] == NIL) {
+            q = rson[p];
+        } else {
+            if (rson[q] != NIL) {
+                while (rson[q] != NIL) q = rson[q];
+                rson[dad[q]] = lson[q];
+                dad[lson[q]] = dad[q];
+                lson[q] = lson[p];
+                dad[lson[p]] = q;
+            }
+            rson[q] = rson[p];
+            dad[rson[p]] = q;
+        }
+        dad[q] = dad[p];
+        (rson[dad[p]] == p ? rson[dad[p]] : lson[dad[p]]) = q;
+        dad[p] = NIL;
+    }
+
+    Bytes Pack(const Bytes& source)
+    {
+        Bytes out;
+        size_t at = 0;
+        uint8_t group[17] = {0};
+        int used = 1;
+        uint8_t mask = 1;
+        int s = 0;
+        int r = N - F;
+        int len = 0;
+        for (; len < F && at < source.size(); ++len) text[r + len] = source[at++];
+        if (len == 0) return out;
+        for (int i = 1; i <= F; ++i) Insert(r - i);
+        Insert(r);
+        do {
+            if (matchLength > len) matchLength = len;
+            if (matchLength <= 2) {
+                matchLength = 1;
+                group[0] |= mask;
+                group[used++] = text[r];
+            } else {
+                group[used++] = uint8_t(matchPosition);
+                group[used++] = uint8_t(((matchPosition >> 4) & 0xF0) | (matchLength - 3));
+            }
+            mask = uint8_t(mask << 1);
+            if (mask == 0) {
+                out.insert(out.end(), group, group + used);
+                group[0] = 0;
+                used = 1;
+                mask = 1;
+            }
+            const int last = matchLength;
+            int i = 0;
+            for (; i < last && at < source.size(); ++i) {
+                Delete(s);
+                text[s] = source[at++];
+                if (s < F - 1) text[s + N] = text[s];
+                s = (s + 1) & (N - 1);
+                r = (r + 1) & (N - 1);
+                Insert(r);
+            }
+            for (; i < last; ++i) {
+                Delete(s);
+                s = (s + 1) & (N - 1);
+                r = (r + 1) & (N - 1);
+                if (--len) Insert(r);
+            }
+        } while (len > 0);
+        if (used > 1) out.insert(out.end(), group, group + used);
+        return out;
+    }
+
+    std::vector<uint8_t> text = std::vector<uint8_t>(N + F - 1, 0);
+    std::vector<int> lson = std::vector<int>(N + 1, NIL);
+    std::vector<int> rson = std::vector<int>(N + 257, NIL);
+    std::vector<int> dad = std::vector<int>(N + 1, NIL);
+    int matchPosition = 0;
+    int matchLength = 0;
+};
+
+// Text over a few letters, with stretches copied from earlier with one byte
+// changed: strings that agree for every length from 1 to 17 before they
+// differ, on both sides of a word boundary of the comparison.
+Bytes NearMisses(size_t n, uint32_t seed)
+{
+    TestRandom rng(seed);
+    Bytes b;
+    b.reserve(n);
+    while (b.size() < n) {
+        if (b.size() < 32 || rng.Below(3) == 0) {
+            b.push_back(static_cast<uint8_t>('a' + rng.Below(3)));
+            continue;
+        }
+        const size_t from = b.size() - 1 - rng.Below(static_cast<uint32_t>(std::min<size_t>(b.size(), 4200)));
+        const uint32_t same = rng.Below(19);
+        for (uint32_t k = 0; k < same && b.size() < n; ++k) b.push_back(b[from + k]);
+        if (b.size() < n) b.push_back(static_cast<uint8_t>(b.back() ^ (1u << rng.Below(8))));
+    }
+    return b;
+}
+
+// Bytes repeating with every period from 1 to 20, broken up by zero runs
+// longer than a match: overlapping matches and the all-zero strings.
+Bytes Periodic(size_t n, uint32_t seed)
+{
+    TestRandom rng(seed);
+    Bytes b;
+    b.reserve(n);
+    while (b.size() < n) {
+        const uint32_t period = rng.Below(20) + 1;
+        const size_t start = b.size();
+        for (uint32_t k = 0; k < period && b.size() < n; ++k) b.push_back(static_cast<uint8_t>(rng.Next() >> 24));
+        for (uint32_t k = rng.Below(80); k && b.size() < n; --k) b.push_back(b[b.size() - period]);
+        if (start % 3 == 0) b.insert(b.end(), std::min<size_t>(rng.Below(60), n - b.size()), 0);
+    }
+    return b;
+}
+
+TEST(LZSSCompressor, EncodesExactlyAsTheByteByByteCoder)
+{
+    using Make = Bytes (*)(size_t, uint32_t);
+    const struct {
+        const char* kind;
+        Make make;
+    } kinds[] = {{"random", RandomBytes}, {"repetitive", RepetitiveBytes}, {"near misses", NearMisses},
+                 {"periodic", Periodic}};
+    const size_t sizes[] = {1, 17, 18, 19, 4095, 4096, 4114, 9000, 70000};
+    for (const auto& kind : kinds) {
+        for (const size_t size : sizes) {
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE(::testing::Message() << kind.kind << ", size " << size << ", seed " << seed);
+                const Bytes source = kind.make(size, seed);
+                ASSERT_EQ(Encode(source), ReferenceLZSS::Encode(source));
+            }
+        }
+    }
+}
+
+// Outputs past a window are decoded from the output itself: every kind of
+// item, overlapping copies of every distance and a match reaching back a
+// whole window, cut off by the stream's end and by the capacity anywhere.
+TEST(LZSSCompressor, DecodesExactlyAsTheByteByByteCoder)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        TestRandom rng(seed);
+        // First matches of short reach, so that the window fills and copies
+        // overlap what they produce; then matches anywhere in the window,
+        // some at the write position itself (a whole window back).
+        Bytes stream;
+        uint32_t written = 0;
+        for (int group = 0; group < 900; ++group) {
+            const uint32_t bits = rng.Next() >> 24;
+            const uint8_t flags = static_cast<uint8_t>(seed % 2 ? bits : bits & (rng.Next() >> 24));
+            stream.push_back(flags);
+            for (int item = 0; item < 8; ++item) {
+                if (flags >> item & 1) {
+                    stream.push_back(static_cast<uint8_t>(rng.Next() >> 24));
+                    ++written;
+                    continue;
+                }
+                const uint32_t r = (ReferenceLZSS::N - ReferenceLZSS::F + written) % ReferenceLZSS::N;
+                const uint32_t kind = rng.Below(8);
+                const uint32_t position = group < 600 ? (r - 1 - rng.Below(24)) % ReferenceLZSS::N
+                                          : kind == 0 ? r
+                                                      : rng.Below(ReferenceLZSS::N);
+                const uint32_t length = rng.Below(16);
+                stream.push_back(static_cast<uint8_t>(position));
+                stream.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | length));
+                written += length + 3;
+            }
+        }
+        stream.erase(stream.end() - rng.Below(20), stream.end());
+        const size_t capacities[] = {rng.Below(40000), 40000, 200000};
+        const size_t capacity = capacities[seed % 3];
+        const auto [expected, fits] = ReferenceLZSS::Decode(stream, capacity);
+        Guarded out(capacity);
+        const int32_t n =
+            LZSSCompressor::Decode(stream.data(), static_cast<int32_t>(stream.size()), out.data(), out.capacity());
+        ASSERT_EQ(n, fits ? static_cast<int32_t>(expected.size()) : -1);
+        ASSERT_EQ(out.Prefix(expected.size()), expected);
+        // Nothing is stored past the bytes decoded, inside the capacity or out.
+        Bytes untouched = expected;
+        untouched.resize(capacity, Guarded::kFill);
+        ASSERT_EQ(out.Prefix(capacity), untouched);
+        ASSERT_TRUE(out.GuardsIntact());
     }
 }
 

@@ -25,14 +25,7 @@ bool EResPrefetch::Init()
 
 void EResPrefetch::Flush()
 {
-    if (!m_loading) return;
-    ESemaphore done;
-    done.Create(1, 0);
-    EPrefetchMsg msg;
-    msg.type = E_PF_FLUSH;
-    msg.pReply = &done;
-    Post(&msg);
-    done.Acquire(ESyncObject::kWaitForever);
+    if (m_loading) PostAndWait(E_PF_FLUSH);
 }
 
 void EResPrefetch::TerminateThread()
@@ -60,12 +53,14 @@ void EResPrefetch::Begin(EResourceManager* pResMan, uint32_t resId)
     Post(msg);
 }
 
-void EResPrefetch::Cancel()
+void EResPrefetch::Cancel() { PostAndWait(E_PF_CANCEL); }
+
+void EResPrefetch::PostAndWait(EPrefetchMsgType type)
 {
     ESemaphore done;
     done.Create(1, 0);
     EPrefetchMsg msg;
-    msg.type = E_PF_CANCEL;
+    msg.type = type;
     msg.pReply = &done;
     Post(&msg);
     done.Acquire(ESyncObject::kWaitForever);

@@ -79,6 +79,8 @@ public:
 private:
     void ResetPrefetch();
     void Post(EPrefetchMsg* msg);
+    // Posts a message of the poster's own and returns once the thread is done with it.
+    void PostAndWait(EPrefetchMsgType type);
     // Runs one message; false for the terminate message.
     bool Process(EPrefetchMsg* msg);
     void ReadBlock(uint32_t bytes);

@@ -36,7 +36,9 @@ void TraceContents(EResourceManager& manager)
         EResource* const res = manager.GetRef(manager.GetIndex()->GetRecord(i).m_id);
         if (!res) continue;
         if (&manager == &_quickdataman) {
-            items += static_cast<ERQuickdata*>(res)->GetImage().Get<QD_IMAGE::uNumTables>();
+            // A table whose entry was refused holds no image.
+            const ERQuickdata& table = *static_cast<ERQuickdata*>(res);
+            if (table.GetImageSize() > 0) items += table.GetImage().Get<QD_IMAGE::uNumTables>();
         } else if (&manager == &_orveltreesetman) {
             items += static_cast<EROrvelTreeSet*>(res)->GetNumTrees();
         }

@@ -1,10 +1,11 @@
 #include "common/engine/ngc/ENgcEventThread.h"
 
 #include "common/engine/ngc/ENgcReset.h"
+#include "platform/os/OSInterrupt.h"
 #include "platform/os/OSPowerReset.h"
 
 DVDFileInfo s_forceRead;
-volatile int32_t gWarmupMilliCount = 0;
+int32_t gWarmupMilliCount = 0;
 
 namespace {
 
@@ -12,6 +13,15 @@ constexpr int32_t kWarmupStepMs = 10;
 
 OSThread sEventThread;
 OSAlarm sEventAlarm;
+
+// The buttons' callbacks may run on a host thread beside this one.
+ResetType RequestedReset()
+{
+    const bool level = OSDisableInterrupts();
+    const ResetType requested = s_RequestedReset;
+    OSRestoreInterrupts(level);
+    return requested;
+}
 
 }  // namespace
 
@@ -25,7 +35,8 @@ void* EventThread(void* param)
         OSSetAlarm(&sEventAlarm, sEventAlarmTicks, EventAlarmHandler);
         OSSuspendThread(self);
         do {
-            if (s_RequestedReset != RESET_NONE) PerformReset(s_RequestedReset);
+            const ResetType requested = RequestedReset();
+            if (requested != RESET_NONE) PerformReset(requested);
         } while (!DvdCheck());
     }
 }

@@ -17,8 +17,9 @@ inline constexpr OSTime sEventAlarmTicks = OS_TIMER_CLOCK / 1000 * 10;
 
 // The resource index, kept open from the console start-up for the disc probe.
 extern DVDFileInfo s_forceRead;
-// The audio's warm-up, counted down by 10 at each alarm; the audio sets it.
-extern volatile int32_t gWarmupMilliCount;
+// The audio's warm-up, counted down by 10 at each alarm under the interrupt
+// lock; the audio sets it.
+extern int32_t gWarmupMilliCount;
 
 void* EventThread(void* param);
 void EventAlarmHandler(OSAlarm* alarm, OSContext* context);

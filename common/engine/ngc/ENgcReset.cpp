@@ -1,6 +1,6 @@
 #include "common/engine/ngc/ENgcReset.h"
 
-volatile ResetType s_RequestedReset = RESET_NONE;
+ResetType s_RequestedReset = RESET_NONE;
 
 void PowerButtonCallback() { s_RequestedReset = RESET_POWER_OFF; }
 

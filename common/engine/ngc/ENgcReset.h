@@ -11,8 +11,9 @@ enum ResetType {
     RESET_RETURN_TO_MENU = 3,
 };
 
-// The pending request, 0 when none; never cleared.
-extern volatile ResetType s_RequestedReset;
+// The pending request, 0 when none; never cleared. Written by the button
+// callbacks under the interrupt lock, and read under it.
+extern ResetType s_RequestedReset;
 
 // Installed by the event thread; they run in interrupt context.
 void PowerButtonCallback();

@@ -54,7 +54,6 @@ protected:
     bool m_initialized = false;
     bool m_frameBufferClear = true;
     bool m_frameBufferClearRequest = true;
-    bool m_displayTiming = false;
     int32_t m_xScreen = -1;  // the platform fills the screen size at Init
     int32_t m_yScreen = -1;
     EVec3 m_backgroundColor{0.0f};

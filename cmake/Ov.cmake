@@ -33,18 +33,22 @@ function(ov_target_defaults target)
 endfunction()
 
 # ov_library(<name> SOURCES ... [LINKS ...] [WHOLE])
-# WHOLE makes an object library, for code whose objects register themselves at
-# static initialisation or replace global symbols: every object is linked in.
+# WHOLE is for code whose objects register themselves at static initialisation
+# or replace global symbols: every program that links it, directly or through
+# other libraries, gets every object. The archive is <name>_archive; <name>
+# is the face everyone links, which asks for the whole archive.
 function(ov_library name)
   cmake_parse_arguments(ARG "WHOLE" "" "SOURCES;LINKS" ${ARGN})
+  set(archive ${name})
   if(ARG_WHOLE)
-    add_library(${name} OBJECT ${ARG_SOURCES})
-  else()
-    add_library(${name} STATIC ${ARG_SOURCES})
+    set(archive ${name}_archive)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
   endif()
-  ov_target_defaults(${name})
+  add_library(${archive} STATIC ${ARG_SOURCES})
+  ov_target_defaults(${archive})
   if(ARG_LINKS)
-    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    target_link_libraries(${archive} PUBLIC ${ARG_LINKS})
   endif()
 endfunction()
 

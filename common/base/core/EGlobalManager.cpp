@@ -52,6 +52,7 @@ bool EGlobalManager::Startup()
     m_shutdownComplete = false;
     SortByPriority();
     for (int i = m_nStartedUpClients; i < m_nClients; ++i) {
+        ULMDbgTrace("EGlobalManager: start-up of priority %d\n", m_clients[i].priority);
         if (!m_clients[i].client->ManagedStartup()) {
             m_startupComplete = false;
             return false;
@@ -67,6 +68,7 @@ void EGlobalManager::Shutdown()
     m_shutdownComplete = true;
     m_startupComplete = false;
     while (m_nStartedUpClients > 0) {
+        ULMDbgTrace("EGlobalManager: shut-down of priority %d\n", m_clients[m_nStartedUpClients - 1].priority);
         m_clients[m_nStartedUpClients - 1].client->ManagedShutdown();
         --m_nStartedUpClients;
     }

@@ -1,24 +1,154 @@
-// The program's entry point. It sets up the console's memory before anything
-// else runs and allocates through the heaps from then on; the engine, the
-// application thread and the game grow from here.
+// The program's entry point: the console's static objects, memory, the
+// console start-up and the global managers, then the application thread,
+// with the entry thread idling until that thread ends. The host's own part
+// follows: the engine's managers and the console are shut down, every
+// console thread has ended, and the heaps' use is reported.
+//
+//   voks --disc DIR [--frames N] [--lockstep]
+//
+// DIR is the disc folder; N frames are run (100 by default); --lockstep runs
+// on the stepped clock, so that two runs print alike. The engine's trace
+// goes to standard output.
+#include "common/base/core/EGlobalManager.h"
+#include "common/base/core/EThread.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/core/VoksDemoApp.h"
 #include "common/engine/ngc/ENgcEngine.h"
-#include "platform/os/OSMemory.h"
+#include "common/engine/wii/ConsoleStaticObjects.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
+#include "platform/vi/VI.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
-int main()
+namespace {
+
+// The console starts the program's thread at this priority; it becomes the
+// idle thread once the application thread runs.
+constexpr int32_t kEntryPriority = 16;
+constexpr int32_t kApplicationPriority = 24;
+constexpr int32_t kIdlePriority = 30;
+constexpr uint32_t kDefaultFrames = 100;
+// The stepped clock starts at 2008-06-01 00:00:00: a fixed moment, so the
+// clock-seeded generators start alike in every run.
+constexpr OSTime kLockstepStart = OSSecondsToTicks(int64_t(3074) * 86400);
+
+struct Options {
+    const char* disc = nullptr;
+    uint32_t frames = kDefaultFrames;
+    bool lockstep = false;
+};
+
+bool ParseFrames(const char* text, uint32_t* frames)
 {
-    if (!ENgcEngine::InitMemoryManager()) {
-        std::fprintf(stderr, "voks: the memory window is too small for the heaps\n");
+    uint32_t value = 0;
+    if (!text || !*text) return false;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9' || value > 100000000) return false;
+        value = value * 10 + uint32_t(*text - '0');
+    }
+    *frames = value;
+    return value > 0;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--disc") == 0 && i + 1 < argc) {
+            options->disc = argv[++i];
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            if (!ParseFrames(argv[++i], &options->frames)) return false;
+        } else if (std::strcmp(argv[i], "--lockstep") == 0) {
+            options->lockstep = true;
+        } else {
+            return false;
+        }
+    }
+    return options->disc != nullptr;
+}
+
+void EchoTrace(const char* text, int length, void* out)
+{
+    std::fwrite(text, 1, size_t(length), static_cast<std::FILE*>(out));
+}
+
+int Failed(const char* step)
+{
+    std::fprintf(stderr, "voks: start-up failed: %s\n", step);
+    return 1;
+}
+
+// Everything after the application thread has ended, or after a failed step.
+void EndConsole()
+{
+    ENgcEngine::ShutdownConsole();
+    VIStopForHost();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: voks --disc DIR [--frames N] [--lockstep]\n");
+        return 2;
+    }
+    BuildConsoleStaticObjects();
+    SetDbgTraceCapture(EchoTrace, stdout);
+    if (options.lockstep) {
+        OSSetClockMode(OSClockMode::Lockstep);
+        OSSetTime(kLockstepStart);
+    }
+    DVDSetRootForHost(options.disc);
+
+    if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
+    Ov::Allocator::SetHeapRouting(true);
+    OSAttachCurrentThread(kEntryPriority);
+    if (!ENgcEngine::InitConsole()) {
+        EndConsole();
+        std::fprintf(stderr, "voks: start-up failed: the console: \"%s\" did not open (disc %s%s)\n",
+                     ENgcEngine::kIndexPath, options.disc,
+                     DVDIsMountedForHost() ? "" : (": " + DVDGetMountErrorForHost()).c_str());
         return 1;
     }
-    Ov::Allocator::SetHeapRouting(true);
-    std::printf("memory window at 0x%08X, %.1f MB\n", unsigned(reinterpret_cast<uintptr_t>(OSGetWindowBase())),
-                double(OSGetWindowSize()) / (1024.0 * 1024.0));
+    if (!EGlobalManager::Startup()) {
+        EGlobalManager::Shutdown();
+        EndConsole();
+        return Failed("a global manager");
+    }
 
+    EEngine* const engine = _pEngine;
+    EDemoApp app(options.frames);
+    app.SetArgs(argc, argv);
+    _idleThread.AttachToCallingThread();
+    _idleThread.SetName("Idle");
+    app.UseLargeHostStack();
+    if (!app.Create(kApplicationPriority, app.GetAppStackSize(), nullptr)) {
+        EGlobalManager::Shutdown();
+        EndConsole();
+        return Failed("the application thread");
+    }
+    app.Start();
+    _idleThread.SetPriority(kIdlePriority);
+    engine->Idle();
+
+    // An engine that failed to start left its threads to the entry thread.
+    const bool started = engine->IsInitialized();
+    if (!started) engine->ShutdownThreads(false);
+    EGlobalManager::Shutdown();
+    EndConsole();
+    app.Destroy();
+    _idleThread.Destroy();
+    const int left = EThread::GetThreadList(nullptr, 0);
+    std::printf("console threads left: %d\n", left);
     OvHeap::PrintUsageReport(stdout);
-    return 0;
+    SetDbgTraceCapture(nullptr, nullptr);
+    if (!started) return Failed("the engine's initialisation");
+    return left == 0 ? 0 : 1;
 }

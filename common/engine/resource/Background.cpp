@@ -1,5 +1,7 @@
 #include "common/engine/resource/Background.h"
 
+#include "common/base/stdio/DbgTrace.h"
+
 #include <cstdint>
 
 namespace {
@@ -20,6 +22,7 @@ bool BackgroundImpl::Init()
         return false;
     }
     m_bInitialized = true;
+    ULMDbgTrace("Background: init\n");
     return true;
 }
 
@@ -28,6 +31,7 @@ void BackgroundImpl::Shutdown()
     Flush();
     Join([](void* self) { static_cast<BackgroundImpl*>(self)->TerminateThread(); }, this);
     m_msgQueue.Destroy();
+    if (m_bInitialized) ULMDbgTrace("Background: shutdown\n");
     m_bInitialized = false;
     _pBackground = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "common/base/core/ContainerAlloc.h"
 #include "common/base/core/EAutoMutex.h"
 #include "common/base/core/ResourceIndexLayout.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/resource/Resource.h"
 #include "common/engine/resource/ResourceHeapHooks.h"
 #include "common/engine/resource/ResourceHeaps.h"
@@ -55,6 +56,7 @@ bool EResourceLoaderImpl::Init()
     }
     m_pauseLoads = false;
     m_bInitialized = true;
+    ULMDbgTrace("EResourceLoader: init\n");
     return true;
 }
 
@@ -64,6 +66,7 @@ void EResourceLoaderImpl::Shutdown()
     Join([](void* self) { static_cast<EResourceLoaderImpl*>(self)->TerminateThread(); }, this);
     m_commandQueue.Destroy();
     FreeIndex();
+    if (m_bInitialized) ULMDbgTrace("EResourceLoader: shutdown\n");
     m_bInitialized = false;
     m_isbusy = false;
 }

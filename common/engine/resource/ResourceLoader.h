@@ -154,6 +154,9 @@ public:
     // A load of a manager's id that the loader has taken and not finished.
     bool IsLoadInHand(EResourceManager* manager, uint32_t id) { return m_commandQueue.IsLoadInHand(manager, id); }
     bool IsInitialized() const { return m_bInitialized; }
+    // The managers registered, in the order they were added; each links to
+    // the next through m_pNext.
+    EResourceManager* GetFirstManager() const { return m_resManList.head; }
     // The kind's block: index 0 first, then index 1; null when neither has it.
     const EResourceIndexBlock* getIndexPointer(const char* kind) const;
     void Main() override;

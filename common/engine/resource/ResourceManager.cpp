@@ -4,6 +4,7 @@
 #include "common/base/core/EAutoMutex.h"
 #include "common/base/core/ResourceId.h"
 #include "common/base/core/ResourceIndexLayout.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/Resource.h"
 #include "common/engine/resource/ResourceLoader.h"
@@ -65,10 +66,12 @@ void EResourceManager::Init(const char* kind)
     m_resourceMap.SetCapacity(capacity);
     if (m_nManagerType == kShaderManagerType) m_resIdTranslation.SetValue(kRetiredShaderId, kServingShaderId);
     m_initialized = true;
+    ULMDbgTrace("EResourceManager: init \"%s\"\n", kind ? kind : "");
 }
 
 void EResourceManager::Shutdown()
 {
+    if (m_initialized) ULMDbgTrace("EResourceManager: shutdown \"%s\"\n", m_dataType ? m_dataType : "");
     // The loader drains its queue before anything else goes: a load still
     // queued for this manager needs the index block, the archive path and
     // the map to finish.

@@ -22,6 +22,8 @@ protected:
         ESkarrowFile::ResetForTest();
         Mount();
         UlmFileSys().Init(EFile::DT_UNSPECIFIED);
+        // What the file system's start-up traces is not the channel's.
+        m_trace.Take();
     }
     void TearDown() override
     {

@@ -1,0 +1,3 @@
+#include "common/engine/core/EMemoryCard.h"
+
+EMemoryCard* _pMemoryCard = nullptr;

@@ -1,0 +1,3 @@
+#include "common/engine/core/EScheduler.h"
+
+EScheduler* _pSched = nullptr;

@@ -1,0 +1,28 @@
+// EScheduler: the engine's interface to the platform's display-list
+// scheduler, which executes recorded frames and presents them. The console
+// layer builds the one scheduler and sets `_pSched`; the graphics manager
+// hands it each frame's set-up and swap, the engine its frame-completion
+// event. Display lists join with the command lists.
+#pragma once
+
+#include "common/base/core/EThread.h"
+
+#include <cstdint>
+
+class ESemaphore;
+
+class EScheduler : public EThread {
+public:
+    virtual bool Init() = 0;
+    virtual void QueueSetupFrameBuffer(int evenodd) = 0;
+    virtual void QueueSwapBuffer(int evenodd, int minRetraces) = 0;
+    // The event is released once the frame recorded so far has been shown.
+    virtual void QueueCompletionEvent(ESemaphore& event) = 0;
+    virtual void Flush() = 0;
+    virtual int GetLastRetraceCount() = 0;
+
+    int m_vblankCount = 0;  // retraces seen, counted by the console's retrace callback
+    int m_frameCount = 0;   // frames shown
+};
+
+extern EScheduler* _pSched;

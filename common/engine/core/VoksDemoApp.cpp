@@ -1,0 +1,92 @@
+#include "common/engine/core/VoksDemoApp.h"
+
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/FrameGlobals.h"
+#include "common/engine/resource/Background.h"
+#include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/OrvelTreeSet.h"
+#include "common/engine/resource/Quickdata.h"
+#include "common/engine/resource/QuickdataManager.h"
+#include "common/engine/resource/ResourceLoader.h"
+
+namespace {
+
+EResourceManager* FirstManager() { return static_cast<EResourceLoaderImpl*>(_pResLoader)->GetFirstManager(); }
+
+uint32_t IndexCount(const EResourceManager& manager)
+{
+    return manager.GetIndex() ? manager.GetIndex()->GetCount() : 0;
+}
+
+// The resources of the kind's index that are mapped with a reference.
+uint32_t CountReferenced(EResourceManager& manager)
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < IndexCount(manager); ++i) {
+        if (manager.GetRef(manager.GetIndex()->GetRecord(i).m_id)) ++count;
+    }
+    return count;
+}
+
+// What the kinds that read their entries found in them.
+void TraceContents(EResourceManager& manager)
+{
+    uint32_t items = 0;
+    for (uint32_t i = 0; i < IndexCount(manager); ++i) {
+        EResource* const res = manager.GetRef(manager.GetIndex()->GetRecord(i).m_id);
+        if (!res) continue;
+        if (&manager == &_quickdataman) {
+            // A table whose entry was refused holds no image.
+            const ERQuickdata& table = *static_cast<ERQuickdata*>(res);
+            if (table.GetImageSize() > 0) items += table.GetImage().Get<QD_IMAGE::uNumTables>();
+        } else if (&manager == &_orveltreesetman) {
+            items += static_cast<EROrvelTreeSet*>(res)->GetNumTrees();
+        }
+    }
+    if (&manager == &_quickdataman) ULMDbgTrace("Demo:   %u tables\n", unsigned(items));
+    if (&manager == &_orveltreesetman) ULMDbgTrace("Demo:   %u behaviour trees\n", unsigned(items));
+}
+
+}  // namespace
+
+void EDemoApp::Init()
+{
+    for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
+        const uint32_t listed = IndexCount(*manager);
+        if (listed == 0) continue;
+        manager->AddRefAll();
+        const uint32_t referenced = CountReferenced(*manager);
+        m_referenced += referenced;
+        ULMDbgTrace("Demo: \"%s\" %u of %u referenced\n", manager->GetDataType(), unsigned(referenced),
+                    unsigned(listed));
+        TraceContents(*manager);
+    }
+    _pBackground->ExecuteArgRoutine(BackgroundRoutine, this);
+}
+
+void EDemoApp::BackgroundRoutine(void* self)
+{
+    auto* const app = static_cast<EDemoApp*>(self);
+    app->m_backgroundFrame = _framecount;
+    app->m_backgroundDone = true;
+}
+
+void EDemoApp::Update()
+{
+    if (_framecount >= m_frames) m_done = true;
+}
+
+void EDemoApp::Shutdown()
+{
+    ULMDbgTrace("Demo: %u frames, _framecount %u, %u retraces, %.2f s\n", unsigned(m_frames), unsigned(_framecount),
+                unsigned(_retracecount), _time);
+    if (m_backgroundDone) ULMDbgTrace("Demo: the background routine ran before frame %u\n", unsigned(m_backgroundFrame + 1));
+    else ULMDbgTrace("Demo: the background routine did not run\n");
+    uint32_t stillReferenced = 0;
+    for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
+        if (IndexCount(*manager) == 0) continue;
+        manager->DelRefAll();
+        stillReferenced += CountReferenced(*manager);
+    }
+    ULMDbgTrace("Demo: %u resources released, %u still referenced\n", unsigned(m_referenced), unsigned(stillReferenced));
+}

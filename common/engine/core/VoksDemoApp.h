@@ -1,0 +1,27 @@
+// EDemoApp: the application the program runs until the game's own joins:
+// it references every resource on the disc, checks what the kinds read,
+// posts one routine to the background thread, runs its frames and ends the
+// program. It reports through the engine's trace.
+#pragma once
+
+#include "common/engine/core/EApp.h"
+
+#include <cstdint>
+
+class EDemoApp : public EApp {
+public:
+    explicit EDemoApp(uint32_t frames) : m_frames(frames) {}
+
+    const char* GetAppName() const override { return "Voks demo"; }
+    void Init() override;
+    void Update() override;
+    void Shutdown() override;
+
+private:
+    static void BackgroundRoutine(void* self);
+
+    uint32_t m_frames;
+    uint32_t m_referenced = 0;
+    bool m_backgroundDone = false;
+    uint32_t m_backgroundFrame = 0;
+};

@@ -1,0 +1,63 @@
+// EGraphics: the device-independent graphics manager, one for the run,
+// reached through `_pGfx` and built by the console layer as its graphics
+// object. It brackets every frame for the engine and hands the frame's
+// set-up, swap and completion to the platform's scheduler. A global manager
+// of priority 4: after the engine utilities and the file system, before the
+// engine.
+//
+// Render contexts, command lists, device objects, screen aspect, censor
+// rectangles and the timing overlay join with the parts that use them.
+#pragma once
+
+#include "common/base/core/EGlobalManager.h"
+#include "common/base/core/EVec.h"
+
+#include <cstdint>
+
+class EGraphics : public EGlobalManagerClient {
+public:
+    static constexpr int kManagerPriority = 4;
+
+    EGraphics();
+    ~EGraphics() override;
+    EGraphics(const EGraphics&) = delete;
+    EGraphics& operator=(const EGraphics&) = delete;
+
+    bool ManagedStartup() override { return true; }
+    void ManagedShutdown() override {}
+    // Marks the manager initialised, clears to opaque black, binds the heaps'
+    // graphics flush to Flush, and answers the scheduler's Init.
+    virtual bool Init();
+    virtual void Shutdown() {}
+    virtual void BeginFrame();
+    // Tells the engine the frame is complete, then asks for the swap.
+    virtual void EndFrame();
+    // On the application thread only: the scheduler finishes what it was given.
+    virtual void Flush();
+    virtual void SetBackgroundColor(const EVec3& color, int alpha, bool clear);
+    virtual void GetBackgroundColor(EVec3& color, int& alpha) const;
+    virtual bool FrameBufferClearFlag() const { return m_frameBufferClear; }
+    virtual bool FrameBufferClearRequestFlag() const { return m_frameBufferClearRequest; }
+
+    // Draws the frame-timing overlay when it is on; it needs the system
+    // font, which no kind loads yet, so it stays off.
+    void DrawTiming() {}
+
+    bool IsInsideBeginEnd() const { return m_insideBeginEnd; }
+    bool IsInitialized() const { return m_initialized; }
+    void SetFrameBufferClear(bool clear) { m_frameBufferClear = clear; }
+    int GetScreenXSize() const { return m_xScreen; }
+    int GetScreenYSize() const { return m_yScreen; }
+
+protected:
+    bool m_insideBeginEnd = false;
+    bool m_initialized = false;
+    bool m_frameBufferClear = true;
+    bool m_frameBufferClearRequest = true;
+    int32_t m_xScreen = -1;  // the platform fills the screen size at Init
+    int32_t m_yScreen = -1;
+    EVec3 m_backgroundColor{0.0f};
+    int32_t m_backgroundAlpha = 255;
+};
+
+extern EGraphics* _pGfx;

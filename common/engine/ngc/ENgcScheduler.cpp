@@ -1,0 +1,16 @@
+#include "common/engine/ngc/ENgcScheduler.h"
+
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/ngc/ENgcRenderer.h"
+
+void ENgcScheduler::QueueSetupFrameBuffer(int)
+{
+    if (_pGfx) _pGfx->SetFrameBufferClear(_pGfx->FrameBufferClearRequestFlag());
+}
+
+void ENgcScheduler::QueueCompletionEvent(ESemaphore& event)
+{
+    ENgcRendCommand command;
+    command.pEvent = &event;
+    _pRend->EndFrame(&command);
+}

@@ -1,0 +1,3 @@
+#include "common/engine/utility/DebugPrint.h"
+
+EDebugPrint _debugprint;

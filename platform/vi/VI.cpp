@@ -1,0 +1,114 @@
+#include "platform/vi/VI.h"
+
+#include "platform/os/OSAlarm.h"
+#include "platform/os/OSInterrupt.h"
+#include "platform/os/OSSemaphore.h"
+
+namespace {
+
+constexpr OSTime kRetracePeriod = OS_TIMER_CLOCK / VI_RETRACE_HZ;
+static_assert(kRetracePeriod * VI_RETRACE_HZ == OS_TIMER_CLOCK, "a whole number of ticks per retrace");
+
+// Read and written under the interrupt lock: by the retrace handler, which
+// runs under it, and by the calls below.
+struct RetraceState {
+    OSAlarm alarm;
+    OSSemaphore wake;  // one signal per thread waiting for the next retrace
+    OSTime start = 0;
+    uint32_t count = 0;
+    int32_t waiters = 0;
+    bool running = false;
+    VIRetraceCallback pre = nullptr;
+    VIRetraceCallback post = nullptr;
+};
+
+constinit RetraceState s_vi;
+
+void ReleaseWaiters()
+{
+    for (; s_vi.waiters > 0; --s_vi.waiters) OSSignalSemaphore(&s_vi.wake);
+}
+
+void OnRetrace(OSAlarm* alarm, OSContext*)
+{
+    ++s_vi.count;
+    if (s_vi.pre) s_vi.pre(s_vi.count);
+    ReleaseWaiters();
+    if (s_vi.post) s_vi.post(s_vi.count);
+    // The next retrace keeps to the rhythm from the start; one that a late
+    // host timer has missed is not made up in a burst.
+    const OSTime now = OSGetTime();
+    OSTime next = s_vi.start + OSTime(s_vi.count + 1) * kRetracePeriod;
+    if (next <= now) next = now + kRetracePeriod - (now - s_vi.start) % kRetracePeriod;
+    OSSetAlarm(alarm, next - now, OnRetrace);
+}
+
+VIRetraceCallback Swap(VIRetraceCallback& slot, VIRetraceCallback callback)
+{
+    const bool level = OSDisableInterrupts();
+    const VIRetraceCallback previous = slot;
+    slot = callback;
+    OSRestoreInterrupts(level);
+    return previous;
+}
+
+}  // namespace
+
+void VIInit()
+{
+    const bool level = OSDisableInterrupts();
+    const bool start = !s_vi.running;
+    if (start) {
+        s_vi.running = true;
+        s_vi.count = 0;
+        s_vi.start = OSGetTime();
+        OSInitSemaphore(&s_vi.wake, 0);
+        OSCreateAlarm(&s_vi.alarm);
+    }
+    OSRestoreInterrupts(level);
+    if (start) OSSetAlarm(&s_vi.alarm, kRetracePeriod, OnRetrace);
+}
+
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) { return Swap(s_vi.pre, callback); }
+
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) { return Swap(s_vi.post, callback); }
+
+void VIWaitForRetrace()
+{
+    const bool level = OSDisableInterrupts();
+    if (!s_vi.running) {
+        OSRestoreInterrupts(level);
+        return;
+    }
+    ++s_vi.waiters;
+    OSRestoreInterrupts(level);
+    OSWaitSemaphore(&s_vi.wake);
+}
+
+uint32_t VIGetRetraceCount()
+{
+    const bool level = OSDisableInterrupts();
+    const uint32_t count = s_vi.count;
+    OSRestoreInterrupts(level);
+    return count;
+}
+
+bool VIIsRetraceRunningForHost()
+{
+    const bool level = OSDisableInterrupts();
+    const bool running = s_vi.running;
+    OSRestoreInterrupts(level);
+    return running;
+}
+
+void VIStopForHost()
+{
+    OSCancelAlarm(&s_vi.alarm);
+    const bool level = OSDisableInterrupts();
+    s_vi.running = false;
+    s_vi.count = 0;
+    s_vi.pre = nullptr;
+    s_vi.post = nullptr;
+    ReleaseWaiters();
+    OSRestoreInterrupts(level);
+}

@@ -1,0 +1,37 @@
+// The console's video interface on the host: the vertical retrace, and the
+// callbacks and waits that hang on it. No picture is shown yet; what counts
+// is the retrace's rhythm, 50 a second, the PAL television this build drives.
+//
+// The retrace is a one-shot alarm of platform/os that re-arms itself, so in
+// lockstep it steps with the clock and in real time the alarm timer fires it.
+// Its callbacks run in interrupt context, under the interrupt lock.
+#pragma once
+
+#include <cstdint>
+
+using VIRetraceCallback = void (*)(uint32_t retraceCount);
+
+inline constexpr uint32_t VI_RETRACE_HZ = 50;
+
+// Starts the retrace on the first call (the count is 0 until the first one);
+// later calls keep it running as it is.
+void VIInit();
+
+// Install a callback run at each retrace before (pre) or after (post) the
+// waiting threads are released; null removes it. Each returns the callback
+// it replaced.
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
+
+// Waits until the next retrace. Returns at once when the retrace is not
+// running, which would otherwise never come.
+void VIWaitForRetrace();
+
+// Retraces since VIInit.
+uint32_t VIGetRetraceCount();
+// Whether VIInit has started the retrace (and it has not been stopped).
+bool VIIsRetraceRunningForHost();
+
+// Stops the retrace and forgets the callbacks, so that nothing fires while the
+// program ends or between tests; the next VIInit starts afresh.
+void VIStopForHost();

@@ -1,0 +1,164 @@
+// The engine's frames on the stepped clock: frame times in whole retraces,
+// frames skipped while the drive reports a disc error, and a start-up that
+// stops at a failing subsystem before the game's own.
+#include "common/engine/core/EControllerManager.h"
+#include "common/engine/core/EScheduler.h"
+#include "tests/common/base/ngc/TraceCapture.h"
+#include "tests/common/engine/core/EngineWorld.h"
+#include "tools/DemoDisc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines of a trace that begin with prefix, without it and the line end.
+std::vector<std::string> LinesAfter(const std::vector<std::string>& trace, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : trace) {
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size(), line.size() - prefix.size() - 1));
+    }
+    return out;
+}
+
+class EngineFrameTest : public EngineWorld {};
+
+TEST_F(EngineFrameTest, AFramesTimeBecomesWholeRetracesFromOneToFifteen)
+{
+    StartFrames();
+    const struct {
+        OSTime gap;
+        int32_t retraces;
+        float dt;
+        float dtlim30;
+        float dtlim20;
+        float dtlim15;
+    } frames[] = {
+        {0, 1, 0.02f, 0.02f, 0.02f, 0.02f},
+        {OS_TIMER_CLOCK * 45 / 1000, 2, 0.04f, 1.0f / 30.0f, 0.04f, 0.04f},
+        {OS_TIMER_CLOCK, 15, 0.3f, 1.0f / 30.0f, 0.05f, 1.0f / 15.0f},
+        {0, 1, 0.02f, 0.02f, 0.02f, 0.02f},
+    };
+    const uint32_t firstFrame = _framecount;
+    const int32_t firstParity = _evenodd;
+    const double firstTime = _time;
+    double seconds = 0.0;
+    for (const auto& f : frames) {
+        OSAdvanceLockstep(f.gap);
+        _pEngine->PreFrameUpdate();
+        seconds += double(f.gap) / double(OS_TIMER_CLOCK);
+        EXPECT_EQ(_d_retraces, f.retraces) << "after " << f.gap << " ticks";
+        EXPECT_FLOAT_EQ(_dt, f.dt);
+        EXPECT_FLOAT_EQ(_invdt, 1.0f / f.dt);
+        EXPECT_FLOAT_EQ(_dtlim30, f.dtlim30);
+        EXPECT_FLOAT_EQ(_dtlim20, f.dtlim20);
+        EXPECT_FLOAT_EQ(_dtlim15, f.dtlim15);
+        EXPECT_TRUE(_pGfx->IsInsideBeginEnd());
+        _pEngine->PostFrameUpdate();
+        EXPECT_FALSE(_pGfx->IsInsideBeginEnd());
+    }
+    EXPECT_EQ(_framecount - firstFrame, 4u);
+    EXPECT_EQ(_evenodd, firstParity) << "four flips";
+    EXPECT_NEAR(_time - firstTime, seconds, 1e-5);
+}
+
+TEST_F(EngineFrameTest, AtMostTwoFramesAreInFlightAndEachIsShownAtARetrace)
+{
+    StartFrames();
+    const OSTime start = OSGetTime();
+    const int shownBefore = _pSched->m_frameCount;
+    for (int i = 0; i < 5; ++i) {
+        _pEngine->PreFrameUpdate();
+        _pEngine->PostFrameUpdate();
+    }
+    // The first frame is handed over at once; each one after it waits for
+    // the retrace that shows the one before.
+    EXPECT_EQ(OSGetTime() - start, 4 * kRetrace);
+    EXPECT_EQ(_pSched->m_frameCount - shownBefore, 4);
+    EXPECT_EQ(_fps, 50);
+}
+
+TEST_F(EngineFrameTest, ADiscErrorSkipsFramesUntilTheDriveReportsAnotherState)
+{
+    StartFrames();
+    CountingApp app;
+    const struct {
+        int32_t status;
+        bool runs;
+    } steps[] = {
+        {DVD_STATE_BUSY, true},       {DVD_STATE_COVER_OPEN, false}, {DVD_STATE_PAUSING, false},
+        {DVD_STATE_COVER_CLOSED, true}, {DVD_STATE_NO_DISC, false}, {DVD_STATE_IDLE, true},
+        {DVD_STATE_WRONG_DISC, false}, {DVD_STATE_RETRY, false},     {DVD_STATE_PAUSING, false},
+        {DVD_STATE_IDLE, true},       {DVD_STATE_PAUSING, true},
+    };
+    for (const auto& s : steps) {
+        DVDSetDriveStatusForTest(s.status);
+        const uint32_t before = _framecount;
+        app.SystemUpdate();
+        EXPECT_EQ(_framecount - before, s.runs ? 1u : 0u) << "status " << s.status;
+        EXPECT_EQ(EApp::IsDiscErrorShown(), !s.runs) << "status " << s.status;
+    }
+    EXPECT_EQ(app.m_updates, 5);
+}
+
+// A controller manager whose start fails.
+class FailingControllers : public EControllerManager {
+public:
+    bool Init() override { return false; }
+};
+
+TEST_F(EngineFrameTest, AFailingControllerStartKeepsTheGamesInitFromRunning)
+{
+    std::vector<ResourceEntry> entries;
+    ASSERT_TRUE(BuildDemoDiscEntries(entries).Ok());
+    BuildDisc(entries);
+    FailingControllers controllers;
+    EControllerManager* const consoles = _pCtrlMan;
+    _pCtrlMan = &controllers;
+    CountingApp app;
+    TraceCapture trace;
+    app.Main();
+    EXPECT_EQ(app.m_inits, 0);
+    EXPECT_EQ(app.m_updates, 0);
+    EXPECT_EQ(app.m_shutdowns, 0);
+    EXPECT_FALSE(_pEngine->IsInitialized());
+
+    _pEngine->ShutdownThreads(false);
+    _pCtrlMan = consoles;
+    const std::vector<std::string> lines = trace.Take();
+    const std::vector<std::string> started = {
+        "\"shaders\"",           "\"textures\"",      "\"animations\"",    "\"models\"",
+        "\"characters\"",        "\"datasets\"",      "\"quickdatas\"",    "\"flashes\"",
+        "\"effectsAttachments\"", "\"effectsEmitters\"", "\"effectsSequencers\"", "\"fonts\"",
+        "\"orveltreesets\"",     "\"audiostreams\"",  "\"movies\"",        "\"binaries\"",
+        "\"socialanimationsets\"", "\"ambientscores\"", "\"soundtrackdatas\"", "\"soundevents\"",
+    };
+    EXPECT_EQ(LinesAfter(lines, "EResourceManager: init "), started) << "no \"samples\" without audio";
+    const std::vector<std::string> stopped = {
+        "\"flashes\"",           "\"datasets\"",      "\"audiostreams\"",  "\"quickdatas\"",
+        "\"binaries\"",          "\"movies\"",        "\"animations\"",    "\"characters\"",
+        "\"models\"",            "\"fonts\"",         "\"shaders\"",       "\"textures\"",
+        "\"ambientscores\"",     "\"socialanimationsets\"", "\"soundtrackdatas\"", "\"soundevents\"",
+        "\"effectsAttachments\"", "\"effectsEmitters\"", "\"effectsSequencers\"", "\"orveltreesets\"",
+    };
+    EXPECT_EQ(LinesAfter(lines, "EResourceManager: shutdown "), stopped);
+
+    // The loader and the background thread first, the prefetcher last; at
+    // shut-down the prefetcher first, then the kinds, then the two.
+    std::vector<std::string> order;
+    for (const std::string& line : lines) {
+        if (line.rfind("EResourceManager: init \"shaders\"", 0) == 0) order.push_back("kinds");
+        if (line.rfind("EResourceManager: shutdown \"flashes\"", 0) == 0) order.push_back("kinds");
+        for (const char* service : {"EResourceLoader: ", "Background: ", "EResPrefetch: "}) {
+            if (line.rfind(service, 0) == 0) order.push_back(line.substr(0, line.size() - 1));
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"EResourceLoader: init", "Background: init", "kinds",
+                                               "EResPrefetch: init", "EResPrefetch: shutdown", "kinds",
+                                               "Background: shutdown", "EResourceLoader: shutdown"}));
+}
+
+}  // namespace

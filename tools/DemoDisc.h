@@ -1,0 +1,17 @@
+// The demo data set: a small disc the program runs on until the game's data
+// can be built. Each resource kind that can be read adds its entries here:
+// today quick-data tables and behaviour-tree sets. voks-demodisc writes it;
+// the tests of the program build it the same way.
+#pragma once
+
+#include "tools/ResourceTreeWriter.h"
+#include "tools/WriteStatus.h"
+
+#include <filesystem>
+#include <vector>
+
+// Every resource of the demo disc, or the writers' failure.
+WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries);
+
+// The demo disc's DATA tree under the folder root.
+WriteStatus WriteDemoDisc(const std::filesystem::path& root);

@@ -109,7 +109,7 @@ void OSCancelAlarm(OSAlarm* alarm)
         s.firingCancelled = true;
         return;
     }
-    while (s.firing == alarm) a.Wait(s.interruptFree, &s.interruptWaiters);
+    while (s.firing == alarm) a.Wait(s.interruptFree, &g_section.interruptWaiters);
 }
 
 void OSSetAlarmTag(OSAlarm* alarm, uintptr_t tag) { alarm->tag = tag; }

@@ -4,33 +4,24 @@
 
 using namespace os_internal;
 
-bool OSDisableInterrupts()
+bool os_internal::DisableInterruptsSlow()
 {
     Scheduler& s = Sched();
     Access a;
     const void* const me = InterruptIdentity();
-    if (s.interruptOwner == me) return true;
-    while (s.interruptOwner) {
+    if (g_section.interruptOwner == me) return true;
+    while (g_section.interruptOwner) {
         a.Lock();
-        if (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
+        if (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
     }
-    s.interruptOwner = me;
+    g_section.interruptOwner = me;
     return false;
 }
 
-namespace {
-
-bool Release(bool keep)
+bool os_internal::ReleaseInterruptsSlow(bool keep)
 {
-    Scheduler& s = Sched();
     Access a;
-    const bool owned = s.interruptOwner == InterruptIdentity();
+    const bool owned = g_section.interruptOwner == InterruptIdentity();
     if (owned && !keep) FreeInterruptLock(a);
     return owned;
 }
-
-}  // namespace
-
-bool OSRestoreInterrupts(bool previous) { return Release(previous); }
-
-bool OSEnableInterrupts() { return Release(false); }

@@ -4,11 +4,54 @@
 // it back before its call returns. Sections under it stay short.
 #pragma once
 
+#include "platform/os/OSSection.h"
+
 // Takes the lock unless the caller owns it; returns whether the caller owned it
 // already (the previous level, handed back to OSRestoreInterrupts).
-bool OSDisableInterrupts();
+inline bool OSDisableInterrupts();
 // Releases the lock only when `previous` says the caller did not own it before.
 // Returns whether the caller owned it on entry.
-bool OSRestoreInterrupts(bool previous);
+inline bool OSRestoreInterrupts(bool previous);
 // Releases the lock when the caller owns it; returns whether it did.
-bool OSEnableInterrupts();
+inline bool OSEnableInterrupts();
+
+namespace os_internal {
+bool DisableInterruptsSlow();
+bool ReleaseInterruptsSlow(bool keep);
+}  // namespace os_internal
+
+// The token holder takes a free lock, or finds it its own, without a call.
+inline bool OSDisableInterrupts()
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        const void* const owner = g_section.interruptOwner;
+        if (!owner || owner == self) {
+            g_section.interruptOwner = self;
+            LeaveSection();
+            return owner != nullptr;
+        }
+        LeaveSection();
+    }
+    return DisableInterruptsSlow();
+}
+
+// The token holder gives its lock back without a call when nobody waits for it.
+inline bool OSRestoreInterrupts(bool previous)
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        const bool owned = g_section.interruptOwner == self;
+        if (!owned || previous || g_section.interruptWaiters == 0) {
+            if (owned && !previous) g_section.interruptOwner = nullptr;
+            LeaveSection();
+            return owned;
+        }
+        LeaveSection();
+    }
+    return ReleaseInterruptsSlow(previous);
+}
+
+inline bool OSEnableInterrupts() { return OSRestoreInterrupts(false); }

@@ -310,8 +310,8 @@ void PassTokenOn(Scheduler& s)
 void FreeInterruptLock(Access& a)
 {
     Scheduler& s = Sched();
-    s.interruptOwner = nullptr;
-    if (!a.IsLocked() && s.interruptWaiters == 0) return;
+    g_section.interruptOwner = nullptr;
+    if (!a.IsLocked() && g_section.interruptWaiters == 0) return;
     a.Lock();
     s.interruptFree.NotifyAll();
 }
@@ -319,7 +319,7 @@ void FreeInterruptLock(Access& a)
 void WaitForToken(Access& a, OSThread* self)
 {
     Scheduler& s = Sched();
-    const bool hadInterrupts = s.interruptOwner == self;
+    const bool hadInterrupts = g_section.interruptOwner == self;
     if (hadInterrupts) FreeInterruptLock(a);
     Carrier* const carrier = self->host->carrier;
     while (Holder() != self) {
@@ -335,11 +335,11 @@ void WaitForToken(Access& a, OSThread* self)
         else if (NextOnCarrier(carrier) == self) a.Wait(carrier->wake);
     }
     if (hadInterrupts) {
-        while (s.interruptOwner) {
+        while (g_section.interruptOwner) {
             a.Lock();
-            if (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
+            if (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
         }
-        s.interruptOwner = self;
+        g_section.interruptOwner = self;
     }
     if (self->cancelRequested) ExitCurrent(a, self);
 }
@@ -353,7 +353,7 @@ void DispatchSlow(Access& a, OSThread* self)
         // Threads a running handler wakes wait until it has returned, as on the console.
         if (g_section.handlersRunning > 0) {
             a.Lock();
-            if (g_section.handlersRunning > 0) a.Wait(s.interruptFree, &s.interruptWaiters);
+            if (g_section.handlersRunning > 0) a.Wait(s.interruptFree, &g_section.interruptWaiters);
             continue;
         }
         if (!g_section.preempt) return;
@@ -468,8 +468,8 @@ void EndThread(Scheduler& s, OSThread* t)
     ReleaseHeldMutexes(s, t);
     // A thread that ends inside a section under the interrupt lock would
     // otherwise keep every handler and every later section out for good.
-    if (s.interruptOwner == t) {
-        s.interruptOwner = nullptr;
+    if (g_section.interruptOwner == t) {
+        g_section.interruptOwner = nullptr;
         s.interruptFree.NotifyAll();
     }
     Unregister(s, t);
@@ -530,7 +530,7 @@ void UnlinkAlarm(Scheduler& s, OSAlarm* alarm)
 bool FireNextAlarm(Access& a, OSTime upTo)
 {
     Scheduler& s = Sched();
-    while (s.firing) a.Wait(s.interruptFree, &s.interruptWaiters);
+    while (s.firing) a.Wait(s.interruptFree, &g_section.interruptWaiters);
     OSAlarm* const alarm = s.alarms;
     if (!alarm || alarm->fireTime > upTo) return false;
     if (IsLockstep() && alarm->fireTime > OSGetTime()) SetLockstepNow(alarm->fireTime);
@@ -541,12 +541,12 @@ bool FireNextAlarm(Access& a, OSTime upTo)
     const OSAlarmHandler handler = alarm->handler;
     const void* const outer = InterruptIdentity();
     // A stepping thread that owns the interrupt lock lends it to the handler.
-    const bool lent = s.interruptOwner == outer;
+    const bool lent = g_section.interruptOwner == outer;
     if (!lent) {
-        while (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
+        while (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
     }
     ++t_interruptDepth;
-    s.interruptOwner = InterruptIdentity();
+    g_section.interruptOwner = InterruptIdentity();
     s.firingStarted = true;
     ++g_section.handlersRunning;
     if (!s.firingCancelled && handler) {
@@ -556,7 +556,7 @@ bool FireNextAlarm(Access& a, OSTime upTo)
     }
     --g_section.handlersRunning;
     --t_interruptDepth;
-    s.interruptOwner = lent ? outer : nullptr;
+    g_section.interruptOwner = lent ? outer : nullptr;
     s.firing = nullptr;
     s.interruptFree.NotifyAll();
     s.foreignWake.NotifyAll();

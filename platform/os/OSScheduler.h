@@ -72,8 +72,6 @@ struct Scheduler {
     HostCondition foreignWake;    // foreign threads blocked in OS calls
     HostCondition interruptFree;  // the interrupt lock or a handler finished
     HostCondition timerWake;
-    int32_t interruptWaiters = 0;  // host threads waiting on interruptFree
-    const void* interruptOwner = nullptr;
     OSThread* first = nullptr;  // every scheduled thread, in the order added
     OSThread* last = nullptr;
     OSAlarm* alarms = nullptr;        // armed, by fire time then arm order
@@ -280,7 +278,7 @@ void ForeignWait(Access& a, Ready ready)
     Scheduler& s = Sched();
     RequireWaitAllowed();
     const auto thunk = [](const void* arg) { return (*static_cast<const Ready*>(arg))(); };
-    const bool hadInterrupts = s.interruptOwner == Self();
+    const bool hadInterrupts = g_section.interruptOwner == Self();
     if (hadInterrupts) FreeInterruptLock(a);
     for (;;) {
         const bool done = ready();
@@ -292,8 +290,8 @@ void ForeignWait(Access& a, Ready ready)
         a.Wait(s.foreignWake, &g_section.foreignWaiters);
     }
     if (hadInterrupts) {
-        while (s.interruptOwner) a.Wait(s.interruptFree, &s.interruptWaiters);
-        s.interruptOwner = Self();
+        while (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
+        g_section.interruptOwner = Self();
     }
 }
 

@@ -29,7 +29,9 @@ struct SectionState {
     // call must choose again. Kept by whoever readies or reorders a thread.
     bool preempt = false;
     int32_t handlersRunning = 0;
-    int32_t foreignWaiters = 0;  // host threads blocked in OS calls, to be woken under the lock
+    int32_t foreignWaiters = 0;    // host threads blocked in OS calls, to be woken under the lock
+    int32_t interruptWaiters = 0;  // host threads waiting for the interrupt lock or a handler
+    const void* interruptOwner = nullptr;
 };
 
 extern constinit SectionState g_section;

@@ -11,7 +11,7 @@ void OSInitSemaphore(OSSemaphore* sem, int32_t count)
     sem->count = count;
 }
 
-int32_t OSWaitSemaphore(OSSemaphore* sem)
+int32_t os_internal::WaitSemaphoreSlow(OSSemaphore* sem)
 {
     Access a;
     if (CallerIsConsole()) {
@@ -24,7 +24,7 @@ int32_t OSWaitSemaphore(OSSemaphore* sem)
     return sem->count--;
 }
 
-int32_t OSTryWaitSemaphore(OSSemaphore* sem)
+int32_t os_internal::TryWaitSemaphoreSlow(OSSemaphore* sem)
 {
     Access a;
     if (CallerIsConsole()) Dispatch(a, Self());
@@ -33,7 +33,7 @@ int32_t OSTryWaitSemaphore(OSSemaphore* sem)
     return previous;
 }
 
-int32_t OSSignalSemaphore(OSSemaphore* sem)
+int32_t os_internal::SignalSemaphoreSlow(OSSemaphore* sem)
 {
     Scheduler& s = Sched();
     Access a;
@@ -44,7 +44,7 @@ int32_t OSSignalSemaphore(OSSemaphore* sem)
     return previous;
 }
 
-int32_t OSGetSemaphoreCount(const OSSemaphore* sem)
+int32_t os_internal::GetSemaphoreCountSlow(const OSSemaphore* sem)
 {
     Access a;
     return sem->count;

@@ -2,6 +2,7 @@
 // try-once form never waits. Signalling is allowed from interrupt context.
 #pragma once
 
+#include "platform/os/OSSection.h"
 #include "platform/os/OSThread.h"
 
 #include <cstdint>
@@ -13,9 +14,77 @@ struct OSSemaphore {
 
 void OSInitSemaphore(OSSemaphore* sem, int32_t count);
 // Waits until the count is positive and takes one; returns the count before.
-int32_t OSWaitSemaphore(OSSemaphore* sem);
+inline int32_t OSWaitSemaphore(OSSemaphore* sem);
 // Takes one when the count is positive; returns the count before (0 or less: nothing taken).
-int32_t OSTryWaitSemaphore(OSSemaphore* sem);
+inline int32_t OSTryWaitSemaphore(OSSemaphore* sem);
 // Adds one and wakes the waiters; returns the count before.
-int32_t OSSignalSemaphore(OSSemaphore* sem);
-int32_t OSGetSemaphoreCount(const OSSemaphore* sem);
+inline int32_t OSSignalSemaphore(OSSemaphore* sem);
+inline int32_t OSGetSemaphoreCount(const OSSemaphore* sem);
+
+namespace os_internal {
+int32_t WaitSemaphoreSlow(OSSemaphore* sem);
+int32_t TryWaitSemaphoreSlow(OSSemaphore* sem);
+int32_t SignalSemaphoreSlow(OSSemaphore* sem);
+int32_t GetSemaphoreCountSlow(const OSSemaphore* sem);
+}  // namespace os_internal
+
+// The engine's queues and locks wait and signal on every message: the token
+// holder does without a call what takes no waiting, wakes nobody and hands
+// nothing over.
+inline int32_t OSWaitSemaphore(OSSemaphore* sem)
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        const int32_t previous = sem->count;
+        if (previous > 0 && !MustDispatch(self)) {
+            sem->count = previous - 1;
+            LeaveSection();
+            return previous;
+        }
+        LeaveSection();
+    }
+    return WaitSemaphoreSlow(sem);
+}
+
+inline int32_t OSTryWaitSemaphore(OSSemaphore* sem)
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        if (!MustDispatch(self)) {
+            const int32_t previous = sem->count;
+            if (previous > 0) sem->count = previous - 1;
+            LeaveSection();
+            return previous;
+        }
+        LeaveSection();
+    }
+    return TryWaitSemaphoreSlow(sem);
+}
+
+inline int32_t OSSignalSemaphore(OSSemaphore* sem)
+{
+    using namespace os_internal;
+    OSThread* const self = Self();
+    if (TryEnterSection(self)) {
+        if (!sem->queue.head && g_section.foreignWaiters == 0 && !MustDispatch(self)) {
+            const int32_t previous = sem->count++;
+            LeaveSection();
+            return previous;
+        }
+        LeaveSection();
+    }
+    return SignalSemaphoreSlow(sem);
+}
+
+inline int32_t OSGetSemaphoreCount(const OSSemaphore* sem)
+{
+    using namespace os_internal;
+    if (TryEnterSection(Self())) {
+        const int32_t count = sem->count;
+        LeaveSection();
+        return count;
+    }
+    return GetSemaphoreCountSlow(sem);
+}

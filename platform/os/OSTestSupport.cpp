@@ -37,7 +37,7 @@ bool OSResetForTest()
         g_section.preempt = false;
         s.readyCounter = 0;
         s.freezeCount = 0;
-        s.interruptOwner = nullptr;
+        g_section.interruptOwner = nullptr;
         s.interruptFree.NotifyAll();
         *OwnRecord() = OSThread{};
     }

@@ -21,16 +21,17 @@ T* Shift(T* p, int32_t count, int32_t by)
 
 }  // namespace
 
+// The bisections halve the range without a branch on the comparison:
+// lookups by scattered ids would mispredict half of them.
 int32_t EResourceMap::BlockFor(uint32_t id) const
 {
-    int32_t low = 0;
-    int32_t high = m_usedBlocks;
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (m_firstIds[middle] <= id) low = middle + 1;
-        else high = middle;
+    int32_t base = 0;
+    for (int32_t n = m_usedBlocks; n > 1;) {
+        const int32_t half = n / 2;
+        base = m_firstIds[base + half] <= id ? base + half : base;
+        n -= half;
     }
-    return low > 0 ? low - 1 : 0;
+    return base;
 }
 
 namespace {
@@ -39,14 +40,14 @@ namespace {
 template <typename Block>
 int32_t LowerBound(const Block& b, uint32_t id)
 {
-    int32_t low = 0;
-    int32_t high = b.count;
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (b.entries[middle].id < id) low = middle + 1;
-        else high = middle;
+    if (b.count == 0) return 0;
+    int32_t base = 0;
+    for (int32_t n = b.count; n > 1;) {
+        const int32_t half = n / 2;
+        base = b.entries[base + half].id < id ? base + half : base;
+        n -= half;
     }
-    return low;
+    return base + (b.entries[base].id < id ? 1 : 0);
 }
 
 }  // namespace

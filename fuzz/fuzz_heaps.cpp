@@ -280,6 +280,15 @@ private:
                 // Some wrapper requests served, the rest refused, until lifted.
                 OvHeap::FailWrappersAfterForTest(scale & 0x80 ? int32_t(scale % 4) : -1);
                 break;
+            case 14: {
+                // A burst of small blocks freed at once: enough to fill the
+                // sanitizer build's quarantine, so blocks leave it for their pools.
+                void* burst[300];
+                const int n = int(scale + 45);
+                for (int i = 0; i < n; ++i) burst[i] = heap->MallocWrapper(size % 129 + 1, 0);
+                for (int i = 0; i < n; ++i) OvHeap::FreeByAddress(burst[i]);
+                break;
+            }
             default:
                 OvHeap::FlushQuarantine();
                 break;

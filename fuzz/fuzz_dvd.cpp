@@ -1,0 +1,213 @@
+// The disc layer's mount and path keys: the input names up to six files
+// (folders, names in either case, lengths), which are written to a disc
+// folder and mounted, then spells paths and reads. The mount must succeed
+// exactly when no two files fold to one key (and then name both); every file
+// must open under any spelling of its path and read as its bytes, zero-filled
+// past its end, synchronously and through a completion; any path's key must
+// be folded, '/'-separated, without a leading separator or a ".." component,
+// and the same key again; a path opens only when its key is a file's key.
+#include "fuzz/FuzzDisc.h"
+#include "platform/dvd/DVDMount.h"
+#include "platform/dvd/DVDPath.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_dvd: %s\n", what);
+    std::abort();
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) Fail(what);
+}
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_at >= m_size; }
+    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    uint32_t Word() { return Byte() | Byte() << 8; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+uint8_t PatternByte(size_t file, uint32_t at) { return uint8_t((at * 7u + file * 29u) % 251u + 1u); }
+
+// A name the host can hold: a prefix letter (so files and folders never share
+// a name), then characters of a small set that folds in interesting ways.
+std::string Name(Reader& in, char prefix)
+{
+    static const char kChars[] = "aAbBzZ09._- ~";
+    std::string name(1, prefix);
+    for (uint32_t n = in.Byte() % 4; n > 0; --n) name.push_back(kChars[in.Byte() % (sizeof kChars - 1)]);
+    return name;
+}
+
+struct File {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+std::string KeyOf(const std::string& path)
+{
+    std::string key;
+    if (!DVDMakePathKey(path, key)) Fail("a written path has no key");
+    return key;
+}
+
+void CheckKey(const std::string& path)
+{
+    std::string key = "untouched";
+    const bool made = DVDMakePathKey(path, key);
+    size_t lead = 0;
+    while (lead < path.size() && (path[lead] == '/' || path[lead] == '\\')) ++lead;
+    if (!made) {
+        Check(key == "untouched", "a refused path changed the key");
+        Check(path.find("..") != std::string::npos, "a path without \"..\" was refused");
+        return;
+    }
+    Check(key.size() == path.size() - lead, "a key lost or gained characters");
+    Check(key.empty() || key[0] != '/', "a key starts with a separator");
+    for (size_t i = 0; i < key.size(); ++i) {
+        Check(key[i] != '\\' && !(key[i] >= 'A' && key[i] <= 'Z'), "a key holds a '\\' or a capital");
+        Check(DVDFoldChar(path[lead + i] == '\\' ? '/' : path[lead + i]) == key[i], "a key spells another path");
+    }
+    Check(key.find("/../") == std::string::npos && key.rfind("../", 0) != 0 && key != ".." &&
+              (key.size() < 3 || key.compare(key.size() - 3, 3, "/..") != 0),
+          "a key climbs");
+    std::string again;
+    Check(DVDMakePathKey(key, again) && again == key, "a key is not its own key");
+}
+
+// One read of the file, synchronous or through a completion.
+void CheckRead(const File& file, size_t index, DVDFileInfo& info, Reader& in)
+{
+    alignas(32) static uint8_t buffer[8192 + 64];
+    const uint32_t length = (in.Byte() % 160) * 32;
+    const uint32_t raw = in.Word();
+    const int32_t offset = int32_t(raw % (file.bytes.size() + 100));
+    std::memset(buffer, 0xEE, sizeof buffer);
+    int32_t result = DVD_RESULT_FATAL_ERROR;
+    if (raw & 0x8000) {
+        static int32_t s_result;
+        static DVDFileInfo* s_info;
+        s_result = 12345;
+        const auto done = [](int32_t r, DVDFileInfo* f) {
+            s_result = r;
+            s_info = f;
+        };
+        Check(DVDReadAsyncPrio(&info, buffer, int32_t(length), offset, done, 2), "an asynchronous read was refused");
+        Check(DVDGetCommandBlockStatus(&info.block) != DVD_STATE_BUSY && s_info == &info, "a completion was not delivered");
+        result = s_result;
+    } else {
+        result = DVDReadPrio(&info, buffer, int32_t(length), offset, 2);
+    }
+    if (uint32_t(offset) > file.bytes.size()) {
+        Check(result == DVD_RESULT_FATAL_ERROR && info.block.state == DVD_STATE_FATAL_ERROR,
+              "a read past the end succeeded");
+        return;
+    }
+    Check(result == int32_t(length) && info.block.state == DVD_STATE_IDLE, "a read failed");
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t at = uint32_t(offset) + i;
+        const uint8_t expected = at < file.bytes.size() ? PatternByte(index, at) : 0;
+        if (buffer[i] != expected) Fail("a read delivered the wrong bytes");
+    }
+    Check(buffer[length] == 0xEE, "a read wrote past its length");
+}
+
+// A read that breaks the transfer rules is refused and counted.
+void CheckRefusal(DVDFileInfo& info, Reader& in)
+{
+    alignas(32) static uint8_t buffer[96];
+    const uint32_t before = DVDGetFaultCountForTest();
+    const uint32_t how = in.Byte() % 3;
+    DVDFileInfo closed{};
+    const int32_t result = how == 0   ? DVDReadPrio(&info, buffer + 1 + in.Byte() % 31, 32, 0, 0)
+                           : how == 1 ? DVDReadPrio(&info, buffer, int32_t(1 + in.Byte() % 31), 0, 0)
+                                      : DVDReadPrio(&closed, buffer, 32, 0, 0);
+    Check(result == DVD_RESULT_FATAL_ERROR && DVDGetFaultCountForTest() == before + 1, "a broken rule was not refused");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Reader in(data, size);
+    std::vector<File> files;
+    DiscFiles disc;
+    for (uint32_t n = in.Byte() % 7; n > 0; --n) {
+        std::string path;
+        for (uint32_t depth = in.Byte() % 3; depth > 0; --depth) path += Name(in, 'd') + "/";
+        path += Name(in, 'f');
+        std::vector<uint8_t> bytes(in.Word() % 5000);
+        if (disc.count(path)) continue;
+        for (uint32_t at = 0; at < bytes.size(); ++at) bytes[at] = PatternByte(files.size(), at);
+        disc[path] = bytes;
+        files.push_back({path, bytes});
+    }
+    std::map<std::string, size_t> keys;
+    bool collide = false;
+    for (size_t i = 0; i < files.size(); ++i) collide |= !keys.emplace(KeyOf(files[i].path), i).second;
+
+    const bool mounted = TheFuzzDisc().Mount(disc);
+    Check(mounted != collide, "the mount did not refuse exactly the colliding files");
+    if (!mounted) {
+        Check(DVDGetMountErrorForHost().find("both fold to") != std::string::npos, "a collision was not named");
+        std::string error;
+        Check(DVDMount::Build(TheFuzzDisc().Root().string(), error) == nullptr && !error.empty(), "a second build passed");
+        DVDFileInfo info{};
+        Check(!DVDOpen(files.front().path.c_str(), &info) && DVDGetDriveStatus() == DVD_STATE_NO_DISC,
+              "a file opened without a disc");
+        return 0;
+    }
+    DVDSetFaultPolicyForTest(DVDFaultPolicy::Refuse);
+    while (!in.Empty()) {
+        const uint32_t op = in.Byte() % 4;
+        if (op == 0) {
+            // Any bytes as a path.
+            std::string path;
+            for (uint32_t n = in.Byte() % 24; n > 0; --n) path.push_back(char(in.Byte()));
+            CheckKey(path);
+            const std::string text = path.c_str();  // the open call stops at a NUL
+            std::string key;
+            DVDFileInfo info{};
+            const bool opened = DVDOpen(text.c_str(), &info);
+            Check(opened == (DVDMakePathKey(text, key) && keys.count(key) != 0), "a path opened that names no file");
+            if (opened) DVDClose(&info);
+            continue;
+        }
+        if (files.empty()) continue;
+        const size_t index = in.Byte() % files.size();
+        const File& file = files[index];
+        // Any spelling: capitals, back slashes, leading separators.
+        std::string spelled = file.path;
+        const uint32_t spelling = in.Byte();
+        for (size_t i = 0; i < spelled.size(); ++i) {
+            if (spelling >> (i % 4) & 1 && spelled[i] >= 'a' && spelled[i] <= 'z') spelled[i] = char(spelled[i] - 32);
+            if (spelling & 0x10 && spelled[i] == '/') spelled[i] = '\\';
+        }
+        if (spelling & 0x20) spelled = "\\/" + spelled;
+        CheckKey(spelled);
+        DVDFileInfo info{};
+        Check(DVDOpen(spelled.c_str(), &info) && info.length == file.bytes.size(), "a file did not open");
+        if (op == 3) CheckRefusal(info, in);
+        else CheckRead(file, index, info, in);
+        Check(DVDGetDriveStatus() == DVD_STATE_IDLE, "the drive stayed busy");
+        Check(DVDClose(&info) && info.hostEntry == 0, "a file did not close");
+    }
+    return 0;
+}

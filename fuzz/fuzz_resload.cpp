@@ -1,0 +1,329 @@
+// The resource loader's readers of disc bytes: the two index files, read
+// whole behind their checked header when the loader starts, and the loads
+// of single resources, from a kind's archive by its index or from a caller's
+// file. The input gives the index files (raw bytes, or files made by the
+// index writer with bytes overwritten), the archive's length and a list of
+// loads and raw reads, each with how much the kind's reader consumes.
+//
+// A file the loader keeps must be one the index reader accepts over the whole
+// file, and the kind must get the block of the first file that lists it; a
+// load from the archive must give the bytes the index points at, or nothing
+// when they lie past the archive's end; a load from a caller's file must read
+// from its position and leave it just behind the entry whatever the reader
+// consumed (the person-data kind reads from the file's start); a raw read
+// must give the archive's bytes from its offset.
+#include "common/base/core/EMemoryFile.h"
+#include "common/base/core/ResourceId.h"
+#include "common/base/ngc/ENgcFileSystem.h"
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/resource/Resource.h"
+#include "common/engine/resource/ResourceLoader.h"
+#include "common/engine/resource/ResourceManager.h"
+#include "platform/os/OSTestSupport.h"
+#include "tools/ResourceIndexWriter.h"
+#include "fuzz/FuzzDisc.h"
+#include "fuzz/FuzzHeaps.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kKind = "testkind";
+constexpr const char* kArchivePath = "DATA/TESTKIND.ARC";
+// The person-data kind positions a caller's file itself.
+constexpr uint32_t kPersonDataManagerType = 24;
+constexpr int32_t kApplicationPriority = 24;
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_resload: %s\n", what);
+    std::abort();
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) Fail(what);
+}
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_at >= m_size; }
+    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    uint32_t Word() { return Byte() | Byte() << 8; }
+    uint32_t Long() { return Word() | Word() << 16; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+uint8_t ArchiveByte(uint32_t at) { return uint8_t((at * 37u + 11u) % 241u); }
+
+class FuzzResource : public EResource {
+public:
+    std::vector<uint8_t> m_bytes;
+};
+
+// Reads as much as the run says: the entry's length give or take, or fails.
+class FuzzKindManager : public EResourceManager {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t) override
+    {
+        m_asked = length;
+        m_start = file->Tell();
+        if (m_fail) {
+            file->Seek(int32_t(m_extra % 7), EFile::ST_CURRENT);
+            return nullptr;
+        }
+        auto* res = new FuzzResource;
+        const int64_t want = int64_t(length) + m_extra;
+        res->m_bytes.resize(size_t(want < 0 ? 0 : want > 70000 ? 70000 : want));
+        res->m_bytes.resize(file->Read(res->m_bytes.data(), uint32_t(res->m_bytes.size())));
+        return res;
+    }
+    void BecomePersonData() { SetManagerType(kPersonDataManagerType); }
+
+    int32_t m_extra = 0;
+    bool m_fail = false;
+    uint32_t m_asked = 0;
+    int32_t m_start = -1;
+};
+
+std::vector<uint8_t> IndexFile(Reader& in)
+{
+    const uint32_t mode = in.Byte();
+    std::vector<uint8_t> file;
+    if (mode % 4 == 1) {
+        for (uint32_t n = in.Byte() * 2; n > 0; --n) file.push_back(uint8_t(in.Byte()));
+        return file;
+    }
+    std::vector<IndexKindBlock> blocks;
+    if (mode & 0x10) blocks.push_back({"other", {{5, 0, 4}}, IndexBlockForm::Short});
+    std::vector<IndexedEntry> entries;
+    for (uint32_t n = in.Byte() % 7; n > 0; --n) {
+        const uint32_t id = 1 + in.Byte() % 12;
+        const uint32_t pos = in.Word() * (mode & 0x20 ? 2u : 1u);
+        const uint32_t len = mode & 0x40 ? in.Long() : in.Word() % 3000;
+        bool taken = false;
+        for (const IndexedEntry& e : entries) taken |= e.id == id;
+        if (!taken) entries.push_back({id, pos, len});
+    }
+    blocks.push_back({mode & 0x80 ? "TestKind" : kKind, entries, mode & 8 ? IndexBlockForm::Long : IndexBlockForm::Short});
+    if (!BuildResourceIndex(blocks, file).Ok()) Fail("the index writer refused");
+    for (uint32_t n = in.Byte() % 4; n > 0; --n) {
+        const uint32_t at = in.Word();
+        const uint8_t value = uint8_t(in.Byte());
+        if (!file.empty()) file[at % file.size()] = value;
+    }
+    return file;
+}
+
+// What the loader must make of the files: the kind's block from the first
+// file the index reader accepts that lists it.
+struct Expected {
+    EResourceIndexFile parsed[2];
+    const EResourceIndexBlock* block = nullptr;
+    int rejected = 0;  // files present but refused
+};
+
+int s_skipMessages = 0;
+void CountSkips(const char* text, int, void*)
+{
+    if (std::strstr(text, "it is skipped")) ++s_skipMessages;
+}
+
+class Run {
+public:
+    Run(Reader& in, const std::vector<uint8_t>& archive, bool hasArchive)
+        : m_in(in), m_archive(archive), m_hasArchive(hasArchive)
+    {
+    }
+
+    void LoadFromArchive(FuzzKindManager& kind)
+    {
+        const uint32_t id = PickId(kind);
+        uint32_t pos = 0, len = 0;
+        const bool listed = kind.LookupId(id, pos, len);
+        const bool fits = m_hasArchive && pos <= m_archive.size() && len <= m_archive.size() - pos;
+        kind.m_asked = 0;
+        auto* res = static_cast<FuzzResource*>(kind.AddRef(id));
+        // Id 0 names no resource, whatever an index says.
+        if (!listed || !fits || id == 0) {
+            Check(res == nullptr && kind.m_asked == 0, "an entry that is not there was read");
+            return;
+        }
+        Check(kind.m_asked == len && uint32_t(kind.m_start) == pos, "the reader was not placed at the archive entry");
+        if (kind.m_fail) {
+            Check(res == nullptr, "a failed read gave a resource");
+            return;
+        }
+        Check(res != nullptr && res->GetResId() == id, "a listed entry did not load");
+        const int64_t want = int64_t(len) + kind.m_extra;
+        const size_t got = size_t(want < 0 ? 0 : want > 70000 ? 70000 : want);
+        const size_t there = m_archive.size() - pos < got ? m_archive.size() - pos : got;
+        Check(res->m_bytes.size() == there, "a load read the wrong amount");
+        for (size_t i = 0; i < there; ++i) {
+            if (res->m_bytes[i] != ArchiveByte(uint32_t(pos + i))) Fail("a load gave the wrong bytes");
+        }
+        if (len < (1u << 24)) Check(res->GetResSize() == len, "the entry's size was not kept");
+        kind.DelRef(res, DISABLE_CACHING);
+        Check(!kind.IsLoaded(id), "a released resource stayed");
+    }
+
+    void LoadFromFile(FuzzKindManager& kind, bool person)
+    {
+        const uint32_t id = PickId(kind);
+        const uint32_t size = m_in.Word() % 600;
+        std::vector<uint8_t> bytes(size);
+        for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 3 + 1);
+        EMemoryFile file(bytes.data(), size);
+        const int32_t start = size ? int32_t(m_in.Word() % (size + 1)) : 0;
+        file.Seek(start, EFile::ST_SET);
+        const int32_t length = int32_t(m_in.Word() % 700);
+        kind.m_asked = 0;
+        kind.m_start = -1;
+        auto* res = static_cast<FuzzResource*>(kind.AddRef(id, &file, length));
+        if (id == 0) {
+            Check(res == nullptr && kind.m_start == -1 && file.Tell() == start, "id 0 was read");
+            return;
+        }
+        // The person-data kind reads from the file's start and leaves it where its reader stopped.
+        const int32_t from = person ? 0 : start;
+        Check(kind.m_asked == uint32_t(length) && kind.m_start == from, "the reader was not placed at the file's entry");
+        const int64_t want = int64_t(length) + kind.m_extra;
+        const int64_t read = kind.m_fail ? kind.m_extra % 7 : want < 0 ? 0 : want > 70000 ? 70000 : want;
+        const int64_t readerEnd = std::min<int64_t>(from + (read < 0 ? 0 : read), size);
+        const int64_t end = int64_t(start) + length;
+        const int64_t expectedEnd = person ? readerEnd : end <= size ? end : readerEnd;
+        Check(file.Tell() == expectedEnd, "the caller's file was not left behind the entry");
+        if (kind.m_fail) {
+            Check(res == nullptr, "a failed read gave a resource");
+            return;
+        }
+        Check(res != nullptr, "a load from a file gave nothing");
+        const size_t there = size_t(readerEnd - from);
+        Check(res->m_bytes.size() == there, "a load from a file read the wrong amount");
+        for (size_t i = 0; i < there; ++i) {
+            if (res->m_bytes[i] != uint8_t((from + i) * 3 + 1)) Fail("a load from a file gave the wrong bytes");
+        }
+        kind.DelRef(res, DISABLE_CACHING);
+    }
+
+    void RawRead(FuzzKindManager& kind)
+    {
+        static uint8_t buffer[4096];
+        const uint32_t offset = m_in.Byte() & 0x80 ? m_in.Long() : m_in.Word();
+        const uint32_t length = m_in.Word() % sizeof buffer;
+        const uint32_t got = kind.ReadData(buffer, offset, length);
+        uint32_t expected = 0;
+        if (m_hasArchive && offset <= uint32_t(INT32_MAX) && offset < m_archive.size()) {
+            expected = std::min<uint32_t>(length, uint32_t(m_archive.size()) - offset);
+        }
+        Check(got == expected, "a raw read gave the wrong count");
+        for (uint32_t i = 0; i < got; ++i) {
+            if (buffer[i] != ArchiveByte(offset + i)) Fail("a raw read gave the wrong bytes");
+        }
+    }
+
+    // Mostly an id the index lists, now and then any.
+    uint32_t PickId(const FuzzKindManager& kind)
+    {
+        const uint32_t pick = m_in.Byte();
+        const EResourceIndexBlock* block = kind.GetIndex();
+        if (pick & 0x80 || !block || block->GetCount() == 0) return pick % 14;
+        return block->GetRecord(pick % block->GetCount()).m_id;
+    }
+
+    Reader& m_in;
+    const std::vector<uint8_t>& m_archive;
+    bool m_hasArchive;
+};
+
+void CheckBlock(const EResourceIndexBlock* got, const EResourceIndexBlock* expected)
+{
+    Check((got == nullptr) == (expected == nullptr), "the kind's block is not the first file's");
+    if (!got) return;
+    Check(got->GetCount() == expected->GetCount(), "the kind's block has another count");
+    for (uint32_t i = 0; i < got->GetCount(); ++i) {
+        const ResourceIndexRecord a = got->GetRecord(i);
+        const ResourceIndexRecord b = expected->GetRecord(i);
+        Check(a.m_id == b.m_id && a.m_pos == b.m_pos && a.m_len == b.m_len, "the kind's block differs");
+    }
+}
+
+// The console threads' world lasts the whole run (a day's watchdog): only
+// the loader starts and stops for each input.
+OSTestWorld* s_world = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSetUpHeaps();
+    SetDbgTraceCapture(CountSkips, nullptr);
+    static OSTestWorld world(kApplicationPriority, 0, 86400);
+    s_world = &world;
+    EResourceManager::SetArchiveOpenTries(1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Reader in(data, size);
+    const uint32_t layout = in.Byte();
+    DiscFiles files;
+    std::vector<uint8_t> index[2];
+    Expected expected;
+    for (int i = 0; i < 2; ++i) {
+        if (!(layout >> i & 1)) continue;
+        index[i] = IndexFile(in);
+        files[i ? "DATA/INDEX1.IND" : "DATA/INDEX.IND"] = index[i];
+        if (!expected.parsed[i].Parse(index[i].data(), index[i].size())) {
+            ++expected.rejected;
+            continue;
+        }
+        if (!expected.block) expected.block = expected.parsed[i].FindBlock(kKind);
+    }
+    const bool hasArchive = layout & 4;
+    std::vector<uint8_t> archive(hasArchive ? in.Word() * 2 % 70000 : 0);
+    for (uint32_t at = 0; at < archive.size(); ++at) archive[at] = ArchiveByte(at);
+    if (hasArchive) files[kArchivePath] = archive;
+    if (!TheFuzzDisc().Mount(files)) Fail("the disc did not mount");
+
+    s_skipMessages = 0;
+    Check(_pResLoader->Init(), "the loader did not start");
+    Check(s_skipMessages == expected.rejected, "a refused index file was not reported");
+    {
+        FuzzKindManager kind;
+        FuzzKindManager person;
+        kind.Init(kKind);
+        person.Init(kKind);
+        person.BecomePersonData();
+        CheckBlock(kind.GetIndex(), expected.block);
+        Run run(in, archive, hasArchive);
+        for (int steps = 0; steps < 48 && !in.Empty(); ++steps) {
+            const uint32_t op = in.Byte();
+            FuzzKindManager& which = op & 0x10 ? person : kind;
+            which.m_extra = int32_t(in.Byte()) - 128;
+            which.m_fail = (op & 0x60) == 0x60;
+            switch (op % 4) {
+                case 0:
+                case 1: run.LoadFromArchive(which); break;
+                case 2: run.LoadFromFile(which, &which == &person); break;
+                default: run.RawRead(which); break;
+            }
+        }
+        person.Shutdown();
+        kind.Shutdown();
+    }
+    _pResLoader->Shutdown();
+    Check(!static_cast<EResourceLoaderImpl*>(_pResLoader)->IsInitialized(), "the loader did not stop");
+    return 0;
+}

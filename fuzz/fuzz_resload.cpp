@@ -12,6 +12,10 @@
 // from its position and leave it just behind the entry whatever the reader
 // consumed (the person-data kind reads from the file's start); a raw read
 // must give the archive's bytes from its offset.
+//
+// Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (programs over
+// index files made by the index writer) into <dir> and stop; fuzz/corpus/
+// holds it.
 #include "common/base/core/EMemoryFile.h"
 #include "common/base/core/ResourceId.h"
 #include "common/base/ngc/ENgcFileSystem.h"
@@ -23,6 +27,7 @@
 #include "tools/ResourceIndexWriter.h"
 #include "fuzz/FuzzDisc.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzSeeds.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -197,9 +202,12 @@ public:
         // The person-data kind reads from the file's start and leaves it where its reader stopped.
         const int32_t from = person ? 0 : start;
         Check(kind.m_asked == uint32_t(length) && kind.m_start == from, "the reader was not placed at the file's entry");
+        // Where the reader left the file: a failing one seeks a little either
+        // way (refused outside the file), any other reads what it wanted.
         const int64_t want = int64_t(length) + kind.m_extra;
-        const int64_t read = kind.m_fail ? kind.m_extra % 7 : want < 0 ? 0 : want > 70000 ? 70000 : want;
-        const int64_t readerEnd = std::min<int64_t>(from + (read < 0 ? 0 : read), size);
+        const int64_t moved = from + kind.m_extra % 7;
+        const int64_t readerEnd = kind.m_fail ? (moved >= 0 && moved <= size ? moved : from)
+                                              : std::min<int64_t>(from + (want < 0 ? 0 : want > 70000 ? 70000 : want), size);
         const int64_t end = int64_t(start) + length;
         const int64_t expectedEnd = person ? readerEnd : end <= size ? end : readerEnd;
         Check(file.Tell() == expectedEnd, "the caller's file was not left behind the entry");
@@ -258,6 +266,53 @@ void CheckBlock(const EResourceIndexBlock* got, const EResourceIndexBlock* expec
     }
 }
 
+// Programs in the input's own terms: both index files made by the writer (the
+// second in the long form, behind another kind), an archive, and loads from
+// the archive and from files, raw reads and failing readers.
+void WriteSeeds(const std::string& dir)
+{
+    std::vector<uint8_t> program = {0x07};
+    const auto word = [&program](uint32_t w) {
+        program.push_back(uint8_t(w));
+        program.push_back(uint8_t(w >> 8));
+    };
+    // The first index: four entries, one past the archive's end, one empty.
+    program.insert(program.end(), {0x00, 4});
+    const uint32_t first[4][3] = {{1, 0, 100}, {2, 64, 200}, {3, 30000, 50}, {4, 10, 0}};
+    for (const auto& e : first) {
+        program.push_back(uint8_t(e[0] - 1));
+        word(e[1]);
+        word(e[2]);
+    }
+    program.push_back(0);  // no bytes overwritten
+    // The second index, long form, behind another kind; its entries are shadowed.
+    program.insert(program.end(), {0x18, 2, 6, 0, 1, 8, 0, 0, 7, 4, 0, 0, 0});
+    word(5000);  // a 10,000-byte archive
+    const uint8_t ops[][6] = {
+        {0x00, 0x80, 0x00},                    // entry 1 from the archive, as long as it is
+        {0x01, 0x90, 0x01},                    // entry 2, read 16 bytes longer
+        {0x00, 0x60, 0x02},                    // the entry past the archive's end
+        {0x00, 0x80, 0x03},                    // the empty entry
+        {0x60, 0x80, 0x00},                    // a reader that fails
+        {0x02, 0x70, 0x01, 0x40, 0x01, 0x10},  // from a file, read 16 bytes short
+        {0x12, 0x80, 0x01, 0x40, 0x01, 0x10},  // the person-data kind from a file
+        {0x03, 0x00, 0x20, 0x00, 0x00, 0x01},  // a raw read at 32
+    };
+    for (const auto& op : ops) {
+        program.insert(program.end(), op, op + 3);
+        if (op[0] % 4 == 2) {
+            word(300);  // the file's size
+            word(20);   // where the entry starts
+            word(120);  // its length
+        } else if (op[0] % 4 == 3) {
+            program.insert(program.end(), op + 3, op + 6);
+        }
+    }
+    WriteFuzzSeed(dir, "two-indexes", program);
+    program[0] = 0x05;  // only the first index
+    WriteFuzzSeed(dir, "one-index", program);
+}
+
 // The console threads' world lasts the whole run (a day's watchdog): only
 // the loader starts and stops for each input.
 OSTestWorld* s_world = nullptr;
@@ -267,6 +322,7 @@ OSTestWorld* s_world = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUpHeaps();
+    WriteFuzzSeedsIfAsked(WriteSeeds);
     SetDbgTraceCapture(CountSkips, nullptr);
     static OSTestWorld world(kApplicationPriority, 0, 86400);
     s_world = &world;

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,6 +144,40 @@ void CheckRefusal(DVDFileInfo& info, Reader& in)
     Check(result == DVD_RESULT_FATAL_ERROR && DVDGetFaultCountForTest() == before + 1, "a broken rule was not refused");
 }
 
+// Folders the mount refuses: none, a file, one holding a file past the
+// disc's 32-bit offsets (sparse, so nothing is written).
+void CheckRefusedFolders(uint32_t which)
+{
+    const std::filesystem::path root = TheFuzzDisc().Root();
+    std::string error;
+    switch (which % 3) {
+        case 0:
+            Check(DVDMount::Build("", error) == nullptr && error.find("is not a folder") != std::string::npos,
+                  "no folder mounted");
+            break;
+        case 1: {
+            std::string file;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+                if (entry.is_regular_file()) file = entry.path().string();
+            }
+            if (file.empty()) break;
+            Check(DVDMount::Build(file, error) == nullptr && error.find("is not a folder") != std::string::npos,
+                  "a file mounted as a folder");
+            break;
+        }
+        default: {
+            // No name the input makes is this long.
+            const std::filesystem::path huge = root / "fhuge";
+            std::ofstream(huge).close();
+            std::filesystem::resize_file(huge, uintmax_t(1) << 31);
+            Check(DVDMount::Build(root.string(), error) == nullptr && error.find("longer than 2 GiB") != std::string::npos,
+                  "a file past 2 GiB mounted");
+            std::filesystem::remove(huge);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -176,7 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     DVDSetFaultPolicyForTest(DVDFaultPolicy::Refuse);
     while (!in.Empty()) {
-        const uint32_t op = in.Byte() % 4;
+        const uint32_t op = in.Byte() % 5;
+        if (op == 4) {
+            CheckRefusedFolders(in.Byte());
+            continue;
+        }
         if (op == 0) {
             // Any bytes as a path.
             std::string path;

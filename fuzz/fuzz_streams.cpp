@@ -2,7 +2,8 @@
 // The first byte picks what is read: 0 an object graph, 1 an array and 2 a
 // node list of object references, 3 a run of plain values, maths types and
 // strings the input lists, 4 strings into buffers of the input's sizes,
-// 5 one versioned object straight from a file, 6 skips. Each is read through
+// 5 one versioned object straight from a file, 7 skips (6 builds arrays
+// against a vector, the containers the reads fill). Each is read through
 // a file stream over a memory file and through a memory stream (and, for
 // plain values, straight from the file): every path must give the same
 // values, consume the same bytes and fail alike; a graph and its deep copy
@@ -17,11 +18,13 @@
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzStorables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -61,14 +64,21 @@ struct Sources {
     bool owned;
 };
 
-void ReadGraphs(const uint8_t* data, size_t size, bool own)
+void ReadGraphs(const uint8_t* data, size_t size, bool own, bool structure)
 {
     Sources s(data, size, own);
     EStorable* fromFile = nullptr;
     EStorable* fromMemory = nullptr;
     s.stream >> fromFile;
     const std::set<EStorable*> afterFile = Live();
-    s.memory >> fromMemory;
+    if (structure) {
+        // The count read first, then the rest of the graph.
+        uint32_t count = 0;
+        s.memory >> count;
+        fromMemory = count ? s.memory.ReadStructure(count) : nullptr;
+    } else {
+        s.memory >> fromMemory;
+    }
     s.CheckAlike("a graph read differently from a file");
     Check((fromFile == nullptr) == (fromMemory == nullptr), "a graph read from one source only");
     if (!fromFile) {
@@ -108,15 +118,23 @@ void ReadContainers(const uint8_t* data, size_t size, bool own, Args... args)
     FreeAll(nullptr);
 }
 
-// One value of each kind the input lists, from three sources.
+// One value of each kind the input lists, from three sources, written back
+// to the bytes it was read from (a flag as 0 or 1).
 template <class T>
-void Same(Sources& s, EMemoryFile& direct, const char* what)
+void Same(Sources& s, EMemoryFile& direct, const uint8_t* data, const char* what)
 {
     T a{}, b{}, c{};
+    const int at = s.memory.GetPos();
     s.stream >> a;
     s.memory >> b;
     direct >> c;
     Check(std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&a, &c, sizeof a) == 0, what);
+    if (s.memory.HasError()) return;
+    EMemoryWriteStream out;
+    out << b;
+    std::vector<uint8_t> read(data + at, data + s.memory.GetPos());
+    if constexpr (std::is_same_v<T, bool>) read[0] = read[0] != 0;
+    Check(Bytes(out) == read, "a value does not write back to its bytes");
 }
 
 void ReadValues(const uint8_t* data, size_t size, bool own)
@@ -125,20 +143,21 @@ void ReadValues(const uint8_t* data, size_t size, bool own)
     const size_t n = size ? data[0] % 24 : 0;
     if (size < 1 + n) return;
     const uint8_t* kinds = data + 1;
-    Sources s(data + 1 + n, size - 1 - n, own);
+    const uint8_t* body = data + 1 + n;
+    Sources s(body, size - 1 - n, own);
     EMemoryFile direct(data + 1 + n, uint32_t(size - 1 - n));
     for (size_t i = 0; i < n; ++i) {
         switch (kinds[i] % 11) {
-            case 0: Same<uint8_t>(s, direct, "bytes differ"); break;
-            case 1: Same<uint16_t>(s, direct, "halves differ"); break;
-            case 2: Same<uint32_t>(s, direct, "words differ"); break;
-            case 3: Same<int32_t>(s, direct, "signed words differ"); break;
-            case 4: Same<float>(s, direct, "floats differ"); break;
-            case 5: Same<bool>(s, direct, "flags differ"); break;
-            case 6: Same<EVec3>(s, direct, "vectors differ"); break;
-            case 7: Same<EBound3>(s, direct, "boxes differ"); break;
-            case 8: Same<EBoundSphere>(s, direct, "spheres differ"); break;
-            case 9: Same<EMat4>(s, direct, "matrices differ"); break;
+            case 0: Same<uint8_t>(s, direct, body, "bytes differ"); break;
+            case 1: Same<uint16_t>(s, direct, body, "halves differ"); break;
+            case 2: Same<uint32_t>(s, direct, body, "words differ"); break;
+            case 3: Same<int32_t>(s, direct, body, "signed words differ"); break;
+            case 4: Same<float>(s, direct, body, "floats differ"); break;
+            case 5: Same<bool>(s, direct, body, "flags differ"); break;
+            case 6: Same<EVec3>(s, direct, body, "vectors differ"); break;
+            case 7: Same<EBound3>(s, direct, body, "boxes differ"); break;
+            case 8: Same<EBoundSphere>(s, direct, body, "spheres differ"); break;
+            case 9: Same<EMat4>(s, direct, body, "matrices differ"); break;
             default: {
                 // A stream keeps the first 1,023 characters of a text; a file all of it.
                 EString a, b, c;
@@ -148,6 +167,12 @@ void ReadValues(const uint8_t* data, size_t size, bool own)
                 Check(std::strcmp(a.c_str(), b.c_str()) == 0, "texts differ between streams");
                 Check(std::strncmp(a.c_str(), c.c_str(), 1023) == 0 && std::strlen(a.c_str()) <= 1023,
                       "a stream's text is not the file's");
+                if (!s.memory.HasError() && std::strlen(c.c_str()) < 1023) {
+                    EMemoryWriteStream out;
+                    out << b;
+                    Check(Bytes(out) == std::vector<uint8_t>(body + s.memory.GetPos() - out.GetLength(), body + s.memory.GetPos()),
+                          "a text does not write back to its bytes");
+                }
                 break;
             }
         }
@@ -205,11 +230,85 @@ void Skips(const uint8_t* data, size_t size)
         Check(skipped == (fits ? count : 0) && stream.GetPos() == (fits ? before + count : before), "a skip went wrong");
     }
     Check(stream.Write(data, int(size)) == 0, "a read-only file took a write");
+    stream << uint32_t(size);
+    Check(stream.HasError(), "a failed write set no error");
     EFileStream none(nullptr, true);
     uint8_t byte = 0;
     Check(none.Read(&byte, 1) == 0 && none.Write(&byte, 1) == 0 && none.GetPos() == 0 && none.GetBytesLeft() == 0,
           "a stream without a file moved data");
     Check(none.GetFile() == nullptr && stream.GetFile() == &file, "a stream lost its file");
+}
+
+// The array the stream reads fill, against a vector: adding (also an element
+// of its own), inserting runs from outside and from inside itself, resizing
+// with and without a new block, copying, searching and emptying.
+struct Item {
+    EString text;
+    bool operator==(const Item& other) const { return std::strcmp(text.c_str(), other.text.c_str()) == 0; }
+};
+
+void Arrays(const uint8_t* data, size_t size)
+{
+    TArray<Item> array;
+    std::vector<std::string> model;
+    const auto same = [&] {
+        Check(array.GetSize() == int32_t(model.size()) && array.GetAllocSize() >= array.GetSize(), "the sizes differ");
+        for (int32_t i = 0; i < array.GetSize(); ++i) Check(model[size_t(i)] == array[i].text.c_str(), "an element differs");
+    };
+    const Item outside[4] = {{"w"}, {"x"}, {"yy"}, {""}};
+    for (size_t at = 0; at + 2 < size; at += 3) {
+        const uint32_t op = data[at] % 6;
+        const int32_t n = int32_t(model.size());
+        const int32_t a = n ? int32_t(data[at + 1] % uint32_t(n + 1)) : 0;
+        const int32_t b = int32_t(data[at + 2] % 5);
+        switch (op) {
+            case 0:
+                array.Add(Item{EString(int(data[at + 1]))});
+                model.push_back(std::to_string(data[at + 1]));
+                break;
+            case 1:
+                if (!n) break;
+                array.Add(array[a % n]);  // an element of its own
+                model.push_back(model[size_t(a % n)]);
+                break;
+            case 2: {
+                const int32_t count = b % 4 + 1;
+                array.Insert(outside, a, count);
+                model.insert(model.begin() + a, {"w", "x", "yy", ""});
+                model.erase(model.begin() + a + count, model.begin() + a + 4);
+                break;
+            }
+            case 3: {
+                // A run of its own, inserted before, into or after itself.
+                const int32_t from = n ? int32_t(data[at + 2] % uint32_t(n)) : 0;
+                const int32_t count = n ? std::min<int32_t>(b % 3 + 1, n - from) : 0;
+                const std::vector<std::string> run(model.begin() + from, model.begin() + from + count);
+                array.Insert(static_cast<const Item*>(array) + from, a, count);
+                model.insert(model.begin() + a, run.begin(), run.end());
+                break;
+            }
+            case 4: {
+                const int32_t to = int32_t(data[at + 1] % 12);
+                const int32_t room = b == 0 ? 0 : b == 1 ? array.GetAllocSize() : to + b;
+                array.SetSize(to, room);
+                model.resize(size_t(to));
+                break;
+            }
+            default: {
+                TArray<Item> copy;
+                copy = array;
+                const int32_t found = n ? copy.Search(copy[a % n]) : copy.Search(outside[0]);
+                Check(found == (n ? int32_t(std::find(model.begin(), model.end(), model[size_t(a % n)]) - model.begin()) : -1),
+                      "a search found another element");
+                if (b == 0) {
+                    array.RemoveAll();
+                    model.clear();
+                }
+                break;
+            }
+        }
+        same();
+    }
 }
 
 void WriteSeed(const std::string& dir, const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes)
@@ -264,13 +363,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1u << 20) return 0;
     const bool own = data[0] & 0x80;
-    switch (data[0] % 7) {
-        case 0: ReadGraphs(data + 1, size - 1, own); break;
+    switch (data[0] % 8) {
+        case 0: ReadGraphs(data + 1, size - 1, own, data[0] & 0x40); break;
         case 1: ReadContainers<TArray<FuzzNode*>>(data + 1, size - 1, own); break;
         case 2: ReadContainers<TNodeList<FuzzNode*>>(data + 1, size - 1, own, false); break;
         case 3: ReadValues(data + 1, size - 1, own); break;
         case 4: ReadStrings(data + 1, size - 1, own); break;
         case 5: ReadVersioned(data + 1, size - 1); break;
+        case 6: Arrays(data + 1, size - 1); break;
         default: Skips(data + 1, size - 1); break;
     }
     Check(Live().empty(), "objects outlived their reader");

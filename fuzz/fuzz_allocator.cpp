@@ -63,7 +63,6 @@ struct Arena {
     bool systemSet = false;
     bool systemOutside = false;  // the next system request gets host memory
     uint32_t systemRefusals = 0;  // the next system requests refused
-    uint32_t coresFreed = 0;
 
     void* Take(size_t size)
     {
@@ -148,11 +147,8 @@ private:
 
     static void Notify(Allocator*, bool starting, void* context) { ++static_cast<int*>(context)[starting]; }
 
-    static uint32_t FreeCore(Allocator*, void*, size_t, void*)
-    {
-        ++s_arena.coresFreed;
-        return 0;
-    }
+    // The arena is laid out afresh for every input: a core given back needs nothing.
+    static uint32_t FreeCore(Allocator*, void*, size_t, void*) { return 0; }
 
     // Frees the block in the slot the input names (not the one being
     // served) and asks for a retry, or gives up.

@@ -7,6 +7,7 @@
 // bytes last written into it and lie in a core.
 #include "common/base/tovalloc/GeneralAllocator.h"
 #include "platform/os/OSMemory.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,36 +24,17 @@ constexpr int kSlots = 64;
 // The allocation flag that asks for an exact aligned fit from the bins first.
 constexpr int kFlagExactAlignedFit = 4;
 
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word() { return Byte() | Byte() << 8; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
 struct Slot {
     uint8_t* p;
     size_t size;
     uint8_t fill;
 };
 
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_allocator: %s\n", what);
-    std::abort();
-}
-
 // Every byte holds the fill: the first does, and each equals the next.
 void CheckFill(const Slot& slot)
 {
     if (slot.size == 0) return;
-    if (slot.p[0] != slot.fill || std::memcmp(slot.p, slot.p + 1, slot.size - 1) != 0) Fail("a live block lost its bytes");
+    if (slot.p[0] != slot.fill || std::memcmp(slot.p, slot.p + 1, slot.size - 1) != 0) FuzzFail("a live block lost its bytes");
 }
 
 // The cores of one run come from the geometry's arena: the first where the
@@ -93,16 +75,16 @@ void* SystemCore(size_t size)
 template <class Allocator>
 class Run {
 public:
-    Run(Allocator& a, Reader& in) : m_a(a), m_in(in) {}
+    Run(Allocator& a, FuzzReader& in) : m_a(a), m_in(in) {}
 
     void Go()
     {
         static int s_notified[2];
         static const bool registered = Allocator::AddInitNotification(Notify, s_notified);
-        if (!registered) Fail("no room for a start-up notification");
+        if (!registered) FuzzFail("no room for a start-up notification");
         const int before[2] = {s_notified[0], s_notified[1]};
         m_a.Shutdown();
-        Check(s_notified[0] == before[0] + 1, "shut-down was not notified");
+        FuzzCheck(s_notified[0] == before[0] + 1, "shut-down was not notified");
         const size_t skew = m_in.Byte() % 64;
         const size_t raw = m_in.Word();
         // Mostly a few megabytes, now and then one too small or barely a page.
@@ -110,20 +92,20 @@ public:
         s_arena.Take(skew);
         void* core = s_arena.Take(coreSize);
         m_a.Init(core, core ? coreSize : 0, m_in.Byte() & 1, false, FreeCore, nullptr);
-        Check(s_notified[1] == before[1] + 1, "start-up was not notified");
+        FuzzCheck(s_notified[1] == before[1] + 1, "start-up was not notified");
         uint8_t outside = 0;
-        Check(m_a.FindCoreBlockForAddress(&outside) == nullptr, "a core holds the stack");
+        FuzzCheck(m_a.FindCoreBlockForAddress(&outside) == nullptr, "a core holds the stack");
         char name[80];
         std::memset(name, 'a' + int(skew % 26), sizeof name);
         name[skew] = '\0';
         m_a.SetAllocatorName(name);
-        Check(std::strncmp(m_a.GetAllocatorName(), name, 63) == 0 && std::strlen(m_a.GetAllocatorName()) < 64,
+        FuzzCheck(std::strncmp(m_a.GetAllocatorName(), name, 63) == 0 && std::strlen(m_a.GetAllocatorName()) < 64,
               "the name was not kept");
         m_a.SetAssertionFailureFunction(Allocator::AssertionFailureFunctionDefault, nullptr);
         m_a.SetOption(Allocator::kOptionEnableSystemAlloc, 0);
         while (!m_in.Empty()) {
             Step();
-            if (const char* fault = m_a.ValidateHeap()) Fail(fault);
+            if (const char* fault = m_a.ValidateHeap()) FuzzFail(fault);
         }
         m_a.SetMallocFailureFunction(nullptr, nullptr);
         for (Slot& slot : m_slots) {
@@ -132,19 +114,14 @@ public:
             m_a.Free(slot.p);
             slot = {};
         }
-        if (m_a.GetBytesInUse() != 0) Fail("blocks were lost");
+        if (m_a.GetBytesInUse() != 0) FuzzFail("blocks were lost");
         m_a.ClearFastBins();
-        if (const char* fault = m_a.ValidateHeap()) Fail(fault);
+        if (const char* fault = m_a.ValidateHeap()) FuzzFail(fault);
         m_a.TrimCore(0);
-        if (const char* fault = m_a.ValidateHeap()) Fail(fault);
+        if (const char* fault = m_a.ValidateHeap()) FuzzFail(fault);
     }
 
 private:
-    static void Check(bool ok, const char* what)
-    {
-        if (!ok) Fail(what);
-    }
-
     static void Notify(Allocator*, bool starting, void* context) { ++static_cast<int*>(context)[starting]; }
 
     // The arena is laid out afresh for every input: a core given back needs nothing.
@@ -167,8 +144,8 @@ private:
 
     void Place(Slot& slot, void* p, size_t size, size_t requested)
     {
-        Check(m_a.GetUsableSize(p) >= requested, "a block is short");
-        Check(m_a.FindCoreBlockForAddress(p) != nullptr, "a block lies in no core");
+        FuzzCheck(m_a.GetUsableSize(p) >= requested, "a block is short");
+        FuzzCheck(m_a.FindCoreBlockForAddress(p) != nullptr, "a block lies in no core");
         slot = {static_cast<uint8_t*>(p), size, m_nextFill++};
         if (!m_nextFill) m_nextFill = 1;
         std::memset(p, slot.fill, size);
@@ -197,7 +174,7 @@ private:
                 void* p = m_a.MallocAligned(size, alignment, offset, flags);
                 if (!p) break;
                 if (alignment > Allocator::kMinChunkSize / 2 && (reinterpret_cast<uintptr_t>(p) + offset) % alignment)
-                    Fail("an aligned block is misaligned");
+                    FuzzFail("an aligned block is misaligned");
                 Place(slot, p, size, size);
                 break;
             }
@@ -206,7 +183,7 @@ private:
                 const size_t count = size / 8 + 1;
                 auto* p = static_cast<uint8_t*>(m_a.Calloc(count, 8));
                 if (!p) break;
-                if (p[0] != 0 || std::memcmp(p, p + 1, count * 8 - 1) != 0) Fail("a cleared block is not clear");
+                if (p[0] != 0 || std::memcmp(p, p + 1, count * 8 - 1) != 0) FuzzFail("a cleared block is not clear");
                 Place(slot, p, count * 8, count * 8);
                 break;
             }
@@ -222,7 +199,7 @@ private:
                 }
                 const size_t kept = size < old.size ? size : old.size;
                 if (kept && (p[0] != old.fill || std::memcmp(p, p + 1, kept - 1) != 0))
-                    Fail("a resized block lost its bytes");
+                    FuzzFail("a resized block lost its bytes");
                 Place(slot, p, size, size);
                 break;
             }
@@ -242,11 +219,11 @@ private:
                 const uint32_t how = m_in.Byte();
                 if (how % 4 == 0) {
                     uint8_t outside[256];
-                    Check(!m_a.AddCore(outside, sizeof outside, true), "a core outside the window was taken");
+                    FuzzCheck(!m_a.AddCore(outside, sizeof outside, true), "a core outside the window was taken");
                 } else if (how % 4 == 1) {
                     const size_t before = s_arena.used;
                     if (m_a.AddCore(nullptr, size + 1, true)) {
-                        Check(s_arena.systemSet && s_arena.used > before, "a system core came from nowhere");
+                        FuzzCheck(s_arena.systemSet && s_arena.used > before, "a system core came from nowhere");
                     }
                 } else if (void* core = s_arena.Take(size * 4 + (how & 0xF0) + 64)) {
                     m_a.AddCore(core, size * 4 + (how & 0xF0) + 64, how & 0x40, how & 0x80, FreeCore, nullptr);
@@ -280,7 +257,7 @@ private:
     }
 
     Allocator& m_a;
-    Reader& m_in;
+    FuzzReader& m_in;
     Slot m_slots[kSlots] = {};
     Slot* m_serving = nullptr;
     uint8_t m_nextFill = 1;
@@ -294,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* mem2 = static_cast<uint8_t*>(OSGetMEM2ArenaLo());
     static TextGeneralAllocator text;
     static GeneralAllocator host;
-    Reader in(data, size);
+    FuzzReader in(data, size);
     const bool console = in.Byte() & 1;
     s_arena = Arena{console ? mem2 : mem2 + kArenaSize};
     Ov::Allocator::SetSystemCoreAllocFunction(nullptr);

@@ -110,13 +110,6 @@ void TreeFromFile(const uint8_t* data, size_t size)
     FreeAll(nullptr);
 }
 
-void WriteSeed(const std::string& dir, const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> seed{mode};
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed(dir, name, seed);
-}
-
 void WriteSeeds(const std::string& dir)
 {
     FuzzNode a, b, c;
@@ -135,17 +128,17 @@ void WriteSeeds(const std::string& dir)
     holder.m_tree.SetValue(3, &c);
     holder.m_list.AddTail(&b);
     const std::vector<uint8_t> graph = WriteGraph(&holder);
-    WriteSeed(dir, "graph-stream", 0, graph);
-    WriteSeed(dir, "graph-file", 1, graph);
-    WriteSeed(dir, "graph-node", 0, WriteGraph(&a));
+    WriteFuzzSeed(dir, "graph-stream", 0, graph);
+    WriteFuzzSeed(dir, "graph-file", 1, graph);
+    WriteFuzzSeed(dir, "graph-node", 0, WriteGraph(&a));
 
     EMemoryWriteStream table;
     table << holder.m_kerning;
-    WriteSeed(dir, "hash-table", 2, Bytes(table));
+    WriteFuzzSeed(dir, "hash-table", 2, Bytes(table));
 
     EMemoryWriteStream tree;
     tree << holder.m_tree;
-    WriteSeed(dir, "tree-file", 3, Bytes(tree));
+    WriteFuzzSeed(dir, "tree-file", 3, Bytes(tree));
 }
 
 }  // namespace

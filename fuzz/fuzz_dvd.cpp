@@ -7,6 +7,7 @@
 // be folded, '/'-separated, without a leading separator or a ".." component,
 // and the same key again; a path opens only when its key is a file's key.
 #include "fuzz/FuzzDisc.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/dvd/DVDMount.h"
 #include "platform/dvd/DVDPath.h"
 
@@ -22,35 +23,11 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_dvd: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word() { return Byte() | Byte() << 8; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
 uint8_t PatternByte(size_t file, uint32_t at) { return uint8_t((at * 7u + file * 29u) % 251u + 1u); }
 
 // A name the host can hold: a prefix letter (so files and folders never share
 // a name), then characters of a small set that folds in interesting ways.
-std::string Name(Reader& in, char prefix)
+std::string Name(FuzzReader& in, char prefix)
 {
     static const char kChars[] = "aAbBzZ09._- ~";
     std::string name(1, prefix);
@@ -66,7 +43,7 @@ struct File {
 std::string KeyOf(const std::string& path)
 {
     std::string key;
-    if (!DVDMakePathKey(path, key)) Fail("a written path has no key");
+    if (!DVDMakePathKey(path, key)) FuzzFail("a written path has no key");
     return key;
 }
 
@@ -77,25 +54,25 @@ void CheckKey(const std::string& path)
     size_t lead = 0;
     while (lead < path.size() && (path[lead] == '/' || path[lead] == '\\')) ++lead;
     if (!made) {
-        Check(key == "untouched", "a refused path changed the key");
-        Check(path.find("..") != std::string::npos, "a path without \"..\" was refused");
+        FuzzCheck(key == "untouched", "a refused path changed the key");
+        FuzzCheck(path.find("..") != std::string::npos, "a path without \"..\" was refused");
         return;
     }
-    Check(key.size() == path.size() - lead, "a key lost or gained characters");
-    Check(key.empty() || key[0] != '/', "a key starts with a separator");
+    FuzzCheck(key.size() == path.size() - lead, "a key lost or gained characters");
+    FuzzCheck(key.empty() || key[0] != '/', "a key starts with a separator");
     for (size_t i = 0; i < key.size(); ++i) {
-        Check(key[i] != '\\' && !(key[i] >= 'A' && key[i] <= 'Z'), "a key holds a '\\' or a capital");
-        Check(DVDFoldChar(path[lead + i] == '\\' ? '/' : path[lead + i]) == key[i], "a key spells another path");
+        FuzzCheck(key[i] != '\\' && !(key[i] >= 'A' && key[i] <= 'Z'), "a key holds a '\\' or a capital");
+        FuzzCheck(DVDFoldChar(path[lead + i] == '\\' ? '/' : path[lead + i]) == key[i], "a key spells another path");
     }
-    Check(key.find("/../") == std::string::npos && key.rfind("../", 0) != 0 && key != ".." &&
+    FuzzCheck(key.find("/../") == std::string::npos && key.rfind("../", 0) != 0 && key != ".." &&
               (key.size() < 3 || key.compare(key.size() - 3, 3, "/..") != 0),
           "a key climbs");
     std::string again;
-    Check(DVDMakePathKey(key, again) && again == key, "a key is not its own key");
+    FuzzCheck(DVDMakePathKey(key, again) && again == key, "a key is not its own key");
 }
 
 // One read of the file, synchronous or through a completion.
-void CheckRead(const File& file, size_t index, DVDFileInfo& info, Reader& in)
+void CheckRead(const File& file, size_t index, DVDFileInfo& info, FuzzReader& in)
 {
     alignas(32) static uint8_t buffer[8192 + 64];
     const uint32_t length = (in.Byte() % 160) * 32;
@@ -111,28 +88,28 @@ void CheckRead(const File& file, size_t index, DVDFileInfo& info, Reader& in)
             s_result = r;
             s_info = f;
         };
-        Check(DVDReadAsyncPrio(&info, buffer, int32_t(length), offset, done, 2), "an asynchronous read was refused");
-        Check(DVDGetCommandBlockStatus(&info.block) != DVD_STATE_BUSY && s_info == &info, "a completion was not delivered");
+        FuzzCheck(DVDReadAsyncPrio(&info, buffer, int32_t(length), offset, done, 2), "an asynchronous read was refused");
+        FuzzCheck(DVDGetCommandBlockStatus(&info.block) != DVD_STATE_BUSY && s_info == &info, "a completion was not delivered");
         result = s_result;
     } else {
         result = DVDReadPrio(&info, buffer, int32_t(length), offset, 2);
     }
     if (uint32_t(offset) > file.bytes.size()) {
-        Check(result == DVD_RESULT_FATAL_ERROR && info.block.state == DVD_STATE_FATAL_ERROR,
+        FuzzCheck(result == DVD_RESULT_FATAL_ERROR && info.block.state == DVD_STATE_FATAL_ERROR,
               "a read past the end succeeded");
         return;
     }
-    Check(result == int32_t(length) && info.block.state == DVD_STATE_IDLE, "a read failed");
+    FuzzCheck(result == int32_t(length) && info.block.state == DVD_STATE_IDLE, "a read failed");
     for (uint32_t i = 0; i < length; ++i) {
         const uint32_t at = uint32_t(offset) + i;
         const uint8_t expected = at < file.bytes.size() ? PatternByte(index, at) : 0;
-        if (buffer[i] != expected) Fail("a read delivered the wrong bytes");
+        if (buffer[i] != expected) FuzzFail("a read delivered the wrong bytes");
     }
-    Check(buffer[length] == 0xEE, "a read wrote past its length");
+    FuzzCheck(buffer[length] == 0xEE, "a read wrote past its length");
 }
 
 // A read that breaks the transfer rules is refused and counted.
-void CheckRefusal(DVDFileInfo& info, Reader& in)
+void CheckRefusal(DVDFileInfo& info, FuzzReader& in)
 {
     alignas(32) static uint8_t buffer[96];
     const uint32_t before = DVDGetFaultCountForTest();
@@ -141,7 +118,7 @@ void CheckRefusal(DVDFileInfo& info, Reader& in)
     const int32_t result = how == 0   ? DVDReadPrio(&info, buffer + 1 + in.Byte() % 31, 32, 0, 0)
                            : how == 1 ? DVDReadPrio(&info, buffer, int32_t(1 + in.Byte() % 31), 0, 0)
                                       : DVDReadPrio(&closed, buffer, 32, 0, 0);
-    Check(result == DVD_RESULT_FATAL_ERROR && DVDGetFaultCountForTest() == before + 1, "a broken rule was not refused");
+    FuzzCheck(result == DVD_RESULT_FATAL_ERROR && DVDGetFaultCountForTest() == before + 1, "a broken rule was not refused");
 }
 
 // Folders the mount refuses: none, a file, one holding a file past the
@@ -152,7 +129,7 @@ void CheckRefusedFolders(uint32_t which)
     std::string error;
     switch (which % 3) {
         case 0:
-            Check(DVDMount::Build("", error) == nullptr && error.find("is not a folder") != std::string::npos,
+            FuzzCheck(DVDMount::Build("", error) == nullptr && error.find("is not a folder") != std::string::npos,
                   "no folder mounted");
             break;
         case 1: {
@@ -161,7 +138,7 @@ void CheckRefusedFolders(uint32_t which)
                 if (entry.is_regular_file()) file = entry.path().string();
             }
             if (file.empty()) break;
-            Check(DVDMount::Build(file, error) == nullptr && error.find("is not a folder") != std::string::npos,
+            FuzzCheck(DVDMount::Build(file, error) == nullptr && error.find("is not a folder") != std::string::npos,
                   "a file mounted as a folder");
             break;
         }
@@ -170,7 +147,7 @@ void CheckRefusedFolders(uint32_t which)
             const std::filesystem::path huge = root / "fhuge";
             std::ofstream(huge).close();
             std::filesystem::resize_file(huge, uintmax_t(1) << 31);
-            Check(DVDMount::Build(root.string(), error) == nullptr && error.find("longer than 2 GiB") != std::string::npos,
+            FuzzCheck(DVDMount::Build(root.string(), error) == nullptr && error.find("longer than 2 GiB") != std::string::npos,
                   "a file past 2 GiB mounted");
             std::filesystem::remove(huge);
             break;
@@ -182,7 +159,7 @@ void CheckRefusedFolders(uint32_t which)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     std::vector<File> files;
     DiscFiles disc;
     for (uint32_t n = in.Byte() % 7; n > 0; --n) {
@@ -200,13 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < files.size(); ++i) collide |= !keys.emplace(KeyOf(files[i].path), i).second;
 
     const bool mounted = TheFuzzDisc().Mount(disc);
-    Check(mounted != collide, "the mount did not refuse exactly the colliding files");
+    FuzzCheck(mounted != collide, "the mount did not refuse exactly the colliding files");
     if (!mounted) {
-        Check(DVDGetMountErrorForHost().find("both fold to") != std::string::npos, "a collision was not named");
+        FuzzCheck(DVDGetMountErrorForHost().find("both fold to") != std::string::npos, "a collision was not named");
         std::string error;
-        Check(DVDMount::Build(TheFuzzDisc().Root().string(), error) == nullptr && !error.empty(), "a second build passed");
+        FuzzCheck(DVDMount::Build(TheFuzzDisc().Root().string(), error) == nullptr && !error.empty(), "a second build passed");
         DVDFileInfo info{};
-        Check(!DVDOpen(files.front().path.c_str(), &info) && DVDGetDriveStatus() == DVD_STATE_NO_DISC,
+        FuzzCheck(!DVDOpen(files.front().path.c_str(), &info) && DVDGetDriveStatus() == DVD_STATE_NO_DISC,
               "a file opened without a disc");
         return 0;
     }
@@ -226,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::string key;
             DVDFileInfo info{};
             const bool opened = DVDOpen(text.c_str(), &info);
-            Check(opened == (DVDMakePathKey(text, key) && keys.count(key) != 0), "a path opened that names no file");
+            FuzzCheck(opened == (DVDMakePathKey(text, key) && keys.count(key) != 0), "a path opened that names no file");
             if (opened) DVDClose(&info);
             continue;
         }
@@ -243,11 +220,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (spelling & 0x20) spelled = "\\/" + spelled;
         CheckKey(spelled);
         DVDFileInfo info{};
-        Check(DVDOpen(spelled.c_str(), &info) && info.length == file.bytes.size(), "a file did not open");
+        FuzzCheck(DVDOpen(spelled.c_str(), &info) && info.length == file.bytes.size(), "a file did not open");
         if (op == 3) CheckRefusal(info, in);
         else CheckRead(file, index, info, in);
-        Check(DVDGetDriveStatus() == DVD_STATE_IDLE, "the drive stayed busy");
-        Check(DVDClose(&info) && info.hostEntry == 0, "a file did not close");
+        FuzzCheck(DVDGetDriveStatus() == DVD_STATE_IDLE, "the drive stayed busy");
+        FuzzCheck(DVDClose(&info) && info.hostEntry == 0, "a file did not close");
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "common/base/tovalloc/HeapRangeTable.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,30 +23,6 @@ namespace {
 constexpr int kSlots = 64;
 // Past the first and last bytes, a large block's fill is not written or read.
 constexpr size_t kFilledEdge = 256;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_heaps: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word() { return Byte() | Byte() << 8; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 struct Slot {
     uint8_t* p;
@@ -70,7 +47,7 @@ void CheckFill(const Slot& s)
     const bool kept = s.size <= 2 * kFilledEdge ? AllAre(s.p, s.size, s.fill)
                                                  : AllAre(s.p, kFilledEdge, s.fill) &&
                                                        AllAre(s.p + s.size - kFilledEdge, kFilledEdge, s.fill);
-    Check(kept, "a live block lost its bytes");
+    FuzzCheck(kept, "a live block lost its bytes");
 }
 
 OvHeap* HeapAt(uint32_t i)
@@ -92,7 +69,7 @@ Run* s_run = nullptr;
 
 class Run {
 public:
-    explicit Run(Reader& in) : m_in(in) {}
+    explicit Run(FuzzReader& in) : m_in(in) {}
 
     void Go()
     {
@@ -109,13 +86,13 @@ public:
         s_run = nullptr;
         OvHeap::FlushQuarantine();
         for (uint32_t h = 0; h < 9; ++h) {
-            if (const char* fault = HeapAt(h)->ValidateHeap()) Fail(fault);
-            Check(HeapAt(h)->GetBytesInUse() == before[h], "a heap lost blocks");
+            if (const char* fault = HeapAt(h)->ValidateHeap()) FuzzFail(fault);
+            FuzzCheck(HeapAt(h)->GetBytesInUse() == before[h], "a heap lost blocks");
         }
-        Check(PoolBlocksInUse() == poolsBefore, "a pool lost blocks");
+        FuzzCheck(PoolBlocksInUse() == poolsBefore, "a pool lost blocks");
         // Walking a free list is long: only the pools this run used.
         for (ProtectedAllocPool* pool : m_poolsUsed) {
-            if (pool) Check(pool->IsSound(), "a pool's free list is unsound");
+            if (pool) FuzzCheck(pool->IsSound(), "a pool's free list is unsound");
         }
     }
 
@@ -149,26 +126,26 @@ private:
         FillEdges(slot);
         const bool pooled = OvHeap::s_protectedPoolManager->IsInPoolBuffer(p);
         OvHeap* owner = Ov::Allocator::FindHeapByRange(p);
-        Check(owner != nullptr, "a block lies in no heap");
-        Check(owner->FindHeapForAddress(p) == owner, "a heap does not know its block");
+        FuzzCheck(owner != nullptr, "a block lies in no heap");
+        FuzzCheck(owner->FindHeapForAddress(p) == owner, "a heap does not know its block");
         if (pooled) {
-            Check(size <= 128 && owner == MainHeap(), "a pool block is too small or outside the main heap");
+            FuzzCheck(size <= 128 && owner == MainHeap(), "a pool block is too small or outside the main heap");
             ProtectedAllocPool* pool = OvHeap::s_protectedPoolManager->FindPoolForBlock(p);
-            Check(pool && pool->BlockIsInPool(p) && pool->GetBlockSize() >= size, "a pool block has no pool");
+            FuzzCheck(pool && pool->BlockIsInPool(p) && pool->GetBlockSize() >= size, "a pool block has no pool");
             m_poolsUsed[pool->GetBlockSize() / 8 - 1] = pool;
         } else {
-            Check(owner->GetUsableSize(p) >= size, "a block is short");
+            FuzzCheck(owner->GetUsableSize(p) >= size, "a block is short");
         }
         // Every heap but the movie runtime's is reached from the main heap's chain.
-        if (owner != KelHeap()->GetBaseHeap()) Check(MainHeap()->FindHeapForAddress(p) == owner, "a chain misses a heap");
+        if (owner != KelHeap()->GetBaseHeap()) FuzzCheck(MainHeap()->FindHeapForAddress(p) == owner, "a chain misses a heap");
     }
 
     // A request straight to a heap that comes back empty has warned once on it.
     void Expect(OvHeap* heap, uint32_t warnings, void* p, size_t size)
     {
         if (p) return;
-        Check(heap->GetWarnHeapFullCount() == warnings + 1, "a failed request did not warn");
-        Check(OvHeap::s_WarnHeapFullLastSize == uint32_t(size), "the last failure's size is wrong");
+        FuzzCheck(heap->GetWarnHeapFullCount() == warnings + 1, "a failed request did not warn");
+        FuzzCheck(OvHeap::s_WarnHeapFullLastSize == uint32_t(size), "the last failure's size is wrong");
     }
 
     static size_t Size(uint32_t raw, uint32_t scale)
@@ -220,7 +197,7 @@ private:
                 if (!p) break;
                 const size_t asked = op == 3 ? offset : offset & ~size_t(15);
                 if (alignment && !(alignment & (alignment - 1))) {
-                    Check((reinterpret_cast<uintptr_t>(p) + asked) % alignment == 0, "an aligned block is misaligned");
+                    FuzzCheck((reinterpret_cast<uintptr_t>(p) + asked) % alignment == 0, "an aligned block is misaligned");
                 }
                 Place(slot, p, size);
                 break;
@@ -237,7 +214,7 @@ private:
                 if (op == 6 && count * each) Expect(heap, warnings, p, recorded);
                 if (!p) break;
                 const size_t total = count * each;
-                Check(AllAre(p, total < 2 * kFilledEdge ? total : 2 * kFilledEdge, 0), "a cleared block is not clear");
+                FuzzCheck(AllAre(p, total < 2 * kFilledEdge ? total : 2 * kFilledEdge, 0), "a cleared block is not clear");
                 Place(slot, p, total);
                 break;
             }
@@ -263,7 +240,7 @@ private:
                 OvHeap::FreeByAddress(&outside);  // no heap owns it: ignored
                 OvHeap::FreeByAddress(nullptr);
                 heap->Compact();
-                if (const char* fault = heap->ValidateHeap()) Fail(fault);
+                if (const char* fault = heap->ValidateHeap()) FuzzFail(fault);
                 break;
             }
             case 11:
@@ -272,7 +249,7 @@ private:
             case 12:
                 OvHeap::SetWarnHeapFullProbe(scale & 1 ? Moment : nullptr);
                 if (!heap->Malloc(size_t(1) << 30, 0) && (scale & 1)) {
-                    Check(OvHeap::s_WarnHeapFullLastTime == 2.5 && OvHeap::s_WarnHeapFullLastThread == &s_run,
+                    FuzzCheck(OvHeap::s_WarnHeapFullLastTime == 2.5 && OvHeap::s_WarnHeapFullLastThread == &s_run,
                           "the probe's moment was not kept");
                 }
                 break;
@@ -296,7 +273,7 @@ private:
         m_serving = nullptr;
     }
 
-    Reader& m_in;
+    FuzzReader& m_in;
     Slot m_slots[kSlots] = {};
     Slot* m_serving = nullptr;
     uint8_t m_nextFill = 1;
@@ -313,7 +290,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     Run(in).Go();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "fuzz/FuzzDisc.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,38 +24,13 @@ namespace {
 constexpr uint32_t kLengths[] = {0, 1, 31, 32, 100, 2047, 2048, 2049, 4095, 4096, 4097, 6150, 10000, 65553};
 constexpr size_t kFiles = sizeof kLengths / sizeof kLengths[0];
 
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_ngcfile: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
-
 uint8_t PatternByte(size_t file, uint32_t at) { return uint8_t((at * 131u + at / 251u + file * 17u) % 253u + 1u); }
 
 std::string PathOf(size_t file) { return "DATA/F" + std::to_string(file) + ".BIN"; }
 
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word() { return Byte() | Byte() << 8; }
-    uint32_t Long() { return Word() | Word() << 16; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
 class Run {
 public:
-    Run(Reader& in, size_t index, EFile* file) : m_in(in), m_index(index), m_file(file), m_length(kLengths[index]) {}
+    Run(FuzzReader& in, size_t index, EFile* file) : m_in(in), m_index(index), m_file(file), m_length(kLengths[index]) {}
 
     void Step()
     {
@@ -70,15 +46,15 @@ public:
                 const uint32_t size = m_in.Byte() % 5 == 0 ? 0x10000 : m_in.Byte() % 16;
                 const uint32_t count = size == 0x10000 ? 0x10001 : m_in.Byte() % 64;
                 if (uint64_t(size) * count > UINT32_MAX) {
-                    Check(efread(m_buffer, size, count, m_file) == 0 && eftell(m_file) == m_pos, "an overlong read moved");
+                    FuzzCheck(efread(m_buffer, size, count, m_file) == 0 && eftell(m_file) == m_pos, "an overlong read moved");
                 } else {
                     Read(size * count, false, size, count);
                 }
                 break;
             }
             case 7:
-                Check(eftell(m_file) == m_pos && m_file->Tell() == m_pos, "the position is not where it was put");
-                Check(m_file->GetBytesLeft() == (uint32_t(m_pos) < m_length ? m_length - uint32_t(m_pos) : 0),
+                FuzzCheck(eftell(m_file) == m_pos && m_file->Tell() == m_pos, "the position is not where it was put");
+                FuzzCheck(m_file->GetBytesLeft() == (uint32_t(m_pos) < m_length ? m_length - uint32_t(m_pos) : 0),
                       "the bytes left are wrong");
                 break;
             case 8: {
@@ -88,7 +64,7 @@ public:
                 break;
             }
             default:
-                Check(m_file->Write(m_buffer, 4) == 0 && m_file->Flush(), "a disc file took a write");
+                FuzzCheck(m_file->Write(m_buffer, 4) == 0 && m_file->Flush(), "a disc file took a write");
                 break;
         }
         CheckTransfers();
@@ -105,30 +81,30 @@ private:
         const uint32_t expected = nullBuffer ? 0 : count < left ? count : left;
         const uint32_t got = items ? efread(into, size, items, m_file) : m_file->Read(into, count);
         const EFile::ErrorCode error = m_file->GetLastError();
-        Check(got <= expected, "a read went past the end");
+        FuzzCheck(got <= expected, "a read went past the end");
         if (got < expected) {
             // Only an armed drive failure stops a read early, one failure each time.
-            Check(m_armed > 0 && error == EFile::ER_IO_FAULT, "a read stopped early without a drive failure");
+            FuzzCheck(m_armed > 0 && error == EFile::ER_IO_FAULT, "a read stopped early without a drive failure");
             --m_armed;
         } else {
-            Check(error == (got < count ? EFile::ER_EOF : EFile::ER_NONE), "a read reported the wrong error");
+            FuzzCheck(error == (got < count ? EFile::ER_EOF : EFile::ER_NONE), "a read reported the wrong error");
         }
         for (uint32_t i = 0; i < got; ++i) {
-            if (m_buffer[i] != PatternByte(m_index, uint32_t(m_pos) + i)) Fail("a read delivered the wrong bytes");
+            if (m_buffer[i] != PatternByte(m_index, uint32_t(m_pos) + i)) FuzzFail("a read delivered the wrong bytes");
         }
         m_pos += int32_t(got);
-        Check(m_file->Tell() == m_pos, "a read moved the position wrongly");
+        FuzzCheck(m_file->Tell() == m_pos, "a read moved the position wrongly");
     }
 
     void Land(int64_t target)
     {
         if (target < 0 || target > INT32_MAX) {
-            Check(m_file->GetLastError() == EFile::ER_INVALID_ARGUMENT && m_file->Tell() == m_pos,
+            FuzzCheck(m_file->GetLastError() == EFile::ER_INVALID_ARGUMENT && m_file->Tell() == m_pos,
                   "a seek outside was not refused");
             return;
         }
         m_pos = int32_t(target);
-        Check(m_file->GetLastError() == EFile::ER_NONE && m_file->Tell() == m_pos, "a seek landed elsewhere");
+        FuzzCheck(m_file->GetLastError() == EFile::ER_NONE && m_file->Tell() == m_pos, "a seek landed elsewhere");
     }
 
     int32_t Offset()
@@ -151,7 +127,7 @@ private:
                                                            : int64_t(m_length) - offset;
         const int32_t landed = m_file->Seek(offset, type);
         Land(target);
-        Check(landed == m_pos, "a seek returned another position");
+        FuzzCheck(landed == m_pos, "a seek returned another position");
     }
 
     void SeekC()
@@ -160,13 +136,13 @@ private:
         const int32_t offset = Offset();
         const int32_t result = efseek(m_file, offset, whence);
         if (whence < 0 || whence > 3 || (whence == 2 && offset == INT32_MIN)) {
-            Check(result == EFile::ER_INVALID_ARGUMENT && m_file->Tell() == m_pos, "a bad seek was not refused");
+            FuzzCheck(result == EFile::ER_INVALID_ARGUMENT && m_file->Tell() == m_pos, "a bad seek was not refused");
             return;
         }
         // C counts forward from the end.
         const int64_t target = whence == 1 ? int64_t(m_pos) + offset : whence == 2 ? int64_t(m_length) + offset : offset;
         Land(target);
-        Check(result == m_file->GetLastError(), "efseek returned another error");
+        FuzzCheck(result == m_file->GetLastError(), "efseek returned another error");
     }
 
     // The window's rule: every transfer starts on a 2 KB boundary of the
@@ -176,13 +152,13 @@ private:
         const std::vector<DVDReadRecord>& log = DVDGetReadLogForTest();
         for (; m_seen < log.size(); ++m_seen) {
             const DVDReadRecord& r = log[m_seen];
-            Check(r.offset % ENgcFile::kWindowAlignment == 0 && r.length % 32 == 0 && r.length > 0 &&
+            FuzzCheck(r.offset % ENgcFile::kWindowAlignment == 0 && r.length % 32 == 0 && r.length > 0 &&
                       r.length <= ENgcFile::kWindowSize && uint32_t(r.offset) < m_length,
                   "a disc transfer broke the window's rule");
         }
     }
 
-    Reader& m_in;
+    FuzzReader& m_in;
     size_t m_index;
     EFile* m_file;
     uint32_t m_length;
@@ -200,7 +176,7 @@ void SetUpDisc()
         for (uint32_t at = 0; at < kLengths[i]; ++at) bytes[at] = PatternByte(i, at);
         files[PathOf(i)] = bytes;
     }
-    if (!TheFuzzDisc().Mount(files)) Fail("the disc did not mount");
+    if (!TheFuzzDisc().Mount(files)) FuzzFail("the disc did not mount");
     UlmFileSys().Init(EFile::DT_UNSPECIFIED);
 }
 
@@ -215,7 +191,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     const size_t index = in.Byte() % kFiles;
     // The disc's spelling rules: any case, either separator, leading separators.
     std::string path = PathOf(index);
@@ -226,11 +202,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (spelling & 4) path = "/" + path;
     EFile* file = efopen(path.c_str(), spelling & 8 ? "r" : "rb");
-    Check(file != nullptr && file->GetLength() == kLengths[index], "a disc file did not open");
-    Check(efopen((path + "x").c_str(), "rb") == nullptr, "a missing file opened");
-    Check(ENgcFile::Creator(nullptr, nullptr, "rb", EFile::DT_DVD, EFile::AM_UNSPECIFIED, 0) == nullptr,
+    FuzzCheck(file != nullptr && file->GetLength() == kLengths[index], "a disc file did not open");
+    FuzzCheck(efopen((path + "x").c_str(), "rb") == nullptr, "a missing file opened");
+    FuzzCheck(ENgcFile::Creator(nullptr, nullptr, "rb", EFile::DT_DVD, EFile::AM_UNSPECIFIED, 0) == nullptr,
           "a file without a path opened");
-    Check(efread(nullptr, 1, 1, nullptr) == 0 && efseek(nullptr, 0, 0) == EFile::ER_INVALID_HANDLE && eftell(nullptr) == 0,
+    FuzzCheck(efread(nullptr, 1, 1, nullptr) == 0 && efseek(nullptr, 0, 0) == EFile::ER_INVALID_HANDLE && eftell(nullptr) == 0,
           "a call without a file did something");
     DVDStartReadLogForTest();
     Run run(in, index, file);

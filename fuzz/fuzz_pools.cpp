@@ -12,6 +12,7 @@
 #include "common/base/tovalloc/HeapPoison.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,30 +22,6 @@
 namespace {
 
 constexpr int kSlots = 64;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_pools: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word() { return Byte() | Byte() << 8; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 struct Slot {
     uint8_t* p = nullptr;
@@ -65,7 +42,7 @@ public:
     {
         auto* b = static_cast<uint8_t*>(p);
         for (const Slot& s : m_slots) {
-            if (s.p && b < s.p + s.size && s.p < b + size) Fail("two live blocks overlap");
+            if (s.p && b < s.p + s.size && s.p < b + size) FuzzFail("two live blocks overlap");
         }
         slot = {b, size, m_nextFill++};
         if (!m_nextFill) m_nextFill = 1;
@@ -73,7 +50,7 @@ public:
     }
     static void CheckFill(const Slot& s)
     {
-        if (s.size && (s.p[0] != s.fill || std::memcmp(s.p, s.p + 1, s.size - 1) != 0)) Fail("a block lost its bytes");
+        if (s.size && (s.p[0] != s.fill || std::memcmp(s.p, s.p + 1, s.size - 1) != 0)) FuzzFail("a block lost its bytes");
     }
     Slot* begin() { return m_slots; }
     Slot* end() { return m_slots + kSlots; }
@@ -84,22 +61,22 @@ private:
 };
 
 // A fixed pool over a main-heap buffer placed off its start by the input.
-void FixedPool(Reader& in)
+void FixedPool(FuzzReader& in)
 {
     const bool guarded = in.Byte() & 1;
     const uint32_t blockSize = 8 + 4 * (in.Byte() % 40);
     const uint32_t count = in.Byte() % 80;
     const uint32_t skew = 4 * (in.Byte() % 16);
     auto* buffer = static_cast<uint8_t*>(MainHeap()->MallocWrapper(size_t(blockSize) * count + skew + 1, OvHeap::kFlagNoPools));
-    if (!buffer) Fail("no buffer");
+    if (!buffer) FuzzFail("no buffer");
     uint8_t* const first = buffer + skew;
     ProtectedAllocPool pool;
     if (count == 0) {
-        Check(pool.Alloc() == nullptr && pool.CountFreeBlocks() == 0, "an empty pool gave a block");
+        FuzzCheck(pool.Alloc() == nullptr && pool.CountFreeBlocks() == 0, "an empty pool gave a block");
     } else {
         pool.Init(first, blockSize, count);
     }
-    Check(pool.GetAlignment() == 0 || (reinterpret_cast<uintptr_t>(first) % pool.GetAlignment() == 0 &&
+    FuzzCheck(pool.GetAlignment() == 0 || (reinterpret_cast<uintptr_t>(first) % pool.GetAlignment() == 0 &&
                                        blockSize % pool.GetAlignment() == 0),
           "a pool's alignment does not divide its blocks");
     Slots slots;
@@ -111,12 +88,12 @@ void FixedPool(Reader& in)
             if (slot.p) continue;
             void* p = guarded ? pool.AllocProtected() : pool.Alloc();
             if (!p) {
-                Check(inUse == count, "a pool with free blocks gave none");
+                FuzzCheck(inUse == count, "a pool with free blocks gave none");
                 continue;
             }
             const size_t offset = size_t(static_cast<uint8_t*>(p) - first);
-            Check(pool.BlockIsInPool(p) && offset % blockSize == 0 && offset / blockSize < count, "not a whole block");
-            Check(reinterpret_cast<uintptr_t>(p) % pool.GetAlignment() == 0, "a block is misaligned");
+            FuzzCheck(pool.BlockIsInPool(p) && offset % blockSize == 0 && offset / blockSize < count, "not a whole block");
+            FuzzCheck(reinterpret_cast<uintptr_t>(p) % pool.GetAlignment() == 0, "a block is misaligned");
             slots.Take(slot, p, blockSize);
             ++inUse;
         } else if (slot.p) {
@@ -129,9 +106,9 @@ void FixedPool(Reader& in)
             pool.Free(nullptr);
         }
         if (count == 0) continue;
-        Check(pool.CountFreeBlocks() == int32_t(count - inUse), "the free list miscounts");
-        if (guarded) Check(pool.IsSound() && pool.GetBlocksInUse() == inUse, "a guarded pool miscounts");
-        Check(!pool.BlockIsInPool(first - 1) && !pool.BlockIsInPool(first + size_t(blockSize) * count),
+        FuzzCheck(pool.CountFreeBlocks() == int32_t(count - inUse), "the free list miscounts");
+        if (guarded) FuzzCheck(pool.IsSound() && pool.GetBlocksInUse() == inUse, "a guarded pool miscounts");
+        FuzzCheck(!pool.BlockIsInPool(first - 1) && !pool.BlockIsInPool(first + size_t(blockSize) * count),
               "a pool claims its neighbours");
     }
     for (Slot& slot : slots) {
@@ -143,7 +120,7 @@ void FixedPool(Reader& in)
 }
 
 // A manager of sixteen pools with the input's counts, as the heaps' own.
-void Manager(Reader& in)
+void Manager(FuzzReader& in)
 {
     uint32_t counts[16];
     const bool large = in.Byte() % 8 == 0;
@@ -156,11 +133,11 @@ void Manager(Reader& in)
     m.InitAllocPools(counts);
     const uint8_t* const buffer = m.GetPoolBuffer();
     if (!buffer) {
-        Check(blocks == 0, "no pool buffer");
+        FuzzCheck(blocks == 0, "no pool buffer");
         return;
     }
     m.InitAllocPools(counts);
-    Check(m.GetPoolBuffer() == buffer, "a second start-up moved the pools");
+    FuzzCheck(m.GetPoolBuffer() == buffer, "a second start-up moved the pools");
     Slots slots;
     while (!in.Empty()) {
         const uint32_t op = in.Byte();
@@ -171,9 +148,9 @@ void Manager(Reader& in)
             const uint8_t* at = buffer - 64 + (size_t(in.Word()) * (large ? 128 : 1)) % (m.GetPoolBufferEnd() - buffer + 128);
             const ProtectedAllocPool* pool = m.FindPoolForBlock(at);
             if (m.IsInPoolBuffer(at)) {
-                Check(pool && at >= pool->GetFirstBlock() && at <= pool->GetLastByte(), "an address found no pool");
+                FuzzCheck(pool && at >= pool->GetFirstBlock() && at <= pool->GetLastByte(), "an address found no pool");
             } else {
-                Check(pool == nullptr, "an address outside found a pool");
+                FuzzCheck(pool == nullptr, "an address outside found a pool");
             }
         } else if (op % 3 == 1) {
             if (slot.p) continue;
@@ -183,14 +160,14 @@ void Manager(Reader& in)
             int served = 16;
             if (p) {
                 ProtectedAllocPool* pool = m.FindPoolForBlock(p);
-                Check(pool && pool->GetBlockSize() >= size && pool->GetAlignment() >= align, "a block does not fit");
-                Check(reinterpret_cast<uintptr_t>(p) % align == 0, "a block is misaligned");
+                FuzzCheck(pool && pool->GetBlockSize() >= size && pool->GetAlignment() >= align, "a block does not fit");
+                FuzzCheck(reinterpret_cast<uintptr_t>(p) % align == 0, "a block is misaligned");
                 served = int(pool->GetBlockSize() / 8 - 1);
                 slots.Take(slot, p, size);
             }
             for (int i = int(firstFit); i < served && size <= 128 && size; ++i) {
                 const ProtectedAllocPool& pool = m.GetPool(i);
-                if (pool.GetAlignment() >= align) Check(pool.GetBlocksInUse() == pool.GetBlockCount(), "a fitting pool was passed over");
+                if (pool.GetAlignment() >= align) FuzzCheck(pool.GetBlocksInUse() == pool.GetBlockCount(), "a fitting pool was passed over");
             }
         } else if (slot.p) {
             Slots::CheckFill(slot);
@@ -206,21 +183,21 @@ void Manager(Reader& in)
     for (int i = 0; i < 16; ++i) {
         // IsSound takes the pool's lock, hence not const.
         auto& pool = const_cast<ProtectedAllocPool&>(m.GetPool(i));
-        if (pool.GetBlockCount()) Check(pool.IsSound() && pool.GetBlocksInUse() == 0, "a pool lost blocks");
+        if (pool.GetBlockCount()) FuzzCheck(pool.IsSound() && pool.GetBlocksInUse() == 0, "a pool lost blocks");
     }
     Ov::Allocator::UnpoisonMemory(buffer, size_t(m.GetPoolBufferEnd() - buffer));
     MainHeap()->Free(const_cast<uint8_t*>(buffer));
 }
 
 // A grow pool of the input's object size.
-void Grow(Reader& in)
+void Grow(FuzzReader& in)
 {
     const uint32_t raw = in.Word();
     // Mostly segmented objects, now and then ones that are blocks of their own.
     const int32_t objectSize = raw & 0x8000 ? int32_t(raw % 3000) : int32_t(raw % 300);
     EGrowPool pool(objectSize);
     int32_t size = pool.GetBlockSize();
-    Check(size == (objectSize < 4 ? 4 : objectSize), "the object size was not kept");
+    FuzzCheck(size == (objectSize < 4 ? 4 : objectSize), "the object size was not kept");
     bool segmented = size <= EGrowPool::kLargestSegmentedBlock;
     uint32_t perSegment = uint32_t((EGrowPool::kSegmentSize - EGrowPool::kSegmentHeaderSize) / size);
     Slots slots;
@@ -243,7 +220,7 @@ void Grow(Reader& in)
                 break;
             case 5:
                 pool.FreeUnusedSegments();
-                if (slots.Live() == 0) Check(pool.CountSegments() == 0, "a free segment was kept");
+                if (slots.Live() == 0) FuzzCheck(pool.CountSegments() == 0, "a free segment was kept");
                 break;
             case 6:
                 // Segmented objects do not outlive their segments.
@@ -259,7 +236,7 @@ void Grow(Reader& in)
                 if (!segmented && slots.Live()) break;
                 const bool empty = pool.CountSegments() == 0 && pool.CountFreeObjects() == 0;
                 pool.SetBlockSize(wanted);
-                Check(pool.GetBlockSize() == (empty ? (wanted < 4 ? 4 : wanted) : size), "the size was not kept");
+                FuzzCheck(pool.GetBlockSize() == (empty ? (wanted < 4 ? 4 : wanted) : size), "the size was not kept");
                 size = pool.GetBlockSize();
                 segmented = size <= EGrowPool::kLargestSegmentedBlock;
                 perSegment = uint32_t((EGrowPool::kSegmentSize - EGrowPool::kSegmentHeaderSize) / size);
@@ -270,10 +247,10 @@ void Grow(Reader& in)
             if (s.p) Slots::CheckFill(s);
         }
         if (segmented) {
-            Check(pool.CountSegments() * perSegment == pool.CountFreeObjects() + uint32_t(slots.Live()),
+            FuzzCheck(pool.CountSegments() * perSegment == pool.CountFreeObjects() + uint32_t(slots.Live()),
                   "segments and objects disagree");
         } else {
-            Check(pool.CountSegments() == 0, "a large object made a segment");
+            FuzzCheck(pool.CountSegments() == 0, "a large object made a segment");
         }
     }
     for (Slot& slot : slots) {
@@ -282,9 +259,9 @@ void Grow(Reader& in)
         pool.Free(slot.p);
     }
     pool.FreeUnusedSegments();
-    Check(pool.CountSegments() == 0 && pool.CountFreeObjects() == 0, "objects outlived the pool");
+    FuzzCheck(pool.CountSegments() == 0 && pool.CountFreeObjects() == 0, "objects outlived the pool");
     EGrowPool empty;
-    Check(empty.Alloc() == nullptr, "a pool without a size gave an object");
+    FuzzCheck(empty.Alloc() == nullptr, "a pool without a size gave an object");
     empty.FreeUnusedSegments();
     empty.Free(nullptr);
 }
@@ -299,7 +276,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     OvHeap::FlushQuarantine();
     const size_t before = MainHeap()->GetBytesInUse();
     switch (in.Byte() % 3) {
@@ -308,6 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default: Grow(in); break;
     }
     OvHeap::FlushQuarantine();
-    Check(MainHeap()->GetBytesInUse() == before, "the main heap lost blocks");
+    FuzzCheck(MainHeap()->GetBytesInUse() == before, "the main heap lost blocks");
     return 0;
 }

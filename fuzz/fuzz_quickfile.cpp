@@ -12,6 +12,7 @@
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzQuickdata.h"
 
 #include <cstdint>
@@ -21,17 +22,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_quickfile: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
 
 bool SameImage(const ERQuickdataImage& a, const ERQuickdataImage& b)
 {
@@ -83,15 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EMemoryFile file(bytes.data(), uint32_t(bytes.size()));
     file.Seek(int32_t(before), EFile::ST_SET);
     ERQuickdata* res = new ERQuickdata;
-    Check(res != nullptr, "no room for the resource");
+    FuzzCheck(res != nullptr, "no room for the resource");
     const bool loaded = res->Load(file, language, length);
-    Check(file.Tell() == int32_t(before + (length ? std::min(length, available) : 0)), "the file is not behind the entry");
+    FuzzCheck(file.Tell() == int32_t(before + (length ? std::min(length, available) : 0)), "the file is not behind the entry");
 
     // The same bytes read in memory.
     ERQuickdataImage direct;
     const bool directLoaded = complete && direct.Load(bytes.data() + before, length, language);
-    Check(loaded == directLoaded && SameImage(res->Image(), direct), "the file and memory readers disagree");
-    if (loaded) Check(res->GetResSize() == res->GetImageSize(), "the resource's size is not its block's");
+    FuzzCheck(loaded == directLoaded && SameImage(res->Image(), direct), "the file and memory readers disagree");
+    if (loaded) FuzzCheck(res->GetResSize() == res->GetImageSize(), "the resource's size is not its block's");
 
     // Again for another language: the same answer as in memory, and a failed
     // reload keeps the image.
@@ -100,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.Seek(int32_t(before), EFile::ST_SET);
     const bool reloaded = res->Reload(file, length);
     const bool directReloaded = complete && direct.Reload(bytes.data() + before, length, reloadLanguage);
-    Check(reloaded == directReloaded && SameImage(res->Image(), direct), "the file and memory reloads disagree");
-    if (!reloaded) Check(Snapshot(res->Image()) == old, "a failed reload changed the image");
+    FuzzCheck(reloaded == directReloaded && SameImage(res->Image(), direct), "the file and memory reloads disagree");
+    if (!reloaded) FuzzCheck(Snapshot(res->Image()) == old, "a failed reload changed the image");
     delete res;
     direct.reset();
 
@@ -109,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.Seek(int32_t(before), EFile::ST_SET);
     _quickdataman.SetCurrentLanguage(language);
     EResource* made = _quickdataman.AllocateAndLoadResource(&file, length, id);
-    Check(made != nullptr && made->GetResId() == id, "the manager made no resource");
+    FuzzCheck(made != nullptr && made->GetResId() == id, "the manager made no resource");
     const uint64_t end = uint64_t(before) + length;
-    Check(uint64_t(file.Tell()) == (end <= bytes.size() ? end : bytes.size()), "the manager left the file elsewhere");
-    Check((static_cast<ERQuickdata*>(made)->GetImageSize() != 0) == loaded, "the manager's read disagrees");
+    FuzzCheck(uint64_t(file.Tell()) == (end <= bytes.size() ? end : bytes.size()), "the manager left the file elsewhere");
+    FuzzCheck((static_cast<ERQuickdata*>(made)->GetImageSize() != 0) == loaded, "the manager's read disagrees");
     delete made;
-    Check(LoadedBlockCount() == 0, "a block outlived its image");
+    FuzzCheck(LoadedBlockCount() == 0, "a block outlived its image");
     return 0;
 }

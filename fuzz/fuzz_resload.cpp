@@ -27,6 +27,7 @@
 #include "tools/ResourceIndexWriter.h"
 #include "fuzz/FuzzDisc.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
 
 #include <cstdint>
@@ -43,31 +44,6 @@ constexpr const char* kArchivePath = "DATA/TESTKIND.ARC";
 // The person-data kind positions a caller's file itself.
 constexpr uint32_t kPersonDataManagerType = 24;
 constexpr int32_t kApplicationPriority = 24;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_resload: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word() { return Byte() | Byte() << 8; }
-    uint32_t Long() { return Word() | Word() << 16; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 uint8_t ArchiveByte(uint32_t at) { return uint8_t((at * 37u + 11u) % 241u); }
 
@@ -101,7 +77,7 @@ public:
     int32_t m_start = -1;
 };
 
-std::vector<uint8_t> IndexFile(Reader& in)
+std::vector<uint8_t> IndexFile(FuzzReader& in)
 {
     const uint32_t mode = in.Byte();
     std::vector<uint8_t> file;
@@ -121,7 +97,7 @@ std::vector<uint8_t> IndexFile(Reader& in)
         if (!taken) entries.push_back({id, pos, len});
     }
     blocks.push_back({mode & 0x80 ? "TestKind" : kKind, entries, mode & 8 ? IndexBlockForm::Long : IndexBlockForm::Short});
-    if (!BuildResourceIndex(blocks, file).Ok()) Fail("the index writer refused");
+    if (!BuildResourceIndex(blocks, file).Ok()) FuzzFail("the index writer refused");
     for (uint32_t n = in.Byte() % 4; n > 0; --n) {
         const uint32_t at = in.Word();
         const uint8_t value = uint8_t(in.Byte());
@@ -146,7 +122,7 @@ void CountSkips(const char* text, int, void*)
 
 class Run {
 public:
-    Run(Reader& in, const std::vector<uint8_t>& archive, bool hasArchive)
+    Run(FuzzReader& in, const std::vector<uint8_t>& archive, bool hasArchive)
         : m_in(in), m_archive(archive), m_hasArchive(hasArchive)
     {
     }
@@ -161,25 +137,25 @@ public:
         auto* res = static_cast<FuzzResource*>(kind.AddRef(id));
         // Id 0 names no resource, whatever an index says.
         if (!listed || !fits || id == 0) {
-            Check(res == nullptr && kind.m_asked == 0, "an entry that is not there was read");
+            FuzzCheck(res == nullptr && kind.m_asked == 0, "an entry that is not there was read");
             return;
         }
-        Check(kind.m_asked == len && uint32_t(kind.m_start) == pos, "the reader was not placed at the archive entry");
+        FuzzCheck(kind.m_asked == len && uint32_t(kind.m_start) == pos, "the reader was not placed at the archive entry");
         if (kind.m_fail) {
-            Check(res == nullptr, "a failed read gave a resource");
+            FuzzCheck(res == nullptr, "a failed read gave a resource");
             return;
         }
-        Check(res != nullptr && res->GetResId() == id, "a listed entry did not load");
+        FuzzCheck(res != nullptr && res->GetResId() == id, "a listed entry did not load");
         const int64_t want = int64_t(len) + kind.m_extra;
         const size_t got = size_t(want < 0 ? 0 : want > 70000 ? 70000 : want);
         const size_t there = m_archive.size() - pos < got ? m_archive.size() - pos : got;
-        Check(res->m_bytes.size() == there, "a load read the wrong amount");
+        FuzzCheck(res->m_bytes.size() == there, "a load read the wrong amount");
         for (size_t i = 0; i < there; ++i) {
-            if (res->m_bytes[i] != ArchiveByte(uint32_t(pos + i))) Fail("a load gave the wrong bytes");
+            if (res->m_bytes[i] != ArchiveByte(uint32_t(pos + i))) FuzzFail("a load gave the wrong bytes");
         }
-        if (len < (1u << 24)) Check(res->GetResSize() == len, "the entry's size was not kept");
+        if (len < (1u << 24)) FuzzCheck(res->GetResSize() == len, "the entry's size was not kept");
         kind.DelRef(res, DISABLE_CACHING);
-        Check(!kind.IsLoaded(id), "a released resource stayed");
+        FuzzCheck(!kind.IsLoaded(id), "a released resource stayed");
     }
 
     void LoadFromFile(FuzzKindManager& kind, bool person)
@@ -196,12 +172,12 @@ public:
         kind.m_start = -1;
         auto* res = static_cast<FuzzResource*>(kind.AddRef(id, &file, length));
         if (id == 0) {
-            Check(res == nullptr && kind.m_start == -1 && file.Tell() == start, "id 0 was read");
+            FuzzCheck(res == nullptr && kind.m_start == -1 && file.Tell() == start, "id 0 was read");
             return;
         }
         // The person-data kind reads from the file's start and leaves it where its reader stopped.
         const int32_t from = person ? 0 : start;
-        Check(kind.m_asked == uint32_t(length) && kind.m_start == from, "the reader was not placed at the file's entry");
+        FuzzCheck(kind.m_asked == uint32_t(length) && kind.m_start == from, "the reader was not placed at the file's entry");
         // Where the reader left the file: a failing one seeks a little either
         // way (refused outside the file), any other reads what it wanted.
         const int64_t want = int64_t(length) + kind.m_extra;
@@ -210,16 +186,16 @@ public:
                                               : std::min<int64_t>(from + (want < 0 ? 0 : want > 70000 ? 70000 : want), size);
         const int64_t end = int64_t(start) + length;
         const int64_t expectedEnd = person ? readerEnd : end <= size ? end : readerEnd;
-        Check(file.Tell() == expectedEnd, "the caller's file was not left behind the entry");
+        FuzzCheck(file.Tell() == expectedEnd, "the caller's file was not left behind the entry");
         if (kind.m_fail) {
-            Check(res == nullptr, "a failed read gave a resource");
+            FuzzCheck(res == nullptr, "a failed read gave a resource");
             return;
         }
-        Check(res != nullptr, "a load from a file gave nothing");
+        FuzzCheck(res != nullptr, "a load from a file gave nothing");
         const size_t there = size_t(readerEnd - from);
-        Check(res->m_bytes.size() == there, "a load from a file read the wrong amount");
+        FuzzCheck(res->m_bytes.size() == there, "a load from a file read the wrong amount");
         for (size_t i = 0; i < there; ++i) {
-            if (res->m_bytes[i] != uint8_t((from + i) * 3 + 1)) Fail("a load from a file gave the wrong bytes");
+            if (res->m_bytes[i] != uint8_t((from + i) * 3 + 1)) FuzzFail("a load from a file gave the wrong bytes");
         }
         kind.DelRef(res, DISABLE_CACHING);
     }
@@ -234,9 +210,9 @@ public:
         if (m_hasArchive && offset <= uint32_t(INT32_MAX) && offset < m_archive.size()) {
             expected = std::min<uint32_t>(length, uint32_t(m_archive.size()) - offset);
         }
-        Check(got == expected, "a raw read gave the wrong count");
+        FuzzCheck(got == expected, "a raw read gave the wrong count");
         for (uint32_t i = 0; i < got; ++i) {
-            if (buffer[i] != ArchiveByte(offset + i)) Fail("a raw read gave the wrong bytes");
+            if (buffer[i] != ArchiveByte(offset + i)) FuzzFail("a raw read gave the wrong bytes");
         }
     }
 
@@ -249,20 +225,20 @@ public:
         return block->GetRecord(pick % block->GetCount()).m_id;
     }
 
-    Reader& m_in;
+    FuzzReader& m_in;
     const std::vector<uint8_t>& m_archive;
     bool m_hasArchive;
 };
 
 void CheckBlock(const EResourceIndexBlock* got, const EResourceIndexBlock* expected)
 {
-    Check((got == nullptr) == (expected == nullptr), "the kind's block is not the first file's");
+    FuzzCheck((got == nullptr) == (expected == nullptr), "the kind's block is not the first file's");
     if (!got) return;
-    Check(got->GetCount() == expected->GetCount(), "the kind's block has another count");
+    FuzzCheck(got->GetCount() == expected->GetCount(), "the kind's block has another count");
     for (uint32_t i = 0; i < got->GetCount(); ++i) {
         const ResourceIndexRecord a = got->GetRecord(i);
         const ResourceIndexRecord b = expected->GetRecord(i);
-        Check(a.m_id == b.m_id && a.m_pos == b.m_pos && a.m_len == b.m_len, "the kind's block differs");
+        FuzzCheck(a.m_id == b.m_id && a.m_pos == b.m_pos && a.m_len == b.m_len, "the kind's block differs");
     }
 }
 
@@ -332,7 +308,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     const uint32_t layout = in.Byte();
     DiscFiles files;
     std::vector<uint8_t> index[2];
@@ -351,11 +327,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> archive(hasArchive ? in.Word() * 2 % 70000 : 0);
     for (uint32_t at = 0; at < archive.size(); ++at) archive[at] = ArchiveByte(at);
     if (hasArchive) files[kArchivePath] = archive;
-    if (!TheFuzzDisc().Mount(files)) Fail("the disc did not mount");
+    if (!TheFuzzDisc().Mount(files)) FuzzFail("the disc did not mount");
 
     s_skipMessages = 0;
-    Check(_pResLoader->Init(), "the loader did not start");
-    Check(s_skipMessages == expected.rejected, "a refused index file was not reported");
+    FuzzCheck(_pResLoader->Init(), "the loader did not start");
+    FuzzCheck(s_skipMessages == expected.rejected, "a refused index file was not reported");
     {
         FuzzKindManager kind;
         FuzzKindManager person;
@@ -380,6 +356,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kind.Shutdown();
     }
     _pResLoader->Shutdown();
-    Check(!static_cast<EResourceLoaderImpl*>(_pResLoader)->IsInitialized(), "the loader did not stop");
+    FuzzCheck(!static_cast<EResourceLoaderImpl*>(_pResLoader)->IsInitialized(), "the loader did not stop");
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/base/core/FileOperators.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzStorables.h"
 
@@ -28,17 +29,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_streams: %s\n", what);
-    std::abort();
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) Fail(what);
-}
 
 // The same bytes as a file stream (over a memory file, owned or not) and as a memory stream.
 struct Sources {
@@ -54,8 +44,8 @@ struct Sources {
 
     void CheckAlike(const char* what) const
     {
-        Check(stream.HasError() == memory.HasError(), what);
-        Check(stream.GetPos() == memory.GetPos() && stream.GetBytesLeft() == memory.GetBytesLeft(), what);
+        FuzzCheck(stream.HasError() == memory.HasError(), what);
+        FuzzCheck(stream.GetPos() == memory.GetPos() && stream.GetBytesLeft() == memory.GetBytesLeft(), what);
     }
 
     EMemoryFile* file;
@@ -80,16 +70,16 @@ void ReadGraphs(const uint8_t* data, size_t size, bool own, bool structure)
         s.memory >> fromMemory;
     }
     s.CheckAlike("a graph read differently from a file");
-    Check((fromFile == nullptr) == (fromMemory == nullptr), "a graph read from one source only");
+    FuzzCheck((fromFile == nullptr) == (fromMemory == nullptr), "a graph read from one source only");
     if (!fromFile) {
-        Check(Live().empty(), "a failed graph read left objects");
+        FuzzCheck(Live().empty(), "a failed graph read left objects");
         return;
     }
     const std::vector<uint8_t> written = WriteGraph(fromFile);
-    Check(WriteGraph(fromMemory) == written, "the two graphs write differently");
+    FuzzCheck(WriteGraph(fromMemory) == written, "the two graphs write differently");
     const std::set<EStorable*> beforeCopy = Live();
     EStorable* copy = fromFile->CreateCopy();
-    Check(copy != nullptr && WriteGraph(copy) == written, "a deep copy writes differently");
+    FuzzCheck(copy != nullptr && WriteGraph(copy) == written, "a deep copy writes differently");
     FreeAll(copy, beforeCopy);
     FreeAll(fromMemory, afterFile);
     FreeAll(fromFile);
@@ -105,13 +95,13 @@ void ReadContainers(const uint8_t* data, size_t size, bool own, Args... args)
     const std::set<EStorable*> afterFile = Live();
     s.memory >> fromMemory;
     s.CheckAlike("a container read differently from a file");
-    Check(fromFile.GetSize() == fromMemory.GetSize(), "the containers hold different counts");
-    if (s.stream.HasError()) Check(fromFile.GetSize() == 0, "a failed read left entries");
+    FuzzCheck(fromFile.GetSize() == fromMemory.GetSize(), "the containers hold different counts");
+    if (s.stream.HasError()) FuzzCheck(fromFile.GetSize() == 0, "a failed read left entries");
     EMemoryWriteStream a;
     EMemoryWriteStream b;
     a << fromFile;
     b << fromMemory;
-    Check(Bytes(a) == Bytes(b), "the containers write differently");
+    FuzzCheck(Bytes(a) == Bytes(b), "the containers write differently");
     fromFile.RemoveAll();
     fromMemory.RemoveAll();
     FreeAll(nullptr, afterFile);
@@ -128,13 +118,13 @@ void Same(Sources& s, EMemoryFile& direct, const uint8_t* data, const char* what
     s.stream >> a;
     s.memory >> b;
     direct >> c;
-    Check(std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&a, &c, sizeof a) == 0, what);
+    FuzzCheck(std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&a, &c, sizeof a) == 0, what);
     if (s.memory.HasError()) return;
     EMemoryWriteStream out;
     out << b;
     std::vector<uint8_t> read(data + at, data + s.memory.GetPos());
     if constexpr (std::is_same_v<T, bool>) read[0] = read[0] != 0;
-    Check(Bytes(out) == read, "a value does not write back to its bytes");
+    FuzzCheck(Bytes(out) == read, "a value does not write back to its bytes");
 }
 
 void ReadValues(const uint8_t* data, size_t size, bool own)
@@ -164,20 +154,20 @@ void ReadValues(const uint8_t* data, size_t size, bool own)
                 s.stream >> a;
                 s.memory >> b;
                 direct >> c;
-                Check(std::strcmp(a.c_str(), b.c_str()) == 0, "texts differ between streams");
-                Check(std::strncmp(a.c_str(), c.c_str(), 1023) == 0 && std::strlen(a.c_str()) <= 1023,
+                FuzzCheck(std::strcmp(a.c_str(), b.c_str()) == 0, "texts differ between streams");
+                FuzzCheck(std::strncmp(a.c_str(), c.c_str(), 1023) == 0 && std::strlen(a.c_str()) <= 1023,
                       "a stream's text is not the file's");
                 if (!s.memory.HasError() && std::strlen(c.c_str()) < 1023) {
                     EMemoryWriteStream out;
                     out << b;
-                    Check(Bytes(out) == std::vector<uint8_t>(body + s.memory.GetPos() - out.GetLength(), body + s.memory.GetPos()),
+                    FuzzCheck(Bytes(out) == std::vector<uint8_t>(body + s.memory.GetPos() - out.GetLength(), body + s.memory.GetPos()),
                           "a text does not write back to its bytes");
                 }
                 break;
             }
         }
         s.CheckAlike("a value read differently from a file");
-        Check(direct.HasError() == s.stream.HasError() && direct.Tell() == s.stream.GetPos(),
+        FuzzCheck(direct.HasError() == s.stream.HasError() && direct.Tell() == s.stream.GetPos(),
               "a value read differently straight from the file");
     }
 }
@@ -195,8 +185,8 @@ void ReadStrings(const uint8_t* data, size_t size, bool own)
         char* const pb = round == 2 ? nullptr : b;
         const int ra = s.stream.ReadString(pa, room);
         const int rb = s.memory.ReadString(pb, room);
-        Check(ra == rb && std::memcmp(a, b, sizeof a) == 0, "strings read differently");
-        if (pa && room > 0) Check(std::strlen(a) < size_t(room), "a string overran its buffer");
+        FuzzCheck(ra == rb && std::memcmp(a, b, sizeof a) == 0, "strings read differently");
+        if (pa && room > 0) FuzzCheck(std::strlen(a) < size_t(room), "a string overran its buffer");
         s.CheckAlike("a string read differently from a file");
     }
 }
@@ -211,9 +201,9 @@ void ReadVersioned(const uint8_t* data, size_t size)
         file >> static_cast<EStorable&>(node);
         const uint16_t nodeVersion = size >= 2 ? uint16_t(data[0] << 8 | data[1]) : 0;
         if (size >= 4 && nodeVersion <= 1 && (data[2] | data[3]) == 0 && !file.HasError()) {
-            Check(FuzzNode::m_typeInfo.GetReadVersion() == nodeVersion, "the version read was not kept");
+            FuzzCheck(FuzzNode::m_typeInfo.GetReadVersion() == nodeVersion, "the version read was not kept");
         }
-        if (nodeVersion > 1 && size >= 2) Check(file.HasError() && file.Tell() == 2, "a newer version was taken");
+        if (nodeVersion > 1 && size >= 2) FuzzCheck(file.HasError() && file.Tell() == 2, "a newer version was taken");
     }
     FreeAll(nullptr);
 }
@@ -227,16 +217,16 @@ void Skips(const uint8_t* data, size_t size)
         const int count = int(data[i] % 64) - 4;
         const int skipped = stream.Read(nullptr, count);
         const bool fits = count > 0 && uint32_t(before + count) <= size;
-        Check(skipped == (fits ? count : 0) && stream.GetPos() == (fits ? before + count : before), "a skip went wrong");
+        FuzzCheck(skipped == (fits ? count : 0) && stream.GetPos() == (fits ? before + count : before), "a skip went wrong");
     }
-    Check(stream.Write(data, int(size)) == 0, "a read-only file took a write");
+    FuzzCheck(stream.Write(data, int(size)) == 0, "a read-only file took a write");
     stream << uint32_t(size);
-    Check(stream.HasError(), "a failed write set no error");
+    FuzzCheck(stream.HasError(), "a failed write set no error");
     EFileStream none(nullptr, true);
     uint8_t byte = 0;
-    Check(none.Read(&byte, 1) == 0 && none.Write(&byte, 1) == 0 && none.GetPos() == 0 && none.GetBytesLeft() == 0,
+    FuzzCheck(none.Read(&byte, 1) == 0 && none.Write(&byte, 1) == 0 && none.GetPos() == 0 && none.GetBytesLeft() == 0,
           "a stream without a file moved data");
-    Check(none.GetFile() == nullptr && stream.GetFile() == &file, "a stream lost its file");
+    FuzzCheck(none.GetFile() == nullptr && stream.GetFile() == &file, "a stream lost its file");
 }
 
 // The array the stream reads fill, against a vector: adding (also an element
@@ -252,8 +242,8 @@ void Arrays(const uint8_t* data, size_t size)
     TArray<Item> array;
     std::vector<std::string> model;
     const auto same = [&] {
-        Check(array.GetSize() == int32_t(model.size()) && array.GetAllocSize() >= array.GetSize(), "the sizes differ");
-        for (int32_t i = 0; i < array.GetSize(); ++i) Check(model[size_t(i)] == array[i].text.c_str(), "an element differs");
+        FuzzCheck(array.GetSize() == int32_t(model.size()) && array.GetAllocSize() >= array.GetSize(), "the sizes differ");
+        for (int32_t i = 0; i < array.GetSize(); ++i) FuzzCheck(model[size_t(i)] == array[i].text.c_str(), "an element differs");
     };
     const Item outside[4] = {{"w"}, {"x"}, {"yy"}, {""}};
     for (size_t at = 0; at + 2 < size; at += 3) {
@@ -298,7 +288,7 @@ void Arrays(const uint8_t* data, size_t size)
                 TArray<Item> copy;
                 copy = array;
                 const int32_t found = n ? copy.Search(copy[a % n]) : copy.Search(outside[0]);
-                Check(found == (n ? int32_t(std::find(model.begin(), model.end(), model[size_t(a % n)]) - model.begin()) : -1),
+                FuzzCheck(found == (n ? int32_t(std::find(model.begin(), model.end(), model[size_t(a % n)]) - model.begin()) : -1),
                       "a search found another element");
                 if (b == 0) {
                     array.RemoveAll();
@@ -311,13 +301,6 @@ void Arrays(const uint8_t* data, size_t size)
     }
 }
 
-void WriteSeed(const std::string& dir, const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> seed{mode};
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed(dir, name, seed);
-}
-
 void WriteSeeds(const std::string& dir)
 {
     FuzzNode a, b;
@@ -328,26 +311,26 @@ void WriteSeeds(const std::string& dir)
     FuzzHolder holder;
     holder.m_list.AddTail(&a);
     holder.m_tree.SetValue(2, &b);
-    WriteSeed(dir, "graph", 0, WriteGraph(&holder));
+    WriteFuzzSeed(dir, "graph", 0, WriteGraph(&holder));
     TArray<FuzzNode*> array;
     array.Add(&a);
     array.Add(nullptr);
     array.Add(&b);
     EMemoryWriteStream out;
     out << array;
-    WriteSeed(dir, "array", 1, Bytes(out));
+    WriteFuzzSeed(dir, "array", 1, Bytes(out));
     EMemoryWriteStream list;
     list << holder.m_list;
-    WriteSeed(dir, "node-list", 2, Bytes(list));
+    WriteFuzzSeed(dir, "node-list", 2, Bytes(list));
     EMemoryWriteStream values;
     values << uint8_t(1) << uint16_t(2) << uint32_t(3) << int32_t(-4) << 5.5f << true << EVec3(1, 2, 3)
            << EBound3{EVec3(0.0f), EVec3(1.0f)} << EBoundSphere{EVec3(2.0f), 3.0f} << EMat4().Id() << EString("text");
     std::vector<uint8_t> program = {11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const std::vector<uint8_t> body = Bytes(values);
     program.insert(program.end(), body.begin(), body.end());
-    WriteSeed(dir, "values", 3, program);
-    WriteSeed(dir, "strings", 4, {12, 5, 'a', 'b', 'c', 0, 'd', 'e', 0, 'f', 0});
-    WriteSeed(dir, "versioned", 5, {0, 1, 0, 0, 0, 0, 0, 9, 1});
+    WriteFuzzSeed(dir, "values", 3, program);
+    WriteFuzzSeed(dir, "strings", 4, {12, 5, 'a', 'b', 'c', 0, 'd', 'e', 0, 'f', 0});
+    WriteFuzzSeed(dir, "versioned", 5, {0, 1, 0, 0, 0, 0, 0, 9, 1});
 }
 
 }  // namespace
@@ -373,6 +356,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 6: Arrays(data + 1, size - 1); break;
         default: Skips(data + 1, size - 1); break;
     }
-    Check(Live().empty(), "objects outlived their reader");
+    FuzzCheck(Live().empty(), "objects outlived their reader");
     return 0;
 }

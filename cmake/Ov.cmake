@@ -24,6 +24,11 @@ if(OV_FUZZ)
   # Every object of a fuzz build is instrumented; the fuzz targets add the driver.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(OV_FUZZ_COVERAGE)
+    # The coverage build of the targets: runs over a corpus record which lines it reached.
+    add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+    add_link_options(-fprofile-instr-generate)
+  endif()
 endif()
 
 # Applies the project's flags and include root to one target.

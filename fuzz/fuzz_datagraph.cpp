@@ -14,6 +14,7 @@
 #include "common/base/core/EMemoryStreams.h"
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzSeeds.h"
+#include "fuzz/FuzzStorables.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,132 +27,6 @@ namespace {
 void Check(bool ok)
 {
     if (!ok) std::abort();
-}
-
-// Every fuzz object alive, so what a read made can be freed after it.
-std::set<EStorable*>& Live()
-{
-    static std::set<EStorable*> live;
-    return live;
-}
-
-// Version 1; layout 0 has no name.
-class FuzzNode : public EStorable {
-    ESTORABLE_DECLARE(FuzzNode)
-
-public:
-    FuzzNode() { Live().insert(this); }
-    ~FuzzNode() override { Live().erase(this); }
-
-    void Write(EStream& s) const override { s << m_value << m_flag << m_v << m_name << m_a << m_b << m_box; }
-    void Read(EStream& s) override
-    {
-        s >> m_value >> m_flag >> m_v;
-        if (m_typeInfo.GetReadVersion() >= 1) s >> m_name;
-        s >> m_a >> m_b >> m_box;
-    }
-    void Load(EFile& f) override
-    {
-        uint8_t flag = 0;
-        f >> m_value;
-        f.ReadExact(&flag, 1);
-        m_flag = flag != 0;
-        f >> m_v;
-        if (m_typeInfo.GetReadVersion() >= 1) f >> m_name;
-        f >> m_a >> m_b >> m_box;
-    }
-
-    uint32_t m_value = 0;
-    bool m_flag = false;
-    EVec3 m_v{0.0f};
-    EString m_name;
-    FuzzNode* m_a = nullptr;
-    FuzzNode* m_b = nullptr;
-    EBoundTreeNode* m_box = nullptr;
-};
-
-class FuzzHolder : public EStorable {
-    ESTORABLE_DECLARE(FuzzHolder)
-
-public:
-    FuzzHolder() { Live().insert(this); }
-    ~FuzzHolder() override { Live().erase(this); }
-
-    void Write(EStream& s) const override { s << m_kerning << m_glyphs << m_tree << m_matrix << m_list; }
-    void Read(EStream& s) override { s >> m_kerning >> m_glyphs >> m_tree >> m_matrix >> m_list; }
-    void Load(EFile& f) override
-    {
-        f >> m_kerning >> m_glyphs >> m_tree;
-        for (float& element : m_matrix.d) f >> element;
-        uint32_t count = 0;
-        f >> count;
-        if (uint64_t(count) * 4 > f.GetBytesLeft()) {
-            f.SetError();
-            return;
-        }
-        for (uint32_t i = 0; i < count && !f.HasError(); ++i) {
-            FuzzNode* node = nullptr;
-            f >> node;
-            m_list.AddTail(node);
-        }
-    }
-
-    THashTable<unsigned int, int> m_kerning{7};
-    THashTable<unsigned int, FuzzNode*> m_glyphs{5};
-    TRedBlackTree<unsigned int, FuzzNode*> m_tree;
-    TNodeList<FuzzNode*> m_list{false};
-    EMat4 m_matrix = EMat4().Id();
-};
-
-ESTORABLE_DEFINE(FuzzNode)
-ESTORABLE_DEFINE(FuzzHolder)
-
-}  // namespace
-
-ESTORABLE_REGISTER_AT_STARTUP(FuzzNode, 1, EStorable)
-ESTORABLE_REGISTER_AT_STARTUP(FuzzHolder, 0, EStorable)
-
-namespace {
-
-void CollectBoxes(EBoundTreeNode* node, std::set<EStorable*>& all)
-{
-    while (node && all.insert(node).second) {
-        CollectBoxes(node->m_pChildren[0], all);
-        CollectBoxes(node->m_pChildren[1], all);
-        node = node->m_pParent;
-    }
-}
-
-// Frees root and every object read with it: the fuzz objects that came alive
-// since before, and the bound-tree nodes they reach (nothing else can hold a
-// reference).
-void FreeAll(EStorable* root, const std::set<EStorable*>& before = {})
-{
-    std::set<EStorable*> all;
-    for (EStorable* p : Live()) {
-        if (!before.contains(p)) all.insert(p);
-    }
-    if (root) all.insert(root);
-    for (EStorable* p : std::set<EStorable*>(all)) {
-        if (auto* node = StorableCast<FuzzNode>(p)) CollectBoxes(node->m_box, all);
-        if (auto* box = StorableCast<EBoundTreeNode>(p)) CollectBoxes(box, all);
-    }
-    for (EStorable* p : all) p->SafeDelete();
-}
-
-std::vector<uint8_t> Bytes(const EMemoryWriteStream& out)
-{
-    std::vector<uint8_t> bytes(out.GetLength());
-    out.CopyOut(bytes.data(), 0, out.GetLength());
-    return bytes;
-}
-
-std::vector<uint8_t> WriteGraph(const EStorable* root)
-{
-    EMemoryWriteStream out;
-    out << root;
-    Check(!out.HasError());
-    return Bytes(out);
 }
 
 EStorable* ReadGraph(const std::vector<uint8_t>& bytes)
@@ -235,13 +110,6 @@ void TreeFromFile(const uint8_t* data, size_t size)
     FreeAll(nullptr);
 }
 
-void WriteSeed(const std::string& dir, const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> seed{mode};
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed(dir, name, seed);
-}
-
 void WriteSeeds(const std::string& dir)
 {
     FuzzNode a, b, c;
@@ -260,17 +128,17 @@ void WriteSeeds(const std::string& dir)
     holder.m_tree.SetValue(3, &c);
     holder.m_list.AddTail(&b);
     const std::vector<uint8_t> graph = WriteGraph(&holder);
-    WriteSeed(dir, "graph-stream", 0, graph);
-    WriteSeed(dir, "graph-file", 1, graph);
-    WriteSeed(dir, "graph-node", 0, WriteGraph(&a));
+    WriteFuzzSeed(dir, "graph-stream", 0, graph);
+    WriteFuzzSeed(dir, "graph-file", 1, graph);
+    WriteFuzzSeed(dir, "graph-node", 0, WriteGraph(&a));
 
     EMemoryWriteStream table;
     table << holder.m_kerning;
-    WriteSeed(dir, "hash-table", 2, Bytes(table));
+    WriteFuzzSeed(dir, "hash-table", 2, Bytes(table));
 
     EMemoryWriteStream tree;
     tree << holder.m_tree;
-    WriteSeed(dir, "tree-file", 3, Bytes(tree));
+    WriteFuzzSeed(dir, "tree-file", 3, Bytes(tree));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/base/core/StoredView.h"
 #include "common/engine/resource/QuickdataImage.h"
-#include "tools/QuickdataImageBuilder.h"
 #include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzQuickdata.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,41 +21,6 @@ namespace {
 void Check(bool ok)
 {
     if (!ok) std::abort();
-}
-
-// Rows read as three pointer fields, when a row is long enough.
-struct ProbeLayout {
-    enum Field : uint32_t { pText, values, text };
-    static constexpr std::endian kOrder = std::endian::big;
-    static constexpr uint32_t kStoredSize = 12;
-    static constexpr EStoredField kFields[] = {
-        StoredPointer(pText, "pText", 0),
-        StoredVector(values, "values", 4, 2),
-        StoredLocText(text, "text", 8),
-    };
-};
-using ProbeRow = TStoredView<ProbeLayout>;
-
-std::vector<uint8_t> GoodEntry()
-{
-    QuickdataImageBuilder b(0x80400000);
-    b.SetLanguageCount(2);
-    const uint32_t named = b.AddTable<ProbeLayout>("named");
-    b.AddTable<ProbeLayout>("empty");
-    const uint32_t plain = b.AddTable("plain", 3, false);
-    const uint32_t key = b.AddLocText();
-    b.SetLocText(0, key, u"zero");
-    b.SetLocText(1, key, u"one, longer");
-    for (const char* name : {"c", "a", "b", "d"}) {
-        const QuickdataRef row = b.AddRow(named, name, TStoredRecord<ProbeLayout>());
-        b.SetField<ProbeLayout, ProbeLayout::pText>(row, b.AddString(name));
-        b.SetField<ProbeLayout, ProbeLayout::values>(row, b.AddVector(2, {0, 1, 0, 2}));
-        b.SetField<ProbeLayout, ProbeLayout::text>(row, QuickdataImageBuilder::LocSlot(key));
-        b.AddRow(plain, "", nullptr);
-    }
-    std::vector<uint8_t> entry;
-    Check(b.Build(entry).Ok());
-    return entry;
 }
 
 void ReadRow(const ERQTableBase& table, uint32_t i)
@@ -109,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] & 0x80) {
         entry.assign(data + 1, data + size);
     } else {
-        static const std::vector<uint8_t> good = GoodEntry();
+        static const std::vector<uint8_t> good = GoodQuickdataEntry();
         entry = good;
         for (size_t i = 1; i + 2 < size; i += 3) entry[(data[i] | data[i + 1] << 8) % entry.size()] = data[i + 2];
     }

@@ -32,7 +32,7 @@ void EResPrefetch::TerminateThread()
 {
     auto* const msg = new EPrefetchMsg;
     msg->type = E_PF_TERMINATE;
-    Post(msg);
+    PostOwned(msg);
 }
 
 void EResPrefetch::Shutdown()
@@ -50,7 +50,7 @@ void EResPrefetch::Begin(EResourceManager* pResMan, uint32_t resId)
     msg->type = E_PF_BEGIN;
     msg->resId = resId;
     msg->pResMan = pResMan;
-    Post(msg);
+    PostOwned(msg);
 }
 
 void EResPrefetch::Cancel() { PostAndWait(E_PF_CANCEL); }
@@ -62,16 +62,15 @@ void EResPrefetch::PostAndWait(EPrefetchMsgType type)
     EPrefetchMsg msg;
     msg.type = type;
     msg.pReply = &done;
-    Post(&msg);
+    // No queue: nobody would answer.
+    if (!m_msgQueue.Send(reinterpret_cast<uintptr_t>(&msg), true)) return;
     done.Acquire(ESyncObject::kWaitForever);
 }
 
-void EResPrefetch::Post(EPrefetchMsg* msg)
+void EResPrefetch::PostOwned(EPrefetchMsg* msg)
 {
-    if (m_msgQueue.Send(reinterpret_cast<uintptr_t>(msg), true)) return;
-    // No queue: the message is dropped, and a poster waiting for it is let go.
-    if (msg->pReply) msg->pReply->Release();
-    if (msg->type == E_PF_BEGIN || msg->type == E_PF_TERMINATE) delete msg;
+    // No queue: the message is dropped.
+    if (!m_msgQueue.Send(reinterpret_cast<uintptr_t>(msg), true)) delete msg;
 }
 
 void EResPrefetch::AcquireBuffer(void* buffer, uint32_t)

@@ -78,7 +78,8 @@ public:
 
 private:
     void ResetPrefetch();
-    void Post(EPrefetchMsg* msg);
+    // Posts a message from the heap that the thread deletes once handled.
+    void PostOwned(EPrefetchMsg* msg);
     // Posts a message of the poster's own and returns once the thread is done with it.
     void PostAndWait(EPrefetchMsgType type);
     // Runs one message; false for the terminate message.

@@ -24,34 +24,30 @@ bool ReleaseInterruptsSlow(bool keep);
 inline bool OSDisableInterrupts()
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
+    bool owned = false;
+    const bool done = TryInSection([&](OSThread* self) {
         const void* const owner = g_section.interruptOwner;
-        if (!owner || owner == self) {
-            g_section.interruptOwner = self;
-            LeaveSection();
-            return owner != nullptr;
-        }
-        LeaveSection();
-    }
-    return DisableInterruptsSlow();
+        if (owner && owner != self) return false;
+        owned = owner != nullptr;
+        g_section.interruptOwner = self;
+        return true;
+    });
+    return done ? owned : DisableInterruptsSlow();
 }
 
 // The token holder gives its lock back without a call when nobody waits for it.
 inline bool OSRestoreInterrupts(bool previous)
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
-        const bool owned = g_section.interruptOwner == self;
-        if (!owned || previous || g_section.interruptWaiters == 0) {
-            if (owned && !previous) g_section.interruptOwner = nullptr;
-            LeaveSection();
-            return owned;
-        }
-        LeaveSection();
-    }
-    return ReleaseInterruptsSlow(previous);
+    bool owned = false;
+    const bool done = TryInSection([&](OSThread* self) {
+        owned = g_section.interruptOwner == self;
+        const bool release = owned && !previous;
+        if (release && g_section.interruptWaiters > 0) return false;
+        if (release) g_section.interruptOwner = nullptr;
+        return true;
+    });
+    return done ? owned : ReleaseInterruptsSlow(previous);
 }
 
 inline bool OSEnableInterrupts() { return OSRestoreInterrupts(false); }

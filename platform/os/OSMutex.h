@@ -59,47 +59,41 @@ inline void UnlinkHeldMutex(OSThread* owner, OSMutex* m)
 inline void OSLockMutex(OSMutex* mutex)
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
+    const bool done = TryInSection([mutex](OSThread* self) {
         OSThread* const owner = mutex->thread;
-        if ((!owner || owner == self) && !MustDispatch(self)) {
-            if (owner) {
-                ++mutex->count;
-            } else {
-                mutex->thread = self;
-                mutex->count = 1;
-                LinkHeldMutex(self, mutex);
-            }
-            LeaveSection();
-            return;
+        if ((owner && owner != self) || MustDispatch(self)) return false;
+        if (owner) {
+            ++mutex->count;
+        } else {
+            mutex->thread = self;
+            mutex->count = 1;
+            LinkHeldMutex(self, mutex);
         }
-        LeaveSection();
-    }
-    LockMutexSlow(mutex);
+        return true;
+    });
+    if (!done) LockMutexSlow(mutex);
 }
 
 inline void OSUnlockMutex(OSMutex* mutex)
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
-        if (mutex->thread == self && mutex->count > 1) {
+    const bool done = TryInSection([mutex](OSThread* self) {
+        if (mutex->thread != self) return false;
+        if (mutex->count > 1) {
             --mutex->count;
-            LeaveSection();
-            return;
+            return true;
         }
         // The last level, with nobody to wake and no lent priority to give back.
-        if (mutex->thread == self && mutex->count == 1 && !mutex->queue.head && g_section.foreignWaiters == 0 &&
-            self->priority == self->basePriority && !MustDispatch(self)) {
-            mutex->thread = nullptr;
-            mutex->count = 0;
-            UnlinkHeldMutex(self, mutex);
-            LeaveSection();
-            return;
+        if (mutex->count != 1 || mutex->queue.head || g_section.foreignWaiters > 0 ||
+            self->priority != self->basePriority || MustDispatch(self)) {
+            return false;
         }
-        LeaveSection();
-    }
-    UnlockMutexSlow(mutex);
+        mutex->thread = nullptr;
+        mutex->count = 0;
+        UnlinkHeldMutex(self, mutex);
+        return true;
+    });
+    if (!done) UnlockMutexSlow(mutex);
 }
 
 // The token holder that finds the mutex free (or its own) and nothing pending
@@ -109,28 +103,29 @@ template <typename Body>
 auto OSWithMutex(OSMutex* mutex, Body&& body) -> decltype(body())
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
-        const OSThread* const owner = mutex->thread;
-        if ((!owner || owner == self) && !MustDispatch(self)) {
-            if constexpr (std::is_void_v<decltype(body())>) {
-                body();
-                LeaveSection();
-                return;
-            } else {
-                auto result = body();
-                LeaveSection();
-                return result;
-            }
-        }
-        LeaveSection();
-    }
-    OSLockMutex(mutex);
-    if constexpr (std::is_void_v<decltype(body())>) {
+    using Result = decltype(body());
+    if constexpr (std::is_void_v<Result>) {
+        const bool done = TryInSection([&](OSThread* self) {
+            const OSThread* const owner = mutex->thread;
+            if ((owner && owner != self) || MustDispatch(self)) return false;
+            body();
+            return true;
+        });
+        if (done) return;
+        OSLockMutex(mutex);
         body();
         OSUnlockMutex(mutex);
     } else {
-        auto result = body();
+        Result result{};
+        const bool done = TryInSection([&](OSThread* self) {
+            const OSThread* const owner = mutex->thread;
+            if ((owner && owner != self) || MustDispatch(self)) return false;
+            result = body();
+            return true;
+        });
+        if (done) return result;
+        OSLockMutex(mutex);
+        result = body();
         OSUnlockMutex(mutex);
         return result;
     }

@@ -71,6 +71,20 @@ inline bool TryEnterSection(OSThread* self)
 
 inline void LeaveSection() { g_section.holderInside.store(false, std::memory_order_release); }
 
+// The lock-free form of an OS call: `fast(self)` runs inside a section when
+// the caller holds the token and no visitor is inside, and returns whether it
+// did the whole call; when it did not, it changed nothing and the caller
+// takes the full path.
+template <typename Fast>
+inline bool TryInSection(Fast&& fast)
+{
+    OSThread* const self = Self();
+    if (!TryEnterSection(self)) return false;
+    const bool done = fast(self);
+    LeaveSection();
+    return done;
+}
+
 // Whether the holder's OS call is a hand-over point with something to do:
 // a thread may go first, a handler runs, the holder is cancelled or no
 // longer holds the token.

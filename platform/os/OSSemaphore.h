@@ -34,57 +34,48 @@ int32_t GetSemaphoreCountSlow(const OSSemaphore* sem);
 inline int32_t OSWaitSemaphore(OSSemaphore* sem)
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
-        const int32_t previous = sem->count;
-        if (previous > 0 && !MustDispatch(self)) {
-            sem->count = previous - 1;
-            LeaveSection();
-            return previous;
-        }
-        LeaveSection();
-    }
-    return WaitSemaphoreSlow(sem);
+    int32_t previous = 0;
+    const bool done = TryInSection([&](OSThread* self) {
+        previous = sem->count;
+        if (previous <= 0 || MustDispatch(self)) return false;
+        sem->count = previous - 1;
+        return true;
+    });
+    return done ? previous : WaitSemaphoreSlow(sem);
 }
 
 inline int32_t OSTryWaitSemaphore(OSSemaphore* sem)
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
-        if (!MustDispatch(self)) {
-            const int32_t previous = sem->count;
-            if (previous > 0) sem->count = previous - 1;
-            LeaveSection();
-            return previous;
-        }
-        LeaveSection();
-    }
-    return TryWaitSemaphoreSlow(sem);
+    int32_t previous = 0;
+    const bool done = TryInSection([&](OSThread* self) {
+        if (MustDispatch(self)) return false;
+        previous = sem->count;
+        if (previous > 0) sem->count = previous - 1;
+        return true;
+    });
+    return done ? previous : TryWaitSemaphoreSlow(sem);
 }
 
 inline int32_t OSSignalSemaphore(OSSemaphore* sem)
 {
     using namespace os_internal;
-    OSThread* const self = Self();
-    if (TryEnterSection(self)) {
-        if (!sem->queue.head && g_section.foreignWaiters == 0 && !MustDispatch(self)) {
-            const int32_t previous = sem->count++;
-            LeaveSection();
-            return previous;
-        }
-        LeaveSection();
-    }
-    return SignalSemaphoreSlow(sem);
+    int32_t previous = 0;
+    const bool done = TryInSection([&](OSThread* self) {
+        if (sem->queue.head || g_section.foreignWaiters > 0 || MustDispatch(self)) return false;
+        previous = sem->count++;
+        return true;
+    });
+    return done ? previous : SignalSemaphoreSlow(sem);
 }
 
 inline int32_t OSGetSemaphoreCount(const OSSemaphore* sem)
 {
     using namespace os_internal;
-    if (TryEnterSection(Self())) {
-        const int32_t count = sem->count;
-        LeaveSection();
-        return count;
-    }
-    return GetSemaphoreCountSlow(sem);
+    int32_t count = 0;
+    const bool done = TryInSection([&](OSThread*) {
+        count = sem->count;
+        return true;
+    });
+    return done ? count : GetSemaphoreCountSlow(sem);
 }

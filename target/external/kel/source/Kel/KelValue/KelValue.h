@@ -133,6 +133,17 @@ private:
     uint32_t mnID;
 };
 
+// Stores value in a slot that holds a reference: the new reference is taken
+// before the old one is released, and the slot holds its new value before
+// anything the release frees can look at it.
+inline void KelReplaceReference(KelValue*& slot, KelValue* value)
+{
+    if (value != nullptr) value->AddRef();
+    KelValue* const old = slot;
+    slot = value;
+    if (old != nullptr) old->Release();
+}
+
 // Values freed by counting alone; their memory is the non-collected pool's.
 class KelValueNoGC : public KelValue, public KelNonGCAllocated {
 public:

@@ -1,5 +1,6 @@
 // Value conversions: text, boolean, integer and float by kind, the movie
 // version's rule for strings, and the two query-string encoders.
+#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueWithHash.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
@@ -210,7 +211,7 @@ TEST_F(KelValueConvertTest, UrlEncodeCustomRenderTakesOnlyUnderscoredNames)
     owner->Add("_x", KelInteger::Create(1));
     owner->Add("_type", KelInteger::Create(2));
     owner->Add("y", KelInteger::Create(3));
-    owner->Add("_f", new KindValue(KelVFT_NativeFunction));
+    owner->Add("_f", new KelNativeFunction(_constructorObject));
     EXPECT_EQ(std::string(owner->urlEncodeCustomRender().c_str()), "_x=1");
 }
 

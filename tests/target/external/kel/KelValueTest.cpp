@@ -175,6 +175,7 @@ TEST_F(KelValueTest, CharacterHandlesAreNeverQueuedNorDeferred)
         explicit Handle(KelVirtualFunctionTable_Indices kind) : KelValueGC(kind, CIH_ONLY) {}
         void RegisterReferences() const override {}
     };
+    const uint32_t before = gpGCPoolManager->GetItemsAllocated();
     auto* handle = new Handle(KelVFT_CharacterSpriteInst);
     EXPECT_FALSE(handle->IsReleaseAtEnd());
     EXPECT_FALSE(handle->GetAllowDelayedDeletion());
@@ -185,7 +186,7 @@ TEST_F(KelValueTest, CharacterHandlesAreNeverQueuedNorDeferred)
     EXPECT_TRUE(handle->isCIH(true));
     handle->AddRef();
     handle->Release();
-    EXPECT_EQ(gpGCPoolManager->GetItemsAllocated(), 0u) << "a release to zero deletes at once";
+    EXPECT_EQ(gpGCPoolManager->GetItemsAllocated(), before) << "a release to zero deletes at once";
 }
 
 TEST_F(KelValueTest, SuspendedDeletionsLeaveCollectedValuesToTheCollector)

@@ -2,6 +2,7 @@
 // their 16-bit limits.
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 

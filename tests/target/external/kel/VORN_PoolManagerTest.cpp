@@ -117,7 +117,9 @@ TEST_F(PoolManagerTest, OutsideListUnlinksFromAnyPosition)
 
 TEST_F(PoolManagerTest, CollectedValueWalkGoesNewestFirst)
 {
-    EXPECT_EQ(gpGCPoolManager->GetFirstKelValue(), nullptr);
+    // The value system's own values were made first: the walk reaches them last.
+    KelValue* const startUpNewest = gpGCPoolManager->GetFirstKelValue();
+    const uint32_t before = gpGCPoolManager->GetItemsAllocated();
     std::vector<KelValue*> values;
     for (auto kind : {KelVFT_Object, KelVFT_Array, KelVFT_Date}) {
         values.push_back(new PoolWalkValue(kind));
@@ -125,15 +127,15 @@ TEST_F(PoolManagerTest, CollectedValueWalkGoesNewestFirst)
         EXPECT_TRUE(values.back()->getIsAllocated());
     }
     std::vector<KelValue*> walked;
-    for (KelValue* v = gpGCPoolManager->GetFirstKelValue(); v; v = gpGCPoolManager->GetNextKelValue(v))
+    for (KelValue* v = gpGCPoolManager->GetFirstKelValue(); v != startUpNewest; v = gpGCPoolManager->GetNextKelValue(v))
         walked.push_back(v);
     EXPECT_EQ(walked, (std::vector<KelValue*>{values[2], values[1], values[0]}));
     EXPECT_EQ(walked.front()->getVtblIndex(), KelVFT_Date);
 
     for (KelValue* v : values) v->Release();
     gpValuesToRelease->ReleaseValues();
-    EXPECT_EQ(gpGCPoolManager->GetFirstKelValue(), nullptr);
-    EXPECT_EQ(gpGCPoolManager->GetItemsAllocated(), 0u);
+    EXPECT_EQ(gpGCPoolManager->GetFirstKelValue(), startUpNewest);
+    EXPECT_EQ(gpGCPoolManager->GetItemsAllocated(), before);
 }
 
 }  // namespace

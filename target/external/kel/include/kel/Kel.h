@@ -5,6 +5,22 @@
 
 #include <cstdint>
 
+class KelValue;
+
 // 0 until the first movie sets it.
 void KelSetSwfVersion(int32_t version);
 int32_t KelGetSwfVersion();
+
+// The handle of display level `level` (0..24); null when there is none.
+// Until the player's display list joins the runtime, the levels are a
+// table that tests fill with KelSetAnimationAtLevelForTest.
+KelValue* _KelGetAnimationAtLevel(int level);
+void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
+
+// Marks for the collector every value the runtime holds outside the value
+// graph: the class registration table (the player's references join with
+// the player).
+void KelRegisterGlobalReferences();
+
+// Requests a collection at the end of the next update.
+void KelPartialGarbageCollection();

@@ -57,16 +57,6 @@ void DeleteSlots(KelHashItem* slots, int32_t size)
     gpNonGCPoolManager->Deallocate(slots, SlotBytes(size));
 }
 
-// The new value's reference is taken before the old one's is dropped, and
-// the slot holds its new value before anything the release frees can look.
-void Replace(KelValue*& slot, KelValue* value)
-{
-    if (value != nullptr) value->AddRef();
-    KelValue* const old = slot;
-    slot = value;
-    if (old != nullptr) old->Release();
-}
-
 // A power of two up to the largest table; 0 below 1.
 int32_t TableSize(int size)
 {
@@ -157,13 +147,13 @@ bool KelNativeHash::HashSet(const OvStringC& name, KelValue* value)
             continue;
         }
         if (item.Key.EqualNoCaseHash(name)) {
-            Replace(item.mValue, value);
+            KelReplaceReference(item.mValue, value);
             return true;
         }
     }
     if (target == nullptr) return false;
     target->Key = name;
-    Replace(target->mValue, value);
+    KelReplaceReference(target->mValue, value);
     return true;
 }
 
@@ -233,7 +223,7 @@ void KelNativeHash::Unset(const OvStringC* name)
         if (KelHashItem* item = HashFindKey(*name)) {
             // The deleted slot keeps no pointer, so no later walk can release it again.
             item->Key = OvStringC();
-            Replace(item->mValue, nullptr);
+            KelReplaceReference(item->mValue, nullptr);
             return;
         }
     }
@@ -262,12 +252,12 @@ KelHashItem* KelNativeHash::GetNextItem(const KelHashItem* item)
 
 void KelNativeHash::SetPrototype(KelValue* value)
 {
-    Replace(mpPrototype, value);
+    KelReplaceReference(mpPrototype, value);
 }
 
 void KelNativeHash::Set__Proto__(KelValue* value)
 {
-    Replace(mp__proto__, value);
+    KelReplaceReference(mp__proto__, value);
 }
 
 void KelNativeHash::UpdateObjectMethods(KelValue* owner, const OvStringC* name, int removing)
@@ -299,7 +289,7 @@ void KelNativeHash::DestroyGCPointers()
     Unset__Proto__();
     if (mpData != nullptr) {
         for (int32_t i = 0; i < mnTotalSize; ++i) {
-            if (IsLive(mpData[i])) Replace(mpData[i].mValue, nullptr);
+            if (IsLive(mpData[i])) KelReplaceReference(mpData[i].mValue, nullptr);
         }
     }
     nEventHandlers = 0;

@@ -14,7 +14,17 @@
 #include <cstddef>
 #include <cstdint>
 
+class KelBoolean;
+class KelFloat;
+class KelInteger;
+class KelKey;
+class KelMathObj;
+class KelNativeFunction;
 class KelNativeHash;
+class KelObject;
+class KelPrototype;
+class KelStage;
+class KelString;
 
 class KelValue {
 public:
@@ -100,6 +110,51 @@ public:
     OvStringC urlEncode();
     OvStringC urlEncodeCustomRender();
 
+    // Resolves one name of a path against context (this value when null):
+    // the reserved names first ("this", "_root", "_levelN", "_global" ...,
+    // exact case), then the context's members and its __proto__ chain, then
+    // the extension object's and the global object's members. Null when
+    // nothing answers.
+    KelValue* findChild(const OvStringC* name, KelValue* context);
+    // The value is MovieClip's prototype or has it on its __proto__ chain
+    // before Object's prototype.
+    bool isMCInParentChain();
+    // The value found under a constructor's name is one the interpreter may build an object from.
+    bool CanCreateScriptObject() const;
+
+    // Kind tests: the value is defined and of that class's kind. isString
+    // also takes a String object.
+    bool isString() const { return isDefinedKind(KelVFT_StringValue) || isDefinedKind(KelVFT_StringObject); }
+    bool isStringObject() const { return isDefinedKind(KelVFT_StringObject); }
+    bool isBoolean() const { return isDefinedKind(KelVFT_Boolean); }
+    bool isInteger() const { return isDefinedKind(KelVFT_Integer); }
+    bool isFloat() const { return isDefinedKind(KelVFT_Float); }
+    bool isNativeFunction() const { return isDefinedKind(KelVFT_NativeFunction); }
+    bool isObject() const { return isDefinedKind(KelVFT_Object); }
+    bool isPrototype() const { return isDefinedKind(KelVFT_Prototype); }
+    bool isArray() const { return isDefinedKind(KelVFT_Array); }
+    bool isMath() const { return isDefinedKind(KelVFT_Math); }
+    bool isKey() const { return isDefinedKind(KelVFT_Key); }
+    bool isStage() const { return isDefinedKind(KelVFT_Stage); }
+    bool isDate() const { return isDefinedKind(KelVFT_Date); }
+    bool isSound() const { return isDefinedKind(KelVFT_Sound); }
+    bool isScriptColour() const { return isDefinedKind(KelVFT_ScriptColour); }
+    bool isTextFormat() const { return isDefinedKind(KelVFT_TextFormat); }
+    bool isLoadVars() const { return isDefinedKind(KelVFT_LoadVars); }
+    bool isError() const { return isDefinedKind(KelVFT_Error); }
+
+    // Views: the same value as that class, without a test; the caller tests first.
+    KelString* c_string();
+    KelBoolean* c_boolean();
+    KelInteger* c_integer();
+    KelFloat* c_float();
+    KelNativeFunction* c_nativefunction();
+    KelObject* c_object();
+    KelPrototype* c_prototype();
+    KelMathObj* c_math();
+    KelKey* c_key();
+    KelStage* c_stage();
+
     // While set, a release to zero leaves collected values to the collector.
     static uint8_t sbSuspendRefcountDeletions;
     static uint32_t snCurrentAllocationNumber;
@@ -125,6 +180,7 @@ private:
     static constexpr uint32_t kMaxRefCountHit = 1u << 7;
     static constexpr uint32_t kValueTypeMask = 0x7F;
 
+    bool isDefinedKind(KelVirtualFunctionTable_Indices kind) const { return getIsDefined() && getVtblIndex() == kind; }
     bool Bit(uint32_t mask) const { return (mnValueData & mask) != 0; }
     void SetBit(uint32_t mask, bool on) { mnValueData = on ? (mnValueData | mask) : (mnValueData & ~mask); }
     void Construct(KelVirtualFunctionTable_Indices kind, bool queued, bool allowsDelayedDeletion);
@@ -132,6 +188,17 @@ private:
     uint32_t mnValueData;
     uint32_t mnID;
 };
+
+// Stores value in a slot that holds a reference: the new reference is taken
+// before the old one is released, and the slot holds its new value before
+// anything the release frees can look at it.
+inline void KelReplaceReference(KelValue*& slot, KelValue* value)
+{
+    if (value != nullptr) value->AddRef();
+    KelValue* const old = slot;
+    slot = value;
+    if (old != nullptr) old->Release();
+}
 
 // Values freed by counting alone; their memory is the non-collected pool's.
 class KelValueNoGC : public KelValue, public KelNonGCAllocated {

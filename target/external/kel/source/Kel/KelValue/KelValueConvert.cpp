@@ -1,11 +1,12 @@
 // The conversions of KelValue: text, boolean, integer, float and the two
-// query-string encoders. Arrays, dates, errors, native functions, String
-// objects and the placed character instances add their own rows as their
-// classes join the runtime; until then they take the rows of kinds without text.
+// query-string encoders. Arrays, dates, errors, String objects and the
+// placed character instances add their own rows as their classes join the
+// runtime; until then they take the rows of kinds without text.
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
+#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
@@ -167,6 +168,11 @@ void KelValue::toString(OvStringC& out) const
             return;
         case KelVFT_Float:
             FloatToString(GetFloat(*this), out);
+            return;
+        // The routine's number, not its address: the text stays the same from run to run.
+        case KelVFT_NativeFunction:
+            out.Format("[native function 0x%08x]",
+                       KelNativeRoutineNumber(static_cast<const KelNativeFunction*>(this)->pFunc));
             return;
         default:
             break;

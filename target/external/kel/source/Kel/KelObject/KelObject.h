@@ -1,0 +1,42 @@
+// The plain script object and the base of the built-in classes: a collected
+// value with its member dictionary, the number of interfaces it implements
+// and two flags (a registered class was run for it; it belongs to the main
+// instance). Its own member hook answers only "registerClass".
+#pragma once
+
+#include "target/external/kel/source/Kel/KelValue/KelValueWithHash.h"
+
+#include <cstdint>
+
+class KelObject : public KelValueWithHash {
+public:
+    // The count and both flags start clear.
+    KelObject(KelVirtualFunctionTable_Indices kind, int hashSize);
+
+    int getHasClass() const override { return Bit(kHasClass) ? 1 : 0; }
+    void setHasClass(int hasClass) override { SetBit(kHasClass, hasClass != 0); }
+    int getInMainInst() const { return Bit(kIsInMainInst) ? 1 : 0; }
+    void setInMainInst(int inMainInst) { SetBit(kIsInMainInst, inMainInst != 0); }
+
+    KelValue* objectMemberLookup(KelValue* target, const OvStringC* name) const override;
+
+    void Set(const OvStringC* name, KelValue* value) { mNativeHash.Set(name, value); }
+    // The own member of that name (case-insensitive), or null.
+    KelValue* Lookup(const OvStringC* name) const { return mNativeHash.Lookup(name); }
+    void Set__Proto__(KelValue* value) { mNativeHash.Set__Proto__(value); }
+
+    // True when iface is on the object's __proto__ chain. The interface
+    // array that classes list joins with the array class.
+    bool DoesImplementObject(const KelValue* iface) const;
+
+private:
+    // One word, most significant bits first: 8 bits of implemented-interface
+    // count, the has-class flag, the in-main-instance flag.
+    static constexpr uint32_t kHasClass = 1u << 23;
+    static constexpr uint32_t kIsInMainInst = 1u << 22;
+
+    bool Bit(uint32_t mask) const { return (mnObjectBits & mask) != 0; }
+    void SetBit(uint32_t mask, bool on) { mnObjectBits = on ? (mnObjectBits | mask) : (mnObjectBits & ~mask); }
+
+    uint32_t mnObjectBits;
+};

@@ -1,0 +1,12 @@
+#include "target/external/kel/source/Kel/KelValue/KelExtern.h"
+
+#include "target/external/kel/include/kel/KelUserFunctions.h"
+
+int KelExtern::objectMemberSet(KelValue*, const OvStringC* name, KelValue* value)
+{
+    OvStringC text;
+    value->toString(text);
+    // The host's slot takes writable pointers by its signature; it reads them.
+    gKelFuncs.pfnSetExternVariable(const_cast<char*>(name->c_str()), const_cast<char*>(text.c_str()));
+    return 1;
+}

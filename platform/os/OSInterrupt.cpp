@@ -6,15 +6,10 @@ using namespace os_internal;
 
 bool os_internal::DisableInterruptsSlow()
 {
-    Scheduler& s = Sched();
     Access a;
     const void* const me = InterruptIdentity();
     if (g_section.interruptOwner == me) return true;
-    while (g_section.interruptOwner) {
-        a.Lock();
-        if (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
-    }
-    g_section.interruptOwner = me;
+    TakeInterruptLock(a, me);
     return false;
 }
 

@@ -27,7 +27,7 @@ inline bool OSDisableInterrupts()
     bool owned = false;
     const bool done = TryInSection([&](OSThread* self) {
         const void* const owner = g_section.interruptOwner;
-        if (owner && owner != self) return false;
+        if (owner ? owner != self : g_section.interruptTickets != g_section.interruptServing) return false;
         owned = owner != nullptr;
         g_section.interruptOwner = self;
         return true;

@@ -307,6 +307,20 @@ void PassTokenOn(Scheduler& s)
     if (!Holder()) NotifyIdleDrivers(s);
 }
 
+void TakeInterruptLock(Access& a, const void* me)
+{
+    SectionState& g = g_section;
+    if (!g.interruptOwner && g.interruptTickets == g.interruptServing) {
+        g.interruptOwner = me;
+        return;
+    }
+    a.Lock();
+    const uint32_t ticket = g.interruptTickets++;
+    while (g.interruptOwner || g.interruptServing != ticket) a.Wait(Sched().interruptFree, &g.interruptWaiters);
+    ++g.interruptServing;
+    g.interruptOwner = me;
+}
+
 void FreeInterruptLock(Access& a)
 {
     Scheduler& s = Sched();
@@ -334,13 +348,7 @@ void WaitForToken(Access& a, OSThread* self)
         if (IsLockstepIdle(s)) DriveIdle(a, nullptr, nullptr);
         else if (NextOnCarrier(carrier) == self) a.Wait(carrier->wake);
     }
-    if (hadInterrupts) {
-        while (g_section.interruptOwner) {
-            a.Lock();
-            if (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
-        }
-        g_section.interruptOwner = self;
-    }
+    if (hadInterrupts) TakeInterruptLock(a, self);
     if (self->cancelRequested) ExitCurrent(a, self);
 }
 
@@ -542,9 +550,7 @@ bool FireNextAlarm(Access& a, OSTime upTo)
     const void* const outer = InterruptIdentity();
     // A stepping thread that owns the interrupt lock lends it to the handler.
     const bool lent = g_section.interruptOwner == outer;
-    if (!lent) {
-        while (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
-    }
+    if (!lent) TakeInterruptLock(a, &t_interruptIdentity);
     ++t_interruptDepth;
     g_section.interruptOwner = InterruptIdentity();
     s.firingStarted = true;

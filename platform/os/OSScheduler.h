@@ -232,7 +232,10 @@ inline void WakeForeignWaiters(Access& a)
 {
     if (a.IsLocked() || g_section.foreignWaiters > 0) NotifyForeignWaiters(a);
 }
-// Releases the interrupt lock the caller's identity `owner` holds and wakes its waiters.
+// Takes the interrupt lock for `me`, in turn behind the takers already
+// waiting for it.
+void TakeInterruptLock(Access& a, const void* me);
+// Releases the interrupt lock the caller holds and wakes its waiters.
 void FreeInterruptLock(Access& a);
 
 // Priority inheritance: recomputes a thread's effective priority and carries
@@ -289,10 +292,7 @@ void ForeignWait(Access& a, Ready ready)
         }
         a.Wait(s.foreignWake, &g_section.foreignWaiters);
     }
-    if (hadInterrupts) {
-        while (g_section.interruptOwner) a.Wait(s.interruptFree, &g_section.interruptWaiters);
-        g_section.interruptOwner = Self();
-    }
+    if (hadInterrupts) TakeInterruptLock(a, Self());
 }
 
 }  // namespace os_internal

@@ -32,6 +32,11 @@ struct SectionState {
     int32_t foreignWaiters = 0;    // host threads blocked in OS calls, to be woken under the lock
     int32_t interruptWaiters = 0;  // host threads waiting for the interrupt lock or a handler
     const void* interruptOwner = nullptr;
+    // Takers that found the interrupt lock held queue up by ticket: a pending
+    // handler gets it when it is given back, as an interrupt fires when
+    // enabled, rather than the releaser retaking it first.
+    uint32_t interruptTickets = 0;
+    uint32_t interruptServing = 0;
 };
 
 extern constinit SectionState g_section;

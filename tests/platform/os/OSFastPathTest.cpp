@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -38,6 +39,33 @@ TEST_F(OSFastPathTest, UncontendedCallsTakeNoLock)
         OSPreemptionPoint();
     }
     EXPECT_EQ(OSTestLockedEntries(), before);
+}
+
+TEST_F(OSFastPathTest, WithMutexRunsTheBodyWithTheMutexHeldWhoeverOwnsIt)
+{
+    OSMutex m;
+    OSInitMutex(&m);
+    const uint64_t before = OSTestLockedEntries();
+    EXPECT_EQ(OSWithMutex(&m, [] { return 7; }), 7);
+    EXPECT_EQ(OSTestLockedEntries(), before) << "a free mutex needs no lock";
+    EXPECT_EQ(m.thread, nullptr);
+
+    OSSemaphore release;
+    OSInitSemaphore(&release, 0);
+    ConsoleThread owner(12, [&] {
+        OSLockMutex(&m);
+        OSWaitSemaphore(&release);
+        m_log.push_back("owner releases");
+        OSUnlockMutex(&m);
+    });
+    owner.Resume();
+    LetOthersRun();
+    OSSignalSemaphore(&release);
+    OSWithMutex(&m, [&] {
+        m_log.push_back(m.thread == OSGetCurrentThread() ? "body holds it" : "body without it");
+    });
+    EXPECT_EQ(m_log, (Log{"owner releases", "body holds it"}));
+    EXPECT_EQ(m.thread, nullptr);
 }
 
 TEST_F(OSFastPathTest, AThreadMadeReadyFromOutsideTakesTheTokenAtTheHoldersNextLockFreeCall)
@@ -275,7 +303,9 @@ TEST_F(OSFastPathTest, TheInterruptLockExcludesHandlersFromLockFreeSections)
         OSSetAlarm(alarm, OSMicrosecondsToTicks(20), OSGetAlarmTag(alarm) ? alarm->handler : nullptr);
     };
     OSSetAlarm(&shared.alarm, OSMicrosecondsToTicks(20), handler);
-    for (int i = 0; i < 200000 && shared.firings < 200; ++i) {
+    // The timer's host thread may take a while to start on a busy machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (shared.firings < 100 && std::chrono::steady_clock::now() < until) {
         const bool level = OSDisableInterrupts();
         EXPECT_FALSE(level);
         ++shared.a;
@@ -285,7 +315,7 @@ TEST_F(OSFastPathTest, TheInterruptLockExcludesHandlersFromLockFreeSections)
         OSRestoreInterrupts(level);
     }
     OSCancelAlarm(&shared.alarm);
-    EXPECT_GE(shared.firings.load(), 1);
+    EXPECT_GE(shared.firings.load(), 100);
     EXPECT_FALSE(shared.torn) << "a handler ran inside a section under the interrupt lock";
     EXPECT_FALSE(shared.handlerNotOwner);
 }

@@ -24,24 +24,8 @@ public:
 };
 
 template <int N>
-class StackString : public StringBuffer {
+class StackString : public TStackString<StringBuffer, char, N> {
 public:
-    StackString() : StringBuffer(fStorage, N) {}
-    StackString(const char* text) : StackString() { append(text); }
-    StackString(const StringBuffer& other) : StackString() { append(other); }
-    StackString(const StackString& other) : StackString() { append(other); }
-
-    StackString& operator=(const StackString& other)
-    {
-        if (this != &other) copy(other);
-        return *this;
-    }
-    StackString& operator=(const StringBuffer& other)
-    {
-        if (this != &other) copy(other);
-        return *this;
-    }
-
-private:
-    char fStorage[N];
+    using TStackString<StringBuffer, char, N>::TStackString;
+    using TStackString<StringBuffer, char, N>::operator=;
 };

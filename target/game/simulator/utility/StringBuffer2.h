@@ -24,24 +24,8 @@ public:
 };
 
 template <int N>
-class StackString2 : public StringBuffer2 {
+class StackString2 : public TStackString<StringBuffer2, char16_t, N> {
 public:
-    StackString2() : StringBuffer2(fStorage, N) {}
-    StackString2(const char16_t* text) : StackString2() { append(text); }
-    StackString2(const StringBuffer2& other) : StackString2() { append(other); }
-    StackString2(const StackString2& other) : StackString2() { append(other); }
-
-    StackString2& operator=(const StackString2& other)
-    {
-        if (this != &other) copy(other);
-        return *this;
-    }
-    StackString2& operator=(const StringBuffer2& other)
-    {
-        if (this != &other) copy(other);
-        return *this;
-    }
-
-private:
-    char16_t fStorage[N];
+    using TStackString<StringBuffer2, char16_t, N>::TStackString;
+    using TStackString<StringBuffer2, char16_t, N>::operator=;
 };

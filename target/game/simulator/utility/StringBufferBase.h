@@ -60,5 +60,30 @@ protected:
     uint32_t fCapacity;
 };
 
+// A buffer of type Buffer with N characters of storage of its own, right
+// behind it; copies and assignments copy the text, never the storage.
+template <class Buffer, class CharT, int N>
+class TStackString : public Buffer {
+public:
+    TStackString() : Buffer(fStorage, N) {}
+    TStackString(const CharT* text) : TStackString() { this->append(text); }
+    TStackString(const Buffer& other) : TStackString() { this->append(other); }
+    TStackString(const TStackString& other) : TStackString() { this->append(other); }
+
+    TStackString& operator=(const TStackString& other)
+    {
+        if (this != &other) this->copy(other);
+        return *this;
+    }
+    TStackString& operator=(const Buffer& other)
+    {
+        if (this != &other) this->copy(other);
+        return *this;
+    }
+
+private:
+    CharT fStorage[N];
+};
+
 extern template class StringBufferBase<char>;
 extern template class StringBufferBase<char16_t>;

@@ -4,18 +4,11 @@
 #include "target/game/simulator/utility/FTileRect.h"
 #include "target/game/simulator/utility/TileDirection.h"
 #include "target/game/simulator/utility/TilePt.h"
+#include "tests/target/game/simulator/utility/RawTilePt.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-FTilePt Raw(int32_t x, int32_t y)
-{
-    FTilePt p;
-    p.x.whole = x;
-    p.y.whole = y;
-    return p;
-}
 
 void ExpectTile(const CTilePt& p, int x, int y, int level, const char* what)
 {
@@ -55,7 +48,7 @@ TEST(CTilePt, ConvertsToAndFromFixedPoint)
     const FTilePt centre = CTilePt(2, 3, 1).ToFTilePt();
     EXPECT_EQ(centre.x.whole, 0x28);
     EXPECT_EQ(centre.y.whole, 0x38);
-    ExpectTile(CTilePt(Raw(-1, 0x1F), 2), -1, 1, 2, "whole parts");
+    ExpectTile(CTilePt(RawTilePt(-1, 0x1F), 2), -1, 1, 2, "whole parts");
 
     const EVec3 m = CTilePt(2, 3, 1).GetEVec3M();
     EXPECT_EQ(m.x, 3.0f);
@@ -112,7 +105,7 @@ TEST(FInt, WholeAndFractionParts)
 
 TEST(FTilePt, InterpolationDistancesAndSteps)
 {
-    const FTilePt half(Raw(0, 10), Raw(3, -10), 0.5f);
+    const FTilePt half(RawTilePt(0, 10), RawTilePt(3, -10), 0.5f);
     EXPECT_EQ(half.x.whole, 2) << "1.5 + 0.5, truncated";
     EXPECT_EQ(half.y.whole, 0) << "0 + 0.5, truncated toward zero";
 
@@ -122,8 +115,8 @@ TEST(FTilePt, InterpolationDistancesAndSteps)
     b.CenterOnTile();
     EXPECT_EQ(a.SquareDist(b), 512);
     EXPECT_EQ(FTilePt(0, 0).SquareDist(FTilePt(4, 0)), 4096);
-    EXPECT_EQ(a.GetWholeXDelta(Raw(0, 0)), 24);
-    EXPECT_EQ(Raw(0, 0).GetWholeYDelta(a), 24);
+    EXPECT_EQ(a.GetWholeXDelta(RawTilePt(0, 0)), 24);
+    EXPECT_EQ(RawTilePt(0, 0).GetWholeYDelta(a), 24);
 
     const FTilePt step(3);
     EXPECT_EQ(step, FTilePt(1, 1));
@@ -139,7 +132,7 @@ TEST(FTilePt, InterpolationDistancesAndSteps)
     EXPECT_EQ(raw.x, 32);
     EXPECT_EQ(raw.y, 80);
 
-    const EVec3 w = Raw(8, 48).ToWorldSpace3();
+    const EVec3 w = RawTilePt(8, 48).ToWorldSpace3();
     EXPECT_EQ(w.x, 3.0f);
     EXPECT_EQ(w.y, 0.5f);
     EXPECT_EQ(w.z, 0.0f);
@@ -154,8 +147,8 @@ TEST(FTilePt, ApproximateDirectionTiesGoToTheDiagonal)
     } cases[] = {{0, 0, 3}, {10, 5, 3}, {10, 4, 2}, {-10, -21, 0}, {-10, -20, 7},
                  {0, 7, 4}, {-9, 0, 6}, {-9, 9, 5}, {9, -9, 1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Raw(c.dx, c.dy).GetApproximateDirection(), c.expected) << c.dx << "," << c.dy;
-        EXPECT_EQ(Raw(100, -50).GetApproximateDirection(Raw(100 + c.dx, -50 + c.dy)), c.expected);
+        EXPECT_EQ(RawTilePt(c.dx, c.dy).GetApproximateDirection(), c.expected) << c.dx << "," << c.dy;
+        EXPECT_EQ(RawTilePt(100, -50).GetApproximateDirection(RawTilePt(100 + c.dx, -50 + c.dy)), c.expected);
     }
 }
 
@@ -202,9 +195,9 @@ TEST(FTileRect, HalfOpenAndTurnedOnlyByTwoFourAndSix)
 {
     FTileRect r;
     r.Set(0, 0, 1, 1);
-    EXPECT_TRUE(r.ContainsPt(Raw(15, 15)));
-    EXPECT_FALSE(r.ContainsPt(Raw(16, 0)));
-    EXPECT_FALSE(r.ContainsPt(Raw(0, 16)));
+    EXPECT_TRUE(r.ContainsPt(RawTilePt(15, 15)));
+    EXPECT_FALSE(r.ContainsPt(RawTilePt(16, 0)));
+    EXPECT_FALSE(r.ContainsPt(RawTilePt(0, 16)));
     FTileRect next;
     next.SetWhole(16, 0, 32, 16);
     EXPECT_FALSE(r.Sect(next)) << "touching edges";

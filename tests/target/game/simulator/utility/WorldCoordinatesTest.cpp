@@ -1,20 +1,13 @@
 // Lot coordinates to world and back, the object directions and their
 // rotation matrices.
 #include "target/game/simulator/utility/WorldCoordinates.h"
+#include "tests/target/game/simulator/utility/RawTilePt.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-FTilePt RawPoint(int32_t x, int32_t y)
-{
-    FTilePt p;
-    p.x.whole = x;
-    p.y.whole = y;
-    return p;
-}
 
 TEST(WorldCoordinates, WorldToIsoRoundsHalvesAwayFromZero)
 {
@@ -40,7 +33,7 @@ TEST(WorldCoordinates, IsoToWorldSwapsTheAxesAndScalesTheAltitude)
     EXPECT_FLOAT_EQ(AltToIso(1.0f), k);
     EXPECT_FLOAT_EQ(AltToWorld(2.0f), 6.0f * k);
 
-    const EVec3 w = IsoToWorld(RawPoint(16, 32), 1.0f);
+    const EVec3 w = IsoToWorld(RawTilePt(16, 32), 1.0f);
     EXPECT_FLOAT_EQ(w.x, 6.0f);
     EXPECT_FLOAT_EQ(w.y, 3.0f * k);
     EXPECT_FLOAT_EQ(w.z, 3.0f);
@@ -50,8 +43,8 @@ TEST(WorldCoordinates, IsoToWorldSwapsTheAxesAndScalesTheAltitude)
     EXPECT_FLOAT_EQ(f.y, 0.0f);
     EXPECT_FLOAT_EQ(f.z, 1.5f);
 
-    const FTilePt back = WorldToIso(IsoToWorld(RawPoint(-37, 250), 0.0f));
-    EXPECT_EQ(back, RawPoint(-37, 250));
+    const FTilePt back = WorldToIso(IsoToWorld(RawTilePt(-37, 250), 0.0f));
+    EXPECT_EQ(back, RawTilePt(-37, 250));
 }
 
 TEST(WorldCoordinates, EveryDirectionVectorMapsBackToItsDirection)

@@ -23,7 +23,8 @@ public:
     BString2(const char16_t* text, uint32_t n);
     // Room for extra more characters behind the n copied.
     BString2(const char16_t* text, uint32_t n, uint32_t extra);
-    // Strings outlive the heap only as statics; by then nothing is freed.
+    // Releases only while the main heap is up, so a static string destroyed
+    // at exit touches nothing.
     ~BString2();
 
     static void* operator new(size_t size) noexcept;

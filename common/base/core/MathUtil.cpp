@@ -8,6 +8,8 @@ float MathCos(float a) { return static_cast<float>(std::cos(static_cast<double>(
 
 float MathAcos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
 
+float MathAsin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+
 float MathAtan2(float y, float x)
 {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
@@ -18,6 +20,8 @@ float MathAcosClamped(float x)
     // NaN passes through std::clamp and gives NaN, as acos would.
     return MathAcos(std::clamp(x, -1.0f, 1.0f));
 }
+
+float MathAsinClamped(float x) { return MathAsin(std::clamp(x, -1.0f, 1.0f)); }
 
 void SinCos(float a, float& s, float& c)
 {

@@ -16,10 +16,13 @@ inline float fastsqrtf(float x) { return std::sqrt(x); }
 float MathSin(float a);
 float MathCos(float a);
 float MathAcos(float x);
+float MathAsin(float x);
 float MathAtan2(float y, float x);
 
 // acos of a cosine that rounding may have pushed just outside [-1, 1].
 float MathAcosClamped(float x);
+// asin of a sine that rounding may have pushed just outside [-1, 1].
+float MathAsinClamped(float x);
 
 // Writes sin a into s and cos a into c.
 void SinCos(float a, float& s, float& c);

@@ -1,5 +1,7 @@
 #include "common/base/core/SignedRndf.h"
 
+#include "common/base/core/Rand.h"
+
 namespace {
 // Console threads run one at a time, so the seed needs no lock.
 uint32_t s_seed = 1;
@@ -7,8 +9,7 @@ uint32_t s_seed = 1;
 
 float SignedRndf()
 {
-    s_seed = s_seed * 1103515245u + 12345u;
-    const uint32_t r = (s_seed >> 16) & 0x7FFFu;
+    const int32_t r = SampleRandStep(s_seed);
     return 2.0f * (static_cast<float>(r) / 32768.0f) - 1.0f;
 }
 

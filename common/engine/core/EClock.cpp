@@ -6,3 +6,5 @@ EClock _sysclock;
 void EClock::Start() { _pClockMan->Start(this); }
 
 float EClock::GetSec() { return _pClockMan->GetSec(this); }
+
+void ResetSysClockForTest() { _sysclock = EClock{}; }

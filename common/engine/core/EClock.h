@@ -29,3 +29,6 @@ public:
 
 extern EClockMan* _pClockMan;
 extern EClock _sysclock;
+
+// Test hook: the system clock back to its state before engine start-up.
+void ResetSysClockForTest();

@@ -7,6 +7,7 @@
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/engine/core/EApp.h"
+#include "common/engine/core/EClock.h"
 #include "common/engine/core/EEngine.h"
 #include "common/engine/core/EResPrefetch.h"
 #include "common/engine/core/EScratchBuffMan.h"
@@ -68,6 +69,7 @@ protected:
         UlmFileSys().ResetForTest();
         DVDResetForTest();
         EApp::ResetDiscErrorForTest();
+        ResetSysClockForTest();
     }
 
     void BuildDisc(const std::vector<ResourceEntry>& entries)

@@ -100,3 +100,5 @@ inline bool MustDispatch(const OSThread* self)
 }
 
 }  // namespace os_internal
+
+inline bool OSIsConsoleThread() { return os_internal::CallerIsConsole(); }

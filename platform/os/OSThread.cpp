@@ -166,7 +166,6 @@ int32_t OSGetThreadPriority(const OSThread* thread)
 
 OSThread* OSGetCurrentThread() { return Self(); }
 
-bool OSIsConsoleThread() { return CallerIsConsole(); }
 
 void OSExitThread(void* result)
 {

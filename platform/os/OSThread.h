@@ -85,7 +85,7 @@ OSThread* OSGetCurrentThread();
 
 // True on a created or attached thread outside interrupt context: the threads
 // that run engine and game code, and so allocate from the heaps.
-bool OSIsConsoleThread();
+inline bool OSIsConsoleThread();
 
 // Ends the calling created thread; the OS mutexes it owns and the interrupt
 // lock are released and its stack is abandoned as it stands. An attached
@@ -122,3 +122,7 @@ bool OSIsSchedulerFrozen();
 // The host stack a created thread's fiber runs on (usable part; the guard
 // lies just below `*low`). False for a thread without one.
 bool OSGetThreadHostStack(const OSThread* thread, void** low, uint64_t* size);
+
+// Every allocation asks OSIsConsoleThread, so it is inline, defined with the
+// caller's identity in the scheduler's lock-free state.
+#include "platform/os/OSSection.h"

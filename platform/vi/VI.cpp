@@ -20,6 +20,14 @@ struct RetraceState {
     bool running = false;
     VIRetraceCallback pre = nullptr;
     VIRetraceCallback post = nullptr;
+    // Set, flushed, and shown: a setting moves on at each flush and retrace.
+    void* setBuffer = nullptr;
+    bool setBlack = true;
+    void* flushedBuffer = nullptr;
+    bool flushedBlack = true;
+    void* shownBuffer = nullptr;
+    bool shownBlack = true;
+    uint32_t flushes = 0;
 };
 
 constinit RetraceState s_vi;
@@ -32,6 +40,8 @@ void ReleaseWaiters()
 void OnRetrace(OSAlarm* alarm, OSContext*)
 {
     ++s_vi.count;
+    s_vi.shownBuffer = s_vi.flushedBuffer;
+    s_vi.shownBlack = s_vi.flushedBlack;
     if (s_vi.pre) s_vi.pre(s_vi.count);
     ReleaseWaiters();
     if (s_vi.post) s_vi.post(s_vi.count);
@@ -101,6 +111,57 @@ bool VIIsRetraceRunningForHost()
     return running;
 }
 
+void VISetNextFrameBuffer(void* frameBuffer)
+{
+    const bool level = OSDisableInterrupts();
+    s_vi.setBuffer = frameBuffer;
+    OSRestoreInterrupts(level);
+}
+
+void VISetBlack(bool black)
+{
+    const bool level = OSDisableInterrupts();
+    s_vi.setBlack = black;
+    OSRestoreInterrupts(level);
+}
+
+void VIFlush()
+{
+    const bool level = OSDisableInterrupts();
+    s_vi.flushedBuffer = s_vi.setBuffer;
+    s_vi.flushedBlack = s_vi.setBlack;
+    ++s_vi.flushes;
+    if (!s_vi.running) {
+        s_vi.shownBuffer = s_vi.flushedBuffer;
+        s_vi.shownBlack = s_vi.flushedBlack;
+    }
+    OSRestoreInterrupts(level);
+}
+
+void* VIGetFrameBufferForHost()
+{
+    const bool level = OSDisableInterrupts();
+    void* const shown = s_vi.shownBuffer;
+    OSRestoreInterrupts(level);
+    return shown;
+}
+
+bool VIIsBlackForHost()
+{
+    const bool level = OSDisableInterrupts();
+    const bool black = s_vi.shownBlack;
+    OSRestoreInterrupts(level);
+    return black;
+}
+
+uint32_t VIGetFlushCountForHost()
+{
+    const bool level = OSDisableInterrupts();
+    const uint32_t flushes = s_vi.flushes;
+    OSRestoreInterrupts(level);
+    return flushes;
+}
+
 void VIStopForHost()
 {
     OSCancelAlarm(&s_vi.alarm);
@@ -109,6 +170,9 @@ void VIStopForHost()
     s_vi.count = 0;
     s_vi.pre = nullptr;
     s_vi.post = nullptr;
+    s_vi.setBuffer = s_vi.flushedBuffer = s_vi.shownBuffer = nullptr;
+    s_vi.setBlack = s_vi.flushedBlack = s_vi.shownBlack = true;
+    s_vi.flushes = 0;
     ReleaseWaiters();
     OSRestoreInterrupts(level);
 }

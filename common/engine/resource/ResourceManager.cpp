@@ -391,7 +391,7 @@ EResource* EResourceManager::AddLoadedResource(EResource* res, uint32_t id)
 uint32_t EResourceManager::MakeSpace()
 {
     if (m_freeResourceManager.GetUnreferencedResourceCount() == 0) return 0;
-    return m_freeResourceManager.MakeSpace(kMakeSpaceCount);
+    return MakeSpaceInCache(kMakeSpaceCount);
 }
 
 bool EResourceManager::FreeUnreferencedResources()

@@ -2,6 +2,7 @@
 
 #include "common/base/core/CharClass.h"
 #include "common/base/core/ContainerAlloc.h"
+#include "common/base/core/EMemoryFile.h"
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "tests/common/engine/resource/QuickdataTestRows.h"
@@ -83,11 +84,13 @@ std::vector<uint8_t> BuildItems(uint32_t loadAddr, uint32_t nLanguages = 3, cons
 
 bool Load(ERQuickdataImage& image, const std::vector<uint8_t>& entry, int32_t language)
 {
-    return image.Load(entry.data(), uint32_t(entry.size()), language);
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    return image.Load(file, uint32_t(entry.size()), language);
 }
 bool Reload(ERQuickdataImage& image, const std::vector<uint8_t>& entry, int32_t language)
 {
-    return image.Reload(entry.data(), uint32_t(entry.size()), language);
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    return image.Reload(file, uint32_t(entry.size()), language);
 }
 
 // A word of the directory of image k (-1 the main image) of an entry.

@@ -40,9 +40,11 @@ void ReleaseWaiters()
 void OnRetrace(OSAlarm* alarm, OSContext*)
 {
     ++s_vi.count;
+    // The pre-retrace callback runs before the new settings are taken, so a
+    // buffer it flushes is shown from this retrace.
+    if (s_vi.pre) s_vi.pre(s_vi.count);
     s_vi.shownBuffer = s_vi.flushedBuffer;
     s_vi.shownBlack = s_vi.flushedBlack;
-    if (s_vi.pre) s_vi.pre(s_vi.count);
     ReleaseWaiters();
     if (s_vi.post) s_vi.post(s_vi.count);
     // The next retrace keeps to the rhythm from the start; one that a late

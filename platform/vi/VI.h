@@ -36,7 +36,8 @@ bool VIIsRetraceRunningForHost();
 
 // The frame buffer to show and whether the output is blacked out: both are
 // set aside until VIFlush, and a flushed setting takes effect at the next
-// retrace, as the console's registers did.
+// retrace, as the console's registers did; one flushed by the pre-retrace
+// callback takes effect at the retrace it runs for.
 void VISetNextFrameBuffer(void* frameBuffer);
 void VISetBlack(bool black);
 void VIFlush();

@@ -1,6 +1,7 @@
 #include "platform/ax/AX.h"
 
 #include "platform/os/OSInterrupt.h"
+#include "platform/os/OSLockedRead.h"
 
 namespace {
 
@@ -40,21 +41,9 @@ void MIXQuit()
     OSRestoreInterrupts(level);
 }
 
-AXCallsForTest AXGetCallsForTest()
-{
-    const bool level = OSDisableInterrupts();
-    const AXCallsForTest calls = s_audio.calls;
-    OSRestoreInterrupts(level);
-    return calls;
-}
+AXCallsForTest AXGetCallsForTest() { return OSReadUnderInterruptLock(s_audio.calls); }
 
-AXUserCallback AXGetCallbackForHost()
-{
-    const bool level = OSDisableInterrupts();
-    const AXUserCallback callback = s_audio.callback;
-    OSRestoreInterrupts(level);
-    return callback;
-}
+AXUserCallback AXGetCallbackForHost() { return OSReadUnderInterruptLock(s_audio.callback); }
 
 void AXResetForTest()
 {

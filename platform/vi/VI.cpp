@@ -2,6 +2,7 @@
 
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSInterrupt.h"
+#include "platform/os/OSLockedRead.h"
 #include "platform/os/OSSemaphore.h"
 
 namespace {
@@ -97,21 +98,9 @@ void VIWaitForRetrace()
     OSWaitSemaphore(&s_vi.wake);
 }
 
-uint32_t VIGetRetraceCount()
-{
-    const bool level = OSDisableInterrupts();
-    const uint32_t count = s_vi.count;
-    OSRestoreInterrupts(level);
-    return count;
-}
+uint32_t VIGetRetraceCount() { return OSReadUnderInterruptLock(s_vi.count); }
 
-bool VIIsRetraceRunningForHost()
-{
-    const bool level = OSDisableInterrupts();
-    const bool running = s_vi.running;
-    OSRestoreInterrupts(level);
-    return running;
-}
+bool VIIsRetraceRunningForHost() { return OSReadUnderInterruptLock(s_vi.running); }
 
 void VISetNextFrameBuffer(void* frameBuffer)
 {
@@ -140,29 +129,11 @@ void VIFlush()
     OSRestoreInterrupts(level);
 }
 
-void* VIGetFrameBufferForHost()
-{
-    const bool level = OSDisableInterrupts();
-    void* const shown = s_vi.shownBuffer;
-    OSRestoreInterrupts(level);
-    return shown;
-}
+void* VIGetFrameBufferForHost() { return OSReadUnderInterruptLock(s_vi.shownBuffer); }
 
-bool VIIsBlackForHost()
-{
-    const bool level = OSDisableInterrupts();
-    const bool black = s_vi.shownBlack;
-    OSRestoreInterrupts(level);
-    return black;
-}
+bool VIIsBlackForHost() { return OSReadUnderInterruptLock(s_vi.shownBlack); }
 
-uint32_t VIGetFlushCountForHost()
-{
-    const bool level = OSDisableInterrupts();
-    const uint32_t flushes = s_vi.flushes;
-    OSRestoreInterrupts(level);
-    return flushes;
-}
+uint32_t VIGetFlushCountForHost() { return OSReadUnderInterruptLock(s_vi.flushes); }
 
 void VIStopForHost()
 {

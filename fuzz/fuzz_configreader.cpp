@@ -51,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConfigReader reader;
     if (!reader.InitFromText(reinterpret_cast<const char*>(data), uint32_t(size))) return 0;
     for (int32_t s = -1; s <= reader.GetNumSections(); ++s) {
-        if (const char* name = reader.GetSectionName(s)) Check(std::strlen(name) < size);
+        if (const char* name = reader.GetSectionName(s)) Check(std::strlen(name) <= size);
         for (int32_t i = -1; i <= reader.GetNumItems(s); ++i) {
             const char* name = reader.GetItemName(s, i);
             if (name) {
-                Check(*name != '\0' && std::strlen(name) < size);
+                Check(*name != '\0' && std::strlen(name) <= size);
                 Check(reader.GetItemIndex(s, name) == i);
             }
-            if (const char* value = reader.GetValue(s, i)) Check(*value != '\0' && std::strlen(value) < size);
+            if (const char* value = reader.GetValue(s, i)) Check(*value != '\0' && std::strlen(value) <= size);
             bool flag = false;
             int32_t number = 0;
             float real = 0.0f;

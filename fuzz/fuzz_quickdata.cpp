@@ -1,9 +1,11 @@
-// Reads arbitrary bytes as a quick-data archive entry, or a good entry made
-// by the image builder with bytes overwritten where the input says, then
+// Reads arbitrary bytes as a quick-data archive entry through a memory
+// file, or a good entry made by the image builder with bytes overwritten
+// where the input says, then
 // looks up every table and row of whatever loads, finds the table of every
 // address in the block, reads the rows' first words as pointer fields and
 // reloads in another language. Nothing may be read outside the entry or the
 // block, and what a lookup finds must be what it was asked for.
+#include "common/base/core/EMemoryFile.h"
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/base/core/StoredView.h"
 #include "common/engine/resource/QuickdataImage.h"
@@ -80,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (entry.size() > UINT32_MAX) return 0;
     ERQuickdataImage image;
-    if (image.Load(entry.data(), uint32_t(entry.size()), language)) {
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    if (image.Load(file, uint32_t(entry.size()), language)) {
         Explore(image);
-        if (image.Reload(entry.data(), uint32_t(entry.size()), language == 0 ? 1 : 0)) Explore(image);
+        file.Seek(0, EFile::ST_SET);
+        if (image.Reload(file, uint32_t(entry.size()), language == 0 ? 1 : 0)) Explore(image);
         image.reset();
     }
     Check(LoadedBlockCount() == 0);

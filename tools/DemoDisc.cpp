@@ -77,6 +77,15 @@ WriteStatus BuildPrices(std::vector<uint8_t>& entry)
     return b.Build(entry);
 }
 
+// An audio stream's or a movie's bytes are streamed by their players, which
+// read them later: a pattern stands for the sound and the pictures.
+std::vector<uint8_t> StreamBytes(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 31 + seed);
+    return bytes;
+}
+
 // A tree's stored record is taken as it stands; these stand for small trees.
 TreeSetBlock Tree(uint16_t id, const char* name, std::vector<uint8_t> data)
 {
@@ -114,6 +123,8 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     entries.push_back({"quickdatas", "prices", std::move(prices), 0});
     entries.push_back({"orveltreesets", "global", std::move(global), 0});
     entries.push_back({"orveltreesets", "person", std::move(person), 0});
+    entries.push_back({"audiostreams", "theme", StreamBytes(2000, 7), 0});
+    entries.push_back({"movies", "intro", StreamBytes(1500, 3), 0});
     return WriteStatus::Success();
 }
 

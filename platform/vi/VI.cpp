@@ -2,6 +2,7 @@
 
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSInterrupt.h"
+#include "platform/os/OSLockedRead.h"
 #include "platform/os/OSSemaphore.h"
 
 namespace {
@@ -20,6 +21,14 @@ struct RetraceState {
     bool running = false;
     VIRetraceCallback pre = nullptr;
     VIRetraceCallback post = nullptr;
+    // Set, flushed, and shown: a setting moves on at each flush and retrace.
+    void* setBuffer = nullptr;
+    bool setBlack = true;
+    void* flushedBuffer = nullptr;
+    bool flushedBlack = true;
+    void* shownBuffer = nullptr;
+    bool shownBlack = true;
+    uint32_t flushes = 0;
 };
 
 constinit RetraceState s_vi;
@@ -32,7 +41,11 @@ void ReleaseWaiters()
 void OnRetrace(OSAlarm* alarm, OSContext*)
 {
     ++s_vi.count;
+    // The pre-retrace callback runs before the new settings are taken, so a
+    // buffer it flushes is shown from this retrace.
     if (s_vi.pre) s_vi.pre(s_vi.count);
+    s_vi.shownBuffer = s_vi.flushedBuffer;
+    s_vi.shownBlack = s_vi.flushedBlack;
     ReleaseWaiters();
     if (s_vi.post) s_vi.post(s_vi.count);
     // The next retrace keeps to the rhythm from the start; one that a late
@@ -85,21 +98,42 @@ void VIWaitForRetrace()
     OSWaitSemaphore(&s_vi.wake);
 }
 
-uint32_t VIGetRetraceCount()
+uint32_t VIGetRetraceCount() { return OSReadUnderInterruptLock(s_vi.count); }
+
+bool VIIsRetraceRunningForHost() { return OSReadUnderInterruptLock(s_vi.running); }
+
+void VISetNextFrameBuffer(void* frameBuffer)
 {
     const bool level = OSDisableInterrupts();
-    const uint32_t count = s_vi.count;
+    s_vi.setBuffer = frameBuffer;
     OSRestoreInterrupts(level);
-    return count;
 }
 
-bool VIIsRetraceRunningForHost()
+void VISetBlack(bool black)
 {
     const bool level = OSDisableInterrupts();
-    const bool running = s_vi.running;
+    s_vi.setBlack = black;
     OSRestoreInterrupts(level);
-    return running;
 }
+
+void VIFlush()
+{
+    const bool level = OSDisableInterrupts();
+    s_vi.flushedBuffer = s_vi.setBuffer;
+    s_vi.flushedBlack = s_vi.setBlack;
+    ++s_vi.flushes;
+    if (!s_vi.running) {
+        s_vi.shownBuffer = s_vi.flushedBuffer;
+        s_vi.shownBlack = s_vi.flushedBlack;
+    }
+    OSRestoreInterrupts(level);
+}
+
+void* VIGetFrameBufferForHost() { return OSReadUnderInterruptLock(s_vi.shownBuffer); }
+
+bool VIIsBlackForHost() { return OSReadUnderInterruptLock(s_vi.shownBlack); }
+
+uint32_t VIGetFlushCountForHost() { return OSReadUnderInterruptLock(s_vi.flushes); }
 
 void VIStopForHost()
 {
@@ -109,6 +143,9 @@ void VIStopForHost()
     s_vi.count = 0;
     s_vi.pre = nullptr;
     s_vi.post = nullptr;
+    s_vi.setBuffer = s_vi.flushedBuffer = s_vi.shownBuffer = nullptr;
+    s_vi.setBlack = s_vi.flushedBlack = s_vi.shownBlack = true;
+    s_vi.flushes = 0;
     ReleaseWaiters();
     OSRestoreInterrupts(level);
 }

@@ -1,6 +1,8 @@
-// The console's video interface on the host: the vertical retrace, and the
-// callbacks and waits that hang on it. No picture is shown yet; what counts
-// is the retrace's rhythm, 50 a second, the PAL television this build drives.
+// The console's video interface on the host: the vertical retrace, the
+// callbacks and waits that hang on it, and the frame buffer it shows. No
+// picture leaves the program yet; what counts is the retrace's rhythm, 50 a
+// second, the PAL television this build drives, and which buffer would be on
+// screen.
 //
 // The retrace is a one-shot alarm of platform/os that re-arms itself, so in
 // lockstep it steps with the clock and in real time the alarm timer fires it.
@@ -32,6 +34,21 @@ uint32_t VIGetRetraceCount();
 // Whether VIInit has started the retrace (and it has not been stopped).
 bool VIIsRetraceRunningForHost();
 
-// Stops the retrace and forgets the callbacks, so that nothing fires while the
-// program ends or between tests; the next VIInit starts afresh.
+// The frame buffer to show and whether the output is blacked out: both are
+// set aside until VIFlush, and a flushed setting takes effect at the next
+// retrace, as the console's registers did; one flushed by the pre-retrace
+// callback takes effect at the retrace it runs for.
+void VISetNextFrameBuffer(void* frameBuffer);
+void VISetBlack(bool black);
+void VIFlush();
+
+// What the video shows: the buffer and blackout of the last retrace, or of
+// the last flush when the retrace is not running.
+void* VIGetFrameBufferForHost();
+bool VIIsBlackForHost();
+uint32_t VIGetFlushCountForHost();
+
+// Stops the retrace and forgets the callbacks and the frame-buffer settings,
+// so that nothing fires while the program ends or between tests; the next
+// VIInit starts afresh.
 void VIStopForHost();

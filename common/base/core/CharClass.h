@@ -23,3 +23,14 @@ constexpr int AsciiCompareNoCase(const char* a, const char* b)
         if (ca != cb || ca == 0) return static_cast<int>(ca) - static_cast<int>(cb);
     }
 }
+
+// The same over at most n bytes.
+constexpr int AsciiCompareNoCaseN(const char* a, const char* b, unsigned n)
+{
+    for (; n > 0; --n, ++a, ++b) {
+        const unsigned ca = AsciiByte(AsciiToLower(*a));
+        const unsigned cb = AsciiByte(AsciiToLower(*b));
+        if (ca != cb || ca == 0) return static_cast<int>(ca) - static_cast<int>(cb);
+    }
+    return 0;
+}

@@ -63,14 +63,23 @@ T* StorableCast(EStorable* p)
     return static_cast<T*>(EStorable::DynamicCast(p, T::m_typeInfo));
 }
 
-// The members every serialisable class adds to EStorable's.
-#define ESTORABLE_DECLARE(Class)                                              \
+// The members every serialisable class adds to EStorable's. A class whose
+// Destruct tears an object down in place declares it with
+// ESTORABLE_DECLARE_WITH_DESTRUCT and defines it itself.
+#define ESTORABLE_DECLARE_MEMBERS(Class)                                      \
 public:                                                                       \
     static ETypeInfo m_typeInfo;                                              \
     static EStorable* New();                                                  \
     static void Construct(void* p);                                           \
-    static void Destruct(void*) {}                                            \
     const ETypeInfo* GetTypeInfo() const override { return &m_typeInfo; }
+
+#define ESTORABLE_DECLARE(Class)                                              \
+    ESTORABLE_DECLARE_MEMBERS(Class)                                          \
+    static void Destruct(void*) {}
+
+#define ESTORABLE_DECLARE_WITH_DESTRUCT(Class)                                \
+    ESTORABLE_DECLARE_MEMBERS(Class)                                          \
+    static void Destruct(void* p);
 
 // New allocates with the global nothrow allocator (null when refused);
 // Construct builds an empty object in place and does nothing for null.

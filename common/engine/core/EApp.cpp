@@ -6,6 +6,7 @@
 #include "common/engine/core/EEngine.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/Movie.h"
 #include "platform/dvd/DVD.h"
 
 #include <cstdint>
@@ -141,11 +142,20 @@ bool EApp::SkipForDiscError()
     return s_discError;
 }
 
+bool EApp::SkipFrame()
+{
+    const bool discError = SkipForDiscError();
+    return discError || (_pEngine && _pEngine->IsResetting());
+}
+
 void EApp::LeaveMovie()
 {
     _pGfx->Flush();
     _pEngine->ExitMovieMode();
-    if (m_pRMovie) _movieman.DelRef(m_pRMovie, ENABLE_CACHING);
+    if (m_pRMovie) {
+        m_pRMovie->Stop();
+        _movieman.DelRef(m_pRMovie, ENABLE_CACHING);
+    }
     m_pRMovie = nullptr;
     CleanupAfterMovie();
 }
@@ -156,6 +166,7 @@ void EApp::StartMovie()
     m_pRMovie = _movieman.AddRef(m_uNextMovieID);
     if (m_pRMovie) {
         _pEngine->EnterMovieMode();
+        m_pRMovie->Start(m_MovieX, m_MovieY);
         m_appNextState = E_APPSTATE_MOVIEPLAY;
     } else {
         m_appNextState = E_APPSTATE_NORMAL;
@@ -165,13 +176,15 @@ void EApp::StartMovie()
 
 void EApp::SystemUpdate()
 {
-    if (SkipForDiscError()) return;
+    if (SkipFrame()) return;
     if (m_appState == E_APPSTATE_MOVIEPLAY && m_appNextState != E_APPSTATE_MOVIEPLAY) LeaveMovie();
     if (m_appNextState == E_APPSTATE_NEXTMOVIEPLAY) StartMovie();
     m_appState = m_appNextState;
     _pEngine->PreFrameUpdate();
+    if (m_pRMovie) m_pRMovie->Update();
     Update();
     _pEngine->PostFrameUpdate();
     PostFrameUpdate();
+    if (m_pRMovie && m_pRMovie->IsFinished()) m_appNextState = E_APPSTATE_NORMAL;
     EThread::ValidateAllStacks();
 }

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class EResource;
+class ERMovie;
 class OvHeap;
 
 enum EAppState {
@@ -85,8 +85,8 @@ public:
     char szArgumentString[kArgumentStringSize] = {};
     EAppState m_appState = E_APPSTATE_NORMAL;
     EAppState m_appNextState = E_APPSTATE_NORMAL;
-    // The full-screen movie being played; the movie kind's player joins here.
-    EResource* m_pRMovie = nullptr;
+    // The full-screen movie being played.
+    ERMovie* m_pRMovie = nullptr;
     uint32_t m_uNextMovieID = 0;
     int m_MovieX = 0;
     int m_MovieY = 0;
@@ -101,6 +101,8 @@ public:
 private:
     // Follows the drive status; true when the frame is to be skipped.
     static bool SkipForDiscError();
+    // No frame runs while the disc reports an error or the console resets.
+    static bool SkipFrame();
     void LeaveMovie();
     void StartMovie();
 

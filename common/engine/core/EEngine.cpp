@@ -13,6 +13,7 @@
 #include "common/engine/effects/EffectsRandom.h"
 #include "common/engine/effects/EffectsSystem.h"
 #include "common/engine/graphics/EGraphics.h"
+#include "common/engine/resource/AudioSampleManager.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/QuickdataManager.h"
@@ -23,7 +24,6 @@
 EEngine* _pEngine = nullptr;
 EThread _idleThread;
 EGraphics* _pGfx = nullptr;
-EResourceManager* _pAudiosampleman = nullptr;
 
 namespace {
 
@@ -35,7 +35,8 @@ struct KindManager {
 };
 
 // The kinds in the order the engine starts them. "samples" is started only
-// when the audio's sample manager exists.
+// when the audio's sample manager exists, which this build's audio does not
+// make.
 const KindManager kStartOrder[] = {
     {"shaders", &_shaderman},
     {"textures", &_textureman},

@@ -46,6 +46,8 @@ public:
     virtual void Reboot() {}
     // The processor's tick counter; 0 off the console.
     virtual uint32_t GetClockCycles() { return 0; }
+    // Whether the console is resetting: frames are then skipped. Never here.
+    virtual bool IsResetting() const { return false; }
     virtual void ResetRingPeakUsage() {}
     virtual bool InitSubsystems();
     virtual bool InitFileSystem();
@@ -80,6 +82,3 @@ extern EEngine* _pEngine;
 // The thread that entered the program, named "Idle" once attached.
 extern EThread _idleThread;
 extern EGraphics* _pGfx;
-// The audio's sample manager; this build has no audio, so it stays null and
-// the "samples" kind is not started.
-extern EResourceManager* _pAudiosampleman;

@@ -2,6 +2,7 @@
 
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/OrvelTreeSet.h"
@@ -41,6 +42,10 @@ void TraceContents(EResourceManager& manager)
             if (table.GetImageSize() > 0) items += table.GetImage().Get<QD_IMAGE::uNumTables>();
         } else if (&manager == &_orveltreesetman) {
             items += static_cast<EROrvelTreeSet*>(res)->GetNumTrees();
+        } else if (&manager == &_audiostreamman) {
+            const auto* const stream = static_cast<ERAudioStream*>(res);
+            ULMDbgTrace("Demo:   a stream of bytes %u to %u\n", unsigned(stream->m_uStartOffset),
+                        unsigned(stream->m_uEndOffset));
         }
     }
     if (&manager == &_quickdataman) ULMDbgTrace("Demo:   %u tables\n", unsigned(items));
@@ -62,6 +67,15 @@ void EDemoApp::Init()
         TraceContents(*manager);
     }
     _pBackground->ExecuteArgRoutine(BackgroundRoutine, this);
+    PlayMovie(EResourceManager::CalcId(kMovieName), 0, 0);
+    ULMDbgTrace("Demo: movie \"%s\" requested, starting %s\n", kMovieName, IsMovieStarting() ? "yes" : "no");
+}
+
+void EDemoApp::SetupForMovie() { ULMDbgTrace("Demo: movie set up before frame %u\n", unsigned(_framecount + 1)); }
+
+void EDemoApp::CleanupAfterMovie()
+{
+    ULMDbgTrace("Demo: movie over, cleaned up before frame %u\n", unsigned(_framecount + 1));
 }
 
 void EDemoApp::BackgroundRoutine(void* self)
@@ -73,6 +87,7 @@ void EDemoApp::BackgroundRoutine(void* self)
 
 void EDemoApp::Update()
 {
+    if (IsMoviePlaying()) ULMDbgTrace("Demo: movie playing in frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;
 }
 

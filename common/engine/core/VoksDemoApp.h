@@ -1,7 +1,7 @@
 // EDemoApp: the application the program runs until the game's own joins:
 // it references every resource on the disc, checks what the kinds read,
-// posts one routine to the background thread, runs its frames and ends the
-// program. It reports through the engine's trace.
+// plays the disc's movie, posts one routine to the background thread, runs
+// its frames and ends the program. It reports through the engine's trace.
 #pragma once
 
 #include "common/engine/core/EApp.h"
@@ -16,6 +16,10 @@ public:
     void Init() override;
     void Update() override;
     void Shutdown() override;
+    void SetupForMovie() override;
+    void CleanupAfterMovie() override;
+
+    static constexpr const char* kMovieName = "intro";
 
 private:
     static void BackgroundRoutine(void* self);

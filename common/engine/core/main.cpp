@@ -1,4 +1,5 @@
-// The program's entry point: the console's static objects, memory, the
+// The program's entry point: the console's static objects (with the game's
+// parts that the console reset and disc check consult), memory, the
 // console start-up and the global managers, then the application thread,
 // with the entry thread idling until that thread ends. The host's own part
 // follows: the engine's managers and the console are shut down, every
@@ -15,12 +16,16 @@
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/VoksDemoApp.h"
+#include "common/engine/ngc/ENgcDiscCheck.h"
 #include "common/engine/ngc/ENgcEngine.h"
+#include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
+#include "target/game/ui/targets/SaveGameTarget.h"
+#include "target/game/wii/BrummHomeButton.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -100,6 +105,8 @@ int main(int argc, char** argv)
         return 2;
     }
     BuildConsoleStaticObjects();
+    ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);
+    ENgcSetDiskEjectUpdate(HomeButton_DiskEjectUpdate);
     SetDbgTraceCapture(EchoTrace, stdout);
     if (options.lockstep) {
         OSSetClockMode(OSClockMode::Lockstep);

@@ -4,6 +4,7 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/ngc/ENgcEventThread.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcReset.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
@@ -79,6 +80,10 @@ void ENgcEngine::ExitMovieMode()
 }
 
 uint32_t ENgcEngine::GetClockCycles() { return OSGetTick(); }
+
+bool ENgcEngine::IsResetting() const { return s_bShuttingDown != 0; }
+
+int32_t ENgcEngine::NgcDvdGetDriveStatus() { return DVDGetDriveStatus(); }
 
 void ENgcEngine::Idle()
 {

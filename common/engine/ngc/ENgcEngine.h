@@ -40,6 +40,10 @@ public:
     static void ShutdownConsole();
 
     bool Init() override;
+    // True once a reset is under way.
+    bool IsResetting() const override;
+    // The drive's status, for the disc checks of the console and the game.
+    static int32_t NgcDvdGetDriveStatus();
     void PreFrameUpdate() override { EEngine::PreFrameUpdate(); }
     void EnterMovieMode() override;
     void ExitMovieMode() override;

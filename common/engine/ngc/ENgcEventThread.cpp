@@ -1,5 +1,6 @@
 #include "common/engine/ngc/ENgcEventThread.h"
 
+#include "common/engine/ngc/ENgcDiscCheck.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/os/OSPowerReset.h"
@@ -31,13 +32,17 @@ void* EventThread(void* param)
     OSSetPowerCallback(PowerButtonCallback);
     OSSetResetCallback(ResetCallback);
     OSCreateAlarm(&sEventAlarm);
+    // While a disc error shows, the console checked again at once; here the
+    // check waits for the next tick, as a loop with no wait would keep the
+    // host's processor busy for as long as the error lasts.
     for (;;) {
         OSSetAlarm(&sEventAlarm, sEventAlarmTicks, EventAlarmHandler);
         OSSuspendThread(self);
-        do {
-            const ResetType requested = RequestedReset();
-            if (requested != RESET_NONE) PerformReset(requested);
-        } while (!DvdCheck());
+        const ResetType requested = RequestedReset();
+        // A reset already carried out ends the program; one that returned
+        // (a test's hook) is not begun again.
+        if (requested != RESET_NONE && !s_bShuttingDown) PerformReset(requested);
+        DvdCheck();
     }
 }
 

@@ -1,6 +1,6 @@
 // The event thread: the most urgent thread of the program, woken every 10 ms
 // by a one-shot alarm that it re-arms, to update the audio, act on a reset
-// request and watch the disc drive. The console start-up starts it; the
+// request and check the disc drive once (ENgcReset.h, ENgcDiscCheck.h). The console start-up starts it; the
 // program stops it as it ends.
 #pragma once
 

@@ -1,7 +1,10 @@
 #include "common/engine/ngc/ENgcRenderer.h"
 
+#include "common/base/core/ByteOrder.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "platform/os/OSCache.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/vi/VI.h"
 
@@ -11,28 +14,68 @@ int32_t _fps = 60;
 
 ESemaphore ENgcRenderer::s_copyMutex;
 ESemaphore* ENgcRenderer::s_frameEvent = nullptr;
+uint8_t* ENgcRenderer::s_frameXfb = nullptr;
 bool ENgcRenderer::s_frameAvailable = false;
 int32_t ENgcRenderer::s_missedVBlanks = -1;
 
 namespace {
 
-// The PAL 528-line mode's embedded frame buffer.
-constexpr int kFrameBufferWidth = 640;
-constexpr int kFrameBufferHeight = 528;
+constexpr uint16_t kVideoXOrigin = 20;
+constexpr uint16_t kVideoWidth = 680;
+constexpr uint16_t kPalOverscanLines = 8;
 
 uint32_t lastSwap = 0;
 
 }  // namespace
 
-bool ENgcRenderer::Init(int& screenx, int& screeny)
+bool ENgcRenderer::InitVideo(int& screenx, int& screeny)
 {
-    screenx = kFrameBufferWidth;
-    screeny = kFrameBufferHeight;
+    GXRenderModeObj mode = GXPal528IntDf;
+    mode.viXOrigin = kVideoXOrigin;
+    mode.viWidth = kVideoWidth;
+    GXAdjustForOverscan(&mode, &m_renderMode, 0, kPalOverscanLines);
+    screenx = m_renderMode.fbWidth;
+    screeny = m_renderMode.efbHeight;
+    // Without memory for the buffers the video still runs, showing nothing.
+    AllocateFrameBuffers();
     if (!m_isInitialized) s_copyMutex.Create(1, 1);
+    m_currentBufferIndex = 0;
+    m_xFrameBuffer = m_xFrameBuffers[0];
     VIInit();
+    VISetBlack(false);
+    VISetNextFrameBuffer(m_xFrameBuffer);
+    SwitchFrameBuffer();
+    VIFlush();
     VISetPreRetraceCallback(VIPreRetraceCallback);
+    VISetPostRetraceCallback(VIPostRetraceCallback);
     m_isInitialized = true;
     return true;
+}
+
+bool ENgcRenderer::AllocateFrameBuffers()
+{
+    m_xFBPitch = (uint32_t(m_renderMode.fbWidth) + 15) / 16 * 32;
+    m_xFBSize = m_xFBPitch * m_renderMode.xfbHeight;
+    for (uint8_t*& buffer : m_xFrameBuffers) {
+        if (!buffer) {
+            buffer = static_cast<uint8_t*>(MainHeap()->MallocAlignedWrapper(m_xFBSize, kFrameBufferAlignment, 0, 0));
+        }
+        if (!buffer) return false;
+        for (uint32_t at = 0; at + 4 <= m_xFBSize; at += 4) StoreBE32(buffer + at, kBlackPixelPair);
+        DCFlushRange(buffer, m_xFBSize);
+    }
+    return true;
+}
+
+void ENgcRenderer::SwitchFrameBuffer()
+{
+    m_currentBufferIndex = m_currentBufferIndex == 0 ? 1 : 0;
+    m_xFrameBuffer = m_xFrameBuffers[m_currentBufferIndex];
+}
+
+uint8_t* ENgcRenderer::GetExternalFrameBuffer() const
+{
+    return m_xFrameBuffer == m_xFrameBuffers[0] ? m_xFrameBuffers[1] : m_xFrameBuffers[0];
 }
 
 void ENgcRenderer::EndFrame(ENgcRendCommand* command)
@@ -41,8 +84,10 @@ void ENgcRenderer::EndFrame(ENgcRendCommand* command)
     s_copyMutex.Acquire(ESyncObject::kWaitForever);
     const bool level = OSDisableInterrupts();
     s_frameEvent = event;
+    s_frameXfb = m_xFrameBuffer;
     s_frameAvailable = true;
     OSRestoreInterrupts(level);
+    SwitchFrameBuffer();
 }
 
 void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
@@ -53,6 +98,10 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
         return;
     }
     if (retraceCount > lastSwap) {
+        if (s_frameXfb) {
+            VISetNextFrameBuffer(s_frameXfb);
+            VIFlush();
+        }
         s_copyMutex.Release();
         s_frameAvailable = false;
         if (s_frameEvent) s_frameEvent->Release();
@@ -69,13 +118,21 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
 void ENgcRenderer::ResetForTest()
 {
     VISetPreRetraceCallback(nullptr);
+    VISetPostRetraceCallback(nullptr);
     s_copyMutex.Destroy();
     s_frameEvent = nullptr;
+    s_frameXfb = nullptr;
     s_frameAvailable = false;
     s_missedVBlanks = -1;
     lastSwap = 0;
     _fps = 60;
     if (_pRend) {
+        for (uint8_t*& buffer : _pRend->m_xFrameBuffers) {
+            MainHeap()->Free(buffer);
+            buffer = nullptr;
+        }
+        _pRend->m_xFrameBuffer = nullptr;
+        _pRend->m_currentBufferIndex = 0;
         _pRend->m_isInitialized = false;
         _pRend->m_lastRetraceCount = 0;
     }

@@ -1,10 +1,12 @@
 #include "common/engine/resource/KindManagers.h"
 
+#include "common/base/core/EFile.h"
+#include "common/engine/resource/AudioStream.h"
+#include "common/engine/resource/Movie.h"
 #include "common/engine/resource/OrvelTreeSet.h"
+#include "common/engine/resource/ResourceLoader.h"
 
 #include <new>
-
-#include "common/engine/resource/ResourceLoader.h"
 
 EShaderManager _shaderman;
 ETextureManager _textureman;
@@ -29,6 +31,29 @@ EResource* EOrvelTreeSetMan::AllocateAndLoadResource(EFile* file, uint32_t lengt
 }
 EAudioStreamManager _audiostreamman;
 EMovieMan _movieman;
+
+EResource* EAudioStreamManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    auto* stream = new (std::nothrow) ERAudioStream();
+    if (!stream) return nullptr;
+    const int32_t start = file->Tell();
+    stream->SetResId(id);
+    stream->m_pFile = file;
+    stream->m_uStartOffset = uint32_t(start);
+    stream->m_uEndOffset = uint32_t(start) + length - 1;
+    SeekToEntryEnd(*file, int64_t(start) + length);
+    return stream;
+}
+
+EResource* EMovieMan::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    const int32_t start = file->Tell();
+    auto* movie = new (std::nothrow) ERMovie(file, uint32_t(start), length, m_movieId);
+    if (!movie) return nullptr;
+    movie->SetResId(id);
+    SeekToEntryEnd(*file, int64_t(start) + length);
+    return movie;
+}
 EBinaryManager _binaryman;
 ESocialAnimationSetManager g_socialanimationsetman;
 EAmbientScoreManager g_ambientscoreman;

@@ -1,8 +1,9 @@
 // The one manager per resource kind and its global: which heap the kind's
-// memory comes from and whether its unreferenced resources stay cached. The
-// engine initialises them with their kind names at start-up; game code
-// reaches each through its global. A kind whose reader has not joined yet
-// creates nothing: its requests yield null. Quick data has its own header.
+// memory comes from, whether its unreferenced resources stay cached, and a
+// typed AddRef giving the kind's own class. The engine initialises them with
+// their kind names at start-up; game code reaches each through its global.
+// A kind whose reader has not joined yet creates nothing: its requests yield
+// null. Quick data and the audio's samples have headers of their own.
 #pragma once
 
 #include "common/base/tovalloc/OvHeap.h"
@@ -11,13 +12,29 @@
 
 #include <cstdint>
 
-// A kind's heap and caching; creates nothing until the kind's reader plugs in.
-template <OvHeap* (*Heap)(), bool kCaches>
+class EROrvelTreeSet;
+class ERAudioStream;
+class ERMovie;
+
+// A kind's heap and caching, and its objects' class; creates nothing until
+// the kind's reader plugs in.
+template <OvHeap* (*Heap)(), bool kCaches, class Object = EResource>
 class TKindManager : public EResourceManager {
 public:
     OvHeap* GetHeap() const override { return Heap(); }
     bool CanCache() const override { return kCaches; }
     EResource* AllocateAndLoadResource(EFile*, uint32_t, uint32_t) override { return nullptr; }
+
+    // The base references, typed.
+    using EResourceManager::AddRef;
+    Object* AddRef(uint32_t id, EFile* file = nullptr, int32_t length = 0)
+    {
+        return static_cast<Object*>(EResourceManager::AddRef(id, file, length));
+    }
+    Object* AddRef(const char* name, EFile* file = nullptr, int32_t length = 0)
+    {
+        return static_cast<Object*>(EResourceManager::AddRef(name, file, length));
+    }
 };
 
 // The shader, texture and flash kinds are what their heaps' full hooks evict
@@ -48,9 +65,20 @@ class EffectsAttachmentManager : public TKindManager<ResourceHeap, true> {};
 class EffectsEmitterManager : public TKindManager<ResourceHeap, false> {};
 class EffectsSequencerManager : public TKindManager<ResourceHeap, false> {};
 class EFontManager : public TKindManager<ResourceHeap, false> {};
-class EAudioStreamManager : public TKindManager<ResourceHeap, false> {};
-class EMovieMan : public TKindManager<ResourceHeap, false> {
+// Audio streams are not read: the audio streams an entry from the archive
+// while it plays, so the object only records where the entry lies.
+class EAudioStreamManager : public TKindManager<ResourceHeap, false, ERAudioStream> {
 public:
+    // The object (in MainHeap) with the file and the entry's first and last
+    // byte; the file moves on by the entry's length. Null without memory.
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class EMovieMan : public TKindManager<ResourceHeap, false, ERMovie> {
+public:
+    // The movie (in MainHeap) made on the entry with m_movieId; the file is
+    // left at the entry's end whatever the movie read. Null without memory.
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+
     uint32_t m_movieId = 0;
 };
 class EBinaryManager : public TKindManager<ResourceHeap, false> {};
@@ -63,7 +91,7 @@ class ParticleManager : public TKindManager<ResourceHeap, true> {};
 
 // Behaviour-tree sets: their objects live in MainHeap, the kind's heap is
 // ResourceHeap.
-class EOrvelTreeSetMan : public TKindManager<ResourceHeap, true> {
+class EOrvelTreeSetMan : public TKindManager<ResourceHeap, true, EROrvelTreeSet> {
 public:
     // The set is handed out even when its entry was refused: it is then
     // empty, and every lookup in it finds nothing.

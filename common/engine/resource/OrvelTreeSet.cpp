@@ -4,6 +4,8 @@
 #include "common/base/core/ContainerAlloc.h"
 #include "common/base/core/EDataHeader.h"
 #include "common/base/core/EFile.h"
+#include "common/base/core/EStream.h"
+#include "common/base/core/LoadedBlockRegistry.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/OrvelTreeSetLayout.h"
 
@@ -67,8 +69,15 @@ bool ReadAll(EFile& file, void* buffer, uint32_t count) { return file.Read(buffe
 
 EROrvelTreeSet::~EROrvelTreeSet() { Deallocate(); }
 
+void EROrvelTreeSet::Destruct(void* p)
+{
+    if (p) static_cast<EROrvelTreeSet*>(p)->~EROrvelTreeSet();
+}
+
 void EROrvelTreeSet::Deallocate()
 {
+    ReleaseLoadedBlock(m_pData);
+    ReleaseLoadedBlock(reinterpret_cast<const uint8_t*>(m_trees));
     TreeSetFree(m_pData);
     TreeSetFree(m_trees);
     m_pData = nullptr;
@@ -77,16 +86,28 @@ void EROrvelTreeSet::Deallocate()
     m_numTrees = 0;
 }
 
-void EROrvelTreeSet::Read(EStream&) {}
+void EROrvelTreeSet::Read(EStream& stream) { stream.SetError(); }
 
-void EROrvelTreeSet::Write(EStream&) const {}
+void EROrvelTreeSet::Write(EStream& stream) const { stream.SetError(); }
 
 bool EROrvelTreeSet::Load(EFile& file, uint32_t)
 {
     Deallocate();
-    if (ReadEntry(file) && BuildDirectory()) return true;
+    if (ReadEntry(file) && BuildDirectory() && RegisterBlocks()) return true;
     Deallocate();
     return false;
+}
+
+// Tree sets hold no pointer slots: their blocks are entered with a default
+// load address of 0.
+bool EROrvelTreeSet::RegisterBlocks()
+{
+    if (m_pData && !RegisterLoadedBlock(ELoadedBlock{m_pData, m_dataSize, 0}, kOrvelTreeSetManagerType, this)) {
+        return false;
+    }
+    const uint32_t directorySize = uint32_t(sizeof(IffMap)) * m_numTrees;
+    const auto* const directory = reinterpret_cast<const uint8_t*>(m_trees);
+    return !m_trees || RegisterLoadedBlock(ELoadedBlock{directory, directorySize, 0}, kOrvelTreeSetManagerType, this);
 }
 
 bool EROrvelTreeSet::ReadEntry(EFile& file)

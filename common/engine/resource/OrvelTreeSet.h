@@ -2,7 +2,8 @@
 // archive entry ('ORVT'). It owns the container's bytes, kept as read in one
 // block of the tree-set heap, and a directory of its "BHAV" blocks sorted by
 // id; every tree it hands out is a pointer to a stored tree record inside
-// that block. The tree-set manager creates and loads it; the behaviour-tree
+// that block. Both blocks are entered in the loaded-block registry while
+// they live. The tree-set manager creates and loads it; the behaviour-tree
 // layer looks trees up by id, 1-based index or name.
 #pragma once
 
@@ -10,8 +11,13 @@
 
 #include <cstdint>
 
+// The kind number of "orveltreesets", under which the sets' blocks are
+// entered in the loaded-block registry.
+constexpr uint32_t kOrvelTreeSetManagerType = 15;
+
 class EROrvelTreeSet : public EResource {
-    ESTORABLE_DECLARE(EROrvelTreeSet)
+    // Destruct frees both blocks and tears the set down in place.
+    ESTORABLE_DECLARE_WITH_DESTRUCT(EROrvelTreeSet)
 
 public:
     // One tree of the directory; name and data point into the loaded block.
@@ -29,12 +35,14 @@ public:
     // Builds the set from the entry at the file's position; size is not used.
     // False, leaving an empty set, when the entry is refused: a bad block
     // size, a tree name without its terminator, a bad older-form length,
-    // a short read or no memory. The older form marked empty loads as true.
+    // a short read, no memory or no room in the block registry. The older
+    // form marked empty loads as true.
     bool Load(EFile& file, uint32_t size);
     // Frees the container and the directory.
     void Deallocate();
 
-    // Tree sets have no stream form: both leave the stream untouched.
+    // Tree sets have no stream form: both set the stream's error and
+    // transfer nothing.
     void Read(EStream& stream) override;
     void Write(EStream& stream) const override;
 
@@ -56,6 +64,7 @@ private:
     bool ReadOlderEntry(EFile& file);
     bool ReadContainer(EFile& file, uint32_t size);
     bool BuildDirectory();
+    bool RegisterBlocks();
 
     uint8_t* m_pData = nullptr;
     uint32_t m_dataSize = 0;

@@ -5,7 +5,9 @@
 // loads it once and rereads it in place when the language changes.
 #pragma once
 
+#include "common/engine/resource/KindHeapObject.h"
 #include "common/engine/resource/QuickdataImage.h"
+#include "common/engine/resource/QuickdataManager.h"
 #include "common/engine/resource/Resource.h"
 
 #include <cstddef>
@@ -13,20 +15,17 @@
 
 class EFile;
 
-class ERQuickdata : public EResource {
+// The object lives in the quick-data manager's heap, 8-aligned.
+class ERQuickdata : public EResource, public TKindHeapObject<_quickdataman> {
 public:
     ERQuickdata() = default;
     ~ERQuickdata() override { reset(); }
 
-    // The object lives in the quick-data manager's heap, 8-aligned; null
-    // when the heap is full.
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* p) noexcept;
-
     using EResource::Load;
     // Releases any image, then reads the length-byte entry at the file's
-    // position with language's texts; on success the resource's size is the
-    // block's. False, with no image, on a short read or a bad entry.
+    // position with language's texts straight into its block; on success the
+    // resource's size is the block's. False, with no image, on a short read
+    // or a bad entry.
     bool Load(EFile& file, int32_t language, uint32_t length);
     // Rereads the entry at the file's position into the same block with the
     // manager's current language. On any failure the old image stays.

@@ -1,5 +1,6 @@
 #include "common/engine/resource/QuickdataImage.h"
 
+#include "common/base/core/EFile.h"
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/engine/resource/QuickdataEntry.h"
 #include "common/engine/resource/QuickdataManager.h"
@@ -11,13 +12,18 @@ namespace {
 // Quick-data blocks are 8-byte aligned, as the console allocated them.
 constexpr uint32_t kBlockAlignment = 8;
 
-// Copies the planned images into a zero-filled block and checks its tables.
-bool Assemble(const uint8_t* pEntry, const EQuickdataEntryPlan& plan, uint8_t* pBlock)
+bool ReadAt(EFile& file, int32_t start, uint32_t offset, uint8_t* pTo, uint32_t size)
+{
+    return size == 0 || (SeekInEntry(file, start, offset) && file.Read(pTo, size) == size);
+}
+
+// Reads the planned images into a zero-filled block and checks its tables.
+bool ReadImages(EFile& file, int32_t start, const EQuickdataEntryPlan& plan, uint8_t* pBlock)
 {
     std::memset(pBlock, 0, plan.blockSize);
-    std::memcpy(pBlock, pEntry + plan.mainOffset, plan.mainSize);
-    if (plan.language >= 0 && plan.languageSize != 0) {
-        std::memcpy(pBlock + plan.languageAt, pEntry + plan.languageOffset, plan.languageSize);
+    if (!ReadAt(file, start, plan.mainOffset, pBlock, plan.mainSize)) return false;
+    if (plan.language >= 0 && !ReadAt(file, start, plan.languageOffset, pBlock + plan.languageAt, plan.languageSize)) {
+        return false;
     }
     return CheckQuickdataTables(ELoadedBlock{pBlock, plan.blockSize, plan.uDefLoadAddr}, plan.mainSize);
 }
@@ -35,15 +41,16 @@ uint32_t TableCount(const ELoadedBlock& block)
 
 }  // namespace
 
-bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t language, const void* pOwner)
+bool ERQuickdataImage::Load(EFile& file, uint32_t length, int32_t language, const void* pOwner)
 {
     reset();
+    const int32_t start = file.Tell();
     EQuickdataEntryPlan plan;
-    if (PlanQuickdataEntry(pEntry, length, language, &plan) != EQuickdataEntryCheck::Ok) return false;
+    if (PlanQuickdataEntry(file, length, language, &plan) != EQuickdataEntryCheck::Ok) return false;
     uint8_t* pBlock = AllocImageBlock(plan.blockSize);
     if (!pBlock) return false;
     const ELoadedBlock block{pBlock, plan.blockSize, plan.uDefLoadAddr};
-    if (!Assemble(pEntry, plan, pBlock) || !m_index.Build(block, TableCount(block)) ||
+    if (!ReadImages(file, start, plan, pBlock) || !m_index.Build(block, TableCount(block)) ||
         !RegisterLoadedBlock(block, kQuickdataManagerType, pOwner ? pOwner : this)) {
         m_index.Release();
         _quickdataman.Free(pBlock);
@@ -55,11 +62,12 @@ bool ERQuickdataImage::Load(const uint8_t* pEntry, uint32_t length, int32_t lang
     return true;
 }
 
-bool ERQuickdataImage::Reload(const uint8_t* pEntry, uint32_t length, int32_t language)
+bool ERQuickdataImage::Reload(EFile& file, uint32_t length, int32_t language)
 {
     if (!m_pImage) return false;
+    const int32_t start = file.Tell();
     EQuickdataEntryPlan plan;
-    if (PlanQuickdataEntry(pEntry, length, language, &plan) != EQuickdataEntryCheck::Ok) return false;
+    if (PlanQuickdataEntry(file, length, language, &plan) != EQuickdataEntryCheck::Ok) return false;
     // The registry and the texts already read keep the block's load address.
     if (plan.blockSize != m_uImageSize || plan.uDefLoadAddr != m_block.uDefLoadAddr) return false;
     uint8_t* pScratch = AllocImageBlock(plan.blockSize);
@@ -67,7 +75,7 @@ bool ERQuickdataImage::Reload(const uint8_t* pEntry, uint32_t length, int32_t la
     // The index is made from the scratch copy: its offsets hold in the block.
     EQuickdataIndex index;
     const ELoadedBlock scratch{pScratch, plan.blockSize, plan.uDefLoadAddr};
-    const bool bGood = Assemble(pEntry, plan, pScratch) && index.Build(scratch, TableCount(scratch));
+    const bool bGood = ReadImages(file, start, plan, pScratch) && index.Build(scratch, TableCount(scratch));
     if (bGood) {
         std::memcpy(m_pImage, pScratch, plan.blockSize);
         m_index.Take(index);

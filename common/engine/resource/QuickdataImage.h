@@ -1,7 +1,7 @@
 // ERQuickdataImage: the tables of one quick-data archive entry, read from
-// the entry's bytes into one block from the quick-data manager's heap (the
-// main image at 0, the chosen language image at R) and kept there byte for
-// byte. Pointer slots are never relocated: views resolve them within the
+// the archive straight into one block from the quick-data manager's heap
+// (the main image at 0, the chosen language image at R) and kept there byte
+// for byte. Pointer slots are never relocated: views resolve them within the
 // block, which is entered in the loaded-block registry while it lives.
 // Lookups find tables by name, rows by name, and the table, index and name of
 // a row; they report absence only through their results. The row lookups
@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+class EFile;
+
 class ERQuickdataImage {
 public:
     ERQuickdataImage() = default;
@@ -25,18 +27,20 @@ public:
     ERQuickdataImage(const ERQuickdataImage&) = delete;
     ERQuickdataImage& operator=(const ERQuickdataImage&) = delete;
 
-    // Releases any image, then reads the entry with the texts of language.
-    // False, with no image, when the entry fails its checks or no memory is
+    // Releases any image, then reads the length-byte entry at the file's
+    // position with the texts of language: the directories, then the images
+    // into the block; nothing else is held meanwhile. False, with no image,
+    // when the entry fails its checks, the file ends early or no memory is
     // left for the block or its index. The block is registered as pOwner's
-    // (the image's when null).
-    bool Load(const uint8_t* pEntry, uint32_t length, int32_t language, const void* pOwner = nullptr);
+    // (the image's when null). The file is left anywhere in the entry.
+    bool Load(EFile& file, uint32_t length, int32_t language, const void* pOwner = nullptr);
 
     // Reads the entry again into the same block, for another language. The
-    // new image is read and checked aside and copied in only when good: on
-    // any failure (nothing loaded, a block size or load address that
-    // differs, a bad entry, no memory for the scratch block or the new
-    // index) the old image stays as it was.
-    bool Reload(const uint8_t* pEntry, uint32_t length, int32_t language);
+    // new image is read and checked in one scratch block of the block's size
+    // and copied in only when good: on any failure (nothing loaded, a block
+    // size or load address that differs, a bad entry, no memory for the
+    // scratch block or the new index) the old image stays as it was.
+    bool Reload(EFile& file, uint32_t length, int32_t language);
 
     // Releases the block and its index to the manager's heap.
     void reset();

@@ -23,8 +23,7 @@ EResource* EQuickdataManager::AllocateAndLoadResource(EFile* file, uint32_t leng
     const int32_t start = file->Tell();
     res->Load(*file, m_iLanguage, length);
     // Whatever the reader consumed, the next entry starts behind this one.
-    const int64_t end = int64_t(start) + length;
-    if (start >= 0 && end <= INT32_MAX) file->Seek(int32_t(end), EFile::ST_SET);
+    if (start >= 0) SeekToEntryEnd(*file, int64_t(start) + length);
     return res;
 }
 

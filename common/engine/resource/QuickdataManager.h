@@ -10,7 +10,7 @@
 
 class ERQuickdata;
 
-class EQuickdataManager : public TKindManager<ResourceHeap, true> {
+class EQuickdataManager : public TKindManager<ResourceHeap, true, ERQuickdata> {
 public:
     int32_t GetCurrentLanguage() const { return m_iLanguage; }
     // Tables already referenced keep their texts until reloaded.

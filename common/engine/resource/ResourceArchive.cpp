@@ -33,3 +33,8 @@ void EResourceManager::CloseArchiveFile()
 }
 
 void EResourceManager::SkipEntry(EFile* file, int32_t length) { file->Seek(length, EFile::ST_CURRENT); }
+
+void EResourceManager::SeekToEntryEnd(EFile& file, int64_t end)
+{
+    if (end >= 0 && end <= INT32_MAX && file.Tell() != end) file.Seek(int32_t(end), EFile::ST_SET);
+}

@@ -79,7 +79,7 @@ EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, uint32
     }
     // The caller's file is left just behind the entry, whatever the kind's
     // reader consumed.
-    if (end >= 0 && end <= INT32_MAX && file->Tell() != end) file->Seek(int32_t(end), EFile::ST_SET);
+    if (end >= 0) EResourceManager::SeekToEntryEnd(*file, end);
     return res;
 }
 

@@ -159,11 +159,14 @@ bool EResourceManager::TryIncrementResource(uint32_t id, EResource*& res)
         if (found->m_loadingCount == 0) m_freeResourceManager.RemoveItem(found);
         ++found->m_loadingCount;
         // The lock is let go while the kind takes its sub-resources, which
-        // may load others; the loading count keeps the resource from being
-        // revived elsewhere, released asynchronously or cached meanwhile.
-        m_dataMutex.Release();
+        // may load others and wait for threads that need this manager; the
+        // loading count keeps the resource from being revived elsewhere,
+        // released asynchronously or cached meanwhile. A caller that held
+        // the lock already has it back at its own depth afterwards.
+        const int depth = m_dataMutex.GetDepth();
+        for (int i = 0; i < depth; ++i) m_dataMutex.Release();
         found->AddRefSubResources();
-        m_dataMutex.Acquire(ESyncObject::kWaitForever);
+        for (int i = 0; i < depth; ++i) m_dataMutex.Acquire(ESyncObject::kWaitForever);
         ++found->m_nRefs;
         --found->m_loadingCount;
         res = found;
@@ -218,43 +221,61 @@ EResource* EResourceManager::ReleaseLocked(EResource* res, DelRefMode mode)
 void EResourceManager::DelRef(uint32_t id, DelRefMode mode)
 {
     EResourceLoaderImpl* const loader = Loader();
+    // The load a redirected id queued is the served id's: the release finds
+    // it by that id, or the load would complete with nobody to release it.
+    uint32_t mapped = 0;
+    {
+        EAutoMutex lock(m_dataMutex);
+        mapped = TranslateId(id);
+    }
     // As a release by object does, a release by id cancels a load still queued.
-    if (loader && loader->CollapseDelRef(this, id)) return;
+    if (loader && loader->CollapseDelRef(this, mapped)) return;
     if (!m_initialized) return;
+    EResource* victim = nullptr;
     bool queueBehindLoad = false;
     {
         EAutoMutex lock(m_dataMutex);
-        const uint32_t mapped = TranslateId(id);
         if (EResource* const res = m_resourceMap.Find(mapped)) {
-            Release(res, mode);
-            return;
+            victim = ReleaseLocked(res, mode);
+        } else {
+            // The loader holds this load and will map the resource once the
+            // lock is free: the release waits behind it instead of being lost.
+            queueBehindLoad = loader && !loader->IsCallingThread() && loader->IsLoadInHand(this, mapped);
         }
-        // The loader holds this load and will map the resource once the lock
-        // is free: the release waits behind it instead of being lost.
-        queueBehindLoad = loader && !loader->IsCallingThread() && loader->IsLoadInHand(this, mapped);
     }
-    if (queueBehindLoad) loader->Unload(this, id);
+    // Deleted once the lock is let go: a kind's destructor may release
+    // resources of other kinds, whose locks may be held by threads waiting
+    // for this one.
+    if (victim) victim->SafeDelete();
+    if (queueBehindLoad) loader->Unload(this, mapped);
 }
 
 void EResourceManager::ReleaseById(uint32_t id, DelRefMode mode)
 {
     if (!m_initialized) return;
-    EAutoMutex lock(m_dataMutex);
-    if (EResource* const res = m_resourceMap.Find(TranslateId(id))) Release(res, mode);
+    EResource* victim = nullptr;
+    {
+        EAutoMutex lock(m_dataMutex);
+        if (EResource* const res = m_resourceMap.Find(TranslateId(id))) victim = ReleaseLocked(res, mode);
+    }
+    if (victim) victim->SafeDelete();
 }
 
 void EResourceManager::DelRefAsync(uint32_t id, DelRefMode mode)
 {
     if (_pResLoader && _pResLoader->CollapseDelRef(this, id)) return;
+    EResource* victim = nullptr;
+    bool released = false;
     {
         EAutoMutex lock(m_dataMutex);
         EResource* const res = m_resourceMap.Find(id);
         if (res && res->m_nRefs > 0 && res->m_loadingCount == 0) {
-            Release(res, mode);
-            return;
+            if (m_initialized) victim = ReleaseLocked(res, mode);
+            released = true;
         }
     }
-    if (_pResLoader) _pResLoader->Unload(this, id);
+    if (victim) victim->SafeDelete();
+    if (!released && _pResLoader) _pResLoader->Unload(this, id);
 }
 
 void EResourceManager::Detach(EResource* res)
@@ -391,7 +412,7 @@ EResource* EResourceManager::AddLoadedResource(EResource* res, uint32_t id)
 uint32_t EResourceManager::MakeSpace()
 {
     if (m_freeResourceManager.GetUnreferencedResourceCount() == 0) return 0;
-    return m_freeResourceManager.MakeSpace(kMakeSpaceCount);
+    return MakeSpaceInCache(kMakeSpaceCount);
 }
 
 bool EResourceManager::FreeUnreferencedResources()

@@ -124,6 +124,9 @@ public:
         return nullptr;
     }
     void CloseArchiveFile();
+    // Leaves the file at end, where an entry ends, whatever its reader
+    // consumed; a position a seek cannot give is left alone.
+    static void SeekToEntryEnd(EFile& file, int64_t end);
     // How often GetArchiveFile tries to open an archive before it gives up
     // with a message naming it (the disc is a folder here: an archive that
     // is missing stays missing).
@@ -157,6 +160,8 @@ public:
     EResourceManager* m_pNext = nullptr;
 
 protected:
+    // Evicts up to count cached resources; bytes freed.
+    uint32_t MakeSpaceInCache(int32_t count) { return m_freeResourceManager.MakeSpace(count); }
     // The person-data manager sets its type without Init.
     void SetManagerType(uint32_t type) { m_nManagerType = type; }
     // The sequential-access archive of the audio-sample manager.

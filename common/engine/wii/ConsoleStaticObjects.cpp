@@ -5,6 +5,7 @@
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/ngc/ENgcScheduler.h"
 #include "common/engine/wii/EWiiControllerManager.h"
 #include "common/engine/wii/EWiiMemoryCard.h"
@@ -16,6 +17,7 @@ void BuildConsoleStaticObjects()
     _pCtrlMan = &s_wiiCtrlMan;
     static EWiiMemoryCard _wiiMemCard;
     _pMemoryCard = &_wiiMemCard;
+    ENgcSetStorageOperationCount(&_wiiMemCard.m_nandOperationCount);
     static ENgcClockMan _ngcClockMan;
     _pClockMan = &_ngcClockMan;
     ENgcClockMan::InstallHeapFullProbe();

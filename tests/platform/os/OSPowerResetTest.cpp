@@ -1,9 +1,12 @@
 // The power and reset buttons: a press runs the installed callback under the
-// interrupt lock.
+// interrupt lock. The three ways out end the process with their statuses,
+// or call a test's hook instead.
 #include "platform/os/OSInterrupt.h"
 #include "platform/os/OSPowerReset.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,35 @@ TEST(OSPowerResetTest, APressRunsItsOwnCallbackUnderTheInterruptLock)
     OSPressResetButtonForHost();
     EXPECT_EQ(s_powerPresses, 1) << "no callback, nothing runs";
     EXPECT_EQ(s_resetPresses, 1);
+}
+
+TEST(OSPowerResetTest, EachWayOutEndsTheProcessWithItsStatus)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(OSShutdownSystem(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OSReturnToMenu(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OSRestart(0), testing::ExitedWithCode(OS_RESTART_EXIT_STATUS), "");
+}
+
+struct EndSeen {
+    OSEndKind kind;
+    uint32_t code;
+};
+std::vector<EndSeen> s_ends;
+
+TEST(OSPowerResetTest, AHookedWayOutIsReportedAndReturns)
+{
+    s_ends.clear();
+    EXPECT_EQ(OSSetEndHookForTest([](OSEndKind kind, uint32_t code) { s_ends.push_back({kind, code}); }), nullptr);
+    OSShutdownSystem();
+    OSRestart(7);
+    OSReturnToMenu();
+    OSSetEndHookForTest(nullptr);
+    ASSERT_EQ(s_ends.size(), 3u);
+    EXPECT_EQ(s_ends[0].kind, OSEndKind::PowerOff);
+    EXPECT_EQ(s_ends[1].kind, OSEndKind::Restart);
+    EXPECT_EQ(s_ends[1].code, 7u);
+    EXPECT_EQ(s_ends[2].kind, OSEndKind::ReturnToMenu);
 }
 
 }  // namespace

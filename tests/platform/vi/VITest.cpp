@@ -1,5 +1,5 @@
-// The retrace on the stepped clock: its rhythm, its callbacks, and the
-// threads that wait for it.
+// The retrace on the stepped clock: its rhythm, its callbacks, the threads
+// that wait for it, and the frame buffer it shows.
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/vi/VI.h"
@@ -124,6 +124,30 @@ TEST_F(VITest, WithoutARetraceAWaitReturnsAtOnceAndStoppingReleasesWaiters)
     EXPECT_EQ(VIGetRetraceCount(), 0u);
     OSAdvanceLockstep(kPeriod * 3);
     EXPECT_EQ(VIGetRetraceCount(), 0u) << "stopped";
+}
+
+TEST_F(VITest, AFlushedFrameBufferIsShownFromTheNextRetrace)
+{
+    uint8_t first[32];
+    uint8_t second[32];
+    VIInit();
+    EXPECT_TRUE(VIIsBlackForHost()) << "black until told otherwise";
+    VISetNextFrameBuffer(first);
+    VISetBlack(false);
+    OSAdvanceLockstep(kPeriod);
+    EXPECT_EQ(VIGetFrameBufferForHost(), nullptr) << "nothing changes before a flush";
+    VIFlush();
+    EXPECT_EQ(VIGetFrameBufferForHost(), nullptr) << "a flushed setting waits for the retrace";
+    OSAdvanceLockstep(kPeriod);
+    EXPECT_EQ(VIGetFrameBufferForHost(), first);
+    EXPECT_FALSE(VIIsBlackForHost());
+    VISetNextFrameBuffer(second);
+    VISetBlack(true);
+    VIFlush();
+    OSAdvanceLockstep(kPeriod);
+    EXPECT_EQ(VIGetFrameBufferForHost(), second);
+    EXPECT_TRUE(VIIsBlackForHost());
+    EXPECT_EQ(VIGetFlushCountForHost(), 2u);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The engine's frames on the stepped clock: frame times in whole retraces,
-// frames skipped while the drive reports a disc error, and a start-up that
-// stops at a failing subsystem before the game's own.
+// each frame's buffer shown, frames skipped while the drive reports a disc
+// error or the console resets, a full-screen movie through its states, and
+// a start-up that stops at a failing subsystem before the game's own.
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/EScheduler.h"
+#include "common/engine/ngc/ENgcReset.h"
+#include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/Movie.h"
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/common/engine/core/EngineWorld.h"
 #include "tools/DemoDisc.h"
@@ -102,6 +106,79 @@ TEST_F(EngineFrameTest, ADiscErrorSkipsFramesUntilTheDriveReportsAnotherState)
         EXPECT_EQ(EApp::IsDiscErrorShown(), !s.runs) << "status " << s.status;
     }
     EXPECT_EQ(app.m_updates, 5);
+}
+
+TEST_F(EngineFrameTest, TheVideoShowsEachFinishedFramesBufferAndDrawsIntoTheOther)
+{
+    StartFrames();
+    const GXRenderModeObj mode = _pRend->GetCurrentRenderMode();
+    EXPECT_EQ(mode.fbWidth, 640);
+    EXPECT_EQ(mode.xfbHeight, 512) << "eight lines of overscan at the top and bottom";
+    EXPECT_EQ(mode.viWidth, 680);
+    EXPECT_EQ(_pRend->m_xFBPitch, 1280u);
+    EXPECT_EQ(_pRend->m_xFBSize, 1280u * 512u);
+    for (int i = 0; i < 3; ++i) {
+        uint8_t* const drawn = _pRend->m_xFrameBuffer;
+        _pEngine->PreFrameUpdate();
+        _pEngine->PostFrameUpdate();
+        VIWaitForRetrace();
+        EXPECT_EQ(VIGetFrameBufferForHost(), drawn) << "frame " << i;
+        EXPECT_EQ(_pRend->GetExternalFrameBuffer(), drawn) << "the one on screen is not drawn into";
+        EXPECT_NE(_pRend->m_xFrameBuffer, drawn);
+    }
+}
+
+TEST_F(EngineFrameTest, NoFrameRunsWhileTheConsoleResets)
+{
+    StartFrames();
+    CountingApp app;
+    s_bShuttingDown = 1;
+    app.SystemUpdate();
+    EXPECT_EQ(app.m_updates, 0);
+    s_bShuttingDown = 0;
+    app.SystemUpdate();
+    EXPECT_EQ(app.m_updates, 1);
+}
+
+// An application that counts its movie's set-up and clean-up.
+class MovieApp : public CountingApp {
+public:
+    void SetupForMovie() override { ++m_setups; }
+    void CleanupAfterMovie() override { ++m_cleanups; }
+
+    int m_setups = 0;
+    int m_cleanups = 0;
+};
+
+TEST_F(EngineFrameTest, AMovieStartsAtOncePlaysFromTheNextFrameAndIsCleanedUpOnce)
+{
+    std::vector<ResourceEntry> entries;
+    ASSERT_TRUE(BuildDemoDiscEntries(entries).Ok());
+    BuildDisc(entries);
+    ASSERT_TRUE(_pResLoader->Init());
+    _movieman.Init("movies");
+    StartFrames();
+    MovieApp app;
+    app.PlayMovie(EResourceManager::CalcId("intro"), 3, 4);
+    EXPECT_TRUE(app.IsMovieStarting());
+    EXPECT_FALSE(app.IsMoviePlaying());
+    app.SystemUpdate();
+    EXPECT_TRUE(app.IsMoviePlaying());
+    EXPECT_EQ(app.m_setups, 1);
+    ASSERT_NE(app.m_pRMovie, nullptr);
+    EXPECT_TRUE(app.m_pRMovie->IsFinished()) << "no device movie plays it";
+    EXPECT_FALSE(app.IsMovieStarting()) << "a finished movie asks for the normal state";
+    EXPECT_EQ(app.m_cleanups, 0);
+    app.SystemUpdate();
+    EXPECT_FALSE(app.IsMoviePlaying());
+    EXPECT_EQ(app.m_pRMovie, nullptr);
+    EXPECT_EQ(app.m_cleanups, 1);
+    EXPECT_FALSE(_movieman.IsLoaded(EResourceManager::CalcId("intro"))) << "released and, not cached, deleted";
+    app.SystemUpdate();
+    EXPECT_EQ(app.m_cleanups, 1);
+    EXPECT_EQ(app.m_updates, 3);
+    _movieman.Shutdown();
+    _pResLoader->Shutdown();
 }
 
 // A controller manager whose start fails.

@@ -1,9 +1,10 @@
 # Builds the demo disc, runs voks on it twice in lockstep, and checks what a
 # run must show: the global managers started 2, 3, 4, 5 and stopped in
 # reverse, the kinds started and stopped in the engine's orders with the
-# prefetcher last and first, every table and tree set referenced and
-# released, the frames counted, no console thread left, no host fall-back,
-# exit 0, and the two runs' output alike.
+# prefetcher last and first, every table, tree set, audio stream and movie
+# referenced and released, the movie set up, played for one frame and
+# cleaned up once, the frames counted, no console thread left, no host
+# fall-back, exit 0, and the two runs' output alike.
 foreach(var VOKS DEMODISC DISC FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
@@ -66,9 +67,16 @@ set(expected
   "Demo:   3 tables"
   "Demo: \"orveltreesets\" 2 of 2 referenced"
   "Demo:   5 behaviour trees"
+  "Demo: \"audiostreams\" 1 of 1 referenced"
+  "Demo:   a stream of bytes 0 to 1999"
+  "Demo: \"movies\" 1 of 1 referenced"
+  "Demo: movie \"intro\" requested, starting yes"
+  "Demo: movie set up before frame 1"
+  "Demo: movie playing in frame 1"
+  "Demo: movie over, cleaned up before frame 2"
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
-  "Demo: 4 resources released, 0 still referenced"
+  "Demo: 6 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""
@@ -108,6 +116,13 @@ foreach(line IN LISTS expected)
   string(LENGTH "${line}" length)
   math(EXPR after "${at} + ${length}")
   string(SUBSTRING "${rest}" ${after} -1 rest)
+endforeach()
+foreach(once "movie set up" "movie playing" "movie over")
+  string(REGEX MATCHALL "${once}" seen "${first}")
+  list(LENGTH seen count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "\"${once}\" printed ${count} times, not once")
+  endif()
 endforeach()
 string(FIND "${first}" "\"samples\"" samples)
 if(NOT samples EQUAL -1)

@@ -1,7 +1,10 @@
 #include "common/engine/resource/OrvelTreeSet.h"
 
 #include "common/base/core/ByteOrder.h"
+#include "common/base/core/ContainerAlloc.h"
 #include "common/base/core/EMemoryFile.h"
+#include "common/base/core/EMemoryStreams.h"
+#include "common/base/core/LoadedBlockRegistry.h"
 #include "tools/DataHeaderWriter.h"
 #include "tools/TreeSetWriter.h"
 
@@ -263,6 +266,44 @@ TEST(OrvelTreeSetTest, RegistersAsAResourceKind)
 {
     EXPECT_STREQ(EROrvelTreeSet::m_typeInfo.GetName(), "EROrvelTreeSet");
     EXPECT_EQ(EROrvelTreeSet::m_typeInfo.GetBaseClass(), &EResource::m_typeInfo);
+}
+
+TEST(OrvelTreeSetTest, StreamingASetIsAnErrorThatMovesNoBytes)
+{
+    EROrvelTreeSet set;
+    ASSERT_TRUE(LoadEntry(set, EntryOf(Container({Tree(1, "a")}))));
+    uint8_t bytes[16] = {};
+    EMemoryBufferWriteStream out(bytes, sizeof bytes);
+    set.Write(out);
+    EXPECT_TRUE(out.HasError());
+    EXPECT_EQ(out.GetPos(), 0);
+    EMemoryReadStream in(bytes, sizeof bytes);
+    set.Read(in);
+    EXPECT_TRUE(in.HasError());
+    EXPECT_EQ(in.GetPos(), 0);
+    EXPECT_EQ(set.GetNumTrees(), 1u) << "the set is unchanged";
+}
+
+TEST(OrvelTreeSetTest, BothBlocksAreEnteredWhileTheyLiveAndDestructFreesThem)
+{
+    ResetLoadedBlocks();
+    const int64_t heapBlocks = ContainerHeapBlocksInUse();
+    alignas(EROrvelTreeSet) uint8_t storage[sizeof(EROrvelTreeSet)];
+    EROrvelTreeSet::Construct(storage);
+    auto* const set = reinterpret_cast<EROrvelTreeSet*>(storage);
+    ASSERT_TRUE(LoadEntry(*set, EntryOf(Container({Tree(300, "c"), Tree(12, "a")}))));
+    EXPECT_EQ(LoadedBlockCount(), 2u);
+    uint32_t size = 0;
+    const uint8_t* const tree = set->GetBehaviorTree(12, &size);
+    ELoadedBlockInfo info;
+    ASSERT_TRUE(FindLoadedBlock(tree, size, &info));
+    EXPECT_EQ(info.pOwner, set);
+    EXPECT_EQ(info.kind, kOrvelTreeSetManagerType);
+    EXPECT_EQ(info.block.pBytes, set->GetData());
+
+    EROrvelTreeSet::Destruct(storage);
+    EXPECT_EQ(LoadedBlockCount(), 0u);
+    EXPECT_EQ(ContainerHeapBlocksInUse(), heapBlocks) << "the container and the directory are freed";
 }
 
 }  // namespace

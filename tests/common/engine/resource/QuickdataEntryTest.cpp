@@ -1,6 +1,7 @@
 #include "common/engine/resource/QuickdataEntry.h"
 
 #include "common/base/core/ContainerAlloc.h"
+#include "common/base/core/EMemoryFile.h"
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "common/engine/resource/QuickdataImage.h"
 #include "tests/common/engine/resource/QuickdataTestRows.h"
@@ -34,6 +35,18 @@ std::vector<uint8_t> BuildEntry(uint32_t nLanguages = 2)
     return entry;
 }
 
+EQuickdataEntryCheck PlanEntry(const std::vector<uint8_t>& entry, int32_t language, EQuickdataEntryPlan* plan)
+{
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    return PlanQuickdataEntry(file, uint32_t(entry.size()), language, plan);
+}
+
+bool LoadEntryImage(ERQuickdataImage& image, const std::vector<uint8_t>& entry, int32_t language)
+{
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    return image.Load(file, uint32_t(entry.size()), language);
+}
+
 uint8_t* DirectoryOf(std::vector<uint8_t>& entry, int32_t k)
 {
     return entry.data() + Dir::kStoredSize * size_t(k + 1);
@@ -62,7 +75,7 @@ TEST(QuickdataEntry, PlansTheBlockForEveryLanguage)
     ASSERT_GT(largest, GetDirectory<Dir::uImageSize>(entry, 0));
     for (int32_t language : {0, 1, 2, 99}) {
         EQuickdataEntryPlan plan;
-        ASSERT_EQ(PlanQuickdataEntry(entry.data(), uint32_t(entry.size()), language, &plan), EQuickdataEntryCheck::Ok);
+        ASSERT_EQ(PlanEntry(entry, language, &plan), EQuickdataEntryCheck::Ok);
         EXPECT_EQ(plan.nLanguages, 2u);
         EXPECT_EQ(plan.language, language == 1 ? 1 : 0);
         EXPECT_EQ(plan.languageAt, (mainSize + 3) & ~3u);
@@ -115,9 +128,9 @@ TEST(QuickdataEntry, RefusesEntriesWhoseDirectoriesDoNotHold)
         std::vector<uint8_t> entry = BuildEntry();
         c.mutate(entry);
         EQuickdataEntryPlan plan;
-        EXPECT_EQ(PlanQuickdataEntry(entry.data(), uint32_t(entry.size()), 0, &plan), c.expected) << c.what;
+        EXPECT_EQ(PlanEntry(entry, 0, &plan), c.expected) << c.what;
         ERQuickdataImage image;
-        EXPECT_FALSE(image.Load(entry.data(), uint32_t(entry.size()), 0)) << c.what;
+        EXPECT_FALSE(LoadEntryImage(image, entry, 0)) << c.what;
         EXPECT_TRUE(image.GetImage().IsNull()) << c.what;
         EXPECT_EQ(image.GetImageSize(), 0u) << c.what;
     }
@@ -141,9 +154,29 @@ TEST(QuickdataEntry, RefusesFixupListsTheBuilderWasToldToSpoil)
         b.AppendFixupWords(c.image, c.words);
         std::vector<uint8_t> entry;
         ASSERT_TRUE(b.Build(entry).Ok());
-        EXPECT_EQ(PlanQuickdataEntry(entry.data(), uint32_t(entry.size()), 0, nullptr), EQuickdataEntryCheck::BadFixups)
-            << c.what;
+        const int32_t spoiled = c.image < 0 ? 0 : c.image;
+        EXPECT_EQ(PlanEntry(entry, spoiled, nullptr), EQuickdataEntryCheck::BadFixups) << c.what;
+        if (c.image >= 0) {
+            // Only the images that load have their lists read.
+            EXPECT_EQ(PlanEntry(entry, c.image == 0 ? 1 : 0, nullptr), EQuickdataEntryCheck::Ok) << c.what;
+        }
     }
+}
+
+// Without a language no record past the main directory is read: records
+// the load never looks at do not refuse the entry.
+TEST(QuickdataEntry, WithoutALanguageTheLanguageRecordsAreNotRead)
+{
+    std::vector<uint8_t> entry = BuildEntry();
+    SetDirectory<Dir::uDirSize>(entry, 1, 0);
+    SetDirectory<Dir::uOffsImage>(entry, 0, 0xFFFFFFF0);
+    EQuickdataEntryPlan plan;
+    ASSERT_EQ(PlanEntry(entry, -1, &plan), EQuickdataEntryCheck::Ok);
+    EXPECT_EQ(plan.language, -1);
+    EXPECT_EQ(plan.blockSize, GetDirectory<Dir::uImageSize>(entry, -1));
+    ERQuickdataImage image;
+    EXPECT_TRUE(LoadEntryImage(image, entry, -1));
+    EXPECT_NE(PlanEntry(entry, 0, nullptr), EQuickdataEntryCheck::Ok) << "with a language they are";
 }
 
 // Entries whose directories hold but whose tables do not: Load fails and
@@ -175,10 +208,10 @@ TEST(QuickdataEntry, RefusesImagesWhoseTablesLeaveTheBlock)
     for (const auto& c : cases) {
         std::vector<uint8_t> entry = BuildEntry(0);
         c.mutate(entry);
-        EXPECT_EQ(PlanQuickdataEntry(entry.data(), uint32_t(entry.size()), 0, nullptr), EQuickdataEntryCheck::Ok)
+        EXPECT_EQ(PlanEntry(entry, 0, nullptr), EQuickdataEntryCheck::Ok)
             << c.what;
         ERQuickdataImage image;
-        EXPECT_FALSE(image.Load(entry.data(), uint32_t(entry.size()), 0)) << c.what;
+        EXPECT_FALSE(LoadEntryImage(image, entry, 0)) << c.what;
         EXPECT_EQ(ContainerHeapBlocksInUse(), blocks) << c.what;
         EXPECT_EQ(LoadedBlockCount(), 0u) << c.what;
         ERQTable<WordRow> table;

@@ -2,7 +2,9 @@
 
 #include "common/base/core/CharClass.h"
 #include "common/base/core/ContainerAlloc.h"
+#include "common/base/core/EMemoryFile.h"
 #include "common/base/core/LoadedBlockRegistry.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "tests/common/engine/resource/QuickdataTestRows.h"
 #include "tools/QuickdataImageBuilder.h"
@@ -83,11 +85,13 @@ std::vector<uint8_t> BuildItems(uint32_t loadAddr, uint32_t nLanguages = 3, cons
 
 bool Load(ERQuickdataImage& image, const std::vector<uint8_t>& entry, int32_t language)
 {
-    return image.Load(entry.data(), uint32_t(entry.size()), language);
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    return image.Load(file, uint32_t(entry.size()), language);
 }
 bool Reload(ERQuickdataImage& image, const std::vector<uint8_t>& entry, int32_t language)
 {
-    return image.Reload(entry.data(), uint32_t(entry.size()), language);
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    return image.Reload(file, uint32_t(entry.size()), language);
 }
 
 // A word of the directory of image k (-1 the main image) of an entry.
@@ -640,6 +644,58 @@ TEST_F(QuickdataImage, AFailedReloadKeepsTheOldImage)
         EXPECT_EQ(image.GetImageSize(), size);
         ExpectItems(image, 0);
     }
+}
+
+// A heap's bytes in use from now on, with its high-water mark first brought
+// up to them, so that a later mark above the use is what happened meanwhile.
+class HeapWatch {
+public:
+    explicit HeapWatch(OvHeap* heap) : m_heap(heap)
+    {
+        const size_t gap = heap->GetBytesInUsePeak() - heap->GetBytesInUse();
+        if (gap != 0) m_pad = heap->MallocWrapper(gap + 64, OvHeap::kFlagNoPools);
+        m_start = heap->GetBytesInUse();
+    }
+    ~HeapWatch() { m_heap->Free(m_pad); }
+    HeapWatch(const HeapWatch&) = delete;
+    HeapWatch& operator=(const HeapWatch&) = delete;
+
+    size_t Rise() const { return m_heap->GetBytesInUse() - m_start; }
+    size_t PeakRise() const { return m_heap->GetBytesInUsePeak() - m_start; }
+
+private:
+    OvHeap* m_heap;
+    void* m_pad = nullptr;
+    size_t m_start = 0;
+};
+
+TEST_F(QuickdataImage, AThreeLanguageLoadHoldsItsOneBlockAndAReloadOneScratchBlock)
+{
+    const std::vector<uint8_t> entry = BuildItems(kImageLoadAddr, 3, std::string(6000, 'x'));
+    {
+        // The registry's and the heaps' own bookkeeping grows once, here.
+        ERQuickdataImage warm;
+        ASSERT_TRUE(Load(warm, entry, 0));
+    }
+    ERQuickdataImage image;
+    {
+        HeapWatch main(MainHeap());
+        HeapWatch kind(_quickdataman.GetHeap());
+        ASSERT_TRUE(Load(image, entry, 2));
+        EXPECT_EQ(main.PeakRise(), main.Rise()) << "no copy of the entry on the way";
+        EXPECT_EQ(kind.PeakRise(), kind.Rise()) << "nothing but what the image keeps";
+        EXPECT_GE(kind.Rise(), image.GetImageSize());
+        EXPECT_LT(kind.Rise(), image.GetImageSize() + 1024) << "the block and its small index";
+    }
+    {
+        HeapWatch main(MainHeap());
+        HeapWatch kind(_quickdataman.GetHeap());
+        ASSERT_TRUE(Reload(image, entry, 1));
+        EXPECT_EQ(main.PeakRise(), main.Rise());
+        EXPECT_GE(kind.PeakRise(), image.GetImageSize()) << "the scratch block";
+        EXPECT_LT(kind.PeakRise(), image.GetImageSize() + 2048) << "and nothing else of its size";
+    }
+    ExpectItems(image, 1);
 }
 
 TEST_F(QuickdataImage, NoMemoryForTheIndexFailsTheLoadAndFreesTheBlock)

@@ -28,7 +28,7 @@ protected:
     {
         ResourceWorld::SetUp();
         BuildDisc({Entry("testkind", "blocker"), Entry("testkind", "alpha"), Entry("testkind", "beta"),
-                   Entry("plainkind", "alpha")});
+                   Entry("plainkind", "alpha"), ResourceEntry{"shaders", "served", EntryBytes("served"), 0x2D516CAF}});
         StartLoader();
         m_cached.Init("testkind");
         m_plain.Init("plainkind");
@@ -72,6 +72,22 @@ TEST_F(ResourceLoaderTest, AReleaseByIdCancelsALoadStillQueued)
     EXPECT_EQ(m_cached.m_reads, 1) << "only the blocker was read";
     EXPECT_FALSE(m_cached.IsLoaded(Id("alpha")));
     m_cached.DelRefAsync("blocker", DISABLE_CACHING);
+}
+
+TEST_F(ResourceLoaderTest, AReleaseOfARedirectedIdCancelsTheLoadItQueued)
+{
+    TestKindManager shaders(true);
+    shaders.Init("shaders");
+    PauseWithBlockerInHand();
+    EXPECT_EQ(shaders.AddRefAsync(0xCFADA744), nullptr);
+    EXPECT_TRUE(_pResLoader->IsInQueue(&shaders, 0x2D516CAF)) << "the load is queued under the served id";
+    shaders.DelRef(0xCFADA744, ENABLE_CACHING);
+    EXPECT_FALSE(_pResLoader->IsInQueue(&shaders, 0x2D516CAF));
+    Resume();
+    EXPECT_EQ(shaders.m_reads, 0);
+    EXPECT_FALSE(shaders.IsLoaded(0x2D516CAF)) << "nothing left referenced";
+    m_cached.DelRefAsync("blocker", DISABLE_CACHING);
+    shaders.Shutdown();
 }
 
 TEST_F(ResourceLoaderTest, AReleaseOfTheObjectCancelsItsQueuedLoadAndKeepsTheCount)

@@ -1,8 +1,9 @@
 // The runtime's number readers: the C library's atoi, strtol, strtoul and
 // atof as scripts met them on the console, whose long is 32 bits, and with
-// no locale. Conversions, operators and the built-in classes read script
-// text through these, never through the host's library or the foundation's
-// AtoI/AtoF, whose rules differ.
+// no locale (the compiler runtime's readers, RuntimeNumberRead.h, under the
+// runtime's names). Conversions, operators and the built-in classes read
+// script text through these, never through the host's library or the
+// foundation's AtoI/AtoF, whose rules differ.
 #pragma once
 
 #include <cstdint>

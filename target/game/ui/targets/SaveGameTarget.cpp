@@ -1,0 +1,3 @@
+#include "target/game/ui/targets/SaveGameTarget.h"
+
+uint8_t g_backgroundSaveInProgress = 0;

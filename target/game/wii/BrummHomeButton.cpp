@@ -1,0 +1,3 @@
+#include "target/game/wii/BrummHomeButton.h"
+
+bool HomeButton_DiskEjectUpdate() { return false; }

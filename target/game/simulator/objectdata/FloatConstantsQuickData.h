@@ -4,26 +4,22 @@
 #pragma once
 
 #include "target/game/simulator/objectdata/FloatConstants.h"
-#include "target/game/simulator/objectdata/ObjectDataRefCount.h"
+#include "target/game/simulator/objectdata/QuickDataObject.h"
 #include "target/game/simulator/qdata/ConstantsRecords.h"
 
 #include <cstdint>
 
 class iResFile;
 
-class FloatConstantsQuickData : public TObjectDataRefCount<FloatConstants, IID_FloatConstants> {
+class FloatConstantsQuickData : public TQuickDataObject<FloatConstants, IID_FloatConstants> {
 public:
     static FloatConstants* CreateInstance();
 
     ObjectDataID GetDataID() const override { return mDataID; }
     // True when Load answers 0.
     bool LoadFromDataID(const ObjectDataID& id) override;
-    bool LoadFromIndex(uint32_t, int32_t) override { return false; }
-    bool SaveDataByID(const ObjectDataID&) override { return false; }
     bool GetResourceName(StringBuffer&) override { return false; }
     bool SetResourceName(const StringBuffer&) override { return false; }
-    tObjectDataType GetDataSourceType() const override { return kObjectDataTypeQuickData; }
-    bool LoadOnlyNameAndIDFromIndex(uint32_t, int32_t) override { return false; }
 
     // The first item named name (a scan from the first); the default when
     // none is, or nothing is loaded.

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "target/game/simulator/objectdata/ObjFnTable.h"
-#include "target/game/simulator/objectdata/ObjectDataRefCount.h"
+#include "target/game/simulator/objectdata/QuickDataObject.h"
 #include "target/game/simulator/qdata/ObjFnData.h"
 
 #include <cstdint>
 
 class iResFile;
 
-class ObjFnTableQuickData : public TObjectDataRefCount<ObjFnTable, IID_ObjFnTable> {
+class ObjFnTableQuickData : public TQuickDataObject<ObjFnTable, IID_ObjFnTable> {
 public:
     // The global trees every object runs when its type names none.
     static constexpr int16_t kGlobalInitTree = 271;
@@ -23,12 +23,8 @@ public:
 
     ObjectDataID GetDataID() const override { return mDataID; }
     bool LoadFromDataID(const ObjectDataID& id) override;
-    bool LoadFromIndex(uint32_t, int32_t) override { return false; }
-    bool SaveDataByID(const ObjectDataID&) override { return false; }
     bool GetResourceName(StringBuffer&) override { return false; }
     bool SetResourceName(const StringBuffer&) override { return false; }
-    tObjectDataType GetDataSourceType() const override { return kObjectDataTypeQuickData; }
-    bool LoadOnlyNameAndIDFromIndex(uint32_t, int32_t) override { return false; }
 
     // Makes the run-time record when there is none, all zero but for the
     // global init and main trees; the definition is not read.

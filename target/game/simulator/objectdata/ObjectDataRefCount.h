@@ -1,9 +1,9 @@
 // TObjectDataRefCount: the reference count and interface query that every
-// object-data class answers alike. Derive a concrete class from it over its
-// interface class and that interface's id: QueryInterface then answers id 1
-// with the object's IConsoleUnknown and the interface's id with the
-// interface, each with a new reference; the count starts at 0 and the last
-// Release deletes the object.
+// object-data class (and the factory) answers alike. Derive a concrete class
+// from it over its interface class and that interface's id: QueryInterface
+// then answers id 1 with the object's IConsoleUnknown and the interface's id
+// with the interface, each with a new reference; the count starts at 0 and
+// the last Release deletes the object.
 #pragma once
 
 #include "common/base/core/IConsoleUnknown.h"

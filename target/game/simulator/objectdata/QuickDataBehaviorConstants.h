@@ -5,7 +5,7 @@
 #pragma once
 
 #include "target/game/simulator/objectdata/ObjectDataBehaviorConstants.h"
-#include "target/game/simulator/objectdata/ObjectDataRefCount.h"
+#include "target/game/simulator/objectdata/QuickDataObject.h"
 #include "target/game/simulator/qdata/ConstantsRecords.h"
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 class FastAllocPool;
 
-class QuickDataBehaviorConstants : public TObjectDataRefCount<ObjectDataBehaviorConstants, IID_BehaviorConstants> {
+class QuickDataBehaviorConstants : public TQuickDataObject<ObjectDataBehaviorConstants, IID_BehaviorConstants> {
 public:
     static constexpr uint32_t kPoolBlocks = 50;
 
@@ -28,9 +28,6 @@ public:
     bool LoadFromDataID(const ObjectDataID& id) override;
     // The index-th set of the namespace (from 1); false outside 1..count.
     bool LoadFromIndex(uint32_t namespaceID, int32_t index) override;
-    bool SaveDataByID(const ObjectDataID&) override { return false; }
-    tObjectDataType GetDataSourceType() const override { return kObjectDataTypeQuickData; }
-    bool LoadOnlyNameAndIDFromIndex(uint32_t, int32_t) override { return false; }
 
     void SetValueCount(int32_t) override {}
     // Value index of the baked set; 0 with nothing loaded or past its end.

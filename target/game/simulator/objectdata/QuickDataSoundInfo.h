@@ -2,18 +2,14 @@
 // namespace's ResFile row, the only form the factory makes.
 #pragma once
 
-#include "target/game/simulator/objectdata/ObjectDataRefCount.h"
+#include "target/game/simulator/objectdata/QuickDataObject.h"
 #include "target/game/simulator/objectdata/SoundInfo.h"
 
 #include <cstdint>
 
-class QuickDataSoundInfo : public TObjectDataRefCount<SoundInfo, IID_SoundInfo> {
+class QuickDataSoundInfo : public TQuickDataObject<SoundInfo, IID_SoundInfo> {
 public:
     // Keeps the id and clears the name; false without the namespace's
     // record, and false with event 0 when the table has no such id.
     bool LoadFromDataID(const ObjectDataID& id) override;
-    bool LoadFromIndex(uint32_t, int32_t) override { return false; }
-    bool SaveDataByID(const ObjectDataID&) override { return false; }
-    tObjectDataType GetDataSourceType() const override { return kObjectDataTypeQuickData; }
-    bool LoadOnlyNameAndIDFromIndex(uint32_t, int32_t) override { return false; }
 };

@@ -5,7 +5,7 @@
 // loads as missing.
 #pragma once
 
-#include "target/game/simulator/objectdata/ObjectDataRefCount.h"
+#include "target/game/simulator/objectdata/QuickDataObject.h"
 #include "target/game/simulator/objectdata/StringSet.h"
 #include "target/game/simulator/qdata/StringSetRecords.h"
 
@@ -13,7 +13,7 @@
 
 class iResFile;
 
-class QuickStringSet : public TObjectDataRefCount<StringSet, IID_StringSet> {
+class QuickStringSet : public TQuickDataObject<StringSet, IID_StringSet> {
 public:
     QuickStringSet();
 
@@ -22,12 +22,8 @@ public:
     // IObjectDataResource
     ObjectDataID GetDataID() const override { return ObjectDataID(); }
     bool LoadFromDataID(const ObjectDataID& id) override;
-    bool LoadFromIndex(uint32_t, int32_t) override { return false; }
-    bool SaveDataByID(const ObjectDataID&) override { return false; }
     bool GetResourceName(StringBuffer&) override { return false; }
     bool SetResourceName(const StringBuffer&) override { return false; }
-    tObjectDataType GetDataSourceType() const override { return kObjectDataTypeQuickData; }
-    bool LoadOnlyNameAndIDFromIndex(uint32_t, int32_t) override { return false; }
 
     // StringSet
     void Copy(StringSet*) override {}

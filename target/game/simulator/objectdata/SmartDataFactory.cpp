@@ -38,27 +38,6 @@ SmartDataFactory* GetSmartDataFactory()
     return &factory;
 }
 
-bool SmartDataFactory::QueryInterface(uint32_t iid, void** ppvObject)
-{
-    if (!ppvObject) return false;
-    if (iid == IID_IConsoleUnknown) {
-        AddRef();
-        *ppvObject = static_cast<IConsoleUnknown*>(this);
-        return true;
-    }
-    if (iid != IID_ISmartDataFactory) return false;
-    AddRef();
-    *ppvObject = static_cast<ISmartDataFactory*>(this);
-    return true;
-}
-
-uint32_t SmartDataFactory::Release()
-{
-    const uint32_t count = --mRefCount;
-    if (count == 0) delete this;
-    return count;
-}
-
 bool SmartDataFactory::CreateObject(uint32_t iid, const ObjectDataID& id, void** ppvObject)
 {
     if (!ppvObject) return false;

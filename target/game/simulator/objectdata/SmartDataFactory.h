@@ -10,6 +10,7 @@
 
 #include "common/base/core/Array.h"
 #include "target/game/simulator/objectdata/IObjectDataResource.h"
+#include "target/game/simulator/objectdata/ObjectDataRefCount.h"
 
 #include <cstdint>
 
@@ -32,12 +33,8 @@ public:
     virtual void SetDataProvider(uint32_t iid, const ObjectDataID& id, tDataProvider provider) = 0;
 };
 
-class SmartDataFactory : public ISmartDataFactory {
+class SmartDataFactory : public TObjectDataRefCount<ISmartDataFactory, IID_ISmartDataFactory> {
 public:
-    bool QueryInterface(uint32_t iid, void** ppvObject) override;
-    uint32_t AddRef() override { return ++mRefCount; }
-    uint32_t Release() override;
-
     bool CreateObject(uint32_t iid, const ObjectDataID& id, void** ppvObject) override;
     bool CreateObject(uint32_t iid, uint32_t namespaceID, void** ppvObject) override;
     // Replaces the provider stored for (iid, id).
@@ -68,7 +65,6 @@ private:
     bool CreateObjectFromProvider(uint32_t iid, tDataProvider provider, void** ppvObject);
 
     TArray<ProviderEntry> mResourceProviderMap;
-    uint32_t mRefCount = 0;
 };
 
 SmartDataFactory* GetSmartDataFactory();

@@ -56,7 +56,7 @@ bool FileList::ReleaseRef(iResFile* file)
 {
     if (!file) return false;
     const int32_t at = Locate(file->GetResFileData());
-    if (at < 0) return false;
+    if (at < 0 || fFiles[at].rec.file != file) return false;
     if (--fFiles[at].rec.usecount > 0) return false;
     const int32_t last = fFiles.GetSize() - 1;
     for (int32_t i = at; i < last; ++i) fFiles[i] = fFiles[i + 1];

@@ -33,7 +33,7 @@ public:
     // when no entry could be made.
     bool AddRef(iResFile* file);
     // One user less; true when that was the last and the entry is gone,
-    // false otherwise and for a file whose record has no entry.
+    // false otherwise and for a file that is not the one registered.
     bool ReleaseRef(iResFile* file);
 
     const Entry* begin() const { return static_cast<const Entry*>(fFiles); }

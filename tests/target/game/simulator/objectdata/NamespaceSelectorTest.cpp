@@ -3,6 +3,9 @@
 // two caches' capacities.
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 
+#include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/OrvelTreeSet.h"
+
 #include "target/game/simulator/objectdata/ObjectDataBehaviorConstants.h"
 #include "target/game/simulator/objectdata/SoundInfo.h"
 #include "target/game/simulator/objectdata/StringSet.h"
@@ -109,6 +112,28 @@ TEST_F(NamespaceSelectorTest, CopiesShareTheCachedObjects)
     EXPECT_EQ(copy.GetStringSet(5), set);
     m_sel->FlushAllCaches();
     EXPECT_EQ(copy.GetStringSet(5)->GetID(), 5) << "the copy holds its own reference";
+}
+
+TEST_F(NamespaceSelectorTest, HoldsOneReferenceToItsTreeSetUntilFlushed)
+{
+    EOrvelTreeSetMan manager;
+    manager.Init("orveltreesets");
+    auto* const set = new EROrvelTreeSet;
+    ASSERT_TRUE(manager.AddResource(set, 1));
+    ASSERT_EQ(set->GetNumRefs(), 1) << "the test's own";
+    m_sel->SetTreeSetResource(set);
+    m_sel->SetTreeSetResource(set);
+    EXPECT_EQ(set->GetNumRefs(), 2) << "the same set is referenced once";
+    {
+        const NamespaceSelector copy(*m_sel);
+        EXPECT_EQ(set->GetNumRefs(), 3);
+    }
+    EXPECT_EQ(set->GetNumRefs(), 2);
+    m_sel->FlushAllCaches();
+    EXPECT_EQ(set->GetNumRefs(), 1);
+    EXPECT_EQ(m_sel->GetTreeSetResource(), nullptr);
+    manager.DelRef(set, DISABLE_CACHING);
+    manager.Shutdown();
 }
 
 }  // namespace

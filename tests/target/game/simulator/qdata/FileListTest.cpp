@@ -51,6 +51,9 @@ TEST_F(FileListTest, ReleaseRefErasesAtTheLastUser)
     EXPECT_FALSE(list.ReleaseRef(&file)) << "unknown";
     ASSERT_TRUE(list.AddRef(&file));
     ASSERT_TRUE(list.AddRef(&file));
+    QuickResFile other;
+    other.SetResFileData(m_files.GetRow(1));
+    EXPECT_FALSE(list.ReleaseRef(&other)) << "another file of the same record";
     EXPECT_EQ(list.begin()->rec.usecount, 2);
     EXPECT_FALSE(list.ReleaseRef(&file));
     EXPECT_EQ(list.Find(m_files.GetRow(1)), &file);

@@ -100,7 +100,9 @@ void ReadTables(uint32_t ns, int16_t id)
 template <class View>
 void CollectIds(const VECTOR<View>& table, std::vector<int16_t>& ids)
 {
-    for (uint32_t i = 0; i < table.size() && i < kMaxRows; ++i) ids.push_back(int16_t(table[i].template Get<View::kKey>()));
+    for (uint32_t i = 0; i < table.size() && i < kMaxRows; ++i) {
+        ids.push_back(int16_t(table[i].template Get<View::kKey>()));
+    }
 }
 
 void Explore(ObjectFolder& folder, const ELoadedBlock& block)

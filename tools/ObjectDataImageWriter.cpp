@@ -12,7 +12,9 @@ QuickdataRef AddRecords(QuickdataImageBuilder& b, const std::vector<TStoredRecor
 {
     if (records.empty()) return {};
     std::vector<uint8_t> bytes;
-    for (const TStoredRecord<Layout>& record : records) bytes.insert(bytes.end(), record.Bytes(), record.Bytes() + Layout::kStoredSize);
+    for (const TStoredRecord<Layout>& record : records) {
+        bytes.insert(bytes.end(), record.Bytes(), record.Bytes() + Layout::kStoredSize);
+    }
     return b.AddVector(uint32_t(records.size()), bytes);
 }
 
@@ -52,7 +54,9 @@ private:
     QuickdataRef Definitions(const ObjectDataFile& file)
     {
         std::vector<QuickdataRef> rows;
-        for (const ObjDefinitionRecord& definition : file.definitions) rows.push_back(m_b.AddRow(m_definitionTable, "", definition));
+        for (const ObjDefinitionRecord& definition : file.definitions) {
+            rows.push_back(m_b.AddRow(m_definitionTable, "", definition));
+        }
         return AddPointers(m_b, rows.size(), [&rows](size_t i) { return rows[i]; });
     }
 
@@ -66,7 +70,8 @@ private:
         const QuickdataRef sets = AddRecords(m_b, records);
         for (size_t k = 0; k < records.size(); ++k) {
             const std::vector<std::string>& strings = file.stringSets[k].strings;
-            const QuickdataRef texts = AddPointers(m_b, strings.size(), [&](size_t i) { return m_b.AddString(strings[i]); });
+            const QuickdataRef texts =
+                AddPointers(m_b, strings.size(), [&](size_t i) { return m_b.AddString(strings[i]); });
             SetIn<AStringSetLayout, AStringSetLayout::strings>(sets, k, texts);
         }
         return sets;
@@ -113,10 +118,13 @@ private:
         for (size_t k = 0; k < records.size(); ++k) {
             const ObjectDataConstants& set = file.constants[k];
             std::vector<TStoredRecord<BehaviorConstantValueLayout>> values(set.values.size());
-            for (size_t i = 0; i < values.size(); ++i) values[i].Set<BehaviorConstantValueLayout::value>(set.values[i].value);
+            for (size_t i = 0; i < values.size(); ++i) {
+                values[i].Set<BehaviorConstantValueLayout::value>(set.values[i].value);
+            }
             const QuickdataRef valueVector = AddRecords(m_b, values);
             for (size_t i = 0; i < values.size(); ++i) {
-                SetIn<BehaviorConstantValueLayout, BehaviorConstantValueLayout::name>(valueVector, i, m_b.AddString(set.values[i].name));
+                const QuickdataRef name = m_b.AddString(set.values[i].name);
+                SetIn<BehaviorConstantValueLayout, BehaviorConstantValueLayout::name>(valueVector, i, name);
             }
             SetIn<BehaviorConstantsLayout, BehaviorConstantsLayout::values>(sets, k, valueVector);
             SetIn<BehaviorConstantsLayout, BehaviorConstantsLayout::setName>(sets, k, m_b.AddString(set.setName));
@@ -141,15 +149,20 @@ private:
     QuickdataRef FloatConstants(const ObjectDataFile& file)
     {
         std::vector<TStoredRecord<FloatConstantsDataLayout>> records(file.floatConstants.size());
-        for (size_t k = 0; k < records.size(); ++k) records[k].Set<FloatConstantsDataLayout::resID>(file.floatConstants[k].resID);
+        for (size_t k = 0; k < records.size(); ++k) {
+            records[k].Set<FloatConstantsDataLayout::resID>(file.floatConstants[k].resID);
+        }
         const QuickdataRef tables = AddRecords(m_b, records);
         for (size_t k = 0; k < records.size(); ++k) {
             const std::vector<ObjectDataFloatItem>& items = file.floatConstants[k].items;
             std::vector<TStoredRecord<FloatConstantItemLayout>> itemRecords(items.size());
-            for (size_t i = 0; i < items.size(); ++i) itemRecords[i].Set<FloatConstantItemLayout::fValue>(items[i].value);
+            for (size_t i = 0; i < items.size(); ++i) {
+                itemRecords[i].Set<FloatConstantItemLayout::fValue>(items[i].value);
+            }
             const QuickdataRef itemVector = AddRecords(m_b, itemRecords);
             for (size_t i = 0; i < items.size(); ++i) {
-                SetIn<FloatConstantItemLayout, FloatConstantItemLayout::fName>(itemVector, i, m_b.AddString(items[i].name));
+                const QuickdataRef name = m_b.AddString(items[i].name);
+                SetIn<FloatConstantItemLayout, FloatConstantItemLayout::fName>(itemVector, i, name);
             }
             SetIn<FloatConstantsDataLayout, FloatConstantsDataLayout::items>(tables, k, itemVector);
         }
@@ -174,13 +187,18 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
 {
     for (size_t i = 1; i < image.files.size(); ++i) {
         if (!(image.files[i - 1].name < image.files[i].name)) {
-            return WriteStatus::Failure("the files are not named in ascending order at " + QuotedText(image.files[i].name));
+            return WriteStatus::Failure("the files are not named in ascending order at " +
+                                        QuotedText(image.files[i].name));
         }
     }
     for (const ObjectDataFile& file : image.files) {
-        if (file.semiGlobalFile >= int32_t(image.files.size())) return WriteStatus::Failure("file " + QuotedText(file.name) + " names no semi-global file");
+        if (file.semiGlobalFile >= int32_t(image.files.size())) {
+            return WriteStatus::Failure("file " + QuotedText(file.name) + " names no semi-global file");
+        }
     }
-    if (image.globalFile >= int32_t(image.files.size())) return WriteStatus::Failure("the global file is not among the files");
+    if (image.globalFile >= int32_t(image.files.size())) {
+        return WriteStatus::Failure("the global file is not among the files");
+    }
 
     QuickdataImageBuilder b;
     b.SetImageName("objectdata");
@@ -198,9 +216,8 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
     FileWriter writer(b, definitions);
     for (size_t i = 0; i < image.files.size(); ++i) {
         writer.Write(image.files[i], rows[i]);
-        if (image.files[i].semiGlobalFile >= 0) {
-            b.SetField<ResFileLayout, ResFileLayout::semiGlobFile>(rows[i], rows[size_t(image.files[i].semiGlobalFile)]);
-        }
+        const int32_t semiGlobal = image.files[i].semiGlobalFile;
+        if (semiGlobal >= 0) b.SetField<ResFileLayout, ResFileLayout::semiGlobFile>(rows[i], rows[size_t(semiGlobal)]);
     }
     if (image.globalFile >= 0) {
         const QuickdataRef global = b.AddRow(globals, "global", TStoredRecord<GlobalResFileLayout>());

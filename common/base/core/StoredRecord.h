@@ -89,7 +89,9 @@ constexpr bool StoredRecordIsSound()
     for (const EStoredField& f : Layout::kFields) {
         if (f.id != id++) return false;
         if (f.offset < end) return false;
-        if (f.count == 0 || (f.count > 1 && f.kind != EStoredKind::Scalar && f.kind != EStoredKind::Float)) return false;
+        if (f.count == 0 || (f.count > 1 && f.kind != EStoredKind::Scalar && f.kind != EStoredKind::Float)) {
+            return false;
+        }
         end = f.offset + f.width * f.count;
         if (end > Layout::kStoredSize) return false;
         if (f.kind == EStoredKind::Float && f.width != 4 && f.width != 8) return false;

@@ -20,7 +20,7 @@ bool ObjectDataObjDefinition::GetResourceName(StringBuffer* out) const
 
 bool ObjectDataObjDefinition::LoadFromQDataByID(uint32_t namespaceID, int16_t id)
 {
-    // The text borrowed through a null definition and answered true when the
+    // The console borrowed through a null definition and answered true when the
     // file, its record or the definition was missing.
     Reset();
     const iResFile* const file = GetNamespaceFile(namespaceID);

@@ -103,7 +103,7 @@ void QuickStringSet::SetLocInfo(iResFile* file, int16_t resID)
 
 int32_t QuickStringSet::LoadRes(iResFile* file, int16_t resID)
 {
-    // The text answered LoadDef's 0 whether or not a set was found, so a
+    // The console answered LoadDef's 0 whether or not a set was found, so a
     // missing set loaded as an empty one; only a found set answers 0 now.
     // The search ignores the type, so a retry under type 0x43535400 would find
     // what this one did.

@@ -43,7 +43,7 @@ void Memory::HFree(HandleNode* h)
 
 int32_t Memory::HSetSize_nodbg(HandleNode* h, int32_t size)
 {
-    // The text copied into a block it never checked; a refused block now
+    // The console copied into whatever block came back; a refused block now
     // leaves the handle as it was and says so.
     if (!h || size < 0) return -1;
     void* const block = NewBlock(uint32_t(size));

@@ -88,7 +88,8 @@ public:
     virtual int32_t Load(Memory::HandleNode* h) = 0;
     virtual bool IsLittleEndian(Memory::HandleNode* h) = 0;
     virtual int32_t SetID(Memory::HandleNode* h, int16_t id) = 0;
-    virtual int32_t Add(Memory::HandleNode* h, int32_t type, int16_t id, const StringBuffer& name, bool littleEndian) = 0;
+    virtual int32_t Add(Memory::HandleNode* h, int32_t type, int16_t id, const StringBuffer& name,
+                        bool littleEndian) = 0;
     // A file without languages: Add, the language ignored.
     virtual int32_t AddWithLanguage(Memory::HandleNode* h, int32_t type, int16_t id, const StringBuffer& name,
                                     uint8_t language, bool littleEndian);

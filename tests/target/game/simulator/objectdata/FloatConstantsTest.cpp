@@ -22,7 +22,10 @@ protected:
         m_consts = FloatConstants::CreateInstance();
     }
 
-    FloatConstantsQuickData& Quick() { return *static_cast<FloatConstantsQuickData*>(static_cast<FloatConstants*>(m_consts)); }
+    FloatConstantsQuickData& Quick()
+    {
+        return *static_cast<FloatConstantsQuickData*>(static_cast<FloatConstants*>(m_consts));
+    }
 
     ConsoleAutoRefCount<FloatConstants> m_consts;
 };

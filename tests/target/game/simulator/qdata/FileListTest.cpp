@@ -84,7 +84,8 @@ TEST_F(FileListTest, EntriesFollowTheRowsOfTheImage)
     for (uint32_t row : {2u, 0u, 1u}) files.Get(m_files.GetRow(row));
     std::vector<const uint8_t*> order;
     for (const FileList::Entry& entry : files) order.push_back(entry.record.Bytes());
-    EXPECT_EQ(order, (std::vector<const uint8_t*>{m_files.GetRowBytes(0), m_files.GetRowBytes(1), m_files.GetRowBytes(2)}));
+    EXPECT_EQ(order,
+              (std::vector<const uint8_t*>{m_files.GetRowBytes(0), m_files.GetRowBytes(1), m_files.GetRowBytes(2)}));
     files.ReleaseAll();
     EXPECT_EQ(CountedFile::s_deleted, 3);
     EXPECT_EQ(files.size(), 0);

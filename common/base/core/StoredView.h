@@ -24,13 +24,13 @@ inline ELoadedBlock BlockHoldingSlot(const uint8_t* pSlot)
     return pSlot && FindLoadedBlock(pSlot, 4, &info) ? info.block : ELoadedBlock{};
 }
 
-// A handle on the localised text that the 4-byte slot at pField addresses: a
-// text slot inside block, which the handle reads at every access. An unset
-// handle when the slot resolves to nothing.
-inline ELocString LocTextAt(const ELoadedBlock& block, const uint8_t* pField)
+// A handle on the localised text that the 4-byte slot at pField, holding
+// slot, addresses: a text slot inside block, which the handle reads at every
+// access. An unset handle when the slot resolves to nothing.
+inline ELocString LocTextAt(const ELoadedBlock& block, const uint8_t* pField, uint32_t slot)
 {
     ELocString handle;
-    const uint8_t* pSlot = pField ? block.Resolve(LoadBE32(pField), 4) : nullptr;
+    const uint8_t* pSlot = pField ? block.Resolve(slot, 4) : nullptr;
     if (pSlot) handle.SetPtr(LoadedBlockTexts(pField), static_cast<uint32_t>(pSlot - block.pBytes));
     return handle;
 }
@@ -98,7 +98,7 @@ public:
     {
         static_assert(kStoredFieldOf<L, F>.kind == EStoredKind::LocText);
         const uint8_t* pField = FieldAddress<F>();
-        return LocTextAt(BlockHoldingSlot(pField), pField);
+        return LocTextAt(BlockHoldingSlot(pField), pField, SlotValue<F>());
     }
 
 private:
@@ -133,7 +133,7 @@ struct TQuickDataElement<const char*> {
 template <>
 struct TQuickDataElement<ELocString> {
     static constexpr uint32_t kStride = 4;
-    static ELocString Read(const ELoadedBlock& block, const uint8_t* p) { return LocTextAt(block, p); }
+    static ELocString Read(const ELoadedBlock& block, const uint8_t* p) { return LocTextAt(block, p, LoadBE32(p)); }
 };
 
 // The record of view type View that a pointer element addresses; reads as

@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool loaded = res->Load(file, language, length);
     FuzzCheck(file.Tell() == int32_t(before + (length ? std::min(length, available) : 0)), "the file is not behind the entry");
 
-    // The same bytes read in memory.
+    // The same bytes read straight into an image, with no resource around them.
     ERQuickdataImage direct;
-    const bool directLoaded = complete && direct.Load(bytes.data() + before, length, language);
+    EMemoryFile entryFile(bytes.data() + before, complete ? length : 0);
+    const bool directLoaded = complete && direct.Load(entryFile, length, language);
     FuzzCheck(loaded == directLoaded && SameImage(res->Image(), direct), "the file and memory readers disagree");
     if (loaded) FuzzCheck(res->GetResSize() == res->GetImageSize(), "the resource's size is not its block's");
 
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> old = Snapshot(res->Image());
     file.Seek(int32_t(before), EFile::ST_SET);
     const bool reloaded = res->Reload(file, length);
-    const bool directReloaded = complete && direct.Reload(bytes.data() + before, length, reloadLanguage);
+    entryFile.Seek(0, EFile::ST_SET);
+    const bool directReloaded = complete && direct.Reload(entryFile, length, reloadLanguage);
     FuzzCheck(reloaded == directReloaded && SameImage(res->Image(), direct), "the file and memory reloads disagree");
     if (!reloaded) FuzzCheck(Snapshot(res->Image()) == old, "a failed reload changed the image");
     delete res;

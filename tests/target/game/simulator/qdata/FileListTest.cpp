@@ -1,6 +1,7 @@
 // The list of open files and its allocator over the rows of an image built at
 // test time: counting users, sharing one file per record, and closing and
 // deleting a file with its last user.
+#include "common/base/core/EMemoryFile.h"
 #include "target/game/simulator/qdata/FileList.h"
 
 #include "common/engine/resource/QuickdataImage.h"
@@ -34,7 +35,8 @@ protected:
         ObjectDataImage image;
         for (const char* name : {"a", "b", "c"}) image.files.emplace_back().name = name;
         ASSERT_TRUE(BuildObjectDataImage(image, entry).Ok());
-        ASSERT_TRUE(m_image.Load(entry.data(), uint32_t(entry.size()), 0));
+        EMemoryFile file(entry.data(), uint32_t(entry.size()));
+        ASSERT_TRUE(m_image.Load(file, uint32_t(entry.size()), 0));
         ASSERT_TRUE(m_image.GetTable("ResFile", &m_files));
         CountedFile::s_deleted = CountedFile::s_closed = 0;
     }

@@ -1,6 +1,7 @@
 // FindRes and FindResIndirect over tables of an image built at test time:
 // the search's edges, keys compared signed at their stored width with the id
 // cut to it, and a pointer that resolves to nothing ending the search.
+#include "common/base/core/EMemoryFile.h"
 #include "target/game/simulator/qdata/FindRes.h"
 
 #include "common/base/core/LoadedBlockRegistry.h"
@@ -22,7 +23,8 @@ protected:
 
     ResFile Load(const std::vector<uint8_t>& entry)
     {
-        EXPECT_TRUE(m_image.Load(entry.data(), uint32_t(entry.size()), 0));
+        EMemoryFile file(entry.data(), uint32_t(entry.size()));
+        EXPECT_TRUE(m_image.Load(file, uint32_t(entry.size()), 0));
         ERQTable<ResFile> files;
         EXPECT_TRUE(m_image.GetTable("ResFile", &files));
         return files.GetRow(0);

@@ -42,14 +42,22 @@ const unsigned char* KelLoadedImage::Stream(const std::string& name) const
 
 bool KelLoadedImage::Resolve()
 {
-    const KelConstFile constFile(m_constFile.data(), uint32_t(m_constFile.size()));
-    for (; m_nResolved < m_streams.size(); ++m_nResolved) {
-        const uint32_t offset = m_streams[m_nResolved].offset;
-        if (offset >= m_nSize ||
-            !KelActionInterpreter::resolveStream(m_pBytes + offset, m_pBytes, &constFile, &m_nCounter)) {
-            return false;
-        }
+    while (m_nResolved < m_streams.size()) {
+        if (!ResolveNext()) return false;
     }
+    return true;
+}
+
+bool KelLoadedImage::ResolveNext()
+{
+    if (m_nResolved >= m_streams.size()) return false;
+    const KelConstFile constFile(m_constFile.data(), uint32_t(m_constFile.size()));
+    const uint32_t offset = m_streams[m_nResolved].offset;
+    if (offset >= m_nSize ||
+        !KelActionInterpreter::resolveStream(m_pBytes + offset, m_pBytes, &constFile, &m_nCounter)) {
+        return false;
+    }
+    ++m_nResolved;
     return true;
 }
 
@@ -60,6 +68,7 @@ bool KelLoadedImage::Unresolve()
     for (size_t i = 0; i < m_nResolved; ++i) {
         all = KelActionInterpreter::unresolveStream(m_pBytes + m_streams[i].offset, m_pBytes, &counter) && all;
     }
+    m_pItems->ReleaseAll();
     m_nResolved = 0;
     m_nCounter = 0;
     return all;

@@ -32,7 +32,10 @@ public:
     // Prepares every stream not yet prepared, in table order; false at the
     // first that is refused (those before it stay prepared).
     bool Resolve();
-    // Unprepares the prepared streams in table order; false when one is refused.
+    // Prepares the next stream in table order; false when it is refused or none is left.
+    bool ResolveNext();
+    // Unprepares the prepared streams in table order, then gives back any
+    // item no slot named any more; false when a stream was refused.
     bool Unresolve();
 
     unsigned char* Bytes() const { return m_pBytes; }

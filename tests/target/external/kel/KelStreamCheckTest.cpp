@@ -55,6 +55,12 @@ TEST_F(KelStreamCheckTest, EachCheckRefusesItsCaseAndChangesNothing)
          [&](KelAssembly& a) { SetWord(a.image, operand(a) + 4, 0x1000); }},
         {"an item array running past the image", ".stream main\n Push i:1\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a), 2); }},
+        {"two item arrays sharing a slot", ".stream main\n Push i:1 i:2\n Push i:3\n End\n",
+         [&](KelAssembly& a) {
+             const uint32_t second = OperandOffset(a, "main", 1);
+             SetWord(a.image, second + 4, GetWord(a.image, operand(a) + 4) + 4);
+             SetWord(a.image, GetWord(a.image, second + 4), 0);
+         }},
         {"a negative item count", ".stream main\n Push i:1\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a), uint32_t(-1)); }},
         {"an item index past the constants", ".stream main\n Push i:1\n End\n",
@@ -147,12 +153,37 @@ TEST_F(KelStreamCheckTest, OnlyAStreamOfAnEnteredImageFromItsStartIsPrepared)
     EXPECT_TRUE(KelActionInterpreter::unresolveStream(movie.Bytes(), movie.Bytes(), &counter));
 }
 
-TEST_F(KelStreamCheckTest, UnpreparingChecksTheStreamToo)
+// Unpreparing checks without the .const file: what the slots hold is not
+// looked at, only where they lie. Preparing writes every slot, so no slot may
+// lie where a walk or a handler reads.
+TEST_F(KelStreamCheckTest, UnpreparingChecksTheStreamTooAndSlotsLieApartFromWhatIsRead)
 {
-    KelLoadedImage& movie = Load(Assemble(".stream main\n Push1\n .bytes 0x02\n End\n"));
-    int counter = 0;
-    EXPECT_FALSE(KelActionInterpreter::unresolveStream(movie.Bytes(), movie.Bytes(), &counter));
-    EXPECT_EQ(counter, 0);
+    const auto second = [](const KelAssembly& a) { return OperandOffset(a, "main", 1); };
+    const struct {
+        const char* what;
+        const char* listing;
+        std::function<void(KelAssembly&)> patch;
+    } cases[] = {
+        {"an opcode outside the set", ".stream main\n Push1\n .bytes 0x02\n End\n", {}},
+        {"an item array over the stream's own code", ".stream main\n Push i:1\n End\n",
+         [](KelAssembly& a) { SetWord(a.image, OperandOffset(a, "main", 0) + 4, OperandOffset(a, "main", 0)); }},
+        {"an item array over a text the stream reads", ".stream main\n PushString \"abcdefgh\"\n Push i:1\n End\n",
+         [&](KelAssembly& a) { SetWord(a.image, second(a) + 4, GetWord(a.image, OperandOffset(a, "main", 0)) + 4); }},
+        {"an item array over a parameter array", ".stream main\n DefineFunction f (a)\n EndFunction\n Push i:1\n End\n",
+         [&](KelAssembly& a) { SetWord(a.image, second(a) + 4, GetWord(a.image, OperandOffset(a, "main", 0) + 8)); }},
+        {"two item arrays overlapping", ".stream main\n Push i:1 i:2\n Push i:3\n End\n",
+         [&](KelAssembly& a) { SetWord(a.image, second(a) + 4, GetWord(a.image, OperandOffset(a, "main", 0) + 4) + 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelAssembly assembly = Assemble(c.listing);
+        if (c.patch) c.patch(assembly);
+        KelLoadedImage& movie = Load(assembly);
+        int counter = 0;
+        EXPECT_FALSE(KelActionInterpreter::unresolveStream(movie.Bytes(), movie.Bytes(), &counter));
+        EXPECT_EQ(counter, 0);
+        EXPECT_EQ(movie.Copy(), assembly.image);
+    }
 }
 
 }  // namespace

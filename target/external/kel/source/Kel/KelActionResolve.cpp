@@ -63,13 +63,14 @@ public:
     {
     }
 
-    // The stream passed the check, so every decode succeeds and every slot lies in the image.
+    // The stream passed the check: every decode succeeds, every slot lies in
+    // the image, and no slot this walk writes is a byte it reads later.
     void Walk(uint32_t start)
     {
         Drain();
         KelInstruction instruction;
         for (uint32_t at = start;; at = instruction.nNext) {
-            KelDecodeInstruction(m_image.block.pBytes, m_image.block.nSize, at, &instruction);
+            if (!KelDecodeInstruction(m_image.block.pBytes, m_image.block.nSize, at, &instruction)) return;
             if (instruction.opcode == KelActionEnd) return;
             unsigned char* const operand = m_pBase + instruction.nOperand;
             switch (instruction.eOperand) {
@@ -126,13 +127,7 @@ private:
 
     void UnresolveItem(unsigned char* slot)
     {
-        if (KelValue* const value = m_image.pItems->Take(LoadBE32(slot))) {
-            if (value->getVtblIndex() == KelVFT_StringValue) {
-                StringPool::RemoveFromPool(value->c_string());
-            } else {
-                value->Release();
-            }
-        }
+        if (KelValue* const value = m_image.pItems->Take(LoadBE32(slot))) KelReleaseItem(value);
         // The counter, not the index the slot was made from: a constant
         // table in walk order therefore reads the same after a round trip.
         StoreBE32(slot, uint32_t((*m_pnCounter)++));

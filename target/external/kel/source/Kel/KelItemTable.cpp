@@ -1,5 +1,8 @@
 #include "target/external/kel/source/Kel/KelItemTable.h"
 
+#include "target/external/kel/source/Kel/string/KelString.h"
+#include "target/external/kel/source/Kel/string/StringPool.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,6 +13,15 @@ uint32_t TableBytes(uint32_t capacity)
 }
 
 }  // namespace
+
+void KelReleaseItem(KelValue* value)
+{
+    if (value->getVtblIndex() == KelVFT_StringValue) {
+        StringPool::RemoveFromPool(value->c_string());
+    } else {
+        value->Release();
+    }
+}
 
 KelItemTable::~KelItemTable()
 {
@@ -44,4 +56,11 @@ KelValue* KelItemTable::Take(uint32_t handle)
 uint32_t KelItemTable::GetCount() const
 {
     return uint32_t(std::count_if(m_apValues, m_apValues + m_nCapacity, [](const KelValue* v) { return v != nullptr; }));
+}
+
+void KelItemTable::ReleaseAll()
+{
+    for (uint32_t handle = 0; handle < m_nCapacity; ++handle) {
+        if (KelValue* const value = Take(handle)) KelReleaseItem(value);
+    }
 }

@@ -3,7 +3,7 @@
 // counter at that item and writes that counter, as a 32-bit handle, into
 // the item's slot in the image; unpreparing takes the value back out. The
 // table belongs to the loaded movie and grows as its streams are prepared;
-// it holds no references itself (the preparation took them).
+// the preparation took a reference (or a pool use) for each value it holds.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -11,6 +11,10 @@
 #include <cstdint>
 
 class KelValue;
+
+// Gives back what preparing took for an item: an interned string's pool
+// use, any other value's reference.
+void KelReleaseItem(KelValue* value);
 
 class KelItemTable : public KelNonGCAllocated {
 public:
@@ -31,6 +35,9 @@ public:
     KelValue* At(uint32_t handle) const { return handle < m_nCapacity ? m_apValues[handle] : nullptr; }
     // The value under a handle, which becomes empty; null as At.
     KelValue* Take(uint32_t handle);
+    // Gives back every value still held (KelReleaseItem); a movie does this
+    // once its streams are unprepared, for items no slot named any more.
+    void ReleaseAll();
     // Handles with a value.
     uint32_t GetCount() const;
     uint32_t GetCapacity() const { return m_nCapacity; }

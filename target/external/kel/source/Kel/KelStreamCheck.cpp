@@ -7,6 +7,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -42,34 +43,89 @@ private:
     uint8_t* m_pBits;
 };
 
+// The item arrays of one stream, as [first, end) byte ranges.
+class SlotRanges {
+public:
+    explicit SlotRanges(uint32_t capacity)
+        : m_nCapacity(std::max(capacity, 1u)),
+          m_pRanges(static_cast<Range*>(gpNonGCPoolManager->Allocate(m_nCapacity * uint32_t(sizeof(Range)))))
+    {
+    }
+    ~SlotRanges() { gpNonGCPoolManager->Deallocate(m_pRanges, m_nCapacity * uint32_t(sizeof(Range))); }
+    SlotRanges(const SlotRanges&) = delete;
+    SlotRanges& operator=(const SlotRanges&) = delete;
+
+    void Add(uint32_t first, uint32_t end) { m_pRanges[m_nCount++] = {first, end}; }
+
+    // Sorts the arrays; false when two share a byte.
+    bool SortApart()
+    {
+        std::sort(m_pRanges, m_pRanges + m_nCount, [](const Range& a, const Range& b) { return a.first < b.first; });
+        for (uint32_t i = 1; i < m_nCount; ++i) {
+            if (m_pRanges[i - 1].end > m_pRanges[i].first) return false;
+        }
+        return true;
+    }
+
+    // Once sorted apart: some slot lies in [first, first + size).
+    bool Overlap(uint64_t first, uint64_t size) const
+    {
+        const Range* const begin = m_pRanges;
+        const Range* const end = m_pRanges + m_nCount;
+        const Range* const next =
+            std::upper_bound(begin, end, first, [](uint64_t at, const Range& range) { return at < range.end; });
+        return next != end && next->first < first + size;
+    }
+
+private:
+    struct Range {
+        uint32_t first;
+        uint32_t end;
+    };
+    uint32_t m_nCapacity;
+    uint32_t m_nCount = 0;
+    Range* m_pRanges;
+};
+
+// The offset after the End byte, or 0 when the walk leaves the image or the
+// set first; *pnPools counts the item lists on the way.
+uint32_t FindEnd(const ELoadedBlock& image, uint32_t start, uint32_t* pnPools)
+{
+    *pnPools = 0;
+    KelInstruction instruction;
+    for (uint32_t at = start; KelDecodeInstruction(image.pBytes, image.nSize, at, &instruction); at = instruction.nNext) {
+        if (instruction.opcode == KelActionEnd) return instruction.nNext;
+        if (instruction.eOperand == KelOperand::Pool) ++*pnPools;
+    }
+    return 0;
+}
+
+// Preparing writes a handle into every item slot, and unpreparing the
+// counter; so that a prepared stream still passes its own check, and reads
+// what was checked, no slot may lie where the walks or the handlers read:
+// the stream's code, its texts, its parameter arrays or another slot.
 class StreamChecker {
 public:
-    StreamChecker(const ELoadedBlock& image, const KelConstFile* pConstFile)
-        : m_image(image), m_pConstFile(pConstFile)
+    StreamChecker(const ELoadedBlock& image, const KelConstFile* pConstFile, SlotRanges& slots)
+        : m_image(image), m_pConstFile(pConstFile), m_slots(slots)
     {
     }
 
-    // The offset after the End byte, or 0 when the walk leaves the image or the set first.
-    uint32_t FindEnd(uint32_t start) const
-    {
-        KelInstruction instruction;
-        for (uint32_t at = start; KelDecodeInstruction(m_image.pBytes, m_image.nSize, at, &instruction);
-             at = instruction.nNext) {
-            if (instruction.opcode == KelActionEnd) return instruction.nNext;
-        }
-        return 0;
-    }
-
-    // Walks [start, end) once more with the starts known.
+    // Walks [start, end) twice more with the starts known: the item lists,
+    // then everything else.
     bool CheckOperands(uint32_t start, uint32_t end, const InstructionStarts& starts, uint32_t* pnItems) const
     {
         uint64_t items = 0;
         KelInstruction instruction;
         for (uint32_t at = start; at < end; at = instruction.nNext) {
             KelDecodeInstruction(m_image.pBytes, m_image.nSize, at, &instruction);
-            if (!CheckOperand(instruction, starts, &items)) return false;
+            if (instruction.eOperand == KelOperand::Pool && !CheckPool(Operand(instruction), &items)) return false;
         }
-        if (items > UINT32_MAX) return false;
+        if (items > UINT32_MAX || !m_slots.SortApart() || m_slots.Overlap(start, end - start)) return false;
+        for (uint32_t at = start; at < end; at = instruction.nNext) {
+            KelDecodeInstruction(m_image.pBytes, m_image.nSize, at, &instruction);
+            if (!CheckOperand(instruction, starts)) return false;
+        }
         *pnItems = uint32_t(items);
         return true;
     }
@@ -77,9 +133,14 @@ public:
 private:
     const uint8_t* Operand(const KelInstruction& instruction) const { return m_image.pBytes + instruction.nOperand; }
 
-    bool IsText(uint32_t pointer) const { return pointer == 0 || m_image.ResolveString(pointer) != nullptr; }
+    bool IsText(uint32_t pointer) const
+    {
+        if (pointer == 0) return true;
+        const char* const text = m_image.ResolveString(pointer);
+        return text != nullptr && !m_slots.Overlap(pointer, std::strlen(text) + 1);
+    }
 
-    bool CheckOperand(const KelInstruction& instruction, const InstructionStarts& starts, uint64_t* pItems) const
+    bool CheckOperand(const KelInstruction& instruction, const InstructionStarts& starts) const
     {
         const uint8_t* const operand = Operand(instruction);
         const int64_t next = instruction.nNext;
@@ -93,8 +154,6 @@ private:
             case KelOperand::GetUrl:
                 return IsText(StoredGet<KelAction_GetUrl, KelAction_GetUrl::szUrl>(operand)) &&
                        IsText(StoredGet<KelAction_GetUrl, KelAction_GetUrl::szWin>(operand));
-            case KelOperand::Pool:
-                return CheckPool(operand, pItems);
             case KelOperand::DefineFunction:
                 return CheckDefineFunction(operand, next, starts);
             case KelOperand::DefineFunction2:
@@ -111,10 +170,10 @@ private:
         const int32_t count = StoredGet<KelConstantPool, KelConstantPool::nItems>(pool);
         if (count < 0) return false;
         if (count == 0) return true;
-        const uint8_t* const slots =
-            m_image.Resolve(StoredGet<KelConstantPool, KelConstantPool::apItems>(pool),
-                            uint64_t(count) * KelConstantPool::kItemSize);
+        const uint32_t array = StoredGet<KelConstantPool, KelConstantPool::apItems>(pool);
+        const uint8_t* const slots = m_image.Resolve(array, uint64_t(count) * KelConstantPool::kItemSize);
         if (slots == nullptr) return false;
+        m_slots.Add(array, array + uint32_t(count) * KelConstantPool::kItemSize);
         *pItems += uint32_t(count);
         if (m_pConstFile == nullptr) return true;
         for (int32_t i = 0; i < count; ++i) {
@@ -140,7 +199,7 @@ private:
         if (count < 0) return false;
         if (count == 0) return true;
         const uint8_t* const params = m_image.Resolve(array, uint64_t(count) * stride);
-        if (params == nullptr) return false;
+        if (params == nullptr || m_slots.Overlap(array, uint64_t(count) * stride)) return false;
         for (int32_t i = 0; i < count; ++i) {
             if (!IsText(LoadBE32(params + uint64_t(i) * stride + nameAt))) return false;
         }
@@ -177,6 +236,7 @@ private:
 
     const ELoadedBlock& m_image;
     const KelConstFile* m_pConstFile;
+    SlotRanges& m_slots;
 };
 
 }  // namespace
@@ -186,9 +246,9 @@ bool KelCheckStream(const ELoadedBlock& image, const uint8_t* stream, const KelC
 {
     if (image.pBytes == nullptr || stream < image.pBytes || stream >= image.pBytes + image.nSize) return false;
     if (pConstFile != nullptr && !pConstFile->IsSound()) return false;
-    const StreamChecker checker(image, pConstFile);
     const uint32_t start = uint32_t(stream - image.pBytes);
-    const uint32_t end = checker.FindEnd(start);
+    uint32_t pools = 0;
+    const uint32_t end = FindEnd(image, start, &pools);
     if (end == 0) return false;
 
     InstructionStarts starts(start, end);
@@ -197,5 +257,6 @@ bool KelCheckStream(const ELoadedBlock& image, const uint8_t* stream, const KelC
         KelDecodeInstruction(image.pBytes, image.nSize, at, &instruction);
         starts.Mark(at);
     }
-    return checker.CheckOperands(start, end, starts, pnItems);
+    SlotRanges slots(pools);
+    return StreamChecker(image, pConstFile, slots).CheckOperands(start, end, starts, pnItems);
 }

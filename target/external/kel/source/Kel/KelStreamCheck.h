@@ -4,7 +4,10 @@
 // byte; operands, records and parameter arrays lie in the image; non-zero
 // text pointers reach texts terminated inside it; counts are not negative;
 // branch targets, with-block ends, function bodies and try blocks end at
-// instruction starts of the stream. With the ".const" file given, every
+// instruction starts of the stream; item arrays share no byte with each
+// other or with the stream's code, texts and parameter arrays, so the walks
+// write each item slot once and never where they or the handlers read.
+// With the ".const" file given, every
 // item index names a constant of a known kind whose text, for a string,
 // ends inside the file; without it (unpreparing: the slots hold handles)
 // the items are not looked at.

@@ -12,6 +12,9 @@
 // offsets), a word (the image's size), the image, then the ".const" file.
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (assembled
 // listings holding every opcode and record) into <dir> and stop.
+#include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSeeds.h"
 #include "target/external/kel/source/Kel/KelActionDecode.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
@@ -19,9 +22,6 @@
 #include "tools/KelAssembler/KelAssembler.h"
 #include "tools/KelAssembler/KelListingText.h"
 #include "tools/KelAssembler/KelLoadedImage.h"
-#include "fuzz/FuzzHeaps.h"
-#include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzSeeds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -175,21 +175,49 @@ std::string EveryOpcodeListing()
         if (!kKelActionShapes[code].bInSet || code == KelActionEnd) continue;
         const std::string name = KelMnemonic(uint8_t(code));
         switch (kKelActionShapes[code].eOperand) {
-            case KelOperand::None: listing += name + "\n"; break;
-            case KelOperand::U8: listing += name + " 1\n"; break;
-            case KelOperand::S8: listing += name + " -1\n"; break;
-            case KelOperand::U16: listing += name + " 2\n"; break;
-            case KelOperand::S16: listing += name + " -2\n"; break;
-            case KelOperand::F32: listing += name + " 1.5\n"; break;
-            case KelOperand::S32: listing += name + " -3\n"; break;
-            case KelOperand::Number: listing += name + " 4\n"; break;
+            case KelOperand::None:
+                listing += name + "\n";
+                break;
+            case KelOperand::U8:
+                listing += name + " 1\n";
+                break;
+            case KelOperand::S8:
+                listing += name + " -1\n";
+                break;
+            case KelOperand::U16:
+                listing += name + " 2\n";
+                break;
+            case KelOperand::S16:
+                listing += name + " -2\n";
+                break;
+            case KelOperand::F32:
+                listing += name + " 1.5\n";
+                break;
+            case KelOperand::S32:
+                listing += name + " -3\n";
+                break;
+            case KelOperand::Number:
+                listing += name + " 4\n";
+                break;
             case KelOperand::Branch:
-            case KelOperand::With: listing += name + " last\n"; break;
-            case KelOperand::Text: listing += name + " \"t\"\n"; break;
-            case KelOperand::GetUrl: listing += name + " \"u\" \"w\"\n"; break;
-            case KelOperand::Pool: listing += name + " i:1 f:2 s:\"s\" b:1 u r:1 l:0\n"; break;
-            case KelOperand::DefineFunction: listing += name + " f (a, b)\nPush i:5\nReturn\nEndFunction\n"; break;
-            case KelOperand::DefineFunction2: listing += name + " g 0x41 (r1 a, b)\nPush1\nEndFunction\n"; break;
+            case KelOperand::With:
+                listing += name + " last\n";
+                break;
+            case KelOperand::Text:
+                listing += name + " \"t\"\n";
+                break;
+            case KelOperand::GetUrl:
+                listing += name + " \"u\" \"w\"\n";
+                break;
+            case KelOperand::Pool:
+                listing += name + " i:1 f:2 s:\"s\" b:1 u r:1 l:0\n";
+                break;
+            case KelOperand::DefineFunction:
+                listing += name + " f (a, b)\nPush i:5\nReturn\nEndFunction\n";
+                break;
+            case KelOperand::DefineFunction2:
+                listing += name + " g 0x41 (r1 a, b)\nPush1\nEndFunction\n";
+                break;
             case KelOperand::Try:
                 listing += name + " catch e finally\nThrow\nCatch\nPop\nFinally\nPop\nEndTry\n";
                 listing += name + " catch r2\nCatch\nEndTry\n";
@@ -207,7 +235,8 @@ void WriteSeeds(const std::string& dir)
     } seeds[] = {
         {"every-opcode", EveryOpcodeListing()},
         {"end-alone", ".stream main\nEnd\n"},
-        {"two-streams", ".stream a\nPush i:1 i:2 i:3\nEnd\n.stream b\nDefineDictionary s:\"x\" s:\"y\"\nPush l:1\nEnd\n"},
+        {"two-streams",
+         ".stream a\nPush i:1 i:2 i:3\nEnd\n.stream b\nDefineDictionary s:\"x\" s:\"y\"\nPush l:1\nEnd\n"},
         {"loop", ".stream main\nPush b:0 b:1\ntop:\nBranchIfTrue top\nWith out\nPop\nout:\nEnd\n"},
     };
     for (const auto& seed : seeds) {

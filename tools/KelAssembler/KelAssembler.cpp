@@ -462,11 +462,12 @@ private:
         UseText(record, name);
         int64_t flags = 0;
         if (second && !Number(tokens, 0, UINT16_MAX, &flags)) return false;
-        DataArray params{record + (second ? kStoredFieldOf<KelAction_DefineFunction2, KelAction_DefineFunction2::aszParams>
-                                          : kStoredFieldOf<KelAction_DefineFunction, KelAction_DefineFunction::aszParams>)
-                                  .offset,
-                     {},
-                     {}};
+        DataArray params{
+            record + (second ? kStoredFieldOf<KelAction_DefineFunction2, KelAction_DefineFunction2::aszParams>
+                             : kStoredFieldOf<KelAction_DefineFunction, KelAction_DefineFunction::aszParams>)
+                         .offset,
+            {},
+            {}};
         int32_t count = 0;
         if (!Params(tokens, second, &params, &count)) return false;
         if (second) {
@@ -482,9 +483,10 @@ private:
         StoredSet<KelConstantPool, KelConstantPool::nItems>(pool, int32_t(kKelFunctionPoolMarkerItems));
         StoredSet<KelConstantPool, KelConstantPool::apItems>(pool, kKelFunctionPoolMarkerArray);
         Block block{Block::Function, record, m_line};
-        block.sizeField = record + (second ? kStoredFieldOf<KelAction_DefineFunction2, KelAction_DefineFunction2::nCodeSize>
-                                           : kStoredFieldOf<KelAction_DefineFunction, KelAction_DefineFunction::nCodeSize>)
-                                               .offset;
+        block.sizeField =
+            record + (second ? kStoredFieldOf<KelAction_DefineFunction2, KelAction_DefineFunction2::nCodeSize>
+                             : kStoredFieldOf<KelAction_DefineFunction, KelAction_DefineFunction::nCodeSize>)
+                         .offset;
         block.stageStart = Here();
         m_blocks.push_back(block);
         return true;
@@ -664,7 +666,8 @@ WriteStatus KelParseStreamTable(const std::string& text, std::vector<KelStreamEn
         ++number;
         std::vector<Token> tokens;
         std::string error;
-        if (!Tokenize(line, tokens, error)) return WriteStatus::Failure("line " + std::to_string(number) + ": " + error);
+        if (!Tokenize(line, tokens, error))
+            return WriteStatus::Failure("line " + std::to_string(number) + ": " + error);
         if (tokens.empty()) continue;
         int64_t offset = 0;
         if (tokens.size() != 2 || tokens[0].kind != Token::Word || !KelIsBareName(tokens[0].text) ||

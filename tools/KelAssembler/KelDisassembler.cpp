@@ -147,7 +147,8 @@ private:
     {
         if (!m_blocks.empty()) {
             const OpenBlock& outer = m_blocks.back();
-            if (events.back().at > outer.events[outer.next].at) return Error("a body or try block overlaps its outer block");
+            if (events.back().at > outer.events[outer.next].at)
+                return Error("a body or try block overlaps its outer block");
         }
         m_blocks.push_back({std::move(events), 0});
         return true;
@@ -237,10 +238,10 @@ private:
     bool Items(const uint8_t* pool, std::string* pLine)
     {
         const int32_t count = StoredGet<KelConstantPool, KelConstantPool::nItems>(pool);
-        const uint8_t* const slots =
-            count >= 0 ? m_image.Resolve(StoredGet<KelConstantPool, KelConstantPool::apItems>(pool),
-                                         uint64_t(count) * KelConstantPool::kItemSize)
-                       : nullptr;
+        const uint8_t* const slots = count >= 0
+                                         ? m_image.Resolve(StoredGet<KelConstantPool, KelConstantPool::apItems>(pool),
+                                                           uint64_t(count) * KelConstantPool::kItemSize)
+                                         : nullptr;
         if (count != 0 && slots == nullptr) return Error("an item list lies outside the image");
         for (int32_t i = 0; i < count; ++i) {
             std::string item;
@@ -284,11 +285,13 @@ private:
             static constexpr char kHex[] = "0123456789ABCDEF";
             const auto flags = uint16_t(StoredGet<F2, F2::nFlags>(record));
             std::string hex;
-            for (uint16_t rest = flags; rest != 0 || hex.empty(); rest = uint16_t(rest >> 4)) hex.insert(hex.begin(), kHex[rest & 15]);
+            for (uint16_t rest = flags; rest != 0 || hex.empty(); rest = uint16_t(rest >> 4))
+                hex.insert(hex.begin(), kHex[rest & 15]);
             *pLine += " 0x" + hex;
         }
-        const bool params = second ? Params(StoredGet<F2, F2::nParams>(record), StoredGet<F2, F2::aszParams>(record), true, pLine)
-                                   : Params(StoredGet<F1, F1::nParams>(record), StoredGet<F1, F1::aszParams>(record), false, pLine);
+        const bool params =
+            second ? Params(StoredGet<F2, F2::nParams>(record), StoredGet<F2, F2::aszParams>(record), true, pLine)
+                   : Params(StoredGet<F1, F1::nParams>(record), StoredGet<F1, F1::aszParams>(record), false, pLine);
         if (!params) return false;
         const uint32_t size = second ? StoredGet<F2, F2::nCodeSize>(record) : StoredGet<F1, F1::nCodeSize>(record);
         return Open({{uint32_t(std::min<uint64_t>(uint64_t(instruction.nNext) + size, UINT32_MAX)), "EndFunction"}});
@@ -358,7 +361,8 @@ private:
             case KelOperand::Branch:
             case KelOperand::With: {
                 const int64_t target = int64_t(instruction.nNext) + int32_t(LoadBE32(operand));
-                const auto label = target >= 0 && target <= UINT32_MAX ? m_labels.find(uint32_t(target)) : m_labels.end();
+                const auto label =
+                    target >= 0 && target <= UINT32_MAX ? m_labels.find(uint32_t(target)) : m_labels.end();
                 if (label == m_labels.end()) return Error("a branch leaves the image");
                 *pLine += " " + label->second;
                 return true;

@@ -48,14 +48,16 @@ TEST(KelAssemblerTest, AListingBecomesStreamsThenArraysThenTextsAndItsConstFile)
         0x75, 0x00, 0x77, 0x00, 0x66, 0x00,                                      // each text once
     };
     EXPECT_EQ(assembly.image, image);
+    // clang-format off
     const std::vector<uint8_t> constFile = {
         'k', 'e', 'l', 'a', 's', 'm', ' ', 'c', 'o', 'n', 's', 't', 'a', 'n', 't', 's', 0, 0, 0, 0,  // the tag
-        0x00, 0x00, 0x00, 0x00,                                  // main character 0
-        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x20,          // two constants, table at 32
-        0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x07,          // integer 7
-        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x30,          // string, text at 48
+        0x00, 0x00, 0x00, 0x00,                          // main character 0
+        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x20,  // two constants, table at 32
+        0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x07,  // integer 7
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x30,  // string, text at 48
         0x75, 0x00,
     };
+    // clang-format on
     EXPECT_EQ(assembly.constFile, constFile);
     ASSERT_EQ(assembly.streams.size(), 2u);
     EXPECT_EQ(assembly.streams[0].name, "main");
@@ -82,9 +84,11 @@ TEST(KelAssemblerTest, EachOperandFillsItsFields)
         {".bytes 1 0x02 255", {0x01, 0x02, 0xFF}},
         {"Try catch r7 finally\nCatch\nFinally\nEndTry",
          {0x8F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x07, 0, 0, 0x07, 0, 0, 0, 0}},
+        // clang-format off
         {"DefineFunction2 0xFFFF ()\nPush1\nEndFunction",
          {0x8E, 0, 0, 0, 0, 0, 0, 0x21, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 1,
           0x98, 0x76, 0x54, 0x32, 0x12, 0x34, 0x56, 0x78, 0x5A, 0x00}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -102,7 +106,8 @@ TEST(KelAssemblerTest, EveryOpcodeOfTheSetHasItsMnemonic)
         ASSERT_TRUE(KelFindMnemonic(mnemonic, &found)) << mnemonic;
         EXPECT_EQ(found, code);
         if (kKelActionShapes[code].eOperand == KelOperand::None) {
-            EXPECT_EQ(AssembleOk(std::string(".stream s\n ") + mnemonic + "\n").image, std::vector<uint8_t>{uint8_t(code)});
+            EXPECT_EQ(AssembleOk(std::string(".stream s\n ") + mnemonic + "\n").image,
+                      std::vector<uint8_t>{uint8_t(code)});
         }
     }
 }

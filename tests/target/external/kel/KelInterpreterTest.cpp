@@ -352,7 +352,8 @@ TEST_F(KelInterpreterTest, APushPastTheStackEndsTheExecutionWritingNothing)
 {
     std::string push = " Push";
     for (int i = 0; i < 385; ++i) push += " i:" + std::to_string(i);
-    Prepare(".stream main\n Try catch r1 finally\n" + push + "\n Catch\n Push1\n StoreRegister 2\n Finally\n"
+    Prepare(".stream main\n Try catch r1 finally\n" + push +
+            "\n Catch\n Push1\n StoreRegister 2\n Finally\n"
             " Push1\n StoreRegister 3\n EndTry\n Push1\n StoreRegister 4\n End\n.stream after\n Push1\n"
             " StoreRegister 0\n End\n");
     ASSERT_EQ(gKelActionInterpreter.stack.GetCapacity(), 384);

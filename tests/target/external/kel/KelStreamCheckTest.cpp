@@ -26,10 +26,9 @@ TEST_F(KelStreamCheckTest, TheSetIsEveryCodeButTheUnlistedOnes)
 {
     // The codes that are not part of the set, as ranges.
     const std::pair<int, int> outside[] = {
-        {0x01, 0x03}, {0x16, 0x16}, {0x19, 0x1B}, {0x1E, 0x1F}, {0x2D, 0x2F}, {0x38, 0x39}, {0x57, 0x57},
-        {0x5F, 0x5F}, {0x68, 0x68}, {0x6A, 0x6F}, {0x77, 0x80}, {0x82, 0x82}, {0x84, 0x86}, {0x89, 0x89},
-        {0x8D, 0x8D}, {0x90, 0x93}, {0x95, 0x95}, {0x97, 0x98}, {0x9C, 0x9C}, {0xA0, 0xA0}, {0xA8, 0xAD},
-        {0xB9, 0xFF},
+        {0x01, 0x03}, {0x16, 0x16}, {0x19, 0x1B}, {0x1E, 0x1F}, {0x2D, 0x2F}, {0x38, 0x39}, {0x57, 0x57}, {0x5F, 0x5F},
+        {0x68, 0x68}, {0x6A, 0x6F}, {0x77, 0x80}, {0x82, 0x82}, {0x84, 0x86}, {0x89, 0x89}, {0x8D, 0x8D}, {0x90, 0x93},
+        {0x95, 0x95}, {0x97, 0x98}, {0x9C, 0x9C}, {0xA0, 0xA0}, {0xA8, 0xAD}, {0xB9, 0xFF},
     };
     for (int code = 0; code < 256; ++code) {
         bool listedOutside = false;
@@ -93,15 +92,16 @@ TEST_F(KelStreamCheckTest, EachCheckRefusesItsCaseAndChangesNothing)
          [&](KelAssembly& a) { SetWord(a.image, operand(a), 1); }},
         {"a branch before the stream", ".stream main\n BranchAlways there\nthere:\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a), uint32_t(-9)); }},
-        {"a branch into another stream", ".stream main\n BranchIfTrue there\n End\n.stream other\nthere:\n End\n",
-         {}},
+        {"a branch into another stream", ".stream main\n BranchIfTrue there\n End\n.stream other\nthere:\n End\n", {}},
         {"a with-block ending inside an instruction", ".stream main\n With there\n PushDWord 7\nthere:\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a), 2); }},
-        {"a body ending inside an instruction", ".stream main\n DefineFunction f ()\n PushDWord 7\n EndFunction\n End\n",
+        {"a body ending inside an instruction",
+         ".stream main\n DefineFunction f ()\n PushDWord 7\n EndFunction\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a) + 12, 4); }},
         {"a body running past the End byte", ".stream main\n DefineFunction f ()\n Push1\n EndFunction\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a) + 12, 2); }},
-        {"a try block ending inside an instruction", ".stream main\n Try finally\n PushDWord 7\n Finally\n EndTry\n End\n",
+        {"a try block ending inside an instruction",
+         ".stream main\n Try finally\n PushDWord 7\n Finally\n EndTry\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a), 3); }},
         {"a finally block running past the End byte", ".stream main\n Try finally\n Finally\n Pop\n EndTry\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, operand(a) + 8, 2); }},
@@ -172,7 +172,9 @@ TEST_F(KelStreamCheckTest, UnpreparingChecksTheStreamTooAndSlotsLieApartFromWhat
         {"an item array over a parameter array", ".stream main\n DefineFunction f (a)\n EndFunction\n Push i:1\n End\n",
          [&](KelAssembly& a) { SetWord(a.image, second(a) + 4, GetWord(a.image, OperandOffset(a, "main", 0) + 8)); }},
         {"two item arrays overlapping", ".stream main\n Push i:1 i:2\n Push i:3\n End\n",
-         [&](KelAssembly& a) { SetWord(a.image, second(a) + 4, GetWord(a.image, OperandOffset(a, "main", 0) + 4) + 2); }},
+         [&](KelAssembly& a) {
+             SetWord(a.image, second(a) + 4, GetWord(a.image, OperandOffset(a, "main", 0) + 4) + 2);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,7 +9,7 @@ bool KelDecodeInstruction(const uint8_t* pImage, uint32_t nSize, uint32_t offset
 
     const uint32_t compact = KelCompactSize(shape.eOperand);
     const uint64_t operand = compact != 0 || shape.eOperand == KelOperand::None ? uint64_t(offset) + 1
-                                                                               : KelAlignOffset(uint64_t(offset) + 1);
+                                                                                : KelAlignOffset(uint64_t(offset) + 1);
     const uint64_t next = operand + compact + KelAlignedSize(shape.eOperand);
     if (next > nSize) return false;
 

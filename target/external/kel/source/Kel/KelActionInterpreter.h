@@ -84,8 +84,8 @@ public:
     // with pCurrentContext as "this"; a length runs a bounded range (a body
     // or a try block) that leaves one result. Returns the address after the
     // last byte read. A stream outside every movie image runs nothing.
-    const unsigned char* runStream(const unsigned char* aActionStream, KelValue* pCurrentContext,
-                                   int nMaxStreamBytes, KelCharacterInst* pParentCharacter);
+    const unsigned char* runStream(const unsigned char* aActionStream, KelValue* pCurrentContext, int nMaxStreamBytes,
+                                   KelCharacterInst* pParentCharacter);
     // The bracket every entry from outside puts around its runs: a fresh
     // register frame, and afterwards a pending throw dropped and the frame closed.
     void* PrepareForExecution(KelActionSetup* setup);
@@ -171,8 +171,8 @@ private:
     static bool _parseStream(unsigned char* stream, unsigned char* pBase, const KelConstFile* aConstantFile,
                              int* pnCurrentConstantIndex);
     const unsigned char* runStreamIn(const ELoadedBlock& image, const KelItemTable* pItems,
-                                     const unsigned char* aActionStream, KelValue* pCurrentContext,
-                                     int nMaxStreamBytes, KelCharacterInst* pParentCharacter);
+                                     const unsigned char* aActionStream, KelValue* pCurrentContext, int nMaxStreamBytes,
+                                     KelCharacterInst* pParentCharacter);
     void runTry(LocalContextT* ctx);
     void branch(LocalContextT* ctx, const unsigned char* operand, bool taken);
     void idleDrain() const;

@@ -141,8 +141,8 @@ private:
 
 }  // namespace
 
-bool KelActionInterpreter::resolveStream(unsigned char* stream, unsigned char* pBase,
-                                         const KelConstFile* aConstantFile, int* pnCurrentConstantIndex)
+bool KelActionInterpreter::resolveStream(unsigned char* stream, unsigned char* pBase, const KelConstFile* aConstantFile,
+                                         int* pnCurrentConstantIndex)
 {
     return aConstantFile != nullptr && _parseStream(stream, pBase, aConstantFile, pnCurrentConstantIndex);
 }

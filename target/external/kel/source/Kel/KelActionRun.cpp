@@ -21,9 +21,8 @@ const unsigned char* KelActionInterpreter::runStream(const unsigned char* aActio
 }
 
 const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image, const KelItemTable* pItems,
-                                                       const unsigned char* aActionStream,
-                                                       KelValue* pCurrentContext, int nMaxStreamBytes,
-                                                       KelCharacterInst* pParentCharacter)
+                                                       const unsigned char* aActionStream, KelValue* pCurrentContext,
+                                                       int nMaxStreamBytes, KelCharacterInst* pParentCharacter)
 {
     const bool bounded = nMaxStreamBytes >= 0;
     bool pushedThis = false;
@@ -33,8 +32,15 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     }
 
     // "super" is looked up among the variables, which join later; until then it is undefined.
-    LocalContextT ctx{aActionStream, pCurrentContext, nullptr, nullptr, gpUndefinedValue, false, pParentCharacter,
-                      image,         pItems};
+    LocalContextT ctx{.pInstruction = aActionStream,
+                      .pCurrentContext = pCurrentContext,
+                      .pCurWith = nullptr,
+                      .pRemoveWithAt = nullptr,
+                      .pSuper = gpUndefinedValue,
+                      .bEncounteredReturn = false,
+                      .pParentCharacter = pParentCharacter,
+                      .image = image,
+                      .pItems = pItems};
     const int32_t savedFrameBase = mnStackFrameBase;
     mnStackFrameBase = stack.size();
 
@@ -112,7 +118,8 @@ void KelActionInterpreter::runTry(LocalContextT* ctx)
         }
         clearThrownValue();
         if (!mbAbortExecution) {
-            runStreamIn(ctx->image, ctx->pItems, catchBlock, ctx->pCurrentContext, int(catchBytes), ctx->pParentCharacter);
+            runStreamIn(ctx->image, ctx->pItems, catchBlock, ctx->pCurrentContext, int(catchBytes),
+                        ctx->pParentCharacter);
         }
     }
 
@@ -122,7 +129,8 @@ void KelActionInterpreter::runTry(LocalContextT* ctx)
             taken->AddRef();
             clearThrownValue();
         }
-        runStreamIn(ctx->image, ctx->pItems, finallyBlock, ctx->pCurrentContext, int(finallyBytes), ctx->pParentCharacter);
+        runStreamIn(ctx->image, ctx->pItems, finallyBlock, ctx->pCurrentContext, int(finallyBytes),
+                    ctx->pParentCharacter);
         if (taken != nullptr) {
             if (!doUnwindStack()) throwValue(taken);
             taken->Release();

@@ -55,7 +55,8 @@ KelValue* KelItemTable::Take(uint32_t handle)
 
 uint32_t KelItemTable::GetCount() const
 {
-    return uint32_t(std::count_if(m_apValues, m_apValues + m_nCapacity, [](const KelValue* v) { return v != nullptr; }));
+    return uint32_t(
+        std::count_if(m_apValues, m_apValues + m_nCapacity, [](const KelValue* v) { return v != nullptr; }));
 }
 
 void KelItemTable::ReleaseAll()

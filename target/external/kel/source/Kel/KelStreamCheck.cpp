@@ -15,7 +15,9 @@ namespace {
 class InstructionStarts {
 public:
     InstructionStarts(uint32_t first, uint32_t end)
-        : m_first(first), m_end(end), m_nBytes(std::max((end - first + 7) / 8, 1u)),
+        : m_first(first),
+          m_end(end),
+          m_nBytes(std::max((end - first + 7) / 8, 1u)),
           m_pBits(static_cast<uint8_t*>(gpNonGCPoolManager->Allocate(m_nBytes)))
     {
         std::fill_n(m_pBits, m_nBytes, uint8_t(0));
@@ -93,7 +95,8 @@ uint32_t FindEnd(const ELoadedBlock& image, uint32_t start, uint32_t* pnPools)
 {
     *pnPools = 0;
     KelInstruction instruction;
-    for (uint32_t at = start; KelDecodeInstruction(image.pBytes, image.nSize, at, &instruction); at = instruction.nNext) {
+    for (uint32_t at = start; KelDecodeInstruction(image.pBytes, image.nSize, at, &instruction);
+         at = instruction.nNext) {
         if (instruction.opcode == KelActionEnd) return instruction.nNext;
         if (instruction.eOperand == KelOperand::Pool) ++*pnPools;
     }
@@ -146,7 +149,8 @@ private:
         const int64_t next = instruction.nNext;
         switch (instruction.eOperand) {
             case KelOperand::Branch:
-                return starts.Has(next + StoredGet<KelAction_BranchAddress, KelAction_BranchAddress::nTargetDelta>(operand));
+                return starts.Has(next +
+                                  StoredGet<KelAction_BranchAddress, KelAction_BranchAddress::nTargetDelta>(operand));
             case KelOperand::With:
                 return starts.Has(next + StoredGet<KelAction_With, KelAction_With::pEnd>(operand));
             case KelOperand::Text:
@@ -219,7 +223,8 @@ private:
         using R = KelAction_DefineFunction2;
         return IsText(StoredGet<R, R::szName>(record)) &&
                CheckParams(StoredGet<R, R::nParams>(record), StoredGet<R, R::aszParams>(record),
-                           KelRegisterParam::kStoredSize, kStoredFieldOf<KelRegisterParam, KelRegisterParam::szParamName>.offset) &&
+                           KelRegisterParam::kStoredSize,
+                           kStoredFieldOf<KelRegisterParam, KelRegisterParam::szParamName>.offset) &&
                starts.Has(bodyStart + StoredGet<R, R::nCodeSize>(record));
     }
 
@@ -241,8 +246,7 @@ private:
 
 }  // namespace
 
-bool KelCheckStream(const ELoadedBlock& image, const uint8_t* stream, const KelConstFile* pConstFile,
-                    uint32_t* pnItems)
+bool KelCheckStream(const ELoadedBlock& image, const uint8_t* stream, const KelConstFile* pConstFile, uint32_t* pnItems)
 {
     if (image.pBytes == nullptr || stream < image.pBytes || stream >= image.pBytes + image.nSize) return false;
     if (pConstFile != nullptr && !pConstFile->IsSound()) return false;

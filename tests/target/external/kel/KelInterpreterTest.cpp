@@ -419,6 +419,63 @@ TEST_F(KelInterpreterTest, AFullThisStackRunsNothing)
     End();
 }
 
+TEST_F(KelInterpreterTest, EveryStackEntryHoldsOneReference)
+{
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    KelValue* a = KelInteger::Create(1);
+    KelValue* b = KelInteger::Create(2);
+    KelValue* c = KelInteger::Create(3);
+    for (KelValue* v : {a, b, c}) interp.stackPush(v);
+
+    interp.stackPop(4);
+    EXPECT_EQ(StackSize(), 3) << "fewer than four entries: nothing";
+    interp.stackPopAndPush(2, a);
+    ASSERT_EQ(StackSize(), 2);
+    EXPECT_EQ(interp.stackAt(0), a) << "in place of the lower of the two";
+    EXPECT_EQ(a->getRefCount(), 2u);
+    EXPECT_EQ(c->getRefCount(), 0u);
+    interp.stackPopAndPush(0, c);
+    EXPECT_EQ(StackSize(), 3) << "popping none is a push";
+    interp.stackPopAndPush(4, c);
+    EXPECT_EQ(StackSize(), 3);
+
+    KelValue* top = interp.stackPopNoDec();
+    EXPECT_EQ(top, c);
+    EXPECT_EQ(c->getRefCount(), 1u) << "the caller took the stack's reference over";
+    interp.stackPushNoInc(top);
+    EXPECT_EQ(c->getRefCount(), 1u) << "and hands it back";
+    interp.stackSafePop(0);
+    EXPECT_EQ(StackSize(), 3);
+    interp.stackSafePop(3);
+    EXPECT_EQ(StackSize(), 0);
+    EXPECT_EQ(interp.stackPopNoDec(), nullptr);
+    for (KelValue* v : {a, b, c}) EXPECT_EQ(v->getRefCount(), 0u);
+}
+
+TEST_F(KelInterpreterTest, APushOntoAFullStackEndsTheExecutionAndKeepsNoReference)
+{
+    KelInitParmsT parms;
+    parms.iStackSize = 1;
+    m_context->Release();
+    Restart(parms);
+    NewContext();
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    KelValue* held = KelInteger::Create(1);
+    interp.stackPush(held);
+    KelValue* refused = KelInteger::Create(2);
+    refused->AddRef();
+    interp.stackPushNoInc(refused);
+    EXPECT_TRUE(interp.isAborting());
+    EXPECT_EQ(refused->getRefCount(), 0u) << "the reference handed over is given back";
+    interp.stackPush(refused);
+    EXPECT_EQ(refused->getRefCount(), 0u);
+    EXPECT_EQ(StackSize(), 1);
+    Begin();
+    End();
+    EXPECT_FALSE(interp.isAborting());
+    interp.stackPop();
+}
+
 TEST_F(KelInterpreterTest, StackAtPastTheEntriesAnswersUndefined)
 {
     gKelActionInterpreter.stackPush(KelInteger::Create(1));

@@ -3,6 +3,7 @@
 // interface list that classes keep in an array.
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelObject/KelArrayMethods.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueSizes.h"
 #include "tests/target/external/kel/KelArrayFixture.h"
 
 #include <climits>
@@ -282,6 +283,18 @@ TEST_F(KelArrayTest, TeardownReleasesEveryElementAndReturnsTheBlock)
     EXPECT_EQ(element->getRefCount(), 1u);
     EXPECT_EQ(gpNonGCPoolManager->GetItemsAllocated(), before - 1) << "the slot block went back to the pool";
     element->Release();
+}
+
+TEST_F(KelArrayTest, TheKindTestAnswersForDefinedArraysOnly)
+{
+    KelArray* array = new KelArray();
+    KelValue* value = array;
+    EXPECT_TRUE(value->isArray());
+    EXPECT_EQ(value->c_array(), array);
+    EXPECT_EQ(KelGetSizeOfKelValue(value), sizeof(KelArray));
+    EXPECT_FALSE((new KelObject(KelVFT_Object, 8))->isArray());
+    array->setIsDefined(false);
+    EXPECT_FALSE(value->isArray());
 }
 
 TEST_F(KelArrayTest, EveryMethodAnswersUndefinedWhenThisIsNotAnArray)

@@ -63,8 +63,9 @@ public:
     // empty text, since its text would never end.
     void toString(OvStringC& out, const OvStringC& separator) const;
 
-    // Appends slots start .. end - 1 of from, holes as holes. False, with
-    // nothing appended, when the length would pass kMaxLength.
+    // Appends slots start .. end - 1 of from (start <= end <= its length),
+    // holes as holes. False, with nothing appended, when the length would
+    // pass kMaxLength.
     bool AppendSlots(const KelArray& from, int32_t start, int32_t end);
     // Inserts n slots at index (at most the length): the slots from index up
     // move up by n and the new ones are holes. False, with nothing changed,

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as the object-data image, or a good image made by the
 // object-data writer with bytes overwritten where the input says, opens it in
 // an object folder and loads, through every namespace's file, each string
-// set, constants table, function table, sound information and definition its
-// ResFile row lists, then reads them whole. Nothing may be read outside the
+// set, constants table, function table, sound information, interaction table
+// and definition its ResFile row lists, then reads them whole. Nothing may be read outside the
 // block, and what a search finds must carry the id it was asked for.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (images made by
@@ -21,6 +21,7 @@
 #include "target/game/simulator/objectdata/QuickDataBehaviorConstants.h"
 #include "target/game/simulator/objectdata/QuickDataSoundInfo.h"
 #include "target/game/simulator/objectdata/QuickStringSet.h"
+#include "target/game/simulator/objectdata/TreeTableQuickData.h"
 #include "target/game/simulator/qdata/FindRes.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 #include "tools/ObjectDataImageWriter.h"
@@ -96,6 +97,37 @@ void ReadTables(uint32_t ns, int16_t id)
     if (definition && definition->LoadFromQDataByID(ns, id)) Check(definition->GetData().resID() == id);
 }
 
+// Every entry, in every order, with its advertisements (motive numbers
+// outside 0..15 too), name and activation.
+void ReadTreeTable(uint32_t ns, int16_t id)
+{
+    ConsoleAutoRefCount<TreeTableQuickData> table(new TreeTableQuickData);
+    if (!table || !table->LoadFromDataID(ObjectDataID(ns, uint16_t(id)))) return;
+    const ITreeTable& loaded = *table;
+    Check(loaded.GetID() == id);
+    for (int32_t n = -1; n <= loaded.CountEntries() && n <= int32_t(kMaxRows); ++n) {
+        loaded.GetNthOrderedEntry(n);
+        const ITreeTableEntry* const entry = loaded.GetNthEntry(n);
+        if (!entry) continue;
+        loaded.GetEntryByIndex(entry->GetIndex());
+        Check(loaded.GetEntryByTreeID(entry->GetCheckTreeID(), entry->GetActionTreeID()) != nullptr);
+        for (int32_t motive = -1; motive <= ITreeTableEntry::kMotiveCount; ++motive) {
+            const ITreeTableAd* const ad = entry->GetAd(motive);
+            Check(ad != nullptr);
+            auto& readable = const_cast<ITreeTableEntry&>(*entry);
+            Check(readable.GetRangeRef(motive).Get() == ad->GetRange());
+            Check(readable.GetMinRef(motive).Get() == ad->GetMin());
+            Check(readable.GetPersonalityVarRef(motive).Get() == ad->GetPersonalityAd());
+        }
+        for (const char16_t* text = entry->GetName(); *text;) ++text;
+        entry->GetDebugOnly();
+        entry->GetAttenuationValue(true);
+        uint8_t x = 0, y = 0;
+        entry->GetActivationSubtile(x, y);
+        Check(x < 16 && y < 16);
+    }
+}
+
 // The resource ids a ResFile row lists, at most kMaxRows of each table.
 template <class View>
 void CollectIds(const VECTOR<View>& table, std::vector<int16_t>& ids)
@@ -123,6 +155,7 @@ void Explore(ObjectFolder& folder, const ELoadedBlock& block)
         CollectIds(record.FCNS(), ids);
         CollectIds(record.OBJf(), ids);
         CollectIds(record.FWAV(), ids);
+        CollectIds(record.TTAB(), ids);
         for (uint32_t i = 0; i < record.objDefinition().size() && i < kMaxRows; ++i) {
             const ObjDefinition def = record.objDefinition()[i];
             if (!def.IsNull()) ids.push_back(def.resID());
@@ -132,6 +165,7 @@ void Explore(ObjectFolder& folder, const ELoadedBlock& block)
             ReadStrings(ns, id, *file, block);
             ReadConstants(ns, id, block);
             ReadTables(ns, id);
+            ReadTreeTable(ns, id);
             if (selector) {
                 selector->GetStringSet(id);
                 selector->GetBehaviorConstants(id);
@@ -161,6 +195,15 @@ std::vector<uint8_t> GoodEntry()
     table.fTreeID[0] = 271;
     file.functionTables = {table};
     file.sounds = {{2, 77}};
+    ObjectDataTreeTable interactions;
+    interactions.resID = 128;
+    interactions.entries.resize(2);
+    interactions.entries[0].ads = {{1, 2, 3, 4}, {0, 0, 0, 5}};
+    interactions.entries[0].name = u"!Go";
+    interactions.entries[1].resID = 1;
+    interactions.entries[1].orderIndex = 7;
+    interactions.entries[1].activationInfo = 0xFC3081A5;
+    file.treeTables = {interactions};
     std::vector<uint8_t> entry;
     Check(BuildObjectDataImage(image, entry).Ok());
     return entry;

@@ -2,8 +2,9 @@
 // memory EFile, then looks every tree up by index, id and name. Nothing may
 // be read outside the input or the loaded block, every tree handed out must
 // lie inside the block, the directory must be in id order, a lookup by id or
-// name must find a tree of that id or name, and the stream forms must move
-// nothing and mark the stream failed.
+// name must find a tree of that id or name, a tree's record view must keep
+// its nodes inside the tree, and the stream forms must move nothing and mark
+// the stream failed.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (entries of both
 // forms made by the tree-set writer) into <dir> and stop; fuzz/corpus/ holds it.
@@ -11,6 +12,8 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/base/core/EMemoryStreams.h"
 #include "common/engine/resource/OrvelTreeSet.h"
+#include "target/game/simulator/qdata/OrvelBehaviorTree.h"
+#include "tools/TreeAssembler.h"
 #include "tools/TreeSetWriter.h"
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzSeeds.h"
@@ -57,6 +60,22 @@ int32_t FirstIdNamed(const EROrvelTreeSet& set, const char* name)
     return 0;
 }
 
+// The view of a record refuses nodes past its tree; every node it gives lies
+// inside, and so do its counts.
+void CheckRecord(const uint8_t* tree, uint32_t size)
+{
+    const OrvelBehaviorTree record = OrvelBehaviorTree::InBlock(tree, size);
+    if (record.IsNull()) return;
+    Check(record.GetRecordSize() <= size);
+    Check(record.GetNumParams() <= 255 && record.GetNumLocals() <= 255);
+    Check(record.GetNode(-1).IsNull() && record.GetNode(record.GetNumNodes()).IsNull());
+    for (int32_t n = 0; n < record.GetNumNodes(); ++n) {
+        const BehaviorNode node = record.GetNode(n);
+        Check(node.Bytes() + BehaviorNodeLayout::kStoredSize <= tree + size);
+        Check(node.GetTreeID() >= 0);
+    }
+}
+
 void CheckLookups(const EROrvelTreeSet& set)
 {
     int32_t lastId = -1;
@@ -67,6 +86,7 @@ void CheckLookups(const EROrvelTreeSet& set)
         uint32_t treeSize = 0;
         const uint8_t* tree = set.GetBehaviorTreeByIndex(index, &treeSize);
         CheckInside(set, tree, treeSize);
+        CheckRecord(tree, treeSize);
         const uint8_t* byId = set.GetBehaviorTree(id, &treeSize);
         CheckInside(set, byId, treeSize);
         Check(StoredGet<IffBlockHeader, IffBlockHeader::fID>(byId - IffBlockHeader::kStoredSize) == id);
@@ -100,6 +120,11 @@ std::vector<TreeSetBlock> SeedBlocks()
     blocks.push_back({9, "", {}, MakeFourCC('S', 'T', 'R', '#')});
     blocks.push_back({2, "MAIN", {7, 8, 9}});
     blocks.push_back({0xFFFF, std::string(63, 'z'), std::vector<uint8_t>(40, 0xEE)});
+    AssembledTree tree;
+    tree.nodes = {AssembledNode{4100, 1, 255, kDefaultTreeCallParams}, AssembledNode{5, 254, 253, {1, 2, 3, 4}}};
+    TreeSetBlock assembled;
+    Check(AssembleTreeBlock(4096, "assembled", tree, assembled).Ok());
+    blocks.push_back(assembled);
     return blocks;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/base/core/StoredRecord.h"
 #include "tools/QuickdataImageBuilder.h"
+#include "tools/TreeAssembler.h"
 #include "tools/TreeSetWriter.h"
 
 #include <cstdint>
@@ -86,14 +87,22 @@ std::vector<uint8_t> StreamBytes(size_t size, uint8_t seed)
     return bytes;
 }
 
-// A tree's stored record is taken as it stands; these stand for small trees.
-TreeSetBlock Tree(uint16_t id, const char* name, std::vector<uint8_t> data)
+// A small tree: a primitive node per opcode given, each continuing to the
+// next and the last returning true, then a call of tree callee (none for 0).
+WriteStatus Tree(uint16_t id, const char* name, std::vector<int16_t> opcodes, int16_t callee, TreeSetBlock& block)
 {
-    TreeSetBlock block;
-    block.id = id;
-    block.name = name;
-    block.data = std::move(data);
-    return block;
+    AssembledTree tree;
+    tree.treeVersion = 1;
+    for (const int16_t opcode : opcodes) {
+        const auto next = uint8_t(tree.nodes.size() + 1);
+        tree.nodes.push_back(AssembledNode{opcode, next, kBehaviorReturnFalse, {}});
+    }
+    if (callee != 0) {
+        tree.nodes.push_back(AssembledNode{callee, kBehaviorReturnTrue, kBehaviorReturnFalse, kDefaultTreeCallParams});
+    } else if (!tree.nodes.empty()) {
+        tree.nodes.back().trueTrans = kBehaviorReturnTrue;
+    }
+    return AssembleTreeBlock(id, name, tree, block);
 }
 
 }  // namespace
@@ -105,20 +114,16 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildTuning(tuning); !s.Ok()) return s;
     std::vector<uint8_t> prices;
     if (WriteStatus s = BuildPrices(prices); !s.Ok()) return s;
+    std::vector<TreeSetBlock> trees(5);
+    for (const WriteStatus& s : {Tree(256, "Idle", {0}, 0, trees[0]), Tree(257, "Wander", {8, 0}, 256, trees[1]),
+                                 Tree(258, "Sleep", {0, 0}, 0, trees[2]), Tree(4096, "Eat", {7}, 258, trees[3]),
+                                 Tree(4097, "Chat", {24, 26}, 0, trees[4])}) {
+        if (!s.Ok()) return s;
+    }
     std::vector<uint8_t> global;
-    if (WriteStatus s = BuildTreeSetEntry("global",
-                                          {Tree(256, "Idle", {0, 1, 2, 3}), Tree(257, "Wander", {4, 5, 6, 7, 8}),
-                                           Tree(258, "Sleep", {9, 10})},
-                                          global);
-        !s.Ok()) {
-        return s;
-    }
+    if (WriteStatus s = BuildTreeSetEntry("global", {trees[0], trees[1], trees[2]}, global); !s.Ok()) return s;
     std::vector<uint8_t> person;
-    if (WriteStatus s = BuildTreeSetEntry("person", {Tree(4096, "Eat", {1, 1, 2}), Tree(4097, "Chat", {3, 5, 8, 13})},
-                                          person);
-        !s.Ok()) {
-        return s;
-    }
+    if (WriteStatus s = BuildTreeSetEntry("person", {trees[3], trees[4]}, person); !s.Ok()) return s;
     entries.push_back({"quickdatas", "tuning", std::move(tuning), 0});
     entries.push_back({"quickdatas", "prices", std::move(prices), 0});
     entries.push_back({"orveltreesets", "global", std::move(global), 0});

@@ -41,6 +41,7 @@ public:
         Set<ResFileLayout::BCON>(row, Constants(file));
         Set<ResFileLayout::OBJf>(row, FunctionTables(file));
         Set<ResFileLayout::FCNS>(row, FloatConstants(file));
+        Set<ResFileLayout::TTAB>(row, TreeTables(file));
         if (!file.npcBodyType.empty()) Set<ResFileLayout::pNPCBodyType>(row, m_b.AddString(file.npcBodyType));
     }
 
@@ -167,6 +168,64 @@ private:
             SetIn<FloatConstantsDataLayout, FloatConstantsDataLayout::items>(tables, k, itemVector);
         }
         return tables;
+    }
+
+    QuickdataRef TreeTables(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<TreeTableLayout>> records(file.treeTables.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            const ObjectDataTreeTable& table = file.treeTables[k];
+            records[k].Set<TreeTableLayout::fNumAds>(table.numAds);
+            records[k].Set<TreeTableLayout::resID>(table.resID);
+            records[k].Set<TreeTableLayout::mPrefixCheckTreeID>(table.prefixCheckTreeID);
+        }
+        const QuickdataRef tables = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            SetIn<TreeTableLayout, TreeTableLayout::fEntries>(tables, k, TreeTableEntries(file.treeTables[k]));
+        }
+        return tables;
+    }
+
+    QuickdataRef TreeTableEntries(const ObjectDataTreeTable& table)
+    {
+        using E = TreeTableEntryLayout;
+        std::vector<TStoredRecord<E>> records(table.entries.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ObjectDataTreeTableEntry& entry = table.entries[i];
+            records[i].Set<E::fCheckTreeID>(entry.checkTreeID);
+            records[i].Set<E::fActionTreeID>(entry.actionTreeID);
+            records[i].Set<E::fAttenuationVal>(entry.attenuationValue);
+            records[i].Set<E::fAttenuation>(entry.attenuation);
+            records[i].Set<E::fFlags>(entry.flags);
+            records[i].Set<E::resID>(entry.resID);
+            records[i].Set<E::fMinAutonomy>(entry.minAutonomy);
+            records[i].Set<E::fJoinIndex>(entry.joinIndex);
+            records[i].Set<E::fOrderIndex>(entry.orderIndex);
+            records[i].Set<E::activationInfo>(entry.activationInfo);
+        }
+        const QuickdataRef entries = AddRecords(m_b, records);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ObjectDataTreeTableEntry& entry = table.entries[i];
+            SetIn<E, E::fAds>(entries, i, TreeTableAds(entry));
+            if (entry.name.empty()) continue;
+            const uint32_t key = m_b.AddLocText();
+            m_b.SetLocText(0, key, entry.name);
+            SetIn<E, E::fName>(entries, i, QuickdataImageBuilder::LocSlot(key));
+        }
+        return entries;
+    }
+
+    QuickdataRef TreeTableAds(const ObjectDataTreeTableEntry& entry)
+    {
+        using A = TreeTableAdLayout;
+        std::vector<TStoredRecord<A>> records(entry.ads.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].Set<A::fPersonalityAd>(entry.ads[i].personalityAd);
+            records[i].Set<A::fMin>(entry.ads[i].min);
+            records[i].Set<A::fRange>(entry.ads[i].range);
+            records[i].Set<A::fAdID>(entry.ads[i].adID);
+        }
+        return AddRecords(m_b, records);
     }
 
     // Pointer field F of element k of a VECTOR of Layout records.

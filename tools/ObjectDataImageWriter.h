@@ -62,6 +62,37 @@ struct ObjectDataSound {
     uint32_t sndEventID = 0;
 };
 
+// An advertisement: the motive number it tags and its three values.
+struct ObjectDataTreeTableAd {
+    int16_t personalityAd = 0;
+    int16_t min = 0;
+    int16_t range = 0;
+    int16_t adID = 0;
+};
+
+struct ObjectDataTreeTableEntry {
+    int16_t checkTreeID = 0;
+    int16_t actionTreeID = 0;
+    std::vector<ObjectDataTreeTableAd> ads;  // in the order given
+    float attenuationValue = 0;
+    int32_t attenuation = 0;
+    uint32_t flags = 0;
+    int16_t resID = 0;
+    int16_t minAutonomy = 0;
+    int16_t joinIndex = 0;
+    int16_t orderIndex = 0;
+    std::u16string name;  // in the image's one language; empty for none
+    uint32_t activationInfo = 0;
+};
+
+// An interaction table, its entries in the order given.
+struct ObjectDataTreeTable {
+    int16_t resID = 0;
+    int16_t numAds = 0;
+    int16_t prefixCheckTreeID = 0;
+    std::vector<ObjectDataTreeTableEntry> entries;
+};
+
 struct ObjectDataFile {
     std::string name;
     uint32_t treeSetId = 0;
@@ -72,6 +103,7 @@ struct ObjectDataFile {
     std::vector<ObjectDataFloatConstants> floatConstants;
     std::vector<ObjectDataFunctionTable> functionTables;
     std::vector<ObjectDataSound> sounds;
+    std::vector<ObjectDataTreeTable> treeTables;
     int32_t semiGlobalFile = -1;  // index of the file's semi-global file
     std::string npcBodyType;      // empty for none
 };

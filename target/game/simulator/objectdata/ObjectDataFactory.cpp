@@ -3,6 +3,9 @@
 #include "target/game/simulator/objectdata/FloatConstantsQuickData.h"
 #include "target/game/simulator/objectdata/ObjFnTableQuickData.h"
 #include "target/game/simulator/objectdata/QuickStringSet.h"
+#include "target/game/simulator/objectdata/TreeTableQuickData.h"
+
+#include <new>
 
 template <>
 StringSet* ObjectDataFactoryQuickData<StringSet>::operator()()
@@ -20,4 +23,10 @@ template <>
 FloatConstants* ObjectDataFactoryQuickData<FloatConstants>::operator()()
 {
     return FloatConstantsQuickData::CreateInstance();
+}
+
+template <>
+ITreeTable* ObjectDataFactoryQuickData<ITreeTable>::operator()()
+{
+    return new (std::nothrow) TreeTableQuickData;
 }

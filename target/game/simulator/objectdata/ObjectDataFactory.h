@@ -23,6 +23,7 @@ public:
 };
 
 class FloatConstants;
+class ITreeTable;
 class ObjFnTable;
 class StringSet;
 
@@ -32,6 +33,8 @@ template <>
 ObjFnTable* ObjectDataFactoryQuickData<ObjFnTable>::operator()();
 template <>
 FloatConstants* ObjectDataFactoryQuickData<FloatConstants>::operator()();
+template <>
+ITreeTable* ObjectDataFactoryQuickData<ITreeTable>::operator()();
 
 template <class T>
 class ObjectDataFactoryIFF : public ObjectDataFactory<T> {

@@ -3,14 +3,16 @@
 // from it over its interface class and that interface's id: QueryInterface
 // then answers id 1 with the object's IConsoleUnknown and the interface's id
 // with the interface, each with a new reference; the count starts at 0 and
-// the last Release deletes the object.
+// the last Release deletes the object, unless kDeletesItself is false (an
+// object that is a member or a static, whose count is kept but never ends
+// it).
 #pragma once
 
 #include "common/base/core/IConsoleUnknown.h"
 
 #include <cstdint>
 
-template <class Interface, uint32_t kIID>
+template <class Interface, uint32_t kIID, bool kDeletesItself = true>
 class TObjectDataRefCount : public Interface {
 public:
     using Interface::Interface;
@@ -32,7 +34,9 @@ public:
     uint32_t Release() override
     {
         const uint32_t count = --mRefCount;
-        if (count == 0) delete this;
+        if constexpr (kDeletesItself) {
+            if (count == 0) delete this;
+        }
         return count;
     }
 

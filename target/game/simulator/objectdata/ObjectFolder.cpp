@@ -19,6 +19,13 @@ iResFile* GetNamespaceFile(uint32_t namespaceID)
     return folder ? folder->GetFileByID(namespaceID) : nullptr;
 }
 
+uint32_t GetNamespaceTreeSetID(uint32_t namespaceID)
+{
+    const iResFile* const file = GetNamespaceFile(namespaceID);
+    const ResFile row = file ? file->GetResFileData() : ResFile();
+    return row.IsNull() ? 0 : row.treeSetId();
+}
+
 bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
 {
     Destroy();

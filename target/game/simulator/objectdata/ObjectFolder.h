@@ -66,3 +66,5 @@ private:
 ObjectFolder* GetObjectFolder();
 // The file of a namespace in the simulator's folder, null without a folder.
 iResFile* GetNamespaceFile(uint32_t namespaceID);
+// The tree set that namespace's ResFile row names; 0 for none.
+uint32_t GetNamespaceTreeSetID(uint32_t namespaceID);

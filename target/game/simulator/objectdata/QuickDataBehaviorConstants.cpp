@@ -1,38 +1,23 @@
 #include "target/game/simulator/objectdata/QuickDataBehaviorConstants.h"
 
-#include "common/base/tovalloc/FastAllocPool.h"
-#include "common/base/tovalloc/OvHeap.h"
+#include "common/base/tovalloc/ClassPool.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/FindRes.h"
 #include "target/game/simulator/qdata/iResFile.h"
 
-namespace {
-
-constexpr uint32_t kBlockSize = sizeof(QuickDataBehaviorConstants);
-alignas(64) uint8_t g_qdBconBuffer[kBlockSize * QuickDataBehaviorConstants::kPoolBlocks];
-
-}  // namespace
-
 FastAllocPool& QuickDataBehaviorConstants::GetPool()
 {
-    // Built on first use, whatever order the translation units start in.
-    static FastAllocPool pool("QdBcon", g_qdBconBuffer, kBlockSize, kPoolBlocks);
-    return pool;
+    return ClassPool<QuickDataBehaviorConstants, kPoolBlocks>("QdBcon");
 }
 
 void* QuickDataBehaviorConstants::operator new(size_t size) noexcept
 {
-    if (size == kBlockSize) {
-        if (void* const p = GetPool().Alloc()) return p;
-    }
-    return MainHeap()->MallocWrapper(size, 0);
+    return ClassPoolAlloc(GetPool(), size);
 }
 
 void QuickDataBehaviorConstants::operator delete(void* p) noexcept
 {
-    if (!p) return;
-    if (GetPool().BlockIsInPool(p)) GetPool().Free(p);
-    else MainHeap()->Free(p);
+    ClassPoolFree(GetPool(), p);
 }
 
 bool QuickDataBehaviorConstants::LoadFromDataID(const ObjectDataID& id)

@@ -2,11 +2,14 @@
 
 #include "common/base/core/ConsoleAutoRefCount.h"
 #include "target/game/simulator/objectdata/FloatConstants.h"
+#include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectDataFactory.h"
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
 #include "target/game/simulator/objectdata/QuickDataBehaviorConstants.h"
 #include "target/game/simulator/objectdata/QuickDataSoundInfo.h"
+#include "target/game/simulator/objectdata/ResourceBehavior.h"
+#include "target/game/simulator/objectdata/ResourceBehaviorTree.h"
 #include "target/game/simulator/objectdata/StringSet.h"
 
 #include <new>
@@ -91,17 +94,23 @@ int32_t SmartDataFactory::Locate(uint32_t iid, const ObjectDataID& id) const
 
 bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider provider, void** ppvObject)
 {
-    // The rows of the kinds that do not exist yet (behaviour trees and
-    // behaviours, slot descriptions, interaction tables, IFF behaviour
-    // constants) make nothing.
+    // The rows of the kinds that do not exist yet (the IFF trees and
+    // behaviours, slot descriptions, IFF behaviour constants) make nothing.
     IConsoleUnknown* made = nullptr;
     switch (iid) {
+    case IID_BehaviorTree:
+        if (provider == kFromResource) made = new ResourceBehaviorTree;
+        break;
+    case IID_Behavior:
+        if (provider == kFromResource) made = new (std::nothrow) ResourceBehavior;
+        break;
     case IID_BehaviorConstants:
         if (provider == kFromQuickData) made = new QuickDataBehaviorConstants;
         break;
     case IID_FloatConstants: made = MakeTable<FloatConstants>(provider); break;
     case IID_ObjFnTable: made = MakeTable<ObjFnTable>(provider); break;
     case IID_StringSet: made = MakeTable<StringSet>(provider); break;
+    case IID_ITreeTable: made = MakeTable<ITreeTable>(provider); break;
     case IID_ObjDefinition: made = new (std::nothrow) ObjectDataObjDefinition; break;
     case IID_SoundInfo:
         if (provider == kFromQuickData) made = new (std::nothrow) QuickDataSoundInfo;

@@ -1,8 +1,9 @@
 // FindRes: the binary search of a quick-data table sorted ascending by
-// resource id, over a VECTOR of row views; FindResIndirect does the same over
-// a VECTOR of pointers to rows. A row view names its key field as kKey. Keys
-// compare signed at their stored width, the id asked being cut to it; the
-// result is the row, or a null view.
+// resource id, over a VECTOR of row views (FindResIndex gives the row's
+// position instead); FindResIndirect does the same over a VECTOR of pointers
+// to rows. A row view names its key field as kKey. Keys compare signed at
+// their stored width, the id asked being cut to it; the result is the row, or
+// a null view.
 #pragma once
 
 #include "common/base/core/StoredView.h"
@@ -38,15 +39,22 @@ int64_t Search(uint32_t count, K key, KeyAt keyAt)
 
 }  // namespace findres_detail
 
+// The position of the row with that id, -1 when none.
 template <class View>
-View FindRes(const VECTOR<View>& table, int32_t id)
+int64_t FindResIndex(const VECTOR<View>& table, int32_t id)
 {
     using K = findres_detail::Key<View>;
     static_assert(std::is_signed_v<K>, "resource ids compare signed");
-    const int64_t at = findres_detail::Search<K>(table.size(), static_cast<K>(id), [&table](uint32_t i, K* pKey) {
+    return findres_detail::Search<K>(table.size(), static_cast<K>(id), [&table](uint32_t i, K* pKey) {
         *pKey = table[i].template Get<View::kKey>();
         return true;
     });
+}
+
+template <class View>
+View FindRes(const VECTOR<View>& table, int32_t id)
+{
+    const int64_t at = FindResIndex(table, id);
     return at < 0 ? View() : table[uint32_t(at)];
 }
 

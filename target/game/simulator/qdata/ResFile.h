@@ -4,8 +4,8 @@
 // the object-data providers search with FindRes; semiGlobFile addresses the
 // file's semi-global ResFile row and pNPCBodyType names a "Vok::NPC" row.
 // Declared once for the readers and the image writer in tools/. The VECTORs
-// whose element rows belong to later kinds (animation, property, catalogue,
-// interaction and slot tables) are read by their owners through Vector<>.
+// whose element rows belong to later kinds (animation, property, catalogue
+// and slot tables) are read by their owners through Vector<>.
 #pragma once
 
 #include "common/base/core/StoredView.h"
@@ -14,6 +14,7 @@
 #include "target/game/simulator/qdata/ObjFnData.h"
 #include "target/game/simulator/qdata/SndInfo.h"
 #include "target/game/simulator/qdata/StringSetRecords.h"
+#include "target/game/simulator/qdata/TreeTableRecords.h"
 
 #include <cstdint>
 
@@ -28,7 +29,6 @@ struct ResFileLayout {
     static constexpr uint32_t kAnimRefTableSize = 8;
     static constexpr uint32_t kPropRefTableSize = 8;
     static constexpr uint32_t kCatalogDataSize = 16;
-    static constexpr uint32_t kTreeTableSize = 12;
     static constexpr uint32_t kSlotDescListSize = 8;
     static constexpr EStoredField kFields[] = {
         StoredVector(objDefinition, "objDefinition", 0, 4),
@@ -40,7 +40,7 @@ struct ResFileLayout {
         StoredVector(FWAV, "FWAV", 24, SndInfoLayout::kStoredSize),
         StoredVector(catalog, "catalog", 28, kCatalogDataSize),
         StoredVector(BCON, "BCON", 32, BehaviorConstantsLayout::kStoredSize),
-        StoredVector(TTAB, "TTAB", 36, kTreeTableSize),
+        StoredVector(TTAB, "TTAB", 36, TreeTableLayout::kStoredSize),
         StoredVector(SLOT, "SLOT", 40, kSlotDescListSize),
         StoredVector(OBJf, "OBJf", 44, ObjFnDataLayout::kStoredSize),
         StoredVector(FCNS, "FCNS", 48, FloatConstantsDataLayout::kStoredSize),
@@ -66,6 +66,7 @@ public:
     VECTOR<WStringSet> locStringSet() const { return Vector<WStringSet, Layout::locStringSet>(); }
     VECTOR<SndInfo> FWAV() const { return Vector<SndInfo, Layout::FWAV>(); }
     VECTOR<BehaviorConstants> BCON() const { return Vector<BehaviorConstants, Layout::BCON>(); }
+    VECTOR<TreeTable> TTAB() const { return Vector<TreeTable, Layout::TTAB>(); }
     VECTOR<ObjFnData> OBJf() const { return Vector<ObjFnData, Layout::OBJf>(); }
     VECTOR<FloatConstantsData> FCNS() const { return Vector<FloatConstantsData, Layout::FCNS>(); }
     ResFile semiGlobFile() const { return Record<ResFile, Layout::semiGlobFile>(); }

@@ -1,10 +1,12 @@
 // What the object-data tests share: an object-data image written at test time,
 // loaded as the quick-data resource, and a folder over it made the
-// simulator's, all undone after each test along with the factory's providers.
+// simulator's, all undone after each test along with the factory's providers
+// and the behaviours' tree cache.
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/Quickdata.h"
+#include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/objectdata/SmartDataFactory.h"
@@ -21,6 +23,7 @@ protected:
     {
         Unload();
         GetSmartDataFactory()->ResetForTest();
+        Behavior::ResetTreeCacheForTest();
     }
 
     // A file named name, to be filled in.

@@ -3,9 +3,12 @@
 #include "target/game/simulator/objectdata/SmartDataFactory.h"
 
 #include "target/game/simulator/objectdata/FloatConstants.h"
+#include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectDataBehaviorConstants.h"
+#include "target/game/simulator/objectdata/ObjectDataBehaviorTree.h"
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
+#include "target/game/simulator/objectdata/ResourceBehavior.h"
 #include "target/game/simulator/objectdata/SoundInfo.h"
 #include "target/game/simulator/objectdata/StringSet.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
@@ -17,7 +20,7 @@ namespace {
 using Provider = ISmartDataFactory::tDataProvider;
 
 // The object-data face of what the factory stored for iid (null for the
-// definition holder, which has none).
+// definition holder and the behaviour, which have none).
 IObjectDataResource* AsData(uint32_t iid, void* p)
 {
     switch (iid) {
@@ -26,12 +29,15 @@ IObjectDataResource* AsData(uint32_t iid, void* p)
     case IID_ObjFnTable: return static_cast<ObjFnTable*>(p);
     case IID_BehaviorConstants: return static_cast<ObjectDataBehaviorConstants*>(p);
     case IID_SoundInfo: return static_cast<SoundInfo*>(p);
+    case IID_BehaviorTree: return static_cast<ObjectDataBehaviorTree*>(p);
+    case IID_ITreeTable: return static_cast<ITreeTable*>(p);
     default: return nullptr;
     }
 }
 
 // Creates the object of iid for id: -1 when none is made, else its source
-// type (0 for the definition holder); the caller's reference is given back.
+// type (0 for the definition holder, 8 for a resource behaviour); the
+// caller's reference is given back.
 int32_t MadeSource(uint32_t iid, const ObjectDataID& id)
 {
     void* p = nullptr;
@@ -39,6 +45,12 @@ int32_t MadeSource(uint32_t iid, const ObjectDataID& id)
     if (iid == IID_ObjDefinition) {
         EXPECT_EQ(static_cast<ObjectDataInterface*>(p)->Release(), 0u) << "the caller held the only reference";
         return kObjectDataTypeNone;
+    }
+    if (iid == IID_Behavior) {
+        auto* const behavior = static_cast<Behavior*>(p);
+        const bool resource = dynamic_cast<ResourceBehavior*>(behavior) != nullptr;
+        EXPECT_EQ(behavior->Release(), 0u) << "the caller held the only reference";
+        return resource ? kObjectDataTypeResource : -2;
     }
     IObjectDataResource* const object = AsData(iid, p);
     const int32_t source = object->GetDataSourceType();
@@ -56,7 +68,9 @@ TEST_F(SmartDataFactoryTest, AnEmptyMapGivesEachKindItsDefault)
     EXPECT_EQ(factory->ChooseDataProvider(IID_BehaviorTree, ObjectDataID(5, 3)), ISmartDataFactory::kFromResource);
     EXPECT_EQ(factory->ChooseDataProvider(IID_Behavior, ObjectDataID(5, 0)), ISmartDataFactory::kFromResource);
     EXPECT_EQ(MadeSource(IID_StringSet, ObjectDataID(5, 3)), kObjectDataTypeQuickData);
-    EXPECT_EQ(MadeSource(IID_BehaviorTree, ObjectDataID(5, 3)), -1) << "no behaviour trees are made yet";
+    EXPECT_EQ(MadeSource(IID_BehaviorTree, ObjectDataID(5, 3)), kObjectDataTypeResource);
+    EXPECT_EQ(MadeSource(IID_Behavior, ObjectDataID(5, 0)), kObjectDataTypeResource);
+    EXPECT_EQ(MadeSource(IID_ITreeTable, ObjectDataID(5, 3)), kObjectDataTypeQuickData);
 }
 
 TEST_F(SmartDataFactoryTest, EachProviderMakesItsOwnKindsOnly)
@@ -81,7 +95,15 @@ TEST_F(SmartDataFactoryTest, EachProviderMakesItsOwnKindsOnly)
         {IID_ObjDefinition, ISmartDataFactory::kFromIFF, kObjectDataTypeNone},
         {IID_ObjDefinition, ISmartDataFactory::kFromResource, kObjectDataTypeNone},
         {IID_SlotDescList, ISmartDataFactory::kFromQuickData, -1},
-        {IID_ITreeTable, ISmartDataFactory::kFromQuickData, -1},
+        {IID_ITreeTable, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
+        {IID_ITreeTable, ISmartDataFactory::kFromIFF, -1},
+        {IID_ITreeTable, ISmartDataFactory::kFromDatabase, -1},
+        {IID_BehaviorTree, ISmartDataFactory::kFromResource, kObjectDataTypeResource},
+        {IID_BehaviorTree, ISmartDataFactory::kFromQuickData, -1},
+        {IID_BehaviorTree, ISmartDataFactory::kFromIFF, -1},
+        {IID_Behavior, ISmartDataFactory::kFromResource, kObjectDataTypeResource},
+        {IID_Behavior, ISmartDataFactory::kFromQuickData, -1},
+        {IID_Behavior, ISmartDataFactory::kFromIFF, -1},
         {0x12345678, ISmartDataFactory::kFromQuickData, -1},
     };
     for (const auto& c : cases) {

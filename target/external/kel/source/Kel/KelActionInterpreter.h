@@ -144,6 +144,50 @@ public:
     static void _FunctionKelActionPushWord(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPushDWord(KelActionInterpreter*, LocalContextT*);
 
+    // Arithmetic, logic and comparison (KelActionOperators.cpp).
+    static void _FunctionKelActionAdd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSubtract(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMultiply(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDivide(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionModulo(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionAnd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionOr(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNot(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionEquals(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionLessThan(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitAnd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitOr(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitXor(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitLShift(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitRShift(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitURShift(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionIncrement(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDecrement(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionAdd2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionLessThan2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGreater(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionEquals2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStrictEquals(KelActionInterpreter*, LocalContextT*);
+
+    // Strings, conversions and types (KelActionStrings.cpp).
+    static void _FunctionKelActionStringEquals(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringLength(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSubString(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringAdd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionToInteger(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionToNumber(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionToString(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionTypeOf(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionAsciiToChar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionRandom(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGetTimer(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringLessThan(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBLength(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCharToAscii(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBSubString(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBCharToAscii(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBAsciiToChar(KelActionInterpreter*, LocalContextT*);
+
     // One handler per opcode 0x00 to 0xB8; null where none is.
     static const std::array<Handler, LastKelAction> sGlobalTable;
 

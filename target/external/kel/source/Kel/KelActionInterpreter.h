@@ -17,6 +17,7 @@
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/source/Kel/KelActions.h"
 #include "target/external/kel/source/Kel/KelValue/KelBasePtrStack.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
 
 #include <array>
@@ -26,7 +27,6 @@ class KelCharacterInst;
 class KelConstFile;
 class KelItemTable;
 class KelScriptFunctionBase;
-class KelValue;
 
 // The current dictionary: the item slots that the DefineDictionary which set
 // it points to, in its image, and that image's item table.
@@ -223,3 +223,39 @@ private:
 };
 
 extern KelActionInterpreter gKelActionInterpreter;
+
+// The operand stack's everyday operations are inline: every handler runs them.
+inline void KelActionInterpreter::stackPush(KelValue* value)
+{
+    if (!stack.append(value)) {
+        abortExecution();
+        return;
+    }
+    value->AddRef();
+}
+
+inline void KelActionInterpreter::stackPop()
+{
+    if (stack.size() > 0) stack.removeTop()->Release();
+}
+
+inline KelValue* KelActionInterpreter::stackAt(int i) const
+{
+    if (i < 0 || i >= stack.size()) return gpUndefinedValue;
+    return stack.at(i);
+}
+
+inline void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
+{
+    if (n < 0 || stack.size() < n) return;
+    if (n == 0) {
+        stackPush(value);
+        return;
+    }
+    value->AddRef();
+    for (int i = 0; i < n - 1; ++i) stack.removeTop()->Release();
+    KelValue*& lowest = stack.slotAt(0);
+    KelValue* const old = lowest;
+    lowest = value;
+    old->Release();
+}

@@ -127,11 +127,13 @@ void Bitwise(KelActionInterpreter* interp)
 {
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (KelEitherUndefinedUnder7(a, b)) {
+    if (BothIntegers(a, b)) {
+        Push2(interp, KelInteger::Create(IntOp(IntOf(b), IntOf(a))));
+    } else if (KelEitherUndefinedUnder7(a, b)) {
         Push2(interp, gpUndefinedValue);
-        return;
+    } else {
+        Push2(interp, KelInteger::Create(IntOp(b->toInteger(), a->toInteger())));
     }
-    Push2(interp, KelInteger::Create(IntOp(b->toInteger(), a->toInteger())));
 }
 
 int32_t BitAnd(int32_t x, int32_t y)

@@ -94,6 +94,8 @@ TEST_F(KelStringOpsTest, AsciiToCharTakesTheLowByte)
         {"Push i:321\n AsciiToChar", kText, "A"},
         {"Push s:\"98\"\n AsciiToChar", kText, "b"},
         {"Push i:256\n AsciiToChar", kText, ""},
+        // One byte, not the character's UTF-8 form.
+        {"Push i:200\n AsciiToChar\n StringLength", kInt, "1"},
         {"Push u\n AsciiToChar", kUndef, ""},
     });
 }

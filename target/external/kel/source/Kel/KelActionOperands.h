@@ -13,6 +13,12 @@ inline bool KelIsSwf7()
     return KelGetSwfVersion() == 7;
 }
 
+// A script string (kind KelVFT_StringValue); a String object is not one.
+inline bool KelIsStringValue(const KelValue* value)
+{
+    return value->getIsDefined() && value->getVtblIndex() == KelVFT_StringValue;
+}
+
 inline bool KelEitherUndefinedUnder7(const KelValue* a, const KelValue* b)
 {
     return KelIsSwf7() && (a->isUndefined() || b->isUndefined());

@@ -190,13 +190,13 @@ const KelValue* EqualityOperand(const KelValue* value)
 
 bool IsPrimitive(const KelValue* value)
 {
-    return IsNumber(value) || value->isBoolean() || (value->getIsDefined() && value->getVtblIndex() == KelVFT_StringValue);
+    return IsNumber(value) || value->isBoolean() || KelIsStringValue(value);
 }
 
 // A float, or a string whose text holds a point.
 bool IsFractional(const KelValue* value)
 {
-    return value->isFloat() || (value->isString() && KelOperandText(value, false).Find('.', 0) >= 0);
+    return value->isFloat() || (KelIsStringValue(value) && KelOperandText(value, false).Find('.', 0) >= 0);
 }
 
 bool TypedEquals(const KelValue* a, const KelValue* b)
@@ -212,7 +212,7 @@ bool TypedEquals(const KelValue* a, const KelValue* b)
     if (aUndefined) return true;
     if (BothIntegers(a, b)) return IntOf(a) == IntOf(b);
     if (a->isFloat() && b->isFloat()) return a->toFloat() == b->toFloat();
-    if (a->isString() && b->isString()) return KelOperandText(a, false).Equal(KelOperandText(b, false));
+    if (KelIsStringValue(a) && KelIsStringValue(b)) return KelOperandText(a, false).Equal(KelOperandText(b, false));
 
     if ((IsNumber(a) && !_isNaN(b)) || (IsNumber(b) && !_isNaN(a))) {
         if (a->isInteger()) {
@@ -226,8 +226,8 @@ bool TypedEquals(const KelValue* a, const KelValue* b)
 
     // Not symmetric for booleans, as on the console: true on top of 1 is
     // equal, 1 on top of true is not.
-    if (a->isString() && !b->isBoolean()) return KelOperandText(a, false).Equal(KelOperandText(b, false));
-    if (a->isBoolean() && !b->isString()) return a->toInteger() == b->toInteger();
+    if (KelIsStringValue(a) && !b->isBoolean()) return KelOperandText(a, false).Equal(KelOperandText(b, false));
+    if (a->isBoolean() && !KelIsStringValue(b)) return a->toInteger() == b->toInteger();
     return a == b;
 }
 
@@ -372,7 +372,7 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) return Push2(interp, KelInteger::Create(WrapAdd(IntOf(a), IntOf(b))));
-    if (a->isString() || b->isString()) {
+    if (KelIsStringValue(a) || KelIsStringValue(b)) {
         KelString* const result = KelString::Create();
         result->str = KelOperandText(b, KelIsSwf7());
         result->str += KelOperandText(a, KelIsSwf7());
@@ -391,7 +391,7 @@ void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* int
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) < IntOf(a)));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if (a->isString() && b->isString()) return Push2(interp, Bool(TextBelow(b, a)));
+    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(TextBelow(b, a)));
     if (_isNaN(a) || _isNaN(b)) return Push2(interp, gpUndefinedValue);
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() < a->toFloat()));
     Push2(interp, Bool(b->toInteger() < a->toInteger()));
@@ -404,7 +404,7 @@ void KelActionInterpreter::_FunctionKelActionGreater(KelActionInterpreter* inter
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) > IntOf(a)));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if (a->isString() && b->isString()) return Push2(interp, Bool(TextBelow(a, b)));
+    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(TextBelow(a, b)));
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() > a->toFloat()));
     Push2(interp, Bool(b->toInteger() > a->toInteger()));
 }

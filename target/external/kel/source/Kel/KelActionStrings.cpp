@@ -29,8 +29,15 @@ KelString* NewString(const OvStringC& text)
     return value;
 }
 
-// A text of one character; code 0 gives the empty text, as a text ends at its zero.
-KelString* CharacterString(int codepoint)
+// A text of one byte; byte 0 gives the empty text, as a text ends at its zero.
+KelString* ByteString(int32_t code)
+{
+    const char bytes[2] = {static_cast<char>(code & 0xFF), 0};
+    return KelString::Create(bytes);
+}
+
+// A text of one character in UTF-8; code 0 gives the empty text.
+KelString* CharacterString(int32_t codepoint)
 {
     char bytes[5] = {};
     OvStringC::UTF8_SetCharacter(bytes, codepoint);
@@ -153,7 +160,7 @@ void KelActionInterpreter::_FunctionKelActionToNumber(KelActionInterpreter* inte
 void KelActionInterpreter::_FunctionKelActionToString(KelActionInterpreter* interp, LocalContextT*)
 {
     const KelValue* const a = interp->stackAt(0);
-    if (a->getIsDefined() && a->getVtblIndex() == KelVFT_StringValue) return;
+    if (KelIsStringValue(a)) return;
     KelReplaceOperands(interp, 1, NewString(KelOperandText(a, KelIsSwf7())));
 }
 
@@ -167,7 +174,7 @@ void KelActionInterpreter::_FunctionKelActionAsciiToChar(KelActionInterpreter* i
 {
     const KelValue* const a = interp->stackAt(0);
     KelValue* result = gpUndefinedValue;
-    if (!a->isUndefined()) result = CharacterString(a->toInteger() & 0xFF);
+    if (!a->isUndefined()) result = ByteString(a->toInteger());
     KelReplaceOperands(interp, 1, result);
 }
 

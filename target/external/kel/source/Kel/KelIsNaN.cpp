@@ -1,6 +1,7 @@
 #include "target/external/kel/source/Kel/KelIsNaN.h"
 
 #include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelActionOperands.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
@@ -56,7 +57,7 @@ bool IsNumberText(const OvStringC& text)
 bool _isNaN(const KelValue* value)
 {
     if (value->isInteger() || value->isFloat()) return false;
-    if (value->getIsDefined() && value->getVtblIndex() == KelVFT_StringValue) {
+    if (KelIsStringValue(value)) {
         return !IsNumberText(static_cast<const KelString*>(value)->str);
     }
     if (value->isUndefined() || value->getVtblIndex() == KelVFT_None) return KelGetSwfVersion() == 7;

@@ -7,6 +7,8 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
+#include <cstring>
+
 // Under version 7 an undefined operand makes most results undefined.
 inline bool KelIsSwf7()
 {
@@ -31,6 +33,12 @@ inline OvStringC KelOperandText(const KelValue* value, bool undefinedNamed)
     OvStringC text;
     value->toString(text);
     return text;
+}
+
+// The text of first orders before second's, byte by byte (UTF-8 order).
+inline bool KelTextBelow(const KelValue* first, const KelValue* second)
+{
+    return std::strcmp(KelOperandText(first, false).c_str(), KelOperandText(second, false).c_str()) < 0;
 }
 
 // Pops the n operands and pushes result in their place. Operands the stack

@@ -16,7 +16,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -175,11 +174,6 @@ void StepOperand(KelActionInterpreter* interp)
         result = KelFloat::Create(a->toFloat() + static_cast<float>(Step));
     }
     KelReplaceOperands(interp, 1, result);
-}
-
-bool TextBelow(const KelValue* b, const KelValue* a)
-{
-    return std::strcmp(KelOperandText(b, false).c_str(), KelOperandText(a, false).c_str()) < 0;
 }
 
 // A level's root instance compares as the undefined value.
@@ -391,7 +385,7 @@ void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* int
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) < IntOf(a)));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(TextBelow(b, a)));
+    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(b, a)));
     if (_isNaN(a) || _isNaN(b)) return Push2(interp, gpUndefinedValue);
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() < a->toFloat()));
     Push2(interp, Bool(b->toInteger() < a->toInteger()));
@@ -404,7 +398,7 @@ void KelActionInterpreter::_FunctionKelActionGreater(KelActionInterpreter* inter
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) > IntOf(a)));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(TextBelow(a, b)));
+    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(a, b)));
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() > a->toFloat()));
     Push2(interp, Bool(b->toInteger() > a->toInteger()));
 }

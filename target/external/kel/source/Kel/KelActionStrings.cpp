@@ -18,7 +18,6 @@
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -197,9 +196,7 @@ void KelActionInterpreter::_FunctionKelActionGetTimer(KelActionInterpreter* inte
 // the stream off. Each consumes its operands and answers here.
 void KelActionInterpreter::_FunctionKelActionStringLessThan(KelActionInterpreter* interp, LocalContextT*)
 {
-    const OvStringC a = KelOperandText(interp->stackAt(0), false);
-    const OvStringC b = KelOperandText(interp->stackAt(1), false);
-    KelReplaceOperands(interp, 2, KelBoolean::Create(std::strcmp(b.c_str(), a.c_str()) < 0));
+    KelReplaceOperands(interp, 2, KelBoolean::Create(KelTextBelow(interp->stackAt(1), interp->stackAt(0))));
 }
 
 void KelActionInterpreter::_FunctionKelActionMBLength(KelActionInterpreter* interp, LocalContextT*)

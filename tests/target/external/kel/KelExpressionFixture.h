@@ -60,6 +60,9 @@ protected:
     KelExpressionResult Evaluate(const std::string& lines, int32_t version = 6,
                                  std::initializer_list<KelValue*> registers = {})
     {
+        // A new value's count is 0 until something keeps it: hold the
+        // register values so that preparing the listing cannot free them.
+        for (KelValue* value : registers) value->AddRef();
         KelSetSwfVersion(version);
         Prepare(".stream main\n Push s:\"floor\"\n" + lines +
                 "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
@@ -76,6 +79,7 @@ protected:
         result.balanced = TextOf(KelScriptFunctionBase::GetRegisterValue(1)) == "floor" &&
                           gKelActionInterpreter.stack.size() == 0;
         gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+        for (KelValue* value : registers) value->Release();
         KelSetSwfVersion(0);
         return result;
     }

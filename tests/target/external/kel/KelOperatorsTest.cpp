@@ -181,10 +181,15 @@ TEST_F(KelOperatorsTest, StrictEqualsOfObjectsIsIdentity)
 {
     auto* first = new KelObject(KelVFT_Object, 8);
     auto* second = new KelObject(KelVFT_Object, 8);
+    // Held across the runs: each run's registers let go of what they held.
+    first->AddRef();
+    second->AddRef();
     EXPECT_EQ(Evaluate("Push r:2 r:3\n StrictEquals", 6, {first, second}).text, "false");
     EXPECT_EQ(Evaluate("Push r:2 r:2\n StrictEquals", 6, {first}).text, "true");
     EXPECT_EQ(Evaluate("Push r:2 r:3\n Equals2", 6, {first, second}).text, "false");
     EXPECT_EQ(Evaluate("Push r:2 u\n Equals2", 6, {first}).text, "false") << "undefined equals no object";
+    first->Release();
+    second->Release();
 }
 
 TEST_F(KelOperatorsTest, AnOperatorOnAnEmptyStackReadsUndefinedAndTakesNothingMore)

@@ -51,7 +51,7 @@ for entry in "${ENTRIES[@]}"; do
   ours=()
   theirs=()
   for ((run = 1; run <= RUNS; ++run)); do
-    out=$("build/release/bench/$program" --benchmark_filter="^${benchmark}\$" \
+    out=$("build/release/bench/$program" --benchmark_filter="^${benchmark}(/.*)?\$" \
       --benchmark_out="$json" --benchmark_out_format=json 2>/dev/null)
     our_sum=$(field checksum <<<"$out")
     ours+=("$(our_figure "$kind")")

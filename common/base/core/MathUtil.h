@@ -1,7 +1,7 @@
 // Scalar maths for the vector, matrix and bounds types and their callers: the
 // fast square root, the one place transcendentals are computed, angle
-// conversion and the blend curves. Sines, cosines and their inverses are taken
-// in double precision and rounded to float so every build gives one answer.
+// conversion and the blend curves. Every transcendental is taken in double
+// precision and rounded to float, so every build gives one answer.
 #pragma once
 
 #include <cmath>
@@ -18,6 +18,11 @@ float MathCos(float a);
 float MathAcos(float x);
 float MathAsin(float x);
 float MathAtan2(float y, float x);
+float MathTan(float a);
+float MathAtan(float x);
+float MathExp(float x);
+float MathLog(float x);
+float MathPow(float x, float y);
 
 // acos of a cosine that rounding may have pushed just outside [-1, 1].
 float MathAcosClamped(float x);

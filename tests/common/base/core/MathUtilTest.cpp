@@ -48,6 +48,26 @@ TEST(MathUtil, AcosClampedAcceptsCosinesRoundedPastOne)
     EXPECT_FLOAT_EQ(MathAcosClamped(0.5f), 1.04719755f);
 }
 
+TEST(MathUtil, TangentExponentialLogarithmAndPower)
+{
+    EXPECT_EQ(MathTan(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(MathTan(0.78539816f), 1.0f);
+    EXPECT_FLOAT_EQ(MathAtan(1.0f), 0.78539816f);
+    EXPECT_FLOAT_EQ(MathAtan(-1e30f), -1.57079633f);
+    EXPECT_EQ(MathExp(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(MathExp(1.0f), 2.7182818f);
+    // e^89 fits a double but not a float: the rounding gives infinity.
+    EXPECT_TRUE(std::isinf(MathExp(89.0f)));
+    EXPECT_EQ(MathLog(1.0f), 0.0f);
+    EXPECT_EQ(MathLog(0.0f), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(MathLog(-1.0f)));
+    EXPECT_EQ(MathPow(2.0f, 10.0f), 1024.0f);
+    EXPECT_EQ(MathPow(-2.0f, 3.0f), -8.0f);
+    EXPECT_TRUE(std::isnan(MathPow(-8.0f, 1.0f / 3.0f)));
+    EXPECT_EQ(MathPow(0.0f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(MathAsin(0.5f), 0.52359878f);
+}
+
 TEST(MathUtil, AngleConversionsUseTheConsoleFactors)
 {
     EXPECT_EQ(ANGLE_DTOR(1.0f), 0.017453292f);

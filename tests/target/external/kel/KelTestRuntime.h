@@ -30,6 +30,8 @@
 // The host side of the memory slots, as the game's host fills them.
 struct FakeKelHost {
     static inline int sBlocks = 0;
+    // Every block handed out since the last reset.
+    static inline int sAllocations = 0;
     static inline size_t sLastAllocSize = 0;
     static inline size_t sLastSizedFree = 0;
     static inline int sUnsizedFrees = 0;
@@ -39,7 +41,10 @@ struct FakeKelHost {
     {
         sLastAllocSize = size;
         void* block = sFromHostAllocator ? ::operator new(size, std::nothrow) : KelHeap()->MallocWrapper(size, 0);
-        if (block != nullptr) ++sBlocks;
+        if (block != nullptr) {
+            ++sBlocks;
+            ++sAllocations;
+        }
         return block;
     }
     static void MemFree(void* block)
@@ -58,6 +63,7 @@ struct FakeKelHost {
     static void Reset(bool fromHostAllocator)
     {
         sBlocks = 0;
+        sAllocations = 0;
         sLastAllocSize = 0;
         sLastSizedFree = 0;
         sUnsizedFrees = 0;

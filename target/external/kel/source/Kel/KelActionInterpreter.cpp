@@ -67,20 +67,6 @@ void KelActionInterpreter::clearThrownValue()
     if (value != nullptr) value->Release();
 }
 
-void KelActionInterpreter::stackPush(KelValue* value)
-{
-    if (!stack.append(value)) {
-        abortExecution();
-        return;
-    }
-    value->AddRef();
-}
-
-void KelActionInterpreter::stackPop()
-{
-    if (stack.size() > 0) stack.removeTop()->Release();
-}
-
 void KelActionInterpreter::stackPop(int n)
 {
     if (stack.size() < n) return;
@@ -90,27 +76,6 @@ void KelActionInterpreter::stackPop(int n)
 void KelActionInterpreter::stackSafePop(int n)
 {
     if (n > 0) stackPop(n);
-}
-
-KelValue* KelActionInterpreter::stackAt(int i) const
-{
-    if (i < 0 || i >= stack.size()) return gpUndefinedValue;
-    return stack.at(i);
-}
-
-void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
-{
-    if (n < 0 || stack.size() < n) return;
-    if (n == 0) {
-        stackPush(value);
-        return;
-    }
-    value->AddRef();
-    for (int i = 0; i < n - 1; ++i) stack.removeTop()->Release();
-    KelValue*& lowest = stack.slotAt(0);
-    KelValue* const old = lowest;
-    lowest = value;
-    old->Release();
 }
 
 KelValue* KelActionInterpreter::stackPopNoDec()

@@ -17,6 +17,7 @@
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/source/Kel/KelActions.h"
 #include "target/external/kel/source/Kel/KelValue/KelBasePtrStack.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
 
 #include <array>
@@ -26,7 +27,6 @@ class KelCharacterInst;
 class KelConstFile;
 class KelItemTable;
 class KelScriptFunctionBase;
-class KelValue;
 
 // The current dictionary: the item slots that the DefineDictionary which set
 // it points to, in its image, and that image's item table.
@@ -144,6 +144,50 @@ public:
     static void _FunctionKelActionPushWord(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPushDWord(KelActionInterpreter*, LocalContextT*);
 
+    // Arithmetic, logic and comparison (KelActionOperators.cpp).
+    static void _FunctionKelActionAdd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSubtract(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMultiply(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDivide(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionModulo(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionAnd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionOr(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNot(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionEquals(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionLessThan(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitAnd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitOr(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitXor(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitLShift(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitRShift(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionBitURShift(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionIncrement(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDecrement(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionAdd2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionLessThan2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGreater(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionEquals2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStrictEquals(KelActionInterpreter*, LocalContextT*);
+
+    // Strings, conversions and types (KelActionStrings.cpp).
+    static void _FunctionKelActionStringEquals(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringLength(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSubString(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringAdd(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionToInteger(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionToNumber(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionToString(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionTypeOf(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionAsciiToChar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionRandom(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGetTimer(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringLessThan(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBLength(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCharToAscii(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBSubString(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBCharToAscii(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionMBAsciiToChar(KelActionInterpreter*, LocalContextT*);
+
     // One handler per opcode 0x00 to 0xB8; null where none is.
     static const std::array<Handler, LastKelAction> sGlobalTable;
 
@@ -179,3 +223,39 @@ private:
 };
 
 extern KelActionInterpreter gKelActionInterpreter;
+
+// The operand stack's everyday operations are inline: every handler runs them.
+inline void KelActionInterpreter::stackPush(KelValue* value)
+{
+    if (!stack.append(value)) {
+        abortExecution();
+        return;
+    }
+    value->AddRef();
+}
+
+inline void KelActionInterpreter::stackPop()
+{
+    if (stack.size() > 0) stack.removeTop()->Release();
+}
+
+inline KelValue* KelActionInterpreter::stackAt(int i) const
+{
+    if (i < 0 || i >= stack.size()) return gpUndefinedValue;
+    return stack.at(i);
+}
+
+inline void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
+{
+    if (n < 0 || stack.size() < n) return;
+    if (n == 0) {
+        stackPush(value);
+        return;
+    }
+    value->AddRef();
+    for (int i = 0; i < n - 1; ++i) stack.removeTop()->Release();
+    KelValue*& lowest = stack.slotAt(0);
+    KelValue* const old = lowest;
+    lowest = value;
+    old->Release();
+}

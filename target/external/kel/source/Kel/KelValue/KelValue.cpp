@@ -129,13 +129,6 @@ void KelValue::decGCRoot()
     if (getGCRoot() > 0) setGCRoot(getGCRoot() - 1);
 }
 
-KelVirtualFunctionTable_Indices KelValue::getVtblIndex() const
-{
-    // The field is read as a signed 7-bit number; every kind is below 64.
-    const auto field = static_cast<int32_t>(mnValueData << 25) >> 25;
-    return static_cast<KelVirtualFunctionTable_Indices>(field);
-}
-
 void KelValue::setVtblIndex(KelVirtualFunctionTable_Indices kind)
 {
     mnValueData = (mnValueData & ~kValueTypeMask) | (static_cast<uint32_t>(kind) & kValueTypeMask);

@@ -89,7 +89,12 @@ public:
     void incGCRoot();
     void decGCRoot();
 
-    KelVirtualFunctionTable_Indices getVtblIndex() const;
+    // The field is read as a signed 7-bit number; every kind is below 64.
+    // Inline: every operator tests kinds on its hot path.
+    KelVirtualFunctionTable_Indices getVtblIndex() const
+    {
+        return static_cast<KelVirtualFunctionTable_Indices>(static_cast<int32_t>(mnValueData << 25) >> 25);
+    }
     void setVtblIndex(KelVirtualFunctionTable_Indices kind);
     // Kinds 12..19 (character instance handles), defined or admitted undefined.
     bool isCIH(bool admitUndefined) const;

@@ -1,0 +1,55 @@
+// What the operator, string and conversion handlers share: the version-7
+// undefined rule, the text of an operand, and putting one result in place
+// of the operands on top of the operand stack.
+#pragma once
+
+#include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelValue/KelValue.h"
+
+#include <cstring>
+
+// Under version 7 an undefined operand makes most results undefined.
+inline bool KelIsSwf7()
+{
+    return KelGetSwfVersion() == 7;
+}
+
+// A script string (kind KelVFT_StringValue); a String object is not one.
+inline bool KelIsStringValue(const KelValue* value)
+{
+    return value->getIsDefined() && value->getVtblIndex() == KelVFT_StringValue;
+}
+
+inline bool KelEitherUndefinedUnder7(const KelValue* a, const KelValue* b)
+{
+    return KelIsSwf7() && (a->isUndefined() || b->isUndefined());
+}
+
+// The operand's text; under version 7 the undefined value reads "undefined".
+inline OvStringC KelOperandText(const KelValue* value, bool undefinedNamed)
+{
+    if (undefinedNamed && value->isUndefined()) return OvStringC("undefined");
+    OvStringC text;
+    value->toString(text);
+    return text;
+}
+
+// The text of first orders before second's, byte by byte (UTF-8 order).
+inline bool KelTextBelow(const KelValue* first, const KelValue* second)
+{
+    return std::strcmp(KelOperandText(first, false).c_str(), KelOperandText(second, false).c_str()) < 0;
+}
+
+// Pops the n operands and pushes result in their place. Operands the stack
+// does not hold read as undefined (stackAt) and are not popped, so an
+// unbalanced stream never takes more than the stack has.
+inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelValue* result)
+{
+    if (interp->stack.size() >= n) {
+        interp->stackPopAndPush(n, result);
+        return;
+    }
+    interp->stackPop(interp->stack.size());
+    interp->stackPush(result);
+}

@@ -23,8 +23,20 @@ bool Fits(int32_t v, const ReconBuffer::Precision& p)
     return high == 0 || high == p.fMask;
 }
 
-// Where a 16-bit text read from the stream goes: the whole text in host-order
-// pieces after Clear, or 8-bit text to be widened.
+// Where a text read from the stream goes: 8-bit text whole (Assign); 16-bit
+// text in host-order pieces after Clear, or 8-bit text to be widened.
+struct BStringSink {
+    BString& s;
+    void Clear() { s.assign(""); }
+    void Assign(const char* text) { s.assign(text); }
+};
+
+struct StringBufferSink {
+    StringBuffer& s;
+    void Clear() { s.erase(); }
+    void Assign(const char* text) { s.copy(text); }
+};
+
 struct BString2Sink {
     BString2& s;
     void Clear() { s.assign(u""); }
@@ -273,34 +285,35 @@ void ReconBuffer::WriteText8(const char* text, int32_t length)
     AlignEven();
 }
 
-void ReconBuffer::ReconString(BString& s)
+template <class Sink>
+void ReconBuffer::ReconText8(Sink sink, const char* text, int32_t length)
 {
     if (fCmprsOn) PadBits();
-    if (!IsReading()) return WriteText8(s.c_str(), int32_t(s.length()));
-    const int32_t length = TextLength8();
-    if (length < 0) {
-        s.assign("");
-        fPosition = fPosition > fSize ? fPosition : fSize;
-        return Fail();
+    if (!IsReading()) return WriteText8(text, length);
+    const int32_t n = TextLength8();
+    if (n < 0) {
+        sink.Clear();
+        return FailText();
     }
-    s.assign(reinterpret_cast<const char*>(fData + fPosition));
-    Advance(length + 1);
+    sink.Assign(reinterpret_cast<const char*>(fData + fPosition));
+    Advance(n + 1);
     AlignEven();
+}
+
+void ReconBuffer::FailText()
+{
+    if (fPosition < fSize) fPosition = fSize;
+    Fail();
+}
+
+void ReconBuffer::ReconString(BString& s)
+{
+    ReconText8(BStringSink{s}, s.c_str(), int32_t(s.length()));
 }
 
 void ReconBuffer::ReconString(StringBuffer& s)
 {
-    if (fCmprsOn) PadBits();
-    if (!IsReading()) return WriteText8(s.c_str(), s.length());
-    const int32_t length = TextLength8();
-    if (length < 0) {
-        s.erase();
-        fPosition = fPosition > fSize ? fPosition : fSize;
-        return Fail();
-    }
-    s.copy(reinterpret_cast<const char*>(fData + fPosition));
-    Advance(length + 1);
-    AlignEven();
+    ReconText8(StringBufferSink{s}, s.c_str(), s.length());
 }
 
 void ReconBuffer::WriteText16(const char16_t* text, int32_t length)
@@ -325,8 +338,7 @@ bool ReconBuffer::ReadText16(Sink& sink)
         const int32_t length = TextLength8();
         if (length < 0) {
             sink.Clear();
-            fPosition = fPosition > fSize ? fPosition : fSize;
-            Fail();
+            FailText();
             return false;
         }
         sink.Widen(reinterpret_cast<const char*>(p));
@@ -339,8 +351,7 @@ bool ReconBuffer::ReadText16(Sink& sink)
     while (length < room && LoadBE16(units + 2 * length) != 0) ++length;
     sink.Clear();
     if (length == room) {
-        fPosition = fSize;
-        Fail();
+        FailText();
         return false;
     }
     char16_t piece[128];
@@ -357,28 +368,22 @@ bool ReconBuffer::ReadText16(Sink& sink)
     return true;
 }
 
-void ReconBuffer::ReconString(BString2& s)
+template <class Sink>
+void ReconBuffer::ReconText16(Sink sink, const char16_t* text, int32_t length)
 {
     if (fCmprsOn) PadBits();
     AlignEven();
-    if (IsReading()) {
-        BString2Sink sink{s};
-        ReadText16(sink);
-    } else {
-        WriteText16(s.c_str(), int32_t(s.length()));
-    }
+    if (IsReading()) ReadText16(sink);
+    else WriteText16(text, length);
     AlignEven();
+}
+
+void ReconBuffer::ReconString(BString2& s)
+{
+    ReconText16(BString2Sink{s}, s.c_str(), int32_t(s.length()));
 }
 
 void ReconBuffer::ReconString(StringBuffer2& s)
 {
-    if (fCmprsOn) PadBits();
-    AlignEven();
-    if (IsReading()) {
-        StringBuffer2Sink sink{s};
-        ReadText16(sink);
-    } else {
-        WriteText16(s.c_str(), s.length());
-    }
-    AlignEven();
+    ReconText16(StringBuffer2Sink{s}, s.c_str(), s.length());
 }

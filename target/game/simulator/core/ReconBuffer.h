@@ -109,11 +109,19 @@ private:
     // Reading: the length of the 8-bit text at the position, or -1 (and a
     // failure) when no terminator lies in the buffer.
     int32_t TextLength8() const;
+    // The string forms over a sink that stores what is read; text and
+    // length are what is written or counted.
+    template <class Sink>
+    void ReconText8(Sink sink, const char* text, int32_t length);
+    template <class Sink>
+    void ReconText16(Sink sink, const char16_t* text, int32_t length);
     // 16-bit reading: the text at the position handed to sink in host-order
     // pieces; the position moved past it. False with a failure when
     // unterminated.
     template <class Sink>
     bool ReadText16(Sink& sink);
+    // An unterminated text takes the rest of the buffer and fails the stream.
+    void FailText();
     void WriteText8(const char* text, int32_t length);
     void WriteText16(const char16_t* text, int32_t length);
     void AlignEven();

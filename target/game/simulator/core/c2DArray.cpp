@@ -65,7 +65,6 @@ iResFile::Swizzler _c2DArray::sCurEntrySwizzle = nullptr;
 _c2DArray::_c2DArray(int32_t entrySize, int32_t xSize, int32_t ySize, const char* name, int32_t storedUnit)
     : fEntrySize(entrySize), fStoredUnit(storedUnit)
 {
-    Register();
     SetName(name);
     SetSize(xSize, ySize);
     ClearBytes(0);
@@ -125,11 +124,6 @@ void _c2DArray::SetName(const char* name)
     Register();
 }
 
-uint8_t* _c2DArray::Entries() const
-{
-    return fData ? static_cast<uint8_t*>(fData) + size_t(fxSize) * sizeof(void*) : nullptr;
-}
-
 int64_t _c2DArray::EntryBytes() const
 {
     return fData ? ByteCount(fxSize, fySize, fEntrySize) : 0;
@@ -144,9 +138,8 @@ bool _c2DArray::SetSize(int32_t newxSize, int32_t newySize)
     fySize = newySize;
     if (newxSize <= 0 || newySize <= 0) return true;
 
-    // The row table holds host pointers.
     const int64_t entries = ByteCount(newxSize, newySize, fEntrySize);
-    const int64_t table = int64_t(newxSize) * int64_t(sizeof(void*));
+    const auto table = int64_t(RowTableBytes());
     if (entries < 0 || entries + table > std::numeric_limits<int32_t>::max()) return false;
     fData = m_pfnAlloc(uint32_t(entries + table));
     if (!fData) return false;
@@ -193,7 +186,7 @@ bool _c2DArray::HeaderFits(const ReconBuffer* r, int32_t x, int32_t y, int32_t e
 
 void _c2DArray::WritePackets(ReconBuffer* r)
 {
-    const uint8_t* const bytes = Entries();
+    uint8_t* const bytes = Entries();
     const int64_t total = EntryBytes();
     for (int64_t p = 0; p < total;) {
         // The first stretch of kMinRun equal bytes from p on, looking no
@@ -217,7 +210,7 @@ void _c2DArray::WritePackets(ReconBuffer* r)
             const int64_t n = std::min<int64_t>(runStart - p, kMaxPacket);
             header = int16_t(n);
             r->Recon16(&header, 1);
-            r->Recon8(reinterpret_cast<int8_t*>(const_cast<uint8_t*>(bytes + p)), int32_t(n));
+            r->Recon8(reinterpret_cast<int8_t*>(bytes + p), int32_t(n));
             p += n;
         }
         PadToEven(r);

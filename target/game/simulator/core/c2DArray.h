@@ -13,6 +13,7 @@
 #include "target/game/simulator/qdata/iResFile.h"
 #include "target/game/simulator/utility/BString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -76,12 +77,16 @@ public:
 
 protected:
     // The first entry byte, or null without storage.
-    uint8_t* Entries() const;
-    uint8_t* RowBytes(int32_t x) const { return static_cast<uint8_t* const*>(fData)[x]; }
+    uint8_t* Entries() { return fData ? static_cast<uint8_t*>(fData) + RowTableBytes() : nullptr; }
+    const uint8_t* Entries() const { return fData ? static_cast<const uint8_t*>(fData) + RowTableBytes() : nullptr; }
+    uint8_t* RowBytes(int32_t x) { return static_cast<uint8_t* const*>(fData)[x]; }
+    const uint8_t* RowBytes(int32_t x) const { return static_cast<uint8_t* const*>(fData)[x]; }
     // Entry bytes of the current extents; 0 without any.
     int64_t EntryBytes() const;
 
 private:
+    // The row table holds host pointers.
+    size_t RowTableBytes() const { return size_t(fxSize) * sizeof(void*); }
     void Register();
     void Unregister();
     // Between host order and the stored big-endian order; its own inverse.

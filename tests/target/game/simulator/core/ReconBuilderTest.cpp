@@ -137,27 +137,28 @@ TEST(ReconBuilder, AWritingPassThatDiffersFromTheCountFails)
     EXPECT_EQ(MainHeap()->GetBytesInUse(), before);
 }
 
-TEST(ReconBuilder, ARefusedAddFreesTheBlob)
+TEST(ReconBuilder, ABlobTheFileRefusesIsNeitherKeptNorLeaked)
 {
-    NghResFile file;
-    file.InjectError(NghResFile::kOpAdd, -45);
-    LargeRecon record;
-    const size_t before = MainHeap()->GetBytesInUse();
-    EXPECT_EQ(ReconSaveObject(&record, &file, kTEST, 1, 130), -45);
-    EXPECT_EQ(MainHeap()->GetBytesInUse(), before);
-    file.InjectError(NghResFile::kOpAdd, 0);
-    EXPECT_EQ(file.GetByID(kTEST, 1, nullptr), nullptr);
-}
-
-TEST(ReconBuilder, AFailedWriteRemovesTheBlob)
-{
-    NghResFile file;
-    file.InjectError(NghResFile::kOpWrite, -46);
-    LargeRecon record;
-    const size_t before = MainHeap()->GetBytesInUse();
-    EXPECT_EQ(ReconSaveObject(&record, &file, kTEST, 1, 130), -46);
-    EXPECT_EQ(file.GetByID(kTEST, 1, nullptr), nullptr);
-    EXPECT_EQ(MainHeap()->GetBytesInUse(), before);
+    struct Case {
+        const char* what;
+        NghResFile::Operation op;
+        int32_t code;
+    };
+    // A refused Add frees the blob; a failed Write removes it from the file.
+    const Case cases[] = {
+        {"Add refused", NghResFile::kOpAdd, -45},
+        {"Write failed", NghResFile::kOpWrite, -46},
+    };
+    for (const Case& c : cases) {
+        NghResFile file;
+        file.InjectError(c.op, c.code);
+        LargeRecon record;
+        const size_t before = MainHeap()->GetBytesInUse();
+        EXPECT_EQ(ReconSaveObject(&record, &file, kTEST, 1, 130), c.code) << c.what;
+        EXPECT_EQ(MainHeap()->GetBytesInUse(), before) << c.what;
+        file.InjectError(c.op, 0);
+        EXPECT_EQ(file.GetByID(kTEST, 1, nullptr), nullptr) << c.what;
+    }
 }
 
 TEST(ReconBuilder, AMissingResourceIsMinusNinetyEightOrTheFilesError)

@@ -306,6 +306,18 @@ TEST_F(TwoDArray, TheOlderRawLayoutReads)
     EXPECT_EQ(a[1][2], 0x0606);
 }
 
+TEST_F(TwoDArray, AReadWhoseBlockCannotBeHadFails)
+{
+    NghResFile file;
+    cArray<uint8_t> source(8, 8);
+    ASSERT_EQ(source.WriteToDisk(&file, kArry, 1, true), 0);
+    cArray<uint8_t> a(2, 2);
+    OvHeap::FailWrappersAfterForTest(0);
+    const int32_t result = a.ReadFromDisk(&file, kArry, 1, nullptr);
+    OvHeap::FailWrappersAfterForTest(-1);
+    EXPECT_EQ(result, -1);
+}
+
 TEST_F(TwoDArray, AFailedHandleGivesMinusTwoHundred)
 {
     NghResFile file;

@@ -58,7 +58,8 @@ Bytes Written(Fn fn)
 TEST(ReconContainerStream, ReadingResizesTheVectorToTheCount)
 {
     std::vector<PlainRecord> three = {{1, 10}, {2, 20}, {3, 30}};
-    Bytes bytes = Written([&](ReconBuffer& rb) { DoContainerStream(three, static_cast<PlainRecord*>(nullptr), &rb, 1); });
+    Bytes bytes =
+        Written([&](ReconBuffer& rb) { DoContainerStream(three, static_cast<PlainRecord*>(nullptr), &rb, 1); });
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{3, 0, 0, 0}));
     EXPECT_EQ(bytes.size(), 4u + 3 * 6);
 

@@ -78,8 +78,11 @@ public:
         delete source;
     }
 
-    void AndAll(const T& mask)
-        requires std::is_integral_v<T>
+    // A member template, so that instantiating the whole class for a record
+    // entry does not reach it.
+    template <class U = T>
+        requires std::is_integral_v<U>
+    void AndAll(const std::type_identity_t<U>& mask)
     {
         T* const entries = reinterpret_cast<T*>(this->Entries());
         const int64_t n = this->EntryBytes() / int64_t(sizeof(T));

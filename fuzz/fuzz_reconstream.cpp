@@ -26,6 +26,7 @@
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 #include "target/game/simulator/utility/StringBuffer2.h"
+#include "tools/ReconField.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,72 +87,28 @@ void ReadArrays(const uint8_t* data, size_t size)
     ReadArray<TileWallStorage>(file);
 }
 
-// One field of a record the input describes: what it streams and with what.
-struct Field {
-    enum Op : uint8_t {
-        k8, k16, k32, kFloat, kBool, kBits, kCmpr, kMark, kNextRecord, kPad, kCompress,
-        kStr8, kBuf8, kStr16, kBuf16, kOps
-    };
-    Op op = kMark;
-    int32_t n = 1;
-    int8_t i8[4] = {};
-    int16_t i16[4] = {};
-    int32_t i32[4] = {};
-    float f[4] = {};
-    bool b = false;
-    BString s8;
-    StackString<16> buf8;
-    BString2 s16;
-    StackString2<16> buf16;
-
-    void DoStream(ReconBuffer* rb)
-    {
-        const ReconBuffer::Scheme* const schemes[] = {&ReconBuffer::scheme8, &ReconBuffer::scheme16,
-                                                      &ReconBuffer::scheme32};
-        switch (op) {
-        case k8: rb->Recon8(i8, n); break;
-        case k16: rb->Recon16(i16, n); break;
-        case k32: rb->Recon32(i32, n); break;
-        case kFloat: rb->ReconFloat(f, n); break;
-        case kBool: rb->ReconBool(&b); break;
-        case kBits: rb->ReconBits(1 + n * 8 % 32, &i32[0]); break;
-        case kCmpr: rb->ReconCmprInt(&i32[0], schemes[(n - 1) % 3]); break;
-        case kMark: rb->ReconMark(); break;
-        case kNextRecord:
-            rb->ReadToNextMark();
-            rb->ReconMark();
-            break;
-        case kPad: rb->PadBits(); break;
-        case kCompress: rb->EnableCompression(); break;
-        case kStr8: rb->ReconString(s8); break;
-        case kBuf8: rb->ReconString(buf8); break;
-        case kStr16: rb->ReconString(s16); break;
-        case kBuf16: rb->ReconString(buf16); break;
-        case kOps: break;
-        }
-    }
-};
-
 // A record opens with a mark, so a reader of its own stream can always go on
 // to the next record.
-std::vector<Field> ListFields(FuzzReader& in)
+std::vector<ReconField> ListFields(FuzzReader& in)
 {
-    std::vector<Field> fields(1);
+    std::vector<ReconField> fields(1);
     for (uint32_t count = in.Byte() % 64; count > 0; --count) {
-        Field field;
-        field.op = Field::Op(in.Byte() % Field::kOps);
-        field.n = int32_t(1 + in.Byte() % 4);
+        ReconField field;
+        field.op = ReconField::Op(in.Byte() % ReconField::kOps);
+        const uint32_t arg = in.Byte();
+        field.n = int32_t(field.op == ReconField::kBits ? 1 + arg % 32 : 1 + arg % ReconField::kMaxRun);
+        field.scheme = int32_t(arg % 3);
         fields.push_back(field);
     }
     return fields;
 }
 
-void Stream(std::vector<Field>& fields, ReconBuffer* rb)
+void Stream(std::vector<ReconField>& fields, ReconBuffer* rb)
 {
-    for (Field& field : fields) field.DoStream(rb);
+    for (ReconField& field : fields) field.DoStream(rb);
 }
 
-Bytes Written(std::vector<Field>& fields)
+Bytes Written(std::vector<ReconField>& fields)
 {
     ReconBuffer counter;
     Stream(fields, &counter);
@@ -165,7 +122,7 @@ Bytes Written(std::vector<Field>& fields)
 void ReadRecord(const uint8_t* data, size_t size)
 {
     FuzzReader in(data, size);
-    std::vector<Field> fields = ListFields(in);
+    std::vector<ReconField> fields = ListFields(in);
     const size_t listed = size < 1 + 2 * (fields.size() - 1) ? size : 1 + 2 * (fields.size() - 1);
     Bytes stream(data + listed, data + size);
     ReconBuffer reader(stream.data(), int32_t(stream.size()), ReconBuffer::kReading, false);
@@ -278,12 +235,12 @@ void WriteSeeds(const std::string& dir)
     // Every field once, then again with compression on.
     Bytes listing{0};
     for (int32_t pass = 0; pass < 2; ++pass)
-        for (uint8_t op = 0; op < Field::kOps; ++op)
-            if (op != Field::kCompress || pass == 0) listing.insert(listing.end(), {op, uint8_t(op + pass)});
+        for (uint8_t op = 0; op < ReconField::kOps; ++op)
+            if (op != ReconField::kCompress || pass == 0) listing.insert(listing.end(), {op, uint8_t(op + pass)});
     listing[0] = uint8_t((listing.size() - 1) / 2);
     FuzzReader in(listing.data(), listing.size());
-    std::vector<Field> fields = ListFields(in);
-    for (Field& field : fields) {
+    std::vector<ReconField> fields = ListFields(in);
+    for (ReconField& field : fields) {
         field.i8[0] = -5;
         field.i16[1] = 1000;
         field.i32[0] = 0x1234;

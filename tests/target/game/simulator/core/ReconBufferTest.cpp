@@ -7,10 +7,10 @@
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 #include "target/game/simulator/utility/StringBuffer2.h"
+#include "tools/ReconField.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -260,84 +260,8 @@ TEST(ReconBuffer, AMarkAtTheStartIsFilledByTheNext)
     EXPECT_FALSE(reader.Failed());
 }
 
-// One value of a random record: the operation and what it streams.
-struct RandomReconValue {
-    enum Op { k8, k16, k32, kFloat, kBool, kBits, kCmpr, kMark, kNextRecord, kPad, kStr8, kBuf8, kStr16, kBuf16, kOps };
-    Op op = k8;
-    int32_t n = 1;
-    int32_t scheme = 0;
-    int8_t i8[3] = {};
-    int16_t i16[3] = {};
-    int32_t i32[3] = {};
-    float f[2] = {};
-    bool b = false;
-    BString s8;
-    StackString<24> buf8;
-    BString2 s16;
-    StackString2<24> buf16;
-
-    // The same operation with nothing in it, for a reader to fill.
-    RandomReconValue Blank() const
-    {
-        RandomReconValue blank;
-        blank.op = op;
-        blank.n = n;
-        blank.scheme = scheme;
-        return blank;
-    }
-
-    void DoStream(ReconBuffer* rb)
-    {
-        const ReconBuffer::Scheme* const schemes[] = {&ReconBuffer::scheme8, &ReconBuffer::scheme16,
-                                                      &ReconBuffer::scheme32};
-        switch (op) {
-        case k8: rb->Recon8(i8, n); break;
-        case k16: rb->Recon16(i16, n); break;
-        case k32: rb->Recon32(i32, n); break;
-        case kFloat: rb->ReconFloat(f, n); break;
-        case kBool: rb->ReconBool(&b); break;
-        case kBits: rb->ReconBits(n, &i32[0]); break;
-        case kCmpr: rb->ReconCmprInt(&i32[0], schemes[scheme]); break;
-        case kMark: rb->ReconMark(); break;
-        case kNextRecord:
-            rb->ReadToNextMark();
-            rb->ReconMark();
-            break;
-        case kPad: rb->PadBits(); break;
-        case kStr8: rb->ReconString(s8); break;
-        case kBuf8: rb->ReconString(buf8); break;
-        case kStr16: rb->ReconString(s16); break;
-        case kBuf16: rb->ReconString(buf16); break;
-        case kOps: break;
-        }
-    }
-
-    bool operator==(const RandomReconValue& o) const
-    {
-        auto floatBits = [](const float* v, int32_t n) {
-            std::vector<uint32_t> out;
-            for (int32_t i = 0; i < n; ++i) out.push_back(std::bit_cast<uint32_t>(v[i]));
-            return out;
-        };
-        switch (op) {
-        case k8: return std::equal(i8, i8 + n, o.i8);
-        case k16: return std::equal(i16, i16 + n, o.i16);
-        case k32: return std::equal(i32, i32 + n, o.i32);
-        case kFloat: return floatBits(f, n) == floatBits(o.f, n);
-        case kBool: return b == o.b;
-        case kBits:
-        case kCmpr: return i32[0] == o.i32[0];
-        case kStr8: return s8 == o.s8;
-        case kBuf8: return buf8.compare(o.buf8) == 0;
-        case kStr16: return s16 == o.s16;
-        case kBuf16: return std::u16string(buf16.c_str()) == o.buf16.c_str();
-        default: return true;
-        }
-    }
-};
-
 struct RandomReconRecord {
-    std::vector<RandomReconValue> values;
+    std::vector<ReconField> values;
     int32_t compressFrom = -1;
 
     void DoStream(ReconBuffer* rb)
@@ -356,27 +280,23 @@ RandomReconRecord MakeRandomRecord(std::mt19937& rng, bool compress)
     const int32_t count = pick(1, 60);
     record.compressFrom = compress ? pick(0, count - 1) : -1;
     // A reader can only go on to the next record after a first mark.
-    RandomReconValue first;
-    first.op = RandomReconValue::kMark;
-    record.values.push_back(first);
+    record.values.emplace_back();
     for (int32_t i = 0; i < count; ++i) {
-        RandomReconValue v;
-        v.op = RandomReconValue::Op(pick(0, RandomReconValue::kOps - 1));
-        v.n = pick(1, 3);
-        if (v.op == RandomReconValue::kFloat) v.n = pick(1, 2);
-        for (int32_t k = 0; k < 3; ++k) {
+        ReconField v;
+        v.op = ReconField::Op(pick(0, ReconField::kCompress - 1));
+        v.n = pick(1, ReconField::kMaxRun);
+        for (int32_t k = 0; k < ReconField::kMaxRun; ++k) {
             v.i8[k] = int8_t(pick(-128, 127));
             v.i16[k] = int16_t(pick(-32768, 32767) >> pick(0, 15));
             v.i32[k] = int32_t(rng()) >> pick(0, 31);
+            v.f[k] = pick(0, 1) ? std::bit_cast<float>(uint32_t(rng())) : float(pick(-1000, 1000)) / 8.0f;
         }
-        v.f[0] = std::bit_cast<float>(uint32_t(rng()));
-        v.f[1] = pick(0, 1) ? 0.0f : float(pick(-1000, 1000)) / 8.0f;
         v.b = pick(0, 1) != 0;
-        if (v.op == RandomReconValue::kBits) {
+        if (v.op == ReconField::kBits) {
             v.n = pick(1, 32);
             v.i32[0] = int32_t(uint32_t(rng()) >> (32 - v.n));
         }
-        if (v.op == RandomReconValue::kCmpr) {
+        if (v.op == ReconField::kCmpr) {
             v.scheme = pick(0, 2);
             const int32_t width = v.scheme == 0 ? 8 : v.scheme == 1 ? 16 : 32;
             v.i32[0] = int32_t(rng()) >> (32 - width) >> pick(0, width - 1);
@@ -415,7 +335,7 @@ TEST(ReconBuffer, RandomRecordsCountWriteAndReadAlike)
 
             RandomReconRecord back;
             back.compressFrom = record.compressFrom;
-            for (const RandomReconValue& v : record.values) back.values.push_back(v.Blank());
+            for (const ReconField& v : record.values) back.values.push_back(v.Blank());
             ReconBuffer reader(bytes.data(), n, ReconBuffer::kReading, false);
             back.DoStream(&reader);
             ASSERT_FALSE(reader.Failed()) << "seed " << seed << " compress " << compress;

@@ -130,10 +130,12 @@ TEST(ReconBuilder, AWritingPassThatDiffersFromTheCountFails)
 {
     NghResFile file;
     UnevenRecon uneven;
+    OvHeap::FlushQuarantine();
     const size_t before = MainHeap()->GetBytesInUse();
     EXPECT_EQ(ReconSaveObject(&uneven, kTEST, 130), nullptr);
     EXPECT_EQ(ReconSaveObject(&uneven, &file, kTEST, 1, 130), -1);
     EXPECT_EQ(file.GetByID(kTEST, 1, nullptr), nullptr);
+    OvHeap::FlushQuarantine();
     EXPECT_EQ(MainHeap()->GetBytesInUse(), before);
 }
 
@@ -153,8 +155,10 @@ TEST(ReconBuilder, ABlobTheFileRefusesIsNeitherKeptNorLeaked)
         NghResFile file;
         file.InjectError(c.op, c.code);
         LargeRecon record;
+        OvHeap::FlushQuarantine();
         const size_t before = MainHeap()->GetBytesInUse();
         EXPECT_EQ(ReconSaveObject(&record, &file, kTEST, 1, 130), c.code) << c.what;
+        OvHeap::FlushQuarantine();
         EXPECT_EQ(MainHeap()->GetBytesInUse(), before) << c.what;
         file.InjectError(c.op, 0);
         EXPECT_EQ(file.GetByID(kTEST, 1, nullptr), nullptr) << c.what;

@@ -5,6 +5,7 @@
 
 #include "common/base/core/ByteOrder.h"
 #include "common/base/core/ByteStream.h"
+#include "common/base/tovalloc/HostHeaps.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/ReconBuffer.h"
@@ -336,12 +337,14 @@ TEST_F(TwoDArray, TheFilesRefusalsComeBack)
     file.InjectError(NghResFile::kOpGetByID, -49);
     EXPECT_EQ(a.ReadFromDisk(&file, kArry, 1, nullptr), -49);
     file.InjectError(NghResFile::kOpAdd, -45);
+    OvHeap::FlushQuarantine();
     const size_t before = MainHeap()->GetBytesInUse();
     cArray<uint8_t> large(40, 40);
     const size_t withLarge = MainHeap()->GetBytesInUse();
     EXPECT_EQ(large.WriteToDisk(&file, kArry, 1, false), -45);
+    OvHeap::FlushQuarantine();
     EXPECT_EQ(MainHeap()->GetBytesInUse(), withLarge) << "the refused handle is freed";
-    EXPECT_GT(withLarge, before);
+    EXPECT_TRUE(Ov::Allocator::kHostHeaps || withLarge > before) << "the array's block is the main heap's";
     file.InjectError(NghResFile::kOpAdd, 0);
     file.InjectError(NghResFile::kOpWrite, -46);
     EXPECT_EQ(a.WriteToDisk(&file, kArry, 1, false), -46);

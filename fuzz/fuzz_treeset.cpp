@@ -2,8 +2,8 @@
 // memory EFile, then looks every tree up by index, id and name. Nothing may
 // be read outside the input or the loaded block, every tree handed out must
 // lie inside the block, the directory must be in id order, a lookup by id or
-// name must find a tree of that id or name, and the stream forms must leave a
-// stream untouched.
+// name must find a tree of that id or name, and the stream forms must move
+// nothing and mark the stream failed.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (entries of both
 // forms made by the tree-set writer) into <dir> and stop; fuzz/corpus/ holds it.
@@ -80,15 +80,16 @@ void CheckLookups(const EROrvelTreeSet& set)
     Check(set.GetTreeIDByName("main") == FirstIdNamed(set, "main"));
 }
 
-// Tree sets have no stream form: reading or writing one moves nothing.
+// Tree sets have no stream form: reading or writing one moves nothing and
+// marks the stream failed.
 void CheckNoStreamForm(EROrvelTreeSet& set, const uint8_t* data, size_t size)
 {
     EMemoryReadStream in(data, static_cast<uint32_t>(size));
     set.Read(in);
-    Check(in.GetPos() == 0 && !in.HasError());
+    Check(in.GetPos() == 0 && in.HasError());
     EMemoryWriteStream out;
     set.Write(out);
-    Check(out.GetLength() == 0);
+    Check(out.GetLength() == 0 && out.HasError());
 }
 
 std::vector<TreeSetBlock> SeedBlocks()

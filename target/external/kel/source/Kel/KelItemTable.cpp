@@ -1,18 +1,10 @@
 #include "target/external/kel/source/Kel/KelItemTable.h"
 
+#include "target/external/kel/source/Kel/KelValue/KelValueBlock.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
 #include <algorithm>
-
-namespace {
-
-uint32_t TableBytes(uint32_t capacity)
-{
-    return capacity * uint32_t(sizeof(KelValue*));
-}
-
-}  // namespace
 
 void KelReleaseItem(KelValue* value)
 {
@@ -25,7 +17,7 @@ void KelReleaseItem(KelValue* value)
 
 KelItemTable::~KelItemTable()
 {
-    if (m_apValues != nullptr) gpNonGCPoolManager->Deallocate(m_apValues, TableBytes(m_nCapacity));
+    KelFreeValueBlock(m_apValues, m_nCapacity);
 }
 
 bool KelItemTable::Reserve(uint32_t count)
@@ -34,13 +26,7 @@ bool KelItemTable::Reserve(uint32_t count)
     if (count > kMaxCapacity) return false;
     // Grows by at least half, so a movie of many small streams copies little.
     const uint32_t capacity = std::min(std::max(count, m_nCapacity + m_nCapacity / 2), kMaxCapacity);
-    auto* values = static_cast<KelValue**>(gpNonGCPoolManager->Allocate(TableBytes(capacity)));
-    std::fill_n(values, capacity, nullptr);
-    if (m_apValues != nullptr) {
-        std::copy_n(m_apValues, m_nCapacity, values);
-        gpNonGCPoolManager->Deallocate(m_apValues, TableBytes(m_nCapacity));
-    }
-    m_apValues = values;
+    m_apValues = KelRegrowValueBlock(m_apValues, m_nCapacity, capacity);
     m_nCapacity = capacity;
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class KelArray;
+
 class KelObject : public KelValueWithHash {
 public:
     // The count and both flags start clear.
@@ -25,13 +27,20 @@ public:
     KelValue* Lookup(const OvStringC* name) const { return mNativeHash.Lookup(name); }
     void Set__Proto__(KelValue* value) { mNativeHash.Set__Proto__(value); }
 
-    // True when iface is on the object's __proto__ chain. The interface
-    // array that classes list joins with the array class.
+    // Keeps the interfaces a class lists: the array as the member
+    // "__INTERFACEs__" and the count's low 8 bits.
+    void SetImplementedObjects(KelArray* interfaces, int count);
+    // Stores the count; with a count, the array under that member (names
+    // ignore case), or null when the member holds no array.
+    KelArray* GetImplementedObjects(int* count) const;
+    // True when iface is on the object's __proto__ chain or among the
+    // first count entries of its interface array.
     bool DoesImplementObject(const KelValue* iface) const;
 
 private:
     // One word, most significant bits first: 8 bits of implemented-interface
     // count, the has-class flag, the in-main-instance flag.
+    static constexpr uint32_t kImplementedShift = 24;
     static constexpr uint32_t kHasClass = 1u << 23;
     static constexpr uint32_t kIsInMainInst = 1u << 22;
 

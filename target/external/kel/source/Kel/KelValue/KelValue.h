@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class KelArray;
 class KelBoolean;
 class KelFloat;
 class KelInteger;
@@ -149,6 +150,7 @@ public:
     KelInteger* c_integer();
     KelFloat* c_float();
     KelNativeFunction* c_nativefunction();
+    KelArray* c_array();
     KelObject* c_object();
     KelPrototype* c_prototype();
     KelMathObj* c_math();

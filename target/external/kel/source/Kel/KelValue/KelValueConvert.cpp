@@ -1,11 +1,12 @@
 // The conversions of KelValue: text, boolean, integer, float and the two
-// query-string encoders. Arrays, dates, errors, String objects and the
-// placed character instances add their own rows as their classes join the
+// query-string encoders. Dates, errors, String objects and the placed
+// character instances add their own rows as their classes join the
 // runtime; until then they take the rows of kinds without text.
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
+#include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
@@ -168,6 +169,9 @@ void KelValue::toString(OvStringC& out) const
             return;
         case KelVFT_Float:
             FloatToString(GetFloat(*this), out);
+            return;
+        case KelVFT_Array:
+            static_cast<const KelArray*>(this)->toString(out, OvStringC(","));
             return;
         // The routine's number, not its address: the text stays the same from run to run.
         case KelVFT_NativeFunction:

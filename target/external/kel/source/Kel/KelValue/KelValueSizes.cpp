@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/KelValue/KelValueSizes.h"
 
+#include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelKey.h"
 #include "target/external/kel/source/Kel/KelObject/KelMathObj.h"
@@ -39,7 +40,7 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     0,                                 // KelVFT_CharacterLevelInst
     0,                                 // KelVFT_FrameStack
     0,                                 // KelVFT_Sound
-    0,                                 // KelVFT_Array
+    sizeof(KelArray),                  // KelVFT_Array
     sizeof(KelMathObj),                // KelVFT_Math
     sizeof(KelKey),                    // KelVFT_Key
     sizeof(KelGlobal),                 // KelVFT_Global

@@ -1,4 +1,5 @@
 // The class views of KelValue. Each class adds its view here as it joins the runtime.
+#include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelKey.h"
 #include "target/external/kel/source/Kel/KelObject/KelMathObj.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
@@ -28,6 +29,10 @@ KelFloat* KelValue::c_float()
 KelNativeFunction* KelValue::c_nativefunction()
 {
     return static_cast<KelNativeFunction*>(this);
+}
+KelArray* KelValue::c_array()
+{
+    return static_cast<KelArray*>(this);
 }
 KelObject* KelValue::c_object()
 {

@@ -18,6 +18,12 @@ BString& BString::assign(const char* text)
     return *this;
 }
 
+BString& BString::append(const char* text)
+{
+    append_str(text, TextLength(text));
+    return *this;
+}
+
 void BString::assignDebug(const char16_t* text)
 {
     AssignConverted(text, TBStringCore<char16_t>::TextLength(text), CopyWStringToCharStr);

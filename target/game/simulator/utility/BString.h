@@ -18,6 +18,7 @@ public:
     BString& operator=(const BString& other);
     BString& operator=(const char* text) { return assign(text); }
     BString& assign(const char* text);
+    BString& append(const char* text);
 
     // 16-bit text cut to its low bytes; null gives an empty string.
     void assignDebug(const char16_t* text);

@@ -5,6 +5,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelMathObj.h"
 #include "target/external/kel/source/Kel/KelObject/KelMemberIndex.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
+#include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
 #include "target/external/kel/source/Kel/string/KelString.h"

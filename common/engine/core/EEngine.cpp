@@ -23,7 +23,6 @@
 
 EEngine* _pEngine = nullptr;
 EThread _idleThread;
-EGraphics* _pGfx = nullptr;
 
 namespace {
 

@@ -14,9 +14,8 @@
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ShaderLayout.h"
-#include "common/engine/wii/ConsoleStaticObjects.h"
-#include "platform/os/OSTestSupport.h"
 #include "tools/ShaderWriter.h"
+#include "fuzz/FuzzGraphics.h"
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
@@ -28,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kApplicationPriority = 24;
 constexpr uint32_t kResourceId = 0x51;
 
 void WriteSeeds(const std::string& dir)
@@ -132,8 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUpHeaps();
     WriteFuzzSeedsIfAsked(WriteSeeds);
-    BuildConsoleStaticObjects();
-    static OSTestWorld world(kApplicationPriority, 0, 86400);
+    FuzzSetUpGraphics();
     return 0;
 }
 

@@ -12,9 +12,8 @@
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/TextureLayout.h"
-#include "common/engine/wii/ConsoleStaticObjects.h"
-#include "platform/os/OSTestSupport.h"
 #include "tools/TextureWriter.h"
+#include "fuzz/FuzzGraphics.h"
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kApplicationPriority = 24;
 
 std::vector<uint8_t> Texels(const TextureFields& f)
 {
@@ -42,32 +40,21 @@ void WriteSeed(const std::string& dir, const std::string& name, TextureFields f,
     WriteFuzzSeed(dir, name, entry);
 }
 
-TextureFields Fields(uint16_t w, uint16_t h, uint8_t bits, uint8_t format, uint16_t levels)
-{
-    TextureFields f;
-    f.xsize = w;
-    f.ysize = h;
-    f.bitsPerImagePixel = bits;
-    f.imageFormat = format;
-    f.mipMapLevels = levels;
-    return f;
-}
-
 void WriteSeeds(const std::string& dir)
 {
-    WriteSeed(dir, "rgba8-levels", Fields(16, 8, 32, 1, 3));
-    WriteSeed(dir, "c4-odd", Fields(3, 5, 4, 131, 0));
-    TextureFields c8 = Fields(8, 4, 8, 132, 1);
+    WriteSeed(dir, "rgba8-levels", TextureFieldsOf(16, 8, 32, 1, 3));
+    WriteSeed(dir, "c4-odd", TextureFieldsOf(3, 5, 4, 131, 0));
+    TextureFields c8 = TextureFieldsOf(8, 4, 8, 132, 1);
     c8.paletteFormat = 1;
     c8.paletteSize = 16;
     c8.bitsPerPaletteEntry = 16;
     WriteSeed(dir, "c8-palette", c8, 32);
-    TextureFields split = Fields(8, 8, 4, 0, 2);
+    TextureFields split = TextureFieldsOf(8, 8, 4, 0, 2);
     split.paletteFormat = 2;
     split.paletteSize = 16;
     split.bitsPerPaletteEntry = 32;
     WriteSeed(dir, "c4-32-palette", split, 64);
-    WriteSeed(dir, "cmpr", Fields(8, 8, 4, 129, 1));
+    WriteSeed(dir, "cmpr", TextureFieldsOf(8, 8, 4, 129, 1));
 }
 
 // The device's levels hold every stored level.
@@ -116,8 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUpHeaps();
     WriteFuzzSeedsIfAsked(WriteSeeds);
-    BuildConsoleStaticObjects();
-    static OSTestWorld world(kApplicationPriority, 0, 86400);
+    FuzzSetUpGraphics();
     return 0;
 }
 

@@ -103,21 +103,14 @@ TreeSetBlock Tree(uint16_t id, const char* name, std::vector<uint8_t> data)
 // texel into a palette of 16 16-bit colours.
 WriteStatus BuildTextures(std::vector<ResourceEntry>& entries)
 {
-    TextureFields grass;
-    grass.xsize = 16;
-    grass.ysize = 16;
-    grass.mipMapLevels = 2;
+    const TextureFields grass = TextureFieldsOf(16, 16, 32, 1, 2);
     std::vector<uint8_t> entry;
     if (WriteStatus s = BuildTextureEntry("grass", grass, StreamBytes(size_t(TextureTexelBytes(grass)), 40), {}, entry);
         !s.Ok()) {
         return s;
     }
     entries.push_back({"textures", "grass", std::move(entry), 0});
-    TextureFields bark;
-    bark.xsize = 8;
-    bark.ysize = 8;
-    bark.imageFormat = 131;
-    bark.bitsPerImagePixel = 4;
+    TextureFields bark = TextureFieldsOf(8, 8, 4, 131);
     bark.paletteFormat = 1;
     bark.paletteSize = 16;
     bark.bitsPerPaletteEntry = 16;

@@ -29,6 +29,18 @@ TStoredRecord<Def> Definition(const TextureFields& f)
 
 }  // namespace
 
+TextureFields TextureFieldsOf(uint16_t xsize, uint16_t ysize, uint8_t bitsPerImagePixel, uint8_t imageFormat,
+                              uint16_t mipMapLevels)
+{
+    TextureFields f;
+    f.xsize = xsize;
+    f.ysize = ysize;
+    f.bitsPerImagePixel = bitsPerImagePixel;
+    f.imageFormat = imageFormat;
+    f.mipMapLevels = mipMapLevels;
+    return f;
+}
+
 uint64_t TextureTexelBytes(const TextureFields& f)
 {
     return TextureDataBytes(f.xsize, f.ysize, f.mipMapLevels, f.bitsPerImagePixel, 0, 0, 0);

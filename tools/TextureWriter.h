@@ -27,6 +27,10 @@ struct TextureFields {
     uint32_t nameSlot = 0;
 };
 
+// The fields of a texture without palette.
+TextureFields TextureFieldsOf(uint16_t xsize, uint16_t ysize, uint8_t bitsPerImagePixel, uint8_t imageFormat,
+                              uint16_t mipMapLevels = 0);
+
 // The bytes of every level's rows, in level order, that the fields need.
 uint64_t TextureTexelBytes(const TextureFields& fields);
 

@@ -23,6 +23,7 @@
 
 EEngine* _pEngine = nullptr;
 EThread _idleThread;
+EGraphics* _pGfx = nullptr;
 
 namespace {
 

@@ -81,3 +81,4 @@ private:
 extern EEngine* _pEngine;
 // The thread that entered the program, named "Idle" once attached.
 extern EThread _idleThread;
+extern EGraphics* _pGfx;

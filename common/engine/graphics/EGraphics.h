@@ -96,6 +96,4 @@ protected:
     uint32_t m_flushCount = 0;
 };
 
-// Inline, so that the code which only reaches the graphics manager through
-// it (the texture and shader resources below it) links none of its code.
-inline EGraphics* _pGfx = nullptr;
+extern EGraphics* _pGfx;

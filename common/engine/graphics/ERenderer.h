@@ -20,7 +20,6 @@ public:
     virtual void EndFullScenePass(int) {}
 };
 
-// Inline, as `_pGfx` is.
-inline ERenderer* _pRend = nullptr;
+extern ERenderer* _pRend;
 
 inline ERenderer* GetCurrentRenderer() { return _pRend; }

@@ -40,7 +40,7 @@ std::vector<uint8_t> Level0(ENgcTexture* device, size_t count)
 
 TEST_F(ERTextureTest, AnEntryWithoutMipLevelsReadsOneLevelThenItsPalette)
 {
-    TextureFields f = TextureOf(8, 4, 8, 132);  // C8, one 8 x 4 tile
+    TextureFields f = TextureFieldsOf(8, 4, 8, 132);  // C8, one 8 x 4 tile
     f.paletteFormat = 1;
     f.paletteSize = 16;
     f.bitsPerPaletteEntry = 16;
@@ -75,7 +75,7 @@ TEST_F(ERTextureTest, LevelsAreReadInOneBlockWhereThePitchesAgreeAndRowByRowWher
         {3, 2, 2, {5, 12, 0, 0, 19, 26, 0, 0}},
     };
     for (const auto& c : cases) {
-        const TextureFields f = TextureOf(c.w, c.h, 4, 131);
+        const TextureFields f = TextureFieldsOf(c.w, c.h, 4, 131);
         const std::vector<uint8_t> texels = Pattern(size_t(TextureTexelBytes(f)), 5);
         const std::vector<uint8_t> entry = TextureEntryOf(f, texels);
         CountingFile file(entry);
@@ -89,7 +89,7 @@ TEST_F(ERTextureTest, LevelsAreReadInOneBlockWhereThePitchesAgreeAndRowByRowWher
 
 TEST_F(ERTextureTest, APaletteTheDeviceHasNoRoomForIsNotRead)
 {
-    TextureFields f = TextureOf(4, 4, 32, 1);  // RGBA8 keeps no palette
+    TextureFields f = TextureFieldsOf(4, 4, 32, 1);  // RGBA8 keeps no palette
     f.paletteFormat = 2;
     f.paletteSize = 4;
     f.bitsPerPaletteEntry = 16;
@@ -105,7 +105,7 @@ TEST_F(ERTextureTest, APaletteTheDeviceHasNoRoomForIsNotRead)
 
 TEST_F(ERTextureTest, TheRecordedSizeCountsLevelZeroAndThePaletteOnly)
 {
-    const TextureFields f = TextureOf(64, 64, 32, 1, 4);
+    const TextureFields f = TextureFieldsOf(64, 64, 32, 1, 4);
     ERTexture* const texture = TextureFrom(TextureEntryOf(f, Pattern(size_t(TextureTexelBytes(f)), 0)));
     EXPECT_EQ(texture->GetResSize(), 16384u);
     ASSERT_NE(texture->GetTexture(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(ERTextureTest, TheDeviceTextureAndItsTexelsLiveInTheTextureHeap)
 {
     const int32_t live = _ngcTexCount;
     const uint32_t bytes = _ngcTexMem;
-    const TextureFields f = TextureOf(64, 64, 32, 1);
+    const TextureFields f = TextureFieldsOf(64, 64, 32, 1);
     ERTexture* const texture = TextureFrom(TextureEntryOf(f, Pattern(size_t(TextureTexelBytes(f)), 0)));
     ENgcTexture* const device = DeviceOf(texture);
     ASSERT_NE(device, nullptr);
@@ -136,7 +136,7 @@ TEST_F(ERTextureTest, TheDeviceTextureAndItsTexelsLiveInTheTextureHeap)
 
 TEST_F(ERTextureTest, TheMemoryFormSkipsItsFirstWord)
 {
-    const TextureFields f = TextureOf(4, 4, 32, 1);
+    const TextureFields f = TextureFieldsOf(4, 4, 32, 1);
     const std::vector<uint8_t> texels = Pattern(64, 8);
     std::vector<uint8_t> image;
     ASSERT_TRUE(BuildTextureMemoryForm(f, texels, {}, image).Ok());
@@ -160,7 +160,7 @@ TEST_F(ERTextureTest, AnEntryOfAnotherVersionChangesNothing)
 
 TEST_F(ERTextureTest, TheCallbackSlotsNeverBecomeCallbacks)
 {
-    TextureFields f = TextureOf(4, 4, 32, 1);
+    TextureFields f = TextureFieldsOf(4, 4, 32, 1);
     f.allocSlot = 0x80001234;
     f.freeSlot = 0x80005678;
     f.nameSlot = 0x80009ABC;
@@ -177,11 +177,11 @@ TEST_F(ERTextureTest, TheCallbackSlotsNeverBecomeCallbacks)
 // read past the entry.
 TEST_F(ERTextureTest, DataThatDoesNotFitTheHeaderOrTheEntryLeavesNoTexture)
 {
-    TextureFields palette = TextureOf(8, 4, 8, 132);
+    TextureFields palette = TextureFieldsOf(8, 4, 8, 132);
     palette.paletteFormat = 1;
     palette.paletteSize = 16;
     palette.bitsPerPaletteEntry = 16;
-    const TextureFields huge = TextureOf(65535, 65535, 32, 1, 16);
+    const TextureFields huge = TextureFieldsOf(65535, 65535, 32, 1, 16);
     const struct {
         const char* what;
         TextureFields fields;
@@ -189,10 +189,10 @@ TEST_F(ERTextureTest, DataThatDoesNotFitTheHeaderOrTheEntryLeavesNoTexture)
         uint32_t entryShort;  // bytes the entry's length falls short of the header's
         uint32_t recordedSize;
     } cases[] = {
-        {"a level one byte short", TextureOf(4, 4, 32, 1, 2), 1, 0, 64},
+        {"a level one byte short", TextureFieldsOf(4, 4, 32, 1, 2), 1, 0, 64},
         {"the palette one byte short", palette, 1, 0, 32 + 32},
-        {"no definition", TextureOf(4, 4, 32, 1), 64 + 31, 0, 0},
-        {"an entry shorter than its header says", TextureOf(4, 4, 32, 1), 0, 1, 64},
+        {"no definition", TextureFieldsOf(4, 4, 32, 1), 64 + 31, 0, 0},
+        {"an entry shorter than its header says", TextureFieldsOf(4, 4, 32, 1), 0, 1, 64},
         // (65535 x 65535 x 32) / 8, past 32 bits, kept to the size's 24 bits.
         {"sizes past 32 bits", huge, 0, 0, 0xF80004},
     };
@@ -205,7 +205,7 @@ TEST_F(ERTextureTest, DataThatDoesNotFitTheHeaderOrTheEntryLeavesNoTexture)
             ASSERT_TRUE(BuildTexturePayload(c.fields, Pattern(size_t(texelBytes), 1), Pattern(paletteBytes, 2), payload)
                             .Ok());
         } else {
-            ASSERT_TRUE(BuildTexturePayload(TextureOf(0, 0, 32, 1), {}, {}, payload).Ok());
+            ASSERT_TRUE(BuildTexturePayload(TextureFieldsOf(0, 0, 32, 1), {}, {}, payload).Ok());
             TStoredRecord<TextureDefinitionLayout> def(payload.data());
             def.Set<TextureDefinitionLayout::xsize>(c.fields.xsize);
             def.Set<TextureDefinitionLayout::ysize>(c.fields.ysize);
@@ -234,7 +234,7 @@ TEST_F(ERTextureTest, DataThatDoesNotFitTheHeaderOrTheEntryLeavesNoTexture)
 
 TEST_F(ERTextureTest, AFormatTheConsoleHasNoTextureForLeavesNoTexture)
 {
-    TextureFields f = TextureOf(8, 4, 8, 0);  // colour-index with 16-bit entries
+    TextureFields f = TextureFieldsOf(8, 4, 8, 0);  // colour-index with 16-bit entries
     f.paletteFormat = 1;
     f.paletteSize = 4;
     f.bitsPerPaletteEntry = 16;
@@ -247,7 +247,7 @@ TEST_F(ERTextureTest, AFormatTheConsoleHasNoTextureForLeavesNoTexture)
 
 TEST_F(ERTextureTest, ARefreshRebuildsTheTextureInPlaceBetweenTwoFlushes)
 {
-    const TextureFields f = TextureOf(4, 4, 32, 1);
+    const TextureFields f = TextureFieldsOf(4, 4, 32, 1);
     const std::vector<uint8_t> first = TextureEntryOf(f, Pattern(64, 1));
     const std::vector<uint8_t> second = TextureEntryOf(f, Pattern(64, 2));
     ERTexture texture;

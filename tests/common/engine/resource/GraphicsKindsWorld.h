@@ -46,21 +46,10 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
     return bytes;
 }
 
-inline TextureFields TextureOf(uint16_t w, uint16_t h, uint8_t bits, uint8_t format, uint16_t levels = 0)
-{
-    TextureFields f;
-    f.xsize = w;
-    f.ysize = h;
-    f.bitsPerImagePixel = bits;
-    f.imageFormat = format;
-    f.mipMapLevels = levels;
-    return f;
-}
-
 // A 4 x 4 RGBA8 texture whose texels follow from seed.
 inline std::vector<uint8_t> SmallTextureEntry(uint8_t seed)
 {
-    const TextureFields f = TextureOf(4, 4, 32, 1);
+    const TextureFields f = TextureFieldsOf(4, 4, 32, 1);
     std::vector<uint8_t> entry;
     EXPECT_TRUE(BuildTextureEntry("", f, Pattern(size_t(TextureTexelBytes(f)), seed), {}, entry).Ok());
     return entry;

@@ -1,10 +1,10 @@
 // ENgcRenderer: the console renderer, one object built with the console's
 // static objects: the engine reaches it as `_pRend`, the console layer as
-// `_pNgcRend`. Here, the textures bound to the two passes, the video mode, the two external frame
-// buffers and the frame end with its presentation: the application thread
-// hands each finished frame over, and the next retrace shows its buffer,
-// releases the copy lock and signals the engine's frame event, so that at
-// most one finished frame waits for display. The host has no graphics
+// `_pNgcRend`. Here, the textures bound to the two passes, the video mode,
+// the two external frame buffers and the frame end with its presentation:
+// the application thread hands each finished frame over, and the next
+// retrace shows its buffer, releases the copy lock and signals the engine's
+// frame event, so that at most one finished frame waits for display. The host has no graphics
 // processor yet, so a frame's copy is complete as soon as it is issued and
 // leaves the buffer as it was. Command-list execution and the drawing state
 // join with the renderer.

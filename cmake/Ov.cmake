@@ -31,6 +31,14 @@ if(OV_FUZZ)
   endif()
 endif()
 
+# Libraries call each other where the system's parts do: the engine and the
+# graphics manager, the graphics manager and the texture and shader kinds,
+# whose library is linked whole and so cannot be listed twice on a line.
+# Every program therefore links its libraries as one group, which the linker
+# scans again until every reference is met.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
+
 # Applies the project's flags and include root to one target.
 function(ov_target_defaults target)
   target_compile_options(${target} PRIVATE ${OV_COMMON_FLAGS})

@@ -1,7 +1,10 @@
 #include "tools/DemoDisc.h"
 
+#include "common/base/core/ResourceId.h"
 #include "common/base/core/StoredRecord.h"
 #include "tools/QuickdataImageBuilder.h"
+#include "tools/ShaderWriter.h"
+#include "tools/TextureWriter.h"
 #include "tools/TreeAssembler.h"
 #include "tools/TreeSetWriter.h"
 
@@ -105,6 +108,66 @@ WriteStatus Tree(uint16_t id, const char* name, std::vector<int16_t> opcodes, in
     return AssembleTreeBlock(id, name, tree, block);
 }
 
+// Grass: 16 x 16 RGBA8 with a second level. Bark: 8 x 8 with four bits a
+// texel into a palette of 16 16-bit colours.
+WriteStatus BuildTextures(std::vector<ResourceEntry>& entries)
+{
+    const TextureFields grass = TextureFieldsOf(16, 16, 32, 1, 2);
+    std::vector<uint8_t> entry;
+    if (WriteStatus s = BuildTextureEntry("grass", grass, StreamBytes(size_t(TextureTexelBytes(grass)), 40), {}, entry);
+        !s.Ok()) {
+        return s;
+    }
+    entries.push_back({"textures", "grass", std::move(entry), 0});
+    TextureFields bark = TextureFieldsOf(8, 8, 4, 131);
+    bark.paletteFormat = 1;
+    bark.paletteSize = 16;
+    bark.bitsPerPaletteEntry = 16;
+    if (WriteStatus s = BuildTextureEntry("bark", bark, StreamBytes(size_t(TextureTexelBytes(bark)), 50),
+                                          StreamBytes(32, 60), entry);
+        !s.Ok()) {
+        return s;
+    }
+    entries.push_back({"textures", "bark", std::move(entry), 0});
+    return WriteStatus::Success();
+}
+
+ShaderFields TexturedShader(const char* texture)
+{
+    ShaderFields f;
+    ShaderPassFields pass;
+    pass.textureId = CalcResourceId(texture);
+    f.passes.push_back(pass);
+    return f;
+}
+
+// Ground and trunk show the textures; the sky follows the time of day, dark
+// until 6:30 and light from then on.
+WriteStatus BuildShaders(std::vector<ResourceEntry>& entries)
+{
+    ShaderFields night;
+    night.passes.resize(1);
+    for (float& c : night.diffuse) c = 0.1f;
+    ShaderFields day;
+    day.passes.resize(1);
+    MultiShaderFields sky;
+    sky.type = 1;
+    sky.states = {{0, CalcResourceId("skynight")}, {26, CalcResourceId("skyday")}};
+    std::vector<uint8_t> entry;
+    const struct {
+        const char* name;
+        const ShaderFields& fields;
+    } singles[] = {{"ground", TexturedShader("grass")}, {"trunk", TexturedShader("bark")}, {"skynight", night},
+                   {"skyday", day}};
+    for (const auto& single : singles) {
+        if (WriteStatus s = BuildShaderEntry(single.name, single.fields, entry); !s.Ok()) return s;
+        entries.push_back({"shaders", single.name, std::move(entry), 0});
+    }
+    if (WriteStatus s = BuildMultiShaderEntry("sky", sky, entry); !s.Ok()) return s;
+    entries.push_back({"shaders", "sky", std::move(entry), 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -130,7 +193,8 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     entries.push_back({"orveltreesets", "person", std::move(person), 0});
     entries.push_back({"audiostreams", "theme", StreamBytes(2000, 7), 0});
     entries.push_back({"movies", "intro", StreamBytes(1500, 3), 0});
-    return WriteStatus::Success();
+    if (WriteStatus s = BuildTextures(entries); !s.Ok()) return s;
+    return BuildShaders(entries);
 }
 
 WriteStatus WriteDemoDisc(const std::filesystem::path& root)

@@ -1,6 +1,7 @@
 // The demo data set: a small disc the program runs on until the game's data
 // can be built. Each resource kind that can be read adds its entries here:
-// today quick-data tables, behaviour-tree sets, an audio stream and a movie. voks-demodisc writes it;
+// today quick-data tables, behaviour-tree sets, an audio stream, a movie,
+// textures, and single and multi-state shaders. voks-demodisc writes it;
 // the tests of the program build it the same way.
 #pragma once
 

@@ -1,13 +1,15 @@
 #include "common/base/core/EDataHeader.h"
 
 #include "common/base/core/ContainerAlloc.h"
+#include "common/base/core/DataHeaderLayout.h"
 #include "common/base/core/EFile.h"
 
 namespace {
 
-// Version, signature, reserved and name length.
-constexpr uint32_t kFixedPartSize = 16;
-constexpr uint32_t kSizeWordSize = 4;
+// The words before the name: version, signature, reserved and name length.
+constexpr uint32_t kFixedPartSize = DataHeaderLayout::kNameOffset;
+// The size word after the name.
+constexpr uint32_t kSizeWordSize = DataHeaderLayout::kFixedSize - DataHeaderLayout::kNameOffset;
 // The console read the header twice before giving up on it.
 constexpr int kAttempts = 2;
 
@@ -40,11 +42,11 @@ bool EDataHeader::Attempt(EFile& file, int32_t start, uint32_t signature, uint32
     file.Seek(start, EFile::ST_SET);
     uint8_t fixed[kFixedPartSize];
     if (file.Read(fixed, kFixedPartSize) != kFixedPartSize) return false;
-    m_nVersion = LoadBE32(fixed);
-    m_nSignature = LoadBE32(fixed + 4);
-    m_reserved = LoadBE32(fixed + 8);
+    m_nVersion = LoadBE32(fixed + DataHeaderLayout::kVersionOffset);
+    m_nSignature = LoadBE32(fixed + DataHeaderLayout::kSignatureOffset);
+    m_reserved = LoadBE32(fixed + DataHeaderLayout::kReservedOffset);
     if (m_nSignature != signature || m_nVersion < minVersion || m_nVersion > maxVersion) return false;
-    return ReadNameAndSize(file, LoadBE32(fixed + 12));
+    return ReadNameAndSize(file, LoadBE32(fixed + DataHeaderLayout::kNameLengthOffset));
 }
 
 // The console trusted the name length and the size; both are checked against

@@ -4,6 +4,8 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
+#include "common/engine/resource/ERShader.h"
+#include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/Quickdata.h"
@@ -33,6 +35,7 @@ uint32_t CountReferenced(EResourceManager& manager)
 void TraceContents(EResourceManager& manager)
 {
     uint32_t items = 0;
+    uint32_t multiState = 0;
     for (uint32_t i = 0; i < IndexCount(manager); ++i) {
         EResource* const res = manager.GetRef(manager.GetIndex()->GetRecord(i).m_id);
         if (!res) continue;
@@ -42,6 +45,12 @@ void TraceContents(EResourceManager& manager)
             if (table.GetImageSize() > 0) items += table.GetImage().Get<QD_IMAGE::uNumTables>();
         } else if (&manager == &_orveltreesetman) {
             items += static_cast<EROrvelTreeSet*>(res)->GetNumTrees();
+        } else if (&manager == &_shaderman) {
+            const auto* const shader = static_cast<ERShader*>(res);
+            if (shader->IsMultiShader()) ++multiState;
+            else if (shader->GetShader()) ++items;
+        } else if (&manager == &_textureman) {
+            if (static_cast<ERTexture*>(res)->GetTexture()) ++items;
         } else if (&manager == &_audiostreamman) {
             const auto* const stream = static_cast<ERAudioStream*>(res);
             ULMDbgTrace("Demo:   a stream of bytes %u to %u\n", unsigned(stream->m_uStartOffset),
@@ -50,6 +59,10 @@ void TraceContents(EResourceManager& manager)
     }
     if (&manager == &_quickdataman) ULMDbgTrace("Demo:   %u tables\n", unsigned(items));
     if (&manager == &_orveltreesetman) ULMDbgTrace("Demo:   %u behaviour trees\n", unsigned(items));
+    if (&manager == &_shaderman) {
+        ULMDbgTrace("Demo:   %u device shaders, %u multi-state\n", unsigned(items), unsigned(multiState));
+    }
+    if (&manager == &_textureman) ULMDbgTrace("Demo:   %u device textures\n", unsigned(items));
 }
 
 }  // namespace
@@ -87,6 +100,7 @@ void EDemoApp::BackgroundRoutine(void* self)
 
 void EDemoApp::Update()
 {
+    ERShader::UpdateAll(_dt, kHours, kMinutes, 0);
     if (IsMoviePlaying()) ULMDbgTrace("Demo: movie playing in frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;
 }
@@ -97,6 +111,9 @@ void EDemoApp::Shutdown()
                 unsigned(_retracecount), _time);
     if (m_backgroundDone) ULMDbgTrace("Demo: the background routine ran before frame %u\n", unsigned(m_backgroundFrame + 1));
     else ULMDbgTrace("Demo: the background routine did not run\n");
+    if (const auto* const sky = static_cast<ERShader*>(_shaderman.GetRef(kSkyName))) {
+        ULMDbgTrace("Demo: \"%s\" shows state %u\n", kSkyName, unsigned(sky->GetCurrentGraphicsState()));
+    }
     uint32_t stillReferenced = 0;
     for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
         if (IndexCount(*manager) == 0) continue;

@@ -1,7 +1,7 @@
 // EDemoApp: the application the program runs until the game's own joins:
 // it references every resource on the disc, checks what the kinds read,
 // plays the disc's movie, posts one routine to the background thread, runs
-// its frames and ends the program. It reports through the engine's trace.
+// its frames with the shaders' clock at 6:30 and ends the program. It reports through the engine's trace.
 #pragma once
 
 #include "common/engine/core/EApp.h"
@@ -20,6 +20,10 @@ public:
     void CleanupAfterMovie() override;
 
     static constexpr const char* kMovieName = "intro";
+    // The time-of-day shader and the time its frames run at.
+    static constexpr const char* kSkyName = "sky";
+    static constexpr int kHours = 6;
+    static constexpr int kMinutes = 30;
 
 private:
     static void BackgroundRoutine(void* self);

@@ -4,6 +4,9 @@
 #include "common/engine/core/EEngine.h"
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/ERenderer.h"
+#include "common/engine/graphics/EShader.h"
+#include "common/engine/graphics/ETexture.h"
 #include "common/engine/resource/ResourceHeapHooks.h"
 
 namespace {
@@ -42,6 +45,7 @@ void EGraphics::EndFrame()
 
 void EGraphics::Flush()
 {
+    ++m_flushCount;
     if (!_pApp || !_pApp->IsCallingThread()) return;
     _pSched->Flush();
 }
@@ -57,4 +61,43 @@ void EGraphics::GetBackgroundColor(EVec3& color, int& alpha) const
 {
     color = m_backgroundColor;
     alpha = m_backgroundAlpha;
+}
+
+ETexture* EGraphics::CreateTexture(const ETextureDef& def)
+{
+    ETexture* const texture = AllocTexture();
+    if (!texture) return nullptr;
+    ++m_nTextures;
+    if (texture->Create(def)) return texture;
+    Destroy(texture);
+    return nullptr;
+}
+
+// The console freed nothing while no renderer existed; with no renderer
+// nothing can be selected, so the texture goes at once.
+void EGraphics::Destroy(ETexture* texture)
+{
+    if (!texture) return;
+    if (_pRend && (_pRend->GetCurrentTexture(0) == texture || _pRend->GetCurrentTexture(1) == texture)) {
+        DeselectTextures();
+    }
+    FreeTexture(texture);
+    --m_nTextures;
+}
+
+EShader* EGraphics::CreateShader(EShaderDef& def)
+{
+    EShader* const shader = AllocShader();
+    if (!shader) return nullptr;
+    ++m_nShaders;
+    if (shader->Create(def)) return shader;
+    Destroy(shader);
+    return nullptr;
+}
+
+void EGraphics::Destroy(EShader* shader)
+{
+    if (!shader) return;
+    FreeShader(shader);
+    --m_nShaders;
 }

@@ -5,14 +5,22 @@
 // of priority 4: after the engine utilities and the file system, before the
 // engine.
 //
-// Render contexts, command lists, device objects, screen aspect, censor
-// rectangles and the timing overlay join with the parts that use them.
+// It creates and destroys the device textures and shaders through the
+// platform's allocation slots and counts them; their owners ask
+// NeedFlushToDestroy and Flush before a Destroy. Render contexts, command
+// lists, render surfaces, movies, screen aspect, censor rectangles and the
+// timing overlay join with the parts that use them.
 #pragma once
 
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EVec.h"
 
 #include <cstdint>
+
+class EShader;
+class ETexture;
+struct EShaderDef;
+struct ETextureDef;
 
 class EGraphics : public EGlobalManagerClient {
 public:
@@ -32,12 +40,28 @@ public:
     virtual void BeginFrame();
     // Tells the engine the frame is complete, then asks for the swap.
     virtual void EndFrame();
-    // On the application thread only: the scheduler finishes what it was given.
+    // On the application thread only: the scheduler finishes what it was
+    // given. Every call is counted, wherever it is made.
     virtual void Flush();
     virtual void SetBackgroundColor(const EVec3& color, int alpha, bool clear);
     virtual void GetBackgroundColor(EVec3& color, int& alpha) const;
     virtual bool FrameBufferClearFlag() const { return m_frameBufferClear; }
     virtual bool FrameBufferClearRequestFlag() const { return m_frameBufferClearRequest; }
+
+    // A device texture initialised from def, counted; null when the platform
+    // has no memory for it or cannot make it (nothing stays counted then).
+    virtual ETexture* CreateTexture(const ETextureDef& def);
+    // Null is ignored. A texture selected in the renderer is deselected
+    // first; without a renderer nothing can be selected.
+    virtual void Destroy(ETexture* texture);
+    virtual bool NeedFlushToDestroy(ETexture*) { return true; }
+    // The same for shaders, without the renderer.
+    virtual EShader* CreateShader(EShaderDef& def);
+    virtual void Destroy(EShader* shader);
+    virtual bool NeedFlushToDestroy(EShader*) { return true; }
+    // Selects no texture on either stage; the base records nothing until
+    // render contexts join.
+    virtual void DeselectTextures() {}
 
     // Draws the frame-timing overlay when it is on; it needs the system
     // font, which no kind loads yet, so it stays off.
@@ -48,8 +72,17 @@ public:
     void SetFrameBufferClear(bool clear) { m_frameBufferClear = clear; }
     int GetScreenXSize() const { return m_xScreen; }
     int GetScreenYSize() const { return m_yScreen; }
+    int32_t GetTextureCount() const { return m_nTextures; }
+    int32_t GetShaderCount() const { return m_nShaders; }
+    uint32_t GetFlushCount() const { return m_flushCount; }
 
 protected:
+    // The platform's device objects: null when it has no memory for one.
+    virtual ETexture* AllocTexture() = 0;
+    virtual void FreeTexture(ETexture* texture) = 0;
+    virtual EShader* AllocShader() = 0;
+    virtual void FreeShader(EShader* shader) = 0;
+
     bool m_insideBeginEnd = false;
     bool m_initialized = false;
     bool m_frameBufferClear = true;
@@ -58,6 +91,9 @@ protected:
     int32_t m_yScreen = -1;
     EVec3 m_backgroundColor{0.0f};
     int32_t m_backgroundAlpha = 255;
+    int32_t m_nTextures = 0;
+    int32_t m_nShaders = 0;
+    uint32_t m_flushCount = 0;
 };
 
 extern EGraphics* _pGfx;

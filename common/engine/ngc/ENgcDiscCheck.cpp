@@ -53,17 +53,17 @@ void Present()
 
 void DrawMessage(int32_t status)
 {
-    if (!_pRend) return;
-    if (!_pRend->m_xFrameBuffer) {
+    if (!_pNgcRend) return;
+    if (!_pNgcRend->m_xFrameBuffer) {
         int width = 0;
         int height = 0;
-        _pRend->InitVideo(width, height);
+        _pNgcRend->InitVideo(width, height);
     }
-    const GXRenderModeObj mode = _pRend->GetCurrentRenderMode();
+    const GXRenderModeObj mode = _pNgcRend->GetCurrentRenderMode();
     ESleep().Sleep(kVideoSettleMs);
     const int32_t width = mode.fbWidth;
     s_errorXfbSize = ((uint32_t(mode.fbWidth) + 15) & ~15u) * mode.xfbHeight * 2;
-    s_errorXfb = _pRend->GetExternalFrameBuffer();
+    s_errorXfb = _pNgcRend->GetExternalFrameBuffer();
     const auto* const engine = static_cast<const ENgcEngine*>(_pEngine);
     if (engine && engine->statusCallback) engine->statusCallback(status);
     if (!s_errorXfb) return;

@@ -68,15 +68,15 @@ bool ENgcEngine::Init()
 void ENgcEngine::EnterMovieMode()
 {
     EEngine::EnterMovieMode();
-    _pRend->ForceDisableFullSceneAA(true);
-    _pRend->ForceDisableFog(true);
+    _pNgcRend->ForceDisableFullSceneAA(true);
+    _pNgcRend->ForceDisableFog(true);
 }
 
 void ENgcEngine::ExitMovieMode()
 {
     EEngine::ExitMovieMode();
-    _pRend->ForceDisableFullSceneAA(false);
-    _pRend->ForceDisableFog(false);
+    _pNgcRend->ForceDisableFullSceneAA(false);
+    _pNgcRend->ForceDisableFog(false);
 }
 
 uint32_t ENgcEngine::GetClockCycles() { return OSGetTick(); }

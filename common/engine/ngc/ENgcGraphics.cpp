@@ -1,6 +1,8 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcShader.h"
+#include "common/engine/ngc/ENgcTexture.h"
 
 ENgcGraphics::~ENgcGraphics()
 {
@@ -10,5 +12,22 @@ ENgcGraphics::~ENgcGraphics()
 bool ENgcGraphics::Init()
 {
     if (!EGraphics::Init()) return false;
-    return _pRend->Init(m_xScreen, m_yScreen);
+    return _pNgcRend->Init(m_xScreen, m_yScreen);
 }
+
+void ENgcGraphics::DeselectTextures()
+{
+    if (_pNgcRend) {
+        _pNgcRend->SetTexture(nullptr, 0);
+        _pNgcRend->SetTexture(nullptr, 1);
+    }
+    EShader::DirtyShader();
+}
+
+ETexture* ENgcGraphics::AllocTexture() { return new ENgcTexture; }
+
+void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }
+
+EShader* ENgcGraphics::AllocShader() { return new ENgcShader; }
+
+void ENgcGraphics::FreeShader(EShader* shader) { delete shader; }

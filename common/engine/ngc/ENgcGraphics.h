@@ -1,7 +1,9 @@
 // ENgcGraphics: the console's graphics manager, the object behind `_pGfx`,
 // built with the console's static objects. Its start-up brings the renderer
-// (and with it the video retrace) up after the engine's part; the device
-// objects it allocates join with the parts that draw.
+// (and with it the video retrace) up after the engine's part. Its textures
+// and shaders live in the texture and shader managers' heaps, so a full heap
+// evicts cached resources to make room for them; the other device objects
+// join with the parts that draw.
 #pragma once
 
 #include "common/engine/graphics/EGraphics.h"
@@ -10,4 +12,13 @@ class ENgcGraphics : public EGraphics {
 public:
     ~ENgcGraphics() override;
     bool Init() override;
+    // Until render contexts join, the empty selection goes to the renderer
+    // directly, as an immediate context's would.
+    void DeselectTextures() override;
+
+protected:
+    ETexture* AllocTexture() override;
+    void FreeTexture(ETexture* texture) override;
+    EShader* AllocShader() override;
+    void FreeShader(EShader* shader) override;
 };

@@ -4,11 +4,12 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/ngc/ENgcTexture.h"
 #include "platform/os/OSCache.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/vi/VI.h"
 
-ENgcRenderer* _pRend = nullptr;
+ENgcRenderer* _pNgcRend = nullptr;
 int32_t _tvHZ = _iVideoMode == 1 ? 50 : 60;
 int32_t _fps = 60;
 
@@ -105,14 +106,31 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
         s_copyMutex.Release();
         s_frameAvailable = false;
         if (s_frameEvent) s_frameEvent->Release();
-        const uint32_t lastShown = _pRend ? _pRend->m_lastRetraceCount : lastSwap;
+        const uint32_t lastShown = _pNgcRend ? _pNgcRend->m_lastRetraceCount : lastSwap;
         lastSwap = retraceCount;
         _d_retraces = int32_t(retraceCount - lastShown);
         if (_pSched) ++_pSched->m_frameCount;
-        if (_pRend) _pRend->m_lastRetraceCount = retraceCount;
+        if (_pNgcRend) _pNgcRend->m_lastRetraceCount = retraceCount;
         _fps = _tvHZ / _d_retraces;
     }
     s_missedVBlanks = 0;
+}
+
+ETexture* ENgcRenderer::GetCurrentTexture(int pass) const
+{
+    return pass == 0 || pass == 1 ? m_pCurrentTextures[pass] : nullptr;
+}
+
+bool ENgcRenderer::SetTexture(ENgcTexture* texture, int pass)
+{
+    if (pass != 0 && pass != 1) return false;
+    ENgcTexture*& bound = m_pCurrentTextures[pass];
+    if (bound) bound->Unlock();
+    if (texture && !bound) ++m_activeTextures;
+    if (!texture && bound && m_activeTextures > 0) --m_activeTextures;
+    bound = texture;
+    if (texture) texture->Lock();
+    return true;
 }
 
 void ENgcRenderer::ResetForTest()
@@ -126,14 +144,17 @@ void ENgcRenderer::ResetForTest()
     s_missedVBlanks = -1;
     lastSwap = 0;
     _fps = 60;
-    if (_pRend) {
-        for (uint8_t*& buffer : _pRend->m_xFrameBuffers) {
+    if (_pNgcRend) {
+        for (uint8_t*& buffer : _pNgcRend->m_xFrameBuffers) {
             MainHeap()->Free(buffer);
             buffer = nullptr;
         }
-        _pRend->m_xFrameBuffer = nullptr;
-        _pRend->m_currentBufferIndex = 0;
-        _pRend->m_isInitialized = false;
-        _pRend->m_lastRetraceCount = 0;
+        _pNgcRend->m_xFrameBuffer = nullptr;
+        _pNgcRend->m_currentBufferIndex = 0;
+        _pNgcRend->m_isInitialized = false;
+        _pNgcRend->m_lastRetraceCount = 0;
+        _pNgcRend->m_pCurrentTextures[0] = nullptr;
+        _pNgcRend->m_pCurrentTextures[1] = nullptr;
+        _pNgcRend->m_activeTextures = 0;
     }
 }

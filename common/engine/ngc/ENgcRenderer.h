@@ -1,15 +1,17 @@
-// ENgcRenderer: the console renderer, one object (`_pRend`) built with the
-// console's static objects. Here, the video mode, the two external frame
-// buffers and the frame end with its presentation: the application thread
-// hands each finished frame over, and the next retrace shows its buffer,
-// releases the copy lock and signals the engine's frame event, so that at
-// most one finished frame waits for display. The host has no graphics
+// ENgcRenderer: the console renderer, one object built with the console's
+// static objects: the engine reaches it as `_pRend`, the console layer as
+// `_pNgcRend`. Here, the textures bound to the two passes, the video mode,
+// the two external frame buffers and the frame end with its presentation:
+// the application thread hands each finished frame over, and the next
+// retrace shows its buffer, releases the copy lock and signals the engine's
+// frame event, so that at most one finished frame waits for display. The host has no graphics
 // processor yet, so a frame's copy is complete as soon as it is issued and
 // leaves the buffer as it was. Command-list execution and the drawing state
 // join with the renderer.
 #pragma once
 
 #include "common/base/core/ESemaphore.h"
+#include "common/engine/graphics/ERenderer.h"
 #include "platform/gx/GXRenderMode.h"
 
 #include <cstdint>
@@ -22,7 +24,9 @@ struct ENgcRendCommand {
     ESemaphore* pEvent = nullptr;
 };
 
-class ENgcRenderer {
+class ENgcTexture;
+
+class ENgcRenderer : public ERenderer {
 public:
     static constexpr int kFrameBufferCount = 2;
     static constexpr uint32_t kFrameBufferAlignment = 32;
@@ -54,6 +58,12 @@ public:
 
     bool IsInitialized() const { return m_isInitialized; }
 
+    // The texture bound to pass 0 or 1; null for any other pass.
+    ETexture* GetCurrentTexture(int pass) const override;
+    // Binds texture (null for none) to pass 0 or 1; false for another pass.
+    // Drawing with it joins with the texture-environment set-up.
+    bool SetTexture(ENgcTexture* texture, int pass);
+
     // Back to the state before Init, once no thread draws; the frame buffers
     // go back to MainHeap. Tests only.
     static void ResetForTest();
@@ -72,13 +82,16 @@ public:
     uint32_t m_xFBSize = 0;
     bool m_isInitialized = false;
     uint32_t m_lastRetraceCount = 0;
+    ENgcTexture* m_pCurrentTextures[2] = {};
+    uint8_t m_activeTextures = 0;  // passes with a texture bound
 
 private:
     bool AllocateFrameBuffers();
     void SwitchFrameBuffer();
 };
 
-extern ENgcRenderer* _pRend;
+// The same object as `_pRend`, typed for the console layer.
+extern ENgcRenderer* _pNgcRend;
 // 50 in the PAL mode this system is built with, else 60.
 extern int32_t _tvHZ;
 // Frames per second from the last two shown frames.

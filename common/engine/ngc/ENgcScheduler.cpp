@@ -12,5 +12,5 @@ void ENgcScheduler::QueueCompletionEvent(ESemaphore& event)
 {
     ENgcRendCommand command;
     command.pEvent = &event;
-    _pRend->EndFrame(&command);
+    _pNgcRend->EndFrame(&command);
 }

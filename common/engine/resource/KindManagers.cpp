@@ -2,6 +2,8 @@
 
 #include "common/base/core/EFile.h"
 #include "common/engine/resource/AudioStream.h"
+#include "common/engine/resource/ERShader.h"
+#include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/Movie.h"
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/ResourceLoader.h"
@@ -10,6 +12,25 @@
 
 EShaderManager _shaderman;
 ETextureManager _textureman;
+
+EResource* EShaderManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    auto* const shader = new ERShader;
+    if (!shader) return nullptr;
+    shader->SetResId(id);
+    shader->LoadEntry(*file, length);
+    return shader;
+}
+
+EResource* ETextureManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    auto* const texture = new ERTexture;
+    if (!texture) return nullptr;
+    texture->SetResId(id);
+    texture->LoadEntry(*file, length);
+    return texture;
+}
+
 EAnimManager _animman;
 EModelManager _modelman;
 ECharacterManager _characterman;

@@ -15,6 +15,8 @@
 class EROrvelTreeSet;
 class ERAudioStream;
 class ERMovie;
+class ERShader;
+class ERTexture;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -39,8 +41,8 @@ public:
 
 // The shader, texture and flash kinds are what their heaps' full hooks evict
 // from: each binds itself to its hook while it is initialised.
-template <OvHeap* (*Heap)(), HeapFullHook kHook>
-class THookedKindManager : public TKindManager<Heap, true> {
+template <OvHeap* (*Heap)(), HeapFullHook kHook, class Object = EResource>
+class THookedKindManager : public TKindManager<Heap, true, Object> {
 public:
     void Init(const char* kind) override
     {
@@ -55,8 +57,15 @@ public:
     }
 };
 
-class EShaderManager : public THookedKindManager<ShaderHeap, HeapFullHook::kShader> {};
-class ETextureManager : public THookedKindManager<TextureHeap, HeapFullHook::kTexture> {};
+// Shaders and textures read themselves from their entries, within the entry.
+class EShaderManager : public THookedKindManager<ShaderHeap, HeapFullHook::kShader, ERShader> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class ETextureManager : public THookedKindManager<TextureHeap, HeapFullHook::kTexture, ERTexture> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlashes> {};
 class EAnimManager : public TKindManager<AnimationHeap, true> {};
 class EModelManager : public TKindManager<ModelHeap, true> {};

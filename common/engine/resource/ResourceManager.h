@@ -144,6 +144,9 @@ public:
     // The unload command: releases one reference of a mapped id (translated).
     void ReleaseById(uint32_t id, DelRefMode mode);
 
+    // The lock over the map and the cache; a kind whose resources keep
+    // lists of their own takes it before those lists' locks.
+    EThreadMutex& GetDataMutex() { return m_dataMutex; }
     const char* GetDataType() const { return m_dataType; }
     uint32_t GetManagerType() const { return m_nManagerType; }
     const char* GetPath() const { return m_path.c_str(); }

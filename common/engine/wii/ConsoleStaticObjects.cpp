@@ -27,7 +27,8 @@ void BuildConsoleStaticObjects()
     static ENgcGraphics _ngcGfx;
     _pGfx = &_ngcGfx;
     static ENgcRenderer _ngcRenderer;
-    _pRend = &_ngcRenderer;
+    _pNgcRend = &_ngcRenderer;
+    _pRend = _pNgcRend;
     static ENgcScheduler _ngcSched;
     _pSched = &_ngcSched;
 }

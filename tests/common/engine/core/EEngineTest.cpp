@@ -111,20 +111,20 @@ TEST_F(EngineFrameTest, ADiscErrorSkipsFramesUntilTheDriveReportsAnotherState)
 TEST_F(EngineFrameTest, TheVideoShowsEachFinishedFramesBufferAndDrawsIntoTheOther)
 {
     StartFrames();
-    const GXRenderModeObj mode = _pRend->GetCurrentRenderMode();
+    const GXRenderModeObj mode = _pNgcRend->GetCurrentRenderMode();
     EXPECT_EQ(mode.fbWidth, 640);
     EXPECT_EQ(mode.xfbHeight, 512) << "eight lines of overscan at the top and bottom";
     EXPECT_EQ(mode.viWidth, 680);
-    EXPECT_EQ(_pRend->m_xFBPitch, 1280u);
-    EXPECT_EQ(_pRend->m_xFBSize, 1280u * 512u);
+    EXPECT_EQ(_pNgcRend->m_xFBPitch, 1280u);
+    EXPECT_EQ(_pNgcRend->m_xFBSize, 1280u * 512u);
     for (int i = 0; i < 3; ++i) {
-        uint8_t* const drawn = _pRend->m_xFrameBuffer;
+        uint8_t* const drawn = _pNgcRend->m_xFrameBuffer;
         _pEngine->PreFrameUpdate();
         _pEngine->PostFrameUpdate();
         VIWaitForRetrace();
         EXPECT_EQ(VIGetFrameBufferForHost(), drawn) << "frame " << i;
-        EXPECT_EQ(_pRend->GetExternalFrameBuffer(), drawn) << "the one on screen is not drawn into";
-        EXPECT_NE(_pRend->m_xFrameBuffer, drawn);
+        EXPECT_EQ(_pNgcRend->GetExternalFrameBuffer(), drawn) << "the one on screen is not drawn into";
+        EXPECT_NE(_pNgcRend->m_xFrameBuffer, drawn);
     }
 }
 

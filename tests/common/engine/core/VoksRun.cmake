@@ -1,8 +1,9 @@
 # Builds the demo disc, runs voks on it twice in lockstep, and checks what a
 # run must show: the global managers started 2, 3, 4, 5 and stopped in
 # reverse, the kinds started and stopped in the engine's orders with the
-# prefetcher last and first, every table, tree set, audio stream and movie
-# referenced and released, the movie set up, played for one frame and
+# prefetcher last and first, every shader, texture, table, tree set, audio
+# stream and movie referenced and released, the time-of-day shader switched
+# to the frames' quarter hour, the movie set up, played for one frame and
 # cleaned up once, the frames counted, no console thread left, no host
 # fall-back, exit 0, and the two runs' output alike.
 foreach(var VOKS DEMODISC DISC FRAMES)
@@ -63,6 +64,10 @@ set(expected
   "EResourceManager: init \"soundtrackdatas\""
   "EResourceManager: init \"soundevents\""
   "EResPrefetch: init"
+  "Demo: \"shaders\" 5 of 5 referenced"
+  "Demo:   4 device shaders, 1 multi-state"
+  "Demo: \"textures\" 2 of 2 referenced"
+  "Demo:   2 device textures"
   "Demo: \"quickdatas\" 2 of 2 referenced"
   "Demo:   3 tables"
   "Demo: \"orveltreesets\" 2 of 2 referenced"
@@ -76,7 +81,8 @@ set(expected
   "Demo: movie over, cleaned up before frame 2"
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
-  "Demo: 6 resources released, 0 still referenced"
+  "Demo: \"sky\" shows state 26"
+  "Demo: 13 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

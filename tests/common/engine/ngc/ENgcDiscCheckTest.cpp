@@ -44,7 +44,7 @@ protected:
         static_cast<ENgcEngine*>(_pEngine)->statusCallback = [](int32_t status) { s_statuses.push_back(status); };
         int width = 0;
         int height = 0;
-        ASSERT_TRUE(_pRend->InitVideo(width, height));
+        ASSERT_TRUE(_pNgcRend->InitVideo(width, height));
         ASSERT_EQ(width, 640);
         VISetPreRetraceCallback(CountRetrace);
         OSInitSemaphore(&m_game.wake, 0);
@@ -76,22 +76,22 @@ protected:
 
     std::vector<uint8_t> Picture() const
     {
-        const uint8_t* const xfb = _pRend->GetExternalFrameBuffer();
-        return std::vector<uint8_t>(xfb, xfb + _pRend->m_xFBSize);
+        const uint8_t* const xfb = _pNgcRend->GetExternalFrameBuffer();
+        return std::vector<uint8_t>(xfb, xfb + _pNgcRend->m_xFBSize);
     }
 
     // The message drawn as the screen should show it, into a buffer of our own.
     std::vector<uint8_t> Expected(const char16_t* message) const
     {
-        std::vector<uint8_t> picture(_pRend->m_xFBSize);
-        uint8_t* const shown = _pRend->GetExternalFrameBuffer();
+        std::vector<uint8_t> picture(_pNgcRend->m_xFBSize);
+        uint8_t* const shown = _pNgcRend->GetExternalFrameBuffer();
         XOSFontSetXFB(picture.data(), 640, uint32_t(picture.size()));
         XOSFontClearScreen();
         int32_t widest = 0;
         int32_t longest = 0;
         XOSFontGetStringLineSize(message, &widest, &longest);
         XOSFontDrawString((640 - widest) / 2, 180, message);
-        XOSFontSetXFB(shown, 640, _pRend->m_xFBSize);
+        XOSFontSetXFB(shown, 640, _pNgcRend->m_xFBSize);
         return picture;
     }
 
@@ -109,7 +109,7 @@ TEST_F(ENgcDiscCheckTest, AnOpenCoverDrawsItsMessageOnceOverAFrozenGame)
     EXPECT_EQ(s_statuses, std::vector<int32_t>{DVD_STATE_COVER_OPEN});
     EXPECT_FALSE(GameRuns()) << "the game's threads are frozen";
     EXPECT_FALSE(RetracesReachTheGame()) << "the game's retrace callbacks are set aside";
-    EXPECT_EQ(VIGetFrameBufferForHost(), _pRend->GetExternalFrameBuffer());
+    EXPECT_EQ(VIGetFrameBufferForHost(), _pNgcRend->GetExternalFrameBuffer());
 
     const std::vector<uint8_t> picture = Picture();
     EXPECT_EQ(picture, Expected(ENgcGetDVDErrorString(DVD_STATE_COVER_OPEN)))
@@ -188,10 +188,10 @@ TEST_F(ENgcDiscCheckTest, WhileTheErrorShowsTheDriveIsProbedAndTheMenuAskedOnceA
 TEST_F(ENgcDiscCheckTest, AnErrorBeforeTheVideoIsUpSetsItUpFirst)
 {
     ENgcRenderer::ResetForTest();
-    ASSERT_EQ(_pRend->GetExternalFrameBuffer(), nullptr);
+    ASSERT_EQ(_pNgcRend->GetExternalFrameBuffer(), nullptr);
     DVDSetDriveStatusForTest(DVD_STATE_NO_DISC);
     RunFor(60 * kOneMs);
-    ASSERT_NE(_pRend->GetExternalFrameBuffer(), nullptr);
+    ASSERT_NE(_pNgcRend->GetExternalFrameBuffer(), nullptr);
     EXPECT_EQ(Picture(), Expected(ENgcGetDVDErrorString(DVD_STATE_NO_DISC)));
 }
 

@@ -19,11 +19,18 @@ const ETypeInfo* Registered(const char* name)
 TEST(ResourceRegistrationTest, TheResourceTypesAreRegisteredWithoutBeingNamed)
 {
     const ETypeInfo* const resource = Registered("EResource");
-    const ETypeInfo* const treeSet = Registered("EROrvelTreeSet");
     ASSERT_NE(resource, nullptr);
-    ASSERT_NE(treeSet, nullptr);
     EXPECT_EQ(ETypeInfo::Find(resource->GetKey()), resource);
-    EXPECT_TRUE(treeSet->IsDerivedFrom(*resource));
+    const struct {
+        const char* name;
+        uint16_t version;
+    } kinds[] = {{"EROrvelTreeSet", 0}, {"ERTexture", 0}, {"ERShader", 2}};
+    for (const auto& kind : kinds) {
+        const ETypeInfo* const type = Registered(kind.name);
+        ASSERT_NE(type, nullptr) << kind.name;
+        EXPECT_TRUE(type->IsDerivedFrom(*resource)) << kind.name;
+        EXPECT_EQ(type->GetVersion(), kind.version) << kind.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "common/engine/graphics/ETexture.h"
+
+ETexture::~ETexture() { m_validsig = kDestroyed; }
+
+uint8_t* ETexture::UpdateMipLevel(int, int& pitchX, int& pitchY)
+{
+    pitchX = 0;
+    pitchY = 0;
+    return nullptr;
+}
+
+bool ETexture::Create(const ETextureDef& def)
+{
+    m_textureDef = def;
+    return true;
+}

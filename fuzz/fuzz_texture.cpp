@@ -1,0 +1,135 @@
+// Loads arbitrary bytes as a texture archive entry and as a texture's memory
+// form, then refreshes the entry into the same texture. Nothing may be read
+// past the entry, a texture may result only when its definition's levels
+// and palette fit the header's size, its levels must be where the device
+// says, and every device texture and its storage must go with the resource.
+//
+// Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (entries made by
+// the texture writer) into <dir> and stop; fuzz/corpus/ holds it.
+#include "common/base/core/EDataHeader.h"
+#include "common/base/core/EMemoryFile.h"
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/ngc/ENgcTexture.h"
+#include "common/engine/resource/ERTexture.h"
+#include "common/engine/resource/TextureLayout.h"
+#include "tools/TextureWriter.h"
+#include "fuzz/FuzzGraphics.h"
+#include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSeeds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+std::vector<uint8_t> Texels(const TextureFields& f)
+{
+    std::vector<uint8_t> bytes(size_t(TextureTexelBytes(f)));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 1);
+    return bytes;
+}
+
+void WriteSeed(const std::string& dir, const std::string& name, TextureFields f, size_t paletteBytes = 0)
+{
+    std::vector<uint8_t> entry;
+    FuzzCheck(BuildTextureEntry(name, f, Texels(f), std::vector<uint8_t>(paletteBytes, 0x5A), entry).Ok(), name.c_str());
+    WriteFuzzSeed(dir, name, entry);
+}
+
+void WriteSeeds(const std::string& dir)
+{
+    WriteSeed(dir, "rgba8-levels", TextureFieldsOf(16, 8, 32, 1, 3));
+    WriteSeed(dir, "c4-odd", TextureFieldsOf(3, 5, 4, 131, 0));
+    TextureFields c8 = TextureFieldsOf(8, 4, 8, 132, 1);
+    c8.paletteFormat = 1;
+    c8.paletteSize = 16;
+    c8.bitsPerPaletteEntry = 16;
+    WriteSeed(dir, "c8-palette", c8, 32);
+    TextureFields split = TextureFieldsOf(8, 8, 4, 0, 2);
+    split.paletteFormat = 2;
+    split.paletteSize = 16;
+    split.bitsPerPaletteEntry = 32;
+    WriteSeed(dir, "c4-32-palette", split, 64);
+    WriteSeed(dir, "cmpr", TextureFieldsOf(8, 8, 4, 129, 1));
+}
+
+// The device's levels hold every stored level.
+void CheckLevels(ETexture* texture)
+{
+    const ETextureDef& def = texture->GetTextureDef();
+    uint32_t w = def.xsize;
+    uint32_t h = def.ysize;
+    for (uint32_t level = 0; level < TextureStoredLevels(def.mipMapLevels); ++level) {
+        int pitchX = 0;
+        int pitchY = 0;
+        const uint8_t* at = texture->UpdateMipLevel(int(level), pitchX, pitchY);
+        FuzzCheck(at != nullptr, "a level without storage");
+        FuzzCheck(uint64_t(pitchX) >= TextureRowBytes(w, def.bitsPerImagePixel) && uint64_t(pitchY) >= h,
+                  "a level narrower than its rows");
+        w >>= 1;
+        h >>= 1;
+    }
+}
+
+// A texture only when the definition's data fits what the entry holds after it.
+void CheckFits(const ERTexture& texture, uint64_t available)
+{
+    ETexture* const device = texture.GetTexture();
+    if (!device) return;
+    const ETextureDef& d = device->GetTextureDef();
+    const uint64_t data = TextureDataBytes(d.xsize, d.ysize, d.mipMapLevels, d.bitsPerImagePixel, d.paletteFormat,
+                                           d.paletteSize, d.bitsPerPaletteEntry);
+    FuzzCheck(TextureDefinitionLayout::kStoredSize + data <= available, "a texture whose data does not fit");
+    FuzzCheck(d.pfnAllocAlign == nullptr && d.pfnFree == nullptr, "a callback from the entry");
+    CheckLevels(device);
+}
+
+// What follows the entry's header, or 0 when the header is refused.
+uint64_t AfterHeader(const uint8_t* data, size_t size)
+{
+    EMemoryFile file(data, uint32_t(size));
+    EDataHeader header;
+    if (!header.Read(file, kTextureSignature, kTextureVersion, kTextureVersion)) return 0;
+    return header.GetSize();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSetUpHeaps();
+    WriteFuzzSeedsIfAsked(WriteSeeds);
+    FuzzSetUpGraphics();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20) return 0;
+    const int32_t textures = _pGfx->GetTextureCount();
+    const int32_t live = _ngcTexCount;
+    const uint32_t bytes = _ngcTexMem;
+    {
+        EMemoryFile file(data, uint32_t(size));
+        auto* const texture = static_cast<ERTexture*>(_textureman.AllocateAndLoadResource(&file, uint32_t(size), 1));
+        FuzzCheck(texture != nullptr, "no resource");
+        FuzzCheck(file.Tell() >= 0 && size_t(file.Tell()) <= size, "read past the entry");
+        CheckFits(*texture, AfterHeader(data, size));
+        EMemoryFile again(data, uint32_t(size));
+        texture->Refresh(&again);
+        FuzzCheck(size_t(again.Tell()) <= size, "a refresh read past the entry");
+        CheckFits(*texture, AfterHeader(data, size));
+        texture->SafeDelete();
+
+        ERTexture memory;
+        memory.Load(data, uint32_t(size));
+        CheckFits(memory, size >= kTextureMemoryPrefixSize ? size - kTextureMemoryPrefixSize : 0);
+    }
+    FuzzCheck(_pGfx->GetTextureCount() == textures, "a device texture outlived its resource");
+    FuzzCheck(_ngcTexCount == live && _ngcTexMem == bytes, "texel storage outlived its texture");
+    return 0;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -19,11 +20,21 @@ const ETypeInfo* Registered(const char* name)
 TEST(ResourceRegistrationTest, TheResourceTypesAreRegisteredWithoutBeingNamed)
 {
     const ETypeInfo* const resource = Registered("EResource");
-    const ETypeInfo* const treeSet = Registered("EROrvelTreeSet");
     ASSERT_NE(resource, nullptr);
-    ASSERT_NE(treeSet, nullptr);
     EXPECT_EQ(ETypeInfo::Find(resource->GetKey()), resource);
-    EXPECT_TRUE(treeSet->IsDerivedFrom(*resource));
+    const struct {
+        const char* name;
+        uint16_t version;
+    } kinds[] = {
+        {"EROrvelTreeSet", 0}, {"ERDataset", 0},      {"ERCharacter", 0},      {"ERBinary", 0},
+        {"ERSocialAnimationSet", 0}, {"ERAmbientScore", 0}, {"ERSoundEvent", 1}, {"ERSoundTrackData", 1},
+    };
+    for (const auto& kind : kinds) {
+        const ETypeInfo* const type = Registered(kind.name);
+        ASSERT_NE(type, nullptr) << kind.name;
+        EXPECT_TRUE(type->IsDerivedFrom(*resource)) << kind.name;
+        EXPECT_EQ(type->GetVersion(), kind.version) << kind.name;
+    }
 }
 
 }  // namespace

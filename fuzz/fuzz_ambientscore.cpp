@@ -27,7 +27,8 @@ uint64_t StoredSize(const ERAmbientScore& score)
     uint64_t size = AmbientScoreHeadLayout::kStoredSize + AmbientScoreCountsLayout::kStoredSize;
     if (score.m_name) size += std::strlen(score.m_name);
     for (int32_t i = 0; i < score.m_sounds.GetSize(); ++i) {
-        size += AmbientSoundLayout::kStoredSize + uint64_t(score.m_sounds[i].m_samples.GetSize()) * kAmbientSampleIdSize;
+        const uint64_t samples = uint64_t(score.m_sounds[i].m_samples.GetSize());
+        size += AmbientSoundLayout::kStoredSize + samples * kAmbientSampleIdSize;
     }
     return size;
 }

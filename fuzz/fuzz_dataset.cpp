@@ -95,7 +95,9 @@ void CheckMembersHeld(const ERDataset& dataset)
 void CheckNoneHeld(const ERDataset& dataset)
 {
     const TArray<ERDataset::ResourceInfo>& list = dataset.GetResourceList();
-    for (int32_t i = 0; i < list.GetSize(); ++i) FuzzCheck(list[i].m_resource == nullptr, "a failed revival held a member");
+    for (int32_t i = 0; i < list.GetSize(); ++i) {
+        FuzzCheck(list[i].m_resource == nullptr, "a failed revival held a member");
+    }
 }
 
 void CheckNothingLeft()

@@ -79,7 +79,9 @@ WriteStatus BuildCharacterEntry(const std::string& name, const CharacterFields& 
 WriteStatus BuildHeaderlessCharacterEntry(const std::string& name, const CharacterFields& fields,
                                           std::vector<uint8_t>& entry)
 {
-    if (name.find('\0') != std::string::npos) return WriteStatus::Failure("entry name holds a NUL: " + QuotedText(name));
+    if (name.find('\0') != std::string::npos) {
+        return WriteStatus::Failure("entry name holds a NUL: " + QuotedText(name));
+    }
     std::vector<uint8_t> payload;
     if (WriteStatus s = BuildCharacterPayload(fields, payload); !s.Ok()) return s;
     entry.assign(name.c_str(), name.c_str() + name.size() + 1);

@@ -184,22 +184,17 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
     entries.push_back({"datasets", "village", bytes, 0});
     if (WriteStatus s = BuildBinaryEntry("recipes", RecipeBytes(), bytes); !s.Ok()) return s;
     entries.push_back({"binaries", "recipes", bytes, 0});
-    if (WriteStatus s = BuildSocialAnimationSetEntry("greetings", {{9, CalcResourceId("wave")}, {10, CalcResourceId("bow")},
-                                                                   {18, CalcResourceId("hug")}},
-                                                     bytes);
-        !s.Ok()) {
-        return s;
-    }
+    const std::vector<SocialAnimationPair> greetings = {
+        {9, CalcResourceId("wave")}, {10, CalcResourceId("bow")}, {18, CalcResourceId("hug")}};
+    if (WriteStatus s = BuildSocialAnimationSetEntry("greetings", greetings, bytes); !s.Ok()) return s;
     entries.push_back({"socialanimationsets", "greetings", bytes, 0});
     if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;
     entries.push_back({"ambientscores", "jungle", bytes, 0});
+    // Instructions of both stored forms.
+    const std::vector<SoundInstructionBytes> program = {
+        SoundRegValInstruction(1, 0, 120), SoundRegInstruction(2, 1, 2, 3), SoundRegInstruction(0, 0, 0, 0)};
     for (const char* track : {"theme-track", "birdsong"}) {
-        if (WriteStatus s = BuildSoundTrackDataEntry(
-                track, {SoundRegValInstruction(1, 0, 120), SoundRegInstruction(2, 1, 2, 3), SoundRegInstruction(0, 0, 0, 0)},
-                bytes);
-            !s.Ok()) {
-            return s;
-        }
+        if (WriteStatus s = BuildSoundTrackDataEntry(track, program, bytes); !s.Ok()) return s;
         entries.push_back({"soundtrackdatas", track, bytes, 0});
     }
     if (WriteStatus s = BuildCue("chime", "theme-track", bytes); !s.Ok()) return s;

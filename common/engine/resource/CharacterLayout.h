@@ -83,4 +83,5 @@ constexpr uint32_t kCharacterSignature = MakeFourCC('C', 'H', 'R', 'C');
 constexpr uint32_t kCharacterVersion = 9;
 constexpr uint32_t kCharacterWordSize = 4;
 // The least a node takes: its head, its body and a name's terminator.
-constexpr uint32_t kCharacterNodeLeastSize = CharacterNodeHeadLayout::kStoredSize + CharacterNodeBodyLayout::kStoredSize + 1;
+constexpr uint32_t kCharacterNodeLeastSize =
+    CharacterNodeHeadLayout::kStoredSize + CharacterNodeBodyLayout::kStoredSize + 1;

@@ -45,7 +45,9 @@ EResource* ECharacterManager::AllocateAndLoadResource(EFile* file, uint32_t leng
 
 EResource* EDatasetManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
 {
-    return CreateAndRead<ERDataset>(id, [&](ERDataset& object) { object.Load(*file, length, m_pFilterCheckCB, m_pFilterUserData, m_meta); });
+    return CreateAndRead<ERDataset>(id, [&](ERDataset& object) {
+        object.Load(*file, length, m_pFilterCheckCB, m_pFilterUserData, m_meta);
+    });
 }
 
 EFlashManager _flashman;

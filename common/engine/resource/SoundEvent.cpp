@@ -109,7 +109,9 @@ bool ERSoundEvent::ReadHitLists(EEntryFile& entry, uint32_t count)
     if (m_hitlists.GetSize() != int32_t(count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t patches = 0;
-        if (!ReadBE32(entry, patches) || !CheckCountFits(entry, patches, SndEvtHitPatchLayout::kStoredSize)) return false;
+        if (!ReadBE32(entry, patches) || !CheckCountFits(entry, patches, SndEvtHitPatchLayout::kStoredSize)) {
+            return false;
+        }
         SndEvtHitList& list = m_hitlists[i];
         list.SetSize(int32_t(patches), 0);
         if (list.GetSize() != int32_t(patches)) return false;

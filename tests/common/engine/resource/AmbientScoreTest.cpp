@@ -139,8 +139,9 @@ TEST(AmbientScoreTest, ReadingOverMoreSoundsShrinksTheListAndFreesTheRemovedSamp
 constexpr uint32_t kAmbientCountsAt = AmbientScoreHeadLayout::kStoredSize + 7;  // after "jungle" and its NUL
 constexpr uint32_t kAmbientSoundCountAt =
     kAmbientCountsAt + kStoredFieldOf<AmbientScoreCountsLayout, AmbientScoreCountsLayout::soundCount>.offset;
-constexpr uint32_t kAmbientFirstSampleCountAt = kAmbientCountsAt + AmbientScoreCountsLayout::kStoredSize +
-                                                kStoredFieldOf<AmbientSoundLayout, AmbientSoundLayout::sampleCount>.offset;
+constexpr uint32_t kAmbientFirstSampleCountAt =
+    kAmbientCountsAt + AmbientScoreCountsLayout::kStoredSize +
+    kStoredFieldOf<AmbientSoundLayout, AmbientSoundLayout::sampleCount>.offset;
 
 struct AmbientSpoiler {
     const char* what;

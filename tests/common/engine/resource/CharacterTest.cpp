@@ -75,7 +75,9 @@ void ExpectSkeleton(const ERCharacter& c, const char* form)
         EXPECT_EQ(node.nParentIndex, stored.parent) << form << " node " << i;
         EXPECT_EQ(node.name.c_str(), stored.name) << form << " node " << i;
         ASSERT_EQ(node.childIndices.GetSize(), int32_t(stored.children.size())) << form << " node " << i;
-        for (int32_t k = 0; k < node.childIndices.GetSize(); ++k) EXPECT_EQ(node.childIndices[k], stored.children[size_t(k)]);
+        for (int32_t k = 0; k < node.childIndices.GetSize(); ++k) {
+            EXPECT_EQ(node.childIndices[k], stored.children[size_t(k)]);
+        }
         EXPECT_EQ(node.vPivot.z, stored.pivot[2]) << form << " node " << i;
         EXPECT_EQ(node.qLocal.y, stored.rotation[1]) << form << " node " << i;
         EXPECT_EQ(node.qLocal.w, stored.rotation[3]) << form << " node " << i;

@@ -64,9 +64,9 @@ std::vector<uint8_t> SpoiledDataset(const std::vector<DatasetMember>& members, s
 {
     std::vector<uint8_t> payload;
     EXPECT_TRUE(BuildDatasetPayload(members, payload).Ok());
-    StoreBE32(&payload[MemberAt(members, index) + kStoredFieldOf<DatasetMemberLayout, DatasetMemberLayout::resId>.offset +
-                       4 * (uint32_t(field) - DatasetMemberLayout::resId)],
-              value);
+    const uint32_t fieldAt = kStoredFieldOf<DatasetMemberLayout, DatasetMemberLayout::resId>.offset +
+                             4 * (uint32_t(field) - DatasetMemberLayout::resId);
+    StoreBE32(&payload[MemberAt(members, index) + fieldAt], value);
     std::vector<uint8_t> entry;
     EXPECT_TRUE(BuildDataEntry({kDatasetVersion, kDatasetSignature, 0, "set"}, payload, entry).Ok());
     return entry;
@@ -98,10 +98,10 @@ protected:
         ResourceWorld::SetUp();
         const std::vector<DatasetMember> broken = {{"quickdatas", "t2", EntryBytes("t2"), {}},
                                                    {"binaries", "b2", RecipeEntry("b2"), {}}};
+        const std::vector<DatasetMember> shapes = {{"models", "m1", EntryBytes("m1"), {}},
+                                                   {"quickdatas", "q1", EntryBytes("q1"), {}}};
         BuildDisc({{"datasets", "pack", DatasetEntryOf(PackMembers()), 0},
-                   {"datasets", "shapes",
-                    DatasetEntryOf({{"models", "m1", EntryBytes("m1"), {}}, {"quickdatas", "q1", EntryBytes("q1"), {}}}),
-                    0},
+                   {"datasets", "shapes", DatasetEntryOf(shapes), 0},
                    {"datasets", "broken", SpoiledDataset(broken, 1, DatasetMemberLayout::dataSize, 0x7FFF), 0},
                    {"binaries", "b1", RecipeEntry("b1"), 0}});
         StartLoader();

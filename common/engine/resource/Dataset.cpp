@@ -17,11 +17,13 @@ namespace {
 constexpr uint32_t kModelsManagerType = 4;
 constexpr uint32_t kFlashesManagerType = 9;
 
-bool ReleasedThroughItself(const EResourceManager* manager)
+// Releases a member's reference: models and flashes, and members without a
+// manager, through the resource itself; the others by id, with caching.
+void Release(const ERDataset::ResourceInfo& info)
 {
-    if (!manager) return true;
-    const uint32_t type = manager->GetManagerType();
-    return type == kModelsManagerType || type == kFlashesManagerType;
+    const uint32_t type = info.m_manager ? info.m_manager->GetManagerType() : 0;
+    if (!info.m_manager || type == kModelsManagerType || type == kFlashesManagerType) info.m_resource->DelRef();
+    else info.m_manager->DelRef(info.m_id, ENABLE_CACHING);
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ bool ERDataset::ReadMembers(EEntryFile& entry, EDatasetManager::FilterCheckCB fi
         EResource* const res = manager->AddRef(id, &file, int32_t(dataSize));
         EResourceManager::SeekToEntryEnd(file, memberEnd);
         if (res && !Append({id, manager, res})) {
-            manager->DelRef(res, ENABLE_CACHING);
+            Release({id, manager, res});
             return false;
         }
     }
@@ -108,8 +110,7 @@ void ERDataset::DelRefSubResources()
     for (int32_t i = 0; i < m_resourceList.GetSize(); ++i) {
         ResourceInfo& info = m_resourceList[i];
         if (!info.m_resource) continue;
-        if (ReleasedThroughItself(info.m_manager)) info.m_resource->DelRef();
-        else info.m_manager->DelRef(info.m_id, ENABLE_CACHING);
+        Release(info);
         info.m_resource = nullptr;
     }
 }

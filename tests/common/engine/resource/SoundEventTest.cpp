@@ -263,7 +263,7 @@ protected:
         ASSERT_TRUE(BuildSoundEventEntry("lost", lost, bytes).Ok());
         entries.push_back({"soundevents", "lost", bytes, 0});
         SoundEventFields drums = SevtFields();
-        drums.hitLists = {{{1, 11}}, {{2, 21}, {2, 0}, {2, 22}, {2, 23}, {2, 24}}, {{3, 31}, {3, 32}}};
+        drums.hitLists = {{{1, 11}}, {{2, 21}, {2, 22}, {2, 23}, {2, 24}}, {{3, 31}, {3, 32}}};
         ASSERT_TRUE(BuildSoundEventEntry("drums", drums, bytes).Ok());
         entries.push_back({"soundevents", "drums", bytes, 0});
         for (const uint32_t id : kSampleIds) entries.push_back({"samples", "", EntryBytes("sample"), id});
@@ -282,7 +282,7 @@ protected:
         ResourceWorld::TearDown();
     }
 
-    static constexpr uint32_t kSampleIds[] = {11, 21, 22, 23, 24, 31, 32};
+    static constexpr uint32_t kSampleIds[] = {11, 21, 22, 23, 24, 31, 32, 0x100, 0x300};
     OpaqueSampleManager m_samples;
 };
 
@@ -320,24 +320,39 @@ TEST_F(SoundWorldTest, DestroyingTheEventReleasesItsProgramOnce)
     EXPECT_EQ(MelodyMapped(), nullptr);
 }
 
+// Lists of 1, 4 and 2 patches: the console released only the first list's.
 TEST_F(SoundWorldTest, EverySampleTakenIsReleasedWhateverTheListsLength)
 {
     _pAudiosampleman = &m_samples;
     ERSoundEvent* const drums = g_soundeventman.AddRef("drums");
     ASSERT_NE(drums, nullptr);
     drums->AddRefSoundsEffects();
-    EXPECT_EQ(m_samples.m_reads, 7) << "the patch without a sample is skipped";
-    for (const uint32_t id : kSampleIds) {
+    const uint32_t drumSamples[] = {11, 21, 22, 23, 24, 31, 32};
+    for (const uint32_t id : drumSamples) {
         ASSERT_NE(m_samples.GetRef(id), nullptr) << id;
         EXPECT_EQ(m_samples.GetRef(id)->GetNumRefs(), 1) << id;
     }
     drums->DelRefSoundsEffectsAsync();
-    for (const uint32_t id : kSampleIds) {
+    for (const uint32_t id : drumSamples) {
         EXPECT_EQ(m_samples.GetRef(id), nullptr) << "sample " << id << " is still referenced";
         EXPECT_TRUE(m_samples.IsLoaded(id)) << "sample " << id << " is cached";
     }
     EXPECT_EQ(m_samples.GetUnreferencedResourceCount(), 7);
     g_soundeventman.DelRef(drums, DISABLE_CACHING);
+}
+
+TEST_F(SoundWorldTest, APatchWithoutASampleIsSkipped)
+{
+    _pAudiosampleman = &m_samples;
+    ERSoundEvent* const chime = g_soundeventman.AddRef("chime");
+    ASSERT_NE(chime, nullptr);
+    chime->AddRefSoundsEffects();
+    EXPECT_EQ(m_samples.m_reads, 2) << "samples 0x100 and 0x300, not 0";
+    EXPECT_EQ(m_samples.GetRef(0x100)->GetNumRefs(), 1);
+    chime->DelRefSoundsEffectsAsync();
+    EXPECT_EQ(m_samples.GetRef(0x100), nullptr);
+    EXPECT_EQ(m_samples.GetRef(0x300), nullptr);
+    g_soundeventman.DelRef(chime, DISABLE_CACHING);
 }
 
 TEST_F(SoundWorldTest, WithoutASampleManagerBothSampleOperationsDoNothing)

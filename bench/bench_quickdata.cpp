@@ -3,6 +3,7 @@
 // and a row by index, each per lookup. The peers answer the same questions
 // from host arrays made once from the same image: a plain bisection over the
 // tables' row ranges, and std::lower_bound over the row names.
+#include "common/base/core/EMemoryFile.h"
 #include "bench/BenchRatios.h"
 #include "common/base/core/StoredView.h"
 #include "common/engine/resource/QuickdataImage.h"
@@ -54,7 +55,9 @@ const ERQuickdataImage& Image()
         b.AddRow(big, RowName(i), row);
     }
     std::vector<uint8_t> entry;
-    if (!b.Build(entry).Ok() || !image.Load(entry.data(), uint32_t(entry.size()), 0)) std::abort();
+    if (!b.Build(entry).Ok()) std::abort();
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    if (!image.Load(file, uint32_t(entry.size()), 0)) std::abort();
     loaded = true;
     return image;
 }

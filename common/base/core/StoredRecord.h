@@ -1,7 +1,8 @@
 // One declaration per stored record type: a constexpr table naming each field,
 // its offset and how it is stored (a scalar of a width and signedness, a
 // float, a pointer slot, a VECTOR slot or a localised-text slot), with the
-// record's size and byte order. Views read through it, host-made instances
+// record's size and byte order. A scalar or float field may be a fixed array
+// of elements laid end to end. Views read through it, host-made instances
 // (TStoredRecord) and the writers in tools/ write through it, so the three
 // cannot drift apart. A declaration looks like:
 //
@@ -41,6 +42,7 @@ struct EStoredField {
     uint8_t width;
     bool isSigned;
     uint32_t elementStride;  // Vector only
+    uint32_t count = 1;      // elements of a scalar or float array, else 1
 };
 
 constexpr bool IsPointerSlot(EStoredKind kind)
@@ -54,19 +56,27 @@ constexpr EStoredField StoredScalar(uint32_t id, const char* name, uint32_t offs
     static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, "stored booleans take an integer width");
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
     return {id, name, offset, std::is_floating_point_v<T> ? EStoredKind::Float : EStoredKind::Scalar,
-            uint8_t(sizeof(T)), std::is_signed_v<T>, 0};
+            uint8_t(sizeof(T)), std::is_signed_v<T>, 0, 1};
+}
+// A fixed array of count scalars (or floats) of type T from offset on.
+template <class T>
+constexpr EStoredField StoredScalarArray(uint32_t id, const char* name, uint32_t offset, uint32_t count)
+{
+    EStoredField field = StoredScalar<T>(id, name, offset);
+    field.count = count;
+    return field;
 }
 constexpr EStoredField StoredPointer(uint32_t id, const char* name, uint32_t offset)
 {
-    return {id, name, offset, EStoredKind::Pointer, 4, false, 0};
+    return {id, name, offset, EStoredKind::Pointer, 4, false, 0, 1};
 }
 constexpr EStoredField StoredVector(uint32_t id, const char* name, uint32_t offset, uint32_t elementStride)
 {
-    return {id, name, offset, EStoredKind::Vector, 4, false, elementStride};
+    return {id, name, offset, EStoredKind::Vector, 4, false, elementStride, 1};
 }
 constexpr EStoredField StoredLocText(uint32_t id, const char* name, uint32_t offset)
 {
-    return {id, name, offset, EStoredKind::LocText, 4, false, 0};
+    return {id, name, offset, EStoredKind::LocText, 4, false, 0, 1};
 }
 
 // Compile-time check of a declaration: fields in id order, ascending and not
@@ -79,7 +89,10 @@ constexpr bool StoredRecordIsSound()
     for (const EStoredField& f : Layout::kFields) {
         if (f.id != id++) return false;
         if (f.offset < end) return false;
-        end = f.offset + f.width;
+        if (f.count == 0 || (f.count > 1 && f.kind != EStoredKind::Scalar && f.kind != EStoredKind::Float)) {
+            return false;
+        }
+        end = f.offset + f.width * f.count;
         if (end > Layout::kStoredSize) return false;
         if (f.kind == EStoredKind::Float && f.width != 4 && f.width != 8) return false;
         if (IsPointerSlot(f.kind) && f.width != 4) return false;
@@ -171,6 +184,28 @@ void StoredSet(uint8_t* record, StoredValue<Layout, F> value)
     stored_detail::StoreBits<Bits, Layout::kOrder>(record + field.offset, std::bit_cast<Bits>(value));
 }
 
+// Element i of the array field F; 0 outside the array, whose bytes belong
+// to other fields.
+template <class Layout, auto F>
+StoredValue<Layout, F> StoredGetAt(const uint8_t* record, uint32_t i)
+{
+    constexpr EStoredField field = kStoredFieldOf<Layout, F>;
+    using Bits = stored_detail::UnsignedOfWidth<field.width>;
+    if (i >= field.count) return StoredValue<Layout, F>(0);
+    return std::bit_cast<StoredValue<Layout, F>>(
+        stored_detail::LoadBits<Bits, Layout::kOrder>(record + field.offset + i * field.width));
+}
+
+// Writes element i of the array field F; nothing outside the array.
+template <class Layout, auto F>
+void StoredSetAt(uint8_t* record, uint32_t i, StoredValue<Layout, F> value)
+{
+    constexpr EStoredField field = kStoredFieldOf<Layout, F>;
+    using Bits = stored_detail::UnsignedOfWidth<field.width>;
+    if (i >= field.count) return;
+    stored_detail::StoreBits<Bits, Layout::kOrder>(record + field.offset + i * field.width, std::bit_cast<Bits>(value));
+}
+
 // A record made in host memory, kept in its stored form: zero-filled bytes in
 // the record's byte order. Its pointer slots resolve to nothing, as it lies in
 // no loaded block; writers fill them with the addresses they lay out.
@@ -192,6 +227,16 @@ public:
     void Set(StoredValue<Layout, F> value)
     {
         StoredSet<Layout, F>(m_bytes.data(), value);
+    }
+    template <auto F>
+    StoredValue<Layout, F> GetAt(uint32_t i) const
+    {
+        return StoredGetAt<Layout, F>(m_bytes.data(), i);
+    }
+    template <auto F>
+    void SetAt(uint32_t i, StoredValue<Layout, F> value)
+    {
+        StoredSetAt<Layout, F>(m_bytes.data(), i, value);
     }
 
     const uint8_t* Bytes() const { return m_bytes.data(); }

@@ -4,7 +4,9 @@
 // fields resolve within the loaded block that holds the field, found in the
 // block registry: a target that is 0, outside that block or not wholly
 // inside it reads as null, an empty VECTOR or an unset text handle. Row types
-// derive from it and name their fields; VECTOR takes them as elements.
+// derive from it and name their fields; VECTOR takes them as elements, and
+// also elements that are pointer slots themselves: 8-bit texts, localised
+// texts and records (TStoredPointer).
 #pragma once
 
 #include "common/base/core/ELocString.h"
@@ -20,6 +22,17 @@ inline ELoadedBlock BlockHoldingSlot(const uint8_t* pSlot)
 {
     ELoadedBlockInfo info;
     return pSlot && FindLoadedBlock(pSlot, 4, &info) ? info.block : ELoadedBlock{};
+}
+
+// A handle on the localised text that the 4-byte slot at pField, holding
+// slot, addresses: a text slot inside block, which the handle reads at every
+// access. An unset handle when the slot resolves to nothing.
+inline ELocString LocTextAt(const ELoadedBlock& block, const uint8_t* pField, uint32_t slot)
+{
+    ELocString handle;
+    const uint8_t* pSlot = pField ? block.Resolve(slot, 4) : nullptr;
+    if (pSlot) handle.SetPtr(LoadedBlockTexts(pField), static_cast<uint32_t>(pSlot - block.pBytes));
+    return handle;
 }
 
 template <class L>
@@ -43,6 +56,13 @@ public:
     StoredValue<L, F> Get() const
     {
         return StoredGet<L, F>(m_pBytes);
+    }
+
+    // Element i of an array field; 0 outside the array.
+    template <auto F>
+    StoredValue<L, F> GetAt(uint32_t i) const
+    {
+        return StoredGetAt<L, F>(m_pBytes, i);
     }
 
     // The 8-bit text a pointer field addresses.
@@ -77,12 +97,8 @@ public:
     ELocString LocText() const
     {
         static_assert(kStoredFieldOf<L, F>.kind == EStoredKind::LocText);
-        ELocString handle;
         const uint8_t* pField = FieldAddress<F>();
-        const ELoadedBlock block = BlockHoldingSlot(pField);
-        const uint8_t* pSlot = block.Resolve(SlotValue<F>(), 4);
-        if (pSlot) handle.SetPtr(LoadedBlockTexts(pField), static_cast<uint32_t>(pSlot - block.pBytes));
-        return handle;
+        return LocTextAt(BlockHoldingSlot(pField), pField, SlotValue<F>());
     }
 
 private:
@@ -104,4 +120,36 @@ private:
     }
 
     const uint8_t* m_pBytes = nullptr;
+};
+
+// VECTOR elements that are pointer slots: the 8-bit text, the localised text
+// or the record each addresses, null or unset when it does not resolve.
+template <>
+struct TQuickDataElement<const char*> {
+    static constexpr uint32_t kStride = 4;
+    static const char* Read(const ELoadedBlock& block, const uint8_t* p) { return block.ResolveString(LoadBE32(p)); }
+};
+
+template <>
+struct TQuickDataElement<ELocString> {
+    static constexpr uint32_t kStride = 4;
+    static ELocString Read(const ELoadedBlock& block, const uint8_t* p) { return LocTextAt(block, p, LoadBE32(p)); }
+};
+
+// The record of view type View that a pointer element addresses; reads as
+// that view.
+template <class View>
+class TStoredPointer : public View {
+public:
+    TStoredPointer() = default;
+    explicit TStoredPointer(const uint8_t* pBytes) : View(pBytes) {}
+};
+
+template <class View>
+struct TQuickDataElement<TStoredPointer<View>> {
+    static constexpr uint32_t kStride = 4;
+    static TStoredPointer<View> Read(const ELoadedBlock& block, const uint8_t* p)
+    {
+        return TStoredPointer<View>(block.Resolve(LoadBE32(p), View::kStoredSize));
+    }
 };

@@ -119,7 +119,9 @@ bool ConfigReader::Parse(const char* p, const char* end)
         }
         if (*p == '[') {
             const char* const name = p + 1;
-            const char* const close = static_cast<const char*>(std::memchr(name, ']', size_t(LineEnd(p, end) - name)));
+            const char* const lineEnd = LineEnd(name, end);
+            const size_t span = lineEnd > name ? size_t(lineEnd - name) : 0;
+            const char* const close = static_cast<const char*>(std::memchr(name, ']', span));
             if (close && !(current = AddSection(Store(name, close)))) return false;
             p = NextLine(p, end);
             continue;

@@ -47,7 +47,32 @@ struct OutOfIdOrder {
     static constexpr uint32_t kStoredSize = 8;
     static constexpr EStoredField kFields[] = {StoredScalar<uint32_t>(b, "b", 0), StoredScalar<uint32_t>(a, "a", 4)};
 };
+struct ArrayOfPointers {
+    enum Field : uint32_t { a };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 8;
+    static constexpr EStoredField kFields[] = {[] {
+        EStoredField f = StoredPointer(a, "a", 0);
+        f.count = 2;
+        return f;
+    }()};
+};
+struct ArrayPastTheEnd {
+    enum Field : uint32_t { a };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 6;
+    static constexpr EStoredField kFields[] = {StoredScalarArray<int16_t>(a, "a", 2, 3)};
+};
+struct EmptyArray {
+    enum Field : uint32_t { a };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 4;
+    static constexpr EStoredField kFields[] = {StoredScalarArray<int16_t>(a, "a", 0, 0)};
+};
 static_assert(!StoredRecordIsSound<Overlapping>());
+static_assert(!StoredRecordIsSound<ArrayOfPointers>());
+static_assert(!StoredRecordIsSound<ArrayPastTheEnd>());
+static_assert(!StoredRecordIsSound<EmptyArray>());
 static_assert(!StoredRecordIsSound<PastTheEnd>());
 static_assert(!StoredRecordIsSound<OutOfIdOrder>());
 
@@ -92,6 +117,33 @@ TEST(StoredRecord, ReadsBackWithSignAndFromUnalignedBytes)
     EXPECT_EQ((StoredGet<BigMixed, BigMixed::slot>(p)), 0x80400010u);
     const TStoredRecord<BigMixed> copy(p);
     EXPECT_EQ(copy.Get<BigMixed::delta>(), -2);
+}
+
+// A word, then three 16-bit elements laid end to end, then a byte.
+struct ArrayLayout {
+    enum Field : uint32_t { id, values, tail };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 12;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<uint32_t>(id, "id", 0),
+        StoredScalarArray<int16_t>(values, "values", 4, 3),
+        StoredScalar<uint8_t>(tail, "tail", 10),
+    };
+};
+static_assert(StoredRecordIsSound<ArrayLayout>());
+
+TEST(StoredRecord, ArrayElementsAreReadAndWrittenOnlyInsideTheArray)
+{
+    TStoredRecord<ArrayLayout> r;
+    r.Set<ArrayLayout::tail>(0x77);
+    r.SetAt<ArrayLayout::values>(0, -2);
+    r.SetAt<ArrayLayout::values>(2, 0x0102);
+    r.SetAt<ArrayLayout::values>(3, 0x5555);
+    const std::vector<uint8_t> bytes(r.Bytes(), r.Bytes() + 12);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0, 0, 0, 0xFF, 0xFE, 0, 0, 0x01, 0x02, 0x77, 0}));
+    EXPECT_EQ(r.GetAt<ArrayLayout::values>(0), -2);
+    EXPECT_EQ(r.GetAt<ArrayLayout::values>(2), 0x0102);
+    EXPECT_EQ(r.GetAt<ArrayLayout::values>(3), 0) << "the tail's byte is not an element";
 }
 
 }  // namespace

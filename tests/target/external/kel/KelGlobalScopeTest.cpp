@@ -205,15 +205,15 @@ TEST_F(KelGlobalScopeTest, ThisIsTheTopOfTheThisStackUnlessAValueInheritsFromIt)
     with->Set__Proto__(top);
     EXPECT_EQ(Find(stranger, "this"), nullptr) << "no script runs";
 
-    gKelActionInterpreter.thisStack->push(top);
+    gKelActionInterpreter.thisStack.push(top);
     EXPECT_EQ(Find(top, "this"), top);
     EXPECT_EQ(Find(stranger, "this"), top);
     EXPECT_EQ(Find(heir, "this"), heir);
-    gKelActionInterpreter.withStack->push(with);
+    gKelActionInterpreter.withStack.push(with);
     EXPECT_EQ(Find(stranger, "this"), with);
     EXPECT_EQ(Find(heir, "this"), with);
-    gKelActionInterpreter.withStack->pop();
-    gKelActionInterpreter.thisStack->pop();
+    gKelActionInterpreter.withStack.pop();
+    gKelActionInterpreter.thisStack.pop();
 }
 
 TEST_F(KelGlobalScopeTest, OnlyTheKindsOfConstructiblesCanCreateObjects)

@@ -47,9 +47,9 @@ protected:
     // stack, the first on top, as a script call leaves them.
     static bool Register(std::vector<KelValue*> arguments)
     {
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) gKelActionInterpreter.stack->push(*it);
+        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) gKelActionInterpreter.stackPush(*it);
         KelValue* result = _gObjRegistrationFunc(gpUndefinedValue, static_cast<int>(arguments.size()));
-        for (size_t i = 0; i < arguments.size(); ++i) gKelActionInterpreter.stack->pop();
+        gKelActionInterpreter.stackPop(static_cast<int>(arguments.size()));
         EXPECT_TRUE(result->isBoolean());
         return result->toBool();
     }

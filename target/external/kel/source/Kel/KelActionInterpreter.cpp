@@ -1,37 +1,146 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 
+#include "common/base/core/ByteOrder.h"
+#include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+#include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 
 KelActionInterpreter gKelActionInterpreter;
 
-namespace {
-
-void DeleteStack(KelValuePtrStack<KelValue>*& stack)
+KelValue* KelConstantPoolRef::At(int32_t index) const
 {
-    delete stack;
-    stack = nullptr;
+    // The index comes from the movie's data and the dictionary from whichever
+    // stream ran DefineDictionary last, so the two are checked against each other here.
+    if (index < 0 || index >= nItems || pItemTable == nullptr) return nullptr;
+    return pItemTable->At(LoadBE32(apItems + uint32_t(index) * KelConstantPool::kItemSize));
 }
-
-}  // namespace
 
 void KelActionInterpreter::initialize(const KelInitParmsT& parms)
 {
-    stack = new KelValuePtrStack<KelValue>(parms.iStackSize);
-    withStack = new KelValuePtrStack<KelValue>(parms.iCallStackDepth);
-    setTargetStack = new KelValuePtrStack<KelValue>(parms.iCallStackDepth);
-    thisStack = new KelValuePtrStack<KelValue>(parms.iCallStackDepth);
+    stack.Allocate(parms.iStackSize);
+    withStack.Allocate(parms.iCallStackDepth);
+    setTargetStack.Allocate(parms.iCallStackDepth);
+    thisStack.Allocate(parms.iCallStackDepth);
+    bShutDown = false;
+    mnStackFrameBase = 0;
+    mbAbortExecution = false;
+    mnBackwardBranches = 0;
+    constantPool = KelConstantPoolRef();
+    KelScriptFunctionBase::InitializeStaticData(parms.iRegArraySize);
 }
 
 void KelActionInterpreter::shutdown()
 {
-    DeleteStack(stack);
-    DeleteStack(withStack);
-    DeleteStack(setTargetStack);
-    DeleteStack(thisStack);
+    stack.Free();
+    withStack.Free();
+    setTargetStack.Free();
+    thisStack.Free();
+    KelScriptFunctionBase::ShutdownStaticData();
+}
+
+void* KelActionInterpreter::PrepareForExecution(KelActionSetup*)
+{
+    return KelScriptFunctionBase::PushStaticData();
+}
+
+void KelActionInterpreter::CleanupAfterExecution(void* saved, KelActionSetup*)
+{
+    // An uncaught throw only ends the execution: nothing reports it.
+    clearThrownValue();
+    mbAbortExecution = false;
+    KelScriptFunctionBase::PopStaticData(saved);
+}
+
+void KelActionInterpreter::throwValue(KelValue* value)
+{
+    value->AddRef();
+    mpThrownValue = value;
+}
+
+void KelActionInterpreter::clearThrownValue()
+{
+    KelValue* const value = mpThrownValue;
+    mpThrownValue = nullptr;
+    if (value != nullptr) value->Release();
+}
+
+void KelActionInterpreter::stackPush(KelValue* value)
+{
+    if (!stack.append(value)) {
+        abortExecution();
+        return;
+    }
+    value->AddRef();
+}
+
+void KelActionInterpreter::stackPop()
+{
+    if (stack.size() > 0) stack.removeTop()->Release();
+}
+
+void KelActionInterpreter::stackPop(int n)
+{
+    if (stack.size() < n) return;
+    for (int i = 0; i < n; ++i) stack.removeTop()->Release();
+}
+
+void KelActionInterpreter::stackSafePop(int n)
+{
+    if (n > 0) stackPop(n);
 }
 
 KelValue* KelActionInterpreter::stackAt(int i) const
 {
-    if (stack == nullptr || i < 0 || i >= stack->size()) return gpUndefinedValue;
-    return stack->at(i);
+    if (i < 0 || i >= stack.size()) return gpUndefinedValue;
+    return stack.at(i);
+}
+
+void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
+{
+    if (n < 0 || stack.size() < n) return;
+    if (n == 0) {
+        stackPush(value);
+        return;
+    }
+    value->AddRef();
+    for (int i = 0; i < n - 1; ++i) stack.removeTop()->Release();
+    KelValue*& lowest = stack.slotAt(0);
+    KelValue* const old = lowest;
+    lowest = value;
+    old->Release();
+}
+
+KelValue* KelActionInterpreter::stackPopNoDec()
+{
+    return stack.size() > 0 ? stack.removeTop() : nullptr;
+}
+
+void KelActionInterpreter::stackPushNoInc(KelValue* value)
+{
+    if (stack.append(value)) return;
+    // The stack was handed the reference and cannot keep it.
+    abortExecution();
+    value->Release();
+}
+
+void KelActionInterpreter::stackPushIndirect(KelValue* value)
+{
+    switch (value->getVtblIndex()) {
+        case KelVFT_Lookup: {
+            KelValue* const entry = constantPool.At(static_cast<KelLookup*>(value)->nLookup);
+            stackPush(entry != nullptr ? entry : gpUndefinedValue);
+            return;
+        }
+        case KelVFT_Register: {
+            KelValue* const content = KelScriptFunctionBase::GetRegisterValue(static_cast<KelRegister*>(value)->nVal);
+            if (!mbAbortExecution) stackPush(content);
+            return;
+        }
+        default:
+            stackPush(value);
+            return;
+    }
 }

@@ -88,9 +88,9 @@ bool HasOnChain(KelValue* value, const KelValue* wanted)
     return KelWalkProtoChain(value, [wanted](const KelValue* link) { return link == wanted; }) != nullptr;
 }
 
-KelValue* TopOf(const KelValuePtrStack<KelValue>* stack)
+KelValue* TopOf(const KelValuePtrStack<KelValue>& stack)
 {
-    return stack != nullptr && stack->size() > 0 ? stack->top() : nullptr;
+    return stack.size() > 0 ? stack.top() : nullptr;
 }
 
 KelValue* ResolveThis(KelValue* self)

@@ -10,7 +10,9 @@
 #include "target/external/kel/source/Kel/KelValue/KelExtern.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
+#include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
 // Each class enters its size here as it joins the runtime.
@@ -19,11 +21,11 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     sizeof(KelString),                 // KelVFT_StringValue
     0,                                 // KelVFT_Property
     sizeof(KelNone),                   // KelVFT_None
-    0,                                 // KelVFT_Register
+    sizeof(KelRegister),               // KelVFT_Register
     sizeof(KelBoolean),                // KelVFT_Boolean
     sizeof(KelFloat),                  // KelVFT_Float
     sizeof(KelInteger),                // KelVFT_Integer
-    0,                                 // KelVFT_Lookup
+    sizeof(KelLookup),                 // KelVFT_Lookup
     sizeof(KelNativeFunction),         // KelVFT_NativeFunction
     0,                                 // KelVFT_UNUSED
     sizeof(KelExtern),                 // KelVFT_Extern

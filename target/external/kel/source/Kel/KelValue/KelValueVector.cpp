@@ -59,6 +59,7 @@ void KelValueVector::RemoveAt(int index)
 
 void KelValueVector::ReleaseValues()
 {
+    ++mnDrains;
     while (KelValue* value = PopValue()) {
         if (value->getRefCount() != 0)
             value->ClearReleaseAtEnd();

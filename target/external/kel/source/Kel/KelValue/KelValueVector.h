@@ -31,11 +31,14 @@ public:
     // The drain: last in, first out, until empty, including values that the
     // deletions release to zero on the way. Survivors leave with their flag cleared.
     void ReleaseValues();
+    // How many drains ran, whether or not they found values.
+    uint32_t GetDrainCount() const { return mnDrains; }
 
 private:
     int32_t mCapacity;
     int32_t mCurrentNum;
     KelValue** mpValues;
+    uint32_t mnDrains = 0;
 };
 
 extern KelValueVector* gpValuesToRelease;

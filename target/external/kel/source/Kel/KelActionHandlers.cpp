@@ -1,0 +1,292 @@
+// The handlers that only move values (literals, pushes, the dictionary,
+// registers, branches, pop, duplicate, swap, return, throw and try), and the
+// dispatch table. Each handler steps the instruction pointer over its own
+// operand; an operand that would not lie in the image (a stream that was
+// never checked) ends the stream instead.
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+
+#include "common/base/core/ByteOrder.h"
+#include "platform/os/OSThread.h"
+#include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+#include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
+#include "target/external/kel/source/Kel/KelValue/KelFloat.h"
+#include "target/external/kel/source/Kel/KelValue/KelInteger.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
+
+#include <utility>
+
+namespace {
+
+// Taken backward branches between two chances for other threads to run.
+constexpr uint32_t kBranchesPerPreemption = 4096;
+
+// The operand of `size` bytes at the instruction pointer, aligned on its
+// offset from the image's start when the shape says so; the instruction
+// pointer moves past it. Null, with the pointer at the image's end, when
+// the operand does not lie in the image.
+const unsigned char* TakeOperand(LocalContextT* ctx, uint32_t size, bool aligned)
+{
+    const unsigned char* const base = ctx->image.pBytes;
+    uint64_t at = uint64_t(ctx->pInstruction - base);
+    if (aligned) at = KelAlignOffset(at);
+    if (at + size > ctx->image.nSize) {
+        ctx->pInstruction = base + ctx->image.nSize;
+        return nullptr;
+    }
+    ctx->pInstruction = base + at + size;
+    return base + at;
+}
+
+const unsigned char* TakeAligned(LocalContextT* ctx, KelOperand shape)
+{
+    return TakeOperand(ctx, KelAlignedSize(shape), true);
+}
+
+const unsigned char* TakeCompact(LocalContextT* ctx, KelOperand shape)
+{
+    return TakeOperand(ctx, KelCompactSize(shape), false);
+}
+
+// A text field's text; a zero field (none) reads as the empty text.
+const char* TextAt(const LocalContextT* ctx, uint32_t pointer)
+{
+    const char* const text = pointer != 0 ? ctx->image.ResolveString(pointer) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+KelValue* OrUndefined(KelValue* value)
+{
+    return value != nullptr ? value : gpUndefinedValue;
+}
+
+}  // namespace
+
+void KelActionInterpreter::idleDrain() const
+{
+    if (stack.size() == 0 && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
+}
+
+void KelActionInterpreter::branch(LocalContextT* ctx, const unsigned char* operand, bool taken)
+{
+    if (!taken) return;
+    const int32_t delta = StoredGet<KelAction_BranchAddress, KelAction_BranchAddress::nTargetDelta>(operand);
+    const int64_t target = int64_t(ctx->pInstruction - ctx->image.pBytes) + delta;
+    // Prepared streams branch to their own instructions; any other target ends the stream.
+    const bool inside = target >= 0 && target < int64_t(ctx->image.nSize);
+    ctx->pInstruction = ctx->image.pBytes + (inside ? target : int64_t(ctx->image.nSize));
+    // A loop in a script must not keep the other threads from running for ever.
+    if (delta < 0 && ++mnBackwardBranches % kBranchesPerPreemption == 0) OSPreemptionPoint();
+}
+
+void KelActionInterpreter::_FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*) {}
+
+void KelActionInterpreter::_FunctionKelActionPop(KelActionInterpreter* interp, LocalContextT*)
+{
+    const int size = interp->stack.size();
+    if (size > interp->mnStackFrameBase) interp->stackPop();
+    if (size == 1 && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
+}
+
+void KelActionInterpreter::_FunctionKelActionPushDuplicate(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(interp->stackAt(0));
+}
+
+void KelActionInterpreter::_FunctionKelActionStackSwap(KelActionInterpreter* interp, LocalContextT*)
+{
+    if (interp->stack.size() < 2) return;
+    std::swap(interp->stack.slotAt(0), interp->stack.slotAt(1));
+}
+
+void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const pool = TakeAligned(ctx, KelOperand::Pool);
+    if (pool == nullptr) return;
+    const int32_t count = StoredGet<KelConstantPool, KelConstantPool::nItems>(pool);
+    if (count <= 0) return;
+    const unsigned char* const slots = ctx->image.Resolve(StoredGet<KelConstantPool, KelConstantPool::apItems>(pool),
+                                                          uint64_t(count) * KelConstantPool::kItemSize);
+    if (slots == nullptr) return;
+    for (int32_t i = 0; i < count && !interp->mbAbortExecution; ++i) {
+        const uint32_t handle = LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize);
+        interp->stackPushIndirect(OrUndefined(ctx->pItems != nullptr ? ctx->pItems->At(handle) : nullptr));
+    }
+}
+
+void KelActionInterpreter::_FunctionKelActionDefineDictionary(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const pool = TakeAligned(ctx, KelOperand::Pool);
+    if (pool == nullptr) return;
+    const int32_t count = StoredGet<KelConstantPool, KelConstantPool::nItems>(pool);
+    const unsigned char* const slots =
+        count > 0 ? ctx->image.Resolve(StoredGet<KelConstantPool, KelConstantPool::apItems>(pool),
+                                       uint64_t(count) * KelConstantPool::kItemSize)
+                  : nullptr;
+    interp->constantPool = slots != nullptr ? KelConstantPoolRef{count, slots, ctx->pItems} : KelConstantPoolRef();
+}
+
+void KelActionInterpreter::_FunctionKelActionStoreRegister(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeAligned(ctx, KelOperand::Number);
+    if (operand == nullptr) return;
+    const uint32_t number = StoredGet<KelAction_StoreRegister, KelAction_StoreRegister::nRegister>(operand);
+    KelScriptFunctionBase::SetRegisterValue(static_cast<int32_t>(number), interp->stackAt(0));
+}
+
+void KelActionInterpreter::_FunctionKelActionBranchAlways(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeAligned(ctx, KelOperand::Branch);
+    if (operand == nullptr) return;
+    interp->branch(ctx, operand, true);
+    interp->idleDrain();
+}
+
+void KelActionInterpreter::_FunctionKelActionBranchIfTrue(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeAligned(ctx, KelOperand::Branch);
+    if (operand == nullptr) return;
+    interp->branch(ctx, operand, interp->stackAt(0)->toBool());
+    interp->stackPop();
+    interp->idleDrain();
+}
+
+void KelActionInterpreter::_FunctionKelActionBranchIfFalse(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeAligned(ctx, KelOperand::Branch);
+    if (operand == nullptr) return;
+    interp->branch(ctx, operand, !interp->stackAt(0)->toBool());
+    interp->stackPop();
+    interp->idleDrain();
+}
+
+void KelActionInterpreter::_FunctionKelActionReturn(KelActionInterpreter*, LocalContextT* ctx)
+{
+    ctx->bEncounteredReturn = true;
+}
+
+void KelActionInterpreter::_FunctionKelActionThrow(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->throwValue(interp->stackAt(0));
+    interp->stackPop();
+}
+
+void KelActionInterpreter::_FunctionKelActionTry(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    interp->runTry(ctx);
+}
+
+void KelActionInterpreter::_FunctionKelActionPush0(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(KelInteger::Create(0));
+}
+
+void KelActionInterpreter::_FunctionKelActionPush1(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(KelInteger::Create(1));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushTrue(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(KelBoolean::Create(true));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushFalse(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(KelBoolean::Create(false));
+}
+
+// The value system has no null value of its own.
+void KelActionInterpreter::_FunctionKelActionPushNULL(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(gpUndefinedValue);
+}
+
+void KelActionInterpreter::_FunctionKelActionPushUndefined(KelActionInterpreter* interp, LocalContextT*)
+{
+    interp->stackPush(gpUndefinedValue);
+}
+
+void KelActionInterpreter::_FunctionKelActionPushString(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeAligned(ctx, KelOperand::Text);
+    if (operand == nullptr) return;
+    const uint32_t text = StoredGet<KelAction_PushString, KelAction_PushString::szStringToBePushed>(operand);
+    interp->stackPush(KelString::Create(TextAt(ctx, text)));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushStringDictByte(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeCompact(ctx, KelOperand::U8);
+    if (operand == nullptr) return;
+    interp->stackPush(OrUndefined(interp->constantPool.At(LoadU8(operand))));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushStringDictWord(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeCompact(ctx, KelOperand::U16);
+    if (operand == nullptr) return;
+    interp->stackPush(OrUndefined(interp->constantPool.At(LoadBE16(operand))));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushFloat(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeCompact(ctx, KelOperand::F32);
+    if (operand == nullptr) return;
+    interp->stackPush(KelFloat::Create(LoadBEF32(operand)));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushByte(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeCompact(ctx, KelOperand::S8);
+    if (operand == nullptr) return;
+    interp->stackPush(KelInteger::Create(static_cast<int8_t>(LoadU8(operand))));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushWord(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeCompact(ctx, KelOperand::S16);
+    if (operand == nullptr) return;
+    interp->stackPush(KelInteger::Create(static_cast<int16_t>(LoadBE16(operand))));
+}
+
+void KelActionInterpreter::_FunctionKelActionPushDWord(KelActionInterpreter* interp, LocalContextT* ctx)
+{
+    const unsigned char* const operand = TakeCompact(ctx, KelOperand::S32);
+    if (operand == nullptr) return;
+    interp->stackPush(KelInteger::Create(static_cast<int32_t>(LoadBE32(operand))));
+}
+
+constinit const std::array<KelActionInterpreter::Handler, LastKelAction> KelActionInterpreter::sGlobalTable = [] {
+    std::array<Handler, LastKelAction> table{};
+    table[KelActionEnd] = &_FunctionKelActionEnd;
+    table[KelActionPop] = &_FunctionKelActionPop;
+    table[KelActionPushDuplicate] = &_FunctionKelActionPushDuplicate;
+    table[KelActionStackSwap] = &_FunctionKelActionStackSwap;
+    table[KelActionPush] = &_FunctionKelActionPush;
+    table[KelActionDefineDictionary] = &_FunctionKelActionDefineDictionary;
+    table[KelActionStoreRegister] = &_FunctionKelActionStoreRegister;
+    table[KelActionBranchAlways] = &_FunctionKelActionBranchAlways;
+    table[KelActionBranchIfTrue] = &_FunctionKelActionBranchIfTrue;
+    table[KelActionBranchIfFalse] = &_FunctionKelActionBranchIfFalse;
+    table[KelActionReturn] = &_FunctionKelActionReturn;
+    table[KelActionThrow] = &_FunctionKelActionThrow;
+    table[KelActionTry] = &_FunctionKelActionTry;
+    table[KelActionPush0] = &_FunctionKelActionPush0;
+    table[KelActionPush1] = &_FunctionKelActionPush1;
+    table[KelActionPushTrue] = &_FunctionKelActionPushTrue;
+    table[KelActionPushFalse] = &_FunctionKelActionPushFalse;
+    table[KelActionPushNULL] = &_FunctionKelActionPushNULL;
+    table[KelActionPushUndefined] = &_FunctionKelActionPushUndefined;
+    table[KelActionPushString] = &_FunctionKelActionPushString;
+    table[KelActionPushStringDictByte] = &_FunctionKelActionPushStringDictByte;
+    table[KelActionPushStringDictWord] = &_FunctionKelActionPushStringDictWord;
+    table[KelActionPushFloat] = &_FunctionKelActionPushFloat;
+    table[KelActionPushByte] = &_FunctionKelActionPushByte;
+    table[KelActionPushWord] = &_FunctionKelActionPushWord;
+    table[KelActionPushDWord] = &_FunctionKelActionPushDWord;
+    return table;
+}();

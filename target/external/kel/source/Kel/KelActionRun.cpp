@@ -1,0 +1,141 @@
+// The run loop: one stream in its local context, one handler per opcode,
+// until End, the end of a bounded range, a Return or a pending throw.
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+
+#include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
+
+const unsigned char* KelActionInterpreter::runStream(const unsigned char* aActionStream, KelValue* pCurrentContext,
+                                                     int nMaxStreamBytes, KelCharacterInst* pParentCharacter)
+{
+    KelMovieImage image;
+    if (!KelFindMovieImage(aActionStream, &image)) {
+        // Nothing to run; a bounded range still leaves its one result.
+        if (nMaxStreamBytes >= 0) stackPush(gpUndefinedValue);
+        return aActionStream;
+    }
+    return runStreamIn(image.block, image.pItems, aActionStream, pCurrentContext, nMaxStreamBytes, pParentCharacter);
+}
+
+const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image, const KelItemTable* pItems,
+                                                       const unsigned char* aActionStream, KelValue* pCurrentContext,
+                                                       int nMaxStreamBytes, KelCharacterInst* pParentCharacter)
+{
+    const bool bounded = nMaxStreamBytes >= 0;
+    bool pushedThis = false;
+    if (nMaxStreamBytes == -1 && pCurrentContext != nullptr) {
+        pushedThis = thisStack.push(pCurrentContext);
+        if (!pushedThis) abortExecution();
+    }
+
+    // "super" is looked up among the variables, which join later; until then it is undefined.
+    LocalContextT ctx{.pInstruction = aActionStream,
+                      .pCurrentContext = pCurrentContext,
+                      .pCurWith = nullptr,
+                      .pRemoveWithAt = nullptr,
+                      .pSuper = gpUndefinedValue,
+                      .bEncounteredReturn = false,
+                      .pParentCharacter = pParentCharacter,
+                      .image = image,
+                      .pItems = pItems};
+    const int32_t savedFrameBase = mnStackFrameBase;
+    mnStackFrameBase = stack.size();
+
+    const unsigned char* const imageEnd = image.pBytes + image.nSize;
+    while (!doUnwindStack()) {
+        if (ctx.pRemoveWithAt != nullptr && ctx.pRemoveWithAt == ctx.pInstruction) {
+            ctx.pCurWith->Release();
+            ctx.pCurWith = nullptr;
+            ctx.pRemoveWithAt = nullptr;
+        }
+        // A stream that runs off its image (one never checked) ends there as at an End byte.
+        if (ctx.pInstruction >= imageEnd) {
+            if (bounded) stackPush(gpUndefinedValue);
+            break;
+        }
+        const uint8_t opcode = *ctx.pInstruction++;
+        if (ctx.bEncounteredReturn) break;
+        if (bounded && ctx.pInstruction - aActionStream > nMaxStreamBytes) {
+            stackPush(gpUndefinedValue);
+            break;
+        }
+        const Handler handler = opcode < LastKelAction ? sGlobalTable[opcode] : nullptr;
+        if (opcode == KelActionEnd || handler == nullptr) {
+            if (bounded) stackPush(gpUndefinedValue);
+            break;
+        }
+        handler(this, &ctx);
+    }
+
+    const int above = stack.size() - mnStackFrameBase;
+    if (above > 0) stackPop(bounded ? above - 1 : above);
+    // The context ends with the stream, and with it the with-object's reference.
+    if (ctx.pCurWith != nullptr) ctx.pCurWith->Release();
+    mnStackFrameBase = savedFrameBase;
+    if (pushedThis) thisStack.pop();
+
+    const bool idle = stack.size() == 0 || (stack.size() == 1 && stack.at(0) == gpUndefinedValue);
+    if (idle && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
+    return ctx.pInstruction;
+}
+
+void KelActionInterpreter::runTry(LocalContextT* ctx)
+{
+    using R = KelAction_TryCatchFinallyBlock;
+    const uint64_t recordAt = KelAlignOffset(uint64_t(ctx->pInstruction - ctx->image.pBytes));
+    const unsigned char* const record =
+        recordAt <= ctx->image.nSize ? ctx->image.Resolve(uint32_t(recordAt), R::kStoredSize) : nullptr;
+    // Prepared streams passed the check; one that did not ends here.
+    if (record == nullptr) {
+        ctx->pInstruction = ctx->image.pBytes + ctx->image.nSize;
+        return;
+    }
+    const uint64_t tryBytes = StoredGet<R, R::uTryCodeSize>(record);
+    const uint64_t catchBytes = StoredGet<R, R::uCatchCodeSize>(record);
+    const uint64_t finallyBytes = StoredGet<R, R::uFinallyCodeSize>(record);
+    const uint64_t blocksAt = recordAt + R::kStoredSize;
+    if (blocksAt + tryBytes + catchBytes + finallyBytes > ctx->image.nSize || tryBytes > INT32_MAX ||
+        catchBytes > INT32_MAX || finallyBytes > INT32_MAX) {
+        ctx->pInstruction = ctx->image.pBytes + ctx->image.nSize;
+        return;
+    }
+    const uint8_t flags = StoredGet<R, R::uFlags>(record);
+    const unsigned char* const tryBlock = ctx->image.pBytes + blocksAt;
+    const unsigned char* const catchBlock = tryBlock + tryBytes;
+    const unsigned char* const finallyBlock = catchBlock + catchBytes;
+    const int sizeBefore = stack.size();
+    ctx->pInstruction = finallyBlock + finallyBytes;
+
+    runStreamIn(ctx->image, ctx->pItems, tryBlock, ctx->pCurrentContext, int(tryBytes), ctx->pParentCharacter);
+
+    if (!mbAbortExecution && hasThrownValue() && (flags & R::kHasCatch) != 0) {
+        // A named catch stores into variables, which join later; until then the name stores nothing.
+        if ((flags & R::kCatchInRegister) != 0) {
+            KelScriptFunctionBase::SetRegisterValue(StoredGet<R, R::uCaughtRegister>(record), mpThrownValue);
+        }
+        clearThrownValue();
+        if (!mbAbortExecution) {
+            runStreamIn(ctx->image, ctx->pItems, catchBlock, ctx->pCurrentContext, int(catchBytes),
+                        ctx->pParentCharacter);
+        }
+    }
+
+    if (!mbAbortExecution && (flags & R::kHasFinally) != 0) {
+        KelValue* const taken = mpThrownValue;
+        if (taken != nullptr) {
+            taken->AddRef();
+            clearThrownValue();
+        }
+        runStreamIn(ctx->image, ctx->pItems, finallyBlock, ctx->pCurrentContext, int(finallyBytes),
+                    ctx->pParentCharacter);
+        if (taken != nullptr) {
+            if (!doUnwindStack()) throwValue(taken);
+            taken->Release();
+        }
+    }
+
+    if (stack.size() > sizeBefore) stackPop(stack.size() - sizeBefore);
+}

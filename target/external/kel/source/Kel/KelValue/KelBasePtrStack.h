@@ -1,0 +1,69 @@
+// A fixed-capacity stack of pointers whose array comes from the non-collected
+// pool: the storage of the interpreter's operand stack, which manages the
+// references of its entries itself. It starts without an array (capacity 0)
+// and gets one from Allocate, so it can live in a static object that exists
+// before the pools do. A push onto a full stack is refused and writes nothing.
+#pragma once
+
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
+
+#include <algorithm>
+#include <cstdint>
+
+template <class T>
+class KelBasePtrStack {
+public:
+    KelBasePtrStack() = default;
+    ~KelBasePtrStack() { Free(); }
+    KelBasePtrStack(const KelBasePtrStack&) = delete;
+    KelBasePtrStack& operator=(const KelBasePtrStack&) = delete;
+
+    // Replaces the array with an empty one of the capacity (a negative one is 0).
+    void Allocate(int capacity)
+    {
+        Free();
+        m_nCapacity = std::max(capacity, 0);
+        m_aElements = static_cast<T**>(gpNonGCPoolManager->Allocate(ArrayBytes()));
+        std::fill_n(m_aElements, m_nCapacity, nullptr);
+    }
+    // Gives the array back; count and capacity become 0. Entries are not released.
+    void Free()
+    {
+        if (m_aElements != nullptr) gpNonGCPoolManager->Deallocate(m_aElements, ArrayBytes());
+        m_aElements = nullptr;
+        m_nElements = 0;
+        m_nCapacity = 0;
+    }
+
+    int GetNumElements() const { return m_nElements; }
+    int GetCapacity() const { return m_nCapacity; }
+    int size() const { return m_nElements; }
+    bool IsFull() const { return m_nElements >= m_nCapacity; }
+
+    // Entry i counted from the top; the caller knows there are more than i.
+    T* at(int i) const { return m_aElements[m_nElements - 1 - i]; }
+    T* top() const { return at(0); }
+    T*& slotAt(int i) { return m_aElements[m_nElements - 1 - i]; }
+
+    // Appends without touching references; false when full.
+    bool append(T* value)
+    {
+        if (IsFull()) return false;
+        m_aElements[m_nElements++] = value;
+        return true;
+    }
+    // Removes the top entry and hands it over; the caller knows there is one.
+    T* removeTop()
+    {
+        T* const value = m_aElements[--m_nElements];
+        m_aElements[m_nElements] = nullptr;
+        return value;
+    }
+
+protected:
+    uint32_t ArrayBytes() const { return static_cast<uint32_t>(m_nCapacity) * static_cast<uint32_t>(sizeof(T*)); }
+
+    int32_t m_nElements = 0;
+    int32_t m_nCapacity = 0;
+    T** m_aElements = nullptr;
+};

@@ -1,0 +1,569 @@
+// The run loop over prepared listings: literals and items, the frame base,
+// bounded ranges, branches, registers and their frames, throw and try, the
+// capacities that end an execution, and the preemption point of loops.
+#include "platform/os/OSTestSupport.h"
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
+#include "tests/target/external/kel/KelListingFixture.h"
+
+#include <bit>
+#include <string>
+
+namespace {
+
+class KelInterpreterTest : public KelListingTest {
+protected:
+    void SetUp() override
+    {
+        KelListingTest::SetUp();
+        NewContext();
+    }
+    void TearDown() override
+    {
+        m_context->Release();
+        KelListingTest::TearDown();
+    }
+
+    // The clip a frame action runs in: an object the test holds.
+    void NewContext()
+    {
+        m_context = new KelObject(KelVFT_Object, 8);
+        m_context->AddRef();
+    }
+
+    // Opens the host's bracket around the test's runs.
+    void Begin() { m_saved = gKelActionInterpreter.PrepareForExecution(&m_setup); }
+    void End() { gKelActionInterpreter.CleanupAfterExecution(m_saved, &m_setup); }
+
+    // Runs a stream of the prepared movie as a frame action.
+    void RunFrame(const char* stream = "main")
+    {
+        const unsigned char* start = Movie().Stream(stream);
+        ASSERT_NE(start, nullptr) << stream;
+        gKelActionInterpreter.runStream(start, m_context, -1, nullptr);
+    }
+
+    // Slot i of the register block, wherever the frame is.
+    static KelValue* Slot(int i) { return KelScriptFunctionBase::spRegBlockBase[i]; }
+    static int StackSize() { return gKelActionInterpreter.stack.size(); }
+
+    KelObject* m_context = nullptr;
+    KelActionSetup m_setup;
+    void* m_saved = nullptr;
+};
+
+std::string Text(KelValue* value)
+{
+    OvStringC text;
+    value->toString(text);
+    return text.c_str();
+}
+
+TEST_F(KelInterpreterTest, LiteralsAndItemsPushTheirValues)
+{
+    const struct {
+        const char* line;
+        KelVirtualFunctionTable_Indices kind;
+        const char* text;
+    } cases[] = {
+        {"Push0", KelVFT_Integer, "0"},
+        {"Push1", KelVFT_Integer, "1"},
+        {"PushTrue", KelVFT_Boolean, "true"},
+        {"PushFalse", KelVFT_Boolean, "false"},
+        {"PushNULL", KelVFT_None, ""},
+        {"PushUndefined", KelVFT_None, ""},
+        {"PushByte -2", KelVFT_Integer, "-2"},
+        {"PushWord -300", KelVFT_Integer, "-300"},
+        {"PushDWord -70000", KelVFT_Integer, "-70000"},
+        {"PushFloat 2.5", KelVFT_Float, "2.500000"},
+        {"PushString \"ab\"", KelVFT_StringValue, "ab"},
+        {"Push i:7", KelVFT_Integer, "7"},
+        {"Push f:-0.5", KelVFT_Float, "-0.500000"},
+        {"Push s:\"cd\"", KelVFT_StringValue, "cd"},
+        {"Push b:3", KelVFT_Boolean, "true"},
+        {"Push u", KelVFT_None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Prepare(std::string(".stream main\n ") + c.line + "\n StoreRegister 0\n End\n");
+        Begin();
+        RunFrame();
+        EXPECT_EQ(StackSize(), 0) << "a frame action leaves nothing";
+        EXPECT_EQ(Slot(0)->getVtblIndex(), c.kind);
+        EXPECT_EQ(Text(Slot(0)), c.text);
+        End();
+    }
+}
+
+TEST_F(KelInterpreterTest, RegisterAndLookupItemsPushWhatTheyStandFor)
+{
+    Prepare(R"(
+.stream main
+    Push i:7
+    StoreRegister 2
+    DefineDictionary s:"a" s:"b"
+    Push r:2 l:1 l:2
+    StoreRegister 3     ; l:2 is outside the dictionary
+    Pop
+    StoreRegister 4
+    Pop
+    StoreRegister 5
+    PushStringDictByte 0
+    StoreRegister 6
+    PushStringDictWord 1
+    StoreRegister 7
+    PushStringDictWord 300
+    StoreRegister 8
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Slot(3), gpUndefinedValue);
+    EXPECT_EQ(Text(Slot(4)), "b");
+    EXPECT_EQ(Text(Slot(5)), "7");
+    EXPECT_EQ(Text(Slot(6)), "a");
+    EXPECT_EQ(Text(Slot(7)), "b");
+    EXPECT_EQ(Slot(8), gpUndefinedValue);
+    End();
+}
+
+TEST_F(KelInterpreterTest, AFrameActionLeavesTheStackAsItFoundItAndPopStopsAtTheFrameBase)
+{
+    Prepare(".stream main\n End\n.stream pops\n Pop\n Pop\n End\n");
+    KelValue* below = KelInteger::Create(5);
+    gKelActionInterpreter.stackPush(below);
+    Begin();
+    RunFrame("main");
+    EXPECT_EQ(StackSize(), 1);
+    RunFrame("pops");
+    ASSERT_EQ(StackSize(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), below);
+    End();
+    gKelActionInterpreter.stackPop();
+}
+
+TEST_F(KelInterpreterTest, ABoundedRangeLeavesOneResult)
+{
+    // Ten bytes without Return, then bytes that must not run.
+    Prepare(R"(
+.stream body
+    PushTrue
+    Pop
+    PushTrue
+    Pop
+    PushTrue
+    Pop
+    PushTrue
+    Pop
+    PushTrue
+    Pop
+    Push1
+    StoreRegister 0
+    End
+.stream returns
+    Push i:1 i:2 i:3
+    Return
+    Push i:4
+    End
+)");
+    Begin();
+    gKelActionInterpreter.runStream(Movie().Stream("body"), m_context, 10, nullptr);
+    ASSERT_EQ(StackSize(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    EXPECT_EQ(Slot(0), gpUndefinedValue) << "the byte after the range did not run";
+    gKelActionInterpreter.stackPop();
+
+    gKelActionInterpreter.runStream(Movie().Stream("returns"), m_context, 100, nullptr);
+    ASSERT_EQ(StackSize(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0)->toInteger(), 1) << "the lowest value the body left";
+    gKelActionInterpreter.stackPop();
+    End();
+}
+
+TEST_F(KelInterpreterTest, DuplicateAndSwapMoveTheTopEntries)
+{
+    Prepare(R"(
+.stream main
+    Push i:1 i:2
+    StackSwap
+    StoreRegister 0
+    Pop
+    PushDuplicate
+    StoreRegister 1
+    Pop
+    StoreRegister 2
+    Pop
+    StackSwap       ; one entry: nothing to swap
+    End
+)");
+    KelValue* below = KelInteger::Create(9);
+    gKelActionInterpreter.stackPush(below);
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "1");
+    EXPECT_EQ(Text(Slot(1)), "2");
+    EXPECT_EQ(Text(Slot(2)), "2");
+    ASSERT_EQ(StackSize(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), below);
+    End();
+    gKelActionInterpreter.stackPop();
+}
+
+TEST_F(KelInterpreterTest, BranchesJumpFromTheEndOfTheirOperand)
+{
+    Prepare(R"(
+.stream loop
+    Push b:0 b:1 i:2
+again:
+    BranchIfTrue again      ; a negative delta: loops while the top is true
+    End
+.stream skip
+    BranchAlways over
+    Push1
+    StoreRegister 0
+over:
+    PushFalse
+    BranchIfFalse done
+    Push1
+    StoreRegister 1
+done:
+    PushTrue
+    BranchIfFalse never
+    Push1
+    StoreRegister 2
+never:
+    End
+)");
+    Begin();
+    RunFrame("loop");
+    EXPECT_EQ(StackSize(), 0) << "two true values and the false one were consumed";
+    RunFrame("skip");
+    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    EXPECT_EQ(Slot(1), gpUndefinedValue);
+    EXPECT_EQ(Text(Slot(2)), "1");
+    End();
+}
+
+TEST_F(KelInterpreterTest, ACatchIntoARegisterAndAFinallyBothRunAndNothingStaysPending)
+{
+    Prepare(R"(
+.stream main
+    Try catch r2 finally
+        Push s:"boom"
+        Throw
+        Push1
+        StoreRegister 5
+    Catch
+        Push i:3
+        StoreRegister 3
+    Finally
+        Push i:4
+        StoreRegister 4
+    EndTry
+    Push i:6
+    StoreRegister 6
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_FALSE(gKelActionInterpreter.hasThrownValue());
+    EXPECT_EQ(Text(Slot(2)), "boom");
+    EXPECT_EQ(Text(Slot(3)), "3");
+    EXPECT_EQ(Text(Slot(4)), "4");
+    EXPECT_EQ(Slot(5), gpUndefinedValue) << "the throw ended the try block";
+    EXPECT_EQ(Text(Slot(6)), "6");
+    EXPECT_EQ(StackSize(), 0) << "each block's values are popped";
+    End();
+}
+
+TEST_F(KelInterpreterTest, AThrowPassingAFinallyIsPendingAgainUntilTheBracketCloses)
+{
+    Prepare(R"(
+.stream main
+    Try finally
+        Push s:"up"
+        Throw
+    Finally
+        Push i:4
+        StoreRegister 4
+    EndTry
+    Push i:6
+    StoreRegister 6
+    End
+.stream replaced
+    Try finally
+        Push s:"first"
+        Throw
+    Finally
+        Push s:"second"
+        Throw
+    EndTry
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(4)), "4");
+    EXPECT_EQ(Slot(6), gpUndefinedValue) << "the pending value ended the frame action";
+    ASSERT_TRUE(gKelActionInterpreter.hasThrownValue());
+    EXPECT_EQ(Text(gKelActionInterpreter.getThrownValue()), "up");
+    End();
+    EXPECT_FALSE(gKelActionInterpreter.hasThrownValue());
+
+    Begin();
+    RunFrame("replaced");
+    ASSERT_TRUE(gKelActionInterpreter.hasThrownValue());
+    EXPECT_EQ(Text(gKelActionInterpreter.getThrownValue()), "second") << "a throw in the finally block wins";
+    End();
+}
+
+TEST_F(KelInterpreterTest, RegistersRaiseTheFrameCountAndLeavingTheFrameClearsThem)
+{
+    Prepare(".stream main\n PushByte 10\n StoreRegister 0\n PushByte 13\n StoreRegister 3\n End\n");
+    Begin();
+    gKelActionInterpreter.runStream(Movie().Stream("main"), m_context, -1, nullptr);
+    EXPECT_EQ(KelScriptFunctionBase::snRegBlockCurrentFrameCount, 4);
+    EXPECT_EQ(Text(Slot(3)), "13");
+    KelValue* held = Slot(0);
+    EXPECT_EQ(held->getRefCount(), 1u) << "the register's reference";
+    End();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Slot(i), gpUndefinedValue) << "register " << i;
+    EXPECT_EQ(KelScriptFunctionBase::spRegBlockCurrentFrameBase, KelScriptFunctionBase::spRegBlockBase);
+}
+
+TEST_F(KelInterpreterTest, ANestedExecutionStartsAboveTheOuterFrame)
+{
+    Prepare(".stream outer\n Push i:1\n StoreRegister 2\n End\n.stream inner\n Push i:2\n StoreRegister 0\n End\n");
+    Begin();
+    RunFrame("outer");
+    KelActionSetup setup;
+    void* saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    RunFrame("inner");
+    EXPECT_EQ(Text(Slot(0 + 3)), "2") << "register 0 of the nested frame is slot 3";
+    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+    EXPECT_EQ(Slot(3), gpUndefinedValue);
+    EXPECT_EQ(Text(Slot(2)), "1") << "the outer frame keeps its registers";
+    EXPECT_EQ(KelScriptFunctionBase::snRegBlockCurrentFrameCount, 3);
+    End();
+}
+
+TEST_F(KelInterpreterTest, APushPastTheStackEndsTheExecutionWritingNothing)
+{
+    std::string push = " Push";
+    for (int i = 0; i < 385; ++i) push += " i:" + std::to_string(i);
+    Prepare(".stream main\n Try catch r1 finally\n" + push +
+            "\n Catch\n Push1\n StoreRegister 2\n Finally\n"
+            " Push1\n StoreRegister 3\n EndTry\n Push1\n StoreRegister 4\n End\n.stream after\n Push1\n"
+            " StoreRegister 0\n End\n");
+    ASSERT_EQ(gKelActionInterpreter.stack.GetCapacity(), 384);
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(gKelActionInterpreter.isAborting());
+    EXPECT_FALSE(gKelActionInterpreter.hasThrownValue());
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Slot(i), gpUndefinedValue) << "no try statement catches it, register " << i;
+    EXPECT_EQ(StackSize(), 0);
+    End();
+
+    Begin();
+    RunFrame("after");
+    EXPECT_EQ(Text(Slot(0)), "1") << "the bracket closed it; the next execution runs";
+    End();
+}
+
+TEST_F(KelInterpreterTest, ARegisterOutsideTheBlockEndsTheExecution)
+{
+    Prepare(R"(
+.stream store
+    Push i:7
+    StoreRegister 200
+    StoreRegister 0
+    End
+.stream read
+    Push r:128
+    StoreRegister 0
+    End
+.stream last
+    Push i:7
+    StoreRegister 127
+    End
+)");
+    ASSERT_EQ(KelScriptFunctionBase::snRegisterBlockSize, 128);
+    for (const char* stream : {"store", "read"}) {
+        Begin();
+        RunFrame(stream);
+        EXPECT_TRUE(gKelActionInterpreter.isAborting()) << stream;
+        EXPECT_EQ(Slot(0), gpUndefinedValue) << stream;
+        EXPECT_EQ(KelScriptFunctionBase::snRegBlockCurrentFrameCount, 0) << stream;
+        End();
+    }
+    Begin();
+    RunFrame("last");
+    EXPECT_FALSE(gKelActionInterpreter.isAborting());
+    EXPECT_EQ(Text(Slot(127)), "7");
+    End();
+}
+
+TEST_F(KelInterpreterTest, AFullThisStackRunsNothing)
+{
+    KelInitParmsT parms;
+    parms.iCallStackDepth = 0;
+    m_context->Release();
+    Restart(parms);
+    NewContext();
+    Prepare(".stream main\n Push1\n StoreRegister 0\n End\n");
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(gKelActionInterpreter.isAborting());
+    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    End();
+}
+
+TEST_F(KelInterpreterTest, EveryStackEntryHoldsOneReference)
+{
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    KelValue* a = KelInteger::Create(1);
+    KelValue* b = KelInteger::Create(2);
+    KelValue* c = KelInteger::Create(3);
+    for (KelValue* v : {a, b, c}) interp.stackPush(v);
+
+    interp.stackPop(4);
+    EXPECT_EQ(StackSize(), 3) << "fewer than four entries: nothing";
+    interp.stackPopAndPush(2, a);
+    ASSERT_EQ(StackSize(), 2);
+    EXPECT_EQ(interp.stackAt(0), a) << "in place of the lower of the two";
+    EXPECT_EQ(a->getRefCount(), 2u);
+    EXPECT_EQ(c->getRefCount(), 0u);
+    interp.stackPopAndPush(0, c);
+    EXPECT_EQ(StackSize(), 3) << "popping none is a push";
+    interp.stackPopAndPush(4, c);
+    EXPECT_EQ(StackSize(), 3);
+
+    KelValue* top = interp.stackPopNoDec();
+    EXPECT_EQ(top, c);
+    EXPECT_EQ(c->getRefCount(), 1u) << "the caller took the stack's reference over";
+    interp.stackPushNoInc(top);
+    EXPECT_EQ(c->getRefCount(), 1u) << "and hands it back";
+    interp.stackSafePop(0);
+    EXPECT_EQ(StackSize(), 3);
+    interp.stackSafePop(3);
+    EXPECT_EQ(StackSize(), 0);
+    EXPECT_EQ(interp.stackPopNoDec(), nullptr);
+    for (KelValue* v : {a, b, c}) EXPECT_EQ(v->getRefCount(), 0u);
+}
+
+TEST_F(KelInterpreterTest, APushOntoAFullStackEndsTheExecutionAndKeepsNoReference)
+{
+    KelInitParmsT parms;
+    parms.iStackSize = 1;
+    m_context->Release();
+    Restart(parms);
+    NewContext();
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    KelValue* held = KelInteger::Create(1);
+    interp.stackPush(held);
+    KelValue* refused = KelInteger::Create(2);
+    refused->AddRef();
+    interp.stackPushNoInc(refused);
+    EXPECT_TRUE(interp.isAborting());
+    EXPECT_EQ(refused->getRefCount(), 0u) << "the reference handed over is given back";
+    interp.stackPush(refused);
+    EXPECT_EQ(refused->getRefCount(), 0u);
+    EXPECT_EQ(StackSize(), 1);
+    Begin();
+    End();
+    EXPECT_FALSE(interp.isAborting());
+    interp.stackPop();
+}
+
+TEST_F(KelInterpreterTest, StackAtPastTheEntriesAnswersUndefined)
+{
+    gKelActionInterpreter.stackPush(KelInteger::Create(1));
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0)->toInteger(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(1), gpUndefinedValue);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(-1), gpUndefinedValue);
+    gKelActionInterpreter.stackPop();
+}
+
+TEST_F(KelInterpreterTest, AnOpcodeOutsideTheSetEndsTheStreamAsEndDoes)
+{
+    // Never prepared: running needs only the image entered.
+    Load(Assemble(".stream main\n Push1\n StoreRegister 0\n .bytes 0x01\n Push1\n StoreRegister 1\n End\n"));
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "1");
+    EXPECT_EQ(Slot(1), gpUndefinedValue);
+    gKelActionInterpreter.runStream(Movie().Stream("main") + 8, m_context, 20, nullptr);
+    ASSERT_EQ(StackSize(), 1) << "a bounded range still leaves its result";
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    gKelActionInterpreter.stackPop();
+    End();
+}
+
+TEST_F(KelInterpreterTest, AStreamOutsideEveryMovieImageRunsNothing)
+{
+    const unsigned char loose[] = {KelActionPush1, KelActionEnd};
+    gKelActionInterpreter.runStream(loose, m_context, -1, nullptr);
+    EXPECT_EQ(StackSize(), 0);
+    EXPECT_EQ(gKelActionInterpreter.thisStack.size(), 0);
+}
+
+// A value that notes what "this" names whenever a reference is taken on it.
+class ThisProbe final : public KelValueNoGC {
+public:
+    ThisProbe() : KelValueNoGC(KelVFT_xxx) {}
+    void AddRef(const char* function, const char* file, int line) override
+    {
+        KelValueNoGC::AddRef(function, file, line);
+        const OvStringC name("this");
+        seen = gpUndefinedValue->findChild(&name, nullptr);
+        depth = gKelActionInterpreter.thisStack.size();
+    }
+    KelValue* seen = nullptr;
+    int depth = -1;
+};
+
+TEST_F(KelInterpreterTest, AFrameActionRunsWithItsClipOnTopOfTheThisStack)
+{
+    Prepare(".stream main\n PushDuplicate\n Pop\n End\n");
+    auto* probe = new ThisProbe;
+    gKelActionInterpreter.stackPush(probe);
+    Begin();
+    RunFrame();
+    EXPECT_EQ(probe->seen, m_context) << "findChild(\"this\") during the frame action";
+    EXPECT_EQ(probe->depth, 1);
+    EXPECT_EQ(gKelActionInterpreter.thisStack.size(), 0) << "popped when the action ends";
+    End();
+    gKelActionInterpreter.stackPop();
+}
+
+TEST_F(KelInterpreterTest, EveryFourThousandNinetySixthBackwardBranchIsAPreemptionPoint)
+{
+    KelInitParmsT parms;
+    parms.iStackSize = 9000;
+    m_context->Release();
+    Restart(parms);
+    NewContext();
+    // Preemption points only act for a console thread; every platform/os call
+    // taking the locked path is counted, so a run's extra calls are its points.
+    OSTestWorld world(5);
+    const auto callsFor = [&](int branches) {
+        std::string push = " Push b:0";
+        for (int i = 0; i < branches; ++i) push += " b:1";
+        Prepare(".stream main\n" + push + "\nloop:\n BranchIfTrue loop\n End\n");
+        gKelActionInterpreter.mnBackwardBranches = 0;
+        OSTestForceLockedPath(true);
+        const uint64_t before = OSTestLockedEntries();
+        RunFrame();
+        const uint64_t calls = OSTestLockedEntries() - before;
+        OSTestForceLockedPath(false);
+        EXPECT_EQ(StackSize(), 0);
+        return calls;
+    };
+    const uint64_t none = callsFor(4095);
+    EXPECT_EQ(callsFor(4096), none + 1);
+    EXPECT_EQ(callsFor(8192), none + 2);
+    EXPECT_TRUE(world.Close());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// What the object-data tests share: an object-data image written at test time,
+// loaded as the quick-data resource, and a folder over it made the
+// simulator's, all undone after each test along with the factory's providers.
+#pragma once
+
+#include "common/base/core/EMemoryFile.h"
+#include "common/engine/resource/Quickdata.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/simulator/objectdata/SmartDataFactory.h"
+#include "tools/ObjectDataImageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class ObjectDataWorld : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        Unload();
+        GetSmartDataFactory()->ResetForTest();
+    }
+
+    // A file named name, to be filled in.
+    static ObjectDataFile File(const std::string& name)
+    {
+        ObjectDataFile file;
+        file.name = name;
+        return file;
+    }
+
+    // Files "f0", "f1", ... of namespaces 0, 1, ...; global: the index of the
+    // global file, -1 for none.
+    static ObjectDataImage Files(uint32_t count, int32_t global = -1)
+    {
+        ObjectDataImage image;
+        for (uint32_t i = 0; i < count; ++i) image.files.push_back(File("f" + std::to_string(i)));
+        image.globalFile = global;
+        return image;
+    }
+
+    // Writes and loads the image and makes the folder over it.
+    void Load(const ObjectDataImage& image)
+    {
+        Unload();
+        std::vector<uint8_t> entry;
+        const WriteStatus status = BuildObjectDataImage(image, entry);
+        ASSERT_TRUE(status.Ok()) << status.Message();
+        m_pData = new ERQuickdata;
+        ASSERT_NE(m_pData, nullptr);
+        EMemoryFile file(entry.data(), uint32_t(entry.size()));
+        ASSERT_TRUE(m_pData->Load(file, 0, uint32_t(entry.size())));
+        ASSERT_TRUE(m_folder.LoadDatabase(m_pData));
+        Globs::pObjectFolder = &m_folder;
+    }
+
+    void Unload()
+    {
+        Globs::pObjectFolder = nullptr;
+        m_folder.Destroy();
+        delete m_pData;
+        m_pData = nullptr;
+    }
+
+    ERQuickdata* m_pData = nullptr;
+    ObjectFolder m_folder;
+};

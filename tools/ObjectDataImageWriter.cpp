@@ -1,0 +1,227 @@
+#include "tools/ObjectDataImageWriter.h"
+
+#include "target/game/simulator/qdata/ResFile.h"
+#include "tools/QuickdataImageBuilder.h"
+
+namespace {
+
+// A VECTOR of stored records in the order given; its place, or a null place
+// for none (an empty list is a null slot).
+template <class Layout>
+QuickdataRef AddRecords(QuickdataImageBuilder& b, const std::vector<TStoredRecord<Layout>>& records)
+{
+    if (records.empty()) return {};
+    std::vector<uint8_t> bytes;
+    for (const TStoredRecord<Layout>& record : records) {
+        bytes.insert(bytes.end(), record.Bytes(), record.Bytes() + Layout::kStoredSize);
+    }
+    return b.AddVector(uint32_t(records.size()), bytes);
+}
+
+// A VECTOR of count pointer slots, each set to the place target(i) gives.
+template <class Target>
+QuickdataRef AddPointers(QuickdataImageBuilder& b, size_t count, Target target)
+{
+    if (count == 0) return {};
+    const QuickdataRef vector = b.AddVector(uint32_t(count), std::vector<uint8_t>(4 * count, 0));
+    for (size_t i = 0; i < count; ++i) b.SetPointer(vector.At(uint32_t(4 * i)), target(i));
+    return vector;
+}
+
+class FileWriter {
+public:
+    FileWriter(QuickdataImageBuilder& b, uint32_t definitionTable) : m_b(b), m_definitionTable(definitionTable) {}
+
+    void Write(const ObjectDataFile& file, QuickdataRef row)
+    {
+        Set<ResFileLayout::objDefinition>(row, Definitions(file));
+        Set<ResFileLayout::stringSet>(row, StringSets(file));
+        Set<ResFileLayout::locStringSet>(row, LocStringSets(file));
+        Set<ResFileLayout::FWAV>(row, Sounds(file));
+        Set<ResFileLayout::BCON>(row, Constants(file));
+        Set<ResFileLayout::OBJf>(row, FunctionTables(file));
+        Set<ResFileLayout::FCNS>(row, FloatConstants(file));
+        if (!file.npcBodyType.empty()) Set<ResFileLayout::pNPCBodyType>(row, m_b.AddString(file.npcBodyType));
+    }
+
+private:
+    template <auto F>
+    void Set(QuickdataRef row, QuickdataRef target)
+    {
+        if (target.kind != QuickdataRef::Kind::Null) m_b.SetField<ResFileLayout, F>(row, target);
+    }
+
+    QuickdataRef Definitions(const ObjectDataFile& file)
+    {
+        std::vector<QuickdataRef> rows;
+        for (const ObjDefinitionRecord& definition : file.definitions) {
+            rows.push_back(m_b.AddRow(m_definitionTable, "", definition));
+        }
+        return AddPointers(m_b, rows.size(), [&rows](size_t i) { return rows[i]; });
+    }
+
+    QuickdataRef StringSets(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<AStringSetLayout>> records(file.stringSets.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            records[k].Set<AStringSetLayout::resType>(file.stringSets[k].resType);
+            records[k].Set<AStringSetLayout::resID>(file.stringSets[k].resID);
+        }
+        const QuickdataRef sets = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const std::vector<std::string>& strings = file.stringSets[k].strings;
+            const QuickdataRef texts =
+                AddPointers(m_b, strings.size(), [&](size_t i) { return m_b.AddString(strings[i]); });
+            SetIn<AStringSetLayout, AStringSetLayout::strings>(sets, k, texts);
+        }
+        return sets;
+    }
+
+    QuickdataRef LocStringSets(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<WStringSetLayout>> records(file.locStringSets.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            records[k].Set<WStringSetLayout::resType>(0x53545223);
+            records[k].Set<WStringSetLayout::resID>(file.locStringSets[k].resID);
+        }
+        const QuickdataRef sets = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const std::vector<std::u16string>& texts = file.locStringSets[k].texts;
+            const QuickdataRef slots = AddPointers(m_b, texts.size(), [&](size_t i) {
+                const uint32_t key = m_b.AddLocText();
+                m_b.SetLocText(0, key, texts[i]);
+                return QuickdataImageBuilder::LocSlot(key);
+            });
+            SetIn<WStringSetLayout, WStringSetLayout::strings>(sets, k, slots);
+        }
+        return sets;
+    }
+
+    QuickdataRef Sounds(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<SndInfoLayout>> records(file.sounds.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            records[k].Set<SndInfoLayout::resID>(file.sounds[k].resID);
+            records[k].Set<SndInfoLayout::sndEventID>(file.sounds[k].sndEventID);
+        }
+        return AddRecords(m_b, records);
+    }
+
+    QuickdataRef Constants(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<BehaviorConstantsLayout>> records(file.constants.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            records[k].Set<BehaviorConstantsLayout::resID>(file.constants[k].resID);
+            records[k].Set<BehaviorConstantsLayout::isTunable>(file.constants[k].isTunable ? 1 : 0);
+        }
+        const QuickdataRef sets = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const ObjectDataConstants& set = file.constants[k];
+            std::vector<TStoredRecord<BehaviorConstantValueLayout>> values(set.values.size());
+            for (size_t i = 0; i < values.size(); ++i) {
+                values[i].Set<BehaviorConstantValueLayout::value>(set.values[i].value);
+            }
+            const QuickdataRef valueVector = AddRecords(m_b, values);
+            for (size_t i = 0; i < values.size(); ++i) {
+                const QuickdataRef name = m_b.AddString(set.values[i].name);
+                SetIn<BehaviorConstantValueLayout, BehaviorConstantValueLayout::name>(valueVector, i, name);
+            }
+            SetIn<BehaviorConstantsLayout, BehaviorConstantsLayout::values>(sets, k, valueVector);
+            SetIn<BehaviorConstantsLayout, BehaviorConstantsLayout::setName>(sets, k, m_b.AddString(set.setName));
+        }
+        return sets;
+    }
+
+    QuickdataRef FunctionTables(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<ObjFnDataLayout>> records(file.functionTables.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            const ObjectDataFunctionTable& table = file.functionTables[k];
+            records[k].Set<ObjFnDataLayout::resID>(table.resID);
+            for (uint32_t ep = 0; ep < kObjFnEntryPoints; ++ep) {
+                records[k].SetAt<ObjFnDataLayout::fTreeID>(ep, table.fTreeID[ep]);
+                records[k].SetAt<ObjFnDataLayout::fCheckTreeID>(ep, table.fCheckTreeID[ep]);
+            }
+        }
+        return AddRecords(m_b, records);
+    }
+
+    QuickdataRef FloatConstants(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<FloatConstantsDataLayout>> records(file.floatConstants.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            records[k].Set<FloatConstantsDataLayout::resID>(file.floatConstants[k].resID);
+        }
+        const QuickdataRef tables = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const std::vector<ObjectDataFloatItem>& items = file.floatConstants[k].items;
+            std::vector<TStoredRecord<FloatConstantItemLayout>> itemRecords(items.size());
+            for (size_t i = 0; i < items.size(); ++i) {
+                itemRecords[i].Set<FloatConstantItemLayout::fValue>(items[i].value);
+            }
+            const QuickdataRef itemVector = AddRecords(m_b, itemRecords);
+            for (size_t i = 0; i < items.size(); ++i) {
+                const QuickdataRef name = m_b.AddString(items[i].name);
+                SetIn<FloatConstantItemLayout, FloatConstantItemLayout::fName>(itemVector, i, name);
+            }
+            SetIn<FloatConstantsDataLayout, FloatConstantsDataLayout::items>(tables, k, itemVector);
+        }
+        return tables;
+    }
+
+    // Pointer field F of element k of a VECTOR of Layout records.
+    template <class Layout, auto F>
+    void SetIn(QuickdataRef vector, size_t k, QuickdataRef target)
+    {
+        if (target.kind == QuickdataRef::Kind::Null) return;
+        m_b.SetField<Layout, F>(vector.At(uint32_t(k * Layout::kStoredSize)), target);
+    }
+
+    QuickdataImageBuilder& m_b;
+    uint32_t m_definitionTable;
+};
+
+}  // namespace
+
+WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry)
+{
+    for (size_t i = 1; i < image.files.size(); ++i) {
+        if (!(image.files[i - 1].name < image.files[i].name)) {
+            return WriteStatus::Failure("the files are not named in ascending order at " +
+                                        QuotedText(image.files[i].name));
+        }
+    }
+    for (const ObjectDataFile& file : image.files) {
+        if (file.semiGlobalFile >= int32_t(image.files.size())) {
+            return WriteStatus::Failure("file " + QuotedText(file.name) + " names no semi-global file");
+        }
+    }
+    if (image.globalFile >= int32_t(image.files.size())) {
+        return WriteStatus::Failure("the global file is not among the files");
+    }
+
+    QuickdataImageBuilder b;
+    b.SetImageName("objectdata");
+    b.SetLanguageCount(1);
+    const uint32_t resFiles = b.AddTable<ResFileLayout>("ResFile");
+    const uint32_t globals = b.AddTable<GlobalResFileLayout>("GlobalResFile");
+    const uint32_t definitions = b.AddTable<ObjDefinitionLayout>("ObjDefinition", false);
+
+    std::vector<QuickdataRef> rows;
+    for (const ObjectDataFile& file : image.files) {
+        TStoredRecord<ResFileLayout> record;
+        record.Set<ResFileLayout::treeSetId>(file.treeSetId);
+        rows.push_back(b.AddRow(resFiles, file.name, record));
+    }
+    FileWriter writer(b, definitions);
+    for (size_t i = 0; i < image.files.size(); ++i) {
+        writer.Write(image.files[i], rows[i]);
+        const int32_t semiGlobal = image.files[i].semiGlobalFile;
+        if (semiGlobal >= 0) b.SetField<ResFileLayout, ResFileLayout::semiGlobFile>(rows[i], rows[size_t(semiGlobal)]);
+    }
+    if (image.globalFile >= 0) {
+        const QuickdataRef global = b.AddRow(globals, "global", TStoredRecord<GlobalResFileLayout>());
+        b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(global, rows[size_t(image.globalFile)]);
+    }
+    return b.Build(entry);
+}

@@ -1,0 +1,84 @@
+// Builds the object-data quick-data image that the object folder and the
+// object-data providers read: a "ResFile" row per data file (its index is the
+// file's namespace) with the tables of that file, the "GlobalResFile" row
+// "global" naming the global file, and the definitions as rows of an
+// "ObjDefinition" table that each file's objDefinition VECTOR points into.
+// Every table is laid out in the order given; the readers search them by
+// resID and expect them sorted ascending. Files must be given in ascending
+// name order, the order the image keeps its named rows in. Used by the
+// simulator's tests and the demo data set.
+#pragma once
+
+#include "target/game/simulator/qdata/ObjDefinition.h"
+#include "tools/WriteStatus.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ObjectDataStringSet {
+    int16_t resID = 0;
+    std::vector<std::string> strings;
+    int32_t resType = 0x53545223;  // 'STR#'
+};
+
+// Localised texts, in the image's one language.
+struct ObjectDataLocStringSet {
+    int16_t resID = 0;
+    std::vector<std::u16string> texts;
+};
+
+struct ObjectDataConstantValue {
+    int16_t value = 0;
+    std::string name;
+};
+
+struct ObjectDataConstants {
+    int32_t resID = 0;
+    std::vector<ObjectDataConstantValue> values;
+    std::string setName;
+    bool isTunable = false;
+};
+
+struct ObjectDataFloatItem {
+    float value = 0;
+    std::string name;
+};
+
+struct ObjectDataFloatConstants {
+    int32_t resID = 0;
+    std::vector<ObjectDataFloatItem> items;  // in the order given
+};
+
+struct ObjectDataFunctionTable {
+    int32_t resID = 0;
+    std::array<int16_t, 35> fTreeID{};
+    std::array<int16_t, 35> fCheckTreeID{};
+};
+
+struct ObjectDataSound {
+    int32_t resID = 0;
+    uint32_t sndEventID = 0;
+};
+
+struct ObjectDataFile {
+    std::string name;
+    uint32_t treeSetId = 0;
+    std::vector<ObjDefinitionRecord> definitions;
+    std::vector<ObjectDataStringSet> stringSets;
+    std::vector<ObjectDataLocStringSet> locStringSets;
+    std::vector<ObjectDataConstants> constants;
+    std::vector<ObjectDataFloatConstants> floatConstants;
+    std::vector<ObjectDataFunctionTable> functionTables;
+    std::vector<ObjectDataSound> sounds;
+    int32_t semiGlobalFile = -1;  // index of the file's semi-global file
+    std::string npcBodyType;      // empty for none
+};
+
+struct ObjectDataImage {
+    std::vector<ObjectDataFile> files;
+    int32_t globalFile = -1;  // index of the "global" file, -1 for none
+};
+
+WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry);

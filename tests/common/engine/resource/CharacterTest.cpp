@@ -136,7 +136,7 @@ const ChrcSpoiler kChrcSpoilers[] = {
     {"a child index past the nodes", [](std::vector<uint8_t>& p) { StoreBE32(&p[ChrcNodeAt(0) + 12], 4); }},
     {"a negative child index", [](std::vector<uint8_t>& p) { StoreBE32(&p[ChrcNodeAt(2) + 8], 0xFFFFFFFF); }},
     {"a name running to the entry's end", [](std::vector<uint8_t>& p) { p.resize(ChrcNodeAt(3) - 2); }},
-    {"no bounds", [](std::vector<uint8_t>& p) { p.resize(p.size() - CharacterBoundsLayout::kStoredSize); }},
+    {"no bounds", [](std::vector<uint8_t>& p) { p.erase(p.end() - CharacterBoundsLayout::kStoredSize, p.end()); }},
 };
 
 TEST(CharacterTest, RefusedEntriesLeaveTheCharacterEmpty)

@@ -151,7 +151,7 @@ const SevtSpoiler kSevtSpoilers[] = {
      [](std::vector<uint8_t>& p) { StoreBE32(&p[kSevtHitListCountAt], LoadBE32(&p[kSevtHitListCountAt]) + 1); }},
     {"patch count past the entry", [](std::vector<uint8_t>& p) { StoreBE32(&p[kSevtFirstListAt], 0x20000000); }},
     {"patch count one too many", [](std::vector<uint8_t>& p) { StoreBE32(&p[kSevtFirstListAt], 3); }},
-    {"no track id", [](std::vector<uint8_t>& p) { p.resize(p.size() - 4); }},
+    {"no track id", [](std::vector<uint8_t>& p) { p.erase(p.end() - 4, p.end()); }},
     {"no body", [](std::vector<uint8_t>& p) { p.resize(SoundEventHeadLayout::kStoredSize + 5); }},
     {"no head", [](std::vector<uint8_t>& p) { p.resize(1); }},
 };

@@ -2,8 +2,14 @@
 
 #include "common/base/core/ResourceId.h"
 #include "common/base/core/StoredRecord.h"
+#include "tools/AmbientScoreWriter.h"
+#include "tools/BinaryWriter.h"
+#include "tools/CharacterWriter.h"
+#include "tools/DatasetWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
+#include "tools/SocialAnimationSetWriter.h"
+#include "tools/SoundEventWriter.h"
 #include "tools/TextureWriter.h"
 #include "tools/TreeAssembler.h"
 #include "tools/TreeSetWriter.h"
@@ -168,6 +174,105 @@ WriteStatus BuildShaders(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// A person's skeleton: a root with a spine, and a head on the spine.
+WriteStatus BuildSkeleton(std::vector<uint8_t>& entry)
+{
+    CharacterFields f;
+    f.nodes.resize(3);
+    f.nodes[0].children = {1};
+    f.nodes[0].name = "Root";
+    f.nodes[1].parent = 0;
+    f.nodes[1].children = {2};
+    f.nodes[1].pivot = {0.0f, 0.0f, 0.9f};
+    f.nodes[1].name = "Spine";
+    f.nodes[2].parent = 1;
+    f.nodes[2].pivot = {0.0f, 0.0f, 0.6f};
+    f.nodes[2].name = "Head";
+    f.center = {0.0f, 0.0f, 0.9f};
+    f.radius = 1.0f;
+    f.outerRadius = 1.2f;
+    return BuildCharacterEntry("vok", f, entry);
+}
+
+WriteStatus BuildJungle(std::vector<uint8_t>& entry)
+{
+    AmbientScoreFields f;
+    f.name = "jungle";
+    f.minSounds = 1;
+    f.maxSounds = 2;
+    f.volume = 180;
+    f.sounds.resize(2);
+    f.sounds[0].point2 = {10.0f, 10.0f, 0.0f};
+    f.sounds[0].probability = 40;
+    f.sounds[0].samples = {CalcResourceId("parrot")};
+    f.sounds[1].looping = 1;
+    f.sounds[1].samples = {CalcResourceId("rain"), CalcResourceId("wind")};
+    return BuildAmbientScoreEntry(f, entry);
+}
+
+// A sound cue played by the track program named.
+WriteStatus BuildCue(const char* name, const char* track, std::vector<uint8_t>& entry)
+{
+    SoundEventFields f;
+    f.eventType = 2;
+    f.volume = 0x7FFF;
+    f.prob = 100;
+    f.maxRange = 40;
+    f.hitLists = {{{1, CalcResourceId("drum")}}, {{2, CalcResourceId("flute")}, {2, 0}}};
+    f.trackId = CalcResourceId(track);
+    return BuildSoundEventEntry(name, f, entry);
+}
+
+std::vector<uint8_t> RecipeBytes()
+{
+    const char text[] = "hut: 4 wood, 2 leaves";
+    return std::vector<uint8_t>(text, text + sizeof text - 1);
+}
+
+// A dataset holding a table, a binary and a sound event, read from it by
+// their own kinds' managers.
+WriteStatus BuildVillage(std::vector<uint8_t>& entry)
+{
+    std::vector<uint8_t> table;
+    if (WriteStatus s = BuildPrices(table); !s.Ok()) return s;
+    std::vector<uint8_t> recipe;
+    if (WriteStatus s = BuildBinaryEntry("campfire-recipe", RecipeBytes(), recipe); !s.Ok()) return s;
+    std::vector<uint8_t> cue;
+    if (WriteStatus s = BuildCue("bird", "birdsong", cue); !s.Ok()) return s;
+    return BuildDatasetEntry("village",
+                             {{"quickdatas", "village-prices", table, {}},
+                              {"binaries", "campfire-recipe", recipe, {}},
+                              {"soundevents", "bird", cue, {}}},
+                             entry);
+}
+
+WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildSkeleton(bytes); !s.Ok()) return s;
+    entries.push_back({"characters", "vok", bytes, 0});
+    if (WriteStatus s = BuildVillage(bytes); !s.Ok()) return s;
+    entries.push_back({"datasets", "village", bytes, 0});
+    if (WriteStatus s = BuildBinaryEntry("recipes", RecipeBytes(), bytes); !s.Ok()) return s;
+    entries.push_back({"binaries", "recipes", bytes, 0});
+    const std::vector<SocialAnimationPair> greetings = {
+        {9, CalcResourceId("wave")}, {10, CalcResourceId("bow")}, {18, CalcResourceId("hug")}};
+    if (WriteStatus s = BuildSocialAnimationSetEntry("greetings", greetings, bytes); !s.Ok()) return s;
+    entries.push_back({"socialanimationsets", "greetings", bytes, 0});
+    if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;
+    entries.push_back({"ambientscores", "jungle", bytes, 0});
+    // Instructions of both stored forms.
+    const std::vector<SoundInstructionBytes> program = {
+        SoundRegValInstruction(1, 0, 120), SoundRegInstruction(2, 1, 2, 3), SoundRegInstruction(0, 0, 0, 0)};
+    for (const char* track : {"theme-track", "birdsong"}) {
+        if (WriteStatus s = BuildSoundTrackDataEntry(track, program, bytes); !s.Ok()) return s;
+        entries.push_back({"soundtrackdatas", track, bytes, 0});
+    }
+    if (WriteStatus s = BuildCue("chime", "theme-track", bytes); !s.Ok()) return s;
+    entries.push_back({"soundevents", "chime", bytes, 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -194,7 +299,8 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     entries.push_back({"audiostreams", "theme", StreamBytes(2000, 7), 0});
     entries.push_back({"movies", "intro", StreamBytes(1500, 3), 0});
     if (WriteStatus s = BuildTextures(entries); !s.Ok()) return s;
-    return BuildShaders(entries);
+    if (WriteStatus s = BuildShaders(entries); !s.Ok()) return s;
+    return BuildSmallKinds(entries);
 }
 
 WriteStatus WriteDemoDisc(const std::filesystem::path& root)

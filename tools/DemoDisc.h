@@ -1,8 +1,10 @@
 // The demo data set: a small disc the program runs on until the game's data
 // can be built. Each resource kind that can be read adds its entries here:
 // today quick-data tables, behaviour-tree sets, an audio stream, a movie,
-// textures, and single and multi-state shaders. voks-demodisc writes it;
-// the tests of the program build it the same way.
+// textures, single and multi-state shaders, a character, a dataset (a table,
+// a binary and a sound event), a binary, a social animation set, an ambient
+// score, track programs and a sound event. voks-demodisc writes it; the
+// tests of the program build it the same way.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"

@@ -2,8 +2,12 @@
 
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
+#include "common/engine/resource/Binary.h"
+#include "common/engine/resource/Character.h"
+#include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/KindManagers.h"
@@ -11,6 +15,9 @@
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "common/engine/resource/ResourceLoader.h"
+#include "common/engine/resource/SocialAnimationSet.h"
+#include "common/engine/resource/SoundEvent.h"
+#include "common/engine/resource/SoundTrackData.h"
 
 namespace {
 
@@ -31,11 +38,47 @@ uint32_t CountReferenced(EResourceManager& manager)
     return count;
 }
 
+// What a small kind's resource holds, added to items; the name of what is
+// counted, or null for the other kinds.
+const char* SmallKindItems(const EResourceManager& manager, EResource* res, uint32_t& items)
+{
+    if (&manager == &_characterman) {
+        items += uint32_t(static_cast<ERCharacter*>(res)->m_nodes.GetSize());
+        return "character nodes";
+    }
+    if (&manager == &_datasetman) {
+        items += uint32_t(static_cast<ERDataset*>(res)->GetResourceList().GetSize());
+        return "dataset members";
+    }
+    if (&manager == &_binaryman) {
+        items += static_cast<ERBinary*>(res)->GetDataSize();
+        return "bytes of binaries";
+    }
+    if (&manager == &g_socialanimationsetman) {
+        items += uint32_t(static_cast<ERSocialAnimationSet*>(res)->m_animSetIndex.GetSize());
+        return "social animation pairs";
+    }
+    if (&manager == &g_ambientscoreman) {
+        items += uint32_t(static_cast<ERAmbientScore*>(res)->m_sounds.GetSize());
+        return "ambient sounds";
+    }
+    if (&manager == &g_soundtrackdataman) {
+        items += uint32_t(static_cast<ERSoundTrackData*>(res)->GetProgramSize());
+        return "track instructions";
+    }
+    if (&manager == &g_soundeventman) {
+        items += static_cast<ERSoundEvent*>(res)->m_trackData ? 1 : 0;
+        return "sound events with their track";
+    }
+    return nullptr;
+}
+
 // What the kinds that read their entries found in them.
 void TraceContents(EResourceManager& manager)
 {
     uint32_t items = 0;
     uint32_t multiState = 0;
+    const char* smallKindCounts = nullptr;
     for (uint32_t i = 0; i < IndexCount(manager); ++i) {
         EResource* const res = manager.GetRef(manager.GetIndex()->GetRecord(i).m_id);
         if (!res) continue;
@@ -55,8 +98,11 @@ void TraceContents(EResourceManager& manager)
             const auto* const stream = static_cast<ERAudioStream*>(res);
             ULMDbgTrace("Demo:   a stream of bytes %u to %u\n", unsigned(stream->m_uStartOffset),
                         unsigned(stream->m_uEndOffset));
+        } else {
+            smallKindCounts = SmallKindItems(manager, res, items);
         }
     }
+    if (smallKindCounts) ULMDbgTrace("Demo:   %u %s\n", unsigned(items), smallKindCounts);
     if (&manager == &_quickdataman) ULMDbgTrace("Demo:   %u tables\n", unsigned(items));
     if (&manager == &_orveltreesetman) ULMDbgTrace("Demo:   %u behaviour trees\n", unsigned(items));
     if (&manager == &_shaderman) {
@@ -114,10 +160,15 @@ void EDemoApp::Shutdown()
     if (const auto* const sky = static_cast<ERShader*>(_shaderman.GetRef(kSkyName))) {
         ULMDbgTrace("Demo: \"%s\" shows state %u\n", kSkyName, unsigned(sky->GetCurrentGraphicsState()));
     }
-    uint32_t stillReferenced = 0;
     for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
         if (IndexCount(*manager) == 0) continue;
         manager->DelRefAll();
+    }
+    // Cached resources may hold others (a sound event its track program):
+    // those are released when the caches are emptied.
+    _pResLoader->FreeUnreferencedResources();
+    uint32_t stillReferenced = 0;
+    for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
         stillReferenced += CountReferenced(*manager);
     }
     ULMDbgTrace("Demo: %u resources released, %u still referenced\n", unsigned(m_referenced), unsigned(stillReferenced));

@@ -1,8 +1,9 @@
 // The memory of a kind whose objects live in its manager's heap, 8-aligned
 // (the kind's "kind heap, 8-aligned"): the kind's class derives from this
 // with its manager's global, and its new and delete go through the manager's
-// Alloc and Free. Its new, plain or nothrow (a stored type's creator), gives
-// null when the heap refuses, so a manager's create-and-load returns null then.
+// Alloc and Free. Its new (plain or nothrow) gives null when the heap
+// refuses, so a manager's create-and-load returns null then; placement new
+// builds in place, as the type system's Construct does.
 #pragma once
 
 #include <cstddef>

@@ -1,14 +1,37 @@
 #include "common/engine/resource/KindManagers.h"
 
 #include "common/base/core/EFile.h"
+#include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/AudioStream.h"
+#include "common/engine/resource/Binary.h"
+#include "common/engine/resource/Character.h"
+#include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/Movie.h"
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/ResourceLoader.h"
+#include "common/engine/resource/SocialAnimationSet.h"
+#include "common/engine/resource/SoundEvent.h"
+#include "common/engine/resource/SoundTrackData.h"
 
 #include <new>
+
+namespace {
+
+// The kind's object with its id, read from its entry by read(object); null
+// without memory for it.
+template <class Object, class Read>
+EResource* CreateAndRead(uint32_t id, Read read)
+{
+    auto* const object = new (std::nothrow) Object();
+    if (!object) return nullptr;
+    object->SetResId(id);
+    read(*object);
+    return object;
+}
+
+}  // namespace
 
 EShaderManager _shaderman;
 ETextureManager _textureman;
@@ -35,6 +58,19 @@ EAnimManager _animman;
 EModelManager _modelman;
 ECharacterManager _characterman;
 EDatasetManager _datasetman;
+
+EResource* ECharacterManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERCharacter>(id, [&](ERCharacter& object) { object.Load(*file, length); });
+}
+
+EResource* EDatasetManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERDataset>(id, [&](ERDataset& object) {
+        object.Load(*file, length, m_pFilterCheckCB, m_pFilterUserData, m_meta);
+    });
+}
+
 EFlashManager _flashman;
 EffectsAttachmentManager g_effectsAttachmentMan;
 EffectsEmitterManager g_effectsEmitterMan;
@@ -82,9 +118,36 @@ ESoundTrackDataManager g_soundtrackdataman;
 ESoundEventManager g_soundeventman;
 ParticleManager _particleman;
 
-EResource* EDatasetManager::AddRef(const char* name, EFile*, int32_t)
+EResource* EBinaryManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
 {
-    return EResourceManager::AddRef(name);
+    return CreateAndRead<ERBinary>(id, [&](ERBinary& object) { object.Load(*file, length); });
+}
+
+EResource* ESocialAnimationSetManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERSocialAnimationSet>(id, [&](ERSocialAnimationSet& object) { object.Load(file, length); });
+}
+
+// The console passed a size of 0, which its reader did not use; here the
+// reader bounds the entry by it.
+EResource* EAmbientScoreManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERAmbientScore>(id, [&](ERAmbientScore& object) { object.Load(*file, length); });
+}
+
+EResource* ESoundTrackDataManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERSoundTrackData>(id, [&](ERSoundTrackData& object) { object.Load(file, length); });
+}
+
+EResource* ESoundEventManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERSoundEvent>(id, [&](ERSoundEvent& object) { object.Load(file, length); });
+}
+
+ERDataset* EDatasetManager::AddRef(const char* name, EFile*, int32_t)
+{
+    return static_cast<ERDataset*>(EResourceManager::AddRef(name));
 }
 
 void EDatasetManager::AddRefAsyncIfNotLoaded(const char* name)

@@ -17,6 +17,13 @@ class ERAudioStream;
 class ERMovie;
 class ERShader;
 class ERTexture;
+class ERCharacter;
+class ERDataset;
+class ERBinary;
+class ERSocialAnimationSet;
+class ERAmbientScore;
+class ERSoundTrackData;
+class ERSoundEvent;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -69,7 +76,13 @@ public:
 class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlashes> {};
 class EAnimManager : public TKindManager<AnimationHeap, true> {};
 class EModelManager : public TKindManager<ModelHeap, true> {};
-class ECharacterManager : public TKindManager<ResourceHeap, true> {};
+// The kinds below create their object and have it read its length-byte
+// entry; an object whose entry was refused is handed out empty. Null only
+// without memory for the object.
+class ECharacterManager : public TKindManager<ResourceHeap, true, ERCharacter> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 class EffectsAttachmentManager : public TKindManager<ResourceHeap, true> {};
 class EffectsEmitterManager : public TKindManager<ResourceHeap, false> {};
 class EffectsSequencerManager : public TKindManager<ResourceHeap, false> {};
@@ -90,11 +103,26 @@ public:
 
     uint32_t m_movieId = 0;
 };
-class EBinaryManager : public TKindManager<ResourceHeap, false> {};
-class ESocialAnimationSetManager : public TKindManager<AnimationHeap, false> {};
-class EAmbientScoreManager : public TKindManager<AudioHeap, true> {};
-class ESoundTrackDataManager : public TKindManager<ResourceHeap, true> {};
-class ESoundEventManager : public TKindManager<AudioHeap, true> {};
+class EBinaryManager : public TKindManager<ResourceHeap, false, ERBinary> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class ESocialAnimationSetManager : public TKindManager<AnimationHeap, false, ERSocialAnimationSet> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class EAmbientScoreManager : public TKindManager<AudioHeap, true, ERAmbientScore> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class ESoundTrackDataManager : public TKindManager<ResourceHeap, true, ERSoundTrackData> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class ESoundEventManager : public TKindManager<AudioHeap, true, ERSoundEvent> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 // Never initialised: no map capacity and no archive, so every request is null.
 class ParticleManager : public TKindManager<ResourceHeap, true> {};
 
@@ -109,14 +137,17 @@ public:
 
 // Datasets are always read from their archive, with a filter (none in this
 // system) and a progress figure their reader keeps up to date.
-class EDatasetManager : public TKindManager<ResourceHeap, true> {
+class EDatasetManager : public TKindManager<ResourceHeap, true, ERDataset> {
 public:
-    using FilterCheckCB = bool (*)(uint32_t id, void* pUserData);
+    // Whether the dataset of datasetId loads its member id.
+    using FilterCheckCB = bool (*)(uint32_t datasetId, uint32_t id, void* pUserData, int32_t meta);
 
-    using EResourceManager::AddRef;
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+
+    using TKindManager::AddRef;
     using EResourceManager::DelRef;
     // The archive's copy, whatever file is given.
-    EResource* AddRef(const char* name, EFile* file = nullptr, int32_t length = 0);
+    ERDataset* AddRef(const char* name, EFile* file = nullptr, int32_t length = 0);
     // A dataset neither loaded nor referenced first has every kind's cache
     // evicted to make room, then its load is started.
     void AddRefAsyncIfNotLoaded(const char* name);

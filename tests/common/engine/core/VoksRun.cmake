@@ -1,11 +1,11 @@
 # Builds the demo disc, runs voks on it twice in lockstep, and checks what a
 # run must show: the global managers started 2, 3, 4, 5 and stopped in
 # reverse, the kinds started and stopped in the engine's orders with the
-# prefetcher last and first, every shader, texture, table, tree set, audio
-# stream and movie referenced and released, the time-of-day shader switched
-# to the frames' quarter hour, the movie set up, played for one frame and
-# cleaned up once, the frames counted, no console thread left, no host
-# fall-back, exit 0, and the two runs' output alike.
+# prefetcher last and first, every resource of the disc referenced with what
+# each kind read in it and everything released, the time-of-day shader
+# switched to the frames' quarter hour, the movie set up, played for one
+# frame and cleaned up once, the frames counted, no console thread left, no
+# host fall-back, exit 0, and the two runs' output alike.
 foreach(var VOKS DEMODISC DISC FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
@@ -68,6 +68,10 @@ set(expected
   "Demo:   4 device shaders, 1 multi-state"
   "Demo: \"textures\" 2 of 2 referenced"
   "Demo:   2 device textures"
+  "Demo: \"characters\" 1 of 1 referenced"
+  "Demo:   3 character nodes"
+  "Demo: \"datasets\" 1 of 1 referenced"
+  "Demo:   3 dataset members"
   "Demo: \"quickdatas\" 2 of 2 referenced"
   "Demo:   3 tables"
   "Demo: \"orveltreesets\" 2 of 2 referenced"
@@ -75,6 +79,16 @@ set(expected
   "Demo: \"audiostreams\" 1 of 1 referenced"
   "Demo:   a stream of bytes 0 to 1999"
   "Demo: \"movies\" 1 of 1 referenced"
+  "Demo: \"binaries\" 1 of 1 referenced"
+  "Demo:   21 bytes of binaries"
+  "Demo: \"socialanimationsets\" 1 of 1 referenced"
+  "Demo:   3 social animation pairs"
+  "Demo: \"ambientscores\" 1 of 1 referenced"
+  "Demo:   2 ambient sounds"
+  "Demo: \"soundtrackdatas\" 2 of 2 referenced"
+  "Demo:   6 track instructions"
+  "Demo: \"soundevents\" 1 of 1 referenced"
+  "Demo:   1 sound events with their track"
   "Demo: movie \"intro\" requested, starting yes"
   "Demo: movie set up before frame 1"
   "Demo: movie playing in frame 1"
@@ -82,7 +96,7 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 13 resources released, 0 still referenced"
+  "Demo: 21 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

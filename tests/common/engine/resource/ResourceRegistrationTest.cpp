@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -24,7 +25,11 @@ TEST(ResourceRegistrationTest, TheResourceTypesAreRegisteredWithoutBeingNamed)
     const struct {
         const char* name;
         uint16_t version;
-    } kinds[] = {{"EROrvelTreeSet", 0}, {"ERTexture", 0}, {"ERShader", 2}};
+    } kinds[] = {
+        {"EROrvelTreeSet", 0}, {"ERTexture", 0},       {"ERShader", 2},        {"ERDataset", 0},
+        {"ERCharacter", 0},    {"ERBinary", 0},        {"ERSocialAnimationSet", 0}, {"ERAmbientScore", 0},
+        {"ERSoundEvent", 1},   {"ERSoundTrackData", 1},
+    };
     for (const auto& kind : kinds) {
         const ETypeInfo* const type = Registered(kind.name);
         ASSERT_NE(type, nullptr) << kind.name;

@@ -13,7 +13,8 @@ using OvStringCTest = KelRuntimeTest;
 TEST_F(OvStringCTest, HashFoldsCaseAndWidensBytesAsSigned)
 {
     // "am7l" folds to 0, which stands for "not computed"; the byte 0xE9
-    // would hash to 0x6C44 if it were widened unsigned.
+    // would hash to 0x6C44 if it were widened unsigned. Every empty string
+    // shares one block, whose hash an earlier test may already have cached.
     const struct {
         const char* text;
         uint16_t hash;
@@ -22,10 +23,11 @@ TEST_F(OvStringCTest, HashFoldsCaseAndWidensBytesAsSigned)
     for (const auto& c : cases) {
         EXPECT_EQ(OvStringC::CalculateHashValue(c.text), c.hash) << '"' << c.text << '"';
         OvStringC text(c.text);
-        EXPECT_EQ(text.GetHashValue(), 0u);
+        if (*c.text != '\0') EXPECT_EQ(text.GetHashValue(), 0u) << '"' << c.text << '"';
         EXPECT_EQ(text.UpdateHashValue(), c.hash);
         EXPECT_EQ(text.GetHashValue(), c.hash);
     }
+    EXPECT_EQ(OvStringC("").GetHashValue(), 0x9DC5);
 }
 
 TEST_F(OvStringCTest, BlocksRoundTheirCapacityToThreeModuloFour)

@@ -12,16 +12,34 @@ constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
 // The RGBA tree's root centre on every axis; as 8.8 fixed point, 65535.
 constexpr float kRoot4D = 255.997f;
 
-void* MainHeapAlloc(uint32_t bytes) { return MainHeap()->MallocWrapper(bytes, 0); }
-void MainHeapFree(void* p) { MainHeap()->Free(p); }
+void* MainHeapAlloc(uint32_t bytes)
+{
+    return MainHeap()->MallocWrapper(bytes, 0);
+}
+void MainHeapFree(void* p)
+{
+    MainHeap()->Free(p);
+}
 
-float Clamp255(float v) { return v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v); }
-uint8_t ToByte(float v) { return ConsoleFloatToU8(Clamp255(v)); }
+float Clamp255(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+}
+uint8_t ToByte(float v)
+{
+    return ConsoleFloatToU8(Clamp255(v));
+}
 
-uint16_t FixedOf(float v) { return ConsoleFloatToU16(256.0f * v); }
+uint16_t FixedOf(float v)
+{
+    return ConsoleFloatToU16(256.0f * v);
+}
 
 // Node kinds: the RGB tree keeps float centres, the RGBA tree 8.8 fixed ones.
-void SetRootCentre(ERTQNode& node) { node.vMidColor.Set(256.0f); }
+void SetRootCentre(ERTQNode& node)
+{
+    node.vMidColor.Set(256.0f);
+}
 void SetRootCentre(ERTQ4Node& node)
 {
     for (uint16_t& v : node.vMidColor) v = FixedOf(kRoot4D);
@@ -47,7 +65,10 @@ int ChildIndex(const ERTQ4Node& node, const Color& c)
     return index;
 }
 
-float HalfSide(float root, uint32_t level) { return root / float(1u << level); }
+float HalfSide(float root, uint32_t level)
+{
+    return root / float(1u << level);
+}
 
 void SetChildCentre(ERTQNode& child, const ERTQNode& parent, int index, uint32_t level)
 {
@@ -63,10 +84,22 @@ void SetChildCentre(ERTQ4Node& child, const ERTQ4Node& parent, int index, uint32
     }
 }
 
-float TotalAt(const ERTQNode& node, int k) { return node.vTotalColor[k]; }
-float TotalAt(const ERTQ4Node& node, int k) { return node.vTotalColor[k]; }
-float& TotalRef(ERTQNode& node, int k) { return node.vTotalColor[k]; }
-float& TotalRef(ERTQ4Node& node, int k) { return node.vTotalColor[k]; }
+float TotalAt(const ERTQNode& node, int k)
+{
+    return node.vTotalColor[k];
+}
+float TotalAt(const ERTQ4Node& node, int k)
+{
+    return node.vTotalColor[k];
+}
+float& TotalRef(ERTQNode& node, int k)
+{
+    return node.vTotalColor[k];
+}
+float& TotalRef(ERTQ4Node& node, int k)
+{
+    return node.vTotalColor[k];
+}
 
 }  // namespace
 

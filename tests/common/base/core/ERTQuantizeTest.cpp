@@ -40,8 +40,8 @@ std::vector<Rgb> Grid(int steps)
     for (int r = 0; r < steps; ++r) {
         for (int g = 0; g < steps; ++g) {
             for (int b = 0; b < steps; ++b) {
-                colours.push_back({uint8_t(r * 255 / (steps - 1)), uint8_t(g * 255 / (steps - 1)),
-                                   uint8_t(b * 255 / (steps - 1))});
+                colours.push_back(
+                    {uint8_t(r * 255 / (steps - 1)), uint8_t(g * 255 / (steps - 1)), uint8_t(b * 255 / (steps - 1))});
             }
         }
     }

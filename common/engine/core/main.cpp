@@ -8,9 +8,9 @@
 //   voks --disc DIR [--host DIR] [--frames N] [--lockstep]
 //
 // DIR is the disc folder; --host names the folder developer outputs are
-// written into (none by default); N frames are run (100 by default); --lockstep runs
-// on the stepped clock, so that two runs print alike. The engine's trace
-// goes to standard output.
+// written into (none by default); N frames are run (100 by default);
+// --lockstep runs on the stepped clock, so that two runs print alike. The
+// engine's trace goes to standard output.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"

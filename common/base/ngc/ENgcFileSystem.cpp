@@ -1,6 +1,7 @@
 #include "common/base/ngc/ENgcFileSystem.h"
 
 #include "common/base/ngc/ENgcFile.h"
+#include "common/base/ngc/ENgcHostFile.h"
 #include "common/base/ngc/ESkarrowFile.h"
 #include "platform/dvd/DVD.h"
 
@@ -16,6 +17,7 @@ bool ENgcFileSystem::Init(DeviceType defaultDevice)
     }
     RegisterFileCreator(EFile::DT_UNSPECIFIED, EFile::IOM_WRITE, EFile::AM_UNSPECIFIED, nullptr, ESkarrowFile::Creator);
     RegisterFileCreator(EFile::DT_HOST, EFile::IOM_READ, EFile::AM_UNSPECIFIED, nullptr, ENgcFile::Creator);
+    RegisterFileCreator(EFile::DT_HOST, EFile::IOM_WRITE, EFile::AM_UNSPECIFIED, nullptr, ENgcHostFile::Creator);
     InitResetFileList();
     return first;
 }

@@ -1,6 +1,7 @@
 // ENgcFileSystem: the engine's one file system on the console. It starts the
-// disc layer, registers the disc file for reads and the debug text channel
-// for plain writes, and keeps the list of files a console reset must close.
+// disc layer, registers the disc file for reads, the host folder for writes
+// to the development host and the debug text channel for other plain writes,
+// and keeps the list of files a console reset must close.
 // UlmFileSys() is the instance; efopen and its companions (EFileCalls.h)
 // open files through it.
 #pragma once

@@ -5,11 +5,12 @@
 // follows: the engine's managers and the console are shut down, every
 // console thread has ended, and the heaps' use is reported.
 //
-//   voks --disc DIR [--frames N] [--lockstep]
+//   voks --disc DIR [--host DIR] [--frames N] [--lockstep]
 //
-// DIR is the disc folder; N frames are run (100 by default); --lockstep runs
-// on the stepped clock, so that two runs print alike. The engine's trace
-// goes to standard output.
+// DIR is the disc folder; --host names the folder developer outputs are
+// written into (none by default); N frames are run (100 by default);
+// --lockstep runs on the stepped clock, so that two runs print alike. The
+// engine's trace goes to standard output.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
@@ -21,6 +22,7 @@
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/os/OSHostFolder.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
@@ -45,6 +47,7 @@ constexpr OSTime kLockstepStart = OSSecondsToTicks(int64_t(3074) * 86400);
 
 struct Options {
     const char* disc = nullptr;
+    const char* host = nullptr;  // where developer outputs go
     uint32_t frames = kDefaultFrames;
     bool lockstep = false;
 };
@@ -66,6 +69,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--disc") == 0 && i + 1 < argc) {
             options->disc = argv[++i];
+        } else if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc) {
+            options->host = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             if (!ParseFrames(argv[++i], &options->frames)) return false;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
@@ -101,7 +106,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: voks --disc DIR [--frames N] [--lockstep]\n");
+        std::fprintf(stderr, "usage: voks --disc DIR [--host DIR] [--frames N] [--lockstep]\n");
         return 2;
     }
     BuildConsoleStaticObjects();
@@ -113,6 +118,7 @@ int main(int argc, char** argv)
         OSSetTime(kLockstepStart);
     }
     DVDSetRootForHost(options.disc);
+    OSSetHostFolder(options.host);
 
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);

@@ -1,10 +1,12 @@
 #include "common/base/ngc/EFileCalls.h"
 #include "common/base/ngc/ENgcFile.h"
 #include "common/base/ngc/ENgcFileSystem.h"
+#include "common/base/ngc/ENgcHostFile.h"
 #include "common/base/ngc/ESkarrowFile.h"
 #include "tests/common/base/core/FakeFile.h"
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/platform/dvd/DiscFolder.h"
+#include "tests/platform/os/HostFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,31 @@ TEST_F(NgcFileTest, ReadsOpenDiscFilesAndWritesOpenTheTextChannel)
         efclose(file);
     }
     EXPECT_EQ(UlmFileSys().GetDefaultDeviceType(), EFile::DT_DVD);
+}
+
+TEST_F(NgcFileTest, HostWritesGoToTheHostFolderWhileHostReadsStayTheDiscs)
+{
+    EFile* file = nullptr;
+    EXPECT_FALSE(UlmFileSys().Create(file, "out.txt", "w", EFile::DT_HOST, EFile::AM_UNSPECIFIED, 0))
+        << "no host folder yet";
+    HostFolder host;
+    host.MakeDirectory("out");
+    EXPECT_FALSE(UlmFileSys().Create(file, "out\\..\\x.txt", "w", EFile::DT_HOST, EFile::AM_UNSPECIFIED, 0));
+    ASSERT_TRUE(UlmFileSys().Create(file, "out\\note.txt", "w", EFile::DT_HOST, EFile::AM_UNSPECIFIED, 0));
+    ASSERT_NE(dynamic_cast<ENgcHostFile*>(file), nullptr);
+    EXPECT_EQ(file->Write("abc", 3), 3u);
+    EXPECT_EQ(file->GetLength(), 3u);
+    EXPECT_FALSE(host.Exists("out/note.txt"));
+    EFileSystem::Destroy(file);
+    EXPECT_EQ(host.Text("out/note.txt"), "abc");
+
+    ASSERT_TRUE(UlmFileSys().Create(file, "data/index.ind", "rb", EFile::DT_HOST, EFile::AM_UNSPECIFIED, 0));
+    EXPECT_NE(dynamic_cast<ENgcFile*>(file), nullptr);
+    EFileSystem::Destroy(file);
+    ASSERT_TRUE(UlmFileSys().Create(file, "out/other.txt", "w", EFile::DT_DVD, EFile::AM_UNSPECIFIED, 0));
+    EXPECT_NE(dynamic_cast<ESkarrowFile*>(file), nullptr) << "writes elsewhere stay the text channel's";
+    EFileSystem::Destroy(file);
+    EXPECT_FALSE(host.Exists("out/other.txt"));
 }
 
 TEST_F(NgcFileTest, OpenedDiscFileKnowsItsLengthAndName)
@@ -172,7 +199,6 @@ TEST_F(NgcFileTest, CSeeksFollowC)
     EXPECT_EQ(efread(out, 0x10000, 0x10000, file), 0u) << "a size that overflows reads nothing";
     efclose(file);
 }
-
 
 TEST_F(NgcFileTest, ResetListClosesItsFilesInOrderOnce)
 {

@@ -741,6 +741,9 @@ int32_t IFFResFile2::AddWithLanguage(Memory::HandleNode* h, int32_t type, int16_
     node->fHandle = h;
     node->fName.copy(name);
     node->fFileoffset = -1;
+    // Close writes pending resources only in a changed file: an addition
+    // that nothing else followed would be dropped there unwritten.
+    fChanged = true;
     return Done(0);
 }
 

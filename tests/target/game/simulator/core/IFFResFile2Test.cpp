@@ -378,3 +378,22 @@ TEST_F(IFFResFile2Test, CloseForReopenKeepsThePath)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IFFResFile2Test, AResourceNeverWrittenReachesTheFileAtClose)
+{
+    Put(kPath, IffContainer({IffResource(300, "kept", 16), IffResource(301, "other", 3)}, '0'));
+    IFFResFile2 file;
+    ASSERT_EQ(file.Open(kPath), 0);
+    Memory::HandleNode* h = IffHandle(IffBytes(9, 0x77));
+    ASSERT_EQ(file.Add(h, kStr, 302, StackString<64>("added"), false), 0);
+    ASSERT_EQ(file.Close(), 0);
+    const IffBytes bytes = Stored(kPath);
+    const StoredBlock added = StoredBlockAt(bytes, 64 + 92 + 79);
+    EXPECT_EQ(added.id, 302);
+    EXPECT_EQ(added.size, 85u);
+    EXPECT_EQ(LoadBE32(&bytes[60]), 64u + 92 + 79 + 85) << "the map after it";
+}
+
+}  // namespace

@@ -192,6 +192,7 @@ int32_t IFFResFile2::WriteHeader(MemFile& file, uint32_t mapOffset)
 
 int32_t IFFResFile2::Defrag()
 {
+    if (!CheckOpen()) return kResErrNotOpen;
     auto* const buffer = static_cast<uint8_t*>(MainHeap()->MallocWrapper(kDefragBufferSize, 0));
     if (!buffer) return Done(kResErrNoCompactionMemory);
     int64_t offset = kFirstBlock;
@@ -251,6 +252,7 @@ int32_t IFFResFile2::Open(const char* name)
 {
     if (MemFile::ValidFile()) return Done(kResErrAlreadyOpen);
     if (const int32_t error = MemFile::Open(name); error != 0) return Done(error);
+    fChanged = false;
     uint8_t header[IffFileHeader::kStoredSize];
     int32_t count = int32_t(sizeof header);
     const int32_t version = ReadBlock(header, count) == 0 && IffFileHeader::Matches(header)

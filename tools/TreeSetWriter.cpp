@@ -8,10 +8,6 @@
 
 namespace {
 
-// The file header's fixed text; the bytes after it (the maker's text and a
-// map offset of 0, as no map is written) stay zero.
-constexpr char kContainerHeaderText[] = "IFF FILE 2.5:TYPE FOLLOWED BY SIZE";
-
 WriteStatus CheckBlock(const TreeSetBlock& block)
 {
     if (block.name.size() >= IffBlockHeader::kNameSize) {
@@ -40,11 +36,14 @@ void WriteBlock(EByteWriter& out, const TreeSetBlock& block)
 
 }  // namespace
 
-WriteStatus BuildTreeSetContainer(const std::vector<TreeSetBlock>& blocks, std::vector<uint8_t>& container)
+WriteStatus BuildTreeSetContainer(const std::vector<TreeSetBlock>& blocks, std::vector<uint8_t>& container,
+                                  char minorDigit)
 {
+    // No map is written: the header's map offset stays 0.
+    uint8_t header[IffFileHeader::kStoredSize];
+    IffFileHeader::Build(header, minorDigit, 0);
     EByteWriter out;
-    out.PutBytes(kContainerHeaderText, sizeof(kContainerHeaderText) - 1);
-    out.PutZeros(kIffContainerHeaderSize - out.Tell());
+    out.PutBytes(header, sizeof header);
     for (const TreeSetBlock& block : blocks) {
         WriteStatus status = CheckBlock(block);
         if (!status.Ok()) return status;

@@ -20,8 +20,11 @@ struct TreeSetBlock {
     uint16_t flags = 0;
 };
 
-// The container: the 64-byte file header, then the blocks in order.
-WriteStatus BuildTreeSetContainer(const std::vector<TreeSetBlock>& blocks, std::vector<uint8_t>& container);
+// The container: the 64-byte file header (version 2.5 unless the minor
+// digit says otherwise, no map), then the blocks in order. The simulator's
+// resource files take the same container.
+WriteStatus BuildTreeSetContainer(const std::vector<TreeSetBlock>& blocks, std::vector<uint8_t>& container,
+                                  char minorDigit = '5');
 
 // The data header ('ORVT', version 3, the entry's name), then the container.
 WriteStatus BuildTreeSetEntry(const std::string& name, const std::vector<TreeSetBlock>& blocks,

@@ -26,7 +26,8 @@ public:
     static constexpr int32_t kCachedTreeCount = 3;
     static constexpr uint32_t kNoNamespace = 0xFFFFFFFF;
 
-    // Releases the tree cache once no initialised behaviour is left.
+    // Releases the tree cache once no initialised behaviour is left; the
+    // behaviour's handle reads as none from then on.
     ~Behavior() override;
 
     // Takes the type's language and selector; the first behaviour fills the
@@ -76,6 +77,13 @@ public:
     int16_t GetTreeIDByNameFast(const char* name) { return GetTreeIDByName(name); }
     static bool IsDefaultParam(const BehaviorNode& node) { return node.IsDefaultParam(); }
 
+    // The 32-bit handle that tree frames keep in place of a pointer, so a
+    // frame's header keeps its stored size: numbered from 1 in Init order,
+    // 0 before the first Init. A handle of a destroyed behaviour, and 0,
+    // resolve to null.
+    uint32_t GetHandle() const { return m_handle; }
+    static Behavior* FromHandle(uint32_t handle);
+
     // The tree cache, most recently used first; entries may be null.
     static ObjectDataBehaviorTree* GetCachedTree(int32_t position);
     static int32_t GetCacheTreesRefCount() { return s_cacheTreesRefCount; }
@@ -94,4 +102,6 @@ private:
 
     static ObjectDataBehaviorTree* s_cachedTrees[kCachedTreeCount];
     static int32_t s_cacheTreesRefCount;
+
+    uint32_t m_handle = 0;
 };

@@ -7,6 +7,7 @@
 // Used by the behaviour-tree tests and the demo data set.
 #pragma once
 
+#include "common/base/core/ByteOrder.h"
 #include "target/game/simulator/qdata/OrvelBehaviorTree.h"
 #include "target/game/simulator/qdata/PrimParamRecords.h"
 #include "tools/TreeSetWriter.h"
@@ -36,7 +37,7 @@ std::array<int16_t, BehaviorNodeLayout::kParamCount> AssembleOperands(const TSto
     uint8_t bytes[kPrimParamSize] = {};
     for (uint32_t i = 0; i < Layout::kStoredSize; ++i) bytes[i] = record.Bytes()[i];
     std::array<int16_t, BehaviorNodeLayout::kParamCount> words{};
-    for (uint32_t i = 0; i < words.size(); ++i) words[i] = int16_t(uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+    for (uint32_t i = 0; i < words.size(); ++i) words[i] = int16_t(LoadBE16(bytes + 2 * i));
     return words;
 }
 

@@ -90,10 +90,15 @@ TEST_F(TreeStackTest, BufferDoublesAndKeepsEveryFrame)
         EXPECT_EQ(reinterpret_cast<const uint8_t*>(f), reinterpret_cast<uint8_t*>(m_stack.GetNthFrame(i - 2)) + m_stack.GetNthFrame(i - 2)->GetSize());
     }
 
-    // Popping keeps the buffer.
+    // Popping keeps the buffer; the next frame there starts with cleared
+    // locals and parameters past its arguments.
     m_stack.Pop();
     EXPECT_EQ(m_stack.GetMemReserved(), 1024u);
     EXPECT_EQ(m_stack.GetStackSize(), k - 2);
+    const int16_t one[1] = {5};
+    ASSERT_TRUE(m_stack.Push(Header(k, 4, 1), TreeArgs{one, 1}));
+    EXPECT_EQ(std::vector<int16_t>(m_stack.GetTop()->GetParams(), m_stack.GetTop()->GetParams() + 5),
+              (std::vector<int16_t>{5, 0, 0, 0, 0}));
 
     // A first frame takes twice its size when that is above 512; a frame
     // larger than the doubled buffer still fits, doubled again.

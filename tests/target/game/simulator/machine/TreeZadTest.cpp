@@ -32,6 +32,8 @@ TEST_F(TreeZadTest, LimitOfZeroOrBelowStopsTheFirstNode)
     for (int16_t limit : {int16_t(0), int16_t(-5), int16_t(1)}) {
         TreeZad::sMaxIterations = limit;
         TestZad zad;
+        // Bounded, so a limit that never stops the loop fails rather than hangs.
+        zad.m_script = [](TestZad& z, StackElem*) { return z.m_calls.size() < 100 ? kTrueComplete : kGlobalEngaged; };
         zad.Start(beh, 4096);
         EXPECT_FALSE(zad.Simulate(0)) << limit;
         EXPECT_TRUE(zad.m_calls.empty()) << limit;

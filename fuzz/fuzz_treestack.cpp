@@ -5,10 +5,13 @@
 //
 // A read either fails and leaves the stack empty with no buffer, or gives
 // frames that lie inside the reserved bytes and that save, load and save
-// again to the same bytes.
+// again to the same bytes. The round trip is left out for buffers above
+// 1 MiB, which a second load may find the heap no longer grants. Every
+// input leaves the main heap holding what it held before.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (stacks built
 // and saved here) into <dir> and stop; fuzz/corpus/ holds it.
+#include "common/base/tovalloc/OvHeap.h"
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzSeeds.h"
 #include "target/game/simulator/core/ReconBuffer.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr int32_t kVersions[] = {10, 20, 25, 130};
+constexpr uint32_t kMaxRoundTripBytes = 1 << 20;
 
 class Machine : public TreeZad {
 public:
@@ -81,6 +85,22 @@ void WriteSeeds(const std::string& dir)
     }
 }
 
+void RoundTrip(int32_t version, const std::vector<uint8_t>& input)
+{
+    Machine machine;
+    TreeStack& stack = machine.GetStack();
+    if (!Load(stack, input, version)) {
+        if (stack.GetStackSize() != 0 || stack.GetMemReserved() != 0) std::abort();
+        return;
+    }
+    if (stack.GetMemUsed() > stack.GetMemReserved()) std::abort();
+    if (stack.GetMemReserved() > kMaxRoundTripBytes) return;
+    const std::vector<uint8_t> saved = Save(stack, version);
+    Machine other;
+    if (!Load(other.GetStack(), saved, version)) std::abort();
+    if (Save(other.GetStack(), version) != saved) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -93,18 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUpHeaps();
     if (size < 1 || size > 1 << 16) return 0;
-    const int32_t version = kVersions[data[0] % 4];
-    const std::vector<uint8_t> input(data + 1, data + size);
-    Machine machine;
-    TreeStack& stack = machine.GetStack();
-    if (!Load(stack, input, version)) {
-        if (stack.GetStackSize() != 0 || stack.GetMemReserved() != 0) std::abort();
-        return 0;
-    }
-    if (stack.GetMemUsed() > stack.GetMemReserved()) std::abort();
-    const std::vector<uint8_t> saved = Save(stack, version);
-    Machine other;
-    if (!Load(other.GetStack(), saved, version)) std::abort();
-    if (Save(other.GetStack(), version) != saved) std::abort();
+    // Sanitizer builds hold freed blocks back: let them go, so a large
+    // buffer freed by the last input does not count as in use or crowd out
+    // this one's.
+    OvHeap::FlushQuarantine();
+    const size_t before = MainHeap()->GetBytesInUse();
+    RoundTrip(kVersions[data[0] % 4], std::vector<uint8_t>(data + 1, data + size));
+    OvHeap::FlushQuarantine();
+    if (MainHeap()->GetBytesInUse() != before) std::abort();
     return 0;
 }

@@ -113,6 +113,18 @@ TEST_F(TreeStackTest, BufferDoublesAndKeepsEveryFrame)
     EXPECT_EQ(small.GetStack().GetMemUsed(), 28u + 1044u);
     EXPECT_EQ(small.GetStack().GetNthFrame(0)->GetParams()[0], 321);
 
+    // Arguments taken from a frame of the stack survive the move of a
+    // growing buffer.
+    TestZad moving;
+    TreeStack& ms = moving.GetStack();
+    const int16_t four[4] = {7, 8, 9, 10};
+    ASSERT_TRUE(ms.Push(Header(1, 4, 0), TreeArgs{four, 4}));
+    while (ms.GetMemUsed() + 28 <= ms.GetMemReserved()) ASSERT_TRUE(ms.Push(Header(2, 0, 0), TreeArgs{}));
+    ASSERT_TRUE(ms.Push(Header(3, 4, 0), TreeArgs{ms.GetNthFrame(0)->GetParams(), 4}));
+    EXPECT_EQ(ms.GetMemReserved(), 1024u);
+    EXPECT_EQ(std::vector<int16_t>(ms.GetTop()->GetParams(), ms.GetTop()->GetParams() + 4),
+              (std::vector<int16_t>{7, 8, 9, 10}));
+
     // Popping an empty stack raises 1001.
     TestZad empty;
     empty.GetStack().Pop();

@@ -11,6 +11,7 @@
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/simulator/machine/PrimitiveDispatch.h"
+#include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"

@@ -28,22 +28,16 @@ struct LocalTree {
     }
 };
 
-// Handle n names entry n - 1; a destroyed behaviour leaves its entry null,
-// so handles are never reused. Function-local: filled only at run time.
-TArray<Behavior*>& BehaviorHandles()
-{
-    static TArray<Behavior*> handles;
-    return handles;
-}
-
 }  // namespace
 
+constinit TArray<Behavior*> Behavior::s_handles;
 ObjectDataBehaviorTree* Behavior::s_cachedTrees[kCachedTreeCount] = {};
 int32_t Behavior::s_cacheTreesRefCount = 0;
 
 Behavior::~Behavior()
 {
-    if (m_handle != 0) BehaviorHandles()[int32_t(m_handle - 1)] = nullptr;
+    // The table may already be gone when a behaviour outlives the statics.
+    if (m_handle != 0 && m_handle <= uint32_t(s_handles.GetSize())) s_handles[int32_t(m_handle - 1)] = nullptr;
     if (--s_cacheTreesRefCount <= 0) ReleaseTreeCache();
 }
 
@@ -53,10 +47,9 @@ void Behavior::Init(Language* language, ObjSelector* selector)
     fOwner = selector;
     fSwizzler = language ? language->GetSwizzler() : nullptr;
     if (m_handle == 0) {
-        TArray<Behavior*>& handles = BehaviorHandles();
-        const int32_t before = handles.GetSize();
-        handles.Add(this);
-        if (handles.GetSize() == before + 1) m_handle = uint32_t(before + 1);
+        const int32_t before = s_handles.GetSize();
+        s_handles.Add(this);
+        if (s_handles.GetSize() == before + 1) m_handle = uint32_t(before + 1);
     }
     for (ObjectDataBehaviorTree*& entry : s_cachedTrees) {
         if (entry) continue;
@@ -78,13 +71,6 @@ void Behavior::ResetTreeCacheForTest()
 {
     ReleaseTreeCache();
     s_cacheTreesRefCount = 0;
-}
-
-Behavior* Behavior::FromHandle(uint32_t handle)
-{
-    const TArray<Behavior*>& handles = BehaviorHandles();
-    if (handle == 0 || handle > uint32_t(handles.GetSize())) return nullptr;
-    return handles[int32_t(handle - 1)];
 }
 
 ObjectDataBehaviorTree* Behavior::GetCachedTree(int32_t position)

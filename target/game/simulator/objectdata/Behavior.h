@@ -9,6 +9,7 @@
 // is the running game's form.
 #pragma once
 
+#include "common/base/core/Array.h"
 #include "common/base/core/IConsoleUnknown.h"
 #include "target/game/simulator/qdata/OrvelBehaviorTree.h"
 #include "target/game/simulator/qdata/iResFile.h"
@@ -82,7 +83,12 @@ public:
     // 0 before the first Init. A handle of a destroyed behaviour, and 0,
     // resolve to null.
     uint32_t GetHandle() const { return m_handle; }
-    static Behavior* FromHandle(uint32_t handle);
+    static Behavior* FromHandle(uint32_t handle)
+    {
+        // Every node the machine runs resolves its frame's handle: kept inline.
+        const Behavior* const* const entries = s_handles;
+        return handle - 1 < uint32_t(s_handles.GetSize()) ? const_cast<Behavior*>(entries[handle - 1]) : nullptr;
+    }
 
     // The tree cache, most recently used first; entries may be null.
     static ObjectDataBehaviorTree* GetCachedTree(int32_t position);
@@ -103,5 +109,8 @@ private:
     static ObjectDataBehaviorTree* s_cachedTrees[kCachedTreeCount];
     static int32_t s_cacheTreesRefCount;
 
+    // Handle n names entry n - 1; a destroyed behaviour leaves its entry
+    // null, so handles are never reused.
+    static TArray<Behavior*> s_handles;
     uint32_t m_handle = 0;
 };

@@ -7,7 +7,9 @@
 // Used by the behaviour-tree tests and the demo data set.
 #pragma once
 
+#include "common/base/core/ByteOrder.h"
 #include "target/game/simulator/qdata/OrvelBehaviorTree.h"
+#include "target/game/simulator/qdata/PrimParamRecords.h"
 #include "tools/TreeSetWriter.h"
 #include "tools/WriteStatus.h"
 
@@ -25,6 +27,19 @@ struct AssembledNode {
 
 // The operands of a tree call that passes no arguments of its own.
 inline constexpr std::array<int16_t, BehaviorNodeLayout::kParamCount> kDefaultTreeCallParams = {-1, -1, -1, -1};
+
+// The operand words holding record's bytes, big-endian; the bytes a shorter
+// record leaves are 0.
+template <class Layout>
+std::array<int16_t, BehaviorNodeLayout::kParamCount> AssembleOperands(const TStoredRecord<Layout>& record)
+{
+    static_assert(Layout::kStoredSize <= kPrimParamSize);
+    uint8_t bytes[kPrimParamSize] = {};
+    for (uint32_t i = 0; i < Layout::kStoredSize; ++i) bytes[i] = record.Bytes()[i];
+    std::array<int16_t, BehaviorNodeLayout::kParamCount> words{};
+    for (uint32_t i = 0; i < words.size(); ++i) words[i] = int16_t(LoadBE16(bytes + 2 * i));
+    return words;
+}
 
 struct AssembledTree {
     int16_t structVersion = int16_t(0x8002);

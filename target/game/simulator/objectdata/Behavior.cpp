@@ -30,11 +30,14 @@ struct LocalTree {
 
 }  // namespace
 
+constinit TArray<Behavior*> Behavior::s_handles;
 ObjectDataBehaviorTree* Behavior::s_cachedTrees[kCachedTreeCount] = {};
 int32_t Behavior::s_cacheTreesRefCount = 0;
 
 Behavior::~Behavior()
 {
+    // The table may already be gone when a behaviour outlives the statics.
+    if (m_handle != 0 && m_handle <= uint32_t(s_handles.GetSize())) s_handles[int32_t(m_handle - 1)] = nullptr;
     if (--s_cacheTreesRefCount <= 0) ReleaseTreeCache();
 }
 
@@ -43,6 +46,11 @@ void Behavior::Init(Language* language, ObjSelector* selector)
     fLanguage = language;
     fOwner = selector;
     fSwizzler = language ? language->GetSwizzler() : nullptr;
+    if (m_handle == 0) {
+        const int32_t before = s_handles.GetSize();
+        s_handles.Add(this);
+        if (s_handles.GetSize() == before + 1) m_handle = uint32_t(before + 1);
+    }
     for (ObjectDataBehaviorTree*& entry : s_cachedTrees) {
         if (entry) continue;
         entry = new ResourceBehaviorTree;

@@ -9,6 +9,7 @@
 // is the running game's form.
 #pragma once
 
+#include "common/base/core/Array.h"
 #include "common/base/core/IConsoleUnknown.h"
 #include "target/game/simulator/qdata/OrvelBehaviorTree.h"
 #include "target/game/simulator/qdata/iResFile.h"
@@ -26,7 +27,8 @@ public:
     static constexpr int32_t kCachedTreeCount = 3;
     static constexpr uint32_t kNoNamespace = 0xFFFFFFFF;
 
-    // Releases the tree cache once no initialised behaviour is left.
+    // Releases the tree cache once no initialised behaviour is left; the
+    // behaviour's handle reads as none from then on.
     ~Behavior() override;
 
     // Takes the type's language and selector; the first behaviour fills the
@@ -76,6 +78,18 @@ public:
     int16_t GetTreeIDByNameFast(const char* name) { return GetTreeIDByName(name); }
     static bool IsDefaultParam(const BehaviorNode& node) { return node.IsDefaultParam(); }
 
+    // The 32-bit handle that tree frames keep in place of a pointer, so a
+    // frame's header keeps its stored size: numbered from 1 in Init order,
+    // 0 before the first Init. A handle of a destroyed behaviour, and 0,
+    // resolve to null.
+    uint32_t GetHandle() const { return m_handle; }
+    static Behavior* FromHandle(uint32_t handle)
+    {
+        // Every node the machine runs resolves its frame's handle: kept inline.
+        const Behavior* const* const entries = s_handles;
+        return handle - 1 < uint32_t(s_handles.GetSize()) ? const_cast<Behavior*>(entries[handle - 1]) : nullptr;
+    }
+
     // The tree cache, most recently used first; entries may be null.
     static ObjectDataBehaviorTree* GetCachedTree(int32_t position);
     static int32_t GetCacheTreesRefCount() { return s_cacheTreesRefCount; }
@@ -94,4 +108,9 @@ private:
 
     static ObjectDataBehaviorTree* s_cachedTrees[kCachedTreeCount];
     static int32_t s_cacheTreesRefCount;
+
+    // Handle n names entry n - 1; a destroyed behaviour leaves its entry
+    // null, so handles are never reused.
+    static TArray<Behavior*> s_handles;
+    uint32_t m_handle = 0;
 };

@@ -477,4 +477,116 @@ TEST_F(KelVariablesTest, ANamedCatchStoresTheValueAsAMemberOfTheClip)
     EXPECT_EQ(seen[0], "7") << "readable by its name in the catch block";
 }
 
+// Each short form against what it stands for, in one clip with a dictionary.
+TEST_F(KelVariablesTest, ShortFormsActAsThePushAndTheOpcodeTheyCombine)
+{
+    KelObject* const o = Object();
+    Put(root, "o", o);
+    Put(root, "v", 6);
+    Put(o, "m", 8);
+    const auto seen = Run(R"(
+    DefineDictionary s:"v" s:"m"
+    StringDictByteGetVar 0
+    StoreRegister 0
+    Pop
+    PushStringGetVar "o"
+    StringDictByteGetMember 1
+    StoreRegister 1
+    Pop
+    PushStringGetVar "o"
+    PushStringGetMember "m"
+    StoreRegister 2
+    Pop
+    Push s:"z"
+    PushStringSetVar "zed"
+    PushStringGetVar "o"
+    Push s:"n"
+    PushStringSetMember "en"
+    Push s:"k"
+    PushZeroSetVar
+    PushThis
+    GetVariable
+    StoreRegister 3
+    Pop
+    PushThisVariable
+    StoreRegister 4
+    Pop
+    PushGlobal
+    GetVariable
+    PushGlobalVariable
+    StrictEquals
+    StoreRegister 5
+    Pop
+    Push u
+    GetVariable
+    StoreRegister 6
+    Pop
+)",
+                          root, 7);
+    EXPECT_EQ(seen, (std::vector<std::string>{"6", "8", "8", "_level0", "_level0", "true", "<undefined>"}));
+    EXPECT_EQ(Member(root, "z"), "zed");
+    EXPECT_EQ(Member(o, "n"), "en");
+    EXPECT_EQ(Member(root, "k"), "0");
+}
+
+TEST_F(KelVariablesTest, SetTarget2AndDefinitionsOutsideAFunction)
+{
+    Put(a, "x", 1);
+    Put(root, "kept", 5);
+    const auto seen = Run(R"(
+    Push s:"a"
+    SetTarget2
+    PushStringGetVar "x"
+    StoreRegister 0
+    Pop
+    Push s:""
+    SetTarget2
+    Push s:"local" i:4
+    DefineLocal
+    Push s:"fresh"
+    DefineLocal2
+    Push s:"kept"
+    DefineLocal2
+    PushStringGetVar "kept"
+    StoreRegister 1
+)",
+                          root, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "5"}));
+    EXPECT_EQ(Member(root, "local"), "4") << "outside a function a definition is a member of the clip";
+    EXPECT_EQ(Member(root, "fresh"), "<undefined>");
+    EXPECT_EQ(Member(a, "local"), "<none>") << "SetTarget2 of \"\" cleared the target";
+}
+
+TEST_F(KelVariablesTest, SettingProtoThroughSetMemberMarksTheClass)
+{
+    KelObject* const o = Object();
+    KelObject* const base = Object();
+    Put(root, "o", o);
+    Put(root, "base", base);
+    Run(" PushStringGetVar \"o\"\n Push s:\"__PROTO__\"\n PushStringGetVar \"base\"\n SetMember", root);
+    EXPECT_EQ(o->getHasClass(), 0) << "only the exact name marks it";
+    Run(" PushStringGetVar \"o\"\n Push s:\"__proto__\"\n PushStringGetVar \"base\"\n SetMember", root);
+    EXPECT_EQ(o->getHasClass(), 1);
+    EXPECT_EQ(o->GetNativeHashVirtual()->Get__Proto__(), base);
+}
+
+TEST_F(KelVariablesTest, HandlesKeepTheirDepthSignAndAZombieItsLastReference)
+{
+    for (int32_t depth : {-1, 0, 5, 16384 + 300, 65535, -65536}) {
+        a->setDepth(depth);
+        EXPECT_EQ(a->getDepth(), depth);
+    }
+    auto* const level = new KelCIH(KelVFT_CharacterLevelInst, nullptr);
+    level->AddRef();
+    level->setZombieSate(1);
+    level->incZombieCount();
+    level->incZombieCount();
+    level->decZombieCount();
+    EXPECT_EQ(level->getZombieCount(), 1u);
+    level->Release();
+    EXPECT_EQ(level->getRefCount(), 1u) << "the zombie vector decides about the last reference";
+    level->setZombieSate(0);
+    level->Release();
+}
+
 }  // namespace

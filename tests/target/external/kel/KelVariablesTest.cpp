@@ -135,7 +135,7 @@ TEST_F(KelVariablesTest, PathsResolveThroughClipsTheRootAndColons)
     const struct {
         std::string name;
         KelValue* context;
-        const char* expected;
+        std::string expected;
     } cases[] = {
         {"a.b", root, "5"},
         {"nothere.b", root, "<undefined>"},
@@ -146,7 +146,7 @@ TEST_F(KelVariablesTest, PathsResolveThroughClipsTheRootAndColons)
         {"nothere:score", root, "40"},
         {"$x", root, "$x"},
         {"a.", root, "<undefined>"},
-        {"a", root, VarText(a).c_str()},
+        {"a", root, VarText(a)},
         {"a.g." + longName, root, "11"},
     };
     for (const auto& c : cases) {

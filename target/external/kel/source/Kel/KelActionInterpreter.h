@@ -224,8 +224,8 @@ public:
     // Splits a path into the context it names (null when a step finds
     // nothing) and the final name; 1 when the path began with '/'. A path of
     // any length splits whole.
-    static int getContext(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pVarName,
-                          KelValue** ppContext, OvStringC& sName);
+    static int getContext(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pVarName, KelValue** ppContext,
+                          OvStringC& sName);
     // Never null: the undefined value when nothing answers, after telling
     // the host through pfnUninitializedVarAccess (when it set that slot).
     KelValue* getVariable(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pVarName, int bGlobal,

@@ -88,6 +88,7 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
     FakeKelHost::Reset(fromHostAllocator);
     KelValue::ResetForTest();
     KelNativeHash::ResetForTest();
+    OvStringC::ResetForTest();
     KelSetSwfVersion(0);
     gbGarbageCollectThisFrame = 0;
     gKelFuncs = KelUserFunctions();

@@ -8,6 +8,7 @@
 #include "common/base/core/ByteOrder.h"
 #include "platform/os/OSThread.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelActionStreamOperands.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
@@ -23,45 +24,6 @@ namespace {
 
 // Taken backward branches between two chances for other threads to run.
 constexpr uint32_t kBranchesPerPreemption = 4096;
-
-// The operand of `size` bytes at the instruction pointer, aligned on its
-// offset from the image's start when the shape says so; the instruction
-// pointer moves past it. Null, with the pointer at the image's end, when
-// the operand does not lie in the image.
-const unsigned char* TakeOperand(LocalContextT* ctx, uint32_t size, bool aligned)
-{
-    const unsigned char* const base = ctx->image.pBytes;
-    uint64_t at = uint64_t(ctx->pInstruction - base);
-    if (aligned) at = KelAlignOffset(at);
-    if (at + size > ctx->image.nSize) {
-        ctx->pInstruction = base + ctx->image.nSize;
-        return nullptr;
-    }
-    ctx->pInstruction = base + at + size;
-    return base + at;
-}
-
-const unsigned char* TakeAligned(LocalContextT* ctx, KelOperand shape)
-{
-    return TakeOperand(ctx, KelAlignedSize(shape), true);
-}
-
-const unsigned char* TakeCompact(LocalContextT* ctx, KelOperand shape)
-{
-    return TakeOperand(ctx, KelCompactSize(shape), false);
-}
-
-// A text field's text; a zero field (none) reads as the empty text.
-const char* TextAt(const LocalContextT* ctx, uint32_t pointer)
-{
-    const char* const text = pointer != 0 ? ctx->image.ResolveString(pointer) : nullptr;
-    return text != nullptr ? text : "";
-}
-
-KelValue* OrUndefined(KelValue* value)
-{
-    return value != nullptr ? value : gpUndefinedValue;
-}
 
 }  // namespace
 
@@ -328,5 +290,32 @@ constinit const std::array<KelActionInterpreter::Handler, LastKelAction> KelActi
     table[KelActionMBSubString] = &_FunctionKelActionMBSubString;
     table[KelActionMBCharToAscii] = &_FunctionKelActionMBCharToAscii;
     table[KelActionMBAsciiToChar] = &_FunctionKelActionMBAsciiToChar;
+    table[KelActionGetVariable] = &_FunctionKelActionGetVariable;
+    table[KelActionSetVariable] = &_FunctionKelActionSetVariable;
+    table[KelActionDefineLocal] = &_FunctionKelActionDefineLocal;
+    table[KelActionDefineLocal2] = &_FunctionKelActionDefineLocal2;
+    table[KelActionDelete] = &_FunctionKelActionDelete;
+    table[KelActionDelete2] = &_FunctionKelActionDelete2;
+    table[KelActionGetMember] = &_FunctionKelActionGetMember;
+    table[KelActionSetMember] = &_FunctionKelActionSetMember;
+    table[KelActionGetProperty] = &_FunctionKelActionGetProperty;
+    table[KelActionSetProperty] = &_FunctionKelActionSetProperty;
+    table[KelActionSetTarget] = &_FunctionKelActionSetTarget;
+    table[KelActionSetTarget2] = &_FunctionKelActionSetTarget2;
+    table[KelActionWith] = &_FunctionKelActionWith;
+    table[KelActionTargetPath] = &_FunctionKelActionTargetPath;
+    table[KelActionEnumerate] = &_FunctionKelActionEnumerate;
+    table[KelActionEnumerate2] = &_FunctionKelActionEnumerate2;
+    table[KelActionPushThis] = &_FunctionKelActionPushThis;
+    table[KelActionPushGlobal] = &_FunctionKelActionPushGlobal;
+    table[KelActionPushThisVariable] = &_FunctionKelActionPushThisVariable;
+    table[KelActionPushGlobalVariable] = &_FunctionKelActionPushGlobalVariable;
+    table[KelActionPushZeroSetVar] = &_FunctionKelActionPushZeroSetVar;
+    table[KelActionPushStringGetVar] = &_FunctionKelActionPushStringGetVar;
+    table[KelActionPushStringGetMember] = &_FunctionKelActionPushStringGetMember;
+    table[KelActionPushStringSetVar] = &_FunctionKelActionPushStringSetVar;
+    table[KelActionPushStringSetMember] = &_FunctionKelActionPushStringSetMember;
+    table[KelActionStringDictByteGetVar] = &_FunctionKelActionStringDictByteGetVar;
+    table[KelActionStringDictByteGetMember] = &_FunctionKelActionStringDictByteGetMember;
     return table;
 }();

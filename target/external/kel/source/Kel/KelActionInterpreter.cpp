@@ -39,6 +39,8 @@ void KelActionInterpreter::shutdown()
     setTargetStack.Free();
     thisStack.Free();
     KelScriptFunctionBase::ShutdownStaticData();
+    // Its block is the string pools', which go with the runtime.
+    gstrTempString.Invalidate();
 }
 
 void* KelActionInterpreter::PrepareForExecution(KelActionSetup*)

@@ -19,11 +19,14 @@
 #include "target/external/kel/source/Kel/KelValue/KelBasePtrStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
+#include "target/external/kel/source/Kel/string/StringCode.h"
 
 #include <array>
 #include <cstdint>
 
 class KelCharacterInst;
+class KelCIH;
 class KelConstFile;
 class KelItemTable;
 class KelScriptFunctionBase;
@@ -65,7 +68,8 @@ public:
 
     // Sizes the stacks and the register block; runs after the value system starts.
     void initialize(const KelInitParmsT& parms);
-    // Frees the stacks and the register block; values still held are not released.
+    // Frees the stacks, the register block and the scratch string; values
+    // still held are not released.
     void shutdown();
 
     // Prepares the stream at `stream` of the movie image starting at pBase
@@ -188,6 +192,66 @@ public:
     static void _FunctionKelActionMBCharToAscii(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionMBAsciiToChar(KelActionInterpreter*, LocalContextT*);
 
+    // Variables, members, target paths and properties (KelActionVariables.cpp).
+    static void _FunctionKelActionGetVariable(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSetVariable(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDefineLocal(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDefineLocal2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDelete(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDelete2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGetMember(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSetMember(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGetProperty(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSetProperty(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSetTarget(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionSetTarget2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionWith(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionTargetPath(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionEnumerate(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionEnumerate2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushThis(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushGlobal(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushThisVariable(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushGlobalVariable(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushZeroSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushStringGetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushStringGetMember(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushStringSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPushStringSetMember(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringDictByteGetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStringDictByteGetMember(KelActionInterpreter*, LocalContextT*);
+
+    // Splits a path into the context it names (null when a step finds
+    // nothing) and the final name; 1 when the path began with '/'. A path of
+    // any length splits whole.
+    static int getContext(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pVarName, KelValue** ppContext,
+                          OvStringC& sName);
+    // Never null: the undefined value when nothing answers, after telling
+    // the host through pfnUninitializedVarAccess (when it set that slot).
+    KelValue* getVariable(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pVarName, int bGlobal,
+                          int bLookInFunctionScope, int bIsMember);
+    // 1 when handled (stored or deliberately dropped); 0 when the path named
+    // no usable context. A null value removes the member.
+    int setVariable(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pVarName, KelValue* pValue,
+                    int bGlobal, int bLookInFunctionScope, int bIsMember);
+    // The value with members that a target path names, or null.
+    KelValue* getObject(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* pPathName);
+    // The object a target value names (an instance, a value with members,
+    // or the path a string holds); *ppInst is null when it names none.
+    void valueToObject(KelValue* pCurrentContext, KelValue* pWith, KelValue* pVal, KelValue** ppInst);
+    // The dotted path of a clip ("_level0.a.b") and its slash path ("/a/b",
+    // "/" for the root of level 0). An unnamed clip on the way is named
+    // "instance" and its depth, and stored under that name in its parent.
+    static void getName(KelCIH* clip, OvStringC& sBuf);
+    static void getName2(KelCIH* clip, OvStringC& sBuf);
+    // Property number n's name; null outside 0..kNumProperties - 1.
+    static const OvStringC* propertyName(int32_t n);
+
+    static constexpr int32_t kNumProperties = 22;
+    static const StringCode gaszPropertyNames[kNumProperties];
+    // The scratch text of PushStringGetVar, reused from call to call.
+    static OvStringC gstrTempString;
+
     // One handler per opcode 0x00 to 0xB8; null where none is.
     static const std::array<Handler, LastKelAction> sGlobalTable;
 
@@ -218,8 +282,14 @@ private:
                                      const unsigned char* aActionStream, KelValue* pCurrentContext, int nMaxStreamBytes,
                                      KelCharacterInst* pParentCharacter);
     void runTry(LocalContextT* ctx);
+    // Stores the thrown value under the catch's name (a text in the image).
+    void catchByName(LocalContextT* ctx, uint32_t namePointer);
     void branch(LocalContextT* ctx, const unsigned char* operand, bool taken);
     void idleDrain() const;
+    void _doEnumerate(LocalContextT* ctx);
+    // The with-object of ctx becomes target (one reference, none for null)
+    // until changed; the previous one is released.
+    static void setWith(LocalContextT* ctx, KelValue* target, const unsigned char* removeAt);
 };
 
 extern KelActionInterpreter gKelActionInterpreter;

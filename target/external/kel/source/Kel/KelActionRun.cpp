@@ -7,6 +7,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
+#include "target/external/kel/source/Kel/string/StringPool.h"
 
 const unsigned char* KelActionInterpreter::runStream(const unsigned char* aActionStream, KelValue* pCurrentContext,
                                                      int nMaxStreamBytes, KelCharacterInst* pParentCharacter)
@@ -31,7 +32,6 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
         if (!pushedThis) abortExecution();
     }
 
-    // "super" is looked up among the variables, which join later; until then it is undefined.
     LocalContextT ctx{.pInstruction = aActionStream,
                       .pCurrentContext = pCurrentContext,
                       .pCurWith = nullptr,
@@ -41,16 +41,13 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                       .pParentCharacter = pParentCharacter,
                       .image = image,
                       .pItems = pItems};
+    ctx.pSuper = getVariable(pCurrentContext, nullptr, &StringPool::GetString(SC_super), 1, 1, 0);
     const int32_t savedFrameBase = mnStackFrameBase;
     mnStackFrameBase = stack.size();
 
     const unsigned char* const imageEnd = image.pBytes + image.nSize;
     while (!doUnwindStack()) {
-        if (ctx.pRemoveWithAt != nullptr && ctx.pRemoveWithAt == ctx.pInstruction) {
-            ctx.pCurWith->Release();
-            ctx.pCurWith = nullptr;
-            ctx.pRemoveWithAt = nullptr;
-        }
+        if (ctx.pRemoveWithAt != nullptr && ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
         // A stream that runs off its image (one never checked) ends there as at an End byte.
         if (ctx.pInstruction >= imageEnd) {
             if (bounded) stackPush(gpUndefinedValue);
@@ -80,6 +77,17 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     const bool idle = stack.size() == 0 || (stack.size() == 1 && stack.at(0) == gpUndefinedValue);
     if (idle && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
     return ctx.pInstruction;
+}
+
+void KelActionInterpreter::catchByName(LocalContextT* ctx, uint32_t namePointer)
+{
+    const char* const text = namePointer != 0 ? ctx->image.ResolveString(namePointer) : nullptr;
+    const OvStringC name(text != nullptr ? text : "");
+    if (mpCurrentFunction != nullptr) {
+        mpCurrentFunction->SetInLocalScope(&name, mpThrownValue);
+    } else {
+        setVariable(ctx->pCurrentContext, nullptr, &name, mpThrownValue, 1, 1, 0);
+    }
 }
 
 void KelActionInterpreter::runTry(LocalContextT* ctx)
@@ -112,9 +120,10 @@ void KelActionInterpreter::runTry(LocalContextT* ctx)
     runStreamIn(ctx->image, ctx->pItems, tryBlock, ctx->pCurrentContext, int(tryBytes), ctx->pParentCharacter);
 
     if (!mbAbortExecution && hasThrownValue() && (flags & R::kHasCatch) != 0) {
-        // A named catch stores into variables, which join later; until then the name stores nothing.
         if ((flags & R::kCatchInRegister) != 0) {
             KelScriptFunctionBase::SetRegisterValue(StoredGet<R, R::uCaughtRegister>(record), mpThrownValue);
+        } else {
+            catchByName(ctx, StoredGet<R, R::szCaughtVarName>(record));
         }
         clearThrownValue();
         if (!mbAbortExecution) {

@@ -70,3 +70,20 @@ void KelScriptFunctionBase::PopStaticData(void* oldBase)
     snRegBlockCurrentFrameCount = int32_t(spRegBlockCurrentFrameBase - base);
     spRegBlockCurrentFrameBase = base;
 }
+
+KelValue* KelScriptFunctionBase::GetInScopeChain(const OvStringC*) const
+{
+    return nullptr;
+}
+
+bool KelScriptFunctionBase::SetWhereExistsInScopeChain(const OvStringC*, KelValue*)
+{
+    return false;
+}
+
+void KelScriptFunctionBase::SetInLocalScope(const OvStringC*, KelValue*) {}
+
+bool KelScriptFunctionBase::ExistsInLocalScope(const OvStringC*) const
+{
+    return false;
+}

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+class KelCIH;
 class KelValue;
+class OvStringC;
 
 class KelScriptFunctionBase {
 public:
@@ -30,6 +32,19 @@ public:
     // Releases the current frame's registers (they become undefined) and
     // returns to the frame that PushStaticData returned.
     static void PopStaticData(void* oldBase);
+
+    // The scope chain of a running function, as the variable lookup uses it.
+    // Frame stacks join with the function objects; until then no function
+    // runs (the interpreter's mpCurrentFunction stays null) and a function
+    // has nothing in scope.
+    KelValue* GetInScopeChain(const OvStringC* name) const;
+    bool SetWhereExistsInScopeChain(const OvStringC* name, KelValue* value);
+    void SetInLocalScope(const OvStringC* name, KelValue* value);
+    bool ExistsInLocalScope(const OvStringC* name) const;
+
+    // The root animation of the clip the function was defined in; its
+    // members are the movie's own variables.
+    KelCIH* mpParentAnim = nullptr;
 
     static int32_t snRegisterBlockSize;
     static KelValue** spRegBlockBase;

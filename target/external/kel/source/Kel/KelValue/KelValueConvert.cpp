@@ -1,10 +1,12 @@
 // The conversions of KelValue: text, boolean, integer, float and the two
-// query-string encoders. Dates, errors, String objects and the placed
-// character instances add their own rows as their classes join the
-// runtime; until then they take the rows of kinds without text.
+// query-string encoders. Dates, errors and String objects add their own rows
+// as their classes join the runtime; until then they take the rows of kinds
+// without text.
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
@@ -177,6 +179,14 @@ void KelValue::toString(OvStringC& out) const
         case KelVFT_NativeFunction:
             out.Format("[native function 0x%08x]",
                        KelNativeRoutineNumber(static_cast<const KelNativeFunction*>(this)->pFunc));
+            return;
+        // Naming an unnamed instance on the way is the one change the text makes.
+        case KelVFT_CharacterSpriteInst:
+        case KelVFT_CharacterButtonInst:
+        case KelVFT_CharacterTextInst:
+        case KelVFT_CharacterAnimationInst:
+        case KelVFT_CharacterLevelInst:
+            KelActionInterpreter::getName(static_cast<KelCIH*>(const_cast<KelValue*>(this)), out);
             return;
         default:
             break;

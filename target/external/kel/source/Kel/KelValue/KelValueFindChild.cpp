@@ -1,11 +1,13 @@
 // Resolving one name against a context, and the chain tests that go with it.
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelKey.h"
 #include "target/external/kel/source/Kel/KelObject/KelMathObj.h"
 #include "target/external/kel/source/Kel/KelObject/KelMemberIndex.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
 #include "target/external/kel/source/Kel/KelValue/KelExtern.h"
 #include "target/external/kel/source/Kel/KelValue/KelProtoChain.h"
@@ -133,7 +135,28 @@ KelValue* ResolveSuper(KelValue* self)
     return ProtoOrUndefined(proto);
 }
 
-KelValue* ResolveReservedWord(int32_t word, KelValue* self)
+KelCIH* DefinedCIH(KelValue* value)
+{
+    return value != nullptr && value->isCIH(false) ? static_cast<KelCIH*>(value) : nullptr;
+}
+
+KelCIH* TopmostAncestor(KelCIH* clip)
+{
+    while (clip->pParent != nullptr) clip = clip->pParent;
+    return clip;
+}
+
+KelValue* ResolveRoot(KelValue* context)
+{
+    if (KelCIH* const clip = DefinedCIH(context)) return TopmostAncestor(clip);
+    const KelScriptFunctionBase* const function = gKelActionInterpreter.mpCurrentFunction;
+    if (KelCIH* const anim = DefinedCIH(function != nullptr ? function->mpParentAnim : nullptr)) {
+        return TopmostAncestor(anim);
+    }
+    return _KelGetAnimationAtLevel(0);
+}
+
+KelValue* ResolveReservedWord(int32_t word, KelValue* self, KelValue* context)
 {
     switch (word) {
         case RW_target:
@@ -141,12 +164,11 @@ KelValue* ResolveReservedWord(int32_t word, KelValue* self)
         case RW_this:
             return ResolveThis(self);
         case RW_root:
-            // A character instance context (or the running function's clip)
-            // answers its topmost ancestor; both join with the display list.
-            return _KelGetAnimationAtLevel(0);
-        case RW_parent:
-            // Only a character instance context has a parent.
-            return nullptr;
+            return ResolveRoot(context);
+        case RW_parent: {
+            KelCIH* const clip = DefinedCIH(context);
+            return clip != nullptr ? clip->pParent : nullptr;
+        }
         case RW_global:
             return gpGlobalGlobalObject;
         case RW_Key:
@@ -185,7 +207,7 @@ KelValue* KelValue::findChild(const OvStringC* name, KelValue* context)
 {
     if (context == nullptr) context = this;
     if (const KelMemberIndexEntry* word = kReservedWords.in_word_set(name->c_str(), name->GetLength())) {
-        return ResolveReservedWord(word->id, this);
+        return ResolveReservedWord(word->id, this, context);
     }
     if (!context->getIsDefined()) return nullptr;
     if (KelValue* const member = FindMember(context, name)) return member;

@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/KelValue/KelValueSizes.h"
 
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelKey.h"
@@ -30,14 +31,14 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     sizeof(KelNativeFunction),         // KelVFT_NativeFunction
     0,                                 // KelVFT_UNUSED
     sizeof(KelExtern),                 // KelVFT_Extern
-    0,                                 // KelVFT_CharacterShapeInst
-    0,                                 // KelVFT_CharacterSpriteInst
-    0,                                 // KelVFT_CharacterButtonInst
-    0,                                 // KelVFT_CharacterTextInst
-    0,                                 // KelVFT_CharacterStaticTextInst
-    0,                                 // KelVFT_CharacterMorphInst
-    0,                                 // KelVFT_CharacterAnimationInst
-    0,                                 // KelVFT_CharacterLevelInst
+    sizeof(KelCIH),                    // KelVFT_CharacterShapeInst
+    sizeof(KelCIH),                    // KelVFT_CharacterSpriteInst
+    sizeof(KelCIH),                    // KelVFT_CharacterButtonInst
+    sizeof(KelCIH),                    // KelVFT_CharacterTextInst
+    sizeof(KelCIH),                    // KelVFT_CharacterStaticTextInst
+    sizeof(KelCIH),                    // KelVFT_CharacterMorphInst
+    sizeof(KelCIH),                    // KelVFT_CharacterAnimationInst
+    sizeof(KelCIH),                    // KelVFT_CharacterLevelInst
     0,                                 // KelVFT_FrameStack
     0,                                 // KelVFT_Sound
     sizeof(KelArray),                  // KelVFT_Array

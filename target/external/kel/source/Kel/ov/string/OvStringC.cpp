@@ -223,6 +223,11 @@ void OvStringC::CalculateHashValue()
     m_pData->m_uHash = CalculateHashValue(c_str());
 }
 
+void OvStringC::ResetForTest()
+{
+    EmptyBlock()->m_uHash = 0;
+}
+
 uint16_t OvStringC::UpdateHashValue() const
 {
     if (m_pData->m_uHash == 0) m_pData->m_uHash = CalculateHashValue(c_str());

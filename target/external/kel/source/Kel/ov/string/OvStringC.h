@@ -137,6 +137,8 @@ public:
     // The host's callback table, kept for the string class; no operation reads it.
     static void MemInitialize(KelUserFunctions* callbacks);
     static void MemUninitialize();
+    // The shared empty block forgets its cached hash; for test fixtures only.
+    static void ResetForTest();
     static KelUserFunctions* sKelCallbacks;
 
     // The shared empty block's count of sharers.

@@ -1,0 +1,49 @@
+// Reading a running stream's operands, shared by every handler file: each
+// handler steps the instruction pointer over its own operand, and an operand
+// that would not lie in the image (a stream that was never checked) ends
+// the stream instead.
+#pragma once
+
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
+
+#include <cstdint>
+
+// The operand of `size` bytes at the instruction pointer, aligned on its
+// offset from the image's start when the shape says so; the instruction
+// pointer moves past it. Null, with the pointer at the image's end, when
+// the operand does not lie in the image.
+inline const unsigned char* TakeOperand(LocalContextT* ctx, uint32_t size, bool aligned)
+{
+    const unsigned char* const base = ctx->image.pBytes;
+    uint64_t at = uint64_t(ctx->pInstruction - base);
+    if (aligned) at = KelAlignOffset(at);
+    if (at + size > ctx->image.nSize) {
+        ctx->pInstruction = base + ctx->image.nSize;
+        return nullptr;
+    }
+    ctx->pInstruction = base + at + size;
+    return base + at;
+}
+
+inline const unsigned char* TakeAligned(LocalContextT* ctx, KelOperand shape)
+{
+    return TakeOperand(ctx, KelAlignedSize(shape), true);
+}
+
+inline const unsigned char* TakeCompact(LocalContextT* ctx, KelOperand shape)
+{
+    return TakeOperand(ctx, KelCompactSize(shape), false);
+}
+
+// A text field's text; a zero field (none) reads as the empty text.
+inline const char* TextAt(const LocalContextT* ctx, uint32_t pointer)
+{
+    const char* const text = pointer != 0 ? ctx->image.ResolveString(pointer) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+inline KelValue* OrUndefined(KelValue* value)
+{
+    return value != nullptr ? value : gpUndefinedValue;
+}

@@ -14,7 +14,7 @@ TEST_F(OvStringCTest, HashFoldsCaseAndWidensBytesAsSigned)
 {
     // "am7l" folds to 0, which stands for "not computed"; the byte 0xE9
     // would hash to 0x6C44 if it were widened unsigned. Every empty string
-    // shares one block, whose hash an earlier test may already have cached.
+    // shares one block, so its hash, once computed, is every empty string's.
     const struct {
         const char* text;
         uint16_t hash;
@@ -23,7 +23,7 @@ TEST_F(OvStringCTest, HashFoldsCaseAndWidensBytesAsSigned)
     for (const auto& c : cases) {
         EXPECT_EQ(OvStringC::CalculateHashValue(c.text), c.hash) << '"' << c.text << '"';
         OvStringC text(c.text);
-        if (*c.text != '\0') EXPECT_EQ(text.GetHashValue(), 0u) << '"' << c.text << '"';
+        EXPECT_EQ(text.GetHashValue(), 0u) << '"' << c.text << '"';
         EXPECT_EQ(text.UpdateHashValue(), c.hash);
         EXPECT_EQ(text.GetHashValue(), c.hash);
     }

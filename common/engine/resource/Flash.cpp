@@ -121,6 +121,16 @@ bool FlashBigFile::LoadFiles(EFile& file, uint32_t payload)
     return true;
 }
 
+int32_t FlashBigFile::GetPresentCount() const
+{
+    return int32_t(std::count_if(m_files, m_files + m_count, [](const File& f) { return f.bytes || f.texture; }));
+}
+
+int32_t FlashBigFile::GetTextureCount() const
+{
+    return int32_t(std::count_if(m_files, m_files + m_count, [](const File& f) { return f.texture != nullptr; }));
+}
+
 bool FlashBigFile::IsTexture(int32_t index) const
 {
     int32_t at = index;

@@ -57,6 +57,9 @@ public:
     FlashTexture* CreateTexture(int32_t index);
 
     int32_t GetCount() const { return m_count; }
+    // The files present (ordinary and textures), and the textures among them.
+    int32_t GetPresentCount() const;
+    int32_t GetTextureCount() const;
     const uint8_t* GetHeader() const { return m_header; }
     uint32_t GetHeaderSize() const { return m_headerSize; }
 

@@ -3,9 +3,11 @@
 #include "common/base/core/ResourceId.h"
 #include "common/base/core/StoredRecord.h"
 #include "tools/AmbientScoreWriter.h"
+#include "tools/BigWriter.h"
 #include "tools/BinaryWriter.h"
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
+#include "tools/FlashWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
 #include "tools/SocialAnimationSetWriter.h"
@@ -273,6 +275,30 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// The main menu's movie: its image and constants (patterns until the movie
+// runtime reads them), a geometry file and a button texture.
+WriteStatus BuildFlashes(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint8_t> texels(16 * 8);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i % 16);
+    std::vector<uint8_t> palette(1024);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i / 4);
+    std::vector<uint8_t> button;
+    if (WriteStatus s = BuildTgqFile(TgqFieldsOf(16, 8), texels, palette, 96, 48, button); !s.Ok()) return s;
+    const std::vector<BigMemberFile> files = {
+        {"mainmenu.kel", StreamBytes(200, 11)},
+        {"mainmenu.const", StreamBytes(24, 5)},
+        {"frame.geo", GeometryFileBytes(StreamBytes(36, 2))},
+        {"button.tgq", std::move(button)},
+    };
+    std::vector<uint8_t> archive;
+    if (WriteStatus s = BuildBigArchive({}, files, archive); !s.Ok()) return s;
+    std::vector<uint8_t> entry;
+    if (WriteStatus s = BuildFlashEntry("mainmenu", archive, entry); !s.Ok()) return s;
+    entries.push_back({"flashes", "mainmenu", std::move(entry), 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -300,6 +326,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     entries.push_back({"movies", "intro", StreamBytes(1500, 3), 0});
     if (WriteStatus s = BuildTextures(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildShaders(entries); !s.Ok()) return s;
+    if (WriteStatus s = BuildFlashes(entries); !s.Ok()) return s;
     return BuildSmallKinds(entries);
 }
 

@@ -10,6 +10,7 @@
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
+#include "common/engine/resource/Flash.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/Quickdata.h"
@@ -78,6 +79,7 @@ void TraceContents(EResourceManager& manager)
 {
     uint32_t items = 0;
     uint32_t multiState = 0;
+    uint32_t textures = 0;
     const char* smallKindCounts = nullptr;
     for (uint32_t i = 0; i < IndexCount(manager); ++i) {
         EResource* const res = manager.GetRef(manager.GetIndex()->GetRecord(i).m_id);
@@ -94,6 +96,11 @@ void TraceContents(EResourceManager& manager)
             else if (shader->GetShader()) ++items;
         } else if (&manager == &_textureman) {
             if (static_cast<ERTexture*>(res)->GetTexture()) ++items;
+        } else if (&manager == &_flashman) {
+            if (const FlashBigFile* const big = static_cast<ERFlash*>(res)->GetBigFile()) {
+                items += uint32_t(big->GetPresentCount());
+                textures += uint32_t(big->GetTextureCount());
+            }
         } else if (&manager == &_audiostreamman) {
             const auto* const stream = static_cast<ERAudioStream*>(res);
             ULMDbgTrace("Demo:   a stream of bytes %u to %u\n", unsigned(stream->m_uStartOffset),
@@ -109,6 +116,7 @@ void TraceContents(EResourceManager& manager)
         ULMDbgTrace("Demo:   %u device shaders, %u multi-state\n", unsigned(items), unsigned(multiState));
     }
     if (&manager == &_textureman) ULMDbgTrace("Demo:   %u device textures\n", unsigned(items));
+    if (&manager == &_flashman) ULMDbgTrace("Demo:   %u movie files, %u textures\n", unsigned(items), unsigned(textures));
 }
 
 }  // namespace

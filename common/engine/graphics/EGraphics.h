@@ -7,9 +7,10 @@
 //
 // It creates and destroys the device textures and shaders through the
 // platform's allocation slots and counts them; their owners ask
-// NeedFlushToDestroy and Flush before a Destroy. Render contexts, command
-// lists, render surfaces, movies, screen aspect, censor rectangles and the
-// timing overlay join with the parts that use them.
+// NeedFlushToDestroy and Flush before a Destroy; device movies come from the
+// platform uncounted. Render contexts, command lists, render surfaces, screen
+// aspect, censor rectangles and the timing overlay join with the parts that
+// use them.
 #pragma once
 
 #include "common/base/core/EGlobalManager.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 
+class EMovie;
 class EShader;
 class ETexture;
 struct EShaderDef;
@@ -59,6 +61,14 @@ public:
     virtual EShader* CreateShader(EShaderDef& def);
     virtual void Destroy(EShader* shader);
     virtual bool NeedFlushToDestroy(EShader*) { return true; }
+    // The platform's device movie, or null.
+    virtual EMovie* CreateMovie() { return AllocMovie(); }
+    // Null is ignored.
+    virtual void Destroy(EMovie* movie)
+    {
+        if (movie) FreeMovie(movie);
+    }
+    virtual bool NeedFlushToDestroy(EMovie*) { return true; }
     // Selects no texture on either stage; the base records nothing until
     // render contexts join.
     virtual void DeselectTextures() {}
@@ -82,6 +92,8 @@ protected:
     virtual void FreeTexture(ETexture* texture) = 0;
     virtual EShader* AllocShader() = 0;
     virtual void FreeShader(EShader* shader) = 0;
+    virtual EMovie* AllocMovie() = 0;
+    virtual void FreeMovie(EMovie* movie) = 0;
 
     bool m_insideBeginEnd = false;
     bool m_initialized = false;

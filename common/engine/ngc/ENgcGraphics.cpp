@@ -1,8 +1,11 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 
+#include "common/engine/graphics/EMovie.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
+
+#include <new>
 
 ENgcGraphics::~ENgcGraphics()
 {
@@ -31,3 +34,7 @@ void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }
 EShader* ENgcGraphics::AllocShader() { return new ENgcShader; }
 
 void ENgcGraphics::FreeShader(EShader* shader) { delete shader; }
+
+EMovie* ENgcGraphics::AllocMovie() { return new (std::nothrow) EMovie; }
+
+void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }

@@ -21,4 +21,7 @@ protected:
     void FreeTexture(ETexture* texture) override;
     EShader* AllocShader() override;
     void FreeShader(EShader* shader) override;
+    // The movie stand-in until the console's movie player joins.
+    EMovie* AllocMovie() override;
+    void FreeMovie(EMovie* movie) override;
 };

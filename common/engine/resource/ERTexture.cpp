@@ -18,9 +18,23 @@ namespace {
 
 using Def = TextureDefinitionLayout;
 
-// The definition an entry's 32 bytes give. The callback slots never become
-// callbacks, whatever they hold: nothing here could call a console address.
-ETextureDef ReadDefinition(const uint8_t* stored)
+bool ReadExactly(EFile& file, uint8_t* to, uint64_t count)
+{
+    return file.Read(to, uint32_t(count)) == count;
+}
+
+// Moves past bytes the texture has no room for.
+bool Skip(EFile& file, uint64_t count)
+{
+    const int64_t to = int64_t{file.Tell()} + int64_t(count);
+    return to <= std::numeric_limits<int32_t>::max() && file.Seek(int32_t(to), EFile::ST_SET) == to;
+}
+
+}  // namespace
+
+// The callback slots never become callbacks, whatever they hold: nothing
+// here could call a console address.
+ETextureDef ReadTextureDefinition(const uint8_t* stored)
 {
     ETextureDef def;
     def.flags = StoredGet<Def, Def::flags>(stored);
@@ -36,20 +50,6 @@ ETextureDef ReadDefinition(const uint8_t* stored)
     def.name = "N/A";
     return def;
 }
-
-bool ReadExactly(EFile& file, uint8_t* to, uint64_t count)
-{
-    return file.Read(to, uint32_t(count)) == count;
-}
-
-// Moves past bytes the texture has no room for.
-bool Skip(EFile& file, uint64_t count)
-{
-    const int64_t to = int64_t{file.Tell()} + int64_t(count);
-    return to <= std::numeric_limits<int32_t>::max() && file.Seek(int32_t(to), EFile::ST_SET) == to;
-}
-
-}  // namespace
 
 ERTexture::~ERTexture() { Deallocate(); }
 
@@ -80,14 +80,28 @@ bool ERTexture::LoadFromFile(EFile& file, uint64_t available)
         Deallocate();
         return false;
     }
-    const ETextureDef def = ReadDefinition(stored);
+    return LoadDefined(ReadTextureDefinition(stored), file, available - Def::kStoredSize);
+}
+
+bool ERTexture::Load(const ETextureDef& def, const uint8_t* data, uint32_t size)
+{
+    if (!data) {
+        Deallocate();
+        return false;
+    }
+    EMemoryFile file(data, size);
+    return LoadDefined(def, file, size);
+}
+
+bool ERTexture::LoadDefined(const ETextureDef& def, EFile& file, uint64_t available)
+{
     // Level 0 and the palette only, as the console counted it.
     const uint64_t bits = uint64_t(def.xsize) * def.ysize * def.bitsPerImagePixel +
                           uint64_t(def.paletteSize) * def.bitsPerPaletteEntry;
     SetResSize(uint32_t(bits / 8));
     const uint64_t data = TextureDataBytes(def.xsize, def.ysize, def.mipMapLevels, def.bitsPerImagePixel,
                                            def.paletteFormat, def.paletteSize, def.bitsPerPaletteEntry);
-    if (data > available - Def::kStoredSize) {
+    if (data > available) {
         Deallocate();
         return false;
     }

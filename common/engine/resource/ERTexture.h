@@ -15,6 +15,10 @@
 
 class EFile;
 class ETexture;
+struct ETextureDef;
+
+// The definition that a stored 32-byte texture definition gives.
+ETextureDef ReadTextureDefinition(const uint8_t* stored);
 
 class ERTexture : public EResource, public TKindHeapObject<_textureman> {
     ESTORABLE_DECLARE(ERTexture)
@@ -33,6 +37,8 @@ public:
     bool LoadEntry(EFile& file, uint32_t length);
     // The memory form: size bytes, a 32-bit word, then definition and data.
     bool Load(const uint8_t* data, uint32_t size);
+    // A definition read elsewhere, and size bytes of levels and palette.
+    bool Load(const ETextureDef& def, const uint8_t* data, uint32_t size);
     // Nothing for a null file; an existing texture is rebuilt in place,
     // with the graphics manager flushed before and after.
     void Refresh(EFile* file) override;
@@ -48,6 +54,8 @@ public:
 private:
     // The definition and data at the file's position, within available bytes.
     bool LoadFromFile(EFile& file, uint64_t available);
+    // Levels and palette within available bytes at the file's position.
+    bool LoadDefined(const ETextureDef& def, EFile& file, uint64_t available);
     bool ReadLevels(EFile& file);
 
     ETexture* m_pTexture = nullptr;

@@ -8,6 +8,7 @@
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
+#include "common/engine/resource/Flash.h"
 #include "common/engine/resource/Movie.h"
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/ResourceLoader.h"
@@ -72,6 +73,11 @@ EResource* EDatasetManager::AllocateAndLoadResource(EFile* file, uint32_t length
 }
 
 EFlashManager _flashman;
+
+EResource* EFlashManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERFlash>(id, [&](ERFlash& object) { object.Load(*file, length); });
+}
 EffectsAttachmentManager g_effectsAttachmentMan;
 EffectsEmitterManager g_effectsEmitterMan;
 EffectsSequencerManager g_effectsSequencerMan;

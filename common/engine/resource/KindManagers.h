@@ -14,6 +14,7 @@
 
 class EROrvelTreeSet;
 class ERAudioStream;
+class ERFlash;
 class ERMovie;
 class ERShader;
 class ERTexture;
@@ -73,7 +74,12 @@ class ETextureManager : public THookedKindManager<TextureHeap, HeapFullHook::kTe
 public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
-class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlashes> {};
+// A movie's container is read from its 'FLSH' entry; a refused entry gives
+// an empty resource. Null only without memory for the object.
+class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlashes, ERFlash> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 class EAnimManager : public TKindManager<AnimationHeap, true> {};
 class EModelManager : public TKindManager<ModelHeap, true> {};
 // The kinds below create their object and have it read its length-byte

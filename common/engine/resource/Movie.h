@@ -2,9 +2,10 @@
 // made it: the archive file, the video's position and length in it, and the
 // manager's pass-through value. It hands them to a device movie, made by the
 // graphics manager, and forwards start, stop, update and the end query to
-// it. Device movies join with the movie files: until then there is none, so
-// every operation does nothing and the movie reports itself finished. The
-// object lives in MainHeap and has no stream form of its own.
+// it. A device movie that cannot load is destroyed at once: every operation
+// then does nothing and the movie reports itself finished. The object lives
+// in MainHeap and has no stream form of its own; its device movie goes with
+// it, through the graphics manager.
 #pragma once
 
 #include "common/engine/resource/Resource.h"
@@ -17,6 +18,7 @@ class EMovie;
 class ERMovie : public EResource {
 public:
     ERMovie(EFile* pFile, uint32_t start, uint32_t length, uint32_t id);
+    ~ERMovie() override;
 
     void Start(int x, int y);
     void Stop();
@@ -29,4 +31,7 @@ public:
     uint32_t m_Length;
     uint32_t m_movieId;
     EMovie* m_pMovie = nullptr;
+
+private:
+    void DestroyMovie();
 };

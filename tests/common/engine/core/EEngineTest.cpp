@@ -1,10 +1,12 @@
 // The engine's frames on the stepped clock: frame times in whole retraces,
 // each frame's buffer shown, frames skipped while the drive reports a disc
-// error or the console resets, a full-screen movie through its states, and
-// a start-up that stops at a failing subsystem before the game's own.
+// error or the console resets, a full-screen movie through its states until
+// its device movie finishes, and a start-up that stops at a failing
+// subsystem before the game's own.
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/ngc/ENgcReset.h"
+#include "common/engine/graphics/EMovie.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Movie.h"
 #include "tests/common/base/ngc/TraceCapture.h"
@@ -150,7 +152,7 @@ public:
     int m_cleanups = 0;
 };
 
-TEST_F(EngineFrameTest, AMovieStartsAtOncePlaysFromTheNextFrameAndIsCleanedUpOnce)
+TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce)
 {
     std::vector<ResourceEntry> entries;
     ASSERT_TRUE(BuildDemoDiscEntries(entries).Ok());
@@ -158,17 +160,24 @@ TEST_F(EngineFrameTest, AMovieStartsAtOncePlaysFromTheNextFrameAndIsCleanedUpOnc
     ASSERT_TRUE(_pResLoader->Init());
     _movieman.Init("movies");
     StartFrames();
+    const uint32_t frames = EMovie::GetStandInFrames();
+    EMovie::SetStandInFrames(3);
     MovieApp app;
     app.PlayMovie(EResourceManager::CalcId("intro"), 3, 4);
     EXPECT_TRUE(app.IsMovieStarting());
     EXPECT_FALSE(app.IsMoviePlaying());
-    app.SystemUpdate();
-    EXPECT_TRUE(app.IsMoviePlaying());
+    for (int frame = 1; frame <= 3; ++frame) {
+        app.SystemUpdate();
+        EXPECT_TRUE(app.IsMoviePlaying()) << "frame " << frame;
+        ASSERT_NE(app.m_pRMovie, nullptr);
+        ASSERT_NE(app.m_pRMovie->m_pMovie, nullptr) << "the intro's video loads";
+        EXPECT_EQ(app.m_pRMovie->IsFinished(), frame == 3) << "frame " << frame;
+        EXPECT_EQ(app.IsMovieStarting(), frame < 3) << "a finished movie asks for the normal state";
+        EXPECT_EQ(app.m_cleanups, 0);
+    }
     EXPECT_EQ(app.m_setups, 1);
-    ASSERT_NE(app.m_pRMovie, nullptr);
-    EXPECT_TRUE(app.m_pRMovie->IsFinished()) << "no device movie plays it";
-    EXPECT_FALSE(app.IsMovieStarting()) << "a finished movie asks for the normal state";
-    EXPECT_EQ(app.m_cleanups, 0);
+    EXPECT_EQ(app.m_pRMovie->m_pMovie->m_startX, 3);
+    EXPECT_EQ(app.m_pRMovie->m_pMovie->m_startY, 4);
     app.SystemUpdate();
     EXPECT_FALSE(app.IsMoviePlaying());
     EXPECT_EQ(app.m_pRMovie, nullptr);
@@ -176,7 +185,8 @@ TEST_F(EngineFrameTest, AMovieStartsAtOncePlaysFromTheNextFrameAndIsCleanedUpOnc
     EXPECT_FALSE(_movieman.IsLoaded(EResourceManager::CalcId("intro"))) << "released and, not cached, deleted";
     app.SystemUpdate();
     EXPECT_EQ(app.m_cleanups, 1);
-    EXPECT_EQ(app.m_updates, 3);
+    EXPECT_EQ(app.m_updates, 5);
+    EMovie::SetStandInFrames(frames);
     _movieman.Shutdown();
     _pResLoader->Shutdown();
 }

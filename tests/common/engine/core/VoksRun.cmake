@@ -3,8 +3,8 @@
 # reverse, the kinds started and stopped in the engine's orders with the
 # prefetcher last and first, every resource of the disc referenced with what
 # each kind read in it and everything released, the time-of-day shader
-# switched to the frames' quarter hour, the movie set up, played for one
-# frame and cleaned up once, the frames counted, no console thread left, no
+# switched to the frames' quarter hour, the menu movie's files and texture
+# loaded, the movie set up, played for its two frames and cleaned up once, the frames counted, no console thread left, no
 # host fall-back, exit 0, and the two runs' output alike.
 foreach(var VOKS DEMODISC DISC FRAMES)
   if(NOT DEFINED ${var})
@@ -74,6 +74,8 @@ set(expected
   "Demo:   3 dataset members"
   "Demo: \"quickdatas\" 2 of 2 referenced"
   "Demo:   3 tables"
+  "Demo: \"flashes\" 1 of 1 referenced"
+  "Demo:   4 movie files, 1 textures"
   "Demo: \"orveltreesets\" 2 of 2 referenced"
   "Demo:   5 behaviour trees"
   "Demo: \"audiostreams\" 1 of 1 referenced"
@@ -92,11 +94,12 @@ set(expected
   "Demo: movie \"intro\" requested, starting yes"
   "Demo: movie set up before frame 1"
   "Demo: movie playing in frame 1"
-  "Demo: movie over, cleaned up before frame 2"
+  "Demo: movie playing in frame 2"
+  "Demo: movie over, cleaned up before frame 3"
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 21 resources released, 0 still referenced"
+  "Demo: 22 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""
@@ -137,7 +140,7 @@ foreach(line IN LISTS expected)
   math(EXPR after "${at} + ${length}")
   string(SUBSTRING "${rest}" ${after} -1 rest)
 endforeach()
-foreach(once "movie set up" "movie playing" "movie over")
+foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2" "movie over")
   string(REGEX MATCHALL "${once}" seen "${first}")
   list(LENGTH seen count)
   if(NOT count EQUAL 1)

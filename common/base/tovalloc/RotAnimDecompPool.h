@@ -1,5 +1,5 @@
 // The protected pool of the animation decompressor's rotation objects: 1,050
-// blocks of 284 bytes over a static buffer of the base library, used from its
+// blocks of one ERotDecomp each over a static buffer of the base library, used from its
 // first 64-byte boundary, with a mutex of its own. Built during start-up; the
 // animation code takes and returns its objects with AllocProtected and
 // FreeProtected.
@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kRotAnimDecompObjectSize = 284;
+// sizeof(ERotDecomp) on the host (the console's object took 284 bytes); the
+// decoder, declared above this library, checks that the two agree.
+inline constexpr uint32_t kRotAnimDecompObjectSize = 248;
 inline constexpr uint32_t kRotAnimDecompObjectCount = 1'050;
 inline constexpr uint32_t kDecompPoolRotBufferSize = 298'264;
 static_assert(kDecompPoolRotBufferSize >= kRotAnimDecompObjectSize * kRotAnimDecompObjectCount + 63,

@@ -9,8 +9,12 @@
 #include "common/base/core/RotDecomp.h"
 #include "common/base/core/ScalarDecomp.h"
 #include "common/engine/resource/AnimLayout.h"
+#include "common/engine/resource/AudioSampleManager.h"
+#include "common/engine/resource/SoundEvent.h"
 #include "tests/common/engine/resource/ReachFile.h"
+#include "tests/common/engine/resource/ResourceWorld.h"
 #include "tools/AnimWriter.h"
+#include "tools/SoundEventWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +403,74 @@ TEST(ERAnimTest, TheManagerCreatesClipsInTheAnimationHeapWithTheirId)
     EXPECT_EQ(AnimationHeap()->FindHeapForAddress(clip), AnimationHeap());
     EXPECT_STREQ(clip->GetTypeName(), "ERAnim");
     clip->SafeDelete();
+}
+
+// Samples are opaque entries of the archive.
+class AnimNoteSampleManager : public EAudioSampleManager {
+public:
+    bool CanCache() const override { return true; }
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override
+    {
+        return TestKindManager::ReadWhole(file, length, id);
+    }
+};
+
+// A sound event "drums" whose patches name samples 11 and 21.
+class AnimSoundNotesTest : public ResourceWorld {
+protected:
+    void SetUp() override
+    {
+        ResourceWorld::SetUp();
+        SoundEventFields drums;
+        drums.hitLists = {{{1, 11}}, {{2, 21}}};
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildSoundEventEntry("drums", drums, bytes).Ok());
+        std::vector<ResourceEntry> entries = {{"soundevents", "drums", bytes, 0}};
+        for (const uint32_t id : kSamples) entries.push_back({"samples", "", EntryBytes("sample"), id});
+        BuildDisc(entries);
+        StartLoader();
+        g_soundeventman.Init("soundevents");
+        m_samples.Init("samples");
+        _pAudiosampleman = &m_samples;
+    }
+    void TearDown() override
+    {
+        _pAudiosampleman = nullptr;
+        g_soundeventman.Shutdown();
+        m_samples.Shutdown();
+        ResourceWorld::TearDown();
+    }
+
+    int16_t SampleRefs(uint32_t id)
+    {
+        EResource* const sample = m_samples.GetRef(id);
+        return sample ? sample->GetNumRefs() : 0;
+    }
+
+    static constexpr uint32_t kSamples[] = {11, 21};
+    AnimNoteSampleManager m_samples;
+};
+
+TEST_F(AnimSoundNotesTest, OnlyTheTwoListedClipsHoldTheirSoundNotesSamplesUntilTheyGo)
+{
+    AnimFields f;
+    f.notes.push_back(AnimNoteFields{10, 5, "drums"});
+    f.notes.push_back(AnimNoteFields{20, 1, "drums"});
+    f.notes.push_back(AnimNoteFields{30, 5, "nowhere"});
+    const std::vector<uint8_t> entry = AnimEntry(f);
+    const struct {
+        uint32_t id;
+        bool holds;
+    } clips[] = {{0x5C1B2543u, true}, {0x0680EF8Cu, true}, {0x5C1B2544u, false}};
+    for (const auto& c : clips) {
+        auto* const clip = new ERAnim();
+        clip->SetResId(c.id);
+        ReachFile file(entry.data(), uint32_t(entry.size()));
+        ASSERT_TRUE(clip->Load(file, uint32_t(entry.size())));
+        for (const uint32_t sample : kSamples) EXPECT_EQ(SampleRefs(sample), c.holds ? 1 : 0) << c.id << " " << sample;
+        clip->SafeDelete();
+        for (const uint32_t sample : kSamples) EXPECT_EQ(SampleRefs(sample), 0) << c.id << " " << sample;
+    }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ void ERotDecomp::operator delete(void* p)
 ERotDecomp::ERotDecomp()
 {
     for (CachedKeyFrame& entry : m_CachedKeyFrames) entry = {{kIdentity, 0, 0.0f, false}, -1};
+    for (ControlMemo& memo : m_controlMemo) memo = {kIdentity, kIdentity, -1};
 }
 
 bool ERotDecomp::ChannelFits(const EBitArray& data, int64_t startBit)
@@ -117,6 +118,7 @@ void ERotDecomp::Init(EBitArray* data, int startBit)
     m_startDataPos = startBit + kRotHeadBits;
     m_nBitsKeyframe = int16_t(RotRecordBits(head));
     m_nFrames = frames;
+    for (ControlMemo& memo : m_controlMemo) memo.key = -1;
     Reset();
 }
 
@@ -180,19 +182,34 @@ void ERotDecomp::GetKeyframe(int k, ERotKeyframe& out)
 
 void ERotDecomp::GetQ(int which, int k, EQuat& out)
 {
+    for (const ControlMemo& memo : m_controlMemo) {
+        if (memo.key == k) {
+            out = which == 0 ? memo.in : memo.out;
+            return;
+        }
+    }
+    ControlMemo& memo = m_controlMemo[m_controlMemoNext];
+    m_controlMemoNext = (m_controlMemoNext + 1) % 4;
+    BuildControls(k, memo.in, memo.out);
+    memo.key = k;
+    out = which == 0 ? memo.in : memo.out;
+}
+
+void ERotDecomp::BuildControls(int k, EQuat& in, EQuat& out)
+{
     ERotKeyframe K{};
     GetKeyframe(k, K);
     const float b = K.bias;
     if (k == 0) {
         ERotKeyframe N{};
         GetKeyframe(1, N);
-        out = Normalize(Add(K.q, Scale((1.0f + b) / 2.0f, Sub(N.q, K.q))));
+        in = out = Normalize(Add(K.q, Scale((1.0f + b) / 2.0f, Sub(N.q, K.q))));
         return;
     }
     ERotKeyframe P{};
     GetKeyframe(k - 1, P);
     if (k == m_nKeyframes - 1) {
-        out = Normalize(Add(K.q, Scale((1.0f - b) / 2.0f, Sub(P.q, K.q))));
+        in = out = Normalize(Add(K.q, Scale((1.0f - b) / 2.0f, Sub(P.q, K.q))));
         return;
     }
     ERotKeyframe N{};
@@ -202,8 +219,8 @@ void ERotDecomp::GetQ(int which, int k, EQuat& out)
     const EQuat C = Normalize(Lerp(A, B, 0.5f));
     const float dP = float(K.time - P.time);
     const float dN = float(N.time - K.time);
-    if (which == 0) out = Normalize(Sub(K.q, Scale(2.0f * dP / (dP + dN), Sub(C, K.q))));
-    else out = Normalize(Add(K.q, Scale(2.0f * dN / (dP + dN), Sub(C, K.q))));
+    in = Normalize(Sub(K.q, Scale(2.0f * dP / (dP + dN), Sub(C, K.q))));
+    out = Normalize(Add(K.q, Scale(2.0f * dN / (dP + dN), Sub(C, K.q))));
 }
 
 void ERotDecomp::ReadAllQs()

@@ -75,10 +75,22 @@ public:
     int m_LastCacheInsertPosition = -1;
 
 private:
+    // Both control quaternions of the last four keys they were built for:
+    // each step needs one key's incoming and the next key's outgoing control,
+    // built from the same three keys.
+    struct ControlMemo {
+        EQuat in, out;
+        int key;
+    };
+
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
     // A key's quaternion and smooth flag, from the cache or its record.
     void ReadKeyValue(int k, EQuat& q, bool& continuous) const;
+    void BuildControls(int k, EQuat& in, EQuat& out);
+
+    ControlMemo m_controlMemo[4] = {};
+    int m_controlMemoNext = 0;
 };
 
 struct ERotDecomp1DofKeyframe {

@@ -50,7 +50,16 @@ void ScalarDecomp::Init(EBitArray* data, int startBit)
     m_startDataPos = startBit + kScalarHeadBits;
     m_nBitsKeyframe = int16_t(ScalarRecordBits(head));
     m_nFrames = int16_t(frames);
+    for (KeyMemo& memo : m_keyMemo) memo.key = -1;
     Reset();
+}
+
+const ScalarDecomp::KeyMemo* ScalarDecomp::FindKey(int k) const
+{
+    for (const KeyMemo& memo : m_keyMemo) {
+        if (memo.key == k) return &memo;
+    }
+    return nullptr;
 }
 
 int ScalarDecomp::DeltaOf(int k) const { return int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime)); }
@@ -62,10 +71,21 @@ void ScalarDecomp::GetVal(int bit, float& out) const
     out = m_offset + m_scale * q;
 }
 
-void ScalarDecomp::GetVPoint(int k, float& out) const { GetVal(RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias, out); }
+void ScalarDecomp::GetVPoint(int k, float& out) const
+{
+    if (const KeyMemo* const memo = FindKey(k)) {
+        out = memo->kf.v;
+        return;
+    }
+    GetVal(RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias, out);
+}
 
 void ScalarDecomp::GetKeyframe(int k, ScalarKeyframe& out)
 {
+    if (const KeyMemo* const memo = FindKey(k)) {
+        out = memo->kf;
+        return;
+    }
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
     const int record = RecordOf(k);
@@ -73,6 +93,8 @@ void ScalarDecomp::GetKeyframe(int k, ScalarKeyframe& out)
         anim_bits::ReadField(*m_pData, record + m_nBitsDeltaTime, m_nBitsBias), m_nBitsBias);
     out.bias = m_nBitsBias > 0 ? m_biasScale * float(bias) : 0.0f;
     GetVal(record + m_nBitsDeltaTime + m_nBitsBias, out.v);
+    m_keyMemo[m_keyMemoNext] = {out, k};
+    m_keyMemoNext = (m_keyMemoNext + 1) % 4;
 }
 
 void ScalarDecomp::GetV(int which, int k, float& out)

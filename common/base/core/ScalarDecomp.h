@@ -62,6 +62,17 @@ public:
     bool m_fast = false;
 
 private:
+    // The last four keys decoded: a step's tangents need the keys around the
+    // cursor again and again, and the stream never changes under a decoder.
+    struct KeyMemo {
+        ScalarKeyframe kf;
+        int key;
+    };
+
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
+    const KeyMemo* FindKey(int k) const;
+
+    KeyMemo m_keyMemo[4] = {{{}, -1}, {{}, -1}, {{}, -1}, {{}, -1}};
+    int m_keyMemoNext = 0;
 };

@@ -50,7 +50,16 @@ void EVec3Decomp::Init(EBitArray* data, int startBit)
     m_startDataPos = startBit + kVecHeadBits;
     m_nBitsKeyframe = int16_t(VecRecordBits(head));
     m_nFrames = frames;
+    for (KeyMemo& memo : m_keyMemo) memo.key = -1;
     Reset();
+}
+
+const EVec3Decomp::KeyMemo* EVec3Decomp::FindKey(int k) const
+{
+    for (const KeyMemo& memo : m_keyMemo) {
+        if (memo.key == k) return &memo;
+    }
+    return nullptr;
 }
 
 int EVec3Decomp::DeltaOf(int k) const { return int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime)); }
@@ -67,6 +76,11 @@ void EVec3Decomp::GetVecVal(int bit, EVec3& out) const
 
 void EVec3Decomp::GetVPoint(int k, EVec3& out, bool& c1continuous) const
 {
+    if (const KeyMemo* const memo = FindKey(k)) {
+        out = memo->kf.v;
+        c1continuous = memo->kf.c1continuous;
+        return;
+    }
     const int flag = RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias;
     c1continuous = anim_bits::ReadBit(*m_pData, flag);
     GetVecVal(flag + 1, out);
@@ -74,6 +88,10 @@ void EVec3Decomp::GetVPoint(int k, EVec3& out, bool& c1continuous) const
 
 void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& out)
 {
+    if (const KeyMemo* const memo = FindKey(k)) {
+        out = memo->kf;
+        return;
+    }
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
     const int bias = RecordOf(k) + m_nBitsDeltaTime;
@@ -81,6 +99,8 @@ void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& out)
                                                   anim_bits::ReadField(*m_pData, bias, m_nBitsBias), m_nBitsBias))
                                : 0.0f;
     GetVPoint(k, out.v, out.c1continuous);
+    m_keyMemo[m_keyMemoNext] = {out, k};
+    m_keyMemoNext = (m_keyMemoNext + 1) % 4;
 }
 
 void EVec3Decomp::GetV(int which, int k, EVec3& out)

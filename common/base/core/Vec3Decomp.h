@@ -64,8 +64,19 @@ public:
     EVec3 m_vOffset{0.0f};
 
 private:
+    // The last four keys decoded: a step's tangents need the keys around the
+    // cursor again and again, and the stream never changes under a decoder.
+    struct KeyMemo {
+        EVec3Keyframe kf;
+        int key;
+    };
+
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
+    const KeyMemo* FindKey(int k) const;
+
+    KeyMemo m_keyMemo[4] = {{{}, -1}, {{}, -1}, {{}, -1}, {{}, -1}};
+    int m_keyMemoNext = 0;
 };
 
 class EVisInfoDecomp {

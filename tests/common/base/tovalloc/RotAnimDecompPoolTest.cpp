@@ -57,7 +57,7 @@ TEST(RotAnimDecompPool, ThreadsShareItWithoutLosingOrSharingABlock)
                 }
                 for (uint8_t* p : held) {
                     if (!p) continue;
-                    for (int i = 0; i < kRotAnimDecompObjectSize; ++i) ok = ok && p[i] == t + 1;
+                    for (uint32_t i = 0; i < kRotAnimDecompObjectSize; ++i) ok = ok && p[i] == t + 1;
                     g_poolRotAnimDecompObjects.FreeProtected(p);
                 }
             }

@@ -64,11 +64,4 @@ int KeyFrameFrom(const EBitArray& a, int64_t firstRecord, int32_t recordBits, in
     return frame;
 }
 
-Hermite HermiteBasis(float s)
-{
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    return {2.0f * s3 - 3.0f * s2 + 1.0f, s3 - 2.0f * s2 + s, -2.0f * s3 + 3.0f * s2, s3 - s2};
-}
-
 }  // namespace anim_bits

@@ -87,7 +87,12 @@ V EndTangent(int keys, const V& chord, const V& neighbour)
 struct Hermite {
     float h00, h10, h01, h11;
 };
-Hermite HermiteBasis(float s);
+inline Hermite HermiteBasis(float s)
+{
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    return {2.0f * s3 - 3.0f * s2 + 1.0f, s3 - 2.0f * s2 + s, -2.0f * s3 + 3.0f * s2, s3 - s2};
+}
 
 // Moves a decoder's segment cursor so that the segment holds t (0 <= t <=
 // frames - 1): from the cursor when that end is nearer, otherwise from the

@@ -51,6 +51,7 @@ void EVec3Decomp::Init(EBitArray* data, int startBit)
     m_nBitsKeyframe = int16_t(VecRecordBits(head));
     m_nFrames = frames;
     for (KeyMemo& memo : m_keyMemo) memo.key = -1;
+    for (TangentMemo& memo : m_tangentMemo) memo.key = -1;
     Reset();
 }
 
@@ -105,6 +106,21 @@ void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& out)
 
 void EVec3Decomp::GetV(int which, int k, EVec3& out)
 {
+    for (const TangentMemo& memo : m_tangentMemo) {
+        if (memo.key == k) {
+            out = which == 0 ? memo.in : memo.out;
+            return;
+        }
+    }
+    EVec3 in(0.0f), outgoing(0.0f);
+    BuildTangents(k, in, outgoing);
+    m_tangentMemo[m_tangentMemoNext] = {in, outgoing, k};
+    m_tangentMemoNext = (m_tangentMemoNext + 1) % 4;
+    out = which == 0 ? in : outgoing;
+}
+
+void EVec3Decomp::BuildTangents(int k, EVec3& in, EVec3& out)
+{
     EVec3Keyframe K{};
     GetKeyframe(k, K);
     if (k == 0) {
@@ -112,7 +128,7 @@ void EVec3Decomp::GetV(int which, int k, EVec3& out)
         GetKeyframe(1, N);
         EVec3 a(0.0f);
         if (m_nKeyframes > 2) GetV(0, 1, a);
-        out = anim_bits::EndTangent(m_nKeyframes, N.v - K.v, a);
+        in = out = anim_bits::EndTangent(m_nKeyframes, N.v - K.v, a);
         return;
     }
     EVec3Keyframe P{};
@@ -120,12 +136,15 @@ void EVec3Decomp::GetV(int which, int k, EVec3& out)
     if (k == m_nKeyframes - 1) {
         EVec3 b(0.0f);
         if (m_nKeyframes > 2) GetV(1, k - 1, b);
-        out = anim_bits::EndTangent(m_nKeyframes, K.v - P.v, b);
+        in = out = anim_bits::EndTangent(m_nKeyframes, K.v - P.v, b);
         return;
     }
     EVec3Keyframe N{};
     GetKeyframe(k + 1, N);
-    out = anim_bits::InteriorTangent(which, P.v, K.v, N.v, float(K.time - P.time), float(N.time - K.time), K.bias);
+    const float dP = float(K.time - P.time);
+    const float dN = float(N.time - K.time);
+    in = anim_bits::InteriorTangent(0, P.v, K.v, N.v, dP, dN, K.bias);
+    out = anim_bits::InteriorTangent(1, P.v, K.v, N.v, dP, dN, K.bias);
 }
 
 void EVec3Decomp::ReadAllVs()

@@ -75,8 +75,19 @@ private:
     int DeltaOf(int k) const;
     const KeyMemo* FindKey(int k) const;
 
+    // Both tangents of the last four keys they were built for: a step needs
+    // one key's incoming and the next key's outgoing tangent.
+    struct TangentMemo {
+        EVec3 in, out;
+        int key;
+    };
+    void BuildTangents(int k, EVec3& in, EVec3& out);
+
     KeyMemo m_keyMemo[4] = {{{}, -1}, {{}, -1}, {{}, -1}, {{}, -1}};
     int m_keyMemoNext = 0;
+    TangentMemo m_tangentMemo[4] = {{EVec3(0.0f), EVec3(0.0f), -1}, {EVec3(0.0f), EVec3(0.0f), -1},
+                                    {EVec3(0.0f), EVec3(0.0f), -1}, {EVec3(0.0f), EVec3(0.0f), -1}};
+    int m_tangentMemoNext = 0;
 };
 
 class EVisInfoDecomp {

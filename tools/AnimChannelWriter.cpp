@@ -7,7 +7,7 @@ void AnimBitWriter::Put(uint32_t value, int n)
 {
     for (int i = 0; i < n; ++i, ++m_bits) {
         if (m_bits % 32 == 0) m_words.push_back(0);
-        if ((value >> i) & 1u) m_words.back() |= 1u << (m_bits % 32);
+        if (i < 32 && ((value >> i) & 1u)) m_words.back() |= 1u << (m_bits % 32);
     }
 }
 

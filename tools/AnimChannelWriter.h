@@ -13,7 +13,7 @@
 
 class AnimBitWriter {
 public:
-    // The low n bits of value (n 0..32).
+    // The low n bits of value; bits past its 32 are zeros.
     void Put(uint32_t value, int n);
     void PutFloat(float f);
     void PutBit(bool b) { Put(b ? 1u : 0u, 1); }

@@ -34,9 +34,10 @@ inline bool ReadBit(const EBitArray& a, int64_t pos) { return ReadField(a, pos, 
 
 inline float ReadFloat(const EBitArray& a, int64_t pos) { return std::bit_cast<float>(ReadField(a, pos, 32)); }
 
-// A two's-complement field of n bits (n 1..32) widened to 32.
+// A two's-complement field of n bits (n 1..32) widened to 32; 0 for no bits.
 inline int32_t SignExtend(uint32_t field, int32_t n)
 {
+    if (n <= 0) return 0;
     if (n >= 32) return int32_t(field);
     const uint32_t sign = 1u << (n - 1);
     return int32_t((field ^ sign) - sign);

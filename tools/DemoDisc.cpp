@@ -5,6 +5,7 @@
 #include "tools/AmbientScoreWriter.h"
 #include "tools/BigWriter.h"
 #include "tools/BinaryWriter.h"
+#include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
 #include "tools/FlashWriter.h"
@@ -196,6 +197,47 @@ WriteStatus BuildSkeleton(std::vector<uint8_t>& entry)
     return BuildCharacterEntry("vok", f, entry);
 }
 
+// A greeting the skeleton plays: its head turns about z by turn radians and
+// back over a second, its spine nods with a curved rotation, and the root
+// steps forward; the head's note names the chime.
+WriteStatus BuildGreeting(const char* name, float turn, std::vector<uint8_t>& entry)
+{
+    AnimFields f;
+    f.frames = 31;
+    f.fps = 30.0f;
+    f.constants = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    f.stream.Put(0, 1);  // bit 0 cannot be named
+    const int32_t headAt = int32_t(f.stream.BitCount());
+    WriteRotSelector(f.stream, true);
+    AnimChannelKey a0, a1, a2;
+    a0.v[0] = QuantiseUnsigned(0.0f, 2.0f, -1.0f, 10);
+    a1.delta = 14;
+    a1.v[0] = QuantiseUnsigned(turn, 2.0f, -1.0f, 10);
+    a2.delta = 14;
+    a2.v[0] = a0.v[0];
+    WriteRot1DofChannel(f.stream, {0.0f, 0.0f, 1.0f}, {4, 0, 10, {}}, 2.0f, -1.0f, {a0, a1, a2});
+    const int32_t spineAt = int32_t(f.stream.BitCount());
+    WriteRotSelector(f.stream, false);
+    AnimChannelKey q0, q1, q2;
+    q0.smooth = q1.smooth = q2.smooth = true;
+    q1.delta = 14;
+    q1.v = {QuantiseSigned(0.2f, 12), 0, 0};
+    q2.delta = 14;
+    WriteRotChannel(f.stream, {4, 0, 12, {}}, {q0, q1, q2});
+    const int32_t stepAt = int32_t(f.stream.BitCount());
+    AnimChannelKey p0, p1;
+    p1.delta = 29;
+    p1.v = {0, 255, 0};
+    WriteVec3Channel(f.stream, {5, 0, 8, {}}, {0.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 0.0f}, {p0, p1});
+    f.nodes = {{1, 0, -stepAt, 0, 0, 0, 0, 0}, {-spineAt, 0, 0, 0, 0, 0, 0, 0}, {-headAt, 0, 0, 0, 0, 0, 0, 0}};
+    f.radius = 1.2f;
+    f.notes.push_back(AnimNoteFields{500, 5, "chime"});
+    f.events.emplace_back();
+    f.events.back().node = 2;
+    f.events.back().frame = 15;
+    return BuildAnimEntry(name, 22, f, entry);
+}
+
 WriteStatus BuildJungle(std::vector<uint8_t>& entry)
 {
     AmbientScoreFields f;
@@ -261,6 +303,14 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
         {9, CalcResourceId("wave")}, {10, CalcResourceId("bow")}, {18, CalcResourceId("hug")}};
     if (WriteStatus s = BuildSocialAnimationSetEntry("greetings", greetings, bytes); !s.Ok()) return s;
     entries.push_back({"socialanimationsets", "greetings", bytes, 0});
+    const struct {
+        const char* name;
+        float turn;
+    } clips[] = {{"wave", 0.6f}, {"bow", -0.3f}, {"hug", 0.9f}};
+    for (const auto& clip : clips) {
+        if (WriteStatus s = BuildGreeting(clip.name, clip.turn, bytes); !s.Ok()) return s;
+        entries.push_back({"animations", clip.name, bytes, 0});
+    }
     if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;
     entries.push_back({"ambientscores", "jungle", bytes, 0});
     // Instructions of both stored forms.

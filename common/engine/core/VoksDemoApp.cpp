@@ -3,6 +3,7 @@
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/AmbientScore.h"
+#include "common/engine/resource/Anim.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/Binary.h"
@@ -46,6 +47,10 @@ const char* SmallKindItems(const EResourceManager& manager, EResource* res, uint
     if (&manager == &_characterman) {
         items += uint32_t(static_cast<ERCharacter*>(res)->m_nodes.GetSize());
         return "character nodes";
+    }
+    if (&manager == &_animman) {
+        items += uint32_t(static_cast<ERAnim*>(res)->m_nodes.GetSize());
+        return "animated nodes";
     }
     if (&manager == &_datasetman) {
         items += uint32_t(static_cast<ERDataset*>(res)->GetResourceList().GetSize());

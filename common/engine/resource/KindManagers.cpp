@@ -4,6 +4,7 @@
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Binary.h"
+#include "common/engine/resource/Anim.h"
 #include "common/engine/resource/Character.h"
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/ERShader.h"
@@ -59,6 +60,11 @@ EAnimManager _animman;
 EModelManager _modelman;
 ECharacterManager _characterman;
 EDatasetManager _datasetman;
+
+EResource* EAnimManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERAnim>(id, [&](ERAnim& object) { object.Load(*file, length); });
+}
 
 EResource* ECharacterManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
 {

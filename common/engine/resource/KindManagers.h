@@ -25,6 +25,7 @@ class ERSocialAnimationSet;
 class ERAmbientScore;
 class ERSoundTrackData;
 class ERSoundEvent;
+class ERAnim;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -80,7 +81,12 @@ class EFlashManager : public THookedKindManager<FlashesHeap, HeapFullHook::kFlas
 public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
-class EAnimManager : public TKindManager<AnimationHeap, true> {};
+// Clips are created in the animation heap and read from their entry; a clip
+// whose entry was refused is handed out with its defaults.
+class EAnimManager : public TKindManager<AnimationHeap, true, ERAnim> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 class EModelManager : public TKindManager<ModelHeap, true> {};
 // The kinds below create their object and have it read its length-byte
 // entry; an object whose entry was refused is handed out empty. Null only

@@ -317,5 +317,12 @@ constinit const std::array<KelActionInterpreter::Handler, LastKelAction> KelActi
     table[KelActionPushStringSetMember] = &_FunctionKelActionPushStringSetMember;
     table[KelActionStringDictByteGetVar] = &_FunctionKelActionStringDictByteGetVar;
     table[KelActionStringDictByteGetMember] = &_FunctionKelActionStringDictByteGetMember;
+    table[KelActionCallFunction] = &_FunctionKelActionCallFunction;
+    table[KelActionCallFuncAndPop] = &_FunctionKelActionCallFuncAndPop;
+    table[KelActionCallFuncSetVar] = &_FunctionKelActionCallFuncSetVar;
+    table[KelActionDictCallFuncPop] = &_FunctionKelActionDictCallFuncPop;
+    table[KelActionDictCallFuncSetVar] = &_FunctionKelActionDictCallFuncSetVar;
+    table[KelActionDefineFunction] = &_FunctionKelActionDefineFunction;
+    table[KelActionDefineFunction2] = &_FunctionKelActionDefineFunction2;
     return table;
 }();

@@ -221,6 +221,21 @@ public:
     static void _FunctionKelActionStringDictByteGetVar(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionStringDictByteGetMember(KelActionInterpreter*, LocalContextT*);
 
+    // Calls, definitions and objects (KelActionCalls.cpp).
+    static void _FunctionKelActionCallFunction(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallFuncAndPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallFuncSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallFuncPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallFuncSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDefineFunction(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDefineFunction2(KelActionInterpreter*, LocalContextT*);
+
+    // Calls pFuncDef with this pContext and the top nStackParams entries as
+    // its arguments (argument 0 on top), which its one result replaces.
+    // Something that is not a function gives undefined; a throw inside
+    // leaves the stack at its size before the arguments.
+    void callFunction(KelValue* pContext, KelValue* pFuncDef, int nStackParams);
+
     // Splits a path into the context it names (null when a step finds
     // nothing) and the final name; 1 when the path began with '/'. A path of
     // any length splits whole.
@@ -287,6 +302,9 @@ private:
     void branch(LocalContextT* ctx, const unsigned char* operand, bool taken);
     void idleDrain() const;
     void _doEnumerate(LocalContextT* ctx);
+    void defineFunction(LocalContextT* ctx, bool second);
+    // Pushes the dictionary item that the instruction's byte operand names.
+    void pushDictionaryOperand(LocalContextT* ctx);
     // The with-object of ctx becomes target (one reference, none for null)
     // until changed; the previous one is released.
     static void setWith(LocalContextT* ctx, KelValue* target, const unsigned char* removeAt);

@@ -26,6 +26,8 @@ std::string CallText(const KelValue* value)
 // What the probe native saw when a body called it.
 struct CallProbe {
     bool sawFrameStack = false;
+    int withDepth = 0;
+    KelValue* withTop = nullptr;
     std::vector<KelValue*> registers;
     int calls = 0;
 };
@@ -35,6 +37,8 @@ KelValue* ProbeEntry(KelValue*, int)
 {
     ++gCallProbe.calls;
     gCallProbe.sawFrameStack = KelScriptFunctionBase::spFrameStack != nullptr;
+    gCallProbe.withDepth = gKelActionInterpreter.withStack.size();
+    gCallProbe.withTop = gCallProbe.withDepth > 0 ? gKelActionInterpreter.withStack.top() : nullptr;
     gCallProbe.registers.clear();
     for (int i = 0; i < 4; ++i) gCallProbe.registers.push_back(KelScriptFunctionBase::GetRegisterValue(i));
     return gpUndefinedValue;
@@ -341,6 +345,207 @@ TEST_F(KelCallsTest, DuplicateCopiesDefinitionsButNotActionBlocks)
     block->AddRef();
     EXPECT_EQ(block->Duplicate(root), nullptr);
     block->Release();
+}
+
+TEST_F(KelCallsTest, NewBuildsArraysAndInstancesOfScriptClasses)
+{
+    struct Case {
+        const char* lines;
+        const char* result;
+    };
+    const Case cases[] = {
+        // new Array(3): length 3, index 2 undefined.
+        {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push s:\"length\"\n GetMember", "3"},
+        {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push i:2\n GetMember\n TypeOf", "undefined"},
+        {" Push f:3.5 i:1 s:\"Array\"\n NewObject\n Push i:0\n GetMember", "3.500000"},
+        {" Push s:\"b\" s:\"a\" i:2 s:\"Array\"\n NewObject\n Push i:1\n GetMember", "b"},
+        {" Push i:1 i:2 i:2 s:\"Nope\"\n NewObject", "undefined"},
+        // new F() is an instance of F's prototype, built by F.
+        {R"( DefineFunction F (v)
+    Push s:"this"
+    GetVariable
+    Push s:"v" s:"v"
+    GetVariable
+    SetMember
+ EndFunction
+ Push s:"o" s:"seven" i:1 s:"F"
+ NewObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"__proto__"
+ GetMember
+ Push s:"F"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ StrictEquals
+ Push s:"o"
+ GetVariable
+ Push s:"v"
+ GetMember
+ StringAdd)",
+         "trueseven"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Run(c.lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+    const KelValue* const o = Member(clip, "o");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->getHasClass(), 1);
+}
+
+TEST_F(KelCallsTest, LiteralsAndApply)
+{
+    // { a: 1, b: 2 }
+    EXPECT_EQ(Run(R"( Push s:"b" i:2 s:"a" i:1 i:2
+ InitObject
+ PushDuplicate
+ Push s:"a"
+ GetMember
+ StackSwap
+ Push s:"b"
+ GetMember
+ StringAdd)"),
+              "12");
+    EXPECT_TRUE(m_balanced);
+
+    // f.apply(o, [1, 2]) with o = { k: "o" }.
+    EXPECT_EQ(Run(R"( DefineFunction f (a, b)
+    Push s:"this"
+    GetVariable
+    Push s:"k"
+    GetMember
+    Push s:"a"
+    GetVariable
+    StringAdd
+    Push s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction
+ Push i:2 i:1 i:2
+ InitArray
+ Push s:"k" s:"o" i:1
+ InitObject
+ Push i:2 s:"f"
+ GetVariable
+ Push s:"apply"
+ CallMethod)"),
+              "o12");
+    EXPECT_TRUE(m_balanced);
+
+    // f.call(o, 3, 4).
+    EXPECT_EQ(Run(R"( DefineFunction f (a, b)
+    Push s:"this"
+    GetVariable
+    Push s:"k"
+    GetMember
+    Push s:"a"
+    GetVariable
+    StringAdd
+    Push s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction
+ Push i:4 i:3
+ Push s:"k" s:"o" i:1
+ InitObject
+ Push i:3 s:"f"
+ GetVariable
+ Push s:"call"
+ CallMethod)"),
+              "o34");
+    EXPECT_TRUE(m_balanced);
+
+    // A method of an undefined object: name, object, count and arguments go.
+    EXPECT_EQ(Run(" Push i:5 i:6 i:2 u s:\"m\"\n CallMethod"), "undefined");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AMethodCallOnAnInstancePushesItOnTheWithStackEachTime)
+{
+    // o = new F(); o.m = probe; o.n = function () { this.m(); }; o.n();
+    Run(R"( DefineFunction F ()
+ EndFunction
+ Push s:"o" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"m" s:"probe"
+ GetVariable
+ SetMember
+ Push s:"o"
+ GetVariable
+ Push s:"n"
+ DefineFunction ()
+    Push i:0 s:"this"
+    GetVariable
+    Push s:"m"
+    CallMethodPop
+ EndFunction
+ SetMember
+ Push i:0 s:"o"
+ GetVariable
+ Push s:"n"
+ CallMethod)");
+    EXPECT_TRUE(m_balanced);
+    ASSERT_EQ(gCallProbe.calls, 1);
+    EXPECT_EQ(gCallProbe.withDepth, 2);
+    EXPECT_EQ(gCallProbe.withTop, Member(clip, "o"));
+    EXPECT_EQ(gKelActionInterpreter.withStack.size(), 0);
+}
+
+TEST_F(KelCallsTest, ClassesExtendCastAndImplement)
+{
+    const std::string classes = R"( DefineFunction A ()
+ EndFunction
+ DefineFunction B ()
+ EndFunction
+ DefineFunction C ()
+ EndFunction
+ DefineFunction I ()
+ EndFunction
+ Push s:"B"
+ GetVariable
+ Push s:"A"
+ GetVariable
+ Extends
+ Push s:"I"
+ GetVariable
+ Push i:1 s:"C"
+ GetVariable
+ ImplementsOp
+ Push s:"ob" i:0 s:"B"
+ NewObject
+ SetVariable
+ Push s:"oc" i:0 s:"C"
+ NewObject
+ SetVariable
+)";
+    struct Case {
+        const char* type;
+        const char* object;
+        const char* op;
+        const char* result;
+    };
+    const Case cases[] = {
+        // Member names ignore case: the instances must not be named like the classes.
+        {"A", "ob", "InstanceOf", "true"}, {"B", "ob", "InstanceOf", "true"}, {"C", "ob", "InstanceOf", "false"},
+        {"I", "oc", "InstanceOf", "true"}, {"A", "oc", "InstanceOf", "false"}, {"A", "ob", "CastOp", "[object Object]"},
+        {"C", "ob", "CastOp", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " " << c.op << " " << c.type);
+        EXPECT_EQ(Run(classes + " Push s:\"" + c.type + "\"\n GetVariable\n Push s:\"" + c.object +
+                      "\"\n GetVariable\n " + c.op),
+                  c.result);
+        EXPECT_TRUE(m_balanced);
+    }
 }
 
 }  // namespace

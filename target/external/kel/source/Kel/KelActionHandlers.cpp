@@ -324,5 +324,18 @@ constinit const std::array<KelActionInterpreter::Handler, LastKelAction> KelActi
     table[KelActionDictCallFuncSetVar] = &_FunctionKelActionDictCallFuncSetVar;
     table[KelActionDefineFunction] = &_FunctionKelActionDefineFunction;
     table[KelActionDefineFunction2] = &_FunctionKelActionDefineFunction2;
+    table[KelActionCallMethod] = &_FunctionKelActionCallMethod;
+    table[KelActionCallMethodPop] = &_FunctionKelActionCallMethodPop;
+    table[KelActionCallMethodSetVar] = &_FunctionKelActionCallMethodSetVar;
+    table[KelActionDictCallMethodPop] = &_FunctionKelActionDictCallMethodPop;
+    table[KelActionDictCallMethodSetVar] = &_FunctionKelActionDictCallMethodSetVar;
+    table[KelActionNewObject] = &_FunctionKelActionNewObject;
+    table[KelActionNewMethod] = &_FunctionKelActionNewMethod;
+    table[KelActionInitArray] = &_FunctionKelActionInitArray;
+    table[KelActionInitObject] = &_FunctionKelActionInitObject;
+    table[KelActionExtends] = &_FunctionKelActionExtends;
+    table[KelActionInstanceOf] = &_FunctionKelActionInstanceOf;
+    table[KelActionCastOp] = &_FunctionKelActionCastOp;
+    table[KelActionImplementsOp] = &_FunctionKelActionImplementsOp;
     return table;
 }();

@@ -229,6 +229,28 @@ public:
     static void _FunctionKelActionDictCallFuncSetVar(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionDefineFunction(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionDefineFunction2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallMethod(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallMethodPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallMethodSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallMethodPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallMethodSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNewObject(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNewMethod(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionInitArray(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionInitObject(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionExtends(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionInstanceOf(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCastOp(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionImplementsOp(KelActionInterpreter*, LocalContextT*);
+
+    // The object that "new name" makes, with one reference for the caller,
+    // or null when name finds no constructor (the nParams arguments on the
+    // stack are consumed either way). An instance of the constructor's
+    // prototype, with its interfaces; bRunConstructor runs the constructor on it.
+    KelValue* _createObject(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* szObject, int nParams,
+                            bool bRunConstructor);
+    // Whether pObject is an instance of pInterface (its class or an interface it implements).
+    static bool isObjectOfType(KelValue* pObject, KelValue* pInterface);
 
     // Calls pFuncDef with this pContext and the top nStackParams entries as
     // its arguments (argument 0 on top), which its one result replaces.

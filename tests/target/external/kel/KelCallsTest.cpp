@@ -548,4 +548,54 @@ TEST_F(KelCallsTest, ClassesExtendCastAndImplement)
     }
 }
 
+TEST_F(KelCallsTest, SortWithAComparisonFunction)
+{
+    // arr = [100, 3, 20]; arr.sort(cmp); arr.join().
+    const auto sorted = [this](const std::string& body) {
+        return Run(R"( DefineFunction inner (a, b)
+    Push s:"b"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Subtract
+    Return
+ EndFunction
+ DefineFunction cmp (a, b)
+)" + body + R"(
+ EndFunction
+ Push s:"arr" i:20 i:3 i:100 i:3
+ InitArray
+ SetVariable
+ Push s:"cmp"
+ GetVariable
+ Push i:1 s:"arr"
+ GetVariable
+ Push s:"sort"
+ CallMethodPop
+ Push i:0 s:"arr"
+ GetVariable
+ Push s:"join"
+ CallMethod)");
+    };
+    const std::string difference = R"(    Push s:"a"
+    GetVariable
+    Push s:"b"
+    GetVariable
+    Subtract
+    Return)";
+    EXPECT_EQ(sorted(difference), "3,20,100");
+    EXPECT_TRUE(m_balanced);
+    EXPECT_EQ(sorted("    Push f:-0.5\n    Return"), "100,3,20") << "-0.5 is equal: the order stays";
+    // A descending sort inside each comparison leaves the outer one ascending.
+    EXPECT_EQ(sorted(R"(    Push s:"inner"
+    GetVariable
+    Push i:1 i:2 i:1 i:3 i:3
+    InitArray
+    Push s:"sort"
+    CallMethodPop
+)" + difference),
+              "3,20,100");
+    EXPECT_TRUE(m_balanced);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
+#include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
@@ -596,6 +597,118 @@ TEST_F(KelCallsTest, SortWithAComparisonFunction)
 )" + difference),
               "3,20,100");
     EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, SuperCallsRunTheBaseMethodOnTheInstance)
+{
+    // B extends A; A.prototype.f answers this.tag; B.prototype.f answers super.f() + "B".
+    EXPECT_EQ(Run(R"( DefineFunction A ()
+ EndFunction
+ DefineFunction B ()
+ EndFunction
+ Push s:"B"
+ GetVariable
+ Push s:"A"
+ GetVariable
+ Extends
+ Push s:"A"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ Push s:"f"
+ DefineFunction ()
+    Push s:"this"
+    GetVariable
+    Push s:"tag"
+    GetMember
+    Return
+ EndFunction
+ SetMember
+ Push s:"B"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ Push s:"f"
+ DefineFunction ()
+    Push i:0 s:"super"
+    GetVariable
+    Push s:"f"
+    CallMethod
+    Push s:"B"
+    StringAdd
+    Return
+ EndFunction
+ SetMember
+ Push s:"ob" i:0 s:"B"
+ NewObject
+ SetVariable
+ Push s:"ob"
+ GetVariable
+ Push s:"tag" s:"t"
+ SetMember
+ Push i:0 s:"ob"
+ GetVariable
+ Push s:"f"
+ CallMethod)"),
+              "tB");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AMethodOfTheMovieClipPrototypeWithNothingBelowOnTheThisStackHasNoThis)
+{
+    Prepare(R"(.stream main
+ DefineFunction m ()
+    Push s:"m:" s:"this"
+    GetVariable
+    TypeOf
+    StringAdd
+    Return
+ EndFunction
+ End
+.stream call
+ Push i:0 s:"MovieClip"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ Push s:"m"
+ CallMethod
+ Return
+ End
+)");
+    KelActionSetup setup;
+    void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+    KelValue* const m = Member(clip, "m");
+    ASSERT_NE(m, nullptr);
+    Put(gpGlobalMovieclipPrototype, "m", m);
+    // A bounded run pushes nothing on the this-stack: CallMethod's entry is the only one.
+    ASSERT_EQ(gKelActionInterpreter.thisStack.size(), 0);
+    gKelActionInterpreter.runStream(Movie().Stream("call"), clip, 200, nullptr);
+    ASSERT_EQ(gKelActionInterpreter.stack.size(), 1);
+    EXPECT_EQ(CallText(gKelActionInterpreter.stackAt(0)), "m:undefined");
+    gKelActionInterpreter.stackPop();
+    Put(gpGlobalMovieclipPrototype, "m", nullptr);
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+}
+
+TEST_F(KelCallsTest, AFunctionOfAReleasedMovieRunsNothing)
+{
+    Run(kSecond);
+    auto* const f = static_cast<KelScriptFunctionBase*>(Member(clip, "f"));
+    ASSERT_NE(f, nullptr);
+    f->AddRef();
+    Prepare(".stream other\n End\n");
+    EXPECT_STREQ(f->GetName(), "");
+    EXPECT_EQ(f->GetNumArguments(), 0);
+    KelActionSetup setup;
+    void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.stackPush(KelInteger::Create(4));
+    gKelActionInterpreter.callFunction(clip, f, 1);
+    ASSERT_EQ(gKelActionInterpreter.stack.size(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    gKelActionInterpreter.stackPop();
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+    f->Release();
 }
 
 }  // namespace

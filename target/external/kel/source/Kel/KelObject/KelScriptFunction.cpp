@@ -1,6 +1,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 
 #include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
@@ -35,6 +36,18 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunction
 {
 }
 
+const uint8_t* KelScriptFunctionDefinition::Record() const
+{
+    // The image may have been released since the definition ran: then the
+    // function has no record, and runs nothing.
+    KelMovieImage image;
+    if (!KelFindMovieImage(mImage.pBytes, &image) || image.block.pBytes != mImage.pBytes ||
+        image.block.nSize != mImage.nSize) {
+        return nullptr;
+    }
+    return mImage.pBytes + mnRecord;
+}
+
 uint32_t KelScriptFunctionDefinition::RecordSize() const
 {
     return IsSecond() ? R2::kStoredSize : R1::kStoredSize;
@@ -42,7 +55,8 @@ uint32_t KelScriptFunctionDefinition::RecordSize() const
 
 const char* KelScriptFunctionDefinition::GetName() const
 {
-    const uint8_t* const record = mImage.pBytes + mnRecord;
+    const uint8_t* const record = Record();
+    if (record == nullptr) return "";
     const uint32_t name = IsSecond() ? StoredGet<R2, R2::szName>(record) : StoredGet<R1, R1::szName>(record);
     const char* const text = name != 0 ? mImage.ResolveString(name) : nullptr;
     return text != nullptr ? text : "";
@@ -50,13 +64,15 @@ const char* KelScriptFunctionDefinition::GetName() const
 
 int KelScriptFunctionDefinition::GetNumArguments() const
 {
-    const uint8_t* const record = mImage.pBytes + mnRecord;
+    const uint8_t* const record = Record();
+    if (record == nullptr) return 0;
     return ClampCount(IsSecond() ? StoredGet<R2, R2::nParams>(record) : StoredGet<R1, R1::nParams>(record));
 }
 
 int KelScriptFunctionDefinition::GetByteCodeSize() const
 {
-    const uint8_t* const record = mImage.pBytes + mnRecord;
+    const uint8_t* const record = Record();
+    if (record == nullptr) return 0;
     const uint64_t size = IsSecond() ? StoredGet<R2, R2::nCodeSize>(record) : StoredGet<R1, R1::nCodeSize>(record);
     // A body that would run past the image runs nothing.
     const uint64_t start = uint64_t(mnRecord) + RecordSize();
@@ -65,14 +81,15 @@ int KelScriptFunctionDefinition::GetByteCodeSize() const
 
 const unsigned char* KelScriptFunctionDefinition::GetByteCodeBase() const
 {
-    return mImage.pBytes + mnRecord + RecordSize();
+    const uint8_t* const record = Record();
+    return record != nullptr ? record + RecordSize() : nullptr;
 }
 
 const char* KelScriptFunctionDefinition::ParamName(int index) const
 {
-    const uint8_t* const record = mImage.pBytes + mnRecord;
+    const uint8_t* const record = Record();
     const int count = GetNumArguments();
-    if (index < 0 || index >= count) return "";
+    if (record == nullptr || index < 0 || index >= count) return "";
     uint32_t name = 0;
     if (IsSecond()) {
         const uint8_t* const params =
@@ -91,9 +108,9 @@ const char* KelScriptFunctionDefinition::ParamName(int index) const
 
 uint32_t KelScriptFunctionDefinition::ParamRegister(int index) const
 {
-    const uint8_t* const record = mImage.pBytes + mnRecord;
+    const uint8_t* const record = Record();
     const int count = GetNumArguments();
-    if (!IsSecond() || index < 0 || index >= count) return 0;
+    if (record == nullptr || !IsSecond() || index < 0 || index >= count) return 0;
     const uint8_t* const params =
         mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize);
     if (params == nullptr) return 0;
@@ -146,7 +163,9 @@ KelScriptFunctionBase* KelScriptFunction2::Duplicate(KelValue* clip) const
 
 bool KelScriptFunction2::getDF2Flag(int bit) const
 {
-    const uint16_t flags = uint16_t(StoredGet<R2, R2::nFlags>(mImage.pBytes + mnRecord));
+    const uint8_t* const record = Record();
+    if (record == nullptr) return false;
+    const uint16_t flags = uint16_t(StoredGet<R2, R2::nFlags>(record));
     return bit >= 0 && bit < 16 && (flags & (1u << bit)) != 0;
 }
 

@@ -1,7 +1,8 @@
 // The two function definitions of a movie and the wrapper of a plain action
 // block. A definition names its record by image and offset; its body
 // follows the record in the image, and it runs with the dictionary that was
-// current where it was defined. The definition with registers opens a
+// current where it was defined. A function whose image was released has no
+// record any more: no name, no parameters, and a call gives undefined. The definition with registers opens a
 // register frame per call and preloads the values its flags ask for.
 #pragma once
 
@@ -20,7 +21,10 @@ public:
     int GetNumArguments() const override;
     const unsigned char* GetByteCodeBase() const override;
     int GetByteCodeSize() const override;
-    KelConstantPoolRef GetConstantPool() const override { return mConstantPool; }
+    KelConstantPoolRef GetConstantPool() const override
+    {
+        return Record() != nullptr ? mConstantPool : KelConstantPoolRef();
+    }
 
 protected:
     // record: the definition's record in image; items: the image's item table.
@@ -30,6 +34,8 @@ protected:
     KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip);
 
     bool IsSecond() const { return getVtblIndex() == KelVFT_ScriptFunction2; }
+    // The record, or null once its image was released.
+    const uint8_t* Record() const;
     uint32_t RecordSize() const;
     // The parameter's name; the empty text where the record gives none.
     const char* ParamName(int index) const;

@@ -711,4 +711,42 @@ TEST_F(KelCallsTest, AFunctionOfAReleasedMovieRunsNothing)
     f->Release();
 }
 
+TEST_F(KelCallsTest, ALocalNamedLikeAMethodIsFoundBeforeTheMember)
+{
+    // o.m answers "member"; inside f a local m answers "local"; f calls o.m().
+    EXPECT_EQ(Run(R"( Push s:"o" i:0
+ InitObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"m"
+ DefineFunction ()
+    Push s:"member"
+    Return
+ EndFunction
+ SetMember
+ DefineFunction f ()
+    Push s:"m"
+    DefineFunction ()
+        Push s:"local"
+        Return
+    EndFunction
+    DefineLocal
+    Push i:0 s:"o"
+    GetVariable
+    Push s:"m"
+    CallMethod
+    Return
+ EndFunction
+ Push i:0 s:"f"
+ CallFunction
+ Push i:0 s:"o"
+ GetVariable
+ Push s:"m"
+ CallMethod
+ StringAdd)"),
+              "localmember");
+    EXPECT_TRUE(m_balanced);
+}
+
 }  // namespace

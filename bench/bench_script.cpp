@@ -81,4 +81,23 @@ void BM_ScriptStrings(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptStrings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ScriptMembers(benchmark::State& state)
+{
+    RunProgram(state, "members", 10000000);
+}
+BENCHMARK(BM_ScriptMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScriptCalls(benchmark::State& state)
+{
+    RunProgram(state, "calls", 10000000);
+}
+BENCHMARK(BM_ScriptCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Items are rounds of 1,000 pushes and one sort.
+void BM_ScriptSort(benchmark::State& state)
+{
+    RunProgram(state, "sort", 2000);
+}
+BENCHMARK(BM_ScriptSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -17,6 +17,9 @@ readonly ENTRIES=(
   "pause|gc pause, 100,000 live objects|bench_script_gc|BM_CollectorPause100000LiveObjects|bench/script/gc.js|--expose-gc"
   "rate|arithmetic loop|bench_script|BM_ScriptArithmetic|bench/script/arith.js|"
   "rate|string building|bench_script|BM_ScriptStrings|bench/script/strings.js|"
+  "rate|member access|bench_script|BM_ScriptMembers|bench/script/members.js|"
+  "rate|function calls|bench_script|BM_ScriptCalls|bench/script/calls.js|"
+  "rate|array sort|bench_script|BM_ScriptSort|bench/script/sort.js|"
 )
 
 programs=()

@@ -4,9 +4,11 @@
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "tests/target/external/kel/KelExpressionFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,37 @@ TEST_F(KelScriptProgramsTest, TheStringBuildingComputesItsChecksum)
         }
     }
     EXPECT_EQ(Run(), std::to_string(restarts * 1000 + static_cast<int>(text.size())));
+}
+
+TEST_F(KelScriptProgramsTest, TheMemberAccessComputesItsChecksum)
+{
+    Prepare(ProgramWithBound("members", "10000000", "3000"));
+    int32_t x = 0;
+    for (int32_t i = 0; i < 3000; ++i) x = (x + i) & 1023;
+    EXPECT_EQ(Run(), std::to_string(x));
+}
+
+TEST_F(KelScriptProgramsTest, TheFunctionCallsComputeTheirChecksum)
+{
+    Prepare(ProgramWithBound("calls", "10000000", "3000"));
+    int32_t s = 0;
+    for (int32_t i = 0; i < 3000; ++i) s = (s + i) & 1023;
+    EXPECT_EQ(Run(), std::to_string(s));
+}
+
+TEST_F(KelScriptProgramsTest, TheArraySortComputesItsChecksum)
+{
+    Prepare(ProgramWithBound("sort", "2000", "3"));
+    int32_t x = 1;
+    std::vector<std::string> last;
+    for (int round = 0; round < 3; ++round) {
+        last.clear();
+        for (int j = 0; j < 1000; ++j) {
+            x = (x * 75 + 74) & 16777215;
+            last.push_back(std::to_string(x));
+        }
+    }
+    EXPECT_EQ(Run(), *std::min_element(last.begin(), last.end()));
 }
 
 }  // namespace

@@ -221,6 +221,43 @@ public:
     static void _FunctionKelActionStringDictByteGetVar(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionStringDictByteGetMember(KelActionInterpreter*, LocalContextT*);
 
+    // Calls, definitions and objects (KelActionCalls.cpp).
+    static void _FunctionKelActionCallFunction(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallFuncAndPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallFuncSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallFuncPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallFuncSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDefineFunction(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDefineFunction2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallMethod(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallMethodPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallMethodSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallMethodPop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionDictCallMethodSetVar(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNewObject(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNewMethod(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionInitArray(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionInitObject(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionExtends(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionInstanceOf(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCastOp(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionImplementsOp(KelActionInterpreter*, LocalContextT*);
+
+    // The object that "new name" makes, with one reference for the caller,
+    // or null when name finds no constructor (the nParams arguments on the
+    // stack are consumed either way). An instance of the constructor's
+    // prototype, with its interfaces; bRunConstructor runs the constructor on it.
+    KelValue* _createObject(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* szObject, int nParams,
+                            bool bRunConstructor);
+    // Whether pObject is an instance of pInterface (its class or an interface it implements).
+    static bool isObjectOfType(KelValue* pObject, KelValue* pInterface);
+
+    // Calls pFuncDef with this pContext and the top nStackParams entries as
+    // its arguments (argument 0 on top), which its one result replaces.
+    // Something that is not a function gives undefined; a throw inside
+    // leaves the stack at its size before the arguments.
+    void callFunction(KelValue* pContext, KelValue* pFuncDef, int nStackParams);
+
     // Splits a path into the context it names (null when a step finds
     // nothing) and the final name; 1 when the path began with '/'. A path of
     // any length splits whole.
@@ -287,6 +324,9 @@ private:
     void branch(LocalContextT* ctx, const unsigned char* operand, bool taken);
     void idleDrain() const;
     void _doEnumerate(LocalContextT* ctx);
+    void defineFunction(LocalContextT* ctx, bool second);
+    // Pushes the dictionary item that the instruction's byte operand names.
+    void pushDictionaryOperand(LocalContextT* ctx);
     // The with-object of ctx becomes target (one reference, none for null)
     // until changed; the previous one is released.
     static void setWith(LocalContextT* ctx, KelValue* target, const unsigned char* removeAt);

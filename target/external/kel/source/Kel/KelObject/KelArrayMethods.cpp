@@ -3,6 +3,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelArraySort.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
@@ -89,13 +90,29 @@ KelValue* KelArray_unshift(KelValue* thisValue, int nArgs)
     return KelInteger::Create(array->length());
 }
 
-// A comparison function argument sorts by the default comparison as well
-// until scripts can be called from native code.
-KelValue* KelArray_sort(KelValue* thisValue, int)
+// A first argument that is no script function is ignored: the default
+// comparison sorts.
+KelValue* KelArray_sort(KelValue* thisValue, int nArgs)
 {
     KelArray* const array = ArrayOf(thisValue);
     if (array == nullptr) return gpUndefinedValue;
-    array->SortSlots(defaultSortCompareFunc);
+    KelValue* const function = nArgs > 0 ? Argument(0) : nullptr;
+    const int32_t kind = function != nullptr && function->getIsDefined() ? function->getVtblIndex() : KelVFT_None;
+    if (kind == KelVFT_ScriptFunction1 || kind == KelVFT_ScriptFunction2 ||
+        kind == KelVFT_ScriptFunctionByteCodeBlock) {
+        auto* const script = static_cast<KelScriptFunctionBase*>(function);
+        // The array and the function must outlive whatever the comparisons do.
+        array->AddRef();
+        script->AddRef();
+        {
+            const KelArraySortScope scope(script, script->mpCIH);
+            array->SortSlots(scriptFunctionSortFunc);
+        }
+        script->Release();
+        array->Release();
+    } else {
+        array->SortSlots(defaultSortCompareFunc);
+    }
     return gpUndefinedValue;
 }
 

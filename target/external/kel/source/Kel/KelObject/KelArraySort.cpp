@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/KelObject/KelArraySort.h"
 
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
@@ -14,6 +15,8 @@ namespace {
 // The running sort's state. Module-wide, as comparisons are plain functions;
 // each scope saves and restores it.
 const OvStringC* gpSortOnField = nullptr;
+KelValue* gpSortFunction = nullptr;
+KelValue* gpSortClip = nullptr;
 
 // Holes compare as the undefined value.
 int CompareSlots(KelArray::Compare compare, KelValue* a, KelValue* b)
@@ -49,11 +52,44 @@ KelValue** MergeSort(KelValue** from, KelValue** to, int32_t count, KelArray::Co
 
 }  // namespace
 
-KelArraySortScope::KelArraySortScope(const OvStringC* field) : mpSavedField(std::exchange(gpSortOnField, field)) {}
+KelArraySortScope::KelArraySortScope(const OvStringC* field)
+    : mpSavedField(std::exchange(gpSortOnField, field)),
+      mpSavedFunction(std::exchange(gpSortFunction, nullptr)),
+      mpSavedClip(std::exchange(gpSortClip, nullptr))
+{
+}
+
+KelArraySortScope::KelArraySortScope(KelValue* function, KelValue* clip)
+    : mpSavedField(std::exchange(gpSortOnField, nullptr)),
+      mpSavedFunction(std::exchange(gpSortFunction, function)),
+      mpSavedClip(std::exchange(gpSortClip, clip))
+{
+}
 
 KelArraySortScope::~KelArraySortScope()
 {
     gpSortOnField = mpSavedField;
+    gpSortFunction = mpSavedFunction;
+    gpSortClip = mpSavedClip;
+}
+
+int scriptFunctionSortFunc(KelValue* a, KelValue* b)
+{
+    if (gpSortFunction == nullptr) return 0;
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    KelActionSetup setup;
+    void* const saved = interp.PrepareForExecution(&setup);
+    const int sizeBefore = interp.stack.size();
+    interp.stackPush(b);
+    interp.stackPush(a);
+    interp.callFunction(gpSortClip, gpSortFunction, 2);
+    int answer = 0;
+    if (interp.stack.size() > sizeBefore) {
+        answer = interp.stackAt(0)->toInteger();
+        interp.stackPop(interp.stack.size() - sizeBefore);
+    }
+    interp.CleanupAfterExecution(saved, &setup);
+    return answer;
 }
 
 int defaultSortCompareFunc(KelValue* a, KelValue* b)

@@ -1,7 +1,11 @@
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/string/StringPool.h"
 
 #include <algorithm>
 
@@ -71,19 +75,164 @@ void KelScriptFunctionBase::PopStaticData(void* oldBase)
     spRegBlockCurrentFrameBase = base;
 }
 
-KelValue* KelScriptFunctionBase::GetInScopeChain(const OvStringC*) const
+KelFrameStack* KelScriptFunctionBase::Scope() const
 {
+    return spFrameStack != nullptr ? spFrameStack : mpCreatorScope;
+}
+
+KelValue* KelScriptFunctionBase::GetInScopeChain(const OvStringC* name) const
+{
+    for (KelFrameStack* scope = Scope(); scope != nullptr; scope = scope->mpParentScope) {
+        if (KelValue* const found = scope->Members().Lookup(name)) return found;
+    }
     return nullptr;
 }
 
-bool KelScriptFunctionBase::SetWhereExistsInScopeChain(const OvStringC*, KelValue*)
+bool KelScriptFunctionBase::SetWhereExistsInScopeChain(const OvStringC* name, KelValue* value)
 {
+    for (KelFrameStack* scope = Scope(); scope != nullptr; scope = scope->mpParentScope) {
+        if (scope->Members().Lookup(name) != nullptr) {
+            scope->Members().Set(name, value);
+            return true;
+        }
+    }
     return false;
 }
 
-void KelScriptFunctionBase::SetInLocalScope(const OvStringC*, KelValue*) {}
-
-bool KelScriptFunctionBase::ExistsInLocalScope(const OvStringC*) const
+void KelScriptFunctionBase::SetInLocalScope(const OvStringC* name, KelValue* value)
 {
-    return false;
+    if (spFrameStack == nullptr) CreateFrameStack();
+    spFrameStack->Members().Set(name, value);
+}
+
+bool KelScriptFunctionBase::ExistsInLocalScope(const OvStringC* name) const
+{
+    const KelFrameStack* const scope = Scope();
+    return scope != nullptr && scope->Members().Lookup(name) != nullptr;
+}
+
+KelFrameStack* KelScriptFunctionBase::spFrameStack = nullptr;
+
+KelScriptFunctionBase::KelScriptFunctionBase(KelVirtualFunctionTable_Indices kind, KelScriptFunctionBase* creator,
+                                             KelValue* clip, bool withPrototype)
+    : KelObject(kind, 8)
+{
+    if (creator != nullptr) {
+        creator->CreatingNestedFunction();
+        mpCreatorScope = spFrameStack;
+        if (mpCreatorScope != nullptr) mpCreatorScope->AddRef();
+    }
+    BindClip(clip);
+    if (withPrototype) {
+        auto* const prototype = new KelPrototype();
+        mNativeHash.SetPrototype(prototype);
+        prototype->GetNativeHashVirtual()->Set__Proto__(gpObjectPrototype);
+    }
+}
+
+KelScriptFunctionBase::KelScriptFunctionBase(const KelScriptFunctionBase& original, KelValue* clip)
+    : KelObject(static_cast<KelVirtualFunctionTable_Indices>(original.getVtblIndex()), 8)
+{
+    mpCreatorScope = original.mpCreatorScope;
+    if (mpCreatorScope != nullptr) mpCreatorScope->AddRef();
+    BindClip(clip);
+    mNativeHash.SetPrototype(original.mNativeHash.GetPrototype());
+    Set__Proto__(original.mNativeHash.Get__Proto__());
+}
+
+KelScriptFunctionBase::~KelScriptFunctionBase() = default;
+
+void KelScriptFunctionBase::BindClip(KelValue* clip)
+{
+    mpCIH = clip != nullptr ? clip : gpUndefinedValue;
+    mpCIH->AddRef();
+    KelCIH* anim = nullptr;
+    if (mpCIH->isCIH(false)) {
+        anim = static_cast<KelCIH*>(mpCIH)->getRootAnimation();
+    } else {
+        KelValue* const level0 = _KelGetAnimationAtLevel(0);
+        if (level0 != nullptr && level0->isCIH(true)) anim = static_cast<KelCIH*>(level0);
+    }
+    mpParentAnim = anim;
+    if (mpParentAnim != nullptr) {
+        mpParentAnim->AddRef();
+        mpParentAnim->incZombieCount();
+    }
+}
+
+void KelScriptFunctionBase::CreatingNestedFunction()
+{
+    if (spFrameStack == nullptr) CreateFrameStack();
+}
+
+void KelScriptFunctionBase::CreateFrameStack()
+{
+    spFrameStack = new KelFrameStack(mpCreatorScope, mnFrameStackReserve != 0 ? mnFrameStackReserve : 4);
+    spFrameStack->AddRef();
+}
+
+void KelScriptFunctionBase::SetupBeforeExecution(_KelScriptFunctionState* state, KelValue*)
+{
+    state->mpFrameStack = spFrameStack;
+    spFrameStack = nullptr;
+}
+
+void KelScriptFunctionBase::CleanupAfterExecution(_KelScriptFunctionState* state)
+{
+    if (spFrameStack != nullptr) {
+        mnFrameStackReserve = uint16_t(std::clamp<int32_t>(spFrameStack->Members().GetHashSize(), 0, 0xFFFF));
+        spFrameStack->Release();
+    }
+    spFrameStack = state->mpFrameStack;
+}
+
+void KelScriptFunctionBase::DestroyGCPointers()
+{
+    if (mpCreatorScope != nullptr) {
+        KelFrameStack* const scope = mpCreatorScope;
+        mpCreatorScope = nullptr;
+        scope->Release();
+    }
+    if (mpCIH != nullptr) {
+        KelValue* const clip = mpCIH;
+        mpCIH = nullptr;
+        clip->Release();
+    }
+    if (mpParentAnim != nullptr) {
+        KelCIH* const anim = mpParentAnim;
+        mpParentAnim = nullptr;
+        anim->decZombieCount();
+        anim->Release();
+    }
+    KelObject::DestroyGCPointers();
+}
+
+void KelScriptFunctionBase::RegisterReferences() const
+{
+    KelObject::RegisterReferences();
+    if (mpCreatorScope != nullptr) sReferenceRegistrationCb(this, mpCreatorScope, "ParentScope");
+    if (mpCIH != nullptr) sReferenceRegistrationCb(this, mpCIH, "CIH");
+    if (mpParentAnim != nullptr) sReferenceRegistrationCb(this, mpParentAnim, "ParentAnim");
+}
+
+KelFrameStack::KelFrameStack(KelFrameStack* parentScope, int hashSize)
+    : KelValueWithHash(KelVFT_FrameStack, hashSize), mpParentScope(parentScope)
+{
+    if (mpParentScope != nullptr) mpParentScope->AddRef();
+}
+
+void KelFrameStack::DestroyGCPointers()
+{
+    if (mpParentScope != nullptr) {
+        KelFrameStack* const parent = mpParentScope;
+        mpParentScope = nullptr;
+        parent->Release();
+    }
+    KelValueWithHash::DestroyGCPointers();
+}
+
+void KelFrameStack::RegisterReferences() const
+{
+    if (mpParentScope != nullptr) sReferenceRegistrationCb(this, mpParentScope, "ParentScope");
+    KelValueWithHash::RegisterReferences();
 }

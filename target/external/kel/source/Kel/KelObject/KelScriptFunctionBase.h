@@ -1,18 +1,59 @@
-// The register block that all script code shares: one array of value slots
-// with a sliding frame. A host entry into the interpreter and every script
-// call open a frame right above the registers the interrupted frame uses,
-// and closing it releases its registers. Register i of the running code is
-// slot i of the current frame; each slot holds one reference.
+// A script function: a collected object binding a body in a movie image to
+// the clip it was defined in and to the frame stack of the call that made
+// it (its closure). The class-wide frame stack is the running call's
+// locals, made on first use. The class also owns the register block that
+// all script code shares: one array of value slots with a sliding frame. A
+// host entry into the interpreter and every script call open a frame right
+// above the registers the interrupted frame uses, and closing it releases
+// its registers. Register i of the running code is slot i of the current
+// frame; each slot holds one reference.
 #pragma once
+
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
 
 #include <cstdint>
 
 class KelCIH;
+class KelFrameStack;
 class KelValue;
 class OvStringC;
+struct KelConstantPoolRef;
 
-class KelScriptFunctionBase {
+// What a call saves in SetupBeforeExecution and restores in CleanupAfterExecution.
+struct _KelScriptFunctionState {
+    KelFrameStack* mpFrameStack = nullptr;
+    void* mpRegBlockPreviousFrameBase = nullptr;
+};
+
+class KelScriptFunctionBase : public KelObject {
 public:
+    ~KelScriptFunctionBase() override;
+
+    // A copy bound to another clip; null where the class cannot be copied.
+    virtual KelScriptFunctionBase* Duplicate(KelValue* clip) const = 0;
+    virtual const char* GetName() const = 0;
+    virtual int GetNumArguments() const = 0;
+    // Null when the body does not lie in its image.
+    virtual const unsigned char* GetByteCodeBase() const = 0;
+    virtual int GetByteCodeSize() const = 0;
+    virtual KelConstantPoolRef GetConstantPool() const = 0;
+    virtual void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue);
+    virtual void SetArgument(KelValue* value, int index) = 0;
+    virtual void CleanupAfterExecution(_KelScriptFunctionState* state);
+    void CreatingNestedFunction();
+    void CreateFrameStack();
+
+    void PreDestroy() override {}
+    void DestroyGCPointers() override;
+    void RegisterReferences() const override;
+
+    // The clip the body runs in; the undefined value once it was removed.
+    KelValue* mpCIH = nullptr;
+    KelFrameStack* mpCreatorScope = nullptr;
+    uint16_t mnFrameStackReserve = 0;
+    // The running call's locals, or null until it needs one.
+    static KelFrameStack* spFrameStack;
+
     // Allocates the block (size from the start-up parameters), every slot
     // the undefined value, the frame at its start with no registers used.
     static void InitializeStaticData(int32_t blockSize);
@@ -33,17 +74,16 @@ public:
     // returns to the frame that PushStaticData returned.
     static void PopStaticData(void* oldBase);
 
-    // The scope chain of a running function, as the variable lookup uses it.
-    // Frame stacks join with the function objects; until then no function
-    // runs (the interpreter's mpCurrentFunction stays null) and a function
-    // has nothing in scope.
+    // The scope chain of a running function, as the variable lookup uses it:
+    // the running call's frame stack when it has one, else the creator's.
     KelValue* GetInScopeChain(const OvStringC* name) const;
     bool SetWhereExistsInScopeChain(const OvStringC* name, KelValue* value);
     void SetInLocalScope(const OvStringC* name, KelValue* value);
     bool ExistsInLocalScope(const OvStringC* name) const;
 
-    // The root animation of the clip the function was defined in; its
-    // members are the movie's own variables.
+    // The root animation of the clip the function was defined in (kept
+    // alive and its zombie count raised while held); its members are the
+    // movie's own variables.
     KelCIH* mpParentAnim = nullptr;
 
     static int32_t snRegisterBlockSize;
@@ -52,6 +92,29 @@ public:
     // One above the highest register stored since the frame began.
     static int32_t snRegBlockCurrentFrameCount;
 
+protected:
+    // creator: the running function, whose call gets a frame stack for the
+    // closure; withPrototype gives the function a fresh prototype.
+    KelScriptFunctionBase(KelVirtualFunctionTable_Indices kind, KelScriptFunctionBase* creator, KelValue* clip,
+                          bool withPrototype);
+    // A copy of original bound to clip: same closure and prototype.
+    KelScriptFunctionBase(const KelScriptFunctionBase& original, KelValue* clip);
+
 private:
+    void BindClip(KelValue* clip);
+    KelFrameStack* Scope() const;
     static bool IsInBlock(int i);
+};
+
+// The locals of one call, chained to the frame stack of the enclosing call.
+class KelFrameStack : public KelValueWithHash {
+public:
+    explicit KelFrameStack(KelFrameStack* parentScope, int hashSize = 4);
+
+    KelNativeHash& Members() { return mNativeHash; }
+    const KelNativeHash& Members() const { return mNativeHash; }
+    void DestroyGCPointers() override;
+    void RegisterReferences() const override;
+
+    KelFrameStack* mpParentScope;
 };

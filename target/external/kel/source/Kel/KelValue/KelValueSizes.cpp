@@ -5,8 +5,10 @@
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelKey.h"
 #include "target/external/kel/source/Kel/KelObject/KelMathObj.h"
+#include "target/external/kel/source/Kel/KelObject/KelMovieClip.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelExtern.h"
@@ -39,7 +41,7 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     sizeof(KelCIH),                    // KelVFT_CharacterMorphInst
     sizeof(KelCIH),                    // KelVFT_CharacterAnimationInst
     sizeof(KelCIH),                    // KelVFT_CharacterLevelInst
-    0,                                 // KelVFT_FrameStack
+    sizeof(KelFrameStack),             // KelVFT_FrameStack
     0,                                 // KelVFT_Sound
     sizeof(KelArray),                  // KelVFT_Array
     sizeof(KelMathObj),                // KelVFT_Math
@@ -49,7 +51,7 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     sizeof(KelObject),                 // KelVFT_Object
     sizeof(KelPrototype),              // KelVFT_Prototype
     0,                                 // KelVFT_Date
-    0,                                 // KelVFT_MovieClip
+    sizeof(KelMovieClip),              // KelVFT_MovieClip
     0,                                 // KelVFT_Mouse
     0,                                 // KelVFT_XmlNode
     0,                                 // KelVFT_Xml
@@ -62,9 +64,9 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     0,                                 // KelVFT_RESERVED
     0,                                 // KelVFT_Error
     0,                                 // KelVFT_StringObject
-    0,                                 // KelVFT_ScriptFunction1
-    0,                                 // KelVFT_ScriptFunction2
-    0,                                 // KelVFT_ScriptFunctionByteCodeBlock
+    sizeof(KelScriptFunction1),        // KelVFT_ScriptFunction1
+    sizeof(KelScriptFunction2),        // KelVFT_ScriptFunction2
+    sizeof(KelScriptFunctionByteCodeBlock),  // KelVFT_ScriptFunctionByteCodeBlock
     0,                                 // KelVFT_DisplayListHead
 };
 

@@ -1,0 +1,220 @@
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
+
+#include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
+#include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
+
+namespace {
+
+using R1 = KelAction_DefineFunction;
+using R2 = KelAction_DefineFunction2;
+
+// A stored count read as a non-negative int.
+int ClampCount(int32_t count)
+{
+    return count > 0 ? count : 0;
+}
+
+}  // namespace
+
+KelScriptFunctionDefinition::KelScriptFunctionDefinition(KelVirtualFunctionTable_Indices kind,
+                                                         KelScriptFunctionBase* creator, const ELoadedBlock& image,
+                                                         uint32_t record, const KelConstantPoolRef& pool,
+                                                         KelValue* clip)
+    : KelScriptFunctionBase(kind, creator, clip, true), mImage(image), mnRecord(record), mConstantPool(pool)
+{
+}
+
+KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip)
+    : KelScriptFunctionBase(original, clip),
+      mImage(original.mImage),
+      mnRecord(original.mnRecord),
+      mConstantPool(original.mConstantPool)
+{
+}
+
+const uint8_t* KelScriptFunctionDefinition::Record() const
+{
+    // The image may have been released since the definition ran: then the
+    // function has no record, and runs nothing.
+    KelMovieImage image;
+    if (!KelFindMovieImage(mImage.pBytes, &image) || image.block.pBytes != mImage.pBytes ||
+        image.block.nSize != mImage.nSize) {
+        return nullptr;
+    }
+    return mImage.pBytes + mnRecord;
+}
+
+uint32_t KelScriptFunctionDefinition::RecordSize() const
+{
+    return IsSecond() ? R2::kStoredSize : R1::kStoredSize;
+}
+
+const char* KelScriptFunctionDefinition::GetName() const
+{
+    const uint8_t* const record = Record();
+    if (record == nullptr) return "";
+    const uint32_t name = IsSecond() ? StoredGet<R2, R2::szName>(record) : StoredGet<R1, R1::szName>(record);
+    const char* const text = name != 0 ? mImage.ResolveString(name) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+int KelScriptFunctionDefinition::GetNumArguments() const
+{
+    const uint8_t* const record = Record();
+    if (record == nullptr) return 0;
+    return ClampCount(IsSecond() ? StoredGet<R2, R2::nParams>(record) : StoredGet<R1, R1::nParams>(record));
+}
+
+int KelScriptFunctionDefinition::GetByteCodeSize() const
+{
+    const uint8_t* const record = Record();
+    if (record == nullptr) return 0;
+    const uint64_t size = IsSecond() ? StoredGet<R2, R2::nCodeSize>(record) : StoredGet<R1, R1::nCodeSize>(record);
+    // A body that would run past the image runs nothing.
+    const uint64_t start = uint64_t(mnRecord) + RecordSize();
+    return start + size <= mImage.nSize && size <= INT32_MAX ? int(size) : 0;
+}
+
+const unsigned char* KelScriptFunctionDefinition::GetByteCodeBase() const
+{
+    const uint8_t* const record = Record();
+    return record != nullptr ? record + RecordSize() : nullptr;
+}
+
+const char* KelScriptFunctionDefinition::ParamName(int index) const
+{
+    const uint8_t* const record = Record();
+    const int count = GetNumArguments();
+    if (record == nullptr || index < 0 || index >= count) return "";
+    uint32_t name = 0;
+    if (IsSecond()) {
+        const uint8_t* const params =
+            mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize);
+        if (params == nullptr) return "";
+        name = StoredGet<KelRegisterParam, KelRegisterParam::szParamName>(params +
+                                                                          index * KelRegisterParam::kStoredSize);
+    } else {
+        const uint8_t* const params = mImage.Resolve(StoredGet<R1, R1::aszParams>(record), uint64_t(count) * 4u);
+        if (params == nullptr) return "";
+        name = LoadBE32(params + index * R1::kParamSize);
+    }
+    const char* const text = name != 0 ? mImage.ResolveString(name) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+uint32_t KelScriptFunctionDefinition::ParamRegister(int index) const
+{
+    const uint8_t* const record = Record();
+    const int count = GetNumArguments();
+    if (record == nullptr || !IsSecond() || index < 0 || index >= count) return 0;
+    const uint8_t* const params =
+        mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize);
+    if (params == nullptr) return 0;
+    return StoredGet<KelRegisterParam, KelRegisterParam::nRegister>(params + index * KelRegisterParam::kStoredSize);
+}
+
+void KelScriptFunctionDefinition::SetNamedLocal(KelValue* value, int index)
+{
+    if (spFrameStack == nullptr) CreateFrameStack();
+    const OvStringC name(ParamName(index));
+    spFrameStack->Members().Set(&name, value);
+}
+
+KelScriptFunction1::KelScriptFunction1(KelScriptFunctionBase* creator, const ELoadedBlock& image, uint32_t record,
+                                       const KelConstantPoolRef& pool, KelValue* clip)
+    : KelScriptFunctionDefinition(KelVFT_ScriptFunction1, creator, image, record, pool, clip)
+{
+}
+
+KelScriptFunction1::KelScriptFunction1(const KelScriptFunction1& original, KelValue* clip)
+    : KelScriptFunctionDefinition(original, clip)
+{
+}
+
+KelScriptFunctionBase* KelScriptFunction1::Duplicate(KelValue* clip) const
+{
+    return new KelScriptFunction1(*this, clip);
+}
+
+void KelScriptFunction1::SetArgument(KelValue* value, int index)
+{
+    SetNamedLocal(value, index);
+}
+
+KelScriptFunction2::KelScriptFunction2(KelScriptFunctionBase* creator, const ELoadedBlock& image, uint32_t record,
+                                       const KelConstantPoolRef& pool, KelValue* clip)
+    : KelScriptFunctionDefinition(KelVFT_ScriptFunction2, creator, image, record, pool, clip)
+{
+}
+
+KelScriptFunction2::KelScriptFunction2(const KelScriptFunction2& original, KelValue* clip)
+    : KelScriptFunctionDefinition(original, clip)
+{
+}
+
+KelScriptFunctionBase* KelScriptFunction2::Duplicate(KelValue* clip) const
+{
+    return new KelScriptFunction2(*this, clip);
+}
+
+bool KelScriptFunction2::getDF2Flag(int bit) const
+{
+    const uint8_t* const record = Record();
+    if (record == nullptr) return false;
+    const uint16_t flags = uint16_t(StoredGet<R2, R2::nFlags>(record));
+    return bit >= 0 && bit < 16 && (flags & (1u << bit)) != 0;
+}
+
+void KelScriptFunction2::SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue)
+{
+    KelScriptFunctionBase::SetupBeforeExecution(state, thisValue);
+    state->mpRegBlockPreviousFrameBase = PushStaticData();
+
+    const auto child = [](KelValue* owner, const char* name) -> KelValue* {
+        const OvStringC text(name);
+        return owner != nullptr ? owner->findChild(&text, nullptr) : nullptr;
+    };
+    int r = 1;
+    const auto store = [&r](KelValue* value) { SetRegisterValue(r++, value != nullptr ? value : gpUndefinedValue); };
+    if (getDF2Flag(0)) store(child(mpCIH, "this"));
+    if (getDF2Flag(2)) store(gpUndefinedValue);
+    if (getDF2Flag(4)) {
+        KelValue* super = child(thisValue, "super");
+        if (super == nullptr || !super->getIsDefined()) super = child(mpCIH, "super");
+        store(super);
+    }
+    if (getDF2Flag(6)) store(child(mpCIH, "_root"));
+    if (getDF2Flag(7)) store(child(mpCIH, "_parent"));
+    if (getDF2Flag(8)) store(gpGlobalGlobalObject);
+}
+
+void KelScriptFunction2::SetArgument(KelValue* value, int index)
+{
+    const uint32_t reg = ParamRegister(index);
+    if (reg != 0) {
+        SetRegisterValue(int(reg), value);
+    } else {
+        SetNamedLocal(value, index);
+    }
+}
+
+void KelScriptFunction2::CleanupAfterExecution(_KelScriptFunctionState* state)
+{
+    KelScriptFunctionBase::CleanupAfterExecution(state);
+    PopStaticData(state->mpRegBlockPreviousFrameBase);
+}
+
+KelScriptFunctionByteCodeBlock::KelScriptFunctionByteCodeBlock(const unsigned char* pBytecodeBase, int blockSize,
+                                                               const KelConstantPoolRef& pool, const char* pName,
+                                                               KelValue* clip, KelScriptFunctionBase* creator)
+    : KelScriptFunctionBase(KelVFT_ScriptFunctionByteCodeBlock, creator, clip, false),
+      mpByteCodeBase(pBytecodeBase),
+      mnByteCodeSize(blockSize),
+      mpName(pName),
+      mConstantPool(pool)
+{
+}

@@ -1,0 +1,96 @@
+// The two function definitions of a movie and the wrapper of a plain action
+// block. A definition names its record by image and offset; its body
+// follows the record in the image, and it runs with the dictionary that was
+// current where it was defined. A function whose image was released has no
+// record any more: no name, no parameters, and a call gives undefined. The definition with registers opens a
+// register frame per call and preloads the values its flags ask for.
+#pragma once
+
+#include "common/base/core/LoadedBlock.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+
+#include <cstdint>
+
+class KelItemTable;
+
+// The part the two definitions share: where the record lies and the dictionary.
+class KelScriptFunctionDefinition : public KelScriptFunctionBase {
+public:
+    const char* GetName() const override;
+    int GetNumArguments() const override;
+    const unsigned char* GetByteCodeBase() const override;
+    int GetByteCodeSize() const override;
+    KelConstantPoolRef GetConstantPool() const override
+    {
+        return Record() != nullptr ? mConstantPool : KelConstantPoolRef();
+    }
+
+protected:
+    // record: the definition's record in image; items: the image's item table.
+    KelScriptFunctionDefinition(KelVirtualFunctionTable_Indices kind, KelScriptFunctionBase* creator,
+                                const ELoadedBlock& image, uint32_t record, const KelConstantPoolRef& pool,
+                                KelValue* clip);
+    KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip);
+
+    bool IsSecond() const { return getVtblIndex() == KelVFT_ScriptFunction2; }
+    // The record, or null once its image was released.
+    const uint8_t* Record() const;
+    uint32_t RecordSize() const;
+    // The parameter's name; the empty text where the record gives none.
+    const char* ParamName(int index) const;
+    // The register of a parameter of the second form; 0 for a named local.
+    uint32_t ParamRegister(int index) const;
+    void SetNamedLocal(KelValue* value, int index);
+
+    ELoadedBlock mImage;
+    uint32_t mnRecord;
+    KelConstantPoolRef mConstantPool;
+};
+
+class KelScriptFunction1 final : public KelScriptFunctionDefinition {
+public:
+    KelScriptFunction1(KelScriptFunctionBase* creator, const ELoadedBlock& image, uint32_t record,
+                       const KelConstantPoolRef& pool, KelValue* clip);
+    KelScriptFunction1(const KelScriptFunction1& original, KelValue* clip);
+
+    KelScriptFunctionBase* Duplicate(KelValue* clip) const override;
+    void SetArgument(KelValue* value, int index) override;
+};
+
+class KelScriptFunction2 final : public KelScriptFunctionDefinition {
+public:
+    KelScriptFunction2(KelScriptFunctionBase* creator, const ELoadedBlock& image, uint32_t record,
+                       const KelConstantPoolRef& pool, KelValue* clip);
+    KelScriptFunction2(const KelScriptFunction2& original, KelValue* clip);
+
+    KelScriptFunctionBase* Duplicate(KelValue* clip) const override;
+    void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue) override;
+    void SetArgument(KelValue* value, int index) override;
+    void CleanupAfterExecution(_KelScriptFunctionState* state) override;
+
+    // The preload flags, by bit number.
+    bool getDF2Flag(int bit) const;
+};
+
+// Any action block run as a function: no parameters, no prototype, no copy.
+class KelScriptFunctionByteCodeBlock final : public KelScriptFunctionBase {
+public:
+    // blockSize -1: a whole block ending with End.
+    KelScriptFunctionByteCodeBlock(const unsigned char* pBytecodeBase, int blockSize, const KelConstantPoolRef& pool,
+                                   const char* pName, KelValue* clip, KelScriptFunctionBase* creator);
+
+    KelScriptFunctionBase* Duplicate(KelValue*) const override { return nullptr; }
+    const char* GetName() const override { return mpName != nullptr ? mpName : ""; }
+    int GetNumArguments() const override { return 0; }
+    const unsigned char* GetByteCodeBase() const override { return mpByteCodeBase; }
+    int GetByteCodeSize() const override { return mnByteCodeSize; }
+    KelConstantPoolRef GetConstantPool() const override { return mConstantPool; }
+    void SetArgument(KelValue*, int) override {}
+
+private:
+    const unsigned char* mpByteCodeBase;
+    int mnByteCodeSize;
+    const char* mpName;
+    KelConstantPoolRef mConstantPool;
+};

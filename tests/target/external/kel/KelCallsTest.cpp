@@ -1,0 +1,752 @@
+// Script calls over assembled listings: argument binding, natives, what a
+// call leaves on the stack, definitions, closures and frame stacks,
+// register preloading, removed clips and throws inside a call.
+#include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
+#include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
+#include "target/external/kel/source/Kel/KelValue/KelInteger.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
+#include "tests/target/external/kel/KelListingFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string CallText(const KelValue* value)
+{
+    if (value == nullptr) return "<null>";
+    if (!value->getIsDefined()) return "undefined";
+    OvStringC text;
+    value->toString(text);
+    return text.c_str();
+}
+
+// What the probe native saw when a body called it.
+struct CallProbe {
+    bool sawFrameStack = false;
+    int withDepth = 0;
+    KelValue* withTop = nullptr;
+    std::vector<KelValue*> registers;
+    int calls = 0;
+};
+CallProbe gCallProbe;
+
+KelValue* ProbeEntry(KelValue*, int)
+{
+    ++gCallProbe.calls;
+    gCallProbe.sawFrameStack = KelScriptFunctionBase::spFrameStack != nullptr;
+    gCallProbe.withDepth = gKelActionInterpreter.withStack.size();
+    gCallProbe.withTop = gCallProbe.withDepth > 0 ? gKelActionInterpreter.withStack.top() : nullptr;
+    gCallProbe.registers.clear();
+    for (int i = 0; i < 4; ++i) gCallProbe.registers.push_back(KelScriptFunctionBase::GetRegisterValue(i));
+    return gpUndefinedValue;
+}
+
+// Answers the undefined value whatever it is given.
+KelValue* UndefinedEntry(KelValue*, int)
+{
+    return gpUndefinedValue;
+}
+
+class KelCallsTest : public KelListingTest {
+protected:
+    void SetUp() override
+    {
+        KelListingTest::SetUp();
+        gCallProbe = CallProbe();
+        root = Held(new KelCIH(KelVFT_CharacterAnimationInst, nullptr));
+        KelSetAnimationAtLevelForTest(0, root);
+        clip = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
+        clip->mMyName = OvStringC("a");
+        Put(root, "a", clip);
+        Put(clip, "probe", new KelNativeFunction(ProbeEntry));
+        Put(clip, "nothing", new KelNativeFunction(UndefinedEntry));
+    }
+    void TearDown() override
+    {
+        for (KelValue* value : m_held) value->Release();
+        KelSetAnimationAtLevelForTest(0, nullptr);
+        KelListingTest::TearDown();
+    }
+
+    template <class T>
+    T* Held(T* value)
+    {
+        value->AddRef();
+        m_held.push_back(value);
+        return value;
+    }
+
+    static void Put(KelValue* owner, const char* name, KelValue* value)
+    {
+        const OvStringC key(name);
+        owner->GetNativeHashVirtual()->Set(&key, value);
+    }
+
+    static KelValue* Member(KelValue* owner, const char* name)
+    {
+        const OvStringC key(name);
+        return owner->GetNativeHashVirtual()->Lookup(&key);
+    }
+
+    // Runs the lines as a frame action of the clip, after a sentinel text;
+    // returns the value the lines leave (register 0). m_balanced tells
+    // whether the sentinel was the only other entry.
+    std::string Run(const std::string& lines)
+    {
+        Prepare(".stream main\n Push s:\"floor\"\n" + lines +
+                "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
+        KelActionSetup setup;
+        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+        gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+        const std::string result = CallText(KelScriptFunctionBase::GetRegisterValue(0));
+        m_balanced = CallText(KelScriptFunctionBase::GetRegisterValue(1)) == "floor" &&
+                     gKelActionInterpreter.stack.size() == 0;
+        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+        return result;
+    }
+
+    KelCIH* root = nullptr;
+    KelCIH* clip = nullptr;
+    bool m_balanced = false;
+
+private:
+    std::vector<KelValue*> m_held;
+};
+
+// A function of two parameters answering its second.
+constexpr const char* kSecond = R"(
+ DefineFunction f (a, b)
+    Push s:"b"
+    GetVariable
+    Return
+ EndFunction
+)";
+
+TEST_F(KelCallsTest, ArgumentsBindInOrderMissingOnesAreUndefinedAndExtraOnesDropped)
+{
+    struct Case {
+        const char* call;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Push i:7 i:1 s:\"f\"", "undefined"},
+        {"Push i:8 i:7 i:2 s:\"f\"", "8"},
+        {"Push i:9 i:8 i:7 i:3 s:\"f\"", "8"},
+        {"Push i:0 s:\"f\"", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string lines = kSecond;
+        lines.append(c.call).append("\n CallFunction");
+        EXPECT_EQ(Run(lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+}
+
+TEST_F(KelCallsTest, NativesAndNonFunctionsReplaceTheirArgumentsByOneResult)
+{
+    EXPECT_EQ(Run(" Push i:5 i:6 i:2 s:\"nothing\"\n CallFunction"), "undefined");
+    EXPECT_TRUE(m_balanced);
+    EXPECT_EQ(Run(" Push i:5 i:6 i:2 s:\"missing\"\n CallFunction"), "undefined");
+    EXPECT_TRUE(m_balanced);
+    EXPECT_EQ(Run(" Push i:5 i:1 i:3\n CallFunction"), "undefined");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, ANamedDefinitionBecomesAClipVariableAndAnAnonymousOneIsPushed)
+{
+    EXPECT_EQ(Run(std::string(kSecond) + " Push u"), "undefined");
+    EXPECT_TRUE(m_balanced);
+    const KelValue* const f = Member(clip, "f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getVtblIndex(), KelVFT_ScriptFunction1);
+
+    // The anonymous function was the value the lines left; it made no member.
+    EXPECT_EQ(Run(" DefineFunction (a)\n EndFunction\n Push i:0\n StackSwap\n CallFunction"), "undefined");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AFrameStackExistsOnlyForCallsWithLocals)
+{
+    Run(R"( DefineFunction plain ()
+    Push i:0 s:"probe"
+    CallFuncAndPop
+ EndFunction
+ Push i:0 s:"plain"
+ CallFunction)");
+    EXPECT_EQ(gCallProbe.calls, 1);
+    EXPECT_FALSE(gCallProbe.sawFrameStack);
+
+    Run(R"( DefineFunction withLocal (a)
+    Push i:0 s:"probe"
+    CallFuncAndPop
+ EndFunction
+ Push i:1 i:1 s:"withLocal"
+ CallFunction)");
+    EXPECT_EQ(gCallProbe.calls, 2);
+    EXPECT_TRUE(gCallProbe.sawFrameStack) << "a named parameter is a local";
+    EXPECT_EQ(KelScriptFunctionBase::spFrameStack, nullptr) << "the caller's (none) is back";
+}
+
+TEST_F(KelCallsTest, ClosuresReadAndWriteTheFrameStackOfTheCallThatMadeThem)
+{
+    // f keeps x = 5 and hands back g, which reads x after f returned.
+    EXPECT_EQ(Run(R"( DefineFunction f ()
+    Push s:"x" i:5
+    DefineLocal
+    DefineFunction ()
+        Push s:"x"
+        GetVariable
+        Return
+    EndFunction
+    Return
+ EndFunction
+ Push i:0 s:"f"
+ CallFunction
+ Push i:0
+ StackSwap
+ CallFunction)"),
+              "5");
+    EXPECT_TRUE(m_balanced);
+
+    // g assigns the enclosing x: f sees the change and the clip gets no x.
+    EXPECT_EQ(Run(R"( DefineFunction f ()
+    Push s:"x" i:1
+    DefineLocal
+    DefineFunction g ()
+        Push s:"x" i:2
+        SetVariable
+    EndFunction
+    Push i:0 s:"g"
+    CallFuncAndPop
+    Push s:"x"
+    GetVariable
+    Return
+ EndFunction
+ Push i:0 s:"f"
+ CallFunction)"),
+              "2");
+    EXPECT_EQ(Member(clip, "x"), nullptr);
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, PreloadFlagsFillRegistersFromOneAndTheFrameClosesOnReturn)
+{
+    EXPECT_EQ(Run(R"( Push i:11
+ StoreRegister 0
+ Pop
+ DefineFunction2 f 0x41 ()
+    Push i:0 s:"probe"
+    CallFuncAndPop
+ EndFunction
+ Push i:0 s:"f"
+ CallFunction
+ Push r:0
+ StackSwap
+ Pop)"),
+              "11");
+    ASSERT_EQ(gCallProbe.calls, 1);
+    EXPECT_EQ(gCallProbe.registers[1], clip) << "this";
+    EXPECT_EQ(gCallProbe.registers[2], root) << "_root";
+    EXPECT_EQ(gCallProbe.registers[3], gpUndefinedValue);
+    // The call's frame lay right above register 0 of the caller.
+    EXPECT_EQ(KelScriptFunctionBase::spRegBlockBase[2], gpUndefinedValue);
+    EXPECT_EQ(KelScriptFunctionBase::spRegBlockBase[3], gpUndefinedValue);
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, ARegisterParameterIsNotALocal)
+{
+    const std::string define = R"( DefineFunction2 f 0 (r3 a)
+    Push s:"a"
+    GetVariable
+    TypeOf
+    Push r:3
+    StringAdd
+    Return
+ EndFunction
+)";
+    // The name a finds nothing; register 3 holds the argument.
+    EXPECT_EQ(Run(define + " Push s:\"4\" i:1 s:\"f\"\n CallFunction"), "undefined4");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AFunctionWhoseClipWasRemovedAnswersUndefinedFromThenOn)
+{
+    KelCIH* const doomed = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
+    Prepare(".stream main\n" + std::string(kSecond) + " End\n");
+    KelActionSetup setup;
+    void* saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.runStream(Movie().Stream("main"), doomed, -1, nullptr);
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+    auto* const f = static_cast<KelScriptFunctionBase*>(Member(doomed, "f"));
+    ASSERT_NE(f, nullptr);
+    f->AddRef();
+    doomed->setIsDefined(false);
+
+    saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.stackPush(KelInteger::Create(1));
+    gKelActionInterpreter.stackPush(KelInteger::Create(2));
+    gKelActionInterpreter.callFunction(clip, f, 2);
+    EXPECT_EQ(gKelActionInterpreter.stack.size(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    EXPECT_EQ(f->mpCIH, gpUndefinedValue);
+    gKelActionInterpreter.stackPop();
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+    f->Release();
+}
+
+TEST_F(KelCallsTest, AThrowInACallLeavesTheCallersStackAsBeforeTheArguments)
+{
+    Prepare(R"(.stream main
+ DefineFunction f (a)
+    Push s:"x"
+    Push s:"boom"
+    Throw
+ EndFunction
+ End
+)");
+    KelActionSetup setup;
+    void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+    KelValue* const f = Member(clip, "f");
+    ASSERT_NE(f, nullptr);
+    gKelActionInterpreter.stackPush(KelString::Create("keep"));
+    gKelActionInterpreter.stackPush(KelInteger::Create(1));
+    gKelActionInterpreter.stackPush(KelInteger::Create(2));
+    gKelActionInterpreter.callFunction(clip, f, 2);
+    EXPECT_TRUE(gKelActionInterpreter.hasThrownValue());
+    EXPECT_EQ(gKelActionInterpreter.stack.size(), 1);
+    EXPECT_EQ(CallText(gKelActionInterpreter.stackAt(0)), "keep");
+    EXPECT_EQ(gKelActionInterpreter.mpCurrentFunction, nullptr);
+    EXPECT_EQ(gKelActionInterpreter.thisStack.size(), 0);
+    gKelActionInterpreter.stackPop();
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+}
+
+TEST_F(KelCallsTest, DuplicateCopiesDefinitionsButNotActionBlocks)
+{
+    Run(kSecond);
+    auto* const f = static_cast<KelScriptFunctionBase*>(Member(clip, "f"));
+    ASSERT_NE(f, nullptr);
+    KelScriptFunctionBase* const copy = f->Duplicate(root);
+    ASSERT_NE(copy, nullptr);
+    copy->AddRef();
+    EXPECT_EQ(copy->mpCIH, root);
+    EXPECT_STREQ(copy->GetName(), "f");
+    EXPECT_EQ(copy->GetNumArguments(), 2);
+    EXPECT_EQ(copy->GetNativeHashVirtual()->GetPrototype(), f->GetNativeHashVirtual()->GetPrototype());
+    copy->Release();
+
+    auto* const block = new KelScriptFunctionByteCodeBlock(nullptr, -1, KelConstantPoolRef(), "h", clip, nullptr);
+    block->AddRef();
+    EXPECT_EQ(block->Duplicate(root), nullptr);
+    block->Release();
+}
+
+TEST_F(KelCallsTest, NewBuildsArraysAndInstancesOfScriptClasses)
+{
+    struct Case {
+        const char* lines;
+        const char* result;
+    };
+    const Case cases[] = {
+        // new Array(3): length 3, index 2 undefined.
+        {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push s:\"length\"\n GetMember", "3"},
+        {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push i:2\n GetMember\n TypeOf", "undefined"},
+        {" Push f:3.5 i:1 s:\"Array\"\n NewObject\n Push i:0\n GetMember", "3.500000"},
+        {" Push s:\"b\" s:\"a\" i:2 s:\"Array\"\n NewObject\n Push i:1\n GetMember", "b"},
+        {" Push i:1 i:2 i:2 s:\"Nope\"\n NewObject", "undefined"},
+        // new F() is an instance of F's prototype, built by F.
+        {R"( DefineFunction F (v)
+    Push s:"this"
+    GetVariable
+    Push s:"v" s:"v"
+    GetVariable
+    SetMember
+ EndFunction
+ Push s:"o" s:"seven" i:1 s:"F"
+ NewObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"__proto__"
+ GetMember
+ Push s:"F"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ StrictEquals
+ Push s:"o"
+ GetVariable
+ Push s:"v"
+ GetMember
+ StringAdd)",
+         "trueseven"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Run(c.lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+    const KelValue* const o = Member(clip, "o");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->getHasClass(), 1);
+}
+
+TEST_F(KelCallsTest, LiteralsAndApply)
+{
+    // { a: 1, b: 2 }
+    EXPECT_EQ(Run(R"( Push s:"b" i:2 s:"a" i:1 i:2
+ InitObject
+ PushDuplicate
+ Push s:"a"
+ GetMember
+ StackSwap
+ Push s:"b"
+ GetMember
+ StringAdd)"),
+              "12");
+    EXPECT_TRUE(m_balanced);
+
+    // f.apply(o, [1, 2]) with o = { k: "o" }.
+    EXPECT_EQ(Run(R"( DefineFunction f (a, b)
+    Push s:"this"
+    GetVariable
+    Push s:"k"
+    GetMember
+    Push s:"a"
+    GetVariable
+    StringAdd
+    Push s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction
+ Push i:2 i:1 i:2
+ InitArray
+ Push s:"k" s:"o" i:1
+ InitObject
+ Push i:2 s:"f"
+ GetVariable
+ Push s:"apply"
+ CallMethod)"),
+              "o12");
+    EXPECT_TRUE(m_balanced);
+
+    // f.call(o, 3, 4).
+    EXPECT_EQ(Run(R"( DefineFunction f (a, b)
+    Push s:"this"
+    GetVariable
+    Push s:"k"
+    GetMember
+    Push s:"a"
+    GetVariable
+    StringAdd
+    Push s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction
+ Push i:4 i:3
+ Push s:"k" s:"o" i:1
+ InitObject
+ Push i:3 s:"f"
+ GetVariable
+ Push s:"call"
+ CallMethod)"),
+              "o34");
+    EXPECT_TRUE(m_balanced);
+
+    // A method of an undefined object: name, object, count and arguments go.
+    EXPECT_EQ(Run(" Push i:5 i:6 i:2 u s:\"m\"\n CallMethod"), "undefined");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AMethodCallOnAnInstancePushesItOnTheWithStackEachTime)
+{
+    // o = new F(); o.m = probe; o.n = function () { this.m(); }; o.n();
+    Run(R"( DefineFunction F ()
+ EndFunction
+ Push s:"o" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"m" s:"probe"
+ GetVariable
+ SetMember
+ Push s:"o"
+ GetVariable
+ Push s:"n"
+ DefineFunction ()
+    Push i:0 s:"this"
+    GetVariable
+    Push s:"m"
+    CallMethodPop
+ EndFunction
+ SetMember
+ Push i:0 s:"o"
+ GetVariable
+ Push s:"n"
+ CallMethod)");
+    EXPECT_TRUE(m_balanced);
+    ASSERT_EQ(gCallProbe.calls, 1);
+    EXPECT_EQ(gCallProbe.withDepth, 2);
+    EXPECT_EQ(gCallProbe.withTop, Member(clip, "o"));
+    EXPECT_EQ(gKelActionInterpreter.withStack.size(), 0);
+}
+
+TEST_F(KelCallsTest, ClassesExtendCastAndImplement)
+{
+    const std::string classes = R"( DefineFunction A ()
+ EndFunction
+ DefineFunction B ()
+ EndFunction
+ DefineFunction C ()
+ EndFunction
+ DefineFunction I ()
+ EndFunction
+ Push s:"B"
+ GetVariable
+ Push s:"A"
+ GetVariable
+ Extends
+ Push s:"I"
+ GetVariable
+ Push i:1 s:"C"
+ GetVariable
+ ImplementsOp
+ Push s:"ob" i:0 s:"B"
+ NewObject
+ SetVariable
+ Push s:"oc" i:0 s:"C"
+ NewObject
+ SetVariable
+)";
+    struct Case {
+        const char* type;
+        const char* object;
+        const char* op;
+        const char* result;
+    };
+    const Case cases[] = {
+        // Member names ignore case: the instances must not be named like the classes.
+        {"A", "ob", "InstanceOf", "true"}, {"B", "ob", "InstanceOf", "true"}, {"C", "ob", "InstanceOf", "false"},
+        {"I", "oc", "InstanceOf", "true"}, {"A", "oc", "InstanceOf", "false"}, {"A", "ob", "CastOp", "[object Object]"},
+        {"C", "ob", "CastOp", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " " << c.op << " " << c.type);
+        EXPECT_EQ(Run(classes + " Push s:\"" + c.type + "\"\n GetVariable\n Push s:\"" + c.object +
+                      "\"\n GetVariable\n " + c.op),
+                  c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+}
+
+TEST_F(KelCallsTest, SortWithAComparisonFunction)
+{
+    // arr = [100, 3, 20]; arr.sort(cmp); arr.join().
+    const auto sorted = [this](const std::string& body) {
+        return Run(R"( DefineFunction inner (a, b)
+    Push s:"b"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Subtract
+    Return
+ EndFunction
+ DefineFunction cmp (a, b)
+)" + body + R"(
+ EndFunction
+ Push s:"arr" i:20 i:3 i:100 i:3
+ InitArray
+ SetVariable
+ Push s:"cmp"
+ GetVariable
+ Push i:1 s:"arr"
+ GetVariable
+ Push s:"sort"
+ CallMethodPop
+ Push i:0 s:"arr"
+ GetVariable
+ Push s:"join"
+ CallMethod)");
+    };
+    const std::string difference = R"(    Push s:"a"
+    GetVariable
+    Push s:"b"
+    GetVariable
+    Subtract
+    Return)";
+    EXPECT_EQ(sorted(difference), "3,20,100");
+    EXPECT_TRUE(m_balanced);
+    EXPECT_EQ(sorted("    Push f:-0.5\n    Return"), "100,3,20") << "-0.5 is equal: the order stays";
+    // A descending sort inside each comparison leaves the outer one ascending.
+    EXPECT_EQ(sorted(R"(    Push s:"inner"
+    GetVariable
+    Push i:1 i:2 i:1 i:3 i:3
+    InitArray
+    Push s:"sort"
+    CallMethodPop
+)" + difference),
+              "3,20,100");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, SuperCallsRunTheBaseMethodOnTheInstance)
+{
+    // B extends A; A.prototype.f answers this.tag; B.prototype.f answers super.f() + "B".
+    EXPECT_EQ(Run(R"( DefineFunction A ()
+ EndFunction
+ DefineFunction B ()
+ EndFunction
+ Push s:"B"
+ GetVariable
+ Push s:"A"
+ GetVariable
+ Extends
+ Push s:"A"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ Push s:"f"
+ DefineFunction ()
+    Push s:"this"
+    GetVariable
+    Push s:"tag"
+    GetMember
+    Return
+ EndFunction
+ SetMember
+ Push s:"B"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ Push s:"f"
+ DefineFunction ()
+    Push i:0 s:"super"
+    GetVariable
+    Push s:"f"
+    CallMethod
+    Push s:"B"
+    StringAdd
+    Return
+ EndFunction
+ SetMember
+ Push s:"ob" i:0 s:"B"
+ NewObject
+ SetVariable
+ Push s:"ob"
+ GetVariable
+ Push s:"tag" s:"t"
+ SetMember
+ Push i:0 s:"ob"
+ GetVariable
+ Push s:"f"
+ CallMethod)"),
+              "tB");
+    EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AMethodOfTheMovieClipPrototypeWithNothingBelowOnTheThisStackHasNoThis)
+{
+    Prepare(R"(.stream main
+ DefineFunction m ()
+    Push s:"m:" s:"this"
+    GetVariable
+    TypeOf
+    StringAdd
+    Return
+ EndFunction
+ End
+.stream call
+ Push i:0 s:"MovieClip"
+ GetVariable
+ Push s:"prototype"
+ GetMember
+ Push s:"m"
+ CallMethod
+ Return
+ End
+)");
+    KelActionSetup setup;
+    void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+    KelValue* const m = Member(clip, "m");
+    ASSERT_NE(m, nullptr);
+    Put(gpGlobalMovieclipPrototype, "m", m);
+    // A bounded run pushes nothing on the this-stack: CallMethod's entry is the only one.
+    ASSERT_EQ(gKelActionInterpreter.thisStack.size(), 0);
+    gKelActionInterpreter.runStream(Movie().Stream("call"), clip, 200, nullptr);
+    ASSERT_EQ(gKelActionInterpreter.stack.size(), 1);
+    EXPECT_EQ(CallText(gKelActionInterpreter.stackAt(0)), "m:undefined");
+    gKelActionInterpreter.stackPop();
+    Put(gpGlobalMovieclipPrototype, "m", nullptr);
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+}
+
+TEST_F(KelCallsTest, AFunctionOfAReleasedMovieRunsNothing)
+{
+    Run(kSecond);
+    auto* const f = static_cast<KelScriptFunctionBase*>(Member(clip, "f"));
+    ASSERT_NE(f, nullptr);
+    f->AddRef();
+    Prepare(".stream other\n End\n");
+    EXPECT_STREQ(f->GetName(), "");
+    EXPECT_EQ(f->GetNumArguments(), 0);
+    KelActionSetup setup;
+    void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.stackPush(KelInteger::Create(4));
+    gKelActionInterpreter.callFunction(clip, f, 1);
+    ASSERT_EQ(gKelActionInterpreter.stack.size(), 1);
+    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    gKelActionInterpreter.stackPop();
+    gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+    f->Release();
+}
+
+TEST_F(KelCallsTest, ALocalNamedLikeAMethodIsFoundBeforeTheMember)
+{
+    // o.m answers "member"; inside f a local m answers "local"; f calls o.m().
+    EXPECT_EQ(Run(R"( Push s:"o" i:0
+ InitObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"m"
+ DefineFunction ()
+    Push s:"member"
+    Return
+ EndFunction
+ SetMember
+ DefineFunction f ()
+    Push s:"m"
+    DefineFunction ()
+        Push s:"local"
+        Return
+    EndFunction
+    DefineLocal
+    Push i:0 s:"o"
+    GetVariable
+    Push s:"m"
+    CallMethod
+    Return
+ EndFunction
+ Push i:0 s:"f"
+ CallFunction
+ Push i:0 s:"o"
+ GetVariable
+ Push s:"m"
+ CallMethod
+ StringAdd)"),
+              "localmember");
+    EXPECT_TRUE(m_balanced);
+}
+
+}  // namespace

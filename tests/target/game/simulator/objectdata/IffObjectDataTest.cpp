@@ -2,12 +2,14 @@
 // the registration itself, the object definition's IFF round trip and its
 // refusals, and the object-file sequence's class ids.
 #include "target/game/simulator/core/IFFResFile2.h"
+#include "target/game/simulator/objectdata/IFFBehaviorConstants.h"
 #include "target/game/simulator/objectdata/ObjResFile.h"
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
 
 #include "common/base/core/ConsoleAutoRefCount.h"
 #include "tests/target/game/simulator/core/IffStoreFixture.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
+#include "tools/BehaviorConstantsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr uint32_t kIffNamespace = 7;
 constexpr uint32_t kObjdType = MakeFourCC('O', 'B', 'J', 'D');
+constexpr uint32_t kBconType = MakeFourCC('B', 'C', 'O', 'N');
 
 class ReadOnlyObjectFile : public IFFResFile2 {
 public:
@@ -117,6 +120,68 @@ TEST_F(IffObjectDataTest, AnObjectFileIsAStandardPair)
         EXPECT_EQ(file._dyncastimpl(id), &file) << id;
     }
     EXPECT_EQ(file._dyncastimpl(11), nullptr);
+}
+
+TreeSetBlock BconBlock(int16_t id, const std::vector<int16_t>& values, bool tuning, int32_t claimed = -1)
+{
+    TreeSetBlock block = IffResource(id, "c" + std::to_string(id), 0, 0, kBconType);
+    block.data = BuildBehaviorConstantsResource(values, tuning, claimed);
+    return block;
+}
+
+TEST_F(IffObjectDataTest, BehaviourConstantsRoundTripThroughTheNamespaceFile)
+{
+    OpenIff({BconBlock(4096, {1}, false)});
+    ConsoleAutoRefCount<IFFBehaviorConstants> saved = new IFFBehaviorConstants;
+    saved->SetValueCount(3);
+    saved->SetIsTuning(true);
+    saved->SetValue(0, -7);
+    saved->SetValue(1, 300);
+    saved->SetValue(2, 0x7FFF);
+    saved->SetResourceName(StackString<64>("walk speeds"));
+    ASSERT_TRUE(saved->SaveDataByID(ObjectDataID(kIffNamespace, 4100)));
+    EXPECT_EQ(m_file.Count(int32_t(kBconType)), 2);
+    Memory::HandleNode* const stored = m_file.GetByID(int32_t(kBconType), 4100, nullptr);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(HandleBytes(stored), BuildBehaviorConstantsResource({-7, 300, 0x7FFF}, true));
+
+    const auto expectLoaded = [](IFFBehaviorConstants& c, const char* what) {
+        EXPECT_EQ(c.CountValues(), 3) << what;
+        EXPECT_TRUE(c.IsTuning()) << what;
+        EXPECT_EQ(c.GetValue(0), -7) << what;
+        EXPECT_EQ(c.GetValue(1), 300) << what;
+        EXPECT_EQ(c.GetValue(2), 0x7FFF) << what;
+        EXPECT_EQ(c.GetDataID(), ObjectDataID(kIffNamespace, 4100)) << what;
+    };
+    ConsoleAutoRefCount<IFFBehaviorConstants> byID = new IFFBehaviorConstants;
+    ASSERT_TRUE(byID->LoadFromDataID(ObjectDataID(kIffNamespace, 4100)));
+    expectLoaded(*byID, "by id");
+    ConsoleAutoRefCount<IFFBehaviorConstants> byIndex = new IFFBehaviorConstants;
+    ASSERT_TRUE(byIndex->LoadFromIndex(kIffNamespace, 2));
+    expectLoaded(*byIndex, "by index");
+    EXPECT_FALSE(byIndex->LoadFromIndex(kIffNamespace, 3));
+    EXPECT_EQ(byIndex->GetDataSourceType(), kObjectDataTypeIFF);
+}
+
+TEST_F(IffObjectDataTest, BehaviourConstantsTheFileCannotGiveOrTakeAreRefused)
+{
+    // Five values claimed, two present.
+    OpenIff({BconBlock(1, {4, 5}, false, 5), IffResource(2, "empty", 0, 0, kBconType)});
+    ConsoleAutoRefCount<IFFBehaviorConstants> c = new IFFBehaviorConstants;
+    EXPECT_FALSE(c->LoadFromDataID(ObjectDataID(kIffNamespace, 1)));
+    EXPECT_EQ(c->CountValues(), 0);
+    EXPECT_FALSE(c->LoadFromDataID(ObjectDataID(kIffNamespace, 2)));
+    EXPECT_FALSE(c->LoadFromDataID(ObjectDataID(9, 1)));
+    StackString<64> name;
+    EXPECT_FALSE(c->GetResourceName(name));
+
+    ReadOnlyObjectFile readOnly;
+    ASSERT_EQ(readOnly.Open("ns7.iff"), 0);
+    m_folder.SetNamespaceFile(kIffNamespace, &readOnly);
+    c->SetValueCount(1);
+    EXPECT_FALSE(c->SaveDataByID(ObjectDataID(kIffNamespace, 3)));
+    EXPECT_EQ(readOnly.Count(int32_t(kBconType)), 2);
+    m_folder.SetNamespaceFile(kIffNamespace, nullptr);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(SmartDataFactoryTest, EachProviderMakesItsOwnKindsOnly)
         {IID_ObjFnTable, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
         {IID_ObjFnTable, ISmartDataFactory::kFromDatabase, -1},
         {IID_BehaviorConstants, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
-        {IID_BehaviorConstants, ISmartDataFactory::kFromIFF, -1},
+        {IID_BehaviorConstants, ISmartDataFactory::kFromIFF, kObjectDataTypeIFF},
         {IID_SoundInfo, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
         {IID_SoundInfo, ISmartDataFactory::kFromIFF, -1},
         {IID_ObjDefinition, ISmartDataFactory::kFromIFF, kObjectDataTypeNone},

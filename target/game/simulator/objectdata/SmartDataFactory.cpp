@@ -6,7 +6,9 @@
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectDataFactory.h"
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
+#include "target/game/simulator/objectdata/IFFBehavior.h"
 #include "target/game/simulator/objectdata/IFFBehaviorConstants.h"
+#include "target/game/simulator/objectdata/IFFBehaviorTree.h"
 #include "target/game/simulator/objectdata/QuickDataBehaviorConstants.h"
 #include "target/game/simulator/objectdata/QuickDataSoundInfo.h"
 #include "target/game/simulator/objectdata/ResourceBehavior.h"
@@ -95,15 +97,17 @@ int32_t SmartDataFactory::Locate(uint32_t iid, const ObjectDataID& id) const
 
 bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider provider, void** ppvObject)
 {
-    // The rows of the kinds that do not exist yet (the IFF trees and
-    // behaviours, slot descriptions) make nothing.
+    // The rows of the kinds that do not exist yet (slot descriptions) make
+    // nothing.
     IConsoleUnknown* made = nullptr;
     switch (iid) {
     case IID_BehaviorTree:
         if (provider == kFromResource) made = new ResourceBehaviorTree;
+        if (provider == kFromIFF) made = new (std::nothrow) IFFBehaviorTree;
         break;
     case IID_Behavior:
         if (provider == kFromResource) made = new (std::nothrow) ResourceBehavior;
+        if (provider == kFromIFF) made = new (std::nothrow) IFFBehavior;
         break;
     case IID_BehaviorConstants:
         if (provider == kFromQuickData) made = new QuickDataBehaviorConstants;

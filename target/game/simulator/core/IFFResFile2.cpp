@@ -252,6 +252,11 @@ int32_t IFFResFile2::Open(const char* name)
 {
     if (MemFile::ValidFile()) return Done(kResErrAlreadyOpen);
     if (const int32_t error = MemFile::Open(name); error != 0) return Done(error);
+    return OpenLoaded(false);
+}
+
+int32_t IFFResFile2::OpenLoaded(bool keepBehavior)
+{
     fChanged = false;
     uint8_t header[IffFileHeader::kStoredSize];
     int32_t count = int32_t(sizeof header);
@@ -277,7 +282,11 @@ int32_t IFFResFile2::Open(const char* name)
         }
     }
     if (fMapOffset == 0 || !ReadMap()) WalkChain();
-    for (const uint32_t type : kDroppedTypes) DropType(type);
+    if (keepBehavior) {
+        DropType(IffBlockHeader::kMapType);
+    } else {
+        for (const uint32_t type : kDroppedTypes) DropType(type);
+    }
     fChanged = false;
     return Done(0);
 }

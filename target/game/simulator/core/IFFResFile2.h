@@ -92,6 +92,10 @@ protected:
     };
     enum class ChainStep { kBlock, kEnd, kBad };
 
+    // The rest of Open once the file's bytes are in the buffer: header, map
+    // or walk, then the types this kind of file does not offer dropped (with
+    // keepBehavior only the map itself).
+    int32_t OpenLoaded(bool keepBehavior);
     int32_t ReadBlockHeader(int32_t offset, BlockHeader& header);
     // Marks the file changed and drops a recorded map before writing.
     int32_t SetBlockHeader(int32_t offset, const BlockHeader& header);

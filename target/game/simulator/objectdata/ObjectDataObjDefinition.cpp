@@ -5,6 +5,8 @@
 #include "target/game/simulator/qdata/iResFile.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* kBorrowedName = "??????????????????";
@@ -28,6 +30,40 @@ bool ObjectDataObjDefinition::LoadFromQDataByID(uint32_t namespaceID, int16_t id
     const ObjDefinition definition = FindResIndirect(file->GetResFileData().objDefinition(), id);
     if (definition.IsNull()) return false;
     *this = definition;
+    return true;
+}
+
+bool ObjectDataObjDefinition::LoadFromIFFByID(uint32_t namespaceID, int16_t id)
+{
+    Reset();
+    iResFile* const file = GetNamespaceFile(namespaceID);
+    if (!file) return false;
+    Memory::HandleNode* const h = file->GetByID(kResType, id, nullptr);
+    if (!h || Memory::HGetSize(h) < ObjDefinitionLayout::kStoredSize) return false;
+    mpData = ObjDefinition(static_cast<const uint8_t*>(Memory::HLock(h)));
+    StackString<64> name;
+    file->GetName(h, name);
+    m_resourceName = name.c_str();
+    file->GetID(h, mResID);
+    Memory::HUnlock(h);
+    return true;
+}
+
+bool ObjectDataObjDefinition::SaveToIFFFile(uint32_t namespaceID, int16_t id, StringBuffer& name)
+{
+    iResFile* const file = GetNamespaceFile(namespaceID);
+    if (!file || mpData.IsNull()) return false;
+    Memory::HandleNode* const h = Memory::HAlloc_nodbg(int32_t(ObjDefinitionLayout::kStoredSize));
+    if (!h) return false;
+    std::memcpy(Memory::HLock(h), mpData.Bytes(), ObjDefinitionLayout::kStoredSize);
+    if (file->Add(h, kResType, id, name, false) != 0) {
+        // The file did not take the handle: it is still ours to free.
+        Memory::HFree(h);
+        return false;
+    }
+    file->Write(h);
+    file->Update();
+    Memory::HUnlock(h);
     return true;
 }
 

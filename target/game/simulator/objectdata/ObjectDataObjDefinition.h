@@ -26,8 +26,14 @@ public:
     // Borrows the definition of that id in the namespace's file. False,
     // holding nothing, without a file, a record or the definition.
     bool LoadFromQDataByID(uint32_t namespaceID, int16_t id) override;
-    bool LoadFromIFFByID(uint32_t, int16_t) override { return false; }
-    bool SaveToIFFFile(uint32_t, int16_t, StringBuffer&) override { return false; }
+    // Borrows the 'OBJD' resource of that id in the namespace's file, which
+    // keeps it; its name and id come along. False, holding nothing, without
+    // the file or the resource, or for one shorter than a definition.
+    bool LoadFromIFFByID(uint32_t namespaceID, int16_t id) override;
+    // Writes a copy of the definition held as 'OBJD' id into the namespace's
+    // file. False without a definition, memory or file, or when the file
+    // refuses it (the copy is then freed).
+    bool SaveToIFFFile(uint32_t namespaceID, int16_t id, StringBuffer& name) override;
     bool LoadFromDBByID(uint32_t, int16_t) override { return false; }
     bool SaveToDB(uint32_t, int16_t, StringBuffer&) override { return false; }
 

@@ -50,14 +50,25 @@ bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
 void ObjectFolder::Destroy()
 {
     m_namespaceSels.DeleteAll();
+    m_namespacesToResFiles.RemoveAll();
     fQuickFileList.ReleaseAll();
     fGlobalFile.SetResFileData(ResFile());
     fGlobalFileID = kNoNamespace;
     m_pObjectData = nullptr;
 }
 
+void ObjectFolder::SetNamespaceFile(uint32_t id, iResFile* file)
+{
+    if (file) {
+        m_namespacesToResFiles.SetValue(id, file);
+    } else {
+        m_namespacesToResFiles.Remove(id);
+    }
+}
+
 iResFile* ObjectFolder::GetFileByID(uint32_t id)
 {
+    if (iResFile* registered = nullptr; m_namespacesToResFiles.Find(id, &registered)) return registered;
     if (id == kNoNamespace) return nullptr;
     if (id == fGlobalFileID) return &fGlobalFile;
     ERQTable<ResFile> files;

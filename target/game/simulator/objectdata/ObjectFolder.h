@@ -37,9 +37,14 @@ public:
     ERQuickdata* GetObjectsDatabase() const { return m_pObjectData; }
     static uint32_t GetGlobNamespaceID() { return fGlobalFileID; }
 
-    // The namespace's file: none for kNoNamespace or a row without an open
-    // file, the global file for the global namespace.
+    // The namespace's file: a file registered for it first; else none for
+    // kNoNamespace or a row without an open file, the global file for the
+    // global namespace.
     iResFile* GetFileByID(uint32_t id);
+    // Answers file for the namespace from now on (null forgets it). The game
+    // registers none; tools and tests register files of their own, which the
+    // caller keeps alive while registered.
+    void SetNamespaceFile(uint32_t id, iResFile* file);
     // The namespace's selector, made on first use; null for kNoNamespace.
     NamespaceSelector* GetNamespaceSelector(uint32_t id);
     void FlushNamespaceCaches();
@@ -58,6 +63,7 @@ private:
     QuickResFile fGlobalFile;
     ERQuickdata* m_pObjectData = nullptr;
     TRedBlackTree<uint32_t, NamespaceSelector*> m_namespaceSels;
+    TRedBlackTree<uint32_t, iResFile*> m_namespacesToResFiles;
 
     static uint32_t fGlobalFileID;
 };

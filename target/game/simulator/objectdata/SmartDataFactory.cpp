@@ -6,6 +6,9 @@
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectDataFactory.h"
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
+#include "target/game/simulator/objectdata/IFFBehavior.h"
+#include "target/game/simulator/objectdata/IFFBehaviorConstants.h"
+#include "target/game/simulator/objectdata/IFFBehaviorTree.h"
 #include "target/game/simulator/objectdata/QuickDataBehaviorConstants.h"
 #include "target/game/simulator/objectdata/QuickDataSoundInfo.h"
 #include "target/game/simulator/objectdata/ResourceBehavior.h"
@@ -94,18 +97,21 @@ int32_t SmartDataFactory::Locate(uint32_t iid, const ObjectDataID& id) const
 
 bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider provider, void** ppvObject)
 {
-    // The rows of the kinds that do not exist yet (the IFF trees and
-    // behaviours, slot descriptions, IFF behaviour constants) make nothing.
+    // The rows of the kinds that do not exist yet (slot descriptions) make
+    // nothing.
     IConsoleUnknown* made = nullptr;
     switch (iid) {
     case IID_BehaviorTree:
         if (provider == kFromResource) made = new ResourceBehaviorTree;
+        if (provider == kFromIFF) made = new (std::nothrow) IFFBehaviorTree;
         break;
     case IID_Behavior:
         if (provider == kFromResource) made = new (std::nothrow) ResourceBehavior;
+        if (provider == kFromIFF) made = new (std::nothrow) IFFBehavior;
         break;
     case IID_BehaviorConstants:
         if (provider == kFromQuickData) made = new QuickDataBehaviorConstants;
+        if (provider == kFromIFF) made = new (std::nothrow) IFFBehaviorConstants;
         break;
     case IID_FloatConstants: made = MakeTable<FloatConstants>(provider); break;
     case IID_ObjFnTable: made = MakeTable<ObjFnTable>(provider); break;

@@ -2,7 +2,9 @@
 // constants readers and the image writer in tools/: behaviour constants
 // (BehaviorConstants, its values BehaviorConstantValue) in the BCON VECTOR and
 // float constants (FloatConstantsData, its items FloatConstantItem) in the
-// FCNS VECTOR of the file's ResFile row, each sorted ascending by resID.
+// FCNS VECTOR of the file's ResFile row, each sorted ascending by resID; and
+// the 'BCON' resource of IFF files: a flags word (count and tuning bit), then
+// that many values.
 #pragma once
 
 #include "common/base/core/StoredView.h"
@@ -88,3 +90,28 @@ public:
     VECTOR<FloatConstantItem> items() const { return Vector<FloatConstantItem, Layout::items>(); }
     int32_t resID() const { return Get<Layout::resID>(); }
 };
+
+// The 'BCON' resource: the header word, then CountOf(flags) values of the
+// value layout back to back; (count + 1) * 2 bytes in all.
+struct OrvelBehaviorConstantsLayout {
+    enum Field : uint32_t { flags };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 2;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<int16_t>(flags, "flags", 0),
+    };
+    static constexpr uint16_t kCountMask = 0x7FFF;
+    static constexpr uint16_t kTuningBit = 0x8000;
+    static constexpr uint32_t SizeFor(uint32_t count) { return (count + 1) * 2; }
+};
+static_assert(StoredRecordIsSound<OrvelBehaviorConstantsLayout>());
+
+struct OrvelBehaviorConstantValueLayout {
+    enum Field : uint32_t { value };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 2;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<int16_t>(value, "value", 0),
+    };
+};
+static_assert(StoredRecordIsSound<OrvelBehaviorConstantValueLayout>());

@@ -3,6 +3,7 @@
 #include "target/game/simulator/objectdata/SmartDataFactory.h"
 
 #include "target/game/simulator/objectdata/FloatConstants.h"
+#include "target/game/simulator/objectdata/IFFBehavior.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectDataBehaviorConstants.h"
@@ -36,7 +37,8 @@ IObjectDataResource* AsData(uint32_t iid, void* p)
 }
 
 // Creates the object of iid for id: -1 when none is made, else its source
-// type (0 for the definition holder, 8 for a resource behaviour); the
+// type (0 for the definition holder, 8 for a resource behaviour, 2 for an
+// IFF one); the
 // caller's reference is given back.
 int32_t MadeSource(uint32_t iid, const ObjectDataID& id)
 {
@@ -49,8 +51,9 @@ int32_t MadeSource(uint32_t iid, const ObjectDataID& id)
     if (iid == IID_Behavior) {
         auto* const behavior = static_cast<Behavior*>(p);
         const bool resource = dynamic_cast<ResourceBehavior*>(behavior) != nullptr;
+        const bool iff = dynamic_cast<IFFBehavior*>(behavior) != nullptr;
         EXPECT_EQ(behavior->Release(), 0u) << "the caller held the only reference";
-        return resource ? kObjectDataTypeResource : -2;
+        return resource ? kObjectDataTypeResource : iff ? kObjectDataTypeIFF : -2;
     }
     IObjectDataResource* const object = AsData(iid, p);
     const int32_t source = object->GetDataSourceType();
@@ -89,7 +92,7 @@ TEST_F(SmartDataFactoryTest, EachProviderMakesItsOwnKindsOnly)
         {IID_ObjFnTable, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
         {IID_ObjFnTable, ISmartDataFactory::kFromDatabase, -1},
         {IID_BehaviorConstants, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
-        {IID_BehaviorConstants, ISmartDataFactory::kFromIFF, -1},
+        {IID_BehaviorConstants, ISmartDataFactory::kFromIFF, kObjectDataTypeIFF},
         {IID_SoundInfo, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
         {IID_SoundInfo, ISmartDataFactory::kFromIFF, -1},
         {IID_ObjDefinition, ISmartDataFactory::kFromIFF, kObjectDataTypeNone},
@@ -100,10 +103,10 @@ TEST_F(SmartDataFactoryTest, EachProviderMakesItsOwnKindsOnly)
         {IID_ITreeTable, ISmartDataFactory::kFromDatabase, -1},
         {IID_BehaviorTree, ISmartDataFactory::kFromResource, kObjectDataTypeResource},
         {IID_BehaviorTree, ISmartDataFactory::kFromQuickData, -1},
-        {IID_BehaviorTree, ISmartDataFactory::kFromIFF, -1},
+        {IID_BehaviorTree, ISmartDataFactory::kFromIFF, kObjectDataTypeIFF},
         {IID_Behavior, ISmartDataFactory::kFromResource, kObjectDataTypeResource},
         {IID_Behavior, ISmartDataFactory::kFromQuickData, -1},
-        {IID_Behavior, ISmartDataFactory::kFromIFF, -1},
+        {IID_Behavior, ISmartDataFactory::kFromIFF, kObjectDataTypeIFF},
         {0x12345678, ISmartDataFactory::kFromQuickData, -1},
     };
     for (const auto& c : cases) {

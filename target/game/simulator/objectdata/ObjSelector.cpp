@@ -1,5 +1,7 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+
 using L = ObjDefinitionLayout;
 
 ObjSelector::ObjSelector()
@@ -40,6 +42,7 @@ bool ObjSelector::GetIsMultiTileSubObject() const
 
 ObjSelector* ObjSelector::GetMasterSelector()
 {
+    if (fMaster == nullptr && fFolder != nullptr) fMaster = fFolder->GetMasterSelector(this);
     return fMaster != nullptr ? fMaster : this;
 }
 

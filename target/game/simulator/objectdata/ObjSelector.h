@@ -84,8 +84,8 @@ public:
     bool GetIsPerson() const;
     bool GetIsMultiTileSubObject() const;
 
-    // The master tile's type: cached once found; the folder fills the cache
-    // when it has one, and a type without a master tile answers itself.
+    // The master tile's type, asked of the folder once and cached; a type
+    // without a master tile (or without a folder) answers itself.
     ObjSelector* GetMasterSelector();
     void SetMasterSelector(ObjSelector* master) { fMaster = master; }
     // The interaction table id: its own when 0 or more, the master's for -1,

@@ -43,12 +43,142 @@ bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
             fGlobalFile.Open("", iResFile::kJustOpen);
         }
     }
-    for (uint32_t i = 0; i < files.GetNumRows(); ++i) fQuickFileList.Get(files.GetRow(i));
+    for (uint32_t i = 0; i < files.GetNumRows(); ++i) {
+        const ResFile row = files.GetRow(i);
+        const char* fileName = pObjectData->GetRowName(row);
+        if (!fileName) fileName = "?";
+        fQuickFileList.Get(row);
+        const auto defs = row.objDefinition();
+        for (uint32_t d = 0; d < defs.size(); ++d) {
+            const ObjDefinition def(defs[d]);
+            if (!def) continue;
+            const char* defName = pObjectData->GetRowName(def);
+            AddSelector(def, defName ? defName : fileName, fileName, row, def.resID());
+        }
+    }
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) AddNewGuid((*it)->GetGUID());
     return true;
+}
+
+int32_t ObjectFolder::AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file,
+                                  int16_t defID)
+{
+    if (!def || (fSkipDisabled && def.Get<ObjDefinitionLayout::disabled>() != 0)) return 0;
+    ObjSelector* const sel = new (std::nothrow) ObjSelector;
+    if (!sel) return 0;
+    sel->GetDefinitionHolder() = def;
+    sel->SetIndex(int32_t(fSelectors.size()));
+    sel->SetFolder(this);
+    sel->SetResFileData(file);
+    sel->SetNamespaceID(GetNamespaceOf(file));
+    if (!file.IsNull() && !file.semiGlobFile().IsNull()) sel->SetSemiNamespaceID(GetNamespaceOf(file.semiGlobFile()));
+    sel->SetName(name ? name : "?");
+    sel->SetModuleName(module ? module : "");
+    sel->SetDefID(defID);
+    sel->SetLocation(0);
+    fSelectors.addNode(sel);
+    return 1;
+}
+
+void ObjectFolder::RemoveSelector(ObjSelector* sel)
+{
+    if (!sel || fSelectors.findItem(sel->GetGUID()) != sel) return;
+    fSelectors.removeNode(sel);
+    delete sel;
+}
+
+ObjSelector* ObjectFolder::GetNextSelector(const ObjSelector* sel) const
+{
+    if (!sel) return *fSelectors.begin();
+    auto it = fSelectors.find(sel->GetGUID());
+    while (it != fSelectors.end() && *it != sel) ++it;
+    if (it == fSelectors.end()) return nullptr;
+    ++it;
+    return *it;
+}
+
+namespace {
+
+using L = ObjDefinitionLayout;
+
+// Whether other is a tile of the same multi-tile type as sel.
+bool SameMultiTile(const ObjSelector* sel, const ObjSelector* other)
+{
+    const ObjDefinition a = sel->GetDefinition();
+    const ObjDefinition b = other->GetDefinition();
+    return a && b && other->GetNamespaceID() == sel->GetNamespaceID() &&
+           b.Get<L::masterID>() == a.Get<L::masterID>();
+}
+
+}  // namespace
+
+ObjSelector* ObjectFolder::GetMasterSelector(ObjSelector* sel) const
+{
+    if (!sel || !sel->GetDefinition() || ObjSelector::IsSingleTile(sel->GetDefinition())) return sel;
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p))
+        if (SameMultiTile(sel, p) && ObjSelector::IsMasterObject(p->GetDefinition())) return p;
+    return sel;
+}
+
+ObjSelector* ObjectFolder::GetLeadSelector(ObjSelector* sel) const
+{
+    if (!sel || !sel->GetDefinition() || ObjSelector::IsSingleTile(sel->GetDefinition())) return nullptr;
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p))
+        if (SameMultiTile(sel, p) && p->GetDefinition().Get<L::leadObject>() != 0) return p;
+    return GetSubTileSelector(sel, 0, 0, 0);
+}
+
+ObjSelector* ObjectFolder::GetNthSubSelector(ObjSelector* sel, int32_t n) const
+{
+    if (!sel || !sel->GetDefinition() || ObjSelector::IsSingleTile(sel->GetDefinition()) || n < 0) return nullptr;
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p)) {
+        if (!SameMultiTile(sel, p) || ObjSelector::IsMasterObject(p->GetDefinition())) continue;
+        if (n-- == 0) return p;
+    }
+    return nullptr;
+}
+
+ObjSelector* ObjectFolder::GetSubTileSelector(ObjSelector* sel, int32_t x, int32_t y, int32_t level) const
+{
+    if (!sel || x < 0 || y < 0 || !sel->GetDefinition() || ObjSelector::IsSingleTile(sel->GetDefinition()))
+        return nullptr;
+    const int16_t subIndex = ObjSelector::GetSubIndex(x, y);
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p)) {
+        if (!SameMultiTile(sel, p)) continue;
+        const ObjDefinition def = p->GetDefinition();
+        if (def.Get<L::subIndex>() == subIndex && def.Get<L::levelOffset>() == level) return p;
+    }
+    return nullptr;
+}
+
+int16_t ObjectFolder::GetGuid16FromGuid(int32_t guid)
+{
+    return static_cast<int16_t>(guid % 61578);
+}
+
+bool ObjectFolder::GuidAlreadyExists(int32_t guid)
+{
+    return GetSelectorByGUID(guid) != nullptr || m_guid16Map.Find(GetGuid16FromGuid(guid));
+}
+
+void ObjectFolder::AddNewGuid(int32_t guid)
+{
+    m_guid16Map.SetValue(GetGuid16FromGuid(guid), guid);
+}
+
+bool ObjectFolder::GetGuidFromGuid16(int16_t id, int32_t* guid) const
+{
+    return bool(m_guid16Map.Find(id, guid));
 }
 
 void ObjectFolder::Destroy()
 {
+    while (ObjSelector* const sel = *fSelectors.begin()) {
+        fSelectors.removeNode(sel);
+        delete sel;
+    }
+    fSelectors.clear();
+    m_guid16Map.RemoveAll();
     m_namespaceSels.DeleteAll();
     fQuickFileList.ReleaseAll();
     fGlobalFile.SetResFileData(ResFile());

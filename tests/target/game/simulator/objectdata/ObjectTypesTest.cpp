@@ -3,6 +3,9 @@
 // and removing types, and the short-id map.
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 
+#include "common/base/core/Rand.h"
+#include "target/game/simulator/objectdata/StubObject.h"
+#include "target/game/simulator/qdata/PropRef.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,36 @@ TEST_F(ObjectTypesTest, ShortIds)
     int32_t guid = 0;
     ASSERT_TRUE(m_folder.GetGuidFromGuid16(5, &guid));
     EXPECT_EQ(guid, 61583) << "the map keeps the last";
+}
+
+TEST_F(ObjectTypesTest, NewGuidsDifferAndAreKnown)
+{
+    Load(Image());
+    ResetRandForTest();
+    const uint32_t a = StubObject::MakeNewGUID();
+    const uint32_t b = StubObject::MakeNewGUID();
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_TRUE(m_folder.GuidAlreadyExists(int32_t(a)));
+    EXPECT_TRUE(m_folder.GuidAlreadyExists(int32_t(b)));
+    EXPECT_NE(ObjectFolder::GetGuid16FromGuid(int32_t(a)), ObjectFolder::GetGuid16FromGuid(int32_t(b)))
+        << "a short id already mapped is refused too";
+}
+
+TEST(PropRefChoice, ChildOnlyWhenAskedAndPresent)
+{
+    const struct {
+        uint32_t childID;
+        bool useChild;
+        uint32_t expected;
+    } cases[] = {{0, true, 11}, {0, false, 11}, {22, true, 22}, {22, false, 11}};
+    for (const auto& c : cases) {
+        PropRefRecord prop;
+        prop.Set<PropRefLayout::id>(11);
+        prop.Set<PropRefLayout::childID>(c.childID);
+        EXPECT_EQ(PropRef(prop.Bytes()).GetCorrectID(c.useChild), c.expected) << c.childID << " " << c.useChild;
+    }
 }
 
 }  // namespace

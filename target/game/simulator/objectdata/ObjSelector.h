@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Behavior;
 class ObjectFolder;
 
 class ObjSelector {
@@ -81,6 +82,19 @@ public:
     int32_t GetIndex() const { return fIndex; }
     void SetIndex(int32_t n) { fIndex = n; }
 
+    // The cumulative versions of the init and main trees, -1 until known;
+    // whoever loads the type's trees records them.
+    int32_t GetInitTreeVersion() const { return fInitTreeVersion; }
+    int32_t GetMainTreeVersion() const { return fMainTreeVersion; }
+    void SetTreeVersions(int32_t init, int32_t main)
+    {
+        fInitTreeVersion = init;
+        fMainTreeVersion = main;
+    }
+    // The type's trees; the selector does not own them.
+    Behavior* GetBehavior() const { return fBehavior; }
+    void SetBehavior(Behavior* behavior) { fBehavior = behavior; }
+
     bool GetIsPerson() const;
     bool GetIsMultiTileSubObject() const;
 
@@ -120,6 +134,7 @@ private:
     ObjectFolder* fFolder = nullptr;
     ResFile mpResFileData;
     ObjSelector* fMaster = nullptr;
+    Behavior* fBehavior = nullptr;
     int32_t fInstanceCount = 0;
     int16_t f_SaveType = 0;
     int32_t fIndex = -1;

@@ -1,6 +1,8 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 
 #include "common/engine/resource/Quickdata.h"
+#include "target/game/simulator/core/ReconBuilder.h"
+#include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
 
 #include <new>
@@ -179,6 +181,8 @@ void ObjectFolder::Destroy()
     }
     fSelectors.clear();
     m_guid16Map.RemoveAll();
+    fSaveTypes.clear();
+    fDeadPeopleGuids.clear();
     m_namespaceSels.DeleteAll();
     fQuickFileList.ReleaseAll();
     fGlobalFile.SetResFileData(ResFile());
@@ -224,4 +228,148 @@ uint32_t ObjectFolder::GetNamespaceOf(ResFile row) const
     if (!m_pObjectData || row.IsNull() || !m_pObjectData->GetTable("ResFile", &files)) return kNoNamespace;
     if (!m_pObjectData->FindRow(row, &found, nullptr, &index) || !(found == files)) return kNoNamespace;
     return index;
+}
+
+namespace {
+
+// The folder's save-type table as a blob's record.
+class SaveTypeTable : public ReconObject {
+public:
+    explicit SaveTypeTable(ObjectFolder* folder) : m_folder(folder) {}
+    void DoStream(ReconBuffer* r, int32_t version) override { m_folder->StreamSaveTypes(r, version); }
+    int32_t GetType() override { return ObjectFolder::kSaveTypeResType; }
+
+private:
+    ObjectFolder* m_folder;
+};
+
+}  // namespace
+
+int32_t ObjectFolder::PrepareForModuleSave(iResFile* file)
+{
+    fSaveTypes.assign(1, 0);
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) {
+        ObjSelector* const sel = *it;
+        if (sel->GetInstanceCount() > 0) {
+            sel->SetSaveType(int16_t(fSaveTypes.size()));
+            fSaveTypes.push_back(sel->GetGUID());
+        } else {
+            sel->SetSaveType(0);
+        }
+    }
+    SaveTypeTable table(this);
+    return ReconBuilder::Compact(&table, kSaveTypeTableVersion, file, 0);
+}
+
+int32_t ObjectFolder::PrepareForModuleLoad(iResFile* file)
+{
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) (*it)->SetSaveType(0);
+    fDeadPeopleGuids.clear();
+    SaveTypeTable table(this);
+    const int32_t result = ReconBuilder::Reconstitute(&table, file, 0, nullptr);
+    // A type without a number keeps entry 0 at 0: a saved 0 names no type.
+    fSaveTypes.assign(1, 0);
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) {
+        const int16_t n = (*it)->GetSaveType();
+        if (n < 1) continue;
+        if (int32_t(fSaveTypes.size()) <= n) fSaveTypes.resize(size_t(n) + 1, 0);
+        fSaveTypes[size_t(n)] = (*it)->GetGUID();
+    }
+    return result;
+}
+
+void ObjectFolder::StreamSaveTypes(ReconBuffer* r, int32_t version)
+{
+    if (!r->IsReading()) {
+        for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) {
+            ObjSelector* const sel = *it;
+            int16_t saveType = sel->GetSaveType();
+            int32_t guid = sel->GetGUID();
+            if (saveType == 0 || guid == 0) continue;
+            r->Recon32(&guid, 1);
+            if (version >= 1) {
+                int32_t init = sel->GetInitTreeVersion();
+                int32_t main = sel->GetMainTreeVersion();
+                r->Recon32(&init, 1);
+                r->Recon32(&main, 1);
+            }
+            r->Recon16(&saveType, 1);
+            if (version >= 2) {
+                int16_t kind = sel->GetDefinition().Get<ObjDefinitionLayout::type>();
+                r->Recon16(&kind, 1);
+            }
+            BString name;
+            r->ReconString(name);
+        }
+        int32_t end = 0;
+        r->Recon32(&end, 1);
+        return;
+    }
+    for (;;) {
+        int32_t guid = 0;
+        r->Recon32(&guid, 1);
+        if (guid == 0 || r->Failed()) return;
+        int32_t init = -1, main = -1;
+        if (version >= 1) {
+            r->Recon32(&init, 1);
+            r->Recon32(&main, 1);
+        }
+        int16_t saveType = 0;
+        r->Recon16(&saveType, 1);
+        int16_t kind = -1;
+        if (version >= 2) r->Recon16(&kind, 1);
+        BString name;
+        r->ReconString(name);
+        if (r->Failed()) return;
+        ObjSelector* const sel = GetSelectorByGUID(guid);
+        if (!sel) {
+            if (kind == ObjSelector::kPersonType) fDeadPeopleGuids.push_back(saveType);
+            continue;
+        }
+        sel->SetSaveType(saveType);
+        if (version >= 1)
+            sel->SetNeedsReset(init != sel->GetInitTreeVersion() || main != sel->GetMainTreeVersion());
+        else
+            sel->SetNeedsReset(sel->GetIsPerson());
+    }
+}
+
+void ObjectFolder::ReconSelector(ObjSelector** ppSel, ReconBuffer* r, bool compact, int32_t version)
+{
+    if (version > 46 && compact) {
+        int16_t n = (r->IsReading() || !*ppSel) ? int16_t(0) : (*ppSel)->GetSaveType();
+        r->Recon16(&n, 1);
+        if (!r->IsReading()) return;
+        const int32_t guid = GetSaveTypeGUID(n);
+        ObjSelector* sel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
+        if (!sel) {
+            bool dead = false;
+            for (const int32_t d : fDeadPeopleGuids) dead = dead || d == n;
+            sel = GetSelectorByGUID(dead ? kPlaceholderGUID : kKilledTypeGUID);
+        }
+        *ppSel = sel;
+        return;
+    }
+    int32_t guid = (r->IsReading() || !*ppSel) ? 0 : (*ppSel)->GetGUID();
+    r->Recon32(&guid, 1);
+    if (r->IsReading()) *ppSel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
+}
+
+void ObjectFolder::ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t version)
+{
+    const ObjSelector* owner = (!r->IsReading() && *ppBehavior) ? (*ppBehavior)->GetOwner() : nullptr;
+    ObjSelector* sel = nullptr;
+    if (version < 47) {
+        int32_t guid = owner ? owner->GetGUID() : 0;
+        r->Recon32(&guid, 1);
+        if (!r->IsReading()) return;
+        sel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
+    } else {
+        int16_t n = owner ? owner->GetSaveType() : int16_t(0);
+        r->Recon16(&n, 1);
+        if (!r->IsReading()) return;
+        const int32_t guid = GetSaveTypeGUID(n);
+        sel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
+    }
+    *ppBehavior = sel ? sel->GetBehavior() : nullptr;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/base/core/RedBlackTree.h"
+#include "target/game/simulator/objectdata/BehaviorFinder.h"
 #include "target/game/simulator/objectdata/HashList.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
@@ -15,10 +16,12 @@
 #include "target/game/simulator/qdata/FileList.h"
 
 #include <cstdint>
+#include <vector>
 
 class ERQuickdata;
+class ReconBuffer;
 
-class ObjectFolder {
+class ObjectFolder : public BehaviorFinder {
 public:
     using QuickFileAllocator = FileAllocator<QuickResFile>;
 
@@ -27,7 +30,7 @@ public:
     ObjectFolder() = default;
     ObjectFolder(const ObjectFolder&) = delete;
     ObjectFolder& operator=(const ObjectFolder&) = delete;
-    ~ObjectFolder() { Destroy(); }
+    ~ObjectFolder() override { Destroy(); }
 
     using SelectorList = HashList<ObjSelector, int32_t, 256>;
     static constexpr int32_t kPlaceholderGUID = 0x7FD96B54;
@@ -73,6 +76,24 @@ public:
     // types or no such tile.
     ObjSelector* GetSubTileSelector(ObjSelector* sel, int32_t x, int32_t y, int32_t level) const;
 
+    // Save types of a lot. Save: every type with instances, in hash order,
+    // is numbered from 1 (others 0) and the table is written as 'objt' 0;
+    // the result is the write's. Load: every number is cleared, the table
+    // read back (types it names take their numbers, NeedsReset follows the
+    // tree versions, missing person types are remembered) and the number to
+    // GUID list rebuilt; entry 0 stays 0. The result is the read's.
+    static constexpr int32_t kSaveTypeResType = 0x6F626A74;  // 'objt'
+    static constexpr int32_t kSaveTypeTableVersion = 2;
+    int32_t PrepareForModuleSave(iResFile* file);
+    int32_t PrepareForModuleLoad(iResFile* file);
+    // The table's stream, as the two calls above write and read it.
+    void StreamSaveTypes(ReconBuffer* r, int32_t version);
+    // A saved reference to a type: compact from version 47 as its save type
+    // number, else as its GUID.
+    void ReconSelector(ObjSelector** ppSel, ReconBuffer* r, bool compact, int32_t version);
+    void ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t version) override;
+    int32_t GetSaveTypeGUID(int32_t n) const { return n >= 0 && n < int32_t(fSaveTypes.size()) ? fSaveTypes[n] : 0; }
+
     // Short ids: the GUID modulo 61,578 keeping its sign. The map keeps the
     // last GUID entered under an id.
     static int16_t GetGuid16FromGuid(int32_t guid);
@@ -109,6 +130,8 @@ private:
     SelectorList fSelectors;
     TRedBlackTree<int32_t, int32_t> m_guid16Map;
     bool fSkipDisabled = false;
+    std::vector<int32_t> fSaveTypes;
+    std::vector<int32_t> fDeadPeopleGuids;
 
     static uint32_t fGlobalFileID;
 };

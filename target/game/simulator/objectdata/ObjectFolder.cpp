@@ -85,6 +85,8 @@ int32_t ObjectFolder::AddSelector(ObjDefinition def, const char* name, const cha
 void ObjectFolder::RemoveSelector(ObjSelector* sel)
 {
     if (!sel || fSelectors.findItem(sel->GetGUID()) != sel) return;
+    GlobalDispatch(kCmdObjectTypeRemoved, sel->GetGUID());
+    GlobalDispatch(kCmdObjectTypesChanged, 0);
     fSelectors.removeNode(sel);
     delete sel;
 }
@@ -188,6 +190,7 @@ void ObjectFolder::Destroy()
     fGlobalFile.SetResFileData(ResFile());
     fGlobalFileID = kNoNamespace;
     m_pObjectData = nullptr;
+    GlobalDispatch(kCmdObjectTypesChanged, 0);
 }
 
 iResFile* ObjectFolder::GetFileByID(uint32_t id)

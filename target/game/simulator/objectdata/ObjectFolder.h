@@ -9,6 +9,7 @@
 
 #include "common/base/core/RedBlackTree.h"
 #include "target/game/simulator/objectdata/BehaviorFinder.h"
+#include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/objectdata/HashList.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
@@ -21,7 +22,7 @@
 class ERQuickdata;
 class ReconBuffer;
 
-class ObjectFolder : public BehaviorFinder {
+class ObjectFolder : public BehaviorFinder, public Commander {
 public:
     using QuickFileAllocator = FileAllocator<QuickResFile>;
 
@@ -47,13 +48,19 @@ public:
     // nothing taken, without the "ResFile" table.
     bool LoadDatabase(ERQuickdata* pObjectData);
     // Deletes every type, closes every file, drops the namespace selectors,
-    // the short ids and the image.
+    // the short ids and the image, then tells the commanders the types
+    // changed.
     void Destroy();
+
+    // The folder answers every command, so a dispatch while it exists is
+    // always handled.
+    bool DoCommand(int16_t, int32_t) override { return true; }
 
     // Makes a type borrowing def: 0 (nothing made) for a null definition or a
     // disabled row while skipping, else 1.
     int32_t AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file, int16_t defID);
-    // Unlinks and deletes a type the folder holds; nothing for another.
+    // Unlinks and deletes a type the folder holds, telling the commanders
+    // first; nothing for another.
     void RemoveSelector(ObjSelector* sel);
 
     uint32_t CountSelectors() const { return fSelectors.size(); }

@@ -113,6 +113,14 @@ TEST_F(ObjectTypesTest, LeadObjectFlagWinsOverTileZero)
 TEST_F(ObjectTypesTest, RemovingATypeDeletesOnlyWhatTheFolderHolds)
 {
     Load(Image());
+    struct Watcher : Commander {
+        std::vector<std::pair<int16_t, int32_t>> seen;
+        bool DoCommand(int16_t cmd, int32_t arg) override
+        {
+            seen.emplace_back(cmd, arg);
+            return false;
+        }
+    } watcher;
     ObjSelector stranger;
     m_folder.RemoveSelector(&stranger);
     m_folder.RemoveSelector(nullptr);
@@ -120,7 +128,9 @@ TEST_F(ObjectTypesTest, RemovingATypeDeletesOnlyWhatTheFolderHolds)
     m_folder.RemoveSelector(m_folder.GetSelectorByGUID(0x10));
     EXPECT_EQ(m_folder.CountSelectors(), 5u);
     EXPECT_EQ(m_folder.GetSelectorByGUID(0x10), nullptr);
+    EXPECT_EQ(watcher.seen, (std::vector<std::pair<int16_t, int32_t>>{{149, 0x10}, {137, 0}}));
     Unload();
+    EXPECT_EQ(watcher.seen.back(), (std::pair<int16_t, int32_t>{137, 0})) << "destroying tells the commanders too";
     EXPECT_EQ(m_folder.CountSelectors(), 0u);
     EXPECT_FALSE(m_folder.GuidAlreadyExists(0x31)) << "the short ids go with the folder";
 }

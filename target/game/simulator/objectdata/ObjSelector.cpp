@@ -28,6 +28,30 @@ int32_t ObjSelector::GetGUID() const
     return def ? def.Get<L::guid>() : 0;
 }
 
+namespace {
+
+ObjectTypeAttrBlock* AttrBlockOf(const ObjSelector& sel)
+{
+    const ObjDefinition def = sel.GetDefinition();
+    if (!def || !sel.GetFolder()) return nullptr;
+    const int32_t attrGUID = def.Get<L::typeAttrGUID>();
+    return sel.GetFolder()->GetTypeAttrBlock(attrGUID != 0 ? attrGUID : def.Get<L::guid>());
+}
+
+}  // namespace
+
+int32_t ObjSelector::CountTypeAttributes() const
+{
+    const ObjectTypeAttrBlock* const block = AttrBlockOf(*this);
+    return block ? block->GetNumAttr() : 0;
+}
+
+int16_t* ObjSelector::GetTypeAttributes() const
+{
+    ObjectTypeAttrBlock* const block = AttrBlockOf(*this);
+    return block ? block->GetAttr() : nullptr;
+}
+
 bool ObjSelector::GetIsPerson() const
 {
     const ObjDefinition def = GetDefinition();

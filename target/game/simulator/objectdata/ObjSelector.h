@@ -95,6 +95,11 @@ public:
     Behavior* GetBehavior() const { return fBehavior; }
     void SetBehavior(Behavior* behavior) { fBehavior = behavior; }
 
+    // The type's attribute block in its folder (under typeAttrGUID, or the
+    // GUID when that is 0): its count and values, 0 and null without one.
+    int32_t CountTypeAttributes() const;
+    int16_t* GetTypeAttributes() const;
+
     bool GetIsPerson() const;
     bool GetIsMultiTileSubObject() const;
 

@@ -78,6 +78,11 @@ int32_t ObjectFolder::AddSelector(ObjDefinition def, const char* name, const cha
     sel->SetModuleName(module ? module : "");
     sel->SetDefID(defID);
     sel->SetLocation(0);
+    const int16_t numAttr = def.Get<ObjDefinitionLayout::numTypeAttributes>();
+    if (numAttr > 0) {
+        ObjectTypeAttrBlock* const block = new (std::nothrow) ObjectTypeAttrBlock(def.guid(), numAttr);
+        if (block) fTypeAttrBlocks.push_back(block);
+    }
     fSelectors.addNode(sel);
     return 1;
 }
@@ -185,6 +190,8 @@ void ObjectFolder::Destroy()
     m_guid16Map.RemoveAll();
     fSaveTypes.clear();
     fDeadPeopleGuids.clear();
+    for (ObjectTypeAttrBlock* block : fTypeAttrBlocks) delete block;
+    fTypeAttrBlocks.clear();
     m_namespaceSels.DeleteAll();
     fQuickFileList.ReleaseAll();
     fGlobalFile.SetResFileData(ResFile());
@@ -375,4 +382,65 @@ void ObjectFolder::ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t 
         sel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
     }
     *ppBehavior = sel ? sel->GetBehavior() : nullptr;
+}
+
+ObjectTypeAttrBlock* ObjectFolder::GetTypeAttrBlock(int32_t guid) const
+{
+    for (ObjectTypeAttrBlock* block : fTypeAttrBlocks)
+        if (block->GetGUID() == guid) return block;
+    return nullptr;
+}
+
+int32_t ObjectFolder::Save(iResFile* file)
+{
+    SimpleReconObject<ObjectFolder> record(this, kTypeAttrResType);
+    return ReconBuilder::Compact(&record, 0, file, 1);
+}
+
+int32_t ObjectFolder::Load(iResFile* file)
+{
+    SimpleReconObject<ObjectFolder> record(this, kTypeAttrResType);
+    return ReconBuilder::Reconstitute(&record, file, 1, nullptr);
+}
+
+void ObjectFolder::DoStream(ReconBuffer* r, int32_t)
+{
+    bool compressed = true;
+    r->ReconBool(&compressed);
+    if (compressed) r->EnableCompression();
+    int32_t count = int32_t(fTypeAttrBlocks.size());
+    r->Recon32(&count, 1);
+    if (!r->IsReading()) {
+        for (ObjectTypeAttrBlock* block : fTypeAttrBlocks) {
+            int32_t guid = block->GetGUID();
+            int32_t n = block->GetNumAttr();
+            r->Recon32(&guid, 1);
+            r->Recon32(&n, 1);
+            if (n > 0) r->Recon16(block->GetAttr(), n);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count && !r->Failed(); ++i) {
+        int32_t guid = 0, n = 0;
+        r->Recon32(&guid, 1);
+        r->Recon32(&n, 1);
+        if (n < 0 || n > ObjectTypeAttrBlock::kMaxAttributes) {
+            r->SetFailed();
+            return;
+        }
+        ObjectTypeAttrBlock* const block = GetTypeAttrBlock(guid);
+        if (!block) {
+            for (int32_t k = 0; k < n; ++k) {
+                int16_t dropped = 0;
+                r->Recon16(&dropped, 1);
+            }
+            continue;
+        }
+        if (block->GetNumAttr() < n && !block->Resize(n)) {
+            r->SetFailed();
+            return;
+        }
+        if (n > 0) r->Recon16(block->GetAttr(), n);
+        for (int32_t k = n; k < block->GetNumAttr(); ++k) block->GetAttr()[k] = 0;
+    }
 }

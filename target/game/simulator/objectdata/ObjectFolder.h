@@ -13,6 +13,7 @@
 #include "target/game/simulator/objectdata/HashList.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/objectdata/ObjectTypeAttrBlock.h"
 #include "target/game/simulator/objectdata/QuickResFile.h"
 #include "target/game/simulator/qdata/FileList.h"
 
@@ -101,6 +102,17 @@ public:
     void ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t version) override;
     int32_t GetSaveTypeGUID(int32_t n) const { return n >= 0 && n < int32_t(fSaveTypes.size()) ? fSaveTypes[n] : 0; }
 
+    // Type attributes: a type whose definition has numTypeAttributes gets a
+    // block under its GUID. 'TATT' 1 holds every block; reading drops the
+    // blocks of GUIDs the folder lacks, grows a shorter block to the stored
+    // count and zeroes values past it. A stored count outside the blocks'
+    // limit fails the stream.
+    static constexpr int32_t kTypeAttrResType = 0x54415454;  // 'TATT'
+    ObjectTypeAttrBlock* GetTypeAttrBlock(int32_t guid) const;
+    int32_t Save(iResFile* file);
+    int32_t Load(iResFile* file);
+    void DoStream(ReconBuffer* r, int32_t version);
+
     // Short ids: the GUID modulo 61,578 keeping its sign. The map keeps the
     // last GUID entered under an id.
     static int16_t GetGuid16FromGuid(int32_t guid);
@@ -137,6 +149,7 @@ private:
     SelectorList fSelectors;
     TRedBlackTree<int32_t, int32_t> m_guid16Map;
     bool fSkipDisabled = false;
+    std::vector<ObjectTypeAttrBlock*> fTypeAttrBlocks;
     std::vector<int32_t> fSaveTypes;
     std::vector<int32_t> fDeadPeopleGuids;
 

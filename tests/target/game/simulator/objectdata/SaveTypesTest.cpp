@@ -1,6 +1,7 @@
-// A lot's save-type table: which types it numbers, what loading it does to
-// the folder's types, and how saved references to types and behaviours
-// resolve through it, over a resource file in a store held in memory.
+// What the folder saves: a lot's save-type table (which types it numbers,
+// what loading it does to the types, how saved references to types and
+// behaviours resolve through it) and the type attributes, over a resource
+// file in a store held in memory.
 #include "target/game/simulator/core/IFFResFile2.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
@@ -45,7 +46,9 @@ protected:
     {
         ObjectDataImage image = Files(1);
         auto& defs = image.files[0].definitions;
-        defs = {SaveRow(128, kA, 1), SaveRow(129, kB, 1), SaveRow(131, ObjectFolder::kPlaceholderGUID, 2),
+        ObjDefinitionRecord withAttrs = SaveRow(129, kB, 1);
+        withAttrs.Set<SL::numTypeAttributes>(3);
+        defs = {SaveRow(128, kA, 1), withAttrs, SaveRow(131, ObjectFolder::kPlaceholderGUID, 2),
                 SaveRow(132, ObjectFolder::kKilledTypeGUID, 1)};
         if (withPerson) defs.insert(defs.begin() + 2, SaveRow(130, kPerson, 2));
         Load(image);
@@ -163,6 +166,79 @@ TEST_F(SaveTypesTest, LongReferencesAreGuids)
     ReconBuffer r(bytes, 4, ReconBuffer::kReading, false);
     m_folder.ReconSelector(&sel, &r, false, 47);
     EXPECT_EQ(sel, Type(kB));
+}
+
+TEST(TypeAttrBlock, CountsOutsideTheLimitGiveAnEmptyBlock)
+{
+    const struct {
+        int32_t count, kept;
+    } cases[] = {{0, 0}, {5, 5}, {31999, 31999}, {32000, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        ObjectTypeAttrBlock block(7, c.count);
+        EXPECT_EQ(block.GetNumAttr(), c.kept) << c.count;
+        EXPECT_EQ(block.GetAttr() == nullptr, c.kept == 0) << c.count;
+        if (c.kept > 0) {
+            EXPECT_EQ(block.GetAttr()[0], 0);
+            EXPECT_EQ(block.GetAttr()[c.kept - 1], 0);
+        }
+    }
+}
+
+// A 'TATT' stream: compression flag, block count, then GUID, n and n values
+// per block; count and n may lie.
+std::vector<uint8_t> AttrStream(const std::vector<std::pair<int32_t, std::vector<int16_t>>>& blocks,
+                                const int32_t* n = nullptr)
+{
+    std::vector<uint8_t> bytes(4096);
+    ReconBuffer w(bytes.data(), int32_t(bytes.size()), ReconBuffer::kWriting, false);
+    bool compressed = false;
+    w.ReconBool(&compressed);
+    int32_t count = int32_t(blocks.size());
+    w.Recon32(&count, 1);
+    for (auto block : blocks) {
+        int32_t guid = block.first;
+        int32_t stored = n ? *n : int32_t(block.second.size());
+        w.Recon32(&guid, 1);
+        w.Recon32(&stored, 1);
+        for (int16_t& v : block.second) w.Recon16(&v, 1);
+    }
+    bytes.resize(size_t(w.GetPosition()));
+    return bytes;
+}
+
+TEST_F(SaveTypesTest, TypeAttributesRoundTripGrowAndSkipUnknownTypes)
+{
+    ASSERT_EQ(Type(kB)->CountTypeAttributes(), 3);
+    EXPECT_EQ(Type(kA)->CountTypeAttributes(), 0);
+    EXPECT_EQ(Type(kA)->GetTypeAttributes(), nullptr);
+    Type(kB)->GetTypeAttributes()[2] = -9;
+    OpenFile();
+    ASSERT_EQ(m_folder.Save(&m_file), 0);
+    Type(kB)->GetTypeAttributes()[2] = 0;
+    ASSERT_EQ(m_folder.Load(&m_file), 0);
+    EXPECT_EQ(Type(kB)->GetTypeAttributes()[2], -9) << "a compressed round trip";
+
+    std::vector<uint8_t> bytes = AttrStream({{0x999, {1, 2}}, {kB, {4, 5, 6, 7, 8}}});
+    ReconBuffer grow(bytes.data(), int32_t(bytes.size()), ReconBuffer::kReading, false);
+    m_folder.DoStream(&grow, 0);
+    EXPECT_FALSE(grow.Failed());
+    ASSERT_EQ(Type(kB)->CountTypeAttributes(), 5) << "a short block grows to n";
+    EXPECT_EQ(Type(kB)->GetTypeAttributes()[4], 8) << "the unknown GUID's values were skipped, not read into B";
+
+    bytes = AttrStream({{kB, {3}}});
+    ReconBuffer shrink(bytes.data(), int32_t(bytes.size()), ReconBuffer::kReading, false);
+    m_folder.DoStream(&shrink, 0);
+    EXPECT_EQ(Type(kB)->CountTypeAttributes(), 5);
+    EXPECT_EQ(Type(kB)->GetTypeAttributes()[0], 3);
+    EXPECT_EQ(Type(kB)->GetTypeAttributes()[1], 0) << "values past n are zeroed";
+
+    for (int32_t bad : {32000, -1, 0x7FFFFFFF}) {
+        bytes = AttrStream({{kB, {}}}, &bad);
+        ReconBuffer r(bytes.data(), int32_t(bytes.size()), ReconBuffer::kReading, false);
+        m_folder.DoStream(&r, 0);
+        EXPECT_TRUE(r.Failed()) << bad;
+        EXPECT_EQ(Type(kB)->CountTypeAttributes(), 5) << bad;
+    }
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ public:
     bool DoCommand(int16_t cmd, int32_t arg) override
     {
         m_log.push_back(m_name + ":" + std::to_string(cmd) + ":" + std::to_string(arg));
-        if (m_action) m_action();
-        return m_answer;
+        // The action may delete this recorder: nothing of it is touched after.
+        const bool answer = m_answer;
+        const std::function<void()> action = m_action;
+        if (action) action();
+        return answer;
     }
     std::function<void()> m_action;
 

@@ -1,31 +1,152 @@
-// ObjSelector: an object type. This is its least form, what the behaviours
-// read of a type until the object types come: the namespace of the type's
-// file, the namespace of that file's semi-global file and the file's ResFile
-// row. Whoever makes the type fills them.
+// ObjSelector: an object type, the run-time handle that joins a definition
+// row to its file's namespaces, its tiles, its counters and, for people,
+// their names. The object folder makes, finds (through a HashList keyed by
+// GUID, linked by pNextHash) and destroys selectors; a selector never deletes
+// the definition it borrows. The definition is kept in its stored form, host
+// made or not, so its pointer slots resolve as the image's do.
 #pragma once
 
+#include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
 #include "target/game/simulator/qdata/ResFile.h"
+#include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
+
+class Behavior;
+class ObjectFolder;
 
 class ObjSelector {
 public:
     static constexpr uint32_t kNoNamespace = 0xFFFFFFFF;
+    static constexpr int32_t kPersonType = 2;
+    static constexpr uint32_t kNeedsResetFlag = 2;
+    static constexpr uint32_t kLocationMask = 0xC;
+    static constexpr int32_t kNumAnimTables = 8;
+    static constexpr int32_t kBoar = 5;
+    static constexpr int32_t kBoarAnimTableID = 7;
 
-    ObjSelector() = default;
+    ObjSelector();
+    ~ObjSelector();
     ObjSelector(const ObjSelector&) = delete;
     ObjSelector& operator=(const ObjSelector&) = delete;
 
+    // Tile arithmetic of a definition: the sub-index packs a signed x in the
+    // high byte and y in the low byte.
+    static bool IsSingleTile(ObjDefinition def) { return def.Get<ObjDefinitionLayout::masterID>() == 0; }
+    static bool IsMasterObject(ObjDefinition def)
+    {
+        return !IsSingleTile(def) && def.Get<ObjDefinitionLayout::subIndex>() == -1;
+    }
+    static int16_t GetSubIndex(int32_t x, int32_t y) { return static_cast<int16_t>((x << 8) | (y & 0xFF)); }
+    static void GetMultiTileOffsets(int16_t subIndex, int32_t* x, int32_t* y)
+    {
+        *x = static_cast<int8_t>(static_cast<uint16_t>(subIndex) >> 8);
+        *y = subIndex & 0xFF;
+    }
+    // Animation type to table index: the boar has its own table, the first
+    // five types their own index, everything else the first table.
+    static int32_t GetNewAnimTableIndex(int32_t vokType);
+
+    // Identity. Without a definition the GUID is 0.
+    int32_t GetGUID() const;
+    ObjDefinition GetDefinition() const { return mObjectDefinition.GetData(); }
+    ObjectDataObjDefinition& GetDefinitionHolder() { return mObjectDefinition; }
+    const BString& GetName() const { return fObjName; }
+    void SetName(const char* name) { fObjName = name; }
+    const BString& GetModuleName() const { return fModuleName; }
+    void SetModuleName(const char* name) { fModuleName = name; }
     uint32_t GetNamespaceID() const { return fNamespaceID; }
     uint32_t GetSemiNamespaceID() const { return fSemiNamespaceID; }
     ResFile GetResFileData() const { return mpResFileData; }
-
     void SetNamespaceID(uint32_t id) { fNamespaceID = id; }
     void SetSemiNamespaceID(uint32_t id) { fSemiNamespaceID = id; }
     void SetResFileData(ResFile row) { mpResFileData = row; }
+    ObjectFolder* GetFolder() const { return fFolder; }
+    void SetFolder(ObjectFolder* folder) { fFolder = folder; }
+    bool TestFromSameFile(const ObjSelector& other) const { return fNamespaceID == other.fNamespaceID; }
+
+    // Flags: bit 1 NeedsReset, bits 2-3 the location, the high half the def id.
+    int16_t GetDefID() const { return static_cast<int16_t>(fFlags >> 16); }
+    void SetDefID(int16_t id) { fFlags = (fFlags & 0xFFFFu) | (static_cast<uint32_t>(static_cast<uint16_t>(id)) << 16); }
+    int32_t GetLocation() const { return static_cast<int32_t>((fFlags & kLocationMask) >> 2); }
+    void SetLocation(int32_t location) { fFlags = (fFlags & ~kLocationMask) | ((static_cast<uint32_t>(location) << 2) & kLocationMask); }
+    bool GetNeedsReset() const { return (fFlags & kNeedsResetFlag) != 0; }
+    void SetNeedsReset(bool on) { fFlags = on ? (fFlags | kNeedsResetFlag) : (fFlags & ~kNeedsResetFlag); }
+    uint32_t GetFlags() const { return fFlags; }
+
+    int32_t GetInstanceCount() const { return fInstanceCount; }
+    void AddInstance() { ++fInstanceCount; }
+    void RemoveInstance() { --fInstanceCount; }
+    int16_t GetSaveType() const { return f_SaveType; }
+    void SetSaveType(int16_t n) { f_SaveType = n; }
+    int32_t GetIndex() const { return fIndex; }
+    void SetIndex(int32_t n) { fIndex = n; }
+
+    // The cumulative versions of the init and main trees, -1 until known;
+    // whoever loads the type's trees records them.
+    int32_t GetInitTreeVersion() const { return fInitTreeVersion; }
+    int32_t GetMainTreeVersion() const { return fMainTreeVersion; }
+    void SetTreeVersions(int32_t init, int32_t main)
+    {
+        fInitTreeVersion = init;
+        fMainTreeVersion = main;
+    }
+    // The type's trees; the selector does not own them.
+    Behavior* GetBehavior() const { return fBehavior; }
+    void SetBehavior(Behavior* behavior) { fBehavior = behavior; }
+
+    // The type's attribute block in its folder (under typeAttrGUID, or the
+    // GUID when that is 0): its count and values, 0 and null without one.
+    int32_t CountTypeAttributes() const;
+    int16_t* GetTypeAttributes() const;
+
+    bool GetIsPerson() const;
+    bool GetIsMultiTileSubObject() const;
+
+    // The master tile's type, asked of the folder once and cached; a type
+    // without a master tile (or without a folder) answers itself.
+    ObjSelector* GetMasterSelector();
+    void SetMasterSelector(ObjSelector* master) { fMaster = master; }
+    // The interaction table id: its own when 0 or more, the master's for -1,
+    // none (0) for any other negative.
+    int32_t GetEffectiveTreeTableID();
+    // Rating k of the catalogue: 0..6 the seven ratings, 7..13 the skill
+    // bits, 14 and 17 the scratch motive, 15 the chew motive, 16 the room
+    // rating; anything else 0.
+    int32_t GetCatalogRating(int32_t k) const;
+
+    // A person's names; a name never set reads as the shared empty string.
+    const BString2& GetUserName() const;
+    const BString2& GetUserLastName() const;
+    void SetUserName(const BString2& name);
+    void SetUserLastName(const BString2& name);
+    // First name, then a space and the last name when there is one.
+    void GetUserFullName(BString2& out) const;
+
+    // HashList membership.
+    int32_t hash() const { return GetGUID(); }
+    bool compare(int32_t guid) const { return GetGUID() == guid; }
+    void destroy() {}
+    ObjSelector* GetNextHash() const { return pNextHash; }
+    void SetNextHash(ObjSelector* next) { pNextHash = next; }
 
 private:
     uint32_t fNamespaceID = kNoNamespace;
     uint32_t fSemiNamespaceID = kNoNamespace;
+    BString fObjName;
+    BString fModuleName;
+    ObjectDataObjDefinition mObjectDefinition;
+    ObjectFolder* fFolder = nullptr;
     ResFile mpResFileData;
+    ObjSelector* fMaster = nullptr;
+    Behavior* fBehavior = nullptr;
+    int32_t fInstanceCount = 0;
+    int16_t f_SaveType = 0;
+    int32_t fIndex = -1;
+    int32_t fInitTreeVersion = -1;
+    int32_t fMainTreeVersion = -1;
+    uint32_t fFlags = 0xFFFF0000u;
+    BString2* fUserName = nullptr;
+    BString2* fUserLastName = nullptr;
+    ObjSelector* pNextHash = nullptr;
 };

@@ -1,21 +1,29 @@
-// ObjectFolder: the database of the object types, in the least form the
-// object data needs: it takes the object-data image, opens the global file
-// and a QuickResFile per "ResFile" row (its index is the namespace) through
-// its allocator, answers each namespace's file and keeps one
-// NamespaceSelector per namespace, made on demand. The types themselves,
-// their loading and their saves come with the object types.
+// ObjectFolder: the database of the object types. It takes the object-data
+// image, opens the global file and a QuickResFile per "ResFile" row (its
+// index is the namespace) through its allocator, makes one ObjSelector per
+// definition row (skipping disabled rows when asked), finds them by GUID
+// through a move-to-front hash, answers the tiles of multi-tile types, keeps
+// a short-id map of every GUID and one NamespaceSelector per namespace, made
+// on demand. The folder owns and deletes every selector.
 #pragma once
 
 #include "common/base/core/RedBlackTree.h"
+#include "target/game/simulator/objectdata/BehaviorFinder.h"
+#include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/simulator/objectdata/HashList.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/objectdata/ObjectTypeAttrBlock.h"
 #include "target/game/simulator/objectdata/QuickResFile.h"
 #include "target/game/simulator/qdata/FileList.h"
 
 #include <cstdint>
+#include <vector>
 
 class ERQuickdata;
+class ReconBuffer;
 
-class ObjectFolder {
+class ObjectFolder : public BehaviorFinder, public Commander {
 public:
     using QuickFileAllocator = FileAllocator<QuickResFile>;
 
@@ -24,15 +32,95 @@ public:
     ObjectFolder() = default;
     ObjectFolder(const ObjectFolder&) = delete;
     ObjectFolder& operator=(const ObjectFolder&) = delete;
-    ~ObjectFolder() { Destroy(); }
+    ~ObjectFolder() override { Destroy(); }
+
+    using SelectorList = HashList<ObjSelector, int32_t, 256>;
+    static constexpr int32_t kPlaceholderGUID = 0x7FD96B54;
+    static constexpr int32_t kKilledTypeGUID = static_cast<int32_t>(0xB54AF253);
+
+    // Rows whose disabled field is set make no type while this is on; it
+    // holds for the next LoadDatabase.
+    void SetSkipDisabled(bool skip) { fSkipDisabled = skip; }
 
     // Takes the object-data image (the caller keeps it alive until Destroy):
-    // the "global" row of "GlobalResFile" becomes the global file and every
-    // "ResFile" row's file is opened. False, with nothing taken, without the
-    // "ResFile" table.
+    // the "global" row of "GlobalResFile" becomes the global file, every
+    // "ResFile" row's file is opened and each of its definitions, in order,
+    // becomes a type; every type's GUID enters the short-id map. False, with
+    // nothing taken, without the "ResFile" table.
     bool LoadDatabase(ERQuickdata* pObjectData);
-    // Closes every file, drops the namespace selectors and the image.
+    // Deletes every type, closes every file, drops the namespace selectors,
+    // the short ids and the image, then tells the commanders the types
+    // changed.
     void Destroy();
+
+    // The folder answers every command, so a dispatch while it exists is
+    // always handled.
+    bool DoCommand(int16_t, int32_t) override { return true; }
+
+    // Makes a type borrowing def: 0 (nothing made) for a null definition or a
+    // disabled row while skipping, else 1.
+    int32_t AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file, int16_t defID);
+    // Unlinks and deletes a type the folder holds, telling the commanders
+    // first; nothing for another.
+    void RemoveSelector(ObjSelector* sel);
+
+    uint32_t CountSelectors() const { return fSelectors.size(); }
+    // The type of that GUID, moved first in its bucket; null when none.
+    ObjSelector* GetSelectorByGUID(int32_t guid) { return fSelectors.findItem(guid); }
+    // The first type for null, the type after sel in hash order, null at the end.
+    ObjSelector* GetNextSelector(const ObjSelector* sel) const;
+    ObjSelector* GetPlaceholder() { return GetSelectorByGUID(kPlaceholderGUID); }
+    const SelectorList& GetSelectors() const { return fSelectors; }
+
+    // Tiles of a multi-tile type: every type of the same namespace and
+    // masterID, in GetNextSelector order. The master is the tile that is the
+    // master object (the type itself when single-tile or none is found); the
+    // lead the one with leadObject set, else tile (0, 0) on level 0.
+    ObjSelector* GetMasterSelector(ObjSelector* sel) const;
+    ObjSelector* GetLeadSelector(ObjSelector* sel) const;
+    // The n-th (from 0) non-master tile; null past the last.
+    ObjSelector* GetNthSubSelector(ObjSelector* sel, int32_t n) const;
+    // The tile at (x, y) on that level; null for negative x or y, single-tile
+    // types or no such tile.
+    ObjSelector* GetSubTileSelector(ObjSelector* sel, int32_t x, int32_t y, int32_t level) const;
+
+    // Save types of a lot. Save: every type with instances, in hash order,
+    // is numbered from 1 (others 0) and the table is written as 'objt' 0;
+    // the result is the write's. Load: every number is cleared, the table
+    // read back (types it names take their numbers, NeedsReset follows the
+    // tree versions, missing person types are remembered) and the number to
+    // GUID list rebuilt; entry 0 stays 0. The result is the read's.
+    static constexpr int32_t kSaveTypeResType = 0x6F626A74;  // 'objt'
+    static constexpr int32_t kSaveTypeTableVersion = 2;
+    int32_t PrepareForModuleSave(iResFile* file);
+    int32_t PrepareForModuleLoad(iResFile* file);
+    // The table's stream, as the two calls above write and read it.
+    void StreamSaveTypes(ReconBuffer* r, int32_t version);
+    // A saved reference to a type: compact from version 47 as its save type
+    // number, else as its GUID.
+    void ReconSelector(ObjSelector** ppSel, ReconBuffer* r, bool compact, int32_t version);
+    void ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t version) override;
+    int32_t GetSaveTypeGUID(int32_t n) const { return n >= 0 && n < int32_t(fSaveTypes.size()) ? fSaveTypes[n] : 0; }
+
+    // Type attributes: a type whose definition has numTypeAttributes gets a
+    // block under its GUID. 'TATT' 1 holds every block; reading drops the
+    // blocks of GUIDs the folder lacks, grows a shorter block to the stored
+    // count and zeroes values past it. A stored count outside the blocks'
+    // limit fails the stream.
+    static constexpr int32_t kTypeAttrResType = 0x54415454;  // 'TATT'
+    ObjectTypeAttrBlock* GetTypeAttrBlock(int32_t guid) const;
+    int32_t Save(iResFile* file);
+    int32_t Load(iResFile* file);
+    void DoStream(ReconBuffer* r, int32_t version);
+
+    // Short ids: the GUID modulo 61,578 keeping its sign. The map keeps the
+    // last GUID entered under an id.
+    static int16_t GetGuid16FromGuid(int32_t guid);
+    // Whether a type has the GUID or its short id is mapped.
+    bool GuidAlreadyExists(int32_t guid);
+    void AddNewGuid(int32_t guid);
+    // The GUID mapped under a short id; false when none.
+    bool GetGuidFromGuid16(int16_t id, int32_t* guid) const;
 
     ERQuickdata* GetObjectsDatabase() const { return m_pObjectData; }
     static uint32_t GetGlobNamespaceID() { return fGlobalFileID; }
@@ -64,6 +152,12 @@ private:
     ERQuickdata* m_pObjectData = nullptr;
     TRedBlackTree<uint32_t, NamespaceSelector*> m_namespaceSels;
     TRedBlackTree<uint32_t, iResFile*> m_namespacesToResFiles;
+    SelectorList fSelectors;
+    TRedBlackTree<int32_t, int32_t> m_guid16Map;
+    bool fSkipDisabled = false;
+    std::vector<ObjectTypeAttrBlock*> fTypeAttrBlocks;
+    std::vector<int32_t> fSaveTypes;
+    std::vector<int32_t> fDeadPeopleGuids;
 
     static uint32_t fGlobalFileID;
 };

@@ -1,0 +1,143 @@
+#include "target/game/simulator/objectdata/ObjSelector.h"
+
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+
+using L = ObjDefinitionLayout;
+
+ObjSelector::ObjSelector()
+{
+    mObjectDefinition.AddRef();  // held by value: the count never reaches 0
+}
+
+ObjSelector::~ObjSelector()
+{
+    delete fUserName;
+    delete fUserLastName;
+}
+
+int32_t ObjSelector::GetNewAnimTableIndex(int32_t vokType)
+{
+    if (vokType == kBoar)
+        return kBoarAnimTableID;
+    return (vokType >= 0 && vokType < kBoar) ? vokType : 0;
+}
+
+int32_t ObjSelector::GetGUID() const
+{
+    const ObjDefinition def = GetDefinition();
+    return def ? def.Get<L::guid>() : 0;
+}
+
+namespace {
+
+ObjectTypeAttrBlock* AttrBlockOf(const ObjSelector& sel)
+{
+    const ObjDefinition def = sel.GetDefinition();
+    if (!def || !sel.GetFolder()) return nullptr;
+    const int32_t attrGUID = def.Get<L::typeAttrGUID>();
+    return sel.GetFolder()->GetTypeAttrBlock(attrGUID != 0 ? attrGUID : def.Get<L::guid>());
+}
+
+}  // namespace
+
+int32_t ObjSelector::CountTypeAttributes() const
+{
+    const ObjectTypeAttrBlock* const block = AttrBlockOf(*this);
+    return block ? block->GetNumAttr() : 0;
+}
+
+int16_t* ObjSelector::GetTypeAttributes() const
+{
+    ObjectTypeAttrBlock* const block = AttrBlockOf(*this);
+    return block ? block->GetAttr() : nullptr;
+}
+
+bool ObjSelector::GetIsPerson() const
+{
+    const ObjDefinition def = GetDefinition();
+    return def && def.Get<L::type>() == kPersonType;
+}
+
+bool ObjSelector::GetIsMultiTileSubObject() const
+{
+    const ObjDefinition def = GetDefinition();
+    return def && !IsSingleTile(def) && !IsMasterObject(def);
+}
+
+ObjSelector* ObjSelector::GetMasterSelector()
+{
+    if (fMaster == nullptr && fFolder != nullptr) fMaster = fFolder->GetMasterSelector(this);
+    return fMaster != nullptr ? fMaster : this;
+}
+
+int32_t ObjSelector::GetEffectiveTreeTableID()
+{
+    const ObjDefinition def = GetDefinition();
+    if (!def)
+        return 0;
+    const int32_t id = def.Get<L::treeTableID>();
+    if (id >= 0)
+        return id;
+    if (id != -1)
+        return 0;
+    const ObjSelector* master = GetMasterSelector();
+    const ObjDefinition masterDef = master->GetDefinition();
+    return masterDef ? masterDef.Get<L::treeTableID>() : 0;
+}
+
+int32_t ObjSelector::GetCatalogRating(int32_t k) const
+{
+    const ObjDefinition def = GetDefinition();
+    if (!def)
+        return 0;
+    switch (k) {
+    case 0: return def.Get<L::ratingHunger>();
+    case 1: return def.Get<L::ratingComfort>();
+    case 2: return def.Get<L::ratingHygiene>();
+    case 3: return def.Get<L::ratingBladder>();
+    case 4: return def.Get<L::ratingEnergy>();
+    case 5: return def.Get<L::ratingFun>();
+    case 6:
+    case 16: return def.Get<L::ratingRoom>();
+    case 14:
+    case 17: return def.Get<L::scratchMotive>();
+    case 15: return def.Get<L::chewMotive>();
+    default: break;
+    }
+    if (k >= 7 && k <= 13)
+        return (static_cast<uint16_t>(def.Get<L::ratingSkillFlags>()) >> (k - 7)) & 1;
+    return 0;
+}
+
+const BString2& ObjSelector::GetUserName() const
+{
+    return fUserName != nullptr ? *fUserName : BString2::s_empty;
+}
+
+const BString2& ObjSelector::GetUserLastName() const
+{
+    return fUserLastName != nullptr ? *fUserLastName : BString2::s_empty;
+}
+
+void ObjSelector::SetUserName(const BString2& name)
+{
+    if (fUserName == nullptr)
+        fUserName = new BString2();
+    *fUserName = name;
+}
+
+void ObjSelector::SetUserLastName(const BString2& name)
+{
+    if (fUserLastName == nullptr)
+        fUserLastName = new BString2();
+    *fUserLastName = name;
+}
+
+void ObjSelector::GetUserFullName(BString2& out) const
+{
+    out = GetUserName();
+    if (fUserLastName != nullptr) {
+        out += u" ";
+        out += *fUserLastName;
+    }
+}

@@ -64,6 +64,9 @@ bool IFFBehaviorTree::SaveDataByID(const ObjectDataID& id)
     }
     file->Write(h);
     file->Update();
+    // Saved over the tree it was read from, the file has freed the block the
+    // view pointed into: view the copy the file now holds instead.
+    if (id == m_objDataID) mpData = OrvelBehaviorTree::InBlock(bytes, size);
     Memory::HUnlock(h);
     return true;
 }

@@ -127,6 +127,20 @@ TEST_F(IffBehaviorTest, SavingWritesTheCountsTheVersionGives)
     }
 }
 
+TEST_F(IffBehaviorTest, ATreeSavedOverItselfViewsTheFilesNewCopy)
+{
+    IFFBehResFile& file = Register(1, {Block(4097, Versioned(int16_t(0x8001), 9, 2, 1))});
+    ConsoleAutoRefCount<IFFBehaviorTree> tree = new IFFBehaviorTree;
+    ASSERT_TRUE(tree->LoadFromDataID(ObjectDataID(1, 4097)));
+    ASSERT_TRUE(tree->SaveDataByID(ObjectDataID(1, 4097)));
+    Memory::HandleNode* const h = file.GetByID(int32_t(kTreeBhav), 4097, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(tree->GetData().Bytes(), static_cast<const uint8_t*>(Memory::HLock(h)));
+    Memory::HUnlock(h);
+    EXPECT_EQ(tree->GetStructVersion(), int16_t(0x8001));
+    EXPECT_EQ(tree->GetNumNodes(), 1);
+}
+
 TEST_F(IffBehaviorTest, TreesTheFileCannotGiveOrTakeAreRefused)
 {
     // A record claiming five nodes with one present.

@@ -5,6 +5,8 @@
 #include "target/game/simulator/qdata/SplitPath.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 
+#include "common/base/core/CharClass.h"
+
 #include <cstring>
 #include <new>
 
@@ -457,22 +459,37 @@ void SeqResFile::DeleteMembers()
     }
 }
 
-bool SeqResFile::TryCatExtension(const char* path, const OpenSpec& spec, StringBuffer& out)
+namespace {
+
+// The table's extension field need not end in a zero byte.
+int ExtensionLength(const SeqResFile::OpenSpec& kind)
 {
-    const int specLength = int(strnlen(spec.extension, sizeof spec.extension));
-    if (spec.fileType == 0 || specLength <= 1 || spec.extension[0] != '.') return false;
+    return int(strnlen(kind.extension, sizeof kind.extension));
+}
+
+bool SameExtension(const SeqResFile::OpenSpec& kind, const char* ext, int length)
+{
+    return length == ExtensionLength(kind) && AsciiCompareNoCaseN(kind.extension, ext, unsigned(length)) == 0;
+}
+
+}  // namespace
+
+bool SeqResFile::TryCatExtension(const char* path, const OpenSpec& kind, StringBuffer& out)
+{
+    const int length = ExtensionLength(kind);
+    if (kind.fileType == 0 || length <= 1 || kind.extension[0] != '.') return false;
     StackString<1024> dir;
     StackString<1024> name;
     StackString<1024> ext;
     SplitPath(path, dir, name, ext);
     if (ext.length() > 0) {
-        if (ext.length() != specLength || ext.compareNoCase(spec.extension, specLength) != 0) return false;
+        if (!SameExtension(kind, ext.c_str(), ext.length())) return false;
         out.copy(path);
         return true;
     }
     if (name.length() == 0) return false;
     out.copy(path);
-    out.append(spec.extension, specLength);
+    out.append(kind.extension, length);
     return true;
 }
 
@@ -493,14 +510,14 @@ int32_t SeqResFile::Open(const char* name)
 {
     int32_t error = kResErrNoFile;
     bool opened = false;
-    for (const OpenSpec* spec = fOpenSpecs; spec->fileType != 0; ++spec) {
-        iResFile* const member = MakeMember(spec->fileType);
+    for (const OpenSpec* kind = fOpenSpecs; kind->fileType != 0; ++kind) {
+        iResFile* const member = MakeMember(kind->fileType);
         if (!member) {
             error = kResErrNoFile;
             continue;
         }
         StackString<1024> path;
-        const int32_t result = TryCatExtension(name, *spec, path) ? member->Open(path.c_str()) : kResErrNoFile;
+        const int32_t result = TryCatExtension(name, *kind, path) ? member->Open(path.c_str()) : kResErrNoFile;
         if (result != 0) {
             error = result;
             delete member;
@@ -514,7 +531,7 @@ int32_t SeqResFile::Open(const char* name)
             continue;
         }
         opened = true;
-        if (spec->fileType == kPlainIFF) {
+        if (kind->fileType == kPlainIFF) {
             for (const int32_t type : kBehaviorTypes) AddProhibitedType(member, type);
         }
     }
@@ -527,25 +544,20 @@ int32_t SeqResFile::Create(const char* name)
     bool created = false;
     // Extensions already created in this call, case ignored.
     std::vector<const OpenSpec*> made;
-    for (const OpenSpec* spec = fOpenSpecs; spec->fileType != 0; ++spec) {
-        const int specLength = int(strnlen(spec->extension, sizeof spec->extension));
+    for (const OpenSpec* kind = fOpenSpecs; kind->fileType != 0; ++kind) {
         bool already = false;
-        for (const OpenSpec* m : made) {
-            StackString<16> ext;
-            ext.append(m->extension, int(sizeof m->extension));
-            already = already || (ext.length() == specLength && ext.compareNoCase(spec->extension, specLength) == 0);
-        }
+        for (const OpenSpec* m : made) already = already || SameExtension(*kind, m->extension, ExtensionLength(*m));
         if (already) continue;
-        iResFile* const member = MakeMember(spec->fileType);
+        iResFile* const member = MakeMember(kind->fileType);
         if (!member) {
             error = kResErrNoFile;
             continue;
         }
         StackString<1024> path;
-        const int32_t result = TryCatExtension(name, *spec, path) ? member->Create(path.c_str()) : kResErrNoFile;
+        const int32_t result = TryCatExtension(name, *kind, path) ? member->Create(path.c_str()) : kResErrNoFile;
         delete member;
         if (result == 0) {
-            made.push_back(spec);
+            made.push_back(kind);
             created = true;
         } else {
             error = result;
@@ -558,14 +570,14 @@ int32_t SeqResFile::Delete(const char* name)
 {
     int32_t error = kResErrNoFile;
     bool deleted = false;
-    for (const OpenSpec* spec = fOpenSpecs; spec->fileType != 0; ++spec) {
-        iResFile* const member = MakeMember(spec->fileType);
+    for (const OpenSpec* kind = fOpenSpecs; kind->fileType != 0; ++kind) {
+        iResFile* const member = MakeMember(kind->fileType);
         if (!member) {
             error = kResErrNoFile;
             continue;
         }
         StackString<1024> path;
-        const int32_t result = TryCatExtension(name, *spec, path) ? member->Delete(path.c_str()) : kResErrNoFile;
+        const int32_t result = TryCatExtension(name, *kind, path) ? member->Delete(path.c_str()) : kResErrNoFile;
         delete member;
         if (result == 0) {
             deleted = true;

@@ -109,15 +109,15 @@ public:
     };
     enum : int32_t { kPlainIFF = 2, kBehaviorIFF = 3, kBehaviorIFFAlt = 4 };
 
-    // specs is a table ended by a record of file type 0; it must outlive the file.
-    explicit SeqResFile(const OpenSpec* specs) : fOpenSpecs(specs) {}
+    // kinds is a table ended by a record of file type 0; it must outlive the file.
+    explicit SeqResFile(const OpenSpec* kinds) : fOpenSpecs(kinds) {}
     ~SeqResFile() override;
 
     iResFile* _dyncastimpl(int32_t id) override;
 
-    // The path made to suit the spec: true when the spec applies, with out
+    // The path made to suit the member kind: true when the kind applies, with out
     // the path (given an extension when it had none).
-    static bool TryCatExtension(const char* path, const OpenSpec& spec, StringBuffer& out);
+    static bool TryCatExtension(const char* path, const OpenSpec& kind, StringBuffer& out);
     // A new, unopened member of the kind; null for a kind that makes none.
     static iResFile* MakeMember(int32_t fileType);
 

@@ -53,6 +53,8 @@ public:
         return kHeaderSize + (((numLocals + numParams + 3) * 2) & ~7u);
     }
 
+    // Frames are working memory in host order, never stored bytes: the save
+    // stream writes and reads each value itself.
     int16_t* GetParams() { return reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(this) + kHeaderSize); }
     const int16_t* GetParams() const
     {

@@ -194,7 +194,7 @@ TEST(ChainPathFit, APathFitsASpecByItsExtensionOrGetsOne)
     const SeqResFile::OpenSpec xml{2, ".xml"};
     struct Case {
         const char* path;
-        SeqResFile::OpenSpec spec;
+        SeqResFile::OpenSpec kind;
         bool applies;
         const char* result;
     };
@@ -210,7 +210,7 @@ TEST(ChainPathFit, APathFitsASpecByItsExtensionOrGetsOne)
     };
     for (const Case& c : cases) {
         StackString<64> out;
-        EXPECT_EQ(SeqResFile::TryCatExtension(c.path, c.spec, out), c.applies) << c.path;
+        EXPECT_EQ(SeqResFile::TryCatExtension(c.path, c.kind, out), c.applies) << c.path;
         if (c.applies) {
             EXPECT_STREQ(out.c_str(), c.result) << c.path;
         }

@@ -104,12 +104,17 @@ void OSCancelAlarm(OSAlarm* alarm)
     Scheduler& s = Sched();
     Access a(Access::kLocked);
     UnlinkAlarm(s, alarm);
-    if (s.firing != alarm || InInterrupt()) return;
-    if (!s.firingStarted) {
-        s.firingCancelled = true;
-        return;
+    if (InInterrupt()) return;
+    while (s.firing == alarm) {
+        if (!s.firingStarted) {
+            s.firingCancelled = true;
+            return;
+        }
+        a.Wait(s.interruptFree, &g_section.interruptWaiters);
+        // On the console no handler runs while a thread cancels; here the
+        // handler may have armed its alarm again while the caller waited.
+        UnlinkAlarm(s, alarm);
     }
-    while (s.firing == alarm) a.Wait(s.interruptFree, &g_section.interruptWaiters);
 }
 
 void OSSetAlarmTag(OSAlarm* alarm, uintptr_t tag) { alarm->tag = tag; }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +142,45 @@ TEST_F(OSAlarmTest, RealTimeAlarmsFireFromTheHostClock)
     ASSERT_TRUE(AwaitDone(1));
     ASSERT_EQ(f.at.size(), 1u);
     EXPECT_GE(f.at[0] - start, OSMillisecondsToTicks(5));
+}
+
+// The handler is still running when the cancel starts and arms its alarm
+// again only after the canceller is waiting for it: the cancel must undo
+// that too, or the timer fires an alarm whose owner is gone.
+TEST_F(OSAlarmTest, ACancelOutlastsAHandlerThatArmsItsAlarmAgain)
+{
+    OSSetClockMode(OSClockMode::RealTime);
+    struct Handshake {
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        std::atomic<int> firings{0};
+    } hs;
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmTag(&alarm, reinterpret_cast<uintptr_t>(&hs));
+    const OSAlarmHandler handler = [](OSAlarm* a, OSContext*) {
+        auto* const h = reinterpret_cast<Handshake*>(OSGetAlarmTag(a));
+        ++h->firings;
+        h->started = true;
+        while (!h->release) std::this_thread::yield();
+        OSSetAlarm(a, OSMillisecondsToTicks(1), a->handler);
+    };
+    OSSetAlarm(&alarm, 0, handler);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!hs.started && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    ASSERT_TRUE(hs.started);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        hs.release = true;
+    });
+    OSCancelAlarm(&alarm);
+    releaser.join();
+    const bool armedAfterCancel = alarm.armed;
+    const int firings = hs.firings;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(armedAfterCancel);
+    EXPECT_EQ(hs.firings, firings) << "fired after the cancel returned";
+    OSCancelAlarm(&alarm);
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ void NghResFile::SetLayout(const NghLayout* layout)
     m_pLastGetByIndexNode = nullptr;
     m_pLayout = layout;
     Init();
-    if (!m_bHasCurrentHouse || m_uCurrentHouse >= layout->GetNumHouses()) SetCurrentHouse(1);
+    if (m_bHasCurrentHouse && m_uCurrentHouse >= layout->GetNumHouses()) SetCurrentHouse(1);
 }
 
 MemoryCardCache* NghResFile::GetMemoryCardCache()

@@ -83,6 +83,11 @@ TEST(MemoryCardCache, AWholeSaveLoadsBackIntoEqualLists)
         EXPECT_EQ(file.GetSourceType(), 0);
         EXPECT_TRUE(file.AreHouseContentsLoaded(1)) << "the current house stays unpacked";
         EXPECT_FALSE(file.AreHouseContentsLoaded(2)) << "the others are flushed after packing";
+        Bytes both(40960, 0);
+        ASSERT_TRUE(file.GetMemoryCardCache()->GetSection(NghLayoutV11(), both.data(), 32768, 40960));
+        EXPECT_EQ(NghResFile::GetBothSectionChecksum(), Header::Load(both.data(), Header::m_uChecksum, true));
+        EXPECT_EQ(NghResFile::GetLastBothSectionChecksum(), NghResFile::GetBothSectionChecksum())
+            << "taken again once the put succeeded";
         ASSERT_EQ(file.GetMemoryCardCache()->SaveAllToMemoryCard(kSavePort), EMC_SUCCESS);
     }
     const Bytes saved = world.Nand().Read("SaveGame");

@@ -323,6 +323,27 @@ TEST(NghResFile, FlushesDropTheirListsOnly)
     EXPECT_FALSE(file.GetMemoryCardCache()->IsCacheValid());
 }
 
+TEST(NghResFile, AnotherLayoutEmptiesTheHousesAndSetsTheCounts)
+{
+    SaveImageWorld world;
+    NghResFile file;
+    FillLists(file, SampleInput());
+    file.SetCurrentHouse(28);
+    file.SetLayout(&NghLayoutV10());
+    EXPECT_EQ(NghResFile::GetNumHouses(), 27u);
+    EXPECT_EQ(NghResFile::GetNumModifiableFamilies(), 1u);
+    EXPECT_EQ(file.GetCurrentHouse(), 1u) << "house 28 is beyond the layout";
+    EXPECT_FALSE(file.AreHouseContentsLoaded(1));
+    EXPECT_EQ(file.Count(int32_t(kSIMI)), 0);
+    EXPECT_EQ(file.Count(int32_t(kNGBH)), 1) << "the other groups stay";
+    EXPECT_EQ(file.GetThumbGUID(0), 0u);
+    EXPECT_TRUE(file.GetMemoryCardCache()->IsInitialized());
+    file.SetCurrentHouse(28);
+    EXPECT_EQ(file.GetCurrentHouse(), 0u);
+    file.SetLayout(&NghLayoutV11());
+    EXPECT_EQ(NghResFile::GetNumHouses(), 28u);
+}
+
 TEST(NghResFile, TheRegistryTakesEachIdOnce)
 {
     SaveImageWorld world;

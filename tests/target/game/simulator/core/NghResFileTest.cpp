@@ -213,6 +213,28 @@ TEST(NghResFile, TheHostReaderRefusesATableThatDoesNotFit)
     EXPECT_EQ(file.ReadHostSection(good.data(), true), EMC_SUCCESS) << "the same table, every entry inside";
 }
 
+TEST(NghResFile, AVersion10HostSectionHoldsTwentySevenHouses)
+{
+    SaveImageWorld world;
+    SaveImageInput v10 = SampleInput();
+    v10.version = 10;
+    v10.host.resize(1 + 2 * 27);
+    Bytes sub;
+    ASSERT_TRUE(BuildSaveImageSubSection(Header::kHost, 10, false, v10.host, 8192, sub).Ok());
+
+    NghResFile current;
+    Bytes copy = sub;
+    EXPECT_EQ(current.ReadHostSection(copy.data(), true), EMC_DATACORRUPTED) << "28 houses expected";
+
+    NghResFile converting;
+    converting.SetLayout(&NghLayoutV10());
+    converting.SetConvertingFromV10ToV11(true);
+    copy = sub;
+    ASSERT_EQ(converting.ReadHostSection(copy.data(), true), EMC_SUCCESS);
+    converting.SetCurrentHouse(27);
+    EXPECT_EQ(ResBytes(converting, kHOUS, 1), v10.host[54].bytes);
+}
+
 TEST(NghResFile, AGroupWithNoResourcesFailsToPack)
 {
     SaveImageWorld world;

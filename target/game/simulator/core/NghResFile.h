@@ -38,7 +38,6 @@ class NghResFile : public iResFile {
 public:
     static constexpr uint32_t kNghTypes = 4, kHouseTypes = 6, kUserTypes = 2;
     static constexpr uint32_t kMaxHouses = 28, kMaxThumbnails = 6, kMaxRegistry = 8;
-    static constexpr uint32_t kHouseSlotSize = 32768;
     static constexpr uint32_t kPathCapacity = 1024;
 
     enum SectionRole : int32_t { kRoleHost, kRoleBoth, kRoleThumbs, kRoleHouse };
@@ -190,7 +189,7 @@ private:
     EMC_OpStatus PackLists(NghResFileWriteInfo** const* lists, const uint32_t* types, uint32_t listCount,
                            uint32_t sectionType, uint32_t subSectionSize, uint32_t offset, uint8_t* buffer);
     // Adds the entries first..first + count - 1 of an unpacked sub-section.
-    bool AddEntries(const uint8_t* unpacked, uint32_t unpackedSize, uint32_t first, uint32_t count, bool native);
+    bool AddEntries(const uint8_t* unpacked, uint32_t first, uint32_t count, bool native);
     // Checks that every entry of the unpacked table lies in the payload.
     static bool TableFits(const uint8_t* unpacked, uint32_t unpackedSize, bool native);
     uint8_t* ReadSection(uint32_t offset, uint32_t size, bool& native, EMC_OpStatus& status);

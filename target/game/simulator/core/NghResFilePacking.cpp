@@ -286,7 +286,7 @@ bool NghResFile::TableFits(const uint8_t* unpacked, uint32_t unpackedSize, bool 
     return true;
 }
 
-bool NghResFile::AddEntries(const uint8_t* unpacked, uint32_t, uint32_t first, uint32_t count, bool native)
+bool NghResFile::AddEntries(const uint8_t* unpacked, uint32_t first, uint32_t count, bool native)
 {
     const uint32_t n = Header::Load(unpacked, Header::m_uNumEntries, true);
     char none[1] = {};
@@ -358,13 +358,13 @@ EMC_OpStatus NghResFile::ReadPacked(uint8_t* buffer, bool native, uint32_t offse
         status = EMC_DATACORRUPTED;
     } else if (hostPattern) {
         CurrentHouseScope keep(*this);
-        bool added = AddEntries(unpacked, unpackedSize, 0, 1, native);
+        bool added = AddEntries(unpacked, 0, 1, native);
         for (uint32_t house = 1; added && house <= houses; ++house) {
             SetCurrentHouse(house);
-            added = AddEntries(unpacked, unpackedSize, 2 * house - 1, 2, native);
+            added = AddEntries(unpacked, 2 * house - 1, 2, native);
         }
         if (!added) status = EMC_FAILURE;
-    } else if (!AddEntries(unpacked, unpackedSize, 0, n, native)) {
+    } else if (!AddEntries(unpacked, 0, n, native)) {
         status = EMC_FAILURE;
     }
     SaveImageFree(unpacked);
@@ -412,7 +412,7 @@ EMC_OpStatus NghResFile::LoadHouseContents(uint32_t house, uint8_t* buffer, bool
     } else {
         CurrentHouseScope keep(*this);
         SetCurrentHouse(house);
-        if (!AddEntries(unpacked, unpackedSize, 0, Header::Load(unpacked, Header::m_uNumEntries, true), native)) {
+        if (!AddEntries(unpacked, 0, Header::Load(unpacked, Header::m_uNumEntries, true), native)) {
             status = EMC_FAILURE;
         }
     }

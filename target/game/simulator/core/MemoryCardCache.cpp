@@ -212,6 +212,14 @@ EMC_OpStatus MemoryCardCache::SaveAllToMemoryCard(MemoryDevicePort_t port)
     }
     if (!_pMemoryCard) return Fail(SaveError, EMC_NOCARD);
     const char* const name = NghResFile::s_saveFileName;
+    // The zero fill reaches the old marker only after its first blocks: a
+    // save cut before that would leave the last save's marker over a file
+    // already part cleared. A file that does not open has none to clear.
+    bool hadMarker = false;
+    if (NghResFile::IsSaveGameValid(name, port, hadMarker) == EMC_SUCCESS && hadMarker) {
+        const EMC_OpStatus cleared = NghResFile::ValidateSaveGame(name, port, false);
+        if (cleared != EMC_SUCCESS) return Fail(SaveError, cleared);
+    }
     EMC_OpStatus status = _pMemoryCard->CreateFileS(name, port, layout.GetTotalSize());
     if (status == EMC_SUCCESS) status = NghResFile::ValidateSaveGame(name, port, false);
     if (status != EMC_SUCCESS) return Fail(SaveError, status);

@@ -115,16 +115,21 @@ TEST(MemoryCardCache, ASaveCutAtAnyWriteLeavesNoMarker)
     SaveSampleIntoCache(file, in);
     const uint32_t before = NANDGetWriteCountForTest();
     ASSERT_EQ(file.GetMemoryCardCache()->SaveAllToMemoryCard(kSavePort), EMC_SUCCESS);
-    const uint32_t writes = NANDGetWriteCountForTest() - before;
+    const uint32_t first = NANDGetWriteCountForTest() - before;
     // 980 blocks of zeros, the cleared marker, 36 sub-sections, the
     // configuration block and the marker.
-    ASSERT_EQ(writes, 980u + 1 + 36 + 1 + 1);
+    ASSERT_EQ(first, 980u + 1 + 36 + 1 + 1);
+    const uint32_t again = NANDGetWriteCountForTest();
+    ASSERT_EQ(file.GetMemoryCardCache()->SaveAllToMemoryCard(kSavePort), EMC_SUCCESS);
+    ASSERT_EQ(NANDGetWriteCountForTest() - again, first + 1) << "over a whole save its marker is cleared first";
 
-    // From the 17th zero block on the old marker is overwritten; a cut
-    // before it leaves the previous save's marker (see the creation order).
-    // A cut in the marker's own write still stores the marker: the save is whole.
-    for (uint32_t n : {17u, 500u, 981u, 982u, 1000u, 1018u}) {
+    // Each cut lands on a whole earlier save: in the zero fill before it
+    // reaches the marker's block, after it, among the sub-sections and in the
+    // configuration block. A cut in the marker's own write still stores the
+    // marker: the save is whole.
+    for (uint32_t n : {1u, 2u, 16u, 17u, 500u, 982u, 1000u, 1019u}) {
         NANDResetForTest();
+        ASSERT_EQ(file.GetMemoryCardCache()->SaveAllToMemoryCard(kSavePort), EMC_SUCCESS) << n;
         NANDCutWriteForTest(n);
         EXPECT_NE(file.GetMemoryCardCache()->SaveAllToMemoryCard(kSavePort), EMC_SUCCESS) << "cut at " << n;
         EXPECT_EQ(file.GetMemoryCardCache()->GetLastError(), MemoryCardCache::SaveError) << n;

@@ -18,6 +18,8 @@ public:
     // Maps the player to slot 0; true.
     virtual bool Init();
     virtual void Shutdown() {}
+    // Drops pending controller input; the controllers keep none yet.
+    virtual void Flush() {}
 
     uint32_t GetPlayerControllerIndex() const { return m_controllerToPlayer.controllerIndex; }
     bool GetPlayerMapped() const { return m_bPlayerMapped; }

@@ -1,84 +1,225 @@
-// NghResFile: the neighbourhood save image, the resource file into which
-// lots, the neighbourhood and families are saved. Until the image itself
-// exists this is its least stand-in: an in-memory list of resources in the
-// order added, keyed by type and id, owning their handles. It answers Add,
-// Write, Remove and GetByID; every other operation fails with -95. Tests can
-// make any of the four fail with a code of their choosing.
+// NghResFile: the neighbourhood save image. Towards the simulator it is a
+// resource file (iResFile) whose twelve resource types are kept as lists in
+// memory, in three groups: the neighbourhood's, one set per house (house
+// types always mean the current house's) and the user's. It packs the lists
+// group by group into the fixed, checksummed sub-sections of the image held
+// by its MemoryCardCache, and unpacks them back. One global instance lives
+// for the run (GetNghResFile); others may exist beside it, sharing the
+// statics.
 #pragma once
 
+#include "common/engine/core/EMemoryCard.h"
+#include "target/game/simulator/core/MemoryCardCache.h"
+#include "target/game/simulator/core/NghLayout.h"
 #include "target/game/simulator/qdata/iResFile.h"
 
 #include <cstdint>
 
+struct NghResFileWriteInfo {
+    NghResFileWriteInfo* pNext;
+    Memory::HandleNode* handle;
+    uint16_t resIndex;
+};
+
+struct SaveRecord {
+    uint32_t size;
+    void* ptr;
+};
+using RegistryCallback = void (*)(SectionID section, SaveRecord& record);
+
+struct RegistryNode {
+    RegistryID id;
+    RegistryCallback saveSection;
+    RegistryCallback loadSection;
+    RegistryCallback saveComplete;
+};
+
 class NghResFile : public iResFile {
 public:
+    static constexpr uint32_t kNghTypes = 4, kHouseTypes = 6, kUserTypes = 2;
+    static constexpr uint32_t kMaxHouses = 28, kMaxThumbnails = 6, kMaxRegistry = 8;
+    static constexpr uint32_t kPathCapacity = 1024;
+
+    enum SectionRole : int32_t { kRoleHost, kRoleBoth, kRoleThumbs, kRoleHouse };
+
+    // Test hook: from now on the operation fails with code and changes
+    // nothing; 0 lets it work again.
     enum Operation : int32_t { kOpAdd, kOpWrite, kOpRemove, kOpGetByID, kOpCount };
-
-    NghResFile() = default;
-    // Frees every handle the file holds.
-    ~NghResFile() override;
-
-    // From now on the operation fails with code and changes nothing; 0 lets
-    // it work again.
     void InjectError(Operation op, int32_t code) { fInjected[op] = code; }
 
-    // Takes the handle. An id the type already has gets the new handle (the
-    // old one freed), or loses its resource when the new handle is empty; an
-    // empty handle for a new id is freed and nothing is added.
-    int32_t Add(Memory::HandleNode* h, int32_t type, int16_t id, const StringBuffer& name, bool littleEndian) override;
-    // The bytes are the file's from Add on: nothing to do.
-    int32_t Write(Memory::HandleNode* h) override;
-    // Takes the resource out and frees its handle; -99 for a handle the file
-    // does not hold.
-    int32_t Remove(Memory::HandleNode* h) override;
-    // The handle stays the file's. A missing resource is null with no error,
-    // as the save image reports it. The swizzler is not called.
-    Memory::HandleNode* GetByID(int32_t type, int16_t id, Swizzler swizzle) override;
+    NghResFile();
+    ~NghResFile() override;
 
+    // iResFile. A type outside the twelve has no list: it counts 0, finds
+    // nothing, and Add refuses it with kResErrBadTypeIndex (the handle stays
+    // the caller's).
     int32_t Create(const char* name) override;
-    int32_t Delete(const char* name) override;
-    int32_t Open(const char* name) override;
-    int32_t CloseForReopen() override;
-    int32_t Reopen() override;
-    int32_t Close() override;
-    int32_t Update() override;
-    bool Writable() override;
+    int32_t Delete(const char*) override { return 0; }
+    int32_t Open(const char*) override { return 0; }
+    int32_t CloseForReopen() override { return 0; }
+    int32_t Reopen() override { return 0; }
+    int32_t Close() override { return 0; }
+    int32_t Update() override { return 0; }
+    bool Writable() override { return false; }
     void GetFileName(StringBuffer& out) override;
-    bool ValidFile() override;
-    int16_t CountTypes() override;
-    int32_t GetIndType(int16_t index) override;
+    bool ValidFile() override { return true; }
+    int16_t CountTypes() override { return 0; }
+    int32_t GetIndType(int16_t) override { return 0; }
     int16_t Count(int32_t type) override;
-    Memory::HandleNode* GetByName(int32_t type, const StringBuffer& name, Swizzler swizzle) override;
+    Memory::HandleNode* GetByID(int32_t type, int16_t id, Swizzler swizzle) override;
+    Memory::HandleNode* GetByName(int32_t, const StringBuffer&, Swizzler) override { return nullptr; }
+    // 1-based; remembers the node for GetID.
     Memory::HandleNode* GetByIndex(int32_t type, int16_t index, Swizzler swizzle) override;
-    void GetName(Memory::HandleNode* h, StringBuffer& out) override;
-    int32_t GetResType(Memory::HandleNode* h) override;
+    void GetName(Memory::HandleNode*, StringBuffer&) override {}
+    int32_t GetResType(Memory::HandleNode*) override { return 0; }
+    // The id of the node the last GetByIndex returned, whatever handle is
+    // passed: callers pair the two.
     void GetID(Memory::HandleNode* h, int16_t& id) override;
-    void GetIndex(Memory::HandleNode* h, int16_t& index) override;
-    void FindUniqueName(int32_t type, StringBuffer& name) override;
-    int16_t FindUniqueID(int32_t type) override;
-    int32_t Detach(Memory::HandleNode* h) override;
-    int32_t Load(Memory::HandleNode* h) override;
-    bool IsLittleEndian(Memory::HandleNode* h) override;
-    int32_t SetID(Memory::HandleNode* h, int16_t id) override;
-    int32_t SetInfo(Memory::HandleNode* h, int16_t id, const StringBuffer& name, uint8_t language) override;
+    void GetIndex(Memory::HandleNode*, int16_t&) override {}
+    void FindUniqueName(int32_t, StringBuffer&) override {}
+    int16_t FindUniqueID(int32_t) override { return 0; }
+    int32_t Detach(Memory::HandleNode*) override { return 0; }
+    int32_t Load(Memory::HandleNode*) override { return 0; }
+    bool IsLittleEndian(Memory::HandleNode*) override { return true; }
+    int32_t SetID(Memory::HandleNode*, int16_t) override { return 0; }
+    // Takes the handle: replaces the resource of that id, removes it when the
+    // handle is empty, or appends a new one.
+    int32_t Add(Memory::HandleNode* h, int32_t type, int16_t id, const StringBuffer& name, bool flag) override;
+    int32_t Write(Memory::HandleNode* h) override;
+    // Takes a resource the file holds out of its list and frees it.
+    int32_t Remove(Memory::HandleNode* h) override;
+    int32_t SetInfo(Memory::HandleNode*, int16_t, const StringBuffer&, uint8_t) override { return 0; }
+
+    static int32_t GetNghIndex(uint32_t type);
+    static int32_t GetHouseIndex(uint32_t type);
+    static int32_t GetUserIndex(uint32_t type);
+    // The type's list head (a house type's in the current house), or null.
+    NghResFileWriteInfo** FindListByResType(uint32_t type);
+
+    // 1-based. A house outside 1..houses leaves no current house (0): house
+    // types then have no list.
+    void SetCurrentHouse(uint32_t house);
+    uint32_t GetCurrentHouse() const { return m_bHasCurrentHouse ? m_uCurrentHouse + 1 : 0; }
+    static uint32_t GetNumHouses() { return s_nNumHouses; }
+    static uint32_t GetNumThumbnails() { return s_nNumThumbnails; }
+    static uint32_t GetNumModifiableFamilies() { return s_nNumModifiableFamilies; }
+    static uint32_t GetNumVoksPerFamily() { return s_nNumVoksPerFamily; }
+    const NghLayout* GetLayout() const { return m_pLayout; }
+    void SetLayout(const NghLayout* layout);
+    MemoryCardCache* GetMemoryCardCache();
+
+    int32_t GetSourceType() const { return m_nSourceType; }
+    const char* GetSourceFilePath() const { return m_sSourceFilePath; }
+    // The file unread sections come from (source type 1).
+    void SetSourceFile(const char* path);
+    void SetSourceToCache();
+
+    bool IsSectionLoaded(int32_t role);
+    void FlushSection(int32_t role);
+
+    EMC_OpStatus ReadHostSection(uint8_t* buffer, bool native);
+    EMC_OpStatus ReadBothSection(uint8_t* buffer, bool native);
+    EMC_OpStatus ReadThumbSection(uint8_t* buffer, bool native);
+    EMC_OpStatus ReadThumbSubSection(uint8_t* buffer, uint32_t slot, bool native);
+    EMC_OpStatus WriteHostSection(uint8_t* buffer);
+    EMC_OpStatus WriteBothSection(uint8_t* buffer);
+    EMC_OpStatus WriteThumbSection(uint8_t* buffer);
+    EMC_OpStatus WriteThumbSubSection(uint8_t* buffer, uint32_t slot, uint32_t& dataSize, uint32_t& packedSize);
+
+    EMC_OpStatus LoadHouseContents(uint32_t house, uint8_t* buffer, bool native);
+    EMC_OpStatus SaveHouseContents(uint32_t house, uint8_t* buffer);
+    void FlushHouseContents(uint32_t house);
+    void FlushAllHouseContents();
+    bool AreHouseContentsLoaded(uint32_t house);
+    void FlushHouseData(uint32_t house);
+
+    EMC_OpStatus SaveToMemoryCardCache();
+    EMC_OpStatus LoadFromMemoryCardCache();
+
+    void FlushAllData();
+    void FlushCharacterData(bool all);
+    void FlushNeighborData();
+    void reset();
+
+    static EMC_OpStatus ValidateSaveGame(const char* name, MemoryDevicePort_t port, bool valid);
+    static EMC_OpStatus IsSaveGameValid(const char* name, MemoryDevicePort_t port, bool& valid);
+
+    void StoreThumbGUID(uint32_t slot, uint32_t guid);
+    uint32_t GetThumbGUID(uint32_t slot) const;
+    static int32_t GetResIDFromThumbID(uint32_t slot) { return int32_t(slot) + 1; }
+    int32_t GetResIDFromThumbGUID(uint32_t guid) const;
+
+    bool RegisterSection(RegistryID registry, RegistryCallback save, RegistryCallback load,
+                         RegistryCallback saveComplete);
+    RegistryNode* FindNodeInRegistry(RegistryID registry);
+    bool SectionSaveViaRegistry(RegistryID registry, SectionID section, SaveRecord& record);
+    bool SectionLoadViaRegistry(RegistryID registry, SectionID section, SaveRecord& record);
+    bool SaveCompleteViaRegistry(RegistryID registry, SectionID section, SaveRecord& record);
+
+    void SetStoreChecksum(bool store) { m_bStoreChecksum = store; }
+    void SetConvertingFromV10ToV11(bool converting) { m_bConvertingFromV10ToV11 = converting; }
+    static void ResetChecksums();
+    static uint32_t GetBothSectionChecksum() { return m_uBothSectionChecksum; }
+    static uint32_t GetLastBothSectionChecksum() { return m_uLastBothSectionChecksum; }
+
+    // The header followed by the unpacked payload in a new buffer (free it
+    // with SaveImageFree), or null when the stored sub-section of at most
+    // capacity bytes fails its checks. A little-endian header is made
+    // native in place.
+    uint8_t* DecompressSection(uint8_t* header, uint32_t capacity, bool native);
+
+    static constexpr const char* s_saveFileName = "SaveGame";
+    static constexpr const char* s_configFileName = "SaveGame";
+    // 15 printable characters and a zero.
+    static constexpr char s_ValidationValue[16] = "VoksSaveIsWhole";
+
+    // Puts the statics back as a new run has them.
+    static void ResetStaticsForTest();
 
 private:
-    struct Node {
-        Node* pNext;
-        Memory::HandleNode* handle;
-        int32_t type;
-        int16_t resIndex;
+    struct HouseLists {
+        NghResFileWriteInfo* list[kHouseTypes];
     };
 
-    // The link that points at the node of (type, id), or at the list's end.
-    Node** Find(int32_t type, int16_t id);
-    int32_t Unsupported() { return Fail(kResErrNotSupported); }
-    int32_t Succeed()
-    {
-        SetError(0);
-        return 0;
-    }
+    void Init();
+    static void DeleteList(NghResFileWriteInfo*& head);
+    static uint32_t CountList(const NghResFileWriteInfo* head);
+    // Packs the lists behind a header of the section type into a sub-section
+    // of subSectionSize bytes; then to buffer or into the cache at offset.
+    EMC_OpStatus PackLists(NghResFileWriteInfo** const* lists, const uint32_t* types, uint32_t listCount,
+                           uint32_t sectionType, uint32_t subSectionSize, uint32_t offset, uint8_t* buffer);
+    // Adds the entries first..first + count - 1 of an unpacked sub-section.
+    bool AddEntries(const uint8_t* unpacked, uint32_t first, uint32_t count, bool native);
+    // Checks that every entry of the unpacked table lies in the payload.
+    static bool TableFits(const uint8_t* unpacked, uint32_t unpackedSize, bool native);
+    uint8_t* ReadSection(uint32_t offset, uint32_t size, bool& native, EMC_OpStatus& status);
+    EMC_OpStatus ReadPacked(uint8_t* buffer, bool native, uint32_t offset, uint32_t size, bool hostPattern);
 
-    Node* fFirst = nullptr;
+    int32_t m_nSourceType = 1;
+    char m_sSourceFilePath[kPathCapacity] = {};
+    RegistryNode m_registry[kMaxRegistry] = {};
+    uint32_t m_registryCount = 0;
+    uint32_t m_uCurrentHouse = 0;
+    bool m_bHasCurrentHouse = true;
+    NghResFileWriteInfo* m_ppNghWriteInfo[kNghTypes] = {};
+    HouseLists m_ppHouseWriteInfo[kMaxHouses] = {};
+    NghResFileWriteInfo* m_ppUserWriteInfo[kUserTypes] = {};
+    NghResFileWriteInfo* m_pLastGetByIndexNode = nullptr;
+    MemoryCardCache m_memoryCardCache;
+    uint32_t m_pThumbGUID[kMaxThumbnails] = {};
+    const NghLayout* m_pLayout = nullptr;
+    bool m_bStoreChecksum = true;
+    bool m_bConvertingFromV10ToV11 = false;
     int32_t fInjected[kOpCount] = {};
+
+    static inline uint32_t s_nNumThumbnails = 6;
+    static inline uint32_t s_nNumHouses = 28;
+    static inline uint32_t s_nNumModifiableFamilies = 6;
+    static inline uint32_t s_nNumVoksPerFamily = 6;
+    static inline uint32_t m_uBothSectionChecksum = 0;
+    static inline uint32_t m_uLastBothSectionChecksum = 0;
 };
+
+// The game's one save image, null until the application makes it.
+NghResFile* GetNghResFile();
+void SetNghResFile(NghResFile* image);

@@ -17,7 +17,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kSIMI = int32_t(MakeFourCC('S', 'I', 'M', 'I'));
-constexpr int32_t kTEST = int32_t(MakeFourCC('T', 'E', 'S', 'T'));
+// A type the save image stores (it keeps only its twelve).
+constexpr int32_t kTEST = int32_t(MakeFourCC('U', 's', 'e', 'r'));
 
 Bytes BlobBytes(const Memory::HandleNode* blob)
 {
@@ -86,7 +87,7 @@ TEST(ReconBuilder, ARecordRoundTripsThroughTheFileUnderItsTypeAndId)
     ASSERT_EQ(ReconSaveObject(&saved, &file, kTEST, 5, 130), 0);
     Memory::HandleNode* blob = file.GetByID(kTEST, 5, nullptr);
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(BlobBytes(blob), (Bytes{0, 0, 0, 0, 0x82, 0, 0, 0, 'T', 'S', 'E', 'T', 4, 3, 2, 1, 0xFE, 0xFF}));
+    EXPECT_EQ(BlobBytes(blob), (Bytes{0, 0, 0, 0, 0x82, 0, 0, 0, 'r', 'e', 's', 'U', 4, 3, 2, 1, 0xFE, 0xFF}));
 
     VersionedRecon loaded;
     int32_t version = 0;

@@ -14,7 +14,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kRECS = int32_t(MakeFourCC('R', 'E', 'C', 'S'));
+// A type the save image stores (it keeps only its twelve).
+constexpr int32_t kRECS = int32_t(MakeFourCC('N', 'B', 'R', 'S'));
 
 struct PlainRecord {
     int32_t value;

@@ -144,6 +144,11 @@ TEST(BSplineVolume, AnEvenGridEvaluatesToThePointItParameterised)
         EXPECT_NEAR(out.y, p.y, 1e-4f);
         EXPECT_NEAR(out.z, p.z, 1e-4f);
     }
+    // A cell beyond the grid is its last one.
+    EVec3 last, beyond;
+    volume.GetPosition(last, EVec3(0.5f), 1 << 24);
+    volume.GetPosition(beyond, EVec3(0.5f), -1);
+    EXPECT_EQ(beyond, last);
     // Half of key 1 moves everything by half a unit on x.
     volume.SetWeight(1, 0.5f);
     volume.m_morphDirty = true;

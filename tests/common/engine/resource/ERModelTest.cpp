@@ -352,6 +352,29 @@ TEST_F(ERModelTest, AMorphTargetBuildsNoDisplayListsAndNeverReportsAlpha)
     }
 }
 
+TEST_F(ERModelTest, ARevivalThatMissesAShaderReleasesWhatItTook)
+{
+    StartModels({KindEntry("shaders", "bark", ShaderEntry(OnePass(0))), KindEntry("shaders", "moss", ShaderEntry(OnePass(0)))});
+    ERShader* const bark = _shaderman.AddRef("bark");
+    ASSERT_NE(bark, nullptr);
+    const int16_t refs = bark->GetNumRefs();
+    auto model = NewModel();
+    for (const char* shader : {"bark", "bark", "moss", "bark"}) {
+        AddSubModel(*model, -1).m_subModelShaders[0].m_shaderId = EResourceManager::CalcId(shader);
+    }
+    EXPECT_FALSE(model->TryIncrementSubResources()) << "moss is not loaded";
+    EXPECT_EQ(bark->GetNumRefs(), refs);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(model->m_subModels[i].m_subModelShaders[0].m_pRShader, nullptr) << i;
+
+    model->AddRefSubResources();
+    EXPECT_EQ(bark->GetNumRefs(), refs + 3);
+    model->DelRefSubResources();
+    EXPECT_TRUE(model->TryIncrementSubResources()) << "moss is loaded now, and cached";
+    EXPECT_EQ(model->GetShaderCount(), 4);
+    model->DelRefSubResources();
+    bark->DelRef();
+}
+
 TEST_F(ERModelTest, ALatticeModelPreparesItsSubModelsForItsVolumes)
 {
     ModelFields f;

@@ -12,10 +12,10 @@
 
 namespace {
 
-using Place = std::function<std::array<float, 3>(int key, int u, int v, int w)>;
+using VolumePlace = std::function<std::array<float, 3>(int key, int u, int v, int w)>;
 
 // A U x V x W volume of keys shapes, each point made by place.
-LatticeRecordFields Volume(int u, int v, int w, int keys, const Place& place)
+LatticeRecordFields VolumeRecord(int u, int v, int w, int keys, const VolumePlace& place)
 {
     LatticeRecordFields f;
     f.name = "belly";
@@ -34,9 +34,9 @@ LatticeRecordFields Volume(int u, int v, int w, int keys, const Place& place)
 }
 
 // Points on the unit grid, each further key moved by (key, 0, 0).
-std::array<float, 3> Grid(int key, int u, int v, int w) { return {float(u + key), float(v), float(w)}; }
+std::array<float, 3> UnitGrid(int key, int u, int v, int w) { return {float(u + key), float(v), float(w)}; }
 
-uint32_t ReadVolume(BSplineVolume& volume, const LatticeRecordFields& f)
+uint32_t ReadVolumeRecord(BSplineVolume& volume, const LatticeRecordFields& f)
 {
     const std::vector<uint8_t> bytes = LatticeRecord(f);
     return volume.Read(bytes.data(), uint32_t(bytes.size()));
@@ -46,7 +46,7 @@ TEST(BSplineVolume, RecordsWithoutPointsTakeOnlyTheirHead)
 {
     LatticeRecordFields marker;
     marker.marker = 1;
-    LatticeRecordFields oneKey = Volume(4, 4, 4, 1, Grid);
+    LatticeRecordFields oneKey = VolumeRecord(4, 4, 4, 1, UnitGrid);
     struct Case {
         const char* what;
         LatticeRecordFields fields;
@@ -57,7 +57,7 @@ TEST(BSplineVolume, RecordsWithoutPointsTakeOnlyTheirHead)
     };
     for (const Case& c : cases) {
         BSplineVolume volume;
-        EXPECT_EQ(ReadVolume(volume, c.fields), c.consumed) << c.what;
+        EXPECT_EQ(ReadVolumeRecord(volume, c.fields), c.consumed) << c.what;
         EXPECT_FALSE(volume.HasControlPoints()) << c.what;
         EVec3 out(9.0f);
         volume.GetPosition(out, EVec3(0.5f), 0);
@@ -69,10 +69,10 @@ TEST(BSplineVolume, CoordinatesAreStoredTruncatedTowardZeroAndKeysAsDeltas)
 {
     const auto place = [](int key, int u, int v, int w) {
         if (u + v + w == 0) return std::array<float, 3>{-0.0002f, -0.0003f + float(key), 1.0f};
-        return Grid(key, u, v, w);
+        return UnitGrid(key, u, v, w);
     };
     BSplineVolume volume;
-    ASSERT_EQ(ReadVolume(volume, Volume(4, 4, 4, 2, place)), 152u + 2 * 64 * 12);
+    ASSERT_EQ(ReadVolumeRecord(volume, VolumeRecord(4, 4, 4, 2, place)), 152u + 2 * 64 * 12);
     const _IntVec3& p = volume.GetPoint(0, 0, 0, 0);
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, -1);
@@ -86,7 +86,7 @@ TEST(BSplineVolume, BlendingAddsTheWeightedDeltasTruncated)
 {
     // Key 1 moves point (1, 1, 1) by 7 and -7 units of 1/4096 on x and y.
     const auto place = [](int key, int u, int v, int w) {
-        std::array<float, 3> p = Grid(0, u, v, w);
+        std::array<float, 3> p = UnitGrid(0, u, v, w);
         if (key == 1 && u == 1 && v == 1 && w == 1) {
             p[0] += 7.0f / 4096;
             p[1] -= 7.0f / 4096;
@@ -94,7 +94,7 @@ TEST(BSplineVolume, BlendingAddsTheWeightedDeltasTruncated)
         return p;
     };
     BSplineVolume volume;
-    ASSERT_NE(ReadVolume(volume, Volume(4, 4, 4, 2, place)), 0u);
+    ASSERT_NE(ReadVolumeRecord(volume, VolumeRecord(4, 4, 4, 2, place)), 0u);
     volume.BlendVolumes();
     EXPECT_EQ(volume.GetPoint(-1, 1, 1, 1).x, 4096);
     EXPECT_EQ(volume.GetPoint(-1, 1, 1, 1).y, 4096);
@@ -112,7 +112,7 @@ TEST(BSplineVolume, BlendingAddsTheWeightedDeltasTruncated)
 TEST(BSplineVolume, PointsMapToTheirCellsAndClampAtTheFarEnd)
 {
     BSplineVolume wide;
-    ASSERT_NE(ReadVolume(wide, Volume(6, 4, 4, 2, Grid)), 0u);
+    ASSERT_NE(ReadVolumeRecord(wide, VolumeRecord(6, 4, 4, 2, UnitGrid)), 0u);
     int cell = -1;
     const EVec3 beyond = wide.ParameterizeVert(EVec3(50.0f, 1.5f, 1.0f), cell);
     EXPECT_EQ(cell >> 24, 6 - 4);
@@ -123,7 +123,7 @@ TEST(BSplineVolume, PointsMapToTheirCellsAndClampAtTheFarEnd)
     EXPECT_EQ(cell, 1 << 24);
 
     BSplineVolume cube;
-    ASSERT_NE(ReadVolume(cube, Volume(4, 4, 4, 2, Grid)), 0u);
+    ASSERT_NE(ReadVolumeRecord(cube, VolumeRecord(4, 4, 4, 2, UnitGrid)), 0u);
     for (const EVec3& p : {EVec3(-5.0f), EVec3(1.0f), EVec3(1.7f, 1.2f, 2.0f), EVec3(9.0f)}) {
         cube.ParameterizeVert(p, cell);
         EXPECT_EQ(cell, 0) << p.x << ' ' << p.y << ' ' << p.z;
@@ -133,7 +133,7 @@ TEST(BSplineVolume, PointsMapToTheirCellsAndClampAtTheFarEnd)
 TEST(BSplineVolume, AnEvenGridEvaluatesToThePointItParameterised)
 {
     BSplineVolume volume;
-    ASSERT_NE(ReadVolume(volume, Volume(5, 4, 4, 2, Grid)), 0u);
+    ASSERT_NE(ReadVolumeRecord(volume, VolumeRecord(5, 4, 4, 2, UnitGrid)), 0u);
     volume.BlendVolumes();
     for (const EVec3& p : {EVec3(1.0f), EVec3(2.0f), EVec3(1.25f, 1.5f, 1.75f), EVec3(2.5f, 1.0f, 2.0f)}) {
         int cell = 0;
@@ -163,15 +163,15 @@ TEST(BSplineVolume, AnEvenGridEvaluatesToThePointItParameterised)
 TEST(BSplineVolume, ThinAxesAreSkippedAndFlatAxesHaveNoInverse)
 {
     BSplineVolume thin;
-    EXPECT_EQ(ReadVolume(thin, Volume(3, 4, 4, 2, Grid)), 152u + 2 * 48 * 12);
+    EXPECT_EQ(ReadVolumeRecord(thin, VolumeRecord(3, 4, 4, 2, UnitGrid)), 152u + 2 * 48 * 12);
     EXPECT_FALSE(thin.HasControlPoints());
     int cell = 5;
     EXPECT_EQ(thin.ParameterizeVert(EVec3(1.0f), cell), EVec3(0.0f));
     EXPECT_EQ(cell, 0);
 
-    const auto flatZ = [](int key, int u, int v, int) { return Grid(key, u, v, 0); };
+    const auto flatZ = [](int key, int u, int v, int) { return UnitGrid(key, u, v, 0); };
     BSplineVolume flat;
-    ASSERT_NE(ReadVolume(flat, Volume(4, 4, 4, 2, flatZ)), 0u);
+    ASSERT_NE(ReadVolumeRecord(flat, VolumeRecord(4, 4, 4, 2, flatZ)), 0u);
     EXPECT_EQ(flat.m_invNormalizeVec.z, 0.0f);
     EXPECT_EQ(flat.m_invNormalizeVec.x, 1.0f);
     const EVec3 q = flat.ParameterizeVert(EVec3(1.5f, 1.5f, 3.0f), cell);
@@ -180,19 +180,19 @@ TEST(BSplineVolume, ThinAxesAreSkippedAndFlatAxesHaveNoInverse)
 
 TEST(BSplineVolume, PointsBeyondTheBytesAreRefused)
 {
-    LatticeRecordFields oneMore = Volume(4, 4, 4, 2, Grid);
+    LatticeRecordFields oneMore = VolumeRecord(4, 4, 4, 2, UnitGrid);
     oneMore.keyCount = 3;
-    LatticeRecordFields huge = Volume(4, 4, 4, 2, Grid);
+    LatticeRecordFields huge = VolumeRecord(4, 4, 4, 2, UnitGrid);
     huge.numZ = 0x7FFFFFFF;
-    LatticeRecordFields negative = Volume(4, 4, 4, 2, Grid);
+    LatticeRecordFields negative = VolumeRecord(4, 4, 4, 2, UnitGrid);
     negative.numY = -4;
     for (const LatticeRecordFields& f : {oneMore, huge, negative}) {
         BSplineVolume volume;
-        EXPECT_EQ(ReadVolume(volume, f), 0u);
+        EXPECT_EQ(ReadVolumeRecord(volume, f), 0u);
         EXPECT_FALSE(volume.HasControlPoints());
     }
     // The stream form reads the same record.
-    const std::vector<uint8_t> bytes = LatticeRecord(Volume(4, 4, 4, 2, Grid));
+    const std::vector<uint8_t> bytes = LatticeRecord(VolumeRecord(4, 4, 4, 2, UnitGrid));
     EMemoryReadStream stream(bytes.data(), uint32_t(bytes.size() - 1));
     BSplineVolume cut;
     EXPECT_FALSE(cut.Read(stream));
@@ -203,7 +203,7 @@ TEST(BSplineVolume, ACopyOwnsItsGrids)
 {
     TArray<BSplineVolume> volumes;
     volumes.SetSize(1, 0);
-    ASSERT_NE(ReadVolume(volumes[0], Volume(4, 4, 4, 2, Grid)), 0u);
+    ASSERT_NE(ReadVolumeRecord(volumes[0], VolumeRecord(4, 4, 4, 2, UnitGrid)), 0u);
     BSplineVolume copy;
     copy = volumes[0];
     volumes.Deallocate();

@@ -42,7 +42,7 @@ bool LoadInto(ERModel& model, const std::vector<uint8_t>& entry, int32_t* read =
 
 ModelPtr NewModel() { return ModelPtr(new ERModel); }
 
-LatticeRecordFields Volume(int keys)
+LatticeRecordFields ModelVolume(int keys)
 {
     LatticeRecordFields f;
     f.name = "waist";
@@ -54,7 +54,7 @@ LatticeRecordFields Volume(int keys)
     return f;
 }
 
-NodeFields Node(const std::string& name, int keys)
+NodeFields ModelNode(const std::string& name, int keys)
 {
     NodeFields n;
     n.name = name;
@@ -74,9 +74,9 @@ ModelFields FullModel()
     v.vertIdx = 300;
     v.vertex = {5, 6, 7, 1};
     f.attachVerts = {AttachmentVertFields{}, v};
-    f.lattices = {Volume(3)};
-    f.dummies = {Node("hand R", 1), Node("hat", 0)};
-    f.cameras = {Node("Camera 01", 2)};
+    f.lattices = {ModelVolume(3)};
+    f.dummies = {ModelNode("hand R", 1), ModelNode("hat", 0)};
+    f.cameras = {ModelNode("Camera 01", 2)};
     ModelLightFields light;
     light.type = 1;
     light.intensity = 2.5f;
@@ -378,7 +378,7 @@ TEST_F(ERModelTest, ARevivalThatMissesAShaderReleasesWhatItTook)
 TEST_F(ERModelTest, ALatticeModelPreparesItsSubModelsForItsVolumes)
 {
     ModelFields f;
-    f.lattices = {Volume(2), Volume(3)};
+    f.lattices = {ModelVolume(2), ModelVolume(3)};
     auto model = NewModel();
     ASSERT_TRUE(LoadInto(*model, ModelEntry(f)));
     AddSubModel(*model, -1, 2);
@@ -631,10 +631,10 @@ TEST_F(ERModelTest, BrowseTargetsByIdComeThroughTheModelManager)
 TEST_F(ERModelTest, LatticeWeightsMarkTheModelForAMorphFrame)
 {
     ModelFields f;
-    LatticeRecordFields thin = Volume(2);
+    LatticeRecordFields thin = ModelVolume(2);
     thin.numZ = 3;
     thin.keys.assign(2, std::vector<std::array<float, 3>>(48, {0, 0, 0}));
-    f.lattices = {Volume(3), thin};
+    f.lattices = {ModelVolume(3), thin};
     auto model = NewModel();
     ASSERT_TRUE(LoadInto(*model, ModelEntry(f)));
     model->BuildDisplayListStripsMorph();

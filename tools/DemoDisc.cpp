@@ -9,6 +9,7 @@
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
 #include "tools/FlashWriter.h"
+#include "tools/ModelWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
 #include "tools/SocialAnimationSetWriter.h"
@@ -349,6 +350,44 @@ WriteStatus BuildFlashes(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// Models without sub-models (their records have no writer yet): a rock with
+// a dummy and a camera, and a vine bent by a lattice, with a dummy of its own.
+WriteStatus BuildModels(std::vector<ResourceEntry>& entries)
+{
+    ModelFields rock;
+    rock.scaler = 2.0f;
+    NodeFields hold;
+    hold.name = "hold";
+    hold.keys.resize(1);
+    NodeFields view;
+    view.name = "Camera 01";
+    view.keys.resize(1);
+    view.keys[0].fov = 0.8f;
+    rock.dummies = {hold};
+    rock.cameras = {view};
+    rock.flags = 0x80;
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildModelEntry("rock", 69, rock, bytes); !s.Ok()) return s;
+    entries.push_back({"models", "rock", bytes, 0});
+
+    ModelFields vine;
+    LatticeRecordFields bend;
+    bend.name = "bend_1";
+    bend.numX = bend.numY = bend.numZ = 4;
+    for (int k = 0; k < 2; ++k) {
+        bend.keys.emplace_back();
+        for (int i = 0; i < 64; ++i) bend.keys.back().push_back({float(i / 16), float(i / 4 % 4), float(i % 4 + k)});
+    }
+    vine.lattices = {bend};
+    NodeFields tip;
+    tip.name = "tip";
+    vine.dummies = {tip};
+    vine.flags = 0x20;
+    if (WriteStatus s = BuildModelEntry("vine", 66, vine, bytes); !s.Ok()) return s;
+    entries.push_back({"models", "vine", bytes, 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -377,7 +416,8 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildTextures(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildShaders(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildFlashes(entries); !s.Ok()) return s;
-    return BuildSmallKinds(entries);
+    if (WriteStatus s = BuildSmallKinds(entries); !s.Ok()) return s;
+    return BuildModels(entries);
 }
 
 WriteStatus WriteDemoDisc(const std::filesystem::path& root)

@@ -3,8 +3,8 @@
 // today quick-data tables, behaviour-tree sets, an audio stream, a movie,
 // textures, single and multi-state shaders, a character, a dataset (a table,
 // a binary and a sound event), a binary, a social animation set, an ambient
-// score, track programs and a sound event. voks-demodisc writes it; the
-// tests of the program build it the same way.
+// score, track programs, a sound event and models without sub-models.
+// voks-demodisc writes it; the tests of the program build it the same way.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"

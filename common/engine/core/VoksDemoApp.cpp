@@ -4,6 +4,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/Anim.h"
+#include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/Binary.h"
@@ -51,6 +52,11 @@ const char* SmallKindItems(const EResourceManager& manager, EResource* res, uint
     if (&manager == &_animman) {
         items += uint32_t(static_cast<ERAnim*>(res)->m_nodes.GetSize());
         return "animated nodes";
+    }
+    if (&manager == &_modelman) {
+        const auto* const model = static_cast<ERModel*>(res);
+        items += uint32_t(model->m_dummies.GetSize() + model->m_cameras.GetSize());
+        return "model dummies and cameras";
     }
     if (&manager == &_datasetman) {
         items += uint32_t(static_cast<ERDataset*>(res)->GetResourceList().GetSize());
@@ -128,6 +134,7 @@ void TraceContents(EResourceManager& manager)
 
 void EDemoApp::Init()
 {
+    ERModel::InitializeWhatShouldBeMetaData();
     for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
         const uint32_t listed = IndexCount(*manager);
         if (listed == 0) continue;

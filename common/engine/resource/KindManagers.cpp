@@ -7,6 +7,7 @@
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/Character.h"
 #include "common/engine/resource/Dataset.h"
+#include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/Flash.h"
@@ -64,6 +65,11 @@ EDatasetManager _datasetman;
 EResource* EAnimManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
 {
     return CreateAndRead<ERAnim>(id, [&](ERAnim& object) { object.Load(*file, length); });
+}
+
+EResource* EModelManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERModel>(id, [&](ERModel& object) { object.LoadFromFile(*file, length); });
 }
 
 EResource* ECharacterManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)

@@ -26,6 +26,7 @@ class ERAmbientScore;
 class ERSoundTrackData;
 class ERSoundEvent;
 class ERAnim;
+class ERModel;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -87,7 +88,12 @@ class EAnimManager : public TKindManager<AnimationHeap, true, ERAnim> {
 public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
-class EModelManager : public TKindManager<ModelHeap, true> {};
+// Models are created in the model heap and read from their entry; a model
+// whose entry was refused is handed out empty.
+class EModelManager : public TKindManager<ModelHeap, true, ERModel> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 // The kinds below create their object and have it read its length-byte
 // entry; an object whose entry was refused is handed out empty. Null only
 // without memory for the object.

@@ -749,4 +749,166 @@ TEST_F(KelCallsTest, ALocalNamedLikeAMethodIsFoundBeforeTheMember)
     EXPECT_TRUE(m_balanced);
 }
 
+TEST_F(KelCallsTest, AMethodCallOnAPrototypeOfTheWithTopPushesNothing)
+{
+    // o and q are instances of F; o's __proto__ is p, another instance.
+    // o.n() runs with o on the with-stack and calls m on p or on q.
+    const std::string classes = R"( DefineFunction F ()
+ EndFunction
+ Push s:"o" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"p" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"q" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"__proto__" s:"p"
+ GetVariable
+ SetMember
+ Push s:"p"
+ GetVariable
+ Push s:"m" s:"probe"
+ GetVariable
+ SetMember
+ Push s:"q"
+ GetVariable
+ Push s:"m" s:"probe"
+ GetVariable
+ SetMember
+ Push s:"o"
+ GetVariable
+ Push s:"n"
+ DefineFunction ()
+    Push i:0 s:"target"
+    GetVariable
+    GetVariable
+    Push s:"m"
+    CallMethodPop
+ EndFunction
+ SetMember
+)";
+    struct Case {
+        const char* target;
+        int withDepth;
+        const char* withTop;
+    };
+    const Case cases[] = {
+        {"p", 1, "o"},
+        {"q", 2, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        gCallProbe = CallProbe();
+        Run(classes + " Push s:\"target\" s:\"" + c.target + "\"\n SetVariable\n Push i:0 s:\"o\"\n GetVariable\n" +
+            " Push s:\"n\"\n CallMethod");
+        EXPECT_TRUE(m_balanced);
+        ASSERT_EQ(gCallProbe.calls, 1);
+        EXPECT_EQ(gCallProbe.withDepth, c.withDepth);
+        EXPECT_EQ(gCallProbe.withTop, Member(clip, c.withTop));
+        EXPECT_EQ(gKelActionInterpreter.withStack.size(), 0);
+    }
+}
+
+TEST_F(KelCallsTest, NewMethodLooksTheConstructorUpInTheObject)
+{
+    // o.K is a constructor that only o holds: new o.K("seven") builds with it.
+    const std::string holder = R"( Push s:"o" i:0
+ InitObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"K"
+ DefineFunction (v)
+    Push s:"this"
+    GetVariable
+    Push s:"v" s:"v"
+    GetVariable
+    SetMember
+ EndFunction
+ SetMember
+)";
+    struct Case {
+        const char* lines;
+        const char* result;
+    };
+    const Case cases[] = {
+        {R"( Push s:"seven" i:1 s:"o"
+ GetVariable
+ Push s:"K"
+ NewMethod
+ PushDuplicate
+ Push s:"v"
+ GetMember
+ StackSwap
+ Push s:"__proto__"
+ GetMember
+ Push s:"o"
+ GetVariable
+ Push s:"K"
+ GetMember
+ Push s:"prototype"
+ GetMember
+ StrictEquals
+ StringAdd)",
+         "seventrue"},
+        // The clip has no K: the lookup went to the object, not the context.
+        {" Push s:\"seven\" i:1 s:\"K\"\n NewObject", "undefined"},
+        {" Push i:4 i:5 i:2 s:\"o\"\n GetVariable\n Push s:\"missing\"\n NewMethod", "undefined"},
+        {" Push i:4 i:5 i:2 u s:\"K\"\n NewMethod", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Run(holder + c.lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+}
+
+TEST_F(KelCallsTest, DictionaryCallFormsCallTheItemTheyName)
+{
+    // f(a, b) records b in "seen" and answers "r" + b; o.m is f.
+    const std::string setup = R"( DefineDictionary s:"f" s:"v" s:"m"
+ Push s:"seen" u
+ SetVariable
+ DefineFunction f (a, b)
+    Push s:"seen" s:"b"
+    GetVariable
+    SetVariable
+    Push s:"r" s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction
+ Push s:"o" i:0
+ InitObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"m" s:"f"
+ GetVariable
+ SetMember
+)";
+    struct Case {
+        const char* lines;
+        const char* result;
+    };
+    const Case cases[] = {
+        {" Push i:8 i:7 i:2\n DictCallFuncPop 0\n Push s:\"seen\"\n GetVariable", "8"},
+        {" Push s:\"v\" i:8 i:7 i:2\n DictCallFuncSetVar 0\n Push s:\"v\"\n GetVariable", "r8"},
+        {" Push i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodPop 2\n Push s:\"seen\"\n GetVariable", "8"},
+        {" Push s:\"v\" i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodSetVar 2\n Push s:\"v\"\n GetVariable",
+         "r8"},
+        // Item 1 names no function: the call consumes its arguments all the same.
+        {" Push i:8 i:7 i:2\n DictCallFuncPop 1\n Push s:\"seen\"\n GetVariable\n TypeOf", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Run(setup + c.lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // register preloading, removed clips and throws inside a call.
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelGC.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
@@ -691,24 +693,34 @@ TEST_F(KelCallsTest, AMethodOfTheMovieClipPrototypeWithNothingBelowOnTheThisStac
     gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
 }
 
-TEST_F(KelCallsTest, AFunctionOfAReleasedMovieRunsNothing)
+TEST_F(KelCallsTest, AFunctionKeepsItsMovieImageUntilItIsCollected)
 {
     Run(kSecond);
+    const uint8_t* const image = Movie().Bytes();
+    EXPECT_EQ(KelMovieImageHolds(image), 2u) << "the loader's and f's";
     auto* const f = static_cast<KelScriptFunctionBase*>(Member(clip, "f"));
     ASSERT_NE(f, nullptr);
-    f->AddRef();
+
+    // Another movie replaces the test's: its loader lets go, f still holds it.
     Prepare(".stream other\n End\n");
-    EXPECT_STREQ(f->GetName(), "");
-    EXPECT_EQ(f->GetNumArguments(), 0);
+    EXPECT_EQ(KelMovieImageHolds(image), 1u);
+    EXPECT_STREQ(f->GetName(), "f");
     KelActionSetup setup;
     void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.stackPush(KelInteger::Create(9));
     gKelActionInterpreter.stackPush(KelInteger::Create(4));
-    gKelActionInterpreter.callFunction(clip, f, 1);
+    gKelActionInterpreter.callFunction(clip, f, 2);
     ASSERT_EQ(gKelActionInterpreter.stack.size(), 1);
-    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    EXPECT_EQ(CallText(gKelActionInterpreter.stackAt(0)), "9");
     gKelActionInterpreter.stackPop();
     gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
-    f->Release();
+
+    // Unreachable once the clip forgets it: collecting f frees the image.
+    Put(clip, "f", nullptr);
+    KelGC::CleanUnreachable();
+    EXPECT_EQ(KelMovieImageHolds(image), 0u);
+    KelMovieImage found;
+    EXPECT_FALSE(KelFindMovieImage(image, &found));
 }
 
 TEST_F(KelCallsTest, ALocalNamedLikeAMethodIsFoundBeforeTheMember)

@@ -24,7 +24,11 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(KelVirtualFunctionTable
                                                          KelScriptFunctionBase* creator, const ELoadedBlock& image,
                                                          uint32_t record, const KelConstantPoolRef& pool,
                                                          KelValue* clip)
-    : KelScriptFunctionBase(kind, creator, clip, true), mImage(image), mnRecord(record), mConstantPool(pool)
+    : KelScriptFunctionBase(kind, creator, clip, true),
+      mImage(image),
+      mnRecord(record),
+      mConstantPool(pool),
+      mbHoldsImage(KelHoldMovieImage(image.pBytes))
 {
 }
 
@@ -32,20 +36,14 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunction
     : KelScriptFunctionBase(original, clip),
       mImage(original.mImage),
       mnRecord(original.mnRecord),
-      mConstantPool(original.mConstantPool)
+      mConstantPool(original.mConstantPool),
+      mbHoldsImage(original.mbHoldsImage && KelHoldMovieImage(original.mImage.pBytes))
 {
 }
 
-const uint8_t* KelScriptFunctionDefinition::Record() const
+KelScriptFunctionDefinition::~KelScriptFunctionDefinition()
 {
-    // The image may have been released since the definition ran: then the
-    // function has no record, and runs nothing.
-    KelMovieImage image;
-    if (!KelFindMovieImage(mImage.pBytes, &image) || image.block.pBytes != mImage.pBytes ||
-        image.block.nSize != mImage.nSize) {
-        return nullptr;
-    }
-    return mImage.pBytes + mnRecord;
+    if (mbHoldsImage) KelReleaseMovieImage(mImage.pBytes);
 }
 
 uint32_t KelScriptFunctionDefinition::RecordSize() const

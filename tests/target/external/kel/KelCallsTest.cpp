@@ -923,4 +923,51 @@ TEST_F(KelCallsTest, DictionaryCallFormsCallTheItemTheyName)
     }
 }
 
+TEST_F(KelCallsTest, AStepLimitEndsEndlessLoopsAndRecursions)
+{
+    // An endless loop, and calls two deep at each of 40 levels (2^40 calls,
+    // none past the call-depth capacity): neither would end without the limit.
+    const char* const listings[] = {
+        ".stream main\ntop:\n BranchAlways top\n End\n",
+        R"(.stream main
+ DefineFunction f (d)
+    Push s:"d"
+    GetVariable
+    Push i:40
+    LessThan2
+    BranchIfFalse done
+    Push s:"d"
+    GetVariable
+    Increment
+    Push i:1 s:"f"
+    CallFuncAndPop
+    Push s:"d"
+    GetVariable
+    Increment
+    Push i:1 s:"f"
+    CallFuncAndPop
+done:
+ EndFunction
+ Push i:10 i:1 s:"f"
+ CallFuncAndPop
+ End
+)",
+    };
+    gKelActionInterpreter.mnStepLimit = 1000;
+    for (const char* listing : listings) {
+        SCOPED_TRACE(listing);
+        Prepare(listing);
+        KelActionSetup setup;
+        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+        gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+        EXPECT_TRUE(gKelActionInterpreter.isAborting());
+        EXPECT_EQ(gKelActionInterpreter.mnSteps, 1001u);
+        EXPECT_EQ(gKelActionInterpreter.stack.size(), 0);
+        EXPECT_EQ(gKelActionInterpreter.thisStack.size(), 0);
+        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+        EXPECT_EQ(gKelActionInterpreter.mnSteps, 0u) << "each outside entry starts again";
+    }
+    gKelActionInterpreter.mnStepLimit = 0;
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             abortExecution();
             stackPop(n);
         } else {
+            countStep();
             function->AddRef();
             _KelScriptFunctionState state;
             function->SetupBeforeExecution(&state, pContext);

@@ -53,6 +53,7 @@ void KelActionInterpreter::CleanupAfterExecution(void* saved, KelActionSetup*)
     // An uncaught throw only ends the execution: nothing reports it.
     clearThrownValue();
     mbAbortExecution = false;
+    mnSteps = 0;
     KelScriptFunctionBase::PopStaticData(saved);
 }
 

@@ -311,6 +311,16 @@ public:
     bool mbAbortExecution = false;
     // Backward branches taken since start-up; every 4,096th lets other threads run.
     uint32_t mnBackwardBranches = 0;
+    // Backward branches and script calls one outside entry may take before
+    // it ends as a capacity overflow does; 0 is no limit. Movies ran without
+    // one on the console; a host that runs untrusted scripts sets it.
+    uint32_t mnStepLimit = 0;
+    // Steps taken since the last CleanupAfterExecution.
+    uint32_t mnSteps = 0;
+    void countStep()
+    {
+        if (mnStepLimit != 0 && ++mnSteps > mnStepLimit) abortExecution();
+    }
 
 private:
     static bool _parseStream(unsigned char* stream, unsigned char* pBase, const KelConstFile* aConstantFile,

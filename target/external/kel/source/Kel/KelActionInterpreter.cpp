@@ -73,7 +73,7 @@ void KelActionInterpreter::clearThrownValue()
 void KelActionInterpreter::stackPop(int n)
 {
     if (stack.size() < n) return;
-    for (int i = 0; i < n; ++i) stack.removeTop()->Release();
+    for (int i = 0; i < n; ++i) KelFastRelease(stack.removeTop());
 }
 
 void KelActionInterpreter::stackSafePop(int n)

@@ -351,12 +351,12 @@ inline void KelActionInterpreter::stackPush(KelValue* value)
         abortExecution();
         return;
     }
-    value->AddRef();
+    KelFastAddRef(value);
 }
 
 inline void KelActionInterpreter::stackPop()
 {
-    if (stack.size() > 0) stack.removeTop()->Release();
+    if (stack.size() > 0) KelFastRelease(stack.removeTop());
 }
 
 inline KelValue* KelActionInterpreter::stackAt(int i) const
@@ -372,10 +372,10 @@ inline void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
         stackPush(value);
         return;
     }
-    value->AddRef();
-    for (int i = 0; i < n - 1; ++i) stack.removeTop()->Release();
+    KelFastAddRef(value);
+    for (int i = 0; i < n - 1; ++i) KelFastRelease(stack.removeTop());
     KelValue*& lowest = stack.slotAt(0);
     KelValue* const old = lowest;
     lowest = value;
-    old->Release();
+    KelFastRelease(old);
 }

@@ -30,6 +30,8 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(KelVirtualFunctionTable
       mConstantPool(pool),
       mbHoldsImage(KelHoldMovieImage(image.pBytes))
 {
+    KelMovieImage held;
+    if (mbHoldsImage && KelFindMovieImage(image.pBytes, &held)) mpItems = held.pItems;
 }
 
 KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip)
@@ -37,8 +39,17 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunction
       mImage(original.mImage),
       mnRecord(original.mnRecord),
       mConstantPool(original.mConstantPool),
-      mbHoldsImage(original.mbHoldsImage && KelHoldMovieImage(original.mImage.pBytes))
+      mbHoldsImage(original.mbHoldsImage && KelHoldMovieImage(original.mImage.pBytes)),
+      mpItems(original.mpItems)
 {
+}
+
+bool KelScriptFunctionDefinition::GetHeldImage(ELoadedBlock* pImage, const KelItemTable** ppItems) const
+{
+    if (!mbHoldsImage || mpItems == nullptr) return false;
+    *pImage = mImage;
+    *ppItems = mpItems;
+    return true;
 }
 
 KelScriptFunctionDefinition::~KelScriptFunctionDefinition()

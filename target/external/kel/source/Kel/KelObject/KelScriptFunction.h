@@ -28,6 +28,7 @@ public:
     {
         return Record() != nullptr ? mConstantPool : KelConstantPoolRef();
     }
+    bool GetHeldImage(ELoadedBlock* pImage, const KelItemTable** ppItems) const override;
 
 protected:
     // record: the definition's record in image; items: the image's item table.
@@ -51,6 +52,7 @@ protected:
     uint32_t mnRecord;
     KelConstantPoolRef mConstantPool;
     bool mbHoldsImage;
+    const KelItemTable* mpItems = nullptr;
 };
 
 class KelScriptFunction1 final : public KelScriptFunctionDefinition {

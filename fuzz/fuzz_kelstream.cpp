@@ -8,6 +8,14 @@
 // the markers) reads as before, and where no two slots share a byte each
 // slot holds the counter at its item.
 //
+// Between the two, every prepared stream runs as a frame action of a clip,
+// under a step limit: calls, definitions and object creation change no byte
+// of the image, and each run leaves the operand, this and with stacks
+// empty, no running function, no frame stack and the register frame where
+// it was. A function defined in the image holds it past the loader; the
+// runtime is started again after each run, and its shut-down must give
+// every pool item back and free every image.
+//
 // Input: a byte n (streams, at most 16), n little-endian words (their
 // offsets), a word (the image's size), the image, then the ".const" file.
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (assembled
@@ -17,7 +25,10 @@
 #include "fuzz/FuzzSeeds.h"
 #include "target/external/kel/source/Kel/KelActionDecode.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "tests/target/external/kel/KelTestRuntime.h"
 #include "tools/KelAssembler/KelAssembler.h"
 #include "tools/KelAssembler/KelListingText.h"
@@ -33,6 +44,9 @@ namespace {
 
 constexpr uint32_t kMaxStreams = 16;
 constexpr uint32_t kMaxImage = 1u << 16;
+// Backward branches and script calls of one run: enough for the seeds' loops
+// and recursions, few enough that an endless one ends at once.
+constexpr uint32_t kStepLimit = 1u << 12;
 
 // What the walks read and write in one stream: its code [first, end), its
 // item slots in walk order, and the dictionary slots of its function records.
@@ -112,8 +126,65 @@ bool Tangled(const std::vector<StreamBytes>& streams)
     return false;
 }
 
+// The host's answers to the extern object, slots a host must fill.
+KelValue* FuzzGetExtern(char*)
+{
+    return nullptr;
+}
+void FuzzSetExtern(char*, char*) {}
+
+void StartRuntime()
+{
+    // The runtime's blocks come from the host, so a large input cannot exhaust its heap.
+    KelTestStartUp(KelInitParmsT(), false, true);
+    gKelFuncs.pfnGetExternVariable = FuzzGetExtern;
+    gKelFuncs.pfnSetExternVariable = FuzzSetExtern;
+    gKelActionInterpreter.mnStepLimit = kStepLimit;
+}
+
+// Runs the first `count` streams as frame actions of a clip below a root
+// animation at level 0, each as its own outside entry.
+void RunStreams(const KelLoadedImage& movie, const std::vector<KelStreamEntry>& streams, size_t count)
+{
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    auto* const root = new KelCIH(KelVFT_CharacterAnimationInst, nullptr);
+    root->AddRef();
+    KelSetAnimationAtLevelForTest(0, root);
+    auto* const clip = new KelCIH(KelVFT_CharacterSpriteInst, root);
+    clip->AddRef();
+    const std::vector<uint8_t> before = movie.Copy();
+    for (size_t i = 0; i < count; ++i) {
+        KelValue** const frame = KelScriptFunctionBase::spRegBlockCurrentFrameBase;
+        const int32_t used = KelScriptFunctionBase::snRegBlockCurrentFrameCount;
+        KelActionSetup setup;
+        void* const saved = interp.PrepareForExecution(&setup);
+        interp.runStream(movie.Bytes() + streams[i].offset, clip, -1, nullptr);
+        FuzzCheck(interp.stack.size() == 0, "a run left operands");
+        FuzzCheck(interp.thisStack.size() == 0 && interp.withStack.size() == 0, "a run left this or with entries");
+        FuzzCheck(interp.mpCurrentFunction == nullptr, "a run left a running function");
+        FuzzCheck(KelScriptFunctionBase::spFrameStack == nullptr, "a run left a frame stack");
+        interp.CleanupAfterExecution(saved, &setup);
+        FuzzCheck(KelScriptFunctionBase::spRegBlockCurrentFrameBase == frame &&
+                      KelScriptFunctionBase::snRegBlockCurrentFrameCount == used,
+                  "a run moved the register frame");
+    }
+    FuzzCheck(movie.Copy() == before, "running changed the image");
+    clip->Release();
+    KelSetAnimationAtLevelForTest(0, nullptr);
+    root->Release();
+}
+
+// Shuts the runtime down and starts it again: everything the runs made goes.
+void RestartRuntime(const uint8_t* image)
+{
+    FuzzCheck(KelTestShutDown() == 0, "pool items left out after shut-down");
+    FuzzCheck(KelMovieImageHolds(image) == 0, "an image outlived the runtime");
+    StartRuntime();
+}
+
+// pRan: the image's address when a stream ran, else null.
 void Run(const std::vector<uint8_t>& image, const std::vector<uint8_t>& constFile,
-         const std::vector<KelStreamEntry>& streams)
+         const std::vector<KelStreamEntry>& streams, const uint8_t** pRan)
 {
     KelLoadedImage movie(image, constFile, streams);
     if (!movie.IsRegistered()) return;
@@ -134,6 +205,10 @@ void Run(const std::vector<uint8_t>& image, const std::vector<uint8_t>& constFil
     }
     CheckUnchangedBut(image, movie.Copy(), slots, "preparing changed a byte that is no item slot");
     FuzzCheck(movie.Items().GetCount() == slots.size(), "not one item per slot");
+    if (!prepared.empty()) {
+        RunStreams(movie, streams, prepared.size());
+        *pRan = movie.Bytes();
+    }
 
     const bool unprepared = movie.Unresolve();
     FuzzCheck(movie.Items().GetCount() == 0, "unpreparing left items");
@@ -238,6 +313,139 @@ void WriteSeeds(const std::string& dir)
         {"two-streams",
          ".stream a\nPush i:1 i:2 i:3\nEnd\n.stream b\nDefineDictionary s:\"x\" s:\"y\"\nPush l:1\nEnd\n"},
         {"loop", ".stream main\nPush b:0 b:1\ntop:\nBranchIfTrue top\nWith out\nPop\nout:\nEnd\n"},
+        {"endless-loop", ".stream main\ntop:\nBranchAlways top\nEnd\n"},
+        {"closure", R"(.stream main
+DefineFunction f (a)
+Push s:"x" s:"a"
+GetVariable
+DefineLocal
+DefineFunction2 0x141 (r4 b)
+Push s:"x"
+GetVariable
+Push r:4
+Add2
+Return
+EndFunction
+Return
+EndFunction
+Push i:2 i:1 s:"f"
+CallFunction
+Push i:3 i:1
+StackSwap
+CallFunction
+Pop
+End
+)"},
+        {"endless-recursion", R"(.stream main
+DefineFunction f ()
+Push i:0 s:"f"
+CallFuncAndPop
+Push i:0 s:"f"
+CallFuncAndPop
+EndFunction
+Push i:0 s:"f"
+CallFuncAndPop
+End
+)"},
+        {"classes", R"(.stream main
+DefineDictionary s:"A" s:"B" s:"f" s:"ob"
+DefineFunction A ()
+Push s:"this"
+GetVariable
+Push s:"t" i:1
+SetMember
+EndFunction
+DefineFunction B ()
+Push u i:0 s:"super"
+GetVariable
+Push u
+CallMethodPop
+EndFunction
+Push s:"B"
+GetVariable
+Push s:"A"
+GetVariable
+Extends
+Push s:"A"
+GetVariable
+Push i:1 s:"B"
+GetVariable
+ImplementsOp
+Push s:"A"
+GetVariable
+Push s:"prototype"
+GetMember
+Push s:"f"
+DefineFunction (a, b)
+Push s:"a"
+GetVariable
+Return
+EndFunction
+SetMember
+Push s:"ob" i:0
+PushStringDictByte 1
+NewObject
+SetVariable
+Push i:4 i:1
+PushStringDictByte 3
+GetVariable
+DictCallMethodPop 2
+Push s:"A"
+GetVariable
+PushStringDictByte 3
+GetVariable
+InstanceOf
+Pop
+Push s:"B"
+GetVariable
+PushStringDictByte 3
+GetVariable
+CastOp
+Pop
+Push s:"k" i:1 i:1
+InitObject
+Push s:"o"
+StackSwap
+SetVariable
+Push i:2 i:1 i:2
+InitArray
+Push s:"o"
+GetVariable
+Push i:2
+PushStringDictByte 2
+GetVariable
+Push s:"apply"
+CallMethodPop
+Push i:0 s:"o"
+GetVariable
+Push s:"K"
+NewMethod
+Pop
+End
+)"},
+        {"sort-and-throw", R"(.stream main
+DefineFunction cmp (a, b)
+Push s:"a"
+GetVariable
+Push s:"b"
+GetVariable
+Subtract
+Return
+EndFunction
+DefineFunction boom ()
+Push s:"boom"
+Throw
+EndFunction
+Push s:"cmp"
+GetVariable
+Push i:20 i:3 i:100 i:3
+InitArray
+Push s:"sort"
+CallMethodPop
+Push i:7 i:1 s:"boom"
+CallFuncAndPop
+End
+)"},
     };
     for (const auto& seed : seeds) {
         KelAssembly assembly;
@@ -252,8 +460,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUpHeaps();
     WriteFuzzSeedsIfAsked(WriteSeeds);
-    // The runtime's blocks come from the host, so a large input cannot exhaust its heap.
-    KelTestStartUp(KelInitParmsT(), false, true);
+    StartRuntime();
     return 0;
 }
 
@@ -269,6 +476,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (imageSize > kMaxImage || size < header || imageSize > size - header) return 0;
     const std::vector<uint8_t> image(data + header, data + header + imageSize);
     const std::vector<uint8_t> constFile(data + header + imageSize, data + size);
-    Run(image, constFile, streams);
+    const uint8_t* ran = nullptr;
+    Run(image, constFile, streams, &ran);
+    if (ran != nullptr) RestartRuntime(ran);
     return 0;
 }

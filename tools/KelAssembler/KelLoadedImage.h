@@ -2,8 +2,11 @@
 // them, for tests, fuzzing and benchmarks until movies load themselves: the
 // image copied into a 32-byte aligned block and entered as a movie image
 // with its own item table, its streams prepared in table order with one
-// constant counter, and unprepared in the same order when it goes. It must
-// go before the runtime shuts down.
+// constant counter. Destroying this object gives up the loader's hold on
+// the image; the streams are unprepared in table order and the memory
+// freed when the last hold goes, which is later while script functions
+// defined in the image live. The runtime's shut-down collects those, so
+// every image is freed before its pools go.
 #pragma once
 
 #include "tools/KelAssembler/KelAssembler.h"
@@ -22,13 +25,13 @@ public:
         : KelLoadedImage(assembly.image, assembly.constFile, assembly.streams)
     {
     }
-    // Unprepares what was prepared, then leaves the registry.
+    // Gives up the loader's hold (see above).
     ~KelLoadedImage();
     KelLoadedImage(const KelLoadedImage&) = delete;
     KelLoadedImage& operator=(const KelLoadedImage&) = delete;
 
     // The image is entered in the registry (it has bytes).
-    bool IsRegistered() const { return m_bRegistered; }
+    bool IsRegistered() const;
     // Prepares every stream not yet prepared, in table order; false at the
     // first that is refused (those before it stay prepared).
     bool Resolve();
@@ -38,22 +41,19 @@ public:
     // item no slot named any more; false when a stream was refused.
     bool Unresolve();
 
-    unsigned char* Bytes() const { return m_pBytes; }
-    uint32_t Size() const { return m_nSize; }
-    std::vector<uint8_t> Copy() const { return std::vector<uint8_t>(m_pBytes, m_pBytes + m_nSize); }
+    unsigned char* Bytes() const;
+    uint32_t Size() const;
+    std::vector<uint8_t> Copy() const { return std::vector<uint8_t>(Bytes(), Bytes() + Size()); }
     // The named stream, null when there is none.
     const unsigned char* Stream(const std::string& name) const;
-    const KelItemTable& Items() const { return *m_pItems; }
-    int Counter() const { return m_nCounter; }
-    size_t ResolvedStreams() const { return m_nResolved; }
+    const KelItemTable& Items() const;
+    int Counter() const;
+    size_t ResolvedStreams() const;
 
 private:
-    unsigned char* m_pBytes = nullptr;
-    uint32_t m_nSize = 0;
-    std::vector<uint8_t> m_constFile;
-    std::vector<KelStreamEntry> m_streams;
-    KelItemTable* m_pItems = nullptr;
-    bool m_bRegistered = false;
-    size_t m_nResolved = 0;
-    int m_nCounter = 0;
+    // What outlives this object while script functions hold the image.
+    struct Body;
+    static void FreeBody(void* body);
+
+    Body* m_pBody = nullptr;
 };

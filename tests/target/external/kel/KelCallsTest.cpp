@@ -3,6 +3,8 @@
 // register preloading, removed clips and throws inside a call.
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelGC.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
@@ -691,24 +693,34 @@ TEST_F(KelCallsTest, AMethodOfTheMovieClipPrototypeWithNothingBelowOnTheThisStac
     gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
 }
 
-TEST_F(KelCallsTest, AFunctionOfAReleasedMovieRunsNothing)
+TEST_F(KelCallsTest, AFunctionKeepsItsMovieImageUntilItIsCollected)
 {
     Run(kSecond);
+    const uint8_t* const image = Movie().Bytes();
+    EXPECT_EQ(KelMovieImageHolds(image), 2u) << "the loader's and f's";
     auto* const f = static_cast<KelScriptFunctionBase*>(Member(clip, "f"));
     ASSERT_NE(f, nullptr);
-    f->AddRef();
+
+    // Another movie replaces the test's: its loader lets go, f still holds it.
     Prepare(".stream other\n End\n");
-    EXPECT_STREQ(f->GetName(), "");
-    EXPECT_EQ(f->GetNumArguments(), 0);
+    EXPECT_EQ(KelMovieImageHolds(image), 1u);
+    EXPECT_STREQ(f->GetName(), "f");
     KelActionSetup setup;
     void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+    gKelActionInterpreter.stackPush(KelInteger::Create(9));
     gKelActionInterpreter.stackPush(KelInteger::Create(4));
-    gKelActionInterpreter.callFunction(clip, f, 1);
+    gKelActionInterpreter.callFunction(clip, f, 2);
     ASSERT_EQ(gKelActionInterpreter.stack.size(), 1);
-    EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
+    EXPECT_EQ(CallText(gKelActionInterpreter.stackAt(0)), "9");
     gKelActionInterpreter.stackPop();
     gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
-    f->Release();
+
+    // Unreachable once the clip forgets it: collecting f frees the image.
+    Put(clip, "f", nullptr);
+    KelGC::CleanUnreachable();
+    EXPECT_EQ(KelMovieImageHolds(image), 0u);
+    KelMovieImage found;
+    EXPECT_FALSE(KelFindMovieImage(image, &found));
 }
 
 TEST_F(KelCallsTest, ALocalNamedLikeAMethodIsFoundBeforeTheMember)
@@ -747,6 +759,215 @@ TEST_F(KelCallsTest, ALocalNamedLikeAMethodIsFoundBeforeTheMember)
  StringAdd)"),
               "localmember");
     EXPECT_TRUE(m_balanced);
+}
+
+TEST_F(KelCallsTest, AMethodCallOnAPrototypeOfTheWithTopPushesNothing)
+{
+    // o and q are instances of F; o's __proto__ is p, another instance.
+    // o.n() runs with o on the with-stack and calls m on p or on q.
+    const std::string classes = R"( DefineFunction F ()
+ EndFunction
+ Push s:"o" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"p" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"q" i:0 s:"F"
+ NewObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"__proto__" s:"p"
+ GetVariable
+ SetMember
+ Push s:"p"
+ GetVariable
+ Push s:"m" s:"probe"
+ GetVariable
+ SetMember
+ Push s:"q"
+ GetVariable
+ Push s:"m" s:"probe"
+ GetVariable
+ SetMember
+ Push s:"o"
+ GetVariable
+ Push s:"n"
+ DefineFunction ()
+    Push i:0 s:"target"
+    GetVariable
+    GetVariable
+    Push s:"m"
+    CallMethodPop
+ EndFunction
+ SetMember
+)";
+    struct Case {
+        const char* target;
+        int withDepth;
+        const char* withTop;
+    };
+    const Case cases[] = {
+        {"p", 1, "o"},
+        {"q", 2, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        gCallProbe = CallProbe();
+        Run(classes + " Push s:\"target\" s:\"" + c.target + "\"\n SetVariable\n Push i:0 s:\"o\"\n GetVariable\n" +
+            " Push s:\"n\"\n CallMethod");
+        EXPECT_TRUE(m_balanced);
+        ASSERT_EQ(gCallProbe.calls, 1);
+        EXPECT_EQ(gCallProbe.withDepth, c.withDepth);
+        EXPECT_EQ(gCallProbe.withTop, Member(clip, c.withTop));
+        EXPECT_EQ(gKelActionInterpreter.withStack.size(), 0);
+    }
+}
+
+TEST_F(KelCallsTest, NewMethodLooksTheConstructorUpInTheObject)
+{
+    // o.K is a constructor that only o holds: new o.K("seven") builds with it.
+    const std::string holder = R"( Push s:"o" i:0
+ InitObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"K"
+ DefineFunction (v)
+    Push s:"this"
+    GetVariable
+    Push s:"v" s:"v"
+    GetVariable
+    SetMember
+ EndFunction
+ SetMember
+)";
+    struct Case {
+        const char* lines;
+        const char* result;
+    };
+    const Case cases[] = {
+        {R"( Push s:"seven" i:1 s:"o"
+ GetVariable
+ Push s:"K"
+ NewMethod
+ PushDuplicate
+ Push s:"v"
+ GetMember
+ StackSwap
+ Push s:"__proto__"
+ GetMember
+ Push s:"o"
+ GetVariable
+ Push s:"K"
+ GetMember
+ Push s:"prototype"
+ GetMember
+ StrictEquals
+ StringAdd)",
+         "seventrue"},
+        // The clip has no K: the lookup went to the object, not the context.
+        {" Push s:\"seven\" i:1 s:\"K\"\n NewObject", "undefined"},
+        {" Push i:4 i:5 i:2 s:\"o\"\n GetVariable\n Push s:\"missing\"\n NewMethod", "undefined"},
+        {" Push i:4 i:5 i:2 u s:\"K\"\n NewMethod", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Run(holder + c.lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+}
+
+TEST_F(KelCallsTest, DictionaryCallFormsCallTheItemTheyName)
+{
+    // f(a, b) records b in "seen" and answers "r" + b; o.m is f.
+    const std::string setup = R"( DefineDictionary s:"f" s:"v" s:"m"
+ Push s:"seen" u
+ SetVariable
+ DefineFunction f (a, b)
+    Push s:"seen" s:"b"
+    GetVariable
+    SetVariable
+    Push s:"r" s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction
+ Push s:"o" i:0
+ InitObject
+ SetVariable
+ Push s:"o"
+ GetVariable
+ Push s:"m" s:"f"
+ GetVariable
+ SetMember
+)";
+    struct Case {
+        const char* lines;
+        const char* result;
+    };
+    const Case cases[] = {
+        {" Push i:8 i:7 i:2\n DictCallFuncPop 0\n Push s:\"seen\"\n GetVariable", "8"},
+        {" Push s:\"v\" i:8 i:7 i:2\n DictCallFuncSetVar 0\n Push s:\"v\"\n GetVariable", "r8"},
+        {" Push i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodPop 2\n Push s:\"seen\"\n GetVariable", "8"},
+        {" Push s:\"v\" i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodSetVar 2\n Push s:\"v\"\n GetVariable",
+         "r8"},
+        // Item 1 names no function: the call consumes its arguments all the same.
+        {" Push i:8 i:7 i:2\n DictCallFuncPop 1\n Push s:\"seen\"\n GetVariable\n TypeOf", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Run(setup + c.lines), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+}
+
+TEST_F(KelCallsTest, AStepLimitEndsEndlessLoopsAndRecursions)
+{
+    // An endless loop, and calls two deep at each of 40 levels (2^40 calls,
+    // none past the call-depth capacity): neither would end without the limit.
+    const char* const listings[] = {
+        ".stream main\ntop:\n BranchAlways top\n End\n",
+        R"(.stream main
+ DefineFunction f (d)
+    Push s:"d"
+    GetVariable
+    Push i:40
+    LessThan2
+    BranchIfFalse done
+    Push s:"d"
+    GetVariable
+    Increment
+    Push i:1 s:"f"
+    CallFuncAndPop
+    Push s:"d"
+    GetVariable
+    Increment
+    Push i:1 s:"f"
+    CallFuncAndPop
+done:
+ EndFunction
+ Push i:10 i:1 s:"f"
+ CallFuncAndPop
+ End
+)",
+    };
+    gKelActionInterpreter.mnStepLimit = 1000;
+    for (const char* listing : listings) {
+        SCOPED_TRACE(listing);
+        Prepare(listing);
+        KelActionSetup setup;
+        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+        gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+        EXPECT_TRUE(gKelActionInterpreter.isAborting());
+        EXPECT_EQ(gKelActionInterpreter.mnSteps, 1001u);
+        EXPECT_EQ(gKelActionInterpreter.stack.size(), 0);
+        EXPECT_EQ(gKelActionInterpreter.thisStack.size(), 0);
+        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+        EXPECT_EQ(gKelActionInterpreter.mnSteps, 0u) << "each outside entry starts again";
+    }
+    gKelActionInterpreter.mnStepLimit = 0;
 }
 
 }  // namespace

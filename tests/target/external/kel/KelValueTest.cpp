@@ -293,4 +293,62 @@ TEST_F(KelValueTest, UndefinedAndExternCountNothing)
     external->ForceDelete();
 }
 
+TEST_F(KelValueTest, TheScalarsFastCountingMatchesTheVirtualOne)
+{
+    // Two integers brought to the same count, one counted through the
+    // virtual calls and one through the fast path: the headers must agree,
+    // across the immortality limit and down to the last reference.
+    const struct {
+        const char* what;
+        int addRefs;
+        // The drain runs between the two: the values are no longer queued.
+        bool drained;
+        int releases;
+    } cases[] = {
+        {"up from 0", 1, false, 0},
+        {"up to 4094", 4094, false, 0},
+        {"up to 4095", 4095, false, 0},
+        {"past 4095", 4097, false, 0},
+        {"down to 1", 3, false, 2},
+        {"down to the last", 2, false, 2},
+        {"down to the last, unqueued", 1, true, 1},
+        {"down past 0", 0, false, 1},
+        {"immortal then down", 4097, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelValue* const slow = KelInteger::Create(1);
+        KelValue* const fast = KelInteger::Create(1);
+        // A recycled integer keeps the count it died with: an immortal pair
+        // of an earlier case comes back with 4095.
+        for (KelValue* const value : {slow, fast}) {
+            value->setRefCount(0);
+            value->SetMaxRefCountHit(false);
+        }
+        for (int i = 0; i < c.addRefs; ++i) {
+            slow->AddRef();
+            KelFastAddRef(fast);
+        }
+        if (c.drained) gpValuesToRelease->ReleaseValues();
+        for (int i = 0; i < c.releases; ++i) {
+            slow->Release();
+            KelFastRelease(fast);
+        }
+        EXPECT_EQ(fast->GetValueData(), slow->GetValueData());
+        // Both go: an immortal pair by hand once the drain has dropped it,
+        // any other after its last references.
+        if (slow->GetMaxRefCountHit()) {
+            gpValuesToRelease->ReleaseValues();
+            slow->ForceDelete();
+            fast->ForceDelete();
+            continue;
+        }
+        for (uint32_t left = slow->getRefCount(); left > 0; --left) {
+            slow->Release();
+            KelFastRelease(fast);
+        }
+        gpValuesToRelease->ReleaseValues();
+    }
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             abortExecution();
             stackPop(n);
         } else {
+            countStep();
             function->AddRef();
             _KelScriptFunctionState state;
             function->SetupBeforeExecution(&state, pContext);
@@ -73,7 +74,13 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             for (int i = 0; i < bound; ++i) function->SetArgument(stackAt(i), i);
             for (int i = bound; i < params; ++i) function->SetArgument(gpUndefinedValue, i);
             stackPop(n);
-            runStream(function->GetByteCodeBase(), clip, function->GetByteCodeSize(), nullptr);
+            ELoadedBlock image;
+            const KelItemTable* items = nullptr;
+            if (function->GetHeldImage(&image, &items)) {
+                runStreamIn(image, items, function->GetByteCodeBase(), clip, function->GetByteCodeSize(), nullptr);
+            } else {
+                runStream(function->GetByteCodeBase(), clip, function->GetByteCodeSize(), nullptr);
+            }
             function->CleanupAfterExecution(&state);
             function->Release();
             thisStack.pop();

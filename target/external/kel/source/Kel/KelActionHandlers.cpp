@@ -41,7 +41,10 @@ void KelActionInterpreter::branch(LocalContextT* ctx, const unsigned char* opera
     const bool inside = target >= 0 && target < int64_t(ctx->image.nSize);
     ctx->pInstruction = ctx->image.pBytes + (inside ? target : int64_t(ctx->image.nSize));
     // A loop in a script must not keep the other threads from running for ever.
-    if (delta < 0 && ++mnBackwardBranches % kBranchesPerPreemption == 0) OSPreemptionPoint();
+    if (delta < 0) {
+        if (++mnBackwardBranches % kBranchesPerPreemption == 0) OSPreemptionPoint();
+        countStep();
+    }
 }
 
 void KelActionInterpreter::_FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*) {}

@@ -53,6 +53,7 @@ void KelActionInterpreter::CleanupAfterExecution(void* saved, KelActionSetup*)
     // An uncaught throw only ends the execution: nothing reports it.
     clearThrownValue();
     mbAbortExecution = false;
+    mnSteps = 0;
     KelScriptFunctionBase::PopStaticData(saved);
 }
 
@@ -72,7 +73,7 @@ void KelActionInterpreter::clearThrownValue()
 void KelActionInterpreter::stackPop(int n)
 {
     if (stack.size() < n) return;
-    for (int i = 0; i < n; ++i) stack.removeTop()->Release();
+    for (int i = 0; i < n; ++i) KelFastRelease(stack.removeTop());
 }
 
 void KelActionInterpreter::stackSafePop(int n)

@@ -311,6 +311,16 @@ public:
     bool mbAbortExecution = false;
     // Backward branches taken since start-up; every 4,096th lets other threads run.
     uint32_t mnBackwardBranches = 0;
+    // Backward branches and script calls one outside entry may take before
+    // it ends as a capacity overflow does; 0 is no limit. Movies ran without
+    // one on the console; a host that runs untrusted scripts sets it.
+    uint32_t mnStepLimit = 0;
+    // Steps taken since the last CleanupAfterExecution.
+    uint32_t mnSteps = 0;
+    void countStep()
+    {
+        if (mnStepLimit != 0 && ++mnSteps > mnStepLimit) abortExecution();
+    }
 
 private:
     static bool _parseStream(unsigned char* stream, unsigned char* pBase, const KelConstFile* aConstantFile,
@@ -341,12 +351,12 @@ inline void KelActionInterpreter::stackPush(KelValue* value)
         abortExecution();
         return;
     }
-    value->AddRef();
+    KelFastAddRef(value);
 }
 
 inline void KelActionInterpreter::stackPop()
 {
-    if (stack.size() > 0) stack.removeTop()->Release();
+    if (stack.size() > 0) KelFastRelease(stack.removeTop());
 }
 
 inline KelValue* KelActionInterpreter::stackAt(int i) const
@@ -362,10 +372,10 @@ inline void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
         stackPush(value);
         return;
     }
-    value->AddRef();
-    for (int i = 0; i < n - 1; ++i) stack.removeTop()->Release();
+    KelFastAddRef(value);
+    for (int i = 0; i < n - 1; ++i) KelFastRelease(stack.removeTop());
     KelValue*& lowest = stack.slotAt(0);
     KelValue* const old = lowest;
     lowest = value;
-    old->Release();
+    KelFastRelease(old);
 }

@@ -3,17 +3,65 @@
 #include "common/base/core/LoadedBlockRegistry.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
 
-bool KelRegisterMovieImage(const uint8_t* pBytes, uint32_t nSize, KelItemTable* pItems)
+namespace {
+
+// The registry's owner of a movie image: the table and the holds on it.
+struct KelMovieImageOwner {
+    KelItemTable* pItems;
+    KelMovieImageFreeFn pfnFree;
+    void* pContext;
+    uint32_t nHolds;
+};
+
+// The owner of the image that starts at pBytes, or null.
+KelMovieImageOwner* OwnerAt(const uint8_t* pBytes)
 {
-    return pItems != nullptr && RegisterLoadedBlock(ELoadedBlock{pBytes, nSize, 0}, kKelMovieImageKind, pItems);
+    ELoadedBlockInfo info;
+    if (pBytes == nullptr || !FindLoadedBlock(pBytes, 1, &info) || info.kind != kKelMovieImageKind ||
+        info.block.pBytes != pBytes) {
+        return nullptr;
+    }
+    // The registry keeps owners as opaque constants; this file made them.
+    return static_cast<KelMovieImageOwner*>(const_cast<void*>(info.pOwner));
+}
+
+}  // namespace
+
+bool KelRegisterMovieImage(const uint8_t* pBytes, uint32_t nSize, KelItemTable* pItems, KelMovieImageFreeFn pfnFree,
+                           void* pContext)
+{
+    if (pItems == nullptr) return false;
+    auto* const owner = new KelMovieImageOwner{pItems, pfnFree, pContext, 1};
+    if (!RegisterLoadedBlock(ELoadedBlock{pBytes, nSize, 0}, kKelMovieImageKind, owner)) {
+        delete owner;
+        return false;
+    }
+    return true;
+}
+
+bool KelHoldMovieImage(const uint8_t* pBytes)
+{
+    KelMovieImageOwner* const owner = OwnerAt(pBytes);
+    if (owner == nullptr || owner->nHolds == 0) return false;
+    ++owner->nHolds;
+    return true;
 }
 
 void KelReleaseMovieImage(const uint8_t* pBytes)
 {
-    ELoadedBlockInfo info;
-    if (FindLoadedBlock(pBytes, 1, &info) && info.kind == kKelMovieImageKind && info.block.pBytes == pBytes) {
-        ReleaseLoadedBlock(pBytes);
-    }
+    KelMovieImageOwner* const owner = OwnerAt(pBytes);
+    if (owner == nullptr || owner->nHolds == 0 || --owner->nHolds != 0) return;
+    // The free function still finds its image entered: unpreparing the
+    // streams looks the image up. It can neither hold nor release it again.
+    if (owner->pfnFree != nullptr) owner->pfnFree(owner->pContext);
+    ReleaseLoadedBlock(pBytes);
+    delete owner;
+}
+
+uint32_t KelMovieImageHolds(const uint8_t* pBytes)
+{
+    const KelMovieImageOwner* const owner = OwnerAt(pBytes);
+    return owner != nullptr ? owner->nHolds : 0;
 }
 
 bool KelFindMovieImage(const void* address, KelMovieImage* pImage)
@@ -21,8 +69,6 @@ bool KelFindMovieImage(const void* address, KelMovieImage* pImage)
     ELoadedBlockInfo info;
     if (!FindLoadedBlock(address, 1, &info) || info.kind != kKelMovieImageKind) return false;
     pImage->block = info.block;
-    // The registry keeps owners as opaque constants; a movie image's owner
-    // is the item table its registration handed in, which is not const.
-    pImage->pItems = static_cast<KelItemTable*>(const_cast<void*>(info.pOwner));
+    pImage->pItems = static_cast<const KelMovieImageOwner*>(info.pOwner)->pItems;
     return true;
 }

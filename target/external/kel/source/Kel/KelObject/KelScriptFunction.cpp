@@ -24,28 +24,37 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(KelVirtualFunctionTable
                                                          KelScriptFunctionBase* creator, const ELoadedBlock& image,
                                                          uint32_t record, const KelConstantPoolRef& pool,
                                                          KelValue* clip)
-    : KelScriptFunctionBase(kind, creator, clip, true), mImage(image), mnRecord(record), mConstantPool(pool)
+    : KelScriptFunctionBase(kind, creator, clip, true),
+      mImage(image),
+      mnRecord(record),
+      mConstantPool(pool),
+      mbHoldsImage(KelHoldMovieImage(image.pBytes))
 {
+    KelMovieImage held;
+    if (mbHoldsImage && KelFindMovieImage(image.pBytes, &held)) mpItems = held.pItems;
 }
 
 KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip)
     : KelScriptFunctionBase(original, clip),
       mImage(original.mImage),
       mnRecord(original.mnRecord),
-      mConstantPool(original.mConstantPool)
+      mConstantPool(original.mConstantPool),
+      mbHoldsImage(original.mbHoldsImage && KelHoldMovieImage(original.mImage.pBytes)),
+      mpItems(original.mpItems)
 {
 }
 
-const uint8_t* KelScriptFunctionDefinition::Record() const
+bool KelScriptFunctionDefinition::GetHeldImage(ELoadedBlock* pImage, const KelItemTable** ppItems) const
 {
-    // The image may have been released since the definition ran: then the
-    // function has no record, and runs nothing.
-    KelMovieImage image;
-    if (!KelFindMovieImage(mImage.pBytes, &image) || image.block.pBytes != mImage.pBytes ||
-        image.block.nSize != mImage.nSize) {
-        return nullptr;
-    }
-    return mImage.pBytes + mnRecord;
+    if (!mbHoldsImage || mpItems == nullptr) return false;
+    *pImage = mImage;
+    *ppItems = mpItems;
+    return true;
+}
+
+KelScriptFunctionDefinition::~KelScriptFunctionDefinition()
+{
+    if (mbHoldsImage) KelReleaseMovieImage(mImage.pBytes);
 }
 
 uint32_t KelScriptFunctionDefinition::RecordSize() const

@@ -1,9 +1,12 @@
 // The two function definitions of a movie and the wrapper of a plain action
 // block. A definition names its record by image and offset; its body
 // follows the record in the image, and it runs with the dictionary that was
-// current where it was defined. A function whose image was released has no
-// record any more: no name, no parameters, and a call gives undefined. The definition with registers opens a
-// register frame per call and preloads the values its flags ask for.
+// current where it was defined. A definition holds its movie image from
+// its making to its destruction, so the record stays readable however long
+// a script keeps the function. One made outside any entered image has no
+// record: no name, no parameters, and a call gives undefined. The
+// definition with registers opens a register frame per call and preloads
+// the values its flags ask for.
 #pragma once
 
 #include "common/base/core/LoadedBlock.h"
@@ -25,6 +28,7 @@ public:
     {
         return Record() != nullptr ? mConstantPool : KelConstantPoolRef();
     }
+    bool GetHeldImage(ELoadedBlock* pImage, const KelItemTable** ppItems) const override;
 
 protected:
     // record: the definition's record in image; items: the image's item table.
@@ -32,10 +36,11 @@ protected:
                                 const ELoadedBlock& image, uint32_t record, const KelConstantPoolRef& pool,
                                 KelValue* clip);
     KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip);
+    ~KelScriptFunctionDefinition() override;
 
     bool IsSecond() const { return getVtblIndex() == KelVFT_ScriptFunction2; }
-    // The record, or null once its image was released.
-    const uint8_t* Record() const;
+    // The record, or null when the image could not be held.
+    const uint8_t* Record() const { return mbHoldsImage ? mImage.pBytes + mnRecord : nullptr; }
     uint32_t RecordSize() const;
     // The parameter's name; the empty text where the record gives none.
     const char* ParamName(int index) const;
@@ -46,6 +51,8 @@ protected:
     ELoadedBlock mImage;
     uint32_t mnRecord;
     KelConstantPoolRef mConstantPool;
+    bool mbHoldsImage;
+    const KelItemTable* mpItems = nullptr;
 };
 
 class KelScriptFunction1 final : public KelScriptFunctionDefinition {

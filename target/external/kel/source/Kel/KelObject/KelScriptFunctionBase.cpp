@@ -54,7 +54,11 @@ void KelScriptFunctionBase::SetRegisterValue(int i, KelValue* value)
         return;
     }
     snRegBlockCurrentFrameCount = std::max(snRegBlockCurrentFrameCount, i + 1);
-    KelReplaceReference(spRegBlockCurrentFrameBase[i], value);
+    KelValue*& slot = spRegBlockCurrentFrameBase[i];
+    KelFastAddRef(value);
+    KelValue* const old = slot;
+    slot = value;
+    KelFastRelease(old);
 }
 
 void* KelScriptFunctionBase::PushStaticData()

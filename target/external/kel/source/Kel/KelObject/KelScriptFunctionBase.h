@@ -15,6 +15,8 @@
 
 class KelCIH;
 class KelFrameStack;
+class KelItemTable;
+struct ELoadedBlock;
 class KelValue;
 class OvStringC;
 struct KelConstantPoolRef;
@@ -37,6 +39,9 @@ public:
     virtual const unsigned char* GetByteCodeBase() const = 0;
     virtual int GetByteCodeSize() const = 0;
     virtual KelConstantPoolRef GetConstantPool() const = 0;
+    // The movie image the body lies in and its item table, when the function
+    // holds them; a call then runs the body without looking the image up.
+    virtual bool GetHeldImage(ELoadedBlock*, const KelItemTable**) const { return false; }
     virtual void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue);
     virtual void SetArgument(KelValue* value, int index) = 0;
     virtual void CleanupAfterExecution(_KelScriptFunctionState* state);

@@ -81,6 +81,9 @@ public:
     bool GetMaxRefCountHit() const { return Bit(kMaxRefCountHit); }
 
     uint32_t getRefCount() const { return (mnValueData & kRefCountMask) >> kRefCountShift; }
+    // One reference more or fewer, for a count known to stay within 1..4094.
+    void IncRefCountInRange() { mnValueData += 1u << kRefCountShift; }
+    void DecRefCountInRange() { mnValueData -= 1u << kRefCountShift; }
     // A count above 4095 stores 4095 and makes the value immortal.
     void setRefCount(uint32_t count);
     uint32_t getGCRoot() const { return (mnValueData & kGCRootMask) >> kGCRootShift; }
@@ -195,6 +198,36 @@ private:
     uint32_t mnValueData;
     uint32_t mnID;
 };
+
+// AddRef and Release without a virtual call for booleans, floats and
+// integers, which keep the base's counting: the operand stack and the
+// registers count them on every instruction. Other kinds, and the rare
+// cases (immortality, the last reference), take the virtual path.
+inline bool KelHasPlainCounting(const KelValue* value)
+{
+    const int32_t kind = value->getVtblIndex();
+    return kind >= KelVFT_Boolean && kind <= KelVFT_Integer;
+}
+
+inline void KelFastAddRef(KelValue* value)
+{
+    const uint32_t count = value->getRefCount();
+    if (KelHasPlainCounting(value) && count < KelValue::MAX_REFCOUNT - 1) {
+        value->IncRefCountInRange();
+        return;
+    }
+    value->AddRef();
+}
+
+inline void KelFastRelease(KelValue* value)
+{
+    const uint32_t count = value->getRefCount();
+    if (KelHasPlainCounting(value) && count >= 2) {
+        value->DecRefCountInRange();
+        return;
+    }
+    value->Release();
+}
 
 // Stores value in a slot that holds a reference: the new reference is taken
 // before the old one is released, and the slot holds its new value before

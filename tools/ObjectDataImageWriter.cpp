@@ -3,6 +3,8 @@
 #include "target/game/simulator/qdata/ResFile.h"
 #include "tools/QuickdataImageBuilder.h"
 
+#include <utility>
+
 namespace {
 
 // A VECTOR of stored records in the order given; its place, or a null place
@@ -255,8 +257,8 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
             return WriteStatus::Failure("file " + QuotedText(file.name) + " names no semi-global file");
         }
     }
-    if (image.globalFile >= int32_t(image.files.size())) {
-        return WriteStatus::Failure("the global file is not among the files");
+    for (const int32_t named : {image.globalFile, image.templatePersonFile, image.templatePetFile}) {
+        if (named >= int32_t(image.files.size())) return WriteStatus::Failure("a global row names no file");
     }
 
     QuickdataImageBuilder b;
@@ -278,9 +280,13 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
         const int32_t semiGlobal = image.files[i].semiGlobalFile;
         if (semiGlobal >= 0) b.SetField<ResFileLayout, ResFileLayout::semiGlobFile>(rows[i], rows[size_t(semiGlobal)]);
     }
-    if (image.globalFile >= 0) {
-        const QuickdataRef global = b.AddRow(globals, "global", TStoredRecord<GlobalResFileLayout>());
-        b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(global, rows[size_t(image.globalFile)]);
+    // In ascending name order, as the image keeps its named rows.
+    const std::pair<const char*, int32_t> named[] = {
+        {"global", image.globalFile}, {"templateperson", image.templatePersonFile}, {"templatepet", image.templatePetFile}};
+    for (const auto& [name, index] : named) {
+        if (index < 0) continue;
+        const QuickdataRef row = b.AddRow(globals, name, TStoredRecord<GlobalResFileLayout>());
+        b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(row, rows[size_t(index)]);
     }
     return b.Build(entry);
 }

@@ -111,6 +111,10 @@ struct ObjectDataFile {
 struct ObjectDataImage {
     std::vector<ObjectDataFile> files;
     int32_t globalFile = -1;  // index of the "global" file, -1 for none
+    // Indexes of the files whose first definitions player-made people and
+    // pets copy ("templateperson", "templatepet"), -1 for none.
+    int32_t templatePersonFile = -1;
+    int32_t templatePetFile = -1;
 };
 
 WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry);

@@ -1,6 +1,18 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/ETexture.h"
+#include "common/engine/graphics/TextureUtils.h"
+#include "common/engine/resource/ERShader.h"
+#include "common/engine/resource/ERTexture.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/simulator/core/NghThumbnailIDs.h"
+#include "target/game/simulator/core/ReconLoadSave.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/simulator/objectdata/ThumbnailLoader.h"
+
+#include <new>
 
 using L = ObjDefinitionLayout;
 
@@ -11,6 +23,8 @@ ObjSelector::ObjSelector()
 
 ObjSelector::~ObjSelector()
 {
+    DestroyThumbnail();
+    delete fCharacterDescription;
     delete fUserName;
     delete fUserLastName;
 }
@@ -140,4 +154,83 @@ void ObjSelector::GetUserFullName(BString2& out) const
         out += u" ";
         out += *fUserLastName;
     }
+}
+
+void ObjSelector::SetVokDescription(DovVokDescription* description)
+{
+    if (description == fCharacterDescription) return;
+    delete fCharacterDescription;
+    fCharacterDescription = description;
+}
+
+ETexture* ObjSelector::GetThumbnailTexture() const
+{
+    if (!fThumbnailShader || fThumbnailShader->GetRTextureCount() < 1) return nullptr;
+    const ERTexture* const texture = fThumbnailShader->GetRTextureForRenderPass(0);
+    return texture ? texture->GetTexture() : nullptr;
+}
+
+bool ObjSelector::GetThumbnail(ERShader** out)
+{
+    if (!fThumbnailShader && fCharacterDescription) {
+        const int16_t resID = NghThumbnailIDs::GetResIDFromThumbGUID(uint32_t(GetGUID()));
+        iResFile* const neighborhood = GetNghResFile();
+        if (resID != 0 && neighborhood) {
+            ThumbnailLoader loader(this);
+            ReconLoadObject(&loader, neighborhood, ThumbnailLoader::kResType, resID);
+        }
+        if (!fThumbnailShader) {
+            ETexture* const empty = ThumbnailLoader::CreateEmptyThumbnail();
+            if (empty) SetThumbnail(empty);
+        }
+    }
+    if (!fThumbnailShader || !out) return fThumbnailShader != nullptr;
+    fThumbnailShader->AddRef();
+    *out = fThumbnailShader;
+    return true;
+}
+
+void ObjSelector::SetThumbnail(ETexture* texture)
+{
+    if (!texture || texture == GetThumbnailTexture()) return;
+    if (!fThumbnailShader) {
+        fThumbnailShader = new (std::nothrow) ERShader;
+        if (!fThumbnailShader) {
+            _pGfx->Destroy(texture);
+            return;
+        }
+    }
+    const uint32_t guid = uint32_t(GetGUID());
+    // Rebuilding detaches a managed shader; it is mapped again below.
+    fThumbnailShader->CreateEShaderForTexture(texture);
+    fThumbnailShader->SetResSize(kThumbnailResSize);
+    fThumbnailShader->SetResId(guid);
+    if (fThumbnailShader->GetRTextureCount() > 0 && fThumbnailShader->GetRTextureForRenderPass(0))
+        fThumbnailShader->GetRTextureForRenderPass(0)->SetResId(guid);
+    _shaderman.AddResource(fThumbnailShader, guid);
+}
+
+void ObjSelector::SetThumbnail(ERShader* shader)
+{
+    if (!shader || shader->GetRTextureCount() < 1 || !shader->GetRTextureForRenderPass(0)) return;
+    ETexture* const source = shader->GetRTextureForRenderPass(0)->GetTexture();
+    if (!ThumbnailLoader::HasThumbnailLayout(source)) return;
+    ETexture* const copy = TextureUtils::CreateTexture8("*thumbnail1*", ThumbnailLoader::kSize, ThumbnailLoader::kSize, nullptr);
+    if (!copy) return;
+    if (!TextureUtils::CopyTexture8To8(source, copy)) {
+        _pGfx->Destroy(copy);
+        return;
+    }
+    SetThumbnail(copy);
+}
+
+void ObjSelector::DestroyThumbnail()
+{
+    ERShader* const shader = fThumbnailShader;
+    fThumbnailShader = nullptr;
+    if (!shader) return;
+    if (shader->IsManaged())
+        _shaderman.DelRef(shader, DISABLE_CACHING);
+    else
+        shader->DelRef();
 }

@@ -13,6 +13,9 @@
 #include <cstdint>
 
 class Behavior;
+class DovVokDescription;
+class ERShader;
+class ETexture;
 class ObjectFolder;
 
 class ObjSelector {
@@ -123,6 +126,30 @@ public:
     // First name, then a space and the last name when there is one.
     void GetUserFullName(BString2& out) const;
 
+    // A player-made person's appearance, owned; its presence marks a type
+    // the player made. Setting one deletes the old.
+    DovVokDescription* GetVokDescription() const { return fCharacterDescription; }
+    void SetVokDescription(DovVokDescription* description);
+    bool FromUserObject() const { return fCharacterDescription != nullptr; }
+
+    // The portrait: a shader in the shader manager under the GUID, showing a
+    // 32 x 32 8-bit texture. GetThumbnail finds one for a person the player
+    // made (the neighbourhood's saved portrait, else an empty one) and
+    // answers it with a reference added; false when the type has none.
+    static constexpr uint32_t kThumbnailResSize = 116;
+    bool GetThumbnail(ERShader** out);
+    // Shows texture, which the portrait owns from then on; nothing when it
+    // shows it already.
+    void SetThumbnail(ETexture* texture);
+    // Shows a copy of the shader's first texture when it has the portrait's
+    // layout; nothing otherwise.
+    void SetThumbnail(ERShader* shader);
+    // Releases the portrait without caching it.
+    void DestroyThumbnail();
+    ERShader* GetThumbnailShader() const { return fThumbnailShader; }
+    // The texture the portrait shows, null without one.
+    ETexture* GetThumbnailTexture() const;
+
     // HashList membership.
     int32_t hash() const { return GetGUID(); }
     bool compare(int32_t guid) const { return GetGUID() == guid; }
@@ -148,5 +175,7 @@ private:
     uint32_t fFlags = 0xFFFF0000u;
     BString2* fUserName = nullptr;
     BString2* fUserLastName = nullptr;
+    DovVokDescription* fCharacterDescription = nullptr;
+    ERShader* fThumbnailShader = nullptr;
     ObjSelector* pNextHash = nullptr;
 };

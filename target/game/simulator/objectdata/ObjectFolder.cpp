@@ -1,13 +1,25 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 
 #include "common/engine/resource/Quickdata.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/simulator/core/NghThumbnailIDs.h"
 #include "target/game/simulator/core/ReconBuilder.h"
+#include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/StubObject.h"
+#include "target/game/simulator/objectdata/ThumbnailLoader.h"
 
+#include <algorithm>
 #include <new>
 
 ObjectFolder* Globs::pObjectFolder = nullptr;
+iResFile* Globs::pNghResFile = nullptr;
+
+iResFile* GetNghResFile()
+{
+    return Globs::pNghResFile;
+}
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
 
 ObjectFolder* GetObjectFolder()
@@ -45,6 +57,16 @@ bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
             fGlobalFile.Open("", iResFile::kJustOpen);
         }
     }
+    GlobalResFile person;
+    if (pObjectData->GetTable("GlobalResFile", &globals) && ERQuickdata::GetRow(globals, "templateperson", &person)) {
+        mGlobalUserResFileID = GetNamespaceOf(person.pResFile());
+        mHasTemplateUserDef = CopyFirstDefinition(person.pResFile(), &m_TemplateUserDef);
+    }
+    GlobalResFile pet;
+    if (pObjectData->GetTable("GlobalResFile", &globals) && ERQuickdata::GetRow(globals, "templatepet", &pet)) {
+        mGlobalPetResFileID = GetNamespaceOf(pet.pResFile());
+        mHasTemplatePetDef = CopyFirstDefinition(pet.pResFile(), &m_TemplatePetDef);
+    }
     for (uint32_t i = 0; i < files.GetNumRows(); ++i) {
         const ResFile row = files.GetRow(i);
         const char* fileName = pObjectData->GetRowName(row);
@@ -69,6 +91,14 @@ int32_t ObjectFolder::AddSelector(ObjDefinition def, const char* name, const cha
     ObjSelector* const sel = new (std::nothrow) ObjSelector;
     if (!sel) return 0;
     sel->GetDefinitionHolder() = def;
+    SetUpSelector(sel, name, module, file, defID);
+    sel->SetLocation(0);
+    return 1;
+}
+
+void ObjectFolder::SetUpSelector(ObjSelector* sel, const char* name, const char* module, ResFile file, int16_t defID)
+{
+    const ObjDefinition def = sel->GetDefinition();
     sel->SetIndex(int32_t(fSelectors.size()));
     sel->SetFolder(this);
     sel->SetResFileData(file);
@@ -77,14 +107,72 @@ int32_t ObjectFolder::AddSelector(ObjDefinition def, const char* name, const cha
     sel->SetName(name ? name : "?");
     sel->SetModuleName(module ? module : "");
     sel->SetDefID(defID);
-    sel->SetLocation(0);
     const int16_t numAttr = def.Get<ObjDefinitionLayout::numTypeAttributes>();
     if (numAttr > 0) {
         ObjectTypeAttrBlock* const block = new (std::nothrow) ObjectTypeAttrBlock(def.guid(), numAttr);
         if (block) fTypeAttrBlocks.push_back(block);
     }
     fSelectors.addNode(sel);
-    return 1;
+}
+
+bool ObjectFolder::CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out)
+{
+    if (file.IsNull()) return false;
+    const auto defs = file.objDefinition();
+    if (defs.size() == 0) return false;
+    const ObjDefinition first(defs[0]);
+    if (!first) return false;
+    *out = ObjDefinitionRecord(first.Bytes());
+    return true;
+}
+
+ObjSelector* ObjectFolder::AddUserSelector(int32_t guid, int16_t defID, bool pet)
+{
+    if (guid == 0 || GetSelectorByGUID(guid)) return nullptr;
+    if (!(pet ? mHasTemplatePetDef : mHasTemplateUserDef)) return nullptr;
+    auto* const def = new (std::nothrow) ObjDefinitionRecord(pet ? m_TemplatePetDef : m_TemplateUserDef);
+    ObjSelector* const sel = def ? new (std::nothrow) ObjSelector : nullptr;
+    if (!sel) {
+        delete def;
+        return nullptr;
+    }
+    def->Set<ObjDefinitionLayout::guid>(guid);
+    def->Set<ObjDefinitionLayout::resID>(defID);
+    sel->GetDefinitionHolder().SetOwnDefinition(def);
+    const uint32_t ns = pet ? mGlobalPetResFileID : mGlobalUserResFileID;
+    iResFile* const templateFile = GetFileByID(ns);
+    SetUpSelector(sel, "UserDefined", pet ? "template_pet" : "template_person",
+                  templateFile ? templateFile->GetResFileData() : ResFile(), 128);
+    sel->SetNamespaceID(ns);
+    sel->SetSemiNamespaceID(GetSemiGlobalID(ns));
+    sel->SetLocation(1);
+    return sel;
+}
+
+ObjSelector* ObjectFolder::CreateNewUserSelector(bool pet)
+{
+    const int32_t guid = int32_t(StubObject::MakeNewGUID());
+    ObjSelector* const sel = AddUserSelector(guid, int16_t(m_fLastResID + 1), pet);
+    if (!sel) return nullptr;
+    m_fLastResID = int16_t(m_fLastResID + 1);
+    sel->SetVokDescription(new (std::nothrow) DovVokDescription(false));
+    return sel;
+}
+
+void ObjectFolder::DeleteUserSelectors()
+{
+    std::vector<ObjSelector*> made;
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it)
+        if ((*it)->FromUserObject() || (*it)->GetLocation() == 1) made.push_back(*it);
+    for (ObjSelector* sel : made) RemoveSelector(sel);
+}
+
+uint32_t ObjectFolder::GetSemiGlobalID(uint32_t id)
+{
+    iResFile* const file = GetFileByID(id);
+    const ResFile row = file ? file->GetResFileData() : ResFile();
+    if (row.IsNull() || row.semiGlobFile().IsNull()) return kNoNamespace;
+    return GetNamespaceOf(row.semiGlobFile());
 }
 
 void ObjectFolder::RemoveSelector(ObjSelector* sel)
@@ -192,6 +280,10 @@ void ObjectFolder::Destroy()
     fDeadPeopleGuids.clear();
     for (ObjectTypeAttrBlock* block : fTypeAttrBlocks) delete block;
     fTypeAttrBlocks.clear();
+    mGlobalUserResFileID = kNoNamespace;
+    mGlobalPetResFileID = kNoNamespace;
+    mHasTemplateUserDef = false;
+    mHasTemplatePetDef = false;
     m_namespaceSels.DeleteAll();
     m_namespacesToResFiles.RemoveAll();
     fQuickFileList.ReleaseAll();
@@ -453,5 +545,66 @@ void ObjectFolder::DoStream(ReconBuffer* r, int32_t)
         }
         if (n > 0) r->Recon16(block->GetAttr(), n);
         for (int32_t k = n; k < block->GetNumAttr(); ++k) block->GetAttr()[k] = 0;
+    }
+}
+
+void UserDataSaveLoad::DoStream(ReconBuffer* r, int32_t version)
+{
+    r->Recon32(&fGUID, 1);
+    if (!r->IsReading()) {
+        fDescription.DoStream(r, version, true);
+        return;
+    }
+    fValid = fDescription.StreamReadUniqueIdentifier(r, version) == DovVokDescription::kUniqueIdentifier;
+    if (fValid) fDescription.DoStream(r, version, false);
+}
+
+int32_t ObjectFolder::SaveUserData(iResFile* file)
+{
+    std::vector<ObjSelector*> people;
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it)
+        if ((*it)->FromUserObject()) people.push_back(*it);
+    std::stable_sort(people.begin(), people.end(), [](const ObjSelector* a, const ObjSelector* b) {
+        return a->GetDefinition().resID() < b->GetDefinition().resID();
+    });
+    int32_t result = 0;
+    for (size_t i = 0; i < people.size(); ++i) {
+        ObjSelector* const sel = people[i];
+        UserDataSaveLoad record;
+        record.fGUID = sel->GetGUID();
+        record.fDescription = *sel->GetVokDescription();
+        const int32_t saved = ReconSaveObject(&record, file, kUserResType, int16_t(i + 1), GetSaveFileVersion());
+        if (saved != 0 && result == 0) result = saved;
+        const int32_t slot = record.fDescription.m_nThumbnailIndex;
+        if (slot == -1) continue;
+        ThumbnailLoader loader(sel);
+        const int32_t written = ReconSaveObject(&loader, file, ThumbnailLoader::kResType,
+                                                NghThumbnailIDs::GetResIDFromThumbID(slot), GetSaveFileVersion());
+        if (written == 0)
+            NghThumbnailIDs::StoreThumbGUID(uint32_t(slot), uint32_t(record.fGUID));
+        else if (result == 0)
+            result = written;
+    }
+    return result;
+}
+
+void ObjectFolder::LoadUserData(iResFile* file)
+{
+    m_fLastResID = 0;
+    if (!file) return;
+    const int16_t count = file->Count(kUserResType);
+    for (int16_t index = 1; index >= 1 && index <= count; ++index) {
+        Memory::HandleNode* const blob = file->GetByIndex(kUserResType, index, &ReconBuilder::Swizzle);
+        if (!blob) continue;
+        int16_t id = 0;
+        file->GetID(blob, id);
+        if (id > m_fLastResID) m_fLastResID = id;
+        UserDataSaveLoad record;
+        if (ReconLoadObject(&record, blob, kUserResType) != 0 || !record.fValid) continue;
+        ObjSelector* const sel = AddUserSelector(record.fGUID, id, false);
+        if (!sel) continue;
+        sel->SetUserName(record.fDescription.GetFirstName());
+        sel->SetUserLastName(record.fDescription.GetLastName());
+        sel->SetVokDescription(new (std::nothrow) DovVokDescription(record.fDescription));
     }
 }

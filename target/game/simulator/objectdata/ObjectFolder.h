@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/base/core/RedBlackTree.h"
+#include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/objectdata/BehaviorFinder.h"
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/objectdata/HashList.h"
@@ -22,6 +23,17 @@
 
 class ERQuickdata;
 class ReconBuffer;
+
+// One player-made person as 'User' keeps it: the GUID, then the description,
+// which is read only when it starts with its identifier.
+class UserDataSaveLoad {
+public:
+    void DoStream(ReconBuffer* r, int32_t version);
+
+    int32_t fGUID = 0;
+    DovVokDescription fDescription;
+    bool fValid = false;
+};
 
 class ObjectFolder : public BehaviorFinder, public Commander {
 public:
@@ -63,6 +75,29 @@ public:
     // Unlinks and deletes a type the folder holds, telling the commanders
     // first; nothing for another.
     void RemoveSelector(ObjSelector* sel);
+
+    // Player-made types. AddUserSelector makes a type owning a copy of the
+    // template person's (or pet's) first definition under guid and defID:
+    // null for GUID 0, a GUID the folder has, or no template.
+    ObjSelector* AddUserSelector(int32_t guid, int16_t defID, bool pet);
+    // A new GUID and the next def id, with an empty description; null when
+    // no type could be made.
+    ObjSelector* CreateNewUserSelector(bool pet);
+    // Removes every type the player made.
+    void DeleteUserSelectors();
+    int16_t GetLastResID() const { return m_fLastResID; }
+    uint32_t GetUserTemplateID() const { return mGlobalUserResFileID; }
+    uint32_t GetPetTemplateID() const { return mGlobalPetResFileID; }
+
+    // Player-made people of a neighbourhood: 'User' 1, 2, ... in def-id order,
+    // each with a copy of its description, and the portrait of each that has
+    // a slot as 'thmb' under that slot's id, recorded with its GUID. The
+    // result is 0 or the first failure; every person is tried.
+    static constexpr int32_t kUserResType = 0x55736572;  // 'User'
+    int32_t SaveUserData(iResFile* file);
+    // Makes a person type of each 'User' resource in index order; the
+    // highest id read becomes the last def id given.
+    void LoadUserData(iResFile* file);
 
     uint32_t CountSelectors() const { return fSelectors.size(); }
     // The type of that GUID, moved first in its bucket; null when none.
@@ -133,6 +168,9 @@ public:
     // registers none; tools and tests register files of their own, which the
     // caller keeps alive while registered.
     void SetNamespaceFile(uint32_t id, iResFile* file);
+    // The namespace of the namespace's semi-global file; kNoNamespace when any
+    // step finds nothing.
+    uint32_t GetSemiGlobalID(uint32_t id);
     // The namespace's selector, made on first use; null for kNoNamespace.
     NamespaceSelector* GetNamespaceSelector(uint32_t id);
     void FlushNamespaceCaches();
@@ -147,6 +185,12 @@ public:
     const QuickFileAllocator& GetFileList() const { return fQuickFileList; }
 
 private:
+    // Fills a new type's fields from its definition and file; the caller
+    // sets the definition first.
+    void SetUpSelector(ObjSelector* sel, const char* name, const char* module, ResFile file, int16_t defID);
+    // A copy of the first definition of a file row; false when it has none.
+    static bool CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out);
+
     QuickFileAllocator fQuickFileList;
     QuickResFile fGlobalFile;
     ERQuickdata* m_pObjectData = nullptr;
@@ -158,6 +202,13 @@ private:
     std::vector<ObjectTypeAttrBlock*> fTypeAttrBlocks;
     std::vector<int32_t> fSaveTypes;
     std::vector<int32_t> fDeadPeopleGuids;
+    uint32_t mGlobalUserResFileID = kNoNamespace;
+    uint32_t mGlobalPetResFileID = kNoNamespace;
+    ObjDefinitionRecord m_TemplateUserDef;
+    ObjDefinitionRecord m_TemplatePetDef;
+    bool mHasTemplateUserDef = false;
+    bool mHasTemplatePetDef = false;
+    int16_t m_fLastResID = 0;
 
     static uint32_t fGlobalFileID;
 };

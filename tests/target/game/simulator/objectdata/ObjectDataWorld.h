@@ -1,7 +1,8 @@
 // What the object-data tests share: an object-data image written at test time,
 // loaded as the quick-data resource, and a folder over it made the
 // simulator's, all undone after each test along with the factory's providers
-// and the behaviours' tree cache.
+// and the behaviours' tree cache. Tests that need more of the engine put its
+// fixture underneath.
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
@@ -17,13 +18,15 @@
 #include <string>
 #include <vector>
 
-class ObjectDataWorld : public testing::Test {
+template <class Base = testing::Test>
+class TObjectDataWorld : public Base {
 protected:
     void TearDown() override
     {
         Unload();
         GetSmartDataFactory()->ResetForTest();
         Behavior::ResetTreeCacheForTest();
+        Base::TearDown();
     }
 
     // A file named name, to be filled in.
@@ -70,3 +73,5 @@ protected:
     ERQuickdata* m_pData = nullptr;
     ObjectFolder m_folder;
 };
+
+using ObjectDataWorld = TObjectDataWorld<>;

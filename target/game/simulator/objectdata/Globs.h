@@ -1,16 +1,49 @@
-// Globs: the simulator's long-lived objects, reached through free accessor
-// functions. Only the object folder and the neighbourhood save file live
-// here yet; whoever makes one sets its pointer and clears it before deleting
-// it.
+// Globs: the simulator's long-lived objects, held in static pointers and
+// reached through free accessor functions. Startup makes them in the order
+// the simulator needs them (the object folder first, the weather last) and
+// seeds both random generators from the clock; Shutdown releases them, each
+// pointer cleared. Application thread only.
 #pragma once
 
+#include <cstdint>
+
+class House;
+class Neighborhood;
 class ObjectFolder;
+class WeatherManager;
+class cSoundPlayer;
 class iResFile;
 
+// The lighting tuning the room manager and the level lighting read; one
+// static block, all zero at start.
+struct LightingParameters {
+    float gTweeks[13] = {};
+    int32_t gTimeParamsLastTweeked = 0;
+    bool gObjectShadowsEnabled = false;
+    bool gSpriteAntialiasingEnabled = false;
+    bool gLampLightingEnabled = false;
+};
+
 struct Globs {
+    static void Startup();
+    static void Shutdown();
+    // Test hook, once nothing is left alive: every pointer null again.
+    static void ResetForTest();
+
     static ObjectFolder* pObjectFolder;
+    static Neighborhood* pNeighborhood;
+    static House* pHouse;
+    static cSoundPlayer* pSound;
+    static WeatherManager* pWeatherManager;
+    static LightingParameters* pLightingParameters;
     static iResFile* pNghResFile;
 };
 
+ObjectFolder* GetObjectFolder();
+Neighborhood* GetNeighborhood();
+House* GetHouse();
+cSoundPlayer* GetSoundPlayer();
+WeatherManager* GetWeatherManager();
+LightingParameters* GetLightingParameters();
 // The neighbourhood save file, null while none is open.
 iResFile* GetNghResFile();

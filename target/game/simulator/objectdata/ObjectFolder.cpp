@@ -1,6 +1,8 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 
+#include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Quickdata.h"
+#include "common/engine/resource/QuickdataManager.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/NghThumbnailIDs.h"
 #include "target/game/simulator/core/ReconBuilder.h"
@@ -13,19 +15,7 @@
 #include <algorithm>
 #include <new>
 
-ObjectFolder* Globs::pObjectFolder = nullptr;
-iResFile* Globs::pNghResFile = nullptr;
-
-iResFile* GetNghResFile()
-{
-    return Globs::pNghResFile;
-}
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
-
-ObjectFolder* GetObjectFolder()
-{
-    return Globs::pObjectFolder;
-}
 
 iResFile* GetNamespaceFile(uint32_t namespaceID)
 {
@@ -40,9 +30,43 @@ uint32_t GetNamespaceTreeSetID(uint32_t namespaceID)
     return row.IsNull() ? 0 : row.treeSetId();
 }
 
+namespace {
+
+void UseBackslashes(BString& path)
+{
+    std::vector<char> text(path.c_str(), path.c_str() + path.length() + 1);
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    path = text.data();
+}
+
+}  // namespace
+
+void ObjectFolder::Init(const char* path, bool skipDisabled)
+{
+    fSkipDisabled = skipDisabled;
+    _orveltreesetman.AddRefAll();
+    auto* const objectData = static_cast<ERQuickdata*>(_quickdataman.AddRef(kObjectDataID));
+    if (objectData && LoadDatabase(objectData)) {
+        m_ownsObjectData = true;
+    } else if (objectData) {
+        _quickdataman.DelRef(objectData, ENABLE_CACHING);
+    }
+    _orveltreesetman.DelRefAll();
+    if (m_pCreateVokData) _quickdataman.DelRef(m_pCreateVokData, ENABLE_CACHING);
+    m_pCreateVokData = static_cast<ERQuickdata*>(_quickdataman.AddRef(kCreateVokDataID));
+    fPath = path ? path : "";
+    fObjPath = fPath;
+    fObjPath.append("gamedata/objects/");
+    UseBackslashes(fPath);
+    UseBackslashes(fObjPath);
+    fInitialized = true;
+    GlobalDispatch(kCmdObjectTypesChanged, 0);
+}
+
 bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
 {
-    Destroy();
+    Clear();
     ERQTable<ResFile> files;
     if (!pObjectData || !pObjectData->GetTable("ResFile", &files)) return false;
     m_pObjectData = pObjectData;
@@ -270,6 +294,12 @@ bool ObjectFolder::GetGuidFromGuid16(int16_t id, int32_t* guid) const
 
 void ObjectFolder::Destroy()
 {
+    Clear();
+    GlobalDispatch(kCmdObjectTypesChanged, 0);
+}
+
+void ObjectFolder::Clear()
+{
     while (ObjSelector* const sel = *fSelectors.begin()) {
         fSelectors.removeNode(sel);
         delete sel;
@@ -289,8 +319,14 @@ void ObjectFolder::Destroy()
     fQuickFileList.ReleaseAll();
     fGlobalFile.SetResFileData(ResFile());
     fGlobalFileID = kNoNamespace;
+    if (m_ownsObjectData && m_pObjectData) _quickdataman.DelRef(m_pObjectData, ENABLE_CACHING);
+    m_ownsObjectData = false;
     m_pObjectData = nullptr;
-    GlobalDispatch(kCmdObjectTypesChanged, 0);
+    if (m_pCreateVokData) _quickdataman.DelRef(m_pCreateVokData, ENABLE_CACHING);
+    m_pCreateVokData = nullptr;
+    fPath = "";
+    fObjPath = "";
+    fInitialized = false;
 }
 
 void ObjectFolder::SetNamespaceFile(uint32_t id, iResFile* file)

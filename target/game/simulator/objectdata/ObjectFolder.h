@@ -11,6 +11,7 @@
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/objectdata/BehaviorFinder.h"
 #include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/HashList.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
@@ -54,7 +55,21 @@ public:
     // holds for the next LoadDatabase.
     void SetSkipDisabled(bool skip) { fSkipDisabled = skip; }
 
-    // Takes the object-data image (the caller keeps it alive until Destroy):
+    // The simulator's start-up: the data path and the objects' path under it
+    // (with '\\' separators), the object-data and character-creation images
+    // taken from the quick-data manager and held until Destroy, the database
+    // loaded from the first (every tree set held meanwhile), and the
+    // commanders told the types changed. Without the image the folder stays
+    // empty, initialised all the same.
+    static constexpr uint32_t kObjectDataID = 0x0C33DB41;
+    static constexpr uint32_t kCreateVokDataID = 0x2A2AF469;
+    void Init(const char* path, bool skipDisabled);
+    bool IsInitialized() const { return fInitialized; }
+    const BString& GetPath() const { return fPath; }
+    const BString& GetObjPath() const { return fObjPath; }
+
+    // Takes the object-data image (the caller keeps it alive until Destroy),
+    // dropping whatever the folder held:
     // the "global" row of "GlobalResFile" becomes the global file, every
     // "ResFile" row's file is opened and each of its definitions, in order,
     // becomes a type; every type's GUID enters the short-id map. False, with
@@ -185,6 +200,8 @@ public:
     const QuickFileAllocator& GetFileList() const { return fQuickFileList; }
 
 private:
+    // Destroy without telling the commanders.
+    void Clear();
     // Fills a new type's fields from its definition and file; the caller
     // sets the definition first.
     void SetUpSelector(ObjSelector* sel, const char* name, const char* module, ResFile file, int16_t defID);
@@ -194,6 +211,11 @@ private:
     QuickFileAllocator fQuickFileList;
     QuickResFile fGlobalFile;
     ERQuickdata* m_pObjectData = nullptr;
+    ERQuickdata* m_pCreateVokData = nullptr;
+    bool m_ownsObjectData = false;
+    bool fInitialized = false;
+    BString fPath;
+    BString fObjPath;
     TRedBlackTree<uint32_t, NamespaceSelector*> m_namespaceSels;
     TRedBlackTree<uint32_t, iResFile*> m_namespacesToResFiles;
     SelectorList fSelectors;
@@ -213,8 +235,6 @@ private:
     static uint32_t fGlobalFileID;
 };
 
-// The simulator's folder, null before it is made.
-ObjectFolder* GetObjectFolder();
 // The file of a namespace in the simulator's folder, null without a folder.
 iResFile* GetNamespaceFile(uint32_t namespaceID);
 // The tree set that namespace's ResFile row names; 0 for none.

@@ -44,6 +44,9 @@ public:
         Set<ResFileLayout::OBJf>(row, FunctionTables(file));
         Set<ResFileLayout::FCNS>(row, FloatConstants(file));
         Set<ResFileLayout::TTAB>(row, TreeTables(file));
+        Set<ResFileLayout::propTables>(row, PropTables(file));
+        Set<ResFileLayout::animTables>(row, AnimTables(file));
+        Set<ResFileLayout::catalog>(row, Catalog(file));
         if (!file.npcBodyType.empty()) Set<ResFileLayout::pNPCBodyType>(row, m_b.AddString(file.npcBodyType));
     }
 
@@ -60,7 +63,74 @@ private:
         for (const ObjDefinitionRecord& definition : file.definitions) {
             rows.push_back(m_b.AddRow(m_definitionTable, "", definition));
         }
+        for (const ObjectDataResData& data : file.resData) {
+            if (data.definition >= rows.size()) continue;
+            const QuickdataRef record = AddRecords(m_b, std::vector<ResDataRecord>{data.record});
+            SetIn<ResDataLayout, ResDataLayout::objectStates>(record, 0, AddRecords(m_b, States(data)));
+            m_b.SetField<ObjDefinitionLayout, ObjDefinitionLayout::pResData>(rows[data.definition], record.At(0));
+        }
         return AddPointers(m_b, rows.size(), [&rows](size_t i) { return rows[i]; });
+    }
+
+    static std::vector<TStoredRecord<ObjAnimDefLayout>> States(const ObjectDataResData& data)
+    {
+        return std::vector<TStoredRecord<ObjAnimDefLayout>>(data.states.begin(), data.states.end());
+    }
+
+    QuickdataRef PropTables(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<PropRefTableLayout>> records(file.propTables.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<PropRefTableLayout::resID>(file.propTables[k].resID);
+        const QuickdataRef tables = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const QuickdataRef props = AddRecords(m_b, file.propTables[k].props);
+            const QuickdataRef refs = AddPointers(m_b, file.propTables[k].props.size(),
+                                                  [&](size_t i) { return props.At(uint32_t(i * PropRefLayout::kStoredSize)); });
+            SetIn<PropRefTableLayout, PropRefTableLayout::propRefs>(tables, k, refs);
+        }
+        return tables;
+    }
+
+    QuickdataRef AnimTables(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<AnimRefTableLayout>> records(file.animTables.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<AnimRefTableLayout::resID>(file.animTables[k].resID);
+        const QuickdataRef tables = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const std::vector<uint32_t>& ids = file.animTables[k].animIDs;
+            const QuickdataRef names = AddPointers(m_b, ids.size(), [&](size_t i) -> QuickdataRef {
+                if (ids[i] == 0) return {};
+                TStoredRecord<AnimRecordLayout> anim;
+                anim.Set<AnimRecordLayout::id>(ids[i]);
+                return AddRecords(m_b, std::vector<TStoredRecord<AnimRecordLayout>>{anim}).At(0);
+            });
+            SetIn<AnimRefTableLayout, AnimRefTableLayout::animNames>(tables, k, names);
+        }
+        return tables;
+    }
+
+    QuickdataRef Catalog(const ObjectDataFile& file)
+    {
+        using C = CatalogDataLayout;
+        std::vector<TStoredRecord<C>> records(file.catalog.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<C::resID>(file.catalog[k].resID);
+        const QuickdataRef entries = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const ObjectDataCatalog& c = file.catalog[k];
+            SetIn<C, C::name>(entries, k, Text(c.name));
+            SetIn<C, C::description>(entries, k, Text(c.description));
+            SetIn<C, C::shortName>(entries, k, Text(c.shortName));
+        }
+        return entries;
+    }
+
+    // A localised text's slot; null for the empty text.
+    QuickdataRef Text(const std::u16string& text)
+    {
+        if (text.empty()) return {};
+        const uint32_t key = m_b.AddLocText();
+        m_b.SetLocText(0, key, text);
+        return QuickdataImageBuilder::LocSlot(key);
     }
 
     QuickdataRef StringSets(const ObjectDataFile& file)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "target/game/simulator/qdata/ObjDefinition.h"
+#include "target/game/simulator/qdata/ObjectTables.h"
+#include "target/game/simulator/qdata/ResData.h"
 #include "tools/WriteStatus.h"
 
 #include <array>
@@ -93,6 +95,34 @@ struct ObjectDataTreeTable {
     std::vector<ObjectDataTreeTableEntry> entries;
 };
 
+// A property table: its props in the order given.
+struct ObjectDataPropTable {
+    int16_t resID = 0;
+    std::vector<PropRefRecord> props;
+};
+
+// An animation table: the animation id of each entry; 0 makes a null entry.
+struct ObjectDataAnimTable {
+    int16_t resID = 0;
+    std::vector<uint32_t> animIDs;
+};
+
+// Catalogue texts, in the image's one language.
+struct ObjectDataCatalog {
+    int32_t resID = 0;
+    std::u16string name;
+    std::u16string description;
+    std::u16string shortName;
+};
+
+// The drawable data of one of the file's definitions (its index), with its
+// object states in the order given.
+struct ObjectDataResData {
+    size_t definition = 0;
+    ResDataRecord record;
+    std::vector<ObjAnimDefRecord> states;
+};
+
 struct ObjectDataFile {
     std::string name;
     uint32_t treeSetId = 0;
@@ -104,6 +134,10 @@ struct ObjectDataFile {
     std::vector<ObjectDataFunctionTable> functionTables;
     std::vector<ObjectDataSound> sounds;
     std::vector<ObjectDataTreeTable> treeTables;
+    std::vector<ObjectDataPropTable> propTables;
+    std::vector<ObjectDataAnimTable> animTables;
+    std::vector<ObjectDataCatalog> catalog;
+    std::vector<ObjectDataResData> resData;
     int32_t semiGlobalFile = -1;  // index of the file's semi-global file
     std::string npcBodyType;      // empty for none
 };

@@ -24,6 +24,7 @@ ObjSelector::ObjSelector()
 ObjSelector::~ObjSelector()
 {
     DestroyThumbnail();
+    ClearCachedSelectorCatalogResource();
     delete fCharacterDescription;
     delete fUserName;
     delete fUserLastName;
@@ -233,4 +234,80 @@ void ObjSelector::DestroyThumbnail()
         _shaderman.DelRef(shader, DISABLE_CACHING);
     else
         shader->DelRef();
+}
+
+namespace {
+
+AnimTable* LoadAnimTable(AUTOPTR<AnimTable>& slot, uint32_t namespaceID, int32_t index)
+{
+    if (slot) return slot;
+    slot.CreateInstance();
+    if (slot && slot->Load(namespaceID, int16_t(index + ObjSelector::kFirstAnimTableID)) != 0) slot.Reset();
+    return slot;
+}
+
+}  // namespace
+
+AnimTable* ObjSelector::GetAnimTable(int32_t index)
+{
+    if (index < 0 || index >= kNumAnimTables) return nullptr;
+    return LoadAnimTable(fAnimTables[index], fNamespaceID, index);
+}
+
+AnimTable* ObjSelector::GetSemiAnimTable(int32_t index)
+{
+    if (index < 0 || index >= kNumAnimTables || fSemiNamespaceID == kNoNamespace) return nullptr;
+    return LoadAnimTable(fSemiAnimTables[index], fSemiNamespaceID, index);
+}
+
+void ObjSelector::ResetAnimTables()
+{
+    for (int32_t i = 0; i < kNumAnimTables; ++i) {
+        fAnimTables[i].Reset();
+        fSemiAnimTables[i].Reset();
+    }
+}
+
+CatalogResource* ObjSelector::GetSelectorCatalogResource()
+{
+    if (fCatalogResource) return fCatalogResource;
+    const ObjDefinition def = GetDefinition();
+    if (!def) return nullptr;
+    int32_t id = def.Get<L::catalogID>();
+    const int16_t* const attributes = GetTypeAttributes();
+    if (def.Get<L::type>() == 1 && CountTypeAttributes() > 0 && attributes && attributes[0] >= 2000 &&
+        attributes[0] <= 2063)
+        id = attributes[0];
+    CatalogResource* const resource = CatalogResource::CreateInstance();
+    if (!resource) return nullptr;
+    if (resource->Load(this, int16_t(id), GetIsPerson()) != 0) {
+        CatalogResource::DestroyInstance(resource);
+        return nullptr;
+    }
+    fCatalogResource = resource;
+    return fCatalogResource;
+}
+
+void ObjSelector::ClearCachedSelectorCatalogResource()
+{
+    if (fCatalogResource) CatalogResource::DestroyInstance(fCatalogResource);
+    fCatalogResource = nullptr;
+}
+
+ELocString ObjSelector::GetSelectorCatalogName()
+{
+    const CatalogResource* const resource = GetMasterSelector()->GetSelectorCatalogResource();
+    return resource ? resource->GetName() : ELocString();
+}
+
+ELocString ObjSelector::GetSelectorCatalogDescription()
+{
+    const CatalogResource* const resource = GetMasterSelector()->GetSelectorCatalogResource();
+    return resource ? resource->GetDescription() : ELocString();
+}
+
+ELocString ObjSelector::GetSelectorCatalogShortName()
+{
+    const CatalogResource* const resource = GetMasterSelector()->GetSelectorCatalogResource();
+    return resource ? resource->GetShortName() : ELocString();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
+#include "target/game/simulator/objectdata/TypeTables.h"
 #include "target/game/simulator/qdata/ResFile.h"
 #include "target/game/simulator/utility/BString2.h"
 
@@ -54,6 +55,9 @@ public:
     int32_t GetGUID() const;
     ObjDefinition GetDefinition() const { return mObjectDefinition.GetData(); }
     ObjectDataObjDefinition& GetDefinitionHolder() { return mObjectDefinition; }
+    // The type's drawable data, a null view for a type without (the tiles of
+    // a multi-tile type but its master, mostly).
+    ResData GetResData() const { return mObjectDefinition.GetResData(); }
     const BString& GetName() const { return fObjName; }
     void SetName(const char* name) { fObjName = name; }
     const BString& GetModuleName() const { return fModuleName; }
@@ -118,6 +122,29 @@ public:
     // rating; anything else 0.
     int32_t GetCatalogRating(int32_t k) const;
 
+    // Animation tables, loaded on first use from the type's namespace (the
+    // semi-global one for the Semi forms) with id index + 129 and kept; null
+    // when the file has none or the index is outside 0..7. The VokType forms
+    // map an animation type to its index first.
+    static constexpr int16_t kFirstAnimTableID = 129;
+    AnimTable* GetAnimTable(int32_t index);
+    AnimTable* GetSemiAnimTable(int32_t index);
+    AnimTable* GetAnimTableForVokType(int32_t vokType) { return GetAnimTable(GetNewAnimTableIndex(vokType)); }
+    AnimTable* GetSemiAnimTableForVokType(int32_t vokType) { return GetSemiAnimTable(GetNewAnimTableIndex(vokType)); }
+    // Drops all sixteen tables.
+    void ResetAnimTables();
+
+    // The catalogue texts, loaded on first use and kept: the id is the first
+    // type attribute for a kind-1 type whose first attribute lies in
+    // 2000..2063, else catalogID. Null when the file has no such entry.
+    CatalogResource* GetSelectorCatalogResource();
+    CatalogResource* GetCachedSelectorCatalogResource() const { return fCatalogResource; }
+    void ClearCachedSelectorCatalogResource();
+    // The master tile's texts; unset handles when it has none.
+    ELocString GetSelectorCatalogName();
+    ELocString GetSelectorCatalogDescription();
+    ELocString GetSelectorCatalogShortName();
+
     // A person's names; a name never set reads as the shared empty string.
     const BString2& GetUserName() const;
     const BString2& GetUserLastName() const;
@@ -176,6 +203,9 @@ private:
     BString2* fUserName = nullptr;
     BString2* fUserLastName = nullptr;
     DovVokDescription* fCharacterDescription = nullptr;
+    AUTOPTR<AnimTable> fAnimTables[kNumAnimTables];
+    AUTOPTR<AnimTable> fSemiAnimTables[kNumAnimTables];
+    CatalogResource* fCatalogResource = nullptr;
     ERShader* fThumbnailShader = nullptr;
     ObjSelector* pNextHash = nullptr;
 };

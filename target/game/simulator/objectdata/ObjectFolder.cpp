@@ -84,12 +84,12 @@ bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
     GlobalResFile person;
     if (pObjectData->GetTable("GlobalResFile", &globals) && ERQuickdata::GetRow(globals, "templateperson", &person)) {
         mGlobalUserResFileID = GetNamespaceOf(person.pResFile());
-        mHasTemplateUserDef = CopyFirstDefinition(person.pResFile(), &m_TemplateUserDef);
+        mHasTemplateUserDef = CopyFirstDefinition(person.pResFile(), &m_TemplateUserDef, &m_TemplateUserBlock);
     }
     GlobalResFile pet;
     if (pObjectData->GetTable("GlobalResFile", &globals) && ERQuickdata::GetRow(globals, "templatepet", &pet)) {
         mGlobalPetResFileID = GetNamespaceOf(pet.pResFile());
-        mHasTemplatePetDef = CopyFirstDefinition(pet.pResFile(), &m_TemplatePetDef);
+        mHasTemplatePetDef = CopyFirstDefinition(pet.pResFile(), &m_TemplatePetDef, &m_TemplatePetBlock);
     }
     for (uint32_t i = 0; i < files.GetNumRows(); ++i) {
         const ResFile row = files.GetRow(i);
@@ -139,7 +139,7 @@ void ObjectFolder::SetUpSelector(ObjSelector* sel, const char* name, const char*
     fSelectors.addNode(sel);
 }
 
-bool ObjectFolder::CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out)
+bool ObjectFolder::CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out, ELoadedBlock* block)
 {
     if (file.IsNull()) return false;
     const auto defs = file.objDefinition();
@@ -147,6 +147,7 @@ bool ObjectFolder::CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out)
     const ObjDefinition first(defs[0]);
     if (!first) return false;
     *out = ObjDefinitionRecord(first.Bytes());
+    *block = BlockHoldingSlot(first.Bytes());
     return true;
 }
 
@@ -163,6 +164,7 @@ ObjSelector* ObjectFolder::AddUserSelector(int32_t guid, int16_t defID, bool pet
     def->Set<ObjDefinitionLayout::guid>(guid);
     def->Set<ObjDefinitionLayout::resID>(defID);
     sel->GetDefinitionHolder().SetOwnDefinition(def);
+    sel->GetDefinitionHolder().SetSourceBlock(pet ? m_TemplatePetBlock : m_TemplateUserBlock);
     const uint32_t ns = pet ? mGlobalPetResFileID : mGlobalUserResFileID;
     iResFile* const templateFile = GetFileByID(ns);
     SetUpSelector(sel, "UserDefined", pet ? "template_pet" : "template_person",
@@ -314,6 +316,8 @@ void ObjectFolder::Clear()
     mGlobalPetResFileID = kNoNamespace;
     mHasTemplateUserDef = false;
     mHasTemplatePetDef = false;
+    m_TemplateUserBlock = ELoadedBlock();
+    m_TemplatePetBlock = ELoadedBlock();
     m_namespaceSels.DeleteAll();
     m_namespacesToResFiles.RemoveAll();
     fQuickFileList.ReleaseAll();

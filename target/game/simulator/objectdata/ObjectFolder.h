@@ -205,8 +205,9 @@ private:
     // Fills a new type's fields from its definition and file; the caller
     // sets the definition first.
     void SetUpSelector(ObjSelector* sel, const char* name, const char* module, ResFile file, int16_t defID);
-    // A copy of the first definition of a file row; false when it has none.
-    static bool CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out);
+    // A copy of the first definition of a file row and the block it lies in;
+    // false when it has none.
+    static bool CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out, ELoadedBlock* block);
 
     QuickFileAllocator fQuickFileList;
     QuickResFile fGlobalFile;
@@ -228,6 +229,8 @@ private:
     uint32_t mGlobalPetResFileID = kNoNamespace;
     ObjDefinitionRecord m_TemplateUserDef;
     ObjDefinitionRecord m_TemplatePetDef;
+    ELoadedBlock m_TemplateUserBlock;
+    ELoadedBlock m_TemplatePetBlock;
     bool mHasTemplateUserDef = false;
     bool mHasTemplatePetDef = false;
     int16_t m_fLastResID = 0;

@@ -8,7 +8,10 @@
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/NghThumbnailIDs.h"
 #include "target/game/simulator/core/ReconLoadSave.h"
+#include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ITreeTable.h"
+#include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/objectdata/ThumbnailLoader.h"
 
@@ -25,6 +28,8 @@ ObjSelector::~ObjSelector()
 {
     DestroyThumbnail();
     ClearCachedSelectorCatalogResource();
+    ReleaseFnTable();
+    SetTreeTable(nullptr);
     delete fCharacterDescription;
     delete fUserName;
     delete fUserLastName;
@@ -310,4 +315,87 @@ ELocString ObjSelector::GetSelectorCatalogShortName()
 {
     const CatalogResource* const resource = GetMasterSelector()->GetSelectorCatalogResource();
     return resource ? resource->GetShortName() : ELocString();
+}
+
+ObjFnTable* ObjSelector::GetFnTable()
+{
+    if (mpFnTable) return mpFnTable;
+    const ObjDefinition def = GetDefinition();
+    ObjFnTable* const table = def ? ObjFnTable::CreateInstance() : nullptr;
+    if (!table) return nullptr;
+    table->AddRef();
+    if (table->Load(fNamespaceID, GetDefID()) == -98) table->BuildFromOldEntries(def);
+    mpFnTable = table;
+    return mpFnTable;
+}
+
+void ObjSelector::ReleaseFnTable()
+{
+    if (mpFnTable) mpFnTable->Release();
+    mpFnTable = nullptr;
+}
+
+namespace {
+
+// The cumulative version of an entry point's tree, kept in *cached once known.
+int32_t EntryTreeVersion(ObjSelector& sel, ObjEntryPoint ep, int32_t* cached)
+{
+    if (*cached != -1 || !sel.GetBehavior()) return *cached;
+    ObjFnTable* const table = sel.GetFnTable();
+    if (!table) return *cached;
+    *cached = sel.GetBehavior()->GetCumulativeTreeVersion(table->GetTreeID(ep));
+    return *cached;
+}
+
+}  // namespace
+
+int32_t ObjSelector::GetInitTreeVersion()
+{
+    return EntryTreeVersion(*this, kOEP_init, &fInitTreeVersion);
+}
+
+int32_t ObjSelector::GetMainTreeVersion()
+{
+    return EntryTreeVersion(*this, kOEP_main, &fMainTreeVersion);
+}
+
+ITreeTable* ObjSelector::GetTreeTable()
+{
+    if (!fTreeTable && fFolder) fFolder->GetTreeTable(this);
+    return fTreeTable;
+}
+
+void ObjSelector::SetTreeTable(ITreeTable* table)
+{
+    if (table == fTreeTable) return;
+    if (table) table->AddRef();
+    if (fTreeTable) fTreeTable->Release();
+    fTreeTable = table;
+}
+
+iResFile* ObjSelector::GetFile()
+{
+    if (!fFile && fFolder) fFolder->OpenResFile(this);
+    return fFile;
+}
+
+const char* ObjSelector::GetShortFilename() const
+{
+    const char* const module = fModuleName.c_str();
+    const char* name = module;
+    for (const char* p = module; *p; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    return name;
+}
+
+bool ObjSelector::IsPreloaded()
+{
+    if (GetResData()) return fActualPreloadState == kDataLoaded;
+    if (!fFolder || !GetDefinition()) return false;
+    const int16_t masterID = GetDefinition().Get<L::masterID>();
+    for (ObjSelector* p = fFolder->GetNextSelector(nullptr); p; p = fFolder->GetNextSelector(p)) {
+        if (!p->GetDefinition() || p->GetDefinition().Get<L::masterID>() != masterID || !TestFromSameFile(*p)) continue;
+        if (p->GetResData() && p->fActualPreloadState != kDataLoaded) return false;
+    }
+    return true;
 }

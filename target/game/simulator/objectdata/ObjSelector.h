@@ -15,6 +15,9 @@
 
 class Behavior;
 class DovVokDescription;
+class ITreeTable;
+class ObjFnTable;
+class iResFile;
 class ERShader;
 class ETexture;
 class ObjectFolder;
@@ -89,10 +92,11 @@ public:
     int32_t GetIndex() const { return fIndex; }
     void SetIndex(int32_t n) { fIndex = n; }
 
-    // The cumulative versions of the init and main trees, -1 until known;
-    // whoever loads the type's trees records them.
-    int32_t GetInitTreeVersion() const { return fInitTreeVersion; }
-    int32_t GetMainTreeVersion() const { return fMainTreeVersion; }
+    // The cumulative versions of the init and main trees, found through the
+    // function table and the behaviour on first use and kept; -1 while the
+    // type has no behaviour to ask.
+    int32_t GetInitTreeVersion();
+    int32_t GetMainTreeVersion();
     void SetTreeVersions(int32_t init, int32_t main)
     {
         fInitTreeVersion = init;
@@ -121,6 +125,34 @@ public:
     // bits, 14 and 17 the scratch motive, 15 the chew motive, 16 the room
     // rating; anything else 0.
     int32_t GetCatalogRating(int32_t k) const;
+
+    // The entry-point table, loaded on first use from (namespace, def id),
+    // or built from the definition when the file has none; kept with a
+    // reference until the type's data is unloaded.
+    ObjFnTable* GetFnTable();
+    void ReleaseFnTable();
+    // The interaction table, asked of the folder on first use; null when the
+    // type has none. SetTreeTable takes a reference of its own.
+    ITreeTable* GetTreeTable();
+    ITreeTable* GetCachedTreeTable() const { return fTreeTable; }
+    void SetTreeTable(ITreeTable* table);
+
+    // The type's data file, opened through the folder on first use.
+    iResFile* GetFile();
+    iResFile* GetOpenFile() const { return fFile; }
+    void SetFile(iResFile* file) { fFile = file; }
+    // The file-name part of the module name (after the last '/' or '\\').
+    const char* GetShortFilename() const;
+
+    // Drawable data: requested (desired) and present (actual).
+    enum PreloadState : int32_t { kNotLoaded = 0, kDataLoaded = 1 };
+    PreloadState GetDesiredPreloadState() const { return fDesiredPreloadState; }
+    PreloadState GetActualPreloadState() const { return fActualPreloadState; }
+    void SetDesiredPreloadState(PreloadState state) { fDesiredPreloadState = state; }
+    void SetActualPreloadState(PreloadState state) { fActualPreloadState = state; }
+    // A type with drawable data is preloaded once its data is present; a
+    // tile without is once every type of its masterID with data in its file is.
+    bool IsPreloaded();
 
     // Animation tables, loaded on first use from the type's namespace (the
     // semi-global one for the Semi forms) with id index + 129 and kept; null
@@ -206,6 +238,11 @@ private:
     AUTOPTR<AnimTable> fAnimTables[kNumAnimTables];
     AUTOPTR<AnimTable> fSemiAnimTables[kNumAnimTables];
     CatalogResource* fCatalogResource = nullptr;
+    ObjFnTable* mpFnTable = nullptr;
+    ITreeTable* fTreeTable = nullptr;
+    iResFile* fFile = nullptr;
+    PreloadState fDesiredPreloadState = kNotLoaded;
+    PreloadState fActualPreloadState = kNotLoaded;
     ERShader* fThumbnailShader = nullptr;
     ObjSelector* pNextHash = nullptr;
 };

@@ -9,6 +9,10 @@
 #include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ITreeTable.h"
+#include "target/game/simulator/objectdata/ObjectDataID.h"
+#include "target/game/simulator/objectdata/SmartDataFactory.h"
+#include "target/game/simulator/objectdata/TypeDataHub.h"
 #include "target/game/simulator/objectdata/StubObject.h"
 #include "target/game/simulator/objectdata/ThumbnailLoader.h"
 
@@ -207,6 +211,7 @@ void ObjectFolder::RemoveSelector(ObjSelector* sel)
     GlobalDispatch(kCmdObjectTypeRemoved, sel->GetGUID());
     GlobalDispatch(kCmdObjectTypesChanged, 0);
     fSelectors.removeNode(sel);
+    UnloadData(sel);
     delete sel;
 }
 
@@ -304,6 +309,7 @@ void ObjectFolder::Clear()
 {
     while (ObjSelector* const sel = *fSelectors.begin()) {
         fSelectors.removeNode(sel);
+        UnloadData(sel);
         delete sel;
     }
     fSelectors.clear();
@@ -646,5 +652,132 @@ void ObjectFolder::LoadUserData(iResFile* file)
         sel->SetUserName(record.fDescription.GetFirstName());
         sel->SetUserLastName(record.fDescription.GetLastName());
         sel->SetVokDescription(new (std::nothrow) DovVokDescription(record.fDescription));
+    }
+}
+
+namespace {
+
+TypeDataHub* s_typeDataHub = nullptr;
+
+}  // namespace
+
+TypeDataHub* GetTypeDataHub()
+{
+    return s_typeDataHub;
+}
+
+void SetTypeDataHub(TypeDataHub* hub)
+{
+    s_typeDataHub = hub;
+}
+
+ITreeTable* ObjectFolder::GetTreeTable(ObjSelector* sel)
+{
+    if (!sel) return nullptr;
+    if (sel->GetCachedTreeTable()) return sel->GetCachedTreeTable();
+    const int32_t id = sel->GetEffectiveTreeTableID();
+    if (id == 0) return nullptr;
+    ITreeTable* table = nullptr;
+    if (!GetSmartDataFactory()->CreateObject(IID_ITreeTable, sel->GetNamespaceID(), reinterpret_cast<void**>(&table)) ||
+        !table)
+        return nullptr;
+    if (table->LoadFromDataID(ObjectDataID(sel->GetNamespaceID(), uint16_t(id)))) {
+        sel->SetTreeTable(table);
+    } else if (table->LoadFromDataID(ObjectDataID(sel->GetSemiNamespaceID(), uint16_t(id)))) {
+        sel->SetTreeTable(table);
+        // A semi-global table is read whole once, so later look-ups find
+        // every advertisement in place.
+        for (int32_t e = 0; e < table->CountEntries(); ++e) {
+            const ITreeTableEntry* const entry = static_cast<const ITreeTable*>(table)->GetNthEntry(e);
+            for (int32_t m = 0; entry && m < ITreeTableEntry::kMotiveCount; ++m) entry->GetAd(m);
+        }
+    }
+    table->Release();
+    return sel->GetCachedTreeTable();
+}
+
+void ObjectFolder::OpenResFile(ObjSelector* sel)
+{
+    if (!sel || sel->GetOpenFile() || sel->GetResFileData().IsNull()) return;
+    sel->SetFile(fQuickFileList.Get(sel->GetResFileData()));
+}
+
+void ObjectFolder::CreatingInstance(ObjSelector* sel)
+{
+    if (!sel) return;
+    if (sel->GetResData() && sel->GetActualPreloadState() != ObjSelector::kDataLoaded) forceDataPreload(sel, true);
+    sel->AddInstance();
+}
+
+void ObjectFolder::DeletingInstance(ObjSelector* sel)
+{
+    if (!sel) return;
+    const int32_t count = sel->GetInstanceCount();
+    sel->RemoveInstance();
+    if (count == 1) UnloadData(sel);
+}
+
+void ObjectFolder::forceDataPreload(ObjSelector* sel, bool)
+{
+    if (!sel || sel->GetDesiredPreloadState() == ObjSelector::kDataLoaded) return;
+    sel->SetDesiredPreloadState(ObjSelector::kDataLoaded);
+    if (TypeDataHub* const hub = GetTypeDataHub()) hub->LoadTypeData(sel);
+    if (!sel->GetOpenFile()) OpenResFile(sel);
+}
+
+bool ObjectFolder::ForceDataPreload(ObjSelector* sel, bool flag)
+{
+    if (!sel) return true;
+    if (sel->GetResData()) {
+        forceDataPreload(sel, flag);
+        return sel->GetActualPreloadState() == ObjSelector::kDataLoaded;
+    }
+    const ObjDefinition def = sel->GetDefinition();
+    if (!def) return true;
+    bool all = true;
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p)) {
+        const ObjDefinition other = p->GetDefinition();
+        if (!other || !p->GetResData() || !sel->TestFromSameFile(*p) ||
+            other.Get<ObjDefinitionLayout::masterID>() != def.Get<ObjDefinitionLayout::masterID>())
+            continue;
+        forceDataPreload(p, flag);
+        all = all && p->GetActualPreloadState() == ObjSelector::kDataLoaded;
+    }
+    return all;
+}
+
+void ObjectFolder::UnloadData(ObjSelector* sel)
+{
+    if (!sel) return;
+    sel->SetTreeTable(nullptr);
+    sel->ClearCachedSelectorCatalogResource();
+    sel->ReleaseFnTable();
+    if (iResFile* const file = sel->GetOpenFile()) {
+        fQuickFileList.Release(static_cast<QuickResFile*>(file));
+        sel->SetFile(nullptr);
+    }
+    if (sel->GetDesiredPreloadState() != ObjSelector::kDataLoaded) return;
+    sel->SetDesiredPreloadState(ObjSelector::kNotLoaded);
+    if (TypeDataHub* const hub = GetTypeDataHub()) hub->UnloadTypeData(sel);
+}
+
+void ObjectFolder::FreeUnusedData()
+{
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p))
+        if (p->GetInstanceCount() == 0 && !p->FromUserObject()) UnloadData(p);
+}
+
+void ObjectFolder::DeleteSelectorAnimLists()
+{
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p)) p->ResetAnimTables();
+}
+
+void ObjectFolder::ClearAllCaches()
+{
+    FlushNamespaceCaches();
+    for (ObjSelector* p = GetNextSelector(nullptr); p; p = GetNextSelector(p)) {
+        p->ResetAnimTables();
+        p->SetTreeTable(nullptr);
+        p->ReleaseFnTable();
     }
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 class ERQuickdata;
+class ITreeTable;
 class ReconBuffer;
 
 // One player-made person as 'User' keeps it: the GUID, then the description,
@@ -133,6 +134,35 @@ public:
     // The tile at (x, y) on that level; null for negative x or y, single-tile
     // types or no such tile.
     ObjSelector* GetSubTileSelector(ObjSelector* sel, int32_t x, int32_t y, int32_t level) const;
+
+    // The interaction table of a type, loaded with its effective id from its
+    // namespace, else from its semi-global one, and kept by the type; null
+    // for id 0 or when neither file has it.
+    ITreeTable* GetTreeTable(ObjSelector* sel);
+    // Opens the type's file row through the allocator (one more user) and
+    // gives it to the type.
+    void OpenResFile(ObjSelector* sel);
+
+    // Type data follows instances: the first instance requests the type's
+    // drawable data, the last one gone unloads it.
+    void CreatingInstance(ObjSelector* sel);
+    void DeletingInstance(ObjSelector* sel);
+    // Requests the type's drawable data (the hub loads it) and opens its
+    // file; nothing when it is requested already.
+    void forceDataPreload(ObjSelector* sel, bool flag);
+    // As above for a type with drawable data, else for every type of its
+    // masterID and file that has some; whether all of it is present (true
+    // for null).
+    bool ForceDataPreload(ObjSelector* sel, bool flag);
+    // Drops the type's interaction table, catalogue texts and function
+    // table, closes its file and has the hub unload its drawable data.
+    void UnloadData(ObjSelector* sel);
+    // Unloads every type without instances that the player did not make.
+    void FreeUnusedData();
+    void DeleteSelectorAnimLists();
+    // Namespace caches flushed; every type's animation, interaction and
+    // function tables dropped.
+    void ClearAllCaches();
 
     // Save types of a lot. Save: every type with instances, in hash order,
     // is numbered from 1 (others 0) and the table is written as 'objt' 0;

@@ -360,3 +360,30 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
     }
     return b.Build(entry);
 }
+
+WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::vector<uint8_t>& entry)
+{
+    for (size_t i = 1; i < npcs.size(); ++i) {
+        if (!(npcs[i - 1].rowName < npcs[i].rowName)) {
+            return WriteStatus::Failure("the characters are not named in ascending order at " +
+                                        QuotedText(npcs[i].rowName));
+        }
+    }
+    QuickdataImageBuilder b;
+    b.SetImageName("createvokdata");
+    b.SetLanguageCount(1);
+    const uint32_t table = b.AddTable<VokNPCLayout>("Vok::NPC");
+    for (const CreateVokNPC& npc : npcs) {
+        TStoredRecord<VokNPCLayout> record;
+        record.Set<VokNPCLayout::sex>(npc.sex);
+        record.Set<VokNPCLayout::age>(npc.age);
+        record.Set<VokNPCLayout::body>(npc.body);
+        record.Set<VokNPCLayout::thumbnail>(npc.thumbnail);
+        const QuickdataRef row = b.AddRow(table, npc.rowName, record);
+        if (npc.name.empty()) continue;
+        const uint32_t key = b.AddLocText();
+        b.SetLocText(0, key, npc.name);
+        b.SetField<VokNPCLayout, VokNPCLayout::name>(row, QuickdataImageBuilder::LocSlot(key));
+    }
+    return b.Build(entry);
+}

@@ -12,6 +12,7 @@
 #include "target/game/simulator/qdata/ObjDefinition.h"
 #include "target/game/simulator/qdata/ObjectTables.h"
 #include "target/game/simulator/qdata/ResData.h"
+#include "target/game/simulator/qdata/VokNPC.h"
 #include "tools/WriteStatus.h"
 
 #include <array>
@@ -152,3 +153,18 @@ struct ObjectDataImage {
 };
 
 WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry);
+
+// A non-player character of the character-creation image, under its row
+// name (the name a file's npcBodyType gives).
+struct CreateVokNPC {
+    std::string rowName;
+    int32_t sex = 0;
+    int32_t age = 0;
+    int32_t body = 0;
+    uint32_t thumbnail = 0;
+    std::u16string name;
+};
+
+// The character-creation image with its "Vok::NPC" table; rows must be given
+// in ascending row-name order.
+WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::vector<uint8_t>& entry);

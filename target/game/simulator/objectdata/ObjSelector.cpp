@@ -1,5 +1,6 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 
+#include "common/base/core/EString.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ETexture.h"
 #include "common/engine/graphics/TextureUtils.h"
@@ -14,6 +15,7 @@
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/objectdata/ThumbnailLoader.h"
+#include "target/game/simulator/objectdata/TypeDataHub.h"
 
 #include <new>
 
@@ -178,7 +180,14 @@ ETexture* ObjSelector::GetThumbnailTexture() const
 
 bool ObjSelector::GetThumbnail(ERShader** out)
 {
-    if (!fThumbnailShader && fCharacterDescription) {
+    if (!fThumbnailShader && fNPCharacter) {
+        const uint32_t id = fNPCharacter.thumbnail();
+        if (id != 0) fThumbnailShader = static_cast<ERShader*>(_shaderman.AddRef(id));
+    } else if (!fThumbnailShader && fCharacterDescription) {
+        const uint32_t head = GetNpcShaderId(GetGUID(), fCharacterDescription, false);
+        if (head != 0) fThumbnailShader = static_cast<ERShader*>(_shaderman.AddRef(head));
+    }
+    if (!fThumbnailShader && (fNPCharacter || fCharacterDescription)) {
         const int16_t resID = NghThumbnailIDs::GetResIDFromThumbGUID(uint32_t(GetGUID()));
         iResFile* const neighborhood = GetNghResFile();
         if (resID != 0 && neighborhood) {
@@ -398,4 +407,46 @@ bool ObjSelector::IsPreloaded()
         if (p->GetResData() && p->fActualPreloadState != kDataLoaded) return false;
     }
     return true;
+}
+
+namespace {
+
+// Up to 31 characters of a name, each outside 7-bit ASCII as '_' (the
+// symbol name it goes into keeps letters and digits only).
+void AppendNarrowName(const BString2& name, char* out, int32_t* length)
+{
+    for (uint32_t i = 0; i < name.length() && i < 31; ++i) {
+        const char16_t c = name[i];
+        out[(*length)++] = c < 0x80 ? char(c) : '_';
+    }
+}
+
+}  // namespace
+
+void ObjSelector::GetSkinName(EString& name, bool byGuid) const
+{
+    char text[72] = {};
+    int32_t length = 0;
+    if (byGuid) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const uint32_t guid = uint32_t(GetGUID());
+        for (int32_t shift = 28; shift >= 0; shift -= 4) text[length++] = kHex[(guid >> shift) & 0xF];
+        for (const char c : {'_', 'n', 'p', 'c'}) text[length++] = c;
+    } else {
+        AppendNarrowName(GetUserName(), text, &length);
+        text[length++] = '_';
+        AppendNarrowName(GetUserLastName(), text, &length);
+    }
+    name = text;
+    name.MakeLegalSymbolName();
+}
+
+uint32_t ObjSelector::GetNpcShaderId(int32_t guid, const DovVokDescription* description, bool large)
+{
+    if (!large && description && description->m_nThumbnailIndex != -1) return 0;
+    RelationshipRow row;
+    TypeDataHub* const hub = GetTypeDataHub();
+    if (!hub || !hub->GetRelationshipRow(guid, &row)) return 0;
+    if (large && row.largeHead != 0) return row.largeHead;
+    return row.smallHead;
 }

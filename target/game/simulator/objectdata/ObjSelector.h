@@ -9,12 +9,14 @@
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
 #include "target/game/simulator/objectdata/TypeTables.h"
 #include "target/game/simulator/qdata/ResFile.h"
+#include "target/game/simulator/qdata/VokNPC.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
 
 class Behavior;
 class DovVokDescription;
+class EString;
 class ITreeTable;
 class ObjFnTable;
 class iResFile;
@@ -185,6 +187,22 @@ public:
     // First name, then a space and the last name when there is one.
     void GetUserFullName(BString2& out) const;
 
+    // The non-player character this type is; a null view for none.
+    Vok::NPC GetServiceNPC() const { return fNPCharacter; }
+    void SetServiceNPC(Vok::NPC npc) { fNPCharacter = npc; }
+
+    // The name of the type's skin: by GUID "xxxxxxxx_npc" (8 hex digits),
+    // else the first and last names (31 characters each) joined by '_', made
+    // a legal symbol name either way.
+    void GetSkinName(EString& name, bool byGuid) const;
+    // A person's head shader: 0 for a small head when the description has a
+    // portrait slot; else the hub's relationship row's large head (when
+    // asked and non-zero) or small head; 0 without a row.
+    static uint32_t GetNpcShaderId(int32_t guid, const DovVokDescription* description, bool large);
+    // The description of the person as it stands without costume: the
+    // stored one while no person object exists.
+    DovVokDescription* GetNonCostumedVokDescription() const { return fCharacterDescription; }
+
     // A player-made person's appearance, owned; its presence marks a type
     // the player made. Setting one deletes the old.
     DovVokDescription* GetVokDescription() const { return fCharacterDescription; }
@@ -192,9 +210,11 @@ public:
     bool FromUserObject() const { return fCharacterDescription != nullptr; }
 
     // The portrait: a shader in the shader manager under the GUID, showing a
-    // 32 x 32 8-bit texture. GetThumbnail finds one for a person the player
-    // made (the neighbourhood's saved portrait, else an empty one) and
-    // answers it with a reference added; false when the type has none.
+    // 32 x 32 8-bit texture. GetThumbnail finds one on first use — a
+    // non-player character's portrait shader, a person's head shader, the
+    // neighbourhood's saved portrait, else an empty one — and answers it with
+    // a reference added; false when the type has none (neither a character
+    // nor a description).
     static constexpr uint32_t kThumbnailResSize = 116;
     bool GetThumbnail(ERShader** out);
     // Shows texture, which the portrait owns from then on; nothing when it
@@ -244,5 +264,6 @@ private:
     PreloadState fDesiredPreloadState = kNotLoaded;
     PreloadState fActualPreloadState = kNotLoaded;
     ERShader* fThumbnailShader = nullptr;
+    Vok::NPC fNPCharacter;
     ObjSelector* pNextHash = nullptr;
 };

@@ -51,14 +51,15 @@ void ObjectFolder::Init(const char* path, bool skipDisabled)
     fSkipDisabled = skipDisabled;
     _orveltreesetman.AddRefAll();
     auto* const objectData = static_cast<ERQuickdata*>(_quickdataman.AddRef(kObjectDataID));
-    if (objectData && LoadDatabase(objectData)) {
+    auto* const createVokData = static_cast<ERQuickdata*>(_quickdataman.AddRef(kCreateVokDataID));
+    if (objectData && LoadDatabase(objectData, createVokData)) {
         m_ownsObjectData = true;
-    } else if (objectData) {
-        _quickdataman.DelRef(objectData, ENABLE_CACHING);
+        m_ownsCreateVokData = createVokData != nullptr;
+    } else {
+        if (objectData) _quickdataman.DelRef(objectData, ENABLE_CACHING);
+        if (createVokData) _quickdataman.DelRef(createVokData, ENABLE_CACHING);
     }
     _orveltreesetman.DelRefAll();
-    if (m_pCreateVokData) _quickdataman.DelRef(m_pCreateVokData, ENABLE_CACHING);
-    m_pCreateVokData = static_cast<ERQuickdata*>(_quickdataman.AddRef(kCreateVokDataID));
     fPath = path ? path : "";
     fObjPath = fPath;
     fObjPath.append("gamedata/objects/");
@@ -68,12 +69,15 @@ void ObjectFolder::Init(const char* path, bool skipDisabled)
     GlobalDispatch(kCmdObjectTypesChanged, 0);
 }
 
-bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
+bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData, ERQuickdata* pCreateVokData)
 {
     Clear();
     ERQTable<ResFile> files;
     if (!pObjectData || !pObjectData->GetTable("ResFile", &files)) return false;
     m_pObjectData = pObjectData;
+    m_pCreateVokData = pCreateVokData;
+    ERQTable<Vok::NPC> npcs;
+    const bool haveNPCs = pCreateVokData && pCreateVokData->GetTable("Vok::NPC", &npcs);
 
     ERQTable<GlobalResFile> globals;
     GlobalResFile global;
@@ -100,12 +104,14 @@ bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
         const char* fileName = pObjectData->GetRowName(row);
         if (!fileName) fileName = "?";
         fQuickFileList.Get(row);
+        Vok::NPC npc;
+        if (haveNPCs && row.pNPCBodyType()) ERQuickdata::GetRow(npcs, row.pNPCBodyType(), &npc);
         const auto defs = row.objDefinition();
         for (uint32_t d = 0; d < defs.size(); ++d) {
             const ObjDefinition def(defs[d]);
             if (!def) continue;
             const char* defName = pObjectData->GetRowName(def);
-            AddSelector(def, defName ? defName : fileName, fileName, row, def.resID());
+            AddSelector(def, defName ? defName : fileName, fileName, row, def.resID(), npc);
         }
     }
     for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) AddNewGuid((*it)->GetGUID());
@@ -113,12 +119,14 @@ bool ObjectFolder::LoadDatabase(ERQuickdata* pObjectData)
 }
 
 int32_t ObjectFolder::AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file,
-                                  int16_t defID)
+                                  int16_t defID, Vok::NPC npc)
 {
     if (!def || (fSkipDisabled && def.Get<ObjDefinitionLayout::disabled>() != 0)) return 0;
     ObjSelector* const sel = new (std::nothrow) ObjSelector;
     if (!sel) return 0;
     sel->GetDefinitionHolder() = def;
+    sel->SetServiceNPC(npc);
+    if (npc && npc.name().c_str()) sel->SetUserName(BString2(npc.name().c_str()));
     SetUpSelector(sel, name, module, file, defID);
     sel->SetLocation(0);
     return 1;
@@ -332,7 +340,8 @@ void ObjectFolder::Clear()
     if (m_ownsObjectData && m_pObjectData) _quickdataman.DelRef(m_pObjectData, ENABLE_CACHING);
     m_ownsObjectData = false;
     m_pObjectData = nullptr;
-    if (m_pCreateVokData) _quickdataman.DelRef(m_pCreateVokData, ENABLE_CACHING);
+    if (m_ownsCreateVokData && m_pCreateVokData) _quickdataman.DelRef(m_pCreateVokData, ENABLE_CACHING);
+    m_ownsCreateVokData = false;
     m_pCreateVokData = nullptr;
     fPath = "";
     fObjPath = "";
@@ -602,7 +611,14 @@ void UserDataSaveLoad::DoStream(ReconBuffer* r, int32_t version)
         return;
     }
     fValid = fDescription.StreamReadUniqueIdentifier(r, version) == DovVokDescription::kUniqueIdentifier;
-    if (fValid) fDescription.DoStream(r, version, false);
+    if (!fValid) return;
+    fDescription.DoStream(r, version, false);
+    RelationshipRow row;
+    TypeDataHub* const hub = GetTypeDataHub();
+    if (hub && hub->GetRelationshipRow(fGUID, &row)) {
+        fDescription.SetFirstName(row.firstName);
+        fDescription.SetLastName(row.lastName);
+    }
 }
 
 int32_t ObjectFolder::SaveUserData(iResFile* file)
@@ -649,8 +665,11 @@ void ObjectFolder::LoadUserData(iResFile* file)
         if (ReconLoadObject(&record, blob, kUserResType) != 0 || !record.fValid) continue;
         ObjSelector* const sel = AddUserSelector(record.fGUID, id, false);
         if (!sel) continue;
-        sel->SetUserName(record.fDescription.GetFirstName());
-        sel->SetUserLastName(record.fDescription.GetLastName());
+        RelationshipRow row;
+        TypeDataHub* const hub = GetTypeDataHub();
+        const bool related = hub && hub->GetRelationshipRow(record.fGUID, &row);
+        sel->SetUserName(related ? row.firstName : record.fDescription.GetFirstName());
+        sel->SetUserLastName(related ? row.lastName : record.fDescription.GetLastName());
         sel->SetVokDescription(new (std::nothrow) DovVokDescription(record.fDescription));
     }
 }

@@ -75,7 +75,9 @@ public:
     // "ResFile" row's file is opened and each of its definitions, in order,
     // becomes a type; every type's GUID enters the short-id map. False, with
     // nothing taken, without the "ResFile" table.
-    bool LoadDatabase(ERQuickdata* pObjectData);
+    // The character-creation image, when given, names the characters the
+    // files' types are.
+    bool LoadDatabase(ERQuickdata* pObjectData, ERQuickdata* pCreateVokData = nullptr);
     // Deletes every type, closes every file, drops the namespace selectors,
     // the short ids and the image, then tells the commanders the types
     // changed.
@@ -86,8 +88,10 @@ public:
     bool DoCommand(int16_t, int32_t) override { return true; }
 
     // Makes a type borrowing def: 0 (nothing made) for a null definition or a
-    // disabled row while skipping, else 1.
-    int32_t AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file, int16_t defID);
+    // disabled row while skipping, else 1. A type that is a non-player
+    // character takes the character's name as its first name.
+    int32_t AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file, int16_t defID,
+                        Vok::NPC npc = Vok::NPC());
     // Unlinks and deletes a type the folder holds, telling the commanders
     // first; nothing for another.
     void RemoveSelector(ObjSelector* sel);
@@ -244,6 +248,7 @@ private:
     ERQuickdata* m_pObjectData = nullptr;
     ERQuickdata* m_pCreateVokData = nullptr;
     bool m_ownsObjectData = false;
+    bool m_ownsCreateVokData = false;
     bool fInitialized = false;
     BString fPath;
     BString fObjPath;

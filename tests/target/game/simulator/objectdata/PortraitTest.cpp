@@ -23,7 +23,8 @@ namespace {
 
 using PL = ObjDefinitionLayout;
 
-constexpr int32_t kLamp = 0x2100;
+constexpr int32_t kLamp = 0x2100, kMaid = 0x2200;
+constexpr uint32_t kMaidShader = 0x77;
 
 struct Portrait {
     std::array<uint8_t, ThumbnailLoader::kTexelBytes> texels{};
@@ -37,9 +38,11 @@ protected:
         GraphicsKindsWorld::SetUp();
         StartKinds({});
         GetWexFileManager()->SetStore(&m_store);
-        ObjectDataImage image = Files(2);
+        ObjectDataImage image = Files(3);
         image.files[0].name = "a";
-        image.files[1].name = "person";
+        image.files[1].name = "maid";
+        image.files[2].name = "person";
+        image.files[1].npcBodyType = "npc_maid";
         ObjDefinitionRecord lamp;
         lamp.Set<PL::guid>(kLamp);
         lamp.Set<PL::resID>(128);
@@ -47,10 +50,13 @@ protected:
         person.Set<PL::guid>(0x7777);
         person.Set<PL::resID>(128);
         person.Set<PL::type>(2);
+        ObjDefinitionRecord maid = person;
+        maid.Set<PL::guid>(kMaid);
         image.files[0].definitions = {lamp};
-        image.files[1].definitions = {person};
-        image.templatePersonFile = 1;
-        Load(image);
+        image.files[1].definitions = {maid};
+        image.files[2].definitions = {person};
+        image.templatePersonFile = 2;
+        Load(image, {{"npc_maid", 0, 0, 0, kMaidShader, u"Maid"}});
         ASSERT_EQ(m_file.Create("ngh.iff"), 0);
         ASSERT_EQ(m_file.Open("ngh.iff"), 0);
     }
@@ -225,6 +231,26 @@ TEST_F(PortraitTest, APlayerMadePersonFindsItsSavedPortraitElseAnEmptyOne)
     const Portrait empty = Read(unsaved->GetThumbnailTexture());
     EXPECT_EQ(empty.texels[16], 255) << "the checkerboard";
     EXPECT_EQ(empty.texels[0], 0);
+}
+
+TEST_F(PortraitTest, ANonPlayerCharacterShowsItsPortraitShaderElseAnEmptyOne)
+{
+    ObjSelector* const maid = m_folder.GetSelectorByGUID(kMaid);
+    ERShader* held = nullptr;
+    ASSERT_TRUE(maid->GetThumbnail(&held)) << "its shader is missing: the empty portrait";
+    EXPECT_EQ(Read(maid->GetThumbnailTexture()).texels[16], 255);
+    _shaderman.DelRef(held, ENABLE_CACHING);
+    maid->DestroyThumbnail();
+
+    auto* const portrait = new ERShader;
+    ASSERT_TRUE(_shaderman.AddResource(portrait, kMaidShader));
+    ASSERT_TRUE(maid->GetThumbnail(&held));
+    EXPECT_EQ(held, portrait) << "the character's own portrait shader";
+    EXPECT_EQ(portrait->GetNumRefs(), 3) << "ours, the type's and the one answered";
+    _shaderman.DelRef(held, ENABLE_CACHING);
+    maid->DestroyThumbnail();
+    EXPECT_EQ(portrait->GetNumRefs(), 1);
+    _shaderman.DelRef(portrait, DISABLE_CACHING);
 }
 
 }  // namespace

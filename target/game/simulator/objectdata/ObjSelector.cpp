@@ -16,6 +16,7 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/objectdata/ThumbnailLoader.h"
 #include "target/game/simulator/objectdata/TypeDataHub.h"
+#include "target/game/simulator/objectdata/XObjLang.h"
 
 #include <new>
 
@@ -32,6 +33,8 @@ ObjSelector::~ObjSelector()
     ClearCachedSelectorCatalogResource();
     ReleaseFnTable();
     SetTreeTable(nullptr);
+    SetBehavior(nullptr);
+    SetLanguage(nullptr);
     delete fCharacterDescription;
     delete fUserName;
     delete fUserLastName;
@@ -449,4 +452,19 @@ uint32_t ObjSelector::GetNpcShaderId(int32_t guid, const DovVokDescription* desc
     if (!hub || !hub->GetRelationshipRow(guid, &row)) return 0;
     if (large && row.largeHead != 0) return row.largeHead;
     return row.smallHead;
+}
+
+void ObjSelector::SetBehavior(Behavior* behavior)
+{
+    if (behavior == fBehavior) return;
+    if (behavior) behavior->AddRef();
+    if (fBehavior) fBehavior->Release();
+    fBehavior = behavior;
+}
+
+void ObjSelector::SetLanguage(Language* language)
+{
+    if (language == fLang) return;
+    delete fLang;
+    fLang = language;
 }

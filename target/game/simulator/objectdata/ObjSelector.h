@@ -18,6 +18,7 @@ class Behavior;
 class DovVokDescription;
 class EString;
 class ITreeTable;
+class Language;
 class ObjFnTable;
 class iResFile;
 class ERShader;
@@ -104,9 +105,12 @@ public:
         fInitTreeVersion = init;
         fMainTreeVersion = main;
     }
-    // The type's trees; the selector does not own them.
+    // The type's trees, held with a reference of the selector's own.
     Behavior* GetBehavior() const { return fBehavior; }
-    void SetBehavior(Behavior* behavior) { fBehavior = behavior; }
+    void SetBehavior(Behavior* behavior);
+    // The type's tree language, owned; the folder makes it with the type.
+    Language* GetLanguage() const { return fLang; }
+    void SetLanguage(Language* language);
 
     // The type's attribute block in its folder (under typeAttrGUID, or the
     // GUID when that is 0): its count and values, 0 and null without one.
@@ -246,6 +250,7 @@ private:
     ResFile mpResFileData;
     ObjSelector* fMaster = nullptr;
     Behavior* fBehavior = nullptr;
+    Language* fLang = nullptr;
     int32_t fInstanceCount = 0;
     int16_t f_SaveType = 0;
     int32_t fIndex = -1;

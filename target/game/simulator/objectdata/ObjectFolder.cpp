@@ -13,6 +13,7 @@
 #include "target/game/simulator/objectdata/ObjectDataID.h"
 #include "target/game/simulator/objectdata/SmartDataFactory.h"
 #include "target/game/simulator/objectdata/TypeDataHub.h"
+#include "target/game/simulator/objectdata/XObjLang.h"
 #include "target/game/simulator/objectdata/StubObject.h"
 #include "target/game/simulator/objectdata/ThumbnailLoader.h"
 
@@ -143,6 +144,14 @@ void ObjectFolder::SetUpSelector(ObjSelector* sel, const char* name, const char*
     sel->SetName(name ? name : "?");
     sel->SetModuleName(module ? module : "");
     sel->SetDefID(defID);
+    sel->SetLanguage(new (std::nothrow) XObjLang(sel));
+    Behavior* behavior = nullptr;
+    if (GetSmartDataFactory()->CreateObject(IID_Behavior, sel->GetNamespaceID(), reinterpret_cast<void**>(&behavior)) &&
+        behavior) {
+        behavior->Init(sel->GetLanguage(), sel);
+        sel->SetBehavior(behavior);
+        behavior->Release();
+    }
     const int16_t numAttr = def.Get<ObjDefinitionLayout::numTypeAttributes>();
     if (numAttr > 0) {
         ObjectTypeAttrBlock* const block = new (std::nothrow) ObjectTypeAttrBlock(def.guid(), numAttr);

@@ -1,11 +1,12 @@
-// What a type loads as objects of it come and go: its entry-point table and
-// the tree versions found through it, its interaction table (own file, then
+// What a type loads as objects of it come and go: its behaviour and language,
+// made with it, its entry-point table and the tree versions found through it, its interaction table (own file, then
 // semi-global), and its drawable data requested through the hub with its
 // file opened and closed as instances come and go.
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/objectdata/TypeDataHub.h"
+#include "target/game/simulator/objectdata/XObjLang.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,10 @@ protected:
 TEST_F(TypeDataTest, TreeVersionsComeFromTheEntryPointTreesOfTheBehaviour)
 {
     ObjSelector* const sel = Type(1);
-    EXPECT_EQ(sel->GetInitTreeVersion(), -1) << "no behaviour to ask yet";
-    sel->SetBehavior(MakeBehavior(0));
+    ASSERT_NE(sel->GetBehavior(), nullptr) << "every type gets its behaviour when made";
+    EXPECT_EQ(sel->GetBehavior()->GetOwner(), sel);
+    EXPECT_EQ(sel->GetBehavior()->GetLanguage(), sel->GetLanguage());
+    EXPECT_EQ(static_cast<XObjLang*>(sel->GetLanguage())->GetSelector(), sel);
     EXPECT_EQ(sel->GetInitTreeVersion(), 3 * 65536 + 3);
     EXPECT_EQ(sel->GetMainTreeVersion(), 65536 + 1);
     ASSERT_NE(sel->GetFnTable(), nullptr);
@@ -108,7 +111,10 @@ TEST_F(TypeDataTest, TreeVersionsComeFromTheEntryPointTreesOfTheBehaviour)
     ObjFnTable* const built = old->GetFnTable();
     ASSERT_NE(built, nullptr) << "a file without the table builds it from the definition";
     EXPECT_EQ(old->GetFnTable(), built) << "and keeps it";
-    old->SetBehavior(nullptr);
+
+    sel->SetTreeVersions(-1, -1);
+    sel->SetBehavior(nullptr);
+    EXPECT_EQ(sel->GetInitTreeVersion(), -1) << "without a behaviour nothing is known";
 }
 
 TEST_F(TypeDataTest, InteractionTablesComeFromTheFileThenTheSemiGlobalFile)

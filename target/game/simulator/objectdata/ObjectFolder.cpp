@@ -455,6 +455,24 @@ int32_t ObjectFolder::PrepareForModuleLoad(iResFile* file)
     return result;
 }
 
+namespace {
+
+// The catalogue name a save-type entry carries: the type's own for a
+// single-tile or master-tile type, empty for the other tiles. The table
+// stores 8-bit text: a character past Latin-1 becomes '?'.
+BString SavedCatalogName(ObjSelector* sel)
+{
+    const ObjDefinition def = sel->GetDefinition();
+    if (!def || (!ObjSelector::IsSingleTile(def) && !ObjSelector::IsMasterObject(def))) return BString();
+    const char16_t* const text = sel->GetSelectorCatalogName().c_str();
+    std::vector<char> narrow;
+    for (const char16_t* p = text; p && *p; ++p) narrow.push_back(*p < 0x100 ? char(*p) : '?');
+    narrow.push_back('\0');
+    return BString(narrow.data());
+}
+
+}  // namespace
+
 void ObjectFolder::StreamSaveTypes(ReconBuffer* r, int32_t version)
 {
     if (!r->IsReading()) {
@@ -475,7 +493,7 @@ void ObjectFolder::StreamSaveTypes(ReconBuffer* r, int32_t version)
                 int16_t kind = sel->GetDefinition().Get<ObjDefinitionLayout::type>();
                 r->Recon16(&kind, 1);
             }
-            BString name;
+            BString name = SavedCatalogName(sel);
             r->ReconString(name);
         }
         int32_t end = 0;

@@ -197,6 +197,27 @@ TEST_F(PortraitTest, ThmbCarriesTexelsThenPaletteAndWidensHalfRangeAlpha)
     }
 }
 
+TEST_F(PortraitTest, AShaderGivesACopyOfItsTextureOnlyInThePortraitsLayout)
+{
+    ObjSelector* const lamp = m_folder.GetSelectorByGUID(kLamp);
+    ObjSelector* const person = Person(0x4205);
+    const Portrait look = Numbered([](size_t i) { return uint8_t(i); });
+    lamp->SetThumbnail(TextureOf(look));
+    person->SetThumbnail(lamp->GetThumbnailShader());
+    ASSERT_NE(person->GetThumbnailTexture(), nullptr);
+    EXPECT_NE(person->GetThumbnailTexture(), lamp->GetThumbnailTexture()) << "a copy, not the same texture";
+    EXPECT_EQ(Read(person->GetThumbnailTexture()).texels, look.texels);
+
+    ETexture* const wide = TextureUtils::CreateTexture8("wide", 32, 64, nullptr);
+    ASSERT_NE(wide, nullptr);
+    auto* const other = new ERShader;
+    other->CreateEShaderForTexture(wide);
+    ObjSelector* const nobody = Person(0x4206);
+    nobody->SetThumbnail(other);
+    EXPECT_EQ(nobody->GetThumbnailShader(), nullptr) << "64 x 32 is not a portrait";
+    other->DelRef();
+}
+
 TEST_F(PortraitTest, AStreamCutShortLeavesThePortraitAlone)
 {
     ObjSelector* const person = Person(0x4202);

@@ -7,6 +7,7 @@
 #include "target/game/simulator/core/NghThumbnailIDs.h"
 #include "target/game/simulator/core/ReconBuilder.h"
 #include "target/game/simulator/core/ReconLoadSave.h"
+#include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
@@ -61,6 +62,7 @@ void ObjectFolder::Init(const char* path, bool skipDisabled)
         if (createVokData) _quickdataman.DelRef(createVokData, ENABLE_CACHING);
     }
     _orveltreesetman.DelRefAll();
+    InitSkillLookup();
     fPath = path ? path : "";
     fObjPath = fPath;
     fObjPath.append("gamedata/objects/");
@@ -318,6 +320,7 @@ bool ObjectFolder::GetGuidFromGuid16(int16_t id, int32_t* guid) const
 
 void ObjectFolder::Destroy()
 {
+    if (fInitialized) DestroySkillLookup();
     Clear();
     GlobalDispatch(kCmdObjectTypesChanged, 0);
 }

@@ -56,8 +56,9 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     OSSetTime(OSSecondsToTicks(4000) + 0x1234);
     const uint32_t seed = OSGetTick();
     Globs::Startup();
-    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "Neighborhood", "House", "House::Initialize", "cSoundPlayer",
-                                      "cSoundPlayer::Initialize", "WeatherManager", "WeatherManager::Init"}));
+    EXPECT_EQ(LoggedEvents(), (Events{"InitSkillLookup", "IngredientManager", "Neighborhood", "House",
+                                      "House::Initialize", "cSoundPlayer", "cSoundPlayer::Initialize",
+                                      "WeatherManager", "WeatherManager::Init"}));
     ASSERT_NE(GetObjectFolder(), nullptr);
     EXPECT_TRUE(GetObjectFolder()->IsInitialized());
     EXPECT_STREQ(GetObjectFolder()->GetObjPath().c_str(), ".\\gamedata\\objects\\");
@@ -78,7 +79,8 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     ResetStandInLogForTest();
     Globs::Shutdown();
     EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~Neighborhood", "~WeatherManager"}));
+              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~Neighborhood", "~WeatherManager",
+                      "DestroySkillLookup"}));
     EXPECT_EQ(GetObjectFolder(), nullptr);
     EXPECT_EQ(GetNghResFile(), nullptr) << "the neighbourhood save file goes too";
     EXPECT_EQ(GetSoundPlayer(), nullptr);

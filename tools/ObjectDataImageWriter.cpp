@@ -3,6 +3,8 @@
 #include "target/game/simulator/qdata/ResFile.h"
 #include "tools/QuickdataImageBuilder.h"
 
+#include <utility>
+
 namespace {
 
 // A VECTOR of stored records in the order given; its place, or a null place
@@ -42,6 +44,9 @@ public:
         Set<ResFileLayout::OBJf>(row, FunctionTables(file));
         Set<ResFileLayout::FCNS>(row, FloatConstants(file));
         Set<ResFileLayout::TTAB>(row, TreeTables(file));
+        Set<ResFileLayout::propTables>(row, PropTables(file));
+        Set<ResFileLayout::animTables>(row, AnimTables(file));
+        Set<ResFileLayout::catalog>(row, Catalog(file));
         if (!file.npcBodyType.empty()) Set<ResFileLayout::pNPCBodyType>(row, m_b.AddString(file.npcBodyType));
     }
 
@@ -58,7 +63,74 @@ private:
         for (const ObjDefinitionRecord& definition : file.definitions) {
             rows.push_back(m_b.AddRow(m_definitionTable, "", definition));
         }
+        for (const ObjectDataResData& data : file.resData) {
+            if (data.definition >= rows.size()) continue;
+            const QuickdataRef record = AddRecords(m_b, std::vector<ResDataRecord>{data.record});
+            SetIn<ResDataLayout, ResDataLayout::objectStates>(record, 0, AddRecords(m_b, States(data)));
+            m_b.SetField<ObjDefinitionLayout, ObjDefinitionLayout::pResData>(rows[data.definition], record.At(0));
+        }
         return AddPointers(m_b, rows.size(), [&rows](size_t i) { return rows[i]; });
+    }
+
+    static std::vector<TStoredRecord<ObjAnimDefLayout>> States(const ObjectDataResData& data)
+    {
+        return std::vector<TStoredRecord<ObjAnimDefLayout>>(data.states.begin(), data.states.end());
+    }
+
+    QuickdataRef PropTables(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<PropRefTableLayout>> records(file.propTables.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<PropRefTableLayout::resID>(file.propTables[k].resID);
+        const QuickdataRef tables = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const QuickdataRef props = AddRecords(m_b, file.propTables[k].props);
+            const QuickdataRef refs = AddPointers(m_b, file.propTables[k].props.size(),
+                                                  [&](size_t i) { return props.At(uint32_t(i * PropRefLayout::kStoredSize)); });
+            SetIn<PropRefTableLayout, PropRefTableLayout::propRefs>(tables, k, refs);
+        }
+        return tables;
+    }
+
+    QuickdataRef AnimTables(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<AnimRefTableLayout>> records(file.animTables.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<AnimRefTableLayout::resID>(file.animTables[k].resID);
+        const QuickdataRef tables = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const std::vector<uint32_t>& ids = file.animTables[k].animIDs;
+            const QuickdataRef names = AddPointers(m_b, ids.size(), [&](size_t i) -> QuickdataRef {
+                if (ids[i] == 0) return {};
+                TStoredRecord<AnimRecordLayout> anim;
+                anim.Set<AnimRecordLayout::id>(ids[i]);
+                return AddRecords(m_b, std::vector<TStoredRecord<AnimRecordLayout>>{anim}).At(0);
+            });
+            SetIn<AnimRefTableLayout, AnimRefTableLayout::animNames>(tables, k, names);
+        }
+        return tables;
+    }
+
+    QuickdataRef Catalog(const ObjectDataFile& file)
+    {
+        using C = CatalogDataLayout;
+        std::vector<TStoredRecord<C>> records(file.catalog.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<C::resID>(file.catalog[k].resID);
+        const QuickdataRef entries = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const ObjectDataCatalog& c = file.catalog[k];
+            SetIn<C, C::name>(entries, k, Text(c.name));
+            SetIn<C, C::description>(entries, k, Text(c.description));
+            SetIn<C, C::shortName>(entries, k, Text(c.shortName));
+        }
+        return entries;
+    }
+
+    // A localised text's slot; null for the empty text.
+    QuickdataRef Text(const std::u16string& text)
+    {
+        if (text.empty()) return {};
+        const uint32_t key = m_b.AddLocText();
+        m_b.SetLocText(0, key, text);
+        return QuickdataImageBuilder::LocSlot(key);
     }
 
     QuickdataRef StringSets(const ObjectDataFile& file)
@@ -255,8 +327,8 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
             return WriteStatus::Failure("file " + QuotedText(file.name) + " names no semi-global file");
         }
     }
-    if (image.globalFile >= int32_t(image.files.size())) {
-        return WriteStatus::Failure("the global file is not among the files");
+    for (const int32_t named : {image.globalFile, image.templatePersonFile, image.templatePetFile}) {
+        if (named >= int32_t(image.files.size())) return WriteStatus::Failure("a global row names no file");
     }
 
     QuickdataImageBuilder b;
@@ -278,9 +350,40 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
         const int32_t semiGlobal = image.files[i].semiGlobalFile;
         if (semiGlobal >= 0) b.SetField<ResFileLayout, ResFileLayout::semiGlobFile>(rows[i], rows[size_t(semiGlobal)]);
     }
-    if (image.globalFile >= 0) {
-        const QuickdataRef global = b.AddRow(globals, "global", TStoredRecord<GlobalResFileLayout>());
-        b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(global, rows[size_t(image.globalFile)]);
+    // In ascending name order, as the image keeps its named rows.
+    const std::pair<const char*, int32_t> named[] = {
+        {"global", image.globalFile}, {"templateperson", image.templatePersonFile}, {"templatepet", image.templatePetFile}};
+    for (const auto& [name, index] : named) {
+        if (index < 0) continue;
+        const QuickdataRef row = b.AddRow(globals, name, TStoredRecord<GlobalResFileLayout>());
+        b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(row, rows[size_t(index)]);
+    }
+    return b.Build(entry);
+}
+
+WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::vector<uint8_t>& entry)
+{
+    for (size_t i = 1; i < npcs.size(); ++i) {
+        if (!(npcs[i - 1].rowName < npcs[i].rowName)) {
+            return WriteStatus::Failure("the characters are not named in ascending order at " +
+                                        QuotedText(npcs[i].rowName));
+        }
+    }
+    QuickdataImageBuilder b;
+    b.SetImageName("createvokdata");
+    b.SetLanguageCount(1);
+    const uint32_t table = b.AddTable<VokNPCLayout>("Vok::NPC");
+    for (const CreateVokNPC& npc : npcs) {
+        TStoredRecord<VokNPCLayout> record;
+        record.Set<VokNPCLayout::sex>(npc.sex);
+        record.Set<VokNPCLayout::age>(npc.age);
+        record.Set<VokNPCLayout::body>(npc.body);
+        record.Set<VokNPCLayout::thumbnail>(npc.thumbnail);
+        const QuickdataRef row = b.AddRow(table, npc.rowName, record);
+        if (npc.name.empty()) continue;
+        const uint32_t key = b.AddLocText();
+        b.SetLocText(0, key, npc.name);
+        b.SetField<VokNPCLayout, VokNPCLayout::name>(row, QuickdataImageBuilder::LocSlot(key));
     }
     return b.Build(entry);
 }

@@ -10,6 +10,9 @@
 #pragma once
 
 #include "target/game/simulator/qdata/ObjDefinition.h"
+#include "target/game/simulator/qdata/ObjectTables.h"
+#include "target/game/simulator/qdata/ResData.h"
+#include "target/game/simulator/qdata/VokNPC.h"
 #include "tools/WriteStatus.h"
 
 #include <array>
@@ -93,6 +96,34 @@ struct ObjectDataTreeTable {
     std::vector<ObjectDataTreeTableEntry> entries;
 };
 
+// A property table: its props in the order given.
+struct ObjectDataPropTable {
+    int16_t resID = 0;
+    std::vector<PropRefRecord> props;
+};
+
+// An animation table: the animation id of each entry; 0 makes a null entry.
+struct ObjectDataAnimTable {
+    int16_t resID = 0;
+    std::vector<uint32_t> animIDs;
+};
+
+// Catalogue texts, in the image's one language.
+struct ObjectDataCatalog {
+    int32_t resID = 0;
+    std::u16string name;
+    std::u16string description;
+    std::u16string shortName;
+};
+
+// The drawable data of one of the file's definitions (its index), with its
+// object states in the order given.
+struct ObjectDataResData {
+    size_t definition = 0;
+    ResDataRecord record;
+    std::vector<ObjAnimDefRecord> states;
+};
+
 struct ObjectDataFile {
     std::string name;
     uint32_t treeSetId = 0;
@@ -104,6 +135,10 @@ struct ObjectDataFile {
     std::vector<ObjectDataFunctionTable> functionTables;
     std::vector<ObjectDataSound> sounds;
     std::vector<ObjectDataTreeTable> treeTables;
+    std::vector<ObjectDataPropTable> propTables;
+    std::vector<ObjectDataAnimTable> animTables;
+    std::vector<ObjectDataCatalog> catalog;
+    std::vector<ObjectDataResData> resData;
     int32_t semiGlobalFile = -1;  // index of the file's semi-global file
     std::string npcBodyType;      // empty for none
 };
@@ -111,6 +146,25 @@ struct ObjectDataFile {
 struct ObjectDataImage {
     std::vector<ObjectDataFile> files;
     int32_t globalFile = -1;  // index of the "global" file, -1 for none
+    // Indexes of the files whose first definitions player-made people and
+    // pets copy ("templateperson", "templatepet"), -1 for none.
+    int32_t templatePersonFile = -1;
+    int32_t templatePetFile = -1;
 };
 
 WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry);
+
+// A non-player character of the character-creation image, under its row
+// name (the name a file's npcBodyType gives).
+struct CreateVokNPC {
+    std::string rowName;
+    int32_t sex = 0;
+    int32_t age = 0;
+    int32_t body = 0;
+    uint32_t thumbnail = 0;
+    std::u16string name;
+};
+
+// The character-creation image with its "Vok::NPC" table; rows must be given
+// in ascending row-name order.
+WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::vector<uint8_t>& entry);

@@ -1,10 +1,48 @@
-// Globs: the simulator's long-lived objects, reached through free accessor
-// functions. Only the object folder lives here yet; whoever makes it sets
-// the pointer and clears it before deleting it.
+// Globs: the simulator's long-lived objects, held in static pointers and
+// reached through free accessor functions. Startup makes them in the order
+// the simulator needs them (the object folder first, the weather last) and
+// seeds both random generators from the clock; Shutdown releases them, each
+// pointer cleared, and the neighbourhood save file the save image holds
+// (GetNghResFile). Application thread only.
 #pragma once
 
+#include "target/game/simulator/core/NghResFile.h"
+
+#include <cstdint>
+
+class House;
+class Neighborhood;
 class ObjectFolder;
+class WeatherManager;
+class cSoundPlayer;
+
+// The lighting tuning the room manager and the level lighting read; one
+// static block, all zero at start.
+struct LightingParameters {
+    float gTweeks[13] = {};
+    int32_t gTimeParamsLastTweeked = 0;
+    bool gObjectShadowsEnabled = false;
+    bool gSpriteAntialiasingEnabled = false;
+    bool gLampLightingEnabled = false;
+};
 
 struct Globs {
+    static void Startup();
+    static void Shutdown();
+    // Test hook, once nothing is left alive: every pointer null again.
+    static void ResetForTest();
+
     static ObjectFolder* pObjectFolder;
+    static Neighborhood* pNeighborhood;
+    static House* pHouse;
+    static cSoundPlayer* pSound;
+    static WeatherManager* pWeatherManager;
+    static LightingParameters* pLightingParameters;
 };
+
+ObjectFolder* GetObjectFolder();
+Neighborhood* GetNeighborhood();
+House* GetHouse();
+cSoundPlayer* GetSoundPlayer();
+WeatherManager* GetWeatherManager();
+LightingParameters* GetLightingParameters();

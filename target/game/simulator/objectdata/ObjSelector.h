@@ -7,12 +7,22 @@
 #pragma once
 
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
+#include "target/game/simulator/objectdata/TypeTables.h"
 #include "target/game/simulator/qdata/ResFile.h"
+#include "target/game/simulator/qdata/VokNPC.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
 
 class Behavior;
+class DovVokDescription;
+class EString;
+class ITreeTable;
+class Language;
+class ObjFnTable;
+class iResFile;
+class ERShader;
+class ETexture;
 class ObjectFolder;
 
 class ObjSelector {
@@ -51,6 +61,9 @@ public:
     int32_t GetGUID() const;
     ObjDefinition GetDefinition() const { return mObjectDefinition.GetData(); }
     ObjectDataObjDefinition& GetDefinitionHolder() { return mObjectDefinition; }
+    // The type's drawable data, a null view for a type without (the tiles of
+    // a multi-tile type but its master, mostly).
+    ResData GetResData() const { return mObjectDefinition.GetResData(); }
     const BString& GetName() const { return fObjName; }
     void SetName(const char* name) { fObjName = name; }
     const BString& GetModuleName() const { return fModuleName; }
@@ -82,18 +95,22 @@ public:
     int32_t GetIndex() const { return fIndex; }
     void SetIndex(int32_t n) { fIndex = n; }
 
-    // The cumulative versions of the init and main trees, -1 until known;
-    // whoever loads the type's trees records them.
-    int32_t GetInitTreeVersion() const { return fInitTreeVersion; }
-    int32_t GetMainTreeVersion() const { return fMainTreeVersion; }
+    // The cumulative versions of the init and main trees, found through the
+    // function table and the behaviour on first use and kept; -1 while the
+    // type has no behaviour to ask.
+    int32_t GetInitTreeVersion();
+    int32_t GetMainTreeVersion();
     void SetTreeVersions(int32_t init, int32_t main)
     {
         fInitTreeVersion = init;
         fMainTreeVersion = main;
     }
-    // The type's trees; the selector does not own them.
+    // The type's trees, held with a reference of the selector's own.
     Behavior* GetBehavior() const { return fBehavior; }
-    void SetBehavior(Behavior* behavior) { fBehavior = behavior; }
+    void SetBehavior(Behavior* behavior);
+    // The type's tree language, owned; the folder makes it with the type.
+    Language* GetLanguage() const { return fLang; }
+    void SetLanguage(Language* language);
 
     // The type's attribute block in its folder (under typeAttrGUID, or the
     // GUID when that is 0): its count and values, 0 and null without one.
@@ -115,6 +132,57 @@ public:
     // rating; anything else 0.
     int32_t GetCatalogRating(int32_t k) const;
 
+    // The entry-point table, loaded on first use from (namespace, def id),
+    // or built from the definition when the file has none; kept with a
+    // reference until the type's data is unloaded.
+    ObjFnTable* GetFnTable();
+    void ReleaseFnTable();
+    // The interaction table, asked of the folder on first use; null when the
+    // type has none. SetTreeTable takes a reference of its own.
+    ITreeTable* GetTreeTable();
+    ITreeTable* GetCachedTreeTable() const { return fTreeTable; }
+    void SetTreeTable(ITreeTable* table);
+
+    // The type's data file, opened through the folder on first use.
+    iResFile* GetFile();
+    iResFile* GetOpenFile() const { return fFile; }
+    void SetFile(iResFile* file) { fFile = file; }
+    // The file-name part of the module name (after the last '/' or '\\').
+    const char* GetShortFilename() const;
+
+    // Drawable data: requested (desired) and present (actual).
+    enum PreloadState : int32_t { kNotLoaded = 0, kDataLoaded = 1 };
+    PreloadState GetDesiredPreloadState() const { return fDesiredPreloadState; }
+    PreloadState GetActualPreloadState() const { return fActualPreloadState; }
+    void SetDesiredPreloadState(PreloadState state) { fDesiredPreloadState = state; }
+    void SetActualPreloadState(PreloadState state) { fActualPreloadState = state; }
+    // A type with drawable data is preloaded once its data is present; a
+    // tile without is once every type of its masterID with data in its file is.
+    bool IsPreloaded();
+
+    // Animation tables, loaded on first use from the type's namespace (the
+    // semi-global one for the Semi forms) with id index + 129 and kept; null
+    // when the file has none or the index is outside 0..7. The VokType forms
+    // map an animation type to its index first.
+    static constexpr int16_t kFirstAnimTableID = 129;
+    AnimTable* GetAnimTable(int32_t index);
+    AnimTable* GetSemiAnimTable(int32_t index);
+    AnimTable* GetAnimTableForVokType(int32_t vokType) { return GetAnimTable(GetNewAnimTableIndex(vokType)); }
+    AnimTable* GetSemiAnimTableForVokType(int32_t vokType) { return GetSemiAnimTable(GetNewAnimTableIndex(vokType)); }
+    // Drops all sixteen tables.
+    void ResetAnimTables();
+
+    // The catalogue texts, loaded on first use and kept: the id is the first
+    // type attribute for a kind-1 type whose first attribute lies in
+    // 2000..2063, else catalogID. Null when the file has no such entry.
+    CatalogResource* GetSelectorCatalogResource();
+    CatalogResource* GetCachedSelectorCatalogResource() const { return fCatalogResource; }
+    void ClearCachedSelectorCatalogResource();
+    // The master tile's texts; unset handles when it has none.
+    ELocString GetSelectorCatalogName();
+    ELocString GetSelectorCatalogDescription();
+    ELocString GetSelectorCatalogShortName();
+
     // A person's names; a name never set reads as the shared empty string.
     const BString2& GetUserName() const;
     const BString2& GetUserLastName() const;
@@ -122,6 +190,48 @@ public:
     void SetUserLastName(const BString2& name);
     // First name, then a space and the last name when there is one.
     void GetUserFullName(BString2& out) const;
+
+    // The non-player character this type is; a null view for none.
+    Vok::NPC GetServiceNPC() const { return fNPCharacter; }
+    void SetServiceNPC(Vok::NPC npc) { fNPCharacter = npc; }
+
+    // The name of the type's skin: by GUID "xxxxxxxx_npc" (8 hex digits),
+    // else the first and last names (31 characters each) joined by '_', made
+    // a legal symbol name either way.
+    void GetSkinName(EString& name, bool byGuid) const;
+    // A person's head shader: 0 for a small head when the description has a
+    // portrait slot; else the hub's relationship row's large head (when
+    // asked and non-zero) or small head; 0 without a row.
+    static uint32_t GetNpcShaderId(int32_t guid, const DovVokDescription* description, bool large);
+    // The description of the person as it stands without costume: the
+    // stored one while no person object exists.
+    DovVokDescription* GetNonCostumedVokDescription() const { return fCharacterDescription; }
+
+    // A player-made person's appearance, owned; its presence marks a type
+    // the player made. Setting one deletes the old.
+    DovVokDescription* GetVokDescription() const { return fCharacterDescription; }
+    void SetVokDescription(DovVokDescription* description);
+    bool FromUserObject() const { return fCharacterDescription != nullptr; }
+
+    // The portrait: a shader in the shader manager under the GUID, showing a
+    // 32 x 32 8-bit texture. GetThumbnail finds one on first use — a
+    // non-player character's portrait shader, a person's head shader, the
+    // neighbourhood's saved portrait, else an empty one — and answers it with
+    // a reference added; false when the type has none (neither a character
+    // nor a description).
+    static constexpr uint32_t kThumbnailResSize = 116;
+    bool GetThumbnail(ERShader** out);
+    // Shows texture, which the portrait owns from then on; nothing when it
+    // shows it already.
+    void SetThumbnail(ETexture* texture);
+    // Shows a copy of the shader's first texture when it has the portrait's
+    // layout; nothing otherwise.
+    void SetThumbnail(ERShader* shader);
+    // Releases the portrait without caching it.
+    void DestroyThumbnail();
+    ERShader* GetThumbnailShader() const { return fThumbnailShader; }
+    // The texture the portrait shows, null without one.
+    ETexture* GetThumbnailTexture() const;
 
     // HashList membership.
     int32_t hash() const { return GetGUID(); }
@@ -140,6 +250,7 @@ private:
     ResFile mpResFileData;
     ObjSelector* fMaster = nullptr;
     Behavior* fBehavior = nullptr;
+    Language* fLang = nullptr;
     int32_t fInstanceCount = 0;
     int16_t f_SaveType = 0;
     int32_t fIndex = -1;
@@ -148,5 +259,16 @@ private:
     uint32_t fFlags = 0xFFFF0000u;
     BString2* fUserName = nullptr;
     BString2* fUserLastName = nullptr;
+    DovVokDescription* fCharacterDescription = nullptr;
+    AUTOPTR<AnimTable> fAnimTables[kNumAnimTables];
+    AUTOPTR<AnimTable> fSemiAnimTables[kNumAnimTables];
+    CatalogResource* fCatalogResource = nullptr;
+    ObjFnTable* mpFnTable = nullptr;
+    ITreeTable* fTreeTable = nullptr;
+    iResFile* fFile = nullptr;
+    PreloadState fDesiredPreloadState = kNotLoaded;
+    PreloadState fActualPreloadState = kNotLoaded;
+    ERShader* fThumbnailShader = nullptr;
+    Vok::NPC fNPCharacter;
     ObjSelector* pNextHash = nullptr;
 };

@@ -87,10 +87,19 @@ void ObjectDataObjDefinition::SetOwnDefinition(ObjDefinitionRecord* definition)
     mResID = mpData.resID();
 }
 
+ResData ObjectDataObjDefinition::GetResData() const
+{
+    if (!mpData) return ResData();
+    const ResData own = mpData.pResData();
+    if (own || !mbOwnData) return own;
+    return ResData(m_sourceBlock.Resolve(mpData.Get<ObjDefinitionLayout::pResData>(), ResDataLayout::kStoredSize));
+}
+
 void ObjectDataObjDefinition::Reset()
 {
     if (mbOwnData) delete m_pOwnedData;
     m_pOwnedData = nullptr;
     mbOwnData = false;
     mpData = ObjDefinition();
+    m_sourceBlock = ELoadedBlock();
 }

@@ -52,6 +52,12 @@ public:
 
     // The definition held, a null view when none.
     ObjDefinition GetData() const { return mpData; }
+    // The block an owned copy was taken from, so that its pointer fields
+    // resolve as the original's do; the copy's owner keeps the block alive.
+    void SetSourceBlock(const ELoadedBlock& block) { m_sourceBlock = block; }
+    // The definition's drawable data: resolved in its own block, or in the
+    // source block for a copy; a null view when neither holds it.
+    ResData GetResData() const;
     int16_t GetResID() const { return mResID; }
     bool OwnsData() const { return mbOwnData; }
 
@@ -61,4 +67,5 @@ private:
     bool mbOwnData = false;
     ObjDefinition mpData;
     ObjDefinitionRecord* m_pOwnedData = nullptr;
+    ELoadedBlock m_sourceBlock;
 };

@@ -8,8 +8,10 @@
 #pragma once
 
 #include "common/base/core/RedBlackTree.h"
+#include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/objectdata/BehaviorFinder.h"
 #include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/HashList.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
@@ -21,7 +23,19 @@
 #include <vector>
 
 class ERQuickdata;
+class ITreeTable;
 class ReconBuffer;
+
+// One player-made person as 'User' keeps it: the GUID, then the description,
+// which is read only when it starts with its identifier.
+class UserDataSaveLoad {
+public:
+    void DoStream(ReconBuffer* r, int32_t version);
+
+    int32_t fGUID = 0;
+    DovVokDescription fDescription;
+    bool fValid = false;
+};
 
 class ObjectFolder : public BehaviorFinder, public Commander {
 public:
@@ -42,12 +56,28 @@ public:
     // holds for the next LoadDatabase.
     void SetSkipDisabled(bool skip) { fSkipDisabled = skip; }
 
-    // Takes the object-data image (the caller keeps it alive until Destroy):
+    // The simulator's start-up: the data path and the objects' path under it
+    // (with '\\' separators), the object-data and character-creation images
+    // taken from the quick-data manager and held until Destroy, the database
+    // loaded from the first (every tree set held meanwhile), and the
+    // commanders told the types changed. Without the image the folder stays
+    // empty, initialised all the same.
+    static constexpr uint32_t kObjectDataID = 0x0C33DB41;
+    static constexpr uint32_t kCreateVokDataID = 0x2A2AF469;
+    void Init(const char* path, bool skipDisabled);
+    bool IsInitialized() const { return fInitialized; }
+    const BString& GetPath() const { return fPath; }
+    const BString& GetObjPath() const { return fObjPath; }
+
+    // Takes the object-data image (the caller keeps it alive until Destroy),
+    // dropping whatever the folder held:
     // the "global" row of "GlobalResFile" becomes the global file, every
     // "ResFile" row's file is opened and each of its definitions, in order,
     // becomes a type; every type's GUID enters the short-id map. False, with
     // nothing taken, without the "ResFile" table.
-    bool LoadDatabase(ERQuickdata* pObjectData);
+    // The character-creation image, when given, names the characters the
+    // files' types are.
+    bool LoadDatabase(ERQuickdata* pObjectData, ERQuickdata* pCreateVokData = nullptr);
     // Deletes every type, closes every file, drops the namespace selectors,
     // the short ids and the image, then tells the commanders the types
     // changed.
@@ -58,11 +88,36 @@ public:
     bool DoCommand(int16_t, int32_t) override { return true; }
 
     // Makes a type borrowing def: 0 (nothing made) for a null definition or a
-    // disabled row while skipping, else 1.
-    int32_t AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file, int16_t defID);
+    // disabled row while skipping, else 1. A type that is a non-player
+    // character takes the character's name as its first name.
+    int32_t AddSelector(ObjDefinition def, const char* name, const char* module, ResFile file, int16_t defID,
+                        Vok::NPC npc = Vok::NPC());
     // Unlinks and deletes a type the folder holds, telling the commanders
     // first; nothing for another.
     void RemoveSelector(ObjSelector* sel);
+
+    // Player-made types. AddUserSelector makes a type owning a copy of the
+    // template person's (or pet's) first definition under guid and defID:
+    // null for GUID 0, a GUID the folder has, or no template.
+    ObjSelector* AddUserSelector(int32_t guid, int16_t defID, bool pet);
+    // A new GUID and the next def id, with an empty description; null when
+    // no type could be made.
+    ObjSelector* CreateNewUserSelector(bool pet);
+    // Removes every type the player made.
+    void DeleteUserSelectors();
+    int16_t GetLastResID() const { return m_fLastResID; }
+    uint32_t GetUserTemplateID() const { return mGlobalUserResFileID; }
+    uint32_t GetPetTemplateID() const { return mGlobalPetResFileID; }
+
+    // Player-made people of a neighbourhood: 'User' 1, 2, ... in def-id order,
+    // each with a copy of its description, and the portrait of each that has
+    // a slot as 'thmb' under that slot's id, recorded with its GUID. The
+    // result is 0 or the first failure; every person is tried.
+    static constexpr int32_t kUserResType = 0x55736572;  // 'User'
+    int32_t SaveUserData(iResFile* file);
+    // Makes a person type of each 'User' resource in index order; the
+    // highest id read becomes the last def id given.
+    void LoadUserData(iResFile* file);
 
     uint32_t CountSelectors() const { return fSelectors.size(); }
     // The type of that GUID, moved first in its bucket; null when none.
@@ -83,6 +138,35 @@ public:
     // The tile at (x, y) on that level; null for negative x or y, single-tile
     // types or no such tile.
     ObjSelector* GetSubTileSelector(ObjSelector* sel, int32_t x, int32_t y, int32_t level) const;
+
+    // The interaction table of a type, loaded with its effective id from its
+    // namespace, else from its semi-global one, and kept by the type; null
+    // for id 0 or when neither file has it.
+    ITreeTable* GetTreeTable(ObjSelector* sel);
+    // Opens the type's file row through the allocator (one more user) and
+    // gives it to the type.
+    void OpenResFile(ObjSelector* sel);
+
+    // Type data follows instances: the first instance requests the type's
+    // drawable data, the last one gone unloads it.
+    void CreatingInstance(ObjSelector* sel);
+    void DeletingInstance(ObjSelector* sel);
+    // Requests the type's drawable data (the hub loads it) and opens its
+    // file; nothing when it is requested already.
+    void forceDataPreload(ObjSelector* sel, bool flag);
+    // As above for a type with drawable data, else for every type of its
+    // masterID and file that has some; whether all of it is present (true
+    // for null).
+    bool ForceDataPreload(ObjSelector* sel, bool flag);
+    // Drops the type's interaction table, catalogue texts and function
+    // table, closes its file and has the hub unload its drawable data.
+    void UnloadData(ObjSelector* sel);
+    // Unloads every type without instances that the player did not make.
+    void FreeUnusedData();
+    void DeleteSelectorAnimLists();
+    // Namespace caches flushed; every type's animation, interaction and
+    // function tables dropped.
+    void ClearAllCaches();
 
     // Save types of a lot. Save: every type with instances, in hash order,
     // is numbered from 1 (others 0) and the table is written as 'objt' 0;
@@ -133,6 +217,9 @@ public:
     // registers none; tools and tests register files of their own, which the
     // caller keeps alive while registered.
     void SetNamespaceFile(uint32_t id, iResFile* file);
+    // The namespace of the namespace's semi-global file; kNoNamespace when any
+    // step finds nothing.
+    uint32_t GetSemiGlobalID(uint32_t id);
     // The namespace's selector, made on first use; null for kNoNamespace.
     NamespaceSelector* GetNamespaceSelector(uint32_t id);
     void FlushNamespaceCaches();
@@ -147,9 +234,24 @@ public:
     const QuickFileAllocator& GetFileList() const { return fQuickFileList; }
 
 private:
+    // Destroy without telling the commanders.
+    void Clear();
+    // Fills a new type's fields from its definition and file; the caller
+    // sets the definition first.
+    void SetUpSelector(ObjSelector* sel, const char* name, const char* module, ResFile file, int16_t defID);
+    // A copy of the first definition of a file row and the block it lies in;
+    // false when it has none.
+    static bool CopyFirstDefinition(ResFile file, ObjDefinitionRecord* out, ELoadedBlock* block);
+
     QuickFileAllocator fQuickFileList;
     QuickResFile fGlobalFile;
     ERQuickdata* m_pObjectData = nullptr;
+    ERQuickdata* m_pCreateVokData = nullptr;
+    bool m_ownsObjectData = false;
+    bool m_ownsCreateVokData = false;
+    bool fInitialized = false;
+    BString fPath;
+    BString fObjPath;
     TRedBlackTree<uint32_t, NamespaceSelector*> m_namespaceSels;
     TRedBlackTree<uint32_t, iResFile*> m_namespacesToResFiles;
     SelectorList fSelectors;
@@ -158,12 +260,19 @@ private:
     std::vector<ObjectTypeAttrBlock*> fTypeAttrBlocks;
     std::vector<int32_t> fSaveTypes;
     std::vector<int32_t> fDeadPeopleGuids;
+    uint32_t mGlobalUserResFileID = kNoNamespace;
+    uint32_t mGlobalPetResFileID = kNoNamespace;
+    ObjDefinitionRecord m_TemplateUserDef;
+    ObjDefinitionRecord m_TemplatePetDef;
+    ELoadedBlock m_TemplateUserBlock;
+    ELoadedBlock m_TemplatePetBlock;
+    bool mHasTemplateUserDef = false;
+    bool mHasTemplatePetDef = false;
+    int16_t m_fLastResID = 0;
 
     static uint32_t fGlobalFileID;
 };
 
-// The simulator's folder, null before it is made.
-ObjectFolder* GetObjectFolder();
 // The file of a namespace in the simulator's folder, null without a folder.
 iResFile* GetNamespaceFile(uint32_t namespaceID);
 // The tree set that namespace's ResFile row names; 0 for none.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/base/core/StoredView.h"
+#include "target/game/simulator/qdata/ResData.h"
 
 #include <cstdint>
 
@@ -137,4 +138,7 @@ public:
 
     int32_t guid() const { return Get<Layout::guid>(); }
     int16_t resID() const { return Get<Layout::resID>(); }
+    // The drawable data; a null view when the row has none or it does not
+    // resolve (a row copied out of its block resolves nothing by itself).
+    ResData pResData() const { return Record<ResData, Layout::pResData>(); }
 };

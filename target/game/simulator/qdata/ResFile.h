@@ -12,6 +12,7 @@
 #include "target/game/simulator/qdata/ConstantsRecords.h"
 #include "target/game/simulator/qdata/ObjDefinition.h"
 #include "target/game/simulator/qdata/ObjFnData.h"
+#include "target/game/simulator/qdata/ObjectTables.h"
 #include "target/game/simulator/qdata/SndInfo.h"
 #include "target/game/simulator/qdata/StringSetRecords.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
@@ -26,9 +27,9 @@ struct ResFileLayout {
     static constexpr std::endian kOrder = std::endian::big;
     static constexpr uint32_t kStoredSize = 72;
     // Strides of the element rows the later kinds declare.
-    static constexpr uint32_t kAnimRefTableSize = 8;
-    static constexpr uint32_t kPropRefTableSize = 8;
-    static constexpr uint32_t kCatalogDataSize = 16;
+    static constexpr uint32_t kAnimRefTableSize = AnimRefTableLayout::kStoredSize;
+    static constexpr uint32_t kPropRefTableSize = PropRefTableLayout::kStoredSize;
+    static constexpr uint32_t kCatalogDataSize = CatalogDataLayout::kStoredSize;
     static constexpr uint32_t kSlotDescListSize = 8;
     static constexpr EStoredField kFields[] = {
         StoredVector(objDefinition, "objDefinition", 0, 4),
@@ -61,6 +62,9 @@ public:
     {
         return Vector<TStoredPointer<ObjDefinition>, Layout::objDefinition>();
     }
+    VECTOR<AnimRefTable> animTables() const { return Vector<AnimRefTable, Layout::animTables>(); }
+    VECTOR<PropRefTable> propTables() const { return Vector<PropRefTable, Layout::propTables>(); }
+    VECTOR<CatalogData> catalog() const { return Vector<CatalogData, Layout::catalog>(); }
     uint32_t treeSetId() const { return Get<Layout::treeSetId>(); }
     VECTOR<AStringSet> stringSet() const { return Vector<AStringSet, Layout::stringSet>(); }
     VECTOR<WStringSet> locStringSet() const { return Vector<WStringSet, Layout::locStringSet>(); }

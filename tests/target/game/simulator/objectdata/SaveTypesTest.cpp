@@ -48,7 +48,13 @@ protected:
         auto& defs = image.files[0].definitions;
         ObjDefinitionRecord withAttrs = SaveRow(129, kB, 1);
         withAttrs.Set<SL::numTypeAttributes>(3);
-        defs = {SaveRow(128, kA, 1), withAttrs, SaveRow(131, ObjectFolder::kPlaceholderGUID, 2),
+        // B is a tile (not the master) of a multi-tile type.
+        withAttrs.Set<SL::masterID>(3);
+        withAttrs.Set<SL::catalogID>(40);
+        ObjDefinitionRecord a = SaveRow(128, kA, 1);
+        a.Set<SL::catalogID>(40);
+        image.files[0].catalog = {{40, u"Chair \u00E9\u4E00", u"", u""}};
+        defs = {a, withAttrs, SaveRow(131, ObjectFolder::kPlaceholderGUID, 2),
                 SaveRow(132, ObjectFolder::kKilledTypeGUID, 1)};
         if (withPerson) defs.insert(defs.begin() + 2, SaveRow(130, kPerson, 2));
         Load(image);
@@ -154,6 +160,27 @@ TEST_F(SaveTypesTest, VersionZeroTablesResetPeopleOnly)
     EXPECT_FALSE(Type(kA)->GetNeedsReset());
     EXPECT_TRUE(Type(kPerson)->GetNeedsReset());
     EXPECT_EQ(Type(kPerson)->GetSaveType(), 2);
+}
+
+TEST_F(SaveTypesTest, EntriesCarryTheCatalogueNameOfSingleAndMasterTilesOnly)
+{
+    Type(kA)->SetSaveType(1);
+    Type(kB)->SetSaveType(2);
+    uint8_t bytes[128] = {};
+    ReconBuffer w(bytes, sizeof bytes, ReconBuffer::kWriting, false);
+    m_folder.StreamSaveTypes(&w, 2);
+    ASSERT_FALSE(w.Failed());
+    ReconBuffer r(bytes, sizeof bytes, ReconBuffer::kReading, false);
+    for (int entry = 0; entry < 2; ++entry) {
+        int32_t words[3] = {};
+        int16_t shorts[2] = {};
+        r.Recon32(words, 3);
+        r.Recon16(shorts, 2);
+        BString name;
+        r.ReconString(name);
+        const bool isA = words[0] == kA;
+        EXPECT_STREQ(name.c_str(), isA ? "Chair \xE9?" : "") << std::hex << words[0];
+    }
 }
 
 TEST_F(SaveTypesTest, LongReferencesAreGuids)

@@ -1,0 +1,46 @@
+// DovVokDescription: a person's appearance as character creation makes it.
+// Until character creation lands this is its least stand-in: the leading
+// identifier that marks a valid description, the first and last names (32
+// characters each, terminator included) and the portrait slot (-1 = none).
+// Player-made person types own one each; the object folder saves it with
+// them.
+#pragma once
+
+#include "target/game/simulator/utility/BString2.h"
+
+#include <cstdint>
+
+class ReconBuffer;
+
+class DovVokDescription {
+public:
+    static constexpr int16_t kUniqueIdentifier = static_cast<int16_t>(0xFEED);
+    static constexpr int32_t kNameLength = 32;
+
+    explicit DovVokDescription(bool = false) {}
+    DovVokDescription(const DovVokDescription& other) = default;
+    DovVokDescription& operator=(const DovVokDescription& other) = default;
+    virtual ~DovVokDescription() = default;
+
+    // The identifier first unless the caller read it already, then the names
+    // and the portrait slot. Names longer than the field are cut to it.
+    virtual void DoStream(ReconBuffer* r, int32_t version, bool withIdentifier = true);
+    // Reads (or writes) the leading identifier alone; the value streamed.
+    int16_t StreamReadUniqueIdentifier(ReconBuffer* r, int32_t version);
+
+    // The names, cut to 31 characters.
+    BString2 GetFirstName() const { return BString2(m_firstName); }
+    BString2 GetLastName() const { return BString2(m_lastName); }
+    void SetFirstName(const BString2& name) { CopyName(name, m_firstName); }
+    void SetLastName(const BString2& name) { CopyName(name, m_lastName); }
+
+    int32_t m_nThumbnailIndex = -1;
+
+private:
+    static void CopyName(const BString2& name, char16_t* field);
+    void StreamName(ReconBuffer* r, char16_t* field);
+
+    int16_t m_uniqueIdentifier = kUniqueIdentifier;
+    char16_t m_firstName[kNameLength] = {};
+    char16_t m_lastName[kNameLength] = {};
+};

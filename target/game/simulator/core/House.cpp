@@ -1,0 +1,7 @@
+#include "target/game/simulator/core/House.h"
+
+#include "target/game/simulator/utility/StandInLog.h"
+
+House::House() { StandInLog("House"); }
+House::~House() { StandInLog("~House"); }
+void House::Initialize() { StandInLog("House::Initialize"); }

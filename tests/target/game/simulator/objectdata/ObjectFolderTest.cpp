@@ -2,6 +2,8 @@
 // and one selector per namespace.
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 
+#include "target/game/simulator/objectdata/GlobalConstantsClient.h"
+
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,23 @@ TEST_F(ObjectFolderTest, WithoutAGlobalRowThereIsNoGlobalNamespace)
     EXPECT_EQ(m_folder.GetFileByID(0), nullptr);
     EXPECT_EQ(m_folder.GetObjectsDatabase(), nullptr);
     EXPECT_EQ(GetNamespaceFile(0), nullptr);
+}
+
+// A constants client is made once, often before the object database is
+// loaded: it must find the global namespace of the database loaded now.
+TEST_F(ObjectFolderTest, AGlobalConstantsClientNamesTheGlobalNamespaceOfTheLoadedDatabase)
+{
+    const GlobalConstantsClient neighbourhood(4);
+    const ConstantsClient& client = neighbourhood;
+    EXPECT_EQ(client.GetID(), 4);
+    Load(Files(3, 1));
+    EXPECT_EQ(client.GetFileID(), 1u);
+    Unload();
+    Load(Files(3, 2));
+    EXPECT_EQ(client.GetFileID(), 2u);
+    Unload();
+    Load(Files(2));
+    EXPECT_EQ(client.GetFileID(), ObjectFolder::kNoNamespace);
 }
 
 TEST_F(ObjectFolderTest, OneSelectorPerNamespaceMadeOnDemand)

@@ -104,23 +104,20 @@ protected:
         return result;
     }
 
-    // Listing lines that call a global function with the pushed arguments
-    // (written first to last).
+    // Listing lines that call a global function with the arguments (written
+    // first to last): Push items, or "var:name" for the clip's variable.
     static std::string CallLines(const char* function, const std::vector<std::string>& arguments)
     {
-        std::string lines;
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) lines += " Push " + *it + "\n";
-        return lines + " Push i:" + std::to_string(arguments.size()) + " s:\"" + function + "\"\n CallFunction";
+        return PushLines(arguments) + " Push i:" + std::to_string(arguments.size()) + " s:\"" + function +
+               "\"\n CallFunction";
     }
 
     // Listing lines that call a method of the value the receiver lines leave.
     static std::string MethodLines(const std::string& receiver, const char* method,
                                    const std::vector<std::string>& arguments)
     {
-        std::string lines;
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) lines += " Push " + *it + "\n";
-        lines += " Push i:" + std::to_string(arguments.size()) + "\n" + receiver + "\n";
-        return lines + " Push s:\"" + method + "\"\n CallMethod";
+        return PushLines(arguments) + " Push i:" + std::to_string(arguments.size()) + "\n" + receiver +
+               "\n Push s:\"" + method + "\"\n CallMethod";
     }
 
     KelCIH* root = nullptr;
@@ -128,5 +125,19 @@ protected:
     bool m_balanced = false;
 
 private:
+    // The last argument first, so the first ends on top.
+    static std::string PushLines(const std::vector<std::string>& arguments)
+    {
+        std::string lines;
+        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
+            if (it->rfind("var:", 0) == 0) {
+                lines += " Push s:\"" + it->substr(4) + "\"\n GetVariable\n";
+            } else {
+                lines += " Push " + *it + "\n";
+            }
+        }
+        return lines;
+    }
+
     std::vector<KelValue*> m_held;
 };

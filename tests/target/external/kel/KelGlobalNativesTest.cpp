@@ -141,8 +141,7 @@ TEST_F(KelGlobalNativesTest, ATimerKeepsItsThisObjectAndParametersThroughACollec
     Put(object, "tick", new KelNativeFunction(NothingEntry));
     Put(clip, "obj", object);
     Put(clip, "param", param);
-    EXPECT_EQ(Run(CallLines("setInterval", {"var:obj", "s:\"tick\"", "i:50", "var:param"})),
-              "i:0");
+    EXPECT_EQ(Run(CallLines("setInterval", {"var:obj", "s:\"tick\"", "i:50", "var:param"})), "i:0");
     Put(clip, "obj", gpUndefinedValue);
     Put(clip, "param", gpUndefinedValue);
     gpValuesToRelease->ReleaseValues();
@@ -212,22 +211,14 @@ TEST_F(KelGlobalNativesTest, BooleanIsTrueForObjectsAndNonzeroNumbersAndNumberTe
         std::vector<std::string> arguments;
         const char* result;
     } cases[] = {
-        {"Boolean", {"s:\"0\""}, "b:false"},
-        {"Boolean", {"s:\"5\""}, "b:true"},
-        {"Boolean", {"s:\"abc\""}, "b:false"},
-        {"Boolean", {"s:\"\""}, "b:false"},
-        {"Boolean", {"b:1"}, "b:true"},
-        {"Boolean", {"b:0"}, "b:false"},
-        {"Boolean", {"i:0"}, "b:false"},
-        {"Boolean", {"f:0.5"}, "b:true"},
-        {"Boolean", {"u"}, "b:false"},
-        {"Boolean", {"var:obj"}, "b:true"},
-        {"Boolean", {}, "undefined"},
-        {"isNaN", {}, "b:true"},
-        {"isNaN", {"s:\"12\""}, "b:false"},
-        {"isNaN", {"s:\"x\""}, "b:true"},
-        {"isNaN", {"i:3"}, "b:false"},
-        {"ASSetPropFlags", {"var:obj", "u", "i:1"}, "undefined"},
+        {"Boolean", {"s:\"0\""}, "b:false"},   {"Boolean", {"s:\"5\""}, "b:true"},
+        {"Boolean", {"s:\"abc\""}, "b:false"}, {"Boolean", {"s:\"\""}, "b:false"},
+        {"Boolean", {"b:1"}, "b:true"},        {"Boolean", {"b:0"}, "b:false"},
+        {"Boolean", {"i:0"}, "b:false"},       {"Boolean", {"f:0.5"}, "b:true"},
+        {"Boolean", {"u"}, "b:false"},         {"Boolean", {"var:obj"}, "b:true"},
+        {"Boolean", {}, "undefined"},          {"isNaN", {}, "b:true"},
+        {"isNaN", {"s:\"12\""}, "b:false"},    {"isNaN", {"s:\"x\""}, "b:true"},
+        {"isNaN", {"i:3"}, "b:false"},         {"ASSetPropFlags", {"var:obj", "u", "i:1"}, "undefined"},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.function) + (c.arguments.empty() ? "()" : "(" + c.arguments[0] + ")");

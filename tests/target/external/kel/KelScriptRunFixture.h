@@ -30,8 +30,12 @@ protected:
         clip->mMyName = OvStringC("a");
         Put(root, "a", clip);
         const std::pair<const char*, KelValue*> natives[] = {
-            {"setInterval", gpCBsetInterval}, {"clearInterval", gpCBclearInterval}, {"isNaN", gpCBisNaN},
-            {"escape", gpCBescape},           {"unescape", gpCBunescape},           {"Boolean", gpCBboolean},
+            {"setInterval", gpCBsetInterval},
+            {"clearInterval", gpCBclearInterval},
+            {"isNaN", gpCBisNaN},
+            {"escape", gpCBescape},
+            {"unescape", gpCBunescape},
+            {"Boolean", gpCBboolean},
             {"ASSetPropFlags", gpASSetPropFlags},
         };
         for (const auto& [name, function] : natives) Put(clip, name, function);
@@ -93,7 +97,8 @@ protected:
     // sentinel was the only other entry.
     std::string Run(const std::string& lines)
     {
-        Prepare(".stream main\n Push s:\"floor\"\n" + lines + "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
+        Prepare(".stream main\n Push s:\"floor\"\n" + lines +
+                "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
         KelActionSetup setup;
         void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
         gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
@@ -116,8 +121,8 @@ protected:
     static std::string MethodLines(const std::string& receiver, const char* method,
                                    const std::vector<std::string>& arguments)
     {
-        return PushLines(arguments) + " Push i:" + std::to_string(arguments.size()) + "\n" + receiver +
-               "\n Push s:\"" + method + "\"\n CallMethod";
+        return PushLines(arguments) + " Push i:" + std::to_string(arguments.size()) + "\n" + receiver + "\n Push s:\"" +
+               method + "\"\n CallMethod";
     }
 
     KelCIH* root = nullptr;

@@ -172,8 +172,7 @@ TEST_F(KelStringMembersTest, NewStringWrapsItsOneArgumentsTextAndAnswersTheStrin
 TEST_F(KelStringMembersTest, AStringObjectConvertsAsItsTextAndOwnsItsMembersAfterTheStringOnes)
 {
     EXPECT_EQ(Run(" Push s:\"12\" i:1 s:\"String\"\n NewObject\n TypeOf"), "s:string");
-    auto* object = static_cast<KelStringObject*>(
-        Held(new KelStringObject(KelString::Create("7"))));
+    auto* object = static_cast<KelStringObject*>(Held(new KelStringObject(KelString::Create("7"))));
     EXPECT_EQ(object->toInteger(), 7);
     EXPECT_FLOAT_EQ(object->toFloat(), 7.0f);
     EXPECT_EQ(object->c_string(), object->GetString());

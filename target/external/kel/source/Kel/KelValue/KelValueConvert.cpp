@@ -30,7 +30,9 @@ namespace {
 const OvStringC* StringText(const KelValue& value)
 {
     if (value.getVtblIndex() == KelVFT_StringValue) return &static_cast<const KelString&>(value).str;
-    if (value.getVtblIndex() == KelVFT_StringObject) return &static_cast<const KelStringObject&>(value).GetString()->str;
+    if (value.getVtblIndex() == KelVFT_StringObject) {
+        return &static_cast<const KelStringObject&>(value).GetString()->str;
+    }
     return nullptr;
 }
 

@@ -33,9 +33,9 @@ constexpr KelMemberIndex StringMembersIndex{kStringMembers};
 
 // By member id from kCharAt; the cache slot is the entry's index.
 constexpr KelNativeFunction::Entry kMethodOfMember[] = {
-    KelString_charAt,      KelString_charCodeAt, KelString_concat,      KelString_fromCharCode,
-    KelString_indexOf,     KelString_lastIndexOf, KelString_slice,      KelString_split,
-    KelString_substr,      KelString_substring,  KelString_toLowerCase, KelString_toUpperCase,
+    KelString_charAt,  KelString_charCodeAt,  KelString_concat,      KelString_fromCharCode,
+    KelString_indexOf, KelString_lastIndexOf, KelString_slice,       KelString_split,
+    KelString_substr,  KelString_substring,   KelString_toLowerCase, KelString_toUpperCase,
 };
 static_assert(std::size(kMethodOfMember) == KelString::kToUpperCase - KelString::kCharAt + 1);
 

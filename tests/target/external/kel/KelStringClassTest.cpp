@@ -3,6 +3,7 @@
 // from charCodeAt, lastIndexOf undefined, split's limit dropping the rest),
 // String objects, and members called on a this that is no string.
 #include "target/external/kel/source/Kel/KelGC.h"
+#include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "tests/target/external/kel/KelScriptRunFixture.h"
@@ -167,6 +168,15 @@ TEST_F(KelStringMembersTest, NewStringWrapsItsOneArgumentsTextAndAnswersTheStrin
     EXPECT_EQ(Run(MethodLines(" Push s:\"hello\" i:1 s:\"String\"\n NewObject", "substr", {"i:1", "i:2"})), "s:el");
     EXPECT_EQ(Run(MethodLines(" Push s:\"abc\" i:1 s:\"String\"\n NewObject", "charAt", {"i:2"})), "s:c");
     EXPECT_EQ(Run(MethodLines(" Push s:\"a,b\" i:1 s:\"String\"\n NewObject", "split", {"s:\",\""})), "[a|b]");
+}
+
+TEST_F(KelStringMembersTest, NewStringTakesItsPrototypeFromTheGlobalStringClass)
+{
+    const OvStringC className("string");
+    KelValue* stringClass = gpGlobalGlobalObject->Lookup(&className);
+    ASSERT_NE(stringClass, nullptr);
+    Put(stringClass->GetNativeHashVirtual()->GetPrototype(), "kind", KelString::Create("shared"));
+    EXPECT_EQ(Run(" Push s:\"x\" i:1 s:\"String\"\n NewObject\n Push s:\"kind\"\n GetMember"), "s:shared");
 }
 
 TEST_F(KelStringMembersTest, AStringObjectConvertsAsItsTextAndOwnsItsMembersAfterTheStringOnes)

@@ -112,7 +112,7 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
     }
     constructor->AddRef();
     KelObject* object = nullptr;
-    if (szObject->Equal("Array")) {
+    if (szObject->EqualNoCase("Array")) {
         object = KelArray::NewFromArguments(n);
     } else if (szObject->EqualNoCase("String")) {
         // The name finds the String singleton, which has no prototype; the
@@ -125,7 +125,7 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
         KelString* const text = KelString::Create();
         if (n == 1) stackAt(0)->toString(text->str);
         object = new KelStringObject(text);
-    } else if (szObject->Equal("MovieClip")) {
+    } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
     } else {
         object = new KelObject(KelVFT_Object, 8);

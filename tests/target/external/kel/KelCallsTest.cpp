@@ -363,6 +363,8 @@ TEST_F(KelCallsTest, NewBuildsArraysAndInstancesOfScriptClasses)
         {" Push f:3.5 i:1 s:\"Array\"\n NewObject\n Push i:0\n GetMember", "3.500000"},
         {" Push s:\"b\" s:\"a\" i:2 s:\"Array\"\n NewObject\n Push i:1\n GetMember", "b"},
         {" Push i:1 i:2 i:2 s:\"Nope\"\n NewObject", "undefined"},
+        // The built-in classes are chosen by name whatever its letter case.
+        {" Push i:4 i:1 s:\"array\"\n NewObject\n Push s:\"length\"\n GetMember", "4"},
         // new F() is an instance of F's prototype, built by F.
         {R"( DefineFunction F (v)
     Push s:"this"

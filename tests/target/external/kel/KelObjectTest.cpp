@@ -141,7 +141,6 @@ TEST_F(KelObjectTest, StartUpWrapsTheInterpreterNativesAndFillsTheIdentities)
         EXPECT_EQ(function->getGCRoot(), 1u);
         EXPECT_EQ(function->getRefCount(), 1u);
     }
-    EXPECT_EQ(gpCBisNaN->pFunc(gpUndefinedValue, 1), gpUndefinedValue);
 
     ASSERT_NE(gpRenderingContext, nullptr);
     for (const KelMatrix* m : {&gIdentityMatrix, &gpRenderingContext->curVertexMatrix}) {

@@ -13,6 +13,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
+#include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
@@ -105,12 +106,16 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
     gpZombieVector = parms.iZombieVectorSize != 0 ? new KelValueVector(parms.iZombieVectorSize) : nullptr;
     KelValueInitialize();
     gKelActionInterpreter.initialize(parms);
+    gpPool = new KelAnimationPoolData(parms);
 }
 
 // The value layer's part of the runtime's shut-down, in its order. Returns
 // the pool items still out before the pools were deleted.
 inline uint32_t KelTestShutDown()
 {
+    gpPool->PreDestroy();
+    delete gpPool;
+    gpPool = nullptr;
     KelValueShutdown(0);
     CleanAllNativeFunctions();
     KelGC::CleanAll();

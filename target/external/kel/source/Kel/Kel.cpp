@@ -1,6 +1,7 @@
 #include "target/external/kel/include/kel/Kel.h"
 
 #include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
+#include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 
 namespace {
@@ -40,4 +41,5 @@ void KelSetAnimationAtLevelForTest(int level, KelValue* handle)
 void KelRegisterGlobalReferences()
 {
     if (gpObjRegistrationHash != nullptr) gpObjRegistrationHash->RegisterReferences(nullptr);
+    if (gpPool != nullptr) gpPool->RegisterReferences();
 }

@@ -6,12 +6,16 @@
 #include "target/external/kel/source/Kel/KelActionStreamOperands.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
+#include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelMovieClip.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
+#include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelProtoChain.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
 #include <algorithm>
@@ -101,16 +105,27 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
                                               int nParams, bool bRunConstructor)
 {
     const int n = std::clamp(nParams, 0, stack.size());
-    KelValue* const constructor = getVariable(pCurrentContext, pWith, szObject, 1, 1, 0);
+    KelValue* constructor = getVariable(pCurrentContext, pWith, szObject, 1, 1, 0);
     if (constructor->isUndefined() || !constructor->CanCreateScriptObject()) {
         if (n > 0) stackPop(n);
         return nullptr;
     }
     constructor->AddRef();
     KelObject* object = nullptr;
-    if (szObject->Equal("Array")) {
+    if (szObject->EqualNoCase("Array")) {
         object = KelArray::NewFromArguments(n);
-    } else if (szObject->Equal("MovieClip")) {
+    } else if (szObject->EqualNoCase("String")) {
+        // The name finds the String singleton, which has no prototype; the
+        // class's constructor is the global object's member.
+        if (KelValue* const stringClass = gpGlobalGlobalObject->Lookup(&StringPool::GetString(SC_String))) {
+            stringClass->AddRef();
+            constructor->Release();
+            constructor = stringClass;
+        }
+        KelString* const text = KelString::Create();
+        if (n == 1) stackAt(0)->toString(text->str);
+        object = new KelStringObject(text);
+    } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
     } else {
         object = new KelObject(KelVFT_Object, 8);

@@ -1,8 +1,62 @@
-// The player's clock: milliseconds of movie time played so far, the sum of
-// whole frame periods. The player loop advances it frame by frame; until
-// that loop joins the runtime, nothing advances it and tests set it.
+// The player's state shared by all movies. So far: the clock (milliseconds
+// of movie time played, the sum of whole frame periods, which the player
+// loop advances frame by frame; until that loop joins the runtime, nothing
+// advances it and tests set it) and the interval timer slots that the
+// script's setInterval fills and clearInterval empties (firing them joins
+// with the player loop). A timer holds one reference on its function, on
+// the this value of its calls and on each parameter, and marks all three
+// for the collector: the this value is often an object nothing else keeps.
 #pragma once
+
+#include "target/external/kel/include/kel/KelInitParms.h"
+#include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
 
 #include <cstdint>
 
+class KelValue;
+
 extern uint32_t gnCurTick;
+
+struct KelIntervalTimer {
+    int32_t bValid = 0;
+    // Null when setInterval found no method of that name.
+    KelValue* pCBFunction = nullptr;
+    float fInterval = 0.0f;
+    // Milliseconds left until the next call.
+    float fCurTime = 0.0f;
+    // The this value of the calls; the undefined value for a plain function.
+    KelValue* pContext = nullptr;
+    KelValuePtrStack<KelValue> pParams;
+};
+
+class KelAnimationPoolData : public KelNonGCAllocated {
+public:
+    // The slots come from the non-collected pool, iMaxIntervalFunctions of
+    // them (none for a negative count), all free.
+    explicit KelAnimationPoolData(const KelInitParmsT& parms);
+    // Releases the timers first when PreDestroy has not.
+    ~KelAnimationPoolData();
+    KelAnimationPoolData(const KelAnimationPoolData&) = delete;
+    KelAnimationPoolData& operator=(const KelAnimationPoolData&) = delete;
+
+    int GetMaxIntervalTimers() const { return m_iMaxIntervalTimers; }
+    // Slot index, which the caller keeps within the capacity.
+    KelIntervalTimer& Timer(int index) { return aIntervalTimers[index]; }
+    const KelIntervalTimer& Timer(int index) const { return aIntervalTimers[index]; }
+    // Releases a valid timer's function, this value and parameters and
+    // frees its slot.
+    void RemoveTimer(int index);
+    // At shut-down: every valid timer removed.
+    void PreDestroy();
+    // Collector roots: every valid timer's function, this value and parameters.
+    void RegisterReferences() const;
+
+    KelIntervalTimer* aIntervalTimers;
+    int32_t nIntervalTimers;
+
+private:
+    int32_t m_iMaxIntervalTimers;
+};
+
+// The player, from the runtime's start-up to its shut-down; null outside.
+extern KelAnimationPoolData* gpPool;

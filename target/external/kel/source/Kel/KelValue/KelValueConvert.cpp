@@ -1,7 +1,6 @@
 // The conversions of KelValue: text, boolean, integer, float and the two
-// query-string encoders. Dates, errors and String objects add their own rows
-// as their classes join the runtime; until then they take the rows of kinds
-// without text.
+// query-string encoders. Dates and errors add their own rows as their classes
+// join the runtime; until then they take the rows of kinds without text.
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include "target/external/kel/include/kel/Kel.h"
@@ -10,6 +9,7 @@
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
+#include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
@@ -30,6 +30,9 @@ namespace {
 const OvStringC* StringText(const KelValue& value)
 {
     if (value.getVtblIndex() == KelVFT_StringValue) return &static_cast<const KelString&>(value).str;
+    if (value.getVtblIndex() == KelVFT_StringObject) {
+        return &static_cast<const KelStringObject&>(value).GetString()->str;
+    }
     return nullptr;
 }
 
@@ -161,6 +164,7 @@ void KelValue::toString(OvStringC& out) const
     const KelVirtualFunctionTable_Indices kind = getVtblIndex();
     switch (kind) {
         case KelVFT_StringValue:
+        case KelVFT_StringObject:
             out = *StringText(*this);
             return;
         case KelVFT_Boolean:
@@ -212,6 +216,7 @@ bool KelValue::toBool() const
 {
     switch (getVtblIndex()) {
         case KelVFT_StringValue:
+        case KelVFT_StringObject:
             return StringToBool(*StringText(*this));
         case KelVFT_Boolean:
             return GetBool(*this);
@@ -229,7 +234,8 @@ int32_t KelValue::toInteger() const
 {
     if (!getIsDefined()) return 0;
     switch (getVtblIndex()) {
-        case KelVFT_StringValue: {
+        case KelVFT_StringValue:
+        case KelVFT_StringObject: {
             const OvStringC& text = *StringText(*this);
             return IsHexText(text) ? Kel_strtol(text.c_str(), nullptr, 16) : Kel_atoi(text.c_str());
         }
@@ -249,6 +255,7 @@ float KelValue::toFloat() const
     if (!getIsDefined()) return 0.0f;
     switch (getVtblIndex()) {
         case KelVFT_StringValue:
+        case KelVFT_StringObject:
             return static_cast<float>(Kel_atof(StringText(*this)->c_str()));
         case KelVFT_Boolean:
             return GetBool(*this) ? 1.0f : 0.0f;

@@ -10,6 +10,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
+#include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelExtern.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
@@ -63,7 +64,7 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     sizeof(KelStage),                  // KelVFT_Stage
     0,                                 // KelVFT_RESERVED
     0,                                 // KelVFT_Error
-    0,                                 // KelVFT_StringObject
+    sizeof(KelStringObject),           // KelVFT_StringObject
     sizeof(KelScriptFunction1),        // KelVFT_ScriptFunction1
     sizeof(KelScriptFunction2),        // KelVFT_ScriptFunction2
     sizeof(KelScriptFunctionByteCodeBlock),  // KelVFT_ScriptFunctionByteCodeBlock

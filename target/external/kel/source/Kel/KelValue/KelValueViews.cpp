@@ -5,6 +5,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
+#include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
@@ -12,6 +13,7 @@
 
 KelString* KelValue::c_string()
 {
+    if (getVtblIndex() == KelVFT_StringObject) return static_cast<KelStringObject*>(this)->GetString();
     return static_cast<KelString*>(this);
 }
 KelBoolean* KelValue::c_boolean()

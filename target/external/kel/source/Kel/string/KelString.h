@@ -7,8 +7,27 @@
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
+#include <cstdint>
+
 class KelString final : public KelValueNoGC {
 public:
+    // StringMembersIndex ids.
+    enum Member : int32_t {
+        kLength = 1,
+        kCharAt,
+        kCharCodeAt,
+        kConcat,
+        kFromCharCode,
+        kIndexOf,
+        kLastIndexOf,
+        kSlice,
+        kSplit,
+        kSubstr,
+        kSubstring,
+        kToLowerCase,
+        kToUpperCase,
+    };
+
     // Blocks above this capacity are dropped when a value is recycled.
     static constexpr unsigned kMaxRecycledCapacity = 33;
 
@@ -26,6 +45,12 @@ public:
     // Copies into the kept block when the text fits it.
     void cpy(const char* text);
     void cpy(const OvStringC& text) { str = text; }
+
+    // "length" as a new integer counting the characters of target's text,
+    // the methods as their shared function objects; null for other names.
+    KelValue* objectMemberLookup(KelValue* target, const OvStringC* name) const override;
+    // Releases the method objects at shut-down.
+    static void CleanNativeFunctions();
 
     OvStringC str;
     KelString* mpNext = nullptr;

@@ -9,6 +9,7 @@
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
 #include "tools/FlashWriter.h"
+#include "tools/FontWriter.h"
 #include "tools/ModelWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
@@ -388,6 +389,29 @@ WriteStatus BuildModels(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// The system font: one size of 24 pixels, the capitals on two pages drawn
+// with the day sky's shader, and a kerning pair.
+WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
+{
+    FontFields font;
+    FontSizeFields size;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        FontGlyphFields g;
+        g.code = uint32_t(c);
+        g.left = (c - 'A') % 13 * 18;
+        g.right = g.left + 16;
+        g.page = uint16_t((c - 'A') / 13);
+        size.glyphs.push_back(g);
+    }
+    size.pages = {FontPageFields{CalcResourceId("skyday"), 256, 32}, FontPageFields{CalcResourceId("skyday"), 256, 32}};
+    font.sizes = {size};
+    font.kerning = {{KerningKey('A', 'V'), -2}};
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildFontEntry("system", font, true, bytes); !s.Ok()) return s;
+    entries.push_back({"fonts", "system", bytes, 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -417,7 +441,8 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildShaders(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildFlashes(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildSmallKinds(entries); !s.Ok()) return s;
-    return BuildModels(entries);
+    if (WriteStatus s = BuildModels(entries); !s.Ok()) return s;
+    return BuildFonts(entries);
 }
 
 WriteStatus WriteDemoDisc(const std::filesystem::path& root)

@@ -4,6 +4,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/Anim.h"
+#include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
@@ -57,6 +58,12 @@ const char* SmallKindItems(const EResourceManager& manager, EResource* res, uint
         const auto* const model = static_cast<ERModel*>(res);
         items += uint32_t(model->m_dummies.GetSize() + model->m_cameras.GetSize());
         return "model dummies and cameras";
+    }
+    if (&manager == &_fontman) {
+        for (auto it = static_cast<ERFont*>(res)->m_fd.m_sizeList.Head(); it; it = ENodeList::Next(it)) {
+            items += uint32_t(TNodeList<EFontSize*>::GetData(it)->m_characters.GetSize());
+        }
+        return "font glyphs";
     }
     if (&manager == &_datasetman) {
         items += uint32_t(static_cast<ERDataset*>(res)->GetResourceList().GetSize());

@@ -82,6 +82,12 @@ public:
     void SetFrameBufferClear(bool clear) { m_frameBufferClear = clear; }
     int GetScreenXSize() const { return m_xScreen; }
     int GetScreenYSize() const { return m_yScreen; }
+    // Init fills the size from the video mode; tests without one set it here.
+    void SetScreenSize(int x, int y)
+    {
+        m_xScreen = x;
+        m_yScreen = y;
+    }
     int32_t GetTextureCount() const { return m_nTextures; }
     int32_t GetShaderCount() const { return m_nShaders; }
     uint32_t GetFlushCount() const { return m_flushCount; }

@@ -7,6 +7,8 @@
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/Character.h"
 #include "common/engine/resource/Dataset.h"
+#include "common/engine/resource/EntryFile.h"
+#include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
@@ -94,6 +96,14 @@ EffectsAttachmentManager g_effectsAttachmentMan;
 EffectsEmitterManager g_effectsEmitterMan;
 EffectsSequencerManager g_effectsSequencerMan;
 EFontManager _fontman;
+
+EResource* EFontManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<ERFont>(id, [&](ERFont& object) {
+        EEntryFile entry(*file, length);
+        object.Load(entry);
+    });
+}
 EOrvelTreeSetMan _orveltreesetman;
 
 EResource* EOrvelTreeSetMan::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)

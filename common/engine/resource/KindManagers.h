@@ -27,6 +27,7 @@ class ERSoundTrackData;
 class ERSoundEvent;
 class ERAnim;
 class ERModel;
+class ERFont;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -104,7 +105,12 @@ public:
 class EffectsAttachmentManager : public TKindManager<ResourceHeap, true> {};
 class EffectsEmitterManager : public TKindManager<ResourceHeap, false> {};
 class EffectsSequencerManager : public TKindManager<ResourceHeap, false> {};
-class EFontManager : public TKindManager<ResourceHeap, false> {};
+// Fonts are created in MainHeap, 16-aligned, and read from their entry; a
+// font whose entry was refused is handed out empty (it draws nothing).
+class EFontManager : public TKindManager<ResourceHeap, false, ERFont> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 // Audio streams are not read: the audio streams an entry from the archive
 // while it plays, so the object only records where the entry lies.
 class EAudioStreamManager : public TKindManager<ResourceHeap, false, ERAudioStream> {

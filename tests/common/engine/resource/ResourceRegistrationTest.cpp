@@ -29,12 +29,25 @@ TEST(ResourceRegistrationTest, TheResourceTypesAreRegisteredWithoutBeingNamed)
         {"EROrvelTreeSet", 0}, {"ERTexture", 0},       {"ERShader", 2},        {"ERDataset", 0},
         {"ERCharacter", 0},    {"ERBinary", 0},        {"ERSocialAnimationSet", 0}, {"ERAmbientScore", 0},
         {"ERSoundEvent", 1},   {"ERSoundTrackData", 1}, {"ERFlash", 0},         {"ERModel", 4},
+        {"ERFont", 0},
     };
     for (const auto& kind : kinds) {
         const ETypeInfo* const type = Registered(kind.name);
         ASSERT_NE(type, nullptr) << kind.name;
         EXPECT_TRUE(type->IsDerivedFrom(*resource)) << kind.name;
         EXPECT_EQ(type->GetVersion(), kind.version) << kind.name;
+    }
+}
+
+TEST(ResourceRegistrationTest, TheFontDataTypesAreRegisteredWithoutBeingNamed)
+{
+    const ETypeInfo* const storable = Registered("EStorable");
+    ASSERT_NE(storable, nullptr);
+    for (const char* name : {"EFontCharacter", "EFontPage", "EFontSize", "EFontData"}) {
+        const ETypeInfo* const type = Registered(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_EQ(type->GetBaseClass(), storable) << name;
+        EXPECT_EQ(type->GetVersion(), 0) << name;
     }
 }
 

@@ -41,12 +41,15 @@ struct VariableSetRecord {
         }
     }
 
-    std::vector<uint8_t> Bytes() const
+    // The record alone, byte-aligned or bit-compressed.
+    std::vector<uint8_t> Bytes(bool compressed = false) const
     {
         ReconBuffer count;
+        if (compressed) count.EnableCompression();
         Write(&count);
         std::vector<uint8_t> out(static_cast<size_t>(count.GetPosition()), 0);
         ReconBuffer rb(out.data(), static_cast<int32_t>(out.size()), ReconBuffer::kWriting, false);
+        if (compressed) rb.EnableCompression();
         Write(&rb);
         return out;
     }

@@ -10,7 +10,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
-#include "tests/target/external/kel/KelListingFixture.h"
+#include "tests/target/external/kel/KelScriptRunFixture.h"
 
 #include <string>
 #include <vector>
@@ -53,39 +53,14 @@ KelValue* UndefinedEntry(KelValue*, int)
     return gpUndefinedValue;
 }
 
-class KelCallsTest : public KelListingTest {
+class KelCallsTest : public KelClipRunTest {
 protected:
     void SetUp() override
     {
-        KelListingTest::SetUp();
+        KelClipRunTest::SetUp();
         gCallProbe = CallProbe();
-        root = Held(new KelCIH(KelVFT_CharacterAnimationInst, nullptr));
-        KelSetAnimationAtLevelForTest(0, root);
-        clip = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
-        clip->mMyName = OvStringC("a");
-        Put(root, "a", clip);
         Put(clip, "probe", new KelNativeFunction(ProbeEntry));
         Put(clip, "nothing", new KelNativeFunction(UndefinedEntry));
-    }
-    void TearDown() override
-    {
-        for (KelValue* value : m_held) value->Release();
-        KelSetAnimationAtLevelForTest(0, nullptr);
-        KelListingTest::TearDown();
-    }
-
-    template <class T>
-    T* Held(T* value)
-    {
-        value->AddRef();
-        m_held.push_back(value);
-        return value;
-    }
-
-    static void Put(KelValue* owner, const char* name, KelValue* value)
-    {
-        const OvStringC key(name);
-        owner->GetNativeHashVirtual()->Set(&key, value);
     }
 
     static KelValue* Member(KelValue* owner, const char* name)
@@ -94,29 +69,8 @@ protected:
         return owner->GetNativeHashVirtual()->Lookup(&key);
     }
 
-    // Runs the lines as a frame action of the clip, after a sentinel text;
-    // returns the value the lines leave (register 0). m_balanced tells
-    // whether the sentinel was the only other entry.
-    std::string Run(const std::string& lines)
-    {
-        Prepare(".stream main\n Push s:\"floor\"\n" + lines +
-                "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
-        KelActionSetup setup;
-        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
-        gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
-        const std::string result = CallText(KelScriptFunctionBase::GetRegisterValue(0));
-        m_balanced = CallText(KelScriptFunctionBase::GetRegisterValue(1)) == "floor" &&
-                     gKelActionInterpreter.stack.size() == 0;
-        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
-        return result;
-    }
-
-    KelCIH* root = nullptr;
-    KelCIH* clip = nullptr;
-    bool m_balanced = false;
-
-private:
-    std::vector<KelValue*> m_held;
+    // The value the lines leave, as its text.
+    std::string Run(const std::string& lines) { return RunDescribed(lines, CallText); }
 };
 
 // A function of two parameters answering its second.

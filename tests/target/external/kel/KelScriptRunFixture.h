@@ -1,6 +1,6 @@
-// Script lines run as a frame action of a clip under level 0, with the
-// interpreter's global functions reachable from the clip by name, as the
-// clip members will reach them. Run answers what the lines leave on the
+// Script lines run as a frame action of a clip under level 0 (KelClipRunTest),
+// and with the interpreter's global functions reachable from the clip by
+// name, as the clip members will reach them (KelScriptRunTest). Run answers what the lines leave on the
 // stack, described by kind so a text of digits and a number differ:
 // "s:text", "o:text" (a String object), "i:7", "b:true", "[a|b|]" (an
 // array's element texts), "undefined".
@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
-class KelScriptRunTest : public KelListingTest {
+// A root clip at level 0 and its child clip "a", whose frame actions the
+// tests run; values a test makes are held until it ends.
+class KelClipRunTest : public KelListingTest {
 protected:
     void SetUp() override
     {
@@ -29,16 +31,6 @@ protected:
         clip = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
         clip->mMyName = OvStringC("a");
         Put(root, "a", clip);
-        const std::pair<const char*, KelValue*> natives[] = {
-            {"setInterval", gpCBsetInterval},
-            {"clearInterval", gpCBclearInterval},
-            {"isNaN", gpCBisNaN},
-            {"escape", gpCBescape},
-            {"unescape", gpCBunescape},
-            {"Boolean", gpCBboolean},
-            {"ASSetPropFlags", gpASSetPropFlags},
-        };
-        for (const auto& [name, function] : natives) Put(clip, name, function);
     }
     void TearDown() override
     {
@@ -59,6 +51,55 @@ protected:
     {
         const OvStringC key(name);
         owner->GetNativeHashVirtual()->Set(&key, value);
+    }
+
+    // Runs the lines as a frame action of the clip, after a sentinel text,
+    // and describes the value they leave; m_balanced tells whether the
+    // sentinel was the only other entry.
+    std::string RunDescribed(const std::string& lines, std::string (*describe)(const KelValue*))
+    {
+        Prepare(".stream main\n Push s:\"floor\"\n" + lines +
+                "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
+        KelActionSetup setup;
+        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
+        gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
+        const std::string result = describe(KelScriptFunctionBase::GetRegisterValue(0));
+        m_balanced = IsSentinel(KelScriptFunctionBase::GetRegisterValue(1)) && gKelActionInterpreter.stack.size() == 0;
+        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
+        return result;
+    }
+
+    KelCIH* root = nullptr;
+    KelCIH* clip = nullptr;
+    bool m_balanced = false;
+
+private:
+    static bool IsSentinel(const KelValue* value)
+    {
+        if (value == nullptr || value->getVtblIndex() != KelVFT_StringValue) return false;
+        OvStringC text;
+        value->toString(text);
+        return std::string(text.c_str()) == "floor";
+    }
+
+    std::vector<KelValue*> m_held;
+};
+
+class KelScriptRunTest : public KelClipRunTest {
+protected:
+    void SetUp() override
+    {
+        KelClipRunTest::SetUp();
+        const std::pair<const char*, KelValue*> natives[] = {
+            {"setInterval", gpCBsetInterval},
+            {"clearInterval", gpCBclearInterval},
+            {"isNaN", gpCBisNaN},
+            {"escape", gpCBescape},
+            {"unescape", gpCBunescape},
+            {"Boolean", gpCBboolean},
+            {"ASSetPropFlags", gpASSetPropFlags},
+        };
+        for (const auto& [name, function] : natives) Put(clip, name, function);
     }
 
     static std::string Describe(const KelValue* value)
@@ -92,22 +133,7 @@ protected:
         }
     }
 
-    // Runs the lines as a frame action of the clip, after a sentinel text,
-    // and describes the value they leave; m_balanced tells whether the
-    // sentinel was the only other entry.
-    std::string Run(const std::string& lines)
-    {
-        Prepare(".stream main\n Push s:\"floor\"\n" + lines +
-                "\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
-        KelActionSetup setup;
-        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
-        gKelActionInterpreter.runStream(Movie().Stream("main"), clip, -1, nullptr);
-        const std::string result = Describe(KelScriptFunctionBase::GetRegisterValue(0));
-        m_balanced = Describe(KelScriptFunctionBase::GetRegisterValue(1)) == "s:floor" &&
-                     gKelActionInterpreter.stack.size() == 0;
-        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
-        return result;
-    }
+    std::string Run(const std::string& lines) { return RunDescribed(lines, Describe); }
 
     // Listing lines that call a global function with the arguments (written
     // first to last): Push items, or "var:name" for the clip's variable.
@@ -125,10 +151,6 @@ protected:
                method + "\"\n CallMethod";
     }
 
-    KelCIH* root = nullptr;
-    KelCIH* clip = nullptr;
-    bool m_balanced = false;
-
 private:
     // The last argument first, so the first ends on top.
     static std::string PushLines(const std::vector<std::string>& arguments)
@@ -143,6 +165,4 @@ private:
         }
         return lines;
     }
-
-    std::vector<KelValue*> m_held;
 };

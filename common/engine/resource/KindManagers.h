@@ -27,6 +27,10 @@ class ERSoundTrackData;
 class ERSoundEvent;
 class ERAnim;
 class ERModel;
+class REffectsAttachment;
+class REffectsEmitter;
+class REffectsSequencer;
+class RParticle;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -101,9 +105,18 @@ class ECharacterManager : public TKindManager<ResourceHeap, true, ERCharacter> {
 public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
-class EffectsAttachmentManager : public TKindManager<ResourceHeap, true> {};
-class EffectsEmitterManager : public TKindManager<ResourceHeap, false> {};
-class EffectsSequencerManager : public TKindManager<ResourceHeap, false> {};
+class EffectsAttachmentManager : public TKindManager<ResourceHeap, true, REffectsAttachment> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class EffectsEmitterManager : public TKindManager<ResourceHeap, false, REffectsEmitter> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class EffectsSequencerManager : public TKindManager<ResourceHeap, false, REffectsSequencer> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 class EFontManager : public TKindManager<ResourceHeap, false> {};
 // Audio streams are not read: the audio streams an entry from the archive
 // while it plays, so the object only records where the entry lies.
@@ -142,7 +155,10 @@ public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
 // Never initialised: no map capacity and no archive, so every request is null.
-class ParticleManager : public TKindManager<ResourceHeap, true> {};
+class ParticleManager : public TKindManager<ResourceHeap, true, RParticle> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 
 // Behaviour-tree sets: their objects live in MainHeap, the kind's heap is
 // ResourceHeap.

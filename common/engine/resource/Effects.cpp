@@ -6,7 +6,6 @@
 #include "common/engine/resource/EntryFile.h"
 #include "common/engine/resource/KindManagers.h"
 
-#include <cstddef>
 #include <new>
 
 ESTORABLE_DEFINE(REffectsAttachment)
@@ -32,7 +31,6 @@ struct EmitterBlock {
     FastParticleBirthDataNgc birth;
     Effects::FastParticleEmitterInitData init;
 };
-static_assert(offsetof(EmitterBlock, birth) == 0);
 
 constexpr size_t kBlockAlignment = 64;
 constexpr size_t kSeparateRecordAlignment = 16;
@@ -116,7 +114,8 @@ void REffectsEmitter::FreeRecords()
 {
     OvHeap* const heap = MainHeap();
     if (m_resourceFlags & kSeparateEmitterRecord) heap->Free(m_pEmitterInitData);
-    heap->Free(m_pParticleBirthData);
+    heap->Free(m_pBlock);
+    m_pBlock = nullptr;
     m_pEmitterInitData = nullptr;
     m_pParticleBirthData = nullptr;
     m_resourceFlags &= ~kSeparateEmitterRecord;
@@ -149,6 +148,7 @@ void REffectsEmitter::Load(EFile* file, uint32_t length)
     if (!block) return;
     block->birth = ReadParticleBirthData(stored);
     block->init = ReadEmitterInitData(stored + FastParticleBirthLayout::kStoredSize);
+    m_pBlock = block;
     m_pParticleBirthData = &block->birth;
     m_pEmitterInitData = &block->init;
     AddRefSubResources();
@@ -177,6 +177,7 @@ void REffectsEmitter::OldLoad(EFile* file, uint32_t length)
         return;
     }
     *birth = ReadParticleBirthData(stored);
+    m_pBlock = birth;
     m_pParticleBirthData = birth;
     m_pEmitterInitData = init;
     m_resourceFlags |= kSeparateEmitterRecord;

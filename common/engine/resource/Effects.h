@@ -74,11 +74,14 @@ public:
     ERTexture* GetTexture() const { return m_pTexture; }
     uint32_t GetResourceFlags() const { return m_resourceFlags; }
     // The block of both records when they share one (versions 2-3).
-    const void* GetDataBlock() const { return m_pParticleBirthData; }
+    const void* GetDataBlock() const { return m_pBlock; }
 
 private:
     void FreeRecords();
 
+    // The allocation holding the particle record (and, in versions 2-3, the
+    // emitter record after it).
+    void* m_pBlock = nullptr;
     Effects::FastParticleEmitterInitData* m_pEmitterInitData = nullptr;
     FastParticleBirthDataNgc* m_pParticleBirthData = nullptr;
     ERTexture* m_pTexture = nullptr;

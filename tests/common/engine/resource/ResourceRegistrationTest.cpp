@@ -29,6 +29,7 @@ TEST(ResourceRegistrationTest, TheResourceTypesAreRegisteredWithoutBeingNamed)
         {"EROrvelTreeSet", 0}, {"ERTexture", 0},       {"ERShader", 2},        {"ERDataset", 0},
         {"ERCharacter", 0},    {"ERBinary", 0},        {"ERSocialAnimationSet", 0}, {"ERAmbientScore", 0},
         {"ERSoundEvent", 1},   {"ERSoundTrackData", 1}, {"ERFlash", 0},         {"ERModel", 4},
+        {"REffectsAttachment", 1}, {"REffectsEmitter", 1}, {"REffectsSequencer", 1}, {"RParticle", 0},
     };
     for (const auto& kind : kinds) {
         const ETypeInfo* const type = Registered(kind.name);

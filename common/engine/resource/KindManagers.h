@@ -30,7 +30,6 @@ class ERModel;
 class REffectsAttachment;
 class REffectsEmitter;
 class REffectsSequencer;
-class RParticle;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -155,7 +154,7 @@ public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
 // Never initialised: no map capacity and no archive, so every request is null.
-class ParticleManager : public TKindManager<ResourceHeap, true, RParticle> {
+class ParticleManager : public TKindManager<ResourceHeap, true> {
 public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };

@@ -8,6 +8,7 @@
 #include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
+#include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
 #include "tools/ModelWriter.h"
@@ -412,6 +413,32 @@ WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// A campfire's sparks: the emitter draws with the grass texture, and the
+// attachment puts it on bone 0. The particle kind is left out: its manager
+// is never started.
+WriteStatus BuildEffects(std::vector<ResourceEntry>& entries)
+{
+    ParticleBirthRecord particle;
+    particle.Set<FastParticleBirthLayout::MaxSize>(1.5f);
+    particle.SetAt<FastParticleBirthLayout::RGBA0>(3, 128.0f);
+    EmitterInitRecord emitter;
+    emitter.Set<FastParticleEmitterInitLayout::m_particleLifetime>(2.0f);
+    emitter.Set<FastParticleEmitterInitLayout::m_maxParticles>(32);
+    emitter.Set<FastParticleEmitterInitLayout::m_textureID>(CalcResourceId("grass"));
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildEffectsEmitterEntry("sparks", 3, particle, emitter, bytes); !s.Ok()) return s;
+    entries.push_back({"effectsEmitters", "sparks", bytes, 0});
+    if (WriteStatus s = BuildEffectsAttachmentEntry(
+            "campfire", {MakeAttachmentNode(1, 0, 2, CalcResourceId("sparks")), MakeAttachmentNode(0x81, 1, 0, 0)}, bytes);
+        !s.Ok()) {
+        return s;
+    }
+    entries.push_back({"effectsAttachments", "campfire", bytes, 0});
+    if (WriteStatus s = BuildEffectsSequencerEntry("flicker", {0, 1, 2, 3}, bytes); !s.Ok()) return s;
+    entries.push_back({"effectsSequencers", "flicker", bytes, 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -442,7 +469,8 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildFlashes(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildSmallKinds(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildModels(entries); !s.Ok()) return s;
-    return BuildFonts(entries);
+    if (WriteStatus s = BuildFonts(entries); !s.Ok()) return s;
+    return BuildEffects(entries);
 }
 
 WriteStatus WriteDemoDisc(const std::filesystem::path& root)

@@ -6,6 +6,7 @@
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/ERModel.h"
+#include "common/engine/resource/Effects.h"
 #include "common/engine/resource/AudioStream.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/Binary.h"
@@ -84,6 +85,19 @@ const char* SmallKindItems(const EResourceManager& manager, EResource* res, uint
     if (&manager == &g_soundtrackdataman) {
         items += uint32_t(static_cast<ERSoundTrackData*>(res)->GetProgramSize());
         return "track instructions";
+    }
+    if (&manager == &g_effectsAttachmentMan) {
+        items += uint32_t(static_cast<REffectsAttachment*>(res)->GetNodes().GetSize());
+        return "effect attachment points";
+    }
+    if (&manager == &g_effectsEmitterMan) {
+        const auto* const emitter = static_cast<REffectsEmitter*>(res);
+        items += emitter->GetEmitterInitData() && emitter->GetTexture() ? 1 : 0;
+        return "emitters with their texture";
+    }
+    if (&manager == &g_effectsSequencerMan) {
+        items += res->GetResSize();
+        return "bytes of sequencers";
     }
     if (&manager == &g_soundeventman) {
         items += static_cast<ERSoundEvent*>(res)->m_trackData ? 1 : 0;

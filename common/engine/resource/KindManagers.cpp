@@ -9,12 +9,14 @@
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/EntryFile.h"
 #include "common/engine/resource/ERFont.h"
+#include "common/engine/resource/Effects.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/Flash.h"
 #include "common/engine/resource/Movie.h"
 #include "common/engine/resource/OrvelTreeSet.h"
+#include "common/engine/resource/Particle.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "common/engine/resource/SocialAnimationSet.h"
 #include "common/engine/resource/SoundEvent.h"
@@ -95,6 +97,21 @@ EResource* EFlashManager::AllocateAndLoadResource(EFile* file, uint32_t length, 
 EffectsAttachmentManager g_effectsAttachmentMan;
 EffectsEmitterManager g_effectsEmitterMan;
 EffectsSequencerManager g_effectsSequencerMan;
+
+EResource* EffectsAttachmentManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<REffectsAttachment>(id, [&](REffectsAttachment& object) { object.Load(file, length); });
+}
+
+EResource* EffectsEmitterManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<REffectsEmitter>(id, [&](REffectsEmitter& object) { object.Load(file, length); });
+}
+
+EResource* EffectsSequencerManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<REffectsSequencer>(id, [&](REffectsSequencer& object) { object.Load(file, length); });
+}
 EFontManager _fontman;
 
 EResource* EFontManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
@@ -145,6 +162,11 @@ EAmbientScoreManager g_ambientscoreman;
 ESoundTrackDataManager g_soundtrackdataman;
 ESoundEventManager g_soundeventman;
 ParticleManager _particleman;
+
+EResource* ParticleManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
+{
+    return CreateAndRead<RParticle>(id, [&](RParticle& object) { object.Load(file, length); });
+}
 
 EResource* EBinaryManager::AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id)
 {

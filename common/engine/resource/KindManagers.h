@@ -28,6 +28,9 @@ class ERSoundEvent;
 class ERAnim;
 class ERModel;
 class ERFont;
+class REffectsAttachment;
+class REffectsEmitter;
+class REffectsSequencer;
 
 // A kind's heap and caching, and its objects' class; creates nothing until
 // the kind's reader plugs in.
@@ -102,9 +105,18 @@ class ECharacterManager : public TKindManager<ResourceHeap, true, ERCharacter> {
 public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
-class EffectsAttachmentManager : public TKindManager<ResourceHeap, true> {};
-class EffectsEmitterManager : public TKindManager<ResourceHeap, false> {};
-class EffectsSequencerManager : public TKindManager<ResourceHeap, false> {};
+class EffectsAttachmentManager : public TKindManager<ResourceHeap, true, REffectsAttachment> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class EffectsEmitterManager : public TKindManager<ResourceHeap, false, REffectsEmitter> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
+class EffectsSequencerManager : public TKindManager<ResourceHeap, false, REffectsSequencer> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 // Fonts are created in MainHeap, 16-aligned, and read from their entry; a
 // font whose entry was refused is handed out empty (it draws nothing).
 class EFontManager : public TKindManager<ResourceHeap, false, ERFont> {
@@ -148,7 +160,10 @@ public:
     EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
 };
 // Never initialised: no map capacity and no archive, so every request is null.
-class ParticleManager : public TKindManager<ResourceHeap, true> {};
+class ParticleManager : public TKindManager<ResourceHeap, true> {
+public:
+    EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) override;
+};
 
 // Behaviour-tree sets: their objects live in MainHeap, the kind's heap is
 // ResourceHeap.

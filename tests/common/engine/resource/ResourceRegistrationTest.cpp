@@ -30,6 +30,7 @@ TEST(ResourceRegistrationTest, TheResourceTypesAreRegisteredWithoutBeingNamed)
         {"ERCharacter", 0},    {"ERBinary", 0},        {"ERSocialAnimationSet", 0}, {"ERAmbientScore", 0},
         {"ERSoundEvent", 1},   {"ERSoundTrackData", 1}, {"ERFlash", 0},         {"ERModel", 4},
         {"ERFont", 0},
+        {"REffectsAttachment", 1}, {"REffectsEmitter", 1}, {"REffectsSequencer", 1}, {"RParticle", 0},
     };
     for (const auto& kind : kinds) {
         const ETypeInfo* const type = Registered(kind.name);

@@ -71,6 +71,21 @@ protected:
 
     // The value the lines leave, as its text.
     std::string Run(const std::string& lines) { return RunDescribed(lines, CallText); }
+
+    struct RunCase {
+        const char* lines;
+        const char* result;
+    };
+    // Each case's lines run between the shared ones before and after them;
+    // each must leave its result on a balanced stack.
+    void ExpectRuns(const std::string& before, std::initializer_list<RunCase> cases, const char* after = "")
+    {
+        for (const RunCase& c : cases) {
+            SCOPED_TRACE(c.lines);
+            EXPECT_EQ(Run(before + c.lines + after), c.result);
+            EXPECT_TRUE(m_balanced);
+        }
+    }
 };
 
 // A function of two parameters answering its second.
@@ -84,23 +99,14 @@ constexpr const char* kSecond = R"(
 
 TEST_F(KelCallsTest, ArgumentsBindInOrderMissingOnesAreUndefinedAndExtraOnesDropped)
 {
-    struct Case {
-        const char* call;
-        const char* result;
-    };
-    const Case cases[] = {
-        {"Push i:7 i:1 s:\"f\"", "undefined"},
-        {"Push i:8 i:7 i:2 s:\"f\"", "8"},
-        {"Push i:9 i:8 i:7 i:3 s:\"f\"", "8"},
-        {"Push i:0 s:\"f\"", "undefined"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        std::string lines = kSecond;
-        lines.append(c.call).append("\n CallFunction");
-        EXPECT_EQ(Run(lines), c.result);
-        EXPECT_TRUE(m_balanced);
-    }
+    ExpectRuns(kSecond,
+               {
+                   {"Push i:7 i:1 s:\"f\"", "undefined"},
+                   {"Push i:8 i:7 i:2 s:\"f\"", "8"},
+                   {"Push i:9 i:8 i:7 i:3 s:\"f\"", "8"},
+                   {"Push i:0 s:\"f\"", "undefined"},
+               },
+               "\n CallFunction");
 }
 
 TEST_F(KelCallsTest, NativesAndNonFunctionsReplaceTheirArgumentsByOneResult)
@@ -306,21 +312,17 @@ TEST_F(KelCallsTest, DuplicateCopiesDefinitionsButNotActionBlocks)
 
 TEST_F(KelCallsTest, NewBuildsArraysAndInstancesOfScriptClasses)
 {
-    struct Case {
-        const char* lines;
-        const char* result;
-    };
-    const Case cases[] = {
-        // new Array(3): length 3, index 2 undefined.
-        {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push s:\"length\"\n GetMember", "3"},
-        {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push i:2\n GetMember\n TypeOf", "undefined"},
-        {" Push f:3.5 i:1 s:\"Array\"\n NewObject\n Push i:0\n GetMember", "3.500000"},
-        {" Push s:\"b\" s:\"a\" i:2 s:\"Array\"\n NewObject\n Push i:1\n GetMember", "b"},
-        {" Push i:1 i:2 i:2 s:\"Nope\"\n NewObject", "undefined"},
-        // The built-in classes are chosen by name whatever its letter case.
-        {" Push i:4 i:1 s:\"array\"\n NewObject\n Push s:\"length\"\n GetMember", "4"},
-        // new F() is an instance of F's prototype, built by F.
-        {R"( DefineFunction F (v)
+    ExpectRuns("", {
+                       // new Array(3): length 3, index 2 undefined.
+                       {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push s:\"length\"\n GetMember", "3"},
+                       {" Push i:3 i:1 s:\"Array\"\n NewObject\n Push i:2\n GetMember\n TypeOf", "undefined"},
+                       {" Push f:3.5 i:1 s:\"Array\"\n NewObject\n Push i:0\n GetMember", "3.500000"},
+                       {" Push s:\"b\" s:\"a\" i:2 s:\"Array\"\n NewObject\n Push i:1\n GetMember", "b"},
+                       {" Push i:1 i:2 i:2 s:\"Nope\"\n NewObject", "undefined"},
+                       // The built-in classes are chosen by name whatever its letter case.
+                       {" Push i:4 i:1 s:\"array\"\n NewObject\n Push s:\"length\"\n GetMember", "4"},
+                       // new F() is an instance of F's prototype, built by F.
+                       {R"( DefineFunction F (v)
     Push s:"this"
     GetVariable
     Push s:"v" s:"v"
@@ -344,13 +346,8 @@ TEST_F(KelCallsTest, NewBuildsArraysAndInstancesOfScriptClasses)
  Push s:"v"
  GetMember
  StringAdd)",
-         "trueseven"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
-        EXPECT_EQ(Run(c.lines), c.result);
-        EXPECT_TRUE(m_balanced);
-    }
+                        "trueseven"},
+                   });
     const KelValue* const o = Member(clip, "o");
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->getHasClass(), 1);
@@ -494,8 +491,9 @@ TEST_F(KelCallsTest, ClassesExtendCastAndImplement)
     };
     const Case cases[] = {
         // Member names ignore case: the instances must not be named like the classes.
-        {"A", "ob", "InstanceOf", "true"}, {"B", "ob", "InstanceOf", "true"}, {"C", "ob", "InstanceOf", "false"},
-        {"I", "oc", "InstanceOf", "true"}, {"A", "oc", "InstanceOf", "false"}, {"A", "ob", "CastOp", "[object Object]"},
+        {"A", "ob", "InstanceOf", "true"},  {"B", "ob", "InstanceOf", "true"},
+        {"C", "ob", "InstanceOf", "false"}, {"I", "oc", "InstanceOf", "true"},
+        {"A", "oc", "InstanceOf", "false"}, {"A", "ob", "CastOp", "[object Object]"},
         {"C", "ob", "CastOp", "undefined"},
     };
     for (const Case& c : cases) {
@@ -799,12 +797,8 @@ TEST_F(KelCallsTest, NewMethodLooksTheConstructorUpInTheObject)
  EndFunction
  SetMember
 )";
-    struct Case {
-        const char* lines;
-        const char* result;
-    };
-    const Case cases[] = {
-        {R"( Push s:"seven" i:1 s:"o"
+    ExpectRuns(holder, {
+                           {R"( Push s:"seven" i:1 s:"o"
  GetVariable
  Push s:"K"
  NewMethod
@@ -822,17 +816,12 @@ TEST_F(KelCallsTest, NewMethodLooksTheConstructorUpInTheObject)
  GetMember
  StrictEquals
  StringAdd)",
-         "seventrue"},
-        // The clip has no K: the lookup went to the object, not the context.
-        {" Push s:\"seven\" i:1 s:\"K\"\n NewObject", "undefined"},
-        {" Push i:4 i:5 i:2 s:\"o\"\n GetVariable\n Push s:\"missing\"\n NewMethod", "undefined"},
-        {" Push i:4 i:5 i:2 u s:\"K\"\n NewMethod", "undefined"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
-        EXPECT_EQ(Run(holder + c.lines), c.result);
-        EXPECT_TRUE(m_balanced);
-    }
+                            "seventrue"},
+                           // The clip has no K: the lookup went to the object, not the context.
+                           {" Push s:\"seven\" i:1 s:\"K\"\n NewObject", "undefined"},
+                           {" Push i:4 i:5 i:2 s:\"o\"\n GetVariable\n Push s:\"missing\"\n NewMethod", "undefined"},
+                           {" Push i:4 i:5 i:2 u s:\"K\"\n NewMethod", "undefined"},
+                       });
 }
 
 TEST_F(KelCallsTest, DictionaryCallFormsCallTheItemTheyName)
@@ -859,24 +848,17 @@ TEST_F(KelCallsTest, DictionaryCallFormsCallTheItemTheyName)
  GetVariable
  SetMember
 )";
-    struct Case {
-        const char* lines;
-        const char* result;
-    };
-    const Case cases[] = {
-        {" Push i:8 i:7 i:2\n DictCallFuncPop 0\n Push s:\"seen\"\n GetVariable", "8"},
-        {" Push s:\"v\" i:8 i:7 i:2\n DictCallFuncSetVar 0\n Push s:\"v\"\n GetVariable", "r8"},
-        {" Push i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodPop 2\n Push s:\"seen\"\n GetVariable", "8"},
-        {" Push s:\"v\" i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodSetVar 2\n Push s:\"v\"\n GetVariable",
-         "r8"},
-        // Item 1 names no function: the call consumes its arguments all the same.
-        {" Push i:8 i:7 i:2\n DictCallFuncPop 1\n Push s:\"seen\"\n GetVariable\n TypeOf", "undefined"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
-        EXPECT_EQ(Run(setup + c.lines), c.result);
-        EXPECT_TRUE(m_balanced);
-    }
+    ExpectRuns(
+        setup,
+        {
+            {" Push i:8 i:7 i:2\n DictCallFuncPop 0\n Push s:\"seen\"\n GetVariable", "8"},
+            {" Push s:\"v\" i:8 i:7 i:2\n DictCallFuncSetVar 0\n Push s:\"v\"\n GetVariable", "r8"},
+            {" Push i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodPop 2\n Push s:\"seen\"\n GetVariable", "8"},
+            {" Push s:\"v\" i:8 i:7 i:2 s:\"o\"\n GetVariable\n DictCallMethodSetVar 2\n Push s:\"v\"\n GetVariable",
+             "r8"},
+            // Item 1 names no function: the call consumes its arguments all the same.
+            {" Push i:8 i:7 i:2\n DictCallFuncPop 1\n Push s:\"seen\"\n GetVariable\n TypeOf", "undefined"},
+        });
 }
 
 TEST_F(KelCallsTest, AStepLimitEndsEndlessLoopsAndRecursions)

@@ -6,6 +6,7 @@
 #include "target/external/kel/source/Kel/KelActionStreamOperands.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
+#include "target/external/kel/source/Kel/KelObject/KelDate.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/KelObject/KelMovieClip.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
@@ -76,6 +77,14 @@ KelValue* PrototypeOf(KelValue* owner, KelValue* superConstructor)
     return members->GetPrototype();
 }
 
+// Up to seven arguments, each an integer; a missing one keeps the clock's field.
+KelDate* NewDateFromArguments(int n)
+{
+    int32_t fields[7];
+    for (int i = 0; i < 7; ++i) fields[i] = i < n ? gKelActionInterpreter.stackAt(i)->toInteger() : -1;
+    return new KelDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+}
+
 bool NameIs(const OvStringC& name, const char* text)
 {
     return name.Equal(text);
@@ -125,6 +134,8 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
         KelString* const text = KelString::Create();
         if (n == 1) stackAt(0)->toString(text->str);
         object = new KelStringObject(text);
+    } else if (szObject->EqualNoCase("Date")) {
+        object = NewDateFromArguments(n);
     } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
     } else {

@@ -1,6 +1,6 @@
 // The conversions of KelValue: text, boolean, integer, float and the two
-// query-string encoders. Dates and errors add their own rows as their classes
-// join the runtime; until then they take the rows of kinds without text.
+// query-string encoders. Errors add their own row as their class joins the
+// runtime; until then it takes the row of kinds without text.
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include "target/external/kel/include/kel/Kel.h"
@@ -8,6 +8,7 @@
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
+#include "target/external/kel/source/Kel/KelObject/KelDate.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
@@ -178,6 +179,9 @@ void KelValue::toString(OvStringC& out) const
             return;
         case KelVFT_Array:
             static_cast<const KelArray*>(this)->toString(out, OvStringC(","));
+            return;
+        case KelVFT_Date:
+            static_cast<const KelDate*>(this)->toString(out);
             return;
         // The routine's number, not its address: the text stays the same from run to run.
         case KelVFT_NativeFunction:

@@ -11,6 +11,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelMovieClip.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
+#include "target/external/kel/source/Kel/KelObject/KelSound.h"
 #include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
@@ -121,7 +122,9 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
     }
     constructor->AddRef();
     KelObject* object = nullptr;
-    if (szObject->EqualNoCase("Array")) {
+    if (szObject->EqualNoCase("Sound")) {
+        object = new KelSound(pCurrentContext);
+    } else if (szObject->EqualNoCase("Array")) {
         object = KelArray::NewFromArguments(n);
     } else if (szObject->EqualNoCase("String")) {
         // The name finds the String singleton, which has no prototype; the

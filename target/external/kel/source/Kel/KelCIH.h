@@ -2,9 +2,10 @@
 // character (kinds 12 to 19). A handle has a name, a parent (one reference,
 // null for a level's root), a depth in its parent's display list, a few
 // state bits and a member dictionary of its own (none for a bare level
-// handle). The instance data, the transforms and the display-list links
-// join with the display list; until then a handle carries no instance data
-// and its member hooks answer nothing.
+// handle). The transforms and the display-list links join with the display
+// list, which then also makes and owns the instance data; until then a
+// handle's instance data, when any, is its maker's, and its member hooks
+// answer nothing.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 class KelNativeHash;
+struct KelCharacterInst;
 
 class KelCIH : public KelValueGC {
 public:
@@ -66,8 +68,13 @@ public:
     void incZombieCount();
     void decZombieCount();
 
+    // The instance data without a kind check; null when there is none.
+    KelCharacterInst* getCharacterInst() const { return pData; }
+
     OvStringC mMyName;
     KelCIH* pParent;
+    // Not owned until the display list makes and frees the instance data.
+    KelCharacterInst* pData = nullptr;
 
 private:
     static constexpr uint32_t kZombieCountShift = 16;

@@ -20,7 +20,12 @@ uint32_t TimerBytes(int32_t count)
 }  // namespace
 
 KelAnimationPoolData::KelAnimationPoolData(const KelInitParmsT& parms)
-    : aIntervalTimers(nullptr), nIntervalTimers(0), m_iMaxIntervalTimers(std::max(parms.iMaxIntervalFunctions, 0))
+    : listenerSet(parms.iListenerSetSize),
+      gAStickLeft(),
+      gAStickRight(),
+      aIntervalTimers(nullptr),
+      nIntervalTimers(0),
+      m_iMaxIntervalTimers(std::max(parms.iMaxIntervalFunctions, 0))
 {
     if (m_iMaxIntervalTimers == 0) return;
     void* const block = gpNonGCPoolManager->Allocate(TimerBytes(m_iMaxIntervalTimers));
@@ -51,10 +56,12 @@ void KelAnimationPoolData::RemoveTimer(int index)
 void KelAnimationPoolData::PreDestroy()
 {
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) RemoveTimer(i);
+    listenerSet.releaseAll();
 }
 
 void KelAnimationPoolData::RegisterReferences() const
 {
+    listenerSet.forEach([](KelValue* listener) { KelValue::sReferenceRegistrationCb(nullptr, listener, "Listener"); });
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) {
         const KelIntervalTimer& timer = aIntervalTimers[i];
         if (!timer.bValid) continue;

@@ -1,4 +1,7 @@
-// The player's state shared by all movies. So far: the clock (milliseconds
+// The player's state shared by all movies. So far: the key-listener set
+// (each member held by one reference and marked for the collector), the
+// two analog stick records that the Key object reports (zero until the
+// host's stick input joins the player), the clock (milliseconds
 // of movie time played, the sum of whole frame periods, which the player
 // loop advances frame by frame; until that loop joins the runtime, nothing
 // advances it and tests set it) and the interval timer slots that the
@@ -9,13 +12,22 @@
 #pragma once
 
 #include "target/external/kel/include/kel/KelInitParms.h"
+#include "target/external/kel/include/kel/KelInput.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueSet.h"
 
 #include <cstdint>
 
 class KelValue;
 
 extern uint32_t gnCurTick;
+
+struct KelAnalogStickInfo {
+    float fXAxisValue = 0.0f;
+    float fYAxisValue = 0.0f;
+    uint8_t nController = 0;
+    KelInputType nSide = KelInputType_MouseButton0;
+};
 
 struct KelIntervalTimer {
     int32_t bValid = 0;
@@ -46,10 +58,16 @@ public:
     // Releases a valid timer's function, this value and parameters and
     // frees its slot.
     void RemoveTimer(int index);
-    // At shut-down: every valid timer removed.
+    // At shut-down: every valid timer removed, every listener released.
     void PreDestroy();
-    // Collector roots: every valid timer's function, this value and parameters.
+    // Collector roots: every listener, and every valid timer's function,
+    // this value and parameters.
     void RegisterReferences() const;
+
+    // Key and mouse listener objects, iListenerSetSize of them at most.
+    KelValueSet<KelValue*> listenerSet;
+    KelAnalogStickInfo gAStickLeft;
+    KelAnalogStickInfo gAStickRight;
 
     KelIntervalTimer* aIntervalTimers;
     int32_t nIntervalTimers;

@@ -42,6 +42,28 @@ public:
         std::fill_n(maElements, mnMaxElements, nullptr);
     }
 
+    // Releases every member and empties the set; a member freed on the way
+    // finds its slot already empty.
+    void releaseAll()
+    {
+        for (unsigned i = 0; i < mnMaxElements; ++i) {
+            T const value = maElements[i];
+            if (value == nullptr) continue;
+            maElements[i] = nullptr;
+            value->Release();
+        }
+        mnElements = 0;
+    }
+
+    // Calls visit with each member, in slot order.
+    template <class Visit>
+    void forEach(Visit visit) const
+    {
+        for (unsigned i = 0; i < mnMaxElements; ++i) {
+            if (maElements[i] != nullptr) visit(maElements[i]);
+        }
+    }
+
     int capacity() const { return mnMaxElements; }
     int size() const { return mnElements; }
 

@@ -212,9 +212,23 @@ TEST_F(KelDateTest, HourDifferenceAcrossAMonthEndCountsCalendarDays)
     EXPECT_EQ(date->hourDiff, 1);
     EXPECT_EQ(Text(date->mTMU), Text(Clock(0, 30, 23, 29, 1, 2008)));
 
-    DateHostClock::sLocal = Clock(0, 30, 23, 31, 11, 2007);
-    DateHostClock::sUTC = Clock(0, 30, 0, 1, 0, 2008);
-    EXPECT_EQ(NewDate()->hourDiff, -1) << "across a year end";
+    const struct {
+        KelSysClock local, utc;
+        int32_t hourDiff;
+    } cases[] = {
+        {Clock(0, 30, 23, 31, 11, 2007), Clock(0, 30, 0, 1, 0, 2008), -1},
+        {Clock(0, 30, 0, 1, 0, 2008), Clock(0, 30, 23, 31, 11, 2007), 1},
+        {Clock(0, 0, 10, 1, 2, 2007), Clock(0, 0, 21, 28, 1, 2007), 13},
+        {Clock(0, 0, 14, 30, 3, 2008), Clock(0, 0, 2, 1, 4, 2008), -12},
+        {Clock(0, 0, 5, 15, 6, 2008), Clock(0, 0, 5, 15, 6, 2008), 0},
+    };
+    for (const auto& c : cases) {
+        DateHostClock::sLocal = c.local;
+        DateHostClock::sUTC = c.utc;
+        KelDate* const made = NewDate();
+        EXPECT_EQ(made->hourDiff, c.hourDiff) << Text(c.local) << " against " << Text(c.utc);
+        EXPECT_EQ(Text(made->mTMU), Text(c.utc)) << "derived back from the local record";
+    }
 }
 
 TEST_F(KelDateTest, SettersChangeOneRecordAndDeriveTheOther)

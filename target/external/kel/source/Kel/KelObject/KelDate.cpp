@@ -84,8 +84,8 @@ int32_t Magnitude(int32_t value)
 // Days since 1 March of year 0, for any month number (carried into the year).
 int64_t CalendarDay(const KelSysClock& clock)
 {
-    int64_t year = clock.Year + static_cast<int64_t>(std::floor(clock.Month / 12.0));
     const int64_t month = ((clock.Month % 12) + 12) % 12;
+    int64_t year = clock.Year + (static_cast<int64_t>(clock.Month) - month) / 12;
     if (month < 2) --year;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
     const int64_t yearOfEra = year - era * 400;

@@ -76,11 +76,8 @@ protected:
         m_probe = NewDate();
     }
 
-    // A Date made as `new Date(arguments)` makes it, held until the test ends.
-    KelDate* NewDate(int32_t year = -1, int32_t month = -1, int32_t date = -1)
-    {
-        return Held(new KelDate(year, month, date, -1, -1, -1, -1));
-    }
+    // A Date as `new Date()` makes it, held until the test ends.
+    KelDate* NewDate() { return Held(new KelDate(-1, -1, -1, -1, -1, -1, -1)); }
 
     // Calls a Date method with integer arguments (the first on top) on this.
     std::string Call(KelValue* thisValue, const char* method, std::initializer_list<int32_t> arguments = {})

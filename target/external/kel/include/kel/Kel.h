@@ -18,8 +18,8 @@ KelValue* _KelGetAnimationAtLevel(int level);
 void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
 
 // Marks for the collector every value the runtime holds outside the value
-// graph: the class registration table and the player's interval timers
-// (the player's other references join with the player).
+// graph: the class registration table and the player's interval timers and
+// key listeners (the player's other references join with the player).
 void KelRegisterGlobalReferences();
 
 // Requests a collection at the end of the next update.

@@ -51,11 +51,12 @@ protected:
         rootPart = GiveData<KelCharacterAnimationInst>(root);
         clipPart = GiveData<KelCharacterSpriteInst>(clip);
         clipPart->nFrame = 3;
+        clipMovie = MovieOf(clip);
         clipMovie->AddLabelForTest("done", 9);
         other = Child<KelCharacterSpriteInst>(KelVFT_CharacterSpriteInst, "c");
         otherPart = static_cast<KelCharacterSpriteInstBase*>(other->pData);
         otherPart->setIsPlaying(false);
-        Movies().back()->AddLabelForTest("done", 5);
+        MovieOf(other)->AddLabelForTest("done", 5);
     }
     void TearDown() override
     {
@@ -76,7 +77,6 @@ protected:
         character->pMovieForTest = m_movies.back().get();
         data->pCharacter = character;
         handle->pData = data;
-        if (handle == clip) clipMovie = m_movies.back().get();
         return data;
     }
 
@@ -91,7 +91,7 @@ protected:
         return child;
     }
 
-    std::vector<std::unique_ptr<KelMovie>>& Movies() { return m_movies; }
+    static KelMovie* MovieOf(const KelCIH* handle) { return handle->getSpritePart()->getMovie(); }
 
     // Runs lines that should consume every operand they push: true when
     // they left the stack as they found it.
@@ -163,7 +163,7 @@ TEST_F(KelClipActionsTest, InsideATellTargetPlayAndGotoActOnTheTargetAndStopOnTh
 
 TEST_F(KelClipActionsTest, CallFrameRunsTheFrameOfTheCurrentTimelineWhereverTheLabelWasFound)
 {
-    KelMovie* const otherMovie = Movies().back().get();
+    KelMovie* const otherMovie = MovieOf(other);
     EXPECT_TRUE(RunBalanced("Push s:\"done\"\n CallFrame"));
     EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 1);
     EXPECT_EQ(clipMovie->pLastRunOwnerForTest, clip);

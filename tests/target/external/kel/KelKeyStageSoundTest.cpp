@@ -3,7 +3,7 @@
 // game's stage size, and Sound over a movie whose export list and character
 // table the test fills, started through a host that records its calls.
 #include "target/external/kel/include/kel/KelInput.h"
-#include "target/external/kel/source/Kel/KelCharacter.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelObject/KelKey.h"
 #include "target/external/kel/source/Kel/KelObject/KelSound.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
@@ -313,8 +313,9 @@ protected:
         m_click.eType = KelCharacterType_Sound;
         m_click.sound.zID = &m_clickSound;
         m_panel.eType = KelCharacterType_Sprite;
-        m_instance.pCharacter = &m_clip;
-        clip->pData = &m_instance;
+        auto* const instance = new KelCharacterSpriteInst();
+        instance->pCharacter = &m_clip;
+        clip->pData = instance;
     }
 
     // new Sound() as a frame action of the clip, kept in the clip's variable "s".
@@ -336,7 +337,6 @@ protected:
     KelCharacter m_main, m_clip, m_music, m_click, m_panel;
     KelCharacter* m_table[5] = {};
     KelExport m_exports[5] = {{"music", 2}, {"click", 3}, {"Panel", 4}, {"MUSIC", 3}, {"far", 9}};
-    KelCharacterInst m_instance;
     int m_musicSound = 0, m_clickSound = 0;
 };
 

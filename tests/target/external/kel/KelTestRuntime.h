@@ -12,6 +12,7 @@
 #include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelGC.h"
+#include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -106,6 +107,7 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
     gpZombieVector = parms.iZombieVectorSize != 0 ? new KelValueVector(parms.iZombieVectorSize) : nullptr;
     KelValueInitialize();
     gKelActionInterpreter.initialize(parms);
+    gpLinker = new KelLinker();
     gpPool = new KelAnimationPoolData(parms);
 }
 
@@ -116,6 +118,8 @@ inline uint32_t KelTestShutDown()
     gpPool->PreDestroy();
     delete gpPool;
     gpPool = nullptr;
+    delete gpLinker;
+    gpLinker = nullptr;
     KelValueShutdown(0);
     CleanAllNativeFunctions();
     KelGC::CleanAll();

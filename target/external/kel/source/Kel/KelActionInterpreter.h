@@ -243,12 +243,49 @@ public:
     static void _FunctionKelActionCastOp(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionImplementsOp(KelActionInterpreter*, LocalContextT*);
 
+    // Frames, clips, dragging, loading and the host (KelActionClips.cpp).
+    static void _FunctionKelActionNextFrame(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPrevFrame(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionPlay(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStop(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionNothing(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGotoFrame(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGotoLabel(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGotoFrame2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCallFrame(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionCloneSprite(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionRemoveSprite(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStartDragMovie(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionStopDragMovie(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGetUrl(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionGetUrl2(KelActionInterpreter*, LocalContextT*);
+    static void _FunctionKelActionTrace(KelActionInterpreter*, LocalContextT*);
+
     // The object that "new name" makes, with one reference for the caller,
     // or null when name finds no constructor (the nParams arguments on the
     // stack are consumed either way). An instance of the constructor's
     // prototype, with its interfaces; bRunConstructor runs the constructor on it.
     KelValue* _createObject(KelValue* pCurrentContext, KelValue* pWith, const OvStringC* szObject, int nParams,
                             bool bRunConstructor);
+    // A copy of the clip that source names, placed in the display list of
+    // its parent at nDepthInt under newName's text with the source's
+    // character, transforms, clip actions and ratio; the undefined value
+    // when source names no clip with a parent, or placement gave none.
+    KelValue* _doCloneSprite(KelCIH* context, KelValue* pWith, KelValue* source, KelValue* newName, int nDepthInt,
+                             KelValue* pInitObject);
+    // Asks the host for a variable text (for url, or with none when url is
+    // null) and assigns its pairs as strings in pContext.
+    void loadVariables(KelValue* pContext, KelValue* pWith, const OvStringC* url);
+    // Decodes the pair at text ("key=value", up to the next '&') into its
+    // unescaped key and value, split at the pair's last '='. The position
+    // after the pair's '&' (or the text's end), or null when the pair has
+    // no '='.
+    static const char* urlDecode(const char* text, OvStringC& sKey, OvStringC& sValue);
+    // Whether text begins with "FSCommand:", in that case.
+    static bool isFSCommand(const char* text);
+    // Hands the command after the prefix and its argument to the host; 1.
+    static int doFSCommand(const char* command, const char* argument);
+
     // Whether pObject is an instance of pInterface (its class or an interface it implements).
     static bool isObjectOfType(KelValue* pObject, KelValue* pInterface);
 

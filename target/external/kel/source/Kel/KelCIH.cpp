@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/KelCIH.h"
 
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 
 namespace {
@@ -11,7 +12,10 @@ constexpr int kInstanceHashSize = 8;
 
 KelCIH::KelCIH(KelVirtualFunctionTable_Indices kind, KelCIH* parent)
     : KelValueGC(kind, CIH_ONLY),
+      matrix{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+      cxform{{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
       pParent(parent),
+      pData(nullptr),
       mpNativeHash(kind == KelVFT_CharacterLevelInst ? nullptr : new KelNativeHash(kInstanceHashSize)),
       // nCreatedOnFrame -1 in the low bits below the depth.
       mnDepthWord(0x7FFEu),
@@ -23,6 +27,7 @@ KelCIH::KelCIH(KelVirtualFunctionTable_Indices kind, KelCIH* parent)
 
 KelCIH::~KelCIH()
 {
+    delete pData;
     delete mpNativeHash;
 }
 
@@ -79,4 +84,18 @@ void KelCIH::incZombieCount()
 void KelCIH::decZombieCount()
 {
     if (getZombieCount() != 0) mnState -= 1u << kZombieCountShift;
+}
+
+KelCharacterSpriteInstBase* KelCIH::getSpritePart() const
+{
+    if (pData == nullptr || !isSpriteInstBase(false)) return nullptr;
+    return static_cast<KelCharacterSpriteInstBase*>(pData);
+}
+
+void KelCIH::jumpToFrame(int frame)
+{
+    KelCharacterSpriteInstBase* const sprite = getSpritePart();
+    if (sprite == nullptr) return;
+    ++sprite->nJumpsForTest;
+    sprite->nLastJumpForTest = frame;
 }

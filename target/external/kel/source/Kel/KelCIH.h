@@ -1,20 +1,22 @@
 // The character instance handle: the script value of every placed
 // character (kinds 12 to 19). A handle has a name, a parent (one reference,
 // null for a level's root), a depth in its parent's display list, a few
-// state bits and a member dictionary of its own (none for a bare level
-// handle). The transforms and the display-list links join with the display
-// list, which then also makes and owns the instance data; until then a
-// handle's instance data, when any, is its maker's, and its member hooks
-// answer nothing.
+// state bits, a member dictionary of its own (none for a bare level
+// handle), its transforms and its instance data (owned; null until given).
+// The display-list links join with the display list; until then the member
+// hooks answer nothing, and jumpToFrame is a least stand-in that records
+// the jump in the sprite part and moves nothing.
 #pragma once
 
+#include "target/external/kel/include/kel/KelTransforms.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstdint>
 
+class KelCharacterInst;
+class KelCharacterSpriteInstBase;
 class KelNativeHash;
-struct KelCharacterInst;
 
 class KelCIH : public KelValueGC {
 public:
@@ -53,6 +55,11 @@ public:
     // The nearest animation or level handle, this one first, then up the parents.
     KelCIH* getRootAnimation();
 
+    // The sprite part of a defined sprite or animation handle with instance data, else null.
+    KelCharacterSpriteInstBase* getSpritePart() const;
+    // Frames are 0-based; only a sprite or animation has a timeline to jump in.
+    void jumpToFrame(int frame);
+
     // Signed 17 bits, as the display list keeps them.
     int32_t getDepth() const { return static_cast<int32_t>(mnDepthWord) >> 15; }
     void setDepth(int32_t depth);
@@ -72,9 +79,11 @@ public:
     KelCharacterInst* getCharacterInst() const { return pData; }
 
     OvStringC mMyName;
+    // Identity at creation.
+    KelMatrix matrix;
+    KelCXForm cxform;
     KelCIH* pParent;
-    // Not owned until the display list makes and frees the instance data.
-    KelCharacterInst* pData = nullptr;
+    KelCharacterInst* pData;
 
 private:
     static constexpr uint32_t kZombieCountShift = 16;

@@ -1,12 +1,15 @@
 // The movie characters as the runtime sees them once a movie is resolved,
-// reduced for now to what Sound objects read: a character's type, the
-// animation (the movie's main character) that defines it, a sound's host
-// identifier, and an animation's character table and export list. Until
+// reduced for now to what Sound objects and clip actions read: a character's
+// type, the animation (the movie's main character) that defines it, a
+// sound's host identifier, an animation's character table and export list,
+// and a sprite's or loaded movie's timeline. Until
 // movie loading joins the runtime, whoever makes a movie fills these; the
 // records then become views over the loaded image.
 #pragma once
 
 #include <cstdint>
+
+class KelMovie;
 
 enum KelCharacterType : uint32_t {
     KelCharacterType_Shape = 1,
@@ -48,14 +51,9 @@ struct KelCharacter {
     KelCharacter* pParentAnim = nullptr;
     KelCharacterSound sound;
     KelCharacterAnimation animation;
-};
-
-// The instance data every placed character shares; the display list adds
-// the rest and takes ownership.
-struct KelCharacterInst {
-    int32_t nClipDepth = -1;
-    int32_t nCreatedOnFrame = -1;
-    KelCharacter* pCharacter = nullptr;
+    // Least stand-in: the timeline, which tests give; the record's stored
+    // form joins with the movie loader.
+    KelMovie* pMovieForTest = nullptr;
 };
 
 // Entry index of the animation's character table; null outside it.

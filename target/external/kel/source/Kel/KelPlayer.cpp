@@ -1,6 +1,7 @@
 #include "target/external/kel/source/Kel/KelPlayer.h"
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include <algorithm>
@@ -25,8 +26,14 @@ KelAnimationPoolData::KelAnimationPoolData(const KelInitParmsT& parms)
       gAStickRight(),
       aIntervalTimers(nullptr),
       nIntervalTimers(0),
+      pDragMC(gpUndefinedValue),
+      mDragPos{},
+      nXMousePos(0),
+      nYMousePos(0),
+      nTickNewInstsForTest(0),
       m_iMaxIntervalTimers(std::max(parms.iMaxIntervalFunctions, 0))
 {
+    pDragMC->AddRef();
     if (m_iMaxIntervalTimers == 0) return;
     void* const block = gpNonGCPoolManager->Allocate(TimerBytes(m_iMaxIntervalTimers));
     aIntervalTimers = static_cast<KelIntervalTimer*>(block);
@@ -57,11 +64,25 @@ void KelAnimationPoolData::PreDestroy()
 {
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) RemoveTimer(i);
     listenerSet.releaseAll();
+    if (KelValue* const dragged = std::exchange(pDragMC, nullptr)) dragged->Release();
+}
+
+void KelAnimationPoolData::SetDragMC(KelValue* value)
+{
+    KelValue* const next = value != nullptr ? value : gpUndefinedValue;
+    next->AddRef();
+    if (KelValue* const previous = std::exchange(pDragMC, next)) previous->Release();
+}
+
+void KelAnimationPoolData::_tickNewInsts()
+{
+    ++nTickNewInstsForTest;
 }
 
 void KelAnimationPoolData::RegisterReferences() const
 {
     listenerSet.forEach([](KelValue* listener) { KelValue::sReferenceRegistrationCb(nullptr, listener, "Listener"); });
+    if (pDragMC != nullptr && pDragMC->getIsDefined()) KelValue::sReferenceRegistrationCb(nullptr, pDragMC, "DragMC");
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) {
         const KelIntervalTimer& timer = aIntervalTimers[i];
         if (!timer.bValid) continue;

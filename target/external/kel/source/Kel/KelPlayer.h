@@ -4,15 +4,19 @@
 // host's stick input joins the player), the clock (milliseconds
 // of movie time played, the sum of whole frame periods, which the player
 // loop advances frame by frame; until that loop joins the runtime, nothing
-// advances it and tests set it) and the interval timer slots that the
+// advances it and tests set it), the interval timer slots that the
 // script's setInterval fills and clearInterval empties (firing them joins
-// with the player loop). A timer holds one reference on its function, on
-// the this value of its calls and on each parameter, and marks all three
-// for the collector: the this value is often an object nothing else keeps.
+// with the player loop), the drag state and the pointer position. A timer
+// holds one reference on its function, on the this value of its calls and
+// on each parameter, and marks all three for the collector: the this value
+// is often an object nothing else keeps. The dragged clip is held and
+// marked the same way. _tickNewInsts is a least stand-in that counts its
+// calls until the player loop's new-instance pass replaces it.
 #pragma once
 
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/include/kel/KelInput.h"
+#include "target/external/kel/include/kel/KelTransforms.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSet.h"
 
@@ -58,11 +62,17 @@ public:
     // Releases a valid timer's function, this value and parameters and
     // frees its slot.
     void RemoveTimer(int index);
-    // At shut-down: every valid timer removed, every listener released.
+    // At shut-down: every valid timer removed, every listener and the
+    // dragged clip released.
     void PreDestroy();
-    // Collector roots: every listener, and every valid timer's function,
-    // this value and parameters.
+    // Collector roots: every listener, every valid timer's function, this
+    // value and parameters, and the dragged clip.
     void RegisterReferences() const;
+    // Starts the instances created in this frame.
+    void _tickNewInsts();
+    // The dragged value takes one reference, the previous one is released;
+    // null reads as the undefined value.
+    void SetDragMC(KelValue* value);
 
     // Key and mouse listener objects, iListenerSetSize of them at most.
     KelValueSet<KelValue*> listenerSet;
@@ -71,6 +81,14 @@ public:
 
     KelIntervalTimer* aIntervalTimers;
     int32_t nIntervalTimers;
+    // The undefined value when nothing is dragged.
+    KelValue* pDragMC;
+    // a left, b top, c right, d bottom limit (-9999 is none); tx, ty the grab offset.
+    KelMatrix mDragPos;
+    // Nothing in the runtime moves the pointer; the host's input does.
+    int32_t nXMousePos;
+    int32_t nYMousePos;
+    int32_t nTickNewInstsForTest;
 
 private:
     int32_t m_iMaxIntervalTimers;

@@ -1,0 +1,10 @@
+#include "target/external/kel/source/Kel/KelLinker.h"
+
+KelLinker* gpLinker = nullptr;
+
+void KelLinker::Load(const OvStringC& fileName, OvStringC target)
+{
+    ++nLoadsForTest;
+    lastFileNameForTest = fileName;
+    lastTargetForTest = target;
+}

@@ -1,0 +1,23 @@
+// The linker: attaches loaded movie files to their targets (display
+// levels or clips). Least stand-in: Load records its requests and loads
+// nothing; the movie loader and linker replace it. gpLinker lives from the
+// runtime's start-up to its shut-down, null outside.
+#pragma once
+
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
+
+#include <cstdint>
+
+class KelLinker : public KelNonGCAllocated {
+public:
+    // Plays the movie file named fileName in target ("_level1" or a clip's
+    // dotted path); an empty name unloads the target.
+    void Load(const OvStringC& fileName, OvStringC target);
+
+    int32_t nLoadsForTest = 0;
+    OvStringC lastFileNameForTest;
+    OvStringC lastTargetForTest;
+};
+
+extern KelLinker* gpLinker;

@@ -1,0 +1,395 @@
+// The clip, loading and host actions over assembled listings run as frame
+// actions of clip "a": frame navigation against stand-in timelines, what
+// cloning, removing and dragging hand to the display list and the player,
+// the movie loads and host commands of the two URL actions, variable texts
+// from the host, and trace output.
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
+#include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelMovie.h"
+#include "target/external/kel/source/Kel/KelPlayer.h"
+#include "tests/target/external/kel/KelScriptRunFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the host's slots were handed, and what its variable slot answers.
+struct ClipActionsHost {
+    static inline std::vector<std::string> sCommands;
+    static inline std::vector<std::string> sPrints;
+    static inline std::vector<std::string> sVariableUrls;
+    static inline const char* sVariableText = nullptr;
+
+    static void Reset()
+    {
+        sCommands.clear();
+        sPrints.clear();
+        sVariableUrls.clear();
+        sVariableText = nullptr;
+    }
+    static void Command(char* command, char* argument) { sCommands.push_back(std::string(command) + "|" + argument); }
+    static void DebugPrint(char* text) { sPrints.emplace_back(text); }
+    static KelValue* LoadVariables(char* url)
+    {
+        sVariableUrls.emplace_back(url);
+        return sVariableText != nullptr ? KelString::Create(sVariableText) : nullptr;
+    }
+};
+
+class KelClipActionsTest : public KelScriptRunTest {
+protected:
+    void SetUp() override
+    {
+        KelScriptRunTest::SetUp();
+        ClipActionsHost::Reset();
+        gKelFuncs.pfnCommand = ClipActionsHost::Command;
+        gKelFuncs.pfnDebugPrint = ClipActionsHost::DebugPrint;
+        gKelFuncs.pfnLoadVariables = ClipActionsHost::LoadVariables;
+
+        rootPart = GiveData<KelCharacterAnimationInst>(root);
+        clipPart = GiveData<KelCharacterSpriteInst>(clip);
+        clipPart->nFrame = 3;
+        clipMovie = MovieOf(clip);
+        clipMovie->AddLabelForTest("done", 9);
+        other = Child<KelCharacterSpriteInst>(KelVFT_CharacterSpriteInst, "c");
+        otherPart = static_cast<KelCharacterSpriteInstBase*>(other->pData);
+        otherPart->setIsPlaying(false);
+        MovieOf(other)->AddLabelForTest("done", 5);
+    }
+    void TearDown() override
+    {
+        KelSetSwfVersion(0);
+        for (KelCharacter* character : m_characters) delete character;
+        m_movies.clear();
+        KelScriptRunTest::TearDown();
+    }
+
+    // Instance data of kind T for the handle, with a record whose timeline the test fills.
+    template <class T>
+    T* GiveData(KelCIH* handle)
+    {
+        T* const data = new T();
+        auto* const character = new KelCharacter();
+        m_characters.push_back(character);
+        m_movies.push_back(std::make_unique<KelMovie>());
+        character->pMovieForTest = m_movies.back().get();
+        data->pCharacter = character;
+        handle->pData = data;
+        return data;
+    }
+
+    // A child of the root, a member of it under its name.
+    template <class T>
+    KelCIH* Child(KelVirtualFunctionTable_Indices kind, const char* name)
+    {
+        KelCIH* const child = Held(new KelCIH(kind, root));
+        child->mMyName = OvStringC(name);
+        Put(root, name, child);
+        GiveData<T>(child);
+        return child;
+    }
+
+    static KelMovie* MovieOf(const KelCIH* handle) { return handle->getSpritePart()->getMovie(); }
+
+    // Runs lines that should consume every operand they push: true when
+    // they left the stack as they found it.
+    bool RunBalanced(const std::string& lines) { return Run(lines + "\n Push s:\"end\"") == "s:end" && m_balanced; }
+
+    KelCharacterAnimationInst* rootPart = nullptr;
+    KelCharacterSpriteInst* clipPart = nullptr;
+    KelMovie* clipMovie = nullptr;
+    KelCIH* other = nullptr;
+    KelCharacterSpriteInstBase* otherPart = nullptr;
+
+private:
+    std::vector<KelCharacter*> m_characters;
+    std::vector<std::unique_ptr<KelMovie>> m_movies;
+};
+
+TEST_F(KelClipActionsTest, NavigationJumpsTheTargetAndSetsItsPlayingFlag)
+{
+    // Clip "a" stands at frame 3 and plays; its label "done" is frame 9,
+    // that of clip c frame 5; s is a shape, no movie clip.
+    struct Case {
+        const char* name;
+        const char* lines;
+        int32_t jumps;
+        int32_t frame;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"GotoFrame2 of a label, stopping", "Push s:\"done\"\n GotoFrame2 0", 1, 9, false},
+        {"GotoFrame2 of a label, playing", "Push s:\"done\"\n GotoFrame2 1", 1, 9, true},
+        {"GotoFrame2 of an integer", "Push i:4\n GotoFrame2 0", 1, 4, false},
+        {"GotoFrame2 of a label in another clip's timeline", "Push s:\"/c:done\"\n GotoFrame2 1", 1, 5, true},
+        {"GotoFrame2 of a missing label", "Push s:\"gone\"\n GotoFrame2 0", 0, -1, true},
+        {"GotoFrame2 of a float", "Push f:2.0\n GotoFrame2 0", 0, -1, true},
+        {"NextFrame", "NextFrame", 1, 4, false},
+        {"PrevFrame", "PrevFrame", 1, 2, false},
+        {"GotoFrame", "GotoFrame 7", 1, 7, false},
+        {"GotoLabel, ignoring case", "GotoLabel \"DONE\"", 1, 9, false},
+        {"GotoLabel of a missing label", "GotoLabel \"gone\"", 0, -1, true},
+        {"GotoFrame inside a tell-target on a shape", "SetTarget \"_parent.s\"\n GotoFrame 7\n SetTarget \"\"", 0, -1,
+         true},
+    };
+    KelCIH* const shape = Held(new KelCIH(KelVFT_CharacterShapeInst, root));
+    Put(root, "s", shape);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipPart->nJumpsForTest = 0;
+        clipPart->nLastJumpForTest = -1;
+        clipPart->setIsPlaying(true);
+        EXPECT_TRUE(RunBalanced(c.lines));
+        EXPECT_EQ(clipPart->nJumpsForTest, c.jumps);
+        EXPECT_EQ(clipPart->nLastJumpForTest, c.frame);
+        EXPECT_EQ(clipPart->getIsPlaying(), c.playing);
+    }
+}
+
+TEST_F(KelClipActionsTest, InsideATellTargetPlayAndGotoActOnTheTargetAndStopOnTheCurrentClip)
+{
+    EXPECT_TRUE(RunBalanced("SetTarget \"_parent.c\"\n Play\n Stop\n GotoFrame 2\n SetTarget \"\""));
+    EXPECT_FALSE(clipPart->getIsPlaying());
+    EXPECT_EQ(clipPart->nJumpsForTest, 0);
+    EXPECT_EQ(otherPart->nLastJumpForTest, 2);
+    // GotoFrame stops its target: Play came before it.
+    EXPECT_FALSE(otherPart->getIsPlaying());
+
+    EXPECT_TRUE(RunBalanced("SetTarget \"_parent.c\"\n Play\n SetTarget \"\""));
+    EXPECT_TRUE(otherPart->getIsPlaying());
+}
+
+TEST_F(KelClipActionsTest, CallFrameRunsTheFrameOfTheCurrentTimelineWhereverTheLabelWasFound)
+{
+    KelMovie* const otherMovie = MovieOf(other);
+    EXPECT_TRUE(RunBalanced("Push s:\"done\"\n CallFrame"));
+    EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 1);
+    EXPECT_EQ(clipMovie->pLastRunOwnerForTest, clip);
+    EXPECT_EQ(clipMovie->nLastRunFrameForTest, 9);
+
+    EXPECT_TRUE(RunBalanced("Push s:\"/c:done\"\n CallFrame"));
+    EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 2);
+    EXPECT_EQ(clipMovie->nLastRunFrameForTest, 5);
+    EXPECT_EQ(otherMovie->nRunFrameCallsForTest, 0);
+
+    EXPECT_TRUE(RunBalanced("Push s:\"gone\"\n CallFrame"));
+    EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 2);
+}
+
+TEST_F(KelClipActionsTest, CloneSpritePlacesACopyBesideTheSourceThenStartsTheNewInstances)
+{
+    other->matrix = KelMatrix{2.0f, 0.0f, 0.0f, 3.0f, 40.0f, 50.0f};
+    other->cxform = KelCXForm{{0.5f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.25f, 0.0f, 0.0f}};
+    unsigned char actionBytes[8] = {};
+    auto* const actions = reinterpret_cast<KelEventActionSet*>(actionBytes);
+    otherPart->pClipActions = actions;
+
+    EXPECT_TRUE(RunBalanced("Push s:\"/c\" s:\"copy\" i:16390\n CloneSprite"));
+    const KelDisplayList& list = rootPart->displayList;
+    ASSERT_EQ(list.nPlaceCallsForTest, 1);
+    const KelDisplayList::PlaceCallForTest& call = list.lastPlaceForTest;
+    EXPECT_EQ(call.existing, nullptr);
+    EXPECT_EQ(call.depth, 16390);
+    EXPECT_EQ(call.character, other->pData->pCharacter);
+    EXPECT_TRUE(call.hasName);
+    EXPECT_STREQ(call.name.c_str(), "copy");
+    EXPECT_EQ(call.parent, root);
+    EXPECT_EQ(call.replace, 1);
+    EXPECT_EQ(call.clipDepth, -1);
+    ASSERT_TRUE(call.hasMatrix && call.hasCXForm);
+    EXPECT_EQ(call.matrix.d, 3.0f);
+    EXPECT_EQ(call.matrix.ty, 50.0f);
+    EXPECT_EQ(call.cxform.scale[0], 0.5f);
+    EXPECT_EQ(call.cxform.translate[1], 0.25f);
+    EXPECT_EQ(call.actions, actions);
+    EXPECT_EQ(call.ratio, 0.0f);
+    EXPECT_EQ(call.initObject, nullptr);
+    EXPECT_EQ(call.newInstTicksBefore, 0);
+    EXPECT_EQ(gpPool->nTickNewInstsForTest, 1);
+    // Only a copy of a script-made clip is looked up to be marked so.
+    EXPECT_EQ(list.nFindCallsForTest, 0);
+}
+
+TEST_F(KelClipActionsTest, CloneSpriteOfAClipWithoutParentPlacesNothing)
+{
+    Put(clip, "r", root);
+    EXPECT_TRUE(RunBalanced("Push s:\"r\"\n GetVariable\n Push s:\"copy\" i:1\n CloneSprite"));
+    EXPECT_EQ(rootPart->displayList.nPlaceCallsForTest, 0);
+    EXPECT_EQ(gpPool->nTickNewInstsForTest, 0);
+}
+
+TEST_F(KelClipActionsTest, CloneSpriteTakesAMorphsRatioAndMarksTheCopyOfAScriptMadeClip)
+{
+    KelCIH* const morph = Child<KelCharacterMorphInst>(KelVFT_CharacterMorphInst, "m");
+    static_cast<KelCharacterMorphInst*>(morph->pData)->fRatio = 0.25f;
+    EXPECT_TRUE(RunBalanced("Push s:\"/m\" s:\"m2\" i:3\n CloneSprite"));
+    EXPECT_EQ(rootPart->displayList.lastPlaceForTest.ratio, 0.25f);
+    EXPECT_EQ(rootPart->displayList.lastPlaceForTest.actions, nullptr);
+
+    KelCIH* const copy = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
+    auto* const copyPart = GiveData<KelCharacterSpriteInst>(copy);
+    rootPart->displayList.pPlaceAnswerForTest = copy;
+    rootPart->displayList.pFindAnswerForTest = copy;
+    otherPart->bCreatedDynamic = 1;
+    KelValue* const clone =
+        gKelActionInterpreter._doCloneSprite(clip, nullptr, other, KelString::Create("c2"), 7, nullptr);
+    EXPECT_EQ(clone, copy);
+    EXPECT_EQ(rootPart->displayList.nLastFindDepthForTest, 7);
+    EXPECT_STREQ(rootPart->displayList.lastFindNameForTest.c_str(), "c2");
+    EXPECT_EQ(copyPart->bCreatedDynamic, 1);
+
+    rootPart->displayList.pPlaceAnswerForTest = nullptr;
+    EXPECT_EQ(gKelActionInterpreter._doCloneSprite(clip, nullptr, other, KelString::Create("c3"), 8, nullptr),
+              gpUndefinedValue);
+}
+
+TEST_F(KelClipActionsTest, RemoveSpriteRemovesAClipFromItsParentsList)
+{
+    EXPECT_TRUE(RunBalanced("Push s:\"/c\"\n RemoveSprite\n PushUndefined\n RemoveSprite"));
+    EXPECT_EQ(rootPart->displayList.nRemoveCallsForTest, 1);
+    EXPECT_EQ(rootPart->displayList.pLastRemovedForTest, other);
+}
+
+TEST_F(KelClipActionsTest, StartDragMovieStoresTheLimitsOrTheGrabOffsetAndPopsItsOperands)
+{
+    // Operands pushed in order: left, top, right, bottom, constrain, lock centre, target.
+    gpPool->nXMousePos = 30;
+    gpPool->nYMousePos = 40;
+    other->matrix.tx = 10.0f;
+    other->matrix.ty = 15.0f;
+    struct Case {
+        const char* name;
+        const char* lines;
+        KelMatrix expected;
+    };
+    const Case cases[] = {
+        {"constrained, centre locked", "Push i:0 i:0 i:100 i:50 i:1 i:1 s:\"/c\"", {0, 0, 100, 50, 0, 0}},
+        {"constrained, each limit apart", "Push i:1 f:2.5 i:100 i:50 i:1 i:1 s:\"/c\"", {1, 2.5f, 100, 50, 0, 0}},
+        {"free, grabbed where the pointer is", "Push u s:\"no\" s:\"/c\"", {-9999, -9999, -9999, -9999, 20, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(RunBalanced(std::string(c.lines) + "\n StartDragMovie"));
+        EXPECT_EQ(gpPool->pDragMC, other);
+        const KelMatrix& drag = gpPool->mDragPos;
+        EXPECT_EQ(drag.a, c.expected.a);
+        EXPECT_EQ(drag.b, c.expected.b);
+        EXPECT_EQ(drag.c, c.expected.c);
+        EXPECT_EQ(drag.d, c.expected.d);
+        EXPECT_EQ(drag.tx, c.expected.tx);
+        EXPECT_EQ(drag.ty, c.expected.ty);
+    }
+    const uint32_t held = other->getRefCount();
+    EXPECT_TRUE(RunBalanced("StopDragMovie"));
+    EXPECT_EQ(gpPool->pDragMC, gpUndefinedValue);
+    EXPECT_EQ(other->getRefCount(), held - 1);
+}
+
+TEST_F(KelClipActionsTest, UrlActionsLoadMoviesAndSendHostCommands)
+{
+    const std::string longName(296, 'm');
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string load;  // "name|target", empty for none
+        const char* command;
+    };
+    const Case cases[] = {
+        {"GetUrl2 of a movie into a level", "Push s:\"menu.swf\" s:\"_level1\"\n GetUrl2", "menu|_level1", nullptr},
+        {"GetUrl2 of a movie into a clip", "Push s:\"Menu.SWF\" s:\"/c\"\n GetUrl2", "Menu|_level0.c", nullptr},
+        {"GetUrl2 of a command", "Push s:\"FSCommand:quit\" s:\"now\"\n GetUrl2", "", "quit|now"},
+        {"GetUrl of a movie", "GetUrl \"menu.swf\" \"_level1\"", "menu|_level1", nullptr},
+        {"GetUrl of nothing unloads", "GetUrl \"\" \"_level2\"", "|_level2", nullptr},
+        {"GetUrl of a command", "GetUrl \"FSCommand:quit\" \"now\"", "", "quit|now"},
+        {"GetUrl of a page", "GetUrl \"http://x/page.html\" \"_blank\"", "", nullptr},
+        {"GetUrl of a command in another case", "GetUrl \"fscommand:quit\" \"now\"", "", nullptr},
+        // Longer than any fixed copy buffer: the name reaches the linker whole.
+        {"GetUrl of a 300-byte url", "GetUrl \"" + longName + ".swf\" \"_level3\"", longName + "|_level3", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gpLinker->nLoadsForTest = 0;
+        ClipActionsHost::sCommands.clear();
+        EXPECT_TRUE(RunBalanced(c.lines));
+        if (c.load.empty()) {
+            EXPECT_EQ(gpLinker->nLoadsForTest, 0);
+        } else {
+            ASSERT_EQ(gpLinker->nLoadsForTest, 1);
+            EXPECT_EQ(std::string(gpLinker->lastFileNameForTest.c_str()) + "|" + gpLinker->lastTargetForTest.c_str(),
+                      c.load);
+        }
+        EXPECT_EQ(ClipActionsHost::sCommands,
+                  c.command != nullptr ? std::vector<std::string>{c.command} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(KelClipActionsTest, LoadVariablesAssignsEachDecodedPairUpToTheFirstWithoutEquals)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::pair<const char*, const char*>> expected;
+    };
+    const Case cases[] = {
+        {"a=1&b=x%20y", {{"a", "s:1"}, {"b", "s:x y"}, {"c", "undefined"}}},
+        {"a=1&junk&c=3", {{"a", "s:1"}, {"b", "undefined"}, {"c", "undefined"}}},
+        {"=1&c=+3+", {{"c", "s: 3 "}}},
+        {nullptr, {{"a", "undefined"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text != nullptr ? c.text : "a host answering null");
+        for (const char* name : {"a", "b", "c"}) Put(clip, name, nullptr);
+        ClipActionsHost::sVariableText = c.text;
+        ClipActionsHost::sVariableUrls.clear();
+        EXPECT_TRUE(RunBalanced("Push s:\"vars.txt\" s:\"\"\n GetUrl2"));
+        EXPECT_EQ(ClipActionsHost::sVariableUrls, std::vector<std::string>{"vars.txt"});
+        for (const auto& [name, value] : c.expected) {
+            EXPECT_EQ(Run(std::string("Push s:\"") + name + "\"\n GetVariable"), value) << name;
+        }
+    }
+}
+
+TEST_F(KelClipActionsTest, UrlDecodeSplitsAPairAtItsLastEquals)
+{
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* value;
+        const char* rest;  // null when the pair has no '='
+    };
+    const Case cases[] = {
+        {"k=v=w", "k=v", "w", ""}, {"a=1&b=2", "a", "1", "b=2"},  {"a+b=%41&", "a b", "A", ""},
+        {"=v", "", "v", ""},       {"junk&c=3", "", "", nullptr}, {"", "", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        OvStringC key("stale");
+        OvStringC value("stale");
+        const char* const rest = KelActionInterpreter::urlDecode(c.text, key, value);
+        EXPECT_STREQ(key.c_str(), c.key);
+        EXPECT_STREQ(value.c_str(), c.value);
+        if (c.rest == nullptr) {
+            EXPECT_EQ(rest, nullptr);
+        } else {
+            ASSERT_NE(rest, nullptr);
+            EXPECT_STREQ(rest, c.rest);
+        }
+    }
+}
+
+TEST_F(KelClipActionsTest, TracePrintsItsOperandsTextAfterThePrefix)
+{
+    EXPECT_TRUE(RunBalanced("Push i:5\n Trace\n Push s:\"hi\"\n Trace"));
+    KelSetSwfVersion(7);
+    EXPECT_TRUE(RunBalanced("PushUndefined\n Trace"));
+    EXPECT_EQ(ClipActionsHost::sPrints,
+              (std::vector<std::string>{"KelTrace: 5\n", "KelTrace: hi\n", "KelTrace: undefined\n"}));
+}
+
+TEST_F(KelClipActionsTest, OpcodesThatDoNothingLetTheStreamGoOn)
+{
+    EXPECT_TRUE(RunBalanced("ToggleQuality\n StopSounds\n WaitForFrame"));
+}
+
+}  // namespace

@@ -500,6 +500,23 @@ CatalogResource* cXObject::GetObjectCatalogResource()
     return fCatalogResource;
 }
 
+ELocString cXObject::GetObjectCatalogName()
+{
+    const CatalogResource* const resource = GetObjectCatalogResource();
+    return resource ? resource->GetName() : ELocString();
+}
+
+ELocString cXObject::GetObjectCatalogShortName()
+{
+    const CatalogResource* const resource = GetObjectCatalogResource();
+    return resource ? resource->GetShortName() : ELocString();
+}
+
+void cXObject::Kill()
+{
+    if (fModule) fModule->KillObject(fID);
+}
+
 void cXObject::ClearCachedObjectCatalogResource()
 {
     // The per-object entry is made here and is nobody else's to free.

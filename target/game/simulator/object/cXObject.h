@@ -7,6 +7,7 @@
 // Expression primitive (TryExpression).
 #pragma once
 
+#include "common/base/core/ELocString.h"
 #include "target/game/simulator/core/OrvelVariableSet.h"
 #include "target/game/simulator/machine/PrimitiveDispatch.h"
 #include "target/game/simulator/machine/TreeZad.h"
@@ -123,6 +124,8 @@ public:
     virtual void PostLoad(int32_t version, Globs::TransitionType transitionType);
     virtual void PreSave() {}
     virtual void Cleanup(cXObject* respect);
+    // Asks the module to kill this object.
+    void Kill();
     virtual bool GosubObjectTree(cXObject* other, int16_t* stck, int16_t treeID, bool flag);
 
     TreeReturnCode RunTree(ObjEntryPoint ep, int16_t stackObjectID, int16_t* locals);
@@ -302,6 +305,9 @@ public:
     // The catalogue entry; the object releases one it made itself.
     CatalogResource* GetObjectCatalogResource();
     CatalogResource* GetCachedObjectCatalogResource() const { return fCatalogResource; }
+    // Empty texts without a catalogue entry.
+    ELocString GetObjectCatalogName();
+    ELocString GetObjectCatalogShortName();
     void ClearCachedObjectCatalogResource();
 
     // Synchronised animation.

@@ -91,16 +91,24 @@ protected:
     }
 
     // Loads the types, the global trees (id, tree) and the types file's own
-    // function tables.
+    // function tables. semiAttrNames: -1 no semi-global file; 0 a semi-global
+    // file (namespace 2) without the attribute names; n its names, n of them.
     void Load(const std::vector<ObjDefinitionRecord>& types,
               const std::vector<std::pair<uint16_t, AssembledTree>>& globalTrees = {},
-              const std::vector<ObjectDataFunctionTable>& tables = {})
+              const std::vector<ObjectDataFunctionTable>& tables = {}, int32_t semiAttrNames = -1)
     {
-        ObjectDataImage image = Files(2, 0);
+        ObjectDataImage image = Files(semiAttrNames < 0 ? 2 : 3, 0);
         image.files[0].treeSetId = 100;
         image.files[1].treeSetId = 101;
         image.files[1].definitions = types;
         image.files[1].functionTables = tables;
+        if (semiAttrNames >= 0) {
+            image.files[1].semiGlobalFile = 2;
+            ObjectDataStringSet names;
+            names.resID = 0x100;
+            names.strings.assign(size_t(semiAttrNames), "attribute");
+            if (semiAttrNames > 0) image.files[2].stringSets = {names};
+        }
         std::vector<TreeSetBlock> blocks;
         for (const auto& [id, tree] : globalTrees) blocks.push_back(Block(id, tree));
         if (!blocks.empty()) AddTreeSet(100, blocks);

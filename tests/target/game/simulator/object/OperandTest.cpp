@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int32_t kPersonType = 0x300;
+constexpr int32_t kPlainGUID = 0x100;
 
 class OperandTest : public ObjectWorld {
 protected:
@@ -145,6 +146,14 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
         {"neighbour of the stack-object id", 56, 0, nullptr, 56, 0},
         {"neighbour data past 48", 56, 49, nullptr, 33, 0},
         {"action queue of a non-person", 47, 0, nullptr, 28, 0},
+        {"neighbour's definition word 9 (type)", 38, 9,
+         [](OperandTest& t) {
+             Neighbor n;
+             n.m_ID = t.m_obj->GetID();
+             n.m_GUID = kPlainGUID;
+             t.m_hood->AddNeighbor(n);
+         },
+         0, 1},
     };
     for (const Case& c : cases) {
         m_obj->SetTemp(0, 0);
@@ -224,6 +233,10 @@ TEST_F(OperandTest, AssignmentsNeedAPlaceToWrite)
         EXPECT_EQ(o.error, c.error) << c.what;
     }
     EXPECT_FALSE(m_obj->ContainsData(80));
+    Neighbor n;
+    n.m_ID = m_obj->GetID();
+    m_hood->AddNeighbor(n);
+    EXPECT_EQ(Run(m_obj, 46, 0, 5, 7, 1).error, 19) << "a neighbour without a family gives no statistic to write";
 
     // The right operand is read first: its error stands.
     EXPECT_EQ(Run(m_obj, 8, 9, 5, 8, 8).error, 2);

@@ -13,12 +13,13 @@ namespace {
 class ObjectTest : public ObjectWorld {
 protected:
     // 271 sets attribute 0 to 7; 391 adds one to attribute 1 and waits.
-    void LoadWithGlobalTrees(std::vector<ObjDefinitionRecord> types, const std::vector<ObjectDataFunctionTable>& tables = {})
+    void LoadWithGlobalTrees(std::vector<ObjDefinitionRecord> types, const std::vector<ObjectDataFunctionTable>& tables = {},
+                             int32_t semiAttrNames = -1)
     {
         Load(types,
              {{271, Tree({Prim(2, kT, kT, Expr(0, 0, 5, 7, 7))})},
               {391, Tree({Prim(2, 1, 1, Expr(0, 1, 3, 7, 1)), Prim(0, 0, 0)})}},
-             tables);
+             tables, semiAttrNames);
     }
 };
 
@@ -123,8 +124,7 @@ TEST_F(ObjectTest, AttributeArraysFollowTheDefinition)
         EXPECT_EQ(obj->GetNumAttr(), c.attrs) << c.guid;
         EXPECT_EQ(obj->GetNumStaticAttr(), c.statics) << c.guid;
         EXPECT_EQ(obj->GetNumDynSprites(), c.sprites) << c.guid;
-        EXPECT_EQ(obj->GetNumSemiAttr(), 0) << "the types file's semi-globals have no string set 0x100";
-        EXPECT_EQ(obj->GetSemiAttrs(), nullptr);
+        EXPECT_EQ(obj->GetNumSemiAttr(), 0) << "no semi-global file";
         for (int32_t i = 0; i < c.sprites; ++i) EXPECT_EQ(obj->GetDynSpriteFlag(i), 0);
     }
 
@@ -135,6 +135,38 @@ TEST_F(ObjectTest, AttributeArraysFollowTheDefinition)
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(obj->GetAttr(i), 0) << "a cleared array holds zeros";
     EXPECT_EQ(obj->GetSpriteSlot(), nullptr);
     EXPECT_EQ(obj->GetSpriteSlot(5u), nullptr);
+}
+
+TEST_F(ObjectTest, SemiGlobalAttributesAreCountedByTheirNames)
+{
+    for (const int32_t names : {0, 3}) {
+        // The objects of the last world go before it does.
+        m_module = std::make_unique<ObjectModule>();
+        SetObjectModule(m_module.get());
+        Load({TypeRow(128, kPlain)}, {}, {}, names);
+        TestObject* const obj = Make(kPlain);
+        EXPECT_EQ(obj->GetNumSemiAttr(), names);
+        EXPECT_EQ(obj->GetSemiAttrs() != nullptr, names > 0);
+        EXPECT_TRUE(obj->IsBuilt());
+    }
+}
+
+TEST_F(ObjectTest, APerObjectCatalogueEntryIsTheObjectsOwn)
+{
+    LoadWithGlobalTrees({TypeRow(128, kPlain)});
+    TestObject* const obj = Make(kPlain);
+    CatalogResource* const shared = obj->GetSelector()->GetSelectorCatalogResource();
+    obj->SetData(68, 5);
+    EXPECT_EQ(obj->GetObjectCatalogResource(), shared);
+    obj->SetData(68, 2001);
+    CatalogResource* const own = obj->GetObjectCatalogResource();
+    EXPECT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(obj->GetCachedObjectCatalogResource(), own);
+    obj->ClearCachedObjectCatalogResource();
+    EXPECT_EQ(obj->GetCachedObjectCatalogResource(), nullptr);
+    obj->SetData(68, 2063);
+    EXPECT_NE(obj->GetObjectCatalogResource(), nullptr) << "released with the object";
 }
 
 TEST_F(ObjectTest, ResetKeepsIdentityPlaceAndAFewFields)

@@ -101,6 +101,13 @@ TreeReturnCode cXObject::InterpValue(int32_t ownerField, int32_t dataField, Oper
     if (dataRef) *dataRef = OperandRef();
     if (floatRef) *floatRef = nullptr;
     if (breakRef) *breakRef = nullptr;
+    // Temps are most of what trees compute with: read them without the
+    // general walk through every owner.
+    if (ownerField == 8 && Inside(dataField, kNumTemps)) {
+        if (pResultValue) *pResultValue = fTemp[dataField];
+        if (dataRef) *dataRef = OperandRef::Word(&fTemp[dataField]);
+        return kTrueComplete;
+    }
     OperandRef ref;
     float* fref = nullptr;
     int16_t value = 0;
@@ -152,7 +159,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         const StackElem* const top = GetCurElem();
         return top ? top->fObjectID : int16_t(0);
     };
-    Neighborhood* const hood = GetNeighborhood();
+    Neighborhood* const hood = owner == 6 || owner >= 24 ? GetNeighborhood() : nullptr;
     const auto stackNeighbor = [&]() { return hood ? hood->FindNeighborByID(stackID()) : nullptr; };
     const auto ads = [&]() {
         if (!cXPerson::sbAllowingCheckTreeAds) {
@@ -163,8 +170,11 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         return RaiseError(kErrMotive);
     };
 
-    cXObject* const so = StackObject();
-    StackElem* const top = GetCurElem();
+    // The frame and the stack object are looked up only by the owners that
+    // read them: temps and literals are the hot path.
+    const bool needsFrame = owner == 1 || owner == 4 || owner == 5 || owner == 9 || owner == 10 || owner >= 13;
+    StackElem* const top = needsFrame ? GetCurElem() : nullptr;
+    cXObject* const so = needsFrame && top ? GetObjectFromID(top->fObjectID) : nullptr;
     switch (owner) {
     case 0:
         if (!Inside(index, fNumAttr)) return RaiseError(kErrAttribute);

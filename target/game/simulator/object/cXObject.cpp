@@ -141,10 +141,16 @@ void cXObject::Error(int16_t)
 void cXObject::HandleError()
 {
     if (!GetMiscFlag(kMF_ErrorPending)) return;
+    // The cleanup resets the object, which runs its init tree as a check
+    // tree; an init tree that fails again would come back here without end.
+    // Its error stays pending for the next tick instead.
+    if (fHandlingError) return;
     SetMiscFlag(kMF_ErrorPending, false);
     if (GetError() == 0) return;
+    fHandlingError = true;
     if (fModule) fModule->CleanupPeople(this);
     Cleanup(nullptr);
+    fHandlingError = false;
 }
 
 bool cXObject::Simulate(int32_t n)

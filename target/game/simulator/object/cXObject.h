@@ -374,6 +374,7 @@ protected:
     bool m_taggedGraphicsField = false;
     CatalogResource* fCatalogResource = nullptr;
     bool fOwnsCatalogResource = false;
+    bool fHandlingError = false;
 
 private:
     // One operand owner's read: value, and where to write it back.

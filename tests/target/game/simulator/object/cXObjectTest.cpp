@@ -293,6 +293,16 @@ TEST_F(ObjectTest, ATreeErrorMarksTheObjectUntilHandled)
     EXPECT_EQ(obj->m_idles, 1) << "nothing pending, nothing done";
 }
 
+TEST_F(ObjectTest, AnInitTreeThatAlwaysFailsIsHandledOnceAndLeftPending)
+{
+    // 271 divides by zero; 391 waits.
+    Load({TypeRow(128, kPlain)}, {{271, Tree({Prim(2, kT, kT, Expr(0, 0, 7, 7, 0))})}, {391, Tree({Prim(0, 0, 0)})}});
+    TestObject* const obj = Make(kPlain);
+    obj->Reset(false);
+    EXPECT_EQ(obj->GetError(), 38);
+    EXPECT_TRUE(obj->GetMiscFlag(cXObject::kMF_ErrorPending)) << "the error of the cleanup's own reset";
+}
+
 TEST_F(ObjectTest, OwnershipIsTheKeyWithTheLargestFirstValue)
 {
     LoadWithGlobalTrees({TypeRow(128, kPlain)});

@@ -1,7 +1,11 @@
 // The eviction rules of the neighbourhood manager: which object types are
 // kept out of evictions. GuidIsOk is false for the fixed deny list and true
 // for every other GUID; the object code also reads it for an object's value.
+// Until the neighbourhood manager lands this is its least stand-in: the
+// rules, and nothing of the manager itself.
 #pragma once
+
+#include "target/game/simulator/objectdata/ObjSelector.h"
 
 #include <algorithm>
 #include <array>
@@ -17,3 +21,18 @@ inline bool GuidIsOk(int guid)
 {
     return std::find(kEvictionDenyList.begin(), kEvictionDenyList.end(), uint32_t(guid)) == kEvictionDenyList.end();
 }
+
+class HoodManager {
+public:
+    // Objects of the type go with an evicted family: definition types 1..6,
+    // 9, 15 and 34 whose GUID passes GuidIsOk.
+    static bool ShouldObjectBeDeletedOnEvict(const ObjSelector* sel)
+    {
+        const ObjDefinition def = sel ? sel->GetDefinition() : ObjDefinition();
+        if (!def) return false;
+        switch (def.Get<ObjDefinitionLayout::type>()) {
+        case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 15: case 34: return GuidIsOk(def.guid());
+        default: return false;
+        }
+    }
+};

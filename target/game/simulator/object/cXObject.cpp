@@ -479,14 +479,7 @@ bool cXObject::IsFromCatalog() const
            fDef.Get<DL::buildModeType>() != 0;
 }
 
-bool cXObject::IsDeletedByEvict() const
-{
-    if (!fDef) return false;
-    switch (fDef.Get<DL::type>()) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 15: case 34: return GuidIsOk(fDef.guid());
-    default: return false;
-    }
-}
+bool cXObject::IsDeletedByEvict() { return HoodManager::ShouldObjectBeDeletedOnEvict(fObjSel); }
 
 CatalogResource* cXObject::GetObjectCatalogResource()
 {

@@ -246,6 +246,10 @@ public:
     bool IsRoof() const { return GetType() == 14; }
     bool IsHutObject() const { return GetType() == 17; }
     bool IsMultiTile() const;
+    bool IsPortal() { return GetType() == 8 && GetPortal() != nullptr; }
+    bool IsWindow() { return GetType() == 8 && GetTreeID(kOEP_portal) == 0; }
+    bool IsGate() { return GetType() == 8 && GetHeight() == 1 && GetTreeID(kOEP_portal) != 0; }
+    bool IsDoor() { return GetType() == 8 && GetHeight() == 2 && GetTreeID(kOEP_portal) != 0; }
     bool IsChair();
     bool RequiresWallAdjacency();
 
@@ -292,7 +296,7 @@ public:
     // Worth, age and scores.
     bool IsBuilt() const;
     bool IsFromCatalog() const;
-    bool IsDeletedByEvict() const;
+    bool IsDeletedByEvict();
     int32_t GetCurrentValue();
     void DayPassed();
     void UpdateAge();

@@ -270,8 +270,11 @@ TEST_F(ObjectTest, ATreeErrorMarksTheObjectUntilHandled)
     // The main tree divides attribute 0 by static attribute 0, then waits.
     ObjDefinitionRecord def = TypeRow(128, kPlain);
     def.Set<DL::numStaticAttributes>(1);
-    Load({def}, {{391, Tree({Prim(2, 1, 1, Expr(0, 0, 7, 64, 0)), Prim(0, 0, 0)})}});
+    ObjDefinitionRecord personType = TypeRow(129, 0x300);
+    personType.Set<DL::type>(2);
+    Load({def, personType}, {{391, Tree({Prim(2, 1, 1, Expr(0, 0, 7, 64, 0)), Prim(0, 0, 0)})}});
     TestObject* const obj = Make(kPlain);
+    cXPerson* const person = Make<cXPerson>(0x300);
     obj->Reset(false);
     obj->SetAttr(0, 5);
     EXPECT_FALSE(obj->Simulate(0));
@@ -281,7 +284,10 @@ TEST_F(ObjectTest, ATreeErrorMarksTheObjectUntilHandled)
     EXPECT_EQ(obj->GetAttr(0), 5) << "nothing written";
 
     obj->GetStaticAttrs()[0] = 1;
+    EXPECT_EQ(person->m_CleanupCalls, 0);
     obj->HandleError();
+    EXPECT_EQ(person->m_CleanupCalls, 1) << "the people using it drop it";
+    EXPECT_FALSE(person->GetMiscFlag(cXObject::kMF_InCleanup));
     EXPECT_FALSE(obj->GetMiscFlag(cXObject::kMF_ErrorPending));
     EXPECT_EQ(obj->GetError(), 0);
     EXPECT_EQ(obj->GetAttr(0), 0) << "cleaned up: picked up, reset and stepped once";
@@ -301,6 +307,29 @@ TEST_F(ObjectTest, AnInitTreeThatAlwaysFailsIsHandledOnceAndLeftPending)
     obj->Reset(false);
     EXPECT_EQ(obj->GetError(), 38);
     EXPECT_TRUE(obj->GetMiscFlag(cXObject::kMF_ErrorPending)) << "the error of the cleanup's own reset";
+}
+
+TEST_F(ObjectTest, PostLoadRunsTheLoadTreeWithTheTransition)
+{
+    ObjectDataFunctionTable table;
+    table.resID = 128;
+    table.fTreeID[kOEP_load] = 300;
+    table.fTreeID[kOEP_main] = 391;
+    // 300 copies its parameter 0, the first of the values it is run with,
+    // into attribute 0.
+    AssembledTree load = Tree({Prim(2, kT, kT, Expr(0, 0, 5, 9, 0))});
+    load.numParams = 1;
+    Load({TypeRow(128, kPlain)}, {{300, load}, {391, Tree({Prim(0, 0, 0)})}}, {table});
+    TestObject* const obj = Make(kPlain);
+    obj->SetLevel(0);
+    obj->PostLoad(130, Globs::TransitionType(3));
+    EXPECT_EQ(obj->GetAttr(0), 3);
+    EXPECT_EQ(obj->GetLevel(), 1);
+
+    GameData::SetAuthorModeForTest(true);
+    obj->SetAttr(0, 0);
+    obj->PostLoad(130, Globs::TransitionType(4));
+    EXPECT_EQ(obj->GetAttr(0), 0) << "no load tree in author mode";
 }
 
 TEST_F(ObjectTest, OwnershipIsTheKeyWithTheLargestFirstValue)

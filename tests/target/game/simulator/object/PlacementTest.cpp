@@ -163,9 +163,9 @@ TEST_F(PlacementTest, PlacementRecordsCountSlotsTheirOwnWay)
     EXPECT_EQ(HierarchySite(&inSlot).slotNum, 1);
     const PlacementSpec noSlot(FTilePt(1, 1), 1, box, 5);
     EXPECT_EQ(noSlot.location, FTilePt(1, 1)) << "no such slot: the location given";
-    const PlacementSpec free(FTilePt(1, 1), 1, nullptr, 3);
-    EXPECT_EQ(free.slotNum, -1);
-    EXPECT_EQ(HierarchySite(&free).slotNum, -1);
+    const PlacementSpec loose(FTilePt(1, 1), 1, nullptr, 3);
+    EXPECT_EQ(loose.slotNum, -1);
+    EXPECT_EQ(HierarchySite(&loose).slotNum, -1);
 }
 
 TEST_F(PlacementTest, FootprintInsetsTurnWithTheObject)

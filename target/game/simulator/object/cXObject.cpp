@@ -37,21 +37,11 @@ constexpr int32_t kGlobalNoDepreciation = 41;
 // attribute array unset; zeroing it keeps saves repeatable.
 int16_t* NewWords(int32_t n) { return n > 0 ? new (std::nothrow) int16_t[size_t(n)]() : nullptr; }
 
-int16_t DefField(ObjDefinition def, DL::Field f)
-{
-    if (!def) return 0;
-    switch (f) {
-    case DL::numAttributes: return def.Get<DL::numAttributes>();
-    case DL::numStaticAttributes: return def.Get<DL::numStaticAttributes>();
-    case DL::numDynSprites: return def.Get<DL::numDynSprites>();
-    default: return 0;
-    }
-}
-
 // A stored count the text reads as is; a negative one counts as none.
-int32_t Count(ObjDefinition def, DL::Field f)
+template <DL::Field F>
+int32_t Count(ObjDefinition def)
 {
-    const int16_t n = DefField(def, f);
+    const int16_t n = def ? def.Get<F>() : int16_t(0);
     return n > 0 ? n : 0;
 }
 
@@ -82,10 +72,10 @@ cXObject::cXObject(ObjSelector* selector, ObjectModule* module)
     fInstMatrix = RelMatrix::CreateInstance();
     fDef = selector ? selector->GetDefinition() : ObjDefinition();
 
-    const int32_t numAttr = Count(fDef, DL::numAttributes);
+    const int32_t numAttr = Count<DL::numAttributes>(fDef);
     fNumAttr = numAttr ? numAttr : kDefaultNumAttr;
     fAttrs = NewWords(fNumAttr);
-    fNumStaticAttr = Count(fDef, DL::numStaticAttributes);
+    fNumStaticAttr = Count<DL::numStaticAttributes>(fDef);
     fStaticAttrs = NewWords(fNumStaticAttr);
 
     if (selector && selector->GetSemiNamespaceID() != ObjSelector::kNoNamespace) {
@@ -176,7 +166,7 @@ void cXObject::Initialize()
     }
     fData.Initialize(uint8_t(GetType()), fID, HierCountSlots());
     SetLocation(FTilePt(-1, -1), 1);
-    fNumDynSprites = int16_t(Count(fDef, DL::numDynSprites));
+    fNumDynSprites = int16_t(Count<DL::numDynSprites>(fDef));
     fDynSpriteFlags = NewWords(fNumDynSprites);
     CalcRoomScoreImpact();
 }
@@ -403,7 +393,7 @@ void cXObject::Cleanup(cXObject* respect)
 void cXObject::ClearAttributes()
 {
     delete[] fAttrs;
-    const int32_t numAttr = Count(fDef, DL::numAttributes);
+    const int32_t numAttr = Count<DL::numAttributes>(fDef);
     fNumAttr = numAttr ? numAttr : kDefaultNumAttr;
     fAttrs = NewWords(fNumAttr);
 }

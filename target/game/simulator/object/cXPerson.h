@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class DovVokDescription;
 class Neighbor;
 
 class cXPerson : public cXObject, public PersonPrimitives {
@@ -34,7 +35,7 @@ public:
     Neighbor* GetNeighbor() const { return m_pNeighbor; }
     void SetNeighbor(Neighbor* n) { m_pNeighbor = n; }
     // The stand-in has no appearance descriptions.
-    const void* GetVokDescription() const { return nullptr; }
+    const DovVokDescription* GetVokDescription() const { return nullptr; }
 
     static bool isValidPersonDataField(int32_t i) { return i >= 0 && i < kNumPersonData; }
     static bool isValidNeighborPersonDataField(int32_t i);

@@ -102,6 +102,7 @@ protected:
         image.files[1].treeSetId = 101;
         image.files[1].definitions = types;
         image.files[1].functionTables = tables;
+        image.files[1].constants = m_constants;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -143,6 +144,9 @@ protected:
         r.Set<ExpressionParamLayout::rhsOwner>(rhsOwner);
         return AssembleOperands(r);
     }
+
+    // The types file's behaviour constants, for the next Load.
+    std::vector<ObjectDataConstants> m_constants;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -25,6 +25,11 @@ protected:
         plain.Set<DL::numStaticAttributes>(9);
         ObjDefinitionRecord person = TypeRow(129, kPersonType);
         person.Set<DL::type>(2);
+        // Private constants table 4097: values 10, 11, 12.
+        ObjectDataConstants constants;
+        constants.resID = 4097;
+        for (int16_t v : {10, 11, 12}) constants.values.push_back({v, "c"});
+        m_constants = {constants};
         // The main tree only waits, so every object has a frame to read; 300
         // counts temp 0 up to 3 through operator 11, its true branch looping.
         Load({plain, person}, {{300, Tree({Prim(2, 0, kT, Expr(8, 0, 11, 7, 3))})}, {391, Tree({Prim(0, 0, 0)})}});
@@ -146,6 +151,21 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
         {"neighbour of the stack-object id", 56, 0, nullptr, 56, 0},
         {"neighbour data past 48", 56, 49, nullptr, 33, 0},
         {"action queue of a non-person", 47, 0, nullptr, 28, 0},
+        {"packed constant: private table 1, value 2", 26, (1 << 7) | 2, nullptr, 0, 12},
+        {"packed constant, value index 127 taken from temp 0", 26, (1 << 7) | 127,
+         [](OperandTest& t) { t.m_obj->SetTemp(0, 1); }, 0, 11},
+        {"packed constant past the table", 26, (1 << 7) | 3, nullptr, 47, 0},
+        {"packed constant of a missing table", 26, 2, nullptr, 47, 0},
+        {"packed constant of scope 3", 26, 3 << 13, nullptr, 47, 0},
+        {"constant of the table in temp 0", 45, 0, [](OperandTest& t) { t.m_obj->SetTemp(0, 4097); }, 0, 10},
+        {"constant index 127 taken from temp 1", 45, 127,
+         [](OperandTest& t) {
+             t.m_obj->SetTemp(0, 4097);
+             t.m_obj->SetTemp(1, 2);
+         },
+         0, 12},
+        {"constant of a table id that names no namespace", 45, 0, [](OperandTest& t) { t.m_obj->SetTemp(0, 9500); },
+         47, 0},
         {"neighbour's definition word 9 (type)", 38, 9,
          [](OperandTest& t) {
              Neighbor n;

@@ -533,10 +533,39 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         }
         return kTrueComplete;
     }
-    case 67:
-        if (!PlanManager::GetInstance()->GetPlanByID(fTemp[0])) return RaiseError(kErrNoToken);
+    case 67: {
+        PlanManager* const plans = PlanManager::GetInstance();
+        const Plan* const p = plans->GetPlanByID(fTemp[0]);
+        if (!p) return RaiseError(kErrNoToken);
         *value = 0;
+        if (index >= 14 && index <= 22) {
+            const int32_t m = (index - 14) / 3;
+            if (m >= p->GetNumberOfBuildMotives()) return kTrueComplete;
+            const int32_t part = (index - 14) % 3;
+            *value = part == 0 ? int16_t(p->buildMotive[m]) : part == 1 ? p->buildMotiveDelta[m] : p->buildMotiveMax[m];
+            return kTrueComplete;
+        }
+        switch (index) {
+        case 0: *value = plans->IsPlanUnlocked(fTemp[0]) ? 1 : 0; break;
+        case 1: *value = p->type; break;
+        case 2: *value = p->tokenID; break;
+        case 3: *value = int16_t(uint32_t(p->GUID) & 0xFFFF); break;
+        case 4: *value = int16_t(uint32_t(p->GUID) >> 16); break;
+        case 5: *value = p->PutItemInHand() ? 1 : 0; break;
+        case 6: *value = p->PutItemOnGround() ? 1 : 0; break;
+        case 7: *value = p->PutItemInInventory() ? 1 : 0; break;
+        case 8: *value = p->AddTokenToInventory() ? 1 : 0; break;
+        case 9: *value = p->GetConstructionMotion(); break;
+        case 10: *value = PlanManager::ResolveToolEnumToExistingToken(p->GetToolUsed()); break;
+        case 11: *value = p->GetResourcePile(); break;
+        case 12: *value = p->GetToolUsed(); break;
+        case 13: *value = p->GetTimeToMake(); break;
+        case 23: *value = p->GetSkillToImprove(); break;
+        case 24: *value = p->skillBump; break;
+        default: break;
+        }
         return kTrueComplete;
+    }
     case 68: {
         const LotManager* const lots = hood ? &hood->GetLotManager() : nullptr;
         bool answer = false;

@@ -54,6 +54,7 @@ protected:
         cXObject::ResetStaticsForTest();
         RoomManager::ResetForTest();
         InventoryItems::ResetForTest();
+        PlanManager::GetInstance()->ResetForTest();
         GameData::SetAuthorModeForTest(false);
         EIFloor::m_bRebuildFloors = false;
         cXPerson::sbAllowingCheckTreeAds = false;

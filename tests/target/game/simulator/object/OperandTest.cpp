@@ -192,6 +192,31 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
     }
 }
 
+TEST_F(OperandTest, CraftingPlanFieldsOfThePlanInTempZero)
+{
+    Plan plan;
+    plan.ID = 7;
+    plan.GUID = int32_t(0x12345678);
+    plan.numBuildMotives = 2;
+    plan.buildMotive[1] = 200;
+    plan.buildMotiveDelta[1] = -3;
+    plan.buildMotiveMax[1] = 90;
+    plan.buildMotive[2] = 5;  // beyond the plan's count
+    plan.inInventory = true;
+    plan.skillBump = 4;
+    ASSERT_TRUE(PlanManager::GetInstance()->AddPlan(plan, true));
+    m_obj->SetTemp(0, 7);
+    struct Case {
+        int32_t index;
+        int16_t value;
+    } const cases[] = {{0, 1}, {3, 0x5678}, {4, 0x1234}, {7, 1}, {17, 200}, {18, -3}, {19, 90}, {20, 0}, {24, 4}, {25, 0}};
+    for (const Case& c : cases) {
+        int16_t value = 0;
+        EXPECT_EQ(Read(m_obj, 67, c.index, &value).rc, kTrueComplete) << c.index;
+        EXPECT_EQ(value, c.value) << c.index;
+    }
+}
+
 TEST_F(OperandTest, OperatorsOnATempStoreSixteenBitResults)
 {
     struct Case {

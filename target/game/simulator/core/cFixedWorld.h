@@ -1,7 +1,7 @@
 // cFixedWorld: the lot's tile grid. Until the lot grid and rooms land this
 // is its least stand-in: a grid of a given size (64 x 64 unless a test says
-// otherwise) with its bounds tests, where every location resolves to no
-// room, and the interaction influence map it holds. GetFixedWorld answers
+// otherwise) with its bounds tests, one room that every location inside the
+// lot resolves to (none until set), and the interaction influence map. GetFixedWorld answers
 // the one grid.
 #pragma once
 
@@ -28,13 +28,18 @@ public:
         return !(p.mX > 0 && p.mX < m_XSize - 1 && p.mY > 0 && p.mY < m_YSize - 1);
     }
     bool OutOfGrid(const CTilePt& p) const { return !(p.mX >= 0 && p.mX < m_XSize && p.mY >= 0 && p.mY < m_YSize); }
-    int16_t ResolveRoomID(const FTilePt&, int32_t) const { return kNoRoom; }
+    int16_t ResolveRoomID(const FTilePt& p, int32_t level) const
+    {
+        return OutOfBounds(CTilePt(p.x.Integer(), p.y.Integer(), level)) ? kNoRoom : m_Room;
+    }
+    void SetRoom(int16_t room) { m_Room = room; }
     InfluenceMap* GetInfluenceMap() { return &m_Influence; }
 
 private:
     int32_t m_XSize = 64;
     int32_t m_YSize = 64;
     InfluenceMap m_Influence;
+    int16_t m_Room = kNoRoom;
 };
 
 inline cFixedWorld* GetFixedWorld()

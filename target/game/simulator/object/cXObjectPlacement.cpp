@@ -10,6 +10,7 @@
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/utility/WorldCoordinates.h"
 
 namespace {
@@ -254,7 +255,13 @@ void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel)
     }
     if (!personUp) influence->AddObjectToMap(this);
     ComputeRect(fLocation, &fRect);
-    SetData(29, GetFixedWorld()->ResolveRoomID(loc, inLevel));
+    const int16_t oldRoom = GetData(29);
+    const int16_t room = GetFixedWorld()->ResolveRoomID(loc, inLevel);
+    SetData(29, room);
+    if (room != oldRoom && GetData(7) != 0) {
+        GlobalDispatch(kCmdRoomScoreChanged, oldRoom);
+        GlobalDispatch(kCmdRoomScoreChanged, room);
+    }
 
     for (int32_t i = 0; i < CountObjectSlots(); ++i) {
         cXObject* const held = GetContainedObject(i);

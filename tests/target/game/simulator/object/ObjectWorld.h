@@ -11,6 +11,7 @@
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/RoomManager.h"
+#include "target/game/simulator/core/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -70,6 +71,7 @@ protected:
 
     void TearDown() override
     {
+        GetFixedWorld()->SetRoom(cFixedWorld::kNoRoom);
         m_module.reset();
         SetObjectModule(nullptr);
         SetSimulator(nullptr);

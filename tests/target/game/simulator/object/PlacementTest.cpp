@@ -6,6 +6,7 @@
 
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
 #include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/objectdata/Commander.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
+        ObjDefinitionRecord styled = TypeRow(130, 0x500);
+        styled.Set<DL::objectStyle>(2);
         ObjDefinitionRecord inset = TypeRow(129, 0x400);
         inset.Set<DL::tileWidth>(8);
         inset.Set<DL::footprintInsetMask>(0x4321);
@@ -23,7 +26,7 @@ protected:
         // nothing and returns true.
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
-        Load({TypeRow(128, kPlain), inset}, {{300, Tree({Prim(60, kT, kT)})}, {391, idle}});
+        Load({TypeRow(128, kPlain), inset, styled}, {{300, Tree({Prim(60, kT, kT)})}, {391, idle}});
     }
 
     TestObject* Placed(int x, int y)
@@ -151,6 +154,36 @@ TEST_F(PlacementTest, ContainersCarryTheirContents)
     item->Pickup();
     EXPECT_EQ(box->GetContainedObject(0), nullptr);
     EXPECT_EQ(item->GetContainer(), nullptr);
+}
+
+// Records the room-score commands it is handed.
+class RoomScoreListener : public Commander {
+public:
+    bool DoCommand(int16_t cmd, int32_t arg) override
+    {
+        if (cmd == kCmdRoomScoreChanged) rooms.push_back(arg);
+        return false;
+    }
+    std::vector<int32_t> rooms;
+};
+
+TEST_F(PlacementTest, AScoringObjectThatChangesRoomTellsBothRooms)
+{
+    RoomScoreListener listener;
+    GetFixedWorld()->SetRoom(3);
+    TestObject* const plain = Placed(4, 4);
+    EXPECT_EQ(plain->GetData(29), 3);
+    EXPECT_TRUE(listener.rooms.empty()) << "style 0 adds nothing to a room's score";
+
+    TestObject* const styled = Make(0x500);
+    EXPECT_EQ(styled->GetData(7), 2);
+    styled->Place(FTilePt(4, 5), 1, nullptr, -1);
+    EXPECT_EQ(listener.rooms, (std::vector<int32_t>{cFixedWorld::kNoRoom, 3}));
+    listener.rooms.clear();
+    styled->Place(FTilePt(5, 5), 1, nullptr, -1);
+    EXPECT_TRUE(listener.rooms.empty()) << "moved within the same room";
+    styled->Pickup();
+    EXPECT_EQ(listener.rooms, (std::vector<int32_t>{3, cFixedWorld::kNoRoom}));
 }
 
 TEST_F(PlacementTest, PlacementRecordsCountSlotsTheirOwnWay)

@@ -48,6 +48,8 @@ int16_t ObjectModule::AddObject(cXObject* obj, int16_t id, bool atEnd)
             fIdleMap.resize(size_t(wanted), 0);
         }
         if (fObjectTable[size_t(wanted - 1)]) return 0;
+        // A reserved id given twice would drop the object holding it.
+        if (IsHighID(wanted) && highPile[wanted - kFirstHighID]) return 0;
         if (IsHighID(wanted)) {
             highPile[wanted - kFirstHighID] = obj;
         } else {

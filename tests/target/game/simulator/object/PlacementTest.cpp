@@ -51,7 +51,10 @@ TEST_F(PlacementTest, TheModuleNumbersObjectsAndKeepsTheirStatusWords)
     EXPECT_EQ(m_module->AddObject(c, -3), 0);
     EXPECT_EQ(m_module->AddObject(c, ObjectModule::kAnyHighID), ObjectModule::kFirstHighID);
     EXPECT_EQ(m_module->GetObjectFromID(ObjectModule::kFirstHighID), c);
-    EXPECT_EQ(m_module->GetFirst(), c) << "added at the front";
+    auto* const e = new TestObject(a->GetSelector(), m_module.get());
+    EXPECT_EQ(m_module->AddObject(e, ObjectModule::kFirstHighID), 0) << "a reserved id already held";
+    EXPECT_EQ(m_module->AddObject(e, ObjectModule::kFirstHighID + 1), ObjectModule::kFirstHighID + 1);
+    EXPECT_EQ(m_module->GetFirst(), e) << "added at the front";
     EXPECT_EQ(m_module->GetObjectFromID(0), nullptr);
     EXPECT_EQ(m_module->GetObjectFromID(3), nullptr);
 

@@ -28,7 +28,7 @@ struct PlacementSpec {
 
 struct HierarchySite {
     HierarchySite() = default;
-    explicit HierarchySite(const PlacementSpec* spec);
+    explicit HierarchySite(const PlacementSpec* placement);
     // Filled by the object's HierGetSite.
     explicit HierarchySite(cXObject* object);
     HierarchySite(cXObject* holder, const FTilePt& where, int32_t slot);

@@ -195,9 +195,9 @@ void cXObject::Reset(bool simonce)
     TreeZad::Reset(GetBehavior(), mainTree);
 
     HierSetSite(&site);
-    const PlacementSpec spec(this);
-    SetData(2, spec.container ? spec.container->GetID() : int16_t(0));
-    SetData(3, int16_t(spec.slotNum));
+    const PlacementSpec current(this);
+    SetData(2, current.container ? current.container->GetID() : int16_t(0));
+    SetData(3, int16_t(current.slotNum));
 
     UpdateAge();
     SetIdleStatus(-1);

@@ -37,14 +37,14 @@ PlacementSpec::PlacementSpec(const FTilePt& where, int32_t lvl, cXObject* holder
     if (s && !s->IsBrellObjectSlot()) location = holder->GetLocation();
 }
 
-HierarchySite::HierarchySite(const PlacementSpec* spec)
+HierarchySite::HierarchySite(const PlacementSpec* placement)
 {
-    if (!spec) return;
-    inWorld = spec->inWorld;
-    location = spec->location;
-    container = spec->container;
-    slotNum = spec->slotNum == -1 ? -1 : spec->slotNum + 1;
-    level = spec->level;
+    if (!placement) return;
+    inWorld = placement->inWorld;
+    location = placement->location;
+    container = placement->container;
+    slotNum = placement->slotNum == -1 ? -1 : placement->slotNum + 1;
+    level = placement->level;
 }
 
 HierarchySite::HierarchySite(cXObject* object)
@@ -179,12 +179,12 @@ void cXObject::GetPlacementSpec(PlacementSpec* ps)
 
 void cXObject::GetPlacementInfo(FTilePt* loc, int32_t* level, cXObject** container, int16_t* slot, bool* inWorld)
 {
-    const PlacementSpec spec(this);
-    if (loc) *loc = spec.location;
-    if (level) *level = spec.level;
-    if (container) *container = spec.container;
-    if (slot) *slot = int16_t(spec.slotNum);
-    if (inWorld) *inWorld = spec.inWorld;
+    const PlacementSpec current(this);
+    if (loc) *loc = current.location;
+    if (level) *level = current.level;
+    if (container) *container = current.container;
+    if (slot) *slot = int16_t(current.slotNum);
+    if (inWorld) *inWorld = current.inWorld;
 }
 
 void cXObject::Place(PlacementSpec* ps)
@@ -215,11 +215,11 @@ void cXObject::Place(const FTilePt& loc, int32_t level, cXObject* container, int
     if (container) level = container->GetLevel();
     PlacementSpec out(false);
     Place(&out);
-    PlacementSpec spec(loc, level, container, slot);
-    Place(&spec);
+    PlacementSpec wanted(loc, level, container, slot);
+    Place(&wanted);
     SetData(2, container ? container->GetID() : int16_t(0));
-    SetData(3, int16_t(spec.slotNum));
-    SetLocation(spec.location, spec.level);
+    SetData(3, int16_t(wanted.slotNum));
+    SetLocation(wanted.location, wanted.level);
     if (!IsMultiTile()) RunTree(kOEP_placement, 0, nullptr);
     if (container) container->RunTree(kOEP_placement, 0, nullptr);
 }

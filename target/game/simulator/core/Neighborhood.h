@@ -1,12 +1,97 @@
 // Neighborhood: the neighbours, their families and lots. Until the
-// neighbourhood lands this is its least stand-in: an empty neighbourhood
-// that only logs being made and deleted (StandInLog).
+// neighbourhood lands this is its least stand-in: it logs being made and
+// deleted (StandInLog) and holds what trees read of it: neighbours by id
+// with their persistent person data and type, the 35 neighbourhood
+// variables, the goal and unlock data, and the lot manager's answers.
 #pragma once
+
+#include <cstdint>
+
+// One neighbour record: its id, the GUID of its type (0 for none) and its 49
+// persistent person-data values.
+class Neighbor {
+public:
+    static constexpr int32_t kNumPersonData = 49;
+
+    int16_t GetID() const { return m_ID; }
+    int16_t* GetNeighborPersonDataArray() { return m_PersonData; }
+    int16_t GetNeighborPersonData(int32_t index) const
+    {
+        return index >= 0 && index < kNumPersonData ? m_PersonData[index] : 0;
+    }
+    int32_t GetGUID() const { return m_GUID; }
+    // The family's statistic; the stand-in has no family.
+    int16_t* GetFamilyStatRef(int32_t) { return nullptr; }
+
+    int16_t m_ID = 0;
+    int32_t m_GUID = 0;
+    int16_t m_PersonData[kNumPersonData] = {};
+};
+
+// The unlocks of the neighbourhood's goals, by unlock type.
+class GoalUnlock {
+public:
+    static constexpr int32_t kMaxUnlocks = 32;
+    int32_t GetUnlockCount(int32_t type) const { return type == 4 ? m_Count : 0; }
+    bool IsUnlocked(int32_t type, int32_t index) const
+    {
+        return type == 4 && index >= 0 && index < m_Count && ((m_Bits >> index) & 1u) != 0;
+    }
+
+    int32_t m_Count = 0;
+    uint32_t m_Bits = 0;
+};
+
+// The lots of the neighbourhood, as far as trees ask about them.
+class LotManager {
+public:
+    static constexpr int32_t kMaxLots = 32;
+    int16_t WhereIsHomeTiki() const { return m_HomeTiki; }
+    bool HasLotBeenVisited(int32_t lot) const { return lot >= 0 && lot < kMaxLots && ((m_Visited >> lot) & 1u) != 0; }
+    bool IsTransitionOpen(int32_t id, bool fromOutside) const
+    {
+        return Bit(fromOutside ? m_OpenFromOutside : m_Open, id);
+    }
+    bool HasTransitionBeenUsed(int32_t id) const { return Bit(m_Used, id); }
+
+    int16_t m_HomeTiki = 0;
+    uint32_t m_Visited = 0;
+    uint32_t m_Open = 0;
+    uint32_t m_OpenFromOutside = 0;
+    uint32_t m_Used = 0;
+
+private:
+    static bool Bit(uint32_t bits, int32_t id) { return id >= 0 && id < 32 && ((bits >> id) & 1u) != 0; }
+};
 
 class Neighborhood {
 public:
+    static constexpr int32_t kMaxNeighbors = 8;
+    static constexpr int32_t kNumVariables = 36;
+
     Neighborhood();
     ~Neighborhood();
     Neighborhood(const Neighborhood&) = delete;
     Neighborhood& operator=(const Neighborhood&) = delete;
+
+    // Null when no neighbour has the id.
+    Neighbor* FindNeighborByID(int16_t id);
+    // False when the neighbourhood is full.
+    bool AddNeighbor(const Neighbor& neighbor);
+    // Neighbour data index of the neighbour id: its persistent person data.
+    // False when there is no such neighbour or field; dataRef (optional)
+    // receives the field's address.
+    bool GetNeighborData(int16_t id, int32_t index, int16_t* value, int16_t** dataRef);
+    // Variables 1..35; null for 0 and anything outside.
+    int16_t* GetNeighborhoodVarRef(int32_t index);
+
+    GoalUnlock& GetGoalAndUnlockData() { return m_Unlocks; }
+    LotManager& GetLotManager() { return m_Lots; }
+
+private:
+    Neighbor m_Neighbors[kMaxNeighbors];
+    int32_t m_NumNeighbors = 0;
+    int16_t m_Variables[kNumVariables] = {};
+    GoalUnlock m_Unlocks;
+    LotManager m_Lots;
 };

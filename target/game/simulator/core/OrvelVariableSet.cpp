@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::array<int, 6> kUnusedFields = {22, 44, 57, 69, 70, 71};
 constexpr std::array<int, 18> kForcedFields = {1, 3, 4, 8, 11, 13, 14, 27, 28, 29, 34, 40, 41, 42, 43, 55, 59, 63};
-// Field of each fast slot.
-constexpr std::array<int, 8> kFastFields = {8, 25, 29, 34, 1, 0, 66, 39};
 
 template <size_t K>
 constexpr bool Listed(const std::array<int, K>& list, int index)
@@ -44,12 +42,7 @@ bool OrvelVariableSet::s_bTaggedGraphicField = false;
 bool OrvelVariableSet::IsUsed(int index) { return InRange(index) && !Listed(kUnusedFields, index); }
 bool OrvelVariableSet::IsForced(int index) { return Listed(kForcedFields, index); }
 
-int OrvelVariableSet::FastSlot(int index)
-{
-    for (size_t s = 0; s < kFastFields.size(); ++s)
-        if (kFastFields[s] == index) return static_cast<int>(s);
-    return -1;
-}
+int OrvelVariableSet::FastSlot(int index) { return InRange(index) ? kFastSlotOf[static_cast<size_t>(index)] : -1; }
 
 void OrvelVariableSet::ResetStaticsForTest()
 {
@@ -129,13 +122,7 @@ short OrvelVariableSet::ReadMaps(int index) const
     return 0;
 }
 
-short OrvelVariableSet::operator[](int index) const
-{
-    if (!InRange(index)) return 0;
-    const int slot = FastSlot(index);
-    if (!s_serializing && slot >= 0) return m_FastArray[slot];
-    return ReadMaps(index);
-}
+short OrvelVariableSet::ReadSlow(int index) const { return InRange(index) ? ReadMaps(index) : 0; }
 
 short OrvelVariableSet::WriteVar(int index, short value)
 {

@@ -9,6 +9,7 @@
 
 #include "target/game/ByteKeyMap.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -38,7 +39,15 @@ public:
     // type kind, its id and the size of its containment-slot list.
     void Initialize(uint8_t category, short objectId, int hierSlotCount);
 
-    short operator[](int index) const;
+    // The hot fields are read on every primitive: inline, one look-up.
+    short operator[](int index) const
+    {
+        if (static_cast<unsigned>(index) < static_cast<unsigned>(kNumVariables)) {
+            const int slot = kFastSlotOf[static_cast<unsigned>(index)];
+            if (slot >= 0 && !s_serializing) return m_FastArray[slot];
+        }
+        return ReadSlow(index);
+    }
     // The value the field now holds, or 0 when the write was dropped.
     short WriteVar(int index, short value);
     // The load-time write; the value now held, or 0 when dropped.
@@ -68,6 +77,16 @@ public:
     static bool s_bTaggedGraphicField;
 
 private:
+    static constexpr int kFastFields[kNumFastSlots] = {8, 25, 29, 34, 1, 0, 66, 39};
+    // The fast slot of every field, -1 for none.
+    static constexpr std::array<int8_t, kNumVariables> kFastSlotOf = [] {
+        std::array<int8_t, kNumVariables> t{};
+        for (int8_t& s : t) s = -1;
+        for (int s = 0; s < kNumFastSlots; ++s) t[static_cast<size_t>(kFastFields[s])] = static_cast<int8_t>(s);
+        return t;
+    }();
+
+    short ReadSlow(int index) const;
     // Field 67 is held and written as a forced field.
     static bool IsOwnOnly(int index) { return IsForced(index) || index == 67; }
     const VariableMap* CategoryMap() const;

@@ -27,6 +27,9 @@ struct LightingParameters {
 };
 
 struct Globs {
+    // How the lot was entered, handed to the objects' load trees.
+    enum TransitionType : int32_t {};
+
     static void Startup();
     static void Shutdown();
     // Test hook, once nothing is left alive: every pointer null again.

@@ -1,14 +1,15 @@
-// What the tree-machine tests share: TestZad, a stand-in for the object that
-// a machine is (eight temps, an id, a person flag, handlers that record the
-// frame and operands they were given and answer from a script, an error mark
-// that check trees consult, and error handling that resets the stack with
-// the main tree); a finder that saves behaviours as their place in a list;
-// and MachineWorld, a tree world whose private trees (set 101, namespace 1)
-// each test gives.
+// What the tree-machine tests share: TestZad, an object without a type (the
+// real object, with its operands and expressions) whose handlers record the
+// frame and operands they were given and answer from a script, with an error
+// mark that check trees consult and error handling that resets the stack
+// with the main tree, so the machine's own stops stay visible; a finder that
+// saves behaviours as their place in a list; and MachineWorld, a tree world
+// whose private trees (set 101, namespace 1) each test gives.
 #pragma once
 
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/machine/PrimitiveDispatch.h"
+#include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/BehaviorFinder.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 
@@ -29,13 +30,14 @@ struct PrimCall {
     std::array<uint8_t, kPrimParamSize> operands{};
 };
 
-class TestZad : public TreeZad, public ObjectPrimitives, public PersonPrimitives {
+class TestZad : public cXObject, public PersonPrimitives {
 public:
     using Script = std::function<TreeReturnCode(TestZad&, StackElem*)>;
 
-    explicit TestZad(bool person = false) : ObjectPrimitives(static_cast<TreeZad&>(*this)), PersonPrimitives(static_cast<TreeZad&>(*this), *this), m_person(person)
+    explicit TestZad(bool person = false)
+        : cXObject(nullptr, nullptr), PersonPrimitives(static_cast<TreeZad&>(*this), *this), m_person(person)
     {
-        Initialize(4, m_temps, 8);
+        TreeZad::Initialize(4, fTemp, kNumTemps);
     }
 
     TreeReturnCode TryElement(StackElem* elem, int16_t opcode, XPrimParam param) override
@@ -53,7 +55,7 @@ public:
     {
         m_marked = false;
         ++m_handled;
-        Reset(m_mainBehavior, m_mainTree);
+        TreeZad::Reset(m_mainBehavior, m_mainTree);
     }
 
     // Opcode 0 runs the script (true when there is none).
@@ -88,14 +90,12 @@ public:
     {
         m_mainBehavior = behavior;
         m_mainTree = treeID;
-        Reset(behavior, treeID);
+        TreeZad::Reset(behavior, treeID);
     }
 
     int32_t Iterations() const { return fIterations; }
     int32_t LastTrans() const { return fLastTrans; }
 
-    int16_t m_temps[8] = {};
-    int16_t m_id = 0;
     bool m_person = false;
     bool m_marked = false;
     int32_t m_handled = 0;

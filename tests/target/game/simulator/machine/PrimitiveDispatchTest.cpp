@@ -53,6 +53,21 @@ TEST(PrimitiveDispatchTest, InertOpcodesAnswerTrueAndChangeNothing)
     }
 }
 
+TEST(PrimitiveDispatchTest, OpcodeTwoIsTheObjectsExpression)
+{
+    // Temp 3 = 41, then temp 3 += 1: owners 8 (temp) and 7 (literal).
+    const uint8_t set[kPrimParamSize] = {0, 3, 0, 41, 0, 5, 8, 7};
+    const uint8_t add[kPrimParamSize] = {0, 3, 0, 1, 0, 3, 8, 7};
+    for (bool person : {false, true}) {
+        TestZad zad(person);
+        EXPECT_EQ(zad.TryElement(nullptr, 2, XPrimParam(set)), kTrueComplete) << person;
+        EXPECT_EQ(zad.TryElement(nullptr, 2, XPrimParam(add)), kTrueComplete) << person;
+        EXPECT_EQ(zad.GetTemp(3), 42) << person;
+        EXPECT_EQ(zad.GetError(), 0);
+        EXPECT_TRUE(zad.m_calls.empty());
+    }
+}
+
 TEST(PrimitiveDispatchTest, PersonAnimationGoesByItsBehaviour)
 {
     const struct {

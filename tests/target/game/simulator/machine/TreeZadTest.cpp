@@ -200,7 +200,7 @@ TEST_F(TreeZadTest, CalledTreesGetTheirArgumentsAndClearedLocals)
     Behavior* const beh = Trees({TreeOf({AssembledNode{4097, kT, kT, kDefaultTreeCallParams}}),
                                  TreeOf({Prim(0, kT, kT)}, 6, 3),
                                  TreeOf({AssembledNode{4097, kT, kT, {11, -2, 33, 44}}})});
-    for (int16_t i = 0; i < 8; ++i) m_zad.m_temps[i] = int16_t(100 + i);
+    for (int16_t i = 0; i < 8; ++i) m_zad.SetTemp(i, int16_t(100 + i));
     m_zad.m_script = [](TestZad&, StackElem*) { return kEngaged; };
 
     m_zad.Start(beh, 4096);

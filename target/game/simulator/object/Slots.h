@@ -1,0 +1,72 @@
+// The slots of an object type: containment slots (ObjectSlot; element 0 of
+// an object's list is its sibling link), the places people stand to use it
+// (RoutingSlot) and the balloons over it (SpriteSlot), loaded by SlotLoader
+// from the type's slot resource. Until slots and routing land these are
+// least stand-ins: the containment slot's fields the object code reads, and
+// a loader that finds no slot resource.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class cXObject;
+
+enum StdHeight : int32_t {
+    kHeightUndefined = 0,
+    kHeightGround = 1,
+    kHeightLowTable = 2,
+    kHeightTable = 3,
+    kHeightCounter = 4,
+    kHeightNonStandard = 5,
+    kHeightHand = 6,
+    kHeightSitting = 7,
+    kHeightEndTable = 8,
+};
+
+class ObjectSlot {
+public:
+    static constexpr uint32_t kBrellFormatFlag = 1u << 17;
+
+    int16_t GetObjectID() const { return objectID; }
+    void SetObjectID(int16_t id) { objectID = id; }
+    StdHeight GetHeight() const { return height; }
+    float GetXOffset() const { return xoffset; }
+    float GetYOffset() const { return yoffset; }
+    bool IsBrellObjectSlot() const { return (flags & kBrellFormatFlag) != 0; }
+
+    int16_t objectID = 0;
+    StdHeight height = kHeightUndefined;
+    int32_t maximumSize = 50;
+    uint32_t flags = 0;
+    int32_t facing = 0;
+    float xoffset = 0.0f;
+    float yoffset = 0.0f;
+    float altOffset = 0.0f;
+};
+
+class RoutingSlot {
+public:
+    int32_t flags = 0;
+    float xoffset = 0.0f;
+    float yoffset = 0.0f;
+};
+
+class SpriteSlot {
+public:
+    void Tick() { ++m_Ticks; }
+    int32_t m_Ticks = 0;
+};
+
+class SlotLoader {
+public:
+    explicit SlotLoader(uint32_t namespaceID) : m_NamespaceID(namespaceID) {}
+    // Appends the slots of resource slotsID to the lists given; the stand-in
+    // has no slot resources and appends nothing.
+    bool Load(int16_t, std::vector<ObjectSlot>*, std::vector<RoutingSlot>*, std::vector<SpriteSlot>*, cXObject*)
+    {
+        return false;
+    }
+
+private:
+    uint32_t m_NamespaceID;
+};

@@ -1,0 +1,51 @@
+// cXPerson: a person on the lot, an object with motives, person data and a
+// neighbour record. Until people land this is its least stand-in: 16
+// motives, 36 person-data values, the neighbour it stands for, an empty
+// action queue, no appearance description, the old person-data numbering
+// taken as the new one, and a cleanup that only marks itself running.
+#pragma once
+
+#include "target/game/simulator/object/cXObject.h"
+
+#include <cstdint>
+
+class DovVokDescription;
+class Neighbor;
+
+class cXPerson : public cXObject, public PersonPrimitives {
+public:
+    static constexpr int32_t kNumMotives = 16;
+    static constexpr int32_t kNumPersonData = 36;
+
+    static bool sbAllowingCheckTreeAds;
+
+    cXPerson(ObjSelector* selector, ObjectModule* module);
+
+    TreeReturnCode TryElement(StackElem* elem, int16_t opcode, XPrimParam param) override
+    {
+        return DispatchPersonPrimitive(elem, opcode, param);
+    }
+    void Cleanup(cXObject* respect) override;
+
+    float GetMotive(int32_t i) const { return m_Motives[i]; }
+    float* GetMotiveRef(int32_t i) { return &m_Motives[i]; }
+    void SetMotive(int32_t i, float v) { m_Motives[i] = v; }
+    int16_t GetPersonData(int32_t i) const { return m_PersonData[i]; }
+    int16_t* GetPersonDataArray() { return m_PersonData; }
+    Neighbor* GetNeighbor() const { return m_pNeighbor; }
+    void SetNeighbor(Neighbor* n) { m_pNeighbor = n; }
+    // The stand-in has no appearance descriptions.
+    const DovVokDescription* GetVokDescription() const { return nullptr; }
+
+    static bool isValidPersonDataField(int32_t i) { return i >= 0 && i < kNumPersonData; }
+    static bool isValidNeighborPersonDataField(int32_t i);
+    static int32_t TranslasteToNewPersonDataIndex(int32_t i, bool) { return i; }
+    static int32_t TranslasteToNewNeighborPersonDataIndex(int32_t i) { return i; }
+
+    int32_t m_CleanupCalls = 0;
+
+private:
+    float m_Motives[kNumMotives] = {};
+    int16_t m_PersonData[kNumPersonData] = {};
+    Neighbor* m_pNeighbor = nullptr;
+};

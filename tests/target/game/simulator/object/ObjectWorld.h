@@ -1,0 +1,158 @@
+// What the object tests share: a tree world with a global file (namespace 0,
+// tree set 100) and a types file (namespace 1, tree set 101), the simulator,
+// the object module and the neighbourhood made the simulator's, and
+// TestObject, an object whose idle primitive waits (so a main tree can end a
+// tick) and that can be given containment slots. Every static the objects
+// touch is put back after each test.
+#pragma once
+
+#include "common/engine/core/FrameGlobals.h"
+#include "target/game/GameData.h"
+#include "target/game/level/EIFloor.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/RoomManager.h"
+#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/RelMatrix.h"
+#include "target/game/simulator/object/cXObject.h"
+#include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/utility/StandInLog.h"
+#include "tests/target/game/simulator/objectdata/TreeWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TestObject : public cXObject {
+public:
+    using cXObject::cXObject;
+
+    TreeReturnCode TryIdle(StackElem*, XPrimParam) override
+    {
+        ++m_idles;
+        return kEngaged;
+    }
+    void AddObjectSlot() { fHierSlots.push_back(ObjectSlot()); }
+
+    int32_t m_idles = 0;
+};
+
+class ObjectWorld : public TreeWorld {
+protected:
+    using DL = ObjDefinitionLayout;
+    static constexpr uint8_t kT = kBehaviorReturnTrue;
+    static constexpr int32_t kPlain = 0x100;
+
+    void SetUp() override
+    {
+        TreeWorld::SetUp();
+        g_bTreeAssert = false;
+        OrvelVariableSet::ResetStaticsForTest();
+        cXObject::ResetStaticsForTest();
+        RoomManager::ResetForTest();
+        InventoryItems::ResetForTest();
+        PlanManager::GetInstance()->ResetForTest();
+        GameData::SetAuthorModeForTest(false);
+        EIFloor::m_bRebuildFloors = false;
+        cXPerson::sbAllowingCheckTreeAds = false;
+        _framecount = 0;
+        _dt = 0.0f;
+        m_module = std::make_unique<ObjectModule>();
+        m_sim = std::make_unique<cSimulator>();
+        SetSimulator(m_sim.get());
+        SetObjectModule(m_module.get());
+        m_hood = std::make_unique<Neighborhood>();
+        Globs::pNeighborhood = m_hood.get();
+    }
+
+    void TearDown() override
+    {
+        GetFixedWorld()->SetRoom(cFixedWorld::kNoRoom);
+        m_module.reset();
+        SetObjectModule(nullptr);
+        SetSimulator(nullptr);
+        Globs::pNeighborhood = nullptr;
+        m_hood.reset();
+        ResetStandInLogForTest();
+        GameData::SetAuthorModeForTest(false);
+        TreeWorld::TearDown();
+        OrvelVariableSet::ResetStaticsForTest();
+    }
+
+    // A type row of the types file.
+    static ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid)
+    {
+        ObjDefinitionRecord def;
+        def.Set<DL::resID>(resID);
+        def.Set<DL::guid>(guid);
+        def.Set<DL::type>(1);
+        return def;
+    }
+
+    // Loads the types, the global trees (id, tree) and the types file's own
+    // function tables. semiAttrNames: -1 no semi-global file; 0 a semi-global
+    // file (namespace 2) without the attribute names; n its names, n of them.
+    void Load(const std::vector<ObjDefinitionRecord>& types,
+              const std::vector<std::pair<uint16_t, AssembledTree>>& globalTrees = {},
+              const std::vector<ObjectDataFunctionTable>& tables = {}, int32_t semiAttrNames = -1)
+    {
+        ObjectDataImage image = Files(semiAttrNames < 0 ? 2 : 3, 0);
+        image.files[0].treeSetId = 100;
+        image.files[1].treeSetId = 101;
+        image.files[1].definitions = types;
+        image.files[1].functionTables = tables;
+        image.files[1].constants = m_constants;
+        if (semiAttrNames >= 0) {
+            image.files[1].semiGlobalFile = 2;
+            ObjectDataStringSet names;
+            names.resID = 0x100;
+            names.strings.assign(size_t(semiAttrNames), "attribute");
+            if (semiAttrNames > 0) image.files[2].stringSets = {names};
+        }
+        std::vector<TreeSetBlock> blocks;
+        for (const auto& [id, tree] : globalTrees) blocks.push_back(Block(id, tree));
+        if (!blocks.empty()) AddTreeSet(100, blocks);
+        TreeWorld::Load(image);
+    }
+
+    // A new object of the type, numbered by the module and initialised.
+    template <class T = TestObject>
+    T* Make(int32_t guid)
+    {
+        ObjSelector* const sel = m_folder.GetSelectorByGUID(guid);
+        EXPECT_NE(sel, nullptr) << guid;
+        T* const obj = new T(sel, m_module.get());
+        EXPECT_NE(m_module->AddObject(obj, 0, true), 0);
+        obj->Initialize();
+        return obj;
+    }
+
+    static AssembledNode Prim(int16_t opcode, uint8_t t, uint8_t f, std::array<int16_t, 4> operands = {})
+    {
+        return AssembledNode{opcode, t, f, operands};
+    }
+
+    // The Expression node's operands.
+    static std::array<int16_t, 4> Expr(int8_t lhsOwner, int16_t lhsData, int8_t op, int8_t rhsOwner, int16_t rhsData)
+    {
+        TStoredRecord<ExpressionParamLayout> r;
+        r.Set<ExpressionParamLayout::lhsData>(lhsData);
+        r.Set<ExpressionParamLayout::rhsData>(rhsData);
+        r.Set<ExpressionParamLayout::opType>(op);
+        r.Set<ExpressionParamLayout::lhsOwner>(lhsOwner);
+        r.Set<ExpressionParamLayout::rhsOwner>(rhsOwner);
+        return AssembleOperands(r);
+    }
+
+    // The types file's behaviour constants, for the next Load.
+    std::vector<ObjectDataConstants> m_constants;
+
+public:
+    std::unique_ptr<ObjectModule> m_module;
+    std::unique_ptr<cSimulator> m_sim;
+    std::unique_ptr<Neighborhood> m_hood;
+};

@@ -3,6 +3,12 @@
 # The console computed without fused multiply-add and with wrapping integers;
 # keeping both makes every run give the console's numbers.
 set(OV_COMMON_FLAGS -Wall -Wextra -ffp-contract=off -fwrapv -fno-fast-math -fno-strict-aliasing)
+# g++ calls the sized forms of operator delete by default; clang only when
+# asked. clang also takes operator new's blocks as 16-byte aligned, but the
+# heaps' pools hand sizes that are not multiples of 16 out on 8 bytes.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND OV_COMMON_FLAGS -fsized-deallocation -fnew-alignment=8)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   list(APPEND OV_COMMON_FLAGS -msse2 -mfpmath=sse)
 endif()
@@ -12,6 +18,17 @@ if(OV_SANITIZE)
   add_compile_options(${OV_SAN_FLAGS})
   add_link_options(${OV_SAN_FLAGS})
   add_compile_definitions(OV_SANITIZE=1)
+endif()
+
+# clang links its sanitizer runtimes statically, and their operators new and
+# delete would then shadow the heaps' replacements: the shared address
+# runtime, as g++ uses, lets the program's own operators win. The shared
+# thread runtime cannot start before the C++ library does, so the thread
+# build keeps the static one.
+if((OV_SANITIZE OR OV_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                  OUTPUT_VARIABLE OV_SAN_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_link_options(-shared-libsan -Wl,-rpath,${OV_SAN_RUNTIME_DIR})
 endif()
 
 if(OV_SANITIZE_THREAD)
@@ -117,6 +134,9 @@ function(ov_fuzz name)
   ov_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   ov_link_allocation_functions(${name})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # libFuzzer puts the C++ library ahead of a shared sanitizer runtime, which
+  # must load first: the targets keep the static one, whose operators new and
+  # delete the fuzzed code never needs to tell from the heaps'.
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer -static-libsan)
   set_property(GLOBAL APPEND PROPERTY OV_FUZZ_TARGETS ${name})
 endfunction()

@@ -239,7 +239,7 @@ void ReleaseBlock(void* p)
 
 // Poisons a block on its way into quarantine; a block already poisoned is
 // being freed twice, which would corrupt its pool or heap.
-bool PoisonForQuarantine(void* p)
+[[maybe_unused]] bool PoisonForQuarantine(void* p)
 {
     if (Ov::Allocator::IsPoisoned(p)) {
         std::fprintf(stderr, "OvHeap::Free: block %p freed twice or never allocated\n", p);

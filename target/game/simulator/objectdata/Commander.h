@@ -49,7 +49,7 @@ public:
 
 private:
     Commander* fNext;
-    int32_t fWhat = 0;
+    [[maybe_unused]] int32_t fWhat = 0;
     int32_t fId;
 
     static Commander* sList;

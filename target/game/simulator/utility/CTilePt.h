@@ -11,7 +11,7 @@
 #include <cstdint>
 
 struct CTilePt {
-    enum eCTilePtDir {
+    enum eCTilePtDir : int {
         kNE = 0,
         kSW = 1,
         kNW = 2,

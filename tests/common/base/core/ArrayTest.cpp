@@ -206,7 +206,8 @@ TEST_F(ArrayOfCounted, AssignmentCopiesToAnExactFit)
     b = empty;
     EXPECT_EQ(b.GetAllocSize(), 0);
     EXPECT_EQ(static_cast<const Counted*>(b), nullptr);
-    a = a;
+    TArray<Counted>& self = a;
+    a = self;
     EXPECT_EQ(Values(a), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 

@@ -77,7 +77,8 @@ TEST(ConsoleAutoRefCount, AssigningTheHeldObjectChangesNoCount)
     ConsoleAutoRefCount<JournaledUnknown> h(a);
     journal.clear();
     h = a;
-    h = h;
+    ConsoleAutoRefCount<JournaledUnknown>& self = h;
+    h = self;
     ConsoleAutoRefCount<JournaledUnknown> other(a);
     journal.clear();
     h = other;

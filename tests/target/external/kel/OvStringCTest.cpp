@@ -60,7 +60,8 @@ TEST_F(OvStringCTest, CopiesShareAndEditsCopyOnWrite)
     EXPECT_EQ(first.GetStringData(), second.GetStringData());
     EXPECT_EQ(first.GetStringData()->m_uRefCount, 2u);
 
-    first = first;
+    OvStringC& self = first;
+    first = self;
     EXPECT_EQ(first.GetStringData()->m_uRefCount, 2u) << "self-assignment keeps the count";
 
     second += "d";

@@ -15,6 +15,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelProtoChain.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
+#include "target/external/kel/source/Kel/KelXml/KelXml.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
@@ -127,6 +128,9 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
         object = new KelStringObject(text);
     } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
+    } else if (szObject->EqualNoCase("XML")) {
+        // The document is built from the only argument; any other count makes it empty.
+        object = new KelXml(n == 1 ? stackAt(0) : nullptr);
     } else {
         object = new KelObject(KelVFT_Object, 8);
     }

@@ -4,11 +4,14 @@
 // outside the text; every answer stays within 127 bytes; the tree's links
 // agree with each other. The same text parses again to the same shape, and
 // a node held across a re-parse and the document's end still answers.
+// On short texts the parse's index must answer what the scanners answer at
+// every position.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (the model's
 // edge cases) into <dir> and stop; fuzz/corpus/ holds it.
 #include "fuzz/FuzzSeeds.h"
 #include "target/external/kelxmlimpl/DirtyXml.h"
+#include "target/external/kelxmlimpl/DirtyXmlScan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +76,19 @@ size_t Walk(IKelXmlNode* top)
     return count;
 }
 
+// Long enough for every shape of tag, short enough that scanning from every
+// position stays quick.
+constexpr size_t kCompareLimit = 512;
+
+void CompareIndex(const char* text)
+{
+    DirtyXmlScan::DirtyXmlIndex index(text);
+    for (const char* p = text; *p != '\0'; ++p) {
+        Check(index.NextChild(p) == DirtyXmlScan::NextChild(p));
+        Check(index.SkipElement(p) == DirtyXmlScan::SkipElement(p));
+    }
+}
+
 const char* const kSeeds[] = {
     "<a><b/><c/></a>",
     "<a>hello</a>",
@@ -111,6 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    if (size <= kCompareLimit) CompareIndex(text.c_str());
     auto* const document = new CDirtyXml();
     document->parseXml(text.c_str());
     // A parsed document always holds exactly its top node.

@@ -131,11 +131,12 @@ CDirtyXmlTree* CDirtyXmlTree::Parse(const char* text)
     CDirtyXmlNode* const top = tree->NewChildren(&tree->m_Root, 1);
     tree->Place(top, tree->m_pText, TypeAt(tree->m_pText), &tree->m_Root);
 
+    DirtyXmlScan::DirtyXmlIndex index(tree->m_pText);
     std::vector<CDirtyXmlNode*> work{top};
     while (!work.empty()) {
         CDirtyXmlNode* const node = work.back();
         work.pop_back();
-        tree->BuildChildren(node, work);
+        tree->BuildChildren(node, index, work);
     }
     return tree;
 }
@@ -170,12 +171,13 @@ CDirtyXmlNode* CDirtyXmlTree::NewChildren(CDirtyXmlNode* parent, int32_t count)
 
 // An element has either element children or one text child: text between
 // elements is not represented.
-void CDirtyXmlTree::BuildChildren(CDirtyXmlNode* node, std::vector<CDirtyXmlNode*>& work)
+void CDirtyXmlTree::BuildChildren(CDirtyXmlNode* node, DirtyXmlScan::DirtyXmlIndex& index,
+                                  std::vector<CDirtyXmlNode*>& work)
 {
     const char* const p = node->m_pXmlData;
     std::vector<const char*> positions;
-    if (const char* const first = DirtyXmlScan::NextChild(p)) {
-        for (const char* s = first; s != nullptr; s = DirtyXmlScan::SkipElement(s)) {
+    if (const char* const first = index.NextChild(p)) {
+        for (const char* s = first; s != nullptr; s = index.SkipElement(s)) {
             if (s[0] == '<' && s[1] == '/') break;
             positions.push_back(s);
         }

@@ -22,6 +22,10 @@ extern char _DirtyXml_strRetnBuf1[128];
 
 class CDirtyXmlTree;
 
+namespace DirtyXmlScan {
+class DirtyXmlIndex;
+}
+
 enum EDirtyXmlNodeType : int32_t {
     DIRTYXML_NODE_NONE = 0,  // the document's own face: neither element nor text
     DIRTYXML_NODE_ELEMENT = 1,
@@ -101,7 +105,7 @@ private:
 
     void Place(CDirtyXmlNode* node, const char* data, EDirtyXmlNodeType type, CDirtyXmlNode* parent);
     CDirtyXmlNode* NewChildren(CDirtyXmlNode* parent, int32_t count);
-    void BuildChildren(CDirtyXmlNode* node, std::vector<CDirtyXmlNode*>& work);
+    void BuildChildren(CDirtyXmlNode* node, DirtyXmlScan::DirtyXmlIndex& index, std::vector<CDirtyXmlNode*>& work);
 
     char* m_pText = nullptr;
     CDirtyXmlNode m_Root;

@@ -215,4 +215,112 @@ char ReadReference(const char*& s)
     return static_cast<char>(value & 0xFFu);
 }
 
+DirtyXmlIndex::DirtyXmlIndex(const char* text)
+    : m_pText(text), m_nLength(static_cast<uint32_t>(std::strlen(text)))
+{
+    const uint32_t n = m_nLength;
+    m_NextClose.assign(n + 1, n);
+    m_NextStop.assign(n + 1, n);
+    m_NextQuestionClose.assign(n + 1, n);
+    m_BracketClose.assign(n + 1, n);
+    m_WalkEnd.assign(n + 1, kUnknown);
+    for (uint32_t i = n; i-- > 0;) {
+        const char c = text[i];
+        m_NextClose[i] = c == '>' ? i : m_NextClose[i + 1];
+        m_NextStop[i] = c == '/' || c == '<' ? i : m_NextStop[i + 1];
+        m_NextQuestionClose[i] = c == '?' && text[i + 1] == '>' ? i : m_NextQuestionClose[i + 1];
+    }
+
+    std::vector<int32_t> count(n + 1, 0);
+    for (uint32_t i = 0; i < n; ++i) count[i + 1] = count[i] + (text[i] == '<' ? 1 : 0) - (text[i] == '>' ? 1 : 0);
+    std::vector<uint32_t> lower;
+    for (uint32_t i = n + 1; i-- > 0;) {
+        while (!lower.empty() && count[lower.back()] >= count[i]) lower.pop_back();
+        m_BracketClose[i] = lower.empty() ? n : lower.back();
+        lower.push_back(i);
+    }
+}
+
+const char* DirtyXmlIndex::NextChild(const char* p) const
+{
+    if (*p == '\0') return nullptr;
+    const char* const q = m_pText + m_NextStop[static_cast<uint32_t>(p - m_pText) + 1];
+    if (*q == '/') return nullptr;
+    if (*q == '<' && q[1] == '/') return nullptr;
+    return q;
+}
+
+const char* DirtyXmlIndex::SkipElement(const char* p)
+{
+    if (*p != '<') return nullptr;
+    const auto i = static_cast<uint32_t>(p - m_pText);
+    uint32_t end = m_nLength;
+    if (p[1] == '?') {
+        end = m_NextQuestionClose[i + 2];
+        if (end < m_nLength) end += 2;
+    } else if (p[1] == '!') {
+        end = m_BracketClose[i + 1];
+    } else {
+        end = WalkEnd(i + 1);
+    }
+    const char* s = m_pText + end;
+    while (IsWhite(*s)) ++s;
+    return *s == '\0' ? nullptr : s;
+}
+
+// An opening tag's walk returns to its own depth where the walk from just
+// after that tag ends, so each such end is found once and reused by every
+// walk that crosses the tag; frames stand in for recursion.
+uint32_t DirtyXmlIndex::WalkEnd(uint32_t start)
+{
+    const uint32_t n = m_nLength;
+    struct Frame {
+        uint32_t start;
+        uint32_t resume;
+    };
+    std::vector<Frame> frames{{start, start}};
+    uint32_t end = n;
+    while (!frames.empty()) {
+        uint32_t pos = frames.back().resume;
+        end = kUnknown;
+        bool descended = false;
+        while (end == kUnknown) {
+            if (m_WalkEnd[pos] != kUnknown) {
+                end = m_WalkEnd[pos];
+                break;
+            }
+            const char c = m_pText[pos];
+            if (c == '\0') {
+                end = n;
+            } else if (c == '<') {
+                const uint32_t close = m_NextClose[pos + 1];
+                if (close == n) {
+                    end = n;
+                    break;
+                }
+                const uint32_t next = m_pText[close - 1] == '/' ? close - 1 : close + 1;
+                if (m_pText[pos + 1] == '/') {
+                    end = next;
+                } else if (m_WalkEnd[next] == kUnknown) {
+                    frames.back().resume = pos;
+                    frames.push_back({next, next});
+                    descended = true;
+                    break;
+                } else {
+                    pos = m_WalkEnd[next];
+                    if (pos >= n) end = n;
+                }
+            } else if (c == '/' && m_pText[pos + 1] == '>') {
+                end = pos + 2;
+            } else {
+                ++pos;
+            }
+        }
+        if (descended) continue;
+        m_WalkEnd[frames.back().start] = end;
+        frames.pop_back();
+    }
+    return end;
+}
+
 }  // namespace DirtyXmlScan

@@ -4,6 +4,9 @@
 // writes, and none reads past the terminating zero, whatever the bytes.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace DirtyXmlScan {
 
 // Longest name or value handed out; the buffers hold one byte more.
@@ -41,5 +44,37 @@ void ReadAttributeValue(const char* start, char* out);
 // The character a reference after "&" stands for; moves s past what it
 // consumed ("~" consumes nothing).
 char ReadReference(const char*& s);
+
+// NextChild and SkipElement over one text, answering what the scanners
+// answer for every position, in time linear in the text for a whole parse.
+// Scanning each sibling to its end again at every nesting level would make
+// a deeply nested text cost the square of its length: a few tens of
+// kilobytes of outside text could stall the movie thread for seconds.
+class DirtyXmlIndex {
+public:
+    // text stays owned by the caller and must outlive the index.
+    explicit DirtyXmlIndex(const char* text);
+
+    const char* NextChild(const char* p) const;
+    const char* SkipElement(const char* p);
+
+private:
+    static constexpr uint32_t kUnknown = UINT32_MAX;
+
+    // Where a depth walk from start (depth 1) comes back to depth 0, or the end.
+    uint32_t WalkEnd(uint32_t start);
+
+    const char* m_pText;
+    uint32_t m_nLength;
+    // Each: the first position at or after i holding ">", "/" or "<", "?>",
+    // or the length when there is none.
+    std::vector<uint32_t> m_NextClose;
+    std::vector<uint32_t> m_NextStop;
+    std::vector<uint32_t> m_NextQuestionClose;
+    // The first position after i where the count of "<" less ">" before it
+    // falls below its value at i: where a "<!" bracket count closes.
+    std::vector<uint32_t> m_BracketClose;
+    std::vector<uint32_t> m_WalkEnd;
+};
 
 }  // namespace DirtyXmlScan

@@ -3,6 +3,7 @@
 // character references, the 127-byte cut), texts that end anywhere, deep
 // nesting, and trees that outlive their document or a re-parse.
 #include "target/external/kelxmlimpl/DirtyXml.h"
+#include "target/external/kelxmlimpl/DirtyXmlScan.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,54 @@ TEST_F(DirtyXmlTest, DeepNestingBuildsWithoutRecursion)
     }
     EXPECT_EQ(depth, kLevels);
     EXPECT_EQ(ValueOf(node), "<null>");
+}
+
+TEST_F(DirtyXmlTest, DeepNestingCostsTimeInProportionToTheText)
+{
+    // Open tags without ends, closed tags, declarations and brackets: each
+    // level's siblings are scanned to the end of the text, once per level
+    // unless the scans are shared. Square time would take minutes here.
+    constexpr int kLevels = 100000;
+    const struct {
+        const char* open;
+        const char* close;
+    } shapes[] = {{"<a>", ""}, {"<a>", "</a>"}, {"<?", ""}, {"<!", ">"}, {"x>", "/"}};
+    for (const auto& shape : shapes) {
+        std::string text;
+        for (int i = 0; i < kLevels; ++i) text += shape.open;
+        for (int i = 0; i < kLevels; ++i) text += shape.close;
+        IKelXmlNode* node = Top(text);
+        int depth = 0;
+        while (node->firstChild() != nullptr) {
+            node = node->firstChild();
+            ++depth;
+        }
+        EXPECT_GE(depth, kLevels - 1) << shape.open << shape.close;
+    }
+}
+
+TEST(DirtyXmlIndexTest, AnswersWhatTheScannersAnswerAtEveryPosition)
+{
+    const char* const texts[] = {
+        "<a><b/><c/></a>",
+        "<r><?p a/b?> <!-- <x/> --><c/></r>",
+        "<a b=\"<\"><c d='/>'/></a> <e/>",
+        "<a<b</c>/>>",
+        "<!<!>><?x?><a/></",
+        "</a><a/></b>",
+        "<a>/x<c/>/x<c/></a>",
+        "<?<?<?",
+        "<!<!<!>",
+        "<a><a><a></a>",
+        "< / > <>/<",
+    };
+    for (const char* text : texts) {
+        DirtyXmlScan::DirtyXmlIndex index(text);
+        for (const char* p = text; *p != '\0'; ++p) {
+            EXPECT_EQ(index.NextChild(p), DirtyXmlScan::NextChild(p)) << text << " at " << (p - text);
+            EXPECT_EQ(index.SkipElement(p), DirtyXmlScan::SkipElement(p)) << text << " at " << (p - text);
+        }
+    }
 }
 
 TEST_F(DirtyXmlTest, EditingDoesNothingAndTheDocumentAnswersItsFixedValues)

@@ -14,7 +14,8 @@ constexpr int kMaxText = 127;
 
 // The first child's position for the node at p: an element's "<", or the
 // end of the text (which counts as a child); null when there is none. A
-// node standing at the end has none.
+// node standing at the end has none. These two state the rules at one
+// position; a parse asks DirtyXmlIndex, which must answer the same.
 const char* NextChild(const char* p);
 
 // The position of the sibling after the element at p, or null.

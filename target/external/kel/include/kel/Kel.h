@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class IKelXmlImpl;
 class KelValue;
 
 // 0 until the first movie sets it.
@@ -24,3 +25,8 @@ void KelRegisterGlobalReferences();
 
 // Requests a collection at the end of the next update.
 void KelPartialGarbageCollection();
+
+// The XML implementor installed by the host (KelXmlInterfaces.h); null
+// until then. A null impl keeps the implementor already installed.
+extern IKelXmlImpl* gpKelXmlImpl;
+void KelSetXMLImplementor(IKelXmlImpl* impl);

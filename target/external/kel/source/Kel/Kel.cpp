@@ -1,7 +1,9 @@
 #include "target/external/kel/include/kel/Kel.h"
 
+#include "target/external/kel/include/kel/KelXmlInterfaces.h"
 #include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 
 namespace {
@@ -17,6 +19,23 @@ bool IsLevel(int level)
 }
 
 }  // namespace
+
+IKelXmlImpl* gpKelXmlImpl = nullptr;
+
+void* IKelXmlImpl::operator new(size_t size)
+{
+    return gpNonGCPoolManager->Allocate(static_cast<uint32_t>(size));
+}
+
+void IKelXmlImpl::operator delete(void* block, size_t size)
+{
+    if (block != nullptr) gpNonGCPoolManager->Deallocate(block, static_cast<uint32_t>(size));
+}
+
+void KelSetXMLImplementor(IKelXmlImpl* impl)
+{
+    if (impl != nullptr) gpKelXmlImpl = impl;
+}
 
 void KelSetSwfVersion(int32_t version)
 {

@@ -17,6 +17,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelProtoChain.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
+#include "target/external/kel/source/Kel/KelXml/KelXml.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
@@ -141,6 +142,9 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
         object = NewDateFromArguments(n);
     } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
+    } else if (szObject->EqualNoCase("XML")) {
+        // The document is built from the only argument; any other count makes it empty.
+        object = new KelXml(n == 1 ? stackAt(0) : nullptr);
     } else {
         object = new KelObject(KelVFT_Object, 8);
     }

@@ -26,6 +26,9 @@ class KelObject;
 class KelPrototype;
 class KelStage;
 class KelString;
+class KelXml;
+class KelXmlAttributes;
+class KelXmlNode;
 
 class KelValue {
 public:
@@ -151,6 +154,10 @@ public:
     bool isTextFormat() const { return isDefinedKind(KelVFT_TextFormat); }
     bool isLoadVars() const { return isDefinedKind(KelVFT_LoadVars); }
     bool isError() const { return isDefinedKind(KelVFT_Error); }
+    // Exactly that kind: an XML object is no XMLNode here.
+    bool isXmlNode() const { return isDefinedKind(KelVFT_XmlNode); }
+    bool isXml() const { return isDefinedKind(KelVFT_Xml); }
+    bool isXmlAttributes() const { return isDefinedKind(KelVFT_XmlAttributes); }
 
     // Views: the same value as that class, without a test; the caller tests first.
     KelString* c_string();
@@ -164,6 +171,9 @@ public:
     KelMathObj* c_math();
     KelKey* c_key();
     KelStage* c_stage();
+    KelXmlNode* c_xmlnode();
+    KelXml* c_xml();
+    KelXmlAttributes* c_xmlattributes();
 
     // While set, a release to zero leaves collected values to the collector.
     static uint8_t sbSuspendRefcountDeletions;

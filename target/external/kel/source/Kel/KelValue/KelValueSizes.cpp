@@ -18,6 +18,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
+#include "target/external/kel/source/Kel/KelXml/KelXml.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
 // Each class enters its size here as it joins the runtime.
@@ -54,9 +55,9 @@ const uint16_t KelValueSizesByVType[KelVFT_NumVFTs] = {
     0,                                 // KelVFT_Date
     sizeof(KelMovieClip),              // KelVFT_MovieClip
     0,                                 // KelVFT_Mouse
-    0,                                 // KelVFT_XmlNode
-    0,                                 // KelVFT_Xml
-    0,                                 // KelVFT_XmlAttributes
+    sizeof(KelXmlNode),                // KelVFT_XmlNode
+    sizeof(KelXml),                    // KelVFT_Xml
+    sizeof(KelXmlAttributes),          // KelVFT_XmlAttributes
     0,                                 // KelVFT_LoadVars
     0,                                 // KelVFT_TextFormat
     0,                                 // KelVFT_Extension

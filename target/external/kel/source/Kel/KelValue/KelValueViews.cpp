@@ -9,6 +9,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
+#include "target/external/kel/source/Kel/KelXml/KelXml.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
 KelString* KelValue::c_string()
@@ -55,4 +56,16 @@ KelKey* KelValue::c_key()
 KelStage* KelValue::c_stage()
 {
     return static_cast<KelStage*>(this);
+}
+KelXmlNode* KelValue::c_xmlnode()
+{
+    return static_cast<KelXmlNode*>(this);
+}
+KelXml* KelValue::c_xml()
+{
+    return static_cast<KelXml*>(this);
+}
+KelXmlAttributes* KelValue::c_xmlattributes()
+{
+    return static_cast<KelXmlAttributes*>(this);
 }

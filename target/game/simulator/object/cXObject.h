@@ -117,7 +117,9 @@ public:
     void HandleError() override;
     NodeAction HandleBreakpoint(StackElem* frame, int16_t node) override { return TreeZad::HandleBreakpoint(frame, node); }
 
-    // Lifecycle.
+    // Lifecycle. The machine's own Initialize sizes its stack and stays
+    // callable beside the object's.
+    using TreeZad::Initialize;
     virtual void Initialize();
     virtual void Reset(bool simonce);
     void JustBorn();

@@ -5,6 +5,7 @@
 // iteration is one tick of 10,000 primitive calls (the tick ends on the last
 // one). The peer runs the same nodes as host structs in a plain switch loop
 // with its own frame stack. Items are nodes executed.
+#include "bench/BenchObjectData.h"
 #include "bench/BenchRatios.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/KindManagers.h"
@@ -105,21 +106,9 @@ struct World {
 
     World()
     {
-        _orveltreesetman.Init("orveltreesets");
-        ObjectDataImage image;
-        for (const char* name : {"f0", "f1"}) {
-            ObjectDataFile file;
-            file.name = name;
-            image.files.push_back(file);
-        }
-        image.globalFile = 0;
+        ObjectDataImage image = BenchTwoFileImage();
         image.files[1].treeSetId = 101;
-        std::vector<uint8_t> entry;
-        if (!BuildObjectDataImage(image, entry).Ok()) std::abort();
-        data = new ERQuickdata;
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        if (!data->Load(file, 0, uint32_t(entry.size())) || !folder.LoadDatabase(data)) std::abort();
-        Globs::pObjectFolder = &folder;
+        data = BenchLoadObjectData(image, folder);
 
         std::vector<TreeSetBlock> blocks;
         int16_t id = kFirstTree;

@@ -3,13 +3,11 @@
 // int16_t[72]; (b) the Expression primitive adding a literal to a temp
 // (operator 3, owners 8 and 7) against a plain switch over the operator on
 // host values. Items are field reads and expressions run.
+#include "bench/BenchObjectData.h"
 #include "bench/BenchRatios.h"
-#include "common/base/core/EMemoryFile.h"
-#include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXObject.h"
-#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "tools/ObjectDataImageWriter.h"
 #include "tools/TreeAssembler.h"
@@ -36,25 +34,13 @@ struct World {
 
     World()
     {
-        _orveltreesetman.Init("orveltreesets");
-        ObjectDataImage image;
-        for (const char* name : {"f0", "f1"}) {
-            ObjectDataFile file;
-            file.name = name;
-            image.files.push_back(file);
-        }
-        image.globalFile = 0;
+        ObjectDataImage image = BenchTwoFileImage();
         ObjDefinitionRecord def;
         def.Set<ObjDefinitionLayout::resID>(128);
         def.Set<ObjDefinitionLayout::guid>(kGUID);
         def.Set<ObjDefinitionLayout::type>(1);
         image.files[1].definitions = {def};
-        std::vector<uint8_t> entry;
-        if (!BuildObjectDataImage(image, entry).Ok()) std::abort();
-        data = new ERQuickdata;
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        if (!data->Load(file, 0, uint32_t(entry.size())) || !folder.LoadDatabase(data)) std::abort();
-        Globs::pObjectFolder = &folder;
+        data = BenchLoadObjectData(image, folder);
         SetObjectModule(&module);
         object = new cXObject(folder.GetSelectorByGUID(kGUID), &module);
         if (!module.AddObject(object, 0)) std::abort();

@@ -7,7 +7,9 @@
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelDate.h"
+#include "target/external/kel/source/Kel/KelObject/KelError.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
+#include "target/external/kel/source/Kel/KelObject/KelLoadVars.h"
 #include "target/external/kel/source/Kel/KelObject/KelMovieClip.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptColour.h"
@@ -108,6 +110,14 @@ KelTextFormat* NewTextFormatFromArguments(int n)
                              IntegerArgument(10, n, -1), IntegerArgument(11, n, -1), IntegerArgument(12, n, -1));
 }
 
+KelError* NewErrorFromArguments(int n)
+{
+    if (n != 1) return new KelError();
+    OvStringC message;
+    gKelActionInterpreter.stackAt(0)->toString(message);
+    return new KelError(message);
+}
+
 bool NameIs(const OvStringC& name, const char* text)
 {
     return name.Equal(text);
@@ -167,6 +177,10 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
         object = new KelScriptColour(ArgumentOrUndefined(0, n), pCurrentContext, pWith);
     } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
+    } else if (szObject->EqualNoCase("LoadVars")) {
+        object = new KelLoadVars();
+    } else if (szObject->EqualNoCase("Error")) {
+        object = NewErrorFromArguments(n);
     } else {
         object = new KelObject(KelVFT_Object, 8);
     }

@@ -169,6 +169,7 @@ TEST_F(KelColourTest, WithoutAClipOrTextFieldNothingChanges)
         {"a shape", " Push s:\"s\""},
         {"a path naming nothing", " Push s:\"nowhere\""},
         {"a number", " Push i:5"},
+        {"a String object", " Push s:\"m\" i:1 s:\"String\"\n NewObject"},
         {"no argument", ""},
     };
     for (const auto& [what, lines] : cases) {

@@ -138,7 +138,7 @@ KelScriptColour::KelScriptColour(KelValue* target, KelValue* context, KelValue* 
     : KelObject(KelVFT_ScriptColour, 8), pSprite(nullptr)
 {
     KelValue* found = target;
-    if (target != nullptr && target->isString()) {
+    if (target != nullptr && target->getIsDefined() && target->getVtblIndex() == KelVFT_StringValue) {
         OvStringC path;
         target->toString(path);
         found = gKelActionInterpreter.getObject(context, with, &path);

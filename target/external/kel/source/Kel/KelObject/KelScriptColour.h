@@ -11,8 +11,8 @@ class KelCIH;
 
 class KelScriptColour : public KelObject {
 public:
-    // target: a clip or text-field handle, or a text naming one as a path
-    // from context; anything else (null included) leaves no target.
+    // target: a clip or text-field handle, or a string value naming one as
+    // a path from context; anything else (null included) leaves no target.
     KelScriptColour(KelValue* target, KelValue* context, KelValue* with);
 
     // A method object for setRGB, getRGB, getTransform and setTransform; null otherwise.

@@ -166,10 +166,8 @@ TEST_F(KelColourTest, TextFieldIsATarget)
 TEST_F(KelColourTest, WithoutAClipOrTextFieldNothingChanges)
 {
     const std::pair<const char*, std::string> cases[] = {
-        {"a shape", " Push s:\"s\""},
-        {"a path naming nothing", " Push s:\"nowhere\""},
-        {"a number", " Push i:5"},
-        {"a String object", " Push s:\"m\" i:1 s:\"String\"\n NewObject"},
+        {"a shape", " Push s:\"s\""}, {"a path naming nothing", " Push s:\"nowhere\""},
+        {"a number", " Push i:5"},    {"a String object", " Push s:\"m\" i:1 s:\"String\"\n NewObject"},
         {"no argument", ""},
     };
     for (const auto& [what, lines] : cases) {

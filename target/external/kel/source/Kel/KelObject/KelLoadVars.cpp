@@ -63,17 +63,13 @@ bool RemoveOwnMembers(KelValue* object)
     return true;
 }
 
-// A host without the slot has sent nothing and answers 0 bytes.
 void SendBody(const OvStringC& url, const OvStringC& target, const OvStringC& method, KelValue* object, int mode)
 {
-    OvStringC body = object->urlEncode();
     if (gKelFuncs.pfnSendVariables == nullptr) return;
-    OvStringC urlCopy = url;
-    OvStringC targetCopy = target;
-    OvStringC methodCopy = method;
+    const OvStringC body = object->urlEncode();
     // The slot takes writable texts by its signature; the host only reads them.
-    gKelFuncs.pfnSendVariables(const_cast<char*>(urlCopy.c_str()), const_cast<char*>(targetCopy.c_str()),
-                               const_cast<char*>(methodCopy.c_str()), const_cast<char*>(body.c_str()), mode);
+    gKelFuncs.pfnSendVariables(const_cast<char*>(url.c_str()), const_cast<char*>(target.c_str()),
+                               const_cast<char*>(method.c_str()), const_cast<char*>(body.c_str()), mode);
 }
 
 KelValue* LoadVarsLoad(KelValue* thisValue, int nArgs)
@@ -123,6 +119,7 @@ KelValue* LoadVarsSendAndLoad(KelValue* thisValue, int nArgs)
     return KelBoolean::Create(cleared);
 }
 
+// A host without the slot answers 0 bytes.
 float HostBytes(int (*count)(char*, KelGetBytesEnum))
 {
     if (count == nullptr) return 0.0f;

@@ -8,7 +8,6 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
-#include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 

@@ -7,12 +7,16 @@
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelDate.h"
+#include "target/external/kel/source/Kel/KelObject/KelError.h"
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
+#include "target/external/kel/source/Kel/KelObject/KelLoadVars.h"
 #include "target/external/kel/source/Kel/KelObject/KelMovieClip.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptColour.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelSound.h"
 #include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
+#include "target/external/kel/source/Kel/KelObject/KelTextFormat.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelProtoChain.h"
@@ -87,6 +91,34 @@ KelDate* NewDateFromArguments(int n)
     return new KelDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
 }
 
+// A missing argument reads as the undefined value.
+KelValue* ArgumentOrUndefined(int index, int n)
+{
+    return index < n ? gKelActionInterpreter.stackAt(index) : gpUndefinedValue;
+}
+
+int32_t IntegerArgument(int index, int n, int32_t missing)
+{
+    return index < n ? gKelActionInterpreter.stackAt(index)->toInteger() : missing;
+}
+
+KelTextFormat* NewTextFormatFromArguments(int n)
+{
+    const float size = n > 1 ? gKelActionInterpreter.stackAt(1)->toFloat() : -1.0f;
+    return new KelTextFormat(ArgumentOrUndefined(0, n), size, IntegerArgument(2, n, -1), IntegerArgument(3, n, -1),
+                             IntegerArgument(4, n, -1), IntegerArgument(5, n, -1), IntegerArgument(6, n, 0),
+                             IntegerArgument(7, n, 0), ArgumentOrUndefined(8, n), IntegerArgument(9, n, -1),
+                             IntegerArgument(10, n, -1), IntegerArgument(11, n, -1), IntegerArgument(12, n, -1));
+}
+
+KelError* NewErrorFromArguments(int n)
+{
+    if (n != 1) return new KelError();
+    OvStringC message;
+    gKelActionInterpreter.stackAt(0)->toString(message);
+    return new KelError(message);
+}
+
 bool NameIs(const OvStringC& name, const char* text)
 {
     return name.Equal(text);
@@ -140,11 +172,19 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
         object = new KelStringObject(text);
     } else if (szObject->EqualNoCase("Date")) {
         object = NewDateFromArguments(n);
+    } else if (szObject->EqualNoCase("TextFormat")) {
+        object = NewTextFormatFromArguments(n);
+    } else if (szObject->EqualNoCase("Color")) {
+        object = new KelScriptColour(ArgumentOrUndefined(0, n), pCurrentContext, pWith);
     } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
     } else if (szObject->EqualNoCase("XML")) {
         // The document is built from the only argument; any other count makes it empty.
         object = new KelXml(n == 1 ? stackAt(0) : nullptr);
+    } else if (szObject->EqualNoCase("LoadVars")) {
+        object = new KelLoadVars();
+    } else if (szObject->EqualNoCase("Error")) {
+        object = NewErrorFromArguments(n);
     } else {
         object = new KelObject(KelVFT_Object, 8);
     }

@@ -8,6 +8,21 @@ namespace {
 // The member dictionary a new instance starts with.
 constexpr int kInstanceHashSize = 8;
 
+// The translate entry (alpha, red, green, blue) of a colour offset property, or -1.
+int OffsetChannel(KelProceduralProperty property)
+{
+    switch (property) {
+        case KelProp_RedOffset:
+            return 1;
+        case KelProp_GreenOffset:
+            return 2;
+        case KelProp_BlueOffset:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
 }  // namespace
 
 KelCIH::KelCIH(KelVirtualFunctionTable_Indices kind, KelCIH* parent)
@@ -55,6 +70,20 @@ void KelCIH::DestroyGCPointers()
     pParent = nullptr;
     if (parent != nullptr) parent->Release();
     KelValueGC::DestroyGCPointers();
+}
+
+float KelCIH::GetProceduralProperty(KelProceduralProperty property) const
+{
+    const int channel = OffsetChannel(property);
+    if (channel < 0) return -1.0f;
+    return cxform.translate[channel] * 255.0f;
+}
+
+void KelCIH::setProceduralProperty(KelProceduralProperty property, float value, bool)
+{
+    const int channel = OffsetChannel(property);
+    if (channel < 0) return;
+    cxform.translate[channel] = value / 255.0f;
 }
 
 KelCIH* KelCIH::getRootAnimation()

@@ -4,8 +4,9 @@
 // state bits, a member dictionary of its own (none for a bare level
 // handle), its transforms and its instance data (owned; null until given).
 // The display-list links join with the display list; until then the member
-// hooks answer nothing, and jumpToFrame is a least stand-in that records
-// the jump in the sprite part and moves nothing.
+// hooks answer nothing, jumpToFrame is a least stand-in that records the
+// jump in the sprite part and moves nothing, and of the procedural
+// properties only the colour offsets are served.
 #pragma once
 
 #include "target/external/kel/include/kel/KelTransforms.h"
@@ -17,6 +18,22 @@
 class KelCharacterInst;
 class KelCharacterSpriteInstBase;
 class KelNativeHash;
+
+// The script's numbered view of a placed character's transforms.
+enum KelProceduralProperty : int32_t {
+    KelProp_X = 0,
+    KelProp_Y,
+    KelProp_XScale,
+    KelProp_YScale,
+    KelProp_Width,
+    KelProp_Height,
+    KelProp_Rotation,
+    KelProp_Alpha,
+    KelProp_RedOffset,
+    KelProp_GreenOffset,
+    KelProp_BlueOffset,
+    KelProp_Visible,
+};
 
 class KelCIH : public KelValueGC {
 public:
@@ -63,6 +80,12 @@ public:
     // Signed 17 bits, as the display list keeps them.
     int32_t getDepth() const { return static_cast<int32_t>(mnDepthWord) >> 15; }
     void setDepth(int32_t depth);
+
+    // The colour offsets read 255 x their translate entry and store the
+    // value / 255; they never mark the handle as changed by script. Any
+    // other property reads -1 and a write to it does nothing.
+    float GetProceduralProperty(KelProceduralProperty property) const;
+    void setProceduralProperty(KelProceduralProperty property, float value, bool byScript);
 
     void setASChanged(int changed) { setState(kASChange, changed != 0); }
     int getASChanged() const { return (mnState & kASChange) != 0; }

@@ -1,6 +1,5 @@
 // The conversions of KelValue: text, boolean, integer, float and the two
-// query-string encoders. Errors add their own row as their class joins the
-// runtime; until then it takes the row of kinds without text.
+// query-string encoders.
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include "target/external/kel/include/kel/Kel.h"
@@ -9,6 +8,7 @@
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelDate.h"
+#include "target/external/kel/source/Kel/KelObject/KelError.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelStringObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
@@ -182,6 +182,9 @@ void KelValue::toString(OvStringC& out) const
             return;
         case KelVFT_Date:
             static_cast<const KelDate*>(this)->toString(out);
+            return;
+        case KelVFT_Error:
+            out = static_cast<const KelError*>(this)->msMessage;
             return;
         // The routine's number, not its address: the text stays the same from run to run.
         case KelVFT_NativeFunction:

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "common/engine/core/FrameGlobals.h"
+#include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/core/RoomManager.h"
 #include "target/game/simulator/core/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -61,6 +63,7 @@ protected:
         cXPerson::sbAllowingCheckTreeAds = false;
         _framecount = 0;
         _dt = 0.0f;
+        ResetPlacementWorld();
         m_module = std::make_unique<ObjectModule>();
         m_sim = std::make_unique<cSimulator>();
         SetSimulator(m_sim.get());
@@ -72,6 +75,7 @@ protected:
     void TearDown() override
     {
         GetFixedWorld()->SetRoom(cFixedWorld::kNoRoom);
+        ResetPlacementWorld();
         m_module.reset();
         SetObjectModule(nullptr);
         SetSimulator(nullptr);
@@ -81,6 +85,14 @@ protected:
         GameData::SetAuthorModeForTest(false);
         TreeWorld::TearDown();
         OrvelVariableSet::ResetStaticsForTest();
+    }
+
+    static void ResetPlacementWorld()
+    {
+        GetFixedWorld()->ResetTilesForTest();
+        ResetPlacementErrorForTest();
+        EGlobal::ResetPlacementForTest();
+        PlacementSpec::sLookingForRoof = false;
     }
 
     // A type row of the types file.

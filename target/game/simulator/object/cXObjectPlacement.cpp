@@ -303,7 +303,10 @@ void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t dep
 
 int32_t cXObject::GetTileWidth()
 {
-    if (IsPerson()) return gPersonWidth;
+    if (IsPerson()) {
+        const cXPerson* const person = GetPerson();
+        return person && person->IsGhost() ? 0 : gPersonWidth;
+    }
     const int16_t w = fDef ? fDef.Get<DL::tileWidth>() : int16_t(0);
     return w ? w : 16;
 }

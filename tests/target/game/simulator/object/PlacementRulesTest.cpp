@@ -16,6 +16,7 @@ constexpr int32_t kStructure = 0x701;
 constexpr int32_t kChair = 0x702;
 constexpr int32_t kRoof = 0x703;
 constexpr int32_t kWallHugger = 0x704;
+constexpr int32_t kRulesPerson = 0x705;
 
 class SlottedObject : public TestObject {
 public:
@@ -45,6 +46,8 @@ protected:
         ObjDefinitionRecord roof = TypeRow(132, kRoof);
         roof.Set<DL::type>(14);
         ObjDefinitionRecord hugger = TypeRow(133, kWallHugger);
+        ObjDefinitionRecord person = TypeRow(134, kRulesPerson);
+        person.Set<DL::type>(2);
         ObjectDataFunctionTable sits;
         sits.resID = 131;
         sits.fTreeID[kOEP_sit] = 300;
@@ -53,7 +56,7 @@ protected:
         hugs.fTreeID[kOEP_wallAdjacencyChanged] = 300;
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
-        Load({TypeRow(128, kPlain), wide, structure, chair, roof, hugger},
+        Load({TypeRow(128, kPlain), wide, structure, chair, roof, hugger, person},
              {{300, Tree({Prim(60, kT, kT)})}, {391, idle}}, {sits, hugs});
     }
 
@@ -380,6 +383,38 @@ TEST_F(PlacementRulesTest, ObstaclesAndContainedPeople)
     low->SetData(8, 0);
     EXPECT_EQ(low->GetObstacleAtLocation(Centre(9, 9), 1, false), low);
     EXPECT_EQ(low->GetObstacleAtLocation(Centre(2, 2), 1, true), nullptr);
+}
+
+TEST_F(PlacementRulesTest, AGhostHasNoFootprintAndWalksThroughEverything)
+{
+    ReadyAt(5, 5, kWide);
+    cXPerson* const person = Make<cXPerson>(kRulesPerson);
+    person->SetData(4, 0x1);
+    person->SetData(42, 0x3);
+    FTileRect r;
+    person->ComputeRect(Centre(5, 5), &r);
+    EXPECT_EQ(r.right.whole - r.left.whole, cXObject::GetPersonWidth() / 2 * 2);
+    EXPECT_EQ(CodeOf(person->CanPlace(Centre(5, 5), 1, nullptr, -1)), 11);
+    person->SetIsGhost(true);
+    person->ComputeRect(Centre(5, 5), &r);
+    EXPECT_EQ(r.right.whole, r.left.whole);
+    EXPECT_EQ(r.bottom.whole, r.top.whole);
+    EXPECT_EQ(CodeOf(person->CanPlace(Centre(5, 5), 1, nullptr, -1)), 0);
+}
+
+TEST_F(PlacementRulesTest, OnlyTheSelectedPersonStepsOntoAnImpassableTile)
+{
+    cXPerson* const person = Make<cXPerson>(kRulesPerson);
+    person->SetData(4, 0x1);
+    person->SetData(42, 0x3);
+    person->Place(Centre(3, 3), 1, nullptr, -1);
+    GetFixedWorld()->SetFlags(Tile(4, 3), 0x10);
+    EXPECT_EQ(CodeOf(person->CanPlace(Centre(4, 3), 1, nullptr, -1)), 1) << "not selected";
+    person->SetDirectControl(true);
+    EXPECT_EQ(CodeOf(person->CanPlace(Centre(4, 3), 1, nullptr, -1)), 0) << "under direct control";
+    person->SetDirectControl(false);
+    GetFixedWorld()->SetFlags(Tile(3, 3), 0x10);
+    EXPECT_EQ(CodeOf(person->CanPlace(Centre(4, 3), 1, nullptr, -1)), 0) << "already on an impassable tile";
 }
 
 }  // namespace

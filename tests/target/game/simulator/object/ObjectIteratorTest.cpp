@@ -109,6 +109,11 @@ TEST_F(HierarchyWalkTest, ASavedContainmentCycleEndsEveryWalk)
     EXPECT_EQ(b->GetLocation(), FTilePt(2, 2));
     PlacementSpec spec(a);
     EXPECT_EQ(spec.container, b);
+    a->ExtractContainedVoks();
+    a->SetData(43, 0x2);
+    b->SetData(43, 0x2);
+    EXPECT_TRUE(a->UserCanPickup());
+    EXPECT_EQ(a->GetObstacleAtLocation(FTilePt(2, 2), 1, false), nullptr);
 
     // A sibling chain that loops: each is stacked on the other.
     LinkedObject* const c = Box(0);

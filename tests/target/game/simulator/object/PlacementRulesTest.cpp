@@ -383,6 +383,19 @@ TEST_F(PlacementRulesTest, ObstaclesAndContainedPeople)
     low->SetData(8, 0);
     EXPECT_EQ(low->GetObstacleAtLocation(Centre(9, 9), 1, false), low);
     EXPECT_EQ(low->GetObstacleAtLocation(Centre(2, 2), 1, true), nullptr);
+
+    // A person anywhere down the contents is cleaned up; objects are not.
+    SlottedObject* const box = ReadyAt(12, 12);
+    box->AddSlot(kHeightTable, 0.0f, 0.0f);
+    SlottedObject* const inner = Ready();
+    inner->AddSlot(kHeightTable, 0.0f, 0.0f);
+    inner->Place(Centre(12, 12), 1, box, 0);
+    cXPerson* const person = Make<cXPerson>(kRulesPerson);
+    person->Place(Centre(12, 12), 1, inner, 0);
+    ASSERT_EQ(inner->GetContainedObject(0), person);
+    const int32_t before = person->m_CleanupCalls;
+    box->ExtractContainedVoks();
+    EXPECT_EQ(person->m_CleanupCalls, before + 1);
 }
 
 TEST_F(PlacementRulesTest, AGhostHasNoFootprintAndWalksThroughEverything)

@@ -8,6 +8,10 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/utility/TileDirection.h"
 
+#include "common/base/core/Numeric.h"
+
+#include <algorithm>
+
 namespace {
 using DL = ObjDefinitionLayout;
 }  // namespace
@@ -89,16 +93,29 @@ bool cXMTObject::IsPartOfMe(cXObject* o)
 
 void cXMTObject::GetNumTiles(int32_t& w, int32_t& h)
 {
-    int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    w = 1;
+    h = 1;
     cXMTObject* p = GetFirstMultiTileObject();
     for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
-        minX = p->fXOff < minX ? p->fXOff : minX;
-        maxX = p->fXOff > maxX ? p->fXOff : maxX;
-        minY = p->fYOff < minY ? p->fYOff : minY;
-        maxY = p->fYOff > maxY ? p->fYOff : maxY;
+        if (!p->fDef) continue;
+        const uint16_t sub = uint16_t(p->fDef.Get<DL::subIndex>());
+        w = std::max(w, 1 + (sub >> 8));
+        h = std::max(h, 1 + (sub & 0xFF));
     }
-    w = maxX - minX + 1;
-    h = maxY - minY + 1;
+}
+
+FTilePt cXMTObject::GetAverageLocation()
+{
+    int32_t x = 0, y = 0, n = 0;
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext, ++n) {
+        x += p->GetLocation().x.whole;
+        y += p->GetLocation().y.whole;
+    }
+    FTilePt average;
+    average.x.whole = SafeDiv(x, n);
+    average.y.whole = SafeDiv(y, n);
+    return average;
 }
 
 bool cXMTObject::CanPlace(const FTilePt& newLoc0, int32_t inLevel, cXObject* ontop, int32_t slotNum)
@@ -155,10 +172,12 @@ void cXMTObject::Place(const FTilePt& loc, int32_t level, cXObject* container, i
     }
     p = first;
     for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) p->RunTree(kOEP_placement, 0, nullptr);
+    if (IsDynamic()) MergeInPlace();
 }
 
 void cXMTObject::Pickup()
 {
+    if (IsDynamic()) RemoveFromDynamic();
     cXMTObject* const first = GetFirstMultiTileObject();
     cXMTObject* p = first;
     for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) p->RunTree(kOEP_pickup, 0, nullptr);
@@ -183,6 +202,110 @@ void cXMTObject::Turn(int32_t notches)
     const bool inLot = !GetFixedWorld()->OutOfBounds(CTilePt(location.x.Integer(), location.y.Integer(), 0));
     if (!CanPlace(location, level, nullptr, 0) && inLot) turnAll(-d);
     if (CanPlace(location, level, nullptr, 0)) Place(location, level, nullptr, 0);
+}
+
+bool cXMTObject::UserCanPlace(const FTilePt& newLoc, int32_t inLevel, cXObject*, int32_t)
+{
+    const bool first = GetFirstMultiTileObject() == this;
+    const FTilePt base = first ? newLoc : BaseOf(newLoc);
+    const int32_t baseLevel = first ? inLevel : inLevel - fLevelOff;
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
+        FTilePt where = base;
+        where += FTilePt(p->fXOff, p->fYOff);
+        if (!p->cXObject::UserCanPlace(where, baseLevel + p->fLevelOff, nullptr, 0)) return false;
+    }
+    return true;
+}
+
+bool cXMTObject::UserCanPickup()
+{
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext)
+        if (!p->cXObject::UserCanPickup()) return false;
+    return true;
+}
+
+bool cXMTObject::UserCanDelete()
+{
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext)
+        if (!p->cXObject::UserCanDelete()) return false;
+    return true;
+}
+
+void cXMTObject::MergeDynamic(cXMTObject* other)
+{
+    cXMTObject* const first = GetFirstMultiTileObject();
+    cXMTObject* const absorbed = other->GetFirstMultiTileObject();
+    if (first == absorbed) return;
+    cXMTObject* last = first;
+    for (int32_t guard = 0; last->fMultiNext && guard < ChainLimit(); ++guard) last = last->fMultiNext;
+    last->fMultiNext = absorbed;
+    const FTilePt origin = first->GetLocation();
+    const int32_t direction = first->GetDirecion();
+    cXMTObject* q = absorbed;
+    for (int32_t guard = 0; q && guard < ChainLimit(); ++guard, q = q->fMultiNext) {
+        q->fLeadObject = first;
+        q->SetData(1, int16_t(direction));
+        FTilePt delta = q->GetLocation();
+        delta -= origin;
+        q->fXOff = delta.x.Integer() + first->fXOff;
+        q->fYOff = delta.y.Integer() + first->fYOff;
+        q->fNormXOff = q->fXOff;
+        q->fNormYOff = q->fYOff;
+        CardinalRotateCoords((8 - direction) & 7, q->fNormXOff, q->fNormYOff);
+    }
+}
+
+void cXMTObject::MergeInPlace()
+{
+    if (!IsInWorld() || !fModule) return;
+    for (int32_t direction = 0; direction < 8; direction += 2) {
+        FTilePt next = GetLocation();
+        next += FTilePt(direction);
+        cXObject* o = GetObjectFromID(fModule->GetTileObjectID(next.x.Integer(), next.y.Integer()));
+        for (int32_t guard = 0; o && guard < ChainLimit(); ++guard, o = o->GetNextObjectSibling()) {
+            if (o == this || o->GetSelector() != GetSelector() || o->GetLevel() != GetLevel()) continue;
+            if (cXMTObject* const part = o->GetMTObject()) part->MergeDynamic(this);
+        }
+    }
+    UpdateAllAdjacecy();
+}
+
+void cXMTObject::RemoveFromDynamic()
+{
+    cXMTObject* const first = GetFirstMultiTileObject();
+    cXMTObject* const rest = first == this ? fMultiNext : first;
+    RemoveFromChain();
+    if (rest) rest->UpdateAllAdjacecy();
+    if (IsInWorld()) UpdateAllAdjacecy();
+}
+
+void cXMTObject::UpdateAllAdjacecy()
+{
+    if (!IsInWorld()) return;
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) p->UpdateDynAdjacency();
+}
+
+void cXMTObject::UpdateDynAdjacency()
+{
+    if (!IsInWorld() || !fModule) return;
+    int16_t bits = 0;
+    for (int32_t i = 0; i < 8; ++i) {
+        FTilePt next = GetLocation();
+        next += FTilePt((i + GetDirecion()) & 7);
+        cXObject* o = GetObjectFromID(fModule->GetTileObjectID(next.x.Integer(), next.y.Integer()));
+        for (int32_t guard = 0; o && guard < ChainLimit(); ++guard, o = o->GetNextObjectSibling()) {
+            if (o->GetLevel() == GetLevel() && IsPartOfMe(o)) {
+                bits = int16_t(bits | (1 << i));
+                break;
+            }
+        }
+    }
+    int16_t args[kNumTemps] = {bits};
+    RunTree(kOEP_mtAdjUpdate, 0, args);
 }
 
 ObjectIterator ObjectsAtTile(const FTilePt& loc, int32_t level)

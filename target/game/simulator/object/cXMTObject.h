@@ -31,6 +31,20 @@ public:
     bool IsPartOfMe(cXObject* o) override;
     void GetNumTiles(int32_t& w, int32_t& h) override;
 
+    bool UserCanPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* ontop, int32_t slotNum) override;
+    bool UserCanPickup() override;
+    bool UserCanDelete() override;
+    FTilePt GetAverageLocation() override;
+
+    // Identical dynamic parts side by side merge into one chain and learn
+    // which neighbours belong to it.
+    bool IsDynamic() { return GetTreeID(kOEP_mtAdjUpdate) != 0; }
+    void MergeDynamic(cXMTObject* other);
+    void MergeInPlace();
+    void RemoveFromDynamic();
+    void UpdateAllAdjacecy();
+    void UpdateDynAdjacency();
+
     int32_t GetXOff() const { return fXOff; }
     int32_t GetYOff() const { return fYOff; }
     int32_t GetLevelOff() const { return fLevelOff; }

@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kBenchLead = 0x800;
 constexpr int32_t kBenchMiddle = 0x801;
 constexpr int32_t kBenchEnd = 0x802;
+constexpr int32_t kFence = 0x810;
 
 class MultiTileTest : public ObjectWorld {
 protected:
@@ -31,9 +32,19 @@ protected:
             rows.push_back(row);
         }
         rows.push_back(TypeRow(128, kPlain));
+        // A fence part is a chain of one that merges with its neighbours;
+        // its adjacency tree (300) keeps the bits it is given in attribute 0.
+        ObjDefinitionRecord fence = TypeRow(150, kFence);
+        fence.Set<DL::masterID>(2);
+        rows.push_back(fence);
+        ObjectDataFunctionTable fenceTrees;
+        fenceTrees.resID = 150;
+        fenceTrees.fTreeID[kOEP_mtAdjUpdate] = 300;
+        AssembledTree keep = Tree({Prim(2, kT, kT, Expr(0, 0, 5, 9, 0))});
+        keep.numParams = 1;
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
-        Load(rows, {{391, idle}});
+        Load(rows, {{300, keep}, {391, idle}}, {fenceTrees});
         for (int x = 1; x < 15; ++x)
             for (int y = 1; y < 15; ++y) GetFixedWorld()->SetFlags(CTilePt(x, y, 1), 0x01);
     }
@@ -142,6 +153,27 @@ TEST_F(MultiTileTest, TurningMovesThePartsOrRevertsWhenBlocked)
     parts[0]->Turn(1);
     EXPECT_EQ(parts[0]->GetDirecion(), 0) << "turned back";
     EXPECT_EQ(Tiles(parts), along) << "and put back";
+}
+
+TEST_F(MultiTileTest, DynamicFencePartsMergeAndSplitWithBothSidesAdjacency)
+{
+    cXMTObject* const left = Part(kFence, nullptr);
+    cXMTObject* const right = Part(kFence, nullptr);
+    ASSERT_TRUE(left->IsDynamic());
+    left->Place(Centre(5, 5), 1, nullptr, 0);
+    right->Place(Centre(6, 5), 1, nullptr, 0);
+    EXPECT_EQ(right->GetFirstMultiTileObject(), left) << "merged into the fence already there";
+    EXPECT_EQ(right->GetXOff(), 1);
+    EXPECT_EQ(left->GetAttr(0), 0x04) << "its neighbour in direction 2";
+    EXPECT_EQ(right->GetAttr(0), 0x40) << "its neighbour in direction 6";
+
+    right->Pickup();
+    EXPECT_FALSE(right->IsInWorld());
+    EXPECT_TRUE(left->IsInWorld()) << "the part left behind stays placed";
+    EXPECT_EQ(right->GetFirstMultiTileObject(), right);
+    EXPECT_EQ(left->GetNextMultiTileObject(), nullptr);
+    EXPECT_EQ(left->GetAttr(0), 0);
+    EXPECT_EQ(right->GetAttr(0), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/core/cFixedWorld.h"
 #include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 namespace {
@@ -99,6 +100,18 @@ bool cXObject::TestPlace(PlacementSpec* ps)
         cXObject* q = GetRootObject(loc, 0);
         for (int32_t guard = 0; q && guard < walkLimit; ++guard, q = q->GetNextObjectSibling())
             if (q->IsRoof()) return Refuse(11);
+    }
+    // Two walls' worth of door or structure cannot share a tile edge; a
+    // single-tile object has no lead to compare.
+    cXMTObject* const mine = GetMTObject();
+    if (mine && mine->IsLeadObject() && (IsStructure() || IsDoor() || IsGate() || IsWindow())) {
+        cXObject* q = GetRootObject(loc, 0);
+        for (int32_t guard = 0; q && guard < walkLimit; ++guard, q = q->GetNextObjectSibling()) {
+            cXMTObject* const other = q->GetMTObject();
+            if (!other || other == mine || mine->IsPartOfMe(q)) continue;
+            if (other->IsLeadObject() && q->GetDirecion() == GetDirecion()) return Refuse(11);
+            if (!other->IsLeadObject() && q->GetReverseDirecion() == GetDirecion()) return Refuse(11);
+        }
     }
     if (PlacementSpec::sLookingForRoof && !world->HasRoof(TileAt(loc, 1))) return Refuse(10);
 
@@ -321,7 +334,18 @@ bool cXObject::IsInteractionLeader() const
     return !IsMultiTile() || !fDef || fDef.Get<DL::interactionGroup>() <= 0;
 }
 
-cXObject* cXObject::GetInteractionLeader() { return this; }
+cXObject* cXObject::GetInteractionLeader()
+{
+    cXMTObject* const part = GetMTObject();
+    if (IsInteractionLeader() || !part || !fDef) return this;
+    const int16_t wanted = int16_t(-fDef.Get<DL::interactionGroup>());
+    cXMTObject* p = part->GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < HierWalkLimit(); ++guard, p = p->GetNextMultiTileObject()) {
+        const ObjDefinition def = p->GetDef();
+        if (def && def.Get<DL::interactionGroup>() == wanted) return p;
+    }
+    return this;
+}
 
 bool cXObject::IsInteractionTile(bool requireInWorld)
 {

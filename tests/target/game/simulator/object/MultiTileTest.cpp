@@ -15,6 +15,7 @@ constexpr int32_t kBenchLead = 0x800;
 constexpr int32_t kBenchMiddle = 0x801;
 constexpr int32_t kBenchEnd = 0x802;
 constexpr int32_t kFence = 0x810;
+constexpr int32_t kWallPiece = 0x820;
 
 class MultiTileTest : public ObjectWorld {
 protected:
@@ -29,6 +30,8 @@ protected:
             ObjDefinitionRecord row = TypeRow(int16_t(140 + i), guids[i]);
             row.Set<DL::masterID>(1);
             row.Set<DL::subIndex>(int16_t(i << 8));
+            // The lead leads interaction group 2; the other parts follow it.
+            row.Set<DL::interactionGroup>(int16_t(i == 0 ? -2 : 2));
             rows.push_back(row);
         }
         rows.push_back(TypeRow(128, kPlain));
@@ -37,6 +40,10 @@ protected:
         ObjDefinitionRecord fence = TypeRow(150, kFence);
         fence.Set<DL::masterID>(2);
         rows.push_back(fence);
+        ObjDefinitionRecord wallPiece = TypeRow(151, kWallPiece);
+        wallPiece.Set<DL::masterID>(3);
+        wallPiece.Set<DL::type>(5);
+        rows.push_back(wallPiece);
         ObjectDataFunctionTable fenceTrees;
         fenceTrees.resID = 150;
         fenceTrees.fTreeID[kOEP_mtAdjUpdate] = 300;
@@ -174,6 +181,40 @@ TEST_F(MultiTileTest, DynamicFencePartsMergeAndSplitWithBothSidesAdjacency)
     EXPECT_EQ(left->GetNextMultiTileObject(), nullptr);
     EXPECT_EQ(left->GetAttr(0), 0);
     EXPECT_EQ(right->GetAttr(0), 0);
+}
+
+TEST_F(MultiTileTest, InteractionGoesToThePartLeadingTheGroup)
+{
+    const std::vector<cXMTObject*> parts = Bench();
+    EXPECT_TRUE(parts[0]->IsInteractionLeader());
+    EXPECT_FALSE(parts[2]->IsInteractionLeader());
+    EXPECT_EQ(parts[2]->GetInteractionLeader(), parts[0]);
+    EXPECT_EQ(parts[0]->GetInteractionLeader(), parts[0]);
+    parts[0]->Place(Centre(5, 5), 1, nullptr, 0);
+    EXPECT_TRUE(parts[0]->IsInteractionTile(true)) << "a negative group";
+    EXPECT_FALSE(parts[1]->IsInteractionTile(true)) << "no adjacency tree";
+    Make(kPlain);
+    EXPECT_TRUE(Make(kPlain)->IsInteractionTile(false));
+    EXPECT_FALSE(Make(kPlain)->IsInteractionTile(true)) << "not in the world";
+}
+
+TEST_F(MultiTileTest, TwoStructureLeadsFacingAlikeCannotShareATile)
+{
+    cXMTObject* const there = Part(kWallPiece, nullptr);
+    there->SetData(8, 0x0004);
+    there->Place(Centre(5, 5), 1, nullptr, 0);
+    cXMTObject* const joining = Part(kWallPiece, nullptr);
+    joining->SetData(8, 0x0004);
+    struct Case {
+        int16_t direction;
+        int32_t code;
+    };
+    const Case cases[] = {{0, 11}, {2, 0}, {4, 0}};
+    for (const Case& c : cases) {
+        joining->SetData(1, c.direction);
+        const bool placed = joining->CanPlace(Centre(5, 5), 1, nullptr, 0);
+        EXPECT_EQ(placed ? 0 : gPlacementError, c.code) << c.direction;
+    }
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ void cXMTObject::Place(const FTilePt& loc, int32_t level, cXObject* container, i
         if (world->OutOfBounds(CTilePt(where.x.Integer(), where.y.Integer(), 0))) p->cXObject::Pickup();
         else p->cXObject::Place(where, baseLevel + p->fLevelOff, container, slot);
     }
+    VokObjectPlaced(GetIVokInstance());
     p = first;
     for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) p->RunTree(kOEP_placement, 0, nullptr);
     if (IsDynamic()) MergeInPlace();

@@ -187,6 +187,9 @@ public:
     uint8_t GetWallBlockFlags() const;
     static uint8_t GetWallBlockFlagsAtTile(const CTilePt& pt, int32_t direction);
     int32_t GetRequiredSegment() const;
+    // Tells the drawable, and those of the objects held in first slots down
+    // the chain, that the object now stands where it was put.
+    void VokObjectPlaced(IVokInstance* inst);
     bool IsInteractionLeader() const;
     cXObject* GetInteractionLeader();
     virtual bool IsInteractionTile(bool requireInWorld);

@@ -12,6 +12,7 @@
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/utility/WorldCoordinates.h"
+#include "target/game/ui/targets/HUDTarget.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ void cXObject::Place(const FTilePt& loc, int32_t level, cXObject* container, int
     UpdateWallAdjacency();
     if (!IsMultiTile()) RunTree(kOEP_placement, 0, nullptr);
     if (container) container->RunTree(kOEP_placement, 0, nullptr);
+    if (!IsMultiTile()) VokObjectPlaced(GetIVokInstance());
 }
 
 void cXObject::Pickup()
@@ -295,6 +297,9 @@ void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t dep
     }
 
     if (loc != old) {
+        if (loc.x.whole < 0 && loc.y.whole < 0) {
+            if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->NotifyMenuRemoveObj(this);
+        }
         if (cSimulator* const sim = GetSimulator()) {
             if (PassiveInfluenceSystem* const pis = sim->GetPassiveInfluenceSystem()) pis->MoveObjectInWorld(this);
         }

@@ -6,6 +6,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/level/CollisionMap.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/core/cFixedWorld.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -428,4 +429,20 @@ bool cXObject::UserCanDelete()
     for (int32_t i = 0; i < CountObjectSlots(); ++i)
         if (GetContainedObject(i)) return false;
     return true;
+}
+
+void cXObject::VokObjectPlaced(IVokInstance* inst)
+{
+    if (!inst || IsPerson()) return;
+    // Bits 0x40 and 0x80 mark a drawable still following the cursor.
+    const uint32_t flags = inst->GetCursFlags() & ~0xC0u;
+    inst->SetCursFlags(flags);
+    inst->SetObjOrient();
+    cXObject* held = GetContainedObject(0);
+    for (int32_t guard = 0; held && guard < HierWalkLimit(); ++guard, held = held->GetContainedObject(0)) {
+        if (IVokInstance* const drawable = held->GetIVokInstance()) {
+            drawable->SetCursFlags(flags);
+            drawable->SetObjOrient();
+        }
+    }
 }

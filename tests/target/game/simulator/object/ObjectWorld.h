@@ -21,6 +21,7 @@
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/StandInLog.h"
+#include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ protected:
         ResetPlacementErrorForTest();
         EGlobal::ResetPlacementForTest();
         PlacementSpec::sLookingForRoof = false;
+        HUDTarget::SetInstanceForTest(nullptr);
     }
 
     // A type row of the types file.

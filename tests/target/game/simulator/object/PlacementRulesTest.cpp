@@ -4,6 +4,8 @@
 // adjacency, wall blocking).
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/level/IVokInstance.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +32,13 @@ public:
         fHierSlots.push_back(slot);
         return &fHierSlots.back();
     }
+};
+
+class DrawnObject : public SlottedObject {
+public:
+    using SlottedObject::SlottedObject;
+    IVokInstance* GetIVokInstance() override { return &m_drawable; }
+    IVokInstance m_drawable;
 };
 
 class PlacementRulesTest : public ObjectWorld {
@@ -428,6 +437,31 @@ TEST_F(PlacementRulesTest, OnlyTheSelectedPersonStepsOntoAnImpassableTile)
     person->SetDirectControl(false);
     GetFixedWorld()->SetFlags(Tile(3, 3), 0x10);
     EXPECT_EQ(CodeOf(person->CanPlace(Centre(4, 3), 1, nullptr, -1)), 0) << "already on an impassable tile";
+}
+
+TEST_F(PlacementRulesTest, PlacingSettlesTheDrawablesDownTheFirstSlots)
+{
+    DrawnObject* const tray = Make<DrawnObject>(kPlain);
+    tray->AddSlot(kHeightTable, 0.0f, 0.0f);
+    DrawnObject* const cup = Make<DrawnObject>(kPlain);
+    cup->AddSlot(kHeightTable, 0.0f, 0.0f);
+    DrawnObject* const spoon = Make<DrawnObject>(kPlain);
+    cup->Place(Centre(4, 4), 1, tray, 0);
+    spoon->Place(Centre(4, 4), 1, cup, 0);
+    tray->m_drawable.m_CursFlags = 0x1C5;
+    cup->m_drawable.m_CursFlags = 0x2;
+    spoon->m_drawable.m_OrientCalls = 0;
+    tray->Place(Centre(4, 4), 1, nullptr, -1);
+    EXPECT_EQ(tray->m_drawable.m_CursFlags, 0x105u);
+    EXPECT_EQ(cup->m_drawable.m_CursFlags, 0x105u) << "the first drawable's flags";
+    EXPECT_EQ(spoon->m_drawable.m_CursFlags, 0x105u);
+    EXPECT_EQ(spoon->m_drawable.m_OrientCalls, 1);
+
+    HUDTarget hud;
+    HUDTarget::SetInstanceForTest(&hud);
+    cup->Pickup();
+    EXPECT_EQ(hud.m_MenuRemovals, 2) << "the cup and the spoon it carries leave the lot";
+    EXPECT_EQ(hud.m_pLastRemoved, cup) << "contents move before their container reports";
 }
 
 }  // namespace

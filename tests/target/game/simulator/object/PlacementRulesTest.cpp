@@ -19,6 +19,7 @@ constexpr int32_t kChair = 0x702;
 constexpr int32_t kRoof = 0x703;
 constexpr int32_t kWallHugger = 0x704;
 constexpr int32_t kRulesPerson = 0x705;
+constexpr int32_t kInsetFront4 = 0x706;
 
 class SlottedObject : public TestObject {
 public:
@@ -57,6 +58,8 @@ protected:
         ObjDefinitionRecord hugger = TypeRow(133, kWallHugger);
         ObjDefinitionRecord person = TypeRow(134, kRulesPerson);
         person.Set<DL::type>(2);
+        ObjDefinitionRecord inset = TypeRow(135, kInsetFront4);
+        inset.Set<DL::footprintInsetMask>(0x1234);
         ObjectDataFunctionTable sits;
         sits.resID = 131;
         sits.fTreeID[kOEP_sit] = 300;
@@ -65,7 +68,7 @@ protected:
         hugs.fTreeID[kOEP_wallAdjacencyChanged] = 300;
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
-        Load({TypeRow(128, kPlain), wide, structure, chair, roof, hugger, person},
+        Load({TypeRow(128, kPlain), wide, structure, chair, roof, hugger, person, inset},
              {{300, Tree({Prim(60, kT, kT)})}, {391, idle}}, {sits, hugs});
     }
 
@@ -405,6 +408,28 @@ TEST_F(PlacementRulesTest, ObstaclesAndContainedPeople)
     const int32_t before = person->m_CleanupCalls;
     box->ExtractContainedVoks();
     EXPECT_EQ(person->m_CleanupCalls, before + 1);
+}
+
+TEST_F(PlacementRulesTest, InsetsCountClockwiseFromTheFront)
+{
+    // 0x1234: 4 at the front, then 3, 2 and 1 clockwise.
+    SlottedObject* const obj = Ready(kInsetFront4);
+    struct Case {
+        int16_t direction;
+        int32_t top, right, bottom, left;
+    } const cases[] = {
+        {2, 1, 4, 3, 2},  // east
+        {0, 4, 3, 2, 1},  // north
+    };
+    for (const Case& c : cases) {
+        obj->SetData(1, c.direction);
+        FTileRect r;
+        obj->ComputeRect(Centre(3, 3), &r);
+        EXPECT_EQ(r.top.whole - (56 - 8), c.top) << c.direction;
+        EXPECT_EQ((56 + 8) - r.right.whole, c.right) << c.direction;
+        EXPECT_EQ((56 + 8) - r.bottom.whole, c.bottom) << c.direction;
+        EXPECT_EQ(r.left.whole - (56 - 8), c.left) << c.direction;
+    }
 }
 
 TEST_F(PlacementRulesTest, AGhostHasNoFootprintAndWalksThroughEverything)

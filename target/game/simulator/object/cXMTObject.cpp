@@ -219,6 +219,30 @@ bool cXMTObject::UserCanPlace(const FTilePt& newLoc, int32_t inLevel, cXObject*,
     return true;
 }
 
+void cXMTObject::UserPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* ontop, int32_t slotNum)
+{
+    cXObject::UserPlace(newLoc, inLevel, ontop, slotNum);
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
+        p->RunTree(kOEP_userPlacement, 0, nullptr);
+        for (int32_t i = 0; i < p->CountObjectSlots(); ++i)
+            if (cXObject* const held = p->GetContainedObject(i)) held->RunTree(kOEP_userPlacement, 0, nullptr);
+    }
+    if (IsDynamic()) MergeInPlace();
+}
+
+void cXMTObject::UserPickup(bool leaveRun)
+{
+    if (leaveRun && IsDynamic()) RemoveFromDynamic();
+    cXMTObject* p = GetFirstMultiTileObject();
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
+        p->RunTree(kOEP_userPickup, 0, nullptr);
+        for (int32_t i = 0; i < p->CountObjectSlots(); ++i)
+            if (cXObject* const held = p->GetContainedObject(i)) held->RunTree(kOEP_userPickup, 0, nullptr);
+    }
+    cXObject::UserPickup(false);
+}
+
 bool cXMTObject::UserCanPickup()
 {
     cXMTObject* p = GetFirstMultiTileObject();

@@ -32,7 +32,10 @@ public:
     void GetNumTiles(int32_t& w, int32_t& h) override;
 
     bool UserCanPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* ontop, int32_t slotNum) override;
+    void UserPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* ontop, int32_t slotNum) override;
     bool UserCanPickup() override;
+    // With the flag set a dynamic part leaves its run first.
+    void UserPickup(bool leaveRun) override;
     bool UserCanDelete() override;
     FTilePt GetAverageLocation() override;
 

@@ -174,13 +174,18 @@ TEST_F(MultiTileTest, DynamicFencePartsMergeAndSplitWithBothSidesAdjacency)
     EXPECT_EQ(left->GetAttr(0), 0x04) << "its neighbour in direction 2";
     EXPECT_EQ(right->GetAttr(0), 0x40) << "its neighbour in direction 6";
 
-    right->Pickup();
+    right->UserPickup(true);
     EXPECT_FALSE(right->IsInWorld());
     EXPECT_TRUE(left->IsInWorld()) << "the part left behind stays placed";
     EXPECT_EQ(right->GetFirstMultiTileObject(), right);
     EXPECT_EQ(left->GetNextMultiTileObject(), nullptr);
     EXPECT_EQ(left->GetAttr(0), 0);
     EXPECT_EQ(right->GetAttr(0), 0);
+
+    // The player putting it back joins the run again.
+    right->UserPlace(Centre(6, 5), 1, nullptr, 0);
+    EXPECT_EQ(right->GetFirstMultiTileObject(), left);
+    EXPECT_EQ(left->GetAttr(0), 0x04);
 }
 
 TEST_F(MultiTileTest, InteractionGoesToThePartLeadingTheGroup)

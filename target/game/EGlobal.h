@@ -3,11 +3,22 @@
 // around a save or load (which have nothing to do yet) and the flag that
 // keeps the current neighbourhood loaded through a flush of all save data,
 // and the drawable calls of an object's destruction, which only clear what
-// they are given: objects have no drawables yet.
+// they are given: objects have no drawables yet. For placement it holds the
+// selected person, the all-objects-moveable cheat and the tiles whose
+// zero-extent override a test has switched on.
 #pragma once
+
+#include "target/game/simulator/utility/CTilePt.h"
+
+#include <vector>
 
 class IBaseVokInstance;
 class cXObject;
+class cXPerson;
+
+struct ECheatVariables {
+    bool m_cheatEnableAllObjectsMoveable = false;
+};
 
 class EGlobal {
 public:
@@ -19,5 +30,27 @@ public:
     static void BeginSaveGame() {}
     static void EndSaveGame() {}
 
+    static cXPerson* GetSelectedPerson() { return _pSelectedVok; }
+    // Whether an object of the tile other than the one ignored asks for a
+    // zero footprint.
+    static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
+    {
+        for (const CTilePt& t : s_ZeroExtentOverrides)
+            if (t == tile) return true;
+        return false;
+    }
+    static void SetZeroExtentOverrideForTest(const CTilePt& tile) { s_ZeroExtentOverrides.push_back(tile); }
+    static void ResetPlacementForTest()
+    {
+        _pSelectedVok = nullptr;
+        Cheats = ECheatVariables();
+        s_ZeroExtentOverrides.clear();
+    }
+
     static inline bool m_bKeepCurrentNGHLoaded = false;
+    static inline cXPerson* _pSelectedVok = nullptr;
+    static inline ECheatVariables Cheats;
+
+private:
+    static inline std::vector<CTilePt> s_ZeroExtentOverrides;
 };

@@ -19,6 +19,9 @@ struct PlacementSpec {
     // slot is of the older format.
     PlacementSpec(const FTilePt& where, int32_t lvl, cXObject* holder, int32_t slot);
 
+    // Set while the build tools look for a roofed tile to place on.
+    static inline bool sLookingForRoof = false;
+
     bool inWorld = false;
     FTilePt location;
     cXObject* container = nullptr;

@@ -30,6 +30,7 @@ public:
     int16_t GetObjectID() const { return objectID; }
     void SetObjectID(int16_t id) { objectID = id; }
     StdHeight GetHeight() const { return height; }
+    static int32_t GetHeightMask(int32_t h) { return h >= 1 && h <= 16 ? 1 << (h - 1) : 0; }
     float GetXOffset() const { return xoffset; }
     float GetYOffset() const { return yoffset; }
     bool IsBrellObjectSlot() const { return (flags & kBrellFormatFlag) != 0; }

@@ -165,6 +165,38 @@ public:
         y = 1;
     }
     int32_t GetTileWidth();
+
+    // Placement tests: false with gPlacementError (and gPlacementConflict
+    // when an object blocked) set; nothing is changed by a test.
+    virtual bool CanPlace(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot);
+    bool CanPlaceSingleTile(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot);
+    bool TestPlace(PlacementSpec* ps);
+    bool TestIntersection(const FTilePt& loc, int32_t inLevel);
+    virtual void Turn(int32_t notches);
+    // The player's rules; each clears gPlacementError first.
+    virtual bool UserCanPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* ontop, int32_t slotNum);
+    virtual void UserPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* ontop, int32_t slotNum);
+    virtual bool UserCanPickup();
+    virtual void UserPickup(bool);
+    virtual bool UserCanDelete();
+
+    cXObject* GetRootObject(const FTilePt& loc, int32_t level);
+    cXObject* GetObstacleAtLocation(const FTilePt& loc, int32_t level, bool doorsAreObstacles);
+    void ExtractContainedVoks();
+    void UpdateChairFacing();
+    static void UpdateChairFacing(ObjectModule* module, int32_t x, int32_t y, int32_t level);
+    void UpdateWallAdjacency();
+    uint8_t GetWallBlockFlags() const;
+    static uint8_t GetWallBlockFlagsAtTile(const CTilePt& pt, int32_t direction);
+    int32_t GetRequiredSegment() const;
+    // Tells the drawable, and those of the objects held in first slots down
+    // the chain, that the object now stands where it was put.
+    void VokObjectPlaced(IVokInstance* inst);
+    bool IsInteractionLeader() const;
+    cXObject* GetInteractionLeader();
+    virtual bool IsInteractionTile(bool requireInWorld);
+    bool IsContained() { return GetContainer() != nullptr; }
+    int32_t GetGUID() const;
     void GetPlacementSpec(PlacementSpec* ps);
     void GetPlacementInfo(FTilePt* loc, int32_t* level, cXObject** container, int16_t* slot, bool* inWorld);
     void HierGetSite(HierarchySite* site);
@@ -383,6 +415,16 @@ protected:
     bool fHandlingError = false;
 
 private:
+    // The most steps a walk along saved hierarchy links may take.
+    int32_t HierWalkLimit() const;
+    void MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t depthLeft);
+    // Step 2 of TestPlace for a person: may it step onto the target tile?
+    bool PersonMayStandOn(const FTilePt& loc, uint8_t targetFlags);
+    bool SlotFits(cXObject* container, int32_t slotNum, int32_t* height);
+    // One neighbour of TestIntersection: 0 to skip it, else the test's code.
+    int32_t IntersectionCode(cXObject* q, const FTileRect& rect, bool onOwnTile);
+    void ExtractContainedVoks(int32_t depthLeft);
+    bool UserCanPickup(int32_t depthLeft);
     // One operand owner's read: value, and where to write it back.
     TreeReturnCode ReadOperand(int32_t owner, int32_t index, OperandRef* ref, float** floatRef, int16_t* value);
     cXObject* StackObject();

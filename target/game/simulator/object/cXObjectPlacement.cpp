@@ -12,6 +12,7 @@
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/utility/WorldCoordinates.h"
+#include "target/game/ui/targets/HUDTarget.h"
 
 namespace {
 
@@ -74,8 +75,13 @@ void cXObject::HierSetSite(const HierarchySite* site)
         return;
     }
     if (site->container) {
-        if (site->slotNum >= 0 && site->slotNum < site->container->HierCountSlots())
-            site->container->fHierSlots[size_t(site->slotNum)].SetObjectID(fID);
+        // Saved slot numbers reach here: a slot the container lacks leaves
+        // the object severed rather than linked to nothing.
+        if (site->slotNum < 0 || site->slotNum >= site->container->HierCountSlots()) {
+            HierSever();
+            return;
+        }
+        site->container->fHierSlots[size_t(site->slotNum)].SetObjectID(fID);
         SetData(14, int16_t(site->slotNum));
         SetData(26, site->container->GetID());
         fLevel = site->level;
@@ -127,9 +133,9 @@ cXObject* cXObject::GetPrevObjectSibling() { return GetData(14) == 0 ? HierGetPa
 cXObject* cXObject::GetContainer()
 {
     cXObject* first = this;
-    // A chain is as long as the objects stacked on one tile; the bound keeps
-    // a corrupt loop of parents from hanging.
-    for (int32_t guard = 0; guard < 4096; ++guard) {
+    // A chain is never longer than the objects there are; the bound keeps a
+    // saved loop of parents from hanging.
+    for (int32_t guard = 0; guard < HierWalkLimit(); ++guard) {
         cXObject* const prev = first->GetPrevObjectSibling();
         if (!prev) break;
         first = prev;
@@ -161,7 +167,7 @@ void cXObject::GetPlacementSpec(PlacementSpec* ps)
     ps->location = ps->inWorld ? fLocation : FTilePt(-1, -1);
     ps->level = fLevel;
     cXObject* first = this;
-    for (int32_t guard = 0; guard < 4096; ++guard) {
+    for (int32_t guard = 0; guard < HierWalkLimit(); ++guard) {
         cXObject* const prev = first->GetPrevObjectSibling();
         if (!prev) break;
         first = prev;
@@ -213,20 +219,30 @@ void cXObject::Place(PlacementSpec* ps)
 void cXObject::Place(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot)
 {
     if (container) level = container->GetLevel();
+    const int32_t oldX = fLocation.x.Integer(), oldY = fLocation.y.Integer();
+    const int32_t dir = GetDirecion() & 7;
     PlacementSpec out(false);
     Place(&out);
+    if (IsChair()) UpdateChairFacing(fModule, oldX + sXDirTable[dir], oldY + sYDirTable[dir], level);
     PlacementSpec wanted(loc, level, container, slot);
     Place(&wanted);
     SetData(2, container ? container->GetID() : int16_t(0));
     SetData(3, int16_t(wanted.slotNum));
     SetLocation(wanted.location, wanted.level);
+    const int32_t x = fLocation.x.Integer(), y = fLocation.y.Integer();
+    UpdateChairFacing(fModule, x, y, fLevel);
+    if (IsChair()) UpdateChairFacing(fModule, x + sXDirTable[dir], y + sYDirTable[dir], fLevel);
+    UpdateWallAdjacency();
     if (!IsMultiTile()) RunTree(kOEP_placement, 0, nullptr);
     if (container) container->RunTree(kOEP_placement, 0, nullptr);
+    if (!IsMultiTile()) VokObjectPlaced(GetIVokInstance());
 }
 
 void cXObject::Pickup()
 {
     if (!IsMultiTile()) RunTree(kOEP_pickup, 0, nullptr);
+    const int32_t oldX = fLocation.x.Integer(), oldY = fLocation.y.Integer(), oldLevel = fLevel;
+    const int32_t dir = GetDirecion() & 7;
     cXObject* const container = GetContainer();
     PlacementSpec out(false);
     Place(&out);
@@ -234,10 +250,15 @@ void cXObject::Pickup()
     SetData(3, -1);
     SetLocation(FTilePt(-1, -1), 1);
     SetDataBit(8, 0x0100, false);
+    if (IsChair()) UpdateChairFacing(fModule, oldX + sXDirTable[dir], oldY + sYDirTable[dir], oldLevel);
     if (container) container->RunTree(kOEP_placement, 0, nullptr);
 }
 
-void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel)
+int32_t cXObject::HierWalkLimit() const { return fModule ? fModule->GetNumObjects() : 1; }
+
+void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel) { MoveWithContents(loc, inLevel, HierWalkLimit()); }
+
+void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t depthLeft)
 {
     const FTilePt old = fLocation;
     InfluenceMap* const influence = GetFixedWorld()->GetInfluenceMap();
@@ -247,7 +268,7 @@ void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel)
 
     bool personUp = false;
     cXObject* o = this;
-    for (int32_t guard = 0; o && guard < 4096; ++guard, o = o->GetContainer()) {
+    for (int32_t guard = 0; o && guard < HierWalkLimit(); ++guard, o = o->GetContainer()) {
         if (o->IsPerson()) {
             personUp = true;
             break;
@@ -271,10 +292,14 @@ void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel)
                              ObjectRotationTf(GetDirecion());
         FTilePt where = WorldToIso(offset);
         where += loc;
-        held->SetLocation(where, inLevel);
+        // A saved containment cycle would otherwise carry itself forever.
+        if (depthLeft > 1) held->MoveWithContents(where, inLevel, depthLeft - 1);
     }
 
     if (loc != old) {
+        if (loc.x.whole < 0 && loc.y.whole < 0) {
+            if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->NotifyMenuRemoveObj(this);
+        }
         if (cSimulator* const sim = GetSimulator()) {
             if (PassiveInfluenceSystem* const pis = sim->GetPassiveInfluenceSystem()) pis->MoveObjectInWorld(this);
         }
@@ -283,7 +308,10 @@ void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel)
 
 int32_t cXObject::GetTileWidth()
 {
-    if (IsPerson()) return gPersonWidth;
+    if (IsPerson()) {
+        const cXPerson* const person = GetPerson();
+        return person && person->IsGhost() ? 0 : gPersonWidth;
+    }
     const int16_t w = fDef ? fDef.Get<DL::tileWidth>() : int16_t(0);
     return w ? w : 16;
 }

@@ -2,7 +2,9 @@
 // neighbour record. Until people land this is its least stand-in: 16
 // motives, 36 person-data values, the neighbour it stands for, an empty
 // action queue, no appearance description, the old person-data numbering
-// taken as the new one, and a cleanup that only marks itself running.
+// taken as the new one, a cleanup that only marks itself running, and the
+// ghost, chimp and boar marks and the object it ignores when routing, as
+// tests set them.
 #pragma once
 
 #include "target/game/simulator/object/cXObject.h"
@@ -42,10 +44,27 @@ public:
     static int32_t TranslasteToNewPersonDataIndex(int32_t i, bool) { return i; }
     static int32_t TranslasteToNewNeighborPersonDataIndex(int32_t i) { return i; }
 
+    bool IsGhost() const { return m_bGhost; }
+    void SetIsGhost(bool on) { m_bGhost = on; }
+    bool IsChimp() const { return m_bChimp; }
+    bool IsBoar() const { return m_bBoar; }
+    void SetSpeciesForTest(bool chimp, bool boar)
+    {
+        m_bChimp = chimp;
+        m_bBoar = boar;
+    }
+    cXObject* IgnoringObject() const { return m_ignoringThisObjectWhenRouting; }
+    void SetIgnoringObject(cXObject* o) { m_ignoringThisObjectWhenRouting = o; }
+    void SetPersonData(int32_t i, int16_t v) { m_PersonData[i] = v; }
+
     int32_t m_CleanupCalls = 0;
 
 private:
     float m_Motives[kNumMotives] = {};
     int16_t m_PersonData[kNumPersonData] = {};
     Neighbor* m_pNeighbor = nullptr;
+    bool m_bGhost = false;
+    bool m_bChimp = false;
+    bool m_bBoar = false;
+    cXObject* m_ignoringThisObjectWhenRouting = nullptr;
 };

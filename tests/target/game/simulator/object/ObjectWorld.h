@@ -7,9 +7,11 @@
 #pragma once
 
 #include "common/engine/core/FrameGlobals.h"
+#include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/core/RoomManager.h"
 #include "target/game/simulator/core/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -19,6 +21,7 @@
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/StandInLog.h"
+#include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,7 @@ protected:
         cXPerson::sbAllowingCheckTreeAds = false;
         _framecount = 0;
         _dt = 0.0f;
+        ResetPlacementWorld();
         m_module = std::make_unique<ObjectModule>();
         m_sim = std::make_unique<cSimulator>();
         SetSimulator(m_sim.get());
@@ -72,6 +76,7 @@ protected:
     void TearDown() override
     {
         GetFixedWorld()->SetRoom(cFixedWorld::kNoRoom);
+        ResetPlacementWorld();
         m_module.reset();
         SetObjectModule(nullptr);
         SetSimulator(nullptr);
@@ -81,6 +86,15 @@ protected:
         GameData::SetAuthorModeForTest(false);
         TreeWorld::TearDown();
         OrvelVariableSet::ResetStaticsForTest();
+    }
+
+    static void ResetPlacementWorld()
+    {
+        GetFixedWorld()->ResetTilesForTest();
+        ResetPlacementErrorForTest();
+        EGlobal::ResetPlacementForTest();
+        PlacementSpec::sLookingForRoof = false;
+        HUDTarget::SetInstanceForTest(nullptr);
     }
 
     // A type row of the types file.

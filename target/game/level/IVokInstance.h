@@ -1,0 +1,16 @@
+// IVokInstance: an object's drawable. Until drawables land this is its least
+// stand-in: the cursor flags and a count of the times it was reoriented to
+// its object, which is all placement asks of it.
+#pragma once
+
+#include <cstdint>
+
+class IVokInstance {
+public:
+    uint32_t GetCursFlags() const { return m_CursFlags; }
+    void SetCursFlags(uint32_t flags) { m_CursFlags = flags; }
+    void SetObjOrient() { ++m_OrientCalls; }
+
+    uint32_t m_CursFlags = 0;
+    int32_t m_OrientCalls = 0;
+};

@@ -1,0 +1,64 @@
+// CCollisionGrid: a uniform bucket grid over the lot that indexes the route
+// planner's penalty rectangles, so a route step can ask quickly whether a
+// rectangle or a point meets one. Buckets hold pointers into the caller's
+// rectangle vector, which must not change while the grid is filled; the path
+// search fills the grid before it searches and clears it afterwards.
+#pragma once
+
+#include "target/game/simulator/utility/FTilePt.h"
+#include "target/game/simulator/utility/IRect.h"
+
+#include <cstdint>
+#include <vector>
+
+struct PenaltyRect {
+    static constexpr int32_t kImpassable = 0x7FFFFFFF;
+
+    IRect bounds;
+    int32_t penalty = 0;
+
+    bool IsImpassable() const { return penalty == kImpassable; }
+};
+
+struct CBucket {
+    std::vector<const PenaltyRect*> m_PenaltyRectList;
+};
+
+extern int32_t g_CollisionBucketSize;
+extern int32_t g_CollisionGridSize;
+
+class CCollisionGrid {
+public:
+    CCollisionGrid();
+    CCollisionGrid(const CCollisionGrid&) = delete;
+    CCollisionGrid& operator=(const CCollisionGrid&) = delete;
+
+    void Initialize(int32_t bucketSize, int32_t worldSize);
+    bool IsInitialized() const { return m_bInitialized; }
+    void ClearAllBuckets();
+    void AddRectsToBuckets(const std::vector<PenaltyRect>& rects);
+    // The first impassable rectangle overlapping r, else the last overlapping
+    // one met, else null.
+    const PenaltyRect* GetIntersectingRect(const IRect* r) const;
+    bool PointIsWithinImpassableRect(const FTilePt* p) const;
+
+    int32_t GetBucketsPerSide() const { return m_BucketsPerSide; }
+    const CBucket* GetBucket(int32_t index) const
+    {
+        return index >= 0 && index < int32_t(m_Buckets.size()) ? &m_Buckets[size_t(index)] : nullptr;
+    }
+    // The bucket index of a cell, out-of-range indices folded into the last
+    // used bucket; -1 while the grid has no used bucket.
+    int32_t BucketIndex(int32_t c1, int32_t c2) const;
+
+private:
+    int32_t UsedBuckets() const { return m_BucketsPerSide * m_BucketsPerSide; }
+    // The cell range of a rectangle, each lower bound raised to 0.
+    void CellRange(const IRect& r, int32_t* c1Lo, int32_t* c1Hi, int32_t* c2Lo, int32_t* c2Hi) const;
+
+    int32_t m_BucketSize = 0;
+    int32_t m_WorldSize = 0;
+    int32_t m_BucketsPerSide = 0;
+    std::vector<CBucket> m_Buckets;
+    bool m_bInitialized = false;
+};

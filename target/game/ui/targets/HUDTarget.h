@@ -1,0 +1,26 @@
+// HUDTarget: the heads-up display's screen target. Until the interface
+// lands this is its least stand-in: the one display, when a test made it,
+// counting the objects whose menu it was told to drop.
+#pragma once
+
+#include <cstdint>
+
+class cXObject;
+
+class HUDTarget {
+public:
+    static HUDTarget* GetInstance() { return s_pInstance; }
+    static void SetInstanceForTest(HUDTarget* hud) { s_pInstance = hud; }
+
+    void NotifyMenuRemoveObj(cXObject* obj)
+    {
+        ++m_MenuRemovals;
+        m_pLastRemoved = obj;
+    }
+
+    int32_t m_MenuRemovals = 0;
+    cXObject* m_pLastRemoved = nullptr;
+
+private:
+    static inline HUDTarget* s_pInstance = nullptr;
+};

@@ -1,12 +1,22 @@
 // IVokInstance: an object's drawable. Until drawables land this is its least
 // stand-in: the cursor flags and a count of the times it was reoriented to
-// its object, which is all placement asks of it.
+// its object, which is all placement asks of it. IBaseVokInstance is the
+// interface an object holds its drawable through; it only leads to it.
 #pragma once
 
 #include <cstdint>
 
-class IVokInstance {
+class IVokInstance;
+
+class IBaseVokInstance {
 public:
+    virtual ~IBaseVokInstance() = default;
+    virtual IVokInstance* GetVokInstance() = 0;
+};
+
+class IVokInstance : public IBaseVokInstance {
+public:
+    IVokInstance* GetVokInstance() override { return this; }
     uint32_t GetCursFlags() const { return m_CursFlags; }
     void SetCursFlags(uint32_t flags) { m_CursFlags = flags; }
     void SetObjOrient() { ++m_OrientCalls; }

@@ -1,6 +1,7 @@
 #include "target/game/simulator/machine/TreeZad.h"
 
 #include "common/base/tovalloc/OvHeap.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/BehaviorFinder.h"
@@ -448,6 +449,8 @@ NodeAction TreeZad::ResolveTarget(StackElem* elem)
     fLastTrans = next;
     return kNA_Continue;
 }
+
+IVokInstance* TreeZad::GetIVokInstance() { return m_pUlmInstance ? m_pUlmInstance->GetVokInstance() : nullptr; }
 
 bool TreeZad::Simulate(int32_t)
 {

@@ -170,7 +170,8 @@ public:
     virtual int32_t GetIterations() { return fIterations; }
     virtual bool GetLastTransition() { return fLastTrans == kBehaviorReturnTrue; }
     virtual uint8_t GetLastResult() { return fLastResult; }
-    virtual IVokInstance* GetIVokInstance() { return nullptr; }
+    // The drawable behind the attached interface; null when none is attached.
+    virtual IVokInstance* GetIVokInstance();
     virtual bool HasMainTreeZad() { return !fNoMainTreeZad; }
     virtual void SetNoMainTreeZad(bool b) { fNoMainTreeZad = b; }
 

@@ -2,15 +2,18 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/core/cFixedWorld.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/qdata/ResData.h"
 #include "target/game/simulator/utility/TileDirection.h"
 
 #include "common/base/core/Numeric.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 using DL = ObjDefinitionLayout;
@@ -61,6 +64,69 @@ void cXMTObject::Initialize()
     if (!fDef) return;
     ObjSelector::GetMultiTileOffsets(fDef.Get<DL::subIndex>(), &fNormXOff, &fNormYOff);
     fNormLevelOff = fDef.Get<DL::levelOffset>();
+}
+
+void cXMTObject::Reset(bool simonce)
+{
+    if (IsLeadObject()) {
+        ResetChain(simonce);
+        return;
+    }
+    // A lead with a lead of its own is a broken link: the reset runs from it
+    // instead of bouncing between the two.
+    if (fLeadObject->IsLeadObject()) fLeadObject->Reset(simonce);
+    else fLeadObject->ResetChain(simonce);
+}
+
+void cXMTObject::ResetChain(bool simonce)
+{
+    cXMTObject* p = this;
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) p->cXObject::Reset(simonce);
+    AssignOffsets();
+    const bool step = simonce && !GameData::IsAuthorMode();
+    p = this;
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
+        p->RunTree(kOEP_init, 0, nullptr);
+        if (step && p->HasMainTreeZad()) p->Simulate(0);
+        p->UpdateZadFlags();
+    }
+}
+
+void cXMTObject::PostLoad(int32_t version, Globs::TransitionType transitionType)
+{
+    cXObject::PostLoad(version, transitionType);
+    // Older saves kept no offsets from the lead.
+    if (version < 58) AssignOffsets();
+    if (IsDynamic()) MergeInPlace();
+}
+
+cXMTObject* cXMTObject::GetAnchorTile()
+{
+    cXMTObject* p = this;
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext)
+        if (p->fDef && p->fDef.Get<DL::multiTileLeadObject>() > 0) return p;
+    return nullptr;
+}
+
+IVokInstance* cXMTObject::GetIVokInstance()
+{
+    if (IVokInstance* const own = GetIVokInstanceBaseVer()) return own;
+    const ResData resData = fObjSel ? fObjSel->GetResData() : ResData();
+    const bool perPart = resData && resData.Get<ResDataLayout::bIsMtModelMtObj>() != 0;
+    const int32_t guid = fObjSel ? fObjSel->GetGUID() : 0;
+    cXMTObject* p = GetFirstMultiTileObject();
+    if (!IsDynamic() && guid != 0x437 && guid != 0x439 && !perPart) {
+        for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext)
+            if (IVokInstance* const shared = p->GetIVokInstanceBaseVer()) return shared;
+        return nullptr;
+    }
+    const int32_t group = fDef ? fDef.Get<DL::interactionGroup>() : -1;
+    if (!perPart || group < 0) return nullptr;
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
+        IVokInstance* const drawable = p->GetIVokInstanceBaseVer();
+        if (drawable && p->fDef && std::abs(int32_t(p->fDef.Get<DL::interactionGroup>())) == group) return drawable;
+    }
+    return nullptr;
 }
 
 void cXMTObject::AssignOffsets()

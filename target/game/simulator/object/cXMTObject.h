@@ -22,6 +22,10 @@ public:
     bool IsLeadObject() const { return !fLeadObject || fLeadObject == this; }
 
     void Initialize() override;
+    // Any part resets the whole chain, from its lead, so that the init trees
+    // run once the offsets are known again.
+    void Reset(bool simonce) override;
+    void PostLoad(int32_t version, Globs::TransitionType transitionType) override;
     virtual void AssignOffsets();
     void Turn(int32_t notches) override;
     bool CanPlace(const FTilePt& newLoc0, int32_t inLevel, cXObject* ontop, int32_t slotNum) override;
@@ -38,6 +42,14 @@ public:
     void UserPickup(bool leaveRun) override;
     bool UserCanDelete() override;
     FTilePt GetAverageLocation() override;
+    // From this part on, the first part its type marks as the anchor.
+    virtual cXMTObject* GetAnchorTile();
+
+    // The drawable that shows this part: its own, else one the chain shares
+    // (one model for the whole object) or the one of its interaction group
+    // (one model per part).
+    IVokInstance* GetIVokInstance() override;
+    IVokInstance* GetIVokInstanceBaseVer() { return TreeZad::GetIVokInstance(); }
 
     // Identical dynamic parts side by side merge into one chain and learn
     // which neighbours belong to it.
@@ -56,6 +68,7 @@ private:
     // No chain is longer than the objects there are: a broken one ends.
     int32_t ChainLimit() const;
     FTilePt BaseOf(const FTilePt& loc) const;
+    void ResetChain(bool simonce);
 
     cXMTObject* fMultiNext = nullptr;
     cXMTObject* fLeadObject = nullptr;

@@ -120,6 +120,7 @@ protected:
         image.files[1].definitions = types;
         image.files[1].functionTables = tables;
         image.files[1].constants = m_constants;
+        image.files[1].resData = m_resData;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -164,6 +165,8 @@ protected:
 
     // The types file's behaviour constants, for the next Load.
     std::vector<ObjectDataConstants> m_constants;
+    // The types file's drawable data, for the next Load.
+    std::vector<ObjectDataResData> m_resData;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -301,6 +301,16 @@ TEST_F(MultiTileTest, ResetFromAnyPartRunsEveryPartsInitOnceWithFreshOffsets)
     }
 }
 
+TEST_F(MultiTileTest, ResetThroughTwoPartsLeadingEachOtherEnds)
+{
+    const std::vector<cXMTObject*> parts = Chain({kBenchLead, kBenchMiddle});
+    parts[0]->SetLeader(parts[1]);
+    ASSERT_FALSE(parts[0]->IsLeadObject());
+    ASSERT_FALSE(parts[1]->IsLeadObject());
+    parts[1]->Reset(false);
+    EXPECT_EQ(parts[0]->GetAttr(0), 1) << "the reset runs from the broken lead";
+}
+
 TEST_F(MultiTileTest, PostLoadRebuildsOffsetsOnlyForOldSavesAndRejoinsARun)
 {
     struct Case {
@@ -351,6 +361,7 @@ TEST_F(MultiTileTest, ADrawableIsSharedByTheChainOrByTheInteractionGroup)
         {"per part: another group's", {kStall, kStall + 1, kStall + 2}, {false, false, true}, 1, -1},
         {"per part: a negative group asks no one", {kStall, kStall + 1, kStall + 2}, {false, true, true}, 0, -1},
         {"never shared", {kUnsharedLead, kUnsharedEnd}, {true, false}, 1, -1},
+        {"never shared, asked of the lead", {kUnsharedLead, kUnsharedEnd}, {false, true}, 0, -1},
     };
     for (const Case& c : cases) {
         const std::vector<cXMTObject*> parts = Chain(c.chain);

@@ -17,6 +17,10 @@
 
 namespace {
 using DL = ObjDefinitionLayout;
+// Two types whose parts each keep their own drawable although they share one
+// model.
+constexpr int32_t kUnsharedGuidA = 0x437;
+constexpr int32_t kUnsharedGuidB = 0x439;
 }  // namespace
 
 cXMTObject::cXMTObject(ObjSelector* sel, cXMTObject* lead, ObjectModule* module) : cXObject(sel, module)
@@ -115,7 +119,7 @@ IVokInstance* cXMTObject::GetIVokInstance()
     const bool perPart = resData && resData.Get<ResDataLayout::bIsMtModelMtObj>() != 0;
     const int32_t guid = fObjSel ? fObjSel->GetGUID() : 0;
     cXMTObject* p = GetFirstMultiTileObject();
-    if (!IsDynamic() && guid != 0x437 && guid != 0x439 && !perPart) {
+    if (!IsDynamic() && guid != kUnsharedGuidA && guid != kUnsharedGuidB && !perPart) {
         for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext)
             if (IVokInstance* const shared = p->GetIVokInstanceBaseVer()) return shared;
         return nullptr;

@@ -17,8 +17,7 @@
 
 namespace {
 using DL = ObjDefinitionLayout;
-// Two types whose parts each keep their own drawable although they share one
-// model.
+// Two types whose parts never borrow a drawable from the rest of the chain.
 constexpr int32_t kUnsharedGuidA = 0x437;
 constexpr int32_t kUnsharedGuidB = 0x439;
 }  // namespace

@@ -309,6 +309,9 @@ TEST_F(MultiTileTest, ResetThroughTwoPartsLeadingEachOtherEnds)
     ASSERT_FALSE(parts[1]->IsLeadObject());
     parts[1]->Reset(false);
     EXPECT_EQ(parts[0]->GetAttr(0), 1) << "the reset runs from the broken lead";
+    // Untangle them, so that neither outlives a lead it still points to.
+    parts[0]->RemoveFromChain();
+    parts[1]->RemoveFromChain();
 }
 
 TEST_F(MultiTileTest, PostLoadRebuildsOffsetsOnlyForOldSavesAndRejoinsARun)

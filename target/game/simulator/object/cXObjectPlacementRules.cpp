@@ -55,8 +55,8 @@ bool cXObject::CanPlace(const FTilePt& loc, int32_t level, cXObject* container, 
 
 bool cXObject::CanPlaceSingleTile(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot)
 {
-    PlacementSpec spec(loc, level, container, slot);
-    return TestPlace(&spec);
+    PlacementSpec placement(loc, level, container, slot);
+    return TestPlace(&placement);
 }
 
 bool cXObject::PersonMayStandOn(const FTilePt& loc, uint8_t targetFlags)

@@ -126,8 +126,8 @@ TEST_F(PlacementTest, PlacingOnAnOccupiedTileStacksTheFormerRootOnTop)
 
     // A stacked link without a parent is repaired when read.
     a->SetData(14, 0);
-    const PlacementSpec spec(a);
-    EXPECT_EQ(spec.slotNum, -1);
+    const PlacementSpec placement(a);
+    EXPECT_EQ(placement.slotNum, -1);
     EXPECT_EQ(a->GetData(14), -1);
 }
 

@@ -113,6 +113,9 @@ public:
     void stackSafePop(int n);
     // Entry i from the top; undefined past the entries (an argument the caller did not pass).
     KelValue* stackAt(int i) const;
+    // Argument i of a call that passed nArgs; undefined past them, since what
+    // lies below a call's arguments belongs to its caller.
+    KelValue* argumentAt(int i, int nArgs) const { return i < nArgs ? stackAt(i) : gpUndefinedValue; }
     void stackPopAndPush(int n, KelValue* value);
     // The caller takes over the top entry's reference; null when empty.
     KelValue* stackPopNoDec();

@@ -83,31 +83,25 @@ KelValue* PrototypeOf(KelValue* owner, KelValue* superConstructor)
     return members->GetPrototype();
 }
 
-// Up to seven arguments, each an integer; a missing one keeps the clock's field.
-KelDate* NewDateFromArguments(int n)
-{
-    int32_t fields[7];
-    for (int i = 0; i < 7; ++i) fields[i] = i < n ? gKelActionInterpreter.stackAt(i)->toInteger() : -1;
-    return new KelDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
-}
-
-// A missing argument reads as the undefined value.
-KelValue* ArgumentOrUndefined(int index, int n)
-{
-    return index < n ? gKelActionInterpreter.stackAt(index) : gpUndefinedValue;
-}
-
 int32_t IntegerArgument(int index, int n, int32_t missing)
 {
     return index < n ? gKelActionInterpreter.stackAt(index)->toInteger() : missing;
 }
 
+// Up to seven arguments, each an integer; a missing one keeps the clock's field.
+KelDate* NewDateFromArguments(int n)
+{
+    int32_t fields[7];
+    for (int i = 0; i < 7; ++i) fields[i] = IntegerArgument(i, n, -1);
+    return new KelDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+}
+
 KelTextFormat* NewTextFormatFromArguments(int n)
 {
     const float size = n > 1 ? gKelActionInterpreter.stackAt(1)->toFloat() : -1.0f;
-    return new KelTextFormat(ArgumentOrUndefined(0, n), size, IntegerArgument(2, n, -1), IntegerArgument(3, n, -1),
+    return new KelTextFormat(gKelActionInterpreter.argumentAt(0, n), size, IntegerArgument(2, n, -1), IntegerArgument(3, n, -1),
                              IntegerArgument(4, n, -1), IntegerArgument(5, n, -1), IntegerArgument(6, n, 0),
-                             IntegerArgument(7, n, 0), ArgumentOrUndefined(8, n), IntegerArgument(9, n, -1),
+                             IntegerArgument(7, n, 0), gKelActionInterpreter.argumentAt(8, n), IntegerArgument(9, n, -1),
                              IntegerArgument(10, n, -1), IntegerArgument(11, n, -1), IntegerArgument(12, n, -1));
 }
 
@@ -175,7 +169,7 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
     } else if (szObject->EqualNoCase("TextFormat")) {
         object = NewTextFormatFromArguments(n);
     } else if (szObject->EqualNoCase("Color")) {
-        object = new KelScriptColour(ArgumentOrUndefined(0, n), pCurrentContext, pWith);
+        object = new KelScriptColour(gKelActionInterpreter.argumentAt(0, n), pCurrentContext, pWith);
     } else if (szObject->EqualNoCase("MovieClip")) {
         object = new KelMovieClip();
     } else if (szObject->EqualNoCase("XML")) {

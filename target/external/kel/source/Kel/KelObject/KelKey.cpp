@@ -69,15 +69,9 @@ int32_t ScriptController(uint32_t input)
     return KelInputControllerOf(input) - 2;
 }
 
-// A missing argument reads as the undefined value.
-KelValue* ArgumentOrUndefined(int nArgs)
-{
-    return nArgs > 0 ? gKelActionInterpreter.stackAt(0) : gpUndefinedValue;
-}
-
 KelValue* KeyIsDown(KelValue*, int nArgs)
 {
-    const int32_t code = ArgumentOrUndefined(nArgs)->toInteger();
+    const int32_t code = gKelActionInterpreter.argumentAt(0, nArgs)->toInteger();
     return KelBoolean::Create(KelInputIsPresent(Input()) && KelEventKeyCode(Input()) == code);
 }
 

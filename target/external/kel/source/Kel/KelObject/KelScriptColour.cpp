@@ -29,12 +29,6 @@ KelCIH* TargetOf(KelValue* thisValue)
     return static_cast<KelScriptColour*>(thisValue)->pSprite;
 }
 
-// A missing argument reads as the undefined value.
-KelValue* Argument(int index, int nArgs)
-{
-    return index < nArgs ? gKelActionInterpreter.stackAt(index) : gpUndefinedValue;
-}
-
 bool IsColourTarget(const KelValue* value)
 {
     if (value == nullptr || !value->isCIH(false)) return false;
@@ -46,7 +40,7 @@ KelValue* ColourSetRGB(KelValue* thisValue, int nArgs)
 {
     KelCIH* const clip = TargetOf(thisValue);
     if (clip == nullptr) return gpUndefinedValue;
-    const uint32_t rgb = static_cast<uint32_t>(Argument(0, nArgs)->toInteger());
+    const uint32_t rgb = static_cast<uint32_t>(gKelActionInterpreter.argumentAt(0, nArgs)->toInteger());
     clip->setProceduralProperty(KelProp_RedOffset, static_cast<float>((rgb >> 16) & 0xFFu), true);
     clip->setProceduralProperty(KelProp_GreenOffset, static_cast<float>((rgb >> 8) & 0xFFu), true);
     clip->setProceduralProperty(KelProp_BlueOffset, static_cast<float>(rgb & 0xFFu), true);

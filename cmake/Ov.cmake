@@ -13,6 +13,13 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   list(APPEND OV_COMMON_FLAGS -msse2 -mfpmath=sse)
 endif()
 
+# lld links the many test programs in about half the time of the system's
+# default linker; a machine without it keeps the default.
+find_program(OV_LLD ld.lld)
+if(OV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(OV_SANITIZE)
   set(OV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${OV_SAN_FLAGS})
@@ -95,10 +102,15 @@ endfunction()
 # program that runs console threads: the thread sanitizer's preset runs those.
 find_package(GTest QUIET)
 include(GoogleTest)
+# A test's own code is glue around the libraries, which keep the build's
+# optimisation; optimising the test sources too was half the time of
+# compiling them, for no run time worth having.
+set(OV_TEST_COMPILE_FLAGS -O0)
 function(ov_test name)
   cmake_parse_arguments(ARG "NO_HEAPS;THREADS" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   ov_target_defaults(${name})
+  target_compile_options(${name} PRIVATE ${OV_TEST_COMPILE_FLAGS})
   # Tests of the layers below the heaps set memory up themselves; every other
   # test program starts with the heaps carved (tests/TestMain.cpp).
   if(ARG_NO_HEAPS)

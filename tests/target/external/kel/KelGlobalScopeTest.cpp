@@ -145,6 +145,10 @@ TEST_F(KelGlobalScopeTest, AnExternSetHandsNameAndTextToTheHost)
     EXPECT_EQ(gpExternValue->objectMemberSet(gpExternValue, &name, KelFloat::Create(2.5f)), 1);
     EXPECT_EQ(gpExternValue->objectMemberSet(gpExternValue, &name, gpUndefinedValue), 1);
     EXPECT_EQ(gExternSets, (std::vector<std::pair<std::string, std::string>>{{"lives", "2.500000"}, {"lives", ""}}));
+
+    gKelFuncs.pfnSetExternVariable = nullptr;
+    EXPECT_EQ(gpExternValue->objectMemberSet(gpExternValue, &name, KelFloat::Create(3.0f)), 1)
+        << "a host without the slot consumes the write";
 }
 
 TEST_F(KelGlobalScopeTest, OnlyTheMovieClipPrototypeBeforeObjectsMakesAClip)

@@ -5,7 +5,8 @@
 int KelExtern::objectMemberSet(KelValue*, const OvStringC* name, KelValue* value)
 {
     // Removing a host variable has no slot to go to: the request is consumed.
-    if (value == nullptr) return 1;
+    // A host without the slot has nowhere to put the value; it is consumed too.
+    if (value == nullptr || gKelFuncs.pfnSetExternVariable == nullptr) return 1;
     OvStringC text;
     value->toString(text);
     // The host's slot takes writable pointers by its signature; it reads them.

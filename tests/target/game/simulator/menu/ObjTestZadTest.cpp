@@ -18,16 +18,19 @@ namespace {
 
 constexpr int32_t kObjGUID = 0x100;
 constexpr int32_t kPersonGUID = 0x300;
+// A part of a multi-tile object that follows interaction group 2, alone.
+constexpr int32_t kLoosePartGUID = 0x101;
 constexpr int16_t kObjTable = 10;
 constexpr int16_t kPersonTable = 11;
 constexpr int16_t kFirstEntry = 100;
 // Check trees: data 50 := operand, then true (or false).
 constexpr int16_t kTrue0 = 300, kTrueHidden = 301, kTrueGreyed = 302, kFalse = 303, kFalseGreyed = 304;
-// Two menu items, then true; temp 0 := 99, then true.
-constexpr int16_t kTwoItems = 305, kSetsTemp = 306;
+// Two menu items, then true; temp 0 := 99, then true; temps 2 and 3 := its
+// first two arguments; local 1 := 33, then a menu item.
+constexpr int16_t kTwoItems = 305, kSetsTemp = 306, kReadsArgs = 307, kItemWithLocals = 308;
 
 // Opcodes free in the dispatch that the test person answers itself.
-constexpr int16_t kOpDisplay = 240, kOpMenuItem = 241, kOpSetTemp = 242;
+constexpr int16_t kOpDisplay = 240, kOpMenuItem = 241, kOpSetTemp = 242, kOpSetLocal = 243, kOpReadArgs = 244;
 
 class MenuPerson : public cXPerson {
 public:
@@ -44,6 +47,11 @@ public:
             return kTrueComplete;
         }
         case kOpSetTemp: SetTemp(param.GetParam(0), param.GetParam(1)); return kTrueComplete;
+        case kOpSetLocal: elem->GetLocals()[param.GetParam(0)] = param.GetParam(1); return kTrueComplete;
+        case kOpReadArgs:
+            SetTemp(2, elem->GetParams()[0]);
+            SetTemp(3, elem->GetParams()[1]);
+            return kTrueComplete;
         default: return cXPerson::TryElement(elem, opcode, param);
         }
     }
@@ -105,17 +113,33 @@ protected:
         ObjDefinitionRecord personRow = TypeRow(129, kPersonGUID);
         personRow.Set<DL::type>(2);
         personRow.Set<DL::treeTableID>(kPersonTable);
-        Load({objRow, personRow}, {{kTrue0, Answer(0, kT)},
+        ObjDefinitionRecord partRow = TypeRow(130, kLoosePartGUID);
+        partRow.Set<DL::treeTableID>(kObjTable);
+        partRow.Set<DL::masterID>(1);
+        partRow.Set<DL::subIndex>(0x0100);
+        partRow.Set<DL::interactionGroup>(2);
+        Load({objRow, personRow, partRow}, {{kTrue0, Answer(0, kT)},
                                    {kTrueHidden, Answer(1, kT)},
                                    {kTrueGreyed, Answer(2, kT)},
                                    {kFalse, Answer(0, kF)},
                                    {kFalseGreyed, Answer(2, kF)},
                                    {kTwoItems, Tree({Prim(kOpMenuItem, 1, 1, {7, 0}), Prim(kOpMenuItem, kT, kT, {8, 2})})},
                                    {kSetsTemp, Tree({Prim(kOpSetTemp, kT, kT, {0, 99})})},
+                                   {kReadsArgs, WithFrame(Tree({Prim(kOpReadArgs, kT, kT)}), 4, 0)},
+                                   {kItemWithLocals, WithFrame(Tree({Prim(kOpSetLocal, 1, 1, {1, 33}),
+                                                                     Prim(kOpMenuItem, kT, kT, {5, 0})}),
+                                                               0, 2)},
                                    {391, Tree({Prim(0, 0, 0)})}});
         m_obj = Make(kObjGUID);
         m_person = Make<MenuPerson>(kPersonGUID);
         m_other = Make<MenuPerson>(kPersonGUID);
+    }
+
+    static AssembledTree WithFrame(AssembledTree tree, uint8_t params, uint8_t locals)
+    {
+        tree.numParams = params;
+        tree.numLocals = locals;
+        return tree;
     }
 
     static AssembledTree Answer(int16_t display, uint8_t result)
@@ -211,6 +235,37 @@ TEST_F(ObjTestZadTest, CheckTreeItemsReplaceTheInteraction)
     EXPECT_EQ(second.GetStackVars()[0], 8);
     EXPECT_TRUE(second.GetDisabled()) << "the item's own display result";
     EXPECT_EQ(second.GetTreeTabEntryIndex(), kFirstEntry);
+}
+
+TEST_F(ObjTestZadTest, MenuItemsCarryTheCheckTreesLocals)
+{
+    LoadTables({EntrySpec{kItemWithLocals}, {}, {}, {}});
+    InteractionList list;
+    ObjTestZad(m_person, m_obj).AppendInteractionsForMenu(list, 100, false);
+    ASSERT_EQ(Names(list), (Names16{u"e2", u"item5", u"e3", u"e1"}));
+    const Interaction& item = *++list.begin();
+    ASSERT_EQ(item.GetNumLocalVars(), 2);
+    EXPECT_EQ(item.GetLocalVars()[1], 33);
+    EXPECT_TRUE(item.GetChecked());
+}
+
+TEST_F(ObjTestZadTest, CheckTreeArgumentsSayAutonomyAndJoin)
+{
+    LoadTables({EntrySpec{kReadsArgs}, {}, {}, {}}, {2, 0, 3, 1}, 0, kReadsArgs);
+    Interaction talking(m_other, m_other, 200, 50);
+    m_other->SetCurrentActionForTest(&talking);
+    const struct {
+        const char* what;
+        bool autonomous, join;
+    } cases[] = {{"menu", false, false}, {"autonomy", true, false}, {"join", false, true}};
+    for (const auto& c : cases) {
+        ObjTestZad zad(m_person, m_obj);
+        Interaction ia = c.join ? Interaction(m_person, m_other) : Interaction(m_person, m_obj, kFirstEntry, 50);
+        zad.TestInteraction(ia, c.autonomous, false, true, nullptr);
+        EXPECT_TRUE(ia.GetAvailable()) << c.what;
+        EXPECT_EQ(m_person->GetTemp(2), c.autonomous ? 1 : 0) << c.what;
+        EXPECT_EQ(m_person->GetTemp(3), c.join ? 1 : 0) << c.what;
+    }
 }
 
 TEST_F(ObjTestZadTest, MenuItemsOutsideABuildAreIgnored)
@@ -386,6 +441,15 @@ TEST_F(ObjTestZadTest, DestructorRestoresTemporariesOnlyWhenATreeRan)
         m_person->SetTemp(0, 7);
     }
     EXPECT_EQ(m_person->GetTemp(0), 7) << "no tree ran: nothing stashed, nothing restored";
+}
+
+TEST_F(ObjTestZadTest, PartFollowingAnInteractionGroupOffersNothingItself)
+{
+    LoadTables({});
+    TestObject* const part = Make(kLoosePartGUID);
+    ASSERT_TRUE(part->IsMultiTile());
+    EXPECT_EQ(Menu(100, part), Names16{});
+    EXPECT_EQ(Auto(part), Names16{});
 }
 
 TEST_F(ObjTestZadTest, OrderIndexOutsideTheTableIsSkipped)

@@ -186,6 +186,9 @@ TEST_F(ObjTestZadTest, MenuFollowsOrderIndicesAndAutonomyWalksItBackwards)
     EXPECT_EQ(Menu(), (Names16{u"e2", u"e0", u"e3", u"e1"}));
     EXPECT_EQ(Auto(), (Names16{u"e1", u"e3", u"e0", u"e2"}));
     EXPECT_FALSE(ObjTestZad::IsMenuInProgress());
+    EXPECT_EQ(ObjTestZad::sMenuBuilder, nullptr);
+    EXPECT_NE(ObjTestZad::sMenu, nullptr) << "the last build's list is kept";
+    EXPECT_NE(ObjTestZad::sInteraction, nullptr) << "the last build's interaction is kept";
 }
 
 TEST_F(ObjTestZadTest, CheckTreeAnswersAndDisplayResultsShapeTheMenu)
@@ -463,6 +466,14 @@ TEST_F(ObjTestZadTest, FailedPrefixTreeLeavesOnlyEntriesThatIgnoreIt)
 {
     LoadTables({EntrySpec{0, kTTEIgnorePrefixTree}, {}, EntrySpec{0, kTTEDebugOnly | kTTEIgnorePrefixTree}, {}}, {2, 0, 3, 1}, kFalse);
     EXPECT_EQ(Menu(), (Names16{u"e0"})) << "the debug-only entry stays out as well";
+}
+
+TEST_F(ObjTestZadTest, MenuPrefixRunLeavesTheTemporariesAsTheyWere)
+{
+    LoadTables({}, {2, 0, 3, 1}, kSetsTemp);
+    m_person->SetTemp(0, 5);
+    EXPECT_EQ(Menu().size(), 4u);
+    EXPECT_EQ(m_person->GetTemp(0), 5);
 }
 
 TEST_F(ObjTestZadTest, SelectedPersonSeesOnlyEntriesWhoseAreaHoldsIt)

@@ -39,6 +39,7 @@ Interaction::Interaction(cXPerson* joiner, cXPerson* other) : fPerson(joiner), f
 
 Interaction::Interaction(const Interaction& other) { CopyFrom(other); }
 
+// The link stays: assigning over an element of a list must not cut the list.
 Interaction& Interaction::operator=(const Interaction& other)
 {
     if (this != &other) CopyFrom(other);
@@ -61,7 +62,6 @@ void Interaction::CopyFrom(const Interaction& other)
     fID = other.fID;
     fFlags = other.fFlags;
     fTreeID = other.fTreeID;
-    m_pNextItem = nullptr;
 }
 
 void Interaction::TakeEntry(const ITreeTableEntry& entry)

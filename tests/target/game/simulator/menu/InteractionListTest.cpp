@@ -70,6 +70,9 @@ TEST(InteractionListTest, PushedCopiesAreUnlinkedAndOwnTheirLocals)
     const Interaction& copy = *list.begin();
     ASSERT_EQ(copy.GetNumLocalVars(), 3);
     EXPECT_EQ(copy.GetLocalVars()[2], 6);
+
+    *list.begin() = linked;
+    EXPECT_EQ(Priorities(list), (std::vector<int32_t>{8, 8})) << "assigning over the first element keeps the list";
 }
 
 }  // namespace

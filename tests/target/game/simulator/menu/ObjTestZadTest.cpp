@@ -80,6 +80,7 @@ protected:
         e.resID = resID;
         e.orderIndex = order;
         e.checkTreeID = spec.checkTree;
+        e.actionTreeID = int16_t(resID + 400);
         e.flags = spec.flags;
         e.minAutonomy = spec.minAutonomy;
         e.joinIndex = -1;
@@ -453,6 +454,28 @@ TEST_F(ObjTestZadTest, PartFollowingAnInteractionGroupOffersNothingItself)
     ASSERT_TRUE(part->IsMultiTile());
     EXPECT_EQ(Menu(100, part), Names16{});
     EXPECT_EQ(Auto(part), Names16{});
+}
+
+TEST_F(ObjTestZadTest, InteractionsTakeTheirEntrysTreeAndFlags)
+{
+    LoadTables({EntrySpec{0, kTTEMustRun | kTTEAutoFirstSelect}, {}, {}, {}});
+    Interaction ia(m_person, m_obj, kFirstEntry, 50);
+    EXPECT_EQ(ia.GetTreeID(), kFirstEntry + 400);
+    EXPECT_TRUE(ia.GetMustRun());
+    EXPECT_TRUE(ia.GetAutoFirstSelect());
+    EXPECT_EQ(Interaction(m_person, nullptr, kFirstEntry, 50).GetTreeTabEntryIndex(), -1) << "no object, no entry";
+
+    Interaction talking(m_other, m_other, 200, 50);
+    talking.SetChecked();
+    m_other->SetCurrentActionForTest(&talking);
+    Interaction join(m_person, m_other);
+    EXPECT_TRUE(join.IsJoin());
+    EXPECT_FALSE(join.GetChecked()) << "the joined action's checked flag is not taken";
+    EXPECT_EQ(join.GetTreeID(), 201 + 400);
+    m_other->SetCurrentActionForTest(nullptr);
+    Interaction idle(m_person, m_other);
+    EXPECT_EQ(std::u16string(idle.GetName().c_str()), u"???") << "nothing to join";
+    EXPECT_EQ(idle.GetStackObject(), nullptr);
 }
 
 TEST_F(ObjTestZadTest, OrderIndexOutsideTheTableIsSkipped)

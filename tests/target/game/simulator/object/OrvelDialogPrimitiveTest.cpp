@@ -183,6 +183,8 @@ TEST_F(OrvelDialogPrimitiveTest, OwnerIconsNeedAFrameLocalNamingTheOwner)
         EXPECT_EQ(Spawned().request.m_pPictureShader, nullptr) << int(kind);
         Show({.iconIndex = 1, .noStr = kEmpty, .flags = uint8_t(kind << 1)}, Frame({5}));
         EXPECT_EQ(Spawned().request.m_pPictureShader, nullptr) << int(kind) << ": no local 1";
+        Show({.iconIndex = 0, .noStr = kEmpty, .flags = uint8_t(kind << 1)}, Frame({5}));
+        EXPECT_EQ(Spawned().request.m_pPictureShader, nullptr) << int(kind) << ": no owner 5";
     }
 }
 

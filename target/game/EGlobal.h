@@ -5,16 +5,28 @@
 // and the drawable calls of an object's destruction, which only clear what
 // they are given: objects have no drawables yet. For placement it holds the
 // selected person, the all-objects-moveable cheat and the tiles whose
-// zero-extent override a test has switched on.
+// zero-extent override a test has switched on. For the dialogs of the
+// trees it holds the rows of "DialogIconTable" a test gave it and answers a
+// user-interface string with its key.
 #pragma once
 
+#include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/CTilePt.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class IBaseVokInstance;
 class cXObject;
 class cXPerson;
+
+// A row of "DialogIconTable": the icon's shader and its size.
+struct DialogIcon {
+    uint32_t shaderId = 0;
+    int16_t height = 0;
+    int16_t width = 0;
+};
 
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
@@ -47,10 +59,26 @@ public:
         s_ZeroExtentOverrides.clear();
     }
 
+    // The key itself stands for its localised text.
+    static BString2 GetNewUIString(const char* key, const char* /*fallback*/)
+    {
+        BString2 text;
+        for (const char* p = key; p && *p; ++p) text = text + char16_t(uint8_t(*p));
+        return text;
+    }
+    static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
+    // Null outside the table.
+    static const DialogIcon* GetDialogIcon(int32_t row)
+    {
+        return row >= 0 && row < CountDialogIcons() ? &s_DialogIcons[size_t(row)] : nullptr;
+    }
+    static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
+
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
 
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
+    static inline std::vector<DialogIcon> s_DialogIcons;
 };

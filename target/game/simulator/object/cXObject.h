@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+class BString2;
 class CatalogResource;
 class ITreeTable;
 class Neighbor;
@@ -369,6 +370,14 @@ public:
         return was;
     }
     void TagGraphicsField() { m_taggedGraphicsField = true; }
+
+    // Expands the names and values a dialog text asks for, from the frame.
+    // Until the text primitives land the text is left as it is.
+    void ParseUIString(BString2& /*text*/, StackElem* /*frame*/, int16_t* /*out*/, ObjSelector** /*outType*/,
+                       bool /*flag*/)
+    {
+    }
+    static void SetOverrideDialogReturnCode(TreeReturnCode code) { overrideDialogReturnCode = code; }
 
 protected:
     void ResetSyncFields();

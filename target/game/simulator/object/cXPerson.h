@@ -3,8 +3,8 @@
 // motives, 36 person-data values, the neighbour it stands for, an empty
 // action queue, no appearance description, the old person-data numbering
 // taken as the new one, a cleanup that only marks itself running, and the
-// ghost, chimp and boar marks and the object it ignores when routing, as
-// tests set them.
+// ghost, chimp and boar marks, the object it ignores when routing, and the
+// species, visitor flag and current action, as tests set them.
 #pragma once
 
 #include "target/game/simulator/object/cXObject.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class DovVokDescription;
+class Interaction;
 class Neighbor;
 
 class cXPerson : public cXObject, public PersonPrimitives {
@@ -59,6 +60,16 @@ public:
 
     int32_t m_CleanupCalls = 0;
 
+    // Species, visitor flag and current action, as tests set them; the
+    // current action is borrowed, never owned.
+    enum tVokType : int32_t { kAdult = 0, kChimp = 1, kCat = 2, kLargeDog = 3, kSmallDog = 4, kBoar = 5 };
+    int32_t GetVokType() const { return m_VokType; }
+    void SetVokTypeForTest(int32_t type) { m_VokType = type; }
+    bool IsVisitor() const { return m_bVisitor; }
+    void SetVisitorForTest(bool on) { m_bVisitor = on; }
+    Interaction* GetCurrentAction() const { return m_pCurrentAction; }
+    void SetCurrentActionForTest(Interaction* action) { m_pCurrentAction = action; }
+
 private:
     float m_Motives[kNumMotives] = {};
     int16_t m_PersonData[kNumPersonData] = {};
@@ -67,4 +78,7 @@ private:
     bool m_bChimp = false;
     bool m_bBoar = false;
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
+    int32_t m_VokType = kAdult;
+    bool m_bVisitor = false;
+    Interaction* m_pCurrentAction = nullptr;
 };

@@ -121,6 +121,7 @@ protected:
         image.files[1].functionTables = tables;
         image.files[1].constants = m_constants;
         image.files[1].resData = m_resData;
+        image.files[1].treeTables = m_treeTables;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -167,6 +168,8 @@ protected:
     std::vector<ObjectDataConstants> m_constants;
     // The types file's drawable data, for the next Load.
     std::vector<ObjectDataResData> m_resData;
+    // The types file's interaction tables, for the next Load.
+    std::vector<ObjectDataTreeTable> m_treeTables;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -1,0 +1,34 @@
+// InteractorManager: the active tool of each player. Until the player tools
+// land this is its least stand-in: player 0's interactor of type 0, when a
+// test gave it one, and no interactor for anyone else; an interactor is an
+// empty tool.
+#pragma once
+
+#include <cstdint>
+
+class Interactor {
+public:
+    virtual ~Interactor() = default;
+};
+
+namespace InteractorModule {
+
+class InteractorManager {
+public:
+    static InteractorManager* GetSingleton()
+    {
+        static InteractorManager s_manager;
+        return &s_manager;
+    }
+
+    Interactor* GetPlayerInteractor(int32_t playerId, int32_t type) const
+    {
+        return playerId == 0 && type == 0 ? m_pPlayer0 : nullptr;
+    }
+    void SetPlayerInteractorForTest(Interactor* interactor) { m_pPlayer0 = interactor; }
+
+private:
+    Interactor* m_pPlayer0 = nullptr;
+};
+
+}  // namespace InteractorModule

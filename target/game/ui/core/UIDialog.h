@@ -1,0 +1,77 @@
+// UIDialog: the request for one message box: texts, up to three options,
+// icon and picture, time-out and the callbacks that report the answer. The
+// caller owns it and must keep it while the box is up. Until the interface
+// framework lands this is its least stand-in: spawning records a copy of
+// the request (and how it was spawned) instead of showing it.
+#pragma once
+
+#include "target/game/ui/core/CBFunctor.h"
+#include "target/game/simulator/utility/BString2.h"
+
+#include <cstdint>
+#include <vector>
+
+class ERShader;
+
+struct UIDialogRequest {
+    int32_t number_of_selections = 0;
+    int32_t preselected = 0;
+    int32_t positioning = 0;
+    int32_t continueType = 0;
+    int32_t smallDialogFlag = 0;
+    int32_t timeoutEnabled = 1;
+    int32_t m_timeoutMS = -1;
+    int32_t backoutEnabled = 0;
+    int32_t closeCallbackEnabled = 0;
+    int32_t useSelectButton = 0;
+    bool m_addToFront = false;
+    BString2 body;
+    BString2 title;
+    BString2 selection0;
+    BString2 selection1;
+    BString2 selection2;
+    ERShader* m_pIconShader = nullptr;
+    uint32_t m_iconShaderId = 0;
+    ERShader* m_pIconBackgroundShader = nullptr;
+    uint32_t m_iconBackgroundShaderId = 0;
+    ERShader* m_pPictureShader = nullptr;
+    uint32_t m_pictureShaderId = 0;
+    int16_t m_iconHeight = 0;
+    int16_t m_iconWidth = 0;
+    CBFunctor1<int> m_cbFtor;
+    CBFunctor0 m_cbFtorZeroInputs;
+    CBFunctor0 m_cbFtorDialogClosed;
+    const char* m_dialogName = nullptr;
+};
+
+// One spawn as the stand-in saw it: the request's fields at that moment.
+struct UIDialogSpawn {
+    enum Kind { kModal, kModeless, kIntroThoughtBalloon };
+    Kind kind = kModal;
+    UIDialogRequest request;
+};
+
+class UIDialog : public UIDialogRequest {
+public:
+    UIDialog() = default;
+    UIDialog(const UIDialog&) = delete;
+    UIDialog& operator=(const UIDialog&) = delete;
+    virtual ~UIDialog() = default;
+
+    virtual void SelectionCallback(int) {}
+    virtual void ZeroInputCallback() {}
+    virtual void DialogClosedCallback() {}
+
+    void SpawnDialog() { RecordSpawn(UIDialogSpawn::kModal, *this); }
+
+    static void RecordSpawn(UIDialogSpawn::Kind kind, const UIDialogRequest& request)
+    {
+        Spawns().push_back(UIDialogSpawn{kind, request});
+    }
+    static std::vector<UIDialogSpawn>& Spawns()
+    {
+        static std::vector<UIDialogSpawn> s_spawns;
+        return s_spawns;
+    }
+    static void ResetSpawnsForTest() { Spawns().clear(); }
+};

@@ -5,13 +5,19 @@
 // and the drawable calls of an object's destruction, which only clear what
 // they are given: objects have no drawables yet. For placement it holds the
 // selected person, the all-objects-moveable cheat and the tiles whose
-// zero-extent override a test has switched on.
+// zero-extent override a test has switched on. For the object module it
+// counts the drawables it is asked to make and the selection advances it
+// is asked for, and holds the shown house and the sprite manager, both
+// absent unless a test sets them.
 #pragma once
 
 #include "target/game/simulator/utility/CTilePt.h"
 
+#include <cstdint>
 #include <vector>
 
+class EHouse;
+class ESpriteRenderMan;
 class IBaseVokInstance;
 class cXObject;
 class cXPerson;
@@ -31,6 +37,11 @@ public:
     static void EndSaveGame() {}
 
     static cXPerson* GetSelectedPerson() { return _pSelectedVok; }
+    static void SetSelectedPerson(cXPerson* person) { _pSelectedVok = person; }
+    // The stand-in has no one to pick: it only counts.
+    static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
+    static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
+    static EHouse* GetHouse() { return m_pHouse; }
     // Whether an object of the tile other than the one ignored asks for a
     // zero footprint.
     static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
@@ -46,10 +57,21 @@ public:
         Cheats = ECheatVariables();
         s_ZeroExtentOverrides.clear();
     }
+    static void ResetObjectModuleHooksForTest()
+    {
+        s_SelectionAdvances = 0;
+        s_InstancesAllocated = 0;
+        m_pHouse = nullptr;
+        m_pSpriteRenderMan = nullptr;
+    }
 
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
+    static inline EHouse* m_pHouse = nullptr;
+    static inline ESpriteRenderMan* m_pSpriteRenderMan = nullptr;
+    static inline int32_t s_SelectionAdvances = 0;
+    static inline int32_t s_InstancesAllocated = 0;
 
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;

@@ -30,6 +30,10 @@ public:
     void RemoveAllForListener(int16_t objectID);
     int32_t CountListeners(int16_t objectID) const;
 
+    // Ticks run since the simulator started.
+    int32_t GetTicks() const { return m_fTicks; }
+    void SetTicksForTest(int32_t ticks) { m_fTicks = ticks; }
+
     PassiveInfluenceSystem* GetPassiveInfluenceSystem() { return fPassiveInfluence; }
     void SetPassiveInfluenceSystem(PassiveInfluenceSystem* system) { fPassiveInfluence = system; }
 
@@ -41,6 +45,7 @@ private:
     int16_t fListeners[kMaxListeners] = {};
     int32_t fNumListeners = 0;
     PassiveInfluenceSystem* fPassiveInfluence = nullptr;
+    int32_t m_fTicks = 0;
 };
 
 cSimulator* GetSimulator();

@@ -7,6 +7,7 @@
 
 #include "common/engine/core/EApp.h"
 #include "target/game/animation/ESpriteRenderMan.h"
+#include "target/game/level/EHouse.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPortal.h"
 
@@ -31,6 +32,8 @@ constexpr int16_t kBedPrice = 450;
 constexpr int32_t kDoorA = 0x220;
 constexpr int32_t kDoorB = 0x221;
 constexpr int32_t kGateA = 0x222;
+// A structure whose removal recalculates the house.
+constexpr int32_t kWallPost = 0x230;
 
 // Records every global command, in order.
 class CommandLog : public Commander {
@@ -92,6 +95,7 @@ protected:
             row.Set<DL::subIndex>(int16_t(i == 1 ? 0x100 : 0));
             rows.push_back(row);
         }
+        rows[kind(134, kWallPost, 5)].Set<DL::miscFlags>(2);
         ObjectDataFunctionTable gateTrees;
         gateTrees.resID = 152;
         gateTrees.fTreeID[kOEP_portal] = 300;
@@ -443,6 +447,125 @@ TEST_F(ObjectModuleTest, TheNextPersonFollowsTheListOfPeople)
     EXPECT_EQ(static_cast<cXObject*>(m_module->GetNextPerson(uint16_t(p1->GetID()))), p2);
     EXPECT_EQ(m_module->GetNextPerson(uint16_t(p2->GetID())), nullptr);
     EXPECT_EQ(m_module->GetNextPerson(999), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
+{
+    EHouse house;
+    EGlobal::m_pHouse = &house;
+    cXObject* const wall = Add(kWallPost);
+    wall->SetData(7, 4);
+    wall->SetData(29, 6);
+    const int16_t wallID = wall->GetID();
+    m_module->KillObject(wallID);
+    EXPECT_EQ(house.CountRecalcs(), 1) << "its type's misc flags ask for it";
+    EXPECT_EQ(house.GetRLevel()->CountWallPostUpdates(), 1) << "a structure";
+    // Picking the object up may report scores of its own; the kill's report
+    // comes last, after the death, with the room the object stood in.
+    ASSERT_GE(m_commands.log.size(), 2u);
+    EXPECT_EQ(m_commands.log.back(), std::make_pair(int16_t(kCmdRoomScoreChanged), int32_t(6)));
+    EXPECT_EQ(m_commands.log.end()[-2], std::make_pair(int16_t(kCmdObjectDied), int32_t(wallID)));
+
+    cXObject* const person = Add(kPerson);
+    EGlobal::SetSelectedPerson(person->GetPerson());
+    cXObject* const tutorial = Add(kPlain);
+    EXPECT_TRUE(m_module->SetTutorialObject(tutorial));
+    EXPECT_FALSE(m_module->SetTutorialObject(person)) << "one is set already";
+    m_module->KillObject(person->GetID());
+    EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr);
+    EXPECT_EQ(EGlobal::s_SelectionAdvances, 1);
+    m_module->KillObject(tutorial->GetID());
+    EXPECT_EQ(m_module->GetTutorialObject(), nullptr);
+
+    Add(kWallPost)->SetData(7, 4);
+    m_module->KillAllObjects();
+    EXPECT_EQ(house.CountRecalcs(), 1) << "clearing the lot recalculates nothing";
+    EXPECT_EQ(house.GetRLevel()->CountWallPostUpdates(), 1);
+    EXPECT_EQ(m_commands.log.back().first, kCmdObjectDied) << "nor reports a room score after a death";
+}
+
+TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
+{
+    GetFixedWorld()->SetRoom(3);
+    cXObject* const ground = Add(kPlain);
+    ground->Place(FTilePt(4, 4), 1, nullptr, -1);
+    cXObject* const upstairs = Add(kPlain);
+    upstairs->Place(FTilePt(5, 5), 2, nullptr, -1);
+    cXObject* const person = Add(kPerson);
+    person->Place(FTilePt(6, 6), 1, nullptr, -1);
+    cXObject* const gate = Add(kGateA);
+    for (cXObject* o : {ground, upstairs, person}) o->SetData(29, 0);
+
+    m_module->UpdateRooms(1);
+    EXPECT_EQ(ground->GetData(29), 3);
+    EXPECT_EQ(person->GetData(29), 3);
+    EXPECT_EQ(upstairs->GetData(29), 0) << "another level";
+    EXPECT_EQ(person->GetPerson()->m_RoomUpdates, 1);
+    m_module->UpdateRooms(0);
+    EXPECT_EQ(upstairs->GetData(29), 3) << "level 0 means every level";
+
+    m_module->InvalidateAllRoutes();
+    EXPECT_EQ(person->GetPerson()->m_RouteInvalidations, 1);
+    EXPECT_EQ(static_cast<cXPortal*>(gate->GetPortal())->CountRoutesDirtied(), 1);
+
+    InfluenceMap* const map = GetFixedWorld()->GetInfluenceMap();
+    const int32_t before = map->m_Added;
+    m_module->UpdateInteractionInfluences();
+    EXPECT_EQ(map->m_Added - before, 3) << "every object but the person";
+}
+
+TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
+{
+    cXObject* const person = Add(kPerson);
+    Neighbor n;
+    n.m_ID = 1;
+    n.m_GUID = kPerson;
+    ASSERT_TRUE(m_hood->AddNeighbor(n));
+    GameData::SetInitialVokSelectionForTest(1);
+    m_module->SelectPlayerVoks();
+    EXPECT_EQ(static_cast<cXObject*>(m_module->GetSelectedPerson()), person);
+    GameData::SetInitialVokSelectionForTest(0);
+    m_module->SelectPlayerVoks();
+    EXPECT_EQ(m_module->GetSelectedPerson(), nullptr);
+
+    m_sim->SetTicksForTest(19);
+    EXPECT_FALSE(m_module->IsSelectionSwitchingAllowed());
+    m_sim->SetTicksForTest(20);
+    EXPECT_TRUE(m_module->IsSelectionSwitchingAllowed());
+    Globs::pNeighborhood = nullptr;
+    EXPECT_FALSE(m_module->IsSelectionSwitchingAllowed()) << "no neighbourhood";
+    Globs::pNeighborhood = m_hood.get();
+
+    struct Case {
+        bool placed, sleeping, pet, selectable, expected;
+    };
+    const Case cases[] = {{true, false, false, true, true},  {false, false, false, true, false},
+                          {true, true, false, true, false},  {true, false, true, true, false},
+                          {true, false, false, false, false}};
+    for (const Case& c : cases) {
+        person->Pickup();
+        if (c.placed) person->Place(FTilePt(4, 4), 1, nullptr, -1);
+        person->GetPerson()->SetStateForTest(c.sleeping, c.pet, c.selectable);
+        EXPECT_EQ(m_module->IsFamilyMemberAwakeAndVisible(), c.expected)
+            << c.placed << c.sleeping << c.pet << c.selectable;
+    }
+}
+
+TEST_F(ObjectModuleTest, InitAndDestroyEmptyTheModuleOnce)
+{
+    m_module->Init();
+    EXPECT_TRUE(m_module->IsInited());
+    Add(kPlain);
+    Add(kPlain, ObjectModule::kAnyHighID);
+    m_module->Destroy();
+    EXPECT_FALSE(m_module->IsInited());
+    EXPECT_EQ(m_module->GetFirst(), nullptr);
+    EXPECT_EQ(m_module->GetNumObjects(), 0);
+    EXPECT_EQ(m_commands.Count(kCmdObjectDied), 0) << "nothing is told of a module's end";
 }
 
 }  // namespace

@@ -524,3 +524,33 @@ TEST_F(ObjectSaveTest, AVersionZeroRecordKeepsTheTemporariesAndDropsTheRest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectSaveTest, PostLoadKillsTheDumpedTypesAfterTheObjectsLoadTrees)
+{
+    Make(kPlain);
+    const int16_t kept = Make(kSavedFourAttrs)->GetID();
+    Make(kPlain);
+    Open(m_file, "lot.iff");
+    ASSERT_EQ(m_module->Save(&m_file), 0);
+    Memory::HandleNode* const saved = m_file.GetByID(ObjectModule::kDumpResType, 1, nullptr);
+    ASSERT_NE(saved, nullptr) << "the list is written";
+    EXPECT_EQ(Memory::HGetSize(saved), 0u) << "and written empty";
+
+    Open(m_second, "dump.iff");
+    Memory::HandleNode* const dump = Memory::HAlloc_nodbg(8);
+    ASSERT_NE(dump, nullptr);
+    // Stored words: the GUIDs big-endian, one not on the lot.
+    const uint8_t guids[] = {0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x7E, 0x57};
+    std::memcpy(Memory::HLock(dump), guids, sizeof guids);
+    char none[1];
+    m_second.Add(dump, ObjectModule::kDumpResType, 1, StringBuffer(none, sizeof none), false);
+    ASSERT_EQ(m_second.GetError(), 0);
+    m_module->PostLoad(&m_second, GetSaveFileVersion(), Globs::TransitionType(0));
+    ASSERT_NE(m_module->GetFirst(), nullptr);
+    EXPECT_EQ(m_module->GetFirst()->GetID(), kept);
+    EXPECT_EQ(m_module->GetFirst()->GetNext(), nullptr);
+}
+
+}  // namespace

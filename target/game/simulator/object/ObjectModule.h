@@ -14,6 +14,7 @@
 #include "target/game/simulator/utility/CTilePt.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Neighbor;
@@ -172,6 +173,8 @@ private:
     uint32_t* StatusWord(int32_t id);
     const uint32_t* StatusWord(int32_t id) const;
     void Unlink(cXObject* obj);
+    // The list as it stands: ids and objects in list order.
+    std::vector<std::pair<int16_t, cXObject*>> ListSnapshot() const;
     // The parts of obj's group from its first, at most one per object.
     std::vector<cXObject*> GroupOf(cXObject* obj) const;
     bool IsQueued(int16_t id) const;

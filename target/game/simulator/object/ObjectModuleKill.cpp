@@ -208,24 +208,23 @@ void ObjectModule::KillAllObjects()
     m_KillingAllObjects = false;
 }
 
+std::vector<std::pair<int16_t, cXObject*>> ObjectModule::ListSnapshot() const
+{
+    std::vector<std::pair<int16_t, cXObject*>> list;
+    for (cXObject* p = fFirst; p; p = p->GetNext()) list.emplace_back(p->GetID(), p);
+    return list;
+}
+
 void ObjectModule::KillObjectsOutsideBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY)
 {
-    cXObject* p = fFirst;
-    while (p) {
-        const int32_t x = p->GetLocation().x.Integer();
-        const int32_t y = p->GetLocation().y.Integer();
-        const bool placed = !(x == -1 && y == -1);
-        if (!placed || !(x < minX + 1 || x >= maxX - 1 || y < minY + 1 || y >= maxY - 1)) {
-            p = p->GetNext();
-            continue;
-        }
-        const std::vector<cXObject*> group = GroupOf(p);
-        cXObject* next = p->GetNext();
-        // The rest of the group dies with it: step past its parts.
-        while (next && std::find(group.begin(), group.end(), next) != group.end()) next = next->GetNext();
-        const int16_t nextID = next ? next->GetID() : int16_t(0);
-        KillObject(p->GetID());
-        p = nextID ? GetObjectFromID(nextID) : nullptr;
+    // A kill takes held objects and whole groups with it, so the walk goes
+    // over the list as it was and skips whatever has died meanwhile.
+    for (const auto& [id, obj] : ListSnapshot()) {
+        if (GetObjectFromID(id) != obj) continue;
+        const int32_t x = obj->GetLocation().x.Integer();
+        const int32_t y = obj->GetLocation().y.Integer();
+        if (x == -1 && y == -1) continue;
+        if (x < minX + 1 || x >= maxX - 1 || y < minY + 1 || y >= maxY - 1) KillObject(id);
     }
 }
 
@@ -237,33 +236,26 @@ void ObjectModule::OffsetWorld(const CTilePt& d)
     KillObjectsOutsideBounds(std::max(-d.mX, 0), std::max(-d.mY, 0), std::min(xs - d.mX, xs), std::min(ys - d.mY, ys));
     OffsetObjectMap(d);
     const FTilePt delta(d.mX, d.mY);
+    const std::vector<std::pair<int16_t, cXObject*>> list = ListSnapshot();
     std::vector<cXObject*> moved;
-    cXObject* p = fFirst;
-    while (p) {
-        cXObject* next = p->GetNext();
-        if (!p->IsInWorld() || std::find(moved.begin(), moved.end(), p) != moved.end()) {
-            p = next;
-            continue;
-        }
-        const std::vector<cXObject*> group = GroupOf(p);
-        bool killed = false;
-        for (cXObject* part : group) {
-            moved.push_back(part);
-            if (killed) continue;
+    for (const auto& [id, obj] : list) {
+        if (GetObjectFromID(id) != obj || !obj->IsInWorld()) continue;
+        if (std::find(moved.begin(), moved.end(), obj) != moved.end()) continue;
+        // The group's parts, in list order.
+        const std::vector<cXObject*> group = GroupOf(obj);
+        std::vector<std::pair<int16_t, cXObject*>> parts;
+        for (const auto& entry : list)
+            if (std::find(group.begin(), group.end(), entry.second) != group.end()) parts.push_back(entry);
+        moved.insert(moved.end(), group.begin(), group.end());
+        for (const auto& [partID, part] : parts) {
+            if (GetObjectFromID(partID) != part) break;
             FTilePt loc = part->GetLocation();
             loc += delta;
             if (world->OutOfBounds(CTilePt(loc.x.Integer(), loc.y.Integer(), part->GetLevel()))) {
-                const int16_t partID = part->GetID();
-                // The kill may take the next entry with it.
-                while (next && std::find(group.begin(), group.end(), next) != group.end()) next = next->GetNext();
-                const int16_t nextID = next ? next->GetID() : int16_t(0);
                 KillObject(partID);
-                next = nextID ? GetObjectFromID(nextID) : nullptr;
-                killed = true;
-                continue;
+                break;
             }
             part->SetLocation(loc, part->GetLevel());
         }
-        p = next;
     }
 }

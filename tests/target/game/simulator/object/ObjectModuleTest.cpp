@@ -401,6 +401,22 @@ TEST_F(ObjectModuleTest, MovingTheLotKillsWhatLandsOnTheKeptAreasEdge)
     }
 }
 
+TEST_F(ObjectModuleTest, TheBoundsWalkGoesOnPastWhatAKillTookWithIt)
+{
+    TestObject* const box = Make(kPlain);
+    box->AddObjectSlot();
+    box->Place(FTilePt(14, 5), 1, nullptr, -1);
+    cXObject* const cup = Add(kPlain);
+    cup->Place(FTilePt(14, 5), 1, box, 0);
+    ASSERT_EQ(box->GetNext(), cup) << "the held object comes next in the list";
+    cXObject* const after = Add(kPlain);
+    after->Place(FTilePt(14, 8), 1, nullptr, -1);
+    const int16_t afterID = after->GetID();
+    m_module->KillObjectsOutsideBounds(0, 0, 12, 16);
+    EXPECT_EQ(m_module->GetObjectFromID(afterID), nullptr);
+    EXPECT_EQ(m_module->GetFirst(), nullptr);
+}
+
 TEST_F(ObjectModuleTest, ThePostTickStepFlushesAndTellsTheNeighbourhoodEvery40Ticks)
 {
     const int16_t doomed = Add(kPlain)->GetID();

@@ -6,7 +6,9 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "common/engine/core/EApp.h"
+#include "target/game/EMemoryMeterWin.h"
 #include "target/game/animation/ESpriteRenderMan.h"
+#include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPortal.h"
@@ -34,6 +36,8 @@ constexpr int32_t kDoorB = 0x221;
 constexpr int32_t kGateA = 0x222;
 // A structure whose removal recalculates the house.
 constexpr int32_t kWallPost = 0x230;
+// A type whose drawable sways in the tree-branch buckets.
+constexpr int32_t kRustling = 0x231;
 
 // Records every global command, in order.
 class CommandLog : public Commander {
@@ -96,6 +100,7 @@ protected:
             rows.push_back(row);
         }
         rows[kind(134, kWallPost, 5)].Set<DL::miscFlags>(2);
+        rows[kind(135, kRustling, 1)].Set<DL::hasAmbientSound>(1);
         ObjectDataFunctionTable gateTrees;
         gateTrees.resID = 152;
         gateTrees.fTreeID[kOEP_portal] = 300;
@@ -104,6 +109,8 @@ protected:
     void TearDown() override
     {
         EGlobal::ResetObjectModuleHooksForTest();
+        GameData::SetMemoryMeterWinForTest(nullptr);
+        TreeBranchManager::SetManagerForTest(nullptr);
         ObjectWorld::TearDown();
     }
 
@@ -582,6 +589,29 @@ TEST_F(ObjectModuleTest, InitAndDestroyEmptyTheModuleOnce)
     EXPECT_EQ(m_module->GetFirst(), nullptr);
     EXPECT_EQ(m_module->GetNumObjects(), 0);
     EXPECT_EQ(m_commands.Count(kCmdObjectDied), 0) << "nothing is told of a module's end";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTheirBuckets)
+{
+    EMemoryMeterWin meter;
+    GameData::SetMemoryMeterWinForTest(&meter);
+    TreeBranchManager branches;
+    TreeBranchManager::SetManagerForTest(&branches);
+    const int16_t rustling = Add(kRustling)->GetID();
+    const int16_t plain = Add(kPlain)->GetID();
+    EXPECT_EQ(meter.CountPolls(), 2);
+    m_module->KillObject(plain);
+    EXPECT_EQ(branches.CountRemoved(), 0);
+    m_module->KillObject(rustling);
+    EXPECT_EQ(branches.CountRemoved(), 1);
+    EXPECT_EQ(meter.CountPolls(), 4);
+    meter.SetHidden(true);
+    Add(kPlain);
+    EXPECT_EQ(meter.CountPolls(), 4) << "a hidden meter is not polled";
 }
 
 }  // namespace

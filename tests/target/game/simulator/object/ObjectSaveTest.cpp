@@ -4,6 +4,7 @@
 // link a bad save can carry is cut before it can hang or crash anything.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/IFFResFile2.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/cXMTObject.h"
@@ -64,6 +65,10 @@ protected:
         std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain)};
         ObjDefinitionRecord four = TypeRow(129, kSavedFourAttrs);
         four.Set<DL::numAttributes>(4);
+        // The one type with drawable data.
+        ObjectDataResData resData;
+        resData.definition = rows.size();
+        m_resData.push_back(resData);
         rows.push_back(four);
         ObjDefinitionRecord nothing = TypeRow(130, kSavedNothing);
         nothing.Set<DL::type>(9);
@@ -88,6 +93,7 @@ protected:
     void TearDown() override
     {
         m_module->KillAllObjects();
+        EGlobal::ResetObjectModuleHooksForTest();
         for (IFFResFile2* f : {&m_file, &m_second})
             if (f->ValidFile()) f->Close();
         GetWexFileManager()->SetStore(nullptr);
@@ -551,6 +557,31 @@ TEST_F(ObjectSaveTest, PostLoadKillsTheDumpedTypesAfterTheObjectsLoadTrees)
     ASSERT_NE(m_module->GetFirst(), nullptr);
     EXPECT_EQ(m_module->GetFirst()->GetID(), kept);
     EXPECT_EQ(m_module->GetFirst()->GetNext(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
+{
+    EHouse house;
+    house.SetLotNum(3);
+    EGlobal::m_pHouse = &house;
+    m_hood->FlagDatasetForLot(999, 3, true);
+    m_hood->FlagDatasetForLot(999, 4, true);
+    Make(kPlain);
+    Open(m_file, "lot.iff");
+    ASSERT_EQ(m_module->Save(&m_file), 0);
+    const uint32_t dataset = Type(kSavedFourAttrs)->GetNamespaceID();
+    EXPECT_FALSE(m_hood->IsDatasetFlaggedForLot(dataset, 3)) << "no object of a type with drawable data";
+    EXPECT_FALSE(m_hood->IsDatasetFlaggedForLot(999, 3)) << "the lot's flags start again";
+    EXPECT_TRUE(m_hood->IsDatasetFlaggedForLot(999, 4)) << "another lot's stay";
+
+    Make(kSavedFourAttrs);
+    Open(m_second, "again.iff");
+    ASSERT_EQ(m_module->Save(&m_second), 0);
+    EXPECT_TRUE(m_hood->IsDatasetFlaggedForLot(dataset, 3));
 }
 
 }  // namespace

@@ -210,16 +210,18 @@ void ObjectModule::DoStream(ReconBuffer* r, int32_t version)
         int32_t count = int32_t(fDisablers.size());
         r->Recon32(&count, 1);
         if (r->IsReading()) {
-            // Every reference costs at least a bit.
-            if (count < 0 || count > r->BitsLeft()) {
-                r->SetFailed();
-                count = 0;
+            // Every reference costs at least a bit; one that names nothing
+            // disables nothing.
+            if (count < 0 || count > r->BitsLeft()) r->SetFailed();
+            fDisablers.clear();
+            for (int32_t i = 0; i < count && !r->Failed(); ++i) {
+                cXObject* obj = nullptr;
+                DoReconObject(r, &obj);
+                if (obj) fDisablers.push_back(obj);
             }
-            fDisablers.assign(size_t(count), nullptr);
+        } else {
+            for (cXObject*& obj : fDisablers) DoReconObject(r, &obj);
         }
-        for (cXObject*& obj : fDisablers) DoReconObject(r, &obj);
-        // A reference that names nothing disables nothing.
-        if (r->IsReading()) fDisablers.erase(std::remove(fDisablers.begin(), fDisablers.end(), nullptr), fDisablers.end());
         if (version < 64) {
             BString dropped;
             r->ReconString(dropped);

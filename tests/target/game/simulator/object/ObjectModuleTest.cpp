@@ -580,8 +580,16 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
 
 TEST_F(ObjectModuleTest, InitAndDestroyEmptyTheModuleOnce)
 {
+    SlotLoader::SetRoutingSlotsForTest(ObjectFolder::GetGlobNamespaceID(), 100, 3);
     m_module->Init();
     EXPECT_TRUE(m_module->IsInited());
+    EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 3) << "the global namespace's slot resource 100";
+    SlotLoader::SetRoutingSlotsForTest(ObjectFolder::GetGlobNamespaceID(), 100, 2);
+    m_module->Init();
+    EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 3) << "a second Init does nothing";
+    EXPECT_TRUE(m_module->DoCommand(kCmdReloadGlobalRoutingSlots, 0));
+    EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 2) << "reloaded, not appended";
+    SlotLoader::SetRoutingSlotsForTest(0, 0, 0);
     Add(kPlain);
     Add(kPlain, ObjectModule::kAnyHighID);
     m_module->Destroy();

@@ -38,6 +38,9 @@ constexpr int32_t kGateA = 0x222;
 constexpr int32_t kWallPost = 0x230;
 // A type whose drawable sways in the tree-branch buckets.
 constexpr int32_t kRustling = 0x231;
+// Catalogue objects that stay with the lot: one counted as placed, one not.
+constexpr int32_t kShelf = 0x232;
+constexpr int32_t kRug = 0x233;
 
 // Records every global command, in order.
 class CommandLog : public Commander {
@@ -101,6 +104,8 @@ protected:
         }
         rows[kind(134, kWallPost, 5)].Set<DL::miscFlags>(2);
         rows[kind(135, kRustling, 1)].Set<DL::hasAmbientSound>(1);
+        rows[kind(136, kShelf, 10)].Set<DL::buildModeType>(1);
+        rows[kind(137, kRug, 10)].Set<DL::buildModeType>(4);
         ObjectDataFunctionTable gateTrees;
         gateTrees.resID = 152;
         gateTrees.fTreeID[kOEP_portal] = 300;
@@ -620,6 +625,40 @@ TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTh
     meter.SetHidden(true);
     Add(kPlain);
     EXPECT_EQ(meter.CountPolls(), 4) << "a hidden meter is not polled";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectModuleTest, StatsSumWhatEvictionTakesAndWhatStaysPlaced)
+{
+    auto valued = [&](int32_t guid, int16_t value) {
+        cXObject* const obj = Add(guid);
+        obj->SetData(41, value);
+        return obj;
+    };
+    valued(kPlain, 10)->SetData(59, 9);
+    valued(kPlain, 20)->SetData(15, 1);
+    cXObject* const shelf = valued(kShelf, 100);
+    valued(kRug, 1000);
+    valued(kGlobalA, 5000)->SetData(59, 1);
+    int32_t evicted = -1, placed = -1;
+    bool is1 = false, is9 = false, outside = true;
+    m_module->ComputeStats(&evicted, &placed, &is1, &is9, &outside);
+    EXPECT_EQ(evicted, 10 + 20 / 2) << "a halved value for a flagged object";
+    EXPECT_EQ(placed, 100) << "build-mode type 4 and global objects do not count";
+    EXPECT_TRUE(is1) << "field 59 counts before global objects are skipped";
+    EXPECT_TRUE(is9);
+    EXPECT_FALSE(outside) << "nothing stands in the world";
+
+    shelf->Place(FTilePt(4, 4), 1, nullptr, -1);
+    GetFixedWorld()->SetFlags(CTilePt(4, 4, 1), 0x20);
+    m_module->ComputeStats(&evicted, &placed, &is1, &is9, &outside);
+    EXPECT_FALSE(outside) << "its tile is not the lot's to edit";
+    GetFixedWorld()->SetFlags(CTilePt(4, 4, 1), 0);
+    m_module->ComputeStats(&evicted, &placed, &is1, &is9, &outside);
+    EXPECT_TRUE(outside);
 }
 
 }  // namespace

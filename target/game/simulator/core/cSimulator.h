@@ -1,7 +1,8 @@
 // cSimulator: the simulation driver, holder of the simulator's global
 // variables. Until the driver lands this is its least stand-in: the 48
 // globals that trees read and write, the player cheat bits, and the
-// listeners objects register under their ids (only counted). No tick.
+// listeners objects register under their ids (only counted), and the tick
+// count, which tests set. No tick.
 // The house makes the one simulator; GetSimulator answers it, null before.
 #pragma once
 

@@ -120,7 +120,8 @@ public:
     bool SetTutorialObject(cXObject* obj);
 
     // Tick and lot work.
-    void PostZad(bool paused);
+    // The step after each tick; false, as every caller expects.
+    bool PostZad(bool incomplete);
     // Exactly one instance of every global simulation type.
     void UpdateZadObjects();
     void DayChanged();

@@ -47,9 +47,9 @@ void cXPortal::DirtyAllRoutes(ObjectModule* module)
     for (int32_t i = 0; i < module->GetNumPortals(); ++i) module->GetPortal(i)->DirtyRoutes();
 }
 
-void ObjectModule::PostZad(bool paused)
+bool ObjectModule::PostZad(bool incomplete)
 {
-    if (!paused) {
+    if (!incomplete) {
         KillQueueFlush();
         cSimulator* const sim = GetSimulator();
         if (fPersonRelationshipsChanged && sim && sim->GetTicks() % kNeighborhoodPostZadPeriod == 0) {
@@ -58,6 +58,7 @@ void ObjectModule::PostZad(bool paused)
         }
     }
     if (!GetSelectedPerson()) AdvanceSelectedPerson();
+    return false;
 }
 
 void ObjectModule::UpdateZadObjects()

@@ -437,7 +437,7 @@ TEST_F(ObjectModuleTest, ThePostTickStepFlushesAndTellsTheNeighbourhoodEvery40Ti
     m_module->RelationshipAccessed(&a, &b, 0, true);
     EXPECT_EQ(m_hood->CountRelationshipChanges(), 2);
 
-    m_module->PostZad(true);
+    EXPECT_FALSE(m_module->PostZad(true));
     EXPECT_NE(m_module->GetObjectFromID(doomed), nullptr) << "a paused tick kills nothing";
     EXPECT_EQ(EGlobal::s_SelectionAdvances, 1) << "nobody is selected";
 

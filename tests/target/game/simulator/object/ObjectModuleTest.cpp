@@ -359,8 +359,9 @@ TEST_F(ObjectModuleTest, KillAllRunsTheShutdownTreesAndEmptiesEverything)
     m_module->MakeNewOutOfWorldObject(Type(kBedMaster));
     ESpriteRenderMan sprites;
     EGlobal::m_pSpriteRenderMan = &sprites;
-    cXObject::sCameraAnimPending = 0;
+    cXObject::sCameraAnimPending = 0x1234;
     m_module->KillAllObjects();
+    EXPECT_EQ(cXObject::sCameraAnimPending, 0) << "the pending camera animation is let go";
     EXPECT_EQ(m_module->GetFirst(), nullptr);
     EXPECT_EQ(m_module->GetNumObjects(), 0) << "the table's storage is gone too";
     EXPECT_EQ(m_module->GetNumPeople(), 0);
@@ -559,6 +560,11 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
     GameData::SetInitialVokSelectionForTest(0);
     m_module->SelectPlayerVoks();
     EXPECT_EQ(m_module->GetSelectedPerson(), nullptr);
+    cXPerson* const made = m_module->CreateNeighbor(m_hood->FindNeighborByID(1));
+    ASSERT_NE(made, nullptr) << "a person of the neighbour's type";
+    EXPECT_FALSE(made->IsInWorld());
+    EXPECT_EQ(m_module->GetNumPeople(), 2);
+    m_module->KillObject(made->GetID());
 
     m_sim->SetTicksForTest(19);
     EXPECT_FALSE(m_module->IsSelectionSwitchingAllowed());

@@ -449,6 +449,21 @@ TEST_F(ObjectSaveTest, HoldersHoldingEachOtherLoadAndDieWithoutAHang)
     EXPECT_EQ(m_module->GetFirst(), nullptr);
 }
 
+TEST_F(ObjectSaveTest, AStackThatTurnsBackIsCut)
+{
+    NumberTypes({kPlain});
+    SavedRecord a = Plain(1), b = Plain(2);
+    a.slots = {2};
+    b.slots = {1};
+    ASSERT_TRUE(Read(130, Stream(130, {a, b})));
+    cXObject* const first = m_module->GetObjectFromID(1);
+    cXObject* const second = m_module->GetObjectFromID(2);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->GetNextObjectSibling() == second && second->GetNextObjectSibling() == first);
+    m_module->KillAllObjects();
+    EXPECT_EQ(m_module->GetFirst(), nullptr);
+}
+
 TEST_F(ObjectSaveTest, APartTakesALeadOnlyFromALoneOtherPart)
 {
     struct Case {

@@ -66,7 +66,9 @@ void cXObject::ReconHeader(ReconBuffer* r, int32_t version)
     if (version < 47) {
         int16_t id = fID;
         r->Recon16(&id, 1);
-        if (r->IsReading()) fID = id;
+        // An object the module has numbered keeps its number: its table
+        // slot and status word are under it.
+        if (r->IsReading() && fID == 0) fID = id;
     }
     int16_t one = 1;
     r->Recon16(&one, 1);

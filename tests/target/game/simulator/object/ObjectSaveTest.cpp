@@ -539,6 +539,7 @@ TEST_F(ObjectSaveTest, AVersionZeroRecordKeepsTheTemporariesAndDropsTheRest)
     obj.ReconStream(&r, 0, false);
     ASSERT_FALSE(r.Failed());
     EXPECT_EQ(r.GetPosition(), w.GetPosition());
+    EXPECT_EQ(obj.GetID(), 1) << "an object no module numbered takes the saved id";
     EXPECT_EQ(obj.GetNumAttr(), 4);
     EXPECT_EQ(obj.GetAttr(3), 14) << "attribute words up to the type's count";
     EXPECT_EQ(obj.GetTemp(7), 0) << "today's temporaries row follows and wins";

@@ -7,7 +7,9 @@
 // selected person, the all-objects-moveable cheat and the tiles whose
 // zero-extent override a test has switched on. For the dialogs of the
 // trees it holds the rows of "DialogIconTable" a test gave it and answers a
-// user-interface string with its key.
+// user-interface string with its key. For the object module it counts the drawables it is asked to make and the selection advances it
+// is asked for, and holds the shown house and the sprite manager, both
+// absent unless a test sets them.
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
@@ -17,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class EHouse;
+class ESpriteRenderMan;
 class IBaseVokInstance;
 class cXObject;
 class cXPerson;
@@ -43,6 +47,11 @@ public:
     static void EndSaveGame() {}
 
     static cXPerson* GetSelectedPerson() { return _pSelectedVok; }
+    static void SetSelectedPerson(cXPerson* person) { _pSelectedVok = person; }
+    // The stand-in has no one to pick: it only counts.
+    static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
+    static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
+    static EHouse* GetHouse() { return m_pHouse; }
     // Whether an object of the tile other than the one ignored asks for a
     // zero footprint.
     static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
@@ -57,6 +66,13 @@ public:
         _pSelectedVok = nullptr;
         Cheats = ECheatVariables();
         s_ZeroExtentOverrides.clear();
+    }
+    static void ResetObjectModuleHooksForTest()
+    {
+        s_SelectionAdvances = 0;
+        s_InstancesAllocated = 0;
+        m_pHouse = nullptr;
+        m_pSpriteRenderMan = nullptr;
     }
 
     // The key itself stands for its localised text.
@@ -77,6 +93,10 @@ public:
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
+    static inline EHouse* m_pHouse = nullptr;
+    static inline ESpriteRenderMan* m_pSpriteRenderMan = nullptr;
+    static inline int32_t s_SelectionAdvances = 0;
+    static inline int32_t s_InstancesAllocated = 0;
 
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;

@@ -1,13 +1,24 @@
 // GameData: the game layer's settings that the simulator consults. Until
-// the game layer lands this is its least stand-in: only the authoring-mode
-// switch, off unless a test turns it on.
+// the game layer lands this is its least stand-in: the authoring-mode
+// switch, the neighbour to select after a load and the memory meter window,
+// each off, none or absent unless a test sets it.
 #pragma once
+
+#include <cstdint>
+
+class EMemoryMeterWin;
 
 class GameData {
 public:
     static bool IsAuthorMode() { return s_bAuthorMode; }
     static void SetAuthorModeForTest(bool on) { s_bAuthorMode = on; }
+    static int16_t GetInitialVokSelection() { return s_InitialVokSelection; }
+    static void SetInitialVokSelectionForTest(int16_t id) { s_InitialVokSelection = id; }
+    static EMemoryMeterWin* GetMemoryMeterWin() { return s_pMemoryMeterWin; }
+    static void SetMemoryMeterWinForTest(EMemoryMeterWin* win) { s_pMemoryMeterWin = win; }
 
 private:
     static inline bool s_bAuthorMode = false;
+    static inline int16_t s_InitialVokSelection = 0;
+    static inline EMemoryMeterWin* s_pMemoryMeterWin = nullptr;
 };

@@ -1,7 +1,8 @@
 // IVokInstance: an object's drawable. Until drawables land this is its least
 // stand-in: the cursor flags and a count of the times it was reoriented to
-// its object, which is all placement asks of it. IBaseVokInstance is the
-// interface an object holds its drawable through; it only leads to it.
+// its object, which is all placement asks of it, and the colour it was
+// last given. IBaseVokInstance is the interface an object holds its
+// drawable through; it only leads to it.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,9 @@ public:
     uint32_t GetCursFlags() const { return m_CursFlags; }
     void SetCursFlags(uint32_t flags) { m_CursFlags = flags; }
     void SetObjOrient() { ++m_OrientCalls; }
+    void ModifyColor(uint8_t index) { m_ColorIndex = index; }
 
     uint32_t m_CursFlags = 0;
     int32_t m_OrientCalls = 0;
+    uint8_t m_ColorIndex = 0;
 };

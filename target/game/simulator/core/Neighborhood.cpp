@@ -33,3 +33,31 @@ int16_t* Neighborhood::GetNeighborhoodVarRef(int32_t index)
 {
     return index >= 1 && index < kNumVariables ? &m_Variables[index] : nullptr;
 }
+
+void Neighborhood::ResetFlagsForLot(int32_t lot)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_NumFlags; ++i)
+        if (m_Flags[i].lot != lot) m_Flags[kept++] = m_Flags[i];
+    m_NumFlags = kept;
+}
+
+void Neighborhood::FlagDatasetForLot(uint32_t datasetID, int32_t lot, bool used)
+{
+    if (!used) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < m_NumFlags; ++i)
+            if (m_Flags[i].dataset != datasetID || m_Flags[i].lot != lot) m_Flags[kept++] = m_Flags[i];
+        m_NumFlags = kept;
+        return;
+    }
+    if (IsDatasetFlaggedForLot(datasetID, lot) || m_NumFlags >= kMaxFlags) return;
+    m_Flags[m_NumFlags++] = DatasetFlag{datasetID, lot};
+}
+
+bool Neighborhood::IsDatasetFlaggedForLot(uint32_t datasetID, int32_t lot) const
+{
+    for (int32_t i = 0; i < m_NumFlags; ++i)
+        if (m_Flags[i].dataset == datasetID && m_Flags[i].lot == lot) return true;
+    return false;
+}

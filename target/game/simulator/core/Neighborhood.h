@@ -88,10 +88,30 @@ public:
     GoalUnlock& GetGoalAndUnlockData() { return m_Unlocks; }
     LotManager& GetLotManager() { return m_Lots; }
 
+    // The object module's calls: the stand-in counts the post-tick steps and
+    // the neighbours marked changed, and keeps the datasets flagged for a lot
+    // since its last reset.
+    void PostZad() { ++m_PostZads; }
+    int32_t CountPostZads() const { return m_PostZads; }
+    void RelationshipsChanged(Neighbor*) { ++m_RelationshipChanges; }
+    int32_t CountRelationshipChanges() const { return m_RelationshipChanges; }
+    void ResetFlagsForLot(int32_t lot);
+    void FlagDatasetForLot(uint32_t datasetID, int32_t lot, bool used);
+    bool IsDatasetFlaggedForLot(uint32_t datasetID, int32_t lot) const;
+
 private:
     Neighbor m_Neighbors[kMaxNeighbors];
     int32_t m_NumNeighbors = 0;
     int16_t m_Variables[kNumVariables] = {};
     GoalUnlock m_Unlocks;
     LotManager m_Lots;
+    int32_t m_PostZads = 0;
+    int32_t m_RelationshipChanges = 0;
+    static constexpr int32_t kMaxFlags = 64;
+    struct DatasetFlag {
+        uint32_t dataset;
+        int32_t lot;
+    };
+    DatasetFlag m_Flags[kMaxFlags] = {};
+    int32_t m_NumFlags = 0;
 };

@@ -32,8 +32,12 @@ public:
     float GetRoomEnvironmentScore(uint16_t id);
     // False when the manager is full.
     bool AddRoom(const Room& room);
+    // The stand-in only counts the relights.
+    void RoomLightingChanged(int32_t) { ++m_Relights; }
+    int32_t CountRelights() const { return m_Relights; }
 
 private:
     Room m_Rooms[kMaxRooms];
     int32_t m_NumRooms = 0;
+    int32_t m_Relights = 0;
 };

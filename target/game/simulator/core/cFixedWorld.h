@@ -42,6 +42,8 @@ public:
     }
     void SetRoom(int16_t room) { m_Room = room; }
     InfluenceMap* GetInfluenceMap() { return &m_Influence; }
+    // The stand-in has no rooms to restyle.
+    void UpdateRoomStyles() {}
 
     // Tile flags: 0x01 multi-tile parts may stand, 0x04 outdoors, 0x08
     // roofed, 0x10 impassable, 0x20 not editable, 0x80 special placement.

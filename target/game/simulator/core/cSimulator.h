@@ -1,7 +1,8 @@
 // cSimulator: the simulation driver, holder of the simulator's global
 // variables. Until the driver lands this is its least stand-in: the 48
 // globals that trees read and write, the player cheat bits, and the
-// listeners objects register under their ids (only counted). No tick.
+// listeners objects register under their ids (only counted), and the tick
+// count, which tests set. No tick.
 // The house makes the one simulator; GetSimulator answers it, null before.
 #pragma once
 
@@ -30,6 +31,10 @@ public:
     void RemoveAllForListener(int16_t objectID);
     int32_t CountListeners(int16_t objectID) const;
 
+    // Ticks run since the simulator started.
+    int32_t GetTicks() const { return m_fTicks; }
+    void SetTicksForTest(int32_t ticks) { m_fTicks = ticks; }
+
     PassiveInfluenceSystem* GetPassiveInfluenceSystem() { return fPassiveInfluence; }
     void SetPassiveInfluenceSystem(PassiveInfluenceSystem* system) { fPassiveInfluence = system; }
 
@@ -41,6 +46,7 @@ private:
     int16_t fListeners[kMaxListeners] = {};
     int32_t fNumListeners = 0;
     PassiveInfluenceSystem* fPassiveInfluence = nullptr;
+    int32_t m_fTicks = 0;
 };
 
 cSimulator* GetSimulator();

@@ -1,21 +1,32 @@
-// ObjectModule: owner of every object of the loaded lot. It hands out object
-// ids, keeps the objects in one list whose order is the simulation order, a
-// 64 x 64 tile map of root object ids, the people, the tutorial object, and
-// one status word per id (idle status in the low half, ZadFlag bits in the
-// high half). Creation from a type, kills and saves come with the rest of
-// the module; this is the part objects themselves stand on.
+// ObjectModule: owner of every object of the loaded lot. It builds objects
+// of the right class from their types, hands out ids, keeps the objects in
+// one list whose order is the simulation order, a 64 x 64 tile map of root
+// object ids, the people, portals and build-and-buy disablers, a kill queue
+// flushed after each tick, and one status word per id (idle status in the
+// low half, ZadFlag bits in the high half). It saves and loads the lot's
+// objects as 'ObjM' and 'DUMP', and answers four global commands. The house
+// makes the one module; everything reaches it through GetObjectModule.
 #pragma once
 
+#include "target/game/simulator/object/Slots.h"
+#include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/utility/CTilePt.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Neighbor;
+class ObjSelector;
+class ReconBuffer;
+class cXMTObject;
 class cXObject;
 class cXPerson;
+class cXPortal;
+class iResFile;
 
-class ObjectModule {
+class ObjectModule : public Commander {
 public:
     enum ZadFlag : uint32_t {
         kSF_Enabled = 1,
@@ -27,27 +38,64 @@ public:
     static constexpr int16_t kFirstHighID = 16384;
     static constexpr int32_t kNumHighIDs = 16;
     static constexpr int16_t kAnyHighID = 16383;
+    static constexpr int32_t kFirstClientID = 1025;
+    static constexpr int32_t kObjMResType = 0x4F626A4D;  // 'ObjM'
+    static constexpr int32_t kDumpResType = 0x44554D50;  // 'DUMP'
+    static constexpr int32_t kMailboxGUID = int32_t(0xCED26913);
 
     ObjectModule() = default;
-    ~ObjectModule();
+    ~ObjectModule() override;
     ObjectModule(const ObjectModule&) = delete;
     ObjectModule& operator=(const ObjectModule&) = delete;
 
+    void Init();
+    // Removes and deletes every object; Init may follow.
+    void Destroy();
+    bool IsInited() const { return fInited; }
+
+    // Creation. ConstructObject gives a new object of the type's class, not
+    // yet in the module (null for kinds that build nothing).
+    cXObject* ConstructObject(ObjSelector* sel, cXMTObject* lead);
     // The id given (a free one for 0), or 0 when the id is taken or below 1.
     int16_t AddObject(cXObject* obj, int16_t id, bool atEnd = false);
+    // A whole object outside the world, every part enabled: its (first
+    // part's) id, or 0. ids, when given, lists the id to ask for each part.
+    int16_t MakeNewOutOfWorldObject(ObjSelector* sel, const int16_t* ids = nullptr);
+    cXPerson* CreateNeighbor(Neighbor* n);
     // Takes the object out of the table, the list and the people; the
     // caller owns it again.
     void RemoveObject(cXObject* obj);
-    // Removes and deletes the object with the id.
+
+    // Kills. A queued object dies at the next flush, in queue order.
+    void AddToKillQueue(int16_t id, bool withCleanup);
+    void KillQueueFlush();
+    void ClearKillQueue() { fKillQueue.clear(); }
+    int32_t CountKillQueue() const { return int32_t(fKillQueue.size()); }
     void KillObject(int16_t id);
+    void KillOutOfWorldObject(int16_t id, bool force);
+    void KillAllObjects();
+    void KillObjectsOutsideBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+    bool IsKillingAllObjects() const { return m_KillingAllObjects; }
 
     cXObject* GetObjectFromID(int32_t id) const;
     cXObject* GetObject(int32_t index) const;
     int32_t GetNumObjects() const;
     cXObject* GetFirst() const { return fFirst; }
+    cXObject* GetObjectByGUID(int32_t guid) const;
+    cXPerson* GetPersonByGUID(int32_t guid) const;
+    cXObject* FindMailbox() const { return GetObjectByGUID(kMailboxGUID); }
     bool IsValidObject(const cXObject* obj) const;
     int32_t GetNumPeople() const { return int32_t(fPeople.size()); }
     cXPerson* GetPeople(int32_t n) const { return n >= 0 && n < GetNumPeople() ? fPeople[size_t(n)] : nullptr; }
+    cXPerson* GetNextPerson(uint16_t id) const;
+    int32_t GetNumPortals() const { return int32_t(fPortals.size()); }
+    cXPortal* GetPortal(int32_t n) const { return n >= 0 && n < GetNumPortals() ? fPortals[size_t(n)] : nullptr; }
+    int32_t GetNumGlobalRoutingSlots() const { return int32_t(fGlobalRoutingSlots.size()); }
+    RoutingSlot* GetGlobalRoutingSlot(int32_t n)
+    {
+        return n >= 0 && n < GetNumGlobalRoutingSlots() ? &fGlobalRoutingSlots[size_t(n)] : nullptr;
+    }
+    void LoadGlobalRoutingSlots();
 
     // Status words; an id without a word reads 0 and ignores writes.
     bool GetZadFlag(int32_t id, ZadFlag flag) const;
@@ -57,17 +105,65 @@ public:
     // An idle primitive the object's main frame waits in takes the status
     // as its first parameter; then the status is -2.
     void ClearIdleStatus(int32_t id);
+    uint32_t GetStatusWord(int32_t id) const;
 
     // The root object id registered on a tile; 0 off the map.
     int16_t GetTileObjectID(int32_t x, int32_t y) const;
     void SetTileObjectID(int32_t x, int32_t y, int16_t id);
+    int16_t GetTileObjectID(const CTilePt& pt) const { return GetTileObjectID(pt.mX, pt.mY); }
+    void SetTileObjectID(const CTilePt& pt, int16_t id) { SetTileObjectID(pt.mX, pt.mY, id); }
+    // Entry (y, x) becomes the old (y - d.y, x - d.x), 0 where that is off.
+    void OffsetObjectMap(const CTilePt& d);
 
     cXObject* GetTutorialObject() const { return fTutorialObject; }
-    void SetTutorialObject(cXObject* obj) { fTutorialObject = obj; }
+    // False (nothing changed) when one is set and obj is not null.
+    bool SetTutorialObject(cXObject* obj);
 
+    // Tick and lot work.
+    // The step after each tick; false, as every caller expects.
+    bool PostZad(bool incomplete);
+    // Exactly one instance of every global simulation type.
+    void UpdateZadObjects();
+    void DayChanged();
+    void UpdateRooms(int32_t level);
+    void UpdateInteractionInfluences();
+    void UpdateWallAdjacencies();
+    void InvalidateAllRoutes();
+    void BroadcastMessage(const char* treeName, int32_t value);
+    void OffsetWorld(const CTilePt& d);
+    void ComputeStats(int32_t* evictedValue, int32_t* placedValue, bool* flag59is1, bool* flag59is9,
+                      bool* outsideLot);
+    bool CheckIntegrity() const { return true; }
+    bool DoCommand(int16_t cmd, int32_t arg) override;
+
+    // People and selection.
+    void SelectPlayerVoks();
+    void AdvanceSelectedPerson();
+    cXPerson* GetSelectedPerson() const;
+    bool IsSelectionSwitchingAllowed() const;
+    bool IsFamilyMemberAwakeAndVisible() const;
+    // Every person forgets the object.
+    void ClearAwarenessOfObject(cXObject* obj);
     // Every person drops what it does with the object.
     void CleanupPeople(cXObject* obj);
-    void ClearAwarenessOfObject(cXObject*) {}
+
+    // Tools: an object may disable them more than once.
+    void DisableBuyAndBuild(cXObject* obj) { fDisablers.push_back(obj); }
+    void EnableBuyAndBuild(cXObject* obj);
+    bool IsBuyAndBuildDisabled() const { return !fDisablers.empty(); }
+    int32_t CountDisablers() const { return int32_t(fDisablers.size()); }
+
+    // Persistence. Results are the save stream's (0 on success).
+    int32_t Save(iResFile* file);
+    int32_t Load(iResFile* file);
+    void PostLoad(iResFile* file, int32_t version, Globs::TransitionType transition);
+    void DoStream(ReconBuffer* r, int32_t version);
+    void DoReconObject(ReconBuffer* r, cXObject** obj);
+    void DoReconPerson(ReconBuffer* r, cXPerson** person);
+
+    void RelationshipAccessed(Neighbor* a, Neighbor* b, int32_t, bool changed);
+    void RelationshipAccessed(cXObject*, cXObject*, int32_t, bool) {}
+    bool ArePersonRelationshipsChanged() const { return fPersonRelationshipsChanged; }
 
     // Bookkeeping hooks of the operand routines; they do nothing.
     static void MotiveAccessed(cXPerson*, int32_t, bool) {}
@@ -78,15 +174,44 @@ private:
     uint32_t* StatusWord(int32_t id);
     const uint32_t* StatusWord(int32_t id) const;
     void Unlink(cXObject* obj);
+    // The list as it stands: ids and objects in list order.
+    std::vector<std::pair<int16_t, cXObject*>> ListSnapshot() const;
+    // The parts of obj's group from its first, at most one per object.
+    std::vector<cXObject*> GroupOf(cXObject* obj) const;
+    bool IsQueued(int16_t id) const;
+    static bool Contains(const std::vector<int16_t>& ids, int16_t id);
+    // Reading 'ObjM': the directory and the records; false when the stream
+    // cannot be trusted (the objects made are then killed).
+    bool ReadDirectory(ReconBuffer* r, int32_t version, std::vector<cXObject*>* made);
+    void StreamRecords(ReconBuffer* r, int32_t version);
+    // Links a load left pointing nowhere (or round in circles) cut.
+    void MendLoadedLinks();
+    void KillObjectsOfGUID(int32_t guid);
+    // Removes and deletes every object without running anything.
+    void DiscardObjects();
 
+    bool fInited = false;
+    bool fPersonRelationshipsChanged = false;
     std::vector<uint32_t> fIdleMap;
     cXObject* fFirst = nullptr;
     cXObject* fLast = nullptr;
     int16_t fObjectMap[kMapSize][kMapSize] = {};
+    std::vector<cXObject*> fDisablers;
+    std::vector<int16_t> fKillQueue;
     std::vector<cXPerson*> fPeople;
+    std::vector<cXPortal*> fPortals;
+    std::vector<RoutingSlot> fGlobalRoutingSlots;
     cXObject* fTutorialObject = nullptr;
+    bool m_clearingWorld = false;
     std::vector<cXObject*> fObjectTable;
     cXObject* highPile[kNumHighIDs] = {};
+    bool m_KillingAllObjects = false;
+
+    // The ids inside KillObject and inside the last step of a kill: an
+    // object holding one that holds it back would otherwise recurse without
+    // end.
+    std::vector<int16_t> m_inKill;
+    std::vector<int16_t> m_inFinalKill;
 };
 
 ObjectModule* GetObjectModule();

@@ -3,9 +3,10 @@
 // (RoutingSlot) and the balloons over it (SpriteSlot), loaded by SlotLoader
 // from the type's slot resource. Until slots and routing land these are
 // least stand-ins: the containment slot's fields the object code reads, and
-// a loader that finds no slot resource.
+// a loader that finds no slot resource but the routing slots a test names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,12 +63,25 @@ class SlotLoader {
 public:
     explicit SlotLoader(uint32_t namespaceID) : m_NamespaceID(namespaceID) {}
     // Appends the slots of resource slotsID to the lists given; the stand-in
-    // has no slot resources and appends nothing.
-    bool Load(int16_t, std::vector<ObjectSlot>*, std::vector<RoutingSlot>*, std::vector<SpriteSlot>*, cXObject*)
+    // has no slot resources and knows only the routing slots a test names
+    // for one namespace and resource.
+    bool Load(int16_t slotsID, std::vector<ObjectSlot>*, std::vector<RoutingSlot>* routing,
+              std::vector<SpriteSlot>*, cXObject*)
     {
-        return false;
+        if (!routing || m_NamespaceID != s_TestNamespace || slotsID != s_TestSlotsID || s_TestCount <= 0) return false;
+        routing->resize(routing->size() + std::size_t(s_TestCount));
+        return true;
+    }
+    static void SetRoutingSlotsForTest(uint32_t namespaceID, int16_t slotsID, int32_t count)
+    {
+        s_TestNamespace = namespaceID;
+        s_TestSlotsID = slotsID;
+        s_TestCount = count;
     }
 
 private:
     uint32_t m_NamespaceID;
+    static inline uint32_t s_TestNamespace = 0;
+    static inline int16_t s_TestSlotsID = 0;
+    static inline int32_t s_TestCount = 0;
 };

@@ -64,6 +64,11 @@ public:
     int32_t GetYOff() const { return fYOff; }
     int32_t GetLevelOff() const { return fLevelOff; }
 
+    static constexpr int32_t kReconTypeXMTO = 0x584D544F;  // 'XMTO'
+    // The object's record, then the offsets and the lead's id.
+    void ReconStream(ReconBuffer* r, int32_t version, bool placeHolder) override;
+    int32_t ReconType() const override { return kReconTypeXMTO; }
+
 private:
     // No chain is longer than the objects there are: a broken one ends.
     int32_t ChainLimit() const;

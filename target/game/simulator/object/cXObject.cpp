@@ -54,6 +54,8 @@ TreeReturnCode cXObject::overrideDialogReturnCode = TreeReturnCode(4);
 const int32_t cXObject::sXDirTable[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
 const int32_t cXObject::sYDirTable[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
 int16_t cXObject::sScratchRange = 0;
+int32_t cXObject::sCameraAnimPending = 0;
+BString2 cXObject::sLastUserTypedName;
 
 void cXObject::ResetStaticsForTest()
 {
@@ -62,6 +64,7 @@ void cXObject::ResetStaticsForTest()
     sFreeWillClassic = true;
     overrideDialogReturnCode = TreeReturnCode(4);
     sScratchRange = 0;
+    sCameraAnimPending = 0;
 }
 
 cXObject::cXObject(ObjSelector* selector, ObjectModule* module)

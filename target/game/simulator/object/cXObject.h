@@ -30,6 +30,7 @@ class ITreeTable;
 class Neighbor;
 class ObjectFolder;
 class ObjectModule;
+class ReconBuffer;
 class RelMatrix;
 
 // Where an operand's value lives, for writing it back: a 16-bit word, or a
@@ -102,6 +103,11 @@ public:
     // The scratch range that owners 12, 28 and 29 hand out while check-tree
     // advertisements are not allowed.
     static int16_t sScratchRange;
+    // The last name the player typed, saved with the lot's objects.
+    static BString2 sLastUserTypedName;
+    // The camera animation being loaded for an object's camera move; 0 when
+    // none.
+    static int32_t sCameraAnimPending;
 
     cXObject(ObjSelector* selector, ObjectModule* module);
     ~cXObject() override;
@@ -126,6 +132,15 @@ public:
     void JustBorn();
     virtual void PostLoad(int32_t version, Globs::TransitionType transitionType);
     virtual void PreSave() {}
+
+    // The object's save record, read, written or counted by one routine.
+    // placeHolder: the object stands in for a type that is gone, so it keeps
+    // every saved value and faces 0.
+    static constexpr int32_t kReconTypeXOBJ = 0x584F424A;  // 'XOBJ'
+    virtual void ReconStream(ReconBuffer* r, int32_t version, bool placeHolder);
+    virtual int32_t ReconType() const { return kReconTypeXOBJ; }
+    void ReconHeader(ReconBuffer* r, int32_t version);
+    void ReconSlots(ReconBuffer* r, int32_t version);
     virtual void Cleanup(cXObject* respect);
     // Asks the module to kill this object.
     void Kill();
@@ -214,6 +229,8 @@ public:
     ObjectSlot* GetObjectSlot(int32_t i);
     cXObject* GetContainedObject(int32_t i);
     int32_t CountObjectSlots() const { return HierCountSlots() - 1; }
+    // Hierarchical slot i (0 the stack above), null past the last.
+    ObjectSlot* GetHierSlot(int32_t i) { return i >= 0 && i < HierCountSlots() ? &fHierSlots[size_t(i)] : nullptr; }
 
     // Data and attributes; callers pass valid indices.
     int16_t GetData(int32_t index) const { return fData[index]; }

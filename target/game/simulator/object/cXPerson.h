@@ -4,7 +4,8 @@
 // action queue, no appearance description, the old person-data numbering
 // taken as the new one, a cleanup that only marks itself running, and the
 // ghost, chimp and boar marks, the object it ignores when routing, and the
-// species, visitor flag and current action, as tests set them.
+// species, visitor flag and current action, as tests set them, and the
+// object module's route, awareness, room, sleep, pet and selectable calls.
 #pragma once
 
 #include "target/game/simulator/object/cXObject.h"
@@ -81,4 +82,28 @@ private:
     int32_t m_VokType = kAdult;
     bool m_bVisitor = false;
     Interaction* m_pCurrentAction = nullptr;
+
+public:
+    // The object module's calls: routes, awareness and room are only
+    // counted or remembered; sleep, pet and selectable are what tests set.
+    void InvalidateRoutes() { ++m_RouteInvalidations; }
+    void SetAwareOfObjectKilled(cXObject* obj) { m_pLastForgotten = obj; }
+    void UpdateCurrentRoom() { ++m_RoomUpdates; }
+    bool IsSleeping() const { return m_bSleeping; }
+    bool IsPet() const { return m_bPet; }
+    bool IsSelectableByPlayer() const { return m_bSelectable; }
+    void SetStateForTest(bool sleeping, bool pet, bool selectable)
+    {
+        m_bSleeping = sleeping;
+        m_bPet = pet;
+        m_bSelectable = selectable;
+    }
+    int32_t m_RouteInvalidations = 0;
+    int32_t m_RoomUpdates = 0;
+    cXObject* m_pLastForgotten = nullptr;
+
+private:
+    bool m_bSleeping = false;
+    bool m_bPet = false;
+    bool m_bSelectable = true;
 };

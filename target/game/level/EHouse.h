@@ -1,0 +1,22 @@
+// EHouse: the drawn house of the shown lot. Until house rendering lands this
+// is its least stand-in: it counts its recalculations and holds its level
+// and its lot number.
+#pragma once
+
+#include "target/game/level/ERLevel.h"
+
+#include <cstdint>
+
+class EHouse {
+public:
+    void ReCalcHouse() { ++m_Recalcs; }
+    int32_t CountRecalcs() const { return m_Recalcs; }
+    ERLevel* GetRLevel() { return &m_Level; }
+    int32_t GetLotNum() const { return m_LotNum; }
+    void SetLotNum(int32_t lot) { m_LotNum = lot; }
+
+private:
+    int32_t m_Recalcs = 0;
+    int32_t m_LotNum = 0;
+    ERLevel m_Level;
+};

@@ -7,9 +7,10 @@
 // selected person, the all-objects-moveable cheat and the tiles whose
 // zero-extent override a test has switched on. For the dialogs of the
 // trees it holds the rows of "DialogIconTable" a test gave it and answers a
-// user-interface string with its key. For the object module it counts the drawables it is asked to make and the selection advances it
-// is asked for, and holds the shown house and the sprite manager, both
-// absent unless a test sets them.
+// user-interface string with its key. For the object module it counts the
+// drawables it is asked to make and the selection advances it is asked
+// for, and holds the shown house and the sprite manager, both absent unless
+// a test sets them.
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"

@@ -5,11 +5,13 @@
 // and the drawable calls of an object's destruction, which only clear what
 // they are given: objects have no drawables yet. For placement it holds the
 // selected person, the all-objects-moveable cheat and the tiles whose
-// zero-extent override a test has switched on.
+// zero-extent override a test has switched on. For the simulator it holds
+// the player cheat word.
 #pragma once
 
 #include "target/game/simulator/utility/CTilePt.h"
 
+#include <cstdint>
 #include <vector>
 
 class IBaseVokInstance;
@@ -18,6 +20,7 @@ class cXPerson;
 
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
+    bool m_cheatIgnoreDamage = false;
 };
 
 class EGlobal {
@@ -45,12 +48,17 @@ public:
         _pSelectedVok = nullptr;
         Cheats = ECheatVariables();
         s_ZeroExtentOverrides.clear();
+        s_PlayerCheats = 0;
     }
 
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
 
+    static uint32_t GetPlayerCheats() { return s_PlayerCheats; }
+    static void SetPlayerCheatsForTest(uint32_t bits) { s_PlayerCheats = bits; }
+
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
+    static inline uint32_t s_PlayerCheats = 0;
 };

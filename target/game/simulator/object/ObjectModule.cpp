@@ -201,3 +201,10 @@ void ObjectModule::CleanupPeople(cXObject* obj)
     for (cXPerson* const person : fPeople)
         if (static_cast<cXObject*>(person) != obj) person->Cleanup(obj);
 }
+
+bool ObjectModule::PostZad(bool) { return false; }
+
+void ObjectModule::DayChanged()
+{
+    for (cXObject* obj = fFirst; obj; obj = obj->GetNext()) obj->DayPassed();
+}

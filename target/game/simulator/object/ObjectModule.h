@@ -74,6 +74,13 @@ public:
     static void SkillAccessed(cXPerson*, int32_t, bool) {}
     static void PersonalityAccessed(cXPerson*, int32_t, bool) {}
 
+    // The simulator's step after every object pass, complete or not (kill
+    // queue, the neighbourhood's step, the selection); it comes with the
+    // rest of the module and does nothing yet. False.
+    bool PostZad(bool incomplete);
+    // Every object in list order learns that a day passed.
+    void DayChanged();
+
 private:
     uint32_t* StatusWord(int32_t id);
     const uint32_t* StatusWord(int32_t id) const;

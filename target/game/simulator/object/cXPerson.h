@@ -67,4 +67,12 @@ private:
     bool m_bChimp = false;
     bool m_bBoar = false;
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
+
+public:
+    // Walking's per-frame counts, which every tick starts again; the counting
+    // comes with autonomy and walking.
+    static void ResetNumRoutedThisFrame() { sNumRoutedThisFrame = 0; }
+    static void ResetNumTrappedThisFrame() { sNumTrappedThisFrame = 0; }
+    static inline int32_t sNumRoutedThisFrame = 0;
+    static inline int32_t sNumTrappedThisFrame = 0;
 };

@@ -302,6 +302,54 @@ TEST_F(SimulatorTickTest, DrawsInATickComeFromTheSimulatorsOwnStream)
     EXPECT_EQ(GetSRandSeed(), 777u) << "the global stream is left as it was";
 }
 
+TEST_F(SimulatorTickTest, ResumingFromAPauseDepreciatesObjectsStillAtTheirPrice)
+{
+    ObjDefinitionRecord def = TypeRow(128, kPlain);
+    def.Set<DL::price>(100);
+    def.Set<DL::initialDepreciation>(20);
+    def.Set<DL::dailyDepreciation>(5);
+    Start({def});
+    struct Case {
+        int16_t value;
+        int16_t noDepreciation;
+        int16_t after;
+    } const cases[] = {{100, 0, 80}, {50, 0, 50}, {100, 1, 100}};
+    for (const Case& c : cases) {
+        TestObject* const obj = Make(kPlain);
+        obj->SetData(41, c.value);
+        m_sim->SetGlobal(cSimulator::kGlobalNoDepreciation, c.noDepreciation);
+        m_sim->Pause();
+        m_sim->Resume();
+        EXPECT_EQ(obj->GetData(41), c.after) << c.value << c.noDepreciation;
+        obj->SetData(41, c.value);
+        m_sim->Resume();
+        EXPECT_EQ(obj->GetData(41), c.value) << "only when leaving a pause";
+    }
+}
+
+TEST_F(SimulatorTickTest, DamageReachesEveryObjectUnlessTheCheatIgnoresIt)
+{
+    Start();
+    std::vector<ScriptedObject*> objects = MakeScripted(2);
+    m_sim->ApplyGlobalDamage(Weather::DamageEvent{});
+    EGlobal::Cheats.m_cheatIgnoreDamage = true;
+    m_sim->ApplyGlobalDamage(Weather::DamageEvent{});
+    for (const ScriptedObject* obj : objects) EXPECT_EQ(obj->m_damaged, 1);
+}
+
+TEST_F(SimulatorTickTest, ACancelIsToldToTheSelectedPerson)
+{
+    ObjDefinitionRecord person = TypeRow(129, 0x300);
+    person.Set<DL::type>(2);
+    Start({person});
+    cXPerson* const selected = Make<cXPerson>(0x300);
+    m_sim->NotifyVokOfCancel();
+    EXPECT_EQ(selected->GetPersonData(35), 0);
+    EGlobal::_pSelectedVok = selected;
+    m_sim->NotifyVokOfCancel();
+    EXPECT_EQ(selected->GetPersonData(35), 1);
+}
+
 TEST_F(SimulatorTickTest, RestoringTheFrameTimeTwiceKeepsTheTrueOne)
 {
     Start();

@@ -1,7 +1,7 @@
 // What the simulator driver's tests share: the object world with the
 // simulator initialised and made the current one, ScriptedObject (an object
 // whose step the test scripts: it logs its id, can stop the pass, raise a
-// tree error or draw a random number), the preload references recorded
+// tree error or draw a random number, and counts the damage it takes), the preload references recorded
 // instead of reaching the dataset manager, and every static the driver
 // touches put back after each test.
 #pragma once
@@ -41,8 +41,10 @@ public:
         }
         return true;
     }
+    void ApplyDamage(const Weather::DamageEvent&, int16_t) override { ++m_damaged; }
 
     int32_t m_runs = 0;
+    int32_t m_damaged = 0;
     float m_seenDt = -1.0f;
     int32_t m_seenTicks = -1;
     int32_t m_stops = 0;

@@ -4,6 +4,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/QuickdataManager.h"
+#include "platform/os/OSThread.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
@@ -226,7 +227,8 @@ bool cSimulator::TickAllObjects()
         m_speedMultiplier = 0.0f;
     }
 
-    while (fCurObjectID <= last) {
+    // A saved cursor may stand below 1: the pass walks up from there.
+    while (module && fCurObjectID <= last) {
         const int32_t id = fCurObjectID;
         cXObject* const obj = module->GetObjectFromID(id);
         if (!obj) {
@@ -251,6 +253,10 @@ bool cSimulator::TickAllObjects()
                 if (fCurObjectID != id) continue;
                 if (module->GetObjectFromID(id) == obj && obj->GetError() != 0) return HandleObjectError(obj);
             }
+            // A pass over a full lot runs long without a call into the
+            // scheduler: a more urgent thread (loader, audio) gets its turn
+            // between objects.
+            OSPreemptionPoint();
         }
         ++fCurObjectID;
     }

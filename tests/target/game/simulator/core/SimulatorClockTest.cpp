@@ -154,6 +154,18 @@ TEST_F(SimulatorClockTest, TheLastTickOfAYearCarriesIntoTheNext)
     EXPECT_EQ(Date(), (std::vector<int16_t>{2004, 1, 1, 0, 0, 2}));
 }
 
+TEST_F(SimulatorClockTest, AClockUpdateCarriesEachUnitOnlyOnce)
+{
+    m_sim->SetGameTime(2000, 1, 1, 9, 59, 0);
+    bool hourChanged = false;
+    bool dayChanged = false;
+    m_sim->UpdateGameTime(130, hourChanged, dayChanged);
+    EXPECT_EQ(Date(), (std::vector<int16_t>{2000, 1, 1, 10, 0, 70})) << "past 59 seconds the seconds stay over";
+    EXPECT_TRUE(hourChanged);
+    EXPECT_FALSE(dayChanged);
+    EXPECT_EQ(m_sim->GetCurrentGameTime(), At(2000, 1, 1, 10, 0, 70));
+}
+
 TEST_F(SimulatorClockTest, OnlyAChangeOfTimeOfDayIsAnnounced)
 {
     CountTimeOfDay listener;

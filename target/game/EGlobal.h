@@ -10,7 +10,7 @@
 // user-interface string with its key. For the object module it counts the
 // drawables it is asked to make and the selection advances it is asked
 // for, and holds the shown house and the sprite manager, both absent unless
-// a test sets them.
+// a test sets them. For the simulator it holds the player cheat word.
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
@@ -35,6 +35,7 @@ struct DialogIcon {
 
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
+    bool m_cheatIgnoreDamage = false;
 };
 
 class EGlobal {
@@ -67,6 +68,7 @@ public:
         _pSelectedVok = nullptr;
         Cheats = ECheatVariables();
         s_ZeroExtentOverrides.clear();
+        s_PlayerCheats = 0;
     }
     static void ResetObjectModuleHooksForTest()
     {
@@ -99,7 +101,11 @@ public:
     static inline int32_t s_SelectionAdvances = 0;
     static inline int32_t s_InstancesAllocated = 0;
 
+    static uint32_t GetPlayerCheats() { return s_PlayerCheats; }
+    static void SetPlayerCheatsForTest(uint32_t bits) { s_PlayerCheats = bits; }
+
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
+    static inline uint32_t s_PlayerCheats = 0;
 };

@@ -1,7 +1,7 @@
 // GameData: the game layer's settings that the simulator consults. Until
-// the game layer lands this is its least stand-in: the authoring-mode
-// switch, the neighbour to select after a load and the memory meter window,
-// each off, none or absent unless a test sets it.
+// the game layer lands this is its least stand-in: the authoring-mode and
+// build/buy-mode switches, the neighbour to select after a load and the
+// memory meter window, each off, none or absent unless a test sets it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@ class GameData {
 public:
     static bool IsAuthorMode() { return s_bAuthorMode; }
     static void SetAuthorModeForTest(bool on) { s_bAuthorMode = on; }
+    static bool IsBuildBuyMode() { return s_bBuildBuyMode; }
+    static void SetBuildBuyModeForTest(bool on) { s_bBuildBuyMode = on; }
     static int16_t GetInitialVokSelection() { return s_InitialVokSelection; }
     static void SetInitialVokSelectionForTest(int16_t id) { s_InitialVokSelection = id; }
     static EMemoryMeterWin* GetMemoryMeterWin() { return s_pMemoryMeterWin; }
@@ -19,6 +21,7 @@ public:
 
 private:
     static inline bool s_bAuthorMode = false;
+    static inline bool s_bBuildBuyMode = false;
     static inline int16_t s_InitialVokSelection = 0;
     static inline EMemoryMeterWin* s_pMemoryMeterWin = nullptr;
 };

@@ -5,3 +5,4 @@
 House::House() { StandInLog("House"); }
 House::~House() { StandInLog("~House"); }
 void House::Initialize() { StandInLog("House::Initialize"); }
+void House::ComputeAndStoreLotData() { StandInLog("House::ComputeAndStoreLotData"); }

@@ -1,7 +1,8 @@
 // House: the lot being played, which makes the world, the simulator, the
 // object module and the room manager when it initialises. Until the lot
-// lands this is its least stand-in: it only logs being made, initialised
-// and deleted (StandInLog), for the simulator's start-up order.
+// lands this is its least stand-in: it only logs being made, initialised,
+// asked for the lot's values and deleted (StandInLog), for the simulator's
+// start-up order and its day events.
 #pragma once
 
 class House {
@@ -12,4 +13,5 @@ public:
     House& operator=(const House&) = delete;
 
     void Initialize();
+    void ComputeAndStoreLotData();
 };

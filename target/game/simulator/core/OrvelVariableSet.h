@@ -8,20 +8,13 @@
 #pragma once
 
 #include "target/game/ByteKeyMap.h"
+#include "target/game/simulator/core/GameTime.h"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
 class ReconBuffer;
-
-// The clock's first day, which new objects take as their birth date.
-namespace GameTime {
-inline constexpr int16_t GameStartYear = 2000;
-inline constexpr int16_t GameStartMonth = 1;
-inline constexpr int16_t GameStartDay = 1;
-inline constexpr int16_t GameStartHour = 9;
-}  // namespace GameTime
 
 class OrvelVariableSet {
 public:

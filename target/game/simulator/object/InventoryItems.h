@@ -87,9 +87,13 @@ public:
 
     bool AddPlan(const Plan& plan, bool unlocked);
     void ResetForTest() { *this = PlanManager(); }
+    // The simulator's per-tick call; the stand-in only counts it.
+    void Update() { ++m_Updates; }
+    int32_t CountUpdatesForTest() const { return m_Updates; }
 
 private:
     Plan m_Plans[kMaxPlans];
     bool m_Unlocked[kMaxPlans] = {};
     int32_t m_NumPlans = 0;
+    int32_t m_Updates = 0;
 };

@@ -106,4 +106,12 @@ private:
     bool m_bSleeping = false;
     bool m_bPet = false;
     bool m_bSelectable = true;
+
+public:
+    // Walking's per-frame counts, which every tick starts again; the counting
+    // comes with autonomy and walking.
+    static void ResetNumRoutedThisFrame() { sNumRoutedThisFrame = 0; }
+    static void ResetNumTrappedThisFrame() { sNumTrappedThisFrame = 0; }
+    static inline int32_t sNumRoutedThisFrame = 0;
+    static inline int32_t sNumTrappedThisFrame = 0;
 };

@@ -237,7 +237,7 @@ TEST_F(PlacementTest, CleanupOfAnObjectNeverInTheWorldResetsItWithoutPlacing)
     PassiveInfluenceSystem influence;
     m_sim->SetPassiveInfluenceSystem(&influence);
     TestObject* const obj = Make(kPlain);
-    m_sim->AddListener(obj->GetID());
+    m_sim->AddListener(uint16_t(obj->GetID()), 1, ECTRL_CMD_SELECT, 0);
     m_module->SetTutorialObject(obj);
     obj->SetAttr(0, 9);
     obj->Cleanup(nullptr);
@@ -245,7 +245,7 @@ TEST_F(PlacementTest, CleanupOfAnObjectNeverInTheWorldResetsItWithoutPlacing)
     EXPECT_FALSE(obj->IsInWorld());
     EXPECT_EQ(m_module->GetTileObjectID(0, 0), 0);
     EXPECT_EQ(m_module->GetTutorialObject(), nullptr);
-    EXPECT_EQ(m_sim->CountListeners(obj->GetID()), 0);
+    EXPECT_EQ(m_sim->CountListeners(uint16_t(obj->GetID())), 0);
     EXPECT_GE(influence.CountRemoved(), 1);
     m_sim->SetPassiveInfluenceSystem(nullptr);
 

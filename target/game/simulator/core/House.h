@@ -1,7 +1,8 @@
 // House: the lot being played, which makes the world, the simulator, the
 // object module and the room manager when it initialises. Until the lot
-// lands this is its least stand-in: it only logs being made, initialised
-// and deleted (StandInLog), for the simulator's start-up order.
+// lands this is its least stand-in: it only logs being made, initialised,
+// deleted, refreshed, its lot data stored and its budget prepared
+// (StandInLog), for the simulator's start-up order and the world grid.
 #pragma once
 
 class House {
@@ -12,4 +13,8 @@ public:
     House& operator=(const House&) = delete;
 
     void Initialize();
+
+    static void RefreshHouse();
+    static void ComputeAndStoreLotData();
+    static void PrepareForBudgetWindow();
 };

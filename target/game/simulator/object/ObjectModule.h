@@ -68,6 +68,9 @@ public:
     // Every person drops what it does with the object.
     void CleanupPeople(cXObject* obj);
     void ClearAwarenessOfObject(cXObject*) {}
+    // Moves every object of the lot by d tiles. Until the module's lot
+    // passes land the objects stay where they are.
+    void OffsetWorld(const CTilePt&) {}
 
     // Bookkeeping hooks of the operand routines; they do nothing.
     static void MotiveAccessed(cXPerson*, int32_t, bool) {}

@@ -67,4 +67,9 @@ private:
     bool m_bChimp = false;
     bool m_bBoar = false;
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
+
+public:
+    // The room the person stands in; until people land, the object's room
+    // (data field 29).
+    uint16_t GetCurrentRoom() const { return GetRoom(); }
 };

@@ -12,8 +12,8 @@
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"
-#include "target/game/simulator/core/RoomManager.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -75,8 +75,9 @@ protected:
 
     void TearDown() override
     {
-        GetFixedWorld()->SetRoom(cFixedWorld::kNoRoom);
         ResetPlacementWorld();
+        cFixedWorld::ResetForTest();
+        RoomManager::ResetForTest();
         m_module.reset();
         SetObjectModule(nullptr);
         SetSimulator(nullptr);
@@ -88,14 +89,27 @@ protected:
         OrvelVariableSet::ResetStaticsForTest();
     }
 
+    // A fresh 64 x 64 grid whose rooms are not computed: every tile reads
+    // as split, so a location resolves to no room.
     static void ResetPlacementWorld()
     {
-        GetFixedWorld()->ResetTilesForTest();
+        cFixedWorld::CreateTheWorld();
+        GetFixedWorld()->SetSize(64, 64, false);
+        SetRoomEverywhere(kSplitTileRoomID);
+        EGlobal::ResetWorldForTest();
         ResetPlacementErrorForTest();
         EGlobal::ResetPlacementForTest();
         PlacementSpec::sLookingForRoof = false;
         HUDTarget::SetInstanceForTest(nullptr);
     }
+
+    static void SetRoomEverywhere(uint16_t id)
+    {
+        cFixedWorld* const world = GetFixedWorld();
+        for (int32_t x = 0; x < world->GetXSize(); ++x)
+            for (int32_t y = 0; y < world->GetYSize(); ++y) world->SetRoom(CTilePt(x, y, 1), id);
+    }
+    static constexpr int16_t kNoRoom = int16_t(kSplitTileRoomID);
 
     // A type row of the types file.
     static ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid)

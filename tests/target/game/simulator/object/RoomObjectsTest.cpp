@@ -1,0 +1,74 @@
+// What a room gathers from the objects standing on its tiles: counts by room
+// function, lamps and windows with their light, dirt and room impact.
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/object/cFixedWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kWindowType = 0x600;
+
+class RoomObjectsTest : public ObjectWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        ObjDefinitionRecord window = TypeRow(129, kWindowType);
+        window.Set<DL::type>(8);
+        Load({TypeRow(128, kPlain), window});
+        RoomManager::CreateInstance();
+        ASSERT_TRUE(GetFixedWorld()->SetSize(16, 16, false));
+        for (int i = 3; i <= 6; ++i) {
+            Wall(3, i, kTopLeft);
+            Wall(6, i, kBottomRight);
+            Wall(i, 3, kTopRight);
+            Wall(i, 6, kBottomLeft);
+        }
+    }
+    static void Wall(int x, int y, int32_t segment)
+    {
+        TileWalls w = GetFixedWorld()->GetWall(CTilePt(x, y, 1));
+        w.AddWall(segment);
+        w.SetStyle(kNormalStyle, segment);
+        GetFixedWorld()->SetWall(CTilePt(x, y, 1), w);
+    }
+    TestObject* PlacedWith(int32_t guid, int x, int y, std::initializer_list<std::pair<int32_t, int16_t>> data)
+    {
+        TestObject* const obj = Make(guid);
+        for (const auto& [field, value] : data) obj->SetData(field, value);
+        obj->Place(FTilePt(x, y), 1, nullptr, -1);
+        return obj;
+    }
+};
+
+TEST_F(RoomObjectsTest, ARoomCountsTheObjectsOnItsTiles)
+{
+    PlacedWith(kPlain, 4, 4, {{40, 0x0400}, {51, 80}, {16, 1}});           // a lamp
+    PlacedWith(kPlain, 5, 5, {{59, 4}, {7, -3}, {39, 5}});                  // a dirty bed
+    PlacedWith(kPlain, 5, 4, {{59, 6}, {7, 2}});                            // a bath fixture
+    PlacedWith(kWindowType, 6, 6, {{40, 0x0400}, {51, 50}});               // a window
+    PlacedWith(kPlain, 9, 9, {{59, 4}});                                    // outdoors
+    GetFixedWorld()->ComputeRooms(0);
+    RoomManager::GetRoomManager()->AllRoomsScoreChanged();
+    RoomManager::GetRoomManager()->UpdateRooms();
+
+    const Room& room = *RoomManager::GetRoomManager()->GetRoom(1);
+    EXPECT_EQ(room.fObjectCount, 4);
+    EXPECT_EQ(room.fBedCount, 1);
+    EXPECT_EQ(room.fBathFixtureCount, 1);
+    EXPECT_EQ(room.fLampCount, 1) << "a window gives light but is no lamp";
+    EXPECT_EQ(room.fObjLightContribution, 80);
+    EXPECT_EQ(room.fWindowLightContribution, 50);
+    EXPECT_EQ(room.GetLightPositions().size(), 1u) << "only the light source";
+    EXPECT_EQ(room.fDirtyTotal, 5);
+    EXPECT_EQ(room.fRoomImpactContribution, -1);
+    EXPECT_EQ(room.fGoodObjectCount, 3);
+    EXPECT_FLOAT_EQ(room.GetLightLevel(), 1.0f) << "80% of a lamp over 16 tiles, times 30, clips";
+    EXPECT_FLOAT_EQ(room.GetAmbientLightMultiplier(), 1.0f + 0.25f / 16.0f) << "one portal tile in 16";
+    EXPECT_EQ(RoomManager::GetRoomManager()->GetRoom(0)->fBedCount, 1);
+}
+
+}  // namespace

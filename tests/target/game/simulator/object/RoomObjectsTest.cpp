@@ -2,6 +2,7 @@
 // function, lamps and windows with their light, dirt and room impact.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/level/ERLevel.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int32_t kWindowType = 0x600;
+constexpr int32_t kRoofType = 0x700;
+constexpr int32_t kWallPieceType = 0x800;
 
 class RoomObjectsTest : public ObjectWorld {
 protected:
@@ -18,7 +21,13 @@ protected:
         ObjectWorld::SetUp();
         ObjDefinitionRecord window = TypeRow(129, kWindowType);
         window.Set<DL::type>(8);
-        Load({TypeRow(128, kPlain), window});
+        ObjDefinitionRecord roof = TypeRow(130, kRoofType);
+        roof.Set<DL::type>(14);
+        roof.Set<DL::objectStyle>(2);
+        ObjDefinitionRecord wall = TypeRow(131, kWallPieceType);
+        wall.Set<DL::type>(5);
+        wall.Set<DL::objectStyle>(1);
+        Load({TypeRow(128, kPlain), window, roof, wall});
         RoomManager::CreateInstance();
         ASSERT_TRUE(GetFixedWorld()->SetSize(16, 16, false));
         for (int i = 3; i <= 6; ++i) {
@@ -69,6 +78,34 @@ TEST_F(RoomObjectsTest, ARoomCountsTheObjectsOnItsTiles)
     EXPECT_FLOAT_EQ(room.GetLightLevel(), 1.0f) << "80% of a lamp over 16 tiles, times 30, clips";
     EXPECT_FLOAT_EQ(room.GetAmbientLightMultiplier(), 1.0f + 0.25f / 16.0f) << "one portal tile in 16";
     EXPECT_EQ(RoomManager::GetRoomManager()->GetRoom(0)->fBedCount, 1);
+    EXPECT_TRUE(room.IsDirty()) << "relit by the computation: dirty until the next change";
+    EXPECT_FALSE(RoomManager::GetRoomManager()->AreRoomsDirty());
+}
+
+TEST_F(RoomObjectsTest, TheLevelsRoofsAndWallPiecesSetRoofFlagsAndLowestStyles)
+{
+    ERLevel level;
+    EHouse house;
+    house.m_pLevel = &level;
+    EGlobal::_pCurHouse = &house;
+    cXObject* const roof = Make(kRoofType);
+    cXObject* const wall = Make(kWallPieceType);
+    level.m_ObjectInstances = {roof, wall, nullptr};
+    // World boxes: world x is the tile's y.
+    level.m_WallPostCollection.m_RoofBounds[roof] = EBound3(EVec3(3.0f, 4.0f, 0.0f), EVec3(5.0f, 6.0f, 3.0f));
+    level.m_WallPostCollection.m_WallBounds[wall] = EBound3(EVec3(3.0f, 5.0f, 0.0f), EVec3(3.0f, 6.0f, 3.0f));
+    GetFixedWorld()->SetFlags(CTilePt(9, 9, 1), 0x08);
+
+    GetFixedWorld()->ComputeRooms(0);
+    EXPECT_EQ(level.m_WallPostUpdates, 1);
+    for (const CTilePt& t : {CTilePt(4, 3, 1), CTilePt(5, 3, 1), CTilePt(4, 4, 1), CTilePt(5, 4, 1)})
+        EXPECT_TRUE(GetFixedWorld()->HasRoof(t)) << int(t.mX) << ", " << int(t.mY);
+    EXPECT_FALSE(GetFixedWorld()->HasRoof(CTilePt(4, 5, 1)));
+    EXPECT_FALSE(GetFixedWorld()->HasRoof(CTilePt(9, 9, 1))) << "an old roof flag is cleared";
+    const Room& inside = *RoomManager::GetRoomManager()->GetRoom(1);
+    EXPECT_EQ(inside.m_LowestRoofStyle, 2);
+    EXPECT_EQ(inside.m_LowestWallStyle, 1) << "the piece between (5, 3) inside and (5, 2) outside";
+    EXPECT_EQ(RoomManager::GetRoomManager()->GetRoom(0)->m_LowestWallStyle, 0) << "outdoors stays 0";
 }
 
 }  // namespace

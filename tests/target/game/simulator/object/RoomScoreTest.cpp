@@ -173,4 +173,25 @@ TEST_F(RoomScoreTest, OverheadLightsLightAnOccupiedRoomWithoutLamps)
     EXPECT_FLOAT_EQ(room.GetAmbientLight(), 0.8f);
     room.fLampCount = 1;
     EXPECT_FLOAT_EQ(room.GetAmbientLight(), 0.0f) << "a lamp's own light counts instead";
+
+    Room& lit = Bare(4);
+    Rooms().UpdateRooms();
+    ASSERT_FALSE(Rooms().AreRoomsDirty());
+    lit.fLampCount = 1;
+    lit.SetOverheadLights(true);
+    EXPECT_FALSE(Rooms().AreRoomsDirty()) << "a room with a lamp is not relit by its overhead lights";
+}
+
+TEST_F(RoomScoreTest, ARoomOfOneSplitTileIsOutsideAndStylesStartByIt)
+{
+    AddWalls(5, 5, kHorizDiag);
+    World().SetRoom(At(5, 5), kSplitTileRoomID);
+    Room& half = *Rooms().GetNewRoom(3);
+    half.AbsorbNewRoomList({At(5, 5)});
+    EXPECT_TRUE(half.IsOutside()) << "no listed tile carries its id, and it has one";
+    Room& indoor = Bare(4);
+    Rooms().ResetRoomStyles();
+    EXPECT_EQ(half.m_LowestWallStyle, 0);
+    EXPECT_EQ(indoor.m_LowestRoofStyle, 4);
+    EXPECT_EQ(World().GetRoomIdFromPoint(At(5, 5)), 0) << "a split tile without claims";
 }

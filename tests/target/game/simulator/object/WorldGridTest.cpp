@@ -111,6 +111,24 @@ TEST_F(WorldGridTest, ATopLeftWallIsKeptOnceAndMirroredOnTheLeftNeighbour)
         << "the removed wall's face on (4, 5) goes with it";
 }
 
+TEST_F(WorldGridTest, PlacementBitsAreOnlyEverAdded)
+{
+    TileWalls w = World().GetWall(At(5, 5));
+    w.AddWall(kTopRight | kBottomRight);
+    w.SetPlacement(TileWalls::kUpper, kTopRight);
+    w.SetPlacement(TileWalls::kUpper, kBottomRight);
+    World().SetWall(At(5, 5), w);
+    w.SetPlacement(TileWalls::kLower, kTopRight);
+    w.SetPlacement(TileWalls::kLower, kBottomRight);
+    World().SetWall(At(5, 5), w);
+    const TileWalls back = World().GetWall(At(5, 5));
+    EXPECT_EQ(back.GetPlacement(kTopRight), TileWalls::kBoth);
+    EXPECT_EQ(back.GetPlacement(kBottomRight), TileWalls::kBoth) << "kept on (6, 5)";
+    w.RemoveAllWalls();
+    World().SetWall(At(5, 5), w);
+    EXPECT_EQ(World().GetWallStorage(At(5, 5)).Byte(TileWallStorage::mPlacement), 0x0C) << "a removal leaves them";
+}
+
 TEST_F(WorldGridTest, WallsAtTheGridsEdgeWriteNoNeighbour)
 {
     AddWalls(0, 5, kTopLeft);

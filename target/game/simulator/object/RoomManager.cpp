@@ -93,28 +93,9 @@ void RoomScoreConstants::UpdateConstants()
     sUpdated = true;
 }
 
-void RoomScoreConstants::ResetForTest()
+void RoomScoreConstants::EnsureRead()
 {
-    sUpdated = false;
-    sLightContributionFactor = 30.0f;
-    sAreaScoreClip = 60.0f;
-    sAreaScoreLowLimit = -30.0f;
-    sAreaScoreRange = 60.0f;
-    sLightScoreLowLimit = -20.0f;
-    sLightScoreRange = 40.0f;
-    sEffectiveAreaLowClip = 10.0f;
-    sEffectiveAreaHighClip = 45.0f;
-    sRoomImpactMultiplier = 10.0f;
-    sOutdoorBadMultiplier = 2.0f;
-    sOutdoorGoodMultiplier = 1.0f;
-    sOutdoorObjectDivisor = 3.0f;
-    sOutdoorDaylightBonus = 0.0f;
-    sOutdoorDawnDuskBonus = -20.0f;
-    sOutdoorNightBonus = -50.0f;
-    sFloorScoreLowLimit = -40.0f;
-    sFloorScoreRange = 40.0f;
-    sWallScoreLowLimit = -40.0f;
-    sWallScoreRange = 40.0f;
+    if (!sUpdated) GetClient().UpdateConstants();
 }
 
 // ---- Room
@@ -284,6 +265,7 @@ void Room::CollectObjectStats(ObjectIterator it)
 void Room::ComputeRoom()
 {
     using K = RoomScoreConstants;
+    K::EnsureRead();
     const float outside = fRoomManager ? fRoomManager->GetOutsideAmbientLevel() : 1.0f;
     if (IsOutside()) {
         fLightLevel = outside;
@@ -427,8 +409,7 @@ void RoomManager::UpdateRooms()
 
 void RoomManager::ComputeRooms()
 {
-    if (!RoomScoreConstants::sUpdated) RoomScoreConstants::GetClient().UpdateConstants();
-    fLightsInited = true;
+    RoomScoreConstants::EnsureRead();
 
     int32_t indoor = 0;
     for (const auto& [id, room] : fRooms) {

@@ -20,36 +20,39 @@
 class ObjectIterator;
 class RoomManager;
 
-// Tuning of the room scores, global constant set 3, read once by key.
+// Tuning of the room scores, global constant set 3, read by key the first
+// time a room is scored (or after a test reset).
 class RoomScoreConstants : public GlobalConstantsClient {
 public:
     RoomScoreConstants() : GlobalConstantsClient(3) {}
     void UpdateConstants() override;
 
-    // The defaults again, to be read anew. Test fixtures only.
-    static void ResetForTest();
     static RoomScoreConstants& GetClient();
+    // Reads the set once.
+    static void EnsureRead();
+    // To be read anew. Test fixtures only.
+    static void ResetForTest() { sUpdated = false; }
 
     static inline bool sUpdated = false;
-    static inline float sLightContributionFactor = 30.0f;
-    static inline float sAreaScoreClip = 60.0f;
-    static inline float sAreaScoreLowLimit = -30.0f;
-    static inline float sAreaScoreRange = 60.0f;
-    static inline float sLightScoreLowLimit = -20.0f;
-    static inline float sLightScoreRange = 40.0f;
-    static inline float sEffectiveAreaLowClip = 10.0f;
-    static inline float sEffectiveAreaHighClip = 45.0f;
-    static inline float sRoomImpactMultiplier = 10.0f;
-    static inline float sOutdoorBadMultiplier = 2.0f;
-    static inline float sOutdoorGoodMultiplier = 1.0f;
-    static inline float sOutdoorObjectDivisor = 3.0f;
-    static inline float sOutdoorDaylightBonus = 0.0f;
-    static inline float sOutdoorDawnDuskBonus = -20.0f;
-    static inline float sOutdoorNightBonus = -50.0f;
-    static inline float sFloorScoreLowLimit = -40.0f;
-    static inline float sFloorScoreRange = 40.0f;
-    static inline float sWallScoreLowLimit = -40.0f;
-    static inline float sWallScoreRange = 40.0f;
+    static inline float sLightContributionFactor;
+    static inline float sAreaScoreClip;
+    static inline float sAreaScoreLowLimit;
+    static inline float sAreaScoreRange;
+    static inline float sLightScoreLowLimit;
+    static inline float sLightScoreRange;
+    static inline float sEffectiveAreaLowClip;
+    static inline float sEffectiveAreaHighClip;
+    static inline float sRoomImpactMultiplier;
+    static inline float sOutdoorBadMultiplier;
+    static inline float sOutdoorGoodMultiplier;
+    static inline float sOutdoorObjectDivisor;
+    static inline float sOutdoorDaylightBonus;
+    static inline float sOutdoorDawnDuskBonus;
+    static inline float sOutdoorNightBonus;
+    static inline float sFloorScoreLowLimit;
+    static inline float sFloorScoreRange;
+    static inline float sWallScoreLowLimit;
+    static inline float sWallScoreRange;
 };
 
 class Room {
@@ -206,7 +209,6 @@ private:
     RoomMap fRooms;
     DiagonalMap fDiagonals;
     bool areRoomsDirty = false;
-    bool fLightsInited = false;
     float fOutdoorScore = 0.0f;
     float fOutdoorObjectScore = 0.0f;
 

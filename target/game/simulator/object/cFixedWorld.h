@@ -49,7 +49,8 @@ public:
 
     void DeleteArrays();
     // False, and nothing changes, for a side outside 8..64; keep copies the
-    // cells both sizes share and clears the walls of the new border.
+    // cells both sizes share and clears the walls of the last shared column
+    // and row, which may have become border.
     bool SetSize(int32_t xs, int32_t ys, bool keep);
     int32_t GetXSize() const { return fXSize; }
     int32_t GetYSize() const { return fYSize; }

@@ -135,6 +135,7 @@ protected:
         image.files[1].functionTables = tables;
         image.files[1].constants = m_constants;
         image.files[1].resData = m_resData;
+        image.files[0].floatConstants = m_globalFloatConstants;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -181,6 +182,8 @@ protected:
     std::vector<ObjectDataConstants> m_constants;
     // The types file's drawable data, for the next Load.
     std::vector<ObjectDataResData> m_resData;
+    // The global file's tuning tables, for the next Load.
+    std::vector<ObjectDataFloatConstants> m_globalFloatConstants;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -108,4 +108,20 @@ TEST_F(RoomObjectsTest, TheLevelsRoofsAndWallPiecesSetRoofFlagsAndLowestStyles)
     EXPECT_EQ(RoomManager::GetRoomManager()->GetRoom(0)->m_LowestWallStyle, 0) << "outdoors stays 0";
 }
 
+TEST_F(RoomObjectsTest, RoomScoresAreTunedByTheGlobalConstantSet3)
+{
+    m_globalFloatConstants = {{3, {{30.0f, "area clip to score"}, {50.0f, "area score for clip tile"}}}};
+    ObjDefinitionRecord plain = TypeRow(128, kPlain);
+    Load({plain});
+    RoomScoreConstants::ResetForTest();
+    Room& room = *RoomManager::GetRoomManager()->GetNewRoom(9);
+    room.AbsorbNewRoomList({});
+    room.fArea = room.fFlooredArea = 60;
+    room.ComputeRoom();
+    // 30 tiles reach the clip: 50, then light -20, floors, walls and impact 0.
+    EXPECT_FLOAT_EQ(room.BasicScore(), 30.0f);
+    EXPECT_FLOAT_EQ(RoomScoreConstants::sAreaScoreRange, 80.0f);
+    EXPECT_FLOAT_EQ(RoomScoreConstants::sOutdoorNightBonus, -50.0f) << "a key the set lacks keeps its default";
+}
+
 }  // namespace

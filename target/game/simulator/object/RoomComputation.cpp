@@ -238,7 +238,11 @@ void RoomFlood::Expand(const CTilePt& t, const bool open[4], uint16_t cur)
             if (owner == kUnreached) Push(n);
             break;
         }
-        default: PushAndList(n); break;
+        default:
+            // Another room already owns the tile. Only a damaged lot (a
+            // diagonal sharing its cell with edges) leads here; following it
+            // would pull that room's tiles into this one without end.
+            break;
         }
     }
 }

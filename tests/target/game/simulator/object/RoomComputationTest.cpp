@@ -152,3 +152,32 @@ TEST_F(RoomComputationTest, ACornerTileWalledInIsTheOnlyOutsideTileInside)
     EXPECT_FALSE(Outside(5, 5));
     EXPECT_EQ(RoomAt(5, 5), 1);
 }
+
+TEST_F(RoomComputationTest, ADamagedWallLayerStillEndsWithEveryTileInARoom)
+{
+    // Wall cells as a bad save may hold them: diagonals sharing cells with
+    // edges, stray bits, any styles.
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        uint32_t state = seed;
+        auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return uint8_t(state >> 16);
+        };
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 12; ++y) {
+                TileWallStorage& cell = World().GetWallStorage(At(x, y));
+                for (uint32_t i = 0; i < 8; ++i) cell.Bytes()[i] = next();
+            }
+        World().ComputeRooms(0);
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 12; ++y) {
+                const uint16_t id = RoomAt(x, y);
+                ASSERT_LE(id, kSplitTileRoomID) << "seed " << seed << " at " << x << ", " << y;
+                uint16_t first, second;
+                Room::Sides s1, s2;
+                if (id == kSplitTileRoomID) {
+                    EXPECT_TRUE(Rooms().ResolveDiagonal(At(x, y), &first, &second, &s1, &s2)) << "seed " << seed;
+                }
+            }
+    }
+}

@@ -221,8 +221,6 @@ TileWalls cFixedWorld::GetWall(const CTilePt& t) const
     const TileWallStorage* const right = CellOrNull(x + 1, y);
     auto diagonal = [](const TileWallStorage* c) { return c && c->HasDiagonal(); };
     TileWalls w(*CellOrNull(x, y), diagonal(left), diagonal(above), diagonal(below), diagonal(right));
-    w.mStyles[2] = 0;
-    w.mStyles[3] = 0;
     if (below && below->HasWalls(kTopRight)) {
         w.mStyles[3] = below->Byte(TileWallStorage::mTopRightStyle);
         w.SetPlacement((below->Byte(TileWallStorage::mPlacement) >> 2) & 3, kBottomLeft);

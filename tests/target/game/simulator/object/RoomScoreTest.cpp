@@ -195,3 +195,20 @@ TEST_F(RoomScoreTest, ARoomOfOneSplitTileIsOutsideAndStylesStartByIt)
     EXPECT_EQ(indoor.m_LowestRoofStyle, 4);
     EXPECT_EQ(World().GetRoomIdFromPoint(At(5, 5)), 0) << "a split tile without claims";
 }
+
+TEST_F(RoomScoreTest, IntensityScalesGoToOneRoomOrToAllOthers)
+{
+    Room& a = Bare(1);
+    Room& b = Bare(2);
+    Room& unused = *Rooms().GetNewRoom(3);
+    unused.SetUsed(false);
+    RoomManager::SetRoomIntensityScale(1, false, 0.5f);
+    EXPECT_FLOAT_EQ(a.GetRoomIntensityScale().x, 0.5f);
+    EXPECT_TRUE(a.IsRoomIntensityScaleDirty());
+    EXPECT_FLOAT_EQ(b.GetRoomIntensityScale().x, 1.0f);
+    RoomManager::SetRoomIntensityColorScale(1, true, 2, 0.25f);
+    EXPECT_FLOAT_EQ(b.GetRoomIntensityScale().z, 0.25f);
+    EXPECT_FLOAT_EQ(b.GetRoomIntensityScale().y, 1.0f) << "only the channel";
+    EXPECT_FLOAT_EQ(a.GetRoomIntensityScale().z, 0.5f) << "not the room named";
+    EXPECT_FALSE(unused.IsRoomIntensityScaleDirty()) << "unused rooms are left alone";
+}

@@ -10,7 +10,8 @@
 // user-interface string with its key. For the object module it counts the
 // drawables it is asked to make and the selection advances it is asked
 // for, and holds the shown house and the sprite manager, both absent unless
-// a test sets them. For the simulator it holds the player cheat word.
+// a test sets them. For the simulator it holds the player cheat word. For
+// the world grid it holds the floor set and a count of house rebuilds.
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
@@ -33,6 +34,20 @@ struct DialogIcon {
     int16_t width = 0;
 };
 
+// One floor of the global floor set, indexed by floor pattern.
+struct FloorTile {
+    enum Category : int32_t {
+        kFloorTile_Tiles = 0,
+        kFloorTile_Carpet = 1,
+        kFloorTile_Landscape = 2,
+        kFloorTile_Hardwood = 3,
+        kFloorTile_Grass = 9,
+        kFloorTile_Invisible = 10,
+    };
+    int32_t cost = 0;
+    Category category = kFloorTile_Tiles;
+};
+
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
     bool m_cheatIgnoreDamage = false;
@@ -53,9 +68,15 @@ public:
     // The stand-in has no one to pick: it only counts.
     static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
-    static EHouse* GetHouse() { return m_pHouse; }
+    // The engine side of the shown lot; none headless.
+    static EHouse* GetHouse() { return _pCurHouse; }
+    static const std::vector<FloorTile*>& GetFloorSet() { return s_FloorSet; }
+    static void SetFloorSetForTest(const std::vector<FloorTile*>& floors) { s_FloorSet = floors; }
+    static void RecalcHouse() { ++s_RecalcHouseCount; }
+
     // Whether an object of the tile other than the one ignored asks for a
     // zero footprint.
+
     static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
     {
         for (const CTilePt& t : s_ZeroExtentOverrides)
@@ -74,7 +95,7 @@ public:
     {
         s_SelectionAdvances = 0;
         s_InstancesAllocated = 0;
-        m_pHouse = nullptr;
+        _pCurHouse = nullptr;
         m_pSpriteRenderMan = nullptr;
     }
 
@@ -93,10 +114,18 @@ public:
     }
     static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
 
+    static void ResetWorldForTest()
+    {
+        _pCurHouse = nullptr;
+        s_FloorSet.clear();
+        s_RecalcHouseCount = 0;
+    }
+
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
-    static inline EHouse* m_pHouse = nullptr;
+    static inline EHouse* _pCurHouse = nullptr;
+    static inline int32_t s_RecalcHouseCount = 0;
     static inline ESpriteRenderMan* m_pSpriteRenderMan = nullptr;
     static inline int32_t s_SelectionAdvances = 0;
     static inline int32_t s_InstancesAllocated = 0;
@@ -108,4 +137,5 @@ private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
     static inline uint32_t s_PlayerCheats = 0;
+    static inline std::vector<FloorTile*> s_FloorSet;
 };

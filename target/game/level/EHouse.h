@@ -1,6 +1,7 @@
 // EHouse: the drawn house of the shown lot. Until house rendering lands this
-// is its least stand-in: it counts its recalculations and holds its level
-// and its lot number.
+// is its least stand-in: it counts its recalculations and holds its lot
+// number and its level, its own unless a test points it at another (or at
+// none, as headless).
 #pragma once
 
 #include "target/game/level/ERLevel.h"
@@ -9,9 +10,13 @@
 
 class EHouse {
 public:
+    EHouse() = default;
+    EHouse(const EHouse&) = delete;
+    EHouse& operator=(const EHouse&) = delete;
+
     void ReCalcHouse() { ++m_Recalcs; }
     int32_t CountRecalcs() const { return m_Recalcs; }
-    ERLevel* GetRLevel() { return &m_Level; }
+    ERLevel* GetRLevel() { return m_pLevel; }
     int32_t GetLotNum() const { return m_LotNum; }
     void SetLotNum(int32_t lot) { m_LotNum = lot; }
 
@@ -19,4 +24,7 @@ private:
     int32_t m_Recalcs = 0;
     int32_t m_LotNum = 0;
     ERLevel m_Level;
+
+public:
+    ERLevel* m_pLevel = &m_Level;
 };

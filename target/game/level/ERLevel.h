@@ -1,17 +1,85 @@
-// ERLevel: the level scene of the shown lot. Until the level lands this is
-// its least stand-in: it counts the objects whose wall posts it was asked to
-// update.
+// ERLevel: the loaded level of the current lot, reached through the house's
+// engine side (EHouse::GetRLevel, target/game/level/EHouse.h). Until the level lands this is its least
+// stand-in for the world grid: the three tile maps a lot load turns into
+// tile flags once, the wall-post collection with the placement of the
+// buildable area and the boxes of built walls and roofs, the object
+// instances the roof and wall styles are taken from, and a count of wall-post
+// rebuilds. Headless there is no level: EGlobal holds no house.
 #pragma once
 
+#include "common/base/core/EBound.h"
+
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 class cXObject;
+
+// A bit per cell over offset .. offset + size on each axis; false outside.
+class BitArray2D {
+public:
+    BitArray2D(uint8_t xOffset, uint8_t yOffset, uint8_t xSize, uint8_t ySize)
+        : m_xOffset(xOffset), m_yOffset(yOffset), m_xSize(xSize), m_ySize(ySize),
+          m_bits(size_t(xSize) * size_t(ySize), false)
+    {
+    }
+
+    bool Get(int32_t x, int32_t y) const
+    {
+        if (x < m_xOffset || y < m_yOffset || x >= m_xOffset + m_xSize || y >= m_yOffset + m_ySize) return false;
+        return m_bits[size_t(x - m_xOffset) * m_ySize + size_t(y - m_yOffset)];
+    }
+    void Set(int32_t x, int32_t y, bool on)
+    {
+        if (x < m_xOffset || y < m_yOffset || x >= m_xOffset + m_xSize || y >= m_yOffset + m_ySize) return;
+        m_bits[size_t(x - m_xOffset) * m_ySize + size_t(y - m_yOffset)] = on;
+    }
+    uint8_t GetXSize() const { return uint8_t(m_xOffset + m_xSize); }
+    uint8_t GetYSize() const { return uint8_t(m_yOffset + m_ySize); }
+
+    uint8_t m_xOffset;
+    uint8_t m_yOffset;
+    uint8_t m_xSize;
+    uint8_t m_ySize;
+
+private:
+    std::vector<bool> m_bits;
+};
+
+class WallPostCollection {
+public:
+    // False for an object the collection holds no box for.
+    bool FindRoofBounds(cXObject* o, EBound3& out) const { return Find(m_RoofBounds, o, out); }
+    bool FindWallBounds(cXObject* o, EBound3& out) const { return Find(m_WallBounds, o, out); }
+
+    uint8_t m_xOffset = 0;
+    uint8_t m_yOffset = 0;
+    uint8_t m_xSize = 0;
+    uint8_t m_ySize = 0;
+    std::map<const cXObject*, EBound3> m_RoofBounds;
+    std::map<const cXObject*, EBound3> m_WallBounds;
+
+private:
+    static bool Find(const std::map<const cXObject*, EBound3>& boxes, const cXObject* o, EBound3& out)
+    {
+        const auto it = boxes.find(o);
+        if (it == boxes.end()) return false;
+        out = it->second;
+        return true;
+    }
+};
 
 class ERLevel {
 public:
     void UpdateWallPosts(cXObject*) { ++m_WallPostUpdates; }
     int32_t CountWallPostUpdates() const { return m_WallPostUpdates; }
 
-private:
+    std::unique_ptr<BitArray2D> m_pTilesBuildable;
+    std::unique_ptr<BitArray2D> m_pTilesVokRoutable;
+    std::unique_ptr<BitArray2D> m_pTilesWater;
+    WallPostCollection m_WallPostCollection;
+    // The level's object instances, each named by its object.
+    std::vector<cXObject*> m_ObjectInstances;
     int32_t m_WallPostUpdates = 0;
 };

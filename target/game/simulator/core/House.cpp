@@ -5,4 +5,6 @@
 House::House() { StandInLog("House"); }
 House::~House() { StandInLog("~House"); }
 void House::Initialize() { StandInLog("House::Initialize"); }
+void House::RefreshHouse() { StandInLog("House::RefreshHouse"); }
 void House::ComputeAndStoreLotData() { StandInLog("House::ComputeAndStoreLotData"); }
+void House::PrepareForBudgetWindow() { StandInLog("House::PrepareForBudgetWindow"); }

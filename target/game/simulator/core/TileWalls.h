@@ -1,36 +1,133 @@
-// TileWalls: the walls of one tile as the world grid hands them out. Until
-// the lot grid lands this is its least stand-in: the segment bits, whether
-// a segment or a diagonal is present, and turning by quarter turns.
+// TileWalls: the walls of one tile expanded from the packed cells, with the
+// segments the storage keeps on the neighbours filled in, so walls can be read,
+// edited and turned by quarter turns into an object's frame and back. The
+// world grid builds it (GetWall) and packs it back (SetWall). Also the wall
+// segment, side, style, pattern and floor numbers and the style classes.
 #pragma once
+
+#include "target/game/simulator/core/TileWallStorage.h"
+#include "target/game/simulator/utility/CTilePt.h"
 
 #include <cstdint>
 
 enum TileWallsSegment : int32_t {
+    kNoWalls = 0,
     kTopLeft = 1,
     kTopRight = 2,
     kBottomRight = 4,
     kBottomLeft = 8,
     kHorizDiag = 16,
     kVertDiag = 32,
+    kAllWalls = 255,
 };
 
-struct TileWalls {
-    uint8_t mSegments = 0;
+enum DiagonalSideSelector : int32_t { kNotSpecified = 0, kLeft = 1, kTop = 2, kRight = 3, kBottom = 4 };
 
-    bool HasWall(int32_t segment) const { return segment != 0 && (mSegments & segment) == segment; }
+enum WallStyle : int32_t {
+    kNoStyle = 0,
+    kNormalStyle = 1,
+    kFenceStyle1 = 2,
+    kDoorStyle = 3,
+    kDoorLeftStyle = 5,
+    kDoorRightStyle = 6,
+    kCutawayTransitionLeft = 7,
+    kCutawayTransitionRight = 8,
+    kCutawayTransitionThickLeft = 9,
+    kCutawayTransitionThickRight = 10,
+    kFenceStyle2 = 12,
+    kFenceStyle3 = 13,
+    kFenceStyle4 = 14,
+    kFrenchDoorStyle = 15,
+    kFenceStyle5 = 16,
+    kGateStyle1 = 17,
+    kGateStyle2 = 18,
+    kGateStyle3 = 19,
+    kGateStyle4 = 20,
+    kGateStyle5 = 21,
+    kCustomWindowStyle = 22,
+    kCustomDoorStyle = 23,
+    kUnderConstructionStyle = 255,
+};
+
+using WallPattern = int32_t;
+inline constexpr WallPattern kSheetRockPattern = 0;
+inline constexpr WallPattern kWallLastLowRangeHardCoded = 30;
+inline constexpr WallPattern kCutawayPattern = 254;
+inline constexpr WallPattern kUnderConstructionPattern = 255;
+inline constexpr WallPattern kWallPatternInvalid = 65535;
+
+using FloorPattern = int32_t;
+inline constexpr FloorPattern kNoFloor = 0;
+inline constexpr FloorPattern kDummyFloor = 255;
+inline constexpr FloorPattern kFloorPatternInvalid = 65535;
+
+bool IsFenceStyle(int32_t style);
+bool IsDoorStyle(int32_t style);
+bool IsGateStyle(int32_t style);
+bool IsDoorlikeStyle(int32_t style);
+bool IsWindowStyle(int32_t style);
+bool IsNormalStyle(int32_t style);
+
+class TileWalls {
+public:
+    enum SheerPlacement : int32_t { kUpper = 1, kLower = 2, kBoth = 3 };
+
+    TileWalls() = default;
+    TileWalls(const TileWallStorage& s, bool aboveLeft, bool aboveRight, bool belowLeft, bool belowRight);
+
+    // Every bit of segments present.
+    bool HasWall(int32_t segments) const { return (mSegments & uint32_t(segments)) == uint32_t(segments); }
+    bool HasWall() const { return mSegments != 0; }
     bool HasDiagonal() const { return (mSegments & (kHorizDiag | kVertDiag)) != 0; }
+    bool HasWallNotFence(int32_t segment) const { return HasWall(segment) && !IsFenceStyle(GetStyle(segment)); }
+    bool HasFenceNotWall(int32_t segment) const { return HasWall(segment) && IsFenceStyle(GetStyle(segment)); }
+    bool HasDiagonalNotFence() const;
 
-    // A quarter turn moves each edge to the next clockwise and swaps the
-    // diagonals.
-    static int32_t RotateSegment(int32_t segment, int32_t quarterTurns)
-    {
-        int32_t s = segment & 0x3F;
-        for (int32_t n = ((quarterTurns % 4) + 4) % 4; n > 0; --n) {
-            const int32_t edges = ((s << 1) & 0xE) | ((s >> 3) & 0x1);
-            const int32_t diagonals = ((s & kHorizDiag) ? kVertDiag : 0) | ((s & kVertDiag) ? kHorizDiag : 0);
-            s = edges | diagonals;
-        }
-        return s;
-    }
-    void Rotate(int32_t quarterTurns) { mSegments = uint8_t(RotateSegment(mSegments, quarterTurns)); }
+    int32_t GetStyle(int32_t segment) const;
+    void SetStyle(int32_t style, int32_t segments);
+    // A diagonal without a side reads its bottom (horizontal) or left
+    // (vertical) face.
+    int32_t GetPattern(int32_t segment, DiagonalSideSelector side = kNotSpecified) const;
+    void SetPattern(int32_t pattern, int32_t segments, DiagonalSideSelector side = kNotSpecified);
+    int32_t GetPlacement(int32_t segment) const;
+    void SetPlacement(int32_t placement, int32_t segment);
+    // The floor of a split tile's half: top or left in style slot 0, the
+    // other half in pattern slot 0.
+    int32_t GetFloorValue(DiagonalSideSelector side) const;
+    int32_t SetFloorValue(int32_t floor, DiagonalSideSelector side);
+
+    void AddWall(int32_t segment);
+    bool RemoveWall(int32_t segment);
+    void RemoveAllWalls() { mSegments = 0; }
+    bool CanAdd(int32_t segment) const;
+
+    int32_t First() const;
+    int32_t Next(int32_t segment) const;
+    static bool IsSingleWall(int32_t segment);
+
+    void Rotate(int32_t quarterTurns);
+    void ConvertToWorldCoords();
+
+    // The turns come from tables made at compile time.
+    static int32_t RotateSegment(int32_t segment, int32_t quarterTurns);
+    static DiagonalSideSelector RotateDiagonal(DiagonalSideSelector side, int32_t quarterTurns);
+
+    static int32_t SegmentToIndex(int32_t segment, DiagonalSideSelector side);
+    static int32_t IndexToSegment(int32_t index, DiagonalSideSelector* side);
+    static void GetAdjacentTile(int32_t segment, CTilePt* t);
+    static int32_t GetOppositeSegment(int32_t segment);
+    static int32_t DirToWallSeg(int32_t dir);
+    static int32_t GetWallBetween(int32_t dir);
+    static bool GetWallSegsBetweenTiles(const CTilePt* a, const CTilePt* b, TileWallsSegment& onA,
+                                        TileWallsSegment& onB);
+
+    uint32_t mSegments = 0;
+    uint32_t mPlacement = 0;
+    uint16_t mStyles[6] = {};
+    uint16_t mPatterns[8] = {};
+    int32_t mRotation = 0;
+    bool mBelowLeftHasDiagonal = false;
+    bool mBelowRightHasDiagonal = false;
+    bool mAboveLeftHasDiagonal = false;
+    bool mAboveRightHasDiagonal = false;
 };

@@ -12,7 +12,7 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"

@@ -6,8 +6,8 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/simulator/core/Neighborhood.h"
-#include "target/game/simulator/core/RoomManager.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"
@@ -165,7 +165,8 @@ bool ObjectModule::DoCommand(int16_t cmd, int32_t arg)
     switch (cmd) {
     case kCmdObjectLightingChanged:
         if (cXObject* const obj = GetObjectFromID(arg)) {
-            if (obj->GetData(29) != kNoRoom) RoomManager::GetRoomManager()->RoomLightingChanged(obj->GetData(29));
+            RoomManager* const rooms = RoomManager::GetRoomManager();
+            if (rooms && obj->GetData(29) != kNoRoom) rooms->RoomLightingChanged(obj->GetData(29));
         }
         return true;
     case kCmdWallsChanged:

@@ -4,7 +4,7 @@
 #include "target/game/GameData.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/PlacementError.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/qdata/ResData.h"

@@ -9,7 +9,7 @@
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/Neighborhood.h"
-#include "target/game/simulator/core/RoomManager.h"
+#include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -309,7 +309,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
             return kTrueComplete;
         }
         RoomManager* const rooms = RoomManager::GetRoomManager();
-        const Room* const room = rooms->GetRoom(id);
+        Room* const room = rooms ? rooms->GetRoom(id) : nullptr;
         if (!room) return RaiseError(kErrNoRoom);
         switch (index) {
         case 0: *value = int16_t(ConsoleFloatToS32(room->GetAmbientLight() * 100.0f)); break;

@@ -6,7 +6,7 @@
 
 #include "target/game/level/InfluenceMap.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"

@@ -8,7 +8,7 @@
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/PlacementError.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -234,7 +234,7 @@ uint8_t cXObject::GetWallBlockFlagsAtTile(const CTilePt& pt, int32_t direction)
 {
     cFixedWorld* const world = GetFixedWorld();
     if (world->OutOfBounds(pt)) return 0;
-    const uint8_t walls = world->GetWallStorage(pt).mSegments;
+    const uint8_t walls = world->GetWallStorage(pt).Byte(TileWallStorage::mSegments);
     uint32_t flags = ((walls & 0x1) ? 0x40u : 0u) | ((walls & 0x2) ? 0x01u : 0u) | ((walls & 0x4) ? 0x04u : 0u) |
                      ((walls & 0x8) ? 0x10u : 0u);
     if (ObjectModule* const module = GetObjectModule()) {

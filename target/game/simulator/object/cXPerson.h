@@ -114,4 +114,9 @@ public:
     static void ResetNumTrappedThisFrame() { sNumTrappedThisFrame = 0; }
     static inline int32_t sNumRoutedThisFrame = 0;
     static inline int32_t sNumTrappedThisFrame = 0;
+
+public:
+    // The room the person stands in; until people land, the object's room
+    // (data field 29).
+    uint16_t GetCurrentRoom() const { return GetRoom(); }
 };

@@ -81,5 +81,6 @@ void Globs::ResetForTest()
     pSound = nullptr;
     pWeatherManager = nullptr;
     pLightingParameters = nullptr;
+    s_handlingPlacementObject = false;
     SetNghResFile(nullptr);
 }

@@ -41,6 +41,9 @@ struct Globs {
     static cSoundPlayer* pSound;
     static WeatherManager* pWeatherManager;
     static LightingParameters* pLightingParameters;
+    // Set by the placement tools while they move the object being placed;
+    // the world grid ignores wall writes meanwhile.
+    static inline bool s_handlingPlacementObject = false;
 };
 
 ObjectFolder* GetObjectFolder();

@@ -281,7 +281,7 @@ TEST_F(TwoDArray, ArraysRoundTripThroughTheFile)
     cArray<TileWallStorage> wallsBack(2, 2);
     ASSERT_EQ(wallsBack.ReadFromDisk(&file, kArry, 4, nullptr), 0);
     EXPECT_EQ(std::memcmp(&wallsBack[1][0], &walls[1][0], 8), 0);
-    EXPECT_EQ(wallsBack[0][1].mSegments, 0);
+    EXPECT_EQ(wallsBack[0][1].Byte(TileWallStorage::mSegments), 0);
 }
 
 TEST_F(TwoDArray, TheOlderRawLayoutReads)

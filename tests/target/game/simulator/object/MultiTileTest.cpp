@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        GetFixedWorld()->SetSize(16, 16);
+        GetFixedWorld()->SetSize(16, 16, false);
         // A bench of three parts along x: offsets (0, 0), (1, 0), (2, 0).
         std::vector<ObjDefinitionRecord> rows;
         const int32_t guids[] = {kBenchLead, kBenchMiddle, kBenchEnd};

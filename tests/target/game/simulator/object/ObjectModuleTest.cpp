@@ -72,7 +72,7 @@ protected:
     {
         ObjectWorld::SetUp();
         EGlobal::ResetObjectModuleHooksForTest();
-        GetFixedWorld()->SetSize(16, 16);
+        GetFixedWorld()->SetSize(16, 16, false);
         std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain)};
         auto kind = [&](int16_t resID, int32_t guid, int16_t type) {
             ObjDefinitionRecord row = TypeRow(resID, guid);
@@ -292,11 +292,16 @@ TEST_F(ObjectModuleTest, ALightingChangeRelightsTheObjectsRoomUnlessItHasNone)
     cXObject* const roomless = Add(kPlain);
     lit->SetData(29, 3);
     roomless->SetData(29, -5);
+    m_module->DoCommand(kCmdObjectLightingChanged, lit->GetID()); // no manager: nothing to relight
+    RoomManager* const rooms = RoomManager::CreateInstance();
+    Room* const room = rooms->GetNewRoom(3);
+    ASSERT_NE(room, nullptr);
+    room->SetDirty(false);
     m_module->DoCommand(kCmdObjectLightingChanged, roomless->GetID());
     m_module->DoCommand(kCmdObjectLightingChanged, 77);
-    EXPECT_EQ(RoomManager::GetRoomManager()->CountRelights(), 0);
+    EXPECT_FALSE(room->IsDirty());
     m_module->DoCommand(kCmdObjectLightingChanged, lit->GetID());
-    EXPECT_EQ(RoomManager::GetRoomManager()->CountRelights(), 1);
+    EXPECT_TRUE(room->IsDirty());
 }
 
 TEST_F(ObjectModuleTest, TheKillQueueTakesEachObjectOnceAndFlushesInOrder)
@@ -485,7 +490,7 @@ namespace {
 TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
 {
     EHouse house;
-    EGlobal::m_pHouse = &house;
+    EGlobal::_pCurHouse = &house;
     cXObject* const wall = Add(kWallPost);
     wall->SetData(7, 4);
     wall->SetData(29, 6);
@@ -519,7 +524,7 @@ TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
 
 TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
 {
-    GetFixedWorld()->SetRoom(3);
+    SetRoomEverywhere(3);
     cXObject* const ground = Add(kPlain);
     ground->Place(FTilePt(4, 4), 1, nullptr, -1);
     cXObject* const upstairs = Add(kPlain);

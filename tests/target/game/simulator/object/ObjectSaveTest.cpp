@@ -61,7 +61,7 @@ protected:
     {
         ObjectWorld::SetUp();
         GetWexFileManager()->SetStore(&m_store);
-        GetFixedWorld()->SetSize(16, 16);
+        GetFixedWorld()->SetSize(16, 16, false);
         std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain)};
         ObjDefinitionRecord four = TypeRow(129, kSavedFourAttrs);
         four.Set<DL::numAttributes>(4);
@@ -583,7 +583,7 @@ TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
 {
     EHouse house;
     house.SetLotNum(3);
-    EGlobal::m_pHouse = &house;
+    EGlobal::_pCurHouse = &house;
     m_hood->FlagDatasetForLot(999, 3, true);
     m_hood->FlagDatasetForLot(999, 4, true);
     Make(kPlain);

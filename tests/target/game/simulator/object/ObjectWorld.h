@@ -12,8 +12,8 @@
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"
-#include "target/game/simulator/core/RoomManager.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -75,8 +75,9 @@ protected:
 
     void TearDown() override
     {
-        GetFixedWorld()->SetRoom(cFixedWorld::kNoRoom);
         ResetPlacementWorld();
+        cFixedWorld::ResetForTest();
+        RoomManager::ResetForTest();
         m_module.reset();
         SetObjectModule(nullptr);
         SetSimulator(nullptr);
@@ -88,14 +89,27 @@ protected:
         OrvelVariableSet::ResetStaticsForTest();
     }
 
+    // A fresh 64 x 64 grid whose rooms are not computed: every tile reads
+    // as split, so a location resolves to no room.
     static void ResetPlacementWorld()
     {
-        GetFixedWorld()->ResetTilesForTest();
+        cFixedWorld::CreateTheWorld();
+        GetFixedWorld()->SetSize(64, 64, false);
+        SetRoomEverywhere(kSplitTileRoomID);
+        EGlobal::ResetWorldForTest();
         ResetPlacementErrorForTest();
         EGlobal::ResetPlacementForTest();
         PlacementSpec::sLookingForRoof = false;
         HUDTarget::SetInstanceForTest(nullptr);
     }
+
+    static void SetRoomEverywhere(uint16_t id)
+    {
+        cFixedWorld* const world = GetFixedWorld();
+        for (int32_t x = 0; x < world->GetXSize(); ++x)
+            for (int32_t y = 0; y < world->GetYSize(); ++y) world->SetRoom(CTilePt(x, y, 1), id);
+    }
+    static constexpr int16_t kNoRoom = int16_t(kSplitTileRoomID);
 
     // A type row of the types file.
     static ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid)
@@ -122,6 +136,7 @@ protected:
         image.files[1].constants = m_constants;
         image.files[1].resData = m_resData;
         image.files[1].treeTables = m_treeTables;
+        image.files[0].floatConstants = m_globalFloatConstants;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -170,6 +185,8 @@ protected:
     std::vector<ObjectDataResData> m_resData;
     // The types file's interaction tables, for the next Load.
     std::vector<ObjectDataTreeTable> m_treeTables;
+    // The global file's tuning tables, for the next Load.
+    std::vector<ObjectDataFloatConstants> m_globalFloatConstants;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -112,13 +112,11 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
         {"missing room", 23, 0, [](OperandTest& t) { t.m_obj->SetTemp(0, 3); }, 40, 0},
         {"room light x 100", 23, 0,
          [](OperandTest& t) {
-             Room room;
-             room.m_ID = 3;
-             room.m_AmbientLight = 0.456f;
-             RoomManager::GetRoomManager()->AddRoom(room);
+             // A pool's ambient light is fixed at 0.8.
+             RoomManager::CreateInstance()->GetNewRoom(3)->SetIsPool(true);
              t.m_obj->SetTemp(0, 3);
          },
-         0, 45},
+         0, 80},
         {"missing ingredient", 42, 0, [](OperandTest& t) { t.m_obj->SetTemp(0, 77); }, 93, 0},
         {"ingredient unlock level", 42, 6,
          [](OperandTest& t) {

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        GetFixedWorld()->SetSize(16, 16);
+        GetFixedWorld()->SetSize(16, 16, false);
         ObjDefinitionRecord wide = TypeRow(129, kWide);
         wide.Set<DL::tileWidth>(40);
         ObjDefinitionRecord structure = TypeRow(130, kStructure);
@@ -93,6 +93,15 @@ protected:
         return p;
     }
     static CTilePt Tile(int x, int y, int level = 1) { return CTilePt(x, y, level); }
+    // A wall across tile (5, 5) that the object's wall flags allow.
+    static void DiagonalUnder(SlottedObject* o)
+    {
+        TileWalls diagonal;
+        diagonal.AddWall(kHorizDiag);
+        diagonal.SetStyle(kNormalStyle, kHorizDiag);
+        GetFixedWorld()->SetWall(Tile(5, 5), diagonal);
+        o->SetData(13, 0x0080);
+    }
     // The code of a test: 0 when it passes.
     static int32_t CodeOf(bool passed) { return passed ? 0 : (gPlacementError ? gPlacementError : -1); }
 };
@@ -117,7 +126,14 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
         {"looking for a roof", [](SlottedObject*) { PlacementSpec::sLookingForRoof = true; }, Centre(5, 5), 1, 10},
         {"zero-extent override", [](SlottedObject*) { EGlobal::SetZeroExtentOverrideForTest(Tile(5, 5)); },
          Centre(5, 5), 1, 11},
-        {"wall flags refuse", [](SlottedObject*) { GetFixedWorld()->SetWallFlagsFailure(Tile(5, 5), 5); },
+        {"wall flags refuse a corner",
+         [](SlottedObject* o) {
+             TileWalls corner;
+             corner.AddWall(kTopLeft | kTopRight);
+             corner.SetStyle(kNormalStyle, kTopLeft | kTopRight);
+             GetFixedWorld()->SetWall(Tile(5, 5), corner);
+             o->SetData(13, 0x0010);
+         },
          Centre(5, 5), 1, 5},
         {"special tile, no flag for it", [](SlottedObject*) { GetFixedWorld()->SetFlags(Tile(5, 5), 0x80); },
          Centre(5, 5), 1, 27},
@@ -131,7 +147,10 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
         {"needs grass", [](SlottedObject* o) { o->SetData(42, 0x2); }, Centre(5, 5), 1, 19},
         {"not on ground grass",
          [](SlottedObject* o) {
-             GetFixedWorld()->SetGrass(Tile(5, 5), true);
+             static FloorTile grass;
+             grass.category = FloorTile::kFloorTile_Grass;
+             EGlobal::SetFloorSetForTest({nullptr, &grass});
+             GetFixedWorld()->SetFloor(Tile(5, 5), 1);
              o->SetData(42, 0x1);
          },
          Centre(5, 5), 1, 20},
@@ -142,11 +161,10 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
              GetFixedWorld()->SetFlags(Tile(5, 5), 0x04);
          },
          Centre(5, 5), 1, 10},
-        {"a wall cuts the footprint", [](SlottedObject*) { GetFixedWorld()->SetWallCutsRects(Tile(5, 5), true); },
-         Centre(5, 5), 1, 7},
+        {"a diagonal cuts the footprint", [](SlottedObject* o) { DiagonalUnder(o); }, Centre(5, 5), 1, 7},
         {"walls allowed through",
          [](SlottedObject* o) {
-             GetFixedWorld()->SetWallCutsRects(Tile(5, 5), true);
+             DiagonalUnder(o);
              o->SetData(42, 0x403);
          },
          Centre(5, 5), 1, 0},
@@ -155,7 +173,7 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
     };
     for (const Case& c : cases) {
         ResetPlacementWorld();
-        GetFixedWorld()->SetSize(16, 16);
+        GetFixedWorld()->SetSize(16, 16, false);
         SlottedObject* const obj = Ready();
         c.arrange(obj);
         EXPECT_EQ(CodeOf(obj->CanPlace(c.where, c.level, nullptr, -1)), c.code) << c.name;
@@ -202,6 +220,11 @@ TEST_F(PlacementRulesTest, ZeroExtentObjectsShareAWallSegmentOnlyWhenANonStructu
         {kPlain, kPlain, 0x4, 0, 0},  // the other segment
         {kStructure, kPlain, 0x1, 0x1, 11},
     };
+    // The segments the flags ask for stand there: front and back.
+    TileWalls walls;
+    walls.AddWall(kTopRight | kBottomLeft);
+    walls.SetStyle(kNormalStyle, kTopRight | kBottomLeft);
+    GetFixedWorld()->SetWall(Tile(7, 7), walls);
     for (const Case& c : cases) {
         SlottedObject* const there = ReadyAt(7, 7, c.existing);
         there->SetData(8, 0x0004);
@@ -356,7 +379,7 @@ TEST_F(PlacementRulesTest, ChairsMarkTheTileTheyFace)
 TEST_F(PlacementRulesTest, WallsNextToAnObjectAndTheWallsItBlocks)
 {
     TileWalls walls;
-    walls.mSegments = kTopLeft;
+    walls.AddWall(kTopLeft);
     GetFixedWorld()->SetWall(Tile(4, 4), walls);
     SlottedObject* const hugger = ReadyAt(4, 4, kWallHugger);
     const int16_t facingNorth = hugger->GetData(5) & 0x3F;

@@ -5,7 +5,7 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
-#include "target/game/simulator/core/cFixedWorld.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/objectdata/Commander.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +152,7 @@ TEST_F(PlacementTest, ContainersCarryTheirContents)
 
     box->SetLocation(FTilePt(7, 8), 1);
     EXPECT_EQ(item->GetLocation(), FTilePt(7, 8));
-    EXPECT_EQ(item->GetData(29), cFixedWorld::kNoRoom);
+    EXPECT_EQ(item->GetData(29), kNoRoom);
 
     item->Pickup();
     EXPECT_EQ(box->GetContainedObject(0), nullptr);
@@ -173,7 +173,7 @@ public:
 TEST_F(PlacementTest, AScoringObjectThatChangesRoomTellsBothRooms)
 {
     RoomScoreListener listener;
-    GetFixedWorld()->SetRoom(3);
+    SetRoomEverywhere(3);
     TestObject* const plain = Placed(4, 4);
     EXPECT_EQ(plain->GetData(29), 3);
     EXPECT_TRUE(listener.rooms.empty()) << "style 0 adds nothing to a room's score";
@@ -181,12 +181,12 @@ TEST_F(PlacementTest, AScoringObjectThatChangesRoomTellsBothRooms)
     TestObject* const styled = Make(0x500);
     EXPECT_EQ(styled->GetData(7), 2);
     styled->Place(FTilePt(4, 5), 1, nullptr, -1);
-    EXPECT_EQ(listener.rooms, (std::vector<int32_t>{cFixedWorld::kNoRoom, 3}));
+    EXPECT_EQ(listener.rooms, (std::vector<int32_t>{kNoRoom, 3}));
     listener.rooms.clear();
     styled->Place(FTilePt(5, 5), 1, nullptr, -1);
     EXPECT_TRUE(listener.rooms.empty()) << "moved within the same room";
     styled->Pickup();
-    EXPECT_EQ(listener.rooms, (std::vector<int32_t>{3, cFixedWorld::kNoRoom}));
+    EXPECT_EQ(listener.rooms, (std::vector<int32_t>{3, kNoRoom}));
 }
 
 TEST_F(PlacementTest, PlacementRecordsCountSlotsTheirOwnWay)

@@ -15,6 +15,7 @@
 #include "target/game/simulator/core/IFFResFile2.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -99,6 +100,9 @@ ObjectFolder& Folder()
 ObjectModule& Module()
 {
     static ObjectModule* const module = [] {
+        // The house makes the lot's grid before its objects; the seeds' lots
+        // were saved on a grid of the largest size.
+        cFixedWorld::CreateTheWorld()->SetSize(64, 64, false);
         auto* const m = new ObjectModule;
         SetObjectModule(m);
         return m;

@@ -11,11 +11,14 @@
 // drawables it is asked to make and the selection advances it is asked
 // for, and holds the shown house and the sprite manager, both absent unless
 // a test sets them. For the simulator it holds the player cheat word. For
-// the world grid it holds the floor set and a count of house rebuilds.
+// the world grid it holds the floor set and a count of house rebuilds. For
+// the location search it holds the cursor's place on the lot, which a test
+// sets (none, off the lot, until then).
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/CTilePt.h"
+#include "target/game/simulator/utility/FTilePt.h"
 
 #include <cstdint>
 #include <utility>
@@ -114,8 +117,12 @@ public:
     }
     static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
 
+    static FTilePt GetCursorPosAsFtile() { return s_CursorPos; }
+    static void SetCursorPosForTest(const FTilePt& p) { s_CursorPos = p; }
+
     static void ResetWorldForTest()
     {
+        s_CursorPos = FTilePt(-1, -1);
         _pCurHouse = nullptr;
         s_FloorSet.clear();
         s_RecalcHouseCount = 0;
@@ -138,4 +145,5 @@ private:
     static inline std::vector<DialogIcon> s_DialogIcons;
     static inline uint32_t s_PlayerCheats = 0;
     static inline std::vector<FloorTile*> s_FloorSet;
+    static inline FTilePt s_CursorPos = FTilePt(-1, -1);
 };

@@ -11,6 +11,7 @@
 #include "target/game/simulator/core/OrvelVariableSet.h"
 #include "target/game/simulator/machine/PrimitiveDispatch.h"
 #include "target/game/simulator/machine/TreeZad.h"
+#include "target/game/simulator/object/FindGoodLocationParams.h"
 #include "target/game/simulator/object/PlacementSpec.h"
 #include "target/game/simulator/object/Slots.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -32,6 +33,10 @@ class ObjectFolder;
 class ObjectModule;
 class ReconBuffer;
 class RelMatrix;
+
+// Two Newton steps from a fixed first guess: cheap, and the same result on
+// every machine.
+float ApproxSqrt(float x);
 
 // Where an operand's value lives, for writing it back: a 16-bit word, or a
 // field of an object's data set, named by (set, field) because the set may
@@ -163,9 +168,20 @@ public:
     static int32_t fround(float x);
     static bool OnOrvelSetFlagField1(cXObject* object, int32_t mask, bool before, bool after);
 
-    // Errors.
-    virtual void ApplyDamage(const Weather::DamageEvent&, int16_t) {}
-    virtual void CalcArmorAgainstDamage(const Weather::DamageEvent&, Weather::Armor&) {}
+    // Weather: the damage an event does through the object's armour runs
+    // its weather-effects tree.
+    virtual void ApplyDamage(const Weather::DamageEvent& damage, int16_t nArmorMultiplier);
+    virtual void CalcArmorAgainstDamage(const Weather::DamageEvent& damage, Weather::Armor& out);
+
+    // The nearest tile, from the search's start outward, where the object
+    // may stand; false when none is found within the search's bounds.
+    bool FindGoodLocation(const FindGoodLocationParams& fglp, FTilePt* outLoc);
+    // Distances to another object: in tiles, in sixteenths of a tile from
+    // tile centres, and in tiles with penalties for impassable tiles and
+    // other rooms on the way.
+    float CalcShortDistance(cXObject* other) const;
+    float CalcShortDistanceIn16thsOfTiles(cXObject* other);
+    float CalcDistanceWithPentalties(cXObject* other) const;
 
     // Placement and containment.
     virtual void Pickup();
@@ -454,6 +470,8 @@ private:
     // One operand owner's read: value, and where to write it back.
     TreeReturnCode ReadOperand(int32_t owner, int32_t index, OperandRef* ref, float** floatRef, int16_t* value);
     cXObject* StackObject();
+    // One probe of FindGoodLocation: the search's tile rules, then CanPlace.
+    bool ProbeFits(const FindGoodLocationParams& fglp, const FTilePt& probe, int32_t level, uint16_t origRoom);
     // The partner's answer once this object has counted its wait.
     int32_t SyncStep(cXObject* partner, float* animPosOverrideSecs);
 };

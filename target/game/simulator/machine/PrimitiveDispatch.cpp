@@ -20,10 +20,11 @@ TreeReturnCode ObjectPrimitives::DispatchObjectPrimitive(StackElem* elem, int16_
     case 14: return TryFindFunctionalObject(elem, param);
     case 15: return TryTreeBreak(elem, param);
     case 16: {
+        TFGL_ACTIONS action = TFGL_DONT_PLACE;
         FTilePt location;
-        int32_t intResult = 0;
-        int16_t shortResult = 0;
-        return TryFindGoodLocation(elem, param, 0, location, intResult, shortResult);
+        int32_t level = 0;
+        int16_t relID = 0;
+        return TryFindGoodLocation(elem, param, action, location, level, relID);
     }
     case 18: {
         int16_t killedID = -1;
@@ -129,7 +130,8 @@ TreeReturnCode ObjectPrimitives::TryFamilyInventory(StackElem*, XPrimParam) { re
 TreeReturnCode ObjectPrimitives::TrySnapObject(StackElem*, XPrimParam) { return NoHandler(); }
 TreeReturnCode ObjectPrimitives::TryExpression(ExpressionParam) { return NoHandler(); }
 TreeReturnCode ObjectPrimitives::TryDrop() { return NoHandler(); }
-TreeReturnCode ObjectPrimitives::TryFindGoodLocation(StackElem*, XPrimParam, int32_t, FTilePt&, int32_t&, int16_t&)
+TreeReturnCode ObjectPrimitives::TryFindGoodLocation(StackElem*, XPrimParam, TFGL_ACTIONS&, FTilePt&, int32_t&,
+                                                     int16_t&)
 {
     return NoHandler();
 }

@@ -14,6 +14,16 @@
 
 #include <cstdint>
 
+// What the find-good-location primitive did with the object.
+enum TFGL_ACTIONS : int32_t {
+    TFGL_DONT_PLACE = 0,
+    TFGL_SMOKE = 1,
+    TFGL_OUT_OF_WORLD = 2,
+    TFGL_FORCE = 3,
+    TFGL_NO_FORCE = 4,
+    TFGL_OVERLAPPING = 5,
+};
+
 class ObjectPrimitives {
 public:
     static constexpr int16_t kLastOpcode = 72;
@@ -40,8 +50,10 @@ public:
     virtual TreeReturnCode TryPushAction(StackElem* elem, XPrimParam param);  // 13
     virtual TreeReturnCode TryFindFunctionalObject(StackElem* elem, XPrimParam param);  // 14
     virtual TreeReturnCode TryTreeBreak(StackElem* elem, XPrimParam param);  // 15
-    virtual TreeReturnCode TryFindGoodLocation(StackElem* elem, XPrimParam param, int32_t actions, FTilePt& location,
-                                               int32_t& intResult, int16_t& shortResult);  // 16
+    // The outputs: what was done, the place and level used, the relative
+    // object's id.
+    virtual TreeReturnCode TryFindGoodLocation(StackElem* elem, XPrimParam param, TFGL_ACTIONS& action,
+                                               FTilePt& location, int32_t& level, int16_t& relID);  // 16
     virtual TreeReturnCode TryKillObject(StackElem* elem, XPrimParam param, int16_t& killedID);  // 18
     virtual TreeReturnCode TryIsPersonInArea(StackElem* elem, XPrimParam param);  // 19
     virtual TreeReturnCode TryCallFunctionalTree(StackElem* elem, XPrimParam param);  // 20

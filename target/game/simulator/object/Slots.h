@@ -53,10 +53,18 @@ public:
     float yoffset = 0.0f;
 };
 
+// Until slots land, a sprite slot only counts its ticks and knows whether
+// it is showing something.
 class SpriteSlot {
 public:
     void Tick() { ++m_Ticks; }
+    bool IsActive() const { return m_Active; }
+    void Deactivate() { m_Active = false; }
+    void SetActiveForTest(bool on) { m_Active = on; }
     int32_t m_Ticks = 0;
+
+private:
+    bool m_Active = false;
 };
 
 class SlotLoader {

@@ -37,6 +37,10 @@ class RelMatrix;
 // Two Newton steps from a fixed first guess: cheap, and the same result on
 // every machine.
 float ApproxSqrt(float x);
+// A free tile next to loc (one of the eight around it, in compass order)
+// where obj may be placed with the container and slot given; loc becomes
+// that tile. False, loc unchanged, when none will do.
+bool TryFindSafeLocForVok(cXObject* obj, FTilePt& loc, int32_t level, cXObject* container, int32_t slot);
 
 // Where an operand's value lives, for writing it back: a 16-bit word, or a
 // field of an object's data set, named by (set, field) because the set may
@@ -182,6 +186,15 @@ public:
     float CalcShortDistance(cXObject* other) const;
     float CalcShortDistanceIn16thsOfTiles(cXObject* other);
     float CalcDistanceWithPentalties(cXObject* other) const;
+
+    // The primitives that move objects: to a free place near something or
+    // out of the world (16), and into another object's slot (43, 72).
+    TreeReturnCode TryFindGoodLocation(StackElem* elem, XPrimParam param, TFGL_ACTIONS& action, FTilePt& location,
+                                       int32_t& level, int16_t& relID) override;
+    TreeReturnCode TryDropOnto(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TrySnapObject(StackElem* elem, XPrimParam param) override;
+    // Whether the idle primitive may skip the object's ticks.
+    bool AllowIdleOptimization();
 
     // Placement and containment.
     virtual void Pickup();
@@ -470,6 +483,12 @@ private:
     // One operand owner's read: value, and where to write it back.
     TreeReturnCode ReadOperand(int32_t owner, int32_t index, OperandRef* ref, float** floatRef, int16_t* value);
     cXObject* StackObject();
+    // The variants of TryFindGoodLocation that need more than a few lines.
+    struct PlacementSearch;
+    TreeReturnCode FinishPlacement(const PlacementSearch& s, cXObject* obj, const FTilePt& point, TFGL_ACTIONS a);
+    TreeReturnCode PlaceByOrientation(const PlacementSearch& s, cXObject* obj);
+    TreeReturnCode PlaceByRandomTile(const PlacementSearch& s, cXObject* obj);
+    TreeReturnCode PlaceOverlapping(const PlacementSearch& s, cXObject* obj, cXObject* rel);
     // One probe of FindGoodLocation: the search's tile rules, then CanPlace.
     bool ProbeFits(const FindGoodLocationParams& fglp, const FTilePt& probe, int32_t level, uint16_t origRoom);
     // The partner's answer once this object has counted its wait.

@@ -5,9 +5,11 @@
 // taken as the new one, a cleanup that only marks itself running, and the
 // ghost, chimp and boar marks, the object it ignores when routing, and the
 // species, visitor flag and current action, as tests set them, and the
-// object module's route, awareness, room, sleep, pet and selectable calls.
+// object module's route, awareness, room, sleep, pet and selectable calls,
+// and an animator that placement snaps and turns.
 #pragma once
 
+#include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include <cstdint>
@@ -30,6 +32,9 @@ public:
         return DispatchPersonPrimitive(elem, opcode, param);
     }
     void Cleanup(cXObject* respect) override;
+    // The animation follows the person to where it was put.
+    void ForceLocation() override { m_Animator.ForceLocation(); }
+    SAnimator2* GetSAnimator() { return &m_Animator; }
 
     float GetMotive(int32_t i) const { return m_Motives[i]; }
     float* GetMotiveRef(int32_t i) { return &m_Motives[i]; }
@@ -82,6 +87,7 @@ private:
     int32_t m_VokType = kAdult;
     bool m_bVisitor = false;
     Interaction* m_pCurrentAction = nullptr;
+    SAnimator2 m_Animator;
 
 public:
     // The object module's calls: routes, awareness and room are only

@@ -1,6 +1,7 @@
 // HUDTarget: the heads-up display's screen target. Until the interface
 // lands this is its least stand-in: the one display, when a test made it,
-// counting the objects whose menu it was told to drop.
+// counting the objects whose menu it was told to drop and the times it was
+// told to close its menu.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,10 @@ public:
         m_pLastRemoved = obj;
     }
 
+    void CloseMenu(bool /*animate*/) { ++m_MenuCloses; }
+
     int32_t m_MenuRemovals = 0;
+    int32_t m_MenuCloses = 0;
     cXObject* m_pLastRemoved = nullptr;
 
 private:

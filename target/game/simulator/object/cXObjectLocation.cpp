@@ -28,7 +28,11 @@ void SpiralStep(int32_t& xoff, int32_t& yoff)
     else ++yoff;
 }
 
-bool IsOnLot(const cFixedWorld& world, int32_t x, int32_t y) { return !world.OutOfGrid(CTilePt(x, y, 1)); }
+// Compared as integers: a CTilePt would fold a far coordinate onto the lot.
+bool IsOnLot(const cFixedWorld& world, int32_t x, int32_t y)
+{
+    return x >= 0 && x < world.GetXSize() && y >= 0 && y < world.GetYSize();
+}
 
 }  // namespace
 
@@ -69,12 +73,13 @@ bool cXObject::FindGoodLocation(const FindGoodLocationParams& fglp, FTilePt* out
     int32_t xoff = 0;
     int32_t yoff = 0;
     while (outTiles < perimeter) {
-        const CTilePt tile(startX + xoff, startY + yoff, level);
-        if (world->OutOfGrid(tile)) {
+        const int32_t x = startX + xoff;
+        const int32_t y = startY + yoff;
+        if (!IsOnLot(*world, x, y)) {
             ++outTiles;
         } else {
             outTiles = 0;
-            const FTilePt probe(tile.mX, tile.mY);
+            const FTilePt probe(x, y);
             if (ProbeFits(fglp, probe, level, origRoom)) {
                 *outLoc = probe;
                 return true;
@@ -157,9 +162,15 @@ float cXObject::CalcDistanceWithPentalties(cXObject* other) const
     float x = fromX + stepX;
     float y = fromY + stepY;
     float penalties = 0.0f;
-    for (;;) {
-        const CTilePt tile(ConsoleFloatToS32(x) >> 4, ConsoleFloatToS32(y) >> 4, 1);
-        if (!world->OutOfGrid(tile)) {
+    // A step of two tiles along the line takes d / 2 samples to pass the
+    // other object; the cap only matters where the coordinates are so large
+    // that a float step no longer moves the sample.
+    const int32_t maxSamples = ConsoleFloatToS32(d / sTileDeltaToCheck) + 2;
+    for (int32_t sample = 0; sample < maxSamples; ++sample) {
+        const int32_t tx = ConsoleFloatToS32(x) >> 4;
+        const int32_t ty = ConsoleFloatToS32(y) >> 4;
+        if (IsOnLot(*world, tx, ty)) {
+            const CTilePt tile(tx, ty, 1);
             if (world->GetFlags(tile) & 0x10) penalties += sImpassiblePenalty;
             else if (world->GetRoom(tile) != GetRoom()) penalties += sOtherRoomPenalty;
         }

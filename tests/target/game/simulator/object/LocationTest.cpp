@@ -156,6 +156,7 @@ TEST_F(LocationTest, TheStartComesFromTheParamsTheCursorOrTheLotsCentreClampedIn
         {"given on the border", true, FTilePt(0, 15), 1, FTilePt(-1, -1), {1, 14}, 1},
         {"cursor on the lot", false, FTilePt(), 1, FTilePt(3, 9), {3, 9}, 1},
         {"cursor off the lot", false, FTilePt(), 1, FTilePt(40, 2), {8, 8}, 1},
+        {"cursor far off the lot", false, FTilePt(), 1, FTilePt(300, 2), {8, 8}, 1},
     };
     for (const Case& c : cases) {
         EGlobal::SetCursorPosForTest(c.cursor);
@@ -286,6 +287,20 @@ TEST_F(LocationTest, PenaltiesAreSampledEveryTwoTilesBetweenFarObjects)
         b->SetLocation(FTilePt(c.to.first, c.to.second), 1);
         EXPECT_FLOAT_EQ(a->CalcDistanceWithPentalties(b), a->CalcShortDistance(b) + c.penalties) << c.name;
     }
+}
+
+TEST_F(LocationTest, PenaltiesEndForCoordinatesWhereAFloatStepNoLongerMoves)
+{
+    // At 2^30 sixteenths a float's spacing is 128: a step of some 18 would
+    // leave the sample where it is for ever.
+    TestObject* const a = Make(kPlain);
+    TestObject* const b = Make(kPlain);
+    FTilePt far;
+    far.x.whole = 1 << 30;
+    a->SetLocation(far, 1);
+    far.x.whole += 2000;
+    b->SetLocation(far, 1);
+    EXPECT_FLOAT_EQ(a->CalcDistanceWithPentalties(b), a->CalcShortDistance(b));
 }
 
 TEST_F(LocationTest, WeatherDamageReachesTheTreeThroughWallsAndRoof)

@@ -206,7 +206,7 @@ TEST_F(LocationTest, TileRulesRefuseTheStartBeforeThePlacementTest)
          },
          false},
         {"start's room differs from its neighbour's",
-         [start](FindGoodLocationParams&) { GetFixedWorld()->SetRoom(CTilePt(7, 8, 1), 3); }, true},
+         [](FindGoodLocationParams&) { GetFixedWorld()->SetRoom(CTilePt(7, 8, 1), 3); }, true},
     };
     for (const Case& c : cases) {
         ResetPlacementWorld();

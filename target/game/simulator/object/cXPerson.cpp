@@ -8,6 +8,7 @@ cXPerson::cXPerson(ObjSelector* selector, ObjectModule* module)
     : cXObject(selector, module), PersonPrimitives(static_cast<TreeZad&>(*this), *this)
 {
     setPerson(this);
+    m_Motives.SetPerson(this);
 }
 
 bool cXPerson::isValidNeighborPersonDataField(int32_t i) { return i >= 0 && i < Neighbor::kNumPersonData; }

@@ -1,6 +1,6 @@
 // cXPerson: a person on the lot, an object with motives, person data and a
 // neighbour record. Until people land this is its least stand-in: 16
-// motives, 36 person-data values, the neighbour it stands for, an empty
+// motives (the real block), 36 person-data values, the neighbour it stands for, an empty
 // action queue, no appearance description, the old person-data numbering
 // taken as the new one, a cleanup that only marks itself running, and the
 // ghost, chimp and boar marks, the object it ignores when routing, and the
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include <cstdint>
@@ -36,13 +37,19 @@ public:
     void ForceLocation() override { m_Animator.ForceLocation(); }
     SAnimator2* GetSAnimator() { return &m_Animator; }
 
-    float GetMotive(int32_t i) const { return m_Motives[i]; }
-    float* GetMotiveRef(int32_t i) { return &m_Motives[i]; }
-    void SetMotive(int32_t i, float v) { m_Motives[i] = v; }
+    float GetMotive(int32_t i) const { return m_Motives.Motive[i]; }
+    float* GetMotiveRef(int32_t i) { return &m_Motives.Motive[i]; }
+    void SetMotive(int32_t i, float v) { m_Motives.Motive[i] = v; }
+    Motives& GetMotives() { return m_Motives; }
     int16_t GetPersonData(int32_t i) const { return m_PersonData[i]; }
     int16_t* GetPersonDataArray() { return m_PersonData; }
     Neighbor* GetNeighbor() const { return m_pNeighbor; }
-    void SetNeighbor(Neighbor* n) { m_pNeighbor = n; }
+    // Binding to the neighbour record fixes the decay rates.
+    void SetNeighbor(Neighbor* n)
+    {
+        m_pNeighbor = n;
+        m_Motives.InitDecayRates();
+    }
     // The stand-in has no appearance descriptions.
     const DovVokDescription* GetVokDescription() const { return nullptr; }
 
@@ -77,7 +84,7 @@ public:
     void SetCurrentActionForTest(Interaction* action) { m_pCurrentAction = action; }
 
 private:
-    float m_Motives[kNumMotives] = {};
+    Motives m_Motives;
     int16_t m_PersonData[kNumPersonData] = {};
     Neighbor* m_pNeighbor = nullptr;
     bool m_bGhost = false;
@@ -125,4 +132,11 @@ public:
     // The room the person stands in; until people land, the object's room
     // (data field 29).
     uint16_t GetCurrentRoom() const { return GetRoom(); }
+
+    // The rain protection carried (0 none, 1 some, 2 full), as tests set it.
+    int32_t GetRainCarry() const { return m_RainCarry; }
+    void SetRainCarryForTest(int32_t carry) { m_RainCarry = carry; }
+
+private:
+    int32_t m_RainCarry = 0;
 };

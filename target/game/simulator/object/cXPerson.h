@@ -125,4 +125,7 @@ public:
     // The room the person stands in; until people land, the object's room
     // (data field 29).
     uint16_t GetCurrentRoom() const { return GetRoom(); }
+
+    bool IsCat() const { return m_VokType == kCat; }
+    bool IsDog() const { return m_VokType == kLargeDog || m_VokType == kSmallDog; }
 };

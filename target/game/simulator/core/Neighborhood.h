@@ -12,6 +12,10 @@
 class Neighbor {
 public:
     static constexpr int32_t kNumPersonData = 49;
+    // Relationship flags a pet's interactions are advertised by.
+    static constexpr int32_t kMasterBit = 1;
+    static constexpr int32_t kMineBit = 1;
+    static constexpr int32_t kPackBit = 2;
 
     int16_t GetID() const { return m_ID; }
     int16_t* GetNeighborPersonDataArray() { return m_PersonData; }
@@ -40,6 +44,20 @@ public:
 
     int32_t m_Count = 0;
     uint32_t m_Bits = 0;
+
+    // Tutorials 8..15 unlock the motives that have a lock; every other
+    // motive, and any outside 0..15, reads as locked.
+    bool IsMotiveUnlocked(int32_t motive) const
+    {
+        if (motive < 0 || motive >= 16) return false;
+        const int32_t tutorial = kMotiveTutorial[motive];
+        return tutorial >= 0 && ((m_Tutorials >> tutorial) & 1u) != 0;
+    }
+    // Tutorial bits 0..63, as tests set them.
+    uint64_t m_Tutorials = 0;
+
+private:
+    static constexpr int8_t kMotiveTutorial[16] = {-1, -1, -1, -1, -1, 8, 9, 10, 12, 11, -1, -1, -1, 15, 14, 13};
 };
 
 // The lots of the neighbourhood, as far as trees ask about them.

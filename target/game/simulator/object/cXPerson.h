@@ -133,6 +133,8 @@ public:
     // (data field 29).
     uint16_t GetCurrentRoom() const { return GetRoom(); }
 
+    bool IsCat() const { return m_VokType == kCat; }
+    bool IsDog() const { return m_VokType == kLargeDog || m_VokType == kSmallDog; }
     // The rain protection carried (0 none, 1 some, 2 full), as tests set it.
     int32_t GetRainCarry() const { return m_RainCarry; }
     void SetRainCarryForTest(int32_t carry) { m_RainCarry = carry; }

@@ -6,7 +6,7 @@
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/ObjectModule.h"
-#include "target/game/simulator/object/RelMatrix.h"
+#include "target/game/simulator/object/RelMatrixImpl.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 
@@ -128,7 +128,7 @@ void cXObject::ReconStream(ReconBuffer* r, int32_t version, bool placeHolder)
         fInstMatrix->DoStream(r, version);
     } else {
         // An object without a matrix still keeps the stream in step.
-        RelMatrix empty;
+        RelMatrixImpl empty;
         empty.DoStream(r, version);
     }
     ReconSlots(r, version);

@@ -57,7 +57,7 @@ public:
     }
 };
 
-struct EntrySpec {
+struct EntryRow {
     int16_t checkTree = 0;
     uint32_t flags = 0;
     int16_t minAutonomy = 0;
@@ -74,15 +74,15 @@ protected:
         ObjectWorld::TearDown();
     }
 
-    static ObjectDataTreeTableEntry Entry(int16_t resID, int16_t order, const EntrySpec& spec, const char16_t* name)
+    static ObjectDataTreeTableEntry Entry(int16_t resID, int16_t order, const EntryRow& row, const char16_t* name)
     {
         ObjectDataTreeTableEntry e;
         e.resID = resID;
         e.orderIndex = order;
-        e.checkTreeID = spec.checkTree;
+        e.checkTreeID = row.checkTree;
         e.actionTreeID = int16_t(resID + 400);
-        e.flags = spec.flags;
-        e.minAutonomy = spec.minAutonomy;
+        e.flags = row.flags;
+        e.minAutonomy = row.minAutonomy;
         e.joinIndex = -1;
         e.name = name;
         return e;
@@ -91,7 +91,7 @@ protected:
     // The object's four entries e0..e3 (indices 100..103) with order indices
     // `order`; the person type's table has "talk", which can be joined
     // through "join in", whose check tree is joinTree.
-    void LoadTables(const std::array<EntrySpec, 4>& specs, std::array<int16_t, 4> order = {2, 0, 3, 1},
+    void LoadTables(const std::array<EntryRow, 4>& rows, std::array<int16_t, 4> order = {2, 0, 3, 1},
                     int16_t prefixTree = 0, int16_t joinTree = 0, std::vector<ObjectDataTreeTableAd> firstAds = {})
     {
         ObjectDataTreeTable obj;
@@ -100,7 +100,7 @@ protected:
         obj.prefixCheckTreeID = prefixTree;
         static const char16_t* const kNames[] = {u"e0", u"e1", u"e2", u"e3"};
         for (size_t p = 0; p < 4; ++p)
-            obj.entries.push_back(Entry(int16_t(kFirstEntry + p), order[p], specs[p], kNames[p]));
+            obj.entries.push_back(Entry(int16_t(kFirstEntry + p), order[p], rows[p], kNames[p]));
         obj.entries[0].ads = std::move(firstAds);
         ObjectDataTreeTable people;
         people.resID = kPersonTable;
@@ -194,7 +194,7 @@ TEST_F(ObjTestZadTest, MenuFollowsOrderIndicesAndAutonomyWalksItBackwards)
 
 TEST_F(ObjTestZadTest, CheckTreeAnswersAndDisplayResultsShapeTheMenu)
 {
-    LoadTables({EntrySpec{0}, EntrySpec{kFalse}, EntrySpec{kTrueHidden}, EntrySpec{kTrueGreyed}});
+    LoadTables({EntryRow{0}, EntryRow{kFalse}, EntryRow{kTrueHidden}, EntryRow{kTrueGreyed}});
     InteractionList list;
     ObjTestZad(m_person, m_obj).AppendInteractionsForMenu(list, 100, false);
     ASSERT_EQ(Names(list), (Names16{u"e0", u"e3"})) << "e2 hidden, e1 unavailable";
@@ -208,7 +208,7 @@ TEST_F(ObjTestZadTest, CheckTreeAnswersAndDisplayResultsShapeTheMenu)
 
 TEST_F(ObjTestZadTest, EntryWithoutCheckTreeIsAvailableAndKeepsItsColours)
 {
-    LoadTables({EntrySpec{0}, EntrySpec{kTrue0}, {}, {}});
+    LoadTables({EntryRow{0}, EntryRow{kTrue0}, {}, {}});
     ObjTestZad zad(m_person, m_obj);
     Interaction ia(m_person, m_obj, kFirstEntry, 50);
     ia.SetHidden(true);
@@ -227,7 +227,7 @@ TEST_F(ObjTestZadTest, EntryWithoutCheckTreeIsAvailableAndKeepsItsColours)
 
 TEST_F(ObjTestZadTest, CheckTreeItemsReplaceTheInteraction)
 {
-    LoadTables({EntrySpec{kTwoItems}, {}, {}, {}});
+    LoadTables({EntryRow{kTwoItems}, {}, {}, {}});
     InteractionList list;
     ObjTestZad zad(m_person, m_obj);
     ObjTestZad::sMenuBuilder = &zad;
@@ -243,7 +243,7 @@ TEST_F(ObjTestZadTest, CheckTreeItemsReplaceTheInteraction)
 
 TEST_F(ObjTestZadTest, MenuItemsCarryTheCheckTreesLocals)
 {
-    LoadTables({EntrySpec{kItemWithLocals}, {}, {}, {}});
+    LoadTables({EntryRow{kItemWithLocals}, {}, {}, {}});
     InteractionList list;
     ObjTestZad(m_person, m_obj).AppendInteractionsForMenu(list, 100, false);
     ASSERT_EQ(Names(list), (Names16{u"e2", u"item5", u"e3", u"e1"}));
@@ -255,7 +255,7 @@ TEST_F(ObjTestZadTest, MenuItemsCarryTheCheckTreesLocals)
 
 TEST_F(ObjTestZadTest, CheckTreeArgumentsSayAutonomyAndJoin)
 {
-    LoadTables({EntrySpec{kReadsArgs}, {}, {}, {}}, {2, 0, 3, 1}, 0, kReadsArgs);
+    LoadTables({EntryRow{kReadsArgs}, {}, {}, {}}, {2, 0, 3, 1}, 0, kReadsArgs);
     Interaction talking(m_other, m_other, 200, 50);
     m_other->SetCurrentActionForTest(&talking);
     const struct {
@@ -274,7 +274,7 @@ TEST_F(ObjTestZadTest, CheckTreeArgumentsSayAutonomyAndJoin)
 
 TEST_F(ObjTestZadTest, MenuItemsOutsideABuildAreIgnored)
 {
-    LoadTables({EntrySpec{kTwoItems}, {}, {}, {}});
+    LoadTables({EntryRow{kTwoItems}, {}, {}, {}});
     InteractionList list;
     Interaction ia(m_person, m_obj, kFirstEntry, 50);
     EXPECT_EQ(ObjTestZad(m_person, m_obj).RunMenuCheckTree(list, ia), 1) << "no build in progress: the interaction";
@@ -284,7 +284,7 @@ TEST_F(ObjTestZadTest, MenuItemsOutsideABuildAreIgnored)
 TEST_F(ObjTestZadTest, NumToAddStopsAfterTheFirstEntryThatProducedAnItem)
 {
     // Menu order e2 (false), e0, e3, e1.
-    LoadTables({EntrySpec{0}, {}, EntrySpec{kFalse}, {}});
+    LoadTables({EntryRow{0}, {}, EntryRow{kFalse}, {}});
     EXPECT_EQ(Menu(1), (Names16{u"e0"}));
     EXPECT_EQ(Menu(2), (Names16{u"e0", u"e3"}));
 }
@@ -315,8 +315,8 @@ TEST_F(ObjTestZadTest, JoinCheckTreeDecidesAndItCountsAgainstNumToAdd)
 
 TEST_F(ObjTestZadTest, SpeciesChoosesItsEntries)
 {
-    LoadTables({EntrySpec{0, 0}, EntrySpec{0, kTTENotAvailableToAdults}, EntrySpec{0, kTTEAvailableToChimps},
-                EntrySpec{0, kTTEAvailableToChimps | kTTENotAvailableToAdults}});
+    LoadTables({EntryRow{0, 0}, EntryRow{0, kTTENotAvailableToAdults}, EntryRow{0, kTTEAvailableToChimps},
+                EntryRow{0, kTTEAvailableToChimps | kTTENotAvailableToAdults}});
     const struct {
         int32_t species;
         Names16 menu;
@@ -336,7 +336,7 @@ TEST_F(ObjTestZadTest, SpeciesChoosesItsEntries)
 
 TEST_F(ObjTestZadTest, DebugOverrideIsAvailableAndClearsTheDisplayResult)
 {
-    LoadTables({EntrySpec{kFalseGreyed}, {}, {}, {}});
+    LoadTables({EntryRow{kFalseGreyed}, {}, {}, {}});
     ObjTestZad zad(m_person, m_obj);
     Interaction ia(m_person, m_obj, kFirstEntry, 50);
     zad.TestInteraction(ia, false, false, true, nullptr);
@@ -377,7 +377,7 @@ TEST_F(ObjTestZadTest, ObjectStateMakesInteractionsUnavailable)
 
 TEST_F(ObjTestZadTest, AutonomyThresholdVisitorsAndSelf)
 {
-    LoadTables({EntrySpec{0, 0, 100}, EntrySpec{0, kTTEAvailableToVisitors, 0}, {}, {}});
+    LoadTables({EntryRow{0, 0, 100}, EntryRow{0, kTTEAvailableToVisitors, 0}, {}, {}});
     m_person->SetPersonData(ObjTestZad::kAutonomyLevelField, 99);
     EXPECT_EQ(Auto(), (Names16{u"e1", u"e3", u"e2"}));
     m_person->SetPersonData(ObjTestZad::kAutonomyLevelField, 100);
@@ -408,7 +408,7 @@ TEST_F(ObjTestZadTest, ScratchEntryLosesTheRoomAdvertisementAcrossRooms)
     ad13.adID = ObjTestZad::kScratchRoomAd;
     ad13.min = 10;
     ad13.range = 20;
-    LoadTables({EntrySpec{kTrue0}, {}, {}, {}}, {2, 0, 3, 1}, 0, 0, {ad13});
+    LoadTables({EntryRow{kTrue0}, {}, {}, {}}, {2, 0, 3, 1}, 0, 0, {ad13});
 
     for (const bool otherRoom : {false, true}) {
         m_person->SetData(29, otherRoom ? 2 : 1);
@@ -425,7 +425,7 @@ TEST_F(ObjTestZadTest, ScratchEntryLosesTheRoomAdvertisementAcrossRooms)
 
 TEST_F(ObjTestZadTest, DestructorRestoresTemporariesOnlyWhenATreeRan)
 {
-    LoadTables({EntrySpec{kSetsTemp}, EntrySpec{0}, {}, {}});
+    LoadTables({EntryRow{kSetsTemp}, EntryRow{0}, {}, {}});
     m_person->SetTemp(0, 5);
     {
         ObjTestZad zad(m_person, m_obj);
@@ -458,7 +458,7 @@ TEST_F(ObjTestZadTest, PartFollowingAnInteractionGroupOffersNothingItself)
 
 TEST_F(ObjTestZadTest, InteractionsTakeTheirEntrysTreeAndFlags)
 {
-    LoadTables({EntrySpec{0, kTTEMustRun | kTTEAutoFirstSelect}, {}, {}, {}});
+    LoadTables({EntryRow{0, kTTEMustRun | kTTEAutoFirstSelect}, {}, {}, {}});
     Interaction ia(m_person, m_obj, kFirstEntry, 50);
     EXPECT_EQ(ia.GetTreeID(), kFirstEntry + 400);
     EXPECT_TRUE(ia.GetMustRun());
@@ -487,7 +487,7 @@ TEST_F(ObjTestZadTest, OrderIndexOutsideTheTableIsSkipped)
 
 TEST_F(ObjTestZadTest, FailedPrefixTreeLeavesOnlyEntriesThatIgnoreIt)
 {
-    LoadTables({EntrySpec{0, kTTEIgnorePrefixTree}, {}, EntrySpec{0, kTTEDebugOnly | kTTEIgnorePrefixTree}, {}}, {2, 0, 3, 1}, kFalse);
+    LoadTables({EntryRow{0, kTTEIgnorePrefixTree}, {}, EntryRow{0, kTTEDebugOnly | kTTEIgnorePrefixTree}, {}}, {2, 0, 3, 1}, kFalse);
     EXPECT_EQ(Menu(), (Names16{u"e0"})) << "the debug-only entry stays out as well";
 }
 

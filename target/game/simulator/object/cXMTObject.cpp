@@ -206,7 +206,7 @@ bool cXMTObject::CanPlace(const FTilePt& newLoc0, int32_t inLevel, cXObject* ont
     for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {
         FTilePt where = base;
         where += FTilePt(p->fXOff, p->fYOff);
-        PlacementSpec placement(where, baseLevel + p->fLevelOff, nullptr, slotNum);
+        PlacementRecord placement(where, baseLevel + p->fLevelOff, nullptr, slotNum);
         if (!p->TestPlace(&placement)) {
             // Codes 30 and 31 outrank the others, though no test gives them yet.
             if (error == 0 || gPlacementError == 30 || gPlacementError == 31) error = gPlacementError;

@@ -198,7 +198,7 @@ void cXObject::Reset(bool simonce)
     TreeZad::Reset(GetBehavior(), mainTree);
 
     HierSetSite(&site);
-    const PlacementSpec current(this);
+    const PlacementRecord current(this);
     SetData(2, current.container ? current.container->GetID() : int16_t(0));
     SetData(3, int16_t(current.slotNum));
 

@@ -12,7 +12,7 @@
 #include "target/game/simulator/machine/PrimitiveDispatch.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/object/FindGoodLocationParams.h"
-#include "target/game/simulator/object/PlacementSpec.h"
+#include "target/game/simulator/object/PlacementRecord.h"
 #include "target/game/simulator/object/Slots.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
@@ -199,7 +199,7 @@ public:
     // Placement and containment.
     virtual void Pickup();
     virtual void Place(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot);
-    void Place(PlacementSpec* ps);
+    void Place(PlacementRecord* ps);
     void SetLocation(const FTilePt& loc, int32_t inLevel);
     virtual void ComputeRect(const FTilePt& inCenter, FTileRect* outRect);
     virtual void ForceLocation() {}
@@ -215,7 +215,7 @@ public:
     // when an object blocked) set; nothing is changed by a test.
     virtual bool CanPlace(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot);
     bool CanPlaceSingleTile(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot);
-    bool TestPlace(PlacementSpec* ps);
+    bool TestPlace(PlacementRecord* ps);
     bool TestIntersection(const FTilePt& loc, int32_t inLevel);
     virtual void Turn(int32_t notches);
     // The player's rules; each clears gPlacementError first.
@@ -242,7 +242,7 @@ public:
     virtual bool IsInteractionTile(bool requireInWorld);
     bool IsContained() { return GetContainer() != nullptr; }
     int32_t GetGUID() const;
-    void GetPlacementSpec(PlacementSpec* ps);
+    void GetPlacementRecord(PlacementRecord* ps);
     void GetPlacementInfo(FTilePt* loc, int32_t* level, cXObject** container, int16_t* slot, bool* inWorld);
     void HierGetSite(HierarchySite* site);
     void HierSetSite(const HierarchySite* site);

@@ -46,8 +46,8 @@ enum Variant : uint8_t {
 // The roof preference lives in a global the placement test reads; whatever
 // way the primitive leaves, no later test may see it set.
 struct RoofPreferenceGuard {
-    RoofPreferenceGuard() { PlacementSpec::sLookingForRoof = false; }
-    ~RoofPreferenceGuard() { PlacementSpec::sLookingForRoof = false; }
+    RoofPreferenceGuard() { PlacementRecord::sLookingForRoof = false; }
+    ~RoofPreferenceGuard() { PlacementRecord::sLookingForRoof = false; }
 };
 
 const FTilePt kNowhere(-1, -1);
@@ -73,9 +73,9 @@ struct cXObject::PlacementSearch {
         fglp.SetEditableTilesOnly(param.GetEditableTilesOnly());
         fglp.SetStayInRoom(stayInRoom);
         fglp.SetPreferUnderRoof(roof);
-        PlacementSpec::sLookingForRoof = roof;
+        PlacementRecord::sLookingForRoof = roof;
         const bool found = obj->FindGoodLocation(fglp, out) && obj->CanPlace(*out, searchLevel, nullptr, 0);
-        PlacementSpec::sLookingForRoof = false;
+        PlacementRecord::sLookingForRoof = false;
         return found;
     }
     // In the room with the roof preference, then without it, then anywhere.
@@ -102,7 +102,7 @@ TreeReturnCode cXObject::FinishPlacement(const PlacementSearch& s, cXObject* obj
     s.action = a;
     s.location = point;
     s.outLevel = s.level;
-    PlacementSpec::sLookingForRoof = false;
+    PlacementRecord::sLookingForRoof = false;
     return kTrueComplete;
 }
 

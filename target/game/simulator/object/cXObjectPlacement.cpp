@@ -25,12 +25,12 @@ bool InsideLot(const FTilePt& loc, int32_t level)
 
 }  // namespace
 
-PlacementSpec::PlacementSpec(cXObject* object)
+PlacementRecord::PlacementRecord(cXObject* object)
 {
-    if (object) object->GetPlacementSpec(this);
+    if (object) object->GetPlacementRecord(this);
 }
 
-PlacementSpec::PlacementSpec(const FTilePt& where, int32_t lvl, cXObject* holder, int32_t slot)
+PlacementRecord::PlacementRecord(const FTilePt& where, int32_t lvl, cXObject* holder, int32_t slot)
     : inWorld(true), location(where), container(holder), slotNum(holder ? slot : -1), level(lvl)
 {
     if (!holder) return;
@@ -38,7 +38,7 @@ PlacementSpec::PlacementSpec(const FTilePt& where, int32_t lvl, cXObject* holder
     if (s && !s->IsBrellObjectSlot()) location = holder->GetLocation();
 }
 
-HierarchySite::HierarchySite(const PlacementSpec* placement)
+HierarchySite::HierarchySite(const PlacementRecord* placement)
 {
     if (!placement) return;
     inWorld = placement->inWorld;
@@ -161,7 +161,7 @@ cXObject* cXObject::GetContainedObject(int32_t i)
     return slot && slot->GetObjectID() ? GetObjectFromID(slot->GetObjectID()) : nullptr;
 }
 
-void cXObject::GetPlacementSpec(PlacementSpec* ps)
+void cXObject::GetPlacementRecord(PlacementRecord* ps)
 {
     ps->inWorld = InsideLot(fLocation, 0);
     ps->location = ps->inWorld ? fLocation : FTilePt(-1, -1);
@@ -185,7 +185,7 @@ void cXObject::GetPlacementSpec(PlacementSpec* ps)
 
 void cXObject::GetPlacementInfo(FTilePt* loc, int32_t* level, cXObject** container, int16_t* slot, bool* inWorld)
 {
-    const PlacementSpec current(this);
+    const PlacementRecord current(this);
     if (loc) *loc = current.location;
     if (level) *level = current.level;
     if (container) *container = current.container;
@@ -193,7 +193,7 @@ void cXObject::GetPlacementInfo(FTilePt* loc, int32_t* level, cXObject** contain
     if (inWorld) *inWorld = current.inWorld;
 }
 
-void cXObject::Place(PlacementSpec* ps)
+void cXObject::Place(PlacementRecord* ps)
 {
     if (!ps->inWorld) {
         HierarchySite mine(this);
@@ -221,10 +221,10 @@ void cXObject::Place(const FTilePt& loc, int32_t level, cXObject* container, int
     if (container) level = container->GetLevel();
     const int32_t oldX = fLocation.x.Integer(), oldY = fLocation.y.Integer();
     const int32_t dir = GetDirecion() & 7;
-    PlacementSpec out(false);
+    PlacementRecord out(false);
     Place(&out);
     if (IsChair()) UpdateChairFacing(fModule, oldX + sXDirTable[dir], oldY + sYDirTable[dir], level);
-    PlacementSpec wanted(loc, level, container, slot);
+    PlacementRecord wanted(loc, level, container, slot);
     Place(&wanted);
     SetData(2, container ? container->GetID() : int16_t(0));
     SetData(3, int16_t(wanted.slotNum));
@@ -244,7 +244,7 @@ void cXObject::Pickup()
     const int32_t oldX = fLocation.x.Integer(), oldY = fLocation.y.Integer(), oldLevel = fLevel;
     const int32_t dir = GetDirecion() & 7;
     cXObject* const container = GetContainer();
-    PlacementSpec out(false);
+    PlacementRecord out(false);
     Place(&out);
     SetData(2, 0);
     SetData(3, -1);

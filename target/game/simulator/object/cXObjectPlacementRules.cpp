@@ -55,7 +55,7 @@ bool cXObject::CanPlace(const FTilePt& loc, int32_t level, cXObject* container, 
 
 bool cXObject::CanPlaceSingleTile(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot)
 {
-    PlacementSpec placement(loc, level, container, slot);
+    PlacementRecord placement(loc, level, container, slot);
     return TestPlace(&placement);
 }
 
@@ -78,7 +78,7 @@ bool cXObject::PersonMayStandOn(const FTilePt& loc, uint8_t targetFlags)
     return true;
 }
 
-bool cXObject::TestPlace(PlacementSpec* ps)
+bool cXObject::TestPlace(PlacementRecord* ps)
 {
     cFixedWorld* const world = GetFixedWorld();
     const FTilePt& loc = ps->location;
@@ -114,7 +114,7 @@ bool cXObject::TestPlace(PlacementSpec* ps)
             if (!other->IsLeadObject() && q->GetReverseDirecion() == GetDirecion()) return Refuse(11);
         }
     }
-    if (PlacementSpec::sLookingForRoof && !world->HasRoof(TileAt(loc, 1))) return Refuse(10);
+    if (PlacementRecord::sLookingForRoof && !world->HasRoof(TileAt(loc, 1))) return Refuse(10);
 
     if (!IsPerson() && !exempt) {
         if (EGlobal::CheckForZeroExtentOverride(tile, this)) return Refuse(11);

@@ -107,7 +107,7 @@ TEST_F(HierarchyWalkTest, ASavedContainmentCycleEndsEveryWalk)
     EXPECT_GE(seen.size(), 2u);
     a->SetLocation(FTilePt(2, 2), 1);
     EXPECT_EQ(b->GetLocation(), FTilePt(2, 2));
-    PlacementSpec placement(a);
+    PlacementRecord placement(a);
     EXPECT_EQ(placement.container, b);
     a->ExtractContainedVoks();
     a->SetData(43, 0x2);

@@ -99,7 +99,7 @@ protected:
         EGlobal::ResetWorldForTest();
         ResetPlacementErrorForTest();
         EGlobal::ResetPlacementForTest();
-        PlacementSpec::sLookingForRoof = false;
+        PlacementRecord::sLookingForRoof = false;
         HUDTarget::SetInstanceForTest(nullptr);
     }
 

@@ -33,7 +33,7 @@ struct Probe {
 struct ProbeLog {
     bool Test(cXObject* self, const FTilePt& loc, int32_t level)
     {
-        probes.push_back({loc.x.Integer(), loc.y.Integer(), level, PlacementSpec::sLookingForRoof});
+        probes.push_back({loc.x.Integer(), loc.y.Integer(), level, PlacementRecord::sLookingForRoof});
         return accept && accept(self, loc);
     }
     std::vector<Probe> probes;
@@ -116,11 +116,11 @@ protected:
         StackElem* const frame = Frame(obj ? obj->GetID() : int16_t(0), locals);
         Outcome out{kError, 0, TFGL_ACTIONS(77), FTilePt(-5, -5), -5, -5};
         m_me->ClearError();
-        PlacementSpec::sLookingForRoof = true;
+        PlacementRecord::sLookingForRoof = true;
         out.rc = m_me->TryFindGoodLocation(frame, XPrimParam(bytes.data()), out.action, out.location, out.level,
                                            out.relID);
         out.error = m_me->GetError();
-        EXPECT_FALSE(PlacementSpec::sLookingForRoof) << "variant " << int(variant);
+        EXPECT_FALSE(PlacementRecord::sLookingForRoof) << "variant " << int(variant);
         return out;
     }
 
@@ -158,7 +158,7 @@ TEST_F(PlacePrimitivesTest, TheSearchWidensFromRoofAndRoomToRoomToAnywhere)
     for (const Case& c : cases) {
         Mover* const obj = NewMover();
         obj->log.accept = [](cXObject*, const FTilePt& p) {
-            return p == FTilePt(2, 1) && !PlacementSpec::sLookingForRoof;
+            return p == FTilePt(2, 1) && !PlacementRecord::sLookingForRoof;
         };
         const Outcome out = Find(obj, 0, c.flags);
         EXPECT_EQ(out.rc, kTrueComplete);

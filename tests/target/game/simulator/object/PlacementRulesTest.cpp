@@ -123,7 +123,7 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
         {"impassable, not editable", [](SlottedObject*) { GetFixedWorld()->SetFlags(Tile(5, 5), 0x30); },
          Centre(5, 5), 1, 1},
         {"impassable only", [](SlottedObject*) { GetFixedWorld()->SetFlags(Tile(5, 5), 0x10); }, Centre(5, 5), 1, 0},
-        {"looking for a roof", [](SlottedObject*) { PlacementSpec::sLookingForRoof = true; }, Centre(5, 5), 1, 10},
+        {"looking for a roof", [](SlottedObject*) { PlacementRecord::sLookingForRoof = true; }, Centre(5, 5), 1, 10},
         {"zero-extent override", [](SlottedObject*) { EGlobal::SetZeroExtentOverrideForTest(Tile(5, 5)); },
          Centre(5, 5), 1, 11},
         {"wall flags refuse a corner",

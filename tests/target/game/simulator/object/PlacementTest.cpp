@@ -126,7 +126,7 @@ TEST_F(PlacementTest, PlacingOnAnOccupiedTileStacksTheFormerRootOnTop)
 
     // A stacked link without a parent is repaired when read.
     a->SetData(14, 0);
-    const PlacementSpec placement(a);
+    const PlacementRecord placement(a);
     EXPECT_EQ(placement.slotNum, -1);
     EXPECT_EQ(a->GetData(14), -1);
 }
@@ -194,12 +194,12 @@ TEST_F(PlacementTest, PlacementRecordsCountSlotsTheirOwnWay)
     TestObject* const box = Make(kPlain);
     box->AddObjectSlot();
     box->Place(FTilePt(3, 4), 1, nullptr, -1);
-    const PlacementSpec inSlot(FTilePt(1, 1), 1, box, 0);
+    const PlacementRecord inSlot(FTilePt(1, 1), 1, box, 0);
     EXPECT_EQ(inSlot.location, FTilePt(3, 4));
     EXPECT_EQ(HierarchySite(&inSlot).slotNum, 1);
-    const PlacementSpec noSlot(FTilePt(1, 1), 1, box, 5);
+    const PlacementRecord noSlot(FTilePt(1, 1), 1, box, 5);
     EXPECT_EQ(noSlot.location, FTilePt(1, 1)) << "no such slot: the location given";
-    const PlacementSpec loose(FTilePt(1, 1), 1, nullptr, 3);
+    const PlacementRecord loose(FTilePt(1, 1), 1, nullptr, 3);
     EXPECT_EQ(loose.slotNum, -1);
     EXPECT_EQ(HierarchySite(&loose).slotNum, -1);
 }

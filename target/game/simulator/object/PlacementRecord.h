@@ -1,5 +1,5 @@
 // Where an object is placed: in the world at a location and level, or in a
-// container's slot. PlacementSpec describes a wanted or current placement;
+// container's slot. PlacementRecord describes a wanted or current placement;
 // HierarchySite is the same record as the containment hierarchy keeps it,
 // with slot numbers counted from 1 (0 is the sibling link).
 #pragma once
@@ -10,14 +10,14 @@
 
 class cXObject;
 
-struct PlacementSpec {
-    // Filled by the object's GetPlacementSpec.
-    explicit PlacementSpec(cXObject* object);
+struct PlacementRecord {
+    // Filled by the object's GetPlacementRecord.
+    explicit PlacementRecord(cXObject* object);
     // Not in the world, nowhere.
-    explicit PlacementSpec(bool inWorldFlag) : inWorld(inWorldFlag) {}
+    explicit PlacementRecord(bool inWorldFlag) : inWorld(inWorldFlag) {}
     // In a container's slot the location is the container's, unless the
     // slot is of the older format.
-    PlacementSpec(const FTilePt& where, int32_t lvl, cXObject* holder, int32_t slot);
+    PlacementRecord(const FTilePt& where, int32_t lvl, cXObject* holder, int32_t slot);
 
     // Set while the build tools look for a roofed tile to place on.
     static inline bool sLookingForRoof = false;
@@ -31,7 +31,7 @@ struct PlacementSpec {
 
 struct HierarchySite {
     HierarchySite() = default;
-    explicit HierarchySite(const PlacementSpec* placement);
+    explicit HierarchySite(const PlacementRecord* placement);
     // Filled by the object's HierGetSite.
     explicit HierarchySite(cXObject* object);
     HierarchySite(cXObject* holder, const FTilePt& where, int32_t slot);

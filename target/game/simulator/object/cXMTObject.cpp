@@ -241,7 +241,8 @@ void cXMTObject::Place(const FTilePt& loc, int32_t level, cXObject* container, i
     }
     VokObjectPlaced(GetIVokInstance());
     p = first;
-    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) p->RunTree(kOEP_placement, 0, nullptr);
+    for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext)
+        p->RunTree(kOEP_placement, 0, nullptr);
     if (IsDynamic()) MergeInPlace();
 }
 

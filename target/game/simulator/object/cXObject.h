@@ -131,7 +131,10 @@ public:
     bool ObjectHasError() override { return GetError() != 0; }
     void ClearObjectError() override { ClearError(); }
     void HandleError() override;
-    NodeAction HandleBreakpoint(StackElem* frame, int16_t node) override { return TreeZad::HandleBreakpoint(frame, node); }
+    NodeAction HandleBreakpoint(StackElem* frame, int16_t node) override
+    {
+        return TreeZad::HandleBreakpoint(frame, node);
+    }
 
     // Lifecycle. The machine's own Initialize sizes its stack and stays
     // callable beside the object's.

@@ -199,8 +199,10 @@ TreeReturnCode cXObject::PlaceOverlapping(const PlacementSearch& s, cXObject* ob
     PlacementSearch at = s;
     at.level = relLeader->GetLevel();
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
-    if (const ObjDefinition def = relLeader->GetDef()) ObjSelector::GetMultiTileOffsets(def.Get<ObjDefinitionLayout::subIndex>(), &ax, &ay);
-    if (const ObjDefinition def = objLeader->GetDef()) ObjSelector::GetMultiTileOffsets(def.Get<ObjDefinitionLayout::subIndex>(), &bx, &by);
+    if (const ObjDefinition def = relLeader->GetDef())
+        ObjSelector::GetMultiTileOffsets(def.Get<ObjDefinitionLayout::subIndex>(), &ax, &ay);
+    if (const ObjDefinition def = objLeader->GetDef())
+        ObjSelector::GetMultiTileOffsets(def.Get<ObjDefinitionLayout::subIndex>(), &bx, &by);
     int32_t vx = (bx - ax) * 16;
     int32_t vy = (by - ay) * 16;
     CardinalRotateCoords(r, vx, vy);

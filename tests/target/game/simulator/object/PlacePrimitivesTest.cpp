@@ -72,7 +72,10 @@ public:
 class MoverPart : public cXMTObject {
 public:
     using cXMTObject::cXMTObject;
-    bool CanPlace(const FTilePt& loc, int32_t level, cXObject*, int32_t) override { return log->Test(this, loc, level); }
+    bool CanPlace(const FTilePt& loc, int32_t level, cXObject*, int32_t) override
+    {
+        return log->Test(this, loc, level);
+    }
     ProbeLog* log = nullptr;
 };
 

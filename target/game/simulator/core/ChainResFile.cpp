@@ -462,19 +462,19 @@ void SeqResFile::DeleteMembers()
 namespace {
 
 // The table's extension field need not end in a zero byte.
-int ExtensionLength(const SeqResFile::OpenSpec& kind)
+int ExtensionLength(const SeqResFile::OpenKind& kind)
 {
     return int(strnlen(kind.extension, sizeof kind.extension));
 }
 
-bool SameExtension(const SeqResFile::OpenSpec& kind, const char* ext, int length)
+bool SameExtension(const SeqResFile::OpenKind& kind, const char* ext, int length)
 {
     return length == ExtensionLength(kind) && AsciiCompareNoCaseN(kind.extension, ext, unsigned(length)) == 0;
 }
 
 }  // namespace
 
-bool SeqResFile::TryCatExtension(const char* path, const OpenSpec& kind, StringBuffer& out)
+bool SeqResFile::TryCatExtension(const char* path, const OpenKind& kind, StringBuffer& out)
 {
     const int length = ExtensionLength(kind);
     if (kind.fileType == 0 || length <= 1 || kind.extension[0] != '.') return false;
@@ -510,7 +510,7 @@ int32_t SeqResFile::Open(const char* name)
 {
     int32_t error = kResErrNoFile;
     bool opened = false;
-    for (const OpenSpec* kind = fOpenSpecs; kind->fileType != 0; ++kind) {
+    for (const OpenKind* kind = fOpenKinds; kind->fileType != 0; ++kind) {
         iResFile* const member = MakeMember(kind->fileType);
         if (!member) {
             error = kResErrNoFile;
@@ -543,10 +543,10 @@ int32_t SeqResFile::Create(const char* name)
     int32_t error = kResErrNoFile;
     bool created = false;
     // Extensions already created in this call, case ignored.
-    std::vector<const OpenSpec*> made;
-    for (const OpenSpec* kind = fOpenSpecs; kind->fileType != 0; ++kind) {
+    std::vector<const OpenKind*> made;
+    for (const OpenKind* kind = fOpenKinds; kind->fileType != 0; ++kind) {
         bool already = false;
-        for (const OpenSpec* m : made) already = already || SameExtension(*kind, m->extension, ExtensionLength(*m));
+        for (const OpenKind* m : made) already = already || SameExtension(*kind, m->extension, ExtensionLength(*m));
         if (already) continue;
         iResFile* const member = MakeMember(kind->fileType);
         if (!member) {
@@ -570,7 +570,7 @@ int32_t SeqResFile::Delete(const char* name)
 {
     int32_t error = kResErrNoFile;
     bool deleted = false;
-    for (const OpenSpec* kind = fOpenSpecs; kind->fileType != 0; ++kind) {
+    for (const OpenKind* kind = fOpenKinds; kind->fileType != 0; ++kind) {
         iResFile* const member = MakeMember(kind->fileType);
         if (!member) {
             error = kResErrNoFile;
@@ -608,13 +608,13 @@ void SeqResFile::GetFileName(StringBuffer& out)
 
 // ---- the concrete sequences ----
 
-const SeqResFile::OpenSpec StdResFile::kSpecs[] = {
+const SeqResFile::OpenKind StdResFile::kOpenKinds[] = {
     {kPlainIFF, ".spf"},
     {kPlainIFF, ".xml"},
     {0, ""},
 };
 
-const SeqResFile::OpenSpec OrvelResFile::kSpecs[] = {
+const SeqResFile::OpenKind OrvelResFile::kOpenKinds[] = {
     {kBehaviorIFF, ".xml"},
     {0, ""},
 };

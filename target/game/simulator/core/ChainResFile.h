@@ -103,21 +103,21 @@ class SeqResFile : public ChainResFile {
 public:
     static constexpr int32_t kClassID = 14;
 
-    struct OpenSpec {
+    struct OpenKind {
         int32_t fileType;  // 0 ends the table; 2 a plain container; 3 and 4 a behaviour file
         char extension[12];
     };
     enum : int32_t { kPlainIFF = 2, kBehaviorIFF = 3, kBehaviorIFFAlt = 4 };
 
     // kinds is a table ended by a record of file type 0; it must outlive the file.
-    explicit SeqResFile(const OpenSpec* kinds) : fOpenSpecs(kinds) {}
+    explicit SeqResFile(const OpenKind* kinds) : fOpenKinds(kinds) {}
     ~SeqResFile() override;
 
     iResFile* _dyncastimpl(int32_t id) override;
 
     // The path made to suit the member kind: true when the kind applies, with out
     // the path (given an extension when it had none).
-    static bool TryCatExtension(const char* path, const OpenSpec& kind, StringBuffer& out);
+    static bool TryCatExtension(const char* path, const OpenKind& kind, StringBuffer& out);
     // A new, unopened member of the kind; null for a kind that makes none.
     static iResFile* MakeMember(int32_t fileType);
 
@@ -131,15 +131,15 @@ public:
 private:
     void DeleteMembers();
 
-    const OpenSpec* fOpenSpecs;
+    const OpenKind* fOpenKinds;
 };
 
 class StdResFile : public SeqResFile {
 public:
     static constexpr int32_t kClassID = 13;
-    static const OpenSpec kSpecs[];
+    static const OpenKind kOpenKinds[];
 
-    StdResFile() : SeqResFile(kSpecs) {}
+    StdResFile() : SeqResFile(kOpenKinds) {}
 
     iResFile* _dyncastimpl(int32_t id) override;
     int32_t Open(const char* name) override;
@@ -148,7 +148,7 @@ public:
 
 class OrvelResFile : public SeqResFile {
 public:
-    static const OpenSpec kSpecs[];
+    static const OpenKind kOpenKinds[];
 
-    OrvelResFile() : SeqResFile(kSpecs) {}
+    OrvelResFile() : SeqResFile(kOpenKinds) {}
 };

@@ -189,12 +189,12 @@ TEST_F(ChainResFileTest, TypeListsKeepTheirModeAndMembersMoveDownOnRemoval)
     EXPECT_EQ(chain._dyncastimpl(SeqResFile::kClassID), nullptr);
 }
 
-TEST(ChainPathFit, APathFitsASpecByItsExtensionOrGetsOne)
+TEST(ChainPathFit, APathFitsAKindByItsExtensionOrGetsOne)
 {
-    const SeqResFile::OpenSpec xml{2, ".xml"};
+    const SeqResFile::OpenKind xml{2, ".xml"};
     struct Case {
         const char* path;
-        SeqResFile::OpenSpec kind;
+        SeqResFile::OpenKind kind;
         bool applies;
         const char* result;
     };
@@ -259,7 +259,7 @@ TEST_F(ChainResFileTest, ASequenceKeepsTheMembersThatOpenedAndNeverMoreThanEight
         EXPECT_EQ(none.CountFiles(), 0);
     }
 
-    static const SeqResFile::OpenSpec nine[] = {{2, ".iff"}, {2, ".iff"}, {2, ".iff"}, {2, ".iff"}, {2, ".iff"},
+    static const SeqResFile::OpenKind nine[] = {{2, ".iff"}, {2, ".iff"}, {2, ".iff"}, {2, ".iff"}, {2, ".iff"},
                                                 {2, ".iff"}, {2, ".iff"}, {2, ".iff"}, {2, ".iff"}, {0, ""}};
     Put("many.iff", IffContainer({}));
     const int before = LiveFiles();
@@ -272,7 +272,7 @@ TEST_F(ChainResFileTest, ASequenceKeepsTheMembersThatOpenedAndNeverMoreThanEight
     }
     EXPECT_EQ(LiveFiles(), before);
 
-    static const SeqResFile::OpenSpec unknown[] = {{7, ".iff"}, {0, ""}};
+    static const SeqResFile::OpenKind unknown[] = {{7, ".iff"}, {0, ""}};
     SeqResFile odd(unknown);
     EXPECT_EQ(odd.Open("many"), -250);
 }

@@ -73,7 +73,7 @@ void ShowOn(H2DTarget& hud, Panel panel, Interaction& ia, int32_t insertBefore)
     if (shader) shader->DelRef();
 }
 
-} // namespace
+}  // namespace
 
 void ActionQueue::AddActionToHUD(int32_t i)
 {

@@ -110,7 +110,10 @@ public:
     bool GetMustRun() const { return Has(kMustRun); }
     void SetMustRun(bool b) { SetFlag(kMustRun, b); }
     int32_t GetTextColor() const { return int32_t((fFlags & kTextColorMask) >> kTextColorShift); }
-    void SetTextColor(int32_t c) { fFlags = (fFlags & ~kTextColorMask) | ((uint32_t(c) << kTextColorShift) & kTextColorMask); }
+    void SetTextColor(int32_t c)
+    {
+        fFlags = (fFlags & ~kTextColorMask) | ((uint32_t(c) << kTextColorShift) & kTextColorMask);
+    }
     bool GetRunAsSub() const { return Has(kRunAsSub); }
     void SetRunAsSub(bool b) { SetFlag(kRunAsSub, b); }
     bool IsJoin() const { return Has(kJoin); }

@@ -20,7 +20,7 @@ constexpr int32_t kFoundActionPriority = 2;
 constexpr int16_t kErrNoStackObject = 21;
 constexpr int16_t kErrNoFoundEntry = 22;
 
-} // namespace
+}  // namespace
 
 bool cXPerson::AddAction(Interaction* interaction)
 {
@@ -188,7 +188,10 @@ void cXPerson::SetCurrentAction(const Interaction& interaction)
     UpdateCurrentAction();
 }
 
-void cXPerson::SetCurrentActionText(const BString2& text) { fTreeQueue.SetActionText(text, 0); }
+void cXPerson::SetCurrentActionText(const BString2& text)
+{
+    fTreeQueue.SetActionText(text, 0);
+}
 
 void cXPerson::UpdateCurrentAction()
 {

@@ -130,6 +130,7 @@ protected:
                                    {kItemWithLocals, WithFrame(Tree({Prim(kOpSetLocal, 1, 1, {1, 33}),
                                                                      Prim(kOpMenuItem, kT, kT, {5, 0})}),
                                                                0, 2)},
+                                   {kFirstEntry + 401, Tree({Prim(kOpSetTemp, kT, kT, {0, 77})})},
                                    {391, Tree({Prim(0, 0, 0)})}});
         m_obj = Make(kObjGUID);
         m_person = Make<MenuPerson>(kPersonGUID);
@@ -522,6 +523,20 @@ TEST_F(ObjTestZadTest, SelectedPersonSeesOnlyEntriesWhoseAreaHoldsIt)
     InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
     m_person->SetLocation(FTilePt(9, 9), 1);
     EXPECT_EQ(Menu(100, nullptr, true).size(), 4u) << "no interactor: no filter";
+}
+
+TEST_F(ObjTestZadTest, ImmediateActionRunsOnlyWhenItsCheckTreeAllowsIt)
+{
+    // e0's check tree refuses, e1's allows; e1's action tree leaves 77 in temp 0.
+    LoadTables({EntryRow{kFalse, kTTEImmediate}, EntryRow{kTrue0, kTTEImmediate}, {}, {}});
+    cXPerson::SetInteractionTest(ObjTestZad::TestForImmediateAction);
+    for (const bool allowed : {false, true}) {
+        Interaction ia(m_person, m_obj, int16_t(kFirstEntry + (allowed ? 1 : 0)), 50);
+        EXPECT_EQ(m_person->AddAction(&ia), allowed) << allowed;
+        EXPECT_EQ(m_person->GetTemp(0), allowed ? 77 : 0) << "the action tree ran at once: " << allowed;
+        EXPECT_EQ(m_person->CountActions(true), 0) << allowed;
+    }
+    cXPerson::SetInteractionTest(nullptr);
 }
 
 }  // namespace

@@ -295,4 +295,4 @@ TEST_F(ActionQueueTest, CountTheRingCannotHoldLoadsNothing)
     }
 }
 
-} // namespace
+}  // namespace

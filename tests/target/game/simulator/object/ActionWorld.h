@@ -46,14 +46,16 @@ public:
     TreeReturnCode TryElement(StackElem* elem, int16_t opcode, XPrimParam param) override
     {
         switch (opcode) {
-        case kOpDone: return kTrueComplete;
-        case kOpImmediate:
-            ++m_immediateRuns;
-            m_priorityInTree = GetPersonData(kCurrentActionPriorityField);
-            if (m_nested) m_nestedResult = RunImmediateAction(m_nested);
-            if (m_cleanUpInTree) SetPersonData(kCurrentActionPriorityField, -100);
-            return kTrueComplete;
-        default: return cXPerson::TryElement(elem, opcode, param);
+            case kOpDone:
+                return kTrueComplete;
+            case kOpImmediate:
+                ++m_immediateRuns;
+                m_priorityInTree = GetPersonData(kCurrentActionPriorityField);
+                if (m_nested) m_nestedResult = RunImmediateAction(m_nested);
+                if (m_cleanUpInTree) SetPersonData(kCurrentActionPriorityField, -100);
+                return kTrueComplete;
+            default:
+                return cXPerson::TryElement(elem, opcode, param);
         }
     }
 
@@ -88,7 +90,8 @@ protected:
 
         ObjectDataTreeTable obj;
         obj.resID = 10;
-        obj.entries = {Entry(kPlainEntry, 0, kDoneTree, u"plain"), Entry(kRepeatable, kTTEAllowConsecutive, kDoneTree, u"again"),
+        obj.entries = {Entry(kPlainEntry, 0, kDoneTree, u"plain"),
+                       Entry(kRepeatable, kTTEAllowConsecutive, kDoneTree, u"again"),
                        Entry(kImmediate, kTTEImmediate, kImmediateTree, u"now"),
                        Entry(kMustRunEntry, kTTEMustRun | kTTEAllowConsecutive, kDoneTree, u"must")};
         ObjectDataTreeTable people;
@@ -174,4 +177,4 @@ protected:
     ActionPerson* m_person = nullptr;
 };
 
-} // namespace action_world
+}  // namespace action_world

@@ -55,8 +55,8 @@ TEST_F(PersonActionsTest, EightVisibleActionsCrowdTheQueue)
         {"an equal priority is refused", 50, 0, false, 8, 0, false},
         {"a must-run one waits hidden", 50, Interaction::kMustRun, true, 9, 0, true},
         {"push to head is refused whatever its priority", 60, Interaction::kPushToHead, false, 8, 0, false},
-        {"a must-run push to head waits hidden at the head", 60, Interaction::kPushToHead | Interaction::kMustRun,
-         true, 9, 0, true},
+        {"a must-run push to head waits hidden at the head", 60, Interaction::kPushToHead | Interaction::kMustRun, true,
+         9, 0, true},
     };
     for (const auto& r : rows) {
         m_person->GetActionQueue().Clear();
@@ -368,4 +368,4 @@ TEST_F(PersonActionsTest, IconFollowsTheObjectsThatDriveTheAction)
     EXPECT_TRUE(m_person->fObjectRecords.empty());
 }
 
-} // namespace
+}  // namespace

@@ -72,7 +72,14 @@ public:
     int16_t GetTreeID() const { return fTreeID; }
     int32_t GetID() const { return fID; }
     bool HasID() const { return fID != 0; }
-    void SetUniqueID() { fID = ++sLastUniqueID; }
+    // A save may bring back the largest id: the next wraps as the console's
+    // counter did, never to 0, which means none.
+    void SetUniqueID()
+    {
+        sLastUniqueID = int32_t(uint32_t(sLastUniqueID) + 1u);
+        if (sLastUniqueID == 0) sLastUniqueID = 1;
+        fID = sLastUniqueID;
+    }
     uint32_t GetFlags() const { return fFlags; }
 
     const int16_t* GetStackVars() const { return fStackVars; }

@@ -250,6 +250,21 @@ TEST_F(ActionQueueTest, SavedQueueComesBackWithItsIdsAndNewIdsGoAbove)
     EXPECT_EQ(SavedQueue(loaded, 130, m_module.get()), bytes) << "re-saved byte for byte";
 }
 
+TEST(InteractionIdTest, IdsAfterTheLargestWrapButNeverToNone)
+{
+    const struct {
+        int32_t last, next;
+    } rows[] = {{0, 1}, {41, 42}, {INT32_MAX, INT32_MIN}, {-1, 1}};
+    for (const auto& r : rows) {
+        Interaction::sLastUniqueID = r.last;
+        Interaction ia;
+        ia.SetUniqueID();
+        EXPECT_EQ(ia.GetID(), r.next) << r.last;
+        EXPECT_TRUE(ia.HasID()) << r.last;
+    }
+    Interaction::ResetStaticsForTest();
+}
+
 TEST_F(ActionQueueTest, OlderSavesCarryTheJoinTwiceAndTheSeparateValueWins)
 {
     const struct {

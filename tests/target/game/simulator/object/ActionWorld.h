@@ -52,6 +52,7 @@ public:
                 ++m_immediateRuns;
                 m_priorityInTree = GetPersonData(kCurrentActionPriorityField);
                 if (m_nested) m_nestedResult = RunImmediateAction(m_nested);
+            if (m_queuedInTree) m_queuedResult = AddAction(m_queuedInTree);
                 if (m_cleanUpInTree) SetPersonData(kCurrentActionPriorityField, -100);
                 return kTrueComplete;
             default:
@@ -68,6 +69,9 @@ public:
     Interaction* m_nested = nullptr;
     bool m_nestedResult = true;
     bool m_cleanUpInTree = false;
+    // Queued from inside the immediate tree.
+    Interaction* m_queuedInTree = nullptr;
+    bool m_queuedResult = false;
 };
 
 // The interaction test the simulator installs, reduced to what the entries

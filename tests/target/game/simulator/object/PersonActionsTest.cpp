@@ -298,6 +298,24 @@ TEST_F(PersonActionsTest, ImmediateActionRunsAtOnceOutsideTheQueue)
     EXPECT_EQ(m_person->m_immediateRuns, 2);
 }
 
+TEST_F(PersonActionsTest, ActionQueuedByAnImmediateTreeBecomesItsRecord)
+{
+    m_person->SetCurrentAction(On(m_obj, kPlainEntry, 40));
+    m_person->SetCurrentActionText(BString2(u"chatting"));
+    Interaction now = On(m_obj, kImmediate, 70);
+    now.SetName(BString2(u"wave"));
+    Interaction next = On(m_other, kRepeatable, 60, Interaction::kCarryNameOver);
+    m_person->m_queuedInTree = &next;
+    ASSERT_TRUE(m_person->AddAction(&now));
+    EXPECT_TRUE(m_person->m_queuedResult);
+    ASSERT_EQ(m_person->CountActions(false), 1);
+    Interaction& queued = *m_person->GetIndAction(0, false);
+    EXPECT_EQ(std::u16string(queued.GetName().c_str()), u"wave") << "the name carried over is the immediate one's";
+    EXPECT_EQ(now.GetID(), queued.GetID()) << "the caller's record is the queued one";
+    EXPECT_EQ(now.GetIconObject(), m_other);
+    EXPECT_EQ(now.GetPriority(), 60);
+}
+
 TEST_F(PersonActionsTest, FoundActionRunsAsTheCurrentActionUntilItsTreePops)
 {
     m_person->SetData(cXPerson::kFoundActionField, kPlainEntry);

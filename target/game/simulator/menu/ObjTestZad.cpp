@@ -223,3 +223,9 @@ void ObjTestZad::AppendInteractionsForAuto(InteractionList& interactions)
     if (joinable && joinable->GetCanJoin() && !joinable->GetDebugOnly() && joinable->GetAutonomyThreshold() <= level)
         interactions.push_back(fPerson, other);
 }
+
+bool ObjTestZad::TestForImmediateAction(cXPerson* person, Interaction& ia)
+{
+    ObjTestZad(person, ia.GetStackObject()).TestInteraction(ia, false, true, true, nullptr);
+    return true;
+}

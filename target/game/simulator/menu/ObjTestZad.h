@@ -54,6 +54,9 @@ public:
     static TTabScratchEntry* GetCheckTreeAds();
     // Tests: the statics and the scratch entry as at start.
     static void ResetStaticsForTest();
+    // The test a person's immediate action must pass; the simulator installs
+    // it as the person's interaction test (cXPerson::SetInteractionTest).
+    static bool TestForImmediateAction(cXPerson* person, Interaction& ia);
 
     static ObjTestZad* sMenuBuilder;
     static InteractionList* sMenu;

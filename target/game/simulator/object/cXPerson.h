@@ -4,19 +4,21 @@
 // action queue, no appearance description, the old person-data numbering
 // taken as the new one, a cleanup that only marks itself running, and the
 // ghost, chimp and boar marks, the object it ignores when routing, and the
-// species, visitor flag and current action, as tests set them, and the
+// species and visitor flag, as tests set them, and the
 // object module's route, awareness, room, sleep, pet and selectable calls,
 // and an animator that placement snaps and turns.
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/simulator/object/ActionQueue.h"
 #include "target/game/simulator/object/Motives.h"
+#include "target/game/simulator/object/PersonRecords.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class DovVokDescription;
-class Interaction;
 class Neighbor;
 
 class cXPerson : public cXObject, public PersonPrimitives {
@@ -73,15 +75,12 @@ public:
 
     int32_t m_CleanupCalls = 0;
 
-    // Species, visitor flag and current action, as tests set them; the
-    // current action is borrowed, never owned.
+    // Species and visitor flag, as tests set them.
     enum tVokType : int32_t { kAdult = 0, kChimp = 1, kCat = 2, kLargeDog = 3, kSmallDog = 4, kBoar = 5 };
     int32_t GetVokType() const { return m_VokType; }
     void SetVokTypeForTest(int32_t type) { m_VokType = type; }
     bool IsVisitor() const { return m_bVisitor; }
     void SetVisitorForTest(bool on) { m_bVisitor = on; }
-    Interaction* GetCurrentAction() const { return m_pCurrentAction; }
-    void SetCurrentActionForTest(Interaction* action) { m_pCurrentAction = action; }
 
 private:
     Motives m_Motives;
@@ -93,7 +92,6 @@ private:
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
     int32_t m_VokType = kAdult;
     bool m_bVisitor = false;
-    Interaction* m_pCurrentAction = nullptr;
     SAnimator2 m_Animator;
 
 public:
@@ -141,4 +139,68 @@ public:
 
 private:
     int32_t m_RainCarry = 0;
+
+public:
+    // The action queue's part of the person (cXPersonActions.cpp).
+    // Person-data slots the queue reads and writes.
+    static constexpr int32_t kCurrentActionPriorityField = 14;
+    static constexpr int32_t kNotInterruptibleField = 31;
+    static constexpr int32_t kFootprintChangedField = 33;
+    // The person's own entry that interrupts a cancelled running action.
+    static constexpr int32_t kInterruptEntryIndex = 33;
+    // Object data of an object: how many persons its trees drive.
+    static constexpr int32_t kDrivenPersonsField = 62;
+    // Object data of the person: the entry autonomy found.
+    static constexpr int32_t kFoundActionField = 20;
+
+    bool AddAction(Interaction* interaction);
+    bool RunImmediateAction(Interaction* interaction);
+    bool RemoveAction(int32_t uniqueId);
+    virtual bool CancelLastAction();
+    bool CancelAllActions();
+    bool CancelAllButLastActions();
+    int32_t CountActions(bool includeRunning) const;
+    Interaction* GetIndAction(int32_t i, bool fromHead);
+    int32_t GetPendingAction() const { return m_bActionExecuting ? 1 : 0; }
+    bool IsIdle() const { return !m_bActionExecuting; }
+    Interaction* GetCurrentAction();
+    cXObject* GetCurrentInteractionStackObject();
+    cXPerson* GetInteractionPerson();
+    void SetCurrentAction(const Interaction& interaction);
+    void SetCurrentActionText(const BString2& text);
+    void UpdateCurrentAction();
+    void CompleteCurrentAction();
+    void DeleteTopAction();
+    void ActionSkipped(const Interaction& interaction);
+    bool ShouldInterrupt();
+    bool GosubObjectTree(cXObject* object, int16_t* args, int16_t treeId, bool hasIcon) override;
+    void StackJustPopped() override;
+    TreeReturnCode TryGosubFoundAction(StackElem* elem) override;
+    TreeReturnCode TryTestInteractingWith(StackElem* elem, XPrimParam param) override;
+    ActionQueue& GetActionQueue() { return fTreeQueue; }
+    const ActionQueue& GetActionQueue() const { return fTreeQueue; }
+
+    // The interaction test an immediate action must pass. The tests live with
+    // the menus, above this library, so whoever builds the simulator installs
+    // them; without one no immediate action runs.
+    using InteractionTest = bool (*)(cXPerson* person, Interaction& interaction);
+    static void SetInteractionTest(InteractionTest test) { sInteractionTest = test; }
+
+    // At most one immediate action runs in the whole simulation.
+    static inline Interaction* sImmediateAction = nullptr;
+    static inline cXPerson* sImmediatePerson = nullptr;
+    static void ResetActionStaticsForTest()
+    {
+        sImmediateAction = nullptr;
+        sImmediatePerson = nullptr;
+    }
+
+    ActionQueue fTreeQueue;
+    bool m_bActionExecuting = false;
+    std::vector<ObjectRecord> fObjectRecords;
+    // Timed motive changes; the queue only clears them when the action changes.
+    std::vector<MotiveInc> fMotiveIncs;
+
+private:
+    static inline InteractionTest sInteractionTest = nullptr;
 };

@@ -130,6 +130,7 @@ protected:
                                    {kItemWithLocals, WithFrame(Tree({Prim(kOpSetLocal, 1, 1, {1, 33}),
                                                                      Prim(kOpMenuItem, kT, kT, {5, 0})}),
                                                                0, 2)},
+                                   {kFirstEntry + 401, Tree({Prim(kOpSetTemp, kT, kT, {0, 77})})},
                                    {391, Tree({Prim(0, 0, 0)})}});
         m_obj = Make(kObjGUID);
         m_person = Make<MenuPerson>(kPersonGUID);
@@ -180,6 +181,14 @@ protected:
 };
 
 using Names16 = std::vector<std::u16string>;
+
+// p's running action becomes a copy of action, or none.
+static void RunAs(cXPerson* p, const Interaction* action)
+{
+    p->GetActionQueue().Clear();
+    p->m_bActionExecuting = false;
+    if (action) p->SetCurrentAction(*action);
+}
 
 TEST_F(ObjTestZadTest, MenuFollowsOrderIndicesAndAutonomyWalksItBackwards)
 {
@@ -257,7 +266,7 @@ TEST_F(ObjTestZadTest, CheckTreeArgumentsSayAutonomyAndJoin)
 {
     LoadTables({EntryRow{kReadsArgs}, {}, {}, {}}, {2, 0, 3, 1}, 0, kReadsArgs);
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     const struct {
         const char* what;
         bool autonomous, join;
@@ -293,15 +302,15 @@ TEST_F(ObjTestZadTest, JoinComesFirstOnAnotherPersonWhoseActionCanBeJoined)
 {
     LoadTables({}, {2, 0, 3, 1}, 0, kTrue0);
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     EXPECT_EQ(Menu(100, m_other), (Names16{u"join in", u"talk", u"join in"}));
 
-    m_person->SetCurrentActionForTest(&talking);
-    m_other->SetCurrentActionForTest(nullptr);
+    RunAs(m_person, &talking);
+    RunAs(m_other, nullptr);
     EXPECT_EQ(Menu(100, m_other), (Names16{u"talk", u"join in"})) << "the acting person's own action is not joined";
 
     Interaction self(m_person, m_person, 200, 50);
-    m_person->SetCurrentActionForTest(&self);
+    RunAs(m_person, &self);
     EXPECT_EQ(Menu(100, m_person), (Names16{u"talk", u"join in"})) << "no join on the person itself";
 }
 
@@ -309,7 +318,7 @@ TEST_F(ObjTestZadTest, JoinCheckTreeDecidesAndItCountsAgainstNumToAdd)
 {
     LoadTables({}, {2, 0, 3, 1}, 0, kFalse);
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     EXPECT_EQ(Menu(100, m_other), (Names16{u"talk"}));
 }
 
@@ -392,7 +401,7 @@ TEST_F(ObjTestZadTest, AutonomyOffersTheJoinWithinTheAutonomyLevel)
 {
     LoadTables({});
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     EXPECT_EQ(Auto(m_other), (Names16{u"join in", u"talk", u"join in"}));
     InteractionList list;
     ObjTestZad(m_person, m_other).AppendInteractionsForAuto(list);
@@ -467,12 +476,12 @@ TEST_F(ObjTestZadTest, InteractionsTakeTheirEntrysTreeAndFlags)
 
     Interaction talking(m_other, m_other, 200, 50);
     talking.SetChecked();
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     Interaction join(m_person, m_other);
     EXPECT_TRUE(join.IsJoin());
     EXPECT_FALSE(join.GetChecked()) << "the joined action's checked flag is not taken";
     EXPECT_EQ(join.GetTreeID(), 201 + 400);
-    m_other->SetCurrentActionForTest(nullptr);
+    RunAs(m_other, nullptr);
     Interaction idle(m_person, m_other);
     EXPECT_EQ(std::u16string(idle.GetName().c_str()), u"???") << "nothing to join";
     EXPECT_EQ(idle.GetStackObject(), nullptr);
@@ -514,6 +523,20 @@ TEST_F(ObjTestZadTest, SelectedPersonSeesOnlyEntriesWhoseAreaHoldsIt)
     InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
     m_person->SetLocation(FTilePt(9, 9), 1);
     EXPECT_EQ(Menu(100, nullptr, true).size(), 4u) << "no interactor: no filter";
+}
+
+TEST_F(ObjTestZadTest, ImmediateActionRunsOnlyWhenItsCheckTreeAllowsIt)
+{
+    // e0's check tree refuses, e1's allows; e1's action tree leaves 77 in temp 0.
+    LoadTables({EntryRow{kFalse, kTTEImmediate}, EntryRow{kTrue0, kTTEImmediate}, {}, {}});
+    cXPerson::SetInteractionTest(ObjTestZad::TestForImmediateAction);
+    for (const bool allowed : {false, true}) {
+        Interaction ia(m_person, m_obj, int16_t(kFirstEntry + (allowed ? 1 : 0)), 50);
+        EXPECT_EQ(m_person->AddAction(&ia), allowed) << allowed;
+        EXPECT_EQ(m_person->GetTemp(0), allowed ? 77 : 0) << "the action tree ran at once: " << allowed;
+        EXPECT_EQ(m_person->CountActions(true), 0) << allowed;
+    }
+    cXPerson::SetInteractionTest(nullptr);
 }
 
 }  // namespace

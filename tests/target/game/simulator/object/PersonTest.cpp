@@ -7,6 +7,7 @@
 #include "common/base/core/StoredRecord.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/DovVokDescription.h"
+#include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 
@@ -416,6 +417,125 @@ TEST_F(PersonTest, TheRecordKeepsMotivesOnlyForAFamilyThatKeepsThem)
     m_hood->LoadPersistentData(p);
     EXPECT_FLOAT_EQ(p->GetMotive(7), -33.0f);
     EXPECT_FLOAT_EQ(p->GetMotive(11), -60.0f) << "sleep is the person's own";
+}
+
+}  // namespace
+
+namespace {
+
+// One animator record written into a buffer of its counted size.
+std::vector<uint8_t> SaveAnimator(SAnimator2& animator, int32_t version)
+{
+    ReconBuffer counter;
+    animator.ReconStream(&counter, version);
+    std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
+    ReconBuffer writer(bytes.data(), int32_t(bytes.size()), ReconBuffer::kWriting, false);
+    animator.ReconStream(&writer, version);
+    EXPECT_FALSE(writer.Failed());
+    return bytes;
+}
+
+TEST(HeadlessAnimatorTest, TheFactoryMakesTheFourKindsAndNothingElse)
+{
+    for (const int32_t kind : {0, 1, 5, 6}) {
+        std::unique_ptr<SAnimator2> a(AnimatorFactory::GetSingleton().CreateAnimator(kind));
+        ASSERT_NE(a, nullptr) << kind;
+        EXPECT_EQ(a->GetKind(), kind);
+        EXPECT_EQ(a->TryChangeSuit(), kTrueComplete) << "headless, a suit is on at once";
+    }
+    for (const int32_t kind : {2, 3, 4, -1, 7}) EXPECT_EQ(AnimatorFactory::GetSingleton().CreateAnimator(kind), nullptr);
+}
+
+TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
+{
+    SAnimator2 idle;
+    const std::vector<uint8_t> bytes = SaveAnimator(idle, 130);
+    // Prop count, animating flag, interval, position, id, event count and
+    // the description flag.
+    EXPECT_EQ(bytes.size(), size_t(2 + 1 + 4 + 4 + 4 + 4 + 1));
+    EXPECT_EQ(SaveAnimator(idle, 96).size(), bytes.size()) << "written whole at every version";
+
+    // Props and a description from before a costume come back.
+    DovVokDescription own;
+    own.SetFirstName(BString2(u"Ana"));
+    const auto dress = [&own](ReconBuffer& r) {
+        int16_t props = 1;
+        bool drawInWindow = true;
+        int32_t id = 0x11223344;
+        bool animating = false;
+        float interval = 0.0f;
+        int32_t zero[3] = {};
+        bool hasDescription = true;
+        r.Recon16(&props, 1);
+        r.ReconBool(&drawInWindow);
+        r.Recon32(&id, 1);
+        r.ReconBool(&animating);
+        r.ReconFloat(&interval, 1);
+        r.ReconInt(zero, 3);
+        r.ReconBool(&hasDescription);
+        own.DoStream(&r, 7, true);
+    };
+    ReconBuffer counter;
+    dress(counter);
+    std::vector<uint8_t> dressed(size_t(counter.GetPosition()));
+    ReconBuffer writer(dressed.data(), int32_t(dressed.size()), ReconBuffer::kWriting, false);
+    dress(writer);
+    const size_t propBytes = 5;
+
+    SAnimator2 loaded;
+    ReconBuffer reader(dressed.data(), int32_t(dressed.size()), ReconBuffer::kReading, false);
+    loaded.ReconStream(&reader, 130);
+    ASSERT_FALSE(reader.Failed());
+    ASSERT_EQ(loaded.m_PropItemArray.size(), 1u);
+    EXPECT_EQ(loaded.m_PropItemArray[0].id, 0x11223344);
+    ASSERT_NE(loaded.GetNonCostumedVokDescription(), nullptr);
+    EXPECT_EQ(loaded.GetNonCostumedVokDescription()->GetFirstName(), BString2(u"Ana"));
+    EXPECT_EQ(SaveAnimator(loaded, 130), dressed);
+
+    // Version 96 has neither the flag nor the description.
+    SAnimator2 old;
+    ReconBuffer oldReader(dressed.data(), int32_t(dressed.size()), ReconBuffer::kReading, false);
+    old.ReconStream(&oldReader, 96);
+    EXPECT_EQ(oldReader.GetPosition(), int32_t(bytes.size() - 1 + propBytes));
+    EXPECT_EQ(old.GetNonCostumedVokDescription(), nullptr);
+}
+
+TEST(HeadlessAnimatorTest, APropCountNoStreamCouldHoldFailsTheRead)
+{
+    for (const int16_t count : {int16_t(-1), int16_t(30000)}) {
+        uint8_t bytes[16] = {uint8_t(count & 0xFF), uint8_t((count >> 8) & 0xFF)};
+        SAnimator2 a;
+        ReconBuffer reader(bytes, int32_t(sizeof bytes), ReconBuffer::kReading, false);
+        a.ReconStream(&reader, 130);
+        EXPECT_TRUE(reader.Failed()) << count;
+        EXPECT_TRUE(a.m_PropItemArray.empty());
+    }
+}
+
+TEST_F(PersonTest, MemoriesComeFromTheDailyRelationshipAndTheThresholds)
+{
+    cXPerson* const a = Ready(kManGUID);
+    cXPerson* const b = Ready(kWomanGUID);
+    std::unique_ptr<RelMatrix, void (*)(RelMatrix*)> rel(RelMatrix::CreateInstance(), RelMatrix::DestroyInstance);
+    a->GetNeighbor()->m_pRelations = rel.get();
+    Neighbor::sRelationshipLevelMin[2] = -20;
+    Neighbor::sRelationshipLevelMin[6] = 60;
+    const struct {
+        int32_t daily;
+        int16_t crush;
+        int16_t lover;
+        int16_t dominant;
+    } cases[] = {{-21, 7, 0, 3}, {-20, 0, 0, -1}, {59, 0, 0, -1}, {60, 0, 7, 7}};
+    for (const auto& c : cases) {
+        rel->SetValue(b->GetNeighborID(), 0, c.daily);
+        EXPECT_EQ(cXPerson::GetVokMemory(a, b, 3), c.crush) << c.daily;
+        EXPECT_EQ(cXPerson::GetVokMemory(a, b, 7), c.lover) << c.daily;
+        EXPECT_EQ(cXPerson::GetVokMemory(a, b, 5), 0) << c.daily;
+        EXPECT_EQ(cXPerson::GetDominantMemory(a, b, 0), c.dominant) << c.daily;
+    }
+    a->GetNeighbor()->m_pRelations = nullptr;
+    Neighbor::sRelationshipLevelMin[2] = 0;
+    Neighbor::sRelationshipLevelMin[6] = 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "target/game/simulator/object/Interaction.h"
 
+#include "target/game/simulator/core/ReconBuffer.h"
+#include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -111,4 +113,37 @@ void Interaction::SetLocalVars(const int16_t* values, int32_t n)
     // Room for a multiple of four values, as the queue's records keep.
     fLocalVars = new int16_t[size_t((fNumLocalVars + 3) & ~3)]();
     for (int32_t i = 0; i < fNumLocalVars; ++i) fLocalVars[i] = values[i];
+}
+
+int32_t Interaction::sLastUniqueID = 0;
+Interaction Interaction::s_emptyCurrentInteraction;
+
+void Interaction::ResetStaticsForTest()
+{
+    sLastUniqueID = 0;
+    s_emptyCurrentInteraction = Interaction();
+}
+
+FTilePt Interaction::GetCTilePt() const { return fStackObject ? fStackObject->GetLocation() : FTilePt(); }
+
+void Interaction::DoStream(ReconBuffer* r, int32_t version, ObjectModule* module)
+{
+    const bool separateJoin = version <= kLastSeparateJoinVersion;
+    int32_t join = IsJoin() ? 1 : 0;
+    if (separateJoin) r->Recon32(&join, 1);
+    r->Recon32(&fID, 1);
+    module->DoReconPerson(r, &fPerson);
+    module->DoReconObject(r, &fStackObject);
+    module->DoReconObject(r, &fIconObject);
+    r->Recon32(&fTreeTabEntryIndex, 1);
+    r->Recon16(fStackVars, kNumStackVars);
+    r->Recon32(&fPriority, 1);
+    r->Recon16(&fTreeID, 1);
+    r->ReconFloat(&fAttenuation, 1);
+    int32_t flags = int32_t(fFlags);
+    r->Recon32(&flags, 1);
+    if (!r->IsReading()) return;
+    fFlags = uint32_t(flags);
+    if (separateJoin) SetJoin(join == 1);
+    if (fID > sLastUniqueID) sLastUniqueID = fID;
 }

@@ -2,16 +2,19 @@
 // of an object's interaction table, the object whose tree runs it, its
 // arguments and local values, priority, attenuation and flags. Menus,
 // autonomy and the action queue copy it freely; a copy owns its own local
-// values and is never linked into a list. Until people land this is its
-// least stand-in: the record, its constructors and accessors, without the
-// save stream and the queue.
+// values and is never linked into a list. Unique ids come from one counter
+// for the whole simulation, kept above every id a save brought back.
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
+#include "target/game/simulator/utility/FTilePt.h"
 
 #include <cstdint>
 
+class EActionIcon;
 class ITreeTableEntry;
+class ObjectModule;
+class ReconBuffer;
 class cXObject;
 class cXPerson;
 
@@ -23,12 +26,20 @@ public:
         kChecked = 0x4,
         kAvailable = 0x8,
         kHidden = 0x10,
+        kPushToHead = 0x20,
+        kCarryNameOver = 0x40,
         kNameChanged = 0x80,
+        kCancelled = 0x100,
         kDebugOverride = 0x200,
         kMustRun = 0x400,
         kDisabled = 0x800,
+        kTextColorMask = 0x7000,
+        kRunAsSub = 0x8000,
         kJoin = 0x10000,
     };
+    static constexpr int32_t kTextColorShift = 12;
+    // The last save layout with the join flag in a value of its own.
+    static constexpr int32_t kLastSeparateJoinVersion = 115;
     static constexpr int32_t kNumStackVars = 4;
 
     Interaction() = default;
@@ -39,6 +50,11 @@ public:
     Interaction(const Interaction& other);
     Interaction& operator=(const Interaction& other);
     virtual ~Interaction();
+
+    // The tile of the stack object (the origin without one).
+    virtual FTilePt GetCTilePt() const;
+    // Icons are drawn by the panel, not the record.
+    virtual int32_t SetShader(EActionIcon*) { return 0; }
 
     // The stack object's table entry at the entry index; null without one.
     const ITreeTableEntry* GetEntry() const;
@@ -55,6 +71,8 @@ public:
     float GetAttenuation() const { return fAttenuation; }
     int16_t GetTreeID() const { return fTreeID; }
     int32_t GetID() const { return fID; }
+    bool HasID() const { return fID != 0; }
+    void SetUniqueID() { fID = ++sLastUniqueID; }
     uint32_t GetFlags() const { return fFlags; }
 
     const int16_t* GetStackVars() const { return fStackVars; }
@@ -63,6 +81,9 @@ public:
     const int16_t* GetLocalVars() const { return fLocalVars; }
     // Replaces the local values with a copy of n of them.
     void SetLocalVars(const int16_t* values, int32_t n);
+
+    void SetFlags(uint32_t flags) { fFlags = flags; }
+    void SetPriority(int32_t p) { fPriority = p; }
 
     void SetChecked(bool b = true) { SetFlag(kChecked, b); }
     bool GetChecked() const { return Has(kChecked); }
@@ -75,9 +96,35 @@ public:
     bool GetDisabled() const { return Has(kDisabled); }
     void SetDisabled(bool b) { SetFlag(kDisabled, b); }
     bool GetAutoFirstSelect() const { return Has(kAutoFirstSelect); }
+    void SetAutoFirstSelect(bool b) { SetFlag(kAutoFirstSelect, b); }
+    bool GetContinuation() const { return Has(kContinuation); }
+    void SetContinuation(bool b) { SetFlag(kContinuation, b); }
+    bool GetPushToHead() const { return Has(kPushToHead); }
+    void SetPushToHead(bool b) { SetFlag(kPushToHead, b); }
+    bool GetCarryNameOver() const { return Has(kCarryNameOver); }
+    void SetCarryNameOver(bool b) { SetFlag(kCarryNameOver, b); }
+    bool GetNameChanged() const { return Has(kNameChanged); }
+    void SetNameChanged(bool b) { SetFlag(kNameChanged, b); }
+    bool GetCancelled() const { return Has(kCancelled); }
+    void SetCancelled(bool b) { SetFlag(kCancelled, b); }
     bool GetMustRun() const { return Has(kMustRun); }
+    void SetMustRun(bool b) { SetFlag(kMustRun, b); }
+    int32_t GetTextColor() const { return int32_t((fFlags & kTextColorMask) >> kTextColorShift); }
+    void SetTextColor(int32_t c) { fFlags = (fFlags & ~kTextColorMask) | ((uint32_t(c) << kTextColorShift) & kTextColorMask); }
+    bool GetRunAsSub() const { return Has(kRunAsSub); }
+    void SetRunAsSub(bool b) { SetFlag(kRunAsSub, b); }
     bool IsJoin() const { return Has(kJoin); }
     void SetJoin(bool b) { SetFlag(kJoin, b); }
+
+    // Objects by id through module; the name and local values are not
+    // saved (the name comes back from the entry).
+    void DoStream(ReconBuffer* r, int32_t version, ObjectModule* module);
+
+    static int32_t sLastUniqueID;
+    // What GetCurrentAction answers while no action runs.
+    static Interaction s_emptyCurrentInteraction;
+    // Tests: ids start again from 1 and the empty action is empty again.
+    static void ResetStaticsForTest();
 
     // The list link; only InteractionList touches it.
     Interaction* m_pNextItem = nullptr;

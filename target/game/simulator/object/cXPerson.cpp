@@ -421,11 +421,8 @@ void cXPerson::LeaveRoutingQueues()
     m_bInTrappedQueue = false;
 }
 
-void cXPerson::Cleanup(cXObject* respect)
+
+cXObject* cXPerson::GetControllingObject()
 {
-    if (GetMiscFlag(kMF_InCleanup)) return;
-    SetMiscFlag(kMF_InCleanup, true);
-    ++m_CleanupCalls;
-    if (!respect) cXObject::Cleanup(nullptr);
-    SetMiscFlag(kMF_InCleanup, false);
+    return fObjectRecords.empty() || !fObjectRecords.back().fObject ? this : fObjectRecords.back().fObject;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/simulator/object/ActionQueue.h"
 #include "target/game/simulator/object/MotiveCurveSet.h"
 #include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/object/PersonRecords.h"
@@ -74,7 +75,8 @@ public:
     void Reset(bool simonce) override;
     void PostLoad(int32_t version, Globs::TransitionType transitionType) override;
     void PreSave() override;
-    // PERSIST-PENDING
+    void ReconStream(ReconBuffer* r, int32_t version, bool placeHolder) override;
+    int32_t ReconType() const override { return kReconTypePERS; }
 
     // The step: the object's, then motives every 60 ticks, the tick counter,
     // timed motive changes, the skill cap and the money balloon.
@@ -148,7 +150,8 @@ public:
     bool IsModelLoaded() const;
     bool IsCarrying();
     bool IsCarryingDCObject();
-    // CONTROL-PENDING
+    // The object of the newest object record; the person itself without.
+    cXObject* GetControllingObject();
     static int16_t GetVokMemory(cXPerson* a, cXPerson* b, int32_t kind);
     static int16_t GetDominantMemory(cXPerson* a, cXPerson* b, int32_t kind);
 
@@ -213,15 +216,13 @@ public:
     static inline int32_t sNumRoutedThisFrame = 0;
     static inline int32_t sNumTrappedThisFrame = 0;
 
-    // The current action, borrowed; the action queue replaces it.
-    Interaction* GetCurrentAction() const { return m_pCurrentAction; }
-    void SetCurrentActionForTest(Interaction* action) { m_pCurrentAction = action; }
-
 private:
     using MoodCurves = MotiveCurveArray<10>;
     void ApplyMotiveIncs();
     void CapSkills();
     void LeaveRoutingQueues();
+    // The reset of a person whose held, shown or walked-to object goes.
+    void ResetAfterCleanup(bool dropHeld);
     // Mood weights by species (adults, chimps, boars), made on first use:
     // null for a species without a set.
     static MoodCurves* MoodWeightCurves(int32_t vokType);
@@ -229,7 +230,6 @@ private:
     static CCollisionGrid* m_sCollisionGrid;
 
     Motives fMotives;
-    std::vector<MotiveInc> fMotiveIncs;
     MotiveEffects* fMotiveEffects = nullptr;
     int32_t fLastMotiveTick = 0;
     int32_t m_rainItem = 0;
@@ -243,5 +243,68 @@ private:
     bool m_bInTrappedQueue = false;
     SAnimator2* fAnimator = nullptr;
     int16_t m_idleLoopCount = 0;
-    Interaction* m_pCurrentAction = nullptr;
+
+public:
+    // The action queue's part of the person (cXPersonActions.cpp).
+    // Person-data slots the queue reads and writes.
+    static constexpr int32_t kCurrentActionPriorityField = 14;
+    static constexpr int32_t kNotInterruptibleField = 31;
+    static constexpr int32_t kFootprintChangedField = 33;
+    // The person's own entry that interrupts a cancelled running action.
+    static constexpr int32_t kInterruptEntryIndex = 33;
+    // Object data of an object: how many persons its trees drive.
+    static constexpr int32_t kDrivenPersonsField = 62;
+    // Object data of the person: the entry autonomy found.
+    static constexpr int32_t kFoundActionField = 20;
+
+    bool AddAction(Interaction* interaction);
+    bool RunImmediateAction(Interaction* interaction);
+    bool RemoveAction(int32_t uniqueId);
+    virtual bool CancelLastAction();
+    bool CancelAllActions();
+    bool CancelAllButLastActions();
+    int32_t CountActions(bool includeRunning) const;
+    Interaction* GetIndAction(int32_t i, bool fromHead);
+    int32_t GetPendingAction() const { return m_bActionExecuting ? 1 : 0; }
+    bool IsIdle() const { return !m_bActionExecuting; }
+    Interaction* GetCurrentAction();
+    cXObject* GetCurrentInteractionStackObject();
+    cXPerson* GetInteractionPerson();
+    void SetCurrentAction(const Interaction& interaction);
+    void SetCurrentActionText(const BString2& text);
+    void UpdateCurrentAction();
+    void CompleteCurrentAction();
+    void DeleteTopAction();
+    void ActionSkipped(const Interaction& interaction);
+    bool ShouldInterrupt();
+    bool GosubObjectTree(cXObject* object, int16_t* args, int16_t treeId, bool hasIcon) override;
+    void StackJustPopped() override;
+    TreeReturnCode TryGosubFoundAction(StackElem* elem) override;
+    TreeReturnCode TryTestInteractingWith(StackElem* elem, XPrimParam param) override;
+    ActionQueue& GetActionQueue() { return fTreeQueue; }
+    const ActionQueue& GetActionQueue() const { return fTreeQueue; }
+
+    // The interaction test an immediate action must pass. The tests live with
+    // the menus, above this library, so whoever builds the simulator installs
+    // them; without one no immediate action runs.
+    using InteractionTest = bool (*)(cXPerson* person, Interaction& interaction);
+    static void SetInteractionTest(InteractionTest test) { sInteractionTest = test; }
+
+    // At most one immediate action runs in the whole simulation.
+    static inline Interaction* sImmediateAction = nullptr;
+    static inline cXPerson* sImmediatePerson = nullptr;
+    static void ResetActionStaticsForTest()
+    {
+        sImmediateAction = nullptr;
+        sImmediatePerson = nullptr;
+    }
+
+    ActionQueue fTreeQueue;
+    bool m_bActionExecuting = false;
+    std::vector<ObjectRecord> fObjectRecords;
+    // Timed motive changes; the queue only clears them when the action changes.
+    std::vector<MotiveInc> fMotiveIncs;
+
+private:
+    static inline InteractionTest sInteractionTest = nullptr;
 };

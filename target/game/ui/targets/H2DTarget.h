@@ -1,9 +1,14 @@
 // H2DTarget: the heads-up display's own dialogs, the modeless notices and
-// the thought balloons. Until the display lands this is its least stand-in:
-// the one display, when a test made it, recording what it was asked to show.
+// the thought balloons, its action panel and the household switcher. Until
+// the display lands this is its least stand-in: the one display, when a test
+// made it, recording what it was asked to show.
 #pragma once
 
+#include "target/game/simulator/object/Interaction.h"
 #include "target/game/ui/core/UIDialog.h"
+
+#include <cstdint>
+#include <vector>
 
 class H2DTarget {
 public:
@@ -16,6 +21,37 @@ public:
         UIDialog::RecordSpawn(UIDialogSpawn::kIntroThoughtBalloon, *dialog);
     }
 
+    // One call on the action panel or the household switcher.
+    struct ActionCall {
+        enum Kind : int32_t { kAdd, kAddToSwitcher, kRemove, kRemoveAll } kind;
+        const Interaction* interaction;
+        int32_t id;
+        BString2 name;
+        uint32_t shaderId;
+        ERShader* shader;
+        int32_t insertBeforeId;
+    };
+
+    void AddAction(Interaction* ia, const BString2& name, uint32_t shaderId, ERShader* shader, int32_t insertBefore)
+    {
+        m_actionCalls.push_back({ActionCall::kAdd, ia, ia->GetID(), name, shaderId, shader, insertBefore});
+    }
+    void AddActionVokSwitcher(Interaction* ia, const BString2& name, uint32_t shaderId, ERShader* shader,
+                              int32_t insertBefore)
+    {
+        m_actionCalls.push_back({ActionCall::kAddToSwitcher, ia, ia->GetID(), name, shaderId, shader, insertBefore});
+    }
+    void RemoveAction(Interaction* ia)
+    {
+        m_actionCalls.push_back({ActionCall::kRemove, ia, ia->GetID(), {}, 0, nullptr, 0});
+    }
+    void RemoveAllActions() { m_actionCalls.push_back({ActionCall::kRemoveAll, nullptr, 0, {}, 0, nullptr, 0}); }
+    bool IsActionQueueAvailable() const { return m_actionQueueAvailable; }
+    void SetActionQueueAvailableForTest(bool on) { m_actionQueueAvailable = on; }
+
+    std::vector<ActionCall> m_actionCalls;
+
 private:
     static inline H2DTarget* s_pInstance = nullptr;
+    bool m_actionQueueAvailable = true;
 };

@@ -181,6 +181,14 @@ protected:
 
 using Names16 = std::vector<std::u16string>;
 
+// p's running action becomes a copy of action, or none.
+static void RunAs(cXPerson* p, const Interaction* action)
+{
+    p->GetActionQueue().Clear();
+    p->m_bActionExecuting = false;
+    if (action) p->SetCurrentAction(*action);
+}
+
 TEST_F(ObjTestZadTest, MenuFollowsOrderIndicesAndAutonomyWalksItBackwards)
 {
     LoadTables({});
@@ -257,7 +265,7 @@ TEST_F(ObjTestZadTest, CheckTreeArgumentsSayAutonomyAndJoin)
 {
     LoadTables({EntryRow{kReadsArgs}, {}, {}, {}}, {2, 0, 3, 1}, 0, kReadsArgs);
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     const struct {
         const char* what;
         bool autonomous, join;
@@ -293,15 +301,15 @@ TEST_F(ObjTestZadTest, JoinComesFirstOnAnotherPersonWhoseActionCanBeJoined)
 {
     LoadTables({}, {2, 0, 3, 1}, 0, kTrue0);
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     EXPECT_EQ(Menu(100, m_other), (Names16{u"join in", u"talk", u"join in"}));
 
-    m_person->SetCurrentActionForTest(&talking);
-    m_other->SetCurrentActionForTest(nullptr);
+    RunAs(m_person, &talking);
+    RunAs(m_other, nullptr);
     EXPECT_EQ(Menu(100, m_other), (Names16{u"talk", u"join in"})) << "the acting person's own action is not joined";
 
     Interaction self(m_person, m_person, 200, 50);
-    m_person->SetCurrentActionForTest(&self);
+    RunAs(m_person, &self);
     EXPECT_EQ(Menu(100, m_person), (Names16{u"talk", u"join in"})) << "no join on the person itself";
 }
 
@@ -309,7 +317,7 @@ TEST_F(ObjTestZadTest, JoinCheckTreeDecidesAndItCountsAgainstNumToAdd)
 {
     LoadTables({}, {2, 0, 3, 1}, 0, kFalse);
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     EXPECT_EQ(Menu(100, m_other), (Names16{u"talk"}));
 }
 
@@ -395,7 +403,7 @@ TEST_F(ObjTestZadTest, AutonomyOffersTheJoinWithinTheAutonomyLevel)
 {
     LoadTables({});
     Interaction talking(m_other, m_other, 200, 50);
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     EXPECT_EQ(Auto(m_other), (Names16{u"join in", u"talk", u"join in"}));
     InteractionList list;
     ObjTestZad(m_person, m_other).AppendInteractionsForAuto(list);
@@ -470,12 +478,12 @@ TEST_F(ObjTestZadTest, InteractionsTakeTheirEntrysTreeAndFlags)
 
     Interaction talking(m_other, m_other, 200, 50);
     talking.SetChecked();
-    m_other->SetCurrentActionForTest(&talking);
+    RunAs(m_other, &talking);
     Interaction join(m_person, m_other);
     EXPECT_TRUE(join.IsJoin());
     EXPECT_FALSE(join.GetChecked()) << "the joined action's checked flag is not taken";
     EXPECT_EQ(join.GetTreeID(), 201 + 400);
-    m_other->SetCurrentActionForTest(nullptr);
+    RunAs(m_other, nullptr);
     Interaction idle(m_person, m_other);
     EXPECT_EQ(std::u16string(idle.GetName().c_str()), u"???") << "nothing to join";
     EXPECT_EQ(idle.GetStackObject(), nullptr);

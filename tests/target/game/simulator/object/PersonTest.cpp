@@ -7,6 +7,7 @@
 #include "common/base/core/StoredRecord.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/DovVokDescription.h"
+#include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/qdata/VokNPC.h"
@@ -146,7 +147,7 @@ TEST_F(PersonTest, WithoutANeighbourAPersonIsAnAdultAndNoPet)
     EXPECT_FALSE(p->IsDog());
     EXPECT_FALSE(p->IsCat());
     EXPECT_TRUE(p->IsAdult());
-    // CONTROL-PENDING-TEST
+    EXPECT_EQ(p->GetControllingObject(), p) << "holding nothing, it drives itself";
 }
 
 TEST_F(PersonTest, APersonWithoutADrawableTicksUnanimated)
@@ -536,6 +537,70 @@ TEST_F(PersonTest, MemoriesComeFromTheDailyRelationshipAndTheThresholds)
     a->GetNeighbor()->m_pRelations = nullptr;
     Neighbor::sRelationshipLevelMin[2] = 0;
     Neighbor::sRelationshipLevelMin[6] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PersonTest, ALoadedGhostIsHiddenAndQueuedToDieOthersAreShown)
+{
+    cXPerson* const ghost = Ready(kManGUID);
+    cXPerson* const living = Ready(kWomanGUID);
+    ghost->GetNeighbor()->SetIsGhost(true);
+    living->GetEVok()->DrawVok(false);
+    living->GetSAnimator()->SetIdleInitialized(true);
+    ghost->PostLoad(130, Globs::TransitionType(2));
+    living->PostLoad(130, Globs::TransitionType(2));
+    EXPECT_FALSE(ghost->GetEVok()->IsDrawn());
+    EXPECT_EQ(m_module->CountKillQueue(), 1);
+    EXPECT_TRUE(living->GetEVok()->IsDrawn());
+    EXPECT_FALSE(living->GetSAnimator()->GetIdleInitialized()) << "its idle starts afresh";
+    EXPECT_EQ(living->GetSAnimator()->m_Snaps, 1) << "the animation is put where the person stands";
+}
+
+TEST_F(PersonTest, TheSelectableAreResidentsOrTheSelectedPersonsFamily)
+{
+    cXPerson* const p = Ready(kManGUID);
+    cXPerson* const other = Ready(kWomanGUID);
+    EXPECT_FALSE(p->IsSelectableByPlayer()) << "slot 34 bit 0 clear";
+    p->SetPersonData(cXPerson::kPD_Selectable, 1);
+    EXPECT_FALSE(p->IsSelectableByPlayer()) << "not a resident";
+    House::SetResidentsForTest({p});
+    EXPECT_TRUE(p->IsSelectableByPlayer());
+    p->Pickup();
+    EXPECT_FALSE(p->IsSelectableByPlayer()) << "out of the world";
+    p->SetLocation(FTilePt(10, 10), 1);
+    House::SetResidentsForTest({});
+
+    EGlobal::SetSelectedPerson(other);
+    EXPECT_FALSE(p->IsSelectableByPlayer()) << "families 0: none";
+    p->GetNeighbor()->m_PersonData[Neighbor::kFamilyIndex] = 3;
+    other->GetNeighbor()->m_PersonData[Neighbor::kFamilyIndex] = 3;
+    EXPECT_TRUE(p->IsSelectableByPlayer());
+    other->GetNeighbor()->m_PersonData[Neighbor::kFamilyIndex] = 4;
+    EXPECT_FALSE(p->IsSelectableByPlayer());
+
+    GameData::SetPrimaryNeighborForTest(p->GetNeighbor());
+    EXPECT_TRUE(p->IsPrimaryVok(0));
+    EXPECT_TRUE(p->IsPrimaryVok(-1));
+    EXPECT_FALSE(p->IsPrimaryVok(1));
+    EXPECT_FALSE(other->IsPrimaryVok(0));
+    GameData::SetPrimaryNeighborForTest(nullptr);
+}
+
+TEST_F(PersonTest, ThePlayersHandLiftsAPersonOnlyWithTheCheat)
+{
+    cXPerson* const p = Ready();
+    p->SetData(1, 3);
+    EXPECT_FALSE(p->UserCanPickup());
+    EXPECT_EQ(p->GetData(1), 3);
+    EGlobal::Cheats.m_cheatEnableAllObjectsMoveable = true;
+    gPlacementError = 9;
+    p->UserCanPickup();
+    EXPECT_EQ(p->GetData(1), 2) << "facing made even";
+    EXPECT_EQ(p->GetSAnimator()->m_DirectionSyncs, 1);
+    EXPECT_NE(gPlacementError, 9);
 }
 
 }  // namespace

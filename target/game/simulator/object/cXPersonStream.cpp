@@ -39,10 +39,11 @@ void cXPerson::ReconStream(ReconBuffer* r, int32_t version, bool placeHolder)
         if (r->IsReading()) UpdatetoNewPersonData(old, true);
     } else if (version < kFirstVersionWithSlot35) {
         r->Recon16(fPersonData, kNumPersonData - 1);
-        if (r->IsReading()) fPersonData[kNumPersonData - 1] = 0;
     } else {
         r->Recon16(fPersonData, kNumPersonData);
     }
+    // The last slot is younger than both older layouts.
+    if (r->IsReading() && version < kFirstVersionWithSlot35) fPersonData[kNumPersonData - 1] = 0;
 
     // No routes are walked yet: a saved route cannot be read back.
     const int32_t routes = recon_detail::StreamCount(0, r);

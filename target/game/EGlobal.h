@@ -13,14 +13,21 @@
 // a test sets them. For the simulator it holds the player cheat word. For
 // the world grid it holds the floor set and a count of house rebuilds. For
 // the location search it holds the cursor's place on the lot, which a test
-// sets (none, off the lot, until then).
+// sets (none, off the lot, until then). For people it makes the headless
+// drawable of a person (which a test can make fail) and destroys it again,
+// and counts the sprite renderers asked for.
 #pragma once
+
+#include "target/game/animation/EVok.h"
+#include "target/game/simulator/machine/TreeZad.h"
 
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/CTilePt.h"
 #include "target/game/simulator/utility/FTilePt.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -58,9 +65,18 @@ struct ECheatVariables {
 
 class EGlobal {
 public:
+    // Deletes the drawable when it is a person's made here; any other is
+    // only let go, as objects have no drawables yet.
     static void DestroyInstance(IBaseVokInstance** instance)
     {
-        if (instance) *instance = nullptr;
+        if (!instance) return;
+        for (size_t i = 0; i < s_PersonInstances.size(); ++i) {
+            if (s_PersonInstances[i] != *instance) continue;
+            s_PersonInstances.erase(s_PersonInstances.begin() + std::ptrdiff_t(i));
+            delete static_cast<EVok*>(*instance);
+            break;
+        }
+        *instance = nullptr;
     }
     static void FreeSpriteRenderer(cXObject*) {}
     static void BeginSaveGame() {}
@@ -128,6 +144,22 @@ public:
         s_RecalcHouseCount = 0;
     }
 
+    // The person's drawable, one object for both of the machine's links;
+    // nothing is linked when the drawable cannot be made.
+    static void AllocPersonInstance(TreeZad* person)
+    {
+        if (!person || s_bPersonInstanceFails) return;
+        EVok* const vok = new (std::nothrow) EVok();
+        if (!vok) return;
+        s_PersonInstances.push_back(vok);
+        person->SetIVokInstance(vok);
+        person->SetEVokPerson(vok);
+    }
+    static void SetPersonInstanceFailsForTest(bool fails) { s_bPersonInstanceFails = fails; }
+    static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
+    static void AllocSpriteRenderer(cXObject*) { ++s_SpriteRenderersAllocated; }
+    static inline int32_t s_SpriteRenderersAllocated = 0;
+
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
@@ -146,4 +178,6 @@ private:
     static inline uint32_t s_PlayerCheats = 0;
     static inline std::vector<FloorTile*> s_FloorSet;
     static inline FTilePt s_CursorPos = FTilePt(-1, -1);
+    static inline std::vector<IBaseVokInstance*> s_PersonInstances;
+    static inline bool s_bPersonInstanceFails = false;
 };

@@ -1,12 +1,14 @@
 // GameData: the game layer's settings that the simulator consults. Until
 // the game layer lands this is its least stand-in: the authoring-mode and
 // build/buy-mode switches, the neighbour to select after a load and the
-// memory meter window, each off, none or absent unless a test sets it.
+// memory meter window and the player's primary neighbour, each off, none or
+// absent unless a test sets it.
 #pragma once
 
 #include <cstdint>
 
 class EMemoryMeterWin;
+class Neighbor;
 
 class GameData {
 public:
@@ -19,7 +21,13 @@ public:
     static EMemoryMeterWin* GetMemoryMeterWin() { return s_pMemoryMeterWin; }
     static void SetMemoryMeterWinForTest(EMemoryMeterWin* win) { s_pMemoryMeterWin = win; }
 
+    // The neighbour record of the first member of the family the player
+    // plays; none unless a test sets it.
+    static Neighbor* GetPrimaryNeighbor() { return s_pPrimaryNeighbor; }
+    static void SetPrimaryNeighborForTest(Neighbor* n) { s_pPrimaryNeighbor = n; }
+
 private:
+    static inline Neighbor* s_pPrimaryNeighbor = nullptr;
     static inline bool s_bAuthorMode = false;
     static inline bool s_bBuildBuyMode = false;
     static inline int16_t s_InitialVokSelection = 0;

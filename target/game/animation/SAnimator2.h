@@ -1,22 +1,99 @@
-// SAnimator2: a person's animator. Until the animators land this is its
-// least stand-in for the world grid (the word that walls changed, counted so
-// that a wall commit can be seen to pass it on) and for placement, which
-// snaps the animation onto the person's place and turns it to the person's
-// facing: both only counted.
+// SAnimator2: a person's animator, and AnimatorFactory, which makes one of
+// the four kinds (0 man, 1 woman, 5 chimp, 6 boar). Until the animators land
+// these are headless least stand-ins: an animation, an idle animation or a
+// change of suit completes at the call that starts it, awareness and the
+// pixelation level are only kept, snaps and turns are counted, and the
+// animator saves the record of an idle animator (worn props, the animate
+// request's resume fields, the description from before a costume) so that a
+// person's record reads and re-saves unchanged. Application thread only.
 #pragma once
 
+#include "target/game/simulator/machine/TreeReturnCode.h"
+#include "target/game/simulator/qdata/PrimParamRecords.h"
+
 #include <cstdint>
+#include <vector>
+
+class DovVokDescription;
+class ReconBuffer;
+class StackElem;
+class cXObject;
+class cXPerson;
 
 class SAnimator2 {
 public:
-    static void SetWallArrayDirty() { ++s_wallArrayDirtyCount; }
+    enum Kind : int32_t { kMaleAdult = 0, kFemaleAdult = 1, kChimp = 5, kBoar = 6 };
 
+    explicit SAnimator2(int32_t kind = kMaleAdult) : m_Kind(kind) {}
+    virtual ~SAnimator2();
+    SAnimator2(const SAnimator2&) = delete;
+    SAnimator2& operator=(const SAnimator2&) = delete;
+
+    static void SetWallArrayDirty() { ++s_wallArrayDirtyCount; }
     static inline int32_t s_wallArrayDirtyCount = 0;
 
+    int32_t GetKind() const { return m_Kind; }
+    cXPerson* GetPerson() const { return m_pPerson; }
+
+    virtual void Initialize(cXPerson* person) { m_pPerson = person; }
+    virtual void Reset() { ++m_Resets; }
+    virtual void ResetSuits() { ++m_SuitResets; }
+    virtual void ForceLocation() { SnapToGrid(); }
+    // Headless, every request is done as soon as it is made.
+    virtual TreeReturnCode TryAnimate(StackElem*, AnimateNewParam) { return kTrueComplete; }
+    virtual TreeReturnCode TryIdleAnimate(StackElem*, XPrimParam) { return kTrueComplete; }
+    virtual TreeReturnCode TryChangeSuit() { return kTrueComplete; }
+    // A bad record (a prop count no stream could hold, a description that
+    // does not read) fails the stream.
+    virtual void ReconStream(ReconBuffer* r, int32_t version);
+    virtual void SetPixelated(int32_t level) { m_Pixelated = level; }
+    int32_t GetPixelated() const { return m_Pixelated; }
+    virtual void SetIdleInitialized(bool on) { m_bIdleInitialized = on; }
+    bool GetIdleInitialized() const { return m_bIdleInitialized; }
+    virtual void SetAwareOfObject(cXObject* obj) { m_pAwareOf = obj; }
+    virtual void SetAwareOfObjectKilled(cXObject* obj)
+    {
+        if (m_pAwareOf == obj) m_pAwareOf = nullptr;
+    }
+    virtual void ClearAwareOfObject(cXObject* obj) { SetAwareOfObjectKilled(obj); }
+    virtual cXObject* GetAwareOfObject() const { return m_pAwareOf; }
+
     void SnapToGrid() { ++m_Snaps; }
-    void ForceLocation() { SnapToGrid(); }
     void setAnimationDirectionToPersonDirection() { ++m_DirectionSyncs; }
+    // The description saved when a costume went on; null when none is worn.
+    DovVokDescription* GetNonCostumedVokDescription() const { return m_pNonCostumedVokDesc; }
 
     int32_t m_Snaps = 0;
     int32_t m_DirectionSyncs = 0;
+    int32_t m_Resets = 0;
+    int32_t m_SuitResets = 0;
+
+    struct PropItem {
+        bool drawInWindow = false;
+        int32_t id = 0;
+    };
+    std::vector<PropItem> m_PropItemArray;
+
+private:
+    int32_t m_Kind;
+    cXPerson* m_pPerson = nullptr;
+    cXObject* m_pAwareOf = nullptr;
+    int32_t m_Pixelated = 0;
+    bool m_bIdleInitialized = false;
+    bool m_bAnimatePrimitiveEntered = false;
+    float m_fAnimInterval = 0.0f;
+    int32_t m_iAnimDuration = 0;
+    int32_t m_CurrentAnimationId = 0;
+    int32_t m_SpecialOverrideAnimId = 0;
+    bool m_bSpecialAnimOverride = false;
+    int32_t m_iAnimatePrimitiveEventCount = 0;
+    bool m_bCheckDrawCurtain = false;
+    DovVokDescription* m_pNonCostumedVokDesc = nullptr;
+};
+
+class AnimatorFactory {
+public:
+    static AnimatorFactory& GetSingleton();
+    // Null for a kind there is no animator of.
+    SAnimator2* CreateAnimator(int32_t kind);
 };

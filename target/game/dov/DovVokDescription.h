@@ -7,6 +7,7 @@
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
+#include "target/game/weather/Weather.h"
 
 #include <cstdint>
 
@@ -35,6 +36,25 @@ public:
     void SetLastName(const BString2& name) { CopyName(name, m_lastName); }
 
     int32_t m_nThumbnailIndex = -1;
+
+    // What a person reads of its appearance: flag 0 marks a man; not saved
+    // by the stand-in. Weather damage answers the parts it changed as bits
+    // (0 and 1 need the drawable rebuilt); the stand-in keeps the last
+    // damage and answers the bits a test gave it.
+    bool GetFlag(int32_t bit) const { return ((m_Flags >> bit) & 1u) != 0; }
+    void SetFlag(int32_t bit, bool on) { m_Flags = on ? (m_Flags | (1u << bit)) : (m_Flags & ~(1u << bit)); }
+    uint32_t ApplyDamage(int16_t neighborID, const Weather::DamageEvent& damage, int32_t)
+    {
+        m_LastDamagedNeighbor = neighborID;
+        m_LastDamage = damage;
+        ++m_DamageCount;
+        return m_DamageResultForTest;
+    }
+    uint32_t m_Flags = 0;
+    int16_t m_LastDamagedNeighbor = 0;
+    Weather::DamageEvent m_LastDamage;
+    int32_t m_DamageCount = 0;
+    uint32_t m_DamageResultForTest = 0;
 
 private:
     static void CopyName(const BString2& name, char16_t* field);

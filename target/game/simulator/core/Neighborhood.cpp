@@ -1,5 +1,6 @@
 #include "target/game/simulator/core/Neighborhood.h"
 
+#include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/StandInLog.h"
 
 Neighborhood::Neighborhood() { StandInLog("Neighborhood"); }
@@ -7,6 +8,7 @@ Neighborhood::~Neighborhood() { StandInLog("~Neighborhood"); }
 
 Neighbor* Neighborhood::FindNeighborByID(int16_t id)
 {
+    if (id < 1) return nullptr;
     for (int32_t i = 0; i < m_NumNeighbors; ++i)
         if (m_Neighbors[i].m_ID == id) return &m_Neighbors[i];
     return nullptr;
@@ -60,4 +62,41 @@ bool Neighborhood::IsDatasetFlaggedForLot(uint32_t datasetID, int32_t lot) const
     for (int32_t i = 0; i < m_NumFlags; ++i)
         if (m_Flags[i].dataset == datasetID && m_Flags[i].lot == lot) return true;
     return false;
+}
+
+void Neighborhood::LoadPersistentData(cXPerson* person)
+{
+    if (!person) return;
+    const int32_t guid = person->GetGUID();
+    Neighbor* record = nullptr;
+    for (int32_t i = 0; i < m_NumNeighbors && !record; ++i)
+        if (m_Neighbors[i].m_GUID == guid && m_Neighbors[i].m_ID >= 1) record = &m_Neighbors[i];
+    if (!record && m_NumNeighbors < kMaxNeighbors) {
+        Neighbor added;
+        added.m_ID = int16_t(m_NumNeighbors + 1);
+        added.m_GUID = guid;
+        if (AddNeighbor(added)) record = &m_Neighbors[m_NumNeighbors - 1];
+    }
+    if (!record) return;
+    person->SetNeighborID(record->GetID());
+    person->SetNeighbor(record);
+    Motives& motives = person->GetMotives();
+    for (int32_t m = 0; m < Neighbor::kNumMotives; ++m) {
+        if (m == Motives::kSleepState) continue;
+        motives.Motive[m] = record->m_bFamilyKeepsMotives ? record->m_Motive[m] : 50.0f;
+        motives.oldMotive[m] = record->m_bFamilyKeepsMotives ? record->m_OldMotive[m] : 50.0f;
+    }
+}
+
+void Neighborhood::SavePersistentData(cXPerson* person)
+{
+    Neighbor* const record = person ? FindNeighborByID(person->GetNeighborID()) : nullptr;
+    if (!record) return;
+    record->m_PersonDataVersion = Neighbor::GetLatestPersDataVersion();
+    if (!record->m_bFamilyKeepsMotives) return;
+    const Motives& motives = person->GetMotives();
+    for (int32_t m = 0; m < Neighbor::kNumMotives; ++m) {
+        record->m_Motive[m] = motives.Motive[m];
+        record->m_OldMotive[m] = motives.oldMotive[m];
+    }
 }

@@ -2,15 +2,21 @@
 // neighbourhood lands this is its least stand-in: it logs being made and
 // deleted (StandInLog) and holds what trees read of it: neighbours by id
 // with their persistent person data and type, the 35 neighbourhood
-// variables, the goal and unlock data, and the lot manager's answers.
+// variables, the goal and unlock data, and the lot manager's answers; for
+// a live person, the species, flags, stored motives and the person bound to
+// a record, and the copying of a person's persistent data in and out.
 #pragma once
 
 #include <cstdint>
+
+class RelMatrix;
+class cXPerson;
 
 // One neighbour record: its id, the GUID of its type (0 for none) and its 49
 // persistent person-data values.
 class Neighbor {
 public:
+    // Entries 0..48 are addressed and saved; the record holds one more.
     static constexpr int32_t kNumPersonData = 49;
     // Relationship flags a pet's interactions are advertised by.
     static constexpr int32_t kMasterBit = 1;
@@ -29,7 +35,51 @@ public:
 
     int16_t m_ID = 0;
     int32_t m_GUID = 0;
-    int16_t m_PersonData[kNumPersonData] = {};
+    int16_t m_PersonData[kNumPersonData + 1] = {};
+
+    // What a live person reads of its record.
+    enum tVokType : int32_t { kAdult = 0, kChimp = 1, kCat = 2, kLargeDog = 3, kSmallDog = 4, kBoar = 5 };
+    static constexpr int32_t kFamilyIndex = 40;
+    static constexpr int32_t kFlagsIndex = 42;
+    static constexpr int32_t kSpeciesIndex = 44;
+    static constexpr int32_t kNumMotives = 16;
+    static constexpr int32_t kLatestPersDataVersion = 9;
+    int32_t GetVokType() const { return m_PersonData[kSpeciesIndex]; }
+    void SetVokType(int32_t type) { m_PersonData[kSpeciesIndex] = int16_t(type); }
+    bool IsPet() const { return GetVokType() >= kCat && GetVokType() <= kSmallDog; }
+    bool IsDog() const { return GetVokType() == kLargeDog || GetVokType() == kSmallDog; }
+    bool IsCat() const { return GetVokType() == kCat; }
+    bool IsChimp() const { return GetVokType() == kChimp; }
+    bool IsBoar() const { return GetVokType() == kBoar; }
+    bool IsInvisible() const { return Flag(0); }
+    bool IsGreen() const { return Flag(1); }
+    bool IsGhost() const { return Flag(2); }
+    void SetIsGhost(bool on) { SetFlag(2, on); }
+    bool IsInMotiveFailure() const { return Flag(4); }
+    void SetFlag(int32_t bit, bool on)
+    {
+        const uint16_t v = uint16_t(m_PersonData[kFlagsIndex]);
+        m_PersonData[kFlagsIndex] = int16_t(on ? (v | (1u << bit)) : (v & ~(1u << bit)));
+    }
+    cXPerson* GetPerson() const { return m_Person; }
+    void SetPerson(cXPerson* person) { m_Person = person; }
+    static int32_t GetLatestPersDataVersion() { return kLatestPersDataVersion; }
+
+    // The relationship store, not owned: the one a test gives the record.
+    RelMatrix* m_pRelations = nullptr;
+    // The relationship thresholds by level; entries 2 and 6 bound the
+    // memories.
+    static inline int32_t sRelationshipLevelMin[10] = {};
+
+    cXPerson* m_Person = nullptr;
+    int32_t m_PersonDataVersion = 0;
+    // The stored motives, which the record's family may keep between lots.
+    float m_Motive[kNumMotives] = {};
+    float m_OldMotive[kNumMotives] = {};
+    bool m_bFamilyKeepsMotives = false;
+
+private:
+    bool Flag(int32_t bit) const { return ((uint16_t(m_PersonData[kFlagsIndex]) >> bit) & 1u) != 0; }
 };
 
 // The unlocks of the neighbourhood's goals, by unlock type.
@@ -58,6 +108,15 @@ public:
 
 private:
     static constexpr int8_t kMotiveTutorial[16] = {-1, -1, -1, -1, -1, 8, 9, 10, 12, 11, -1, -1, -1, 15, 14, 13};
+
+public:
+    // The person's motive step: a tutorial is locked while its bit is
+    // clear; only tutorials carry locks here.
+    bool AreAnyMotivesLocked() const { return ((m_Tutorials >> 8) & 0xFFu) != 0xFFu; }
+    bool IsLocked(int32_t type, int32_t id) const
+    {
+        return type == 4 && id >= 0 && id < 64 && ((m_Tutorials >> id) & 1u) == 0;
+    }
 };
 
 // The lots of the neighbourhood, as far as trees ask about them.
@@ -104,6 +163,13 @@ public:
     int16_t* GetNeighborhoodVarRef(int32_t index);
 
     GoalUnlock& GetGoalAndUnlockData() { return m_Unlocks; }
+    // The record of the person's type (added when there is none and room
+    // for it) becomes the person's; motives other than 11 come from it when
+    // its family keeps them, else start at 50.
+    void LoadPersistentData(cXPerson* person);
+    // The person's motives go back to its record when the family keeps
+    // them; nothing without a record.
+    void SavePersistentData(cXPerson* person);
     LotManager& GetLotManager() { return m_Lots; }
 
     // The object module's calls: the stand-in counts the post-tick steps and

@@ -163,6 +163,11 @@ public:
 
     void RelationshipAccessed(Neighbor* a, Neighbor* b, int32_t, bool changed);
     void RelationshipAccessed(cXObject*, cXObject*, int32_t, bool) {}
+    // Memories of neighbour a about b, from a's daily relationship with b:
+    // kind 3 is 7 below threshold 2, kind 7 is 7 from threshold 6, else 0.
+    // The dominant one is 7 from threshold 6, 3 below threshold 2, else -1.
+    int32_t GetVokMemory(int32_t a, int32_t b, int32_t kind) const;
+    int32_t GetDominantMemory(int32_t a, int32_t b, int32_t kind) const;
     bool ArePersonRelationshipsChanged() const { return fPersonRelationshipsChanged; }
 
     // Bookkeeping hooks of the operand routines; they do nothing.

@@ -96,7 +96,10 @@ TreeReturnCode cXObject::FinishPlacement(const PlacementSearch& s, cXObject* obj
         int16_t dir = GetTemp(0);
         if (!obj->IsPerson()) dir = int16_t(dir & ~1);
         obj->SetData(1, dir);
-        if (cXPerson* const person = obj->GetPerson()) person->GetSAnimator()->setAnimationDirectionToPersonDirection();
+        cXPerson* const person = obj->GetPerson();
+        // A person without a drawable has no animation to turn.
+        if (SAnimator2* const animator = person ? person->GetSAnimator() : nullptr)
+            animator->setAnimationDirectionToPersonDirection();
     }
     obj->ForceLocation();
     s.action = a;
@@ -347,8 +350,10 @@ TreeReturnCode cXObject::TrySnapObject(StackElem*, XPrimParam param)
         at += FTilePt(ConsoleFloatToS32(slot->GetXOffset()), ConsoleFloatToS32(slot->GetYOffset()));
         person->SetLocation(at, container->GetLevel());
         person->SetData(1, int16_t((slot->facing + container->GetDirecion() + 8) % 8));
-        person->GetSAnimator()->SnapToGrid();
-        person->GetSAnimator()->setAnimationDirectionToPersonDirection();
+        if (SAnimator2* const animator = person->GetSAnimator()) {
+            animator->SnapToGrid();
+            animator->setAnimationDirectionToPersonDirection();
+        }
     }
     return kTrueComplete;
 }

@@ -1,16 +1,18 @@
-// cXPerson: a person on the lot, an object with motives, person data and a
-// neighbour record. Until people land this is its least stand-in: 16
-// motives (the real block), 36 person-data values, the neighbour it stands for, an empty
-// action queue, no appearance description, the old person-data numbering
-// taken as the new one, a cleanup that only marks itself running, and the
-// ghost, chimp and boar marks, the object it ignores when routing, and the
-// species and visitor flag, as tests set them, and the
-// object module's route, awareness, room, sleep, pet and selectable calls,
-// and an animator that placement snaps and turns.
+// cXPerson: a simulated person (or animal): an object whose trees run like
+// any object's, with sixteen motives, 36 person-data values, timed motive
+// changes, a link to its neighbour record, a mood computed from shared
+// curve sets and an animator that moves and dresses its drawable. The
+// object module makes, initialises, resets, loads and kills people; every
+// call runs on the simulation thread.
+//
+// A person whose drawable cannot be made has no animator and ticks
+// unanimated: every animator call is guarded. Routes and the routing queues
+// are walked by the routing code; until it lands a person walks none.
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/object/ActionQueue.h"
+#include "target/game/simulator/object/MotiveCurveSet.h"
 #include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/object/PersonRecords.h"
 #include "target/game/simulator/object/cXObject.h"
@@ -18,127 +20,229 @@
 #include <cstdint>
 #include <vector>
 
+class CCollisionGrid;
 class DovVokDescription;
+class EVok;
+class Interaction;
+class MotiveEffects;
 class Neighbor;
+
+namespace Vok {
+class NPC;
+}
 
 class cXPerson : public cXObject, public PersonPrimitives {
 public:
     static constexpr int32_t kNumMotives = 16;
     static constexpr int32_t kNumPersonData = 36;
+    // Person data as the trees number it: an older, sparser layout.
+    static constexpr int32_t kNumOldPersonData = 80;
+    static constexpr int32_t kMotiveTickInterval = 60;
+    static constexpr int32_t kMaxSkill = 1000;
+    static constexpr int32_t kReconTypePERS = 0x50455253;  // 'PERS'
+    static constexpr int16_t kDyingTreeID = 393;
+    static constexpr int32_t kAtWorkGUID = int32_t(0x95AA89BA);
+    static constexpr uint16_t kInvalidRoom = 0xFFFB;
+    static constexpr int16_t kIdleLoopReset = -32768;
+
+    // Person-data slots this code reads or writes.
+    enum PersonDataSlot : int32_t {
+        kPD_IdleState = 0,
+        kPD_MoneyBalloon = 1,
+        kPD_SuitIndex = 2,
+        kPD_TickCounter = 8,
+        kPD_FreezeMotives = 10,
+        kPD_Flags = 11,
+        kPD_NeighborID = 12,
+        kPD_VisitorKind = 13,
+        kPD_ImmediateAction = 14,
+        kPD_Cleared27 = 27,
+        kPD_SearchLocation = 29,
+        kPD_Routing31 = 31,
+        kPD_Routing32 = 32,
+        kPD_Selectable = 34,
+    };
+
+    enum tVokType : int32_t { kAdult = 0, kChimp = 1, kCat = 2, kLargeDog = 3, kSmallDog = 4, kBoar = 5 };
 
     static bool sbAllowingCheckTreeAds;
 
     cXPerson(ObjSelector* selector, ObjectModule* module);
+    ~cXPerson() override;
 
+    // Life cycle.
+    void Initialize() override;
+    void Reset(bool simonce) override;
+    void PostLoad(int32_t version, Globs::TransitionType transitionType) override;
+    void PreSave() override;
+    void ReconStream(ReconBuffer* r, int32_t version, bool placeHolder) override;
+    int32_t ReconType() const override { return kReconTypePERS; }
+
+    // The step: the object's, then motives every 60 ticks, the tick counter,
+    // timed motive changes, the skill cap and the money balloon.
+    bool Simulate(int32_t tick) override;
+    void ZadMotives();
+    // Mood (motive 3) from the species' curve set; unchanged for species
+    // without one and for a set whose weights sum to 0.
+    void CalcHappy();
     TreeReturnCode TryElement(StackElem* elem, int16_t opcode, XPrimParam param) override
     {
         return DispatchPersonPrimitive(elem, opcode, param);
     }
+    TreeReturnCode AnimatorTryAnimate(StackElem* elem, AnimateNewParam param) override;
     void Cleanup(cXObject* respect) override;
-    // The animation follows the person to where it was put.
-    void ForceLocation() override { m_Animator.ForceLocation(); }
-    SAnimator2* GetSAnimator() { return &m_Animator; }
 
-    float GetMotive(int32_t i) const { return m_Motives.Motive[i]; }
-    float* GetMotiveRef(int32_t i) { return &m_Motives.Motive[i]; }
-    void SetMotive(int32_t i, float v) { m_Motives.Motive[i] = v; }
-    Motives& GetMotives() { return m_Motives; }
-    int16_t GetPersonData(int32_t i) const { return m_PersonData[i]; }
-    int16_t* GetPersonDataArray() { return m_PersonData; }
-    Neighbor* GetNeighbor() const { return m_pNeighbor; }
-    // Binding to the neighbour record fixes the decay rates.
-    void SetNeighbor(Neighbor* n)
-    {
-        m_pNeighbor = n;
-        m_Motives.InitDecayRates();
-    }
-    // The stand-in has no appearance descriptions.
-    const DovVokDescription* GetVokDescription() const { return nullptr; }
+    // Motives: callers pass 0..15.
+    float GetMotive(int32_t i) const { return fMotives.Motive[i]; }
+    float* GetMotiveRef(int32_t i) { return &fMotives.Motive[i]; }
+    void SetMotive(int32_t i, float v) { fMotives.Motive[i] = v; }
+    Motives& GetMotives() { return fMotives; }
+    const Motives& GetMotives() const { return fMotives; }
+    MotiveEffects* GetMotiveEffects() const { return fMotiveEffects; }
+    int32_t GetLastMotiveTick() const { return fLastMotiveTick; }
 
-    static bool isValidPersonDataField(int32_t i) { return i >= 0 && i < kNumPersonData; }
+    // Person data: callers pass 0..35.
+    int16_t GetPersonData(int32_t i) const { return fPersonData[i]; }
+    void SetPersonData(int32_t i, int16_t v) { fPersonData[i] = v; }
+    int16_t* GetPersonDataArray() { return fPersonData; }
+    int16_t GetNeighborID() const { return fPersonData[kPD_NeighborID]; }
+    void SetNeighborID(int16_t id) { fPersonData[kPD_NeighborID] = id; }
+    int16_t GetIdleState() const { return fPersonData[kPD_IdleState]; }
+    bool IsIdling() const { return GetIdleState() == 0 || GetIdleState() == 3; }
+    bool IsVisitor() const { return fPersonData[13] != 0; }
+    // Between the 36 slots and an 80-entry array in the trees' layout: into
+    // the slots when toNew, else out of them. Entries without a slot are
+    // skipped.
+    void UpdatetoNewPersonData(int16_t* old, bool toNew);
+    // -1 for an index without a slot (or outside 0..79).
+    static int32_t TranslasteToNewPersonDataIndex(int32_t oldIndex, bool = true);
+    // -1 for slot 35 and anything outside 0..34.
+    static int32_t TranslasteToOldPersonDataIndex(int32_t slot);
+    static bool isValidPersonDataField(int32_t oldIndex) { return TranslasteToNewPersonDataIndex(oldIndex) != -1; }
     static bool isValidNeighborPersonDataField(int32_t i);
-    static int32_t TranslasteToNewPersonDataIndex(int32_t i, bool) { return i; }
     static int32_t TranslasteToNewNeighborPersonDataIndex(int32_t i) { return i; }
+    static const int8_t sOldPersondataIndexArray[kNumOldPersonData];
 
-    bool IsGhost() const { return m_bGhost; }
-    void SetIsGhost(bool on) { m_bGhost = on; }
-    bool IsChimp() const { return m_bChimp; }
-    bool IsBoar() const { return m_bBoar; }
-    void SetSpeciesForTest(bool chimp, bool boar)
-    {
-        m_bChimp = chimp;
-        m_bBoar = boar;
-    }
+    // Neighbour and species.
+    Neighbor* GetNeighbor() const { return mNeighbor; }
+    // Binding to the neighbour record fixes the decay rates.
+    void SetNeighbor(Neighbor* n);
+    int32_t GetVokType() const;
+    bool IsPet() const;
+    bool IsDog() const;
+    bool IsCat() const;
+    const DovVokDescription* GetVokDescription() const;
+    Vok::NPC GetServiceNPC() const;
+    const DovVokDescription* GetNonCostumedVokDescription() const;
+    bool IsChild() const { return IsChimp(); }
+    bool IsChimp() const;
+    bool IsBoar() const;
+    bool IsMale() const;
+    bool IsFemale() const { return !IsMale(); }
+    bool IsAdult() const { return true; }
+    bool IsGhost() const;
+    bool IsInvisible() const;
+    bool IsInMotiveFailure() const;
+    bool IsGreen() const;
+    bool IsSleeping() const { return GetMotive(Motives::kSleepState) < -30.0f; }
+    // Marks the neighbour a ghost when the dying tree runs on the stack.
+    bool IsPersonDying();
+    bool IsModelLoaded() const;
+    bool IsCarrying();
+    bool IsCarryingDCObject();
+    // The object of the newest object record; the person itself without.
+    cXObject* GetControllingObject();
+    static int16_t GetVokMemory(cXPerson* a, cXPerson* b, int32_t kind);
+    static int16_t GetDominantMemory(cXPerson* a, cXPerson* b, int32_t kind);
+
+    // Selection.
+    bool IsSelected() const { return GetMiscFlag(0x2); }
+    bool IsSelectableByPlayer() const;
+    bool IsPrimaryVok(int32_t player) const;
+
+    // Location and drawable. The animator is null for a person without a
+    // drawable.
+    SAnimator2* GetSAnimator() { return fAnimator; }
+    EVok* GetEVok() const { return GetEVokPerson(); }
+    void Place(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot) override;
+    using cXObject::Place;
+    void Turn(int32_t notches) override;
+    void ForceLocation() override;
+    bool UserCanPickup() override;
+    void UpdateCurrentRoom();
+    uint16_t GetCurrentRoom() const { return fCurrentRoom; }
+    void SetAwareOfObject(cXObject* obj);
+    void SetAwareOfObjectKilled(cXObject* obj);
+    void ClearAwareOfObject(cXObject* obj);
     cXObject* IgnoringObject() const { return m_ignoringThisObjectWhenRouting; }
     void SetIgnoringObject(cXObject* o) { m_ignoringThisObjectWhenRouting = o; }
-    void SetPersonData(int32_t i, int16_t v) { m_PersonData[i] = v; }
 
+    // Weather.
+    void ApplyDamage(const Weather::DamageEvent& damage, int16_t scale) override;
+    // The rain protection carried (0 none, 1 some, 2 full).
+    int32_t GetRainCarry() const { return m_rainItem; }
+    void SetRainCarry(int32_t carry) { m_rainItem = carry; }
+    void SetRainCarryForTest(int32_t carry) { SetRainCarry(carry); }
+
+    // Timed motive changes, applied every step in order.
+    std::vector<MotiveInc>& GetMotiveIncs() { return fMotiveIncs; }
+
+    bool IsChangingOutfit() const { return bChangingOutfit; }
+    void SetChangingOutfit(bool on) { bChangingOutfit = on; }
+
+    // The shared mood curves and the person's own motive effects.
+    static void InitializeMotiveStatics();
+    static void CleanupMotiveStatics();
+    static bool AreMotiveStaticsSetUp() { return sMoodCurvesSetup; }
+    // Null for a species without a set of its own.
+    static const MotiveCurveSet* GetMoodCurves(int32_t vokType) { return MoodWeightCurves(vokType); }
+    void LoadMotiveEffects();
+
+    // The collision grid shared by every person and by route planning: made
+    // on first use, sized by the first person, deleted with the level.
+    static CCollisionGrid* GetStaticCollisionGrid();
+    static void DeleteCollisionGrid();
+
+    // Every top-level clean-up, for the callers' tests.
     int32_t m_CleanupCalls = 0;
 
-    // Species and visitor flag, as tests set them.
-    enum tVokType : int32_t { kAdult = 0, kChimp = 1, kCat = 2, kLargeDog = 3, kSmallDog = 4, kBoar = 5 };
-    int32_t GetVokType() const { return m_VokType; }
-    void SetVokTypeForTest(int32_t type) { m_VokType = type; }
-    bool IsVisitor() const { return m_bVisitor; }
-    void SetVisitorForTest(bool on) { m_bVisitor = on; }
-
-private:
-    Motives m_Motives;
-    int16_t m_PersonData[kNumPersonData] = {};
-    Neighbor* m_pNeighbor = nullptr;
-    bool m_bGhost = false;
-    bool m_bChimp = false;
-    bool m_bBoar = false;
-    cXObject* m_ignoringThisObjectWhenRouting = nullptr;
-    int32_t m_VokType = kAdult;
-    bool m_bVisitor = false;
-    SAnimator2 m_Animator;
-
-public:
-    // The object module's calls: routes, awareness and room are only
-    // counted or remembered; sleep, pet and selectable are what tests set.
+    // The routing code's calls; until routing lands they are only counted.
     void InvalidateRoutes() { ++m_RouteInvalidations; }
-    void SetAwareOfObjectKilled(cXObject* obj) { m_pLastForgotten = obj; }
-    void UpdateCurrentRoom() { ++m_RoomUpdates; }
-    bool IsSleeping() const { return m_bSleeping; }
-    bool IsPet() const { return m_bPet; }
-    bool IsSelectableByPlayer() const { return m_bSelectable; }
-    void SetStateForTest(bool sleeping, bool pet, bool selectable)
-    {
-        m_bSleeping = sleeping;
-        m_bPet = pet;
-        m_bSelectable = selectable;
-    }
     int32_t m_RouteInvalidations = 0;
-    int32_t m_RoomUpdates = 0;
-    cXObject* m_pLastForgotten = nullptr;
-
-private:
-    bool m_bSleeping = false;
-    bool m_bPet = false;
-    bool m_bSelectable = true;
-
-public:
     // Walking's per-frame counts, which every tick starts again; the counting
-    // comes with autonomy and walking.
+    // comes with walking.
     static void ResetNumRoutedThisFrame() { sNumRoutedThisFrame = 0; }
     static void ResetNumTrappedThisFrame() { sNumTrappedThisFrame = 0; }
     static inline int32_t sNumRoutedThisFrame = 0;
     static inline int32_t sNumTrappedThisFrame = 0;
 
-public:
-    // The room the person stands in; until people land, the object's room
-    // (data field 29).
-    uint16_t GetCurrentRoom() const { return GetRoom(); }
-
-    bool IsCat() const { return m_VokType == kCat; }
-    bool IsDog() const { return m_VokType == kLargeDog || m_VokType == kSmallDog; }
-    // The rain protection carried (0 none, 1 some, 2 full), as tests set it.
-    int32_t GetRainCarry() const { return m_RainCarry; }
-    void SetRainCarryForTest(int32_t carry) { m_RainCarry = carry; }
-
 private:
-    int32_t m_RainCarry = 0;
+    using MoodCurves = MotiveCurveArray<10>;
+    void ApplyMotiveIncs();
+    void CapSkills();
+    void LeaveRoutingQueues();
+    // The reset of a person whose held, shown or walked-to object goes.
+    void ResetAfterCleanup(bool dropHeld);
+    // Mood weights by species (adults, chimps, boars), made on first use:
+    // null for a species without a set.
+    static MoodCurves* MoodWeightCurves(int32_t vokType);
+    static inline bool sMoodCurvesSetup = false;
+    static CCollisionGrid* m_sCollisionGrid;
+
+    Motives fMotives;
+    MotiveEffects* fMotiveEffects = nullptr;
+    int32_t fLastMotiveTick = 0;
+    int32_t m_rainItem = 0;
+    int16_t fPersonData[kNumPersonData] = {};
+    Neighbor* mNeighbor = nullptr;
+    int16_t lastCensorshipState = 0;
+    bool bChangingOutfit = false;
+    cXObject* m_ignoringThisObjectWhenRouting = nullptr;
+    uint16_t fCurrentRoom = kInvalidRoom;
+    bool m_bInRoutingQueue = false;
+    bool m_bInTrappedQueue = false;
+    SAnimator2* fAnimator = nullptr;
+    int16_t m_idleLoopCount = 0;
 
 public:
     // The action queue's part of the person (cXPersonActions.cpp).

@@ -16,6 +16,7 @@
 
 class Behavior;
 class DovVokDescription;
+class cXPerson;
 class EString;
 class ITreeTable;
 class Language;
@@ -271,4 +272,12 @@ private:
     ERShader* fThumbnailShader = nullptr;
     Vok::NPC fNPCharacter;
     ObjSelector* pNextHash = nullptr;
+
+public:
+    // The live person of a person type, which the person sets and clears.
+    cXPerson* GetSimulatorPerson() const { return fSimulatorPerson; }
+    void SetSimulatorPerson(cXPerson* person) { fSimulatorPerson = person; }
+
+private:
+    cXPerson* fSimulatorPerson = nullptr;
 };

@@ -335,8 +335,11 @@ TEST_F(ObjTestZadTest, SpeciesChoosesItsEntries)
         {cXPerson::kCat, {}},
         {9, {}},
     };
+    Neighbor species;
+    species.m_ID = 1;
+    m_person->SetNeighbor(&species);
     for (const auto& c : cases) {
-        m_person->SetVokTypeForTest(c.species);
+        species.SetVokType(c.species);
         EXPECT_EQ(Menu(), c.menu) << c.species;
         Names16 reversed(c.menu.rbegin(), c.menu.rend());
         EXPECT_EQ(Auto(), reversed) << c.species;
@@ -391,9 +394,9 @@ TEST_F(ObjTestZadTest, AutonomyThresholdVisitorsAndSelf)
     EXPECT_EQ(Auto(), (Names16{u"e1", u"e3", u"e2"}));
     m_person->SetPersonData(ObjTestZad::kAutonomyLevelField, 100);
     EXPECT_EQ(Auto(), (Names16{u"e1", u"e3", u"e0", u"e2"}));
-    m_person->SetVisitorForTest(true);
+    m_person->SetPersonData(13, 1);
     EXPECT_EQ(Auto(), (Names16{u"e1"}));
-    m_person->SetVisitorForTest(false);
+    m_person->SetPersonData(13, 0);
     EXPECT_EQ(Auto(m_person), Names16{}) << "the person's own table allows no use on self";
 }
 

@@ -25,6 +25,11 @@ protected:
         m_person = Make<cXPerson>(kEffectsPersonGUID);
         m_person->SetNeighbor(&m_neighbor);
         m_hood->GetGoalAndUnlockData().m_Tutorials = ~uint64_t(0);
+        // From rest, not from the start values of a record that keeps none.
+        for (int32_t i = 0; i < cXPerson::kNumMotives; ++i) {
+            m_person->GetMotives().Motive[i] = 0.0f;
+            m_person->GetMotives().oldMotive[i] = 0.0f;
+        }
     }
 
     void SetAd(int32_t motive, int32_t personality, int32_t min, int32_t range)
@@ -96,7 +101,7 @@ TEST_F(MotiveEffectsTest, AdvertisedChangeByPersonalityAd)
     m_neighbor.m_PersonData[8] = 250;
     m_neighbor.m_PersonData[17] = 900;
     for (const Case& c : cases) {
-        m_person->SetVokTypeForTest(c.vokType);
+        m_neighbor.SetVokType(c.vokType);
         MotiveEffects effects(m_person);
         SetAd(kEffectsHunger, c.personality, 100, 1000);
         EXPECT_NEAR(ImpliedChange(effects.GetInteractionScore(&m_entry, nullptr, c.relFlags)), c.expected, 0.5f)
@@ -112,7 +117,7 @@ TEST_F(MotiveEffectsTest, AdvertisedChangeByPersonalityAd)
 
 TEST_F(MotiveEffectsTest, AnAdOfMinAndMaxZeroLeavesTheCurveAtTheCurrentValue)
 {
-    m_person->SetVokTypeForTest(cXPerson::kLargeDog);
+    m_neighbor.SetVokType(cXPerson::kLargeDog);
     m_person->SetMotive(kEffectsHunger, 40.0f);
     MotiveEffects effects(m_person);
     for (const int32_t personality : {0, 1, 13, 23}) {
@@ -158,6 +163,7 @@ TEST_F(MotiveEffectsTest, LockedMotivesScoreAsTheyStandForPeopleOnly)
         << "mood has no lock entry, so it never unlocks";
 
     cXPerson* const thing = Make<cXPerson>(kEffectsThingGUID);
+    for (int32_t i = 0; i < cXPerson::kNumMotives; ++i) thing->SetMotive(i, 0.0f);
     MotiveEffects thingEffects(thing);
     EXPECT_NEAR(thingEffects.GetInteractionScore(&m_entry, nullptr, 0), 20.0f / 11.0f, 1e-5f)
         << "locks hold for objects of the person type only";

@@ -36,6 +36,11 @@ protected:
         m_person->SetLocation(FTilePt(10, 10), 1);
         m_person->SetData(29, int16_t(kSplitTileRoomID));
         Bind(MotiveTraits{});
+        // From rest, not from the start values of a record that keeps none.
+        for (int32_t i = 0; i < cXPerson::kNumMotives; ++i) {
+            m_person->GetMotives().Motive[i] = 0.0f;
+            m_person->GetMotives().oldMotive[i] = 0.0f;
+        }
     }
     void TearDown() override
     {
@@ -100,7 +105,7 @@ TEST_F(MotivesTest, DecayRatesComeFromTheSpeciesRowsAndTheTraits)
         {9, {}, 11, 540.0f},
     };
     for (const Case& c : cases) {
-        m_person->SetVokTypeForTest(c.species);
+        m_neighbor.SetVokType(c.species);
         Bind(c.traits);
         EXPECT_FLOAT_EQ(M().m_DecayRates[c.slot], c.rate) << "species " << c.species << " slot " << c.slot;
     }
@@ -108,7 +113,7 @@ TEST_F(MotivesTest, DecayRatesComeFromTheSpeciesRowsAndTheTraits)
 
 TEST_F(MotivesTest, WithoutANeighbourTheRatesStayAndTheStepOnlyClamps)
 {
-    m_person->SetVokTypeForTest(cXPerson::kCat);
+    m_neighbor.SetVokType(cXPerson::kCat);
     m_person->SetNeighbor(nullptr);
     EXPECT_FLOAT_EQ(M().m_DecayRates[0], -184.0f) << "the adult rates of the earlier binding";
     M().Motive[7] = 50.0f;
@@ -229,6 +234,7 @@ TEST_F(MotivesTest, TheRoomMotiveTakesTheRoomScoreExceptOnASplitTile)
     room->ComputeRoom();
     ASSERT_NE(room->BasicScore(), 0.0f);
     m_person->SetData(29, int16_t(kMotiveRoomID));
+    m_person->UpdateCurrentRoom();
     M().Zad();
     EXPECT_FLOAT_EQ(M().Motive[13], room->BasicScore());
 }

@@ -10,6 +10,7 @@
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EHouse.h"
+#include "target/game/simulator/core/House.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPortal.h"
 
@@ -538,7 +539,7 @@ TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
     EXPECT_EQ(ground->GetData(29), 3);
     EXPECT_EQ(person->GetData(29), 3);
     EXPECT_EQ(upstairs->GetData(29), 0) << "another level";
-    EXPECT_EQ(person->GetPerson()->m_RoomUpdates, 1);
+    EXPECT_EQ(person->GetPerson()->GetCurrentRoom(), 3) << "the person follows its room";
     m_module->UpdateRooms(0);
     EXPECT_EQ(upstairs->GetData(29), 3) << "level 0 means every level";
 
@@ -585,13 +586,21 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
     const Case cases[] = {{true, false, false, true, true},  {false, false, false, true, false},
                           {true, true, false, true, false},  {true, false, true, true, false},
                           {true, false, false, false, false}};
+    cXPerson* const p = person->GetPerson();
+    Neighbor record;
+    record.m_ID = 1;
+    p->SetNeighbor(&record);
+    House::SetResidentsForTest({p});
     for (const Case& c : cases) {
         person->Pickup();
         if (c.placed) person->Place(FTilePt(4, 4), 1, nullptr, -1);
-        person->GetPerson()->SetStateForTest(c.sleeping, c.pet, c.selectable);
+        p->SetMotive(Motives::kSleepState, c.sleeping ? -50.0f : 0.0f);
+        record.SetVokType(c.pet ? cXPerson::kCat : cXPerson::kAdult);
+        p->SetPersonData(cXPerson::kPD_Selectable, c.selectable ? 1 : 0);
         EXPECT_EQ(m_module->IsFamilyMemberAwakeAndVisible(), c.expected)
             << c.placed << c.sleeping << c.pet << c.selectable;
     }
+    House::SetResidentsForTest({});
 }
 
 TEST_F(ObjectModuleTest, InitAndDestroyEmptyTheModuleOnce)

@@ -85,6 +85,8 @@ protected:
         m_hood.reset();
         ResetStandInLogForTest();
         GameData::SetAuthorModeForTest(false);
+        cXPerson::CleanupMotiveStatics();
+        EGlobal::SetPersonInstanceFailsForTest(false);
         TreeWorld::TearDown();
         OrvelVariableSet::ResetStaticsForTest();
     }
@@ -137,6 +139,7 @@ protected:
         image.files[1].resData = m_resData;
         image.files[1].treeTables = m_treeTables;
         image.files[0].floatConstants = m_globalFloatConstants;
+        image.files[0].stringSets = m_globalStringSets;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -187,6 +190,9 @@ protected:
     std::vector<ObjectDataTreeTable> m_treeTables;
     // The global file's tuning tables, for the next Load.
     std::vector<ObjectDataFloatConstants> m_globalFloatConstants;
+    // The global file's string sets (curve sets among them), for the next
+    // Load.
+    std::vector<ObjectDataStringSet> m_globalStringSets;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -465,7 +465,8 @@ TEST_F(PlacementRulesTest, AGhostHasNoFootprintAndWalksThroughEverything)
     person->ComputeRect(Centre(5, 5), &r);
     EXPECT_EQ(r.right.whole - r.left.whole, cXObject::GetPersonWidth() / 2 * 2);
     EXPECT_EQ(CodeOf(person->CanPlace(Centre(5, 5), 1, nullptr, -1)), 11);
-    person->SetIsGhost(true);
+    ASSERT_NE(person->GetNeighbor(), nullptr) << "the record of its type, added for it";
+    person->GetNeighbor()->SetIsGhost(true);
     person->ComputeRect(Centre(5, 5), &r);
     EXPECT_EQ(r.right.whole, r.left.whole);
     EXPECT_EQ(r.bottom.whole, r.top.whole);

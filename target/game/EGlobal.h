@@ -54,6 +54,12 @@ struct FloorTile {
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
     bool m_cheatIgnoreDamage = false;
+    // Byte switches of passive influence and dialogs: 1 (or any non-zero)
+    // turns the named part off.
+    uint8_t m_disableAllPassiveInfluenceMotives = 0;
+    uint8_t m_disable_PI_VOVI = 0;
+    uint8_t m_disable_PI_AllButVOVI = 0;
+    uint8_t m_debugDisableOrvelDialogs = 0;
 };
 
 class EGlobal {

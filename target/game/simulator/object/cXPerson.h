@@ -10,6 +10,7 @@
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/simulator/object/CollisionGrid.h"
 #include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/object/cXObject.h"
 
@@ -141,4 +142,13 @@ public:
 
 private:
     int32_t m_RainCarry = 0;
+
+public:
+    // The routes' share of the person: the one grid every route search fills.
+    static CCollisionGrid& GetStaticCollisionGrid()
+    {
+        static CCollisionGrid s_grid;
+        if (!s_grid.IsInitialized()) s_grid.Initialize(g_CollisionBucketSize, g_CollisionGridSize);
+        return s_grid;
+    }
 };

@@ -542,9 +542,11 @@ TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
     m_module->UpdateRooms(0);
     EXPECT_EQ(upstairs->GetData(29), 3) << "level 0 means every level";
 
+    cXPortal* const gatePortal = gate->GetPortal();
+    gatePortal->SetRouteScore(2, 3.0f);
     m_module->InvalidateAllRoutes();
     EXPECT_EQ(person->GetPerson()->m_RouteInvalidations, 1);
-    EXPECT_EQ(static_cast<cXPortal*>(gate->GetPortal())->CountRoutesDirtied(), 1);
+    EXPECT_EQ(gatePortal->GetRouteScore(2), cXPortal::kUndefined);
 
     InfluenceMap* const map = GetFixedWorld()->GetInfluenceMap();
     const int32_t before = map->m_Added;

@@ -25,8 +25,10 @@
 #include <vector>
 
 class EHouse;
+class ESpriteRender;
 class ESpriteRenderMan;
 class IBaseVokInstance;
+class SpriteSlot;
 class cXObject;
 class cXPerson;
 
@@ -145,6 +147,24 @@ public:
 
     static uint32_t GetPlayerCheats() { return s_PlayerCheats; }
     static void SetPlayerCheatsForTest(uint32_t bits) { s_PlayerCheats = bits; }
+
+    // Sprite slots: no renderer is made until the sprite renderers land; the
+    // stand-in counts what it is asked.
+    static ESpriteRender* AllocSpriteRenderer(cXObject*)
+    {
+        ++s_SpriteRenderersAllocated;
+        return nullptr;
+    }
+    static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
+    static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
+    static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
+    static void ResetSpriteRenderersForTest()
+    {
+        s_SpriteRenderersAllocated = 0;
+        s_SpriteRendererUpdates = 0;
+    }
+    static inline int32_t s_SpriteRenderersAllocated = 0;
+    static inline int32_t s_SpriteRendererUpdates = 0;
 
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;

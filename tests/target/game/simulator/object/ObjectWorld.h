@@ -137,6 +137,8 @@ protected:
         image.files[1].resData = m_resData;
         image.files[1].treeTables = m_treeTables;
         image.files[0].floatConstants = m_globalFloatConstants;
+        image.files[0].slotLists = m_globalSlotLists;
+        image.files[1].slotLists = m_slotLists;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -187,6 +189,9 @@ protected:
     std::vector<ObjectDataTreeTable> m_treeTables;
     // The global file's tuning tables, for the next Load.
     std::vector<ObjectDataFloatConstants> m_globalFloatConstants;
+    // The slot lists of the global and the types file, for the next Load.
+    std::vector<ObjectDataSlotList> m_globalSlotLists;
+    std::vector<ObjectDataSlotList> m_slotLists;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

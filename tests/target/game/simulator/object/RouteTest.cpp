@@ -3,6 +3,7 @@
 // itself, and a two-room lot crossed through its door.
 #include "tests/target/game/simulator/object/PortalWorld.h"
 
+#include "target/game/simulator/core/LotToLotTransition.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/core/ReconContainerStream.h"
 #include "target/game/simulator/object/RoomManager.h"
@@ -443,6 +444,72 @@ TEST_F(RouteTest, InATwoRoomLotTheDoorIsChosenAndTheSearchReachesIt)
     EXPECT_EQ(route.GetCurrentGoal()->loc, Centre(4, 7));
     EXPECT_EQ(path.front(), person->GetLocation());
     EXPECT_EQ(path.back(), Centre(4, 7));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteTest, APersonOnAChairStartsFromTheEntrySideNearestTheDestination)
+{
+    TestObject* const chair = Make<TestObject>(kChairType);
+    chair->AddObjectSlot();
+    chair->SetData(42, 0x3);
+    chair->SetData(4, 0x1);
+    chair->SetData(1, 4);
+    chair->Place(Centre(8, 6), 1, nullptr, -1);
+    cXPerson* const router = Router(2, 2);
+    router->Place(Centre(8, 6), 1, chair, 0);
+    ASSERT_EQ(router->GetContainer(), chair);
+    cXObject* const dest = PlacedAt(kPlain, 8, 11);
+    const RoutingSlot slot = Front(16, 16, 16);
+    XRoute route(router, dest, &slot);
+    route.BuildGoalList();
+    FTilePt exit = router->GetLocation();
+    exit += FTilePt(4);
+    EXPECT_EQ(route.GetStartPt(), exit) << "the chair's entry direction 0, turned by its facing";
+    EXPECT_EQ(route.GetExitDirFlag(), 1);
+
+    // The way out blocked: the walk starts where the sitter is.
+    PlacedAt(kPlain, 8, 7);
+    XRoute blocked(router, dest, &slot);
+    blocked.BuildGoalList();
+    EXPECT_EQ(blocked.GetStartPt(), router->GetLocation());
+    EXPECT_EQ(blocked.GetExitDirFlag(), 0);
+}
+
+TEST_F(RouteTest, AGhostWalksThroughWallsToAGoalInAnotherRoom)
+{
+    WallSquare(7, 7, 9, 9);
+    ComputeRooms();
+    cXPerson* const ghost = Router(3, 8);
+    ghost->SetIsGhost(true);
+    cXObject* const inside = PlacedAt(kPlain, 8, 8);
+    PlacedAt(kPlain, 5, 8);
+    RoutingSlot slot = Front(16, 16, 16);
+    slot.SetIgnoreRooms(true);
+    XRoute route(ghost, inside, &slot);
+    route.AddGoal(RouteGoal{Centre(8, 7), 100, 0, 1});
+    route.SetStartPt(ghost->GetLocation());
+    TileList path;
+    ASSERT_TRUE(route.FindPath(path, 1000));
+    EXPECT_EQ(path.back(), Centre(8, 7));
+    EXPECT_TRUE(XRoute::GetObjectPartition().empty()) << "no obstacles for a ghost";
+}
+
+TEST(LotToLotTransitionTest, OnlyTheIdsOfTheTableHaveADestination)
+{
+    LotToLotTransition::ResetForTest();
+    LotToLotTransition::SetTransitionEndForTest(1, 4);
+    LotToLotTransition::SetTransitionEndForTest(72, 9);
+    LotToLotTransition::SetTransitionEndForTest(73, 9);
+    EXPECT_EQ(LotToLotTransition::GetTransitionEnd(1), 4);
+    EXPECT_EQ(LotToLotTransition::GetTransitionEnd(72), 9);
+    EXPECT_EQ(LotToLotTransition::GetTransitionEnd(0), 0);
+    EXPECT_EQ(LotToLotTransition::GetTransitionEnd(73), 0);
+    EXPECT_EQ(LotToLotTransition::GetTransitionEnd(-1), 0);
+    LotToLotTransition::ResetForTest();
+    EXPECT_EQ(LotToLotTransition::GetTransitionEnd(1), 0);
 }
 
 }  // namespace

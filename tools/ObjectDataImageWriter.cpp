@@ -47,6 +47,7 @@ public:
         Set<ResFileLayout::propTables>(row, PropTables(file));
         Set<ResFileLayout::animTables>(row, AnimTables(file));
         Set<ResFileLayout::catalog>(row, Catalog(file));
+        Set<ResFileLayout::SLOT>(row, SlotLists(file));
         if (!file.npcBodyType.empty()) Set<ResFileLayout::pNPCBodyType>(row, m_b.AddString(file.npcBodyType));
     }
 
@@ -203,6 +204,17 @@ private:
             SetIn<BehaviorConstantsLayout, BehaviorConstantsLayout::setName>(sets, k, m_b.AddString(set.setName));
         }
         return sets;
+    }
+
+    QuickdataRef SlotLists(const ObjectDataFile& file)
+    {
+        std::vector<TStoredRecord<SlotDescListLayout>> records(file.slotLists.size());
+        for (size_t k = 0; k < records.size(); ++k) records[k].Set<SlotDescListLayout::resID>(file.slotLists[k].resID);
+        const QuickdataRef lists = AddRecords(m_b, records);
+        for (size_t k = 0; k < records.size(); ++k) {
+            SetIn<SlotDescListLayout, SlotDescListLayout::list>(lists, k, AddRecords(m_b, file.slotLists[k].slots));
+        }
+        return lists;
     }
 
     QuickdataRef FunctionTables(const ObjectDataFile& file)

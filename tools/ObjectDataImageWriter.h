@@ -12,6 +12,7 @@
 #include "target/game/simulator/qdata/ObjDefinition.h"
 #include "target/game/simulator/qdata/ObjectTables.h"
 #include "target/game/simulator/qdata/ResData.h"
+#include "target/game/simulator/qdata/SlotDescList.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 #include "tools/WriteStatus.h"
 
@@ -116,6 +117,12 @@ struct ObjectDataCatalog {
     std::u16string shortName;
 };
 
+// A slot list: its descriptors in the order given.
+struct ObjectDataSlotList {
+    int32_t resID = 0;
+    std::vector<TStoredRecord<SlotDescriptorLayout>> slots;
+};
+
 // The drawable data of one of the file's definitions (its index), with its
 // object states in the order given.
 struct ObjectDataResData {
@@ -141,6 +148,7 @@ struct ObjectDataFile {
     std::vector<ObjectDataResData> resData;
     int32_t semiGlobalFile = -1;  // index of the file's semi-global file
     std::string npcBodyType;      // empty for none
+    std::vector<ObjectDataSlotList> slotLists;
 };
 
 struct ObjectDataImage {

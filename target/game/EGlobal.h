@@ -32,8 +32,10 @@
 #include <vector>
 
 class EHouse;
+class ESpriteRender;
 class ESpriteRenderMan;
 class IBaseVokInstance;
+class SpriteSlot;
 class cXObject;
 class cXPerson;
 
@@ -61,6 +63,12 @@ struct FloorTile {
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
     bool m_cheatIgnoreDamage = false;
+    // Byte switches of passive influence and dialogs: 1 (or any non-zero)
+    // turns the named part off.
+    uint8_t m_disableAllPassiveInfluenceMotives = 0;
+    uint8_t m_disable_PI_VOVI = 0;
+    uint8_t m_disable_PI_AllButVOVI = 0;
+    uint8_t m_debugDisableOrvelDialogs = 0;
 };
 
 class EGlobal {
@@ -171,6 +179,24 @@ public:
 
     static uint32_t GetPlayerCheats() { return s_PlayerCheats; }
     static void SetPlayerCheatsForTest(uint32_t bits) { s_PlayerCheats = bits; }
+
+    // Sprite slots: no renderer is made until the sprite renderers land; the
+    // stand-in counts what it is asked.
+    static ESpriteRender* AllocSpriteRenderer(cXObject*)
+    {
+        ++s_SpriteRenderersAllocated;
+        return nullptr;
+    }
+    static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
+    static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
+    static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
+    static void ResetSpriteRenderersForTest()
+    {
+        s_SpriteRenderersAllocated = 0;
+        s_SpriteRendererUpdates = 0;
+    }
+    static inline int32_t s_SpriteRenderersAllocated = 0;
+    static inline int32_t s_SpriteRendererUpdates = 0;
 
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;

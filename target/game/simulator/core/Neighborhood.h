@@ -66,6 +66,7 @@ public:
     static int32_t GetLatestPersDataVersion() { return kLatestPersDataVersion; }
 
     // The relationship store, not owned: the one a test gives the record.
+    RelMatrix* GetRelations() const { return m_pRelations; }
     RelMatrix* m_pRelations = nullptr;
     // The relationship thresholds by level; entries 2 and 6 bound the
     // memories.

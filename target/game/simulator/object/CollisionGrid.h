@@ -14,6 +14,14 @@
 struct PenaltyRect {
     static constexpr int32_t kImpassable = 0x7FFFFFFF;
 
+    PenaltyRect() = default;
+    PenaltyRect(const IRect& r, int32_t p) : bounds(r), penalty(p) {}
+    // The bounds in the order (left, top, right, bottom) that IRect::Set takes.
+    PenaltyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t p) : penalty(p)
+    {
+        bounds.Set(left, top, right, bottom);
+    }
+
     IRect bounds;
     int32_t penalty = 0;
 

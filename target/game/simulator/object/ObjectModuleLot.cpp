@@ -41,12 +41,6 @@ bool IsFirstOfGroup(cXObject* obj)
 }
 }  // namespace
 
-void cXPortal::DirtyAllRoutes(ObjectModule* module)
-{
-    if (!module) return;
-    for (int32_t i = 0; i < module->GetNumPortals(); ++i) module->GetPortal(i)->DirtyRoutes();
-}
-
 bool ObjectModule::PostZad(bool incomplete)
 {
     if (!incomplete) {

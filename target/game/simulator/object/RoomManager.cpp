@@ -48,8 +48,6 @@ bool IsPortal(const cXObject* o) { return o->GetType() == 8; }
 
 }  // namespace
 
-void BuildRoomPartition(uint16_t, std::vector<PenaltyRect>&) {}
-
 bool IsScoredStyle(int32_t style) { return IsNormalStyle(style) || IsDoorStyle(style) || IsWindowStyle(style); }
 
 // ---- RoomScoreConstants

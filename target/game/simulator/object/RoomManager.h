@@ -215,7 +215,8 @@ private:
     static RoomManager* sRoomMgr;
 };
 
-// The routing partition of a room. Until routing lands rooms have none.
+// The routing partition of a room: its walls and the tiles around it that
+// a person may not walk, in units, grown by half a person (XRoute.cpp).
 void BuildRoomPartition(uint16_t roomID, std::vector<PenaltyRect>& out);
 
 inline RoomManager* GetRoomManager() { return RoomManager::GetRoomManager(); }

@@ -13,6 +13,7 @@
 #include "target/game/simulator/objectdata/QuickDataSoundInfo.h"
 #include "target/game/simulator/objectdata/ResourceBehavior.h"
 #include "target/game/simulator/objectdata/ResourceBehaviorTree.h"
+#include "target/game/simulator/objectdata/SlotDescLists.h"
 #include "target/game/simulator/objectdata/StringSet.h"
 
 #include <new>
@@ -97,8 +98,6 @@ int32_t SmartDataFactory::Locate(uint32_t iid, const ObjectDataID& id) const
 
 bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider provider, void** ppvObject)
 {
-    // The rows of the kinds that do not exist yet (slot descriptions) make
-    // nothing.
     IConsoleUnknown* made = nullptr;
     switch (iid) {
     case IID_BehaviorTree:
@@ -120,6 +119,10 @@ bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider prov
     case IID_ObjDefinition: made = new (std::nothrow) ObjectDataObjDefinition; break;
     case IID_SoundInfo:
         if (provider == kFromQuickData) made = new (std::nothrow) QuickDataSoundInfo;
+        break;
+    case IID_SlotDescList:
+        if (provider == kFromQuickData) made = new (std::nothrow) QuickDataSlotDescList;
+        if (provider == kFromIFF) made = new (std::nothrow) IFFSlotDescList;
         break;
     default: break;
     }

@@ -4,8 +4,8 @@
 // the object-data providers search with FindRes; semiGlobFile addresses the
 // file's semi-global ResFile row and pNPCBodyType names a "Vok::NPC" row.
 // Declared once for the readers and the image writer in tools/. The VECTORs
-// whose element rows belong to later kinds (animation, property, catalogue
-// and slot tables) are read by their owners through Vector<>.
+// whose element rows belong to later kinds (animation, property and
+// catalogue tables) are read by their owners through Vector<>.
 #pragma once
 
 #include "common/base/core/StoredView.h"
@@ -13,6 +13,7 @@
 #include "target/game/simulator/qdata/ObjDefinition.h"
 #include "target/game/simulator/qdata/ObjFnData.h"
 #include "target/game/simulator/qdata/ObjectTables.h"
+#include "target/game/simulator/qdata/SlotDescList.h"
 #include "target/game/simulator/qdata/SndInfo.h"
 #include "target/game/simulator/qdata/StringSetRecords.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
@@ -30,7 +31,7 @@ struct ResFileLayout {
     static constexpr uint32_t kAnimRefTableSize = AnimRefTableLayout::kStoredSize;
     static constexpr uint32_t kPropRefTableSize = PropRefTableLayout::kStoredSize;
     static constexpr uint32_t kCatalogDataSize = CatalogDataLayout::kStoredSize;
-    static constexpr uint32_t kSlotDescListSize = 8;
+    static constexpr uint32_t kSlotDescListSize = SlotDescListLayout::kStoredSize;
     static constexpr EStoredField kFields[] = {
         StoredVector(objDefinition, "objDefinition", 0, 4),
         StoredVector(animTables, "animTables", 4, kAnimRefTableSize),
@@ -71,6 +72,7 @@ public:
     VECTOR<SndInfo> FWAV() const { return Vector<SndInfo, Layout::FWAV>(); }
     VECTOR<BehaviorConstants> BCON() const { return Vector<BehaviorConstants, Layout::BCON>(); }
     VECTOR<TreeTable> TTAB() const { return Vector<TreeTable, Layout::TTAB>(); }
+    VECTOR<SlotDescList> SLOT() const { return Vector<SlotDescList, Layout::SLOT>(); }
     VECTOR<ObjFnData> OBJf() const { return Vector<ObjFnData, Layout::OBJf>(); }
     VECTOR<FloatConstantsData> FCNS() const { return Vector<FloatConstantsData, Layout::FCNS>(); }
     ResFile semiGlobFile() const { return Record<ResFile, Layout::semiGlobFile>(); }

@@ -110,6 +110,16 @@ protected:
         ObjectDataFunctionTable gateTrees;
         gateTrees.resID = 152;
         gateTrees.fTreeID[kOEP_portal] = 300;
+        // The global namespace's slot list 100: three routing slots and an
+        // object slot the module does not keep.
+        ObjectDataSlotList global;
+        global.resID = 100;
+        for (const int16_t type : {3, 0, 3, 3}) {
+            SlotDescriptor slot;
+            slot.Set<SlotDescriptorLayout::type>(type);
+            global.slots.push_back(slot);
+        }
+        m_globalSlotLists = {global};
         Load(rows, {}, {gateTrees});
     }
     void TearDown() override
@@ -543,9 +553,11 @@ TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
     m_module->UpdateRooms(0);
     EXPECT_EQ(upstairs->GetData(29), 3) << "level 0 means every level";
 
+    cXPortal* const gatePortal = gate->GetPortal();
+    gatePortal->SetRouteScore(2, 3.0f);
     m_module->InvalidateAllRoutes();
     EXPECT_EQ(person->GetPerson()->m_RouteInvalidations, 1);
-    EXPECT_EQ(static_cast<cXPortal*>(gate->GetPortal())->CountRoutesDirtied(), 1);
+    EXPECT_EQ(gatePortal->GetRouteScore(2), cXPortal::kUndefined);
 
     InfluenceMap* const map = GetFixedWorld()->GetInfluenceMap();
     const int32_t before = map->m_Added;
@@ -605,16 +617,20 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
 
 TEST_F(ObjectModuleTest, InitAndDestroyEmptyTheModuleOnce)
 {
-    SlotLoader::SetRoutingSlotsForTest(ObjectFolder::GetGlobNamespaceID(), 100, 3);
     m_module->Init();
     EXPECT_TRUE(m_module->IsInited());
     EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 3) << "the global namespace's slot resource 100";
-    SlotLoader::SetRoutingSlotsForTest(ObjectFolder::GetGlobNamespaceID(), 100, 2);
+    // With the lists served from IFF, which the global file is not, a load
+    // finds nothing.
+    const ObjectDataID global(ObjectFolder::GetGlobNamespaceID(), 0);
+    GetSmartDataFactory()->SetDataProvider(IID_DefaultDataProvider, global, ISmartDataFactory::kFromIFF);
     m_module->Init();
     EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 3) << "a second Init does nothing";
     EXPECT_TRUE(m_module->DoCommand(kCmdReloadGlobalRoutingSlots, 0));
-    EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 2) << "reloaded, not appended";
-    SlotLoader::SetRoutingSlotsForTest(0, 0, 0);
+    EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 0) << "a reload empties the list first";
+    GetSmartDataFactory()->SetDataProvider(IID_DefaultDataProvider, global, ISmartDataFactory::kFromQuickData);
+    EXPECT_TRUE(m_module->DoCommand(kCmdReloadGlobalRoutingSlots, 0));
+    EXPECT_EQ(m_module->GetNumGlobalRoutingSlots(), 3) << "reloaded, not appended";
     Add(kPlain);
     Add(kPlain, ObjectModule::kAnyHighID);
     m_module->Destroy();

@@ -140,6 +140,8 @@ protected:
         image.files[1].treeTables = m_treeTables;
         image.files[0].floatConstants = m_globalFloatConstants;
         image.files[0].stringSets = m_globalStringSets;
+        image.files[0].slotLists = m_globalSlotLists;
+        image.files[1].slotLists = m_slotLists;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -193,6 +195,9 @@ protected:
     // The global file's string sets (curve sets among them), for the next
     // Load.
     std::vector<ObjectDataStringSet> m_globalStringSets;
+    // The slot lists of the global and the types file, for the next Load.
+    std::vector<ObjectDataSlotList> m_globalSlotLists;
+    std::vector<ObjectDataSlotList> m_slotLists;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

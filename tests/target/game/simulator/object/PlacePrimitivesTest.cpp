@@ -46,8 +46,8 @@ public:
     bool CanPlace(const FTilePt& loc, int32_t level, cXObject*, int32_t) override { return log.Test(this, loc, level); }
     void AddSprite(bool active)
     {
-        fSpriteSlots.emplace_back();
-        fSpriteSlots.back().SetActiveForTest(active);
+        fSpriteSlots.emplace_back(this);
+        if (active) fSpriteSlots.back().ActivateForever();
     }
     void AddObjectSlot(int16_t holds = 0, int32_t facing = 0, float x = 0.0f, float y = 0.0f)
     {

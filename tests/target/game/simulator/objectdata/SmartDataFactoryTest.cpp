@@ -11,6 +11,7 @@
 #include "target/game/simulator/objectdata/ObjectDataObjDefinition.h"
 #include "target/game/simulator/objectdata/ResourceBehavior.h"
 #include "target/game/simulator/objectdata/SoundInfo.h"
+#include "target/game/simulator/objectdata/SlotDescLists.h"
 #include "target/game/simulator/objectdata/StringSet.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
 
@@ -32,6 +33,7 @@ IObjectDataResource* AsData(uint32_t iid, void* p)
     case IID_SoundInfo: return static_cast<SoundInfo*>(p);
     case IID_BehaviorTree: return static_cast<ObjectDataBehaviorTree*>(p);
     case IID_ITreeTable: return static_cast<ITreeTable*>(p);
+    case IID_SlotDescList: return static_cast<ObjectDataSlotDescList*>(p);
     default: return nullptr;
     }
 }
@@ -97,7 +99,9 @@ TEST_F(SmartDataFactoryTest, EachProviderMakesItsOwnKindsOnly)
         {IID_SoundInfo, ISmartDataFactory::kFromIFF, -1},
         {IID_ObjDefinition, ISmartDataFactory::kFromIFF, kObjectDataTypeNone},
         {IID_ObjDefinition, ISmartDataFactory::kFromResource, kObjectDataTypeNone},
-        {IID_SlotDescList, ISmartDataFactory::kFromQuickData, -1},
+        {IID_SlotDescList, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
+        {IID_SlotDescList, ISmartDataFactory::kFromIFF, kObjectDataTypeIFF},
+        {IID_SlotDescList, ISmartDataFactory::kFromDatabase, -1},
         {IID_ITreeTable, ISmartDataFactory::kFromQuickData, kObjectDataTypeQuickData},
         {IID_ITreeTable, ISmartDataFactory::kFromIFF, -1},
         {IID_ITreeTable, ISmartDataFactory::kFromDatabase, -1},

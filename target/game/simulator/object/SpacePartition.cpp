@@ -1,0 +1,452 @@
+#include "target/game/simulator/object/SpacePartition.h"
+
+#include "common/base/core/MathUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kPreGoal = 1;
+constexpr uint8_t kPostStart = 2;
+constexpr int32_t kGrowthStep = 32;
+constexpr int32_t kGrowthBudget = 200;
+
+bool Meets(const IRect& a, const IRect& b)
+{
+    return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right;
+}
+
+IPoint Centre(const IRect& r)
+{
+    return IPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+float Distance(const IPoint& a, const IPoint& b)
+{
+    const float dx = float(a.x - b.x);
+    const float dy = float(a.y - b.y);
+    return fastsqrtf(dx * dx + dy * dy);
+}
+
+uint64_t NodeKey(int32_t goal, int32_t rect)
+{
+    return (uint64_t(uint32_t(goal)) << 32) | uint32_t(rect);
+}
+
+bool TooBig(const IRect& r, const RoutingParams& p)
+{
+    return p.limitFreeRectSize && (r.right - r.left > p.maxFreeRectSize || r.bottom - r.top > p.maxFreeRectSize);
+}
+
+// Narrows [lo, hi) to length, centred on centre, kept inside [lo, hi).
+void NarrowSpan(int32_t* lo, int32_t* hi, int32_t length, int32_t centre)
+{
+    int32_t first = centre - length / 2;
+    int32_t last = first + length;
+    if (first < *lo) {
+        last += *lo - first;
+        first = *lo;
+    } else if (last > *hi) {
+        first -= last - *hi;
+        last = *hi;
+    }
+    *lo = first;
+    *hi = last;
+}
+
+}  // namespace
+
+bool ASTNodeRefList::ContainsValue(int32_t v) const
+{
+    return std::find(fValues.begin(), fValues.end(), v) != fValues.end();
+}
+
+void ASTNodeRefList::RemoveValue(int32_t v)
+{
+    const auto at = std::find(fValues.begin(), fValues.end(), v);
+    if (at != fValues.end()) fValues.erase(at);
+}
+
+void SpacePartition::Clear()
+{
+    fFree.clear();
+    fNodeList.clear();
+    fPreGoalNodes.Clear();
+    fPostStartNodes.Clear();
+    fSuccessorTable.clear();
+    for (std::vector<int32_t>& cell : fFreeCells) cell.clear();
+    fNodeIndex.clear();
+    fNodeRoles.clear();
+}
+
+void SpacePartition::Deallocate()
+{
+    std::vector<PenaltyRect>().swap(fFree);
+    std::vector<ASTNode>().swap(fNodeList);
+    fPreGoalNodes.Deallocate();
+    fPostStartNodes.Deallocate();
+    std::vector<int32_t>().swap(fSuccessorTable);
+    std::vector<std::vector<int32_t>>().swap(fFreeCells);
+    std::unordered_map<uint64_t, int32_t>().swap(fNodeIndex);
+    std::vector<uint8_t>().swap(fNodeRoles);
+}
+
+void SpacePartition::Init(const RoutingParams* params)
+{
+    fParams = params;
+    fPartition1 = params ? params->partition1 : nullptr;
+    fPartition2 = params ? params->partition2 : nullptr;
+    Clear();
+    if (!params) return;
+
+    PenaltyRect start(params->begin.x, params->begin.y, params->begin.x + 1, params->begin.y + 1, 0);
+    PenaltyRect grown = start;
+    // A start inside an obstacle keeps its 1x1 rectangle.
+    const int32_t startRect = AddFreeRect(ExpandRect(&grown) ? grown : start);
+    AddNode(-1, startRect, 0);
+    AddNode(-1, -1, 0);
+
+    const int32_t goals = params->goalList ? int32_t(params->goalList->size()) : 0;
+    for (int32_t i = 0; i < goals; ++i) {
+        fPreGoalNodes.Append(-1);
+        fPostStartNodes.Append(-1);
+        const PenaltyRect& goal = (*params->goalList)[size_t(i)];
+        const PenaltyRect* const obstacle = GetIntersectingPartitionRect(&goal.bounds);
+        if (obstacle && obstacle->IsImpassable()) continue;
+        int32_t rect = GetIntersectingFreeRect(&goal.bounds);
+        if (rect < 0) {
+            PenaltyRect seed(goal.bounds, obstacle ? obstacle->penalty : 0);
+            if (!ExpandRect(&seed)) continue;
+            rect = AddFreeRect(seed);
+        }
+        const int32_t preGoal = AddNode(i, rect, fFree[size_t(rect)].penalty);
+        fNodeRoles[size_t(preGoal)] |= kPreGoal;
+        const int32_t postStart = AddNode(i, startRect, goal.penalty);
+        fNodeRoles[size_t(postStart)] |= kPostStart;
+        fPreGoalNodes.Set(i, preGoal);
+        fPostStartNodes.Set(i, postStart);
+    }
+}
+
+ASTNode* SpacePartition::GetNode(int32_t i)
+{
+    return i >= 0 && i < CountNodes() ? &fNodeList[size_t(i)] : nullptr;
+}
+
+const ASTNode* SpacePartition::GetNode(int32_t i) const
+{
+    return i >= 0 && i < CountNodes() ? &fNodeList[size_t(i)] : nullptr;
+}
+
+void SpacePartition::GetTerminals(int32_t* start, int32_t* goal) const
+{
+    if (start) *start = kStartNode;
+    if (goal) *goal = kGoalNode;
+}
+
+const PenaltyRect* SpacePartition::GetFreeRect(int32_t i) const
+{
+    return i >= 0 && i < CountFreeRects() ? &fFree[size_t(i)] : nullptr;
+}
+
+const PenaltyRect* SpacePartition::GetGoal(int32_t goal) const
+{
+    if (!fParams || !fParams->goalList || goal < 0 || goal >= int32_t(fParams->goalList->size())) return nullptr;
+    return &(*fParams->goalList)[size_t(goal)];
+}
+
+int32_t SpacePartition::GetPreGoalNode(int32_t goal) const
+{
+    return goal >= 0 && goal < fPreGoalNodes.Count() ? fPreGoalNodes[goal] : -1;
+}
+
+int32_t SpacePartition::GetPostStartNode(int32_t goal) const
+{
+    return goal >= 0 && goal < fPostStartNodes.Count() ? fPostStartNodes[goal] : -1;
+}
+
+int32_t SpacePartition::AddNode(int32_t goal, int32_t rect, int32_t penalty)
+{
+    const int32_t index = CountNodes();
+    fNodeList.emplace_back(goal, rect, penalty);
+    fNodeRoles.push_back(0);
+    // Only the first of equal nodes is ever found by a look-up.
+    fNodeIndex.emplace(NodeKey(goal, rect), index);
+    return index;
+}
+
+int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty)
+{
+    const auto found = fNodeIndex.find(NodeKey(goal, rect));
+    return found != fNodeIndex.end() ? found->second : AddNode(goal, rect, penalty);
+}
+
+void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const
+{
+    // Cells are 32 units from x = -32; whatever lies outside is folded into
+    // the border cells, which keeps every answer exact.
+    const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
+    *x0 = cell(r.left);
+    *x1 = cell(r.right - 1);
+    *y0 = cell(r.top);
+    *y1 = cell(r.bottom - 1);
+}
+
+int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
+{
+    const int32_t index = CountFreeRects();
+    fFree.push_back(r);
+    if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
+    int32_t x0, x1, y0, y1;
+    FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) fFreeCells[size_t(y * kFreeCells + x)].push_back(index);
+    return index;
+}
+
+int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
+{
+    if (!r || r->IsEmpty() || fFreeCells.empty()) return -1;
+    int32_t x0, x1, y0, y1;
+    FreeCellRange(*r, &x0, &x1, &y0, &y1);
+    int32_t first = -1;
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            for (const int32_t index : fFreeCells[size_t(y * kFreeCells + x)]) {
+                if (first >= 0 && index >= first) break;
+                if (Meets(*r, fFree[size_t(index)].bounds)) first = index;
+            }
+        }
+    }
+    return first;
+}
+
+bool SpacePartition::AnyFreeRectIn(const IRect& r) const
+{
+    if (r.IsEmpty() || fFreeCells.empty()) return false;
+    int32_t x0, x1, y0, y1;
+    FreeCellRange(r, &x0, &x1, &y0, &y1);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            for (const int32_t index : fFreeCells[size_t(y * kFreeCells + x)])
+                if (Meets(r, fFree[size_t(index)].bounds)) return true;
+    return false;
+}
+
+const PenaltyRect* SpacePartition::GetIntersectingPartitionRect(const IRect* r) const
+{
+    if (!r || !fParams || !fParams->m_CollisionGrid) return nullptr;
+    return fParams->m_CollisionGrid->GetIntersectingRect(r);
+}
+
+bool SpacePartition::ExpandRect(PenaltyRect* seed) const
+{
+    if (!seed || !fParams) return false;
+    const RoutingParams& p = *fParams;
+    const IRect original = seed->bounds;
+    if (TooBig(original, p)) return false;
+    const PenaltyRect* const within = GetIntersectingPartitionRect(&original);
+    if (within && within->IsImpassable()) return false;
+    if (AnyFreeRectIn(original)) return false;
+
+    const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : kGrowthStep;
+    int32_t steps[4] = {-s, -s, s, s};
+    int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
+    int32_t side = 0;
+    int32_t idle = 0;
+    int32_t budget = kGrowthBudget;
+    while (idle < 4 && budget > 0) {
+        if (steps[side] == 0) {
+            ++idle;
+            --budget;
+            side = (side + 1) % 4;
+            continue;
+        }
+        idle = 0;
+        const IRect before = seed->bounds;
+        *sides[side] += steps[side];
+        const IRect& grown = seed->bounds;
+        // The rectangle before the move met no free rectangle, and no
+        // obstacle when there was none to start with: only the strip the
+        // move added can change either answer.
+        IRect strip = grown;
+        if (side == 0) strip.bottom = before.top;
+        if (side == 1) strip.right = before.left;
+        if (side == 2) strip.top = before.bottom;
+        if (side == 3) strip.left = before.right;
+        const PenaltyRect* const now = GetIntersectingPartitionRect(within ? &grown : &strip);
+        const bool stands = !TooBig(grown, p) && now == within && !AnyFreeRectIn(strip) &&
+                            (!within || grown.IsContained(within->bounds));
+        if (stands) {
+            --budget;
+            side = (side + 1) % 4;
+        } else {
+            seed->bounds = before;
+            steps[side] /= 2;
+        }
+    }
+
+    IRect& r = seed->bounds;
+    if (p.limitFreeRectRatio) {
+        const int32_t w = r.right - r.left;
+        const int32_t h = r.bottom - r.top;
+        const float ratio = float(p.maxFreeRectRatio);
+        if (w > h && float(w) / float(h) > ratio) {
+            NarrowSpan(&r.left, &r.right, h * p.maxFreeRectRatio, (original.left + original.right) / 2);
+        } else if (float(h) / float(w) > ratio) {
+            NarrowSpan(&r.top, &r.bottom, w * p.maxFreeRectRatio, (original.top + original.bottom) / 2);
+        }
+    }
+    return r.left < r.right && r.top < r.bottom;
+}
+
+void SpacePartition::AddSuccessor(int32_t i, int32_t node)
+{
+    fSuccessorTable.push_back(node);
+    ++fNodeList[size_t(i)].succCount;
+}
+
+int32_t SpacePartition::CountSuccessors(int32_t i)
+{
+    if (!GetNode(i)) return 0;
+    if (fNodeList[size_t(i)].succCount >= 0) return fNodeList[size_t(i)].succCount;
+    fNodeList[size_t(i)].succCount = 0;
+    fNodeList[size_t(i)].succTableIndex = int32_t(fSuccessorTable.size());
+    if (i == kStartNode) {
+        for (int32_t g = 0; g < fPostStartNodes.Count(); ++g)
+            if (fPostStartNodes[g] >= 0) AddSuccessor(i, fPostStartNodes[g]);
+        return fNodeList[size_t(i)].succCount;
+    }
+    if (i == kGoalNode) return 0;
+    BuildSpatialSuccessorList(i);
+    const uint8_t roles = fNodeRoles[size_t(i)];
+    if (roles & kPreGoal) AddSuccessor(i, kGoalNode);
+    if (roles & kPostStart) {
+        const int32_t goal = fNodeList[size_t(i)].goalNumber;
+        const int32_t rect = fNodeList[size_t(i)].rectNumber;
+        for (int32_t g = 0; g < fPreGoalNodes.Count(); ++g) {
+            const int32_t pre = fPreGoalNodes[g];
+            if (pre < 0) continue;
+            const ASTNode& node = fNodeList[size_t(pre)];
+            if (node.rectNumber == rect && node.goalNumber == goal) AddSuccessor(i, pre);
+        }
+    }
+    return fNodeList[size_t(i)].succCount;
+}
+
+int32_t SpacePartition::GetNthSuccessor(int32_t i, int32_t n) const
+{
+    const ASTNode* const node = GetNode(i);
+    if (!node || n < 0 || n >= node->succCount) return -1;
+    return fSuccessorTable[size_t(node->succTableIndex + n)];
+}
+
+void SpacePartition::BuildSpatialSuccessorList(int32_t i)
+{
+    const ASTNode* const node = GetNode(i);
+    if (!node || node->rectNumber < 0 || node->rectNumber >= CountFreeRects()) return;
+    const int32_t goal = node->goalNumber;
+    const IRect R = fFree[size_t(node->rectNumber)].bounds;
+    const int32_t defaultPenalty = fParams ? fParams->defaultPenalty : 0;
+
+    enum { kTop, kRight, kBottom, kLeft } edge = kTop;
+    IPoint probe(R.left, R.top - 1);
+    for (;;) {
+        IRect cell;
+        cell.Set(probe.x, probe.y, probe.x + 1, probe.y + 1);
+        // Where nothing can be recorded the walk steps past the probe cell.
+        IRect found = cell;
+        const PenaltyRect* const obstacle = GetIntersectingPartitionRect(&cell);
+        if (obstacle && obstacle->IsImpassable()) {
+            found = obstacle->bounds;
+        } else {
+            int32_t rect = GetIntersectingFreeRect(&cell);
+            if (rect < 0) {
+                PenaltyRect seed(cell, obstacle ? obstacle->penalty : defaultPenalty);
+                if (ExpandRect(&seed)) rect = AddFreeRect(seed);
+            }
+            if (rect >= 0) {
+                AddSuccessor(i, FindOrAddNode(goal, rect, fFree[size_t(rect)].penalty));
+                found = fFree[size_t(rect)].bounds;
+            }
+        }
+        switch (edge) {
+        case kTop:
+            if (found.right < R.right) {
+                probe.x = found.right;
+            } else {
+                edge = kRight;
+                probe = IPoint(R.right, R.top);
+            }
+            break;
+        case kRight:
+            if (found.bottom < R.bottom) {
+                probe.y = found.bottom;
+            } else {
+                edge = kBottom;
+                probe = IPoint(R.right - 1, R.bottom);
+            }
+            break;
+        case kBottom:
+            if (found.left > R.left) {
+                probe.x = found.left - 1;
+            } else {
+                edge = kLeft;
+                probe = IPoint(R.left - 1, R.bottom - 1);
+            }
+            break;
+        case kLeft:
+            if (found.top > R.top) {
+                probe.y = found.top - 1;
+                break;
+            }
+            return;
+        }
+    }
+}
+
+IRect SpacePartition::FindInterfaceRect(const IRect& a, const IRect& b)
+{
+    IRect ga = a;
+    IRect gb = b;
+    ga.Inflate(1, 1);
+    gb.Inflate(1, 1);
+    IRect out;
+    out.Intersect(ga, gb);
+    return out;
+}
+
+IPoint SpacePartition::FindInterfacePoint(const IRect& a, const IRect& b)
+{
+    return Centre(FindInterfaceRect(a, b));
+}
+
+float SpacePartition::MeasureDistance(int32_t a, int32_t b, IPoint* at) const
+{
+    const ASTNode* const from = GetNode(a);
+    const ASTNode* const to = GetNode(b);
+    if (!from || !to) return 0.0f;
+    if (a == kStartNode) {
+        if (at) *at = from->entry;
+        const PenaltyRect* const goal = GetGoal(to->goalNumber);
+        return goal ? float(goal->penalty) : 0.0f;
+    }
+    if (b == kGoalNode) return 0.0f;
+    const PenaltyRect* const ra = GetFreeRect(from->rectNumber);
+    const PenaltyRect* const rb = GetFreeRect(to->rectNumber);
+    IPoint point = from->entry;
+    if (from->rectNumber != to->rectNumber && ra && rb) point = FindInterfacePoint(ra->bounds, rb->bounds);
+    if (at) *at = point;
+    // Summed as the console's 32-bit registers do, wrapping on overflow.
+    const int32_t sum = int32_t(uint32_t(from->penalty) + uint32_t(to->penalty) + 2u);
+    return (1.0f + Distance(from->entry, point)) * float(sum >> 1);
+}
+
+float SpacePartition::EstimateDistanceToGoal(int32_t i) const
+{
+    const ASTNode* const node = GetNode(i);
+    if (!node || i == kStartNode || i == kGoalNode) return 0.0f;
+    const PenaltyRect* const goal = GetGoal(node->goalNumber);
+    if (!goal || !GetFreeRect(node->rectNumber)) return 0.0f;
+    return Distance(node->entry, Centre(goal->bounds));
+}

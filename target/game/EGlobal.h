@@ -54,6 +54,11 @@ struct FloorTile {
 struct ECheatVariables {
     bool m_cheatEnableAllObjectsMoveable = false;
     bool m_cheatIgnoreDamage = false;
+    // Passive influence: 1 turns its motive pushes off; the other two turn
+    // off the relationship rule of movables, and every other push.
+    uint8_t m_disableAllPassiveInfluenceMotives = 0;
+    uint8_t m_disable_PI_VOVI = 0;
+    uint8_t m_disable_PI_AllButVOVI = 0;
 };
 
 class EGlobal {

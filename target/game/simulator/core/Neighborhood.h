@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class RelMatrix;
+
 // One neighbour record: its id, the GUID of its type (0 for none) and its 49
 // persistent person-data values.
 class Neighbor {
@@ -30,6 +32,11 @@ public:
     int16_t m_ID = 0;
     int32_t m_GUID = 0;
     int16_t m_PersonData[kNumPersonData] = {};
+
+    // Passive influence: the person's relationships, kept with its
+    // neighbour; borrowed, as tests set it (none otherwise).
+    RelMatrix* GetRelations() const { return m_pRelations; }
+    RelMatrix* m_pRelations = nullptr;
 };
 
 // The unlocks of the neighbourhood's goals, by unlock type.

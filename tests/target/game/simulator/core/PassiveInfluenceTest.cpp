@@ -39,6 +39,10 @@ protected:
 
     void SetUp() override
     {
+        // Whatever an earlier test left registered, the world and the
+        // simulator made next register their own.
+        PassiveInfluenceMap::ResetForTest();
+        PassiveInfluenceSystem::ResetForTest();
         SimulatorWorld::SetUp();
         LotToLotTransition::ResetForTest();
         LotToLotTransition::SetTransitionEndForTest(kTransition, kDestination);

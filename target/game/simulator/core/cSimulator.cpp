@@ -129,6 +129,10 @@ void cSimulator::Init()
     m_nZadGlobals[kGlobalKeptAcrossLots] = kGlobalStartValue20;
     fRandSeed = GetSRandSeed();
     SetSpeed(kSpeedMed);
+    // The old system goes first: only a system made while none is
+    // registered becomes the registered one.
+    m_ownedPassiveInfluenceSystem.reset();
+    m_passiveInfluenceSystem = nullptr;
     m_ownedPassiveInfluenceSystem = std::make_unique<PassiveInfluenceSystem>();
     m_passiveInfluenceSystem = m_ownedPassiveInfluenceSystem.get();
     ClearListenerState();

@@ -4,6 +4,7 @@
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/House.h"
+#include "target/game/simulator/core/PassiveInfluenceMap.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cXObject.h"
@@ -71,6 +72,7 @@ void cFixedWorld::DeleteArrays()
     Drop(m_influenceMap);
     Drop(m_WallUndoBuffer);
     Drop(m_FloorUndoBuffer);
+    Drop(m_passiveInfluenceMap);
 }
 
 bool cFixedWorld::SetSize(int32_t xs, int32_t ys, bool keep)
@@ -108,6 +110,7 @@ bool cFixedWorld::SetSize(int32_t xs, int32_t ys, bool keep)
     m_WallLayer = walls;
     m_RoomLayer = MakeLayer<cArray<uint16_t>>(xs, ys);
     m_influenceMap = new (std::nothrow) InfluenceMap();
+    m_passiveInfluenceMap = new (std::nothrow) PassiveInfluenceMap(xs, ys);
     fXSize = xs;
     fYSize = ys;
     return true;
@@ -504,8 +507,10 @@ int32_t cFixedWorld::Load(iResFile* file, int32_t)
     if (xs != fXSize || ys != fYSize) {
         Drop(m_RoomLayer);
         Drop(m_influenceMap);
+        Drop(m_passiveInfluenceMap);
         m_RoomLayer = MakeLayer<cArray<uint16_t>>(xs, ys);
         m_influenceMap = new (std::nothrow) InfluenceMap();
+        m_passiveInfluenceMap = new (std::nothrow) PassiveInfluenceMap(xs, ys);
         fXSize = xs;
         fYSize = ys;
     }

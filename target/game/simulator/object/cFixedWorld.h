@@ -1,6 +1,7 @@
 // cFixedWorld: the tile grid of the current lot, 8 to 64 tiles a side, one
 // cell per tile in four layers (floor, room id, flags, packed walls), with
-// the lot's influence map and one undo buffer each for walls and floors. The
+// the lot's influence map, its passive-influence map (the registered one
+// while it lives) and one undo buffer each for walls and floors. The
 // house makes the one world (CreateTheWorld) and saves and loads the floor,
 // wall and flag layers; the room computation fills the room layer; routing,
 // placement, motives and the player tools read and edit it. It lives beside
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 
+class PassiveInfluenceMap;
 class iResFile;
 
 using CFloorArray = cArray<uint8_t>;
@@ -107,6 +109,7 @@ public:
     void SetWall(const CTilePt& t, TileWalls w);
 
     InfluenceMap* GetInfluenceMap() { return m_influenceMap; }
+    PassiveInfluenceMap* GetPassiveInfluenceMap() { return m_passiveInfluenceMap; }
     int32_t ComputeArchValue(bool* out) const
     {
         *out = false;
@@ -169,6 +172,7 @@ private:
     InfluenceMap* m_influenceMap = nullptr;
     CWallArray* m_WallUndoBuffer = nullptr;
     CFloorArray* m_FloorUndoBuffer = nullptr;
+    PassiveInfluenceMap* m_passiveInfluenceMap = nullptr;
 
     static cFixedWorld* sTheWorld;
 };

@@ -107,7 +107,10 @@ cXObject::~cXObject()
     if (cSoundPlayer* const sound = GetSoundPlayer()) sound->QuietBySourceID(fID);
     RelMatrix::DestroyInstance(fInstMatrix);
     if (cSimulator* const sim = GetSimulator()) {
-        if (PassiveInfluenceSystem* const pis = sim->GetPassiveInfluenceSystem()) pis->RemoveObjectFromMap(this);
+        if (PassiveInfluenceSystem* const pis = sim->GetPassiveInfluenceSystem()) {
+            pis->RemoveObjectFromMap(this);
+            pis->RemoveTargetOfObject(this);
+        }
     }
     ClearCachedObjectCatalogResource();
 }

@@ -168,12 +168,20 @@ TEST_F(SimulatorTickTest, DisabledAndIdleObjectsAreSkipped)
 
 TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock)
 {
-    Start();
+    constexpr int32_t kInfluenceTarget = 0x2701;
+    ObjDefinitionRecord targetType = TypeRow(129, kInfluenceTarget);
+    targetType.Set<DL::objectGroup>(27);
+    Start({TypeRow(128, kPlain), targetType});
     std::vector<ScriptedObject*> objects = MakeScripted(2);
     m_module->SetZadFlag(1, ObjectModule::kSF_Independent, true);
     const PlanManager& plans = *PlanManager::GetInstance();
     const int32_t updates = plans.CountUpdatesForTest();
-    const int32_t checks = m_sim->GetPassiveInfluenceSystem()->CountChecks();
+    // The target pass counts a target's waits down by one a tick.
+    TestObject* const target = Make(kInfluenceTarget);
+    target->Place(FTilePt(5, 5), 1, nullptr, -1);
+    PassiveInfluenceTarget* const item = m_sim->GetPassiveInfluenceSystem()->FindTarget(target);
+    ASSERT_NE(item, nullptr);
+    item->m_lockoutList.emplace_back(objects[1], 10);
     m_sim->SetElapsedTimeForTest(30.0f);
     m_sim->Pause();
     const int32_t clock = ClockSeconds();
@@ -186,7 +194,8 @@ TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock
     EXPECT_EQ(ClockSeconds(), clock);
     EXPECT_EQ(m_sim->GetElapsedTimeForTest(), 30.0f);
     EXPECT_EQ(plans.CountUpdatesForTest(), updates + 2) << "the tick's services run all the same";
-    EXPECT_EQ(m_sim->GetPassiveInfluenceSystem()->CountChecks(), checks + 2);
+    ASSERT_EQ(item->m_lockoutList.size(), 1u);
+    EXPECT_EQ(item->m_lockoutList[0].second, 8);
 
     m_sim->SetGlobal(cSimulator::kGlobalPauseFlags, 3);
     m_sim->Resume();

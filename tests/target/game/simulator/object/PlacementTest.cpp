@@ -237,6 +237,7 @@ TEST_F(PlacementTest, CleanupOfAnObjectNeverInTheWorldResetsItWithoutPlacing)
     PassiveInfluenceSystem influence;
     m_sim->SetPassiveInfluenceSystem(&influence);
     TestObject* const obj = Make(kPlain);
+    ASSERT_TRUE(influence.AddObjectToMap(obj, 0, 3, 1, PassiveInfluenceSystem::kKindPerson, 0, 0));
     m_sim->AddListener(uint16_t(obj->GetID()), 1, ECTRL_CMD_SELECT, 0);
     m_module->SetTutorialObject(obj);
     obj->SetAttr(0, 9);
@@ -246,7 +247,7 @@ TEST_F(PlacementTest, CleanupOfAnObjectNeverInTheWorldResetsItWithoutPlacing)
     EXPECT_EQ(m_module->GetTileObjectID(0, 0), 0);
     EXPECT_EQ(m_module->GetTutorialObject(), nullptr);
     EXPECT_EQ(m_sim->CountListeners(uint16_t(obj->GetID())), 0);
-    EXPECT_GE(influence.CountRemoved(), 1);
+    EXPECT_EQ(influence.FindPerson(obj), nullptr) << "its influence goes with the reset";
     m_sim->SetPassiveInfluenceSystem(nullptr);
 
     TestObject* const placed = Placed(6, 6);

@@ -137,6 +137,7 @@ protected:
         image.files[1].resData = m_resData;
         image.files[1].treeTables = m_treeTables;
         image.files[0].floatConstants = m_globalFloatConstants;
+        image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -187,6 +188,8 @@ protected:
     std::vector<ObjectDataTreeTable> m_treeTables;
     // The global file's tuning tables, for the next Load.
     std::vector<ObjectDataFloatConstants> m_globalFloatConstants;
+    // The database's possession rows, for the next Load.
+    InventoryTablesData m_inventory;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

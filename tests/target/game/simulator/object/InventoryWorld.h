@@ -45,7 +45,9 @@ protected:
                               Token(52, kTokenResource), Token(160, kTokenTool)};
         InventoryTokenData objectToken = Token(9, kTokenFood | kTokenMakesObject);
         objectToken.guid = kTokenObjectGUID;
+        objectToken.fcsID = 12;
         m_inventory.tokens.push_back(objectToken);
+        MoreRows();
         m_inventory.clothing = {Clothing(144, "Torso", "tunic"), Clothing(145, "torso", "gown"),
                                 Clothing(146, "Feet", "boots"), Clothing(147, "Feet", "sandals")};
         ObjDefinitionRecord priced = TypeRow(129, kPricedGUID);
@@ -90,6 +92,9 @@ protected:
         DovUtils::ResetForTest();
         ObjectWorld::TearDown();
     }
+
+    // A test's further rows and drawable data, before the database is built.
+    virtual void MoreRows() {}
 
     static InventoryTokenData Token(int16_t id, uint32_t flags)
     {

@@ -14,6 +14,7 @@
 #include "target/game/simulator/qdata/ResData.h"
 #include "target/game/simulator/qdata/SlotDescList.h"
 #include "target/game/simulator/qdata/VokNPC.h"
+#include "tools/InventoryTablesWriter.h"
 #include "tools/WriteStatus.h"
 
 #include <array>
@@ -158,6 +159,8 @@ struct ObjectDataImage {
     // pets copy ("templateperson", "templatepet"), -1 for none.
     int32_t templatePersonFile = -1;
     int32_t templatePetFile = -1;
+    // "InventoryTokens" and "ClothingItems"; the image holds neither when both are empty.
+    InventoryTablesData inventory;
 };
 
 WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry);

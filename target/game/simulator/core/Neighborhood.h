@@ -7,7 +7,10 @@
 // a record, and the copying of a person's persistent data in and out.
 #pragma once
 
+#include "target/game/simulator/core/Family.h"
+
 #include <cstdint>
+#include <vector>
 
 class RelMatrix;
 class cXPerson;
@@ -79,6 +82,20 @@ public:
     float m_OldMotive[kNumMotives] = {};
     bool m_bFamilyKeepsMotives = false;
 
+    // The inventory's calls: the family (not owned) and the model rebuild,
+    // which the stand-in counts, answering what tests set.
+    Family* GetFamily() const { return m_pFamily; }
+    bool UpdateVokModel(int32_t changeFlags)
+    {
+        ++m_ModelUpdates;
+        m_LastModelFlags = changeFlags;
+        return m_bModelUpdateResult;
+    }
+    Family* m_pFamily = nullptr;
+    int32_t m_ModelUpdates = 0;
+    int32_t m_LastModelFlags = 0;
+    bool m_bModelUpdateResult = true;
+
 private:
     bool Flag(int32_t bit) const { return ((uint16_t(m_PersonData[kFlagsIndex]) >> bit) & 1u) != 0; }
 };
@@ -118,6 +135,25 @@ public:
     {
         return type == 4 && id >= 0 && id < 64 && ((m_Tutorials >> id) & 1u) == 0;
     }
+    // The inventory's grants: a tutorial sets its bit (those past 63 are
+    // dropped); goals and the rest are kept in the order granted.
+    enum UnlockType : int32_t { kUnlockTypeBook = 0, kUnlockTypePage = 1, kUnlockTypeGoal = 2, kUnlockTypeTutorial = 4 };
+    struct Grant {
+        int32_t type;
+        int16_t id;
+    };
+    void GrantUnlock(int32_t type, int16_t id)
+    {
+        if (type == kUnlockTypeTutorial && id >= 0 && id < 64) m_Tutorials |= uint64_t(1) << id;
+        else if (type != kUnlockTypeTutorial && m_NumGrants < kMaxGrants) m_Grants[m_NumGrants++] = Grant{type, id};
+    }
+    bool IsCompleted(int32_t type, int16_t id) const
+    {
+        return type == kUnlockTypeTutorial && id >= 0 && id < 64 && ((m_Tutorials >> id) & 1u) != 0;
+    }
+    static constexpr int32_t kMaxGrants = 32;
+    Grant m_Grants[kMaxGrants] = {};
+    int32_t m_NumGrants = 0;
 };
 
 // The lots of the neighbourhood, as far as trees ask about them.
@@ -199,4 +235,24 @@ private:
     };
     DatasetFlag m_Flags[kMaxFlags] = {};
     int32_t m_NumFlags = 0;
+
+public:
+    // The inventory's look-ups: families by number (registered, not owned)
+    // and neighbours by the GUID of their type.
+    Family* GetFamily(int16_t number)
+    {
+        for (Family* f : m_Families)
+            if (f->GetFamilyNumber() == number) return f;
+        return nullptr;
+    }
+    void AddFamily(Family* family) { m_Families.push_back(family); }
+    Neighbor* FindNeighborByGUID(int32_t guid)
+    {
+        for (int32_t i = 0; guid != 0 && i < m_NumNeighbors; ++i)
+            if (m_Neighbors[i].m_GUID == guid) return &m_Neighbors[i];
+        return nullptr;
+    }
+
+private:
+    std::vector<Family*> m_Families;
 };

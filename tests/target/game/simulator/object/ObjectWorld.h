@@ -142,6 +142,7 @@ protected:
         image.files[0].stringSets = m_globalStringSets;
         image.files[0].slotLists = m_globalSlotLists;
         image.files[1].slotLists = m_slotLists;
+        image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -198,6 +199,8 @@ protected:
     // The slot lists of the global and the types file, for the next Load.
     std::vector<ObjectDataSlotList> m_globalSlotLists;
     std::vector<ObjectDataSlotList> m_slotLists;
+    // The database's possession rows, for the next Load.
+    InventoryTablesData m_inventory;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

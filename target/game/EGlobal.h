@@ -165,8 +165,6 @@ public:
     }
     static void SetPersonInstanceFailsForTest(bool fails) { s_bPersonInstanceFails = fails; }
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
-    static void AllocSpriteRenderer(cXObject*) { ++s_SpriteRenderersAllocated; }
-    static inline int32_t s_SpriteRenderersAllocated = 0;
 
     static inline bool m_bKeepCurrentNGHLoaded = false;
     static inline cXPerson* _pSelectedVok = nullptr;

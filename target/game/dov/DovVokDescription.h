@@ -41,12 +41,9 @@ public:
 
     int32_t m_nThumbnailIndex = -1;
 
-    // What a person reads of its appearance: flag 0 marks a man; not saved
-    // by the stand-in. Weather damage answers the parts it changed as bits
+    // Weather damage answers the parts it changed as bits
     // (0 and 1 need the drawable rebuilt); the stand-in keeps the last
     // damage and answers the bits a test gave it.
-    bool GetFlag(int32_t bit) const { return ((m_Flags >> bit) & 1u) != 0; }
-    void SetFlag(int32_t bit, bool on) { m_Flags = on ? (m_Flags | (1u << bit)) : (m_Flags & ~(1u << bit)); }
     uint32_t ApplyDamage(int16_t neighborID, const Weather::DamageEvent& damage, int32_t)
     {
         m_LastDamagedNeighbor = neighborID;
@@ -72,11 +69,11 @@ public:
     // What clothing reads of the appearance: the character flags (flag 0:
     // male) and one body part per eBodyPart value up to kBodyPartUnknown.
     static constexpr int32_t kNumBodyParts = Character::kBodyPartUnknown + 1;
-    bool GetFlag(int32_t i) const { return i >= 0 && i < 32 && ((m_flags >> i) & 1u) != 0; }
+    bool GetFlag(int32_t i) const { return i >= 0 && i < 32 && ((m_Flags >> i) & 1u) != 0; }
     void SetFlag(int32_t i, bool on)
     {
         if (i < 0 || i >= 32) return;
-        m_flags = on ? m_flags | (1u << i) : m_flags & ~(1u << i);
+        m_Flags = on ? m_Flags | (1u << i) : m_Flags & ~(1u << i);
     }
     // Null outside the body parts.
     VokBodyPart* GetBodyPart(eBodyPart part) { return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr; }
@@ -88,6 +85,5 @@ public:
     }
 
 private:
-    uint32_t m_flags = 0;
     VokBodyPart m_bodyParts[kNumBodyParts];
 };

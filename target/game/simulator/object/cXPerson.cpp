@@ -134,8 +134,8 @@ void cXPerson::Initialize()
     fAnimator = AnimatorFactory::GetSingleton().CreateAnimator(kind);
     if (fAnimator) fAnimator->Initialize(this);
 
-    fSpriteSlots.push_back(SpriteSlot());
-    EGlobal::AllocSpriteRenderer(this);
+    // The slot registers the person's sprite renderer.
+    fSpriteSlots.push_back(SpriteSlot(this));
 
     fMotiveIncs.reserve(kReservedMotiveIncs);
     delete fMotiveEffects;

@@ -348,7 +348,7 @@ TEST_F(PassiveInfluenceTest, OpposedEffectsCancelTheFirstIsDominantAndFrozenMoti
     EXPECT_FLOAT_EQ(Notify(person, &dominant), 30.0f);
     EXPECT_EQ(dominant, nullptr);
     ASSERT_TRUE(m_pis->SetInfluenceMotiveDelta(down, kHunger, 1.0f, 100, 0x01));
-    person->SetStateForTest(true, false, true);
+    person->SetMotive(11, -50.0f);  // asleep
     EXPECT_FLOAT_EQ(Notify(person), 30.0f);
     m_pis->ClearInfluenceMotiveDeltas(down);
     ASSERT_TRUE(m_pis->SetInfluenceMotiveDelta(down, kHunger, 1.0f, 100, 0x09));

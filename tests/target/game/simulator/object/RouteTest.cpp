@@ -483,7 +483,11 @@ TEST_F(RouteTest, AGhostWalksThroughWallsToAGoalInAnotherRoom)
     WallSquare(7, 7, 9, 9);
     ComputeRooms();
     cXPerson* const ghost = Router(3, 8);
-    ghost->SetIsGhost(true);
+    static Neighbor record;  // outlives the person, whose teardown may ask it
+    record.SetIsGhost(true);
+    ghost->SetNeighbor(&record);
+    ghost->SetNeighborID(1);
+    ASSERT_TRUE(ghost->IsGhost());
     cXObject* const inside = PlacedAt(kPlain, 8, 8);
     PlacedAt(kPlain, 5, 8);
     RoutingSlot slot = Front(16, 16, 16);

@@ -374,6 +374,14 @@ TEST_F(PathSearchTest, SmoothingShortensTheWalkAndKeepsItsEnds)
                                                           Partition().GetFreeRect(b->rectNumber)->bounds);
         EXPECT_TRUE(j.PointIn(after[i])) << "point " << i << " left the boundary it crosses";
     }
+
+    room.m_params.routeNearDest = true;
+    Path near;
+    near.InitPath(&room.m_params);
+    while (!near.PathComplete()) near.AdvancePath();
+    ASSERT_EQ(near.GetFinalPath().size(), before.size() - 1) << "no goal centre";
+    EXPECT_EQ(near.GetFinalPath().back().x, before[before.size() - 2].x) << "the last point is never moved";
+    EXPECT_EQ(near.GetFinalPath().back().y, before[before.size() - 2].y);
 }
 
 TEST_F(PathSearchTest, AWalkOfOneRectangleIsNotSmoothed)

@@ -335,8 +335,9 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
             const int32_t to = side == 0 ? before.top : side == 1 ? before.left : side == 2 ? now.bottom : now.right;
             const int32_t a = (side + 1) % 4;
             const int32_t b = (side + 3) % 4;
-            clear[a] = std::min(clear[a], Clearance(now, a, from, to));
-            clear[b] = std::min(clear[b], Clearance(now, b, from, to));
+            // A side whose step has run out never moves again.
+            if (steps[a] != 0) clear[a] = std::min(clear[a], Clearance(now, a, from, to));
+            if (steps[b] != 0) clear[b] = std::min(clear[b], Clearance(now, b, from, to));
             --budget;
             side = (side + 1) % 4;
             continue;

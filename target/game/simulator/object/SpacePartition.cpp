@@ -3,6 +3,8 @@
 #include "common/base/core/MathUtil.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -28,14 +30,28 @@ float Distance(const IPoint& a, const IPoint& b)
     return fastsqrtf(dx * dx + dy * dy);
 }
 
-uint64_t NodeKey(int32_t goal, int32_t rect)
-{
-    return (uint64_t(uint32_t(goal)) << 32) | uint32_t(rect);
-}
-
 bool TooBig(const IRect& r, const RoutingParams& p)
 {
     return p.limitFreeRectSize && (r.right - r.left > p.maxFreeRectSize || r.bottom - r.top > p.maxFreeRectSize);
+}
+
+// The band of width d just outside side (0 top, 1 left, 2 bottom, 3 right).
+IRect Strip(const IRect& r, int32_t side, int32_t d)
+{
+    IRect strip = r;
+    if (side == 0) strip.Set(r.left, r.top - d, r.right, r.top);
+    if (side == 1) strip.Set(r.left - d, r.top, r.left, r.bottom);
+    if (side == 2) strip.Set(r.left, r.bottom, r.right, r.bottom + d);
+    if (side == 3) strip.Set(r.right, r.top, r.right + d, r.bottom);
+    return strip;
+}
+
+// How far a side may move before the size limit refuses the rectangle.
+int32_t SizeRoom(const IRect& r, int32_t side, const RoutingParams& p)
+{
+    if (!p.limitFreeRectSize) return INT32_MAX;
+    const int32_t length = side % 2 == 0 ? r.bottom - r.top : r.right - r.left;
+    return std::max(0, p.maxFreeRectSize - length);
 }
 
 // Narrows [lo, hi) to length, centred on centre, kept inside [lo, hi).
@@ -74,9 +90,15 @@ void SpacePartition::Clear()
     fPreGoalNodes.Clear();
     fPostStartNodes.Clear();
     fSuccessorTable.clear();
-    for (std::vector<int32_t>& cell : fFreeCells) cell.clear();
-    fNodeIndex.clear();
+    for (const int32_t cell : fUsedFreeCells) fFreeCells[size_t(cell)].clear();
+    fUsedFreeCells.clear();
+    fFirstNodeOfRect.clear();
+    fNextNodeOfRect.clear();
+    fLastNodeOfRect.clear();
     fNodeRoles.clear();
+    for (const int32_t cell : fUsedObstacleCells) fObstacleCells[size_t(cell)].clear();
+    fUsedObstacleCells.clear();
+    fObstacles.clear();
 }
 
 void SpacePartition::Deallocate()
@@ -87,7 +109,13 @@ void SpacePartition::Deallocate()
     fPostStartNodes.Deallocate();
     std::vector<int32_t>().swap(fSuccessorTable);
     std::vector<std::vector<int32_t>>().swap(fFreeCells);
-    std::unordered_map<uint64_t, int32_t>().swap(fNodeIndex);
+    std::vector<int32_t>().swap(fUsedFreeCells);
+    std::vector<std::vector<const PenaltyRect*>>().swap(fObstacleCells);
+    std::vector<int32_t>().swap(fUsedObstacleCells);
+    std::vector<const PenaltyRect*>().swap(fObstacles);
+    std::vector<int32_t>().swap(fFirstNodeOfRect);
+    std::vector<int32_t>().swap(fNextNodeOfRect);
+    std::vector<int32_t>().swap(fLastNodeOfRect);
     std::vector<uint8_t>().swap(fNodeRoles);
 }
 
@@ -97,6 +125,7 @@ void SpacePartition::Init(const RoutingParams* params)
     fPartition1 = params ? params->partition1 : nullptr;
     fPartition2 = params ? params->partition2 : nullptr;
     Clear();
+    IndexObstacles();
     if (!params) return;
 
     PenaltyRect start(params->begin.x, params->begin.y, params->begin.x + 1, params->begin.y + 1, 0);
@@ -170,15 +199,27 @@ int32_t SpacePartition::AddNode(int32_t goal, int32_t rect, int32_t penalty)
     const int32_t index = CountNodes();
     fNodeList.emplace_back(goal, rect, penalty);
     fNodeRoles.push_back(0);
-    // Only the first of equal nodes is ever found by a look-up.
-    fNodeIndex.emplace(NodeKey(goal, rect), index);
+    fNextNodeOfRect.push_back(-1);
+    if (rect < 0) return index;
+    // The nodes of each rectangle are chained in the order they were made, so
+    // a look-up meets the first of equal nodes first.
+    if (size_t(rect) >= fFirstNodeOfRect.size()) {
+        fFirstNodeOfRect.resize(size_t(rect) + 1, -1);
+        fLastNodeOfRect.resize(size_t(rect) + 1, -1);
+    }
+    if (fFirstNodeOfRect[size_t(rect)] < 0) fFirstNodeOfRect[size_t(rect)] = index;
+    else fNextNodeOfRect[size_t(fLastNodeOfRect[size_t(rect)])] = index;
+    fLastNodeOfRect[size_t(rect)] = index;
     return index;
 }
 
 int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty)
 {
-    const auto found = fNodeIndex.find(NodeKey(goal, rect));
-    return found != fNodeIndex.end() ? found->second : AddNode(goal, rect, penalty);
+    if (rect >= 0 && size_t(rect) < fFirstNodeOfRect.size()) {
+        for (int32_t n = fFirstNodeOfRect[size_t(rect)]; n >= 0; n = fNextNodeOfRect[size_t(n)])
+            if (fNodeList[size_t(n)].goalNumber == goal) return n;
+    }
+    return AddNode(goal, rect, penalty);
 }
 
 void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const
@@ -199,8 +240,13 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
     if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
     int32_t x0, x1, y0, y1;
     FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) fFreeCells[size_t(y * kFreeCells + x)].push_back(index);
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            std::vector<int32_t>& cell = fFreeCells[size_t(y * kFreeCells + x)];
+            if (cell.empty()) fUsedFreeCells.push_back(y * kFreeCells + x);
+            cell.push_back(index);
+        }
+    }
     return index;
 }
 
@@ -255,6 +301,14 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
     int32_t side = 0;
     int32_t idle = 0;
     int32_t budget = kGrowthBudget;
+    // How far each side may go before it meets an obstacle or a free
+    // rectangle, kept as the sides move.
+    int32_t clear[4] = {};
+    if (!within) {
+        const IRect& r = seed->bounds;
+        for (int32_t k = 0; k < 4; ++k)
+            clear[k] = k % 2 == 0 ? Clearance(r, k, r.left, r.right) : Clearance(r, k, r.top, r.bottom);
+    }
     while (idle < 4 && budget > 0) {
         if (steps[side] == 0) {
             ++idle;
@@ -263,20 +317,37 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
             continue;
         }
         idle = 0;
+        if (!within) {
+            // Outside any obstacle a move stands exactly when its strip meets
+            // nothing and the size allows it, so the distance each side may
+            // go tells at once how far the halved steps that fail before one
+            // stands may go; they cost nothing.
+            const int32_t allowed = std::min(clear[side], SizeRoom(seed->bounds, side, p));
+            while (steps[side] != 0 && std::abs(steps[side]) > allowed) steps[side] /= 2;
+            if (steps[side] == 0) continue;
+            const int32_t m = std::abs(steps[side]);
+            const IRect before = seed->bounds;
+            *sides[side] += steps[side];
+            clear[side] -= m;
+            // The two sides across the move reach over the band it added.
+            const IRect& now = seed->bounds;
+            const int32_t from = side == 0 ? now.top : side == 1 ? now.left : side == 2 ? before.bottom : before.right;
+            const int32_t to = side == 0 ? before.top : side == 1 ? before.left : side == 2 ? now.bottom : now.right;
+            const int32_t a = (side + 1) % 4;
+            const int32_t b = (side + 3) % 4;
+            // A side whose step has run out never moves again.
+            if (steps[a] != 0) clear[a] = std::min(clear[a], Clearance(now, a, from, to));
+            if (steps[b] != 0) clear[b] = std::min(clear[b], Clearance(now, b, from, to));
+            --budget;
+            side = (side + 1) % 4;
+            continue;
+        }
         const IRect before = seed->bounds;
         *sides[side] += steps[side];
         const IRect& grown = seed->bounds;
-        // The rectangle before the move met no free rectangle, and no
-        // obstacle when there was none to start with: only the strip the
-        // move added can change either answer.
-        IRect strip = grown;
-        if (side == 0) strip.bottom = before.top;
-        if (side == 1) strip.right = before.left;
-        if (side == 2) strip.top = before.bottom;
-        if (side == 3) strip.left = before.right;
-        const PenaltyRect* const now = GetIntersectingPartitionRect(within ? &grown : &strip);
-        const bool stands = !TooBig(grown, p) && now == within && !AnyFreeRectIn(strip) &&
-                            (!within || grown.IsContained(within->bounds));
+        const bool stands = !TooBig(grown, p) && GetIntersectingPartitionRect(&grown) == within &&
+                            !AnyFreeRectIn(Strip(before, side, std::abs(steps[side]))) &&
+                            grown.IsContained(within->bounds);
         if (stands) {
             --budget;
             side = (side + 1) % 4;
@@ -298,6 +369,74 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
         }
     }
     return r.left < r.right && r.top < r.bottom;
+}
+
+
+int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to) const
+{
+    // Blockers over the band [from, to) across the side, wholly beyond it:
+    // the rectangle meets nothing, and the strips it grew through were clear.
+    int32_t gap = INT32_MAX;
+    const auto shorten = [&](const IRect& q) {
+        if (side % 2 == 0) {
+            if (q.left >= to || q.right <= from) return;
+            if (side == 0 && q.bottom <= r.top) gap = std::min(gap, r.top - q.bottom);
+            if (side == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
+        } else {
+            if (q.top >= to || q.bottom <= from) return;
+            if (side == 1 && q.right <= r.left) gap = std::min(gap, r.left - q.right);
+            if (side == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
+        }
+    };
+    if (fFreeCells.empty() || fObstacleCells.empty() || from >= to) return gap;
+    const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
+    // Cells are walked outward a line at a time; a blocker first met in a
+    // later line lies at least as far as that line's near edge, so the walk
+    // stops once the gap found is no longer than that.
+    const bool across = side % 2 == 0;
+    const int32_t lo = cell(from);
+    const int32_t hi = cell(to - 1);
+    const bool down = side == 0 || side == 1;
+    const int32_t edge = side == 0 ? r.top : side == 1 ? r.left : side == 2 ? r.bottom : r.right;
+    for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
+        for (int32_t k = lo; k <= hi; ++k) {
+            const size_t at = across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
+            for (const int32_t index : fFreeCells[at]) shorten(fFree[size_t(index)].bounds);
+            for (const PenaltyRect* q : fObstacleCells[at]) shorten(q->bounds);
+        }
+        // Units of line: [(line - 1) * 32, line * 32); the border lines reach
+        // to the ends of the number range.
+        if (down && line > 0 && int64_t(gap) <= int64_t(edge) - (int64_t(line - 1) << kFreeCellShift)) break;
+        if (!down && line < kFreeCells - 1 && int64_t(gap) <= (int64_t(line) << kFreeCellShift) - edge) break;
+    }
+    return gap;
+}
+
+void SpacePartition::IndexObstacles()
+{
+    if (fObstacleCells.empty()) fObstacleCells.resize(size_t(kFreeCells) * kFreeCells);
+    if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
+    const CCollisionGrid* const grid = fParams ? fParams->m_CollisionGrid : nullptr;
+    if (!grid) return;
+    // Every rectangle of the grid, once: its buckets hold each in several.
+    const int32_t side = grid->GetBucketsPerSide();
+    for (int32_t i = 0; i < side * side; ++i)
+        if (const CBucket* const bucket = grid->GetBucket(i))
+            fObstacles.insert(fObstacles.end(), bucket->m_PenaltyRectList.begin(), bucket->m_PenaltyRectList.end());
+    std::sort(fObstacles.begin(), fObstacles.end());
+    fObstacles.erase(std::unique(fObstacles.begin(), fObstacles.end()), fObstacles.end());
+    for (const PenaltyRect* q : fObstacles) {
+        if (q->bounds.IsEmpty()) continue;
+        int32_t x0, x1, y0, y1;
+        FreeCellRange(q->bounds, &x0, &x1, &y0, &y1);
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) {
+                std::vector<const PenaltyRect*>& cell = fObstacleCells[size_t(y * kFreeCells + x)];
+                if (cell.empty()) fUsedObstacleCells.push_back(y * kFreeCells + x);
+                cell.push_back(q);
+            }
+        }
+    }
 }
 
 void SpacePartition::AddSuccessor(int32_t i, int32_t node)

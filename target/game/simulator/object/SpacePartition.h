@@ -11,7 +11,6 @@
 #include "target/game/simulator/utility/IRect.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // The request of one search; the route layer fills it, the search only reads.
@@ -127,6 +126,11 @@ private:
     bool AnyFreeRectIn(const IRect& r) const;
     void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const;
     void AddSuccessor(int32_t i, int32_t node);
+    // How far side of r may move before it meets an obstacle or a free
+    // rectangle lying across the band [from, to) along that side.
+    int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to) const;
+    // Files the collision grid's rectangles in cells like the free ones.
+    void IndexObstacles();
 
     const RoutingParams* fParams = nullptr;
     const std::vector<PenaltyRect>* fPartition1 = nullptr;
@@ -140,6 +144,14 @@ private:
     // Host indexes over the lists above, giving the answers a linear search
     // of them would.
     std::vector<std::vector<int32_t>> fFreeCells;
-    std::unordered_map<uint64_t, int32_t> fNodeIndex;  // (goal, rect) to the first equal node
-    std::vector<uint8_t> fNodeRoles;                   // kPreGoal, kPostStart bits
+    std::vector<int32_t> fUsedFreeCells;     // cells holding a rectangle, emptied by Clear
+    // The request's obstacles in the same cells, for the questions that ask
+    // only whether any obstacle is there.
+    std::vector<std::vector<const PenaltyRect*>> fObstacleCells;
+    std::vector<int32_t> fUsedObstacleCells;
+    std::vector<const PenaltyRect*> fObstacles;
+    std::vector<int32_t> fFirstNodeOfRect;   // by rectangle: its first node, -1 for none
+    std::vector<int32_t> fNextNodeOfRect;    // by node: the next node of its rectangle, -1 for none
+    std::vector<int32_t> fLastNodeOfRect;    // by rectangle: its last node
+    std::vector<uint8_t> fNodeRoles;         // kPreGoal, kPostStart bits
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <queue>
@@ -57,6 +58,40 @@ private:
     int32_t m_side;
     CCollisionGrid m_grid;
 };
+
+// The growth of a free rectangle as its rules state it, one trial move at a
+// time, asking the partition only its look-ups.
+bool GrowByTrials(const SpacePartition& sp, const RoutingParams& p, PenaltyRect* seed)
+{
+    const auto tooBig = [&p](const IRect& r) {
+        return p.limitFreeRectSize && (r.right - r.left > p.maxFreeRectSize || r.bottom - r.top > p.maxFreeRectSize);
+    };
+    if (tooBig(seed->bounds)) return false;
+    const PenaltyRect* const within = sp.GetIntersectingPartitionRect(&seed->bounds);
+    if ((within && within->IsImpassable()) || sp.GetIntersectingFreeRect(&seed->bounds) >= 0) return false;
+    const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : 32;
+    int32_t steps[4] = {-s, -s, s, s};
+    int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
+    int32_t side = 0, idle = 0, budget = 200;
+    while (idle < 4 && budget > 0) {
+        if (steps[side] == 0) {
+            ++idle, --budget, side = (side + 1) % 4;
+            continue;
+        }
+        idle = 0;
+        const IRect before = seed->bounds;
+        *sides[side] += steps[side];
+        const IRect& grown = seed->bounds;
+        if (!tooBig(grown) && sp.GetIntersectingPartitionRect(&grown) == within &&
+            sp.GetIntersectingFreeRect(&grown) < 0 && (!within || grown.IsContained(within->bounds))) {
+            --budget, side = (side + 1) % 4;
+        } else {
+            seed->bounds = before;
+            steps[side] /= 2;
+        }
+    }
+    return true;
+}
 
 std::vector<int32_t> Nodes(const ASTNodeRefList& list)
 {
@@ -173,6 +208,44 @@ TEST_F(PathSearchTest, GrowingStopsAtObstaclesAndStaysInsideAPenaltyArea)
     EXPECT_FALSE(Partition().ExpandRect(&walled)) << "a seed in an impassable rectangle";
     PenaltyRect taken(1, 1, 2, 2, 0);
     EXPECT_FALSE(Partition().ExpandRect(&taken)) << "a seed in a free rectangle";
+}
+
+TEST_F(PathSearchTest, GrowingGivesWhatTrialMovesOneAtATimeGive)
+{
+    uint32_t state = 0x5eedu;
+    const auto next = [&state](uint32_t below) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return int32_t(state % below);
+    };
+    for (int32_t trial = 0; trial < 30; ++trial) {
+        PathRoom room(24);
+        for (int32_t n = 0; n < 25; ++n) {
+            const int32_t x = next(24 * 16 - 40), y = next(24 * 16 - 40);
+            const int32_t penalty = next(4) == 0 ? 1 + next(50) : kWall;
+            room.m_obstacles.push_back(PenaltyRect(x, y, x + 1 + next(40), y + 1 + next(40), penalty));
+        }
+        room.AddGoal(200, 200);
+        RoutingParams& params = room.Request(next(24 * 16), next(24 * 16));
+        params.limitFreeRectSize = trial % 3 == 1;
+        params.maxFreeRectSize = 40 + next(200);
+        Path path;
+        path.InitPath(&params);
+        for (int32_t step = 0; step < 6; ++step) path.AdvancePath();
+        for (int32_t n = 0; n < 40; ++n) {
+            const int32_t x = next(24 * 16), y = next(24 * 16);
+            PenaltyRect fast(x, y, x + 1, y + 1, 0);
+            PenaltyRect slow = fast;
+            const bool grew = Partition().ExpandRect(&fast);
+            ASSERT_EQ(grew, GrowByTrials(Partition(), params, &slow)) << "seed 0x5eed trial " << trial << " n " << n;
+            if (!grew) continue;
+            EXPECT_EQ(fast.bounds.top, slow.bounds.top) << "seed 0x5eed trial " << trial << " n " << n;
+            EXPECT_EQ(fast.bounds.left, slow.bounds.left) << "seed 0x5eed trial " << trial << " n " << n;
+            EXPECT_EQ(fast.bounds.bottom, slow.bounds.bottom) << "seed 0x5eed trial " << trial << " n " << n;
+            EXPECT_EQ(fast.bounds.right, slow.bounds.right) << "seed 0x5eed trial " << trial << " n " << n;
+        }
+    }
 }
 
 TEST_F(PathSearchTest, RectangleLimitsHoldForEveryRectangleMade)
@@ -301,6 +374,14 @@ TEST_F(PathSearchTest, SmoothingShortensTheWalkAndKeepsItsEnds)
                                                           Partition().GetFreeRect(b->rectNumber)->bounds);
         EXPECT_TRUE(j.PointIn(after[i])) << "point " << i << " left the boundary it crosses";
     }
+
+    room.m_params.routeNearDest = true;
+    Path near;
+    near.InitPath(&room.m_params);
+    while (!near.PathComplete()) near.AdvancePath();
+    ASSERT_EQ(near.GetFinalPath().size(), before.size() - 1) << "no goal centre";
+    EXPECT_EQ(near.GetFinalPath().back().x, before[before.size() - 2].x) << "the last point is never moved";
+    EXPECT_EQ(near.GetFinalPath().back().y, before[before.size() - 2].y);
 }
 
 TEST_F(PathSearchTest, AWalkOfOneRectangleIsNotSmoothed)

@@ -207,7 +207,8 @@ void BuildRoomPartition(uint16_t roomId, std::vector<PenaltyRect>& out)
                 ++m;
                 continue;
             }
-            if (const PenaltyRect* cover = FindIntersectingRect(out, UnitRect(16 * m, 16 * y, 16 * m + 16, 16 * y + 16))) {
+            const IRect tile = UnitRect(16 * m, 16 * y, 16 * m + 16, 16 * y + 16);
+            if (const PenaltyRect* cover = FindIntersectingRect(out, tile)) {
                 const int32_t next = cover->bounds.right / 16;
                 m = next > m ? next : m + 1;
                 continue;

@@ -210,7 +210,8 @@ bool XRoute::ShouldIgnore(cXObject* o)
 {
     if (o->CanIntersectPeople() && o->GetData(10) == 0) return true;
     if (o->GetContainer()) return true;
-    if (!o->IsPerson()) return o->RunTree(kOEP_allowIntersection, fStart ? fStart->GetID() : 0, nullptr) == kTrueComplete;
+    if (!o->IsPerson())
+        return o->RunTree(kOEP_allowIntersection, fStart ? fStart->GetID() : 0, nullptr) == kTrueComplete;
     if (fIgnoreAllPeople) return true;
     cXPerson* const person = o->GetPerson();
     if (!person) return false;
@@ -289,7 +290,8 @@ void XRoute::ConstructOnTopGoal(const FTilePt& loc, int32_t objRot, float xoff, 
 {
     FTilePt point;
     TransformToWorldCoords(loc, xoff, yoff, objRot, &point);
-    const bool samePlace = point == loc || (point.x.Integer() == loc.x.Integer() && point.y.Integer() == loc.y.Integer());
+    const bool samePlace =
+        point == loc || (point.x.Integer() == loc.x.Integer() && point.y.Integer() == loc.y.Integer());
     const int32_t direction = samePlace ? -1 : loc.GetApproximateDirection(point);
     SetDirectionForGoalSearch(fStart, int16_t(objRot), 0, &fSlot);
     RouteBlockers blockers(false);
@@ -382,7 +384,8 @@ void XRoute::ConstructGoals()
                         FTilePt chairAt;
                         TransformToWorldCoords(loc, float(ox), float(oy), dir, &chairAt);
                         cFixedWorld* const world = GetFixedWorld();
-                        if (look && world && !world->OutOfBounds(CTilePt(chairAt.x.Integer(), chairAt.y.Integer(), 0))) {
+                        const CTilePt chairTile(chairAt.x.Integer(), chairAt.y.Integer(), 0);
+                        if (look && world && !world->OutOfBounds(chairTile)) {
                             cXObject* const chair = fStart->GetObstacleAtLocation(chairAt, destLevel, false);
                             if (chair && chair->IsChair() && chair->GetDirecion() == opp) {
                                 entry = int16_t(1 << option);
@@ -535,8 +538,8 @@ bool XRoute::FindPath(TileList& out, int32_t maxIterations)
     for (int32_t i = 0; i < CountGoals(); ++i) {
         const RouteGoal& g = fGoals[size_t(i)];
         if (g.score <= 0) continue;
-        goalRects.push_back(MakePenaltyRect(UnitRect(g.loc.x.whole, g.loc.y.whole, g.loc.x.whole + 1, g.loc.y.whole + 1),
-                                        (fMaxScore - g.score) * 16));
+        const IRect at = UnitRect(g.loc.x.whole, g.loc.y.whole, g.loc.x.whole + 1, g.loc.y.whole + 1);
+        goalRects.push_back(MakePenaltyRect(at, (fMaxScore - g.score) * 16));
         goalIndex.push_back(i);
     }
     params.goalList = &goalRects;

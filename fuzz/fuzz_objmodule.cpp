@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as the object module's 'ObjM' stream of a saved lot:
 // the first byte picks the save version, the rest is the stream (directory,
-// object records with their multi-tile rows, status words, tutorial object,
-// disablers, last typed name). Reading may fail, but afterwards every object
-// of the list is found by its id, the list and every multi-tile chain end,
-// and clearing the lot ends with nothing left.
+// object records with their multi-tile rows and doors' route scores, status
+// words, tutorial object, disablers, last typed name). Reading may fail, but
+// afterwards every object of the list is found by its id, the list and every
+// multi-tile chain end, and clearing the lot ends with nothing left.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (lots the module
 // itself saves, at several versions) into <dir> and stop; fuzz/corpus/ holds
@@ -18,6 +18,7 @@
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"
+#include "target/game/simulator/object/cXPortal.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/utility/WexFileManager.h"
@@ -53,7 +54,8 @@ ObjDefinitionRecord Row(int16_t resID, int32_t guid, int16_t kind)
 }
 
 // A plain object, a person, a 2 x 1 object (master and two tiles), a kind
-// that builds nothing, a single-tile portal, and the two stand-in types.
+// that builds nothing, a single-tile portal, the two stand-in types, and a
+// door of two parts (master and two tiles).
 ERQuickdata* MakeImage()
 {
     ObjectDataImage image;
@@ -67,6 +69,12 @@ ERQuickdata* MakeImage()
         row.Set<DL::masterID>(3);
         row.Set<DL::subIndex>(subIndex[i]);
         row.Set<DL::numAttributes>(4);
+        rows.push_back(row);
+    }
+    for (int16_t i = 0; i < 3; ++i) {
+        ObjDefinitionRecord row = Row(int16_t(137 + i), 0x40 + i, 8);
+        row.Set<DL::masterID>(4);
+        row.Set<DL::subIndex>(subIndex[i]);
         rows.push_back(row);
     }
     std::vector<uint8_t> entry;
@@ -110,7 +118,8 @@ ObjectModule& Module()
     return *module;
 }
 
-// A lot: a stack of two, a lone object, a 2 x 1 object and a person.
+// A lot: a stack of two, a lone object, a 2 x 1 object, a person and a door
+// whose parts keep route scores.
 void BuildLot(ObjectFolder& folder, ObjectModule& module)
 {
     auto make = [&](int32_t guid) {
@@ -129,6 +138,13 @@ void BuildLot(ObjectFolder& folder, ObjectModule& module)
     const int16_t bed = module.MakeNewOutOfWorldObject(folder.GetSelectorByGUID(0x30));
     Check(bed != 0);
     module.GetObjectFromID(bed)->Place(FTilePt(10, 4), 1, nullptr, -1);
+    const int16_t door = module.MakeNewOutOfWorldObject(folder.GetSelectorByGUID(0x40));
+    Check(door != 0);
+    cXObject* const front = module.GetObjectFromID(door);
+    front->Place(FTilePt(14, 4), 1, nullptr, -1);
+    cXPortal* const portal = front->GetPortal();
+    Check(portal != nullptr);
+    portal->SetRouteScore(3, 12.5f);
     module.DisableBuyAndBuild(box);
     module.SetTutorialObject(person);
 }

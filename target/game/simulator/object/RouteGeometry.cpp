@@ -19,30 +19,16 @@ constexpr int32_t kStripPenalty = 10000;
 constexpr int32_t kRoomPartitionLevel = 1;
 constexpr uint8_t kTileBlocked = 0x10;
 
-PenaltyRect MakePenaltyRect(const IRect& bounds, int32_t penalty)
-{
-    PenaltyRect r;
-    r.bounds = bounds;
-    r.penalty = penalty;
-    return r;
-}
-
-IRect UnitRect(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    IRect rect;
-    rect.Set(l, t, r, b);
-    return rect;
-}
-
 bool Overlaps(const IRect& a, const IRect& b)
 {
-    return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right;
+    IRect common;
+    return common.Intersect(a, b);
 }
 
 // A rectangle in tiles, in units.
 PenaltyRect ConvertToFTileRect(int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    return MakePenaltyRect(UnitRect(l * 16, t * 16, r * 16, b * 16), PenaltyRect::kImpassable);
+    return PenaltyRect(l * 16, t * 16, r * 16, b * 16, PenaltyRect::kImpassable);
 }
 
 const PenaltyRect* FindIntersectingRect(const std::vector<PenaltyRect>& list, const IRect& r)
@@ -182,7 +168,7 @@ void BuildRoomPartition(uint16_t roomId, std::vector<PenaltyRect>& out)
 
     auto routable = [&](int32_t x, int32_t y) { return TileRoutable(x, y, level, roomId); };
     auto square = [&out](int32_t m, int32_t y, int32_t x0, int32_t y0) {
-        out.push_back(MakePenaltyRect(UnitRect(16 * m + x0, 16 * y + y0, 16 * m + x0 + 2, 16 * y + y0 + 2),
+        out.push_back(PenaltyRect(16 * m + x0, 16 * y + y0, 16 * m + x0 + 2, 16 * y + y0 + 2,
                                   PenaltyRect::kImpassable));
     };
     for (int32_t y = minY; y <= maxY; ++y) {
@@ -207,7 +193,8 @@ void BuildRoomPartition(uint16_t roomId, std::vector<PenaltyRect>& out)
                 ++m;
                 continue;
             }
-            if (const PenaltyRect* cover = FindIntersectingRect(out, UnitRect(16 * m, 16 * y, 16 * m + 16, 16 * y + 16))) {
+            const IRect tile = PenaltyRect(16 * m, 16 * y, 16 * m + 16, 16 * y + 16, 0).bounds;
+            if (const PenaltyRect* cover = FindIntersectingRect(out, tile)) {
                 const int32_t next = cover->bounds.right / 16;
                 m = next > m ? next : m + 1;
                 continue;

@@ -40,26 +40,15 @@ constexpr float kIgnoreDistanceTiles = 3.0f;
 int32_t Mod8(int32_t v) { return ((v % 8) + 8) % 8; }
 int32_t Trunc(float v) { return ConsoleFloatToS32(v); }
 
-PenaltyRect MakePenaltyRect(const IRect& bounds, int32_t penalty)
+IRect RectOf(const FTileRect& f)
 {
-    PenaltyRect r;
-    r.bounds = bounds;
-    r.penalty = penalty;
-    return r;
+    return PenaltyRect(f.left.whole, f.top.whole, f.right.whole, f.bottom.whole, 0).bounds;
 }
-
-IRect UnitRect(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    IRect rect;
-    rect.Set(l, t, r, b);
-    return rect;
-}
-
-IRect RectOf(const FTileRect& f) { return UnitRect(f.left.whole, f.top.whole, f.right.whole, f.bottom.whole); }
 
 bool Overlaps(const IRect& a, const IRect& b)
 {
-    return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right;
+    IRect common;
+    return common.Intersect(a, b);
 }
 
 cXObject* SitterOf(cXObject* chair, cXObject* router)
@@ -210,7 +199,8 @@ bool XRoute::ShouldIgnore(cXObject* o)
 {
     if (o->CanIntersectPeople() && o->GetData(10) == 0) return true;
     if (o->GetContainer()) return true;
-    if (!o->IsPerson()) return o->RunTree(kOEP_allowIntersection, fStart ? fStart->GetID() : 0, nullptr) == kTrueComplete;
+    if (!o->IsPerson())
+        return o->RunTree(kOEP_allowIntersection, fStart ? fStart->GetID() : 0, nullptr) == kTrueComplete;
     if (fIgnoreAllPeople) return true;
     cXPerson* const person = o->GetPerson();
     if (!person) return false;
@@ -289,7 +279,8 @@ void XRoute::ConstructOnTopGoal(const FTilePt& loc, int32_t objRot, float xoff, 
 {
     FTilePt point;
     TransformToWorldCoords(loc, xoff, yoff, objRot, &point);
-    const bool samePlace = point == loc || (point.x.Integer() == loc.x.Integer() && point.y.Integer() == loc.y.Integer());
+    const bool samePlace =
+        point == loc || (point.x.Integer() == loc.x.Integer() && point.y.Integer() == loc.y.Integer());
     const int32_t direction = samePlace ? -1 : loc.GetApproximateDirection(point);
     SetDirectionForGoalSearch(fStart, int16_t(objRot), 0, &fSlot);
     RouteBlockers blockers(false);
@@ -382,7 +373,8 @@ void XRoute::ConstructGoals()
                         FTilePt chairAt;
                         TransformToWorldCoords(loc, float(ox), float(oy), dir, &chairAt);
                         cFixedWorld* const world = GetFixedWorld();
-                        if (look && world && !world->OutOfBounds(CTilePt(chairAt.x.Integer(), chairAt.y.Integer(), 0))) {
+                        const CTilePt chairTile(chairAt.x.Integer(), chairAt.y.Integer(), 0);
+                        if (look && world && !world->OutOfBounds(chairTile)) {
                             cXObject* const chair = fStart->GetObstacleAtLocation(chairAt, destLevel, false);
                             if (chair && chair->IsChair() && chair->GetDirecion() == opp) {
                                 entry = int16_t(1 << option);
@@ -468,19 +460,19 @@ void XRoute::BuildObjectPartition(const FTilePt& start, bool ghost)
     for (cXObject* o = module->GetFirst(); o && guard-- > 0; o = o->GetNext()) {
         if (o == fStart || o->GetRoom() != room || ShouldIgnore(o)) continue;
         const IRect own = RectOf(o->GetRect());
-        PenaltyRect r = MakePenaltyRect(own, o->GetData(10) != 0 ? kPassablePenalty : PenaltyRect::kImpassable);
+        PenaltyRect r(own, o->GetData(10) != 0 ? kPassablePenalty : PenaltyRect::kImpassable);
         if (o->GetType() == kPortalKind) {
             const uint8_t block = o->GetWallBlockFlags();
             // Only the wall side of a door is closed to walkers; a later
             // side replaces an earlier one.
-            const IRect strips[4] = {UnitRect(own.left, own.top, own.right, own.top + 1),
-                                     UnitRect(own.right - 1, own.top, own.right, own.bottom),
-                                     UnitRect(own.left, own.bottom - 1, own.right, own.bottom),
-                                     UnitRect(own.left, own.top, own.left + 1, own.bottom)};
+            const PenaltyRect strips[4] = {PenaltyRect(own.left, own.top, own.right, own.top + 1, kStripPenalty),
+                                           PenaltyRect(own.right - 1, own.top, own.right, own.bottom, kStripPenalty),
+                                           PenaltyRect(own.left, own.bottom - 1, own.right, own.bottom, kStripPenalty),
+                                           PenaltyRect(own.left, own.top, own.left + 1, own.bottom, kStripPenalty)};
             const uint8_t bits[4] = {0x01, 0x04, 0x10, 0x40};
             for (int32_t s = 0; s < 4; ++s) {
                 if ((block & bits[s]) == 0) continue;
-                r = MakePenaltyRect(strips[s], kStripPenalty);
+                r = strips[s];
                 r.bounds.Inflate(half, half);
             }
         }
@@ -535,7 +527,7 @@ bool XRoute::FindPath(TileList& out, int32_t maxIterations)
     for (int32_t i = 0; i < CountGoals(); ++i) {
         const RouteGoal& g = fGoals[size_t(i)];
         if (g.score <= 0) continue;
-        goalRects.push_back(MakePenaltyRect(UnitRect(g.loc.x.whole, g.loc.y.whole, g.loc.x.whole + 1, g.loc.y.whole + 1),
+        goalRects.push_back(PenaltyRect(g.loc.x.whole, g.loc.y.whole, g.loc.x.whole + 1, g.loc.y.whole + 1,
                                         (fMaxScore - g.score) * 16));
         goalIndex.push_back(i);
     }

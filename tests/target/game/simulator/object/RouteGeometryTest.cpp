@@ -25,7 +25,8 @@ PenaltyRect GeoRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t penalty 
 std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> Bounds(const std::vector<PenaltyRect>& list)
 {
     std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> out;
-    for (const PenaltyRect& p : list) out.emplace_back(p.bounds.left, p.bounds.top, p.bounds.right, p.bounds.bottom, p.penalty);
+    for (const PenaltyRect& p : list)
+        out.emplace_back(p.bounds.left, p.bounds.top, p.bounds.right, p.bounds.bottom, p.penalty);
     return out;
 }
 
@@ -45,7 +46,9 @@ TEST(CollapsePenaltyRectsTest, RectanglesOfOneExtentThatMeetMergeAlongXThenY)
          {GeoRect(0, 0, 48, 16)}},
         {"other heights stay apart", {GeoRect(0, 0, 16, 16), GeoRect(16, 0, 32, 17)},
          {GeoRect(0, 0, 16, 16), GeoRect(16, 0, 32, 17)}},
-        {"a gap stays", {GeoRect(0, 0, 16, 16), GeoRect(17, 0, 32, 16)}, {GeoRect(0, 0, 16, 16), GeoRect(17, 0, 32, 16)}},
+        {"a gap stays",
+         {GeoRect(0, 0, 16, 16), GeoRect(17, 0, 32, 16)},
+         {GeoRect(0, 0, 16, 16), GeoRect(17, 0, 32, 16)}},
         {"along y", {GeoRect(0, 16, 16, 32), GeoRect(0, 0, 16, 16)}, {GeoRect(0, 0, 16, 32)}},
         {"x first, then the merged row along y",
          {GeoRect(0, 0, 16, 16), GeoRect(16, 0, 32, 16), GeoRect(0, 16, 32, 32)},

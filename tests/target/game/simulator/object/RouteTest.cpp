@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -514,6 +515,35 @@ TEST(LotToLotTransitionTest, OnlyTheIdsOfTheTableHaveADestination)
     EXPECT_EQ(LotToLotTransition::GetTransitionEnd(-1), 0);
     LotToLotTransition::ResetForTest();
     EXPECT_EQ(LotToLotTransition::GetTransitionEnd(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformToWorldCoordsTest, QuarterTurnsAreExactAndOddTurnsLieBetweenThem)
+{
+    FTilePt origin;
+    origin.x.whole = 160;
+    origin.y.whole = 160;
+    const auto at = [&](float dx, float dy, int32_t rot) {
+        FTilePt p;
+        TransformToWorldCoords(origin, dx, dy, rot, &p);
+        return std::make_pair(p.x.whole - 160, p.y.whole - 160);
+    };
+    // A step of -16 in y (direction 0) turned k quarter turns is the step of
+    // direction 2k.
+    EXPECT_EQ(at(0.0f, -16.0f, 0), std::make_pair(0, -16));
+    EXPECT_EQ(at(0.0f, -16.0f, 2), std::make_pair(16, 0));
+    EXPECT_EQ(at(0.0f, -16.0f, 4), std::make_pair(0, 16));
+    EXPECT_EQ(at(0.0f, -16.0f, 6), std::make_pair(-16, 0));
+    // Odd turns go through the world transform and land on the diagonal in
+    // between, rounded to whole units.
+    EXPECT_EQ(at(0.0f, -16.0f, 1), std::make_pair(11, -11));
+    EXPECT_EQ(at(0.0f, -16.0f, 3), std::make_pair(11, 11));
+    EXPECT_EQ(at(0.0f, -16.0f, 7), std::make_pair(-11, -11));
+    // The sum is cut toward zero: on a positive origin, down.
+    EXPECT_EQ(at(2.9f, -3.5f, 0), std::make_pair(2, -4));
 }
 
 }  // namespace

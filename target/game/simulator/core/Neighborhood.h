@@ -33,8 +33,8 @@ public:
     int32_t m_GUID = 0;
     int16_t m_PersonData[kNumPersonData] = {};
 
-    // Passive influence: the person's relationships, kept with its
-    // neighbour; borrowed, as tests set it (none otherwise).
+    // Routing's share: the person's relationship store, borrowed; none until
+    // the neighbour record lands, unless a test hands one.
     RelMatrix* GetRelations() const { return m_pRelations; }
     RelMatrix* m_pRelations = nullptr;
 };

@@ -11,12 +11,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 
 namespace {
 
 using Tiles = std::set<std::pair<int32_t, int32_t>>;
+
+// An object whose idle primitive does what the test says and answers true:
+// a tree that moves or removes objects.
+class ActingObject : public TestObject {
+public:
+    using TestObject::TestObject;
+    TreeReturnCode TryIdle(StackElem*, XPrimParam) override
+    {
+        if (m_act) m_act();
+        return kTrueComplete;
+    }
+    std::function<void()> m_act;
+};
 
 // A person with a hand to hold things in.
 class HoldingPerson : public cXPerson {
@@ -32,6 +46,8 @@ protected:
     static constexpr int32_t kTargetType = 0x5003;
     static constexpr int32_t kPortalType = 0x5004;
     static constexpr int32_t kFailingTarget = 0x5005;
+    static constexpr int32_t kActingTarget = 0x5006;
+    static constexpr int32_t kActingPortal = 0x5007;
     static constexpr int32_t kGroupBase = 0x5100;
     static constexpr int16_t kTransition = 5;
     static constexpr int16_t kDestination = 12;
@@ -54,28 +70,36 @@ protected:
         portal.Set<DL::numStaticAttributes>(1);
         ObjDefinitionRecord failing = TypeRow(134, kFailingTarget);
         failing.Set<DL::objectGroup>(27);
+        ObjDefinitionRecord actingTarget = TypeRow(135, kActingTarget);
+        actingTarget.Set<DL::objectGroup>(27);
+        ObjDefinitionRecord actingPortal = TypeRow(136, kActingPortal);
+        actingPortal.Set<DL::numStaticAttributes>(1);
         std::vector<ObjDefinitionRecord> types = {
-            TypeRow(128, kPlain), TypeRow(130, kSource), person, target, portal, failing};
+            TypeRow(128, kPlain), TypeRow(130, kSource), person, target, portal, failing, actingTarget, actingPortal};
         for (int16_t i = 0; i < int16_t(std::size(kGroups)); ++i) {
             ObjDefinitionRecord row = TypeRow(int16_t(140 + i), kGroupBase + i);
             row.Set<DL::objectGroup>(kGroups[i]);
             types.push_back(row);
         }
         std::vector<ObjectDataFunctionTable> tables;
-        for (const auto& [res, tree] : {std::pair<int16_t, int16_t>{132, 300}, {133, 300}, {134, 301}}) {
+        for (const auto& [res, tree] :
+             {std::pair<int16_t, int16_t>{132, 300}, {133, 300}, {134, 301}, {135, 302}, {136, 302}}) {
             ObjectDataFunctionTable table;
             table.resID = res;
             table.fTreeID[kOEP_influence] = tree;
             tables.push_back(table);
         }
         // 300 leaves attribute 1 in temp 0, counts its runs in attribute 0
-        // and keeps its argument in attribute 2; 301 answers false.
+        // and keeps its argument in attribute 2; 301 answers false; 302 runs
+        // the acting object's deed.
         AssembledTree counts = Tree({Prim(2, 1, 1, Expr(8, 0, 5, 0, 1)), Prim(2, 2, 2, Expr(0, 0, 3, 7, 1)),
                                      Prim(2, kT, kT, Expr(0, 2, 5, 9, 0))});
         counts.numParams = 1;
         AssembledTree refuses = Tree({Prim(2, kT, kBehaviorReturnFalse, Expr(7, 0, 2, 7, 1))});
         refuses.numParams = 1;
-        Load(types, {{300, counts}, {301, refuses}, {391, Tree({Prim(0, 0, 0)})}}, tables);
+        AssembledTree acts = Tree({Prim(0, kT, kT)});
+        acts.numParams = 1;
+        Load(types, {{300, counts}, {301, refuses}, {302, acts}, {391, Tree({Prim(0, 0, 0)})}}, tables);
         SetRoomEverywhere(1);
         m_sim->Resume();
         ASSERT_EQ(m_sim->GetSpeedMultiplier(), 1.0f);
@@ -543,6 +567,48 @@ TEST_F(PassiveInfluenceTest, OnlyGroups27_43And62BecomeTargetsAndARefusingTarget
     EXPECT_NE(m_pis->FindTarget(refusing), nullptr) << "back when moved";
 }
 
+TEST_F(PassiveInfluenceTest, TreesThatMoveOrRemoveObjectsEndTheirPassBeforeAChangedListIsWalked)
+{
+    TestObject* const source = At(kSource, 10, 10);
+    ASSERT_TRUE(m_pis->AddObjectToMap(source, 27, 3, 2, PassiveInfluenceSystem::kKindObject, 0, 0));
+    ActingObject* const mover = At<ActingObject>(kActingTarget, 11, 10);
+    TestObject* const counted = At(kTargetType, 9, 10);
+    mover->m_act = [&] { MoveTo(mover, 30, 30); };
+    EXPECT_TRUE(m_pis->CheckObjects(1));
+    EXPECT_EQ(counted->GetAttr(0), 0) << "the pass ends after a target moved";
+    m_pis->CheckObjects(1);
+    EXPECT_EQ(counted->GetAttr(0), 1);
+
+    // A target's tree that kills the target listed after it.
+    ActingObject* const killer = At<ActingObject>(kActingTarget, 11, 11);
+    const int16_t victim = At(kTargetType, 10, 11)->GetID();
+    killer->m_act = [&] { m_module->KillObject(victim); };
+    ASSERT_EQ(m_pis->GetTargetList().size(), 4u);
+    EXPECT_TRUE(m_pis->CheckObjects(1));
+    EXPECT_EQ(m_module->GetObjectFromID(victim), nullptr);
+    EXPECT_EQ(m_pis->GetTargetList().size(), 3u);
+
+    // A portal's trigger that takes the portal away, or kills the person,
+    // ends the notification: the person's own tile would otherwise push it.
+    cXPerson* const person = PersonAt(21, 20);
+    TestObject* const lamp = Influence(21, 20, 3, 2);
+    ASSERT_TRUE(m_pis->SetInfluenceMotiveDelta(lamp, kHunger, 1.0f, 100, 1));
+    ActingObject* const portal = At<ActingObject>(kActingPortal, 20, 20);
+    portal->GetStaticAttrs()[0] = kTransition;
+    ASSERT_TRUE(m_pis->AddObjectToMap(portal, 0, 0, 3, PassiveInfluenceSystem::kKindPortal, 1, 0));
+    portal->m_act = [&] { m_pis->RemoveObjectFromMap(portal); };
+    person->SetMotive(kHunger, 0.0f);
+    EXPECT_EQ(PassiveInfluenceMap::NotifySimulator(person, 21, 20), nullptr);
+    EXPECT_EQ(m_pis->FindPortal(portal), nullptr);
+    EXPECT_FLOAT_EQ(person->GetMotive(kHunger), 0.0f);
+
+    ASSERT_TRUE(m_pis->AddObjectToMap(portal, 0, 0, 3, PassiveInfluenceSystem::kKindPortal, 1, 0));
+    const int16_t id = person->GetID();
+    portal->m_act = [&] { m_module->KillObject(id); };
+    EXPECT_EQ(PassiveInfluenceMap::NotifySimulator(person, 21, 20), nullptr);
+    EXPECT_EQ(m_module->GetObjectFromID(id), nullptr);
+}
+
 TEST_F(PassiveInfluenceTest, RemovingAnItemAfterTheMapShrankSkipsTilesOutsideIt)
 {
     // Its tiles lie far past the end of the 8 x 8 map that replaces the large
@@ -590,6 +656,10 @@ TEST_F(PassiveInfluenceTest, ATargetGoesWithItsObjectAndTheStaticsFollowTheirOwn
     cFixedWorld::DestroyTheWorld();
     EXPECT_EQ(PassiveInfluenceMap::GetInstance(), nullptr);
     EXPECT_FALSE(m_pis->CheckObjects(1)) << "no map";
+    // A new game replaces the system, and the new one is the registered one.
+    m_sim->Init();
+    EXPECT_NE(m_sim->GetPassiveInfluenceSystem(), nullptr);
+    EXPECT_EQ(PassiveInfluenceSystem::GetInstance(), m_sim->GetPassiveInfluenceSystem());
     m_sim.reset();
     EXPECT_EQ(PassiveInfluenceSystem::GetInstance(), nullptr);
     SetSimulator(nullptr);

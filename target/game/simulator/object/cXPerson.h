@@ -1,7 +1,8 @@
 // cXPerson: a person on the lot, an object with motives, person data and a
-// neighbour record. Until people land this is its least stand-in: 16
-// motives (the real block), 36 person-data values, the neighbour it stands for, an empty
-// action queue, no appearance description, the old person-data numbering
+// neighbour record and its action queue (the real block, at the end of the
+// class). Otherwise, until people land, this is its least stand-in: 16
+// motives (the real block), 36 person-data values, the neighbour it stands
+// for, no appearance description, the old person-data numbering
 // taken as the new one, a cleanup that only marks itself running, and the
 // ghost, chimp and boar marks, the object it ignores when routing, and the
 // species and visitor flag, as tests set them, and the

@@ -124,7 +124,7 @@ void Interaction::ResetStaticsForTest()
     s_emptyCurrentInteraction = Interaction();
 }
 
-FTilePt Interaction::GetCTilePt() const { return fStackObject ? fStackObject->GetLocation() : FTilePt(); }
+CTilePt Interaction::GetCTilePt() const { return fStackObject ? fStackObject->GetCTilePt() : CTilePt(); }
 
 void Interaction::DoStream(ReconBuffer* r, int32_t version, ObjectModule* module)
 {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "target/game/simulator/utility/BString2.h"
-#include "target/game/simulator/utility/FTilePt.h"
+#include "target/game/simulator/utility/CTilePt.h"
 
 #include <cstdint>
 
@@ -52,7 +52,7 @@ public:
     virtual ~Interaction();
 
     // The tile of the stack object (the origin without one).
-    virtual FTilePt GetCTilePt() const;
+    virtual CTilePt GetCTilePt() const;
     // Icons are drawn by the panel, not the record.
     virtual int32_t SetShader(EActionIcon*) { return 0; }
 

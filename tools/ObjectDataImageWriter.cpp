@@ -358,6 +358,7 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
         const QuickdataRef row = b.AddRow(globals, name, TStoredRecord<GlobalResFileLayout>());
         b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(row, rows[size_t(index)]);
     }
+    for (const auto& writeTables : image.tableWriters) writeTables(b);
     return b.Build(entry);
 }
 

@@ -2,10 +2,16 @@
 // neighbourhood lands this is its least stand-in: it logs being made and
 // deleted (StandInLog) and holds what trees read of it: neighbours by id
 // with their persistent person data and type, the 35 neighbourhood
-// variables, the goal and unlock data, and the lot manager's answers.
+// variables, the goal and unlock data (GoalUnlock.h), and the lot manager's
+// answers.
 #pragma once
 
+#include "target/game/simulator/core/GoalUnlock.h"
+
 #include <cstdint>
+#include <vector>
+
+class Family;
 
 // One neighbour record: its id, the GUID of its type (0 for none) and its 49
 // persistent person-data values.
@@ -30,34 +36,17 @@ public:
     int16_t m_ID = 0;
     int32_t m_GUID = 0;
     int16_t m_PersonData[kNumPersonData] = {};
-};
 
-// The unlocks of the neighbourhood's goals, by unlock type.
-class GoalUnlock {
-public:
-    static constexpr int32_t kMaxUnlocks = 32;
-    int32_t GetUnlockCount(int32_t type) const { return type == 4 ? m_Count : 0; }
-    bool IsUnlocked(int32_t type, int32_t index) const
+    // The goal books' questions: relationship counts by type (all or only
+    // towards player-made people) and the family, as tests set them.
+    enum RelType : int32_t { Rel_All = 0, Rel_Friend = 1 };
+    int32_t CountRelationshipsOfType(RelType type, bool userMadeOnly) const
     {
-        return type == 4 && index >= 0 && index < m_Count && ((m_Bits >> index) & 1u) != 0;
+        return m_RelationshipCounts[type == Rel_Friend ? 1 : 0][userMadeOnly ? 1 : 0];
     }
-
-    int32_t m_Count = 0;
-    uint32_t m_Bits = 0;
-
-    // Tutorials 8..15 unlock the motives that have a lock; every other
-    // motive, and any outside 0..15, reads as locked.
-    bool IsMotiveUnlocked(int32_t motive) const
-    {
-        if (motive < 0 || motive >= 16) return false;
-        const int32_t tutorial = kMotiveTutorial[motive];
-        return tutorial >= 0 && ((m_Tutorials >> tutorial) & 1u) != 0;
-    }
-    // Tutorial bits 0..63, as tests set them.
-    uint64_t m_Tutorials = 0;
-
-private:
-    static constexpr int8_t kMotiveTutorial[16] = {-1, -1, -1, -1, -1, 8, 9, 10, 12, 11, -1, -1, -1, 15, 14, 13};
+    Family* GetFamily() const { return m_pFamily; }
+    int32_t m_RelationshipCounts[2][2] = {};
+    Family* m_pFamily = nullptr;
 };
 
 // The lots of the neighbourhood, as far as trees ask about them.
@@ -77,6 +66,17 @@ public:
     uint32_t m_Open = 0;
     uint32_t m_OpenFromOutside = 0;
     uint32_t m_Used = 0;
+
+    // The plan manager's events: the stand-in keeps them in order as
+    // {kind, value}, kind 0 an event, 1 a lot entered, 2 a transition used.
+    void EventHappened(int16_t event) { m_Events.push_back({0, event}); }
+    void LotEntered(int16_t lot) { m_Events.push_back({1, lot}); }
+    void TransitionUsed(int16_t transition) { m_Events.push_back({2, transition}); }
+    struct Event {
+        int32_t kind;
+        int16_t value;
+    };
+    std::vector<Event> m_Events;
 
 private:
     static bool Bit(uint32_t bits, int32_t id) { return id >= 0 && id < 32 && ((bits >> id) & 1u) != 0; }
@@ -132,4 +132,9 @@ private:
     };
     DatasetFlag m_Flags[kMaxFlags] = {};
     int32_t m_NumFlags = 0;
+
+public:
+    // The goal books' head count, as tests set it.
+    int32_t GetNumberOfPeopleOnIslands() const { return m_PeopleOnIslands; }
+    int32_t m_PeopleOnIslands = 0;
 };

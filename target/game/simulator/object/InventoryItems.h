@@ -1,9 +1,24 @@
 // InventoryItems: the inventory token rows, found by id, and the family
-// (tribe) inventory. Until possessions and progress land this is its least
-// stand-in: the token rows it is given, and no family inventory.
+// (tribe) inventory. Until possessions land this is its least stand-in: the
+// token rows it is given, and no family inventory.
 #pragma once
 
+#include "common/base/core/StoredView.h"
+#include "target/game/simulator/qdata/InventoryRecords.h"
+
 #include <cstdint>
+
+// A catalogue entry: least view until the inventory's item kinds land.
+class CatalogToken : public TStoredView<CatalogTokenLayout> {
+public:
+    using TStoredView::TStoredView;
+    int16_t m_ID() const { return Get<Layout::m_ID>(); }
+    ELocString m_Name() const { return LocText<Layout::m_Name>(); }
+    ELocString m_Desc() const { return LocText<Layout::m_Desc>(); }
+    uint32_t m_SmallIconID() const { return Get<Layout::m_SmallIconID>(); }
+    uint32_t m_LargeIconID() const { return Get<Layout::m_LargeIconID>(); }
+    int16_t m_Sort() const { return Get<Layout::m_Sort>(); }
+};
 
 struct InventoryTokens {
     int16_t ID = 0;
@@ -22,8 +37,6 @@ struct InventoryTokens {
     int16_t GetHarvestTool() const { return harvestTool; }
 };
 
-class TribeInventory;
-
 class InventoryItems {
 public:
     static constexpr int32_t kMaxTokens = 8;
@@ -31,69 +44,15 @@ public:
     // Null when no row has the id.
     static InventoryTokens* GetTokenFromID(int16_t id);
     static bool AddToken(const InventoryTokens& token);
-    static TribeInventory* GetTribeInventory() { return nullptr; }
+    static InventoryItems* GetTribeInventory() { return nullptr; }
     static void ResetForTest();
-};
 
-// A crafting plan, as trees read it: up to three build motives, each a
-// motive number with its delta and maximum.
-class Plan {
-public:
-    static constexpr int32_t kMaxBuildMotives = 3;
-
-    int16_t ID = 0;
-    int16_t type = 0;
-    int32_t GUID = 0;
-    int16_t tokenID = 0;
-    int16_t skillBump = 0;
-    uint8_t buildMotive[kMaxBuildMotives] = {};
-    int8_t buildMotiveDelta[kMaxBuildMotives] = {};
-    int8_t buildMotiveMax[kMaxBuildMotives] = {};
-    int32_t numBuildMotives = 0;
-    bool inHand = false;
-    bool onGround = false;
-    bool inInventory = false;
-    bool addToken = false;
-    int16_t constructionMotion = 0;
-    int16_t toolUsed = 0;
-    int16_t resourcePile = 0;
-    int16_t timeToMake = 0;
-    int16_t skillToImprove = 0;
-
-    bool PutItemInHand() const { return inHand; }
-    bool PutItemOnGround() const { return onGround; }
-    bool PutItemInInventory() const { return inInventory; }
-    bool AddTokenToInventory() const { return addToken; }
-    int16_t GetConstructionMotion() const { return constructionMotion; }
-    int16_t GetToolUsed() const { return toolUsed; }
-    int16_t GetResourcePile() const { return resourcePile; }
-    int16_t GetTimeToMake() const { return timeToMake; }
-    int32_t GetNumberOfBuildMotives() const { return numBuildMotives; }
-    int16_t GetSkillToImprove() const { return skillToImprove; }
-};
-
-// The crafting plans. Until possessions and progress land this is their
-// least stand-in: the plans it is given, their unlocks, and tools that
-// resolve to themselves.
-class PlanManager {
-public:
-    static constexpr int32_t kMaxPlans = 8;
-
-    static PlanManager* GetInstance();
-    // Null when no plan has the id.
-    Plan* GetPlanByID(int16_t id);
-    bool IsPlanUnlocked(int16_t id) const;
-    static int16_t ResolveToolEnumToExistingToken(int16_t tool) { return tool; }
-
-    bool AddPlan(const Plan& plan, bool unlocked);
-    void ResetForTest() { *this = PlanManager(); }
-    // The simulator's per-tick call; the stand-in only counts it.
-    void Update() { ++m_Updates; }
-    int32_t CountUpdatesForTest() const { return m_Updates; }
-
-private:
-    Plan m_Plans[kMaxPlans];
-    bool m_Unlocked[kMaxPlans] = {};
-    int32_t m_NumPlans = 0;
-    int32_t m_Updates = 0;
+    // Plans and goals ask a family inventory for these; the stand-in has
+    // none, so they are never reached.
+    bool DoesVokHaveTool(int16_t, int16_t, int16_t&) const { return false; }
+    int16_t GetTokenItemCount(int16_t) const { return 0; }
+    int32_t GetTokenItemIndex(int16_t) const { return -1; }
+    void RemoveItem(int32_t, int16_t) {}
+    // The "ClothingItems" row of the id; the stand-in has none.
+    static TStoredView<ClothingItemsLayout> GetClothingItemLookupFromID(int16_t) { return {}; }
 };

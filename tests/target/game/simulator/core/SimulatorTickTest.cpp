@@ -171,8 +171,8 @@ TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock
     Start();
     std::vector<ScriptedObject*> objects = MakeScripted(2);
     m_module->SetZadFlag(1, ObjectModule::kSF_Independent, true);
-    const PlanManager& plans = *PlanManager::GetInstance();
-    const int32_t updates = plans.CountUpdatesForTest();
+    PlanManager& plans = *PlanManager::GetInstance();
+    plans.QueueUnlockNotice(0x1234);
     const int32_t checks = m_sim->GetPassiveInfluenceSystem()->CountChecks();
     m_sim->SetElapsedTimeForTest(30.0f);
     m_sim->Pause();
@@ -185,7 +185,8 @@ TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock
     EXPECT_EQ(m_sim->GetTicks(), kTicksAtStart);
     EXPECT_EQ(ClockSeconds(), clock);
     EXPECT_EQ(m_sim->GetElapsedTimeForTest(), 30.0f);
-    EXPECT_EQ(plans.CountUpdatesForTest(), updates + 2) << "the tick's services run all the same";
+    EXPECT_EQ(plans.GetDisplayedUnlockShader(), 0x1234u) << "the tick's services run all the same";
+    EXPECT_EQ(plans.GetUnlockingTimer(), PlanManager::kNoticeMS - PlanManager::kTickMS);
     EXPECT_EQ(m_sim->GetPassiveInfluenceSystem()->CountChecks(), checks + 2);
 
     m_sim->SetGlobal(cSimulator::kGlobalPauseFlags, 3);

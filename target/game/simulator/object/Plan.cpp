@@ -172,6 +172,9 @@ bool SkillInHundreds(const cXPerson* person, int32_t index, int32_t* skill)
 
 }  // namespace
 
+ELocString Plan::tempClothingName;
+ELocString Plan::tempClothingDesc;
+
 bool Plan::GetName(ELocString& out) const
 {
     if (const CatalogToken token = catalogRef()) {
@@ -184,6 +187,7 @@ bool Plan::GetName(ELocString& out) const
         out = sel->GetSelectorCatalogName();
         return true;
     }
+    if (type() == kClothing) out = tempClothingName;
     return false;
 }
 
@@ -199,6 +203,7 @@ bool Plan::GetDescription(ELocString& out) const
         out = sel->GetSelectorCatalogDescription();
         return true;
     }
+    if (type() == kClothing) out = tempClothingDesc;
     return false;
 }
 

@@ -120,6 +120,10 @@ public:
     VECTOR<int32_t> unlockValue() const { return Vector<int32_t, Layout::unlockValue>(); }
     VECTOR<int16_t> unlockLevel() const { return Vector<int16_t, Layout::unlockLevel>(); }
 
+    // The texts clothing plans share, set by the crafting screens.
+    static ELocString tempClothingName;
+    static ELocString tempClothingDesc;
+
     // Texts: the catalogue token's (true), else the object type's for object
     // plans, the shared clothing texts for clothing (false), else false.
     bool GetName(ELocString& out) const;

@@ -418,4 +418,18 @@ TEST_F(GoalUnlockTest, OpeningEverythingSkipsBookOnesPages)
     EXPECT_EQ(m_goals.GetStatus(kPage, 33), -1);
 }
 
+TEST_F(GoalUnlockTest, TheMoodTuningComesFromTheGlobalConstantsOr30)
+{
+    ObjectDataImage image = Files(1, 0);
+    ObjectDataConstants mood;
+    mood.resID = 316;
+    mood.values = {{5, "a"}, {6, "b"}, {77, "mood"}};
+    image.files[0].constants = {mood};
+    Load(image);
+    EXPECT_EQ(GoalUnlock().GetMoodLevelTuning(), 77);
+
+    Load(Files(1, 0));
+    EXPECT_EQ(GoalUnlock().GetMoodLevelTuning(), 30) << "no set 316";
+}
+
 }  // namespace

@@ -356,4 +356,43 @@ TEST_F(PlanManagerTest, APlanAnswersItsToolMotionStationAndPlacement)
     EXPECT_TRUE(bench.DoesVokFillRequirement(0, 28));
 }
 
+TEST_F(PlanManagerTest, NamesComeFromTheCatalogueTokenElseTheProductsKind)
+{
+    ProgressPlan spear = MakePlan(1, {kFromStart});
+    spear.catalog = ProgressCatalogToken{};
+    spear.catalog->name = u"Spear";
+    spear.catalog->largeIconID = 0x44;
+    ProgressPlan unknownType = MakePlan(2, {kFromStart});
+    unknownType.type = Plan::kObject;
+    unknownType.guid = 0x999;
+    ProgressPlan shirt = MakePlan(3, {kFromStart});
+    shirt.type = Plan::kClothing;
+    LoadPlans({spear, unknownType, shirt});
+
+    const char16_t* const shared = u"Clothing";
+    Plan::tempClothingName.SetPtr(&shared);
+    ELocString name;
+    ASSERT_TRUE(m_plans->GetPlanByID(1).GetName(name));
+    EXPECT_EQ(std::u16string(name.c_str()), u"Spear");
+    EXPECT_EQ(m_plans->GetPlanByID(1).GetLargeShaderSymbol(), 0x44u);
+    EXPECT_EQ(m_plans->GetPlanByID(1).GetSmallShaderSymbol(), Plan::kDefaultIcon);
+    EXPECT_FALSE(m_plans->GetPlanByID(2).GetName(name)) << "an object type the database does not have";
+    EXPECT_FALSE(m_plans->GetPlanByID(3).GetName(name));
+    EXPECT_EQ(std::u16string(name.c_str()), u"Clothing") << "the shared text is given all the same";
+    Plan::tempClothingName = ELocString();
+}
+
+TEST_F(PlanManagerTest, APlacedObjectCountsAsItsPlanMade)
+{
+    ProgressPlan made = MakePlan(21);
+    made.tokenID = 0;
+    made.guid = kPlanPersonGUID;
+    LoadPlans({made});
+    GoalUnlock& goals = m_hood->GetGoalAndUnlockData();
+    m_plans->ObjectPlanPlaced(0x4242);
+    EXPECT_EQ(goals.GetStatus(IGoalUnlock::kUnlockTypeGoal, 111), 1) << "no such type";
+    m_plans->ObjectPlanPlaced(kPlanPersonGUID);
+    EXPECT_EQ(goals.GetStatus(IGoalUnlock::kUnlockTypeGoal, 111), 2) << "plan 21 made";
+}
+
 }  // namespace

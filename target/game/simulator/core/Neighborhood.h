@@ -81,15 +81,15 @@ public:
     // dropped); goals and the rest are kept in the order granted.
     enum UnlockType : int32_t { kUnlockTypeBook = 0, kUnlockTypePage = 1, kUnlockTypeGoal = 2, kUnlockTypeTutorial = 4 };
     struct Grant {
-        int32_t type;
+        UnlockType type;
         int16_t id;
     };
-    void GrantUnlock(int32_t type, int16_t id)
+    void GrantUnlock(UnlockType type, int16_t id)
     {
         if (type == kUnlockTypeTutorial && id >= 0 && id < 64) m_Tutorials |= uint64_t(1) << id;
         else if (type != kUnlockTypeTutorial && m_NumGrants < kMaxGrants) m_Grants[m_NumGrants++] = Grant{type, id};
     }
-    bool IsCompleted(int32_t type, int16_t id) const
+    bool IsCompleted(UnlockType type, int16_t id) const
     {
         return type == kUnlockTypeTutorial && id >= 0 && id < 64 && ((m_Tutorials >> id) & 1u) != 0;
     }

@@ -30,7 +30,7 @@ bool DatabaseTable(const char* name, ERQTable<T>* table)
 
 GoalUnlock* GoalState() { return Globs::pNeighborhood ? &Globs::pNeighborhood->GetGoalAndUnlockData() : nullptr; }
 
-void Grant(int32_t type, int16_t id)
+void Grant(GoalUnlock::UnlockType type, int16_t id)
 {
     if (GoalUnlock* const goals = GoalState()) goals->GrantUnlock(type, id);
 }

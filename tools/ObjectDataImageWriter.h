@@ -13,6 +13,7 @@
 #include "target/game/simulator/qdata/ObjectTables.h"
 #include "target/game/simulator/qdata/ResData.h"
 #include "target/game/simulator/qdata/VokNPC.h"
+#include "tools/InventoryTablesWriter.h"
 #include "tools/WriteStatus.h"
 
 #include <array>
@@ -156,6 +157,8 @@ struct ObjectDataImage {
     // Writers of further tables of the database (game-data tables that no
     // file owns), run in order after the files.
     std::vector<std::function<void(QuickdataImageBuilder&)>> tableWriters;
+    // "InventoryTokens" and "ClothingItems"; the image holds neither when both are empty.
+    InventoryTablesData inventory;
 };
 
 WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8_t>& entry);

@@ -3,9 +3,10 @@
 // identifier that marks a valid description, the first and last names (32
 // characters each, terminator included) and the portrait slot (-1 = none).
 // Player-made person types own one each; the object folder saves it with
-// them.
+// them. Clothing reads its sex flag and body parts and repairs them.
 #pragma once
 
+#include "target/game/dov/VokBodyPart.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
@@ -17,7 +18,10 @@ public:
     static constexpr int16_t kUniqueIdentifier = static_cast<int16_t>(0xFEED);
     static constexpr int32_t kNameLength = 32;
 
-    explicit DovVokDescription(bool = false) {}
+    explicit DovVokDescription(bool = false)
+    {
+        for (int32_t i = 0; i < kNumBodyParts; ++i) m_bodyParts[i] = VokBodyPart(eBodyPart(i), false);
+    }
     DovVokDescription(const DovVokDescription& other) = default;
     DovVokDescription& operator=(const DovVokDescription& other) = default;
     virtual ~DovVokDescription() = default;
@@ -43,4 +47,27 @@ private:
     int16_t m_uniqueIdentifier = kUniqueIdentifier;
     char16_t m_firstName[kNameLength] = {};
     char16_t m_lastName[kNameLength] = {};
+
+public:
+    // What clothing reads of the appearance: the character flags (flag 0:
+    // male) and one body part per eBodyPart value up to kBodyPartUnknown.
+    static constexpr int32_t kNumBodyParts = Character::kBodyPartUnknown + 1;
+    bool GetFlag(int32_t i) const { return i >= 0 && i < 32 && ((m_flags >> i) & 1u) != 0; }
+    void SetFlag(int32_t i, bool on)
+    {
+        if (i < 0 || i >= 32) return;
+        m_flags = on ? m_flags | (1u << i) : m_flags & ~(1u << i);
+    }
+    // Null outside the body parts.
+    VokBodyPart* GetBodyPart(eBodyPart part) { return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr; }
+    // One repair step of the part; its change flags (0 when nothing changed).
+    uint32_t Repair(eBodyPart part)
+    {
+        VokBodyPart* const p = GetBodyPart(part);
+        return p ? p->Repair() : 0;
+    }
+
+private:
+    uint32_t m_flags = 0;
+    VokBodyPart m_bodyParts[kNumBodyParts];
 };

@@ -4,6 +4,7 @@
 // by whoever made it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

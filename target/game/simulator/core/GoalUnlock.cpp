@@ -1,6 +1,7 @@
 #include "target/game/simulator/core/GoalUnlock.h"
 
 #include "target/game/EGlobal.h"
+#include "target/game/dov/DovUtils.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighborhood.h"
@@ -427,6 +428,14 @@ void GoalUnlock::PlanMade(int16_t planID)
         else
             GrantUnlock(kUnlockTypeTutorial, 27);
     }
+    // Clothing rule: a torso piece made.
+    if (planID < 300 || planID > 461) return;
+    PlanManager* const plans = PlanManager::GetInstance();
+    const Plan plan = plans ? plans->GetPlanByID(planID) : Plan();
+    const ClothingItems clothing =
+        plan ? InventoryItems::GetClothingItemLookupFromID(plan.GetTokenID()) : ClothingItems();
+    const char* const bodyPart = clothing ? clothing.bodyPart() : nullptr;
+    if (bodyPart && DovUtils::GetBodyPartByName(bodyPart) == Character::kBodyPartTorso) grant(224);
 }
 
 void GoalUnlock::ResourceHarvested(int16_t resource)

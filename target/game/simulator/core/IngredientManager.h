@@ -7,7 +7,7 @@
 #pragma once
 
 #include "common/base/core/StoredView.h"
-#include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/InventoryItem.h"
 
 #include <cstdint>
 

@@ -6,12 +6,11 @@
 // answers.
 #pragma once
 
+#include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/GoalUnlock.h"
 
 #include <cstdint>
 #include <vector>
-
-class Family;
 
 // One neighbour record: its id, the GUID of its type (0 for none) and its 49
 // persistent person-data values.
@@ -37,16 +36,28 @@ public:
     int32_t m_GUID = 0;
     int16_t m_PersonData[kNumPersonData] = {};
 
+    // The inventory's calls: the family (not owned) and the model rebuild,
+    // which the stand-in counts, answering what tests set.
+    Family* GetFamily() const { return m_pFamily; }
+    bool UpdateVokModel(int32_t changeFlags)
+    {
+        ++m_ModelUpdates;
+        m_LastModelFlags = changeFlags;
+        return m_bModelUpdateResult;
+    }
+    Family* m_pFamily = nullptr;
+    int32_t m_ModelUpdates = 0;
+    int32_t m_LastModelFlags = 0;
+    bool m_bModelUpdateResult = true;
+
     // The goal books' questions: relationship counts by type (all or only
-    // towards player-made people) and the family, as tests set them.
+    // towards player-made people), as tests set them.
     enum RelType : int32_t { Rel_All = 0, Rel_Friend = 1 };
     int32_t CountRelationshipsOfType(RelType type, bool userMadeOnly) const
     {
         return m_RelationshipCounts[type == Rel_Friend ? 1 : 0][userMadeOnly ? 1 : 0];
     }
-    Family* GetFamily() const { return m_pFamily; }
     int32_t m_RelationshipCounts[2][2] = {};
-    Family* m_pFamily = nullptr;
 };
 
 // The lots of the neighbourhood, as far as trees ask about them.
@@ -137,4 +148,23 @@ public:
     // The goal books' head count, as tests set it.
     int32_t GetNumberOfPeopleOnIslands() const { return m_PeopleOnIslands; }
     int32_t m_PeopleOnIslands = 0;
+
+    // The inventory's look-ups: families by number (registered, not owned)
+    // and neighbours by the GUID of their type.
+    Family* GetFamily(int16_t number)
+    {
+        for (Family* f : m_Families)
+            if (f->GetFamilyNumber() == number) return f;
+        return nullptr;
+    }
+    void AddFamily(Family* family) { m_Families.push_back(family); }
+    Neighbor* FindNeighborByGUID(int32_t guid)
+    {
+        for (int32_t i = 0; guid != 0 && i < m_NumNeighbors; ++i)
+            if (m_Neighbors[i].m_GUID == guid) return &m_Neighbors[i];
+        return nullptr;
+    }
+
+private:
+    std::vector<Family*> m_Families;
 };

@@ -23,8 +23,8 @@ T At(const VECTOR<T>& list, int32_t i)
 // The flags of the token row of that id; 0 without one.
 uint32_t TokenFlags(int16_t id)
 {
-    const InventoryTokens* const row = InventoryItems::GetTokenFromID(id);
-    return row ? row->flags : 0;
+    const InventoryTokens row = InventoryItems::GetTokenFromID(id);
+    return row ? row.flags() : 0;
 }
 
 constexpr uint32_t kTokenToolFlag = 0x1;
@@ -207,32 +207,60 @@ bool Plan::GetDescription(ELocString& out) const
     return false;
 }
 
-uint32_t Plan::GetLargeShaderSymbol() const
+uint32_t Plan::ShaderSymbol(bool large) const
 {
     const CatalogToken token = catalogRef();
-    return token && token.m_LargeIconID() != 0 ? token.m_LargeIconID() : kDefaultIcon;
+    const uint32_t own = token ? (large ? token.m_LargeIconID() : token.m_SmallIconID()) : 0;
+    if (own != 0) return own;
+    // The token row's icon is only asked with a family inventory about.
+    const auto tokenIcon = [this, large]() -> uint32_t {
+        if (!InventoryItems::GetTribeInventory()) return 0;
+        const InventoryTokens row = InventoryItems::GetTokenFromID(tokenID());
+        if (!row) return 0;
+        const uint32_t icon = large ? row.GetLargeShaderSymbol(false) : row.GetSmallShaderSymbol(false);
+        return icon == InventoryTokens::kDefaultIcon ? 0 : icon;
+    };
+    const auto objectIcon = [this]() -> uint32_t {
+        ObjSelector* const sel = TypeOf(GUID());
+        const ResData res = sel ? sel->GetResData() : ResData();
+        return res ? res.ulmQueueShaderID() : 0;
+    };
+    uint32_t icon = 0;
+    switch (type()) {
+        case kTokenObject:
+            icon = tokenIcon();
+            if (icon == 0) icon = objectIcon();
+            break;
+        case kObject:
+            icon = objectIcon();
+            break;
+        case kToken:
+            icon = tokenIcon();
+            break;
+        default:
+            break;
+    }
+    return icon != 0 ? icon : kDefaultIcon;
 }
 
-uint32_t Plan::GetSmallShaderSymbol() const
-{
-    const CatalogToken token = catalogRef();
-    return token && token.m_SmallIconID() != 0 ? token.m_SmallIconID() : kDefaultIcon;
-}
+uint32_t Plan::GetLargeShaderSymbol() const { return ShaderSymbol(true); }
 
-InventoryTokensRow Plan::GetResource(int32_t i) const
+uint32_t Plan::GetSmallShaderSymbol() const { return ShaderSymbol(false); }
+
+InventoryTokens Plan::GetResource(int32_t i) const
 {
     if (i < 0 || i >= PlanLayout::kMaxResources || i >= GetNumberOfResources()) return {};
     switch (i) {
         case 0:
-            return Record<InventoryTokensRow, Layout::resource_0>();
+            return Record<InventoryTokens, Layout::resource_0>();
         case 1:
-            return Record<InventoryTokensRow, Layout::resource_1>();
+            return Record<InventoryTokens, Layout::resource_1>();
         case 2:
-            return Record<InventoryTokensRow, Layout::resource_2>();
+            return Record<InventoryTokens, Layout::resource_2>();
         case 3:
-            return Record<InventoryTokensRow, Layout::resource_3>();
+            return Record<InventoryTokens, Layout::resource_3>();
         default:
-            return Record<InventoryTokensRow, Layout::resource_4>();
+            return Record<InventoryTokens, Layout::resource_4>();
     }
 }
 
@@ -394,7 +422,7 @@ bool Plan::AddTokenToInventory() const
 bool Plan::ClayOrSandRequired() const
 {
     for (int32_t i = 0; i < GetNumberOfResources(); ++i) {
-        const InventoryTokensRow row = GetResource(i);
+        const InventoryTokens row = GetResource(i);
         const int16_t id = row ? row.Get<InventoryTokensLayout::ID>() : int16_t(0);
         if (id == 124 || id == 112) return true;
     }
@@ -483,7 +511,7 @@ bool Plan::ChargeTheVokForThePlan() const
     if (!inventory) return false;
     if (PlanManager::cheatIgnoreRequirements) return true;
     for (int32_t i = 0; i < GetNumberOfResources(); ++i) {
-        const InventoryTokensRow row = GetResource(i);
+        const InventoryTokens row = GetResource(i);
         if (!row || inventory->GetTokenItemCount(row.Get<InventoryTokensLayout::ID>()) < GetResourceCount(i)) {
             return false;
         }

@@ -14,8 +14,6 @@
 class BString2;
 class cXPerson;
 
-// An "InventoryTokens" row a plan points to.
-using InventoryTokensRow = TStoredView<InventoryTokensLayout>;
 
 struct PlanLayout {
     enum Field : uint32_t {
@@ -132,7 +130,7 @@ public:
     uint32_t GetSmallShaderSymbol() const;
 
     // Resource i (0..4, within the counts) and its units; null and 0 beyond.
-    InventoryTokensRow GetResource(int32_t i) const;
+    InventoryTokens GetResource(int32_t i) const;
     int16_t GetResourceCount(int32_t i) const;
     int32_t GetNumberOfResources() const { return int32_t(resourceCount().size()); }
 
@@ -177,6 +175,7 @@ public:
     bool IsMadeAtObject(int32_t stationKind) const;
 
 private:
+    uint32_t ShaderSymbol(bool large) const;
     // The unlock entry count: the shortest of the four lists, so a short
     // list never reads past its end.
     uint32_t UnlockEntries() const;

@@ -324,8 +324,7 @@ bool PlanManager::DoesPlanBelongInFilter(int32_t filter, Plan plan, int32_t stat
             break;
         case 3:
             if (plan.type() == Plan::kToken || plan.type() == Plan::kTokenObject) {
-                const InventoryTokens* const row = InventoryItems::GetTokenFromID(plan.tokenID());
-                if (row && (row->flags & 0x1) != 0) return true;
+                if (InventoryItems::GetTokenFromID(plan.tokenID()).HasFlag(kTokenTool)) return true;
             }
             break;
         default:

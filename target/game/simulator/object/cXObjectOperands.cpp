@@ -511,26 +511,26 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (!Inside(index, so->fNumStaticAttr)) return RaiseError(kErrAttribute);
         return word(&so->fStaticAttrs[index]);
     case 66: {
-        const InventoryTokens* const t = InventoryItems::GetTokenFromID(fTemp[0]);
+        const InventoryTokens t = InventoryItems::GetTokenFromID(fTemp[0]);
         if (!t) return RaiseError(kErrNoToken);
         const bool family = InventoryItems::GetTribeInventory() != nullptr;
         switch (index) {
-        case 0: *value = t->toolClass; break;
-        case 1: *value = t->toolLevel; break;
-        case 2: *value = t->harvestHeight; break;
-        case 3: *value = t->toolClassHarvest; break;
-        case 4: *value = t->toolLevelHarvest; break;
-        case 5: *value = t->replenishRate; break;
-        case 7: *value = t->FCS_ID; break;
-        case 8: *value = int16_t(t->flags & 0xFFFF); break;
-        case 9: *value = int16_t(t->flags >> 16); break;
-        case 10: *value = int16_t(uint32_t(t->GUID) & 0xFFFF); break;
-        case 11: *value = int16_t(uint32_t(t->GUID) >> 16); break;
+        case 0: *value = t.toolClass(); break;
+        case 1: *value = t.toolLevel(); break;
+        case 2: *value = t.harvestHeight(); break;
+        case 3: *value = t.toolClassHarvest(); break;
+        case 4: *value = t.toolLevelHarvest(); break;
+        case 5: *value = int16_t(t.replenishRate()); break;
+        case 7: *value = t.FCS_ID(); break;
+        case 8: *value = int16_t(t.flags() & 0xFFFF); break;
+        case 9: *value = int16_t(t.flags() >> 16); break;
+        case 10: *value = int16_t(uint32_t(t.GUID()) & 0xFFFF); break;
+        case 11: *value = int16_t(uint32_t(t.GUID()) >> 16); break;
         // Without a family inventory there is no item and nothing collected.
         case 12: *value = family ? int16_t(0) : int16_t(-1); break;
-        case 13: *value = int16_t(uint32_t(t->seedSourceGUID) & 0xFFFF); break;
-        case 14: *value = int16_t(uint32_t(t->seedSourceGUID) >> 16); break;
-        case 15: *value = t->GetHarvestTool(); break;
+        case 13: *value = int16_t(uint32_t(t.seedSourceGUID()) & 0xFFFF); break;
+        case 14: *value = int16_t(uint32_t(t.seedSourceGUID()) >> 16); break;
+        case 15: *value = t.GetHarvestTool(); break;
         default: *value = 0; break;
         }
         return kTrueComplete;

@@ -5,6 +5,7 @@
 #include "target/game/simulator/core/GoalUnlock.h"
 
 #include "target/game/EGlobal.h"
+#include "target/game/dov/DovUtils.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/PlanManager.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -430,6 +432,39 @@ TEST_F(GoalUnlockTest, TheMoodTuningComesFromTheGlobalConstantsOr30)
 
     Load(Files(1, 0));
     EXPECT_EQ(GoalUnlock().GetMoodLevelTuning(), 30) << "no set 316";
+}
+
+TEST_F(GoalUnlockTest, AMadeTorsoPieceOfClothingGrantsGoal224)
+{
+    DovUtils::ResetForTest();
+    DovUtils::AddBodyPartForTest({Character::kBodyPartTorso, "Torso", 0});
+    DovUtils::AddBodyPartForTest({eBodyPart(5), "Feet", 0});
+    ObjectDataImage image = Files(1);
+    ClothingItemData tunic;
+    tunic.tokenID = 144;
+    tunic.bodyPart = "torso";
+    ClothingItemData sandals;
+    sandals.tokenID = 145;
+    sandals.bodyPart = "Feet";
+    image.inventory.clothing = {tunic, sandals};
+    ProgressTables t;
+    for (const auto& [id, token] : {std::pair<int16_t, int16_t>{300, 144}, {461, 144}, {299, 144}, {301, 145}}) {
+        ProgressPlan plan;
+        plan.id = id;
+        plan.tokenID = token;
+        t.plans.push_back(plan);
+    }
+    image.tableWriters = {[t](QuickdataImageBuilder& b) { AddProgressTables(b, t); }};
+    Load(image);
+    PlanManager::ResetForTest();
+
+    const std::pair<int16_t, int16_t> cases[] = {{300, 2}, {461, 2}, {299, 1}, {301, 1}, {302, 1}};
+    for (const auto& [plan, status] : cases) {
+        GoalUnlock g;
+        g.PlanMade(plan);
+        EXPECT_EQ(g.GetStatus(kGoal, 224), status) << plan;
+    }
+    DovUtils::ResetForTest();
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ protected:
         image.files[1].resData = m_resData;
         image.files[1].treeTables = m_treeTables;
         image.files[0].floatConstants = m_globalFloatConstants;
+        image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
             ObjectDataStringSet names;
@@ -196,6 +197,8 @@ protected:
     std::vector<ObjectDataFloatConstants> m_globalFloatConstants;
     // Writers of the database's further tables, for the next Load.
     std::vector<std::function<void(QuickdataImageBuilder&)>> m_tableWriters;
+    // The database's possession rows, for the next Load.
+    InventoryTablesData m_inventory;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -46,6 +46,13 @@ protected:
         plan.unlocks = {{1, 0, 0, 0}};
         tables.plans = {plan};
         m_tableWriters = {[tables](QuickdataImageBuilder& b) { AddProgressTables(b, tables); }};
+        // Inventory tokens 5 (of a type GUID) and 6.
+        InventoryTokenData token5;
+        token5.id = 5;
+        token5.guid = int32_t(0xABCD1234);
+        InventoryTokenData token6;
+        token6.id = 6;
+        m_inventory.tokens = {token5, token6};
         // The main tree only waits, so every object has a frame to read; 300
         // counts temp 0 up to 3 through operator 11, its true branch looping.
         Load({plain, person}, {{300, Tree({Prim(2, 0, kT, Expr(8, 0, 11, 7, 3))})}, {391, Tree({Prim(0, 0, 0)})}});
@@ -135,23 +142,8 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
          0, 80},
         {"missing ingredient", 42, 0, [](OperandTest& t) { t.m_obj->SetTemp(0, 77); }, 93, 0},
         {"ingredient unlock level", 42, 6, [](OperandTest& t) { t.m_obj->SetTemp(0, 78); }, 0, 3},
-        {"inventory GUID high half", 66, 11,
-         [](OperandTest& t) {
-             InventoryTokens token;
-             token.ID = 5;
-             token.GUID = int32_t(0xABCD1234);
-             InventoryItems::AddToken(token);
-             t.m_obj->SetTemp(0, 5);
-         },
-         0, int16_t(0xABCD)},
-        {"inventory item index without a family", 66, 12,
-         [](OperandTest& t) {
-             InventoryTokens token;
-             token.ID = 6;
-             InventoryItems::AddToken(token);
-             t.m_obj->SetTemp(0, 6);
-         },
-         0, -1},
+        {"inventory GUID high half", 66, 11, [](OperandTest& t) { t.m_obj->SetTemp(0, 5); }, 0, int16_t(0xABCD)},
+        {"inventory item index without a family", 66, 12, [](OperandTest& t) { t.m_obj->SetTemp(0, 6); }, 0, -1},
         {"missing plan", 67, 0, nullptr, 93, 0},
         {"unlock past the count", 41, 0, nullptr, 60, 0},
         {"neighbour of the stack-object id", 56, 0, nullptr, 56, 0},

@@ -1,0 +1,138 @@
+// What the inventory tests share: an object database with a small
+// "InventoryTokens" and "ClothingItems" table and a few object types, the
+// clothing sets and body parts character creation would know, family 1 with
+// its inventory, and neighbour 2 of a person type with an appearance. The
+// recorders (sounds, grants) and the instance counter start empty.
+#pragma once
+
+#include "target/game/dov/DovUtils.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/ui/core/UIAUDIO.h"
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tools/ProgressDataWriter.h"
+
+#include <memory>
+#include <vector>
+
+class InventoryWorld : public ObjectWorld {
+protected:
+    // Types: a plain object, one of price 20, the object token 9 becomes,
+    // and the neighbours' person type.
+    static constexpr int32_t kPlainGUID = 0x100;
+    static constexpr int32_t kPricedGUID = 0x101;
+    static constexpr int32_t kTokenObjectGUID = 0x102;
+    static constexpr int32_t kNeighborGUID = 0x300;
+    static constexpr int16_t kPrice = 20;
+    static constexpr int16_t kUnplaceablePrice = 7;
+    static constexpr int16_t kNeighborID = 2;
+    static constexpr eBodyPart kTorso = Character::kBodyPartTorso;
+    static constexpr eBodyPart kFeet = eBodyPart(12);
+
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        UIAUDIO::Instance()->ResetForTest();
+        DovUtils::ResetForTest();
+        DovUtils::AddBodyPartForTest({kTorso, "Torso", DovUtils::kDyeableFlag});
+        DovUtils::AddBodyPartForTest({kFeet, "Feet", 0});
+        DovUtils::AddClothingSetForTest(true, kTorso, "tunic", {40, 1});
+        DovUtils::AddClothingSetForTest(false, kTorso, "tunic", {40, 3});
+        DovUtils::AddClothingSetForTest(false, kTorso, "gown", {60, 2});
+        DovUtils::AddClothingSetForTest(true, kFeet, "sandals", {10, 2});
+
+        m_inventory.tokens = {Token(3, kTokenFood), Token(4, kTokenResource), Token(5, kTokenTool),
+                              Token(7, kTokenTool), Token(50, kTokenResource), Token(51, kTokenResource),
+                              Token(52, kTokenResource), Token(160, kTokenTool)};
+        InventoryTokenData objectToken = Token(9, kTokenFood | kTokenMakesObject);
+        objectToken.guid = kTokenObjectGUID;
+        objectToken.fcsID = 12;
+        m_inventory.tokens.push_back(objectToken);
+        MoreRows();
+        m_inventory.clothing = {Clothing(144, "Torso", "tunic"), Clothing(145, "torso", "gown"),
+                                Clothing(146, "Feet", "boots"), Clothing(147, "Feet", "sandals")};
+        ObjDefinitionRecord priced = TypeRow(129, kPricedGUID);
+        priced.Set<DL::price>(kPrice);
+        priced.Set<DL::numAttributes>(1);
+        ObjDefinitionRecord person = TypeRow(131, kNeighborGUID);
+        person.Set<DL::type>(2);
+        // Objects may stand on the ground once born (tree 272), but for the
+        // token's type, which has no tree and costs 7; the priced
+        // type counts its inventory-remove runs in attribute 0 (tree 273).
+        std::vector<ObjectDataFunctionTable> tables;
+        for (const int16_t resID : {128, 129}) {
+            ObjectDataFunctionTable table;
+            table.resID = resID;
+            table.fTreeID[kOEP_init] = 272;
+            if (resID == 129) table.fTreeID[kOEP_inventoryRemove] = 273;
+            tables.push_back(table);
+        }
+        ObjDefinitionRecord unplaceable = TypeRow(130, kTokenObjectGUID);
+        unplaceable.Set<DL::price>(kUnplaceablePrice);
+        // Food token 9 names ingredient 12.
+        m_tableWriters.push_back([](QuickdataImageBuilder& b) {
+            ProgressTables t;
+            t.ingredients = {ProgressIngredient{}};
+            t.ingredients[0].id = 12;
+            AddProgressTables(b, t);
+        });
+        Load({TypeRow(128, kPlainGUID), priced, unplaceable, person},
+             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})}, {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})}},
+             tables);
+        InventoryItems::ResetForTest();
+
+        m_items = std::make_unique<InventoryItems>();
+        m_family.SetInventory(m_items.get());
+        m_items->SetFamily(&m_family);
+        m_hood->AddFamily(&m_family);
+        Neighbor n;
+        n.m_ID = kNeighborID;
+        n.m_GUID = kNeighborGUID;
+        n.m_pFamily = &m_family;
+        m_hood->AddNeighbor(n);
+        m_family.AddMember(kNeighborGUID);
+        m_folder.GetSelectorByGUID(kNeighborGUID)->SetVokDescription(new DovVokDescription(false));
+    }
+
+    void TearDown() override
+    {
+        m_items.reset();
+        DovUtils::ResetForTest();
+        ObjectWorld::TearDown();
+    }
+
+    // A test's further rows and drawable data, before the database is built.
+    virtual void MoreRows() {}
+
+    static InventoryTokenData Token(int16_t id, uint32_t flags)
+    {
+        InventoryTokenData t;
+        t.id = id;
+        t.flags = flags;
+        return t;
+    }
+    static ClothingItemData Clothing(int16_t id, const char* part, const char* set)
+    {
+        ClothingItemData c;
+        c.tokenID = id;
+        c.bodyPart = part;
+        c.clothingSetName = set;
+        return c;
+    }
+
+    Neighbor* TheNeighbor() { return m_hood->FindNeighborByID(kNeighborID); }
+    DovVokDescription* Description() { return m_folder.GetSelectorByGUID(kNeighborGUID)->GetVokDescription(); }
+    std::vector<uint32_t> Sounds() const { return UIAUDIO::Instance()->PlayedForTest(); }
+    // The goals granted so far, satisfied and not yet rewarded, in id order.
+    std::vector<int16_t> GoalsGranted() const
+    {
+        std::vector<int16_t> goals;
+        const GoalUnlock& g = m_hood->GetGoalAndUnlockData();
+        for (int16_t id = 111; id <= 1022; ++id)
+            if (g.GetStatus(GoalUnlock::kUnlockTypeGoal, id) == GoalUnlock::kSatisfied) goals.push_back(id);
+        return goals;
+    }
+
+    Family m_family{1};
+    std::unique_ptr<InventoryItems> m_items;
+};

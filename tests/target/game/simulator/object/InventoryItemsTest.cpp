@@ -220,6 +220,21 @@ TEST_F(InventoryItemsTest, RemovingTokens213To274GrantsGoal112)
     }
 }
 
+TEST_F(InventoryItemsTest, AnObjectTakenOffTheLotRunsItsAddTreeForTheFamily)
+{
+    TestObject* const taken = Make(kPricedGUID);
+    TestObject* const owned = Make(kPricedGUID);
+    ASSERT_TRUE(m_items->AddObjectItem(taken));
+    ASSERT_TRUE(m_items->AddOwnableItem(owned));
+    EXPECT_EQ(taken->GetAttr(0), 10);
+    EXPECT_EQ(owned->GetAttr(0), 10);
+
+    InventoryItems orphan;
+    TestObject* const lost = Make(kPricedGUID);
+    ASSERT_TRUE(orphan.AddObjectItem(lost));
+    EXPECT_EQ(lost->GetAttr(0), 0) << "no family, no tree";
+}
+
 TEST_F(InventoryItemsTest, ObjectsOfCertainTypesGrantTutorials)
 {
     EXPECT_TRUE(m_items->AddObjectItem(int32_t(0x2507094B)));

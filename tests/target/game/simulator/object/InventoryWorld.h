@@ -57,14 +57,16 @@ protected:
         ObjDefinitionRecord person = TypeRow(131, kNeighborGUID);
         person.Set<DL::type>(2);
         // Objects may stand on the ground once born (tree 272), but for the
-        // token's type, which has no tree and costs 7; the priced
-        // type counts its inventory-remove runs in attribute 0 (tree 273).
+        // token's type, which has no tree and costs 7; the priced type counts
+        // its inventory-remove runs in attribute 0 (tree 273), and its
+        // inventory-add runs in tens (tree 274).
         std::vector<ObjectDataFunctionTable> tables;
         for (const int16_t resID : {128, 129}) {
             ObjectDataFunctionTable table;
             table.resID = resID;
             table.fTreeID[kOEP_init] = 272;
             if (resID == 129) table.fTreeID[kOEP_inventoryRemove] = 273;
+            if (resID == 129) table.fTreeID[kOEP_inventoryAdd] = 274;
             tables.push_back(table);
         }
         ObjDefinitionRecord unplaceable = TypeRow(130, kTokenObjectGUID);
@@ -77,7 +79,8 @@ protected:
             AddProgressTables(b, t);
         });
         Load({TypeRow(128, kPlainGUID), priced, unplaceable, person},
-             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})}, {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})}},
+             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})}, {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})},
+              {274, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 10))})}},
              tables);
         InventoryItems::ResetForTest();
 

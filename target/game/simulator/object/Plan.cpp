@@ -27,8 +27,6 @@ uint32_t TokenFlags(int16_t id)
     return row ? row.flags() : 0;
 }
 
-constexpr uint32_t kTokenToolFlag = 0x1;
-constexpr uint32_t kTokenFastToolFlag = 0x20;
 
 ObjSelector* TypeOf(int32_t guid)
 {
@@ -391,7 +389,7 @@ bool Plan::PutItemInHand() const
 {
     if (type() != kTokenObject) return false;
     if (tokenID() == kHandToken) return true;
-    return InventoryItems::GetTribeInventory() && (TokenFlags(tokenID()) & kTokenFastToolFlag) != 0;
+    return InventoryItems::GetTribeInventory() && (TokenFlags(tokenID()) & kTokenFastTool) != 0;
 }
 
 bool Plan::PutItemOnGround() const

@@ -395,4 +395,42 @@ TEST_F(PlanManagerTest, APlacedObjectCountsAsItsPlanMade)
     EXPECT_EQ(goals.GetStatus(IGoalUnlock::kUnlockTypeGoal, 111), 2) << "plan 21 made";
 }
 
+TEST_F(PlanManagerTest, ChargingTakesEveryResourceOrNothingAndTheCheatTakesNothing)
+{
+    InventoryTokenData wood;
+    wood.id = 7;
+    wood.flags = kTokenResource;
+    InventoryTokenData clay = wood;
+    clay.id = 124;
+    m_inventory.tokens = {wood, clay};
+    ProgressPlan pot = MakePlan(6, {kFromStart});
+    pot.resources = {{7, 2}, {124, 1}};
+    LoadPlans({pot});
+    const Plan plan = m_plans->GetPlanByID(6);
+    EXPECT_FALSE(plan.ChargeTheVokForThePlan()) << "no family inventory";
+
+    Family family(1);
+    InventoryItems items;
+    family.SetInventory(&items);
+    items.SetFamily(&family);
+    Neighbor neighbor;
+    neighbor.m_pFamily = &family;
+    cXPerson* const person = MakePerson(0);
+    person->SetNeighbor(&neighbor);
+    EGlobal::SetSelectedPerson(person);
+    items.AddTokenItem(7, 3);
+
+    EXPECT_FALSE(plan.ChargeTheVokForThePlan()) << "no clay";
+    EXPECT_EQ(items.GetTokenItemCount(7), 3) << "nothing taken";
+    PlanManager::cheatIgnoreRequirements = true;
+    EXPECT_TRUE(plan.ChargeTheVokForThePlan());
+    EXPECT_EQ(items.GetTokenItemCount(7), 3) << "the cheat takes nothing";
+    PlanManager::cheatIgnoreRequirements = false;
+    items.AddTokenItem(124, 1);
+    EXPECT_TRUE(plan.ChargeTheVokForThePlan());
+    EXPECT_EQ(items.GetTokenItemCount(7), 1);
+    EXPECT_FALSE(items.IsTokenItemInInventory(124)) << "the last unit takes the stack";
+    EGlobal::SetSelectedPerson(nullptr);
+}
+
 }  // namespace

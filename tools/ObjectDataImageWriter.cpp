@@ -370,6 +370,7 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
         const QuickdataRef row = b.AddRow(globals, name, TStoredRecord<GlobalResFileLayout>());
         b.SetField<GlobalResFileLayout, GlobalResFileLayout::pResFile>(row, rows[size_t(index)]);
     }
+    for (const auto& writeTables : image.tableWriters) writeTables(b);
     if (!image.inventory.tokens.empty() || !image.inventory.clothing.empty()) AddInventoryTables(b, image.inventory);
     return b.Build(entry);
 }

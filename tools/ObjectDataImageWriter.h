@@ -19,8 +19,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QuickdataImageBuilder;
 
 struct ObjectDataStringSet {
     int16_t resID = 0;
@@ -159,6 +162,9 @@ struct ObjectDataImage {
     // pets copy ("templateperson", "templatepet"), -1 for none.
     int32_t templatePersonFile = -1;
     int32_t templatePetFile = -1;
+    // Writers of further tables of the database (game-data tables that no
+    // file owns), run in order after the files.
+    std::vector<std::function<void(QuickdataImageBuilder&)>> tableWriters;
     // "InventoryTokens" and "ClothingItems"; the image holds neither when both are empty.
     InventoryTablesData inventory;
 };

@@ -2,12 +2,14 @@
 // neighbourhood lands this is its least stand-in: it logs being made and
 // deleted (StandInLog) and holds what trees read of it: neighbours by id
 // with their persistent person data and type, the 35 neighbourhood
-// variables, the goal and unlock data, and the lot manager's answers; for
-// a live person, the species, flags, stored motives and the person bound to
-// a record, and the copying of a person's persistent data in and out.
+// variables, the goal and unlock data (GoalUnlock.h), and the lot manager's
+// answers; for a live person, the species, flags, stored motives and the
+// person bound to a record, and the copying of a person's persistent data in
+// and out.
 #pragma once
 
 #include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/GoalUnlock.h"
 
 #include <cstdint>
 #include <vector>
@@ -96,64 +98,17 @@ public:
     int32_t m_LastModelFlags = 0;
     bool m_bModelUpdateResult = true;
 
+    // The goal books' questions: relationship counts by type (all or only
+    // towards player-made people), as tests set them.
+    enum RelType : int32_t { Rel_All = 0, Rel_Friend = 1 };
+    int32_t CountRelationshipsOfType(RelType type, bool userMadeOnly) const
+    {
+        return m_RelationshipCounts[type == Rel_Friend ? 1 : 0][userMadeOnly ? 1 : 0];
+    }
+    int32_t m_RelationshipCounts[2][2] = {};
+
 private:
     bool Flag(int32_t bit) const { return ((uint16_t(m_PersonData[kFlagsIndex]) >> bit) & 1u) != 0; }
-};
-
-// The unlocks of the neighbourhood's goals, by unlock type.
-class GoalUnlock {
-public:
-    static constexpr int32_t kMaxUnlocks = 32;
-    int32_t GetUnlockCount(int32_t type) const { return type == 4 ? m_Count : 0; }
-    bool IsUnlocked(int32_t type, int32_t index) const
-    {
-        return type == 4 && index >= 0 && index < m_Count && ((m_Bits >> index) & 1u) != 0;
-    }
-
-    int32_t m_Count = 0;
-    uint32_t m_Bits = 0;
-
-    // Tutorials 8..15 unlock the motives that have a lock; every other
-    // motive, and any outside 0..15, reads as locked.
-    bool IsMotiveUnlocked(int32_t motive) const
-    {
-        if (motive < 0 || motive >= 16) return false;
-        const int32_t tutorial = kMotiveTutorial[motive];
-        return tutorial >= 0 && ((m_Tutorials >> tutorial) & 1u) != 0;
-    }
-    // Tutorial bits 0..63, as tests set them.
-    uint64_t m_Tutorials = 0;
-
-private:
-    static constexpr int8_t kMotiveTutorial[16] = {-1, -1, -1, -1, -1, 8, 9, 10, 12, 11, -1, -1, -1, 15, 14, 13};
-
-public:
-    // The person's motive step: a tutorial is locked while its bit is
-    // clear; only tutorials carry locks here.
-    bool AreAnyMotivesLocked() const { return ((m_Tutorials >> 8) & 0xFFu) != 0xFFu; }
-    bool IsLocked(int32_t type, int32_t id) const
-    {
-        return type == 4 && id >= 0 && id < 64 && ((m_Tutorials >> id) & 1u) == 0;
-    }
-    // The inventory's grants: a tutorial sets its bit (those past 63 are
-    // dropped); goals and the rest are kept in the order granted.
-    enum UnlockType : int32_t { kUnlockTypeBook = 0, kUnlockTypePage = 1, kUnlockTypeGoal = 2, kUnlockTypeTutorial = 4 };
-    struct Grant {
-        int32_t type;
-        int16_t id;
-    };
-    void GrantUnlock(int32_t type, int16_t id)
-    {
-        if (type == kUnlockTypeTutorial && id >= 0 && id < 64) m_Tutorials |= uint64_t(1) << id;
-        else if (type != kUnlockTypeTutorial && m_NumGrants < kMaxGrants) m_Grants[m_NumGrants++] = Grant{type, id};
-    }
-    bool IsCompleted(int32_t type, int16_t id) const
-    {
-        return type == kUnlockTypeTutorial && id >= 0 && id < 64 && ((m_Tutorials >> id) & 1u) != 0;
-    }
-    static constexpr int32_t kMaxGrants = 32;
-    Grant m_Grants[kMaxGrants] = {};
-    int32_t m_NumGrants = 0;
 };
 
 // The lots of the neighbourhood, as far as trees ask about them.
@@ -173,6 +128,17 @@ public:
     uint32_t m_Open = 0;
     uint32_t m_OpenFromOutside = 0;
     uint32_t m_Used = 0;
+
+    // The plan manager's events: the stand-in keeps them in order as
+    // {kind, value}, kind 0 an event, 1 a lot entered, 2 a transition used.
+    void EventHappened(int16_t event) { m_Events.push_back({0, event}); }
+    void LotEntered(int16_t lot) { m_Events.push_back({1, lot}); }
+    void TransitionUsed(int16_t transition) { m_Events.push_back({2, transition}); }
+    struct Event {
+        int32_t kind;
+        int16_t value;
+    };
+    std::vector<Event> m_Events;
 
 private:
     static bool Bit(uint32_t bits, int32_t id) { return id >= 0 && id < 32 && ((bits >> id) & 1u) != 0; }
@@ -237,6 +203,10 @@ private:
     int32_t m_NumFlags = 0;
 
 public:
+    // The goal books' head count, as tests set it.
+    int32_t GetNumberOfPeopleOnIslands() const { return m_PeopleOnIslands; }
+    int32_t m_PeopleOnIslands = 0;
+
     // The inventory's look-ups: families by number (registered, not owned)
     // and neighbours by the GUID of their type.
     Family* GetFamily(int16_t number)

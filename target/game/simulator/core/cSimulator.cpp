@@ -11,7 +11,7 @@
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
 #include "target/game/simulator/core/ReconBuffer.h"
-#include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"

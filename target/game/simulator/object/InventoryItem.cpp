@@ -121,9 +121,11 @@ void TokenItem::IncrementCount(int16_t k)
     mCount = int16_t(count > kMaxCount ? kMaxCount : count);
 }
 
-const IngredientToken* TokenItem::GetIngredientToken() const
+IngredientToken InventoryItem::GetIngredientToken() const { return IngredientToken(); }
+
+IngredientToken TokenItem::GetIngredientToken() const
 {
-    if (!IsFood()) return nullptr;
+    if (!IsFood()) return IngredientToken();
     return GetIngredientManager()->FindIngredientToken(mpToken.FCS_ID());
 }
 

@@ -21,7 +21,7 @@ class cXObject;
 class Family;
 class ReconBuffer;
 class VokBodyPart;
-struct IngredientToken;
+class IngredientToken;
 
 class CatalogToken : public TStoredView<CatalogTokenLayout> {
 public:
@@ -104,7 +104,8 @@ public:
     virtual void IncrementCount(int16_t) {}
     virtual void DecrementCount(int16_t) {}
     virtual InventoryTokens GetToken() const { return InventoryTokens(); }
-    virtual const IngredientToken* GetIngredientToken() const { return nullptr; }
+    // A null view for anything but food.
+    virtual IngredientToken GetIngredientToken() const;
     virtual void DoStream(ReconBuffer* rb, int32_t version) = 0;
     virtual void LoadItemInfo(cXObject*, Family*, int16_t) {}
     // The new world object, or null.
@@ -144,7 +145,7 @@ public:
     void IncrementCount(int16_t k) override;
     void DecrementCount(int16_t k) override { IncrementCount(int16_t(-k)); }
     InventoryTokens GetToken() const override { return mpToken; }
-    const IngredientToken* GetIngredientToken() const override;
+    IngredientToken GetIngredientToken() const override;
     void DoStream(ReconBuffer* rb, int32_t version) override;
     cXObject* MakeObject(Family* family, int16_t i) override;
     bool IsFood() const override { return mpToken.HasFlag(kTokenFood); }

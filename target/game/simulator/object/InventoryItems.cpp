@@ -30,7 +30,7 @@ bool DatabaseTable(const char* name, ERQTable<T>* table)
 
 GoalUnlock* GoalState() { return Globs::pNeighborhood ? &Globs::pNeighborhood->GetGoalAndUnlockData() : nullptr; }
 
-void Grant(int32_t type, int16_t id)
+void Grant(GoalUnlock::UnlockType type, int16_t id)
 {
     if (GoalUnlock* const goals = GoalState()) goals->GrantUnlock(type, id);
 }
@@ -723,32 +723,4 @@ void InventoryItems::DoStream(ReconBuffer* rb, int32_t version)
         rb->Recon32(&value, 1);
         if (w < GetGatheredListSize()) gatheredList[size_t(w)] = uint32_t(value);
     }
-}
-
-PlanManager* PlanManager::GetInstance()
-{
-    static PlanManager s_manager;
-    return &s_manager;
-}
-
-Plan* PlanManager::GetPlanByID(int16_t id)
-{
-    for (int32_t i = 0; i < m_NumPlans; ++i)
-        if (m_Plans[i].ID == id) return &m_Plans[i];
-    return nullptr;
-}
-
-bool PlanManager::IsPlanUnlocked(int16_t id) const
-{
-    for (int32_t i = 0; i < m_NumPlans; ++i)
-        if (m_Plans[i].ID == id) return m_Unlocked[i];
-    return false;
-}
-
-bool PlanManager::AddPlan(const Plan& plan, bool unlocked)
-{
-    if (m_NumPlans >= kMaxPlans) return false;
-    m_Unlocked[m_NumPlans] = unlocked;
-    m_Plans[m_NumPlans++] = plan;
-    return true;
 }

@@ -12,6 +12,7 @@
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/Behavior.h"
@@ -394,16 +395,17 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     case 39: *value = 0; return kTrueComplete;
     case 40: *value = hood && hood->GetLotManager().HasLotBeenVisited(index) ? 1 : 0; return kTrueComplete;
     case 41: {
-        if (!hood || !Inside(index, hood->GetGoalAndUnlockData().GetUnlockCount(4)))
+        constexpr IGoalUnlock::UnlockType kTutorial = IGoalUnlock::kUnlockTypeTutorial;
+        if (!hood || !Inside(index, hood->GetGoalAndUnlockData().GetUnlockCount(kTutorial)))
             return RaiseError(kErrOutOfRange);
-        *value = hood->GetGoalAndUnlockData().IsUnlocked(4, index) ? 1 : 0;
+        *value = hood->GetGoalAndUnlockData().IsUnlocked(kTutorial, int16_t(index)) ? 1 : 0;
         return kTrueComplete;
     }
     case 42: {
-        const IngredientToken* const t = GetIngredientManager()->FindIngredientToken(fTemp[0]);
+        const IngredientToken t = GetIngredientManager()->FindIngredientToken(fTemp[0]);
         if (!t) return RaiseError(kErrNoToken);
-        const int32_t fields[7] = {t->m_Cost,          t->m_FoodColor,   t->m_HungerModifier, t->m_EnergyModifier,
-                                   t->m_FunModifier,   t->m_BladderModifier, t->m_UnlockLevel};
+        const int32_t fields[7] = {t.m_Cost(),        t.m_FoodColor(),       t.m_HungerModifier(), t.m_EnergyModifier(),
+                                   t.m_FunModifier(), t.m_BladderModifier(), t.m_UnlockLevel()};
         *value = Inside(index, 7) ? int16_t(fields[index]) : int16_t(0);
         return kTrueComplete;
     }
@@ -535,33 +537,35 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     }
     case 67: {
         PlanManager* const plans = PlanManager::GetInstance();
-        const Plan* const p = plans->GetPlanByID(fTemp[0]);
+        const Plan p = plans ? plans->GetPlanByID(fTemp[0]) : Plan();
         if (!p) return RaiseError(kErrNoToken);
         *value = 0;
         if (index >= 14 && index <= 22) {
-            const int32_t m = (index - 14) / 3;
-            if (m >= p->GetNumberOfBuildMotives()) return kTrueComplete;
+            const uint32_t m = uint32_t(index - 14) / 3;
+            if (int32_t(m) >= p.GetNumberOfBuildMotives()) return kTrueComplete;
             const int32_t part = (index - 14) % 3;
-            *value = part == 0 ? int16_t(p->buildMotive[m]) : part == 1 ? p->buildMotiveDelta[m] : p->buildMotiveMax[m];
+            *value = part == 0 ? int16_t(p.buildMotive()[m])
+                     : part == 1 ? int16_t(p.buildMotiveDelta()[m])
+                                 : int16_t(p.buildMotiveMax()[m]);
             return kTrueComplete;
         }
         switch (index) {
         case 0: *value = plans->IsPlanUnlocked(fTemp[0]) ? 1 : 0; break;
-        case 1: *value = p->type; break;
-        case 2: *value = p->tokenID; break;
-        case 3: *value = int16_t(uint32_t(p->GUID) & 0xFFFF); break;
-        case 4: *value = int16_t(uint32_t(p->GUID) >> 16); break;
-        case 5: *value = p->PutItemInHand() ? 1 : 0; break;
-        case 6: *value = p->PutItemOnGround() ? 1 : 0; break;
-        case 7: *value = p->PutItemInInventory() ? 1 : 0; break;
-        case 8: *value = p->AddTokenToInventory() ? 1 : 0; break;
-        case 9: *value = p->GetConstructionMotion(); break;
-        case 10: *value = PlanManager::ResolveToolEnumToExistingToken(p->GetToolUsed()); break;
-        case 11: *value = p->GetResourcePile(); break;
-        case 12: *value = p->GetToolUsed(); break;
-        case 13: *value = p->GetTimeToMake(); break;
-        case 23: *value = p->GetSkillToImprove(); break;
-        case 24: *value = p->skillBump; break;
+        case 1: *value = p.type(); break;
+        case 2: *value = p.tokenID(); break;
+        case 3: *value = int16_t(uint32_t(p.GUID()) & 0xFFFF); break;
+        case 4: *value = int16_t(uint32_t(p.GUID()) >> 16); break;
+        case 5: *value = p.PutItemInHand() ? 1 : 0; break;
+        case 6: *value = p.PutItemOnGround() ? 1 : 0; break;
+        case 7: *value = p.PutItemInInventory() ? 1 : 0; break;
+        case 8: *value = p.AddTokenToInventory() ? 1 : 0; break;
+        case 9: *value = p.GetConstructionMotion(); break;
+        case 10: *value = Plan::ResolveToolEnumToExistingToken(p.GetToolUsed()); break;
+        case 11: *value = p.GetResourcePile(); break;
+        case 12: *value = p.GetToolUsed(); break;
+        case 13: *value = p.GetTimeToMake(); break;
+        case 23: *value = p.GetSkillToImprove(); break;
+        case 24: *value = p.skillBump(); break;
         default: break;
         }
         return kTrueComplete;

@@ -174,8 +174,8 @@ TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock
     Start({TypeRow(128, kPlain), targetType});
     std::vector<ScriptedObject*> objects = MakeScripted(2);
     m_module->SetZadFlag(1, ObjectModule::kSF_Independent, true);
-    const PlanManager& plans = *PlanManager::GetInstance();
-    const int32_t updates = plans.CountUpdatesForTest();
+    PlanManager& plans = *PlanManager::GetInstance();
+    plans.QueueUnlockNotice(0x1234);
     // The target pass counts a target's waits down by one a tick.
     TestObject* const target = Make(kInfluenceTarget);
     target->Place(FTilePt(5, 5), 1, nullptr, -1);
@@ -193,7 +193,8 @@ TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock
     EXPECT_EQ(m_sim->GetTicks(), kTicksAtStart);
     EXPECT_EQ(ClockSeconds(), clock);
     EXPECT_EQ(m_sim->GetElapsedTimeForTest(), 30.0f);
-    EXPECT_EQ(plans.CountUpdatesForTest(), updates + 2) << "the tick's services run all the same";
+    EXPECT_EQ(plans.GetDisplayedUnlockShader(), 0x1234u) << "the tick's services run all the same";
+    EXPECT_EQ(plans.GetUnlockingTimer(), PlanManager::kNoticeMS - PlanManager::kTickMS);
     ASSERT_EQ(item->m_lockoutList.size(), 1u);
     EXPECT_EQ(item->m_lockoutList[0].second, 8);
 

@@ -98,12 +98,9 @@ TEST_F(InventoryItemKindsTest, EachKindAnswersForItself)
 TEST_F(InventoryItemKindsTest, AFoodTokenNamesItsIngredient)
 {
     ResetIngredientManagerForTest();
-    IngredientToken ingredient;
-    ingredient.m_ID = 12;
-    GetIngredientManager()->AddIngredientToken(ingredient);
-    ASSERT_NE(TokenItem(9, 1).GetIngredientToken(), nullptr);
-    EXPECT_EQ(TokenItem(9, 1).GetIngredientToken()->m_ID, 12);
-    EXPECT_EQ(TokenItem(5, 1).GetIngredientToken(), nullptr) << "a tool";
+    ASSERT_TRUE(TokenItem(9, 1).GetIngredientToken());
+    EXPECT_EQ(TokenItem(9, 1).GetIngredientToken().m_ID(), 12);
+    EXPECT_FALSE(TokenItem(5, 1).GetIngredientToken()) << "a tool";
     ResetIngredientManagerForTest();
 }
 

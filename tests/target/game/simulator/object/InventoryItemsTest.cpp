@@ -186,7 +186,7 @@ TEST_F(InventoryItemsTest, PiecesPlayASoundUntilTheNinthGrantsTheGoal)
     for (const Row r : {Row{51, 1007}, Row{50, 1008}}) {
         m_items->Clear();
         UIAUDIO::Instance()->ResetForTest();
-        m_hood->GetGoalAndUnlockData().m_NumGrants = 0;
+        m_hood->GetGoalAndUnlockData().ClearGoalsAndUnlocks();
 
         m_items->AddTokenItem(r.token, 1);
         EXPECT_EQ(Sounds(), (std::vector<uint32_t>{InventoryItems::kPieceFoundSound})) << r.token;
@@ -212,12 +212,27 @@ TEST_F(InventoryItemsTest, ACompletedTutorialCountsAllNinePieces)
 TEST_F(InventoryItemsTest, RemovingTokens213To274GrantsGoal112)
 {
     for (const int16_t id : {212, 213, 274, 275}) {
-        m_hood->GetGoalAndUnlockData().m_NumGrants = 0;
+        m_hood->GetGoalAndUnlockData().ClearGoalsAndUnlocks();
         m_items->AddTokenItem(id, 1);
         m_items->RemoveTokenItem(id, 1);
         const bool granted = id >= 213 && id <= 274;
         EXPECT_EQ(GoalsGranted(), granted ? std::vector<int16_t>{112} : std::vector<int16_t>{}) << id;
     }
+}
+
+TEST_F(InventoryItemsTest, AnObjectTakenOffTheLotRunsItsAddTreeForTheFamily)
+{
+    TestObject* const taken = Make(kPricedGUID);
+    TestObject* const owned = Make(kPricedGUID);
+    ASSERT_TRUE(m_items->AddObjectItem(taken));
+    ASSERT_TRUE(m_items->AddOwnableItem(owned));
+    EXPECT_EQ(taken->GetAttr(0), 10);
+    EXPECT_EQ(owned->GetAttr(0), 10);
+
+    InventoryItems orphan;
+    TestObject* const lost = Make(kPricedGUID);
+    ASSERT_TRUE(orphan.AddObjectItem(lost));
+    EXPECT_EQ(lost->GetAttr(0), 0) << "no family, no tree";
 }
 
 TEST_F(InventoryItemsTest, ObjectsOfCertainTypesGrantTutorials)

@@ -10,6 +10,7 @@
 #include "target/game/simulator/core/Family.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tools/ProgressDataWriter.h"
 
 #include <memory>
 #include <vector>
@@ -56,20 +57,30 @@ protected:
         ObjDefinitionRecord person = TypeRow(131, kNeighborGUID);
         person.Set<DL::type>(2);
         // Objects may stand on the ground once born (tree 272), but for the
-        // token's type, which has no tree and costs 7; the priced
-        // type counts its inventory-remove runs in attribute 0 (tree 273).
+        // token's type, which has no tree and costs 7; the priced type counts
+        // its inventory-remove runs in attribute 0 (tree 273), and its
+        // inventory-add runs in tens (tree 274).
         std::vector<ObjectDataFunctionTable> tables;
         for (const int16_t resID : {128, 129}) {
             ObjectDataFunctionTable table;
             table.resID = resID;
             table.fTreeID[kOEP_init] = 272;
             if (resID == 129) table.fTreeID[kOEP_inventoryRemove] = 273;
+            if (resID == 129) table.fTreeID[kOEP_inventoryAdd] = 274;
             tables.push_back(table);
         }
         ObjDefinitionRecord unplaceable = TypeRow(130, kTokenObjectGUID);
         unplaceable.Set<DL::price>(kUnplaceablePrice);
+        // Food token 9 names ingredient 12.
+        m_tableWriters.push_back([](QuickdataImageBuilder& b) {
+            ProgressTables t;
+            t.ingredients = {ProgressIngredient{}};
+            t.ingredients[0].id = 12;
+            AddProgressTables(b, t);
+        });
         Load({TypeRow(128, kPlainGUID), priced, unplaceable, person},
-             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})}, {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})}},
+             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})}, {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})},
+              {274, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 10))})}},
              tables);
         InventoryItems::ResetForTest();
 
@@ -115,13 +126,13 @@ protected:
     Neighbor* TheNeighbor() { return m_hood->FindNeighborByID(kNeighborID); }
     DovVokDescription* Description() { return m_folder.GetSelectorByGUID(kNeighborGUID)->GetVokDescription(); }
     std::vector<uint32_t> Sounds() const { return UIAUDIO::Instance()->PlayedForTest(); }
-    // The goals granted so far (tutorials are bits, not listed).
+    // The goals granted so far, satisfied and not yet rewarded, in id order.
     std::vector<int16_t> GoalsGranted() const
     {
         std::vector<int16_t> goals;
         const GoalUnlock& g = m_hood->GetGoalAndUnlockData();
-        for (int32_t i = 0; i < g.m_NumGrants; ++i)
-            if (g.m_Grants[i].type == GoalUnlock::kUnlockTypeGoal) goals.push_back(g.m_Grants[i].id);
+        for (int16_t id = 111; id <= 1022; ++id)
+            if (g.GetStatus(GoalUnlock::kUnlockTypeGoal, id) == GoalUnlock::kSatisfied) goals.push_back(id);
         return goals;
     }
 

@@ -24,12 +24,18 @@ protected:
         Load({person, TypeRow(141, kEffectsThingGUID)});
         m_person = Make<cXPerson>(kEffectsPersonGUID);
         m_person->SetNeighbor(&m_neighbor);
-        m_hood->GetGoalAndUnlockData().m_Tutorials = ~uint64_t(0);
+        GrantAllTutorials();
         // From rest, not from the start values of a record that keeps none.
         for (int32_t i = 0; i < cXPerson::kNumMotives; ++i) {
             m_person->GetMotives().Motive[i] = 0.0f;
             m_person->GetMotives().oldMotive[i] = 0.0f;
         }
+    }
+
+    void GrantAllTutorials()
+    {
+        GoalUnlock& unlocks = m_hood->GetGoalAndUnlockData();
+        for (int16_t t = 0; t < 64; ++t) unlocks.GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
     }
 
     void SetAd(int32_t motive, int32_t personality, int32_t min, int32_t range)
@@ -146,17 +152,17 @@ TEST_F(MotiveEffectsTest, ChangesMoveTheMotiveAlongItsCurve)
 TEST_F(MotiveEffectsTest, LockedMotivesScoreAsTheyStandForPeopleOnly)
 {
     GoalUnlock& unlocks = m_hood->GetGoalAndUnlockData();
-    unlocks.m_Tutorials = 0;
+    unlocks.ClearGoalsAndUnlocks();
     m_person->SetMotive(kEffectsHunger, 10.0f);
     MotiveEffects effects(m_person);
     SetAd(kEffectsHunger, 0, 0, 20000);
     EXPECT_FLOAT_EQ(effects.GetInteractionScore(&m_entry, nullptr, 0), 10.0f / 11.0f) << "hunger locked";
 
-    unlocks.m_Tutorials = uint64_t(1) << 10;
+    unlocks.GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, 10);
     EXPECT_NEAR(effects.GetInteractionScore(&m_entry, nullptr, 0), 30.0f / 11.0f, 1e-5f)
         << "tutorial 10 unlocks hunger";
 
-    unlocks.m_Tutorials = ~uint64_t(0);
+    GrantAllTutorials();
     SetAd(kEffectsHunger, 0, 0, 0);
     SetAd(3, 0, 0, 20000);
     EXPECT_FLOAT_EQ(effects.GetInteractionScore(&m_entry, nullptr, 0), 10.0f / 11.0f)

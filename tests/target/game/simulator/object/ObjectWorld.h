@@ -16,16 +16,19 @@
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/RelMatrix.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/StandInLog.h"
+#include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -58,7 +61,7 @@ protected:
         cXObject::ResetStaticsForTest();
         RoomManager::ResetForTest();
         InventoryItems::ResetForTest();
-        PlanManager::GetInstance()->ResetForTest();
+        PlanManager::ResetForTest();
         GameData::SetAuthorModeForTest(false);
         EIFloor::m_bRebuildFloors = false;
         cXPerson::sbAllowingCheckTreeAds = false;
@@ -75,6 +78,9 @@ protected:
 
     void TearDown() override
     {
+        // The plans are views into the database the world unloads.
+        PlanManager::ResetForTest();
+        UIAUDIO::Instance()->ResetForTest();
         ResetPlacementWorld();
         cFixedWorld::ResetForTest();
         RoomManager::ResetForTest();
@@ -153,6 +159,7 @@ protected:
         std::vector<TreeSetBlock> blocks;
         for (const auto& [id, tree] : globalTrees) blocks.push_back(Block(id, tree));
         if (!blocks.empty()) AddTreeSet(100, blocks);
+        image.tableWriters = m_tableWriters;
         TreeWorld::Load(image);
     }
 
@@ -199,6 +206,8 @@ protected:
     // The slot lists of the global and the types file, for the next Load.
     std::vector<ObjectDataSlotList> m_globalSlotLists;
     std::vector<ObjectDataSlotList> m_slotLists;
+    // Writers of the database's further tables, for the next Load.
+    std::vector<std::function<void(QuickdataImageBuilder&)>> m_tableWriters;
     // The database's possession rows, for the next Load.
     InventoryTablesData m_inventory;
 

@@ -5,6 +5,7 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/simulator/core/IngredientManager.h"
+#include "tools/ProgressDataWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,21 @@ protected:
         constants.resID = 4097;
         for (int16_t v : {10, 11, 12}) constants.values.push_back({v, "c"});
         m_constants = {constants};
+        // Ingredient 78 unlocks at level 3; plan 7, unlocked from the start,
+        // makes type 0x12345678 with two build motives and skill bump 4.
+        ProgressTables tables;
+        ProgressIngredient ingredient;
+        ingredient.id = 78;
+        ingredient.unlockLevel = 3;
+        tables.ingredients = {ingredient};
+        ProgressPlan plan;
+        plan.id = 7;
+        plan.guid = int32_t(0x12345678);
+        plan.buildMotives = {{1, 0, 0}, {200, -3, 90}};
+        plan.skillBump = 4;
+        plan.unlocks = {{1, 0, 0, 0}};
+        tables.plans = {plan};
+        m_tableWriters = {[tables](QuickdataImageBuilder& b) { AddProgressTables(b, tables); }};
         // Inventory tokens 5 (of a type GUID) and 6.
         InventoryTokenData token5;
         token5.id = 5;
@@ -125,15 +141,7 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
          },
          0, 80},
         {"missing ingredient", 42, 0, [](OperandTest& t) { t.m_obj->SetTemp(0, 77); }, 93, 0},
-        {"ingredient unlock level", 42, 6,
-         [](OperandTest& t) {
-             IngredientToken token;
-             token.m_ID = 78;
-             token.m_UnlockLevel = 3;
-             GetIngredientManager()->AddIngredientToken(token);
-             t.m_obj->SetTemp(0, 78);
-         },
-         0, 3},
+        {"ingredient unlock level", 42, 6, [](OperandTest& t) { t.m_obj->SetTemp(0, 78); }, 0, 3},
         {"inventory GUID high half", 66, 11, [](OperandTest& t) { t.m_obj->SetTemp(0, 5); }, 0, int16_t(0xABCD)},
         {"inventory item index without a family", 66, 12, [](OperandTest& t) { t.m_obj->SetTemp(0, 6); }, 0, -1},
         {"missing plan", 67, 0, nullptr, 93, 0},
@@ -184,17 +192,6 @@ TEST_F(OperandTest, OwnersCheckInOrderAndReadTheirValues)
 
 TEST_F(OperandTest, CraftingPlanFieldsOfThePlanInTempZero)
 {
-    Plan plan;
-    plan.ID = 7;
-    plan.GUID = int32_t(0x12345678);
-    plan.numBuildMotives = 2;
-    plan.buildMotive[1] = 200;
-    plan.buildMotiveDelta[1] = -3;
-    plan.buildMotiveMax[1] = 90;
-    plan.buildMotive[2] = 5;  // beyond the plan's count
-    plan.inInventory = true;
-    plan.skillBump = 4;
-    ASSERT_TRUE(PlanManager::GetInstance()->AddPlan(plan, true));
     m_obj->SetTemp(0, 7);
     struct Case {
         int32_t index;

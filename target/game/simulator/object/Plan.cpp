@@ -163,7 +163,7 @@ RequirementText StationText(int32_t type, int32_t level)
 // an index outside the person data, which the text would read past.
 bool SkillInHundreds(const cXPerson* person, int32_t index, int32_t* skill)
 {
-    if (!person || !cXPerson::isValidPersonDataField(index)) return false;
+    if (!person || index < 0 || index >= cXPerson::kNumPersonData) return false;
     *skill = person->GetPersonData(index) / 100;
     return true;
 }

@@ -21,7 +21,7 @@ constexpr int16_t kAdultEffectsSet = 501;
 constexpr int16_t kChimpEffectsSet = 507;
 constexpr int16_t kCatEffectsSet = 503;
 constexpr int16_t kDogEffectsSet = 505;
-constexpr int32_t kTutorialUnlock = 4;
+
 constexpr int32_t kFirstMotiveLock = 8;
 // The motive each tutorial lock 8..15 holds at 0.
 constexpr int32_t kLockedMotive[8] = {5, 6, 7, 9, 8, 15, 14, 13};
@@ -142,8 +142,10 @@ void cXPerson::ZadMotives()
     if (hood && !IsChimp() && !IsBoar()) {
         const GoalUnlock& unlocks = hood->GetGoalAndUnlockData();
         if (unlocks.AreAnyMotivesLocked()) {
-            for (int32_t i = 0; i < 8; ++i)
-                if (unlocks.IsLocked(kTutorialUnlock, kFirstMotiveLock + i)) fMotives.Motive[kLockedMotive[i]] = 0.0f;
+            for (int32_t i = 0; i < 8; ++i) {
+                const int16_t lock = int16_t(kFirstMotiveLock + i);
+                if (unlocks.IsLocked(IGoalUnlock::kUnlockTypeTutorial, lock)) fMotives.Motive[kLockedMotive[i]] = 0.0f;
+            }
         }
     }
     CalcHappy();

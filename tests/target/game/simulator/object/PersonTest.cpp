@@ -59,7 +59,7 @@ protected:
         Selector(kManGUID)->GetVokDescription()->SetFlag(0, true);
         Selector(kWomanGUID)->SetVokDescription(new DovVokDescription());
         // Every motive lock open unless a test closes one.
-        m_hood->GetGoalAndUnlockData().m_Tutorials = ~uint64_t(0);
+        for (int16_t t = 0; t < 64; ++t) m_hood->GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
     }
     void TearDown() override
     {
@@ -245,7 +245,10 @@ TEST_F(PersonTest, TimedMotiveChangesStopAtTheirLimit)
 
 TEST_F(PersonTest, ATutorialLockHoldsItsMotiveAtZeroEveryStep)
 {
-    m_hood->GetGoalAndUnlockData().m_Tutorials = ~(uint64_t(1) << 12);
+    GoalUnlock& unlocks = m_hood->GetGoalAndUnlockData();
+    unlocks.ClearGoalsAndUnlocks();
+    for (int16_t t = 0; t < 64; ++t)
+        if (t != 12) unlocks.GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
     cXPerson* const p = Ready();
     cXPerson* const chimp = Ready(kChimpGUID);
     for (cXPerson* q : {p, chimp}) {

@@ -156,6 +156,7 @@ TEST_F(PersonTest, APersonWithoutADrawableTicksUnanimated)
     cXPerson* const p = Ready();
     EXPECT_EQ(p->GetSAnimator(), nullptr);
     EXPECT_EQ(p->GetEVok(), nullptr);
+    EXPECT_NE(p->GetMotiveEffects(), nullptr) << "its motives still have their effects";
     p->SetChangingOutfit(true);
     p->SetPersonData(cXPerson::kPD_FreezeMotives, 1);
     p->SetMotive(2, 140.0f);

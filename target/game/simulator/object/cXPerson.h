@@ -195,6 +195,9 @@ public:
     std::vector<MotiveInc>& GetMotiveIncs() { return fMotiveIncs; }
 
     bool IsChangingOutfit() const { return bChangingOutfit; }
+    int16_t GetIdleLoopCount() const { return m_idleLoopCount; }
+    bool IsInRoutingQueue() const { return m_bInRoutingQueue; }
+    bool IsInTrappedQueue() const { return m_bInTrappedQueue; }
     void SetChangingOutfit(bool on) { bChangingOutfit = on; }
 
     // The shared mood curves and the person's own motive effects.
@@ -251,7 +254,6 @@ private:
     int32_t m_rainItem = 0;
     int16_t fPersonData[kNumPersonData] = {};
     Neighbor* mNeighbor = nullptr;
-    int16_t lastCensorshipState = 0;
     bool bChangingOutfit = false;
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
     uint16_t fCurrentRoom = kInvalidRoom;

@@ -398,6 +398,7 @@ TEST_F(PersonTest, ResetKeepsTheVisitorSlotsAndRestartsTheAnimator)
     }
     EXPECT_EQ(p->GetNeighborID(), p->GetNeighbor()->GetID());
     EXPECT_EQ(p->GetRainCarry(), 0);
+    EXPECT_EQ(p->GetIdleLoopCount(), cXPerson::kIdleLoopReset);
     EXPECT_EQ(p->GetSAnimator()->m_Resets, 1);
     EXPECT_EQ(p->GetSAnimator()->m_SuitResets, 1);
 }

@@ -124,18 +124,19 @@ void cXPerson::Initialize()
         }
     }
 
+    // A person whose drawable cannot be made goes on without an animator or
+    // sprites: it still steps its motives and mood, unanimated.
     EGlobal::AllocPersonInstance(this);
-    if (!GetBaseIVokInstance() || !GetEVokPerson()) return;
-
-    const int32_t kind = IsChimp()  ? SAnimator2::kChimp
-                         : IsBoar() ? SAnimator2::kBoar
-                         : IsMale() ? SAnimator2::kMaleAdult
-                                    : SAnimator2::kFemaleAdult;
-    fAnimator = AnimatorFactory::GetSingleton().CreateAnimator(kind);
-    if (fAnimator) fAnimator->Initialize(this);
-
-    // The slot registers the person's sprite renderer.
-    fSpriteSlots.push_back(SpriteSlot(this));
+    if (GetBaseIVokInstance() && GetEVokPerson()) {
+        const int32_t kind = IsChimp()  ? SAnimator2::kChimp
+                             : IsBoar() ? SAnimator2::kBoar
+                             : IsMale() ? SAnimator2::kMaleAdult
+                                        : SAnimator2::kFemaleAdult;
+        fAnimator = AnimatorFactory::GetSingleton().CreateAnimator(kind);
+        if (fAnimator) fAnimator->Initialize(this);
+        // The slot registers the person's sprite renderer.
+        fSpriteSlots.push_back(SpriteSlot(this));
+    }
 
     fMotiveIncs.reserve(kReservedMotiveIncs);
     delete fMotiveEffects;
@@ -339,6 +340,30 @@ bool cXPerson::IsPrimaryVok(int32_t player) const
     return primary && primary->GetID() == GetNeighborID();
 }
 
+void cXPerson::SetHilite(int32_t h)
+{
+    const int32_t bits = h & kMF_HiliteMask;
+    const int32_t was = GetHilite();
+    if (was == 0 && bits != 0) AttachToHUD(true);
+    else if (was != 0 && bits == 0) AttachToHUD(false);
+    cXObject::SetHilite(bits);
+}
+
+void cXPerson::AttachToHUD(bool on)
+{
+    if (on && EGlobal::GetSelectedPerson() == this) fTreeQueue.EnableHUDAccess();
+    else fTreeQueue.DisableHUDAccess();
+}
+
+void cXPerson::SendActionQueueToVokSwitcher() { fTreeQueue.SendAllActionsToVokSwitcher(); }
+
+bool cXPerson::IsAtWork() const
+{
+    if (fTreeQueue.CountVisible() < 1) return false;
+    const cXObject* const obj = fTreeQueue.Peek(0).GetStackObject();
+    return obj && obj->GetGUID() == kAtWorkGUID;
+}
+
 void cXPerson::Place(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot)
 {
     cXObject::Place(loc, level, container, slot);
@@ -413,6 +438,23 @@ void cXPerson::ApplyDamage(const Weather::DamageEvent& damage, int16_t scale)
     if (!any) return;
     const uint32_t changed = description->ApplyDamage(GetNeighborID(), done, 1);
     if ((changed & 0x3u) != 0) GetEVokPerson()->UpdateVokModel();
+}
+
+void cXPerson::SetVokTypeForTest(int32_t type)
+{
+    if (mNeighbor) mNeighbor->SetVokType(type);
+}
+
+void cXPerson::SetIsGhost(bool on)
+{
+    if (mNeighbor) mNeighbor->SetIsGhost(on);
+}
+
+void cXPerson::SetStateForTest(bool sleeping, bool pet, bool selectable)
+{
+    SetMotive(Motives::kSleepState, sleeping ? -50.0f : 0.0f);
+    if (mNeighbor) mNeighbor->SetVokType(pet ? kCat : kAdult);
+    fPersonData[kPD_Selectable] = int16_t(selectable ? (fPersonData[kPD_Selectable] | 1) : (fPersonData[kPD_Selectable] & ~1));
 }
 
 void cXPerson::LeaveRoutingQueues()

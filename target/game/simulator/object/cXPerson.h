@@ -159,6 +159,13 @@ public:
     bool IsSelected() const { return GetMiscFlag(0x2); }
     bool IsSelectableByPlayer() const;
     bool IsPrimaryVok(int32_t player) const;
+    // Highlighting the person shows its queue on the display; only the
+    // selected person's queue can be shown.
+    void SetHilite(int32_t h);
+    void AttachToHUD(bool on);
+    void SendActionQueueToVokSwitcher();
+    // A visible action runs on the work object at the head of the queue.
+    bool IsAtWork() const;
 
     // Location and drawable. The animator is null for a person without a
     // drawable.
@@ -188,6 +195,9 @@ public:
     std::vector<MotiveInc>& GetMotiveIncs() { return fMotiveIncs; }
 
     bool IsChangingOutfit() const { return bChangingOutfit; }
+    int16_t GetIdleLoopCount() const { return m_idleLoopCount; }
+    bool IsInRoutingQueue() const { return m_bInRoutingQueue; }
+    bool IsInTrappedQueue() const { return m_bInTrappedQueue; }
     void SetChangingOutfit(bool on) { bChangingOutfit = on; }
 
     // The shared mood curves and the person's own motive effects.
@@ -202,6 +212,15 @@ public:
     // on first use, sized by the first person, deleted with the level.
     static CCollisionGrid* GetStaticCollisionGrid();
     static void DeleteCollisionGrid();
+
+    // Conveniences for tests written against the earlier stand-in: each sets
+    // the real state its query reads (species, pet kind and ghost mark on
+    // the bound neighbour record, which they need; sleep as motive 11;
+    // selectable and visitor as person data).
+    void SetVokTypeForTest(int32_t type);
+    void SetIsGhost(bool on);
+    void SetVisitorForTest(bool on) { fPersonData[13] = on ? 1 : 0; }
+    void SetStateForTest(bool sleeping, bool pet, bool selectable);
 
     // Every top-level clean-up, for the callers' tests.
     int32_t m_CleanupCalls = 0;
@@ -235,7 +254,6 @@ private:
     int32_t m_rainItem = 0;
     int16_t fPersonData[kNumPersonData] = {};
     Neighbor* mNeighbor = nullptr;
-    int16_t lastCensorshipState = 0;
     bool bChangingOutfit = false;
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
     uint16_t fCurrentRoom = kInvalidRoom;

@@ -110,6 +110,22 @@ TEST_F(PersonRecordTest, APersonOffTheLotComesBackAtItsCentre)
     EXPECT_LE(std::abs(at.mX - 32) + std::abs(at.mY - 32), 2) << at.mX << "," << at.mY;
 }
 
+TEST_F(PersonRecordTest, OnlyTheSelectedPersonsHighlightShowsItsQueue)
+{
+    ASSERT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked());
+    m_person->SetHilite(0x21);
+    EXPECT_EQ(m_person->GetHilite(), 0x1);
+    EXPECT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked()) << "not the selected person";
+    m_person->SetHilite(0);
+    EGlobal::SetSelectedPerson(m_person);
+    m_person->SetHilite(0x2);
+    EXPECT_FALSE(m_person->GetActionQueue().IsHUDAccessLocked());
+    m_person->SetHilite(0x4);
+    EXPECT_FALSE(m_person->GetActionQueue().IsHUDAccessLocked()) << "still highlighted";
+    m_person->SetHilite(0);
+    EXPECT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked());
+}
+
 TEST_F(PersonRecordTest, TheRecordReadsBackAndSavesUnchanged)
 {
     Interaction a = Action(m_obj);

@@ -156,6 +156,7 @@ TEST_F(PersonTest, APersonWithoutADrawableTicksUnanimated)
     cXPerson* const p = Ready();
     EXPECT_EQ(p->GetSAnimator(), nullptr);
     EXPECT_EQ(p->GetEVok(), nullptr);
+    EXPECT_NE(p->GetMotiveEffects(), nullptr) << "its motives still have their effects";
     p->SetChangingOutfit(true);
     p->SetPersonData(cXPerson::kPD_FreezeMotives, 1);
     p->SetMotive(2, 140.0f);
@@ -400,6 +401,7 @@ TEST_F(PersonTest, ResetKeepsTheVisitorSlotsAndRestartsTheAnimator)
     }
     EXPECT_EQ(p->GetNeighborID(), p->GetNeighbor()->GetID());
     EXPECT_EQ(p->GetRainCarry(), 0);
+    EXPECT_EQ(p->GetIdleLoopCount(), cXPerson::kIdleLoopReset);
     EXPECT_EQ(p->GetSAnimator()->m_Resets, 1);
     EXPECT_EQ(p->GetSAnimator()->m_SuitResets, 1);
 }

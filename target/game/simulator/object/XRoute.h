@@ -14,6 +14,7 @@
 #include "target/game/simulator/object/CollisionGrid.h"
 #include "target/game/simulator/object/Slots.h"
 #include "target/game/simulator/utility/FTilePt.h"
+#include "target/game/simulator/utility/TilePt.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,16 +29,6 @@ struct RouteGoal {
     int32_t score;  // goals of 0 or less are not searched for
     int16_t chairID;
     int16_t entryDirFlag;
-};
-
-// The waypoints of a walk, the router's start first and the goal last.
-class TileList : public std::vector<FTilePt> {
-public:
-    // Moves p to the nearest point of the segments from point s to s + 1:
-    // every s up to size - 3 for n < 0, s = 0 for n = 0, s = n - 1 for n > 0.
-    // The last segment is never looked at; an empty or outside range leaves
-    // p alone.
-    void FindNearestPoint(FTilePt* p, int32_t n) const;
 };
 
 // Why no goal could be made, gathered over the candidate tiles.

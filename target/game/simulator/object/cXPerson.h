@@ -6,8 +6,8 @@
 // call runs on the simulation thread.
 //
 // A person whose drawable cannot be made has no animator and ticks
-// unanimated: every animator call is guarded. Routes and the routing queues
-// are walked by the routing code; until it lands a person walks none.
+// unanimated: every animator call is guarded. The routes on the route stack
+// are made and walked by the routing code; a save keeps only their count.
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
@@ -15,6 +15,7 @@
 #include "target/game/simulator/object/MotiveCurveSet.h"
 #include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/object/PersonRecords.h"
+#include "target/game/simulator/object/XRoute.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include <cstdint>
@@ -183,6 +184,7 @@ public:
     void ClearAwareOfObject(cXObject* obj);
     cXObject* IgnoringObject() const { return m_ignoringThisObjectWhenRouting; }
     void SetIgnoringObject(cXObject* o) { m_ignoringThisObjectWhenRouting = o; }
+    std::vector<XRoute>& GetRouteStack() { return fRouteStack; }
 
     // Weather.
     void ApplyDamage(const Weather::DamageEvent& damage, int16_t scale) override;
@@ -255,6 +257,8 @@ private:
     int16_t fPersonData[kNumPersonData] = {};
     Neighbor* mNeighbor = nullptr;
     bool bChangingOutfit = false;
+    // Routes being walked, innermost last.
+    std::vector<XRoute> fRouteStack;
     cXObject* m_ignoringThisObjectWhenRouting = nullptr;
     uint16_t fCurrentRoom = kInvalidRoom;
     bool m_bInRoutingQueue = false;

@@ -28,6 +28,7 @@ void cXPerson::Cleanup(cXObject* other)
     for (const ObjectRecord& r : fObjectRecords) involved = involved || r.fObject == other;
     if (!involved && m_bActionExecuting && fTreeQueue.Count() > 0)
         involved = fTreeQueue.Peek(0).GetIconObject() == other;
+    for (const XRoute& route : fRouteStack) involved = involved || route.GetDest() == other;
     if (involved) ResetAfterCleanup(dropHeld);
 
     if (other) {
@@ -48,6 +49,13 @@ void cXPerson::Cleanup(cXObject* other)
                 continue;
             }
             if (!fTreeQueue.Remove(i)) ++i;
+        }
+        if (other->IsPerson()) {
+            for (XRoute& route : fRouteStack) {
+                if (route.GetMovingPerson() != other) continue;
+                route.SetMoveSuccess(true);
+                route.SetMovingPerson(nullptr, 0);
+            }
         }
     } else {
         while (fTreeQueue.Count() > 0) {
@@ -92,6 +100,7 @@ void cXPerson::ResetAfterCleanup(bool dropHeld)
     }
 
     if (SpriteSlot* const sprite = GetSpriteSlot(0u)) sprite->Deactivate();
+    fRouteStack.clear();
     LeaveRoutingQueues();
     fPersonData[kPD_Routing31] = 0;
     fPersonData[kPD_Routing32] = 0;

@@ -45,9 +45,9 @@ void cXPerson::ReconStream(ReconBuffer* r, int32_t version, bool placeHolder)
     // The last slot is younger than both older layouts.
     if (r->IsReading() && version < kFirstVersionWithSlot35) fPersonData[kNumPersonData - 1] = 0;
 
-    // No routes are walked yet: a saved route cannot be read back.
-    const int32_t routes = recon_detail::StreamCount(0, r);
-    if (r->IsReading() && routes != 0) return r->SetFailed();
+    // Only the count of the routes is kept: each comes back as a new route.
+    DoContainerStream(fRouteStack, static_cast<XRoute*>(nullptr), r, version);
+    if (r->Failed()) return;
 
     fTreeQueue.DoStream(r, version, fModule);
 

@@ -126,6 +126,40 @@ TEST_F(PersonRecordTest, OnlyTheSelectedPersonsHighlightShowsItsQueue)
     EXPECT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked());
 }
 
+TEST_F(PersonRecordTest, RoutesGoWithTheirDestinationAndReleaseAPersonWhoLeaves)
+{
+    ActionPerson* const mover = Make<ActionPerson>(kPersonGUID);
+    std::vector<XRoute>& routes = m_person->GetRouteStack();
+    routes.emplace_back(m_person, m_other, nullptr);
+    routes.back().SetMovingPerson(mover, 7);
+    m_person->SetPersonData(27, 5);
+
+    // A person who leaves frees the routes waiting on it, without a reset.
+    m_person->Cleanup(mover);
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0].GetMovingPerson(), nullptr);
+    EXPECT_TRUE(routes[0].GetMoveSuccess());
+    EXPECT_EQ(m_person->GetPersonData(27), 5);
+
+    // The destination of a route involves the person: it is reset and its
+    // routes are dropped.
+    m_person->Cleanup(m_other);
+    EXPECT_TRUE(routes.empty());
+    EXPECT_EQ(m_person->GetPersonData(27), 0);
+}
+
+TEST_F(PersonRecordTest, OnlyTheCountOfTheRoutesIsSaved)
+{
+    m_person->GetRouteStack().resize(2);
+    m_person->GetRouteStack()[0].SetResult(5);
+    const std::vector<uint8_t> saved = Save(m_person, 130);
+    ActionPerson* const copy = Make<ActionPerson>(kPersonGUID);
+    ASSERT_TRUE(Read(copy, saved, 130));
+    ASSERT_EQ(copy->GetRouteStack().size(), 2u);
+    EXPECT_EQ(copy->GetRouteStack()[0].GetResult(), 0) << "a route comes back new";
+    EXPECT_EQ(Save(copy, 130), saved);
+}
+
 TEST_F(PersonRecordTest, TheRecordReadsBackAndSavesUnchanged)
 {
     Interaction a = Action(m_obj);

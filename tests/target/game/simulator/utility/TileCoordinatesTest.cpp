@@ -241,9 +241,9 @@ TEST(FTileRect, HalfOpenAndTurnedOnlyByTwoFourAndSix)
 TEST(TileList, StartsEmptyAndGrows)
 {
     TileList list;
-    EXPECT_EQ(list.GetSize(), 0);
-    list.Add(FTilePt(1, 2));
-    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_TRUE(list.empty());
+    list.push_back(FTilePt(1, 2));
+    ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], FTilePt(1, 2));
     const TilePt t(3, -4);
     EXPECT_EQ(t.x, 3);

@@ -440,23 +440,6 @@ void cXPerson::ApplyDamage(const Weather::DamageEvent& damage, int16_t scale)
     if ((changed & 0x3u) != 0) GetEVokPerson()->UpdateVokModel();
 }
 
-void cXPerson::SetVokTypeForTest(int32_t type)
-{
-    if (mNeighbor) mNeighbor->SetVokType(type);
-}
-
-void cXPerson::SetIsGhost(bool on)
-{
-    if (mNeighbor) mNeighbor->SetIsGhost(on);
-}
-
-void cXPerson::SetStateForTest(bool sleeping, bool pet, bool selectable)
-{
-    SetMotive(Motives::kSleepState, sleeping ? -50.0f : 0.0f);
-    if (mNeighbor) mNeighbor->SetVokType(pet ? kCat : kAdult);
-    fPersonData[kPD_Selectable] = int16_t(selectable ? (fPersonData[kPD_Selectable] | 1) : (fPersonData[kPD_Selectable] & ~1));
-}
-
 void cXPerson::LeaveRoutingQueues()
 {
     m_bInRoutingQueue = false;

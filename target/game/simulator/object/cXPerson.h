@@ -215,15 +215,6 @@ public:
     static CCollisionGrid* GetStaticCollisionGrid();
     static void DeleteCollisionGrid();
 
-    // Conveniences for tests written against the earlier stand-in: each sets
-    // the real state its query reads (species, pet kind and ghost mark on
-    // the bound neighbour record, which they need; sleep as motive 11;
-    // selectable and visitor as person data).
-    void SetVokTypeForTest(int32_t type);
-    void SetIsGhost(bool on);
-    void SetVisitorForTest(bool on) { fPersonData[13] = on ? 1 : 0; }
-    void SetStateForTest(bool sleeping, bool pet, bool selectable);
-
     // Every top-level clean-up, for the callers' tests.
     int32_t m_CleanupCalls = 0;
 

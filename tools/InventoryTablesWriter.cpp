@@ -2,8 +2,6 @@
 
 #include "target/game/simulator/qdata/InventoryRecords.h"
 
-namespace {
-
 QuickdataRef AddCatalogToken(QuickdataImageBuilder& b, const CatalogTokenData& data)
 {
     using L = CatalogTokenLayout;
@@ -23,8 +21,6 @@ QuickdataRef AddCatalogToken(QuickdataImageBuilder& b, const CatalogTokenData& d
     }
     return place;
 }
-
-}  // namespace
 
 void AddInventoryTables(QuickdataImageBuilder& b, const InventoryTablesData& tables)
 {

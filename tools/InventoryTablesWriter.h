@@ -20,6 +20,10 @@ struct CatalogTokenData {
     int16_t sort = 0;
 };
 
+// A catalogue entry beside the rows that point to it, with its texts in the
+// image's first language.
+QuickdataRef AddCatalogToken(QuickdataImageBuilder& b, const CatalogTokenData& data);
+
 struct InventoryTokenData {
     int16_t id = 0;
     int32_t guid = 0;

@@ -85,8 +85,9 @@ private:
         const QuickdataRef tables = AddRecords(m_b, records);
         for (size_t k = 0; k < records.size(); ++k) {
             const QuickdataRef props = AddRecords(m_b, file.propTables[k].props);
-            const QuickdataRef refs = AddPointers(m_b, file.propTables[k].props.size(),
-                                                  [&](size_t i) { return props.At(uint32_t(i * PropRefLayout::kStoredSize)); });
+            const QuickdataRef refs = AddPointers(m_b, file.propTables[k].props.size(), [&](size_t i) {
+                return props.At(uint32_t(i * PropRefLayout::kStoredSize));
+            });
             SetIn<PropRefTableLayout, PropRefTableLayout::propRefs>(tables, k, refs);
         }
         return tables;
@@ -363,8 +364,9 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
         if (semiGlobal >= 0) b.SetField<ResFileLayout, ResFileLayout::semiGlobFile>(rows[i], rows[size_t(semiGlobal)]);
     }
     // In ascending name order, as the image keeps its named rows.
-    const std::pair<const char*, int32_t> named[] = {
-        {"global", image.globalFile}, {"templateperson", image.templatePersonFile}, {"templatepet", image.templatePetFile}};
+    const std::pair<const char*, int32_t> named[] = {{"global", image.globalFile},
+                                                     {"templateperson", image.templatePersonFile},
+                                                     {"templatepet", image.templatePetFile}};
     for (const auto& [name, index] : named) {
         if (index < 0) continue;
         const QuickdataRef row = b.AddRow(globals, name, TStoredRecord<GlobalResFileLayout>());

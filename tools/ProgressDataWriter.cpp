@@ -42,20 +42,7 @@ private:
     }
 
     // A catalogue token beside the rows; null for none.
-    QuickdataRef Catalog(const std::optional<ProgressCatalogToken>& c)
-    {
-        if (!c) return {};
-        using L = CatalogTokenLayout;
-        TStoredRecord<L> r;
-        r.Set<L::m_ID>(c->id);
-        r.Set<L::m_SmallIconID>(c->smallIconID);
-        r.Set<L::m_LargeIconID>(c->largeIconID);
-        r.Set<L::m_Sort>(c->sort);
-        const QuickdataRef place = m_b.AddBlob(std::vector<uint8_t>(r.Bytes(), r.Bytes() + L::kStoredSize));
-        m_b.SetField<L, L::m_Name>(place, Text(c->name));
-        m_b.SetField<L, L::m_Desc>(place, Text(c->desc));
-        return place;
-    }
+    QuickdataRef Catalog(const std::optional<CatalogTokenData>& c) { return c ? AddCatalogToken(m_b, *c) : QuickdataRef{}; }
 
     void IngredientTypes(const std::vector<ProgressIngredientType>& types)
     {

@@ -1,12 +1,13 @@
 // Writes the progress tables of the object database: ingredient types
 // ("IngredientType"), ingredients ("Ingredient"), dishes ("FoodResult") and
-// crafting plans ("Plans"),
-// each with unnamed rows in the order given, so the readers' first-match
-// rules see that order. Dishes name their ingredient types by position in
+// crafting plans ("Plans"), each with unnamed rows in the order given, so
+// the readers' first-match rules see that order. Dishes name their ingredient types by position in
 // their list (-1 for none); a row's catalogue token is written beside it.
 // Used by the tests of ingredients, plans and goals through
 // ObjectDataImage's tableWriters.
 #pragma once
+
+#include "tools/InventoryTablesWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -14,17 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QuickdataImageBuilder;
-
-struct ProgressCatalogToken {
-    int16_t id = 0;
-    std::u16string name;  // empty for none
-    std::u16string desc;
-    uint32_t smallIconID = 0;
-    uint32_t largeIconID = 0;
-    int16_t sort = 0;
-};
 
 struct ProgressIngredientType {
     int16_t id = 0;
@@ -37,7 +27,7 @@ struct ProgressIngredient {
     int16_t id = 0;
     int16_t cost = 0;
     int32_t type = 0;
-    std::optional<ProgressCatalogToken> catalog;
+    std::optional<CatalogTokenData> catalog;
     int32_t hunger = 0;
     int32_t energy = 0;
     int32_t fun = 0;
@@ -84,7 +74,7 @@ struct ProgressPlan {
     int32_t guid = 0;
     int16_t tokenID = 0;
     int16_t resourcePile = 0;
-    std::optional<ProgressCatalogToken> catalog;
+    std::optional<CatalogTokenData> catalog;
     int16_t groupID = 0;
     int16_t flags = 0;
     std::vector<ProgressPlanResource> resources;  // at most 5

@@ -76,7 +76,10 @@ public:
         m_Flags = on ? m_Flags | (1u << i) : m_Flags & ~(1u << i);
     }
     // Null outside the body parts.
-    VokBodyPart* GetBodyPart(eBodyPart part) { return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr; }
+    VokBodyPart* GetBodyPart(eBodyPart part)
+    {
+        return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr;
+    }
     // One repair step of the part; its change flags (0 when nothing changed).
     uint32_t Repair(eBodyPart part)
     {

@@ -21,7 +21,9 @@ public:
 
     // The caller deletes it.
     static VokBodyPart* CreateInstance(eBodyPart part, bool male) { return new VokBodyPart(part, male); }
-    explicit VokBodyPart(eBodyPart part = Character::kBodyPartUnknown, bool male = false) : m_part(part), m_bMale(male) {}
+    explicit VokBodyPart(eBodyPart part = Character::kBodyPartUnknown, bool male = false) : m_part(part), m_bMale(male)
+    {
+    }
 
     void CopyFromClothingItem(const ClothingItem* item);
     void SetClothingItem(ClothingItem* item) { m_pClothingItem = item; }

@@ -377,7 +377,8 @@ void ClothingItem::RepairToFull()
         DovVokDescription* const description = sel ? sel->GetVokDescription() : nullptr;
         if (!description) return;
         uint32_t all = 0;
-        for (uint32_t flags = description->Repair(m_bodyPart); flags & kChanged; flags = description->Repair(m_bodyPart))
+        for (uint32_t flags = description->Repair(m_bodyPart); flags & kChanged;
+             flags = description->Repair(m_bodyPart))
             all |= flags;
         if (all != 0) wearer->UpdateVokModel(int32_t(all));
         return;

@@ -77,7 +77,8 @@ InventoryItems* InventoryItems::GetInitialFamilyInventory()
 
 InventoryItems* InventoryItems::GetInventoryByNeighborID(int16_t neighborID)
 {
-    const Neighbor* const neighbor = Globs::pNeighborhood ? Globs::pNeighborhood->FindNeighborByID(neighborID) : nullptr;
+    const Neighbor* const neighbor =
+        Globs::pNeighborhood ? Globs::pNeighborhood->FindNeighborByID(neighborID) : nullptr;
     const Family* const family = neighbor ? neighbor->GetFamily() : nullptr;
     return family ? family->GetInventory() : nullptr;
 }

@@ -67,7 +67,9 @@ void RoomScoreConstants::UpdateConstants()
         table->Release();
         table = nullptr;
     }
-    auto read = [table](const char* key, float fallback) { return table ? table->Get(key, fallback, false) : fallback; };
+    auto read = [table](const char* key, float fallback) {
+        return table ? table->Get(key, fallback, false) : fallback;
+    };
     sLightContributionFactor = read("object light contribution factor", 30.0f);
     sAreaScoreClip = read("area clip to score", 60.0f);
     sAreaScoreLowLimit = read("area score for zero tiles", -30.0f);

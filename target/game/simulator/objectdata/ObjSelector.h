@@ -81,9 +81,15 @@ public:
 
     // Flags: bit 1 NeedsReset, bits 2-3 the location, the high half the def id.
     int16_t GetDefID() const { return static_cast<int16_t>(fFlags >> 16); }
-    void SetDefID(int16_t id) { fFlags = (fFlags & 0xFFFFu) | (static_cast<uint32_t>(static_cast<uint16_t>(id)) << 16); }
+    void SetDefID(int16_t id)
+    {
+        fFlags = (fFlags & 0xFFFFu) | (static_cast<uint32_t>(static_cast<uint16_t>(id)) << 16);
+    }
     int32_t GetLocation() const { return static_cast<int32_t>((fFlags & kLocationMask) >> 2); }
-    void SetLocation(int32_t location) { fFlags = (fFlags & ~kLocationMask) | ((static_cast<uint32_t>(location) << 2) & kLocationMask); }
+    void SetLocation(int32_t location)
+    {
+        fFlags = (fFlags & ~kLocationMask) | ((static_cast<uint32_t>(location) << 2) & kLocationMask);
+    }
     bool GetNeedsReset() const { return (fFlags & kNeedsResetFlag) != 0; }
     void SetNeedsReset(bool on) { fFlags = on ? (fFlags | kNeedsResetFlag) : (fFlags & ~kNeedsResetFlag); }
     uint32_t GetFlags() const { return fFlags; }

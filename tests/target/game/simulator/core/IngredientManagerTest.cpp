@@ -31,7 +31,7 @@ protected:
         ProgressIngredient coconut;
         coconut.id = 11;
         coconut.cost = 4;
-        coconut.catalog = ProgressCatalogToken{1, u"Coconut", u"A hard nut", 0x11, 0x22, 0};
+        coconut.catalog = CatalogTokenData{1, u"Coconut", u"A hard nut", 0x11, 0x22, 0};
         ProgressIngredient fish;
         fish.id = 12;
         fish.hunger = -20;

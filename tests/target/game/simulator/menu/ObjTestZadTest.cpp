@@ -119,19 +119,19 @@ protected:
         partRow.Set<DL::masterID>(1);
         partRow.Set<DL::subIndex>(0x0100);
         partRow.Set<DL::interactionGroup>(2);
-        Load({objRow, personRow, partRow}, {{kTrue0, Answer(0, kT)},
-                                   {kTrueHidden, Answer(1, kT)},
-                                   {kTrueGreyed, Answer(2, kT)},
-                                   {kFalse, Answer(0, kF)},
-                                   {kFalseGreyed, Answer(2, kF)},
-                                   {kTwoItems, Tree({Prim(kOpMenuItem, 1, 1, {7, 0}), Prim(kOpMenuItem, kT, kT, {8, 2})})},
-                                   {kSetsTemp, Tree({Prim(kOpSetTemp, kT, kT, {0, 99})})},
-                                   {kReadsArgs, WithFrame(Tree({Prim(kOpReadArgs, kT, kT)}), 4, 0)},
-                                   {kItemWithLocals, WithFrame(Tree({Prim(kOpSetLocal, 1, 1, {1, 33}),
-                                                                     Prim(kOpMenuItem, kT, kT, {5, 0})}),
-                                                               0, 2)},
-                                   {kFirstEntry + 401, Tree({Prim(kOpSetTemp, kT, kT, {0, 77})})},
-                                   {391, Tree({Prim(0, 0, 0)})}});
+        Load({objRow, personRow, partRow},
+             {{kTrue0, Answer(0, kT)},
+              {kTrueHidden, Answer(1, kT)},
+              {kTrueGreyed, Answer(2, kT)},
+              {kFalse, Answer(0, kF)},
+              {kFalseGreyed, Answer(2, kF)},
+              {kTwoItems, Tree({Prim(kOpMenuItem, 1, 1, {7, 0}), Prim(kOpMenuItem, kT, kT, {8, 2})})},
+              {kSetsTemp, Tree({Prim(kOpSetTemp, kT, kT, {0, 99})})},
+              {kReadsArgs, WithFrame(Tree({Prim(kOpReadArgs, kT, kT)}), 4, 0)},
+              {kItemWithLocals,
+               WithFrame(Tree({Prim(kOpSetLocal, 1, 1, {1, 33}), Prim(kOpMenuItem, kT, kT, {5, 0})}), 0, 2)},
+              {kFirstEntry + 401, Tree({Prim(kOpSetTemp, kT, kT, {0, 77})})},
+              {391, Tree({Prim(0, 0, 0)})}});
         m_obj = Make(kObjGUID);
         m_person = Make<MenuPerson>(kPersonGUID);
         m_other = Make<MenuPerson>(kPersonGUID);
@@ -499,7 +499,8 @@ TEST_F(ObjTestZadTest, OrderIndexOutsideTheTableIsSkipped)
 
 TEST_F(ObjTestZadTest, FailedPrefixTreeLeavesOnlyEntriesThatIgnoreIt)
 {
-    LoadTables({EntryRow{0, kTTEIgnorePrefixTree}, {}, EntryRow{0, kTTEDebugOnly | kTTEIgnorePrefixTree}, {}}, {2, 0, 3, 1}, kFalse);
+    LoadTables({EntryRow{0, kTTEIgnorePrefixTree}, {}, EntryRow{0, kTTEDebugOnly | kTTEIgnorePrefixTree}, {}},
+               {2, 0, 3, 1}, kFalse);
     EXPECT_EQ(Menu(), (Names16{u"e0"})) << "the debug-only entry stays out as well";
 }
 

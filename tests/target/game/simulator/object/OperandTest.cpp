@@ -196,7 +196,8 @@ TEST_F(OperandTest, CraftingPlanFieldsOfThePlanInTempZero)
     struct Case {
         int32_t index;
         int16_t value;
-    } const cases[] = {{0, 1}, {3, 0x5678}, {4, 0x1234}, {7, 1}, {17, 200}, {18, -3}, {19, 90}, {20, 0}, {24, 4}, {25, 0}};
+    } const cases[] = {{0, 1},   {3, 0x5678}, {4, 0x1234}, {7, 1},  {17, 200},
+                       {18, -3}, {19, 90},    {20, 0},     {24, 4}, {25, 0}};
     for (const Case& c : cases) {
         int16_t value = 0;
         EXPECT_EQ(Read(m_obj, 67, c.index, &value).rc, kTrueComplete) << c.index;

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         ActionWorld::SetUp();
-        for (int16_t t = 0; t < 64; ++t) m_hood->GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
+        for (int16_t t = 0; t < 64; ++t)
+            m_hood->GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
         m_person->Place(FTilePt(12, 14), 1, nullptr, -1);
         m_person->SetNoMainTreeZad(false);
     }

@@ -59,7 +59,8 @@ protected:
         Selector(kManGUID)->GetVokDescription()->SetFlag(0, true);
         Selector(kWomanGUID)->SetVokDescription(new DovVokDescription());
         // Every motive lock open unless a test closes one.
-        for (int16_t t = 0; t < 64; ++t) m_hood->GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
+        for (int16_t t = 0; t < 64; ++t)
+            m_hood->GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
     }
     void TearDown() override
     {
@@ -373,7 +374,8 @@ TEST_F(PersonTest, PersonDataMapsBetweenTheTreeLayoutAndTheSlots)
     int32_t valid = 0;
     for (int32_t i = -1; i <= 80; ++i) valid += cXPerson::isValidPersonDataField(i) ? 1 : 0;
     EXPECT_EQ(valid, 35) << "every slot but 35 has one tree index";
-    for (const int32_t gone : {2, 20, 24, 46, 74, 79, 80, -1}) EXPECT_EQ(cXPerson::TranslasteToNewPersonDataIndex(gone), -1);
+    for (const int32_t gone : {2, 20, 24, 46, 74, 79, 80, -1})
+        EXPECT_EQ(cXPerson::TranslasteToNewPersonDataIndex(gone), -1);
     EXPECT_EQ(cXPerson::TranslasteToOldPersonDataIndex(35), -1);
 
     cXPerson* const p = Ready();
@@ -449,7 +451,8 @@ TEST(HeadlessAnimatorTest, TheFactoryMakesTheFourKindsAndNothingElse)
         EXPECT_EQ(a->GetKind(), kind);
         EXPECT_EQ(a->TryChangeSuit(), kTrueComplete) << "headless, a suit is on at once";
     }
-    for (const int32_t kind : {2, 3, 4, -1, 7}) EXPECT_EQ(AnimatorFactory::GetSingleton().CreateAnimator(kind), nullptr);
+    for (const int32_t kind : {2, 3, 4, -1, 7})
+        EXPECT_EQ(AnimatorFactory::GetSingleton().CreateAnimator(kind), nullptr);
 }
 
 TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)

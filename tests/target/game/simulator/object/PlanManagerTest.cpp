@@ -208,12 +208,12 @@ TEST_F(PlanManagerTest, AMadePlanTellsTheGoalsAndRelocksWhenItIsMadeOnce)
     std::vector<ProgressPlan> plans;
     for (const int16_t id : {21, 102, 473, 474, 475}) {
         ProgressPlan plan = MakePlan(id, {kFromStart});
-        plan.catalog = ProgressCatalogToken{};
+        plan.catalog = CatalogTokenData{};
         plan.catalog->sort = 1;
         plans.push_back(plan);
     }
     ProgressPlan sorted = MakePlan(40, {kFromStart});
-    sorted.catalog = ProgressCatalogToken{};
+    sorted.catalog = CatalogTokenData{};
     sorted.catalog->sort = 2;
     plans.push_back(sorted);
     LoadPlans(plans);
@@ -260,7 +260,7 @@ TEST_F(PlanManagerTest, FiltersWalkByCatalogueSortAndStation)
 {
     const auto withSort = [](int16_t id, int16_t sort) {
         ProgressPlan plan = MakePlan(id, {kFromStart});
-        plan.catalog = ProgressCatalogToken{};
+        plan.catalog = CatalogTokenData{};
         plan.catalog->sort = sort;
         return plan;
     };
@@ -359,7 +359,7 @@ TEST_F(PlanManagerTest, APlanAnswersItsToolMotionStationAndPlacement)
 TEST_F(PlanManagerTest, NamesComeFromTheCatalogueTokenElseTheProductsKind)
 {
     ProgressPlan spear = MakePlan(1, {kFromStart});
-    spear.catalog = ProgressCatalogToken{};
+    spear.catalog = CatalogTokenData{};
     spear.catalog->name = u"Spear";
     spear.catalog->largeIconID = 0x44;
     ProgressPlan unknownType = MakePlan(2, {kFromStart});

@@ -158,7 +158,8 @@ TEST(TileDirection, StepsAndQuarterTurns)
         int direction;
         int dx;
         int dy;
-    } steps[] = {{0, 0, -1}, {1, 1, -1}, {2, 1, 0}, {3, 1, 1}, {4, 0, 1}, {5, -1, 1}, {6, -1, 0}, {7, -1, -1}, {-1, -1, -1}};
+    } steps[] = {{0, 0, -1}, {1, 1, -1}, {2, 1, 0},   {3, 1, 1},   {4, 0, 1},
+                 {5, -1, 1}, {6, -1, 0}, {7, -1, -1}, {-1, -1, -1}};
     for (const auto& s : steps) {
         int x = 10;
         int y = 10;

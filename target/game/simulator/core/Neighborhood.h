@@ -117,17 +117,16 @@ public:
     static constexpr int32_t kMaxLots = 32;
     int16_t WhereIsHomeTiki() const { return m_HomeTiki; }
     bool HasLotBeenVisited(int32_t lot) const { return lot >= 0 && lot < kMaxLots && ((m_Visited >> lot) & 1u) != 0; }
-    bool IsTransitionOpen(int32_t id, bool fromOutside) const
+    // Transitions 1..72 only; for autonomy a transition must be open and
+    // open to autonomy.
+    bool IsTransitionOpen(int32_t id, bool forAutonomy) const
     {
-        return Bit(fromOutside ? m_OpenFromOutside : m_Open, id);
+        return TransitionBits(id, forAutonomy ? uint8_t(kOpenBit | kAutonomyBit) : kOpenBit);
     }
-    bool HasTransitionBeenUsed(int32_t id) const { return Bit(m_Used, id); }
+    bool HasTransitionBeenUsed(int32_t id) const { return TransitionBits(id, kUsedBit); }
 
     int16_t m_HomeTiki = 0;
     uint32_t m_Visited = 0;
-    uint32_t m_Open = 0;
-    uint32_t m_OpenFromOutside = 0;
-    uint32_t m_Used = 0;
 
     // The plan manager's events: the stand-in keeps them in order as
     // {kind, value}, kind 0 an event, 1 a lot entered, 2 a transition used.
@@ -140,8 +139,23 @@ public:
     };
     std::vector<Event> m_Events;
 
+    // Transition t's bits at t - 1: open, open to autonomy, used.
+    static constexpr int32_t kNumTransitions = 72;
+    static constexpr uint8_t kOpenBit = 1;
+    static constexpr uint8_t kAutonomyBit = 2;
+    static constexpr uint8_t kUsedBit = 4;
+    uint8_t m_TransitionData[kNumTransitions] = {};
+    // Sets bits of transition id; nothing outside 1..72.
+    void SetTransitionBits(int32_t id, uint8_t bits)
+    {
+        if (id >= 1 && id <= kNumTransitions) m_TransitionData[id - 1] = uint8_t(m_TransitionData[id - 1] | bits);
+    }
+
 private:
-    static bool Bit(uint32_t bits, int32_t id) { return id >= 0 && id < 32 && ((bits >> id) & 1u) != 0; }
+    bool TransitionBits(int32_t id, uint8_t bits) const
+    {
+        return id >= 1 && id <= kNumTransitions && (m_TransitionData[id - 1] & bits) == bits;
+    }
 };
 
 class Neighborhood {

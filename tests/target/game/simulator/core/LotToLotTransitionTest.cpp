@@ -233,6 +233,17 @@ TEST_F(LotToLotTransitionTest, TheCheaperOfTwoRoutesWins)
     EXPECT_FLOAT_EQ(r.time, 1.0f);
 }
 
+TEST_F(LotToLotTransitionTest, OfEqualCostsTheLotOpenedLastGoesFirst)
+{
+    // Lots 2 and 3 cost the same; 3, opened last, reaches 9 first, and the
+    // equal offer over 2 does not displace it.
+    Add(1, 1, 2);
+    Add(2, 1, 3);
+    Add(3, 2, 9);
+    Add(4, 3, 9);
+    EXPECT_EQ(Search(1, 9).path, (std::vector<uint8_t>{2, 4}));
+}
+
 TEST_F(LotToLotTransitionTest, OnlyUsedTransitionsCarryARoute)
 {
     Add(1, 1, 2);

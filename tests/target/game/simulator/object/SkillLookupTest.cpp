@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <new>
+
 namespace {
 
 constexpr int32_t kWomanGUID = 0x510, kManGUID = 0x511, kChimpGUID = 0x512, kBoarGUID = 0x513, kCatGUID = 0x514,
@@ -276,6 +279,34 @@ TEST_F(SkillLookupTest, PassiveInfluencesLookUpBySourceAndReportNothing)
         EXPECT_FALSE(borrowed);
     }
     EXPECT_EQ(m_thing->GetError(), 0);
+}
+
+// The operand's animID then names a frame parameter; one the frame does not
+// have names no animation.
+TEST_F(SkillLookupTest, APassiveInfluenceIndexMayComeFromAFrameParameter)
+{
+    alignas(8) std::array<uint8_t, 64> bytes{};
+    auto* const frame = new (bytes.data()) StackElem;
+    frame->fNumParams = 2;
+    frame->GetParams()[0] = 5;
+    frame->GetParams()[1] = 0;
+    const struct {
+        int16_t param;
+        StackElem* frame;
+        int32_t result;
+        uint32_t id;
+    } cases[] = {{1, frame, 1, 0x1280}, {0, frame, -1, 0}, {2, frame, -1, 0}, {-1, frame, -1, 0}, {1, nullptr, -1, 0}};
+    for (const auto& c : cases) {
+        TStoredRecord<AnimateNewParamLayout> r;
+        r.Set<AnimateNewParamLayout::animID>(c.param);
+        r.Set<AnimateNewParamLayout::source>(2);
+        r.Set<AnimateNewParamLayout::flags>(4);
+        const AnimateNewParam p(r.Bytes());
+        const AnimRef* ref = nullptr;
+        bool borrowed = false;
+        EXPECT_EQ(resolveSkillForPassiveInfluence(m_thing, c.frame, &p, ref, borrowed), c.result) << c.param;
+        EXPECT_EQ(Id(ref), c.id) << c.param;
+    }
 }
 
 TEST_F(SkillLookupTest, TheTablesLiveFromInitToDestroy)

@@ -17,7 +17,10 @@ namespace {
 GlobalSkillTables* sTables = nullptr;
 AnimRef sHackedAnimRef{0};
 
-const AnimRef* Entry(const AnimTable* table, int32_t i) { return table ? table->GetRef(i) : nullptr; }
+const AnimRef* Entry(const AnimTable* table, int32_t i)
+{
+    return table ? table->GetRef(i) : nullptr;
+}
 
 // One of the tables kept whole (not an array), null before they are loaded.
 AnimTable* Global(AUTOPTR<AnimTable> GlobalSkillTables::*table)
@@ -26,7 +29,10 @@ AnimTable* Global(AUTOPTR<AnimTable> GlobalSkillTables::*table)
     return sTables->*table;
 }
 
-int32_t SpeciesOf(const cXPerson* person) { return person ? person->GetVokType() : Neighbor::kAdult; }
+int32_t SpeciesOf(const cXPerson* person)
+{
+    return person ? person->GetVokType() : Neighbor::kAdult;
+}
 
 void Load(AUTOPTR<AnimTable>& table, int16_t id)
 {
@@ -64,7 +70,10 @@ void DestroySkillLookup()
     sTables = nullptr;
 }
 
-const GlobalSkillTables* GetSkillTables() { return sTables; }
+const GlobalSkillTables* GetSkillTables()
+{
+    return sTables;
+}
 
 void ResetSkillLookupForTest()
 {
@@ -78,7 +87,10 @@ AnimTable* GetMiscSkillTableForType(tVokType type)
     return type >= 0 && type < GlobalSkillTables::kNumMisc ? sTables->misc[type] : sTables->misc[0];
 }
 
-AnimTable* GetStdPetTable(tVokType) { return nullptr; }
+AnimTable* GetStdPetTable(tVokType)
+{
+    return nullptr;
+}
 
 bool GetStdAnimRef(cXPerson* person, StdAnimIdx i, const AnimRef*& ref, bool& borrowed)
 {
@@ -152,8 +164,7 @@ int32_t SocialAnimRef(cXObject* obj, cXPerson* person, int32_t i, const AnimRef*
 
 }  // namespace
 
-int32_t GetObjectAnimRef(cXObject* obj, cXPerson* person, int32_t i, bool social, const AnimRef*& ref,
-                         bool& borrowed)
+int32_t GetObjectAnimRef(cXObject* obj, cXPerson* person, int32_t i, bool social, const AnimRef*& ref, bool& borrowed)
 {
     ref = nullptr;
     borrowed = false;
@@ -233,11 +244,20 @@ int32_t resolveSkillForPassiveInfluence(cXObject* obj, StackElem* frame, const A
     }
     int32_t result = 1;
     switch (param->source()) {
-        case 0: result = GetObjectAnimRefPassiveInfluence(obj, index, ref); break;
-        case 1: result = GetPersonStockAnimRef(nullptr, index, ref); break;
-        case 2: result = GetGlobalAnimRef(nullptr, index, ref); break;
-        case 3: result = GetMiscAnimRef(nullptr, index, ref, borrowed); break;
-        default: break;
+        case 0:
+            result = GetObjectAnimRefPassiveInfluence(obj, index, ref);
+            break;
+        case 1:
+            result = GetPersonStockAnimRef(nullptr, index, ref);
+            break;
+        case 2:
+            result = GetGlobalAnimRef(nullptr, index, ref);
+            break;
+        case 3:
+            result = GetMiscAnimRef(nullptr, index, ref, borrowed);
+            break;
+        default:
+            break;
     }
     return result == -1 ? -1 : 1;
 }

@@ -69,8 +69,7 @@ void ResetSkillLookupForTest();
 bool GetStdAnimRef(cXPerson* person, StdAnimIdx i, const AnimRef*& ref, bool& borrowed);
 // Without a person the adult table is used.
 int32_t GetMiscAnimRef(cXPerson* person, int32_t i, const AnimRef*& ref, bool& borrowed);
-int32_t GetObjectAnimRef(cXObject* obj, cXPerson* person, int32_t i, bool social, const AnimRef*& ref,
-                         bool& borrowed);
+int32_t GetObjectAnimRef(cXObject* obj, cXPerson* person, int32_t i, bool social, const AnimRef*& ref, bool& borrowed);
 // The object's adult table; never reports.
 int32_t GetObjectAnimRefPassiveInfluence(cXObject* obj, int32_t i, const AnimRef*& ref);
 int32_t GetPersonStockAnimRef(cXPerson* person, int32_t i, const AnimRef*& ref);

@@ -20,7 +20,10 @@ constexpr int32_t kWomanGUID = 0x510, kManGUID = 0x511, kChimpGUID = 0x512, kBoa
                   kSmallDogGUID = 0x515, kThingGUID = 0x520;
 constexpr uint32_t kSetID = 0x5E7, kUnloadedSetID = 0x5E8;
 
-uint32_t Id(const AnimRef* ref) { return ref ? ref->id : 0u; }
+uint32_t Id(const AnimRef* ref)
+{
+    return ref ? ref->id : 0u;
+}
 
 class SkillLookupTest : public ObjectWorld {
 protected:
@@ -30,14 +33,17 @@ protected:
         ResetSkillLookupForTest();
         // A 0 id is a null entry; a file lists its tables by id.
         m_globalAnimTables = {
-            {128, {0x1280}}, {130, {0x1300}},       {150, {0x1500, 0x1501, 0}}, {152, {0x1520}},
-            {153, {0x1530, 0}}, {156, {0x1560}}, {159, {0x1590, 0x1591}},  {160, {0x1600}},
-            {164, {0x1640}},
+            {128, {0x1280}},         {130, {0x1300}},    {150, {0x1500, 0x1501, 0}},
+            {152, {0x1520}},         {153, {0x1530, 0}}, {156, {0x1560}},
+            {159, {0x1590, 0x1591}}, {160, {0x1600}},    {164, {0x1640}},
         };
         // Own tables by index + 129: adult 0, large dog 3, small dog 4, the
         // social sets 5.
         m_animTables = {
-            {129, {0x2000, 0, 0}}, {132, {0, 0x2031}}, {133, {}}, {134, {kSetID, kUnloadedSetID}},
+            {129, {0x2000, 0, 0}},
+            {132, {0, 0x2031}},
+            {133, {}},
+            {134, {kSetID, kUnloadedSetID}},
         };
         m_semiAnimTables = {{129, {0, 0, 0x3002}}, {132, {0, 0, 0, 0x3033}}};
         std::vector<ObjDefinitionRecord> rows;
@@ -64,8 +70,7 @@ protected:
         g_socialanimationsetman.Init("socialanimationsets");
         m_set = new ERSocialAnimationSet;
         // Keys: acting species x 8 + the other's; the first match wins.
-        for (const AnimSetIndex row : {AnimSetIndex{2, {0xA002}}, AnimSetIndex{16, {0xA016}},
-                                       AnimSetIndex{2, {0xBAD}}})
+        for (const AnimSetIndex row : {AnimSetIndex{2, {0xA002}}, AnimSetIndex{16, {0xA016}}, AnimSetIndex{2, {0xBAD}}})
             m_set->m_animSetIndex.Add(row);
         ASSERT_TRUE(g_socialanimationsetman.AddResource(m_set, kSetID));
     }
@@ -265,8 +270,8 @@ TEST_F(SkillLookupTest, PassiveInfluencesLookUpBySourceAndReportNothing)
         int32_t result;
         uint32_t id;
     } cases[] = {
-        {0, 0, 1, 0x2000}, {1, 0, -1, 0}, {0, 1, 1, 0x1300}, {1, 1, -1, 0},  {0, 2, 1, 0x1280},
-        {5, 2, -1, 0},     {0, 3, 1, 0x1560}, {1, 3, -1, 0}, {0, 4, 1, 0},   {0, -1, 1, 0},
+        {0, 0, 1, 0x2000}, {1, 0, -1, 0},     {0, 1, 1, 0x1300}, {1, 1, -1, 0}, {0, 2, 1, 0x1280},
+        {5, 2, -1, 0},     {0, 3, 1, 0x1560}, {1, 3, -1, 0},     {0, 4, 1, 0},  {0, -1, 1, 0},
     };
     for (const auto& c : cases) {
         const TStoredRecord<AnimateNewParamLayout> r = param(c.index, c.source);

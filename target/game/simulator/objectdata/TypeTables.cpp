@@ -1,5 +1,6 @@
 #include "target/game/simulator/objectdata/TypeTables.h"
 
+#include "common/base/core/Array.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/FindRes.h"
@@ -40,7 +41,17 @@ public:
     {
         const ResFile row = FileRowOf(namespaceID);
         fTable = row ? FindRes(row.animTables(), id) : AnimRefTable();
-        return fTable ? 0 : -1;
+        fRefs.RemoveAll();
+        if (!fTable) return -1;
+        const int32_t count = CountEntries();
+        fRefs.SetSize(count, 0);
+        // Without memory for the copies the entries read as none.
+        if (fRefs.GetSize() != count) fRefs.RemoveAll();
+        for (int32_t i = 0; i < fRefs.GetSize(); ++i) {
+            const AnimRecord record = GetEntry(i);
+            fRefs[i] = AnimRef{record ? record.id() : 0u};
+        }
+        return 0;
     }
     int16_t GetID() const override { return fTable ? fTable.resID() : int16_t(0); }
     AnimRecord GetEntry(int32_t i) const override
@@ -48,10 +59,16 @@ public:
         if (!fTable || i < 0 || i >= CountEntries()) return AnimRecord();
         return fTable.animNames()[uint32_t(i)];
     }
+    const AnimRef* GetRef(int32_t i) const override
+    {
+        if (i < 0 || i >= fRefs.GetSize() || !GetEntry(i)) return nullptr;
+        return &fRefs[i];
+    }
     int32_t CountEntries() const override { return fTable ? int32_t(fTable.animNames().size()) : 0; }
 
 private:
     AnimRefTable fTable;
+    TArray<AnimRef> fRefs;
 };
 
 class CatalogResourceImpl : public CatalogResource {

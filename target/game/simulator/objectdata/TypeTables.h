@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/base/core/ELocString.h"
+#include "common/engine/resource/AnimRef.h"
 #include "target/game/simulator/qdata/ObjectTables.h"
 
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
     // The animation record of entry i; a null view outside 0..count - 1 and
     // for a null entry.
     virtual AnimRecord GetEntry(int32_t i) const = 0;
+    // Entry i in host form, where GetEntry has a record: the skill look-ups
+    // hand the pointer on to users that keep it, so it stays valid while the
+    // table stays loaded. Null where GetEntry is null.
+    virtual const AnimRef* GetRef(int32_t) const { return nullptr; }
     virtual const char* GetEntryName(int32_t) const { return nullptr; }
     // 0 while not loaded.
     virtual int32_t CountEntries() const = 0;

@@ -148,6 +148,8 @@ protected:
         image.files[0].stringSets = m_globalStringSets;
         image.files[0].slotLists = m_globalSlotLists;
         image.files[1].slotLists = m_slotLists;
+        image.files[0].animTables = m_globalAnimTables;
+        image.files[1].animTables = m_animTables;
         image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
@@ -155,6 +157,7 @@ protected:
             names.resID = 0x100;
             names.strings.assign(size_t(semiAttrNames), "attribute");
             if (semiAttrNames > 0) image.files[2].stringSets = {names};
+            image.files[2].animTables = m_semiAnimTables;
         }
         std::vector<TreeSetBlock> blocks;
         for (const auto& [id, tree] : globalTrees) blocks.push_back(Block(id, tree));
@@ -210,6 +213,11 @@ protected:
     std::vector<std::function<void(QuickdataImageBuilder&)>> m_tableWriters;
     // The database's possession rows, for the next Load.
     InventoryTablesData m_inventory;
+    // The animation tables of the global, the types and the semi-global
+    // file, for the next Load.
+    std::vector<ObjectDataAnimTable> m_globalAnimTables;
+    std::vector<ObjectDataAnimTable> m_animTables;
+    std::vector<ObjectDataAnimTable> m_semiAnimTables;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -8,6 +8,7 @@
 #include "platform/os/OSTime.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/utility/SimRandom.h"
@@ -56,11 +57,12 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     OSSetTime(OSSecondsToTicks(4000) + 0x1234);
     const uint32_t seed = OSGetTick();
     Globs::Startup();
-    EXPECT_EQ(LoggedEvents(), (Events{"InitSkillLookup", "IngredientManager", "Neighborhood", "House",
+    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "Neighborhood", "House",
                                       "House::Initialize", "cSoundPlayer", "cSoundPlayer::Initialize",
                                       "WeatherManager", "WeatherManager::Init"}));
     ASSERT_NE(GetObjectFolder(), nullptr);
     EXPECT_TRUE(GetObjectFolder()->IsInitialized());
+    EXPECT_NE(GetSkillTables(), nullptr) << "the skill tables come with the folder";
     EXPECT_STREQ(GetObjectFolder()->GetObjPath().c_str(), ".\\gamedata\\objects\\");
     EXPECT_NE(GetNeighborhood(), nullptr);
     EXPECT_NE(GetHouse(), nullptr);
@@ -79,8 +81,8 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     ResetStandInLogForTest();
     Globs::Shutdown();
     EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~Neighborhood", "~WeatherManager",
-                      "DestroySkillLookup"}));
+              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~Neighborhood", "~WeatherManager"}));
+    EXPECT_EQ(GetSkillTables(), nullptr) << "and go with it";
     EXPECT_EQ(GetObjectFolder(), nullptr);
     EXPECT_EQ(GetNghResFile(), nullptr) << "the neighbourhood save file goes too";
     EXPECT_EQ(GetSoundPlayer(), nullptr);

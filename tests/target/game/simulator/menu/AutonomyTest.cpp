@@ -303,6 +303,22 @@ TEST_F(AutonomyTest, PrefixTreeRunsOncePerCallForOneObject)
     EXPECT_EQ(m_person->m_runs[kFail], 2);
 }
 
+TEST_F(AutonomyTest, DynamicAdsRunTheirTreesWhileScoringOnly)
+{
+    LoadLot(
+        {{kPass, 1100, kTTEAllowDynamicAds}, {kPass, 2200, kTTEAllowDynamicAds}, {kFail, 3300, kTTEAllowDynamicAds}},
+        kPrefixPass);
+    SetWorstMotive(-100.0f);
+    StackElem frame;
+    EXPECT_EQ(Find(frame), kTrueComplete);
+    EXPECT_EQ(m_person->GetData(cXPerson::kFoundActionField), kAutoFirstEntry + 1);
+    EXPECT_EQ(m_person->m_runs[kPrefixPass], 1) << "one prefix run for the object";
+    EXPECT_EQ(m_person->m_runs[kPass], 2) << "each check tree once, while scoring";
+    EXPECT_EQ(m_person->m_runs[kFail], 1);
+    EXPECT_EQ(Autonomy::checkTreeCount, 4);
+    EXPECT_FALSE(cXPerson::sbAllowingCheckTreeAds);
+}
+
 TEST_F(AutonomyTest, FailedPrefixRulesOutTheObject)
 {
     LoadLot({{kPass, 1100}, {kPass, 2200}}, kPrefixFail);

@@ -113,7 +113,8 @@ void Autonomy::ScoreInteractions(cXPerson* person, cXObject* object, Interaction
 {
     Neighbor* const self = person->GetNeighbor();
     int32_t rel = 0;
-    if (object->IsPerson() && self) rel = self->GetMiscRelFlags(object->GetPerson()->GetNeighborID());
+    const cXPerson* const other = object->IsPerson() ? object->GetPerson() : nullptr;
+    if (other && self) rel = self->GetMiscRelFlags(other->GetNeighborID());
     const bool owned = object->IsOwnedBy(self);
     const float distance = person->CalcShortDistance(object);
     const int16_t prefix = PrefixOf(object);

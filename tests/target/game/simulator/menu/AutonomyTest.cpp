@@ -107,12 +107,12 @@ protected:
                                    {kPrefixPass, Recorder(kPrefixPass, true)},
                                    {kPrefixFail, Recorder(kPrefixFail, false)}});
         m_obj = Make(kAutoObjGUID);
-        m_obj->SetLocation(FTilePt(8.5f, 8.5f), 1);
+        m_obj->SetLocation(FTilePt(8, 8), 1);
         m_module->SetZadFlag(m_obj->GetID(), ObjectModule::kSF_HasAutonomous, true);
         m_person = Make<AutoPerson>(kAutoPersonGUID);
         m_neighbor.m_ID = 4;
         m_person->SetNeighbor(&m_neighbor);
-        m_person->SetLocation(FTilePt(5.5f, 5.5f), 1);
+        m_person->SetLocation(FTilePt(5, 5), 1);
         m_person->SetPersonData(17, 1);
         for (int32_t i = 0; i < cXPerson::kNumMotives; ++i) m_person->SetMotive(i, 0.0f);
         GoalUnlock& unlocks = m_hood->GetGoalAndUnlockData();
@@ -208,7 +208,7 @@ TEST_F(AutonomyTest, WhoMayChoose)
     EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kEngaged) << "waits for the intro camera";
     EXPECT_FALSE(ok);
     ELiveMode::SetRunningIntroCameraForTest(false);
-    m_person->SetLocation(FTilePt(0.0f, 0.0f), 1);
+    m_person->SetLocation(FTilePt(0, 0), 1);
     EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kFalseComplete) << "out of the world";
 }
 

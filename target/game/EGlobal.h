@@ -69,6 +69,8 @@ struct ECheatVariables {
     uint8_t m_disable_PI_VOVI = 0;
     uint8_t m_disable_PI_AllButVOVI = 0;
     uint8_t m_debugDisableOrvelDialogs = 0;
+    // Pets are then the player's to drive, so they no longer choose alone.
+    bool m_enablePlayerSelectablePets = false;
 };
 
 class EGlobal {

@@ -1,7 +1,8 @@
 // InteractorManager: the active tool of each player. Until the player tools
 // land this is its least stand-in: player 0's interactor of type 0, when a
 // test gave it one, and no interactor for anyone else; an interactor is an
-// empty tool.
+// empty tool that does not drive its person autonomously. The manager is not
+// initialised unless a test says so.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 class Interactor {
 public:
     virtual ~Interactor() = default;
+    virtual bool IsAutonomous() const { return false; }
 };
 
 namespace InteractorModule {
@@ -26,9 +28,12 @@ public:
         return playerId == 0 && type == 0 ? m_pPlayer0 : nullptr;
     }
     void SetPlayerInteractorForTest(Interactor* interactor) { m_pPlayer0 = interactor; }
+    bool IsInitialized() const { return m_bInitialized; }
+    void SetInitializedForTest(bool on) { m_bInitialized = on; }
 
 private:
     Interactor* m_pPlayer0 = nullptr;
+    bool m_bInitialized = false;
 };
 
 }  // namespace InteractorModule

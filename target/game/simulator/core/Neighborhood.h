@@ -35,6 +35,9 @@ public:
         return index >= 0 && index < kNumPersonData ? m_PersonData[index] : 0;
     }
     int32_t GetGUID() const { return m_GUID; }
+    // The relationship flags towards another neighbour (master, mine, pack);
+    // the stand-in keeps none.
+    int32_t GetMiscRelFlags(int16_t /*otherID*/) const { return 0; }
     // The family's statistic; the stand-in has no family.
     int16_t* GetFamilyStatRef(int32_t) { return nullptr; }
 

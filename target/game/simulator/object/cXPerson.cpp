@@ -7,6 +7,7 @@
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"
+#include "target/game/simulator/object/AutonomyConstants.h"
 #include "target/game/simulator/object/CollisionGrid.h"
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -107,6 +108,7 @@ void cXPerson::DeleteCollisionGrid()
 void cXPerson::Initialize()
 {
     cXObject::Initialize();
+    if (!sAutonomyConstantsLoaded) GetAutonomyConstantsClient().UpdateConstants();
     for (int32_t i = 0; i < kHandSlotCount; ++i) {
         ObjectSlot slot;
         slot.xoffset = kHandSlotXOffset;
@@ -450,4 +452,9 @@ void cXPerson::LeaveRoutingQueues()
 cXObject* cXPerson::GetControllingObject()
 {
     return fObjectRecords.empty() || !fObjectRecords.back().fObject ? this : fObjectRecords.back().fObject;
+}
+
+TreeReturnCode cXPerson::TryFindBestAction(StackElem* elem, XPrimParam param)
+{
+    return sFindBestAction ? sFindBestAction(this, elem, param) : PersonPrimitives::TryFindBestAction(elem, param);
 }

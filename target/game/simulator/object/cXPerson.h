@@ -11,6 +11,7 @@
 #pragma once
 
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/simulator/menu/ScoredInteraction.h"
 #include "target/game/simulator/object/ActionQueue.h"
 #include "target/game/simulator/object/MotiveCurveSet.h"
 #include "target/game/simulator/object/Motives.h"
@@ -320,4 +321,19 @@ public:
 
 private:
     static inline InteractionTest sInteractionTest = nullptr;
+
+public:
+    // Autonomy. The choice itself is made with the menus' interaction tests,
+    // above this library, so whoever builds the simulator installs it; without
+    // one primitive 3 is unbound.
+    using FindBestAction = TreeReturnCode (*)(cXPerson* person, StackElem* elem, XPrimParam param);
+    static void SetFindBestAction(FindBestAction find) { sFindBestAction = find; }
+    TreeReturnCode TryFindBestAction(StackElem* elem, XPrimParam param) override;
+
+    // The candidates of a choice that waits for the next tick; empty when
+    // none waits.
+    std::vector<ScoredInteraction> m_Interactions;
+
+private:
+    static inline FindBestAction sFindBestAction = nullptr;
 };

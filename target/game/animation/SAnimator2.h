@@ -89,6 +89,25 @@ private:
     int32_t m_iAnimatePrimitiveEventCount = 0;
     bool m_bCheckDrawCurtain = false;
     DovVokDescription* m_pNonCostumedVokDesc = nullptr;
+
+public:
+    // Least following for the routing machine until the headless following lands.
+    virtual bool BeginFollow(float) { return m_bFollowing = true; }
+    virtual int32_t FollowOneStep() { return m_bFollowing ? 1 : 0; }
+    virtual bool EndFollow()
+    {
+        m_bFollowing = false;
+        return true;
+    }
+    virtual bool IsFollowing() const { return m_bFollowing; }
+    virtual bool IsInterruptable() const { return true; }
+    bool IsSimulatorControlled() const { return !m_bPlayerControl; }
+    void SetPlayerControl(bool on) { m_bPlayerControl = on; }
+    uint8_t m_PortalWalkMode = 0;
+
+private:
+    bool m_bFollowing = false;
+    bool m_bPlayerControl = false;
 };
 
 class AnimatorFactory {

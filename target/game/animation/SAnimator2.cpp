@@ -1,8 +1,12 @@
 #include "target/game/animation/SAnimator2.h"
 
+#include "common/base/core/MathUtil.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/ReconBuffer.h"
+#include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/qdata/PropRef.h"
 
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -67,6 +71,80 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
         m_bCheckDrawCurtain = true;
     }
     if (hasDescription) m_pNonCostumedVokDesc->DoStream(r, kDescriptionVersion, true);
+}
+
+void SAnimator2::Dress(const PropRef* prop)
+{
+    if (!prop || !*prop) return;
+    const int32_t id = int32_t(prop->id());
+    for (const PropItem& worn : m_PropItemArray)
+        if (worn.id == id) return;
+    m_PropItemArray.push_back(PropItem{prop->Get<PropRefLayout::showInWindow>() != 0, id});
+}
+
+bool SAnimator2::PreloadDress(const PropRef* prop) { return prop && *prop; }
+
+void SAnimator2::Undress(const PropRef* prop)
+{
+    if (!prop || !*prop) return;
+    const int32_t id = int32_t(prop->id());
+    for (size_t i = 0; i < m_PropItemArray.size(); ++i)
+        if (m_PropItemArray[i].id == id) {
+            m_PropItemArray.erase(m_PropItemArray.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+bool SAnimator2::BeginFollow(float distance)
+{
+    m_bFollowing = false;
+    m_CurDestNode = 0;
+    if (!m_pPerson || m_pPerson->fDestList.empty()) return false;
+    m_FollowDistance = distance;
+    m_bFollowing = true;
+    return true;
+}
+
+int32_t SAnimator2::FollowOneStep()
+{
+    if (!m_bFollowing || !m_pPerson) return 0;
+    const TileList& path = m_pPerson->fDestList;
+    if (path.empty()) return 0;
+    // The last point is only looked at, never walked to.
+    const int32_t last = int32_t(path.size()) - 1;
+    if (m_CurDestNode > last) m_CurDestNode = last;
+
+    FTilePt at = m_pPerson->GetLocation();
+    float budget = float(kFollowStep);
+    while (m_CurDestNode < last && budget > 0.0f) {
+        const FTilePt& to = path[size_t(m_CurDestNode)];
+        const float dx = float(to.x.whole - at.x.whole);
+        const float dy = float(to.y.whole - at.y.whole);
+        const float dist = fastsqrtf(dx * dx + dy * dy);
+        if (dist <= budget) {
+            at = to;
+            budget -= dist;
+            ++m_CurDestNode;
+        } else {
+            at = FTilePt(at, to, budget / dist);
+            budget = 0.0f;
+        }
+    }
+    if (at != m_pPerson->GetLocation()) m_pPerson->SetLocation(at, m_pPerson->GetLevel());
+    if (m_CurDestNode < last) return 2;
+
+    if (last >= 1 && path[size_t(last - 1)] != path[size_t(last)]) {
+        m_pPerson->SetData(1, int16_t(path[size_t(last - 1)].GetApproximateDirection(path[size_t(last)])));
+        setAnimationDirectionToPersonDirection();
+    }
+    return 1;
+}
+
+bool SAnimator2::EndFollow()
+{
+    m_bFollowing = false;
+    m_CurDestNode = 0;
+    return true;
 }
 
 AnimatorFactory& AnimatorFactory::GetSingleton()

@@ -5,7 +5,10 @@
 // pixelation level are only kept, snaps and turns are counted, and the
 // animator saves the record of an idle animator (worn props, the animate
 // request's resume fields, the description from before a costume) so that a
-// person's record reads and re-saves unchanged. Application thread only.
+// person's record reads and re-saves unchanged. Following walks the
+// person's path (fDestList) headless at a fixed pace: every point but the
+// last is walked to, and at the end the person turns towards the last one.
+// Application thread only.
 #pragma once
 
 #include "target/game/simulator/machine/TreeReturnCode.h"
@@ -16,6 +19,7 @@
 
 class DovVokDescription;
 class ReconBuffer;
+class PropRef;
 class StackElem;
 class cXObject;
 class cXPerson;
@@ -23,6 +27,16 @@ class cXPerson;
 class SAnimator2 {
 public:
     enum Kind : int32_t { kMaleAdult = 0, kFemaleAdult = 1, kChimp = 5, kBoar = 6 };
+    enum eFollowMode : int32_t {
+        kFollowNone = 0,
+        kFollowBegin = 1,
+        kFollowStart = 2,
+        kFollowMiddle = 3,
+        kFollowEnd = 4,
+    };
+    enum eWalkRunStyle : int32_t { kDefaultWalkRunStyle = 0, kRunStyle = 1, kImmediateRunStyle = 2 };
+    // How far a headless step goes along the path, in sixteenths of a tile.
+    static constexpr int32_t kFollowStep = 8;
 
     explicit SAnimator2(int32_t kind = kMaleAdult) : m_Kind(kind) {}
     virtual ~SAnimator2();
@@ -58,6 +72,32 @@ public:
     virtual void ClearAwareOfObject(cXObject* obj) { SetAwareOfObjectKilled(obj); }
     virtual cXObject* GetAwareOfObject() const { return m_pAwareOf; }
 
+    // Dressing: headless, a prop is worn (or taken off) at once and is
+    // always loaded.
+    virtual void Dress(const PropRef* prop);
+    virtual bool PreloadDress(const PropRef* prop);
+    virtual void Undress(const PropRef* prop);
+    bool GetPlayerControl() const { return m_bPlayerControl; }
+    void SetPlayerControl(bool on) { m_bPlayerControl = on; }
+
+    // Following the person's path. BeginFollow is false when there is no
+    // person or no path; FollowOneStep answers 1 once at the end of the path,
+    // 2 while still walking and 0 when it is not following.
+    virtual bool BeginFollow(float distance);
+    virtual int32_t FollowOneStep();
+    virtual bool EndFollow();
+    virtual bool IsFollowing() const { return m_bFollowing; }
+    virtual bool IsInterruptable() const { return true; }
+    // The index in the path of the point being walked to.
+    virtual int32_t GetCurDestNode() const { return m_CurDestNode; }
+    eFollowMode GetFollowMode() const { return m_bFollowing ? kFollowMiddle : kFollowNone; }
+    void EnableSmoothRoute() { m_bSmoothRoute = true; }
+    bool IsSmoothRouteEnabled() const { return m_bSmoothRoute; }
+    void SetWalkRunStyle(eWalkRunStyle style) { m_WalkRunStyle = style; }
+    eWalkRunStyle GetWalkRunStyle() const { return m_WalkRunStyle; }
+    bool IsSimulatorControlled() const { return !m_bPlayerControl; }
+    uint8_t m_PortalWalkMode = 0;
+
     void SnapToGrid() { ++m_Snaps; }
     void setAnimationDirectionToPersonDirection() { ++m_DirectionSyncs; }
     // The description saved when a costume went on; null when none is worn.
@@ -89,25 +129,12 @@ private:
     int32_t m_iAnimatePrimitiveEventCount = 0;
     bool m_bCheckDrawCurtain = false;
     DovVokDescription* m_pNonCostumedVokDesc = nullptr;
-
-public:
-    // Least following for the routing machine until the headless following lands.
-    virtual bool BeginFollow(float) { return m_bFollowing = true; }
-    virtual int32_t FollowOneStep() { return m_bFollowing ? 1 : 0; }
-    virtual bool EndFollow()
-    {
-        m_bFollowing = false;
-        return true;
-    }
-    virtual bool IsFollowing() const { return m_bFollowing; }
-    virtual bool IsInterruptable() const { return true; }
-    bool IsSimulatorControlled() const { return !m_bPlayerControl; }
-    void SetPlayerControl(bool on) { m_bPlayerControl = on; }
-    uint8_t m_PortalWalkMode = 0;
-
-private:
-    bool m_bFollowing = false;
     bool m_bPlayerControl = false;
+    bool m_bFollowing = false;
+    bool m_bSmoothRoute = false;
+    int32_t m_CurDestNode = 0;
+    float m_FollowDistance = 0.0f;
+    eWalkRunStyle m_WalkRunStyle = kDefaultWalkRunStyle;
 };
 
 class AnimatorFactory {

@@ -11,6 +11,9 @@ class Interactor {
 public:
     virtual ~Interactor() = default;
     virtual bool IsAutonomous() const { return false; }
+    // The direct tool's control status (1 while the player steers the
+    // person); no other tool has one.
+    virtual int32_t GetControlStatus() const { return 0; }
 };
 
 namespace InteractorModule {

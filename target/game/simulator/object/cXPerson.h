@@ -329,6 +329,20 @@ private:
     static inline FindBestAction sFindBestAction = nullptr;
 
 public:
+    // The person-only primitives (cXPersonPrimitives.cpp).
+    TreeReturnCode TryChangeSuit(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryIdleForInput(StackElem* elem, XPrimParam param) override;
+    // Starts the head of the queue from an idle that was interrupted; the
+    // idle's countdown goes to 0 once the action's tree is pushed.
+    TreeReturnCode executeInterruptOnIdlePrimitve(StackElem* frame, int16_t* counter, bool interruptable);
+    TreeReturnCode TryPersonSetMotiveDelta(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TrySocialMode(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryIdleAnimate(StackElem* elem, XPrimParam param) override;
+    // Social mode does not exist for persons.
+    bool IsInSocialMode() const { return false; }
+    void SetIdleLoopCount(int16_t count) { m_idleLoopCount = count; }
+
+public:
     // The routing machine's part of the person (cXPersonRouting.cpp).
     // The machine's states, kept in the primitive state word of the frame
     // that runs it.
@@ -458,4 +472,11 @@ private:
     static inline int32_t s_nNumRoutedThisFrame = 0;
     static inline int32_t s_nNumTrappedThisFrame = 0;
     static inline std::vector<cXPerson*> s_AskCandidates;
+};
+
+// Where the skills and the personality traits lie in a neighbour's
+// persistent person data.
+struct PersistentData {
+    static constexpr bool IsSkill(int32_t i) { return i >= 8 && i < 18; }
+    static constexpr bool IsPersonality(int32_t i) { return i > 0 && i < 7; }
 };

@@ -150,6 +150,8 @@ protected:
         image.files[1].slotLists = m_slotLists;
         image.files[0].animTables = m_globalAnimTables;
         image.files[1].animTables = m_animTables;
+        image.files[0].propTables = m_globalPropTables;
+        image.files[1].propTables = m_propTables;
         image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
@@ -218,6 +220,10 @@ protected:
     std::vector<ObjectDataAnimTable> m_globalAnimTables;
     std::vector<ObjectDataAnimTable> m_animTables;
     std::vector<ObjectDataAnimTable> m_semiAnimTables;
+    // The property tables of the global and the types file, for the next
+    // Load.
+    std::vector<ObjectDataPropTable> m_globalPropTables;
+    std::vector<ObjectDataPropTable> m_propTables;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -355,6 +355,39 @@ public:
     // The routing machine's part of the person (cXPersonRouting.cpp).
     // The path being walked; its last point is only faced.
     TileList fDestList;
+    // Least forms of the routing machine's names, until the machine lands.
+    TileList fTempList;
+    XRoute* GetCurrentRoute() { return fRouteStack.empty() ? nullptr : &fRouteStack.back(); }
+    TreeReturnCode GotoRoutingSlot(cXObject* dest, const RoutingSlot* slot, int32_t& state);
+
+public:
+    // The routing primitives' part of the person (cXPersonRoutePrimitives.cpp).
+    TreeReturnCode TryGotoRoutingSlot(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryGotoRelative(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFollowVoks(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryLookTowards(StackElem* elem, XPrimParam param) override;
+    // kEngaged with the target's slot in out (its failure trees set from the
+    // operand), or kError after raising 8 or 37.
+    TreeReturnCode FollowGetRoutingSlot(StackElem* elem, XPrimParam param, cXObject* target, RoutingSlot** out);
+    // Whether the followed target has gone far enough since the path was
+    // last planned to plan it again.
+    bool FollowIsPathUpdated(cXObject* target);
+
+    // Following: where the target was at the last plan, the follow time in
+    // units of 25 ticks, the tick counter within one unit, whether the
+    // callback tree said stop, and an error count nothing reads.
+    FTilePt m_TargetLastLoc;
+    int16_t m_time = 0;
+    int16_t m_tick_counter = 0;
+    uint8_t m_time_to_end = 0;
+    uint8_t m_error_count = 0;
+
+private:
+    // The follow primitive's stop test and its two path edits.
+    void AskFollowCallback(StackElem*& elem, int16_t treeID);
+    int16_t FollowRemainingTiles();
+    void UpdateFollowPath(cXObject* target);
+    void StopFollowPathHere();
 };
 
 // Where the skills and the personality traits lie in a neighbour's

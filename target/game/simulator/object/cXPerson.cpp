@@ -442,12 +442,6 @@ void cXPerson::ApplyDamage(const Weather::DamageEvent& damage, int16_t scale)
     if ((changed & 0x3u) != 0) GetEVokPerson()->UpdateVokModel();
 }
 
-void cXPerson::LeaveRoutingQueues()
-{
-    m_bInRoutingQueue = false;
-    m_bInTrappedQueue = false;
-}
-
 
 cXObject* cXPerson::GetControllingObject()
 {

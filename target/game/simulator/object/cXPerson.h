@@ -16,6 +16,7 @@
 #include "target/game/simulator/object/MotiveCurveSet.h"
 #include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/object/PersonRecords.h"
+#include "target/game/simulator/object/Queue.h"
 #include "target/game/simulator/object/XRoute.h"
 #include "target/game/simulator/object/cXObject.h"
 
@@ -219,16 +220,6 @@ public:
     // Every top-level clean-up, for the callers' tests.
     int32_t m_CleanupCalls = 0;
 
-    // The routing code's calls; until routing lands they are only counted.
-    void InvalidateRoutes() { ++m_RouteInvalidations; }
-    int32_t m_RouteInvalidations = 0;
-    // Walking's per-frame counts, which every tick starts again; the counting
-    // comes with walking.
-    static void ResetNumRoutedThisFrame() { sNumRoutedThisFrame = 0; }
-    static void ResetNumTrappedThisFrame() { sNumTrappedThisFrame = 0; }
-    static inline int32_t sNumRoutedThisFrame = 0;
-    static inline int32_t sNumTrappedThisFrame = 0;
-
 private:
     using MoodCurves = MotiveCurveArray<10>;
     void ApplyMotiveIncs();
@@ -353,12 +344,134 @@ public:
 
 public:
     // The routing machine's part of the person (cXPersonRouting.cpp).
+    // The machine's states, kept in the primitive state word of the frame
+    // that runs it.
+    enum RoutingState : int32_t {
+        RoutingState_None = 0,
+        RoutingState_Initial = 1,
+        RoutingState_WaitingForPortal = 2,
+        RoutingState_Walking = 3,
+        RoutingState_WaitingForSit = 4,
+        RoutingState_WaitingForStand = 5,
+        RoutingState_Trapped = 6,
+        RoutingState_Failed = 7,
+        RoutingState_Succeeded = 8,
+        RoutingState_WalkingSucceeded = 9,
+        RoutingState_WalkingFailed = 10,
+        RoutingState_WalkTerminated = 11,
+        RoutingState_FoundPath = 12,
+        RoutingState_Waiting = 13,
+        RoutingState_WaitingForPersonToMove = 14,
+        RoutingState_RouteInvalidatedWhileWalking = 15,
+        RoutingState_NeedFailureFeedback = 16,
+        RoutingState_WaitingForFailureFeedback = 17,
+        RoutingState_FoundGoals = 18,
+        RoutingState_ObjectDeleted = 19,
+        RoutingState_ObjectDeletedWhileWalking = 20,
+        RoutingState_ReRoute = 21,
+        RoutingState_NumRoutingStates = 22,
+    };
+    // Route results the machine writes (person data 28 reads them back).
+    enum RouteResult : int32_t {
+        kRouteSucceeded = 0,
+        kRouteFailed = 1,
+        kRouteNoRoomPath = 2,
+        kRouteInterrupted = 4,
+        kRouteCouldNotSit = 5,
+        kRouteCouldNotStand = 6,
+    };
+    static constexpr uint32_t kRoutingQueueSize = 24;
+    // The helper object a person asked to step aside walks to, and the entry
+    // of its interaction table that does the walking.
+    static constexpr int32_t kMoveOutOfWayGUID = 1988;
+    static constexpr int32_t kMoveOutOfWayEntry = 3;
+    static constexpr int32_t kRoutePathLimit = 1000;
+    static constexpr int32_t kProbePathLimit = 500;
+    using PersonQueue = Queue<cXPerson*, kRoutingQueueSize>;
+
+    // One tick of the machine for the frame whose state word is state.
+    TreeReturnCode GotoRoutingSlot(cXObject* dest, const RoutingSlot* slot, int32_t& state);
+    // 0 trapped, 1 already there, 2 a path to walk, 3 a sit tree was pushed.
+    TreeReturnCode InitRoute(XRoute* route);
+    bool TryRoomRouting(XRoute* route);
+    void CleanUpAfterFinishingRoute(RoutingState state);
+    bool AskOthersToMove(XRoute* route);
+    // Stepping aside for a person that snaps here, and for a route whose
+    // path runs through this person.
+    bool MoveOutOfWay(int32_t priority);
+    bool MoveOutOfWay(XRoute* route, TileList& path);
+    static bool IsMoveOutOfWay(const Interaction* interaction);
+    static bool IsAskedToMove(cXPerson* person);
+    bool CanRouteThisFrame() const;
+    bool CanAskOthersToMoveThisFrame() const;
+    // True when the queue was empty or the person was at its head (and left).
+    static bool PopFromRoutingQueue(cXPerson* person);
+    static void RemoveAllFromRoutingQueue(cXPerson* person);
+    static bool IsRoutingQueueEmpty() { return s_RoutingQueue.Count() == 0; }
+    static const PersonQueue& GetRoutingQueue() { return s_RoutingQueue; }
+    static const PersonQueue& GetTrappedQueue() { return s_TrappedQueue; }
+
+    XRoute* GetCurrentRoute() { return fRouteStack.empty() ? nullptr : &fRouteStack.back(); }
+    bool IsRouting() const { return !fRouteStack.empty(); }
+    int32_t GetRouteStackSize() const { return int32_t(fRouteStack.size()); }
+    TileList& GetDestList() { return fDestList; }
+    // Every route plans again on its next run.
+    void InvalidateRoutes();
+    void ClearIgnoringObject() { m_ignoringThisObjectWhenRouting = nullptr; }
+
+    // One path plan a tick for the whole lot: the simulator tick starts
+    // both counts again.
+    static void ResetNumRoutedThisFrame() { s_nNumRoutedThisFrame = 0; }
+    static void ResetNumTrappedThisFrame() { s_nNumTrappedThisFrame = 0; }
+    static int32_t GetNumRoutedThisFrame() { return s_nNumRoutedThisFrame; }
+    static int32_t GetNumTrappedThisFrame() { return s_nNumTrappedThisFrame; }
+    // The queues, the counts and the list of persons last asked to move.
+    static void ResetRoutingForTest();
+
     // The path being walked; its last point is only faced.
     TileList fDestList;
-    // Least forms of the routing machine's names, until the machine lands.
     TileList fTempList;
-    XRoute* GetCurrentRoute() { return fRouteStack.empty() ? nullptr : &fRouteStack.back(); }
-    TreeReturnCode GotoRoutingSlot(cXObject* dest, const RoutingSlot* slot, int32_t& state);
+
+private:
+    // Interrupted: a more urgent action waits and the walk may be broken off.
+    bool IsRouteInterrupted();
+    // The person's own tree of that name pushed on its stack, without args.
+    bool PushOwnTreeByName(const char* name);
+    void ClearPortalWalkMode();
+    void EnterRoutingQueue();
+    RoutingState RunRoutingState(RoutingState state, bool& done, TreeReturnCode& result);
+    RoutingState Routing_Initial(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WaitingForPortal(bool& done, TreeReturnCode& result);
+    RoutingState Routing_Walking(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WaitingForSit(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WaitingForStand(bool& done, TreeReturnCode& result);
+    RoutingState Routing_Trapped(bool& done, TreeReturnCode& result);
+    RoutingState Routing_Failed(bool& done, TreeReturnCode& result);
+    RoutingState Routing_Succeeded(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WalkingSucceeded(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WalkingFailed(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WalkTerminated(bool& done, TreeReturnCode& result);
+    RoutingState Routing_FoundPath(bool& done, TreeReturnCode& result);
+    RoutingState Routing_Waiting(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WaitingForPersonToMove(bool& done, TreeReturnCode& result);
+    RoutingState Routing_RouteInvalidatedWhileWalking(bool& done, TreeReturnCode& result);
+    RoutingState Routing_NeedFailureFeedback(bool& done, TreeReturnCode& result);
+    RoutingState Routing_WaitingForFailureFeedback(bool& done, TreeReturnCode& result);
+    RoutingState Routing_FoundGoals(bool& done, TreeReturnCode& result);
+    RoutingState Routing_ObjectDeleted(bool& done, TreeReturnCode& result);
+    RoutingState Routing_ObjectDeletedWhileWalking(bool& done, TreeReturnCode& result);
+    // Stops following; next when the animator let go, else the tick ends here.
+    RoutingState EndFollowThen(RoutingState next, RoutingState here, bool& done);
+    // The helper object a person steps aside to, placed where the person
+    // stands; null when it cannot be made or placed (nothing is left over).
+    cXObject* MakeMoveOutOfWayHelper();
+    bool QueueMoveOutOfWay(cXObject* helper, const RoutingSlot& slot, int32_t priority, XRoute* route);
+
+    static inline PersonQueue s_RoutingQueue;
+    static inline PersonQueue s_TrappedQueue;
+    static inline int32_t s_nNumRoutedThisFrame = 0;
+    static inline int32_t s_nNumTrappedThisFrame = 0;
+    static inline std::vector<cXPerson*> s_AskCandidates;
 
 public:
     // The routing primitives' part of the person (cXPersonRoutePrimitives.cpp).

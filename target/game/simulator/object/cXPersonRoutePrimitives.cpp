@@ -349,11 +349,3 @@ TreeReturnCode cXPerson::TryLookTowards(StackElem* elem, XPrimParam param)
     // would act on (a pushed tree, a global wait).
     return r == kTrueComplete ? kTrueComplete : kFalseComplete;
 }
-// Least form of the routing machine until it lands: a route is pushed and
-// waits.
-TreeReturnCode cXPerson::GotoRoutingSlot(cXObject* dest, const RoutingSlot* slot, int32_t& state)
-{
-    if (!dest) return kFalseComplete;
-    if (slot && (state == 0 || state == 21)) { fRouteStack.emplace_back(this, dest, slot); state = 1; }
-    return kEngaged;
-}

@@ -555,8 +555,11 @@ TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
 
     cXPortal* const gatePortal = gate->GetPortal();
     gatePortal->SetRouteScore(2, 3.0f);
+    std::vector<XRoute>& routes = person->GetPerson()->GetRouteStack();
+    routes.resize(2);
     m_module->InvalidateAllRoutes();
-    EXPECT_EQ(person->GetPerson()->m_RouteInvalidations, 1);
+    EXPECT_FALSE(routes[0].GetValid());
+    EXPECT_FALSE(routes[1].GetValid()) << "every route of the person plans again";
     EXPECT_EQ(gatePortal->GetRouteScore(2), cXPortal::kUndefined);
 
     InfluenceMap* const map = GetFixedWorld()->GetInfluenceMap();

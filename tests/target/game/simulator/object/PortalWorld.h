@@ -62,8 +62,21 @@ protected:
         sits.resID = 240;
         sits.fTreeID[kOEP_sit] = 300;
         tables.push_back(sits);
+        rows.insert(rows.end(), m_extraRows.begin(), m_extraRows.end());
+        tables.insert(tables.end(), m_extraFunctionTables.begin(), m_extraFunctionTables.end());
+        if (!m_globalBlocks.empty()) AddTreeSet(100, m_globalBlocks);
+        if (!m_typeBlocks.empty()) AddTreeSet(101, m_typeBlocks);
         Load(rows, {}, tables);
     }
+
+    // What a derived fixture adds before SetUp loads the types: type rows,
+    // function tables, the global tree set and the types file's own trees.
+    // The types' behaviours find trees by name in their own set only: the
+    // folder is not yet the global one while the types load.
+    std::vector<ObjDefinitionRecord> m_extraRows;
+    std::vector<ObjectDataFunctionTable> m_extraFunctionTables;
+    std::vector<TreeSetBlock> m_globalBlocks;
+    std::vector<TreeSetBlock> m_typeBlocks;
 
     cXObject* Add(int32_t guid, cXMTObject* lead = nullptr)
     {

@@ -139,6 +139,7 @@ protected:
         GetFixedWorld()->ComputeRooms(0);
         GetRoomManager()->ComputeRooms();
         XRoute::ResetForTest();
+        cXPerson::ResetRoutingForTest();
         m_person = NewPerson(Centre(4, 4));
         m_obj = Make<SlotObject>(kSlotObjectGUID);
         Stand(m_obj, Centre(8, 4));
@@ -148,6 +149,7 @@ protected:
     {
         EGlobal::m_vCameraRotDegrees = 0.0f;
         XRoute::ResetForTest();
+        cXPerson::ResetRoutingForTest();
         ObjectWorld::TearDown();
     }
 

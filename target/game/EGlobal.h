@@ -206,4 +206,9 @@ private:
     static inline FTilePt s_CursorPos = FTilePt(-1, -1);
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;
     static inline bool s_bPersonInstanceFails = false;
+
+public:
+    // The game camera's turn about the vertical axis, in degrees, which a
+    // person looking at the camera reads; 0 until the camera sets it.
+    static inline float m_vCameraRotDegrees = 0.0f;
 };

@@ -472,6 +472,35 @@ private:
     static inline int32_t s_nNumRoutedThisFrame = 0;
     static inline int32_t s_nNumTrappedThisFrame = 0;
     static inline std::vector<cXPerson*> s_AskCandidates;
+
+public:
+    // The routing primitives' part of the person (cXPersonRoutePrimitives.cpp).
+    TreeReturnCode TryGotoRoutingSlot(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryGotoRelative(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFollowVoks(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryLookTowards(StackElem* elem, XPrimParam param) override;
+    // kEngaged with the target's slot in out (its failure trees set from the
+    // operand), or kError after raising 8 or 37.
+    TreeReturnCode FollowGetRoutingSlot(StackElem* elem, XPrimParam param, cXObject* target, RoutingSlot** out);
+    // Whether the followed target has gone far enough since the path was
+    // last planned to plan it again.
+    bool FollowIsPathUpdated(cXObject* target);
+
+    // Following: where the target was at the last plan, the follow time in
+    // units of 25 ticks, the tick counter within one unit, whether the
+    // callback tree said stop, and an error count nothing reads.
+    FTilePt m_TargetLastLoc;
+    int16_t m_time = 0;
+    int16_t m_tick_counter = 0;
+    uint8_t m_time_to_end = 0;
+    uint8_t m_error_count = 0;
+
+private:
+    // The follow primitive's stop test and its two path edits.
+    void AskFollowCallback(StackElem*& elem, int16_t treeID);
+    int16_t FollowRemainingTiles();
+    void UpdateFollowPath(cXObject* target);
+    void StopFollowPathHere();
 };
 
 // Where the skills and the personality traits lie in a neighbour's

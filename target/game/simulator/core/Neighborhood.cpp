@@ -1,5 +1,6 @@
 #include "target/game/simulator/core/Neighborhood.h"
 
+#include "target/game/simulator/object/RelMatrix.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/StandInLog.h"
 
@@ -83,8 +84,8 @@ void Neighborhood::LoadPersistentData(cXPerson* person)
     Motives& motives = person->GetMotives();
     for (int32_t m = 0; m < Neighbor::kNumMotives; ++m) {
         if (m == Motives::kSleepState) continue;
-        motives.Motive[m] = record->m_bFamilyKeepsMotives ? record->m_Motive[m] : 50.0f;
-        motives.oldMotive[m] = record->m_bFamilyKeepsMotives ? record->m_OldMotive[m] : 50.0f;
+        motives.Motive[m] = record->m_bFamilyKeepsMotives ? record->GetMotives().Motive[m] : 50.0f;
+        motives.oldMotive[m] = record->m_bFamilyKeepsMotives ? record->GetMotives().oldMotive[m] : 50.0f;
     }
 }
 
@@ -96,7 +97,16 @@ void Neighborhood::SavePersistentData(cXPerson* person)
     if (!record->m_bFamilyKeepsMotives) return;
     const Motives& motives = person->GetMotives();
     for (int32_t m = 0; m < Neighbor::kNumMotives; ++m) {
-        record->m_Motive[m] = motives.Motive[m];
-        record->m_OldMotive[m] = motives.oldMotive[m];
+        record->GetMotives().Motive[m] = motives.Motive[m];
+        record->GetMotives().oldMotive[m] = motives.oldMotive[m];
+    }
+}
+
+void Neighborhood::RemoveNeighborRelationships(Neighbor* neighbor)
+{
+    if (!neighbor) return;
+    for (int32_t i = 0; i < m_NumNeighbors; ++i) {
+        RelMatrix* const store = m_Neighbors[i].GetRelations();
+        if (&m_Neighbors[i] != neighbor && store) store->RemoveArray(neighbor->GetID());
     }
 }

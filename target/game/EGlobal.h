@@ -71,6 +71,11 @@ struct ECheatVariables {
     uint8_t m_debugDisableOrvelDialogs = 0;
     // Pets are then the player's to drive, so they no longer choose alone.
     bool m_enablePlayerSelectablePets = false;
+    // The neighbourhood's debug overrides: 0xFF leaves the loaded tutorial
+    // stage and house alone; NPC editing keeps loaded records as stored.
+    uint8_t m_debugOverrideNghTutorialStage = 0xFF;
+    uint8_t m_debugOverrideNghTutorialHouse = 0xFF;
+    bool m_dovEnableVokNpcEditing = false;
 };
 
 class EGlobal {
@@ -169,6 +174,8 @@ public:
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
 
     static inline bool m_bKeepCurrentNGHLoaded = false;
+    // Non-zero once a player family exists.
+    static inline int32_t m_playerFamilyNumber = 0;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
     static inline EHouse* _pCurHouse = nullptr;

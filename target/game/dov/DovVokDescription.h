@@ -89,4 +89,11 @@ public:
 
 private:
     VokBodyPart m_bodyParts[kNumBodyParts];
+
+public:
+    // What the neighbour record reads and copies: the species the
+    // description is of (as tests set it) and the whole appearance.
+    int32_t GetVokType() const { return m_VokType; }
+    void CopyFrom(const DovVokDescription& other) { *this = other; }
+    int32_t m_VokType = 0;
 };

@@ -230,7 +230,15 @@ void cXPerson::UpdatetoNewPersonData(int16_t* old, bool toNew)
     }
 }
 
-bool cXPerson::isValidNeighborPersonDataField(int32_t i) { return i >= 0 && i < Neighbor::kNumPersonData; }
+bool cXPerson::isValidNeighborPersonDataField(int32_t oldIndex)
+{
+    return Neighbor::isValidNeighborPersonDataField(oldIndex);
+}
+
+int32_t cXPerson::TranslasteToNewNeighborPersonDataIndex(int32_t oldIndex)
+{
+    return Neighbor::TranslasteToNewNeighborPersonDataIndex(oldIndex);
+}
 
 void cXPerson::SetNeighbor(Neighbor* n)
 {

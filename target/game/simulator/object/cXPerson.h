@@ -121,8 +121,9 @@ public:
     // -1 for slot 35 and anything outside 0..34.
     static int32_t TranslasteToOldPersonDataIndex(int32_t slot);
     static bool isValidPersonDataField(int32_t oldIndex) { return TranslasteToNewPersonDataIndex(oldIndex) != -1; }
-    static bool isValidNeighborPersonDataField(int32_t i);
-    static int32_t TranslasteToNewNeighborPersonDataIndex(int32_t i) { return i; }
+    // The neighbour record's old numbering (Neighbor.h).
+    static bool isValidNeighborPersonDataField(int32_t oldIndex);
+    static int32_t TranslasteToNewNeighborPersonDataIndex(int32_t oldIndex);
     static const int8_t sOldPersondataIndexArray[kNumOldPersonData];
 
     // Neighbour and species.

@@ -444,8 +444,8 @@ TEST_F(PassiveInfluenceTest, MovablesReachPeopleInTheirRadiusAndByRelationship)
     // A person carrying the relationship rule scales its effect by its mood
     // and by its daily relationship to the notified person.
     m_self.m_ID = 4;
-    RelMatrix* const relations = RelMatrix::CreateInstance();
-    m_friend.m_pRelations = relations;
+    RelMatrix* const relations = m_friend.GetRelations();
+    ASSERT_NE(relations, nullptr);
     person->SetNeighbor(&m_self);
     cXPerson* const pal = PersonAt(11, 10);
     pal->SetNeighbor(&m_friend);
@@ -463,8 +463,7 @@ TEST_F(PassiveInfluenceTest, MovablesReachPeopleInTheirRadiusAndByRelationship)
     EXPECT_FLOAT_EQ(Notify(person), 2.5f) << "the plain rule instead";
     EGlobal::Cheats.m_disable_PI_VOVI = 0;
     m_pis->RemoveObjectFromMap(pal);
-    m_friend.m_pRelations = nullptr;
-    RelMatrix::DestroyInstance(relations);
+    relations->Clear();
 }
 
 TEST_F(PassiveInfluenceTest, APortalShowsItsLotAndTriggersOnceUntilThePersonLeavesBothRadii)

@@ -2,6 +2,7 @@
 // each turns back into a world object and binds one, owners in order of
 // points, clothing from its row, dyeing and repair, each save layout by
 // version, and the token rows' names and icons.
+#include "target/game/animation/EVok.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "tests/target/game/simulator/object/InventoryWorld.h"
@@ -293,13 +294,14 @@ TEST_F(InventoryItemKindsTest, WornClothingRepairsTheWearersPartAndRebuildsTheMo
     gown->RepairToFull();
     EXPECT_EQ(torso->GetDegradationState(), 2) << "nobody of the wearer's type lives on the lot";
 
-    Make<cXPerson>(kNeighborGUID);
-    const int32_t rebuilds = TheNeighbor()->m_ModelUpdates;
+    EVok* const drawable = Make<cXPerson>(kNeighborGUID)->GetEVokPerson();
+    ASSERT_NE(drawable, nullptr);
+    const int32_t rebuilds = drawable->m_ModelUpdates;
     gown->RepairToFull();
     EXPECT_EQ(torso->GetDegradationState(), 0);
-    EXPECT_EQ(TheNeighbor()->m_ModelUpdates, rebuilds + 1);
+    EXPECT_EQ(drawable->m_ModelUpdates, rebuilds + 1);
     gown->RepairToFull();
-    EXPECT_EQ(TheNeighbor()->m_ModelUpdates, rebuilds + 1) << "nothing changed";
+    EXPECT_EQ(drawable->m_ModelUpdates, rebuilds + 1) << "nothing changed";
 }
 
 TEST_F(InventoryItemKindsTest, SmallClothingIconsComeFromTheBodyPartElseTheCatalogue)

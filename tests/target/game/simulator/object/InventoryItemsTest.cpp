@@ -2,6 +2,7 @@
 // collected bits, tools, dyes, goal grants and sounds, top-ups, clothing,
 // merging and placing on the lot, the static look-ups and the save record
 // by version.
+#include "target/game/animation/EVok.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "tests/target/game/simulator/object/InventoryWorld.h"
 
@@ -393,6 +394,8 @@ TEST_F(InventoryItemsTest, PuttingOnClothingDressesTheNeighbourAndFreesTheOldPie
     auto clothing = [&](int32_t i) { return static_cast<ClothingItem*>(m_items->GetItem(i)); };
     ClothingItem* const tunic = clothing(1);
     ClothingItem* const gown = clothing(2);
+    EVok* const drawable = Make<cXPerson>(kNeighborGUID)->GetEVokPerson();
+    ASSERT_NE(drawable, nullptr);
 
     Description()->SetFlag(0, true);
     EXPECT_FALSE(m_items->PutOnClothingItem(kNeighborID, tunic)) << "a woman's tunic on a man";
@@ -404,16 +407,16 @@ TEST_F(InventoryItemsTest, PuttingOnClothingDressesTheNeighbourAndFreesTheOldPie
 
     ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, tunic));
     EXPECT_EQ(tunic->GetNeighborID(), kNeighborID);
-    EXPECT_EQ(TheNeighbor()->m_LastModelFlags, 1);
+    EXPECT_EQ(drawable->m_ModelUpdates, 1);
     EXPECT_EQ(Description()->GetBodyPart(kTorso)->GetClothingItem(), tunic);
     EXPECT_EQ(m_items->GetClothingItem(kNeighborID, kTorso), tunic);
 
     ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, gown));
     EXPECT_EQ(tunic->GetNeighborID(), 0);
     EXPECT_EQ(gown->GetNeighborID(), kNeighborID);
-    EXPECT_EQ(TheNeighbor()->m_ModelUpdates, 2);
+    EXPECT_EQ(drawable->m_ModelUpdates, 2);
     EXPECT_TRUE(m_items->PutOnClothingItem(kNeighborID, gown)) << "worn already";
-    EXPECT_EQ(TheNeighbor()->m_ModelUpdates, 2);
+    EXPECT_EQ(drawable->m_ModelUpdates, 2);
 
     gown->SetNeighborID(7);
     EXPECT_FALSE(m_items->PutOnClothingItem(kNeighborID, gown)) << "worn by another";
@@ -441,6 +444,8 @@ TEST_F(InventoryItemsTest, ChoosableClothingIsOfThePartAndSexAndFreeOrTheNeighbo
 
 TEST_F(InventoryItemsTest, RepairingANeighboursClothingRebuildsForItsFlags)
 {
+    EVok* const drawable = Make<cXPerson>(kNeighborGUID)->GetEVokPerson();
+    ASSERT_NE(drawable, nullptr);
     VokBodyPart* const torso = Description()->GetBodyPart(kTorso);
     torso->SetIsDamaged(true);
     EXPECT_TRUE(m_items->IsClothingDamaged(kNeighborID, kTorso));
@@ -448,7 +453,7 @@ TEST_F(InventoryItemsTest, RepairingANeighboursClothingRebuildsForItsFlags)
 
     m_items->RepairClothingItem(kNeighborID, kTorso);
     EXPECT_FALSE(m_items->IsClothingDamaged(kNeighborID, kTorso));
-    EXPECT_EQ(TheNeighbor()->m_LastModelFlags, int32_t(VokBodyPart::kChangedDamage));
+    EXPECT_EQ(drawable->m_ModelUpdates, 1) << "the damage flag asks for a rebuild";
 }
 
 TEST_F(InventoryItemsTest, MergingMovesObjectsAndToolsAndAddsOtherTokenUnits)

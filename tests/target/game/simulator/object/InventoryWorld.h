@@ -88,11 +88,7 @@ protected:
         m_family.SetInventory(m_items.get());
         m_items->SetFamily(&m_family);
         m_hood->AddFamily(&m_family);
-        Neighbor n;
-        n.m_ID = kNeighborID;
-        n.m_GUID = kNeighborGUID;
-        n.m_pFamily = &m_family;
-        m_hood->AddNeighbor(n);
+        m_hood->AddNeighbor(Neighbor(kNeighborID, m_folder.GetSelectorByGUID(kNeighborGUID)));
         m_family.AddMember(kNeighborGUID);
         m_folder.GetSelectorByGUID(kNeighborGUID)->SetVokDescription(new DovVokDescription(false));
     }

@@ -415,13 +415,13 @@ TEST_F(PersonTest, TheRecordKeepsMotivesOnlyForAFamilyThatKeepsThem)
     p->SetMotive(7, -33.0f);
     p->PreSave();
     EXPECT_EQ(record->m_PersonDataVersion, 9);
-    EXPECT_FLOAT_EQ(record->m_Motive[7], 0.0f);
+    EXPECT_FLOAT_EQ(record->GetMotives().Motive[7], 0.0f);
     record->m_bFamilyKeepsMotives = true;
     p->PreSave();
-    EXPECT_FLOAT_EQ(record->m_Motive[7], -33.0f);
+    EXPECT_FLOAT_EQ(record->GetMotives().Motive[7], -33.0f);
     p->SetMotive(7, 10.0f);
     p->SetMotive(11, -60.0f);
-    record->m_Motive[11] = 80.0f;
+    record->GetMotives().Motive[11] = 80.0f;
     m_hood->LoadPersistentData(p);
     EXPECT_FLOAT_EQ(p->GetMotive(7), -33.0f);
     EXPECT_FLOAT_EQ(p->GetMotive(11), -60.0f) << "sleep is the person's own";
@@ -525,8 +525,8 @@ TEST_F(PersonTest, MemoriesComeFromTheDailyRelationshipAndTheThresholds)
 {
     cXPerson* const a = Ready(kManGUID);
     cXPerson* const b = Ready(kWomanGUID);
-    std::unique_ptr<RelMatrix, void (*)(RelMatrix*)> rel(RelMatrix::CreateInstance(), RelMatrix::DestroyInstance);
-    a->GetNeighbor()->m_pRelations = rel.get();
+    RelMatrix* const rel = a->GetNeighbor()->GetRelations();
+    ASSERT_NE(rel, nullptr);
     Neighbor::sRelationshipLevelMin[2] = -20;
     Neighbor::sRelationshipLevelMin[6] = 60;
     const struct {
@@ -542,7 +542,6 @@ TEST_F(PersonTest, MemoriesComeFromTheDailyRelationshipAndTheThresholds)
         EXPECT_EQ(cXPerson::GetVokMemory(a, b, 5), 0) << c.daily;
         EXPECT_EQ(cXPerson::GetDominantMemory(a, b, 0), c.dominant) << c.daily;
     }
-    a->GetNeighbor()->m_pRelations = nullptr;
     Neighbor::sRelationshipLevelMin[2] = 0;
     Neighbor::sRelationshipLevelMin[6] = 0;
 }

@@ -413,9 +413,11 @@ TEST_F(PlanManagerTest, ChargingTakesEveryResourceOrNothingAndTheCheatTakesNothi
     InventoryItems items;
     family.SetInventory(&items);
     items.SetFamily(&family);
-    Neighbor neighbor;
-    neighbor.m_pFamily = &family;
     cXPerson* const person = MakePerson(0);
+    Neighbor neighbor;
+    neighbor.m_GUID = person->GetGUID();
+    family.AddMember(neighbor.m_GUID);
+    m_hood->AddFamily(&family);
     person->SetNeighbor(&neighbor);
     EGlobal::SetSelectedPerson(person);
     items.AddTokenItem(7, 3);

@@ -242,4 +242,10 @@ public:
 
 private:
     std::vector<Family*> m_Families;
+
+public:
+    // What a family asks of its neighbourhood: its friend count as stored
+    // and its funds plus house value; no recount and no live lot yet.
+    int32_t GetFamilyFriendsCount(Family* family) { return family ? family->GetStoredFriendCount() : 0; }
+    int32_t GetFamilyNetWorth(Family* family) { return family ? family->GetFunds() + family->GetHouseValue() : 0; }
 };

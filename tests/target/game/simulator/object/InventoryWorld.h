@@ -84,22 +84,22 @@ protected:
              tables);
         InventoryItems::ResetForTest();
 
-        m_items = std::make_unique<InventoryItems>();
-        m_family.SetInventory(m_items.get());
-        m_items->SetFamily(&m_family);
-        m_hood->AddFamily(&m_family);
+        m_family = std::make_unique<FamilyImpl>(1);
+        m_items = m_family->GetInventory();
+        m_hood->AddFamily(m_family.get());
         Neighbor n;
         n.m_ID = kNeighborID;
         n.m_GUID = kNeighborGUID;
-        n.m_pFamily = &m_family;
+        n.m_pFamily = m_family.get();
         m_hood->AddNeighbor(n);
-        m_family.AddMember(kNeighborGUID);
+        m_family->AddMember(kNeighborGUID);
         m_folder.GetSelectorByGUID(kNeighborGUID)->SetVokDescription(new DovVokDescription(false));
     }
 
     void TearDown() override
     {
-        m_items.reset();
+        m_items = nullptr;
+        m_family.reset();
         DovUtils::ResetForTest();
         ObjectWorld::TearDown();
     }
@@ -136,6 +136,7 @@ protected:
         return goals;
     }
 
-    Family m_family{1};
-    std::unique_ptr<InventoryItems> m_items;
+    // Made once the database is loaded: the inventory sizes itself by it.
+    std::unique_ptr<FamilyImpl> m_family;
+    InventoryItems* m_items = nullptr;
 };

@@ -409,10 +409,8 @@ TEST_F(PlanManagerTest, ChargingTakesEveryResourceOrNothingAndTheCheatTakesNothi
     const Plan plan = m_plans->GetPlanByID(6);
     EXPECT_FALSE(plan.ChargeTheVokForThePlan()) << "no family inventory";
 
-    Family family(1);
-    InventoryItems items;
-    family.SetInventory(&items);
-    items.SetFamily(&family);
+    FamilyImpl family(1);
+    InventoryItems& items = *family.GetInventory();
     Neighbor neighbor;
     neighbor.m_pFamily = &family;
     cXPerson* const person = MakePerson(0);

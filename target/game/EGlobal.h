@@ -213,4 +213,12 @@ private:
     static inline FTilePt s_CursorPos = FTilePt(-1, -1);
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;
     static inline bool s_bPersonInstanceFails = false;
+
+public:
+    // The families' stream reads names through this: a leading "#" marks a
+    // stored name and is dropped.
+    static void GetNghFamilyName(BString2& name)
+    {
+        if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
+    }
 };

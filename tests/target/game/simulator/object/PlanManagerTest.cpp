@@ -409,15 +409,14 @@ TEST_F(PlanManagerTest, ChargingTakesEveryResourceOrNothingAndTheCheatTakesNothi
     const Plan plan = m_plans->GetPlanByID(6);
     EXPECT_FALSE(plan.ChargeTheVokForThePlan()) << "no family inventory";
 
-    Family family(1);
-    InventoryItems items;
-    family.SetInventory(&items);
-    items.SetFamily(&family);
+    // The neighbourhood owns the family.
+    auto* const family = new FamilyImpl(1);
+    InventoryItems& items = *family->GetInventory();
     cXPerson* const person = MakePerson(0);
     Neighbor neighbor;
     neighbor.m_GUID = person->GetGUID();
-    family.AddMember(neighbor.m_GUID);
-    m_hood->AddFamily(&family);
+    family->AddMember(neighbor.m_GUID);
+    m_hood->AddFamily(family);
     person->SetNeighbor(&neighbor);
     EGlobal::SetSelectedPerson(person);
     items.AddTokenItem(7, 3);

@@ -2,14 +2,15 @@
 // neighbourhood lands this is its least stand-in: it logs being made and
 // deleted (StandInLog) and holds what trees read of it: neighbours by id
 // with their persistent person data and type, the 35 neighbourhood
-// variables, the goal and unlock data (GoalUnlock.h), and the lot manager's
-// answers; for a live person, the species, flags, stored motives and the
-// person bound to a record, and the copying of a person's persistent data in
-// and out.
+// variables, the goal and unlock data (GoalUnlock.h), the way to the run's
+// lot manager (LotManager.h) and the loaded lot's number; for a live person,
+// the species, flags, stored motives and the person bound to a record, and
+// the copying of a person's persistent data in and out.
 #pragma once
 
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/GoalUnlock.h"
+#include "target/game/simulator/core/LotManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -114,53 +115,6 @@ private:
     bool Flag(int32_t bit) const { return ((uint16_t(m_PersonData[kFlagsIndex]) >> bit) & 1u) != 0; }
 };
 
-// The lots of the neighbourhood, as far as trees ask about them.
-class LotManager {
-public:
-    static constexpr int32_t kMaxLots = 32;
-    int16_t WhereIsHomeTiki() const { return m_HomeTiki; }
-    bool HasLotBeenVisited(int32_t lot) const { return lot >= 0 && lot < kMaxLots && ((m_Visited >> lot) & 1u) != 0; }
-    // Transitions 1..72 only; for autonomy a transition must be open and
-    // open to autonomy.
-    bool IsTransitionOpen(int32_t id, bool forAutonomy) const
-    {
-        return TransitionBits(id, forAutonomy ? uint8_t(kOpenBit | kAutonomyBit) : kOpenBit);
-    }
-    bool HasTransitionBeenUsed(int32_t id) const { return TransitionBits(id, kUsedBit); }
-
-    int16_t m_HomeTiki = 0;
-    uint32_t m_Visited = 0;
-
-    // The plan manager's events: the stand-in keeps them in order as
-    // {kind, value}, kind 0 an event, 1 a lot entered, 2 a transition used.
-    void EventHappened(int16_t event) { m_Events.push_back({0, event}); }
-    void LotEntered(int16_t lot) { m_Events.push_back({1, lot}); }
-    void TransitionUsed(int16_t transition) { m_Events.push_back({2, transition}); }
-    struct Event {
-        int32_t kind;
-        int16_t value;
-    };
-    std::vector<Event> m_Events;
-
-    // Transition t's bits at t - 1: open, open to autonomy, used.
-    static constexpr int32_t kNumTransitions = 72;
-    static constexpr uint8_t kOpenBit = 1;
-    static constexpr uint8_t kAutonomyBit = 2;
-    static constexpr uint8_t kUsedBit = 4;
-    uint8_t m_TransitionData[kNumTransitions] = {};
-    // Sets bits of transition id; nothing outside 1..72.
-    void SetTransitionBits(int32_t id, uint8_t bits)
-    {
-        if (id >= 1 && id <= kNumTransitions) m_TransitionData[id - 1] = uint8_t(m_TransitionData[id - 1] | bits);
-    }
-
-private:
-    bool TransitionBits(int32_t id, uint8_t bits) const
-    {
-        return id >= 1 && id <= kNumTransitions && (m_TransitionData[id - 1] & bits) == bits;
-    }
-};
-
 class Neighborhood {
 public:
     static constexpr int32_t kMaxNeighbors = 8;
@@ -190,7 +144,8 @@ public:
     // The person's motives go back to its record when the family keeps
     // them; nothing without a record.
     void SavePersistentData(cXPerson* person);
-    LotManager& GetLotManager() { return m_Lots; }
+    // The run's one lot manager.
+    LotManager& GetLotManager() { return *LotManager::Instance(); }
 
     // The object module's calls: the stand-in counts the post-tick steps and
     // the neighbours marked changed, and keeps the datasets flagged for a lot
@@ -208,7 +163,6 @@ private:
     int32_t m_NumNeighbors = 0;
     int16_t m_Variables[kNumVariables] = {};
     GoalUnlock m_Unlocks;
-    LotManager m_Lots;
     int32_t m_PostZads = 0;
     int32_t m_RelationshipChanges = 0;
     static constexpr int32_t kMaxFlags = 64;
@@ -242,4 +196,10 @@ public:
 
 private:
     std::vector<Family*> m_Families;
+
+public:
+    // The loaded lot, 0 for none, as the lot manager's home tiki reads it.
+    int32_t GetHouseNumber() const { return fHouseNum; }
+    void SetHouseNum(int32_t house) { fHouseNum = house; }
+    int32_t fHouseNum = 0;
 };

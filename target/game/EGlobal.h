@@ -205,6 +205,12 @@ public:
     static inline int32_t s_SpriteRenderersAllocated = 0;
     static inline int32_t s_SpriteRendererUpdates = 0;
 
+    // The transition a person took to the lot being entered; the lot manager
+    // clears it once the journey is done.
+    static int32_t GetTransitionID() { return s_TransitionID; }
+    static void SetTransitionID(int32_t id) { s_TransitionID = id; }
+    static inline int32_t s_TransitionID = 0;
+
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;

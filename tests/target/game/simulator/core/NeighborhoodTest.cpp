@@ -134,6 +134,7 @@ TEST_F(NeighborhoodTest, ASavedNeighbourhoodReloadsToEqualRecordsAndResavesByteF
     ASSERT_EQ(m_hood->AddNewCharacter(&character, false), 0);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    a->SetPersonDataVersion(Neighbor::GetLatestPersDataVersion());
     a->SetNeighborPersonData(5, 321);
     a->GetMotives().Motive[7] = 12.5f;
     a->GetRelations()->SetArraySize(b->GetID(), 3);
@@ -192,8 +193,9 @@ TEST_F(NeighborhoodTest, ASavedNeighbourhoodReloadsToEqualRecordsAndResavesByteF
     EXPECT_FALSE(Resource(saved, kNGBH, 1).empty());
     EXPECT_EQ(Resource(resaved, kNGBH, 1), Resource(saved, kNGBH, 1));
     EXPECT_EQ(Resource(resaved, kNBRS, 1), Resource(saved, kNBRS, 1));
-    for (const int16_t id : {int16_t(0), int16_t(8), int16_t(0x4001)})
+    for (const int16_t id : {int16_t(8), int16_t(0x4001)})
         EXPECT_EQ(Resource(resaved, kFAMI, id), Resource(saved, kFAMI, id)) << id;
+    EXPECT_FALSE(Resource(resaved, kFAMI, 0).empty()) << "the default family made by the load is saved too";
     EXPECT_FALSE(Resource(saved, kFAMI, 0x4001).empty()) << "a player family carries bit 0x4000 in its id";
 }
 
@@ -357,28 +359,42 @@ TEST_F(NeighborhoodTest, LoadingKeepsTheTutorialStageAndClearsTheLoadMark)
     }
 }
 
-TEST_F(NeighborhoodTest, LoadDropsRecordsOfGoneTypesAndAddsRecordsForPeopleWithAnAppearance)
+TEST_F(NeighborhoodTest, LoadDropsRecordsOfGoneTypesAndAddsRecordsForPlayerMadeTypesWithout)
 {
     Add(kPersonA);
     Add(kPersonB);
+    Neighbor* loose = nullptr;
+    ASSERT_EQ(m_hood->AddNewCharacter(&loose, false), 0);
+    Neighbor* kept = nullptr;
+    ASSERT_EQ(m_hood->AddNewCharacter(&kept, false), 0);
+    const int32_t looseGUID = loose->GetGUID();
+    const int32_t keptGUID = kept->GetGUID();
+    kept->SetNeighborPersonData(39, 0);
+    // The type stays, its record goes: slot 3 is empty in the save.
+    m_hood->RemoveNeighbor(loose);
     NghResFile file;
     ASSERT_EQ(m_hood->Save(&file, 130), 0);
-    m_hood.reset();
     Globs::pNeighborhood = nullptr;
-    // The database now lacks person B, and person C has an appearance.
+    m_hood.reset();
+    // The database now lacks person B.
     ObjectDataImage image = Files(3, 0);
-    image.files[1].definitions = {Type(128, kPersonA, 2), Type(130, kPersonC, 2), Type(132, 0x2000, 1)};
+    image.files[1].definitions = {Type(128, kPersonA, 2), Type(130, kPersonC, 2)};
+    image.files[2].definitions = {Type(128, 0x7777, 2)};
+    image.templatePersonFile = 2;
     Load(image);
-    m_folder.GetSelectorByGUID(kPersonC)->SetVokDescription(new DovVokDescription(false));
     MakeHood();
     ASSERT_EQ(m_hood->Load(&file), 0);
 
-    EXPECT_NE(m_hood->FindNeighborByID(1), nullptr);
+    ASSERT_EQ(m_hood->CountNeighborSlots(), 4);
+    EXPECT_EQ(m_hood->FindNeighborByID(1), m_hood->FindNeighborByGUID(kPersonA));
+    EXPECT_EQ(m_hood->FindNeighborByGUID(kPersonB), nullptr);
     EXPECT_EQ(m_hood->FindNeighborByID(2), nullptr) << "the slot stays, empty";
-    const Neighbor* const c = m_hood->FindNeighborByGUID(kPersonC);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->GetID(), 2) << "the new record takes the empty slot";
-    EXPECT_EQ(c->GetNeighborPersonData(39), 0) << "made from the type, not checked as a loaded one";
+    const Neighbor* const added = m_hood->FindNeighborByGUID(looseGUID);
+    ASSERT_NE(added, nullptr) << "a player-made type without a record gets one";
+    EXPECT_EQ(added->GetID(), 3) << "in the last empty slot";
+    const Neighbor* const reloaded = m_hood->FindNeighborByGUID(keptGUID);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetNeighborPersonData(39), 1) << "the appearance's flag 0 is clear";
 }
 
 TEST_F(NeighborhoodTest, AddNewNeighborReusesTheLastEmptySlot)

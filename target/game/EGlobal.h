@@ -71,6 +71,11 @@ struct ECheatVariables {
     uint8_t m_debugDisableOrvelDialogs = 0;
     // Pets are then the player's to drive, so they no longer choose alone.
     bool m_enablePlayerSelectablePets = false;
+    // The neighbourhood's debug overrides: 0xFF leaves the loaded tutorial
+    // stage and house alone; NPC editing keeps loaded records as stored.
+    uint8_t m_debugOverrideNghTutorialStage = 0xFF;
+    uint8_t m_debugOverrideNghTutorialHouse = 0xFF;
+    bool m_dovEnableVokNpcEditing = false;
 };
 
 class EGlobal {
@@ -169,6 +174,8 @@ public:
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
 
     static inline bool m_bKeepCurrentNGHLoaded = false;
+    // Non-zero once a player family exists.
+    static inline int32_t m_playerFamilyNumber = 0;
     static inline cXPerson* _pSelectedVok = nullptr;
     static inline ECheatVariables Cheats;
     static inline EHouse* _pCurHouse = nullptr;
@@ -198,6 +205,12 @@ public:
     static inline int32_t s_SpriteRenderersAllocated = 0;
     static inline int32_t s_SpriteRendererUpdates = 0;
 
+    // The transition a person took to the lot being entered; the lot manager
+    // clears it once the journey is done.
+    static int32_t GetTransitionID() { return s_TransitionID; }
+    static void SetTransitionID(int32_t id) { s_TransitionID = id; }
+    static inline int32_t s_TransitionID = 0;
+
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
@@ -211,4 +224,10 @@ public:
     // The game camera's turn about the vertical axis, in degrees, which a
     // person looking at the camera reads; 0 until the camera sets it.
     static inline float m_vCameraRotDegrees = 0.0f;
+    // The families' stream reads names through this: a leading "#" marks a
+    // stored name and is dropped.
+    static void GetNghFamilyName(BString2& name)
+    {
+        if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
+    }
 };

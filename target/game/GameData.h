@@ -25,6 +25,8 @@ public:
     // plays; none unless a test sets it.
     static Neighbor* GetPrimaryNeighbor() { return s_pPrimaryNeighbor; }
     static void SetPrimaryNeighborForTest(Neighbor* n) { s_pPrimaryNeighbor = n; }
+    // Headless there are no portraits to let go.
+    static void UnloadPlayerFamilyThumbnails() {}
 
 private:
     static inline Neighbor* s_pPrimaryNeighbor = nullptr;

@@ -1,13 +1,40 @@
-// WeatherManager: the lot's weather, made and initialised by the simulator's
-// start-up. Until the weather lands this is its least stand-in: it logs
-// being made, initialised and deleted (StandInLog) and keeps only the rain
-// and wind levels (0..4) and whether wind is off, as tests set them.
+// WeatherManager: the island's weather, made and initialised by the
+// simulator's start-up. Until the weather lands this is its least stand-in:
+// it logs being made, initialised and deleted (StandInLog); keeps the rain
+// and wind levels (0..4) and whether wind is off, as tests set them; keeps
+// its clock and the ring of the last 100 weather changes, which it saves and
+// loads as the weather's record of the neighbourhood stream. It has no
+// states and does no damage: GetDamageEvents appends only what a test gave
+// it, and it remembers each stretch it was asked about and each time it was
+// advanced to, for the lot manager's tests.
 #pragma once
 
+#include "target/game/simulator/core/GameTime.h"
+#include "target/game/weather/Weather.h"
+
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+class ReconBuffer;
 
 class WeatherManager {
 public:
+    static constexpr int32_t kMaxWeatherEvents = 100;
+    // The record's state, sequence and accumulated damage come with it from
+    // this save version on.
+    static constexpr int32_t kStateVersion = 130;
+    static constexpr int32_t kNumDamageTypes = 4;
+
+    // One weather change: type 0 a change of wind, 1 of rain alone, 2 an
+    // earthquake.
+    struct WeatherEvent {
+        GameTime startTime;
+        uint16_t eventType = 0;
+        uint8_t windLevel = 0;
+        uint8_t rainLevel = 0;
+    };
+
     WeatherManager();
     ~WeatherManager();
     WeatherManager(const WeatherManager&) = delete;
@@ -31,9 +58,61 @@ public:
     }
     void SetWindDisabledForTest(bool off) { m_bWindDisabled = off; }
 
+    // The ring, oldest first; null outside 0..count - 1. A full ring drops
+    // its oldest event for a new one.
+    int32_t GetNumWeatherEvents() const { return m_nNumWeatherEvents; }
+    WeatherEvent* GetWeatherEvent(int32_t i);
+    void AddWeatherEvent(const WeatherEvent& e);
+    void ClearWeatherEvents();
+
+    // The damage the event did to the lot between the two times, appended to
+    // out: nothing for no event or an empty stretch, else what a test set.
+    void GetDamageEvents(WeatherEvent* event, GameTime from, GameTime to, int32_t lot,
+                         std::vector<Weather::DamageEvent>& out);
+    // The stand-in has no sequences to step: it only remembers the time.
+    int32_t AdvanceTime(GameTime t);
+    void SetCurrentTime(const GameTime& t) { m_nCurrentTime = t; }
+    const GameTime& GetCurrentTime() const { return m_nCurrentTime; }
+    int32_t GetWeatherState() const { return 0; }
+    int32_t GetWeatherStateSequenceNumber() const { return m_nCurrentSequenceNumber; }
+    float GetAccumulatedDamage(int32_t type) const
+    {
+        return type >= 0 && type < kNumDamageTypes ? m_fAccumulatedDamage[type] : 0.0f;
+    }
+
+    // Reading replaces the ring by the record's 100 events, empty ones
+    // included. A state id is read and dropped: there are no states.
+    void DoStream(ReconBuffer* rb, int32_t version);
+
+    // What the lot manager's tests look at and set.
+    struct DamageAsk {
+        int32_t eventIndex;  // in the ring, oldest first; -1 for none
+        GameTime from;
+        GameTime to;
+        int32_t lot;
+    };
+    const std::vector<DamageAsk>& GetDamageAsksForTest() const { return m_DamageAsks; }
+    const std::vector<GameTime>& GetAdvancesForTest() const { return m_Advances; }
+    // Appended, all of it, for every stretch asked about that is not empty.
+    void SetDamagePerStretchForTest(std::vector<Weather::DamageEvent> damage)
+    {
+        m_DamagePerStretch = std::move(damage);
+    }
+
 private:
     static constexpr int32_t kMaxLevel = 4;
     int32_t m_RainLevel = 0;
     int32_t m_WindLevel = 0;
     bool m_bWindDisabled = false;
+
+    GameTime m_nCurrentTime;
+    int32_t m_nCurrentSequenceNumber = 0;
+    float m_fAccumulatedDamage[kNumDamageTypes] = {};
+    WeatherEvent m_weatherEvents[kMaxWeatherEvents] = {};
+    int32_t m_nWeatherEventListHead = 0;
+    int32_t m_nNumWeatherEvents = 0;
+
+    std::vector<DamageAsk> m_DamageAsks;
+    std::vector<GameTime> m_Advances;
+    std::vector<Weather::DamageEvent> m_DamagePerStretch;
 };

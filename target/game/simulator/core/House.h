@@ -3,13 +3,11 @@
 // lands this is its least stand-in: it only logs being made, initialised,
 // asked for the lot's values, deleted, refreshed, its lot data stored and
 // its budget prepared (StandInLog), for the simulator's start-up order, its
-// day events and the world grid; and the people a test names residents.
+// day events and the world grid. It keeps the lot's family (not owned),
+// which decides who lives here.
 #pragma once
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
+class Family;
 class cXPerson;
 
 class House {
@@ -25,13 +23,16 @@ public:
     static void ComputeAndStoreLotData();
     static void PrepareForBudgetWindow();
 
-    // Whether the person lives on this lot.
-    static bool IsResident(const cXPerson* person)
-    {
-        return std::find(s_Residents.begin(), s_Residents.end(), person) != s_Residents.end();
-    }
-    static void SetResidentsForTest(std::vector<const cXPerson*> residents) { s_Residents = std::move(residents); }
+    // Whether the person lives on the current lot (GetHouse): the lot has a
+    // family and it holds the person's type. Natives are the residents.
+    static bool IsResident(const cXPerson* person);
+    static bool IsNative(const cXPerson* person) { return IsResident(person); }
+
+    Family* GetFamily() const { return fFamily; }
+    // The neighbourhood's house load names the lot's family.
+    void SetFamily(Family* family) { fFamily = family; }
+    void SetFamilyToNull() { fFamily = nullptr; }
 
 private:
-    static inline std::vector<const cXPerson*> s_Residents;
+    Family* fFamily = nullptr;
 };

@@ -121,14 +121,18 @@ void LotToLotTransition::Initialize()
 {
     if (s_Initialized) return;
     s_Initialized = true;
-    NamespaceSelector* const ns = ConstantsNamespace();
-    if (!ns) return;
     for (const TableField& table : kTables) {
-        const ObjectDataBehaviorConstants* const set = ns->GetBehaviorConstants(table.constantsID);
+        const ObjectDataBehaviorConstants* const set = GetConstants(table.constantsID);
         if (!set) continue;
         const int32_t last = std::min(set->CountValues() - 1, kNumTransitions);
         for (int32_t i = 1; i <= last; ++i) Store(s_Transitions[i - 1], table.field, set->GetValue(i), uint8_t(i));
     }
+}
+
+ObjectDataBehaviorConstants* LotToLotTransition::GetConstants(int16_t id)
+{
+    NamespaceSelector* const ns = ConstantsNamespace();
+    return ns ? ns->GetBehaviorConstants(id) : nullptr;
 }
 
 int16_t LotToLotTransition::GetTransitionEnd(int16_t id)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class Neighbor;
+class ObjectDataBehaviorConstants;
 
 class LotToLotTransition {
 public:
@@ -76,6 +77,10 @@ public:
     static void UpdateAvailability(const Neighbor* neighbor);
     static Transition* FindTransition(Transition* table, uint8_t id);
     static LotNode* FindLotNode(LotNode* nodes, uint8_t lot);
+
+    // The behaviour constants id of the semi-global namespace of type
+    // 0xF85F, where the island's tables live; null without them.
+    static ObjectDataBehaviorConstants* GetConstants(int16_t id);
 
     // The record of id after Initialize; null outside 1..72.
     static const Transition* GetTransition(uint8_t id);

@@ -248,9 +248,7 @@ Family* Neighbor::GetFamily() const
     if (!hood || m_GUID == 0) return nullptr;
     for (int32_t i = 0; i < hood->GetNumFamilies(); ++i) {
         Family* const family = hood->GetFamilyByIndex(i);
-        if (!family) continue;
-        for (int32_t m = 0; m < family->CountMembers(); ++m)
-            if (family->GetIndexedMember(m) == m_GUID) return family;
+        if (family && family->TestMember(m_GUID)) return family;
     }
     return nullptr;
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 class ENeighborhoodCustomChar;
 class Family;
@@ -213,6 +214,9 @@ public:
     // and the family statistic trees read through a neighbour.
     bool m_bFamilyKeepsMotives = false;
     int16_t* GetFamilyStatRef(int32_t) { return nullptr; }
+
+    // The neighbour list's loader makes its records with the nothrow form.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return operator new(size); }
 
 private:
     bool Flag(int32_t bit) const { return ((uint16_t(m_PersonData[kFlagsIndex]) >> bit) & 1u) != 0; }

@@ -18,6 +18,7 @@
 #include "target/game/ui/core/UIAUDIO.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -65,13 +66,13 @@ InventoryItems* InventoryItems::GetTribeInventory()
 {
     const cXPerson* const person = EGlobal::GetSelectedPerson();
     const Neighbor* const neighbor = person ? person->GetNeighbor() : nullptr;
-    const Family* const family = neighbor ? neighbor->GetFamily() : nullptr;
+    Family* const family = neighbor ? neighbor->GetFamily() : nullptr;
     return family ? family->GetInventory() : nullptr;
 }
 
 InventoryItems* InventoryItems::GetInitialFamilyInventory()
 {
-    const Family* const family = Globs::pNeighborhood ? Globs::pNeighborhood->GetFamily(1) : nullptr;
+    Family* const family = Globs::pNeighborhood ? Globs::pNeighborhood->GetFamily(1) : nullptr;
     return family ? family->GetInventory() : nullptr;
 }
 
@@ -79,7 +80,7 @@ InventoryItems* InventoryItems::GetInventoryByNeighborID(int16_t neighborID)
 {
     const Neighbor* const neighbor =
         Globs::pNeighborhood ? Globs::pNeighborhood->FindNeighborByID(neighborID) : nullptr;
-    const Family* const family = neighbor ? neighbor->GetFamily() : nullptr;
+    Family* const family = neighbor ? neighbor->GetFamily() : nullptr;
     return family ? family->GetInventory() : nullptr;
 }
 
@@ -450,7 +451,8 @@ namespace {
 void RunInventoryTree(Family* family, cXObject* obj, int16_t i, ObjEntryPoint ep)
 {
     if (!family || !obj || !Globs::pNeighborhood) return;
-    const Neighbor* const neighbor = Globs::pNeighborhood->FindNeighborByGUID(family->GetIndexedMember(0));
+    const FamilyMember* const first = family->GetIndexedMember(0);
+    const Neighbor* const neighbor = first ? Globs::pNeighborhood->FindNeighborByGUID(first->fGUID) : nullptr;
     if (!neighbor) return;
     int16_t params[cXObject::kNumTemps] = {i};
     obj->RunTree(ep, neighbor->GetID(), params);
@@ -525,6 +527,13 @@ void InventoryItems::MergeInventories(InventoryItems* other)
     }
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) other->mItems.erase(other->mItems.begin() + *it);
     other->PlaceAllItemsOnLot();
+}
+
+void InventoryItems::SwapItems(InventoryItems& other)
+{
+    std::swap(mItems, other.mItems);
+    std::swap(mNonTokenCount, other.mNonTokenCount);
+    std::swap(gatheredList, other.gatheredList);
 }
 
 DovVokDescription* InventoryItems::DescriptionOf(int16_t neighborID, Neighbor** neighbor)

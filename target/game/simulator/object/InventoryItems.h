@@ -102,6 +102,9 @@ public:
     static void RunOnRemoveTree(Family* family, cXObject* obj, int16_t i);
     void PlaceAllItemsOnLot();
     void MergeInventories(InventoryItems* other);
+    // Exchanges the items, the object count and the collected tokens; each
+    // keeps its family. Nothing runs: the items only change hands.
+    void SwapItems(InventoryItems& other);
     void NotifyItemDestroyed(cXObject*) {}
 
     ClothingItem* GetClothingItem(int16_t neighborID, eBodyPart part) const;

@@ -129,6 +129,11 @@ PlanManager* PlanManager::GetInstance()
     return s_instance;
 }
 
+void PlanManager::ResetIfMade()
+{
+    if (s_instance) s_instance->Reset();
+}
+
 void PlanManager::ResetForTest()
 {
     delete s_instance;

@@ -33,6 +33,9 @@ public:
     // Test hook: no manager and both cheats off; the next GetInstance loads
     // the plans of the database then present.
     static void ResetForTest();
+    // Reset of the manager when one was made; a manager made later loads
+    // fresh all the same.
+    static void ResetIfMade();
 
     PlanManager();
     PlanManager(const PlanManager&) = delete;

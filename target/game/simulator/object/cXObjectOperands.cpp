@@ -321,11 +321,10 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         }
         return kTrueComplete;
     }
-    case 24: {
-        int16_t* p = nullptr;
-        if (hood && hood->GetNeighborData(stackID(), index, value, &p) && ref) *ref = OperandRef::Word(p);
+    case 24:
+        // The query hands out no storage: the operand reads only.
+        if (hood) *value = hood->GetNeighborData(stackID(), int16_t(index), nullptr);
         return kTrueComplete;
-    }
     case 25:
         if (!top || !Inside(index, top->fNumLocalVars)) return RaiseError(kErrFrameVariable);
         return word(&top->GetLocals()[index]);

@@ -1,8 +1,7 @@
 // StandInLog: what the least stand-ins of later subsystems (the house, the
-// neighbourhood, the sound player, the weather, the ingredients) were asked
-// to do, in order, so that their callers' start-up and shut-down orders can
-// be checked. It goes with the last of those stand-ins. Application thread
-// only.
+// sound player, the weather, the ingredients) were asked to do, in order, so
+// that their callers' start-up and shut-down orders can be checked. It goes
+// with the last of those stand-ins. Application thread only.
 #pragma once
 
 #include <vector>

@@ -51,6 +51,10 @@ public:
 
     std::vector<ActionCall> m_actionCalls;
 
+    // The relationship panels' notice: the stand-in keeps each argument.
+    void RelationshipChangeOccured(int32_t delta) { m_relationshipChanges.push_back(delta); }
+    std::vector<int32_t> m_relationshipChanges;
+
 private:
     static inline H2DTarget* s_pInstance = nullptr;
     bool m_actionQueueAvailable = true;

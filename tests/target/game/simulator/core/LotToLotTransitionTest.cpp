@@ -28,6 +28,7 @@ protected:
     {
         ObjectDataWorld::SetUp();
         T::ResetForTest();
+        LotManager::ResetForTest();
         Neighbor n;
         n.m_ID = kNeighbor;
         ASSERT_TRUE(m_hood.AddNeighbor(n));
@@ -38,6 +39,7 @@ protected:
         Globs::pNeighborhood = nullptr;
         EGlobal::SetSelectedPerson(nullptr);
         T::ResetForTest();
+        LotManager::ResetForTest();
         ObjectDataWorld::TearDown();
     }
 

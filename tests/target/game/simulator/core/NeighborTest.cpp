@@ -501,17 +501,18 @@ TEST_F(NeighborTest, ANewRecordTakesItsTypesFileAndSpeciesAndItsFirstFamily)
     EXPECT_FALSE(Neighbor(1, Selector(kPersonGUID)).IsCharacter());
 
     EXPECT_EQ(made.GetFamily(), nullptr);
-    Family other(2);
-    other.AddMember(kPersonGUID);
-    Family first(5);
-    first.AddMember(kPersonGUID);
-    first.AddMember(kMadeGUID);
-    Family second(1);
-    second.AddMember(kMadeGUID);
-    m_hood->AddFamily(&other);
-    m_hood->AddFamily(&first);
-    m_hood->AddFamily(&second);
-    EXPECT_EQ(made.GetFamily(), &first);
+    // The neighbourhood owns the families.
+    auto* const other = new FamilyImpl(2);
+    other->AddMember(kPersonGUID);
+    auto* const first = new FamilyImpl(5);
+    first->AddMember(kPersonGUID);
+    first->AddMember(kMadeGUID);
+    auto* const second = new FamilyImpl(1);
+    second->AddMember(kMadeGUID);
+    m_hood->AddFamily(other);
+    m_hood->AddFamily(first);
+    m_hood->AddFamily(second);
+    EXPECT_EQ(made.GetFamily(), first);
     EXPECT_FALSE(made.UpdateVokModel(3)) << "nobody of the type on the lot";
 }
 

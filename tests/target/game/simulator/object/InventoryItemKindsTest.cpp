@@ -109,16 +109,16 @@ TEST_F(InventoryItemKindsTest, ATokenThatBecomesAnObjectMakesOnePerUnit)
 {
     TokenItem token(9, 2);
     for (int32_t i = 0; i < 2; ++i) {
-        cXObject* const obj = token.MakeObject(&m_family, 0);
+        cXObject* const obj = token.MakeObject(m_family, 0);
         ASSERT_NE(obj, nullptr) << i;
         EXPECT_EQ(obj->GetSelector()->GetGUID(), kTokenObjectGUID);
         EXPECT_EQ(obj->GetData(ObjectItem::kValueField), 1);
         EXPECT_TRUE(obj->GetWasPlacedByPlayer());
     }
     EXPECT_EQ(token.GetCount(), 0);
-    EXPECT_EQ(token.MakeObject(&m_family, 0), nullptr);
+    EXPECT_EQ(token.MakeObject(m_family, 0), nullptr);
     TokenItem food(3, 4);
-    EXPECT_EQ(food.MakeObject(&m_family, 0), nullptr) << "no flag 0x10";
+    EXPECT_EQ(food.MakeObject(m_family, 0), nullptr) << "no flag 0x10";
     EXPECT_EQ(food.GetCount(), 4);
 }
 
@@ -132,7 +132,7 @@ TEST_F(InventoryItemKindsTest, AnObjectItemCarriesValueRepairAndDirtBothWays)
     EXPECT_EQ(item.GetGuid(), kPricedGUID);
     EXPECT_EQ(item.GetStatusText(), -1);
 
-    cXObject* const made = item.MakeObject(&m_family, 3);
+    cXObject* const made = item.MakeObject(m_family, 3);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetData(ObjectItem::kValueField), 30);
     EXPECT_EQ(made->GetData(ObjectItem::kRepairField), 4);
@@ -159,7 +159,7 @@ TEST_F(InventoryItemKindsTest, AnOwnableItemKeepsOwnersByPointsAndIsBoundTwice)
     item.AddOwner({5, 20});
     EXPECT_EQ(item.GetOwners()[2].mId, 5) << "after the owners with as many points";
 
-    cXObject* const made = item.MakeObject(&m_family, 0);
+    cXObject* const made = item.MakeObject(m_family, 0);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetAttr(0), 2);
     EXPECT_EQ(made->GetRelMatrix()->GetValue(8, 0), 50);

@@ -334,15 +334,15 @@ TEST_F(InventoryItemsTest, CheatsGiveTheirKindsOfTokens)
 
 TEST_F(InventoryItemsTest, InventoriesAreFoundThroughTheirFamilies)
 {
-    EXPECT_EQ(InventoryItems::GetInitialFamilyInventory(), m_items.get());
-    EXPECT_EQ(InventoryItems::GetInventoryByNeighborID(kNeighborID), m_items.get());
+    EXPECT_EQ(InventoryItems::GetInitialFamilyInventory(), m_items);
+    EXPECT_EQ(InventoryItems::GetInventoryByNeighborID(kNeighborID), m_items);
     EXPECT_EQ(InventoryItems::GetInventoryByNeighborID(3), nullptr);
     EXPECT_EQ(InventoryItems::GetTribeInventory(), nullptr);
 
     cXPerson* const person = Make<cXPerson>(kNeighborGUID);
     person->SetNeighbor(TheNeighbor());
     EGlobal::SetSelectedPerson(person);
-    EXPECT_EQ(InventoryItems::GetTribeInventory(), m_items.get());
+    EXPECT_EQ(InventoryItems::GetTribeInventory(), m_items);
 
     // Basic items come once the game is under way, and only once.
     InventoryItems::GiveBasicItems();

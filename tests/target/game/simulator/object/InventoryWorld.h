@@ -84,18 +84,19 @@ protected:
              tables);
         InventoryItems::ResetForTest();
 
-        m_items = std::make_unique<InventoryItems>();
-        m_family.SetInventory(m_items.get());
-        m_items->SetFamily(&m_family);
-        m_hood->AddFamily(&m_family);
+        // The neighbourhood owns the family from here on.
+        m_family = new FamilyImpl(1);
+        m_items = m_family->GetInventory();
+        m_hood->AddFamily(m_family);
         m_hood->AddNeighbor(Neighbor(kNeighborID, m_folder.GetSelectorByGUID(kNeighborGUID)));
-        m_family.AddMember(kNeighborGUID);
+        m_family->AddMember(kNeighborGUID);
         m_folder.GetSelectorByGUID(kNeighborGUID)->SetVokDescription(new DovVokDescription(false));
     }
 
     void TearDown() override
     {
-        m_items.reset();
+        m_items = nullptr;
+        m_family = nullptr;
         DovUtils::ResetForTest();
         ObjectWorld::TearDown();
     }
@@ -132,6 +133,7 @@ protected:
         return goals;
     }
 
-    Family m_family{1};
-    std::unique_ptr<InventoryItems> m_items;
+    // Made once the database is loaded: the inventory sizes itself by it.
+    FamilyImpl* m_family = nullptr;
+    InventoryItems* m_items = nullptr;
 };

@@ -451,8 +451,12 @@ TEST_F(ObjectModuleTest, ThePostTickStepFlushesAndTellsTheNeighbourhoodEvery40Ti
     const int16_t doomed = Add(kPlain)->GetID();
     m_module->AddToKillQueue(doomed, true);
     Neighbor a, b;
+    a.GetFriendCount();
+    b.GetFriendCount();
+    ASSERT_FALSE(a.IsRelationshipDirty());
     m_module->RelationshipAccessed(&a, &b, 0, true);
-    EXPECT_EQ(m_hood->CountRelationshipChanges(), 2);
+    EXPECT_TRUE(a.IsRelationshipDirty()) << "both records' counts are out of date";
+    EXPECT_TRUE(b.IsRelationshipDirty());
 
     EXPECT_FALSE(m_module->PostZad(true));
     EXPECT_NE(m_module->GetObjectFromID(doomed), nullptr) << "a paused tick kills nothing";
@@ -605,7 +609,12 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
     Neighbor record;
     record.m_ID = 1;
     p->SetNeighbor(&record);
-    House::SetResidentsForTest({p});
+    // The lot's family holds the person's type: a resident.
+    FamilyImpl family(1);
+    family.AddMember(p->GetGUID());
+    House house;
+    house.SetFamily(&family);
+    Globs::pHouse = &house;
     for (const Case& c : cases) {
         person->Pickup();
         if (c.placed) person->Place(FTilePt(4, 4), 1, nullptr, -1);
@@ -615,7 +624,7 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
         EXPECT_EQ(m_module->IsFamilyMemberAwakeAndVisible(), c.expected)
             << c.placed << c.sleeping << c.pet << c.selectable;
     }
-    House::SetResidentsForTest({});
+    Globs::pHouse = nullptr;
 }
 
 TEST_F(ObjectModuleTest, InitAndDestroyEmptyTheModuleOnce)

@@ -62,6 +62,7 @@ protected:
         RoomManager::ResetForTest();
         InventoryItems::ResetForTest();
         PlanManager::ResetForTest();
+        LotManager::ResetForTest();
         GameData::SetAuthorModeForTest(false);
         EIFloor::m_bRebuildFloors = false;
         cXPerson::sbAllowingCheckTreeAds = false;
@@ -80,6 +81,7 @@ protected:
     {
         // The plans are views into the database the world unloads.
         PlanManager::ResetForTest();
+        LotManager::ResetForTest();
         UIAUDIO::Instance()->ResetForTest();
         ResetPlacementWorld();
         cFixedWorld::ResetForTest();

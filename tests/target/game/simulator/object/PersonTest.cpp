@@ -573,12 +573,16 @@ TEST_F(PersonTest, TheSelectableAreResidentsOrTheSelectedPersonsFamily)
     EXPECT_FALSE(p->IsSelectableByPlayer()) << "slot 34 bit 0 clear";
     p->SetPersonData(cXPerson::kPD_Selectable, 1);
     EXPECT_FALSE(p->IsSelectableByPlayer()) << "not a resident";
-    House::SetResidentsForTest({p});
+    FamilyImpl family(1);
+    family.AddMember(p->GetGUID());
+    House house;
+    house.SetFamily(&family);
+    Globs::pHouse = &house;
     EXPECT_TRUE(p->IsSelectableByPlayer());
     p->Pickup();
     EXPECT_FALSE(p->IsSelectableByPlayer()) << "out of the world";
     p->SetLocation(FTilePt(10, 10), 1);
-    House::SetResidentsForTest({});
+    Globs::pHouse = nullptr;
 
     EGlobal::SetSelectedPerson(other);
     EXPECT_FALSE(p->IsSelectableByPlayer()) << "families 0: none";

@@ -178,7 +178,7 @@ TEST_F(PlanManagerTest, GatesBlockAndBonusesNeedAPersonAndAField)
 TEST_F(PlanManagerTest, NotificationsTryTheirRuleOnEveryLockedPlanAndPlayOnce)
 {
     LoadPlans({MakePlan(30, {{4, 100, 12, 0}}), MakePlan(31, {{2, 100, 12, 0}}), MakePlan(32, {{4, 100, 12, 0}}),
-               MakePlan(33, {{7, 100, 40, 0}})});
+               MakePlan(33, {{7, 100, 4, 0}})});
     cXPerson* const person = MakePerson(0);
     cXPerson* const other = MakePerson(0);
     EGlobal::SetSelectedPerson(person);
@@ -187,16 +187,15 @@ TEST_F(PlanManagerTest, NotificationsTryTheirRuleOnEveryLockedPlanAndPlayOnce)
     EXPECT_EQ(Ids(m_plans->GetUnlockedPlans()), (std::vector<int16_t>{30, 32})) << "a made plan counts for anyone";
     EXPECT_EQ(Sounds(), std::vector<uint32_t>{PlanManager::kUnlockSound});
 
-    m_plans->SendNotification(7, 40, other);
+    m_plans->SendNotification(7, 4, other);
     m_plans->SendNotification(1, 31, other);
     EXPECT_FALSE(m_plans->IsPlanUnlocked(33)) << "only the selected person's other events count";
     EXPECT_FALSE(m_plans->IsPlanUnlocked(31));
-    EXPECT_TRUE(m_hood->GetLotManager().m_Events.empty());
+    EXPECT_FALSE(m_hood->GetLotManager().HasLotBeenVisited(4));
 
-    m_plans->SendNotification(7, 40, person);
+    m_plans->SendNotification(7, 4, person);
     EXPECT_TRUE(m_plans->IsPlanUnlocked(33));
-    ASSERT_EQ(m_hood->GetLotManager().m_Events.size(), 1u);
-    EXPECT_EQ(m_hood->GetLotManager().m_Events[0].kind, 1);
+    EXPECT_TRUE(m_hood->GetLotManager().HasLotBeenVisited(4)) << "the lot manager heard of the lot";
     m_plans->SendNotification(1, 31, person);
     EXPECT_TRUE(m_plans->IsPlanUnlocked(31));
     EXPECT_EQ(Sounds().size(), 2u) << "a direct unlock is quiet";
@@ -409,15 +408,14 @@ TEST_F(PlanManagerTest, ChargingTakesEveryResourceOrNothingAndTheCheatTakesNothi
     const Plan plan = m_plans->GetPlanByID(6);
     EXPECT_FALSE(plan.ChargeTheVokForThePlan()) << "no family inventory";
 
-    Family family(1);
-    InventoryItems items;
-    family.SetInventory(&items);
-    items.SetFamily(&family);
+    // The neighbourhood owns the family.
+    auto* const family = new FamilyImpl(1);
+    InventoryItems& items = *family->GetInventory();
     cXPerson* const person = MakePerson(0);
     Neighbor neighbor;
     neighbor.m_GUID = person->GetGUID();
-    family.AddMember(neighbor.m_GUID);
-    m_hood->AddFamily(&family);
+    family->AddMember(neighbor.m_GUID);
+    m_hood->AddFamily(family);
     person->SetNeighbor(&neighbor);
     EGlobal::SetSelectedPerson(person);
     items.AddTokenItem(7, 3);

@@ -57,7 +57,7 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     OSSetTime(OSSecondsToTicks(4000) + 0x1234);
     const uint32_t seed = OSGetTick();
     Globs::Startup();
-    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "Neighborhood", "House",
+    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "House",
                                       "House::Initialize", "cSoundPlayer", "cSoundPlayer::Initialize",
                                       "WeatherManager", "WeatherManager::Init"}));
     ASSERT_NE(GetObjectFolder(), nullptr);
@@ -81,7 +81,7 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     ResetStandInLogForTest();
     Globs::Shutdown();
     EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~Neighborhood", "~WeatherManager"}));
+              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~WeatherManager"}));
     EXPECT_EQ(GetSkillTables(), nullptr) << "and go with it";
     EXPECT_EQ(GetObjectFolder(), nullptr);
     EXPECT_EQ(GetNghResFile(), nullptr) << "the neighbourhood save file goes too";

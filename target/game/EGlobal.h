@@ -15,7 +15,9 @@
 // the location search it holds the cursor's place on the lot, which a test
 // sets (none, off the lot, until then). For people it makes the headless
 // drawable of a person (which a test can make fail) and destroys it again,
-// and counts the sprite renderers asked for.
+// and counts the sprite renderers asked for. For the camera moves of the
+// trees it holds the camera director (none unless a test sets one) and the
+// switch that skips them.
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -31,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+class CameraDirector;
 class EHouse;
 class ESpriteRender;
 class ESpriteRenderMan;
@@ -71,6 +74,8 @@ struct ECheatVariables {
     uint8_t m_debugDisableOrvelDialogs = 0;
     // Pets are then the player's to drive, so they no longer choose alone.
     bool m_enablePlayerSelectablePets = false;
+    // Lot intros are skipped, and with them every camera move of the trees.
+    bool m_configSkipLotIntro = false;
 };
 
 class EGlobal {
@@ -206,4 +211,9 @@ private:
     static inline FTilePt s_CursorPos = FTilePt(-1, -1);
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;
     static inline bool s_bPersonInstanceFails = false;
+
+public:
+    // The director of cinematic camera moves; none headless, unless a test
+    // gives one.
+    static inline CameraDirector* m_pCameraDirector = nullptr;
 };

@@ -5,7 +5,8 @@
 // pixelation level are only kept, snaps and turns are counted, and the
 // animator saves the record of an idle animator (worn props, the animate
 // request's resume fields, the description from before a costume) so that a
-// person's record reads and re-saves unchanged. Application thread only.
+// person's record reads and re-saves unchanged; a particle effect is only
+// kept. Application thread only.
 #pragma once
 
 #include "target/game/simulator/machine/TreeReturnCode.h"
@@ -89,6 +90,22 @@ private:
     int32_t m_iAnimatePrimitiveEventCount = 0;
     bool m_bCheckDrawCurtain = false;
     DovVokDescription* m_pNonCostumedVokDesc = nullptr;
+
+public:
+    // Particle effects the trees start on the person: headless, nothing is
+    // drawn; the request is kept and answered with what a test set (1,
+    // started).
+    virtual int32_t StartParticleEffectFromOrvelPrimitive(uint32_t guid, uint32_t duration)
+    {
+        ++m_ParticleEffects;
+        m_LastParticleGuid = guid;
+        m_LastParticleDuration = duration;
+        return m_ParticleEffectAnswer;
+    }
+    int32_t m_ParticleEffects = 0;
+    uint32_t m_LastParticleGuid = 0;
+    uint32_t m_LastParticleDuration = 0;
+    int32_t m_ParticleEffectAnswer = 1;
 };
 
 class AnimatorFactory {

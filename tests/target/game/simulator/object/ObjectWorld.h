@@ -150,6 +150,9 @@ protected:
         image.files[1].slotLists = m_slotLists;
         image.files[0].animTables = m_globalAnimTables;
         image.files[1].animTables = m_animTables;
+        image.files[0].sounds = m_globalSounds;
+        image.files[1].sounds = m_sounds;
+        image.files[1].stringSets = m_stringSets;
         image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
@@ -218,6 +221,11 @@ protected:
     std::vector<ObjectDataAnimTable> m_globalAnimTables;
     std::vector<ObjectDataAnimTable> m_animTables;
     std::vector<ObjectDataAnimTable> m_semiAnimTables;
+    // The sounds of the global and the types file and the types file's
+    // string sets, for the next Load.
+    std::vector<ObjectDataSound> m_globalSounds;
+    std::vector<ObjectDataSound> m_sounds;
+    std::vector<ObjectDataStringSet> m_stringSets;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -540,6 +540,11 @@ TEST_F(CameraControlTest, APersonIsFramedByItsBodyOrANamedDummyOfIt)
     EXPECT_NEAR(eye.z, 0.0f, 1e-5f);
 
     m_director = CameraDirector();
+    Run(person, {0, 9}, Frame());
+    const EMat4& identity = Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(identity.d[i], i % 5 == 0 ? 1.0f : 0.0f) << "type 9, element " << i;
+
+    m_director = CameraDirector();
     Run(person, {0, 11}, Frame());
     EXPECT_EQ(Last(Kind::kAttachDummy).dummy, &head->GetDummy(30));
     m_director = CameraDirector();

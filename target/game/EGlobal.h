@@ -15,7 +15,9 @@
 // the location search it holds the cursor's place on the lot, which a test
 // sets (none, off the lot, until then). For people it makes the headless
 // drawable of a person (which a test can make fail) and destroys it again,
-// and counts the sprite renderers asked for.
+// and counts the sprite renderers asked for. For the camera moves of the
+// trees it holds the camera director (none unless a test sets one) and the
+// switch that skips them.
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -31,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+class CameraDirector;
 class EHouse;
 class ESpriteRender;
 class ESpriteRenderMan;
@@ -76,6 +79,8 @@ struct ECheatVariables {
     uint8_t m_debugOverrideNghTutorialStage = 0xFF;
     uint8_t m_debugOverrideNghTutorialHouse = 0xFF;
     bool m_dovEnableVokNpcEditing = false;
+    // Lot intros are skipped, and with them every camera move of the trees.
+    bool m_configSkipLotIntro = false;
 };
 
 class EGlobal {
@@ -230,4 +235,7 @@ public:
     {
         if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
     }
+    // The director of cinematic camera moves; none headless, unless a test
+    // gives one.
+    static inline CameraDirector* m_pCameraDirector = nullptr;
 };

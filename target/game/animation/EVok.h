@@ -1,10 +1,13 @@
 // EVok: a person's drawable. Until the person drawables land this is its
 // headless least stand-in: its model counts as loaded at once, and it keeps
-// whether it is shown and counts the rebuilds it is asked for. It is the
-// object's drawable interface as well, so the machine's two links to a
-// person's drawable lead to one object.
+// whether it is shown and counts the rebuilds it is asked for; its body
+// parts and its draw matrix are what a test gives it (none, identity). It
+// is the object's drawable interface as well, so the machine's two links to
+// a person's drawable lead to one object.
 #pragma once
 
+#include "common/base/core/EMat4.h"
+#include "target/game/level/EIStaticModel.h"
 #include "target/game/level/IVokInstance.h"
 
 #include <cstdint>
@@ -20,4 +23,16 @@ public:
 
 private:
     bool m_bDrawn = true;
+
+public:
+    // The body that camera moves aim at: parts 26..40 are the ones they read.
+    static constexpr int32_t kNumModelParts = 41;
+
+    EVok() { m_DrawMatrix.Id(); }
+    // Null outside 0..kNumModelParts - 1 and for a part the body lacks.
+    EIStaticModel* GetModelPart(int32_t i) const { return i >= 0 && i < kNumModelParts ? m_ModelParts[i] : nullptr; }
+    const EMat4& GetDrawMatrix() const { return m_DrawMatrix; }
+
+    EIStaticModel* m_ModelParts[kNumModelParts] = {};
+    EMat4 m_DrawMatrix;
 };

@@ -8,7 +8,7 @@
 // person's record reads and re-saves unchanged. Following walks the
 // person's path (fDestList) headless at a fixed pace: every point but the
 // last is walked to, and at the end the person turns towards the last one.
-// Application thread only.
+// A particle effect is only kept. Application thread only.
 #pragma once
 
 #include "target/game/simulator/machine/TreeReturnCode.h"
@@ -135,6 +135,22 @@ private:
     int32_t m_CurDestNode = 0;
     float m_FollowDistance = 0.0f;
     eWalkRunStyle m_WalkRunStyle = kDefaultWalkRunStyle;
+
+public:
+    // Particle effects the trees start on the person: headless, nothing is
+    // drawn; the request is kept and answered with what a test set (1,
+    // started).
+    virtual int32_t StartParticleEffectFromOrvelPrimitive(uint32_t guid, uint32_t duration)
+    {
+        ++m_ParticleEffects;
+        m_LastParticleGuid = guid;
+        m_LastParticleDuration = duration;
+        return m_ParticleEffectAnswer;
+    }
+    int32_t m_ParticleEffects = 0;
+    uint32_t m_LastParticleGuid = 0;
+    uint32_t m_LastParticleDuration = 0;
+    int32_t m_ParticleEffectAnswer = 1;
 };
 
 class AnimatorFactory {

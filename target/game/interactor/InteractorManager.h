@@ -1,8 +1,8 @@
 // InteractorManager: the active tool of each player. Until the player tools
-// land this is its least stand-in: player 0's interactor of type 0, when a
-// test gave it one, and no interactor for anyone else; an interactor is an
-// empty tool that does not drive its person autonomously. The manager is not
-// initialised unless a test says so.
+// land this is its least stand-in: player 0's interactor of type 0 and its
+// ray interactor, when a test gave them, and no interactor for anyone else;
+// an interactor is an empty tool that does not drive its person
+// autonomously. The manager is not initialised unless a test says so.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,12 @@ public:
 
 namespace InteractorModule {
 
+// The kinds of tool a player can hold; the pointing ray is the one the
+// camera moves ask after.
+enum InteractorType : int32_t {
+    RAY_INTERACTOR = 1,
+};
+
 class InteractorManager {
 public:
     static InteractorManager* GetSingleton()
@@ -28,14 +34,17 @@ public:
 
     Interactor* GetPlayerInteractor(int32_t playerId, int32_t type) const
     {
-        return playerId == 0 && type == 0 ? m_pPlayer0 : nullptr;
+        if (playerId != 0) return nullptr;
+        return type == 0 ? m_pPlayer0 : type == RAY_INTERACTOR ? m_pPlayer0Ray : nullptr;
     }
     void SetPlayerInteractorForTest(Interactor* interactor) { m_pPlayer0 = interactor; }
+    void SetPlayerRayInteractorForTest(Interactor* interactor) { m_pPlayer0Ray = interactor; }
     bool IsInitialized() const { return m_bInitialized; }
     void SetInitializedForTest(bool on) { m_bInitialized = on; }
 
 private:
     Interactor* m_pPlayer0 = nullptr;
+    Interactor* m_pPlayer0Ray = nullptr;
     bool m_bInitialized = false;
 };
 

@@ -1,9 +1,10 @@
 // EHouse: the drawn house of the shown lot. Until house rendering lands this
 // is its least stand-in: it counts its recalculations and holds its lot
 // number and its level, its own unless a test points it at another (or at
-// none, as headless).
+// none, as headless), and its offset in world space, which a test sets.
 #pragma once
 
+#include "common/base/core/EVec.h"
 #include "target/game/level/ERLevel.h"
 
 #include <cstdint>
@@ -27,4 +28,8 @@ private:
 
 public:
     ERLevel* m_pLevel = &m_Level;
+
+    // Where the lot lies in world space (x and y).
+    EVec2 GetHouseOff() const { return m_HouseOff; }
+    EVec2 m_HouseOff{0.0f, 0.0f};
 };

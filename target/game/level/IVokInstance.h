@@ -1,13 +1,15 @@
 // IVokInstance: an object's drawable. Until drawables land this is its least
 // stand-in: the cursor flags and a count of the times it was reoriented to
 // its object, which is all placement asks of it, and the colour it was
-// last given. IBaseVokInstance is the interface an object holds its
+// last given; whether it is an object model is asked of its type.
+// IBaseVokInstance is the interface an object holds its
 // drawable through; it only leads to it.
 #pragma once
 
 #include <cstdint>
 
 class IVokInstance;
+class IVoksObjectModel;
 
 class IBaseVokInstance {
 public:
@@ -22,6 +24,8 @@ public:
     void SetCursFlags(uint32_t flags) { m_CursFlags = flags; }
     void SetObjOrient() { ++m_OrientCalls; }
     void ModifyColor(uint8_t index) { m_ColorIndex = index; }
+    // The drawable as an object model; null for any other kind.
+    virtual IVoksObjectModel* AsObjectModel() { return nullptr; }
 
     uint32_t m_CursFlags = 0;
     int32_t m_OrientCalls = 0;

@@ -1,8 +1,11 @@
 // cSoundPlayer: the simulator's player of object sounds. Until the sound
 // system lands this is its least stand-in: it logs being made, initialised,
 // shut down and deleted (StandInLog) and plays nothing; it counts the
-// objects whose sounds it was asked to quiet.
+// objects whose sounds it was asked to quiet and the sounds it was asked to
+// play, keeping the last request of each.
 #pragma once
+
+#include <cstdint>
 
 class cSoundPlayer {
 public:
@@ -21,4 +24,20 @@ public:
 
     int m_LastQuietedID = 0;
     int m_NumQuieted = 0;
+
+    // Queues a sound event of an object, started once delay has passed (-400
+    // starts it at once).
+    void PlayBySource(uint32_t soundEventID, int sourceID, int delay, bool footstep)
+    {
+        ++m_NumPlayed;
+        m_LastPlayed = {soundEventID, sourceID, delay, footstep};
+    }
+    struct PlayRequest {
+        uint32_t soundEventID = 0;
+        int sourceID = 0;
+        int delay = 0;
+        bool footstep = false;
+    };
+    PlayRequest m_LastPlayed;
+    int m_NumPlayed = 0;
 };

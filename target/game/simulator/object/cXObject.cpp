@@ -65,6 +65,7 @@ void cXObject::ResetStaticsForTest()
     overrideDialogReturnCode = TreeReturnCode(4);
     sScratchRange = 0;
     sCameraAnimPending = 0;
+    ResetCameraStaticsForTest();
 }
 
 cXObject::cXObject(ObjSelector* selector, ObjectModule* module)

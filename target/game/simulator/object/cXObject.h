@@ -496,4 +496,19 @@ private:
     bool ProbeFits(const FindGoodLocationParams& fglp, const FTilePt& probe, int32_t level, uint16_t origRoom);
     // The partner's answer once this object has counted its wait.
     int32_t SyncStep(cXObject* partner, float* animPosOverrideSecs);
+
+public:
+    // The primitives of what the player sees and hears
+    // (cXObjectAnimPrimitives.cpp): the passive-influence animation (44), an
+    // object animation (55), camera moves (40), particle effects (61), sounds
+    // (23, 48) and synchronised audio (21).
+    TreeReturnCode TryAnimate(StackElem* elem, AnimateNewParam param) override;
+    TreeReturnCode TryAnimateObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryCameraControl(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryParticleEffect(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryPlaySound(StackElem* elem, PlaySoundParam param) override;
+    TreeReturnCode TryKillSounds(StackElem* elem, KillSoundsParam param) override;
+    TreeReturnCode TrySyncAudio(StackElem* elem, XPrimParam param) override;
+    // Drops the camera moves' default dummies and object matrices.
+    static void ResetCameraStaticsForTest();
 };

@@ -154,6 +154,9 @@ protected:
         image.files[1].animTables = m_animTables;
         image.files[0].propTables = m_globalPropTables;
         image.files[1].propTables = m_propTables;
+        image.files[0].sounds = m_globalSounds;
+        image.files[1].sounds = m_sounds;
+        image.files[1].stringSets = m_stringSets;
         image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
@@ -226,6 +229,11 @@ protected:
     // Load.
     std::vector<ObjectDataPropTable> m_globalPropTables;
     std::vector<ObjectDataPropTable> m_propTables;
+    // The sounds of the global and the types file and the types file's
+    // string sets, for the next Load.
+    std::vector<ObjectDataSound> m_globalSounds;
+    std::vector<ObjectDataSound> m_sounds;
+    std::vector<ObjectDataStringSet> m_stringSets;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

@@ -1,0 +1,21 @@
+// EIStaticModel: a drawable made of one model, placed in the world by its
+// draw matrix; a person's body parts are such drawables. Until the drawables
+// land this is its least stand-in: it holds the model (not owned) and the
+// matrix a test gives it.
+#pragma once
+
+#include "common/base/core/EMat4.h"
+
+class ERModel;
+
+class EIStaticModel {
+public:
+    EIStaticModel() { m_DrawMatrix.Id(); }
+
+    // Null when the part has no model loaded.
+    ERModel* GetModel() const { return m_pModel; }
+    const EMat4& GetDrawMatrix() const { return m_DrawMatrix; }
+
+    ERModel* m_pModel = nullptr;
+    EMat4 m_DrawMatrix;
+};

@@ -1,0 +1,470 @@
+// The animation, effect and sound primitives of an object: the animation a
+// passive influence shows (44), an object model's animation with its table,
+// flags, sync partner and event tag (55), particle effects (61), playing and
+// quieting sounds (23, 48) and synchronised audio (21), against recording
+// stand-ins of the drawables, the animator and the sound layer.
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+
+#include "target/game/level/IVoksObjectModel.h"
+#include "target/game/simulator/core/PassiveInfluenceSystem.h"
+#include "target/game/simulator/core/SkillLookup.h"
+#include "target/game/simulator/core/SyncAudio.h"
+#include "target/game/simulator/core/cSoundPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kThingGUID = 0x4400, kPersonGUID = 0x4401, kAnimatedGUID = 0x4402;
+constexpr int16_t kPrivateTree = 4096;
+
+// The node's operand bytes of a record.
+template <class L>
+std::array<uint8_t, kPrimParamSize> OperandBytes(const TStoredRecord<L>& r)
+{
+    std::array<uint8_t, kPrimParamSize> bytes{};
+    for (uint32_t i = 0; i < L::kStoredSize; ++i) bytes[i] = r.Bytes()[i];
+    return bytes;
+}
+
+struct AnimateObjectOperands {
+    uint8_t flags = 0;
+    uint8_t tag = 0;
+    int16_t owner = 0;
+    int16_t data = 0;
+    uint8_t syncLoc = 0;
+};
+
+TStoredRecord<AnimateObjectParamLayout> AnimateObjectRecord(const AnimateObjectOperands& o)
+{
+    using L = AnimateObjectParamLayout;
+    TStoredRecord<L> r;
+    r.Set<L::flags>(o.flags);
+    r.Set<L::animTagTarget>(o.tag);
+    r.Set<L::graphicStateOwner>(o.owner);
+    r.Set<L::graphicStateData>(o.data);
+    r.Set<L::syncObjectLoc>(o.syncLoc);
+    return r;
+}
+
+constexpr uint8_t kUseStack = 0x01, kIgnoreTags = 0x02, kPreload = 0x04, kSyncLoc = 0x08, kTable = 0x10,
+                  kRunNow = 0x20;
+
+class AnimPrimitivesTest : public ObjectWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        ResetSkillLookupForTest();
+        SyncAudio::Instance()->ResetForTest();
+        // The thing's own adult table, and the global stock table 128.
+        m_animTables = {{129, {0xA0, 0xA1, 0}}};
+        m_globalAnimTables = {{128, {0xC0, 0xC1}}};
+        m_sounds = {{5, 0x5005}};
+        m_globalSounds = {{5, 0x9005}, {6, 0x9006}};
+        ObjDefinitionRecord person = TypeRow(129, kPersonGUID);
+        person.Set<DL::type>(2);
+        // The animated thing's main tree plays graphic state 4 and, once
+        // done, sets attribute 0 to 1.
+        ObjectDataFunctionTable table;
+        table.resID = 130;
+        table.fTreeID[kOEP_main] = 300;
+        const AssembledTree animated =
+            Tree({Prim(55, 1, kBehaviorReturnFalse, AssembleOperands(AnimateObjectRecord({0, 0, 7, 4}))),
+                  Prim(2, 2, 2, Expr(0, 0, 5, 7, 1)), Prim(0, 0, 0)});
+        Load({TypeRow(128, kThingGUID), person, TypeRow(130, kAnimatedGUID)},
+             {{300, animated}, {391, Tree({Prim(0, 0, 0)})}}, {table});
+        InitSkillLookup();
+        m_pis = std::make_unique<PassiveInfluenceSystem>();
+        m_sim->SetPassiveInfluenceSystem(m_pis.get());
+        m_me = Make(kThingGUID);
+        m_other = Make(kThingGUID);
+        m_me->SetIVokInstance(&m_model);
+        m_sound = std::make_unique<cSoundPlayer>();
+        Globs::pSound = m_sound.get();
+    }
+
+    void TearDown() override
+    {
+        Globs::pSound = nullptr;
+        m_sound.reset();
+        ObjectWorld::TearDown();
+        m_sim->SetPassiveInfluenceSystem(nullptr);
+        m_pis.reset();
+        PassiveInfluenceSystem::ResetForTest();
+        ResetSkillLookupForTest();
+        SyncAudio::Instance()->ResetForTest();
+    }
+
+    // A frame of my private tree with the stack object and locals given.
+    StackElem* Frame(int16_t stackObject, uint8_t numLocals = 0)
+    {
+        m_frameBytes.fill(0);
+        auto* const frame = new (m_frameBytes.data()) StackElem;
+        frame->SetTreeID(kPrivateTree);
+        frame->SetBehavior(m_me->GetBehavior());
+        frame->fObjectID = stackObject;
+        frame->fNumLocalVars = numLocals;
+        return frame;
+    }
+
+    template <class L>
+    TreeReturnCode Run(cXObject* self, int16_t opcode, const TStoredRecord<L>& r, StackElem* frame)
+    {
+        const auto bytes = OperandBytes(r);
+        return self->TryElement(frame, opcode, XPrimParam(bytes.data()));
+    }
+
+    const AnimRef* SkillOf(cXObject* obj) const
+    {
+        const PassiveInfluencePerson* const item = m_pis->FindPerson(obj);
+        return item ? item->GetSkillName() : nullptr;
+    }
+
+    std::unique_ptr<PassiveInfluenceSystem> m_pis;
+    std::unique_ptr<cSoundPlayer> m_sound;
+    IVoksObjectModel m_model;
+    TestObject* m_me = nullptr;
+    TestObject* m_other = nullptr;
+    alignas(8) std::array<uint8_t, 64> m_frameBytes{};
+};
+
+// ---------------------------------------------------------------- 44
+
+TEST_F(AnimPrimitivesTest, AnimateNewRegistersThePassiveInfluenceAnimationOfItsTarget)
+{
+    using L = AnimateNewParamLayout;
+    constexpr uint32_t kOld = 0xDEAD;
+    ASSERT_TRUE(m_pis->AddObjectToMap(m_me, 0, 3, 2, PassiveInfluenceSystem::kKindPerson, 0, 0));
+    ASSERT_TRUE(m_pis->AddObjectToMap(m_other, 0, 3, 2, PassiveInfluenceSystem::kKindPerson, 0, 0));
+    struct Case {
+        const char* what;
+        uint8_t additionalBehaviors;
+        int8_t flags;
+        int8_t source;
+        int16_t animID;
+        bool withStackObject;
+        TreeReturnCode rc;
+        int16_t error;
+        uint32_t mySkill;  // 0: none; kOld: left as it was
+        uint32_t otherSkill;
+    } const cases[] = {
+        {"behaviour 7 is me", 4, 0, 0, 1, true, kTrueComplete, 0, 0xA1, kOld},
+        {"behaviour 8 the stack object", 5, 0, 0, 0, true, kTrueComplete, 0, kOld, 0xA0},
+        {"from the global stock table", 4, 0, 2, 1, false, kTrueComplete, 0, 0xC1, kOld},
+        {"a look-up that fails answers it, and clears the skill", 4, 0, 0, 2, false, kError, 0, 0, kOld},
+        {"behaviour 8 with no stack object looks up only", 5, 0, 2, 0, false, kTrueComplete, 0, kOld, kOld},
+        {"behaviour 1 has no object form", 0, 0x01, 0, 0, true, kError, 5, kOld, kOld},
+    };
+    const AnimRef old{kOld};
+    for (const Case& c : cases) {
+        m_pis->SetSkillNameID(m_me, &old);
+        m_pis->SetSkillNameID(m_other, &old);
+        m_me->ClearError();
+        TStoredRecord<L> r;
+        r.Set<L::additionalBehaviors>(c.additionalBehaviors);
+        r.Set<L::flags>(c.flags);
+        r.Set<L::source>(c.source);
+        r.Set<L::animID>(c.animID);
+        EXPECT_EQ(Run(m_me, 44, r, Frame(c.withStackObject ? m_other->GetID() : int16_t(0))), c.rc) << c.what;
+        EXPECT_EQ(m_me->GetError(), c.error) << c.what;
+        const AnimRef* const mine = SkillOf(m_me);
+        const AnimRef* const other = SkillOf(m_other);
+        EXPECT_EQ(mine ? mine->id : 0u, c.mySkill) << c.what;
+        EXPECT_EQ(other ? other->id : 0u, c.otherSkill) << c.what;
+    }
+}
+
+TEST_F(AnimPrimitivesTest, APersonHandsBehavioursSevenAndEightToTheObjectForm)
+{
+    using L = AnimateNewParamLayout;
+    cXPerson* const person = Make<cXPerson>(kPersonGUID);
+    ASSERT_TRUE(m_pis->AddObjectToMap(m_other, 0, 3, 2, PassiveInfluenceSystem::kKindPerson, 0, 0));
+    TStoredRecord<L> r;
+    r.Set<L::additionalBehaviors>(5);
+    r.Set<L::source>(2);
+    EXPECT_EQ(Run(person, 44, r, Frame(m_other->GetID())), kTrueComplete);
+    ASSERT_NE(SkillOf(m_other), nullptr);
+    EXPECT_EQ(SkillOf(m_other)->id, 0xC0u);
+}
+
+// ---------------------------------------------------------------- 55
+
+TEST_F(AnimPrimitivesTest, AnimateObjectPicksItsAnimationFromTheTableOrTheGraphicState)
+{
+    m_model.SetTableForTest({0, 0x700, 0x701});
+    m_model.m_AnimateAnswer = kEngaged;
+    m_me->SetData(0, 77);
+    struct Case {
+        const char* what;
+        AnimateObjectOperands op;
+        int16_t temp0;
+        TreeReturnCode rc;
+        int16_t error;
+        int32_t animation;  // what the drawable was asked to play; -1 none
+        int16_t field35;
+    } const cases[] = {
+        {"the table index from the operand", {kTable, 0, 0, 5}, 0, kEngaged, 0, 77, 5},
+        {"index 0 takes temp 0", {kTable, 0, 0, 0}, 2, kEngaged, 0, 77, 2},
+        {"temp 0 naming no animation stops the object", {kTable, 0, 0, 0}, 0, kError, 66, -1, -9},
+        {"an operand index is not checked", {kTable, 0, 0, 9}, 0, kEngaged, 0, 77, 9},
+        {"the graphic state, a literal", {0, 0, 7, 42}, 0, kEngaged, 0, 42, 0},
+        {"the graphic state, temp 1", {0, 0, 8, 1}, 0, kEngaged, 0, 13, 0},
+    };
+    for (const Case& c : cases) {
+        m_me->ClearError();
+        m_me->SetData(35, -9);
+        m_me->SetTemp(0, c.temp0);
+        m_me->SetTemp(1, 13);
+        m_model.m_Starts = 0;
+        EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord(c.op), Frame(0)), c.rc) << c.what;
+        EXPECT_EQ(m_me->GetError(), c.error) << c.what;
+        EXPECT_EQ(m_model.m_Starts, c.animation < 0 ? 0 : 1) << c.what;
+        if (c.animation >= 0) {
+            EXPECT_EQ(m_model.m_LastAnimation, c.animation) << c.what;
+        }
+        EXPECT_EQ(m_me->GetData(35), c.field35) << c.what;
+    }
+}
+
+TEST_F(AnimPrimitivesTest, AnimateObjectEngagesTheAnimationOnlyOnceUnlessRunImmediately)
+{
+    using F = cXObject::ObjAnimFlags;
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        int16_t before;
+        int16_t after;
+    } const cases[] = {
+        {"a first request restarts and engages", 0, 0, F::kObjAnimRestart | F::kObjAnimEngaged},
+        {"an engaged one is not restarted again", 0, F::kObjAnimEngaged, F::kObjAnimEngaged},
+        {"run immediately neither restarts nor engages", kRunNow, 0, F::kRunImmediate},
+        {"the table bit is kept, run immediately cleared", kTable, F::kRunImmediate | F::kObjAnimEngaged,
+         F::kUseObjAnimTable | F::kObjAnimEngaged},
+    };
+    m_model.SetTableForTest({0, 0x700});
+    for (const Case& c : cases) {
+        m_me->SetData(56, c.before);
+        EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({c.flags, 0, 0, 1}), Frame(0)), kTrueComplete) << c.what;
+        EXPECT_EQ(m_me->GetData(56), c.after) << c.what;
+    }
+}
+
+TEST_F(AnimPrimitivesTest, AnimateObjectNeedsATargetThatIsAnObjectModel)
+{
+    TestObject* const plain = Make(kThingGUID);
+    cXPerson* const person = Make<cXPerson>(kPersonGUID);
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        int16_t stackObject;
+    } const cases[] = {
+        {"no stack object", kUseStack, 0},
+        {"a stack object without a drawable", kUseStack, plain->GetID()},
+        {"a person's drawable is no object model", kUseStack, person->GetID()},
+    };
+    for (const Case& c : cases) {
+        m_me->ClearError();
+        EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({c.flags}), Frame(c.stackObject)), kError) << c.what;
+        EXPECT_EQ(m_me->GetError(), 21) << c.what;
+    }
+    IVoksObjectModel otherModel;
+    m_other->SetIVokInstance(&otherModel);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kUseStack, 0, 7, 3}), Frame(m_other->GetID())), kTrueComplete);
+    EXPECT_EQ(otherModel.m_LastAnimation, 3);
+    EXPECT_EQ(m_other->GetData(56), cXObject::kObjAnimRestart | cXObject::kObjAnimEngaged);
+    EXPECT_EQ(m_model.m_Starts, 0);
+    m_other->SetIVokInstance(nullptr);
+}
+
+TEST_F(AnimPrimitivesTest, PreloadOnlyLoadsAndMakesMeTheTargetsSyncPartner)
+{
+    IVoksObjectModel otherModel;
+    otherModel.m_PreloadAnswer = kEngaged;
+    m_other->SetIVokInstance(&otherModel);
+    m_me->SetTemp(0, m_me->GetID());
+    // Operand 2 is temp 0, read in my context.
+    const auto preload = AnimateObjectRecord({kUseStack | kPreload | kSyncLoc, 0, 7, 3, 2});
+    EXPECT_EQ(Run(m_me, 55, preload, Frame(m_other->GetID())), kEngaged);
+    EXPECT_EQ(otherModel.m_Preloads, 1);
+    EXPECT_EQ(otherModel.m_Starts, 0);
+    EXPECT_EQ(otherModel.m_LastAnimation, 3);
+    EXPECT_EQ(m_other->GetSyncObject(), m_me);
+
+    m_me->SetTemp(0, m_other->GetID());
+    ASSERT_TRUE(m_me->SetSyncObject(2, nullptr));
+    ASSERT_EQ(m_me->GetSyncObject(), m_other);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kPreload, 0, 7, 3}), Frame(0)), kTrueComplete);
+    EXPECT_EQ(m_me->GetSyncObject(), nullptr) << "without the sync bit my own partner is let go";
+    m_other->SetIVokInstance(nullptr);
+}
+
+TEST_F(AnimPrimitivesTest, TheDrawableWritesEventsIntoTheNamedLocalOfMyFrame)
+{
+    StackElem* const frame = Frame(0, 3);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({0, 2, 7, 1}), frame), kTrueComplete);
+    EXPECT_EQ(m_model.m_pLastTag, &frame->GetLocals()[2]);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kIgnoreTags, 2, 7, 1}), frame), kTrueComplete);
+    EXPECT_EQ(m_model.m_pLastTag, nullptr);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({0, 3, 7, 1}), frame), kTrueComplete);
+    EXPECT_EQ(m_model.m_pLastTag, nullptr) << "a local past the frame's gets no events";
+}
+
+TEST_F(AnimPrimitivesTest, AnimateObjectRunsFromATreeUntilTheAnimationEnds)
+{
+    TestObject* const obj = Make(kAnimatedGUID);
+    IVoksObjectModel model;
+    model.m_AnimateAnswer = kEngaged;
+    obj->SetIVokInstance(&model);
+    obj->Reset(true);
+    obj->Simulate(0);
+    EXPECT_EQ(model.m_Starts, 2);
+    EXPECT_EQ(obj->GetAttr(0), 0);
+    model.m_AnimateAnswer = kTrueComplete;
+    obj->Simulate(0);
+    EXPECT_EQ(model.m_LastAnimation, 4);
+    EXPECT_EQ(obj->GetAttr(0), 1);
+    obj->SetIVokInstance(nullptr);
+}
+
+// ---------------------------------------------------------------- 61
+
+TEST_F(AnimPrimitivesTest, AParticleEffectNeedsAPersonAndItsAnimatorsStart)
+{
+    using L = ParticleEffectParamLayout;
+    TStoredRecord<L> r;
+    r.Set<L::guid>(0xE0E0E0E0u);
+    r.Set<L::duration>(300);
+    EXPECT_EQ(Run(m_me, 61, r, Frame(0)), kError);
+    EXPECT_EQ(m_me->GetError(), 28);
+
+    cXPerson* const person = Make<cXPerson>(kPersonGUID);
+    SAnimator2* const animator = person->GetSAnimator();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(Run(person, 61, r, Frame(0)), kTrueComplete);
+    EXPECT_EQ(animator->m_LastParticleGuid, 0xE0E0E0E0u);
+    EXPECT_EQ(animator->m_LastParticleDuration, 300u);
+    for (const int32_t answer : {0, 2, -1}) {
+        animator->m_ParticleEffectAnswer = answer;
+        EXPECT_EQ(Run(person, 61, r, Frame(0)), kFalseComplete) << answer;
+    }
+    EXPECT_EQ(person->GetError(), 0);
+}
+
+// ---------------------------------------------------------------- 23, 48
+
+TEST_F(AnimPrimitivesTest, PlaySoundFindsTheSoundInMyTreesNamespaceThenTheGlobalOne)
+{
+    using L = PlaySoundParamLayout;
+    cSoundPlayer* const player = m_sound.get();
+    struct Case {
+        const char* what;
+        int16_t soundID;
+        uint8_t flags;
+        int16_t temp0;
+        bool played;
+        uint32_t event;
+        bool stackSource;
+    } const cases[] = {
+        {"my tree's namespace first", 5, 0, 0, true, 0x5005, false},
+        {"then the global one", 6, 0, 0, true, 0x9006, false},
+        {"in neither: nothing", 7, 0, 0, false, 0, false},
+        {"the stack object as the source", 5, 0x02, 0, true, 0x5005, true},
+        {"the sound from temp 0", 0, 0x80, 6, true, 0x9006, false},
+        {"255: temp 0's sound, and me although the stack bit is set", 9, 255, 5, true, 0x5005, false},
+    };
+    for (const Case& c : cases) {
+        player->m_NumPlayed = 0;
+        player->m_LastPlayed = {};
+        m_me->SetTemp(0, c.temp0);
+        TStoredRecord<L> r;
+        r.Set<L::soundID>(c.soundID);
+        r.Set<L::flags>(c.flags);
+        EXPECT_EQ(Run(m_me, 23, r, Frame(m_other->GetID())), kTrueComplete) << c.what;
+        EXPECT_EQ(player->m_NumPlayed, c.played ? 1 : 0) << c.what;
+        if (!c.played) continue;
+        EXPECT_EQ(player->m_LastPlayed.soundEventID, c.event) << c.what;
+        EXPECT_EQ(player->m_LastPlayed.sourceID, c.stackSource ? m_other->GetID() : m_me->GetID()) << c.what;
+        EXPECT_EQ(player->m_LastPlayed.delay, -400) << c.what;
+        EXPECT_FALSE(player->m_LastPlayed.footstep) << c.what;
+    }
+}
+
+TEST_F(AnimPrimitivesTest, KillSoundsQuietsTheStackObjectOrMe)
+{
+    using L = KillSoundsParamLayout;
+    cSoundPlayer* const player = m_sound.get();
+    for (const int16_t useStack : {0, 1, -1}) {
+        TStoredRecord<L> r;
+        r.Set<L::useStackObject>(useStack);
+        EXPECT_EQ(Run(m_me, 48, r, Frame(m_other->GetID())), kTrueComplete);
+        EXPECT_EQ(player->m_LastQuietedID, useStack ? m_other->GetID() : m_me->GetID()) << useStack;
+    }
+}
+
+// ---------------------------------------------------------------- 21
+
+TEST_F(AnimPrimitivesTest, SyncAudioWritesTheReservedChannelBackOnlyOnSuccess)
+{
+    using L = SyncAudioParamLayout;
+    SyncAudio* const audio = SyncAudio::Instance();
+    struct Case {
+        const char* what;
+        int8_t command;
+        int32_t result;
+        int32_t error;
+        TreeReturnCode rc;
+        int16_t channelAfter;
+        int16_t errorRaised;
+    } const cases[] = {
+        {"a reserve that succeeds", 0, 1, 0, kTrueComplete, 9, 0},
+        {"a reserve not done yet", 0, 0, 0, kFalseComplete, 3, 0},
+        {"no channel free", 0, -1, 101, kError, 3, 101},
+        {"a play that succeeds keeps the channel", 3, 1, 0, kTrueComplete, 3, 0},
+        {"a sample not loaded", 3, -1, 105, kError, 3, 105},
+    };
+    for (const Case& c : cases) {
+        audio->ResetForTest();
+        audio->m_NextResult = c.result;
+        audio->m_NextChannel = 9;
+        audio->m_NextError = c.error;
+        m_me->ClearError();
+        m_me->SetTemp(2, 3);   // the channel, operand 4
+        m_me->SetTemp(3, 44);  // the object value, operand 5
+        TStoredRecord<L> r;
+        r.Set<L::sampleID>(0x12345);
+        r.Set<L::command>(c.command);
+        r.Set<L::channel>(4);
+        r.Set<L::object>(5);
+        EXPECT_EQ(Run(m_me, 21, r, Frame(0)), c.rc) << c.what;
+        EXPECT_EQ(m_me->GetTemp(2), c.channelAfter) << c.what;
+        EXPECT_EQ(m_me->GetError(), c.errorRaised) << c.what;
+        ASSERT_EQ(audio->m_Calls.size(), 1u) << c.what;
+        EXPECT_EQ(audio->m_Calls[0].command, c.command) << c.what;
+        EXPECT_EQ(audio->m_Calls[0].sample, 0x12345) << c.what;
+        EXPECT_EQ(audio->m_Calls[0].objectValue, 44) << c.what;
+        EXPECT_EQ(audio->m_Calls[0].channel, 3) << c.what;
+    }
+}
+
+TEST_F(AnimPrimitivesTest, SyncAudioTakesTheSampleFromTwoTemps)
+{
+    using L = SyncAudioParamLayout;
+    SyncAudio* const audio = SyncAudio::Instance();
+    m_me->SetTemp(0, int16_t(0x8001));
+    m_me->SetTemp(1, int16_t(-2));
+    TStoredRecord<L> r;
+    r.Set<L::sampleID>(7);
+    r.Set<L::command>(1);
+    r.Set<L::flags>(1);
+    EXPECT_EQ(Run(m_me, 21, r, Frame(0)), kTrueComplete);
+    ASSERT_EQ(audio->m_Calls.size(), 1u);
+    EXPECT_EQ(uint32_t(audio->m_Calls[0].sample), 0x8001FFFEu);
+}
+
+}  // namespace

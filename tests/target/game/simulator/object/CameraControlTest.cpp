@@ -1,0 +1,560 @@
+// Camera control: the move placed on the first run by its transition (cut,
+// interpolation, release, back to the game camera), the stages that keep
+// the node engaged until the director is done, the camera animation that
+// must be in memory first (one pending for all objects), cancels, the
+// query, the cheat that skips it all, and the dummy the camera is attached
+// to (a corner of a person's body, a named dummy of its parts, an object's
+// place), against a recording stand-in of the camera director.
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+
+#include "common/base/core/ENCamera.h"
+#include "common/engine/resource/Anim.h"
+#include "common/engine/resource/ERModel.h"
+#include "common/engine/resource/KindManagers.h"
+#include "target/game/CameraDirector.h"
+#include "target/game/CameraManager.h"
+#include "target/game/animation/EVok.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/level/EHouse.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kCamThingGUID = 0x4410, kCamPersonGUID = 0x4411, kCamTreeGUID = 0x4412;
+constexpr int16_t kCamPrivateTree = 4096;
+constexpr uint32_t kOwnAnim1 = 0xCA01, kOwnAnim2 = 0xCA02, kGlobalAnim1 = 0xCB01;
+
+using Kind = CameraDirector::CallKind;
+constexpr Kind kRegister = Kind::kRegisterCurrentCamera, kAttach = Kind::kAttachDummy;
+
+struct CameraOperands {
+    int8_t transType = 0;
+    int8_t dummyType = 0;
+    int8_t animID = 0;
+    int8_t flag = 0;
+    int8_t interpSpeed = 0;
+    int8_t flag01 = 0;
+    int8_t noiseType = 0;
+};
+
+TStoredRecord<CameraControlParamLayout> CameraRecord(const CameraOperands& o)
+{
+    using L = CameraControlParamLayout;
+    TStoredRecord<L> r;
+    r.Set<L::transType>(o.transType);
+    r.Set<L::dummyType>(o.dummyType);
+    r.Set<L::animID>(o.animID);
+    r.Set<L::flag>(o.flag);
+    r.Set<L::interpSpeed>(o.interpSpeed);
+    r.Set<L::flag01>(o.flag01);
+    r.Set<L::noiseType>(o.noiseType);
+    return r;
+}
+
+struct ModelDeleterForCamera {
+    void operator()(ERModel* m) const { m->SafeDelete(); }
+};
+
+class CameraControlTest : public ObjectWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        _animman.Init("anims");
+        CameraManager::GetSingleton()->ResetForTest();
+        EGlobal::m_pCameraDirector = &m_director;
+        m_animTables = {{402, {kOwnAnim1, kOwnAnim2}}};
+        m_globalAnimTables = {{402, {kGlobalAnim1}}};
+        m_stringSets = {{401, {"Head_Cam", "hand"}}};
+        m_globalStringSets = {{401, {"HAND"}}};
+        ObjDefinitionRecord person = TypeRow(129, kCamPersonGUID);
+        person.Set<DL::type>(2);
+        // The tree's thing cuts to its stack object and, once the director
+        // lets go, sets attribute 0 to 1 (2 on false).
+        ObjectDataFunctionTable table;
+        table.resID = 130;
+        table.fTreeID[kOEP_main] = 301;
+        const AssembledTree cut =
+            Tree({Prim(40, 1, 2, AssembleOperands(CameraRecord({0, 1, 0, 0x10}))), Prim(2, 3, 3, Expr(0, 0, 5, 7, 1)),
+                  Prim(2, 3, 3, Expr(0, 0, 5, 7, 2)), Prim(0, 0, 0)});
+        Load({TypeRow(128, kCamThingGUID), person, TypeRow(130, kCamTreeGUID)},
+             {{301, cut}, {391, Tree({Prim(0, 0, 0)})}}, {table});
+        m_me = Make(kCamThingGUID);
+        m_other = Make(kCamThingGUID);
+    }
+
+    void TearDown() override
+    {
+        EGlobal::m_pCameraDirector = nullptr;
+        InteractorModule::InteractorManager::GetSingleton()->SetPlayerRayInteractorForTest(nullptr);
+        ObjectWorld::TearDown();
+        m_models.clear();
+        _animman.Shutdown();
+    }
+
+    // A frame of my private tree; a second call starts a new node.
+    StackElem* Frame(int16_t stackObject = 0)
+    {
+        m_frameBytes.fill(0);
+        auto* const frame = new (m_frameBytes.data()) StackElem;
+        frame->SetTreeID(kCamPrivateTree);
+        frame->SetBehavior(m_me->GetBehavior());
+        frame->fObjectID = stackObject;
+        return frame;
+    }
+    StackElem* CurrentFrame() { return reinterpret_cast<StackElem*>(m_frameBytes.data()); }
+
+    TreeReturnCode Run(cXObject* self, const CameraOperands& o, StackElem* frame)
+    {
+        const auto r = CameraRecord(o);
+        std::array<uint8_t, kPrimParamSize> bytes{};
+        std::memcpy(bytes.data(), r.Bytes(), kPrimParamSize);
+        return self->TryElement(frame, 40, XPrimParam(bytes.data()));
+    }
+
+    std::vector<Kind> Kinds() const
+    {
+        std::vector<Kind> kinds;
+        for (const auto& c : m_director.m_Calls) kinds.push_back(c.kind);
+        return kinds;
+    }
+    // The last call of the kind; fails the test when there is none.
+    const CameraDirector::Call& Last(Kind kind)
+    {
+        for (auto it = m_director.m_Calls.rbegin(); it != m_director.m_Calls.rend(); ++it)
+            if (it->kind == kind) return *it;
+        ADD_FAILURE() << "no call of kind " << int(kind);
+        static const CameraDirector::Call none;
+        return none;
+    }
+
+    // A loaded camera animation, as the loader would leave it: mapped with
+    // the request's reference.
+    ERAnim* LoadAnim(uint32_t id)
+    {
+        auto* const anim = new ERAnim;
+        EXPECT_TRUE(_animman.AddResource(anim, id));
+        return anim;
+    }
+
+    // A body part of the person with a box and named dummies (dummy i of
+    // part i is the one read).
+    ERModel* AddPart(cXPerson* person, int32_t part, const EBound3& box, const char* dummyName = nullptr)
+    {
+        m_models.emplace_back(new ERModel);
+        ERModel* const model = m_models.back().get();
+        model->m_boundBox = box;
+        if (dummyName) {
+            model->m_dummies.SetSize(part + 1, 0);
+            std::strncpy(model->m_dummies[part].m_szName, dummyName, ENDummy::kNameSize - 1);
+        }
+        m_parts.emplace_back(std::make_unique<EIStaticModel>());
+        m_parts.back()->m_pModel = model;
+        person->GetEVok()->m_ModelParts[part] = m_parts.back().get();
+        return model;
+    }
+
+    CameraDirector m_director;
+    TestObject* m_me = nullptr;
+    TestObject* m_other = nullptr;
+    alignas(8) std::array<uint8_t, 64> m_frameBytes{};
+    std::vector<std::unique_ptr<ERModel, ModelDeleterForCamera>> m_models;
+    std::vector<std::unique_ptr<EIStaticModel>> m_parts;
+};
+
+TEST_F(CameraControlTest, ACutToTheStackObjectHoldsItsNodeUntilTheDirectorLetsGo)
+{
+    TestObject* const obj = Make(kCamTreeGUID);
+    obj->Reset(false);
+    obj->GetCurElem()->fObjectID = m_other->GetID();
+    obj->Simulate(0);
+    EXPECT_EQ(Kinds(), (std::vector<Kind>{kRegister, kAttach, Kind::kSetCameraCut}));
+    EXPECT_EQ(Last(Kind::kRegisterCurrentCamera).target, CameraManager::GetSingleton()->GetCamera());
+    EXPECT_NE(Last(Kind::kAttachDummy).dummy, nullptr);
+    EXPECT_NE(Last(Kind::kAttachDummy).matrix, nullptr);
+    obj->Simulate(0);
+    obj->Simulate(0);
+    EXPECT_EQ(obj->GetAttr(0), 0) << "engaged while the director is in control";
+    EXPECT_EQ(m_director.m_Calls.size(), 3u) << "the move is placed once";
+    m_director.m_bInControl = false;
+    obj->Simulate(0);
+    EXPECT_EQ(obj->GetAttr(0), 1);
+}
+
+TEST_F(CameraControlTest, TheFirstRunPlacesTheMoveItsTransitionNames)
+{
+    struct Case {
+        const char* what;
+        CameraOperands op;
+        TreeReturnCode rc;
+        int32_t stage;
+        std::vector<Kind> calls;
+    } const cases[] = {
+        {"a cut without a dummy", {0}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraCut}},
+        {"a cut to an animation", {0, 0, 1}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraCutAnim}},
+        {"an interpolation", {1}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraInterp}},
+        {"an interpolation to an animation", {1, 0, 2}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraInterpAnim}},
+        {"a release, which cannot be cancelled", {2}, kEngaged, 3, {Kind::kCancelDisable, Kind::kReleaseToGameCamera}},
+        {"back to the game camera", {3}, kEngaged, 3, {Kind::kCancelDisable, Kind::kInterpToGameCamera}},
+        {"any other transition is false", {7}, kFalseComplete, 0, {}},
+        {"a cancellable move", {0, 0, 0, 0x01}, kEngaged, 1,
+         {Kind::kCancelEnable, kRegister, kAttach, Kind::kSetCameraCut}},
+    };
+    LoadAnim(kOwnAnim1);
+    LoadAnim(kOwnAnim2);
+    for (const Case& c : cases) {
+        m_director = CameraDirector();
+        StackElem* const frame = Frame();
+        EXPECT_EQ(Run(m_me, c.op, frame), c.rc) << c.what;
+        EXPECT_EQ(frame->fPrimState, c.stage) << c.what;
+        EXPECT_EQ(Kinds(), c.calls) << c.what;
+    }
+}
+
+TEST_F(CameraControlTest, InterpolationsTakeTheirValueByTimeOrBySpeed)
+{
+    LoadAnim(kOwnAnim1);
+    struct Case {
+        const char* what;
+        CameraOperands op;
+        int16_t temp0;
+        Kind kind;
+        float value;
+        CamDirInterpType type;
+        float blend;
+    } const cases[] = {
+        {"by speed", {1, 0, 1, 0, 6}, 0, Kind::kSetCameraInterpAnim, 6.0f, CAMDIR_INTERPTYPE_SPEED, -1.0f},
+        {"by time, a quarter", {1, 0, 1, 0, 6, 0x02}, 0, Kind::kSetCameraInterpAnim, 1.5f, CAMDIR_INTERPTYPE_TIME,
+         -1.0f},
+        {"blend from temp 0 in sixteenths", {1, 0, 1, 0, 6, 0x08}, 8, Kind::kSetCameraInterpAnim, 6.0f,
+         CAMDIR_INTERPTYPE_SPEED, 0.5f},
+        {"a blend below 1 is none", {1, 0, 1, 0, 6, 0x08}, 0, Kind::kSetCameraInterpAnim, 6.0f, CAMDIR_INTERPTYPE_SPEED,
+         -1.0f},
+        {"without an animation, at speed 0", {1, 0, 0, 0, 6, 0x02}, 0, Kind::kSetCameraInterp, 0.0f,
+         CAMDIR_INTERPTYPE_SPEED, 0.0f},
+        {"back to the game camera by time", {3, 0, 0, 0, 6, 0x02}, 0, Kind::kInterpToGameCamera, 1.5f,
+         CAMDIR_INTERPTYPE_TIME, 0.0f},
+    };
+    for (const Case& c : cases) {
+        m_director = CameraDirector();
+        m_me->SetTemp(0, c.temp0);
+        Run(m_me, c.op, Frame());
+        const CameraDirector::Call& call = Last(c.kind);
+        EXPECT_EQ(call.value, c.value) << c.what;
+        EXPECT_EQ(call.type, c.type) << c.what;
+        EXPECT_EQ(call.blendDuration, c.blend) << c.what;
+    }
+}
+
+TEST_F(CameraControlTest, ReportingInTempOneClearsItEveryRunAndAnInterpolationSetsItOnce)
+{
+    LoadAnim(kOwnAnim1);
+    const CameraOperands interp{1, 0, 1, 0, 4, 0x10};
+    for (const bool done : {false, true}) {
+        m_director = CameraDirector();
+        m_director.m_bInterpDone = done;
+        m_me->SetTemp(1, 9);
+        EXPECT_EQ(Run(m_me, interp, Frame()), kEngaged);
+        EXPECT_EQ(m_me->GetTemp(1), done ? 2 : 1);
+        m_me->SetTemp(1, 9);
+        EXPECT_EQ(Run(m_me, interp, CurrentFrame()), kEngaged) << "stage 1 starts the animation";
+        EXPECT_EQ(m_me->GetTemp(1), 0) << "later runs only clear it";
+    }
+    m_me->SetTemp(1, 9);
+    EXPECT_EQ(Run(m_me, {0, 0, 1, 0, 0, 0x10}, Frame()), kEngaged);
+    EXPECT_EQ(m_me->GetTemp(1), 0) << "a cut reports nothing";
+}
+
+TEST_F(CameraControlTest, AnAnimationRunsFromStageOneUntilTheDirectorLocks)
+{
+    LoadAnim(kOwnAnim2);
+    StackElem* const frame = Frame();
+    const CameraOperands op{0, 0, 2, 0x08, 0, 0x20};
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    ASSERT_EQ(frame->fPrimState, 1);
+    m_director.m_Calls.clear();
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(frame->fPrimState, 2);
+    EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::kLetterBox, Kind::kStartAnim}));
+    EXPECT_TRUE(Last(Kind::kLetterBox).flagA);
+    EXPECT_EQ(Last(Kind::kStartAnim).animID, kOwnAnim2);
+    EXPECT_TRUE(Last(Kind::kStartAnim).flagA) << "flag bit 3";
+    EXPECT_TRUE(Last(Kind::kStartAnim).flagB) << "second flag bit 5";
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    m_director.m_bLocked = true;
+    EXPECT_EQ(Run(m_me, op, frame), kTrueComplete);
+    EXPECT_EQ(frame->fPrimState, 0);
+
+    // Not waiting for the animation, and ending the letter box first.
+    m_director = CameraDirector();
+    StackElem* const next = Frame();
+    const CameraOperands noWait{0, 0, 2, int8_t(0xA0)};
+    Run(m_me, noWait, next);
+    EXPECT_EQ(Run(m_me, noWait, next), kTrueComplete);
+    EXPECT_FALSE(Last(Kind::kLetterBox).flagA);
+    EXPECT_FALSE(Last(Kind::kStartAnim).flagA);
+}
+
+TEST_F(CameraControlTest, WaitingForTheDirectorGoesBackToStageOneWhenItLocksOrHolds)
+{
+    LoadAnim(kOwnAnim1);
+    StackElem* const frame = Frame(m_other->GetID());
+    const CameraOperands op{0, 9, 1, 0x10};
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    ASSERT_EQ(frame->fPrimState, 3) << "a dummy waits for the director";
+    m_director.m_bHold = true;
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(frame->fPrimState, 1);
+    m_director.m_bHold = false;
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(Last(Kind::kStartAnim).animID, kOwnAnim1);
+
+    // Without an animation stage 1 is done at once.
+    StackElem* const plain = Frame(m_other->GetID());
+    Run(m_me, {0, 9, 0, 0x10}, plain);
+    m_director.m_bLocked = true;
+    EXPECT_EQ(Run(m_me, {0, 9, 0, 0x10}, plain), kEngaged);
+    EXPECT_EQ(Run(m_me, {0, 9, 0, 0x10}, plain), kTrueComplete);
+}
+
+TEST_F(CameraControlTest, ACancelEndsTheMoveAtAnyStage)
+{
+    LoadAnim(kOwnAnim1);
+    for (const int32_t stage : {1, 2, 3}) {
+        m_director = CameraDirector();
+        StackElem* const frame = Frame(m_other->GetID());
+        frame->fPrimState = stage;
+        m_director.m_bCancelTriggered = true;
+        EXPECT_EQ(Run(m_me, {0, 0, 1}, frame), kFalseComplete) << stage;
+        EXPECT_EQ(frame->fPrimState, 0) << stage;
+        EXPECT_TRUE(Kinds().empty()) << stage;
+    }
+}
+
+TEST_F(CameraControlTest, ANodeThatCannotMoveTheCameraAnswersAtOnce)
+{
+    Interactor ray;
+    cXPerson* const person = Make<cXPerson>(kCamPersonGUID);
+    struct Case {
+        const char* what;
+        cXObject* self;
+        CameraOperands op;
+        bool skipIntro;
+        bool inControl;
+        bool hold;
+        bool selected;
+        bool rayActive;
+        TreeReturnCode rc;
+    } const cases[] = {
+        {"the intro is skipped", m_me, {0}, true, false, false, false, false, kFalseComplete},
+        {"query: the director is free", m_me, {0, 0, 0, 0x40}, false, false, false, false, false, kTrueComplete},
+        {"query: the director holds", m_me, {0, 0, 0, 0x40}, false, true, true, false, false, kTrueComplete},
+        {"query: the director is busy", m_me, {0, 0, 0, 0x40}, false, true, false, false, false, kFalseComplete},
+        {"the player points, at me", person, {0, 0, 0, int8_t(0x80)}, false, false, false, true, true, kFalseComplete},
+        {"unless the test is skipped", person, {0, 0, 0, int8_t(0x80), 0, 0x04}, false, false, false, true, true,
+         kEngaged},
+        {"or I am not selected", person, {0, 0, 0, int8_t(0x80)}, false, false, false, false, true, kEngaged},
+        {"or nobody points", person, {0, 0, 0, int8_t(0x80)}, false, false, false, true, false, kEngaged},
+    };
+    for (const Case& c : cases) {
+        m_director = CameraDirector();
+        m_director.m_bInControl = c.inControl;
+        m_director.m_bHold = c.hold;
+        EGlobal::Cheats.m_configSkipLotIntro = c.skipIntro;
+        EGlobal::SetSelectedPerson(c.selected ? person : nullptr);
+        auto* const interactors = InteractorModule::InteractorManager::GetSingleton();
+        interactors->SetPlayerRayInteractorForTest(c.rayActive ? &ray : nullptr);
+        StackElem* const frame = Frame();
+        EXPECT_EQ(Run(c.self, c.op, frame), c.rc) << c.what;
+        if (c.rc != kEngaged) {
+            EXPECT_EQ(frame->fPrimState, 0) << c.what;
+            EXPECT_TRUE(Kinds().empty()) << c.what;
+        }
+    }
+    EGlobal::SetSelectedPerson(nullptr);
+}
+
+TEST_F(CameraControlTest, AnAnimationNotYetLoadedHoldsTheNodeWithoutStartingTheMove)
+{
+    StackElem* const frame = Frame();
+    const CameraOperands op{0, 0, 1};
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(cXObject::sCameraAnimPending, int32_t(kOwnAnim1));
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(frame->fPrimState, 0);
+    EXPECT_TRUE(Kinds().empty());
+
+    // Another object's camera node waits for the same static.
+    StackElem other{};
+    EXPECT_EQ(Run(m_other, {0}, &other), kEngaged);
+    EXPECT_TRUE(Kinds().empty());
+
+    ERAnim* const anim = LoadAnim(kOwnAnim1);
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(cXObject::sCameraAnimPending, 0);
+    EXPECT_EQ(anim->GetNumRefs(), 0) << "the request's reference is let go; the clip stays cached";
+    EXPECT_TRUE(_animman.IsLoaded(kOwnAnim1));
+    EXPECT_EQ(Kinds(), (std::vector<Kind>{kRegister, kAttach, Kind::kSetCameraCutAnim}));
+    EXPECT_EQ(Last(Kind::kSetCameraCutAnim).animID, kOwnAnim1);
+}
+
+TEST_F(CameraControlTest, TheAnimationIsAnEntryOfTable402OfMyTreesOrTheGlobalNamespace)
+{
+    LoadAnim(kOwnAnim1);
+    LoadAnim(kOwnAnim2);
+    LoadAnim(kGlobalAnim1);
+    struct Case {
+        const char* what;
+        int8_t animID;
+        int8_t flag;
+        uint32_t id;  // 0: a cut without an animation
+    } const cases[] = {
+        {"entry n - 1", 2, 0, kOwnAnim2},
+        {"entry 0", 1, 0, kOwnAnim1},
+        {"the global table", 1, 0x04, kGlobalAnim1},
+        {"past the table", 3, 0, 0},
+        {"past the global table", 2, 0x04, 0},
+        {"a negative id", -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m_director = CameraDirector();
+        Run(m_me, {0, 0, c.animID, c.flag}, Frame());
+        if (c.id == 0) EXPECT_EQ(Kinds().back(), Kind::kSetCameraCut) << c.what;
+        else EXPECT_EQ(Last(Kind::kSetCameraCutAnim).animID, c.id) << c.what;
+    }
+}
+
+TEST_F(CameraControlTest, NoiseSettingsAreTheOperandLessTwo)
+{
+    EVoksCam* const camera = CameraManager::GetSingleton()->GetCamera();
+    for (const int8_t noise : {3, 1, 8}) {
+        Run(m_me, {7, 0, 0, 0, 0, 0, noise}, Frame());
+        EXPECT_EQ(camera->GetActiveNoiseSetting(), noise - 2) << int(noise);
+    }
+    camera->SetActiveNoiseSetting(CAMERA_NOISE_SETTING_RUNNING);
+    Run(m_me, {7}, Frame());
+    EXPECT_EQ(camera->GetActiveNoiseSetting(), CAMERA_NOISE_SETTING_RUNNING) << "0 leaves it";
+}
+
+TEST_F(CameraControlTest, TheStackObjectIsFollowedByItsPlaceInTheWorld)
+{
+    EHouse house;
+    house.m_HouseOff = EVec2(100.0f, 200.0f);
+    EGlobal::_pCurHouse = &house;
+    m_other->SetLocation(FTilePt(3, 5), 1);
+    m_other->SetData(1, 2);
+    Run(m_me, {0, 4, 0, 0x10}, Frame(m_other->GetID()));
+    const CameraDirector::Call& attach = Last(Kind::kAttachDummy);
+    ASSERT_NE(attach.dummy, nullptr);
+    ASSERT_NE(attach.matrix, nullptr);
+    ASSERT_EQ(attach.dummy->GetNumKeys(), 1);
+    // The default dummy sits where the object's matrix puts it.
+    const EMat4& key = attach.dummy->GetKey(0).m_orientation;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(key.d[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    // Turned a quarter (facing 2), moved to the tile plus the house's
+    // offset, x and y swapped, x mirrored.
+    const EVec3 origin = EVec3(0.0f, 0.0f, 0.0f) * *attach.matrix;
+    const EVec3 xAxis = EVec3(1.0f, 0.0f, 0.0f) * *attach.matrix;
+    const EVec3 yAxis = EVec3(0.0f, 1.0f, 0.0f) * *attach.matrix;
+    EXPECT_NEAR(origin.x, 205.0f, 1e-4f);
+    EXPECT_NEAR(origin.y, 103.0f, 1e-4f);
+    EXPECT_NEAR(origin.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(xAxis.x - origin.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(xAxis.y - origin.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(yAxis.x - origin.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(yAxis.y - origin.y, -1.0f, 1e-5f);
+    EXPECT_EQ(m_director.m_Calls.back().kind, Kind::kSetCameraCut);
+    EGlobal::_pCurHouse = nullptr;
+
+    // A missing stack object stops the object.
+    EXPECT_EQ(Run(m_me, {0, 4, 0, 0x10}, Frame(0)), kError);
+    EXPECT_EQ(m_me->GetError(), 21);
+}
+
+TEST_F(CameraControlTest, APersonIsFramedByItsBodyOrANamedDummyOfIt)
+{
+    cXPerson* const person = Make<cXPerson>(kCamPersonGUID);
+    EVok* const vok = person->GetEVok();
+    ASSERT_NE(vok, nullptr);
+    vok->m_DrawMatrix.Translate(1.0f, 2.0f, 3.0f);
+    AddPart(person, 25, EBound3(EVec3(-50.0f), EVec3(50.0f)), "hand");
+    AddPart(person, 26, EBound3(EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 1.0f, 2.0f)));
+    ERModel* const head = AddPart(person, 30, EBound3(EVec3(-1.0f, 0.0f, 0.0f), EVec3(0.0f, 1.0f, 1.0f)), "HEAD_cam");
+    AddPart(person, 40, EBound3(EVec3(0.0f), EVec3(0.5f)), "Hand");
+    ERModel* const lastHand = m_models.back().get();
+
+    struct Case {
+        const char* what;
+        int8_t dummyType;
+        int8_t flag;
+        int32_t stage;
+    } const cases[] = {
+        {"corner 0", 1, 0, 3},
+        {"corner 7", 8, 0, 3},
+        {"the identity", 9, 0, 3},
+        {"string 1 of my tree's set, case ignored", 11, 0, 3},
+        {"string 2, found on part 40 only", 12, 0, 3},
+        {"the global set", 11, 0x02, 3},
+        {"string 0 is none", 10, 0, 1},
+        {"past the set", 13, 0, 1},
+        {"a negative type", -3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        m_director = CameraDirector();
+        StackElem* const frame = Frame();
+        EXPECT_EQ(Run(person, {0, c.dummyType, 0, c.flag}, frame), kEngaged) << c.what;
+        EXPECT_EQ(frame->fPrimState, c.stage) << c.what;
+        const CameraDirector::Call& attach = Last(Kind::kAttachDummy);
+        if (c.stage == 1) {
+            EXPECT_EQ(attach.dummy, nullptr) << c.what;
+            EXPECT_EQ(attach.matrix, nullptr) << c.what;
+            continue;
+        }
+        EXPECT_EQ(attach.matrix, &vok->GetDrawMatrix()) << c.what;
+    }
+
+    // The box: parts 26..40 joined, times 3: (-3, 0, 0)..(3, 3, 6).
+    m_director = CameraDirector();
+    Run(person, {0, 8}, Frame());
+    EVec3 eye, target, up;
+    Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation.GetLookAtPos(eye, target, up);
+    EXPECT_NEAR(eye.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(eye.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(eye.z, 6.0f, 1e-5f);
+    EVec3 forward = target - eye;
+    EVec3 toCentre = EVec3(0.0f, 1.5f, 3.0f) - eye;
+    forward.Normalize();
+    toCentre.Normalize();
+    EXPECT_NEAR(forward * toCentre, 1.0f, 1e-5f) << "looking at the centre";
+    m_director = CameraDirector();
+    Run(person, {0, 1}, Frame());
+    Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation.GetLookAtPos(eye, target, up);
+    EXPECT_NEAR(eye.x, -3.0f, 1e-5f);
+    EXPECT_NEAR(eye.z, 0.0f, 1e-5f);
+
+    m_director = CameraDirector();
+    Run(person, {0, 9}, Frame());
+    const EMat4& identity = Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(identity.d[i], i % 5 == 0 ? 1.0f : 0.0f) << "type 9, element " << i;
+
+    m_director = CameraDirector();
+    Run(person, {0, 11}, Frame());
+    EXPECT_EQ(Last(Kind::kAttachDummy).dummy, &head->GetDummy(30));
+    m_director = CameraDirector();
+    Run(person, {0, 11, 0, 0x02}, Frame());
+    EXPECT_EQ(Last(Kind::kAttachDummy).dummy, &lastHand->GetDummy(40)) << "part 25 is not looked at";
+
+    // Not a person: no dummy.
+    m_director = CameraDirector();
+    EXPECT_EQ(Run(m_me, {0, 1}, Frame()), kEngaged);
+    EXPECT_EQ(Last(Kind::kAttachDummy).dummy, nullptr);
+}
+
+}  // namespace

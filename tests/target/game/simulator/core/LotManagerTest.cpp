@@ -470,8 +470,9 @@ TEST_F(LotManagerTest, TheSummedDamageReachesEveryObjectOnceAndSaturates)
     EXPECT_TRUE(a->m_hits.empty()) << "no weather, no damage";
 }
 
-// A lot manager's record with stated counts and that many values, cut to at
-// most keep bytes.
+// A lot manager's record with stated counts and that many values (lot i left
+// at 100 + i, transitions open up to 72 and used past it), cut to at most
+// keep bytes.
 std::vector<uint8_t> Record(int16_t lots, int16_t homeTiki, int16_t transitions, size_t keep = SIZE_MAX)
 {
     std::vector<uint8_t> out(6 + size_t(std::max<int16_t>(lots, 0)) * 6 + size_t(std::max<int16_t>(transitions, 0)), 0);
@@ -486,7 +487,7 @@ std::vector<uint8_t> Record(int16_t lots, int16_t homeTiki, int16_t transitions,
     w.Recon16(&homeTiki, 1);
     w.Recon16(&transitions, 1);
     for (int32_t i = 0; i < transitions; ++i) {
-        int8_t bits = int8_t(i % 8);
+        int8_t bits = i < LotManager::kNumTransitions ? LotManager::kOpenBit : LotManager::kUsedBit;
         w.Recon8(&bits, 1);
     }
     EXPECT_FALSE(w.Failed());
@@ -533,8 +534,10 @@ TEST_F(LotManagerTest, StoredCountsPastTheIslandAreReadAndDropped)
     EXPECT_FALSE(reader.Failed());
     EXPECT_EQ(reader.GetPosition(), int32_t(record.size())) << "the whole record is read";
     EXPECT_EQ(Lots().WhereIsHomeTiki(), 7) << "the fields after the extra lots are read in step";
+    EXPECT_EQ(Lots().GetLotDataForTest(1).m_exitTime, 100) << "the extra lots land nowhere";
     EXPECT_EQ(Lots().GetLotDataForTest(27).m_exitTime, 126);
-    EXPECT_EQ(Lots().GetTransitionBitsForTest(72), 71 % 8);
+    EXPECT_EQ(WithBits(LotManager::kOpenBit).size(), 72u);
+    EXPECT_TRUE(WithBits(LotManager::kUsedBit).empty()) << "the extra transition bytes land nowhere";
     EXPECT_EQ(Saved().size(), 240u);
 }
 

@@ -287,7 +287,8 @@ TEST_F(InventoryItemKindsTest, WornClothingRepairsTheWearersPartAndRebuildsTheMo
     m_items->AddClothingItem(145);
     auto* const gown = static_cast<ClothingItem*>(m_items->GetItem(0));
     Description()->SetFlag(0, false);
-    ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, gown));
+    EXPECT_FALSE(m_items->PutOnClothingItem(kNeighborID, gown)) << "dressed, but nobody on the lot to rebuild";
+    ASSERT_EQ(gown->GetNeighborID(), kNeighborID);
     VokBodyPart* const torso = Description()->GetBodyPart(kTorso);
     torso->SetDegradationState(2);
 

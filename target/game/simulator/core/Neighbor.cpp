@@ -119,7 +119,6 @@ void Neighbor::CopyFields(const Neighbor& other)
     std::memcpy(m_PersonData, other.m_PersonData, sizeof m_PersonData);
     fMotives = other.fMotives;
     fKeptChimpName = other.fKeptChimpName;
-    m_bFamilyKeepsMotives = other.m_bFamilyKeepsMotives;
 }
 
 Neighbor::~Neighbor()
@@ -251,6 +250,13 @@ Family* Neighbor::GetFamily() const
         if (family && family->TestMember(m_GUID)) return family;
     }
     return nullptr;
+}
+
+int16_t* Neighbor::GetFamilyStatRef(int32_t index) const
+{
+    Family* const family = GetFamily();
+    int16_t* stat = nullptr;
+    return family && family->GetStatRef(index, &stat) ? stat : nullptr;
 }
 
 bool Neighbor::GetRelationship(const Neighbor* other, int32_t& value) const

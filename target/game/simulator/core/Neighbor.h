@@ -209,11 +209,9 @@ public:
     // at the next save so the name is not lost.
     BString2 fKeptChimpName;
 
-    // Until the families land: whether the record's family keeps its
-    // members' motives between lots (the neighbourhood's copying reads it),
-    // and the family statistic trees read through a neighbour.
-    bool m_bFamilyKeepsMotives = false;
-    int16_t* GetFamilyStatRef(int32_t) { return nullptr; }
+    // The family statistic trees read and write through a neighbour: null
+    // without a family or outside the statistics it keeps.
+    int16_t* GetFamilyStatRef(int32_t index) const;
 
     // The neighbour list's loader makes its records with the nothrow form.
     static void* operator new(size_t size, const std::nothrow_t&) noexcept { return operator new(size); }

@@ -386,6 +386,7 @@ void Neighborhood::RemoveNeighbor(Neighbor* n)
     for (Neighbor*& slot : fNeighbors)
         if (slot == n) slot = nullptr;
     RemoveNeighborRelationships(n);
+    n->RemoveAllRelationships();
     delete n;
 }
 
@@ -394,7 +395,6 @@ void Neighborhood::RemoveNeighborRelationships(Neighbor* n)
     if (!n) return;
     for (Neighbor* other : fNeighbors)
         if (other && other != n && other->GetRelations()) other->GetRelations()->RemoveArray(n->GetID());
-    n->RemoveAllRelationships();
 }
 
 int32_t Neighborhood::AddNewCharacter(Neighbor** out, bool pet)

@@ -127,7 +127,7 @@ public:
     Neighbor* AddNewNeighbor(ObjSelector* selector);
     // Empties the record's slot (no id moves) and deletes it.
     void RemoveNeighbor(Neighbor* n);
-    // Drops every relationship towards n and n's own.
+    // Every other record drops its relationship towards n; n keeps its own.
     void RemoveNeighborRelationships(Neighbor* n);
     // A new user-made person type with its record; 0, or -1 when no record
     // could be made.

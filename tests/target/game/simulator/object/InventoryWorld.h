@@ -41,8 +41,8 @@ protected:
         DovUtils::AddClothingSetForTest(false, kTorso, "gown", {60, 2});
         DovUtils::AddClothingSetForTest(true, kFeet, "sandals", {10, 2});
 
-        m_inventory.tokens = {Token(3, kTokenFood), Token(4, kTokenResource), Token(5, kTokenTool),
-                              Token(7, kTokenTool), Token(50, kTokenResource), Token(51, kTokenResource),
+        m_inventory.tokens = {Token(3, kTokenFood),      Token(4, kTokenResource),  Token(5, kTokenTool),
+                              Token(7, kTokenTool),      Token(50, kTokenResource), Token(51, kTokenResource),
                               Token(52, kTokenResource), Token(160, kTokenTool)};
         InventoryTokenData objectToken = Token(9, kTokenFood | kTokenMakesObject);
         objectToken.guid = kTokenObjectGUID;
@@ -79,7 +79,8 @@ protected:
             AddProgressTables(b, t);
         });
         Load({TypeRow(128, kPlainGUID), priced, unplaceable, person},
-             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})}, {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})},
+             {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})},
+              {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})},
               {274, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 10))})}},
              tables);
         InventoryItems::ResetForTest();
@@ -95,6 +96,9 @@ protected:
 
     void TearDown() override
     {
+        // The items go while the database they read is still loaded; the
+        // neighbourhood deletes the emptied family with itself.
+        m_items->Clear();
         m_items = nullptr;
         m_family = nullptr;
         DovUtils::ResetForTest();

@@ -160,9 +160,9 @@ TEST_F(ObjectModuleTest, EachKindBuildsItsClass)
         bool built, person, portal, multiTile;
     };
     const Case cases[] = {
-        {kPlain, true, false, false, false},     {kPerson, true, true, false, false},
+        {kPlain, true, false, false, false},         {kPerson, true, true, false, false},
         {kPortalSingle, false, false, false, false}, {kNothing, false, false, false, false},
-        {kBedHead, true, false, false, true},    {kDoorA, true, false, true, true},
+        {kBedHead, true, false, false, true},        {kDoorA, true, false, true, true},
     };
     for (const Case& c : cases) {
         cXObject* const obj = m_module->ConstructObject(Type(c.guid), nullptr);
@@ -303,7 +303,7 @@ TEST_F(ObjectModuleTest, ALightingChangeRelightsTheObjectsRoomUnlessItHasNone)
     cXObject* const roomless = Add(kPlain);
     lit->SetData(29, 3);
     roomless->SetData(29, -5);
-    m_module->DoCommand(kCmdObjectLightingChanged, lit->GetID()); // no manager: nothing to relight
+    m_module->DoCommand(kCmdObjectLightingChanged, lit->GetID());  // no manager: nothing to relight
     RoomManager* const rooms = RoomManager::CreateInstance();
     Room* const room = rooms->GetNewRoom(3);
     ASSERT_NE(room, nullptr);
@@ -575,10 +575,9 @@ TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
 TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
 {
     cXObject* const person = Add(kPerson);
-    Neighbor n;
-    n.m_ID = 1;
-    n.m_GUID = kPerson;
-    ASSERT_TRUE(m_hood->AddNeighbor(n));
+    const Neighbor* const typeRecord = m_hood->FindNeighborByGUID(kPerson);
+    ASSERT_NE(typeRecord, nullptr) << "the person's type got its record";
+    ASSERT_EQ(typeRecord->GetID(), 1);
     GameData::SetInitialVokSelectionForTest(1);
     m_module->SelectPlayerVoks();
     EXPECT_EQ(static_cast<cXObject*>(m_module->GetSelectedPerson()), person);
@@ -602,8 +601,10 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
     struct Case {
         bool placed, sleeping, pet, selectable, expected;
     };
-    const Case cases[] = {{true, false, false, true, true},  {false, false, false, true, false},
-                          {true, true, false, true, false},  {true, false, true, true, false},
+    const Case cases[] = {{true, false, false, true, true},
+                          {false, false, false, true, false},
+                          {true, true, false, true, false},
+                          {true, false, true, true, false},
                           {true, false, false, false, false}};
     cXPerson* const p = person->GetPerson();
     Neighbor record;

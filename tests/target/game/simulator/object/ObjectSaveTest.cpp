@@ -322,8 +322,8 @@ TEST_F(ObjectSaveTest, MiscFlagsAndEnablingBelongToTheirVersions)
     };
     // Saved: idle status 5 with the error flag. 54 to 56 keep the idle
     // status and enable the object; later versions keep the word.
-    const Case cases[] = {{54, false, 0x00010005}, {55, true, 0x00010005}, {56, false, 0x00010005},
-                          {57, false, 0x00040005}};
+    const Case cases[] = {
+        {54, false, 0x00010005}, {55, true, 0x00010005}, {56, false, 0x00010005}, {57, false, 0x00040005}};
     for (const Case& c : cases) {
         NumberTypes({kPlain});
         SavedRecord rec = Plain(2);
@@ -586,6 +586,10 @@ TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
     EGlobal::_pCurHouse = &house;
     m_hood->FlagDatasetForLot(999, 3, true);
     m_hood->FlagDatasetForLot(999, 4, true);
+    // A save of the neighbourhood sorts the new datasets in; only those a
+    // lot's flags start again for.
+    ReconBuffer counter;
+    m_hood->GetLotHelper().DoStream(&counter, 130);
     Make(kPlain);
     Open(m_file, "lot.iff");
     ASSERT_EQ(m_module->Save(&m_file), 0);

@@ -42,12 +42,9 @@ protected:
         // weigh energy 1 and comfort 3, boars nothing at all, chimps energy
         // only. Motive effects: the first curve tells the sets apart.
         m_globalStringSets = {
-            {501, {"(0;501)"}},
-            {502, {"(-100;1)(100;1)", "(-100;3)(100;3)"}},
-            {503, {"(0;503)"}},
-            {504, {}},
-            {505, {"(0;505)"}},
-            {507, {"(0;507)"}},
+            {501, {"(0;501)"}},         {502, {"(-100;1)(100;1)", "(-100;3)(100;3)"}},
+            {503, {"(0;503)"}},         {504, {}},
+            {505, {"(0;505)"}},         {507, {"(0;507)"}},
             {508, {"(-100;2)(100;2)"}},
         };
         Load(types);
@@ -225,13 +222,10 @@ TEST_F(PersonTest, TimedMotiveChangesStopAtTheirLimit)
         float limit;
         float after;
     } cases[] = {
-        {-20.0f, -5.0f, -20.0f, -20.0f},  // at the limit: untouched
-        {-30.0f, -5.0f, -20.0f, -30.0f},  // below it: untouched
-        {10.0f, -5.0f, -20.0f, 5.0f},
-        {-18.0f, -5.0f, -20.0f, -20.0f},  // overshoot stops at the limit
-        {18.0f, 5.0f, 20.0f, 20.0f},
-        {25.0f, 5.0f, 20.0f, 25.0f},
-        {7.0f, 0.0f, 20.0f, 7.0f},
+        {-20.0f, -5.0f, -20.0f, -20.0f},                                   // at the limit: untouched
+        {-30.0f, -5.0f, -20.0f, -30.0f},                                   // below it: untouched
+        {10.0f, -5.0f, -20.0f, 5.0f},    {-18.0f, -5.0f, -20.0f, -20.0f},  // overshoot stops at the limit
+        {18.0f, 5.0f, 20.0f, 20.0f},     {25.0f, 5.0f, 20.0f, 25.0f},     {7.0f, 0.0f, 20.0f, 7.0f},
     };
     for (const auto& c : cases) {
         p->GetMotiveIncs() = {MotiveInc{9, c.inc, c.limit}};
@@ -365,8 +359,8 @@ TEST_F(PersonTest, PersonDataMapsBetweenTheTreeLayoutAndTheSlots)
     const struct {
         int32_t tree;
         int32_t slot;
-    } pairs[] = {{0, 0}, {1, 1}, {8, 2}, {19, 3}, {21, 4}, {25, 7}, {27, 8}, {45, 26}, {59, 27},
-                 {62, 28}, {64, 29}, {66, 30}, {71, 31}, {72, 32}, {73, 33}, {75, 34}};
+    } pairs[] = {{0, 0},   {1, 1},   {8, 2},   {19, 3},  {21, 4},  {25, 7},  {27, 8},  {45, 26},
+                 {59, 27}, {62, 28}, {64, 29}, {66, 30}, {71, 31}, {72, 32}, {73, 33}, {75, 34}};
     for (const auto& pr : pairs) {
         EXPECT_EQ(cXPerson::TranslasteToNewPersonDataIndex(pr.tree), pr.slot) << pr.tree;
         EXPECT_EQ(cXPerson::TranslasteToOldPersonDataIndex(pr.slot), pr.tree) << pr.slot;
@@ -416,7 +410,10 @@ TEST_F(PersonTest, TheRecordKeepsMotivesOnlyForAFamilyThatKeepsThem)
     p->PreSave();
     EXPECT_EQ(record->m_PersonDataVersion, 9);
     EXPECT_FLOAT_EQ(record->GetMotives().Motive[7], 0.0f);
-    record->m_bFamilyKeepsMotives = true;
+    // A player family keeps its members' motives in their records.
+    auto* const family = new PlayerFamilyImpl(1);
+    family->AddMember(record->GetGUID());
+    m_hood->AddFamily(family);
     p->PreSave();
     EXPECT_FLOAT_EQ(record->GetMotives().Motive[7], -33.0f);
     p->SetMotive(7, 10.0f);

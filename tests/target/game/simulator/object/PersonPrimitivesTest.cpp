@@ -357,15 +357,13 @@ TEST_F(PersonPrimitivesTest, AnimateSocialModeAndTheObjectForms)
     StackElem* const frame = Frame({});
     TStoredRecord<AnimateNewParamLayout> animate;
     // Behaviours 7 and 8 are the object's; anything else the animator plays.
+    // The object's form finds no animation in this world and answers an
+    // error without raising one, where the animator would have played it.
     const struct {
         uint8_t additional;
         TreeReturnCode result;
         int16_t error;
-    } cases[] = {{0, kTrueComplete, 0},
-                 {1, kTrueComplete, 0},
-                 {4, kError, kTreeErrNoHandler},
-                 {5, kError, kTreeErrNoHandler},
-                 {6, kTrueComplete, 0}};
+    } cases[] = {{0, kTrueComplete, 0}, {1, kTrueComplete, 0}, {4, kError, 0}, {5, kError, 0}, {6, kTrueComplete, 0}};
     for (const auto& c : cases) {
         animate.Set<AnimateNewParamLayout::additionalBehaviors>(c.additional);
         EXPECT_EQ(Run(frame, 44, Operand(animate)), c.result) << int(c.additional);

@@ -196,7 +196,10 @@ protected:
         return p->TryElement(p->GetStack().GetTop(), opcode, XPrimParam(operand.data()));
     }
     static int32_t State(cXPerson* p) { return p->GetStack().GetTop()->fPrimState; }
-    static const XRoute* Route(cXPerson* p) { return p->GetRouteStack().empty() ? nullptr : &p->GetRouteStack().back(); }
+    static const XRoute* Route(cXPerson* p)
+    {
+        return p->GetRouteStack().empty() ? nullptr : &p->GetRouteStack().back();
+    }
 
     Follower* m_person = nullptr;
     SlotObject* m_obj = nullptr;

@@ -134,30 +134,6 @@ protected:
         PortalWorld::TearDown();
     }
 
-    static void ComputeRooms()
-    {
-        GetFixedWorld()->ComputeRooms(0);
-        GetRoomManager()->ComputeRooms();
-    }
-    static void AddWalls(int x, int y, int32_t segments)
-    {
-        TileWalls w = GetFixedWorld()->GetWall(CTilePt(x, y, 1));
-        w.AddWall(segments);
-        w.SetStyle(kNormalStyle, segments);
-        GetFixedWorld()->SetWall(CTilePt(x, y, 1), w);
-    }
-    static void WallSquare(int x0, int y0, int x1, int y1)
-    {
-        for (int y = y0; y <= y1; ++y) {
-            AddWalls(x0, y, kTopLeft);
-            AddWalls(x1, y, kBottomRight);
-        }
-        for (int x = x0; x <= x1; ++x) {
-            AddWalls(x, y0, kTopRight);
-            AddWalls(x, y1, kBottomLeft);
-        }
-    }
-
     // A person that may route, standing on the tile, heading for dest.
     RoutingPerson* Router(int x, int y, cXObject* dest = nullptr, const RoutingSlot& slot = Front(16, 16, 16))
     {

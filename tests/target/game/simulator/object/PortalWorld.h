@@ -1,7 +1,7 @@
 // The fixture of the portal and route tests: an object world with doors of
 // two parts (each part a portal with a portal tree), a window (no portal
 // tree), a door that cuts no wall style, a person type and a plain object,
-// and helpers that put them on chosen tiles and rooms.
+// and helpers that put them on chosen tiles and rooms and build walls.
 #pragma once
 
 #include "tests/target/game/simulator/object/ObjectWorld.h"
@@ -126,5 +126,29 @@ protected:
         FTilePt p(x, y);
         p.CenterOnTile();
         return p;
+    }
+    static void ComputeRooms()
+    {
+        GetFixedWorld()->ComputeRooms(0);
+        GetRoomManager()->ComputeRooms();
+    }
+    static void AddWalls(int x, int y, int32_t segments)
+    {
+        TileWalls w = GetFixedWorld()->GetWall(CTilePt(x, y, 1));
+        w.AddWall(segments);
+        w.SetStyle(kNormalStyle, segments);
+        GetFixedWorld()->SetWall(CTilePt(x, y, 1), w);
+    }
+    // Walls round the tiles x0..x1 × y0..y1.
+    static void WallSquare(int x0, int y0, int x1, int y1)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            AddWalls(x0, y, kTopLeft);
+            AddWalls(x1, y, kBottomRight);
+        }
+        for (int x = x0; x <= x1; ++x) {
+            AddWalls(x, y0, kTopRight);
+            AddWalls(x, y1, kBottomLeft);
+        }
     }
 };

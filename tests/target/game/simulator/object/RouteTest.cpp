@@ -87,30 +87,6 @@ protected:
         RoomManager::CreateInstance();
         ComputeRooms();
     }
-    static void ComputeRooms()
-    {
-        GetFixedWorld()->ComputeRooms(0);
-        GetRoomManager()->ComputeRooms();
-    }
-    static void AddWalls(int x, int y, int32_t segments)
-    {
-        TileWalls w = GetFixedWorld()->GetWall(CTilePt(x, y, 1));
-        w.AddWall(segments);
-        w.SetStyle(kNormalStyle, segments);
-        GetFixedWorld()->SetWall(CTilePt(x, y, 1), w);
-    }
-    // Walls round the tiles x0..x1 × y0..y1.
-    static void WallSquare(int x0, int y0, int x1, int y1)
-    {
-        for (int y = y0; y <= y1; ++y) {
-            AddWalls(x0, y, kTopLeft);
-            AddWalls(x1, y, kBottomRight);
-        }
-        for (int x = x0; x <= x1; ++x) {
-            AddWalls(x, y0, kTopRight);
-            AddWalls(x, y1, kBottomLeft);
-        }
-    }
     cXPerson* Router(int x, int y)
     {
         cXObject* const p = PlacedAt(kPersonType, x, y);

@@ -11,11 +11,9 @@
 #include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/RelMatrix.h"
 #include "target/game/simulator/object/cXPerson.h"
-#include "target/game/simulator/objectdata/FloatConstants.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
-#include "target/game/simulator/objectdata/SmartDataFactory.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/weather/WeatherManager.h"
 
@@ -52,23 +50,14 @@ bool ComesFirst(const FamilyImpl* a, const FamilyImpl* b)
 
 void NeighborhoodConstants::UpdateConstants()
 {
-    FloatConstants* table = nullptr;
-    const ObjectDataID id(GetFileID(), uint16_t(GetID()));
-    if (GetSmartDataFactory()->CreateObject(IID_FloatConstants, id, reinterpret_cast<void**>(&table)) && table &&
-        !table->LoadFromDataID(id)) {
-        table->Release();
-        table = nullptr;
-    }
-    auto read = [table](const char* key, float fallback) {
-        return table ? table->Get(key, fallback, false) : fallback;
-    };
+    const ConstantsReader table(*this);
+    auto read = [&table](const char* key, float fallback) { return table.Get(key, fallback); };
     gArchValueMultiplier = read("architecture value multiplier", 0.7f);
     gNewFamilyStartHour = ConsoleFloatToS32(read("new family start hour", 7.0f));
     gPerfectFriendCount = read("perfect family friend count", 15.0f);
     gHouseSizeWeight = read("weight of house size in overall score", 3.0f);
     gMoneyForNewFamily = ConsoleFloatToS32(read("money for new family", 20000.0f));
     gYardScoreMultiplier = read("yard score multiplier", 0.33f);
-    if (table) table->Release();
     sUpdated = true;
 }
 

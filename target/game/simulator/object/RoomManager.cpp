@@ -7,10 +7,7 @@
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
-#include "target/game/simulator/objectdata/FloatConstants.h"
 #include "target/game/simulator/objectdata/Globs.h"
-#include "target/game/simulator/objectdata/ObjectDataID.h"
-#include "target/game/simulator/objectdata/SmartDataFactory.h"
 #include "target/game/simulator/utility/WorldCoordinates.h"
 
 #include <algorithm>
@@ -60,16 +57,8 @@ RoomScoreConstants& RoomScoreConstants::GetClient()
 
 void RoomScoreConstants::UpdateConstants()
 {
-    FloatConstants* table = nullptr;
-    const ObjectDataID id(GetFileID(), uint16_t(GetID()));
-    if (GetSmartDataFactory()->CreateObject(IID_FloatConstants, id, reinterpret_cast<void**>(&table)) && table &&
-        !table->LoadFromDataID(id)) {
-        table->Release();
-        table = nullptr;
-    }
-    auto read = [table](const char* key, float fallback) {
-        return table ? table->Get(key, fallback, false) : fallback;
-    };
+    const ConstantsReader table(*this);
+    auto read = [&table](const char* key, float fallback) { return table.Get(key, fallback); };
     sLightContributionFactor = read("object light contribution factor", 30.0f);
     sAreaScoreClip = read("area clip to score", 60.0f);
     sAreaScoreLowLimit = read("area score for zero tiles", -30.0f);
@@ -89,7 +78,6 @@ void RoomScoreConstants::UpdateConstants()
     sFloorScoreRange = read("floor score for 100%", 0.0f) - sFloorScoreLowLimit;
     sWallScoreLowLimit = read("wall score for 0%", -40.0f);
     sWallScoreRange = read("wall score for 100%", 0.0f) - sWallScoreLowLimit;
-    if (table) table->Release();
     sUpdated = true;
 }
 

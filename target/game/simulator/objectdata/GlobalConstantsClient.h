@@ -3,10 +3,13 @@
 // GlobalConstantsClient binds a set of the global namespace, which it asks
 // the folder for at each call, so a client made before the object database
 // loads still finds it; the motive, autonomy, neighbourhood and room-score
-// constants derive from it.
+// constants derive from it. ConstantsReader opens a client's table through
+// the object-data factory for one round of reads.
 #pragma once
 
 #include <cstdint>
+
+class FloatConstants;
 
 class ConstantsClient {
 public:
@@ -25,4 +28,18 @@ public:
 
 protected:
     int16_t fID;
+};
+
+// A missing table, or a key the table lacks, reads as its fallback.
+class ConstantsReader {
+public:
+    explicit ConstantsReader(const ConstantsClient& client);
+    ~ConstantsReader();
+    ConstantsReader(const ConstantsReader&) = delete;
+    ConstantsReader& operator=(const ConstantsReader&) = delete;
+
+    float Get(const char* key, float fallback) const;
+
+private:
+    FloatConstants* m_table = nullptr;
 };

@@ -17,11 +17,14 @@
 // drawable of a person (which a test can make fail) and destroys it again,
 // and counts the sprite renderers asked for. For the camera moves of the
 // trees it holds the camera director (none unless a test sets one) and the
-// switch that skips them.
+// switch that skips them. For leaving a lot it holds the go-to flags the
+// game flow acts on and the transition state, and records every call to
+// the transition state in order.
 #pragma once
 
 #include "target/game/animation/EVok.h"
 #include "target/game/simulator/machine/TreeZad.h"
+#include "target/game/simulator/objectdata/Globs.h"
 
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/CTilePt.h"
@@ -213,7 +216,11 @@ public:
     // The transition a person took to the lot being entered; the lot manager
     // clears it once the journey is done.
     static int32_t GetTransitionID() { return s_TransitionID; }
-    static void SetTransitionID(int32_t id) { s_TransitionID = id; }
+    static void SetTransitionID(int32_t id)
+    {
+        s_TransitionID = id;
+        s_TransitionCalls.push_back({TransitionCall::kSetTransitionID, id});
+    }
     static inline int32_t s_TransitionID = 0;
 
 private:
@@ -238,4 +245,44 @@ public:
     // The director of cinematic camera moves; none headless, unless a test
     // gives one.
     static inline CameraDirector* m_pCameraDirector = nullptr;
+    // Leaving the lot: the game flow acts on these once the tick is over.
+    static inline uint8_t m_bGotoNeighborhoodMode = 0;
+    static inline uint8_t m_bGotoStartMode = 0;
+    static inline uint8_t m_bGotoTransportMode = 0;
+    static inline uint8_t m_bStoryModeTransferHouses = 0;
+    static inline int32_t m_StoryModeMoveIntoHouseNum = 0;
+    // The neighbour who travelled by the map.
+    static inline int16_t m_nTransitionSelectedNeighborID = 0;
+    static Globs::TransitionType GetTransitionType() { return s_TransitionType; }
+    static void SetTransitionType(Globs::TransitionType type)
+    {
+        s_TransitionType = type;
+        s_TransitionCalls.push_back({TransitionCall::kSetTransitionType, int32_t(type)});
+    }
+    static int32_t GetPreviousLot() { return s_PreviousLot; }
+    static void SetPreviousLot(int32_t lot)
+    {
+        s_PreviousLot = lot;
+        s_TransitionCalls.push_back({TransitionCall::kSetPreviousLot, lot});
+    }
+    static int16_t GetTransitioningNeighborID() { return m_nTransitionSelectedNeighborID; }
+    struct TransitionCall {
+        enum Kind : int32_t { kSetTransitionType, kSetTransitionID, kSetPreviousLot };
+        Kind kind;
+        int32_t value;
+        bool operator==(const TransitionCall&) const = default;
+    };
+    static inline std::vector<TransitionCall> s_TransitionCalls;
+    static inline Globs::TransitionType s_TransitionType = Globs::kTTUninitialized;
+    static inline int32_t s_PreviousLot = 0;
+    static void ResetTransitionForTest()
+    {
+        m_bGotoNeighborhoodMode = m_bGotoStartMode = m_bGotoTransportMode = m_bStoryModeTransferHouses = 0;
+        m_StoryModeMoveIntoHouseNum = 0;
+        m_nTransitionSelectedNeighborID = 0;
+        s_TransitionType = Globs::kTTUninitialized;
+        s_PreviousLot = 0;
+        s_TransitionID = 0;
+        s_TransitionCalls.clear();
+    }
 };

@@ -1,8 +1,8 @@
 // GameData: the game layer's settings that the simulator consults. Until
 // the game layer lands this is its least stand-in: the authoring-mode and
 // build/buy-mode switches, the neighbour to select after a load and the
-// memory meter window and the player's primary neighbour, each off, none or
-// absent unless a test sets it.
+// memory meter window, the player's primary neighbour and the selected
+// family, each off, none or absent unless a test sets it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,11 @@ public:
     static void SetBuildBuyModeForTest(bool on) { s_bBuildBuyMode = on; }
     static int16_t GetInitialVokSelection() { return s_InitialVokSelection; }
     static void SetInitialVokSelectionForTest(int16_t id) { s_InitialVokSelection = id; }
+    static void SetInitialVokSelection(int16_t id) { s_InitialVokSelection = id; }
+    // The number of the family the player plays; -1, none, unless a test
+    // sets it.
+    static int32_t GetSelectedFamily() { return s_SelectedFamily; }
+    static void SetSelectedFamilyForTest(int32_t number) { s_SelectedFamily = number; }
     static EMemoryMeterWin* GetMemoryMeterWin() { return s_pMemoryMeterWin; }
     static void SetMemoryMeterWinForTest(EMemoryMeterWin* win) { s_pMemoryMeterWin = win; }
 
@@ -33,5 +38,6 @@ private:
     static inline bool s_bAuthorMode = false;
     static inline bool s_bBuildBuyMode = false;
     static inline int16_t s_InitialVokSelection = 0;
+    static inline int32_t s_SelectedFamily = -1;
     static inline EMemoryMeterWin* s_pMemoryMeterWin = nullptr;
 };

@@ -511,4 +511,14 @@ public:
     TreeReturnCode TrySyncAudio(StackElem* elem, XPrimParam param) override;
     // Drops the camera moves' default dummies and object matrices.
     static void ResetCameraStaticsForTest();
+public:
+    // Travelling to another lot (cXObjectLotTransitionPrimitives.cpp): the
+    // primitive (69), the family's move and the hub's flags for leaving, and
+    // objects made outside the world for inventory choices.
+    TreeReturnCode TryLotTransition(StackElem* elem, XPrimParam param) override;
+    void TransitionToLot(int16_t lot, int16_t kind, int16_t transitionID);
+    virtual void TransitionToNewHouse(int16_t house, int16_t kind, int16_t unused);
+    // The id of a new out-of-world object of the type; 0 for GUID 0 or a
+    // type the folder does not know.
+    int16_t CreateOOWObjectByGuid(int32_t guid);
 };

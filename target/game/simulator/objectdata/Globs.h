@@ -28,7 +28,15 @@ struct LightingParameters {
 
 struct Globs {
     // How the lot was entered, handed to the objects' load trees.
-    enum TransitionType : int32_t {};
+    enum TransitionType : int32_t {
+        kTTUninitialized = 0,
+        kTTNewGame = 1,
+        kTTSavedGame = 2,
+        kTTViaPortal = 3,
+        kTTViaMap = 4,
+        kTTDevMenu = 5,
+        kTTAutoTest = 6,
+    };
 
     static void Startup();
     static void Shutdown();

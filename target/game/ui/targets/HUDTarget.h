@@ -1,7 +1,7 @@
 // HUDTarget: the heads-up display's screen target. Until the interface
 // lands this is its least stand-in: the one display, when a test made it,
-// counting the objects whose menu it was told to drop and the times it was
-// told to close its menu.
+// counting the objects whose menu it was told to drop, the times it was
+// told to close its menu and the times it was asked for the main menu.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,11 @@ public:
     }
 
     void CloseMenu(bool /*animate*/) { ++m_MenuCloses; }
+    void GotoMainMenu() { ++m_MainMenuRequests; }
 
     int32_t m_MenuRemovals = 0;
     int32_t m_MenuCloses = 0;
+    int32_t m_MainMenuRequests = 0;
     cXObject* m_pLastRemoved = nullptr;
 
 private:

@@ -420,12 +420,6 @@ public:
     }
     void TagGraphicsField() { m_taggedGraphicsField = true; }
 
-    // Expands the names and values a dialog text asks for, from the frame.
-    // Until the text primitives land the text is left as it is.
-    void ParseUIString(BString2& /*text*/, StackElem* /*frame*/, int16_t* /*out*/, ObjSelector** /*outType*/,
-                       bool /*flag*/)
-    {
-    }
     static void SetOverrideDialogReturnCode(TreeReturnCode code) { overrideDialogReturnCode = code; }
 
 protected:
@@ -511,4 +505,13 @@ public:
     TreeReturnCode TrySyncAudio(StackElem* elem, XPrimParam param) override;
     // Drops the camera moves' default dummies and object matrices.
     static void ResetCameraStaticsForTest();
+
+public:
+    // The texts and pictures trees show (cXObjectTextPrimitives.cpp): the
+    // token expander, a menu entry or current action (50) and balloons (41).
+    // The expander fills the tokens of text from the frame (which may be
+    // null); outId and outSelector, when given, get whom the text names.
+    void ParseUIString(BString2& text, StackElem* frame, int16_t* outId, ObjSelector** outSelector, bool preview);
+    TreeReturnCode TryMakeActionString(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TrySetBalloon(StackElem* elem, XPrimParam param) override;
 };

@@ -19,7 +19,10 @@
 // trees it holds the camera director (none unless a test sets one) and the
 // switch that skips them. For leaving a lot it holds the go-to flags the
 // game flow acts on and the transition state, and records every call to
-// the transition state in order.
+// the transition state in order. For the texts of the trees it answers a
+// gender word with its key and a mark of the sex, and holds the
+// user-interface image (none unless a test sets it) whose "HouseData" names
+// the places.
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -32,6 +35,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+class ERQuickdata;
 #include <new>
 #include <utility>
 #include <vector>
@@ -148,6 +153,15 @@ public:
         for (const char* p = key; p && *p; ++p) text = text + char16_t(uint8_t(*p));
         return text;
     }
+    // The key stands for its word: "M" or "F" behind it tells the sexes apart.
+    static BString2 GetGenderString(const char* key, bool male)
+    {
+        BString2 text = GetNewUIString(key, key);
+        return text + (male ? u'M' : u'F');
+    }
+    // The user-interface image 0x37A8CFB9, which holds "HouseData".
+    static const ERQuickdata* GetUIQuickdata() { return s_pUIQuickdata; }
+    static void SetUIQuickdataForTest(const ERQuickdata* image) { s_pUIQuickdata = image; }
     static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
     // Null outside the table.
     static const DialogIcon* GetDialogIcon(int32_t row)
@@ -226,6 +240,7 @@ public:
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
+    static inline const ERQuickdata* s_pUIQuickdata = nullptr;
     static inline uint32_t s_PlayerCheats = 0;
     static inline std::vector<FloorTile*> s_FloorSet;
     static inline FTilePt s_CursorPos = FTilePt(-1, -1);

@@ -2,7 +2,8 @@
 // the game layer lands this is its least stand-in: the authoring-mode and
 // build/buy-mode switches, the neighbour to select after a load and the
 // memory meter window, the player's primary neighbour and the selected
-// family, each off, none or absent unless a test sets it.
+// family, each off, none or absent unless a test sets it; and the player
+// record, whose selected neighbour is none unless a test sets it.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,21 @@
 class EMemoryMeterWin;
 class Neighbor;
 
+// The player record: only who is selected, until the game layer lands.
+class Player {
+public:
+    // The selected person's neighbour record; null when nobody is selected.
+    Neighbor* GetSelectedNeighbor() const { return m_pSelectedNeighbor; }
+    void SetSelectedNeighborForTest(Neighbor* n) { m_pSelectedNeighbor = n; }
+
+private:
+    Neighbor* m_pSelectedNeighbor = nullptr;
+};
+
 class GameData {
 public:
+    static Player* GetPlayer() { return &s_player; }
+
     static bool IsAuthorMode() { return s_bAuthorMode; }
     static void SetAuthorModeForTest(bool on) { s_bAuthorMode = on; }
     static bool IsBuildBuyMode() { return s_bBuildBuyMode; }
@@ -34,6 +48,7 @@ public:
     static void UnloadPlayerFamilyThumbnails() {}
 
 private:
+    static inline Player s_player;
     static inline Neighbor* s_pPrimaryNeighbor = nullptr;
     static inline bool s_bAuthorMode = false;
     static inline bool s_bBuildBuyMode = false;

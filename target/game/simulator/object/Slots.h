@@ -193,6 +193,7 @@ public:
     int32_t GetTicksLeft() const { return m_ticksLeft; }
     int32_t GetSpriteID() const { return m_id; }
     int32_t GetAltSpriteID() const { return m_idAlt; }
+    int32_t GetBlinkPeriod() const { return m_blinkPeriod; }
     ObjSelector* GetSelector() const { return m_id == -1 ? selector : nullptr; }
     int32_t GetFrame() const { return m_frame; }
     int32_t GetOptions() const { return m_options; }

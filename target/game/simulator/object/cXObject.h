@@ -420,12 +420,6 @@ public:
     }
     void TagGraphicsField() { m_taggedGraphicsField = true; }
 
-    // Expands the names and values a dialog text asks for, from the frame.
-    // Until the text primitives land the text is left as it is.
-    void ParseUIString(BString2& /*text*/, StackElem* /*frame*/, int16_t* /*out*/, ObjSelector** /*outType*/,
-                       bool /*flag*/)
-    {
-    }
     static void SetOverrideDialogReturnCode(TreeReturnCode code) { overrideDialogReturnCode = code; }
 
 protected:
@@ -521,4 +515,13 @@ public:
     // The id of a new out-of-world object of the type; 0 for GUID 0 or a
     // type the folder does not know.
     int16_t CreateOOWObjectByGuid(int32_t guid);
+
+public:
+    // The texts and pictures trees show (cXObjectTextPrimitives.cpp): the
+    // token expander, a menu entry or current action (50) and balloons (41).
+    // The expander fills the tokens of text from the frame (which may be
+    // null); outId and outSelector, when given, get whom the text names.
+    void ParseUIString(BString2& text, StackElem* frame, int16_t* outId, ObjSelector** outSelector, bool preview);
+    TreeReturnCode TryMakeActionString(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TrySetBalloon(StackElem* elem, XPrimParam param) override;
 };

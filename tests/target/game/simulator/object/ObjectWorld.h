@@ -157,6 +157,7 @@ protected:
         image.files[0].sounds = m_globalSounds;
         image.files[1].sounds = m_sounds;
         image.files[1].stringSets = m_stringSets;
+        image.files[1].locStringSets = m_locStringSets;
         image.inventory = m_inventory;
         if (semiAttrNames >= 0) {
             image.files[1].semiGlobalFile = 2;
@@ -234,6 +235,8 @@ protected:
     std::vector<ObjectDataSound> m_globalSounds;
     std::vector<ObjectDataSound> m_sounds;
     std::vector<ObjectDataStringSet> m_stringSets;
+    // The types file's localised string sets, for the next Load.
+    std::vector<ObjectDataLocStringSet> m_locStringSets;
 
 public:
     std::unique_ptr<ObjectModule> m_module;

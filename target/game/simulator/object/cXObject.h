@@ -511,4 +511,13 @@ public:
     TreeReturnCode TrySyncAudio(StackElem* elem, XPrimParam param) override;
     // Drops the camera moves' default dummies and object matrices.
     static void ResetCameraStaticsForTest();
+
+    // Progress and possessions (cXObjectGoalPrimitives.cpp): goals (56),
+    // plan events (47), family inventories (70) and clothing (54).
+    TreeReturnCode TryCompleteGoal(StackElem* elem, CompleteGoalParam param) override;
+    TreeReturnCode TryNotifyPlans(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFamilyInventory(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryManageClothing(StackElem* elem, XPrimParam param) override;
+    // The generic call's step back to the previous person.
+    static void ChangeSelectedVokL();
 };

@@ -1,6 +1,7 @@
 // The game camera (EVoksCam) and CameraManager, which owns it. Until the game
 // camera lands these are least stand-ins: the camera keeps the noise setting
-// it was last given, and the manager hands out its one camera.
+// it was last given and counts the requests to centre on the selected
+// person, and the manager hands out its one camera.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,13 @@ class EVoksCam {
 public:
     void SetActiveNoiseSetting(CameraNoiseSetting setting) { m_ActiveNoiseSetting = setting; }
     CameraNoiseSetting GetActiveNoiseSetting() const { return m_ActiveNoiseSetting; }
+    // Nothing to frame headless: the camera counts the requests.
+    void CenterOnSelectedVok() { ++m_CenterRequests; }
+    int32_t CountCenterRequestsForTest() const { return m_CenterRequests; }
 
 private:
     CameraNoiseSetting m_ActiveNoiseSetting = CAMERA_NOISE_OFF;
+    int32_t m_CenterRequests = 0;
 };
 
 class CameraManager {

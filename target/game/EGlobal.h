@@ -114,6 +114,7 @@ public:
     static void SetSelectedPerson(cXPerson* person) { _pSelectedVok = person; }
     // The stand-in has no one to pick: it only counts.
     static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
+    static void ReverseSelectedPerson() { ++s_SelectionReversals; }
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The engine side of the shown lot; none headless.
     static EHouse* GetHouse() { return _pCurHouse; }
@@ -141,6 +142,7 @@ public:
     static void ResetObjectModuleHooksForTest()
     {
         s_SelectionAdvances = 0;
+        s_SelectionReversals = 0;
         s_InstancesAllocated = 0;
         _pCurHouse = nullptr;
         m_pSpriteRenderMan = nullptr;
@@ -204,6 +206,7 @@ public:
     static inline int32_t s_RecalcHouseCount = 0;
     static inline ESpriteRenderMan* m_pSpriteRenderMan = nullptr;
     static inline int32_t s_SelectionAdvances = 0;
+    static inline int32_t s_SelectionReversals = 0;
     static inline int32_t s_InstancesAllocated = 0;
 
     static uint32_t GetPlayerCheats() { return s_PlayerCheats; }

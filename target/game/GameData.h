@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class EMemoryMeterWin;
+class EVoksCam;
 class Neighbor;
 
 // The player record: only who is selected, until the game layer lands.
@@ -46,10 +47,14 @@ public:
     static void SetPrimaryNeighborForTest(Neighbor* n) { s_pPrimaryNeighbor = n; }
     // Headless there are no portraits to let go.
     static void UnloadPlayerFamilyThumbnails() {}
+    // The camera that follows the player's people; none headless.
+    static EVoksCam* GetPlayerCamera() { return s_pPlayerCamera; }
+    static void SetPlayerCameraForTest(EVoksCam* camera) { s_pPlayerCamera = camera; }
 
 private:
     static inline Player s_player;
     static inline Neighbor* s_pPrimaryNeighbor = nullptr;
+    static inline EVoksCam* s_pPlayerCamera = nullptr;
     static inline bool s_bAuthorMode = false;
     static inline bool s_bBuildBuyMode = false;
     static inline int16_t s_InitialVokSelection = 0;

@@ -524,4 +524,13 @@ public:
     void ParseUIString(BString2& text, StackElem* frame, int16_t* outId, ObjSelector** outSelector, bool preview);
     TreeReturnCode TryMakeActionString(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TrySetBalloon(StackElem* elem, XPrimParam param) override;
+
+    // Progress and possessions (cXObjectGoalPrimitives.cpp): goals (56),
+    // plan events (47), family inventories (70) and clothing (54).
+    TreeReturnCode TryCompleteGoal(StackElem* elem, CompleteGoalParam param) override;
+    TreeReturnCode TryNotifyPlans(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFamilyInventory(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryManageClothing(StackElem* elem, XPrimParam param) override;
+    // The generic call's step back to the previous person.
+    static void ChangeSelectedVokL();
 };

@@ -45,6 +45,8 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
+        // The machine starts in its main step; these tests choose the step.
+        TreeZad::sInMainZad = false;
         ObjDefinitionRecord person = TypeRow(129, kPersonGUID);
         person.Set<DL::type>(2);
         m_locStringSets = {{kStrings, {u"Hi $Me", u"$Neighbor", u"plain"}}};

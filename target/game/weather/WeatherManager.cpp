@@ -3,6 +3,8 @@
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/utility/StandInLog.h"
 
+#include <cstring>
+
 WeatherManager::WeatherManager()
 {
     StandInLog("WeatherManager");
@@ -81,4 +83,32 @@ void WeatherManager::DoStream(ReconBuffer* rb, int32_t version)
     rb->Recon32(&stateID, 1);
     rb->Recon32(&m_nCurrentSequenceNumber, 1);
     rb->ReconFloat(m_fAccumulatedDamage, kNumDamageTypes);
+}
+
+const char* const WeatherManager::ms_szWeatherStateNames[kNumWeatherStates] = {"clear", "hurricane", "rainy", "stormy"};
+
+namespace {
+
+int32_t StateIndex(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = 0; i < WeatherManager::kNumWeatherStates; ++i)
+        if (std::strcmp(name, WeatherManager::ms_szWeatherStateNames[i]) == 0) return i;
+    return -1;
+}
+
+}  // namespace
+
+int32_t WeatherManager::GetNumWeatherSequences(const char* name) const
+{
+    const int32_t state = StateIndex(name);
+    return state < 0 ? 0 : m_nSequences[state];
+}
+
+void WeatherManager::SetWeatherState(const char* name, int32_t sequence, bool)
+{
+    const int32_t state = StateIndex(name);
+    if (state < 0 || sequence < 0 || sequence >= m_nSequences[state]) return;
+    m_nState = state;
+    m_nCurrentSequenceNumber = sequence;
 }

@@ -3,12 +3,14 @@
 // it logs being made, initialised and deleted (StandInLog); keeps the rain
 // and wind levels (0..4) and whether wind is off, as tests set them; keeps
 // its clock and the ring of the last 100 weather changes, which it saves and
-// loads as the weather's record of the neighbourhood stream. It has no
-// states and does no damage: GetDamageEvents appends only what a test gave
-// it, and it remembers each stretch it was asked about and each time it was
-// advanced to, for the lot manager's tests.
+// loads as the weather's record of the neighbourhood stream; and keeps the
+// state, wind, gloom, fog and cloud values trees set. It does no damage:
+// GetDamageEvents appends only what a test gave it, and it remembers each
+// stretch it was asked about and each time it was advanced to, for the lot
+// manager's tests.
 #pragma once
 
+#include "common/base/core/EVec.h"
 #include "target/game/simulator/core/GameTime.h"
 #include "target/game/weather/Weather.h"
 
@@ -73,7 +75,6 @@ public:
     int32_t AdvanceTime(GameTime t);
     void SetCurrentTime(const GameTime& t) { m_nCurrentTime = t; }
     const GameTime& GetCurrentTime() const { return m_nCurrentTime; }
-    int32_t GetWeatherState() const { return 0; }
     int32_t GetWeatherStateSequenceNumber() const { return m_nCurrentSequenceNumber; }
     float GetAccumulatedDamage(int32_t type) const
     {
@@ -115,4 +116,45 @@ private:
     std::vector<DamageAsk> m_DamageAsks;
     std::vector<GameTime> m_Advances;
     std::vector<Weather::DamageEvent> m_DamagePerStretch;
+
+public:
+    // What the room-effect primitive reads and sets: the stand-in keeps each
+    // value as given. A state is an index into the state names; each state
+    // has as many sequences as a test gave it (none at first), and a state
+    // or sequence outside them changes nothing.
+    static constexpr int32_t kNumWeatherStates = 4;
+    static constexpr int32_t MAX_WIND_SPEED = 100;
+    static const char* const ms_szWeatherStateNames[kNumWeatherStates];
+    int32_t GetWeatherState() const { return m_nState; }
+    int32_t GetNumWeatherSequences(const char* name) const;
+    void SetWeatherState(const char* name, int32_t sequence, bool immediate);
+    void SetNumWeatherSequencesForTest(int32_t state, int32_t n)
+    {
+        if (state >= 0 && state < kNumWeatherStates) m_nSequences[state] = n;
+    }
+    void TriggerLightningEffect() { ++m_nLightning; }
+    int32_t GetLightningCountForTest() const { return m_nLightning; }
+    float GetWindSpeed() const { return m_fWindSpeed; }
+    void SetWindSpeed(float v) { m_fWindSpeed = v; }
+    const EVec3& GetWindDirection() const { return m_vWindDirection; }
+    void SetWindDirection(const EVec3& v) { m_vWindDirection = v; }
+    float GetGloomLevel() const { return m_fGloom; }
+    void SetGloomLevel(float v) { m_fGloom = v; }
+    float GetFogIntensity() const { return m_fFog; }
+    void SetFogIntensity(float v) { m_fFog = v; }
+    int32_t GetCloudLevel() const { return m_nCloud; }
+    void SetCloudLevel(int32_t v) { m_nCloud = v; }
+    bool GetWeatherCanChange() const { return m_bCanChange; }
+    void SetWeatherCanChange(bool on) { m_bCanChange = on; }
+
+private:
+    int32_t m_nState = 0;
+    int32_t m_nSequences[kNumWeatherStates] = {};
+    int32_t m_nLightning = 0;
+    float m_fWindSpeed = 0.0f;
+    EVec3 m_vWindDirection{1.0f, 0.0f, 0.0f};
+    float m_fGloom = 0.0f;
+    float m_fFog = 0.0f;
+    int32_t m_nCloud = 0;
+    bool m_bCanChange = true;
 };

@@ -20,6 +20,7 @@
 class Neighbor;
 class ObjSelector;
 class ReconBuffer;
+class RelMatrix;
 class cXMTObject;
 class cXObject;
 class cXPerson;
@@ -168,6 +169,18 @@ public:
     // The dominant one is 7 from threshold 6, 3 below threshold 2, else -1.
     int32_t GetVokMemory(int32_t a, int32_t b, int32_t kind) const;
     int32_t GetDominantMemory(int32_t a, int32_t b, int32_t kind) const;
+    // Memories follow the relationship levels, so a stored one is dropped.
+    void SetVokMemory(int32_t a, int32_t b, int32_t kind, int32_t value);
+    // Tests choose what memory reads give and see the dropped stores.
+    struct MemoryCall {
+        int32_t a, b, kind, value;
+    };
+    void SetMemoryReadForTest(int32_t value)
+    {
+        m_memoryReadForTest = value;
+        m_memoryProbeForTest = true;
+    }
+    const std::vector<MemoryCall>& GetMemoryStoresForTest() const { return m_memoryStoresForTest; }
     bool ArePersonRelationshipsChanged() const { return fPersonRelationshipsChanged; }
 
     // Bookkeeping hooks of the operand routines; they do nothing.
@@ -217,7 +230,15 @@ private:
     // end.
     std::vector<int16_t> m_inKill;
     std::vector<int16_t> m_inFinalKill;
+
+    bool m_memoryProbeForTest = false;
+    int32_t m_memoryReadForTest = 0;
+    std::vector<MemoryCall> m_memoryStoresForTest;
 };
+
+// Neighbour a's relations become matrix and b the key; the key's array is
+// grown to hold the three memory words. Matrix is null without a's record.
+void SetupMatrixAndKey(int32_t a, int32_t b, RelMatrix*& matrix, int32_t& key);
 
 ObjectModule* GetObjectModule();
 // The house's hook (and the tests'): the module GetObjectModule answers.

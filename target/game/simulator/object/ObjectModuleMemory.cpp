@@ -13,6 +13,7 @@ constexpr int32_t kMemoryKind = 7;
 constexpr int32_t kLowKind = 3;
 constexpr int32_t kLowThreshold = 2;
 constexpr int32_t kHighThreshold = 6;
+constexpr int32_t kMemoryWords = 3;
 
 // a's first relationship value towards b; 0 without a record or a store.
 int32_t DailyRelationship(int32_t a, int32_t b)
@@ -24,8 +25,23 @@ int32_t DailyRelationship(int32_t a, int32_t b)
 
 }  // namespace
 
+void SetupMatrixAndKey(int32_t a, int32_t b, RelMatrix*& matrix, int32_t& key)
+{
+    Neighborhood* const hood = Globs::pNeighborhood;
+    const Neighbor* const n = hood ? hood->FindNeighborByID(a) : nullptr;
+    matrix = n ? n->GetRelations() : nullptr;
+    key = b;
+    if (matrix && matrix->GetArraySize(key) < kMemoryWords) matrix->SetArraySize(key, kMemoryWords);
+}
+
+void ObjectModule::SetVokMemory(int32_t a, int32_t b, int32_t kind, int32_t value)
+{
+    if (m_memoryProbeForTest) m_memoryStoresForTest.push_back({a, b, kind, value});
+}
+
 int32_t ObjectModule::GetVokMemory(int32_t a, int32_t b, int32_t kind) const
 {
+    if (m_memoryProbeForTest) return m_memoryReadForTest;
     const int32_t v = DailyRelationship(a, b);
     if (kind == kLowKind) return v < Neighbor::sRelationshipLevelMin[kLowThreshold] ? kMemoryKind : 0;
     if (kind == kMemoryKind) return v >= Neighbor::sRelationshipLevelMin[kHighThreshold] ? kMemoryKind : 0;

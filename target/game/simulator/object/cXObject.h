@@ -533,4 +533,27 @@ public:
     TreeReturnCode TryManageClothing(StackElem* elem, XPrimParam param) override;
     // The generic call's step back to the previous person.
     static void ChangeSelectedVokL();
+
+public:
+    // The primitives of the world's slow state (cXObjectMotivePrimitives.cpp).
+    TreeReturnCode TryRelationship(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryRelationship2(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFind5WorstMotives(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TrySetMotiveDelta(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryRoomEffect(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryMemory(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryPassiveInfluence(StackElem* elem, XPrimParam param) override;
+    // The motives a timed or influence delta may drive.
+    static bool MotiveTakesDeltas(int32_t motive);
+    // Where a relationship value lives: the store and the other party's key.
+    struct RelationshipStore {
+        RelMatrix* store = nullptr;
+        int32_t key = 0;
+    };
+
+private:
+    // The store and key of a relationship pair, the access reported; true,
+    // or the tree error raised.
+    TreeReturnCode RelationshipTarget(StackElem* elem, int32_t pair, int32_t third, bool useNeighbors,
+                                      int32_t valueNumber, bool refuseReserved, bool doSet, RelationshipStore& t);
 };

@@ -324,6 +324,12 @@ int16_t cXPerson::GetVokMemory(cXPerson* a, cXPerson* b, int32_t kind)
     return int16_t(module->GetVokMemory(a->GetNeighborID(), b->GetNeighborID(), kind));
 }
 
+void cXPerson::SetVokMemory(cXPerson* a, cXPerson* b, int32_t kind, int32_t value)
+{
+    ObjectModule* const module = GetObjectModule();
+    if (module && a && b) module->SetVokMemory(a->GetNeighborID(), b->GetNeighborID(), kind, value);
+}
+
 int16_t cXPerson::GetDominantMemory(cXPerson* a, cXPerson* b, int32_t kind)
 {
     ObjectModule* const module = GetObjectModule();

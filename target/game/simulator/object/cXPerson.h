@@ -158,6 +158,7 @@ public:
     cXObject* GetControllingObject();
     static int16_t GetVokMemory(cXPerson* a, cXPerson* b, int32_t kind);
     static int16_t GetDominantMemory(cXPerson* a, cXPerson* b, int32_t kind);
+    static void SetVokMemory(cXPerson* a, cXPerson* b, int32_t kind, int32_t value);
 
     // Selection.
     bool IsSelected() const { return GetMiscFlag(0x2); }

@@ -35,11 +35,6 @@ constexpr size_t kMaxMotiveIncs = 16;
 // A delta is given per game hour: 60 minutes of 30 ticks.
 constexpr float kTicksPerHour = 60.0f * 30.0f;
 
-bool MotiveTakesDeltas(int32_t motive)
-{
-    return (motive >= 5 && motive <= 10) || motive == 12 || motive == 14 || motive == 15;
-}
-
 // Player 0's tool reports this while the player steers the person directly.
 constexpr int32_t kDirectControl = 1;
 

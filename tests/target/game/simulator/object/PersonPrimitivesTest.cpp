@@ -344,10 +344,10 @@ TEST_F(PersonPrimitivesTest, PersonMotiveDeltas)
 
     EXPECT_EQ(Run(frame, 29, MotiveDelta(0, 0, 0, 0x1)), kTrueComplete) << "clear all";
     EXPECT_TRUE(m_person->fMotiveIncs.empty());
-    // Influences are the object form's, which this build does not have.
+    // Influences go to the object form, not the person's own list.
     for (const uint8_t influence : {uint8_t(0x2), uint8_t(0x4)}) {
-        EXPECT_EQ(Run(frame, 29, MotiveDelta(5, 60, 50, influence)), kError);
-        EXPECT_EQ(m_person->GetError(), kTreeErrNoHandler);
+        EXPECT_EQ(Run(frame, 29, MotiveDelta(5, 60, 50, influence)), kTrueComplete);
+        EXPECT_EQ(m_person->GetError(), 0);
     }
     EXPECT_TRUE(m_person->fMotiveIncs.empty());
 }

@@ -511,4 +511,25 @@ public:
     TreeReturnCode TrySyncAudio(StackElem* elem, XPrimParam param) override;
     // Drops the camera moves' default dummies and object matrices.
     static void ResetCameraStaticsForTest();
+
+public:
+    // The lifecycle and movement primitives (cXObjectLifecyclePrimitives.cpp):
+    // idle, grab, drop, update, random, distance, direction, tree break, kill,
+    // snap, notify and check.
+    TreeReturnCode TryIdle(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryGrab(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryDrop() override;
+    TreeReturnCode TryUpdate(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryRandom(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryDistanceTo(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryDirectionTo(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryTreeBreak(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryKillObject(StackElem* elem, XPrimParam param, int16_t& killedID) override;
+    TreeReturnCode TrySnap(StackElem* elem, XPrimParam param) override;
+    // Moves me to position with the facing given; false (gPlacementError may
+    // say why) when a room, a wall or the placement test refuses.
+    TreeReturnCode TrySnap(const FTilePt& position, int32_t level, cXObject* container, int32_t slot, bool ignoreRooms,
+                           int32_t facing, bool useFootprint);
+    TreeReturnCode TryNotifyStackObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryCheckObject(StackElem* elem, XPrimParam param) override;
 };

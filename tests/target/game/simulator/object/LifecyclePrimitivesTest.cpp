@@ -34,11 +34,9 @@ public:
         fHierSlots.push_back(slot);
     }
     void AddRoutingSlot(const RoutingSlot& slot) { fRoutingSlots.push_back(slot); }
+    // The lot's own placement rules are not what these tests are about.
     bool refusePlace = false;
-    bool CanPlace(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot) override
-    {
-        return !refusePlace && (container || cXObject::CanPlace(loc, level, container, slot));
-    }
+    bool CanPlace(const FTilePt&, int32_t, cXObject*, int32_t) override { return !refusePlace; }
 };
 
 class LifePerson : public cXPerson {
@@ -47,9 +45,9 @@ public:
     void AddObjectSlot() { fHierSlots.emplace_back(); }
     // When set, every placement is refused as blocked by this object.
     cXObject* blockedBy = nullptr;
-    bool CanPlace(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot) override
+    bool CanPlace(const FTilePt&, int32_t, cXObject*, int32_t) override
     {
-        if (!blockedBy) return cXPerson::CanPlace(loc, level, container, slot);
+        if (!blockedBy) return true;
         gPlacementError = 11;
         gPlacementConflict = blockedBy;
         return false;
@@ -157,6 +155,7 @@ TEST_F(LifecyclePrimitivesTest, IdleWaitsTheSameTicksWithOrWithoutSkipping)
 
 TEST_F(LifecyclePrimitivesTest, NotifyingAnOptimisedIdlerWakesItAtTheNextTick)
 {
+    m_other->TreeZad::Reset(m_other->GetBehavior(), cXObject::kGlobalMainTreeID);
     StackElem* const main = m_other->GetMainZadElem();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(main->fNumParams, 1);
@@ -251,9 +250,10 @@ TEST_F(LifecyclePrimitivesTest, DistanceWritesMinusOneForAMissingObjectWhileDire
     m_me->SetTemp(2, 99);
     EXPECT_EQ(Run(m_me, 11, Frame(m_other->GetID()), Ops({2, 0, 0})), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(2), 3);
-    // From the stack object to itself, given explicitly: the from bit, owner
-    // 10 (the stack object's id).
-    EXPECT_EQ(Run(m_me, 11, Frame(m_other->GetID()), {0, 2, 0x01, 10, 0, 0, 0, 0}), kTrueComplete);
+    // From the stack object to itself, given explicitly: the from bit, a
+    // literal id (owner 7).
+    EXPECT_EQ(Run(m_me, 11, Frame(m_other->GetID()), {0, 2, 0x01, 7, 0, uint8_t(m_other->GetID()), 0, 0}),
+              kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(2), 0);
     EXPECT_EQ(Run(m_me, 11, Frame(0), Ops({2, 0, 0})), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(2), -1);
@@ -287,11 +287,11 @@ TEST_F(LifecyclePrimitivesTest, TreeBreakUpdateAndCheckObjectChoices)
         {"update what 5", 7, Ops({0, 5}), kError, 3},
         {"update the missing stack object", 7, Ops({1, 0}), kError, 21},
         {"update the drawable", 7, Ops({0, 3}), kTrueComplete, 0},
-        {"check exists", 53, Ops({0, 10, 1}), kTrueComplete, 0},
-        {"check a thing is a person", 53, Ops({0, 10, 2}), kFalseComplete, 0},
+        {"check exists", 53, Ops({m_other->GetID(), 7, 1}), kTrueComplete, 0},
+        {"check a thing is a person", 53, Ops({m_other->GetID(), 7, 2}), kFalseComplete, 0},
         {"check a missing object", 53, Ops({999, 7, 1}), kFalseComplete, 0},
-        {"check relationship type 10", 53, Ops({0, 10, 4}), kError, 20},
-        {"check an unknown choice", 53, Ops({0, 10, 9}), kFalseComplete, 0},
+        {"check relationship type 10", 53, Ops({m_other->GetID(), 7, 4}), kError, 20},
+        {"check an unknown choice", 53, Ops({m_other->GetID(), 7, 9}), kFalseComplete, 0},
     };
     for (const Case& c : cases) {
         m_me->SetTemp(0, 10);
@@ -305,15 +305,15 @@ TEST_F(LifecyclePrimitivesTest, TreeBreakUpdateAndCheckObjectChoices)
 TEST_F(LifecyclePrimitivesTest, CheckObjectCountsRelationshipsAndAsksAboutTheSelectedPerson)
 {
     cXPerson* const person = Make<cXPerson>(kLifePerson);
-    ASSERT_EQ(person->GetNeighbor(), nullptr);
+    person->SetNeighbor(nullptr);
     // A person without a neighbour record counts none; a thing is no person.
     for (cXObject* who : {static_cast<cXObject*>(person), static_cast<cXObject*>(m_other)}) {
         m_me->SetTemp(0, 6);
-        EXPECT_EQ(Run(m_me, 53, Frame(who->GetID()), Ops({0, 10, 4})), kTrueComplete);
+        EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({who->GetID(), 7, 4})), kTrueComplete);
         EXPECT_EQ(m_me->GetTemp(0), 0);
     }
     m_me->SetTemp(0, 0);
-    EXPECT_EQ(Run(m_me, 53, Frame(person->GetID()), Ops({0, 10, 4})), kError);
+    EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({person->GetID(), 7, 4})), kError);
     EXPECT_EQ(m_me->GetError(), 20);
 
     Interactor direct;
@@ -332,8 +332,8 @@ TEST_F(LifecyclePrimitivesTest, CheckObjectCountsRelationshipsAndAsksAboutTheSel
     for (const Case& c : cases) {
         EGlobal::SetSelectedPerson(c.selected ? person : nullptr);
         players->SetPlayerInteractorForTest(c.hasDirect ? &direct : nullptr);
-        EXPECT_EQ(Run(m_me, 53, Frame(person->GetID()), Ops({0, 10, 0})), c.choice0) << c.selected << c.hasDirect;
-        EXPECT_EQ(Run(m_me, 53, Frame(person->GetID()), Ops({0, 10, 5})), c.choice5) << c.selected << c.hasDirect;
+        EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({person->GetID(), 7, 0})), c.choice0) << c.selected << c.hasDirect;
+        EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({person->GetID(), 7, 5})), c.choice5) << c.selected << c.hasDirect;
     }
 }
 
@@ -437,13 +437,14 @@ TEST_F(LifecyclePrimitivesTest, SnapReportsWhyItFailed)
     // The routing slot one tile along x, facing kept; ignoring rooms lets it
     // into another room.
     m_other->SetData(1, 0);
+    m_me->SetLocation(FTilePt(3, 3), 1);
     GetFixedWorld()->SetRoom(CTilePt(7, 3, 1), 2);
     EXPECT_EQ(Run(m_me, 46, Frame(m_other->GetID()), Ops({0, 3, 0})), kFalseComplete);
     RoutingSlot ignoring = slot;
     ignoring.SetIgnoreRooms(true);
     m_other->AddRoutingSlot(ignoring);
     EXPECT_EQ(Run(m_me, 46, Frame(m_other->GetID()), Ops({1, 3, 0})), kTrueComplete);
-    EXPECT_NE(m_me->GetLocation(), ahead);
+    EXPECT_EQ(m_me->GetLocation(), FTilePt(7, 3));
 
     // Past the lot's edge: data 52 says so.
     m_other->SetLocation(FTilePt(15, 3), 1);

@@ -34,6 +34,8 @@ public:
         fHierSlots.push_back(slot);
     }
     void AddRoutingSlot(const RoutingSlot& slot) { fRoutingSlots.push_back(slot); }
+    // A saved record may name any object in a slot, this one's holder too.
+    void SetHeldID(int32_t slot, int16_t id) { fHierSlots[size_t(slot) + 1].objectID = id; }
     // The lot's own placement rules are not what these tests are about.
     bool refusePlace = false;
     bool CanPlace(const FTilePt&, int32_t, cXObject*, int32_t) override { return !refusePlace; }
@@ -370,6 +372,16 @@ TEST_F(LifecyclePrimitivesTest, APersonsGrabMarksTheDrawablesDownTheChain)
         EXPECT_EQ(trayInst.GetCursFlags(), c.expect | 0x1) << int(c.flags);
         EXPECT_EQ(cupInst.GetCursFlags(), c.expect | 0x1) << "the nested one takes the grabbed one's flags";
     }
+    // A saved cycle of first slots: the walk stops instead of looping.
+    tray->Pickup();
+    cup->AddObjectSlot();
+    cup->SetHeldID(0, tray->GetID());
+    ASSERT_EQ(cup->GetContainedObject(0), tray);
+    cupInst.SetCursFlags(0);
+    trayInst.SetCursFlags(0);
+    EXPECT_EQ(Run(person, 4, Frame(tray->GetID()), Ops({})), kTrueComplete);
+    EXPECT_EQ(cupInst.GetCursFlags(), 0xC0u);
+    cup->SetHeldID(0, 0);
     // A thing grabbing marks nothing; a missing object is false.
     trayInst.SetCursFlags(0);
     tray->Pickup();

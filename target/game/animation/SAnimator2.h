@@ -151,6 +151,22 @@ public:
     uint32_t m_LastParticleGuid = 0;
     uint32_t m_LastParticleDuration = 0;
     int32_t m_ParticleEffectAnswer = 1;
+
+public:
+    // A snap's offset of the drawn person from where it now stands (x and y
+    // in sixteenths of a tile, facing in direction steps): headless, only
+    // kept.
+    void SetAnimDisplacements(float x, float y, float facing)
+    {
+        m_DisplaceX = x;
+        m_DisplaceY = y;
+        m_DisplaceFacing = facing;
+        ++m_DisplacementSets;
+    }
+    float m_DisplaceX = 0.0f;
+    float m_DisplaceY = 0.0f;
+    float m_DisplaceFacing = 0.0f;
+    int32_t m_DisplacementSets = 0;
 };
 
 class AnimatorFactory {

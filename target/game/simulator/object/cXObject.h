@@ -556,4 +556,25 @@ private:
     // or the tree error raised.
     TreeReturnCode RelationshipTarget(StackElem* elem, int32_t pair, int32_t third, bool useNeighbors,
                                       int32_t valueNumber, bool refuseReserved, bool doSet, RelationshipStore& t);
+
+public:
+    // The lifecycle and movement primitives (cXObjectLifecyclePrimitives.cpp):
+    // idle, grab, drop, update, random, distance, direction, tree break, kill,
+    // snap, notify and check.
+    TreeReturnCode TryIdle(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryGrab(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryDrop() override;
+    TreeReturnCode TryUpdate(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryRandom(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryDistanceTo(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryDirectionTo(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryTreeBreak(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryKillObject(StackElem* elem, XPrimParam param, int16_t& killedID) override;
+    TreeReturnCode TrySnap(StackElem* elem, XPrimParam param) override;
+    // Moves me to position with the facing given; false (gPlacementError may
+    // say why) when a room, a wall or the placement test refuses.
+    TreeReturnCode TrySnap(const FTilePt& position, int32_t level, cXObject* container, int32_t slot, bool ignoreRooms,
+                           int32_t facing, bool useFootprint);
+    TreeReturnCode TryNotifyStackObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryCheckObject(StackElem* elem, XPrimParam param) override;
 };

@@ -151,6 +151,11 @@ public:
     uint32_t m_LastParticleGuid = 0;
     uint32_t m_LastParticleDuration = 0;
     int32_t m_ParticleEffectAnswer = 1;
+
+    // Stand-in until the costumes land: the last costume, kept as given.
+    int32_t GetLastCostume() const { return m_LastCostume; }
+    void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
+    int32_t m_LastCostume = 0;
 };
 
 class AnimatorFactory {

@@ -511,4 +511,14 @@ public:
     TreeReturnCode TrySyncAudio(StackElem* elem, XPrimParam param) override;
     // Drops the camera moves' default dummies and object matrices.
     static void ResetCameraStaticsForTest();
+
+public:
+    // The primitives that create objects and start fires (cXObjectCreatePrimitives.cpp): 42, 51 and 9.
+    TreeReturnCode TryCreateObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryPreloadObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryBurn(StackElem* elem, XPrimParam param) override;
 };
+
+// Puts one fire of the type on the object's tile, centred; false when either
+// is missing, the tile burns already or the fire cannot be placed there.
+bool StartFireAtObjectLoc(cXObject* obj, ObjSelector* fire);

@@ -167,6 +167,10 @@ public:
     float m_DisplaceY = 0.0f;
     float m_DisplaceFacing = 0.0f;
     int32_t m_DisplacementSets = 0;
+    // Stand-in until the costumes land: the last costume, kept as given.
+    int32_t GetLastCostume() const { return m_LastCostume; }
+    void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
+    int32_t m_LastCostume = 0;
 };
 
 class AnimatorFactory {

@@ -577,4 +577,14 @@ public:
                            int32_t facing, bool useFootprint);
     TreeReturnCode TryNotifyStackObject(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryCheckObject(StackElem* elem, XPrimParam param) override;
+
+public:
+    // The primitives that create objects and start fires (cXObjectCreatePrimitives.cpp): 42, 51 and 9.
+    TreeReturnCode TryCreateObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryPreloadObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryBurn(StackElem* elem, XPrimParam param) override;
 };
+
+// Puts one fire of the type on the object's tile, centred; false when either
+// is missing, the tile burns already or the fire cannot be placed there.
+bool StartFireAtObjectLoc(cXObject* obj, ObjSelector* fire);

@@ -1,0 +1,450 @@
+// Creating objects where a tree asks (the placement rules, their refusals,
+// the hand-over to the new object, types still loading), preloading a type,
+// and starting fires under the lot's cap.
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+
+#include "target/game/simulator/machine/TreeZad.h"
+#include "target/game/simulator/object/cXMTObject.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kLoading = 0x101;
+constexpr int32_t kFire = 0x24C95F99;
+constexpr int32_t kBench = 0x800;
+
+class CreatePrimitivesTest : public ObjectWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        GetFixedWorld()->SetSize(16, 16, false);
+        // A new object of the plain type turns in quarter steps and waits in
+        // a main tree with one parameter; author mode keeps it from running.
+        ObjectDataFunctionTable table;
+        table.resID = 128;
+        table.fTreeID[kOEP_init] = 301;
+        table.fTreeID[kOEP_main] = 391;
+        // Made objects may stand on floor and on grass.
+        ObjectDataFunctionTable fireTable;
+        fireTable.resID = 130;
+        fireTable.fTreeID[kOEP_init] = 302;
+        AssembledTree idle = Tree({Prim(0, 0, 0)});
+        idle.numParams = 1;
+        std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain), TypeRow(129, kLoading), TypeRow(130, kFire)};
+        // A bench of three parts along x.
+        for (int16_t i = 0; i < 3; ++i) {
+            ObjDefinitionRecord row = TypeRow(int16_t(140 + i), kBench + i);
+            row.Set<DL::masterID>(1);
+            row.Set<DL::subIndex>(int16_t(i << 8));
+            row.Set<DL::interactionGroup>(int16_t(i == 0 ? -2 : 2));
+            rows.push_back(row);
+        }
+        for (size_t def : {size_t(1), size_t(2)}) {
+            ObjectDataResData data;
+            data.definition = uint32_t(def);
+            m_resData.push_back(data);
+        }
+        Load(rows,
+             {{301, Tree({Prim(2, 1, 1, Expr(3, 23, 5, 7, 2)), Prim(2, kT, kT, Expr(3, 42, 5, 7, 3))})},
+              {302, Tree({Prim(2, kT, kT, Expr(3, 42, 5, 7, 3))})},
+              {391, idle}},
+             {table, fireTable});
+        for (int x = 1; x < 15; ++x)
+            for (int y = 1; y < 15; ++y) GetFixedWorld()->SetFlags(CTilePt(x, y, 1), 0x01);
+        GameData::SetAuthorModeForTest(true);
+        TreeZad::sInMainZad = false;
+        Type(kFire)->SetActualPreloadState(ObjSelector::kDataLoaded);
+        m_me = Make(kPlain);
+        m_me->Place(FTilePt(5, 5), 1, nullptr, 0);
+    }
+    void TearDown() override
+    {
+        TreeZad::sInMainZad = false;
+        ObjectWorld::TearDown();
+    }
+
+    ObjSelector* Type(int32_t guid) { return m_folder.GetSelectorByGUID(guid); }
+
+    TestObject* PlacedAt(int x, int y, int16_t dir = 0)
+    {
+        TestObject* const obj = Make(kPlain);
+        obj->SetData(1, dir);
+        obj->Place(FTilePt(x, y), 1, nullptr, 0);
+        return obj;
+    }
+
+    StackElem* Frame(int16_t stackObject, const std::vector<int16_t>& locals = {},
+                     const std::vector<int16_t>& params = {})
+    {
+        m_frameBytes.fill(0);
+        auto* const frame = new (m_frameBytes.data()) StackElem;
+        frame->fObjectID = stackObject;
+        frame->fNumParams = uint8_t(params.size());
+        frame->fNumLocalVars = uint8_t(locals.size());
+        for (size_t i = 0; i < params.size(); ++i) frame->GetParams()[i] = params[i];
+        for (size_t i = 0; i < locals.size(); ++i) frame->GetLocals()[i] = locals[i];
+        return frame;
+    }
+
+    TreeReturnCode Create(StackElem* frame, int32_t guid, int8_t where, uint8_t flags, int8_t local = 0)
+    {
+        const std::array<uint8_t, 8> bytes{uint8_t(uint32_t(guid) >> 24),
+                                           uint8_t(uint32_t(guid) >> 16),
+                                           uint8_t(uint32_t(guid) >> 8),
+                                           uint8_t(guid),
+                                           uint8_t(where),
+                                           flags,
+                                           uint8_t(local),
+                                           0};
+        m_me->ClearError();
+        return m_me->TryCreateObject(frame, XPrimParam(bytes.data()));
+    }
+    TreeReturnCode Preload(int32_t guid, int16_t flags)
+    {
+        const std::array<uint8_t, 8> bytes{uint8_t(uint32_t(guid) >> 24),
+                                           uint8_t(uint32_t(guid) >> 16),
+                                           uint8_t(uint32_t(guid) >> 8),
+                                           uint8_t(guid),
+                                           uint8_t(flags >> 8),
+                                           uint8_t(flags),
+                                           0,
+                                           0};
+        return m_me->TryPreloadObject(Frame(0), XPrimParam(bytes.data()));
+    }
+    TreeReturnCode Burn(cXObject* target, uint8_t what, uint8_t flags = 0)
+    {
+        const std::array<uint8_t, 8> bytes{what, flags, 0, 0, 0, 0, 0, 0};
+        m_me->ClearError();
+        return m_me->TryBurn(Frame(target ? target->GetID() : int16_t(0)), XPrimParam(bytes.data()));
+    }
+
+    int32_t CountOf(int32_t guid) const
+    {
+        int32_t n = 0;
+        for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext())
+            if (o->GetGUID() == guid) ++n;
+        return n;
+    }
+    std::vector<cXObject*> FiresAt(int x, int y) const
+    {
+        std::vector<cXObject*> out;
+        for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext())
+            if (o->GetGUID() == kFire && o->GetLocation().x.Integer() == x && o->GetLocation().y.Integer() == y)
+                out.push_back(o);
+        return out;
+    }
+    std::vector<int16_t> AddFires(int32_t n)
+    {
+        std::vector<int16_t> ids;
+        for (int32_t i = 0; i < n; ++i) ids.push_back(m_module->MakeNewOutOfWorldObject(Type(kFire)));
+        EXPECT_EQ(CountOf(kFire), n);
+        return ids;
+    }
+    // A burnable object takes no room of its own, so a fire fits on its tile.
+    TestObject* Burnable(int x, int y)
+    {
+        TestObject* const obj = PlacedAt(x, y);
+        obj->SetData(40, 0x20);
+        obj->SetData(8, 0x4);
+        return obj;
+    }
+
+    // A burnable bench with its lead at (x, y).
+    std::vector<cXMTObject*> BurnableBench(int x, int y)
+    {
+        std::vector<cXMTObject*> parts;
+        for (int32_t i = 0; i < 3; ++i) {
+            auto* const part = new cXMTObject(Type(kBench + i), parts.empty() ? nullptr : parts[0], m_module.get());
+            EXPECT_NE(m_module->AddObject(part, 0, true), 0);
+            part->Initialize();
+            parts.push_back(part);
+        }
+        parts[0]->AssignOffsets();
+        FTilePt at(x, y);
+        at.CenterOnTile();
+        parts[0]->Place(at, 1, nullptr, 0);
+        for (cXMTObject* part : parts) {
+            part->SetData(40, 0x20);
+            part->SetData(8, 0x4);
+        }
+        return parts;
+    }
+
+    TestObject* m_me = nullptr;
+    alignas(8) std::array<uint8_t, 128> m_frameBytes{};
+};
+
+TEST_F(CreatePrimitivesTest, BadOperandsRaiseAndMissingPlacesRefuse)
+{
+    struct Case {
+        const char* name;
+        int32_t guid;
+        int8_t where;
+        int8_t local;
+        bool withLocal;
+        TreeReturnCode rc;
+        int16_t error;
+    } const cases[] = {
+        {"no type", 0, 5, 0, false, kError, 12},
+        {"rule 7 without parameters", kPlain, 7, 0, false, kError, 8},
+        {"rule 8 local out of range", kPlain, 8, 1, true, kError, 8},
+        {"rule 9 local out of range", kPlain, 9, 3, true, kError, 8},
+        {"rule 3 without stack object", kPlain, 3, 0, false, kFalseComplete, 0},
+        {"rule 4 without stack object", kPlain, 4, 0, false, kFalseComplete, 0},
+        {"rule 8 local names nothing", kPlain, 8, 0, true, kFalseComplete, 0},
+        {"unknown rule", kPlain, 10, 0, false, kFalseComplete, 0},
+        {"unknown type", 0x7777, 5, 0, false, kFalseComplete, 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = m_module->GetNumObjects();
+        StackElem* const frame = Frame(0, c.withLocal ? std::vector<int16_t>{99} : std::vector<int16_t>{});
+        EXPECT_EQ(Create(frame, c.guid, c.where, 0, c.local), c.rc) << c.name;
+        EXPECT_EQ(m_me->GetError(), c.error) << c.name;
+        EXPECT_EQ(m_module->GetNumObjects(), before) << c.name;
+        EXPECT_EQ(frame->fObjectID, 0) << c.name;
+    }
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_RulesPlaceTheNewObjectAndMakeItTheStackObject)
+{
+    TestObject* const stack = PlacedAt(9, 9, 2);
+    // Without room of its own, so the new object fits on its tile.
+    TestObject* const other = PlacedAt(3, 3);
+    other->SetData(8, 0x4);
+    m_me->SetData(1, 4);
+    struct Case {
+        const char* name;
+        int8_t where;
+        std::vector<int16_t> locals;
+        std::vector<int16_t> params;
+        int x, y;
+    } const cases[] = {
+        {"0: a tile in my direction", 0, {}, {}, 5, 6},
+        {"3: a tile in the stack object's direction", 3, {}, {}, 10, 9},
+        {"7: beside the object in parameter 0", 7, {}, {other->GetID()}, 3, 3},
+        {"9: local turns the wall side from my direction", 9, {2}, {}, 4, 5},
+    };
+    for (const Case& c : cases) {
+        StackElem* const frame = Frame(stack->GetID(), c.locals, c.params);
+        ASSERT_EQ(Create(frame, kPlain, c.where, 0), kTrueComplete) << c.name << " " << m_me->GetError();
+        cXObject* const made = m_module->GetObjectFromID(frame->fObjectID);
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_NE(made, stack) << c.name;
+        EXPECT_EQ(made->GetGUID(), kPlain) << c.name;
+        EXPECT_EQ(made->GetLocation(), FTilePt(c.x, c.y)) << c.name;
+        EXPECT_EQ(made->GetLevel(), 1) << c.name;
+    }
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
+{
+    TestObject* const stack = PlacedAt(9, 9);
+    struct Case {
+        const char* name;
+        int8_t where;
+        uint8_t flags;
+        std::function<void()> setup;
+    } const cases[] = {
+        {"my own tile is taken by me", 5, 0, [] {}},
+        {"same type on the tile", 4, 0x01, [] {}},
+        {"any object on the tile", 4, 0x08, [] {}},
+        {"unroutable tile", 0, 0, [] { GetFixedWorld()->SetFlags(CTilePt(5, 6, 1), 0x10); }},
+        {"another room", 3, 0,
+         [&] {
+             GetFixedWorld()->SetRoom(CTilePt(9, 8, 1), 7);
+             stack->SetData(29, 3);
+         }},
+        {"outside the lot", 0, 0,
+         [&] {
+             m_me->Pickup();
+             m_me->SetLocation(FTilePt(14, 14), 1);
+             m_me->SetData(1, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.setup();
+        const int32_t before = m_module->GetNumObjects();
+        StackElem* const frame = Frame(stack->GetID());
+        EXPECT_EQ(Create(frame, kPlain, c.where, c.flags), kFalseComplete) << c.name;
+        EXPECT_EQ(m_me->GetError(), 0) << c.name;
+        EXPECT_EQ(m_module->GetNumObjects(), before) << c.name << ": no stray object";
+        EXPECT_EQ(frame->fObjectID, stack->GetID()) << c.name;
+    }
+}
+
+TEST_F(CreatePrimitivesTest, RuleSixMakesItOutOfTheWorldPastEveryTileTest)
+{
+    // The none tile is unroutable and outside the lot; only the duplicate
+    // and empty-tile tests still look at it, and find nothing there.
+    StackElem* const frame = Frame(0);
+    ASSERT_EQ(Create(frame, kPlain, 6, 0x09), kTrueComplete);
+    cXObject* const made = m_module->GetObjectFromID(frame->fObjectID);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->IsInWorld());
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_ATypeStillLoadingWaitsOnlyInTheMainStep)
+{
+    TreeZad::sInMainZad = true;
+    const int32_t before = m_module->GetNumObjects();
+    EXPECT_EQ(Create(Frame(0), kLoading, 0, 0), kEngaged);
+    EXPECT_EQ(m_module->GetNumObjects(), before);
+    TreeZad::sInMainZad = false;
+    StackElem* const frame = Frame(0);
+    EXPECT_EQ(Create(frame, kLoading, 0, 0), kTrueComplete);
+    EXPECT_EQ(CountOf(kLoading), 1);
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_TheNewObjectTurnsToTheStackObjectsDirection)
+{
+    for (int16_t dir : {0, 2, 4, 6}) {
+        TestObject* const stack = PlacedAt(3 + 3 * dir / 2, 10, dir);
+        StackElem* const frame = Frame(stack->GetID());
+        ASSERT_EQ(Create(frame, kPlain, 3, 0x20), kTrueComplete) << dir;
+        EXPECT_EQ(m_module->GetObjectFromID(frame->fObjectID)->GetData(1), dir);
+    }
+}
+
+TEST_F(CreatePrimitivesTest, HandOversReachTheNewObjectsFirstFrame)
+{
+    TestObject* const stack = PlacedAt(9, 9);
+    m_me->SetTemp(0, 77);
+    StackElem* frame = Frame(stack->GetID());
+    ASSERT_EQ(Create(frame, kPlain, 6, 0x02), kTrueComplete);
+    cXObject* made = m_module->GetObjectFromID(frame->fObjectID);
+    ASSERT_GT(made->GetStackSize(), 0);
+    EXPECT_EQ(made->GetNthElem(0)->GetParams()[0], m_me->GetID());
+    EXPECT_EQ(made->GetNthElem(0)->fObjectID, stack->GetID());
+
+    frame = Frame(stack->GetID());
+    ASSERT_EQ(Create(frame, kPlain, 6, 0x10), kTrueComplete);
+    made = m_module->GetObjectFromID(frame->fObjectID);
+    EXPECT_EQ(made->GetNthElem(0)->GetParams()[0], 77);
+
+    // Both at once: the object is made and kept, the caller's frame is not
+    // changed.
+    const int32_t before = CountOf(kPlain);
+    frame = Frame(stack->GetID());
+    EXPECT_EQ(Create(frame, kPlain, 6, 0x12), kError);
+    EXPECT_EQ(m_me->GetError(), 55);
+    EXPECT_EQ(CountOf(kPlain), before + 1);
+    EXPECT_EQ(frame->fObjectID, stack->GetID());
+}
+
+TEST_F(CreatePrimitivesTest, PreloadWaitsForTheDataAndUnloadFreesUnusedTypes)
+{
+    EXPECT_EQ(Preload(0, 0), kFalseComplete);
+    EXPECT_EQ(Preload(0x7777, 0), kFalseComplete);
+    EXPECT_EQ(Preload(kLoading, 0), kEngaged);
+    EXPECT_EQ(Preload(kLoading, 0), kEngaged);
+    EXPECT_EQ(Type(kLoading)->GetDesiredPreloadState(), ObjSelector::kDataLoaded);
+    Type(kLoading)->SetActualPreloadState(ObjSelector::kDataLoaded);
+    EXPECT_EQ(Preload(kLoading, 0), kTrueComplete);
+    EXPECT_EQ(Preload(kLoading, 1), kTrueComplete);
+    EXPECT_EQ(Type(kLoading)->GetDesiredPreloadState(), ObjSelector::kNotLoaded) << "no instance holds it";
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_BurnStartsFiresUpToTheCap)
+{
+    EXPECT_EQ(Burn(nullptr, 0), kError);
+    EXPECT_EQ(m_me->GetError(), 21);
+
+    // Bare floor: the fire goes where the stack object stands, once.
+    TestObject* const floor = PlacedAt(9, 9);
+    floor->SetData(8, 0x4);
+    AddFires(28);
+    EXPECT_EQ(Burn(floor, 0), kTrueComplete);
+    EXPECT_EQ(FiresAt(9, 9).size(), 1u);
+    EXPECT_EQ(Burn(floor, 0), kFalseComplete) << "a fire is there already";
+
+    TestObject* const target = Burnable(11, 11);
+    EXPECT_EQ(Burn(target, 0), kTrueComplete) << "the 30th fire";
+    EXPECT_EQ(FiresAt(11, 11).size(), 1u);
+    EXPECT_EQ(CountOf(kFire), 30);
+    TestObject* const more = Burnable(12, 12);
+    EXPECT_EQ(Burn(more, 0), kFalseComplete) << "30 burn already";
+    EXPECT_EQ(CountOf(kFire), 30);
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_BurnRefusals)
+{
+    TestObject* const target = Burnable(9, 9);
+    TestObject* const proof = Burnable(9, 9);
+    proof->SetData(8, 0x0804);
+    EXPECT_EQ(Burn(target, 0), kFalseComplete) << "a fireproof object on the tile";
+    proof->SetData(8, 0x4);
+
+    target->SetData(62, 1);
+    EXPECT_EQ(Burn(target, 0), kFalseComplete) << "busy";
+    EXPECT_EQ(CountOf(kFire), 0);
+    EXPECT_EQ(Burn(target, 0, 1), kTrueComplete) << "busy allowed";
+    EXPECT_EQ(FiresAt(9, 9).size(), 1u);
+
+    // A wall on the side of the tile in front that faces the object.
+    TestObject* const facing = PlacedAt(3, 3, 4);
+    TileWalls wall = GetFixedWorld()->GetWall(CTilePt(3, 4, 1));
+    wall.AddWall(TileWalls::RotateSegment(kBottomLeft, 2));
+    GetFixedWorld()->SetWall(CTilePt(3, 4, 1), wall);
+    EXPECT_EQ(Burn(facing, 1), kFalseComplete) << "a wall in front";
+    EXPECT_EQ(CountOf(kFire), 1);
+    wall.RemoveAllWalls();
+    GetFixedWorld()->SetWall(CTilePt(3, 4, 1), wall);
+    EXPECT_EQ(Burn(facing, 1), kTrueComplete) << "no wall in front";
+    EXPECT_EQ(FiresAt(3, 4).size(), 1u);
+
+    // Nothing to burn and the fire's data not in: an error, not a refusal.
+    Type(kFire)->SetActualPreloadState(ObjSelector::kNotLoaded);
+    TestObject* const bare = PlacedAt(12, 12);
+    bare->SetData(8, 0x4);
+    EXPECT_EQ(Burn(bare, 0), kError);
+    EXPECT_EQ(m_me->GetError(), 68);
+}
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_StartFireNeedsBothArgumentsAndABareTile)
+{
+    TestObject* const target = Burnable(9, 9);
+    EXPECT_FALSE(StartFireAtObjectLoc(nullptr, Type(kFire)));
+    EXPECT_FALSE(StartFireAtObjectLoc(target, nullptr));
+    EXPECT_TRUE(StartFireAtObjectLoc(target, Type(kFire)));
+    const std::vector<cXObject*> fires = FiresAt(9, 9);
+    ASSERT_EQ(fires.size(), 1u);
+    FTilePt centre(9, 9);
+    centre.CenterOnTile();
+    EXPECT_EQ(fires[0]->GetLocation(), centre);
+    EXPECT_FALSE(StartFireAtObjectLoc(target, Type(kFire)));
+    EXPECT_EQ(CountOf(kFire), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Off until the test lot admits a new object's placement.
+TEST_F(CreatePrimitivesTest, DISABLED_AGroupBurnsWholeOrNotAtAll)
+{
+    const std::vector<cXMTObject*> bench = BurnableBench(3, 9);
+    ASSERT_EQ(bench[2]->GetLocation().x.Integer(), 5) << "the parts stand along x";
+    const std::vector<int16_t> fires = AddFires(28);
+    EXPECT_EQ(Burn(bench[1], 0), kFalseComplete) << "3 parts and 28 fires pass the cap";
+    EXPECT_EQ(CountOf(kFire), 28);
+
+    m_module->KillObject(fires[0]);
+    ASSERT_EQ(CountOf(kFire), 27);
+    EXPECT_EQ(Burn(bench[1], 0), kTrueComplete);
+    for (int x : {3, 4, 5}) EXPECT_EQ(FiresAt(x, 9).size(), 1u) << x;
+}
+
+}  // namespace

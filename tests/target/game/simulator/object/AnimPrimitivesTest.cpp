@@ -23,15 +23,6 @@ namespace {
 constexpr int32_t kThingGUID = 0x4400, kPersonGUID = 0x4401, kAnimatedGUID = 0x4402;
 constexpr int16_t kPrivateTree = 4096;
 
-// The node's operand bytes of a record.
-template <class L>
-std::array<uint8_t, kPrimParamSize> OperandBytes(const TStoredRecord<L>& r)
-{
-    std::array<uint8_t, kPrimParamSize> bytes{};
-    for (uint32_t i = 0; i < L::kStoredSize; ++i) bytes[i] = r.Bytes()[i];
-    return bytes;
-}
-
 struct AnimateObjectOperands {
     uint8_t flags = 0;
     uint8_t tag = 0;

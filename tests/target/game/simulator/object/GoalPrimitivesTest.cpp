@@ -26,14 +26,6 @@ constexpr uint8_t ComboLiteral(int16_t n)
     return uint8_t(126 + n);
 }
 
-template <class L>
-std::array<uint8_t, kPrimParamSize> OperandBytes(const TStoredRecord<L>& r)
-{
-    std::array<uint8_t, kPrimParamSize> bytes{};
-    for (uint32_t i = 0; i < L::kStoredSize; ++i) bytes[i] = r.Bytes()[i];
-    return bytes;
-}
-
 // A person whose weather damage is recorded instead of running trees.
 class DamageRecordingPerson : public cXPerson {
 public:

@@ -27,14 +27,6 @@ using namespace action_world;
 
 constexpr uint8_t kLiteral = 7, kTemp = 8;
 
-template <class L>
-std::array<uint8_t, 8> Operand(const TStoredRecord<L>& record)
-{
-    std::array<uint8_t, 8> bytes{};
-    std::memcpy(bytes.data(), record.Bytes(), L::kStoredSize);
-    return bytes;
-}
-
 class MotivePrimitivesTest : public ActionWorld {
 protected:
     void SetUp() override
@@ -94,7 +86,7 @@ protected:
         r.Set<RelationshipParamLayout::stackVar>(stackVar);
         r.Set<RelationshipParamLayout::whoseRelationship>(pair);
         r.Set<RelationshipParamLayout::flags>(int8_t(flags));
-        return Operand(r);
+        return OperandBytes(r);
     }
     static constexpr uint8_t kNoCreate = 1, kNeighbors = 2, kAssign = 4, kPet = 8;
 
@@ -108,14 +100,14 @@ protected:
         r.Set<Relationship2ParamLayout::localForObject>(local);
         r.Set<Relationship2ParamLayout::owner>(owner);
         r.Set<Relationship2ParamLayout::data>(data);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     static std::array<uint8_t, 8> Worst(uint16_t who)
     {
         TStoredRecord<Find5WorstMotivesParamLayout> r;
         r.Set<Find5WorstMotivesParamLayout::whoToSearch>(who);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     static std::array<uint8_t, 8> MotiveDelta(uint8_t motive, int16_t delta, uint8_t flags)
@@ -127,7 +119,7 @@ protected:
         r.Set<SetMotiveDeltaParamLayout::flags>(flags);
         r.Set<SetMotiveDeltaParamLayout::deltaData>(delta);
         r.Set<SetMotiveDeltaParamLayout::maxData>(90);
-        return Operand(r);
+        return OperandBytes(r);
     }
     static constexpr uint8_t kClearAll = 1, kOnMe = 2, kOnStackObject = 4;
 
@@ -141,7 +133,7 @@ protected:
         r.Set<MemoryParamLayout::flags>(flags);
         r.Set<MemoryParamLayout::owner>(owner);
         r.Set<MemoryParamLayout::data>(data);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     // Literal parameters.
@@ -154,7 +146,7 @@ protected:
         r.Set<RoomEffectParamLayout::m_parm1Owner>(int8_t(kLiteral));
         r.Set<RoomEffectParamLayout::m_parm0Data>(p0);
         r.Set<RoomEffectParamLayout::m_parm1Data>(p1);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     static std::array<uint8_t, 8> Passive(int16_t target, uint8_t area, uint8_t sizeCombo, uint8_t flags)
@@ -165,7 +157,7 @@ protected:
         r.Set<PassiveInfluenceParamLayout::targetArea>(area);
         r.Set<PassiveInfluenceParamLayout::targetSizeLoc>(sizeCombo);
         r.Set<PassiveInfluenceParamLayout::flags>(flags);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     PassiveInfluenceSystem* Influences() { return m_sim->GetPassiveInfluenceSystem(); }
@@ -532,7 +524,7 @@ TEST_F(MotivePrimitivesTest, PassiveInfluenceEntersAndLeavesTheMap)
     TStoredRecord<PassiveInfluenceParamLayout> bad;
     bad.Set<PassiveInfluenceParamLayout::targetOwner>(int8_t(kTemp));
     bad.Set<PassiveInfluenceParamLayout::targetData>(99);
-    EXPECT_EQ(Run(frame, 65, Operand(bad)), kError);
+    EXPECT_EQ(Run(frame, 65, OperandBytes(bad)), kError);
     EXPECT_EQ(frame->fObjectID, 0);
 }
 

@@ -21,6 +21,7 @@
 #include "target/game/simulator/object/RelMatrix.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/qdata/PrimParamRecords.h"
 #include "target/game/simulator/utility/StandInLog.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/HUDTarget.h"
@@ -28,10 +29,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// A node's eight operand bytes holding a stored operand record.
+template <class L>
+std::array<uint8_t, kPrimParamSize> OperandBytes(const TStoredRecord<L>& record)
+{
+    std::array<uint8_t, kPrimParamSize> bytes{};
+    std::memcpy(bytes.data(), record.Bytes(), L::kStoredSize);
+    return bytes;
+}
 
 class TestObject : public cXObject {
 public:

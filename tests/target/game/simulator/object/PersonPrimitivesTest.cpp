@@ -58,14 +58,6 @@ protected:
         return m_person->GetCurElem();
     }
 
-    template <class L>
-    static std::array<uint8_t, 8> Operand(const TStoredRecord<L>& record)
-    {
-        std::array<uint8_t, 8> bytes{};
-        std::memcpy(bytes.data(), record.Bytes(), L::kStoredSize);
-        return bytes;
-    }
-
     TreeReturnCode Run(StackElem* frame, int16_t opcode, const std::array<uint8_t, 8>& operand)
     {
         m_person->ClearError();
@@ -78,7 +70,7 @@ protected:
         r.Set<ChangeSuitParamLayout::suitIndex>(index);
         r.Set<ChangeSuitParamLayout::suitLocation>(location);
         r.Set<ChangeSuitParamLayout::flags>(flags);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     static std::array<uint8_t, 8> IdleForInput(int16_t decParam, int16_t interruptable)
@@ -86,7 +78,7 @@ protected:
         TStoredRecord<IdleForInputParamLayout> r;
         r.Set<IdleForInputParamLayout::decParam>(decParam);
         r.Set<IdleForInputParamLayout::interruptable>(interruptable);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     // A delta and limit given as literals (owner 7).
@@ -99,7 +91,7 @@ protected:
         r.Set<SetMotiveDeltaParamLayout::flags>(flags);
         r.Set<SetMotiveDeltaParamLayout::deltaData>(delta);
         r.Set<SetMotiveDeltaParamLayout::maxData>(limit);
-        return Operand(r);
+        return OperandBytes(r);
     }
 
     static std::array<uint8_t, 8> IdleAnimate(int8_t behavior, int8_t flags, uint8_t loops, int16_t decParam = 0)
@@ -109,7 +101,7 @@ protected:
         r.Set<IdleAnimateParamLayout::flags>(flags);
         r.Set<IdleAnimateParamLayout::loops>(loops);
         r.Set<IdleAnimateParamLayout::decAndSyncParam>(decParam);
-        return Operand(r);
+        return OperandBytes(r);
     }
     static constexpr int8_t kStackAnimID = 0x02, kLiteralLoops = 0x10;
 
@@ -366,7 +358,7 @@ TEST_F(PersonPrimitivesTest, AnimateSocialModeAndTheObjectForms)
     } cases[] = {{0, kTrueComplete, 0}, {1, kTrueComplete, 0}, {4, kError, 0}, {5, kError, 0}, {6, kTrueComplete, 0}};
     for (const auto& c : cases) {
         animate.Set<AnimateNewParamLayout::additionalBehaviors>(c.additional);
-        EXPECT_EQ(Run(frame, 44, Operand(animate)), c.result) << int(c.additional);
+        EXPECT_EQ(Run(frame, 44, OperandBytes(animate)), c.result) << int(c.additional);
         EXPECT_EQ(m_person->GetError(), c.error) << int(c.additional);
     }
 

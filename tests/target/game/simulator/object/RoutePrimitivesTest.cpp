@@ -53,14 +53,6 @@ public:
 
 using Operand = std::array<uint8_t, kPrimParamSize>;
 
-template <class L>
-Operand Bytes(const TStoredRecord<L>& r)
-{
-    Operand out{};
-    for (uint32_t i = 0; i < L::kStoredSize; ++i) out[i] = r.Bytes()[i];
-    return out;
-}
-
 Operand SlotOperand(int16_t value, int16_t type, uint8_t flags = 0)
 {
     using L = GotoRoutingSlotParamLayout;
@@ -68,7 +60,7 @@ Operand SlotOperand(int16_t value, int16_t type, uint8_t flags = 0)
     r.Set<L::paramValue>(value);
     r.Set<L::paramType>(type);
     r.Set<L::flags>(flags);
-    return Bytes(r);
+    return OperandBytes(r);
 }
 
 Operand RelativeOperand(int8_t location, int8_t direction, uint8_t flags = 0)
@@ -78,7 +70,7 @@ Operand RelativeOperand(int8_t location, int8_t direction, uint8_t flags = 0)
     r.Set<L::relLocation>(location);
     r.Set<L::relDirection>(direction);
     r.Set<L::flags>(flags);
-    return Bytes(r);
+    return OperandBytes(r);
 }
 
 Operand FollowOperand(int16_t value, int16_t type, uint8_t flags = 0)
@@ -89,7 +81,7 @@ Operand FollowOperand(int16_t value, int16_t type, uint8_t flags = 0)
     r.Set<L::paramType>(type);
     r.Set<L::flags>(flags);
     r.Set<L::callbackValue>(kCallbackTree);
-    return Bytes(r);
+    return OperandBytes(r);
 }
 
 Operand LookOperand(int16_t type)
@@ -97,7 +89,7 @@ Operand LookOperand(int16_t type)
     using L = LookTowardsParamLayout;
     TStoredRecord<L> r;
     r.Set<L::typeOfLook>(type);
-    return Bytes(r);
+    return OperandBytes(r);
 }
 
 FTilePt Centre(int x, int y)

@@ -27,14 +27,6 @@ public:
     void AddSpriteSlot() { fSpriteSlots.push_back(SpriteSlot(this)); }
 };
 
-template <class L>
-std::array<uint8_t, kPrimParamSize> OperandBytes(const TStoredRecord<L>& r)
-{
-    std::array<uint8_t, kPrimParamSize> bytes{};
-    for (uint32_t i = 0; i < L::kStoredSize; ++i) bytes[i] = r.Bytes()[i];
-    return bytes;
-}
-
 std::u16string Str(const BString2& s)
 {
     return std::u16string(s.c_str() ? s.c_str() : u"", s.size());

@@ -39,7 +39,15 @@ enum : int16_t {
     kErrNoInputTree = 100,
 };
 
-enum DialogKind : int32_t { kDialogOk = 0, kDialogOneButton = 3, kDialogQuestion = 4, kLastShownKind = 5 };
+enum DialogKind : int32_t {
+    kDialogOk = 0,
+    kDialogNotice = 1,
+    kDialogNoticeNoTimeout = 2,
+    kDialogOneButton = 3,
+    kDialogQuestion = 4,
+    kDialogBalloon = 5,
+    kLastShownKind = kDialogBalloon,
+};
 
 enum CustomScreen : int16_t {
     kScreenHUDMode = 0,
@@ -120,11 +128,13 @@ TreeReturnCode cXObject::TryDialog(StackElem* elem, XPrimParam param, bool flag)
     const bool hasYesOrCancel = p.yesStr() != kNoString || p.cancelStr() != kNoString;
     const bool question = t == kDialogQuestion || (t == kDialogOk && hasYesOrCancel);
     if (question) {
+        // Nobody could see it: the tree goes on as if the first button
+        // were chosen.
         if (letterbox || nobodyVisible) {
             SetTemp(0, 0);
             return kTrueComplete;
         }
-    } else if (t == 1 || t == 2 || t == 5) {
+    } else if (t == kDialogNotice || t == kDialogNoticeNoTimeout || t == kDialogBalloon) {
         if (nobodyVisible) return kTrueComplete;
     } else if (letterbox || nobodyVisible) {
         return kTrueComplete;

@@ -65,14 +65,26 @@ constexpr int16_t kCraftingPlanBase = 25;
 enum HUDAction : uint8_t { kHUDAdd = 0, kHUDRemove = 1, kHUDMotiveCurves = 3, kFirstBadHUDAction = 8 };
 constexpr int16_t kMotiveCurveControl = 5;
 
-constexpr TreeReturnCode Answer(bool b) { return b ? kTrueComplete : kFalseComplete; }
+constexpr TreeReturnCode Answer(bool b)
+{
+    return b ? kTrueComplete : kFalseComplete;
+}
 
 // A read that raised its own error reports it; any other failure is a
 // plain false.
-constexpr TreeReturnCode ReadFailure(TreeReturnCode rc) { return rc == kError ? kError : kFalseComplete; }
+constexpr TreeReturnCode ReadFailure(TreeReturnCode rc)
+{
+    return rc == kError ? kError : kFalseComplete;
+}
 
-bool IsShownKind(int32_t t) { return t >= kDialogOk && t <= kLastShownKind; }
-bool WaitsForAnswer(int32_t t) { return t == kDialogOk || t == kDialogOneButton || t == kDialogQuestion; }
+bool IsShownKind(int32_t t)
+{
+    return t >= kDialogOk && t <= kLastShownKind;
+}
+bool WaitsForAnswer(int32_t t)
+{
+    return t == kDialogOk || t == kDialogOneButton || t == kDialogQuestion;
+}
 
 // The six control names, filled on first use.
 std::array<const char*, 6> JobControlNameList{};
@@ -87,7 +99,10 @@ const char* GetJobHUDControlName(int16_t index)
     return index >= 0 && index < int16_t(JobControlNameList.size()) ? JobControlNameList[size_t(index)] : nullptr;
 }
 
-void ResetJobHUDControlNamesForTest() { JobControlNameList = {}; }
+void ResetJobHUDControlNamesForTest()
+{
+    JobControlNameList = {};
+}
 
 void cXObject::RewriteDialogParamIndices(TStoredRecord<DialogParamLayout>& p) const
 {
@@ -160,49 +175,54 @@ TreeReturnCode cXObject::TryCustomUI(StackElem*, XPrimParam param)
             return ok ? kGlobalEngaged : otherwise;
         };
         switch (screen) {
-        case kScreenHUDMode: {
-            const int16_t mode = GetTemp(1);
-            if (mode < 0 || mode > kLastHUDMode) return RaiseError(kErrHUDOutOfRange);
-            return opened(GameData::GotoXamMode(mode, GetTemp(2), GetTemp(3)), kFalseComplete);
-        }
-        case kScreenNameNeighbor: {
-            const Neighborhood* const hood = GetNeighborhood();
-            KBXTarget::SetNeighborToBeNamed(hood ? hood->FindNeighborByID(GetTemp(0)) : nullptr);
-            return opened(GameData::CustomUiMode(screen), kTrueComplete);
-        }
-        case 1:
-        case kScreenInventoryItem:
-        case kScreenInventoryToken: return opened(GameData::CustomUiMode(screen), kTrueComplete);
-        case kScreenCrafting: {
-            const int16_t choice = GetTemp(0);
-            if (choice < kFirstCraftingChoice || choice > kLastCraftingChoice) return kTrueComplete;
-            H2DTarget* const hud = H2DTarget::GetInstance();
-            return opened(hud && hud->AutolaunchCrafting(choice + kCraftingPlanBase), kFalseComplete);
-        }
-        default: return kTrueComplete;
+            case kScreenHUDMode: {
+                const int16_t mode = GetTemp(1);
+                if (mode < 0 || mode > kLastHUDMode) return RaiseError(kErrHUDOutOfRange);
+                return opened(GameData::GotoXamMode(mode, GetTemp(2), GetTemp(3)), kFalseComplete);
+            }
+            case kScreenNameNeighbor: {
+                const Neighborhood* const hood = GetNeighborhood();
+                KBXTarget::SetNeighborToBeNamed(hood ? hood->FindNeighborByID(GetTemp(0)) : nullptr);
+                return opened(GameData::CustomUiMode(screen), kTrueComplete);
+            }
+            case 1:
+            case kScreenInventoryItem:
+            case kScreenInventoryToken:
+                return opened(GameData::CustomUiMode(screen), kTrueComplete);
+            case kScreenCrafting: {
+                const int16_t choice = GetTemp(0);
+                if (choice < kFirstCraftingChoice || choice > kLastCraftingChoice) return kTrueComplete;
+                H2DTarget* const hud = H2DTarget::GetInstance();
+                return opened(hud && hud->AutolaunchCrafting(choice + kCraftingPlanBase), kFalseComplete);
+            }
+            default:
+                return kTrueComplete;
         }
     }
 
     sbModalDialogDisplayed = false;
     bool result = overrideDialogReturnCode == kTrueComplete;
     switch (screen) {
-    case kScreenInventoryItem:
-        SetTemp(0, CreateOOWObjectByGuid(NV5Target::GetChosenItem()));
-        SetTemp(1, NV5Target::GetItemInventoryIndex());
-        result = true;
-        break;
-    case kScreenInventoryToken:
-        SetTemp(0, NV5Target::GetInventoryTokenId());
-        result = true;
-        break;
-    case kScreenNameNeighbor: result = true; break;
-    case kScreenCrafting: {
-        const H2DTarget* const hud = H2DTarget::GetInstance();
-        SetTemp(0, int16_t(hud ? hud->GetCraftingResult() : 0));
-        result = GetTemp(0) != 0;
-        break;
-    }
-    default: break;
+        case kScreenInventoryItem:
+            SetTemp(0, CreateOOWObjectByGuid(NV5Target::GetChosenItem()));
+            SetTemp(1, NV5Target::GetItemInventoryIndex());
+            result = true;
+            break;
+        case kScreenInventoryToken:
+            SetTemp(0, NV5Target::GetInventoryTokenId());
+            result = true;
+            break;
+        case kScreenNameNeighbor:
+            result = true;
+            break;
+        case kScreenCrafting: {
+            const H2DTarget* const hud = H2DTarget::GetInstance();
+            SetTemp(0, int16_t(hud ? hud->GetCraftingResult() : 0));
+            result = GetTemp(0) != 0;
+            break;
+        }
+        default:
+            break;
     }
     overrideDialogReturnCode = kNoAnswer;
     return Answer(result);
@@ -247,23 +267,25 @@ TreeReturnCode cXObject::TryHUDAddItem(StackElem* elem, XPrimParam param)
     if (rc != kTrueComplete) return ReadFailure(rc);
 
     switch (p.action()) {
-    case kHUDAdd: {
-        if (controlRef.IsNull()) return RaiseError(kErrHUDNotWritable);
-        int32_t id = 0;
-        if (!hud->AddHUDControl(p.controlType(), instance, id)) return kFalseComplete;
-        controlRef.Write(int16_t(id));
-        return kTrueComplete;
-    }
-    case kHUDRemove: return Answer(hud->RemoveHUDControl(instance, control));
-    case kHUDMotiveCurves: {
-        if (control != kMotiveCurveControl) return RaiseError(kErrHUDBadType);
-        const cXObject* const stackObject = elem ? GetObjectFromID(elem->fObjectID) : StackObject();
-        if (!stackObject) return RaiseError(kErrNoCurveObject);
-        const Behavior* const beh = stackObject->GetBehavior();
-        const uint32_t ns = beh ? beh->GetNamespaceID() : Behavior::kNoNamespace;
-        return Answer(hud->ApplyMotiveCurveArray(ns, GetTemp(0)));
-    }
-    default: return p.action() >= kFirstBadHUDAction ? RaiseError(kErrHUDOutOfRange) : kTrueComplete;
+        case kHUDAdd: {
+            if (controlRef.IsNull()) return RaiseError(kErrHUDNotWritable);
+            int32_t id = 0;
+            if (!hud->AddHUDControl(p.controlType(), instance, id)) return kFalseComplete;
+            controlRef.Write(int16_t(id));
+            return kTrueComplete;
+        }
+        case kHUDRemove:
+            return Answer(hud->RemoveHUDControl(instance, control));
+        case kHUDMotiveCurves: {
+            if (control != kMotiveCurveControl) return RaiseError(kErrHUDBadType);
+            const cXObject* const stackObject = elem ? GetObjectFromID(elem->fObjectID) : StackObject();
+            if (!stackObject) return RaiseError(kErrNoCurveObject);
+            const Behavior* const beh = stackObject->GetBehavior();
+            const uint32_t ns = beh ? beh->GetNamespaceID() : Behavior::kNoNamespace;
+            return Answer(hud->ApplyMotiveCurveArray(ns, GetTemp(0)));
+        }
+        default:
+            return p.action() >= kFirstBadHUDAction ? RaiseError(kErrHUDOutOfRange) : kTrueComplete;
     }
 }
 
@@ -294,8 +316,7 @@ TreeReturnCode cXObject::TryListenForInput(StackElem*, XPrimParam param)
     int16_t personID = 0;
     if (!p.GetFlagTurnOffAllEvents()) {
         OperandRef ref;
-        if (InterpValue(p.vokOwner(), p.vokData(), &ref, nullptr, &personID, nullptr) != kTrueComplete ||
-            ref.IsNull())
+        if (InterpValue(p.vokOwner(), p.vokData(), &ref, nullptr, &personID, nullptr) != kTrueComplete || ref.IsNull())
             return RaiseError(kErrNotAPersonHere);
         const cXObject* const person = GetObjectFromID(personID);
         if (!person || !person->IsPerson()) return RaiseError(kErrNotAPersonHere);

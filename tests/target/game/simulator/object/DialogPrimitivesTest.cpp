@@ -65,11 +65,11 @@ protected:
         ObjectDataFunctionTable listens;
         listens.resID = 132;
         listens.fTreeID[kOEP_listenForInput] = kListenTree;
-        m_locStringSets = {{OrvelDialogPrimitive::kDialogStrings, {u"one", u"two", u"three", u"four", u"five", u"six",
-                                                                  u"seven"}}};
-        AssembledTree dialogThenIdle = Tree({Prim(36, 1, 1, AssembleOperands(DialogRecord(
-                                                                {.yesStr = 3, .noStr = 4, .resultTemp = 5}))),
-                                             Prim(0, kT, kT)});
+        m_locStringSets = {
+            {OrvelDialogPrimitive::kDialogStrings, {u"one", u"two", u"three", u"four", u"five", u"six", u"seven"}}};
+        AssembledTree dialogThenIdle =
+            Tree({Prim(36, 1, 1, AssembleOperands(DialogRecord({.yesStr = 3, .noStr = 4, .resultTemp = 5}))),
+                  Prim(0, kT, kT)});
         Load({TypeRow(130, kDlgThing), person, TypeRow(132, kDlgListener)},
              {{391, Tree({Prim(0, kT, kT)})}, {kDialogTree, dialogThenIdle}, {kListenTree, Tree({Prim(0, kT, kT)})}},
              {listens});
@@ -340,9 +340,10 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
     cXObject::SetOverrideDialogReturnCode(kFalseComplete);
     EXPECT_EQ(Screen(0), kFalseComplete) << "a HUD mode answers the screen's code";
     using FR = GameData::FlowRequest;
-    EXPECT_EQ(GameData::GetFlowRequestsForTest(),
-              (std::vector<FR>{{FR::kCustomUi, 2, 0, 0}, {FR::kCustomUi, 5, 0, 0}, {FR::kCustomUi, 3, 0, 0},
-                               {FR::kXamMode, 13, 40, 41}}));
+    EXPECT_EQ(
+        GameData::GetFlowRequestsForTest(),
+        (std::vector<FR>{
+            {FR::kCustomUi, 2, 0, 0}, {FR::kCustomUi, 5, 0, 0}, {FR::kCustomUi, 3, 0, 0}, {FR::kXamMode, 13, 40, 41}}));
 
     m_me->SetTemp(1, 14);
     EXPECT_EQ(Screen(0), kError);
@@ -359,8 +360,8 @@ TEST_F(DialogPrimitivesTest, AScreenThatCannotOpenLeavesNoWaitBehind)
     const struct {
         int16_t screen;
         TreeReturnCode rc;
-    } cases[] = {{0, kFalseComplete}, {1, kTrueComplete}, {2, kTrueComplete}, {3, kTrueComplete},
-                 {4, kFalseComplete}, {5, kTrueComplete}};
+    } cases[] = {{0, kFalseComplete}, {1, kTrueComplete},  {2, kTrueComplete},
+                 {3, kTrueComplete},  {4, kFalseComplete}, {5, kTrueComplete}};
     for (const auto& c : cases) {
         EXPECT_EQ(Screen(c.screen), c.rc) << c.screen;
         EXPECT_FALSE(cXObject::sbModalDialogDisplayed) << c.screen;
@@ -438,7 +439,13 @@ TEST_F(DialogPrimitivesTest, AddingRemovingAndDrivingHUDControls)
         {"add", 0, 0, kOwnerTemp, 0, kTrueComplete, 0, {{C::kAddControl, 2, 0, 0}}},
         {"add to a constant", 0, 0, kOwnerConst, 0, kError, 19, {}},
         {"remove", 1, 4, kOwnerTemp, 0, kTrueComplete, 0, {{C::kRemoveControl, 0, 4, 0}}},
-        {"motive curves", 3, 5, kOwnerTemp, m_me->GetID(), kTrueComplete, 0,
+        {"motive curves",
+         3,
+         5,
+         kOwnerTemp,
+         m_me->GetID(),
+         kTrueComplete,
+         0,
          {{C::kApplyMotiveCurves, int32_t(m_me->GetBehavior()->GetNamespaceID()), 11, 0}}},
         {"motive curves on another control", 3, 4, kOwnerTemp, m_me->GetID(), kError, 74, {}},
         {"motive curves without a stack object", 3, 5, kOwnerTemp, 0, kError, 21, {}},

@@ -238,4 +238,17 @@ private:
     LotHelper m_LotHelper;
     GameTime m_lastTransitionSimulatorTime;
     int32_t m_PostZads = 0;
+
+public:
+    // The other house lots of the island, in the order the lot's loader left
+    // them. An index past either end reads the last entry; an empty list
+    // reads 0.
+    int32_t GetNumNeighborHouses() const { return int32_t(fNeighborHouses.size()); }
+    int32_t GetNeighborHouseByIndex(int32_t index) const
+    {
+        if (fNeighborHouses.empty()) return 0;
+        const size_t i = size_t(uint32_t(index));
+        return i < fNeighborHouses.size() ? fNeighborHouses[i] : fNeighborHouses.back();
+    }
+    void SetNeighborHousesForTest(const std::vector<int32_t>& houses) { fNeighborHouses = houses; }
 };

@@ -583,6 +583,14 @@ public:
     TreeReturnCode TryCreateObject(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryPreloadObject(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryBurn(StackElem* elem, XPrimParam param) override;
+
+public:
+    // The primitives that walk and test the world (cXObjectSearchPrimitives.cpp): 31, 14, 20, 32 and 19.
+    TreeReturnCode TrySetToNext(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFindFunctionalObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryCallFunctionalTree(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryTestObjectType(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryIsPersonInArea(StackElem* elem, XPrimParam param) override;
 };
 
 // Puts one fire of the type on the object's tile, centred; false when either

@@ -279,6 +279,19 @@ TEST_F(SearchPrimitivesTest, ListWalksSkipWhatTheirKindPassesOver)
     EXPECT_EQ(Next(12 | kSkip, parts[1]->GetID()).value, parts[2]->GetID());
 }
 
+TEST_F(SearchPrimitivesTest, AFrameWithoutParametersOrLocalsReadsNoneOfThem)
+{
+    cXObject* const grouped = At(kThing, 4, 4);
+    grouped->SetData(59, 7);
+    m_me->SetData(59, 3);
+    cXObject* const ungrouped = At(kThing, 5, 5);
+    m_me->TreeZad::Reset(m_me->GetBehavior(), kCookAndCallTree);
+    ASSERT_EQ(Frame()->fNumParams, 0);
+    EXPECT_EQ(Next(6, 0).value, ungrouped->GetID()) << "the group number reads 0";
+    EXPECT_EQ(Next(9, 0).rc, kError);
+    EXPECT_EQ(m_me->GetError(), 8);
+}
+
 TEST_F(SearchPrimitivesTest, KindsThirteenToFifteenRaiseThirtyOnceTheyHaveAStart)
 {
     for (const uint8_t kind : {13, 14, 15}) {

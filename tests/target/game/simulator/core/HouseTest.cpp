@@ -60,14 +60,14 @@ TEST_F(HouseTest, ASavedLotLoadsBackWithItsClockDescriptionGridAndObjects)
 {
     m_house->SetHouseDesc("beach hut");
     m_sim->SetGameTime(2001, 3, 4, 15, 30, 8);
-    m_sim->SetGlobal(30, 77);
+    m_sim->SetGlobal(44, 77);
     GetFixedWorld()->SetFloor(CTilePt(3, 4, 1), 7);
     Make(kPlain)->SetData(3, 1234);
     ASSERT_EQ(m_house->SaveFile(m_image.get()), 0);
 
     m_house->SetHouseDesc("other");
     m_sim->SetGameTime(2005, 1, 1, 1, 1, 1);
-    m_sim->SetGlobal(30, 0);
+    m_sim->SetGlobal(44, 0);
     m_sim->SetGlobal(cSimulator::kGlobalKeptAcrossLots, 42);
     m_sim->SetGlobal(9, 5);
     GetFixedWorld()->SetFloor(CTilePt(3, 4, 1), 0);
@@ -79,7 +79,7 @@ TEST_F(HouseTest, ASavedLotLoadsBackWithItsClockDescriptionGridAndObjects)
     EXPECT_EQ(version, GetSaveFileVersion());
     EXPECT_STREQ(m_house->GetHouseDesc().c_str(), "beach hut");
     EXPECT_EQ(Date(), (std::vector<int16_t>{2001, 3, 4, 15, 30, 8}));
-    EXPECT_EQ(m_sim->GetGlobal(30), 77);
+    EXPECT_EQ(m_sim->GetGlobal(44), 77);
     EXPECT_EQ(m_sim->GetGlobal(cSimulator::kGlobalKeptAcrossLots), 42) << "the run's global is not the lot's";
     EXPECT_EQ(m_sim->GetGlobal(9), 0);
     EXPECT_EQ(GetFixedWorld()->GetFloor(CTilePt(3, 4, 1)), 7);
@@ -90,18 +90,18 @@ TEST_F(HouseTest, ASavedLotLoadsBackWithItsClockDescriptionGridAndObjects)
 
 TEST_F(HouseTest, ASimulatorRecordOnlyUnderIdZeroLoadsAsVersionZero)
 {
-    m_sim->SetGlobal(30, 55);
+    m_sim->SetGlobal(44, 55);
     ASSERT_EQ(m_house->SaveFile(m_image.get()), 0);
     const Bytes record = Resource(*m_image, House::kSimiResType, 1);
     ASSERT_FALSE(record.empty());
     ASSERT_EQ(m_image->Remove(m_image->GetByID(House::kSimiResType, 1, nullptr)), 0);
     PutResource(*m_image, House::kSimiResType, 0, record);
-    m_sim->SetGlobal(30, 0);
+    m_sim->SetGlobal(44, 0);
 
     int32_t version = -1;
     EXPECT_EQ(m_house->LoadFile(m_image.get(), &version), 0);
     EXPECT_EQ(version, 0) << "whatever version the record has";
-    EXPECT_EQ(m_sim->GetGlobal(30), 55);
+    EXPECT_EQ(m_sim->GetGlobal(44), 55);
 }
 
 TEST_F(HouseTest, ALotWithoutRecordsStillLoadsWithAnEmptyDescription)

@@ -199,15 +199,28 @@ TEST_F(HouseTest, WithoutAFamilyNobodyIsNativeOrResident)
     m_house->SetFamilyToNull();
 }
 
-TEST_F(HouseTest, LiveModeRecomputesRoomsRoutesAndValues)
+TEST_F(HouseTest, LiveModeAndRoomEventsRecomputeTheRooms)
 {
+    // A room whose statistics are stale: only a recomputation corrects them.
     Room* const room = GetRoomManager()->GetNewRoom(3);
     ASSERT_NE(room, nullptr);
-    room->SetDirty(false);
+    room->AbsorbNewRoomList({CTilePt(5, 5, 1)});
+    const auto stale = [room] {
+        room->fArea = 99;
+        room->SetDirty(false);
+    };
+    stale();
     m_sim->SetArchValue(-1);
     m_house->EnterLiveMode();
-    EXPECT_EQ(m_sim->GetArchValue(), 0);
-    EXPECT_FALSE(GetRoomManager()->GetRoomCollection().empty()) << "rooms are computed from the grid";
+    EXPECT_NE(room->fArea, 99) << "every room's score is taken as changed";
+    EXPECT_EQ(m_sim->GetArchValue(), 0) << "and the lot's values computed";
+
+    stale();
+    EXPECT_TRUE(m_house->DoCommand(kCmdRoomsChanged, 1));
+    EXPECT_EQ(room->fArea, 99) << "rooms not marked keep their statistics";
+    room->SetDirty(true);
+    EXPECT_TRUE(m_house->DoCommand(kCmdRoomsChanged, 1));
+    EXPECT_NE(room->fArea, 99);
 }
 
 TEST_F(HouseTest, RoomScoreCommandsMarkTheirRoomButNeverTheNoRoomNumber)
@@ -231,9 +244,25 @@ TEST_F(HouseTest, RoomScoreCommandsMarkTheirRoomButNeverTheNoRoomNumber)
     EXPECT_TRUE(rooms.AreRoomsDirty());
 
     EXPECT_TRUE(m_house->DoCommand(kCmdAllRoomsLightingChanged, 0));
-    EXPECT_TRUE(m_house->DoCommand(kCmdObjectCreated, 0));
     EXPECT_FALSE(m_house->DoCommand(kCmdObjectDied, 0)) << "not the house's";
     EXPECT_FALSE(m_house->DoCommand(kCmdHouseLoaded, 0));
+}
+
+TEST_F(HouseTest, APersonMadeOnTheLotSortsResidentsFromVisitors)
+{
+    cXPerson* const person = m_module->CreateNeighbor(AddNeighbor(kPersonType));
+    ASSERT_NE(person, nullptr);
+    FamilyImpl family(1);
+    family.AddMember(kPersonType);
+    m_house->SetFamily(&family);
+    const cXObject* const chair = Make(kPlain);
+
+    person->SetPersonData(cXPerson::kPD_VisitorKind, 4);
+    EXPECT_TRUE(m_house->DoCommand(kCmdObjectCreated, chair->GetID()));
+    EXPECT_EQ(person->GetPersonData(cXPerson::kPD_VisitorKind), 4) << "a chair changes nothing";
+    EXPECT_TRUE(m_house->DoCommand(kCmdObjectCreated, person->GetID()));
+    EXPECT_EQ(person->GetPersonData(cXPerson::kPD_VisitorKind), 0) << "a family member lives here";
+    m_house->SetFamilyToNull();
 }
 
 }  // namespace

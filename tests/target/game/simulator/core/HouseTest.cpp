@@ -60,14 +60,14 @@ TEST_F(HouseTest, ASavedLotLoadsBackWithItsClockDescriptionGridAndObjects)
 {
     m_house->SetHouseDesc("beach hut");
     m_sim->SetGameTime(2001, 3, 4, 15, 30, 8);
-    m_sim->SetGlobal(30, 77);
+    m_sim->SetGlobal(44, 77);
     GetFixedWorld()->SetFloor(CTilePt(3, 4, 1), 7);
     Make(kPlain)->SetData(3, 1234);
     ASSERT_EQ(m_house->SaveFile(m_image.get()), 0);
 
     m_house->SetHouseDesc("other");
     m_sim->SetGameTime(2005, 1, 1, 1, 1, 1);
-    m_sim->SetGlobal(30, 0);
+    m_sim->SetGlobal(44, 0);
     m_sim->SetGlobal(cSimulator::kGlobalKeptAcrossLots, 42);
     m_sim->SetGlobal(9, 5);
     GetFixedWorld()->SetFloor(CTilePt(3, 4, 1), 0);
@@ -79,7 +79,7 @@ TEST_F(HouseTest, ASavedLotLoadsBackWithItsClockDescriptionGridAndObjects)
     EXPECT_EQ(version, GetSaveFileVersion());
     EXPECT_STREQ(m_house->GetHouseDesc().c_str(), "beach hut");
     EXPECT_EQ(Date(), (std::vector<int16_t>{2001, 3, 4, 15, 30, 8}));
-    EXPECT_EQ(m_sim->GetGlobal(30), 77);
+    EXPECT_EQ(m_sim->GetGlobal(44), 77);
     EXPECT_EQ(m_sim->GetGlobal(cSimulator::kGlobalKeptAcrossLots), 42) << "the run's global is not the lot's";
     EXPECT_EQ(m_sim->GetGlobal(9), 0);
     EXPECT_EQ(GetFixedWorld()->GetFloor(CTilePt(3, 4, 1)), 7);
@@ -90,18 +90,18 @@ TEST_F(HouseTest, ASavedLotLoadsBackWithItsClockDescriptionGridAndObjects)
 
 TEST_F(HouseTest, ASimulatorRecordOnlyUnderIdZeroLoadsAsVersionZero)
 {
-    m_sim->SetGlobal(30, 55);
+    m_sim->SetGlobal(44, 55);
     ASSERT_EQ(m_house->SaveFile(m_image.get()), 0);
     const Bytes record = Resource(*m_image, House::kSimiResType, 1);
     ASSERT_FALSE(record.empty());
     ASSERT_EQ(m_image->Remove(m_image->GetByID(House::kSimiResType, 1, nullptr)), 0);
     PutResource(*m_image, House::kSimiResType, 0, record);
-    m_sim->SetGlobal(30, 0);
+    m_sim->SetGlobal(44, 0);
 
     int32_t version = -1;
     EXPECT_EQ(m_house->LoadFile(m_image.get(), &version), 0);
     EXPECT_EQ(version, 0) << "whatever version the record has";
-    EXPECT_EQ(m_sim->GetGlobal(30), 55);
+    EXPECT_EQ(m_sim->GetGlobal(44), 55);
 }
 
 TEST_F(HouseTest, ALotWithoutRecordsStillLoadsWithAnEmptyDescription)
@@ -199,15 +199,28 @@ TEST_F(HouseTest, WithoutAFamilyNobodyIsNativeOrResident)
     m_house->SetFamilyToNull();
 }
 
-TEST_F(HouseTest, LiveModeRecomputesRoomsRoutesAndValues)
+TEST_F(HouseTest, LiveModeAndRoomEventsRecomputeTheRooms)
 {
+    // A room whose statistics are stale: only a recomputation corrects them.
     Room* const room = GetRoomManager()->GetNewRoom(3);
     ASSERT_NE(room, nullptr);
-    room->SetDirty(false);
+    room->AbsorbNewRoomList({CTilePt(5, 5, 1)});
+    const auto stale = [room] {
+        room->fArea = 99;
+        room->SetDirty(false);
+    };
+    stale();
     m_sim->SetArchValue(-1);
     m_house->EnterLiveMode();
-    EXPECT_EQ(m_sim->GetArchValue(), 0);
-    EXPECT_FALSE(GetRoomManager()->GetRoomCollection().empty()) << "rooms are computed from the grid";
+    EXPECT_NE(room->fArea, 99) << "every room's score is taken as changed";
+    EXPECT_EQ(m_sim->GetArchValue(), 0) << "and the lot's values computed";
+
+    stale();
+    EXPECT_TRUE(m_house->DoCommand(kCmdRoomsChanged, 1));
+    EXPECT_EQ(room->fArea, 99) << "rooms not marked keep their statistics";
+    room->SetDirty(true);
+    EXPECT_TRUE(m_house->DoCommand(kCmdRoomsChanged, 1));
+    EXPECT_NE(room->fArea, 99);
 }
 
 TEST_F(HouseTest, RoomScoreCommandsMarkTheirRoomButNeverTheNoRoomNumber)
@@ -231,9 +244,25 @@ TEST_F(HouseTest, RoomScoreCommandsMarkTheirRoomButNeverTheNoRoomNumber)
     EXPECT_TRUE(rooms.AreRoomsDirty());
 
     EXPECT_TRUE(m_house->DoCommand(kCmdAllRoomsLightingChanged, 0));
-    EXPECT_TRUE(m_house->DoCommand(kCmdObjectCreated, 0));
     EXPECT_FALSE(m_house->DoCommand(kCmdObjectDied, 0)) << "not the house's";
     EXPECT_FALSE(m_house->DoCommand(kCmdHouseLoaded, 0));
+}
+
+TEST_F(HouseTest, APersonMadeOnTheLotSortsResidentsFromVisitors)
+{
+    cXPerson* const person = m_module->CreateNeighbor(AddNeighbor(kPersonType));
+    ASSERT_NE(person, nullptr);
+    FamilyImpl family(1);
+    family.AddMember(kPersonType);
+    m_house->SetFamily(&family);
+    const cXObject* const chair = Make(kPlain);
+
+    person->SetPersonData(cXPerson::kPD_VisitorKind, 4);
+    EXPECT_TRUE(m_house->DoCommand(kCmdObjectCreated, chair->GetID()));
+    EXPECT_EQ(person->GetPersonData(cXPerson::kPD_VisitorKind), 4) << "a chair changes nothing";
+    EXPECT_TRUE(m_house->DoCommand(kCmdObjectCreated, person->GetID()));
+    EXPECT_EQ(person->GetPersonData(cXPerson::kPD_VisitorKind), 0) << "a family member lives here";
+    m_house->SetFamilyToNull();
 }
 
 }  // namespace

@@ -263,9 +263,11 @@ TEST_F(LoadHouseTest, SavingDropsThePlayersPeopleWhoBelongNowhere)
         {"made by the player, in family 2", true, 2, 0, true},
         {"one of the game's people", false, 0, 0, true},
     };
-    MakeUserMade(kVisitorType);
+    int32_t nextVisitor = kVisitorType;
     for (const Case& c : cases) {
-        const int32_t guid = c.userMade ? kVisitorType : kPersonType;
+        // A deleted character takes its type with it: each case has its own.
+        const int32_t guid = c.userMade ? nextVisitor++ : kPersonType;
+        if (c.userMade) MakeUserMade(guid);
         Neighbor* n = m_hood->FindNeighborByGUID(guid);
         if (!n) n = AddNeighbor(guid);
         ASSERT_NE(n, nullptr);

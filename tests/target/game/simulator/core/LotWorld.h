@@ -21,8 +21,9 @@ class RefusingImage : public NghResFile {
 public:
     int32_t Add(Memory::HandleNode* h, int32_t type, int16_t id, const StringBuffer& name, bool flag) override
     {
-        if (type == m_refused) return -9;
-        return NghResFile::Add(h, type, id, name, flag);
+        if (type != m_refused) return NghResFile::Add(h, type, id, name, flag);
+        SetError(-9);
+        return -9;
     }
     int32_t m_refused = 0;
 };
@@ -30,16 +31,21 @@ public:
 class LotWorld : public ObjectWorld {
 protected:
     static constexpr int32_t kPersonType = 0x501;
+    // Person types 0x502 onwards, for tests that make them the player's.
     static constexpr int32_t kVisitorType = 0x502;
+    static constexpr int16_t kNumVisitorTypes = 4;
 
     void SetUp() override
     {
         ObjectWorld::SetUp();
         ObjDefinitionRecord person = TypeRow(129, kPersonType);
         person.Set<DL::type>(2);
-        ObjDefinitionRecord visitor = TypeRow(130, kVisitorType);
-        visitor.Set<DL::type>(2);
-        Load({TypeRow(128, kPlain), person, visitor});
+        std::vector<ObjDefinitionRecord> types{TypeRow(128, kPlain), person};
+        for (int16_t i = 0; i < kNumVisitorTypes; ++i) {
+            types.push_back(TypeRow(int16_t(130 + i), kVisitorType + i));
+            types.back().Set<DL::type>(2);
+        }
+        Load(types);
         RoomManager::CreateInstance();
         NghResFile::ResetStaticsForTest();
         m_image = std::make_unique<NghResFile>();
@@ -72,14 +78,12 @@ protected:
         return d;
     }
 
-    // A record for the type in the neighbourhood, numbered next.
+    // A record for the type in the neighbourhood.
     Neighbor* AddNeighbor(int32_t guid)
     {
-        Neighbor n;
-        n.m_ID = int16_t(m_hood->CountNeighborSlots() + 1);
-        n.m_GUID = guid;
-        EXPECT_TRUE(m_hood->AddNeighbor(n));
-        return m_hood->FindNeighborByGUID(guid);
+        Neighbor* const n = m_hood->AddNewNeighbor(m_folder.GetSelectorByGUID(guid));
+        EXPECT_NE(n, nullptr) << guid;
+        return n;
     }
     // The type becomes one the player made.
     void MakeUserMade(int32_t guid) { m_folder.GetSelectorByGUID(guid)->SetVokDescription(new DovVokDescription(false)); }

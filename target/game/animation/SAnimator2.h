@@ -171,6 +171,16 @@ public:
     int32_t GetLastCostume() const { return m_LastCostume; }
     void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
     int32_t m_LastCostume = 0;
+
+    // The live lot's save: what the head follows is forgotten.
+    void ResetAwarenessManager() { m_pAwareOf = nullptr; }
+
+public:
+    // The drawn facing in radians (0 along +x, turning towards -y as it
+    // grows). Headless nothing turns the drawing, so it is what was last set.
+    float GetRealDir() const { return m_RealDir; }
+    void SetRealDir(float radians) { m_RealDir = radians; }
+    float m_RealDir = 0.0f;
 };
 
 class AnimatorFactory {

@@ -242,6 +242,10 @@ private:
     bool fStalled = false;
     bool fInsideSimulate = false;
     bool fInsideBuildMode = false;
+
+public:
+    // The land's own value, which only a lot's record sets in play.
+    void SetLotValue(int32_t value) { m_nLotValue = value; }
 };
 
 cSimulator* GetSimulator();

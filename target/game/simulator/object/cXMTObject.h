@@ -83,6 +83,10 @@ private:
     int32_t fXOff = 0;
     int32_t fYOff = 0;
     int32_t fLevelOff = 0;
+
+public:
+    // The lead as linked, which a lead itself may or may not hold.
+    cXMTObject* GetLeadLink() const { return fLeadObject; }
 };
 
 // The objects of a tile's chain at that level.

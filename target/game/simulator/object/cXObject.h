@@ -598,6 +598,13 @@ public:
     void RewriteDialogParamIndices(TStoredRecord<DialogParamLayout>& p) const;
     // A custom screen is open and has not answered.
     static bool sbModalDialogDisplayed;
+
+    // The primitives that walk and test the world (cXObjectSearchPrimitives.cpp): 31, 14, 20, 32 and 19.
+    TreeReturnCode TrySetToNext(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryFindFunctionalObject(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryCallFunctionalTree(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryTestObjectType(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryIsPersonInArea(StackElem* elem, XPrimParam param) override;
 };
 
 // The name of job HUD control 0..5, null for any other index.

@@ -30,7 +30,9 @@ protected:
         table.resID = 128;
         table.fTreeID[kOEP_init] = 301;
         table.fTreeID[kOEP_main] = 391;
-        // Made objects may stand on floor and on grass.
+        ObjectDataFunctionTable loadingTable = table;
+        loadingTable.resID = 129;
+        // Made objects may stand on floor and on grass, at ground height.
         ObjectDataFunctionTable fireTable;
         fireTable.resID = 130;
         fireTable.fTreeID[kOEP_init] = 302;
@@ -51,10 +53,11 @@ protected:
             m_resData.push_back(data);
         }
         Load(rows,
-             {{301, Tree({Prim(2, 1, 1, Expr(3, 23, 5, 7, 2)), Prim(2, kT, kT, Expr(3, 42, 5, 7, 3))})},
-              {302, Tree({Prim(2, kT, kT, Expr(3, 42, 5, 7, 3))})},
+             {{301, Tree({Prim(2, 1, 1, Expr(3, 23, 5, 7, 2)), Prim(2, 2, 2, Expr(3, 42, 5, 7, 3)),
+                          Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
+              {302, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
               {391, idle}},
-             {table, fireTable});
+             {table, loadingTable, fireTable});
         for (int x = 1; x < 15; ++x)
             for (int y = 1; y < 15; ++y) GetFixedWorld()->SetFlags(CTilePt(x, y, 1), 0x01);
         GameData::SetAuthorModeForTest(true);
@@ -124,6 +127,14 @@ protected:
         return m_me->TryBurn(Frame(target ? target->GetID() : int16_t(0)), XPrimParam(bytes.data()));
     }
 
+    // The module's object count is the size of its id table, which a kill
+    // leaves as it was: only the object list tells what is alive.
+    int32_t Live() const
+    {
+        int32_t n = 0;
+        for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext()) ++n;
+        return n;
+    }
     int32_t CountOf(int32_t guid) const
     {
         int32_t n = 0;
@@ -202,17 +213,16 @@ TEST_F(CreatePrimitivesTest, BadOperandsRaiseAndMissingPlacesRefuse)
         {"unknown type", 0x7777, 5, 0, false, kFalseComplete, 0},
     };
     for (const Case& c : cases) {
-        const int32_t before = m_module->GetNumObjects();
+        const int32_t before = Live();
         StackElem* const frame = Frame(0, c.withLocal ? std::vector<int16_t>{99} : std::vector<int16_t>{});
         EXPECT_EQ(Create(frame, c.guid, c.where, 0, c.local), c.rc) << c.name;
         EXPECT_EQ(m_me->GetError(), c.error) << c.name;
-        EXPECT_EQ(m_module->GetNumObjects(), before) << c.name;
+        EXPECT_EQ(Live(), before) << c.name;
         EXPECT_EQ(frame->fObjectID, 0) << c.name;
     }
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_RulesPlaceTheNewObjectAndMakeItTheStackObject)
+TEST_F(CreatePrimitivesTest, RulesPlaceTheNewObjectAndMakeItTheStackObject)
 {
     TestObject* const stack = PlacedAt(9, 9, 2);
     // Without room of its own, so the new object fits on its tile.
@@ -243,8 +253,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_RulesPlaceTheNewObjectAndMakeItTheStackObj
     }
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
+TEST_F(CreatePrimitivesTest, TileRulesRefuseWithoutLeavingAnObject)
 {
     TestObject* const stack = PlacedAt(9, 9);
     struct Case {
@@ -256,7 +265,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
         {"my own tile is taken by me", 5, 0, [] {}},
         {"same type on the tile", 4, 0x01, [] {}},
         {"any object on the tile", 4, 0x08, [] {}},
-        {"unroutable tile", 0, 0, [] { GetFixedWorld()->SetFlags(CTilePt(5, 6, 1), 0x10); }},
+        {"unroutable tile", 0, 0, [] { GetFixedWorld()->SetFlags(CTilePt(5, 4, 1), 0x10); }},
         {"another room", 3, 0,
          [&] {
              GetFixedWorld()->SetRoom(CTilePt(9, 8, 1), 7);
@@ -271,11 +280,11 @@ TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
     };
     for (const Case& c : cases) {
         c.setup();
-        const int32_t before = m_module->GetNumObjects();
+        const int32_t before = Live();
         StackElem* const frame = Frame(stack->GetID());
         EXPECT_EQ(Create(frame, kPlain, c.where, c.flags), kFalseComplete) << c.name;
         EXPECT_EQ(m_me->GetError(), 0) << c.name;
-        EXPECT_EQ(m_module->GetNumObjects(), before) << c.name << ": no stray object";
+        EXPECT_EQ(Live(), before) << c.name << ": no stray object";
         EXPECT_EQ(frame->fObjectID, stack->GetID()) << c.name;
     }
 }
@@ -291,21 +300,19 @@ TEST_F(CreatePrimitivesTest, RuleSixMakesItOutOfTheWorldPastEveryTileTest)
     EXPECT_FALSE(made->IsInWorld());
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_ATypeStillLoadingWaitsOnlyInTheMainStep)
+TEST_F(CreatePrimitivesTest, ATypeStillLoadingWaitsOnlyInTheMainStep)
 {
     TreeZad::sInMainZad = true;
-    const int32_t before = m_module->GetNumObjects();
+    const int32_t before = Live();
     EXPECT_EQ(Create(Frame(0), kLoading, 0, 0), kEngaged);
-    EXPECT_EQ(m_module->GetNumObjects(), before);
+    EXPECT_EQ(Live(), before);
     TreeZad::sInMainZad = false;
     StackElem* const frame = Frame(0);
     EXPECT_EQ(Create(frame, kLoading, 0, 0), kTrueComplete);
     EXPECT_EQ(CountOf(kLoading), 1);
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_TheNewObjectTurnsToTheStackObjectsDirection)
+TEST_F(CreatePrimitivesTest, TheNewObjectTurnsToTheStackObjectsDirection)
 {
     for (int16_t dir : {0, 2, 4, 6}) {
         TestObject* const stack = PlacedAt(3 + 3 * dir / 2, 10, dir);
@@ -354,8 +361,7 @@ TEST_F(CreatePrimitivesTest, PreloadWaitsForTheDataAndUnloadFreesUnusedTypes)
     EXPECT_EQ(Type(kLoading)->GetDesiredPreloadState(), ObjSelector::kNotLoaded) << "no instance holds it";
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_BurnStartsFiresUpToTheCap)
+TEST_F(CreatePrimitivesTest, BurnStartsFiresUpToTheCap)
 {
     EXPECT_EQ(Burn(nullptr, 0), kError);
     EXPECT_EQ(m_me->GetError(), 21);
@@ -377,8 +383,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_BurnStartsFiresUpToTheCap)
     EXPECT_EQ(CountOf(kFire), 30);
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_BurnRefusals)
+TEST_F(CreatePrimitivesTest, BurnRefusals)
 {
     TestObject* const target = Burnable(9, 9);
     TestObject* const proof = Burnable(9, 9);
@@ -412,8 +417,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_BurnRefusals)
     EXPECT_EQ(m_me->GetError(), 68);
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_StartFireNeedsBothArgumentsAndABareTile)
+TEST_F(CreatePrimitivesTest, StartFireNeedsBothArgumentsAndABareTile)
 {
     TestObject* const target = Burnable(9, 9);
     EXPECT_FALSE(StartFireAtObjectLoc(nullptr, Type(kFire)));
@@ -432,8 +436,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_StartFireNeedsBothArgumentsAndABareTile)
 
 namespace {
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_AGroupBurnsWholeOrNotAtAll)
+TEST_F(CreatePrimitivesTest, AGroupBurnsWholeOrNotAtAll)
 {
     const std::vector<cXMTObject*> bench = BurnableBench(3, 9);
     ASSERT_EQ(bench[2]->GetLocation().x.Integer(), 5) << "the parts stand along x";

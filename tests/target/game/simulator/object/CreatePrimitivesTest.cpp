@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 constexpr int32_t kLoading = 0x101;
 constexpr int32_t kFire = 0x24C95F99;
 constexpr int32_t kBench = 0x800;
+constexpr int32_t kVisitor = 0x900;
+constexpr int32_t kResident = 0x901;
 
 class CreatePrimitivesTest : public ObjectWorld {
 protected:
@@ -39,6 +42,19 @@ protected:
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
         std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain), TypeRow(129, kLoading), TypeRow(130, kFire)};
+        // Two kinds of person, alike but that one is a visitor (person data
+        // 13); both have an "init visitor" tree that marks data 20.
+        for (const auto& [resID, guid, init] :
+             {std::tuple{int16_t(131), kVisitor, int16_t(303)}, std::tuple{int16_t(132), kResident, int16_t(304)}}) {
+            ObjDefinitionRecord row = TypeRow(resID, guid);
+            row.Set<DL::type>(2);
+            rows.push_back(row);
+            ObjectDataFunctionTable personTable;
+            personTable.resID = resID;
+            personTable.fTreeID[kOEP_init] = init;
+            m_personTables.push_back(personTable);
+        }
+        AddTreeSet(101, {Block(4096, Tree({Prim(2, kT, kT, Expr(3, 20, 5, 7, 7))}), "init visitor")});
         // A bench of three parts along x.
         for (int16_t i = 0; i < 3; ++i) {
             ObjDefinitionRecord row = TypeRow(int16_t(140 + i), kBench + i);
@@ -56,8 +72,11 @@ protected:
              {{301, Tree({Prim(2, 1, 1, Expr(3, 23, 5, 7, 2)), Prim(2, 2, 2, Expr(3, 42, 5, 7, 3)),
                           Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
               {302, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
+              {303, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, 2, 2, Expr(3, 4, 5, 7, 1)),
+                          Prim(2, kT, kT, Expr(18, int16_t(cXPerson::TranslasteToOldPersonDataIndex(13)), 5, 7, 1))})},
+              {304, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
               {391, idle}},
-             {table, loadingTable, fireTable});
+             {table, loadingTable, fireTable, m_personTables[0], m_personTables[1]});
         for (int x = 1; x < 15; ++x)
             for (int y = 1; y < 15; ++y) GetFixedWorld()->SetFlags(CTilePt(x, y, 1), 0x01);
         GameData::SetAuthorModeForTest(true);
@@ -187,6 +206,7 @@ protected:
         return parts;
     }
 
+    std::vector<ObjectDataFunctionTable> m_personTables;
     TestObject* m_me = nullptr;
     alignas(8) std::array<uint8_t, 128> m_frameBytes{};
 };
@@ -314,11 +334,70 @@ TEST_F(CreatePrimitivesTest, ATypeStillLoadingWaitsOnlyInTheMainStep)
 
 TEST_F(CreatePrimitivesTest, TheNewObjectTurnsToTheStackObjectsDirection)
 {
-    for (int16_t dir : {0, 2, 4, 6}) {
-        TestObject* const stack = PlacedAt(3 + 3 * dir / 2, 10, dir);
+    // It turns in quarter steps, so an odd direction is never met: four
+    // steps bring it round to where it started.
+    struct Case {
+        int16_t dir;
+        int x, y;
+        int16_t expect;
+    } const cases[] = {{0, 3, 10, 0}, {2, 6, 10, 2}, {4, 9, 10, 4}, {6, 12, 10, 6}, {3, 5, 3, 0}};
+    for (const Case& c : cases) {
+        TestObject* const stack = PlacedAt(c.x, c.y, c.dir);
         StackElem* const frame = Frame(stack->GetID());
-        ASSERT_EQ(Create(frame, kPlain, 3, 0x20), kTrueComplete) << dir;
-        EXPECT_EQ(m_module->GetObjectFromID(frame->fObjectID)->GetData(1), dir);
+        ASSERT_EQ(Create(frame, kPlain, 3, 0x20), kTrueComplete) << c.dir;
+        EXPECT_EQ(m_module->GetObjectFromID(frame->fObjectID)->GetData(1), c.expect) << c.dir;
+    }
+}
+
+TEST_F(CreatePrimitivesTest, APersonThatDoesNotFitIsMovedAsideAThingIsKilled)
+{
+    // On my own tile neither fits; a person gets a free tile beside it.
+    const int32_t before = Live();
+    StackElem* frame = Frame(0);
+    EXPECT_EQ(Create(frame, kPlain, 5, 0), kFalseComplete);
+    EXPECT_EQ(Live(), before);
+    EXPECT_EQ(frame->fObjectID, 0);
+
+    frame = Frame(0);
+    ASSERT_EQ(Create(frame, kResident, 5, 0), kTrueComplete);
+    cXObject* const person = m_module->GetObjectFromID(frame->fObjectID);
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(person->IsPerson());
+    EXPECT_TRUE(person->IsInWorld());
+    EXPECT_NE(person->GetCTilePt(), m_me->GetCTilePt());
+    EXPECT_EQ(Live(), before + 1);
+
+    // With every tile around taken too, the person goes as well.
+    for (int x = 4; x <= 6; ++x)
+        for (int y = 4; y <= 6; ++y)
+            if (x != 5 || y != 5) PlacedAt(x, y);
+    person->Pickup();
+    const int32_t crowded = Live();
+    EXPECT_EQ(Create(Frame(0), kResident, 5, 0), kFalseComplete);
+    EXPECT_EQ(Live(), crowded);
+}
+
+TEST_F(CreatePrimitivesTest, ANeighbourMadeAsAVisitorRunsInitVisitor)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        bool fromNeighbour;
+        int16_t mark;
+    } const cases[] = {
+        {"a visiting neighbour", kVisitor, true, 7},
+        {"a neighbour who is no visitor", kResident, true, 0},
+        {"a visitor made by type", kVisitor, false, 0},
+    };
+    for (const Case& c : cases) {
+        Neighbor* const n = m_hood->AddNewNeighbor(Type(c.type));
+        ASSERT_NE(n, nullptr);
+        StackElem* const frame = Frame(n->GetID());
+        ASSERT_EQ(Create(frame, c.fromNeighbour ? 0 : c.type, 6, c.fromNeighbour ? 0x04 : 0), kTrueComplete) << c.name;
+        cXObject* const made = m_module->GetObjectFromID(frame->fObjectID);
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->GetGUID(), c.type) << c.name;
+        EXPECT_EQ(made->GetData(20), c.mark) << c.name;
     }
 }
 

@@ -464,29 +464,56 @@ TEST_F(CreatePrimitivesTest, BurnStartsFiresUpToTheCap)
 
 TEST_F(CreatePrimitivesTest, BurnRefusals)
 {
+    // The fireproof one cannot burn itself, so only the scan of the whole
+    // tile finds it.
     TestObject* const target = Burnable(9, 9);
     TestObject* const proof = Burnable(9, 9);
+    proof->SetData(40, 0);
     proof->SetData(8, 0x0804);
     EXPECT_EQ(Burn(target, 0), kFalseComplete) << "a fireproof object on the tile";
     proof->SetData(8, 0x4);
 
-    target->SetData(62, 1);
-    EXPECT_EQ(Burn(target, 0), kFalseComplete) << "busy";
-    EXPECT_EQ(CountOf(kFire), 0);
+    struct Busy {
+        const char* name;
+        int16_t data62;
+        bool occupied;
+    } const busy[] = {{"in use (data 62)", 1, false}, {"occupied", 0, true}};
+    for (const Busy& b : busy) {
+        target->SetData(62, b.data62);
+        target->SetData(8, int16_t(b.occupied ? 0x24 : 0x4));
+        EXPECT_EQ(Burn(target, 0), kFalseComplete) << b.name;
+        EXPECT_EQ(CountOf(kFire), 0) << b.name;
+    }
     EXPECT_EQ(Burn(target, 0, 1), kTrueComplete) << "busy allowed";
     EXPECT_EQ(FiresAt(9, 9).size(), 1u);
 
-    // A wall on the side of the tile in front that faces the object.
-    TestObject* const facing = PlacedAt(3, 3, 4);
-    TileWalls wall = GetFixedWorld()->GetWall(CTilePt(3, 4, 1));
-    wall.AddWall(TileWalls::RotateSegment(kBottomLeft, 2));
-    GetFixedWorld()->SetWall(CTilePt(3, 4, 1), wall);
-    EXPECT_EQ(Burn(facing, 1), kFalseComplete) << "a wall in front";
-    EXPECT_EQ(CountOf(kFire), 1);
-    wall.RemoveAllWalls();
-    GetFixedWorld()->SetWall(CTilePt(3, 4, 1), wall);
-    EXPECT_EQ(Burn(facing, 1), kTrueComplete) << "no wall in front";
-    EXPECT_EQ(FiresAt(3, 4).size(), 1u);
+    // What stands on the side of the tile in front that faces the object
+    // (each object faces +y from row 3).
+    const int32_t facingSide = TileWalls::RotateSegment(kBottomLeft, 2);
+    struct Wall {
+        const char* name;
+        int32_t segment;
+        int32_t style;
+        TreeReturnCode rc;
+    } const walls[] = {
+        {"a wall in front", facingSide, kNormalStyle, kFalseComplete},
+        {"a door in front", facingSide, kDoorStyle, kTrueComplete},
+        {"a diagonal on the tile", kHorizDiag, kNormalStyle, kFalseComplete},
+        {"no wall", 0, kNoStyle, kTrueComplete},
+    };
+    int x = 2;
+    for (const Wall& w : walls) {
+        x += 2;
+        TestObject* const facing = PlacedAt(x, 3, 4);
+        TileWalls wall;
+        if (w.segment != 0) {
+            wall.AddWall(w.segment);
+            wall.SetStyle(w.style, w.segment);
+        }
+        GetFixedWorld()->SetWall(CTilePt(x, 4, 1), wall);
+        EXPECT_EQ(Burn(facing, 1), w.rc) << w.name;
+        EXPECT_EQ(FiresAt(x, 4).size(), w.rc == kTrueComplete ? 1u : 0u) << w.name;
+    }
 
     // Nothing to burn and the fire's data not in: an error, not a refusal.
     Type(kFire)->SetActualPreloadState(ObjSelector::kNotLoaded);

@@ -281,6 +281,8 @@ TEST_F(CreatePrimitivesTest, TileRulesRefuseWithoutLeavingAnObject)
         int8_t where;
         uint8_t flags;
         std::function<void()> setup;
+        // Local 0 of the frame, when it has one.
+        std::vector<int16_t> locals = {};
     } const cases[] = {
         {"my own tile is taken by me", 5, 0, [] {}},
         {"same type on the tile", 4, 0x01, [] {}},
@@ -291,6 +293,17 @@ TEST_F(CreatePrimitivesTest, TileRulesRefuseWithoutLeavingAnObject)
              GetFixedWorld()->SetRoom(CTilePt(9, 8, 1), 7);
              stack->SetData(29, 3);
          }},
+        {"the wall side of rule 9 is blocked",
+         9,
+         0,
+         [&] {
+             // Local 4 turns the tile below me round to the one above, whose
+             // side 0 faces me; a blocker there closes that side.
+             TestObject* const blocker = PlacedAt(5, 6);
+             blocker->SetData(8, 0x4);
+             blocker->SetData(53, 0x01);
+         },
+         {4}},
         {"outside the lot", 0, 0,
          [&] {
              m_me->Pickup();
@@ -301,7 +314,7 @@ TEST_F(CreatePrimitivesTest, TileRulesRefuseWithoutLeavingAnObject)
     for (const Case& c : cases) {
         c.setup();
         const int32_t before = Live();
-        StackElem* const frame = Frame(stack->GetID());
+        StackElem* const frame = Frame(stack->GetID(), c.locals);
         EXPECT_EQ(Create(frame, kPlain, c.where, c.flags), kFalseComplete) << c.name;
         EXPECT_EQ(m_me->GetError(), 0) << c.name;
         EXPECT_EQ(Live(), before) << c.name << ": no stray object";

@@ -430,14 +430,18 @@ TEST_F(CreatePrimitivesTest, HandOversReachTheNewObjectsFirstFrame)
     made = m_module->GetObjectFromID(frame->fObjectID);
     EXPECT_EQ(made->GetNthElem(0)->GetParams()[0], 77);
 
-    // Both at once: the object is made and kept, the caller's frame is not
-    // changed.
+    // Both at once: the object is made, placed in front of me and kept; the
+    // caller's frame is not changed.
     const int32_t before = CountOf(kPlain);
     frame = Frame(stack->GetID());
-    EXPECT_EQ(Create(frame, kPlain, 6, 0x12), kError);
+    EXPECT_EQ(Create(frame, kPlain, 0, 0x12), kError);
     EXPECT_EQ(m_me->GetError(), 55);
     EXPECT_EQ(CountOf(kPlain), before + 1);
     EXPECT_EQ(frame->fObjectID, stack->GetID());
+    int32_t inFront = 0;
+    for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext())
+        if (o->IsInWorld() && o->GetLocation() == FTilePt(5, 4)) ++inFront;
+    EXPECT_EQ(inFront, 1);
 }
 
 TEST_F(CreatePrimitivesTest, PreloadWaitsForTheDataAndUnloadFreesUnusedTypes)

@@ -297,7 +297,7 @@ TEST_F(CreatePrimitivesTest, TileRulesRefuseWithoutLeavingAnObject)
          9,
          0,
          [&] {
-             // Local 4 turns the tile below me round to the one above, whose
+             // Local 4 turns the tile above me round to the one below, whose
              // side 0 faces me; a blocker there closes that side.
              TestObject* const blocker = PlacedAt(5, 6);
              blocker->SetData(8, 0x4);
@@ -362,16 +362,12 @@ TEST_F(CreatePrimitivesTest, TheNewObjectTurnsToTheStackObjectsDirection)
     }
 }
 
-TEST_F(CreatePrimitivesTest, APersonThatDoesNotFitIsMovedAsideAThingIsKilled)
+TEST_F(CreatePrimitivesTest, APersonThatDoesNotFitStepsAside)
 {
-    // On my own tile neither fits; a person gets a free tile beside it.
+    // A person does not fit on my tile any more than a thing does (see the
+    // tile rules), but gets a free tile beside it.
     const int32_t before = Live();
-    StackElem* frame = Frame(0);
-    EXPECT_EQ(Create(frame, kPlain, 5, 0), kFalseComplete);
-    EXPECT_EQ(Live(), before);
-    EXPECT_EQ(frame->fObjectID, 0);
-
-    frame = Frame(0);
+    StackElem* const frame = Frame(0);
     ASSERT_EQ(Create(frame, kResident, 5, 0), kTrueComplete);
     cXObject* const person = m_module->GetObjectFromID(frame->fObjectID);
     ASSERT_NE(person, nullptr);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 constexpr int32_t kLoading = 0x101;
 constexpr int32_t kFire = 0x24C95F99;
 constexpr int32_t kBench = 0x800;
+constexpr int32_t kVisitor = 0x900;
+constexpr int32_t kResident = 0x901;
 
 class CreatePrimitivesTest : public ObjectWorld {
 protected:
@@ -30,13 +33,28 @@ protected:
         table.resID = 128;
         table.fTreeID[kOEP_init] = 301;
         table.fTreeID[kOEP_main] = 391;
-        // Made objects may stand on floor and on grass.
+        ObjectDataFunctionTable loadingTable = table;
+        loadingTable.resID = 129;
+        // Made objects may stand on floor and on grass, at ground height.
         ObjectDataFunctionTable fireTable;
         fireTable.resID = 130;
         fireTable.fTreeID[kOEP_init] = 302;
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
         std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain), TypeRow(129, kLoading), TypeRow(130, kFire)};
+        // Two kinds of person, alike but that one is a visitor (person data
+        // 13); both have an "init visitor" tree that marks data 20.
+        for (const auto& [resID, guid, init] :
+             {std::tuple{int16_t(131), kVisitor, int16_t(303)}, std::tuple{int16_t(132), kResident, int16_t(304)}}) {
+            ObjDefinitionRecord row = TypeRow(resID, guid);
+            row.Set<DL::type>(2);
+            rows.push_back(row);
+            ObjectDataFunctionTable personTable;
+            personTable.resID = resID;
+            personTable.fTreeID[kOEP_init] = init;
+            m_personTables.push_back(personTable);
+        }
+        AddTreeSet(101, {Block(4096, Tree({Prim(2, kT, kT, Expr(3, 20, 5, 7, 7))}), "init visitor")});
         // A bench of three parts along x.
         for (int16_t i = 0; i < 3; ++i) {
             ObjDefinitionRecord row = TypeRow(int16_t(140 + i), kBench + i);
@@ -51,10 +69,14 @@ protected:
             m_resData.push_back(data);
         }
         Load(rows,
-             {{301, Tree({Prim(2, 1, 1, Expr(3, 23, 5, 7, 2)), Prim(2, kT, kT, Expr(3, 42, 5, 7, 3))})},
-              {302, Tree({Prim(2, kT, kT, Expr(3, 42, 5, 7, 3))})},
+             {{301, Tree({Prim(2, 1, 1, Expr(3, 23, 5, 7, 2)), Prim(2, 2, 2, Expr(3, 42, 5, 7, 3)),
+                          Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
+              {302, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
+              {303, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, 2, 2, Expr(3, 4, 5, 7, 1)),
+                          Prim(2, kT, kT, Expr(18, int16_t(cXPerson::TranslasteToOldPersonDataIndex(13)), 5, 7, 1))})},
+              {304, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})},
               {391, idle}},
-             {table, fireTable});
+             {table, loadingTable, fireTable, m_personTables[0], m_personTables[1]});
         for (int x = 1; x < 15; ++x)
             for (int y = 1; y < 15; ++y) GetFixedWorld()->SetFlags(CTilePt(x, y, 1), 0x01);
         GameData::SetAuthorModeForTest(true);
@@ -124,6 +146,14 @@ protected:
         return m_me->TryBurn(Frame(target ? target->GetID() : int16_t(0)), XPrimParam(bytes.data()));
     }
 
+    // The module's object count is the size of its id table, which a kill
+    // leaves as it was: only the object list tells what is alive.
+    int32_t Live() const
+    {
+        int32_t n = 0;
+        for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext()) ++n;
+        return n;
+    }
     int32_t CountOf(int32_t guid) const
     {
         int32_t n = 0;
@@ -176,6 +206,7 @@ protected:
         return parts;
     }
 
+    std::vector<ObjectDataFunctionTable> m_personTables;
     TestObject* m_me = nullptr;
     alignas(8) std::array<uint8_t, 128> m_frameBytes{};
 };
@@ -202,17 +233,16 @@ TEST_F(CreatePrimitivesTest, BadOperandsRaiseAndMissingPlacesRefuse)
         {"unknown type", 0x7777, 5, 0, false, kFalseComplete, 0},
     };
     for (const Case& c : cases) {
-        const int32_t before = m_module->GetNumObjects();
+        const int32_t before = Live();
         StackElem* const frame = Frame(0, c.withLocal ? std::vector<int16_t>{99} : std::vector<int16_t>{});
         EXPECT_EQ(Create(frame, c.guid, c.where, 0, c.local), c.rc) << c.name;
         EXPECT_EQ(m_me->GetError(), c.error) << c.name;
-        EXPECT_EQ(m_module->GetNumObjects(), before) << c.name;
+        EXPECT_EQ(Live(), before) << c.name;
         EXPECT_EQ(frame->fObjectID, 0) << c.name;
     }
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_RulesPlaceTheNewObjectAndMakeItTheStackObject)
+TEST_F(CreatePrimitivesTest, RulesPlaceTheNewObjectAndMakeItTheStackObject)
 {
     TestObject* const stack = PlacedAt(9, 9, 2);
     // Without room of its own, so the new object fits on its tile.
@@ -243,8 +273,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_RulesPlaceTheNewObjectAndMakeItTheStackObj
     }
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
+TEST_F(CreatePrimitivesTest, TileRulesRefuseWithoutLeavingAnObject)
 {
     TestObject* const stack = PlacedAt(9, 9);
     struct Case {
@@ -252,16 +281,29 @@ TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
         int8_t where;
         uint8_t flags;
         std::function<void()> setup;
+        // Local 0 of the frame, when it has one.
+        std::vector<int16_t> locals = {};
     } const cases[] = {
         {"my own tile is taken by me", 5, 0, [] {}},
         {"same type on the tile", 4, 0x01, [] {}},
         {"any object on the tile", 4, 0x08, [] {}},
-        {"unroutable tile", 0, 0, [] { GetFixedWorld()->SetFlags(CTilePt(5, 6, 1), 0x10); }},
+        {"unroutable tile", 0, 0, [] { GetFixedWorld()->SetFlags(CTilePt(5, 4, 1), 0x10); }},
         {"another room", 3, 0,
          [&] {
              GetFixedWorld()->SetRoom(CTilePt(9, 8, 1), 7);
              stack->SetData(29, 3);
          }},
+        {"the wall side of rule 9 is blocked",
+         9,
+         0,
+         [&] {
+             // Local 4 turns the tile above me round to the one below, whose
+             // side 0 faces me; a blocker there closes that side.
+             TestObject* const blocker = PlacedAt(5, 6);
+             blocker->SetData(8, 0x4);
+             blocker->SetData(53, 0x01);
+         },
+         {4}},
         {"outside the lot", 0, 0,
          [&] {
              m_me->Pickup();
@@ -271,11 +313,11 @@ TEST_F(CreatePrimitivesTest, DISABLED_TileRulesRefuseWithoutLeavingAnObject)
     };
     for (const Case& c : cases) {
         c.setup();
-        const int32_t before = m_module->GetNumObjects();
-        StackElem* const frame = Frame(stack->GetID());
+        const int32_t before = Live();
+        StackElem* const frame = Frame(stack->GetID(), c.locals);
         EXPECT_EQ(Create(frame, kPlain, c.where, c.flags), kFalseComplete) << c.name;
         EXPECT_EQ(m_me->GetError(), 0) << c.name;
-        EXPECT_EQ(m_module->GetNumObjects(), before) << c.name << ": no stray object";
+        EXPECT_EQ(Live(), before) << c.name << ": no stray object";
         EXPECT_EQ(frame->fObjectID, stack->GetID()) << c.name;
     }
 }
@@ -291,27 +333,80 @@ TEST_F(CreatePrimitivesTest, RuleSixMakesItOutOfTheWorldPastEveryTileTest)
     EXPECT_FALSE(made->IsInWorld());
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_ATypeStillLoadingWaitsOnlyInTheMainStep)
+TEST_F(CreatePrimitivesTest, ATypeStillLoadingWaitsOnlyInTheMainStep)
 {
     TreeZad::sInMainZad = true;
-    const int32_t before = m_module->GetNumObjects();
+    const int32_t before = Live();
     EXPECT_EQ(Create(Frame(0), kLoading, 0, 0), kEngaged);
-    EXPECT_EQ(m_module->GetNumObjects(), before);
+    EXPECT_EQ(Live(), before);
     TreeZad::sInMainZad = false;
     StackElem* const frame = Frame(0);
     EXPECT_EQ(Create(frame, kLoading, 0, 0), kTrueComplete);
     EXPECT_EQ(CountOf(kLoading), 1);
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_TheNewObjectTurnsToTheStackObjectsDirection)
+TEST_F(CreatePrimitivesTest, TheNewObjectTurnsToTheStackObjectsDirection)
 {
-    for (int16_t dir : {0, 2, 4, 6}) {
-        TestObject* const stack = PlacedAt(3 + 3 * dir / 2, 10, dir);
+    // It turns in quarter steps, so an odd direction is never met: four
+    // steps bring it round to where it started.
+    struct Case {
+        int16_t dir;
+        int x, y;
+        int16_t expect;
+    } const cases[] = {{0, 3, 10, 0}, {2, 6, 10, 2}, {4, 9, 10, 4}, {6, 12, 10, 6}, {3, 5, 3, 0}};
+    for (const Case& c : cases) {
+        TestObject* const stack = PlacedAt(c.x, c.y, c.dir);
         StackElem* const frame = Frame(stack->GetID());
-        ASSERT_EQ(Create(frame, kPlain, 3, 0x20), kTrueComplete) << dir;
-        EXPECT_EQ(m_module->GetObjectFromID(frame->fObjectID)->GetData(1), dir);
+        ASSERT_EQ(Create(frame, kPlain, 3, 0x20), kTrueComplete) << c.dir;
+        EXPECT_EQ(m_module->GetObjectFromID(frame->fObjectID)->GetData(1), c.expect) << c.dir;
+    }
+}
+
+TEST_F(CreatePrimitivesTest, APersonThatDoesNotFitStepsAside)
+{
+    // A person does not fit on my tile any more than a thing does (see the
+    // tile rules), but gets a free tile beside it.
+    const int32_t before = Live();
+    StackElem* const frame = Frame(0);
+    ASSERT_EQ(Create(frame, kResident, 5, 0), kTrueComplete);
+    cXObject* const person = m_module->GetObjectFromID(frame->fObjectID);
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(person->IsPerson());
+    EXPECT_TRUE(person->IsInWorld());
+    EXPECT_NE(person->GetCTilePt(), m_me->GetCTilePt());
+    EXPECT_EQ(Live(), before + 1);
+
+    // With every tile around taken too, the person goes as well.
+    for (int x = 4; x <= 6; ++x)
+        for (int y = 4; y <= 6; ++y)
+            if (x != 5 || y != 5) PlacedAt(x, y);
+    person->Pickup();
+    const int32_t crowded = Live();
+    EXPECT_EQ(Create(Frame(0), kResident, 5, 0), kFalseComplete);
+    EXPECT_EQ(Live(), crowded);
+}
+
+TEST_F(CreatePrimitivesTest, ANeighbourMadeAsAVisitorRunsInitVisitor)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        bool fromNeighbour;
+        int16_t mark;
+    } const cases[] = {
+        {"a visiting neighbour", kVisitor, true, 7},
+        {"a neighbour who is no visitor", kResident, true, 0},
+        {"a visitor made by type", kVisitor, false, 0},
+    };
+    for (const Case& c : cases) {
+        Neighbor* const n = m_hood->AddNewNeighbor(Type(c.type));
+        ASSERT_NE(n, nullptr);
+        StackElem* const frame = Frame(n->GetID());
+        ASSERT_EQ(Create(frame, c.fromNeighbour ? 0 : c.type, 6, c.fromNeighbour ? 0x04 : 0), kTrueComplete) << c.name;
+        cXObject* const made = m_module->GetObjectFromID(frame->fObjectID);
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->GetGUID(), c.type) << c.name;
+        EXPECT_EQ(made->GetData(20), c.mark) << c.name;
     }
 }
 
@@ -331,14 +426,18 @@ TEST_F(CreatePrimitivesTest, HandOversReachTheNewObjectsFirstFrame)
     made = m_module->GetObjectFromID(frame->fObjectID);
     EXPECT_EQ(made->GetNthElem(0)->GetParams()[0], 77);
 
-    // Both at once: the object is made and kept, the caller's frame is not
-    // changed.
+    // Both at once: the object is made, placed in front of me and kept; the
+    // caller's frame is not changed.
     const int32_t before = CountOf(kPlain);
     frame = Frame(stack->GetID());
-    EXPECT_EQ(Create(frame, kPlain, 6, 0x12), kError);
+    EXPECT_EQ(Create(frame, kPlain, 0, 0x12), kError);
     EXPECT_EQ(m_me->GetError(), 55);
     EXPECT_EQ(CountOf(kPlain), before + 1);
     EXPECT_EQ(frame->fObjectID, stack->GetID());
+    int32_t inFront = 0;
+    for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext())
+        if (o->IsInWorld() && o->GetLocation() == FTilePt(5, 4)) ++inFront;
+    EXPECT_EQ(inFront, 1);
 }
 
 TEST_F(CreatePrimitivesTest, PreloadWaitsForTheDataAndUnloadFreesUnusedTypes)
@@ -354,8 +453,7 @@ TEST_F(CreatePrimitivesTest, PreloadWaitsForTheDataAndUnloadFreesUnusedTypes)
     EXPECT_EQ(Type(kLoading)->GetDesiredPreloadState(), ObjSelector::kNotLoaded) << "no instance holds it";
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_BurnStartsFiresUpToTheCap)
+TEST_F(CreatePrimitivesTest, BurnStartsFiresUpToTheCap)
 {
     EXPECT_EQ(Burn(nullptr, 0), kError);
     EXPECT_EQ(m_me->GetError(), 21);
@@ -377,32 +475,58 @@ TEST_F(CreatePrimitivesTest, DISABLED_BurnStartsFiresUpToTheCap)
     EXPECT_EQ(CountOf(kFire), 30);
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_BurnRefusals)
+TEST_F(CreatePrimitivesTest, BurnRefusals)
 {
+    // The fireproof one cannot burn itself, so only the scan of the whole
+    // tile finds it.
     TestObject* const target = Burnable(9, 9);
     TestObject* const proof = Burnable(9, 9);
+    proof->SetData(40, 0);
     proof->SetData(8, 0x0804);
     EXPECT_EQ(Burn(target, 0), kFalseComplete) << "a fireproof object on the tile";
     proof->SetData(8, 0x4);
 
-    target->SetData(62, 1);
-    EXPECT_EQ(Burn(target, 0), kFalseComplete) << "busy";
-    EXPECT_EQ(CountOf(kFire), 0);
+    struct Busy {
+        const char* name;
+        int16_t data62;
+        bool occupied;
+    } const busy[] = {{"in use (data 62)", 1, false}, {"occupied", 0, true}};
+    for (const Busy& b : busy) {
+        target->SetData(62, b.data62);
+        target->SetData(8, int16_t(b.occupied ? 0x24 : 0x4));
+        EXPECT_EQ(Burn(target, 0), kFalseComplete) << b.name;
+        EXPECT_EQ(CountOf(kFire), 0) << b.name;
+    }
     EXPECT_EQ(Burn(target, 0, 1), kTrueComplete) << "busy allowed";
     EXPECT_EQ(FiresAt(9, 9).size(), 1u);
 
-    // A wall on the side of the tile in front that faces the object.
-    TestObject* const facing = PlacedAt(3, 3, 4);
-    TileWalls wall = GetFixedWorld()->GetWall(CTilePt(3, 4, 1));
-    wall.AddWall(TileWalls::RotateSegment(kBottomLeft, 2));
-    GetFixedWorld()->SetWall(CTilePt(3, 4, 1), wall);
-    EXPECT_EQ(Burn(facing, 1), kFalseComplete) << "a wall in front";
-    EXPECT_EQ(CountOf(kFire), 1);
-    wall.RemoveAllWalls();
-    GetFixedWorld()->SetWall(CTilePt(3, 4, 1), wall);
-    EXPECT_EQ(Burn(facing, 1), kTrueComplete) << "no wall in front";
-    EXPECT_EQ(FiresAt(3, 4).size(), 1u);
+    // What stands on the side of the tile in front that faces the object
+    // (each object faces +y from row 3).
+    const int32_t facingSide = TileWalls::RotateSegment(kBottomLeft, 2);
+    struct Wall {
+        const char* name;
+        int32_t segment;
+        int32_t style;
+        TreeReturnCode rc;
+    } const walls[] = {
+        {"a wall in front", facingSide, kNormalStyle, kFalseComplete},
+        {"a door in front", facingSide, kDoorStyle, kTrueComplete},
+        {"a diagonal on the tile", kHorizDiag, kNormalStyle, kFalseComplete},
+        {"no wall", 0, kNoStyle, kTrueComplete},
+    };
+    int x = 2;
+    for (const Wall& w : walls) {
+        x += 2;
+        TestObject* const facing = PlacedAt(x, 3, 4);
+        TileWalls wall;
+        if (w.segment != 0) {
+            wall.AddWall(w.segment);
+            wall.SetStyle(w.style, w.segment);
+        }
+        GetFixedWorld()->SetWall(CTilePt(x, 4, 1), wall);
+        EXPECT_EQ(Burn(facing, 1), w.rc) << w.name;
+        EXPECT_EQ(FiresAt(x, 4).size(), w.rc == kTrueComplete ? 1u : 0u) << w.name;
+    }
 
     // Nothing to burn and the fire's data not in: an error, not a refusal.
     Type(kFire)->SetActualPreloadState(ObjSelector::kNotLoaded);
@@ -412,8 +536,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_BurnRefusals)
     EXPECT_EQ(m_me->GetError(), 68);
 }
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_StartFireNeedsBothArgumentsAndABareTile)
+TEST_F(CreatePrimitivesTest, StartFireNeedsBothArgumentsAndABareTile)
 {
     TestObject* const target = Burnable(9, 9);
     EXPECT_FALSE(StartFireAtObjectLoc(nullptr, Type(kFire)));
@@ -432,8 +555,7 @@ TEST_F(CreatePrimitivesTest, DISABLED_StartFireNeedsBothArgumentsAndABareTile)
 
 namespace {
 
-// Off until the test lot admits a new object's placement.
-TEST_F(CreatePrimitivesTest, DISABLED_AGroupBurnsWholeOrNotAtAll)
+TEST_F(CreatePrimitivesTest, AGroupBurnsWholeOrNotAtAll)
 {
     const std::vector<cXMTObject*> bench = BurnableBench(3, 9);
     ASSERT_EQ(bench[2]->GetLocation().x.Integer(), 5) << "the parts stand along x";

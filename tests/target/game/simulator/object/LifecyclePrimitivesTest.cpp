@@ -6,13 +6,20 @@
 #include "target/game/EGlobal.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/PlacementError.h"
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/objectdata/ObjFnTable.h"
+#include "target/game/simulator/qdata/TreeTableRecords.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "target/game/simulator/utility/StandInLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +28,13 @@ namespace {
 
 constexpr int32_t kLifeThing = 0xB00;
 constexpr int32_t kLifePerson = 0xB01;
+constexpr int32_t kLifeInset = 0xB02;
+constexpr int16_t kOpIdleForInput = 17;
+constexpr int16_t kOpIdleAnimate = 64;
+constexpr int16_t kForInputTree = 393;
+constexpr int16_t kAnimateTree = 394;
+constexpr int16_t kBadParamTree = 395;
+constexpr int16_t kBusyTree = 396;
 
 // An object that idles with the real primitive, with slots to hold things.
 class LifeThing : public cXObject {
@@ -77,14 +91,65 @@ protected:
         SetRoomEverywhere(1);
         ObjDefinitionRecord person = TypeRow(171, kLifePerson);
         person.Set<DL::type>(2);
+        // Half a tile narrower on its left side while it faces 0.
+        ObjDefinitionRecord inset = TypeRow(172, kLifeInset);
+        inset.Set<DL::footprintInsetMask>(int16_t(0x8000));
+        // What a person asked to step aside walks to: it stands anywhere,
+        // people included, with one routing slot and one action.
+        ObjDefinitionRecord helper = TypeRow(173, cXPerson::kMoveOutOfWayGUID);
+        helper.Set<DL::treeTableID>(20);
+        helper.Set<DL::slotsID>(30);
+        ObjectDataFunctionTable helperTrees;
+        helperTrees.resID = 173;
+        helperTrees.fTreeID[kOEP_init] = 392;
+        ObjectDataTreeTable steps;
+        steps.resID = 20;
+        ObjectDataTreeTableEntry step;
+        step.resID = cXPerson::kMoveOutOfWayEntry;
+        step.orderIndex = step.resID;
+        step.actionTreeID = 4096;
+        step.flags = kTTEAllowConsecutive;
+        step.joinIndex = -1;
+        step.name = u"move";
+        steps.entries = {step};
+        m_treeTables = {steps};
+        ObjectDataSlotList slots;
+        slots.resID = 30;
+        TStoredRecord<SlotDescriptorLayout> routing;
+        routing.Set<SlotDescriptorLayout::type>(3);
+        slots.slots = {routing};
+        m_slotLists = {slots};
+        AddTreeSet(101, {Block(4096, Tree({Prim(0, kT, kT)}), "move")});
+
+        // Main trees that wait in the three ways a notification ends, one
+        // that waits on a parameter the frame does not have, and one that
+        // does not wait.
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
-        Load({TypeRow(170, kLifeThing), person}, {{391, idle}});
+        AssembledTree forInput = Tree({Prim(kOpIdleForInput, 0, 0)});
+        forInput.numParams = 1;
+        AssembledTree animate = Tree({Prim(kOpIdleAnimate, 0, 0)});
+        animate.numParams = 1;
+        AssembledTree badParam = Tree({Prim(kOpIdleForInput, 0, 0, {3})});
+        badParam.numParams = 1;
+        AssembledTree busy = Tree({Prim(2, 0, 0, Expr(8, 0, 5, 7, 1))});
+        busy.numParams = 1;
+        Load({TypeRow(170, kLifeThing), person, inset, helper},
+             {{391, idle},
+              {392, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 0x3)), Prim(2, 2, 2, Expr(3, 4, 5, 7, 0x1)),
+                          Prim(2, kT, kT, Expr(3, 8, 5, 7, 0x10))})},
+              {kForInputTree, forInput},
+              {kAnimateTree, animate},
+              {kBadParamTree, badParam},
+              {kBusyTree, busy}},
+             {helperTrees});
         m_me = Thing(3, 3);
         m_other = Thing(6, 3);
     }
     void TearDown() override
     {
+        cXPerson::ResetRoutingForTest();
+        Globs::pHouse = nullptr;
         TreeZad::sInMainZad = false;
         EGlobal::SetSelectedPerson(nullptr);
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
@@ -173,6 +238,88 @@ TEST_F(LifecyclePrimitivesTest, NotifyingAnOptimisedIdlerWakesItAtTheNextTick)
 
     EXPECT_EQ(Run(m_me, 49, Frame(0), Ops({})), kError);
     EXPECT_EQ(m_me->GetError(), 21);
+}
+
+TEST_F(LifecyclePrimitivesTest, NotifyEndsTheWaitTheStackObjectStandsOn)
+{
+    LifePerson* const person = Make<LifePerson>(kLifePerson);
+    struct Case {
+        const char* name;
+        bool onPerson;
+        int16_t tree;
+        TreeReturnCode rc;
+        int16_t error;
+        // The wait's parameter, the waiter's idle status and the person's
+        // idle loop count afterwards (30, 12 and 5 before).
+        int16_t param;
+        int32_t status;
+        int16_t loops;
+    } const cases[] = {
+        {"idle", false, cXObject::kGlobalMainTreeID, kTrueComplete, 0, 0, 0, 5},
+        {"idle for input", false, kForInputTree, kTrueComplete, 0, 0, 12, 5},
+        {"idle for input on a parameter the frame lacks", false, kBadParamTree, kError, 8, 30, 12, 5},
+        {"idle animate", true, kAnimateTree, kTrueComplete, 0, 30, 12, 0},
+        {"idle animate on a thing", false, kAnimateTree, kError, 28, 30, 12, 5},
+        {"no wait", true, kBusyTree, kTrueComplete, 0, 30, 12, 5},
+    };
+    for (const Case& c : cases) {
+        cXObject* const waiter = c.onPerson ? static_cast<cXObject*>(person) : m_other;
+        waiter->TreeZad::Reset(waiter->GetBehavior(), c.tree);
+        StackElem* const main = waiter->GetMainZadElem();
+        ASSERT_NE(main, nullptr) << c.name;
+        ASSERT_EQ(main->fNumParams, 1) << c.name;
+        main->GetParams()[0] = 30;
+        waiter->SetIdleStatus(12);
+        person->SetIdleLoopCount(5);
+        EXPECT_EQ(Run(m_me, 49, Frame(waiter->GetID()), Ops({})), c.rc) << c.name;
+        EXPECT_EQ(m_me->GetError(), c.error) << c.name;
+        EXPECT_EQ(main->GetParams()[0], c.param) << c.name;
+        EXPECT_EQ(waiter->GetIdleStatus(), c.status) << c.name;
+        EXPECT_EQ(person->GetIdleLoopCount(), c.loops) << c.name;
+    }
+}
+
+TEST_F(LifecyclePrimitivesTest, UpdateTellsTheRoomOrTheLot)
+{
+    Room* const room = RoomManager::CreateInstance()->GetNewRoom(1);
+    ASSERT_NE(room, nullptr);
+    House house;
+    struct Case {
+        const char* name;
+        int16_t who;
+        int16_t what;
+        int16_t room;
+        bool withHouse;
+        bool dirty;
+        bool lotData;
+    } const cases[] = {
+        {"my lighting", 0, 1, 1, false, true, false},
+        {"my lighting on a split tile", 0, 1, -5, false, false, false},
+        {"the stack object's lighting", 1, 1, 1, false, true, false},
+        {"the stack object's score", 1, 2, 1, false, true, false},
+        {"my score on a split tile", 0, 2, -5, false, false, false},
+        {"nothing", 0, 0, 1, true, false, false},
+        {"the lot's data", 0, 4, 1, true, false, true},
+        {"the lot's data without a house", 0, 4, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        // The object not named stands in the other kind of room, so taking
+        // one for the other shows.
+        cXObject* const named = c.who == 0 ? m_me : m_other;
+        cXObject* const other = c.who == 0 ? m_other : m_me;
+        named->SetData(29, c.room);
+        other->SetData(29, int16_t(c.room == 1 ? -5 : 1));
+        room->SetDirty(false);
+        ResetStandInLogForTest();
+        Globs::pHouse = c.withHouse ? &house : nullptr;
+        EXPECT_EQ(Run(m_me, 7, Frame(m_other->GetID()), Ops({c.who, c.what})), kTrueComplete) << c.name;
+        EXPECT_EQ(room->IsDirty(), c.dirty) << c.name;
+        const std::vector<const char*>& log = StandInLogEntries();
+        const auto lotData = std::count_if(
+            log.begin(), log.end(), [](const char* e) { return std::strcmp(e, "House::ComputeAndStoreLotData") == 0; });
+        EXPECT_EQ(lotData, c.lotData ? 1 : 0) << c.name;
+    }
+    Globs::pHouse = nullptr;
 }
 
 TEST_F(LifecyclePrimitivesTest, KillingMyselfInTheMainStepWaitsOneTick)
@@ -476,11 +623,14 @@ TEST_F(LifecyclePrimitivesTest, ASnapBlockedByAPersonNamesTheBlocker)
     blocker->SetLocation(FTilePt(7, 3), 1);
     m_other->SetData(1, 2);
     me->blockedBy = blocker;
+    // Only with the ask bit is the blocker asked; it agrees, and data 52
+    // says so.
     for (const int16_t flags : {0, 2}) {
         me->SetData(54, 0);
         EXPECT_EQ(Run(me, 46, Frame(m_other->GetID()), Ops({0, 2, flags})), kFalseComplete) << flags;
         EXPECT_EQ(me->GetData(54), blocker->GetID()) << flags;
-        EXPECT_NE(me->GetData(52), 2) << "a blocked snap is not outside the lot";
+        EXPECT_EQ(me->GetData(52), flags == 2 ? 1 : 0) << flags;
+        EXPECT_EQ(cXPerson::IsAskedToMove(blocker), flags == 2) << flags;
     }
     me->blockedBy = nullptr;
     me->SetData(54, 9);
@@ -488,6 +638,58 @@ TEST_F(LifecyclePrimitivesTest, ASnapBlockedByAPersonNamesTheBlocker)
     EXPECT_EQ(me->GetData(52), 0);
     ASSERT_NE(me->GetSAnimator(), nullptr);
     EXPECT_EQ(me->GetSAnimator()->m_DisplacementSets, 1);
+}
+
+TEST_F(LifecyclePrimitivesTest, ASnapIntoASlotKeepsItsFootprintOffWalls)
+{
+    // The holder stands a quarter tile right of a wall on its tile's left
+    // edge: the snapper's footprint at the holder misses the wall only when
+    // its narrow side faces it, which is when it faces 0.
+    LifeThing* const holder = Thing(6, 3);
+    holder->AddObjectSlot();
+    FTilePt at(6, 3);
+    at.x.SetFrac(4);
+    at.y.SetFrac(8);
+    holder->SetLocation(at, 1);
+    TileWalls wall;
+    wall.AddWall(kTopLeft);
+    GetFixedWorld()->SetWall(CTilePt(6, 3, 1), wall);
+    LifeThing* const me = Make<LifeThing>(kLifeInset);
+    me->SetData(29, 1);
+    me->SetData(23, 1);
+
+    struct Case {
+        const char* name;
+        int16_t target;
+        int16_t before;
+        int16_t flags;
+        TreeReturnCode rc;
+    } const cases[] = {
+        {"narrow side to the wall", 0, 4, 0x4, kTrueComplete},
+        {"wide side to the wall", 4, 0, 0x4, kFalseComplete},
+        {"across the wall", 2, 0, 0x4, kFalseComplete},
+        {"the footprint not asked for", 4, 0, 0x0, kTrueComplete},
+    };
+    int16_t index = 0;
+    for (const Case& c : cases) {
+        // A routing slot that snaps into object slot 0, turned to target.
+        RoutingSlot slot;
+        slot.snapTargetSlot = 0;
+        slot.rsFlags |= RoutingSlot::kSnapsToDirection;
+        slot.AllowDirection(c.target);
+        holder->AddRoutingSlot(slot);
+        if (me->GetContainer()) me->Pickup();
+        me->SetLocation(FTilePt(6, 3), 1);
+        me->SetData(1, c.before);
+        me->SetData(54, 9);
+        EXPECT_EQ(Run(me, 46, Frame(holder->GetID()), Ops({index++, 3, c.flags})), c.rc) << c.name;
+        const bool placed = c.rc == kTrueComplete;
+        EXPECT_EQ(me->GetContainer(), placed ? holder : nullptr) << c.name;
+        EXPECT_EQ(me->GetDirecion(), placed ? c.target : c.before) << c.name << ": the facing tried is put back";
+        if (!placed) {
+            EXPECT_EQ(me->GetData(54), 0) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -310,14 +310,14 @@ TEST_F(LifecyclePrimitivesTest, UpdateTellsTheRoomOrTheLot)
         named->SetData(29, c.room);
         other->SetData(29, int16_t(c.room == 1 ? -5 : 1));
         room->SetDirty(false);
-        ResetStandInLogForTest();
+        // Values no lot can have, so a recomputation shows.
+        m_sim->SetObjectsValue(-7);
+        m_sim->SetArchValue(-7);
         Globs::pHouse = c.withHouse ? &house : nullptr;
         EXPECT_EQ(Run(m_me, 7, Frame(m_other->GetID()), Ops({c.who, c.what})), kTrueComplete) << c.name;
         EXPECT_EQ(room->IsDirty(), c.dirty) << c.name;
-        const std::vector<const char*>& log = StandInLogEntries();
-        const auto lotData = std::count_if(
-            log.begin(), log.end(), [](const char* e) { return std::strcmp(e, "House::ComputeAndStoreLotData") == 0; });
-        EXPECT_EQ(lotData, c.lotData ? 1 : 0) << c.name;
+        const bool lotData = m_sim->GetObjectsValue() != -7 && m_sim->GetArchValue() != -7;
+        EXPECT_EQ(lotData, c.lotData) << c.name;
     }
     Globs::pHouse = nullptr;
 }

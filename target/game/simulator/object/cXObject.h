@@ -583,6 +583,19 @@ public:
     TreeReturnCode TryCreateObject(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryPreloadObject(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryBurn(StackElem* elem, XPrimParam param) override;
+
+public:
+    // Reaching beyond the object (cXObjectCallPrimitives.cpp): another tree by name (28), an interaction for a
+    // person (13), a user event (35), the tutorial (10), the budget (25), and the walk that shows every object's
+    // dialogs once (generic sub-call 33).
+    TreeReturnCode TryCallNamedTree(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryPushAction(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryUserEvent(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryTutorial(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryBudget(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode ShowAllObjectDialogs(StackElem* elem, XPrimParam* param);
+    // Tests: the dialog walk back to its start.
+    static void ResetDialogWalkForTest();
 };
 
 // Puts one fire of the type on the object's tile, centred; false when either

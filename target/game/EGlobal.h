@@ -22,7 +22,8 @@
 // the transition state in order. For the texts of the trees it answers a
 // gender word with its key and a mark of the sex, and holds the
 // user-interface image (none unless a test sets it) whose "HouseData" names
-// the places.
+// the places. For the generic call it holds the pause-menu lock and the
+// player's options (none unless a test gives them).
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -43,6 +44,7 @@ class ERQuickdata;
 
 class CameraDirector;
 class EHouse;
+class OptionsRecon;
 class ESpriteRender;
 class ESpriteRenderMan;
 class IBaseVokInstance;
@@ -303,4 +305,10 @@ public:
         s_TransitionID = 0;
         s_TransitionCalls.clear();
     }
+
+public:
+    // The pause menu may not open while set; the player's options, none
+    // unless a test gives them.
+    static inline bool m_pauseMenuLockout = false;
+    static inline OptionsRecon* m_pOptionsRecon = nullptr;
 };

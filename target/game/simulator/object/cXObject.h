@@ -596,6 +596,28 @@ public:
     TreeReturnCode ShowAllObjectDialogs(StackElem* elem, XPrimParam* param);
     // Tests: the dialog walk back to its start.
     static void ResetDialogWalkForTest();
+
+public:
+    // The generic call to game services without a primitive of their own (cXObjectGenericPrimitives.cpp): 1.
+    TreeReturnCode TryGenericVokCall(StackElem* elem, XPrimParam param) override;
+    // The bytes of a route's transition list that the generic call reads.
+    static constexpr int32_t kLotPathBytes = 30;
+    // The transition by which a route's list arrives: its last id; false for
+    // an empty list or one that fills the buffer without an end.
+    static bool ArrivalTransitionOfPath(const uint8_t* path, int16_t& transition);
+
+private:
+    TreeReturnCode SwapSeatedPeople(int16_t stackID);
+    TreeReturnCode MoveNeighborIntoFamily(int16_t neighborID);
+    TreeReturnCode StorySequence();
+    TreeReturnCode WardrobeRequest();
+    TreeReturnCode MarkTiles(int16_t stackID);
+    TreeReturnCode MoveNeighborIntoFreeFamily();
+    TreeReturnCode DropCatalogResources(int16_t stackID);
+    TreeReturnCode WallBetweenObjects();
+    TreeReturnCode RouteOfNeighborToThisLot();
+    // The id of the crafting plan of the object's type; 0 when none.
+    int16_t PlanIDOfObject(cXObject* obj);
 };
 
 // Puts one fire of the type on the object's tile, centred; false when either

@@ -22,8 +22,9 @@
 // the transition state in order. For the texts of the trees it answers a
 // gender word with its key and a mark of the sex, and holds the
 // user-interface image (none unless a test sets it) whose "HouseData" names
-// the places. For the generic call it holds the pause-menu lock and the
-// player's options (none unless a test gives them).
+// the places. For the dialogs of the trees it holds the dialog primitive
+// object (none unless a test sets one). For the generic call it holds the
+// pause-menu lock and the player's options (none unless a test gives them).
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -48,6 +49,7 @@ class OptionsRecon;
 class ESpriteRender;
 class ESpriteRenderMan;
 class IBaseVokInstance;
+class OrvelDialogPrimitive;
 class SpriteSlot;
 class cXObject;
 class cXPerson;
@@ -305,6 +307,11 @@ public:
         s_TransitionID = 0;
         s_TransitionCalls.clear();
     }
+
+public:
+    // The one dialog primitive object that the trees' dialogs go through;
+    // none headless, unless a test gives one.
+    static inline OrvelDialogPrimitive* m_pOrvelDialogPrim = nullptr;
 
 public:
     // The pause menu may not open while set; the player's options, none

@@ -598,6 +598,21 @@ public:
     static void ResetDialogWalkForTest();
 
 public:
+    // Dialogs, custom screens, the job HUD and input listeners (cXObjectDialogPrimitives.cpp).
+    // flag: the walk that shows every object's dialog, not a tree, asks.
+    TreeReturnCode TryDialog(StackElem* elem, XPrimParam param, bool flag) override;
+    TreeReturnCode TryCustomUI(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryHUDCreate(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryHUDAddItem(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryHUDManage(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryListenForInput(StackElem* elem, XPrimParam param) override;
+    // A dialog operand's string fields that hold 255 take their index from
+    // my temps (message 0, title 1, yes 2, no 3, cancel 4).
+    void RewriteDialogParamIndices(TStoredRecord<DialogParamLayout>& p) const;
+    // A custom screen is open and has not answered.
+    static bool sbModalDialogDisplayed;
+
+public:
     // The generic call to game services without a primitive of their own (cXObjectGenericPrimitives.cpp): 1.
     TreeReturnCode TryGenericVokCall(StackElem* elem, XPrimParam param) override;
     // The bytes of a route's transition list that the generic call reads.
@@ -619,6 +634,10 @@ private:
     // The id of the crafting plan of the object's type; 0 when none.
     int16_t PlanIDOfObject(cXObject* obj);
 };
+
+// The name of job HUD control 0..5, null for any other index.
+const char* GetJobHUDControlName(int16_t index);
+void ResetJobHUDControlNamesForTest();
 
 // Puts one fire of the type on the object's tile, centred; false when either
 // is missing, the tile burns already or the fire cannot be placed there.

@@ -11,6 +11,7 @@
 #include "target/game/ELiveMode.h"
 #include "target/game/OptionsRecon.h"
 #include "target/game/SequenceManager.h"
+#include "target/game/StateMachineFlow.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
@@ -22,7 +23,6 @@
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/objectdata/TypeTables.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
-#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/AutoFood.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -107,7 +107,7 @@ protected:
     static void ResetServices()
     {
         LoadingScreenStateMachine::ResetForTest();
-        StateMachineFlow::ResetForTest();
+        StateMachineFlow::ResetRequestsForTest();
         SequenceManager::GetSingleton()->ResetForTest();
         UIDB::ResetForTest();
         AutoFood::ResetForTest();

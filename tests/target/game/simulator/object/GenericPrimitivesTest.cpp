@@ -266,7 +266,7 @@ TEST_F(GenericPrimitivesTest, GlobalsAndTempsTakeTheirArguments)
     struct Case {
         int16_t call;
         int16_t temp0;
-        int32_t global;  // -1: none
+        int32_t global;
         int16_t globalValue;
     };
     const Case cases[] = {

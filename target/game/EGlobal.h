@@ -23,7 +23,8 @@
 // gender word with its key and a mark of the sex, and holds the
 // user-interface image (none unless a test sets it) whose "HouseData" names
 // the places. For the dialogs of the trees it holds the dialog primitive
-// object (none unless a test sets one).
+// object (none unless a test sets one). For the generic call it holds the
+// pause-menu lock and the player's options (none unless a test gives them).
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -44,6 +45,7 @@ class ERQuickdata;
 
 class CameraDirector;
 class EHouse;
+class OptionsRecon;
 class ESpriteRender;
 class ESpriteRenderMan;
 class IBaseVokInstance;
@@ -310,4 +312,10 @@ public:
     // The one dialog primitive object that the trees' dialogs go through;
     // none headless, unless a test gives one.
     static inline OrvelDialogPrimitive* m_pOrvelDialogPrim = nullptr;
+
+public:
+    // The pause menu may not open while set; the player's options, none
+    // unless a test gives them.
+    static inline bool m_pauseMenuLockout = false;
+    static inline OptionsRecon* m_pOptionsRecon = nullptr;
 };

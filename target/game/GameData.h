@@ -2,15 +2,17 @@
 // the game layer lands this is its least stand-in: the authoring-mode and
 // build/buy-mode switches, the neighbour to select after a load and the
 // memory meter window, the player's primary neighbour and the selected
-// family, each off, none or absent unless a test sets it; and the player
-// record, whose selected neighbour is none unless a test sets it. The
-// game-flow requests of the HUD modes and the custom screens are recorded,
-// in order, and accepted unless a test refuses them.
+// family, each off, none or absent unless a test sets it; the player
+// record, whose selected neighbour is none unless a test sets it; and live
+// mode, absent unless a test sets it. The game-flow requests of the HUD
+// modes and the custom screens are recorded, in order, and accepted unless a
+// test refuses them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+class ELiveMode;
 class EMemoryMeterWin;
 class EVoksCam;
 class Neighbor;
@@ -93,4 +95,8 @@ private:
     static inline int16_t s_InitialVokSelection = 0;
     static inline int32_t s_SelectedFamily = -1;
     static inline EMemoryMeterWin* s_pMemoryMeterWin = nullptr;
+
+public:
+    // Live mode while the lot is played; none unless a test sets it.
+    static inline ELiveMode* m_pLiveMode = nullptr;
 };

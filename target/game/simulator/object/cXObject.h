@@ -585,6 +585,19 @@ public:
     TreeReturnCode TryBurn(StackElem* elem, XPrimParam param) override;
 
 public:
+    // Reaching beyond the object (cXObjectCallPrimitives.cpp): another tree by name (28), an interaction for a
+    // person (13), a user event (35), the tutorial (10), the budget (25), and the walk that shows every object's
+    // dialogs once (generic sub-call 33).
+    TreeReturnCode TryCallNamedTree(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryPushAction(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryUserEvent(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryTutorial(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryBudget(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode ShowAllObjectDialogs(StackElem* elem, XPrimParam* param);
+    // Tests: the dialog walk back to its start.
+    static void ResetDialogWalkForTest();
+
+public:
     // Dialogs, custom screens, the job HUD and input listeners (cXObjectDialogPrimitives.cpp).
     // flag: the walk that shows every object's dialog, not a tree, asks.
     TreeReturnCode TryDialog(StackElem* elem, XPrimParam param, bool flag) override;
@@ -605,6 +618,28 @@ public:
     TreeReturnCode TryCallFunctionalTree(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryTestObjectType(StackElem* elem, XPrimParam param) override;
     TreeReturnCode TryIsPersonInArea(StackElem* elem, XPrimParam param) override;
+
+public:
+    // The generic call to game services without a primitive of their own (cXObjectGenericPrimitives.cpp): 1.
+    TreeReturnCode TryGenericVokCall(StackElem* elem, XPrimParam param) override;
+    // The bytes of a route's transition list that the generic call reads.
+    static constexpr int32_t kLotPathBytes = 30;
+    // The transition by which a route's list arrives: its last id; false for
+    // an empty list or one that fills the buffer without an end.
+    static bool ArrivalTransitionOfPath(const uint8_t* path, int16_t& transition);
+
+private:
+    TreeReturnCode SwapSeatedPeople(int16_t stackID);
+    TreeReturnCode MoveNeighborIntoFamily(int16_t neighborID);
+    TreeReturnCode StorySequence();
+    TreeReturnCode WardrobeRequest();
+    TreeReturnCode MarkTiles(int16_t stackID);
+    TreeReturnCode MoveNeighborIntoFreeFamily();
+    TreeReturnCode DropCatalogResources(int16_t stackID);
+    TreeReturnCode WallBetweenObjects();
+    TreeReturnCode RouteOfNeighborToThisLot();
+    // The id of the crafting plan of the object's type; 0 when none.
+    int16_t PlanIDOfObject(cXObject* obj);
 };
 
 // The name of job HUD control 0..5, null for any other index.

@@ -1,12 +1,15 @@
 // H2DTarget: the heads-up display's own dialogs, the modeless notices and
 // the thought balloons, its action panel and the household switcher. Until
 // the display lands this is its least stand-in: the one display, when a test
-// made it, recording what it was asked to show; the crafting screen it opens
-// for a plan succeeds, and makes what a test says, unless a test says not.
+// made it, recording what it was asked to show or close, with the number of
+// open modeless notices and the interaction menu a test gives it; the
+// crafting screen it opens for a plan succeeds, and makes what a test says,
+// unless a test says not.
 #pragma once
 
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/ui/core/UIDialog.h"
+#include "target/game/ui/targets/ActionMenu.h"
 
 #include <cstdint>
 #include <vector>
@@ -71,4 +74,20 @@ public:
 private:
     static inline H2DTarget* s_pInstance = nullptr;
     bool m_actionQueueAvailable = true;
+
+public:
+    // The generic call's services: the game-over screen, the modeless
+    // notices (as many as a test says are open) and the interaction menu
+    // (none unless a test gives one).
+    void TriggerGameOver() { ++m_GameOvers; }
+    int32_t CountModelessDialogs() const { return m_ModelessDialogs; }
+    void CleanupModelessDialogs()
+    {
+        ++m_ModelessCleanups;
+        m_ModelessDialogs = 0;
+    }
+    ActionMenu* m_pActionMenu = nullptr;
+    int32_t m_GameOvers = 0;
+    int32_t m_ModelessDialogs = 0;
+    int32_t m_ModelessCleanups = 0;
 };

@@ -1,9 +1,10 @@
 // HUDTarget: the heads-up display's screen target. Until the interface
 // lands this is its least stand-in: the one display, when a test made it,
 // counting the objects whose menu it was told to drop, the times it was
-// told to close its menu and the times it was asked for the main menu. The
-// job HUD that trees build records every call in order and answers as a
-// test scripts it: success, and control ids counted up from 1.
+// told to close its menu and the times it was asked for the main menu, and
+// the screen it is changing to, which a test sets. The job HUD that trees
+// build records every call in order and answers as a test scripts it:
+// success, and control ids counted up from 1.
 #pragma once
 
 #include <cstdint>
@@ -74,4 +75,9 @@ public:
 
 private:
     static inline HUDTarget* s_pInstance = nullptr;
+
+public:
+    // The screen the display is changing to; 0 unless a test sets one.
+    int32_t GetHudTransitionTarget() const { return m_HudTransitionTarget; }
+    int32_t m_HudTransitionTarget = 0;
 };

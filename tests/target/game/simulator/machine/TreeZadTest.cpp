@@ -78,9 +78,10 @@ TEST_F(TreeZadTest, PrimitiveResultsPickTheTargetOrStop)
         {TreeReturnCode(kDead), 1, 1, false, 0, 0},
         {TreeReturnCode(99), 1, 1, false, 0, 0},
     };
-    // Node 1 is opcode 1 with no handler built: the run stops there.
+    // Node 1 is the retired opcode 34, which has no handler: the run stops
+    // there.
     std::vector<AssembledTree> trees;
-    for (const auto& c : cases) trees.push_back(TreeOf({Prim(0, c.trueTrans, c.falseTrans), Prim(1, 1, 1)}));
+    for (const auto& c : cases) trees.push_back(TreeOf({Prim(0, c.trueTrans, c.falseTrans), Prim(34, 1, 1)}));
     Behavior* const beh = Trees(trees);
     int16_t treeID = 4096;
     for (const auto& c : cases) {
@@ -253,7 +254,7 @@ TEST_F(TreeZadTest, CheckTreesAnswerThroughTheirReturn)
     m_zad.Simulate(0);
     const int32_t iterations = m_zad.Iterations();
 
-    // Opcode 1 has no handler built: answer through TryGenericVokCall.
+    // Opcode 1 answers through a recording TryGenericVokCall.
     struct : TestZad {
         TreeReturnCode TryGenericVokCall(StackElem* e, XPrimParam) override
         {

@@ -78,7 +78,9 @@ protected:
             t.ingredients[0].id = 12;
             AddProgressTables(b, t);
         });
-        Load({TypeRow(128, kPlainGUID), priced, unplaceable, person},
+        std::vector<ObjDefinitionRecord> types = {TypeRow(128, kPlainGUID), priced, unplaceable, person};
+        MoreTypes(types, tables);
+        Load(types,
              {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})},
               {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})},
               {274, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 10))})}},
@@ -107,6 +109,8 @@ protected:
 
     // A test's further rows and drawable data, before the database is built.
     virtual void MoreRows() {}
+    // A test's further object types and their function tables.
+    virtual void MoreTypes(std::vector<ObjDefinitionRecord>&, std::vector<ObjectDataFunctionTable>&) {}
 
     static InventoryTokenData Token(int16_t id, uint32_t flags)
     {

@@ -1,0 +1,45 @@
+// voks-headless: the simulator from a new game on the demo world to a saved
+// game and back, with no picture, sound or player.
+//
+//   voks-headless [--people N] [--objects M] [--ticks T] [--seed S] [--dir DIR]
+//
+// N people (4) and M objects (40) on lot 1, T frames of one tick (3000), the
+// simulator's generators seeded with S (1). DIR is the work folder (the disc,
+// the internal memory and the kept saves); by default a new one under the
+// system's temporary folder, left in place so the saves can be looked at.
+// Exits 0 when every save reloads as it was saved, otherwise 1 after naming
+// the first difference, 2 for bad options.
+#include "common/base/tovalloc/HeapRouting.h"
+#include "common/engine/ngc/ENgcEngine.h"
+#include "target/game/HeadlessRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    HeadlessOptions options;
+    std::string error;
+    if (!ParseHeadlessOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "voks-headless: %s\nusage: voks-headless [--people N] [--objects M] [--ticks T] "
+                             "[--seed S] [--dir DIR]\n", error.c_str());
+        return 2;
+    }
+    if (options.dir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "voks-headless-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "voks-headless: no work folder can be made\n");
+            return 1;
+        }
+        options.dir = pattern;
+    }
+    if (!ENgcEngine::InitMemoryManager()) {
+        std::fprintf(stderr, "voks-headless: the memory window could not be carved into the heaps\n");
+        return 1;
+    }
+    std::printf("voks-headless: %d people, %d objects, %d ticks, seed %u, in %s\n", int(options.people),
+                int(options.objects), int(options.ticks), unsigned(options.seed), options.dir.c_str());
+    return RunHeadless(options);
+}

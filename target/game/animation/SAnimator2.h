@@ -171,6 +171,9 @@ public:
     int32_t GetLastCostume() const { return m_LastCostume; }
     void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
     int32_t m_LastCostume = 0;
+
+    // The live lot's save: what the head follows is forgotten.
+    void ResetAwarenessManager() { m_pAwareOf = nullptr; }
 };
 
 class AnimatorFactory {

@@ -17,6 +17,7 @@
 #include "target/game/simulator/core/LotManager.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/objectdata/GlobalConstantsClient.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/StringBuffer2.h"
 
@@ -58,6 +59,17 @@ struct FamilyInfo {
     int32_t mNetWorth = 0;
     int32_t mFriendCount = 0;
     int32_t mLotNumber = 0;
+};
+
+// What the lot screens show of a lot of the save image.
+struct HouseInfo {
+    bool mMoveInAllowed = false;
+    bool mIsTutorial = false;
+    bool mHasHouse = false;
+    int32_t mPrice = 0;
+    int32_t mOccupants = -1;
+    FamilyInfo mOccupantInfo;
+    int32_t mHouseNumber = 0;
 };
 
 class Neighborhood {
@@ -209,6 +221,28 @@ public:
     // and a family made elsewhere, which the neighbourhood owns from then on.
     bool AddNeighbor(const Neighbor& n);
     void AddFamily(FamilyImpl* family);
+
+    // ---- The live lot: entering and saving it, and what the lot screens ask.
+    // Each answers the house load's or save's error, 0 on success. The clock
+    // a lot starts from follows the hub's transition type, not type, which
+    // only reaches the objects' load trees. House 0 is no lot.
+    int32_t LoadHouse(NghResFile* file, int32_t house, Globs::TransitionType type);
+    int32_t SaveHouse(NghResFile* file);
+    // 1 when info was filled; 0 for a lot outside 1..houses or an unreadable
+    // simulator record (the image's current house is then the lot asked).
+    int32_t GetHouseInfo(NghResFile* file, int32_t house, HouseInfo* info);
+    // The image's current house, without occupants and number.
+    int32_t GetHouseInfo(NghResFile* file, HouseInfo* info);
+    // Loads the current house's simulator record into the live simulator.
+    int32_t GetHouseFileInfo(NghResFile* file, int32_t* price, bool* isTutorial, bool* hasHouse,
+                             bool* moveInAllowed);
+    // The other house lots of the island, nearest to the loaded lot first.
+    int32_t GetNumNeighborHouses() const { return int32_t(fNeighborHouses.size()); }
+    // Past either end, the last; 0 for an empty list.
+    int32_t GetNeighborHouseByIndex(int32_t index) const;
+    // (0, 0) outside lots 1..9.
+    static void GetLotPosition(int32_t lot, int32_t* x, int32_t* y);
+    bool compareHouses(const int32_t& a, const int32_t& b) const;
 
 private:
     void DeleteNeighbors();

@@ -138,15 +138,16 @@ TEST_F(SimulatorClockTest, TheLastTickOfAYearCarriesIntoTheNext)
     m_sim->SetGameTime(2003, 12, 28, 23, 59, 58);
     m_sim->SetGlobal(cSimulator::kGlobalDaysPassed, 5);
     m_sim->SetGlobal(cSimulator::kGlobalDaysInMonth, 0);
-    ResetStandInLogForTest();
+    m_sim->SetObjectsValue(-1);
+    m_sim->SetArchValue(-1);
 
     Tick();
     EXPECT_EQ(Date(), (std::vector<int16_t>{2004, 1, 1, 0, 0, 0}));
     EXPECT_EQ(m_sim->GetGlobal(cSimulator::kGlobalDaysPassed), 6);
     EXPECT_EQ(m_sim->GetGlobal(cSimulator::kGlobalDaysInMonth), 28);
     EXPECT_EQ(m_sim->GetCurrentGameTime(), At(2004, 1, 1, 0, 0, 0));
-    const auto& log = StandInLogEntries();
-    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("House::ComputeAndStoreLotData")), 1);
+    EXPECT_EQ(m_sim->GetObjectsValue(), 0) << "the new day computes the lot's values again";
+    EXPECT_EQ(m_sim->GetArchValue(), 0);
     EXPECT_EQ(obj->GetData(18), 2) << "told of the day before the month and the year carried";
     Globs::pHouse = nullptr;
 

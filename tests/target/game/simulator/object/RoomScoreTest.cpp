@@ -33,13 +33,14 @@ TEST_F(RoomScoreTest, AreasCountHalfTiles)
     Room& halves = *Rooms().GetNewRoom(7);
     halves.AbsorbNewRoomList({At(8, 3), At(8, 5)});
     Rooms().AllRoomsScoreChanged();
+    m_sim->SetArchValue(-1);
     Rooms().UpdateRooms();
 
     EXPECT_EQ(Rooms().GetRoom(1)->GetArea(), 1) << "one whole tile";
     EXPECT_FALSE(halves.IsOutside()) << "no tile carries its id and it has two";
     EXPECT_EQ(halves.fArea, 2);
     EXPECT_EQ(halves.GetArea(), 1) << "two halves";
-    EXPECT_EQ(CountLogged("House::PrepareForBudgetWindow"), 1);
+    EXPECT_EQ(m_sim->GetArchValue(), 0) << "the budget's values are computed again";
 }
 
 TEST_F(RoomScoreTest, TheOutdoorScoreFollowsTheTimeOfDay)

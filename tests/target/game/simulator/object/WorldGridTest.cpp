@@ -221,11 +221,12 @@ TEST_F(WorldGridTest, UndoingWallsSwapsThemWithTheBufferAndCommits)
 {
     World().PrepareWallUndoBuffer(nullptr);
     AddWalls(5, 5, kTopLeft);
+    m_sim->SetArchValue(-1);
     World().UndoWallChanges();
     EXPECT_FALSE(World().HasWalls(At(5, 5)));
     EXPECT_EQ(EGlobal::s_RecalcHouseCount, 1);
     EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, 1);
-    EXPECT_EQ(CountLogged("House::ComputeAndStoreLotData"), 1);
+    EXPECT_EQ(m_sim->GetArchValue(), 0) << "the lot's values are computed again";
     World().UndoWallChanges();
     EXPECT_TRUE(World().GetWall(At(5, 5)).HasWall(kTopLeft)) << "a second undo redoes";
 

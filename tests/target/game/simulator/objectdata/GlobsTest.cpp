@@ -9,6 +9,10 @@
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/SkillLookup.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/utility/SimRandom.h"
@@ -57,8 +61,7 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     OSSetTime(OSSecondsToTicks(4000) + 0x1234);
     const uint32_t seed = OSGetTick();
     Globs::Startup();
-    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "House",
-                                      "House::Initialize", "cSoundPlayer", "cSoundPlayer::Initialize",
+    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "cSoundPlayer", "cSoundPlayer::Initialize",
                                       "WeatherManager", "WeatherManager::Init"}));
     ASSERT_NE(GetObjectFolder(), nullptr);
     EXPECT_TRUE(GetObjectFolder()->IsInitialized());
@@ -66,6 +69,10 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     EXPECT_STREQ(GetObjectFolder()->GetObjPath().c_str(), ".\\gamedata\\objects\\");
     EXPECT_NE(GetNeighborhood(), nullptr);
     EXPECT_NE(GetHouse(), nullptr);
+    EXPECT_NE(GetFixedWorld(), nullptr) << "the house makes the lot's parts";
+    EXPECT_NE(GetSimulator(), nullptr);
+    EXPECT_NE(GetObjectModule(), nullptr);
+    EXPECT_NE(GetRoomManager(), nullptr);
     EXPECT_NE(GetSoundPlayer(), nullptr);
     EXPECT_NE(GetWeatherManager(), nullptr);
     ASSERT_NE(GetLightingParameters(), nullptr);
@@ -81,7 +88,12 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     ResetStandInLogForTest();
     Globs::Shutdown();
     EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~House", "~WeatherManager"}));
+              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~WeatherManager"}));
+    EXPECT_EQ(GetHouse(), nullptr);
+    EXPECT_EQ(GetFixedWorld(), nullptr) << "and the house its parts";
+    EXPECT_EQ(GetSimulator(), nullptr);
+    EXPECT_EQ(GetObjectModule(), nullptr);
+    EXPECT_EQ(GetRoomManager(), nullptr);
     EXPECT_EQ(GetSkillTables(), nullptr) << "and go with it";
     EXPECT_EQ(GetObjectFolder(), nullptr);
     EXPECT_EQ(GetNghResFile(), nullptr) << "the neighbourhood save file goes too";

@@ -5,8 +5,9 @@
 //
 // N people (4) and M objects (40) on lot 1, T frames of one tick (3000), the
 // simulator's generators seeded with S (1). DIR is the work folder (the disc,
-// the internal memory and the kept saves); by default a new one under the
-// system's temporary folder, left in place so the saves can be looked at.
+// the internal memory and the kept saves); by default "voks-headless" in the
+// system's temporary folder, emptied of an earlier save and left in place so
+// the saves can be looked at.
 // Exits 0 when every save reloads as it was saved, otherwise 1 after naming
 // the first difference, 2 for bad options.
 #include "common/base/tovalloc/HeapRouting.h"
@@ -14,7 +15,6 @@
 #include "target/game/HeadlessRun.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,14 +27,7 @@ int main(int argc, char** argv)
                              "[--seed S] [--dir DIR]\n", error.c_str());
         return 2;
     }
-    if (options.dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "voks-headless-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "voks-headless: no work folder can be made\n");
-            return 1;
-        }
-        options.dir = pattern;
-    }
+    if (options.dir.empty()) options.dir = (std::filesystem::temp_directory_path() / "voks-headless").string();
     if (!ENgcEngine::InitMemoryManager()) {
         std::fprintf(stderr, "voks-headless: the memory window could not be carved into the heaps\n");
         return 1;

@@ -377,6 +377,7 @@ bool HeadlessSession::Impl::Prepare()
     // The disc is indexed when it is mounted: after the file is there.
     DVDSetRootForHost((m_dir / "disc").string().c_str());
     DVDInit();
+    if (!DVDIsMountedForHost()) return Fail("the disc folder: " + DVDGetMountErrorForHost());
     UlmFileSys().Init(EFile::DT_DVD);
     return true;
 }

@@ -16,7 +16,15 @@
 #include "target/game/simulator/core/MemoryCardCache.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/OrvelVariableSet.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/menu/Autonomy.h"
+#include "target/game/simulator/menu/ObjTestZad.h"
+#include "target/game/simulator/object/Interaction.h"
+#include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/PlanManager.h"
+#include "target/game/simulator/object/RoomManager.h"
+#include "target/game/simulator/object/XRoute.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -201,18 +209,51 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& bytes)
     return bool(out);
 }
 
-// One run of the simulator's start-up and shut-down around the steps.
+// What lives beside the simulator's objects for the whole process, put
+// back as a program start has it: a world started afresh shares nothing with
+// the one before.
+void ResetProcessStatics()
+{
+    OrvelVariableSet::ResetStaticsForTest();
+    cXObject::ResetStaticsForTest();
+    cXPerson::CleanupMotiveStatics();
+    cXPerson::ResetActionStaticsForTest();
+    cXPerson::ResetRoutingForTest();
+    Interaction::ResetStaticsForTest();
+    ObjTestZad::ResetStaticsForTest();
+    Autonomy::ResetForTest();
+    XRoute::ResetForTest();
+    RoomManager::ResetForTest();
+    InventoryItems::ResetForTest();
+    PlanManager::ResetForTest();
+    LotManager::ResetForTest();
+    EGlobal::ResetWorldForTest();
+    EGlobal::ResetTransitionForTest();
+}
+
+// One run of the simulator's start-up and shut-down around the steps, with
+// the choices the game's start-up installs in the person: autonomy and the
+// immediate actions' test.
 class World {
 public:
     explicit World(uint32_t seed)
     {
+        ResetProcessStatics();
         Globs::Startup();
+        Autonomy::Install();
+        cXPerson::SetInteractionTest(&ObjTestZad::TestForImmediateAction);
         // The start-up seeds from the clock; the run is the seed's alone.
         Srand(seed);
         SetSRandSeed(seed);
         SetNghResFile(new NghResFile);
     }
-    ~World() { Globs::Shutdown(); }
+    ~World()
+    {
+        Globs::Shutdown();
+        cXPerson::SetInteractionTest(nullptr);
+        cXPerson::SetFindBestAction(nullptr);
+        ResetProcessStatics();
+    }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 };

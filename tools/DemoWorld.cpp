@@ -11,7 +11,6 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/NghSectionHeader.h"
-#include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cFixedWorld.h"
@@ -338,6 +337,7 @@ DemoDataSet::~DemoDataSet()
 namespace {
 
 constexpr uint32_t kSIMI = NghFourCC("SIMI"), kHOUS = NghFourCC("HOUS");
+
 constexpr uint32_t kHostTypes[] = {NghFourCC("TATT")};
 constexpr uint32_t kBothTypes[] = {NghFourCC("NGBH"), NghFourCC("NBRS"), NghFourCC("FAMI"), NghFourCC("User")};
 constexpr uint32_t kSlotTypes[] = {NghFourCC("Arry"), NghFourCC("objt"), NghFourCC("ObjM"), NghFourCC("DUMP")};
@@ -431,15 +431,13 @@ WriteStatus BuildDemoNeighborhood(const DemoWorldSize& size, std::vector<uint8_t
         file->SetCurrentHouse(1);
         status = Expect(house->SaveFile(file.get()), "saving lot 1");
     }
-    // The empty lots: a simulator record at the game's start and a house
-    // record, nothing else.
+    // The empty lots: the bare grid, no objects, the clock at the game's
+    // start. Every house slot of the image then unpacks.
     module->KillAllObjects();
     sim->Init();
     for (uint32_t lot = 2; lot <= NghResFile::kMaxHouses && status.Ok(); ++lot) {
         file->SetCurrentHouse(lot);
-        status = Expect(ReconSaveObject(sim, file.get(), int32_t(kSIMI), 1, GetSaveFileVersion()), "a lot's SIMI");
-        if (status.Ok())
-            status = Expect(ReconSaveObject(house, file.get(), int32_t(kHOUS), 1, GetSaveFileVersion()), "a lot's HOUS");
+        status = Expect(house->SaveFile(file.get()), "saving an empty lot");
     }
     file->SetCurrentHouse(1);
     if (status.Ok()) status = Expect(hood->Save(file.get(), GetSaveFileVersion()), "saving the neighbourhood");

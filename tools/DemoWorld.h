@@ -16,8 +16,8 @@
 // BuildDemoNeighborhood, run on a started simulator over the demo data set,
 // builds lot 1 live (player family 1 of N people with traits 0 and motives
 // 50, the last of them the control person with autonomy off; M objects; the
-// tutorials 8 to 15 granted) and the empty lots 2 to 28, saves them through
-// the game's own records, and writes the whole into a little-endian
+// tutorials 8 to 15 granted) and the empty lots 2 to 28 (the bare grid, no
+// objects), saves them through the game's own records, and writes the whole into a little-endian
 // version-11 default neighbourhood image. It leaves the live world empty.
 #pragma once
 

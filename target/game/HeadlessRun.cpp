@@ -109,7 +109,7 @@ WorldState Capture()
         for (int32_t m = 0; m < cXPerson::kNumMotives; ++m) p.motives[m] = person->GetMotive(m);
         for (int32_t d = 0; d < cXPerson::kNumPersonData; ++d) p.data[d] = person->GetPersonData(d);
         const ActionQueue& queue = person->GetActionQueue();
-        for (uint32_t q = 0; q < queue.Count(); ++q) p.queue.push_back(queue.Peek(q).GetID());
+        for (int32_t q = 0; q < queue.Count(); ++q) p.queue.push_back(queue.Peek(q).GetID());
         s.people.push_back(std::move(p));
     }
     return s;

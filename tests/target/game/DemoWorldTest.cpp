@@ -5,6 +5,7 @@
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/NghSectionHeader.h"
 #include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "tools/DefaultNghWriter.h"
@@ -59,11 +60,13 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
     for (const Case& c : cases) {
         DemoObjectData data;
         EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
-        if (c.ok) EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + c.size.people));
+        if (c.ok) {
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + c.size.people));
+        }
     }
 }
 
-TEST_F(DemoWorldTest, TheDefaultNeighbourhoodIsALittleEndianVersionElevenImageWithLotOneAlone)
+TEST_F(DemoWorldTest, TheDefaultNeighbourhoodIsALittleEndianVersionElevenImageOfTwentyEightLots)
 {
     Bytes image;
     ASSERT_NO_FATAL_FAILURE(Build(DemoWorldSize{3, 7}, image));
@@ -82,7 +85,10 @@ TEST_F(DemoWorldTest, TheDefaultNeighbourhoodIsALittleEndianVersionElevenImageWi
     ASSERT_EQ(read.houses.size(), 28u);
     EXPECT_EQ(CountOf(read.houses[0], "ObjM"), 1u) << "lot 1 holds its objects";
     EXPECT_GE(CountOf(read.houses[0], "Arry"), 1u) << "and its grid";
-    for (size_t lot = 1; lot < 28; ++lot) EXPECT_TRUE(read.houses[lot].empty()) << "lot " << lot + 1;
+    for (size_t lot = 1; lot < 28; ++lot) {
+        EXPECT_EQ(CountOf(read.houses[lot], "Arry"), CountOf(read.houses[0], "Arry")) << "lot " << lot + 1;
+        EXPECT_EQ(read.houses[lot].size(), read.houses[0].size()) << "lot " << lot + 1 << ": the bare grid";
+    }
 }
 
 TEST_F(DemoWorldTest, TheImportFindsFamilyOneWithItsPeopleAndTheMotiveTutorialsGranted)

@@ -39,13 +39,13 @@ constexpr uint8_t kF = kBehaviorReturnFalse;
 
 constexpr uint32_t kGlobalTreeSet = 100;
 // Trees of the global file; every type calls these.
-constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kFirstActionTree = 300;
+constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
 constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpSetMotiveDelta = 29,
                   kOpGosubFoundAction = 30, kOpGotoRoutingSlot = 45;
 // Operand owners and the assignment.
-constexpr int8_t kOwnerConstant = 7, kOwnerParam = 9, kAssign = 5;
+constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kAssign = 5, kSetBit = 9;
 // How long an idle waits, in ticks: the person between choices, an action
 // at its object.
 constexpr int16_t kPersonIdleTicks = 30, kActionIdleTicks = 60;
@@ -73,15 +73,20 @@ Operands Record(const TStoredRecord<Layout>& r)
     return AssembleOperands(r);
 }
 
-Operands SetParam(int16_t index, int16_t value)
+Operands Expression(int8_t owner, int16_t index, int8_t op, int16_t value)
 {
     TStoredRecord<ExpressionParamLayout> r;
     r.Set<ExpressionParamLayout::lhsData>(index);
     r.Set<ExpressionParamLayout::rhsData>(value);
-    r.Set<ExpressionParamLayout::opType>(kAssign);
-    r.Set<ExpressionParamLayout::lhsOwner>(kOwnerParam);
+    r.Set<ExpressionParamLayout::opType>(op);
+    r.Set<ExpressionParamLayout::lhsOwner>(owner);
     r.Set<ExpressionParamLayout::rhsOwner>(kOwnerConstant);
     return Record(r);
+}
+
+Operands SetParam(int16_t index, int16_t value)
+{
+    return Expression(kOwnerParam, index, kAssign, value);
 }
 
 Operands IdleOnParam(int16_t index)
@@ -108,6 +113,17 @@ AssembledTree PersonMain()
                   Node(kOpFindBestAction, 2, 3),
                   Node(kOpGosubFoundAction, 3, 3),
                   Node(kOpIdle, 0, 0, IdleOnParam(0))};
+    return tree;
+}
+
+// A new person may route (flag 0x8 of data 8, its fourth bit) and stands
+// where the routing lets people stand (data 42 and 4).
+AssembledTree PersonInit()
+{
+    AssembledTree tree;
+    tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 8, kSetBit, 4)),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerData, 42, kAssign, 0x3)),
+                  Node(kOpExpression, kT, kT, Expression(kOwnerData, 4, kAssign, 0x1))};
     return tree;
 }
 
@@ -152,11 +168,12 @@ ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid, int16_t type)
 }
 
 // A type's entry points are the function table of its own resource id.
-ObjectDataFunctionTable MainTree(int16_t resID, uint16_t tree)
+ObjectDataFunctionTable EntryPoints(int16_t resID, uint16_t main, uint16_t init = 0)
 {
     ObjectDataFunctionTable table;
     table.resID = resID;
-    table.fTreeID[kOEP_main] = int16_t(tree);
+    table.fTreeID[kOEP_main] = int16_t(main);
+    table.fTreeID[kOEP_init] = int16_t(init);
     return table;
 }
 
@@ -233,7 +250,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
 
     int16_t res = 128;
     for (size_t k = 0; k < 3; ++k) {
-        types.functionTables.push_back(MainTree(res, kObjectMainTree));
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree));
         ObjDefinitionRecord row = TypeRow(res++, kKinds[k].guid, 1);
         row.Set<DL::treeTableID>(int16_t(kFirstTreeTable + int16_t(k)));
         row.Set<DL::slotsID>(kSlotList);
@@ -254,15 +271,25 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         types.treeTables.push_back(std::move(table));
     }
     for (int32_t p = 0; p < size.people; ++p) {
-        types.functionTables.push_back(MainTree(res, kPersonMainTree));
+        types.functionTables.push_back(EntryPoints(res, kPersonMainTree, kPersonInitTree));
         types.definitions.push_back(TypeRow(res++, kFirstPersonGUID + p, 2));
     }
 
-    // One slot, where a person stands in front of the object.
+    // One slot: a person stands a tile in front of the object (direction 0),
+    // facing it.
+    using SD = SlotDescriptorLayout;
     ObjectDataSlotList slots;
     slots.resID = kSlotList;
-    TStoredRecord<SlotDescriptorLayout> routing;
-    routing.Set<SlotDescriptorLayout::type>(3);
+    TStoredRecord<SD> routing;
+    routing.Set<SD::type>(3);
+    routing.SetAt<SD::multipliers>(0, 1);
+    routing.Set<SD::rsFlags>(1);
+    routing.Set<SD::minProximity>(16);
+    routing.Set<SD::maxProximity>(16);
+    routing.Set<SD::optimalProximity>(16);
+    routing.Set<SD::gradient>(0.1875f);
+    routing.Set<SD::facing>(-2);
+    routing.Set<SD::resolution>(16);
     slots.slots = {routing};
     types.slotLists = {slots};
 
@@ -282,6 +309,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     std::vector<TreeSetBlock> trees;
     WriteStatus status = AddTree(trees, kPersonMainTree, "person main", PersonMain());
     if (status.Ok()) status = AddTree(trees, kObjectMainTree, "object main", ObjectMain());
+    if (status.Ok()) status = AddTree(trees, kPersonInitTree, "person init", PersonInit());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(kKinds[k]));
     if (!status.Ok()) return status;

@@ -27,7 +27,9 @@
 #include "target/game/simulator/object/XRoute.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/SmartDataFactory.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "tools/DemoWorld.h"
 
@@ -196,6 +198,22 @@ const cXPerson* ControlPerson()
     return control;
 }
 
+// The people other than the control person who are now better fed, rested or
+// amused than he is: they chose an object, walked to it and used it.
+int32_t CountGainers(const cXPerson& control)
+{
+    const ObjectModule* const module = GetObjectModule();
+    int32_t n = 0;
+    for (int32_t i = 0; module && i < module->GetNumPeople(); ++i) {
+        const cXPerson* const p = module->GetPeople(i);
+        if (!p || p == &control) continue;
+        bool gained = false;
+        for (const int32_t m : {6, 7, 15}) gained = gained || p->GetMotive(m) > control.GetMotive(m);
+        n += gained ? 1 : 0;
+    }
+    return n;
+}
+
 Bytes ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -229,6 +247,8 @@ void ResetProcessStatics()
     LotManager::ResetForTest();
     EGlobal::ResetWorldForTest();
     EGlobal::ResetTransitionForTest();
+    GetSmartDataFactory()->ResetForTest();
+    Behavior::ResetTreeCacheForTest();
 }
 
 // One run of the simulator's start-up and shut-down around the steps, with
@@ -436,6 +456,8 @@ int32_t HeadlessSession::Impl::Go()
             const cXPerson* const control = ControlPerson();
             Print("after %d ticks: %s\n", int(m_o.ticks), ClockText().c_str());
             if (control) Print("control person's hunger: %.2f\n", double(control->GetMotive(kHungerMotive)));
+            if (control) Print("people who chose for themselves and gained: %d of %d\n", int(CountGainers(*control)),
+                               int(GetObjectModule()->GetNumPeople() - 1));
             const int64_t us = elapsed * 1000000 / OS_TIMER_CLOCK;
             if (us > 0)
                 Print("speed: %d ticks per second, %d times the console's real time\n",

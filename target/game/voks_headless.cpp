@@ -9,9 +9,11 @@
 // system's temporary folder, emptied of an earlier save and left in place so
 // the saves can be looked at.
 // Exits 0 when every save reloads as it was saved, otherwise 1 after naming
-// the first difference, 2 for bad options.
+// the first difference, 2 for bad options. Each heap's use is printed last.
 #include "common/base/tovalloc/HeapRouting.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/ngc/ENgcEngine.h"
+#include "platform/os/OSThread.h"
 #include "target/game/HeadlessRun.h"
 
 #include <cstdio>
@@ -32,7 +34,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "voks-headless: the memory window could not be carved into the heaps\n");
         return 1;
     }
+    // As the game runs: the program's thread is the application thread and
+    // the game's allocations come from the heaps.
+    constexpr int32_t kApplicationPriority = 24;
+    OSAttachCurrentThread(kApplicationPriority);
+    Ov::Allocator::SetHeapRouting(true);
     std::printf("voks-headless: %d people, %d objects, %d ticks, seed %u, in %s\n", int(options.people),
                 int(options.objects), int(options.ticks), unsigned(options.seed), options.dir.c_str());
-    return RunHeadless(options);
+    const int32_t status = RunHeadless(options);
+    Ov::Allocator::SetHeapRouting(false);
+    OvHeap::PrintUsageReport(stdout);
+    OSDetachCurrentThread();
+    return status;
 }

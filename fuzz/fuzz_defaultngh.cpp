@@ -77,7 +77,9 @@ void Run(const uint8_t* data, size_t size)
     const uint32_t version = (flags & kVersion11) ? 11 : 10;
     Bytes file = Template(version);
     while (!in.Empty()) {
-        const uint32_t offset = (in.Byte() | in.Byte() << 8 | in.Byte() << 16) % uint32_t(file.size());
+        const uint32_t low = in.Byte();
+        const uint32_t middle = in.Byte();
+        const uint32_t offset = (low | middle << 8 | in.Byte() << 16) % uint32_t(file.size());
         const uint32_t length = in.Byte();
         for (uint32_t i = 0; i < length && offset + i < file.size(); ++i) file[offset + i] = uint8_t(in.Byte());
     }

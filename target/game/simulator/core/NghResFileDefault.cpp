@@ -252,9 +252,9 @@ EMC_OpStatus NghResFile::ConvertDefaultNghToVersion11(EFile* file)
 
     ConversionScope converting(*this);
     SetLayout(&NghLayoutV11());
+    SaveGameScope saving;
     EMC_OpStatus status = EMC_SUCCESS;
     {
-        SaveGameScope saving;
         const NghLayout& from = NghLayoutV10();
         const NghLayout& to = *m_pLayout;
         const uint32_t fileLength = file->GetLength();
@@ -272,11 +272,13 @@ EMC_OpStatus NghResFile::ConvertDefaultNghToVersion11(EFile* file)
             const uint32_t index = it.GetCurrSubSection();
             const uint32_t section = it.GetCurrSection();
             if (section == NghLayout::kThumbSection && index > 0) continue;
-            if (!ReadAt(file, buffer.Get(), offset, size)) return EMC_FAILURE;
+            if (!ReadAt(file, buffer.Get(), offset, size)) {
+                status = EMC_FAILURE;
+                break;
+            }
             cache.SetSourceIsFile();
-            auto cacheAt = [&](uint32_t at, uint32_t length, const uint8_t* bytes) {
-                return cache.CacheNghSection(to, const_cast<uint8_t*>(bytes), at, length, true) ? EMC_SUCCESS
-                                                                                                 : EMC_FAILURE;
+            auto cacheAt = [&](uint32_t at, uint32_t length, uint8_t* bytes) {
+                return cache.CacheNghSection(to, bytes, at, length, true) ? EMC_SUCCESS : EMC_FAILURE;
             };
             // Each section is packed again in the new layout, cached, and read
             // back from the cache, so the lists hold what the cache holds.
@@ -345,7 +347,6 @@ EMC_OpStatus NghResFile::ConvertDefaultNghToVersion11(EFile* file)
     }
 
     {
-        SaveGameScope saving;
         CacheSourceScope fromCache(*this);
         const uint32_t last = m_pLayout->GetNumHouses();
         FlushHouseData(last);

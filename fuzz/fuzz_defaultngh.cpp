@@ -102,9 +102,11 @@ void WriteSeeds(const std::string& dir)
     WriteFuzzSeed(dir, "version11", Bytes{kVersion11});
     WriteFuzzSeed(dir, "version11-load", Bytes{kVersion11 | kLoadFromFile});
     // The host section's table entry count, raised, with checksums kept valid.
-    const uint32_t count = NghLayoutV11().GetSectionOffset(NghLayout::kHostSection) + Header::Offset(Header::m_uNumEntries);
-    WriteFuzzSeed(dir, "host-count",
-                  Bytes{kVersion11 | kFixChecksums, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), 1, 0x40});
+    const uint32_t count =
+        NghLayoutV11().GetSectionOffset(NghLayout::kHostSection) + Header::Offset(Header::m_uNumEntries);
+    WriteFuzzSeed(
+        dir, "host-count",
+        Bytes{kVersion11 | kFixChecksums, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), 1, 0x40});
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ void Run(const uint8_t* data, size_t size)
     const uint32_t version = (flags & kVersion11) ? 11 : 10;
     Bytes file = Template(version);
     while (!in.Empty()) {
-        const uint32_t offset = (in.Byte() | in.Byte() << 8 | in.Byte() << 16) % uint32_t(file.size());
+        const uint32_t low = in.Byte();
+        const uint32_t middle = in.Byte();
+        const uint32_t offset = (low | middle << 8 | in.Byte() << 16) % uint32_t(file.size());
         const uint32_t length = in.Byte();
         for (uint32_t i = 0; i < length && offset + i < file.size(); ++i) file[offset + i] = uint8_t(in.Byte());
     }
@@ -100,9 +102,11 @@ void WriteSeeds(const std::string& dir)
     WriteFuzzSeed(dir, "version11", Bytes{kVersion11});
     WriteFuzzSeed(dir, "version11-load", Bytes{kVersion11 | kLoadFromFile});
     // The host section's table entry count, raised, with checksums kept valid.
-    const uint32_t count = NghLayoutV11().GetSectionOffset(NghLayout::kHostSection) + Header::Offset(Header::m_uNumEntries);
-    WriteFuzzSeed(dir, "host-count",
-                  Bytes{kVersion11 | kFixChecksums, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), 1, 0x40});
+    const uint32_t count =
+        NghLayoutV11().GetSectionOffset(NghLayout::kHostSection) + Header::Offset(Header::m_uNumEntries);
+    WriteFuzzSeed(
+        dir, "host-count",
+        Bytes{kVersion11 | kFixChecksums, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), 1, 0x40});
 }
 
 }  // namespace

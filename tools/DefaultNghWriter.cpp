@@ -51,7 +51,8 @@ WriteStatus Unpack(const uint8_t* sub, uint32_t size, bool native, bool allowEmp
         type == Header::kThumbnail
             ? ThumbnailCompresser::Decode(sub + Header::kStoredSize, int32_t(packed), payload.data(), int32_t(dataSize))
             : LZSSCompressor::Decode(sub + Header::kStoredSize, int32_t(packed), payload.data(), int32_t(dataSize));
-    if (produced < 0 || uint32_t(produced) != dataSize) return WriteStatus::Failure("a sub-section that does not unpack");
+    if (produced < 0 || uint32_t(produced) != dataSize)
+        return WriteStatus::Failure("a sub-section that does not unpack");
     return WriteStatus::Success();
 }
 
@@ -84,7 +85,8 @@ WriteStatus ReadResources(const uint8_t* sub, uint32_t size, bool native, bool a
 void SwapColours(Bytes& thumb)
 {
     for (uint32_t k = 0; k < Thumb::kPaletteEntries; ++k) {
-        std::swap(thumb[Thumb::kPaletteOffset + k * Thumb::kEntrySize], thumb[Thumb::kPaletteOffset + k * Thumb::kEntrySize + 2]);
+        std::swap(thumb[Thumb::kPaletteOffset + k * Thumb::kEntrySize],
+                  thumb[Thumb::kPaletteOffset + k * Thumb::kEntrySize + 2]);
     }
 }
 
@@ -107,8 +109,8 @@ WriteStatus ReadSaveImage(const Bytes& image, bool littleEndian, SaveImageInput&
     auto at = [&](uint32_t section, uint32_t index) {
         return image.data() + layout.GetSectionOffset(section) + index * layout.GetSubSectionSize(section);
     };
-    WriteStatus status = ReadResources(at(NghLayout::kHostSection, 0), layout.GetSubSectionSize(NghLayout::kHostSection),
-                                       native, false, out.host);
+    WriteStatus status = ReadResources(at(NghLayout::kHostSection, 0),
+                                       layout.GetSubSectionSize(NghLayout::kHostSection), native, false, out.host);
     if (!status.Ok()) return WriteStatus::Failure("host section: " + status.Message());
     status = ReadResources(at(NghLayout::kBothSection, 0), layout.GetSubSectionSize(NghLayout::kBothSection), native,
                            false, out.both);
@@ -119,7 +121,8 @@ WriteStatus ReadSaveImage(const Bytes& image, bool littleEndian, SaveImageInput&
         status = Unpack(at(NghLayout::kThumbSection, slot), layout.GetSubSectionSize(NghLayout::kThumbSection), native,
                         true, header, thumb.bytes);
         if (!status.Ok()) return WriteStatus::Failure("thumbnail " + std::to_string(slot) + ": " + status.Message());
-        if (!header.empty() && !thumb.bytes.empty()) thumb.guid = Header::Load(header.data(), Header::m_uNumEntries, native);
+        if (!header.empty() && !thumb.bytes.empty())
+            thumb.guid = Header::Load(header.data(), Header::m_uNumEntries, native);
         if (thumb.guid == 0) thumb.bytes.clear();
         if (littleEndian && thumb.bytes.size() >= Thumb::kStoredSize) {
             Bytes tiled = thumb.bytes;

@@ -78,7 +78,8 @@ bool ReadsNative(EFile* file)
     uint8_t header[Header::kStoredSize] = {};
     if (!ReadHostHeader(file, header)) return false;
     auto known = [](uint32_t version) { return version == 10 || version == 11; };
-    return !known(Header::Load(header, Header::m_uVersion, false)) && known(Header::Load(header, Header::m_uVersion, true));
+    return !known(Header::Load(header, Header::m_uVersion, false)) &&
+           known(Header::Load(header, Header::m_uVersion, true));
 }
 
 class SaveGameScope {
@@ -177,35 +178,36 @@ EMC_OpStatus NghResFile::CopyDefaultNghToCache_Version11(EFile* file)
             return cache.CacheNghSection(layout, buffer.Get(), offset, size, true) ? EMC_SUCCESS : EMC_FAILURE;
         };
         switch (it.GetCurrSection()) {
-        case NghLayout::kConfigSection:
-        case NghLayout::kValiditySection:
-            status = cache.CacheNghSection(layout, buffer.Get(), offset, size, false) ? EMC_SUCCESS : EMC_FAILURE;
-            break;
-        case NghLayout::kHostSection:
-            status = ReadHostSection(buffer.Get(), false);
-            if (status == EMC_SUCCESS) status = WriteHostSection(buffer.Get());
-            if (status == EMC_SUCCESS) status = cacheNative();
-            break;
-        case NghLayout::kBothSection:
-            status = ReadBothSection(buffer.Get(), false);
-            if (status == EMC_SUCCESS) status = WriteBothSection(buffer.Get());
-            if (status == EMC_SUCCESS) status = cacheNative();
-            break;
-        case NghLayout::kThumbSection: {
-            uint32_t dataSize = 0;
-            uint32_t packedSize = 0;
-            status = ReadThumbSubSection(buffer.Get(), index, false);
-            if (status == EMC_SUCCESS) status = WriteThumbSubSection(buffer.Get(), index, dataSize, packedSize);
-            if (status == EMC_SUCCESS) status = cacheNative();
-            break;
-        }
-        case NghLayout::kHouseSection:
-            status = LoadHouseContents(index + 1, buffer.Get(), false);
-            if (status == EMC_SUCCESS) status = SaveHouseContents(index + 1, buffer.Get());
-            FlushHouseContents(index + 1);
-            if (status == EMC_SUCCESS) status = cacheNative();
-            break;
-        default: break;
+            case NghLayout::kConfigSection:
+            case NghLayout::kValiditySection:
+                status = cache.CacheNghSection(layout, buffer.Get(), offset, size, false) ? EMC_SUCCESS : EMC_FAILURE;
+                break;
+            case NghLayout::kHostSection:
+                status = ReadHostSection(buffer.Get(), false);
+                if (status == EMC_SUCCESS) status = WriteHostSection(buffer.Get());
+                if (status == EMC_SUCCESS) status = cacheNative();
+                break;
+            case NghLayout::kBothSection:
+                status = ReadBothSection(buffer.Get(), false);
+                if (status == EMC_SUCCESS) status = WriteBothSection(buffer.Get());
+                if (status == EMC_SUCCESS) status = cacheNative();
+                break;
+            case NghLayout::kThumbSection: {
+                uint32_t dataSize = 0;
+                uint32_t packedSize = 0;
+                status = ReadThumbSubSection(buffer.Get(), index, false);
+                if (status == EMC_SUCCESS) status = WriteThumbSubSection(buffer.Get(), index, dataSize, packedSize);
+                if (status == EMC_SUCCESS) status = cacheNative();
+                break;
+            }
+            case NghLayout::kHouseSection:
+                status = LoadHouseContents(index + 1, buffer.Get(), false);
+                if (status == EMC_SUCCESS) status = SaveHouseContents(index + 1, buffer.Get());
+                FlushHouseContents(index + 1);
+                if (status == EMC_SUCCESS) status = cacheNative();
+                break;
+            default:
+                break;
         }
         if (status != EMC_SUCCESS) break;
     }
@@ -252,9 +254,9 @@ EMC_OpStatus NghResFile::ConvertDefaultNghToVersion11(EFile* file)
 
     ConversionScope converting(*this);
     SetLayout(&NghLayoutV11());
+    SaveGameScope saving;
     EMC_OpStatus status = EMC_SUCCESS;
     {
-        SaveGameScope saving;
         const NghLayout& from = NghLayoutV10();
         const NghLayout& to = *m_pLayout;
         const uint32_t fileLength = file->GetLength();
@@ -264,19 +266,20 @@ EMC_OpStatus NghResFile::ConvertDefaultNghToVersion11(EFile* file)
         if (!buffer.Get()) return EMC_FAILURE;
         MemoryCardCache& cache = *GetMemoryCardCache();
 
-        for (NghSubSectionIterator it(from); status == EMC_SUCCESS && it.GetCurrSubSectionSize() != 0 &&
-                                             it.GetCurrOffset() < fileLength;
-             it.Next()) {
+        for (NghSubSectionIterator it(from);
+             status == EMC_SUCCESS && it.GetCurrSubSectionSize() != 0 && it.GetCurrOffset() < fileLength; it.Next()) {
             const uint32_t size = it.GetCurrSubSectionSize();
             const uint32_t offset = it.GetCurrOffset();
             const uint32_t index = it.GetCurrSubSection();
             const uint32_t section = it.GetCurrSection();
             if (section == NghLayout::kThumbSection && index > 0) continue;
-            if (!ReadAt(file, buffer.Get(), offset, size)) return EMC_FAILURE;
+            if (!ReadAt(file, buffer.Get(), offset, size)) {
+                status = EMC_FAILURE;
+                break;
+            }
             cache.SetSourceIsFile();
-            auto cacheAt = [&](uint32_t at, uint32_t length, const uint8_t* bytes) {
-                return cache.CacheNghSection(to, const_cast<uint8_t*>(bytes), at, length, true) ? EMC_SUCCESS
-                                                                                                 : EMC_FAILURE;
+            auto cacheAt = [&](uint32_t at, uint32_t length, uint8_t* bytes) {
+                return cache.CacheNghSection(to, bytes, at, length, true) ? EMC_SUCCESS : EMC_FAILURE;
             };
             // Each section is packed again in the new layout, cached, and read
             // back from the cache, so the lists hold what the cache holds.
@@ -292,60 +295,62 @@ EMC_OpStatus NghResFile::ConvertDefaultNghToVersion11(EFile* file)
                 return (this->*read)(nullptr, true);
             };
             switch (section) {
-            case NghLayout::kConfigSection:
-            case NghLayout::kValiditySection:
-                status = cache.CacheNghSection(to, buffer.Get(), offset, size, false) ? EMC_SUCCESS : EMC_FAILURE;
-                break;
-            case NghLayout::kHostSection:
-                status = repack(kRoleHost, NghLayout::kHostSection, &NghResFile::ReadHostSection, &NghResFile::WriteHostSection);
-                break;
-            case NghLayout::kBothSection:
-                status = repack(kRoleBoth, NghLayout::kBothSection, &NghResFile::ReadBothSection, &NghResFile::WriteBothSection);
-                break;
-            case NghLayout::kThumbSection: {
-                FlushSection(kRoleThumbs);
-                const uint32_t slots = from.GetNumThumbnails();
-                for (uint32_t slot = 1; status == EMC_SUCCESS && slot < slots; ++slot) {
-                    if (!ReadAt(file, buffer.Get() + slot * thumbSize, offset + slot * thumbSize, thumbSize)) {
-                        status = EMC_FAILURE;
+                case NghLayout::kConfigSection:
+                case NghLayout::kValiditySection:
+                    status = cache.CacheNghSection(to, buffer.Get(), offset, size, false) ? EMC_SUCCESS : EMC_FAILURE;
+                    break;
+                case NghLayout::kHostSection:
+                    status = repack(kRoleHost, NghLayout::kHostSection, &NghResFile::ReadHostSection,
+                                    &NghResFile::WriteHostSection);
+                    break;
+                case NghLayout::kBothSection:
+                    status = repack(kRoleBoth, NghLayout::kBothSection, &NghResFile::ReadBothSection,
+                                    &NghResFile::WriteBothSection);
+                    break;
+                case NghLayout::kThumbSection: {
+                    FlushSection(kRoleThumbs);
+                    const uint32_t slots = from.GetNumThumbnails();
+                    for (uint32_t slot = 1; status == EMC_SUCCESS && slot < slots; ++slot) {
+                        if (!ReadAt(file, buffer.Get() + slot * thumbSize, offset + slot * thumbSize, thumbSize)) {
+                            status = EMC_FAILURE;
+                        }
                     }
-                }
-                if (status == EMC_SUCCESS) status = ReadThumbSection(buffer.Get(), false);
-                if (status == EMC_SUCCESS) status = WriteThumbSection(buffer.Get());
-                FlushSection(kRoleThumbs);
-                const uint32_t first = to.GetSectionOffset(NghLayout::kThumbSection);
-                for (uint32_t slot = 0; status == EMC_SUCCESS && slot < to.GetNumThumbnails(); ++slot) {
-                    status = cacheAt(first + slot * thumbSize, thumbSize, buffer.Get() + slot * thumbSize);
-                }
-                if (status == EMC_SUCCESS) {
-                    CacheSourceScope fromCache(*this);
-                    status = ReadThumbSection(nullptr, true);
-                }
-                break;
-            }
-            case NghLayout::kHouseSection: {
-                const uint32_t house = index + 1;
-                FlushHouseContents(house);
-                status = LoadHouseContents(house, buffer.Get(), false);
-                if (status == EMC_SUCCESS) status = SaveHouseContents(house, buffer.Get());
-                FlushHouseContents(house);
-                const uint32_t first = to.GetSectionOffset(NghLayout::kHouseSection);
-                if (status == EMC_SUCCESS) status = cacheAt(first + index * houseSize, houseSize, buffer.Get());
-                // The new last house starts as a copy of the old last one.
-                if (status == EMC_SUCCESS && house == from.GetNumHouses()) {
-                    for (uint32_t extra = house; status == EMC_SUCCESS && extra < to.GetNumHouses(); ++extra) {
-                        status = cacheAt(first + extra * houseSize, houseSize, buffer.Get());
+                    if (status == EMC_SUCCESS) status = ReadThumbSection(buffer.Get(), false);
+                    if (status == EMC_SUCCESS) status = WriteThumbSection(buffer.Get());
+                    FlushSection(kRoleThumbs);
+                    const uint32_t first = to.GetSectionOffset(NghLayout::kThumbSection);
+                    for (uint32_t slot = 0; status == EMC_SUCCESS && slot < to.GetNumThumbnails(); ++slot) {
+                        status = cacheAt(first + slot * thumbSize, thumbSize, buffer.Get() + slot * thumbSize);
                     }
+                    if (status == EMC_SUCCESS) {
+                        CacheSourceScope fromCache(*this);
+                        status = ReadThumbSection(nullptr, true);
+                    }
+                    break;
                 }
-                break;
-            }
-            default: break;
+                case NghLayout::kHouseSection: {
+                    const uint32_t house = index + 1;
+                    FlushHouseContents(house);
+                    status = LoadHouseContents(house, buffer.Get(), false);
+                    if (status == EMC_SUCCESS) status = SaveHouseContents(house, buffer.Get());
+                    FlushHouseContents(house);
+                    const uint32_t first = to.GetSectionOffset(NghLayout::kHouseSection);
+                    if (status == EMC_SUCCESS) status = cacheAt(first + index * houseSize, houseSize, buffer.Get());
+                    // The new last house starts as a copy of the old last one.
+                    if (status == EMC_SUCCESS && house == from.GetNumHouses()) {
+                        for (uint32_t extra = house; status == EMC_SUCCESS && extra < to.GetNumHouses(); ++extra) {
+                            status = cacheAt(first + extra * houseSize, houseSize, buffer.Get());
+                        }
+                    }
+                    break;
+                }
+                default:
+                    break;
             }
         }
     }
 
     {
-        SaveGameScope saving;
         CacheSourceScope fromCache(*this);
         const uint32_t last = m_pLayout->GetNumHouses();
         FlushHouseData(last);
@@ -430,7 +435,8 @@ int32_t NghResFile::LoadFromFile(const char* name)
         FlushSection(step.role);
         const uint32_t size = m_pLayout->GetSectionTotalSize(step.section);
         BufferScope buffer(size);
-        const bool read = buffer.Get() && ReadAt(file.Get(), buffer.Get(), m_pLayout->GetSectionOffset(step.section), size);
+        const bool read =
+            buffer.Get() && ReadAt(file.Get(), buffer.Get(), m_pLayout->GetSectionOffset(step.section), size);
         if (!read || (this->*step.read)(buffer.Get(), native) != EMC_SUCCESS) {
             SetSourceFile("");
             return -1;
@@ -448,9 +454,9 @@ int32_t NghResFile::SaveToFileInMemoryBlocks(const char* name)
     if (!file.Get()) return kFileCannotBeWritten;
     const NghLayout& layout = *m_pLayout;
     const uint32_t houseSize = layout.GetSubSectionSize(NghLayout::kHouseSection);
-    const uint32_t bufferSize =
-        Largest({layout.GetSectionTotalSize(NghLayout::kHostSection), layout.GetSectionTotalSize(NghLayout::kBothSection),
-                 layout.GetSectionTotalSize(NghLayout::kThumbSection), houseSize});
+    const uint32_t bufferSize = Largest({layout.GetSectionTotalSize(NghLayout::kHostSection),
+                                         layout.GetSectionTotalSize(NghLayout::kBothSection),
+                                         layout.GetSectionTotalSize(NghLayout::kThumbSection), houseSize});
     BufferScope buffer(bufferSize);
     if (!buffer.Get()) return kSectionCannotBePacked;
 
@@ -488,7 +494,8 @@ int32_t NghResFile::SaveToFileInMemoryBlocks(const char* name)
     buffer.Zero();
     EFile* const out = appending.Get();
     for (uint32_t length = uint32_t(out->Tell()); length < layout.GetTotalSize();) {
-        const uint32_t piece = layout.GetTotalSize() - length < bufferSize ? layout.GetTotalSize() - length : bufferSize;
+        const uint32_t piece =
+            layout.GetTotalSize() - length < bufferSize ? layout.GetTotalSize() - length : bufferSize;
         if (out->Write(buffer.Get(), piece) != piece) return kFileCannotBeWritten;
         length += piece;
     }

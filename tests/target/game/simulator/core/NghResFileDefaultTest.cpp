@@ -335,7 +335,9 @@ TEST(NghResFileDefault, CopyHouseTakesAnotherImagesHouseFromItsFileAndLeavesItWh
         EXPECT_EQ(file->Count(int32_t(kobjt)), 0);
     }
     image.SetCurrentHouse(1);
-    EXPECT_TRUE(image.GetMemoryCardCache()->IsCached(NghLayoutV11(), NghLayoutV11().GetSectionOffset(NghLayout::kHouseSection) + 32768)) << "slot 2 packed";
+    EXPECT_TRUE(image.GetMemoryCardCache()->IsCached(NghLayoutV11(),
+                                                     NghLayoutV11().GetSectionOffset(NghLayout::kHouseSection) + 32768))
+        << "slot 2 packed";
     Bytes host(8192, 0);
     ASSERT_TRUE(image.GetMemoryCardCache()->GetSection(NghLayoutV11(), host.data(), kHostOffset, 8192));
     NghResFile reader;

@@ -513,7 +513,8 @@ bool ParseNumber(const char* text, int32_t low, int32_t high, int32_t* out)
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* options, std::string* error)
 {
-    for (int i = 1; i < argc; ++i) {
+    // Every option takes a value: they come in pairs.
+    for (int i = 1; i < argc; i += 2) {
         const char* const name = argv[i];
         const char* const value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool good = value != nullptr;
@@ -526,7 +527,7 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
             good = good && ParseNumber(value, 0, 100000000, &options->ticks);
         } else if (std::strcmp(name, "--seed") == 0) {
             good = good && ParseNumber(value, 0, 0x7FFFFFFF, &seed);
-            options->seed = uint32_t(seed);
+            if (good) options->seed = uint32_t(seed);
         } else if (std::strcmp(name, "--dir") == 0) {
             if (good) options->dir = value;
         } else {
@@ -537,7 +538,6 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
             *error = std::string("bad value for ") + name;
             return false;
         }
-        ++i;
     }
     return true;
 }

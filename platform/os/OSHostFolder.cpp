@@ -75,7 +75,40 @@ bool OSHostNormalizePath(std::string_view path, std::string& out)
     return true;
 }
 
-bool OSHostOutputFile::Open(std::string_view path)
+namespace {
+
+// Copies the whole of an existing file into fd; true when there is none.
+bool CopyExisting(const std::string& from, int fd, int64_t& copied)
+{
+    copied = 0;
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno == ENOENT;
+    char block[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = pwrite(fd, block + done, size_t(n - done), off_t(copied + done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+        copied += n;
+    }
+    close(in);
+    return ok;
+}
+
+}  // namespace
+
+bool OSHostOutputFile::Open(std::string_view path, bool append)
 {
     Abandon();
     const std::string root = OSGetHostFolder();
@@ -87,8 +120,14 @@ bool OSHostOutputFile::Open(std::string_view path)
     std::string tempPath = finalPath + ".part";
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    int64_t kept = 0;
+    if (append && !CopyExisting(finalPath, fd, kept)) {
+        close(fd);
+        unlink(tempPath.c_str());
+        return false;
+    }
     m_fd = fd;
-    m_position = 0;
+    m_position = kept;
     m_finalPath = std::move(finalPath);
     m_tempPath = std::move(tempPath);
     return true;

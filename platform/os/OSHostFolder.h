@@ -28,10 +28,11 @@ public:
     // A file still open is abandoned.
     ~OSHostOutputFile() { Abandon(); }
 
-    // Starts the file at path inside the folder, empty. False when there is
-    // no folder, the path is refused, its directory does not exist or its
-    // name is taken by a directory.
-    bool Open(std::string_view path);
+    // Starts the file at path inside the folder, empty, or for append with
+    // the bytes the file already has and the position at their end. False
+    // when there is no folder, the path is refused, its directory does not
+    // exist, its name is taken by a directory, or the old bytes cannot be read.
+    bool Open(std::string_view path, bool append = false);
     // Bytes written at the position, which moves past them.
     uint32_t Write(const void* data, uint32_t count);
     // The new position, or -1 (the position unchanged) when it would fall

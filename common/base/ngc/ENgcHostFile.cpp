@@ -12,11 +12,12 @@ EFile* ENgcHostFile::Creator(EFile*, const char* path, const char* mode, DeviceT
     if ((ioMode & IOM_WRITE) == 0) return nullptr;
     auto* file = new (std::nothrow) ENgcHostFile();
     if (file == nullptr) return nullptr;
-    if (!file->m_file.Open(path)) {
+    if (!file->m_file.Open(path, (ioMode & IOM_APPEND) != 0)) {
         delete file;
         return nullptr;
     }
     file->m_eIOMode = IOM_WRITE;
+    file->m_length = uint32_t(file->m_file.Tell());
     file->m_eAccess = access;
     file->m_eDevice = device;
     file->SetName(path);

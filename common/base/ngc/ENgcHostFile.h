@@ -13,7 +13,8 @@
 class ENgcHostFile : public EFile {
 public:
     // Null for a read mode, a null path, or a file the host folder cannot
-    // take (see OSHostOutputFile::Open).
+    // take (see OSHostOutputFile::Open). An append mode ("a") keeps what the
+    // file holds and writes after it.
     static EFile* Creator(EFile* reuse, const char* path, const char* mode, DeviceType device, AccessMode access,
                           uint32_t flags);
 

@@ -86,6 +86,12 @@ void EApp::SetupPaths()
 
 const char* EApp::GetRootDirectory() const { return m_pRootPath ? m_pRootPath->c_str() : ""; }
 
+void EApp::SetRootDirectory(const char* path)
+{
+    if (!m_pRootPath) m_pRootPath = new EString;
+    *m_pRootPath = path ? path : "";
+}
+
 void EApp::PlayMovie(uint32_t id, int x, int y)
 {
     if (id == 0) return;

@@ -43,6 +43,8 @@ public:
     virtual void SetupForMovie() {}
     virtual void CleanupAfterMovie() {}
     virtual const char* GetRootDirectory() const;
+    // For a program or test that has no command line to give "-rp".
+    void SetRootDirectory(const char* path);
     virtual const char* GetBuildVersion() const { return "Ulm/Quarnel Engine v3.0 built 18:12:51 Aug 25 2007 "; }
     virtual const char* GetAppName() const { return "Untitled"; }
     // 0 for both: no prefetching and no scratch buffer.

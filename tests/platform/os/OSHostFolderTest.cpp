@@ -30,6 +30,25 @@ TEST(OSHostFolderTest, AFileTakesItsNameOnlyWhenCommitted)
     EXPECT_EQ(folder.Names().size(), 3u) << "dir, dir/sub and the file: no temporary left";
 }
 
+TEST(OSHostFolderTest, AnAppendKeepsTheFileAndWritesAfterIt)
+{
+    HostFolder folder;
+    {
+        OSHostOutputFile file;
+        ASSERT_TRUE(file.Open("a.bin", true)) << "a file that is not there yet starts empty";
+        EXPECT_EQ(file.Tell(), 0);
+        file.Write("old", 3);
+        ASSERT_TRUE(file.Commit());
+    }
+    OSHostOutputFile file;
+    ASSERT_TRUE(file.Open("a.bin", true));
+    EXPECT_EQ(file.Tell(), 3);
+    EXPECT_EQ(file.Write("+new", 4), 4u);
+    EXPECT_EQ(folder.Text("a.bin"), "old") << "the name keeps the old bytes until the commit";
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(folder.Text("a.bin"), "old+new");
+}
+
 TEST(OSHostFolderTest, AnAbandonedFileLeavesTheOldContentsAlone)
 {
     HostFolder folder;

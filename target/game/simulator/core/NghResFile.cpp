@@ -90,6 +90,11 @@ int32_t NghResFile::GetHouseIndex(uint32_t type)
     return IndexIn(kHouseTypeCodes, kHouseTypes, type);
 }
 
+uint32_t NghResFile::GetHouseTypeCode(uint32_t index)
+{
+    return index < kHouseTypes ? kHouseTypeCodes[index] : 0;
+}
+
 int32_t NghResFile::GetUserIndex(uint32_t type)
 {
     return IndexIn(kUserTypeCodes, kUserTypes, type);
@@ -261,6 +266,7 @@ MemoryCardCache* NghResFile::GetMemoryCardCache()
 void NghResFile::SetSourceFile(const char* path)
 {
     m_nSourceType = 1;
+    m_bSourceFileNative = false;
     std::strncpy(m_sSourceFilePath, path ? path : "", kPathCapacity - 1);
     m_sSourceFilePath[kPathCapacity - 1] = '\0';
 }

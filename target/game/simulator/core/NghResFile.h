@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class EFile;
+
 struct NghResFileWriteInfo {
     NghResFileWriteInfo* pNext;
     Memory::HandleNode* handle;
@@ -218,6 +220,37 @@ private:
     static inline uint32_t s_nNumVoksPerFamily = 6;
     static inline uint32_t m_uBothSectionChecksum = 0;
     static inline uint32_t m_uLastBothSectionChecksum = 0;
+
+public:
+    // The default neighbourhood a new game starts from (a little-endian
+    // image of version 10 or 11 among the game's data), and image files read
+    // or written whole.
+    // Brings root directory + name into the cache as a native version-11
+    // image; the source is then the cache. EMC_FAILURE for a file that does
+    // not open or whose version is neither 10 nor 11.
+    EMC_OpStatus CopyDefaultNghToCache(const char* name);
+    // The host section's version word, 0 when the header cannot be read; the
+    // position is kept.
+    static uint32_t ReadNghVersion(EFile* file);
+    EMC_OpStatus CopyDefaultNghToCache_Version11(EFile* file);
+    EMC_OpStatus ConvertDefaultNghToVersion11(EFile* file);
+    // Makes house destination of this image a copy of house sourceHouse of
+    // source (this image or another, reloaded from its own file).
+    EMC_OpStatus CopyHouse(uint32_t destination, NghResFile* source, uint32_t sourceHouse);
+    // Root directory + name; false (path empty) when it does not fit.
+    static bool GetDefaultNghPath(const char* name, char (&path)[kPathCapacity]);
+    // 0, or -1 when the file cannot be opened or read.
+    int32_t LoadFromFile(const char* name);
+    // 0, -42 when the file cannot be created or reopened, -50 when a section
+    // cannot be packed or a house cannot be unpacked.
+    int32_t SaveToFileInMemoryBlocks(const char* name);
+    // The type of a house's list by its index (the order of GetHouseIndex).
+    static uint32_t GetHouseTypeCode(uint32_t index);
+
+private:
+    // Whether the source file's headers and tables are in the console's
+    // order (an export read back) rather than the content tools'.
+    bool m_bSourceFileNative = false;
 };
 
 // The game's one save image, null until the application makes it.

@@ -317,7 +317,7 @@ uint8_t* NghResFile::ReadSection(uint32_t offset, uint32_t size, bool& native, E
         native = true;
         status = GetMemoryCardCache()->GetSection(*m_pLayout, buffer, offset, size) ? EMC_SUCCESS : EMC_FAILURE;
     } else {
-        native = false;
+        native = m_bSourceFileNative;
         status = EMC_FAILURE;
         EFile* file = nullptr;
         UlmFileSys().Create(file, m_sSourceFilePath, "rb", EFile::DT_UNSPECIFIED, EFile::AM_UNSPECIFIED, 0);
@@ -350,11 +350,16 @@ EMC_OpStatus NghResFile::ReadPacked(uint8_t* buffer, bool native, uint32_t offse
     if (!unpacked) return EMC_DATACORRUPTED;
     const uint32_t unpackedSize = Header::kStoredSize + Header::Load(unpacked, Header::m_uDataSize, true);
     const uint32_t n = Header::Load(unpacked, Header::m_uNumEntries, true);
-    const uint32_t houses = m_bConvertingFromV10ToV11 ? NghLayoutV10().GetNumHouses() : m_pLayout->GetNumHouses();
+    // While an old image is converted only the old layout's houses are read
+    // from the table, which has their count, or the new layout's when the
+    // converted section is read back from the cache.
+    const uint32_t layoutHouses = m_pLayout->GetNumHouses();
+    const uint32_t houses = m_bConvertingFromV10ToV11 ? NghLayoutV10().GetNumHouses() : layoutHouses;
+    const bool countMatches = n == 1 + 2 * houses || (m_bConvertingFromV10ToV11 && n == 1 + 2 * layoutHouses);
     EMC_OpStatus status = EMC_SUCCESS;
     // A table that does not match what the reader takes, or points outside
     // the payload, is refused before anything is added.
-    if (!TableFits(unpacked, unpackedSize, native) || (hostPattern && n != 1 + 2 * houses)) {
+    if (!TableFits(unpacked, unpackedSize, native) || (hostPattern && !countMatches)) {
         status = EMC_DATACORRUPTED;
     } else if (hostPattern) {
         CurrentHouseScope keep(*this);
@@ -362,6 +367,13 @@ EMC_OpStatus NghResFile::ReadPacked(uint8_t* buffer, bool native, uint32_t offse
         for (uint32_t house = 1; added && house <= houses; ++house) {
             SetCurrentHouse(house);
             added = AddEntries(unpacked, 2 * house - 1, 2, native);
+        }
+        // A house the old layout lacks gets provisional records, the last old
+        // house's own, so the section can be written and read back with every
+        // house until that house is copied whole.
+        for (uint32_t house = houses + 1; added && house <= layoutHouses; ++house) {
+            SetCurrentHouse(house);
+            added = AddEntries(unpacked, 2 * houses - 1, 2, native);
         }
         if (!added) status = EMC_FAILURE;
     } else if (!AddEntries(unpacked, 0, n, native)) {

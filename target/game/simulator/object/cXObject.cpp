@@ -297,7 +297,9 @@ void cXObject::UpdateZadFlags()
 bool cXObject::CanChooseAutonomously()
 {
     if (GetType() == 7) return false;
-    ITreeTable* const table = GetTreeTab();
+    // Read through the const form: a quick-data table hands out no writable
+    // entries, and the writable form's null would make every type manual.
+    const ITreeTable* const table = GetTreeTab();
     if (!table) return false;
     for (int32_t i = 0; i < table->CountEntries(); ++i) {
         const ITreeTableEntry* const entry = table->GetNthEntry(i);

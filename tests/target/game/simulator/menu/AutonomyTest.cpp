@@ -212,6 +212,18 @@ TEST_F(AutonomyTest, WhoMayChoose)
     EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kFalseComplete) << "out of the world";
 }
 
+TEST_F(AutonomyTest, AnObjectOfAQuickDataTypeWithAChoosableEntryIsMarkedForAutonomy)
+{
+    // The table's entries come from the object database, which hands out no
+    // writable entries: the mark must still see the entry.
+    LoadLot({{0, 500}});
+    TestObject* const fresh = Make(kAutoObjGUID);
+    EXPECT_TRUE(fresh->CanChooseAutonomously());
+    fresh->UpdateZadFlags();
+    EXPECT_TRUE(m_module->GetZadFlag(fresh->GetID(), ObjectModule::kSF_HasAutonomous));
+    EXPECT_FALSE(m_person->CanChooseAutonomously()) << "the person's type has no table";
+}
+
 TEST_F(AutonomyTest, PoolShrinksWithTheWorstMotive)
 {
     LoadLot({});

@@ -1,0 +1,129 @@
+// The demo world's writer: the sizes it takes, and the default neighbourhood
+// it writes, read back both as the content tools' file and through the
+// game's own import.
+#include "platform/dvd/DVDHost.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/NghSectionHeader.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "tools/DefaultNghWriter.h"
+#include "tools/DemoWorld.h"
+#include "tests/platform/dvd/DiscFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kImageSize = 1003520;
+
+uint32_t CountOf(const std::vector<SaveImageResource>& list, const char (&code)[5])
+{
+    uint32_t n = 0;
+    for (const SaveImageResource& r : list) n += r.type == NghFourCC(code);
+    return n;
+}
+
+// The demo data set entered and the simulator started over it.
+class DemoWorldTest : public testing::Test {
+protected:
+    void Build(const DemoWorldSize& size, Bytes& image)
+    {
+        DemoDataSet data(size);
+        ASSERT_TRUE(data.Ok()) << data.Status().Message();
+        Globs::Startup();
+        SetNghResFile(new NghResFile);
+        const WriteStatus status = BuildDemoNeighborhood(size, image);
+        EXPECT_EQ(GetObjectModule()->GetNumObjects(), 0) << "the live world is left empty";
+        Globs::Shutdown();
+        Globs::ResetForTest();
+        NghResFile::ResetStaticsForTest();
+        ASSERT_TRUE(status.Ok()) << status.Message();
+    }
+};
+
+TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
+{
+    struct Case {
+        DemoWorldSize size;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{1, 0}, true}, {{8, 400}, true}, {{0, 10}, false}, {{9, 10}, false}, {{2, -1}, false}, {{2, 401}, false},
+    };
+    for (const Case& c : cases) {
+        DemoObjectData data;
+        EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
+        if (c.ok) {
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + c.size.people));
+        }
+    }
+}
+
+TEST_F(DemoWorldTest, TheDefaultNeighbourhoodIsALittleEndianVersionElevenImageOfTwentyEightLots)
+{
+    Bytes image;
+    ASSERT_NO_FATAL_FAILURE(Build(DemoWorldSize{3, 7}, image));
+    ASSERT_EQ(image.size(), kImageSize);
+    // The host section's version word, as the import reads it.
+    EXPECT_EQ(image[24576 + 20], 11);
+    EXPECT_EQ(image[24576 + 23], 0);
+
+    SaveImageInput read;
+    const WriteStatus status = ReadSaveImage(image, true, read);
+    ASSERT_TRUE(status.Ok()) << status.Message();
+    EXPECT_EQ(CountOf(read.host, "SIMI"), 28u);
+    EXPECT_EQ(CountOf(read.host, "HOUS"), 28u);
+    EXPECT_EQ(CountOf(read.both, "NGBH"), 1u);
+    EXPECT_EQ(CountOf(read.both, "FAMI"), 1u);
+    ASSERT_EQ(read.houses.size(), 28u);
+    EXPECT_EQ(CountOf(read.houses[0], "ObjM"), 1u) << "lot 1 holds its objects";
+    EXPECT_GE(CountOf(read.houses[0], "Arry"), 1u) << "and its grid";
+    for (size_t lot = 1; lot < 28; ++lot) {
+        EXPECT_EQ(CountOf(read.houses[lot], "Arry"), CountOf(read.houses[0], "Arry")) << "lot " << lot + 1;
+        EXPECT_EQ(read.houses[lot].size(), read.houses[0].size()) << "lot " << lot + 1 << ": the bare grid";
+    }
+}
+
+TEST_F(DemoWorldTest, TheImportFindsFamilyOneWithItsPeopleAndTheMotiveTutorialsGranted)
+{
+    Bytes image;
+    ASSERT_NO_FATAL_FAILURE(Build(DemoWorldSize{3, 4}, image));
+
+    DiscFolder disc;
+    disc.Add("demo.ngh", image);
+    DVDResetForTest();
+    DVDSetRootForHost(disc.Root().c_str());
+    DVDInit();
+    ASSERT_TRUE(DVDIsMountedForHost()) << DVDGetMountErrorForHost();
+
+    DemoDataSet data(DemoWorldSize{3, 4});
+    ASSERT_TRUE(data.Ok());
+    Globs::Startup();
+    NghResFile* const file = new NghResFile;
+    SetNghResFile(file);
+    ASSERT_EQ(file->CopyDefaultNghToCache("demo.ngh"), EMC_SUCCESS);
+    ASSERT_EQ(file->LoadFromMemoryCardCache(), EMC_SUCCESS);
+    Neighborhood* const hood = GetNeighborhood();
+    ASSERT_EQ(hood->Load(file), 0);
+
+    const FamilyImpl* const family = hood->GetFamily(1);
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->CountMembers(), 3);
+    EXPECT_EQ(family->GetHouseNumber(), 1);
+    GoalUnlock& unlocks = hood->GetGoalAndUnlockData();
+    for (int16_t t = 0; t < 20; ++t)
+        EXPECT_EQ(unlocks.IsUnlocked(IGoalUnlock::kUnlockTypeTutorial, t), t >= 8 && t <= 15) << "tutorial " << t;
+    Globs::Shutdown();
+    Globs::ResetForTest();
+    NghResFile::ResetStaticsForTest();
+    DVDResetForTest();
+}
+
+}  // namespace

@@ -1,0 +1,492 @@
+#include "tools/DemoWorld.h"
+
+#include "common/base/core/EMemoryFile.h"
+#include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/OrvelTreeSet.h"
+#include "common/engine/resource/Quickdata.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/House.h"
+#include "target/game/simulator/core/LotManager.h"
+#include "target/game/simulator/core/LotToLotTransition.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/NghSectionHeader.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/cFixedWorld.h"
+#include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjFnTable.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/simulator/qdata/TreeTableRecords.h"
+#include "tools/ProgressDataWriter.h"
+#include "tools/SaveImageWriter.h"
+#include "tools/TreeAssembler.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+using namespace demo_world;
+
+namespace {
+
+using DL = ObjDefinitionLayout;
+using Operands = std::array<int16_t, BehaviorNodeLayout::kParamCount>;
+constexpr uint8_t kT = kBehaviorReturnTrue;
+constexpr uint8_t kF = kBehaviorReturnFalse;
+
+constexpr uint32_t kGlobalTreeSet = 100;
+// Trees of the global file; every type calls these.
+constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kFirstActionTree = 300;
+constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
+// Opcodes.
+constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpSetMotiveDelta = 29,
+                  kOpGosubFoundAction = 30, kOpGotoRoutingSlot = 45;
+// Operand owners and the assignment.
+constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kAssign = 5, kSetBit = 9;
+// How long an idle waits, in ticks: the person between choices, an action
+// at its object.
+constexpr int16_t kPersonIdleTicks = 30, kActionIdleTicks = 60;
+
+struct ObjectKind {
+    int32_t guid;
+    int16_t motive;      // the advertised motive and the one the action raises
+    int16_t adMin;       // the advertisement, in thousandths
+    int16_t deltaPerHour;
+};
+constexpr ObjectKind kKinds[3] = {
+    {kHungerObjectGUID, 7, 600, 120},
+    {kComfortObjectGUID, 6, 400, 90},
+    {kFunObjectGUID, 15, 500, 100},
+};
+
+AssembledNode Node(int16_t code, uint8_t t, uint8_t f, Operands operands = {})
+{
+    return AssembledNode{code, t, f, operands};
+}
+
+template <class Layout>
+Operands Record(const TStoredRecord<Layout>& r)
+{
+    return AssembleOperands(r);
+}
+
+Operands Expression(int8_t owner, int16_t index, int8_t op, int16_t value)
+{
+    TStoredRecord<ExpressionParamLayout> r;
+    r.Set<ExpressionParamLayout::lhsData>(index);
+    r.Set<ExpressionParamLayout::rhsData>(value);
+    r.Set<ExpressionParamLayout::opType>(op);
+    r.Set<ExpressionParamLayout::lhsOwner>(owner);
+    r.Set<ExpressionParamLayout::rhsOwner>(kOwnerConstant);
+    return Record(r);
+}
+
+Operands SetParam(int16_t index, int16_t value)
+{
+    return Expression(kOwnerParam, index, kAssign, value);
+}
+
+Operands IdleOnParam(int16_t index)
+{
+    TStoredRecord<IdleParamLayout> r;
+    r.Set<IdleParamLayout::decStackVar>(index);
+    return Record(r);
+}
+
+WriteStatus AddTree(std::vector<TreeSetBlock>& blocks, uint16_t id, const std::string& name, const AssembledTree& tree)
+{
+    TreeSetBlock block;
+    const WriteStatus status = AssembleTreeBlock(id, name, tree, block);
+    if (status.Ok()) blocks.push_back(std::move(block));
+    return status;
+}
+
+// The person: choose, run what was chosen, wait a little, again.
+AssembledTree PersonMain()
+{
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpExpression, 1, 1, SetParam(0, kPersonIdleTicks)),
+                  Node(kOpFindBestAction, 2, 3),
+                  Node(kOpGosubFoundAction, 3, 3),
+                  Node(kOpIdle, 0, 0, IdleOnParam(0))};
+    return tree;
+}
+
+// A new person may route (flag 0x8 of data 8, its fourth bit) and stands
+// where the routing lets people stand (data 42 and 4).
+AssembledTree PersonInit()
+{
+    AssembledTree tree;
+    tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 8, kSetBit, 4)),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerData, 42, kAssign, 0x3)),
+                  Node(kOpExpression, kT, kT, Expression(kOwnerData, 4, kAssign, 0x1))};
+    return tree;
+}
+
+// An object waits for ever; its interaction's tree does the work.
+AssembledTree ObjectMain()
+{
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpExpression, 1, 1, SetParam(0, 1000)), Node(kOpIdle, 0, 0, IdleOnParam(0))};
+    return tree;
+}
+
+// The action on an object of the kind: to its slot 0, a motive delta, a wait.
+AssembledTree Action(const ObjectKind& kind)
+{
+    TStoredRecord<GotoRoutingSlotParamLayout> go;
+    go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
+    go.Set<GotoRoutingSlotParamLayout::paramType>(1);  // the slot number itself
+    go.Set<GotoRoutingSlotParamLayout::flags>(1);      // no failure trees
+    TStoredRecord<SetMotiveDeltaParamLayout> delta;
+    delta.Set<SetMotiveDeltaParamLayout::deltaOwner>(uint8_t(kOwnerConstant));
+    delta.Set<SetMotiveDeltaParamLayout::maxOwner>(uint8_t(kOwnerConstant));
+    delta.Set<SetMotiveDeltaParamLayout::motiveNum>(uint8_t(kind.motive));
+    delta.Set<SetMotiveDeltaParamLayout::deltaData>(kind.deltaPerHour);
+    delta.Set<SetMotiveDeltaParamLayout::maxData>(100);
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
+                  Node(kOpSetMotiveDelta, 2, 2, Record(delta)),
+                  Node(kOpExpression, 3, 3, SetParam(0, kActionIdleTicks)),
+                  Node(kOpIdle, kT, kT, IdleOnParam(0))};
+    return tree;
+}
+
+ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid, int16_t type)
+{
+    ObjDefinitionRecord def;
+    def.Set<DL::resID>(resID);
+    def.Set<DL::guid>(guid);
+    def.Set<DL::type>(type);
+    return def;
+}
+
+// A type's entry points are the function table of its own resource id.
+ObjectDataFunctionTable EntryPoints(int16_t resID, uint16_t main, uint16_t init = 0)
+{
+    ObjectDataFunctionTable table;
+    table.resID = resID;
+    table.fTreeID[kOEP_main] = int16_t(main);
+    table.fTreeID[kOEP_init] = int16_t(init);
+    return table;
+}
+
+// The island's transition tables and start: transition t leaves lot
+// (t - 1) % 27 + 1 for the next lot, an hour long; only the first is open.
+std::vector<ObjectDataConstants> IslandTables()
+{
+    constexpr int32_t kTransitions = 72;
+    std::vector<ObjectDataConstants> sets;
+    for (int32_t field = 0; field <= 0xB; ++field) {
+        ObjectDataConstants set;
+        set.resID = 0x2000 + field;
+        for (int32_t t = 0; t <= kTransitions; ++t) {
+            int16_t v = 0;
+            const int16_t lot = int16_t((t + 26) % 27 + 1);
+            switch (field) {
+                case 0: v = t == 0 ? 0 : lot; break;
+                case 1: v = t == 0 ? 0 : int16_t(lot % 27 + 1); break;
+                case 2: v = 60; break;
+                case 0xB: v = t == 1 ? 0 : 1; break;
+                default: v = 0; break;
+            }
+            set.values.push_back({v, ""});
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+}  // namespace
+
+WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
+{
+    if (size.people < 1 || size.people > kMaxPeople)
+        return WriteStatus::Failure("the demo world holds 1 to " + std::to_string(kMaxPeople) + " people");
+    if (size.objects < 0 || size.objects > kMaxObjects)
+        return WriteStatus::Failure("the demo world holds 0 to " + std::to_string(kMaxObjects) + " objects");
+
+    ObjectDataImage& image = out.image;
+    image = ObjectDataImage();
+    // Named rows are kept in ascending order: global, island, islandtype, types.
+    image.files.resize(4);
+    image.globalFile = 0;
+    ObjectDataFile& global = image.files[0];
+    ObjectDataFile& island = image.files[1];
+    ObjectDataFile& islandType = image.files[2];
+    ObjectDataFile& types = image.files[3];
+    global.name = "global";
+    island.name = "island";
+    islandType.name = "islandtype";
+    types.name = "types";
+    global.treeSetId = kGlobalTreeSet;
+
+    // Tuning sets the simulator reads by key: present, so every key reads
+    // its default.
+    for (int32_t set = 1; set <= 4; ++set) global.floatConstants.push_back({set, {}});
+    ObjectDataConstants relationships;
+    relationships.resID = 306;
+    for (const int16_t v :
+         {-1000, -1000, -100, -51, -50, -11, -10, 10, 1000, 1000, 11, 49, 60, 100, 50, 100, 80, 100, 2, 3})
+        relationships.values.push_back({v, "level"});
+    ObjectDataConstants moods;
+    moods.resID = 316;
+    for (int32_t i = 0; i < 8; ++i) moods.values.push_back({30, "mood"});
+    global.constants = {relationships, moods};
+    // Motive curves: mood weights and effect curves, flat at their middle.
+    global.stringSets = {{501, {"(-100;1)(100;1)"}}, {502, {"(-100;1)(100;1)"}}, {503, {"(-100;1)(100;1)"}},
+                         {504, {"(-100;1)(100;1)"}}, {505, {"(-100;1)(100;1)"}}, {506, {"(-100;1)(100;1)"}},
+                         {507, {"(-100;1)(100;1)"}}, {508, {"(-100;1)(100;1)"}}};
+
+    island.constants = IslandTables();
+    islandType.definitions = {TypeRow(128, LotToLotTransition::kConstantsTypeGUID, 1)};
+    islandType.semiGlobalFile = 1;
+
+    int16_t res = 128;
+    for (size_t k = 0; k < 3; ++k) {
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree));
+        ObjDefinitionRecord row = TypeRow(res++, kKinds[k].guid, 1);
+        row.Set<DL::treeTableID>(int16_t(kFirstTreeTable + int16_t(k)));
+        row.Set<DL::slotsID>(kSlotList);
+        row.Set<DL::price>(int16_t(100 + 50 * int16_t(k)));
+        types.definitions.push_back(row);
+
+        ObjectDataTreeTable table;
+        table.resID = int16_t(kFirstTreeTable + int16_t(k));
+        table.numAds = 16;
+        ObjectDataTreeTableEntry entry;
+        entry.resID = kInteractionEntry;
+        entry.actionTreeID = int16_t(kFirstActionTree + k);
+        entry.joinIndex = -1;
+        entry.attenuation = TreeTableEntry::kNone;
+        entry.name = u"Use";
+        entry.ads = {ObjectDataTreeTableAd{0, kKinds[k].adMin, 0, kKinds[k].motive}};
+        table.entries = {entry};
+        types.treeTables.push_back(std::move(table));
+    }
+    for (int32_t p = 0; p < size.people; ++p) {
+        types.functionTables.push_back(EntryPoints(res, kPersonMainTree, kPersonInitTree));
+        types.definitions.push_back(TypeRow(res++, kFirstPersonGUID + p, 2));
+    }
+
+    // One slot: a person stands a tile in front of the object (direction 0),
+    // facing it.
+    using SD = SlotDescriptorLayout;
+    ObjectDataSlotList slots;
+    slots.resID = kSlotList;
+    TStoredRecord<SD> routing;
+    routing.Set<SD::type>(3);
+    routing.SetAt<SD::multipliers>(0, 1);
+    routing.Set<SD::rsFlags>(1);
+    routing.Set<SD::minProximity>(16);
+    routing.Set<SD::maxProximity>(16);
+    routing.Set<SD::optimalProximity>(16);
+    routing.Set<SD::gradient>(0.1875f);
+    routing.Set<SD::facing>(-2);
+    routing.Set<SD::resolution>(16);
+    slots.slots = {routing};
+    types.slotLists = {slots};
+
+    InventoryTokenData token;
+    token.id = 1;
+    token.guid = kHungerObjectGUID;
+    image.inventory.tokens = {token};
+    ProgressTables progress;
+    ProgressPlan plan;
+    plan.id = 1;
+    plan.tokenID = 1;
+    plan.guid = kComfortObjectGUID;
+    plan.unlocks = {ProgressPlanUnlock{1, 0, 0, 0}};
+    progress.plans = {plan};
+    image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
+
+    std::vector<TreeSetBlock> trees;
+    WriteStatus status = AddTree(trees, kPersonMainTree, "person main", PersonMain());
+    if (status.Ok()) status = AddTree(trees, kObjectMainTree, "object main", ObjectMain());
+    if (status.Ok()) status = AddTree(trees, kPersonInitTree, "person init", PersonInit());
+    for (size_t k = 0; k < 3 && status.Ok(); ++k)
+        status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(kKinds[k]));
+    if (!status.Ok()) return status;
+    out.treeSets = {{kGlobalTreeSet, std::move(trees)}};
+    return WriteStatus::Success();
+}
+
+DemoDataSet::DemoDataSet(const DemoWorldSize& size) : m_status(WriteStatus::Success())
+{
+    DemoObjectData data;
+    m_status = BuildDemoObjectData(size, data);
+    if (!m_status.Ok()) return;
+    std::vector<uint8_t> entry;
+    m_status = BuildObjectDataImage(data.image, entry);
+    if (!m_status.Ok()) return;
+
+    _quickdataman.Init("quickdatas");
+    m_initQuickdata = true;
+    _orveltreesetman.Init("orveltreesets");
+    m_initTreeSets = true;
+    auto* const quickdata = new ERQuickdata;
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    if (!quickdata->Load(file, 0, uint32_t(entry.size())) ||
+        !_quickdataman.AddResource(quickdata, ObjectFolder::kObjectDataID)) {
+        delete quickdata;
+        m_status = WriteStatus::Failure("the demo object database does not load");
+        return;
+    }
+    m_pData = quickdata;
+    for (const auto& [id, blocks] : data.treeSets) {
+        std::vector<uint8_t> set;
+        m_status = BuildTreeSetEntry("trees", blocks, set);
+        if (!m_status.Ok()) return;
+        auto* const trees = new EROrvelTreeSet;
+        EMemoryFile setFile(set.data(), uint32_t(set.size()));
+        if (!trees->Load(setFile, uint32_t(set.size())) || !_orveltreesetman.AddResource(trees, id)) {
+            delete trees;
+            m_status = WriteStatus::Failure("the demo tree set " + ResourceIdText(id) + " does not load");
+            return;
+        }
+        m_sets.push_back(trees);
+    }
+}
+
+DemoDataSet::~DemoDataSet()
+{
+    for (EROrvelTreeSet* set : m_sets) _orveltreesetman.DelRef(set, DISABLE_CACHING);
+    if (m_pData) _quickdataman.DelRef(m_pData, DISABLE_CACHING);
+    if (m_initTreeSets) _orveltreesetman.Shutdown();
+    if (m_initQuickdata) _quickdataman.Shutdown();
+}
+
+namespace {
+
+constexpr uint32_t kSIMI = NghFourCC("SIMI"), kHOUS = NghFourCC("HOUS");
+
+constexpr uint32_t kHostTypes[] = {NghFourCC("TATT")};
+constexpr uint32_t kBothTypes[] = {NghFourCC("NGBH"), NghFourCC("NBRS"), NghFourCC("FAMI"), NghFourCC("User")};
+constexpr uint32_t kSlotTypes[] = {NghFourCC("Arry"), NghFourCC("objt"), NghFourCC("ObjM"), NghFourCC("DUMP")};
+
+// Every resource of the type in the image's list, in list order.
+void Collect(NghResFile& file, uint32_t type, std::vector<SaveImageResource>& out)
+{
+    const int16_t count = file.Count(int32_t(type));
+    for (int16_t i = 1; i <= count; ++i) {
+        Memory::HandleNode* const h = file.GetByIndex(int32_t(type), i, nullptr);
+        if (!h) continue;
+        int16_t id = 0;
+        file.GetID(h, id);
+        const auto* const bytes = static_cast<const uint8_t*>(h->ptr);
+        const uint32_t size = uint32_t(Memory::HGetSize(h));
+        out.push_back({type, uint16_t(id), std::vector<uint8_t>(bytes, bytes + size)});
+    }
+}
+
+WriteStatus Expect(int32_t error, const char* what)
+{
+    if (error == 0) return WriteStatus::Success();
+    return WriteStatus::Failure(std::string(what) + " failed with " + std::to_string(error));
+}
+
+// Lot 1 as a new game finds it: the family's records, its people on their
+// row and the objects on every other tile of the first rows.
+WriteStatus PopulateLotOne(const DemoWorldSize& size)
+{
+    Neighborhood* const hood = GetNeighborhood();
+    ObjectModule* const module = GetObjectModule();
+    ObjectFolder* const folder = GetObjectFolder();
+    cFixedWorld* const world = GetFixedWorld();
+    if (!hood || !module || !folder || !world) return WriteStatus::Failure("the simulator is not started");
+    world->SetSize(kWorldSize, kWorldSize, false);
+
+    FamilyImpl* const family = hood->BaseMakeNewFamily(true, 1);
+    if (!family) return WriteStatus::Failure("family 1 cannot be made");
+    family->SetFunds(NeighborhoodConstants::gMoneyForNewFamily);
+    GoalUnlock& unlocks = hood->GetGoalAndUnlockData();
+    for (int16_t t = kFirstTutorial; t <= kLastTutorial; ++t)
+        unlocks.GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, t);
+
+    for (int32_t p = 0; p < size.people; ++p) {
+        ObjSelector* const sel = folder->GetSelectorByGUID(kFirstPersonGUID + p);
+        Neighbor* const n = sel ? hood->AddNewNeighbor(sel) : nullptr;
+        if (!n) return WriteStatus::Failure("person " + std::to_string(p) + " has no record");
+        if (hood->AddToFamily(n, family) != 0)
+            return WriteStatus::Failure("person " + std::to_string(p) + " cannot join family 1");
+    }
+    if (hood->MoveIn(family, 1, false) != 0) return WriteStatus::Failure("family 1 cannot move into lot 1");
+
+    for (int32_t i = 0; i < size.objects; ++i) {
+        ObjSelector* const sel = folder->GetSelectorByGUID(kKinds[i % 3].guid);
+        cXObject* const obj = sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
+        if (!obj) return WriteStatus::Failure("object " + std::to_string(i) + " cannot be made");
+        FTilePt at(2 + 2 * (i % 20), 2 + 2 * (i / 20));
+        at.CenterOnTile();
+        obj->Place(at, 1, nullptr, -1);
+    }
+    for (int32_t p = 0; p < size.people; ++p) {
+        Neighbor* const n = hood->FindNeighborByGUID(kFirstPersonGUID + p);
+        cXPerson* const person = n ? module->CreateNeighbor(n) : nullptr;
+        if (!person) return WriteStatus::Failure("person " + std::to_string(p) + " cannot be made");
+        FTilePt at(4 + 3 * p, kWorldSize - 8);
+        at.CenterOnTile();
+        person->Place(at, 1, nullptr, -1);
+        for (int32_t m = 0; m < cXPerson::kNumMotives; ++m) person->SetMotive(m, float(kStartMotive));
+        // The last member is the control person: it never chooses.
+        person->SetPersonData(kAutonomyPersonData, p + 1 < size.people ? 1 : 0);
+        hood->SavePersistentData(person);
+    }
+    return WriteStatus::Success();
+}
+
+}  // namespace
+
+WriteStatus BuildDemoNeighborhood(const DemoWorldSize& size, std::vector<uint8_t>& image)
+{
+    if (size.people < 1 || size.people > kMaxPeople || size.objects < 0 || size.objects > kMaxObjects)
+        return WriteStatus::Failure("the demo world's size is out of range");
+    House* const house = GetHouse();
+    cSimulator* const sim = GetSimulator();
+    Neighborhood* const hood = GetNeighborhood();
+    ObjectModule* const module = GetObjectModule();
+    if (!house || !sim || !hood || !module) return WriteStatus::Failure("the simulator is not started");
+
+    auto file = std::make_unique<NghResFile>();
+    WriteStatus status = PopulateLotOne(size);
+    if (status.Ok()) {
+        file->SetCurrentHouse(1);
+        status = Expect(house->SaveFile(file.get()), "saving lot 1");
+    }
+    // The empty lots: the bare grid, no objects, the clock at the game's
+    // start. Every house slot of the image then unpacks.
+    module->KillAllObjects();
+    sim->Init();
+    for (uint32_t lot = 2; lot <= NghResFile::kMaxHouses && status.Ok(); ++lot) {
+        file->SetCurrentHouse(lot);
+        status = Expect(house->SaveFile(file.get()), "saving an empty lot");
+    }
+    file->SetCurrentHouse(1);
+    if (status.Ok()) status = Expect(hood->Save(file.get(), GetSaveFileVersion()), "saving the neighbourhood");
+
+    SaveImageInput input;
+    input.littleEndian = true;
+    input.version = 11;
+    if (status.Ok()) {
+        for (uint32_t type : kHostTypes) Collect(*file, type, input.host);
+        for (uint32_t lot = 1; lot <= NghResFile::kMaxHouses; ++lot) {
+            file->SetCurrentHouse(lot);
+            Collect(*file, kSIMI, input.host);
+            Collect(*file, kHOUS, input.host);
+            std::vector<SaveImageResource> slot;
+            for (uint32_t type : kSlotTypes) Collect(*file, type, slot);
+            input.houses.push_back(std::move(slot));
+        }
+        for (uint32_t type : kBothTypes) Collect(*file, type, input.both);
+        status = BuildSaveImage(input, image);
+    }
+    hood->Unload();
+    sim->Init();
+    return status;
+}

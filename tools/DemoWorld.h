@@ -1,0 +1,86 @@
+// The demo world: the data a headless run of the simulator starts from.
+//
+// BuildDemoObjectData describes the object database and its behaviour trees:
+// one person type per family member, three kinds of object whose one
+// interaction advertises hunger, comfort or fun and carries a routing slot,
+// the tuning sets the simulator reads at start (float sets 1 to 4, the
+// relationship and mood constants 306 and 316, the island's tables 0x2000 to
+// 0x200B of type 0xF85F), the motive curve sets 501 to 508, and the
+// "InventoryTokens" and "Plans" tables. Trees: a person finds its best
+// action, runs it and idles; an action goes to the object's slot 0, sets a
+// motive delta and idles; an object idles.
+//
+// DemoDataSet enters that database and its tree sets in the resource
+// managers, where the simulator's start-up (Globs::Startup) finds them.
+//
+// BuildDemoNeighborhood, run on a started simulator over the demo data set,
+// builds lot 1 live (player family 1 of N people with traits 0 and motives
+// 50, the last of them the control person with autonomy off; M objects; the
+// tutorials 8 to 15 granted) and the empty lots 2 to 28 (the bare grid, no
+// objects), saves them through the game's own records, and writes the whole into a little-endian
+// version-11 default neighbourhood image. It leaves the live world empty.
+#pragma once
+
+#include "tools/ObjectDataImageWriter.h"
+#include "tools/TreeSetWriter.h"
+#include "tools/WriteStatus.h"
+
+#include <cstdint>
+#include <vector>
+
+class EROrvelTreeSet;
+class ERQuickdata;
+
+struct DemoWorldSize {
+    int32_t people = 4;
+    int32_t objects = 40;
+};
+
+namespace demo_world {
+
+// Person types take consecutive GUIDs from here, one per family member.
+constexpr int32_t kFirstPersonGUID = 0x7E000100;
+// The three kinds of object, by the motive their interaction advertises.
+constexpr int32_t kHungerObjectGUID = 0x7E000010;
+constexpr int32_t kComfortObjectGUID = 0x7E000011;
+constexpr int32_t kFunObjectGUID = 0x7E000012;
+constexpr int32_t kMaxPeople = 8;
+constexpr int32_t kMaxObjects = 400;
+// The lot's grid: objects stand on every other tile of the first rows,
+// people on a row of their own further down.
+constexpr int32_t kWorldSize = 48;
+constexpr int32_t kStartMotive = 50;
+constexpr int32_t kAutonomyPersonData = 17;
+constexpr int16_t kFirstTutorial = 8, kLastTutorial = 15;
+
+}  // namespace demo_world
+
+struct DemoObjectData {
+    ObjectDataImage image;
+    // Tree sets by resource id (the files' treeSetId).
+    std::vector<std::pair<uint32_t, std::vector<TreeSetBlock>>> treeSets;
+};
+
+WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out);
+
+// Holds the demo database and its tree sets in the quick-data and tree-set
+// managers for its lifetime; Ok() tells whether they were entered.
+class DemoDataSet {
+public:
+    explicit DemoDataSet(const DemoWorldSize& size);
+    ~DemoDataSet();
+    DemoDataSet(const DemoDataSet&) = delete;
+    DemoDataSet& operator=(const DemoDataSet&) = delete;
+
+    const WriteStatus& Status() const { return m_status; }
+    bool Ok() const { return m_status.Ok(); }
+
+private:
+    WriteStatus m_status;
+    ERQuickdata* m_pData = nullptr;
+    std::vector<EROrvelTreeSet*> m_sets;
+    bool m_initQuickdata = false;
+    bool m_initTreeSets = false;
+};
+
+WriteStatus BuildDemoNeighborhood(const DemoWorldSize& size, std::vector<uint8_t>& image);

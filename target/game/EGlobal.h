@@ -22,7 +22,8 @@
 // the transition state in order. For the texts of the trees it answers a
 // gender word with its key and a mark of the sex, and holds the
 // user-interface image (none unless a test sets it) whose "HouseData" names
-// the places.
+// the places. For the dialogs of the trees it holds the dialog primitive
+// object (none unless a test sets one).
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -46,6 +47,7 @@ class EHouse;
 class ESpriteRender;
 class ESpriteRenderMan;
 class IBaseVokInstance;
+class OrvelDialogPrimitive;
 class SpriteSlot;
 class cXObject;
 class cXPerson;
@@ -303,4 +305,9 @@ public:
         s_TransitionID = 0;
         s_TransitionCalls.clear();
     }
+
+public:
+    // The one dialog primitive object that the trees' dialogs go through;
+    // none headless, unless a test gives one.
+    static inline OrvelDialogPrimitive* m_pOrvelDialogPrim = nullptr;
 };

@@ -3,10 +3,13 @@
 // build/buy-mode switches, the neighbour to select after a load and the
 // memory meter window, the player's primary neighbour and the selected
 // family, each off, none or absent unless a test sets it; and the player
-// record, whose selected neighbour is none unless a test sets it.
+// record, whose selected neighbour is none unless a test sets it. The
+// game-flow requests of the HUD modes and the custom screens are recorded,
+// in order, and accepted unless a test refuses them.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class EMemoryMeterWin;
 class EVoksCam;
@@ -51,7 +54,37 @@ public:
     static EVoksCam* GetPlayerCamera() { return s_pPlayerCamera; }
     static void SetPlayerCameraForTest(EVoksCam* camera) { s_pPlayerCamera = camera; }
 
+    // Game-flow requests for a HUD mode (0..13) on a lot and for a custom
+    // screen (1, 2, 3, 5); false when the flow cannot take them.
+    struct FlowRequest {
+        enum Kind : int32_t { kXamMode, kCustomUi };
+        Kind kind;
+        int32_t mode;
+        int32_t a;
+        int32_t b;
+        bool operator==(const FlowRequest&) const = default;
+    };
+    static bool GotoXamMode(int32_t mode, int32_t a, int32_t b)
+    {
+        s_FlowRequests.push_back({FlowRequest::kXamMode, mode, a, b});
+        return !s_bFlowRequestsRefused;
+    }
+    static bool CustomUiMode(int32_t mode)
+    {
+        s_FlowRequests.push_back({FlowRequest::kCustomUi, mode, 0, 0});
+        return !s_bFlowRequestsRefused;
+    }
+    static const std::vector<FlowRequest>& GetFlowRequestsForTest() { return s_FlowRequests; }
+    static void SetFlowRequestsRefusedForTest(bool refused) { s_bFlowRequestsRefused = refused; }
+    static void ResetFlowRequestsForTest()
+    {
+        s_FlowRequests.clear();
+        s_bFlowRequestsRefused = false;
+    }
+
 private:
+    static inline std::vector<FlowRequest> s_FlowRequests;
+    static inline bool s_bFlowRequestsRefused = false;
     static inline Player s_player;
     static inline Neighbor* s_pPrimaryNeighbor = nullptr;
     static inline EVoksCam* s_pPlayerCamera = nullptr;

@@ -39,6 +39,8 @@ public:
     bool DoPlanThoughtBalloon(int32_t timeoutMS, int32_t iconShaderId);
 
     int32_t GetDialogResult() const { return m_DialogResult; }
+    // The button chosen in the last modal dialog.
+    int32_t GetModalDialogResult() const { return m_DialogResult; }
 
 private:
     ERShader* FindIcon(StackElem* frame, const DialogParam& p, cXObject* obj, bool flag, int16_t& height,

@@ -66,6 +66,8 @@ void cXObject::ResetStaticsForTest()
     sScratchRange = 0;
     sCameraAnimPending = 0;
     ResetCameraStaticsForTest();
+    sbModalDialogDisplayed = false;
+    ResetJobHUDControlNamesForTest();
 }
 
 cXObject::cXObject(ObjSelector* selector, ObjectModule* module)

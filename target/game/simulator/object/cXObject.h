@@ -585,6 +585,21 @@ public:
     TreeReturnCode TryBurn(StackElem* elem, XPrimParam param) override;
 
 public:
+    // Dialogs, custom screens, the job HUD and input listeners (cXObjectDialogPrimitives.cpp).
+    // flag: the walk that shows every object's dialog, not a tree, asks.
+    TreeReturnCode TryDialog(StackElem* elem, XPrimParam param, bool flag) override;
+    TreeReturnCode TryCustomUI(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryHUDCreate(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryHUDAddItem(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryHUDManage(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryListenForInput(StackElem* elem, XPrimParam param) override;
+    // A dialog operand's string fields that hold 255 take their index from
+    // my temps (message 0, title 1, yes 2, no 3, cancel 4).
+    void RewriteDialogParamIndices(TStoredRecord<DialogParamLayout>& p) const;
+    // A custom screen is open and has not answered.
+    static bool sbModalDialogDisplayed;
+
+public:
     // Reaching beyond the object (cXObjectCallPrimitives.cpp): another tree by name (28), an interaction for a
     // person (13), a user event (35), the tutorial (10), the budget (25), and the walk that shows every object's
     // dialogs once (generic sub-call 33).
@@ -597,6 +612,10 @@ public:
     // Tests: the dialog walk back to its start.
     static void ResetDialogWalkForTest();
 };
+
+// The name of job HUD control 0..5, null for any other index.
+const char* GetJobHUDControlName(int16_t index);
+void ResetJobHUDControlNamesForTest();
 
 // Puts one fire of the type on the object's tile, centred; false when either
 // is missing, the tile burns already or the fire cannot be placed there.

@@ -1,7 +1,8 @@
 // H2DTarget: the heads-up display's own dialogs, the modeless notices and
 // the thought balloons, its action panel and the household switcher. Until
 // the display lands this is its least stand-in: the one display, when a test
-// made it, recording what it was asked to show.
+// made it, recording what it was asked to show; the crafting screen it opens
+// for a plan succeeds, and makes what a test says, unless a test says not.
 #pragma once
 
 #include "target/game/simulator/object/Interaction.h"
@@ -54,6 +55,18 @@ public:
     // The relationship panels' notice: the stand-in keeps each argument.
     void RelationshipChangeOccured(int32_t delta) { m_relationshipChanges.push_back(delta); }
     std::vector<int32_t> m_relationshipChanges;
+
+    // The crafting screen for a plan: false when it cannot open (the plan
+    // does not exist); the result of the last one, 0 when nothing was made.
+    bool AutolaunchCrafting(int32_t planID)
+    {
+        m_craftingLaunches.push_back(planID);
+        return !m_bCraftingFails;
+    }
+    int32_t GetCraftingResult() const { return m_craftingResult; }
+    std::vector<int32_t> m_craftingLaunches;
+    bool m_bCraftingFails = false;
+    int32_t m_craftingResult = 0;
 
 private:
     static inline H2DTarget* s_pInstance = nullptr;

@@ -1,10 +1,13 @@
 // HUDTarget: the heads-up display's screen target. Until the interface
 // lands this is its least stand-in: the one display, when a test made it,
 // counting the objects whose menu it was told to drop, the times it was
-// told to close its menu and the times it was asked for the main menu.
+// told to close its menu and the times it was asked for the main menu. The
+// job HUD that trees build records every call in order and answers as a
+// test scripts it: success, and control ids counted up from 1.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class cXObject;
 
@@ -26,6 +29,48 @@ public:
     int32_t m_MenuCloses = 0;
     int32_t m_MainMenuRequests = 0;
     cXObject* m_pLastRemoved = nullptr;
+
+    // The job HUD that trees build and drive. Each answers false (0) when
+    // the HUD cannot do it.
+    struct JobHUDCall {
+        enum Kind : int32_t { kRequestHUD, kAddControl, kRemoveControl, kManageHUD, kApplyMotiveCurves };
+        Kind kind;
+        int32_t a;
+        int32_t b;
+        int32_t c;
+        bool operator==(const JobHUDCall&) const = default;
+    };
+    bool RequestHUD(int32_t hudType, int32_t jobLevel, int32_t unused)
+    {
+        m_JobHUDCalls.push_back({JobHUDCall::kRequestHUD, hudType, jobLevel, unused});
+        return !m_bJobHUDFails;
+    }
+    // id: the new control's id on success.
+    bool AddHUDControl(int32_t controlType, int32_t hudInstance, int32_t& id)
+    {
+        m_JobHUDCalls.push_back({JobHUDCall::kAddControl, controlType, hudInstance, 0});
+        if (m_bJobHUDFails) return false;
+        id = m_NextControlID++;
+        return true;
+    }
+    bool RemoveHUDControl(int32_t hudInstance, int32_t id)
+    {
+        m_JobHUDCalls.push_back({JobHUDCall::kRemoveControl, hudInstance, id, 0});
+        return !m_bJobHUDFails;
+    }
+    int32_t ManageHUD(int32_t hudInstance, int32_t operation, int32_t player)
+    {
+        m_JobHUDCalls.push_back({JobHUDCall::kManageHUD, hudInstance, operation, player});
+        return m_bJobHUDFails ? 0 : 1;
+    }
+    bool ApplyMotiveCurveArray(uint32_t namespaceID, int32_t curveSet)
+    {
+        m_JobHUDCalls.push_back({JobHUDCall::kApplyMotiveCurves, int32_t(namespaceID), curveSet, 0});
+        return !m_bJobHUDFails;
+    }
+    std::vector<JobHUDCall> m_JobHUDCalls;
+    bool m_bJobHUDFails = false;
+    int32_t m_NextControlID = 1;
 
 private:
     static inline HUDTarget* s_pInstance = nullptr;

@@ -75,8 +75,7 @@ const char* NameInNamespace(uint32_t ns, int16_t id, int32_t index, ConsoleAutoR
                             bool& setMissing)
 {
     ObjectFolder* const folder = GetObjectFolder();
-    NamespaceSelector* const sel =
-        folder && ns != Behavior::kNoNamespace ? folder->GetNamespaceSelector(ns) : nullptr;
+    NamespaceSelector* const sel = folder && ns != Behavior::kNoNamespace ? folder->GetNamespaceSelector(ns) : nullptr;
     holder = sel ? sel->GetStringSet(id) : nullptr;
     setMissing = !holder;
     if (!holder) return nullptr;
@@ -103,9 +102,12 @@ TreeReturnCode cXObject::TryCallNamedTree(StackElem* elem, XPrimParam param)
     const CallNamedTreeParam p = param.callNamedTree();
     Behavior* const beh = elem->GetBehavior();
     NameSearch search;
-    if (p.GetNameGlobal()) search.first = Behavior::GetGlobNamespaceID();
-    else if (p.GetNameSemiGlobal()) search.first = beh ? beh->GetSemiGlobalNamespaceID() : Behavior::kNoNamespace;
-    else if (p.GetNamePrivate()) search.first = beh ? beh->GetNamespaceID() : Behavior::kNoNamespace;
+    if (p.GetNameGlobal())
+        search.first = Behavior::GetGlobNamespaceID();
+    else if (p.GetNameSemiGlobal())
+        search.first = beh ? beh->GetSemiGlobalNamespaceID() : Behavior::kNoNamespace;
+    else if (p.GetNamePrivate())
+        search.first = beh ? beh->GetNamespaceID() : Behavior::kNoNamespace;
     else {
         const int32_t cls = Behavior::GetTreeClass(elem->GetTreeID());
         if (!beh || (cls != Behavior::kPrivateClass && cls != Behavior::kSemiGlobalClass))
@@ -181,11 +183,20 @@ TreeReturnCode cXObject::TryPushAction(StackElem* elem, XPrimParam param)
 
     int32_t priority = 0;
     switch (p.priority()) {
-    case 0: priority = GetPerson() ? GetPerson()->GetPersonData(cXPerson::kCurrentActionPriorityField) : 1; break;
-    case 1: priority = 100; break;
-    case 2: priority = 2; break;
-    case 3: priority = 50; break;
-    default: return RaiseError(kErrCallPriority);
+        case 0:
+            priority = GetPerson() ? GetPerson()->GetPersonData(cXPerson::kCurrentActionPriorityField) : 1;
+            break;
+        case 1:
+            priority = 100;
+            break;
+        case 2:
+            priority = 2;
+            break;
+        case 3:
+            priority = 50;
+            break;
+        default:
+            return RaiseError(kErrCallPriority);
     }
 
     Interaction ia(person, obj, entry, priority);
@@ -224,13 +235,15 @@ TreeReturnCode cXObject::TryTutorial(StackElem*, XPrimParam param)
 {
     ObjectModule* const module = fModule;
     switch (param.tutorial().action()) {
-    case 0: return module && !module->GetTutorialObject() && module->SetTutorialObject(this) ? kTrueComplete
+        case 0:
+            return module && !module->GetTutorialObject() && module->SetTutorialObject(this) ? kTrueComplete
                                                                                              : kFalseComplete;
-    case 1:
-        if (!module || module->GetTutorialObject() != this) return kFalseComplete;
-        module->SetTutorialObject(nullptr);
-        return kTrueComplete;
-    default: return RaiseError(kErrCallTutorialAction);
+        case 1:
+            if (!module || module->GetTutorialObject() != this) return kFalseComplete;
+            module->SetTutorialObject(nullptr);
+            return kTrueComplete;
+        default:
+            return RaiseError(kErrCallTutorialAction);
     }
 }
 
@@ -290,7 +303,8 @@ TreeReturnCode cXObject::ShowAllObjectDialogs(StackElem* elem, XPrimParam*)
                 const XPrimParam operand(node.GetOperandBytes());
                 const DialogParam dialog = operand.dialog();
                 const int32_t kind = dialog.GetType();
-                const bool inPass = walk.doingModeless ? (kind == 1 || kind == 2) : (kind == 0 || kind == 3 || kind == 4);
+                const bool inPass =
+                    walk.doingModeless ? (kind == 1 || kind == 2) : (kind == 0 || kind == 3 || kind == 4);
                 const uint32_t key = (dialog.IsUsingSemiGlobalStrings() ? 1u : 2u) * 65536u +
                                      uint32_t(dialog.messageStr()) * 256u + uint32_t(dialog.titleStr());
                 const uint8_t message = dialog.messageStr();
@@ -320,4 +334,7 @@ TreeReturnCode cXObject::ShowAllObjectDialogs(StackElem* elem, XPrimParam*)
     return kGlobalEngaged;
 }
 
-void cXObject::ResetDialogWalkForTest() { Walk() = DialogWalk(); }
+void cXObject::ResetDialogWalkForTest()
+{
+    Walk() = DialogWalk();
+}

@@ -18,8 +18,7 @@ namespace call_prims {
 
 constexpr int32_t kCallerGUID = 0x100, kPersonGUID = 0x300, kLeadGUID = 0x400, kPartGUID = 0x401;
 constexpr int16_t kPlainEntry = 100, kAgainEntry = 101;
-constexpr int16_t kPing = 4096, kNope = 4097, kPushPing = 4098, kPushNope = 4099, kDialogs = 4100,
-                  kSemiDialogs = 8192;
+constexpr int16_t kPing = 4096, kNope = 4097, kPushPing = 4098, kPushNope = 4099, kDialogs = 4100, kSemiDialogs = 8192;
 constexpr int16_t kGlobalTree = 300, kDoneTree = 320;
 // String sets: 500 in both the private and the semi-global file, 501 only
 // in the private one.
@@ -71,7 +70,8 @@ public:
     {
         const DialogParam d = param.dialog();
         bool zero = true;
-        for (int32_t i = 0; i < frame->fNumParams + frame->fNumLocalVars; ++i) zero = zero && frame->GetParams()[i] == 0;
+        for (int32_t i = 0; i < frame->fNumParams + frame->fNumLocalVars; ++i)
+            zero = zero && frame->GetParams()[i] == 0;
         m_shown.push_back({d.messageStr(), d.GetType(), d.IsUsingSemiGlobalStrings(), frame->GetTreeID(),
                            frame->fNodeNum, frame->fObjectID, frame->fNumParams, frame->fNumLocalVars, zero, flag});
         const int32_t kind = d.GetType();
@@ -129,10 +129,8 @@ protected:
         AssembledTree ping = Tree({Prim(kOpNote, kT, kT, {1})});
         ping.numParams = 4;
         ping.numLocals = 4;
-        AddTreeSet(101, {Block(kPing, ping, "Ping"),
-                         Block(kNope, Tree({Prim(kOpNote, kF, kF, {2})}), "Nope"),
-                         Block(kPushPing, PushCaller(2), "push ping"),
-                         Block(kPushNope, PushCaller(2, 2), "push nope"),
+        AddTreeSet(101, {Block(kPing, ping, "Ping"), Block(kNope, Tree({Prim(kOpNote, kF, kF, {2})}), "Nope"),
+                         Block(kPushPing, PushCaller(2), "push ping"), Block(kPushNope, PushCaller(2, 2), "push nope"),
                          Block(kDialogs, DialogTree(), "dialogs")});
         AddTreeSet(102, {Block(kSemiDialogs, Tree({Prim(0, 1, 1), Dialog(0, 7, 0, false, kT)}), "semi dialogs")});
         TreeWorld::Load(image);
@@ -390,8 +388,8 @@ TEST_F(CallPrimitivesTest, PushedActionsQueueForTheStackPerson)
     // Entry from a temp; object and icon from locals; the flags carried.
     person->GetActionQueue().Clear();
     me->SetTemp(3, kAgainEntry);
-    EXPECT_EQ(push(me, FrameOn(me, kPing, pid, {}, {0, tid, me->GetID()}), 3, 1, 0x40 | 0x02 | 0x01 | 0x08 | 0x10 | 0x20,
-                   1, 2),
+    EXPECT_EQ(push(me, FrameOn(me, kPing, pid, {}, {0, tid, me->GetID()}), 3, 1,
+                   0x40 | 0x02 | 0x01 | 0x08 | 0x10 | 0x20, 1, 2),
               kTrueComplete);
     ASSERT_EQ(person->GetActionQueue().Count(), 1);
     const Interaction& flagged = person->GetActionQueue().Peek(0);
@@ -600,16 +598,16 @@ TEST_F(CallPrimitivesTest, TheDialogWalkShowsModalKindsFirstAndEachDialogOnce)
     frame->fObjectID = 42;
     std::vector<TreeReturnCode> results;
     for (int i = 0; i < 5; ++i) results.push_back(me->ShowAllObjectDialogs(frame, nullptr));
-    EXPECT_EQ(results,
-              (std::vector<TreeReturnCode>{kGlobalEngaged, kGlobalEngaged, kGlobalEngaged, kTrueComplete, kTrueComplete}));
+    EXPECT_EQ(results, (std::vector<TreeReturnCode>{kGlobalEngaged, kGlobalEngaged, kGlobalEngaged, kTrueComplete,
+                                                    kTrueComplete}));
 
     std::vector<std::tuple<int32_t, int32_t, bool, int16_t>> shown;
     for (const ShownDialog& d : me->m_shown) shown.emplace_back(d.message, d.kind, d.semiStrings, d.treeID);
     EXPECT_EQ(shown, (std::vector<std::tuple<int32_t, int32_t, bool, int16_t>>{{2, 0, false, kDialogs},
-                                                                             {2, 4, true, kDialogs},
-                                                                             {7, 0, false, kSemiDialogs},
-                                                                             {1, 1, false, kDialogs},
-                                                                             {8, 2, false, kDialogs}}));
+                                                                               {2, 4, true, kDialogs},
+                                                                               {7, 0, false, kSemiDialogs},
+                                                                               {1, 1, false, kDialogs},
+                                                                               {8, 2, false, kDialogs}}));
     // The dialog runs on a frame of its own tree, with nothing in it.
     ASSERT_FALSE(me->m_shown.empty());
     const ShownDialog& first = me->m_shown[0];

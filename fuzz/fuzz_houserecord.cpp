@@ -58,8 +58,7 @@ void Check(int32_t version, const std::vector<uint8_t>& input)
     if (!Load(loaded, input, version)) return;
     const std::vector<uint8_t> saved = Save(loaded, version);
     House again;
-    if (!Load(again, saved, version) || again.GetHouseDesc() != loaded.GetHouseDesc() ||
-        Save(again, version) != saved)
+    if (!Load(again, saved, version) || again.GetHouseDesc() != loaded.GetHouseDesc() || Save(again, version) != saved)
         std::abort();
 }
 

@@ -61,8 +61,9 @@ TEST_F(LoadHouseTest, TheHubsWayOfArrivingChoosesTheClock)
         int32_t hub;
         Clock expected;
     } const cases[] = {
-        {Globs::kTTViaMap, lastTransition}, {Globs::kTTSavedGame, saved},  {Globs::kTTNewGame, start},
-        {Globs::kTTDevMenu, start},         {Globs::kTTViaPortal, before}, {Globs::kTTAutoTest, before},
+        {Globs::kTTViaMap, lastTransition}, {Globs::kTTSavedGame, saved},
+        {Globs::kTTNewGame, start},         {Globs::kTTDevMenu, start},
+        {Globs::kTTViaPortal, before},      {Globs::kTTAutoTest, before},
         {Globs::kTTUninitialized, saved},   {9, saved},
     };
     for (const Case& c : cases) {

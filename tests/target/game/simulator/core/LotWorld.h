@@ -86,7 +86,10 @@ protected:
         return n;
     }
     // The type becomes one the player made.
-    void MakeUserMade(int32_t guid) { m_folder.GetSelectorByGUID(guid)->SetVokDescription(new DovVokDescription(false)); }
+    void MakeUserMade(int32_t guid)
+    {
+        m_folder.GetSelectorByGUID(guid)->SetVokDescription(new DovVokDescription(false));
+    }
 
     std::unique_ptr<NghResFile> m_image;
     std::unique_ptr<House> m_house;

@@ -55,6 +55,9 @@ void WriteSeeds(const std::string& dir)
     split.bitsPerPaletteEntry = 32;
     WriteSeed(dir, "c4-32-palette", split, 64);
     WriteSeed(dir, "cmpr", TextureFieldsOf(8, 8, 4, 129, 1));
+    // A header may claim far more levels than the size has; none of them
+    // may cost more than the ones that store something.
+    WriteSeed(dir, "many-levels", TextureFieldsOf(4, 2, 32, 1, 65535));
 }
 
 // The device's levels hold every stored level.
@@ -63,7 +66,7 @@ void CheckLevels(ETexture* texture)
     const ETextureDef& def = texture->GetTextureDef();
     uint32_t w = def.xsize;
     uint32_t h = def.ysize;
-    for (uint32_t level = 0; level < TextureStoredLevels(def.mipMapLevels); ++level) {
+    for (uint32_t level = 0; level < TextureStoredLevels(def.mipMapLevels) && (w | h) != 0; ++level) {
         int pitchX = 0;
         int pitchY = 0;
         const uint8_t* at = texture->UpdateMipLevel(int(level), pitchX, pitchY);

@@ -120,7 +120,9 @@ bool ERTexture::ReadLevels(EFile& file)
     m_pTexture->UpdateBegin(E_TEXUPDATE_DISCARD);
     uint32_t w = def.xsize;
     uint32_t h = def.ysize;
-    for (uint32_t level = 0; level < TextureStoredLevels(def.mipMapLevels) && complete; ++level) {
+    // Levels past the 1x1 one store nothing, however many the header claims:
+    // a count of thousands would only spin here.
+    for (uint32_t level = 0; level < TextureStoredLevels(def.mipMapLevels) && (w | h) != 0 && complete; ++level) {
         const uint64_t rowBytes = TextureRowBytes(w, def.bitsPerImagePixel);
         int pitchX = 0;
         int pitchY = 0;

@@ -13,6 +13,19 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   list(APPEND OV_COMMON_FLAGS -msse2 -mfpmath=sse)
 endif()
 
+# A compiler cache, where the machine has one, lets a developer's own builds
+# warm CI's and a second work tree reuse the first's objects: paths are taken
+# relative to the source tree and the build folder is left out of the key.
+# The precompiled test header is stable between runs, so its macros and
+# time stamps need not part the entries.
+find_program(OV_CCACHE ccache)
+if(OV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(OV_CCACHE_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
+  set(CMAKE_C_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
+endif()
+
 # lld links the many test programs in about half the time of the system's
 # default linker; a machine without it keeps the default.
 find_program(OV_LLD ld.lld)

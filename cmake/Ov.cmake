@@ -82,6 +82,17 @@ function(ov_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# Most of a translation unit's time goes on the headers it includes, so the
+# sources of a library or test program compile OV_UNITY_BATCH at a time as one
+# unit. Names in unnamed namespaces and file-local statics therefore need to
+# be unique within their library or program, not only within their file.
+set(OV_UNITY_BATCH 8 CACHE STRING "Sources compiled together as one unit (0 or 1: each alone)")
+function(ov_unity_batches target)
+  if(OV_UNITY_BATCH GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
+  endif()
+endfunction()
+
 # ov_library(<name> SOURCES ... [LINKS ...] [WHOLE])
 # WHOLE is for code whose objects register themselves at static initialisation
 # or replace global symbols: every program that links it, directly or through
@@ -97,6 +108,7 @@ function(ov_library name)
   endif()
   add_library(${archive} STATIC ${ARG_SOURCES})
   ov_target_defaults(${archive})
+  ov_unity_batches(${archive})
   if(ARG_LINKS)
     target_link_libraries(${archive} PUBLIC ${ARG_LINKS})
   endif()
@@ -137,7 +149,7 @@ function(ov_test name)
   # on small machines. Helpers in a test file's unnamed namespace must
   # therefore have names of their own within the program.
   target_precompile_headers(${name} REUSE_FROM ov_test_main)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  ov_unity_batches(${name})
   set(labels program)
   if(ARG_THREADS)
     list(APPEND labels threads)

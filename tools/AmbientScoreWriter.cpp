@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kLargestCount = std::numeric_limits<uint32_t>::max();
+constexpr size_t kLargestScoreCount = std::numeric_limits<uint32_t>::max();
 
 void PutSound(EByteWriter& out, const AmbientSoundFields& sound)
 {
@@ -41,12 +41,12 @@ WriteStatus BuildAmbientScoreEntry(const AmbientScoreFields& fields, std::vector
     if (fields.name.find('\0') != std::string::npos) {
         return WriteStatus::Failure("ambient score name " + QuotedText(fields.name) + " holds a NUL");
     }
-    if (fields.sounds.size() > kLargestCount) return WriteStatus::Failure("more than 32 bits of ambient sounds");
+    if (fields.sounds.size() > kLargestScoreCount) return WriteStatus::Failure("more than 32 bits of ambient sounds");
     for (const AmbientSoundFields& sound : fields.sounds) {
-        if (sound.samples.size() > kLargestCount) return WriteStatus::Failure("more than 32 bits of samples");
+        if (sound.samples.size() > kLargestScoreCount) return WriteStatus::Failure("more than 32 bits of samples");
     }
     const size_t nameLength = fields.name.empty() ? 0 : fields.name.size() + 1;
-    if (nameLength > kLargestCount) return WriteStatus::Failure("ambient score name past 32 bits");
+    if (nameLength > kLargestScoreCount) return WriteStatus::Failure("ambient score name past 32 bits");
 
     EByteWriter out;
     TStoredRecord<AmbientScoreHeadLayout> head;

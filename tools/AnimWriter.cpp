@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kLargestCount = std::numeric_limits<int32_t>::max();
+constexpr size_t kLargestAnimCount = std::numeric_limits<int32_t>::max();
 
 void PutNodes(EByteWriter& out, const AnimFields& fields)
 {
@@ -64,8 +64,8 @@ void PutEvents(EByteWriter& out, const AnimFields& fields)
 
 WriteStatus BuildAnimPayload(uint32_t version, const AnimFields& f, std::vector<uint8_t>& payload)
 {
-    if (f.nodes.size() > kLargestCount || f.morphChannels.size() > kLargestCount ||
-        f.constants.size() > kLargestCount || f.notes.size() > kLargestCount || f.events.size() > kLargestCount ||
+    if (f.nodes.size() > kLargestAnimCount || f.morphChannels.size() > kLargestAnimCount ||
+        f.constants.size() > kLargestAnimCount || f.notes.size() > kLargestAnimCount || f.events.size() > kLargestAnimCount ||
         f.stream.BitCount() > std::numeric_limits<int32_t>::max()) {
         return WriteStatus::Failure("more than 31 bits of clip records");
     }

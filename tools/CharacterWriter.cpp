@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kLargestCount = std::numeric_limits<uint32_t>::max();
+constexpr size_t kLargestCharacterCount = std::numeric_limits<uint32_t>::max();
 
 template <CharacterNodeBodyLayout::Field F>
 void SetMatrix(TStoredRecord<CharacterNodeBodyLayout>& body, const std::array<float, 16>& m)
@@ -23,7 +23,7 @@ WriteStatus PutNode(EByteWriter& out, const CharacterNodeFields& node)
     if (node.name.find('\0') != std::string::npos) {
         return WriteStatus::Failure("character node name " + QuotedText(node.name) + " holds a NUL");
     }
-    if (node.children.size() > kLargestCount) return WriteStatus::Failure("more than 32 bits of children");
+    if (node.children.size() > kLargestCharacterCount) return WriteStatus::Failure("more than 32 bits of children");
     TStoredRecord<CharacterNodeHeadLayout> head;
     head.Set<CharacterNodeHeadLayout::nParentIndex>(node.parent);
     head.Set<CharacterNodeHeadLayout::childCount>(uint32_t(node.children.size()));
@@ -51,7 +51,7 @@ WriteStatus PutNode(EByteWriter& out, const CharacterNodeFields& node)
 
 WriteStatus BuildCharacterPayload(const CharacterFields& fields, std::vector<uint8_t>& payload)
 {
-    if (fields.nodes.size() > kLargestCount) return WriteStatus::Failure("more than 32 bits of character nodes");
+    if (fields.nodes.size() > kLargestCharacterCount) return WriteStatus::Failure("more than 32 bits of character nodes");
     EByteWriter out;
     out.PutBE32(uint32_t(fields.nodes.size()));
     for (const CharacterNodeFields& node : fields.nodes) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kLargestCount = std::numeric_limits<uint32_t>::max();
+constexpr size_t kLargestDatasetCount = std::numeric_limits<uint32_t>::max();
 
 WriteStatus CheckMember(const DatasetMember& member)
 {
@@ -19,7 +19,7 @@ WriteStatus CheckMember(const DatasetMember& member)
         return WriteStatus::Failure("dataset member kind " + QuotedText(member.kind) +
                                     " is empty, holds a NUL or is longer than 31 bytes");
     }
-    if (member.entry.size() > kLargestCount || member.extra.size() > kLargestCount) {
+    if (member.entry.size() > kLargestDatasetCount || member.extra.size() > kLargestDatasetCount) {
         return WriteStatus::Failure("dataset member " + QuotedText(member.name) + " is past 32 bits");
     }
     return WriteStatus::Success();
@@ -29,7 +29,7 @@ WriteStatus CheckMember(const DatasetMember& member)
 
 WriteStatus BuildDatasetPayload(const std::vector<DatasetMember>& members, std::vector<uint8_t>& payload)
 {
-    if (members.size() > kLargestCount) return WriteStatus::Failure("more than 32 bits of dataset members");
+    if (members.size() > kLargestDatasetCount) return WriteStatus::Failure("more than 32 bits of dataset members");
     EByteWriter out;
     out.PutZeros(kDatasetSkippedSize);
     out.PutBE32(uint32_t(members.size()));

@@ -10,7 +10,7 @@ using Head = ShaderBlockHeadLayout;
 using Pass = ShaderPassLayout;
 using MultiHead = MultiShaderHeadLayout;
 
-constexpr size_t kLargestCount = 255;
+constexpr size_t kLargestShaderCount = 255;
 
 TStoredRecord<Head> BlockHead(const ShaderFields& f)
 {
@@ -95,7 +95,7 @@ WriteStatus BuildEntry(const std::string& name, uint32_t version, uint32_t reser
 
 WriteStatus BuildShaderBlock(const ShaderFields& fields, std::vector<uint8_t>& block)
 {
-    if (fields.passes.size() > kLargestCount) return WriteStatus::Failure("more than 255 shader passes");
+    if (fields.passes.size() > kLargestShaderCount) return WriteStatus::Failure("more than 255 shader passes");
     if (WriteStatus s = CheckTextureList(fields); !s.Ok()) return s;
     EByteWriter out;
     const TStoredRecord<Head> head = BlockHead(fields);
@@ -112,7 +112,7 @@ WriteStatus BuildShaderBlock(const ShaderFields& fields, std::vector<uint8_t>& b
 
 WriteStatus BuildMultiShaderBlock(const MultiShaderFields& fields, std::vector<uint8_t>& block)
 {
-    if (fields.states.size() > kLargestCount) return WriteStatus::Failure("more than 255 shader states");
+    if (fields.states.size() > kLargestShaderCount) return WriteStatus::Failure("more than 255 shader states");
     EByteWriter out;
     TStoredRecord<MultiHead> head;
     head.Set<MultiHead::type>(fields.type);

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr size_t kLargestCount = std::numeric_limits<uint32_t>::max();
+constexpr size_t kLargestEventCount = std::numeric_limits<uint32_t>::max();
 
 WriteStatus PutHitLists(EByteWriter& out, const std::vector<std::vector<SoundEventPatch>>& hitLists)
 {
     for (const std::vector<SoundEventPatch>& list : hitLists) {
-        if (list.size() > kLargestCount) return WriteStatus::Failure("a hit list has more than 32 bits of patches");
+        if (list.size() > kLargestEventCount) return WriteStatus::Failure("a hit list has more than 32 bits of patches");
         out.PutBE32(uint32_t(list.size()));
         for (const SoundEventPatch& patch : list) {
             TStoredRecord<SndEvtHitPatchLayout> record;
@@ -36,7 +36,7 @@ WriteStatus BuildSoundEventPayload(const SoundEventFields& fields, std::vector<u
     head.Set<SoundEventHeadLayout::hasBody>(fields.hasBody);
     out.PutBytes(head.Bytes(), head.Size());
     if (fields.hasBody != 0) {
-        if (fields.hitLists.size() > kLargestCount) return WriteStatus::Failure("more than 32 bits of hit lists");
+        if (fields.hitLists.size() > kLargestEventCount) return WriteStatus::Failure("more than 32 bits of hit lists");
         using B = SoundEventBodyLayout;
         TStoredRecord<B> body;
         body.Set<B::m_argsType>(fields.argsType);

@@ -22,7 +22,7 @@ WriteStatus CheckBlock(const TreeSetBlock& block)
     return WriteStatus::Success();
 }
 
-void WriteBlock(EByteWriter& out, const TreeSetBlock& block)
+void WriteTreeSetBlock(EByteWriter& out, const TreeSetBlock& block)
 {
     TStoredRecord<IffBlockHeader> header;
     header.Set<IffBlockHeader::fType>(block.type);
@@ -47,7 +47,7 @@ WriteStatus BuildTreeSetContainer(const std::vector<TreeSetBlock>& blocks, std::
     for (const TreeSetBlock& block : blocks) {
         WriteStatus status = CheckBlock(block);
         if (!status.Ok()) return status;
-        WriteBlock(out, block);
+        WriteTreeSetBlock(out, block);
     }
     if (out.Tell() > std::numeric_limits<uint32_t>::max()) return WriteStatus::Failure("container past 32 bits");
     container = out.Take();

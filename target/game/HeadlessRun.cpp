@@ -41,7 +41,9 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+// Named rather than unnamed: the session's Impl, a member of a class with
+// linkage, holds these types.
+namespace headless_run {
 
 constexpr float kFrameSeconds = 0.042f;
 constexpr int32_t kHungerMotive = 7;
@@ -278,7 +280,9 @@ public:
     World& operator=(const World&) = delete;
 };
 
-}  // namespace
+}  // namespace headless_run
+
+using namespace headless_run;
 
 struct HeadlessSession::Impl {
     explicit Impl(const HeadlessOptions& o) : m_o(o), m_dir(o.dir) {}

@@ -55,6 +55,21 @@ bool ReadBEF32(Source& s, float& v)
     return source_read_detail::ReadStored<4>(s, v, LoadBEF32);
 }
 
+template <ReadSource Source>
+bool ReadBES32(Source& s, int32_t& v)
+{
+    uint32_t u = 0;
+    const bool ok = ReadBE32(s, u);
+    v = int32_t(u);
+    return ok;
+}
+
+template <ReadSource Source>
+bool ReadBEVec3(Source& s, EVec3& v)
+{
+    return ReadBEF32(s, v.x) && ReadBEF32(s, v.y) && ReadBEF32(s, v.z);
+}
+
 // Whether count records of recordSize bytes can still be in the source; the
 // source's error is set when they cannot.
 template <ReadSource Source>

@@ -2,8 +2,6 @@
 
 namespace {
 
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
 struct Lead {
     const char* digits;  // first character after spaces and sign
     bool negative;

@@ -19,5 +19,7 @@ float local_atof(const char* text, const char** end);
 int32_t AtoI(const char* text);
 float AtoF(const char* text);
 
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The white space the readers and Sscanf skip (not the vertical tab).
 inline bool IsScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }

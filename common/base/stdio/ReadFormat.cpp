@@ -1,10 +1,9 @@
 #include "common/base/stdio/FormatData.h"
+#include "common/base/stdio/NumberRead.h"
 
 #include <cstdint>
 
 namespace {
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads decimal digits; the value stops growing once it is past any cap, so
 // a long run of digits cannot overflow.

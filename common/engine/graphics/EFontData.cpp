@@ -57,15 +57,6 @@ void ReadPage(Source& s, EFontPage& p)
     p.m_ysize = r.Get<L::m_ysize>();
 }
 
-template <class Source>
-bool ReadS32(Source& s, int32_t& v)
-{
-    uint32_t u = 0;
-    const bool ok = ReadBE32(s, u);
-    v = int32_t(u);
-    return ok;
-}
-
 }  // namespace
 
 void EFontCharacter::Read(EStream& s) { ReadCharacter(s, *this); }
@@ -123,7 +114,7 @@ void EFontSize::ReadBody(Source& s)
     m_size = m_lineSize = 0;
     m_superSample = 1;
     if (m_typeInfo.GetReadVersion() != 0) return;
-    if (!ReadS32(s, m_size) || !ReadS32(s, m_lineSize) || !ReadS32(s, m_superSample)) return;
+    if (!ReadBES32(s, m_size) || !ReadBES32(s, m_lineSize) || !ReadBES32(s, m_superSample)) return;
     s >> m_characters;
     uint32_t pages = 0;
     if (s.HasError() || !ReadBE32(s, pages) || !CheckCountFits(s, pages, 4)) return;
@@ -214,8 +205,8 @@ bool EFontData::ReadBody(Source& s)
             return false;
         }
     }
-    if (!ReadS32(s, m_baseline) || !ReadS32(s, m_topline) || !ReadS32(s, m_sourceImageSize) ||
-        !ReadS32(s, m_defaultSpacing) || !ReadS32(s, m_verticalSpacing) || !ReadS32(s, m_spaceWidth)) {
+    if (!ReadBES32(s, m_baseline) || !ReadBES32(s, m_topline) || !ReadBES32(s, m_sourceImageSize) ||
+        !ReadBES32(s, m_defaultSpacing) || !ReadBES32(s, m_verticalSpacing) || !ReadBES32(s, m_spaceWidth)) {
         return false;
     }
     s >> m_kerningPairs;

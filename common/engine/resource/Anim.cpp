@@ -17,23 +17,13 @@ ESTORABLE_REGISTER_AT_STARTUP(ERAnim, 1, EResource)
 namespace {
 
 constexpr uint32_t kSoundNoteClips[] = {0x5C1B2543u, 0x0680EF8Cu};
-constexpr uint32_t kWordBytes = 4;
+constexpr uint32_t kAnimWordBytes = 4;
 
 uint32_t SoundIdOf(const EAnimNote& note)
 {
     const char* const name = note.m_value.c_str();
     return EResourceManager::CalcId(name ? name : "");
 }
-
-bool ReadS32(EFile& file, int32_t& v)
-{
-    uint32_t u = 0;
-    const bool ok = ReadBE32(file, u);
-    v = int32_t(u);
-    return ok;
-}
-
-bool ReadVec3(EFile& file, EVec3& v) { return ReadBEF32(file, v.x) && ReadBEF32(file, v.y) && ReadBEF32(file, v.z); }
 
 // A count of records of recordSize that the file still holds.
 bool ReadCount(EFile& file, uint32_t recordSize, int32_t& count)
@@ -160,14 +150,14 @@ bool ERAnim::OldLoad(EFile& file)
 uint32_t ERAnim::CopyERAnimNodeArray(TArray<EAnimNodeDataPos, TArrayERAnimAllocator>& nodes, const uint8_t* buffer,
                                      uint32_t size)
 {
-    if (size < kWordBytes) return 0;
+    if (size < kAnimWordBytes) return 0;
     const uint32_t count = LoadBE32(buffer);
-    if (uint64_t(count) * AnimNodeLayout::kStoredSize > size - kWordBytes || count > INT32_MAX) return 0;
+    if (uint64_t(count) * AnimNodeLayout::kStoredSize > size - kAnimWordBytes || count > INT32_MAX) return 0;
     if (!Resize(nodes, int32_t(count))) return 0;
     for (uint32_t i = 0; i < count; ++i) {
-        nodes[int32_t(i)] = NodeFrom(TStoredRecord<AnimNodeLayout>(buffer + kWordBytes + i * AnimNodeLayout::kStoredSize));
+        nodes[int32_t(i)] = NodeFrom(TStoredRecord<AnimNodeLayout>(buffer + kAnimWordBytes + i * AnimNodeLayout::kStoredSize));
     }
-    return kWordBytes + count * AnimNodeLayout::kStoredSize;
+    return kAnimWordBytes + count * AnimNodeLayout::kStoredSize;
 }
 
 // The console trusted every count and position: each is checked against the
@@ -175,7 +165,7 @@ uint32_t ERAnim::CopyERAnimNodeArray(TArray<EAnimNodeDataPos, TArrayERAnimAlloca
 bool ERAnim::ReadPayload(EEntryFile& payload, uint32_t version, bool withNotes)
 {
     int32_t count = 0;
-    if (!ReadS32(payload, m_nFrames) || !ReadVec3(payload, m_vTransAccum) || !ReadVec3(payload, m_vRotAccum)) {
+    if (!ReadBES32(payload, m_nFrames) || !ReadBEVec3(payload, m_vTransAccum) || !ReadBEVec3(payload, m_vRotAccum)) {
         return false;
     }
     if (!ReadCount(payload, AnimNodeLayout::kStoredSize, count) || !Resize(m_nodes, count)) return false;
@@ -185,13 +175,13 @@ bool ERAnim::ReadPayload(EEntryFile& payload, uint32_t version, bool withNotes)
         m_nodes[i] = NodeFrom(record);
     }
     count = 0;
-    if (version >= kAnimMorphVersion && !ReadCount(payload, kWordBytes, count)) return false;
+    if (version >= kAnimMorphVersion && !ReadCount(payload, kAnimWordBytes, count)) return false;
     if (!Resize(m_morphWeightChannels, count)) return false;
     for (int32_t i = 0; i < count; ++i) {
-        if (!ReadS32(payload, m_morphWeightChannels[i].m_morphWeightChannelPos)) return false;
+        if (!ReadBES32(payload, m_morphWeightChannels[i].m_morphWeightChannelPos)) return false;
     }
     if (!ReadBEF32(payload, m_radius)) return false;
-    if (!ReadCount(payload, kWordBytes, count) || !Resize(m_constantData, count)) return false;
+    if (!ReadCount(payload, kAnimWordBytes, count) || !Resize(m_constantData, count)) return false;
     for (int32_t i = 0; i < count; ++i) {
         if (!ReadBEF32(payload, m_constantData[i])) return false;
     }
@@ -221,9 +211,9 @@ bool ERAnim::ReadPayload(EEntryFile& payload, uint32_t version, bool withNotes)
 bool ERAnim::ReadStream(EEntryFile& payload)
 {
     int32_t bits = 0;
-    if (!ReadS32(payload, bits) || bits < 0) return false;
+    if (!ReadBES32(payload, bits) || bits < 0) return false;
     const uint32_t words = (uint32_t(bits) + 31) / 32;
-    if (!CheckCountFits(payload, words, kWordBytes)) return false;
+    if (!CheckCountFits(payload, words, kAnimWordBytes)) return false;
     m_streamData.SetSize(0, 0);
     if (bits == 0) return true;
     m_streamData.SetSize(bits, 0);
@@ -246,7 +236,7 @@ bool ERAnim::ReadNotes(EEntryFile& payload)
     char text[kAnimNoteLongest + 1];
     for (int32_t i = 0; i < count; ++i) {
         EAnimNote& note = m_notes[i];
-        if (!ReadS32(payload, note.m_time) || !ReadS32(payload, note.m_kind)) return false;
+        if (!ReadBES32(payload, note.m_time) || !ReadBES32(payload, note.m_kind)) return false;
         uint32_t used = 0;
         for (;;) {
             uint8_t c = 0;

@@ -10,7 +10,7 @@ ESTORABLE_REGISTER_AT_STARTUP(ERBinary, 0, EResource)
 
 namespace {
 
-constexpr uint32_t kBlockAlignment = 8;
+constexpr uint32_t kBinaryBlockAlignment = 8;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool ERBinary::Load(EFile& file, uint32_t size)
     if (!header.Read(entry, kBinarySignature, kBinaryVersion, kBinaryVersion)) return false;
     const uint32_t dataSize = header.GetSize();
     if (dataSize == 0) return true;
-    m_pData = static_cast<uint8_t*>(_binaryman.Alloc(dataSize, kBlockAlignment));
+    m_pData = static_cast<uint8_t*>(_binaryman.Alloc(dataSize, kBinaryBlockAlignment));
     if (m_pData && entry.ReadExact(m_pData, dataSize)) {
         m_dataSize = dataSize;
         return true;

@@ -29,14 +29,6 @@ constexpr uint32_t kMatrixAlignment = 16;
 constexpr int32_t kWeldSegment = 4096;
 constexpr int kMaxSlots = 255;
 
-bool ReadS32(EFile& file, int32_t& v)
-{
-    uint32_t u = 0;
-    const bool ok = ReadBE32(file, u);
-    v = int32_t(u);
-    return ok;
-}
-
 bool ReadBool(EFile& file, bool& v)
 {
     uint8_t b = 0;
@@ -44,8 +36,6 @@ bool ReadBool(EFile& file, bool& v)
     v = b != 0;
     return ok;
 }
-
-bool ReadVec3(EFile& file, EVec3& v) { return ReadBEF32(file, v.x) && ReadBEF32(file, v.y) && ReadBEF32(file, v.z); }
 
 // An array's count word; at least minRecord bytes must follow per element.
 bool ReadArrayCount(EFile& file, uint32_t minRecord, int32_t& count)
@@ -226,11 +216,11 @@ bool ERModel::LoadFromFile(EFile& file, uint32_t length)
 // The console trusted every count; each must fit the entry's bytes.
 bool ERModel::ReadPayload(EEntryFile& entry, uint32_t version)
 {
-    if (!ReadS32(entry, m_numLightPos) || m_numLightPos < 0 || m_numLightPos > int32_t(kModelLightPositions)) {
+    if (!ReadBES32(entry, m_numLightPos) || m_numLightPos < 0 || m_numLightPos > int32_t(kModelLightPositions)) {
         return false;
     }
     for (EVec3& p : m_lightPosition) {
-        if (!ReadVec3(entry, p)) return false;
+        if (!ReadBEVec3(entry, p)) return false;
     }
     if (!ReadU8(entry, m_attachColor) || !ReadAttachmentVerts(entry)) return false;
     if (!ReadArray(entry, m_latticeList, kWordBytes, [&](BSplineVolume& v) { return v.Read(&entry); }) ||
@@ -248,9 +238,9 @@ bool ERModel::ReadPayload(EEntryFile& entry, uint32_t version)
     // Sub-model records need their readers, which are not here yet.
     if (!ReadArrayCount(entry, kWordBytes, subModels) || subModels != 0) return false;
     m_subModels.Deallocate();
-    if (!ReadVec3(entry, m_boundSphere.vCenter) || !ReadBEF32(entry, m_boundSphere.radius) ||
-        !ReadVec3(entry, m_boundBox.vMin) || !ReadVec3(entry, m_boundBox.vMax) ||
-        !ReadVec3(entry, m_localBoundBox.vMin) || !ReadVec3(entry, m_localBoundBox.vMax)) {
+    if (!ReadBEVec3(entry, m_boundSphere.vCenter) || !ReadBEF32(entry, m_boundSphere.radius) ||
+        !ReadBEVec3(entry, m_boundBox.vMin) || !ReadBEVec3(entry, m_boundBox.vMax) ||
+        !ReadBEVec3(entry, m_localBoundBox.vMin) || !ReadBEVec3(entry, m_localBoundBox.vMax)) {
         return false;
     }
     if (!ReadU8(entry, m_flags) || !ReadBool(entry, m_matsInDLs) || !ReadBool(entry, m_mdfData.intVerts) ||
@@ -267,7 +257,7 @@ bool ERModel::ReadAttachmentVerts(EEntryFile& entry)
     using L = EAttachmentVertLayout;
     FreeAttachmentVerts();
     int32_t count = 0;
-    if (!ReadS32(entry, count) || count < 0 || !CheckCountFits(entry, uint32_t(count), L::kStoredSize)) return false;
+    if (!ReadBES32(entry, count) || count < 0 || !CheckCountFits(entry, uint32_t(count), L::kStoredSize)) return false;
     if (count == 0) return true;
     const uint64_t bytes = uint64_t(count) * sizeof(EAttachmentVert);
     if (bytes > UINT32_MAX) return false;

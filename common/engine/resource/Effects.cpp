@@ -19,7 +19,7 @@ namespace {
 
 // What is left of the file from its position: a refreshed entry runs to the
 // end of the file it is handed.
-uint32_t Remaining(const EFile& file)
+uint32_t RemainingBytes(const EFile& file)
 {
     const int64_t left = int64_t(file.GetLength()) - int64_t(file.Tell());
     return left > 0 ? uint32_t(left) : 0;
@@ -32,7 +32,7 @@ struct EmitterBlock {
     Effects::FastParticleEmitterInitData init;
 };
 
-constexpr size_t kBlockAlignment = 64;
+constexpr size_t kEffectsBlockAlignment = 64;
 constexpr size_t kSeparateRecordAlignment = 16;
 
 template <class T>
@@ -102,7 +102,7 @@ void REffectsAttachment::Refresh(EFile* file)
 {
     if (!file) return;
     m_attachmentNodes.Deallocate();
-    Load(file, Remaining(*file));
+    Load(file, RemainingBytes(*file));
 }
 
 void REffectsEmitter::Destruct(void* p)
@@ -144,7 +144,7 @@ void REffectsEmitter::Load(EFile* file, uint32_t length)
     uint8_t stored[kEffectsEmitterPayloadSize] = {};
     const uint32_t used = size < sizeof stored ? size : uint32_t(sizeof stored);
     if (!entry.ReadExact(stored, used) || !entry.Skip(size - used)) return;
-    EmitterBlock* const block = NewInMainHeap<EmitterBlock>(kBlockAlignment);
+    EmitterBlock* const block = NewInMainHeap<EmitterBlock>(kEffectsBlockAlignment);
     if (!block) return;
     block->birth = ReadParticleBirthData(stored);
     block->init = ReadEmitterInitData(stored + FastParticleBirthLayout::kStoredSize);
@@ -169,7 +169,7 @@ void REffectsEmitter::OldLoad(EFile* file, uint32_t length)
     if (size < kEffectsEmitterV1PayloadSize) return;
     uint8_t stored[kEffectsEmitterV1PayloadSize];
     if (!entry.ReadExact(stored, sizeof stored) || !entry.Skip(size - uint32_t(sizeof stored))) return;
-    auto* const birth = NewInMainHeap<FastParticleBirthDataNgc>(kBlockAlignment);
+    auto* const birth = NewInMainHeap<FastParticleBirthDataNgc>(kEffectsBlockAlignment);
     auto* const init = NewInMainHeap<Effects::FastParticleEmitterInitData>(kSeparateRecordAlignment);
     if (!birth || !init) {
         MainHeap()->Free(birth);
@@ -189,7 +189,7 @@ void REffectsEmitter::Refresh(EFile* file)
 {
     if (!file) return;
     Deallocate();
-    Load(file, Remaining(*file));
+    Load(file, RemainingBytes(*file));
     m_resourceFlags |= kRefreshed;
 }
 
@@ -237,5 +237,5 @@ void REffectsSequencer::Refresh(EFile* file)
 {
     if (!file) return;
     DelRefSubResources();
-    Load(file, Remaining(*file));
+    Load(file, RemainingBytes(*file));
 }

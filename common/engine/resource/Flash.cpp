@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kFlashBlockAlignment = 8;
 
-bool ReadAt(EFile& file, int64_t at, uint8_t* to, uint32_t count)
+bool ReadFlashAt(EFile& file, int64_t at, uint8_t* to, uint32_t count)
 {
     if (at < 0 || at > std::numeric_limits<int32_t>::max()) return false;
     if (file.Seek(int32_t(at), EFile::ST_SET) != at) return false;
@@ -108,7 +108,7 @@ bool FlashBigFile::LoadFiles(EFile& file, uint32_t payload)
         f.bytes = static_cast<uint8_t*>(_flashman.Alloc(std::max<uint32_t>(uint32_t(size), 1), kFlashBlockAlignment));
         if (!f.bytes) continue;
         f.size = uint32_t(size);
-        if (!ReadAt(file, base + uint32_t(offset), f.bytes, f.size)) {
+        if (!ReadFlashAt(file, base + uint32_t(offset), f.bytes, f.size)) {
             _flashman.Free(f.bytes);
             f = File{};
             continue;

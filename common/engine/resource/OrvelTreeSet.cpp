@@ -17,10 +17,10 @@ ESTORABLE_REGISTER_AT_STARTUP(EROrvelTreeSet, 0, EResource)
 
 namespace {
 
-constexpr uint32_t kBlockAlignment = 8;
+constexpr uint32_t kTreeSetBlockAlignment = 8;
 
 // The tree-set manager's heap, with the manager's allocation flags (none).
-void* TreeSetAlloc(size_t bytes) { return ContainerHeapAlloc(ResourceHeap(), bytes, kBlockAlignment, 0); }
+void* TreeSetAlloc(size_t bytes) { return ContainerHeapAlloc(ResourceHeap(), bytes, kTreeSetBlockAlignment, 0); }
 void TreeSetFree(void* p) { ContainerHeapFree(ResourceHeap(), p); }
 
 // Calls visit(block, size) for each block of the chain, in file order. False

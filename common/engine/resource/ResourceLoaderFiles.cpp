@@ -21,7 +21,7 @@ namespace {
 // given offset from the file's beginning.
 constexpr uint32_t kPersonDataManagerType = 24;
 
-constexpr uint32_t kIndexAlignment = 32;
+constexpr uint32_t kLoaderIndexAlignment = 32;
 
 // Reads an index file whole, behind its checked header, into a block of
 // MainHeap; the reason when it cannot.
@@ -36,7 +36,7 @@ const char* ReadIndexBytes(EFile* file, uint8_t*& buffer, uint32_t& total)
     if (file->Read(header + RIL::kWordSize, rest) != rest) return "is shorter than its header";
     total = LoadBE32(header + RIL::TotalSizeOffset(n));
     if (total < headerSize || total > file->GetLength()) return "states a size that does not match the file";
-    buffer = static_cast<uint8_t*>(ContainerMainAlloc(total, kIndexAlignment));
+    buffer = static_cast<uint8_t*>(ContainerMainAlloc(total, kLoaderIndexAlignment));
     if (!buffer) return "does not fit in memory";
     std::memcpy(buffer, header, headerSize);
     if (file->Read(buffer + headerSize, total - headerSize) != total - headerSize) return "could not be read";

@@ -8,7 +8,7 @@
 
 namespace {
 
-LotHelper::DatasetRefHook s_datasetRefHook = nullptr;
+LotHelper::DatasetRefHook s_lotDatasetRefHook = nullptr;
 
 // Lots 1..32 own a bit each; any other lot owns none.
 uint32_t LotMask(int32_t lot)
@@ -26,7 +26,7 @@ LotHelper::LotHelper()
 
 void LotHelper::SetDatasetRefHookForTest(DatasetRefHook hook)
 {
-    s_datasetRefHook = hook;
+    s_lotDatasetRefHook = hook;
 }
 
 void LotHelper::ResetResFiles()
@@ -105,8 +105,8 @@ void LotHelper::RefObjectsInLot(int32_t lot, bool add) const
     for (int32_t i = 0; i < kMaxResFiles; ++i) {
         if ((m_pResFileDatasetLotFlags[i] & mask) == 0) continue;
         const uint32_t id = m_pResFileDatasetIds[i];
-        if (s_datasetRefHook)
-            s_datasetRefHook(id, add);
+        if (s_lotDatasetRefHook)
+            s_lotDatasetRefHook(id, add);
         else if (add)
             _datasetman.AddRefAsync(id);
         else

@@ -16,6 +16,12 @@ enum TreeReturnCode : int32_t {
     kWatingForUpdate = int32_t(0xCAFEBEEF),
 };
 
+// A primitive's true or false result.
+constexpr TreeReturnCode TreeAnswer(bool b)
+{
+    return b ? kTrueComplete : kFalseComplete;
+}
+
 enum NodeAction : int32_t {
     kNA_Continue = 0,
     kNA_TickFinished = 1,

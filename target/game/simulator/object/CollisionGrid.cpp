@@ -9,7 +9,7 @@ int32_t g_CollisionGridSize = 1000;
 
 namespace {
 
-bool Overlaps(const IRect& r, const IRect& q)
+bool GridOverlaps(const IRect& r, const IRect& q)
 {
     return r.top < q.bottom && q.top < r.bottom && r.left < q.right && q.left < r.right;
 }
@@ -79,7 +79,7 @@ const PenaltyRect* CCollisionGrid::GetIntersectingRect(const IRect* r) const
     for (int32_t c1 = c1Lo; c1 <= c1Hi; ++c1) {
         for (int32_t c2 = c2Lo; c2 <= c2Hi; ++c2) {
             for (const PenaltyRect* q : m_Buckets[size_t(BucketIndex(c1, c2))].m_PenaltyRectList) {
-                if (!Overlaps(*r, q->bounds)) continue;
+                if (!GridOverlaps(*r, q->bounds)) continue;
                 if (q->IsImpassable()) return q;
                 hit = q;
             }

@@ -17,7 +17,7 @@
 
 namespace {
 
-ObjSelector* SelectorOf(int32_t guid)
+ObjSelector* ItemSelectorOf(int32_t guid)
 {
     return Globs::pObjectFolder && guid != 0 ? Globs::pObjectFolder->GetSelectorByGUID(guid) : nullptr;
 }
@@ -26,7 +26,7 @@ ObjSelector* SelectorOf(int32_t guid)
 // module is missing or the module made nothing.
 cXObject* MakeOutOfWorldObject(int32_t guid)
 {
-    ObjSelector* const sel = SelectorOf(guid);
+    ObjSelector* const sel = ItemSelectorOf(guid);
     ObjectModule* const module = GetObjectModule();
     if (!sel || !module) return nullptr;
     const int16_t id = module->MakeNewOutOfWorldObject(sel);
@@ -45,7 +45,7 @@ bool InventoryTokens::GetName(ELocString& out) const
         out = catalog.m_Name();
         return true;
     }
-    ObjSelector* const sel = SelectorOf(GUID());
+    ObjSelector* const sel = ItemSelectorOf(GUID());
     if (!sel) return false;
     out = sel->GetSelectorCatalogName();
     return out.IsValid();
@@ -59,7 +59,7 @@ bool InventoryTokens::GetDescription(ELocString& out) const
         out = catalog.m_Desc();
         return true;
     }
-    ObjSelector* const sel = SelectorOf(GUID());
+    ObjSelector* const sel = ItemSelectorOf(GUID());
     if (!sel) return false;
     out = sel->GetSelectorCatalogDescription();
     return out.IsValid();
@@ -77,7 +77,7 @@ uint32_t InventoryTokens::ShaderSymbol(bool objectFirst, bool large) const
     if (!objectFirst || food) {
         if (const uint32_t icon = catalogIcon()) return icon;
     }
-    if (ObjSelector* const sel = IsNull() ? nullptr : SelectorOf(GUID())) {
+    if (ObjSelector* const sel = IsNull() ? nullptr : ItemSelectorOf(GUID())) {
         const ResData res = sel->GetResData();
         if (res && res.ulmQueueShaderID() != 0) return res.ulmQueueShaderID();
     }
@@ -159,7 +159,7 @@ ObjectItem::ObjectItem(cXObject* obj)
 
 ObjectItem::ObjectItem(uint32_t guid) : mGuid(guid)
 {
-    if (ObjSelector* const sel = SelectorOf(int32_t(guid))) {
+    if (ObjSelector* const sel = ItemSelectorOf(int32_t(guid))) {
         mCurrentValue = sel->GetDefinition().Get<ObjDefinitionLayout::price>();
     }
 }
@@ -373,7 +373,7 @@ void ClothingItem::RepairToFull()
         Neighbor* const wearer = hood ? hood->FindNeighborByID(m_nNeighborID) : nullptr;
         ObjectModule* const module = GetObjectModule();
         if (!wearer || !module || !module->GetPersonByGUID(wearer->GetGUID())) return;
-        ObjSelector* const sel = SelectorOf(wearer->GetGUID());
+        ObjSelector* const sel = ItemSelectorOf(wearer->GetGUID());
         DovVokDescription* const description = sel ? sel->GetVokDescription() : nullptr;
         if (!description) return;
         uint32_t all = 0;

@@ -29,11 +29,11 @@ bool DatabaseTable(const char* name, ERQTable<T>* table)
     return db && db->GetTable<T>(name, table);
 }
 
-GoalUnlock* GoalState() { return Globs::pNeighborhood ? &Globs::pNeighborhood->GetGoalAndUnlockData() : nullptr; }
+GoalUnlock* ItemsGoalState() { return Globs::pNeighborhood ? &Globs::pNeighborhood->GetGoalAndUnlockData() : nullptr; }
 
 void Grant(GoalUnlock::UnlockType type, int16_t id)
 {
-    if (GoalUnlock* const goals = GoalState()) goals->GrantUnlock(type, id);
+    if (GoalUnlock* const goals = ItemsGoalState()) goals->GrantUnlock(type, id);
 }
 
 constexpr int16_t kBasicItems[] = {15, 2, 1};
@@ -196,7 +196,7 @@ int32_t InventoryItems::GetOwnableItemIndex(int16_t neighborID, int32_t guid) co
 
 int16_t InventoryItems::PieceCount(int16_t token, int16_t tutorial) const
 {
-    const GoalUnlock* const goals = GoalState();
+    const GoalUnlock* const goals = ItemsGoalState();
     if (goals && goals->IsCompleted(GoalUnlock::kUnlockTypeTutorial, tutorial)) return 9;
     return GetTokenItemCount(token);
 }

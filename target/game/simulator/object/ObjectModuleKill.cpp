@@ -25,7 +25,7 @@ namespace {
 using DL = ObjDefinitionLayout;
 
 constexpr int16_t kStructureKind = 5;
-constexpr int16_t kPortalKind = 8;
+constexpr int16_t kKillPortalKind = 8;
 constexpr int16_t kRoofKind = 14;
 
 // Removes the id from the list of kills in progress when the scope ends.
@@ -111,7 +111,7 @@ void ObjectModule::KillObject(int16_t id)
     if (!m_clearingWorld && house && def && (def.Get<DL::miscFlags>() & 6) != 0) house->ReCalcHouse();
     if (!IsKillingAllObjects() && house) {
         const int16_t kind = obj->GetType();
-        if (kind == kStructureKind || kind == kPortalKind || kind == kRoofKind) {
+        if (kind == kStructureKind || kind == kKillPortalKind || kind == kRoofKind) {
             GetFixedWorld()->UpdateRoomStyles();
             if (ERLevel* const level = house->GetRLevel()) level->UpdateWallPosts(obj);
         }

@@ -28,7 +28,7 @@
 namespace {
 using DL = ObjDefinitionLayout;
 
-constexpr int32_t kNothingKind = 9;
+constexpr int32_t kStreamNothingKind = 9;
 constexpr int16_t kResID = 1;
 
 bool IsPlaceholderType(ObjectFolder* folder, const ObjSelector* sel)
@@ -140,7 +140,7 @@ bool ObjectModule::ReadDirectory(ReconBuffer* r, int32_t version, std::vector<cX
         folder->ReconSelector(&sel, r, true, version);
         if (r->Failed()) return false;
         const ObjDefinition def = sel ? sel->GetDefinition() : ObjDefinition();
-        if (def && def.Get<DL::type>() == kNothingKind) sel = folder->GetSelectorByGUID(ObjectFolder::kKilledTypeGUID);
+        if (def && def.Get<DL::type>() == kStreamNothingKind) sel = folder->GetSelectorByGUID(ObjectFolder::kKilledTypeGUID);
         cXObject* const obj = ConstructObject(sel, nullptr);
         if (!obj) return false;
         if (AddObject(obj, id, true) != id) {

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr int32_t kPortalKind = 8;
-constexpr int32_t kStripPenalty = 10000;
+constexpr int32_t kGeometryPortalKind = 8;
+constexpr int32_t kGeometryStripPenalty = 10000;
 constexpr int32_t kRoomPartitionLevel = 1;
 constexpr uint8_t kTileBlocked = 0x10;
 
-bool Overlaps(const IRect& a, const IRect& b)
+bool GeometryOverlaps(const IRect& a, const IRect& b)
 {
     IRect common;
     return common.Intersect(a, b);
@@ -34,7 +34,7 @@ PenaltyRect ConvertToFTileRect(int32_t l, int32_t t, int32_t r, int32_t b)
 const PenaltyRect* FindIntersectingRect(const std::vector<PenaltyRect>& list, const IRect& r)
 {
     for (const PenaltyRect& p : list)
-        if (Overlaps(p.bounds, r)) return &p;
+        if (GeometryOverlaps(p.bounds, r)) return &p;
     return nullptr;
 }
 
@@ -44,13 +44,13 @@ void CollapsePenaltyRects(std::vector<PenaltyRect>& list)
 {
     auto pass = [&list](bool horizontal) {
         for (size_t k = 0; k + 1 < list.size(); ++k) {
-            if (list[k].penalty == kStripPenalty) continue;
+            if (list[k].penalty == kGeometryStripPenalty) continue;
             IRect& a = list[k].bounds;
             size_t l = k + 1;
             while (l < list.size()) {
                 const IRect& b = list[l].bounds;
                 bool merged = false;
-                if (list[l].penalty != kStripPenalty) {
+                if (list[l].penalty != kGeometryStripPenalty) {
                     if (horizontal && b.top == a.top && b.bottom == a.bottom) {
                         if (b.left <= a.right && a.right <= b.right) {
                             a.right = b.right;
@@ -98,7 +98,7 @@ bool TileRoutable(int32_t x, int32_t y, int32_t level, uint16_t roomId)
     // A door's tile belongs to its own room but leads into ours.
     for (ObjectIterator it(t); !it.finished(); ++it) {
         cXObject* const o = *it;
-        if (o->GetType() != kPortalKind || o->GetTreeID(kOEP_portal) == 0) continue;
+        if (o->GetType() != kGeometryPortalKind || o->GetTreeID(kOEP_portal) == 0) continue;
         cXPortal* const portal = o->GetPortal();
         cXPortal* const other = portal ? portal->GetOtherSide() : nullptr;
         if (other && other->GetRoom() == roomId) return true;

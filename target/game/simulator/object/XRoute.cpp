@@ -25,8 +25,8 @@ std::vector<PenaltyRect> XRoute::s_objPartition;
 namespace {
 using DL = ObjDefinitionLayout;
 
-constexpr int32_t kPersonKind = 2;
-constexpr int32_t kPortalKind = 8;
+constexpr int32_t kRoutePersonKind = 2;
+constexpr int32_t kRoutePortalKind = 8;
 constexpr int32_t kStripPenalty = 10000;
 constexpr int32_t kPersonInsidePenalty = 1000;
 constexpr int32_t kPassablePenalty = 10;
@@ -461,7 +461,7 @@ void XRoute::BuildObjectPartition(const FTilePt& start, bool ghost)
         if (o == fStart || o->GetRoom() != room || ShouldIgnore(o)) continue;
         const IRect own = RectOf(o->GetRect());
         PenaltyRect r(own, o->GetData(10) != 0 ? kPassablePenalty : PenaltyRect::kImpassable);
-        if (o->GetType() == kPortalKind) {
+        if (o->GetType() == kRoutePortalKind) {
             const uint8_t block = o->GetWallBlockFlags();
             // Only the wall side of a door is closed to walkers; a later
             // side replaces an earlier one.
@@ -476,7 +476,7 @@ void XRoute::BuildObjectPartition(const FTilePt& start, bool ghost)
                 r.bounds.Inflate(half, half);
             }
         }
-        const bool person = o->GetType() == kPersonKind;
+        const bool person = o->GetType() == kRoutePersonKind;
         if (person || r.IsImpassable()) r.bounds.Inflate(half, half);
         if (!r.bounds.PointIn(begin)) {
             s_objPartition.push_back(r);

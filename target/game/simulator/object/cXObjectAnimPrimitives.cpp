@@ -36,8 +36,8 @@
 namespace {
 
 enum : int16_t {
-    kErrNoStackObject = 21,
-    kErrNotAPerson = 28,
+    kErrAnimNoStackObject = 21,
+    kErrAnimNotAPerson = 28,
 };
 
 // The camera moves' tables, in my tree's namespace or the global one.
@@ -225,11 +225,11 @@ TreeReturnCode cXObject::TryAnimateObject(StackElem* elem, XPrimParam param)
     cXObject* target = this;
     if (p.GetUseStackObject()) {
         target = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-        if (!target) return RaiseError(kErrNoStackObject);
+        if (!target) return RaiseError(kErrAnimNoStackObject);
     }
     IVokInstance* const drawable = target->GetIVokInstance();
     IVoksObjectModel* const model = drawable ? drawable->AsObjectModel() : nullptr;
-    if (!model) return RaiseError(kErrNoStackObject);
+    if (!model) return RaiseError(kErrAnimNoStackObject);
 
     int32_t animation = 0;
     if (p.GetObjAnimTableUsed()) {
@@ -344,7 +344,7 @@ TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)
 
         // The stack object is the subject even when it is me.
         cXObject* const stackObject = Bit(flag, 4) ? GetObjectFromID(elem->fObjectID) : nullptr;
-        if (Bit(flag, 4) && !stackObject) return RaiseError(kErrNoStackObject);
+        if (Bit(flag, 4) && !stackObject) return RaiseError(kErrAnimNoStackObject);
         const ENDummy* dummy = nullptr;
         const EMat4* matrix = nullptr;
         if (p.dummyType() != 0) {
@@ -411,7 +411,7 @@ TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)
 
 TreeReturnCode cXObject::TryParticleEffect(StackElem*, XPrimParam param)
 {
-    if (!IsPerson()) return RaiseError(kErrNotAPerson);
+    if (!IsPerson()) return RaiseError(kErrAnimNotAPerson);
     cXPerson* const person = GetPerson();
     SAnimator2* const animator = person ? person->GetSAnimator() : nullptr;
     const ParticleEffectParam p = param.particleEffectParam();

@@ -22,9 +22,9 @@
 namespace {
 
 enum : int16_t {
-    kErrFrameVariable = 8,
+    kErrCreateFrameVariable = 8,
     kErrNoGUID = 12,
-    kErrNoStackObject = 21,
+    kErrCreateNoStackObject = 21,
     kErrPassConflict = 55,
     kErrFireNotLoaded = 68,
 };
@@ -149,10 +149,10 @@ TreeReturnCode cXObject::TryCreateObject(StackElem* elem, XPrimParam param)
         case 8: {
             int16_t id = 0;
             if (p.where() == 7) {
-                if (elem->fNumParams == 0) return RaiseError(kErrFrameVariable);
+                if (elem->fNumParams == 0) return RaiseError(kErrCreateFrameVariable);
                 id = elem->GetParams()[0];
             } else {
-                if (p.local() < 0 || p.local() >= elem->fNumLocalVars) return RaiseError(kErrFrameVariable);
+                if (p.local() < 0 || p.local() >= elem->fNumLocalVars) return RaiseError(kErrCreateFrameVariable);
                 id = elem->GetLocals()[p.local()];
             }
             cXObject* const at = GetObjectFromID(id);
@@ -162,7 +162,7 @@ TreeReturnCode cXObject::TryCreateObject(StackElem* elem, XPrimParam param)
             break;
         }
         case 9: {
-            if (p.local() < 0 || p.local() >= elem->fNumLocalVars) return RaiseError(kErrFrameVariable);
+            if (p.local() < 0 || p.local() >= elem->fNumLocalVars) return RaiseError(kErrCreateFrameVariable);
             const int32_t turn = (int32_t(elem->GetLocals()[p.local()]) + myDir) & 7;
             int dx = 0;
             int dy = -1;
@@ -256,7 +256,7 @@ TreeReturnCode cXObject::TryBurn(StackElem* elem, XPrimParam param)
 {
     const BurnParam p = param.burn();
     cXObject* const stack = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!stack) return RaiseError(kErrNoStackObject);
+    if (!stack) return RaiseError(kErrCreateNoStackObject);
     if (!stack->IsInWorld() || !fModule) return kFalseComplete;
     ObjectFolder* const folder = GetFolder();
     ObjSelector* const fire = folder ? folder->GetSelectorByGUID(kFireGUID) : nullptr;

@@ -65,10 +65,6 @@ constexpr int16_t kCraftingPlanBase = 25;
 enum HUDAction : uint8_t { kHUDAdd = 0, kHUDRemove = 1, kHUDMotiveCurves = 3, kFirstBadHUDAction = 8 };
 constexpr int16_t kMotiveCurveControl = 5;
 
-constexpr TreeReturnCode Answer(bool b)
-{
-    return b ? kTrueComplete : kFalseComplete;
-}
 
 // A read that raised its own error reports it; any other failure is a
 // plain false.
@@ -225,7 +221,7 @@ TreeReturnCode cXObject::TryCustomUI(StackElem*, XPrimParam param)
             break;
     }
     overrideDialogReturnCode = kNoAnswer;
-    return Answer(result);
+    return TreeAnswer(result);
 }
 
 TreeReturnCode cXObject::TryHUDCreate(StackElem*, XPrimParam param)
@@ -275,14 +271,14 @@ TreeReturnCode cXObject::TryHUDAddItem(StackElem* elem, XPrimParam param)
             return kTrueComplete;
         }
         case kHUDRemove:
-            return Answer(hud->RemoveHUDControl(instance, control));
+            return TreeAnswer(hud->RemoveHUDControl(instance, control));
         case kHUDMotiveCurves: {
             if (control != kMotiveCurveControl) return RaiseError(kErrHUDBadType);
             const cXObject* const stackObject = elem ? GetObjectFromID(elem->fObjectID) : StackObject();
             if (!stackObject) return RaiseError(kErrNoCurveObject);
             const Behavior* const beh = stackObject->GetBehavior();
             const uint32_t ns = beh ? beh->GetNamespaceID() : Behavior::kNoNamespace;
-            return Answer(hud->ApplyMotiveCurveArray(ns, GetTemp(0)));
+            return TreeAnswer(hud->ApplyMotiveCurveArray(ns, GetTemp(0)));
         }
         default:
             return p.action() >= kFirstBadHUDAction ? RaiseError(kErrHUDOutOfRange) : kTrueComplete;
@@ -300,7 +296,7 @@ TreeReturnCode cXObject::TryHUDManage(StackElem*, XPrimParam param)
     int16_t player = 0;
     rc = InterpValue(p.playerOwner(), p.playerData(), nullptr, nullptr, &player, nullptr);
     if (rc != kTrueComplete) return ReadFailure(rc);
-    return Answer(hud->ManageHUD(instance, p.operation(), player) != 0);
+    return TreeAnswer(hud->ManageHUD(instance, p.operation(), player) != 0);
 }
 
 TreeReturnCode cXObject::TryListenForInput(StackElem*, XPrimParam param)
@@ -340,5 +336,5 @@ TreeReturnCode cXObject::TryListenForInput(StackElem*, XPrimParam param)
     for (const cSimulator::ListenPacket& packet : sim->GetListenPackets())
         if (packet.listenerID == listenerKey && packet.zadID == personKey && packet.command == command)
             return kFalseComplete;
-    return Answer(sim->AddListener(listenerKey, personKey, command, p.inputIndex()));
+    return TreeAnswer(sim->AddListener(listenerKey, personKey, command, p.inputIndex()));
 }

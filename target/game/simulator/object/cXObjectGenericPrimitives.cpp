@@ -51,14 +51,14 @@
 namespace {
 
 enum : int16_t {
-    kErrNoStackObject = 10,
+    kErrGenericNoStackObject = 10,
     kErrBadArgument = 20,
     kErrNoSuchObject = 21,
     kErrNoObjectForPlan = 23,
-    kErrNotAPerson = 28,
+    kErrGenericNotAPerson = 28,
     kErrBadSubCall = 42,
     kErrObjectMissing = 51,
-    kErrNoNeighbor = 56,
+    kErrGenericNoNeighbor = 56,
     kErrMeNotAPerson = 76,
     kErrTileOutsideGrid = 94,
     kErrNoSharedWall = 96,
@@ -75,10 +75,6 @@ constexpr int32_t kNeighborDataFormerFamily = 45;
 constexpr uint8_t kUnroutableFlag = 0x10;
 constexpr int32_t kHudTransitionToWardrobe = 3;
 
-TreeReturnCode Answer(bool b)
-{
-    return b ? kTrueComplete : kFalseComplete;
-}
 
 // The sub-call numbers, as the trees store them.
 enum SubCall : int16_t {
@@ -212,9 +208,9 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             return SwapSeatedPeople(stackID);
         case kSetIconObject: {
             cXObject* const target = object(stackID);
-            if (!target) return RaiseError(kErrNoStackObject);
+            if (!target) return RaiseError(kErrGenericNoStackObject);
             cXPerson* const me = GetPerson();
-            if (!me) return RaiseError(kErrNotAPerson);
+            if (!me) return RaiseError(kErrGenericNotAPerson);
             Interaction* const action = me->GetCurrentAction();
             if (action && action->HasID()) action->SetIconObject(target);
             return kTrueComplete;
@@ -222,7 +218,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
         case kTombstone: {
             cXObject* const target = object(stackID);
             cXPerson* const person = target ? target->GetPerson() : nullptr;
-            if (!person) return RaiseError(kErrNotAPerson);
+            if (!person) return RaiseError(kErrGenericNotAPerson);
             if (person != EGlobal::GetSelectedPerson()) return RaiseError(kErrBadArgument);
             StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_PAUSE_DEATH_TOMBSTONE_PLAYER1);
             return kTrueComplete;
@@ -239,8 +235,8 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
         }
         case kRemoveFromFamily: {
             Neighbor* const n = hood ? hood->FindNeighborByID(stackID) : nullptr;
-            if (!n) return RaiseError(kErrNoNeighbor);
-            return Answer(hood->RemoveFromFamily(n, false) == 0);
+            if (!n) return RaiseError(kErrGenericNoNeighbor);
+            return TreeAnswer(hood->RemoveFromFamily(n, false) == 0);
         }
         case kOpenAllBooks:
             if (hood) hood->GetGoalAndUnlockData().OpenAllBooksAndPages();
@@ -270,7 +266,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             return kTrueComplete;
         case kCleanupPeople: {
             cXObject* const target = object(stackID);
-            if (!target) return RaiseError(kErrNoStackObject);
+            if (!target) return RaiseError(kErrGenericNoStackObject);
             module->CleanupPeople(target);
             return kTrueComplete;
         }
@@ -279,7 +275,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             return kTrueComplete;
         case kPersonData32: {
             cXPerson* const me = GetPerson();
-            if (!me) return RaiseError(kErrNotAPerson);
+            if (!me) return RaiseError(kErrGenericNotAPerson);
             me->SetPersonData(kPersonDataSet, GetTemp(0));
             me->SetPersonData(kPersonDataCleared, 0);
             if (GetTemp(0) == 0) ComputeRect(fLocation, &fRect);
@@ -291,7 +287,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             if (hud2d && hud2d->m_pActionMenu) hud2d->m_pActionMenu->SetupHarvestCount(GetTemp(0));
             return kTrueComplete;
         case kIsBuildBuy:
-            return Answer(GameData::IsBuildBuyMode());
+            return TreeAnswer(GameData::IsBuildBuyMode());
         case kAllFood:
             if (InventoryItems* const items = tribe()) items->GimmeAllFood(GetTemp(0));
             return kTrueComplete;
@@ -318,7 +314,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             cXPerson* const person = target ? target->GetPerson() : nullptr;
             if (!person) return kFalseComplete;
             EGlobal::SetSelectedPerson(person);
-            return Answer(EGlobal::GetSelectedPerson() == person);
+            return TreeAnswer(EGlobal::GetSelectedPerson() == person);
         }
         case kShowAllDialogs:
             return ShowAllObjectDialogs(elem, &param);
@@ -338,7 +334,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
         }
         case kAutoFood: {
             AutoFood food;
-            return Answer(food.AutonomousFoodSelection(GetTemp(1), GetTemp(2), GetTemp(3)));
+            return TreeAnswer(food.AutonomousFoodSelection(GetTemp(1), GetTemp(2), GetTemp(3)));
         }
         case kClearTemp0:
             SetTemp(0, 0);
@@ -424,7 +420,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
         case kRouteToLot:
             return RouteOfNeighborToThisLot();
         case kTokenKnown:
-            return Answer(tribe() && InventoryItems::GetTokenFromID(GetTemp(0)));
+            return TreeAnswer(tribe() && InventoryItems::GetTokenFromID(GetTemp(0)));
         case kEvaluateGoal: {
             const int16_t result = hood ? hood->GetGoalAndUnlockData().TryEvaluateGoals(GetTemp(0)) : int16_t(0);
             if (result == 0) return kFalseComplete;
@@ -439,11 +435,11 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
 TreeReturnCode cXObject::SwapSeatedPeople(int16_t stackID)
 {
     cXPerson* const me = GetPerson();
-    if (!me) return RaiseError(kErrNotAPerson);
+    if (!me) return RaiseError(kErrGenericNotAPerson);
     cXObject* const stack = GetObjectFromID(stackID);
     if (!stack) return RaiseError(kErrNoSuchObject);
     cXPerson* const other = stack->GetPerson();
-    if (!other) return RaiseError(kErrNotAPerson);
+    if (!other) return RaiseError(kErrGenericNotAPerson);
     cXObject* const myContainer = GetObjectFromID(GetData(2));
     if (!myContainer) return RaiseError(kErrNoSuchObject);
     cXObject* const otherContainer = GetObjectFromID(other->GetData(2));
@@ -485,7 +481,7 @@ TreeReturnCode cXObject::MoveNeighborIntoFamily(int16_t neighborID)
 {
     Neighborhood* const hood = GetNeighborhood();
     Neighbor* const n = hood ? hood->FindNeighborByID(neighborID) : nullptr;
-    if (!n) return RaiseError(kErrNoNeighbor);
+    if (!n) return RaiseError(kErrGenericNoNeighbor);
     const int16_t former = n->GetNeighborPersonData(kNeighborDataFamily);
 
     Family* const target =
@@ -620,7 +616,7 @@ TreeReturnCode cXObject::MoveNeighborIntoFreeFamily()
 {
     Neighborhood* const hood = GetNeighborhood();
     Neighbor* const n = hood ? hood->FindNeighborByID(GetTemp(0)) : nullptr;
-    if (!n) return RaiseError(kErrNoNeighbor);
+    if (!n) return RaiseError(kErrGenericNoNeighbor);
     const int32_t families = int32_t(NghResFile::GetNumModifiableFamilies());
     for (int32_t f = 1; f <= families; ++f) {
         const Family* const existing = hood->GetFamily(f);
@@ -726,7 +722,7 @@ TreeReturnCode cXObject::RouteOfNeighborToThisLot()
     SetTemp(1, 0);
     Neighborhood* const hood = GetNeighborhood();
     const Neighbor* const n = hood ? hood->FindNeighborByID(GetTemp(0)) : nullptr;
-    if (!n) return RaiseError(kErrNoNeighbor);
+    if (!n) return RaiseError(kErrGenericNoNeighbor);
     const int8_t lot = int8_t(n->GetNeighborPersonData(kNeighborDataLot));
     const EHouse* const house = EGlobal::GetHouse();
     const int8_t here = int8_t(house ? house->GetLotNum() : 0);

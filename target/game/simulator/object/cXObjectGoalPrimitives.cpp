@@ -26,11 +26,11 @@ namespace {
 enum : int16_t {
     kErrBadOperand = 9,
     kErrNotWritable = 19,
-    kErrNoStackObject = 21,
+    kErrGoalNoStackObject = 21,
     kErrBadCategory = 24,
-    kErrNotAPerson = 28,
+    kErrGoalNotAPerson = 28,
     kErrNoObjectToAdd = 51,
-    kErrNoNeighbor = 56,
+    kErrGoalNoNeighbor = 56,
     kErrPlanNotificationZero = 106,
     kErrNoItem = 108,
     kErrBadGoalType = 110,
@@ -38,10 +38,6 @@ enum : int16_t {
     kErrBadClothingID = 112,
 };
 
-TreeReturnCode Answer(bool b)
-{
-    return b ? kTrueComplete : kFalseComplete;
-}
 
 // The body part each of the ten clothing locations stands for.
 constexpr int16_t kClothingLocationParts[] = {30, 31, 32, 33, 29, 34, 36, 35, 28, 27};
@@ -101,7 +97,7 @@ TreeReturnCode cXObject::TryCompleteGoal(StackElem*, CompleteGoalParam p)
 
     const bool completed = status == (tutorial ? 1 : 3);
     const bool open = status == (tutorial ? 0 : 1);
-    return Answer((p.GetReturnTrueIfCompleted() && completed) || (p.GetReturnTrueIfLocked() && status == 0) ||
+    return TreeAnswer((p.GetReturnTrueIfCompleted() && completed) || (p.GetReturnTrueIfLocked() && status == 0) ||
                   (p.GetReturnTrueIfOpen() && open) || (p.GetReturnTrueIfSatisfied() && goal && status == 2));
 }
 
@@ -113,7 +109,7 @@ TreeReturnCode cXObject::TryNotifyPlans(StackElem*, XPrimParam param)
     cXObject* person = this;
     if (p.GetUseVokFromTemp()) {
         person = GetObjectFromID(GetTemp(0));
-        if (!person || !person->IsPerson()) return RaiseError(kErrNotAPerson);
+        if (!person || !person->IsPerson()) return RaiseError(kErrGoalNotAPerson);
     } else if (!IsPerson()) {
         return kTrueComplete;
     }
@@ -137,11 +133,11 @@ TreeReturnCode cXObject::TryFamilyInventory(StackElem* elem, XPrimParam param)
         neighbor = Globs::pNeighborhood ? Globs::pNeighborhood->FindNeighborByID(stackID) : nullptr;
     } else {
         cXObject* const obj = GetObjectFromID(stackID);
-        if (!obj) return RaiseError(kErrNoStackObject);
-        if (!obj->IsPerson()) return RaiseError(kErrNotAPerson);
+        if (!obj) return RaiseError(kErrGoalNoStackObject);
+        if (!obj->IsPerson()) return RaiseError(kErrGoalNotAPerson);
         neighbor = static_cast<cXPerson*>(obj)->GetNeighbor();
     }
-    if (!neighbor) return RaiseError(kErrNoNeighbor);
+    if (!neighbor) return RaiseError(kErrGoalNoNeighbor);
     Family* const family = neighbor->GetFamily();
     if (!family) return kFalseComplete;
     InventoryItems& inv = *family->GetInventory();
@@ -165,9 +161,9 @@ TreeReturnCode cXObject::TryFamilyInventory(StackElem* elem, XPrimParam param)
                     if (byInstance) {
                         cXObject* const obj = GetObjectFromID(index());
                         if (!obj) return RaiseError(kErrNoObjectToAdd);
-                        return Answer(ownable ? inv.AddOwnableItem(obj) : inv.AddObjectItem(obj));
+                        return TreeAnswer(ownable ? inv.AddOwnableItem(obj) : inv.AddObjectItem(obj));
                     }
-                    return Answer(ownable ? inv.AddOwnableItem(guid) : inv.AddObjectItem(guid));
+                    return TreeAnswer(ownable ? inv.AddOwnableItem(guid) : inv.AddObjectItem(guid));
                 }
                 case InventoryItem::kToken: {
                     const int16_t id = byInstance ? index() : int16_t(guid);
@@ -188,9 +184,9 @@ TreeReturnCode cXObject::TryFamilyInventory(StackElem* elem, XPrimParam param)
             }
             switch (category) {
                 case InventoryItem::kToken:
-                    return Answer(inv.RemoveTokenItem(int16_t(guid), value()));
+                    return TreeAnswer(inv.RemoveTokenItem(int16_t(guid), value()));
                 case InventoryItem::kObject: {
-                    if (!p.GetFromObjectID()) return Answer(inv.RemoveObjectItem(guid));
+                    if (!p.GetFromObjectID()) return TreeAnswer(inv.RemoveObjectItem(guid));
                     const cXObject* const obj = GetObjectFromID(index());
                     const InventoryItems* const tribe = InventoryItems::GetTribeInventory();
                     const int32_t i = obj && tribe ? tribe->GetObjectItemIndex(obj->GetGUID()) : -1;
@@ -199,9 +195,9 @@ TreeReturnCode cXObject::TryFamilyInventory(StackElem* elem, XPrimParam param)
                     return kTrueComplete;
                 }
                 case InventoryItem::kOwnable:
-                    return Answer(inv.RemoveOwnableItem(value(), uint32_t(guid)));
+                    return TreeAnswer(inv.RemoveOwnableItem(value(), uint32_t(guid)));
                 case InventoryItem::kClothing:
-                    return Answer(inv.RemoveClothingItem(int16_t(guid)));
+                    return TreeAnswer(inv.RemoveClothingItem(int16_t(guid)));
                 default:
                     return kTrueComplete;
             }
@@ -224,7 +220,7 @@ TreeReturnCode cXObject::TryFamilyInventory(StackElem* elem, XPrimParam param)
                     break;
             }
             SetValueInShortOwnerCombo(indexLoc, int16_t(i));
-            return Answer(i >= 0);
+            return TreeAnswer(i >= 0);
         }
         case 3:
             SetValueInShortOwnerCombo(indexLoc, int16_t(inv.CountItems()));
@@ -291,11 +287,11 @@ TreeReturnCode cXObject::TryManageClothing(StackElem* elem, XPrimParam param)
 {
     const ManageClothingParam p = param.manageClothingParam();
     cXObject* const obj = GetObjectFromID(elem ? elem->fObjectID : int16_t(0));
-    if (!obj) return RaiseError(kErrNoStackObject);
-    if (!obj->IsPerson()) return RaiseError(kErrNotAPerson);
+    if (!obj) return RaiseError(kErrGoalNoStackObject);
+    if (!obj->IsPerson()) return RaiseError(kErrGoalNotAPerson);
     cXPerson* const person = static_cast<cXPerson*>(obj);
     Neighbor* const neighbor = person->GetNeighbor();
-    if (!neighbor) return RaiseError(kErrNoNeighbor);
+    if (!neighbor) return RaiseError(kErrGoalNoNeighbor);
     Family* const family = neighbor->GetFamily();
     if (!family) return kFalseComplete;
     InventoryItems& inv = *family->GetInventory();
@@ -332,7 +328,7 @@ TreeReturnCode cXObject::TryManageClothing(StackElem* elem, XPrimParam param)
         }
         case 2:
             if (!locationValid) return RaiseError(kErrBadClothingLocation);
-            return Answer(inv.IsClothingDamaged(n, part));
+            return TreeAnswer(inv.IsClothingDamaged(n, part));
         case 3:
             if (location == -1) {
                 inv.RepairAllClothingItemsToFull();
@@ -350,7 +346,7 @@ TreeReturnCode cXObject::TryManageClothing(StackElem* elem, XPrimParam param)
             ClothingItem* const item = inv.GetChoosableClothingItemByID(location, n, person->IsMale());
             if (!item) return kFalseComplete;
             if (item->GetOwnerID() == n) return kTrueComplete;
-            return Answer(inv.PutOnClothingItem(n, item));
+            return TreeAnswer(inv.PutOnClothingItem(n, item));
         }
         case 6:
             if (location < 1) return RaiseError(kErrBadClothingID);

@@ -29,17 +29,17 @@
 namespace {
 
 enum : int16_t {
-    kErrTempIndex = 2,
+    kErrLifeTempIndex = 2,
     kErrUpdateKind = 3,
     kErrRandomRange = 4,
-    kErrFrameParam = 8,
+    kErrLifeFrameParam = 8,
     kErrKillWho = 9,
     kErrRandomDest = 19,
     kErrRelationshipType = 20,
-    kErrNoStackObject = 21,
+    kErrLifeNoStackObject = 21,
     kErrNoFromObject = 23,
     kErrNoRoutingSlot = 27,
-    kErrNotAPerson = 28,
+    kErrLifeNotAPerson = 28,
     kErrNoObjectSlot = 32,
     kErrSnapKind = 36,
     kErrTreeBreak = 62,
@@ -57,7 +57,7 @@ enum : int16_t { kOpIdle = 0, kOpIdleForInput = 17, kOpIdleAnimate = 64 };
 TreeReturnCode cXObject::TryIdle(StackElem* elem, XPrimParam param)
 {
     const int16_t at = param.idle().decStackVar();
-    if (!elem || at < 0 || at >= elem->fNumParams) return RaiseError(kErrFrameParam);
+    if (!elem || at < 0 || at >= elem->fNumParams) return RaiseError(kErrLifeFrameParam);
     int16_t& count = elem->GetParams()[at];
     if (GetIdleStatus() == 0) {
         count = 0;
@@ -122,7 +122,7 @@ TreeReturnCode cXObject::TryUpdate(StackElem* elem, XPrimParam param)
     case 0: obj = this; break;
     case 1:
         obj = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-        if (!obj) return RaiseError(kErrNoStackObject);
+        if (!obj) return RaiseError(kErrLifeNoStackObject);
         break;
     default: return RaiseError(kErrUpdateKind);
     }
@@ -171,7 +171,7 @@ TreeReturnCode cXObject::TryDistanceTo(StackElem* elem, XPrimParam param)
 {
     const DistanceToParam p = param.distanceTo();
     const int16_t temp = p.destTemp();
-    if (temp < 0 || temp >= kNumTemps) return RaiseError(kErrTempIndex);
+    if (temp < 0 || temp >= kNumTemps) return RaiseError(kErrLifeTempIndex);
     int16_t fromID = 0;
     if (InterpValue(p.GetFromOwner(), p.GetFromData(), nullptr, nullptr, &fromID, nullptr) == kError) return kError;
     cXObject* const from = GetObjectFromID(fromID);
@@ -196,7 +196,7 @@ TreeReturnCode cXObject::TryDirectionTo(StackElem* elem, XPrimParam param)
     cXObject* const from = GetObjectFromID(fromID);
     if (!from) return RaiseError(kErrNoFromObject);
     cXObject* const to = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!to) return RaiseError(kErrNoStackObject);
+    if (!to) return RaiseError(kErrLifeNoStackObject);
     const int d = from->GetLocation().GetApproximateDirection(to->GetLocation());
     if (InterpWriteValue(p.destOwner(), p.destData(), &dest, int16_t((d + 8) % 8)) == kError) return kError;
     return kTrueComplete;
@@ -242,7 +242,7 @@ TreeReturnCode cXObject::TrySnap(StackElem* elem, XPrimParam param)
 {
     const SnapParam p = param.snap();
     cXObject* const target = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!target) return RaiseError(kErrNoStackObject);
+    if (!target) return RaiseError(kErrLifeNoStackObject);
 
     FTilePt position;
     int32_t level = 0;
@@ -266,7 +266,7 @@ TreeReturnCode cXObject::TrySnap(StackElem* elem, XPrimParam param)
     case 4: {
         int32_t index = p.stackVarOfRoutingSlot();
         if (p.howToSnap() == 0) {
-            if (index < 0 || index >= elem->fNumParams) return RaiseError(kErrFrameParam);
+            if (index < 0 || index >= elem->fNumParams) return RaiseError(kErrLifeFrameParam);
             index = elem->GetParams()[index];
         }
         RoutingSlot* slot = nullptr;
@@ -402,7 +402,7 @@ TreeReturnCode cXObject::TrySnap(const FTilePt& position, int32_t level, cXObjec
 TreeReturnCode cXObject::TryNotifyStackObject(StackElem* elem, XPrimParam)
 {
     cXObject* const obj = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!obj) return RaiseError(kErrNoStackObject);
+    if (!obj) return RaiseError(kErrLifeNoStackObject);
     StackElem* const frame = obj->GetMainZadElem();
     Behavior* const beh = frame ? frame->GetBehavior() : nullptr;
     BehaviorNode node;
@@ -410,12 +410,12 @@ TreeReturnCode cXObject::TryNotifyStackObject(StackElem* elem, XPrimParam)
     const int16_t op = node.GetPrimCode();
     if (op == kOpIdle || op == kOpIdleForInput) {
         const int16_t at = node.GetParam(0);
-        if (at < 0 || at >= frame->fNumParams) return RaiseError(kErrFrameParam);
+        if (at < 0 || at >= frame->fNumParams) return RaiseError(kErrLifeFrameParam);
         frame->GetParams()[at] = 0;
         if (op == kOpIdle) obj->SetIdleStatus(0);
     } else if (op == kOpIdleAnimate) {
         cXPerson* const person = obj->GetPerson();
-        if (!person) return RaiseError(kErrNotAPerson);
+        if (!person) return RaiseError(kErrLifeNotAPerson);
         person->SetIdleLoopCount(0);
     }
     return kTrueComplete;

@@ -33,14 +33,14 @@ enum : int16_t {
     kErrBadStackVar = 8,
     kErrNotAPersonToSearch = 10,
     kErrBadRoomParameter = 13,
-    kErrNoStorage = 19,
+    kErrMotiveNoStorage = 19,
     kErrBadMemory = 20,
     kErrNoParty = 21,
-    kErrBadMotive = 26,
-    kErrNotAPerson = 28,
+    kErrMotiveBadMotive = 26,
+    kErrMotiveNotAPerson = 28,
     kErrUnknownRoom = 40,
-    kErrBadLocal = 52,
-    kErrNoNeighbor = 56,
+    kErrMotiveBadLocal = 52,
+    kErrMotiveNoNeighbor = 56,
     kErrRelationshipVarRefused = 86,
     kErrPetPairRefused = 91,
     kErrPetNotAPerson = 92,
@@ -107,7 +107,7 @@ TreeReturnCode cXObject::RelationshipTarget(StackElem* elem, int32_t pair, int32
 {
     ObjectModule* const module = GetObjectModule();
     if (useNeighbors) {
-        if ((pair == 0 || pair == 1) && !IsPerson()) return RaiseError(kErrNotAPerson);
+        if ((pair == 0 || pair == 1) && !IsPerson()) return RaiseError(kErrMotiveNotAPerson);
         const int32_t me = IsPerson() ? GetPerson()->GetNeighborID() : 0;
         int32_t ownerID = 0, otherID = 0;
         if (!PairIDs(pair, me, elem->fObjectID, third, ownerID, otherID)) return RaiseError(kErrNoParty);
@@ -164,7 +164,7 @@ TreeReturnCode cXObject::TryRelationship2(StackElem* elem, XPrimParam param)
     const int32_t pair = p.whichRel();
     int32_t third = 0;
     if (pair == 2 || pair == 3) {
-        if (p.localForObject() >= elem->fNumLocalVars) return RaiseError(kErrBadLocal);
+        if (p.localForObject() >= elem->fNumLocalVars) return RaiseError(kErrMotiveBadLocal);
         third = elem->GetLocals()[p.localForObject()];
     }
 
@@ -198,7 +198,7 @@ TreeReturnCode cXObject::TryRelationship2(StackElem* elem, XPrimParam param)
     int16_t value = 0;
     if (InterpValue(p.owner(), p.data(), &ref, nullptr, &value, nullptr) == kError) return kError;
     if (!p.GetAssign()) {
-        if (ref.IsNull()) return RaiseError(kErrNoStorage);
+        if (ref.IsNull()) return RaiseError(kErrMotiveNoStorage);
         if (InterpWriteValue(p.owner(), p.data(), &ref, int16_t(t.store->GetValue(t.key, p.whichVar()))) == kError)
             return kError;
         return kTrueComplete;
@@ -245,7 +245,7 @@ TreeReturnCode cXObject::TrySetMotiveDelta(StackElem* elem, XPrimParam param)
         return kTrueComplete;
     }
     const int32_t motive = p.motiveNum();
-    if (!MotiveTakesDeltas(motive)) return RaiseError(kErrBadMotive);
+    if (!MotiveTakesDeltas(motive)) return RaiseError(kErrMotiveBadMotive);
     int16_t delta = 0;
     int16_t limit = 0;
     if (InterpValue(p.deltaOwner(), p.deltaData(), nullptr, nullptr, &delta, nullptr) == kError) return kError;
@@ -380,7 +380,7 @@ TreeReturnCode cXObject::TryMemory(StackElem* elem, XPrimParam param)
     if (pair > 3) return RaiseError(kErrNoParty);
     int32_t third = 0;
     if (pair == 2 || pair == 3) {
-        if (p.localForObject() >= elem->fNumLocalVars) return RaiseError(kErrBadLocal);
+        if (p.localForObject() >= elem->fNumLocalVars) return RaiseError(kErrMotiveBadLocal);
         third = elem->GetLocals()[p.localForObject()];
     }
 
@@ -389,7 +389,7 @@ TreeReturnCode cXObject::TryMemory(StackElem* elem, XPrimParam param)
     cXPerson* first = nullptr;
     cXPerson* second = nullptr;
     if (byNeighbor) {
-        if ((pair == 0 || pair == 1) && !IsPerson()) return RaiseError(kErrNotAPerson);
+        if ((pair == 0 || pair == 1) && !IsPerson()) return RaiseError(kErrMotiveNotAPerson);
         const int32_t me = IsPerson() ? GetPerson()->GetNeighborID() : 0;
         PairIDs(pair, me, elem->fObjectID, third, firstID, secondID);
     } else {
@@ -398,19 +398,19 @@ TreeReturnCode cXObject::TryMemory(StackElem* elem, XPrimParam param)
         cXObject* const objA = GetObjectFromID(int16_t(a));
         cXObject* const objB = GetObjectFromID(int16_t(b));
         if (!objA || !objB) return RaiseError(kErrNoParty);
-        if (!objA->IsPerson() || !objB->IsPerson()) return RaiseError(kErrNotAPerson);
+        if (!objA->IsPerson() || !objB->IsPerson()) return RaiseError(kErrMotiveNotAPerson);
         first = objA->GetPerson();
         second = objB->GetPerson();
         firstID = first->GetNeighborID();
     }
     // The memories are read through the first party's relationships.
-    if (!NeighborByID(firstID)) return RaiseError(kErrNoNeighbor);
+    if (!NeighborByID(firstID)) return RaiseError(kErrMotiveNoNeighbor);
 
     OperandRef ref;
     int16_t value = 0;
     if (InterpValue(p.owner(), p.data(), &ref, nullptr, &value, nullptr) == kError) return kError;
     const bool reads = command == 0 || command == 4;
-    if (reads && ref.IsNull()) return RaiseError(kErrNoStorage);
+    if (reads && ref.IsNull()) return RaiseError(kErrMotiveNoStorage);
 
     int32_t index = p.whichMem();
     if (p.GetUseTempForMemID()) {

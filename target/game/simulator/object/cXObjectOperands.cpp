@@ -25,12 +25,12 @@ namespace {
 // Tree errors the operand routines raise.
 enum OperandError : int16_t {
     kErrUnknownOperator = 1,
-    kErrTempIndex = 2,
+    kErrOperandTempIndex = 2,
     kErrAttribute = 6,
     kErrDataField = 7,
-    kErrFrameVariable = 8,
+    kErrOperandFrameVariable = 8,
     kErrOwner = 9,
-    kErrNoStackObject = 10,
+    kErrOperandNoStackObject = 10,
     kErrBitNumber = 13,
     kErrStackObjectID = 15,
     kErrNoAddress = 19,
@@ -45,7 +45,7 @@ enum OperandError : int16_t {
     kErrRoomField = 41,
     kErrConstant = 47,
     kErrDynSprite = 50,
-    kErrNoNeighbor = 56,
+    kErrOperandNoNeighbor = 56,
     kErrRetired = 58,
     kErrOutOfRange = 60,
     kErrGlobal = 63,
@@ -181,7 +181,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (!Inside(index, fNumAttr)) return RaiseError(kErrAttribute);
         return word(&fAttrs[index]);
     case 1:
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         if (!Inside(index, so->fNumAttr)) return RaiseError(kErrAttribute);
         return word(&so->fAttrs[index]);
     case 2:
@@ -194,13 +194,13 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (ref) *ref = OperandRef::Field(&fData, index);
         return kTrueComplete;
     case 4:
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         if (index == 25 && ref) so->ClearIdleStatus();
         *value = so->fData[index];
         if (ref) *ref = OperandRef::Field(&so->fData, index);
         return kTrueComplete;
     case 5:
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         if (!Inside(index, so->fNumSemiAttr)) return RaiseError(kErrAttribute);
         return word(&so->fSemiAttrs[index]);
     case 6: {
@@ -219,27 +219,27 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     }
     case 7: *value = int16_t(index); return kTrueComplete;
     case 8:
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         return word(&fTemp[index]);
     case 9:
-        if (!top || !Inside(index, top->fNumParams)) return RaiseError(kErrFrameVariable);
+        if (!top || !Inside(index, top->fNumParams)) return RaiseError(kErrOperandFrameVariable);
         return word(&top->GetParams()[index]);
     case 10:
         if (index != 0) return RaiseError(kErrStackObjectID);
         if (!top) return kTrueComplete;
         return word(&top->fObjectID);
     case 11: {
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         const int32_t t = fTemp[index];
-        if (!Inside(t, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!Inside(t, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         return word(&fTemp[t]);
     }
     case 12:
     case 28:
     case 29: return ads();
     case 13:
-        if (!so) return RaiseError(kErrNoStackObject);
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         return word(&so->fTemp[index]);
     case 14: {
         if (!Inside(index, cXPerson::kNumMotives)) return RaiseError(kErrMotive);
@@ -262,7 +262,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         return kTrueComplete;
     }
     case 17: {
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         const int32_t m = fTemp[index];
         if (!Inside(m, cXPerson::kNumMotives)) return RaiseError(kErrMotive);
         if (!so) return RaiseError(kErrNoStackPerson);
@@ -291,12 +291,12 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     }
     case 21:
         if (!Inside(index, kNumDefinitionWords)) return RaiseError(kErrDefinitionField);
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         *value = DefinitionWord(so->fDef, index);
         return kTrueComplete;
     case 22: {
-        if (!top || !Inside(index, top->fNumParams)) return RaiseError(kErrFrameVariable);
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!top || !Inside(index, top->fNumParams)) return RaiseError(kErrOperandFrameVariable);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         const int32_t n = top->GetParams()[index];
         if (!Inside(n, so->fNumAttr)) return RaiseError(kErrAttribute);
         return word(&so->fAttrs[n]);
@@ -326,7 +326,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (hood) *value = hood->GetNeighborData(stackID(), int16_t(index), nullptr);
         return kTrueComplete;
     case 25:
-        if (!top || !Inside(index, top->fNumLocalVars)) return RaiseError(kErrFrameVariable);
+        if (!top || !Inside(index, top->fNumLocalVars)) return RaiseError(kErrOperandFrameVariable);
         return word(&top->GetLocals()[index]);
     case 26: {
         int16_t set = 0;
@@ -335,8 +335,8 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         return ReadConstant(*this, set, k == 127 ? fTemp[0] : k, value);
     }
     case 27: {
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         const int32_t n = fTemp[index];
         if (!Inside(n, so->fNumDynSprites)) return RaiseError(kErrDynSprite);
         return word(&so->fDynSpriteFlags[n]);
@@ -344,7 +344,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     case 30: {
         cXPerson* const person = PersonOf(this);
         if (!person) return RaiseError(kErrNotPerson);
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         if (!validOld(fTemp[index])) return RaiseError(kErrPersonData);
         return personData(person, fTemp[index]);
     }
@@ -352,13 +352,13 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (!so) return RaiseError(kErrNoStackPerson);
         cXPerson* const person = PersonOf(so);
         if (!person) return RaiseError(kErrNotPerson);
-        if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+        if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
         if (!validOld(fTemp[index])) return RaiseError(kErrPersonData);
         return personData(person, fTemp[index]);
     }
     case 32: {
         const Neighbor* const n = stackNeighbor();
-        if (!n) return RaiseError(kErrNoNeighbor);
+        if (!n) return RaiseError(kErrOperandNoNeighbor);
         if (index < 0 || !cXPerson::isValidNeighborPersonDataField(index)) return RaiseError(kErrPersonData);
         *value = n->GetNeighborPersonData(cXPerson::TranslasteToNewNeighborPersonDataIndex(index));
         return kTrueComplete;
@@ -370,24 +370,24 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         return word(hood->GetNeighborhoodVarRef(index));
     }
     case 35:
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         *value = so->GetTreeID(ObjEntryPoint(index)) != 0 ? 1 : 0;
         return kTrueComplete;
     case 36:
     case 37: {
         cXObject* const o = owner == 36 ? this : so;
-        if (!o) return RaiseError(kErrNoStackObject);
+        if (!o) return RaiseError(kErrOperandNoStackObject);
         ObjSelector* const sel = o->GetSelector();
         if (!sel || !Inside(index, sel->CountTypeAttributes())) return RaiseError(kErrTypeAttribute);
         return word(&sel->GetTypeAttributes()[index]);
     }
     case 38: {
         const Neighbor* const n = stackNeighbor();
-        if (!n) return RaiseError(kErrNoNeighbor);
+        if (!n) return RaiseError(kErrOperandNoNeighbor);
         if (!Inside(index, kNumDefinitionWords)) return RaiseError(kErrDefinitionField);
         ObjectFolder* const folder = GetObjectFolder();
         ObjSelector* const sel = folder && n->GetGUID() ? folder->GetSelectorByGUID(n->GetGUID()) : nullptr;
-        if (!sel || !sel->GetDefinition()) return RaiseError(kErrNoNeighbor);
+        if (!sel || !sel->GetDefinition()) return RaiseError(kErrOperandNoNeighbor);
         *value = DefinitionWord(sel->GetDefinition(), index);
         return kTrueComplete;
     }
@@ -422,7 +422,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     }
     case 46: {
         Neighbor* const n = stackNeighbor();
-        if (!n) return RaiseError(kErrNoNeighbor);
+        if (!n) return RaiseError(kErrOperandNoNeighbor);
         if (int16_t* const stat = n->GetFamilyStatRef(index)) return word(stat);
         *value = 0;
         return kTrueComplete;
@@ -440,7 +440,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (!person) return RaiseError(kErrNotPerson);
         int32_t i = index;
         if (owner == 49) {
-            if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+            if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
             i = fTemp[index];
         }
         if (!Inside(i, cXPerson::kNumPersonData)) return RaiseError(kErrPersonData);
@@ -450,7 +450,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
     case 51: {
         int32_t i = index;
         if (owner == 51) {
-            if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+            if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
             i = fTemp[index];
         }
         if (!Inside(i, cXPerson::kNumPersonData)) return RaiseError(kErrPersonData);
@@ -474,7 +474,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         const int32_t form = (owner - 52) % 6;  // 0 own, 2 stack object, 4 stack neighbour; odd: index in a temp
         int32_t i = index;
         if (form == 1) {
-            if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+            if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
             i = fTemp[index];
             cXPerson* const person = PersonOf(this);
             if (!person) return RaiseError(kErrNotPerson);
@@ -482,7 +482,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
             return neighborData(person, i);
         }
         if (form & 1) {
-            if (!Inside(index, kNumTemps)) return RaiseError(kErrTempIndex);
+            if (!Inside(index, kNumTemps)) return RaiseError(kErrOperandTempIndex);
             i = fTemp[index];
         }
         if (form == 0) {
@@ -494,7 +494,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (!Inside(i, Neighbor::kNumPersonData)) return RaiseError(kErrPersonData);
         if (form >= 4) {
             Neighbor* const n = stackNeighbor();
-            if (!n) return RaiseError(kErrNoNeighbor);
+            if (!n) return RaiseError(kErrOperandNoNeighbor);
             return word(&n->GetNeighborPersonDataArray()[i]);
         }
         if (!so) return RaiseError(kErrNoStackPerson);
@@ -506,7 +506,7 @@ TreeReturnCode cXObject::ReadOperand(int32_t owner, int32_t index, OperandRef* r
         if (!Inside(index, fNumStaticAttr)) return RaiseError(kErrAttribute);
         return word(&fStaticAttrs[index]);
     case 65:
-        if (!so) return RaiseError(kErrNoStackObject);
+        if (!so) return RaiseError(kErrOperandNoStackObject);
         if (!Inside(index, so->fNumStaticAttr)) return RaiseError(kErrAttribute);
         return word(&so->fStaticAttrs[index]);
     case 66: {
@@ -593,7 +593,7 @@ TreeReturnCode cXObject::InterpWriteValue(int32_t owner, int32_t dataField, Oper
     case 3:
     case 4: {
         cXObject* const target = owner == 3 ? this : StackObject();
-        if (!target) return RaiseError(kErrNoStackObject);
+        if (!target) return RaiseError(kErrOperandNoStackObject);
         if (!target->ContainsData(dataField)) return RaiseError(kErrDataField);
         target->fData.WriteVar(dataField, valueToWrite);
         if (varToSet) *varToSet = OperandRef::Field(&target->fData, dataField);

@@ -19,13 +19,13 @@
 namespace {
 
 enum : int16_t {
-    kErrFrameParam = 8,
+    kErrPlaceFrameParam = 8,
     kErrNoContainer = 12,
-    kErrNoStackObject = 21,
+    kErrPlaceNoStackObject = 21,
     kErrNoRelObject = 23,
     kErrNoSlot = 27,
     kErrNoSource = 51,
-    kErrBadLocal = 52,
+    kErrPlaceBadLocal = 52,
     kErrNeedsRelObject = 61,
     kErrCannotTurn = 82,
     kErrBadDirection = 95,
@@ -114,7 +114,7 @@ TreeReturnCode cXObject::TryFindGoodLocation(StackElem* elem, XPrimParam param, 
 {
     const RoofPreferenceGuard roofGuard;
     cXObject* const obj = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!obj) return RaiseError(kErrNoStackObject);
+    if (!obj) return RaiseError(kErrPlaceNoStackObject);
     if (cXMTObject* const part = obj->GetMTObject()) part->GetFirstMultiTileObject()->AssignOffsets();
 
     PlacementSearch s{param.findGoodLocation(), FTilePt(1, 1), 1, action, location, level};
@@ -123,7 +123,7 @@ TreeReturnCode cXObject::TryFindGoodLocation(StackElem* elem, XPrimParam param, 
     action = TFGL_DONT_PLACE;
     if (s.param.GetStartAtRelObj()) {
         const uint8_t local = s.param.relObjLocal();
-        if (local >= elem->fNumLocalVars) return RaiseError(kErrBadLocal);
+        if (local >= elem->fNumLocalVars) return RaiseError(kErrPlaceBadLocal);
         relID = elem->GetLocals()[local];
         rel = GetObjectFromID(relID);
         if (!rel) return RaiseError(kErrNoRelObject);
@@ -198,7 +198,7 @@ TreeReturnCode cXObject::PlaceOverlapping(const PlacementSearch& s, cXObject* ob
     cXObject* const relLeader = rel->GetInteractionLeader();
     if (!relLeader) return RaiseError(kErrNeedsRelObject);
     cXObject* const objLeader = obj->GetInteractionLeader();
-    if (!objLeader) return RaiseError(kErrNoStackObject);
+    if (!objLeader) return RaiseError(kErrPlaceNoStackObject);
     PlacementSearch at = s;
     at.level = relLeader->GetLevel();
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -305,12 +305,12 @@ TreeReturnCode cXObject::TryDropOnto(StackElem* elem, XPrimParam param)
     };
     int16_t src = 0;
     int16_t dest = 0;
-    if (!slotNumber(p.srcInStackVar(), p.src(), &src)) return RaiseError(kErrFrameParam);
-    if (!slotNumber(p.destInStackVar(), p.dest(), &dest)) return RaiseError(kErrFrameParam);
+    if (!slotNumber(p.srcInStackVar(), p.src(), &src)) return RaiseError(kErrPlaceFrameParam);
+    if (!slotNumber(p.destInStackVar(), p.dest(), &dest)) return RaiseError(kErrPlaceFrameParam);
     const ObjectSlot* const slot = GetObjectSlot(src);
     if (!slot) return RaiseError(kErrNoSlot);
     cXObject* const stackObject = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!stackObject) return RaiseError(kErrNoStackObject);
+    if (!stackObject) return RaiseError(kErrPlaceNoStackObject);
     cXObject* const held = slot->GetObjectID() != 0 ? GetObjectFromID(slot->GetObjectID()) : nullptr;
     if (!held) return kFalseComplete;
     if (!held->CanPlace(kNowhere, 1, stackObject, dest)) return kFalseComplete;

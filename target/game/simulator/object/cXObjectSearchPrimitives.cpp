@@ -30,8 +30,8 @@ namespace {
 enum : int16_t {
     kErrFrameLocal = 8,
     kErrNoAnchor = 10,
-    kErrNoStorage = 19,
-    kErrNoStackObject = 21,
+    kErrSearchNoStorage = 19,
+    kErrSearchNoStackObject = 21,
     kErrNoObject = 23,
     kErrSearchKind = 30,
     kErrNoTileObject = 51,
@@ -323,7 +323,7 @@ TreeReturnCode cXObject::TrySetToNext(StackElem* elem, XPrimParam param)
     OperandRef var;
     int16_t v = 0;
     if (InterpValue(p.GetTargetOwner(), p.GetTargetData(), &var, nullptr, &v, nullptr) == kError) return kError;
-    if (var.IsNull()) return RaiseError(kErrNoStorage);
+    if (var.IsNull()) return RaiseError(kErrSearchNoStorage);
     if (!fModule) return kFalseComplete;
     return NextSearch(*this, *fModule, elem, p, var, v).Run();
 }
@@ -363,7 +363,7 @@ TreeReturnCode cXObject::TryCallFunctionalTree(StackElem* elem, XPrimParam param
 {
     const CallFunctionalTreeParam p = param.callFunctionalTree();
     cXObject* const so = elem ? GetObjectFromID(elem->fObjectID) : nullptr;
-    if (!so) return RaiseError(kErrNoStackObject);
+    if (!so) return RaiseError(kErrSearchNoStackObject);
     const FunctionalEntry* const fn = FunctionOf(p.whichFunction());
     if (!fn) return kFalseComplete;
     const int16_t tree = so->GetTreeID(fn->entry);

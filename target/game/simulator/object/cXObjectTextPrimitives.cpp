@@ -30,8 +30,8 @@
 namespace {
 
 enum : int16_t {
-    kErrNoStackObject = 21,
-    kErrBadLocal = 52,
+    kErrTextNoStackObject = 21,
+    kErrTextBadLocal = 52,
     kErrBadString = 98,
 };
 
@@ -373,7 +373,7 @@ TreeReturnCode cXObject::TrySetBalloon(StackElem* elem, XPrimParam param)
     cXObject* target = this;
     if (p.GetOverStackObject()) {
         target = stackID != 0 ? GetObjectFromID(stackID) : nullptr;
-        if (!target) return RaiseError(kErrNoStackObject);
+        if (!target) return RaiseError(kErrTextNoStackObject);
     }
     SpriteSlot* const slot = target->GetSpriteSlot(0u);
     if (!slot) return kTrueComplete;
@@ -433,7 +433,7 @@ TreeReturnCode cXObject::TrySetBalloon(StackElem* elem, XPrimParam param)
             shown = n ? n->GetSelector() : nullptr;
         } else if (rawIndex == 2) {
             const int32_t local = p.GetLocalNum();
-            if (!elem || local >= int32_t(elem->fNumLocalVars)) return RaiseError(kErrBadLocal);
+            if (!elem || local >= int32_t(elem->fNumLocalVars)) return RaiseError(kErrTextBadLocal);
             cXObject* const obj = GetObjectFromID(elem->GetLocals()[local]);
             shown = obj && obj->GetSelector() ? obj->GetSelector()->GetMasterSelector() : nullptr;
         } else {

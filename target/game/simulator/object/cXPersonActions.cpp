@@ -17,7 +17,7 @@ constexpr float kDesperateMotive = -99.0f;
 constexpr int32_t kDesperateMotives[] = {7, 9, 5};
 // The priority an action found by autonomy runs at.
 constexpr int32_t kFoundActionPriority = 2;
-constexpr int16_t kErrNoStackObject = 21;
+constexpr int16_t kErrActionNoStackObject = 21;
 constexpr int16_t kErrNoFoundEntry = 22;
 
 }  // namespace
@@ -284,7 +284,7 @@ void cXPerson::StackJustPopped()
 
 TreeReturnCode cXPerson::TryGosubFoundAction(StackElem* elem)
 {
-    if (elem->fObjectID == 0) return RaiseError(kErrNoStackObject);
+    if (elem->fObjectID == 0) return RaiseError(kErrActionNoStackObject);
     cXObject* const object = GetObjectFromID(elem->fObjectID);
     const ITreeTable* const table = object ? object->GetTreeTab() : nullptr;
     if (!table) return kFalseComplete;

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int16_t kErrBadParamIndex = 8;
-constexpr int16_t kErrBadMotive = 26;
+constexpr int16_t kErrPersonBadParamIndex = 8;
+constexpr int16_t kErrPersonBadMotive = 26;
 constexpr int16_t kErrBadSuitLocation = 48;
 constexpr int16_t kErrNoSuit = 49;
 constexpr int16_t kErrActionAlreadyRunning = 81;
@@ -76,7 +76,7 @@ TreeReturnCode cXPerson::TryIdleForInput(StackElem* elem, XPrimParam param)
     const IdleForInputParam p = param.idleForInput();
     const bool interrupt = ShouldInterrupt();
     const int16_t at = p.decParam();
-    if (at < 0 || at >= elem->fNumParams) return RaiseError(kErrBadParamIndex);
+    if (at < 0 || at >= elem->fNumParams) return RaiseError(kErrPersonBadParamIndex);
     int16_t* const counter = elem->GetParams() + at;
 
     if (interrupt) return executeInterruptOnIdlePrimitve(elem, counter, p.interruptable() != 0);
@@ -150,7 +150,7 @@ TreeReturnCode cXPerson::TryPersonSetMotiveDelta(StackElem* elem, XPrimParam par
         return kTrueComplete;
     }
     const int32_t motive = p.motiveNum();
-    if (!MotiveTakesDeltas(motive)) return RaiseError(kErrBadMotive);
+    if (!MotiveTakesDeltas(motive)) return RaiseError(kErrPersonBadMotive);
 
     int16_t delta = 0;
     int16_t limit = 0;
@@ -188,7 +188,7 @@ TreeReturnCode cXPerson::TryIdleAnimate(StackElem* elem, XPrimParam param)
         } else {
             const int32_t at = p.GetDecParam();
             const int32_t lowest = p.GetUsesStackVarForAnimID() ? 1 : 0;
-            if (at < lowest || at >= elem->fNumParams) return RaiseError(kErrBadParamIndex);
+            if (at < lowest || at >= elem->fNumParams) return RaiseError(kErrPersonBadParamIndex);
             m_idleLoopCount = elem->GetParams()[at];
         }
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t kErrBadParamIndex = 8;
+constexpr int16_t kErrRouteBadParamIndex = 8;
 constexpr int16_t kErrNoLookObject = 21;
 constexpr int16_t kErrBadRoutingSlot = 37;
 constexpr int16_t kErrBadLookType = 39;
@@ -62,7 +62,7 @@ TreeReturnCode FindRoutingSlot(cXPerson& person, const StackElem& elem, int16_t 
     int32_t index = value;
     switch (type) {
         case kSlotIndexInParam:
-            if (value < 0 || value >= elem.fNumParams) return person.RaiseError(kErrBadParamIndex);
+            if (value < 0 || value >= elem.fNumParams) return person.RaiseError(kErrRouteBadParamIndex);
             index = elem.GetParams()[value];
             [[fallthrough]];
         case kSlotIndexLiteral:

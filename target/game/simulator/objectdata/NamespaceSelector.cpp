@@ -9,12 +9,12 @@
 
 namespace {
 
-void TakeTreeSet(EROrvelTreeSet* r)
+void TakeSelectorTreeSet(EROrvelTreeSet* r)
 {
     if (r && r->GetManager()) r->GetManager()->AddRef(r);
 }
 
-void GiveBackTreeSet(EROrvelTreeSet* r)
+void GiveBackSelectorTreeSet(EROrvelTreeSet* r)
 {
     if (r && r->GetManager()) r->GetManager()->DelRef(r, ENABLE_CACHING);
 }
@@ -112,8 +112,8 @@ void NamespaceSelector::FlushAllCaches()
 void NamespaceSelector::SetTreeSetResource(EROrvelTreeSet* r)
 {
     if (r == m_treeSetResource) return;
-    TakeTreeSet(r);
-    GiveBackTreeSet(m_treeSetResource);
+    TakeSelectorTreeSet(r);
+    GiveBackSelectorTreeSet(m_treeSetResource);
     m_treeSetResource = r;
 }
 

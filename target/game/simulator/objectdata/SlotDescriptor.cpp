@@ -5,7 +5,7 @@
 
 namespace {
 
-using L = SlotDescriptorLayout;
+using SL = SlotDescriptorLayout;
 
 constexpr int32_t kOldAnyFacingFlag = 0x200;
 constexpr int32_t kOldFaceAwayFlag = 0x400;
@@ -30,31 +30,31 @@ void StreamFloat(SlotDescriptor& d, ReconBuffer* rb)
 
 void StreamType(SlotDescriptor& d, ReconBuffer* rb)
 {
-    int16_t v = d.Get<L::type>();
+    int16_t v = d.Get<SL::type>();
     rb->Recon16(&v, 1);
-    if (rb->IsReading()) d.Set<L::type>(v);
+    if (rb->IsReading()) d.Set<SL::type>(v);
 }
 
 void StreamMultipliers(SlotDescriptor& d, ReconBuffer* rb)
 {
-    int32_t v[3] = {d.GetAt<L::multipliers>(0), d.GetAt<L::multipliers>(1), d.GetAt<L::multipliers>(2)};
+    int32_t v[3] = {d.GetAt<SL::multipliers>(0), d.GetAt<SL::multipliers>(1), d.GetAt<SL::multipliers>(2)};
     rb->Recon32(v, 3);
     if (!rb->IsReading()) return;
-    for (uint32_t i = 0; i < 3; ++i) d.SetAt<L::multipliers>(i, v[i]);
+    for (uint32_t i = 0; i < 3; ++i) d.SetAt<SL::multipliers>(i, v[i]);
 }
 
 }  // namespace
 
 SlotDescriptor::SlotDescriptor()
 {
-    Set<L::type>(kNone);
-    Set<L::snapTargetSlot>(-1);
-    Set<L::minProximity>(16);
-    Set<L::maxProximity>(16);
-    Set<L::optimalProximity>(16);
-    Set<L::gradient>(0.1875f);
-    Set<L::facing>(-2);
-    Set<L::resolution>(16);
+    Set<SL::type>(kNone);
+    Set<SL::snapTargetSlot>(-1);
+    Set<SL::minProximity>(16);
+    Set<SL::maxProximity>(16);
+    Set<SL::optimalProximity>(16);
+    Set<SL::gradient>(0.1875f);
+    Set<SL::facing>(-2);
+    Set<SL::resolution>(16);
 }
 
 SlotDescriptor::SlotDescriptor(const SlotDescriptorView& stored)
@@ -67,29 +67,29 @@ void SlotDescriptor::DoStream(ReconBuffer* rb, int32_t version)
     const bool reading = rb->IsReading();
     if (version > 2) {
         StreamType(*this, rb);
-        StreamFloat<L::xoffset>(*this, rb);
-        StreamFloat<L::yoffset>(*this, rb);
-        StreamFloat<L::altOffset>(*this, rb);
+        StreamFloat<SL::xoffset>(*this, rb);
+        StreamFloat<SL::yoffset>(*this, rb);
+        StreamFloat<SL::altOffset>(*this, rb);
         StreamMultipliers(*this, rb);
-        StreamInt<L::rsFlags>(*this, rb);
-        if (version >= 4) StreamInt<L::snapTargetSlot>(*this, rb);
+        StreamInt<SL::rsFlags>(*this, rb);
+        if (version >= 4) StreamInt<SL::snapTargetSlot>(*this, rb);
         if (version >= 5) {
-            StreamInt<L::minProximity>(*this, rb);
-            StreamInt<L::maxProximity>(*this, rb);
-            StreamInt<L::optimalProximity>(*this, rb);
-            StreamInt<L::maximumSize>(*this, rb);
-            StreamInt<L::flags>(*this, rb);
+            StreamInt<SL::minProximity>(*this, rb);
+            StreamInt<SL::maxProximity>(*this, rb);
+            StreamInt<SL::optimalProximity>(*this, rb);
+            StreamInt<SL::maximumSize>(*this, rb);
+            StreamInt<SL::flags>(*this, rb);
         }
-        if (version >= 7) StreamFloat<L::gradient>(*this, rb);
+        if (version >= 7) StreamFloat<SL::gradient>(*this, rb);
     } else {
-        StreamFloat<L::xoffset>(*this, rb);
-        StreamFloat<L::yoffset>(*this, rb);
+        StreamFloat<SL::xoffset>(*this, rb);
+        StreamFloat<SL::yoffset>(*this, rb);
         if (version >= 1) {
-            StreamFloat<L::altOffset>(*this, rb);
+            StreamFloat<SL::altOffset>(*this, rb);
         } else {
             int16_t alt = ConsoleFloatToS16(altOffset());
             rb->Recon16(&alt, 1);
-            if (reading) Set<L::altOffset>(float(alt));
+            if (reading) Set<SL::altOffset>(float(alt));
         }
         StreamType(*this, rb);
         if (version == 2) {
@@ -97,34 +97,34 @@ void SlotDescriptor::DoStream(ReconBuffer* rb, int32_t version)
             rb->Recon16(&unused, 1);
         }
         if (reading) {
-            for (uint32_t i = 0; i < 3; ++i) SetAt<L::multipliers>(i, 0);
-            Set<L::rsFlags>(0);
+            for (uint32_t i = 0; i < 3; ++i) SetAt<SL::multipliers>(i, 0);
+            Set<SL::rsFlags>(0);
         }
     }
-    if (version >= 8) StreamInt<L::height>(*this, rb);
+    if (version >= 8) StreamInt<SL::height>(*this, rb);
 
     // The conversions of older layouts change the record, so they are made
     // only when it is read: saving in an old layout must not scale or clear
     // the descriptor in memory.
     if (version >= 9) {
-        StreamInt<L::facing>(*this, rb);
+        StreamInt<SL::facing>(*this, rb);
     } else if (reading) {
         const int32_t bits = rsFlags();
         if (bits & kOldAnyFacingFlag) {
-            Set<L::facing>(kAnyFacing);
-            Set<L::rsFlags>(bits & ~kOldAnyFacingFlag);
+            Set<SL::facing>(kAnyFacing);
+            Set<SL::rsFlags>(bits & ~kOldAnyFacingFlag);
         } else if (bits & kOldFaceAwayFlag) {
-            Set<L::facing>(kFaceAway);
-            Set<L::rsFlags>(bits & ~kOldFaceAwayFlag);
+            Set<SL::facing>(kFaceAway);
+            Set<SL::rsFlags>(bits & ~kOldFaceAwayFlag);
         }
     }
     if (version >= 10) {
-        StreamInt<L::resolution>(*this, rb);
+        StreamInt<SL::resolution>(*this, rb);
     } else if (reading) {
         // Older layouts measured distances in tiles.
-        Set<L::minProximity>(minProximity() * 16);
-        Set<L::maxProximity>(maxProximity() * 16);
-        Set<L::optimalProximity>(optimalProximity() * 16);
-        Set<L::gradient>(gradient() * 0.0625f);
+        Set<SL::minProximity>(minProximity() * 16);
+        Set<SL::maxProximity>(maxProximity() * 16);
+        Set<SL::optimalProximity>(optimalProximity() * 16);
+        Set<SL::gradient>(gradient() * 0.0625f);
     }
 }

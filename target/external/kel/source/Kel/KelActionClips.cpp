@@ -68,11 +68,6 @@ OvStringC TextOfValue(const KelValue* value)
     return text;
 }
 
-void PopOperands(KelActionInterpreter* interp, int n)
-{
-    interp->stackPop(std::min(n, interp->stack.size()));
-}
-
 // The frame that the top entry names: an integer as given, a string as a
 // label in the clip its path names; -1 for anything else.
 int32_t FrameOperand(KelActionInterpreter* interp, const LocalContextT* ctx)
@@ -168,7 +163,7 @@ void KelActionInterpreter::_FunctionKelActionGotoFrame2(KelActionInterpreter* in
     const uint32_t play = StoredGet<KelAction_GotoFrame2, KelAction_GotoFrame2::bPlay>(operand);
     const int32_t frame = FrameOperand(interp, ctx);
     if (frame != -1) JumpTo(NavigationTarget(ctx), frame, play != 0);
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
 }
 
 // A label is looked up in the clip its path names, but the frame that runs
@@ -176,7 +171,7 @@ void KelActionInterpreter::_FunctionKelActionGotoFrame2(KelActionInterpreter* in
 void KelActionInterpreter::_FunctionKelActionCallFrame(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const int32_t frame = FrameOperand(interp, ctx);
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
     if (frame == -1) return;
     const KelCharacterSpriteInstBase* const sprite = SpritePartOf(ctx->pCurrentContext);
     KelMovie* const movie = sprite != nullptr ? sprite->getMovie() : nullptr;
@@ -220,7 +215,7 @@ void KelActionInterpreter::_FunctionKelActionCloneSprite(KelActionInterpreter* i
     const int32_t depth = interp->stackAt(0)->toInteger();
     interp->_doCloneSprite(DefinedClip(ctx->pCurrentContext), ctx->pCurWith, interp->stackAt(2), interp->stackAt(1),
                            depth, nullptr);
-    PopOperands(interp, 3);
+    KelPopOperands(interp, 3);
 }
 
 void KelActionInterpreter::_FunctionKelActionRemoveSprite(KelActionInterpreter* interp, LocalContextT* ctx)
@@ -233,7 +228,7 @@ void KelActionInterpreter::_FunctionKelActionRemoveSprite(KelActionInterpreter* 
         KelCharacterSpriteInstBase* const parent = clip != nullptr ? SpritePartOf(clip->pParent) : nullptr;
         if (parent != nullptr) parent->displayList.removeClonedObject(clip);
     }
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
 }
 
 void KelActionInterpreter::_FunctionKelActionStartDragMovie(KelActionInterpreter* interp, LocalContextT* ctx)
@@ -263,7 +258,7 @@ void KelActionInterpreter::_FunctionKelActionStartDragMovie(KelActionInterpreter
             drag.a = DragLimit(interp, 6);
         }
     }
-    PopOperands(interp, constrained ? 7 : 3);
+    KelPopOperands(interp, constrained ? 7 : 3);
 }
 
 void KelActionInterpreter::_FunctionKelActionStopDragMovie(KelActionInterpreter*, LocalContextT*)
@@ -309,7 +304,7 @@ void KelActionInterpreter::_FunctionKelActionGetUrl2(KelActionInterpreter* inter
         interp->loadVariables(context, ctx->pCurWith, &url);
         context->Release();
     }
-    PopOperands(interp, 2);
+    KelPopOperands(interp, 2);
 }
 
 void KelActionInterpreter::_FunctionKelActionTrace(KelActionInterpreter* interp, LocalContextT*)
@@ -322,7 +317,7 @@ void KelActionInterpreter::_FunctionKelActionTrace(KelActionInterpreter* interp,
         // The slot takes a writable pointer by its signature; it only reads it.
         gKelFuncs.pfnDebugPrint(const_cast<char*>(message.c_str()));
     }
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
 }
 
 // A host without an answer, or one answering null, gives the empty text:

@@ -7,6 +7,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Under version 7 an undefined operand makes most results undefined.
@@ -33,6 +34,12 @@ inline OvStringC KelOperandText(const KelValue* value, bool undefinedNamed)
     OvStringC text;
     value->toString(text);
     return text;
+}
+
+// The operands a handler consumes; an unbalanced stream never pops more than there is.
+inline void KelPopOperands(KelActionInterpreter* interp, int n)
+{
+    interp->stackPop(std::min(n, interp->stack.size()));
 }
 
 // The text of first orders before second's, byte by byte (UTF-8 order).

@@ -95,12 +95,6 @@ void StoreMember(KelValue* owner, KelNativeHash* members, const OvStringC& name,
     }
 }
 
-// The operands a handler consumes; an unbalanced stream never pops more than there is.
-void PopOperands(KelActionInterpreter* interp, int n)
-{
-    interp->stackPop(std::min(n, interp->stack.size()));
-}
-
 // Where an operand distance from `from` leads; past the image it ends the stream.
 const unsigned char* Target(const LocalContextT* ctx, const unsigned char* from, int32_t delta)
 {
@@ -342,7 +336,7 @@ void KelActionInterpreter::_FunctionKelActionSetVariable(KelActionInterpreter* i
 {
     const OvStringC name = TextOf(interp->stackAt(1));
     interp->setVariable(ctx->pCurrentContext, ctx->pCurWith, &name, interp->stackAt(0), 1, 1, 0);
-    PopOperands(interp, 2);
+    KelPopOperands(interp, 2);
     interp->idleDrain();
 }
 
@@ -355,7 +349,7 @@ void KelActionInterpreter::_FunctionKelActionDefineLocal(KelActionInterpreter* i
     } else {
         interp->setVariable(ctx->pCurrentContext, ctx->pCurWith, &name, value, 0, 1, 0);
     }
-    PopOperands(interp, 2);
+    KelPopOperands(interp, 2);
 }
 
 void KelActionInterpreter::_FunctionKelActionDefineLocal2(KelActionInterpreter* interp, LocalContextT* ctx)
@@ -366,7 +360,7 @@ void KelActionInterpreter::_FunctionKelActionDefineLocal2(KelActionInterpreter* 
     } else if (interp->getVariable(ctx->pCurrentContext, ctx->pCurWith, &name, 0, 1, 0)->isUndefined()) {
         interp->setVariable(ctx->pCurrentContext, ctx->pCurWith, &name, gpUndefinedValue, 0, 1, 0);
     }
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
 }
 
 void KelActionInterpreter::_FunctionKelActionDelete(KelActionInterpreter* interp, LocalContextT*)
@@ -421,7 +415,7 @@ void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* int
         const OvStringC text = TextOf(name);
         object->objectMemberSet(object, &text, value);
     }
-    PopOperands(interp, 3);
+    KelPopOperands(interp, 3);
     interp->idleDrain();
 }
 
@@ -445,7 +439,7 @@ void KelActionInterpreter::_FunctionKelActionSetProperty(KelActionInterpreter* i
     if (target != nullptr && property != nullptr) {
         interp->setVariable(target, ctx->pCurWith, property, interp->stackAt(0), 1, 1, 0);
     }
-    PopOperands(interp, 3);
+    KelPopOperands(interp, 3);
 }
 
 void KelActionInterpreter::_FunctionKelActionSetTarget(KelActionInterpreter* interp, LocalContextT* ctx)
@@ -481,7 +475,7 @@ void KelActionInterpreter::_FunctionKelActionSetTarget2(KelActionInterpreter* in
     } else {
         setWith(ctx, interp->getObject(ctx->pCurrentContext, ctx->pCurWith, &path), nullptr);
     }
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
 }
 
 void KelActionInterpreter::_FunctionKelActionWith(KelActionInterpreter* interp, LocalContextT* ctx)
@@ -499,7 +493,7 @@ void KelActionInterpreter::_FunctionKelActionWith(KelActionInterpreter* interp, 
         interp->valueToObject(ctx->pCurrentContext, nullptr, top, &target);
         setWith(ctx, target, end);
     }
-    PopOperands(interp, 1);
+    KelPopOperands(interp, 1);
 }
 
 void KelActionInterpreter::_FunctionKelActionTargetPath(KelActionInterpreter* interp, LocalContextT* ctx)

@@ -61,8 +61,8 @@ constexpr KelMemberIndexEntry kDateMembers[] = {
 };
 constexpr KelMemberIndex kDateIndex{kDateMembers};
 
-constexpr int kMethods = D::kUTC;
-constinit KelNativeMethods<kMethods> sDateMethods{KelNativeClass_Date};
+constexpr int kDateMethods = D::kUTC;
+constinit KelNativeMethods<kDateMethods> sDateMethods{KelNativeClass_Date};
 
 constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -224,7 +224,7 @@ constexpr auto MakeEntries(std::index_sequence<I...>)
 {
     return std::array<KelNativeFunction::Entry, sizeof...(I)>{DateMethod<static_cast<int32_t>(I + 1)>...};
 }
-constexpr auto kEntries = MakeEntries(std::make_index_sequence<kMethods>());
+constexpr auto kEntries = MakeEntries(std::make_index_sequence<kDateMethods>());
 
 }  // namespace
 

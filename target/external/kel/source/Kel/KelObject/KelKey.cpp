@@ -55,8 +55,8 @@ constexpr KelMemberIndex kKeyIndex{kKeyMembers};
 // By constant id from kBACKSPACE.
 constexpr int32_t kKeyCodes[] = {8, 20, 17, 46, 40, 35, 13, 27, 36, 45, 37, 34, 33, 39, 16, 32, 9, 38};
 
-constexpr int kMethods = K::kGetAscii - K::kIsDown + 1;
-constinit KelNativeMethods<kMethods> sKeyMethods{KelNativeClass_Key};
+constexpr int kKeyMethods = K::kGetAscii - K::kIsDown + 1;
+constinit KelNativeMethods<kKeyMethods> sKeyMethods{KelNativeClass_Key};
 
 uint32_t Input()
 {
@@ -143,7 +143,7 @@ KelValue* KeyGetAnalogStickInfo(KelValue*, int)
     return info;
 }
 
-constexpr KelNativeFunction::Entry kMethodOfMember[kMethods] = {
+constexpr KelNativeFunction::Entry kKeyMethodOfMember[kKeyMethods] = {
     KeyIsDown,       KeyIsToggled,      KeyGetCode,           KeyGetController,
     KeyAddListener, KeyRemoveListener, KeyGetAnalogStickInfo, KeyGetAscii,
 };
@@ -167,7 +167,7 @@ KelValue* KelKey::objectMemberLookup(KelValue* target, const OvStringC* name) co
     if (member == nullptr) return nullptr;
     if (member->id < kIsDown) return KelInteger::Create(kKeyCodes[member->id - kBACKSPACE]);
     const int slot = member->id - kIsDown;
-    return sKeyMethods.Get(slot, kMethodOfMember[slot]);
+    return sKeyMethods.Get(slot, kKeyMethodOfMember[slot]);
 }
 
 void KelKey::CleanNativeFunctions()

@@ -31,9 +31,9 @@ constexpr KelMemberIndexEntry kLoadVarsMembers[] = {
 constexpr KelMemberIndex kLoadVarsIndex{kLoadVarsMembers};
 
 // The method slots, in the order the cache releases them.
-enum LoadVarsMethod : int { kMLoad, kMSend, kMSendAndLoad, kMGetBytesTotal, kMGetBytesLoaded, kMToString, kMethods };
+enum LoadVarsMethod : int { kMLoad, kMSend, kMSendAndLoad, kMGetBytesTotal, kMGetBytesLoaded, kMToString, kLoadVarsMethods };
 
-constinit KelNativeMethods<kMethods> sLoadVarsMethods{KelNativeClass_LoadVars};
+constinit KelNativeMethods<kLoadVarsMethods> sLoadVarsMethods{KelNativeClass_LoadVars};
 
 KelLoadVars* AsLoadVars(KelValue* value)
 {

@@ -29,13 +29,13 @@ constexpr KelMemberIndexEntry kMathMembers[] = {
 };
 constexpr KelMemberIndex kMathIndex{kMathMembers};
 
-constexpr int kMethods = M::kTan;
-constinit KelNativeMethods<kMethods> sMathMethods{KelNativeClass_Math};
+constexpr int kMathMethods = M::kTan;
+constinit KelNativeMethods<kMathMethods> sMathMethods{KelNativeClass_Math};
 
 // The largest float below 1.
 constexpr float kBelowOne = std::bit_cast<float>(0x3F7FFFFFu);
 
-float Argument(int i)
+float MathArgument(int i)
 {
     return gKelActionInterpreter.stackAt(i)->toFloat();
 }
@@ -44,14 +44,14 @@ template <float (*Function)(float)>
 KelValue* OneArgument(KelValue*, int nArgs)
 {
     if (nArgs < 1) return gpUndefinedValue;
-    return KelFloat::Create(Function(Argument(0)));
+    return KelFloat::Create(Function(MathArgument(0)));
 }
 
 template <float (*Function)(float, float)>
 KelValue* TwoArguments(KelValue*, int nArgs)
 {
     if (nArgs < 2) return gpUndefinedValue;
-    return KelFloat::Create(Function(Argument(0), Argument(1)));
+    return KelFloat::Create(Function(MathArgument(0), MathArgument(1)));
 }
 
 float Sqrt(float x)
@@ -92,7 +92,7 @@ KelValue* MathAbs(KelValue*, int nArgs)
 KelValue* MathRound(KelValue*, int nArgs)
 {
     if (nArgs < 1) return gpUndefinedValue;
-    const float x = Argument(0);
+    const float x = MathArgument(0);
     return KelInteger::Create(ConsoleFloatToS32(x > 0.0f ? x + 0.5f : x - 0.5f));
 }
 

@@ -12,17 +12,17 @@
 
 namespace {
 
-using S = KelSound;
+using KS = KelSound;
 
 constexpr KelMemberIndexEntry kSoundMembers[] = {
-    {"attachSound", S::kAttachSound},
-    {"start", S::kStart},
-    {"stop", S::kStop},
+    {"attachSound", KS::kAttachSound},
+    {"start", KS::kStart},
+    {"stop", KS::kStop},
 };
 constexpr KelMemberIndex kSoundIndex{kSoundMembers};
 
-constexpr int kMethods = S::kStop;
-constinit KelNativeMethods<kMethods> sSoundMethods{KelNativeClass_Sound};
+constexpr int kSoundMethods = KS::kStop;
+constinit KelNativeMethods<kSoundMethods> sSoundMethods{KelNativeClass_Sound};
 
 KelCharacter* AnimationOf(KelValue* clip)
 {
@@ -73,7 +73,7 @@ KelValue* SoundStop(KelValue*, int)
     return gpUndefinedValue;
 }
 
-constexpr KelNativeFunction::Entry kMethodOfMember[kMethods] = {SoundAttachSound, SoundStart, SoundStop};
+constexpr KelNativeFunction::Entry kSoundMethodOfMember[kSoundMethods] = {SoundAttachSound, SoundStart, SoundStop};
 
 }  // namespace
 
@@ -88,7 +88,7 @@ KelValue* KelSound::objectMemberLookup(KelValue* target, const OvStringC* name) 
     const KelMemberIndexEntry* const member = kSoundIndex.in_word_set(name->c_str(), name->GetLength());
     if (member == nullptr) return nullptr;
     const int slot = member->id - kAttachSound;
-    return sSoundMethods.Get(slot, kMethodOfMember[slot]);
+    return sSoundMethods.Get(slot, kSoundMethodOfMember[slot]);
 }
 
 void KelSound::CleanNativeFunctions()

@@ -149,6 +149,90 @@ TEST_F(OSFiberTest, ForeignCancelOfABlockedThreadUnmapsItsStack)
     EXPECT_TRUE(m_log.empty());
 }
 
+// A foreign thread cancels `target` in the gap between its handing the token
+// on and its switch away; the target stays in that gap, on its own stack,
+// until the cancel has returned.
+struct WayOutMeeting {
+    const OSThread* target = nullptr;
+    std::atomic<bool> met{false};
+    std::atomic<bool> cancelReturned{false};
+};
+WayOutMeeting* g_wayOutMeeting = nullptr;
+
+void HoldOnTheWayOut(const OSThread* leaving)
+{
+    WayOutMeeting* const meeting = g_wayOutMeeting;
+    if (leaving != meeting->target || meeting->met.exchange(true)) return;
+    while (!meeting->cancelReturned) std::this_thread::yield();
+}
+
+TEST_F(OSFiberTest, AThreadCancelledOnItsWayOutKeepsItsStackUntilItHasSwitchedAway)
+{
+    ConsoleThread leaving(10, [&] {
+        OSYieldThread();
+        m_log.push_back("ran on after its cancel");
+    });
+    ConsoleThread next(10, [&] { OSSignalSemaphore(&m_done); });
+    void* low = nullptr;
+    uint64_t size = 0;
+    ASSERT_TRUE(OSGetThreadHostStack(leaving.Os(), &low, &size));
+    WayOutMeeting meeting;
+    meeting.target = leaving.Os();
+    g_wayOutMeeting = &meeting;
+    std::thread foreign([&] {
+        while (!meeting.met) std::this_thread::yield();
+        OSCancelThread(leaving.Os());
+        meeting.cancelReturned = true;
+    });
+    OSTestSetSwitchAwayHook(HoldOnTheWayOut);
+    leaving.Resume();
+    next.Resume();
+    const bool done = AwaitDone(1);
+    foreign.join();
+    OSTestSetSwitchAwayHook(nullptr);
+    ASSERT_TRUE(done);
+    LetOthersRun();
+    EXPECT_TRUE(OSIsThreadTerminated(leaving.Os()));
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(msync(low, 4096, MS_ASYNC), -1) << "the stack was never unmapped once the thread had left it";
+    EXPECT_EQ(errno, ENOMEM);
+}
+
+// Two fibers hand the token to each other while a foreign thread cancels one
+// and creates it again, over and over: a cancel often catches the fiber just
+// after it handed the token on, still running on its stack until its switch
+// has saved its registers. Bounded in real time, as the race needs many tries.
+TEST_F(OSFiberTest, ForeignCancelsOfFibersHandingTheTokenOnNeverPullTheirStacksAway)
+{
+    const auto yieldForever = [](void*) -> void* {
+        for (;;) OSYieldThread();
+    };
+    OSThread steady, churned;
+    ASSERT_TRUE(OSCreateThread(&steady, yieldForever, nullptr, nullptr, 0, 10, OS_THREAD_ATTR_DETACH));
+    OSResumeThread(&steady);
+    int rounds = 0;
+    bool allCreated = true;
+    std::thread canceller([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            allCreated &= OSCreateThread(&churned, yieldForever, nullptr, nullptr, 0, 10, OS_THREAD_ATTR_DETACH);
+            OSResumeThread(&churned);
+            for (int spin = 0; spin < rounds % 64; ++spin) std::this_thread::yield();
+            OSCancelThread(&churned);
+            OSJoinThread(&churned);
+            ++rounds;
+        }
+        OSCancelThread(&steady);
+        OSSignalSemaphore(&m_done);
+    });
+    OSWaitSemaphore(&m_done);
+    canceller.join();
+    EXPECT_TRUE(allCreated);
+    EXPECT_TRUE(OSIsThreadTerminated(&steady));
+    EXPECT_TRUE(OSIsThreadTerminated(&churned));
+    EXPECT_GE(rounds, 10);
+}
+
 TEST_F(OSFiberTest, AThreadThatEndsInsideTheInterruptLockGivesItUp)
 {
     const auto endsOwning = [&](bool byCancel) {

@@ -189,7 +189,8 @@ void ArriveAt(OSThread* self, FiberContext* previous)
 {
     t_running = self->attached ? nullptr : self;
     self->host->stage.store(kHostRunning, std::memory_order_release);
-    // A fiber that left for good is unmapped by whoever its last switch went to.
+    // Only here is the switch away complete: a fiber that left for good, or
+    // was cancelled on its way out, is unmapped by the context it reached.
     OSThreadHost* const left = HostOf(previous);
     if (previous->finished || !Park(left)) DestroyHost(left);
 }

@@ -217,7 +217,7 @@ TEST_F(OSFiberTest, ForeignCancelsOfFibersHandingTheTokenOnNeverPullTheirStacksA
         while (std::chrono::steady_clock::now() < until) {
             allCreated &= OSCreateThread(&churned, yieldForever, nullptr, nullptr, 0, 10, OS_THREAD_ATTR_DETACH);
             OSResumeThread(&churned);
-            for (int spin = 0; spin < rounds % 64; ++spin) std::this_thread::yield();
+            for (int spin = 0; spin < rounds % 64; ++spin) std::this_thread::yield();  // varies where it lands
             OSCancelThread(&churned);
             OSJoinThread(&churned);
             ++rounds;

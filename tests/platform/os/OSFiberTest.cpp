@@ -149,9 +149,9 @@ TEST_F(OSFiberTest, ForeignCancelOfABlockedThreadUnmapsItsStack)
     EXPECT_TRUE(m_log.empty());
 }
 
-// A foreign thread cancels `target` in the gap between its handing the token
-// on and its switch away; the target stays in that gap, on its own stack,
-// until the cancel has returned.
+// Another host thread cancels `target` in the gap between its handing the
+// token on and its switch away; the target stays in that gap, on its own
+// stack, until the cancel has returned.
 struct WayOutMeeting {
     const OSThread* target = nullptr;
     std::atomic<bool> met{false};
@@ -166,36 +166,84 @@ void HoldOnTheWayOut(const OSThread* leaving)
     while (!meeting->cancelReturned) std::this_thread::yield();
 }
 
-TEST_F(OSFiberTest, AThreadCancelledOnItsWayOutKeepsItsStackUntilItHasSwitchedAway)
+class OSWayOutTest : public ConsoleTest {
+protected:
+    void HoldOnItsWayOut(ConsoleThread& t)
+    {
+        EXPECT_TRUE(OSGetThreadHostStack(t.Os(), &m_stackLow, nullptr));
+        m_meeting.target = t.Os();
+        g_wayOutMeeting = &m_meeting;
+        OSTestSetSwitchAwayHook(HoldOnTheWayOut);
+    }
+
+    // The canceller's part, once the target is in the gap.
+    void CancelOnItsWayOut(ConsoleThread& t)
+    {
+        while (!m_meeting.met) std::this_thread::yield();
+        OSCancelThread(t.Os());
+        m_meeting.cancelReturned = true;
+    }
+
+    // Once its carrier has run on, the thread is gone and so is its stack.
+    void ExpectGoneWithItsStack(ConsoleThread& t)
+    {
+        OSTestSetSwitchAwayHook(nullptr);
+        LetOthersRun();
+        EXPECT_TRUE(OSIsThreadTerminated(t.Os()));
+        EXPECT_TRUE(m_log.empty()) << "it ran on after its cancel";
+        EXPECT_EQ(msync(m_stackLow, 4096, MS_ASYNC), -1) << "the stack was never unmapped once the thread had left it";
+        EXPECT_EQ(errno, ENOMEM);
+    }
+
+    WayOutMeeting m_meeting;
+    void* m_stackLow = nullptr;
+};
+
+TEST_F(OSWayOutTest, AThreadCancelledOnItsWayOutByAForeignThreadKeepsItsStackUntilItHasSwitchedAway)
 {
     ConsoleThread leaving(10, [&] {
         OSYieldThread();
-        m_log.push_back("ran on after its cancel");
+        m_log.push_back("leaving");
     });
     ConsoleThread next(10, [&] { OSSignalSemaphore(&m_done); });
-    void* low = nullptr;
-    uint64_t size = 0;
-    ASSERT_TRUE(OSGetThreadHostStack(leaving.Os(), &low, &size));
-    WayOutMeeting meeting;
-    meeting.target = leaving.Os();
-    g_wayOutMeeting = &meeting;
-    std::thread foreign([&] {
-        while (!meeting.met) std::this_thread::yield();
-        OSCancelThread(leaving.Os());
-        meeting.cancelReturned = true;
-    });
-    OSTestSetSwitchAwayHook(HoldOnTheWayOut);
+    HoldOnItsWayOut(leaving);
+    std::thread foreign([&] { CancelOnItsWayOut(leaving); });
     leaving.Resume();
     next.Resume();
     const bool done = AwaitDone(1);
     foreign.join();
-    OSTestSetSwitchAwayHook(nullptr);
     ASSERT_TRUE(done);
-    LetOthersRun();
-    EXPECT_TRUE(OSIsThreadTerminated(leaving.Os()));
-    EXPECT_TRUE(m_log.empty());
-    EXPECT_EQ(msync(low, 4096, MS_ASYNC), -1) << "the stack was never unmapped once the thread had left it";
-    EXPECT_EQ(errno, ENOMEM);
+    ExpectGoneWithItsStack(leaving);
+}
+
+// The token goes to a thread of a second carrier, which cancels the thread
+// that woke it.
+TEST_F(OSWayOutTest, AThreadCancelledOnItsWayOutByAnotherCarrierKeepsItsStackUntilItHasSwitchedAway)
+{
+    // Lockstep time would not wait for the second host thread to attach.
+    OSSetClockMode(OSClockMode::RealTime);
+    OSSemaphore attached, go;
+    OSInitSemaphore(&attached, 0);
+    OSInitSemaphore(&go, 0);
+    ConsoleThread leaving(10, [&] {
+        OSSignalSemaphore(&go);
+        m_log.push_back("leaving");
+    });
+    std::thread second([&] {
+        OSAttachCurrentThread(3);
+        OSSignalSemaphore(&attached);
+        OSWaitSemaphore(&go);
+        CancelOnItsWayOut(leaving);
+        OSSignalSemaphore(&m_done);
+        OSDetachCurrentThread();
+    });
+    const bool secondAttached = OSTestWaitSemaphore(&attached, kLimit);
+    HoldOnItsWayOut(leaving);
+    leaving.Resume();
+    const bool done = secondAttached && AwaitDone(1);
+    second.join();
+    ASSERT_TRUE(done);
+    ExpectGoneWithItsStack(leaving);
 }
 
 // Two fibers hand the token to each other while a foreign thread cancels one

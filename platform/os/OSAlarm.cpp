@@ -48,6 +48,24 @@ void StartTimerThread(Scheduler& s)
     if (!s.timerStarted) Fatal("cannot start the alarm timer thread");
 }
 
+// Waits until nobody else steps the clock. The stepper's next handler may
+// need the interrupt lock: a caller that owns it gives it up for the wait and
+// takes it back before stepping.
+void AwaitOtherStepper(Access& a, Scheduler& s)
+{
+    const void* const me = Self();
+    const bool owned = g_section.interruptOwner == me;
+    for (;;) {
+        if (!s.driving) {
+            if (!owned || g_section.interruptOwner == me) return;
+            TakeInterruptLock(a, me);
+            continue;
+        }
+        if (g_section.interruptOwner == me) FreeInterruptLock(a);
+        a.Wait(s.foreignWake, &g_section.foreignWaiters);
+    }
+}
+
 }  // namespace
 
 namespace os_internal {
@@ -126,7 +144,7 @@ bool OSAdvanceLockstep(OSTime ticks)
     if (!IsLockstep() || InInterrupt()) return false;
     Scheduler& s = Sched();
     Access a(Access::kLocked);
-    while (s.driving) a.Wait(s.foreignWake, &g_section.foreignWaiters);
+    AwaitOtherStepper(a, s);
     s.driving = true;
     const OSTime target = OSGetTime() + (ticks > 0 ? ticks : 0);
     while (FireNextAlarm(a, target)) {

@@ -36,6 +36,7 @@ uintptr_t OSGetAlarmTag(const OSAlarm* alarm);
 
 // Lockstep only: moves the stepped clock forward by `ticks`, firing every alarm
 // that falls due on the way at its own time, in order. Called by a console
-// thread, threads it woke take over at the end of the call. Returns false (and
-// does nothing) in real time or from interrupt context.
+// thread, threads it woke take over at the end of the call. While another
+// host thread steps, the caller waits, giving up the interrupt lock meanwhile.
+// Returns false (and does nothing) in real time or from interrupt context.
 bool OSAdvanceLockstep(OSTime ticks);

@@ -17,6 +17,11 @@ bool os_internal::ReleaseInterruptsSlow(bool keep)
 {
     Access a;
     const bool owned = g_section.interruptOwner == InterruptIdentity();
-    if (owned && !keep) FreeInterruptLock(a);
+    if (!owned || keep) return owned;
+    // A handler runs whole under the lock: released early, a console thread
+    // would run beside the rest of the handler and then lose the lock to its
+    // return.
+    if (InInterrupt()) Fatal("an interrupt handler must not release the interrupt lock");
+    FreeInterruptLock(a);
     return owned;
 }

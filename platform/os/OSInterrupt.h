@@ -10,9 +10,11 @@
 // already (the previous level, handed back to OSRestoreInterrupts).
 inline bool OSDisableInterrupts();
 // Releases the lock only when `previous` says the caller did not own it before.
-// Returns whether the caller owned it on entry.
+// Returns whether the caller owned it on entry. An interrupt handler keeps it
+// to its end: releasing it there stops the program with a message.
 inline bool OSRestoreInterrupts(bool previous);
-// Releases the lock when the caller owns it; returns whether it did.
+// Releases the lock when the caller owns it; returns whether it did. As above,
+// not from an interrupt handler.
 inline bool OSEnableInterrupts();
 
 namespace os_internal {

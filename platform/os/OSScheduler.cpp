@@ -64,6 +64,7 @@ void SwitchTo(Access& a, OSThread* self, OSThread* target)
     OSThreadHost* const from = self->host;
     OSThreadHost* const to = target->host;
     a.Leave();
+    if (const auto hook = g_switchAwayHook.load(std::memory_order_relaxed)) hook(self);
     ArriveAt(self, SwitchFiber(&from->context, &to->context));
     a.Enter();
 }
@@ -82,6 +83,23 @@ void PushZombie(Scheduler& s, OSThreadHost* host)
     s.zombies = host;
 }
 
+// The context `host` ran in has saved its registers. False when it was
+// cancelled on its way out, and so is the arriving context's to release.
+bool Park(OSThreadHost* host)
+{
+    uint8_t stage = kHostRunning;
+    return host->stage.compare_exchange_strong(stage, kHostParked, std::memory_order_acq_rel) ||
+           stage != kHostDropped;
+}
+
+// A cancel that finds the thread still running on its stack leaves the
+// stack to the context the thread reaches next; false when it is parked.
+bool DropIfLeaving(OSThreadHost* host)
+{
+    uint8_t stage = kHostRunning;
+    return host->stage.compare_exchange_strong(stage, kHostDropped, std::memory_order_acq_rel);
+}
+
 }  // namespace
 
 constinit Scheduler g_scheduler;
@@ -89,6 +107,7 @@ constinit SectionState g_section;
 constinit thread_local OSThread* t_running = nullptr;
 constinit thread_local OSThread t_record;
 constinit thread_local int t_interruptDepth = 0;
+constinit std::atomic<void (*)(const OSThread*)> g_switchAwayHook{nullptr};
 
 void ChooseFence(Scheduler& s)
 {
@@ -169,8 +188,11 @@ void Access::WaitFor(HostCondition& c, int64_t ns)
 void ArriveAt(OSThread* self, FiberContext* previous)
 {
     t_running = self->attached ? nullptr : self;
-    // A fiber that left for good is unmapped by whoever its dying switch went to.
-    if (previous->finished) DestroyHost(HostOf(previous));
+    self->host->stage.store(kHostRunning, std::memory_order_release);
+    // Only here is the switch away complete: a fiber that left for good, or
+    // was cancelled on its way out, is unmapped by the context it reached.
+    OSThreadHost* const left = HostOf(previous);
+    if (previous->finished || !Park(left)) DestroyHost(left);
 }
 
 const void* InterruptIdentity()
@@ -330,11 +352,9 @@ void FreeInterruptLock(Access& a)
     s.interruptFree.NotifyAll();
 }
 
-void WaitForToken(Access& a, OSThread* self)
+void WaitForToken(Access& a, OSThread* self, bool retakeInterrupts)
 {
     Scheduler& s = Sched();
-    const bool hadInterrupts = g_section.interruptOwner == self;
-    if (hadInterrupts) FreeInterruptLock(a);
     Carrier* const carrier = self->host->carrier;
     while (Holder() != self) {
         OSThread* const next = NextOnCarrier(carrier);
@@ -348,13 +368,14 @@ void WaitForToken(Access& a, OSThread* self)
         if (IsLockstepIdle(s)) DriveIdle(a, nullptr, nullptr);
         else if (NextOnCarrier(carrier) == self) a.Wait(carrier->wake);
     }
-    if (hadInterrupts) TakeInterruptLock(a, self);
+    if (retakeInterrupts) TakeInterruptLock(a, self);
     if (self->cancelRequested) ExitCurrent(a, self);
 }
 
 void DispatchSlow(Access& a, OSThread* self)
 {
     Scheduler& s = Sched();
+    bool gaveInterrupts = false;
     for (;;) {
         if (self->cancelRequested) ExitCurrent(a, self);
         if (Holder() != self) break;
@@ -364,11 +385,18 @@ void DispatchSlow(Access& a, OSThread* self)
             if (g_section.handlersRunning > 0) a.Wait(s.interruptFree, &g_section.interruptWaiters);
             continue;
         }
-        if (!g_section.preempt) return;
-        OSThread* const best = PickBest(s);
+        OSThread* const best = g_section.preempt ? PickBest(s) : self;
         if (best == self) {
             g_section.preempt = false;
+            if (gaveInterrupts) TakeInterruptLock(a, self);
             return;
+        }
+        // Given up while the caller still holds the token: freeing it may let
+        // visitors in, and they could end a caller that no longer held it.
+        if (g_section.interruptOwner == self) {
+            gaveInterrupts = true;
+            FreeInterruptLock(a);
+            continue;
         }
         // Giving the token to nobody or to another host thread needs the lock:
         // a visitor must find nobody only where nobody can appear, and a
@@ -384,7 +412,7 @@ void DispatchSlow(Access& a, OSThread* self)
         else NotifyIdleDrivers(s);
         break;
     }
-    WaitForToken(a, self);
+    WaitForToken(a, self, gaveInterrupts);
 }
 
 void RemoveFromQueue(OSThread* t)
@@ -505,7 +533,8 @@ void CancelLocked(Scheduler& s, OSThread* t)
     OSThreadHost* const host = t->host;
     Carrier* const carrier = host->carrier;
     EndThread(s, t);
-    PushZombie(s, host);
+    // Once dropped, the host may be gone at any moment: not touched again.
+    if (!DropIfLeaving(host)) PushZombie(s, host);
     ReleaseCarrierIfUnused(s, carrier);
 }
 

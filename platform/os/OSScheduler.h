@@ -22,7 +22,16 @@
 
 namespace os_internal {
 struct Carrier;
-}
+
+// Whether a context may be unmapped. A thread that has handed the token on
+// still runs on its stack until its switch has saved its registers; only the
+// context it switches to can tell when that is done.
+enum HostStage : uint8_t {
+    kHostParked = 0,   // not running: never started, or its switch away is complete
+    kHostRunning = 1,  // running, or still on its way out
+    kHostDropped = 2,  // cancelled on its way out: the context it reaches releases it
+};
+}  // namespace os_internal
 
 // The host side of a scheduled thread: the context it runs in and, for a
 // created thread, the guarded stack of its fiber. Lives from creation or
@@ -33,6 +42,7 @@ struct OSThreadHost {
     OSThread* thread = nullptr;    // the record, until the thread ends
     os_internal::Carrier* carrier = nullptr;
     OSThreadHost* nextZombie = nullptr;
+    std::atomic<uint8_t> stage{os_internal::kHostParked};
 };
 
 namespace os_internal {
@@ -154,7 +164,8 @@ private:
 // The calling host thread's own record (attached or foreign identity).
 inline OSThread* OwnRecord() { return &t_record; }
 // Every context runs this on arrival from a switch: it becomes the caller's
-// identity, and the context it came from is unmapped if that one finished.
+// identity, and the context it came from is parked, or unmapped if that one
+// finished or was cancelled on its way out.
 void ArriveAt(OSThread* self, FiberContext* previous);
 // The identity that owns the interrupt lock for the caller.
 const void* InterruptIdentity();
@@ -198,10 +209,12 @@ inline void Dispatch(Access& a, OSThread* self)
     if (MustDispatch(self)) DispatchSlow(a, self);
 }
 // A scheduled thread without the token gives its host thread to whoever of
-// its carrier holds the token (or to the base) until it holds it itself. A
-// thread that owned the interrupt lock gives it up meanwhile and takes it
-// back after.
-void WaitForToken(Access& a, OSThread* self);
+// its carrier holds the token (or to the base) until it holds it itself, then
+// takes back the interrupt lock it gave up before, if `retakeInterrupts`. A
+// thread that has handed the token on may be ended by a cancel from another
+// host thread at the first gap in its access, so it leaves none before its
+// switch away.
+void WaitForToken(Access& a, OSThread* self, bool retakeInterrupts);
 // GiveTokenIfIdle, under the lock, for interrupt context and foreign threads:
 // the token goes to the best ready thread only when nobody holds it and no
 // handler is still running.
@@ -250,11 +263,15 @@ void EndThread(Scheduler& s, OSThread* t);
 // The calling created thread leaves: record forgotten, token handed on, and a
 // dying switch to the next context of its carrier, which unmaps its stack.
 [[noreturn]] void ExitCurrent(Access& a, OSThread* self);
-// Under the lock, ends a created thread that is not running; its fiber is
-// dropped as it stands and its stack waits in the zombie list.
+// Under the lock, ends a created thread that does not hold the token. A
+// parked fiber is dropped as it stands and its stack waits in the zombie
+// list; one still on its way out is left to the context it reaches.
 void CancelLocked(Scheduler& s, OSThread* t);
 // Unmaps the stacks of cancelled fibers. Called without access.
 void ReapZombies();
+// For tests: runs with the leaving thread each time a console thread gives
+// access up to switch away, so another host thread can be met in that gap.
+extern constinit std::atomic<void (*)(const OSThread* leaving)> g_switchAwayHook;
 
 inline constexpr OSTime kNever = INT64_MAX;
 

@@ -12,6 +12,7 @@ using namespace os_internal;
 bool OSResetForTest()
 {
     OSTestForceLockedPath(false);
+    OSTestSetSwitchAwayHook(nullptr);
     OSDetachCurrentThread();
     StopTimerThread();
     Scheduler& s = Sched();
@@ -55,6 +56,14 @@ void OSTestForceLockedPath(bool force)
     if (force == forced) return;
     forced = force;
     g_section.visitors.fetch_add(force ? 1 : -1, std::memory_order_seq_cst);
+}
+
+void OSTestSetSwitchAwayHook(void (*hook)(const OSThread*)) { g_switchAwayHook.store(hook); }
+
+bool OSTestIsClockStepping()
+{
+    Access a(Access::kLocked);
+    return Sched().driving;
 }
 
 namespace {

@@ -21,6 +21,14 @@ uint64_t OSTestLockedEntries();
 // thread is inside the scheduler: the same calls then take the locked path.
 void OSTestForceLockedPath(bool force);
 
+// Runs `hook(leaving)` each time a console thread has handed the token on and
+// given up its access to the scheduler, just before its switch away saves its
+// registers; null removes it. The hook runs on the leaving thread's stack and
+// may block there to let another host thread's call meet it in that gap.
+void OSTestSetSwitchAwayHook(void (*hook)(const OSThread* leaving));
+// True while some host thread steps the lockstep clock.
+bool OSTestIsClockStepping();
+
 // Waits on the semaphore for at most `limit` ticks of the clock (in lockstep
 // the clock jumps there once every console thread is blocked); false when the
 // time ran out first.

@@ -37,7 +37,7 @@ void FiberMain(void* arg, FiberContext* previous)
     void* param = nullptr;
     {
         Access a;
-        WaitForToken(a, self);
+        WaitForToken(a, self, false);
         entry = self->entry;
         param = self->param;
     }
@@ -242,6 +242,7 @@ OSThread* OSAttachCurrentThread(int32_t priority)
     OSThreadHost* const host = NewHost();
     if (!host) return nullptr;
     InitHostFiber(&host->context);
+    host->stage.store(kHostRunning, std::memory_order_relaxed);
     Access a(Access::kLocked);
     Carrier* const carrier = CarrierOfCaller(s);
     if (!carrier) {
@@ -263,8 +264,11 @@ OSThread* OSAttachCurrentThread(int32_t priority)
     MakeReady(s, self);
     Register(s, self);
     UpdateEffectivePriority(self);
+    // A foreign thread that owned the interrupt lock owns it again once attached.
+    const bool hadInterrupts = g_section.interruptOwner == self;
+    if (hadInterrupts) FreeInterruptLock(a);
     GiveTokenIfIdle(s);
-    WaitForToken(a, self);
+    WaitForToken(a, self, hadInterrupts);
     return self;
 }
 

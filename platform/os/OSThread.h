@@ -92,9 +92,11 @@ inline bool OSIsConsoleThread();
 // thread is detached instead and the call returns.
 void OSExitThread(void* result);
 // Cooperative destroy of another thread: one that is not running is ended at
-// once (a blocked thread ends at its wait), one that is running ends at its
-// next platform/os call. Its OS mutexes are released. An attached thread
-// other than the caller is left alone.
+// once (a blocked thread ends at its wait) and its stack is gone on return;
+// one that is running ends at its next platform/os call. One that has handed
+// the token on but is still switching away is ended at once, and its carrier
+// unmaps its stack once the switch is done. Its OS mutexes are released. An
+// attached thread other than the caller is left alone.
 void OSCancelThread(OSThread* thread);
 // Waits until the thread has ended, so that its record may go; returns at
 // once for a record that is no live thread, or for the caller's own.

@@ -1,5 +1,6 @@
 // One-shot alarms on the stepped and the real clock.
 #include "platform/os/OSAlarm.h"
+#include "platform/os/OSInterrupt.h"
 #include "tests/platform/os/ConsoleTest.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,26 @@ TEST_F(OSAlarmTest, FiresOnceOnItsStep)
     EXPECT_EQ(f.at, (std::vector<OSTime>{100}));
     OSAdvanceLockstep(1000);
     EXPECT_EQ(f.at.size(), 1u) << "one-shot";
+}
+
+// A foreign thread steps the clock and stops at a handler, which needs the
+// interrupt lock the test thread owns; the test thread's own step waits for
+// that one to end, so it must give the lock up meanwhile.
+TEST_F(OSAlarmTest, AStepWaitingForAnotherGivesUpTheInterruptLockMeanwhile)
+{
+    const OSTestWatchdog watchdog(10, "two steps meeting at the interrupt lock");
+    Firings f;
+    OSAlarm alarm;
+    Arm(&alarm, &f, 100);
+    const bool level = OSDisableInterrupts();
+    std::thread other([] { OSAdvanceLockstep(200); });
+    while (!OSTestIsClockStepping()) std::this_thread::yield();
+    EXPECT_TRUE(OSAdvanceLockstep(50));
+    other.join();
+    EXPECT_TRUE(OSDisableInterrupts()) << "the step took the lock back before returning";
+    OSRestoreInterrupts(level);
+    EXPECT_EQ(f.at, (std::vector<OSTime>{100}));
+    EXPECT_EQ(OSGetTime(), 250) << "the second step starts where the first ended";
 }
 
 TEST_F(OSAlarmTest, AHandlerCanArmItsAlarmAgain)

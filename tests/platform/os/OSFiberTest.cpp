@@ -149,6 +149,138 @@ TEST_F(OSFiberTest, ForeignCancelOfABlockedThreadUnmapsItsStack)
     EXPECT_TRUE(m_log.empty());
 }
 
+// Another host thread cancels `target` in the gap between its handing the
+// token on and its switch away; the target stays in that gap, on its own
+// stack, until the cancel has returned.
+struct WayOutMeeting {
+    const OSThread* target = nullptr;
+    std::atomic<bool> met{false};
+    std::atomic<bool> cancelReturned{false};
+};
+WayOutMeeting* g_wayOutMeeting = nullptr;
+
+void HoldOnTheWayOut(const OSThread* leaving)
+{
+    WayOutMeeting* const meeting = g_wayOutMeeting;
+    if (leaving != meeting->target || meeting->met.exchange(true)) return;
+    while (!meeting->cancelReturned) std::this_thread::yield();
+}
+
+class OSWayOutTest : public ConsoleTest {
+protected:
+    void HoldOnItsWayOut(ConsoleThread& t)
+    {
+        EXPECT_TRUE(OSGetThreadHostStack(t.Os(), &m_stackLow, nullptr));
+        m_meeting.target = t.Os();
+        g_wayOutMeeting = &m_meeting;
+        OSTestSetSwitchAwayHook(HoldOnTheWayOut);
+    }
+
+    // The canceller's part, once the target is in the gap.
+    void CancelOnItsWayOut(ConsoleThread& t)
+    {
+        while (!m_meeting.met) std::this_thread::yield();
+        OSCancelThread(t.Os());
+        m_meeting.cancelReturned = true;
+    }
+
+    // Once its carrier has run on, the thread is gone and so is its stack.
+    void ExpectGoneWithItsStack(ConsoleThread& t)
+    {
+        OSTestSetSwitchAwayHook(nullptr);
+        LetOthersRun();
+        EXPECT_TRUE(OSIsThreadTerminated(t.Os()));
+        EXPECT_TRUE(m_log.empty()) << "it ran on after its cancel";
+        EXPECT_EQ(msync(m_stackLow, 4096, MS_ASYNC), -1) << "the stack was never unmapped once the thread had left it";
+        EXPECT_EQ(errno, ENOMEM);
+    }
+
+    WayOutMeeting m_meeting;
+    void* m_stackLow = nullptr;
+};
+
+TEST_F(OSWayOutTest, AThreadCancelledOnItsWayOutByAForeignThreadKeepsItsStackUntilItHasSwitchedAway)
+{
+    ConsoleThread leaving(10, [&] {
+        OSYieldThread();
+        m_log.push_back("leaving");
+    });
+    ConsoleThread next(10, [&] { OSSignalSemaphore(&m_done); });
+    HoldOnItsWayOut(leaving);
+    std::thread foreign([&] { CancelOnItsWayOut(leaving); });
+    leaving.Resume();
+    next.Resume();
+    const bool done = AwaitDone(1);
+    foreign.join();
+    ASSERT_TRUE(done);
+    ExpectGoneWithItsStack(leaving);
+}
+
+// The token goes to a thread of a second carrier, which cancels the thread
+// that woke it.
+TEST_F(OSWayOutTest, AThreadCancelledOnItsWayOutByAnotherCarrierKeepsItsStackUntilItHasSwitchedAway)
+{
+    // Lockstep time would not wait for the second host thread to attach.
+    OSSetClockMode(OSClockMode::RealTime);
+    OSSemaphore attached, go;
+    OSInitSemaphore(&attached, 0);
+    OSInitSemaphore(&go, 0);
+    ConsoleThread leaving(10, [&] {
+        OSSignalSemaphore(&go);
+        m_log.push_back("leaving");
+    });
+    std::thread second([&] {
+        OSAttachCurrentThread(3);
+        OSSignalSemaphore(&attached);
+        OSWaitSemaphore(&go);
+        CancelOnItsWayOut(leaving);
+        OSSignalSemaphore(&m_done);
+        OSDetachCurrentThread();
+    });
+    const bool secondAttached = OSTestWaitSemaphore(&attached, kLimit);
+    HoldOnItsWayOut(leaving);
+    leaving.Resume();
+    const bool done = secondAttached && AwaitDone(1);
+    second.join();
+    ASSERT_TRUE(done);
+    ExpectGoneWithItsStack(leaving);
+}
+
+// Two fibers hand the token to each other while a foreign thread cancels one
+// and creates it again, over and over: a cancel often catches the fiber just
+// after it handed the token on, still running on its stack until its switch
+// has saved its registers. Bounded in real time, as the race needs many tries.
+TEST_F(OSFiberTest, ForeignCancelsOfFibersHandingTheTokenOnNeverPullTheirStacksAway)
+{
+    const auto yieldForever = [](void*) -> void* {
+        for (;;) OSYieldThread();
+    };
+    OSThread steady, churned;
+    ASSERT_TRUE(OSCreateThread(&steady, yieldForever, nullptr, nullptr, 0, 10, OS_THREAD_ATTR_DETACH));
+    OSResumeThread(&steady);
+    int rounds = 0;
+    bool allCreated = true;
+    std::thread canceller([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            allCreated &= OSCreateThread(&churned, yieldForever, nullptr, nullptr, 0, 10, OS_THREAD_ATTR_DETACH);
+            OSResumeThread(&churned);
+            for (int spin = 0; spin < rounds % 64; ++spin) std::this_thread::yield();  // varies where it lands
+            OSCancelThread(&churned);
+            OSJoinThread(&churned);
+            ++rounds;
+        }
+        OSCancelThread(&steady);
+        OSSignalSemaphore(&m_done);
+    });
+    OSWaitSemaphore(&m_done);
+    canceller.join();
+    EXPECT_TRUE(allCreated);
+    EXPECT_TRUE(OSIsThreadTerminated(&steady));
+    EXPECT_TRUE(OSIsThreadTerminated(&churned));
+    EXPECT_GE(rounds, 10);
+}
+
 TEST_F(OSFiberTest, AThreadThatEndsInsideTheInterruptLockGivesItUp)
 {
     const auto endsOwning = [&](bool byCancel) {

@@ -109,4 +109,20 @@ TEST_F(OSInterruptTest, AThreadThatLosesTheTokenGivesTheLockToTheNextOne)
     OSRestoreInterrupts(level);
 }
 
+// Released early, the lock would let a console thread run beside the rest
+// of the handler, and the handler's return would then take it from that thread.
+TEST(OSInterruptDeathTest, AHandlerThatReleasesTheLockStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            OSTestWorld world(kTestPriority);
+            OSAlarm alarm;
+            OSCreateAlarm(&alarm);
+            OSSetAlarm(&alarm, 1, [](OSAlarm*, OSContext*) { OSEnableInterrupts(); });
+            OSAdvanceLockstep(1);
+        },
+        "an interrupt handler must not release the interrupt lock");
+}
+
 }  // namespace

@@ -65,8 +65,9 @@ TEST_F(ConsoleStartTest, TheButtonsRecordTheirRequestsOnceTheEventThreadRuns)
     EXPECT_EQ(s_RequestedReset, RESET_RESTART_GAME);
     OSPressPowerButtonForHost();
     EXPECT_EQ(s_RequestedReset, RESET_POWER_OFF);
-    OSAdvanceLockstep(kTenMs * 3);
-    EXPECT_EQ(s_RequestedReset, RESET_POWER_OFF) << "kept while nothing carries it out";
+    // No time passes here: at its next wake the event thread would carry the
+    // power-off out and end the program (the reset tests see that, through
+    // the end hook).
     ENgcEngine::ShutdownConsole();
     EXPECT_FALSE(IsEventThreadRunning());
     s_RequestedReset = RESET_NONE;

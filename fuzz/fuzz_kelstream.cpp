@@ -44,9 +44,11 @@ namespace {
 
 constexpr uint32_t kMaxStreams = 16;
 constexpr uint32_t kMaxImage = 1u << 16;
-// Backward branches and script calls of one run: enough for the seeds' loops
-// and recursions, few enough that an endless one ends at once.
-constexpr uint32_t kStepLimit = 1u << 12;
+// Backward jumps and script calls of one run. Recursion is bounded on its
+// own (call depth, run nesting), so this only ends endless loops and call
+// trees: far above what any nesting reaches, low enough that one ends in
+// well under a second.
+constexpr uint32_t kStepLimit = 1u << 16;
 
 // What the walks read and write in one stream: its code [first, end), its
 // item slots in walk order, and the dictionary slots of its function records.

@@ -316,6 +316,9 @@ void WriteSeeds(const std::string& dir)
          ".stream a\nPush i:1 i:2 i:3\nEnd\n.stream b\nDefineDictionary s:\"x\" s:\"y\"\nPush l:1\nEnd\n"},
         {"loop", ".stream main\nPush b:0 b:1\ntop:\nBranchIfTrue top\nWith out\nPop\nout:\nEnd\n"},
         {"endless-loop", ".stream main\ntop:\nBranchAlways top\nEnd\n"},
+        // A With on undefined skips its block to its end, here an earlier one:
+        // a loop with no branch in it, which once ran past every step limit.
+        {"with-skipping-back", ".stream main\ntop:\nPushUndefined\nWith top\nEnd\n"},
         {"closure", R"(.stream main
 DefineFunction f (a)
 Push s:"x" s:"a"

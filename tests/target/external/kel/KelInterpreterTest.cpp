@@ -485,6 +485,22 @@ TEST_F(KelInterpreterTest, AFullThisStackRunsNothing)
     End();
 }
 
+// Overlapping try blocks run code again at every level with no jump back:
+// under a step limit each try statement counts.
+TEST_F(KelInterpreterTest, EachTryStatementIsAStep)
+{
+    Prepare(".stream main\n Try finally\n Finally\n EndTry\n Try finally\n Finally\n EndTry\n"
+            " Try finally\n Finally\n EndTry\n Push1\n StoreRegister 0\n End\n");
+    gKelActionInterpreter.mnStepLimit = 2;
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(gKelActionInterpreter.isAborting());
+    EXPECT_EQ(gKelActionInterpreter.mnSteps, 3u);
+    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    End();
+    gKelActionInterpreter.mnStepLimit = 0;
+}
+
 // A branch from a try block back to its own Try nests one more run per turn
 // with no call to count it: the nesting bound ends it before the host stack does.
 TEST_F(KelInterpreterTest, ATryBlockBranchingBackToItsTryEndsAtTheNestingBound)

@@ -8,9 +8,9 @@
 //
 // Capacities hold: a push past a stack's capacity, a register outside the
 // block, or a run nested deeper than kRunsPerCall runs per call of the call
-// depth (calls, try blocks and their catch and finally blocks, each one host
-// stack frame deep), ends the current execution as an uncaught throw does (nothing
-// is written, no try statement catches it, CleanupAfterExecution clears it).
+// depth (a call's body, a try, catch or finally block: each a few host stack
+// frames) ends the current execution as an uncaught throw does (nothing is
+// written, no try statement catches it, CleanupAfterExecution clears it).
 // Opcodes whose handlers belong to later layers, like codes outside the
 // set, have empty entries and end their stream as End does.
 #pragma once
@@ -362,9 +362,9 @@ public:
     bool mbAbortExecution = false;
     // Backward jumps taken since start-up; every 4,096th lets other threads run.
     uint32_t mnBackwardBranches = 0;
-    // Backward jumps and script calls one outside entry may take before
-    // it ends as a capacity overflow does; 0 is no limit. Movies ran without
-    // one on the console; a host that runs untrusted scripts sets it.
+    // Backward jumps, try statements and script calls one outside entry may
+    // take before it ends as a capacity overflow does; 0 is no limit. Movies
+    // ran without one on the console; a host that runs untrusted scripts sets it.
     uint32_t mnStepLimit = 0;
     // Steps taken since the last CleanupAfterExecution.
     uint32_t mnSteps = 0;

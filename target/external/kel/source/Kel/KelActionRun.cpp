@@ -123,6 +123,10 @@ void KelActionInterpreter::runTry(LocalContextT* ctx)
     const unsigned char* const finallyBlock = catchBlock + catchBytes;
     const int sizeBefore = stack.size();
     ctx->pInstruction = finallyBlock + finallyBytes;
+    // A try block may reach past its statement into the blocks around it,
+    // which then run that code once more at every such level: 2^n runs with
+    // no jump back among them. Each statement is therefore a step.
+    countStep();
 
     runStreamIn(ctx->image, ctx->pItems, tryBlock, ctx->pCurrentContext, int(tryBytes), ctx->pParentCharacter);
 

@@ -44,9 +44,11 @@ namespace {
 
 constexpr uint32_t kMaxStreams = 16;
 constexpr uint32_t kMaxImage = 1u << 16;
-// Backward branches and script calls of one run: enough for the seeds' loops
-// and recursions, few enough that an endless one ends at once.
-constexpr uint32_t kStepLimit = 1u << 12;
+// Backward jumps and script calls of one run. Recursion is bounded on its
+// own (call depth, run nesting), so this only ends endless loops and call
+// trees: far above what any nesting reaches, low enough that one ends in
+// well under a second.
+constexpr uint32_t kStepLimit = 1u << 16;
 
 // What the walks read and write in one stream: its code [first, end), its
 // item slots in walk order, and the dictionary slots of its function records.
@@ -314,6 +316,9 @@ void WriteSeeds(const std::string& dir)
          ".stream a\nPush i:1 i:2 i:3\nEnd\n.stream b\nDefineDictionary s:\"x\" s:\"y\"\nPush l:1\nEnd\n"},
         {"loop", ".stream main\nPush b:0 b:1\ntop:\nBranchIfTrue top\nWith out\nPop\nout:\nEnd\n"},
         {"endless-loop", ".stream main\ntop:\nBranchAlways top\nEnd\n"},
+        // A With on undefined skips its block to its end, here an earlier one:
+        // a loop with no branch in it, which once ran past every step limit.
+        {"with-skipping-back", ".stream main\ntop:\nPushUndefined\nWith top\nEnd\n"},
         {"closure", R"(.stream main
 DefineFunction f (a)
 Push s:"x" s:"a"

@@ -3,10 +3,12 @@
 // interface list that classes keep in an array.
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelObject/KelArrayMethods.h"
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSizes.h"
 #include "tests/target/external/kel/KelArrayFixture.h"
 
 #include <climits>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -39,7 +41,8 @@ TEST_F(KelArrayTest, NewArrayTakesOneWholeNumberAsTheLengthAndAnythingElseAsElem
         {"-1", {KelInteger::Create(-1)}, {"-1"}},
         {"0", {KelInteger::Create(0)}, {}},
         {"-2.0", {KelFloat::Create(-2.0f)}, {}},
-        {"2^24 + 1", {KelInteger::Create(KelArray::kMaxLength + 1)}, {}},
+        {"the cap + 1", {KelInteger::Create(KelArray::kMaxLength + 1)}, {}},
+        {"2^24 - 1", {KelInteger::Create((1 << 24) - 1)}, {}},
         {"\"3\"", {KelString::Create("3")}, {"3"}},
         {"no arguments", {}, {}},
         {"3, 4", {KelInteger::Create(3), KelInteger::Create(4)}, {"3", "4"}},
@@ -84,10 +87,24 @@ TEST_F(KelArrayTest, TheBlockGrowsByPowersOfTwoFromEight)
     EXPECT_EQ(array->get(7)->toInteger(), 7) << "the old slots moved with the block";
 }
 
-TEST_F(KelArrayTest, AnIndexOfTwoToTheTwentyFourOrMoreStoresNothingButIsHandled)
+TEST_F(KelArrayTest, TheLastIndexBelowTheCapStoresAndTheHeapsServeItsBlock)
+{
+    KelArray* array = new KelArray();
+    const OvStringC key(std::to_string(KelArray::kMaxLength - 1).c_str());
+    EXPECT_EQ(array->objectMemberSet(array, &key, Int(1)), 1);
+    EXPECT_EQ(array->length(), KelArray::kMaxLength);
+    EXPECT_EQ(array->capacity(), KelArray::kMaxLength);
+    EXPECT_EQ(array->get(KelArray::kMaxLength - 1)->toInteger(), 1);
+
+    KelArray* const made = NewArray({Int(KelArray::kMaxLength)});
+    EXPECT_EQ(made->length(), KelArray::kMaxLength) << "new Array at the cap";
+}
+
+TEST_F(KelArrayTest, AnIndexAtTheCapOrAboveStoresNothingButIsHandled)
 {
     KelArray* array = MakeArray({"a"});
-    for (const char* name : {"2000000000", "16777216", "2147483647", "-1"}) {
+    const std::string cap = std::to_string(KelArray::kMaxLength);
+    for (const char* name : {cap.c_str(), "16777215", "2000000000", "16777216", "2147483647", "-1"}) {
         const OvStringC key(name);
         EXPECT_EQ(array->objectMemberSet(array, &key, KelString::Create("x")), 1) << name;
         EXPECT_EQ(Slots(array), Texts{"a"}) << name;
@@ -213,6 +230,69 @@ TEST_F(KelArrayTest, AnArrayBeingJoinedGivesEmptyTextWhereItContainsItself)
     second->set(1, first);
     EXPECT_EQ(TextOf(first), "x,y,");
     EXPECT_EQ(TextOf(second), "y,x,");
+}
+
+// depth arrays, each the only element of the next, innermost at the bottom;
+// the caller holds the outermost.
+KelArray* NestArrays(KelValue* innermost, int depth)
+{
+    KelValue* inner = innermost;
+    inner->AddRef();
+    KelArray* array = nullptr;
+    for (int i = 0; i < depth; ++i) {
+        array = new KelArray();
+        array->set(0, inner);
+        array->AddRef();
+        inner->Release();
+        inner = array;
+    }
+    return array;
+}
+
+TEST_F(KelArrayTest, AJoinNestedDeeperThanItsBoundGivesEmptyTextInEveryConversion)
+{
+    Restart(KelInitParmsT(), false, true);
+    KelArray* const atBound = NestArrays(Str("x"), KelArray::kMaxJoinDepth);
+    KelArray* const past = NestArrays(Str("x"), KelArray::kMaxJoinDepth + 1);
+    KelArray* const deep = NestArrays(Str("x"), 50000);
+    gpValuesToRelease->ReleaseValues();
+
+    EXPECT_EQ(TextOf(atBound), "x");
+    EXPECT_EQ(TextOf(past), "");
+    EXPECT_EQ(TextOf(deep), "") << "50,000 levels end at the bound, not on the host stack";
+    char buffer[8] = "-";
+    deep->toString(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(TextOf(Call(deep, "join", {Str(";")})), "");
+    EXPECT_EQ(TextOf(atBound), "x") << "every join left its level";
+    for (KelArray* array : {atBound, past, deep}) array->Release();
+}
+
+// A plain object that notes where in the host stack it is deleted.
+class StackDepthProbe final : public KelObject {
+public:
+    StackDepthProbe() : KelObject(KelVFT_Object, 8) {}
+    ~StackDepthProbe() override { spDeletedAt = __builtin_frame_address(0); }
+    static inline const void* spDeletedAt = nullptr;
+};
+
+// b = [b] 20,000 times, then b = 0: with the deferred vector full, each
+// level would be deleted inside the deletion of the level above it.
+TEST_F(KelArrayTest, ReleasingADeepArrayWithTheDeferredVectorFullDeletesOneLevelAfterAnother)
+{
+    KelInitParmsT parms;
+    parms.iDeferedVectorSize = 1;
+    Restart(parms, false, true);
+    KelValue* const filler = Str("queued");
+    ASSERT_TRUE(gpValuesToRelease->IsVectorFull()) << "nothing made from here on is queued";
+    StackDepthProbe::spDeletedAt = nullptr;
+    KelArray* const outer = NestArrays(new StackDepthProbe(), 20000);
+    const auto* const top = static_cast<const char*>(__builtin_frame_address(0));
+    outer->Release();
+    ASSERT_NE(StackDepthProbe::spDeletedAt, nullptr) << "the whole chain went";
+    EXPECT_LT(top - static_cast<const char*>(StackDepthProbe::spDeletedAt), 64 * 1024)
+        << "the innermost level was deleted that deep in the host stack";
+    EXPECT_EQ(gpValuesToRelease->GetAt(0), filler);
 }
 
 using ElementReference = std::tuple<const KelValue*, const KelValue*, std::string>;

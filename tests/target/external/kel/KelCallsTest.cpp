@@ -863,10 +863,12 @@ TEST_F(KelCallsTest, DictionaryCallFormsCallTheItemTheyName)
 
 TEST_F(KelCallsTest, AStepLimitEndsEndlessLoopsAndRecursions)
 {
-    // An endless loop, and calls two deep at each of 40 levels (2^40 calls,
-    // none past the call-depth capacity): neither would end without the limit.
+    // An endless loop, one closed by a With that skips its block back to an
+    // earlier end, and calls two deep at each of 40 levels (2^40 calls, none
+    // past the call-depth capacity): none would end without the limit.
     const char* const listings[] = {
         ".stream main\ntop:\n BranchAlways top\n End\n",
+        ".stream main\ntop:\n PushUndefined\n With top\n End\n",
         R"(.stream main
  DefineFunction f (d)
     Push s:"d"

@@ -8,6 +8,7 @@
 #include "tests/target/external/kel/KelListingFixture.h"
 
 #include <bit>
+#include <memory>
 #include <string>
 
 namespace {
@@ -371,6 +372,71 @@ TEST_F(KelInterpreterTest, APushPastTheStackEndsTheExecutionWritingNothing)
     End();
 }
 
+// Past 256 new values the deferred vector is full and queues no more; the
+// 385th PushByte's integer is refused by the stack too and has no holder.
+TEST_F(KelInterpreterTest, ANewValueThatTheFullStackRefusesIsDeleted)
+{
+    std::string pushes;
+    for (int i = 0; i < 385; ++i) pushes += " PushByte 1\n";
+    Prepare(".stream main\n" + pushes + " End\n");
+    ASSERT_EQ(gKelActionInterpreter.stack.GetCapacity(), 384);
+    ASSERT_EQ(gpValuesToRelease->GetCapacity(), 256);
+    gpValuesToRelease->ReleaseValues();
+    KelInteger::ClearPool();
+    const uint32_t before = gpNonGCPoolManager->GetItemsAllocated();
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(gKelActionInterpreter.isAborting());
+    End();
+    gpValuesToRelease->ReleaseValues();
+    KelInteger::ClearPool();
+    EXPECT_EQ(gpNonGCPoolManager->GetItemsAllocated(), before) << "every integer went back to the pool";
+}
+
+// The dictionary is shared while the movie that defined it is loaded, and
+// goes with it: another movie's stream that reads it before defining its
+// own, or a function that movie defined meanwhile, then finds nothing.
+TEST_F(KelInterpreterTest, AReleasedMoviesDictionaryIsReadByNoOtherMovie)
+{
+    Prepare(R"(
+.stream define
+    DefineFunction f ()
+        PushStringDictByte 0
+        Return
+    EndFunction
+    End
+.stream read
+    PushStringDictByte 0
+    StoreRegister 0
+    Pop
+    End
+.stream call
+    Push i:0 s:"f"
+    CallFunction
+    StoreRegister 1
+    Pop
+    End
+)");
+    auto first = std::make_unique<KelLoadedImage>(Assemble(".stream dict\n DefineDictionary s:\"first\"\n End\n"));
+    ASSERT_TRUE(first->Resolve());
+    Begin();
+    gKelActionInterpreter.runStream(first->Stream("dict"), m_context, -1, nullptr);
+    RunFrame("define");
+    RunFrame("read");
+    EXPECT_EQ(Text(Slot(0)), "first") << "read while its movie is loaded";
+    first.reset();
+    EXPECT_EQ(gKelActionInterpreter.constantPool.apItems, nullptr) << "no dictionary into a released image";
+    const OvStringC name("f");
+    KelValue* const f = m_context->Lookup(&name);
+    ASSERT_TRUE(f != nullptr && f->getVtblIndex() == KelVFT_ScriptFunction1);
+    EXPECT_EQ(static_cast<KelScriptFunctionBase*>(f)->GetConstantPool().apItems, nullptr);
+    RunFrame("read");
+    RunFrame("call");
+    EXPECT_EQ(Slot(0), gpUndefinedValue) << "the dictionary went with its movie";
+    EXPECT_EQ(Slot(1), gpUndefinedValue) << "the function kept no other movie's dictionary";
+    End();
+}
+
 TEST_F(KelInterpreterTest, ARegisterOutsideTheBlockEndsTheExecution)
 {
     Prepare(R"(
@@ -416,6 +482,50 @@ TEST_F(KelInterpreterTest, AFullThisStackRunsNothing)
     RunFrame();
     EXPECT_TRUE(gKelActionInterpreter.isAborting());
     EXPECT_EQ(Slot(0), gpUndefinedValue);
+    End();
+}
+
+// Overlapping try blocks run code again at every level with no jump back:
+// under a step limit each try statement counts.
+TEST_F(KelInterpreterTest, EachTryStatementIsAStep)
+{
+    Prepare(".stream main\n Try finally\n Finally\n EndTry\n Try finally\n Finally\n EndTry\n"
+            " Try finally\n Finally\n EndTry\n Push1\n StoreRegister 0\n End\n");
+    gKelActionInterpreter.mnStepLimit = 2;
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(gKelActionInterpreter.isAborting());
+    EXPECT_EQ(gKelActionInterpreter.mnSteps, 3u);
+    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    End();
+    gKelActionInterpreter.mnStepLimit = 0;
+}
+
+// A branch from a try block back to its own Try nests one more run per turn
+// with no call to count it: the nesting bound ends it before the host stack does.
+TEST_F(KelInterpreterTest, ATryBlockBranchingBackToItsTryEndsAtTheNestingBound)
+{
+    Prepare(R"(
+.stream main
+top:
+    Try catch r1 finally
+        BranchAlways top
+    Catch
+    Finally
+        Push1
+        StoreRegister 2
+    EndTry
+    End
+)");
+    KelActionInterpreter& interp = gKelActionInterpreter;
+    ASSERT_EQ(interp.mnMaxRunDepth, KelActionInterpreter::kRunsPerCall * KelInitParmsT().iCallStackDepth);
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(interp.isAborting());
+    EXPECT_EQ(interp.mnRunDepth, 0) << "every run left its level";
+    EXPECT_EQ(StackSize(), 0);
+    EXPECT_EQ(interp.thisStack.size(), 0);
+    EXPECT_EQ(Slot(2), gpUndefinedValue) << "an aborted execution runs no finally block";
     End();
 }
 

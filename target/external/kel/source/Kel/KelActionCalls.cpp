@@ -45,14 +45,14 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
 {
     const int n = std::clamp(nStackParams, 0, stack.size());
     const int sizeBefore = stack.size() - n;
+    const KelConstantPoolRef savedPool = constantPool;
+    const uint32_t goneBefore = mnImagesGone;
     if (pFuncDef->isNativeFunction()) {
-        const KelConstantPoolRef savedPool = constantPool;
         KelValue* const result = static_cast<KelNativeFunction*>(pFuncDef)->pFunc(pContext, n);
         stackPopAndPush(n, OrUndefined(result));
-        constantPool = savedPool;
+        constantPool = restorablePool(savedPool, goneBefore);
     } else if (IsCallableScript(pFuncDef)) {
         auto* const function = static_cast<KelScriptFunctionBase*>(pFuncDef);
-        const KelConstantPoolRef savedPool = constantPool;
         KelScriptFunctionBase* const savedFunction = mpCurrentFunction;
         mpCurrentFunction = function;
         constantPool = function->GetConstantPool();
@@ -86,7 +86,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             thisStack.pop();
         }
         mpCurrentFunction = savedFunction;
-        constantPool = savedPool;
+        constantPool = restorablePool(savedPool, goneBefore);
     } else {
         stackPop(n);
         stackPush(gpUndefinedValue);
@@ -164,11 +164,14 @@ void KelActionInterpreter::defineFunction(LocalContextT* ctx, bool second)
     }
     ctx->pInstruction += codeSize;
     const uint32_t recordAt = uint32_t(record - ctx->image.pBytes);
+    // The function holds its own image only: another movie's dictionary
+    // would outlive that movie in it.
+    const KelConstantPoolRef pool = constantPool.LiesIn(ctx->image) ? constantPool : KelConstantPoolRef();
     KelScriptFunctionBase* function = nullptr;
     if (second) {
-        function = new KelScriptFunction2(mpCurrentFunction, ctx->image, recordAt, constantPool, ctx->pCurrentContext);
+        function = new KelScriptFunction2(mpCurrentFunction, ctx->image, recordAt, pool, ctx->pCurrentContext);
     } else {
-        function = new KelScriptFunction1(mpCurrentFunction, ctx->image, recordAt, constantPool, ctx->pCurrentContext);
+        function = new KelScriptFunction1(mpCurrentFunction, ctx->image, recordAt, pool, ctx->pCurrentContext);
     }
     function->AddRef();
     const char* const name = function->GetName();

@@ -40,11 +40,14 @@ void KelActionInterpreter::branch(LocalContextT* ctx, const unsigned char* opera
     // Prepared streams branch to their own instructions; any other target ends the stream.
     const bool inside = target >= 0 && target < int64_t(ctx->image.nSize);
     ctx->pInstruction = ctx->image.pBytes + (inside ? target : int64_t(ctx->image.nSize));
+    if (delta < 0) backwardJump();
+}
+
+void KelActionInterpreter::backwardJump()
+{
     // A loop in a script must not keep the other threads from running for ever.
-    if (delta < 0) {
-        if (++mnBackwardBranches % kBranchesPerPreemption == 0) OSPreemptionPoint();
-        countStep();
-    }
+    if (++mnBackwardBranches % kBranchesPerPreemption == 0) OSPreemptionPoint();
+    countStep();
 }
 
 void KelActionInterpreter::_FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*) {}

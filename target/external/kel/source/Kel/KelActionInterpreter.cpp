@@ -3,10 +3,13 @@
 #include "common/base/core/ByteOrder.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
+
+#include <algorithm>
 
 KelActionInterpreter gKelActionInterpreter;
 
@@ -18,12 +21,36 @@ KelValue* KelConstantPoolRef::At(int32_t index) const
     return pItemTable->At(LoadBE32(apItems + uint32_t(index) * KelConstantPool::kItemSize));
 }
 
+bool KelConstantPoolRef::LiesIn(const ELoadedBlock& image) const
+{
+    const auto first = reinterpret_cast<uintptr_t>(apItems);
+    const auto base = reinterpret_cast<uintptr_t>(image.pBytes);
+    return apItems != nullptr && first >= base && first - base <= image.nSize &&
+           uint64_t(nItems) * KelConstantPool::kItemSize <= image.nSize - (first - base);
+}
+
+void KelActionInterpreter::forgetImage(const ELoadedBlock& image)
+{
+    ++mnImagesGone;
+    if (constantPool.LiesIn(image)) constantPool = KelConstantPoolRef();
+}
+
+KelConstantPoolRef KelActionInterpreter::restorablePool(const KelConstantPoolRef& saved, uint32_t goneBefore) const
+{
+    if (mnImagesGone == goneBefore || saved.apItems == nullptr) return saved;
+    KelMovieImage image;
+    const bool held = KelFindMovieImage(saved.apItems, &image) && image.pItems == saved.pItemTable;
+    return held && saved.LiesIn(image.block) ? saved : KelConstantPoolRef();
+}
+
 void KelActionInterpreter::initialize(const KelInitParmsT& parms)
 {
     stack.Allocate(parms.iStackSize);
     withStack.Allocate(parms.iCallStackDepth);
     setTargetStack.Allocate(parms.iCallStackDepth);
     thisStack.Allocate(parms.iCallStackDepth);
+    mnRunDepth = 0;
+    mnMaxRunDepth = kRunsPerCall * std::max(parms.iCallStackDepth, 1);
     bShutDown = false;
     mnStackFrameBase = 0;
     mbAbortExecution = false;

@@ -6,9 +6,11 @@
 // shared register block (KelScriptFunctionBase). A stream runs in place in
 // its movie image, which stays as read: handlers resolve its offsets.
 //
-// Capacities hold: a push past a stack's capacity, or a register outside
-// the block, ends the current execution as an uncaught throw does (nothing
-// is written, no try statement catches it, CleanupAfterExecution clears it).
+// Capacities hold: a push past a stack's capacity, a register outside the
+// block, or a run nested deeper than kRunsPerCall runs per call of the call
+// depth (a call's body, a try, catch or finally block: each a few host stack
+// frames) ends the current execution as an uncaught throw does (nothing is
+// written, no try statement catches it, CleanupAfterExecution clears it).
 // Opcodes whose handlers belong to later layers, like codes outside the
 // set, have empty entries and end their stream as End does.
 #pragma once
@@ -40,6 +42,8 @@ struct KelConstantPoolRef {
 
     // Entry index, or null for an index outside the dictionary.
     KelValue* At(int32_t index) const;
+    // Whether the item slots lie in image.
+    bool LiesIn(const ELoadedBlock& image) const;
 };
 
 // What the bracket of an outside entry is handed; it carries nothing.
@@ -101,6 +105,10 @@ public:
     void clearThrownValue();
     // Every loop stops while this holds: a value is thrown, or the execution ends.
     bool doUnwindStack() const { return hasThrownValue() || mbAbortExecution; }
+    // Drops the current dictionary when it lies in image, which is leaving
+    // the registry: nothing may read a released movie's slots.
+    void forgetImage(const ELoadedBlock& image);
+
     // Ends the current execution: a capacity would be exceeded.
     void abortExecution() { mbAbortExecution = true; }
     bool isAborting() const { return mbAbortExecution; }
@@ -338,6 +346,9 @@ public:
     KelValuePtrStack<KelValue> thisStack;
     KelScriptFunctionBase* mpCurrentFunction = nullptr;
     KelConstantPoolRef constantPool;
+    // Images that left the registry since start-up: a dictionary saved
+    // across a call is looked up again only when this moved.
+    uint32_t mnImagesGone = 0;
     // The input word of the action block being run.
     uint32_t input = 0;
     // Cleared at value start-up; no opcode uses them.
@@ -349,14 +360,19 @@ public:
     bool bShutDown = false;
     // Set when a capacity would be exceeded; cleared by CleanupAfterExecution.
     bool mbAbortExecution = false;
-    // Backward branches taken since start-up; every 4,096th lets other threads run.
+    // Backward jumps taken since start-up; every 4,096th lets other threads run.
     uint32_t mnBackwardBranches = 0;
-    // Backward branches and script calls one outside entry may take before
-    // it ends as a capacity overflow does; 0 is no limit. Movies ran without
-    // one on the console; a host that runs untrusted scripts sets it.
+    // Backward jumps, try statements and script calls one outside entry may
+    // take before it ends as a capacity overflow does; 0 is no limit. Movies
+    // ran without one on the console; a host that runs untrusted scripts sets it.
     uint32_t mnStepLimit = 0;
     // Steps taken since the last CleanupAfterExecution.
     uint32_t mnSteps = 0;
+    // Runs nested on the host stack now, and how many may be: a branch back
+    // to its own Try nests one more run per turn, with no call to bound it.
+    static constexpr int32_t kRunsPerCall = 4;
+    int32_t mnRunDepth = 0;
+    int32_t mnMaxRunDepth = kRunsPerCall * KelInitParmsT().iCallStackDepth;
     void countStep()
     {
         if (mnStepLimit != 0 && ++mnSteps > mnStepLimit) abortExecution();
@@ -369,9 +385,15 @@ private:
                                      const unsigned char* aActionStream, KelValue* pCurrentContext, int nMaxStreamBytes,
                                      KelCharacterInst* pParentCharacter);
     void runTry(LocalContextT* ctx);
+    // The dictionary saved before a call, as it may be current again after
+    // it: empty when its image left the registry meanwhile.
+    KelConstantPoolRef restorablePool(const KelConstantPoolRef& saved, uint32_t goneBefore) const;
     // Stores the thrown value under the catch's name (a text in the image).
     void catchByName(LocalContextT* ctx, uint32_t namePointer);
     void branch(LocalContextT* ctx, const unsigned char* operand, bool taken);
+    // Every jump back in a stream (a taken branch, a With skipping its block
+    // to an earlier end) may close a loop: it is a step and a preemption point.
+    void backwardJump();
     void idleDrain() const;
     void _doEnumerate(LocalContextT* ctx);
     void defineFunction(LocalContextT* ctx, bool second);
@@ -389,6 +411,12 @@ inline void KelActionInterpreter::stackPush(KelValue* value)
 {
     if (!stack.append(value)) {
         abortExecution();
+        // A value made while the deferred vector was full is in no vector and
+        // has no holder: refused here, nothing would ever delete it.
+        if (value->getRefCount() == 0 && !value->IsReleaseAtEnd() && value->GetAllowDelayedDeletion()) {
+            value->AddRef();
+            value->Release();
+        }
         return;
     }
     KelFastAddRef(value);

@@ -26,6 +26,12 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                                                        int nMaxStreamBytes, KelCharacterInst* pParentCharacter)
 {
     const bool bounded = nMaxStreamBytes >= 0;
+    if (mnRunDepth >= mnMaxRunDepth) {
+        abortExecution();
+        if (bounded) stackPush(gpUndefinedValue);
+        return aActionStream;
+    }
+    ++mnRunDepth;
     bool pushedThis = false;
     if (nMaxStreamBytes == -1 && pCurrentContext != nullptr) {
         pushedThis = thisStack.push(pCurrentContext);
@@ -73,6 +79,7 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     if (ctx.pCurWith != nullptr) ctx.pCurWith->Release();
     mnStackFrameBase = savedFrameBase;
     if (pushedThis) thisStack.pop();
+    --mnRunDepth;
 
     const bool idle = stack.size() == 0 || (stack.size() == 1 && stack.at(0) == gpUndefinedValue);
     if (idle && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
@@ -116,6 +123,10 @@ void KelActionInterpreter::runTry(LocalContextT* ctx)
     const unsigned char* const finallyBlock = catchBlock + catchBytes;
     const int sizeBefore = stack.size();
     ctx->pInstruction = finallyBlock + finallyBytes;
+    // A try block may reach past its statement into the blocks around it,
+    // which then run that code once more at every such level: 2^n runs with
+    // no jump back among them. Each statement is therefore a step.
+    countStep();
 
     runStreamIn(ctx->image, ctx->pItems, tryBlock, ctx->pCurrentContext, int(tryBytes), ctx->pParentCharacter);
 

@@ -487,7 +487,9 @@ void KelActionInterpreter::_FunctionKelActionWith(KelActionInterpreter* interp, 
     KelValue* const top = interp->stackAt(0);
     if (top->isUndefined()) {
         setWith(ctx, nullptr, nullptr);
+        const bool backward = end < ctx->pInstruction;
         ctx->pInstruction = end;
+        if (backward) interp->backwardJump();
     } else {
         KelValue* target = nullptr;
         interp->valueToObject(ctx->pCurrentContext, nullptr, top, &target);

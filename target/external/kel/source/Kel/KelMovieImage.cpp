@@ -1,6 +1,7 @@
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 
 #include "common/base/core/LoadedBlockRegistry.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
 
 namespace {
@@ -13,14 +14,16 @@ struct KelMovieImageOwner {
     uint32_t nHolds;
 };
 
-// The owner of the image that starts at pBytes, or null.
-KelMovieImageOwner* OwnerAt(const uint8_t* pBytes)
+// The owner of the image that starts at pBytes, or null; *pBlock (when
+// given) is then the image's block.
+KelMovieImageOwner* OwnerAt(const uint8_t* pBytes, ELoadedBlock* pBlock = nullptr)
 {
     ELoadedBlockInfo info;
     if (pBytes == nullptr || !FindLoadedBlock(pBytes, 1, &info) || info.kind != kKelMovieImageKind ||
         info.block.pBytes != pBytes) {
         return nullptr;
     }
+    if (pBlock != nullptr) *pBlock = info.block;
     // The registry keeps owners as opaque constants; this file made them.
     return static_cast<KelMovieImageOwner*>(const_cast<void*>(info.pOwner));
 }
@@ -49,8 +52,10 @@ bool KelHoldMovieImage(const uint8_t* pBytes)
 
 void KelReleaseMovieImage(const uint8_t* pBytes)
 {
-    KelMovieImageOwner* const owner = OwnerAt(pBytes);
+    ELoadedBlock block;
+    KelMovieImageOwner* const owner = OwnerAt(pBytes, &block);
     if (owner == nullptr || owner->nHolds == 0 || --owner->nHolds != 0) return;
+    gKelActionInterpreter.forgetImage(block);
     // The free function still finds its image entered: unpreparing the
     // streams looks the image up. It can neither hold nor release it again.
     if (owner->pfnFree != nullptr) owner->pfnFree(owner->pContext);

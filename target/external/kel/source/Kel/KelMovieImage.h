@@ -7,7 +7,8 @@
 // function defined in it holds it too, because the function's body is read
 // from the image at every call. When the last hold goes, the loader's free
 // function runs (it may unprepare the streams and free the bytes and the
-// item table), then the image leaves the registry.
+// item table), then the image leaves the registry. The interpreter's
+// current dictionary goes with it when it lies there.
 #pragma once
 
 #include "common/base/core/ByteOrder.h"

@@ -75,6 +75,9 @@ bool IsWholeCount(KelValue* argument)
     return argument->isFloat() && std::fmod(argument->c_float()->GetFloat(), 1.0f) == 0.0f;
 }
 
+// The joins running now, one inside the other.
+int32_t gnJoinDepth = 0;
+
 }  // namespace
 
 KelArray::KelArray() : KelObject(KelVFT_Array, 8), mpValues(nullptr), mnCapacity(0), mnLength(0), mbBeingJoined(false)
@@ -127,8 +130,9 @@ KelValue* KelArray::get(int32_t index) const
 void KelArray::toString(OvStringC& out, const OvStringC& separator) const
 {
     out.Clear();
-    if (mbBeingJoined) return;
+    if (mbBeingJoined || gnJoinDepth >= kMaxJoinDepth) return;
     mbBeingJoined = true;
+    ++gnJoinDepth;
     OvStringC text;
     for (int32_t i = 0; i < mnLength; ++i) {
         if (const KelValue* element = mpValues[i]) {
@@ -137,6 +141,7 @@ void KelArray::toString(OvStringC& out, const OvStringC& separator) const
         }
         if (i < mnLength - 1) out += separator;
     }
+    --gnJoinDepth;
     mbBeingJoined = false;
 }
 

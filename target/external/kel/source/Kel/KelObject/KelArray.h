@@ -29,9 +29,11 @@ public:
         kToString,
     };
 
-    // Indices from here up store nothing: the block they ask for is beyond
-    // what the heaps serve, and index + 1 must not overflow.
-    static constexpr int32_t kMaxLength = 1 << 24;
+    // Indices from here up store nothing. The runtime's blocks come from
+    // KelHeap (320 KB) and then its overflow, FlashesHeap (800 KB); 65,536
+    // slots of host pointers are a 512 KiB block, which FlashesHeap serves on
+    // its own, where a script's a[16777215] would ask the host for 128 MiB.
+    static constexpr int32_t kMaxLength = 1 << 16;
 
     // No block, capacity and length 0.
     KelArray();
@@ -57,10 +59,15 @@ public:
     int32_t length() const { return mnLength; }
     int32_t capacity() const { return mnCapacity; }
 
+    // Joins nested inside joins at most this deep; each level is a few host
+    // stack frames, and a script can nest arrays as deep as it likes.
+    static constexpr int32_t kMaxJoinDepth = 256;
+
     using KelValue::toString;
     // The elements' texts with separator between them, holes as empty text.
     // An array met again while it is being joined (it contains itself) gives
-    // empty text, since its text would never end.
+    // empty text, since its text would never end; so does one nested deeper
+    // than kMaxJoinDepth joins.
     void toString(OvStringC& out, const OvStringC& separator) const;
 
     // Appends slots start .. end - 1 of from (start <= end <= its length),

@@ -3,6 +3,8 @@
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 
+#include <algorithm>
+
 uint8_t KelValue::sbSuspendRefcountDeletions = 0;
 uint32_t KelValue::snCurrentAllocationNumber = 0;
 KelValue::ReferenceRegistrationCb KelValue::sReferenceRegistrationCb = nullptr;
@@ -14,6 +16,66 @@ bool IsQueuedAtBirth(KelVirtualFunctionTable_Indices kind)
 {
     return kind != KelVFT_Prototype && kind != KelVFT_ScriptFunction1 && kind != KelVFT_ScriptFunction2;
 }
+
+// Values released to zero while the deferred vector is full, waiting for the
+// outermost such release to delete them one after another. Deleting each at
+// once would nest one deletion per level of the data: an array holding an
+// array 20,000 deep overflows a console thread's stack.
+class KelOverflowList {
+public:
+    bool IsDraining() const { return mbDraining; }
+
+    void Push(KelValue* value)
+    {
+        if (mnCount == mnCapacity) Grow();
+        mpValues[mnCount++] = value;
+    }
+
+    // Deletes first, then whatever the deletions listed, last in first out,
+    // as the vector's drain does; the block goes back to the pool at the end.
+    void DeleteAndDrain(KelValue* first)
+    {
+        mbDraining = true;
+        first->ForceDelete();
+        while (mnCount > 0) {
+            KelValue* const value = mpValues[--mnCount];
+            if (value->getRefCount() != 0) {
+                value->ClearReleaseAtEnd();
+            } else {
+                value->ForceDelete();
+            }
+        }
+        FreeBlock();
+        mbDraining = false;
+    }
+
+private:
+    static uint32_t Bytes(uint32_t count) { return count * uint32_t(sizeof(KelValue*)); }
+
+    void Grow()
+    {
+        const uint32_t capacity = std::max(2 * mnCapacity, 64u);
+        auto** const values = static_cast<KelValue**>(gpNonGCPoolManager->Allocate(Bytes(capacity)));
+        std::copy_n(mpValues, mnCount, values);
+        FreeBlock();
+        mpValues = values;
+        mnCapacity = capacity;
+    }
+
+    void FreeBlock()
+    {
+        if (mpValues != nullptr) gpNonGCPoolManager->Deallocate(mpValues, Bytes(mnCapacity));
+        mpValues = nullptr;
+        mnCapacity = 0;
+    }
+
+    KelValue** mpValues = nullptr;
+    uint32_t mnCount = 0;
+    uint32_t mnCapacity = 0;
+    bool mbDraining = false;
+};
+
+constinit KelOverflowList gOverflowList;
 
 }  // namespace
 
@@ -61,12 +123,16 @@ void KelValue::Release(const char*, const char*, int)
         return;
     }
     if (IsReleaseAtEnd()) return;
-    if (gpValuesToRelease->IsVectorFull()) {
-        ForceDelete();
-        return;
+    if (!gpValuesToRelease->IsVectorFull()) {
+        SetReleaseAtEnd();
+        gpValuesToRelease->PushValue(this);
+    } else if (gOverflowList.IsDraining()) {
+        // Marked as queued, so that a value taken up and released again meanwhile is listed once.
+        SetReleaseAtEnd();
+        gOverflowList.Push(this);
+    } else {
+        gOverflowList.DeleteAndDrain(this);
     }
-    SetReleaseAtEnd();
-    gpValuesToRelease->PushValue(this);
 }
 
 void KelValue::ForceDelete()

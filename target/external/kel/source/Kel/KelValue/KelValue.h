@@ -2,7 +2,9 @@
 // (kind, reference count, collector-root count, flags, serial number), and
 // the counting that frees it. A value starts at count 0 in the deferred-
 // release vector, so it lives until the next drain unless someone takes a
-// reference; a count pushed past 4095 makes it immortal. KelValueNoGC values
+// reference; a count pushed past 4095 makes it immortal. A release to zero
+// while the vector is full deletes at once, and the deletions that one
+// causes follow it one after another, never nested. KelValueNoGC values
 // are only counted and live in the non-collected pool; KelValueGC values are
 // also collected and live in the collected pool.
 #pragma once

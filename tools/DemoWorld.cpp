@@ -394,7 +394,7 @@ WriteStatus Expect(int32_t error, const char* what)
 constexpr int32_t kPeopleRow = kWorldSize - 8;
 
 // Place puts an object wherever it is told, onto another's tile as well, and
-// answers nothing: the tile must be free before, and hold the object after.
+// answers nothing: the tile must be free before, and the object on it after.
 WriteStatus PlaceOnTile(const ObjectModule& module, cXObject& obj, int32_t x, int32_t y, const std::string& what)
 {
     const std::string tile = "tile (" + std::to_string(x) + ", " + std::to_string(y) + ")";

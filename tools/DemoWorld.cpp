@@ -391,6 +391,22 @@ WriteStatus Expect(int32_t error, const char* what)
     return WriteStatus::Failure(std::string(what) + " failed with " + std::to_string(error));
 }
 
+constexpr int32_t kPeopleRow = kWorldSize - 8;
+
+// Place puts an object wherever it is told, onto another's tile as well, and
+// answers nothing: the tile must be free before, and the object on it after.
+WriteStatus PlaceOnTile(const ObjectModule& module, cXObject& obj, int32_t x, int32_t y, const std::string& what)
+{
+    const std::string tile = "tile (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    if (module.GetTileObjectID(x, y) != 0) return WriteStatus::Failure(what + " finds " + tile + " taken");
+    FTilePt at(x, y);
+    at.CenterOnTile();
+    obj.Place(at, 1, nullptr, -1);
+    if (obj.GetLocation().x.Integer() != x || obj.GetLocation().y.Integer() != y)
+        return WriteStatus::Failure(what + " is not on " + tile + " once placed");
+    return WriteStatus::Success();
+}
+
 // Lot 1 as a new game finds it: the family's records, its people on their
 // row and the objects on every other tile of the first rows.
 WriteStatus PopulateLotOne(const DemoWorldSize& size)
@@ -422,17 +438,20 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         ObjSelector* const sel = folder->GetSelectorByGUID(kKinds[i % 3].guid);
         cXObject* const obj = sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
         if (!obj) return WriteStatus::Failure("object " + std::to_string(i) + " cannot be made");
-        FTilePt at(2 + 2 * (i % 20), 2 + 2 * (i / 20));
-        at.CenterOnTile();
-        obj->Place(at, 1, nullptr, -1);
+        // Twenty a row; the twentieth row would be the people's.
+        int32_t row = 2 + 2 * (i / 20);
+        if (row >= kPeopleRow) row += 2;
+        if (WriteStatus placed = PlaceOnTile(*module, *obj, 2 + 2 * (i % 20), row, "object " + std::to_string(i));
+            !placed.Ok())
+            return placed;
     }
     for (int32_t p = 0; p < size.people; ++p) {
         Neighbor* const n = hood->FindNeighborByGUID(kFirstPersonGUID + p);
         cXPerson* const person = n ? module->CreateNeighbor(n) : nullptr;
         if (!person) return WriteStatus::Failure("person " + std::to_string(p) + " cannot be made");
-        FTilePt at(4 + 3 * p, kWorldSize - 8);
-        at.CenterOnTile();
-        person->Place(at, 1, nullptr, -1);
+        if (WriteStatus placed = PlaceOnTile(*module, *person, 4 + 3 * p, kPeopleRow, "person " + std::to_string(p));
+            !placed.Ok())
+            return placed;
         for (int32_t m = 0; m < cXPerson::kNumMotives; ++m) person->SetMotive(m, float(kStartMotive));
         // The last member is the control person: it never chooses.
         person->SetPersonData(kAutonomyPersonData, p + 1 < size.people ? 1 : 0);

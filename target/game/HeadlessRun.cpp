@@ -33,12 +33,14 @@
 #include "target/game/simulator/utility/SimRandom.h"
 #include "tools/DemoWorld.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 // Named rather than unnamed: the session's Impl, a member of a class with
@@ -222,11 +224,50 @@ Bytes ReadFile(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+// "" once the bytes are in the file; otherwise the path and the host's
+// reason, for a message that says what to mend.
+std::string WriteFile(const std::filesystem::path& path, const Bytes& bytes)
 {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.close();
+    if (out) return "";
+    const int error = errno;
+    return path.string() + ": " +
+           (error != 0 ? std::generic_category().message(error) : std::string("the write did not complete"));
+}
+
+// "" when the folder is there (made if need be) and takes a file; otherwise
+// why not.
+std::string WritableFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return folder.string() + ": " + ec.message();
+    const std::filesystem::path probe = folder / ".voks-headless-probe";
+    std::string problem = WriteFile(probe, Bytes());
+    std::filesystem::remove(probe, ec);
+    return problem;
+}
+
+const char* CardStatusName(int32_t status)
+{
+    switch (status) {
+        case EMC_OPPENDING: return "EMC_OPPENDING";
+        case EMC_SUCCESS: return "EMC_SUCCESS";
+        case EMC_FAILURE: return "EMC_FAILURE";
+        case EMC_NOCARD: return "EMC_NOCARD";
+        case EMC_NOTFORMATED: return "EMC_NOTFORMATED";
+        case EMC_NOSPACE: return "EMC_NOSPACE";
+        case EMC_DATACORRUPTED: return "EMC_DATACORRUPTED";
+        case EMC_OPNOTRUNNING: return "EMC_OPNOTRUNNING";
+        case EMC_WRONGCARDTYPE: return "EMC_WRONGCARDTYPE";
+        case EMC_NOFILE: return "EMC_NOFILE";
+        case EMC_CARDDEAD: return "EMC_CARDDEAD";
+        case EMC_WRONGDEVICE: return "EMC_WRONGDEVICE";
+        default: return "an unknown status";
+    }
 }
 
 // What lives beside the simulator's objects for the whole process, put
@@ -306,6 +347,13 @@ struct HeadlessSession::Impl {
         if (status == good) return true;
         return Fail(std::string(what) + " failed with " + std::to_string(status));
     }
+    // A storage status by name: its numbers say little (EMC_FAILURE is 0).
+    bool CheckCard(int32_t status, const char* what)
+    {
+        if (status == EMC_SUCCESS) return true;
+        return Fail(std::string(what) + " failed: " + CardStatusName(status));
+    }
+    void ReportUnreadObjects();
 
     bool Prepare();
     bool WriteDefaultNeighborhood();
@@ -333,20 +381,30 @@ bool HeadlessSession::Impl::WriteDefaultNeighborhood()
     Bytes image;
     const WriteStatus built = BuildDemoNeighborhood(DemoWorldSize{m_o.people, m_o.objects}, image);
     if (!built.Ok()) return Fail("the demo neighbourhood: " + built.Message());
-    if (!WriteFile(m_dir / "disc" / kDefaultNghName, image)) return Fail("the demo neighbourhood cannot be written");
+    if (const std::string problem = WriteFile(m_dir / "disc" / kDefaultNghName, image); !problem.empty())
+        return Fail("the demo neighbourhood cannot be written to " + problem);
     return true;
+}
+
+// The lot loads whatever it can read; a save whose object types the disc
+// lacks would otherwise come back short, or empty, without a word.
+void HeadlessSession::Impl::ReportUnreadObjects()
+{
+    if (const int32_t unread = GetObjectModule()->GetUnreadObjectCount(); unread > 0)
+        std::fprintf(stderr, "voks-headless: lot 1: %d saved objects could not be read\n", int(unread));
 }
 
 bool HeadlessSession::Impl::EnterLot(Globs::TransitionType type)
 {
     NghResFile* const image = GetNghResFile();
     Neighborhood* const hood = GetNeighborhood();
-    if (!Check(image->LoadFromMemoryCardCache(), EMC_SUCCESS, "loading the neighbourhood from the cache")) return false;
+    if (!CheckCard(image->LoadFromMemoryCardCache(), "loading the neighbourhood from the cache")) return false;
     if (!Check(hood->Load(image), 0, "Neighborhood::Load")) return false;
     if (type == Globs::kTTNewGame) hood->GetLotManager().Reset();
-    if (!Check(image->LoadHouseContents(1, nullptr, true), EMC_SUCCESS, "unpacking lot 1")) return false;
+    if (!CheckCard(image->LoadHouseContents(1, nullptr, true), "unpacking lot 1")) return false;
     EGlobal::SetTransitionType(type);
     if (!Check(hood->LoadHouse(image, 1, type), 0, "entering lot 1")) return false;
+    ReportUnreadObjects();
     GetHouse()->EnterLiveMode();
     cSimulator* const sim = GetSimulator();
     sim->SetGlobal(39, 1);
@@ -361,14 +419,14 @@ bool HeadlessSession::Impl::EnterLot(Globs::TransitionType type)
 bool HeadlessSession::Impl::NewGame()
 {
     NghResFile* const image = GetNghResFile();
-    if (!Check(image->CopyDefaultNghToCache(kDefaultNghName), EMC_SUCCESS, "copying the default neighbourhood"))
+    if (!CheckCard(image->CopyDefaultNghToCache(kDefaultNghName), "copying the default neighbourhood"))
         return false;
     return EnterLot(Globs::kTTNewGame);
 }
 
 bool HeadlessSession::Impl::SavedGame()
 {
-    if (!Check(MemoryCardCache::LoadMemoryCardToCache(kSavePort), EMC_SUCCESS, "loading the save into the cache"))
+    if (!CheckCard(MemoryCardCache::LoadMemoryCardToCache(kSavePort), "loading the save into the cache"))
         return false;
     return EnterLot(Globs::kTTSavedGame);
 }
@@ -391,14 +449,14 @@ bool HeadlessSession::Impl::CheckSaveFile(int32_t number, const Bytes& bytes)
         return Fail("save " + std::to_string(number) + " holds " + std::to_string(bytes.size()) + " bytes, not " +
                     std::to_string(size));
     bool valid = false;
-    if (!Check(NghResFile::IsSaveGameValid(NghResFile::s_saveFileName, kSavePort, valid), EMC_SUCCESS,
-               "reading the save's marker"))
+    if (!CheckCard(NghResFile::IsSaveGameValid(NghResFile::s_saveFileName, kSavePort, valid),
+                   "reading the save's marker"))
         return false;
     if (!valid) return Fail("save " + std::to_string(number) + " has no validity marker");
     // A whole load checks every sub-section's size and checksum.
     NghResFile probe;
-    if (!Check(probe.GetMemoryCardCache()->LoadCacheFromMemoryCard(kSavePort, probe), EMC_SUCCESS,
-               "checking the save's sections"))
+    if (!CheckCard(probe.GetMemoryCardCache()->LoadCacheFromMemoryCard(kSavePort, probe),
+                   "checking the save's sections"))
         return false;
     Print("save %d: %u bytes, checksums and marker valid\n", int(number), unsigned(bytes.size()));
     return true;
@@ -411,22 +469,32 @@ bool HeadlessSession::Impl::Save(int32_t number)
     sim->Pause();
     m_saved = Capture();
     if (!Check(GetNeighborhood()->SaveHouse(image), 0, "saving lot 1")) return false;
-    if (!Check(image->SaveToMemoryCardCache(), EMC_SUCCESS, "saving into the cache")) return false;
+    if (!CheckCard(image->SaveToMemoryCardCache(), "saving into the cache")) return false;
     const Bytes config(MemoryCardCache::kConfigSize, 0);
     if (!image->GetMemoryCardCache()->PutConfig(config.data(), uint32_t(config.size())))
         return Fail("the configuration block is refused");
-    if (!Check(MemoryCardCache::SaveMemoryCardCacheToCard(kSavePort), EMC_SUCCESS, "writing the save")) return false;
-    m_saves[number] = ReadFile(m_dir / "nand" / NghResFile::s_saveFileName);
-    if (!WriteFile(m_dir / ("save" + std::to_string(number)), m_saves[number]))
-        return Fail("save " + std::to_string(number) + " cannot be kept");
+    const std::filesystem::path saveFile = m_dir / "nand" / NghResFile::s_saveFileName;
+    if (const int32_t status = MemoryCardCache::SaveMemoryCardCacheToCard(kSavePort); status != EMC_SUCCESS) {
+        // The storage answers only a status: the folder says why, when it can.
+        const std::string problem = WritableFolder(saveFile.parent_path());
+        return Fail("save " + std::to_string(number) + " cannot be written to " + saveFile.string() + ": " +
+                    (problem.empty() ? std::string("the internal memory answered ") + CardStatusName(status)
+                                     : problem));
+    }
+    m_saves[number] = ReadFile(saveFile);
+    if (const std::string problem = WriteFile(m_dir / ("save" + std::to_string(number)), m_saves[number]);
+        !problem.empty())
+        return Fail("save " + std::to_string(number) + " cannot be kept in " + problem);
     return CheckSaveFile(number, m_saves[number]);
 }
 
 bool HeadlessSession::Impl::Prepare()
 {
+    for (const char* folder : {"disc", "nand"}) {
+        if (const std::string problem = WritableFolder(m_dir / folder); !problem.empty())
+            return Fail("the work folder cannot be written: " + problem);
+    }
     std::error_code ec;
-    std::filesystem::create_directories(m_dir / "disc", ec);
-    std::filesystem::create_directories(m_dir / "nand", ec);
     std::filesystem::remove(m_dir / "nand" / NghResFile::s_saveFileName, ec);
     NANDSetRootForHost((m_dir / "nand").string().c_str());
     m_previousCard = _pMemoryCard;
@@ -503,17 +571,42 @@ int32_t HeadlessSession::Go() { return m->Go(); }
 
 namespace {
 
-bool ParseNumber(const char* text, int32_t low, int32_t high, int32_t* out)
+struct NumberOption {
+    const char* name;
+    int32_t low, high;
+    void (*set)(HeadlessOptions&, int32_t);
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--people", 1, demo_world::kMaxPeople, [](HeadlessOptions& o, int32_t n) { o.people = n; }},
+    {"--objects", 0, demo_world::kMaxObjects, [](HeadlessOptions& o, int32_t n) { o.objects = n; }},
+    {"--ticks", 0, 100000000, [](HeadlessOptions& o, int32_t n) { o.ticks = n; }},
+    {"--seed", 0, 0x7FFFFFFF, [](HeadlessOptions& o, int32_t n) { o.seed = uint32_t(n); }},
+};
+
+bool ParseNumber(const char* text, const NumberOption& option, int32_t* out)
 {
     if (!text || !*text) return false;
     const char* end = nullptr;
     const int32_t value = local_atoi(text, &end);
-    if (!end || *end != '\0' || value < low || value > high) return false;
+    if (!end || *end != '\0' || value < option.low || value > option.high) return false;
     *out = value;
     return true;
 }
 
+std::string RangeText(const NumberOption& option, const char* between)
+{
+    return std::to_string(option.low) + between + std::to_string(option.high);
+}
+
 }  // namespace
+
+std::string HeadlessUsage()
+{
+    std::string usage = "usage: voks-headless";
+    for (const NumberOption& option : kNumberOptions)
+        usage += std::string(" [") + option.name + " " + RangeText(option, "..") + "]";
+    return usage + " [--dir DIR]";
+}
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* options, std::string* error)
 {
@@ -521,27 +614,28 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
     for (int i = 1; i < argc; i += 2) {
         const char* const name = argv[i];
         const char* const value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool good = value != nullptr;
-        int32_t seed = 0;
-        if (std::strcmp(name, "--people") == 0) {
-            good = good && ParseNumber(value, 1, demo_world::kMaxPeople, &options->people);
-        } else if (std::strcmp(name, "--objects") == 0) {
-            good = good && ParseNumber(value, 0, demo_world::kMaxObjects, &options->objects);
-        } else if (std::strcmp(name, "--ticks") == 0) {
-            good = good && ParseNumber(value, 0, 100000000, &options->ticks);
-        } else if (std::strcmp(name, "--seed") == 0) {
-            good = good && ParseNumber(value, 0, 0x7FFFFFFF, &seed);
-            if (good) options->seed = uint32_t(seed);
-        } else if (std::strcmp(name, "--dir") == 0) {
-            if (good) options->dir = value;
-        } else {
+        if (std::strcmp(name, "--dir") == 0) {
+            if (!value) {
+                *error = "--dir takes a folder";
+                return false;
+            }
+            options->dir = value;
+            continue;
+        }
+        const NumberOption* option = nullptr;
+        for (const NumberOption& o : kNumberOptions) {
+            if (std::strcmp(name, o.name) == 0) option = &o;
+        }
+        if (!option) {
             *error = std::string("unknown option ") + name;
             return false;
         }
-        if (!good) {
-            *error = std::string("bad value for ") + name;
+        int32_t number = 0;
+        if (!ParseNumber(value, *option, &number)) {
+            *error = std::string("bad value for ") + name + ": a whole number from " + RangeText(*option, " to ");
             return false;
         }
+        option->set(*options, number);
     }
     return true;
 }

@@ -21,14 +21,17 @@ struct HeadlessOptions {
     int32_t objects = 40;
     int32_t ticks = 3000;
     uint32_t seed = 1;
-    // Where the disc, the internal memory and the kept saves go; it must
-    // exist.
+    // Where the disc, the internal memory and the kept saves go; made, with
+    // its "disc" and "nand" folders, when missing.
     std::string dir;
 };
 
 // Parses "--people N --objects M --ticks T --seed S --dir DIR"; false, with a
-// message in *error, for anything else or a number out of range.
+// message in *error, for anything else or a number out of range (the message
+// then names the option's range).
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* options, std::string* error);
+// The usage line, each option with its range.
+std::string HeadlessUsage();
 
 // The run's steps, for callers that want only some of them (the tick
 // benchmark: Prepare, StartNewGame, then Frames).

@@ -5,9 +5,9 @@
 //
 // N people (4) and M objects (40) on lot 1, T frames of one tick (3000), the
 // simulator's generators seeded with S (1). DIR is the work folder (the disc,
-// the internal memory and the kept saves); by default "voks-headless" in the
-// system's temporary folder, emptied of an earlier save and left in place so
-// the saves can be looked at.
+// the internal memory and the kept saves), made when missing; by default
+// "voks-headless" in the system's temporary folder, emptied of an earlier save
+// and left in place so the saves can be looked at. N is 1 to 8, M 0 to 400.
 // Exits 0 when every save reloads as it was saved, otherwise 1 after naming
 // the first difference, 2 for bad options. Each heap's use is printed last.
 #include "common/base/tovalloc/HeapRouting.h"
@@ -25,8 +25,7 @@ int main(int argc, char** argv)
     HeadlessOptions options;
     std::string error;
     if (!ParseHeadlessOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "voks-headless: %s\nusage: voks-headless [--people N] [--objects M] [--ticks T] "
-                             "[--seed S] [--dir DIR]\n", error.c_str());
+        std::fprintf(stderr, "voks-headless: %s\n%s\n", error.c_str(), HeadlessUsage().c_str());
         return 2;
     }
     if (options.dir.empty()) options.dir = (std::filesystem::temp_directory_path() / "voks-headless").string();

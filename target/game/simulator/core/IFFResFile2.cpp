@@ -217,6 +217,7 @@ int32_t IFFResFile2::Defrag()
             for (IFFResList& list : fResMap->fLists) {
                 for (IFFResNode& node : list.fNodes) {
                     if (node.fFileoffset == at) node.fFileoffset = at - shift;
+                    if (node.fReplacedOffset == at) node.fReplacedOffset = at - shift;
                 }
             }
         }
@@ -394,7 +395,9 @@ int32_t IFFResFile2::Close()
     const int32_t closed = MemFile::Close();
     fMapOffset = 0;
     fChanged = false;
-    return Done(closed);
+    // A resource Update could not store is lost with the map: that is the
+    // failure to report, whatever the closing itself answers.
+    return Done(error != 0 ? error : closed);
 }
 
 int32_t IFFResFile2::CloseForReopen()
@@ -650,13 +653,20 @@ void IFFResFile2::FindUniqueName(int32_t type, StringBuffer& name)
         }
         return false;
     };
-    // A stored name holds at most 63 characters, so a longer one is free;
-    // the counter then always lengthens the candidate and the search ends.
-    if (name.length() >= int(IffBlockHeader::kNameSize) || !taken(name.c_str())) return;
-    StackString<1024> candidate;
+    // A stored name holds at most 63 characters: a name is taken when what
+    // would be stored of it is, and each candidate keeps as much of the stem
+    // as leaves room for its counter, so none is cut back onto a taken name.
+    StackString<IffBlockHeader::kNameSize> stem(name);
+    if (!taken(stem.c_str())) return;
+    const int stemLength = stem.length();
+    StackString<IffBlockHeader::kNameSize> candidate;
     for (int counter = 0;; ++counter) {
-        candidate.copy(name);
-        candidate.appendNum(counter);
+        StackString<16> digits;
+        digits.appendNum(counter);
+        const int room = int(IffBlockHeader::kNameSize) - 1 - digits.length();
+        candidate.erase();
+        candidate.append(stem, stemLength < room ? stemLength : room);
+        candidate.append(digits);
         if (!taken(candidate.c_str())) break;
     }
     name.copy(candidate);
@@ -687,9 +697,14 @@ int32_t IFFResFile2::Detach(Memory::HandleNode* h)
         error = Write(h);
         node = FindNodeByHandle(h);
     }
-    node->fHandle = nullptr;
-    node->fFlags = node->fSavedFlags;
+    ForgetHandle(*node);
     return Done(error);
+}
+
+void IFFResFile2::ForgetHandle(IFFResNode& node)
+{
+    node.fHandle = nullptr;
+    node.fFlags = node.fSavedFlags;
 }
 
 int32_t IFFResFile2::Load(Memory::HandleNode*)
@@ -730,11 +745,20 @@ int32_t IFFResFile2::AddWithLanguage(Memory::HandleNode* h, int32_t type, int16_
     if (!CheckOpen()) return kResErrNotOpen;
     if (!Writable()) return Done(kResErrNotWritable);
     IFFResNode* node = FindNode(type, id, language, nullptr);
+    // A handle belongs to one node: one added again under another id leaves
+    // its first node, stored first if it never was (Close frees every node's
+    // handle once).
+    if (IFFResNode* const holder = FindNodeByHandle(h); holder && holder != node) {
+        if (holder->fFileoffset == -1) {
+            if (const int32_t error = Write(h); error != 0) return error;
+        }
+        ForgetHandle(*holder);
+    }
     if (node) {
         if (node->fHandle == h) node->fHandle = nullptr;
-        if (node->fFileoffset != -1) {
-            if (const int32_t error = InvalBlockHeader(node->fFileoffset); error != 0) return Done(error);
-        }
+        // The stored data is freed only once the new data is written: a
+        // write refused later would otherwise lose the resource.
+        if (node->fFileoffset != -1) node->fReplacedOffset = node->fFileoffset;
         Memory::HFree(node->fHandle);
         node->fHandle = nullptr;
         if (const int32_t error = MemFile::Flush(); error != 0) return Done(error);
@@ -766,18 +790,18 @@ int32_t IFFResFile2::Write(Memory::HandleNode* h)
     IFFResNode* const node = FindNodeByHandle(h, &list);
     if (!node) return Done(kResErrNoSuchName);
     const uint32_t n = Memory::HGetSize(h);
-    if (node->fFileoffset != -1) {
+    int32_t offset = node->fFileoffset;
+    if (offset != -1) {
         BlockHeader old;
-        if (const int32_t error = ReadBlockHeader(node->fFileoffset, old); error != 0) return Done(error);
-        if (uint64_t(old.size) != uint64_t(n) + uint64_t(kHeaderSize)) {
-            if (const int32_t error = InvalBlockHeader(node->fFileoffset); error != 0) return Done(error);
-            node->fFileoffset = -1;
-        }
+        if (const int32_t error = ReadBlockHeader(offset, old); error != 0) return Done(error);
+        if (uint64_t(old.size) != uint64_t(n) + uint64_t(kHeaderSize)) offset = -1;
     }
-    if (node->fFileoffset == -1) {
-        const int32_t offset = NewBlockHeader(n);
+    // A resource that moves keeps its old block until the new one holds its
+    // data: a refused allocation or write leaves it where it was.
+    const bool moving = offset == -1;
+    if (moving) {
+        offset = NewBlockHeader(n);
         if (offset < 0) return Done(offset);
-        node->fFileoffset = offset;
     }
     BlockHeader header;
     header.type = uint32_t(list->fType);
@@ -785,14 +809,23 @@ int32_t IFFResFile2::Write(Memory::HandleNode* h)
     header.id = node->fID;
     header.flags = node->fFlags;
     CopyName(header.name, node->fName);
-    int32_t error = SetBlockHeader(node->fFileoffset, header);
+    int32_t error = SetBlockHeader(offset, header);
     int32_t count = int32_t(n);
     if (error == 0 && n > 0) error = WriteBlock(Memory::HLock(h), count);
-    if (error == 0) {
-        node->fSavedFlags = node->fFlags;
-        error = MemFile::Flush();
+    if (error != 0) {
+        // Half a new block must not read back as a second copy.
+        if (moving) InvalBlockHeader(offset);
+        return Done(error);
     }
-    return Done(error);
+    if (moving) {
+        const int32_t stale = node->fFileoffset != -1 ? node->fFileoffset : node->fReplacedOffset;
+        node->fFileoffset = offset;
+        if (stale != -1) error = InvalBlockHeader(stale);
+        if (error != 0) return Done(error);
+        node->fReplacedOffset = -1;
+    }
+    node->fSavedFlags = node->fFlags;
+    return Done(MemFile::Flush());
 }
 
 int32_t IFFResFile2::Remove(Memory::HandleNode* h)
@@ -803,7 +836,11 @@ int32_t IFFResFile2::Remove(Memory::HandleNode* h)
     IFFResNode* const node = FindNodeByHandle(h, &list);
     // The console stored -99 and then answered the flush's 0.
     if (!node) return Done(kResErrNoSuchName);
-    const int32_t freed = node->fFileoffset != -1 ? InvalBlockHeader(node->fFileoffset) : 0;
+    int32_t freed = node->fFileoffset != -1 ? InvalBlockHeader(node->fFileoffset) : 0;
+    if (node->fReplacedOffset != -1) {
+        const int32_t replaced = InvalBlockHeader(node->fReplacedOffset);
+        if (freed == 0) freed = replaced;
+    }
     Memory::HFree(node->fHandle);
     list->fNodes.erase(list->fNodes.begin() + (node - list->fNodes.data()));
     if (list->fNodes.empty()) fResMap->fLists.erase(fResMap->fLists.begin() + (list - fResMap->fLists.data()));

@@ -105,6 +105,9 @@ protected:
     // First fit for n data bytes: the block's offset, or a negative error.
     int32_t NewBlockHeader(uint32_t n);
     int32_t LoadNode(IFFResNode& node, Swizzler swizzle, int32_t type);
+    // The node no longer holds its handle; its working flags are the stored
+    // ones again.
+    void ForgetHandle(IFFResNode& node);
     bool ReadMap();
     void WalkChain();
     bool MapIsUsable() const;

@@ -16,6 +16,10 @@
 
 struct IFFResNode {
     int32_t fFileoffset = -1;  // -1 while never written
+    // A block still holding data the resource had before it was added
+    // again; freed once the new data is written, so a write refused on the
+    // way leaves the old data in the file.
+    int32_t fReplacedOffset = -1;
     int16_t fID = 0;
     uint16_t fFlags = 0;       // working flags: language in the high byte
     uint16_t fSavedFlags = 0;  // as last stored

@@ -1,7 +1,6 @@
 #include "target/game/simulator/core/IngredientManager.h"
 
 #include "target/game/simulator/objectdata/ObjectDatabaseTable.h"
-#include "target/game/simulator/utility/StandInLog.h"
 
 #include <algorithm>
 #include <array>
@@ -103,7 +102,6 @@ IngredientType FoodResult::GetIngredientType(int32_t place) const
 
 IngredientManager::IngredientManager()
 {
-    StandInLog("IngredientManager");
     const ERQTable<IngredientToken> tokens = TokenTable();
     const ERQTable<FoodResult> foods = FoodTable();
     if (tokens.IsNull() && foods.IsNull()) return;

@@ -568,6 +568,12 @@ EMC_OpStatus NghResFile::IsSaveGameValid(const char* name, MemoryDevicePort_t po
     } else {
         valid = std::memcmp(buffer, s_ValidationValue, 15) == 0;
     }
+    // The marker sits near the start: a save cut short after it would pass
+    // on the marker alone. Its last byte must be there too.
+    uint8_t last = 0;
+    if (valid && _pMemoryCard->LoadDataChunkS(name, port, 1, layout.GetTotalSize() - 1, &last) != EMC_SUCCESS) {
+        valid = false;
+    }
     SaveImageFree(buffer);
     _pMemoryCard->CloseForIO(name, port);
     return EMC_SUCCESS;

@@ -161,6 +161,10 @@ public:
     void DoStream(ReconBuffer* r, int32_t version);
     void DoReconObject(ReconBuffer* r, cXObject** obj);
     void DoReconPerson(ReconBuffer* r, cXPerson** person);
+    // The saved objects the last read could not bring back: those whose type
+    // the folder lacks (they die after the read), or every one the directory
+    // had named when the read failed. Either way the lot is not as saved.
+    int32_t GetUnreadObjectCount() const { return m_unreadObjects; }
 
     void RelationshipAccessed(Neighbor* a, Neighbor* b, int32_t, bool changed);
     void RelationshipAccessed(cXObject*, cXObject*, int32_t, bool) {}
@@ -224,6 +228,8 @@ private:
     std::vector<cXObject*> fObjectTable;
     cXObject* highPile[kNumHighIDs] = {};
     bool m_KillingAllObjects = false;
+    int32_t m_savedObjects = 0;
+    int32_t m_unreadObjects = 0;
 
     // The ids inside KillObject and inside the last step of a kill: an
     // object holding one that holds it back would otherwise recurse without

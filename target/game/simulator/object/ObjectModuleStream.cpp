@@ -75,6 +75,8 @@ int32_t ObjectModule::Load(iResFile* file)
         folder->PrepareForModuleLoad(file);
     }
     KillAllObjects();
+    m_savedObjects = 0;
+    m_unreadObjects = 0;
     int32_t version = 0;
     const int32_t result = ReconLoadObject(this, file, kObjMResType, kResID, &version);
     std::fill(&fObjectMap[0][0], &fObjectMap[0][0] + kMapSize * kMapSize, int16_t(0));
@@ -135,10 +137,14 @@ bool ObjectModule::ReadDirectory(ReconBuffer* r, int32_t version, std::vector<cX
         r->Recon16(&id, 1);
         if (r->Failed()) return false;
         if (id == 0) return true;
+        ++m_savedObjects;
         if (id < 1 || !folder || GetObjectFromID(id)) return false;
         ObjSelector* sel = nullptr;
         folder->ReconSelector(&sel, r, true, version);
         if (r->Failed()) return false;
+        // A type the folder lacks reads as the killed type, and dies after
+        // the read.
+        if (!sel || sel->GetGUID() == ObjectFolder::kKilledTypeGUID) ++m_unreadObjects;
         const ObjDefinition def = sel ? sel->GetDefinition() : ObjDefinition();
         if (def && def.Get<DL::type>() == kStreamNothingKind) sel = folder->GetSelectorByGUID(ObjectFolder::kKilledTypeGUID);
         cXObject* const obj = ConstructObject(sel, nullptr);
@@ -183,10 +189,13 @@ void ObjectModule::DoStream(ReconBuffer* r, int32_t version)
         r->ReconBool(&compress);
         if (compress) r->EnableCompression();
         if (r->IsReading()) {
+            m_savedObjects = 0;
+            m_unreadObjects = 0;
             std::vector<cXObject*> made;
             if (!ReadDirectory(r, version, &made)) {
                 r->SetFailed();
                 DiscardObjects();
+                m_unreadObjects = m_savedObjects;
                 return;
             }
         } else {
@@ -231,6 +240,7 @@ void ObjectModule::DoStream(ReconBuffer* r, int32_t version)
     }
     if (r->IsReading() && r->Failed()) {
         DiscardObjects();
+        m_unreadObjects = m_savedObjects;
         return;
     }
     KillObjectsOfGUID(ObjectFolder::kKilledTypeGUID);

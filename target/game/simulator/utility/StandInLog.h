@@ -1,5 +1,5 @@
 // StandInLog: what the least stand-ins of later subsystems (the house, the
-// sound player, the weather, the ingredients) were asked to do, in order, so
+// sound player, the weather) were asked to do, in order, so
 // that their callers' start-up and shut-down orders can be checked. It goes
 // with the last of those stand-ins. Application thread only.
 #pragma once

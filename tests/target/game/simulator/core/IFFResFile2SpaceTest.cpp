@@ -172,9 +172,65 @@ TEST_F(IFFResFile2Space, AnImpossibleSizeRefusesANewBlockAndWritesNothing)
         ASSERT_EQ(file.Add(h, kStrRes, 5, StackString<64>("n"), false), 0);
         EXPECT_EQ(file.Write(h), -1) << badSize;
         EXPECT_EQ(file.GetFileOffset(h), -1) << badSize;
-        EXPECT_EQ(file.Close(), 0) << badSize;
+        EXPECT_EQ(file.Close(), -1) << badSize << ": the resource added could not be stored";
         EXPECT_EQ(Stored(kSpacePath), bytes) << badSize;
     }
+}
+
+// The old block was freed before the new one was asked for, so a refusal
+// lost the resource; and Close answered 0 whatever Update could not store.
+TEST_F(IFFResFile2Space, ARefusedNewBlockLeavesTheStoredResourceAndCloseReportsIt)
+{
+    enum class Change { kResize, kAddSameID, kAddNewID };
+    const struct {
+        const char* what;
+        Change change;
+        int32_t closed;
+    } cases[] = {
+        {"a resize written", Change::kResize, 0},
+        {"its id added again", Change::kAddSameID, -1},
+        {"a new id never written", Change::kAddNewID, -1},
+    };
+    for (const auto& c : cases) {
+        IffBytes bytes = IffContainer({IffResource(1, "a", 8), IffResource(2, "bad", 8)}, '0');
+        StoreBE32(&bytes[64 + 84 + 4], 0);
+        Put(kSpacePath, bytes);
+        IFFResFile2 file;
+        ASSERT_EQ(file.Open(kSpacePath), 0) << c.what;
+        if (c.change == Change::kResize) {
+            Memory::HandleNode* h = file.GetByID(kStrRes, 1, nullptr);
+            ASSERT_NE(h, nullptr) << c.what;
+            ASSERT_EQ(Memory::HSetSize_nodbg(h, 20), 0) << c.what;
+            EXPECT_EQ(file.Write(h), -1) << c.what;
+        } else {
+            const int16_t id = c.change == Change::kAddSameID ? 1 : 5;
+            Memory::HandleNode* h = IffHandle(IffBytes(20, 7));
+            ASSERT_EQ(file.Add(h, kStrRes, id, StackString<64>("n"), false), 0) << c.what;
+            if (c.change == Change::kAddSameID) {
+                EXPECT_EQ(file.Write(h), -1) << c.what;
+            }
+        }
+        EXPECT_EQ(file.Close(), c.closed) << c.what;
+        EXPECT_FALSE(file.ValidFile()) << c.what;
+        EXPECT_EQ(Stored(kSpacePath), bytes) << c.what << ": the file as it was";
+    }
+}
+
+TEST_F(IFFResFile2Space, RemovingAResourceAddedAgainFreesItsStoredBlock)
+{
+    Put(kSpacePath, IffContainer({IffResource(1, "a", 8), IffResource(2, "b", 4)}, '0'));
+    IFFResFile2 file;
+    ASSERT_EQ(file.Open(kSpacePath), 0);
+    Memory::HandleNode* h = IffHandle(IffBytes(20, 7));
+    ASSERT_EQ(file.Add(h, kStrRes, 1, StackString<64>("a"), false), 0);
+    EXPECT_EQ(StoredBlockAt(Stored(kSpacePath), 64).type, kStrType) << "kept until the new data is written";
+    ASSERT_EQ(file.Remove(h), 0);
+    EXPECT_EQ(file.GetResMap()->fFragSize, 84);
+    ASSERT_EQ(file.Close(), 0);
+    ASSERT_EQ(file.Open(kSpacePath), 0);
+    EXPECT_EQ(file.GetByID(kStrRes, 1, nullptr), nullptr) << "removed for good";
+    EXPECT_NE(file.GetByID(kStrRes, 2, nullptr), nullptr);
+    EXPECT_EQ(file.Close(), 0);
 }
 
 TEST_F(IFFResFile2Space, CompactionEndsAtAnImpossibleSize)

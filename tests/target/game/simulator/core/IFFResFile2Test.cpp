@@ -220,22 +220,35 @@ TEST_F(IFFResFile2Test, AMapThatCannotBeUsedIsWalkedOrLeavesTheFileEmpty)
 
 TEST_F(IFFResFile2Test, UniqueIdsAndNames)
 {
+    const std::string longest(63, 'a');
     Put(kPath, IffContainer({IffResource(300, "chair", 0), IffResource(5, "chair0", 0),
-                             IffResource(7, "x", 0, 1, MakeFourCC('O', 'B', 'J', 'D'))}));
+                             IffResource(7, "x", 0, 1, MakeFourCC('O', 'B', 'J', 'D')), IffResource(8, longest, 0),
+                             IffResource(9, std::string(63, 'b'), 0), IffResource(10, std::string(62, 'b') + "0", 0)}));
     IFFResFile2 file;
     ASSERT_EQ(file.Open(kPath), 0);
     EXPECT_EQ(file.FindUniqueID(int32_t(MakeFourCC('N', 'O', 'N', 'E'))), 129);
     EXPECT_EQ(file.FindUniqueID(int32_t(MakeFourCC('O', 'B', 'J', 'D'))), 129) << "ids count from a floor of 128";
     EXPECT_EQ(file.FindUniqueID(kStr), 301);
 
+    // Stored names hold 63 characters: a candidate gives up stem characters
+    // for its counter rather than be cut back onto a taken name.
     const struct {
-        const char* asked;
-        const char* given;
-    } names[] = {{"chair", "chair1"}, {"CHAIR", "CHAIR1"}, {"table", "table"}, {"x", "x"}};
+        std::string asked;
+        std::string given;
+    } names[] = {
+        {"chair", "chair1"},
+        {"CHAIR", "CHAIR1"},
+        {"table", "table"},
+        {"x", "x"},
+        {longest, std::string(62, 'a') + "0"},
+        {longest + "tail", std::string(62, 'a') + "0"},
+        {std::string(63, 'b'), std::string(62, 'b') + "1"},
+        {std::string(62, 'c'), std::string(62, 'c')},
+    };
     for (const auto& n : names) {
-        StackString<64> name(n.asked);
+        StackString<128> name(n.asked.c_str());
         file.FindUniqueName(kStr, name);
-        EXPECT_STREQ(name.c_str(), n.given) << n.asked;
+        EXPECT_EQ(name.c_str(), n.given) << n.asked;
     }
 }
 
@@ -394,6 +407,44 @@ TEST_F(IFFResFile2Test, AResourceNeverWrittenReachesTheFileAtClose)
     EXPECT_EQ(added.id, 302);
     EXPECT_EQ(added.size, 85u);
     EXPECT_EQ(LoadBE32(&bytes[60]), 64u + 92 + 79 + 85) << "the map after it";
+}
+
+// Close frees every node's handle: a handle two nodes held was freed twice.
+TEST_F(IFFResFile2Test, AHandleAddedUnderAnotherIdLeavesItsFirstNode)
+{
+    const struct {
+        const char* what;
+        bool stored;  // the first node's data is in the file, else only added
+    } cases[] = {{"a stored resource's handle", true}, {"an added resource's handle", false}};
+    for (const auto& c : cases) {
+        Put(kPath, IffContainer({IffResource(1, "one", 4, 10)}));
+        IFFResFile2 file;
+        ASSERT_EQ(file.Open(kPath), 0) << c.what;
+        const int16_t firstID = c.stored ? 1 : 3;
+        Memory::HandleNode* h = c.stored ? file.GetByID(kStr, 1, nullptr) : IffHandle({10, 11, 12, 13});
+        ASSERT_NE(h, nullptr) << c.what;
+        if (!c.stored) {
+            ASSERT_EQ(file.Add(h, kStr, firstID, StackString<64>("three"), false), 0) << c.what;
+        }
+
+        ASSERT_EQ(file.Add(h, kStr, 2, StackString<64>("two"), false), 0) << c.what;
+        int16_t id = 0;
+        file.GetID(h, id);
+        EXPECT_EQ(id, 2) << c.what;
+        Memory::HandleNode* first = file.GetByID(kStr, firstID, nullptr);
+        ASSERT_NE(first, nullptr) << c.what;
+        EXPECT_NE(first, h) << c.what << ": the first node reads its own copy";
+        EXPECT_EQ(HandleBytes(first), (IffBytes{10, 11, 12, 13})) << c.what;
+        ASSERT_EQ(file.Close(), 0) << c.what;
+
+        ASSERT_EQ(file.Open(kPath), 0) << c.what;
+        for (const int16_t stored : {firstID, int16_t(2)}) {
+            Memory::HandleNode* back = file.GetByID(kStr, stored, nullptr);
+            ASSERT_NE(back, nullptr) << c.what << ", id " << stored;
+            EXPECT_EQ(HandleBytes(back), (IffBytes{10, 11, 12, 13})) << c.what << ", id " << stored;
+        }
+        EXPECT_EQ(file.Close(), 0) << c.what;
+    }
 }
 
 }  // namespace

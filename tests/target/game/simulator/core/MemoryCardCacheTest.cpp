@@ -159,6 +159,23 @@ TEST(MemoryCardCache, TheValidityCheckReportsTheDevice)
     EXPECT_FALSE(valid) << "an all-zero validity sub-section";
 }
 
+TEST(MemoryCardCache, ASaveCutShortIsNotValidThoughItsMarkerIsThere)
+{
+    SaveImageWorld world;
+    Bytes image;
+    ASSERT_TRUE(BuildSaveImage(SampleInput(), image).Ok());
+    const struct {
+        size_t size;
+        bool valid;
+    } cases[] = {{image.size(), true}, {image.size() - 1, false}, {image.size() / 2, false}, {24576, false}};
+    for (const auto& c : cases) {
+        world.Nand().Write("SaveGame", Bytes(image.begin(), image.begin() + std::ptrdiff_t(c.size)));
+        bool valid = !c.valid;
+        EXPECT_EQ(NghResFile::IsSaveGameValid("SaveGame", kSavePort, valid), EMC_SUCCESS) << c.size;
+        EXPECT_EQ(valid, c.valid) << c.size << " bytes";
+    }
+}
+
 TEST(MemoryCardCache, OneBadHouseChecksumFailsTheWholeLoad)
 {
     SaveImageWorld world;

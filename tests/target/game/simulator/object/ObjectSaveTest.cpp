@@ -400,6 +400,35 @@ TEST_F(ObjectSaveTest, AnObjectOfAKindThatBuildsNothingComesBackAsTheStandInAndD
     EXPECT_EQ(m_module->GetFirst()->GetNext(), nullptr);
 }
 
+// A save naming types the disc lacks loaded as a lot short of objects, or
+// an empty one, with nothing to tell it from a lot saved so.
+TEST_F(ObjectSaveTest, TheReadCountsTheSavedObjectsItCouldNotBringBack)
+{
+    NumberTypes({kPlain, kSavedNothing});
+    SavedRecord lacking = Plain(2);
+    lacking.guidType = 999;
+    SavedRecord nothing = Plain(3);
+    nothing.guidType = Num(kSavedNothing);
+    const struct {
+        const char* what;
+        std::vector<SavedRecord> records;
+        bool read;
+        int32_t unread;
+        size_t left;
+    } cases[] = {
+        {"every type known", {Plain(1), Plain(4)}, true, 0, 2},
+        {"a type the folder lacks", {Plain(1), lacking, Plain(4)}, true, 1, 2},
+        {"a kind that builds nothing, dropped on purpose", {Plain(1), nothing}, true, 0, 1},
+        {"a directory naming an id twice", {Plain(1), Plain(4), Plain(4)}, false, 3, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(130, Stream(130, c.records)), c.read) << c.what;
+        EXPECT_EQ(m_module->GetUnreadObjectCount(), c.unread) << c.what;
+        EXPECT_EQ(SnapAll().size(), c.left) << c.what;
+        m_module->KillAllObjects();
+    }
+}
+
 TEST_F(ObjectSaveTest, ABadDirectoryFailsTheReadAndLeavesNoObject)
 {
     NumberTypes({kPlain, kSavedNoClass});

@@ -61,8 +61,10 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     OSSetTime(OSSecondsToTicks(4000) + 0x1234);
     const uint32_t seed = OSGetTick();
     Globs::Startup();
-    EXPECT_EQ(LoggedEvents(), (Events{"IngredientManager", "cSoundPlayer", "cSoundPlayer::Initialize",
-                                      "WeatherManager", "WeatherManager::Init"}));
+    EXPECT_EQ(LoggedEvents(),
+              (Events{"cSoundPlayer", "cSoundPlayer::Initialize", "WeatherManager", "WeatherManager::Init"}))
+        << "the ingredients are built whole: no stand-in left to log";
+    EXPECT_NE(GetIngredientManager(), nullptr);
     ASSERT_NE(GetObjectFolder(), nullptr);
     EXPECT_TRUE(GetObjectFolder()->IsInitialized());
     EXPECT_NE(GetSkillTables(), nullptr) << "the skill tables come with the folder";

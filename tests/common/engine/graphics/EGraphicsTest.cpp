@@ -147,3 +147,12 @@ TEST_F(EGraphicsTest, AFailedTextureCreationLeavesTheCountAsItWas)
     EXPECT_EQ(_pGfx->CreateTexture(def), nullptr);
     EXPECT_EQ(_pGfx->GetTextureCount(), before);
 }
+
+TEST_F(EGraphicsTest, WithoutTheSystemFontTheTimingOverlayDrawsNothing)
+{
+    _pGfx->DisplayTiming(true, EVec2(0.1f, 0.1f));
+    EXPECT_EQ(_pGfx->GetSystemFont(), nullptr);
+    _pGfx->DrawTiming();
+    EXPECT_TRUE(Executed().empty());
+    _pGfx->DisplayTiming(false, EVec2(0.0f, 0.0f));
+}

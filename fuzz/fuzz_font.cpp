@@ -1,16 +1,20 @@
 // Loads arbitrary bytes as a font's archive entry ('FONT', or the headerless
 // form) through the fonts manager's create-and-load, then measures and draws
 // with every size the font holds, plain, aligned, through a matrix with an
-// effect, and in window units. Nothing may be read past the entry, and a
-// font without sizes draws nothing.
+// effect, and in window units, into a retained command list that is then
+// walked whole. Nothing may be read past the entry, and a font without sizes
+// draws nothing.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (fonts made by
 // the font writer, with and without the header, and one cut short) into
 // <dir> and stop; fuzz/corpus/ holds it.
 #include "common/base/core/EMat4.h"
+#include "common/engine/graphics/EDLEntry.h"
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/KindManagers.h"
+#include "tools/CommandListTracer/CommandListTracer.h"
 #include "tools/FontWriter.h"
 #include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzHeaps.h"
@@ -26,7 +30,9 @@ namespace {
 
 void UseFont(ERFont& font)
 {
-    ERC rc;
+    ERC* const context = _pGfx->Open(RC_RETAINED);
+    FuzzCheck(context != nullptr, "no memory for a render context");
+    ERC& rc = *context;
     EMat4 m;
     m.Id();
     fontFXcommand fx{fontFXcommand::kBulge, {192, 2, 1}};
@@ -44,6 +50,9 @@ void UseFont(ERFont& font)
     }
     font.SetSize(24.0f, 1.0f, true);
     FuzzCheck(font.GetCurrentSize() != nullptr, "a font with sizes chose none");
+    EDL* const list = _pGfx->Close(&rc);
+    FuzzCheck(!TraceCommandLines(list).empty(), "the list does not walk to its end");
+    _pGfx->Destroy(list);
 }
 
 FontFields SeedFont()
@@ -82,6 +91,8 @@ void WriteSeeds(const std::string& dir)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUpHeaps();
+    static ENgcGraphics graphics;
+    _pGfx = &graphics;
     WriteFuzzSeedsIfAsked(WriteSeeds);
     return 0;
 }
@@ -94,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(font != nullptr, "no memory for a font");
     FuzzCheck(file.StayedInside(), "a read went past the entry");
     if (font->GetFontData().m_sizeList.IsEmpty()) {
-        ERC rc;
-        font->Draw(&rc, u"A", EVec2(0.0f, 0.0f));
-        FuzzCheck(rc.GetRecords().GetSize() == 0, "a font without sizes drew");
+        ERC* const rc = _pGfx->Open(RC_RETAINED);
+        FuzzCheck(rc != nullptr, "no memory for a render context");
+        font->Draw(rc, u"A", EVec2(0.0f, 0.0f));
+        EDL* const list = _pGfx->Close(rc);
+        FuzzCheck(list->m_pStart->GetCommand() == kDLEnd, "a font without sizes drew");
+        _pGfx->Destroy(list);
     } else {
         UseFont(*font);
     }

@@ -88,3 +88,8 @@ void EAllocGroup::RemoveAllocExternal(void* p)
     if (it == m_allocList.Tail()) ForgetSegment();
     m_allocList.Remove(it);
 }
+
+bool EAllocGroup::AddAllocExternal(void* p)
+{
+    return p && m_allocList.AddHead(p);
+}

@@ -34,6 +34,10 @@ public:
     void MoveContents(EAllocGroup& source);
     // Drops block p from the group without freeing it; unknown p is ignored.
     void RemoveAllocExternal(void* p);
+    // Takes block p, from this group's heap, to be freed with the group;
+    // false (p left to the caller) when it cannot be listed.
+    bool AddAllocExternal(void* p);
+    OvHeap* GetAllocHeap() const { return m_allocHeap; }
     void Validate() const {}
 
 private:

@@ -2,13 +2,14 @@
 // scheduler, which executes recorded frames and presents them. The console
 // layer builds the one scheduler and sets `_pSched`; the graphics manager
 // hands it each frame's set-up and swap, the engine its frame-completion
-// event. Display lists join with the command lists.
+// event, and every closed command list to be executed.
 #pragma once
 
 #include "common/base/core/EThread.h"
 
 #include <cstdint>
 
+class EDL;
 class ESemaphore;
 
 class EScheduler : public EThread {
@@ -16,6 +17,8 @@ public:
     virtual bool Init() = 0;
     virtual void QueueSetupFrameBuffer(int evenodd) = 0;
     virtual void QueueSwapBuffer(int evenodd, int minRetraces) = 0;
+    // Executes the list; when free is true the list is freed afterwards.
+    virtual void QueueDisplayList(EDL* list, bool free) = 0;
     // The event is released once the frame recorded so far has been shown.
     virtual void QueueCompletionEvent(ESemaphore& event) = 0;
     virtual void Flush() = 0;

@@ -185,7 +185,6 @@ ESubModel& ESubModel::operator=(const ESubModel& other)
 
 void ESubModel::Draw(ERC* rc) const
 {
-    rc->Note(kRCSubModelDraw, this);
     for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) {
         m_subModelShaders[i].Select(rc);
         m_subModelShaders[i].DrawGeometry(rc);
@@ -194,13 +193,11 @@ void ESubModel::Draw(ERC* rc) const
 
 void ESubModel::DrawGeometry(ERC* rc) const
 {
-    rc->Note(kRCSubModelDrawGeometry, this);
     for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].DrawGeometry(rc);
 }
 
 void ESubModel::DrawAsShadow(ERC* rc) const
 {
-    rc->Note(kRCSubModelDrawAsShadow, this);
     for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) {
         m_subModelShaders[i].SelectForShadowMask(rc);
         m_subModelShaders[i].DrawGeometry(rc);

@@ -1,6 +1,7 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 
 #include "common/engine/graphics/EMovie.h"
+#include "common/engine/graphics/ERC.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
@@ -9,7 +10,24 @@
 
 ENgcGraphics::~ENgcGraphics()
 {
+    delete m_pImmediateRC;
     if (_pGfx == this) _pGfx = nullptr;
+}
+
+EDL* ENgcGraphics::AllocDL(RCMode) { return new EDL(1024); }
+
+void ENgcGraphics::FreeDL(EDL* list, RCMode) { delete list; }
+
+ERC* ENgcGraphics::AllocRC(RCMode mode)
+{
+    if (mode == RC_RETAINED) return new (std::nothrow) ERC;
+    if (!m_pImmediateRC) m_pImmediateRC = new (std::nothrow) ERC;
+    return m_pImmediateRC;
+}
+
+void ENgcGraphics::FreeRC(ERC* rc, RCMode)
+{
+    if (rc != m_pImmediateRC) delete rc;
 }
 
 bool ENgcGraphics::Init()
@@ -18,13 +36,39 @@ bool ENgcGraphics::Init()
     return _pNgcRend->Init(m_xScreen, m_yScreen);
 }
 
+void ENgcGraphics::EndFrame()
+{
+    if (m_currentCensor > 0) {
+        if (ERC* const rc = Open(RC_IMMEDIATE)) {
+            DrawCensorRects(rc);
+            Close(rc);
+        }
+    }
+    m_currentCensor = 0;
+    EGraphics::EndFrame();
+}
+
+void ENgcGraphics::DrawCensorRects(ERC* rc)
+{
+    if (!rc) return;
+    for (int i = 0; i < m_currentCensor && i < kMaxCensorRects; ++i) {
+        if (!m_rgCensorEnabled[i]) continue;
+        const EVec3& ul = m_rgCensorUpperLeft[i];
+        const EVec3& lr = m_rgCensorLowerRight[i];
+        const EVec4 color = m_rgBrighten[i] ? EVec4(1.0f) : EVec4(0.0f, 0.0f, 0.0f, 1.0f);
+        rc->Rect(EVec2(ul.x, ul.y), EVec2(lr.x, lr.y), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), color, ul.z);
+    }
+}
+
+int ENgcGraphics::GetFrameRate() const { return _fps; }
+
 void ENgcGraphics::DeselectTextures()
 {
+    EGraphics::DeselectTextures();
     if (_pNgcRend) {
         _pNgcRend->SetTexture(nullptr, 0);
         _pNgcRend->SetTexture(nullptr, 1);
     }
-    EShader::DirtyShader();
 }
 
 ETexture* ENgcGraphics::AllocTexture() { return new ENgcTexture; }

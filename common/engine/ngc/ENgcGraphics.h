@@ -2,8 +2,8 @@
 // built with the console's static objects. Its start-up brings the renderer
 // (and with it the video retrace) up after the engine's part. Its textures
 // and shaders live in the texture and shader managers' heaps, so a full heap
-// evicts cached resources to make room for them; the other device objects
-// join with the parts that draw.
+// evicts cached resources to make room for them. It keeps the run's one
+// immediate render context.
 #pragma once
 
 #include "common/engine/graphics/EGraphics.h"
@@ -12,9 +12,23 @@ class ENgcGraphics : public EGraphics {
 public:
     ~ENgcGraphics() override;
     bool Init() override;
-    // Until render contexts join, the empty selection goes to the renderer
-    // directly, as an immediate context's would.
+    // Draws the frame's censor rectangles and forgets them, then ends the
+    // frame.
+    void EndFrame() override;
+    // Each censor rectangle as a plain rectangle: black, or white when
+    // brightened.
+    void DrawCensorRects(ERC* rc) override;
+    // Until the renderer walks lists, the empty selection also goes to the
+    // renderer directly, as the executed list's would.
     void DeselectTextures() override;
+
+    // Lists with 1,024-byte segments, from the same pool.
+    EDL* AllocDL(RCMode mode) override;
+    void FreeDL(EDL* list, RCMode mode) override;
+    // One immediate context serves the whole run, made on first use;
+    // retained contexts are made and deleted each time.
+    ERC* AllocRC(RCMode mode) override;
+    void FreeRC(ERC* rc, RCMode mode) override;
 
 protected:
     ETexture* AllocTexture() override;
@@ -24,4 +38,9 @@ protected:
     // The movie stand-in until the console's movie player joins.
     EMovie* AllocMovie() override;
     void FreeMovie(EMovie* movie) override;
+    // The renderer's count.
+    int GetFrameRate() const override;
+
+private:
+    ERC* m_pImmediateRC = nullptr;
 };

@@ -14,3 +14,10 @@ void ENgcScheduler::QueueCompletionEvent(ESemaphore& event)
     command.pEvent = &event;
     _pNgcRend->EndFrame(&command);
 }
+
+void ENgcScheduler::QueueDisplayList(EDL* list, bool free)
+{
+    if (!list) return;
+    if (s_executor) s_executor(list);
+    if (free && _pGfx) _pGfx->DeallocateDL(list, RC_IMMEDIATE);
+}

@@ -1,8 +1,8 @@
 // ENgcShader: the console's shader, kept in the shader manager's heap. Its
-// creation drops the geometry modes the console sets per draw. Until render
-// contexts join, a selection binds nothing: the shader records what it was
-// asked, and a selection of the shader selected last sends nothing, as on
-// the console.
+// creation drops the geometry modes the console sets per draw. Until the
+// console's context records shader commands, a selection binds nothing: the
+// shader records what it was asked, and a selection of the shader selected
+// last sends nothing, as on the console.
 #pragma once
 
 #include "common/engine/graphics/EShader.h"

@@ -6,8 +6,8 @@
 #include "common/base/core/EMat4.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/base/tovalloc/OvHeap.h"
-#include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/EWindow.h"
+#include "tests/common/engine/graphics/TracedRC.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 #include "tools/FontWriter.h"
 
@@ -74,23 +74,13 @@ FontPtr FontFrom(const FontFields& fields, bool withHeader = true)
     return FontFrom(entry, uint32_t(entry.size()));
 }
 
-std::vector<const ERCRecord*> RecordsOf(const ERC& rc, int32_t op)
-{
-    std::vector<const ERCRecord*> out;
-    for (int32_t i = 0; i < rc.GetRecords().GetSize(); ++i) {
-        if (rc.GetRecords()[i].op == op) out.push_back(&rc.GetRecords()[i]);
-    }
-    return out;
-}
-
-std::vector<Rect> RectsOf(const ERC& rc)
+std::vector<Rect> RectsOf(TracedRC& rc)
 {
     std::vector<Rect> out;
-    const int stride = 8;
-    for (const ERCRecord* r : RecordsOf(rc, kRCRectList)) {
-        for (int g = 0; g < r->count; ++g) {
-            Rect rect;
-            for (int f = 0; f < 8; ++f) rect[size_t(f)] = rc.GetData()[r->dataStart + g * stride + f];
+    for (const TracedCommand& c : rc.Named("RectList")) {
+        for (const std::vector<float>& r : c.AllFloats("r")) {
+            Rect rect{};
+            for (size_t f = 0; f < rect.size() && f < r.size(); ++f) rect[f] = r[f];
             out.push_back(rect);
         }
     }
@@ -128,7 +118,7 @@ protected:
         m_window->Select(nullptr);
     }
 
-    ERC m_rc;
+    TracedRC m_rc;
     std::unique_ptr<EWindow> m_window;
     EVec2 m_screen{0.0f, 0.0f};
 };
@@ -291,7 +281,7 @@ TEST_F(ERFontTest, KerningMovesTheNextGlyph)
         FontPtr font = FontFrom(f);
         m_rc.Clear();
         EVec2 end(0.0f, 0.0f);
-        font->Draw(&m_rc, u"AB", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, &end);
+        font->Draw(m_rc.Get(), u"AB", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, &end);
         const std::vector<Rect> rects = RectsOf(m_rc);
         ASSERT_EQ(rects.size(), 2u);
         EXPECT_EQ(rects[0][0], -1.0f);
@@ -303,7 +293,7 @@ TEST_F(ERFontTest, KerningMovesTheNextGlyph)
 TEST_F(ERFontTest, ACodeWithoutAGlyphLeavesOneSpaceAdvance)
 {
     FontPtr font = FontFrom(FontOf({Glyph(u'A', 0)}));
-    font->Draw(&m_rc, u"A?A", EVec2(0.0f, 0.0f));
+    font->Draw(m_rc.Get(), u"A?A", EVec2(0.0f, 0.0f));
     const std::vector<Rect> rects = RectsOf(m_rc);
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[1][0] - rects[0][0], 8.0f + 8.0f) << "the glyph's own advance, then the space width";
@@ -316,27 +306,25 @@ TEST_F(ERFontTest, AGlyphRecordsItsRowAndPagePlace)
     f.sizes[0].lineSize = 32;
     f.sizes[0].pages[0].ysize = 128;
     FontPtr font = FontFrom(f);
-    font->Draw(&m_rc, u"A", EVec2(10.0f, 40.0f));
+    font->Draw(m_rc.Get(), u"A", EVec2(10.0f, 40.0f));
     const std::vector<Rect> rects = RectsOf(m_rc);
     ASSERT_EQ(rects.size(), 1u);
     // c = 24 / 24; rows run from y0 = 40 - 1 to y0 + 32 - 1.
     const Rect expected = {9.0f, 39.0f, 25.0f, 70.0f, 0.25f, 95.0f / 128.0f, 0.3125f, 64.0f / 128.0f};
     EXPECT_EQ(rects[0], expected);
-    EXPECT_EQ(RecordsOf(m_rc, kRCRectList)[0]->value, 0.5f);
+    EXPECT_EQ(m_rc.Named("RectList")[0].Float("depth"), 0.5f);
 }
 
 TEST_F(ERFontTest, TwentyThreeGlyphsMakeABatchOfTwentyTwoAndOneOfOne)
 {
     FontPtr font = FontFrom(FontOf({Glyph(u'A', 0)}));
     font->SetColor(EVec4(0.25f, 0.5f, 0.75f, 1.0f));
-    font->Draw(&m_rc, std::u16string(23, u'A').c_str(), EVec2(0.0f, 0.0f));
-    const auto batches = RecordsOf(m_rc, kRCRectList);
+    font->Draw(m_rc.Get(), std::u16string(23, u'A').c_str(), EVec2(0.0f, 0.0f));
+    const auto batches = m_rc.Named("RectList");
     ASSERT_EQ(batches.size(), 2u);
-    EXPECT_EQ(batches[0]->count, 22);
-    EXPECT_EQ(batches[1]->count, 1);
-    const int colour = batches[1]->dataStart + 8;
-    EXPECT_EQ(m_rc.GetData()[colour], 0.25f);
-    EXPECT_EQ(m_rc.GetData()[colour + 3], 1.0f);
+    EXPECT_EQ(batches[0].Int("n"), 22);
+    EXPECT_EQ(batches[1].Int("n"), 1);
+    EXPECT_EQ(batches[1].Floats("color"), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
 }
 
 TEST_F(ERFontTest, ThePageAlreadySelectedIsDrawnFirstAndEachPageSelectedOnce)
@@ -347,37 +335,37 @@ TEST_F(ERFontTest, ThePageAlreadySelectedIsDrawnFirstAndEachPageSelectedOnce)
     _pRend->m_zTest = 1;
     _pRend->m_zMethod = 3;
     _pRend->m_zWrite = 1;
-    font->Select(&m_rc);
+    font->Select(m_rc.Get());
     font->m_cPage = 1;
-    font->Draw(&m_rc, u"ABAB", EVec2(0.0f, 0.0f));
+    font->Draw(m_rc.Get(), u"ABAB", EVec2(0.0f, 0.0f));
 
-    const TArray<ERCRecord>& records = m_rc.GetRecords();
-    std::vector<int32_t> ops;
-    for (int32_t i = 0; i < records.GetSize(); ++i) ops.push_back(records[i].op);
+    const std::vector<TracedCommand> records = m_rc.Commands();
+    std::vector<std::string> ops;
+    for (const TracedCommand& c : records) ops.push_back(c.name);
     // Page 1 is selected already: its glyphs go first, then page 0 is
     // selected, with the depth test re-applied and alpha testing off.
-    const std::vector<int32_t> expected = {kRCEnableRasterModes, kRCRectList, kRCZTest,
-                                           kRCAlphaTest,         kRCRectList, kRCDisableRasterModes};
-    EXPECT_EQ(ops, expected);
+    const std::vector<std::string> expected = {"EnableRasterModes", "RectList",  "ZTest",
+                                               "AlphaTest",         "RectList", "DisableRasterModes"};
+    ASSERT_EQ(ops, expected);
     const std::vector<Rect> rects = RectsOf(m_rc);
     ASSERT_EQ(rects.size(), 4u);
     EXPECT_EQ(LeftOf(rects[0]), 128);
     EXPECT_EQ(LeftOf(rects[2]), 0);
     EXPECT_EQ(rects[0][0], 7.0f);
     EXPECT_EQ(rects[2][0], -1.0f) << "each pass restarts the pen";
-    EXPECT_EQ(records[0].args[0], int32_t(0x8040));
-    EXPECT_EQ(records[2].args[0], 1);
-    EXPECT_EQ(records[2].args[1], 3);
-    EXPECT_EQ(records[2].args[2], 1);
-    EXPECT_EQ(records[3].args[0], 0);
-    EXPECT_EQ(records[3].args[1], 5);
-    EXPECT_EQ(records[5].args[0], int32_t(~0x8000u)) << "0x40 stays enabled";
+    EXPECT_EQ(records[0].Int("bits"), 0x8040);
+    EXPECT_EQ(records[2].Int("enable"), 1);
+    EXPECT_EQ(records[2].Int("method"), 3);
+    EXPECT_EQ(records[2].Int("write"), 1);
+    EXPECT_EQ(records[3].Int("enable"), 0);
+    EXPECT_EQ(records[3].Int("method"), 5);
+    EXPECT_EQ(records[5].Int("bits"), int64_t(~0x8000u)) << "0x40 stays enabled";
     EXPECT_EQ(font->m_cPage, 0);
 
     // A second string starts on page 0, which stays selected.
     m_rc.Clear();
-    font->Draw(&m_rc, u"BA", EVec2(0.0f, 0.0f));
-    ASSERT_EQ(RecordsOf(m_rc, kRCZTest).size(), 1u);
+    font->Draw(m_rc.Get(), u"BA", EVec2(0.0f, 0.0f));
+    ASSERT_EQ(m_rc.Named("ZTest").size(), 1u);
     const std::vector<Rect> again = RectsOf(m_rc);
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(LeftOf(again[0]), 0);
@@ -389,9 +377,9 @@ TEST_F(ERFontTest, APageWithoutAGlyphOfTheStringIsSkipped)
     FontFields f = FontOf({Glyph(u'A', 0, 10, 0), Glyph(u'B', 128, 10, 1)});
     f.sizes[0].pages.push_back(FontPageFields{0, 256, 256});
     FontPtr font = FontFrom(f);
-    font->Draw(&m_rc, u"BB", EVec2(0.0f, 0.0f));
-    EXPECT_EQ(RecordsOf(m_rc, kRCZTest).size(), 1u);
-    EXPECT_EQ(RecordsOf(m_rc, kRCRectList).size(), 1u);
+    font->Draw(m_rc.Get(), u"BB", EVec2(0.0f, 0.0f));
+    EXPECT_EQ(m_rc.Named("ZTest").size(), 1u);
+    EXPECT_EQ(m_rc.Named("RectList").size(), 1u);
     EXPECT_EQ(font->m_cPage, 1);
 }
 
@@ -403,7 +391,7 @@ TEST_F(ERFontTest, APageOfNoSizeKeepsItsPlaceButDrawsNothing)
     f.sizes[0].pages.push_back(FontPageFields{0, 256, 256});
     FontPtr font = FontFrom(f);
     ASSERT_NE(font->GetCurrentSize()->m_characters.Find(u'A'), nullptr);
-    font->Draw(&m_rc, u"AB", EVec2(0.0f, 0.0f));
+    font->Draw(m_rc.Get(), u"AB", EVec2(0.0f, 0.0f));
     const std::vector<Rect> rects = RectsOf(m_rc);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(LeftOf(rects[0]), 128);
@@ -428,7 +416,7 @@ TEST_F(ERFontTest, Utf8IsDecodedBeforeDrawing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_rc.Clear();
-        font->Draw(&m_rc, c.bytes.data(), EVec2(0.0f, 0.0f));
+        font->Draw(m_rc.Get(), c.bytes.data(), EVec2(0.0f, 0.0f));
         std::vector<int> lefts;
         for (const Rect& r : RectsOf(m_rc)) lefts.push_back(LeftOf(r));
         EXPECT_EQ(lefts, c.lefts);
@@ -439,9 +427,9 @@ TEST_F(ERFontTest, Utf8BeyondTheDecodeBufferIsCut)
 {
     FontPtr font = FontFrom(FontOf({Glyph(u'A', 0, 1)}));
     const std::string text(ERFont::kDecodeBufferSize + 10, 'A');
-    font->Draw(&m_rc, text.c_str(), EVec2(0.0f, 0.0f));
+    font->Draw(m_rc.Get(), text.c_str(), EVec2(0.0f, 0.0f));
     int glyphs = 0;
-    for (const ERCRecord* r : RecordsOf(m_rc, kRCRectList)) glyphs += r->count;
+    for (const TracedCommand& r : m_rc.Named("RectList")) glyphs += int(r.Int("n"));
     EXPECT_EQ(glyphs, ERFont::kDecodeBufferSize - 1);
 }
 
@@ -456,7 +444,7 @@ TEST_F(ERFontTest, RightAndCentreAlignmentStartLeftOfTheAnchor)
     };
     for (const Case c : {Case{E_FAX_LEFT, 300.0f}, Case{E_FAX_RIGHT, 200.0f}, Case{E_FAX_CENTER, 250.0f}}) {
         m_rc.Clear();
-        font->Draw(&m_rc, u"W", EVec2(300.0f, 0.0f), c.ax);
+        font->Draw(m_rc.Get(), u"W", EVec2(300.0f, 0.0f), c.ax);
         const std::vector<Rect> rects = RectsOf(m_rc);
         ASSERT_EQ(rects.size(), 1u);
         EXPECT_EQ(rects[0][0] + 1.0f, c.start) << "alignment " << c.ax;
@@ -468,7 +456,7 @@ TEST_F(ERFontTest, BottomAlignmentLiftsByTheLineHeight)
     FontPtr font = FontFrom(FontOf({Glyph(u'A', 0)}));
     // The empty string's end point is the baseline: y0 + 1 + 20.
     EXPECT_EQ(font->GetStringSize(u"").y, 20.0f);
-    font->Draw(&m_rc, u"A", EVec2(0.0f, 100.0f), E_FAX_LEFT, E_FAY_BOTTOM);
+    font->Draw(m_rc.Get(), u"A", EVec2(0.0f, 100.0f), E_FAX_LEFT, E_FAY_BOTTOM);
     const std::vector<Rect> rects = RectsOf(m_rc);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0][1], 100.0f - 20.0f - 1.0f);
@@ -492,18 +480,15 @@ TEST_F(ERFontTest, ADropShadowIsDrawnOnePixelOffFirst)
     TNodeList<EFontSize*>::GetData(font->m_fd.m_sizeList.Head())->m_superSample = 2;
     font->SetColor(EVec4(1.0f, 0.5f, 0.25f, 1.0f));
     EVec2 end(0.0f, 0.0f);
-    font->DrawDs(&m_rc, u"A", EVec2(0.5f, 0.5f), E_FAX_LEFT, E_FAY_TOP, &end, 0.4f, 0.75f, true);
-    const auto batches = RecordsOf(m_rc, kRCRectList);
+    font->DrawDs(m_rc.Get(), u"A", EVec2(0.5f, 0.5f), E_FAX_LEFT, E_FAY_TOP, &end, 0.4f, 0.75f, true);
+    const auto batches = m_rc.Named("RectList");
     ASSERT_EQ(batches.size(), 2u);
     const std::vector<Rect> rects = RectsOf(m_rc);
     // Window units keep a pixel to within float rounding of 0.5.
     EXPECT_NEAR((rects[0][0] - rects[1][0]) * 640.0f, 1.0f, 1e-3f);
     EXPECT_NEAR((rects[0][1] - rects[1][1]) * 480.0f, 1.0f, 1e-3f);
-    const float* shadow = &m_rc.GetData()[batches[0]->dataStart + 8];
-    const float* text = &m_rc.GetData()[batches[1]->dataStart + 8];
-    EXPECT_EQ((std::array<float, 4>{shadow[0], shadow[1], shadow[2], shadow[3]}),
-              (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.75f}));
-    EXPECT_EQ(text[1], 0.5f);
+    EXPECT_EQ(batches[0].Floats("color"), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.75f}));
+    EXPECT_EQ(batches[1].Floats("color")[1], 0.5f);
     EXPECT_EQ(font->GetColor().y, 0.5f) << "the colour is restored";
     EXPECT_NEAR(end.x * 640.0f, 320.0f + 8.0f, 1e-3f) << "the text's end, not the shadow's";
 }
@@ -523,7 +508,7 @@ TEST_F(ERFontTest, PixelExactSizesSnapThePen)
         f.sizes[0].superSample = c.superSample;
         FontPtr font = FontFrom(f);
         m_rc.Clear();
-        font->Draw(&m_rc, u"A", EVec2(c.x, 0.0f));
+        font->Draw(m_rc.Get(), u"A", EVec2(c.x, 0.0f));
         const std::vector<Rect> rects = RectsOf(m_rc);
         ASSERT_EQ(rects.size(), 1u);
         EXPECT_FLOAT_EQ(rects[0][0], c.x0) << "x " << c.x << ", super-sample " << c.superSample;
@@ -540,17 +525,17 @@ TEST_F(ERFontTest, NothingIsDrawnOrMeasuredWithoutAScaleOrASize)
     empty->SetSize(24.0f, 1.0f, true);
     EXPECT_EQ(empty->GetCurrentSize(), nullptr);
     EVec2 end(5.0f, 5.0f);
-    empty->Draw(&m_rc, u"A", EVec2(0.0f, 0.0f), E_FAX_RIGHT, E_FAY_TOP, &end);
+    empty->Draw(m_rc.Get(), u"A", EVec2(0.0f, 0.0f), E_FAX_RIGHT, E_FAY_TOP, &end);
     EXPECT_EQ(end, EVec2(0.0f, 0.0f));
-    EXPECT_EQ(m_rc.GetRecords().GetSize(), 0);
+    EXPECT_TRUE(m_rc.Commands().empty());
 
     for (const EVec2 scaler : {EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f)}) {
         ERFont::m_vScaler = scaler;
         end.Set(5.0f, 5.0f);
-        font->Draw(&m_rc, u"A", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, &end);
+        font->Draw(m_rc.Get(), u"A", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, &end);
         EXPECT_EQ(end, EVec2(0.0f, 0.0f));
         EXPECT_EQ(font->GetStringSize(u"AAA"), EVec2(0.0f, 0.0f));
-        EXPECT_EQ(m_rc.GetRecords().GetSize(), 0);
+        EXPECT_TRUE(m_rc.Commands().empty());
     }
 }
 
@@ -622,10 +607,11 @@ TEST_F(ERFontTest, AMatrixTurnsEachGlyphAboutItsCentre)
     turn.Id();
     turn[3][0] = 99.0f;  // the translation row is not used
     fontFXcommand fx{fontFXcommand::kEnlarge, {0, 0, 0}};
-    font->Draw(&m_rc, u"A", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, nullptr, &turn, E_MATTYPE_APPLYCHAR, &fx);
-    const auto batches = RecordsOf(m_rc, kRCRectListRot);
+    font->Draw(m_rc.Get(), u"A", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, nullptr, &turn, E_MATTYPE_APPLYCHAR, &fx);
+    const auto batches = m_rc.Named("RectListRot");
     ASSERT_EQ(batches.size(), 1u);
-    const float* g = &m_rc.GetData()[batches[0]->dataStart];
+    const std::vector<float> g = batches[0].Floats("r");
+    ASSERT_EQ(g.size(), 16u);
     // The glyph spans (-1, -1) to (9, 22): centred 10 x 23, centre (4, 10.5).
     EXPECT_EQ((std::array<float, 4>{g[0], g[1], g[2], g[3]}), (std::array<float, 4>{-5.0f, -11.5f, 5.0f, 11.5f}));
     // Enlarged by 1.4, then window pixels to 0..1.

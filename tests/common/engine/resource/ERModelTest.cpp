@@ -5,8 +5,8 @@
 
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/EACNodeState.h"
-#include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/EWindow.h"
+#include "tests/common/engine/graphics/TracedRC.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 #include "tools/ModelWriter.h"
 
@@ -390,7 +390,8 @@ TEST_F(ERModelTest, ALatticeModelPreparesItsSubModelsForItsVolumes)
 }
 
 // Sub-models in order: unattached, on node 0, on node 1, on hidden node 2,
-// on node 7 beyond the matrices.
+// on node 7 beyond the matrices. Each one's shader records its number as
+// its mip-map shift, so a trace shows which were drawn.
 struct DrawScene {
     ModelPtr model = NewModel();
     EMat4 matrices[3];
@@ -398,7 +399,10 @@ struct DrawScene {
 
     DrawScene()
     {
-        for (const int32_t node : {-1, 0, 1, 2, 7}) AddSubModel(*model, node);
+        for (const int32_t node : {-1, 0, 1, 2, 7}) {
+            ESubModel& s = AddSubModel(*model, node);
+            s.m_subModelShaders[0].m_textureDensity = float(model->m_subModels.GetSize() - 1);
+        }
         const float x[3] = {1.0f, 5.0f, 3.0f};
         for (int i = 0; i < 3; ++i) {
             matrices[i].Translate(x[i], 0.0f, 0.0f);
@@ -407,14 +411,10 @@ struct DrawScene {
         states[2].flags = EACNodeState::kHidden;
     }
 
-    std::vector<int> Drawn(const ERC& rc) const
+    static std::vector<int> Drawn(TracedRC& rc)
     {
         std::vector<int> drawn;
-        const TArray<ERCRecord>& records = rc.GetRecords();
-        for (int32_t i = 0; i < records.GetSize(); ++i) {
-            if (records[i].op != kRCSubModelDraw) continue;
-            drawn.push_back(int(static_cast<const ESubModel*>(records[i].subject) - &model->m_subModels[0]));
-        }
+        for (const TracedCommand& c : rc.Named("SetMipMap")) drawn.push_back(int(c.Float("shift")));
         return drawn;
     }
 };
@@ -422,44 +422,49 @@ struct DrawScene {
 TEST_F(ERModelTest, HierarchicalDrawingSkipsHiddenNodesAndNodesBeyondTheMatrices)
 {
     DrawScene scene;
-    ERC rc;
-    scene.model->DrawHierarchical(&rc, scene.matrices, scene.states, 3);
-    ASSERT_GT(rc.GetRecords().GetSize(), 0);
-    EXPECT_EQ(rc.GetRecords()[0].op, kRCModelMatrices);
-    EXPECT_EQ(rc.GetRecords()[0].count, 3);
-    EXPECT_EQ(scene.Drawn(rc), (std::vector<int>{0, 1, 2}));
+    TracedRC rc;
+    scene.model->DrawHierarchical(rc.Get(), scene.matrices, scene.states, 3);
+    const std::vector<TracedCommand> commands = rc.Commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0].name, "ModelMatrices");
+    EXPECT_EQ(commands[0].Int("count"), 3);
+    EXPECT_EQ(commands[1].Text("i", 0), "0") << "the first matrices go to the slots";
+    EXPECT_EQ(DrawScene::Drawn(rc), (std::vector<int>{0, 1, 2}));
 
-    ERC list;
+    TracedRC list;
     scene.model->m_matsInDLs = true;
-    scene.model->DrawHierarchical(&list, scene.matrices, scene.states, 3);
-    EXPECT_EQ(list.GetRecords()[0].op, kRCModelMatrixList);
+    scene.model->DrawHierarchical(list.Get(), scene.matrices, scene.states, 3);
+    const std::vector<TracedCommand> listed = list.Commands();
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, "ModelMatrices");
+    EXPECT_EQ(listed[1].Text("i", 0), "255") << "a list of matrices the display lists address";
 
-    ERC none;
-    scene.model->DrawHierarchical(&none, scene.matrices, scene.states, 0);
-    scene.model->DrawHierarchical(&none, nullptr, scene.states, 3);
-    EXPECT_EQ(none.GetRecords().GetSize(), 0);
+    TracedRC none;
+    scene.model->DrawHierarchical(none.Get(), scene.matrices, scene.states, 0);
+    scene.model->DrawHierarchical(none.Get(), nullptr, scene.states, 3);
+    EXPECT_TRUE(none.Commands().empty());
 }
 
 TEST_F(ERModelTest, SortedDrawingPutsUnattachedFirstThenTheFarthestAlongTheView)
 {
     DrawScene scene;
     scene.model->m_mdfData.drawSorted = true;
-    ERC noWindow;
-    scene.model->DrawHierarchical(&noWindow, scene.matrices, scene.states, 3);
-    EXPECT_EQ(scene.Drawn(noWindow), (std::vector<int>{0, 1, 2}));
+    TracedRC noWindow;
+    scene.model->DrawHierarchical(noWindow.Get(), scene.matrices, scene.states, 3);
+    EXPECT_EQ(DrawScene::Drawn(noWindow), (std::vector<int>{0, 1, 2}));
 
     E3DWindow window;
     window.m_lookPos = EVec3(-10.0f, 0.0f, 0.0f);
     window.m_lookDir = EVec3(4.0f, 0.0f, 0.0f);  // not of unit length
     window.Select(nullptr);
-    ERC along;
-    scene.model->DrawHierarchical(&along, scene.matrices, scene.states, 3);
-    EXPECT_EQ(scene.Drawn(along), (std::vector<int>{0, 2, 1}));
+    TracedRC along;
+    scene.model->DrawHierarchical(along.Get(), scene.matrices, scene.states, 3);
+    EXPECT_EQ(DrawScene::Drawn(along), (std::vector<int>{0, 2, 1}));
 
     window.m_lookDir = EVec3(-1.0f, 0.0f, 0.0f);
-    ERC against;
-    scene.model->DrawHierarchical(&against, scene.matrices, scene.states, 3);
-    EXPECT_EQ(scene.Drawn(against), (std::vector<int>{0, 1, 2}));
+    TracedRC against;
+    scene.model->DrawHierarchical(against.Get(), scene.matrices, scene.states, 3);
+    EXPECT_EQ(DrawScene::Drawn(against), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ERModelTest, TextureCoordinatesAreTransformedOnce)

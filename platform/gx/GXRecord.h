@@ -37,7 +37,7 @@ struct GXRecordArg {
     uint32_t bits = 0;  // the value, a float by its bits
 };
 
-inline constexpr uint32_t kGXRecordMaxArgs = 16;
+inline constexpr uint32_t kGXRecordMaxArgs = 17;  // a 4x4 matrix and its kind
 inline constexpr uint32_t kGXRecordCapacity = 1u << 16;
 
 struct GXRecordEntry {

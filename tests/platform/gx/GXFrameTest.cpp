@@ -1,6 +1,7 @@
 // From the embedded buffer to a picture: a frame drawn, copied to an
 // external buffer, shown at a retrace and written by the frame sink.
 #include "platform/os/OSAlarm.h"
+#include "platform/os/OSInterrupt.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIFrameSink.h"
 #include "tests/platform/gx/GXTestScene.h"
@@ -52,6 +53,35 @@ TEST_F(GXFrameTest, WhiteFrameCopiedAndShownIsAWhitePng)
     uint32_t off = 0;
     for (const uint8_t v : png.rgb) off += v < 254;
     EXPECT_EQ(off, 0u);
+}
+
+int s_breakPoints = 0;
+bool s_breakPointUnderLock = false;
+
+void OnBreakPoint()
+{
+    ++s_breakPoints;
+    const bool level = OSDisableInterrupts();
+    s_breakPointUnderLock = level;
+    OSRestoreInterrupts(level);
+}
+
+TEST_F(GXFrameTest, ArmedBreakpointIsReachedAtOnceAndCallsBackAsAnInterrupt)
+{
+    s_breakPoints = 0;
+    GXSetBreakPtCallback(OnBreakPoint);
+    void* read = nullptr;
+    void* write = nullptr;
+    GXGetFifoPtrs(GXGetCPUFifo(), &read, &write);
+    EXPECT_EQ(read, write) << "nothing waits in the FIFO";
+    GXEnableBreakPt(write);
+    OSAdvanceLockstep(1);
+    EXPECT_EQ(s_breakPoints, 1);
+    EXPECT_TRUE(s_breakPointUnderLock);
+    GXDisableBreakPt();
+    OSAdvanceLockstep(OS_TIMER_CLOCK / 50);
+    EXPECT_EQ(s_breakPoints, 1) << "reached once per arming";
+    GXSetBreakPtCallback(nullptr);
 }
 
 }  // namespace

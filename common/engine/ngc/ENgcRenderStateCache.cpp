@@ -119,9 +119,15 @@ void ENgcRenderStateCache::InitToDefaults(unsigned short viWidth, unsigned short
              GX_TEV_SWAP0, GX_TEV_SWAP0};
     }
     texGens = 1;
+    // sideProjection is no default: it keeps what it had.
     for (int i = 0; i < 6; ++i) {
-        texGen[i] = {_GXTexCoordID(GX_TEXCOORD0 + i), GX_TG_MTX2x4, _GXTexGenSrc(GX_TG_TEX0 + i), kIdentityTexMtx, 0,
-                     kIdentityPostTexMtx, texGen[i].sideProjection};
+        GXTexCoordGen& g = texGen[i];
+        g.dst = _GXTexCoordID(GX_TEXCOORD0 + i);
+        g.func = GX_TG_MTX2x4;
+        g.src = _GXTexGenSrc(GX_TG_TEX0 + i);
+        g.mtx = kIdentityTexMtx;
+        g.normalize = 0;
+        g.postmtx = kIdentityPostTexMtx;
     }
     zMode = {1, GX_LEQUAL, 1};
     cullMode = GX_CULL_NONE;

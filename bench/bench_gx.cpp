@@ -1,7 +1,10 @@
 // The CPU rasteriser against the least a rasteriser must do: 2,000 lit,
 // depth-tested, blended triangles covering the embedded buffer four times,
 // beside a plain loop writing as many pixels with one depth compare and one
-// blend each. The ratio printed at the end is the figure to watch.
+// blend each. The ratio printed at the end is the figure to watch: 26.6 when
+// first measured (release build, one pixel through the full per-fragment
+// pipeline against one depth compare and blend), so the target is 27 or
+// below until the fragment path is specialised.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "tests/platform/gx/GXTestScene.h"

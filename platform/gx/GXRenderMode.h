@@ -1,7 +1,7 @@
 // The graphics processor's render modes: how the embedded frame buffer, the
-// external frame buffers in memory and the video window relate. So far the
-// one template this build uses (the PAL 528-line interlaced mode) and the
-// overscan adjustment; the rest of the graphics library joins here.
+// external frame buffers in memory and the video window relate: the one
+// template this build uses (the PAL 528-line interlaced mode) and the
+// overscan adjustment. The library's calls are in GX.h.
 #pragma once
 
 #include <cstdint>

@@ -50,3 +50,15 @@ inline void PSVECNormalize(const PSVec* src, PSVec* dst)
     const float inv = 1.0f / std::sqrt(sq);
     *dst = PSVec{v.x * inv, v.y * inv, v.z * inv};
 }
+
+inline void PSVECAdd(const PSVec* a, const PSVec* b, PSVec* ab) { *ab = PSVec{a->x + b->x, a->y + b->y, a->z + b->z}; }
+
+inline void PSVECSubtract(const PSVec* a, const PSVec* b, PSVec* ab)
+{
+    *ab = PSVec{a->x - b->x, a->y - b->y, a->z - b->z};
+}
+
+inline void PSVECScale(const PSVec* src, PSVec* dst, float scale)
+{
+    *dst = PSVec{src->x * scale, src->y * scale, src->z * scale};
+}

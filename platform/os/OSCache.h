@@ -7,4 +7,9 @@
 #include <cstdint>
 
 inline void DCFlushRange(void*, uint32_t) {}
+inline void DCFlushRangeNoSync(void*, uint32_t) {}
 inline void DCStoreRange(void*, uint32_t) {}
+inline void DCStoreRangeNoSync(void*, uint32_t) {}
+inline void DCInvalidateRange(void*, uint32_t) {}
+// Waits for the processor's stores to complete: they always have here.
+inline void PPCSync() {}

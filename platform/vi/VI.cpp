@@ -4,6 +4,7 @@
 #include "platform/os/OSInterrupt.h"
 #include "platform/os/OSLockedRead.h"
 #include "platform/os/OSSemaphore.h"
+#include "platform/vi/VIFrameSink.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct RetraceState {
     void* shownBuffer = nullptr;
     bool shownBlack = true;
     uint32_t flushes = 0;
+    uint32_t shownFlushes = 0;  // the flush count the last retrace took
 };
 
 constinit RetraceState s_vi;
@@ -46,6 +48,12 @@ void OnRetrace(OSAlarm* alarm, OSContext*)
     if (s_vi.pre) s_vi.pre(s_vi.count);
     s_vi.shownBuffer = s_vi.flushedBuffer;
     s_vi.shownBlack = s_vi.flushedBlack;
+    // A flush since the last retrace puts a frame on screen, even one whose
+    // buffer was on screen already (a message redrawn in place).
+    if (s_vi.flushes != s_vi.shownFlushes) {
+        s_vi.shownFlushes = s_vi.flushes;
+        vi_internal::CaptureShownFrame(s_vi.shownBuffer, s_vi.shownBlack);
+    }
     ReleaseWaiters();
     if (s_vi.post) s_vi.post(s_vi.count);
     // The next retrace keeps to the rhythm from the start; one that a late
@@ -146,6 +154,8 @@ void VIStopForHost()
     s_vi.setBuffer = s_vi.flushedBuffer = s_vi.shownBuffer = nullptr;
     s_vi.setBlack = s_vi.flushedBlack = s_vi.shownBlack = true;
     s_vi.flushes = 0;
+    s_vi.shownFlushes = 0;
     ReleaseWaiters();
     OSRestoreInterrupts(level);
+    VIFlushFrameSinkForHost();
 }

@@ -5,10 +5,12 @@
 // follows: the engine's managers and the console are shut down, every
 // console thread has ended, and the heaps' use is reported.
 //
-//   voks --disc DIR [--host DIR] [--frames N] [--lockstep]
+//   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep]
 //
-// DIR is the disc folder; --host names the folder developer outputs are
-// written into (none by default); N frames are run (100 by default);
+// DIR is the disc folder; --host names the folder developer outputs and the
+// shown frames (frame00001.png, ...) are written into (none by default);
+// --png-every keeps only every Nth frame (1 by default); N frames are run
+// (100 by default);
 // --lockstep runs on the stepped clock, so that two runs print alike. The
 // engine's trace goes to standard output.
 #include "common/base/core/EGlobalManager.h"
@@ -26,6 +28,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
+#include "platform/vi/VIFrameSink.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/wii/BrummHomeButton.h"
 
@@ -49,10 +52,11 @@ struct Options {
     const char* disc = nullptr;
     const char* host = nullptr;  // where developer outputs go
     uint32_t frames = kDefaultFrames;
+    uint32_t pngEvery = 1;
     bool lockstep = false;
 };
 
-bool ParseFrames(const char* text, uint32_t* frames)
+bool ParseCount(const char* text, uint32_t* frames)
 {
     uint32_t value = 0;
     if (!text || !*text) return false;
@@ -72,7 +76,9 @@ bool ParseOptions(int argc, char** argv, Options* options)
         } else if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc) {
             options->host = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            if (!ParseFrames(argv[++i], &options->frames)) return false;
+            if (!ParseCount(argv[++i], &options->frames)) return false;
+        } else if (std::strcmp(argv[i], "--png-every") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], &options->pngEvery)) return false;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else {
@@ -93,11 +99,13 @@ int Failed(const char* step)
     return 1;
 }
 
-// Everything after the application thread has ended, or after a failed step.
+// Everything after the application thread has ended, or after a failed step:
+// the last frames reach their files before the program ends.
 void EndConsole()
 {
     ENgcEngine::ShutdownConsole();
     VIStopForHost();
+    VISetFrameSinkForHost(0);
 }
 
 }  // namespace
@@ -106,7 +114,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: voks --disc DIR [--host DIR] [--frames N] [--lockstep]\n");
+        std::fprintf(stderr, "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep]\n");
         return 2;
     }
     BuildConsoleStaticObjects();
@@ -119,6 +127,7 @@ int main(int argc, char** argv)
     }
     DVDSetRootForHost(options.disc);
     OSSetHostFolder(options.host);
+    if (options.host) VISetFrameSinkForHost(options.pngEvery);
 
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);

@@ -5,7 +5,8 @@
 # each kind read in it and everything released, the time-of-day shader
 # switched to the frames' quarter hour, the menu movie's files and texture
 # loaded, the movie set up, played for its two frames and cleaned up once, the frames counted, no console thread left, no
-# host fall-back, exit 0, and the two runs' output alike.
+# host fall-back, exit 0, and the two runs' output alike. Two more runs with
+# a host folder write the frames shown as the same PNG files.
 foreach(var VOKS DEMODISC DISC FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
@@ -19,7 +20,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 function(run_voks out)
-  execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep --frames ${FRAMES}
+  execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep --frames ${FRAMES} ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE errors)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "voks exited with ${rc}:\n${text}\n${errors}")
@@ -163,4 +164,30 @@ string(FIND "${first}" "\"samples\"" samples)
 if(NOT samples EQUAL -1)
   message(FATAL_ERROR "the samples kind started without audio")
 endif()
+# Every frame shown but the last, which is still waiting for its retrace
+# when the run ends, becomes a picture; black until the engine draws.
+foreach(run 1 2)
+  file(REMOVE_RECURSE "${DISC}-frames${run}")
+  file(MAKE_DIRECTORY "${DISC}-frames${run}")
+  run_voks(ignored --host "${DISC}-frames${run}")
+  file(GLOB pictures${run} RELATIVE "${DISC}-frames${run}" "${DISC}-frames${run}/*")
+endforeach()
+math(EXPR shown "${FRAMES} - 1")
+set(names "")
+foreach(n RANGE 1 ${shown})
+  string(LENGTH "${n}" digits)
+  math(EXPR zeros "5 - ${digits}")
+  string(REPEAT "0" ${zeros} padding)
+  list(APPEND names "frame${padding}${n}.png")
+endforeach()
+if(NOT pictures1 STREQUAL names OR NOT pictures2 STREQUAL names)
+  message(FATAL_ERROR "frames written: ${pictures1} and ${pictures2}, expected ${names}")
+endif()
+foreach(name IN LISTS names)
+  file(SHA256 "${DISC}-frames1/${name}" one)
+  file(SHA256 "${DISC}-frames2/${name}" two)
+  if(NOT one STREQUAL two)
+    message(FATAL_ERROR "${name} differs between two lockstep runs")
+  endif()
+endforeach()
 message(STATUS "voks ran ${FRAMES} frames twice alike")

@@ -4,8 +4,12 @@
 // error shows, the drive is probed and the home-button menu asked to draw,
 // once a tick.
 #include "common/engine/ngc/XOSFont.h"
+#include "platform/vi/VIFrameSink.h"
 #include "tests/common/engine/ngc/ConsoleResetWorld.h"
+#include "tests/platform/os/HostFolder.h"
+#include "tests/platform/vi/PngFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -128,6 +132,39 @@ TEST_F(ENgcDiscCheckTest, AnOpenCoverDrawsItsMessageOnceOverAFrozenGame)
     EXPECT_EQ(Picture(), picture) << "removing the disc keeps the cover-open text";
     EXPECT_EQ(gNumDiskErrors, 1);
     EXPECT_EQ(s_statuses.size(), 1u);
+}
+
+TEST_F(ENgcDiscCheckTest, TheCoverOpenScreenBecomesAPictureLitOnlyInItsMessageRows)
+{
+    HostFolder folder;
+    VISetFrameSinkForHost(1);
+    ASSERT_TRUE(GameRuns());
+    DVDSetDriveStatusForTest(DVD_STATE_COVER_OPEN);
+    RunFor(60 * kOneMs);
+    ASSERT_EQ(s_DiskError, 1);
+    VIFlushFrameSinkForHost();
+    const uint32_t shown = VIGetFramesShownForHost();
+    VISetFrameSinkForHost(0);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05u.png", shown);
+    const PngImage png = ReadPng((folder.Root() / name).string());
+    ASSERT_TRUE(png.ok) << name;
+    ASSERT_EQ(png.height, 512u);
+
+    const std::vector<uint8_t> expected = Expected(ENgcGetDVDErrorString(DVD_STATE_COVER_OPEN));
+    uint32_t litRows = 0;
+    for (uint32_t y = 0; y < png.height; ++y) {
+        bool messageRow = false;
+        bool litRow = false;
+        for (uint32_t x = 0; x < png.width; ++x) {
+            messageRow = messageRow || expected[(size_t(y) * 640 + x) * 2] != 0x10;
+            const uint8_t* rgb = png.At(x, y);
+            litRow = litRow || rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1;
+        }
+        EXPECT_EQ(litRow, messageRow) << "row " << y;
+        litRows += litRow;
+    }
+    EXPECT_GT(litRows, 8u);
 }
 
 TEST_F(ENgcDiscCheckTest, BusyOrCoverClosedPutsTheGameBack)

@@ -1,0 +1,165 @@
+// The console's graphics library on the host. Every call appends a record
+// (GXRecord.h) and is executed at once by a CPU rasteriser into the embedded
+// frame buffer (640 x 528 RGBA, 24-bit depth); GXCopyDisp writes the frame
+// into an external buffer in the video's luminance-chrominance form. Calls
+// come from the thread that draws; nothing here blocks. Textures, palettes
+// and texture copies join later: stages read a missing texture as white.
+#pragma once
+
+#include "platform/gx/GXEnum.h"
+#include "platform/gx/GXRenderMode.h"
+#include "platform/gx/GXStruct.h"
+
+#include <cstdint>
+
+using GXBreakPtCallback = void (*)();
+using GXDrawSyncCallback = void (*)(uint16_t token);
+
+// ---- Set-up and synchronisation
+GXFifoObj* GXInit(void* base, uint32_t size);
+GXFifoObj* GXGetCPUFifo();
+void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr);
+// Both return at once: every command has run when its call returned.
+void GXDrawDone();
+void GXFlush();
+void GXPixModeSync();
+void GXInvalidateTexAll();
+// The breakpoint is reached as soon as it is armed; its callback then runs
+// as an interrupt.
+GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback);
+void GXEnableBreakPt(void* breakPtr);
+void GXDisableBreakPt();
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
+void GXSetGPMetric(GXPerf0 perf0, GXPerf1 perf1);
+
+// ---- Vertex format and primitives
+void GXClearVtxDesc();
+void GXSetVtxDesc(GXAttr attr, GXAttrType type);
+void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac);
+// Arrays hold host-order values; stride in bytes.
+void GXSetArray(GXAttr attr, const void* base, uint8_t stride);
+// The primitive draws when its nVerts-th vertex is complete.
+void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nVerts);
+inline void GXEnd() {}
+// Writes to the FIFO port, in descriptor order within each vertex.
+void GXWGFifoU8(uint8_t v);
+void GXWGFifoU16(uint16_t v);
+void GXWGFifoU32(uint32_t v);
+void GXWGFifoS8(int8_t v);
+void GXWGFifoS16(int16_t v);
+void GXWGFifoF32(float v);
+inline void GXPosition3f32(float x, float y, float z) { GXWGFifoF32(x); GXWGFifoF32(y); GXWGFifoF32(z); }
+inline void GXPosition2f32(float x, float y) { GXWGFifoF32(x); GXWGFifoF32(y); }
+inline void GXPosition3s16(int16_t x, int16_t y, int16_t z) { GXWGFifoS16(x); GXWGFifoS16(y); GXWGFifoS16(z); }
+inline void GXPosition1x8(uint8_t i) { GXWGFifoU8(i); }
+inline void GXPosition1x16(uint16_t i) { GXWGFifoU16(i); }
+inline void GXMatrixIndex1x8(uint8_t i) { GXWGFifoU8(i); }
+inline void GXNormal3f32(float x, float y, float z) { GXWGFifoF32(x); GXWGFifoF32(y); GXWGFifoF32(z); }
+inline void GXNormal3s8(int8_t x, int8_t y, int8_t z) { GXWGFifoS8(x); GXWGFifoS8(y); GXWGFifoS8(z); }
+inline void GXNormal1x8(uint8_t i) { GXWGFifoU8(i); }
+inline void GXNormal1x16(uint16_t i) { GXWGFifoU16(i); }
+inline void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { GXWGFifoU8(r); GXWGFifoU8(g); GXWGFifoU8(b); GXWGFifoU8(a); }
+inline void GXColor1u32(uint32_t rgba) { GXWGFifoU32(rgba); }
+inline void GXColor1x8(uint8_t i) { GXWGFifoU8(i); }
+inline void GXColor1x16(uint16_t i) { GXWGFifoU16(i); }
+inline void GXTexCoord2f32(float s, float t) { GXWGFifoF32(s); GXWGFifoF32(t); }
+inline void GXTexCoord2s16(int16_t s, int16_t t) { GXWGFifoS16(s); GXWGFifoS16(t); }
+inline void GXTexCoord1x8(uint8_t i) { GXWGFifoU8(i); }
+inline void GXTexCoord1x16(uint16_t i) { GXWGFifoU16(i); }
+// Plays a list of the processor's big-endian commands (as GD writes them).
+void GXCallDisplayList(const void* list, uint32_t nBytes);
+
+// ---- Transform
+// Matrices are 3 or 4 rows of 4 floats, column vectors (the translation in
+// the last column).
+void GXLoadPosMtxImm(const float mtx[3][4], uint32_t id);
+void GXLoadNrmMtxImm(const float mtx[3][4], uint32_t id);
+void GXLoadTexMtxImm(const float mtx[][4], uint32_t id, GXTexMtxType type);
+void GXSetCurrentMtx(uint32_t id);
+void GXSetProjection(const float mtx[4][4], GXProjectionType type);
+void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ);
+void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
+void GXSetScissorBoxOffset(int32_t xOffset, int32_t yOffset);
+void GXSetZScaleOffset(float scale, float offset);
+void GXSetCullMode(GXCullMode mode);
+
+// ---- Lighting
+void GXSetNumChans(uint8_t nChans);
+void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, uint32_t lightMask,
+                   GXDiffuseFn diffFn, GXAttnFn attnFn);
+void GXSetChanAmbColor(GXChannelID chan, GXColor color);
+void GXSetChanMatColor(GXChannelID chan, GXColor color);
+void GXInitLightColor(GXLightObj* light, GXColor color);
+void GXInitLightPos(GXLightObj* light, float x, float y, float z);
+void GXInitLightDir(GXLightObj* light, float nx, float ny, float nz);
+void GXInitLightAttnA(GXLightObj* light, float a0, float a1, float a2);
+void GXInitLightAttnK(GXLightObj* light, float k0, float k1, float k2);
+void GXInitLightSpot(GXLightObj* light, float cutoffDegrees, GXSpotFn fn);
+void GXInitLightDistAttn(GXLightObj* light, float refDistance, float refBrightness, GXDistAttnFn fn);
+void GXLoadLightObjImm(const GXLightObj* light, GXLightID id);
+
+// ---- Texture coordinates and stages
+void GXSetNumTexGens(uint8_t nTexGens);
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx, GXBool normalize,
+                       uint32_t postMtx);
+void GXSetNumTevStages(uint8_t nStages);
+void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color);
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
+void GXSetTevColor(GXTevRegID reg, GXColor color);
+void GXSetTevKColor(GXTevKColorID id, GXColor color);
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel);
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha);
+
+// ---- Pixels
+void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1);
+void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable);
+void GXSetZCompLoc(GXBool beforeTex);
+void GXSetBlendMode(GXBlendMode type, GXBlendFactor srcFactor, GXBlendFactor dstFactor, GXLogicOp op);
+void GXSetColorUpdate(GXBool enable);
+void GXSetAlphaUpdate(GXBool enable);
+void GXSetDstAlpha(GXBool enable, uint8_t alpha);
+void GXSetDither(GXBool enable);
+void GXSetPixelFmt(GXPixelFmt pixelFmt, GXZFmt16 zFmt);
+// Exponential fog is 1 - 2^(-8 t), t the eye depth's share of start..end.
+void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color);
+void GXSetFogRangeAdj(GXBool enable, uint16_t center, const void* table);
+
+// ---- Frame copy and direct access
+void GXSetCopyClear(GXColor clearColor, uint32_t clearZ);
+void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+void GXSetDispCopyDst(uint16_t width, uint16_t height);
+float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight);
+// Returns the external buffer's line count for the copy source's height.
+uint32_t GXSetDispCopyYScale(float yScale);
+void GXSetDispCopyGamma(GXGamma gamma);
+void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, const uint8_t vfilter[7]);
+// Writes the copy source as luminance-chrominance words (Y0 Cb Y1 Cr per
+// pixel pair, big-endian), then clears the source to the copy-clear values
+// when clear is set.
+void GXCopyDisp(void* dest, GXBool clear);
+// Outside the embedded buffer a peek reads 0 and a poke writes nothing.
+void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color);
+void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color);
+void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z);
+void GXPokeZ(uint16_t x, uint16_t y, uint32_t z);
+void GXPokeBlendMode(GXBlendMode type, GXBlendFactor srcFactor, GXBlendFactor dstFactor, GXLogicOp op);
+void GXPokeAlphaMode(GXCompare func, uint8_t threshold);
+
+// ---- Host hooks
+inline constexpr uint32_t GX_EFB_WIDTH = 640;
+inline constexpr uint32_t GX_EFB_HEIGHT = 528;
+// The embedded buffer: one 0xRRGGBBAA word per pixel, rows of GX_EFB_WIDTH.
+const uint32_t* GXGetEmbeddedColorForHost();
+const uint32_t* GXGetEmbeddedDepthForHost();
+// Back to the state after power-on: every register at its reset value, the
+// buffers cleared, the callbacks and the call record dropped.
+void GXResetForHost();

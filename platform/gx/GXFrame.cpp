@@ -1,0 +1,256 @@
+// The processor's state and embedded buffer, set-up and synchronisation,
+// the display copy and direct pixel access.
+#include "platform/gx/GXState.h"
+
+#include "platform/gx/GXRecord.h"
+#include "platform/os/OSAlarm.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace gx_internal;
+
+namespace {
+
+constexpr uint32_t kEfbPixels = GX_EFB_WIDTH * GX_EFB_HEIGHT;
+constexpr uint32_t kFarZ = 0xFFFFFF;
+
+State s_state;
+uint32_t s_efbColor[kEfbPixels];
+uint32_t s_efbDepth[kEfbPixels];
+GXFifoObj s_fifo;
+OSAlarm s_breakPtAlarm;
+bool s_breakPtAlarmCreated = false;
+
+// The state the processor starts in after GXInit: an identity transform in
+// slot 0, an orthographic unit projection, the whole buffer as viewport and
+// scissor, one stage passing the rasterised colour.
+void SetInitialState(State& st)
+{
+    st = State{};
+    for (uint32_t r = 0; r < kMtxRows; ++r) st.mtx[r][r % 3] = 1.0f;  // every slot an identity
+    for (uint32_t r = 0; r < 32; ++r) st.nrm[r][r % 3] = 1.0f;
+    const float proj[6] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, -1.0f};
+    std::copy(proj, proj + 6, st.proj);
+    const float vp[6] = {0.0f, 0.0f, float(GX_EFB_WIDTH), float(GX_EFB_HEIGHT), 0.0f, 1.0f};
+    std::copy(vp, vp + 6, st.viewport);
+    st.vat[0][GX_VA_POS] = {GX_POS_XYZ, GX_F32, 0};
+    for (AttrFormat(&fmt)[GX_VA_MAX_ATTR] : st.vat) {
+        fmt[GX_VA_POS] = {GX_POS_XYZ, GX_F32, 0};
+        fmt[GX_VA_NRM] = {GX_NRM_XYZ, GX_F32, 0};
+        fmt[GX_VA_CLR0] = fmt[GX_VA_CLR1] = {GX_CLR_RGBA, GX_RGBA8, 0};
+        for (uint32_t t = GX_VA_TEX0; t <= GX_VA_TEX7; ++t) fmt[t] = {GX_TEX_ST, GX_F32, 0};
+    }
+    st.numChans = 1;
+    st.tev[0].channel = GX_COLOR0A0;
+    st.tev[0].colorIn[3] = GX_CC_RASC;
+    st.tev[0].alphaIn[3] = GX_CA_RASA;
+}
+
+struct InitialState {
+    InitialState() { SetInitialState(s_state); }
+} s_initialState;
+
+void OnBreakPoint(OSAlarm*, OSContext*)
+{
+    if (s_state.breakPtCallback) s_state.breakPtCallback();
+}
+
+uint32_t ToYuvWord(uint32_t rgba, bool odd)
+{
+    const double r = double(rgba >> 24), g = double(rgba >> 16 & 255), b = double(rgba >> 8 & 255);
+    // Studio-range BT.601 in /256 form; each sum rounded to single precision
+    // and truncated, as the console's conversion does.
+    auto part = [](double v) { return uint32_t(int32_t(float(v))) & 255; };
+    const uint32_t y = part(16.0 + (65.738 * r + 129.057 * g + 25.064 * b) / 256.0);
+    const uint32_t chroma = odd ? part(128.0 + (112.439 * r - 94.154 * g - 18.285 * b) / 256.0)
+                                : part(128.0 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256.0);
+    return y << 8 | chroma;
+}
+
+bool InEfb(uint16_t x, uint16_t y) { return x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT; }
+
+}  // namespace
+
+State& gx_internal::GetState() { return s_state; }
+uint32_t* gx_internal::EfbColor() { return s_efbColor; }
+uint32_t* gx_internal::EfbDepth() { return s_efbDepth; }
+
+const uint32_t* GXGetEmbeddedColorForHost() { return s_efbColor; }
+const uint32_t* GXGetEmbeddedDepthForHost() { return s_efbDepth; }
+
+void GXResetForHost()
+{
+    if (s_breakPtAlarmCreated) OSCancelAlarm(&s_breakPtAlarm);
+    GXRecordStopForHost();
+    GXRecordStartForHost();
+    GXRecordStopForHost();
+    SetInitialState(s_state);
+    std::fill(std::begin(s_efbColor), std::end(s_efbColor), 0u);
+    std::fill(std::begin(s_efbDepth), std::end(s_efbDepth), kFarZ);
+    s_fifo = {};
+}
+
+GXFifoObj* GXInit(void* base, uint32_t size)
+{
+    Record(GXCall::GXInit, {U(size)});
+    const GXBreakPtCallback breakPt = s_state.breakPtCallback;
+    const GXDrawSyncCallback drawSync = s_state.drawSyncCallback;
+    SetInitialState(s_state);
+    s_state.breakPtCallback = breakPt;
+    s_state.drawSyncCallback = drawSync;
+    s_fifo = {static_cast<uint8_t*>(base), size};
+    return &s_fifo;
+}
+
+GXFifoObj* GXGetCPUFifo() { return &s_fifo; }
+
+void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr)
+{
+    // Nothing waits in the FIFO: reading has caught up with writing.
+    void* const at = fifo ? fifo->base : nullptr;
+    if (readPtr) *readPtr = at;
+    if (writePtr) *writePtr = at;
+}
+
+void GXDrawDone() { Record(GXCall::GXDrawDone, {}); }
+void GXFlush() { Record(GXCall::GXFlush, {}); }
+void GXPixModeSync() { Record(GXCall::GXPixModeSync, {}); }
+void GXInvalidateTexAll() { Record(GXCall::GXInvalidateTexAll, {}); }
+
+GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback)
+{
+    Record(GXCall::GXSetBreakPtCallback, {U(callback != nullptr)});
+    const GXBreakPtCallback previous = s_state.breakPtCallback;
+    s_state.breakPtCallback = callback;
+    return previous;
+}
+
+void GXEnableBreakPt(void*)
+{
+    Record(GXCall::GXEnableBreakPt, {});
+    // The FIFO is always drained, so the breakpoint is reached at once; its
+    // callback is an interrupt, run as soon as the interrupt lock allows.
+    if (!s_breakPtAlarmCreated) {
+        OSCreateAlarm(&s_breakPtAlarm);
+        s_breakPtAlarmCreated = true;
+    }
+    OSSetAlarm(&s_breakPtAlarm, 0, OnBreakPoint);
+}
+
+void GXDisableBreakPt() { Record(GXCall::GXDisableBreakPt, {}); }
+
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback)
+{
+    Record(GXCall::GXSetDrawSyncCallback, {U(callback != nullptr)});
+    const GXDrawSyncCallback previous = s_state.drawSyncCallback;
+    s_state.drawSyncCallback = callback;
+    return previous;
+}
+
+void GXSetGPMetric(GXPerf0 perf0, GXPerf1 perf1) { Record(GXCall::GXSetGPMetric, {U(perf0), U(perf1)}); }
+
+void GXSetCopyClear(GXColor clearColor, uint32_t clearZ)
+{
+    Record(GXCall::GXSetCopyClear,
+           {U(uint32_t(clearColor.r) << 24 | uint32_t(clearColor.g) << 16 | uint32_t(clearColor.b) << 8 | clearColor.a),
+            U(clearZ)});
+    s_state.clearColor = clearColor;
+    s_state.clearZ = clearZ & kFarZ;
+}
+
+void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height)
+{
+    Record(GXCall::GXSetDispCopySrc, {U(left), U(top), U(width), U(height)});
+    uint16_t* src = s_state.copySrc;
+    src[0] = left, src[1] = top, src[2] = width, src[3] = height;
+}
+
+void GXSetDispCopyDst(uint16_t width, uint16_t height)
+{
+    Record(GXCall::GXSetDispCopyDst, {U(width), U(height)});
+    s_state.copyDst[0] = width;
+    s_state.copyDst[1] = height;
+}
+
+float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight)
+{
+    return efbHeight > 0 ? float(xfbHeight) / float(efbHeight) : 1.0f;
+}
+
+uint32_t GXSetDispCopyYScale(float yScale)
+{
+    Record(GXCall::GXSetDispCopyYScale, {F(yScale)});
+    s_state.copyYScale = yScale > 0.0f ? yScale : 1.0f;
+    return uint32_t(float(s_state.copySrc[3]) * s_state.copyYScale + 0.5f);
+}
+
+void GXSetDispCopyGamma(GXGamma gamma) { Record(GXCall::GXSetDispCopyGamma, {U(gamma)}); }
+
+void GXSetCopyFilter(GXBool aa, const uint8_t[12][2], GXBool vf, const uint8_t[7])
+{
+    Record(GXCall::GXSetCopyFilter, {U(aa), U(vf)});
+}
+
+void GXCopyDisp(void* dest, GXBool clear)
+{
+    Record(GXCall::GXCopyDisp, {U(clear)});
+    const uint16_t* src = s_state.copySrc;
+    const uint32_t left = std::min<uint32_t>(src[0], GX_EFB_WIDTH);
+    const uint32_t top = std::min<uint32_t>(src[1], GX_EFB_HEIGHT);
+    const uint32_t width = std::min<uint32_t>(src[2], GX_EFB_WIDTH - left);
+    const uint32_t height = std::min<uint32_t>(src[3], GX_EFB_HEIGHT - top);
+    auto* const out = static_cast<uint8_t*>(dest);
+    if (out && width > 0 && height > 0) {
+        const uint32_t lines = uint32_t(float(height) * s_state.copyYScale + 0.5f);
+        const size_t stride = size_t(s_state.copyDst[0]) * 2;
+        const uint32_t columns = std::min<uint32_t>(width, s_state.copyDst[0]);
+        for (uint32_t line = 0; line < lines; ++line) {
+            const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / s_state.copyYScale));
+            const uint32_t* row = s_efbColor + size_t(y) * GX_EFB_WIDTH + left;
+            uint8_t* dst = out + size_t(line) * stride;
+            for (uint32_t x = 0; x < columns; ++x) StoreBE16(dst + size_t(x) * 2, uint16_t(ToYuvWord(row[x], x & 1)));
+        }
+    }
+    if (!clear) return;
+    const GXColor c = s_state.clearColor;
+    const uint32_t color = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    for (uint32_t y = top; y < top + height; ++y) {
+        std::fill_n(s_efbColor + size_t(y) * GX_EFB_WIDTH + left, width, color);
+        std::fill_n(s_efbDepth + size_t(y) * GX_EFB_WIDTH + left, width, s_state.clearZ);
+    }
+}
+
+void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color)
+{
+    Record(GXCall::GXPeekARGB, {U(x), U(y)});
+    if (!color) return;
+    const uint32_t rgba = InEfb(x, y) ? s_efbColor[size_t(y) * GX_EFB_WIDTH + x] : 0;
+    *color = rgba >> 8 | rgba << 24;
+}
+
+void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color)
+{
+    Record(GXCall::GXPokeARGB, {U(x), U(y), U(color)});
+    if (InEfb(x, y)) s_efbColor[size_t(y) * GX_EFB_WIDTH + x] = color << 8 | color >> 24;
+}
+
+void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z)
+{
+    Record(GXCall::GXPeekZ, {U(x), U(y)});
+    if (z) *z = InEfb(x, y) ? s_efbDepth[size_t(y) * GX_EFB_WIDTH + x] : 0;
+}
+
+void GXPokeZ(uint16_t x, uint16_t y, uint32_t z)
+{
+    Record(GXCall::GXPokeZ, {U(x), U(y), U(z)});
+    if (InEfb(x, y)) s_efbDepth[size_t(y) * GX_EFB_WIDTH + x] = z & kFarZ;
+}
+
+// Pokes write the value as given; their blend and alpha modes are recorded.
+void GXPokeBlendMode(GXBlendMode type, GXBlendFactor srcFactor, GXBlendFactor dstFactor, GXLogicOp op)
+{
+    Record(GXCall::GXPokeBlendMode, {U(type), U(srcFactor), U(dstFactor), U(op)});
+}
+
+void GXPokeAlphaMode(GXCompare func, uint8_t threshold) { Record(GXCall::GXPokeAlphaMode, {U(func), U(threshold)}); }

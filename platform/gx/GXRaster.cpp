@@ -1,0 +1,266 @@
+// The rasteriser: clipping in homogeneous space, the viewport, culling and
+// triangle, line and point coverage. Vertices snap to sixteenths of a pixel
+// and coverage is decided in integers at pixel centres with the top-left
+// rule, so a shared edge is drawn exactly once and runs are repeatable.
+// Colours and fog depth are perspective-correct; depth is linear on screen.
+#include "platform/gx/GXState.h"
+
+
+#include <algorithm>
+#include <cmath>
+
+using namespace gx_internal;
+
+namespace {
+
+constexpr int kSubBits = 4;
+constexpr float kSub = float(1 << kSubBits);
+constexpr float kGuard = 8192.0f;  // screen coordinates are held within this many pixels
+constexpr float kMinW = 1.0e-5f;
+constexpr uint32_t kMaxPolygon = 12;
+
+struct Polygon {
+    ClipVertex v[kMaxPolygon];
+    uint32_t n = 0;
+};
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t)
+{
+    ClipVertex out;
+    for (int i = 0; i < 4; ++i) out.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
+    for (int i = 0; i < 4; ++i) out.color[i] = a.color[i] + (b.color[i] - a.color[i]) * t;
+    out.eyeDepth = a.eyeDepth + (b.eyeDepth - a.eyeDepth) * t;
+    return out;
+}
+
+// Distances to the planes w >= kMinW, z >= -w (near) and z <= 0 (far).
+float PlaneDistance(const ClipVertex& v, int plane)
+{
+    switch (plane) {
+    case 0: return v.clip[3] - kMinW;
+    case 1: return v.clip[2] + v.clip[3];
+    default: return -v.clip[2];
+    }
+}
+
+void ClipAgainst(Polygon& poly, int plane)
+{
+    Polygon out;
+    for (uint32_t i = 0; i < poly.n; ++i) {
+        const ClipVertex& a = poly.v[i];
+        const ClipVertex& b = poly.v[(i + 1) % poly.n];
+        const float da = PlaneDistance(a, plane);
+        const float db = PlaneDistance(b, plane);
+        if (da >= 0.0f && out.n < kMaxPolygon) out.v[out.n++] = a;
+        if ((da >= 0.0f) != (db >= 0.0f) && out.n < kMaxPolygon) out.v[out.n++] = Lerp(a, b, da / (da - db));
+    }
+    poly = out;
+}
+
+ScreenVertex ToScreen(const ClipVertex& c)
+{
+    const State& st = GetState();
+    const float* vp = st.viewport;
+    const float invW = 1.0f / c.clip[3];
+    ScreenVertex s;
+    s.x = std::clamp(vp[0] + vp[2] * 0.5f * (1.0f + c.clip[0] * invW), -kGuard, kGuard);
+    s.y = std::clamp(vp[1] + vp[3] * 0.5f * (1.0f - c.clip[1] * invW), -kGuard, kGuard);
+    s.depth = (vp[4] + (c.clip[2] * invW + 1.0f) * (vp[5] - vp[4])) * st.zScale + st.zOffset;
+    s.invW = invW;
+    for (int i = 0; i < 4; ++i) s.color[i] = c.color[i];
+    s.eyeDepth = c.eyeDepth;
+    return s;
+}
+
+// The drawable rectangle: the scissor box within the embedded buffer.
+void Bounds(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
+{
+    const uint32_t* sc = GetState().scissor;
+    x0 = int32_t(std::min<uint32_t>(sc[0], GX_EFB_WIDTH));
+    y0 = int32_t(std::min<uint32_t>(sc[1], GX_EFB_HEIGHT));
+    x1 = int32_t(std::min<uint64_t>(uint64_t(sc[0]) + sc[2], GX_EFB_WIDTH));
+    y1 = int32_t(std::min<uint64_t>(uint64_t(sc[1]) + sc[3], GX_EFB_HEIGHT));
+}
+
+struct Plane {
+    float a, dx, dy;  // value at the first vertex and its steps per pixel
+    float At(float x, float y) const { return a + dx * x + dy * y; }
+};
+
+Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
+{
+    const float ex1 = v[1].x - v[0].x, ey1 = v[1].y - v[0].y;
+    const float ex2 = v[2].x - v[0].x, ey2 = v[2].y - v[0].y;
+    const float det = ex1 * ey2 - ex2 * ey1;
+    const float d1 = v1 - v0, d2 = v2 - v0;
+    return {v0, (d1 * ey2 - d2 * ey1) / det, (ex1 * d2 - ex2 * d1) / det};
+}
+
+// Snapped to sixteenths of a pixel; the value is already within the guard
+// band, and a NaN from bad vertex data lands on 0.
+int64_t Snap(float v) { return v == v ? int64_t(std::nearbyint(v * kSub)) : 0; }
+
+void FillTriangle(ScreenVertex v[3])
+{
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) X[i] = Snap(v[i].x), Y[i] = Snap(v[i].y);
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    int32_t bx0, by0, bx1, by1;
+    Bounds(bx0, by0, bx1, by1);
+    const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    const int32_t x0 = std::max<int32_t>(bx0, int32_t(minX >> kSubBits));
+    const int32_t x1 = std::min<int32_t>(bx1, int32_t((maxX >> kSubBits) + 1));
+    const int32_t y0 = std::max<int32_t>(by0, int32_t(minY >> kSubBits));
+    const int32_t y1 = std::min<int32_t>(by1, int32_t((maxY >> kSubBits) + 1));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    // Edge i runs opposite vertex i. Inside is E >= 0; on an edge only the
+    // top and left edges own their pixels.
+    int64_t stepX[3], stepY[3], rowStart[3];
+    const int64_t px = (int64_t(x0) << kSubBits) + (1 << (kSubBits - 1));
+    const int64_t py = (int64_t(y0) << kSubBits) + (1 << (kSubBits - 1));
+    for (int i = 0; i < 3; ++i) {
+        const int a = (i + 1) % 3, b = (i + 2) % 3;
+        const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        stepX[i] = -dy << kSubBits;
+        stepY[i] = dx << kSubBits;
+        rowStart[i] = dx * (py - Y[a]) - dy * (px - X[a]) - (topLeft ? 0 : 1);
+    }
+
+    const Plane invW = MakePlane(v, v[0].invW, v[1].invW, v[2].invW);
+    const Plane depth = MakePlane(v, v[0].depth, v[1].depth, v[2].depth);
+    Plane color[4];
+    for (int c = 0; c < 4; ++c) {
+        color[c] = MakePlane(v, v[0].color[c] * v[0].invW, v[1].color[c] * v[1].invW, v[2].color[c] * v[2].invW);
+    }
+    const bool fog = GetState().fogType != GX_FOG_NONE;
+    for (int32_t y = y0; y < y1; ++y) {
+        int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
+        const float fy = float(y) + 0.5f - v[0].y;
+        for (int32_t x = x0; x < x1; ++x) {
+            if ((e0 | e1 | e2) >= 0) {
+                const float fx = float(x) + 0.5f - v[0].x;
+                const float iw = invW.At(fx, fy);
+                const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
+                float rgba[4];
+                for (int c = 0; c < 4; ++c) rgba[c] = color[c].At(fx, fy) * w;
+                ShadeFragment(x, y, depth.At(fx, fy), rgba, fog ? w : 0.0f);
+            }
+            e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
+        }
+        rowStart[0] += stepY[0], rowStart[1] += stepY[1], rowStart[2] += stepY[2];
+    }
+}
+
+// Twice the signed screen area: positive when the vertices run clockwise
+// as seen on the screen, which is the front.
+float ScreenArea(const ScreenVertex* v, uint32_t n)
+{
+    float area = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const ScreenVertex& a = v[i];
+        const ScreenVertex& b = v[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area;
+}
+
+void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
+{
+    const uint8_t cull = GetState().cullMode;
+    if (cull == GX_CULL_ALL) return;
+    Polygon poly;
+    poly.v[0] = a, poly.v[1] = b, poly.v[2] = c;
+    poly.n = 3;
+    for (int plane = 0; plane < 3 && poly.n >= 3; ++plane) ClipAgainst(poly, plane);
+    if (poly.n < 3) return;
+    ScreenVertex s[kMaxPolygon];
+    for (uint32_t i = 0; i < poly.n; ++i) s[i] = ToScreen(poly.v[i]);
+    const float area = ScreenArea(s, poly.n);
+    if ((cull == GX_CULL_BACK && area < 0.0f) || (cull == GX_CULL_FRONT && area > 0.0f)) return;
+    for (uint32_t i = 1; i + 1 < poly.n; ++i) {
+        ScreenVertex tri[3] = {s[0], s[i], s[i + 1]};
+        FillTriangle(tri);
+    }
+}
+
+bool Visible(const ClipVertex& v)
+{
+    return PlaneDistance(v, 0) >= 0.0f && PlaneDistance(v, 1) >= 0.0f && PlaneDistance(v, 2) >= 0.0f;
+}
+
+void DrawPoint(const ClipVertex& c)
+{
+    if (!Visible(c)) return;
+    const ScreenVertex s = ToScreen(c);
+    int32_t bx0, by0, bx1, by1;
+    Bounds(bx0, by0, bx1, by1);
+    const int32_t x = int32_t(std::floor(s.x)), y = int32_t(std::floor(s.y));
+    if (x < bx0 || y < by0 || x >= bx1 || y >= by1) return;
+    ShadeFragment(x, y, s.depth, s.color, s.eyeDepth);
+}
+
+// One pixel wide, stepping along the longer axis.
+void DrawLine(const ClipVertex& a, const ClipVertex& b)
+{
+    if (!Visible(a) || !Visible(b)) return;
+    const ScreenVertex s0 = ToScreen(a), s1 = ToScreen(b);
+    const float dx = s1.x - s0.x, dy = s1.y - s0.y;
+    const int32_t steps = int32_t(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    int32_t bx0, by0, bx1, by1;
+    Bounds(bx0, by0, bx1, by1);
+    for (int32_t i = 0; i < steps; ++i) {
+        const float t = (float(i) + 0.5f) / float(steps);
+        const int32_t x = int32_t(std::floor(s0.x + dx * t)), y = int32_t(std::floor(s0.y + dy * t));
+        if (x < bx0 || y < by0 || x >= bx1 || y >= by1) continue;
+        float rgba[4];
+        for (int c = 0; c < 4; ++c) rgba[c] = s0.color[c] + (s1.color[c] - s0.color[c]) * t;
+        ShadeFragment(x, y, s0.depth + (s1.depth - s0.depth) * t, rgba, s0.eyeDepth + (s1.eyeDepth - s0.eyeDepth) * t);
+    }
+}
+
+}  // namespace
+
+void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
+{
+    switch (prim) {
+    case GX_QUADS:
+        for (uint32_t i = 0; i + 3 < n; i += 4) {
+            DrawTriangle(v[i], v[i + 1], v[i + 2]);
+            DrawTriangle(v[i], v[i + 2], v[i + 3]);
+        }
+        break;
+    case GX_TRIANGLES:
+        for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(v[i], v[i + 1], v[i + 2]);
+        break;
+    case GX_TRIANGLESTRIP:
+        for (uint32_t i = 0; i + 2 < n; ++i) {
+            if (i & 1) DrawTriangle(v[i + 1], v[i], v[i + 2]);
+            else DrawTriangle(v[i], v[i + 1], v[i + 2]);
+        }
+        break;
+    case GX_TRIANGLEFAN:
+        for (uint32_t i = 1; i + 1 < n; ++i) DrawTriangle(v[0], v[i], v[i + 1]);
+        break;
+    case GX_LINES:
+        for (uint32_t i = 0; i + 1 < n; i += 2) DrawLine(v[i], v[i + 1]);
+        break;
+    case GX_LINESTRIP:
+        for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(v[i], v[i + 1]);
+        break;
+    case GX_POINTS:
+        for (uint32_t i = 0; i < n; ++i) DrawPoint(v[i]);
+        break;
+    default:
+        break;
+    }
+}

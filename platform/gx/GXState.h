@@ -1,0 +1,179 @@
+// The processor's registers as the rasteriser reads them, and the pieces of
+// the pipeline the call files share. Internal to platform/gx.
+#pragma once
+
+#include "platform/gx/GX.h"
+
+#include <cstdint>
+
+namespace gx_internal {
+
+inline constexpr uint32_t kMtxRows = 128;      // position/texture rows 0..63, post-transform 64..127
+inline constexpr uint32_t kMaxVertexBytes = 128;
+
+struct AttrFormat {
+    uint8_t cnt = 0;
+    uint8_t type = 0;
+    uint8_t frac = 0;
+};
+
+struct Channel {
+    bool enable = false;
+    uint8_t ambSrc = GX_SRC_REG;
+    uint8_t matSrc = GX_SRC_REG;
+    uint32_t lightMask = 0;
+    uint8_t diffFn = GX_DF_NONE;
+    uint8_t attnFn = GX_AF_NONE;
+};
+
+struct TevOp {
+    uint8_t op = GX_TEV_ADD;
+    uint8_t bias = GX_TB_ZERO;
+    uint8_t scale = GX_CS_SCALE_1;
+    bool clamp = true;
+    uint8_t out = GX_TEVPREV;
+};
+
+struct TevStage {
+    uint8_t coord = GX_TEXCOORD_NULL;
+    uint32_t map = GX_TEXMAP_NULL;
+    uint8_t channel = GX_COLOR_NULL;
+    uint8_t colorIn[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO};
+    uint8_t alphaIn[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO};
+    TevOp colorOp;
+    TevOp alphaOp;
+    uint8_t kcsel = GX_TEV_KCSEL_1;
+    uint8_t kasel = GX_TEV_KASEL_1;
+    uint8_t rasSwap = GX_TEV_SWAP0;
+    uint8_t texSwap = GX_TEV_SWAP0;
+};
+
+struct TexGen {
+    uint8_t func = GX_TG_MTX2x4;
+    uint8_t src = GX_TG_TEX0;
+    uint32_t mtx = GX_IDENTITY;
+    bool normalize = false;
+    uint32_t postMtx = GX_PTIDENTITY;
+};
+
+// A vertex after transform and lighting, ready for the rasteriser.
+struct ScreenVertex {
+    float x, y;      // pixels
+    float depth;     // 0..1 of the 24-bit range
+    float invW;      // 1 / clip w
+    float color[4];  // rasterised colour 0, 0..255
+    float eyeDepth;  // distance along the view axis, for fog
+};
+
+struct State {
+    // Vertex input.
+    uint8_t vtxDesc[GX_VA_MAX_ATTR] = {};
+    AttrFormat vat[GX_MAX_VTXFMT][GX_VA_MAX_ATTR] = {};
+    const uint8_t* arrayBase[GX_VA_MAX_ATTR] = {};
+    uint8_t arrayStride[GX_VA_MAX_ATTR] = {};
+    // Transform.
+    float mtx[kMtxRows][4] = {};   // position and texture rows, then post-transform rows
+    float nrm[32][3] = {};          // normal rows, by position slot
+    uint32_t currentMtx = GX_PNMTX0;
+    float proj[6] = {};
+    uint8_t projType = GX_ORTHOGRAPHIC;
+    float viewport[6] = {};  // left, top, width, height, near, far
+    uint32_t scissor[4] = {0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT};
+    int32_t scissorOffset[2] = {};
+    float zScale = 1.0f;
+    float zOffset = 0.0f;
+    uint8_t cullMode = GX_CULL_BACK;
+    // Lighting.
+    uint8_t numChans = 0;
+    Channel chan[4];  // colour 0, colour 1, alpha 0, alpha 1
+    GXColor ambColor[2] = {};
+    GXColor matColor[2] = {};
+    GXLightObj lights[8] = {};
+    // Texture coordinates and stages.
+    uint8_t numTexGens = 1;
+    TexGen texGen[GX_MAX_TEXCOORD];
+    uint8_t numTevStages = 1;
+    TevStage tev[GX_MAX_TEVSTAGE];
+    int16_t tevReg[4][4] = {};  // prev, reg0..reg2; r, g, b, a
+    GXColor kColor[4] = {};
+    uint8_t swapTable[4][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
+    // Pixels.
+    uint8_t alphaComp0 = GX_ALWAYS, alphaRef0 = 0, alphaOp = GX_AOP_AND, alphaComp1 = GX_ALWAYS, alphaRef1 = 0;
+    bool zCompare = true;
+    uint8_t zFunc = GX_LEQUAL;
+    bool zUpdate = true;
+    bool zBeforeTex = true;
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+    bool colorUpdate = true;
+    bool alphaUpdate = true;
+    bool dstAlphaEnable = false;
+    uint8_t dstAlpha = 0;
+    bool dither = true;
+    uint8_t pixelFmt = GX_PF_RGB8_Z24;
+    uint8_t fogType = GX_FOG_NONE;
+    float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
+    GXColor fogColor = {};
+    // Copies.
+    GXColor clearColor = {};
+    uint32_t clearZ = 0xFFFFFF;
+    uint16_t copySrc[4] = {0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT};
+    uint16_t copyDst[2] = {GX_EFB_WIDTH, GX_EFB_HEIGHT};
+    float copyYScale = 1.0f;
+    // Synchronisation.
+    GXBreakPtCallback breakPtCallback = nullptr;
+    GXDrawSyncCallback drawSyncCallback = nullptr;
+    // The primitive being written.
+    uint8_t primType = 0;
+    uint8_t primFmt = 0;
+    uint16_t primVerts = 0;    // declared
+    uint16_t primDone = 0;     // complete vertices so far
+    uint32_t vertexSize = 0;   // FIFO bytes per vertex, 0 when no primitive is open
+    uint8_t vertexBytes[kMaxVertexBytes] = {};
+    uint32_t vertexFill = 0;
+};
+
+State& GetState();
+
+// The FIFO's byte order.
+inline uint16_t LoadBE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+inline uint32_t LoadBE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline void StoreBE16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
+inline void StoreBE32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+
+// The FIFO's bytes: appended big-endian, a vertex decoded once whole.
+void PushFifoBytes(const uint8_t* bytes, uint32_t count);
+// Bytes of one vertex of `fmt` under the current descriptor.
+uint32_t VertexSize(uint32_t fmt);
+void BeginPrimitive(uint32_t prim, uint32_t fmt, uint16_t nVerts);
+
+// Transform, lighting and clipping of one decoded vertex.
+struct VertexIn {
+    float pos[3] = {};
+    float nrm[3] = {0, 0, 1};
+    float clr[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+    uint32_t posMtx = 0;
+};
+struct ClipVertex {
+    float clip[4];   // x, y, z, w after projection
+    float color[4];
+    float eyeDepth;
+};
+ClipVertex TransformVertex(const VertexIn& in);
+void LightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3], float out[4]);
+
+// Draws the assembled primitive's vertices.
+void DrawPrimitive(uint32_t prim, const ClipVertex* verts, uint32_t count);
+
+// Per-pixel: texture environment, tests, blending and the write.
+void ShadeFragment(int32_t x, int32_t y, float depth, const float color[4], float eyeDepth);
+
+uint32_t* EfbColor();
+uint32_t* EfbDepth();
+
+}  // namespace gx_internal

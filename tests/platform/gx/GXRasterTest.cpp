@@ -1,0 +1,287 @@
+// The CPU rasteriser through a 640 x 528 viewport: coverage at pixel
+// centres with the top-left rule, depth, blending, interpolation, lighting,
+// culling and scissor, display lists against direct writes, and the edges
+// of direct pixel access.
+#include "platform/gd/GD.h"
+#include "tests/platform/gx/GXTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr GXTestColor kRed = {255, 0, 0, 255};
+constexpr GXTestColor kBlue = {0, 0, 255, 255};
+constexpr GXTestColor kWhite = {255, 255, 255, 255};
+
+class GXRasterTest : public ::testing::Test {
+protected:
+    void SetUp() override { GXTestSetUpScene(); }
+    void TearDown() override { GXResetForHost(); }
+};
+
+struct Box {
+    uint32_t x0 = GX_EFB_WIDTH, y0 = GX_EFB_HEIGHT, x1 = 0, y1 = 0;  // inclusive
+    uint32_t count = 0;
+};
+
+Box LitPixels()
+{
+    Box box;
+    for (uint32_t y = 0; y < GX_EFB_HEIGHT; ++y) {
+        for (uint32_t x = 0; x < GX_EFB_WIDTH; ++x) {
+            if (GXTestPixel(x, y) == 0) continue;
+            ++box.count;
+            box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+        }
+    }
+    return box;
+}
+
+TEST_F(GXRasterTest, QuadCoversThePixelsWhoseCentresLieInside)
+{
+    GXTestQuad(0.25f, 0.25f, 0.75f, 0.75f, 0.5f, kWhite);
+    const Box box = LitPixels();
+    EXPECT_EQ(box.x0, 160u);
+    EXPECT_EQ(box.x1, 479u);
+    EXPECT_EQ(box.y0, 132u);
+    EXPECT_EQ(box.y1, 395u);
+    EXPECT_EQ(box.count, 320u * 264u);
+}
+
+TEST_F(GXRasterTest, SharedEdgesAreDrawnOnce)
+{
+    // Added twice, a pixel would reach 200: a quad's diagonal, and two
+    // quads that meet off the pixel grid, each shared edge owned once.
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    const GXTestColor grey = {100, 100, 100, 255};
+    GXTestQuad(0.1f, 0.1f, 0.4003f, 0.9f, 0.5f, grey);
+    GXTestQuad(0.4003f, 0.1f, 0.9f, 0.9f, 0.5f, grey);
+    uint32_t twice = 0;
+    for (uint32_t i = 0; i < GX_EFB_WIDTH * GX_EFB_HEIGHT; ++i) twice += GXGetEmbeddedColorForHost()[i] >> 24 > 100;
+    EXPECT_EQ(twice, 0u);
+    EXPECT_EQ(LitPixels().count, 512u * 422u);
+}
+
+TEST_F(GXRasterTest, NearerQuadWinsInEitherOrder)
+{
+    for (const bool nearFirst : {false, true}) {
+        SCOPED_TRACE(nearFirst ? "near first" : "far first");
+        GXTestSetUpScene();
+        if (nearFirst) GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.25f, kRed);
+        GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, kBlue);
+        if (!nearFirst) GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.25f, kRed);
+        EXPECT_EQ(GXTestPixel(320, 264), 0xFF0000FFu);
+        uint32_t z = 0;
+        GXPeekZ(320, 264, &z);
+        EXPECT_NEAR(double(z) / 0xFFFFFF, 0.25, 0.002);
+    }
+}
+
+TEST_F(GXRasterTest, HalfAlphaRedOverBlueBlends)
+{
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, kBlue);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, {255, 0, 0, 128});
+    const uint32_t p = GXTestPixel(100, 100);
+    EXPECT_NEAR(GXTestChannel(p, 0), 128, 1);
+    EXPECT_NEAR(GXTestChannel(p, 1), 0, 1);
+    EXPECT_NEAR(GXTestChannel(p, 2), 127, 1);
+}
+
+TEST_F(GXRasterTest, CornerColoursMeetAtTheCentroid)
+{
+    const float corners[3][2] = {{0.1f, 0.1f}, {0.9f, 0.2f}, {0.4f, 0.9f}};
+    const GXTestColor colors[3] = {kRed, {0, 255, 0, 255}, kBlue};
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    for (int i = 0; i < 3; ++i) {
+        GXPosition3f32(corners[i][0], corners[i][1], 0.5f);
+        GXColor4u8(colors[i].r, colors[i].g, colors[i].b, colors[i].a);
+    }
+    const uint32_t cx = uint32_t((0.1f + 0.9f + 0.4f) / 3 * 640), cy = uint32_t((0.1f + 0.2f + 0.9f) / 3 * 528);
+    const uint32_t p = GXTestPixel(cx, cy);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(GXTestChannel(p, c), 85, 1) << "channel " << c;
+}
+
+TEST_F(GXRasterTest, PerspectiveDividesColoursByDepth)
+{
+    // A floor receding from z -1 to z -3 (near plane 1, far 10): half-way
+    // up the screen is not half-way along the floor, and the colour follows
+    // the floor.
+    Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
+    GXSetProjection(persp, GX_PERSPECTIVE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(-1, -1, -1), GXColor4u8(0, 0, 0, 255);
+    GXPosition3f32(1, -1, -1), GXColor4u8(0, 0, 0, 255);
+    GXPosition3f32(3, 1, -3), GXColor4u8(255, 0, 0, 255);
+    GXPosition3f32(-3, 1, -3), GXColor4u8(255, 0, 0, 255);
+    // Screen y of the floor point at depth 2 (its middle, red 127.5):
+    // y/w = 0 / 2, the centre row.
+    EXPECT_NEAR(GXTestChannel(GXTestPixel(320, 263), 0), 128, 3);
+    // Half-way between the near edge (y/w = -1) and the far one (1/3) on
+    // screen lies a quarter of the way along the floor.
+    const uint32_t row = uint32_t(264.0f * (1.0f - (-1.0f + 1.0f / 3.0f) / 2.0f));
+    EXPECT_NEAR(GXTestChannel(GXTestPixel(320, row), 0), 64, 3);
+}
+
+TEST_F(GXRasterTest, DirectionalLightFollowsTheAngle)
+{
+    struct Case {
+        float degrees;
+        int expected;
+    };
+    for (const Case c : {Case{0.0f, 255}, Case{60.0f, 128}, Case{100.0f, 0}}) {
+        SCOPED_TRACE(c.degrees);
+        GXTestSetUpScene();
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXLightObj light{};
+        const float rad = c.degrees * 3.14159265f / 180.0f;
+        GXInitLightPos(&light, 1.0e6f * std::sin(rad), 0.0f, 1.0e6f * std::cos(rad));
+        GXInitLightColor(&light, {255, 255, 255, 255});
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+        GXSetChanAmbColor(GX_COLOR0A0, {0, 0, 0, 0});
+        GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& p : corners) {
+            GXPosition3f32(p[0], p[1], 0.5f);
+            GXNormal3f32(0, 0, 1);
+            GXColor4u8(0, 0, 0, 0);
+        }
+        EXPECT_NEAR(GXTestChannel(GXTestPixel(320, 264), 0), c.expected, 1);
+    }
+}
+
+TEST_F(GXRasterTest, BackFacesAreCulledAndScissorClips)
+{
+    GXSetCullMode(GX_CULL_BACK);
+    // Clockwise on screen (y down) faces the viewer; the reverse is culled.
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+    const float front[3][2] = {{0.1f, 0.1f}, {0.4f, 0.1f}, {0.1f, 0.4f}};
+    for (const auto& p : front) GXPosition3f32(p[0], p[1], 0.5f), GXColor4u8(255, 0, 0, 255);
+    const float back[3][2] = {{0.6f, 0.6f}, {0.6f, 0.9f}, {0.9f, 0.6f}};
+    for (const auto& p : back) GXPosition3f32(p[0], p[1], 0.5f), GXColor4u8(255, 0, 0, 255);
+    EXPECT_NE(GXTestPixel(100, 80), 0u);
+    EXPECT_EQ(GXTestPixel(420, 340), 0u);
+
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetScissor(600, 500, 1000, 1000);
+    GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.25f, kBlue);
+    EXPECT_EQ(GXTestPixel(599, 510), 0u) << "left of the scissor";
+    EXPECT_EQ(GXTestPixel(639, 527), 0x0000FFFFu);
+}
+
+// A strip of six vertices over position and colour arrays.
+const float kStripPos[6][3] = {{0.1f, 0.2f, 0.5f}, {0.1f, 0.8f, 0.5f}, {0.4f, 0.25f, 0.5f},
+                               {0.45f, 0.7f, 0.5f}, {0.85f, 0.3f, 0.5f}, {0.9f, 0.9f, 0.5f}};
+const uint8_t kStripColor[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                   {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+
+std::vector<uint32_t> Efb()
+{
+    const uint32_t* efb = GXGetEmbeddedColorForHost();
+    return {efb, efb + GX_EFB_WIDTH * GX_EFB_HEIGHT};
+}
+
+TEST_F(GXRasterTest, DisplayListStripDrawsAsTheDirectStrip)
+{
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 6);
+    for (int i = 0; i < 6; ++i) {
+        GXPosition3f32(kStripPos[i][0], kStripPos[i][1], kStripPos[i][2]);
+        GXColor4u8(kStripColor[i][0], kStripColor[i][1], kStripColor[i][2], kStripColor[i][3]);
+    }
+    const std::vector<uint32_t> direct = Efb();
+    ASSERT_GT(LitPixels().count, 1000u);
+
+    GXTestSetUpScene();
+    alignas(32) uint8_t list[64];
+    GDLObj gdl;
+    GDInitGDLObj(&gdl, list, sizeof list);
+    GDSetCurrent(&gdl);
+    GDBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 6);
+    for (uint8_t i = 0; i < 6; ++i) {
+        GDWrite_u8(i);  // position
+        GDWrite_u8(i);  // colour
+    }
+    GDPadCurr32();
+    GDFlushCurrToMem();
+    ASSERT_FALSE(GDOverflowed());
+    ASSERT_EQ(GDGetCurrOffset(), 32u);
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetArray(GX_VA_POS, kStripPos, sizeof kStripPos[0]);
+    GXSetArray(GX_VA_CLR0, kStripColor, sizeof kStripColor[0]);
+    GXCallDisplayList(list, GDGetCurrOffset());
+    EXPECT_TRUE(Efb() == direct);
+}
+
+TEST_F(GXRasterTest, ListOverflowAndShortListsDrawNothingPastTheirBytes)
+{
+    uint8_t small[4];
+    GDLObj gdl;
+    GDInitGDLObj(&gdl, small, sizeof small);
+    GDSetCurrent(&gdl);
+    GDBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    GDWrite_u16(7);
+    EXPECT_TRUE(GDOverflowed());
+    EXPECT_EQ(GDGetCurrOffset(), 4u);
+
+    // A draw command declaring more vertices than the list holds.
+    uint8_t list[3 + 16 * 2];
+    GDInitGDLObj(&gdl, list, sizeof list);
+    GDBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    for (int i = 0; i < 2; ++i) {
+        GDWrite_f32(0.0f), GDWrite_f32(float(i)), GDWrite_f32(0.5f), GDWrite_u32(0xFFFFFFFF);
+    }
+    GXCallDisplayList(list, sizeof list);
+    EXPECT_EQ(LitPixels().count, 0u);
+}
+
+TEST_F(GXRasterTest, PeeksAndPokesOutsideTheBufferDoNothing)
+{
+    GXPokeARGB(639, 527, 0x80112233);
+    GXPokeARGB(640, 0, 0xFFFFFFFF);
+    GXPokeZ(0, 528, 5);
+    uint32_t color = 1, z = 1;
+    GXPeekARGB(639, 527, &color);
+    EXPECT_EQ(color, 0x80112233u);
+    EXPECT_EQ(GXTestPixel(639, 527), 0x11223380u);
+    GXPeekARGB(640, 10, &color);
+    EXPECT_EQ(color, 0u);
+    GXPeekZ(10, 528, &z);
+    EXPECT_EQ(z, 0u);
+    EXPECT_EQ(LitPixels().count, 1u);
+}
+
+TEST_F(GXRasterTest, DisplayCopyWritesLumaChromaPairsAndClears)
+{
+    GXTestQuad(0.0f, 0.0f, 0.5f, 1.0f, 0.5f, kWhite);
+    GXTestQuad(0.5f, 0.0f, 1.0f, 1.0f, 0.5f, kRed);
+    GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+    GXSetDispCopySrc(0, 8, 640, 512);
+    GXSetDispCopyDst(640, 512);
+    EXPECT_EQ(GXSetDispCopyYScale(GXGetYScaleFactor(512, 512)), 512u);
+    std::vector<uint8_t> xfb(640 * 512 * 2, 0xAA);
+    GXCopyDisp(xfb.data(), GX_TRUE);
+    // White: Y 235, both chroma 128. Red: Y 81, Cb 90 from the even pixel,
+    // Cr 239 (239.9998 truncated) from the odd one.
+    const uint8_t white[4] = {235, 128, 235, 128};
+    const uint8_t red[4] = {81, 90, 81, 239};
+    EXPECT_EQ(std::memcmp(&xfb[0], white, 4), 0);
+    const size_t lastRow = size_t(511) * 640 * 2;
+    EXPECT_EQ(std::memcmp(&xfb[lastRow + 600 * 2], red, 4), 0);
+    EXPECT_EQ(LitPixels().count, 640u * 8u * 2u) << "only the rows outside the copy keep their colour";
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// A scene for the rasteriser's tests: the processor reset, the unit square
+// mapped over the whole embedded buffer through the orthographic projection
+// the renderer uses for screen-space drawing (depth z in front at 0, far at
+// about 1), and vertex colours passed straight to the pixels.
+#pragma once
+
+#include "platform/gx/GX.h"
+#include "platform/mtx/PSMtx.h"
+
+#include <cstdint>
+
+struct GXTestColor {
+    uint8_t r, g, b, a;
+};
+
+inline void GXTestSetUpScene()
+{
+    GXResetForHost();
+    Mtx44 ortho;
+    C_MTXOrtho(ortho, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
+    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+    Mtx identity;
+    PSMTXIdentity(identity);
+    GXLoadPosMtxImm(identity, GX_PNMTX0);
+    GXLoadNrmMtxImm(identity, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetViewport(0.0f, 0.0f, float(GX_EFB_WIDTH), float(GX_EFB_HEIGHT), 0.0f, 1.0f);
+    GXSetScissor(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+}
+
+// An axis-aligned quad of the unit square at depth z, one colour.
+inline void GXTestQuad(float x0, float y0, float x1, float y1, float z, GXTestColor c)
+{
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& p : corners) {
+        GXPosition3f32(p[0], p[1], z);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+    }
+    GXEnd();
+}
+
+inline uint32_t GXTestPixel(uint32_t x, uint32_t y) { return GXGetEmbeddedColorForHost()[y * GX_EFB_WIDTH + x]; }
+
+inline int GXTestChannel(uint32_t pixel, int channel) { return int(pixel >> (24 - 8 * channel) & 255); }

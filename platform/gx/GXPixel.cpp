@@ -260,8 +260,6 @@ namespace {
 
 TevStage* Stage(GXTevStageID stage) { return stage < GX_MAX_TEVSTAGE ? &GetState().tev[stage] : nullptr; }
 
-GXRecordArg Rgba(GXColor c) { return U(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a); }
-
 }  // namespace
 
 void GXSetNumTexGens(uint8_t nTexGens)

@@ -4,6 +4,8 @@
 // (later ones are counted, not kept). Entries hold values, never addresses.
 #pragma once
 
+#include "platform/gx/GXStruct.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -65,4 +67,6 @@ void Record(GXCall call, std::initializer_list<GXRecordArg> args);
 inline GXRecordArg U(uint32_t v) { return {GXRecordArg::kUnsigned, v}; }
 inline GXRecordArg S(int32_t v) { return {GXRecordArg::kSigned, static_cast<uint32_t>(v)}; }
 GXRecordArg F(float v);
+// A colour as one word, red in the top byte.
+inline GXRecordArg Rgba(GXColor c) { return U(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a); }
 }  // namespace gx_internal

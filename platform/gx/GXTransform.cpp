@@ -234,7 +234,6 @@ void SetChannelColor(GXColor* regs, GXChannelID chan, GXColor color)
     if (alpha) regs[reg].a = color.a;
 }
 
-GXRecordArg Rgba(GXColor c) { return U(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a); }
 
 }  // namespace
 

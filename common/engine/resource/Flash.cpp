@@ -93,9 +93,13 @@ bool FlashBigFile::LoadFiles(EFile& file, uint32_t payload)
     // header's bytes can be located whatever count it claims.
     const uint32_t count = std::min<uint32_t>(uint32_t(BIG_count(m_header, m_headerSize)), m_headerSize);
     if (count == 0) return true;
+    if (uint64_t(count) * sizeof(File) > std::numeric_limits<uint32_t>::max()) {
+        Clear();
+        return false;
+    }
     m_files = static_cast<File*>(_flashman.Alloc(count * uint32_t(sizeof(File)), kFlashBlockAlignment));
-    auto* const entries =
-        static_cast<BigLocatedEntry*>(_flashman.Alloc(count * uint32_t(sizeof(BigLocatedEntry)), kFlashBlockAlignment));
+    auto* const entries = static_cast<BigLocatedEntry*>(
+        _flashman.Alloc(count * uint32_t(sizeof(BigLocatedEntry)), kFlashBlockAlignment));
     if (!m_files || !entries) {
         _flashman.Free(entries);
         Clear();
@@ -114,7 +118,8 @@ bool FlashBigFile::LoadFiles(EFile& file, uint32_t payload)
         f.bytes = static_cast<uint8_t*>(_flashman.Alloc(std::max<uint32_t>(uint32_t(e.size), 1), kFlashBlockAlignment));
         if (!f.bytes) continue;
         f.size = uint32_t(e.size);
-        if (!ReadAt(file, base + uint32_t(e.offset), f.bytes, f.size) || (IsTexture(int32_t(i)) && !CreateTexture(int32_t(i)))) {
+        const bool read = ReadAt(file, base + uint32_t(e.offset), f.bytes, f.size);
+        if (!read || (IsTexture(int32_t(i)) && !CreateTexture(int32_t(i)))) {
             _flashman.Free(f.bytes);
             f = File{f.name, nullptr, 0, nullptr};
         }

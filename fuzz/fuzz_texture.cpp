@@ -58,19 +58,29 @@ void WriteSeeds(const std::string& dir)
     // A header may claim far more levels than the size has; none of them
     // may cost more than the ones that store something.
     WriteSeed(dir, "many-levels", TextureFieldsOf(4, 2, 32, 1, 65535));
+    // The memory form of one-bit texels in four-texel tiles: a level must
+    // hold its pitch × padded rows, not the packed bits.
+    std::vector<uint8_t> image;
+    const TextureFields oneBit = TextureFieldsOf(1, 33, 1, 1, 1);
+    FuzzCheck(BuildTextureMemoryForm(oneBit, Texels(oneBit), {}, image).Ok(), "one-bit-tiles");
+    WriteFuzzSeed(dir, "one-bit-tiles", image);
 }
 
-// The device's levels hold every stored level.
+// The device's levels hold every stored level, each inside its storage.
 void CheckLevels(ETexture* texture)
 {
+    auto* const device = static_cast<ENgcTexture*>(texture);
+    int pitchX = 0;
+    int pitchY = 0;
+    const uint8_t* const base = device->UpdateMipLevel(0, pitchX, pitchY);
     const ETextureDef& def = texture->GetTextureDef();
     uint32_t w = def.xsize;
     uint32_t h = def.ysize;
     for (uint32_t level = 0; level < TextureStoredLevels(def.mipMapLevels) && (w | h) != 0; ++level) {
-        int pitchX = 0;
-        int pitchY = 0;
-        const uint8_t* at = texture->UpdateMipLevel(int(level), pitchX, pitchY);
+        const uint8_t* at = device->UpdateMipLevel(int(level), pitchX, pitchY);
         FuzzCheck(at != nullptr, "a level without storage");
+        FuzzCheck(uint64_t(at - base) + uint64_t(pitchX) * uint32_t(pitchY) <= device->GetImageSize(),
+                  "a level past the texture's storage");
         FuzzCheck(uint64_t(pitchX) >= TextureRowBytes(w, def.bitsPerImagePixel) && uint64_t(pitchY) >= h,
                   "a level narrower than its rows");
         w >>= 1;

@@ -319,3 +319,6 @@ public:
     static inline bool m_pauseMenuLockout = false;
     static inline OptionsRecon* m_pOptionsRecon = nullptr;
 };
+
+// The one hub; its members are the class's own while it stands in.
+inline EGlobal _globals;

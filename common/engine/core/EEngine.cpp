@@ -21,6 +21,24 @@
 #include "common/engine/utility/FrameAllocGroup.h"
 #include "platform/os/OSThread.h"
 
+namespace {
+
+constexpr EMat4 IdentityMatrix()
+{
+    EMat4 m;
+    for (int i = 0; i < 16; ++i) m.d[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    return m;
+}
+
+}  // namespace
+
+// Constant-initialised rather than set by the engine's constructor, so that
+// they hold before any static constructor could read them.
+constinit const EMat4 _mId = IdentityMatrix();
+constinit const EQuat _qId{0.0f, 0.0f, 0.0f, 1.0f};
+constinit const EVec3 _vZero{0.0f, 0.0f, 0.0f};
+constinit const EVec3 _vAxes[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+
 EEngine* _pEngine = nullptr;
 EThread _idleThread;
 EGraphics* _pGfx = nullptr;
@@ -218,3 +236,33 @@ void EEngine::Idle()
 {
     if (_pApp && _pApp->GetThreadId()) OSJoinThread(_pApp->GetThreadId());
 }
+
+namespace {
+
+EMemoryInfo& Describe(EMemoryInfo& info, const char* name, int32_t kind)
+{
+    info = EMemoryInfo{};
+    info.name = name;
+    info.kind = kind;
+    return info;
+}
+
+}  // namespace
+
+void EEngine::GetMemoryUseSystemInfo(EMemoryInfo& info)
+{
+    Describe(info, "System Heap", EMemoryInfo::kSystemHeap).figures[0] = 1;
+}
+
+void EEngine::GetSystemHeapInfo(EMemoryInfo& info) { Describe(info, "System Heap", EMemoryInfo::kSystemHeap); }
+
+void EEngine::GetDMARingMemoryUseInfo(EMemoryInfo& info) { Describe(info, "DMA Ring", EMemoryInfo::kDMARing); }
+
+void EEngine::GetDMARingHeapInfo(EMemoryInfo& info) { Describe(info, "DMA Ring", EMemoryInfo::kDMARing); }
+
+void EEngine::GetTextureRingMemoryUseInfo(EMemoryInfo& info)
+{
+    Describe(info, "Texture Ring", EMemoryInfo::kTextureRing);
+}
+
+void EEngine::GetTextureRingHeapInfo(EMemoryInfo& info) { Describe(info, "Texture Ring", EMemoryInfo::kTextureRing); }

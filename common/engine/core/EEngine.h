@@ -8,7 +8,11 @@
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/ESemaphore.h"
 #include "common/base/core/EThread.h"
+#include "common/base/core/EMat4.h"
+#include "common/base/core/EQuat.h"
+#include "common/base/core/EVec.h"
 #include "common/engine/core/EClock.h"
+#include "common/engine/core/EMemoryInfo.h"
 
 #include <cstdint>
 
@@ -46,6 +50,14 @@ public:
     virtual void Reboot() {}
     // The processor's tick counter; 0 off the console.
     virtual uint32_t GetClockCycles() { return 0; }
+    // What a debug display shows of the system heap and the two rings: each
+    // fills info with the memory's name and kind and zero figures.
+    virtual void GetMemoryUseSystemInfo(EMemoryInfo& info);
+    virtual void GetSystemHeapInfo(EMemoryInfo& info);
+    virtual void GetDMARingMemoryUseInfo(EMemoryInfo& info);
+    virtual void GetDMARingHeapInfo(EMemoryInfo& info);
+    virtual void GetTextureRingMemoryUseInfo(EMemoryInfo& info);
+    virtual void GetTextureRingHeapInfo(EMemoryInfo& info);
     // Whether the console is resetting: frames are then skipped. Never here.
     virtual bool IsResetting() const { return false; }
     virtual void ResetRingPeakUsage() {}
@@ -77,6 +89,13 @@ private:
     // Writes the frame-time globals for a frame that took `seconds`.
     static void StepFrameTime(float seconds);
 };
+
+// The engine's maths constants: the identity matrix and quaternion, the zero
+// vector and the three unit axes.
+extern const EMat4 _mId;
+extern const EQuat _qId;
+extern const EVec3 _vZero;
+extern const EVec3 _vAxes[3];
 
 extern EEngine* _pEngine;
 // The thread that entered the program, named "Idle" once attached.

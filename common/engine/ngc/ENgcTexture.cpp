@@ -49,6 +49,14 @@ bool IsColourIndex(uint32_t texFormat) { return texFormat >= ENgcTexture::kC4 &&
 
 uint32_t RoundUp(uint32_t v, uint32_t step) { return (v + step - 1) / step * step; }
 
+// 24-bit texels are kept in 32 bits.
+uint32_t StoredBits(const ETextureDef& def) { return def.bitsPerImagePixel == 24 ? 32 : def.bitsPerImagePixel; }
+
+// A padded row rounded up to whole bytes. A level holds pitch × padded rows:
+// sized from packed bits instead, an odd texel size with a 4-texel tile made
+// a level shorter than the rows UpdateMipLevel hands out.
+uint64_t RowPitch(uint32_t paddedX, uint32_t bits) { return (uint64_t(paddedX) * bits + 7) / 8; }
+
 }  // namespace
 
 ENgcTexture::~ENgcTexture() { FreeStorage(); }
@@ -69,8 +77,7 @@ void ENgcTexture::FreeStorage()
 
 uint64_t ENgcTexture::ComputeMipLevelOffset(int mipLevel, uint32_t& paddedX, uint32_t& paddedY) const
 {
-    // 24-bit texels are kept in 32 bits.
-    const uint32_t bits = m_textureDef.bitsPerImagePixel == 24 ? 32 : m_textureDef.bitsPerImagePixel;
+    const uint32_t bits = StoredBits(m_textureDef);
     uint32_t w = m_textureDef.xsize;
     uint32_t h = m_textureDef.ysize;
     uint64_t offset = 0;
@@ -78,7 +85,7 @@ uint64_t ENgcTexture::ComputeMipLevelOffset(int mipLevel, uint32_t& paddedX, uin
         paddedX = RoundUp(w, m_pixelsPerTileRow);
         paddedY = RoundUp(h, m_pixelsPerTileCol);
         if (level >= mipLevel) return offset;
-        offset += (uint64_t(bits) * paddedX * paddedY + 7) / 8;
+        offset += RowPitch(paddedX, bits) * paddedY;
         w >>= 1;
         h >>= 1;
     }
@@ -131,8 +138,7 @@ uint8_t* ENgcTexture::UpdateMipLevel(int mipLevel, int& pitchX, int& pitchY)
     uint32_t paddedX = 0;
     uint32_t paddedY = 0;
     const uint64_t offset = ComputeMipLevelOffset(mipLevel, paddedX, paddedY);
-    const uint32_t bits = m_textureDef.bitsPerImagePixel == 24 ? 32 : m_textureDef.bitsPerImagePixel;
-    pitchX = int((uint64_t(paddedX) * bits + 7) / 8);
+    pitchX = int(RowPitch(paddedX, StoredBits(m_textureDef)));
     pitchY = int(paddedY);
     return m_pImage + offset;
 }

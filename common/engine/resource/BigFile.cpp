@@ -140,3 +140,14 @@ const char* BIG_locateentry(const uint8_t* bigfileptr, uint32_t length, const ch
 {
     return BIG_locateentryz(bigfileptr, length, name, entrynum, entryoffset, entrysize);
 }
+
+uint32_t BIG_listentries(const uint8_t* bigfileptr, uint32_t length, BigLocatedEntry* entries, uint32_t capacity)
+{
+    uint32_t filled = 0;
+    if (capacity == 0 || !entries) return 0;
+    Walk(bigfileptr, length, [&](uint32_t, const BigEntry& e) {
+        entries[filled++] = {e.name, int32_t(e.offset), int32_t(e.size)};
+        return filled == capacity;
+    });
+    return filled;
+}

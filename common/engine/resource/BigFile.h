@@ -26,3 +26,15 @@ const char* BIG_locateentryz(const uint8_t* bigfileptr, uint32_t length, const c
                              int32_t* entryoffset, int32_t* entrysize);
 const char* BIG_locateentry(const uint8_t* bigfileptr, uint32_t length, const char* name, int32_t* entrynum,
                             int32_t* entryoffset, int32_t* entrysize);
+
+// One directory entry as a lookup by index gives it.
+struct BigLocatedEntry {
+    const char* name;
+    int32_t offset;
+    int32_t size;
+};
+// Entries 0, 1, ... in one walk of the directory, into at most capacity
+// slots: the number filled, which stops where a lookup by index would first
+// fail. A loader that needs every entry calls this once instead of a lookup
+// per index, each of which walks from the start.
+uint32_t BIG_listentries(const uint8_t* bigfileptr, uint32_t length, BigLocatedEntry* entries, uint32_t capacity);

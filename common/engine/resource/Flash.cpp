@@ -61,8 +61,11 @@ void FlashBigFile::Clear()
     }
     _flashman.Free(m_files);
     _flashman.Free(m_header);
+    _flashman.Free(m_byName);
     m_files = nullptr;
     m_header = nullptr;
+    m_byName = nullptr;
+    m_named = 0;
     m_headerSize = 0;
     m_count = 0;
 }
@@ -90,34 +93,58 @@ bool FlashBigFile::LoadFiles(EFile& file, uint32_t payload)
     // header's bytes can be located whatever count it claims.
     const uint32_t count = std::min<uint32_t>(uint32_t(BIG_count(m_header, m_headerSize)), m_headerSize);
     if (count == 0) return true;
+    if (uint64_t(count) * sizeof(File) > std::numeric_limits<uint32_t>::max()) {
+        Clear();
+        return false;
+    }
     m_files = static_cast<File*>(_flashman.Alloc(count * uint32_t(sizeof(File)), kFlashBlockAlignment));
-    if (!m_files) {
+    auto* const entries = static_cast<BigLocatedEntry*>(
+        _flashman.Alloc(count * uint32_t(sizeof(BigLocatedEntry)), kFlashBlockAlignment));
+    if (!m_files || !entries) {
+        _flashman.Free(entries);
         Clear();
         return false;
     }
     std::fill(m_files, m_files + count, File{});
     m_count = int32_t(count);
-    for (int32_t i = 0; i < m_count; ++i) {
-        int32_t index = i;
-        int32_t offset = 0;
-        int32_t size = 0;
-        // The walk that misses entry i misses every later one too.
-        if (!BIG_locateentry(m_header, m_headerSize, nullptr, &index, &offset, &size)) break;
-        if (size == -1 || uint64_t(uint32_t(offset)) + uint32_t(size) > payload) continue;
+    // One walk of the directory for every entry: a lookup per index walked it
+    // from the start each time, minutes of the loader thread for a large one.
+    const uint32_t located = BIG_listentries(m_header, m_headerSize, entries, count);
+    for (uint32_t i = 0; i < located; ++i) m_files[i].name = entries[i].name;
+    for (uint32_t i = 0; i < located; ++i) {
+        const BigLocatedEntry& e = entries[i];
+        if (e.size == -1 || uint64_t(uint32_t(e.offset)) + uint32_t(e.size) > payload) continue;
         File& f = m_files[i];
-        f.bytes = static_cast<uint8_t*>(_flashman.Alloc(std::max<uint32_t>(uint32_t(size), 1), kFlashBlockAlignment));
+        f.bytes = static_cast<uint8_t*>(_flashman.Alloc(std::max<uint32_t>(uint32_t(e.size), 1), kFlashBlockAlignment));
         if (!f.bytes) continue;
-        f.size = uint32_t(size);
-        if (!ReadFlashAt(file, base + uint32_t(offset), f.bytes, f.size)) {
+        f.size = uint32_t(e.size);
+        const bool read = ReadFlashAt(file, base + uint32_t(e.offset), f.bytes, f.size);
+        if (!read || (IsTexture(int32_t(i)) && !CreateTexture(int32_t(i)))) {
             _flashman.Free(f.bytes);
-            f = File{};
-            continue;
-        }
-        if (IsTexture(i) && !CreateTexture(i)) {
-            _flashman.Free(f.bytes);
-            f = File{};
+            f = File{f.name, nullptr, 0, nullptr};
         }
     }
+    _flashman.Free(entries);
+    if (!IndexNames()) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool FlashBigFile::IndexNames()
+{
+    int32_t named = 0;
+    while (named < m_count && m_files[named].name) ++named;
+    if (named == 0) return true;
+    m_byName = static_cast<int32_t*>(_flashman.Alloc(uint32_t(named) * uint32_t(sizeof(int32_t)), kFlashBlockAlignment));
+    if (!m_byName) return false;
+    for (int32_t i = 0; i < named; ++i) m_byName[i] = i;
+    std::sort(m_byName, m_byName + named, [this](int32_t a, int32_t b) {
+        const int order = AsciiCompareNoCase(m_files[a].name, m_files[b].name);
+        return order != 0 ? order < 0 : a < b;
+    });
+    m_named = named;
     return true;
 }
 
@@ -133,9 +160,8 @@ int32_t FlashBigFile::GetTextureCount() const
 
 bool FlashBigFile::IsTexture(int32_t index) const
 {
-    int32_t at = index;
-    const char* const name = BIG_locateentry(m_header, m_headerSize, nullptr, &at, nullptr, nullptr);
-    if (!name) return false;
+    if (index < 0 || index >= m_count || !m_files[index].name) return false;
+    const char* const name = m_files[index].name;
     const size_t length = std::strlen(name);
     const size_t extension = sizeof kTgqExtension - 1;
     return length >= extension && AsciiCompareNoCase(name + length - extension, kTgqExtension) == 0;
@@ -144,9 +170,11 @@ bool FlashBigFile::IsTexture(int32_t index) const
 const FlashBigFile::File* FlashBigFile::Find(const char* name) const
 {
     if (!name) return nullptr;
-    int32_t index = -1;
-    if (!BIG_locateentryz(m_header, m_headerSize, name, &index, nullptr, nullptr)) return nullptr;
-    return index >= 0 && index < m_count ? &m_files[index] : nullptr;
+    const int32_t* const first = std::lower_bound(m_byName, m_byName + m_named, name, [this](int32_t i, const char* n) {
+        return AsciiCompareNoCase(m_files[i].name, n) < 0;
+    });
+    if (first == m_byName + m_named || AsciiCompareNoCase(m_files[*first].name, name) != 0) return nullptr;
+    return &m_files[*first];
 }
 
 const uint8_t* FlashBigFile::GetDataSection(const char* name, uint32_t* pSize) const
@@ -199,7 +227,7 @@ FlashTexture* FlashBigFile::CreateTexture(int32_t index)
         return nullptr;
     }
     _flashman.Free(f.bytes);
-    f = File{nullptr, 0, holder};
+    f = File{f.name, nullptr, 0, holder};
     return holder;
 }
 

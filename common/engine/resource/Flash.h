@@ -65,11 +65,14 @@ public:
 
 private:
     struct File {
+        const char* name;  // in m_header; null for an entry the directory does not reach
         uint8_t* bytes;
         uint32_t size;
         FlashTexture* texture;
     };
 
+    // Names the directory once, so that no lookup walks it again.
+    bool IndexNames();
     const File* Find(const char* name) const;
     void Clear();
 
@@ -77,6 +80,10 @@ private:
     uint32_t m_headerSize = 0;
     File* m_files = nullptr;
     int32_t m_count = 0;
+    // The located entries' indices by name (ASCII letters folded), equal
+    // names in directory order, so the first of them is the one found.
+    int32_t* m_byName = nullptr;
+    int32_t m_named = 0;
 };
 
 class ERFlash : public EResource, public TKindHeapObject<_flashman> {

@@ -49,17 +49,70 @@ enum WallStyle : int32_t {
     kUnderConstructionStyle = 255,
 };
 
+// The wallpaper of one face; the storage keeps the low byte. The meaning of
+// each number lies in the catalogue's tables.
 using WallPattern = int32_t;
+inline constexpr WallPattern kWallFirstLowRangeHardCoded = 0;
 inline constexpr WallPattern kSheetRockPattern = 0;
+inline constexpr WallPattern kLivingRoomPattern = 1;
+inline constexpr WallPattern kMasterBedPattern = 2;
+inline constexpr WallPattern kDiningRoomPattern = 3;
+inline constexpr WallPattern kKitchenPattern = 4;
+inline constexpr WallPattern kChildRoomPattern = 5;
+inline constexpr WallPattern kBrickPattern = 6;
+inline constexpr WallPattern kWallPattern7 = 7;
+inline constexpr WallPattern kWallPattern8 = 8;
+inline constexpr WallPattern kChildRoom2Pattern = 9;
+inline constexpr WallPattern kNurseryPattern = 10;
+inline constexpr WallPattern kWallPattern011 = 11;
+inline constexpr WallPattern kWallPattern012 = 12;
+inline constexpr WallPattern kWallPattern013 = 13;
+inline constexpr WallPattern kWallPattern014 = 14;
+inline constexpr WallPattern kWallPattern015 = 15;
+inline constexpr WallPattern kWallPattern016 = 16;
+inline constexpr WallPattern kWallPattern017 = 17;
+inline constexpr WallPattern kWallPattern018 = 18;
+inline constexpr WallPattern kWallPattern019 = 19;
+inline constexpr WallPattern kWallPattern020 = 20;
+inline constexpr WallPattern kWallPattern021 = 21;
+inline constexpr WallPattern kWallPattern022 = 22;
+inline constexpr WallPattern kWallPattern023 = 23;
+inline constexpr WallPattern kWallPattern024 = 24;
+inline constexpr WallPattern kWallPattern025 = 25;
+inline constexpr WallPattern kWallPattern026 = 26;
+inline constexpr WallPattern kWallPattern027 = 27;
+inline constexpr WallPattern kWallPattern028 = 28;
+inline constexpr WallPattern kWallPattern029 = 29;
+inline constexpr WallPattern kWallPattern030 = 30;
 inline constexpr WallPattern kWallLastLowRangeHardCoded = 30;
+inline constexpr WallPattern kOrigPlugInWallPatternMin = 31;
+inline constexpr WallPattern kOrigPlugInWallPatternMax = 246;
+inline constexpr WallPattern kWallFirstHighRangeHardCoded = 247;
+inline constexpr WallPattern kCutawayTransL = 252;
+inline constexpr WallPattern kCutawayTransR = 253;
 inline constexpr WallPattern kCutawayPattern = 254;
 inline constexpr WallPattern kUnderConstructionPattern = 255;
+inline constexpr WallPattern kWallLastHighRangeHardCoded = 255;
+inline constexpr WallPattern kOrigWallPatternCount = 256;
+inline constexpr WallPattern kPlugInWallPatternMin = 256;
+inline constexpr WallPattern kPlugInWallPatternMax = 65534;
 inline constexpr WallPattern kWallPatternInvalid = 65535;
+inline constexpr WallPattern kWallPatternCount = 65535;
 
+// A floor, an index into the global floor set; the floor layer and the wall
+// cells keep one byte, so only 0 to 255 are stored.
 using FloorPattern = int32_t;
 inline constexpr FloorPattern kNoFloor = 0;
+inline constexpr FloorPattern kFloorFirstHardCoded = 1;
+inline constexpr FloorPattern kFloorLastHardCoded = 29;
+inline constexpr FloorPattern kOrigPlugInFloorPatternMin = 30;
+inline constexpr FloorPattern kOrigPlugInFloorPatternMax = 254;
 inline constexpr FloorPattern kDummyFloor = 255;
+inline constexpr FloorPattern kOrigFloorPatternCount = 255;
+inline constexpr FloorPattern kPlugInFloorPatternMin = 256;
+inline constexpr FloorPattern kPlugInFloorPatternMax = 65534;
 inline constexpr FloorPattern kFloorPatternInvalid = 65535;
+inline constexpr FloorPattern kFloorPatternCount = 65535;
 
 bool IsFenceStyle(int32_t style);
 bool IsDoorStyle(int32_t style);

@@ -36,6 +36,7 @@ public:
     enum GlobalIndex : int16_t {
         kGlobalHour = 0,
         kGlobalDay = 1,
+        kGlobalRaining = 2,
         kGlobalSelectedPerson = 3,
         kGlobalTimeOfDay = 4,
         kGlobalMinute = 5,

@@ -123,7 +123,8 @@ void cXObject::ReconStream(ReconBuffer* r, int32_t version, bool placeHolder)
         int16_t retired = 0;
         r->Recon16(&retired, 1);
     }
-    GetStack().ReconStream(r, version, GetFolder());
+    ObjectFolder* const folder = GetFolder();
+    GetStack().ReconStream(r, version, folder ? folder->GetBehaviorFinder() : nullptr);
     if (fInstMatrix) {
         fInstMatrix->DoStream(r, version);
     } else {

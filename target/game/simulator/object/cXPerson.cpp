@@ -7,8 +7,10 @@
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"
+#include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/AutonomyConstants.h"
 #include "target/game/simulator/object/CollisionGrid.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/RoomManager.h"
@@ -435,6 +437,20 @@ void cXPerson::SetAwareOfObjectKilled(cXObject* obj)
 void cXPerson::ClearAwareOfObject(cXObject* obj)
 {
     if (fAnimator) fAnimator->ClearAwareOfObject(obj);
+}
+
+void cXPerson::CalcArmorAgainstDamage(const Weather::DamageEvent& damage, Weather::Armor& out)
+{
+    cXObject::CalcArmorAgainstDamage(damage, out);
+    const cSimulator* const sim = GetSimulator();
+    if (!sim || sim->GetGlobal(cSimulator::kGlobalRaining) == 0) return;
+    const InventoryItems* const inventory = InventoryItems::GetInventoryByNeighborID(GetNeighborID());
+    if (!inventory) return;
+    if (inventory->GetTokenItemCount(kHalfRainArmorToken) >= 1) {
+        out.nAmount[1] = int16_t(out.nAmount[1] + damage.nAmount[1] / 2);
+    } else if (inventory->IsTokenItemInInventory(kQuarterRainArmorToken)) {
+        out.nAmount[1] = int16_t(out.nAmount[1] + damage.nAmount[1] / 4);
+    }
 }
 
 void cXPerson::ApplyDamage(const Weather::DamageEvent& damage, int16_t scale)

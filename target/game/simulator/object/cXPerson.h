@@ -191,6 +191,13 @@ public:
     std::vector<XRoute>& GetRouteStack() { return fRouteStack; }
 
     // Weather.
+    // Tokens in the family's inventory that shelter from rain (amount 1).
+    static constexpr int16_t kHalfRainArmorToken = 24;
+    static constexpr int16_t kQuarterRainArmorToken = 139;
+    // The room's shelter; while it rains, half of amount 1 more with a
+    // kHalfRainArmorToken in the family's inventory, else a quarter with a
+    // kQuarterRainArmorToken.
+    void CalcArmorAgainstDamage(const Weather::DamageEvent& damage, Weather::Armor& out) override;
     void ApplyDamage(const Weather::DamageEvent& damage, int16_t scale) override;
     // The rain protection carried (0 none, 1 some, 2 full).
     int32_t GetRainCarry() const { return m_rainItem; }

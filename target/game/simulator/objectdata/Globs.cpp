@@ -2,6 +2,7 @@
 
 #include "common/base/core/Rand.h"
 #include "platform/os/OSTime.h"
+#include "target/game/EGlobal.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/Neighborhood.h"
@@ -16,6 +17,8 @@ House* Globs::pHouse = nullptr;
 cSoundPlayer* Globs::pSound = nullptr;
 WeatherManager* Globs::pWeatherManager = nullptr;
 LightingParameters* Globs::pLightingParameters = nullptr;
+constinit EGlobal* Globs::pULMGlobals = &_globals;
+constinit ECheatVariables* Globs::pULMCheats = &EGlobal::Cheats;
 
 namespace {
 
@@ -37,6 +40,8 @@ House* GetHouse() { return Globs::pHouse; }
 cSoundPlayer* GetSoundPlayer() { return Globs::pSound; }
 WeatherManager* GetWeatherManager() { return Globs::pWeatherManager; }
 LightingParameters* GetLightingParameters() { return Globs::pLightingParameters; }
+EGlobal* GetULMGlobals() { return Globs::pULMGlobals; }
+ECheatVariables* GetULMCheats() { return Globs::pULMCheats; }
 
 void Globs::Startup()
 {

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+class EGlobal;
 class House;
+struct ECheatVariables;
 class Neighborhood;
 class ObjectFolder;
 class WeatherManager;
@@ -49,6 +51,9 @@ struct Globs {
     static cSoundPlayer* pSound;
     static WeatherManager* pWeatherManager;
     static LightingParameters* pLightingParameters;
+    // The global hub and its cheats, which live as long as the program.
+    static EGlobal* pULMGlobals;
+    static ECheatVariables* pULMCheats;
     // Set by the placement tools while they move the object being placed;
     // the world grid ignores wall writes meanwhile.
     static inline bool s_handlingPlacementObject = false;
@@ -60,3 +65,5 @@ House* GetHouse();
 cSoundPlayer* GetSoundPlayer();
 WeatherManager* GetWeatherManager();
 LightingParameters* GetLightingParameters();
+EGlobal* GetULMGlobals();
+ECheatVariables* GetULMCheats();

@@ -230,6 +230,11 @@ void ObjectFolder::RemoveSelector(ObjSelector* sel)
     GlobalDispatch(kCmdObjectTypeRemoved, sel->GetGUID());
     GlobalDispatch(kCmdObjectTypesChanged, 0);
     fSelectors.removeNode(sel);
+    DestroySelector(sel);
+}
+
+void ObjectFolder::DestroySelector(ObjSelector* sel)
+{
     UnloadData(sel);
     delete sel;
 }
@@ -329,8 +334,7 @@ void ObjectFolder::Clear()
 {
     while (ObjSelector* const sel = *fSelectors.begin()) {
         fSelectors.removeNode(sel);
-        UnloadData(sel);
-        delete sel;
+        DestroySelector(sel);
     }
     fSelectors.clear();
     m_guid16Map.RemoveAll();

@@ -95,6 +95,8 @@ public:
     // Unlinks and deletes a type the folder holds, telling the commanders
     // first; nothing for another.
     void RemoveSelector(ObjSelector* sel);
+    // Releases an unlinked type's data and deletes it.
+    void DestroySelector(ObjSelector* sel);
 
     // Player-made types. AddUserSelector makes a type owning a copy of the
     // template person's (or pet's) first definition under guid and defID:
@@ -207,6 +209,8 @@ public:
     bool GetGuidFromGuid16(int16_t id, int32_t* guid) const;
 
     ERQuickdata* GetObjectsDatabase() const { return m_pObjectData; }
+    // Streams find behaviour through the folder itself.
+    BehaviorFinder* GetBehaviorFinder() { return this; }
     static uint32_t GetGlobNamespaceID() { return fGlobalFileID; }
 
     // The namespace's file: a file registered for it first; else none for

@@ -22,6 +22,11 @@ public:
     // false (block unchanged) for a count outside 0..31,999 or no memory.
     bool Resize(int32_t count);
     void Clear();
+    // The two halves of a resize: the block takes values (an array from
+    // new[] of at least the count's values, or null) as its own, freeing the
+    // old one; then the count. A count outside 0..31,999 is refused (false).
+    void SetAttributeBuffer(int16_t* values);
+    bool SetNumAttr(int32_t count);
 
 private:
     int32_t fGUID;

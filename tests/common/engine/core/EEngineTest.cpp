@@ -248,4 +248,48 @@ TEST_F(EngineFrameTest, AFailingControllerStartKeepsTheGamesInitFromRunning)
                                                "Background: shutdown", "EResourceLoader: shutdown"}));
 }
 
+TEST_F(EngineFrameTest, TheMemoryInformationNamesTheSystemHeapAndTheTwoRingsWithZeroFigures)
+{
+    using Get = void (EEngine::*)(EMemoryInfo&);
+    const struct {
+        Get get;
+        const char* name;
+        int32_t kind;
+        uint32_t first;
+    } cases[] = {
+        {&EEngine::GetMemoryUseSystemInfo, "System Heap", 23, 1},
+        {&EEngine::GetSystemHeapInfo, "System Heap", 23, 0},
+        {&EEngine::GetDMARingMemoryUseInfo, "DMA Ring", 20, 0},
+        {&EEngine::GetDMARingHeapInfo, "DMA Ring", 20, 0},
+        {&EEngine::GetTextureRingMemoryUseInfo, "Texture Ring", 21, 0},
+        {&EEngine::GetTextureRingHeapInfo, "Texture Ring", 21, 0},
+    };
+    for (const auto& c : cases) {
+        EMemoryInfo info;
+        info.kind = -1;
+        for (uint32_t& figure : info.figures) figure = 0xDEAD;
+        (_pEngine->*c.get)(info);
+        EXPECT_STREQ(info.name, c.name);
+        EXPECT_EQ(info.kind, c.kind) << c.name;
+        EXPECT_EQ(info.figures[0], c.first) << c.name;
+        for (int i = 1; i < EMemoryInfo::kFigures; ++i) EXPECT_EQ(info.figures[i], 0u) << c.name << " figure " << i;
+    }
+}
+
+TEST_F(EngineFrameTest, TheMathsConstantsAreTheIdentitiesTheZeroVectorAndTheUnitAxes)
+{
+    EMat4 id;
+    id.Id();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(_mId.d[i], id.d[i]) << i;
+    EXPECT_EQ(_qId.w, 1.0f);
+    EXPECT_EQ(_qId.x + _qId.y + _qId.z, 0.0f);
+    EXPECT_EQ(_vZero.x + _vZero.y + _vZero.z, 0.0f);
+    const EVec3 axes[3] = {_X_AXIS, _Y_AXIS, _Z_AXIS};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(_vAxes[i].x, axes[i].x) << i;
+        EXPECT_EQ(_vAxes[i].y, axes[i].y) << i;
+        EXPECT_EQ(_vAxes[i].z, axes[i].z) << i;
+    }
+}
+
 }  // namespace

@@ -197,4 +197,26 @@ TEST(BigFileTest, TheWalkEndsAtTheBytesGivenAndAtTheDirectoryEnd)
     EXPECT_EQ(BIG_sizeofheader(big.data(), 16), 40);
 }
 
+// One walk gives what a lookup per index gives, entry for entry, and stops
+// where that lookup would first fail or at the slots given.
+TEST(BigFileTest, ListingGivesWhatEachLookupByIndexGives)
+{
+    const std::vector<uint8_t> big = BigHeader({}, {{"a.tgq", 0x40, 0x10}, {"b", 0x50, 8}, {"c", 0x60, 0xFFFFFFFF}});
+    const struct {
+        uint32_t length;
+        uint32_t capacity;
+        uint32_t listed;
+    } cases[] = {{uint32_t(big.size()), 8, 3}, {uint32_t(big.size()), 2, 2}, {uint32_t(big.size() - 1), 8, 2}, {15, 8, 0}};
+    for (const auto& c : cases) {
+        BigLocatedEntry entries[8] = {};
+        ASSERT_EQ(BIG_listentries(big.data(), c.length, entries, c.capacity), c.listed) << c.length << " " << c.capacity;
+        for (uint32_t i = 0; i < c.listed; ++i) {
+            const Located l = ByIndex(big, int32_t(i));
+            EXPECT_EQ(entries[i].name, l.name) << i;
+            EXPECT_EQ(entries[i].offset, l.offset) << i;
+            EXPECT_EQ(entries[i].size, l.size) << i;
+        }
+    }
+}
+
 }  // namespace

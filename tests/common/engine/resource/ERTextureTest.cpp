@@ -147,6 +147,57 @@ TEST_F(ERTextureTest, TheMemoryFormSkipsItsFirstWord)
     EXPECT_EQ(texture.GetTexture(), nullptr);
 }
 
+// With a 4-texel tile and an odd texel size, a level sized from packed bits
+// was shorter than the pitch × rows the device hands out for it.
+TEST_F(ERTextureTest, EveryLevelHoldsThePitchTimesTheRowsItHandsOut)
+{
+    const struct {
+        uint16_t w;
+        uint16_t h;
+        uint8_t bits;
+        uint8_t format;
+        uint16_t levels;
+    } cases[] = {
+        {1, 33, 1, 1, 1}, {5, 3, 3, 130, 2}, {2, 7, 5, 133, 3}, {9, 9, 7, 1, 4}, {64, 64, 32, 1, 4},
+    };
+    for (const auto& c : cases) {
+        const TextureFields f = TextureFieldsOf(c.w, c.h, c.bits, c.format, c.levels);
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(BuildTextureMemoryForm(f, Pattern(size_t(TextureTexelBytes(f)), 3), {}, image).Ok());
+        ERTexture texture;
+        ASSERT_TRUE(texture.Load(image.data(), uint32_t(image.size()))) << c.w << "x" << c.h << " bits " << int(c.bits);
+        ENgcTexture* const device = DeviceOf(&texture);
+        ASSERT_NE(device, nullptr);
+        int pitchX = 0;
+        int pitchY = 0;
+        const uint8_t* const base = device->UpdateMipLevel(0, pitchX, pitchY);
+        for (int level = 0; level < c.levels; ++level) {
+            const uint8_t* const dest = device->UpdateMipLevel(level, pitchX, pitchY);
+            ASSERT_NE(dest, nullptr);
+            EXPECT_LE(uint64_t(dest - base) + uint64_t(pitchX) * uint32_t(pitchY), device->GetImageSize())
+                << c.w << "x" << c.h << " bits " << int(c.bits) << " level " << level;
+        }
+    }
+}
+
+// A texture's memory form as a movie container could hand it over: one
+// texel wide, 33 rows of 1-bit texels in 4 x 4 tiles, each row a byte.
+TEST_F(ERTextureTest, OneBitTexelsInFourTexelTilesAreReadWithinTheLevel)
+{
+    const std::vector<uint8_t> image = {
+        0x00, 0x00, 0x00, 0x09, 0x54, 0x58, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x61,
+        0x02, 0x00, 0x00, 0x01, 0x00, 0x21, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x01, 0xfc, 0xbb, 0xc8, 0xd5, 0xfc,
+        0x3b, 0x00, 0xfc, 0xd5, 0xe2, 0xef, 0xc8, 0xfc, 0xe2, 0xef, 0xc8, 0xd5, 0xd5, 0xe2, 0xef, 0xc8, 0xd5, 0xfc,
+        0xe2, 0xef, 0xc8, 0xd5, 0xfc, 0xd5, 0xe2, 0xef, 0xc8, 0xd5, 0xfc, 0xe2, 0xef, 0xc8, 0xd5,
+    };
+    ERTexture texture;
+    ASSERT_TRUE(texture.Load(image.data(), uint32_t(image.size())));
+    ENgcTexture* const device = DeviceOf(&texture);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetImageSize(), 36u) << "36 padded rows of one byte";
+    EXPECT_EQ(Level0(device, 33), std::vector<uint8_t>(image.begin() + 36, image.end()));
+}
+
 TEST_F(ERTextureTest, AnEntryOfAnotherVersionChangesNothing)
 {
     std::vector<uint8_t> entry = SmallTextureEntry(2);

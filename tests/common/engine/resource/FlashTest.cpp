@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,64 @@ TEST_F(FlashTest, FilesThatDoNotFitAreAbsentAndTheRestStay)
     for (const char* absent : {"past", "gone", "far"}) {
         EXPECT_EQ(flash->GetBigFile()->GetDataSection(absent), nullptr) << absent;
     }
+    flash->SafeDelete();
+}
+
+// Names are looked up as the directory would find them: letters folded,
+// the first of equal names winning, an entry past the count not at all.
+TEST_F(FlashTest, TheFirstOfNamesEqualButForCaseIsFoundAndNoneBeyondTheCount)
+{
+    BigHeaderFields fields;
+    fields.count = 4;
+    ERFlash* const flash = FlashFrom(FlashEntryOf(
+        {{"b", {1}}, {"A", {2}}, {"a", {3}}, {"c.tgq", {4}}, {"B", {5}}, {"after", {6}}}, fields));
+    ASSERT_NE(flash, nullptr);
+    const FlashBigFile* const big = flash->GetBigFile();
+    ASSERT_NE(big, nullptr);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;  // empty: not found
+    } cases[] = {{"a", {2}}, {"A", {2}}, {"B", {1}}, {"c.tgq", {}}, {"after", {}}, {"", {}}, {"aa", {}}};
+    for (const auto& c : cases) EXPECT_EQ(Section(*big, c.name), c.bytes) << c.name;
+    EXPECT_TRUE(big->IsTexture(3)) << "named so, though too short to become one";
+    EXPECT_FALSE(big->IsTexture(4)) << "past the count";
+    flash->SafeDelete();
+}
+
+// A directory of 20,000 entries: each load used to walk it from its start
+// for every entry (and again for the texture test), each lookup once more.
+TEST_F(FlashTest, ALargeDirectoryIsReadAndSearchedWithoutWalkingItPerEntry)
+{
+    constexpr uint32_t kEntries = 20000;
+    // Every 1,000th file is there, at filesAt; the rest are absent and cost no block.
+    const auto directory = [](uint32_t filesAt) {
+        std::vector<BigDirectoryEntry> entries;
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            entries.push_back({"f" + std::to_string(i), filesAt, i % 1000 == 0 ? 4u : 0xFFFFFFFFu});
+        }
+        return entries;
+    };
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(BuildBigHeader({}, directory(0), archive).Ok());
+    ASSERT_TRUE(BuildBigHeader({}, directory(uint32_t(archive.size())), archive).Ok());
+    archive.insert(archive.end(), {9, 8, 7, 6});
+    std::vector<uint8_t> entry;
+    ASSERT_TRUE(BuildFlashEntry("big", archive, entry).Ok());
+
+    const auto start = std::chrono::steady_clock::now();
+    ERFlash* const flash = FlashFrom(entry);
+    ASSERT_NE(flash, nullptr);
+    const FlashBigFile* const big = flash->GetBigFile();
+    ASSERT_NE(big, nullptr);
+    int32_t found = 0;
+    for (uint32_t i = 0; i < kEntries; ++i) found += big->GetDataSection(("F" + std::to_string(i)).c_str()) != nullptr;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(big->GetCount(), int32_t(kEntries));
+    EXPECT_EQ(found, int32_t(kEntries / 1000));
+    EXPECT_EQ(Section(*big, "f19000"), (std::vector<uint8_t>{9, 8, 7, 6}));
+    // Linear work is milliseconds even under the sanitizers; the walk per
+    // entry took hundreds of millions of steps.
+    EXPECT_LT(elapsed, std::chrono::seconds(2)) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
     flash->SafeDelete();
 }
 

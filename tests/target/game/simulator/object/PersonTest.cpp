@@ -9,6 +9,7 @@
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/ReconBuffer.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -352,6 +355,51 @@ TEST_F(PersonTest, ArmourAtTheThresholdBlocksItsAmountWholly)
     cXPerson* const plain = Ready(kPersonGUID);
     plain->ApplyDamage(event, 1);  // no description: nothing to damage
     EXPECT_EQ(d->m_DamageCount, 2);
+}
+
+// Out of any room the person has no shelter of its own, so only the family's
+// rain tokens arm amount 1 (divisions truncate toward zero).
+TEST_F(PersonTest, WhileItRainsTheFamilysRainTokensArmTheSecondAmount)
+{
+    cXPerson* const p = Ready();
+    auto* const family = new PlayerFamilyImpl(1);
+    family->AddMember(p->GetNeighbor()->GetGUID());
+    m_hood->AddFamily(family);
+    Weather::DamageEvent event;
+    event.nAmount[0] = 40;
+    event.nAmount[1] = -7;
+    event.nAmount[2] = 40;
+    event.nAmount[3] = 40;
+    const struct {
+        int16_t raining;
+        std::vector<std::pair<int16_t, int16_t>> tokens;  // id, count
+        int16_t armor1;
+    } cases[] = {
+        {0, {{cXPerson::kHalfRainArmorToken, 1}}, 0},
+        {1, {}, 0},
+        {1, {{cXPerson::kHalfRainArmorToken, 1}}, -3},
+        {1, {{cXPerson::kQuarterRainArmorToken, 1}}, -1},
+        {1, {{cXPerson::kHalfRainArmorToken, 1}, {cXPerson::kQuarterRainArmorToken, 1}}, -3},
+        {1, {{cXPerson::kHalfRainArmorToken, 0}, {cXPerson::kQuarterRainArmorToken, 1}}, -1},
+        {1, {{cXPerson::kHalfRainArmorToken, 0}}, 0},
+        {1, {{25, 3}}, 0},
+    };
+    for (const auto& c : cases) {
+        InventoryItems& inventory = *family->GetInventory();
+        inventory.Clear();
+        for (const auto& [id, count] : c.tokens) inventory.AddTokenItem(id, count);
+        m_sim->SetGlobal(cSimulator::kGlobalRaining, c.raining);
+        Weather::Armor armor;
+        armor.nAmount[1] = 99;
+        p->CalcArmorAgainstDamage(event, armor);
+        EXPECT_EQ(armor.nAmount[1], c.armor1) << "raining " << c.raining << ", " << c.tokens.size() << " stacks";
+        EXPECT_EQ(armor.nAmount[0] + armor.nAmount[2] + armor.nAmount[3], 0);
+    }
+    family->GetInventory()->AddTokenItem(cXPerson::kHalfRainArmorToken, 1);
+    family->RemoveMember(p->GetNeighbor()->GetGUID());
+    Weather::Armor armor;
+    p->CalcArmorAgainstDamage(event, armor);
+    EXPECT_EQ(armor.nAmount[1], 0) << "no family, no inventory";
 }
 
 TEST_F(PersonTest, PersonDataMapsBetweenTheTreeLayoutAndTheSlots)

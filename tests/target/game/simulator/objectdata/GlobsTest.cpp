@@ -6,6 +6,7 @@
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "platform/os/OSTime.h"
+#include "target/game/EGlobal.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/SkillLookup.h"
@@ -106,6 +107,16 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     ResetStandInLogForTest();
     Globs::Shutdown();
     EXPECT_TRUE(StandInLogEntries().empty()) << "a second shut-down finds nothing to release";
+}
+
+TEST(GlobsHubTest, TheHubAndItsCheatsAreReachedThroughTheAccessorsAndOutliveAReset)
+{
+    Globs::ResetForTest();
+    ASSERT_EQ(GetULMGlobals(), &_globals);
+    ASSERT_EQ(GetULMCheats(), &EGlobal::Cheats);
+    GetULMCheats()->m_cheatIgnoreDamage = true;
+    EXPECT_TRUE(EGlobal::Cheats.m_cheatIgnoreDamage);
+    EGlobal::Cheats = ECheatVariables();
 }
 
 // Counts the commands it is sent.

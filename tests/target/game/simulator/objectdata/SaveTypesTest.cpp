@@ -211,6 +211,28 @@ TEST(TypeAttrBlock, CountsOutsideTheLimitGiveAnEmptyBlock)
     }
 }
 
+TEST(TypeAttrBlock, ABlockTakesANewBufferAsItsOwnAndACountWithinTheLimit)
+{
+    ObjectTypeAttrBlock block(7, 2);
+    block.GetAttr()[1] = 5;
+    int16_t* const larger = new int16_t[4]{1, 5, 0, 9};
+    block.SetAttributeBuffer(larger);
+    EXPECT_EQ(block.GetAttr(), larger);
+    const struct {
+        int32_t count;
+        bool taken;
+        int32_t kept;
+    } cases[] = {{4, true, 4}, {32000, false, 4}, {-1, false, 4}, {0, true, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(block.SetNumAttr(c.count), c.taken) << c.count;
+        EXPECT_EQ(block.GetNumAttr(), c.kept) << c.count;
+    }
+    block.SetAttributeBuffer(larger);
+    EXPECT_EQ(block.GetAttr()[3], 9) << "giving the block its own buffer again frees nothing";
+    block.SetAttributeBuffer(nullptr);
+    EXPECT_EQ(block.GetAttr(), nullptr);
+}
+
 // A 'TATT' stream: compression flag, block count, then GUID, n and n values
 // per block; count and n may lie.
 std::vector<uint8_t> AttrStream(const std::vector<std::pair<int32_t, std::vector<int16_t>>>& blocks,

@@ -5,12 +5,14 @@
 // follows: the engine's managers and the console are shut down, every
 // console thread has ended, and the heaps' use is reported.
 //
-//   voks --disc DIR [--host DIR] [--frames N] [--lockstep]
+//   voks --disc DIR [--host DIR] [--frames N] [--lockstep] [--input FILE]
 //
 // DIR is the disc folder; --host names the folder developer outputs are
 // written into (none by default); N frames are run (100 by default);
-// --lockstep runs on the stepped clock, so that two runs print alike. The
-// engine's trace goes to standard output.
+// --lockstep runs on the stepped clock, so that two runs print alike;
+// FILE is an input script that plays the remotes and the pad frame by frame
+// (platform/kpad/KPADInputScript.h). The engine's trace goes to standard
+// output.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
@@ -21,7 +23,9 @@
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
+#include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/kpad/KPADInputScript.h"
 #include "platform/os/OSHostFolder.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
@@ -32,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,6 +53,7 @@ constexpr OSTime kLockstepStart = OSSecondsToTicks(int64_t(3074) * 86400);
 struct Options {
     const char* disc = nullptr;
     const char* host = nullptr;  // where developer outputs go
+    const char* input = nullptr;  // the input script
     uint32_t frames = kDefaultFrames;
     bool lockstep = false;
 };
@@ -73,6 +79,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->host = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             if (!ParseFrames(argv[++i], &options->frames)) return false;
+        } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
+            options->input = argv[++i];
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else {
@@ -106,8 +114,15 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: voks --disc DIR [--host DIR] [--frames N] [--lockstep]\n");
+        std::fprintf(stderr, "usage: voks --disc DIR [--host DIR] [--frames N] [--lockstep] [--input FILE]\n");
         return 2;
+    }
+    if (options.input) {
+        std::string error;
+        if (!KPADLoadInputScriptForHost(options.input, &error)) {
+            std::fprintf(stderr, "voks: input script: %s\n", error.c_str());
+            return 2;
+        }
     }
     BuildConsoleStaticObjects();
     ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);
@@ -138,6 +153,7 @@ int main(int argc, char** argv)
 
     EEngine* const engine = _pEngine;
     EDemoApp app(options.frames);
+    app.SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
     app.SetArgs(argc, argv);
     _idleThread.AttachToCallingThread();
     _idleThread.SetName("Idle");

@@ -39,8 +39,8 @@ struct KPADStatus {
     int8_t dpdValid = 0;   // above 0 when the pointer is on the screen
     uint8_t devType = 0;   // extension: 1 the nunchuk
     int8_t wpadErr = 0;
-    KPADVec2 stick;        // nunchuk stick, -1 to 1
-    float accZ = 0.0f;     // nunchuk acceleration z
+    KPADVec2 stick;     // nunchuk stick, -1 to 1
+    float accZ = 0.0f;  // nunchuk acceleration z
 };
 
 void KPADInit();

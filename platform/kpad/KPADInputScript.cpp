@@ -66,9 +66,12 @@ bool ParseInteger(const char* text, int64_t* out)
     if (!*text) return false;
     for (; *text; ++text) {
         int digit = -1;
-        if (*text >= '0' && *text <= '9') digit = *text - '0';
-        else if (hex && *text >= 'a' && *text <= 'f') digit = *text - 'a' + 10;
-        else if (hex && *text >= 'A' && *text <= 'F') digit = *text - 'A' + 10;
+        if (*text >= '0' && *text <= '9')
+            digit = *text - '0';
+        else if (hex && *text >= 'a' && *text <= 'f')
+            digit = *text - 'a' + 10;
+        else if (hex && *text >= 'A' && *text <= 'F')
+            digit = *text - 'A' + 10;
         if (digit < 0 || value > (int64_t(1) << 40)) return false;
         value = value * (hex ? 16 : 10) + digit;
     }
@@ -218,7 +221,8 @@ bool KPADParseInputScriptForHost(const char* text, const char* name, std::string
         char line[kMaxLine];
         std::memcpy(line, at, length);
         line[length] = '\0';
-        if (!ParseLine(line, &script, &lastFrame)) return Fail(error, name, number, "not a remote or pad line in frame order");
+        if (!ParseLine(line, &script, &lastFrame))
+            return Fail(error, name, number, "not a remote or pad line in frame order");
         at = end ? end + 1 : at + length;
     }
     Install(std::move(script));

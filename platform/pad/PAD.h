@@ -32,7 +32,10 @@ enum : uint16_t {
 };
 
 // Channel masks of PADRecalibrate and PADReset, channel 0 first.
-inline constexpr uint32_t PADChannelBit(int32_t chan) { return 0x80000000u >> chan; }
+inline constexpr uint32_t PADChannelBit(int32_t chan)
+{
+    return 0x80000000u >> chan;
+}
 
 inline constexpr uint32_t PAD_MOTOR_STOP = 0;
 inline constexpr uint32_t PAD_MOTOR_RUMBLE = 1;

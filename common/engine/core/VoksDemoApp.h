@@ -2,7 +2,7 @@
 // it references every resource on the disc, checks what the kinds read,
 // plays the disc's movie, posts one routine to the background thread, runs
 // its frames with the shaders' clock at 6:30 and ends the program. It reports through the engine's trace,
-// with slot 0's input in every frame the controller is in use.
+// slot 0's input included in every frame that controller is in use.
 #pragma once
 
 #include "common/engine/core/EApp.h"

@@ -52,7 +52,7 @@ constexpr OSTime kLockstepStart = OSSecondsToTicks(int64_t(3074) * 86400);
 
 struct Options {
     const char* disc = nullptr;
-    const char* host = nullptr;  // where developer outputs go
+    const char* host = nullptr;   // where developer outputs go
     const char* input = nullptr;  // the input script
     uint32_t frames = kDefaultFrames;
     bool lockstep = false;

@@ -12,14 +12,19 @@ bool s_discError = false;
 bool ControllerMotorMayRun()
 {
     switch (DVDGetDriveStatus()) {
-    case DVD_STATE_NO_DISC:
-    case DVD_STATE_COVER_OPEN:
-    case DVD_STATE_WRONG_DISC:
-    case DVD_STATE_RETRY: s_discError = true; break;
-    case DVD_STATE_IDLE:
-    case DVD_STATE_WAITING:
-    case DVD_STATE_PAUSING: break;
-    default: s_discError = false; break;
+        case DVD_STATE_NO_DISC:
+        case DVD_STATE_COVER_OPEN:
+        case DVD_STATE_WRONG_DISC:
+        case DVD_STATE_RETRY:
+            s_discError = true;
+            break;
+        case DVD_STATE_IDLE:
+        case DVD_STATE_WAITING:
+        case DVD_STATE_PAUSING:
+            break;
+        default:
+            s_discError = false;
+            break;
     }
     return !s_bShuttingDown && !s_discError;
 }

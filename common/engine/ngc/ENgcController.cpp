@@ -18,10 +18,9 @@ struct ButtonRow {
 };
 
 constexpr ButtonRow kButtons[] = {
-    {PAD_BUTTON_A, 0x40},        {PAD_BUTTON_B, 0x80},        {PAD_BUTTON_Y, 0x10},
-    {PAD_BUTTON_X, 0x20},        {PAD_BUTTON_START, 0x800},   {PAD_TRIGGER_L, 0x4},
-    {PAD_TRIGGER_R, 0x8},        {PAD_TRIGGER_Z, 0x2},        {PAD_BUTTON_LEFT, 0x8000},
-    {PAD_BUTTON_RIGHT, 0x2000},  {PAD_BUTTON_DOWN, 0x4000},   {PAD_BUTTON_UP, 0x1000},
+    {PAD_BUTTON_A, 0x40},      {PAD_BUTTON_B, 0x80},       {PAD_BUTTON_Y, 0x10},      {PAD_BUTTON_X, 0x20},
+    {PAD_BUTTON_START, 0x800}, {PAD_TRIGGER_L, 0x4},       {PAD_TRIGGER_R, 0x8},      {PAD_TRIGGER_Z, 0x2},
+    {PAD_BUTTON_LEFT, 0x8000}, {PAD_BUTTON_RIGHT, 0x2000}, {PAD_BUTTON_DOWN, 0x4000}, {PAD_BUTTON_UP, 0x1000},
 };
 
 }  // namespace
@@ -52,8 +51,8 @@ float ENgcController::GetStick(const PADStatus& status, int32_t stick, int32_t a
 
 void ENgcController::SwitchMotor() const
 {
-    const bool run = ControllerMotorMayRun() && m_MotorStates.m_IntensityOne > 0.0f &&
-                     m_MotorStates.m_IntensityTwo > 0.0f;
+    const bool run =
+        ControllerMotorMayRun() && m_MotorStates.m_IntensityOne > 0.0f && m_MotorStates.m_IntensityTwo > 0.0f;
     PADControlMotor(m_channel, run ? PAD_MOTOR_RUMBLE : PAD_MOTOR_STOP);
 }
 

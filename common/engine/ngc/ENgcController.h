@@ -13,10 +13,10 @@ public:
     explicit ENgcController(int32_t channel) : m_channel(channel) {}
 
     bool HasVibration() const override { return true; }
-    using EController::VibrateMotorOne;
-    using EController::VibrateMotorTwo;
     using EController::StopMotorOne;
     using EController::StopMotorTwo;
+    using EController::VibrateMotorOne;
+    using EController::VibrateMotorTwo;
     bool VibrateMotorOne(float intensity) override;
     bool VibrateMotorTwo(float intensity) override;
     bool StopMotorOne() override;

@@ -13,6 +13,8 @@ constexpr int32_t kErrUnstableLast = -2;
 
 bool ENgcControllerManager::Init()
 {
+    // The player starts on slot 0, as the engine's own Init maps it.
+    EControllerManager::Init();
     PADInit();
     PADRecalibrate(kAllPadChannels);
     // The remote made for slot 3 is deleted here: the pad takes its place.
@@ -24,7 +26,8 @@ bool ENgcControllerManager::Init()
 bool ENgcControllerManager::BeginSample(EController& controller, int32_t err, uint32_t buttons)
 {
     if (err == 0) {
-        controller.SetStatus(controller.GetStatus() | int32_t(EController::kStatusAnswers | EController::kStatusStable));
+        controller.SetStatus(controller.GetStatus() |
+                             int32_t(EController::kStatusAnswers | EController::kStatusStable));
         controller.ResetControllerData(true);
         controller.UpdateButtonData(controller.m_bIsControlFaked ? controller.m_fakeButtons : buttons);
         return true;
@@ -34,8 +37,7 @@ bool ENgcControllerManager::BeginSample(EController& controller, int32_t err, ui
         controller.SetStatus(controller.GetStatus() & ~int32_t(EController::kStatusStable));
         return false;
     }
-    controller.SetStatus(controller.GetStatus() &
-                         ~int32_t(EController::kStatusAnswers | EController::kStatusStable));
+    controller.SetStatus(controller.GetStatus() & ~int32_t(EController::kStatusAnswers | EController::kStatusStable));
     controller.ClearAllData();
     return false;
 }
@@ -48,9 +50,10 @@ void ENgcControllerManager::Update()
     const PADStatus status = m_Pads[kPadChannel];
     if (ENgcController* const pad = _ctrlPads[kPadSlot] == m_pPad ? m_pPad : nullptr) {
         pad->UpdateVibration();
-        if (BeginSample(*pad, status.err, pad->GetButtons(status))) {
+        if (BeginSample(*pad, status.err, status.err == PAD_ERR_NONE ? pad->GetButtons(status) : 0)) {
             for (int32_t stick = 0; stick < 2; ++stick)
-                for (int32_t axis = 0; axis < 2; ++axis) pad->UpdateStickData(stick, axis, pad->GetStick(status, stick, axis));
+                for (int32_t axis = 0; axis < 2; ++axis)
+                    pad->UpdateStickData(stick, axis, pad->GetStick(status, stick, axis));
         }
     }
     EControllerManager::Update();

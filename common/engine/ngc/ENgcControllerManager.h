@@ -15,7 +15,8 @@ public:
     static constexpr int32_t kPadChannel = 3;
     static constexpr uint32_t kPadSlot = 3;
 
-    // Starts the pad library and puts the pad's controller into slot 3.
+    // Maps the player to slot 0, starts the pad library and puts the pad's
+    // controller into slot 3.
     bool Init() override;
     // Reads, clamps and feeds the pad, then publishes every slot.
     void Update() override;

@@ -17,9 +17,8 @@ struct ButtonRow {
 // Held buttons repeat and auto-repeat; the others show only in the frame of
 // their press.
 constexpr ButtonRow kHeld[] = {
-    {KPAD_BUTTON_C, 0x200},     {KPAD_BUTTON_B, 0x10},     {KPAD_BUTTON_Z, 0x400},
-    {KPAD_BUTTON_LEFT, 0x8000}, {KPAD_BUTTON_RIGHT, 0x2000}, {KPAD_BUTTON_DOWN, 0x4000},
-    {KPAD_BUTTON_UP, 0x1000},
+    {KPAD_BUTTON_C, 0x200},      {KPAD_BUTTON_B, 0x10},      {KPAD_BUTTON_Z, 0x400},   {KPAD_BUTTON_LEFT, 0x8000},
+    {KPAD_BUTTON_RIGHT, 0x2000}, {KPAD_BUTTON_DOWN, 0x4000}, {KPAD_BUTTON_UP, 0x1000},
 };
 constexpr ButtonRow kNewlyPressed[] = {
     {KPAD_BUTTON_MINUS, 0x80}, {KPAD_BUTTON_PLUS, 0x800}, {KPAD_BUTTON_1, 0x2},
@@ -93,8 +92,8 @@ void EWiiController::UpdateWPADInfo()
     if (s_requests.pending) return;
     if (s_requests.replied[m_channel]) {
         const WPADInfo& info = s_requests.info[m_channel];
-        m_WiiPadInfo = _WiiPadInfo{info.dpd, info.speaker, info.attach, info.lowBat, info.nearempty,
-                                   info.battery, info.led, 0};
+        m_WiiPadInfo =
+            _WiiPadInfo{info.dpd, info.speaker, info.attach, info.lowBat, info.nearempty, info.battery, info.led, 0};
         s_requests.replied[m_channel] = 0;
         return;
     }

@@ -64,7 +64,7 @@ void EWiiControllerManager::UpdateRemote(int32_t channel)
     if (!remote) return;
     remote->UpdateWPADInfo();
     remote->UpdateVibration();
-    if (!BeginSample(*remote, sample.wpadErr, remote->GetButtons(sample))) return;
+    if (!BeginSample(*remote, sample.wpadErr, sample.wpadErr == 0 ? remote->GetButtons(sample) : 0)) return;
     remote->UpdateStickData(0, 0, remote->GetStick(sample, 0, 0));
     remote->UpdateStickData(0, 1, remote->GetStick(sample, 0, 1));
     remote->UpdateStickData(1, 0, 0.0f);
@@ -90,8 +90,10 @@ void EWiiControllerManager::ToggleDPD(bool on)
 {
     m_dpd1Enabled = on;
     for (int32_t channel = 0; channel < kRemoteChannels; ++channel) {
-        if (on) KPADEnableDPD(channel);
-        else KPADDisableDPD(channel);
+        if (on)
+            KPADEnableDPD(channel);
+        else
+            KPADDisableDPD(channel);
     }
 }
 

@@ -40,9 +40,10 @@ TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
     ASSERT_FALSE(KPADParseInputScriptForHost(text, "in", &error)) << "frames must not go back";
     EXPECT_EQ(error, "in:4: not a remote or pad line in frame order");
 
-    text = "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
-           "1 3 pad 0x0100 20 -20 0 0 41 0 0\n"
-           "2 0 remote 0 0 0 0 0 0 0 0 0\n";
+    text =
+        "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
+        "1 3 pad 0x0100 20 -20 0 0 41 0 0\n"
+        "2 0 remote 0 0 0 0 0 0 0 0 0\n";
     ASSERT_TRUE(KPADParseInputScriptForHost(text, "in", &error)) << error;
     int32_t count = 0;
     KPADStatus s = ReadRemote(0, &count);

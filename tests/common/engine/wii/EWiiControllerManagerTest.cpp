@@ -10,6 +10,19 @@ namespace {
 
 class EWiiControllerManagerTest : public ControllerWorld {};
 
+TEST_F(EWiiControllerManagerTest, InitMapsThePlayerAndHandsTheRemoteLibraryItsMemory)
+{
+    EXPECT_TRUE(m_manager.GetPlayerMapped());
+    EXPECT_EQ(m_manager.GetPlayerController(), &Slot(0));
+    EXPECT_EQ(WPADGetAllocatorForTest(), &WPADalloc32);
+    EXPECT_EQ(WPADGetFreeForTest(), &WPADfree32);
+    EXPECT_EQ(WPADalloc32(64), nullptr) << "no resource heap in this program";
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(Slot(i).HasVibration()) << i;
+    m_manager.UnmapPlayer();
+    m_manager.MapPlayerToController(2);
+    EXPECT_EQ(m_manager.GetPlayerController(), &Slot(2));
+}
+
 TEST_F(EWiiControllerManagerTest, ANewlyPressedButtonShowsOnceAHeldOneEveryFrame)
 {
     Remote(0, KPAD_BUTTON_A | KPAD_BUTTON_B);
@@ -32,11 +45,9 @@ TEST_F(EWiiControllerManagerTest, TheNunchukStickSetsItsDirectionsPastTheDeadZon
         KPADVec2 stick;
         uint32_t bits;
     } cases[] = {
-        {true, {0.3f, 0.7f}, 0x10000},          // up more than twice right
-        {true, {0.5f, 0.5f}, 0x30000},
-        {true, {0.2f, -0.2f}, 0x0},             // inside the dead zone
-        {true, {-0.6f, -0.4f}, 0xC0000},
-        {false, {0.9f, 0.9f}, 0x0},             // no nunchuk, no stick
+        {true, {0.3f, 0.7f}, 0x10000},                                // up more than twice right
+        {true, {0.5f, 0.5f}, 0x30000},   {true, {0.2f, -0.2f}, 0x0},  // inside the dead zone
+        {true, {-0.6f, -0.4f}, 0xC0000}, {false, {0.9f, 0.9f}, 0x0},  // no nunchuk, no stick
     };
     for (const auto& c : cases) {
         Remote(0, 0, c.nunchuk, c.stick);
@@ -54,9 +65,9 @@ TEST_F(EWiiControllerManagerTest, ThePadIsClampedScaledAndReadIntoSlotThree)
         float value;
         uint32_t bits;
     } cases[] = {
-        {20, 20, 40, 0.225f, 0x30000},   // length 28.3 keeps 9 per axis; trigger 40 keeps 10
-        {10, 10, 41, 0.0f, 0x4},         // inside the dead zone; trigger 41 keeps 11
-        {0, 100, 0, 1.0f, 0x10000},      // capped at the outer radius, then clamped to 1
+        {20, 20, 40, 0.225f, 0x30000},  // length 28.3 keeps 9 per axis; trigger 40 keeps 10
+        {10, 10, 41, 0.0f, 0x4},        // inside the dead zone; trigger 41 keeps 11
+        {0, 100, 0, 1.0f, 0x10000},     // capped at the outer radius, then clamped to 1
     };
     for (const auto& c : cases) {
         PADStatus s;

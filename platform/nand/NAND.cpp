@@ -22,7 +22,10 @@ struct NandState {
     bool gone = false;
     uint32_t busy = 0;
     bool full = false;
+    std::vector<uint32_t> writeLengths;
 };
+
+constexpr size_t kKeptWriteLengths = 64;
 
 NandState& State()
 {
@@ -165,6 +168,11 @@ uint32_t NANDGetWriteCountForTest()
     return State().writes;
 }
 
+std::vector<uint32_t> NANDGetWriteLengthsForTest()
+{
+    return State().writeLengths;
+}
+
 void NANDResetForTest()
 {
     const std::string root = State().root;
@@ -270,6 +278,7 @@ int32_t NANDWrite(NANDFileInfo* info, const void* buffer, uint32_t length)
         return NAND_RESULT_INVALID;
     }
     ++s.writes;
+    if (s.writeLengths.size() < kKeptWriteLengths) s.writeLengths.push_back(length);
     struct stat st {};
     if (fstat(info->fd, &st) != 0) return ErrnoResult();
     const uint64_t end = uint64_t(info->position) + length;
@@ -318,5 +327,18 @@ int32_t NANDCheck(uint32_t blocks, uint32_t inodes, uint32_t* answer)
     const NandState& s = State();
     if (s.full || used + blocks > s.blocks) *answer |= NAND_CHECK_HOME_NOSPACE;
     if (uint64_t(files) + inodes > s.files) *answer |= NAND_CHECK_HOME_NOINODE;
+    return NAND_RESULT_OK;
+}
+
+int32_t NANDGetType(const char* name, uint8_t* type)
+{
+    int32_t result = 0;
+    if (type) *type = NAND_TYPE_NONE;
+    if (Intercept(result)) return result;
+    std::string path;
+    if (!type || !HostPath(name, path)) return NAND_RESULT_INVALID;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return ErrnoResult();
+    *type = S_ISDIR(st.st_mode) ? NAND_TYPE_DIR : NAND_TYPE_FILE;
     return NAND_RESULT_OK;
 }

@@ -42,6 +42,9 @@ enum : uint32_t {
     NAND_CHECK_SYS_NOINODE = 0x8,
 };
 
+// What a name is on the device.
+enum : uint8_t { NAND_TYPE_NONE = 0, NAND_TYPE_FILE = 1, NAND_TYPE_DIR = 2 };
+
 // One open file. Filled by NANDOpen, emptied by NANDClose.
 struct NANDFileInfo {
     int32_t fd = -1;
@@ -61,6 +64,8 @@ int32_t NANDRead(NANDFileInfo* info, void* buffer, uint32_t length);
 // Bytes written at the position.
 int32_t NANDWrite(NANDFileInfo* info, const void* buffer, uint32_t length);
 int32_t NANDDelete(const char* name);
+// What the name is; NAND_RESULT_NOEXISTS (type NAND_TYPE_NONE) when nothing.
+int32_t NANDGetType(const char* name, uint8_t* type);
 // Whether blocks more 16,384-byte blocks and inodes more files fit; answer
 // receives the NAND_CHECK bits of what does not.
 int32_t NANDCheck(uint32_t blocks, uint32_t inodes, uint32_t* answer);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The folder whose files are the device's files. Without one every call
 // answers NAND_RESULT_FATAL_ERROR.
@@ -19,7 +20,7 @@ constexpr uint32_t kNANDDefaultBlocks = 2048;
 constexpr uint32_t kNANDDefaultFiles = 4000;
 
 // Every file operation (create, open, seek, read, write, close, delete,
-// check) counts as one call, numbered from 1 after the hook is set.
+// check, type) counts as one call, numbered from 1 after the hook is set.
 // The n-th call does nothing and answers result.
 void NANDFailCallForTest(uint32_t n, int32_t result);
 // The n-th write stores only the first half of its bytes and answers that
@@ -34,6 +35,9 @@ void NANDSetNoSpaceForTest(bool full);
 // Calls made since the last reset, and writes among them.
 uint32_t NANDGetCallCountForTest();
 uint32_t NANDGetWriteCountForTest();
+// The byte counts asked of the writes since the last reset, oldest first;
+// the first 64 are kept.
+std::vector<uint32_t> NANDGetWriteLengthsForTest();
 
 // Forgets the hooks, the counts and the capacity; the root stays. Only with
 // no file open.

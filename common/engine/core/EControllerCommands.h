@@ -1,6 +1,5 @@
 // ECTRL_CMD: the controller commands, the values stored in command maps and
-// passed to every command query of a controller. The controller itself
-// joins here with the input back ends.
+// passed to every command query of a controller (EController.h).
 #pragma once
 
 #include <cstdint>

@@ -56,6 +56,9 @@ struct MemoryDevicePort_t {
     MemorySaveNum_t savenum;
 };
 
+// Kinds of save the storage is told about; this storage keeps none apart.
+enum EMC_SaveType : int32_t {};
+
 class EMemoryCard {
 public:
     EMemoryCard() = default;
@@ -64,21 +67,54 @@ public:
     EMemoryCard& operator=(const EMemoryCard&) = delete;
 
     virtual EMC_OpStatus InitMemoryCard() = 0;
+    virtual EMC_OpStatus UnInitMemoryCard() { return EMC_SUCCESS; }
     // Bracket a series of transfers; nothing is held open between them.
     virtual EMC_OpStatus OpenForIO(const char*, MemoryDevicePort_t) { return EMC_SUCCESS; }
     virtual EMC_OpStatus CloseForIO(const char*, MemoryDevicePort_t) { return EMC_SUCCESS; }
+    virtual int32_t GetFileRefCount(const char*, MemoryDevicePort_t) { return 0; }
     // size bytes at offset of the named file, into or out of the buffer.
     virtual EMC_OpStatus LoadDataChunkS(const char*, MemoryDevicePort_t, uint32_t, uint32_t, void*)
     {
         return EMC_FAILURE;
     }
+    virtual EMC_OpStatus LoadDataS(const char*, MemoryDevicePort_t, uint32_t, void*) { return EMC_FAILURE; }
+    virtual EMC_OpStatus SaveDataS(const char*, MemoryDevicePort_t, uint32_t, const void*) { return EMC_FAILURE; }
     virtual EMC_OpStatus SaveDataChunkS(const char*, MemoryDevicePort_t, uint32_t, uint32_t, const void*)
     {
         return EMC_FAILURE;
     }
+    virtual EMC_OpStatus DeleteDataS(const char*, MemoryDevicePort_t) { return EMC_FAILURE; }
     // Creates the file, or reopens an existing one, and fills size bytes of
     // it with zeros.
     virtual EMC_OpStatus CreateFileS(const char*, MemoryDevicePort_t, uint32_t) { return EMC_FAILURE; }
+    virtual EMC_OpStatus FormatCardS(MemoryDevice_t) { return EMC_SUCCESS; }
+    virtual EMC_OpStatus UnFormatCardS(MemoryDevice_t) { return EMC_SUCCESS; }
+    // Whether a file of size bytes fits.
+    virtual EMC_OpStatus IsSpaceAvailable(MemoryDevice_t, uint32_t, bool& available)
+    {
+        available = false;
+        return EMC_FAILURE;
+    }
+    virtual EMC_OpStatus IsSpaceAvailable(MemoryDevice_t, EMC_SaveType, bool& available)
+    {
+        available = false;
+        return EMC_FAILURE;
+    }
+    virtual EMC_OpStatus PollCards(bool) { return EMC_SUCCESS; }
+    virtual EMC_OpStatus IsPolledCardAvailable(MemoryDevicePort_t) { return EMC_SUCCESS; }
+    virtual EMC_OpStatus IsCardAvailable(MemoryDevice_t) { return EMC_FAILURE; }
+    virtual bool IsWrongDevice(MemoryDevice_t) { return false; }
+    virtual EMC_OpStatus IsCardFormated(MemoryDevice_t, bool&) { return EMC_FAILURE; }
+    virtual void SetupSaveTypes(EMC_SaveType, uint32_t) {}
+    virtual void SetGameCode(const char*) {}
+    virtual EMC_OpStatus DoesFileExist(const char*, MemoryDevicePort_t, bool& bExists)
+    {
+        bExists = false;
+        return EMC_FAILURE;
+    }
+    virtual bool ValidatePort(MemoryDevicePort_t) { return false; }
+    virtual bool ValidateDevice(MemoryDevice_t) { return false; }
+    virtual EMC_OpStatus GetSectorSize(uint32_t, uint32_t&) { return EMC_FAILURE; }
 
     // Sets the header's checksum word to the CRC-32 of the first size bytes
     // taken with that word at 0, stored in the header's order (native: the

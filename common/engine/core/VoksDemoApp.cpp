@@ -1,6 +1,7 @@
 #include "common/engine/core/VoksDemoApp.h"
 
 #include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/Anim.h"
@@ -155,6 +156,7 @@ void TraceContents(EResourceManager& manager)
 
 void EDemoApp::Init()
 {
+    if (m_commands && _pCtrlMan) _pCtrlMan->MapControllerCommands(m_commands, m_numCommands);
     ERModel::InitializeWhatShouldBeMetaData();
     for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
         const uint32_t listed = IndexCount(*manager);
@@ -185,8 +187,22 @@ void EDemoApp::BackgroundRoutine(void* self)
     app->m_backgroundDone = true;
 }
 
+void EDemoApp::TraceInput() const
+{
+    const EController* const c = _pCtrlMan ? _pCtrlMan->GetController(0) : nullptr;
+    if (!c || !c->IsInUse()) return;
+    constexpr uint32_t kAll = EController::kNoFilter;
+    EVec2 cursor{0.0f, 0.0f};
+    c->GetControllerCursorPosition(&cursor);
+    ULMDbgTrace("Demo: input in frame %u: down %X pressed %X stick %.2f %.2f cursor %.1f %.1f%s\n",
+                unsigned(_framecount), unsigned(c->GetBtnDownMask(kAll)), unsigned(c->GetBtnPressedMask(kAll)),
+                c->GetStick(0, 0, kAll), c->GetStick(0, 1, kAll), cursor.x, cursor.y,
+                c->GetCmdPressed(ECTRL_CMD_SELECT, kAll) ? " select" : "");
+}
+
 void EDemoApp::Update()
 {
+    TraceInput();
     ERShader::UpdateAll(_dt, kHours, kMinutes, 0);
     if (IsMoviePlaying()) ULMDbgTrace("Demo: movie playing in frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;

@@ -1,16 +1,24 @@
 // EDemoApp: the application the program runs until the game's own joins:
 // it references every resource on the disc, checks what the kinds read,
 // plays the disc's movie, posts one routine to the background thread, runs
-// its frames with the shaders' clock at 6:30 and ends the program. It reports through the engine's trace.
+// its frames with the shaders' clock at 6:30 and ends the program. It reports through the engine's trace,
+// slot 0's input included in every frame that controller is in use.
 #pragma once
 
 #include "common/engine/core/EApp.h"
+#include "common/engine/core/EController.h"
 
 #include <cstdint>
 
 class EDemoApp : public EApp {
 public:
     explicit EDemoApp(uint32_t frames) : m_frames(frames) {}
+    // The command map installed at Init, as the game installs its own.
+    void SetCommandMap(EBtnToCmdAssoc* commands, int32_t count)
+    {
+        m_commands = commands;
+        m_numCommands = count;
+    }
 
     const char* GetAppName() const override { return "Voks demo"; }
     void Init() override;
@@ -27,9 +35,12 @@ public:
 
 private:
     static void BackgroundRoutine(void* self);
+    void TraceInput() const;
 
     uint32_t m_frames;
     uint32_t m_referenced = 0;
     bool m_backgroundDone = false;
     uint32_t m_backgroundFrame = 0;
+    EBtnToCmdAssoc* m_commands = nullptr;
+    int32_t m_numCommands = 0;
 };

@@ -5,14 +5,15 @@
 // follows: the engine's managers and the console are shut down, every
 // console thread has ended, and the heaps' use is reported.
 //
-//   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep]
+//   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
 //
 // DIR is the disc folder; --host names the folder developer outputs and the
 // shown frames (frame00001.png, ...) are written into (none by default);
 // --png-every keeps only every Nth frame (1 by default); N frames are run
-// (100 by default);
-// --lockstep runs on the stepped clock, so that two runs print alike. The
-// engine's trace goes to standard output.
+// (100 by default); --lockstep runs on the stepped clock, so that two runs
+// print alike; FILE is an input script that plays the remotes and the pad
+// frame by frame (platform/kpad/KPADInputScript.h). The engine's trace goes
+// to standard output.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
@@ -23,7 +24,9 @@
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
+#include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/kpad/KPADInputScript.h"
 #include "platform/os/OSHostFolder.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
@@ -35,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -50,7 +54,8 @@ constexpr OSTime kLockstepStart = OSSecondsToTicks(int64_t(3074) * 86400);
 
 struct Options {
     const char* disc = nullptr;
-    const char* host = nullptr;  // where developer outputs go
+    const char* host = nullptr;   // where developer outputs go
+    const char* input = nullptr;  // the input script
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
     bool lockstep = false;
@@ -79,6 +84,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             if (!ParseCount(argv[++i], &options->frames)) return false;
         } else if (std::strcmp(argv[i], "--png-every") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], &options->pngEvery)) return false;
+        } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
+            options->input = argv[++i];
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else {
@@ -114,8 +121,16 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep]\n");
+        std::fprintf(stderr,
+                     "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]\n");
         return 2;
+    }
+    if (options.input) {
+        std::string error;
+        if (!KPADLoadInputScriptForHost(options.input, &error)) {
+            std::fprintf(stderr, "voks: input script: %s\n", error.c_str());
+            return 2;
+        }
     }
     BuildConsoleStaticObjects();
     ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);
@@ -147,6 +162,7 @@ int main(int argc, char** argv)
 
     EEngine* const engine = _pEngine;
     EDemoApp app(options.frames);
+    app.SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
     app.SetArgs(argc, argv);
     _idleThread.AttachToCallingThread();
     _idleThread.SetName("Idle");

@@ -4,6 +4,7 @@
 #include "common/engine/ngc/ENgcClockMan.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcGraphics.h"
+#include "common/engine/ngc/ENgcKeyboard.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/ngc/ENgcScheduler.h"
@@ -31,4 +32,5 @@ void BuildConsoleStaticObjects()
     _pRend = _pNgcRend;
     static ENgcScheduler _ngcSched;
     _pSched = &_ngcSched;
+    _pKeyboard = &_ngcKeyboard;
 }

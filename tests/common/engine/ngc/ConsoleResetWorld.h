@@ -23,7 +23,7 @@
 #include "platform/os/OSTestSupport.h"
 #include "platform/sc/SC.h"
 #include "platform/vi/VI.h"
-#include "platform/wpad/WPAD.h"
+#include "platform/wpad/WPADHost.h"
 #include "tests/platform/dvd/DiscFolder.h"
 
 #include <gtest/gtest.h>

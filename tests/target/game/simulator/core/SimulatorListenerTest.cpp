@@ -50,6 +50,7 @@ protected:
              {{300, listen}, {301, Tree({Prim(39, kT, kT)})}}, {listenerTable, removerTable});
         m_sim->Resume();
 
+        m_controller.SetCommandMap(m_map, 3);
         m_viewer.SetPlayersControllerForTest(&m_controller);
         _gpKelViewer = &m_viewer;
         m_listener = Make(kListenerGUID);
@@ -59,16 +60,27 @@ protected:
 
     uint16_t Id(const cXObject* obj) const { return uint16_t(obj->GetID()); }
 
-    // One frame in which the commands are pressed.
+    // One frame in which the commands' buttons are pressed.
     void Poll(std::initializer_list<ECTRL_CMD> pressed = {})
     {
-        m_controller.ClearPressedForTest();
-        for (const ECTRL_CMD cmd : pressed) m_controller.PressCmdForTest(cmd);
+        uint32_t bits = 0;
+        for (const ECTRL_CMD cmd : pressed) bits |= m_controller.GetCmdButtonMask(cmd);
+        m_controller.ResetControllerData(true);
+        m_controller.UpdateButtonData(0);
+        m_controller.UpdateButtonData(bits);
+        m_controller.Update();
         Frame(0.0f);
     }
 
-    bool FilterHas(ECTRL_CMD cmd) const { return m_controller.FilterHasCmd(m_sim->GetListenerFilterID(), cmd); }
+    int32_t NumFilters() const { return m_controller.GetFilterStackTop() + 1; }
+    bool FilterHas(ECTRL_CMD cmd) const
+    {
+        const int32_t at = m_controller.GetFilterIndex(m_sim->GetListenerFilterID());
+        const uint32_t bits = m_controller.GetCmdButtonMask(cmd);
+        return at >= 0 && bits != 0 && (m_controller.GetFilterEntry(at).m_filterMask & bits) == bits;
+    }
 
+    EBtnToCmdAssoc m_map[3] = {{ECTRL_CMD_CANCEL, 0x10}, {ECTRL_CMD_SELECT, 0x40}, {0x7FFFFFFF, 0}};
     EController m_controller;
     KelViewer m_viewer;
     TestObject* m_listener = nullptr;
@@ -92,7 +104,7 @@ TEST_F(SimulatorListenerTest, APacketTurnsOnAtThePollAfterItsPersonIsSelected)
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 5));
     EXPECT_FALSE(m_sim->GetListenPackets()[0].bActive);
     Poll({ECTRL_CMD_SELECT});
-    EXPECT_EQ(m_controller.GetNumFilters(), 0) << "nobody selected, nothing listened for";
+    EXPECT_EQ(NumFilters(), 0) << "nobody selected, nothing listened for";
 
     EGlobal::_pSelectedVok = m_personA;
     Poll({ECTRL_CMD_SELECT});
@@ -109,7 +121,7 @@ TEST_F(SimulatorListenerTest, APacketTurnsOnAtThePollAfterItsPersonIsSelected)
     EGlobal::_pSelectedVok = m_personB;
     Poll();
     EXPECT_FALSE(m_sim->GetListenPackets()[0].bActive);
-    EXPECT_EQ(m_controller.GetNumFilters(), 0) << "no active packet, no filter";
+    EXPECT_EQ(NumFilters(), 0) << "no active packet, no filter";
 }
 
 TEST_F(SimulatorListenerTest, APauseDropsTheFilterAndTheFirstPollAfterRebuildsItForTheSelectedPerson)
@@ -122,20 +134,20 @@ TEST_F(SimulatorListenerTest, APauseDropsTheFilterAndTheFirstPollAfterRebuildsIt
 
     m_sim->Pause();
     Poll({ECTRL_CMD_SELECT});
-    EXPECT_EQ(m_controller.GetNumFilters(), 0);
+    EXPECT_EQ(NumFilters(), 0);
     EXPECT_EQ(m_sim->GetListenerFilterID(), 0u);
     EXPECT_EQ(m_listener->GetAttr(1), 0);
 
     m_sim->Resume();
     Poll();
-    EXPECT_EQ(m_controller.GetNumFilters(), 1);
+    EXPECT_EQ(NumFilters(), 1);
     EXPECT_TRUE(FilterHas(ECTRL_CMD_SELECT));
     EXPECT_FALSE(FilterHas(ECTRL_CMD_CANCEL));
     EXPECT_EQ(m_sim->GetListenerActiveEventCount(), 1);
 
     m_sim->RemoveListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 0);
     Poll();
-    EXPECT_EQ(m_controller.GetNumFilters(), 0) << "the count of active packets came back to 0";
+    EXPECT_EQ(NumFilters(), 0) << "the count of active packets came back to 0";
 }
 
 TEST_F(SimulatorListenerTest, RemovingTheLastRegistrationDropsTheFilterAndForgetsTheSelection)
@@ -143,11 +155,11 @@ TEST_F(SimulatorListenerTest, RemovingTheLastRegistrationDropsTheFilterAndForget
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 3));
     EGlobal::_pSelectedVok = m_personA;
     Poll();
-    ASSERT_EQ(m_controller.GetNumFilters(), 1);
+    ASSERT_EQ(NumFilters(), 1);
 
     m_sim->RemoveListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 0);
     EXPECT_TRUE(m_sim->GetListenPackets().empty());
-    EXPECT_EQ(m_controller.GetNumFilters(), 0);
+    EXPECT_EQ(NumFilters(), 0);
     EXPECT_EQ(m_sim->GetListenerSelectedVokID(), 0);
 
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 3));
@@ -185,7 +197,7 @@ TEST_F(SimulatorListenerTest, AListenerWhoseObjectIsGoneIsDroppedWhenItsCommandI
     EXPECT_EQ(m_sim->GetListenPackets().size(), 1u);
     Poll({ECTRL_CMD_SELECT});
     EXPECT_TRUE(m_sim->GetListenPackets().empty());
-    EXPECT_EQ(m_controller.GetNumFilters(), 0);
+    EXPECT_EQ(NumFilters(), 0);
     delete gone;
 }
 

@@ -1,0 +1,23 @@
+// The input script: a text file that plays the remotes and the pad in
+// lockstep, one line per frame and channel. A line sets what that channel
+// reports from its frame on (frames count each channel's reads from 0);
+// lines come in frame order; '#' starts a comment.
+//
+//   FRAME CHAN remote HELD STICKX STICKY POSX POSY POSVALID ACCZ EXT ERR
+//   FRAME CHAN pad BUTTONS STICKX STICKY SUBX SUBY TRIGL TRIGR ERR
+//
+// HELD and BUTTONS are the devices' own button words (decimal or 0x hex);
+// stick and pointer values are decimals; EXT is the remote's extension
+// (1 the nunchuk); ERR the device's error code (0 a good read).
+#pragma once
+
+#include <string>
+
+// Reads the script and hooks it into the remote and pad libraries; false
+// with a message naming the file and line when it cannot be used, and then
+// nothing is hooked.
+bool KPADLoadInputScriptForHost(const char* path, std::string* error);
+// The same from text in memory, named name in messages.
+bool KPADParseInputScriptForHost(const char* text, const char* name, std::string* error);
+// Unhooks and forgets the script.
+void KPADClearInputScriptForHost();

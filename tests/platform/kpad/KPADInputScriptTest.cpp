@@ -1,0 +1,100 @@
+// The input script: each channel's lines take effect at their frame and
+// hold until the next, remote and pad alike, and a script that cannot be
+// used names its line and hooks nothing.
+#include "platform/kpad/KPADHost.h"
+#include "platform/kpad/KPADInputScript.h"
+#include "platform/pad/PADHost.h"
+#include "platform/wpad/WPADHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class KPADInputScriptTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        KPADClearInputScriptForHost();
+        KPADResetForTest();
+        WPADResetForTest();
+        PADResetForTest();
+    }
+    static KPADStatus ReadRemote(int32_t chan, int32_t* count)
+    {
+        KPADStatus s;
+        *count = KPADRead(chan, &s, 1);
+        return s;
+    }
+};
+
+TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
+{
+    const char* text =
+        "# frame chan remote held sx sy px py valid accz ext err\n"
+        "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
+        "2 0 remote 0 0 0 0 0 0 0 0 0   # released\n"
+        "1 3 pad 0x0100 20 -20 0 0 41 0 0\n";
+    std::string error;
+    ASSERT_FALSE(KPADParseInputScriptForHost(text, "in", &error)) << "frames must not go back";
+    EXPECT_EQ(error, "in:4: not a remote or pad line in frame order");
+
+    text =
+        "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
+        "1 3 pad 0x0100 20 -20 0 0 41 0 0\n"
+        "2 0 remote 0 0 0 0 0 0 0 0 0\n";
+    ASSERT_TRUE(KPADParseInputScriptForHost(text, "in", &error)) << error;
+    int32_t count = 0;
+    KPADStatus s = ReadRemote(0, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(s.hold, 0x800u);
+    EXPECT_EQ(s.trig, 0x800u);
+    EXPECT_EQ(s.stick.x, 0.5f);
+    EXPECT_EQ(s.stick.y, -0.25f);
+    EXPECT_EQ(s.pos.x, 320.0f);
+    EXPECT_EQ(s.accZ, 0.75f);
+    EXPECT_EQ(s.devType, 1);
+    s = ReadRemote(0, &count);
+    EXPECT_EQ(s.hold, 0x800u) << "held through frame 1";
+    EXPECT_EQ(s.trig, 0u);
+    s = ReadRemote(0, &count);
+    EXPECT_EQ(s.release, 0x800u);
+    EXPECT_EQ(ReadRemote(1, &count).hold, 0u);
+    EXPECT_EQ(count, 0) << "a channel without lines has no remote";
+
+    PADStatus pads[PAD_MAX_CONTROLLERS];
+    PADRead(pads);
+    EXPECT_EQ(pads[3].err, PAD_ERR_NO_CONTROLLER) << "the pad's line starts at frame 1";
+    EXPECT_EQ(PADRead(pads), PADChannelBit(3));
+    EXPECT_EQ(pads[3].button, 0x100);
+    EXPECT_EQ(pads[3].stickY, -20);
+    EXPECT_EQ(pads[3].triggerL, 41);
+}
+
+TEST_F(KPADInputScriptTest, ABadLineIsNamedAndNothingIsHooked)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"0 0 remote 1 2 3\n", "s:1: not a remote or pad line in frame order"},
+        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote or pad line in frame order"},
+        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote or pad line in frame order"},
+        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote or pad line in frame order"},
+        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote or pad line in frame order"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(KPADParseInputScriptForHost(c.text, "s", &error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_FALSE(KPADLoadInputScriptForHost("/nonexistent/input.txt", &error));
+    EXPECT_EQ(error, "/nonexistent/input.txt:0: cannot be opened");
+    int32_t count = 0;
+    ReadRemote(0, &count);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace

@@ -4,9 +4,15 @@
 #include "target/game/ECheats.h"
 #include "target/game/EGlobal.h"
 
-void* EGameState::operator new(size_t size) noexcept { return MainHeap()->CallocWrapper(1, size, 0); }
+void* EGameState::operator new(size_t size) noexcept
+{
+    return MainHeap()->CallocWrapper(1, size, 0);
+}
 
-void EGameState::operator delete(void* p) noexcept { MainHeap()->Free(p); }
+void EGameState::operator delete(void* p) noexcept
+{
+    MainHeap()->Free(p);
+}
 
 void EGameStateMan::AddState(EGameState* mode)
 {

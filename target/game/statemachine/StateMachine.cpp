@@ -132,15 +132,11 @@ StateMachine::~StateMachine()
     m_stateList.RemoveAll();
 }
 
-void StateMachine::Startup() { StateMachineState::Startup(); }
-
 void StateMachine::Shutdown()
 {
     m_status.ShutdownCurState();
     StateMachineState::Shutdown();
 }
-
-void StateMachine::Reset() { StateMachineState::Reset(); }
 
 void StateMachine::AddState(StateMachineState* state)
 {

@@ -123,9 +123,8 @@ public:
     // Frees the machine's own containers; the states are DeleteAllStates'.
     ~StateMachine() override;
 
-    void Startup() override;
+    // Shuts the current state down.
     void Shutdown() override;
-    void Reset() override;
     void Update(float seconds) override;
     void Draw(ERC* rc) override;
     void DrawTopmost(ERC* rc) override;

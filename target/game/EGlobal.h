@@ -25,6 +25,9 @@
 // the places. For the dialogs of the trees it holds the dialog primitive
 // object (none unless a test sets one). For the generic call it holds the
 // pause-menu lock and the player's options (none unless a test gives them).
+// For the game-mode manager it holds the current game mode, the tweakable
+// table (none unless a test gives one) and a reset that has nothing to
+// reset yet.
 #pragma once
 
 #include "target/game/animation/EVok.h"
@@ -34,6 +37,7 @@
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/CTilePt.h"
 #include "target/game/simulator/utility/FTilePt.h"
+#include "target/game/statemachine/GameStateMan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +48,7 @@ class ERQuickdata;
 #include <vector>
 
 class CameraDirector;
+class ECheats;
 class EHouse;
 class OptionsRecon;
 class ESpriteRender;
@@ -318,6 +323,17 @@ public:
     // unless a test gives them.
     static inline bool m_pauseMenuLockout = false;
     static inline OptionsRecon* m_pOptionsRecon = nullptr;
+
+public:
+    // The id of the game-mode manager's current mode (1 live, 2 dummy).
+    static inline EGameStateId _curGameState;
+    static inline ECheats* m_pCheats = nullptr;
+    static void Reset() {}
+    static void ResetGameModesForTest()
+    {
+        _curGameState = 0;
+        m_pCheats = nullptr;
+    }
 };
 
 // The one hub; its members are the class's own while it stands in.

@@ -6,7 +6,8 @@
 // record, whose selected neighbour is none unless a test sets it; and live
 // mode, absent unless a test sets it. The game-flow requests of the HUD
 // modes and the custom screens are recorded, in order, and accepted unless a
-// test refuses them.
+// test refuses them. The pre-draw status, clear unless a test sets it, lets
+// the state machines draw topmost.
 #pragma once
 
 #include <cstdint>
@@ -99,4 +100,6 @@ private:
 public:
     // Live mode while the lot is played; none unless a test sets it.
     static inline ELiveMode* m_pLiveMode = nullptr;
+    // Whether the game flow's last pre-draw check passed this frame.
+    static inline bool m_bPreDrawStatus = false;
 };

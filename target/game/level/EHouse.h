@@ -1,13 +1,17 @@
 // EHouse: the drawn house of the shown lot. Until house rendering lands this
 // is its least stand-in: it counts its recalculations and holds its lot
 // number and its level, its own unless a test points it at another (or at
-// none, as headless), and its offset in world space, which a test sets.
+// none, as headless), and its offset in world space, which a test sets. Its
+// object drawable manager and its model are none unless a test gives them.
 #pragma once
 
 #include "common/base/core/EVec.h"
 #include "target/game/level/ERLevel.h"
 
 #include <cstdint>
+
+class EIObjectMan;
+class ERModel;
 
 class EHouse {
 public:
@@ -32,4 +36,8 @@ public:
     // Where the lot lies in world space (x and y).
     EVec2 GetHouseOff() const { return m_HouseOff; }
     EVec2 m_HouseOff{0.0f, 0.0f};
+
+    EIObjectMan* m_pObjectMan = nullptr;
+    ERModel* GetERModel() const { return m_pModel; }
+    ERModel* m_pModel = nullptr;
 };

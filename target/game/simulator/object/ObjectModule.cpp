@@ -32,9 +32,7 @@ bool IsHighID(int32_t id)
 
 void PollMemoryMeter()
 {
-    if (EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin()) {
-        if (!meter->IsHidden()) meter->PollMemoryLevels();
-    }
+    if (EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin()) meter->PollMemoryLevels();
 }
 }  // namespace
 

@@ -169,9 +169,7 @@ void ObjectModule::KillOutOfWorldObject(int16_t id, bool force)
     RemoveObject(obj);
     if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->NotifyMenuRemoveObj(obj);
     delete obj;
-    if (EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin()) {
-        if (!meter->IsHidden()) meter->PollMemoryLevels();
-    }
+    if (EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin()) meter->PollMemoryLevels();
     for (cXObject* p = fFirst; p; p = p->GetNext())
         if (RelMatrix* const m = p->GetRelMatrix()) m->RemoveArray(id);
     GlobalDispatch(kCmdObjectDied, id);

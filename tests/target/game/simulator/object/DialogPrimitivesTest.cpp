@@ -4,9 +4,9 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/CameraDirector.h"
-#include "target/game/StateMachineFlow.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/object/OrvelDialogPrimitive.h"
+#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/KBXTarget.h"
 #include "target/game/ui/targets/NV5Target.h"
@@ -102,7 +102,7 @@ protected:
         HUDTarget::SetInstanceForTest(nullptr);
         GameData::ResetFlowRequestsForTest();
         GameData::SetPrimaryNeighborForTest(nullptr);
-        StateMachineFlow::SetFlowRequestPendingForTest(false);
+        StateMachineFlow::ResetForTest();
         NV5Target::SetChoiceForTest(0, 0, 0);
         KBXTarget::SetNeighborToBeNamed(nullptr);
         UIDialog::ResetSpawnsForTest();
@@ -247,10 +247,10 @@ TEST_F(DialogPrimitivesTest, WhatADialogShowsAndWhenItShowsNothing)
         EXPECT_EQ(TakeSpawns(), 1u) << int(type);
     }
 
-    StateMachineFlow::SetFlowRequestPendingForTest(true);
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_PAUSE_MENU);
     EXPECT_EQ(Dialog({.type = 4}), kTrueComplete);
     EXPECT_EQ(TakeSpawns(), 0u) << "a pending flow request";
-    StateMachineFlow::SetFlowRequestPendingForTest(false);
+    StateMachineFlow::AcceptFlowRequest();
 
     EGlobal::Cheats.m_debugDisableOrvelDialogs = 1;
     EXPECT_EQ(Dialog({.type = 4}), kTrueComplete);

@@ -11,7 +11,6 @@
 #include "target/game/ELiveMode.h"
 #include "target/game/OptionsRecon.h"
 #include "target/game/SequenceManager.h"
-#include "target/game/StateMachineFlow.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
@@ -23,6 +22,7 @@
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/objectdata/TypeTables.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
+#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/AutoFood.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -107,7 +107,7 @@ protected:
     static void ResetServices()
     {
         LoadingScreenStateMachine::ResetForTest();
-        StateMachineFlow::ResetRequestsForTest();
+        StateMachineFlow::ResetForTest();
         SequenceManager::GetSingleton()->ResetForTest();
         UIDB::ResetForTest();
         AutoFood::ResetForTest();
@@ -362,7 +362,7 @@ TEST_F(GenericPrimitivesTest, LoadingScreenWaitsForTheIrisOfItsLoad)
 TEST_F(GenericPrimitivesTest, WardrobeWaitsForTheDisplayThenAsksForTheWardrobe)
 {
     EXPECT_EQ(Call(34), kTrueComplete) << "no display: nothing to ask";
-    EXPECT_TRUE(StateMachineFlow::s_Requests.empty());
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
 
     HUDTarget hud;
     HUDTarget::SetInstanceForTest(&hud);
@@ -383,7 +383,7 @@ TEST_F(GenericPrimitivesTest, WardrobeWaitsForTheDisplayThenAsksForTheWardrobe)
                                                                    {"DOV_lotnumber", 17},
                                                                    {"PlayerNumber", 0}};
     EXPECT_EQ(UIDB::s_Writes, expected);
-    EXPECT_EQ(StateMachineFlow::s_Requests, (std::vector{StateMachineFlow::GAMESTATE_WARDROBE}));
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_WARDROBE);
     EXPECT_EQ(GameData::GetInitialVokSelection(), kNeighborID);
 }
 
@@ -623,9 +623,9 @@ TEST_F(GenericPrimitivesTest, SelectingAPersonAndTheTombstone)
     EXPECT_EQ(m_me->GetError(), 28);
     EXPECT_EQ(Call(3, 999), kError);
     EXPECT_EQ(m_me->GetError(), 28);
-    EXPECT_TRUE(StateMachineFlow::s_Requests.empty());
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
     EXPECT_EQ(Call(3, person->GetID()), kTrueComplete);
-    EXPECT_EQ(StateMachineFlow::s_Requests, (std::vector{StateMachineFlow::GAMESTATE_PAUSE_DEATH_TOMBSTONE_PLAYER1}));
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_PAUSE_DEATH_TOMBSTONE_PLAYER1);
 }
 
 TEST_F(GenericPrimitivesTest, ObjectMenuOnlyForTheSelectedPersonsOwnTree)

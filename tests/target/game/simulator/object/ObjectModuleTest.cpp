@@ -10,6 +10,7 @@
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EHouse.h"
+#include "target/game/level/EIObjectMan.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPortal.h"
@@ -661,19 +662,27 @@ TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTh
 {
     EMemoryMeterWin meter;
     GameData::SetMemoryMeterWinForTest(&meter);
+    EIObjectMan objects;
+    EHouse house;
+    house.m_pObjectMan = &objects;
+    EGlobal::_pCurHouse = &house;
     TreeBranchManager branches;
     TreeBranchManager::SetManagerForTest(&branches);
+    // Each poll reads the lot's object count as it stands then.
+    objects.SetCountsForTest({.totalObjects = 50});
     const int16_t rustling = Add(kRustling)->GetID();
+    EXPECT_EQ(meter.m_totalObjects, 10);
+    objects.SetCountsForTest({.totalObjects = 60});
     const int16_t plain = Add(kPlain)->GetID();
-    EXPECT_EQ(meter.CountPolls(), 2);
+    EXPECT_EQ(meter.m_totalObjects, 20);
+    objects.SetCountsForTest({.totalObjects = 70});
     m_module->KillObject(plain);
+    EXPECT_EQ(meter.m_totalObjects, 30);
     EXPECT_EQ(branches.CountRemoved(), 0);
+    objects.SetCountsForTest({.totalObjects = 80});
     m_module->KillObject(rustling);
+    EXPECT_EQ(meter.m_totalObjects, 40);
     EXPECT_EQ(branches.CountRemoved(), 1);
-    EXPECT_EQ(meter.CountPolls(), 4);
-    meter.SetHidden(true);
-    Add(kPlain);
-    EXPECT_EQ(meter.CountPolls(), 4) << "a hidden meter is not polled";
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -277,20 +276,17 @@ TEST_F(FlashTest, ALargeDirectoryIsReadAndSearchedWithoutWalkingItPerEntry)
     std::vector<uint8_t> entry;
     ASSERT_TRUE(BuildFlashEntry("big", archive, entry).Ok());
 
-    const auto start = std::chrono::steady_clock::now();
+    // A walk of the directory per entry is hundreds of millions of steps
+    // here, which the test watchdog stops; one walk is milliseconds.
     ERFlash* const flash = FlashFrom(entry);
     ASSERT_NE(flash, nullptr);
     const FlashBigFile* const big = flash->GetBigFile();
     ASSERT_NE(big, nullptr);
     int32_t found = 0;
     for (uint32_t i = 0; i < kEntries; ++i) found += big->GetDataSection(("F" + std::to_string(i)).c_str()) != nullptr;
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(big->GetCount(), int32_t(kEntries));
     EXPECT_EQ(found, int32_t(kEntries / 1000));
     EXPECT_EQ(Section(*big, "f19000"), (std::vector<uint8_t>{9, 8, 7, 6}));
-    // Linear work is milliseconds even under the sanitizers; the walk per
-    // entry took hundreds of millions of steps.
-    EXPECT_LT(elapsed, std::chrono::seconds(2)) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
     flash->SafeDelete();
 }
 

@@ -6,6 +6,12 @@
 #include <bit>
 #include <initializer_list>
 
+namespace {
+
+constexpr const char* kPoolBufferNote = "small-block pools";
+
+}  // namespace
+
 using Ov::Allocator::PoisonMemory;
 using Ov::Allocator::UnpoisonMemory;
 
@@ -129,6 +135,7 @@ void AllocPoolManager<Pool>::InitAllocPools(const uint32_t* poolBlockCounts)
     auto* buffer = static_cast<uint8_t*>(MainHeap()->MallocAlignedWrapper(total, 64, 0, 0));
     if (!buffer) return;
     m_heapPoolBuffer = buffer;
+    OvHeap::NoteKeptForLife(MainHeap(), kPoolBufferNote, total);
     // Largest alignment first, so each pool starts on the largest power of two
     // (up to 64) that divides its block size.
     bool placed[kPoolCount] = {};
@@ -210,6 +217,7 @@ Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address)
 template <class Pool>
 void AllocPoolManager<Pool>::ResetForTest()
 {
+    if (m_heapPoolBuffer) OvHeap::NoteKeptForLife(MainHeap(), kPoolBufferNote, 0);
     m_heapPoolBuffer = m_heapPoolBufferEnd = nullptr;
 }
 

@@ -74,6 +74,12 @@ public:
     // Each heap's range, bytes in use and high-water mark, WarnHeapFull counts,
     // the pools' peaks and the allocation functions' host fall-backs.
     static void PrintUsageReport(std::FILE* out);
+    // Blocks kept until the program ends (the pools' buffer, the video's frame
+    // buffers), by name: the report tells them from what a heap holds that was
+    // never given back. Noting a name again replaces its bytes, 0 withdraws
+    // it; names beyond kKeptNotes are not kept. Names are static strings.
+    static constexpr int kKeptNotes = 8;
+    static void NoteKeptForLife(const OvHeap* heap, const char* what, size_t bytes);
     // Sanitizer builds hold freed blocks back for a while; this releases them
     // all. True when there was any.
     static bool FlushQuarantine();

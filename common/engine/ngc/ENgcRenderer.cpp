@@ -24,6 +24,7 @@ namespace {
 constexpr uint16_t kVideoXOrigin = 20;
 constexpr uint16_t kVideoWidth = 680;
 constexpr uint16_t kPalOverscanLines = 8;
+constexpr const char* kFrameBuffersNote = "frame buffers";
 
 uint32_t lastSwap = 0;
 
@@ -65,6 +66,8 @@ bool ENgcRenderer::AllocateFrameBuffers()
         for (uint32_t at = 0; at + 4 <= m_xFBSize; at += 4) StoreBE32(buffer + at, kBlackPixelPair);
         DCFlushRange(buffer, m_xFBSize);
     }
+    // The video shows them until the console is switched off.
+    OvHeap::NoteKeptForLife(MainHeap(), kFrameBuffersNote, size_t(m_xFBSize) * kFrameBufferCount);
     return true;
 }
 
@@ -149,6 +152,7 @@ void ENgcRenderer::ResetForTest()
             MainHeap()->Free(buffer);
             buffer = nullptr;
         }
+        OvHeap::NoteKeptForLife(MainHeap(), kFrameBuffersNote, 0);
         _pNgcRend->m_xFrameBuffer = nullptr;
         _pNgcRend->m_currentBufferIndex = 0;
         _pNgcRend->m_isInitialized = false;

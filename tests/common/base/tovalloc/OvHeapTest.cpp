@@ -3,6 +3,7 @@
 #include "common/base/tovalloc/HeapPoison.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -285,6 +286,46 @@ TEST_F(PoisonedHeapTest, OverrunsUseAfterFreeAndDoubleFreesAreCaught)
     EXPECT_DEATH((void)pooled[0], "");
     EXPECT_DEATH((void)heaped[500], "");
     EXPECT_DEATH(MainHeap()->Free(const_cast<uint8_t*>(heaped)), "freed twice");
+}
+
+}  // namespace
+
+namespace {
+
+std::string UsageReport()
+{
+    static char text[8192];
+    std::FILE* const out = fmemopen(text, sizeof(text), "w");
+    OvHeap::PrintUsageReport(out);
+    const long size = std::ftell(out);
+    std::fclose(out);
+    return std::string(text, size_t(size));
+}
+
+std::string LineWith(const std::string& report, const std::string& start)
+{
+    const size_t at = report.find(start);
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
+}
+
+TEST_F(OvHeapTest, TheReportTellsTheBlocksKeptForLifeFromTheRest)
+{
+    // The pools' buffer is noted by the pools themselves when they are carved.
+    const std::string pools = LineWith(UsageReport(), "  MainHeap keeps small-block pools ");
+    ASSERT_FALSE(pools.empty()) << UsageReport();
+    EXPECT_EQ(pools.find(','), std::string::npos) << pools;
+
+    void* const frames = MainHeap()->MallocWrapper(40 * 1024, 0);
+    ASSERT_NE(frames, nullptr);
+    static const char kFrames[] = "frame buffers";
+    OvHeap::NoteKeptForLife(MainHeap(), kFrames, 40 * 1024);
+    const std::string both = LineWith(UsageReport(), "  MainHeap keeps ");
+    EXPECT_NE(both.find(", frame buffers 40.0 KB; other blocks "), std::string::npos) << both;
+    EXPECT_EQ(LineWith(UsageReport(), "  AudioHeap keeps"), "") << "a heap with nothing kept says nothing";
+
+    OvHeap::NoteKeptForLife(MainHeap(), kFrames, 0);
+    MainHeap()->Free(frames);
+    EXPECT_EQ(LineWith(UsageReport(), "  MainHeap keeps ").find("frame buffers"), std::string::npos);
 }
 
 }  // namespace

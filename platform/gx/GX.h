@@ -2,8 +2,8 @@
 // (GXRecord.h) and is executed at once by a CPU rasteriser into the embedded
 // frame buffer (640 x 528 RGBA, 24-bit depth); GXCopyDisp writes the frame
 // into an external buffer in the video's luminance-chrominance form. Calls
-// come from the thread that draws; nothing here blocks. Textures, palettes
-// and texture copies join later: stages read a missing texture as white.
+// come from the thread that draws; nothing here blocks. A stage whose map
+// has no texture loaded reads opaque white.
 #pragma once
 
 #include "platform/gx/GXEnum.h"
@@ -118,6 +118,32 @@ void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
 void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel);
 void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
                            GXTevColorChan alpha);
+
+// ---- Textures and palettes
+// Texel data in the processor's tiled layout and byte order; every level
+// after the first follows the one before, halved and raised to whole tiles.
+void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, uint32_t format,
+                  GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap);
+void GXInitTexObjCI(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, uint32_t tlutName);
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, float minLod, float maxLod,
+                     float lodBias, GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
+void GXInitTexObjTlut(GXTexObj* obj, uint32_t tlutName);
+void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, uint16_t entries);
+// Copies the palette's entries into the slot, as the processor's texture
+// memory holds them: later writes to the palette's memory need another load.
+void GXLoadTlut(const GXTlutObj* obj, uint32_t tlutName);
+// The map reads the texture's memory at each draw.
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map);
+// Bytes of a texture's levels: maxLod + 1 of them when mipmapped.
+uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, GXBool mipmap, uint8_t maxLod);
+void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool mipmap);
+// Writes the copy source into dest as a texture of the destination's size
+// and format (RGBA8, RGB565, RGB5A3, I8 or IA8), each texel the mean of a
+// 2 x 2 block and the size halved when mipmap is set, then clears the
+// source when clear is set. Other formats write nothing.
+void GXCopyTex(void* dest, GXBool clear);
 
 // ---- Pixels
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1);

@@ -187,6 +187,31 @@ enum _GXTevKAlphaSel : uint32_t {
     GX_TEV_KASEL_K0_A, GX_TEV_KASEL_K1_A, GX_TEV_KASEL_K2_A, GX_TEV_KASEL_K3_A,
 };
 
+// Texel formats; the colour-index ones read a palette (TLUT).
+enum _GXTexFmt : uint32_t {
+    GX_TF_I4 = 0x0, GX_TF_I8 = 0x1, GX_TF_IA4 = 0x2, GX_TF_IA8 = 0x3,
+    GX_TF_RGB565 = 0x4, GX_TF_RGB5A3 = 0x5, GX_TF_RGBA8 = 0x6, GX_TF_CMPR = 0xE,
+};
+
+enum _GXCITexFmt : uint32_t { GX_TF_C4 = 0x8, GX_TF_C8 = 0x9, GX_TF_C14X2 = 0xA };
+
+enum _GXTlutFmt : uint32_t { GX_TL_IA8 = 0x0, GX_TL_RGB565 = 0x1, GX_TL_RGB5A3 = 0x2 };
+
+// Palette slots: 16 of 256 entries, then 4 of 1,024.
+enum _GXTlut : uint32_t {
+    GX_TLUT0 = 0, GX_TLUT1, GX_TLUT2, GX_TLUT3, GX_TLUT4, GX_TLUT5, GX_TLUT6, GX_TLUT7,
+    GX_TLUT8, GX_TLUT9, GX_TLUT10, GX_TLUT11, GX_TLUT12, GX_TLUT13, GX_TLUT14, GX_TLUT15,
+    GX_BIGTLUT0, GX_BIGTLUT1, GX_BIGTLUT2, GX_BIGTLUT3,
+};
+
+enum _GXTexWrapMode : uint32_t { GX_CLAMP = 0, GX_REPEAT = 1, GX_MIRROR = 2 };
+
+enum _GXTexFilter : uint32_t {
+    GX_NEAR = 0, GX_LINEAR, GX_NEAR_MIP_NEAR, GX_LIN_MIP_NEAR, GX_NEAR_MIP_LIN, GX_LIN_MIP_LIN,
+};
+
+enum _GXAnisotropy : uint32_t { GX_ANISO_1 = 0, GX_ANISO_2, GX_ANISO_4 };
+
 enum _GXCompare : uint32_t {
     GX_NEVER, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS,
 };
@@ -260,6 +285,13 @@ using GXTevColorChan = _GXTevColorChan;
 using GXTevKColorID = _GXTevKColorID;
 using GXTevKColorSel = _GXTevKColorSel;
 using GXTevKAlphaSel = _GXTevKAlphaSel;
+using GXTexFmt = _GXTexFmt;
+using GXCITexFmt = _GXCITexFmt;
+using GXTlutFmt = _GXTlutFmt;
+using GXTlut = _GXTlut;
+using GXTexWrapMode = _GXTexWrapMode;
+using GXTexFilter = _GXTexFilter;
+using GXAnisotropy = _GXAnisotropy;
 using GXCompare = _GXCompare;
 using GXAlphaOp = _GXAlphaOp;
 using GXBlendMode = _GXBlendMode;

@@ -15,9 +15,6 @@ namespace {
 
 using Color = int32_t[4];
 
-// Texture maps are not sampled yet: a stage reads opaque white.
-constexpr int32_t kNoTexture = 255;
-
 int32_t ToByte(float v) { return std::clamp(int32_t(std::floor(v + 0.5f)), 0, 255); }
 
 int32_t KonstColor(const State& st, uint8_t sel, int c)
@@ -32,12 +29,22 @@ int32_t KonstColor(const State& st, uint8_t sel, int c)
     return 0;
 }
 
-int32_t ColorArg(const State& st, const TevStage& s, uint8_t arg, const int32_t (*regs)[4], const Color ras, int c)
+// What one stage reads besides the registers: the rasterised colour and
+// the texel, each through its swap table.
+struct StageInputs {
+    Color ras;
+    Color tex;
+};
+
+int32_t ColorArg(const State& st, const TevStage& s, uint8_t arg, const int32_t (*regs)[4], const StageInputs& in,
+                 int c)
 {
+    const int32_t* const ras = in.ras;
     switch (arg) {
     case GX_CC_CPREV: case GX_CC_C0: case GX_CC_C1: case GX_CC_C2: return regs[arg / 2][c];
     case GX_CC_APREV: case GX_CC_A0: case GX_CC_A1: case GX_CC_A2: return regs[arg / 2][3];
-    case GX_CC_TEXC: case GX_CC_TEXA: return kNoTexture;
+    case GX_CC_TEXC: return in.tex[c];
+    case GX_CC_TEXA: return in.tex[3];
     case GX_CC_RASC: return ras[c];
     case GX_CC_RASA: return ras[3];
     case GX_CC_ONE: return 255;
@@ -47,11 +54,12 @@ int32_t ColorArg(const State& st, const TevStage& s, uint8_t arg, const int32_t 
     }
 }
 
-int32_t AlphaArg(const State& st, const TevStage& s, uint8_t arg, const int32_t (*regs)[4], const Color ras)
+int32_t AlphaArg(const State& st, const TevStage& s, uint8_t arg, const int32_t (*regs)[4], const StageInputs& in)
 {
+    const int32_t* const ras = in.ras;
     switch (arg) {
     case GX_CA_APREV: case GX_CA_A0: case GX_CA_A1: case GX_CA_A2: return regs[arg][3];
-    case GX_CA_TEXA: return kNoTexture;
+    case GX_CA_TEXA: return in.tex[3];
     case GX_CA_RASA: return ras[3];
     case GX_CA_KONST: return s.kasel <= GX_TEV_KASEL_1_8 ? (8 - s.kasel) * 255 / 8 : KonstColor(st, s.kasel, 3);
     default: return 0;
@@ -93,7 +101,18 @@ int32_t Packed(uint8_t op, const int32_t v[4], int c)
     }
 }
 
-void RunStages(const State& st, const Color rasIn, Color out)
+// The stage's texel: a map and a generated coordinate, else opaque white.
+void StageTexel(const State& st, const TevStage& s, const Fragment& f, Color out)
+{
+    Color texel = {255, 255, 255, 255};
+    if (s.map < GX_MAX_TEXMAP && s.coord < GX_MAX_TEXCOORD && s.coord < st.numTexGens) {
+        SampleTexture(st, s.map, f.tex[s.coord], texel);
+    }
+    const uint8_t* swap = st.swapTable[s.texSwap & 3];
+    for (int c = 0; c < 4; ++c) out[c] = texel[swap[c] & 3];
+}
+
+void RunStages(const State& st, const Color rasIn, const Fragment& f, Color out)
 {
     int32_t regs[4][4];
     for (int r = 0; r < 4; ++r) {
@@ -103,22 +122,23 @@ void RunStages(const State& st, const Color rasIn, Color out)
     const uint32_t stages = std::clamp<uint32_t>(st.numTevStages, 1, GX_MAX_TEVSTAGE);
     for (uint32_t i = 0; i < stages; ++i) {
         const TevStage& s = st.tev[i];
-        Color ras = {0, 0, 0, 0};
+        StageInputs in = {{0, 0, 0, 0}, {255, 255, 255, 255}};
         if (s.channel == GX_COLOR0A0 || s.channel == GX_COLOR0 || s.channel == GX_ALPHA0) {
             const uint8_t* swap = st.swapTable[s.rasSwap & 3];
-            for (int c = 0; c < 4; ++c) ras[c] = rasIn[swap[c] & 3];
+            for (int c = 0; c < 4; ++c) in.ras[c] = rasIn[swap[c] & 3];
         }
+        StageTexel(st, s, f, in.tex);
         int32_t a[4], b[4], cc[4], d[4];
         for (int c = 0; c < 3; ++c) {
-            a[c] = ColorArg(st, s, s.colorIn[0], regs, ras, c);
-            b[c] = ColorArg(st, s, s.colorIn[1], regs, ras, c);
-            cc[c] = ColorArg(st, s, s.colorIn[2], regs, ras, c);
-            d[c] = ColorArg(st, s, s.colorIn[3], regs, ras, c);
+            a[c] = ColorArg(st, s, s.colorIn[0], regs, in, c);
+            b[c] = ColorArg(st, s, s.colorIn[1], regs, in, c);
+            cc[c] = ColorArg(st, s, s.colorIn[2], regs, in, c);
+            d[c] = ColorArg(st, s, s.colorIn[3], regs, in, c);
         }
-        a[3] = AlphaArg(st, s, s.alphaIn[0], regs, ras);
-        b[3] = AlphaArg(st, s, s.alphaIn[1], regs, ras);
-        cc[3] = AlphaArg(st, s, s.alphaIn[2], regs, ras);
-        d[3] = AlphaArg(st, s, s.alphaIn[3], regs, ras);
+        a[3] = AlphaArg(st, s, s.alphaIn[0], regs, in);
+        b[3] = AlphaArg(st, s, s.alphaIn[1], regs, in);
+        cc[3] = AlphaArg(st, s, s.alphaIn[2], regs, in);
+        d[3] = AlphaArg(st, s, s.alphaIn[3], regs, in);
         int32_t result[4];
         for (int c = 0; c < 3; ++c) {
             result[c] = Combine(s.colorOp, a[c], b[c], cc[c], d[c], Packed(s.colorOp.op, a, c), Packed(s.colorOp.op, b, c));
@@ -235,8 +255,10 @@ void ApplyFog(const State& st, float eyeDepth, Color c)
 
 }  // namespace
 
-void gx_internal::ShadeFragment(int32_t x, int32_t y, float depth, const float color[4], float eyeDepth)
+void gx_internal::ShadeFragment(int32_t x, int32_t y, const Fragment& f)
 {
+    const float depth = f.depth;
+    const float* const color = f.color;
     const State& st = GetState();
     const size_t at = size_t(y) * GX_EFB_WIDTH + size_t(x);
     uint32_t& storedZ = EfbDepth()[at];
@@ -246,10 +268,10 @@ void gx_internal::ShadeFragment(int32_t x, int32_t y, float depth, const float c
     if (st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
     Color src;
-    RunStages(st, ras, src);
+    RunStages(st, ras, f, src);
     if (!AlphaPasses(st, uint32_t(src[3]))) return;
     if (!st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
-    ApplyFog(st, eyeDepth, src);
+    ApplyFog(st, f.eyeDepth, src);
     uint32_t& pixel = EfbColor()[at];
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);

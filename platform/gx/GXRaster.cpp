@@ -30,6 +30,10 @@ ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t)
     for (int i = 0; i < 4; ++i) out.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
     for (int i = 0; i < 4; ++i) out.color[i] = a.color[i] + (b.color[i] - a.color[i]) * t;
     out.eyeDepth = a.eyeDepth + (b.eyeDepth - a.eyeDepth) * t;
+    const uint32_t gens = GetState().numTexGens;
+    for (uint32_t g = 0; g < gens; ++g) {
+        for (int i = 0; i < 3; ++i) out.tex[g][i] = a.tex[g][i] + (b.tex[g][i] - a.tex[g][i]) * t;
+    }
     return out;
 }
 
@@ -69,6 +73,9 @@ ScreenVertex ToScreen(const ClipVertex& c)
     s.invW = invW;
     for (int i = 0; i < 4; ++i) s.color[i] = c.color[i];
     s.eyeDepth = c.eyeDepth;
+    for (uint32_t g = 0; g < GX_MAX_TEXCOORD; ++g) {
+        for (int i = 0; i < 3; ++i) s.tex[g][i] = c.tex[g][i];
+    }
     return s;
 }
 
@@ -94,6 +101,26 @@ Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
     const float det = ex1 * ey2 - ex2 * ey1;
     const float d1 = v1 - v0, d2 = v2 - v0;
     return {v0, (d1 * ey2 - d2 * ey1) / det, (ex1 * d2 - ex2 * d1) / det};
+}
+
+// The perspective divide by the interpolated q (and with it 1/w) at a
+// pixel and its neighbours right and below, for the footprint.
+FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy)
+{
+    auto at = [&p](float x, float y, float& s, float& t) {
+        const float q = p[2].At(x, y);
+        const float inv = q != 0.0f ? 1.0f / q : 0.0f;
+        s = p[0].At(x, y) * inv;
+        t = p[1].At(x, y) * inv;
+    };
+    FragmentTexCoord tc;
+    float sx, tx, sy, ty;
+    at(fx, fy, tc.s, tc.t);
+    at(fx + 1.0f, fy, sx, tx);
+    at(fx, fy + 1.0f, sy, ty);
+    tc.dsdx = sx - tc.s, tc.dtdx = tx - tc.t;
+    tc.dsdy = sy - tc.s, tc.dtdy = ty - tc.t;
+    return tc;
 }
 
 // Snapped to sixteenths of a pixel; the value is already within the guard
@@ -142,7 +169,15 @@ void FillTriangle(ScreenVertex v[3])
     for (int c = 0; c < 4; ++c) {
         color[c] = MakePlane(v, v[0].color[c] * v[0].invW, v[1].color[c] * v[1].invW, v[2].color[c] * v[2].invW);
     }
+    const uint32_t gens = GetState().numTexGens;
+    Plane tex[GX_MAX_TEXCOORD][3];
+    for (uint32_t g = 0; g < gens; ++g) {
+        for (int i = 0; i < 3; ++i) {
+            tex[g][i] = MakePlane(v, v[0].tex[g][i] * v[0].invW, v[1].tex[g][i] * v[1].invW, v[2].tex[g][i] * v[2].invW);
+        }
+    }
     const bool fog = GetState().fogType != GX_FOG_NONE;
+    Fragment f;
     for (int32_t y = y0; y < y1; ++y) {
         int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
         const float fy = float(y) + 0.5f - v[0].y;
@@ -151,9 +186,11 @@ void FillTriangle(ScreenVertex v[3])
                 const float fx = float(x) + 0.5f - v[0].x;
                 const float iw = invW.At(fx, fy);
                 const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
-                float rgba[4];
-                for (int c = 0; c < 4; ++c) rgba[c] = color[c].At(fx, fy) * w;
-                ShadeFragment(x, y, depth.At(fx, fy), rgba, fog ? w : 0.0f);
+                for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
+                f.depth = depth.At(fx, fy);
+                f.eyeDepth = fog ? w : 0.0f;
+                for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
+                ShadeFragment(x, y, f);
             }
             e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
         }
@@ -193,6 +230,23 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
     }
 }
 
+// A fragment of a point or line: values blended on screen, the texture's
+// finest level.
+Fragment PointFragment(const ScreenVertex& a, const ScreenVertex& b, float t)
+{
+    Fragment f;
+    for (int c = 0; c < 4; ++c) f.color[c] = a.color[c] + (b.color[c] - a.color[c]) * t;
+    f.depth = a.depth + (b.depth - a.depth) * t;
+    f.eyeDepth = a.eyeDepth + (b.eyeDepth - a.eyeDepth) * t;
+    for (uint32_t g = 0; g < GX_MAX_TEXCOORD; ++g) {
+        const float q = a.tex[g][2] + (b.tex[g][2] - a.tex[g][2]) * t;
+        const float inv = q != 0.0f ? 1.0f / q : 0.0f;
+        f.tex[g].s = (a.tex[g][0] + (b.tex[g][0] - a.tex[g][0]) * t) * inv;
+        f.tex[g].t = (a.tex[g][1] + (b.tex[g][1] - a.tex[g][1]) * t) * inv;
+    }
+    return f;
+}
+
 bool Visible(const ClipVertex& v)
 {
     return PlaneDistance(v, 0) >= 0.0f && PlaneDistance(v, 1) >= 0.0f && PlaneDistance(v, 2) >= 0.0f;
@@ -206,7 +260,7 @@ void DrawPoint(const ClipVertex& c)
     Bounds(bx0, by0, bx1, by1);
     const int32_t x = int32_t(std::floor(s.x)), y = int32_t(std::floor(s.y));
     if (x < bx0 || y < by0 || x >= bx1 || y >= by1) return;
-    ShadeFragment(x, y, s.depth, s.color, s.eyeDepth);
+    ShadeFragment(x, y, PointFragment(s, s, 0.0f));
 }
 
 // One pixel wide, stepping along the longer axis.
@@ -222,9 +276,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b)
         const float t = (float(i) + 0.5f) / float(steps);
         const int32_t x = int32_t(std::floor(s0.x + dx * t)), y = int32_t(std::floor(s0.y + dy * t));
         if (x < bx0 || y < by0 || x >= bx1 || y >= by1) continue;
-        float rgba[4];
-        for (int c = 0; c < 4; ++c) rgba[c] = s0.color[c] + (s1.color[c] - s0.color[c]) * t;
-        ShadeFragment(x, y, s0.depth + (s1.depth - s0.depth) * t, rgba, s0.eyeDepth + (s1.eyeDepth - s0.eyeDepth) * t);
+        ShadeFragment(x, y, PointFragment(s0, s1, t));
     }
 }
 

@@ -25,7 +25,8 @@
     X(GXSetPixelFmt) X(GXSetFog) X(GXSetFogRangeAdj) X(GXSetCopyClear) X(GXSetDispCopySrc)                     \
     X(GXSetDispCopyDst) X(GXSetDispCopyYScale) X(GXSetDispCopyGamma) X(GXSetCopyFilter) X(GXCopyDisp)          \
     X(GXPeekARGB) X(GXPokeARGB) X(GXPeekZ) X(GXPokeZ) X(GXPokeBlendMode) X(GXPokeAlphaMode)                    \
-    X(GDCommandSkipped)
+    X(GXInitTexObj) X(GXInitTexObjCI) X(GXInitTexObjLOD) X(GXInitTexObjTlut) X(GXInitTlutObj) X(GXLoadTlut)     \
+    X(GXLoadTexObj) X(GXSetTexCopySrc) X(GXSetTexCopyDst) X(GXCopyTex) X(GDCommandSkipped)
 
 enum class GXCall : uint8_t {
 #define GX_CALL_ENUM(name) name,

@@ -10,6 +10,8 @@ namespace gx_internal {
 
 inline constexpr uint32_t kMtxRows = 128;      // position/texture rows 0..63, post-transform 64..127
 inline constexpr uint32_t kMaxVertexBytes = 128;
+inline constexpr uint32_t kTlutSlots = 20;             // GX_TLUT0..15, GX_BIGTLUT0..3
+inline constexpr uint32_t kTlutSlotEntries = 1024;
 
 struct AttrFormat {
     uint8_t cnt = 0;
@@ -63,6 +65,7 @@ struct ScreenVertex {
     float invW;      // 1 / clip w
     float color[4];  // rasterised colour 0, 0..255
     float eyeDepth;  // distance along the view axis, for fog
+    float tex[GX_MAX_TEXCOORD][3];
 };
 
 struct State {
@@ -97,6 +100,10 @@ struct State {
     int16_t tevReg[4][4] = {};  // prev, reg0..reg2; r, g, b, a
     GXColor kColor[4] = {};
     uint8_t swapTable[4][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
+    // Textures and palettes; a map without image reads opaque white.
+    GXTexObj texMap[GX_MAX_TEXMAP] = {};
+    uint8_t tlutFormat[kTlutSlots] = {};
+    uint16_t tlut[kTlutSlots][kTlutSlotEntries] = {};  // host order
     // Pixels.
     uint8_t alphaComp0 = GX_ALWAYS, alphaRef0 = 0, alphaOp = GX_AOP_AND, alphaComp1 = GX_ALWAYS, alphaRef1 = 0;
     bool zCompare = true;
@@ -119,6 +126,10 @@ struct State {
     uint16_t copySrc[4] = {0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT};
     uint16_t copyDst[2] = {GX_EFB_WIDTH, GX_EFB_HEIGHT};
     float copyYScale = 1.0f;
+    uint16_t texCopySrc[4] = {};
+    uint16_t texCopyDst[2] = {};
+    uint8_t texCopyFormat = GX_TF_RGBA8;
+    bool texCopyMipmap = false;
     // Synchronisation.
     GXBreakPtCallback breakPtCallback = nullptr;
     GXDrawSyncCallback drawSyncCallback = nullptr;
@@ -157,12 +168,14 @@ struct VertexIn {
     float pos[3] = {};
     float nrm[3] = {0, 0, 1};
     float clr[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+    float tex[GX_MAX_TEXCOORD][2] = {};
     uint32_t posMtx = 0;
 };
 struct ClipVertex {
     float clip[4];   // x, y, z, w after projection
     float color[4];
     float eyeDepth;
+    float tex[GX_MAX_TEXCOORD][3];  // generated s, t, q
 };
 ClipVertex TransformVertex(const VertexIn& in);
 void LightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3], float out[4]);
@@ -170,8 +183,29 @@ void LightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3
 // Draws the assembled primitive's vertices.
 void DrawPrimitive(uint32_t prim, const ClipVertex* verts, uint32_t count);
 
+// A generated coordinate at a pixel, in units of the texture (0..1 across
+// it), and its change one pixel right and one pixel down.
+struct FragmentTexCoord {
+    float s = 0, t = 0;
+    float dsdx = 0, dtdx = 0, dsdy = 0, dtdy = 0;
+};
+struct Fragment {
+    float depth = 0;
+    float color[4] = {};
+    float eyeDepth = 0;
+    FragmentTexCoord tex[GX_MAX_TEXCOORD];
+};
+
 // Per-pixel: texture environment, tests, blending and the write.
-void ShadeFragment(int32_t x, int32_t y, float depth, const float color[4], float eyeDepth);
+void ShadeFragment(int32_t x, int32_t y, const Fragment& f);
+
+// The filtered texel of a map at a coordinate, r, g, b, a 0..255.
+void SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4]);
+// The tile geometry of a texel format; 0 for one the processor has not.
+struct TexelTiles {
+    uint32_t width = 0, height = 0, bytes = 0;
+};
+TexelTiles TilesOf(uint32_t format);
 
 uint32_t* EfbColor();
 uint32_t* EfbDepth();

@@ -32,7 +32,39 @@ struct _GXFifoObj {
     uint32_t size = 0;
 };
 
+// A texture as the processor samples it: where its levels are and how to
+// read them. The image stays where its owner put it and is read at each
+// draw, so it must outlive every draw that samples it.
+struct _GXTexObj {
+    const uint8_t* image = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t format = 0;
+    uint8_t wrapS = 0;
+    uint8_t wrapT = 0;
+    uint8_t mipmap = 0;
+    uint8_t colorIndex = 0;  // format is a palette index
+    uint8_t minFilt = 1;
+    uint8_t magFilt = 1;
+    uint8_t biasClamp = 0;
+    uint8_t edgeLod = 0;
+    uint8_t maxAniso = 0;
+    float minLod = 0.0f;
+    float maxLod = 0.0f;
+    float lodBias = 0.0f;
+    uint32_t tlutName = 0;
+};
+
+// A palette in memory: big-endian 16-bit entries.
+struct _GXTlutObj {
+    const uint8_t* lut = nullptr;
+    uint8_t format = 0;
+    uint16_t entries = 0;
+};
+
 using GXColor = _GXColor;
 using GXColorS10 = _GXColorS10;
 using GXLightObj = _GXLightObj;
 using GXFifoObj = _GXFifoObj;
+using GXTexObj = _GXTexObj;
+using GXTlutObj = _GXTlutObj;

@@ -71,6 +71,54 @@ float LightSum(const State& st, const Channel& ch, float ambient, const float ey
     return std::clamp(sum, 0.0f, 1.0f);
 }
 
+// Three rows of matrix memory times (v, 1); a slot past the memory reads
+// as the identity.
+void MultiplyRows(const State& st, uint32_t first, uint32_t rows, const float v[3], float out[3])
+{
+    for (uint32_t r = 0; r < rows; ++r) {
+        if (first + r >= kMtxRows) {
+            out[r] = v[r];
+            continue;
+        }
+        const float* m = st.mtx[first + r];
+        out[r] = m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3];
+    }
+}
+
+// One generator's s, t, q: the source through its matrix, then, unless it
+// names the identity, the post-transform matrix (after normalising when
+// asked). Colour and bump sources are not generated and read 0.
+void GenerateTexCoord(const State& st, const TexGen& gen, const VertexIn& in, float out[3])
+{
+    float src[3] = {0.0f, 0.0f, 1.0f};
+    if (gen.src == GX_TG_POS) {
+        for (int i = 0; i < 3; ++i) src[i] = in.pos[i];
+    } else if (gen.src == GX_TG_NRM) {
+        for (int i = 0; i < 3; ++i) src[i] = in.nrm[i];
+    } else if (gen.src >= GX_TG_TEX0 && gen.src <= GX_TG_TEX7) {
+        src[0] = in.tex[gen.src - GX_TG_TEX0][0];
+        src[1] = in.tex[gen.src - GX_TG_TEX0][1];
+    } else {
+        src[2] = 0.0f;
+    }
+    float v[3] = {src[0], src[1], 1.0f};
+    if (gen.func == GX_TG_MTX3x4) v[2] = src[2];
+    if (gen.mtx != GX_IDENTITY && (gen.func == GX_TG_MTX2x4 || gen.func == GX_TG_MTX3x4)) {
+        const float copy[3] = {src[0], src[1], src[2]};
+        MultiplyRows(st, gen.mtx, gen.func == GX_TG_MTX2x4 ? 2 : 3, copy, v);
+        if (gen.func == GX_TG_MTX2x4) v[2] = 1.0f;
+    }
+    if (gen.postMtx != GX_PTIDENTITY) {
+        if (gen.normalize) {
+            const float len = std::sqrt(Dot3(v, v));
+            if (len > 0.0f) v[0] /= len, v[1] /= len, v[2] /= len;
+        }
+        const float copy[3] = {v[0], v[1], v[2]};
+        MultiplyRows(st, gen.postMtx, 3, copy, v);
+    }
+    for (int i = 0; i < 3; ++i) out[i] = v[i];
+}
+
 }  // namespace
 
 void gx_internal::LightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3], float out[4])
@@ -122,6 +170,7 @@ ClipVertex gx_internal::TransformVertex(const VertexIn& in)
     out.clip[2] = p[4] * eye[2] + p[5];
     out.eyeDepth = -eye[2];
     LightVertex(in, eye, nrm, out.color);
+    for (uint32_t g = 0; g < st.numTexGens; ++g) GenerateTexCoord(st, st.texGen[g], in, out.tex[g]);
     return out;
 }
 

@@ -143,9 +143,14 @@ void ReadValue(uint32_t attr, const AttrFormat& f, const uint8_t* p, bool bigEnd
         for (uint32_t i = 0; i < 3; ++i) v.nrm[i] = ReadComponent(p + i * step, f.type, bigEndian, frac);
     } else if (IsColor(attr)) {
         ReadColor(p, f.type, bigEndian, v.clr[attr - GX_VA_CLR0]);
+    } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX7) {
+        const uint32_t n = ComponentCount(attr, f.cnt);
+        const uint32_t step = ComponentBytes(f.type);
+        float* tex = v.tex[attr - GX_VA_TEX0];
+        for (uint32_t i = 0; i < n; ++i) tex[i] = ReadComponent(p + i * step, f.type, bigEndian, f.frac);
     }
-    // Texture coordinates and their matrix indices are read past until
-    // textures are sampled.
+    // Per-vertex texture matrix indices are read past: the generators name
+    // their matrices.
 }
 
 void DecodeVertex(const State& st, const uint8_t* bytes)

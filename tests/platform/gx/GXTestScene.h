@@ -57,3 +57,32 @@ inline void GXTestQuad(float x0, float y0, float x1, float y1, float z, GXTestCo
 inline uint32_t GXTestPixel(uint32_t x, uint32_t y) { return GXGetEmbeddedColorForHost()[y * GX_EFB_WIDTH + x]; }
 
 inline int GXTestChannel(uint32_t pixel, int channel) { return int(pixel >> (24 - 8 * channel) & 255); }
+
+// The scene's vertices with a texture coordinate, and one stage passing map
+// 0's texel through generator 0 (texture coordinate 0, identity).
+inline void GXTestSetUpTexturedScene()
+{
+    GXTestSetUpScene();
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+}
+
+// A quad over pixels [x0, x1) x [y0, y1), texture coordinates (s0, t0) at
+// its top left to (s1, t1) at its bottom right, white vertices.
+inline void GXTestTexturedQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
+{
+    const float w = float(GX_EFB_WIDTH), h = float(GX_EFB_HEIGHT);
+    const float corners[4][4] = {{x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (const auto& p : corners) {
+        GXPosition3f32(p[0] / w, p[1] / h, 0.5f);
+        GXColor4u8(255, 255, 255, 255);
+        GXTexCoord2f32(p[2], p[3]);
+    }
+    GXEnd();
+}

@@ -1,0 +1,233 @@
+// Texture sampling: texels decoded from their tiles and palettes, wrapped,
+// filtered nearest or linear, and the mip level chosen from the pixel's
+// footprint in texels. Weights are in 1/256 steps, as the processor's
+// filter is, so a coordinate on a texel centre reads that texel exactly.
+#include "platform/gx/GXState.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace gx_internal;
+
+namespace {
+
+using Texel = int32_t[4];
+
+void FromRGB565(uint32_t v, Texel out)
+{
+    const uint32_t r = v >> 11 & 31, g = v >> 5 & 63, b = v & 31;
+    out[0] = int32_t(r << 3 | r >> 2), out[1] = int32_t(g << 2 | g >> 4), out[2] = int32_t(b << 3 | b >> 2);
+    out[3] = 255;
+}
+
+// Top bit set: opaque 5-5-5; else 3-bit alpha and 4-4-4.
+void FromRGB5A3(uint32_t v, Texel out)
+{
+    if (v & 0x8000) {
+        const uint32_t r = v >> 10 & 31, g = v >> 5 & 31, b = v & 31;
+        out[0] = int32_t(r << 3 | r >> 2), out[1] = int32_t(g << 3 | g >> 2), out[2] = int32_t(b << 3 | b >> 2);
+        out[3] = 255;
+        return;
+    }
+    const uint32_t a = v >> 12 & 7;
+    out[0] = int32_t((v >> 8 & 15) * 17), out[1] = int32_t((v >> 4 & 15) * 17), out[2] = int32_t((v & 15) * 17);
+    out[3] = int32_t(a << 5 | a << 2 | a >> 1);
+}
+
+// Alpha in the high byte, intensity in the low.
+void FromIA8(uint32_t v, Texel out)
+{
+    out[0] = out[1] = out[2] = int32_t(v & 255);
+    out[3] = int32_t(v >> 8 & 255);
+}
+
+void FromPalette(const State& st, uint32_t tlutName, uint32_t index, Texel out)
+{
+    if (tlutName >= kTlutSlots) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    const uint32_t entry = st.tlut[tlutName][index % kTlutSlotEntries];
+    switch (st.tlutFormat[tlutName]) {
+    case GX_TL_IA8: FromIA8(entry, out); break;
+    case GX_TL_RGB565: FromRGB565(entry, out); break;
+    default: FromRGB5A3(entry, out); break;
+    }
+}
+
+uint32_t Blend565(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, int channel)
+{
+    Texel ta, tb;
+    FromRGB565(a, ta);
+    FromRGB565(b, tb);
+    return uint32_t((ta[channel] * int32_t(wa) + tb[channel] * int32_t(wb)) / int32_t(wa + wb));
+}
+
+// One texel of a 4 x 4 two-colour block.
+void FromCmprBlock(const uint8_t* block, uint32_t x, uint32_t y, Texel out)
+{
+    const uint32_t c0 = LoadBE16(block), c1 = LoadBE16(block + 2);
+    const uint32_t code = block[4 + y] >> (6 - 2 * x) & 3;
+    if (code == 0) return FromRGB565(c0, out);
+    if (code == 1) return FromRGB565(c1, out);
+    if (c0 > c1) {
+        for (int c = 0; c < 3; ++c) out[c] = int32_t(code == 2 ? Blend565(c0, c1, 2, 1, c) : Blend565(c0, c1, 1, 2, c));
+        out[3] = 255;
+        return;
+    }
+    if (code == 2) {
+        for (int c = 0; c < 3; ++c) out[c] = int32_t(Blend565(c0, c1, 1, 1, c));
+        out[3] = 255;
+        return;
+    }
+    out[0] = out[1] = out[2] = out[3] = 0;
+}
+
+struct Level {
+    const uint8_t* data;
+    uint32_t width, height;
+};
+
+// Level n of a texture: sizes halve down to 1, each level whole tiles.
+Level LevelOf(const GXTexObj& tex, const TexelTiles& tiles, uint32_t n)
+{
+    Level level{tex.image, std::max<uint32_t>(tex.width, 1), std::max<uint32_t>(tex.height, 1)};
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t tilesX = (level.width + tiles.width - 1) / tiles.width;
+        const uint32_t tilesY = (level.height + tiles.height - 1) / tiles.height;
+        level.data += size_t(tilesX) * tilesY * tiles.bytes;
+        level.width = std::max(level.width >> 1, 1u);
+        level.height = std::max(level.height >> 1, 1u);
+    }
+    return level;
+}
+
+void FetchTexel(const State& st, const GXTexObj& tex, const TexelTiles& tiles, const Level& level, uint32_t x,
+                uint32_t y, Texel out)
+{
+    const uint32_t tilesPerRow = (level.width + tiles.width - 1) / tiles.width;
+    const uint8_t* tile = level.data + size_t((y / tiles.height) * tilesPerRow + x / tiles.width) * tiles.bytes;
+    const uint32_t ix = x % tiles.width, iy = y % tiles.height;
+    const uint32_t in = iy * tiles.width + ix;
+    switch (tex.format) {
+    case GX_TF_I4: {
+        const uint32_t i = (tile[in / 2] >> (ix & 1 ? 0 : 4) & 15) * 17;
+        out[0] = out[1] = out[2] = out[3] = int32_t(i);
+        return;
+    }
+    case GX_TF_I8: out[0] = out[1] = out[2] = out[3] = tile[in]; return;
+    case GX_TF_IA4:
+        out[0] = out[1] = out[2] = (tile[in] & 15) * 17;
+        out[3] = (tile[in] >> 4) * 17;
+        return;
+    case GX_TF_IA8: return FromIA8(LoadBE16(tile + in * 2), out);
+    case GX_TF_RGB565: return FromRGB565(LoadBE16(tile + in * 2), out);
+    case GX_TF_RGB5A3: return FromRGB5A3(LoadBE16(tile + in * 2), out);
+    case GX_TF_RGBA8:
+        out[3] = tile[in * 2], out[0] = tile[in * 2 + 1];
+        out[1] = tile[32 + in * 2], out[2] = tile[32 + in * 2 + 1];
+        return;
+    case GX_TF_CMPR: return FromCmprBlock(tile + ((iy / 4) * 2 + ix / 4) * 8, ix % 4, iy % 4, out);
+    // The left texel of a byte is its high nibble.
+    case GX_TF_C4: return FromPalette(st, tex.tlutName, tile[in / 2] >> (ix & 1 ? 0 : 4) & 15, out);
+    case GX_TF_C8: return FromPalette(st, tex.tlutName, tile[in], out);
+    case GX_TF_C14X2: return FromPalette(st, tex.tlutName, LoadBE16(tile + in * 2) & 0x3FFF, out);
+    default: out[0] = out[1] = out[2] = out[3] = 0; return;
+    }
+}
+
+uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
+{
+    const int32_t n = int32_t(size);
+    switch (mode) {
+    case GX_REPEAT: return uint32_t(((v % n) + n) % n);
+    case GX_MIRROR: {
+        const int32_t period = ((v % (2 * n)) + 2 * n) % (2 * n);
+        return uint32_t(period < n ? period : 2 * n - 1 - period);
+    }
+    default: return uint32_t(std::clamp(v, 0, n - 1));
+    }
+}
+
+// Coordinates past this many texture widths are folded back by whole
+// periods first, so the integer texel index cannot overflow.
+constexpr float kCoordLimit = 4096.0f;
+
+float Fold(float v) { return std::isfinite(v) ? std::fmod(v, kCoordLimit) : 0.0f; }
+
+void SampleLevel(const State& st, const GXTexObj& tex, const TexelTiles& tiles, uint32_t n, bool linear, float s,
+                 float t, Texel out)
+{
+    const Level level = LevelOf(tex, tiles, n);
+    const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
+    if (!linear) {
+        FetchTexel(st, tex, tiles, level, Wrap(int32_t(std::floor(u)), level.width, tex.wrapS),
+                   Wrap(int32_t(std::floor(v)), level.height, tex.wrapT), out);
+        return;
+    }
+    const float fu = u - 0.5f, fv = v - 0.5f;
+    const int32_t x0 = int32_t(std::floor(fu)), y0 = int32_t(std::floor(fv));
+    const int32_t wx = int32_t((fu - float(x0)) * 256.0f), wy = int32_t((fv - float(y0)) * 256.0f);
+    const uint32_t xs[2] = {Wrap(x0, level.width, tex.wrapS), Wrap(x0 + 1, level.width, tex.wrapS)};
+    const uint32_t ys[2] = {Wrap(y0, level.height, tex.wrapT), Wrap(y0 + 1, level.height, tex.wrapT)};
+    Texel q[4];
+    FetchTexel(st, tex, tiles, level, xs[0], ys[0], q[0]);
+    FetchTexel(st, tex, tiles, level, xs[1], ys[0], q[1]);
+    FetchTexel(st, tex, tiles, level, xs[0], ys[1], q[2]);
+    FetchTexel(st, tex, tiles, level, xs[1], ys[1], q[3]);
+    for (int c = 0; c < 4; ++c) {
+        const int32_t top = q[0][c] * (256 - wx) + q[1][c] * wx;
+        const int32_t bottom = q[2][c] * (256 - wx) + q[3][c] * wx;
+        out[c] = (top * (256 - wy) + bottom * wy + (1 << 15)) >> 16;
+    }
+}
+
+// Level of detail: log2 of the longer side of the pixel's footprint in
+// level-0 texels.
+float LodOf(const GXTexObj& tex, const FragmentTexCoord& tc)
+{
+    const float w = float(tex.width), h = float(tex.height);
+    const float dx = std::hypot(tc.dsdx * w, tc.dtdx * h);
+    const float dy = std::hypot(tc.dsdy * w, tc.dtdy * h);
+    const float rho = std::max(dx, dy);
+    return rho > 0.0f && std::isfinite(rho) ? std::log2(rho) + tex.lodBias : tex.lodBias;
+}
+
+}  // namespace
+
+void gx_internal::SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4])
+{
+    const GXTexObj* tex = map < GX_MAX_TEXMAP ? &st.texMap[map] : nullptr;
+    const TexelTiles tiles = tex ? TilesOf(tex->format) : TexelTiles{};
+    if (!tex || !tex->image || tiles.bytes == 0 || tex->width == 0 || tex->height == 0) {
+        out[0] = out[1] = out[2] = out[3] = 255;
+        return;
+    }
+    const float lod = LodOf(*tex, tc);
+    if (lod <= 0.0f) {
+        SampleLevel(st, *tex, tiles, 0, tex->magFilt != GX_NEAR, tc.s, tc.t, out);
+        return;
+    }
+    const uint8_t filt = tex->minFilt;
+    const bool linear = filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN;
+    const bool useMips = tex->mipmap && filt >= GX_NEAR_MIP_NEAR;
+    if (!useMips) {
+        SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
+        return;
+    }
+    const float clamped = std::clamp(lod, tex->minLod, tex->maxLod);
+    if (filt == GX_NEAR_MIP_NEAR || filt == GX_LIN_MIP_NEAR) {
+        SampleLevel(st, *tex, tiles, uint32_t(clamped + 0.5f), linear, tc.s, tc.t, out);
+        return;
+    }
+    const uint32_t lower = uint32_t(clamped);
+    const int32_t w = int32_t((clamped - float(lower)) * 256.0f);
+    Texel a, b;
+    SampleLevel(st, *tex, tiles, lower, linear, tc.s, tc.t, a);
+    if (w == 0) {
+        for (int c = 0; c < 4; ++c) out[c] = a[c];
+        return;
+    }
+    SampleLevel(st, *tex, tiles, lower + 1, linear, tc.s, tc.t, b);
+    for (int c = 0; c < 4; ++c) out[c] = (a[c] * (256 - w) + b[c] * w + 128) >> 8;
+}

@@ -164,7 +164,7 @@ WriteStatus BuildDefaultNeighborhood(const Bytes& nativeImage, uint32_t version,
     for (SaveImageThumbnail& thumb : input.thumbnails) {
         if (thumb.bytes.size() < Thumb::kStoredSize) continue;
         Bytes linear = thumb.bytes;
-        ENgcTextureUtil::UnswizzleFromC8(thumb.bytes.data() + Thumb::kImageOffset, Thumb::kImageSide, Thumb::kImageSide,
+        ENgcTextureUtil::SwizzleFromC8(thumb.bytes.data() + Thumb::kImageOffset, Thumb::kImageSide, Thumb::kImageSide,
                                          linear.data() + Thumb::kImageOffset);
         SwapColours(linear);
         thumb.bytes = std::move(linear);

@@ -2,32 +2,103 @@
 
 #include <cstring>
 
-void ENgcTextureUtil::SwizzleToC8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+namespace {
+
+struct TileShape {
+    uint32_t width;     // texels
+    uint32_t height;    // rows
+    uint32_t rowBytes;  // bytes of one tile row
+};
+
+constexpr TileShape kRGB5A3Tile{4, 4, 8};
+constexpr TileShape kC8Tile{8, 4, 8};
+constexpr TileShape kC4Tile{8, 8, 4};
+
+// Formats whose tile rows are whole runs of linear bytes move row by row.
+void TileRows(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination, TileShape tile,
+              bool toTiles)
 {
-    constexpr uint32_t kTileWidth = 8;
-    constexpr uint32_t kTileHeight = 4;
-    uint8_t* out = destination;
-    for (uint32_t tileY = 0; tileY + kTileHeight <= height; tileY += kTileHeight) {
-        for (uint32_t tileX = 0; tileX + kTileWidth <= width; tileX += kTileWidth) {
-            for (uint32_t row = 0; row < kTileHeight; ++row) {
-                std::memcpy(out, source + (tileY + row) * width + tileX, kTileWidth);
-                out += kTileWidth;
+    const uint32_t linearRow = width / tile.width * tile.rowBytes;
+    uint8_t* at = toTiles ? destination : nullptr;
+    const uint8_t* from = toTiles ? nullptr : source;
+    for (uint32_t tileY = 0; tileY + tile.height <= height; tileY += tile.height) {
+        for (uint32_t tileX = 0; tileX + tile.width <= width; tileX += tile.width) {
+            for (uint32_t row = 0; row < tile.height; ++row) {
+                const size_t linear = size_t(tileY + row) * linearRow + size_t(tileX / tile.width) * tile.rowBytes;
+                if (toTiles) {
+                    std::memcpy(at, source + linear, tile.rowBytes);
+                    at += tile.rowBytes;
+                } else {
+                    std::memcpy(destination + linear, from, tile.rowBytes);
+                    from += tile.rowBytes;
+                }
             }
         }
     }
 }
 
-void ENgcTextureUtil::UnswizzleFromC8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+}  // namespace
+
+void ENgcTextureUtil::SwizzleToRGBA8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
 {
-    constexpr uint32_t kTileWidth = 8;
-    constexpr uint32_t kTileHeight = 4;
-    const uint8_t* in = source;
-    for (uint32_t tileY = 0; tileY + kTileHeight <= height; tileY += kTileHeight) {
-        for (uint32_t tileX = 0; tileX + kTileWidth <= width; tileX += kTileWidth) {
-            for (uint32_t row = 0; row < kTileHeight; ++row) {
-                std::memcpy(destination + (tileY + row) * width + tileX, in, kTileWidth);
-                in += kTileWidth;
+    uint8_t* tile = destination;
+    for (uint32_t tileY = 0; tileY + 4 <= height; tileY += 4) {
+        for (uint32_t tileX = 0; tileX + 4 <= width; tileX += 4) {
+            for (uint32_t i = 0; i < 16; ++i) {
+                const uint8_t* texel = source + (size_t(tileY + i / 4) * width + tileX + i % 4) * 4;
+                tile[i * 2] = texel[3];
+                tile[i * 2 + 1] = texel[0];
+                tile[32 + i * 2] = texel[1];
+                tile[32 + i * 2 + 1] = texel[2];
             }
+            tile += 64;
         }
     }
+}
+
+void ENgcTextureUtil::SwizzleFromRGBA8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    const uint8_t* tile = source;
+    for (uint32_t tileY = 0; tileY + 4 <= height; tileY += 4) {
+        for (uint32_t tileX = 0; tileX + 4 <= width; tileX += 4) {
+            for (uint32_t i = 0; i < 16; ++i) {
+                uint8_t* texel = destination + (size_t(tileY + i / 4) * width + tileX + i % 4) * 4;
+                texel[3] = tile[i * 2];
+                texel[0] = tile[i * 2 + 1];
+                texel[1] = tile[32 + i * 2];
+                texel[2] = tile[32 + i * 2 + 1];
+            }
+            tile += 64;
+        }
+    }
+}
+
+void ENgcTextureUtil::SwizzleToRGB5A3(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRows(source, width, height, destination, kRGB5A3Tile, true);
+}
+
+void ENgcTextureUtil::SwizzleFromRGB5A3(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRows(source, width, height, destination, kRGB5A3Tile, false);
+}
+
+void ENgcTextureUtil::SwizzleToC8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRows(source, width, height, destination, kC8Tile, true);
+}
+
+void ENgcTextureUtil::SwizzleFromC8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRows(source, width, height, destination, kC8Tile, false);
+}
+
+void ENgcTextureUtil::SwizzleToC4(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRows(source, width, height, destination, kC4Tile, true);
+}
+
+void ENgcTextureUtil::SwizzleFromC4(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRows(source, width, height, destination, kC4Tile, false);
 }

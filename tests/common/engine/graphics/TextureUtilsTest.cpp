@@ -243,7 +243,7 @@ TEST_F(TextureUtilsTest, LoadTextureCopiesAResourceAndReleasesItsReferenceEither
     grass->DelRef();
 }
 
-TEST_F(TextureUtilsTest, CreateTexture8StoresThePaletteAsColourWordsAndKeepsItsSwizzleFlag)
+TEST_F(TextureUtilsTest, CreateTexture8StoresThePaletteAsItsTwoHalvesAndKeepsItsSwizzleFlag)
 {
     std::vector<uint32_t> palette(256);
     for (uint32_t i = 0; i < 256; ++i) palette[i] = 0x11223344u + i;
@@ -252,9 +252,10 @@ TEST_F(TextureUtilsTest, CreateTexture8StoresThePaletteAsColourWordsAndKeepsItsS
     EXPECT_EQ(texture->GetXSize(), 16);
     EXPECT_EQ(texture->GetYSize(), 4);
     EXPECT_EQ(texture->GetTextureDef().flags, 0x880u);
+    // Tiled, the palette is the red-green half, then the blue-alpha half.
     const uint8_t* const bytes = texture->UpdatePalette();
-    EXPECT_EQ((std::array<uint8_t, 4>{bytes[0], bytes[1], bytes[2], bytes[3]}),
-              (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
+    EXPECT_EQ((std::array<uint8_t, 4>{bytes[0], bytes[1], bytes[512], bytes[513]}),
+              (std::array<uint8_t, 4>{0x22, 0x11, 0x44, 0x33}));
     EXPECT_EQ(ReadPalette(texture, 256), palette);
 
     ETexture* const empty = Keep(TextureUtils::CreateTexture8("none", 4, 16, nullptr));

@@ -6,6 +6,7 @@
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ETexture.h"
+#include "common/engine/graphics/TextureUtils.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,14 @@ protected:
         return texture;
     }
 
-    // Row-major colour words of a 32-bit texture, or indices of an 8-bit one.
+    // Row-major colour words of a 32-bit texture, or indices of an 8-bit one,
+    // written in one update through the linear copy, as the utilities write.
     static void Fill(ETexture* texture, const std::vector<uint32_t>& values)
     {
         int pitch = 0;
         int rows = 0;
+        const bool wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
+        texture->UpdateBegin(E_TEXUPDATE_DISCARD);
         uint8_t* const level = texture->UpdateMipLevel(0, pitch, rows);
         const uint32_t w = texture->GetXSize();
         const bool wide = texture->GetBitsPerImagePixel() == 32;
@@ -72,12 +76,16 @@ protected:
             else
                 *at = uint8_t(values[i]);
         }
+        texture->UpdateEnd();
+        TextureUtils::PostUpdateEnd(texture, wasSwizzled);
     }
 
     static std::vector<uint32_t> Read(ETexture* texture)
     {
         int pitch = 0;
         int rows = 0;
+        const bool wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
+        texture->UpdateBegin(E_TEXUPDATE_READONLY);
         const uint8_t* const level = texture->UpdateMipLevel(0, pitch, rows);
         const uint32_t w = texture->GetXSize();
         const bool wide = texture->GetBitsPerImagePixel() == 32;
@@ -86,19 +94,35 @@ protected:
             const uint8_t* const at = level + (i / w) * size_t(pitch) + (i % w) * (wide ? 4 : 1);
             values.push_back(wide ? LoadBE32(at) : *at);
         }
+        texture->UpdateEnd();
+        TextureUtils::PostUpdateEnd(texture, wasSwizzled);
         return values;
     }
 
+    // Colour words of the palette; a two-palette texture's through its
+    // 32-bit working palette.
     static void FillPalette(ETexture* texture, const std::vector<uint32_t>& words)
     {
-        for (size_t i = 0; i < words.size(); ++i) StoreBE32(texture->UpdatePalette() + 4 * i, words[i]);
+        texture->UpdateBegin(E_TEXUPDATE_PALETTE);
+        uint8_t* const palette = PaletteOf(texture);
+        for (size_t i = 0; i < words.size(); ++i) StoreBE32(palette + 4 * i, words[i]);
+        texture->UpdateEnd();
     }
 
     static std::vector<uint32_t> ReadPalette(ETexture* texture, size_t count)
     {
         std::vector<uint32_t> words;
-        for (size_t i = 0; i < count; ++i) words.push_back(LoadBE32(texture->UpdatePalette() + 4 * i));
+        texture->UpdateBegin(E_TEXUPDATE_PALETTE);
+        const uint8_t* const palette = PaletteOf(texture);
+        for (size_t i = 0; i < count; ++i) words.push_back(LoadBE32(palette + 4 * i));
+        texture->UpdateEnd();
         return words;
+    }
+
+    static uint8_t* PaletteOf(ETexture* texture)
+    {
+        return texture->GetTextureDef().imageFormat == 138 ? texture->UpdatePaletteDeswizzled()
+                                                            : texture->UpdatePalette();
     }
 
     std::vector<ETexture*> m_made;

@@ -1,10 +1,17 @@
-// The console texture as the host keeps it: which definitions it makes, the
-// size of its levels raised to whole tiles, and the pitch it hands out.
+// The console texture: which definitions it makes, the size of its levels
+// raised to whole tiles and the pitch it hands out, the update protocol
+// between the linear copy and the tiled image, selection with its shared
+// palette slots and rebuilt wrap modes, and the two-palette split.
 #include "common/engine/ngc/ENgcTexture.h"
+
+#include "common/engine/ngc/ENgcTextureSplitPalette.h"
+#include "platform/gx/GXEnum.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -77,6 +84,159 @@ TEST(ENgcTextureTest, OnlyTheConsolesFormatsAreMadeAndOnlyColourIndexOnesHaveAPa
         EXPECT_EQ(texture->UpdatePalette() != nullptr, c.palette) << int(c.format) << " " << int(c.bits);
         delete texture;
     }
+}
+
+}  // namespace
+
+namespace {
+
+ETextureDef PaletteDef(uint16_t w, uint16_t h, uint8_t bits, uint8_t format, uint16_t entries, uint8_t entryBits)
+{
+    ETextureDef def = DefOf(w, h, bits, format, 0);
+    def.paletteFormat = 1;
+    def.paletteSize = entries;
+    def.bitsPerPaletteEntry = entryBits;
+    return def;
+}
+
+// Writes level 0 linearly in one update of the given type.
+void WriteLevel0(ENgcTexture* texture, const std::vector<uint8_t>& bytes, ETextureUpdateType type)
+{
+    int pitchX = 0;
+    int pitchY = 0;
+    texture->UpdateBegin(type);
+    uint8_t* const level = texture->UpdateMipLevel(0, pitchX, pitchY);
+    ASSERT_NE(level, nullptr);
+    std::copy(bytes.begin(), bytes.end(), level);
+    texture->UpdateEnd();
+}
+
+std::vector<uint8_t> Numbered(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(i * 3 + 1);
+    return bytes;
+}
+
+TEST(ENgcTextureUpdateTest, AnUpdateTilesTheLinearCopyIntoTheImageAndFreesTheCopyUnlessKept)
+{
+    // One 4 x 4 RGBA8 tile; texel 0 is (1, 4, 7, 10): tiled (A, R) first.
+    for (const uint32_t flags : {0u, 0x800u}) {
+        ETextureDef def = DefOf(4, 4, 32, 1, 0);
+        def.flags = flags;
+        auto* const texture = new ENgcTexture;
+        ASSERT_TRUE(texture->Create(def));
+        const std::vector<uint8_t> linear = Numbered(64);
+        WriteLevel0(texture, linear, E_TEXUPDATE_DISCARD);
+        const uint8_t* const image = texture->GetImplementation()->GetImage();
+        EXPECT_EQ((std::vector<uint8_t>{image[0], image[1], image[32], image[33]}),
+                  (std::vector<uint8_t>{10, 1, 4, 7}))
+            << flags;
+        // Read outside an update, the level is the texels again, linear.
+        int pitchX = 0;
+        int pitchY = 0;
+        const uint8_t* const level = texture->UpdateMipLevel(0, pitchX, pitchY);
+        EXPECT_EQ(std::vector<uint8_t>(level, level + 64), linear) << flags;
+        delete texture;
+    }
+}
+
+TEST(ENgcTextureUpdateTest, AReadOnlyUpdateLeavesTheImageAndClearingTheSwizzleFlagLaysItOutLinearly)
+{
+    ETextureDef def = DefOf(8, 4, 8, 132, 0);
+    def.paletteFormat = 1;
+    def.paletteSize = 16;
+    def.bitsPerPaletteEntry = 16;
+    auto* const texture = new ENgcTexture;
+    ASSERT_TRUE(texture->Create(def));
+    WriteLevel0(texture, Numbered(32), E_TEXUPDATE_DISCARD);
+    WriteLevel0(texture, std::vector<uint8_t>(32, 0xEE), E_TEXUPDATE_READONLY);
+    const uint8_t* const image = texture->GetImplementation()->GetImage();
+    EXPECT_EQ(std::vector<uint8_t>(image, image + 32), Numbered(32)) << "a read-only update writes nothing back";
+
+    // Tiled from the start: the image is written as it is, then laid out.
+    def.flags = ETextureDef::kSwizzled;
+    def.xsize = 16;
+    ASSERT_TRUE(texture->Create(def));
+    std::vector<uint8_t> tiled(64);
+    for (size_t i = 0; i < 64; ++i) tiled[i] = uint8_t(i);
+    WriteLevel0(texture, tiled, E_TEXUPDATE_DISCARD);
+    texture->ClearSwizzleFlag();
+    EXPECT_EQ(texture->GetTextureDef().flags & ETextureDef::kSwizzled, 0u);
+    int pitchX = 0;
+    int pitchY = 0;
+    const uint8_t* const level = texture->UpdateMipLevel(0, pitchX, pitchY);
+    EXPECT_EQ(level[8], 32) << "the second tile's first texel ends the first row";
+    EXPECT_EQ(level[16], 8) << "row 1 starts with the first tile's second row";
+    delete texture;
+}
+
+TEST(ENgcTextureSelectTest, TheSeventeenthPaletteTextureSelectedReusesSlotZero)
+{
+    ENgcTextureBase::ResetTlutSlotsForTest();
+    std::vector<ENgcTexture*> textures;
+    for (int i = 0; i < 17; ++i) {
+        textures.push_back(new ENgcTexture);
+        ASSERT_TRUE(textures.back()->Create(PaletteDef(8, 4, 8, 132, 16, 16)));
+        textures.back()->Select(1, 0);
+    }
+    EXPECT_EQ(textures[15]->GetImplementation()->GetTlutName(), 15u);
+    EXPECT_EQ(textures[16]->GetImplementation()->GetTlutName(), 0u);
+    for (ENgcTexture* t : textures) delete t;
+
+    // A two-palette texture takes two slots each selection.
+    auto* const split = new ENgcTexture;
+    ASSERT_TRUE(split->Create(PaletteDef(8, 4, 8, 0, 16, 32)));
+    EXPECT_EQ(split->GetTEVStageCount(), 2);
+    EXPECT_EQ(split->GetTEXCount(), 2);
+    split->Select(1, 2);
+    split->Select(1, 2);
+    EXPECT_EQ(split->GetImplementation()->GetTlutName(), 3u);
+    delete split;
+}
+
+TEST(ENgcTextureSelectTest, ClearingTheTileFlagsAfterASelectionClampsAtTheNext)
+{
+    ETextureDef def = DefOf(4, 4, 32, 1, 0);
+    def.flags = 0x3;
+    auto* const texture = new ENgcTexture;
+    ASSERT_TRUE(texture->Create(def));
+    WriteLevel0(texture, Numbered(64), E_TEXUPDATE_DISCARD);
+    texture->Select(1, 0);
+    EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapS, GX_REPEAT);
+    texture->ClearTileFlags();
+    EXPECT_EQ(texture->GetTextureDef().flags & 0x3, 0u);
+    texture->Select(1, 0);
+    EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapS, GX_CLAMP);
+    EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapT, GX_CLAMP);
+    delete texture;
+}
+
+TEST(ENgcTextureSplitTest, A32BitEntrySplitsIntoTwoHalvesAndTheWorkingPaletteJoinsThem)
+{
+    auto* const texture = new ENgcTexture;
+    ASSERT_TRUE(texture->Create(PaletteDef(8, 4, 8, 138, 2, 32)));
+    auto* const impl = static_cast<ENgcTextureC8_32*>(texture->GetImplementation());
+    texture->UpdateBegin(E_TEXUPDATE_PALETTE);
+    const uint8_t entries[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::copy(entries, entries + 8, texture->UpdatePalette());
+    texture->UpdateEnd();
+    EXPECT_EQ((std::vector<uint8_t>(impl->GetPaletteRG(), impl->GetPaletteRG() + 4)),
+              (std::vector<uint8_t>{2, 1, 6, 5}));
+    EXPECT_EQ((std::vector<uint8_t>(impl->GetPaletteBA(), impl->GetPaletteBA() + 4)),
+              (std::vector<uint8_t>{4, 3, 8, 7}));
+
+    // Edited through the working palette, entry 1 reaches both halves and the
+    // 32-bit palette.
+    texture->UpdateBegin(E_TEXUPDATE_PALETTE);
+    uint8_t* const working = texture->UpdatePaletteDeswizzled();
+    ASSERT_NE(working, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(working, working + 8), std::vector<uint8_t>(entries, entries + 8));
+    working[4] = 9;
+    texture->UpdateEnd();
+    EXPECT_EQ(impl->GetPaletteRG()[3], 9);
+    EXPECT_EQ(texture->UpdatePalette()[4], 9);
+    delete texture;
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST_F(ERTextureTest, TheRecordedSizeCountsLevelZeroAndThePaletteOnly)
     texture->SafeDelete();
 }
 
-// Small blocks come from the pools whatever heap asks; these are larger.
+// Small blocks come from the pools whatever heap asks, the facade among them;
+// its format implementation and the image are larger.
 TEST_F(ERTextureTest, TheDeviceTextureAndItsTexelsLiveInTheTextureHeap)
 {
     const int32_t live = _ngcTexCount;
@@ -122,10 +123,9 @@ TEST_F(ERTextureTest, TheDeviceTextureAndItsTexelsLiveInTheTextureHeap)
     ERTexture* const texture = TextureFrom(TextureEntryOf(f, Pattern(size_t(TextureTexelBytes(f)), 0)));
     ENgcTexture* const device = DeviceOf(texture);
     ASSERT_NE(device, nullptr);
-    EXPECT_TRUE(ResourceLiesInHeap(device, TextureHeap()));
-    int pitchX = 0;
-    int pitchY = 0;
-    EXPECT_TRUE(ResourceLiesInHeap(device->UpdateMipLevel(0, pitchX, pitchY), TextureHeap()));
+    ASSERT_NE(device->GetImplementation(), nullptr);
+    EXPECT_TRUE(ResourceLiesInHeap(device->GetImplementation(), TextureHeap()));
+    EXPECT_TRUE(ResourceLiesInHeap(device->GetImplementation()->GetImage(), TextureHeap()));
     EXPECT_EQ(_ngcTexCount, live + 1);
     EXPECT_EQ(_ngcTexMem, bytes + 16384);
     EXPECT_EQ(_pGfx->GetTextureCount(), m_textures + 1);

@@ -73,7 +73,9 @@ int32_t Combine(const TevOp& op, int32_t a, int32_t b, int32_t c, int32_t d, int
     int32_t v;
     if (op.op <= GX_TEV_SUB) {
         const int32_t cc = c + (c >> 7);
-        const int32_t lerp = (a * (256 - cc) + b * cc) >> 8;
+        // Rounded to nearest, as the unit rounds: a full-scale factor then
+        // passes an input through unchanged and a small one is not lost.
+        const int32_t lerp = (a * (256 - cc) + b * cc + (op.op == GX_TEV_SUB ? 127 : 128)) >> 8;
         v = op.op == GX_TEV_ADD ? d + lerp : d - lerp;
         v += op.bias == GX_TB_ADDHALF ? 128 : op.bias == GX_TB_SUBHALF ? -128 : 0;
         switch (op.scale) {

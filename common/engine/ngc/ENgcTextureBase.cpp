@@ -52,6 +52,11 @@ void* ENgcTextureBase::AllocMain(uint32_t size)
 
 uint32_t ENgcTextureBase::ComputeMipLevelOffset(int mipLevel, uint32_t& paddedX, uint32_t& paddedY) const
 {
+    return uint32_t(MipLevelOffset64(mipLevel, paddedX, paddedY));
+}
+
+uint64_t ENgcTextureBase::MipLevelOffset64(int mipLevel, uint32_t& paddedX, uint32_t& paddedY) const
+{
     const uint32_t bits = StoredBits(m_textureDef);
     uint32_t w = m_textureDef.xsize;
     uint32_t h = m_textureDef.ysize;
@@ -59,8 +64,9 @@ uint32_t ENgcTextureBase::ComputeMipLevelOffset(int mipLevel, uint32_t& paddedX,
     for (int level = 0;; ++level) {
         paddedX = RoundUp(w, m_pixelsPerTileRow);
         paddedY = RoundUp(h, m_pixelsPerTileCol);
-        // 16-bit sizes over at most 16 halvings cannot pass 32 bits.
-        if (level >= mipLevel || (w | h) == 0) return uint32_t(offset);
+        // Past the 1 x 1 level nothing more is stored, however many levels
+        // the definition claims.
+        if (level >= mipLevel || (w | h) == 0) return offset;
         offset += RowPitch(paddedX, bits) * paddedY;
         w >>= 1;
         h >>= 1;
@@ -73,8 +79,10 @@ bool ENgcTextureBase::Create(const ETextureDef& def)
     if (!ETexture::Create(def)) return false;
     uint32_t paddedX = 0;
     uint32_t paddedY = 0;
-    const uint32_t size = ComputeMipLevelOffset(LevelCount(), paddedX, paddedY);
-    if (size == 0) return false;
+    // A definition's 16-bit sizes can ask for more than 32 bits of texels.
+    const uint64_t wanted = MipLevelOffset64(LevelCount(), paddedX, paddedY);
+    if (wanted == 0 || wanted > std::numeric_limits<uint32_t>::max()) return false;
+    const auto size = uint32_t(wanted);
     m_pImage = static_cast<uint8_t*>(_textureman.Alloc(size, kStorageAlignment));
     if (!m_pImage) return false;
     std::memset(m_pImage, 0, size);

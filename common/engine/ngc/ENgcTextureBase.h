@@ -109,6 +109,7 @@ private:
     // definition whose texel size is not the format's is copied unchanged.
     void ConvertLevels(const uint8_t* from, uint8_t* to, bool toTiles);
     bool MakeCopy();
+    uint64_t MipLevelOffset64(int mipLevel, uint32_t& paddedX, uint32_t& paddedY) const;
 
     uint32_t m_imageSize = 0;
     uint32_t m_paletteSize = 0;

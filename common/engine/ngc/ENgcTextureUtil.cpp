@@ -37,40 +37,38 @@ void TileRows(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* d
     }
 }
 
-}  // namespace
-
-void ENgcTextureUtil::SwizzleToRGBA8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+// RGBA8 tiles split each texel: (A, R) in the tile's first 32 bytes, (G, B)
+// in the next 32.
+void TileRGBA8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination, bool toTiles)
 {
-    uint8_t* tile = destination;
+    size_t tileAt = 0;
     for (uint32_t tileY = 0; tileY + 4 <= height; tileY += 4) {
         for (uint32_t tileX = 0; tileX + 4 <= width; tileX += 4) {
             for (uint32_t i = 0; i < 16; ++i) {
-                const uint8_t* texel = source + (size_t(tileY + i / 4) * width + tileX + i % 4) * 4;
-                tile[i * 2] = texel[3];
-                tile[i * 2 + 1] = texel[0];
-                tile[32 + i * 2] = texel[1];
-                tile[32 + i * 2 + 1] = texel[2];
+                const size_t texel = (size_t(tileY + i / 4) * width + tileX + i % 4) * 4;
+                // Tile byte offsets of the texel's A, R, G, B.
+                const size_t at[4] = {tileAt + i * 2, tileAt + i * 2 + 1, tileAt + 32 + i * 2, tileAt + 32 + i * 2 + 1};
+                const size_t linear[4] = {texel + 3, texel, texel + 1, texel + 2};
+                for (int k = 0; k < 4; ++k) {
+                    if (toTiles) destination[at[k]] = source[linear[k]];
+                    else destination[linear[k]] = source[at[k]];
+                }
             }
-            tile += 64;
+            tileAt += 64;
         }
     }
 }
 
+}  // namespace
+
+void ENgcTextureUtil::SwizzleToRGBA8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
+{
+    TileRGBA8(source, width, height, destination, true);
+}
+
 void ENgcTextureUtil::SwizzleFromRGBA8(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)
 {
-    const uint8_t* tile = source;
-    for (uint32_t tileY = 0; tileY + 4 <= height; tileY += 4) {
-        for (uint32_t tileX = 0; tileX + 4 <= width; tileX += 4) {
-            for (uint32_t i = 0; i < 16; ++i) {
-                uint8_t* texel = destination + (size_t(tileY + i / 4) * width + tileX + i % 4) * 4;
-                texel[3] = tile[i * 2];
-                texel[0] = tile[i * 2 + 1];
-                texel[1] = tile[32 + i * 2];
-                texel[2] = tile[32 + i * 2 + 1];
-            }
-            tile += 64;
-        }
-    }
+    TileRGBA8(source, width, height, destination, false);
 }
 
 void ENgcTextureUtil::SwizzleToRGB5A3(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination)

@@ -60,6 +60,17 @@ TEST(ENgcTextureTest, LevelsAreRaisedToWholeTilesOfTheirFormat)
     }
 }
 
+// 65535 x 65535 texels of 32 bits are 16 GiB: cut to 32 bits, the size
+// would have been a small image that the levels' offsets run past.
+TEST(ENgcTextureTest, ADefinitionPast32BitsOfTexelsIsRefused)
+{
+    auto* const texture = new ENgcTexture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->Create(DefOf(65535, 65535, 32, 1, 1)));
+    EXPECT_EQ(texture->GetImageSize(), 0u);
+    delete texture;
+}
+
 TEST(ENgcTextureTest, OnlyTheConsolesFormatsAreMadeAndOnlyColourIndexOnesHaveAPalette)
 {
     const struct {

@@ -4,7 +4,6 @@
 // set, else the test's temporary folder.
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/ngc/NGCRendererTevImpl.h"
-#include "platform/mtx/PSMtx.h"
 #include "tests/platform/gx/GXTestScene.h"
 #include "tests/platform/vi/PngFile.h"
 
@@ -114,24 +113,9 @@ protected:
             map += textures[pass]->GetTEXCount();
         }
         cache->Reset(false);
-        Mtx44 ortho;
-        C_MTXOrtho(ortho, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        Mtx identity;
-        PSMTXIdentity(identity);
-        GXLoadPosMtxImm(identity, GX_PNMTX0);
-        GXSetCurrentMtx(GX_PNMTX0);
-        GXSetViewport(0.0f, 0.0f, float(GX_EFB_WIDTH), float(GX_EFB_HEIGHT), 0.0f, 1.0f);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXTestSetUpView();
+        GXTestSetUpVertices(true);
         GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     }
 
     std::unique_ptr<ENgcRenderStateCache> cache = std::make_unique<ENgcRenderStateCache>();
@@ -185,6 +169,25 @@ TEST_F(TevPicturesTest, ACheckerboardDrawnTexelForPixelReadsBackItsTexels)
     EXPECT_EQ(PixelOf(png, 63, 63), (Rgb{0, 255, 0}));
     EXPECT_EQ(PixelOf(png, 8, 0), (Rgb{0, 0, 255})) << "the second square";
     EXPECT_EQ(PixelOf(png, 64, 64), (Rgb{0, 0, 0})) << "outside the quad";
+}
+
+TEST_F(TevPicturesTest, AFrameBufferCopiedIntoATextureDrawsAsItWasAndIsCleared)
+{
+    textures[0] = Make(PictureDefOf(64, 64, 1, 32), Checkerboard());
+    Program(1, 1.0f);
+    GXTestTexturedQuad(0, 0, 64, 64, 0, 0, 1, 1);
+    ENgcTexture* const copy = Make(PictureDefOf(64, 64, 1, 32), std::vector<uint8_t>(64 * 64 * 4, 0));
+    GXSetCopyClear({0, 0, 0, 255}, 0xFFFFFF);
+    copy->CopyFrameBufferIntoTexture();
+    EXPECT_EQ(GXGetEmbeddedColorForHost()[0], 0x000000FFu) << "the copy clears what it copied";
+    textures[0] = copy;
+    Program(1, 1.0f);
+    GXTestTexturedQuad(100, 0, 164, 64, 0, 0, 1, 1);
+    const PngImage png = WriteAndReadEfb("frame-buffer-copy", 180, 80);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(PixelOf(png, 100, 0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelOf(png, 163, 63), (Rgb{0, 255, 0}));
+    EXPECT_EQ(PixelOf(png, 10, 10), (Rgb{0, 0, 0}));
 }
 
 TEST_F(TevPicturesTest, RedAtFixedAlphaHalfOverWhiteIsPink)

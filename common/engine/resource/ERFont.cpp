@@ -11,7 +11,7 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/ERenderer.h"
-#include "common/engine/graphics/EWindow.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/FontLayout.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"

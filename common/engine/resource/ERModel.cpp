@@ -9,7 +9,7 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/EACNodeState.h"
 #include "common/engine/graphics/ERC.h"
-#include "common/engine/graphics/EWindow.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/resource/EntryFile.h"
 #include "common/engine/resource/ModelLayout.h"
 

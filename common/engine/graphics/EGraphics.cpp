@@ -5,6 +5,7 @@
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/ERenderSurface.h"
 #include "common/engine/graphics/ERenderer.h"
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/graphics/ETexture.h"
@@ -137,6 +138,24 @@ void EGraphics::Destroy(ETexture* texture)
     }
     FreeTexture(texture);
     --m_nTextures;
+}
+
+ERenderSurface* EGraphics::CreateRenderSurface(const ERenderSurfaceDef& def)
+{
+    ERenderSurface* const surface = AllocRenderSurface();
+    if (!surface) return nullptr;
+    ++m_nRenderSurfaces;
+    if (surface->Create(def)) return surface;
+    Destroy(surface);
+    return nullptr;
+}
+
+void EGraphics::Destroy(ERenderSurface* surface)
+{
+    if (!surface) return;
+    Flush();
+    --m_nRenderSurfaces;
+    FreeRenderSurface(surface);
 }
 
 EShader* EGraphics::CreateShader(EShaderDef& def)

@@ -243,6 +243,9 @@ protected:
     uint32_t m_flushCount = 0;
 
 private:
+    template <class T, class Def>
+    T* CreateCounted(T* object, int32_t& count, Def& def);
+
     static EMat4 IdentityMat4()
     {
         EMat4 m;

@@ -58,10 +58,7 @@ void EShader::AddToUpdateList()
     if (!node) return;
     node->pShader = this;
     EAutoMutex lock(GetUpdateListMutex());
-    node->pLast = m_updateList.tail;
-    if (m_updateList.tail) m_updateList.tail->pNext = node;
-    else m_updateList.head = node;
-    m_updateList.tail = node;
+    m_updateList.AddTail(node);
     m_pUpdate = node;
 }
 
@@ -71,10 +68,7 @@ void EShader::RemoveFromUpdateList()
     if (!node) return;
     {
         EAutoMutex lock(GetUpdateListMutex());
-        if (node->pLast) node->pLast->pNext = node->pNext;
-        else m_updateList.head = node->pNext;
-        if (node->pNext) node->pNext->pLast = node->pLast;
-        else m_updateList.tail = node->pLast;
+        m_updateList.Unlink(node);
         m_pUpdate = nullptr;
     }
     delete node;
@@ -83,7 +77,7 @@ void EShader::RemoveFromUpdateList()
 void EShader::UpdateAll(float seconds)
 {
     EAutoMutex lock(GetUpdateListMutex());
-    for (EShaderUpdate* node = m_updateList.head; node; node = node->pNext) node->pShader->Update(seconds);
+    for (EShaderUpdate* node = m_updateList.Head(); node; node = node->pNext) node->pShader->Update(seconds);
 }
 
 int EShader::PassesInUse() const

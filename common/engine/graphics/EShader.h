@@ -10,10 +10,12 @@
 #pragma once
 
 #include "common/base/core/EVec.h"
+#include "common/base/core/LinkedList.h"
 #include "common/engine/graphics/EShaderDef.h"
 #include "common/engine/resource/KindHeapObject.h"
 #include "common/engine/resource/KindManagers.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class EMutex;
@@ -109,10 +111,7 @@ protected:
     EShaderDef m_sd;
 
 private:
-    struct UpdateList {
-        EShaderUpdate* head = nullptr;
-        EShaderUpdate* tail = nullptr;
-    };
+    using UpdateList = TLinkedList<EShaderUpdate, offsetof(EShaderUpdate, pLast), offsetof(EShaderUpdate, pNext)>;
 
     void AddToUpdateList();
     void RemoveFromUpdateList();

@@ -2,10 +2,13 @@
 
 #include "common/base/core/EAutoMutex.h"
 #include "common/base/core/EMutex.h"
+#include "common/base/core/LinkedList.h"
 #include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/EShaderUpdate.h"
 #include "common/engine/graphics/ETexture.h"
 
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -25,6 +28,8 @@ float WrapScroll(float v)
 }
 
 }  // namespace
+
+struct EShader::UpdateList : TLinkedList<EShaderUpdate, offsetof(EShaderUpdate, pLast), offsetof(EShaderUpdate, pNext)> {};
 
 EShader::UpdateList EShader::m_updateList;
 

@@ -10,29 +10,14 @@
 #pragma once
 
 #include "common/base/core/EVec.h"
-#include "common/base/core/LinkedList.h"
 #include "common/engine/graphics/EShaderDef.h"
-#include "common/engine/resource/KindHeapObject.h"
-#include "common/engine/resource/KindManagers.h"
 
-#include <cstddef>
 #include <cstdint>
 
 class EMutex;
 class ERC;
 class ETexture;
-class EShader;
-
-// A shader's node in the update list, in the shader manager's heap: the
-// scroll of its first three passes.
-struct EShaderUpdate : TKindHeapObject<_shaderman> {
-    static constexpr int kScrolledPasses = 3;
-
-    EShader* pShader = nullptr;
-    EVec2 vScrollPos[kScrolledPasses] = {};
-    EShaderUpdate* pLast = nullptr;
-    EShaderUpdate* pNext = nullptr;
-};
+struct EShaderUpdate;
 
 class EShader {
 public:
@@ -111,7 +96,7 @@ protected:
     EShaderDef m_sd;
 
 private:
-    using UpdateList = TLinkedList<EShaderUpdate, offsetof(EShaderUpdate, pLast), offsetof(EShaderUpdate, pNext)>;
+    struct UpdateList;
 
     void AddToUpdateList();
     void RemoveFromUpdateList();

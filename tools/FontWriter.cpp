@@ -51,23 +51,15 @@ WriteStatus PutSizeGraph(EByteWriter& out, const FontSizeFields& f)
     for (uint32_t i = 0; i < glyphCount; ++i) {
         if (f.glyphs[i].sameObjectAs) continue;
         if (f.glyphVersion == 0) {
-            using L = EFontCharacterLayout;
-            TStoredRecord<L> r;
-            r.Set<L::m_left>(f.glyphs[i].left);
-            r.Set<L::m_right>(f.glyphs[i].right);
-            r.Set<L::m_line>(f.glyphs[i].line);
-            r.Set<L::m_page>(f.glyphs[i].page);
+            const FontGlyphFields& g = f.glyphs[i];
+            const auto r = FontCharacterRecord(g.left, g.right, g.line, g.page);
             out.PutBytes(r.Bytes(), r.Size());
         }
         PutSeparator(out);
     }
     for (const FontPageFields& p : f.pages) {
         if (f.pageVersion == 0) {
-            using L = EFontPageLayout;
-            TStoredRecord<L> r;
-            r.Set<L::m_shaderId>(p.shaderId);
-            r.Set<L::m_xsize>(p.xsize);
-            r.Set<L::m_ysize>(p.ysize);
+            const auto r = FontPageRecord(p.shaderId, p.xsize, p.ysize);
             out.PutBytes(r.Bytes(), r.Size());
         }
         PutSeparator(out);

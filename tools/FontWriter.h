@@ -7,6 +7,7 @@
 // tests, the fuzz seeds and the demo data set.
 #pragma once
 
+#include "common/engine/graphics/FontLayout.h"
 #include "tools/WriteStatus.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ struct FontFields {
 };
 
 // The kerning key of a pair of codes.
-constexpr uint32_t KerningKey(uint32_t first, uint32_t second) { return (first << 16) | second; }
+constexpr uint32_t KerningKey(uint32_t first, uint32_t second) { return FontKerningKey(first, second); }
 
 WriteStatus BuildFontPayload(const FontFields& fields, std::vector<uint8_t>& payload);
 // With a header: 'FONT', version 10 and the name; without: the name and its

@@ -3,6 +3,7 @@
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/EShader.h"
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/ERFont.h"
@@ -203,6 +204,7 @@ void EDemoApp::TraceInput() const
 void EDemoApp::Update()
 {
     TraceInput();
+    EShader::UpdateAll(_dt);
     ERShader::UpdateAll(_dt, kHours, kMinutes, 0);
     if (IsMoviePlaying()) ULMDbgTrace("Demo: movie playing in frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;

@@ -8,6 +8,7 @@
 #include "common/engine/resource/ERShader.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 ESTORABLE_DEFINE(EFontCharacter)
@@ -59,8 +60,20 @@ void ReadPage(Source& s, EFontPage& p)
 
 }  // namespace
 
+void EFontCharacter::Write(EStream& s) const
+{
+    const auto r = FontCharacterRecord(m_left, m_right, m_line, m_page);
+    s.WriteExact(r.Bytes(), int(r.Size()));
+}
+
 void EFontCharacter::Read(EStream& s) { ReadCharacter(s, *this); }
 void EFontCharacter::Load(EFile& f) { ReadCharacter(f, *this); }
+
+void EFontPage::Write(EStream& s) const
+{
+    const auto r = FontPageRecord(m_shaderId, m_xsize, m_ysize);
+    s.WriteExact(r.Bytes(), int(r.Size()));
+}
 
 void EFontPage::Read(EStream& s) { ReadPage(s, *this); }
 void EFontPage::Load(EFile& f) { ReadPage(f, *this); }
@@ -100,6 +113,13 @@ void EFontSize::DeallocateShaders()
     for (int32_t i = 0; i < m_pPages.GetSize(); ++i) {
         if (m_pPages[i]) m_pPages[i]->DeallocateShader();
     }
+}
+
+void EFontSize::Write(EStream& s) const
+{
+    s << m_size << m_lineSize << m_superSample;
+    s << m_characters;
+    s << m_pPages;
 }
 
 void EFontSize::Read(EStream& s) { ReadBody(s); }
@@ -173,6 +193,15 @@ void EFontData::Deallocate()
 {
     m_sizeList.SafeDeleteAll();
     m_kerningPairs.RemoveAll();
+}
+
+void EFontData::Write(EStream& s) const
+{
+    s << m_sizeList;
+    for (const int32_t v : {m_baseline, m_topline, m_sourceImageSize, m_defaultSpacing, m_verticalSpacing, m_spaceWidth}) {
+        s << v;
+    }
+    s << m_kerningPairs;
 }
 
 void EFontData::Read(EStream& s)

@@ -25,6 +25,7 @@ class EFontCharacter : public EStorable {
     ESTORABLE_DECLARE(EFontCharacter)
 
 public:
+    void Write(EStream& s) const override;
     void Read(EStream& s) override;
     void Load(EFile& f) override;
 
@@ -38,6 +39,7 @@ class EFontPage : public EStorable {
     ESTORABLE_DECLARE(EFontPage)
 
 public:
+    void Write(EStream& s) const override;
     void Read(EStream& s) override;
     void Load(EFile& f) override;
     // Releases the shader reference, when held.
@@ -60,6 +62,8 @@ public:
     EFontSize(const EFontSize&) = delete;
     EFontSize& operator=(const EFontSize&) = delete;
 
+    // Inside a graph: the glyphs and pages are written as references.
+    void Write(EStream& s) const override;
     void Read(EStream& s) override;
     void Load(EFile& f) override;
     // Deletes the glyphs and pages it owns and forgets the rest.
@@ -96,6 +100,8 @@ public:
     EFontData(const EFontData&) = delete;
     EFontData& operator=(const EFontData&) = delete;
 
+    // Each size as a graph of its own, then the metrics and the kerning.
+    void Write(EStream& s) const override;
     // A data that does not fit its source is left empty, the source's error set.
     void Read(EStream& s) override;
     void Load(EFile& f) override;

@@ -5,6 +5,7 @@
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/ERenderSurface.h"
 #include "common/engine/graphics/ERenderer.h"
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/graphics/ETexture.h"
@@ -117,15 +118,19 @@ void EGraphics::GetBackgroundColor(EVec3& color, int& alpha) const
     alpha = m_backgroundAlpha;
 }
 
-ETexture* EGraphics::CreateTexture(const ETextureDef& def)
+// A device object the platform allocated, counted while it lives: one whose
+// Create fails is destroyed again, through its own Destroy.
+template <class T, class Def>
+T* EGraphics::CreateCounted(T* object, int32_t& count, Def& def)
 {
-    ETexture* const texture = AllocTexture();
-    if (!texture) return nullptr;
-    ++m_nTextures;
-    if (texture->Create(def)) return texture;
-    Destroy(texture);
+    if (!object) return nullptr;
+    ++count;
+    if (object->Create(def)) return object;
+    Destroy(object);
     return nullptr;
 }
+
+ETexture* EGraphics::CreateTexture(const ETextureDef& def) { return CreateCounted(AllocTexture(), m_nTextures, def); }
 
 // The console freed nothing while no renderer existed; with no renderer
 // nothing can be selected, so the texture goes at once.
@@ -139,15 +144,20 @@ void EGraphics::Destroy(ETexture* texture)
     --m_nTextures;
 }
 
-EShader* EGraphics::CreateShader(EShaderDef& def)
+ERenderSurface* EGraphics::CreateRenderSurface(const ERenderSurfaceDef& def)
 {
-    EShader* const shader = AllocShader();
-    if (!shader) return nullptr;
-    ++m_nShaders;
-    if (shader->Create(def)) return shader;
-    Destroy(shader);
-    return nullptr;
+    return CreateCounted(AllocRenderSurface(), m_nRenderSurfaces, def);
 }
+
+void EGraphics::Destroy(ERenderSurface* surface)
+{
+    if (!surface) return;
+    Flush();
+    --m_nRenderSurfaces;
+    FreeRenderSurface(surface);
+}
+
+EShader* EGraphics::CreateShader(EShaderDef& def) { return CreateCounted(AllocShader(), m_nShaders, def); }
 
 void EGraphics::Destroy(EShader* shader)
 {

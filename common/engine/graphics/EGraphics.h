@@ -8,8 +8,7 @@
 // textures, shaders and movies through the platform's allocation slots
 // (counted; owners ask NeedFlushToDestroy and Flush before a Destroy), and
 // owns the screen size, aspect and wide-screen offsets, the frame's censor
-// rectangles, the background colour and the frame-timing overlay. Render
-// surfaces join with their own part.
+// rectangles, the background colour and the frame-timing overlay.
 #pragma once
 
 #include "common/base/core/EGlobalManager.h"
@@ -23,10 +22,12 @@
 
 class EMovie;
 class ERC;
+class ERenderSurface;
 class ERFont;
 class ERLevel;
 class EShader;
 class ETexture;
+struct ERenderSurfaceDef;
 struct EShaderDef;
 struct ETextureDef;
 
@@ -70,6 +71,7 @@ public:
     virtual void SetBackgroundColor(const EVec3& color, int alpha, bool clear);
     virtual void GetBackgroundColor(EVec3& color, int& alpha) const;
     virtual ETexture* GetShadowMapTexture() { return nullptr; }
+    virtual ERenderSurface* GetShadowMapRenderSurface() { return nullptr; }
     virtual bool FrameBufferClearFlag() const { return m_frameBufferClear; }
     virtual bool FrameBufferClearRequestFlag() const { return m_frameBufferClearRequest; }
     // The whole screen, (0, 0, width, height); which is not used.
@@ -100,6 +102,11 @@ public:
     // first; without a renderer nothing can be selected, and it goes at once.
     virtual void Destroy(ETexture* texture);
     virtual bool NeedFlushToDestroy(ETexture*) { return true; }
+    // The same as textures: a counted device surface, or null.
+    virtual ERenderSurface* CreateRenderSurface(const ERenderSurfaceDef& def);
+    // Null is ignored. Flushes first: a pending list may still draw to it.
+    virtual void Destroy(ERenderSurface* surface);
+    virtual bool NeedFlushToDestroy(ERenderSurface*) { return true; }
     // The platform's device movie, or null.
     virtual EMovie* CreateMovie() { return AllocMovie(); }
     // Null is ignored.
@@ -179,6 +186,7 @@ public:
     }
     int32_t GetTextureCount() const { return m_nTextures; }
     int32_t GetShaderCount() const { return m_nShaders; }
+    int32_t GetRenderSurfaceCount() const { return m_nRenderSurfaces; }
     uint32_t GetFlushCount() const { return m_flushCount; }
     int32_t GetCensorCount() const { return m_currentCensor; }
     ERFont* GetSystemFont() const { return m_pFont; }
@@ -191,6 +199,8 @@ protected:
     virtual void FreeTexture(ETexture* texture) = 0;
     virtual EShader* AllocShader() = 0;
     virtual void FreeShader(EShader* shader) = 0;
+    virtual ERenderSurface* AllocRenderSurface() = 0;
+    virtual void FreeRenderSurface(ERenderSurface* surface) = 0;
     virtual EMovie* AllocMovie() = 0;
     virtual void FreeMovie(EMovie* movie) = 0;
     // The engine's frames per second, for the timing overlay.
@@ -233,6 +243,9 @@ protected:
     uint32_t m_flushCount = 0;
 
 private:
+    template <class T, class Def>
+    T* CreateCounted(T* object, int32_t& count, Def& def);
+
     static EMat4 IdentityMat4()
     {
         EMat4 m;

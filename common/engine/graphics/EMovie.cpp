@@ -1,38 +1,19 @@
 #include "common/engine/graphics/EMovie.h"
 
-#include "common/base/core/EFile.h"
-
-bool EMovie::Load(EFile* file, uint32_t start, uint32_t length, uint32_t id)
-{
-    m_loaded = file && length > 0 && uint64_t(start) + length <= file->GetLength();
-    m_pFile = file;
-    m_start = start;
-    m_length = length;
-    m_id = id;
-    Reset();
-    return m_loaded;
-}
-
-void EMovie::Start(int x, int y)
-{
-    m_startX = x;
-    m_startY = y;
-    m_started = true;
-    m_stopped = false;
-}
-
-void EMovie::Stop() { m_stopped = true; }
-
-void EMovie::Reset()
-{
-    m_started = false;
-    m_stopped = false;
-    m_frames = 0;
-}
-
-bool EMovie::IsFinished() { return !m_loaded || m_frames >= s_standInFrames; }
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/ERC.h"
 
 void EMovie::Update()
 {
-    if (!IsFinished() && m_started && !m_stopped) ++m_frames;
+    if (IsFinished() || !_pGfx) return;
+    // The run has one immediate context: one already open takes the frame,
+    // as opening it again would drop what it holds.
+    if (ERC* const open = _pGfx->GetImmediateContext()) {
+        open->MovieFrame(this);
+        return;
+    }
+    ERC* const rc = _pGfx->Open(RC_IMMEDIATE);
+    if (!rc) return;
+    rc->MovieFrame(this);
+    _pGfx->Close(rc);
 }

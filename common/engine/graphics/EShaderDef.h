@@ -39,6 +39,14 @@ struct EShaderRenderPassDef {
     EVec2 vUVOffset{0.0f};
 
     void MakeDefault() { *this = EShaderRenderPassDef(); }
+    // Blending that reads the frame buffer (operand value 1): raster bit 0x40
+    // with operand A, B or D at 1. Operand C is not consulted.
+    bool IsAlphaPass() const
+    {
+        if ((rasterModes & kRasterBlend) == 0) return false;
+        const auto operand = [this](int i) { return (blendSettings >> (2 * i)) & 3; };
+        return operand(0) == 1 || operand(1) == 1 || operand(3) == 1;
+    }
 };
 
 struct EShaderDef {

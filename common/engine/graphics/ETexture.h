@@ -68,6 +68,8 @@ public:
     virtual void UpdateEnd() = 0;
     // Copies the definition. True.
     virtual bool Create(const ETextureDef& def);
+    // A console developer's probe: the base only says it was called.
+    virtual void Test1(int, int, int, int);
     virtual void Validate() {}
 
     const ETextureDef& GetTextureDef() const { return m_textureDef; }

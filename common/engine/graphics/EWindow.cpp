@@ -1,5 +1,6 @@
 #include "common/engine/graphics/EWindow.h"
 
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/ERenderSurface.h"

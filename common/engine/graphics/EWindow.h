@@ -2,9 +2,8 @@
 // render surface, clipped to a sub-rectangle; selecting it into a render
 // context records the target, the scissor and the window matrix every later
 // 2-D command goes through. Windows also carry the global scale and offset
-// that render a screenshot larger than the screen in tiles. E3DWindow adds
-// the camera; until its own part joins it keeps the eye, the view direction
-// and the normalised projection that drawing reads.
+// that render a screenshot larger than the screen in tiles. E3DWindow
+// (E3DWindow.h) adds the camera.
 #pragma once
 
 #include "common/base/core/EMat4.h"
@@ -91,25 +90,4 @@ private:
     static inline E3DWindow* m_pCurrent3DWindow = nullptr;
     static inline EVec3 m_globalScale{1.0f};
     static inline EVec3 m_globalOffset{0.0f};
-};
-
-class E3DWindow : public EWindow {
-public:
-    E3DWindow* Cast3DWindow() override { return this; }
-
-    const EVec3& GetLookPos() const { return m_lookPos; }
-    const EVec3& GetLookDir() const { return m_lookDir; }
-    const EMat4& GetNormalizedProjection() const { return m_mProjectionNormalized; }
-
-    EVec3 m_lookPos{0.0f};
-    EVec3 m_lookDir{0.0f, 0.0f, -1.0f};
-    EMat4 m_mProjectionNormalized = IdentityMatrix();
-
-private:
-    static EMat4 IdentityMatrix()
-    {
-        EMat4 m;
-        m.Id();
-        return m;
-    }
 };

@@ -34,6 +34,32 @@ struct EFontPageLayout {
 };
 static_assert(StoredRecordIsSound<EFontPageLayout>());
 
+// The kerning table's key of a pair of character codes.
+constexpr uint32_t FontKerningKey(uint32_t first, uint32_t second) { return (first << 16) | second; }
+
+// The stored bodies as the font's Write and the writer in tools/ build them.
+inline TStoredRecord<EFontCharacterLayout> FontCharacterRecord(int32_t left, int32_t right, uint16_t line,
+                                                               uint16_t page)
+{
+    using L = EFontCharacterLayout;
+    TStoredRecord<L> r;
+    r.Set<L::m_left>(left);
+    r.Set<L::m_right>(right);
+    r.Set<L::m_line>(line);
+    r.Set<L::m_page>(page);
+    return r;
+}
+
+inline TStoredRecord<EFontPageLayout> FontPageRecord(uint32_t shaderId, int32_t xsize, int32_t ysize)
+{
+    using L = EFontPageLayout;
+    TStoredRecord<L> r;
+    r.Set<L::m_shaderId>(shaderId);
+    r.Set<L::m_xsize>(xsize);
+    r.Set<L::m_ysize>(ysize);
+    return r;
+}
+
 // The 'FONT' entry header's signature and its one version.
 constexpr uint32_t kFontSignature = MakeFourCC('F', 'O', 'N', 'T');
 constexpr uint32_t kFontVersion = 10;

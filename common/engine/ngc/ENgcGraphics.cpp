@@ -1,7 +1,8 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 
-#include "common/engine/graphics/EMovie.h"
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/ngc/ENgcMovie.h"
+#include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
@@ -79,6 +80,16 @@ EShader* ENgcGraphics::AllocShader() { return new ENgcShader; }
 
 void ENgcGraphics::FreeShader(EShader* shader) { delete shader; }
 
-EMovie* ENgcGraphics::AllocMovie() { return new (std::nothrow) EMovie; }
+ERenderSurface* ENgcGraphics::AllocRenderSurface() { return new (std::nothrow) ENgcRenderSurface; }
+
+void ENgcGraphics::FreeRenderSurface(ERenderSurface* surface) { delete surface; }
+
+void ENgcGraphics::Destroy(ERenderSurface* surface)
+{
+    if (surface) static_cast<ENgcRenderSurface*>(surface)->DestroySubtextures();
+    EGraphics::Destroy(surface);
+}
+
+EMovie* ENgcGraphics::AllocMovie() { return new (std::nothrow) ENgcMovie; }
 
 void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }

@@ -21,6 +21,9 @@ public:
     // Until the renderer walks lists, the empty selection also goes to the
     // renderer directly, as the executed list's would.
     void DeselectTextures() override;
+    // The surface's texture goes first.
+    void Destroy(ERenderSurface* surface) override;
+    using EGraphics::Destroy;
 
     // Lists with 1,024-byte segments, from the same pool.
     EDL* AllocDL(RCMode mode) override;
@@ -35,6 +38,8 @@ protected:
     void FreeTexture(ETexture* texture) override;
     EShader* AllocShader() override;
     void FreeShader(EShader* shader) override;
+    ERenderSurface* AllocRenderSurface() override;
+    void FreeRenderSurface(ERenderSurface* surface) override;
     // The movie stand-in until the console's movie player joins.
     EMovie* AllocMovie() override;
     void FreeMovie(EMovie* movie) override;

@@ -8,10 +8,10 @@
 #include "common/base/core/Numeric.h"
 #include "common/base/core/Rand.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/ERenderer.h"
-#include "common/engine/graphics/EWindow.h"
 #include "common/engine/graphics/FontLayout.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
@@ -493,7 +493,7 @@ void ERFont::LayOut(const Layout& layout, const EVec2& pos, ERC* rc, EVec2* pBot
             }
             if (n != 0) {
                 int32_t kern = m_fd.m_defaultSpacing;
-                m_fd.m_kerningPairs.Find((k << 16) | n, &kern);
+                m_fd.m_kerningPairs.Find(FontKerningKey(k, n), &kern);
                 float advance = float(kern) * m_aspect;
                 if (pixelExact) advance = RoundToInteger(advance);
                 penX += advance * s;

@@ -7,9 +7,9 @@
 #include "common/base/core/Numeric.h"
 #include "common/base/core/SourceRead.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EACNodeState.h"
 #include "common/engine/graphics/ERC.h"
-#include "common/engine/graphics/EWindow.h"
 #include "common/engine/resource/EntryFile.h"
 #include "common/engine/resource/ModelLayout.h"
 

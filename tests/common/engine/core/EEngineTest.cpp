@@ -6,7 +6,7 @@
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/ngc/ENgcReset.h"
-#include "common/engine/graphics/EMovie.h"
+#include "common/engine/ngc/ENgcMovie.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Movie.h"
 #include "tests/common/base/ngc/TraceCapture.h"
@@ -160,8 +160,8 @@ TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce
     ASSERT_TRUE(_pResLoader->Init());
     _movieman.Init("movies");
     StartFrames();
-    const uint32_t frames = EMovie::GetStandInFrames();
-    EMovie::SetStandInFrames(3);
+    const uint32_t frames = ENgcMovie::GetStandInFrames();
+    ENgcMovie::SetStandInFrames(3);
     MovieApp app;
     app.PlayMovie(EResourceManager::CalcId("intro"), 3, 4);
     EXPECT_TRUE(app.IsMovieStarting());
@@ -176,8 +176,9 @@ TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce
         EXPECT_EQ(app.m_cleanups, 0);
     }
     EXPECT_EQ(app.m_setups, 1);
-    EXPECT_EQ(app.m_pRMovie->m_pMovie->m_startX, 3);
-    EXPECT_EQ(app.m_pRMovie->m_pMovie->m_startY, 4);
+    const auto* const device = static_cast<const ENgcMovie*>(app.m_pRMovie->m_pMovie);
+    EXPECT_EQ(device->m_startX, 3);
+    EXPECT_EQ(device->m_startY, 4);
     app.SystemUpdate();
     EXPECT_FALSE(app.IsMoviePlaying());
     EXPECT_EQ(app.m_pRMovie, nullptr);
@@ -186,7 +187,7 @@ TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce
     app.SystemUpdate();
     EXPECT_EQ(app.m_cleanups, 1);
     EXPECT_EQ(app.m_updates, 5);
-    EMovie::SetStandInFrames(frames);
+    ENgcMovie::SetStandInFrames(frames);
     _movieman.Shutdown();
     _pResLoader->Shutdown();
 }

@@ -1,6 +1,8 @@
 // Windows: the window matrix and clip, change notifications, the screenshot
 // tiling, what Select records, and the current-window pointer.
 #include "common/engine/graphics/EWindow.h"
+
+#include "common/engine/graphics/E3DWindow.h"
 #include "tests/common/engine/graphics/RCWorld.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "common/engine/resource/ERModel.h"
 
 #include "common/base/core/EMemoryFile.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EACNodeState.h"
-#include "common/engine/graphics/EWindow.h"
 #include "tests/common/engine/graphics/TracedRC.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 #include "tools/ModelWriter.h"

@@ -2,7 +2,7 @@
 // place handed to it, start, update, stop and the end forwarded, and a video
 // the device cannot load leaving a movie that is finished from the start.
 #include "common/base/core/EMemoryFile.h"
-#include "common/engine/graphics/EMovie.h"
+#include "common/engine/ngc/ENgcMovie.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Movie.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
@@ -17,24 +17,24 @@ class MovieTest : public GraphicsKindsWorld {
 protected:
     void TearDown() override
     {
-        EMovie::SetStandInFrames(m_frames);
+        ENgcMovie::SetStandInFrames(m_frames);
         GraphicsKindsWorld::TearDown();
     }
 
-    const uint32_t m_frames = EMovie::GetStandInFrames();
+    const uint32_t m_frames = ENgcMovie::GetStandInFrames();
     const std::vector<uint8_t> m_archive = std::vector<uint8_t>(300, 0x44);
     EMemoryFile m_file{m_archive.data(), uint32_t(m_archive.size())};
 };
 
 TEST_F(MovieTest, ALoadedMovieStartsUpdatesStopsAndFinishesThroughItsDeviceMovie)
 {
-    EMovie::SetStandInFrames(3);
+    ENgcMovie::SetStandInFrames(3);
     m_file.Seek(100, EFile::ST_SET);
     _movieman.m_movieId = 7;
     auto* const movie = static_cast<ERMovie*>(_movieman.AllocateAndLoadResource(&m_file, 150, 0x99));
     _movieman.m_movieId = 0;
     ASSERT_NE(movie, nullptr);
-    EMovie* const device = movie->m_pMovie;
+    auto* const device = static_cast<ENgcMovie*>(movie->m_pMovie);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->m_pFile, &m_file);
     EXPECT_EQ(device->m_start, 100u);

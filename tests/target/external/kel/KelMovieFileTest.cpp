@@ -354,6 +354,11 @@ TEST_F(KelMovieFileTest, ABadImageIsRefusedUntouchedWithoutAHostCall)
          [&](KelWrittenMovie& m) { SetWord(m.image, Word(m.image, FirstItemArray(m, 0)), 999); }},
         {"an item array over a record the walks read",
          [&](KelWrittenMovie& m) { SetWord(m.image, FirstItemArray(m, 0), m.characters[1] + 8); }},
+        {"an export table over a shape's host handle",
+         [&](KelWrittenMovie& m) {
+             SetWord(m.image, FieldOffset<A, A::aExports>(main),
+                     FieldOffset<KelCharacterShapeLayout, KelCharacterShapeLayout::zID>(m.characters[1]));
+         }},
         {"the main character is no animation",
          [&](KelWrittenMovie& m) { SetWord(m.constFile, 20, m.characters[1]); }},
         {"the main character lies outside the image", [&](KelWrittenMovie& m) { SetWord(m.constFile, 20, size); }},

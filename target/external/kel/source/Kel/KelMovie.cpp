@@ -53,7 +53,10 @@ bool ForEachEventStream(const ELoadedBlock& image, const KelControl& control, Fn
 
 uint32_t KelMovie::Offset() const
 {
-    return uint32_t(m_pBytes - m_pFile->GetImage());
+    // A timeline of a record the runtime made lies outside the image and has no label table.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(m_pBytes);
+    const uintptr_t image = reinterpret_cast<uintptr_t>(m_pFile->GetImage());
+    return at >= image && at - image < m_pFile->GetImageSize() ? uint32_t(at - image) : UINT32_MAX;
 }
 
 int32_t KelMovie::GetFrameCount() const

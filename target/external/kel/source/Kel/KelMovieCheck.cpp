@@ -14,7 +14,7 @@ namespace {
 class MovieCheck {
 public:
     MovieCheck(const ELoadedBlock& image, const KelConstFile& constFile, std::vector<KelWrittenRange>& written)
-        : m_image(image), m_constFile(constFile), m_written(written), m_marks(image.nSize, 0)
+        : m_image(image), m_constFile(constFile), m_written(written), m_reads(image.nSize, 0)
     {
     }
 
@@ -22,7 +22,8 @@ public:
     {
         if (!m_constFile.IsSound()) return false;
         const uint32_t main = m_constFile.GetMainCharacter();
-        const uint8_t* const mainBytes = Record<KelCharacterLayout>(main);
+        // Marked as character 0 below.
+        const uint8_t* const mainBytes = m_image.Resolve(main, KelCharacterLayout::kStoredSize);
         if (mainBytes == nullptr || Type(mainBytes) != KelCharacterType_Animation) return false;
 
         using A = KelCharacterAnimationLayout;
@@ -35,6 +36,7 @@ public:
             const uint32_t at = LoadBE32(slots + 4 * uint32_t(i));
             if (at != 0 && !Character(at)) return false;
         }
+        RunTimeSlot(mainBytes, kStoredFieldOf<A, A::nCurrentConstantIndex>.offset);
         return WrittenBytesStandAlone();
     }
 
@@ -44,10 +46,22 @@ private:
         return StoredGet<KelCharacterLayout, KelCharacterLayout::eType>(character);
     }
 
-    // The bytes that the walks read are marked; preparing writes none of them.
+    // The bytes that the walks read are counted; the walks write none of them.
     void Mark(const uint8_t* p, uint64_t n)
     {
-        std::fill_n(m_marks.begin() + (p - m_image.pBytes), n, uint8_t(1));
+        for (size_t i = size_t(p - m_image.pBytes), end = i + n; i < end; ++i) {
+            if (m_reads[i] != kSaturated) ++m_reads[i];
+        }
+    }
+    // A run-time slot of a record just marked: resolving keeps it in the
+    // side table and unresolving writes its stored form there.
+    void RunTimeSlot(const uint8_t* record, uint32_t offset)
+    {
+        const size_t at = size_t(record - m_image.pBytes) + offset;
+        for (size_t i = at; i < at + 4; ++i) {
+            if (m_reads[i] != 0 && m_reads[i] != kSaturated) --m_reads[i];
+        }
+        m_written.push_back({uint32_t(at), 4});
     }
     const uint8_t* Bytes(uint32_t offset, uint64_t n)
     {
@@ -140,6 +154,7 @@ private:
         if (imports == nullptr) return false;
         for (int32_t i = 0; i < count; ++i) {
             const uint8_t* const entry = imports + uint32_t(i) * I::kStoredSize;
+            RunTimeSlot(entry, kStoredFieldOf<I, I::file>.offset);
             const int32_t slot = StoredGet<I, I::nID>(entry);
             // The slot an import fills is empty in the stored form.
             if (!Text(StoredGet<I, I::szFile>(entry), true) || !Text(StoredGet<I, I::szName>(entry), true) ||
@@ -165,7 +180,15 @@ private:
     {
         const uint8_t* const character = Record<KelCharacterLayout>(offset);
         if (character == nullptr) return false;
+        RunTimeSlot(character, kStoredFieldOf<KelCharacterLayout, KelCharacterLayout::pParentAnim>.offset);
         switch (Type(character)) {
+            case KelCharacterType_Shape:
+                RunTimeSlot(character, kStoredFieldOf<KelCharacterShapeLayout, KelCharacterShapeLayout::zID>.offset);
+                return true;
+            case KelCharacterType_Sound:
+            case KelCharacterType_Bitmap:
+                RunTimeSlot(character, kStoredFieldOf<KelCharacterSoundLayout, KelCharacterSoundLayout::zID>.offset);
+                return true;
             case KelCharacterType_Text: {
                 using T = KelCharacterTextLayout;
                 return Text(StoredGet<T, T::szInitialText>(character)) && Text(StoredGet<T, T::szVariable>(character));
@@ -257,6 +280,7 @@ private:
     {
         using M = KelMovieLayout;
         using F = KelFrameLayout;
+        RunTimeSlot(movie, kStoredFieldOf<M, M::phLabels>.offset);
         const int32_t nFrames = StoredGet<M, M::nFrames>(movie);
         const uint8_t* const frames = Array(StoredGet<M, M::aFrames>(movie), nFrames, F::kStoredSize);
         if (frames == nullptr) return false;
@@ -316,14 +340,15 @@ private:
         return true;
     }
 
-    // Every written range lies in the image, touches no marked byte and no other written range.
+    // Every written range lies in the image, touches no byte a walk reads and no other written range.
     bool WrittenBytesStandAlone()
     {
+        std::vector<uint8_t> written(m_image.nSize, 0);
         for (const KelWrittenRange& range : m_written) {
             if (m_image.Resolve(range.nOffset, range.nSize) == nullptr) return false;
-            for (uint32_t i = 0; i < range.nSize; ++i) {
-                if (m_marks[range.nOffset + i] != 0) return false;
-                m_marks[range.nOffset + i] = 2;
+            for (uint32_t i = range.nOffset; i < range.nOffset + range.nSize; ++i) {
+                if (m_reads[i] != 0 || written[i] != 0) return false;
+                written[i] = 1;
             }
         }
         return true;
@@ -332,8 +357,9 @@ private:
     const ELoadedBlock& m_image;
     const KelConstFile& m_constFile;
     std::vector<KelWrittenRange>& m_written;
-    // One byte per image byte: 1 read by a walk, 2 written by preparing.
-    std::vector<uint8_t> m_marks;
+    // Per image byte, how many records the walks read it in (to kSaturated).
+    static constexpr uint16_t kSaturated = UINT16_MAX;
+    std::vector<uint16_t> m_reads;
     const uint8_t* m_slots = nullptr;
     int32_t m_nCharacters = 0;
 };

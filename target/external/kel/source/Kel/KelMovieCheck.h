@@ -6,9 +6,10 @@
 // inside it; every character index is below nCharacters; no two slots name
 // one character and no import fills a slot the file itself fills; every
 // stream passes the stream check. The bytes that preparing writes (item
-// slots and function dictionary slots) share none with each other, with
-// any stream's code or with any record the walks read, so resolving never
-// changes what it reads next.
+// slots and function dictionary slots) and the run-time slots whose stored
+// form unresolving writes share none with each other, with any stream's
+// code or with any other field the walks read, so neither walk changes
+// what it reads next.
 #pragma once
 
 #include "common/base/core/LoadedBlock.h"
@@ -18,12 +19,12 @@
 
 class KelConstFile;
 
-// A range of image bytes that preparing the streams writes.
+// A range of image bytes that preparing the streams or unresolving writes.
 struct KelWrittenRange {
     uint32_t nOffset;
     uint32_t nSize;
 };
 
-// True when the image passes; *pWritten then lists what preparing writes.
+// True when the image passes; *pWritten then lists what the walks write.
 bool KelCheckMovieImage(const ELoadedBlock& image, const KelConstFile& constFile,
                         std::vector<KelWrittenRange>* pWritten);

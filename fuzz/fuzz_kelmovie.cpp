@@ -100,7 +100,8 @@ void Run(const std::vector<uint8_t>& image, const std::vector<uint8_t>& constFil
         FuzzCheck(KelLoader::Get().requestsForTest.empty(), "a refused image asked the loader");
         return;
     }
-    for (const std::string& name : KelLoader::Get().requestsForTest) KelLoader::Get().HandInForTest(name.c_str(), &file);
+    for (const std::string& name : KelLoader::Get().requestsForTest)
+        KelLoader::Get().HandInForTest(name.c_str(), &file);
     file.Link();
     CheckLookups(file);
     file.Unresolve();

@@ -73,11 +73,13 @@ protected:
         KelWriterCharacter a = KelWriterCharacter::Of(KelCharacterType_Sprite);
         a.frames.resize(10);
         a.frames[5] = {KelWriterControl::DoAction("Push s:\"ran\" s:\"a5\"\n SetVariable")};
-        a.frames[9] = {KelWriterControl::Label("done"), KelWriterControl::DoAction("Push s:\"ran\" s:\"a9\"\n SetVariable"),
+        a.frames[9] = {KelWriterControl::Label("done"),
+                       KelWriterControl::DoAction("Push s:\"ran\" s:\"a9\"\n SetVariable"),
                        KelWriterControl::DoAction("Push s:\"also\" s:\"a9\"\n SetVariable")};
         KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Sprite);
         c.frames.resize(6);
-        c.frames[5] = {KelWriterControl::Label("done"), KelWriterControl::DoAction("Push s:\"ran\" s:\"c5\"\n SetVariable")};
+        c.frames[5] = {KelWriterControl::Label("done"),
+                       KelWriterControl::DoAction("Push s:\"ran\" s:\"c5\"\n SetVariable")};
         movie.characters.push_back(a);
         movie.characters.push_back(c);
         movie.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Morph));

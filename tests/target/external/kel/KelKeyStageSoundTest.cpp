@@ -308,8 +308,8 @@ protected:
         sLoaded[0] = &m_musicSound;
         sLoaded[1] = &m_clickSound;
         KelWriterMovie movie;
-        for (const KelCharacterType type : {KelCharacterType_Sprite, KelCharacterType_Sound, KelCharacterType_Sound,
-                                            KelCharacterType_Sprite}) {
+        for (const KelCharacterType type :
+             {KelCharacterType_Sprite, KelCharacterType_Sound, KelCharacterType_Sound, KelCharacterType_Sprite}) {
             movie.characters.push_back(KelWriterCharacter::Of(type));
         }
         movie.exports = {{"music", 2}, {"click", 3}, {"Panel", 4}, {"MUSIC", 3}, {"undefined", 2}};

@@ -106,7 +106,8 @@ KelWriterMovie RichMovie()
     KelWriterCharacter& morph = add(KelCharacterType_Morph);
     morph.nStart = 1;
     morph.nEnd = 4;
-    add(KelCharacterType_StaticText).staticRecords = {KelWriterStaticTextRecord{6, {}, 0, 0, 1, {{{1, 10}}, {{4, 12}}}}};
+    add(KelCharacterType_StaticText).staticRecords = {
+        KelWriterStaticTextRecord{6, {}, 0, 0, 1, {{{1, 10}}, {{4, 12}}}}};
     add(KelCharacterType_None);
     add(KelCharacterType_Video);
     movie.characters.emplace_back();
@@ -228,7 +229,8 @@ TEST_F(KelMovieFileTest, UnresolvingWritesTheStoredFormOfEveryRunTimeSlot)
     // order: the first stream's two items swapped with their constants.
     KelWrittenMovie input = written;
     SetWord(input.image, FieldOffset<KelCharacterLayout, KelCharacterLayout::pParentAnim>(written.characters[5]), 0);
-    SetWord(input.image, FieldOffset<KelCharacterShapeLayout, KelCharacterShapeLayout::zID>(written.characters[1]), 0xDEAD);
+    SetWord(input.image, FieldOffset<KelCharacterShapeLayout, KelCharacterShapeLayout::zID>(written.characters[1]),
+            0xDEAD);
     SetWord(input.image, FieldOffset<KelCharacterSoundLayout, KelCharacterSoundLayout::zID>(written.characters[3]), 77);
     SetWord(input.image, FieldOffset<KelCharacterSoundLayout, KelCharacterSoundLayout::zID>(written.characters[4]), 78);
     SetWord(input.image,
@@ -255,7 +257,7 @@ TEST_F(KelMovieFileTest, TheHostLoadsByIndexBindsEveryBitmapAndFreesTheHandles)
     MovieHost::Install();
     ASSERT_TRUE(file.Resolve());
     EXPECT_EQ(MovieHost::sCalls, (std::vector<std::string>{"main unit 1 =h0", "main sound 3 last =h1",
-                                                            "main texture 4 =h2", "main sound 13 (none) =h3"}));
+                                                           "main texture 4 =h2", "main sound 13 (none) =h3"}));
     EXPECT_EQ(KelLoader::Get().requestsForTest, (std::vector<std::string>{"lib.kel", "lib.kel"}));
 
     MovieHost::sCalls.clear();
@@ -265,8 +267,8 @@ TEST_F(KelMovieFileTest, TheHostLoadsByIndexBindsEveryBitmapAndFreesTheHandles)
 
     MovieHost::sCalls.clear();
     file.Unresolve();
-    EXPECT_EQ(MovieHost::sCalls, (std::vector<std::string>{"free unit h0", "free sound h1", "free texture h2",
-                                                            "free sound h3"}));
+    EXPECT_EQ(MovieHost::sCalls,
+              (std::vector<std::string>{"free unit h0", "free sound h1", "free texture h2", "free sound h3"}));
     file.Unresolve();
     EXPECT_EQ(MovieHost::sCalls.size(), 4u) << "nothing twice";
 }
@@ -333,12 +335,9 @@ TEST_F(KelMovieFileTest, ABadImageIsRefusedUntouchedWithoutAHostCall)
     } cases[] = {
         {"the character table runs past the end",
          [&](KelWrittenMovie& m) { SetWord(m.image, FieldOffset<A, A::nCharacters>(main), size); }},
-        {"a negative control count",
-         [&](KelWrittenMovie& m) { SetWord(m.image, mainFrames, uint32_t(-1)); }},
+        {"a negative control count", [&](KelWrittenMovie& m) { SetWord(m.image, mainFrames, uint32_t(-1)); }},
         {"a control past the end",
-         [&](KelWrittenMovie& m) {
-             SetWord(m.image, Word(m.image, mainFrames + 4), size - 16);
-         }},
+         [&](KelWrittenMovie& m) { SetWord(m.image, Word(m.image, mainFrames + 4), size - 16); }},
         {"an export index past the table", [&](KelWrittenMovie& m) { SetWord(m.image, exportsAt + 4, 15); }},
         {"a morph index past the table",
          [&](KelWrittenMovie& m) {
@@ -359,8 +358,7 @@ TEST_F(KelMovieFileTest, ABadImageIsRefusedUntouchedWithoutAHostCall)
              SetWord(m.image, FieldOffset<A, A::aExports>(main),
                      FieldOffset<KelCharacterShapeLayout, KelCharacterShapeLayout::zID>(m.characters[1]));
          }},
-        {"the main character is no animation",
-         [&](KelWrittenMovie& m) { SetWord(m.constFile, 20, m.characters[1]); }},
+        {"the main character is no animation", [&](KelWrittenMovie& m) { SetWord(m.constFile, 20, m.characters[1]); }},
         {"the main character lies outside the image", [&](KelWrittenMovie& m) { SetWord(m.constFile, 20, size); }},
         {"the table's first slot is not the main character",
          [&](KelWrittenMovie& m) { SetWord(m.image, table, m.characters[5]); }},

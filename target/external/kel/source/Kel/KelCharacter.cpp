@@ -135,7 +135,8 @@ bool ResolveButton(KelFile* file, const KelCharacter& button, int* counter, bool
         if (stream == 0) continue;
         unsigned char* const image = file->GetImage();
         if (resolving) {
-            if (!KelActionInterpreter::resolveStream(image + stream, image, &file->GetConstFile(), counter)) return false;
+            if (!KelActionInterpreter::resolveStream(image + stream, image, &file->GetConstFile(), counter))
+                return false;
         } else {
             KelActionInterpreter::unresolveStream(image + stream, image, counter);
         }
@@ -200,7 +201,8 @@ bool KelCharacterAnimation::Fixup()
                 if (gKelFuncs.pfnLoadRenderingUnit != nullptr) id = gKelFuncs.pfnLoadRenderingUnit(userData, i);
                 break;
             case KelCharacterType_Sound:
-                if (gKelFuncs.pfnLoadSound != nullptr) id = gKelFuncs.pfnLoadSound(userData, i, SoundExportName(*this, i));
+                if (gKelFuncs.pfnLoadSound != nullptr)
+                    id = gKelFuncs.pfnLoadSound(userData, i, SoundExportName(*this, i));
                 break;
             case KelCharacterType_Bitmap:
                 if (gKelFuncs.pfnLoadTexture != nullptr) id = gKelFuncs.pfnLoadTexture(userData, i);
@@ -282,7 +284,7 @@ void KelCharacterAnimation::Unresolve()
         const KelCharacter character = GetCharacter(i);
         if (character.IsNull()) continue;
         StoredSet<KelCharacterLayout, KelCharacterLayout::pParentAnim>(image + OffsetIn(file, character.Bytes()),
-                                                                      kKelStoredParentAnim);
+                                                                       kKelStoredParentAnim);
     }
     for (int32_t n = 0; n < GetImportCount(); ++n) {
         StoredSet<KI, KI::file>(image + OffsetIn(file, ImportAt(*this, n)), 0);

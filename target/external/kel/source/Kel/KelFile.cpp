@@ -112,12 +112,12 @@ bool KelFile::Resolve()
             saved.emplace_back(at, LoadBE32(GetImage() + at));
         }
     }
-    const KelCharacterAnimation animation = GetMainCharacter().GetAnimation();
+    KelCharacterAnimation animation = GetMainCharacter().GetAnimation();
     m_side.hostIDs.assign(size_t(animation.GetCharacterCount()), 0);
     m_side.imported.assign(size_t(animation.GetCharacterCount()), KelCharacter());
     m_side.importFiles.assign(size_t(animation.GetImportCount()), nullptr);
     m_bResolved = true;
-    if (!KelCharacterAnimation(animation).Resolve()) {
+    if (!animation.Resolve()) {
         RollBack(saved);
         return false;
     }
@@ -137,13 +137,13 @@ void KelFile::Link()
 {
     if (!m_bResolved || m_bLinked) return;
     m_bLinked = true;
-    KelCharacterAnimation(GetMainCharacter().GetAnimation()).Link();
+    GetMainCharacter().GetAnimation().Link();
 }
 
 void KelFile::Unresolve()
 {
     if (!m_bResolved) return;
-    KelCharacterAnimation(GetMainCharacter().GetAnimation()).Unresolve();
+    GetMainCharacter().GetAnimation().Unresolve();
     GetItems().ReleaseAll();
     m_side = Side();
     m_bResolved = false;
@@ -180,7 +180,8 @@ void KelFile::SetLabels(uint32_t movieOffset, KelNativeHash* labels)
 void KelFile::DropLabels(uint32_t movieOffset)
 {
     auto& tables = m_side.labels;
-    const auto it = std::find_if(tables.begin(), tables.end(), [&](const auto& entry) { return entry.first == movieOffset; });
+    const auto it =
+        std::find_if(tables.begin(), tables.end(), [&](const auto& entry) { return entry.first == movieOffset; });
     if (it == tables.end()) return;
     it->second->DestroyGCPointers();
     delete it->second;

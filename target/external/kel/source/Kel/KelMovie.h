@@ -20,7 +20,10 @@ public:
     bool IsNull() const { return m_pBytes == nullptr; }
     const uint8_t* Bytes() const { return m_pBytes; }
     // 0 for a null view, which no operation takes.
-    uint32_t GetType() const { return m_pBytes != nullptr ? StoredGet<KelControlLayout, KelControlLayout::eType>(m_pBytes) : 0; }
+    uint32_t GetType() const
+    {
+        return m_pBytes != nullptr ? StoredGet<KelControlLayout, KelControlLayout::eType>(m_pBytes) : 0;
+    }
     template <class L, auto F>
     StoredValue<L, F> Get() const
     {

@@ -231,8 +231,8 @@ private:
         using C = KelActionConditionBlockLayout;
         using S = KelCharacterButtonSoundLayout;
         // The hit-test tables are only carried along: their offsets must lie in the image.
-        for (const uint32_t table : {StoredGet<B, B::mHitTestVertexTable>(character),
-                                     StoredGet<B, B::mHitTestIndexTable>(character)}) {
+        for (const uint32_t table :
+             {StoredGet<B, B::mHitTestVertexTable>(character), StoredGet<B, B::mHitTestIndexTable>(character)}) {
             if (table != 0 && m_image.Resolve(table, 1) == nullptr) return false;
         }
         const int32_t nRecords = StoredGet<B, B::nButtonRecords>(character);

@@ -68,8 +68,8 @@ struct KelMatrixLayout {
     enum Field : uint32_t { a, b, c, d, tx, ty };
     KEL_RECORD(24);
     static constexpr EStoredField kFields[] = {
-        StoredScalar<float>(a, "a", 0),   StoredScalar<float>(b, "b", 4),   StoredScalar<float>(c, "c", 8),
-        StoredScalar<float>(d, "d", 12),  StoredScalar<float>(tx, "tx", 16), StoredScalar<float>(ty, "ty", 20),
+        StoredScalar<float>(a, "a", 0),  StoredScalar<float>(b, "b", 4),    StoredScalar<float>(c, "c", 8),
+        StoredScalar<float>(d, "d", 12), StoredScalar<float>(tx, "tx", 16), StoredScalar<float>(ty, "ty", 20),
     };
 };
 static_assert(StoredRecordIsSound<KelMatrixLayout>());
@@ -120,7 +120,15 @@ static_assert(StoredRecordIsSound<KelCharacterShapeLayout>());
 
 struct KelCharacterTextLayout {
     enum Field : uint32_t {
-        rBounds, nFontID, eAlignment, nColour, fFontHeight, bReadOnly, bMultiLine, bWordWrap, szInitialText,
+        rBounds,
+        nFontID,
+        eAlignment,
+        nColour,
+        fFontHeight,
+        bReadOnly,
+        bMultiLine,
+        bWordWrap,
+        szInitialText,
         szVariable
     };
     KEL_RECORD(64);
@@ -154,8 +162,17 @@ static_assert(StoredRecordIsSound<KelCharacterFontLayout>());
 
 struct KelCharacterButtonLayout {
     enum Field : uint32_t {
-        bIsMenu, mHitTestBoundingRect, mHitTestTriangles, mHitTestVertexCount, mHitTestVertexTable,
-        mHitTestIndexTable, nButtonRecords, aButtonRecords, nActionConditions, aActionConditions, pButtonSound
+        bIsMenu,
+        mHitTestBoundingRect,
+        mHitTestTriangles,
+        mHitTestVertexCount,
+        mHitTestVertexTable,
+        mHitTestIndexTable,
+        nButtonRecords,
+        aButtonRecords,
+        nActionConditions,
+        aActionConditions,
+        pButtonSound
     };
     KEL_RECORD(64);
     static constexpr EStoredField kFields[] = {
@@ -212,7 +229,15 @@ static_assert(StoredRecordIsSound<KelCharacterMorphLayout>());
 // every slot an import fills); entry 0 is the main character itself.
 struct KelCharacterAnimationLayout {
     enum Field : uint32_t {
-        nCharacters, apCharacters, nWidth, nHeight, nMillisecondsPerFrame, nImports, aImports, nExports, aExports,
+        nCharacters,
+        apCharacters,
+        nWidth,
+        nHeight,
+        nMillisecondsPerFrame,
+        nImports,
+        aImports,
+        nExports,
+        aExports,
         nCurrentConstantIndex
     };
     KEL_RECORD(64);
@@ -249,10 +274,8 @@ struct KelCharacterButtonRecordLayout {
     enum Field : uint32_t { eStates, pCharacter, nLayer, matrix, cxform };
     KEL_RECORD(68);
     static constexpr EStoredField kFields[] = {
-        StoredScalar<uint32_t>(eStates, "eStates", 0),
-        StoredScalar<uint32_t>(pCharacter, "pCharacter", 4),
-        StoredScalar<int32_t>(nLayer, "nLayer", 8),
-        StoredScalarArray<float>(matrix, "matrix", 12, 6),
+        StoredScalar<uint32_t>(eStates, "eStates", 0),     StoredScalar<uint32_t>(pCharacter, "pCharacter", 4),
+        StoredScalar<int32_t>(nLayer, "nLayer", 8),        StoredScalarArray<float>(matrix, "matrix", 12, 6),
         StoredScalarArray<float>(cxform, "cxform", 36, 8),
     };
 };
@@ -287,12 +310,9 @@ struct KelCharacterStaticTextRecordsLayout {
     enum Field : uint32_t { nFontID, cxform, fXOffset, fYOffset, fScale, nGlyphs, aGlyphs };
     KEL_RECORD(56);
     static constexpr EStoredField kFields[] = {
-        StoredScalar<int32_t>(nFontID, "nFontID", 0),
-        StoredScalarArray<float>(cxform, "cxform", 4, 8),
-        StoredScalar<float>(fXOffset, "fXOffset", 36),
-        StoredScalar<float>(fYOffset, "fYOffset", 40),
-        StoredScalar<float>(fScale, "fScale", 44),
-        StoredScalar<int32_t>(nGlyphs, "nGlyphs", 48),
+        StoredScalar<int32_t>(nFontID, "nFontID", 0),  StoredScalarArray<float>(cxform, "cxform", 4, 8),
+        StoredScalar<float>(fXOffset, "fXOffset", 36), StoredScalar<float>(fYOffset, "fYOffset", 40),
+        StoredScalar<float>(fScale, "fScale", 44),     StoredScalar<int32_t>(nGlyphs, "nGlyphs", 48),
         StoredPointer(aGlyphs, "aGlyphs", 52),
     };
 };
@@ -428,8 +448,8 @@ static_assert(StoredRecordIsSound<KelEventActionBlockLayout>());
 inline KelMatrix KelReadMatrix(const uint8_t* stored)
 {
     using L = KelMatrixLayout;
-    return {StoredGet<L, L::a>(stored),  StoredGet<L, L::b>(stored),  StoredGet<L, L::c>(stored),
-            StoredGet<L, L::d>(stored),  StoredGet<L, L::tx>(stored), StoredGet<L, L::ty>(stored)};
+    return {StoredGet<L, L::a>(stored), StoredGet<L, L::b>(stored),  StoredGet<L, L::c>(stored),
+            StoredGet<L, L::d>(stored), StoredGet<L, L::tx>(stored), StoredGet<L, L::ty>(stored)};
 }
 inline KelCXForm KelReadCXForm(const uint8_t* stored)
 {

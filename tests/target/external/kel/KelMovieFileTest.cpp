@@ -199,6 +199,9 @@ TEST_F(KelMovieFileTest, TheVersionIsTheDigitAfterAColonAtByteEightAndSixOtherwi
         instance.pCharacter = file.GetMainCharacter();
         EXPECT_EQ(instance.getSwfVersion(), c.version);
     }
+    KelWriterMovie tagged;
+    tagged.version = '7';
+    EXPECT_EQ(files.Open(KelWriteForTest(tagged)).getSwfVersion(), 7) << "the writer's version mark";
     EXPECT_EQ(KelCharacterAnimationInst().getSwfVersion(), 6) << "an instance without a file";
     EXPECT_EQ(KelSwfVersionOfImage(written.image.data(), 9), 6) << "an image too short for the digit";
 }

@@ -9,6 +9,7 @@
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
+#include "target/external/kel/source/Kel/KelMovieCheck.h"
 #include "tests/target/external/kel/KelMovieFixture.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
@@ -384,6 +385,38 @@ TEST_F(KelMovieFileTest, ABadImageIsRefusedUntouchedWithoutAHostCall)
     }
     // The unchanged image passes, so each refusal above came from its one change.
     EXPECT_TRUE(files.Open(written, gMainName).Resolve());
+}
+
+TEST_F(KelMovieFileTest, AStreamRefusedAfterTheCheckRollsTheStreamPassBack)
+{
+    // The first stream's two item slots are 8 bytes added at the image's
+    // end; the second stream's URL is the empty text in their last byte.
+    // The check passes, but preparing the first stream writes handle 1 over
+    // that byte, so the second stream's text is no longer terminated.
+    KelWriterMovie movie;
+    movie.characters[0].frames = {
+        {KelWriterControl::Label("a"), KelWriterControl::DoAction("Push i:1 i:2\n Pop\n Pop")},
+        {KelWriterControl::DoAction("GetUrl \"u\" \"w\"")}};
+    movie.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Shape));
+    KelWrittenMovie written = KelWriteForTest(movie);
+    const uint32_t end = uint32_t(written.image.size());
+    written.image.resize(end + 8, 0);
+    SetWord(written.image, FirstItemArray(written, 0), end);
+    KelInstruction getUrl;
+    ASSERT_TRUE(
+        KelDecodeInstruction(written.image.data(), uint32_t(written.image.size()), written.streams[1].offset, &getUrl));
+    SetWord(written.image, getUrl.nOperand, end + 7);
+
+    KelFile& file = files.Open(written, gMainName);
+    std::vector<KelWrittenRange> ranges;
+    ASSERT_TRUE(
+        KelCheckMovieImage(ELoadedBlock{file.GetImage(), file.GetImageSize(), 0}, file.GetConstFile(), &ranges));
+    MovieHost::sCalls.clear();
+    EXPECT_FALSE(file.Resolve());
+    EXPECT_EQ(std::vector<uint8_t>(file.GetImage(), file.GetImage() + file.GetImageSize()), written.image);
+    EXPECT_EQ(file.GetItems().GetCount(), 0u);
+    EXPECT_TRUE(file.GetSide().labels.empty());
+    EXPECT_TRUE(MovieHost::sCalls.empty());
 }
 
 }  // namespace

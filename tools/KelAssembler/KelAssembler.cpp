@@ -162,6 +162,8 @@ struct Block {
 
 class Assembler {
 public:
+    explicit Assembler(uint32_t origin) : m_image(origin, 0) {}
+
     WriteStatus Run(const std::string& listing, KelAssembly& assembly)
     {
         std::istringstream lines(listing);
@@ -644,9 +646,9 @@ bool KelAssembly::FindStream(const std::string& name, uint32_t* pOffset) const
     return false;
 }
 
-WriteStatus KelAssemble(const std::string& listing, KelAssembly& assembly)
+WriteStatus KelAssemble(const std::string& listing, KelAssembly& assembly, uint32_t origin)
 {
-    return Assembler().Run(listing, assembly);
+    return Assembler(origin).Run(listing, assembly);
 }
 
 std::string KelStreamTableText(const std::vector<KelStreamEntry>& streams)

@@ -45,7 +45,9 @@ struct KelAssembly {
     bool FindStream(const std::string& name, uint32_t* pOffset) const;
 };
 
-WriteStatus KelAssemble(const std::string& listing, KelAssembly& assembly);
+// With an origin, the image starts with that many zero bytes for the
+// caller's own records; every offset counts from the image's start.
+WriteStatus KelAssemble(const std::string& listing, KelAssembly& assembly, uint32_t origin = 0);
 
 // The listing of an assembly, in the form the assembler reads: labels L0,
 // L1 ... in address order, bodies and blocks indented by four spaces.

@@ -1,5 +1,6 @@
 // The clip, loading and host actions over assembled listings run as frame
-// actions of clip "a": frame navigation against stand-in timelines, what
+// actions of clip "a": frame navigation against the timelines of a written
+// movie, what
 // cloning, removing and dragging hand to the display list and the player,
 // the movie loads and host commands of the two URL actions, variable texts
 // from the host, and trace output.
@@ -7,9 +8,9 @@
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "tests/target/external/kel/KelMovieFixture.h"
 #include "tests/target/external/kel/KelScriptRunFixture.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,50 +49,75 @@ protected:
         gKelFuncs.pfnDebugPrint = ClipActionsHost::DebugPrint;
         gKelFuncs.pfnLoadVariables = ClipActionsHost::LoadVariables;
 
-        rootPart = GiveData<KelCharacterAnimationInst>(root);
-        clipPart = GiveData<KelCharacterSpriteInst>(clip);
+        m_file = &m_files.Resolved(WrittenMovie());
+        rootPart = GiveData<KelCharacterAnimationInst>(root, 0);
+        clipPart = GiveData<KelCharacterSpriteInst>(clip, 1);
         clipPart->nFrame = 3;
-        clipMovie = MovieOf(clip);
-        clipMovie->AddLabelForTest("done", 9);
-        other = Child<KelCharacterSpriteInst>(KelVFT_CharacterSpriteInst, "c");
+        other = Child<KelCharacterSpriteInst>(KelVFT_CharacterSpriteInst, "c", 2);
         otherPart = static_cast<KelCharacterSpriteInstBase*>(other->pData);
         otherPart->setIsPlaying(false);
-        MovieOf(other)->AddLabelForTest("done", 5);
     }
     void TearDown() override
     {
         KelSetSwfVersion(0);
-        for (KelCharacter* character : m_characters) delete character;
-        m_movies.clear();
+        m_files.CloseAll();
         KelScriptRunTest::TearDown();
     }
 
-    // Instance data of kind T for the handle, with a record whose timeline the test fills.
+    // Character 1 is clip "a", 10 frames with "done" on frame 9; 2 is clip
+    // "c", "done" on frame 5; 3 a morph, 4 a clip. Frames 5 and 9 of "a"
+    // and frame 5 of "c" set a variable naming themselves.
+    static KelWriterMovie WrittenMovie()
+    {
+        KelWriterMovie movie;
+        KelWriterCharacter a = KelWriterCharacter::Of(KelCharacterType_Sprite);
+        a.frames.resize(10);
+        a.frames[5] = {KelWriterControl::DoAction("Push s:\"ran\" s:\"a5\"\n SetVariable")};
+        a.frames[9] = {KelWriterControl::Label("done"),
+                       KelWriterControl::DoAction("Push s:\"ran\" s:\"a9\"\n SetVariable"),
+                       KelWriterControl::DoAction("Push s:\"also\" s:\"a9\"\n SetVariable")};
+        KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Sprite);
+        c.frames.resize(6);
+        c.frames[5] = {KelWriterControl::Label("done"),
+                       KelWriterControl::DoAction("Push s:\"ran\" s:\"c5\"\n SetVariable")};
+        movie.characters.push_back(a);
+        movie.characters.push_back(c);
+        movie.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Morph));
+        movie.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Sprite));
+        return movie;
+    }
+
+    // Instance data of kind T for the handle, instantiating character index of the movie.
     template <class T>
-    T* GiveData(KelCIH* handle)
+    T* GiveData(KelCIH* handle, int32_t index)
     {
         T* const data = new T();
-        auto* const character = new KelCharacter();
-        m_characters.push_back(character);
-        m_movies.push_back(std::make_unique<KelMovie>());
-        character->pMovieForTest = m_movies.back().get();
-        data->pCharacter = character;
+        data->pCharacter = m_file->GetMainCharacter().GetAnimation().GetCharacter(index);
         handle->pData = data;
         return data;
     }
 
     // A child of the root, a member of it under its name.
     template <class T>
-    KelCIH* Child(KelVirtualFunctionTable_Indices kind, const char* name)
+    KelCIH* Child(KelVirtualFunctionTable_Indices kind, const char* name, int32_t index)
     {
         KelCIH* const child = Held(new KelCIH(kind, root));
         child->mMyName = OvStringC(name);
         Put(root, name, child);
-        GiveData<T>(child);
+        GiveData<T>(child, index);
         return child;
     }
 
-    static KelMovie* MovieOf(const KelCIH* handle) { return handle->getSpritePart()->getMovie(); }
+    // The text of a variable of handle, "" when it has none.
+    static std::string Variable(KelCIH* handle, const char* name)
+    {
+        const OvStringC key(name);
+        const KelValue* const value = handle->getNativeHash()->Lookup(&key);
+        if (value == nullptr) return "";
+        OvStringC text;
+        value->toString(text);
+        return text.c_str();
+    }
 
     // Runs lines that should consume every operand they push: true when
     // they left the stack as they found it.
@@ -99,13 +125,12 @@ protected:
 
     KelCharacterAnimationInst* rootPart = nullptr;
     KelCharacterSpriteInst* clipPart = nullptr;
-    KelMovie* clipMovie = nullptr;
     KelCIH* other = nullptr;
     KelCharacterSpriteInstBase* otherPart = nullptr;
 
 private:
-    std::vector<KelCharacter*> m_characters;
-    std::vector<std::unique_ptr<KelMovie>> m_movies;
+    KelMovieFiles m_files;
+    KelFile* m_file = nullptr;
 };
 
 TEST_F(KelClipActionsTest, NavigationJumpsTheTargetAndSetsItsPlayingFlag)
@@ -163,19 +188,16 @@ TEST_F(KelClipActionsTest, InsideATellTargetPlayAndGotoActOnTheTargetAndStopOnTh
 
 TEST_F(KelClipActionsTest, CallFrameRunsTheFrameOfTheCurrentTimelineWhereverTheLabelWasFound)
 {
-    KelMovie* const otherMovie = MovieOf(other);
     EXPECT_TRUE(RunBalanced("Push s:\"done\"\n CallFrame"));
-    EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 1);
-    EXPECT_EQ(clipMovie->pLastRunOwnerForTest, clip);
-    EXPECT_EQ(clipMovie->nLastRunFrameForTest, 9);
+    EXPECT_EQ(Variable(clip, "ran"), "a9");
+    EXPECT_EQ(Variable(clip, "also"), "a9") << "every DoAction of the frame, in order";
 
     EXPECT_TRUE(RunBalanced("Push s:\"/c:done\"\n CallFrame"));
-    EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 2);
-    EXPECT_EQ(clipMovie->nLastRunFrameForTest, 5);
-    EXPECT_EQ(otherMovie->nRunFrameCallsForTest, 0);
+    EXPECT_EQ(Variable(clip, "ran"), "a5");
+    EXPECT_EQ(Variable(other, "ran"), "");
 
     EXPECT_TRUE(RunBalanced("Push s:\"gone\"\n CallFrame"));
-    EXPECT_EQ(clipMovie->nRunFrameCallsForTest, 2);
+    EXPECT_EQ(Variable(clip, "ran"), "a5");
 }
 
 TEST_F(KelClipActionsTest, CloneSpritePlacesACopyBesideTheSourceThenStartsTheNewInstances)
@@ -222,14 +244,14 @@ TEST_F(KelClipActionsTest, CloneSpriteOfAClipWithoutParentPlacesNothing)
 
 TEST_F(KelClipActionsTest, CloneSpriteTakesAMorphsRatioAndMarksTheCopyOfAScriptMadeClip)
 {
-    KelCIH* const morph = Child<KelCharacterMorphInst>(KelVFT_CharacterMorphInst, "m");
+    KelCIH* const morph = Child<KelCharacterMorphInst>(KelVFT_CharacterMorphInst, "m", 3);
     static_cast<KelCharacterMorphInst*>(morph->pData)->fRatio = 0.25f;
     EXPECT_TRUE(RunBalanced("Push s:\"/m\" s:\"m2\" i:3\n CloneSprite"));
     EXPECT_EQ(rootPart->displayList.lastPlaceForTest.ratio, 0.25f);
     EXPECT_EQ(rootPart->displayList.lastPlaceForTest.actions, nullptr);
 
     KelCIH* const copy = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
-    auto* const copyPart = GiveData<KelCharacterSpriteInst>(copy);
+    auto* const copyPart = GiveData<KelCharacterSpriteInst>(copy, 4);
     rootPart->displayList.pPlaceAnswerForTest = copy;
     rootPart->displayList.pFindAnswerForTest = copy;
     otherPart->bCreatedDynamic = 1;

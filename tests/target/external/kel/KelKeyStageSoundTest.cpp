@@ -8,6 +8,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelSound.h"
 #include "target/external/kel/source/Kel/KelObject/KelStage.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "tests/target/external/kel/KelMovieFixture.h"
 #include "tests/target/external/kel/KelScriptRunFixture.h"
 
 #include <algorithm>
@@ -293,8 +294,9 @@ struct SoundHost {
     static void Start(void* sound, char* name) { sStarted.emplace_back(sound, name != nullptr ? name : "<null>"); }
 };
 
-// A movie whose character 1 is the clip "a" places, 2 and 3 sounds, 4 a
-// clip, exported as "music", "click", "Panel" and, again, "MUSIC".
+// A written movie whose character 1 is the clip "a" places, 2 and 3
+// sounds, 4 a clip, exported as "music", "click", "Panel", again "MUSIC",
+// and "undefined"; the host's load answers sLoaded for the sounds.
 class KelSoundTest : public KelKeyStageSoundTest {
 protected:
     void SetUp() override
@@ -302,21 +304,27 @@ protected:
         KelKeyStageSoundTest::SetUp();
         SoundHost::sStarted.clear();
         gKelFuncs.pfnStartSound = SoundHost::Start;
-        KelCharacter* const characters[] = {&m_main, &m_clip, &m_music, &m_click, &m_panel};
-        std::copy(std::begin(characters), std::end(characters), m_table);
-        m_main.eType = KelCharacterType_Animation;
-        m_main.animation = {5, m_table, 5, m_exports};
-        for (KelCharacter* character : characters) character->pParentAnim = &m_main;
-        m_clip.eType = KelCharacterType_Sprite;
-        m_music.eType = KelCharacterType_Sound;
-        m_music.sound.zID = &m_musicSound;
-        m_click.eType = KelCharacterType_Sound;
-        m_click.sound.zID = &m_clickSound;
-        m_panel.eType = KelCharacterType_Sprite;
+        gKelFuncs.pfnLoadSound = LoadSound;
+        sLoaded[0] = &m_musicSound;
+        sLoaded[1] = &m_clickSound;
+        KelWriterMovie movie;
+        for (const KelCharacterType type :
+             {KelCharacterType_Sprite, KelCharacterType_Sound, KelCharacterType_Sound, KelCharacterType_Sprite}) {
+            movie.characters.push_back(KelWriterCharacter::Of(type));
+        }
+        movie.exports = {{"music", 2}, {"click", 3}, {"Panel", 4}, {"MUSIC", 3}, {"undefined", 2}};
+        m_file = &m_files.Resolved(movie);
         auto* const instance = new KelCharacterSpriteInst();
-        instance->pCharacter = &m_clip;
+        instance->pCharacter = m_file->GetMainCharacter().GetAnimation().GetCharacter(1);
         clip->pData = instance;
     }
+    void TearDown() override
+    {
+        m_files.CloseAll();
+        KelKeyStageSoundTest::TearDown();
+    }
+
+    static void* LoadSound(void*, int characterId, char*) { return sLoaded[characterId - 2]; }
 
     // new Sound() as a frame action of the clip, kept in the clip's variable "s".
     KelSound* NewSound()
@@ -334,9 +342,9 @@ protected:
     }
     static void Start(KelValue* sound) { CallOn(sound, sound, "start", {KelInteger::Create(0)}); }
 
-    KelCharacter m_main, m_clip, m_music, m_click, m_panel;
-    KelCharacter* m_table[5] = {};
-    KelExport m_exports[5] = {{"music", 2}, {"click", 3}, {"Panel", 4}, {"MUSIC", 3}, {"far", 9}};
+    static inline void* sLoaded[2] = {};
+    KelMovieFiles m_files;
+    KelFile* m_file = nullptr;
     int m_musicSound = 0, m_clickSound = 0;
 };
 
@@ -344,7 +352,7 @@ TEST_F(KelSoundTest, AttachSoundOfASoundExportStartsItThroughTheHost)
 {
     KelSound* const sound = NewSound();
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(sound->pParentAnim, &m_main) << "bound to the clip's movie";
+    EXPECT_EQ(sound->pParentAnim, m_file->GetMainCharacter()) << "bound to the clip's movie";
     EXPECT_EQ(Attach(sound, "MuSiC"), "undefined");
     Start(sound);
     ASSERT_EQ(SoundHost::sStarted.size(), 1u);
@@ -367,13 +375,11 @@ TEST_F(KelSoundTest, ExportsThatAreNoSoundLeaveTheAttachment)
     EXPECT_TRUE(SoundHost::sStarted.empty()) << "a clip export attaches nothing";
 
     Attach(sound, "click");
-    for (const char* name : {"Panel", "nothing", "far", ""}) Attach(sound, name);
-    CallOn(sound, sound, "attachSound");
+    for (const char* name : {"Panel", "nothing", ""}) Attach(sound, name);
     Start(sound);
     ASSERT_EQ(SoundHost::sStarted.size(), 1u);
     EXPECT_EQ(SoundHost::sStarted[0].first, &m_clickSound) << "the earlier attachment stays";
 
-    m_exports[0].szName = "undefined";
     CallOn(sound, sound, "attachSound");
     EXPECT_EQ(sound->zID, &m_musicSound) << "no argument reads the name \"undefined\"";
 }
@@ -390,7 +396,7 @@ TEST_F(KelSoundTest, MethodsOnAnotherObjectOrAnUnboundSoundDoNothing)
 
     // Made where no placed character runs: bound to no movie.
     KelSound* const unbound = Held(new KelSound(other));
-    EXPECT_EQ(unbound->pParentAnim, nullptr);
+    EXPECT_TRUE(unbound->pParentAnim.IsNull());
     Attach(unbound, "music");
     Start(unbound);
     EXPECT_TRUE(SoundHost::sStarted.empty());

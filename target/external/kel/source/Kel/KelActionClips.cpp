@@ -57,8 +57,7 @@ void JumpTo(KelCIH* clip, int32_t frame, bool playing)
 int32_t LabelFrame(KelValue* clip, const OvStringC& label)
 {
     const KelCharacterSpriteInstBase* const sprite = SpritePartOf(clip);
-    const KelMovie* const movie = sprite != nullptr ? sprite->getMovie() : nullptr;
-    return movie != nullptr ? movie->labelToFrame(&label) : -1;
+    return sprite != nullptr ? sprite->getMovie().labelToFrame(&label) : -1;
 }
 
 OvStringC TextOfValue(const KelValue* value)
@@ -174,8 +173,7 @@ void KelActionInterpreter::_FunctionKelActionCallFrame(KelActionInterpreter* int
     KelPopOperands(interp, 1);
     if (frame == -1) return;
     const KelCharacterSpriteInstBase* const sprite = SpritePartOf(ctx->pCurrentContext);
-    KelMovie* const movie = sprite != nullptr ? sprite->getMovie() : nullptr;
-    if (movie != nullptr) movie->runFrameActions(DefinedClip(ctx->pCurrentContext), frame);
+    if (sprite != nullptr) sprite->getMovie().runFrameActions(DefinedClip(ctx->pCurrentContext), frame);
 }
 
 KelValue* KelActionInterpreter::_doCloneSprite(KelCIH* context, KelValue* pWith, KelValue* source, KelValue* newName,

@@ -1,65 +1,102 @@
-// The movie characters as the runtime sees them once a movie is resolved,
-// reduced for now to what Sound objects and clip actions read: a character's
-// type, the animation (the movie's main character) that defines it, a
-// sound's host identifier, an animation's character table and export list,
-// and a sprite's or loaded movie's timeline. Until
-// movie loading joins the runtime, whoever makes a movie fills these; the
-// records then become views over the loaded image.
+// A character of a movie file, read in place: a view of its 64 stored bytes
+// with the file that holds them and its index in that file's character
+// table (-1 for a record the runtime made itself). Pointer fields stay
+// image offsets and are resolved inside the file's image; the run-time
+// slots (host handles, the parent animation, filled imports) are answered
+// by the file's side table. A null view reads as nothing.
 #pragma once
+
+#include "target/external/kel/source/Kel/KelMovieRecords.h"
 
 #include <cstdint>
 
+class KelFile;
 class KelMovie;
+class KelCharacterAnimation;
 
-enum KelCharacterType : uint32_t {
-    KelCharacterType_Shape = 1,
-    KelCharacterType_Text = 2,
-    KelCharacterType_Font = 3,
-    KelCharacterType_Button = 4,
-    KelCharacterType_Sprite = 5,
-    KelCharacterType_Sound = 6,
-    KelCharacterType_Bitmap = 7,
-    KelCharacterType_Morph = 8,
-    KelCharacterType_Animation = 9,
-    KelCharacterType_StaticText = 10,
-    KelCharacterType_None = 11,
-    KelCharacterType_Video = 12,
+class KelCharacter {
+public:
+    KelCharacter() = default;
+    KelCharacter(const uint8_t* pBytes, KelFile* pFile, int32_t nIndex)
+        : m_pBytes(pBytes), m_pFile(pFile), m_nIndex(nIndex)
+    {
+    }
+
+    bool IsNull() const { return m_pBytes == nullptr; }
+    explicit operator bool() const { return m_pBytes != nullptr; }
+    friend bool operator==(const KelCharacter& a, const KelCharacter& b) { return a.m_pBytes == b.m_pBytes; }
+
+    const uint8_t* Bytes() const { return m_pBytes; }
+    KelFile* File() const { return m_pFile; }
+    int32_t Index() const { return m_nIndex; }
+
+    // KelCharacterType_None for a null view.
+    KelCharacterType GetType() const;
+    // The file's main character once the file is resolved; null before.
+    KelCharacter GetParentAnim() const;
+    // The host's rendering unit, sound or texture of a resolved shape,
+    // sound or bitmap; 0 otherwise.
+    uintptr_t GetHostID() const;
+    // The timeline of a sprite or an animation; null for other types.
+    KelMovie GetMovie() const;
+    // The animation member; null unless the type is Animation.
+    KelCharacterAnimation GetAnimation() const;
+
+    // A field of the union member whose layout is L.
+    template <class L, auto F>
+    StoredValue<L, F> Get() const
+    {
+        return m_pBytes != nullptr ? StoredGet<L, F>(m_pBytes) : StoredValue<L, F>(0);
+    }
+
+private:
+    const uint8_t* m_pBytes = nullptr;
+    KelFile* m_pFile = nullptr;
+    int32_t m_nIndex = -1;
 };
 
-struct KelCharacter;
+// The main character's member: the character table, imports and exports.
+// Resolve, Link and Unresolve are the file's three transformations; the
+// file runs them (KelFile), after its checking walk passed.
+class KelCharacterAnimation {
+public:
+    KelCharacterAnimation() = default;
+    explicit KelCharacterAnimation(const KelCharacter& character) : m_character(character) {}
 
-struct KelExport {
-    const char* szName = nullptr;
-    // Index into the animation's character table.
-    int32_t nID = 0;
+    bool IsNull() const { return m_character.IsNull(); }
+    const KelCharacter& Character() const { return m_character; }
+
+    int32_t GetCharacterCount() const;
+    // Slot index of the table: the character an import filled it with once
+    // linked, else the file's own; null for an empty slot or outside.
+    KelCharacter GetCharacter(int32_t index) const;
+    int32_t GetImportCount() const;
+    int32_t GetExportCount() const;
+    // The export's name (null when none or outside) and character index
+    // (-1 outside). A class-definition mark leaves the index as stored.
+    const char* GetExportName(int32_t n) const;
+    int32_t GetExportID(int32_t n) const;
+
+    // Makes the constant counter 0 and runs Fixup. Fixup prepares every
+    // stream and makes the label tables first, then calls the host: false,
+    // with no host call made, at the first stream refused (the file then
+    // rolls the stream pass back).
+    bool Resolve();
+    bool Fixup();
+    // Fills imported slots, binds every bitmap's texture.
+    void Link();
+    // Frees the host's objects, unprepares every stream and writes back the
+    // stored form of the run-time slots.
+    void Unresolve();
+
+    // The slot index of character in the table, -1 when absent.
+    int UnmapCharacter(const KelCharacter& character) const;
+    // The import whose slot is id, -1 when none.
+    int IsImport(int id) const;
+    // The exporting file's character index of the import's export, -1 when
+    // the file or the export is missing.
+    int GetIDFromImportFile(int import) const;
+
+private:
+    KelCharacter m_character;
 };
-
-struct KelCharacterSound {
-    // The host's sound, as its load callback answered it.
-    void* zID = nullptr;
-};
-
-struct KelCharacterAnimation {
-    int32_t nCharacters = 0;
-    KelCharacter** apCharacters = nullptr;
-    int32_t nExports = 0;
-    KelExport* aExports = nullptr;
-};
-
-struct KelCharacter {
-    KelCharacterType eType = KelCharacterType_None;
-    KelCharacter* pParentAnim = nullptr;
-    KelCharacterSound sound;
-    KelCharacterAnimation animation;
-    // Least stand-in: the timeline, which tests give; the record's stored
-    // form joins with the movie loader.
-    KelMovie* pMovieForTest = nullptr;
-};
-
-// Entry index of the animation's character table; null outside it.
-inline KelCharacter* KelAnimationCharacterAt(const KelCharacter* animation, int32_t index)
-{
-    const KelCharacterAnimation& table = animation->animation;
-    if (table.apCharacters == nullptr || index < 0 || index >= table.nCharacters) return nullptr;
-    return table.apCharacters[index];
-}

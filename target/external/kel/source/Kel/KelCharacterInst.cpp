@@ -1,6 +1,9 @@
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 
-KelMovie* KelCharacterSpriteInstBase::getMovie() const
+#include "target/external/kel/source/Kel/KelFile.h"
+
+int KelCharacterAnimationInst::getSwfVersion() const
 {
-    return pCharacter != nullptr ? pCharacter->pMovieForTest : nullptr;
+    const KelFile* const file = pCharacter.File();
+    return file != nullptr ? file->getSwfVersion() : KelSwfVersionOfImage(nullptr, 0);
 }

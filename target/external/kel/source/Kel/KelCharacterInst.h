@@ -7,12 +7,12 @@
 
 #include "target/external/kel/source/Kel/Display/KelDisplayList.h"
 #include "target/external/kel/source/Kel/KelCharacter.h"
+#include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 
 #include <cstdint>
 
 class KelEventActionSet;
-class KelMovie;
 
 class KelCharacterInst : public KelNonGCAllocated {
 public:
@@ -24,8 +24,8 @@ public:
     // -1 when the instance is no mask.
     int32_t nClipDepth = -1;
     int32_t nCreatedOnFrame = -1;
-    // The record this instantiates; not owned.
-    KelCharacter* pCharacter = nullptr;
+    // The record this instantiates, in its movie file.
+    KelCharacter pCharacter;
 };
 
 // The part that movie clips and loaded movies share: a timeline and a
@@ -36,7 +36,7 @@ public:
     void setIsPlaying(bool playing) { mnFlags = playing ? (mnFlags | kIsPlaying) : (mnFlags & ~kIsPlaying); }
 
     // The timeline of the record this instantiates, or null when it has none.
-    KelMovie* getMovie() const;
+    KelMovie getMovie() const { return pCharacter.GetMovie(); }
 
     // Current frame, 0-based; -1 before the first tick.
     int32_t nFrame = -1;
@@ -57,7 +57,11 @@ private:
 };
 
 class KelCharacterSpriteInst final : public KelCharacterSpriteInstBase {};
-class KelCharacterAnimationInst final : public KelCharacterSpriteInstBase {};
+class KelCharacterAnimationInst final : public KelCharacterSpriteInstBase {
+public:
+    // The version the instance's file image declares (6 without a file).
+    int getSwfVersion() const;
+};
 
 class KelCharacterMorphInst final : public KelCharacterInst {
 public:

@@ -18,6 +18,11 @@ int32_t KelConstFile::GetConstantCount() const
     return IsSound() ? StoredGet<KelConstFileHeader, KelConstFileHeader::nConstants>(m_pBytes) : 0;
 }
 
+uint32_t KelConstFile::GetMainCharacter() const
+{
+    return IsSound() ? StoredGet<KelConstFileHeader, KelConstFileHeader::pMainCharacter>(m_pBytes) : 0;
+}
+
 const uint8_t* KelConstFile::GetConstant(int32_t n) const
 {
     if (n < 0 || n >= GetConstantCount()) return nullptr;

@@ -44,6 +44,8 @@ public:
     bool IsSound() const;
     // 0 unless the file is sound.
     int32_t GetConstantCount() const;
+    // The main character's offset in the movie image; 0 unless the file is sound.
+    uint32_t GetMainCharacter() const;
     // Entry n of the table; null unless the file is sound and n is below the count.
     const uint8_t* GetConstant(int32_t n) const;
     // The text at a non-zero offset, terminated inside the file; null otherwise.

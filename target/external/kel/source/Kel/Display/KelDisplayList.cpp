@@ -2,7 +2,7 @@
 
 #include "target/external/kel/source/Kel/KelPlayer.h"
 
-KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter* ch, const OvStringC* name,
+KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter ch, const OvStringC* name,
                                     KelCIH* parent, int replace, int clipDepth, KelCXForm* cxform, KelMatrix* matrix,
                                     KelEventActionSet* actions, float ratio, KelValue* initObject)
 {

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "target/external/kel/include/kel/KelTransforms.h"
+#include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstdint>
 
-struct KelCharacter;
 class KelCIH;
 class KelEventActionSet;
 class KelValue;
@@ -20,7 +20,7 @@ public:
     struct PlaceCallForTest {
         KelCIH* existing = nullptr;
         int32_t depth = 0;
-        KelCharacter* character = nullptr;
+        KelCharacter character;
         OvStringC name;
         bool hasName = false;
         KelCIH* parent = nullptr;
@@ -37,7 +37,7 @@ public:
         int32_t newInstTicksBefore = 0;
     };
 
-    KelCIH* placeObject(KelCIH* existing, int depth, KelCharacter* ch, const OvStringC* name, KelCIH* parent,
+    KelCIH* placeObject(KelCIH* existing, int depth, KelCharacter ch, const OvStringC* name, KelCIH* parent,
                         int replace, int clipDepth, KelCXForm* cxform, KelMatrix* matrix, KelEventActionSet* actions,
                         float ratio, KelValue* initObject);
     void findInst(int depth, const OvStringC* name, KelCIH** prev, KelCIH** found);

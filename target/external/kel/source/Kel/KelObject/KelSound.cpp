@@ -1,5 +1,5 @@
 // A Sound reads its movie's export list and character table in place; the
-// export's name stays the movie's.
+// export's name stays the movie's, and the host's sound the file's side table's.
 #include "target/external/kel/source/Kel/KelObject/KelSound.h"
 
 #include "target/external/kel/include/kel/KelUserFunctions.h"
@@ -24,12 +24,11 @@ constexpr KelMemberIndex kSoundIndex{kSoundMembers};
 constexpr int kSoundMethods = KS::kStop;
 constinit KelNativeMethods<kSoundMethods> sSoundMethods{KelNativeClass_Sound};
 
-KelCharacter* AnimationOf(KelValue* clip)
+KelCharacter AnimationOf(KelValue* clip)
 {
-    if (clip == nullptr || !clip->isCIH(false)) return nullptr;
+    if (clip == nullptr || !clip->isCIH(false)) return KelCharacter();
     const KelCharacterInst* const instance = static_cast<KelCIH*>(clip)->getCharacterInst();
-    if (instance == nullptr || instance->pCharacter == nullptr) return nullptr;
-    return instance->pCharacter->pParentAnim;
+    return instance != nullptr ? instance->pCharacter.GetParentAnim() : KelCharacter();
 }
 
 // The first export of the name decides: a sound attaches, anything else
@@ -41,15 +40,14 @@ KelValue* SoundAttachSound(KelValue* thisValue, int nArgs)
     // A missing name reads as the undefined value's name.
     OvStringC name("undefined");
     if (nArgs > 0) gKelActionInterpreter.stackAt(0)->toString(name);
-    const KelCharacter* const animation = sound.pParentAnim;
-    if (animation == nullptr || animation->animation.aExports == nullptr) return gpUndefinedValue;
-    for (int32_t i = 0; i < animation->animation.nExports; ++i) {
-        const KelExport& entry = animation->animation.aExports[i];
-        if (entry.szName == nullptr || !name.EqualNoCase(entry.szName)) continue;
-        const KelCharacter* const character = KelAnimationCharacterAt(animation, entry.nID);
-        if (character != nullptr && character->eType == KelCharacterType_Sound) {
-            sound.zID = character->sound.zID;
-            sound.szName = entry.szName;
+    const KelCharacterAnimation animation = sound.pParentAnim.GetAnimation();
+    for (int32_t i = 0; i < animation.GetExportCount(); ++i) {
+        const char* const exportName = animation.GetExportName(i);
+        if (exportName == nullptr || !name.EqualNoCase(exportName)) continue;
+        const KelCharacter character = animation.GetCharacter(animation.GetExportID(i));
+        if (character.GetType() == KelCharacterType_Sound) {
+            sound.zID = reinterpret_cast<void*>(character.GetHostID());
+            sound.szName = exportName;
         }
         break;
     }

@@ -4,11 +4,10 @@
 // until another attachSound finds a sound.
 #pragma once
 
+#include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 
 #include <cstdint>
-
-struct KelCharacter;
 
 class KelSound : public KelObject {
 public:
@@ -27,7 +26,7 @@ public:
 
     static void CleanNativeFunctions();
 
-    KelCharacter* pParentAnim;
+    KelCharacter pParentAnim;
     void* zID;
     const char* szName;
 };

@@ -157,7 +157,7 @@ void SpacePartition::Init(const RoutingParams* params)
         int32_t rect = GetIntersectingFreeRect(&goal.bounds);
         if (rect < 0) {
             PenaltyRect seed(goal.bounds, obstacle ? obstacle->penalty : 0);
-            if (!ExpandRect(&seed)) continue;
+            if (!Grow(&seed, obstacle)) continue;
             rect = AddFreeRect(seed);
         }
         const int32_t preGoal = AddNode(i, rect, fFree[size_t(rect)].penalty);
@@ -309,13 +309,19 @@ const PenaltyRect* SpacePartition::GetIntersectingPartitionRect(const IRect* r) 
 bool SpacePartition::ExpandRect(PenaltyRect* seed) const
 {
     if (!seed || !fParams) return false;
-    const RoutingParams& p = *fParams;
     const IRect original = seed->bounds;
-    if (TooBig(original, p)) return false;
     const PenaltyRect* const within = GetIntersectingPartitionRect(&original);
     if (within && within->IsImpassable()) return false;
     if (AnyFreeRectIn(original)) return false;
+    return Grow(seed, within);
+}
 
+bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
+{
+    if (!fParams) return false;
+    const RoutingParams& p = *fParams;
+    const IRect original = seed->bounds;
+    if (TooBig(original, p)) return false;
     const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : kGrowthStep;
     int32_t steps[4] = {-s, -s, s, s};
     int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
@@ -323,14 +329,15 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
     int32_t idle = 0;
     int32_t budget = kGrowthBudget;
     // How far each side may go before it meets an obstacle or a free
-    // rectangle, kept as the sides move.
-    int32_t clear[4] = {};
-    if (!within) {
+    // rectangle, kept as the sides move, and the span along each side not
+    // yet looked beyond (empty when from >= to). A side looks only when its
+    // turn comes, once over everything the sides across it added since.
+    int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    int32_t unseenFrom[4], unseenTo[4];
+    for (int32_t k = 0; k < 4; ++k) {
         const IRect& r = seed->bounds;
-        for (int32_t k = 0; k < 4; ++k) {
-            const int32_t room = SizeRoom(r, k, p);
-            clear[k] = k % 2 == 0 ? Clearance(r, k, r.left, r.right, room) : Clearance(r, k, r.top, r.bottom, room);
-        }
+        unseenFrom[k] = k % 2 == 0 ? r.left : r.top;
+        unseenTo[k] = k % 2 == 0 ? r.right : r.bottom;
     }
     while (idle < 4 && budget > 0) {
         if (steps[side] == 0) {
@@ -344,8 +351,18 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
             // Outside any obstacle a move stands exactly when its strip meets
             // nothing and the size allows it, so the distance each side may
             // go tells at once how far the halved steps that fail before one
-            // stands may go; they cost nothing.
-            const int32_t allowed = std::min(clear[side], SizeRoom(seed->bounds, side, p));
+            // stands may go; they cost nothing. The size room of a side only
+            // shrinks, and its clearance falls by its own moves no faster
+            // than its room does, so a clearance beyond the room now can
+            // never be the one that limits a move.
+            const int32_t room = SizeRoom(seed->bounds, side, p);
+            if (unseenFrom[side] < unseenTo[side] && room > 0 && clear[side] > 0) {
+                clear[side] = std::min(clear[side],
+                                       Clearance(seed->bounds, side, unseenFrom[side], unseenTo[side], room));
+            }
+            unseenFrom[side] = INT32_MAX;
+            unseenTo[side] = INT32_MIN;
+            const int32_t allowed = std::min(clear[side], room);
             while (steps[side] != 0 && std::abs(steps[side]) > allowed) steps[side] /= 2;
             if (steps[side] == 0) continue;
             const int32_t m = std::abs(steps[side]);
@@ -356,14 +373,10 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
             const IRect& now = seed->bounds;
             const int32_t from = side == 0 ? now.top : side == 1 ? now.left : side == 2 ? before.bottom : before.right;
             const int32_t to = side == 0 ? before.top : side == 1 ? before.left : side == 2 ? now.bottom : now.right;
-            const int32_t a = (side + 1) % 4;
-            const int32_t b = (side + 3) % 4;
-            // A side whose step has run out never moves again. The size room
-            // of a side only shrinks, and a side's clearance falls by its own
-            // moves no faster than its room does, so a clearance beyond the
-            // room now can never be the one that limits a move.
-            if (steps[a] != 0) clear[a] = std::min(clear[a], Clearance(now, a, from, to, SizeRoom(now, a, p)));
-            if (steps[b] != 0) clear[b] = std::min(clear[b], Clearance(now, b, from, to, SizeRoom(now, b, p)));
+            for (const int32_t across : {(side + 1) % 4, (side + 3) % 4}) {
+                unseenFrom[across] = std::min(unseenFrom[across], from);
+                unseenTo[across] = std::max(unseenTo[across], to);
+            }
             --budget;
             side = (side + 1) % 4;
             continue;
@@ -533,7 +546,7 @@ void SpacePartition::BuildSpatialSuccessorList(int32_t i)
             int32_t rect = GetIntersectingFreeRect(&cell);
             if (rect < 0) {
                 PenaltyRect seed(cell, obstacle ? obstacle->penalty : defaultPenalty);
-                if (ExpandRect(&seed)) rect = AddFreeRect(seed);
+                if (Grow(&seed, obstacle)) rect = AddFreeRect(seed);
             }
             if (rect >= 0) {
                 AddSuccessor(i, FindOrAddNode(goal, rect, fFree[size_t(rect)].penalty));

@@ -121,6 +121,9 @@ private:
     static constexpr int32_t kFreeCellShift = 4;
     static constexpr int32_t kFreeCells = 64;
 
+    // ExpandRect once its seed is known to lie in no free rectangle and in
+    // no impassable one: within is the obstacle rectangle it lies in, if any.
+    bool Grow(PenaltyRect* seed, const PenaltyRect* within) const;
     int32_t AddFreeRect(const PenaltyRect& r);
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);

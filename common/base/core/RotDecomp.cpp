@@ -43,12 +43,6 @@ anim_bits::KeyedHead ReadOneDofHead(const EBitArray& a, int64_t startBit)
 
 int32_t OneDofRecordBits(const anim_bits::KeyedHead& head) { return head.deltaBits + head.biasBits + head.valueBits; }
 
-float BiasOf(const EBitArray& a, int64_t pos, int32_t bits, float scale)
-{
-    if (bits <= 0) return 0.0f;
-    return scale * float(anim_bits::SignExtend(anim_bits::ReadField(a, pos, bits), bits));
-}
-
 // The incoming and outgoing control quaternions of key k of keys, from the
 // key before it (P, unused for the first), the key itself (K) and the key
 // after it (N, unused for the last).
@@ -72,10 +66,6 @@ void ControlsOf(int k, int keys, const ERotKeyframe& P, const ERotKeyframe& K, c
     in = Normalize(Sub(K.q, Scale(2.0f * dP / (dP + dN), Sub(C, K.q))));
     out = Normalize(Add(K.q, Scale(2.0f * dN / (dP + dN), Sub(C, K.q))));
 }
-
-// Longer channels are read from the stream as they play rather than held
-// whole: a decoder's memory stays bounded.
-constexpr int kMostDecodedKeys = 1024;
 
 }  // namespace
 
@@ -120,20 +110,21 @@ ERotDecomp::ERotDecomp()
     for (ControlMemo& memo : m_controlMemo) memo = {kIdentity, kIdentity, -1};
 }
 
-ERotDecomp::~ERotDecomp() { ReleaseDecodedKeys(); }
+ERotDecomp::~ERotDecomp()
+{
+    ReleaseDecodedKeys();
+}
 
 void ERotDecomp::ReleaseDecodedKeys()
 {
-    if (m_decoded) MainHeap()->Free(m_decoded);
+    anim_bits::FreeDecodedKeys(m_decoded);
     m_decoded = nullptr;
 }
 
 void ERotDecomp::DecodeAllKeys()
 {
-    if (m_nKeyframes > kMostDecodedKeys) return;
-    void* const block = MainHeap()->MallocWrapper(sizeof(DecodedKey) * size_t(m_nKeyframes), 0);
-    if (!block) return;
-    auto* const keys = static_cast<DecodedKey*>(block);
+    auto* const keys = static_cast<DecodedKey*>(anim_bits::AllocateDecodedKeys(m_nKeyframes, sizeof(DecodedKey)));
+    if (!keys) return;
     for (int k = 0; k < m_nKeyframes; ++k) {
         const int flag = RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias;
         keys[k].delta = int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime));
@@ -142,7 +133,8 @@ void ERotDecomp::DecodeAllKeys()
     }
     // Only the differences of the key times shape the controls.
     const auto keyframe = [&](int k, int time) {
-        return ERotKeyframe{keys[k].q, time, BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale),
+        return ERotKeyframe{keys[k].q, time,
+                            anim_bits::BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale),
                             keys[k].continuous};
     };
     ERotKeyframe P{}, K = keyframe(0, 0);
@@ -249,7 +241,7 @@ void ERotDecomp::GetKeyframe(int k, ERotKeyframe& out)
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
     const int bias = RecordOf(k) + m_nBitsDeltaTime;
-    out.bias = BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
+    out.bias = anim_bits::BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
     out.c1continuous = anim_bits::ReadBit(*m_pData, bias + m_nBitsBias);
     GetQuatVal(bias + m_nBitsBias + 1, out.q);
     CacheKeyFrame(out, k);
@@ -414,7 +406,7 @@ void ERotDecomp1Dof::GetKeyframe(int k, ERotDecomp1DofKeyframe& out)
 {
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
-    out.bias = BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale);
+    out.bias = anim_bits::BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale);
     out.angle = AngleOf(k);
 }
 

@@ -96,7 +96,10 @@ private:
 
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
-    const DecodedKey* DecodedAt(int k) const { return m_decoded && k >= 0 && k < m_nKeyframes ? &m_decoded[k] : nullptr; }
+    const DecodedKey* DecodedAt(int k) const
+    {
+        return m_decoded && k >= 0 && k < m_nKeyframes ? &m_decoded[k] : nullptr;
+    }
     // A key's quaternion and smooth flag, from the decoded keys, the cache or
     // its record.
     void ReadKeyValue(int k, EQuat& q, bool& continuous) const;

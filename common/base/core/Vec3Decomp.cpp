@@ -12,10 +12,6 @@ constexpr int kVecHeadBits = 227;
 
 int32_t VecRecordBits(const anim_bits::KeyedHead& head) { return head.deltaBits + head.biasBits + 3 * head.valueBits + 1; }
 
-// Longer channels are read from the stream as they play rather than held
-// whole: a decoder's memory stays bounded.
-constexpr int kMostDecodedKeys = 1024;
-
 }  // namespace
 
 void* EVec3Decomp::operator new(size_t size) noexcept { return MainHeap()->MallocWrapper(size, 0); }
@@ -29,20 +25,21 @@ bool EVec3Decomp::ChannelFits(const EBitArray& data, int64_t startBit)
     return anim_bits::KeyedChannelFits(data, startBit, startBit + kVecHeadBits, head, VecRecordBits(head), frames);
 }
 
-EVec3Decomp::~EVec3Decomp() { ReleaseDecodedKeys(); }
+EVec3Decomp::~EVec3Decomp()
+{
+    ReleaseDecodedKeys();
+}
 
 void EVec3Decomp::ReleaseDecodedKeys()
 {
-    if (m_decoded) MainHeap()->Free(m_decoded);
+    anim_bits::FreeDecodedKeys(m_decoded);
     m_decoded = nullptr;
 }
 
 void EVec3Decomp::DecodeAllKeys()
 {
-    if (m_nKeyframes > kMostDecodedKeys) return;
-    void* const block = MainHeap()->MallocWrapper(sizeof(DecodedKey) * size_t(m_nKeyframes), 0);
-    if (!block) return;
-    auto* const keys = static_cast<DecodedKey*>(block);
+    auto* const keys = static_cast<DecodedKey*>(anim_bits::AllocateDecodedKeys(m_nKeyframes, sizeof(DecodedKey)));
+    if (!keys) return;
     const int n = m_nKeyframes;
     for (int k = 0; k < n; ++k) {
         const int flag = RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias;
@@ -53,9 +50,7 @@ void EVec3Decomp::DecodeAllKeys()
     // The inner keys first: each end key's tangent leans on its neighbour's.
     for (int k = 1; k < n - 1; ++k) {
         const int bias = RecordOf(k) + m_nBitsDeltaTime;
-        const float b = m_nBitsBias > 0 ? m_biasScale * float(anim_bits::SignExtend(
-                                                            anim_bits::ReadField(*m_pData, bias, m_nBitsBias), m_nBitsBias))
-                                        : 0.0f;
+        const float b = anim_bits::BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
         const float dP = float(keys[k].delta + 1);
         const float dN = float(keys[k + 1].delta + 1);
         keys[k].in = anim_bits::InteriorTangent(0, keys[k - 1].v, keys[k].v, keys[k + 1].v, dP, dN, b);
@@ -150,9 +145,7 @@ void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& out)
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
     const int bias = RecordOf(k) + m_nBitsDeltaTime;
-    out.bias = m_nBitsBias > 0 ? m_biasScale * float(anim_bits::SignExtend(
-                                                  anim_bits::ReadField(*m_pData, bias, m_nBitsBias), m_nBitsBias))
-                               : 0.0f;
+    out.bias = anim_bits::BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
     GetVPoint(k, out.v, out.c1continuous);
     m_keyMemo[m_keyMemoNext] = {out, k};
     m_keyMemoNext = (m_keyMemoNext + 1) % 4;

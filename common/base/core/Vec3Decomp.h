@@ -88,7 +88,10 @@ private:
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
     const KeyMemo* FindKey(int k) const;
-    const DecodedKey* DecodedAt(int k) const { return m_decoded && k >= 0 && k < m_nKeyframes ? &m_decoded[k] : nullptr; }
+    const DecodedKey* DecodedAt(int k) const
+    {
+        return m_decoded && k >= 0 && k < m_nKeyframes ? &m_decoded[k] : nullptr;
+    }
     void DecodeAllKeys();
     void ReleaseDecodedKeys();
 

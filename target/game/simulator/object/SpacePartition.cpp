@@ -236,8 +236,8 @@ int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalt
 
 void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const
 {
-    // Cells are 16 units (a tile) from x = -16; whatever lies outside is folded into
-    // the border cells, which keeps every answer exact.
+    // Cells are 16 units (a tile) from x = -16; whatever lies outside is
+    // folded into the border cells, which keeps every answer exact.
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     *x0 = cell(r.left);
     *x1 = cell(r.right - 1);
@@ -357,8 +357,8 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
             // never be the one that limits a move.
             const int32_t room = SizeRoom(seed->bounds, side, p);
             if (unseenFrom[side] < unseenTo[side] && room > 0 && clear[side] > 0) {
-                clear[side] = std::min(clear[side],
-                                       Clearance(seed->bounds, side, unseenFrom[side], unseenTo[side], room));
+                clear[side] =
+                    std::min(clear[side], Clearance(seed->bounds, side, unseenFrom[side], unseenTo[side], room));
             }
             unseenFrom[side] = INT32_MAX;
             unseenTo[side] = INT32_MIN;
@@ -409,7 +409,6 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
     }
     return r.left < r.right && r.top < r.bottom;
 }
-
 
 int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const
 {

@@ -125,27 +125,18 @@ TEST(ERotDecomp, KeysDecodedByTheCursorStayInAFourEntryCacheOldestReplacedFirst)
 // and backwards.
 TEST(ERotDecomp, KeysHeldDecodedPlayExactlyAsKeysReadFromTheStream)
 {
-    uint32_t seed = 107;
-    const auto next = [&seed](uint32_t below) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % below;
-    };
+    AnimKeySeeds seeds{107};
     std::vector<AnimChannelKey> keys;
     for (int k = 0; k < 1100; ++k) {
-        AnimChannelKey key = QuatKey(k == 0 ? 0 : next(8), float(next(1000)) / 2000.0f, float(next(1000)) / 2000.0f,
-                                     0.1f, next(2) == 0, next(2) == 0);
-        key.bias = int32_t(next(15)) - 7;
+        AnimChannelKey key = QuatKey(k == 0 ? 0 : seeds.Next(8), float(seeds.Next(1000)) / 2000.0f,
+                                     float(seeds.Next(1000)) / 2000.0f, 0.1f, seeds.Next(2) == 0, seeds.Next(2) == 0);
+        key.bias = int32_t(seeds.Next(15)) - 7;
         keys.push_back(key);
     }
     const AnimChannelHead head{3, 4, kQuatBits, {}};
     RotFixture streamed(keys, head);
     RotFixture held(std::vector<AnimChannelKey>(keys.begin(), keys.begin() + 40), head);
-    int lastShared = 0;
-    for (int k = 1; k <= 38; ++k) lastShared += int(keys[size_t(k)].delta) + 1;
-    std::vector<float> times;
-    for (float t = 0.0f; t <= float(lastShared); t += 0.5f) times.push_back(t);
-    for (float t = float(lastShared); t >= 0.0f; t -= 0.75f) times.push_back(t);
-    for (const float t : times) {
+    for (const float t : TimesForthAndBack(keys, 38)) {
         const EQuat a = streamed.d.GetFrame(t);
         const EQuat b = held.d.GetFrame(t);
         for (int i = 0; i < 4; ++i) ASSERT_EQ(a[i], b[i]) << "t " << t << " component " << i;

@@ -93,26 +93,18 @@ TEST(EVec3Decomp, OutsideItsFramesOrUnboundItGivesZero)
 // and backwards.
 TEST(EVec3Decomp, KeysHeldDecodedPlayExactlyAsKeysReadFromTheStream)
 {
-    uint32_t seed = 1070;
-    const auto next = [&seed](uint32_t below) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % below;
-    };
+    AnimKeySeeds seeds{1070};
     std::vector<AnimChannelKey> keys;
     for (int k = 0; k < 1100; ++k) {
-        AnimChannelKey key = VecKey(k == 0 ? 0 : next(8), next(256), next(256), next(256), next(2) == 0);
-        key.bias = int32_t(next(15)) - 7;
+        AnimChannelKey key =
+            VecKey(k == 0 ? 0 : seeds.Next(8), seeds.Next(256), seeds.Next(256), seeds.Next(256), seeds.Next(2) == 0);
+        key.bias = int32_t(seeds.Next(15)) - 7;
         keys.push_back(key);
     }
     const AnimChannelHead head{3, 4, 8, {}};
     VecFixture streamed(keys, head, {3, 5, 7}, {-1, 0, 2});
     VecFixture held(std::vector<AnimChannelKey>(keys.begin(), keys.begin() + 40), head, {3, 5, 7}, {-1, 0, 2});
-    int lastShared = 0;
-    for (int k = 1; k <= 38; ++k) lastShared += int(keys[size_t(k)].delta) + 1;
-    std::vector<float> times;
-    for (float t = 0.0f; t <= float(lastShared); t += 0.5f) times.push_back(t);
-    for (float t = float(lastShared); t >= 0.0f; t -= 0.75f) times.push_back(t);
-    for (const float t : times) {
+    for (const float t : TimesForthAndBack(keys, 38)) {
         const EVec3 a = streamed.d.GetFrame(t);
         const EVec3 b = held.d.GetFrame(t);
         for (int i = 0; i < 3; ++i) ASSERT_EQ(a[i], b[i]) << "t " << t << " component " << i;

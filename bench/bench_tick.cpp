@@ -11,21 +11,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
 constexpr double kConsoleSecondsPerTick = 0.042;
 
 // One work folder for the process: the disc is mounted once, the default
-// neighbourhood on it rewritten for each size.
+// neighbourhood on it rewritten for each size. It goes when the process ends.
+struct WorkFolderOwner {
+    std::string path;
+    WorkFolderOwner()
+    {
+        path = (std::filesystem::temp_directory_path() / "bench-tick-XXXXXX").string();
+        if (!mkdtemp(path.data())) std::abort();
+    }
+    ~WorkFolderOwner()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::string& WorkFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-tick-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
-    return folder;
+    static const WorkFolderOwner folder;
+    return folder.path;
 }
 
 void BM_Tick(benchmark::State& state)
@@ -45,6 +56,13 @@ void BM_Tick(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(double(state.iterations()) * kConsoleSecondsPerTick, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Tick)->Args({2, 20})->Args({8, 150})->ArgNames({"people", "objects"})->Unit(benchmark::kMicrosecond);
+// Ticks per second are the game's rate, so they count the time the console
+// threads spend waiting as well.
+BENCHMARK(BM_Tick)
+    ->Args({2, 20})
+    ->Args({8, 150})
+    ->ArgNames({"people", "objects"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

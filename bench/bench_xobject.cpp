@@ -7,6 +7,7 @@
 #include "bench/BenchRatios.h"
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "tools/ObjectDataImageWriter.h"
@@ -41,6 +42,8 @@ struct World {
         def.Set<ObjDefinitionLayout::type>(1);
         image.files[1].definitions = {def};
         data = BenchLoadObjectData(image, folder);
+        // An object placed in a module looks its tiles up in the world.
+        cFixedWorld::CreateTheWorld()->SetSize(64, 64, false);
         SetObjectModule(&module);
         object = new cXObject(folder.GetSelectorByGUID(kGUID), &module);
         if (!module.AddObject(object, 0)) std::abort();

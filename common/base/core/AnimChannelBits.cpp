@@ -1,5 +1,7 @@
 #include "common/base/core/AnimChannelBits.h"
 
+#include "common/base/tovalloc/OvHeap.h"
+
 namespace anim_bits {
 
 uint32_t ReadFieldBounded(const EBitArray& a, int64_t pos, int32_t n)
@@ -62,6 +64,18 @@ int KeyFrameFrom(const EBitArray& a, int64_t firstRecord, int32_t recordBits, in
         frame += int(ReadField(a, firstRecord + int64_t(i) * recordBits, deltaBits)) + 1;
     }
     return frame;
+}
+
+void* AllocateDecodedKeys(int32_t keys, size_t keySize)
+{
+    constexpr int32_t kMostDecodedKeys = 1024;
+    if (keys <= 0 || keys > kMostDecodedKeys) return nullptr;
+    return MainHeap()->MallocWrapper(keySize * size_t(keys), 0);
+}
+
+void FreeDecodedKeys(void* block)
+{
+    if (block) MainHeap()->Free(block);
 }
 
 }  // namespace anim_bits

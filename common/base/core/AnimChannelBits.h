@@ -8,6 +8,7 @@
 #include "common/base/core/BitArray.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace anim_bits {
@@ -45,6 +46,14 @@ inline int32_t SignExtend(uint32_t field, int32_t n)
 
 // 1 / (2^(w - 1) - 1) for a bias width w above 0; 0 without bias.
 float BiasScale(int32_t biasBits);
+
+// The bias of the bits-wide field at pos, scaled by BiasScale's scale; 0
+// without bias.
+inline float BiasOf(const EBitArray& a, int64_t pos, int32_t bits, float scale)
+{
+    if (bits <= 0) return 0.0f;
+    return scale * float(SignExtend(ReadField(a, pos, bits), bits));
+}
 
 // The first 35 bits of every keyed channel but the single-axis rotation.
 struct KeyedHead {
@@ -118,6 +127,13 @@ void FollowTime(Decoder& d, float t, int32_t frames)
         }
     }
 }
+
+// Host memory from MainHeap for a channel's keys decoded once, keys of
+// keySize bytes each; null when MainHeap has no room, and for channels of
+// more than 1,024 keys, which are read from the stream as they play so that
+// a decoder's memory stays bounded.
+void* AllocateDecodedKeys(int32_t keys, size_t keySize);
+void FreeDecodedKeys(void* block);
 
 // Whether t is a time a channel of this many frames has a value at; NaN is not.
 inline bool TimeInRange(float t, int32_t frames) { return t >= 0.0f && t <= float(frames - 1); }

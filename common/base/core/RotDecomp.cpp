@@ -7,8 +7,9 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 
-static_assert(sizeof(ERotDecomp) == kRotAnimDecompObjectSize, "the rotation pool's blocks hold one decoder each");
+static_assert(sizeof(ERotDecomp) <= kRotAnimDecompObjectSize, "the rotation pool's blocks hold one decoder each");
 
 namespace {
 
@@ -42,10 +43,28 @@ anim_bits::KeyedHead ReadOneDofHead(const EBitArray& a, int64_t startBit)
 
 int32_t OneDofRecordBits(const anim_bits::KeyedHead& head) { return head.deltaBits + head.biasBits + head.valueBits; }
 
-float BiasOf(const EBitArray& a, int64_t pos, int32_t bits, float scale)
+// The incoming and outgoing control quaternions of key k of keys, from the
+// key before it (P, unused for the first), the key itself (K) and the key
+// after it (N, unused for the last).
+void ControlsOf(int k, int keys, const ERotKeyframe& P, const ERotKeyframe& K, const ERotKeyframe& N, EQuat& in,
+                EQuat& out)
 {
-    if (bits <= 0) return 0.0f;
-    return scale * float(anim_bits::SignExtend(anim_bits::ReadField(a, pos, bits), bits));
+    const float b = K.bias;
+    if (k == 0) {
+        in = out = Normalize(Add(K.q, Scale((1.0f + b) / 2.0f, Sub(N.q, K.q))));
+        return;
+    }
+    if (k == keys - 1) {
+        in = out = Normalize(Add(K.q, Scale((1.0f - b) / 2.0f, Sub(P.q, K.q))));
+        return;
+    }
+    const EQuat A = Normalize(Add(K.q, Scale((1.0f + b) / 2.0f, Sub(K.q, P.q))));
+    const EQuat B = Normalize(Add(K.q, Scale((1.0f - b) / 2.0f, Sub(N.q, K.q))));
+    const EQuat C = Normalize(Lerp(A, B, 0.5f));
+    const float dP = float(K.time - P.time);
+    const float dN = float(N.time - K.time);
+    in = Normalize(Sub(K.q, Scale(2.0f * dP / (dP + dN), Sub(C, K.q))));
+    out = Normalize(Add(K.q, Scale(2.0f * dN / (dP + dN), Sub(C, K.q))));
 }
 
 }  // namespace
@@ -91,6 +110,43 @@ ERotDecomp::ERotDecomp()
     for (ControlMemo& memo : m_controlMemo) memo = {kIdentity, kIdentity, -1};
 }
 
+ERotDecomp::~ERotDecomp()
+{
+    ReleaseDecodedKeys();
+}
+
+void ERotDecomp::ReleaseDecodedKeys()
+{
+    anim_bits::FreeDecodedKeys(m_decoded);
+    m_decoded = nullptr;
+}
+
+void ERotDecomp::DecodeAllKeys()
+{
+    auto* const keys = static_cast<DecodedKey*>(anim_bits::AllocateDecodedKeys(m_nKeyframes, sizeof(DecodedKey)));
+    if (!keys) return;
+    for (int k = 0; k < m_nKeyframes; ++k) {
+        const int flag = RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias;
+        keys[k].delta = int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime));
+        keys[k].continuous = anim_bits::ReadBit(*m_pData, flag);
+        GetQuatVal(flag + 1, keys[k].q);
+    }
+    // Only the differences of the key times shape the controls.
+    const auto keyframe = [&](int k, int time) {
+        return ERotKeyframe{keys[k].q, time,
+                            anim_bits::BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale),
+                            keys[k].continuous};
+    };
+    ERotKeyframe P{}, K = keyframe(0, 0);
+    for (int k = 0; k < m_nKeyframes; ++k) {
+        const ERotKeyframe N = k + 1 < m_nKeyframes ? keyframe(k + 1, K.time + keys[k + 1].delta + 1) : K;
+        ControlsOf(k, m_nKeyframes, P, K, N, keys[k].in, keys[k].out);
+        P = K;
+        K = N;
+    }
+    m_decoded = keys;
+}
+
 bool ERotDecomp::ChannelFits(const EBitArray& data, int64_t startBit)
 {
     const anim_bits::KeyedHead head = anim_bits::ReadKeyedHead(data, startBit);
@@ -100,6 +156,7 @@ bool ERotDecomp::ChannelFits(const EBitArray& data, int64_t startBit)
 
 void ERotDecomp::Init(EBitArray* data, int startBit)
 {
+    ReleaseDecodedKeys();
     m_pData = nullptr;
     if (!data) return;
     const anim_bits::KeyedHead head = anim_bits::ReadKeyedHead(*data, startBit);
@@ -119,10 +176,15 @@ void ERotDecomp::Init(EBitArray* data, int startBit)
     m_nBitsKeyframe = int16_t(RotRecordBits(head));
     m_nFrames = frames;
     for (ControlMemo& memo : m_controlMemo) memo.key = -1;
+    DecodeAllKeys();
     Reset();
 }
 
-int ERotDecomp::DeltaOf(int k) const { return int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime)); }
+int ERotDecomp::DeltaOf(int k) const
+{
+    if (const DecodedKey* const key = DecodedAt(k)) return key->delta;
+    return int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime));
+}
 
 void ERotDecomp::GetQuatVal(int bit, EQuat& out) const
 {
@@ -140,6 +202,11 @@ void ERotDecomp::GetQuatVal(int bit, EQuat& out) const
 
 void ERotDecomp::ReadKeyValue(int k, EQuat& q, bool& continuous) const
 {
+    if (const DecodedKey* const key = DecodedAt(k)) {
+        q = key->q;
+        continuous = key->continuous;
+        return;
+    }
     if (const CachedKeyFrame* const cached = GetCachedKeyFrame(k)) {
         q = cached->kf.q;
         continuous = cached->kf.c1continuous;
@@ -174,7 +241,7 @@ void ERotDecomp::GetKeyframe(int k, ERotKeyframe& out)
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
     const int bias = RecordOf(k) + m_nBitsDeltaTime;
-    out.bias = BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
+    out.bias = anim_bits::BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
     out.c1continuous = anim_bits::ReadBit(*m_pData, bias + m_nBitsBias);
     GetQuatVal(bias + m_nBitsBias + 1, out.q);
     CacheKeyFrame(out, k);
@@ -182,6 +249,10 @@ void ERotDecomp::GetKeyframe(int k, ERotKeyframe& out)
 
 void ERotDecomp::GetQ(int which, int k, EQuat& out)
 {
+    if (const DecodedKey* const key = DecodedAt(k)) {
+        out = which == 0 ? key->in : key->out;
+        return;
+    }
     for (const ControlMemo& memo : m_controlMemo) {
         if (memo.key == k) {
             out = which == 0 ? memo.in : memo.out;
@@ -189,7 +260,7 @@ void ERotDecomp::GetQ(int which, int k, EQuat& out)
         }
     }
     ControlMemo& memo = m_controlMemo[m_controlMemoNext];
-    m_controlMemoNext = (m_controlMemoNext + 1) % 4;
+    m_controlMemoNext = (m_controlMemoNext + 1) % int(std::size(m_controlMemo));
     BuildControls(k, memo.in, memo.out);
     memo.key = k;
     out = which == 0 ? memo.in : memo.out;
@@ -197,30 +268,15 @@ void ERotDecomp::GetQ(int which, int k, EQuat& out)
 
 void ERotDecomp::BuildControls(int k, EQuat& in, EQuat& out)
 {
-    ERotKeyframe K{};
+    ERotKeyframe P{}, K{}, N{};
     GetKeyframe(k, K);
-    const float b = K.bias;
     if (k == 0) {
-        ERotKeyframe N{};
         GetKeyframe(1, N);
-        in = out = Normalize(Add(K.q, Scale((1.0f + b) / 2.0f, Sub(N.q, K.q))));
-        return;
+    } else {
+        GetKeyframe(k - 1, P);
+        if (k != m_nKeyframes - 1) GetKeyframe(k + 1, N);
     }
-    ERotKeyframe P{};
-    GetKeyframe(k - 1, P);
-    if (k == m_nKeyframes - 1) {
-        in = out = Normalize(Add(K.q, Scale((1.0f - b) / 2.0f, Sub(P.q, K.q))));
-        return;
-    }
-    ERotKeyframe N{};
-    GetKeyframe(k + 1, N);
-    const EQuat A = Normalize(Add(K.q, Scale((1.0f + b) / 2.0f, Sub(K.q, P.q))));
-    const EQuat B = Normalize(Add(K.q, Scale((1.0f - b) / 2.0f, Sub(N.q, K.q))));
-    const EQuat C = Normalize(Lerp(A, B, 0.5f));
-    const float dP = float(K.time - P.time);
-    const float dN = float(N.time - K.time);
-    in = Normalize(Sub(K.q, Scale(2.0f * dP / (dP + dN), Sub(C, K.q))));
-    out = Normalize(Add(K.q, Scale(2.0f * dN / (dP + dN), Sub(C, K.q))));
+    ControlsOf(k, m_nKeyframes, P, K, N, in, out);
 }
 
 void ERotDecomp::ReadAllQs()
@@ -350,7 +406,7 @@ void ERotDecomp1Dof::GetKeyframe(int k, ERotDecomp1DofKeyframe& out)
 {
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
-    out.bias = BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale);
+    out.bias = anim_bits::BiasOf(*m_pData, RecordOf(k) + m_nBitsDeltaTime, m_nBitsBias, m_biasScale);
     out.angle = AngleOf(k);
 }
 

@@ -33,9 +33,14 @@ public:
     static void operator delete(void* p);
 
     ERotDecomp();
+    ~ERotDecomp();
+    ERotDecomp(const ERotDecomp&) = delete;
+    ERotDecomp& operator=(const ERotDecomp&) = delete;
 
     // A channel the decoders cannot play is not bound: GetFrame then answers
-    // the identity.
+    // the identity. The keys and their control quaternions are decoded once
+    // here into host arrays where MainHeap has room, so playing only
+    // interpolates; otherwise they are read from the stream as needed.
     void Init(EBitArray* data, int startBit);
     // The identity outside 0 .. m_nFrames - 1, for NaN and without data.
     EQuat GetFrame(float t);
@@ -75,22 +80,36 @@ public:
     int m_LastCacheInsertPosition = -1;
 
 private:
-    // Both control quaternions of the last four keys they were built for:
-    // each step needs one key's incoming and the next key's outgoing control,
-    // built from the same three keys.
+    // Both control quaternions of the last keys they were built for, when
+    // the keys are read from the stream: each step needs one key's incoming
+    // and the next key's outgoing control, built from the same three keys.
     struct ControlMemo {
         EQuat in, out;
         int key;
     };
+    // One key as playing reads it.
+    struct DecodedKey {
+        EQuat q, in, out;
+        int delta;
+        bool continuous;
+    };
 
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
-    // A key's quaternion and smooth flag, from the cache or its record.
+    const DecodedKey* DecodedAt(int k) const
+    {
+        return m_decoded && k >= 0 && k < m_nKeyframes ? &m_decoded[k] : nullptr;
+    }
+    // A key's quaternion and smooth flag, from the decoded keys, the cache or
+    // its record.
     void ReadKeyValue(int k, EQuat& q, bool& continuous) const;
     void BuildControls(int k, EQuat& in, EQuat& out);
+    void DecodeAllKeys();
+    void ReleaseDecodedKeys();
 
-    ControlMemo m_controlMemo[4] = {};
+    ControlMemo m_controlMemo[3] = {};
     int m_controlMemoNext = 0;
+    DecodedKey* m_decoded = nullptr;
 };
 
 struct ERotDecomp1DofKeyframe {

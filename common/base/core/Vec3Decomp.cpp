@@ -25,8 +25,47 @@ bool EVec3Decomp::ChannelFits(const EBitArray& data, int64_t startBit)
     return anim_bits::KeyedChannelFits(data, startBit, startBit + kVecHeadBits, head, VecRecordBits(head), frames);
 }
 
+EVec3Decomp::~EVec3Decomp()
+{
+    ReleaseDecodedKeys();
+}
+
+void EVec3Decomp::ReleaseDecodedKeys()
+{
+    anim_bits::FreeDecodedKeys(m_decoded);
+    m_decoded = nullptr;
+}
+
+void EVec3Decomp::DecodeAllKeys()
+{
+    auto* const keys = static_cast<DecodedKey*>(anim_bits::AllocateDecodedKeys(m_nKeyframes, sizeof(DecodedKey)));
+    if (!keys) return;
+    const int n = m_nKeyframes;
+    for (int k = 0; k < n; ++k) {
+        const int flag = RecordOf(k) + m_nBitsDeltaTime + m_nBitsBias;
+        keys[k].delta = int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime));
+        keys[k].continuous = anim_bits::ReadBit(*m_pData, flag);
+        GetVecVal(flag + 1, keys[k].v);
+    }
+    // The inner keys first: each end key's tangent leans on its neighbour's.
+    for (int k = 1; k < n - 1; ++k) {
+        const int bias = RecordOf(k) + m_nBitsDeltaTime;
+        const float b = anim_bits::BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
+        const float dP = float(keys[k].delta + 1);
+        const float dN = float(keys[k + 1].delta + 1);
+        keys[k].in = anim_bits::InteriorTangent(0, keys[k - 1].v, keys[k].v, keys[k + 1].v, dP, dN, b);
+        keys[k].out = anim_bits::InteriorTangent(1, keys[k - 1].v, keys[k].v, keys[k + 1].v, dP, dN, b);
+    }
+    const EVec3 first = anim_bits::EndTangent(n, keys[1].v - keys[0].v, n > 2 ? keys[1].in : EVec3(0.0f));
+    const EVec3 last = anim_bits::EndTangent(n, keys[n - 1].v - keys[n - 2].v, n > 2 ? keys[n - 2].out : EVec3(0.0f));
+    keys[0].in = keys[0].out = first;
+    keys[n - 1].in = keys[n - 1].out = last;
+    m_decoded = keys;
+}
+
 void EVec3Decomp::Init(EBitArray* data, int startBit)
 {
+    ReleaseDecodedKeys();
     m_pData = nullptr;
     if (!data) return;
     const anim_bits::KeyedHead head = anim_bits::ReadKeyedHead(*data, startBit);
@@ -52,6 +91,7 @@ void EVec3Decomp::Init(EBitArray* data, int startBit)
     m_nFrames = frames;
     for (KeyMemo& memo : m_keyMemo) memo.key = -1;
     for (TangentMemo& memo : m_tangentMemo) memo.key = -1;
+    DecodeAllKeys();
     Reset();
 }
 
@@ -63,7 +103,11 @@ const EVec3Decomp::KeyMemo* EVec3Decomp::FindKey(int k) const
     return nullptr;
 }
 
-int EVec3Decomp::DeltaOf(int k) const { return int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime)); }
+int EVec3Decomp::DeltaOf(int k) const
+{
+    if (const DecodedKey* const key = DecodedAt(k)) return key->delta;
+    return int(anim_bits::ReadField(*m_pData, RecordOf(k), m_nBitsDeltaTime));
+}
 
 void EVec3Decomp::GetVecVal(int bit, EVec3& out) const
 {
@@ -77,6 +121,11 @@ void EVec3Decomp::GetVecVal(int bit, EVec3& out) const
 
 void EVec3Decomp::GetVPoint(int k, EVec3& out, bool& c1continuous) const
 {
+    if (const DecodedKey* const key = DecodedAt(k)) {
+        out = key->v;
+        c1continuous = key->continuous;
+        return;
+    }
     if (const KeyMemo* const memo = FindKey(k)) {
         out = memo->kf.v;
         c1continuous = memo->kf.c1continuous;
@@ -96,9 +145,7 @@ void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& out)
     out.time = anim_bits::KeyFrameFrom(*m_pData, m_startDataPos, m_nBitsKeyframe, m_nBitsDeltaTime, m_currentKeyframe,
                                        m_currentSplineStartFrame, k);
     const int bias = RecordOf(k) + m_nBitsDeltaTime;
-    out.bias = m_nBitsBias > 0 ? m_biasScale * float(anim_bits::SignExtend(
-                                                  anim_bits::ReadField(*m_pData, bias, m_nBitsBias), m_nBitsBias))
-                               : 0.0f;
+    out.bias = anim_bits::BiasOf(*m_pData, bias, m_nBitsBias, m_biasScale);
     GetVPoint(k, out.v, out.c1continuous);
     m_keyMemo[m_keyMemoNext] = {out, k};
     m_keyMemoNext = (m_keyMemoNext + 1) % 4;
@@ -106,6 +153,10 @@ void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& out)
 
 void EVec3Decomp::GetV(int which, int k, EVec3& out)
 {
+    if (const DecodedKey* const key = DecodedAt(k)) {
+        out = which == 0 ? key->in : key->out;
+        return;
+    }
     for (const TangentMemo& memo : m_tangentMemo) {
         if (memo.key == k) {
             out = which == 0 ? memo.in : memo.out;

@@ -25,8 +25,15 @@ public:
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* p);
 
+    EVec3Decomp() = default;
+    ~EVec3Decomp();
+    EVec3Decomp(const EVec3Decomp&) = delete;
+    EVec3Decomp& operator=(const EVec3Decomp&) = delete;
+
     // A channel the decoders cannot play is not bound: GetFrame then answers
-    // the zero vector.
+    // the zero vector. The keys and their tangents are decoded once here
+    // into host arrays where MainHeap has room, so playing only
+    // interpolates; otherwise they are read from the stream as needed.
     void Init(EBitArray* data, int startBit);
     // (0, 0, 0) outside 0 .. m_nFrames - 1, for NaN and without data.
     EVec3 GetFrame(float t);
@@ -71,9 +78,22 @@ private:
         int key;
     };
 
+    // One key as playing reads it.
+    struct DecodedKey {
+        EVec3 v, in, out;
+        int delta;
+        bool continuous;
+    };
+
     int RecordOf(int k) const { return m_startDataPos + k * m_nBitsKeyframe; }
     int DeltaOf(int k) const;
     const KeyMemo* FindKey(int k) const;
+    const DecodedKey* DecodedAt(int k) const
+    {
+        return m_decoded && k >= 0 && k < m_nKeyframes ? &m_decoded[k] : nullptr;
+    }
+    void DecodeAllKeys();
+    void ReleaseDecodedKeys();
 
     // Both tangents of the last four keys they were built for: a step needs
     // one key's incoming and the next key's outgoing tangent.
@@ -88,6 +108,7 @@ private:
     TangentMemo m_tangentMemo[4] = {{EVec3(0.0f), EVec3(0.0f), -1}, {EVec3(0.0f), EVec3(0.0f), -1},
                                     {EVec3(0.0f), EVec3(0.0f), -1}, {EVec3(0.0f), EVec3(0.0f), -1}};
     int m_tangentMemoNext = 0;
+    DecodedKey* m_decoded = nullptr;
 };
 
 class EVisInfoDecomp {

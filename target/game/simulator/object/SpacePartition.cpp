@@ -3,6 +3,7 @@
 #include "common/base/core/MathUtil.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 
@@ -54,6 +55,13 @@ int32_t SizeRoom(const IRect& r, int32_t side, const RoutingParams& p)
     return std::max(0, p.maxFreeRectSize - length);
 }
 
+// The bits lo..hi of a cell row or column mask.
+uint64_t CellBits(int32_t lo, int32_t hi)
+{
+    const uint64_t upTo = hi >= 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1;
+    return upTo & ~((uint64_t(1) << lo) - 1);
+}
+
 // Narrows [lo, hi) to length, centred on centre, kept inside [lo, hi).
 void NarrowSpan(int32_t* lo, int32_t* hi, int32_t length, int32_t centre)
 {
@@ -99,6 +107,8 @@ void SpacePartition::Clear()
     for (const int32_t cell : fUsedObstacleCells) fObstacleCells[size_t(cell)].clear();
     fUsedObstacleCells.clear();
     fObstacles.clear();
+    fRowsHeld.fill(0);
+    fColumnsHeld.fill(0);
 }
 
 void SpacePartition::Deallocate()
@@ -117,6 +127,8 @@ void SpacePartition::Deallocate()
     std::vector<int32_t>().swap(fNextNodeOfRect);
     std::vector<int32_t>().swap(fLastNodeOfRect);
     std::vector<uint8_t>().swap(fNodeRoles);
+    fRowsHeld.fill(0);
+    fColumnsHeld.fill(0);
 }
 
 void SpacePartition::Init(const RoutingParams* params)
@@ -145,7 +157,7 @@ void SpacePartition::Init(const RoutingParams* params)
         int32_t rect = GetIntersectingFreeRect(&goal.bounds);
         if (rect < 0) {
             PenaltyRect seed(goal.bounds, obstacle ? obstacle->penalty : 0);
-            if (!ExpandRect(&seed)) continue;
+            if (!Grow(&seed, obstacle)) continue;
             rect = AddFreeRect(seed);
         }
         const int32_t preGoal = AddNode(i, rect, fFree[size_t(rect)].penalty);
@@ -224,8 +236,8 @@ int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalt
 
 void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const
 {
-    // Cells are 32 units from x = -32; whatever lies outside is folded into
-    // the border cells, which keeps every answer exact.
+    // Cells are 16 units (a tile) from x = -16; whatever lies outside is
+    // folded into the border cells, which keeps every answer exact.
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     *x0 = cell(r.left);
     *x1 = cell(r.right - 1);
@@ -247,7 +259,16 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
             cell.push_back(index);
         }
     }
+    MarkHeld(x0, x1, y0, y1);
     return index;
+}
+
+void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    const uint64_t across = CellBits(x0, x1);
+    const uint64_t down = CellBits(y0, y1);
+    for (int32_t y = y0; y <= y1; ++y) fRowsHeld[size_t(y)] |= across;
+    for (int32_t x = x0; x <= x1; ++x) fColumnsHeld[size_t(x)] |= down;
 }
 
 int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
@@ -288,13 +309,19 @@ const PenaltyRect* SpacePartition::GetIntersectingPartitionRect(const IRect* r) 
 bool SpacePartition::ExpandRect(PenaltyRect* seed) const
 {
     if (!seed || !fParams) return false;
-    const RoutingParams& p = *fParams;
     const IRect original = seed->bounds;
-    if (TooBig(original, p)) return false;
     const PenaltyRect* const within = GetIntersectingPartitionRect(&original);
     if (within && within->IsImpassable()) return false;
     if (AnyFreeRectIn(original)) return false;
+    return Grow(seed, within);
+}
 
+bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
+{
+    if (!fParams) return false;
+    const RoutingParams& p = *fParams;
+    const IRect original = seed->bounds;
+    if (TooBig(original, p)) return false;
     const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : kGrowthStep;
     int32_t steps[4] = {-s, -s, s, s};
     int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
@@ -302,12 +329,15 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
     int32_t idle = 0;
     int32_t budget = kGrowthBudget;
     // How far each side may go before it meets an obstacle or a free
-    // rectangle, kept as the sides move.
-    int32_t clear[4] = {};
-    if (!within) {
+    // rectangle, kept as the sides move, and the span along each side not
+    // yet looked beyond (empty when from >= to). A side looks only when its
+    // turn comes, once over everything the sides across it added since.
+    int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    int32_t unseenFrom[4], unseenTo[4];
+    for (int32_t k = 0; k < 4; ++k) {
         const IRect& r = seed->bounds;
-        for (int32_t k = 0; k < 4; ++k)
-            clear[k] = k % 2 == 0 ? Clearance(r, k, r.left, r.right) : Clearance(r, k, r.top, r.bottom);
+        unseenFrom[k] = k % 2 == 0 ? r.left : r.top;
+        unseenTo[k] = k % 2 == 0 ? r.right : r.bottom;
     }
     while (idle < 4 && budget > 0) {
         if (steps[side] == 0) {
@@ -321,8 +351,18 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
             // Outside any obstacle a move stands exactly when its strip meets
             // nothing and the size allows it, so the distance each side may
             // go tells at once how far the halved steps that fail before one
-            // stands may go; they cost nothing.
-            const int32_t allowed = std::min(clear[side], SizeRoom(seed->bounds, side, p));
+            // stands may go; they cost nothing. The size room of a side only
+            // shrinks, and its clearance falls by its own moves no faster
+            // than its room does, so a clearance beyond the room now can
+            // never be the one that limits a move.
+            const int32_t room = SizeRoom(seed->bounds, side, p);
+            if (unseenFrom[side] < unseenTo[side] && room > 0 && clear[side] > 0) {
+                clear[side] =
+                    std::min(clear[side], Clearance(seed->bounds, side, unseenFrom[side], unseenTo[side], room));
+            }
+            unseenFrom[side] = INT32_MAX;
+            unseenTo[side] = INT32_MIN;
+            const int32_t allowed = std::min(clear[side], room);
             while (steps[side] != 0 && std::abs(steps[side]) > allowed) steps[side] /= 2;
             if (steps[side] == 0) continue;
             const int32_t m = std::abs(steps[side]);
@@ -333,11 +373,10 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
             const IRect& now = seed->bounds;
             const int32_t from = side == 0 ? now.top : side == 1 ? now.left : side == 2 ? before.bottom : before.right;
             const int32_t to = side == 0 ? before.top : side == 1 ? before.left : side == 2 ? now.bottom : now.right;
-            const int32_t a = (side + 1) % 4;
-            const int32_t b = (side + 3) % 4;
-            // A side whose step has run out never moves again.
-            if (steps[a] != 0) clear[a] = std::min(clear[a], Clearance(now, a, from, to));
-            if (steps[b] != 0) clear[b] = std::min(clear[b], Clearance(now, b, from, to));
+            for (const int32_t across : {(side + 1) % 4, (side + 3) % 4}) {
+                unseenFrom[across] = std::min(unseenFrom[across], from);
+                unseenTo[across] = std::max(unseenTo[across], to);
+            }
             --budget;
             side = (side + 1) % 4;
             continue;
@@ -371,8 +410,7 @@ bool SpacePartition::ExpandRect(PenaltyRect* seed) const
     return r.left < r.right && r.top < r.bottom;
 }
 
-
-int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to) const
+int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const
 {
     // Blockers over the band [from, to) across the side, wholly beyond it:
     // the rectangle meets nothing, and the strips it grew through were clear.
@@ -392,22 +430,26 @@ int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, in
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     // Cells are walked outward a line at a time; a blocker first met in a
     // later line lies at least as far as that line's near edge, so the walk
-    // stops once the gap found is no longer than that.
+    // stops once the gap found, or enough, is no longer than that.
     const bool across = side % 2 == 0;
     const int32_t lo = cell(from);
     const int32_t hi = cell(to - 1);
     const bool down = side == 0 || side == 1;
     const int32_t edge = side == 0 ? r.top : side == 1 ? r.left : side == 2 ? r.bottom : r.right;
+    const uint64_t band = CellBits(lo, hi);
     for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        for (int32_t k = lo; k <= hi; ++k) {
+        const uint64_t held = (across ? fRowsHeld[size_t(line)] : fColumnsHeld[size_t(line)]) & band;
+        for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
+            const int32_t k = std::countr_zero(rest);
             const size_t at = across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
             for (const int32_t index : fFreeCells[at]) shorten(fFree[size_t(index)].bounds);
             for (const PenaltyRect* q : fObstacleCells[at]) shorten(q->bounds);
         }
-        // Units of line: [(line - 1) * 32, line * 32); the border lines reach
+        // Units of line: [(line - 1) * 16, line * 16); the border lines reach
         // to the ends of the number range.
-        if (down && line > 0 && int64_t(gap) <= int64_t(edge) - (int64_t(line - 1) << kFreeCellShift)) break;
-        if (!down && line < kFreeCells - 1 && int64_t(gap) <= (int64_t(line) << kFreeCellShift) - edge) break;
+        const int64_t nearest = std::min(gap, enough);
+        if (down && line > 0 && nearest <= int64_t(edge) - (int64_t(line - 1) << kFreeCellShift)) break;
+        if (!down && line < kFreeCells - 1 && nearest <= (int64_t(line) << kFreeCellShift) - edge) break;
     }
     return gap;
 }
@@ -436,6 +478,7 @@ void SpacePartition::IndexObstacles()
                 cell.push_back(q);
             }
         }
+        MarkHeld(x0, x1, y0, y1);
     }
 }
 
@@ -502,7 +545,7 @@ void SpacePartition::BuildSpatialSuccessorList(int32_t i)
             int32_t rect = GetIntersectingFreeRect(&cell);
             if (rect < 0) {
                 PenaltyRect seed(cell, obstacle ? obstacle->penalty : defaultPenalty);
-                if (ExpandRect(&seed)) rect = AddFreeRect(seed);
+                if (Grow(&seed, obstacle)) rect = AddFreeRect(seed);
             }
             if (rect >= 0) {
                 AddSuccessor(i, FindOrAddNode(goal, rect, fFree[size_t(rect)].penalty));

@@ -10,6 +10,7 @@
 #include "target/game/simulator/object/CollisionGrid.h"
 #include "target/game/simulator/utility/IRect.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -117,9 +118,12 @@ private:
     // Free rectangles are also kept in a coarse bucket grid so a query looks
     // only at those near it; each bucket lists indices in ascending order, so
     // "the first" is the lowest index met.
-    static constexpr int32_t kFreeCellShift = 5;
+    static constexpr int32_t kFreeCellShift = 4;
     static constexpr int32_t kFreeCells = 64;
 
+    // ExpandRect once its seed is known to lie in no free rectangle and in
+    // no impassable one: within is the obstacle rectangle it lies in, if any.
+    bool Grow(PenaltyRect* seed, const PenaltyRect* within) const;
     int32_t AddFreeRect(const PenaltyRect& r);
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);
@@ -127,10 +131,12 @@ private:
     void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const;
     void AddSuccessor(int32_t i, int32_t node);
     // How far side of r may move before it meets an obstacle or a free
-    // rectangle lying across the band [from, to) along that side.
-    int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to) const;
+    // rectangle lying across the band [from, to) along that side. Distances
+    // of at least enough are not told apart: any of them may be answered.
+    int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const;
     // Files the collision grid's rectangles in cells like the free ones.
     void IndexObstacles();
+    void MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 
     const RoutingParams* fParams = nullptr;
     const std::vector<PenaltyRect>* fPartition1 = nullptr;
@@ -149,6 +155,11 @@ private:
     // only whether any obstacle is there.
     std::vector<std::vector<const PenaltyRect*>> fObstacleCells;
     std::vector<int32_t> fUsedObstacleCells;
+    // By cell row and by cell column: a bit for each cell holding a free
+    // rectangle or an obstacle, so a walk passes empty cells without
+    // looking in them.
+    std::array<uint64_t, kFreeCells> fRowsHeld{};
+    std::array<uint64_t, kFreeCells> fColumnsHeld{};
     std::vector<const PenaltyRect*> fObstacles;
     std::vector<int32_t> fFirstNodeOfRect;   // by rectangle: its first node, -1 for none
     std::vector<int32_t> fNextNodeOfRect;    // by node: the next node of its rectangle, -1 for none

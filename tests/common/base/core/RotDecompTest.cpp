@@ -119,6 +119,30 @@ TEST(ERotDecomp, KeysDecodedByTheCursorStayInAFourEntryCacheOldestReplacedFirst)
     for (int k = 3; k < 8; ++k) EXPECT_EQ(f.d.GetCachedKeyFrame(k), nullptr) << k;
 }
 
+// A channel too long to be held decoded plays from its stream; its first
+// keys as a channel of their own are held decoded. Up to the last key whose
+// neighbours both channels share, the two must agree to the bit, forwards
+// and backwards.
+TEST(ERotDecomp, KeysHeldDecodedPlayExactlyAsKeysReadFromTheStream)
+{
+    AnimKeySeeds seeds{107};
+    std::vector<AnimChannelKey> keys;
+    for (int k = 0; k < 1100; ++k) {
+        AnimChannelKey key = QuatKey(k == 0 ? 0 : seeds.Next(8), float(seeds.Next(1000)) / 2000.0f,
+                                     float(seeds.Next(1000)) / 2000.0f, 0.1f, seeds.Next(2) == 0, seeds.Next(2) == 0);
+        key.bias = int32_t(seeds.Next(15)) - 7;
+        keys.push_back(key);
+    }
+    const AnimChannelHead head{3, 4, kQuatBits, {}};
+    RotFixture streamed(keys, head);
+    RotFixture held(std::vector<AnimChannelKey>(keys.begin(), keys.begin() + 40), head);
+    for (const float t : TimesForthAndBack(keys, 38)) {
+        const EQuat a = streamed.d.GetFrame(t);
+        const EQuat b = held.d.GetFrame(t);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(a[i], b[i]) << "t " << t << " component " << i;
+    }
+}
+
 struct OneDofFixture {
     EBitArray bits;
     ERotDecomp1Dof d;

@@ -87,6 +87,30 @@ TEST(EVec3Decomp, OutsideItsFramesOrUnboundItGivesZero)
     EXPECT_EQ(cut.d.GetFrame(0.0f).y, 0.0f);
 }
 
+// A channel too long to be held decoded plays from its stream; its first
+// keys as a channel of their own are held decoded. Up to the last key whose
+// neighbours both channels share, the two must agree to the bit, forwards
+// and backwards.
+TEST(EVec3Decomp, KeysHeldDecodedPlayExactlyAsKeysReadFromTheStream)
+{
+    AnimKeySeeds seeds{1070};
+    std::vector<AnimChannelKey> keys;
+    for (int k = 0; k < 1100; ++k) {
+        AnimChannelKey key =
+            VecKey(k == 0 ? 0 : seeds.Next(8), seeds.Next(256), seeds.Next(256), seeds.Next(256), seeds.Next(2) == 0);
+        key.bias = int32_t(seeds.Next(15)) - 7;
+        keys.push_back(key);
+    }
+    const AnimChannelHead head{3, 4, 8, {}};
+    VecFixture streamed(keys, head, {3, 5, 7}, {-1, 0, 2});
+    VecFixture held(std::vector<AnimChannelKey>(keys.begin(), keys.begin() + 40), head, {3, 5, 7}, {-1, 0, 2});
+    for (const float t : TimesForthAndBack(keys, 38)) {
+        const EVec3 a = streamed.d.GetFrame(t);
+        const EVec3 b = held.d.GetFrame(t);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(a[i], b[i]) << "t " << t << " component " << i;
+    }
+}
+
 TEST(EVisInfoDecomp, ReadsTheBitOfTheTruncatedFrameAndHiddenPastTheStream)
 {
     AnimBitWriter w;

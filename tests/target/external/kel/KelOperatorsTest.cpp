@@ -27,6 +27,19 @@ TEST_F(KelOperatorsTest, ArithmeticStaysIntegerForIntegersAndWraps)
     });
 }
 
+// An integer result may take over an operand that only the stack holds; one
+// that a register or a second stack entry also holds keeps its value.
+TEST_F(KelOperatorsTest, AnIntegerResultNeverOverwritesAnOperandHeldElsewhere)
+{
+    ExpectAll({
+        {"Push i:5 i:1\n Add2\n StoreRegister 2\n Push i:1\n Add2\n Push r:2\n Add2", kInt, "13"},
+        {"Push i:5 i:1\n Add2\n PushDuplicate\n Increment\n Add2", kInt, "13"},
+        {"Push i:5 i:1\n Add2\n PushDuplicate\n Push i:3\n BitOr\n Subtract", kInt, "-1"},
+        {"Push i:2 i:3\n Multiply\n Push i:4\n Multiply\n Push i:1\n Subtract", kInt, "23"},
+        {"Push i:10 i:2 i:3\n Multiply\n Subtract", kInt, "4"},
+    });
+}
+
 TEST_F(KelOperatorsTest, DivisionIsFloatAndADivisorOfZeroGivesUndefined)
 {
     ExpectAll({

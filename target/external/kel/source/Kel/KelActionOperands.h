@@ -5,10 +5,12 @@
 
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // Under version 7 an undefined operand makes most results undefined.
 inline bool KelIsSwf7()
@@ -59,4 +61,23 @@ inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelValue* re
     }
     interp->stackPop(interp->stack.size());
     interp->stackPush(result);
+}
+
+// An integer result in place of the n operands on top. An integer operand
+// that only the stack holds (count 1, waiting in the deferred vector) dies
+// when it is popped: it takes the result instead, so a chain of arithmetic
+// makes and queues no new integer for each step.
+inline void KelReplaceOperandsWithInteger(KelActionInterpreter* interp, int n, int32_t result)
+{
+    if (interp->stack.size() >= n) {
+        for (int i = 0; i < n; ++i) {
+            KelValue* const operand = interp->stack.at(i);
+            if (!operand->isInteger() || operand->getRefCount() != 1 || !operand->IsQueuedTemporary()) continue;
+            static_cast<KelInteger*>(operand)->Reuse(result);
+            std::swap(interp->stack.slotAt(i), interp->stack.slotAt(n - 1));
+            for (int popped = 0; popped < n - 1; ++popped) KelFastRelease(interp->stack.removeTop());
+            return;
+        }
+    }
+    KelReplaceOperands(interp, n, KelInteger::Create(result));
 }

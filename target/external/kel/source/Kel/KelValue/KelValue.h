@@ -86,6 +86,13 @@ public:
     bool GetMaxRefCountHit() const { return Bit(kMaxRefCountHit); }
 
     uint32_t getRefCount() const { return (mnValueData & kRefCountMask) >> kRefCountShift; }
+    // Waiting in the deferred vector, mortal and deletable late: a release to
+    // 0 leaves it there for the drain, so it needs no more than the count.
+    bool IsQueuedTemporary() const
+    {
+        return (mnValueData & (kInDeferredVector | kAllowsDelayedDeletion | kMaxRefCountHit)) ==
+               (kInDeferredVector | kAllowsDelayedDeletion);
+    }
     // One reference more or fewer, for a count known to stay within 1..4094.
     void IncRefCountInRange() { mnValueData += 1u << kRefCountShift; }
     void DecRefCountInRange() { mnValueData -= 1u << kRefCountShift; }
@@ -234,7 +241,7 @@ inline void KelFastAddRef(KelValue* value)
 inline void KelFastRelease(KelValue* value)
 {
     const uint32_t count = value->getRefCount();
-    if (KelHasPlainCounting(value) && count >= 2) {
+    if (KelHasPlainCounting(value) && (count >= 2 || (count == 1 && value->IsQueuedTemporary()))) {
         value->DecRefCountInRange();
         return;
     }

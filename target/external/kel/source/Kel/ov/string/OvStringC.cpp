@@ -369,6 +369,27 @@ void OvStringC::vsFormat(const char* format, va_list args)
     *this = result;
 }
 
+void OvStringC::FormatInteger(int32_t value)
+{
+    char digits[11];
+    char* first = digits + sizeof digits;
+    // Through the unsigned magnitude, so the most negative number has one.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = '-';
+    const auto length = static_cast<unsigned>(digits + sizeof digits - first);
+    // vsFormat's first block, four bytes per byte of "%d", holds every 32-bit number.
+    constexpr unsigned kCapacity = 4 * 2;
+    static_assert(BlockBytes(kCapacity) - 9 >= sizeof digits);
+    OvStringC result(kCapacity);
+    std::memcpy(result.Text(), first, length);
+    result.SetLength(length);
+    *this = result;
+}
+
 int OvStringC::Find(const char* text, int from) const
 {
     if (from < 0) from = 0;

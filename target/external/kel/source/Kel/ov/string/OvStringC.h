@@ -96,6 +96,9 @@ public:
     void ReserveSize(unsigned n);
     bool IsEnoughSize(unsigned n) const { return m_pData->m_uMaxSize > n; }
     void Format(const char* format, ...);
+    // Format("%d", value) without the formatter: the same text in a block of
+    // the same capacity. Numbers become text on every concatenation and sort.
+    void FormatInteger(int32_t value);
     void vsFormat(const char* format, va_list args);
 
     int Find(const char* text, int from) const;

@@ -177,7 +177,7 @@ bool OvStringC::Equal(const OvStringC& other) const
            (m_pData == other.m_pData || std::memcmp(c_str(), other.c_str(), static_cast<size_t>(Size())) == 0);
 }
 
-bool OvStringC::Equal(const char* text) const
+bool OvStringC::EqualFromStart(const char* text) const
 {
     return std::strcmp(c_str(), text) == 0;
 }

@@ -68,7 +68,9 @@ public:
     bool operator==(const char* text) const { return Equal(text); }
     bool operator!=(const char* text) const { return !Equal(text); }
     bool Equal(const OvStringC& other) const;
-    bool Equal(const char* text) const;
+    // Inline, with the first bytes compared before the call: member reads
+    // and writes test names against fixed texts that most names differ from at once.
+    bool Equal(const char* text) const { return c_str()[0] == text[0] && EqualFromStart(text); }
     bool EqualNoCase(const OvStringC& other) const;
     bool EqualNoCase(const char* text) const;
     int CompareNoCase(const OvStringC& other) const;
@@ -149,6 +151,7 @@ public:
 
 private:
     explicit OvStringC(StringDataC* data) : m_pData(data) {}
+    bool EqualFromStart(const char* text) const;
     static OvStringC FromBytes(const char* bytes, unsigned length);
 
     char* Text() { return m_pData->Text(); }

@@ -367,6 +367,7 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(IntOf(a), IntOf(b)));
     if (KelIsStringValue(a) || KelIsStringValue(b)) {
+        if (KelAppendToTemporaryText(interp)) return;
         KelString* const result = KelString::Create();
         result->str = KelOperandText(b, KelIsSwf7());
         result->str += KelOperandText(a, KelIsSwf7());

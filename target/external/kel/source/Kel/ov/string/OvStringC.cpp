@@ -369,9 +369,12 @@ void OvStringC::vsFormat(const char* format, va_list args)
     *this = result;
 }
 
-void OvStringC::FormatInteger(int32_t value)
+namespace {
+
+// The decimal text of value, as "%d" writes it, ending at the buffer's end;
+// answers where it begins.
+char* WriteDecimal(int32_t value, char (&digits)[11])
 {
-    char digits[11];
     char* first = digits + sizeof digits;
     // Through the unsigned magnitude, so the most negative number has one.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -380,6 +383,15 @@ void OvStringC::FormatInteger(int32_t value)
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) *--first = '-';
+    return first;
+}
+
+}  // namespace
+
+void OvStringC::FormatInteger(int32_t value)
+{
+    char digits[11];
+    const char* const first = WriteDecimal(value, digits);
     const auto length = static_cast<unsigned>(digits + sizeof digits - first);
     // vsFormat's first block, four bytes per byte of "%d", holds every 32-bit number.
     constexpr unsigned kCapacity = 4 * 2;
@@ -388,6 +400,13 @@ void OvStringC::FormatInteger(int32_t value)
     std::memcpy(result.Text(), first, length);
     result.SetLength(length);
     *this = result;
+}
+
+void OvStringC::AppendInteger(int32_t value)
+{
+    char digits[11];
+    const char* const first = WriteDecimal(value, digits);
+    AppendBytes(first, static_cast<unsigned>(digits + sizeof digits - first));
 }
 
 int OvStringC::Find(const char* text, int from) const

@@ -101,6 +101,8 @@ public:
     // Format("%d", value) without the formatter: the same text in a block of
     // the same capacity. Numbers become text on every concatenation and sort.
     void FormatInteger(int32_t value);
+    // Appends that text, with no block made for it on the way.
+    void AppendInteger(int32_t value);
     void vsFormat(const char* format, va_list args);
 
     int Find(const char* text, int from) const;

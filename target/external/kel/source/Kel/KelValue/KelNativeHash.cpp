@@ -138,6 +138,19 @@ KelHashItem* KelNativeHash::HashFindKey(const OvStringC& name) const
 
 bool KelNativeHash::HashSet(const OvStringC& name, KelValue* value)
 {
+    // A member written again, or a name whose home slot is free, is
+    // settled at the home slot, before the window's order is made.
+    const int32_t home = HomeSlot(name.GetHashValue(), mnTotalSize);
+    KelHashItem& homeItem = mpData[home];
+    if (IsLive(homeItem) && homeItem.Key.EqualNoCaseHash(name)) {
+        KelReplaceReference(homeItem.mValue, value);
+        return true;
+    }
+    if (IsFree(homeItem)) {
+        homeItem.Key = name;
+        KelReplaceReference(homeItem.mValue, value);
+        return true;
+    }
     int32_t order[kWindowSize];
     const int count = ProbeOrder(HomeSlot(name.GetHashValue(), mnTotalSize), mnTotalSize, order);
     KelHashItem* target = nullptr;

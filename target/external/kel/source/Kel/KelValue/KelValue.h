@@ -218,14 +218,23 @@ private:
     uint32_t mnID;
 };
 
-// AddRef and Release without a virtual call for booleans, floats and
-// integers, which keep the base's counting: the operand stack and the
-// registers count them on every instruction. Other kinds, and the rare
-// cases (immortality, the last reference), take the virtual path.
+// AddRef and Release without a virtual call for the kinds whose classes keep
+// the base's counting: the operand stack and the registers count every
+// value they take on every instruction. The kinds are listed rather than
+// excluded, so that a class that counts its own way (the uncounted single
+// values, the character instance handles, a test's probe) is never passed
+// by. Other kinds, and the rare cases (immortality, the last reference),
+// take the virtual path.
 inline bool KelHasPlainCounting(const KelValue* value)
 {
-    const int32_t kind = value->getVtblIndex();
-    return kind >= KelVFT_Boolean && kind <= KelVFT_Integer;
+    constexpr uint64_t kPlainKinds =
+        uint64_t(1) << KelVFT_StringValue | uint64_t(1) << KelVFT_Register | uint64_t(1) << KelVFT_Boolean |
+        uint64_t(1) << KelVFT_Float | uint64_t(1) << KelVFT_Integer | uint64_t(1) << KelVFT_Lookup |
+        uint64_t(1) << KelVFT_Array | uint64_t(1) << KelVFT_Object | uint64_t(1) << KelVFT_StringObject |
+        uint64_t(1) << KelVFT_ScriptFunction1 | uint64_t(1) << KelVFT_ScriptFunction2 |
+        uint64_t(1) << KelVFT_ScriptFunctionByteCodeBlock;
+    const auto kind = static_cast<uint32_t>(value->getVtblIndex());
+    return kind < 64 && (kPlainKinds >> kind & 1) != 0;
 }
 
 inline void KelFastAddRef(KelValue* value)

@@ -262,10 +262,10 @@ inline void KelFastRelease(KelValue* value)
 // anything the release frees can look at it.
 inline void KelReplaceReference(KelValue*& slot, KelValue* value)
 {
-    if (value != nullptr) value->AddRef();
+    if (value != nullptr) KelFastAddRef(value);
     KelValue* const old = slot;
     slot = value;
-    if (old != nullptr) old->Release();
+    if (old != nullptr) KelFastRelease(old);
 }
 
 // Values freed by counting alone; their memory is the non-collected pool's.

@@ -27,6 +27,34 @@ TEST_F(KelOperatorsTest, ArithmeticStaysIntegerForIntegersAndWraps)
     });
 }
 
+// An integer result may take over an operand that only the stack holds; one
+// that a register or a second stack entry also holds keeps its value.
+TEST_F(KelOperatorsTest, AnIntegerResultNeverOverwritesAnOperandHeldElsewhere)
+{
+    ExpectAll({
+        {"Push i:5 i:1\n Add2\n StoreRegister 2\n Push i:1\n Add2\n Push r:2\n Add2", kInt, "13"},
+        {"Push i:5 i:1\n Add2\n PushDuplicate\n Increment\n Add2", kInt, "13"},
+        {"Push i:5 i:1\n Add2\n PushDuplicate\n Push i:3\n BitOr\n Subtract", kInt, "-1"},
+        {"Push i:2 i:3\n Multiply\n Push i:4\n Multiply\n Push i:1\n Subtract", kInt, "23"},
+        {"Push i:10 i:2 i:3\n Multiply\n Subtract", kInt, "4"},
+    });
+}
+
+// A concatenation may append to a text that only the stack holds; one that
+// a register or a second stack entry also holds keeps its text.
+TEST_F(KelOperatorsTest, AConcatenationNeverChangesATextHeldElsewhere)
+{
+    ExpectAll({
+        {"Push s:\"a\" s:\"b\"\n Add2\n StoreRegister 2\n Push s:\"c\"\n Add2\n Push r:2\n Add2", kText, "abcab"},
+        {"Push s:\"a\" s:\"b\"\n Add2\n PushDuplicate\n Push i:7\n Add2\n Add2", kText, "abab7"},
+        {"Push s:\"a\" s:\"b\"\n StringAdd\n PushDuplicate\n Push s:\"c\"\n StringAdd\n StringAdd", kText, "ababc"},
+        {"Push s:\"x\" i:-12\n Add2\n Push i:-2147483648\n Add2\n Push f:0.5\n Add2", kText, "x-12-21474836480.500000"},
+        {"Push s:\"a\" s:\"b\"\n Add2\n Push u\n Add2", kText, "abundefined", 7},
+        {"Push s:\"a\" s:\"b\"\n Add2\n Push u\n Add2", kText, "ab"},
+        {"Push s:\"a\" s:\"b\"\n Add2\n Push s:\"a\"\n Add2\n Push s:\"a\" s:\"b\"\n Add2\n Add2", kText, "abaab"},
+    });
+}
+
 TEST_F(KelOperatorsTest, DivisionIsFloatAndADivisorOfZeroGivesUndefined)
 {
     ExpectAll({

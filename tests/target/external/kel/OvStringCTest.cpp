@@ -255,6 +255,20 @@ TEST_F(OvStringCTest, FormatGrowsUntilTheTextFits)
     EXPECT_EQ(text.Size(), 0);
 }
 
+TEST_F(OvStringCTest, FormatIntegerGivesFormatsTextInABlockOfTheSameSize)
+{
+    for (const int32_t value : {0, 7, -1, 10, 99999999, 123456789, -123456789, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        OvStringC formatted;
+        formatted.Format("%d", value);
+        OvStringC direct("previous text, longer than any number");
+        direct.FormatInteger(value);
+        EXPECT_EQ(std::string(direct.c_str()), std::string(formatted.c_str()));
+        EXPECT_EQ(direct.Size(), formatted.Size());
+        EXPECT_EQ(direct.GetMaxSize(), formatted.GetMaxSize());
+    }
+}
+
 TEST_F(OvStringCTest, ABlockNeverTakesA65536thSharer)
 {
     const OvStringC text("x");

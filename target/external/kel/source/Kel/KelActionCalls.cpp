@@ -66,7 +66,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             stackPop(n);
         } else {
             countStep();
-            function->AddRef();
+            KelFastAddRef(function);
             _KelScriptFunctionState state;
             function->SetupBeforeExecution(&state, pContext);
             const int params = function->GetNumArguments();
@@ -82,7 +82,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
                 runStream(function->GetByteCodeBase(), clip, function->GetByteCodeSize(), nullptr);
             }
             function->CleanupAfterExecution(&state);
-            function->Release();
+            KelFastRelease(function);
             thisStack.pop();
         }
         mpCurrentFunction = savedFunction;
@@ -110,10 +110,10 @@ void KelActionInterpreter::_FunctionKelActionCallFunction(KelActionInterpreter* 
         function = interp->getVariable(lookupIn, ctx->pCurWith, &name, 1, 1, 0);
         if (context != nullptr) thisValue = context;
     }
-    function->AddRef();
+    KelFastAddRef(function);
     interp->stackPop(std::min(2, interp->stack.size()));
     interp->callFunction(thisValue, function, n);
-    function->Release();
+    KelFastRelease(function);
 }
 
 void KelActionInterpreter::_FunctionKelActionCallFuncAndPop(KelActionInterpreter* interp, LocalContextT* ctx)

@@ -5,9 +5,7 @@
 #include "target/external/kel/source/Kel/KelItemTable.h"
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
-#include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
-#include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 
 #include <algorithm>
 
@@ -121,21 +119,3 @@ void KelActionInterpreter::stackPushNoInc(KelValue* value)
     value->Release();
 }
 
-void KelActionInterpreter::stackPushIndirect(KelValue* value)
-{
-    switch (value->getVtblIndex()) {
-        case KelVFT_Lookup: {
-            KelValue* const entry = constantPool.At(static_cast<KelLookup*>(value)->nLookup);
-            stackPush(entry != nullptr ? entry : gpUndefinedValue);
-            return;
-        }
-        case KelVFT_Register: {
-            KelValue* const content = KelScriptFunctionBase::GetRegisterValue(static_cast<KelRegister*>(value)->nVal);
-            if (!mbAbortExecution) stackPush(content);
-            return;
-        }
-        default:
-            stackPush(value);
-            return;
-    }
-}

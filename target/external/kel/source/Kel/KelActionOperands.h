@@ -5,10 +5,13 @@
 
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // Under version 7 an undefined operand makes most results undefined.
 inline bool KelIsSwf7()
@@ -59,4 +62,50 @@ inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelValue* re
     }
     interp->stackPop(interp->stack.size());
     interp->stackPush(result);
+}
+
+// An operand that only the operand stack holds: one reference, waiting in
+// the deferred vector, interned nowhere. It dies when it is popped, so the
+// result computed from it may take it over instead of a new value.
+inline bool KelIsStackOnlyTemporary(const KelValue* operand)
+{
+    return operand->getRefCount() == 1 && operand->IsQueuedTemporary() && operand->getGCRoot() == 0;
+}
+
+// An integer result in place of the n operands on top. An integer operand
+// that only the stack holds takes the result, so a chain of arithmetic
+// makes and queues no new integer for each step.
+inline void KelReplaceOperandsWithInteger(KelActionInterpreter* interp, int n, int32_t result)
+{
+    if (interp->stack.size() >= n) {
+        for (int i = 0; i < n; ++i) {
+            KelValue* const operand = interp->stack.at(i);
+            if (!operand->isInteger() || !KelIsStackOnlyTemporary(operand)) continue;
+            static_cast<KelInteger*>(operand)->Reuse(result);
+            std::swap(interp->stack.slotAt(i), interp->stack.slotAt(n - 1));
+            for (int popped = 0; popped < n - 1; ++popped) KelFastRelease(interp->stack.removeTop());
+            return;
+        }
+    }
+    KelReplaceOperands(interp, n, KelInteger::Create(result));
+}
+
+// The concatenation of the two texts on top in place of them, when the lower
+// is a string value that only the stack holds: its own block (which keeps an
+// eighth more room) is appended to, so a text built by a chain of additions
+// is not copied whole at every step. False, with nothing done, otherwise.
+inline bool KelAppendToTemporaryText(KelActionInterpreter* interp)
+{
+    if (interp->stack.size() < 2) return false;
+    KelValue* const lower = interp->stack.at(1);
+    if (!KelIsStringValue(lower) || !KelIsStackOnlyTemporary(lower)) return false;
+    KelValue* const upper = interp->stack.at(0);
+    OvStringC& text = static_cast<KelString*>(lower)->str;
+    if (upper->isInteger()) {
+        text.AppendInteger(static_cast<const KelInteger*>(upper)->GetInt());
+    } else {
+        text += KelOperandText(upper, KelIsSwf7());
+    }
+    interp->stackPop();
+    return true;
 }

@@ -76,7 +76,7 @@ void Arithmetic(KelActionInterpreter* interp)
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) {
-        Push2(interp, KelInteger::Create(IntOp(IntOf(b), IntOf(a))));
+        KelReplaceOperandsWithInteger(interp, 2, IntOp(IntOf(b), IntOf(a)));
     } else if (KelEitherUndefinedUnder7(a, b)) {
         Push2(interp, gpUndefinedValue);
     } else {
@@ -127,11 +127,11 @@ void Bitwise(KelActionInterpreter* interp)
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
     if (BothIntegers(a, b)) {
-        Push2(interp, KelInteger::Create(IntOp(IntOf(b), IntOf(a))));
+        KelReplaceOperandsWithInteger(interp, 2, IntOp(IntOf(b), IntOf(a)));
     } else if (KelEitherUndefinedUnder7(a, b)) {
         Push2(interp, gpUndefinedValue);
     } else {
-        Push2(interp, KelInteger::Create(IntOp(b->toInteger(), a->toInteger())));
+        KelReplaceOperandsWithInteger(interp, 2, IntOp(b->toInteger(), a->toInteger()));
     }
 }
 
@@ -167,7 +167,7 @@ void StepOperand(KelActionInterpreter* interp)
     const KelValue* const a = interp->stackAt(0);
     KelValue* result;
     if (a->isInteger()) {
-        result = KelInteger::Create(WrapAdd(IntOf(a), Step));
+        return KelReplaceOperandsWithInteger(interp, 1, WrapAdd(IntOf(a), Step));
     } else if (KelIsSwf7() && a->isUndefined()) {
         result = gpUndefinedValue;
     } else {
@@ -365,8 +365,9 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
 {
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return Push2(interp, KelInteger::Create(WrapAdd(IntOf(a), IntOf(b))));
+    if (BothIntegers(a, b)) return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(IntOf(a), IntOf(b)));
     if (KelIsStringValue(a) || KelIsStringValue(b)) {
+        if (KelAppendToTemporaryText(interp)) return;
         KelString* const result = KelString::Create();
         result->str = KelOperandText(b, KelIsSwf7());
         result->str += KelOperandText(a, KelIsSwf7());
@@ -374,7 +375,7 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     }
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
     if ((a->isInteger() || b->isInteger()) && !a->isFloat() && !b->isFloat()) {
-        return Push2(interp, KelInteger::Create(WrapAdd(a->toInteger(), b->toInteger())));
+        return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(a->toInteger(), b->toInteger()));
     }
     Push2(interp, KelFloat::Create(a->toFloat() + b->toFloat()));
 }

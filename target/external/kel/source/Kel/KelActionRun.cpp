@@ -47,7 +47,11 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                       .pParentCharacter = pParentCharacter,
                       .image = image,
                       .pItems = pItems};
-    ctx.pSuper = getVariable(pCurrentContext, nullptr, &StringPool::GetString(SC_super), 1, 1, 0);
+    // As a member read: "super" is a plain name and there is no with-object
+    // yet, so the path split a variable read starts with would give the same
+    // context and name; and the reserved word always answers, so nothing
+    // after it differs either. Every call runs this.
+    ctx.pSuper = getVariable(pCurrentContext, nullptr, &StringPool::GetString(SC_super), 1, 1, 1);
     const int32_t savedFrameBase = mnStackFrameBase;
     mnStackFrameBase = stack.size();
 

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+#include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 
 #include <cstdint>
 
@@ -46,4 +49,24 @@ inline const char* TextAt(const LocalContextT* ctx, uint32_t pointer)
 inline KelValue* OrUndefined(KelValue* value)
 {
     return value != nullptr ? value : gpUndefinedValue;
+}
+
+// Inline: a push list runs it for each of its items.
+inline void KelActionInterpreter::stackPushIndirect(KelValue* value)
+{
+    switch (value->getVtblIndex()) {
+        case KelVFT_Lookup: {
+            KelValue* const entry = constantPool.At(static_cast<KelLookup*>(value)->nLookup);
+            stackPush(entry != nullptr ? entry : gpUndefinedValue);
+            return;
+        }
+        case KelVFT_Register: {
+            KelValue* const content = KelScriptFunctionBase::GetRegisterValue(static_cast<KelRegister*>(value)->nVal);
+            if (!mbAbortExecution) stackPush(content);
+            return;
+        }
+        default:
+            stackPush(value);
+            return;
+    }
 }

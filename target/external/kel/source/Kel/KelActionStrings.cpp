@@ -127,6 +127,7 @@ void KelActionInterpreter::_FunctionKelActionSubString(KelActionInterpreter* int
 
 void KelActionInterpreter::_FunctionKelActionStringAdd(KelActionInterpreter* interp, LocalContextT*)
 {
+    if (KelAppendToTemporaryText(interp)) return;
     KelString* const result = KelString::Create();
     result->str = KelOperandText(interp->stackAt(1), KelIsSwf7());
     result->str += KelOperandText(interp->stackAt(0), KelIsSwf7());

@@ -95,6 +95,8 @@ public:
     // array stays as compare left it.
     using Compare = int (*)(KelValue* a, KelValue* b);
     void SortSlots(Compare compare);
+    // SortSlots(defaultSortCompareFunc), each element's text made once.
+    void SortSlotsByText();
 
     // The length as an integer, the methods as their shared function
     // objects ("toString" is "join"); then an element for a base-10 index

@@ -111,7 +111,7 @@ KelValue* KelArray_sort(KelValue* thisValue, int nArgs)
         script->Release();
         array->Release();
     } else {
-        array->SortSlots(defaultSortCompareFunc);
+        array->SortSlotsByText();
     }
     return gpUndefinedValue;
 }

@@ -19,25 +19,26 @@ KelValue* gpSortFunction = nullptr;
 KelValue* gpSortClip = nullptr;
 
 // Holes compare as the undefined value.
-int CompareSlots(KelArray::Compare compare, KelValue* a, KelValue* b)
+KelValue* OrUndefinedSlot(KelValue* value)
 {
-    return compare(a != nullptr ? a : gpUndefinedValue, b != nullptr ? b : gpUndefinedValue);
+    return value != nullptr ? value : gpUndefinedValue;
 }
 
-// Left first unless it orders after right, so equal elements keep their
-// order; each loop is bounded by its ranges whatever compare answers.
-void Merge(KelValue** left, KelValue** const middle, KelValue** const end, KelValue** out,
-           KelArray::Compare compare)
+// Left first unless compare orders it after right, so equal elements keep
+// their order; each loop is bounded by its ranges whatever compare answers.
+template <class T, class Compare>
+void Merge(T* left, T* const middle, T* const end, T* out, const Compare& compare)
 {
-    KelValue** right = middle;
-    while (left < middle && right < end) *out++ = CompareSlots(compare, *left, *right) > 0 ? *right++ : *left++;
+    T* right = middle;
+    while (left < middle && right < end) *out++ = compare(*left, *right) > 0 ? *right++ : *left++;
     out = std::copy(left, middle, out);
     std::copy(right, end, out);
 }
 
 // Bottom-up merge sort of from's count entries, to as scratch; answers the
 // buffer that ends up holding the sorted entries.
-KelValue** MergeSort(KelValue** from, KelValue** to, int32_t count, KelArray::Compare compare)
+template <class T, class Compare>
+T* MergeSort(T* from, T* to, int32_t count, const Compare& compare)
 {
     for (int32_t width = 1; width < count; width *= 2) {
         for (int32_t low = 0; low < count; low += 2 * width) {
@@ -130,10 +131,44 @@ void KelArray::SortSlots(Compare compare)
     for (int32_t i = 0; i < count; ++i) {
         if (block[i] != nullptr) block[i]->AddRef();
     }
-    KelValue** const sorted = MergeSort(block, block + count, count, compare);
+    KelValue** const sorted = MergeSort(block, block + count, count, [compare](KelValue* a, KelValue* b) {
+        return compare(OrUndefinedSlot(a), OrUndefinedSlot(b));
+    });
     if (mnLength == count) std::swap_ranges(mpValues, mpValues + count, sorted);
     for (int32_t i = 0; i < count; ++i) {
         if (sorted[i] != nullptr) sorted[i]->Release();
     }
     KelFreeValueBlock(block, 2 * slots);
+}
+
+// The default order compares texts, and making a number's text costs far
+// more than comparing it: each element's text is made once, not at each of
+// its comparisons. The elements are held as SortSlots holds them, though
+// making a text runs no script code.
+void KelArray::SortSlotsByText()
+{
+    const int32_t count = mnLength;
+    if (count < 2) return;
+    const auto slots = static_cast<uint32_t>(count);
+    KelValue** const block = KelRegrowValueBlock(nullptr, 0, slots);
+    auto* const texts = new OvStringC[slots];
+    auto* const order = new int32_t[2 * size_t(slots)];
+    for (int32_t i = 0; i < count; ++i) {
+        block[i] = mpValues[i];
+        if (block[i] != nullptr) block[i]->AddRef();
+        OrUndefinedSlot(block[i])->toString(texts[i]);
+        order[i] = i;
+    }
+    const int32_t* const sorted = MergeSort(order, order + count, count, [texts](int32_t a, int32_t b) {
+        return std::strcmp(texts[a].c_str(), texts[b].c_str());
+    });
+    if (mnLength == count) {
+        for (int32_t i = 0; i < count; ++i) std::swap(mpValues[i], block[sorted[i]]);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (block[i] != nullptr) block[i]->Release();
+    }
+    delete[] order;
+    delete[] texts;
+    KelFreeValueBlock(block, slots);
 }

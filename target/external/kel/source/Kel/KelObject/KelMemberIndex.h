@@ -22,7 +22,7 @@ template <size_t N>
 class KelMemberIndex {
 public:
     consteval explicit KelMemberIndex(const KelMemberIndexEntry (&entries)[N])
-        : maEntries(), mnShortest(0), mnLongest(0)
+        : maEntries(), maNames(), maFirstBytes(), mnShortest(0), mnLongest(0)
     {
         std::copy(entries, entries + N, maEntries.begin());
         std::sort(maEntries.begin(), maEntries.end(), Less);
@@ -31,22 +31,27 @@ public:
         }
         mnShortest = Name(maEntries[0]).size();
         mnLongest = mnShortest;
-        for (const KelMemberIndexEntry& entry : maEntries) {
-            mnShortest = std::min(mnShortest, Name(entry).size());
-            mnLongest = std::max(mnLongest, Name(entry).size());
+        for (size_t i = 0; i < N; ++i) {
+            maNames[i] = Name(maEntries[i]);
+            mnShortest = std::min(mnShortest, maNames[i].size());
+            mnLongest = std::max(mnLongest, maNames[i].size());
+            const auto first = static_cast<unsigned char>(maNames[i][0]);
+            maFirstBytes[first / 64] |= uint64_t(1) << (first % 64);
         }
     }
 
-    // The entry of the name's first length bytes, or null.
+    // The entry of the name's first length bytes, or null. Most names asked
+    // for are a script's own, which no class has: a first byte that no
+    // member name begins with refuses them before the search.
     const KelMemberIndexEntry* in_word_set(const char* name, size_t length) const
     {
         if (length < mnShortest || length > mnLongest) return nullptr;
+        const auto first = static_cast<unsigned char>(name[0]);
+        if ((maFirstBytes[first / 64] >> (first % 64) & 1) == 0) return nullptr;
         const std::string_view wanted(name, length);
-        const auto found = std::lower_bound(
-            maEntries.begin(), maEntries.end(), wanted,
-            [](const KelMemberIndexEntry& entry, std::string_view text) { return Name(entry) < text; });
-        if (found == maEntries.end() || Name(*found) != wanted) return nullptr;
-        return &*found;
+        const auto found = std::lower_bound(maNames.begin(), maNames.end(), wanted);
+        if (found == maNames.end() || *found != wanted) return nullptr;
+        return &maEntries[size_t(found - maNames.begin())];
     }
 
 private:
@@ -54,6 +59,10 @@ private:
     static constexpr bool Less(const KelMemberIndexEntry& a, const KelMemberIndexEntry& b) { return Name(a) < Name(b); }
 
     std::array<KelMemberIndexEntry, N> maEntries;
+    // The entries' names in the same order, their lengths measured once.
+    std::array<std::string_view, N> maNames;
+    // One bit per byte value that some name begins with.
+    std::array<uint64_t, 4> maFirstBytes;
     size_t mnShortest;
     size_t mnLongest;
 };

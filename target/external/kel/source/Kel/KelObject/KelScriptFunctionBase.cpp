@@ -32,33 +32,11 @@ void KelScriptFunctionBase::ShutdownStaticData()
     snRegBlockCurrentFrameCount = 0;
 }
 
-bool KelScriptFunctionBase::IsInBlock(int i)
+KelValue* KelScriptFunctionBase::RegisterOutsideBlock()
 {
-    return i >= 0 && i < snRegisterBlockSize - (spRegBlockCurrentFrameBase - spRegBlockBase);
-}
-
-KelValue* KelScriptFunctionBase::GetRegisterValue(int i)
-{
-    // The console read past the block; here the execution ends instead.
-    if (!IsInBlock(i)) {
-        gKelActionInterpreter.abortExecution();
-        return gpUndefinedValue;
-    }
-    return spRegBlockCurrentFrameBase[i];
-}
-
-void KelScriptFunctionBase::SetRegisterValue(int i, KelValue* value)
-{
-    if (!IsInBlock(i)) {
-        gKelActionInterpreter.abortExecution();
-        return;
-    }
-    snRegBlockCurrentFrameCount = std::max(snRegBlockCurrentFrameCount, i + 1);
-    KelValue*& slot = spRegBlockCurrentFrameBase[i];
-    KelFastAddRef(value);
-    KelValue* const old = slot;
-    slot = value;
-    KelFastRelease(old);
+    // The console read and wrote past the block; here the execution ends instead.
+    gKelActionInterpreter.abortExecution();
+    return gpUndefinedValue;
 }
 
 void* KelScriptFunctionBase::PushStaticData()

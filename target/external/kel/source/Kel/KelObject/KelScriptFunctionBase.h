@@ -67,11 +67,27 @@ public:
 
     // Register i of the current frame. A register outside the block ends the
     // execution as an uncaught throw does and reads as undefined.
-    static KelValue* GetRegisterValue(int i);
+    static KelValue* GetRegisterValue(int i)
+    {
+        if (!IsInBlock(i)) return RegisterOutsideBlock();
+        return spRegBlockCurrentFrameBase[i];
+    }
     // Stores value in register i, holding a reference, and raises the
     // frame's count to i + 1 if it is lower. A register outside the block
     // ends the execution as an uncaught throw does and stores nothing.
-    static void SetRegisterValue(int i, KelValue* value);
+    static void SetRegisterValue(int i, KelValue* value)
+    {
+        if (!IsInBlock(i)) {
+            RegisterOutsideBlock();
+            return;
+        }
+        if (snRegBlockCurrentFrameCount <= i) snRegBlockCurrentFrameCount = i + 1;
+        KelValue*& slot = spRegBlockCurrentFrameBase[i];
+        KelFastAddRef(value);
+        KelValue* const old = slot;
+        slot = value;
+        KelFastRelease(old);
+    }
     // Opens a frame after the current frame's registers; returns the old
     // frame's base, for PopStaticData.
     static void* PushStaticData();
@@ -108,7 +124,13 @@ protected:
 private:
     void BindClip(KelValue* clip);
     KelFrameStack* Scope() const;
-    static bool IsInBlock(int i);
+    // Registers are read and written by most instructions: the test is inline.
+    static bool IsInBlock(int i)
+    {
+        return i >= 0 && i < snRegisterBlockSize - (spRegBlockCurrentFrameBase - spRegBlockBase);
+    }
+    // Ends the execution; the undefined value.
+    static KelValue* RegisterOutsideBlock();
 };
 
 // The locals of one call, chained to the frame stack of the enclosing call.

@@ -121,9 +121,14 @@ int KelNativeHash::ProbeOrder(int32_t home, int32_t size, int32_t (&order)[kWind
 
 KelHashItem* KelNativeHash::HashFindKey(const OvStringC& name) const
 {
+    // Most lookups end at the home slot: it is tried before the window's order is made.
+    const int32_t home = HomeSlot(name.GetHashValue(), mnTotalSize);
+    KelHashItem& homeItem = mpData[home];
+    if (IsFree(homeItem)) return nullptr;
+    if (IsLive(homeItem) && homeItem.Key.EqualNoCaseHash(name)) return &homeItem;
     int32_t order[kWindowSize];
-    const int count = ProbeOrder(HomeSlot(name.GetHashValue(), mnTotalSize), mnTotalSize, order);
-    for (int i = 0; i < count; ++i) {
+    const int count = ProbeOrder(home, mnTotalSize, order);
+    for (int i = 1; i < count; ++i) {
         KelHashItem& item = mpData[order[i]];
         if (IsFree(item)) return nullptr;
         if (IsLive(item) && item.Key.EqualNoCaseHash(name)) return &item;
@@ -133,6 +138,19 @@ KelHashItem* KelNativeHash::HashFindKey(const OvStringC& name) const
 
 bool KelNativeHash::HashSet(const OvStringC& name, KelValue* value)
 {
+    // A member written again, or a name whose home slot is free, is
+    // settled at the home slot, before the window's order is made.
+    const int32_t home = HomeSlot(name.GetHashValue(), mnTotalSize);
+    KelHashItem& homeItem = mpData[home];
+    if (IsLive(homeItem) && homeItem.Key.EqualNoCaseHash(name)) {
+        KelReplaceReference(homeItem.mValue, value);
+        return true;
+    }
+    if (IsFree(homeItem)) {
+        homeItem.Key = name;
+        KelReplaceReference(homeItem.mValue, value);
+        return true;
+    }
     int32_t order[kWindowSize];
     const int count = ProbeOrder(HomeSlot(name.GetHashValue(), mnTotalSize), mnTotalSize, order);
     KelHashItem* target = nullptr;

@@ -38,6 +38,10 @@ public:
 
     static const Derived* GetFirstFree() { return spFirstFree; }
 
+    // Gives a value that only its one holder sees (a queued temporary of
+    // count 1) a new content: the holder's next result, with no new object.
+    void Reuse(T value) { mValue = value; }
+
     void Destroy()
     {
         mpNextFree = spFirstFree;

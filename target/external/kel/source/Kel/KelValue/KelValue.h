@@ -86,6 +86,13 @@ public:
     bool GetMaxRefCountHit() const { return Bit(kMaxRefCountHit); }
 
     uint32_t getRefCount() const { return (mnValueData & kRefCountMask) >> kRefCountShift; }
+    // Waiting in the deferred vector, mortal and deletable late: a release to
+    // 0 leaves it there for the drain, so it needs no more than the count.
+    bool IsQueuedTemporary() const
+    {
+        return (mnValueData & (kInDeferredVector | kAllowsDelayedDeletion | kMaxRefCountHit)) ==
+               (kInDeferredVector | kAllowsDelayedDeletion);
+    }
     // One reference more or fewer, for a count known to stay within 1..4094.
     void IncRefCountInRange() { mnValueData += 1u << kRefCountShift; }
     void DecRefCountInRange() { mnValueData -= 1u << kRefCountShift; }
@@ -211,14 +218,23 @@ private:
     uint32_t mnID;
 };
 
-// AddRef and Release without a virtual call for booleans, floats and
-// integers, which keep the base's counting: the operand stack and the
-// registers count them on every instruction. Other kinds, and the rare
-// cases (immortality, the last reference), take the virtual path.
+// AddRef and Release without a virtual call for the kinds whose classes keep
+// the base's counting: the operand stack and the registers count every
+// value they take on every instruction. The kinds are listed rather than
+// excluded, so that a class that counts its own way (the uncounted single
+// values, the character instance handles, a test's probe) is never passed
+// by. Other kinds, and the rare cases (immortality, the last reference),
+// take the virtual path.
 inline bool KelHasPlainCounting(const KelValue* value)
 {
-    const int32_t kind = value->getVtblIndex();
-    return kind >= KelVFT_Boolean && kind <= KelVFT_Integer;
+    constexpr uint64_t kPlainKinds =
+        uint64_t(1) << KelVFT_StringValue | uint64_t(1) << KelVFT_Register | uint64_t(1) << KelVFT_Boolean |
+        uint64_t(1) << KelVFT_Float | uint64_t(1) << KelVFT_Integer | uint64_t(1) << KelVFT_Lookup |
+        uint64_t(1) << KelVFT_Array | uint64_t(1) << KelVFT_Object | uint64_t(1) << KelVFT_StringObject |
+        uint64_t(1) << KelVFT_ScriptFunction1 | uint64_t(1) << KelVFT_ScriptFunction2 |
+        uint64_t(1) << KelVFT_ScriptFunctionByteCodeBlock;
+    const auto kind = static_cast<uint32_t>(value->getVtblIndex());
+    return kind < 64 && (kPlainKinds >> kind & 1) != 0;
 }
 
 inline void KelFastAddRef(KelValue* value)
@@ -234,7 +250,7 @@ inline void KelFastAddRef(KelValue* value)
 inline void KelFastRelease(KelValue* value)
 {
     const uint32_t count = value->getRefCount();
-    if (KelHasPlainCounting(value) && count >= 2) {
+    if (KelHasPlainCounting(value) && (count >= 2 || (count == 1 && value->IsQueuedTemporary()))) {
         value->DecRefCountInRange();
         return;
     }
@@ -246,10 +262,10 @@ inline void KelFastRelease(KelValue* value)
 // anything the release frees can look at it.
 inline void KelReplaceReference(KelValue*& slot, KelValue* value)
 {
-    if (value != nullptr) value->AddRef();
+    if (value != nullptr) KelFastAddRef(value);
     KelValue* const old = slot;
     slot = value;
-    if (old != nullptr) old->Release();
+    if (old != nullptr) KelFastRelease(old);
 }
 
 // Values freed by counting alone; their memory is the non-collected pool's.

@@ -70,7 +70,7 @@ bool StringToBool(const OvStringC& text)
 void FloatToString(float value, OvStringC& out)
 {
     if (std::fmod(value, 1.0f) == 0.0f) {
-        out.Format("%d", ConsoleFloatToS32(value));
+        out.FormatInteger(ConsoleFloatToS32(value));
     } else {
         out.Format("%f", static_cast<double>(value));
     }
@@ -172,7 +172,7 @@ void KelValue::toString(OvStringC& out) const
             out = StringPool::GetString(GetBool(*this) ? SC_true : SC_false);
             return;
         case KelVFT_Integer:
-            out.Format("%d", GetInt(*this));
+            out.FormatInteger(GetInt(*this));
             return;
         case KelVFT_Float:
             FloatToString(GetFloat(*this), out);

@@ -177,7 +177,7 @@ bool OvStringC::Equal(const OvStringC& other) const
            (m_pData == other.m_pData || std::memcmp(c_str(), other.c_str(), static_cast<size_t>(Size())) == 0);
 }
 
-bool OvStringC::Equal(const char* text) const
+bool OvStringC::EqualFromStart(const char* text) const
 {
     return std::strcmp(c_str(), text) == 0;
 }
@@ -367,6 +367,46 @@ void OvStringC::vsFormat(const char* format, va_list args)
         result = OvStringC(capacity);
     }
     *this = result;
+}
+
+namespace {
+
+// The decimal text of value, as "%d" writes it, ending at the buffer's end;
+// answers where it begins.
+char* WriteDecimal(int32_t value, char (&digits)[11])
+{
+    char* first = digits + sizeof digits;
+    // Through the unsigned magnitude, so the most negative number has one.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = '-';
+    return first;
+}
+
+}  // namespace
+
+void OvStringC::FormatInteger(int32_t value)
+{
+    char digits[11];
+    const char* const first = WriteDecimal(value, digits);
+    const auto length = static_cast<unsigned>(digits + sizeof digits - first);
+    // vsFormat's first block, four bytes per byte of "%d", holds every 32-bit number.
+    constexpr unsigned kCapacity = 4 * 2;
+    static_assert(BlockBytes(kCapacity) - 9 >= sizeof digits);
+    OvStringC result(kCapacity);
+    std::memcpy(result.Text(), first, length);
+    result.SetLength(length);
+    *this = result;
+}
+
+void OvStringC::AppendInteger(int32_t value)
+{
+    char digits[11];
+    const char* const first = WriteDecimal(value, digits);
+    AppendBytes(first, static_cast<unsigned>(digits + sizeof digits - first));
 }
 
 int OvStringC::Find(const char* text, int from) const

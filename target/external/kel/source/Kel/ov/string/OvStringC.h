@@ -68,7 +68,9 @@ public:
     bool operator==(const char* text) const { return Equal(text); }
     bool operator!=(const char* text) const { return !Equal(text); }
     bool Equal(const OvStringC& other) const;
-    bool Equal(const char* text) const;
+    // Inline, with the first bytes compared before the call: member reads
+    // and writes test names against fixed texts that most names differ from at once.
+    bool Equal(const char* text) const { return c_str()[0] == text[0] && EqualFromStart(text); }
     bool EqualNoCase(const OvStringC& other) const;
     bool EqualNoCase(const char* text) const;
     int CompareNoCase(const OvStringC& other) const;
@@ -96,6 +98,11 @@ public:
     void ReserveSize(unsigned n);
     bool IsEnoughSize(unsigned n) const { return m_pData->m_uMaxSize > n; }
     void Format(const char* format, ...);
+    // Format("%d", value) without the formatter: the same text in a block of
+    // the same capacity. Numbers become text on every concatenation and sort.
+    void FormatInteger(int32_t value);
+    // Appends that text, with no block made for it on the way.
+    void AppendInteger(int32_t value);
     void vsFormat(const char* format, va_list args);
 
     int Find(const char* text, int from) const;
@@ -146,6 +153,7 @@ public:
 
 private:
     explicit OvStringC(StringDataC* data) : m_pData(data) {}
+    bool EqualFromStart(const char* text) const;
     static OvStringC FromBytes(const char* bytes, unsigned length);
 
     char* Text() { return m_pData->Text(); }

@@ -16,7 +16,7 @@
 //
 // Nothing may be read or written outside a buffer and nothing may hang; the
 // stack's frames stay inside its buffer; a check tree that ends without an
-// error leaves the stack as deep as it found it; and the lot, once gone,
+// error (raised or handled) leaves the stack as deep as it found it; and the lot, once gone,
 // leaves the main heap holding what it held before.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (trees made by
@@ -100,15 +100,19 @@ public:
     // again instead, as a cleanup leaves it.
     void HandleError() override
     {
+        ++m_handled;
         ClearError();
         TreeZad::Reset(GetBehavior(), m_mainTree);
     }
 
     const TreeStack& Stack() const { return fStack; }
+    // Errors handled so far, each restarting the main tree.
+    int32_t Handled() const { return m_handled; }
 
 private:
     uint32_t m_answers;
     int16_t m_mainTree = 0;
+    int32_t m_handled = 0;
 };
 
 ERQuickdata* MakeImage()
@@ -226,10 +230,13 @@ void RunLot(uint32_t flags, uint32_t picks, const Trees& trees)
     }
     if (flags & kCheckTree) {
         const int32_t depth = obj->GetStackSize();
+        const int32_t handled = obj->Handled();
         const int16_t locals[3] = {1, -1, 7};
         obj->RunCheckTree(obj->GetBehavior(), other->GetID(), pick(picks & 7), TreeArgs{locals, 3});
         CheckStack(*obj);
-        if (obj->GetError() == 0) FuzzCheck(obj->GetStackSize() == depth, "a check tree left frames behind");
+        if (obj->GetError() == 0 && obj->Handled() == handled) {
+            FuzzCheck(obj->GetStackSize() == depth, "a check tree left frames behind");
+        }
     }
     delete module;
     SetObjectModule(nullptr);

@@ -3,9 +3,9 @@
 // so that a later load can take its first bytes from memory. The buffer and
 // block sizes come from the application; with a buffer of 0 (this game's
 // choice) or a block of 0, begin requests change nothing and the thread only
-// waits. One static
-// instance, `_resPrefetch`: the engine starts it last of the resource system
-// and stops it first. Requests are posted from the application thread.
+// waits. One static instance, `_resPrefetch`: the engine starts it last of
+// the resource system and stops it first. Requests are posted from the
+// application thread.
 #pragma once
 
 #include "common/base/core/EMsgQueue.h"

@@ -65,6 +65,15 @@ protected:
 
     const uint8_t* Buffer() const { return static_cast<const uint8_t*>(_scratchBuffMan.GetBuffer()); }
 
+    // A window claiming the entry's first 64 bytes, filled differently so
+    // that a byte read from the archive instead shows.
+    static std::vector<uint8_t> WindowOver(const std::vector<uint8_t>& entry)
+    {
+        std::vector<uint8_t> window(64);
+        for (size_t i = 0; i < window.size(); ++i) window[i] = uint8_t(~entry[i]);
+        return window;
+    }
+
     TestKindManager m_kind;
     EResPrefetch m_prefetch;
 };
@@ -231,10 +240,7 @@ TEST_F(PrefetchTest, TheFileViewReadsTheWindowFromMemoryAndTheRestFromTheArchive
 {
     const uint32_t pos = m_kind.GetPos(Id("toolong"));
     const std::vector<uint8_t> entry = EntryBytes("toolong", 300);
-    // The window claims the entry's first 64 bytes, filled differently so
-    // that a byte read from the archive instead shows.
-    std::vector<uint8_t> window(64);
-    for (size_t i = 0; i < window.size(); ++i) window[i] = uint8_t(~entry[i]);
+    const std::vector<uint8_t> window = WindowOver(entry);
     EResPrefetchFile file;
     file.Open(&m_kind, window.data(), uint32_t(window.size()), pos);
 
@@ -263,8 +269,7 @@ TEST_F(PrefetchTest, TheFileViewKeepsToTheArchiveAfterReadingPastTheWindow)
 {
     const uint32_t pos = m_kind.GetPos(Id("toolong"));
     const std::vector<uint8_t> entry = EntryBytes("toolong", 300);
-    std::vector<uint8_t> window(64);
-    for (size_t i = 0; i < window.size(); ++i) window[i] = uint8_t(~entry[i]);
+    const std::vector<uint8_t> window = WindowOver(entry);
     EResPrefetchFile file;
     file.Open(&m_kind, window.data(), uint32_t(window.size()), pos);
     std::vector<uint8_t> got(80);

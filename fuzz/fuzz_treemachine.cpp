@@ -10,7 +10,8 @@
 // Primitives whose work is the machine's own or decodes operands over the
 // lot (expression, random, distance and direction, tree break, calls of
 // functional and named trees, set-to-next, type test, the inert and retired
-// opcodes and every opcode out of range) run for real; the rest answer true,
+// opcodes and every opcode out of range) run for real; the rest go through
+// the bare dispatch tables of a person and an object, then answer true,
 // false or wait as byte 1 says, so the machine's paths stay reachable
 // without the subsystems they would drive.
 //
@@ -31,6 +32,7 @@
 #include "fuzz/FuzzSeeds.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/machine/PrimitiveDispatch.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXObject.h"
@@ -71,6 +73,23 @@ bool RunsForReal(int16_t opcode)
     }
 }
 
+// The bare tables: a person's dispatch over an object's, neither with a
+// handler filled in. A stand-in opcode goes through them first, so every
+// table entry meets the node's operands; what they answer is left aside.
+class BareTables : public TreeZad {
+public:
+    BareTables() : m_objects(*this), m_person(*this, m_objects) {}
+    TreeReturnCode TryElement(StackElem* elem, int16_t opcode, XPrimParam param) override
+    {
+        return m_person.DispatchPersonPrimitive(elem, opcode, param);
+    }
+    void Error(int16_t) override {}
+
+private:
+    ObjectPrimitives m_objects;
+    PersonPrimitives m_person;
+};
+
 class FuzzObject : public cXObject {
 public:
     FuzzObject(ObjSelector* selector, ObjectModule* module, uint32_t answers)
@@ -81,6 +100,7 @@ public:
     TreeReturnCode TryElement(StackElem* elem, int16_t opcode, XPrimParam param) override
     {
         if (RunsForReal(opcode)) return cXObject::TryElement(elem, opcode, param);
+        m_bare.TryElement(elem, opcode, param);
         switch ((m_answers + uint32_t(elem ? elem->fNodeNum : 0)) % 4) {
         case 0: return kTrueComplete;
         case 1: return kFalseComplete;
@@ -110,6 +130,7 @@ public:
     int32_t Handled() const { return m_handled; }
 
 private:
+    BareTables m_bare;
     uint32_t m_answers;
     int16_t m_mainTree = 0;
     int32_t m_handled = 0;

@@ -40,6 +40,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -127,13 +128,6 @@ public:
             file.write(reinterpret_cast<const char*>(m_bytes.data() + r.begin), std::streamsize(r.end - r.begin));
         }
         if (!file) FuzzFail("the save file was not patched");
-    }
-
-    // The file's bytes on the device now.
-    Bytes Read() const
-    {
-        std::ifstream file(Path(), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     // Back to the template: the changed ranges alone when nothing else

@@ -91,7 +91,10 @@ Bytes IndexFile(FuzzReader& in)
 
 class Run {
 public:
-    Run(FuzzReader& in, const Bytes& archive, KindManager& kind) : m_in(in), m_archive(archive), m_kind(kind) {}
+    Run(FuzzReader& in, const Bytes& archive, KindManager& kind, const PrefetchApp& app)
+        : m_in(in), m_archive(archive), m_kind(kind), m_app(app)
+    {
+    }
 
     void Prefetch(EResPrefetch& prefetch)
     {
@@ -101,7 +104,7 @@ public:
         uint32_t len = 0;
         m_kind.LookupId(id, pos, len);
         const uint32_t buffSize = _scratchBuffMan.GetBufferSize();
-        const uint32_t block = m_app->m_block;
+        const uint32_t block = m_app.m_block;
         // What the prefetch may read: the whole entry when it fits the
         // buffer, else as many whole blocks as fit.
         const uint32_t blocks = block ? buffSize / block : 0;
@@ -145,8 +148,6 @@ public:
         ReadBack(buffer, got, pos);
     }
 
-    PrefetchApp* m_app = nullptr;
-
 private:
     // A file view over the window, moved and read as the input says.
     void ReadBack(const uint8_t* window, uint32_t size, uint32_t pos)
@@ -177,6 +178,7 @@ private:
     FuzzReader& m_in;
     const Bytes& m_archive;
     KindManager& m_kind;
+    const PrefetchApp& m_app;
 };
 
 void WriteSeeds(const std::string& dir)
@@ -245,8 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kind.Init(kKind);
         EResPrefetch prefetch;
         FuzzCheck(prefetch.Init(), "the prefetcher did not start");
-        Run run(in, archive, kind);
-        run.m_app = app;
+        Run run(in, archive, kind, *app);
         for (uint32_t n = 0; n < kMaxPrefetches && !in.Empty(); ++n) run.Prefetch(prefetch);
         prefetch.Cancel();
         FuzzCheck(_scratchBuffMan.GetCurrentOwner() == nullptr, "a cancelled prefetch kept the buffer");

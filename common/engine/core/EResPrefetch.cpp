@@ -141,7 +141,8 @@ bool EResPrefetch::Process(EPrefetchMsg* msg)
 
 void EResPrefetch::BeginPrefetch(EResourceManager* pResMan, uint32_t resId)
 {
-    if (m_buffSize == 0 || !pResMan) return;
+    // Without a block size nothing can be read block by block.
+    if (m_buffSize == 0 || m_blockSize == 0 || !pResMan) return;
     _scratchBuffMan.TryAcquireBuffer(this, "e_resprefetch", __LINE__);
     uint32_t pos = 0;
     uint32_t size = 0;
@@ -157,19 +158,25 @@ void EResPrefetch::BeginPrefetch(EResourceManager* pResMan, uint32_t resId)
     m_resFinalBlockSize = SafeModU(size, m_blockSize);
 }
 
-void EResPrefetch::ReadBlock(uint32_t bytes)
+bool EResPrefetch::ReadBlock(uint32_t bytes)
 {
-    m_pResMan->ReadData(m_pBuffPos, m_resPos, bytes);
-    m_resPos += bytes;
-    m_pBuffPos += bytes;
+    const uint32_t got = m_pResMan->ReadData(m_pBuffPos, m_resPos, bytes);
+    m_resPos += got;
+    m_pBuffPos += got;
+    return got == bytes;
 }
 
 void EResPrefetch::ReadOneMoreBlock()
 {
+    // An archive that ends inside the entry has no more to give: the buffer
+    // keeps only the bytes it gave, so a later read never takes stale ones.
     if (m_resSize > m_buffSize) {
         // Only what fits the buffer is read ahead.
         if (m_nBlocksRead < m_nBlocksInBuffer) {
-            ReadBlock(m_blockSize);
+            if (!ReadBlock(m_blockSize)) {
+                Finish();
+                return;
+            }
             ++m_nBlocksRead;
             m_loadProgress = float(m_nBlocksRead) / float(m_nBlocksInBuffer);
         }
@@ -177,7 +184,10 @@ void EResPrefetch::ReadOneMoreBlock()
         return;
     }
     if (m_nBlocksRead < m_nBlocksInRes) {
-        ReadBlock(m_blockSize);
+        if (!ReadBlock(m_blockSize)) {
+            Finish();
+            return;
+        }
         ++m_nBlocksRead;
         m_loadProgress = float(m_nBlocksRead) / float(m_nBlocksInRes);
         if (m_nBlocksRead == m_nBlocksInRes && m_resFinalBlockSize == 0) Finish();

@@ -2,9 +2,10 @@
 // resource ahead of time, block by block, into the engine's scratch buffer,
 // so that a later load can take its first bytes from memory. The buffer and
 // block sizes come from the application; with a buffer of 0 (this game's
-// choice) begin requests change nothing and the thread only waits. One static
-// instance, `_resPrefetch`: the engine starts it last of the resource system
-// and stops it first. Requests are posted from the application thread.
+// choice) or a block of 0, begin requests change nothing and the thread only
+// waits. One static instance, `_resPrefetch`: the engine starts it last of
+// the resource system and stops it first. Requests are posted from the
+// application thread.
 #pragma once
 
 #include "common/base/core/EMsgQueue.h"
@@ -62,7 +63,7 @@ public:
     // thread is not started. Begin: with a buffer, takes it and the entry's
     // place from the manager's index. One more block: reads the next block
     // (or the last part block) and finishes once the entry, or as much of it
-    // as the buffer holds, is read.
+    // as the buffer holds, is read, or once the archive ends.
     void BeginPrefetch(EResourceManager* pResMan, uint32_t resId);
     void ReadOneMoreBlock();
 
@@ -70,6 +71,8 @@ public:
     bool IsLoading() const { return m_loading; }
     float GetLoadProgress() const { return m_loadProgress; }
     uint32_t GetBlocksRead() const { return m_nBlocksRead; }
+    // The entry's bytes the buffer holds from its start.
+    uint32_t GetBytesInBuffer() const { return uint32_t(m_pBuffPos - m_pBuffHead); }
     void Main() override;
 
     // Back to the constructed state once the test fixture has ended every
@@ -84,7 +87,8 @@ private:
     void PostAndWait(EPrefetchMsgType type);
     // Runs one message; false for the terminate message.
     bool Process(EPrefetchMsg* msg);
-    void ReadBlock(uint32_t bytes);
+    // False when the archive gave fewer bytes, which are kept.
+    bool ReadBlock(uint32_t bytes);
     void Finish();
 
     EResPrefetchFile m_preFetchFile;

@@ -31,11 +31,12 @@ uint32_t EResPrefetchFile::Read(void* buffer, uint32_t count)
 
 int32_t EResPrefetchFile::Seek(int32_t offset, SeekType type)
 {
-    // An absolute seek is the relative one to its target: left alone, the
-    // position it returned would not be the one the next read starts from.
-    const int64_t by = type == ST_SET ? int64_t(offset) - int64_t(m_diskPos) : int64_t(offset);
-    const int64_t inWindow = int64_t(m_pStreamPos - m_pStream) + by;
+    const int64_t target = type == ST_SET ? int64_t(offset) : int64_t(m_diskPos) + offset;
+    // The memory position follows from the archive position, never from
+    // where the memory position was: after a read past the window it rests
+    // at the window's end while the archive position has moved on.
+    const int64_t inWindow = target - int64_t(m_diskPosHead);
     m_pStreamPos = inWindow >= 0 && inWindow <= int64_t(m_streamSize) ? m_pStream + inWindow : m_pStream + m_streamSize;
-    m_diskPos = uint32_t(int64_t(m_diskPos) + by);
+    m_diskPos = uint32_t(target);
     return int32_t(m_diskPos);
 }

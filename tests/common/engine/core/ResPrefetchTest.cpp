@@ -1,6 +1,7 @@
 // The scratch buffer and the prefetcher: who is told what when the buffer
 // changes hands, reading an entry ahead block by block, a file view over the
 // prefetched window, and a prefetcher that has no buffer to read into.
+#include "common/base/core/ResourceIndexLayout.h"
 #include "common/engine/core/EApp.h"
 #include "common/engine/core/EResPrefetch.h"
 #include "common/engine/core/EResPrefetchFile.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,15 @@ protected:
     }
 
     const uint8_t* Buffer() const { return static_cast<const uint8_t*>(_scratchBuffMan.GetBuffer()); }
+
+    // A window claiming the entry's first 64 bytes, filled differently so
+    // that a byte read from the archive instead shows.
+    static std::vector<uint8_t> WindowOver(const std::vector<uint8_t>& entry)
+    {
+        std::vector<uint8_t> window(64);
+        for (size_t i = 0; i < window.size(); ++i) window[i] = uint8_t(~entry[i]);
+        return window;
+    }
 
     TestKindManager m_kind;
     EResPrefetch m_prefetch;
@@ -168,6 +179,47 @@ TEST_F(PrefetchTest, AnEntryLargerThanTheBufferStopsWhenTheBufferIsFull)
     EXPECT_EQ(std::vector<uint8_t>(Buffer(), Buffer() + 256), std::vector<uint8_t>(expected.begin(), expected.begin() + 256));
 }
 
+TEST_F(PrefetchTest, AnArchiveEndingInsideTheEntryLeavesOnlyTheBytesItGave)
+{
+    // The archive is cut 100 bytes into "toolong": its second block comes
+    // back short, and the buffer must not claim the rest.
+    const uint32_t pos = m_kind.GetPos(Id("toolong"));
+    char archive[kResourceArchivePathSize];
+    CalcResourceArchivePath("bigkind", archive);
+    m_kind.Shutdown();
+    _pResLoader->Shutdown();
+    std::filesystem::resize_file(m_disc.Root() / archive, pos + 100);
+    DVDResetForTest();
+    MountDisc();
+    StartLoader();
+    m_kind.Init("bigkind");
+
+    PrefetchApp app(256, 64);
+    _scratchBuffMan.Init();
+    ASSERT_TRUE(m_prefetch.Init());
+    m_prefetch.BeginPrefetch(&m_kind, Id("toolong"));
+    int steps = 0;
+    while (m_prefetch.IsLoading() && steps < 10) {
+        m_prefetch.ReadOneMoreBlock();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2);
+    ASSERT_EQ(m_prefetch.GetBytesInBuffer(), 100u);
+    const std::vector<uint8_t> expected = EntryBytes("toolong", 300);
+    EXPECT_EQ(std::vector<uint8_t>(Buffer(), Buffer() + 100), std::vector<uint8_t>(expected.begin(), expected.begin() + 100));
+}
+
+TEST_F(PrefetchTest, ABlockSizeOfZeroReadsNothingAndLeavesTheBufferFree)
+{
+    PrefetchApp app(256, 0);
+    _scratchBuffMan.Init();
+    ASSERT_TRUE(m_prefetch.Init());
+    m_prefetch.BeginPrefetch(&m_kind, Id("small"));
+    EXPECT_FALSE(m_prefetch.IsLoading());
+    EXPECT_EQ(_scratchBuffMan.GetCurrentOwner(), nullptr);
+    EXPECT_EQ(m_prefetch.GetBytesInBuffer(), 0u);
+}
+
 TEST_F(PrefetchTest, TheThreadReadsAheadUntilFlushedAndCancelGivesTheBufferBack)
 {
     PrefetchApp app(256, 64);
@@ -188,10 +240,7 @@ TEST_F(PrefetchTest, TheFileViewReadsTheWindowFromMemoryAndTheRestFromTheArchive
 {
     const uint32_t pos = m_kind.GetPos(Id("toolong"));
     const std::vector<uint8_t> entry = EntryBytes("toolong", 300);
-    // The window claims the entry's first 64 bytes, filled differently so
-    // that a byte read from the archive instead shows.
-    std::vector<uint8_t> window(64);
-    for (size_t i = 0; i < window.size(); ++i) window[i] = uint8_t(~entry[i]);
+    const std::vector<uint8_t> window = WindowOver(entry);
     EResPrefetchFile file;
     file.Open(&m_kind, window.data(), uint32_t(window.size()), pos);
 
@@ -214,6 +263,26 @@ TEST_F(PrefetchTest, TheFileViewReadsTheWindowFromMemoryAndTheRestFromTheArchive
     EXPECT_EQ(file.Tell(), int32_t(pos + 80));
     EXPECT_EQ(file.Read(got.data(), 0), 0u);
     EXPECT_EQ(file.Write(got.data(), 4), 0u);
+}
+
+TEST_F(PrefetchTest, TheFileViewKeepsToTheArchiveAfterReadingPastTheWindow)
+{
+    const uint32_t pos = m_kind.GetPos(Id("toolong"));
+    const std::vector<uint8_t> entry = EntryBytes("toolong", 300);
+    const std::vector<uint8_t> window = WindowOver(entry);
+    EResPrefetchFile file;
+    file.Open(&m_kind, window.data(), uint32_t(window.size()), pos);
+    std::vector<uint8_t> got(80);
+    ASSERT_EQ(file.Read(got.data(), 80), 80u);
+
+    // Back 8 from pos + 80 is still past the window: the archive's bytes.
+    EXPECT_EQ(file.Seek(-8, EFile::ST_CURRENT), int32_t(pos + 72));
+    ASSERT_EQ(file.Read(got.data(), 8), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 8), std::vector<uint8_t>(entry.begin() + 72, entry.begin() + 80));
+    // Back into the window: its bytes again.
+    EXPECT_EQ(file.Seek(-70, EFile::ST_CURRENT), int32_t(pos + 10));
+    ASSERT_EQ(file.Read(got.data(), 4), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4), std::vector<uint8_t>(window.begin() + 10, window.begin() + 14));
 }
 
 TEST(HDDThreadTest, NoArchiveIsCachedOnAConsoleWithoutADisk)

@@ -21,9 +21,8 @@ endif()
 # what it holds (written beside it) rather than its bytes.
 find_program(OV_CCACHE ccache)
 if(OV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(OV_CCACHE_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,pch_external_checksum
-      ${OV_CCACHE})
+  set(OV_CCACHE_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OV_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
 endif()

@@ -3,6 +3,10 @@
 # The console computed without fused multiply-add and with wrapping integers;
 # keeping both makes every run give the console's numbers.
 set(OV_COMMON_FLAGS -Wall -Wextra -ffp-contract=off -fwrapv -fno-fast-math -fno-strict-aliasing)
+# Source paths in __FILE__ (the test framework's and assert's messages) are
+# taken from the source tree's root, so two clones build the same objects and
+# share the compiler cache's entries.
+list(APPEND OV_COMMON_FLAGS -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # g++ calls the sized forms of operator delete by default; clang only when
 # asked. clang also takes operator new's blocks as 16-byte aligned, but the
 # heaps' pools hand sizes that are not multiples of 16 out on 8 bytes.

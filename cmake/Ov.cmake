@@ -25,14 +25,16 @@ endif()
 # what it holds (written beside it) rather than its bytes.
 find_program(OV_CCACHE ccache)
 if(OV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  # clang is handed the precompiled header's source behind -Xclang, where the
-  # cache does not make the path relative: the header's contents are in the
-  # checksum already, so its path is left out of the key.
   set(OV_CCACHE_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
-      CCACHE_IGNOREOPTIONS=${PROJECT_BINARY_DIR}/CMakeFiles/ov_test_main.dir/cmake_pch.hxx
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OV_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
+  # clang is given the precompiled header alone: CMake also names its source
+  # behind -Xclang, where the cache cannot take the path as relative, and
+  # every test unit would then be a miss in another clone.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+  endif()
 endif()
 
 # lld links the many test programs in about half the time of the system's

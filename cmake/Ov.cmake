@@ -3,6 +3,10 @@
 # The console computed without fused multiply-add and with wrapping integers;
 # keeping both makes every run give the console's numbers.
 set(OV_COMMON_FLAGS -Wall -Wextra -ffp-contract=off -fwrapv -fno-fast-math -fno-strict-aliasing)
+# Source paths in __FILE__ (the test framework's and assert's messages) are
+# taken from the source tree's root, so two clones build the same objects and
+# share the compiler cache's entries.
+list(APPEND OV_COMMON_FLAGS -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # g++ calls the sized forms of operator delete by default; clang only when
 # asked. clang also takes operator new's blocks as 16-byte aligned, but the
 # heaps' pools hand sizes that are not multiples of 16 out on 8 bytes.
@@ -17,13 +21,20 @@ endif()
 # warm CI's and a second work tree reuse the first's objects: paths are taken
 # relative to the source tree and the build folder is left out of the key.
 # The precompiled test header is stable between runs, so its macros and
-# time stamps need not part the entries.
+# time stamps need not part the entries, and the cache hashes a checksum of
+# what it holds (written beside it) rather than its bytes.
 find_program(OV_CCACHE ccache)
 if(OV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(OV_CCACHE_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+  set(OV_CCACHE_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OV_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${OV_CCACHE_LAUNCHER})
+  # clang is given the precompiled header alone: CMake also names its source
+  # behind -Xclang, where the cache cannot take the path as relative, and
+  # every test unit would then be a miss in another clone.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+  endif()
 endif()
 
 # lld links the many test programs in about half the time of the system's
@@ -131,6 +142,11 @@ include(GoogleTest)
 # optimisation; optimising the test sources too was half the time of
 # compiling them, for no run time worth having.
 set(OV_TEST_COMPILE_FLAGS -O0)
+# clang stamps its precompiled header with the build's time, which the
+# compiler cache cannot hash around.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND OV_TEST_COMPILE_FLAGS "SHELL:-Xclang -fno-pch-timestamp")
+endif()
 function(ov_test name)
   cmake_parse_arguments(ARG "NO_HEAPS;THREADS" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -149,6 +165,9 @@ function(ov_test name)
   # on small machines. Helpers in a test file's unnamed namespace must
   # therefore have names of their own within the program.
   target_precompile_headers(${name} REUSE_FROM ov_test_main)
+  if(TARGET ov_test_pch_sum)
+    add_dependencies(${name} ov_test_pch_sum)
+  endif()
   ov_unity_batches(${name})
   set(labels program)
   if(ARG_THREADS)

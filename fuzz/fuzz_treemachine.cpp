@@ -274,16 +274,6 @@ AssembledNode Node(int16_t code, uint8_t t, uint8_t f, std::array<int16_t, 4> op
     return AssembledNode{code, t, f, operands};
 }
 
-std::array<int16_t, 4> Expr(int8_t lhsOwner, int16_t lhsData, int8_t op, int8_t rhsOwner, int16_t rhsData)
-{
-    TStoredRecord<ExpressionParamLayout> r;
-    r.Set<ExpressionParamLayout::lhsData>(lhsData);
-    r.Set<ExpressionParamLayout::rhsData>(rhsData);
-    r.Set<ExpressionParamLayout::opType>(op);
-    r.Set<ExpressionParamLayout::lhsOwner>(lhsOwner);
-    r.Set<ExpressionParamLayout::rhsOwner>(rhsOwner);
-    return AssembleOperands(r);
-}
 
 void AppendTree(Bytes& seed, bool global, const AssembledTree& tree)
 {
@@ -312,7 +302,7 @@ void WriteSeeds(const std::string& dir)
     constexpr int16_t kConstant4097At1 = 1 << 7 | 1;
     // Temp 0 counts up to 3 (operator 11 on the literal owner 7), then the
     // tree waits on a stand-in primitive; a check tree of the same.
-    const AssembledTree counter = TreeOf({Node(2, 0, 1, Expr(8, 0, 11, 7, 3)), Node(0, 1, 1)});
+    const AssembledTree counter = TreeOf({Node(2, 0, 1, AssembleExpression(8, 0, 11, 7, 3)), Node(0, 1, 1)});
     Bytes seed{0x07, 0x08};
     AppendTree(seed, false, counter);
     WriteFuzzSeed(dir, "counter", seed);
@@ -322,11 +312,11 @@ void WriteSeeds(const std::string& dir)
     // compares with the stack object's data.
     const AssembledTree entry = TreeOf({Node(kFirstPrivate + 1, 1, 1, {5, -6, 7, 8}), Node(kFirstGlobal, 2, 2, kDefaultTreeCallParams),
                                         Node(0, 0, 0)});
-    const AssembledTree callee = TreeOf({Node(2, 1, kF, Expr(25, 0, 5, 9, 0)), Node(2, 2, kF, Expr(0, 1, 5, 25, 0)),
-                                         Node(2, 3, kF, Expr(8, 1, 5, 26, kConstant4097At1)),
-                                         Node(2, kT, kF, Expr(4, 11, 2, 8, 1))},
+    const AssembledTree callee = TreeOf({Node(2, 1, kF, AssembleExpression(25, 0, 5, 9, 0)), Node(2, 2, kF, AssembleExpression(0, 1, 5, 25, 0)),
+                                         Node(2, 3, kF, AssembleExpression(8, 1, 5, 26, kConstant4097At1)),
+                                         Node(2, kT, kF, AssembleExpression(4, 11, 2, 8, 1))},
                                         2, 1);
-    const AssembledTree global = TreeOf({Node(2, 1, 1, Expr(6, 3, 2, 7, 0)), Node(8, kT, kF, Expr(8, 2, 0, 7, 10))});
+    const AssembledTree global = TreeOf({Node(2, 1, 1, AssembleExpression(6, 3, 2, 7, 0)), Node(8, kT, kF, AssembleExpression(8, 2, 0, 7, 10))});
     seed = {0x04, 0x19};
     AppendTree(seed, false, entry);
     AppendTree(seed, false, callee);

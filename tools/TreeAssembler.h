@@ -41,6 +41,19 @@ std::array<int16_t, BehaviorNodeLayout::kParamCount> AssembleOperands(const TSto
     return words;
 }
 
+// The operand words of an Expression node.
+inline std::array<int16_t, BehaviorNodeLayout::kParamCount> AssembleExpression(int8_t lhsOwner, int16_t lhsData, int8_t op,
+                                                                               int8_t rhsOwner, int16_t rhsData)
+{
+    TStoredRecord<ExpressionParamLayout> r;
+    r.Set<ExpressionParamLayout::lhsData>(lhsData);
+    r.Set<ExpressionParamLayout::rhsData>(rhsData);
+    r.Set<ExpressionParamLayout::opType>(op);
+    r.Set<ExpressionParamLayout::lhsOwner>(lhsOwner);
+    r.Set<ExpressionParamLayout::rhsOwner>(rhsOwner);
+    return AssembleOperands(r);
+}
+
 struct AssembledTree {
     int16_t structVersion = int16_t(0x8002);
     uint8_t type = 0;

@@ -206,13 +206,7 @@ protected:
     // The Expression node's operands.
     static std::array<int16_t, 4> Expr(int8_t lhsOwner, int16_t lhsData, int8_t op, int8_t rhsOwner, int16_t rhsData)
     {
-        TStoredRecord<ExpressionParamLayout> r;
-        r.Set<ExpressionParamLayout::lhsData>(lhsData);
-        r.Set<ExpressionParamLayout::rhsData>(rhsData);
-        r.Set<ExpressionParamLayout::opType>(op);
-        r.Set<ExpressionParamLayout::lhsOwner>(lhsOwner);
-        r.Set<ExpressionParamLayout::rhsOwner>(rhsOwner);
-        return AssembleOperands(r);
+        return AssembleExpression(lhsOwner, lhsData, op, rhsOwner, rhsData);
     }
 
     // The types file's behaviour constants, for the next Load.

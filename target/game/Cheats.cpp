@@ -14,6 +14,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/OptionsRecon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>

@@ -81,7 +81,6 @@ struct FloorTile {
     Category category = kFloorTile_Tiles;
 };
 
-
 class EGlobal {
 public:
     // Deletes the drawable when it is a person's made here; any other is

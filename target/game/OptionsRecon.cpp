@@ -136,17 +136,23 @@ void OptionsRecon::DoStream(ReconBuffer* rb, int32_t version)
     if (version >= 13) rb->ReconBool(&m_bFreeWillClassic);
 }
 
+bool BuildOptionsConfigBlock(const OptionsRecon& options, int32_t version, uint8_t* block)
+{
+    OptionsRecon record(options);
+    Memory::HandleNode* const blob = ReconSaveObject(&record, OptionsRecon::kObjectType, version);
+    if (!blob) return false;
+    const bool built =
+        ConfigBlockBuild(block, static_cast<const uint8_t*>(Memory::HLock(blob)), Memory::HGetSize(blob));
+    Memory::HFree(blob);
+    return built;
+}
+
 int32_t OptionsRecon::WriteOut()
 {
     NghResFile* const image = GetNghResFile();
     ConfigBlockBuffer block;
     if (!image || !block.bytes) return 0;
-    Memory::HandleNode* const blob = ReconSaveObject(this, kObjectType, kSaveVersion);
-    if (!blob) return 0;
-    const bool built = ConfigBlockBuild(block.bytes, static_cast<const uint8_t*>(Memory::HLock(blob)),
-                                        Memory::HGetSize(blob));
-    Memory::HFree(blob);
-    if (!built) return 0;
+    if (!BuildOptionsConfigBlock(*this, kSaveVersion, block.bytes)) return 0;
     const int32_t result = image->GetMemoryCardCache()->PutConfig(block.bytes, ConfigBlockLayout::kStoredSize) ? 1 : 0;
     FlushControllers();
     return result;

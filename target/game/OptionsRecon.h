@@ -86,3 +86,7 @@ public:
     uint32_t m_MusicEnabled[kNumMusicGenres];
     uint32_t m_MusicEnabledPreserved[kNumMusicGenres] = {};
 };
+
+// Fills the 8,192-byte block with the record streamed at version; false when
+// the record does not stream or its blob does not fit.
+bool BuildOptionsConfigBlock(const OptionsRecon& options, int32_t version, uint8_t* block);

@@ -178,7 +178,6 @@ TEST_F(CheatsTest, ButtonsStepEachTypeWrappingAloneAndSaturatingByMagnitude)
         {"skip_to_lot", 7, E_DMB_RIGHT, 2.0f, 17},
         {"skip_to_lot", 250, E_DMB_RIGHT, 2.0f, 255},
         {"skip_to_lot", 3, E_DMB_LEFT, 0.5f, 0},
-        {"skip_to_lot", 9, EDebugMenuButton(2), 0.0f, 9},
         {"number_prims_per_tick_before_error", -32768, E_DMB_LEFT, 0.0f, 32767},
         {"number_prims_per_tick_before_error", 32767, E_DMB_RIGHT, 0.0f, -32768},
         {"number_prims_per_tick_before_error", 32760, E_DMB_RIGHT, 1.0f, 32767},

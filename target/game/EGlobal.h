@@ -30,6 +30,7 @@
 // reset yet.
 #pragma once
 
+#include "target/game/CheatVariables.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -78,26 +79,6 @@ struct FloorTile {
     };
     int32_t cost = 0;
     Category category = kFloorTile_Tiles;
-};
-
-struct ECheatVariables {
-    bool m_cheatEnableAllObjectsMoveable = false;
-    bool m_cheatIgnoreDamage = false;
-    // Byte switches of passive influence and dialogs: 1 (or any non-zero)
-    // turns the named part off.
-    uint8_t m_disableAllPassiveInfluenceMotives = 0;
-    uint8_t m_disable_PI_VOVI = 0;
-    uint8_t m_disable_PI_AllButVOVI = 0;
-    uint8_t m_debugDisableOrvelDialogs = 0;
-    // Pets are then the player's to drive, so they no longer choose alone.
-    bool m_enablePlayerSelectablePets = false;
-    // The neighbourhood's debug overrides: 0xFF leaves the loaded tutorial
-    // stage and house alone; NPC editing keeps loaded records as stored.
-    uint8_t m_debugOverrideNghTutorialStage = 0xFF;
-    uint8_t m_debugOverrideNghTutorialHouse = 0xFF;
-    bool m_dovEnableVokNpcEditing = false;
-    // Lot intros are skipped, and with them every camera move of the trees.
-    bool m_configSkipLotIntro = false;
 };
 
 class EGlobal {

@@ -1,7 +1,7 @@
 #include "target/game/statemachine/GameStateMan.h"
 
 #include "common/base/tovalloc/OvHeap.h"
-#include "target/game/ECheats.h"
+#include "target/game/Cheats.h"
 #include "target/game/EGlobal.h"
 
 void* EGameState::operator new(size_t size) noexcept

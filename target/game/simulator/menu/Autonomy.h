@@ -58,12 +58,18 @@ public:
     static inline int32_t checkTreeCount = 0;
     // Whether the pool shrinks with the worst motive (a debug-menu tweak).
     static inline bool sUseScalingInteractionRange = true;
+    // Debug dumps of the interaction scores: whether, and how many of the
+    // top scores (255 reads as a special value).
+    static inline bool sDumpTFBA = false;
+    static inline int16_t sDumpTFBACount = 10;
 
     // The count and the tweak as at start. Test fixtures only.
     static void ResetForTest()
     {
         checkTreeCount = 0;
         sUseScalingInteractionRange = true;
+        sDumpTFBA = false;
+        sDumpTFBACount = 10;
     }
 
     // Installs TryFindBestAction as the people's primitive 3.

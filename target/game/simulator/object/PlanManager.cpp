@@ -16,6 +16,7 @@
 
 bool PlanManager::cheatShowAllPlans = false;
 bool PlanManager::cheatIgnoreRequirements = false;
+bool PlanManager::cheatIgnoreResources = false;
 
 namespace {
 
@@ -140,6 +141,7 @@ void PlanManager::ResetForTest()
     s_instance = nullptr;
     cheatShowAllPlans = false;
     cheatIgnoreRequirements = false;
+    cheatIgnoreResources = false;
 }
 
 PlanManager::PlanManager()

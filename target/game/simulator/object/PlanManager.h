@@ -27,10 +27,11 @@ public:
 
     static bool cheatShowAllPlans;
     static bool cheatIgnoreRequirements;
+    static bool cheatIgnoreResources;
 
     // Null only when no manager could be made.
     static PlanManager* GetInstance();
-    // Test hook: no manager and both cheats off; the next GetInstance loads
+    // Test hook: no manager and every cheat off; the next GetInstance loads
     // the plans of the database then present.
     static void ResetForTest();
     // Reset of the manager when one was made; a manager made later loads

@@ -1,7 +1,7 @@
 // The game-mode manager: modes that log their calls, on the hub stand-in's
 // current game state and tweakable table.
 #include "common/base/tovalloc/OvHeap.h"
-#include "target/game/ECheats.h"
+#include "target/game/Cheats.h"
 #include "target/game/EGlobal.h"
 #include "target/game/statemachine/GameStateMan.h"
 

@@ -930,7 +930,7 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
     EXPECT_EQ(m_me->GetTemp(0), 0);
 
     OptionsRecon options;
-    options.SetMusicGenreEnabledForTest(2, false);
+    for (int32_t song = 0; song < options.GetMusicGenreSongCount(2); ++song) options.SetIsSongEnabled(2, song, false);
     EGlobal::m_pOptionsRecon = &options;
     for (const auto& [genre, on] : {std::pair{int16_t(1), 1}, std::pair{int16_t(2), 0}, std::pair{int16_t(-1), 0}}) {
         m_me->SetTemp(7, genre);

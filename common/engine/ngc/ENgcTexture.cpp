@@ -37,7 +37,11 @@ bool ENgcTexture::Create(const ETextureDef& def)
     m_textureImp = nullptr;
     if (!ETexture::Create(def)) return false;
     m_textureImp = NewImplementation(def);
-    return m_textureImp && m_textureImp->Create(def);
+    if (m_textureImp && m_textureImp->Create(def)) return true;
+    // A half-made implementation would still answer with its levels and palette.
+    delete m_textureImp;
+    m_textureImp = nullptr;
+    return false;
 }
 
 bool ENgcTexture::Lock() { return m_textureImp ? m_textureImp->Lock() : false; }

@@ -49,6 +49,9 @@ bool TENgcTextureTwoPalette<IndexFormat>::Create(const ETextureDef& def)
     if (!IndexFormat::Create(def)) return false;
     const uint32_t half = uint32_t(def.paletteSize) * 2;
     if (half == 0 || !this->m_pPalette) return true;
+    // Both forms of the palette, 32-bit entries and the two halves, take
+    // four bytes an entry; a definition giving narrower entries is refused.
+    if (def.bitsPerPaletteEntry < 32) return false;
     if (this->IsSwizzled()) {
         m_pPaletteRG = this->m_pPalette;
         m_pPaletteBA = this->m_pPalette + half;

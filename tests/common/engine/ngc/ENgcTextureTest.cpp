@@ -83,6 +83,9 @@ TEST(ENgcTextureTest, OnlyTheConsolesFormatsAreMadeAndOnlyColourIndexOnesHaveAPa
         {0, 8, 32, true, true},    {0, 4, 32, true, true},   {0, 8, 16, false, false}, {0, 16, 32, false, false},
         {1, 32, 16, true, false},  {129, 4, 0, true, false}, {131, 4, 16, true, true}, {138, 8, 32, true, true},
         {2, 32, 0, false, false},  {255, 8, 16, false, false},
+        // The split formats read four bytes an entry: a palette of 16-bit
+        // entries would be read past its end.
+        {137, 4, 16, false, false}, {138, 8, 8, false, false},
     };
     for (const auto& c : cases) {
         ETextureDef def = DefOf(8, 8, c.bits, c.format, 0);

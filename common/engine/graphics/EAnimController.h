@@ -128,6 +128,21 @@ public:
     void RemoveTranslatableBones();
     void UpdateEnableBoneTranslationFlag();
 
+    // Time, once a frame before the pose: advances every active track
+    // (masters before their slaves), runs fades, ends and jumps, adds the
+    // frame's root translation (scaled per axis by vScaleIn, turned by the
+    // mid-frame rotation) to *pvPosInOut and the root rotation to
+    // *pvRotInOut (either may be null). A disabled controller only notes
+    // the frame.
+    void Update(EVec3* pvPosInOut, EVec3* pvRotInOut, const EVec3& vScaleIn);
+    void UpdateTrack(EACTrack* pTrack, EVec3& vAccumPos, EVec3& vAccumRot, TNodeList<EACEventRange*>& eventRanges);
+    // One frame of the track's running fade.
+    void BlendTrackIntensity(EACTrack* pTrack);
+    // Consumes the ranges (their records are freed), noting each track's
+    // last event position; with addToRunList their clip events are listed.
+    void ProcessEvents(TNodeList<EACEventRange*>& eventRanges, bool addToRunList);
+    const TNodeList<EAnimEvent*>& GetEventsToRun() const { return m_eventsToRun; }
+
     // Queries.
     bool IsTrackValid(uint32_t flags) const;
     uint32_t GetTrackAnimId(uint32_t flags) const;
@@ -197,6 +212,8 @@ private:
     void UnlockFromMaster(EACTrack* pTrack);
     bool CreateNodeStreams(EACTrack* pTrack, int32_t nodeCount);
     void CreateMorphStreams(EACTrack* pTrack);
+    // Adds the range when it can be had.
+    static void AddRange(TNodeList<EACEventRange*>& ranges, EACTrack* pTrack, float start, float end);
     // The root translation as if the track stood at pos.
     EVec3 RootTransAt(EACTrack* pTrack, float pos) const;
 

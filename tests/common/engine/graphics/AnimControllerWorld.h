@@ -42,7 +42,7 @@ inline int32_t AcPutLine(AnimFields& f, const std::array<float, 3>& from, const 
     AnimChannelKey a, b;
     a.v = {RawFloatBits(from[0]), RawFloatBits(from[1]), RawFloatBits(from[2])};
     b.v = {RawFloatBits(to[0]), RawFloatBits(to[1]), RawFloatBits(to[2])};
-    b.delta = uint32_t(f.frames - 1);
+    b.delta = uint32_t(f.frames - 2);  // a key comes delta + 1 frames after the one before
     WriteVec3Channel(f.stream, {8, 0, 0, {}}, {1, 1, 1}, {0, 0, 0}, {a, b});
     return -at;
 }
@@ -56,7 +56,7 @@ inline int32_t AcPutScalar(AnimFields& f, float from, float to)
     AnimChannelKey a, b;
     a.v[0] = RawFloatBits(from);
     b.v[0] = RawFloatBits(to);
-    b.delta = uint32_t(f.frames - 1);
+    b.delta = uint32_t(f.frames - 2);  // a key comes delta + 1 frames after the one before
     WriteScalarChannel(f.stream, {8, 0, 0, {}}, 1.0f, 0.0f, {a, b});
     return -at;
 }
@@ -131,6 +131,18 @@ protected:
         EXPECT_TRUE(_animman.AddResource(clip, id));
         m_clips.push_back(clip);
         return clip;
+    }
+
+    static void NextFrame()
+    {
+        ++_framecount;
+        _evenodd = int32_t(_framecount & 1);
+    }
+    // One frame: the frame number moves on and every track advances.
+    void Frame(EVec3* pos = nullptr, EVec3* rot = nullptr)
+    {
+        NextFrame();
+        m_ac.Update(pos, rot, EVec3(1.0f));
     }
 
     EAnimController m_ac;

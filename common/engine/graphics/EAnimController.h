@@ -143,6 +143,42 @@ public:
     void ProcessEvents(TNodeList<EACEventRange*>& eventRanges, bool addToRunList);
     const TNodeList<EAnimEvent*>& GetEventsToRun() const { return m_eventsToRun; }
 
+    // The pose, once per frame stamp (m_drawOverride computes again): the
+    // first main track, its static blend, the outgoing tracks oldest first,
+    // the mirroring, then the blend roles, and the node matrices for the
+    // model matrix. Nothing while disabled, with updating off or with no
+    // active track: the last pose and matrices stay.
+    static constexpr float kBlendZRotationCutoff = 1.4835298f;  // 85 degrees
+    void Compute(const EMat4& mOrient, int32_t frameStamp);
+    void Compute(const EMat4& mOrient);
+    bool IsComputeNeeded(int32_t& firstActive, int32_t frameStamp);
+    // The track leading the pose and its slot: the executing track with a
+    // clip, else the newest playing outgoing one, else slot 0.
+    EACTrack* GetFirstTrack(int32_t& slot) const;
+    void AvoidInitialization(int32_t index, const EACTrack* pTrack);
+    void Animate(EACTrack* pTrack, EACAttributeStates& destAttributes);
+    void AnimateMorphChannels(EACTrack* pTrack, EACAttributeStates& destAttributes);
+    void FindAndBlendStaticallyBlendedTracks(EACTrack* pTrack);
+    // The outgoing tracks' combined pose into srcTrackAttributes; the newest
+    // outgoing track that made a pose, or null.
+    EACTrack* ComputeBlendOutgoingTracks(EACAttributeStates& srcTrackAttributes);
+    void BlendAllOverlayTracks(const EMat4& mOrient);
+    void BlendTrackAttributes(const EACTrack* pTrack, const EACAttributeStates& srcAttributeStates,
+                              EACAttributeStates& destAttributeStates);
+    static void Blend(float u, EACNodeState& curState, const EACNodeState& newState);
+    static void Layer(float u, EACNodeState& curState, const EACNodeState& newState);
+    void MirrorBones(EACNodeState* pNodeStates) const;
+    bool IsMirrorNeeded() const;
+
+    // Node matrices: node i's carries a bind-pose point of the model to the
+    // world, its parent's (mOrient for node 0) applied last.
+    void ComputeMatrices(const EMat4& mOrient);
+    void ComputeUniformScaleMatrices(const EMat4& mOrient);
+    void ComputeNonUniformScaleMatrices(const EMat4& mOrient);
+    // Adds the node's translation deltas to mLocal (made the identity first
+    // when initMatrix); whether there were any.
+    bool RunTimeBoneTranslation(EMat4& mLocal, int32_t boneIdx, bool initMatrix) const;
+
     // Queries.
     bool IsTrackValid(uint32_t flags) const;
     uint32_t GetTrackAnimId(uint32_t flags) const;
@@ -212,6 +248,23 @@ private:
     void UnlockFromMaster(EACTrack* pTrack);
     bool CreateNodeStreams(EACTrack* pTrack, int32_t nodeCount);
     void CreateMorphStreams(EACTrack* pTrack);
+    // Whether the track makes a pose into pose this frame; a procedural
+    // track instead writes its own into the result.
+    bool EvaluateTrack(EACTrack* pTrack, EACAttributeStates& pose, const EMat4& mOrient);
+    void AnimateSpecial(const EACTrack* pTrack, const EACTrackNodeStreams& streams, const EACNodeState& current,
+                        const EAnimNodeDataPos& channels, EACNodeState& newState) const;
+    // The first slave of the track kept under it as a static blend, or null.
+    static EACTrack* StaticBlendSlave(const EACTrack* pTrack);
+    // Evaluates the static blend under owner into the static-blend scratch
+    // and blends it into pose.
+    void BlendStaticSlave(const EACTrack* pOwner, EACAttributeStates& pose, const EMat4& mOrient);
+    bool IsSpecialSkeleton() const;
+    // The model matrix of the computation under way, for the procedures of
+    // tracks evaluated away from Compute's own steps.
+    const EMat4& ComputeOrient() const;
+    void ComputeUniformNodeMatrix(int32_t i, const EMat4& mOrient);
+    // The parent's matrix of node i (mOrient for the root).
+    const EMat4& ParentMatrix(int32_t i, const EMat4& mOrient) const;
     // Adds the range when it can be had.
     static void AddRange(TNodeList<EACEventRange*>& ranges, EACTrack* pTrack, float start, float end);
     // The root translation as if the track stood at pos.
@@ -250,4 +303,5 @@ private:
     TRedBlackTree<uint32_t, const EVec3*> m_boneMorphDeltaTransMap;
     int32_t m_RootTransBone = -1;
     int32_t m_RootRotBone = -1;
+    const EMat4* m_pComputeOrient = nullptr;
 };

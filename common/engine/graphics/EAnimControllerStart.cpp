@@ -70,11 +70,13 @@ EACTrack* EAnimController::RetireExecutingTrack(EACTrack* pTrack, uint32_t animI
     if (pTrack->flags & E_AC_TRACK_NEWLY_STARTED) {
         EACTrack* const older = GetFirstOutgoingTrack();
         SetTrackActive(pTrack, false);
+        m_executingTrack = -1;
         return older;
     }
     // A single main track has no slot to fade out in: the new clip cuts.
     if (m_numMainTracks <= 1) {
         DeactivateTrack(pTrack);
+        m_executingTrack = -1;
         return nullptr;
     }
     if (blendType == kBlendStatic) {

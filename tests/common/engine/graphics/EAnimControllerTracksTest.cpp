@@ -150,6 +150,15 @@ TEST_F(EAnimControllerTracksTest, ASingleMainTrackHasNoOrderAndANewClipCutsTheOl
     EXPECT_EQ(b->animID, kClipB);
     EXPECT_EQ(m_ac.GetFirstOutgoingTrack(), nullptr);
     EXPECT_EQ(m_clips[0]->GetNumRefs(), 1);
+
+    // Without a skeleton the track never plays; a new clip still takes it.
+    EAnimController bare;
+    bare.Init(0, E_AC_SINGLE_ANIM_TYPE, 0);
+    EXPECT_NE(bare.SetTrackAnim(E_AC_IDLE_TRACK, kClipA, -1, -1.0f, nullptr), nullptr);
+    EACTrack* const next = bare.SetTrackAnim(E_AC_IDLE_TRACK, kClipB, -1, -1.0f, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->animID, kClipB);
+    EXPECT_FALSE(next->active);
 }
 
 TEST_F(EAnimControllerTracksTest, ARoleTrackWaitsInactiveAtIntensityZeroUntilGivenAWeight)

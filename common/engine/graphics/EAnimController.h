@@ -179,6 +179,38 @@ public:
     // when initMatrix); whether there were any.
     bool RunTimeBoneTranslation(EMat4& mLocal, int32_t boneIdx, bool initMatrix) const;
 
+    // Freezing, drawing and skipping. Disabling computes the pose for the
+    // frame and keeps a copy of its matrices (made once), which every later
+    // draw and query uses until a computation after re-enabling; without
+    // memory for the copy the controller stays enabled.
+    void Enable(bool enable, const EMat4& mOrient);
+    // Computes (once per frame) and draws the model by the node matrices;
+    // nothing while updating is off.
+    void Draw(ERC* prc, const ERModel* pRModel, const EMat4& mOrient);
+    void SetVertexMorphWeights(ERC* prc) const;
+    // Marks this frame as computed unless the leading clip is fading in or
+    // has just started.
+    void IgnoreComputeThisFrame();
+
+    // Bounds and node queries. Positions are in the world.
+    void CalcTightBoundBox(const EMat4& mOrient, EBound3& bOut, const uint8_t* includeNodes);
+    // The skeleton's sphere pulled towards each weighted clip's sphere,
+    // without computing the pose; the zero sphere without a skeleton.
+    void CalcVisibilitySphere(const EMat4& mOrient, EBoundSphere& sphereOut) const;
+    static uint32_t VisibilityTestNoCompute(const EBoundSphere& sphere, const E3DWindow* window);
+    EVec3 CalcNodePos(int32_t nIndex) const;
+    // Out of range: one shared matrix, the identity again at every call.
+    EMat4& GetNodeMatrix(int32_t nIndex) const;
+    uint32_t GetNodeChildrenSize(uint32_t node) const;
+    uint32_t GetNodeChildNodeIdx(uint32_t node, uint32_t k) const;
+    int32_t GetNodeParentIdx(uint32_t node) const;
+    void CalcNodeBindPose(int32_t nIndex, EMat4& mOrientOut) const;
+    void CalcNodeBindPoseInv(int32_t nIndex, EMat4& mOrientOut) const;
+    void CalcNodeOrient(int32_t nIndex, EMat4& mOrientOut) const;
+    // Scaled, turned about x, then y, then z (angles of 0 skipped), then
+    // moved.
+    static void CalcOrientMatrix(const EVec3& vPosIn, const EVec3& vRotIn, const EVec3& scale, EMat4& mOrientOut);
+
     // Queries.
     bool IsTrackValid(uint32_t flags) const;
     uint32_t GetTrackAnimId(uint32_t flags) const;
@@ -248,6 +280,7 @@ private:
     void UnlockFromMaster(EACTrack* pTrack);
     bool CreateNodeStreams(EACTrack* pTrack, int32_t nodeCount);
     void CreateMorphStreams(EACTrack* pTrack);
+    const ECharacterNode* Node(int32_t nIndex) const;
     // Whether the track makes a pose into pose this frame; a procedural
     // track instead writes its own into the result.
     bool EvaluateTrack(EACTrack* pTrack, EACAttributeStates& pose, const EMat4& mOrient);

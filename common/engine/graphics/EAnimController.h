@@ -308,7 +308,6 @@ private:
     int32_t m_executingTrack = -1;
     EACAttributeStates m_currentFrameAttributeStates;
     EMat4* m_mNodes = nullptr;
-    EMat4* m_mInvNodes = nullptr;
     EMat4* m_mDisabledNodes = nullptr;
     EMat4* m_mPreAllocatedNodes[2] = {nullptr, nullptr};
     TRPtr<ERCharacter> m_pRCharacter;

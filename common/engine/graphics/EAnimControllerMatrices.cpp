@@ -10,7 +10,7 @@
 
 namespace {
 
-EVec3 TranslationOf(const EMat4& m) { return {m[3][0], m[3][1], m[3][2]}; }
+EVec3 NodeTranslationOf(const EMat4& m) { return {m[3][0], m[3][1], m[3][2]}; }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void EAnimController::ComputeUniformNodeMatrix(int32_t i, const EMat4& mOrient)
     } else {
         m_mNodes[i] = parent;
     }
-    s.vTrans = TranslationOf(m_mNodes[i]);
+    s.vTrans = NodeTranslationOf(m_mNodes[i]);
 }
 
 void EAnimController::ComputeUniformScaleMatrices(const EMat4& mOrient)
@@ -92,7 +92,7 @@ void EAnimController::ComputeNonUniformScaleMatrices(const EMat4& mOrient)
         EMat4 local(a, b);
         if (m_flags & kBoneTranslation) RunTimeBoneTranslation(local, i, false);
         m_mNodes[i].Mult4x4(local, ParentMatrix(i, mOrient));
-        s.vTrans = TranslationOf(m_mNodes[i]);
+        s.vTrans = NodeTranslationOf(m_mNodes[i]);
     }
 }
 

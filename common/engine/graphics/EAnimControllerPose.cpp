@@ -22,20 +22,31 @@ namespace {
 constexpr uint32_t kSpecialSkeletons[] = {0x12003CA9u, 0x887CF042u};
 constexpr float kRootHeightTolerance = 0.35f;
 constexpr float kRootDistanceSqTolerance = 0.1225f;
-constexpr float kTwoPi = 6.28318530718f;
-constexpr float kPi = 3.14159265359f;
+constexpr float kPoseFullTurn = 6.28318530718f;
+constexpr float kPoseHalfTurn = 3.14159265359f;
 
-const EVec3 kAxisX(1.0f, 0.0f, 0.0f), kAxisY(0.0f, 1.0f, 0.0f), kAxisZ(0.0f, 0.0f, 1.0f);
+const EVec3 kPoseAxisX(1.0f, 0.0f, 0.0f), kPoseAxisY(0.0f, 1.0f, 0.0f), kPoseAxisZ(0.0f, 0.0f, 1.0f);
 
-const float* ConstantsAt(const ERAnim& clip, int32_t p, int32_t count)
+const float* ClipConstantsAt(const ERAnim& clip, int32_t p, int32_t count)
 {
     return int64_t(p) + count <= clip.m_constantData.GetSize() ? &clip.m_constantData[p] : nullptr;
+}
+
+// A vector channel at frame t: constants, its decoder, or the fallback
+// where neither is there.
+EVec3 VectorChannel(const ERAnim& clip, int32_t p, EVec3Decomp* decoder, float t, const EVec3& fallback)
+{
+    if (p > 0) {
+        const float* const v = ClipConstantsAt(clip, p, 3);
+        return v ? EVec3(v[0], v[1], v[2]) : fallback;
+    }
+    return p < 0 && decoder ? decoder->GetFrame(t) : fallback;
 }
 
 float ScalarChannel(const ERAnim& clip, int32_t p, ScalarDecomp* decoder, float t, float fallback, bool& animated)
 {
     if (p > 0) {
-        const float* const c = ConstantsAt(clip, p, 1);
+        const float* const c = ClipConstantsAt(clip, p, 1);
         animated = c != nullptr;
         return c ? c[0] : fallback;
     }
@@ -55,7 +66,7 @@ void MirrorState(EACNodeState& s, eAnimMirrorAxis axis)
 // The rotation with its angles about x and y kept and z replaced.
 EQuat WithHeading(const EQuat& q, float z)
 {
-    return EQuat(q.ExtractAxisRotation(kAxisX), q.ExtractAxisRotation(kAxisY), z);
+    return EQuat(q.ExtractAxisRotation(kPoseAxisX), q.ExtractAxisRotation(kPoseAxisY), z);
 }
 
 }  // namespace
@@ -169,7 +180,7 @@ void EAnimController::Animate(EACTrack* pTrack, EACAttributeStates& destAttribut
 
             N.qRot = EQuat(0.0f, 0.0f, 0.0f, 1.0f);
             if (c.rot > 0) {
-                if (const float* const q = ConstantsAt(clip, c.rot, 4)) N.qRot = EQuat(q[0], q[1], q[2], q[3]);
+                if (const float* const q = ClipConstantsAt(clip, c.rot, 4)) N.qRot = EQuat(q[0], q[1], q[2], q[3]);
                 N.flags |= EACNodeState::kTransformAnimated;
             } else if (c.rot < 0) {
                 if (s.pRotDecomp) N.qRot = s.pRotDecomp->GetFrame(t);
@@ -177,13 +188,8 @@ void EAnimController::Animate(EACTrack* pTrack, EACAttributeStates& destAttribut
                 N.flags |= EACNodeState::kTransformAnimated;
             }
 
-            N.vTrans.Set(0.0f);
+            N.vTrans = VectorChannel(clip, c.trans, s.pTransDecomp, t, EVec3(0.0f));
             if (c.trans != 0) {
-                if (c.trans > 0) {
-                    if (const float* const v = ConstantsAt(clip, c.trans, 3)) N.vTrans.Set(v[0], v[1], v[2]);
-                } else if (s.pTransDecomp) {
-                    N.vTrans = s.pTransDecomp->GetFrame(t);
-                }
                 N.flags |= EACNodeState::kTransformAnimated;
                 if (pTrack->scale != 1.0f) N.vTrans *= pTrack->scale;
                 if (i <= m_RootTransBone) {
@@ -192,13 +198,8 @@ void EAnimController::Animate(EACTrack* pTrack, EACAttributeStates& destAttribut
                 }
             }
 
-            N.vScale.Set(1.0f);
+            N.vScale = VectorChannel(clip, c.scale, s.pScaleDecomp, t, EVec3(1.0f));
             if (c.scale != 0) {
-                if (c.scale > 0) {
-                    if (const float* const v = ConstantsAt(clip, c.scale, 3)) N.vScale.Set(v[0], v[1], v[2]);
-                } else if (s.pScaleDecomp) {
-                    N.vScale = s.pScaleDecomp->GetFrame(t);
-                }
                 N.flags |= EACNodeState::kTransformAnimated | EACNodeState::kScaleAnimated;
                 if (N.vScale.x != N.vScale.y || N.vScale.y != N.vScale.z) {
                     N.flags |= EACNodeState::kNonUniformScale;
@@ -239,7 +240,7 @@ void EAnimController::AnimateSpecial(const EACTrack* pTrack, const EACTrackNodeS
     if (channels.visibility != 0 && !(current.flags & EACNodeState::kVisibilityLocked)) {
         bool visible = true;
         if (channels.visibility > 0) {
-            const float* const c = ConstantsAt(clip, channels.visibility, 1);
+            const float* const c = ClipConstantsAt(clip, channels.visibility, 1);
             visible = !c || c[0] != 0.0f;
         } else if (streams.pVisInfoDecomp) {
             visible = streams.pVisInfoDecomp->GetFrame(t);
@@ -249,11 +250,10 @@ void EAnimController::AnimateSpecial(const EACTrack* pTrack, const EACTrackNodeS
     }
 
     if (channels.lightColor != 0) {
-        EVec3 color(1.0f);
-        const float* const c = channels.lightColor > 0 ? ConstantsAt(clip, channels.lightColor, 3) : nullptr;
-        if (c) color.Set(c[0], c[1], c[2]);
-        else if (channels.lightColor < 0 && streams.pLightColorDecomp) color = streams.pLightColorDecomp->GetFrame(t);
-        if (c || (channels.lightColor < 0 && streams.pLightColorDecomp)) N.flags |= EACNodeState::kLightColorAnimated;
+        const int32_t p = channels.lightColor;
+        const EVec3 color = VectorChannel(clip, p, streams.pLightColorDecomp, t, EVec3(1.0f));
+        const bool animated = p > 0 ? ClipConstantsAt(clip, p, 3) != nullptr : streams.pLightColorDecomp != nullptr;
+        if (animated) N.flags |= EACNodeState::kLightColorAnimated;
         for (int k = 0; k < 3; ++k) N.lightColor[k] = ConsoleFloatToU16(color[k] * 65535.0f);
     } else {
         N.lightColor[0] = N.lightColor[1] = N.lightColor[2] = 0xFFFF;
@@ -289,7 +289,7 @@ void EAnimController::AnimateMorphChannels(EACTrack* pTrack, EACAttributeStates&
         const int32_t p = clip.m_morphWeightChannels[k].m_morphWeightChannelPos;
         float v = 0.0f;
         if (p > 0) {
-            if (const float* const constant = ConstantsAt(clip, p, 1)) v = constant[0];
+            if (const float* const constant = ClipConstantsAt(clip, p, 1)) v = constant[0];
         } else if (p < 0) {
             if (ScalarDecomp* const d = pTrack->morphWeightStreams[k].pMorphWeightDecomp) v = d->GetFrame(pTrack->pos);
         }
@@ -389,8 +389,8 @@ void EAnimController::BlendTrackAttributes(const EACTrack* pTrack, const EACAttr
             continue;
         }
         const EVec3 kept = dest[i].vTrans;
-        const float zDest = dest[i].qRot.ExtractAxisRotation(kAxisZ);
-        const float zSrc = src[i].qRot.ExtractAxisRotation(kAxisZ);
+        const float zDest = dest[i].qRot.ExtractAxisRotation(kPoseAxisZ);
+        const float zSrc = src[i].qRot.ExtractAxisRotation(kPoseAxisZ);
         Blend(wi, dest[i], src[i]);
         if (alternativeRoot) {
             // The whole track weight scales the turn, not the node's.
@@ -409,7 +409,7 @@ void EAnimController::BlendTrackAttributes(const EACTrack* pTrack, const EACAttr
         }
         if (i <= m_RootRotBone) {
             float d = std::fabs(zDest - zSrc);
-            while (d > kPi) d -= kTwoPi;
+            while (d > kPoseHalfTurn) d -= kPoseFullTurn;
             if (d > kBlendZRotationCutoff) dest[i].qRot = WithHeading(dest[i].qRot, zDest);
         }
     }

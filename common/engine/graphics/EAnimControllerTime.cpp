@@ -12,7 +12,7 @@
 
 namespace {
 
-float Unit(float u) { return u >= 0.0f ? (u > 1.0f ? 1.0f : u) : 0.0f; }
+float UnitFade(float u) { return u >= 0.0f ? (u > 1.0f ? 1.0f : u) : 0.0f; }
 
 // The console subtracted whole clips until the position fitted, which never
 // ends for a one-frame clip (kept at 0 here) and takes long for a huge
@@ -230,14 +230,14 @@ void EAnimController::BlendTrackIntensity(EACTrack* pTrack)
     EACTrack* const t = pTrack;
     float next = t->intensity;
     if (t->blendType == 1 || t->blendType == 2) {
-        t->blendU = Unit(t->blendU + (_dt * m_globalSpeed) / t->blendDuration);
+        t->blendU = UnitFade(t->blendU + (_dt * m_globalSpeed) / t->blendDuration);
         const float u = t->blendU;
         if (t->blendType == 1) {
             const float m1 = t->blendM1, m2 = t->blendM2;
-            const float h = Unit(m1 * u + (3.0f - 2.0f * m1 - m2) * u * u + (m1 + m2 - 2.0f) * u * u * u);
+            const float h = UnitFade(m1 * u + (3.0f - 2.0f * m1 - m2) * u * u + (m1 + m2 - 2.0f) * u * u * u);
             next = t->blendStart + h * (t->blendTarget - t->blendStart);
         } else {
-            next = Unit(t->intensity + u * (t->blendTarget - t->intensity));
+            next = UnitFade(t->intensity + u * (t->blendTarget - t->intensity));
             if (std::fabs(t->blendTarget - next) < t->blendThreshold) next = t->blendTarget;
         }
     }

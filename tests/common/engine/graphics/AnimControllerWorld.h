@@ -101,12 +101,8 @@ protected:
         std::vector<uint8_t> entry;
         const WriteStatus s = BuildCharacterEntry("skeleton", f, entry);
         EXPECT_TRUE(s.Ok()) << s.Message();
-        auto* const c = new ERCharacter;
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        EXPECT_TRUE(c->Load(file, uint32_t(entry.size())));
-        EXPECT_TRUE(_characterman.AddResource(c, id));
-        m_characters.push_back(c);
-        return c;
+        m_characters.push_back(MapLoaded<ERCharacter>(_characterman, entry, id));
+        return m_characters.back();
     }
     // A chain of n nodes, node i hanging from node i - 1, every pivot at the
     // origin.
@@ -125,12 +121,20 @@ protected:
         std::vector<uint8_t> entry;
         const WriteStatus s = BuildAnimEntry("clip", 22, fields, entry);
         EXPECT_TRUE(s.Ok()) << s.Message();
-        auto* const clip = new ERAnim;
+        m_clips.push_back(MapLoaded<ERAnim>(_animman, entry, id));
+        return m_clips.back();
+    }
+
+    // A resource read from its entry and mapped under id, as the loader
+    // leaves it: with the reference of the request, the test's.
+    template <class R, class Manager>
+    static R* MapLoaded(Manager& manager, const std::vector<uint8_t>& entry, uint32_t id)
+    {
+        auto* const r = new R;
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        EXPECT_TRUE(clip->Load(file, uint32_t(entry.size())));
-        EXPECT_TRUE(_animman.AddResource(clip, id));
-        m_clips.push_back(clip);
-        return clip;
+        EXPECT_TRUE(r->Load(file, uint32_t(entry.size())));
+        EXPECT_TRUE(manager.AddResource(r, id));
+        return r;
     }
 
     static void NextFrame()

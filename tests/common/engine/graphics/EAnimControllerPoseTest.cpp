@@ -154,6 +154,80 @@ TEST_F(EAnimControllerPoseTest, LightChannelsAndMorphWeightsTakeTheirScales)
     }
 }
 
+TEST_F(EAnimControllerPoseTest, MorphChannelsPastTwentyFourAreNotEvaluatedAndAZeroVisibilityHides)
+{
+    AddChain(1);
+    AnimFields f = AcStillClip(1);
+    f.constants = {0.0f, 0.0f};
+    f.nodes[0][3] = 1;  // visibility: the constant 0
+    for (int k = 0; k < 30; ++k) {
+        f.morphChannels.push_back(int32_t(f.constants.size()));
+        f.constants.push_back(float(k));
+    }
+    AddClip(kPoseClipA, f);
+    m_ac.Init(kAcSkeleton, E_AC_VOK_TYPE, 0);
+    EACTrack* const t = Role(kPoseClipA);
+    EXPECT_EQ(t->morphWeightStreams.GetSize(), kEACMaxMorphWeights);
+    PoseBuffer pose(1);
+    EACAttributeStates a = pose.Attributes();
+    m_ac.Animate(t, a);
+    EXPECT_EQ(pose.morph[kEACMaxMorphWeights - 1], 2.0f * float(kEACMaxMorphWeights - 1));
+    EXPECT_TRUE(pose.nodes[0].IsHidden());
+    EXPECT_TRUE(m_ac.AnyNodesHidden());
+    // A node whose visibility is locked keeps what it had.
+    pose.nodes[0].flags = EACNodeState::kVisibilityLocked;
+    m_ac.Animate(t, a);
+    EXPECT_FALSE(pose.nodes[0].IsHidden());
+    EXPECT_EQ(pose.nodes[0].flags, EACNodeState::kVisibilityLocked);
+}
+
+TEST_F(EAnimControllerPoseTest, AStaticBlendIsKeptUnderItsSuccessorAndGoesWithIt)
+{
+    AddChain(1);
+    AddClip(kPoseClipA, MovedTo(4.0f));
+    AddClip(kPoseClipB, MovedTo(0.0f));
+    m_ac.Init(kAcSkeleton, E_AC_VOK_TYPE, 0);
+    EACTrack* const old = Played(m_ac.SetTrackAnim(E_AC_IDLE_TRACK, kPoseClipA, -1, -1.0f, nullptr));
+    EACTrack* outgoing = old;
+    EACTrack* const now = m_ac.SetTrackAnim(E_AC_IDLE_TRACK, kPoseClipB, 5, -1.0f, &outgoing);
+    EXPECT_EQ(outgoing, nullptr);
+    EXPECT_EQ(old->flags & (E_AC_STATIC_BLEND_TRACK | E_AC_MAIN_TRACK), uint32_t(E_AC_STATIC_BLEND_TRACK));
+    m_ac.SetTrackPhaseLock(old, now, 0.0f);
+    m_ac.SetTrackIntensity(old, 0.25f, true);
+    m_ac.Compute(m_identity);
+    EXPECT_FLOAT_EQ(m_ac.GetNodeStates()[0].vTrans.x, 1.0f);
+    m_ac.DeactivateTrack(now);
+    EXPECT_FALSE(old->active);
+}
+
+TEST_F(EAnimControllerPoseTest, TheWholePoseIsMirroredUnlessASkillTrackLeadsUnmirrored)
+{
+    AddChain(1);
+    AddClip(kPoseClipA, MovedTo(4.0f));
+    AddClip(kPoseClipB, MovedTo(4.0f));
+    m_ac.Init(kAcSkeleton, E_AC_VOK_TYPE, 0);
+    m_ac.AddMirrorBonePair(0, 0);
+    const struct {
+        uint32_t leading;
+        bool leadMirrored, oldMirrored, mirrored;
+    } cases[] = {{E_AC_IDLE_TRACK, false, false, false},
+                 {E_AC_IDLE_TRACK, false, true, true},
+                 {E_AC_SKILL_TRACK, false, true, false},
+                 {E_AC_SKILL_IDLE_TRACK, true, false, true}};
+    for (const auto& c : cases) {
+        m_ac.StopAllTracks();
+        EACTrack* const old = Played(m_ac.SetTrackAnim(E_AC_IDLE_TRACK, kPoseClipA, 4, -1.0f, nullptr));
+        m_ac.UpdateMirrorForTrack(E_AC_MAIN_TRACK, c.oldMirrored);
+        m_ac.SetTrackAnim(c.leading, kPoseClipB, 4, -1.0f, nullptr);
+        m_ac.UpdateMirrorForTrack(E_AC_MAIN_TRACK, c.leadMirrored);
+        m_ac.SetTrackIntensity(old, 0.5f, true);
+        EXPECT_EQ(m_ac.IsMirrorNeeded(), c.mirrored) << c.leading;
+        NextFrame();
+        m_ac.Compute(m_identity);
+        EXPECT_FLOAT_EQ(m_ac.GetNodeStates()[0].vTrans.x, c.mirrored ? -4.0f : 4.0f) << c.leading;
+    }
+}
+
 TEST_F(EAnimControllerPoseTest, OutgoingTracksGiveTheirShareAndOneThatMadeNoPoseNone)
 {
     AddChain(1);

@@ -114,14 +114,14 @@ void KelActionQueueC::RemoveActionFor(const KelCIH* target)
     // The entries on the side that does not wrap close the gap. The running
     // entry moves with them, so the run goes on from the entry after it
     // instead of skipping one or running one twice.
-    const bool moving = m_pCurDeque != nullptr;
+    const bool running = m_pCurDeque != nullptr;
     if (found < m_pEndDeque) {
-        if (moving && m_pCurDeque > found && m_pCurDeque < m_pEndDeque) --m_pCurDeque;
+        if (running && m_pCurDeque > found && m_pCurDeque < m_pEndDeque) --m_pCurDeque;
         std::copy(found + 1, m_pEndDeque, found);
         m_pEndDeque = Prev(m_pEndDeque);
         *m_pEndDeque = KelActionPool();
     } else {
-        if (moving && m_pCurDeque >= m_pStartDeque && m_pCurDeque < found) ++m_pCurDeque;
+        if (running && m_pCurDeque >= m_pStartDeque && m_pCurDeque < found) ++m_pCurDeque;
         std::copy_backward(m_pStartDeque, found, found + 1);
         *m_pStartDeque = KelActionPool();
         m_pStartDeque = Next(m_pStartDeque);

@@ -31,6 +31,13 @@ public:
         e.SetCommand(op);
         return e;
     }
+    // A command of n entries, the ones after its first cleared for its payload.
+    EDLEntry& Block(uint8_t op, int n)
+    {
+        EDLEntry& first = Add(op);
+        for (int i = 1; i < n; ++i) Add(0);
+        return first;
+    }
     EDLEntry& Marker(int k)
     {
         EDLEntry& e = Add(kDLLineList);

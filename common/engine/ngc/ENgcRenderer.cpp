@@ -46,7 +46,8 @@ ENgcRenderer::~ENgcRenderer()
     if (_pNgcRend == this) _pNgcRend = nullptr;
 }
 
-// Handlers for the ops whose block belongs to another part step over it.
+// Slots whose drawing is not built yet step over their command's block, so
+// the entries after it still run.
 const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::TriStrip,              // 0
     &ENgcRenderer::Inert,                 // 1 TriFan

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr _GXAttr kDescribedAttrs[] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_TEX0,
-                                       GX_VA_TEX1,     GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5};
 // From this many vertices on, a prebuilt list's indices are 16-bit.
 constexpr int kIndex16From = 255;
 // A prebuilt list: the draw command and the 16-bit count before the indices.
@@ -24,10 +22,7 @@ constexpr uint32_t kDisplayListHeader = 3;
 constexpr float kReflectionUV = 0.5f;
 constexpr uint32_t kMaxPrimitiveVerts = 0xFFFF;
 
-void DescribeNone()
-{
-    for (const _GXAttr attr : kDescribedAttrs) gNGCRenderStateCache.SetVtxDesc(attr, GX_NONE);
-}
+void DescribeNone() { gNGCRenderStateCache.ClearVtxDesc(); }
 
 void Describe(_GXAttr attr, bool present, _GXAttrType type)
 {
@@ -35,6 +30,13 @@ void Describe(_GXAttr attr, bool present, _GXAttrType type)
 }
 
 uint16_t VertexCount(int n) { return uint16_t(std::clamp<int64_t>(n, 0, kMaxPrimitiveVerts)); }
+
+// An engine vertex's position and colour (each colour word's low byte).
+void SendPosition(const EGEVert& v) { GXPosition3f32(v.vModel.x, v.vModel.y, v.vModel.z); }
+void SendColour(const EGEVert& v)
+{
+    GXColor4u8(uint8_t(v.color[0]), uint8_t(v.color[1]), uint8_t(v.color[2]), uint8_t(v.color[3]));
+}
 
 void SendReflectionCoord() { GXTexCoord2f32(kReflectionUV, kReflectionUV); }
 
@@ -75,9 +77,9 @@ void ENgcRenderer::TriStrip(const EGEVert* verts, int n)
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT2, count);
     for (uint16_t i = 0; i < count; ++i) {
         const EGEVert& v = verts[i];
-        GXPosition3f32(v.vModel.x, v.vModel.y, v.vModel.z);
+        SendPosition(v);
         GXNormal3s8(int8_t(v.normal[0]), int8_t(v.normal[1]), int8_t(v.normal[2]));
-        GXColor4u8(uint8_t(v.color[0]), uint8_t(v.color[1]), uint8_t(v.color[2]), uint8_t(v.color[3]));
+        SendColour(v);
         GXTexCoord2f32(v.tc.x, v.tc.y);
         if (m_hasReflection) SendReflectionCoord();
     }
@@ -95,9 +97,8 @@ void ENgcRenderer::LineList(const EGEVert* verts, int n)
     gNGCRenderStateCache.Apply(false);
     GXBegin(GX_LINES, GX_VTXFMT2, count);
     for (uint16_t i = 0; i < count; ++i) {
-        const EGEVert& v = verts[i];
-        GXPosition3f32(v.vModel.x, v.vModel.y, v.vModel.z);
-        GXColor4u8(uint8_t(v.color[0]), uint8_t(v.color[1]), uint8_t(v.color[2]), uint8_t(v.color[3]));
+        SendPosition(verts[i]);
+        SendColour(verts[i]);
     }
 }
 

@@ -77,9 +77,10 @@ TEST_F(ENgcRendererPrimitivesTest, AReflectedPrebuiltListTooShortForItsVerticesD
 {
     rend->m_tevStagesSetupNeeded = false;
     rend->m_hasReflection = true;
-    const float positions[8] = {};
-    const float texcoords[4] = {};
-    const int8_t normals[8] = {};
+    // Room for every index the list names: the processor reads the arrays.
+    const float positions[7 * 4] = {};
+    const float texcoords[7 * 2] = {};
+    const int8_t normals[7 * 4] = {};
     // Header, then position, normal and texture indices of two vertices.
     const uint8_t displayList[9] = {0x98, 0, 2, 1, 2, 3, 4, 5, 6};
     rend->TriStripPacked(2, positions, texcoords, nullptr, normals, nullptr, displayList, 9, false);

@@ -56,6 +56,13 @@ PSVec Scaled(const PSVec& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 
 void SendColour(const uint8_t* c) { GXColor4u8(c[0], c[1], c[2], c[3]); }
 
+void SendTexturedVertex(const PSVec& p, const uint8_t* colour, float u, float v)
+{
+    GXPosition3f32(p.x, p.y, p.z);
+    SendColour(colour);
+    GXTexCoord2f32(u, v);
+}
+
 }  // namespace
 
 void ENgcRenderer::ReflectionCoord(const float*, const int8_t*, const Mtx, float out[3])
@@ -282,18 +289,10 @@ void ENgcRenderer::SpriteListPacked(int n, const float* xyzs, const float* texco
         const float* const uv = texcoords + 4 * s;
         const uint8_t* const c1 = colors + 8 * s;
         const uint8_t* const c2 = c1 + 4;
-        GXPosition3f32(a.x, a.y, a.z);
-        SendColour(c1);
-        GXTexCoord2f32(uv[0], uv[1]);
-        GXPosition3f32(a.x, b.y, a.z);
-        SendColour(c1);
-        GXTexCoord2f32(uv[0], uv[3]);
-        GXPosition3f32(b.x, b.y, b.z);
-        SendColour(c2);
-        GXTexCoord2f32(uv[2], uv[3]);
-        GXPosition3f32(b.x, a.y, b.z);
-        SendColour(c2);
-        GXTexCoord2f32(uv[2], uv[1]);
+        SendTexturedVertex({a.x, a.y, a.z}, c1, uv[0], uv[1]);
+        SendTexturedVertex({a.x, b.y, a.z}, c1, uv[0], uv[3]);
+        SendTexturedVertex({b.x, b.y, b.z}, c2, uv[2], uv[3]);
+        SendTexturedVertex({b.x, a.y, b.z}, c2, uv[2], uv[1]);
     }
     cache.currentMtx = GX_PNMTX4;
 }
@@ -386,9 +385,7 @@ void ENgcRenderer::ParticleListEnd(unsigned int count)
             for (const auto& corner : corners) {
                 PSVec v;
                 PSMTXMultVec(cache.viewMatrix, &corner.at, &v);
-                GXPosition3f32(v.x, v.y, v.z);
-                SendColour(colour);
-                GXTexCoord2f32(corner.u, corner.v);
+                SendTexturedVertex(v, colour, corner.u, corner.v);
             }
         }
         cache.currentMtx = GX_PNMTX4;

@@ -170,12 +170,8 @@ TEST_F(ENgcRendererPrimitivesTest, AScreenTriangleListWithoutATextureDrawsNothin
     rend->Execute(list.First());
     EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{1}));
 
-    ETextureDef def;
-    def.xsize = def.ysize = 8;
-    def.imageFormat = 1;
-    def.bitsPerImagePixel = 32;
     ENgcTexture texture;
-    ASSERT_TRUE(texture.Create(def));
+    ASSERT_TRUE(texture.Create(SmallTextureDef()));
     rend->SetTexture(&texture, 0);
     cache.geometryModes = ENgcRenderer::kGeometryLit;
     GXRecordStartForHost();

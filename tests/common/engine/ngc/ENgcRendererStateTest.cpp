@@ -166,13 +166,8 @@ TEST_F(ENgcRendererStateTest, APassAlphaThresholdAboveZeroNeverGivesReferenceZer
 
 TEST_F(ENgcRendererStateTest, BindingOneTextureTwiceKeepsTheActiveCount)
 {
-    ETextureDef def;
-    def.xsize = 8;
-    def.ysize = 8;
-    def.imageFormat = 1;
-    def.bitsPerImagePixel = 32;
     ENgcTexture texture;
-    ASSERT_TRUE(texture.Create(def));
+    ASSERT_TRUE(texture.Create(SmallTextureDef()));
     EDLEntry e = Entry(kDLTexture, 0);
     e.SetPtr(static_cast<ETexture*>(&texture));
     Run(e);

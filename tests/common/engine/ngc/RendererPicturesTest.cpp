@@ -108,9 +108,20 @@ protected:
     // texture coordinate 0.
     void BindOnePassShader()
     {
-        ASSERT_TRUE(m_shader.Create(m_shaderDef));
+        EXPECT_TRUE(m_shader.Create(m_shaderDef));
         rend->SetShader(&m_shader, 0);
-        ASSERT_EQ(rend->m_passCount, 1);
+        EXPECT_EQ(rend->m_passCount, 1);
+    }
+    // The lit strip with the grass texture under a one-pass shader, drawn
+    // once; the list, or null when any step fails.
+    EDL* DrawGrassStrip()
+    {
+        ENgcTexture* const grass = DemoGrass();
+        if (!grass) return nullptr;
+        BindOnePassShader();
+        EDL* const list = RecordLitStrip(grass);
+        if (list) rend->Execute(list->m_pStart);
+        return list;
     }
     Rgb GrassTexel(uint32_t x, uint32_t y) const
     {
@@ -141,13 +152,9 @@ TEST_F(RendererPicturesTest, AStripFacingAWhiteLightWithAWhiteMaterialIsWhite)
 
 TEST_F(RendererPicturesTest, TheGrassTextureBoundByATextureCommandShowsOnTheStrip)
 {
-    ENgcTexture* const grass = DemoGrass();
-    ASSERT_NE(grass, nullptr);
-    BindOnePassShader();
-    EDL* const list = RecordLitStrip(grass);
+    EDL* const list = DrawGrassStrip();
     ASSERT_NE(list, nullptr);
-    rend->Execute(list->m_pStart);
-    EXPECT_EQ(rend->GetCurrentTexture(0), grass);
+    EXPECT_EQ(rend->GetCurrentTexture(0), m_grass.get());
     const PngImage png = WriteAndReadEfb("renderer-grass-strip", kWidth, kHeight);
     ASSERT_TRUE(png.ok);
     // Texel (i, j) covers 20 x 16.5 pixels from the strip's top left. The
@@ -171,12 +178,8 @@ TEST_F(RendererPicturesTest, TheGrassTextureBoundByATextureCommandShowsOnTheStri
 
 TEST_F(RendererPicturesTest, ARetainedListRunTwiceDrawsTheSamePicture)
 {
-    ENgcTexture* const grass = DemoGrass();
-    ASSERT_NE(grass, nullptr);
-    BindOnePassShader();
-    EDL* const list = RecordLitStrip(grass);
+    EDL* const list = DrawGrassStrip();
     ASSERT_NE(list, nullptr);
-    rend->Execute(list->m_pStart);
     const std::vector<uint32_t> first(GXGetEmbeddedColorForHost(),
                                       GXGetEmbeddedColorForHost() + size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT);
     const PngImage firstPng = WriteAndReadEfb("renderer-retained-first", kWidth, kHeight);

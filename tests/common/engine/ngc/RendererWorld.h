@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/engine/graphics/EDL.h"
+#include "common/engine/graphics/ETexture.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "platform/gx/GXRecord.h"
 
@@ -79,6 +80,16 @@ protected:
         _pNgcRend = m_savedRend;
         rend.reset();
         GXResetForHost();
+    }
+
+    // An 8 x 8 RGBA8 texture's definition.
+    static ETextureDef SmallTextureDef()
+    {
+        ETextureDef def;
+        def.xsize = def.ysize = 8;
+        def.imageFormat = 1;
+        def.bitsPerImagePixel = 32;
+        return def;
     }
 
     // A list object over hand-built entries.

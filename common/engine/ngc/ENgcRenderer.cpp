@@ -264,6 +264,7 @@ bool ENgcRenderer::InitVideo(int& screenx, int& screeny)
     if (!m_isInitialized) s_copyMutex.Create(1, 1);
     m_currentBufferIndex = 0;
     m_xFrameBuffer = m_xFrameBuffers[0];
+    InitGXVertexFormats();
     VIInit();
     VISetBlack(false);
     VISetNextFrameBuffer(m_xFrameBuffer);

@@ -88,7 +88,8 @@ public:
 
     // InitVideo.
     bool Init(int& screenx, int& screeny) { return InitVideo(screenx, screeny); }
-    // The PAL mode widened to 680 and adjusted for overscan, two external
+    // The PAL mode widened to 680 and adjusted for overscan, the frame
+    // copy's filter and half-size memory, the vertex formats, two external
     // frame buffers (allocated once, from MainHeap) filled with black, the
     // first on screen and the second drawn into, the retrace started and its
     // callbacks installed. Writes the embedded frame buffer's width and

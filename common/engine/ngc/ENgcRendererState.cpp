@@ -73,8 +73,8 @@ void ENgcRenderer::ChangeGeometryModes(uint32_t v, ModeChange change)
     case ModeChange::kDisable: cache.geometryModes &= v; break;
     case ModeChange::kSet: cache.geometryModes = v; break;
     }
-    // Enabling maps the two cull bits the opposite way to the others, as
-    // the console did; recorded lists rely on it.
+    // Enabling maps the two cull bits the opposite way to disabling and
+    // setting; kept as the console had it.
     const uint32_t modes = cache.geometryModes;
     const bool enable = change == ModeChange::kEnable;
     if (modes & kGeometryCullFront) cache.cullMode = enable ? GX_CULL_FRONT : GX_CULL_BACK;

@@ -1,7 +1,11 @@
 #include "platform/gx/GXRenderMode.h"
 
-// 640 x 528 pixels centred in the PAL television's 720 x 576 window.
-const GXRenderModeObj GXPal528IntDf = {VI_TVMODE_PAL_INT, 640, 528, 528, 40, 24, 640, 528, VI_XFBMODE_DF, false};
+// 640 x 528 pixels centred in the PAL television's 720 x 576 window, sampled
+// at pixel centres, lines copied through unfiltered; the renderer's video
+// set-up replaces both.
+const GXRenderModeObj GXPal528IntDf = {VI_TVMODE_PAL_INT, 640, 528, 528, 40, 24, 640, 528, VI_XFBMODE_DF, false,
+                                       {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}},
+                                       {0, 0, 21, 22, 21, 0, 0}};
 
 void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t hor, uint16_t ver)
 {

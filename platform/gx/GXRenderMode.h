@@ -26,6 +26,8 @@ struct GXRenderModeObj {
     uint16_t viHeight;
     uint8_t xFBmode;
     bool aa;
+    uint8_t sample_pattern[12][2];  // anti-aliasing sample points
+    uint8_t vfilter[7];             // vertical filter taps of the display copy
 };
 
 extern const GXRenderModeObj GXPal528IntDf;

@@ -167,7 +167,10 @@ struct EDLDirectRectData {  // DirectRect, 6 entries
 };
 
 // TriStripPacked, PointListPacked, SpriteListPacked, TriStripPackedInt and
-// Vertex, 4 entries: the vertex count is the first entry's dw.
+// Vertex, 4 entries: the vertex count is the first entry's dw. The console's
+// own context also writes TriStripPacked and QuadList with db[0] set for two
+// texture-coordinate sets and a prebuilt display list in the first entry's
+// pointer slot, its byte size in extra; this recorder leaves all three 0.
 struct EDLPackedVertsData {
     const void* positions;
     const void* texcoords;

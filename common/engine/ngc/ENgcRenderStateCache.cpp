@@ -138,6 +138,12 @@ void ENgcRenderStateCache::InitToDefaults(unsigned short viWidth, unsigned short
     modified = kAll;
 }
 
+void ENgcRenderStateCache::ClearVtxDesc()
+{
+    for (const _GXAttr attr : kSentAttrs) attrType[attr] = GX_NONE;
+    Mark(kVtxDesc);
+}
+
 void ENgcRenderStateCache::SendVtxDesc()
 {
     GXClearVtxDesc();

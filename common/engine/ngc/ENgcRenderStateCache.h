@@ -170,6 +170,8 @@ public:
         Mark(kLighting);
     }
 
+    // Every attribute the cache sends back to none.
+    void ClearVtxDesc();
     void SetVtxDesc(_GXAttr attr, _GXAttrType type)
     {
         if (attr >= GX_VA_MAX_ATTR) return;

@@ -4,6 +4,7 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/EScheduler.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/EDL.h"
 #include "common/engine/ngc/ENgcTexture.h"
 #include "platform/os/OSCache.h"
 #include "platform/os/OSInterrupt.h"
@@ -30,12 +31,232 @@ uint32_t lastSwap = 0;
 
 }  // namespace
 
+ENgcRenderer::ENgcRenderer()
+    : m_tevImpl(gNGCRenderStateCache, m_pRenderPassDefs, m_pCurrentTextures, m_texturePtMatrix, m_hasReflection,
+                m_shaderUses2ndUV, m_usesVertexIntensity),
+      m_aaImpl(m_renderMode, m_xFrameBuffer)
+{
+    for (EMat4& m : m_texturePtMatrix) m.Id();
+    for (EMat4& m : m_modelMatrixList) m.Id();
+}
+
+ENgcRenderer::~ENgcRenderer()
+{
+    if (_pRend == this) _pRend = nullptr;
+    if (_pNgcRend == this) _pNgcRend = nullptr;
+}
+
+// Slots whose drawing is not built yet step over their command's block, so
+// the entries after it still run.
+const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
+    &ENgcRenderer::TriStrip,              // 0
+    &ENgcRenderer::Inert,                 // 1 TriFan
+    &ENgcRenderer::Inert,                 // 2 TriList
+    &ENgcRenderer::QuadList,              // 3
+    &ENgcRenderer::Inert,                 // 4 PointList
+    &ENgcRenderer::Inert,                 // 5 SpriteList
+    &ENgcRenderer::DisplayList,           // 6
+    &ENgcRenderer::Goto,                  // 7
+    &ENgcRenderer::End,                   // 8
+    &ENgcRenderer::Viewport,              // 9
+    &ENgcRenderer::Inert,                 // 10, never recorded
+    &ENgcRenderer::Scissor,               // 11
+    &ENgcRenderer::ModelMatrices,         // 12
+    &ENgcRenderer::ViewMatrix,            // 13
+    &ENgcRenderer::ProjectionMatrix,      // 14
+    &ENgcRenderer::Inert,                 // 15 WindowMatrix
+    &ENgcRenderer::TextureMatrix,         // 16
+    &ENgcRenderer::Texture,               // 17
+    &ENgcRenderer::EnableGeometryModes,   // 18
+    &ENgcRenderer::DisableGeometryModes,  // 19
+    &ENgcRenderer::SetGeometryModes,      // 20
+    &ENgcRenderer::EnableRasterModes,     // 21
+    &ENgcRenderer::DisableRasterModes,    // 22
+    &ENgcRenderer::SetRasterModes,        // 23
+    &ENgcRenderer::Lights,                // 24
+    &ENgcRenderer::Inert,                 // 25 SendGSDisplayList
+    &ENgcRenderer::LineList,              // 26
+    &ENgcRenderer::Inert,                 // 27 LineStrip
+    &ENgcRenderer::SaveState,             // 28
+    &ENgcRenderer::RestoreState,          // 29
+    &ENgcRenderer::Inert,                 // 30 CallbackParam
+    &ENgcRenderer::Inert,                 // 31 Callback
+    &ENgcRenderer::Inert,                 // 32 GEList
+    &ENgcRenderer::SkipBlock,             // 33 Rect
+    &ENgcRenderer::ModelMatrixIndices,    // 34
+    &ENgcRenderer::Material,              // 35
+    &ENgcRenderer::Inert,                 // 36 MipMapSetup
+    &ENgcRenderer::Inert,                 // 37 RecalcMatrices
+    &ENgcRenderer::Inert,                 // 38 Debug
+    &ENgcRenderer::Inert,                 // 39 SetMipMap
+    &ENgcRenderer::GeometrySetup,         // 40
+    &ENgcRenderer::SkipBlock,             // 41 DirectRect
+    &ENgcRenderer::TriStripPacked,        // 42
+    &ENgcRenderer::ZTest,                 // 43
+    &ENgcRenderer::AlphaTest,             // 44
+    &ENgcRenderer::Inert,                 // 45 RenderSurface
+    &ENgcRenderer::SkipBlock,             // 46 Vertex
+    &ENgcRenderer::Inert,                 // 47 TriIndexed
+    &ENgcRenderer::Inert,                 // 48 SaveImageData
+    &ENgcRenderer::SkipBlock,             // 49 PointListPacked
+    &ENgcRenderer::SpriteListPacked,      // 50
+    &ENgcRenderer::SetCombineMode,        // 51
+    &ENgcRenderer::SetBlendMode,          // 52
+    &ENgcRenderer::Inert,                 // 53 NoOp
+    &ENgcRenderer::SkipBlock,             // 54 ClipRect
+    &ENgcRenderer::Inert,                 // 55 MovieFrame
+    &ENgcRenderer::SkipBlock,             // 56 TriStripPackedInt
+    &ENgcRenderer::Inert,                 // 57 VerifyMpg
+    &ENgcRenderer::SkipBlock,             // 58 RectList
+    &ENgcRenderer::SkipBlock,             // 59 RectListRot
+    &ENgcRenderer::Inert,                 // 60 ParticleList
+    &ENgcRenderer::Inert,                 // 61 ParticleListRot
+    &ENgcRenderer::SkipBlock,             // 62 LineStreakList
+    &ENgcRenderer::Inert,                 // 63 SetAlpha
+    &ENgcRenderer::SkipBlock,             // 64 CopyScreenToTexture
+    &ENgcRenderer::Stencil,               // 65
+    &ENgcRenderer::Inert,                 // 66 NgcTexInvalidateAll
+    &ENgcRenderer::SkipBlock,             // 67 NgcGXDisplayListInt
+    &ENgcRenderer::SkipBlock,             // 68 NgcGXDisplayList
+    &ENgcRenderer::SkipBlock,             // 69 NgcTriListInt
+    &ENgcRenderer::SkipBlock,             // 70 NgcTriList
+    &ENgcRenderer::NgcScreenTriList,      // 71
+    &ENgcRenderer::Inert,                 // 72 ReadMetrics
+    &ENgcRenderer::Shader,                // 73
+    &ENgcRenderer::SkipBlock,             // 74 ScrambleRect
+    &ENgcRenderer::SkipBlock,             // 75 VertexMorph
+    &ENgcRenderer::Inert,                 // 76 VertexMorphEnd
+};
+
+int ENgcRenderer::CommandEntries(uint8_t op)
+{
+    switch (op) {
+    case kDLQuadList:
+    case kDLNgcGXDisplayListInt:
+    case kDLNgcGXDisplayList:
+    case kDLNgcTriListInt:
+    case kDLNgcTriList:
+    case kDLVertexMorph: return kDLEntriesPacked;
+    case kDLNgcScreenTriList:
+    case kDLScrambleRect: return 3;
+    default: return EDLCommandEntries(op);
+    }
+}
+
+void ENgcRenderer::Execute(const EDLEntry* first)
+{
+    m_pc = first;
+    m_done = false;
+    // A list stopped inside a called list leaves return addresses behind;
+    // the next list must not return into them.
+    m_callStackPos = 0;
+    while (m_pc && !m_done) {
+        const EDLEntry* const entry = m_pc++;
+        const uint8_t op = entry->GetCommand();
+        if (op >= kDLOpCount) break;
+        (this->*m_jumpTable[op])(entry);
+    }
+    if (m_nSyncPerEntity > 0) GXDrawDone();
+}
+
+void ENgcRenderer::SkipBlock(const EDLEntry* e) { StepOverBlock(e->GetCommand()); }
+
+void ENgcRenderer::DisplayList(const EDLEntry* e)
+{
+    const EDL* const list = e->GetPtr<const EDL*>();
+    // Deeper than the stack holds, the call is refused and the caller goes on.
+    if (!list || !list->m_pStart || m_callStackPos >= kCallStackDepth) return;
+    m_callStack[m_callStackPos++] = m_pc;
+    m_pc = list->m_pStart;
+}
+
+void ENgcRenderer::Goto(const EDLEntry* e) { m_pc = e->GetPtr<const EDLEntry*>(); }
+
+void ENgcRenderer::End(const EDLEntry*)
+{
+    if (m_callStackPos > 0) m_pc = m_callStack[--m_callStackPos];
+    else m_done = true;
+}
+
+void ENgcRenderer::DrawSetup()
+{
+    if (m_isLightSetupNeeded) {
+        UpdateLightingEquation();
+        m_isLightSetupNeeded = false;
+    }
+    if (m_tevStagesSetupNeeded) {
+        m_tevImpl.UpdateTEVStages(m_passCount, m_fixedAlpha, m_overrideColor, m_isUsingShadowTexture);
+        m_tevStagesSetupNeeded = false;
+    }
+}
+
+void ENgcRenderer::GeometrySetup(const EDLEntry*)
+{
+    m_isLightSetupNeeded = true;
+    m_tevStagesSetupNeeded = true;
+    DrawSetup();
+}
+
+void ENgcRenderer::SaveState(const EDLEntry*) { gNGCRenderStateCache.SaveState(); }
+void ENgcRenderer::RestoreState(const EDLEntry*) { gNGCRenderStateCache.RestoreState(); }
+
+void ENgcExecuteList(const EDL* list)
+{
+    if (_pNgcRend && list) _pNgcRend->Execute(list->m_pStart);
+}
+
+void SyncPerEntity(bool on)
+{
+    if (!_pNgcRend) return;
+    _pNgcRend->m_nSyncPerEntity += on ? 1 : -1;
+}
+
+void ENgcRenderer::InitGXVertexFormats()
+{
+    struct Format {
+        GXVtxFmt fmt;
+        GXCompType pos;
+        uint8_t posFrac;
+        bool normalAndColour;
+        uint8_t texCount;
+        GXCompType tex0;
+        uint8_t tex0Frac;
+        GXCompType tex1;
+        uint8_t tex1Frac;
+    };
+    // Set in this order; the texture coordinates past the first two share
+    // the first's type.
+    static constexpr Format kFormats[] = {
+        {GX_VTXFMT0, GX_S16, 0, false, 1, GX_U16, 0, GX_U16, 0},
+        {GX_VTXFMT1, GX_F32, 0, false, 5, GX_F32, 0, GX_F32, 0},
+        {GX_VTXFMT2, GX_F32, 0, true, 6, GX_F32, 0, GX_F32, 0},
+        {GX_VTXFMT3, GX_F32, 0, true, 2, GX_S16, 12, GX_S16, 12},
+        {GX_VTXFMT5, GX_F32, 0, false, 1, GX_F32, 0, GX_F32, 0},
+        {GX_VTXFMT6, GX_S16, 0, true, 2, GX_S16, 12, GX_S16, 12},
+        {GX_VTXFMT7, GX_F32, 0, true, 2, GX_F32, 12, GX_F32, 0},
+        {GX_VTXFMT4, GX_S16, 0, true, 2, GX_F32, 12, GX_F32, 0},
+    };
+    for (const Format& f : kFormats) {
+        GXSetVtxAttrFmt(f.fmt, GX_VA_POS, GX_POS_XYZ, f.pos, f.posFrac);
+        if (f.normalAndColour) {
+            GXSetVtxAttrFmt(f.fmt, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0);
+            GXSetVtxAttrFmt(f.fmt, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        }
+        for (uint8_t t = 0; t < f.texCount; ++t) {
+            const GXCompType type = t == 1 ? f.tex1 : f.tex0;
+            const uint8_t frac = t == 1 ? f.tex1Frac : f.tex0Frac;
+            GXSetVtxAttrFmt(f.fmt, GXAttr(GX_VA_TEX0 + t), GX_TEX_ST, type, frac);
+        }
+    }
+}
+
 bool ENgcRenderer::InitVideo(int& screenx, int& screeny)
 {
     GXRenderModeObj mode = GXPal528IntDf;
     mode.viXOrigin = kVideoXOrigin;
     mode.viWidth = kVideoWidth;
     GXAdjustForOverscan(&mode, &m_renderMode, 0, kPalOverscanLines);
+    m_aaImpl.Init();
     screenx = m_renderMode.fbWidth;
     screeny = m_renderMode.efbHeight;
     // Without memory for the buffers the video still runs, showing nothing.
@@ -43,6 +264,7 @@ bool ENgcRenderer::InitVideo(int& screenx, int& screeny)
     if (!m_isInitialized) s_copyMutex.Create(1, 1);
     m_currentBufferIndex = 0;
     m_xFrameBuffer = m_xFrameBuffers[0];
+    InitGXVertexFormats();
     VIInit();
     VISetBlack(false);
     VISetNextFrameBuffer(m_xFrameBuffer);
@@ -86,6 +308,9 @@ void ENgcRenderer::EndFrame(ENgcRendCommand* command)
 {
     ESemaphore* const event = command ? command->pEvent : nullptr;
     s_copyMutex.Acquire(ESyncObject::kWaitForever);
+    // The copy is complete when its call returns, so the frame is available
+    // at once.
+    m_aaImpl.EndFrame();
     const bool level = OSDisableInterrupts();
     s_frameEvent = event;
     s_frameXfb = m_xFrameBuffer;
@@ -119,23 +344,6 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
     s_missedVBlanks = 0;
 }
 
-ETexture* ENgcRenderer::GetCurrentTexture(int pass) const
-{
-    return pass == 0 || pass == 1 ? m_pCurrentTextures[pass] : nullptr;
-}
-
-bool ENgcRenderer::SetTexture(ENgcTexture* texture, int pass)
-{
-    if (pass != 0 && pass != 1) return false;
-    ENgcTexture*& bound = m_pCurrentTextures[pass];
-    if (bound) bound->Unlock();
-    if (texture && !bound) ++m_activeTextures;
-    if (!texture && bound && m_activeTextures > 0) --m_activeTextures;
-    bound = texture;
-    if (texture) texture->Lock();
-    return true;
-}
-
 void ENgcRenderer::ResetForTest()
 {
     VISetPreRetraceCallback(nullptr);
@@ -160,5 +368,6 @@ void ENgcRenderer::ResetForTest()
         _pNgcRend->m_pCurrentTextures[0] = nullptr;
         _pNgcRend->m_pCurrentTextures[1] = nullptr;
         _pNgcRend->m_activeTextures = 0;
+        _pNgcRend->m_aaImpl.ReleaseForTest();
     }
 }

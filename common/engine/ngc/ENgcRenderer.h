@@ -1,17 +1,29 @@
 // ENgcRenderer: the console renderer, one object built with the console's
 // static objects: the engine reaches it as `_pRend`, the console layer as
-// `_pNgcRend`. Here, the textures bound to the two passes, the video mode,
-// the two external frame buffers and the frame end with its presentation:
-// the application thread hands each finished frame over, and the next
-// retrace shows its buffer, releases the copy lock and signals the engine's
-// frame event, so that at most one finished frame waits for display. The host has no graphics
-// processor yet, so a frame's copy is complete as soon as it is issued and
-// leaves the buffer as it was. Command-list execution and the drawing state
-// join with the renderer.
+// `_pNgcRend`. It executes command lists: Execute walks a list's entries,
+// dispatching each through a table of 77 handlers by opcode, follows calls
+// into nested lists and jumps between segments, and stops at the end. The
+// handlers turn entries into processor work through the render-state cache;
+// the console's render context also calls them directly, with an entry of
+// its own or through their typed forms. State handlers only mark what must
+// be rebuilt; every draw first rebuilds lighting and stages as marked.
+// Presentation: the application thread hands each finished frame over, and
+// the next retrace shows its buffer, releases the copy lock and signals the
+// engine's frame event, so that at most one finished frame waits for display.
 #pragma once
 
+#include "common/base/core/EMat4.h"
 #include "common/base/core/ESemaphore.h"
+#include "common/engine/graphics/EDLEntry.h"
+#include "common/engine/graphics/EGETypes.h"
+#include "common/engine/graphics/ELights.h"
+#include "common/engine/graphics/EMaterial.h"
 #include "common/engine/graphics/ERenderer.h"
+#include "common/engine/graphics/EShaderDef.h"
+#include "common/engine/ngc/ENgcRenderStateCache.h"
+#include "common/engine/ngc/NGCRendererAAImpl.h"
+#include "common/engine/ngc/NGCRendererFogImpl.h"
+#include "common/engine/ngc/NGCRendererTevImpl.h"
 #include "platform/gx/GXRenderMode.h"
 
 #include <cstdint>
@@ -24,6 +36,31 @@ struct ENgcRendCommand {
     ESemaphore* pEvent = nullptr;
 };
 
+// The opcodes only the console's own context records.
+enum ENgcDLOp : uint8_t {
+    kDLNgcTexInvalidateAll = 66,
+    kDLNgcGXDisplayListInt = 67,
+    kDLNgcGXDisplayList = 68,
+    kDLNgcTriListInt = 69,
+    kDLNgcTriList = 70,
+    kDLNgcScreenTriList = 71,
+    kDLReadMetrics = 72,
+    kDLShader = 73,
+    kDLScrambleRect = 74,
+    kDLVertexMorph = 75,
+    kDLVertexMorphEnd = 76,
+};
+
+// NgcScreenTriList, 3 entries: the count is the first entry's dw; positions
+// are x, y, z floats, texture coordinates u, v floats, colours 4 bytes.
+struct ENgcScreenTriListData {
+    const float* positions;
+    const float* texcoords;
+    const uint8_t* colors;
+};
+static_assert(EDLEntriesFor<ENgcScreenTriListData>() <= 3);
+
+class ENgcShader;
 class ENgcTexture;
 
 class ENgcRenderer : public ERenderer {
@@ -33,36 +70,105 @@ public:
     // Both pixels of a pair black, in the frame buffer's luminance and
     // chrominance format.
     static constexpr uint32_t kBlackPixelPair = 0x10801080;
+    static constexpr int kCallStackDepth = 10;
+    static constexpr int kMaxModelMatrices = 248;
+    static constexpr int kPassCount = 2;
+    static constexpr int kMorphWeights = 24;
+    // Geometry-mode bits this back end reads.
+    static constexpr uint32_t kGeometryCullBack = 0x2;
+    static constexpr uint32_t kGeometryCullFront = 0x4;
+    static constexpr uint32_t kGeometryLit = 0x8;
+    static constexpr uint32_t kGeometryNoVertStrip = 0x40;
+    static constexpr uint32_t kGeometryShadow = 0x4000;
+
+    using Handler = void (ENgcRenderer::*)(const EDLEntry*);
+
+    ENgcRenderer();
+    ~ENgcRenderer() override;
 
     // InitVideo.
     bool Init(int& screenx, int& screeny) { return InitVideo(screenx, screeny); }
-    // The PAL mode widened to 680 and adjusted for overscan, two external
+    // The PAL mode widened to 680 and adjusted for overscan, the frame
+    // copy's filter and half-size memory, the vertex formats, two external
     // frame buffers (allocated once, from MainHeap) filled with black, the
     // first on screen and the second drawn into, the retrace started and its
     // callbacks installed. Writes the embedded frame buffer's width and
     // height. True.
     bool InitVideo(int& screenx, int& screeny);
-    // Waits while the previous frame's copy is not yet shown, then hands this
-    // frame to the next retrace with its event and draws into the other
-    // buffer.
+    // The processor's eight vertex formats that the handlers draw in.
+    static void InitGXVertexFormats();
+    // Waits while the previous frame's copy is not yet shown, copies the
+    // frame into the buffer drawn, hands it to the next retrace with its
+    // event and draws into the other buffer.
     void EndFrame(ENgcRendCommand* command);
     static void VIPreRetraceCallback(uint32_t retraceCount);
     static void VIPostRetraceCallback(uint32_t) {}
     // The buffer not being drawn into: the one on screen. Null before InitVideo.
     uint8_t* GetExternalFrameBuffer() const;
     GXRenderModeObj GetCurrentRenderMode() const { return m_renderMode; }
-    // Movie mode's switches; full-scene anti-aliasing and fog join with the
-    // drawing state.
-    void ForceDisableFullSceneAA(bool) {}
-    void ForceDisableFog(bool) {}
+    // Movie mode's switches.
+    void ForceDisableFullSceneAA(bool on) { m_aaImpl.ForceDisableAA(on); }
+    void ForceDisableFog(bool on) { m_fogImpl.ForceDisable(on); }
 
     bool IsInitialized() const { return m_isInitialized; }
 
+    // ---- Execution
+    // Runs a list from first to its end, from an empty call stack; waits for
+    // the processor when SyncPerEntity is raised.
+    void Execute(const EDLEntry* first);
+    // The entries a command takes as this executor steps over it.
+    static int CommandEntries(uint8_t op);
+    static const Handler m_jumpTable[kDLOpCount];
+    // Lighting and stages rebuilt where marked, before a draw.
+    void DrawSetup();
+    void UseShadowTexture(bool on) { m_isUsingShadowTexture = on; }
+    ENgcRenderStateCache& GetRenderStateCache() const { return gNGCRenderStateCache; }
+
+    // ---- Frame passes and fog
+    int GetNumberOfFullScenePasses() override { return m_aaImpl.GetNumberOfFullScenePasses(); }
+    void BeginFullScenePass(int pass) override { m_aaImpl.BeginFullScenePass(pass); }
+    void EndFullScenePass(int pass) override { m_aaImpl.EndFullScenePass(pass); }
+    // The colour as four bytes, to the fog part. Immediate mode only.
+    void SetFogValues(float intensity, const EVec4& colour);
+
+    // ---- State commands
+    void SetViewport(float left, float top, float width, float height);
     // The texture bound to pass 0 or 1; null for any other pass.
     ETexture* GetCurrentTexture(int pass) const override;
-    // Binds texture (null for none) to pass 0 or 1; false for another pass.
-    // Drawing with it joins with the texture-environment set-up.
+    // Binds texture (null for none) to pass 0 or 1 and selects it after the
+    // maps of the lower passes; false for another pass.
     bool SetTexture(ENgcTexture* texture, int pass);
+    // Binds a valid shader's material, passes and scroll; the integer is
+    // not read.
+    void SetShader(ENgcShader* shader, unsigned int);
+    // Raster modes, depth and alpha test of pass pass (0 or 1).
+    void SetShaderPass(int pass);
+    void SetAlpha(float alpha);
+
+    // ---- Matrices and lights
+    // At most kMaxModelMatrices are kept; a null list keeps the old ones.
+    void ModelMatrices(const EMat4* list, int count);
+    // Slot 0..3 from the list; 248 to 255 give the identity.
+    void ModelMatrixIndex(int slot, int index);
+    void UpdateLightingEquation();
+
+    // ---- Primitives
+    void TriStrip(const EGEVert* verts, int n);
+    void LineList(const EGEVert* verts, int n);
+    void TriStripPacked(int n, const float* pos, const float* texcoords, const uint8_t* colors,
+                        const int8_t* normals, const uint8_t* weights, const uint8_t* pCallDL, uint32_t dlSize,
+                        bool dualTexCoords);
+    void QuadList(int n, const float* pos, const float* texcoords, const uint8_t* colors, const int8_t* normals,
+                  const uint8_t* pCallDL, uint32_t dlSize, bool dualTexCoords);
+    void SpriteListPacked(int n, const float* xyzs, const float* texcoords, const uint8_t* colors);
+    // A buffer of count particles from ResourceHeap for the caller to fill;
+    // null when one is already open or the heap refuses.
+    EGEPackedParticle* ParticleListBegin(unsigned int count, unsigned int type);
+    // Draws the first count particles (at most those begun), then frees the buffer.
+    void ParticleListEnd(unsigned int count);
+    void WeightedBlend(GXPrimitive primitive, int n, const float* pos, const int8_t* normals, const float* tcs,
+                       const uint8_t* colors, const uint8_t* weights, bool dualTexCoords);
+    static void ReflectionCoord(const float* position, const int8_t* normal, const Mtx matrix, float out[3]);
 
     // Back to the state before Init, once no thread draws; the frame buffers
     // go back to MainHeap. Tests only.
@@ -74,21 +180,136 @@ public:
     static bool s_frameAvailable;       // the pending frame's copy is done
     static int32_t s_missedVBlanks;     // retraces since a frame became available; -1 before the first
 
-    GXRenderModeObj m_renderMode = {};
+    uint8_t m_shadowAlpha = 32;
+    int32_t m_currentBufferIndex = 0;
     uint8_t* m_xFrameBuffers[kFrameBufferCount] = {};
     uint8_t* m_xFrameBuffer = nullptr;  // the buffer drawn into
-    int32_t m_currentBufferIndex = 0;
-    uint32_t m_xFBPitch = 0;
     uint32_t m_xFBSize = 0;
-    bool m_isInitialized = false;
+    uint32_t m_xFBPitch = 0;
     uint32_t m_lastRetraceCount = 0;
-    ENgcTexture* m_pCurrentTextures[2] = {};
+    bool m_clear = true;
+    GXRenderModeObj m_renderMode = {};
+    uint32_t m_overrideColor = NGCRendererTevImpl::kNoOverride;
+    float m_fixedAlpha = 1.0f;
+    GXColor m_clearColor = {0, 0, 0, 127};
+    uint32_t m_clearZ = 0x00FFFFFF;
+    Mtx m_ViewInvXpose = {};
+    Mtx m_IdentityMtx = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const EDLEntry* m_pc = nullptr;
+    bool m_done = false;
+    const EDLEntry* m_callStack[kCallStackDepth] = {};
+    int32_t m_callStackPos = 0;
+    bool m_isUsingShadowTexture = false;
+    bool m_isInitialized = false;
+    bool m_tevStagesSetupNeeded = true;
+    bool m_isLightSetupNeeded = true;
+    int32_t m_passCount = 0;
+    EMaterial m_material;
+    EShaderRenderPassDef m_renderPassDefs[kPassCount];
+    bool m_hasReflection = false;
+    bool m_shaderUses2ndUV = false;
+    bool m_usesVertexIntensity = false;
+    EMat4 m_texturePtMatrix[kPassCount];
+    ELights m_lights;
+    uint8_t m_dirLights = 0;
+    uint8_t m_pointLights = 0;
+    EMat4 m_modelMatrixList[kMaxModelMatrices];
+    int32_t m_modelMatrixCount = 0;
     uint8_t m_activeTextures = 0;  // passes with a texture bound
+    ENgcTexture* m_pCurrentTextures[kPassCount] = {};
+    int32_t m_nSyncPerEntity = 0;
+    EGEPackedParticle* m_particles = nullptr;
+    int32_t m_numParticles = 0;
+    int32_t m_particleType = 0;
+    float m_vertexMorphWeightsArray[kMorphWeights] = {};
+    bool m_vertexMorphingOnOff = true;
 
 private:
+    // ---- Handlers, by opcode
+    void Inert(const EDLEntry*) {}
+    // Steps over the command's block: the commands whose work is not here.
+    void SkipBlock(const EDLEntry* e);
+    void TriStrip(const EDLEntry* e);
+    void QuadList(const EDLEntry* e);
+    void DisplayList(const EDLEntry* e);
+    void Goto(const EDLEntry* e);
+    void End(const EDLEntry* e);
+    void Viewport(const EDLEntry* e);
+    void Scissor(const EDLEntry* e);
+    void ModelMatrices(const EDLEntry* e);
+    void ViewMatrix(const EDLEntry* e);
+    void ProjectionMatrix(const EDLEntry* e);
+    void TextureMatrix(const EDLEntry* e);
+    void Texture(const EDLEntry* e);
+    void EnableGeometryModes(const EDLEntry* e);
+    void DisableGeometryModes(const EDLEntry* e);
+    void SetGeometryModes(const EDLEntry* e);
+    void EnableRasterModes(const EDLEntry* e);
+    void DisableRasterModes(const EDLEntry* e);
+    void SetRasterModes(const EDLEntry* e);
+    void Lights(const EDLEntry* e);
+    void LineList(const EDLEntry* e);
+    void SaveState(const EDLEntry* e);
+    void RestoreState(const EDLEntry* e);
+    void ModelMatrixIndices(const EDLEntry* e);
+    void Material(const EDLEntry* e);
+    void GeometrySetup(const EDLEntry* e);
+    void TriStripPacked(const EDLEntry* e);
+    void ZTest(const EDLEntry* e);
+    void AlphaTest(const EDLEntry* e);
+    void SpriteListPacked(const EDLEntry* e);
+    void SetCombineMode(const EDLEntry* e);
+    void SetBlendMode(const EDLEntry* e);
+    void Stencil(const EDLEntry* e);
+    void NgcScreenTriList(const EDLEntry* e);
+    void Shader(const EDLEntry* e);
+
+    enum class ModeChange { kEnable, kDisable, kSet };
+    void ChangeGeometryModes(uint32_t v, ModeChange change);
+    void ApplyAlphaTestOff();
+    // Slot slot of the cache from a kept matrix, the identity outside them.
+    void LoadModelMatrixSlot(int slot, int index);
+    void LightingShadow();
+    void LightingUnlit();
+    void LightingLit();
+    // Position, normal, colour and texture indices of a prebuilt list's
+    // stream, each followed by the reflection coordinate.
+    void SendIndexedWithReflection(GXPrimitive primitive, int n, const uint8_t* pCallDL, uint32_t dlSize,
+                                   _GXAttrType index, bool colors, bool texcoords, bool dual);
+    void PackedDraw(GXPrimitive primitive, int n, const float* pos, const float* texcoords, const uint8_t* colors,
+                    const int8_t* normals, const uint8_t* weights, const uint8_t* pCallDL, uint32_t dlSize,
+                    bool dualTexCoords);
+    void StepOverBlock(uint8_t op) { m_pc += CommandEntries(op) - 1; }
+
     bool AllocateFrameBuffers();
     void SwitchFrameBuffer();
+
+    const EShaderRenderPassDef* m_pRenderPassDefs = m_renderPassDefs;
+
+public:
+    NGCRendererTevImpl m_tevImpl;
+    NGCRendererAAImpl m_aaImpl;
+    NGCRendererFogImpl m_fogImpl;
 };
+
+class EDL;
+// The scheduler's executor: the list from its start on `_pNgcRend`.
+void ENgcExecuteList(const EDL* list);
+
+// Raises (on) or lowers the renderer's count; while it is above 0 every
+// Execute waits for the processor before it returns.
+void SyncPerEntity(bool on);
+
+// Base light objects every lighting rebuild copies: spot and distance
+// functions off.
+extern GXLightObj gBaseDirLightObj;
+extern GXLightObj gBasePointLightObj;
+extern const GXColor _gxWhite;
+extern float _gxAmbientLightMultiplier;
+extern float _gxDiffuseLightMultiplier;
+extern const float _ngcAlphaTestThresholdMultiplier;
+extern const _GXCompare _gxZCompareMap[7];
+extern const _GXCompare _gxAlphaCompareMap[8];
 
 // The same object as `_pRend`, typed for the console layer.
 extern ENgcRenderer* _pNgcRend;

@@ -32,5 +32,6 @@ void BuildConsoleStaticObjects()
     _pRend = _pNgcRend;
     static ENgcScheduler _ngcSched;
     _pSched = &_ngcSched;
+    ENgcScheduler::SetExecutor(ENgcExecuteList);
     _pKeyboard = &_ngcKeyboard;
 }

@@ -31,9 +31,12 @@ KelAnimationPoolData::KelAnimationPoolData(const KelInitParmsT& parms)
       nXMousePos(0),
       nYMousePos(0),
       nTickNewInstsForTest(0),
-      m_iMaxIntervalTimers(std::max(parms.iMaxIntervalFunctions, 0))
+      m_iMaxIntervalTimers(std::max(parms.iMaxIntervalFunctions, 0)),
+      buttonSet(parms.iButtonSetSize),
+      inputSet(parms.iInputSetSize)
 {
     pDragMC->AddRef();
+    InitStageLists(parms);
     if (m_iMaxIntervalTimers == 0) return;
     void* const block = gpNonGCPoolManager->Allocate(TimerBytes(m_iMaxIntervalTimers));
     aIntervalTimers = static_cast<KelIntervalTimer*>(block);
@@ -43,6 +46,7 @@ KelAnimationPoolData::KelAnimationPoolData(const KelInitParmsT& parms)
 KelAnimationPoolData::~KelAnimationPoolData()
 {
     PreDestroy();
+    FreeStageLists();
     if (aIntervalTimers == nullptr) return;
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) aIntervalTimers[i].~KelIntervalTimer();
     gpNonGCPoolManager->Deallocate(aIntervalTimers, TimerBytes(m_iMaxIntervalTimers));
@@ -65,6 +69,7 @@ void KelAnimationPoolData::PreDestroy()
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) RemoveTimer(i);
     listenerSet.releaseAll();
     if (KelValue* const dragged = std::exchange(pDragMC, nullptr)) dragged->Release();
+    PreDestroyStageLists();
 }
 
 void KelAnimationPoolData::SetDragMC(KelValue* value)
@@ -81,6 +86,7 @@ void KelAnimationPoolData::_tickNewInsts()
 
 void KelAnimationPoolData::RegisterReferences() const
 {
+    RegisterStageLists();
     listenerSet.forEach([](KelValue* listener) { KelValue::sReferenceRegistrationCb(nullptr, listener, "Listener"); });
     if (pDragMC != nullptr && pDragMC->getIsDefined()) KelValue::sReferenceRegistrationCb(nullptr, pDragMC, "DragMC");
     for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) {

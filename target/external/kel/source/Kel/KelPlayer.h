@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+class KelCIH;
 class KelValue;
 
 extern uint32_t gnCurTick;
@@ -92,6 +93,62 @@ public:
 
 private:
     int32_t m_iMaxIntervalTimers;
+
+    // ---- The stage lists that placing and removing instances use (display
+    // list and handle life). Kept apart so that the player's own build of
+    // its state merges over it; the action ring here is a least stand-in.
+public:
+    struct ButtonHitTestRecord {
+        // Referenced.
+        KelCIH* pCIH;
+        KelMatrix matrix;
+    };
+    // One queued action of the stand-in ring.
+    struct QueuedAction {
+        const unsigned char* pBlock;
+        // Referenced.
+        KelCIH* pCIH;
+        // The target's frame stamp when queued.
+        int32_t nFrame;
+    };
+
+    // The new-instance list takes a reference; false when full.
+    bool appendNewInst(KelCIH* cih);
+    // Releases and removes every entry of the handle, the last entry moving into its place.
+    void removeNewInst(KelCIH* cih);
+    // Releases and removes every entry of the handle, the later entries moving down.
+    void removeFromBIL(KelCIH* cih);
+    // Queues a frame or event action with the target's frame stamp; dropped when full.
+    void addActionBack(const unsigned char* block, KelCIH* target, uint32_t input);
+    // Removes the first queued action of target, releasing it.
+    void RemoveActionFor(KelCIH* target);
+    int GetDequeSize() const { return nQueuedActions; }
+    const QueuedAction& GetDequeLocation(int index) const { return aQueuedActions[index]; }
+
+    // Live button instances and clips with key handlers.
+    KelValueSet<KelCIH*> buttonSet;
+    KelValueSet<KelCIH*> inputSet;
+    KelCIH** apNewInsts;
+    int32_t nNewInsts;
+    ButtonHitTestRecord* aButtonInstanceList;
+    int32_t mBILCount;
+    // The undefined value until a handle is pressed or rolled over.
+    KelValue* pOnPress;
+    KelValue* pOnRollOver;
+    // Referenced; null when none.
+    KelCIH* pFocusButton;
+    QueuedAction* aQueuedActions;
+    int32_t nQueuedActions;
+
+private:
+    void InitStageLists(const KelInitParmsT& parms);
+    void PreDestroyStageLists();
+    void FreeStageLists();
+    void RegisterStageLists() const;
+
+    int32_t m_iMaxNewMovieClips;
+    int32_t m_iButtonInstanceListSize;
+    int32_t m_iMaxQueuedActions;
 };
 
 // The player, from the runtime's start-up to its shut-down; null outside.

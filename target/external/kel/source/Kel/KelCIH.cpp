@@ -55,9 +55,9 @@ void CallUnloadHandler(KelCIH* clip, KelValue* handler)
     KelActionSetup setup;
     void* const saved = interp.PrepareForExecution(&setup);
     const int sizeBefore = interp.stack.size();
-    interp.thisStack.push(clip);
+    const bool pushed = interp.thisStack.push(clip);
     interp.callFunction(clip, handler, 0);
-    interp.thisStack.pop();
+    if (pushed) interp.thisStack.pop();
     if (interp.stack.size() > sizeBefore) interp.stackPop(interp.stack.size() - sizeBefore);
     interp.CleanupAfterExecution(saved, &setup);
     handler->Release();

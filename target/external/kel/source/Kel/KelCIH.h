@@ -187,3 +187,22 @@ private:
     uint32_t mnDepthWord;
     uint32_t mnState;
 };
+
+// Keeps a handle alive across calls that may run scripts, which may take
+// it off the stage; null holds nothing.
+class KelCIHHold {
+public:
+    explicit KelCIHHold(KelCIH* cih) : m_pCIH(cih)
+    {
+        if (m_pCIH != nullptr) m_pCIH->AddRef();
+    }
+    ~KelCIHHold()
+    {
+        if (m_pCIH != nullptr) m_pCIH->Release();
+    }
+    KelCIHHold(const KelCIHHold&) = delete;
+    KelCIHHold& operator=(const KelCIHHold&) = delete;
+
+private:
+    KelCIH* m_pCIH;
+};

@@ -24,24 +24,6 @@ constexpr int kRecordedClipEvents = 0x201C7;
 // KeyDown, KeyUp, KeyPress.
 constexpr int kKeyEvents = 0x200C0;
 
-// A handle held across a call that may run scripts, which may remove it.
-class KelHeldHandle {
-public:
-    explicit KelHeldHandle(KelCIH* cih) : m_pCIH(cih)
-    {
-        if (m_pCIH != nullptr) m_pCIH->AddRef();
-    }
-    ~KelHeldHandle()
-    {
-        if (m_pCIH != nullptr) m_pCIH->Release();
-    }
-    KelHeldHandle(const KelHeldHandle&) = delete;
-    KelHeldHandle& operator=(const KelHeldHandle&) = delete;
-
-private:
-    KelCIH* m_pCIH;
-};
-
 // The trigger flags of each block of a clip-action set, read in the
 // loaded image that holds it.
 template <class Visit>
@@ -246,7 +228,8 @@ KelCIH* KelDisplayList::insert(int depth, KelVirtualFunctionTable_Indices kind, 
     KelCIH* found = nullptr;
     findInst(depth, nullptr, &prev, &found);
     if (prev == nullptr) {
-        // A list torn down takes nothing: the new handle goes at once.
+        // A list torn down takes nothing: the new handle goes at once, leaving the data to the caller.
+        cih->pData = nullptr;
         cih->AddRef();
         cih->Release();
         return nullptr;
@@ -488,7 +471,7 @@ void KelDisplayList::PreDestroy()
 void KelDisplayList::tick()
 {
     for (KelCIH* p = GetFirst(); p != nullptr;) {
-        const KelHeldHandle held(p);
+        const KelCIHHold held(p);
         if (p->isSpriteInstBase(false) || p->isButtonInst(false)) p->tick();
         p = p->pNext;
     }

@@ -13,24 +13,6 @@
 
 namespace {
 
-// Keeps a handle alive across calls that may run scripts.
-class KelRebuildHold {
-public:
-    explicit KelRebuildHold(KelCIH* cih) : m_pCIH(cih)
-    {
-        if (m_pCIH != nullptr) m_pCIH->AddRef();
-    }
-    ~KelRebuildHold()
-    {
-        if (m_pCIH != nullptr) m_pCIH->Release();
-    }
-    KelRebuildHold(const KelRebuildHold&) = delete;
-    KelRebuildHold& operator=(const KelRebuildHold&) = delete;
-
-private:
-    KelCIH* m_pCIH;
-};
-
 // The replayed transforms onto a live instance, unless a script changed it.
 void ApplyTransforms(KelCIH* p, const KelPseudoData_t& pd)
 {
@@ -60,7 +42,7 @@ void KelCIH::jumpToFrame(int frame)
     const KelMovie movie = sprite->getMovie();
     const int32_t frames = movie.GetFrameCount();
     if (frame < 0 || frame >= frames || frame == sprite->nFrame) return;
-    const KelRebuildHold hold(this);
+    const KelCIHHold hold(this);
     if (frame == sprite->nFrame + 1) {
         sprite->nFrame = frame;
         movie.doFrameControls(&sprite->displayList, this, frame);
@@ -87,7 +69,7 @@ void KelDisplayList::mergeState(KelPseudoDisplayList* pseudo, KelNativeHash* has
     for (KelCIH* p = GetFirst(); p != nullptr && p->getDepth() < kKelScriptDepthBase;) {
         const int32_t depth = p->getDepth();
         if (r != nullptr && r->nDepth < depth) {
-            const KelRebuildHold holdCurrent(p);
+            const KelCIHHold holdCurrent(p);
             for (; r != nullptr && r->nDepth < depth; r = r->pNext) {
                 if (r->IsPlacement()) AddToDisplayList(hash, r, parent);
             }
@@ -95,7 +77,7 @@ void KelDisplayList::mergeState(KelPseudoDisplayList* pseudo, KelNativeHash* has
             continue;
         }
         KelCIH* const next = p->pNext;
-        const KelRebuildHold holdNext(next);
+        const KelCIHHold holdNext(next);
         if (r != nullptr && r->nDepth == depth) {
             const KelCharacterSpriteInstBase* const sprite = p->getSpritePart();
             if (sprite != nullptr && sprite->bCreatedDynamic != 0) {

@@ -55,40 +55,6 @@ int32_t ParentFrame(const KelCIH* parent)
     return sprite != nullptr ? sprite->nFrame : -1;
 }
 
-// The instance data a character of that type makes; null for the types that place nothing.
-KelCharacterInst* MakeInstance(KelCharacter ch)
-{
-    switch (ch.GetType()) {
-        case KelCharacterType_Sprite: {
-            auto* const sprite = new KelCharacterSpriteInst();
-            sprite->nFrame = -1;
-            sprite->setJustLoaded(true);
-            sprite->setIsPlaying(true);
-            return sprite;
-        }
-        case KelCharacterType_Button:
-            return new KelCharacterButtonInst();
-        case KelCharacterType_Text: {
-            using T = KelCharacterTextLayout;
-            auto* const text = new KelCharacterTextInst();
-            text->nColour = ch.Get<T, T::nColour>();
-            text->fFontSize = ch.Get<T, T::fFontHeight>();
-            text->eAlignment = ch.Get<T, T::eAlignment>();
-            text->nFontID = ch.Get<T, T::nFontID>();
-            for (uint32_t i = 0; i < 4; ++i) text->rBounds[i] = StoredGetAt<T, T::rBounds>(ch.Bytes(), i);
-            return text;
-        }
-        case KelCharacterType_StaticText:
-            return new KelCharacterStaticTextInst();
-        case KelCharacterType_Shape:
-            return new KelCharacterShapeInst();
-        case KelCharacterType_Morph:
-            return new KelCharacterMorphInst();
-        default:
-            return nullptr;
-    }
-}
-
 KelVirtualFunctionTable_Indices InstanceKind(KelCharacterType type)
 {
     switch (type) {
@@ -99,6 +65,27 @@ KelVirtualFunctionTable_Indices InstanceKind(KelCharacterType type)
         default:
             return CharTypeToKelVFT(type);
     }
+}
+
+// The instance data a character of that type makes; null for the types that place nothing.
+KelCharacterInst* MakeInstance(KelCharacter ch)
+{
+    KelCharacterInst* const data = KelNewCharacterInst(InstanceKind(ch.GetType()));
+    if (ch.GetType() == KelCharacterType_Sprite) {
+        auto* const sprite = static_cast<KelCharacterSpriteInst*>(data);
+        sprite->nFrame = -1;
+        sprite->setJustLoaded(true);
+        sprite->setIsPlaying(true);
+    } else if (ch.GetType() == KelCharacterType_Text) {
+        using T = KelCharacterTextLayout;
+        auto* const text = static_cast<KelCharacterTextInst*>(data);
+        text->nColour = ch.Get<T, T::nColour>();
+        text->fFontSize = ch.Get<T, T::fFontHeight>();
+        text->eAlignment = ch.Get<T, T::eAlignment>();
+        text->nFontID = ch.Get<T, T::nFontID>();
+        for (uint32_t i = 0; i < 4; ++i) text->rBounds[i] = StoredGetAt<T, T::rBounds>(ch.Bytes(), i);
+    }
+    return data;
 }
 
 // A text field's text and variable name from its record (empty when absent).

@@ -64,15 +64,16 @@ TEST_F(KelCIHLifeTest, ARemovedHandleLeavesThePlayerAndReadsUndefinedWhereAScrip
     gpPool->buttonSet.add(kid);
     gpPool->inputSet.add(kid);
     gpPool->listenerSet.add(kid);
-    KelReplaceReference(gpPool->pOnPress, kid);
-    KelReplaceReference(gpPool->pOnRollOver, kid);
+    gpPool->pOnPress = kid;
+    gpPool->pOnRollOver = kid;
     kid->AddRef();
     gpPool->pFocusButton = kid;
-    kid->AddRef();
-    gpPool->aButtonInstanceList[gpPool->mBILCount++] = {kid, kid->matrix};
-    gpPool->addActionBack(nullptr, kid, 0);
-    gpPool->addActionBack(nullptr, clip, 0);
-    gpPool->addActionBack(nullptr, kid, 0);
+    gpPool->appendButtonToBIL(kid, &kid->matrix);
+    const uint32_t blocks[2] = {};
+    const auto* const block = reinterpret_cast<const KelActionBlock*>(&blocks[0]);
+    gpPool->addActionBack(block, kid, 0);
+    gpPool->addActionBack(block, clip, 0);
+    gpPool->addActionBack(block, kid, 0);
     ASSERT_EQ(gpPool->nNewInsts, 1);
 
     clipPart->displayList.removeObject(kid);
@@ -90,8 +91,8 @@ TEST_F(KelCIHLifeTest, ARemovedHandleLeavesThePlayerAndReadsUndefinedWhereAScrip
     EXPECT_EQ(gpPool->pFocusButton, nullptr);
     EXPECT_EQ(gpPool->mBILCount, 0);
     EXPECT_EQ(gpPool->nNewInsts, 0);
-    ASSERT_EQ(gpPool->GetDequeSize(), 1);
-    EXPECT_EQ(gpPool->GetDequeLocation(0).pCIH, clip);
+    ASSERT_EQ(gpPool->GetActionPool()->GetDequeSize(), 1);
+    EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(0)->action.pCIH, clip);
     EXPECT_EQ(gpLinker->pLastCancelledForTest, kid);
     EXPECT_EQ(Run(" Push s:\"keep\"\n GetVariable"), "undefined");
     // Clearing again does nothing.

@@ -177,10 +177,10 @@ TEST_F(KelClipActionsTest, NavigationJumpsTheTargetAndSetsItsPlayingFlag)
         SCOPED_TRACE(c.name);
         clipPart->nFrame = 3;
         clipPart->setIsPlaying(true);
-        const int queuedBefore = gpPool->GetDequeSize();
+        const int queuedBefore = gpPool->GetActionPool()->GetDequeSize();
         EXPECT_TRUE(RunBalanced(c.lines));
         EXPECT_EQ(clipPart->nFrame, c.frame);
-        EXPECT_EQ(gpPool->GetDequeSize() - queuedBefore, c.queued);
+        EXPECT_EQ(gpPool->GetActionPool()->GetDequeSize() - queuedBefore, c.queued);
         EXPECT_EQ(clipPart->getIsPlaying(), c.playing);
     }
 }

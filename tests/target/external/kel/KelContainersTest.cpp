@@ -101,7 +101,7 @@ TEST_F(KelContainersTest, ValueSetHoldsOneReferencePerMemberAndRefusesWhenFull)
         KelValueSet<KelValue*> set(2);
         EXPECT_EQ(set.capacity(), 2);
         EXPECT_TRUE(set.add(values[0]));
-        EXPECT_TRUE(set.add(values[1]));  // the new count, 2, wraps to slot 0
+        EXPECT_TRUE(set.add(values[1]));
         EXPECT_FALSE(set.add(values[2]));
         EXPECT_EQ(set.size(), 2);
         EXPECT_EQ(values[2]->getRefCount(), 0u);
@@ -135,6 +135,31 @@ TEST_F(KelContainersTest, ValueSetClearKeepsCountsAndAnEmptySetRemovesNothing)
 
     KelValueSet<KelValue*> none(0);
     EXPECT_FALSE(none.add(value));
+    gpValuesToRelease->ReleaseValues();
+}
+
+// The player's "first in set order" rules read this order.
+TEST_F(KelContainersTest, ValueSetKeepsTheOrderOfAddingAcrossRemovals)
+{
+    KelInteger* values[4];
+    for (int i = 0; i < 4; ++i) values[i] = KelInteger::Create(i);
+    const auto order = [](const KelValueSet<KelValue*>& set) {
+        std::vector<int32_t> seen;
+        set.forEach([&](KelValue* value) { seen.push_back(value->toInteger()); });
+        return seen;
+    };
+    {
+        KelValueSet<KelValue*> set(3);
+        for (int i = 0; i < 3; ++i) set.add(values[i]);
+        EXPECT_EQ(order(set), (std::vector<int32_t>{0, 1, 2}));
+        set.remove(values[0]);
+        set.add(values[3]);
+        EXPECT_EQ(order(set), (std::vector<int32_t>{1, 2, 3}));
+        set.remove(values[2]);
+        EXPECT_EQ(order(set), (std::vector<int32_t>{1, 3}));
+        EXPECT_FALSE(set.has(nullptr)) << "a free slot is no member";
+    }
+    for (KelInteger* value : values) EXPECT_EQ(value->getRefCount(), 0u);
     gpValuesToRelease->ReleaseValues();
 }
 

@@ -238,13 +238,12 @@ TEST_F(KelDisplayListTest, EveryJumpQueuesTheFrameActionsOfItsClip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clipPart->nFrame = c.from;
-        const int before = gpPool->GetDequeSize();
+        const int before = gpPool->GetActionPool()->GetDequeSize();
         clip->jumpToFrame(c.to);
-        ASSERT_EQ(gpPool->GetDequeSize() - before, c.queued);
+        ASSERT_EQ(gpPool->GetActionPool()->GetDequeSize() - before, c.queued);
         if (c.queued == 0) continue;
         EXPECT_EQ(clipPart->nGotoAnded, c.to);
-        EXPECT_EQ(gpPool->GetDequeLocation(before).pCIH, clip);
-        EXPECT_EQ(gpPool->GetDequeLocation(before).nFrame, c.to);
+        EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(before)->action.pCIH, clip);
     }
 }
 

@@ -119,17 +119,18 @@ TEST_F(KelFrameControlsTest, FrameActionsAreQueuedInControlOrderForTheClip)
 {
     Stage({{KelWriterControl::DoAction("Push s:\"x\" i:1\n SetVariable"), KelWriterControl::Label("start"),
             KelWriterControl::DoAction("Push s:\"y\" i:1\n SetVariable")}});
-    const int before = gpPool->GetDequeSize();
+    const int before = gpPool->GetActionPool()->GetDequeSize();
     clipPart->getMovie().queueFrameActions(clip, 0);
-    ASSERT_EQ(gpPool->GetDequeSize() - before, 2);
+    ASSERT_EQ(gpPool->GetActionPool()->GetDequeSize() - before, 2);
     const KelControl first = clipPart->getMovie().GetControl(0, 0);
     const KelControl last = clipPart->getMovie().GetControl(0, 2);
-    using D = KelControlDoActionLayout;
-    const uint32_t firstStream = first.Get<D, D::aActionStream>();
-    const uint32_t lastStream = last.Get<D, D::aActionStream>();
-    EXPECT_EQ(gpPool->GetDequeLocation(before).pBlock, File().GetImage() + firstStream);
-    EXPECT_EQ(gpPool->GetDequeLocation(before + 1).pBlock, File().GetImage() + lastStream);
-    EXPECT_EQ(gpPool->GetDequeLocation(before + 1).pCIH, clip);
+    // Each entry's block is its control's stream field.
+    const auto blockOf = [](const KelControl& control) {
+        return reinterpret_cast<const KelActionBlock*>(control.Bytes() + 4);
+    };
+    EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(before)->action.pBlock, blockOf(first));
+    EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(before + 1)->action.pBlock, blockOf(last));
+    EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(before + 1)->action.pCIH, clip);
 }
 
 }  // namespace

@@ -63,9 +63,24 @@ void CallUnloadHandler(KelCIH* clip, KelValue* handler)
     handler->Release();
 }
 
+// The pointer state holds no reference: the handle only leaves it.
 void ResetPointerState(KelValue*& slot, const KelCIH* cih)
 {
-    if (slot == cih) KelReplaceReference(slot, gpUndefinedValue);
+    if (slot == cih) slot = gpUndefinedValue;
+}
+
+// Every entry of the new-instance list for cih goes, the last entry moving into its place.
+void RemoveNewInsts(KelAnimationPoolData& pool, KelCIH* cih)
+{
+    for (int32_t i = 0; i < pool.nNewInsts;) {
+        if (pool.apNewInsts[i] != cih) {
+            ++i;
+            continue;
+        }
+        pool.apNewInsts[i] = pool.apNewInsts[--pool.nNewInsts];
+        pool.apNewInsts[pool.nNewInsts] = nullptr;
+        cih->Release();
+    }
 }
 
 }  // namespace
@@ -147,7 +162,8 @@ void KelCIH::Remove()
     ClearCIH(!gKelActionInterpreter.bShutDown);
     if (gpPool != nullptr) {
         // The ring gives up one entry per call; every entry of this handle goes.
-        for (int n = gpPool->GetDequeSize(); n > 0; --n) gpPool->RemoveActionFor(this);
+        KelActionQueueC* const ring = gpPool->GetActionPool();
+        for (int n = ring->GetDequeSize(); n > 0; --n) ring->RemoveActionFor(this);
         gpPool->removeFromBIL(this);
     }
     if (getRefCount() >= 2) {
@@ -167,7 +183,8 @@ void KelCIH::ClearCIH(bool runUnload)
         ResetPointerState(gpPool->pOnRollOver, this);
         gpPool->listenerSet.remove(this);
         gpPool->removeFromBIL(this);
-        gpPool->removeNewInst(this);
+        RemoveNewInsts(*gpPool, this);
+        if (getVtblIndex() == KelVFT_CharacterAnimationInst) gpPool->removeTimerFunctions(this);
     }
     if (HasInstanceData()) {
         if (runUnload && getVtblIndex() == KelVFT_CharacterSpriteInst) {

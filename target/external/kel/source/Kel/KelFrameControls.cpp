@@ -120,14 +120,16 @@ void KelMovie::doFrameControls(KelDisplayList* list, KelCIH* owner, int frame) c
     }
 }
 
+// The queued block is the control's stream field, which holds the stream's offset.
 void KelMovie::queueFrameActions(KelCIH* owner, int frame) const
 {
+    using D = KelControlDoActionLayout;
     if (m_pBytes == nullptr || gpPool == nullptr || owner == nullptr) return;
     for (int32_t c = 0; c < GetControlCount(frame); ++c) {
         const KelControl control = GetControl(frame, c);
-        if (control.GetType() != KelControlType_DoAction) continue;
-        const uint32_t stream = control.Get<KelControlDoActionLayout, KelControlDoActionLayout::aActionStream>();
-        if (stream != 0) gpPool->addActionBack(m_pFile->GetImage() + stream, owner, 0);
+        if (control.GetType() != KelControlType_DoAction || control.Get<D, D::aActionStream>() == 0) continue;
+        const uint8_t* const field = control.Bytes() + kStoredFieldOf<D, D::aActionStream>.offset;
+        gpPool->addActionBack(reinterpret_cast<const KelActionBlock*>(field), owner, gNullInput);
     }
 }
 

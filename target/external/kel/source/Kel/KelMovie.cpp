@@ -2,6 +2,7 @@
 
 #include "common/base/core/ByteOrder.h"
 #include "common/base/core/LoadedBlockRegistry.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"

@@ -1,11 +1,11 @@
 #include "target/external/kel/source/Kel/KelPlayer.h"
 
-#include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 uint32_t gnCurTick = 0;
@@ -13,43 +13,64 @@ KelAnimationPoolData* gpPool = nullptr;
 
 namespace {
 
-uint32_t TimerBytes(int32_t count)
+bool IsScriptFunctionKind(const KelValue* value)
 {
-    return static_cast<uint32_t>(count) * static_cast<uint32_t>(sizeof(KelIntervalTimer));
+    const KelVirtualFunctionTable_Indices kind = value->getVtblIndex();
+    return kind == KelVFT_ScriptFunction1 || kind == KelVFT_ScriptFunction2 ||
+           kind == KelVFT_ScriptFunctionByteCodeBlock;
+}
+
+// The instance data of the clip a script function was defined in; null
+// when that clip is gone or was never a clip.
+const KelCharacterInst* DefiningInstanceOf(const KelValue* function)
+{
+    const KelValue* const clip = static_cast<const KelScriptFunctionBase*>(function)->mpCIH;
+    if (clip == nullptr || !clip->isCIH(true)) return nullptr;
+    return static_cast<const KelCIH*>(clip)->getCharacterInst();
+}
+
+void Mark(KelValue* value, const char* label)
+{
+    KelValue::sReferenceRegistrationCb(nullptr, value, label);
 }
 
 }  // namespace
 
 KelAnimationPoolData::KelAnimationPoolData(const KelInitParmsT& parms)
-    : listenerSet(parms.iListenerSetSize),
-      gAStickLeft(),
-      gAStickRight(),
-      aIntervalTimers(nullptr),
+    : apNewInsts(parms.iMaxNewMovieClipsPerFrame),
+      nNewInsts(0),
+      buttonSet(parms.iButtonSetSize),
+      mBILCount(0),
+      aButtonInstanceList(parms.iMaxButtonInstances),
+      listenerSet(parms.iListenerSetSize),
+      inputSet(parms.iInputSetSize),
+      displayList(),
+      aIntervalTimers(parms.iMaxIntervalFunctions),
       nIntervalTimers(0),
+      nQueuedInputs(0),
+      aQueuedInputs(parms.iMaxQueuedInputs),
       pDragMC(gpUndefinedValue),
       mDragPos{},
+      pOnPress(gpUndefinedValue),
+      pOnRollOver(gpUndefinedValue),
+      pTopMostSprite(gpUndefinedValue),
+      pFocusButton(nullptr),
+      bButtonDown(0),
       nXMousePos(0),
       nYMousePos(0),
+      gAStickLeft(),
+      gAStickRight(),
+      pInputMask(nullptr),
       nTickNewInstsForTest(0),
-      m_iMaxIntervalTimers(std::max(parms.iMaxIntervalFunctions, 0)),
-      buttonSet(parms.iButtonSetSize),
-      inputSet(parms.iInputSetSize)
+      m_pKelActionPool(new KelActionQueueC(parms.iActionPoolSize))
 {
     pDragMC->AddRef();
-    InitStageLists(parms);
-    if (m_iMaxIntervalTimers == 0) return;
-    void* const block = gpNonGCPoolManager->Allocate(TimerBytes(m_iMaxIntervalTimers));
-    aIntervalTimers = static_cast<KelIntervalTimer*>(block);
-    for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) new (&aIntervalTimers[i]) KelIntervalTimer();
 }
 
 KelAnimationPoolData::~KelAnimationPoolData()
 {
     PreDestroy();
-    FreeStageLists();
-    if (aIntervalTimers == nullptr) return;
-    for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) aIntervalTimers[i].~KelIntervalTimer();
-    gpNonGCPoolManager->Deallocate(aIntervalTimers, TimerBytes(m_iMaxIntervalTimers));
+    delete m_pKelActionPool;
 }
 
 void KelAnimationPoolData::RemoveTimer(int index)
@@ -64,12 +85,73 @@ void KelAnimationPoolData::RemoveTimer(int index)
     timer.pParams.Free();
 }
 
+void KelAnimationPoolData::removeTimerFunctions(const KelCIH* clip)
+{
+    const KelCharacterInst* const instance = clip != nullptr ? clip->getCharacterInst() : nullptr;
+    if (instance == nullptr) return;
+    for (int32_t i = 0; i < aIntervalTimers.size(); ++i) {
+        const KelIntervalTimer& timer = aIntervalTimers[i];
+        if (!timer.bValid || timer.pCBFunction == nullptr || !IsScriptFunctionKind(timer.pCBFunction)) continue;
+        const KelCharacterInst* const defining = DefiningInstanceOf(timer.pCBFunction);
+        if (defining == nullptr || defining == instance) RemoveTimer(i);
+    }
+}
+
+void KelAnimationPoolData::clearBIL()
+{
+    // The count drops first: a button that a release destroys finds the
+    // list empty instead of entries already given back.
+    const int32_t count = std::exchange(mBILCount, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        if (KelCIH* const button = std::exchange(aButtonInstanceList[i].pCIH, nullptr)) button->Release();
+    }
+}
+
+void KelAnimationPoolData::appendButtonToBIL(KelCIH* button, const KelMatrix* matrix)
+{
+    if (button == nullptr || mBILCount >= aButtonInstanceList.size()) return;
+    aButtonInstanceList[mBILCount++] = ButtonHitTestRecord{button, *matrix};
+    button->AddRef();
+}
+
+void KelAnimationPoolData::removeFromBIL(KelCIH* handle)
+{
+    ButtonHitTestRecord* const first = aButtonInstanceList.data();
+    ButtonHitTestRecord* const last =
+        std::remove_if(first, first + mBILCount, [handle](const ButtonHitTestRecord& r) { return r.pCIH == handle; });
+    const int32_t removed = mBILCount - static_cast<int32_t>(last - first);
+    if (removed == 0) return;
+    mBILCount -= removed;
+    std::fill(last, last + removed, ButtonHitTestRecord());
+    // Released once the list is whole again: each entry held one reference,
+    // so only the last release can destroy the handle.
+    for (int32_t i = 0; i < removed; ++i) handle->Release();
+}
+
+bool KelAnimationPoolData::isInputMasked(const KelCIH* handle) const
+{
+    if (pInputMask == nullptr) return false;
+    for (const KelCIH* h = handle; h != nullptr; h = h->pParent) {
+        if (h == pInputMask) return false;
+    }
+    return true;
+}
+
 void KelAnimationPoolData::PreDestroy()
 {
-    for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) RemoveTimer(i);
+    buttonSet.releaseAll();
+    for (int32_t i = 0; i < aIntervalTimers.size(); ++i) RemoveTimer(i);
     listenerSet.releaseAll();
+    clearBIL();
+    displayList.PreDestroy();
+    inputSet.releaseAll();
+    const int32_t newInsts = std::exchange(nNewInsts, 0);
+    for (int32_t i = 0; i < newInsts; ++i) {
+        if (KelCIH* const handle = std::exchange(apNewInsts[i], nullptr)) handle->Release();
+    }
+    if (KelCIH* const focus = std::exchange(pFocusButton, nullptr)) focus->Release();
+    m_pKelActionPool->ClearActions();
     if (KelValue* const dragged = std::exchange(pDragMC, nullptr)) dragged->Release();
-    PreDestroyStageLists();
 }
 
 void KelAnimationPoolData::SetDragMC(KelValue* value)
@@ -86,16 +168,21 @@ void KelAnimationPoolData::_tickNewInsts()
 
 void KelAnimationPoolData::RegisterReferences() const
 {
-    RegisterStageLists();
-    listenerSet.forEach([](KelValue* listener) { KelValue::sReferenceRegistrationCb(nullptr, listener, "Listener"); });
-    if (pDragMC != nullptr && pDragMC->getIsDefined()) KelValue::sReferenceRegistrationCb(nullptr, pDragMC, "DragMC");
-    for (int32_t i = 0; i < m_iMaxIntervalTimers; ++i) {
+    if (pFocusButton != nullptr) Mark(pFocusButton, "FocusButton");
+    if (pInputMask != nullptr) Mark(pInputMask, "InputMask");
+    for (int32_t i = 0; i < nNewInsts; ++i) Mark(apNewInsts[i], "NewInst");
+    for (int32_t i = 0; i < mBILCount; ++i) Mark(aButtonInstanceList[i].pCIH, "DrawnButton");
+    buttonSet.forEach([](KelCIH* button) { Mark(button, "Button"); });
+    listenerSet.forEach([](KelValue* listener) { Mark(listener, "Listener"); });
+    inputSet.forEach([](KelCIH* clip) { Mark(clip, "Input"); });
+    for (KelCIH* level = displayList.GetHead(); level != nullptr; level = level->pNext) Mark(level, "Level");
+    m_pKelActionPool->RegisterReferences();
+    if (pDragMC != nullptr && pDragMC->getIsDefined()) Mark(pDragMC, "DragMC");
+    for (int32_t i = 0; i < aIntervalTimers.size(); ++i) {
         const KelIntervalTimer& timer = aIntervalTimers[i];
         if (!timer.bValid) continue;
-        if (timer.pCBFunction != nullptr) KelValue::sReferenceRegistrationCb(nullptr, timer.pCBFunction, "Timer");
-        if (timer.pContext != nullptr) KelValue::sReferenceRegistrationCb(nullptr, timer.pContext, "TimerThis");
-        for (int p = 0; p < timer.pParams.size(); ++p) {
-            KelValue::sReferenceRegistrationCb(nullptr, timer.pParams.at(p), "TimerParam");
-        }
+        if (timer.pCBFunction != nullptr) Mark(timer.pCBFunction, "Timer");
+        if (timer.pContext != nullptr) Mark(timer.pContext, "TimerThis");
+        for (int p = 0; p < timer.pParams.size(); ++p) Mark(timer.pParams.at(p), "TimerParam");
     }
 }

@@ -1,22 +1,23 @@
-// The player's state shared by all movies. So far: the key-listener set
-// (each member held by one reference and marked for the collector), the
-// two analog stick records that the Key object reports (zero until the
-// host's stick input joins the player), the clock (milliseconds
-// of movie time played, the sum of whole frame periods, which the player
-// loop advances frame by frame; until that loop joins the runtime, nothing
-// advances it and tests set it), the interval timer slots that the
-// script's setInterval fills and clearInterval empties (firing them joins
-// with the player loop), the drag state and the pointer position. A timer
-// holds one reference on its function, on the this value of its calls and
-// on each parameter, and marks all three for the collector: the this value
-// is often an object nothing else keeps. The dragged clip is held and
-// marked the same way. _tickNewInsts is a least stand-in that counts its
-// calls until the player loop's new-instance pass replaces it.
+// The player's state shared by all movies, from the runtime's start-up to
+// its shut-down: the instances made this frame, the button, listener and
+// input sets, the buttons drawn in the last render, the level list, the
+// interval timers that setInterval fills and clearInterval empties, the
+// queued inputs, the action ring, the drag and pointer state, and the
+// clock (milliseconds of movie time played, which tests set until the
+// player loop advances it). Every array is sized once from the start-up
+// parameters. What the player keeps it holds by a reference and marks for
+// the collector: the new instances, the drawn buttons, the set members,
+// the focus button, the queued entries, the timers' functions, this values
+// and parameters, and the dragged clip. _tickNewInsts is a least stand-in
+// that counts its calls until the player loop's new-instance pass replaces it.
 #pragma once
 
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/include/kel/KelInput.h"
 #include "target/external/kel/include/kel/KelTransforms.h"
+#include "target/external/kel/source/Kel/Display/KelDisplayList.h"
+#include "target/external/kel/source/Kel/KelActionQueue.h"
+#include "target/external/kel/source/Kel/KelNonGCArray.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSet.h"
 
@@ -46,28 +47,72 @@ struct KelIntervalTimer {
     KelValuePtrStack<KelValue> pParams;
 };
 
+// A button as the last render drew it, for the pointer's hit tests.
+struct ButtonHitTestRecord {
+    KelCIH* pCIH = nullptr;
+    // The world matrix at drawing.
+    KelMatrix matrix{};
+};
+
 class KelAnimationPoolData : public KelNonGCAllocated {
 public:
-    // The slots come from the non-collected pool, iMaxIntervalFunctions of
-    // them (none for a negative count), all free.
+    // Sets, arrays and the ring take their sizes from parms (a negative size
+    // is 0); every counter and pointer starts at 0 or null, the pressed,
+    // rolled-over, topmost and dragged values at the undefined value.
     explicit KelAnimationPoolData(const KelInitParmsT& parms);
-    // Releases the timers first when PreDestroy has not.
+    // Runs PreDestroy when the shut-down has not.
     ~KelAnimationPoolData();
     KelAnimationPoolData(const KelAnimationPoolData&) = delete;
     KelAnimationPoolData& operator=(const KelAnimationPoolData&) = delete;
 
-    int GetMaxIntervalTimers() const { return m_iMaxIntervalTimers; }
+    int GetMaxIntervalTimers() const { return aIntervalTimers.size(); }
     // Slot index, which the caller keeps within the capacity.
     KelIntervalTimer& Timer(int index) { return aIntervalTimers[index]; }
     const KelIntervalTimer& Timer(int index) const { return aIntervalTimers[index]; }
     // Releases a valid timer's function, this value and parameters and
     // frees its slot.
     void RemoveTimer(int index);
-    // At shut-down: every valid timer removed, every listener and the
-    // dragged clip released.
+    // When a clip's contents are cleared: removes every timer of a script
+    // function defined in a clip that shares the clip's instance data or has
+    // none any more. Native functions' timers stay; a clip without instance
+    // data removes nothing.
+    void removeTimerFunctions(const KelCIH* clip);
+
+    KelActionQueueC* GetActionPool() const { return m_pKelActionPool; }
+    void addActionBack(const KelActionBlock* block, KelCIH* target, uint32_t input)
+    {
+        m_pKelActionPool->AddActionBack(block, target, input);
+    }
+    void addActionFront(const KelActionBlock* block, KelCIH* target, uint32_t input)
+    {
+        m_pKelActionPool->AddActionFront(block, target, input);
+    }
+    void addFunctionBack(KelCIH* context, KelValue* function, int nParams, uint32_t input)
+    {
+        m_pKelActionPool->AddFunctionBack(context, function, nParams, input);
+    }
+    void addFunctionFront(KelCIH* context, KelValue* function, int nParams, uint32_t input)
+    {
+        m_pKelActionPool->AddFunctionFront(context, function, nParams, input);
+    }
+
+    // The drawn-button list: emptied at the start of every render, one entry
+    // per button drawn (the button referenced, the matrix copied; matrix is
+    // not null). A full list takes no more entries.
+    void clearBIL();
+    void appendButtonToBIL(KelCIH* button, const KelMatrix* matrix);
+    // Every entry of handle goes; the later ones move down, keeping their order.
+    void removeFromBIL(KelCIH* handle);
+
+    // True when an input mask is set and neither handle nor any of its
+    // parents is the mask.
+    bool isInputMasked(const KelCIH* handle) const;
+
+    // At shut-down: drops every reference the player holds (sets, timers,
+    // drawn buttons, new instances, focus button, queued entries, dragged
+    // clip). A second call finds nothing left.
     void PreDestroy();
-    // Collector roots: every listener, every valid timer's function, this
-    // value and parameters, and the dragged clip.
+    // Collector roots: everything the player holds.
     void RegisterReferences() const;
     // Starts the instances created in this frame.
     void _tickNewInsts();
@@ -75,80 +120,45 @@ public:
     // null reads as the undefined value.
     void SetDragMC(KelValue* value);
 
-    // Key and mouse listener objects, iListenerSetSize of them at most.
+    // Instances made since the last new-instance tick, each referenced.
+    KelNonGCArray<KelCIH*> apNewInsts;
+    int32_t nNewInsts;
+    KelValueSet<KelCIH*> buttonSet;
+    int32_t mBILCount;
+    KelNonGCArray<ButtonHitTestRecord> aButtonInstanceList;
+    // Key and mouse listener objects.
     KelValueSet<KelValue*> listenerSet;
-    KelAnalogStickInfo gAStickLeft;
-    KelAnalogStickInfo gAStickRight;
-
-    KelIntervalTimer* aIntervalTimers;
+    // Clips with key event handlers.
+    KelValueSet<KelCIH*> inputSet;
+    // The levels by depth.
+    KelDisplayList displayList;
+    KelNonGCArray<KelIntervalTimer> aIntervalTimers;
     int32_t nIntervalTimers;
+    int32_t nQueuedInputs;
+    KelNonGCArray<uint32_t> aQueuedInputs;
     // The undefined value when nothing is dragged.
     KelValue* pDragMC;
     // a left, b top, c right, d bottom limit (-9999 is none); tx, ty the grab offset.
     KelMatrix mDragPos;
+    // Not referenced: only ever the undefined value, or a handle that
+    // resets them when it is removed.
+    KelValue* pOnPress;
+    KelValue* pOnRollOver;
+    KelValue* pTopMostSprite;
+    // Referenced; null when no button has the focus.
+    KelCIH* pFocusButton;
+    uint8_t bButtonDown;
     // Nothing in the runtime moves the pointer; the host's input does.
     int32_t nXMousePos;
     int32_t nYMousePos;
+    KelAnalogStickInfo gAStickLeft;
+    KelAnalogStickInfo gAStickRight;
+    // When set, only instances inside this clip receive input; not referenced.
+    KelCIH* pInputMask;
     int32_t nTickNewInstsForTest;
 
 private:
-    int32_t m_iMaxIntervalTimers;
-
-    // ---- The stage lists that placing and removing instances use (display
-    // list and handle life). Kept apart so that the player's own build of
-    // its state merges over it; the action ring here is a least stand-in.
-public:
-    struct ButtonHitTestRecord {
-        // Referenced.
-        KelCIH* pCIH;
-        KelMatrix matrix;
-    };
-    // One queued action of the stand-in ring.
-    struct QueuedAction {
-        const unsigned char* pBlock;
-        // Referenced.
-        KelCIH* pCIH;
-        // The target's frame stamp when queued.
-        int32_t nFrame;
-    };
-
-    // The new-instance list takes a reference; false when full.
-    bool appendNewInst(KelCIH* cih);
-    // Releases and removes every entry of the handle, the last entry moving into its place.
-    void removeNewInst(KelCIH* cih);
-    // Releases and removes every entry of the handle, the later entries moving down.
-    void removeFromBIL(KelCIH* cih);
-    // Queues a frame or event action with the target's frame stamp; dropped when full.
-    void addActionBack(const unsigned char* block, KelCIH* target, uint32_t input);
-    // Removes the first queued action of target, releasing it.
-    void RemoveActionFor(KelCIH* target);
-    int GetDequeSize() const { return nQueuedActions; }
-    const QueuedAction& GetDequeLocation(int index) const { return aQueuedActions[index]; }
-
-    // Live button instances and clips with key handlers.
-    KelValueSet<KelCIH*> buttonSet;
-    KelValueSet<KelCIH*> inputSet;
-    KelCIH** apNewInsts;
-    int32_t nNewInsts;
-    ButtonHitTestRecord* aButtonInstanceList;
-    int32_t mBILCount;
-    // The undefined value until a handle is pressed or rolled over.
-    KelValue* pOnPress;
-    KelValue* pOnRollOver;
-    // Referenced; null when none.
-    KelCIH* pFocusButton;
-    QueuedAction* aQueuedActions;
-    int32_t nQueuedActions;
-
-private:
-    void InitStageLists(const KelInitParmsT& parms);
-    void PreDestroyStageLists();
-    void FreeStageLists();
-    void RegisterStageLists() const;
-
-    int32_t m_iMaxNewMovieClips;
-    int32_t m_iButtonInstanceListSize;
-    int32_t m_iMaxQueuedActions;
+    KelActionQueueC* m_pKelActionPool;
 };
 
 // The player, from the runtime's start-up to its shut-down; null outside.

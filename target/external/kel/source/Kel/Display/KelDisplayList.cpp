@@ -291,9 +291,7 @@ void KelDisplayList::instantiateCharacter(int depth, KelCharacter ch, const OvSt
         }
     }
     if (*outIsNew != 0) {
-        if ((handle->isSpriteInst(false) || handle->isButtonInst(false)) && gpPool != nullptr) {
-            gpPool->appendNewInst(handle);
-        }
+        if (handle->isSpriteInst(false) || handle->isButtonInst(false)) AppendNewInst(handle);
         if (handle->isTextInst()) TakeInitialText(handle, ch, parent);
     }
     if (parent != nullptr) parent->AddRef();
@@ -480,4 +478,11 @@ void KelDisplayList::_addToSetCaches(KelCIH* cih, int initEvents)
     cih->queueClipEvents(kEventInitialize, 0, 1);
     cih->queueClipEvents(kEventConstruct, 0, 1);
     sprite->RemoveClipAction(kEventInitialize | kEventConstruct);
+}
+
+void KelDisplayList::AppendNewInst(KelCIH* cih)
+{
+    if (gpPool == nullptr || gpPool->nNewInsts >= gpPool->apNewInsts.size()) return;
+    cih->AddRef();
+    gpPool->apNewInsts[gpPool->nNewInsts++] = cih;
 }

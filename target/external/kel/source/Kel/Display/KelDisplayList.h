@@ -103,6 +103,9 @@ public:
     // records its clip-action flags; with initEvents, queues its
     // Initialize and Construct events.
     static void _addToSetCaches(KelCIH* cih, int initEvents);
+    // Lists a new instance for the player's new-instance pass, with a
+    // reference; nothing when the list is full.
+    static void AppendNewInst(KelCIH* cih);
 
     // Merges a replayed frame into the live list (see KelCIH::jumpToFrame).
     void mergeState(KelPseudoDisplayList* pseudo, KelNativeHash* hash, bool forward);

@@ -8,7 +8,6 @@
 #include "target/external/kel/source/Kel/Display/KelPseudoDisplayList.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
-#include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 
 namespace {
@@ -112,7 +111,7 @@ void KelDisplayList::AddToDisplayList(KelNativeHash* hash, const KelPseudoCIH_t*
     KelCIH* const handle = placeObject(entry, parent);
     if (handle == nullptr) return;
     if (hash != nullptr && handle->mMyName.GetLength() > 0) hash->Set(&handle->mMyName, handle);
-    if (gpPool != nullptr) gpPool->appendNewInst(handle);
+    AppendNewInst(handle);
 }
 
 void KelDisplayList::ReplaceDisplyListItem(KelNativeHash* hash, KelCIH* p, const KelPseudoCIH_t* entry, KelCIH* parent)

@@ -1,6 +1,7 @@
 // A fixed-capacity set of counted value pointers (KelValue* or KelCIH*): it
-// holds one reference on each member; a null slot is free. A full set
-// refuses further members.
+// holds one reference on each member. Members stay in the order they were
+// added, so every "first in set order" rule picks the earliest added one.
+// A full set refuses further members.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -20,15 +21,9 @@ public:
         clear();
     }
 
-    // Releases the members, scanning from slot 0 until all are found.
     ~KelValueSet()
     {
-        unsigned released = 0;
-        for (unsigned i = 0; i < mnMaxElements && released < mnElements; ++i) {
-            if (maElements[i] == nullptr) continue;
-            maElements[i]->Release();
-            ++released;
-        }
+        releaseAll();
         gpNonGCPoolManager->Deallocate(maElements, ArrayBytes());
     }
 
@@ -42,65 +37,56 @@ public:
         std::fill_n(maElements, mnMaxElements, nullptr);
     }
 
-    // Releases every member and empties the set; a member freed on the way
-    // finds its slot already empty.
+    // Releases every member and empties the set. A release that destroys a
+    // member may remove another member on the way: the last member is taken
+    // off before it is released, so the rest stay packed.
     void releaseAll()
     {
-        for (unsigned i = 0; i < mnMaxElements; ++i) {
-            T const value = maElements[i];
-            if (value == nullptr) continue;
-            maElements[i] = nullptr;
+        while (mnElements > 0) {
+            --mnElements;
+            T const value = maElements[mnElements];
+            maElements[mnElements] = nullptr;
             value->Release();
         }
-        mnElements = 0;
     }
 
-    // Calls visit with each member, in slot order.
+    // Calls visit with each member, in the order they were added; visit
+    // leaves the set as it is.
     template <class Visit>
     void forEach(Visit visit) const
     {
-        for (unsigned i = 0; i < mnMaxElements; ++i) {
-            if (maElements[i] != nullptr) visit(maElements[i]);
-        }
+        for (unsigned i = 0; i < mnElements; ++i) visit(maElements[i]);
     }
 
     int capacity() const { return mnMaxElements; }
     int size() const { return mnElements; }
 
-    // The search for a free slot starts at the slot numbered by the new
-    // count (wrapping at the capacity) and goes up, wrapping to slot 0.
     // False, with nothing changed, when the set is full.
     bool add(T value)
     {
         if (mnElements >= mnMaxElements) return false;
-        ++mnElements;
-        for (unsigned i = 0, slot = mnElements % mnMaxElements; i < mnMaxElements;
-             ++i, slot = (slot + 1) % mnMaxElements) {
-            if (maElements[slot] != nullptr) continue;
-            maElements[slot] = value;
-            value->AddRef();
-            return true;
-        }
-        return false;
+        maElements[mnElements++] = value;
+        value->AddRef();
+        return true;
     }
 
-    bool has(T value) const
-    {
-        return std::find(maElements, maElements + mnMaxElements, value) != maElements + mnMaxElements;
-    }
+    bool has(T value) const { return std::find(begin(), end(), value) != end(); }
 
+    // The later members move down one place, keeping their order.
     bool remove(T value)
     {
-        if (mnElements == 0) return false;
-        T* slot = std::find(maElements, maElements + mnMaxElements, value);
-        if (slot == maElements + mnMaxElements) return false;
+        T* const slot = std::find(begin(), end(), value);
+        if (slot == end()) return false;
+        std::copy(slot + 1, end(), slot);
         --mnElements;
-        *slot = nullptr;
+        maElements[mnElements] = nullptr;
         value->Release();
         return true;
     }
 
 private:
+    T* begin() const { return maElements; }
+    T* end() const { return maElements + mnElements; }
     uint32_t ArrayBytes() const { return mnMaxElements * static_cast<uint32_t>(sizeof(T)); }
 
     uint16_t mnElements;

@@ -244,6 +244,7 @@ TEST_F(KelDisplayListTest, EveryJumpQueuesTheFrameActionsOfItsClip)
         if (c.queued == 0) continue;
         EXPECT_EQ(clipPart->nGotoAnded, c.to);
         EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(before)->action.pCIH, clip);
+        EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(before)->action.nFrame, c.to);
     }
 }
 

@@ -132,6 +132,14 @@ TEST_F(KelDisplayListTest, ANamedPlacementTakesBackAnUndefinedHandleStillLinked)
     ASSERT_NE(taken->getSpritePart(), nullptr);
     EXPECT_EQ(taken->getDepth(), 2);
     EXPECT_EQ(Depths(List()), (std::vector<int32_t>{2, 12}));
+
+    // Taken back by a placement of another type, it becomes that kind of handle.
+    taken->ClearCIH(false);
+    taken->setIsDefined(false);
+    EXPECT_EQ(Instantiate(2, kButton, "u", 0, -1, &isNew), cleared);
+    EXPECT_TRUE(cleared->isButtonInst(false));
+    EXPECT_EQ(cleared->getSpritePart(), nullptr);
+    ASSERT_NE(cleared->getDisplayList(), nullptr);
 }
 
 TEST_F(KelDisplayListTest, ATimelineMoveLeavesAScriptChangedInstanceAlone)

@@ -247,10 +247,7 @@ void KelDisplayList::instantiateCharacter(int depth, KelCharacter ch, const OvSt
         found = nullptr;
     }
     if (found != nullptr && !found->getIsDefined()) {
-        if (name != nullptr && *name == found->mMyName) {
-            found->setIsDefined(true);
-            reuse = found;
-        }
+        if (name != nullptr && *name == found->mMyName) reuse = found;
     } else if (found != nullptr) {
         handle = found;
     }
@@ -267,7 +264,10 @@ void KelDisplayList::instantiateCharacter(int depth, KelCharacter ch, const OvSt
                 return;
             }
         } else {
+            // A handle taken back becomes the kind of its new data, whatever it was before.
             handle = reuse;
+            handle->setIsDefined(true);
+            handle->setVtblIndex(kind);
             if (handle->getDepth() != depth) {
                 remove(handle);
                 insert(depth, handle);

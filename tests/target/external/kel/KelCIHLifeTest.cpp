@@ -5,6 +5,7 @@
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "tests/target/external/kel/KelStageFixture.h"
 
 namespace {

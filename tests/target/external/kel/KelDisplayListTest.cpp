@@ -3,6 +3,8 @@
 // each character type, timeline moves, and the rebuild of a clip's list
 // when its timeline jumps back or forward.
 #include "target/external/kel/source/Kel/Display/KelPseudoDisplayList.h"
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "tests/target/external/kel/KelStageFixture.h"
 
 namespace {
@@ -181,6 +183,46 @@ TEST_F(KelDisplayListTest, PlacementsFromATimelineAreNamedMembersWithTheirTransf
     EXPECT_EQ(placed->pData->nClipDepth, 6);
     EXPECT_EQ(placed->nAssociationsForTest, 1);
     EXPECT_EQ(placed->nClipEventsForTest, 2) << "Initialize and Construct";
+}
+
+TEST_F(KelDisplayListTest, ANewInstanceEntersThePlayersSetsByItsKindAndClipActions)
+{
+    // Clip "kd" has a key-down and an enter-frame block, "ef" only the
+    // enter-frame one; a button goes to the button set.
+    KelWriterControl keys = Place(1, kSprite, 0.0f, "kd");
+    keys.eFlags |= KelPlaceObjectFlag_Actions;
+    keys.eventActions =
+        std::vector<KelWriterEventAction>{{0x40, 0, "Push s:\"k\"\n Pop"}, {0x2, 0, "Push s:\"e\"\n Pop"}};
+    KelWriterControl frames = Place(2, kSprite, 0.0f, "ef");
+    frames.eFlags |= KelPlaceObjectFlag_Actions;
+    frames.eventActions = std::vector<KelWriterEventAction>{{0x2, 0, "Push s:\"e\"\n Pop"}};
+    Stage({{keys, frames, Place(3, kButton)}});
+    clip->jumpToFrame(0);
+    KelCIH* const keyClip = AtDepth(List(), 1);
+    KelCIH* const frameClip = AtDepth(List(), 2);
+    KelCIH* const button = AtDepth(List(), 3);
+    ASSERT_TRUE(keyClip != nullptr && frameClip != nullptr && button != nullptr);
+    EXPECT_TRUE(gpPool->inputSet.has(keyClip));
+    EXPECT_FALSE(gpPool->inputSet.has(frameClip));
+    EXPECT_TRUE(gpPool->buttonSet.has(button));
+    EXPECT_EQ(keyClip->getSpritePart()->getObjectClipActions(), 0x42);
+    EXPECT_EQ(frameClip->getSpritePart()->getObjectClipActions(), 0x2)
+        << "Initialize and Construct are taken off again";
+}
+
+TEST_F(KelDisplayListTest, AnInitObjectGivesTheNewClipItsMembersButNotItsPrototypeLinks)
+{
+    Stage({});
+    auto* const init = Held(new KelObject(KelVFT_Object, 8));
+    Put(init, "speed", KelInteger::Create(3));
+    Put(init, "prototype", KelInteger::Create(4));
+    const OvStringC name("m");
+    KelCIH* const placed =
+        List().placeObject(nullptr, 1, CharacterOf(kSprite), &name, clip, 0, -1, nullptr, nullptr, nullptr, 0.0f, init);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(Variable(placed, "speed"), "3");
+    EXPECT_EQ(Variable(placed, "prototype"), "");
+    EXPECT_EQ(placed->getNativeHash()->Get__Proto__(), gpGlobalMovieclipPrototype);
 }
 
 TEST_F(KelDisplayListTest, AJumpBackRebuildsFromFrameZeroAndAJumpForwardKeepsWhatItDoesNotMention)

@@ -26,6 +26,7 @@
 #include "target/external/kel/source/Kel/KelActionDecode.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
@@ -149,10 +150,11 @@ void StartRuntime()
 void RunStreams(const KelLoadedImage& movie, const std::vector<KelStreamEntry>& streams, size_t count)
 {
     KelActionInterpreter& interp = gKelActionInterpreter;
-    auto* const root = new KelCIH(KelVFT_CharacterAnimationInst, nullptr);
+    auto* const root =
+        new KelCIH(KelVFT_CharacterAnimationInst, KelNewCharacterInst(KelVFT_CharacterAnimationInst), nullptr);
     root->AddRef();
     KelSetAnimationAtLevelForTest(0, root);
-    auto* const clip = new KelCIH(KelVFT_CharacterSpriteInst, root);
+    auto* const clip = new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root);
     clip->AddRef();
     const std::vector<uint8_t> before = movie.Copy();
     for (size_t i = 0; i < count; ++i) {

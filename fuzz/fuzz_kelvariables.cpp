@@ -8,6 +8,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "tests/target/external/kel/KelTestRuntime.h"
 
@@ -88,10 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The runtime's values and strings must be gone before it shuts down.
     {
-        auto* const root = new KelCIH(KelVFT_CharacterAnimationInst, nullptr);
+        auto* const root =
+            new KelCIH(KelVFT_CharacterAnimationInst, KelNewCharacterInst(KelVFT_CharacterAnimationInst), nullptr);
         root->AddRef();
         KelSetAnimationAtLevelForTest(0, root);
-        auto* const clip = new KelCIH(KelVFT_CharacterSpriteInst, root);
+        auto* const clip =
+            new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root);
         clip->AddRef();
         KelActionSetup setup;
         void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);

@@ -3,6 +3,7 @@
 // register preloading, removed clips and throws inside a call.
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
@@ -239,7 +240,8 @@ TEST_F(KelCallsTest, ARegisterParameterIsNotALocal)
 
 TEST_F(KelCallsTest, AFunctionWhoseClipWasRemovedAnswersUndefinedFromThenOn)
 {
-    KelCIH* const doomed = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
+    KelCIH* const doomed =
+        Held(new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root));
     Prepare(".stream main\n" + std::string(kSecond) + " End\n");
     KelActionSetup setup;
     void* saved = gKelActionInterpreter.PrepareForExecution(&setup);

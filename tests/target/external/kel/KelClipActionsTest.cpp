@@ -1,8 +1,7 @@
 // The clip, loading and host actions over assembled listings run as frame
 // actions of clip "a": frame navigation against the timelines of a written
-// movie, what
-// cloning, removing and dragging hand to the display list and the player,
-// the movie loads and host commands of the two URL actions, variable texts
+// movie, cloning and removing on the root's display list, dragging, the
+// movie loads and host commands of the two URL actions, variable texts
 // from the host, and trace output.
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
@@ -53,7 +52,7 @@ protected:
         rootPart = GiveData<KelCharacterAnimationInst>(root, 0);
         clipPart = GiveData<KelCharacterSpriteInst>(clip, 1);
         clipPart->nFrame = 3;
-        other = Child<KelCharacterSpriteInst>(KelVFT_CharacterSpriteInst, "c", 2);
+        other = Child<KelCharacterSpriteInst>(KelVFT_CharacterSpriteInst, "c", 2, 2);
         otherPart = static_cast<KelCharacterSpriteInstBase*>(other->pData);
         otherPart->setIsPlaying(false);
     }
@@ -87,25 +86,34 @@ protected:
         return movie;
     }
 
-    // Instance data of kind T for the handle, instantiating character index of the movie.
+    // The handle's instance data, of kind T, instantiating character index of the movie.
     template <class T>
     T* GiveData(KelCIH* handle, int32_t index)
     {
-        T* const data = new T();
+        T* const data = static_cast<T*>(handle->pData);
         data->pCharacter = m_file->GetMainCharacter().GetAnimation().GetCharacter(index);
-        handle->pData = data;
         return data;
     }
 
-    // A child of the root, a member of it under its name.
+    // A child of the root at depth in its list, a member of it under its name.
     template <class T>
-    KelCIH* Child(KelVirtualFunctionTable_Indices kind, const char* name, int32_t index)
+    KelCIH* Child(KelVirtualFunctionTable_Indices kind, const char* name, int32_t index, int32_t depth)
     {
-        KelCIH* const child = Held(new KelCIH(kind, root));
+        KelCIH* const child = Held(new KelCIH(kind, KelNewCharacterInst(kind), root));
         child->mMyName = OvStringC(name);
         Put(root, name, child);
         GiveData<T>(child, index);
+        rootPart->displayList.insert(depth, child);
         return child;
+    }
+
+    // The instance at depth in the root's list, null when none.
+    KelCIH* AtDepth(int32_t depth) const
+    {
+        KelCIH* prev = nullptr;
+        KelCIH* found = nullptr;
+        rootPart->displayList.findInst(depth, nullptr, &prev, &found);
+        return found;
     }
 
     // The text of a variable of handle, "" when it has none.
@@ -135,40 +143,44 @@ private:
 
 TEST_F(KelClipActionsTest, NavigationJumpsTheTargetAndSetsItsPlayingFlag)
 {
-    // Clip "a" stands at frame 3 and plays; its label "done" is frame 9,
-    // that of clip c frame 5; s is a shape, no movie clip.
+    // Clip "a" stands at frame 3 and plays; its label "done" is frame 9
+    // (two DoActions), that of clip c frame 5; a's frame 5 has one
+    // DoAction; s is a shape, no movie clip. A jump queues its frame's actions.
     struct Case {
         const char* name;
         const char* lines;
-        int32_t jumps;
         int32_t frame;
+        int32_t queued;
         bool playing;
     };
     const Case cases[] = {
-        {"GotoFrame2 of a label, stopping", "Push s:\"done\"\n GotoFrame2 0", 1, 9, false},
-        {"GotoFrame2 of a label, playing", "Push s:\"done\"\n GotoFrame2 1", 1, 9, true},
-        {"GotoFrame2 of an integer", "Push i:4\n GotoFrame2 0", 1, 4, false},
-        {"GotoFrame2 of a label in another clip's timeline", "Push s:\"/c:done\"\n GotoFrame2 1", 1, 5, true},
-        {"GotoFrame2 of a missing label", "Push s:\"gone\"\n GotoFrame2 0", 0, -1, true},
-        {"GotoFrame2 of a float", "Push f:2.0\n GotoFrame2 0", 0, -1, true},
-        {"NextFrame", "NextFrame", 1, 4, false},
-        {"PrevFrame", "PrevFrame", 1, 2, false},
-        {"GotoFrame", "GotoFrame 7", 1, 7, false},
-        {"GotoLabel, ignoring case", "GotoLabel \"DONE\"", 1, 9, false},
-        {"GotoLabel of a missing label", "GotoLabel \"gone\"", 0, -1, true},
-        {"GotoFrame inside a tell-target on a shape", "SetTarget \"_parent.s\"\n GotoFrame 7\n SetTarget \"\"", 0, -1,
-         true},
+        {"GotoFrame2 of a label, stopping", "Push s:\"done\"\n GotoFrame2 0", 9, 2, false},
+        {"GotoFrame2 of a label, playing", "Push s:\"done\"\n GotoFrame2 1", 9, 2, true},
+        {"GotoFrame2 of an integer", "Push i:4\n GotoFrame2 0", 4, 0, false},
+        {"GotoFrame2 of a label in another clip's timeline", "Push s:\"/c:done\"\n GotoFrame2 1", 5, 1, true},
+        {"GotoFrame2 of a missing label", "Push s:\"gone\"\n GotoFrame2 0", 3, 0, true},
+        {"GotoFrame2 of a float", "Push f:2.0\n GotoFrame2 0", 3, 0, true},
+        {"NextFrame", "NextFrame", 4, 0, false},
+        {"PrevFrame", "PrevFrame", 2, 0, false},
+        {"GotoFrame", "GotoFrame 7", 7, 0, false},
+        {"GotoFrame past the last frame", "GotoFrame 10", 3, 0, false},
+        {"GotoLabel, ignoring case", "GotoLabel \"DONE\"", 9, 2, false},
+        {"GotoLabel of a missing label", "GotoLabel \"gone\"", 3, 0, true},
+        // A shape has no members, so it cannot be a target: the clip itself goes.
+        {"GotoFrame inside a tell-target on a shape", "SetTarget \"_parent.s\"\n GotoFrame 7\n SetTarget \"\"", 7, 0,
+         false},
     };
-    KelCIH* const shape = Held(new KelCIH(KelVFT_CharacterShapeInst, root));
+    KelCIH* const shape =
+        Held(new KelCIH(KelVFT_CharacterShapeInst, KelNewCharacterInst(KelVFT_CharacterShapeInst), root));
     Put(root, "s", shape);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clipPart->nJumpsForTest = 0;
-        clipPart->nLastJumpForTest = -1;
+        clipPart->nFrame = 3;
         clipPart->setIsPlaying(true);
+        const int queuedBefore = gpPool->GetActionPool()->GetDequeSize();
         EXPECT_TRUE(RunBalanced(c.lines));
-        EXPECT_EQ(clipPart->nJumpsForTest, c.jumps);
-        EXPECT_EQ(clipPart->nLastJumpForTest, c.frame);
+        EXPECT_EQ(clipPart->nFrame, c.frame);
+        EXPECT_EQ(gpPool->GetActionPool()->GetDequeSize() - queuedBefore, c.queued);
         EXPECT_EQ(clipPart->getIsPlaying(), c.playing);
     }
 }
@@ -177,8 +189,8 @@ TEST_F(KelClipActionsTest, InsideATellTargetPlayAndGotoActOnTheTargetAndStopOnTh
 {
     EXPECT_TRUE(RunBalanced("SetTarget \"_parent.c\"\n Play\n Stop\n GotoFrame 2\n SetTarget \"\""));
     EXPECT_FALSE(clipPart->getIsPlaying());
-    EXPECT_EQ(clipPart->nJumpsForTest, 0);
-    EXPECT_EQ(otherPart->nLastJumpForTest, 2);
+    EXPECT_EQ(clipPart->nFrame, 3);
+    EXPECT_EQ(otherPart->nFrame, 2);
     // GotoFrame stops its target: Play came before it.
     EXPECT_FALSE(otherPart->getIsPlaying());
 
@@ -209,69 +221,84 @@ TEST_F(KelClipActionsTest, CloneSpritePlacesACopyBesideTheSourceThenStartsTheNew
     otherPart->pClipActions = actions;
 
     EXPECT_TRUE(RunBalanced("Push s:\"/c\" s:\"copy\" i:16390\n CloneSprite"));
-    const KelDisplayList& list = rootPart->displayList;
-    ASSERT_EQ(list.nPlaceCallsForTest, 1);
-    const KelDisplayList::PlaceCallForTest& call = list.lastPlaceForTest;
-    EXPECT_EQ(call.existing, nullptr);
-    EXPECT_EQ(call.depth, 16390);
-    EXPECT_EQ(call.character, other->pData->pCharacter);
-    EXPECT_TRUE(call.hasName);
-    EXPECT_STREQ(call.name.c_str(), "copy");
-    EXPECT_EQ(call.parent, root);
-    EXPECT_EQ(call.replace, 1);
-    EXPECT_EQ(call.clipDepth, -1);
-    ASSERT_TRUE(call.hasMatrix && call.hasCXForm);
-    EXPECT_EQ(call.matrix.d, 3.0f);
-    EXPECT_EQ(call.matrix.ty, 50.0f);
-    EXPECT_EQ(call.cxform.scale[0], 0.5f);
-    EXPECT_EQ(call.cxform.translate[1], 0.25f);
-    EXPECT_EQ(call.actions, actions);
-    EXPECT_EQ(call.ratio, 0.0f);
-    EXPECT_EQ(call.initObject, nullptr);
-    EXPECT_EQ(call.newInstTicksBefore, 0);
+    KelCIH* const copy = AtDepth(16390);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isSpriteInst(false));
+    EXPECT_STREQ(copy->mMyName.c_str(), "copy");
+    EXPECT_EQ(copy->pParent, root);
+    EXPECT_EQ(copy->pData->pCharacter, other->pData->pCharacter);
+    EXPECT_EQ(copy->pData->nClipDepth, -1);
+    EXPECT_EQ(copy->matrix.d, 3.0f);
+    EXPECT_EQ(copy->matrix.ty, 50.0f);
+    EXPECT_EQ(copy->cxform.scale[0], 0.5f);
+    EXPECT_EQ(copy->cxform.translate[1], 0.25f);
+    EXPECT_EQ(copy->getSpritePart()->pClipActions, actions);
+    EXPECT_EQ(copy->getSpritePart()->bCreatedDynamic, 0);
+    const OvStringC key("copy");
+    EXPECT_EQ(root->getNativeHash()->Lookup(&key), copy);
+    EXPECT_EQ(copy->nAssociationsForTest, 1);
+    // The new clip is listed for its first tick, which the clone starts at once.
+    EXPECT_EQ(gpPool->nNewInsts, 1);
     EXPECT_EQ(gpPool->nTickNewInstsForTest, 1);
-    // Only a copy of a script-made clip is looked up to be marked so.
-    EXPECT_EQ(list.nFindCallsForTest, 0);
 }
 
 TEST_F(KelClipActionsTest, CloneSpriteOfAClipWithoutParentPlacesNothing)
 {
     Put(clip, "r", root);
     EXPECT_TRUE(RunBalanced("Push s:\"r\"\n GetVariable\n Push s:\"copy\" i:1\n CloneSprite"));
-    EXPECT_EQ(rootPart->displayList.nPlaceCallsForTest, 0);
+    EXPECT_EQ(AtDepth(1), nullptr);
     EXPECT_EQ(gpPool->nTickNewInstsForTest, 0);
 }
 
 TEST_F(KelClipActionsTest, CloneSpriteTakesAMorphsRatioAndMarksTheCopyOfAScriptMadeClip)
 {
-    KelCIH* const morph = Child<KelCharacterMorphInst>(KelVFT_CharacterMorphInst, "m", 3);
+    KelCIH* const morph = Child<KelCharacterMorphInst>(KelVFT_CharacterMorphInst, "m", 3, 1);
     static_cast<KelCharacterMorphInst*>(morph->pData)->fRatio = 0.25f;
-    EXPECT_TRUE(RunBalanced("Push s:\"/m\" s:\"m2\" i:3\n CloneSprite"));
-    EXPECT_EQ(rootPart->displayList.lastPlaceForTest.ratio, 0.25f);
-    EXPECT_EQ(rootPart->displayList.lastPlaceForTest.actions, nullptr);
+    // A morph has no members, so no path names it; the handle itself does.
+    gKelActionInterpreter._doCloneSprite(clip, nullptr, morph, KelString::Create("m2"), 3, nullptr);
+    KelCIH* const morphCopy = AtDepth(3);
+    ASSERT_NE(morphCopy, nullptr);
+    ASSERT_TRUE(morphCopy->isMorphInst());
+    EXPECT_EQ(static_cast<KelCharacterMorphInst*>(morphCopy->pData)->fRatio, 0.25f);
 
-    KelCIH* const copy = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
-    auto* const copyPart = GiveData<KelCharacterSpriteInst>(copy, 4);
-    rootPart->displayList.pPlaceAnswerForTest = copy;
-    rootPart->displayList.pFindAnswerForTest = copy;
     otherPart->bCreatedDynamic = 1;
     KelValue* const clone =
         gKelActionInterpreter._doCloneSprite(clip, nullptr, other, KelString::Create("c2"), 7, nullptr);
-    EXPECT_EQ(clone, copy);
-    EXPECT_EQ(rootPart->displayList.nLastFindDepthForTest, 7);
-    EXPECT_STREQ(rootPart->displayList.lastFindNameForTest.c_str(), "c2");
-    EXPECT_EQ(copyPart->bCreatedDynamic, 1);
+    ASSERT_EQ(clone, AtDepth(7));
+    EXPECT_EQ(static_cast<KelCIH*>(clone)->getSpritePart()->bCreatedDynamic, 1);
+}
 
-    rootPart->displayList.pPlaceAnswerForTest = nullptr;
-    EXPECT_EQ(gKelActionInterpreter._doCloneSprite(clip, nullptr, other, KelString::Create("c3"), 8, nullptr),
-              gpUndefinedValue);
+TEST_F(KelClipActionsTest, CloneSpriteToADepthThatCannotBeStoredPlacesNothing)
+{
+    // Script depths are 16384 plus any integer; the list keeps 17 signed bits.
+    struct Case {
+        int32_t depth;
+        bool placed;
+    };
+    const Case cases[] = {{65535, true}, {65536, false}, {-65536, true}, {-65537, false}, {16384 + 100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        KelValue* const clone =
+            gKelActionInterpreter._doCloneSprite(clip, nullptr, other, KelString::Create("c2"), c.depth, nullptr);
+        EXPECT_EQ(clone != gpUndefinedValue, c.placed);
+        if (c.placed) {
+            EXPECT_EQ(static_cast<KelCIH*>(clone)->getDepth(), c.depth);
+        }
+    }
+    // Clip c and the two copies placed, nothing at a truncated depth.
+    int entries = 0;
+    for (const KelCIH* p = rootPart->displayList.GetFirst(); p != nullptr; p = p->pNext) ++entries;
+    EXPECT_EQ(entries, 3);
 }
 
 TEST_F(KelClipActionsTest, RemoveSpriteRemovesAClipFromItsParentsList)
 {
     EXPECT_TRUE(RunBalanced("Push s:\"/c\"\n RemoveSprite\n PushUndefined\n RemoveSprite"));
-    EXPECT_EQ(rootPart->displayList.nRemoveCallsForTest, 1);
-    EXPECT_EQ(rootPart->displayList.pLastRemovedForTest, other);
+    EXPECT_EQ(AtDepth(2), nullptr);
+    // The fixture still holds it: unlinked, undefined and no member of the root.
+    EXPECT_FALSE(other->getIsDefined());
+    const OvStringC key("c");
+    EXPECT_EQ(root->getNativeHash()->Lookup(&key), nullptr);
 }
 
 TEST_F(KelClipActionsTest, StartDragMovieStoresTheLimitsOrTheGrabOffsetAndPopsItsOperands)

@@ -1,6 +1,7 @@
 // Color over stand-in clips and text fields under the test clip, made by
 // new Color in a frame action; TextFormat made by new TextFormat, read and
 // written through its member hooks and through script member access.
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptColour.h"
 #include "target/external/kel/source/Kel/KelObject/KelTextFormat.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
@@ -50,7 +51,7 @@ protected:
 
     KelCIH* Child(KelVirtualFunctionTable_Indices kind, const char* name)
     {
-        KelCIH* const child = Held(new KelCIH(kind, clip));
+        KelCIH* const child = Held(new KelCIH(kind, KelNewCharacterInst(kind), clip));
         child->mMyName = OvStringC(name);
         Put(clip, name, child);
         return child;

@@ -70,9 +70,9 @@ TEST_F(KelKeyStageSoundTest, KeyConstantsAreTheKeyCodes)
         const char* name;
         int32_t code;
     } cases[] = {
-        {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},  {"END", 35},
-        {"ENTER", 13},    {"ESCAPED", 27},  {"HOME", 36},    {"INSERT", 45},    {"LEFT", 37},  {"PGDN", 34},
-        {"PGUP", 33},     {"RIGHT", 39},    {"SHIFT", 16},   {"SPACE", 32},     {"TAB", 9},    {"UP", 38},
+        {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40}, {"END", 35},
+        {"ENTER", 13},    {"ESCAPED", 27},  {"HOME", 36},    {"INSERT", 45},    {"LEFT", 37}, {"PGDN", 34},
+        {"PGUP", 33},     {"RIGHT", 39},    {"SHIFT", 16},   {"SPACE", 32},     {"TAB", 9},   {"UP", 38},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Describe(Member(gpGlobalKeyObject, gpGlobalKeyObject, c.name)), "i:" + std::to_string(c.code))
@@ -113,8 +113,8 @@ TEST_F(KelKeyStageSoundTest, EventCodesOfKeyboardGamepadAndTheNullInput)
         {Gamepad0(7), "b:false", "i:-1", "i:-1", "i:0"},
         {Keyboard(KelInputType_Escape), "b:false", "i:27", "i:19", "i:-2"},
         {Gamepad0(KelInputType_PadA), "b:false", "i:302", "i:302", "i:0"},
-        {KelPackInput(KelInputType_MouseButton0, KelInputState_Pressed, KelInputController_Mouse), "b:false",
-         "i:-1", "i:-1", "i:-1"},
+        {KelPackInput(KelInputType_MouseButton0, KelInputState_Pressed, KelInputController_Mouse), "b:false", "i:-1",
+         "i:-1", "i:-1"},
         {0, "b:false", "i:-1", "i:0", "i:-2"},
     };
     for (const auto& c : cases) {
@@ -166,7 +166,8 @@ TEST_F(KelKeyStageSoundTest, ListenersAreKeptOnceAndRemovedOnce)
 TEST_F(KelKeyStageSoundTest, ListenersThatAreNotAdded)
 {
     KelObject* const listener = Held(new KelObject(KelVFT_Object, 8));
-    KelCIH* const zombie = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
+    KelCIH* const zombie =
+        Held(new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root));
     zombie->setZombieSate(1);
     EXPECT_EQ(Key("addListener", {zombie}), "undefined");
     EXPECT_EQ(Key("addListener", {gpUndefinedValue}), "undefined");
@@ -314,9 +315,7 @@ protected:
         }
         movie.exports = {{"music", 2}, {"click", 3}, {"Panel", 4}, {"MUSIC", 3}, {"undefined", 2}};
         m_file = &m_files.Resolved(movie);
-        auto* const instance = new KelCharacterSpriteInst();
-        instance->pCharacter = m_file->GetMainCharacter().GetAnimation().GetCharacter(1);
-        clip->pData = instance;
+        clip->pData->pCharacter = m_file->GetMainCharacter().GetAnimation().GetCharacter(1);
     }
     void TearDown() override
     {

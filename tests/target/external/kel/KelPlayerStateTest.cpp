@@ -23,7 +23,10 @@ KelValue* PlayerNothingEntry(KelValue*, int)
 // A handle that tells when it is deleted.
 class DyingHandle final : public KelCIH {
 public:
-    explicit DyingHandle(KelCIH* parent) : KelCIH(KelVFT_CharacterSpriteInst, parent) {}
+    explicit DyingHandle(KelCIH* parent)
+        : KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), parent)
+    {
+    }
     ~DyingHandle() override { sDied.push_back(this); }
     // By address alone: the handle may be gone.
     static bool Died(const void* handle) { return std::find(sDied.begin(), sDied.end(), handle) != sDied.end(); }
@@ -38,7 +41,10 @@ protected:
         DyingHandle::sDied.clear();
     }
 
-    KelCIH* Handle() { return Held(new KelCIH(KelVFT_CharacterSpriteInst, root)); }
+    KelCIH* Handle()
+    {
+        return Held(new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root));
+    }
 
     // Distinct action blocks; the ring only keeps their addresses.
     const KelActionBlock* Block(int n) const { return reinterpret_cast<const KelActionBlock*>(&m_blocks[n]); }
@@ -96,8 +102,8 @@ TEST_F(KelSmallPlayerTest, SizesComeFromTheStartUpParametersAndNegativeOnesAreZe
 
 TEST_F(KelSmallPlayerTest, TheDrawnButtonListHoldsItsButtonsUpToItsRoom)
 {
-    KelCIH* const a = new KelCIH(KelVFT_CharacterButtonInst, nullptr);
-    KelCIH* const b = new KelCIH(KelVFT_CharacterButtonInst, nullptr);
+    KelCIH* const a = new KelCIH(KelVFT_CharacterButtonInst, KelNewCharacterInst(KelVFT_CharacterButtonInst), nullptr);
+    KelCIH* const b = new KelCIH(KelVFT_CharacterButtonInst, KelNewCharacterInst(KelVFT_CharacterButtonInst), nullptr);
     a->AddRef();
     b->AddRef();
     const KelMatrix at{2.0f, 0.0f, 0.0f, 2.0f, 10.0f, 20.0f};
@@ -255,7 +261,8 @@ TEST_F(KelWrappedRingTest, TheEntryBeingRunStaysAndKeepsItsPlaceAsOthersMove)
 
 TEST_F(KelPlayerStateTest, AnInputMaskAdmitsOnlyItselfAndWhatLiesInside)
 {
-    KelCIH* const inside = Held(new KelCIH(KelVFT_CharacterSpriteInst, clip));
+    KelCIH* const inside =
+        Held(new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), clip));
     KelCIH* const outside = Handle();
     EXPECT_FALSE(gpPool->isInputMasked(outside)) << "no mask";
     gpPool->pInputMask = clip;
@@ -269,10 +276,9 @@ TEST_F(KelPlayerStateTest, AnInputMaskAdmitsOnlyItselfAndWhatLiesInside)
 
 TEST_F(KelPlayerStateTest, AClearedClipTakesTheTimersOfFunctionsDefinedInItOrInAClipThatIsGone)
 {
-    clip->pData = new KelCharacterSpriteInst();
     KelCIH* const sibling = Handle();
-    sibling->pData = new KelCharacterSpriteInst();
     KelCIH* const gone = Handle();
+    gone->ClearCIH(false);
     const auto definedIn = [](KelCIH* where) {
         return new KelScriptFunctionByteCodeBlock(nullptr, -1, KelConstantPoolRef(), "f", where, nullptr);
     };

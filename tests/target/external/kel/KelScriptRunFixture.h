@@ -9,6 +9,7 @@
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreterNatives.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
@@ -26,9 +27,10 @@ protected:
     void SetUp() override
     {
         KelListingTest::SetUp();
-        root = Held(new KelCIH(KelVFT_CharacterAnimationInst, nullptr));
+        root = Held(
+            new KelCIH(KelVFT_CharacterAnimationInst, KelNewCharacterInst(KelVFT_CharacterAnimationInst), nullptr));
         KelSetAnimationAtLevelForTest(0, root);
-        clip = Held(new KelCIH(KelVFT_CharacterSpriteInst, root));
+        clip = Held(new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root));
         clip->mMyName = OvStringC("a");
         Put(root, "a", clip);
     }

@@ -115,6 +115,8 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
 // the pool items still out before the pools were deleted.
 inline uint32_t KelTestShutDown()
 {
+    // Instances still on stage leave without unload events.
+    gKelActionInterpreter.bShutDown = true;
     gpPool->PreDestroy();
     delete gpPool;
     gpPool = nullptr;

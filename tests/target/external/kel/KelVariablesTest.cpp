@@ -3,6 +3,7 @@
 // and the extern object, clip paths, member listing, properties by number,
 // the reserved names that walk the clip tree, and the named catch.
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
@@ -67,7 +68,7 @@ protected:
 
     KelCIH* Clip(KelVirtualFunctionTable_Indices kind, KelCIH* parent, const char* name, int32_t depth)
     {
-        auto* clip = new KelCIH(kind, parent);
+        auto* clip = new KelCIH(kind, KelNewCharacterInst(kind), parent);
         clip->mMyName = OvStringC(name);
         clip->setDepth(depth);
         if (parent != nullptr && name[0] != '\0') Put(parent, name, clip);
@@ -94,7 +95,8 @@ protected:
     static std::string Member(KelValue* owner, const char* name)
     {
         const OvStringC key(name);
-        const KelValue* const value = owner->GetNativeHashVirtual()->Lookup(&key);
+        const KelNativeHash* const members = owner->GetNativeHashVirtual();
+        const KelValue* const value = members != nullptr ? members->Lookup(&key) : nullptr;
         return value != nullptr ? VarText(value) : "<none>";
     }
 
@@ -576,7 +578,7 @@ TEST_F(KelVariablesTest, HandlesKeepTheirDepthSignAndAZombieItsLastReference)
         a->setDepth(depth);
         EXPECT_EQ(a->getDepth(), depth);
     }
-    auto* const level = new KelCIH(KelVFT_CharacterLevelInst, nullptr);
+    auto* const level = new KelCIH(KelVFT_CharacterLevelInst, KelNewCharacterInst(KelVFT_CharacterLevelInst), nullptr);
     level->AddRef();
     level->setZombieSate(1);
     level->incZombieCount();

@@ -23,6 +23,10 @@ void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
 // key listeners (the player's other references join with the player).
 void KelRegisterGlobalReferences();
 
+// Whether the background colour went to the host since the last movie
+// load, which clears it.
+extern uint8_t gbBackgroundColorSet;
+
 // Requests a collection at the end of the next update.
 void KelPartialGarbageCollection();
 

@@ -1,17 +1,18 @@
 #include "target/external/kel/source/Kel/KelActionQueue.h"
 
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-// The target timeline's frame stamp. The instance data keeps no stamp yet,
-// so every entry carries 0 and runs whatever frame its timeline is on.
-int32_t FrameStampOf(const KelCIH*)
+// The target timeline's frame stamp; 0 for a target without a timeline.
+int32_t FrameStampOf(const KelCIH* target)
 {
-    return 0;
+    const KelCharacterSpriteInstBase* const sprite = target->getSpritePart();
+    return sprite != nullptr ? sprite->nGotoAnded : 0;
 }
 
 void FillAction(KelActionPool* entry, const KelActionBlock* block, KelCIH* target, uint32_t input)

@@ -1,15 +1,17 @@
 // The character instance handle: the script value of every placed
-// character (kinds 12 to 19). A handle has a name, a parent (one reference,
-// null for a level's root), a depth in its parent's display list, a few
-// state bits, a member dictionary of its own (none for a bare level
-// handle), its transforms and its instance data (owned; null until given).
-// The display-list links join with the display list; until then the member
-// hooks answer nothing, jumpToFrame is a least stand-in that records the
-// jump in the sprite part and moves nothing, and of the procedural
+// character (kinds 12 to 19, and 46 for a display list's head). A handle
+// has a name, a parent (one reference, null for the top levels), a place
+// in its parent's display list (neighbours and depth), a few state bits,
+// its transforms and its instance data (owned, with the members; none for
+// a level or a head). Taken off the stage (Remove), it is cleared: its
+// instance data go, it stops being a collector root and, while scripts
+// still hold it, it stays alive unlinked and undefined. The member hooks
+// answer nothing until the clip members join; of the procedural
 // properties only the colour offsets are served.
 #pragma once
 
 #include "target/external/kel/include/kel/KelTransforms.h"
+#include "target/external/kel/source/Kel/KelMovieRecords.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
@@ -17,7 +19,23 @@
 
 class KelCharacterInst;
 class KelCharacterSpriteInstBase;
+class KelDisplayList;
 class KelNativeHash;
+
+// Counts of instances by kind, this one and everything below it.
+struct KelMovieclipInformation {
+    int32_t nAnimations = 0;
+    int32_t nMovieClips = 0;
+    int32_t nButtons = 0;
+    int32_t nStaticText = 0;
+    int32_t nDynamicText = 0;
+    int32_t nMorph = 0;
+    int32_t nShapes = 0;
+};
+
+// The instance data of a display list's head; compared by value, never read.
+inline KelCharacterInst* const kKelDisplayListHeadData =
+    reinterpret_cast<KelCharacterInst*>(static_cast<uintptr_t>(0xBAADF00Du));
 
 // The script's numbered view of a placed character's transforms.
 enum KelProceduralProperty : int32_t {
@@ -37,24 +55,42 @@ enum KelProceduralProperty : int32_t {
 
 class KelCIH : public KelValueGC {
 public:
-    // A defined handle of that kind (12..19) under parent, with a root
-    // count of 1 (a handle on stage is a collector root), visible, depth 0.
-    KelCIH(KelVirtualFunctionTable_Indices kind, KelCIH* parent);
+    // A defined handle of that kind over data (owned) under parent, with a
+    // root count of 1 (a handle on stage is a collector root), visible,
+    // depth 0, unlinked.
+    KelCIH(KelVirtualFunctionTable_Indices kind, KelCharacterInst* data, KelCIH* parent);
+    // Clears the handle without unload events and unlinks it.
     ~KelCIH() override;
 
     // A zombie level's last reference stays with the zombie vector.
     void Release(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
                  int line = __builtin_LINE()) override;
     KelNativeHash* GetNativeHashVirtual() override { return getNativeHash(); }
-    bool ContainsNativeHashVirtual() const override { return mpNativeHash != nullptr; }
+    bool ContainsNativeHashVirtual() const override { return getNativeHash() != nullptr; }
     int getHasClass() const override { return (mnState & kHasClass) != 0; }
     void setHasClass(int hasClass) override;
+    // The parent, the members, and a clip's display list with its head.
     void RegisterReferences() const override;
-    // Releases the parent and the members' values.
+    void PreDestroy() override;
+    // Drops the members' references and releases the parent.
     void DestroyGCPointers() override;
 
-    // Null for a bare level handle.
-    KelNativeHash* getNativeHash() const { return mpNativeHash; }
+    // Null for a level, a head and a cleared handle.
+    KelNativeHash* getNativeHash() const;
+
+    // Takes the handle off the stage: cancels loads aimed at it, drops it
+    // from the player's focus, lists and queue, clears it (running its
+    // unload events unless the interpreter is shutting down), unlinks and
+    // undefines it when scripts still hold it, and drops the list's reference.
+    void Remove();
+    // Drops the handle from every player list and destroys its instance
+    // data, after its unload events when runUnload is set and it is a
+    // sprite. Nothing for a zombie or an undefined handle.
+    void ClearCIH(bool runUnload);
+    // Joins the neighbours to each other; no reference changes hands.
+    void Unlink();
+    // Adds this instance and everything below it to the counts.
+    void GetMovieclipInfo(KelMovieclipInformation* info) const;
 
     bool isSpriteInst(bool allowUndefined) const { return isKind(KelVFT_CharacterSpriteInst, allowUndefined); }
     bool isButtonInst(bool allowUndefined) const { return isKind(KelVFT_CharacterButtonInst, allowUndefined); }
@@ -74,12 +110,33 @@ public:
 
     // The sprite part of a defined sprite or animation handle with instance data, else null.
     KelCharacterSpriteInstBase* getSpritePart() const;
-    // Frames are 0-based; only a sprite or animation has a timeline to jump in.
+    // The children of a sprite, an animation or a button; null otherwise.
+    KelDisplayList* getDisplayList() const;
+    // Frames are 0-based: the next frame runs its controls on the live
+    // list, any other is rebuilt from a replay of the timeline; either way
+    // the frame's actions are queued. Only a sprite or animation jumps.
     void jumpToFrame(int frame);
 
-    // Signed 17 bits, as the display list keeps them.
+    // The calls into the clip events and button states, least forms that
+    // record (the last state, the events asked for, class associations, ticks).
+    void gotoState(KelCharacterButtonRecordState state);
+    int queueClipEvents(int flag, unsigned input, int withScriptHandlers);
+    void associateInstToClass();
+    void tick();
+    int32_t nLastStateForTest = 0;
+    int32_t nClipEventsForTest = 0;
+    int32_t nUnloadEventsForTest = 0;
+    int32_t nAssociationsForTest = 0;
+    int32_t nTicksForTest = 0;
+
+    // Signed 17 bits, as the display list keeps them; a depth outside
+    // -65536..65535 does not fit, which the display list refuses first.
     int32_t getDepth() const { return static_cast<int32_t>(mnDepthWord) >> 15; }
     void setDepth(int32_t depth);
+    static bool DepthFits(int64_t depth) { return depth >= -65536 && depth <= 65535; }
+    // Signed 14 bits: -1 when the parent was no clip.
+    int32_t getCreatedOnFrame() const { return static_cast<int32_t>(mnDepthWord << 17) >> 18; }
+    void setCreatedOnFrame(int32_t frame);
 
     // The colour offsets read 255 x their translate entry and store the
     // value / 255; they never mark the handle as changed by script. Any
@@ -106,7 +163,11 @@ public:
     KelMatrix matrix;
     KelCXForm cxform;
     KelCIH* pParent;
+    // Null once cleared; kKelDisplayListHeadData for a head.
     KelCharacterInst* pData;
+    // Neighbours in the parent's display list; null when unlinked.
+    KelCIH* pPrev;
+    KelCIH* pNext;
 
 private:
     static constexpr uint32_t kZombieCountShift = 16;
@@ -121,8 +182,27 @@ private:
         return getVtblIndex() == kind && (allowUndefined || getIsDefined());
     }
     void setState(uint32_t bit, bool on) { mnState = on ? (mnState | bit) : (mnState & ~bit); }
+    bool HasInstanceData() const { return pData != nullptr && pData != kKelDisplayListHeadData; }
 
-    KelNativeHash* mpNativeHash;
     uint32_t mnDepthWord;
     uint32_t mnState;
+};
+
+// Keeps a handle alive across calls that may run scripts, which may take
+// it off the stage; null holds nothing.
+class KelCIHHold {
+public:
+    explicit KelCIHHold(KelCIH* cih) : m_pCIH(cih)
+    {
+        if (m_pCIH != nullptr) m_pCIH->AddRef();
+    }
+    ~KelCIHHold()
+    {
+        if (m_pCIH != nullptr) m_pCIH->Release();
+    }
+    KelCIHHold(const KelCIHHold&) = delete;
+    KelCIHHold& operator=(const KelCIHHold&) = delete;
+
+private:
+    KelCIH* m_pCIH;
 };

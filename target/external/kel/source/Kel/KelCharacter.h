@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class KelCIH;
 class KelFile;
 class KelMovie;
 class KelCharacterAnimation;
@@ -96,6 +97,17 @@ public:
     // The exporting file's character index of the import's export, -1 when
     // the file or the export is missing.
     int GetIDFromImportFile(int import) const;
+
+    // The initialisation actions a placement of characterId needs, run on
+    // owner: those of the characters its first frame places, then its own
+    // (in the exporting movie for an import). Each runs once per loaded file.
+    void ExecuteInitActions(KelCIH* owner, int characterId) const;
+    // The first pending DoInitAction of frame 0 for spriteId, after the
+    // class-definition exports; nothing when none is pending.
+    void ExecuteInitAction(KelCIH* owner, int spriteId) const;
+    // Runs the DoInitAction of each "__Packages." export in order, up to
+    // the first export already done.
+    void ExportClassDefinitionAssets(KelCIH* owner) const;
 
 private:
     KelCharacter m_character;

@@ -1,39 +1,73 @@
 // The instance data behind a character instance handle (KelCIH::pData),
-// owned by the handle. Least stand-in: only the fields that script actions
-// read and write (the sprite part's frame, playing flag, clip actions,
-// dynamic flag and display list, a morph's ratio) until the display list
-// and the instance kinds replace it; nothing here advances a timeline.
+// owned by the handle: one class per instance kind. Every kind has the
+// common base (clip depth, creation frame, the character it instantiates,
+// its script members); clips and loaded movies add a timeline position,
+// clip actions and a display list of children, buttons a state and a
+// display list, morphs a ratio, text fields what their placement copies
+// from the text record. All of it lives in the non-collected pool.
 #pragma once
 
 #include "target/external/kel/source/Kel/Display/KelDisplayList.h"
 #include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstdint>
 
+class KelCIH;
 class KelEventActionSet;
+class KelNativeHash;
 
 class KelCharacterInst : public KelNonGCAllocated {
 public:
+    // No members: shapes, static texts and morphs answer none.
     KelCharacterInst() = default;
-    virtual ~KelCharacterInst() = default;
+    // Deletes the members.
+    virtual ~KelCharacterInst();
     KelCharacterInst(const KelCharacterInst&) = delete;
     KelCharacterInst& operator=(const KelCharacterInst&) = delete;
 
-    // -1 when the instance is no mask.
+    virtual void PreDestroy() {}
+    // Drops the members' references.
+    virtual void DestroyGCPointers();
+
+    // -1 when the instance is no mask, else the highest depth its mask covers.
     int32_t nClipDepth = -1;
     int32_t nCreatedOnFrame = -1;
     // The record this instantiates, in its movie file.
     KelCharacter pCharacter;
+    // Null for the kinds without script members.
+    KelNativeHash* mpNativeHash = nullptr;
+    uint8_t mbGCPointersDestroyed = 0;
+
+protected:
+    explicit KelCharacterInst(int hashSize);
 };
 
 // The part that movie clips and loaded movies share: a timeline and a
-// display list of children.
+// display list of children. Its members start with MovieClip's prototype
+// as __proto__.
 class KelCharacterSpriteInstBase : public KelCharacterInst {
 public:
+    KelCharacterSpriteInstBase();
+
+    // Tears the children down.
+    void PreDestroy() override;
+
     bool getIsPlaying() const { return (mnFlags & kIsPlaying) != 0; }
-    void setIsPlaying(bool playing) { mnFlags = playing ? (mnFlags | kIsPlaying) : (mnFlags & ~kIsPlaying); }
+    void setIsPlaying(bool playing) { setFlag(kIsPlaying, playing); }
+    bool getJustLoaded() const { return (mnFlags & kJustLoaded) != 0; }
+    void setJustLoaded(bool justLoaded) { setFlag(kJustLoaded, justLoaded); }
+    // The clip-event flags (24 bits) for which the clip has clip actions.
+    int getObjectClipActions() const { return static_cast<int>(mnFlags >> kClipActionShift); }
+    bool HasClipAction(int flags) const { return (getObjectClipActions() & flags) != 0; }
+    void SetClipAction(int flags) { mnFlags |= (static_cast<uint32_t>(flags) & kClipActionMask) << kClipActionShift; }
+    void RemoveClipAction(int flags)
+    {
+        mnFlags &= ~((static_cast<uint32_t>(flags) & kClipActionMask) << kClipActionShift);
+    }
 
     // The timeline of the record this instantiates, or null when it has none.
     KelMovie getMovie() const { return pCharacter.GetMovie(); }
@@ -43,24 +77,41 @@ public:
     // Null when the placement gave none; the bytes live in the movie image.
     KelEventActionSet* pClipActions = nullptr;
     KelDisplayList displayList;
+    // The frame whose actions were last queued.
+    int32_t nGotoAnded = 0;
     // 1 for a clip that a script created.
     int32_t bCreatedDynamic = 0;
 
-    // What the stand-in of KelCIH::jumpToFrame records.
-    int32_t nJumpsForTest = 0;
-    int32_t nLastJumpForTest = -1;
-
 private:
+    static constexpr uint32_t kClipActionShift = 8;
+    static constexpr uint32_t kClipActionMask = 0xFFFFFFu;
+    static constexpr uint32_t kJustLoaded = 1u << 3;
     static constexpr uint32_t kIsPlaying = 1u << 2;
+
+    void setFlag(uint32_t bit, bool on) { mnFlags = on ? (mnFlags | bit) : (mnFlags & ~bit); }
+
     // From the top: clip-event flags (24), just loaded, playing, custom-control state (2).
     uint32_t mnFlags = kIsPlaying;
 };
 
 class KelCharacterSpriteInst final : public KelCharacterSpriteInstBase {};
+
 class KelCharacterAnimationInst final : public KelCharacterSpriteInstBase {
 public:
     // The version the instance's file image declares (6 without a file).
     int getSwfVersion() const;
+
+    // Milliseconds carried to the next update.
+    uint32_t nLeftoverTime = 0;
+};
+
+class KelCharacterButtonInst final : public KelCharacterInst {
+public:
+    KelCharacterButtonInst();
+    void PreDestroy() override;
+
+    KelCharacterButtonRecordState nState = KelCharacterButtonRecordState_None;
+    KelDisplayList displayList;
 };
 
 class KelCharacterMorphInst final : public KelCharacterInst {
@@ -69,3 +120,31 @@ public:
     float fRatio = 0.0f;
 };
 
+class KelCharacterShapeInst final : public KelCharacterInst {};
+class KelCharacterStaticTextInst final : public KelCharacterInst {};
+
+// A text field: what its placement copies from the text record, and its
+// text. SetText is a least form that counts its calls until the text
+// layout joins.
+class KelCharacterTextInst final : public KelCharacterInst {
+public:
+    KelCharacterTextInst();
+
+    // Takes the text of the bound variable, read in scope.
+    void SetText(KelCIH* scope);
+    int32_t nSetTextCallsForTest = 0;
+
+    uint32_t nColour = 0;
+    float fFontSize = 0.0f;
+    uint32_t eAlignment = 0;
+    int32_t nFontID = 0;
+    // left, top, right, bottom.
+    float rBounds[4] = {};
+    OvStringC mTextValue;
+    OvStringC mVarValue;
+    // What changed since the last layout.
+    uint32_t nChangeFlags = 0;
+};
+
+// New instance data of a handle kind (12..18); null for any other kind.
+KelCharacterInst* KelNewCharacterInst(KelVirtualFunctionTable_Indices kind);

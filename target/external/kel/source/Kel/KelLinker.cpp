@@ -8,3 +8,9 @@ void KelLinker::Load(const OvStringC& fileName, OvStringC target)
     lastFileNameForTest = fileName;
     lastTargetForTest = target;
 }
+
+void KelLinker::CancelLoad(KelCIH* target)
+{
+    ++nCancelLoadsForTest;
+    pLastCancelledForTest = target;
+}

@@ -1,8 +1,8 @@
 #include "target/external/kel/source/Kel/KelMovie.h"
 
 #include "common/base/core/ByteOrder.h"
+#include "common/base/core/LoadedBlockRegistry.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
-#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
@@ -50,6 +50,20 @@ bool ForEachEventStream(const ELoadedBlock& image, const KelControl& control, Fn
 }
 
 }  // namespace
+
+const uint8_t* KelControl::Resolve(uint32_t v, uint64_t nBytes) const
+{
+    ELoadedBlockInfo info;
+    if (m_pBytes == nullptr || !FindLoadedBlock(m_pBytes, KelControlLayout::kStoredSize, &info)) return nullptr;
+    return info.block.Resolve(v, nBytes);
+}
+
+const char* KelControl::ResolveString(uint32_t v) const
+{
+    ELoadedBlockInfo info;
+    if (m_pBytes == nullptr || !FindLoadedBlock(m_pBytes, KelControlLayout::kStoredSize, &info)) return nullptr;
+    return info.block.ResolveString(v);
+}
 
 uint32_t KelMovie::Offset() const
 {
@@ -142,22 +156,4 @@ int KelMovie::labelToFrame(const OvStringC* label) const
     const KelValue* const frame = labels != nullptr ? labels->Lookup(label) : nullptr;
     return frame != nullptr && frame->getVtblIndex() == KelVFT_Integer ? static_cast<const KelInteger*>(frame)->GetInt()
                                                                        : -1;
-}
-
-void KelMovie::runFrameActions(KelCIH* owner, int frame) const
-{
-    if (m_pBytes == nullptr || !m_pFile->IsResolved()) return;
-    KelCIH* const root = owner != nullptr ? owner->getRootAnimation() : nullptr;
-    KelCharacterInst* const movie = root != nullptr ? root->pData : nullptr;
-    const unsigned char* const base = m_pFile->GetImage();
-    for (int32_t c = 0; c < GetControlCount(frame); ++c) {
-        const KelControl control = GetControl(frame, c);
-        if (control.GetType() != KelControlType_DoAction) continue;
-        const uint32_t stream = StreamOf(control);
-        if (stream == 0) continue;
-        KelActionSetup setup;
-        void* const saved = gKelActionInterpreter.PrepareForExecution(&setup);
-        gKelActionInterpreter.runStream(base + stream, owner, -1, movie);
-        gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
-    }
 }

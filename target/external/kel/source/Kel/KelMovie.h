@@ -8,7 +8,9 @@
 #include <cstdint>
 
 class KelCIH;
+class KelDisplayList;
 class KelFile;
+class KelPseudoDisplayList;
 class OvStringC;
 
 // One control of a frame; null outside.
@@ -29,6 +31,10 @@ public:
     {
         return m_pBytes != nullptr ? StoredGet<L, F>(m_pBytes) : StoredValue<L, F>(0);
     }
+    // What a pointer field of the control addresses, inside the loaded
+    // image that holds the control; null when it lies outside.
+    const uint8_t* Resolve(uint32_t v, uint64_t nBytes) const;
+    const char* ResolveString(uint32_t v) const;
 
 private:
     const uint8_t* m_pBytes = nullptr;
@@ -58,9 +64,19 @@ public:
     // The 0-based frame of a label of this timeline, compared ignoring
     // case; -1 when there is none or the file is not resolved.
     int labelToFrame(const OvStringC* label) const;
+    // Carries out the frame's controls on owner's list: its pending
+    // initialisation actions, then placements (after the placed
+    // character's initialisation actions), removals, the background
+    // colour (once until gbBackgroundColorSet is cleared) and sounds.
+    void doFrameControls(KelDisplayList* list, KelCIH* owner, int frame) const;
+    // Queues the frame's DoAction streams at the back of the action queue, in control order.
+    void queueFrameActions(KelCIH* owner, int frame) const;
     // Runs the DoAction streams of the frame at once, in control order,
     // with owner as the target.
     void runFrameActions(KelCIH* owner, int frame) const;
+    // Replays the frame's placements and removals into the pseudo list of
+    // a rebuild; frame 0 starts its sounds.
+    void DoTemporaryFrameControls(KelPseudoDisplayList* list, int frame) const;
 
 private:
     // The timeline's image offset, the side table's key.

@@ -143,7 +143,7 @@ void KelAnimationPoolData::PreDestroy()
     for (int32_t i = 0; i < aIntervalTimers.size(); ++i) RemoveTimer(i);
     listenerSet.releaseAll();
     clearBIL();
-    // The level list's own pre-destroy joins with the display list.
+    displayList.PreDestroy();
     inputSet.releaseAll();
     const int32_t newInsts = std::exchange(nNewInsts, 0);
     for (int32_t i = 0; i < newInsts; ++i) {
@@ -175,6 +175,7 @@ void KelAnimationPoolData::RegisterReferences() const
     buttonSet.forEach([](KelCIH* button) { Mark(button, "Button"); });
     listenerSet.forEach([](KelValue* listener) { Mark(listener, "Listener"); });
     inputSet.forEach([](KelCIH* clip) { Mark(clip, "Input"); });
+    for (KelCIH* level = displayList.GetHead(); level != nullptr; level = level->pNext) Mark(level, "Level");
     m_pKelActionPool->RegisterReferences();
     if (pDragMC != nullptr && pDragMC->getIsDefined()) Mark(pDragMC, "DragMC");
     for (int32_t i = 0; i < aIntervalTimers.size(); ++i) {

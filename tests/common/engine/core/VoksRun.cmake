@@ -48,6 +48,7 @@ set(expected
   "EResourceManager: init \"textures\""
   "EResourceManager: init \"animations\""
   "EResourceManager: init \"models\""
+  "EResourceManager: init \"samples\""
   "EResourceManager: init \"characters\""
   "EResourceManager: init \"datasets\""
   "EResourceManager: init \"quickdatas\""
@@ -73,6 +74,7 @@ set(expected
   "Demo:   9 animated nodes"
   "Demo: \"models\" 2 of 2 referenced"
   "Demo:   3 model dummies and cameras"
+  "Demo: \"samples\" 3 of 3 referenced"
   "Demo: \"characters\" 1 of 1 referenced"
   "Demo:   3 character nodes"
   "Demo: \"datasets\" 1 of 1 referenced"
@@ -112,10 +114,11 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 31 resources released, 0 still referenced"
+  "Demo: 34 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""
+  "EResourceManager: shutdown \"samples\""
   "EResourceManager: shutdown \"audiostreams\""
   "EResourceManager: shutdown \"quickdatas\""
   "EResourceManager: shutdown \"binaries\""
@@ -160,11 +163,6 @@ foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2
     message(FATAL_ERROR "\"${once}\" printed ${count} times, not once")
   endif()
 endforeach()
-# The console's sample manager exists, so the engine starts its kind.
-string(FIND "${first}" "init \"samples\"" samples)
-if(samples EQUAL -1)
-  message(FATAL_ERROR "the samples kind did not start")
-endif()
 # Every frame shown but the last, which is still waiting for its retrace
 # when the run ends, becomes a picture; black until the engine draws.
 foreach(run 1 2)

@@ -58,6 +58,7 @@ public:
     // Read a 96-byte header into a new block as the first or the second
     // channel's; an odd nibble count is raised by one. False, keeping no
     // header, on a short read or when no block can be had.
+    using EResource::Load;
     bool Load(EFile* file);
     bool LoadStereo(EFile* file);
     // Reads the second half of a two-channel entry of size bytes starting

@@ -61,9 +61,17 @@ void MixVoices(int16_t* out)
         const uint32_t produced = AXRenderVoice(v, memory, size, samples, AX_FRAME_SAMPLES);
         int32_t gainLeft = 0, gainRight = 0;
         if (!mix_internal::ChannelGains(v.index, gainLeft, gainRight)) continue;
-        for (uint32_t i = 0; i < produced; ++i) {
-            left[i] += int32_t((int64_t(samples[i]) * gainLeft) >> 16);
-            right[i] += int32_t((int64_t(samples[i]) * gainRight) >> 16);
+        // Up to unity gain the products fit 32 bits.
+        if (gainLeft <= 65536 && gainRight <= 65536) {
+            for (uint32_t i = 0; i < produced; ++i) {
+                left[i] += (samples[i] * gainLeft) >> 16;
+                right[i] += (samples[i] * gainRight) >> 16;
+            }
+        } else {
+            for (uint32_t i = 0; i < produced; ++i) {
+                left[i] += int32_t((int64_t(samples[i]) * gainLeft) >> 16);
+                right[i] += int32_t((int64_t(samples[i]) * gainRight) >> 16);
+            }
         }
     }
     for (uint32_t i = 0; i < AX_FRAME_SAMPLES; ++i) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -127,6 +128,25 @@ TEST_F(AXMixerTest, AnEncodedKilohertzToneDecodesCloseToItsSource)
         noise += d * d;
     }
     EXPECT_GT(10.0 * std::log10(signal / noise), 30.0) << "signal to noise in dB";
+}
+
+// Frames end inside ADPCM frames: what was decoded ahead is taken up again.
+TEST_F(AXMixerTest, RenderingInPiecesGivesTheSameSoundAsInOneGo)
+{
+    const DspAdpcmEncoded e = EncodeDspAdpcm(SinePcm(700.0, 0.6, 2000));
+    const uint32_t at = Place(e.data);
+    for (const uint32_t ratio : {0x10000u, 0xC000u}) {
+        AXVPB whole = VoiceFor(at, e, true, ratio);
+        std::vector<int16_t> once(3000);
+        AXRenderVoice(whole, OSGetWindowBase(), OSGetWindowSize(), once.data(), 3000);
+        AXVPB pieces = VoiceFor(at, e, true, ratio);
+        std::vector<int16_t> parts(3000);
+        for (uint32_t done = 0, step = 1; done < 3000; done += step, step = step % 23 + 5) {
+            const uint32_t n = std::min(step, 3000 - done);
+            AXRenderVoice(pieces, OSGetWindowBase(), OSGetWindowSize(), parts.data() + done, n);
+        }
+        EXPECT_EQ(once, parts) << ratio;
+    }
 }
 
 TEST_F(AXMixerTest, HalfRatioDoublesALength)

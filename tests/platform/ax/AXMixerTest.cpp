@@ -9,6 +9,7 @@
 #include "platform/ax/MIX.h"
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSMemory.h"
+#include "tests/platform/ax/AudioReset.h"
 #include "tests/platform/ax/WaveFile.h"
 #include "tests/platform/os/ConsoleTest.h"
 #include "tests/platform/os/HostFolder.h"
@@ -46,11 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        AXStopWaveSinkForHost();
-        AIStopForHost();
-        AXQuit();
-        MIXQuit();
-        AXResetForTest();
+        StopAudioForTest();
         ConsoleTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "platform/ax/MIX.h"
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSTestSupport.h"
+#include "tests/platform/ax/AudioReset.h"
 #include "tests/platform/ax/WaveFile.h"
 #include "tests/platform/os/HostFolder.h"
 #include "tools/DspAdpcm/DemoSamples.h"
@@ -57,11 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        AXStopWaveSinkForHost();
-        AIStopForHost();
-        AXQuit();
-        MIXQuit();
-        AXResetForTest();
+        StopAudioForTest();
         for (ERSampledata* s : m_samples) s->SafeDelete();
         m_samples.clear();
         _ngcAudioSampleMan.Shutdown();

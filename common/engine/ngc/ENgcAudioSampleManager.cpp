@@ -102,14 +102,20 @@ EResource* ENgcAudioSampleManager::AllocateAndLoadResource(EFile* file, uint32_t
     const bool headerRead = size >= kDSPADPCMHeaderSize && sample->Load(file);
     const uint32_t dataBytes = headerRead ? SampleDataBytes(*sample->m_pHeader) : 0;
     const uint64_t need = (uint64_t(size) + kBlockStep - kDSPADPCMHeaderSize - 1) & ~uint64_t(kBlockStep - 1);
-    void* const block = headerRead && dataBytes <= size - kDSPADPCMHeaderSize && need <= UINT32_MAX
-                            ? AllocateData(uint32_t(need))
-                            : nullptr;
+    void* block = headerRead && dataBytes <= size - kDSPADPCMHeaderSize && need <= UINT32_MAX
+                      ? AllocateData(uint32_t(need))
+                      : nullptr;
+    if (block) {
+        std::memset(block, 0, size_t(need));
+        // A file that ends inside the entry gives no data either.
+        if (!readStream(file, dataBytes, OSWindowOffset(block))) {
+            Free(block);
+            block = nullptr;
+        }
+    }
     if (block) {
         sample->aram_location = OSWindowOffset(block);
         sample->bLooping = sample->m_pHeader->GetAt<sDSPADPCMLayout::pad>(0) != 0;
-        std::memset(static_cast<uint8_t*>(block) + dataBytes, 0, size_t(need) - dataBytes);
-        readStream(file, dataBytes, sample->aram_location);
         // Kept as written: the condition holds only for entries of at most
         // 97 bytes, too short for a second header, so every sample loads as
         // one channel.

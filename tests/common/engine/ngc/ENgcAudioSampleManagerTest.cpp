@@ -36,12 +36,12 @@ struct Loaded {
 };
 
 // Loads the entry from an archive that holds it at kSampleEntryAt, with
-// trailing bytes after it.
-Loaded LoadEntry(const std::vector<uint8_t>& entry, uint32_t size)
+// trailing bytes after it unless the archive is cut at the entry's end.
+Loaded LoadEntry(const std::vector<uint8_t>& entry, uint32_t size, bool cut = false)
 {
     std::vector<uint8_t> archive(kSampleEntryAt, 0xEE);
     archive.insert(archive.end(), entry.begin(), entry.end());
-    archive.resize(archive.size() + 64, 0xDD);
+    if (!cut) archive.resize(archive.size() + 64, 0xDD);
     EMemoryFile file(archive.data(), uint32_t(archive.size()));
     file.Seek(int32_t(kSampleEntryAt), EFile::ST_SET);
     EResource* const res = _ngcAudioSampleMan.AllocateAndLoadResource(&file, size, 0x5A5A);
@@ -102,7 +102,7 @@ TEST_F(ENgcAudioSampleManagerTest, TheFirstPadWordMarksALoop)
 }
 
 // Each gives a silent sample: blank header, no data, not cached, and the
-// file after the entry.
+// file after the entry (or at the end of a cut archive).
 TEST_F(ENgcAudioSampleManagerTest, NoMemoryOrAnEntryThatCannotHoldItsDataGivesASilentSample)
 {
     const struct {
@@ -110,23 +110,27 @@ TEST_F(ENgcAudioSampleManagerTest, NoMemoryOrAnEntryThatCannotHoldItsDataGivesAS
         std::vector<uint8_t> entry;
         uint32_t size;
         int32_t allocations;  // allowed before the heap refuses; −1 for no limit
+        bool cut;              // the archive ends inside the entry
     } cases[] = {
-        {"a full heap with nothing to evict", SampleEntry(64, 32), 96 + 32, 1},
-        {"an entry under 96 bytes", SampleEntry(2, 1), 50, -1},
-        {"data past the entry", SampleEntry(2000, 100), 96 + 100, -1},
-        {"an odd count raised past the entry", SampleEntry(201, 100), 96 + 100, -1},
-        {"a count that overflows when raised", SampleEntry(0xFFFFFFFFu, 100), 96 + 100, -1},
+        {"a full heap with nothing to evict", SampleEntry(64, 32), 96 + 32, 1, false},
+        {"an entry under 96 bytes", SampleEntry(2, 1), 50, -1, false},
+        {"data past the entry", SampleEntry(2000, 100), 96 + 100, -1, false},
+        {"an odd count raised past the entry", SampleEntry(201, 100), 96 + 100, -1, false},
+        {"a count that overflows when raised", SampleEntry(0xFFFFFFFFu, 100), 96 + 100, -1, false},
+        {"an archive that ends inside the data", SampleEntry(200, 60), 96 + 100, -1, true},
     };
     for (const auto& c : cases) {
         if (c.allocations >= 0) ContainerAllocFailAfter(c.allocations);
-        const Loaded l = LoadEntry(c.entry, c.size);
+        const Loaded l = LoadEntry(c.entry, c.size, c.cut);
         ContainerAllocFaultsOff();
         ASSERT_NE(l.sample, nullptr) << c.what;
         EXPECT_EQ(l.sample->aram_location, 0u) << c.what;
         EXPECT_FALSE(l.sample->bLooping) << c.what;
         ASSERT_NE(l.sample->m_pHeader, nullptr) << c.what;
         EXPECT_EQ(l.sample->m_pHeader->Get<L::num_adpcm_nibbles>(), 0u) << c.what;
-        EXPECT_EQ(l.endPosition, int32_t(kSampleEntryAt + c.size)) << c.what;
+        // A cut archive leaves the file at its own end.
+        const size_t end = c.cut ? kSampleEntryAt + c.entry.size() : kSampleEntryAt + c.size;
+        EXPECT_EQ(l.endPosition, int32_t(end)) << c.what;
         EXPECT_FALSE(_ngcAudioSampleMan.CanCache(l.sample)) << c.what;
         l.sample->SafeDelete();
     }

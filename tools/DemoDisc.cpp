@@ -8,6 +8,8 @@
 #include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DspAdpcm/DemoSamples.h"
+#include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
@@ -325,6 +327,9 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
     }
     if (WriteStatus s = BuildCue("chime", "theme-track", bytes); !s.Ok()) return s;
     entries.push_back({"soundevents", "chime", bytes, 0});
+    entries.push_back({"samples", "beep", BuildSampleEntryFromPcm(DemoBeepPcm(), kDemoSampleRate, false), 0});
+    entries.push_back({"samples", "chirp", BuildSampleEntryFromPcm(DemoChirpPcm(), kDemoSampleRate, false), 0});
+    entries.push_back({"samples", "surf", BuildSampleEntryFromPcm(DemoSurfPcm(), kDemoSampleRate, true), 0});
     return WriteStatus::Success();
 }
 

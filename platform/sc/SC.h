@@ -15,8 +15,17 @@ enum : uint8_t {
     SC_LANG_DUTCH = 6,
 };
 
+enum : uint8_t {
+    SC_SOUND_MODE_MONO = 0,
+    SC_SOUND_MODE_STEREO = 1,
+    SC_SOUND_MODE_SURROUND = 2,
+};
+
 // The console's language; English until configured.
 uint8_t SCGetLanguage();
 void SCSetLanguageForHost(uint8_t language);
+// The console's sound output; stereo until configured.
+uint8_t SCGetSoundMode();
+void SCSetSoundModeForHost(uint8_t mode);
 // Back to the defaults.
 void SCResetForTest();

@@ -7,8 +7,9 @@
 //
 //   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
 //
-// DIR is the disc folder; --host names the folder developer outputs and the
-// shown frames (frame00001.png, ...) are written into (none by default);
+// DIR is the disc folder; --host names the folder developer outputs, the
+// shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
+// run) are written into (none by default);
 // --png-every keeps only every Nth frame (1 by default); N frames are run
 // (100 by default); --lockstep runs on the stepped clock, so that two runs
 // print alike; FILE is an input script that plays the remotes and the pad
@@ -26,6 +27,8 @@
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/ax/AI.h"
+#include "platform/ax/AXWaveSink.h"
 #include "platform/kpad/KPADInputScript.h"
 #include "platform/os/OSHostFolder.h"
 #include "platform/os/OSThread.h"
@@ -113,6 +116,8 @@ void EndConsole()
     ENgcEngine::ShutdownConsole();
     VIStopForHost();
     VISetFrameSinkForHost(0);
+    AIStopForHost();
+    AXStopWaveSinkForHost();
 }
 
 }  // namespace
@@ -147,6 +152,10 @@ int main(int argc, char** argv)
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);
     OSAttachCurrentThread(kEntryPriority);
+    if (options.host && !AXStartWaveSinkForHost()) {
+        std::fprintf(stderr, "voks: cannot write %s into %s; the run goes on without it\n", AX_WAVE_FILE_NAME,
+                     options.host);
+    }
     if (!ENgcEngine::InitConsole()) {
         EndConsole();
         std::fprintf(stderr, "voks: start-up failed: the console: \"%s\" did not open (disc %s%s)\n",

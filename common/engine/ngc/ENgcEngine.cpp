@@ -2,6 +2,7 @@
 
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/EApp.h"
+#include "common/engine/ngc/ENgcAudioSampleManager.h"
 #include "common/engine/ngc/ENgcEventThread.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcReset.h"
@@ -61,6 +62,8 @@ bool ENgcEngine::Init()
     ULMDbgTrace("Engine[Wii]: OSArena2Low = %X, OSArena2Hi = %X, Mem = %.1fMB\n", Address32(s_pArena2Lo),
                 Address32(s_pArena2Hi), Megabytes(s_pArena2Lo, s_pArena2Hi));
     m_frameRatePredictiveSmoothing = false;
+    // The console's samples: the engine starts the kind once this is set.
+    _pAudiosampleman = &_ngcAudioSampleMan;
     // The quantisation registers have no host counterpart (see InitMemoryManager).
     return EEngine::Init();
 }

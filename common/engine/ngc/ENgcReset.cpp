@@ -5,6 +5,7 @@
 #include "common/engine/core/EEngine.h"
 #include "common/engine/ngc/ENgcAudioGlobals.h"
 #include "platform/ax/AX.h"
+#include "platform/ax/MIX.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/os/OSPowerReset.h"
 #include "platform/os/OSThread.h"

@@ -219,14 +219,14 @@ TEST_F(EngineFrameTest, AFailingControllerStartKeepsTheGamesInitFromRunning)
     const std::vector<std::string> lines = trace.Take();
     const std::vector<std::string> started = {
         "\"shaders\"",           "\"textures\"",      "\"animations\"",    "\"models\"",
-        "\"characters\"",        "\"datasets\"",      "\"quickdatas\"",    "\"flashes\"",
+        "\"samples\"",           "\"characters\"",        "\"datasets\"",      "\"quickdatas\"",    "\"flashes\"",
         "\"effectsAttachments\"", "\"effectsEmitters\"", "\"effectsSequencers\"", "\"fonts\"",
         "\"orveltreesets\"",     "\"audiostreams\"",  "\"movies\"",        "\"binaries\"",
         "\"socialanimationsets\"", "\"ambientscores\"", "\"soundtrackdatas\"", "\"soundevents\"",
     };
-    EXPECT_EQ(LinesAfter(lines, "EResourceManager: init "), started) << "no \"samples\" without audio";
+    EXPECT_EQ(LinesAfter(lines, "EResourceManager: init "), started) << "the console's samples among them";
     const std::vector<std::string> stopped = {
-        "\"flashes\"",           "\"datasets\"",      "\"audiostreams\"",  "\"quickdatas\"",
+        "\"flashes\"",           "\"datasets\"",      "\"samples\"",       "\"audiostreams\"",  "\"quickdatas\"",
         "\"binaries\"",          "\"movies\"",        "\"animations\"",    "\"characters\"",
         "\"models\"",            "\"fonts\"",         "\"shaders\"",       "\"textures\"",
         "\"ambientscores\"",     "\"socialanimationsets\"", "\"soundtrackdatas\"", "\"soundevents\"",

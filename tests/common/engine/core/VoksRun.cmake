@@ -48,6 +48,7 @@ set(expected
   "EResourceManager: init \"textures\""
   "EResourceManager: init \"animations\""
   "EResourceManager: init \"models\""
+  "EResourceManager: init \"samples\""
   "EResourceManager: init \"characters\""
   "EResourceManager: init \"datasets\""
   "EResourceManager: init \"quickdatas\""
@@ -73,6 +74,7 @@ set(expected
   "Demo:   9 animated nodes"
   "Demo: \"models\" 2 of 2 referenced"
   "Demo:   3 model dummies and cameras"
+  "Demo: \"samples\" 3 of 3 referenced"
   "Demo: \"characters\" 1 of 1 referenced"
   "Demo:   3 character nodes"
   "Demo: \"datasets\" 1 of 1 referenced"
@@ -112,10 +114,11 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 31 resources released, 0 still referenced"
+  "Demo: 34 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""
+  "EResourceManager: shutdown \"samples\""
   "EResourceManager: shutdown \"audiostreams\""
   "EResourceManager: shutdown \"quickdatas\""
   "EResourceManager: shutdown \"binaries\""
@@ -160,10 +163,6 @@ foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2
     message(FATAL_ERROR "\"${once}\" printed ${count} times, not once")
   endif()
 endforeach()
-string(FIND "${first}" "\"samples\"" samples)
-if(NOT samples EQUAL -1)
-  message(FATAL_ERROR "the samples kind started without audio")
-endif()
 # Every frame shown but the last, which is still waiting for its retrace
 # when the run ends, becomes a picture; black until the engine draws.
 foreach(run 1 2)
@@ -180,6 +179,21 @@ foreach(n RANGE 1 ${shown})
   string(REPEAT "0" ${zeros} padding)
   list(APPEND names "frame${padding}${n}.png")
 endforeach()
+# The run's sound: silence, as nothing plays on the demo disc, from the
+# start to the end of the run: at least the 4 audio frames of 640 bytes a
+# retrace from the first picture to the last.
+list(PREPEND names "audio.wav")
+file(SIZE "${DISC}-frames1/audio.wav" wavSize)
+math(EXPR audioFrames "(${wavSize} - 44) / 640")
+math(EXPR audioRest "(${wavSize} - 44) % 640")
+math(EXPR leastFrames "(${shown} - 1) * 4")
+if(audioFrames LESS leastFrames OR NOT audioRest EQUAL 0)
+  message(FATAL_ERROR "audio.wav of ${wavSize} bytes is not ${leastFrames} frames or more")
+endif()
+file(READ "${DISC}-frames1/audio.wav" samples OFFSET 44 HEX)
+if(NOT samples MATCHES "^0*$")
+  message(FATAL_ERROR "audio.wav is not silent")
+endif()
 if(NOT pictures1 STREQUAL names OR NOT pictures2 STREQUAL names)
   message(FATAL_ERROR "frames written: ${pictures1} and ${pictures2}, expected ${names}")
 endif()

@@ -4,7 +4,6 @@
 // project's image writer.
 #include "common/engine/resource/ResourceManager.h"
 #include "target/game/CameraManager.h"
-#include "target/game/Cheats.h"
 #include "target/game/HoodManager.h"
 #include "target/game/animation/EPictureInPicture.h"
 #include "target/game/animation/EVoks3DHead.h"

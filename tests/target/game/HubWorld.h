@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
+#include "common/engine/core/EClock.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "target/game/EGlobal.h"
@@ -21,6 +22,18 @@
 #include <utility>
 #include <vector>
 
+// A clock manager whose time the test sets: every clock reads it.
+class ScriptedClockMan : public EClockMan {
+public:
+    bool Init() override { return true; }
+    void Update() override {}
+    void Start(EClock*) override {}
+    float GetSec(EClock*) override { return m_now; }
+    double GetSecDouble(EClock*) override { return m_now; }
+
+    float m_now = 0.0f;
+};
+
 // A table of one unnamed row of the given bytes.
 struct HubTable {
     std::string name;
@@ -34,7 +47,7 @@ protected:
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         UIDB::ResetForTest();
-        _quickdataman.Init("quickdatas");
+        _pClockMan = &m_clock;
     }
     void TearDown() override
     {
@@ -43,10 +56,12 @@ protected:
         Globs::ResetForTest();
         for (ERQuickdata* data : m_entered) _quickdataman.DelRef(data, DISABLE_CACHING);
         m_entered.clear();
-        _quickdataman.Shutdown();
+        if (m_bQuickdataUp) _quickdataman.Shutdown();
+        m_bQuickdataUp = false;
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         UIDB::ResetForTest();
+        _pClockMan = nullptr;
     }
 
     // An image of the tables entered under id; the resource, or null (with
@@ -62,9 +77,16 @@ protected:
         std::vector<uint8_t> entry;
         const WriteStatus status = builder.Build(entry);
         EXPECT_TRUE(status.Ok()) << status.Message();
+        return status.Ok() ? EnterEntry(id, entry) : nullptr;
+    }
+    // A built archive entry entered under id.
+    ERQuickdata* EnterEntry(uint32_t id, const std::vector<uint8_t>& entry)
+    {
+        if (!m_bQuickdataUp) _quickdataman.Init("quickdatas");
+        m_bQuickdataUp = true;
         auto* const data = new ERQuickdata;
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        if (!status.Ok() || !data->Load(file, 0, uint32_t(entry.size())) || !_quickdataman.AddResource(data, id)) {
+        if (!data->Load(file, 0, uint32_t(entry.size())) || !_quickdataman.AddResource(data, id)) {
             ADD_FAILURE() << "quick data " << id << " does not load";
             delete data;
             return nullptr;
@@ -84,4 +106,6 @@ protected:
     static EGlobal& Hub() { return *GetULMGlobals(); }
 
     std::vector<ERQuickdata*> m_entered;
+    bool m_bQuickdataUp = false;
+    ScriptedClockMan m_clock;
 };

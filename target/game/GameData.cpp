@@ -115,13 +115,29 @@ void SetArchetypeData(ENeighborhoodCustomChar& slot)
     }
 }
 
-// The neighbour of the slot's GUID leaves its family and the neighbourhood.
-void DeleteSlotNeighbor(Neighborhood* hood, const ENeighborhoodCustomChar& slot)
+Neighbor* FindSlotNeighbor(const Neighborhood* hood, const ENeighborhoodCustomChar& slot)
 {
-    Neighbor* const old = slot.GetVokGuid() != 0 ? hood->FindNeighborByGUID(slot.GetVokGuid()) : nullptr;
-    if (!old) return;
-    hood->RemoveFromFamily(old, false);
-    hood->DeleteCharacter(old);
+    return slot.GetVokGuid() != 0 ? hood->FindNeighborByGUID(slot.GetVokGuid()) : nullptr;
+}
+
+// A newly made person replaces the slot's old neighbour: a new member of
+// the family, starting from the skills of its archetype.
+void MakeSlotPerson(Neighborhood* hood, ENeighborhoodCustomChar& slot, Family* family)
+{
+    if (Neighbor* const old = FindSlotNeighbor(hood, slot)) {
+        hood->RemoveFromFamily(old, false);
+        hood->DeleteCharacter(old);
+    }
+    SetArchetypeData(slot);
+    slot.SetVokGuid(GameData::CreateAFamilyAddFamilyMember(family, false));
+}
+
+// The slot's neighbour, which then gives the slot its id; null when gone.
+Neighbor* TakeSlotNeighbor(const Neighborhood* hood, ENeighborhoodCustomChar& slot)
+{
+    Neighbor* const n = FindSlotNeighbor(hood, slot);
+    if (n) slot.SetNeighborId(n->GetID());
+    return n;
 }
 
 BString2 FamilyNameOf(const EFamilyConstructData* data)
@@ -314,8 +330,9 @@ bool GameData::LoadDefaultNeighborhood()
 void GameData::LoadSavedNeighborhood()
 {
     Neighborhood* const hood = GetNeighborhood();
-    if (!hood) return;
-    hood->Load(GetNghResFile());
+    NghResFile* const image = GetNghResFile();
+    if (!hood || !image || image->LoadFromMemoryCardCache() != EMC_SUCCESS) return;
+    hood->Load(image);
     LoadPlayerFamilyThumbnails(false);
     hood->SetNeighborhoodVar(1, 0);
 }
@@ -512,16 +529,9 @@ bool GameData::StoreCreateAFamilyDataNewGame(int32_t nPrimaryVokIndex)
         slot.SetStartingLot(lot);
         family->SetName(familyName);
 
-        if (slot.IsNewVokInSlot() || cleared) {
-            DeleteSlotNeighbor(hood, slot);
-            SetArchetypeData(slot);
-            slot.SetVokGuid(CreateAFamilyAddFamilyMember(family, false));
-        }
-
-        Neighbor* const n = slot.GetVokGuid() != 0 ? hood->FindNeighborByGUID(slot.GetVokGuid()) : nullptr;
-        if (!n) continue;
-        slot.SetNeighborId(n->GetID());
-        if (!n->GetSelector()) continue;
+        if (slot.IsNewVokInSlot() || cleared) MakeSlotPerson(hood, slot, family);
+        Neighbor* const n = TakeSlotNeighbor(hood, slot);
+        if (!n || !n->GetSelector()) continue;
         if (DovVokDescription* const d = slot.GetCustomVokDescription()) {
             d->m_nThumbnailIndex = position;
             d->CreateWornClothingItemsInInventory(family->GetInventory(), n->GetID(), position != 0);
@@ -576,15 +586,11 @@ bool GameData::StoreCreateAFamilyDataExistingGame()
         ENeighborhoodCustomChar& slot = slots[s];
         if (!slot.IsVokInSlot()) continue;
         if (slot.IsNewVokInSlot()) {
-            if (slot.GetVokGuid() != 0 && !hood->FindNeighborByGUID(slot.GetVokGuid())) continue;
-            DeleteSlotNeighbor(hood, slot);
-            SetArchetypeData(slot);
-            slot.SetVokGuid(CreateAFamilyAddFamilyMember(family, false));
+            if (slot.GetVokGuid() != 0 && !FindSlotNeighbor(hood, slot)) continue;
+            MakeSlotPerson(hood, slot, family);
         }
-        Neighbor* const n = slot.GetVokGuid() != 0 ? hood->FindNeighborByGUID(slot.GetVokGuid()) : nullptr;
-        if (!n) continue;
-        slot.SetNeighborId(n->GetID());
-        if (!UpdateNeighborFromSlot(slot, n)) continue;
+        Neighbor* const n = TakeSlotNeighbor(hood, slot);
+        if (!n || !UpdateNeighborFromSlot(slot, n)) continue;
         FinishNeighborFromSlot(slot, n);
     }
     return true;

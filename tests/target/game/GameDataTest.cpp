@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -311,8 +311,17 @@ protected:
         SetDbgTraceCapture(nullptr, nullptr);
         EVoksApp::ResetStartForTest();
         HubWorld::TearDown();
+        m_data.reset();
         NghResFile::ResetStaticsForTest();
         DVDResetForTest();
+    }
+    // The demo world's simulator with an empty save image.
+    void StartWorld()
+    {
+        m_data = std::make_unique<DemoDataSet>(DemoWorldSize{3, 4});
+        ASSERT_TRUE(m_data->Ok()) << m_data->Status().Message();
+        Globs::Startup();
+        SetNghResFile(new NghResFile);
     }
     void Mount()
     {
@@ -324,6 +333,7 @@ protected:
 
     DiscFolder m_disc;
     std::string m_trace;
+    std::unique_ptr<DemoDataSet> m_data;
 };
 
 TEST_F(NewGameTest, TheDemoDefaultGivesFamilyOneWithItsPeople)
@@ -343,10 +353,7 @@ TEST_F(NewGameTest, TheDemoDefaultGivesFamilyOneWithItsPeople)
     ASSERT_NO_FATAL_FAILURE(Mount());
     EVoksApp::SetNghName("DEFAULT.NGH");
 
-    DemoDataSet data(DemoWorldSize{3, 4});
-    ASSERT_TRUE(data.Ok());
-    Globs::Startup();
-    SetNghResFile(new NghResFile);
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
     GameData& gd = *GetGameData();
     ASSERT_TRUE(gd.LoadDefaultNeighborhood()) << gd.GetLoadFailure();
     EXPECT_EQ(gd.GetLoadFailure(), nullptr);
@@ -355,8 +362,6 @@ TEST_F(NewGameTest, TheDemoDefaultGivesFamilyOneWithItsPeople)
     EXPECT_EQ(family->CountMembers(), 3);
     EXPECT_EQ(GetNeighborhood()->GetNeighborhoodVar(1), 0);
     EXPECT_EQ(GetWeatherManager()->m_Resets, 1);
-    Globs::Shutdown();
-    Globs::ResetForTest();
 }
 
 TEST_F(NewGameTest, AMissingDefaultStopsTheNewGameAndNamesTheFile)
@@ -365,10 +370,7 @@ TEST_F(NewGameTest, AMissingDefaultStopsTheNewGameAndNamesTheFile)
     ASSERT_NO_FATAL_FAILURE(Mount());
     EVoksApp::SetNghName("Island02.ngh");
 
-    DemoDataSet data(DemoWorldSize{3, 4});
-    ASSERT_TRUE(data.Ok());
-    Globs::Startup();
-    SetNghResFile(new NghResFile);
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
     GameData& gd = *GetGameData();
     EXPECT_FALSE(gd.LoadDefaultNeighborhood());
     ASSERT_NE(gd.GetLoadFailure(), nullptr);
@@ -376,8 +378,6 @@ TEST_F(NewGameTest, AMissingDefaultStopsTheNewGameAndNamesTheFile)
     EXPECT_NE(m_trace.find("Island02.ngh"), std::string::npos) << m_trace;
     EXPECT_EQ(GetNeighborhood()->GetFamily(1), nullptr) << "no new game on an empty neighbourhood";
     EXPECT_EQ(GetWeatherManager()->m_Resets, 0) << "nothing after the failing step";
-    Globs::Shutdown();
-    Globs::ResetForTest();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ enum CameraNoiseSetting : int32_t {
 
 class EVoksCam {
 public:
+    // Nothing to set up until the game camera lands.
+    void Init() {}
     void SetActiveNoiseSetting(CameraNoiseSetting setting) { m_ActiveNoiseSetting = setting; }
     CameraNoiseSetting GetActiveNoiseSetting() const { return m_ActiveNoiseSetting; }
     // Nothing to frame headless: the camera counts the requests.

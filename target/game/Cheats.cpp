@@ -215,7 +215,7 @@ ECheats::~ECheats()
     EmptyLookupList();
 }
 
-void ECheats::Init(const EGlobal& hub)
+void ECheats::Init(EGlobal& hub)
 {
     EmptyLookupList();
     ECheatVariables& vars = hub.Cheats;

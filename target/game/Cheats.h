@@ -104,7 +104,7 @@ public:
 
     // Builds the rows over the hub's record, applies the command line's
     // switches and puts the rows' items into the cheat menu.
-    void Init(const EGlobal& hub);
+    void Init(EGlobal& hub);
     void Reset();
     void EmptyLookupList();
     void ReadCheatsFile() { m_AlreadyReadCheatsFromFile = true; }

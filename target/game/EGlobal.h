@@ -1,40 +1,24 @@
-// EGlobal: the global hub of the game. Until the hub itself exists this is
-// its least stand-in, holding what the save image asks of it: the brackets
-// around a save or load (which have nothing to do yet) and the flag that
-// keeps the current neighbourhood loaded through a flush of all save data,
-// and the drawable calls of an object's destruction, which only clear what
-// they are given: objects have no drawables yet. For placement it holds the
-// selected person, the all-objects-moveable cheat and the tiles whose
-// zero-extent override a test has switched on. For the dialogs of the
-// trees it holds the rows of "DialogIconTable" a test gave it and answers a
-// user-interface string with its key. For the object module it counts the
-// drawables it is asked to make and the selection advances it is asked
-// for, and holds the shown house and the sprite manager, both absent unless
-// a test sets them. For the simulator it holds the player cheat word. For
-// the world grid it holds the floor set and a count of house rebuilds. For
-// the location search it holds the cursor's place on the lot, which a test
-// sets (none, off the lot, until then). For people it makes the headless
-// drawable of a person (which a test can make fail) and destroys it again,
-// and counts the sprite renderers asked for. For the camera moves of the
-// trees it holds the camera director (none unless a test sets one) and the
-// switch that skips them. For leaving a lot it holds the go-to flags the
-// game flow acts on and the transition state, and records every call to
-// the transition state in order. For the texts of the trees it answers a
-// gender word with its key and a mark of the sex, and holds the
-// user-interface image (none unless a test sets it) whose "HouseData" names
-// the places. For the dialogs of the trees it holds the dialog primitive
-// object (none unless a test sets one). For the generic call it holds the
-// pause-menu lock and the player's options (none unless a test gives them).
-// For the game-mode manager it holds the current game mode, the tweakable
-// table (none unless a test gives one) and a reset that has nothing to
-// reset yet.
+// EGlobal: the game's global hub, one instance reached through
+// GetULMGlobals(). It holds the current house, camera and camera director,
+// the selected person, the wall, floor and fence sets, the user-interface
+// singletons and targets, the game's quick-data tables, fonts and shaders,
+// the tweakable values, the options record and the state of lot
+// transitions. Its life: built before anything asks for it, the intro
+// requirements at start-up, the defaults each time the main menu is
+// prepared without a world, the reset at shut-down (safe to run twice).
+// The game services that later land here (houses, people, instances,
+// strings, selection) are kept as static calls over the one hub; until they
+// land, those that have no home yet are least stand-ins, described where
+// they are declared. Application thread, except SetDefaults, which runs on
+// the background thread while the application thread leaves the hub alone.
 #pragma once
 
+#include "common/base/core/EString.h"
 #include "target/game/CheatVariables.h"
+#include "target/game/TileSets.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/Globs.h"
-
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/simulator/utility/CTilePt.h"
 #include "target/game/simulator/utility/FTilePt.h"
@@ -42,8 +26,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-class ERQuickdata;
 #include <new>
 #include <utility>
 #include <vector>
@@ -51,12 +33,30 @@ class ERQuickdata;
 class CameraDirector;
 class ECheats;
 class EHouse;
-class OptionsRecon;
+class EPictureInPicture;
+class ERFont;
+class ERQuickdata;
+class ERShader;
 class ESpriteRender;
 class ESpriteRenderMan;
+class EVibrate;
+class EVoksCam;
+class G2DTarget;
 class IBaseVokInstance;
+class KelViewer;
+class Logger;
+class OptionsRecon;
 class OrvelDialogPrimitive;
 class SpriteSlot;
+class TRCTarget;
+class UIAnalog;
+class UIAUDIOTarget;
+class UIDBData;
+class UIDBTarget;
+class UIQDTarget;
+class UIRouter;
+class UIScreenManager;
+class WantFearManager;
 class cXObject;
 class cXPerson;
 
@@ -67,7 +67,7 @@ struct DialogIcon {
     int16_t width = 0;
 };
 
-// One floor of the global floor set, indexed by floor pattern.
+// One floor of the world grid's floor table, indexed by floor pattern.
 struct FloorTile {
     enum Category : int32_t {
         kFloorTile_Tiles = 0,
@@ -82,6 +82,184 @@ struct FloorTile {
 };
 
 class EGlobal {
+public:
+    enum eDrawTransparentObjects : int32_t { none = 0, roof = 1, hut_objects = 2 };
+
+    // Resources the hub references; their contents are the data's.
+    static constexpr uint32_t kWhiteShaderID = 0x1A18CA65;
+    static constexpr uint32_t kBlackShaderID = 0xEA090184;
+    static constexpr uint32_t kObjectWhiteShaderID = 0x39B9B2BF;
+    static constexpr uint32_t kUiDataID = 0xA173A1EE;
+    static constexpr uint32_t kPelmoUiDataID = 0x37A8CFB9;
+    static constexpr uint32_t kDOVQuickdataID = 0x2A2AF469;
+    static constexpr uint32_t kSpriteIdToResIdID = 0x0C33DB41;
+    static constexpr uint32_t kTileDataID = 0x19A16F2D;
+    static constexpr uint32_t kWorldQuickdataID = 0xCD23D3F3;
+    static constexpr uint32_t kGlobalsDatasetID = 0x5012E600;
+    static constexpr int32_t kNumUI2DEntries = 19;
+
+    EGlobal();
+    ~EGlobal() = default;
+    EGlobal(const EGlobal&) = delete;
+    EGlobal& operator=(const EGlobal&) = delete;
+
+    // Fonts, quick data, options, the tweakable table and, when the movie
+    // viewer is new, the user interface with its root movie; each object
+    // only while its field is null.
+    void LoadIntroRequirements();
+    // The tweakables reachable by the simulator, and a new tweakable table.
+    void LoadPreGlobalRequirements();
+    // The state of a game about to start: the house data's sets, tables and
+    // shaders, the sprite, picture-in-picture, camera-director and rumble
+    // objects, the simulator's globals and the family-construction record.
+    void SetDefaults();
+    // Releases and clears everything the hub made or referenced but the
+    // screen manager, the localisable-text table and the tweakable values.
+    void Reset();
+    // Substitution strings and player cheats come with the hub's services.
+    void SetupSubstitutionStrings() {}
+    void InitPlayerCheats() {}
+
+    void SetFastForwardEnable(bool on) { m_fastForwardEnable = on; }
+    bool IsFastForwardEnabled() const { return m_fastForwardEnable; }
+    const FloorSet& GetFloorSet() const { return _pFloorSet; }
+    const WallSet& GetWallSet() const { return _pWallSet; }
+    const FenceSet& GetFenceSet() const { return _pFenceSet; }
+    void SetListenFlag(bool on) { m_bListenToController = on; }
+    static void SetUIDrawEnable(bool on) { s_gbDrawUI = on; }
+    static bool IsUIDrawEnabled() { return s_gbDrawUI; }
+    static void SetUIUpdateEnable(bool on) { s_gbUpdateUI = on; }
+    static bool IsUIUpdateEnabled() { return s_gbUpdateUI; }
+    void SetCam(EVoksCam* camera) { _pCurCam = camera; }
+    EVoksCam* GetCam() const { return _pCurCam; }
+    void SetCameraDirector(CameraDirector* director) { _pCurCameraDirector = director; }
+    static constexpr uint32_t GetGameFontID() { return 0x67F664FB; }
+
+    static bool IsTransitionLoad(Globs::TransitionType type)
+    {
+        return type == Globs::kTTViaPortal || type == Globs::kTTViaMap;
+    }
+    bool IsTransitionLoad() const { return IsTransitionLoad(m_TransitionType); }
+    bool InNPCEditorBasedToolMode() const
+    {
+        return Cheats.m_dovEnableVokNpcEditing || Cheats.m_dovEnableIconEditing;
+    }
+    void SetAuthorModeCheats()
+    {
+        Cheats.m_cheatEnableFreeItems = true;
+        Cheats.m_cheatEnableClothingCatalog = true;
+        Cheats.m_cheatEnableAllObjectsMoveable = true;
+    }
+    // A set house is deleted, not only forgotten, so no reset finds it gone.
+    void ClearCurHouse();
+
+    // The accessors the simulator calls, over the one hub.
+    static cXPerson* GetSelectedPerson();
+    static void SetSelectedPerson(cXPerson* person);
+    static EHouse* GetHouse();
+    static Globs::TransitionType GetTransitionType();
+    static void SetTransitionType(Globs::TransitionType type);
+    static int32_t GetTransitionID();
+    static void SetTransitionID(int32_t id);
+    static int32_t GetPreviousLot();
+    static void SetPreviousLot(int32_t lot);
+    static int16_t GetTransitioningNeighborID();
+    static void SetTransitioningNeighborID(int16_t id);
+    // The user-interface image 0x37A8CFB9, which holds "HouseData".
+    static const ERQuickdata* GetUIQuickdata();
+    static uint32_t GetPlayerCheats();
+
+    // Test fixtures: the hub as built, and every stand-in service's state
+    // cleared; only once nothing the hub points at is still in use.
+    static void ResetForTest();
+
+    // ---- Fields, in the hub's order.
+    uint16_t m_allCheatBtnMask = 0;
+    uint16_t m_globCheatSequence[24][6] = {};
+    uint16_t m_globCheatMask[24] = {};
+    uint32_t m_globPlayerCheats = 0;
+    EGameStateId _curGameState;
+    float _global_house_offx = 0.0f;
+    float _global_house_offy = 0.0f;
+    int32_t ngh_offset = 0;
+    int32_t m_dovIntroCamType = 0;
+    KelViewer* _pKelViewer = nullptr;
+    uint8_t _playerInteractorType[2] = {};
+    cXPerson* _pSelectedVok = nullptr;
+    EHouse* _pCurHouse = nullptr;
+    int32_t m_renderPass = 0;
+    EVoksCam* _pCurCam = nullptr;
+    FloorSet _pFloorSet;
+    WallSet _pWallSet;
+    FenceSet _pFenceSet;
+    CameraDirector* _pCurCameraDirector = nullptr;
+    ERQuickdata* m_pUiData = nullptr;
+    ERQuickdata* m_pPelmoUiData = nullptr;
+    ERQuickdata* m_pSpriteIdToResId = nullptr;
+    ERQuickdata* m_pTileData = nullptr;
+    ERQuickdata* m_waveDataTable = nullptr;
+    ERQuickdata* m_pDOVQuickdata = nullptr;
+    ERQuickdata* m_pWorldQuickdata = nullptr;
+    ERShader* m_pWhiteShader = nullptr;
+    ERShader* m_pBlackShader = nullptr;
+    ERFont* m_pFont = nullptr;
+    ERFont* m_pFontShadowed = nullptr;
+    ESpriteRenderMan* m_pSpriteMan = nullptr;
+    EPictureInPicture* m_pPiP = nullptr;
+    EVibrate* m_pVibrate = nullptr;
+    ECheats* m_pCheats = nullptr;
+    CameraDirector* m_pCameraDirector = nullptr;
+    WantFearManager* m_pWantFearMan = nullptr;
+    UIQDTarget* m_pUIQDTarget = nullptr;
+    UIDBTarget* m_pUIDBTarget = nullptr;
+    UIRouter* m_pRouter = nullptr;
+    UIAUDIOTarget* m_pUIAUDIOTarget = nullptr;
+    UIAnalog* m_pUIAnalog = nullptr;
+    G2DTarget* m_pG2DTarget = nullptr;
+    UIScreenManager* m_pUIScreenManager = nullptr;
+    TRCTarget* m_pTRCTarget = nullptr;
+    OrvelDialogPrimitive* m_pOrvelDialogPrim = nullptr;
+    OptionsRecon* m_pOptionsRecon = nullptr;
+    bool m_bCacheDataset = false;
+    Logger* m_pSystemLogger = nullptr;
+    Globs::TransitionType m_TransitionType = Globs::kTTUninitialized;
+    int32_t m_PreviousLot = 0;
+    int32_t m_TransitionID = 0;
+    bool m_fastForwardEnable = true;
+    eDrawTransparentObjects m_drawTransparentObjects = none;
+    // The game camera's turn about the vertical axis, in degrees.
+    float m_vCameraRotDegrees = 0.0f;
+    ECheatVariables Cheats;
+    // The player's family; 0 stands for 1 where a family is needed.
+    int32_t m_playerFamilyNumber = 0;
+    bool m_loadLuaRunScript = false;
+    EString m_luaScriptToRun;
+    bool m_bGotoNeighborhoodMode = false;
+    bool m_bGotoStartMode = false;
+    bool m_bGotoTransportMode = false;
+    int32_t m_NeighborhoodHouseNum = 1;
+    bool m_bStoryModeTransferHouses = false;
+    int32_t m_StoryModeMoveIntoHouseNum = 0;
+    bool m_bStoryModeStart = false;
+    bool m_bLanguageSelected = false;
+    uint32_t m_kelUpdateCount = 0;
+    bool m_bDisableSave = false;
+    bool m_bListenToController = true;
+    uint32_t m_CheatCode = 0;
+    uint32_t m_lastSaveSize = 0;
+    uint32_t m_LastSavePercent = 0;
+    UIDBData* m_pTwoPlayerRecord = nullptr;
+    bool m_bKeepCurrentNGHLoaded = false;
+    bool m_bAutotestIgnoreModalDialogs = false;
+    bool m_bAutotestTurnOffTheDamnIntroCamBecauseItsFIngBROKEN = false;
+    bool m_pauseMenuLockout = false;
+    int16_t m_nTransitionSelectedNeighborID = 0;
+
+private:
+    static inline bool s_gbDrawUI = false;
+    static inline bool s_gbUpdateUI = false;
+
+    // ---- Game services still standing in until the hub's services land.
 public:
     // Deletes the drawable when it is a person's made here; any other is
     // only let go, as objects have no drawables yet.
@@ -99,22 +277,16 @@ public:
     static void FreeSpriteRenderer(cXObject*) {}
     static void BeginSaveGame() {}
     static void EndSaveGame() {}
-
-    static cXPerson* GetSelectedPerson() { return _pSelectedVok; }
-    static void SetSelectedPerson(cXPerson* person) { _pSelectedVok = person; }
-    // The stand-in has no one to pick: it only counts.
+    // Nobody to pick yet: only counted.
     static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
     static void ReverseSelectedPerson() { ++s_SelectionReversals; }
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
-    // The engine side of the shown lot; none headless.
-    static EHouse* GetHouse() { return _pCurHouse; }
-    static const std::vector<FloorTile*>& GetFloorSet() { return s_FloorSet; }
-    static void SetFloorSetForTest(const std::vector<FloorTile*>& floors) { s_FloorSet = floors; }
+    // The world grid's floors by pattern, none until a test gives them.
+    static const std::vector<FloorTile*>& GetFloorTiles() { return s_FloorTiles; }
+    static void SetFloorTilesForTest(const std::vector<FloorTile*>& floors) { s_FloorTiles = floors; }
     static void RecalcHouse() { ++s_RecalcHouseCount; }
-
     // Whether an object of the tile other than the one ignored asks for a
     // zero footprint.
-
     static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
     {
         for (const CTilePt& t : s_ZeroExtentOverrides)
@@ -122,22 +294,6 @@ public:
         return false;
     }
     static void SetZeroExtentOverrideForTest(const CTilePt& tile) { s_ZeroExtentOverrides.push_back(tile); }
-    static void ResetPlacementForTest()
-    {
-        _pSelectedVok = nullptr;
-        Cheats = ECheatVariables();
-        s_ZeroExtentOverrides.clear();
-        s_PlayerCheats = 0;
-    }
-    static void ResetObjectModuleHooksForTest()
-    {
-        s_SelectionAdvances = 0;
-        s_SelectionReversals = 0;
-        s_InstancesAllocated = 0;
-        _pCurHouse = nullptr;
-        m_pSpriteRenderMan = nullptr;
-    }
-
     // The key itself stands for its localised text.
     static BString2 GetNewUIString(const char* key, const char* /*fallback*/)
     {
@@ -151,9 +307,6 @@ public:
         BString2 text = GetNewUIString(key, key);
         return text + (male ? u'M' : u'F');
     }
-    // The user-interface image 0x37A8CFB9, which holds "HouseData".
-    static const ERQuickdata* GetUIQuickdata() { return s_pUIQuickdata; }
-    static void SetUIQuickdataForTest(const ERQuickdata* image) { s_pUIQuickdata = image; }
     static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
     // Null outside the table.
     static const DialogIcon* GetDialogIcon(int32_t row)
@@ -161,18 +314,9 @@ public:
         return row >= 0 && row < CountDialogIcons() ? &s_DialogIcons[size_t(row)] : nullptr;
     }
     static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
-
+    // The cursor's place on the lot; none (off the lot) until a test sets it.
     static FTilePt GetCursorPosAsFtile() { return s_CursorPos; }
     static void SetCursorPosForTest(const FTilePt& p) { s_CursorPos = p; }
-
-    static void ResetWorldForTest()
-    {
-        s_CursorPos = FTilePt(-1, -1);
-        _pCurHouse = nullptr;
-        s_FloorSet.clear();
-        s_RecalcHouseCount = 0;
-    }
-
     // The person's drawable, one object for both of the machine's links;
     // nothing is linked when the drawable cannot be made.
     static void AllocPersonInstance(TreeZad* person)
@@ -186,22 +330,6 @@ public:
     }
     static void SetPersonInstanceFailsForTest(bool fails) { s_bPersonInstanceFails = fails; }
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
-
-    static inline bool m_bKeepCurrentNGHLoaded = false;
-    // Non-zero once a player family exists.
-    static inline int32_t m_playerFamilyNumber = 0;
-    static inline cXPerson* _pSelectedVok = nullptr;
-    static inline ECheatVariables Cheats;
-    static inline EHouse* _pCurHouse = nullptr;
-    static inline int32_t s_RecalcHouseCount = 0;
-    static inline ESpriteRenderMan* m_pSpriteRenderMan = nullptr;
-    static inline int32_t s_SelectionAdvances = 0;
-    static inline int32_t s_SelectionReversals = 0;
-    static inline int32_t s_InstancesAllocated = 0;
-
-    static uint32_t GetPlayerCheats() { return s_PlayerCheats; }
-    static void SetPlayerCheatsForTest(uint32_t bits) { s_PlayerCheats = bits; }
-
     // Sprite slots: no renderer is made until the sprite renderers land; the
     // stand-in counts what it is asked.
     static ESpriteRender* AllocSpriteRenderer(cXObject*)
@@ -212,110 +340,25 @@ public:
     static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
     static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
     static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
-    static void ResetSpriteRenderersForTest()
-    {
-        s_SpriteRenderersAllocated = 0;
-        s_SpriteRendererUpdates = 0;
-    }
-    static inline int32_t s_SpriteRenderersAllocated = 0;
-    static inline int32_t s_SpriteRendererUpdates = 0;
-
-    // The transition a person took to the lot being entered; the lot manager
-    // clears it once the journey is done.
-    static int32_t GetTransitionID() { return s_TransitionID; }
-    static void SetTransitionID(int32_t id)
-    {
-        s_TransitionID = id;
-        s_TransitionCalls.push_back({TransitionCall::kSetTransitionID, id});
-    }
-    static inline int32_t s_TransitionID = 0;
-
-private:
-    static inline std::vector<CTilePt> s_ZeroExtentOverrides;
-    static inline std::vector<DialogIcon> s_DialogIcons;
-    static inline const ERQuickdata* s_pUIQuickdata = nullptr;
-    static inline uint32_t s_PlayerCheats = 0;
-    static inline std::vector<FloorTile*> s_FloorSet;
-    static inline FTilePt s_CursorPos = FTilePt(-1, -1);
-    static inline std::vector<IBaseVokInstance*> s_PersonInstances;
-    static inline bool s_bPersonInstanceFails = false;
-
-public:
-    // The game camera's turn about the vertical axis, in degrees, which a
-    // person looking at the camera reads; 0 until the camera sets it.
-    static inline float m_vCameraRotDegrees = 0.0f;
     // The families' stream reads names through this: a leading "#" marks a
     // stored name and is dropped.
     static void GetNghFamilyName(BString2& name)
     {
         if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
     }
-    // The director of cinematic camera moves; none headless, unless a test
-    // gives one.
-    static inline CameraDirector* m_pCameraDirector = nullptr;
-    // Leaving the lot: the game flow acts on these once the tick is over.
-    static inline uint8_t m_bGotoNeighborhoodMode = 0;
-    static inline uint8_t m_bGotoStartMode = 0;
-    static inline uint8_t m_bGotoTransportMode = 0;
-    static inline uint8_t m_bStoryModeTransferHouses = 0;
-    static inline int32_t m_StoryModeMoveIntoHouseNum = 0;
-    // The neighbour who travelled by the map.
-    static inline int16_t m_nTransitionSelectedNeighborID = 0;
-    static Globs::TransitionType GetTransitionType() { return s_TransitionType; }
-    static void SetTransitionType(Globs::TransitionType type)
-    {
-        s_TransitionType = type;
-        s_TransitionCalls.push_back({TransitionCall::kSetTransitionType, int32_t(type)});
-    }
-    static int32_t GetPreviousLot() { return s_PreviousLot; }
-    static void SetPreviousLot(int32_t lot)
-    {
-        s_PreviousLot = lot;
-        s_TransitionCalls.push_back({TransitionCall::kSetPreviousLot, lot});
-    }
-    static int16_t GetTransitioningNeighborID() { return m_nTransitionSelectedNeighborID; }
-    struct TransitionCall {
-        enum Kind : int32_t { kSetTransitionType, kSetTransitionID, kSetPreviousLot };
-        Kind kind;
-        int32_t value;
-        bool operator==(const TransitionCall&) const = default;
-    };
-    static inline std::vector<TransitionCall> s_TransitionCalls;
-    static inline Globs::TransitionType s_TransitionType = Globs::kTTUninitialized;
-    static inline int32_t s_PreviousLot = 0;
-    static void ResetTransitionForTest()
-    {
-        m_bGotoNeighborhoodMode = m_bGotoStartMode = m_bGotoTransportMode = m_bStoryModeTransferHouses = 0;
-        m_StoryModeMoveIntoHouseNum = 0;
-        m_nTransitionSelectedNeighborID = 0;
-        s_TransitionType = Globs::kTTUninitialized;
-        s_PreviousLot = 0;
-        s_TransitionID = 0;
-        s_TransitionCalls.clear();
-    }
 
-public:
-    // The one dialog primitive object that the trees' dialogs go through;
-    // none headless, unless a test gives one.
-    static inline OrvelDialogPrimitive* m_pOrvelDialogPrim = nullptr;
+    static inline int32_t s_RecalcHouseCount = 0;
+    static inline int32_t s_SelectionAdvances = 0;
+    static inline int32_t s_SelectionReversals = 0;
+    static inline int32_t s_InstancesAllocated = 0;
+    static inline int32_t s_SpriteRenderersAllocated = 0;
+    static inline int32_t s_SpriteRendererUpdates = 0;
 
-public:
-    // The pause menu may not open while set; the player's options, none
-    // unless a test gives them.
-    static inline bool m_pauseMenuLockout = false;
-    static inline OptionsRecon* m_pOptionsRecon = nullptr;
-
-public:
-    // The id of the game-mode manager's current mode (1 live, 2 dummy).
-    static inline EGameStateId _curGameState;
-    static inline ECheats* m_pCheats = nullptr;
-    static void Reset() {}
-    static void ResetGameModesForTest()
-    {
-        _curGameState = 0;
-        m_pCheats = nullptr;
-    }
+private:
+    static inline std::vector<CTilePt> s_ZeroExtentOverrides;
+    static inline std::vector<DialogIcon> s_DialogIcons;
+    static inline std::vector<FloorTile*> s_FloorTiles;
+    static inline FTilePt s_CursorPos = FTilePt(-1, -1);
+    static inline std::vector<IBaseVokInstance*> s_PersonInstances;
+    static inline bool s_bPersonInstanceFails = false;
 };
-
-// The one hub; its members are the class's own while it stands in.
-inline EGlobal _globals;

@@ -288,8 +288,7 @@ void ResetProcessStatics()
     InventoryItems::ResetForTest();
     PlanManager::ResetForTest();
     LotManager::ResetForTest();
-    EGlobal::ResetWorldForTest();
-    EGlobal::ResetTransitionForTest();
+    EGlobal::ResetForTest();
     GetSmartDataFactory()->ResetForTest();
     Behavior::ResetTreeCacheForTest();
 }

@@ -2,10 +2,12 @@
 // kept out of evictions. GuidIsOk is false for the fixed deny list and true
 // for every other GUID; the object code also reads it for an object's value.
 // Until the neighbourhood manager lands this is its least stand-in: the
-// rules, and nothing of the manager itself.
+// rules and the family-creation record, and nothing of the manager itself.
 #pragma once
 
+#include "target/game/simulator/core/ENeighborhoodCustomChar.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/utility/StringBuffer2.h"
 
 #include <algorithm>
 #include <array>
@@ -35,4 +37,19 @@ public:
         default: return false;
         }
     }
+};
+
+// What family creation builds before it is stored: six person slots and the
+// family's name, which the record owns once given.
+class EFamilyConstructData {
+public:
+    static constexpr int32_t kNumSlots = 6;
+
+    EFamilyConstructData() = default;
+    ~EFamilyConstructData() { delete m_pFamilyName; }
+    EFamilyConstructData(const EFamilyConstructData&) = delete;
+    EFamilyConstructData& operator=(const EFamilyConstructData&) = delete;
+
+    ENeighborhoodCustomChar m_vokCustomData[kNumSlots];
+    StackString2<256>* m_pFamilyName = nullptr;
 };

@@ -170,7 +170,7 @@ EMC_OpStatus OptionsRecon::ReadIn(const MemoryDevicePort_t& port)
         const bool buildGood = StoredGet<ConfigBlockLayout, ConfigBlockLayout::buildVersion>(block.bytes) ==
                                ConfigBlockBuildVersion();
         result = EMC_DATACORRUPTED;
-        if (crcGood && (buildGood || EGlobal::Cheats.m_debugDontCheckSavegameVersion)) {
+        if (crcGood && (buildGood || GetULMGlobals()->Cheats.m_debugDontCheckSavegameVersion)) {
             OptionsRecon loaded(*this);
             if (LoadOptionsBlob(block.bytes, loaded)) {
                 loaded.m_nLanguageIndex = m_nLanguageIndex;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class InventoryItems;
 class ReconBuffer;
 
 class DovVokDescription {
@@ -19,8 +20,10 @@ public:
     static constexpr int16_t kUniqueIdentifier = static_cast<int16_t>(0xFEED);
     static constexpr int32_t kNameLength = 32;
 
-    explicit DovVokDescription(bool = false)
+    // A male default sets flag 0.
+    explicit DovVokDescription(bool male = false)
     {
+        SetFlag(0, male);
         for (int32_t i = 0; i < kNumBodyParts; ++i) m_bodyParts[i] = VokBodyPart(eBodyPart(i), false);
     }
     DovVokDescription(const DovVokDescription& other) = default;
@@ -96,4 +99,24 @@ public:
     int32_t GetVokType() const { return m_VokType; }
     void CopyFrom(const DovVokDescription& other) { *this = other; }
     int32_t m_VokType = 0;
+
+    // What family creation asks of it: an empty appearance of a sex (flag 0
+    // set for male, names cleared), the archetype the person was made from,
+    // and the worn clothing put into the family's inventory, which the
+    // stand-in only counts.
+    void ClearVok(bool male)
+    {
+        m_firstName[0] = 0;
+        m_lastName[0] = 0;
+        m_Flags = 0;
+        SetFlag(0, male);
+    }
+    int32_t GetArchetype() const { return m_archetype; }
+    void SetArchetype(int32_t archetype) { m_archetype = archetype; }
+    void CreateWornClothingItemsInInventory(InventoryItems*, int16_t /*neighborId*/, bool /*notFirst*/)
+    {
+        ++m_WornClothingCreations;
+    }
+    int32_t m_archetype = 0;
+    int32_t m_WornClothingCreations = 0;
 };

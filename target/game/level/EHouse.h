@@ -3,6 +3,7 @@
 // number and its level, its own unless a test points it at another (or at
 // none, as headless), and its offset in world space, which a test sets. Its
 // object drawable manager and its model are none unless a test gives them.
+// It counts the live houses, so a test sees one let go.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -15,7 +16,9 @@ class ERModel;
 
 class EHouse {
 public:
-    EHouse() = default;
+    EHouse() { ++s_Live; }
+    ~EHouse() { --s_Live; }
+    static int32_t CountLive() { return s_Live; }
     EHouse(const EHouse&) = delete;
     EHouse& operator=(const EHouse&) = delete;
 
@@ -26,6 +29,7 @@ public:
     void SetLotNum(int32_t lot) { m_LotNum = lot; }
 
 private:
+    static inline int32_t s_Live = 0;
     int32_t m_Recalcs = 0;
     int32_t m_LotNum = 0;
     ERLevel m_Level;

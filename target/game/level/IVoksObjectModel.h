@@ -14,8 +14,14 @@
 #include <cstdint>
 #include <vector>
 
+class ERShader;
+
 class IVoksObjectModel : public IVokInstance {
 public:
+    // The plain white shader every object drawable shares; the hub sets and
+    // releases it.
+    static inline ERShader* m_pWhiteShader = nullptr;
+
     IVoksObjectModel* AsObjectModel() override { return this; }
 
     // Answers like a primitive: kEngaged while the animation loads or plays,

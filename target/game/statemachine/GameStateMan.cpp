@@ -32,7 +32,7 @@ void EGameStateMan::SetState(EGameStateId id)
         if (mode->GetState() != id) continue;
         if (EGameState* const cur = GetCurState()) cur->Reset(int32_t(id));
         m_nliCurGame = it;
-        EGlobal::_curGameState = id;
+        GetULMGlobals()->_curGameState = id;
         mode->Init(int32_t(id));
         return;
     }
@@ -47,7 +47,7 @@ void EGameStateMan::KillState()
 // still is.
 void EGameStateMan::Update()
 {
-    if (const ECheats* const cheats = EGlobal::m_pCheats) cheats->Update();
+    if (const ECheats* const cheats = GetULMGlobals()->m_pCheats) cheats->Update();
     if (EGameState* const cur = GetCurState()) cur->Update();
 }
 
@@ -61,5 +61,5 @@ void EGameStateMan::DeleteAllStates()
     if (EGameState* const cur = GetCurState()) cur->Reset(0);
     m_nliCurGame = nullptr;
     m_gameStateList.DeleteAll();
-    EGlobal::Reset();
+    GetULMGlobals()->Reset();
 }

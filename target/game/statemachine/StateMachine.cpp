@@ -272,7 +272,7 @@ void StateMachine::Draw(ERC* rc)
 
 void StateMachine::DrawTopmost(ERC* rc)
 {
-    if (!GameData::m_bPreDrawStatus) return;
+    if (!GetGameData()->m_bPreDrawStatus) return;
     StateMachineState::DrawTopmost(rc);
     if (m_bEnabled) m_status.DrawTopmostCurState(rc);
 }

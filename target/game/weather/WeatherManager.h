@@ -43,6 +43,13 @@ public:
     WeatherManager& operator=(const WeatherManager&) = delete;
 
     void Init();
+    // A new game's weather: no changes recorded yet.
+    void Reset()
+    {
+        ClearWeatherEvents();
+        ++m_Resets;
+    }
+    int32_t m_Resets = 0;
 
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }

@@ -45,8 +45,8 @@ class CheatsTest : public ::testing::Test {
 protected:
     CheatsTest() : m_previousApp(_pApp), m_previousTweaks(gNgcRendererTweaks), m_menuCount(Menu().GetCount())
     {
-        EGlobal::Cheats = ECheatVariables();
-        EGlobal::m_pOptionsRecon = &m_options;
+        GetULMGlobals()->Cheats = ECheatVariables();
+        GetULMGlobals()->m_pOptionsRecon = &m_options;
         Autonomy::ResetForTest();
         _pApp = nullptr;
     }
@@ -55,8 +55,8 @@ protected:
         m_cheats.Reset();
         _pApp = m_previousApp;
         gNgcRendererTweaks = m_previousTweaks;
-        EGlobal::m_pOptionsRecon = nullptr;
-        EGlobal::Cheats = ECheatVariables();
+        GetULMGlobals()->m_pOptionsRecon = nullptr;
+        GetULMGlobals()->Cheats = ECheatVariables();
         Autonomy::ResetForTest();
     }
 
@@ -68,7 +68,7 @@ protected:
         for (std::string& a : m_args) argv.push_back(a.data());
         m_app.SetArgs(int(argv.size()), argv.data());
         _pApp = &m_app;
-        m_cheats.Init(_globals);
+        m_cheats.Init(*GetULMGlobals());
     }
     ECheatLookup* Row(const char* name)
     {
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(CheatsTest, InitMakesNinetyOneRowsInTheirBucketsAndNinetyMenuItemsThatResetTakesAway)
 {
-    m_cheats.Init(_globals);
+    m_cheats.Init(*GetULMGlobals());
     std::vector<int32_t> seen(91, 0);
     for (int32_t bucket = 0; bucket < 64; ++bucket) {
         for (ECheatLookup* row = m_cheats.GetLookupList().GetBucket(bucket); row; row = row->pNextHash) {
@@ -124,7 +124,7 @@ TEST_F(CheatsTest, InitMakesNinetyOneRowsInTheirBucketsAndNinetyMenuItemsThatRes
 
 TEST_F(CheatsTest, TheCommandLineSkipsTheStartAndTheRumbleFollowsTheVibrationSwitch)
 {
-    const ECheatVariables& c = EGlobal::Cheats;
+    const ECheatVariables& c = GetULMGlobals()->Cheats;
     struct Case {
         std::vector<std::string> args;
         bool skips;
@@ -137,7 +137,7 @@ TEST_F(CheatsTest, TheCommandLineSkipsTheStartAndTheRumbleFollowsTheVibrationSwi
         {{"voks", "-enable_dialog_timeout"}, false, true},
     };
     for (const Case& k : cases) {
-        EGlobal::Cheats = ECheatVariables();
+        GetULMGlobals()->Cheats = ECheatVariables();
         InitWithArgs(k.args);
         EXPECT_TRUE(c.m_configSkipIntroMovie) << k.args.back();
         EXPECT_EQ(c.m_configSkipStartupMovies, k.skips) << k.args.back();
@@ -147,21 +147,21 @@ TEST_F(CheatsTest, TheCommandLineSkipsTheStartAndTheRumbleFollowsTheVibrationSwi
         m_cheats.Reset();
     }
 
-    EGlobal::Cheats = ECheatVariables();
+    GetULMGlobals()->Cheats = ECheatVariables();
     _pApp = nullptr;
-    EGlobal::Cheats.m_debugDefaultVibrationOff = true;
-    m_cheats.Init(_globals);
+    GetULMGlobals()->Cheats.m_debugDefaultVibrationOff = true;
+    m_cheats.Init(*GetULMGlobals());
     EXPECT_FALSE(m_options.m_bRumble);
     EXPECT_FALSE(c.m_configSkipStartupMovies) << "no application, no switches";
-    EGlobal::Cheats.m_debugDefaultVibrationOff = false;
-    m_cheats.Init(_globals);
+    GetULMGlobals()->Cheats.m_debugDefaultVibrationOff = false;
+    m_cheats.Init(*GetULMGlobals());
     EXPECT_TRUE(m_options.m_bRumble);
 }
 
 TEST_F(CheatsTest, ButtonsStepEachTypeWrappingAloneAndSaturatingByMagnitude)
 {
-    m_cheats.Init(_globals);
-    ECheatVariables& c = EGlobal::Cheats;
+    m_cheats.Init(*GetULMGlobals());
+    ECheatVariables& c = GetULMGlobals()->Cheats;
     struct Case {
         const char* row;
         int32_t start;
@@ -216,7 +216,7 @@ TEST_F(CheatsTest, ButtonsStepEachTypeWrappingAloneAndSaturatingByMagnitude)
 
 TEST_F(CheatsTest, ValuesAndDescriptionsReadAsText)
 {
-    m_cheats.Init(_globals);
+    m_cheats.Init(*GetULMGlobals());
     char text[64];
     const struct {
         const char* row;
@@ -241,7 +241,7 @@ TEST_F(CheatsTest, ValuesAndDescriptionsReadAsText)
 
 TEST_F(CheatsTest, WriteCheatPutsTheValueAndTheDescriptionBehindTabs)
 {
-    m_cheats.Init(_globals);
+    m_cheats.Init(*GetULMGlobals());
     int lines = 7;
     CheatTextFile file;
     Row("VMODE")->WriteCheat(&file, lines);

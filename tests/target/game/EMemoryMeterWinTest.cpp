@@ -15,9 +15,9 @@ protected:
     void SetUp() override
     {
         m_house.m_pObjectMan = &m_objects;
-        EGlobal::_pCurHouse = &m_house;
+        GetULMGlobals()->_pCurHouse = &m_house;
     }
-    void TearDown() override { EGlobal::_pCurHouse = nullptr; }
+    void TearDown() override { GetULMGlobals()->_pCurHouse = nullptr; }
 
     void Poll(const EIObjectMan::Counts& counts)
     {
@@ -105,12 +105,12 @@ TEST_F(EMemoryMeterWinTest, WithoutAHouseOrWhileSuspendedNothingIsMeasured)
     EXPECT_EQ(m_meter.m_curPercent, before);
     EXPECT_FALSE(m_meter.TestPlacementCostOK(0, 0, 0));
 
-    EGlobal::_pCurHouse = nullptr;
+    GetULMGlobals()->_pCurHouse = nullptr;
     m_meter.PollMemoryLevels();
     EXPECT_EQ(m_meter.m_curPercent, before);
     EXPECT_FALSE(m_meter.TestPlacementCostOK(0, 0, 0));
 
-    EGlobal::_pCurHouse = &m_house;
+    GetULMGlobals()->_pCurHouse = &m_house;
     m_house.m_pObjectMan = &m_objects;
     m_meter.SetState(Panelstateman::LIVE_PIMENU_STATE);
     EXPECT_FLOAT_EQ(m_meter.m_curPercent, 1.0f) << "a panel state change polls";

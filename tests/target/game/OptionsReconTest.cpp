@@ -27,13 +27,13 @@ protected:
     {
         _pMemoryCard = nullptr;
         SetNghResFile(&m_image);
-        EGlobal::Cheats = ECheatVariables();
+        GetULMGlobals()->Cheats = ECheatVariables();
     }
     ~OptionsReconTest() override
     {
         SetNghResFile(nullptr);
         _pMemoryCard = m_previousCard;
-        EGlobal::Cheats = ECheatVariables();
+        GetULMGlobals()->Cheats = ECheatVariables();
     }
 
     std::vector<uint8_t> CachedBlock()
@@ -197,7 +197,7 @@ TEST_F(OptionsReconTest, ABadBlockIsCorruptAndLeavesTheRecordUnchanged)
         EXPECT_EQ(read, OptionsRecon());
     }
 
-    EGlobal::Cheats.m_debugDontCheckSavegameVersion = true;
+    GetULMGlobals()->Cheats.m_debugDontCheckSavegameVersion = true;
     PutBlock(otherBuild);
     OptionsRecon read;
     EXPECT_EQ(read.ReadIn(kOptionsPort), EMC_SUCCESS) << "the version check switched off";

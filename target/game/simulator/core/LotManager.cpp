@@ -288,7 +288,7 @@ void LotManager::PerformLotToLotTransition(int16_t neighborID, int8_t fromLot, i
 void LotManager::ApplyDamageOverTimeOnLotLoad(int8_t lot)
 {
     WeatherManager* const weather = GetWeatherManager();
-    if (EGlobal::Cheats.m_cheatIgnoreDamage || !weather) return;
+    if (GetULMGlobals()->Cheats.m_cheatIgnoreDamage || !weather) return;
     const GameTime exit(GetEpochSecondsAtLastExit(lot));
     const GameTime now = CurrentGameTime();
     std::vector<Weather::DamageEvent> damage;

@@ -117,7 +117,7 @@ void Neighborhood::DoStream(ReconBuffer* rb, int32_t version)
     rb->Recon16(fVars, kNumVariables);
     if (rb->IsReading()) {
         fVars[kVarTutorialStage] = tutorialStage > 1 ? int16_t(0) : tutorialStage;
-        const ECheatVariables& cheats = EGlobal::Cheats;
+        const ECheatVariables& cheats = GetULMGlobals()->Cheats;
         if (cheats.m_debugOverrideNghTutorialStage != kNoOverride)
             fVars[kVarTutorialStage] = int16_t(cheats.m_debugOverrideNghTutorialStage);
         if (cheats.m_debugOverrideNghTutorialHouse != kNoOverride)
@@ -189,7 +189,7 @@ int32_t Neighborhood::Load(NghResFile* file)
     SortFamilies();
     AddMissingNeighbors();
     UpdateFamilyNumbers();
-    if (EGlobal::m_playerFamilyNumber != 0) {
+    if (GetULMGlobals()->m_playerFamilyNumber != 0) {
         const Neighbor* const primary = GameData::GetPrimaryNeighbor();
         fVars[kVarPrimaryNeighbor] = primary ? primary->GetID() : int16_t(0);
     }
@@ -202,7 +202,7 @@ void Neighborhood::CheckLoadedNeighbors()
     ObjectFolder* const folder = GetObjectFolder();
     for (Neighbor* n : fNeighbors)
         if (n && !(folder && folder->GetSelectorByGUID(n->GetGUID()))) RemoveNeighbor(n);
-    if (EGlobal::Cheats.m_dovEnableVokNpcEditing) return;
+    if (GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing) return;
     for (Neighbor* n : fNeighbors) {
         const ObjSelector* const sel = n ? n->GetSelector() : nullptr;
         const DovVokDescription* const desc = sel ? sel->GetVokDescription() : nullptr;

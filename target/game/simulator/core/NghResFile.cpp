@@ -359,7 +359,7 @@ void NghResFile::FlushNeighborData()
 
 void NghResFile::FlushAllData()
 {
-    if (!EGlobal::m_bKeepCurrentNGHLoaded) {
+    if (!GetULMGlobals()->m_bKeepCurrentNGHLoaded) {
         for (int32_t role = kRoleHost; role <= kRoleHouse; ++role) FlushSection(role);
         m_memoryCardCache.Destroy();
         FlushAllHouseContents();

@@ -290,7 +290,7 @@ PassiveInfluencePerson* PassiveInfluenceSystem::NotifySimulator(cXPerson* person
 {
     if (!person) return nullptr;
     if (!m_portalList.empty() && !RunPortals(person)) return nullptr;
-    const ECheatVariables& cheats = EGlobal::Cheats;
+    const ECheatVariables& cheats = GetULMGlobals()->Cheats;
     if (cheats.m_disableAllPassiveInfluenceMotives == 1) return nullptr;
     PassiveInfluenceMap* const map = PassiveInfluenceMap::GetInstance();
     const std::vector<PassiveInfluenceItem*>* const tile = map ? map->GetListForTile(x, y) : nullptr;

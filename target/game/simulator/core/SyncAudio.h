@@ -28,6 +28,9 @@ public:
         return &s_instance;
     }
 
+    // The hub's reset lets the channels go; the instance stays.
+    static void Shutdown() { *Instance() = SyncAudio(); }
+
     // 1 done, 0 not yet, -1 failed (GetErrorCode says why). A reserve gives
     // the channel back through channel.
     int32_t TrySyncAudio(int32_t command, int32_t sample, int32_t objectValue, int32_t& channel)

@@ -367,7 +367,7 @@ void cSimulator::NotifyBuildModeObjects(int32_t entering)
 
 void cSimulator::ApplyGlobalDamage(const Weather::DamageEvent& event)
 {
-    if (EGlobal::Cheats.m_cheatIgnoreDamage) return;
+    if (GetULMGlobals()->Cheats.m_cheatIgnoreDamage) return;
     ObjectModule* const module = GetObjectModule();
     if (!module) return;
     for (cXObject* obj = module->GetFirst(); obj;) {

@@ -70,7 +70,7 @@ TreeReturnCode Autonomy::TestAutonomy(cXPerson* person, bool& ok)
     }
 
     // With the cheat on, pets are driven like persons and follow their rules.
-    if (person->IsPet() && !EGlobal::Cheats.m_enablePlayerSelectablePets) {
+    if (person->IsPet() && !GetULMGlobals()->Cheats.m_enablePlayerSelectablePets) {
         ok = true;
     } else {
         const InteractorModule::InteractorManager* const manager = InteractorModule::InteractorManager::GetSingleton();

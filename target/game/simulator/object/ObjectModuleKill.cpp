@@ -199,7 +199,7 @@ void ObjectModule::KillAllObjects()
     std::vector<cXObject*>().swap(fObjectTable);
     std::fill(std::begin(highPile), std::end(highPile), nullptr);
     std::vector<uint32_t>().swap(fIdleMap);
-    if (ESpriteRenderMan* const sprites = EGlobal::m_pSpriteRenderMan) sprites->RemoveMarkedSprites();
+    if (ESpriteRenderMan* const sprites = GetULMGlobals()->m_pSpriteMan) sprites->RemoveMarkedSprites();
     if (cSimulator* const sim = GetSimulator()) {
         if (PassiveInfluenceSystem* const pis = sim->GetPassiveInfluenceSystem()) pis->FlushSystem();
     }

@@ -301,8 +301,8 @@ void cFixedWorld::ComputeRooms(int32_t level)
 
     manager->ResetRooms();
     manager->ClearRoomPartitions();
-    if (EGlobal::_pCurHouse && EGlobal::_pCurHouse->GetRLevel())
-        EGlobal::_pCurHouse->GetRLevel()->UpdateWallPosts(nullptr);
+    if (GetULMGlobals()->_pCurHouse && GetULMGlobals()->_pCurHouse->GetRLevel())
+        GetULMGlobals()->_pCurHouse->GetRLevel()->UpdateWallPosts(nullptr);
 
     cArray<uint16_t>& rooms = *m_RoomLayer;
     cArray<uint8_t>& flags = *m_FlagLayer;

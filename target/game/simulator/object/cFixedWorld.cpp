@@ -151,7 +151,7 @@ uint8_t cFixedWorld::SetFloor(const CTilePt& t, FloorPattern p)
 bool cFixedWorld::IsGrassAt(const CTilePt& t) const
 {
     const uint8_t floor = GetFloor(t);
-    const std::vector<FloorTile*>& set = EGlobal::GetFloorSet();
+    const std::vector<FloorTile*>& set = EGlobal::GetFloorTiles();
     if (floor >= set.size() || !set[floor]) return false;
     const FloorTile::Category c = set[floor]->category;
     return c == FloorTile::kFloorTile_Grass || c == FloorTile::kFloorTile_Landscape;
@@ -366,7 +366,7 @@ void cFixedWorld::UpdateRoomStyles()
         for (int32_t y = 0; y < fYSize; ++y) (*m_FlagLayer)[x][y] = uint8_t((*m_FlagLayer)[x][y] & ~0x08);
     RoomManager* const rooms = RoomManager::GetRoomManager();
     if (rooms) rooms->ResetRoomStyles();
-    EHouse* const house = EGlobal::_pCurHouse;
+    EHouse* const house = GetULMGlobals()->_pCurHouse;
     ERLevel* const level = house ? house->GetRLevel() : nullptr;
     if (!level) return;
 
@@ -520,7 +520,7 @@ int32_t cFixedWorld::Load(iResFile* file, int32_t)
 
 void cFixedWorld::ApplyLevelTileMaps(int32_t xs, int32_t ys)
 {
-    EHouse* const house = EGlobal::_pCurHouse;
+    EHouse* const house = GetULMGlobals()->_pCurHouse;
     ERLevel* const level = house ? house->GetRLevel() : nullptr;
     if (!level || !level->m_pTilesBuildable || !level->m_pTilesVokRoutable || !level->m_pTilesWater) return;
     const BitArray2D& buildable = *level->m_pTilesBuildable;

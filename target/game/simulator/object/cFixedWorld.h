@@ -82,7 +82,7 @@ public:
     bool IsOutside(const CTilePt& t) const { return (GetFlags(t) & 0x04) != 0; }
     bool MayEditTile(const CTilePt& t) const
     {
-        return EGlobal::Cheats.m_cheatEnableAllObjectsMoveable || (GetFlags(t) & 0x20) == 0;
+        return GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable || (GetFlags(t) & 0x20) == 0;
     }
 
     // Clamped to the grid; never fails.

@@ -200,7 +200,7 @@ bool cXMTObject::CanPlace(const FTilePt& newLoc0, int32_t inLevel, cXObject* ont
         gPlacementError = 1;
         return false;
     }
-    const bool anywhere = GameData::IsAuthorMode() || EGlobal::Cheats.m_cheatEnableAllObjectsMoveable;
+    const bool anywhere = GameData::IsAuthorMode() || GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable;
     int32_t error = 0;
     cXMTObject* p = GetFirstMultiTileObject();
     for (int32_t guard = 0; p && guard < ChainLimit(); ++guard, p = p->fMultiNext) {

@@ -273,7 +273,7 @@ TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)
 {
     const CameraControlParam p = param.cameraControl();
     int32_t& stage = elem->fPrimState;
-    if (EGlobal::Cheats.m_configSkipLotIntro) {
+    if (GetULMGlobals()->Cheats.m_configSkipLotIntro) {
         stage = kStageStart;
         return kFalseComplete;
     }
@@ -285,7 +285,7 @@ TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)
         sCameraAnimPending = 0;
     }
     // Headless there is no camera to move.
-    CameraDirector* const director = EGlobal::m_pCameraDirector;
+    CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
     if (!director) {
         stage = kStageStart;
         return kFalseComplete;

@@ -121,7 +121,7 @@ TreeReturnCode cXObject::TryDialog(StackElem* elem, XPrimParam param, bool flag)
     TStoredRecord<DialogParamLayout> copy(stored.Bytes());
     RewriteDialogParamIndices(copy);
     const DialogParam p(copy.Bytes());
-    OrvelDialogPrimitive* const dialogs = EGlobal::m_pOrvelDialogPrim;
+    OrvelDialogPrimitive* const dialogs = GetULMGlobals()->m_pOrvelDialogPrim;
 
     if (overrideDialogReturnCode != kNoAnswer) {
         SetTemp(p.GetResultTemp(), int16_t(dialogs ? dialogs->GetModalDialogResult() : 0));
@@ -131,7 +131,7 @@ TreeReturnCode cXObject::TryDialog(StackElem* elem, XPrimParam param, bool flag)
     }
     if (StateMachineFlow::IsFlowRequestPending()) return kTrueComplete;
 
-    const CameraDirector* const director = EGlobal::m_pCameraDirector;
+    const CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
     const bool letterbox = director && director->IsInControl() && director->GetLetterBox();
     const ObjectModule* const module = GetModule();
     const bool nobodyVisible = !module || !module->IsFamilyMemberAwakeAndVisible();
@@ -155,7 +155,7 @@ TreeReturnCode cXObject::TryDialog(StackElem* elem, XPrimParam param, bool flag)
         if (dialogs) dialogs->SetDialog(elem, &stored, this, false);
         return kTrueComplete;
     }
-    if (EGlobal::Cheats.m_debugDisableOrvelDialogs) return kTrueComplete;
+    if (GetULMGlobals()->Cheats.m_debugDisableOrvelDialogs) return kTrueComplete;
     if (!dialogs || !dialogs->SetDialog(elem, &p, this, flag)) return kTrueComplete;
     return WaitsForAnswer(t) ? kGlobalEngaged : kTrueComplete;
 }

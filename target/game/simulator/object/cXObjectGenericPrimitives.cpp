@@ -252,7 +252,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             }
             return LoadingScreenStateMachine::IsIrisTransitionInComplete() ? kTrueComplete : kGlobalEngaged;
         case kLoadFinishing:
-            if (GameData::m_pLiveMode) GameData::m_pLiveMode->m_waitTimer = 0.0f;
+            if (GetGameData()->m_pLiveMode) GetGameData()->m_pLiveMode->m_waitTimer = 0.0f;
             LoadingScreenStateMachine::LoadFinishing();
             return kTrueComplete;
         case kDisableBuyBuild:
@@ -324,7 +324,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             if (InventoryItems* const items = tribe()) items->Replenish(GetTemp(0));
             return kTrueComplete;
         case kPauseLock:
-            EGlobal::m_pauseMenuLockout = GetTemp(0) != 0;
+            GetULMGlobals()->m_pauseMenuLockout = GetTemp(0) != 0;
             return kTrueComplete;
         case kIsInWorld: {
             const cXObject* const target = object(GetTemp(0));
@@ -344,7 +344,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             if (!GetPerson()) return RaiseError(kErrMeNotAPerson);
             return kTrueComplete;
         case kCameraFree: {
-            const CameraDirector* const director = EGlobal::m_pCameraDirector;
+            const CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
             SetTemp(0, director && director->IsInControl() ? 0 : 1);
             return kTrueComplete;
         }
@@ -374,7 +374,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             if (hood) hood->SetTotalAspirationPoints(hood->GetTotalAspirationPoints() + GetTemp(0));
             return kTrueComplete;
         case kMusicGenre:
-            if (const OptionsRecon* const options = EGlobal::m_pOptionsRecon)
+            if (const OptionsRecon* const options = GetULMGlobals()->m_pOptionsRecon)
                 SetTemp(7, options->GetIsMusicGenreEnabled(GetTemp(7)) ? 1 : 0);
             return kTrueComplete;
         case kMarkTiles:

@@ -127,37 +127,37 @@ void cXObject::TransitionToLot(int16_t lot, int16_t kind, int16_t transitionID)
                 n->SetNeighborPersonData(kTravelFromLot, fromLot);
         }
     }
-    EGlobal::m_bStoryModeTransferHouses = 1;
-    EGlobal::m_StoryModeMoveIntoHouseNum = lot;
-    EGlobal::m_bGotoNeighborhoodMode = 1;
+    GetULMGlobals()->m_bStoryModeTransferHouses = 1;
+    GetULMGlobals()->m_StoryModeMoveIntoHouseNum = lot;
+    GetULMGlobals()->m_bGotoNeighborhoodMode = 1;
     EGlobal::SetTransitionID(transitionID);
     // A selected family that does not exist keeps no house to move.
     if (FamilyImpl* const family = hood ? hood->GetFamily(GameData::GetSelectedFamily()) : nullptr)
-        family->SetHouseNumber(EGlobal::m_StoryModeMoveIntoHouseNum);
+        family->SetHouseNumber(GetULMGlobals()->m_StoryModeMoveIntoHouseNum);
 }
 
 void cXObject::TransitionToNewHouse(int16_t house, int16_t kind, int16_t)
 {
     switch (kind) {
     case kKindMainMenu:
-        EGlobal::m_bGotoStartMode = 1;
+        GetULMGlobals()->m_bGotoStartMode = 1;
         if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->GotoMainMenu();
         break;
     case kKindNeighborhood:
-        EGlobal::m_bGotoNeighborhoodMode = 1;
+        GetULMGlobals()->m_bGotoNeighborhoodMode = 1;
         if (Neighborhood* const hood = GetNeighborhood();
             hood && hood->GetNeighborhoodVar(Neighborhood::kVarTutorialStage) == 1)
             hood->SetNeighborhoodVar(Neighborhood::kVarTutorialStage, 0);
         break;
     case kKindTransferHouse:
-        EGlobal::m_bStoryModeTransferHouses = 1;
-        EGlobal::m_StoryModeMoveIntoHouseNum = house;
-        EGlobal::m_bGotoNeighborhoodMode = 1;
+        GetULMGlobals()->m_bStoryModeTransferHouses = 1;
+        GetULMGlobals()->m_StoryModeMoveIntoHouseNum = house;
+        GetULMGlobals()->m_bGotoNeighborhoodMode = 1;
         break;
     default:
-        EGlobal::m_bStoryModeTransferHouses = 1;
-        EGlobal::m_StoryModeMoveIntoHouseNum = 1;
-        EGlobal::m_bGotoTransportMode = 1;
+        GetULMGlobals()->m_bStoryModeTransferHouses = 1;
+        GetULMGlobals()->m_StoryModeMoveIntoHouseNum = 1;
+        GetULMGlobals()->m_bGotoTransportMode = 1;
         break;
     }
 }

@@ -368,7 +368,7 @@ bool cXObject::UserCanPlace(const FTilePt& newLoc, int32_t inLevel, cXObject* on
     // Off the tile centre is refused without a code, as the interface has
     // nothing to say about it.
     if (newLoc.x.Frac() != 8 || newLoc.y.Frac() != 8) return false;
-    if (EGlobal::Cheats.m_cheatEnableAllObjectsMoveable) return true;
+    if (GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable) return true;
     if (ontop) {
         const ObjectSlot* const slot = ontop->GetObjectSlot(slotNum);
         const int32_t h = slot ? slot->GetHeight() : 0;
@@ -392,7 +392,7 @@ bool cXObject::UserCanPickup(int32_t depthLeft)
 {
     gPlacementError = 0;
     gPlacementConflict = nullptr;
-    if (EGlobal::Cheats.m_cheatEnableAllObjectsMoveable) return true;
+    if (GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable) return true;
     if (!(GetData(43) & 0x2)) return Refuse(37);
     if (GetData(62) > 0) return Refuse(38);
     if (IsOccupied()) return Refuse(38);
@@ -424,7 +424,7 @@ void cXObject::UserPickup(bool)
 
 bool cXObject::UserCanDelete()
 {
-    if (EGlobal::Cheats.m_cheatEnableAllObjectsMoveable) return true;
+    if (GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable) return true;
     if (!UserCanPickup() || !(GetData(43) & 0x8)) return false;
     for (int32_t i = 0; i < CountObjectSlots(); ++i)
         if (GetContainedObject(i)) return false;

@@ -402,7 +402,7 @@ void cXPerson::ForceLocation()
 
 bool cXPerson::UserCanPickup()
 {
-    if (!EGlobal::Cheats.m_cheatEnableAllObjectsMoveable) return false;
+    if (!GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable) return false;
     gPlacementError = 0;
     gPlacementConflict = nullptr;
     if (GetData(1) & 1) {

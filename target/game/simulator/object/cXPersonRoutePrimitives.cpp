@@ -320,7 +320,7 @@ TreeReturnCode cXPerson::TryLookTowards(StackElem* elem, XPrimParam param)
         const FTilePt here = GetLocation();
         FTilePt facing = here;
         if (look == kLookAtCamera) {
-            const float a = ANGLE_DTOR(45.0f + EGlobal::m_vCameraRotDegrees);
+            const float a = ANGLE_DTOR(45.0f + GetULMGlobals()->m_vCameraRotDegrees);
             facing += FTilePt(ConsoleFloatToS32(-kCameraPointTiles * MathCos(a)),
                               ConsoleFloatToS32(-kCameraPointTiles * MathSin(a)));
         } else {

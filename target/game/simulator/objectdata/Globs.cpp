@@ -17,8 +17,9 @@ House* Globs::pHouse = nullptr;
 cSoundPlayer* Globs::pSound = nullptr;
 WeatherManager* Globs::pWeatherManager = nullptr;
 LightingParameters* Globs::pLightingParameters = nullptr;
-constinit EGlobal* Globs::pULMGlobals = &_globals;
-constinit ECheatVariables* Globs::pULMCheats = &EGlobal::Cheats;
+// Set by the hub: its defaults and its intro requirements.
+constinit EGlobal* Globs::pULMGlobals = nullptr;
+constinit ECheatVariables* Globs::pULMCheats = nullptr;
 
 namespace {
 
@@ -40,7 +41,6 @@ House* GetHouse() { return Globs::pHouse; }
 cSoundPlayer* GetSoundPlayer() { return Globs::pSound; }
 WeatherManager* GetWeatherManager() { return Globs::pWeatherManager; }
 LightingParameters* GetLightingParameters() { return Globs::pLightingParameters; }
-EGlobal* GetULMGlobals() { return Globs::pULMGlobals; }
 ECheatVariables* GetULMCheats() { return Globs::pULMCheats; }
 
 void Globs::Startup()

@@ -51,7 +51,8 @@ struct Globs {
     static cSoundPlayer* pSound;
     static WeatherManager* pWeatherManager;
     static LightingParameters* pLightingParameters;
-    // The global hub and its cheats, which live as long as the program.
+    // The global hub and its cheats once the hub has set them (its defaults
+    // and its intro requirements); null before.
     static EGlobal* pULMGlobals;
     static ECheatVariables* pULMCheats;
     // Set by the placement tools while they move the object being placed;
@@ -65,5 +66,6 @@ House* GetHouse();
 cSoundPlayer* GetSoundPlayer();
 WeatherManager* GetWeatherManager();
 LightingParameters* GetLightingParameters();
+// The one hub, made on first use; the game's own code lives with the hub.
 EGlobal* GetULMGlobals();
 ECheatVariables* GetULMCheats();

@@ -14,6 +14,9 @@ public:
         return &s_instance;
     }
 
+    // The hub's reset lets the sounds go; the instance stays.
+    static void Shutdown() { *Instance() = UIAUDIO(); }
+
     void PlaySound(uint32_t soundID) { m_Played.push_back(soundID); }
 
     const std::vector<uint32_t>& PlayedForTest() const { return m_Played; }

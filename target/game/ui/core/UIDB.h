@@ -10,6 +10,16 @@
 
 class UIDB {
 public:
+    // The database comes up with the movie viewer and goes at the hub's
+    // reset, its values with it.
+    static void UIDBInit() { s_bInitialized = true; }
+    static void UIDBShutdown()
+    {
+        s_bInitialized = false;
+        s_Values.clear();
+    }
+    static bool IsInitialized() { return s_bInitialized; }
+
     static void UIDBSetInt(const char* key, int32_t value)
     {
         s_Writes.emplace_back(key, value);
@@ -30,11 +40,13 @@ public:
 
     static void ResetForTest()
     {
+        s_bInitialized = false;
         s_Values.clear();
         s_Writes.clear();
     }
     static inline std::vector<std::pair<std::string, int32_t>> s_Writes;
 
 private:
+    static inline bool s_bInitialized = false;
     static inline std::vector<std::pair<std::string, int32_t>> s_Values;
 };

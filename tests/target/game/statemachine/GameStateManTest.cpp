@@ -40,12 +40,12 @@ protected:
     void SetUp() override
     {
         g_modeLog.clear();
-        EGlobal::ResetGameModesForTest();
+        EGlobal::ResetForTest();
     }
     void TearDown() override
     {
         m_man.DeleteAllStates();
-        EGlobal::ResetGameModesForTest();
+        EGlobal::ResetForTest();
         g_modeLog.clear();
     }
     // The application's order: the dummy first, then live mode.
@@ -87,7 +87,7 @@ TEST_F(GameStateManTest, SettingLiveModeMakesItCurrentAndTellsTheHub)
     AddDummyAndLive();
     m_man.SetState(1);
     EXPECT_EQ(m_man.GetCurState(), m_live);
-    EXPECT_EQ(uint32_t(EGlobal::_curGameState), 1u);
+    EXPECT_EQ(uint32_t(GetULMGlobals()->_curGameState), 1u);
     EXPECT_EQ(Take(), (ModeLog{"Live.Init(1)"}));
 
     m_man.SetState(1);
@@ -109,7 +109,7 @@ TEST_F(GameStateManTest, KillingFallsBackToTheDummyAndDoesNothingWithoutACurrent
     m_man.KillState();
     EXPECT_EQ(Take(), (ModeLog{"Live.Reset(2)", "Dummy.Init(2)"}));
     EXPECT_EQ(m_man.GetCurState(), m_dummy);
-    EXPECT_EQ(uint32_t(EGlobal::_curGameState), 2u);
+    EXPECT_EQ(uint32_t(GetULMGlobals()->_curGameState), 2u);
 }
 
 TEST_F(GameStateManTest, UpdateAndDrawReachTheCurrentModeAndTheCheatsRunEvenWithoutOne)
@@ -119,8 +119,9 @@ TEST_F(GameStateManTest, UpdateAndDrawReachTheCurrentModeAndTheCheatsRunEvenWith
     m_man.Draw(nullptr);
     EXPECT_TRUE(Take().empty()) << "no current mode: nothing to run";
 
-    ECheats cheats;
-    EGlobal::m_pCheats = &cheats;
+    // The hub's reset, which deleting the modes runs, deletes the table.
+    ECheats& cheats = *new ECheats;
+    GetULMGlobals()->m_pCheats = &cheats;
     m_man.Update();
     EXPECT_EQ(cheats.CountUpdates(), 1);
 

@@ -81,7 +81,7 @@ class StateMachineTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kTag = 0x564F4B53;  // 'VOKS'
 
-    void TearDown() override { GameData::m_bPreDrawStatus = false; }
+    void TearDown() override { GetGameData()->m_bPreDrawStatus = false; }
 
     LoggedState* Add(int32_t id, const char* name)
     {
@@ -290,7 +290,7 @@ TEST_F(StateMachineTest, TopmostDrawingWaitsForThePreDrawStatus)
     Enter(1);
     m_machine.DrawTopmost(nullptr);
     EXPECT_TRUE(Take().empty());
-    GameData::m_bPreDrawStatus = true;
+    GetGameData()->m_bPreDrawStatus = true;
     m_machine.DrawTopmost(nullptr);
     EXPECT_EQ(Take(), (CallLog{"A.DrawTopmost"}));
     m_machine.Disable();

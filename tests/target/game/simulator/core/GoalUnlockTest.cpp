@@ -36,14 +36,14 @@ protected:
         ObjectDataWorld::SetUp();
         PlanManager::ResetForTest();
         UIAUDIO::Instance()->ResetForTest();
-        EGlobal::ResetWorldForTest();
+        EGlobal::ResetForTest();
     }
 
     void TearDown() override
     {
         PlanManager::ResetForTest();
         UIAUDIO::Instance()->ResetForTest();
-        EGlobal::ResetWorldForTest();
+        EGlobal::ResetForTest();
         ObjectDataWorld::TearDown();
     }
 
@@ -74,7 +74,7 @@ protected:
     void SetLot(int32_t lot)
     {
         m_house.SetLotNum(lot);
-        EGlobal::_pCurHouse = &m_house;
+        GetULMGlobals()->_pCurHouse = &m_house;
     }
 
     GoalUnlock m_goals;

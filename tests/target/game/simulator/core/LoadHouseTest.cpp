@@ -144,7 +144,7 @@ TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndMovesInOnlyInAuthorMode)
     family->SetFunds(5000);
     MakeFamily(1, 3);
     SaveLot(6);
-    GameData::SetSelectedFamilyForTest(2);
+    GameData::SetSelectedFamily(2);
     struct Case {
         const char* what;
         int32_t familyHouse;
@@ -159,7 +159,7 @@ TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndMovesInOnlyInAuthorMode)
     for (const Case& c : cases) {
         family->SetHouseNumber(c.familyHouse);
         family->SetJustMovedIn(c.justMovedIn);
-        GameData::SetAuthorModeForTest(c.author);
+        GameData::SetAuthorMode(c.author);
         m_sim->SetFunds(1);
         EXPECT_EQ(Enter(6, Globs::kTTSavedGame), 0);
         EXPECT_EQ(m_sim->GetFunds(), 5000) << c.what;
@@ -168,7 +168,7 @@ TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndMovesInOnlyInAuthorMode)
         EXPECT_EQ(m_house->GetFamily(), m_hood->GetFamily(1)) << "family 1 is the lot's family first";
     }
 
-    GameData::SetSelectedFamilyForTest(-1);
+    GameData::SetSelectedFamily(-1);
     EXPECT_EQ(Enter(6, Globs::kTTSavedGame), 0);
     EXPECT_EQ(m_sim->GetFunds(), 0) << "no family plays, no money";
 }
@@ -228,7 +228,7 @@ TEST_F(LoadHouseTest, TheLotScreensLearnPriceFlagsAndOccupantsOfALot)
 TEST_F(LoadHouseTest, SavingWritesTheLotThenTheNeighbourhoodAndReportsEitherFailure)
 {
     FamilyImpl* const family = MakeFamily(1, 2);
-    GameData::SetSelectedFamilyForTest(1);
+    GameData::SetSelectedFamily(1);
     m_sim->SetFunds(4321);
     struct Case {
         int32_t refused;
@@ -288,12 +288,12 @@ TEST_F(LoadHouseTest, SavingClearsWhatPeopleAreAwareOfUnlessAuthoring)
     cXObject* const chair = Make(kPlain);
     m_image->SetCurrentHouse(2);
 
-    GameData::SetAuthorModeForTest(true);
+    GameData::SetAuthorMode(true);
     person->GetSAnimator()->SetAwareOfObject(chair);
     EXPECT_EQ(m_hood->SaveHouse(m_image.get()), 0);
     EXPECT_EQ(person->GetSAnimator()->GetAwareOfObject(), chair);
 
-    GameData::SetAuthorModeForTest(false);
+    GameData::SetAuthorMode(false);
     EXPECT_EQ(m_hood->SaveHouse(m_image.get()), 0);
     EXPECT_EQ(person->GetSAnimator()->GetAwareOfObject(), nullptr);
 }

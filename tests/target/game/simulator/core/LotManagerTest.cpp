@@ -41,11 +41,11 @@ protected:
     {
         ObjectWorld::SetUp();
         LotToLotTransition::ResetForTest();
-        EGlobal::Cheats.m_cheatIgnoreDamage = false;
+        GetULMGlobals()->Cheats.m_cheatIgnoreDamage = false;
         EGlobal::SetTransitionID(0);
         m_weather = std::make_unique<WeatherManager>();
         Globs::pWeatherManager = m_weather.get();
-        EGlobal::_pCurHouse = &m_house;
+        GetULMGlobals()->_pCurHouse = &m_house;
         SetTime(kStart);
         Neighbor traveller;
         traveller.m_ID = kTraveller;
@@ -53,8 +53,8 @@ protected:
     }
     void TearDown() override
     {
-        EGlobal::_pCurHouse = nullptr;
-        EGlobal::Cheats.m_cheatIgnoreDamage = false;
+        GetULMGlobals()->_pCurHouse = nullptr;
+        GetULMGlobals()->Cheats.m_cheatIgnoreDamage = false;
         EGlobal::SetTransitionID(0);
         Globs::pWeatherManager = nullptr;
         m_weather.reset();
@@ -219,10 +219,10 @@ TEST_F(LotManagerTest, TikiEventsMarkTheShownLotAndTheHomeTikiFollowsTheLoadedHo
     EXPECT_TRUE(Lots().DoesLotHaveTiki(7));
     EXPECT_EQ(Lots().WhereIsHomeTiki(), 6) << "a second tiki is not the home one";
 
-    EGlobal::_pCurHouse = nullptr;
+    GetULMGlobals()->_pCurHouse = nullptr;
     Lots().EventHappened(15);
     m_house.SetLotNum(28);
-    EGlobal::_pCurHouse = &m_house;
+    GetULMGlobals()->_pCurHouse = &m_house;
     Lots().EventHappened(15);
     for (int32_t lot = 0; lot <= 28; ++lot) EXPECT_EQ(Lots().DoesLotHaveTiki(lot), lot == 5 || lot == 7) << lot;
 }
@@ -313,7 +313,7 @@ TEST_F(LotManagerTest, LeavingALotStampsItsExitTimeAndOnlyForALotOfTheIsland)
         m_house.SetLotNum(lot);
         Lots().SetLotExitTimeNow();
     }
-    EGlobal::_pCurHouse = nullptr;
+    GetULMGlobals()->_pCurHouse = nullptr;
     Lots().SetLotExitTimeNow();
     EXPECT_EQ(Saved(), before) << "a lot outside the island changes nothing";
 
@@ -460,11 +460,11 @@ TEST_F(LotManagerTest, TheSummedDamageReachesEveryObjectOnceAndSaturates)
 
     m_weather->SetDamagePerStretchForTest({{{1, 1, 1, 1}}});
     const size_t asked = m_weather->GetDamageAsksForTest().size();
-    EGlobal::Cheats.m_cheatIgnoreDamage = true;
+    GetULMGlobals()->Cheats.m_cheatIgnoreDamage = true;
     Lots().ApplyDamageOverTimeOnLotLoad(2);
     EXPECT_TRUE(a->m_hits.empty()) << "the cheat ignores damage";
     EXPECT_EQ(m_weather->GetDamageAsksForTest().size(), asked) << "without asking the weather";
-    EGlobal::Cheats.m_cheatIgnoreDamage = false;
+    GetULMGlobals()->Cheats.m_cheatIgnoreDamage = false;
     Globs::pWeatherManager = nullptr;
     Lots().ApplyDamageOverTimeOnLotLoad(2);
     EXPECT_TRUE(a->m_hits.empty()) << "no weather, no damage";

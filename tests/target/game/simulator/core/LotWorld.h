@@ -65,9 +65,9 @@ protected:
 
     static void ResetHub()
     {
-        EGlobal::ResetTransitionForTest();
-        GameData::SetSelectedFamilyForTest(-1);
-        GameData::SetAuthorModeForTest(false);
+        EGlobal::ResetForTest();
+        GameData::SetSelectedFamily(-1);
+        GameData::SetAuthorMode(false);
     }
 
     // The simulator's clock: year, month, day, hour, minute, second.

@@ -18,6 +18,7 @@
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
+#include "tests/target/game/PrimaryNeighbor.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ protected:
         PlanManager::ResetForTest();
         LotManager::ResetForTest();
         NeighborhoodConstants::ResetForTest();
-        EGlobal::Cheats = ECheatVariables();
-        EGlobal::m_playerFamilyNumber = 0;
+        GetULMGlobals()->Cheats = ECheatVariables();
+        GetULMGlobals()->m_playerFamilyNumber = 0;
         LoadTypes({});
         MakeHood();
     }
@@ -82,9 +83,9 @@ protected:
         m_hood.reset();
         H2DTarget::SetInstanceForTest(nullptr);
         SetSimulator(nullptr);
-        GameData::SetPrimaryNeighborForTest(nullptr);
-        EGlobal::Cheats = ECheatVariables();
-        EGlobal::m_playerFamilyNumber = 0;
+        SetPrimaryNeighbor(nullptr);
+        GetULMGlobals()->Cheats = ECheatVariables();
+        GetULMGlobals()->m_playerFamilyNumber = 0;
         PlanManager::ResetForTest();
         LotManager::ResetForTest();
         NeighborhoodConstants::ResetForTest();
@@ -350,8 +351,8 @@ TEST_F(NeighborhoodTest, LoadingKeepsTheTutorialStageAndClearsTheLoadMark)
     for (const Case& c : cases) {
         MakeHood();
         m_hood->SetNeighborhoodVar(Neighborhood::kVarTutorialStage, c.before);
-        EGlobal::Cheats.m_debugOverrideNghTutorialStage = c.stageCheat;
-        EGlobal::Cheats.m_debugOverrideNghTutorialHouse = c.houseCheat;
+        GetULMGlobals()->Cheats.m_debugOverrideNghTutorialStage = c.stageCheat;
+        GetULMGlobals()->Cheats.m_debugOverrideNghTutorialHouse = c.houseCheat;
         ASSERT_EQ(m_hood->Load(&file), 0) << c.what;
         EXPECT_EQ(m_hood->GetNeighborhoodVar(Neighborhood::kVarTutorialStage), c.stage) << c.what;
         EXPECT_EQ(m_hood->GetNeighborhoodVar(Neighborhood::kVarTutorialHouse), c.house) << c.what;

@@ -378,10 +378,10 @@ TEST_F(PassiveInfluenceTest, OpposedEffectsCancelTheFirstIsDominantAndFrozenMoti
     ASSERT_TRUE(m_pis->SetInfluenceMotiveDelta(down, kHunger, 1.0f, 100, 0x09));
     EXPECT_FLOAT_EQ(Notify(person), 31.0f);
 
-    EGlobal::Cheats.m_disableAllPassiveInfluenceMotives = 1;
+    GetULMGlobals()->Cheats.m_disableAllPassiveInfluenceMotives = 1;
     EXPECT_FLOAT_EQ(Notify(person, &dominant), 31.0f);
     EXPECT_EQ(dominant, nullptr);
-    EGlobal::Cheats.m_disableAllPassiveInfluenceMotives = 0;
+    GetULMGlobals()->Cheats.m_disableAllPassiveInfluenceMotives = 0;
     up->SetData(34, 1);
     down->SetData(34, 1);
     EXPECT_FLOAT_EQ(Notify(person, &dominant), 31.0f) << "object data 34 takes an object out";
@@ -436,10 +436,10 @@ TEST_F(PassiveInfluenceTest, MovablesReachPeopleInTheirRadiusAndByRelationship)
     EXPECT_EQ(dominant, nullptr) << "movables are never dominant";
     MoveTo(radio, 14, 10);
     EXPECT_FLOAT_EQ(Notify(person), 2.0f) << "out of reach";
-    EGlobal::Cheats.m_disable_PI_AllButVOVI = 1;
+    GetULMGlobals()->Cheats.m_disable_PI_AllButVOVI = 1;
     MoveTo(radio, 12, 10);
     EXPECT_FLOAT_EQ(Notify(person), 2.0f);
-    EGlobal::Cheats.m_disable_PI_AllButVOVI = 0;
+    GetULMGlobals()->Cheats.m_disable_PI_AllButVOVI = 0;
 
     // A person carrying the relationship rule scales its effect by its mood
     // and by its daily relationship to the notified person.
@@ -459,9 +459,9 @@ TEST_F(PassiveInfluenceTest, MovablesReachPeopleInTheirRadiusAndByRelationship)
     EXPECT_FLOAT_EQ(Notify(person), 0.0f);
     relations->SetValue(4, 0, 50);
     EXPECT_FLOAT_EQ(Notify(person), 0.5f) << "0.5 x 0.5 x 2";
-    EGlobal::Cheats.m_disable_PI_VOVI = 1;
+    GetULMGlobals()->Cheats.m_disable_PI_VOVI = 1;
     EXPECT_FLOAT_EQ(Notify(person), 2.5f) << "the plain rule instead";
-    EGlobal::Cheats.m_disable_PI_VOVI = 0;
+    GetULMGlobals()->Cheats.m_disable_PI_VOVI = 0;
     m_pis->RemoveObjectFromMap(pal);
     relations->Clear();
 }

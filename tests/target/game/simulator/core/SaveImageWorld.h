@@ -148,7 +148,7 @@ public:
     {
         _pMemoryCard = &m_card;
         NghResFile::ResetStaticsForTest();
-        EGlobal::m_bKeepCurrentNGHLoaded = false;
+        GetULMGlobals()->m_bKeepCurrentNGHLoaded = false;
     }
     ~SaveImageWorld()
     {

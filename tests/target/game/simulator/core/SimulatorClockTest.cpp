@@ -216,7 +216,7 @@ TEST_F(SimulatorClockTest, TreesReachOnlyTheGlobalsTheyOwn)
     EXPECT_EQ(m_sim->GetGlobal(48), 7) << "held, though neither saved nor given to trees";
     m_sim->SetGlobal(46, 5);
     EXPECT_EQ(m_sim->GetGlobal(46), 0);
-    EGlobal::SetPlayerCheatsForTest(0xABCD1234u);
+    GetULMGlobals()->m_globPlayerCheats = 0xABCD1234u;
     EXPECT_EQ(m_sim->GetPlayerCheatsValue(), 0xABCD1234u);
     EXPECT_EQ(m_sim->GetGlobal(32), int16_t(0xABCD));
 }

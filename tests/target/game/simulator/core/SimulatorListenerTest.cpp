@@ -106,7 +106,7 @@ TEST_F(SimulatorListenerTest, APacketTurnsOnAtThePollAfterItsPersonIsSelected)
     Poll({ECTRL_CMD_SELECT});
     EXPECT_EQ(NumFilters(), 0) << "nobody selected, nothing listened for";
 
-    EGlobal::_pSelectedVok = m_personA;
+    GetULMGlobals()->_pSelectedVok = m_personA;
     Poll({ECTRL_CMD_SELECT});
     EXPECT_TRUE(m_sim->GetListenPackets()[0].bActive);
     EXPECT_TRUE(FilterHas(ECTRL_CMD_SELECT));
@@ -118,7 +118,7 @@ TEST_F(SimulatorListenerTest, APacketTurnsOnAtThePollAfterItsPersonIsSelected)
     Poll({ECTRL_CMD_CANCEL});
     EXPECT_EQ(m_listener->GetAttr(1), 1);
 
-    EGlobal::_pSelectedVok = m_personB;
+    GetULMGlobals()->_pSelectedVok = m_personB;
     Poll();
     EXPECT_FALSE(m_sim->GetListenPackets()[0].bActive);
     EXPECT_EQ(NumFilters(), 0) << "no active packet, no filter";
@@ -128,7 +128,7 @@ TEST_F(SimulatorListenerTest, APauseDropsTheFilterAndTheFirstPollAfterRebuildsIt
 {
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 1));
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personB), ECTRL_CMD_CANCEL, 2));
-    EGlobal::_pSelectedVok = m_personA;
+    GetULMGlobals()->_pSelectedVok = m_personA;
     Poll();
     ASSERT_TRUE(FilterHas(ECTRL_CMD_SELECT));
 
@@ -153,7 +153,7 @@ TEST_F(SimulatorListenerTest, APauseDropsTheFilterAndTheFirstPollAfterRebuildsIt
 TEST_F(SimulatorListenerTest, RemovingTheLastRegistrationDropsTheFilterAndForgetsTheSelection)
 {
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 3));
-    EGlobal::_pSelectedVok = m_personA;
+    GetULMGlobals()->_pSelectedVok = m_personA;
     Poll();
     ASSERT_EQ(NumFilters(), 1);
 
@@ -175,7 +175,7 @@ TEST_F(SimulatorListenerTest, AListenerRemovingItselfInItsTreeIsErasedAtTheEndOf
     remover->m_zadID = Id(m_personA);
     ASSERT_TRUE(m_sim->AddListener(Id(remover), Id(m_personA), ECTRL_CMD_SELECT, 0));
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_CANCEL, 0));
-    EGlobal::_pSelectedVok = m_personA;
+    GetULMGlobals()->_pSelectedVok = m_personA;
     Poll();
 
     Poll({ECTRL_CMD_SELECT});
@@ -190,7 +190,7 @@ TEST_F(SimulatorListenerTest, AListenerWhoseObjectIsGoneIsDroppedWhenItsCommandI
 {
     TestObject* const gone = Make(kListenerGUID);
     ASSERT_TRUE(m_sim->AddListener(Id(gone), Id(m_personA), ECTRL_CMD_SELECT, 0));
-    EGlobal::_pSelectedVok = m_personA;
+    GetULMGlobals()->_pSelectedVok = m_personA;
     Poll();
     m_module->RemoveObject(gone);
     Poll();
@@ -204,7 +204,7 @@ TEST_F(SimulatorListenerTest, AListenerWhoseObjectIsGoneIsDroppedWhenItsCommandI
 TEST_F(SimulatorListenerTest, WithoutAControllerOnlyUnselectedPeopleCanBeListenedFor)
 {
     _gpKelViewer = nullptr;
-    EGlobal::_pSelectedVok = m_personA;
+    GetULMGlobals()->_pSelectedVok = m_personA;
     ASSERT_TRUE(m_sim->AddListener(Id(m_listener), Id(m_personB), ECTRL_CMD_SELECT, 0));
     Poll();
     EXPECT_FALSE(m_sim->AddListener(Id(m_listener), Id(m_personA), ECTRL_CMD_SELECT, 0));

@@ -243,7 +243,7 @@ TEST_F(SimulatorTickTest, BuildModeNotifyTreesRunOnceOnEntryAndOnceOnExit)
     } const steps[] = {{false, 0, 9}, {true, 1, 1}, {true, 1, 9}, {false, 2, 0}, {false, 2, 9}};
     for (const Step& s : steps) {
         obj->SetAttr(0, 9);
-        GameData::SetBuildBuyModeForTest(s.buildBuy);
+        GameData::SetBuildBuyMode(s.buildBuy);
         m_sim->SimulateOneTick();
         EXPECT_EQ(obj->GetAttr(1), s.runs) << s.buildBuy;
         EXPECT_EQ(obj->GetAttr(0), s.param) << s.buildBuy;
@@ -278,7 +278,7 @@ TEST_F(SimulatorTickTest, AnExitObjectNearTheSelectedPersonPreloadsItsLot)
     exit->SetAttr(0, 12);
     exit->SetLocation(FTilePt(10, 10), 1);
     cXPerson* const selected = Make<cXPerson>(0x300);
-    EGlobal::_pSelectedVok = selected;
+    GetULMGlobals()->_pSelectedVok = selected;
 
     struct Case {
         int tileX;
@@ -342,7 +342,7 @@ TEST_F(SimulatorTickTest, DamageReachesEveryObjectUnlessTheCheatIgnoresIt)
     Start();
     std::vector<ScriptedObject*> objects = MakeScripted(2);
     m_sim->ApplyGlobalDamage(Weather::DamageEvent{});
-    EGlobal::Cheats.m_cheatIgnoreDamage = true;
+    GetULMGlobals()->Cheats.m_cheatIgnoreDamage = true;
     m_sim->ApplyGlobalDamage(Weather::DamageEvent{});
     for (const ScriptedObject* obj : objects) EXPECT_EQ(obj->m_damaged, 1);
 }
@@ -355,7 +355,7 @@ TEST_F(SimulatorTickTest, ACancelIsToldToTheSelectedPerson)
     cXPerson* const selected = Make<cXPerson>(0x300);
     m_sim->NotifyVokOfCancel();
     EXPECT_EQ(selected->GetPersonData(35), 0);
-    EGlobal::_pSelectedVok = selected;
+    GetULMGlobals()->_pSelectedVok = selected;
     m_sim->NotifyVokOfCancel();
     EXPECT_EQ(selected->GetPersonData(35), 1);
 }

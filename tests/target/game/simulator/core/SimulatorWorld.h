@@ -80,9 +80,9 @@ protected:
     static void ResetStatics()
     {
         ResetSRandSeedForTest();
-        GameData::SetBuildBuyModeForTest(false);
+        GameData::SetBuildBuyMode(false);
         TRCTarget::SetShowingForTest(false);
-        EGlobal::ResetPlacementForTest();
+        EGlobal::ResetForTest();
         _gpKelViewer = nullptr;
         cSimulator::SetDatasetRefHookForTest(nullptr);
         s_datasetRefs.clear();

@@ -167,14 +167,14 @@ TEST_F(AutonomyTest, WhoMayChoose)
         m_sim->SetGlobal(39, c.level);
         m_sim->SetGlobal(47, c.selectableAutonomy);
         m_neighbor.SetVokType(c.species);
-        EGlobal::Cheats.m_enablePlayerSelectablePets = c.cheat;
+        GetULMGlobals()->Cheats.m_enablePlayerSelectablePets = c.cheat;
         InteractorModule::InteractorManager::GetSingleton()->SetInitializedForTest(c.managerUp);
         EGlobal::SetSelectedPerson(c.selected ? m_person : nullptr);
         bool ok = !c.ok;
         EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), c.result);
         EXPECT_EQ(ok, c.ok);
     }
-    EGlobal::Cheats.m_enablePlayerSelectablePets = false;
+    GetULMGlobals()->Cheats.m_enablePlayerSelectablePets = false;
 
     // The selected person under the player's direct control chooses only
     // when that control is autonomous, whatever global 47 says.

@@ -517,7 +517,7 @@ TEST_F(ObjTestZadTest, SelectedPersonSeesOnlyEntriesWhoseAreaHoldsIt)
     LoadTables({});
     m_obj->SetLocation(FTilePt(5, 5), 1);
     m_person->SetLocation(FTilePt(9, 9), 1);
-    EGlobal::_pSelectedVok = m_person;
+    GetULMGlobals()->_pSelectedVok = m_person;
     Interactor tool;
     InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
     EXPECT_EQ(Menu(100, nullptr, true), Names16{});

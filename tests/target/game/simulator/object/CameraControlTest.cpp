@@ -69,7 +69,7 @@ protected:
         ObjectWorld::SetUp();
         _animman.Init("anims");
         CameraManager::GetSingleton()->ResetForTest();
-        EGlobal::m_pCameraDirector = &m_director;
+        GetULMGlobals()->m_pCameraDirector = &m_director;
         m_animTables = {{402, {kOwnAnim1, kOwnAnim2}}};
         m_globalAnimTables = {{402, {kGlobalAnim1}}};
         m_stringSets = {{401, {"Head_Cam", "hand"}}};
@@ -92,7 +92,7 @@ protected:
 
     void TearDown() override
     {
-        EGlobal::m_pCameraDirector = nullptr;
+        GetULMGlobals()->m_pCameraDirector = nullptr;
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerRayInteractorForTest(nullptr);
         ObjectWorld::TearDown();
         m_models.clear();
@@ -367,7 +367,7 @@ TEST_F(CameraControlTest, ANodeThatCannotMoveTheCameraAnswersAtOnce)
         m_director = CameraDirector();
         m_director.m_bInControl = c.inControl;
         m_director.m_bHold = c.hold;
-        EGlobal::Cheats.m_configSkipLotIntro = c.skipIntro;
+        GetULMGlobals()->Cheats.m_configSkipLotIntro = c.skipIntro;
         EGlobal::SetSelectedPerson(c.selected ? person : nullptr);
         auto* const interactors = InteractorModule::InteractorManager::GetSingleton();
         interactors->SetPlayerRayInteractorForTest(c.rayActive ? &ray : nullptr);
@@ -447,7 +447,7 @@ TEST_F(CameraControlTest, TheStackObjectIsFollowedByItsPlaceInTheWorld)
 {
     EHouse house;
     house.m_HouseOff = EVec2(100.0f, 200.0f);
-    EGlobal::_pCurHouse = &house;
+    GetULMGlobals()->_pCurHouse = &house;
     m_other->SetLocation(FTilePt(3, 5), 1);
     m_other->SetData(1, 2);
     Run(m_me, {0, 4, 0, 0x10}, Frame(m_other->GetID()));
@@ -471,7 +471,7 @@ TEST_F(CameraControlTest, TheStackObjectIsFollowedByItsPlaceInTheWorld)
     EXPECT_NEAR(yAxis.x - origin.x, 0.0f, 1e-5f);
     EXPECT_NEAR(yAxis.y - origin.y, -1.0f, 1e-5f);
     EXPECT_EQ(m_director.m_Calls.back().kind, Kind::kSetCameraCut);
-    EGlobal::_pCurHouse = nullptr;
+    GetULMGlobals()->_pCurHouse = nullptr;
 
     // A missing stack object stops the object.
     EXPECT_EQ(Run(m_me, {0, 4, 0, 0x10}, Frame(0)), kError);

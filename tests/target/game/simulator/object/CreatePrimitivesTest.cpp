@@ -79,7 +79,7 @@ protected:
              {table, loadingTable, fireTable, m_personTables[0], m_personTables[1]});
         for (int x = 1; x < 15; ++x)
             for (int y = 1; y < 15; ++y) GetFixedWorld()->SetFlags(CTilePt(x, y, 1), 0x01);
-        GameData::SetAuthorModeForTest(true);
+        GameData::SetAuthorMode(true);
         TreeZad::sInMainZad = false;
         Type(kFire)->SetActualPreloadState(ObjSelector::kDataLoaded);
         m_me = Make(kPlain);

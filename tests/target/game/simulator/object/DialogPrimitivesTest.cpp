@@ -11,6 +11,9 @@
 #include "target/game/ui/targets/KBXTarget.h"
 #include "target/game/ui/targets/NV5Target.h"
 #include "target/game/ui/targets/ScriptedAnswerer.h"
+#include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/INGTarget.h"
+#include "tests/target/game/PrimaryNeighbor.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +79,8 @@ protected:
 
         m_me = Make(kDlgThing);
         m_person = Make<cXPerson>(kDlgPerson);
-        m_neighbor = m_hood->AddNewNeighbor(m_person->GetSelector());
+        // The neighbour the person loaded its data from: one per person type.
+        m_neighbor = m_hood->FindNeighborByType(m_person->GetSelector());
         ASSERT_NE(m_neighbor, nullptr);
         m_neighbor->SetNeighborPersonData(Neighbor::kFamilyIndex, 1);
         m_person->SetNeighbor(m_neighbor);
@@ -87,21 +91,21 @@ protected:
         ASSERT_TRUE(m_module->IsFamilyMemberAwakeAndVisible());
 
         UIDialog::ResetSpawnsForTest();
-        EGlobal::m_pOrvelDialogPrim = &m_dialogs;
-        EGlobal::m_pCameraDirector = &m_director;
+        GetULMGlobals()->m_pOrvelDialogPrim = &m_dialogs;
+        GetULMGlobals()->m_pCameraDirector = &m_director;
         H2DTarget::SetInstanceForTest(&m_h2d);
         HUDTarget::SetInstanceForTest(&m_hud);
     }
 
     void TearDown() override
     {
-        EGlobal::m_pOrvelDialogPrim = nullptr;
-        EGlobal::m_pCameraDirector = nullptr;
+        GetULMGlobals()->m_pOrvelDialogPrim = nullptr;
+        GetULMGlobals()->m_pCameraDirector = nullptr;
         EGlobal::SetSelectedPerson(nullptr);
         H2DTarget::SetInstanceForTest(nullptr);
         HUDTarget::SetInstanceForTest(nullptr);
-        GameData::ResetFlowRequestsForTest();
-        GameData::SetPrimaryNeighborForTest(nullptr);
+        UIDB::ResetForTest();
+        SetPrimaryNeighbor(nullptr);
         StateMachineFlow::ResetForTest();
         NV5Target::SetChoiceForTest(0, 0, 0);
         KBXTarget::SetNeighborToBeNamed(nullptr);
@@ -252,12 +256,12 @@ TEST_F(DialogPrimitivesTest, WhatADialogShowsAndWhenItShowsNothing)
     EXPECT_EQ(TakeSpawns(), 0u) << "a pending flow request";
     StateMachineFlow::AcceptFlowRequest();
 
-    EGlobal::Cheats.m_debugDisableOrvelDialogs = 1;
+    GetULMGlobals()->Cheats.m_debugDisableOrvelDialogs = 1;
     EXPECT_EQ(Dialog({.type = 4}), kTrueComplete);
     EXPECT_EQ(TakeSpawns(), 0u) << "the debug switch";
-    EGlobal::Cheats.m_debugDisableOrvelDialogs = 0;
+    GetULMGlobals()->Cheats.m_debugDisableOrvelDialogs = 0;
 
-    EGlobal::m_pOrvelDialogPrim = nullptr;
+    GetULMGlobals()->m_pOrvelDialogPrim = nullptr;
     EXPECT_EQ(Dialog({.type = 4}), kTrueComplete) << "no dialog object: nothing to wait for";
 }
 
@@ -297,7 +301,7 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
     EXPECT_EQ(m_h2d.m_craftingLaunches, std::vector<int32_t>{26});
     EXPECT_EQ(Screen(2), kGlobalEngaged) << "any custom-screen node waits while one is open";
     EXPECT_EQ(m_h2d.m_craftingLaunches.size(), 1u);
-    EXPECT_TRUE(GameData::GetFlowRequestsForTest().empty());
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
 
     m_h2d.m_craftingResult = 0;
     cXObject::SetOverrideDialogReturnCode(kTrueComplete);
@@ -321,17 +325,20 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
     EXPECT_EQ(made->GetGUID(), kDlgThing);
     EXPECT_FALSE(made->IsInWorld());
     EXPECT_EQ(m_me->GetTemp(1), 3);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_GIVESOCIAL_INVENTORY);
 
     ASSERT_EQ(Screen(5), kGlobalEngaged);
     cXObject::SetOverrideDialogReturnCode(kFalseComplete);
     EXPECT_EQ(Screen(5), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(0), 12);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_CULTIVATABLE_INVENTORY);
 
     m_me->SetTemp(0, m_neighbor->GetID());
     ASSERT_EQ(Screen(3), kGlobalEngaged);
     EXPECT_EQ(KBXTarget::GetNeighborToBeNamed(), m_neighbor);
     cXObject::SetOverrideDialogReturnCode(kFalseComplete);
     EXPECT_EQ(Screen(3), kTrueComplete);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_INGAME_KEYBOARD);
 
     m_me->SetTemp(1, 13);
     m_me->SetTemp(2, 40);
@@ -339,11 +346,10 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
     ASSERT_EQ(Screen(0), kGlobalEngaged);
     cXObject::SetOverrideDialogReturnCode(kFalseComplete);
     EXPECT_EQ(Screen(0), kFalseComplete) << "a HUD mode answers the screen's code";
-    using FR = GameData::FlowRequest;
-    EXPECT_EQ(
-        GameData::GetFlowRequestsForTest(),
-        (std::vector<FR>{
-            {FR::kCustomUi, 2, 0, 0}, {FR::kCustomUi, 5, 0, 0}, {FR::kCustomUi, 3, 0, 0}, {FR::kXamMode, 13, 40, 41}}));
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_PAUSE_MENU_MIX_ING);
+    EXPECT_EQ(UIDB::UIDBGetInt("ING_Mode"), 2);
+    EXPECT_EQ(UIDB::UIDBGetInt("ING_FoodID"), 40);
+    EXPECT_EQ(INGTarget::GetRefrigeratorLevel(), 41);
 
     m_me->SetTemp(1, 14);
     EXPECT_EQ(Screen(0), kError);
@@ -351,17 +357,17 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
     EXPECT_EQ(Screen(6), kTrueComplete) << "an unknown screen";
 }
 
+// The game data opens every screen and heads-up mode in range; only the
+// crafting screen can refuse.
 TEST_F(DialogPrimitivesTest, AScreenThatCannotOpenLeavesNoWaitBehind)
 {
-    GameData::SetFlowRequestsRefusedForTest(true);
     m_h2d.m_bCraftingFails = true;
     m_me->SetTemp(0, 2);
     m_me->SetTemp(1, 0);
     const struct {
         int16_t screen;
         TreeReturnCode rc;
-    } cases[] = {{0, kFalseComplete}, {1, kTrueComplete},  {2, kTrueComplete},
-                 {3, kTrueComplete},  {4, kFalseComplete}, {5, kTrueComplete}};
+    } cases[] = {{4, kFalseComplete}};
     for (const auto& c : cases) {
         EXPECT_EQ(Screen(c.screen), c.rc) << c.screen;
         EXPECT_FALSE(cXObject::sbModalDialogDisplayed) << c.screen;
@@ -393,7 +399,7 @@ TEST_F(DialogPrimitivesTest, CreatingTheJobHUD)
     EXPECT_EQ(create(m_person, 3, kOwnerTemp), kFalseComplete) << "not the primary person";
     EXPECT_TRUE(m_hud.m_JobHUDCalls.empty());
 
-    GameData::SetPrimaryNeighborForTest(m_neighbor);
+    SetPrimaryNeighbor(m_neighbor);
     m_hud.m_bJobHUDFails = true;
     EXPECT_EQ(create(m_person, 3, kOwnerTemp), kFalseComplete);
     EXPECT_EQ(m_person->GetTemp(2), 9);

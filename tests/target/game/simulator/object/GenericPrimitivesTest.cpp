@@ -95,10 +95,10 @@ protected:
     {
         ResetServices();
         EGlobal::SetSelectedPerson(nullptr);
-        EGlobal::_pCurHouse = nullptr;
-        GameData::SetSelectedFamilyForTest(-1);
-        GameData::SetBuildBuyModeForTest(false);
-        GameData::SetInitialVokSelectionForTest(0);
+        GetULMGlobals()->_pCurHouse = nullptr;
+        GameData::SetSelectedFamily(-1);
+        GameData::SetBuildBuyMode(false);
+        GameData::SetInitialVokSelection(0);
         LotToLotTransition::ResetForTest();
         Globs::pWeatherManager = nullptr;
         InventoryWorld::TearDown();
@@ -113,10 +113,10 @@ protected:
         AutoFood::ResetForTest();
         H2DTarget::SetInstanceForTest(nullptr);
         HUDTarget::SetInstanceForTest(nullptr);
-        GameData::m_pLiveMode = nullptr;
-        EGlobal::m_pauseMenuLockout = false;
-        EGlobal::m_pOptionsRecon = nullptr;
-        EGlobal::m_pCameraDirector = nullptr;
+        GetGameData()->m_pLiveMode = nullptr;
+        GetULMGlobals()->m_pauseMenuLockout = false;
+        GetULMGlobals()->m_pOptionsRecon = nullptr;
+        GetULMGlobals()->m_pCameraDirector = nullptr;
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
     }
 
@@ -286,10 +286,10 @@ TEST_F(GenericPrimitivesTest, GlobalsAndTempsTakeTheirArguments)
     EXPECT_EQ(m_me->GetTemp(2), 0);
     Temps({3});
     EXPECT_EQ(Call(37), kTrueComplete);
-    EXPECT_TRUE(EGlobal::m_pauseMenuLockout);
+    EXPECT_TRUE(GetULMGlobals()->m_pauseMenuLockout);
     Temps({0});
     EXPECT_EQ(Call(37), kTrueComplete);
-    EXPECT_FALSE(EGlobal::m_pauseMenuLockout);
+    EXPECT_FALSE(GetULMGlobals()->m_pauseMenuLockout);
 }
 
 TEST_F(GenericPrimitivesTest, CheckOfPersonArgumentsLooksAtTheArgumentFirst)
@@ -348,7 +348,7 @@ TEST_F(GenericPrimitivesTest, LoadingScreenWaitsForTheIrisOfItsLoad)
 
     ELiveMode live;
     live.m_waitTimer = 3.5f;
-    GameData::m_pLiveMode = &live;
+    GetGameData()->m_pLiveMode = &live;
     EXPECT_EQ(Call(9), kTrueComplete);
     EXPECT_EQ(live.m_waitTimer, 0.0f);
     EXPECT_EQ(LoadingScreenStateMachine::s_Finishings, 1);
@@ -456,7 +456,7 @@ TEST_F(GenericPrimitivesTest, RouteToThisLotNamesTheTransitionOfArrival)
     LotToLotTransition::ResetForTest();
     EHouse house;
     house.SetLotNum(3);
-    EGlobal::_pCurHouse = &house;
+    GetULMGlobals()->_pCurHouse = &house;
     Neighbor* const n = TheNeighbor();
     auto road = [](uint8_t id, uint8_t from, uint8_t to) {
         LotToLotTransition::Transition t;
@@ -689,7 +689,7 @@ TEST_F(GenericPrimitivesTest, NeighbourMovesIntoAFamilyMadeForIt)
     EXPECT_EQ(n->GetNeighborPersonData(45), 1) << "the former family is remembered";
 
     // Without temp 1 the selected family is the target.
-    GameData::SetSelectedFamilyForTest(1);
+    GameData::SetSelectedFamily(1);
     Temps({0, 0});
     EXPECT_EQ(Call(4, kOtherNeighborID), kTrueComplete);
     EXPECT_TRUE(m_family->TestMember(kOtherPersonGUID));
@@ -724,7 +724,7 @@ TEST_F(GenericPrimitivesTest, NeighbourWithNowhereToGoStaysInItsFamily)
     ASSERT_TRUE(m_hood->AddNeighbor(Neighbor(kOtherNeighborID, m_folder.GetSelectorByGUID(kOtherPersonGUID))));
     Neighbor* const n = m_hood->FindNeighborByID(kOtherNeighborID);
     ASSERT_EQ(m_hood->AddToFamily(n, m_family), 0);
-    GameData::SetSelectedFamilyForTest(-1);
+    GameData::SetSelectedFamily(-1);
     Temps({0, 0});
     EXPECT_EQ(Call(4, kOtherNeighborID), kFalseComplete);
     EXPECT_TRUE(m_family->TestMember(kOtherPersonGUID));
@@ -924,14 +924,14 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
     EXPECT_EQ(hud.m_ModelessCleanups, 1);
 
     CameraDirector director;
-    EGlobal::m_pCameraDirector = &director;
+    GetULMGlobals()->m_pCameraDirector = &director;
     director.m_bInControl = true;
     EXPECT_EQ(Call(42), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(0), 0);
 
     OptionsRecon options;
     for (int32_t song = 0; song < options.GetMusicGenreSongCount(2); ++song) options.SetIsSongEnabled(2, song, false);
-    EGlobal::m_pOptionsRecon = &options;
+    GetULMGlobals()->m_pOptionsRecon = &options;
     for (const auto& [genre, on] : {std::pair{int16_t(1), 1}, std::pair{int16_t(2), 0}, std::pair{int16_t(-1), 0}}) {
         m_me->SetTemp(7, genre);
         EXPECT_EQ(Call(50), kTrueComplete);
@@ -945,9 +945,9 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
     EXPECT_EQ(Call(39), kTrueComplete);
     EXPECT_EQ(AutoFood::s_Requests.back(), (std::array<int32_t, 3>{13, 4, 2}));
 
-    GameData::SetBuildBuyModeForTest(false);
+    GameData::SetBuildBuyMode(false);
     EXPECT_EQ(Call(18), kFalseComplete);
-    GameData::SetBuildBuyModeForTest(true);
+    GameData::SetBuildBuyMode(true);
     EXPECT_EQ(Call(18), kTrueComplete);
 
     WeatherManager weather;
@@ -1007,7 +1007,7 @@ TEST_F(GenericPrimitivesTest, FamilyInventoryAndMergingFamilies)
     m_hood->AddFamily(other);
     other->GetInventory()->AddTokenItem(4, 2);
     other->SetFunds(0);
-    GameData::SetSelectedFamilyForTest(1);
+    GameData::SetSelectedFamily(1);
     const int32_t funds = m_sim->GetFunds();
     const int32_t worth = other->GetNetWorth();
     Temps({8});

@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         EGlobal::SetSelectedPerson(nullptr);
-        GameData::SetPlayerCameraForTest(nullptr);
+        GameData::ResetForTest();
         PlanManager::ResetForTest();
         InventoryWorld::TearDown();
     }
@@ -466,15 +466,17 @@ TEST_F(GoalPrimitivesTest, ManageClothingRaisesItsErrors)
 
 TEST_F(GoalPrimitivesTest, ChangingTheSelectedPersonCentresOnlyAnExistingCamera)
 {
-    EVoksCam camera;
     const int32_t before = EGlobal::s_SelectionReversals;
+    ASSERT_EQ(GameData::GetPlayerCamera(), nullptr) << "the player's camera comes with the first game-play reset";
     cXObject::ChangeSelectedVokL();
     EXPECT_EQ(EGlobal::s_SelectionReversals, before + 1);
-    EXPECT_EQ(camera.CountCenterRequestsForTest(), 0);
-    GameData::SetPlayerCameraForTest(&camera);
+    GameData::GetPlayer()->Reset(0);
+    EVoksCam* const camera = GameData::GetPlayerCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->CountCenterRequestsForTest(), 0);
     cXObject::ChangeSelectedVokL();
     EXPECT_EQ(EGlobal::s_SelectionReversals, before + 2);
-    EXPECT_EQ(camera.CountCenterRequestsForTest(), 1);
+    EXPECT_EQ(camera->CountCenterRequestsForTest(), 1);
 }
 
 }  // namespace

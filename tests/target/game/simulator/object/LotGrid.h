@@ -21,7 +21,7 @@ class LotGrid : public testing::Test {
 protected:
     void SetUp() override
     {
-        EGlobal::ResetWorldForTest();
+        EGlobal::ResetForTest();
         Globs::s_handlingPlacementObject = false;
         SAnimator2::s_wallArrayDirtyCount = 0;
         ResetStandInLogForTest();
@@ -42,7 +42,7 @@ protected:
         m_sim.reset();
         RoomManager::ResetForTest();
         cFixedWorld::ResetForTest();
-        EGlobal::ResetWorldForTest();
+        EGlobal::ResetForTest();
         Globs::s_handlingPlacementObject = false;
         ResetStandInLogForTest();
     }

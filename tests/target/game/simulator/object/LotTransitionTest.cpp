@@ -6,6 +6,7 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Family.h"
 #include "tests/target/game/simulator/object/ActionWorld.h"
+#include "tests/target/game/PrimaryNeighbor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 namespace {
 
 using namespace action_world;
-using HubCall = EGlobal::TransitionCall;
 
 constexpr int32_t kFromLot = 43;
 constexpr int32_t kJourneyID = 46;
@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         ActionWorld::SetUp();
-        EGlobal::ResetTransitionForTest();
-        GameData::SetInitialVokSelectionForTest(0);
-        GameData::SetPrimaryNeighborForTest(nullptr);
-        GameData::SetSelectedFamilyForTest(-1);
+        EGlobal::ResetForTest();
+        GameData::SetInitialVokSelection(0);
+        SetPrimaryNeighbor(nullptr);
+        GameData::SetSelectedFamily(-1);
         ObjSelector* const type = m_folder.GetSelectorByGUID(kPersonGUID);
         for (int32_t i = 0; i < kNeighbors; ++i) {
             Neighbor* const n = m_hood->AddNewNeighbor(type);
@@ -47,18 +47,18 @@ protected:
             n->SetNeighborPersonData(kJourneyID, int16_t(100 + n->GetID()));
         }
         m_house.SetLotNum(kCurrentLot);
-        EGlobal::_pCurHouse = &m_house;
+        GetULMGlobals()->_pCurHouse = &m_house;
         HUDTarget::SetInstanceForTest(&m_hudTarget);
     }
 
     void TearDown() override
     {
-        EGlobal::ResetTransitionForTest();
+        EGlobal::ResetForTest();
         EGlobal::SetSelectedPerson(nullptr);
-        GameData::SetInitialVokSelectionForTest(0);
-        GameData::SetPrimaryNeighborForTest(nullptr);
-        GameData::SetSelectedFamilyForTest(-1);
-        EGlobal::_pCurHouse = nullptr;
+        GameData::SetInitialVokSelection(0);
+        SetPrimaryNeighbor(nullptr);
+        GameData::SetSelectedFamily(-1);
+        GetULMGlobals()->_pCurHouse = nullptr;
         HUDTarget::SetInstanceForTest(nullptr);
         ActionWorld::TearDown();
     }
@@ -105,8 +105,8 @@ protected:
     }
     static std::vector<uint8_t> Flags()
     {
-        return {EGlobal::m_bStoryModeTransferHouses, EGlobal::m_bGotoNeighborhoodMode, EGlobal::m_bGotoStartMode,
-                EGlobal::m_bGotoTransportMode};
+        return {GetULMGlobals()->m_bStoryModeTransferHouses, GetULMGlobals()->m_bGotoNeighborhoodMode, GetULMGlobals()->m_bGotoStartMode,
+                GetULMGlobals()->m_bGotoTransportMode};
     }
 
     EHouse m_house;
@@ -126,18 +126,17 @@ TEST_F(LotTransitionTest, TheFamilyLeavesAndIsCollectedOnTheNextLot)
     auto* const family = new FamilyImpl(2);
     family->SetHouseNumber(kCurrentLot);
     m_hood->AddFamily(family);
-    GameData::SetSelectedFamilyForTest(2);
+    GameData::SetSelectedFamily(2);
 
     ASSERT_EQ(Leave(m_person, Literal(3), Literal(5)), kTrueComplete);
 
     EXPECT_EQ(Marks(), (std::vector<int16_t>{0, 7, 0, 7, 0, 7, 0, 0}));
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(m_hood->GetNeighborhoodVar(21 + i), time[i]) << "variable " << 21 + i;
-    EXPECT_EQ(EGlobal::s_TransitionCalls, (std::vector<HubCall>{{HubCall::kSetTransitionType, Globs::kTTViaPortal},
-                                                                {HubCall::kSetPreviousLot, kCurrentLot},
-                                                                {HubCall::kSetTransitionID, 106}}))
-        << "the leader is the neighbour in temp 0";
+    EXPECT_EQ(EGlobal::GetTransitionType(), Globs::kTTViaPortal);
+    EXPECT_EQ(EGlobal::GetPreviousLot(), kCurrentLot);
+    EXPECT_EQ(EGlobal::GetTransitionID(), 106) << "the leader is the neighbour in temp 0";
     EXPECT_EQ(Flags(), (std::vector<uint8_t>{1, 1, 0, 0}));
-    EXPECT_EQ(EGlobal::m_StoryModeMoveIntoHouseNum, 3);
+    EXPECT_EQ(GetULMGlobals()->m_StoryModeMoveIntoHouseNum, 3);
     EXPECT_EQ(family->GetHouseNumber(), 3);
 
     // The next lot: another object collects the travellers in id order.
@@ -159,7 +158,7 @@ TEST_F(LotTransitionTest, CollectingTakesSixAtMostOrOnlyTheMapTraveller)
     EXPECT_EQ(GameData::GetInitialVokSelection(), 0) << "nobody is selected";
 
     EGlobal::SetTransitionType(Globs::kTTViaMap);
-    EGlobal::m_nTransitionSelectedNeighborID = 8;
+    GetULMGlobals()->m_nTransitionSelectedNeighborID = 8;
     FillTemps(m_obj, 9);
     ASSERT_EQ(Collect(m_obj), kTrueComplete);
     EXPECT_EQ(Temps(m_obj), (std::vector<int16_t>{8, 0, 0, 0, 0, 0, 9}));
@@ -175,10 +174,11 @@ TEST_F(LotTransitionTest, LeavingWithAnotherModeMovesNobody)
     ASSERT_EQ(Leave(m_person, Literal(4), Literal(3)), kTrueComplete);
 
     EXPECT_EQ(Marks(), (std::vector<int16_t>{0, 3, 0, 0, 0, 0, 0, 0})) << "only the leader keeps a mark";
-    EXPECT_EQ(EGlobal::s_TransitionCalls, (std::vector<HubCall>{{HubCall::kSetTransitionType, Globs::kTTViaPortal},
-                                                                {HubCall::kSetPreviousLot, kCurrentLot}}));
+    EXPECT_EQ(EGlobal::GetTransitionType(), Globs::kTTViaPortal);
+    EXPECT_EQ(EGlobal::GetPreviousLot(), kCurrentLot);
+    EXPECT_EQ(EGlobal::GetTransitionID(), 0) << "nobody leads";
     EXPECT_EQ(Flags(), (std::vector<uint8_t>{0, 0, 0, 0}));
-    EXPECT_EQ(EGlobal::m_StoryModeMoveIntoHouseNum, 0);
+    EXPECT_EQ(GetULMGlobals()->m_StoryModeMoveIntoHouseNum, 0);
 }
 
 TEST_F(LotTransitionTest, TheLeaderFallsBackToTheSelectedPersonThenThePrimaryNeighbor)
@@ -190,32 +190,40 @@ TEST_F(LotTransitionTest, TheLeaderFallsBackToTheSelectedPersonThenThePrimaryNei
         int32_t transitionID;
         int16_t initialSelection;
     };
+    // Every neighbour here is of one type, and the game finds a family
+    // member's neighbour by type: the primary neighbour is the first of them.
+    const int16_t primaryID = m_hood->FindNeighborByGUID(N(5)->GetGUID())->GetID();
+    ASSERT_NE(primaryID, 3);
+    N(primaryID)->SetNeighborPersonData(kJourneyID, int16_t(100 + primaryID));
     const Case cases[] = {
         {"selected person", kSelected, 103, 3},
-        {"primary neighbour", kPrimary, 105, 0},
+        {"primary neighbour", kPrimary, 100 + primaryID, 0},
         // Nobody leads: the journey has no id and nobody keeps a mark.
         {"nobody", kNobody, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EGlobal::ResetTransitionForTest();
-        GameData::SetInitialVokSelectionForTest(0);
+        EGlobal::ResetForTest();
+        GetULMGlobals()->_pCurHouse = &m_house;
+        GameData::SetInitialVokSelection(0);
         EGlobal::SetSelectedPerson(nullptr);
-        GameData::SetPrimaryNeighborForTest(nullptr);
+        SetPrimaryNeighbor(nullptr);
         for (int32_t i = 0; i < cXObject::kNumTemps; ++i) m_obj->SetTemp(i, 0);
         m_person->SetNeighborID(3);
         if (c.source == kSelected) EGlobal::SetSelectedPerson(m_person);
-        if (c.source == kPrimary) GameData::SetPrimaryNeighborForTest(N(5));
+        if (c.source == kPrimary) SetPrimaryNeighbor(N(primaryID));
 
         MarkAll(2);
         ASSERT_EQ(Leave(m_obj, Literal(4), Literal(3)), kTrueComplete);
         for (int32_t id = 1; id <= kNeighbors; ++id) {
-            const bool leads = (c.source == kSelected && id == 3) || (c.source == kPrimary && id == 5);
+            const bool leads = (c.source == kSelected && id == 3) || (c.source == kPrimary && id == primaryID);
             EXPECT_EQ(N(id)->GetNeighborPersonData(kFromLot), leads ? 2 : 0) << "neighbour " << id;
         }
         EXPECT_EQ(GameData::GetInitialVokSelection(), c.initialSelection);
 
-        EGlobal::ResetTransitionForTest();
+        EGlobal::SetTransitionType(Globs::kTTUninitialized);
+        EGlobal::SetPreviousLot(0);
+        EGlobal::SetTransitionID(0);
         ASSERT_EQ(Leave(m_obj, Literal(4), Literal(5)), kTrueComplete);
         EXPECT_EQ(EGlobal::GetTransitionID(), c.transitionID);
         EXPECT_EQ(Marks(), std::vector<int16_t>(kNeighbors, 0)) << "no temp names a traveller";
@@ -230,7 +238,8 @@ TEST_F(LotTransitionTest, AnOperandThatCannotBeReadFailsTheLeaving)
     m_obj->SetTemp(0, 1);
     ASSERT_EQ(Leave(m_obj, Literal(4), kFrameParam), kError);
     EXPECT_NE(m_obj->GetError(), 0);
-    EXPECT_TRUE(EGlobal::s_TransitionCalls.empty());
+    EXPECT_EQ(EGlobal::GetTransitionType(), Globs::kTTUninitialized) << "the hub's transition is untouched";
+    EXPECT_EQ(EGlobal::GetPreviousLot(), 0);
     EXPECT_EQ(Flags(), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(m_hood->GetNeighborhoodVar(21), 0);
 }
@@ -240,12 +249,12 @@ TEST_F(LotTransitionTest, MovingToALotWithoutTheSelectedFamilyStillLeaves)
     auto* const family = new FamilyImpl(2);
     family->SetHouseNumber(kCurrentLot);
     m_hood->AddFamily(family);
-    GameData::SetSelectedFamilyForTest(9);
+    GameData::SetSelectedFamily(9);
     m_obj->SetTemp(0, 1);
 
     m_obj->TransitionToLot(4, 5, 55);
     EXPECT_EQ(Flags(), (std::vector<uint8_t>{1, 1, 0, 0}));
-    EXPECT_EQ(EGlobal::m_StoryModeMoveIntoHouseNum, 4);
+    EXPECT_EQ(GetULMGlobals()->m_StoryModeMoveIntoHouseNum, 4);
     EXPECT_EQ(EGlobal::GetTransitionID(), 55);
     EXPECT_EQ(N(1)->GetNeighborPersonData(kFromLot), kCurrentLot);
     EXPECT_EQ(family->GetHouseNumber(), kCurrentLot);
@@ -267,11 +276,12 @@ TEST_F(LotTransitionTest, LeavingTheHouseByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        EGlobal::ResetTransitionForTest();
+        EGlobal::ResetForTest();
+        GetULMGlobals()->_pCurHouse = &m_house;
         m_hudTarget.m_MainMenuRequests = 0;
         m_obj->TransitionToNewHouse(6, c.kind, 0);
         EXPECT_EQ(Flags(), c.flags);
-        EXPECT_EQ(EGlobal::m_StoryModeMoveIntoHouseNum, c.house);
+        EXPECT_EQ(GetULMGlobals()->m_StoryModeMoveIntoHouseNum, c.house);
         EXPECT_EQ(m_hudTarget.m_MainMenuRequests, c.mainMenuRequests);
     }
 

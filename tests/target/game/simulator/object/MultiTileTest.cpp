@@ -181,9 +181,9 @@ TEST_F(MultiTileTest, CodesOnlyAChainGives)
     parts[2]->SetData(42, 0x2003);
     EXPECT_TRUE(parts[0]->CanPlace(Centre(5, 5), 1, nullptr, 0));
     parts[2]->SetData(42, 0x3);
-    GameData::SetAuthorModeForTest(true);
+    GameData::SetAuthorMode(true);
     EXPECT_TRUE(parts[0]->CanPlace(Centre(5, 5), 1, nullptr, 0));
-    GameData::SetAuthorModeForTest(false);
+    GameData::SetAuthorMode(false);
 
     EXPECT_FALSE(parts[0]->CanPlace(Centre(13, 5), 1, nullptr, 0));
     EXPECT_EQ(gPlacementError, 1) << "the end part runs off the lot";
@@ -287,7 +287,7 @@ TEST_F(MultiTileTest, ResetFromAnyPartRunsEveryPartsInitOnceWithFreshOffsets)
         {2, true, true, 0},
     };
     for (const Case& c : cases) {
-        GameData::SetAuthorModeForTest(c.author);
+        GameData::SetAuthorMode(c.author);
         const std::vector<cXMTObject*> parts = Bench();
         // The lead turned without its parts hearing of it.
         parts[0]->SetData(1, 2);

@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        EGlobal::ResetObjectModuleHooksForTest();
+        EGlobal::ResetForTest();
         GetFixedWorld()->SetSize(16, 16, false);
         std::vector<ObjDefinitionRecord> rows = {TypeRow(128, kPlain)};
         auto kind = [&](int16_t resID, int32_t guid, int16_t type) {
@@ -125,8 +125,8 @@ protected:
     }
     void TearDown() override
     {
-        EGlobal::ResetObjectModuleHooksForTest();
-        GameData::SetMemoryMeterWinForTest(nullptr);
+        EGlobal::ResetForTest();
+        GameData::ResetForTest();
         TreeBranchManager::SetManagerForTest(nullptr);
         ObjectWorld::TearDown();
     }
@@ -375,7 +375,7 @@ TEST_F(ObjectModuleTest, KillAllRunsTheShutdownTreesAndEmptiesEverything)
     Add(kPerson);
     m_module->MakeNewOutOfWorldObject(Type(kBedMaster));
     ESpriteRenderMan sprites;
-    EGlobal::m_pSpriteRenderMan = &sprites;
+    GetULMGlobals()->m_pSpriteMan = &sprites;
     cXObject::sCameraAnimPending = 0x1234;
     m_module->KillAllObjects();
     EXPECT_EQ(cXObject::sCameraAnimPending, 0) << "the pending camera animation is let go";
@@ -506,7 +506,7 @@ namespace {
 TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
 {
     EHouse house;
-    EGlobal::_pCurHouse = &house;
+    GetULMGlobals()->_pCurHouse = &house;
     cXObject* const wall = Add(kWallPost);
     wall->SetData(7, 4);
     wall->SetData(29, 6);
@@ -579,10 +579,10 @@ TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)
     const Neighbor* const typeRecord = m_hood->FindNeighborByGUID(kPerson);
     ASSERT_NE(typeRecord, nullptr) << "the person's type got its record";
     ASSERT_EQ(typeRecord->GetID(), 1);
-    GameData::SetInitialVokSelectionForTest(1);
+    GameData::SetInitialVokSelection(1);
     m_module->SelectPlayerVoks();
     EXPECT_EQ(static_cast<cXObject*>(m_module->GetSelectedPerson()), person);
-    GameData::SetInitialVokSelectionForTest(0);
+    GameData::SetInitialVokSelection(0);
     m_module->SelectPlayerVoks();
     EXPECT_EQ(m_module->GetSelectedPerson(), nullptr);
     cXPerson* const made = m_module->CreateNeighbor(m_hood->FindNeighborByID(1));
@@ -660,12 +660,11 @@ namespace {
 
 TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTheirBuckets)
 {
-    EMemoryMeterWin meter;
-    GameData::SetMemoryMeterWinForTest(&meter);
+    const EMemoryMeterWin& meter = *GameData::GetMemoryMeterWin();
     EIObjectMan objects;
     EHouse house;
     house.m_pObjectMan = &objects;
-    EGlobal::_pCurHouse = &house;
+    GetULMGlobals()->_pCurHouse = &house;
     TreeBranchManager branches;
     TreeBranchManager::SetManagerForTest(&branches);
     // Each poll reads the lot's object count as it stands then.

@@ -93,7 +93,7 @@ protected:
     void TearDown() override
     {
         m_module->KillAllObjects();
-        EGlobal::ResetObjectModuleHooksForTest();
+        EGlobal::ResetForTest();
         for (IFFResFile2* f : {&m_file, &m_second})
             if (f->ValidFile()) f->Close();
         GetWexFileManager()->SetStore(nullptr);
@@ -612,7 +612,7 @@ TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
 {
     EHouse house;
     house.SetLotNum(3);
-    EGlobal::_pCurHouse = &house;
+    GetULMGlobals()->_pCurHouse = &house;
     m_hood->FlagDatasetForLot(999, 3, true);
     m_hood->FlagDatasetForLot(999, 4, true);
     // A save of the neighbourhood sorts the new datasets in; only those a
@@ -631,6 +631,7 @@ TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
     Open(m_second, "again.iff");
     ASSERT_EQ(m_module->Save(&m_second), 0);
     EXPECT_TRUE(m_hood->IsDatasetFlaggedForLot(dataset, 3));
+    GetULMGlobals()->_pCurHouse = nullptr;
 }
 
 }  // namespace

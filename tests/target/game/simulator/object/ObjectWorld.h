@@ -75,7 +75,7 @@ protected:
         InventoryItems::ResetForTest();
         PlanManager::ResetForTest();
         LotManager::ResetForTest();
-        GameData::SetAuthorModeForTest(false);
+        GameData::SetAuthorMode(false);
         EIFloor::m_bRebuildFloors = false;
         cXPerson::sbAllowingCheckTreeAds = false;
         _framecount = 0;
@@ -104,7 +104,7 @@ protected:
         Globs::pNeighborhood = nullptr;
         m_hood.reset();
         ResetStandInLogForTest();
-        GameData::SetAuthorModeForTest(false);
+        GameData::SetAuthorMode(false);
         cXPerson::CleanupMotiveStatics();
         EGlobal::SetPersonInstanceFailsForTest(false);
         TreeWorld::TearDown();
@@ -118,9 +118,8 @@ protected:
         cFixedWorld::CreateTheWorld();
         GetFixedWorld()->SetSize(64, 64, false);
         SetRoomEverywhere(kSplitTileRoomID);
-        EGlobal::ResetWorldForTest();
+        EGlobal::ResetForTest();
         ResetPlacementErrorForTest();
-        EGlobal::ResetPlacementForTest();
         PlacementRecord::sLookingForRoof = false;
         HUDTarget::SetInstanceForTest(nullptr);
     }

@@ -12,6 +12,7 @@
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/qdata/VokNPC.h"
+#include "tests/target/game/PrimaryNeighbor.h"
 
 #include <gtest/gtest.h>
 
@@ -637,12 +638,12 @@ TEST_F(PersonTest, TheSelectableAreResidentsOrTheSelectedPersonsFamily)
     other->GetNeighbor()->m_PersonData[Neighbor::kFamilyIndex] = 4;
     EXPECT_FALSE(p->IsSelectableByPlayer());
 
-    GameData::SetPrimaryNeighborForTest(p->GetNeighbor());
+    SetPrimaryNeighbor(p->GetNeighbor());
     EXPECT_TRUE(p->IsPrimaryVok(0));
     EXPECT_TRUE(p->IsPrimaryVok(-1));
     EXPECT_FALSE(p->IsPrimaryVok(1));
     EXPECT_FALSE(other->IsPrimaryVok(0));
-    GameData::SetPrimaryNeighborForTest(nullptr);
+    SetPrimaryNeighbor(nullptr);
 }
 
 TEST_F(PersonTest, ThePlayersHandLiftsAPersonOnlyWithTheCheat)
@@ -651,7 +652,7 @@ TEST_F(PersonTest, ThePlayersHandLiftsAPersonOnlyWithTheCheat)
     p->SetData(1, 3);
     EXPECT_FALSE(p->UserCanPickup());
     EXPECT_EQ(p->GetData(1), 3);
-    EGlobal::Cheats.m_cheatEnableAllObjectsMoveable = true;
+    GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable = true;
     gPlacementError = 9;
     p->UserCanPickup();
     EXPECT_EQ(p->GetData(1), 2) << "facing made even";

@@ -149,7 +149,7 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
          [](SlottedObject* o) {
              static FloorTile grass;
              grass.category = FloorTile::kFloorTile_Grass;
-             EGlobal::SetFloorSetForTest({nullptr, &grass});
+             EGlobal::SetFloorTilesForTest({nullptr, &grass});
              GetFixedWorld()->SetFloor(Tile(5, 5), 1);
              o->SetData(42, 0x1);
          },
@@ -316,9 +316,9 @@ TEST_F(PlacementRulesTest, ThePlayersRules)
         c.arrange(obj);
         EXPECT_EQ(CodeOf(obj->UserCanPickup()), c.code) << c.name;
         EXPECT_FALSE(obj->UserCanDelete()) << c.name;
-        EGlobal::Cheats.m_cheatEnableAllObjectsMoveable = true;
+        GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable = true;
         EXPECT_TRUE(obj->UserCanPickup()) << c.name << ": the cheat allows everything";
-        EGlobal::Cheats.m_cheatEnableAllObjectsMoveable = false;
+        GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable = false;
     }
 
     // Contents must be pickable too, and keep the object from being deleted.

@@ -87,7 +87,7 @@ TEST_F(RoomObjectsTest, TheLevelsRoofsAndWallPiecesSetRoofFlagsAndLowestStyles)
     ERLevel level;
     EHouse house;
     house.m_pLevel = &level;
-    EGlobal::_pCurHouse = &house;
+    GetULMGlobals()->_pCurHouse = &house;
     cXObject* const roof = Make(kRoofType);
     cXObject* const wall = Make(kWallPieceType);
     level.m_ObjectInstances = {roof, wall, nullptr};

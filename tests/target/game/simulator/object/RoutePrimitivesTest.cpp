@@ -135,11 +135,11 @@ protected:
         m_person = NewPerson(Centre(4, 4));
         m_obj = Make<SlotObject>(kSlotObjectGUID);
         Stand(m_obj, Centre(8, 4));
-        EGlobal::m_vCameraRotDegrees = 0.0f;
+        GetULMGlobals()->m_vCameraRotDegrees = 0.0f;
     }
     void TearDown() override
     {
-        EGlobal::m_vCameraRotDegrees = 0.0f;
+        GetULMGlobals()->m_vCameraRotDegrees = 0.0f;
         XRoute::ResetForTest();
         cXPerson::ResetRoutingForTest();
         ObjectWorld::TearDown();
@@ -570,7 +570,7 @@ TEST_F(RoutePrimitivesTest, ALookWalksInPlaceAndTurnsTowardsItsPoint)
         {"at the camera turned a quarter", 1, 90.0f, 0, Plus(here, 70, -70), 1},
     };
     for (const auto& row : rows) {
-        EGlobal::m_vCameraRotDegrees = row.camera;
+        GetULMGlobals()->m_vCameraRotDegrees = row.camera;
         m_obj->SetLocation(Beside(here, 16 * row.objectDx), 1);
         m_person->SetData(9, 5);
         m_person->SetData(1, 4);

@@ -9,6 +9,7 @@
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Neighbor.h"
+#include "tests/target/game/PrimaryNeighbor.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ protected:
 
     void TearDown() override
     {
-        GameData::SetPrimaryNeighborForTest(nullptr);
+        SetPrimaryNeighbor(nullptr);
         EGlobal::SetSelectedPerson(nullptr);
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
         PortalWorld::TearDown();
@@ -759,7 +760,7 @@ TEST_F(DoorwayTest, TheFirstGhostEndsTheSearch)
 TEST_F(DoorwayTest, WhoCountsFollowsThePrimaryAndTheSelectedPerson)
 {
     cXPerson* const primary = PersonAt(kPersonB, -20, 0, kTowardsPlusX);
-    GameData::SetPrimaryNeighborForTest(primary->GetNeighbor());
+    SetPrimaryNeighbor(primary->GetNeighbor());
     EXPECT_EQ(InDoorway(m_door->GetID(), 1), kFalseComplete) << "only the primary stands there";
     EXPECT_EQ(InDoorway(m_door->GetID(), 2), kTrueComplete);
     EXPECT_EQ(InDoorway(m_door->GetID(), 4), kTrueComplete) << "4 and above count anyone";

@@ -37,7 +37,7 @@ protected:
     {
         ObjectWorld::SetUp();
         GetWexFileManager()->SetStore(&m_store);
-        EGlobal::ResetSpriteRenderersForTest();
+        EGlobal::ResetForTest();
         ObjectDataSlotList first;
         first.resID = 5;
         // An object slot, a sprite slot, a routing slot and one of a kind
@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         m_file.Close();
-        EGlobal::ResetSpriteRenderersForTest();
+        EGlobal::ResetForTest();
         GetWexFileManager()->SetStore(nullptr);
         ObjectWorld::TearDown();
     }

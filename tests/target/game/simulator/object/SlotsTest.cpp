@@ -282,12 +282,12 @@ protected:
     void SetUp() override
     {
         _dt = 0.0f;
-        EGlobal::ResetSpriteRenderersForTest();
+        EGlobal::ResetForTest();
     }
     void TearDown() override
     {
         _dt = 0.0f;
-        EGlobal::ResetSpriteRenderersForTest();
+        EGlobal::ResetForTest();
     }
     // Ticks n times; the number of frame changes.
     static int32_t Run(SpriteSlot& s, int32_t n)

@@ -57,8 +57,7 @@ protected:
 
     void TearDown() override
     {
-        EGlobal::SetUIQuickdataForTest(nullptr);
-        GameData::GetPlayer()->SetSelectedNeighborForTest(nullptr);
+        GetULMGlobals()->m_pPelmoUiData = nullptr;
         EGlobal::SetSelectedPerson(nullptr);
         ObjTestZad::ResetStaticsForTest();
         TreeZad::sInMainZad = false;
@@ -122,6 +121,8 @@ TEST_F(TextPrimitivesTest, ParseOneStringReadsUpToTwoArguments)
 
 TEST_F(TextPrimitivesTest, TokensExpandOrStayAsTheirConditionsSay)
 {
+    // Selected, but without a neighbour record: the player has nobody.
+    m_person->SetNeighborID(0);
     EGlobal::SetSelectedPerson(m_person);
     const std::u16string gender = m_person->IsMale() ? u"GS01M." : u"GS01F.";
     const int16_t you = m_person->GetID();
@@ -142,7 +143,7 @@ TEST_F(TextPrimitivesTest, TokensExpandOrStayAsTheirConditionsSay)
         {u"$Object", u"Ann", false},
         {u"$Object", u"ABCDEFGHIJKLMNOPQRST", true},
         {u"$PlayerName:2 $PlayerName", u"$PlayerName:2 $PlayerName", false},
-        {u"$PlayerName:1", u"$PlayerName:1", false},  // nobody selected
+        {u"$PlayerName:1", u"$PlayerName:1", false},  // no selected neighbour
         {u"$GS01.", gender, false},
         {u"$GSa1", u"$GSa1", false},
         {u"$GS1", u"$GS1", false},
@@ -157,13 +158,14 @@ TEST_F(TextPrimitivesTest, TokensExpandOrStayAsTheirConditionsSay)
         EXPECT_EQ(Expand(m_me, c.text, Frame(you, {you, 42, -7, 0}), c.preview), c.want) << (&c - cases);
     EXPECT_EQ(Expand(m_person, u"$Me:3", Frame(0)), u"Ann:3");
     EXPECT_EQ(Expand(m_me, u"$NameLocal:0 $Local:0", nullptr), u"$NameLocal:0 $Local:0") << "no frame, no locals";
-    GameData::GetPlayer()->SetSelectedNeighborForTest(m_neighbor);
+    m_person->SetNeighborID(m_neighbor->GetID());
+    EGlobal::SetSelectedPerson(m_person);
     EXPECT_EQ(Expand(m_me, u"$PlayerName:1", nullptr), u"Ann");
 }
 
 TEST_F(TextPrimitivesTest, PlacesComeFromTheHouseTable)
 {
-    EGlobal::SetUIQuickdataForTest(m_folder.GetObjectsDatabase());
+    GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
     const struct Case {
         const char16_t* text;
         const char16_t* want;

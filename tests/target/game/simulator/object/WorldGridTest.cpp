@@ -283,7 +283,7 @@ TEST_F(WorldGridTest, ALevelsTileMapsRebuildTheFlagsOnce)
         ERLevel level;
         EHouse house;
         house.m_pLevel = &level;
-        EGlobal::_pCurHouse = &house;
+        GetULMGlobals()->_pCurHouse = &house;
         level.m_pTilesBuildable = std::make_unique<BitArray2D>(1, 2, 30, 30);
         level.m_pTilesVokRoutable = std::make_unique<BitArray2D>(0, 0, c.routableSize, c.routableSize);
         level.m_pTilesWater = std::make_unique<BitArray2D>(0, 0, 39, 39);
@@ -296,7 +296,7 @@ TEST_F(WorldGridTest, ALevelsTileMapsRebuildTheFlagsOnce)
         EXPECT_EQ(World().GetFlags(At(5, 6)), c.expected56) << c.name;
         EXPECT_EQ(level.m_pTilesBuildable, nullptr) << "used once";
         EXPECT_EQ(level.m_WallPostCollection.m_yOffset, 2) << c.name;
-        EGlobal::_pCurHouse = nullptr;
+        GetULMGlobals()->_pCurHouse = nullptr;
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(ObjectTest, ResetRunsTheInitTreeAndOneMainStepOnlyWhenAsked)
         {0x200, true, false, 0},
     };
     for (const Case& c : cases) {
-        GameData::SetAuthorModeForTest(c.author);
+        GameData::SetAuthorMode(c.author);
         TestObject* const obj = Make(c.guid);
         obj->Reset(c.simonce);
         EXPECT_EQ(obj->GetAttr(0), 7) << c.guid << c.simonce << c.author;
@@ -326,7 +326,7 @@ TEST_F(ObjectTest, PostLoadRunsTheLoadTreeWithTheTransition)
     EXPECT_EQ(obj->GetAttr(0), 3);
     EXPECT_EQ(obj->GetLevel(), 1);
 
-    GameData::SetAuthorModeForTest(true);
+    GameData::SetAuthorMode(true);
     obj->SetAttr(0, 0);
     obj->PostLoad(130, Globs::TransitionType(4));
     EXPECT_EQ(obj->GetAttr(0), 0) << "no load tree in author mode";

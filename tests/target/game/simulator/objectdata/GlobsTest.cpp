@@ -109,14 +109,19 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     EXPECT_TRUE(StandInLogEntries().empty()) << "a second shut-down finds nothing to release";
 }
 
-TEST(GlobsHubTest, TheHubAndItsCheatsAreReachedThroughTheAccessorsAndOutliveAReset)
+TEST(GlobsHubTest, TheHubIsOneObjectAndItsCheatsAreReachedOnceTheHubHasSetThem)
 {
-    Globs::ResetForTest();
-    ASSERT_EQ(GetULMGlobals(), &_globals);
-    ASSERT_EQ(GetULMCheats(), &EGlobal::Cheats);
+    EGlobal::ResetForTest();
+    EGlobal* const hub = GetULMGlobals();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(GetULMGlobals(), hub) << "one hub, made on first use";
+    EXPECT_EQ(GetULMCheats(), nullptr) << "no cheats before the hub's start-up sets them";
+    Globs::pULMCheats = &hub->Cheats;
     GetULMCheats()->m_cheatIgnoreDamage = true;
-    EXPECT_TRUE(EGlobal::Cheats.m_cheatIgnoreDamage);
-    EGlobal::Cheats = ECheatVariables();
+    EXPECT_TRUE(hub->Cheats.m_cheatIgnoreDamage);
+    EGlobal::ResetForTest();
+    EXPECT_EQ(GetULMCheats(), nullptr);
+    EXPECT_FALSE(hub->Cheats.m_cheatIgnoreDamage) << "the fixture reset rebuilds the hub";
 }
 
 // Counts the commands it is sent.

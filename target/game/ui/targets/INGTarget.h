@@ -1,0 +1,14 @@
+// INGTarget: the food screen. Until the screens land this is its least
+// stand-in: the refrigerator level it was last given.
+#pragma once
+
+#include <cstdint>
+
+class INGTarget {
+public:
+    static void SetRefrigeratorLevel(int32_t level) { s_RefrigeratorLevel = level; }
+    static int32_t GetRefrigeratorLevel() { return s_RefrigeratorLevel; }
+
+private:
+    static inline int32_t s_RefrigeratorLevel = 0;
+};

@@ -1,0 +1,20 @@
+// UIObjectBase: the base of every screen and user-interface target, deleted
+// through it by whoever owns the screen. Until the interface framework
+// lands this is its least stand-in: it counts the live objects, so a test
+// sees what was made and what was let go.
+#pragma once
+
+#include <cstdint>
+
+class UIObjectBase {
+public:
+    UIObjectBase() { ++s_Live; }
+    UIObjectBase(const UIObjectBase&) = delete;
+    UIObjectBase& operator=(const UIObjectBase&) = delete;
+    virtual ~UIObjectBase() { --s_Live; }
+
+    static int32_t CountLive() { return s_Live; }
+
+private:
+    static inline int32_t s_Live = 0;
+};

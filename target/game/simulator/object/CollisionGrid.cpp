@@ -9,6 +9,8 @@ int32_t g_CollisionGridSize = 1000;
 
 namespace {
 
+uint64_t s_LastGridVersion = 0;
+
 bool GridOverlaps(const IRect& r, const IRect& q)
 {
     return r.top < q.bottom && q.top < r.bottom && r.left < q.right && q.left < r.right;
@@ -21,10 +23,17 @@ CCollisionGrid::CCollisionGrid()
       m_WorldSize(g_CollisionGridSize),
       m_BucketsPerSide(SafeDiv(g_CollisionGridSize, g_CollisionBucketSize))
 {
+    Changed();
+}
+
+void CCollisionGrid::Changed()
+{
+    m_Version = ++s_LastGridVersion;
 }
 
 void CCollisionGrid::Initialize(int32_t bucketSize, int32_t worldSize)
 {
+    Changed();
     m_Buckets.clear();
     m_BucketSize = bucketSize;
     m_WorldSize = worldSize;
@@ -37,6 +46,7 @@ void CCollisionGrid::Initialize(int32_t bucketSize, int32_t worldSize)
 
 void CCollisionGrid::ClearAllBuckets()
 {
+    Changed();
     const size_t used = std::min(size_t(UsedBuckets()), m_Buckets.size());
     for (size_t i = 0; i < used; ++i) m_Buckets[i].m_PenaltyRectList.clear();
 }
@@ -60,6 +70,7 @@ void CCollisionGrid::CellRange(const IRect& r, int32_t* c1Lo, int32_t* c1Hi, int
 
 void CCollisionGrid::AddRectsToBuckets(const std::vector<PenaltyRect>& rects)
 {
+    Changed();
     if (BucketIndex(0, 0) < 0) return;
     for (const PenaltyRect& rect : rects) {
         int32_t c1Lo, c1Hi, c2Lo, c2Hi;

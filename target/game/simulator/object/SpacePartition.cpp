@@ -104,9 +104,6 @@ void SpacePartition::Clear()
     fNextNodeOfRect.clear();
     fLastNodeOfRect.clear();
     fNodeRoles.clear();
-    for (const int32_t cell : fUsedObstacleCells) fObstacleCells[size_t(cell)].clear();
-    fUsedObstacleCells.clear();
-    fObstacles.clear();
     fRowsHeld.fill(0);
     fColumnsHeld.fill(0);
 }
@@ -129,6 +126,10 @@ void SpacePartition::Deallocate()
     std::vector<uint8_t>().swap(fNodeRoles);
     fRowsHeld.fill(0);
     fColumnsHeld.fill(0);
+    fObstacleRowsHeld.fill(0);
+    fObstacleColumnsHeld.fill(0);
+    fIndexedGrid = nullptr;
+    fIndexedVersion = 0;
 }
 
 void SpacePartition::Init(const RoutingParams* params)
@@ -259,16 +260,16 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
             cell.push_back(index);
         }
     }
-    MarkHeld(x0, x1, y0, y1);
+    MarkHeld(x0, x1, y0, y1, &fRowsHeld, &fColumnsHeld);
     return index;
 }
 
-void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1, HeldMask* rows, HeldMask* columns)
 {
     const uint64_t across = CellBits(x0, x1);
     const uint64_t down = CellBits(y0, y1);
-    for (int32_t y = y0; y <= y1; ++y) fRowsHeld[size_t(y)] |= across;
-    for (int32_t x = x0; x <= x1; ++x) fColumnsHeld[size_t(x)] |= down;
+    for (int32_t y = y0; y <= y1; ++y) (*rows)[size_t(y)] |= across;
+    for (int32_t x = x0; x <= x1; ++x) (*columns)[size_t(x)] |= down;
 }
 
 int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
@@ -438,7 +439,9 @@ int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, in
     const int32_t edge = side == 0 ? r.top : side == 1 ? r.left : side == 2 ? r.bottom : r.right;
     const uint64_t band = CellBits(lo, hi);
     for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        const uint64_t held = (across ? fRowsHeld[size_t(line)] : fColumnsHeld[size_t(line)]) & band;
+        const uint64_t held = (across ? fRowsHeld[size_t(line)] | fObstacleRowsHeld[size_t(line)]
+                                      : fColumnsHeld[size_t(line)] | fObstacleColumnsHeld[size_t(line)]) &
+                              band;
         for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
             const int32_t k = std::countr_zero(rest);
             const size_t at = across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
@@ -459,6 +462,14 @@ void SpacePartition::IndexObstacles()
     if (fObstacleCells.empty()) fObstacleCells.resize(size_t(kFreeCells) * kFreeCells);
     if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
     const CCollisionGrid* const grid = fParams ? fParams->m_CollisionGrid : nullptr;
+    if (grid == fIndexedGrid && (!grid || grid->GetVersion() == fIndexedVersion)) return;
+    for (const int32_t cell : fUsedObstacleCells) fObstacleCells[size_t(cell)].clear();
+    fUsedObstacleCells.clear();
+    fObstacles.clear();
+    fObstacleRowsHeld.fill(0);
+    fObstacleColumnsHeld.fill(0);
+    fIndexedGrid = grid;
+    fIndexedVersion = grid ? grid->GetVersion() : 0;
     if (!grid) return;
     // Every rectangle of the grid, once: its buckets hold each in several.
     const int32_t side = grid->GetBucketsPerSide();
@@ -478,7 +489,7 @@ void SpacePartition::IndexObstacles()
                 cell.push_back(q);
             }
         }
-        MarkHeld(x0, x1, y0, y1);
+        MarkHeld(x0, x1, y0, y1, &fObstacleRowsHeld, &fObstacleColumnsHeld);
     }
 }
 

@@ -134,9 +134,11 @@ private:
     // rectangle lying across the band [from, to) along that side. Distances
     // of at least enough are not told apart: any of them may be answered.
     int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const;
-    // Files the collision grid's rectangles in cells like the free ones.
+    // Files the collision grid's rectangles in cells like the free ones, when
+    // the grid is another or has changed since they were filed.
     void IndexObstacles();
-    void MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    using HeldMask = std::array<uint64_t, kFreeCells>;
+    static void MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1, HeldMask* rows, HeldMask* columns);
 
     const RoutingParams* fParams = nullptr;
     const std::vector<PenaltyRect>* fPartition1 = nullptr;
@@ -152,15 +154,20 @@ private:
     std::vector<std::vector<int32_t>> fFreeCells;
     std::vector<int32_t> fUsedFreeCells;     // cells holding a rectangle, emptied by Clear
     // The request's obstacles in the same cells, for the questions that ask
-    // only whether any obstacle is there.
+    // only whether any obstacle is there. They are kept from one search to
+    // the next while the grid stays the same.
     std::vector<std::vector<const PenaltyRect*>> fObstacleCells;
     std::vector<int32_t> fUsedObstacleCells;
-    // By cell row and by cell column: a bit for each cell holding a free
-    // rectangle or an obstacle, so a walk passes empty cells without
-    // looking in them.
-    std::array<uint64_t, kFreeCells> fRowsHeld{};
-    std::array<uint64_t, kFreeCells> fColumnsHeld{};
     std::vector<const PenaltyRect*> fObstacles;
+    const CCollisionGrid* fIndexedGrid = nullptr;
+    uint64_t fIndexedVersion = 0;
+    // By cell row and by cell column: a bit for each cell holding a free
+    // rectangle, and for each holding an obstacle, so a walk passes empty
+    // cells without looking in them.
+    HeldMask fRowsHeld{};
+    HeldMask fColumnsHeld{};
+    HeldMask fObstacleRowsHeld{};
+    HeldMask fObstacleColumnsHeld{};
     std::vector<int32_t> fFirstNodeOfRect;   // by rectangle: its first node, -1 for none
     std::vector<int32_t> fNextNodeOfRect;    // by node: the next node of its rectangle, -1 for none
     std::vector<int32_t> fLastNodeOfRect;    // by rectangle: its last node

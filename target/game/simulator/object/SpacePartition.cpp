@@ -115,10 +115,10 @@ void SpacePartition::Deallocate()
     fPreGoalNodes.Deallocate();
     fPostStartNodes.Deallocate();
     std::vector<int32_t>().swap(fSuccessorTable);
-    std::vector<std::vector<int32_t>>().swap(fFreeCells);
+    std::vector<std::vector<FreeCellEntry>>().swap(fFreeCells);
     std::vector<int32_t>().swap(fUsedFreeCells);
-    std::vector<std::vector<const PenaltyRect*>>().swap(fObstacleCells);
-    std::vector<int32_t>().swap(fUsedObstacleCells);
+    std::vector<int32_t>().swap(fObstacleCellStart);
+    std::vector<IRect>().swap(fObstacleCellBounds);
     std::vector<const PenaltyRect*>().swap(fObstacles);
     std::vector<int32_t>().swap(fFirstNodeOfRect);
     std::vector<int32_t>().swap(fNextNodeOfRect);
@@ -235,7 +235,7 @@ int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalt
     return AddNode(goal, rect, penalty);
 }
 
-void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const
+void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1)
 {
     // Cells are 16 units (a tile) from x = -16; whatever lies outside is
     // folded into the border cells, which keeps every answer exact.
@@ -255,9 +255,9 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
     FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-            std::vector<int32_t>& cell = fFreeCells[size_t(y * kFreeCells + x)];
+            std::vector<FreeCellEntry>& cell = fFreeCells[size_t(y * kFreeCells + x)];
             if (cell.empty()) fUsedFreeCells.push_back(y * kFreeCells + x);
-            cell.push_back(index);
+            cell.push_back(FreeCellEntry{r.bounds, index});
         }
     }
     MarkHeld(x0, x1, y0, y1, &fRowsHeld, &fColumnsHeld);
@@ -280,9 +280,9 @@ int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
     int32_t first = -1;
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-            for (const int32_t index : fFreeCells[size_t(y * kFreeCells + x)]) {
-                if (first >= 0 && index >= first) break;
-                if (Meets(*r, fFree[size_t(index)].bounds)) first = index;
+            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)]) {
+                if (first >= 0 && e.index >= first) break;
+                if (Meets(*r, e.bounds)) first = e.index;
             }
         }
     }
@@ -296,8 +296,8 @@ bool SpacePartition::AnyFreeRectIn(const IRect& r) const
     FreeCellRange(r, &x0, &x1, &y0, &y1);
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
-            for (const int32_t index : fFreeCells[size_t(y * kFreeCells + x)])
-                if (Meets(r, fFree[size_t(index)].bounds)) return true;
+            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)])
+                if (Meets(r, e.bounds)) return true;
     return false;
 }
 
@@ -413,40 +413,48 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
 
 int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const
 {
+    switch (side) {
+    case 0: return ClearanceOf<0>(r, from, to, enough);
+    case 1: return ClearanceOf<1>(r, from, to, enough);
+    case 2: return ClearanceOf<2>(r, from, to, enough);
+    default: return ClearanceOf<3>(r, from, to, enough);
+    }
+}
+
+template <int32_t kSide>
+int32_t SpacePartition::ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const
+{
     // Blockers over the band [from, to) across the side, wholly beyond it:
     // the rectangle meets nothing, and the strips it grew through were clear.
+    constexpr bool across = kSide % 2 == 0;
+    constexpr bool down = kSide == 0 || kSide == 1;
     int32_t gap = INT32_MAX;
     const auto shorten = [&](const IRect& q) {
-        if (side % 2 == 0) {
-            if (q.left >= to || q.right <= from) return;
-            if (side == 0 && q.bottom <= r.top) gap = std::min(gap, r.top - q.bottom);
-            if (side == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
-        } else {
-            if (q.top >= to || q.bottom <= from) return;
-            if (side == 1 && q.right <= r.left) gap = std::min(gap, r.left - q.right);
-            if (side == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
-        }
+        if (across ? q.left >= to || q.right <= from : q.top >= to || q.bottom <= from) return;
+        if (kSide == 0 && q.bottom <= r.top) gap = std::min(gap, r.top - q.bottom);
+        if (kSide == 1 && q.right <= r.left) gap = std::min(gap, r.left - q.right);
+        if (kSide == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
+        if (kSide == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
     };
-    if (fFreeCells.empty() || fObstacleCells.empty() || from >= to) return gap;
+    if (fFreeCells.empty() || fObstacleCellStart.empty() || from >= to) return gap;
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     // Cells are walked outward a line at a time; a blocker first met in a
     // later line lies at least as far as that line's near edge, so the walk
     // stops once the gap found, or enough, is no longer than that.
-    const bool across = side % 2 == 0;
     const int32_t lo = cell(from);
     const int32_t hi = cell(to - 1);
-    const bool down = side == 0 || side == 1;
-    const int32_t edge = side == 0 ? r.top : side == 1 ? r.left : side == 2 ? r.bottom : r.right;
+    const int32_t edge = kSide == 0 ? r.top : kSide == 1 ? r.left : kSide == 2 ? r.bottom : r.right;
     const uint64_t band = CellBits(lo, hi);
+    const HeldMask& freeHeld = across ? fRowsHeld : fColumnsHeld;
+    const HeldMask& obstacleHeld = across ? fObstacleRowsHeld : fObstacleColumnsHeld;
     for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        const uint64_t held = (across ? fRowsHeld[size_t(line)] | fObstacleRowsHeld[size_t(line)]
-                                      : fColumnsHeld[size_t(line)] | fObstacleColumnsHeld[size_t(line)]) &
-                              band;
+        const uint64_t held = (freeHeld[size_t(line)] | obstacleHeld[size_t(line)]) & band;
         for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
             const int32_t k = std::countr_zero(rest);
             const size_t at = across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
-            for (const int32_t index : fFreeCells[at]) shorten(fFree[size_t(index)].bounds);
-            for (const PenaltyRect* q : fObstacleCells[at]) shorten(q->bounds);
+            for (const FreeCellEntry& e : fFreeCells[at]) shorten(e.bounds);
+            const IRect* const obstacles = fObstacleCellBounds.data();
+            for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
         }
         // Units of line: [(line - 1) * 16, line * 16); the border lines reach
         // to the ends of the number range.
@@ -459,12 +467,13 @@ int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, in
 
 void SpacePartition::IndexObstacles()
 {
-    if (fObstacleCells.empty()) fObstacleCells.resize(size_t(kFreeCells) * kFreeCells);
-    if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
+    constexpr size_t kCells = size_t(kFreeCells) * kFreeCells;
+    if (fFreeCells.empty()) fFreeCells.resize(kCells);
     const CCollisionGrid* const grid = fParams ? fParams->m_CollisionGrid : nullptr;
-    if (grid == fIndexedGrid && (!grid || grid->GetVersion() == fIndexedVersion)) return;
-    for (const int32_t cell : fUsedObstacleCells) fObstacleCells[size_t(cell)].clear();
-    fUsedObstacleCells.clear();
+    if (!fObstacleCellStart.empty() && grid == fIndexedGrid && (!grid || grid->GetVersion() == fIndexedVersion))
+        return;
+    fObstacleCellStart.assign(kCells + 1, 0);
+    fObstacleCellBounds.clear();
     fObstacles.clear();
     fObstacleRowsHeld.fill(0);
     fObstacleColumnsHeld.fill(0);
@@ -478,18 +487,25 @@ void SpacePartition::IndexObstacles()
             fObstacles.insert(fObstacles.end(), bucket->m_PenaltyRectList.begin(), bucket->m_PenaltyRectList.end());
     std::sort(fObstacles.begin(), fObstacles.end());
     fObstacles.erase(std::unique(fObstacles.begin(), fObstacles.end()), fObstacles.end());
+    // Counted first, then filed: each cell's bounds lie together.
+    const auto eachCell = [](const IRect& q, const auto& visit) {
+        int32_t x0, x1, y0, y1;
+        FreeCellRange(q, &x0, &x1, &y0, &y1);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) visit(size_t(y * kFreeCells + x));
+        return std::array<int32_t, 4>{x0, x1, y0, y1};
+    };
     for (const PenaltyRect* q : fObstacles) {
         if (q->bounds.IsEmpty()) continue;
-        int32_t x0, x1, y0, y1;
-        FreeCellRange(q->bounds, &x0, &x1, &y0, &y1);
-        for (int32_t y = y0; y <= y1; ++y) {
-            for (int32_t x = x0; x <= x1; ++x) {
-                std::vector<const PenaltyRect*>& cell = fObstacleCells[size_t(y * kFreeCells + x)];
-                if (cell.empty()) fUsedObstacleCells.push_back(y * kFreeCells + x);
-                cell.push_back(q);
-            }
-        }
+        const auto [x0, x1, y0, y1] = eachCell(q->bounds, [this](size_t cell) { ++fObstacleCellStart[cell + 1]; });
         MarkHeld(x0, x1, y0, y1, &fObstacleRowsHeld, &fObstacleColumnsHeld);
+    }
+    for (size_t c = 0; c < kCells; ++c) fObstacleCellStart[c + 1] += fObstacleCellStart[c];
+    fObstacleCellBounds.resize(size_t(fObstacleCellStart[kCells]));
+    std::vector<int32_t> filled(fObstacleCellStart.begin(), fObstacleCellStart.end() - 1);
+    for (const PenaltyRect* q : fObstacles) {
+        if (q->bounds.IsEmpty()) continue;
+        eachCell(q->bounds, [&](size_t cell) { fObstacleCellBounds[size_t(filled[cell]++)] = q->bounds; });
     }
 }
 

@@ -128,12 +128,14 @@ private:
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);
     bool AnyFreeRectIn(const IRect& r) const;
-    void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const;
+    static void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1);
     void AddSuccessor(int32_t i, int32_t node);
     // How far side of r may move before it meets an obstacle or a free
     // rectangle lying across the band [from, to) along that side. Distances
     // of at least enough are not told apart: any of them may be answered.
     int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const;
+    template <int32_t kSide>
+    int32_t ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const;
     // Files the collision grid's rectangles in cells like the free ones, when
     // the grid is another or has changed since they were filed.
     void IndexObstacles();
@@ -151,13 +153,19 @@ private:
 
     // Host indexes over the lists above, giving the answers a linear search
     // of them would.
-    std::vector<std::vector<int32_t>> fFreeCells;
+    // Cells hold copies of the bounds, so a walk over them follows no index.
+    struct FreeCellEntry {
+        IRect bounds;
+        int32_t index;
+    };
+    std::vector<std::vector<FreeCellEntry>> fFreeCells;
     std::vector<int32_t> fUsedFreeCells;     // cells holding a rectangle, emptied by Clear
-    // The request's obstacles in the same cells, for the questions that ask
-    // only whether any obstacle is there. They are kept from one search to
-    // the next while the grid stays the same.
-    std::vector<std::vector<const PenaltyRect*>> fObstacleCells;
-    std::vector<int32_t> fUsedObstacleCells;
+    // The request's obstacles' bounds in the same cells, cell by cell (cell c
+    // holds [fObstacleCellStart[c], fObstacleCellStart[c + 1])), for the
+    // questions that ask only whether any obstacle is there. They are kept
+    // from one search to the next while the grid stays the same.
+    std::vector<int32_t> fObstacleCellStart;
+    std::vector<IRect> fObstacleCellBounds;
     std::vector<const PenaltyRect*> fObstacles;
     const CCollisionGrid* fIndexedGrid = nullptr;
     uint64_t fIndexedVersion = 0;

@@ -62,6 +62,18 @@ uint64_t CellBits(int32_t lo, int32_t hi)
     return upTo & ~((uint64_t(1) << lo) - 1);
 }
 
+// The step halved, rounding towards zero, until it goes no farther than
+// allowed; 0 when allowed is not positive.
+int32_t HalvedToFit(int32_t step, int32_t allowed)
+{
+    if (allowed <= 0) return 0;
+    uint32_t q = uint32_t(std::abs(step));
+    if (q <= uint32_t(allowed)) return step;
+    q >>= std::bit_width(q) - std::bit_width(uint32_t(allowed));
+    if (q > uint32_t(allowed)) q >>= 1;
+    return step < 0 ? -int32_t(q) : int32_t(q);
+}
+
 // Narrows [lo, hi) to length, centred on centre, kept inside [lo, hi).
 void NarrowSpan(int32_t* lo, int32_t* hi, int32_t length, int32_t centre)
 {
@@ -324,22 +336,33 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
     const IRect original = seed->bounds;
     if (TooBig(original, p)) return false;
     const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : kGrowthStep;
+    if (within) {
+        GrowWithin(seed, within, s);
+    } else {
+        GrowInTheOpen(&seed->bounds, s);
+    }
+    IRect& r = seed->bounds;
+    if (p.limitFreeRectRatio) {
+        const int32_t w = r.right - r.left;
+        const int32_t h = r.bottom - r.top;
+        const float ratio = float(p.maxFreeRectRatio);
+        if (w > h && float(w) / float(h) > ratio) {
+            NarrowSpan(&r.left, &r.right, h * p.maxFreeRectRatio, (original.left + original.right) / 2);
+        } else if (float(h) / float(w) > ratio) {
+            NarrowSpan(&r.top, &r.bottom, w * p.maxFreeRectRatio, (original.top + original.bottom) / 2);
+        }
+    }
+    return r.left < r.right && r.top < r.bottom;
+}
+
+void SpacePartition::GrowWithin(PenaltyRect* seed, const PenaltyRect* within, int32_t s) const
+{
+    const RoutingParams& p = *fParams;
     int32_t steps[4] = {-s, -s, s, s};
     int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
     int32_t side = 0;
     int32_t idle = 0;
     int32_t budget = kGrowthBudget;
-    // How far each side may go before it meets an obstacle or a free
-    // rectangle, kept as the sides move, and the span along each side not
-    // yet looked beyond (empty when from >= to). A side looks only when its
-    // turn comes, once over everything the sides across it added since.
-    int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    int32_t unseenFrom[4], unseenTo[4];
-    for (int32_t k = 0; k < 4; ++k) {
-        const IRect& r = seed->bounds;
-        unseenFrom[k] = k % 2 == 0 ? r.left : r.top;
-        unseenTo[k] = k % 2 == 0 ? r.right : r.bottom;
-    }
     while (idle < 4 && budget > 0) {
         if (steps[side] == 0) {
             ++idle;
@@ -348,40 +371,6 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
             continue;
         }
         idle = 0;
-        if (!within) {
-            // Outside any obstacle a move stands exactly when its strip meets
-            // nothing and the size allows it, so the distance each side may
-            // go tells at once how far the halved steps that fail before one
-            // stands may go; they cost nothing. The size room of a side only
-            // shrinks, and its clearance falls by its own moves no faster
-            // than its room does, so a clearance beyond the room now can
-            // never be the one that limits a move.
-            const int32_t room = SizeRoom(seed->bounds, side, p);
-            if (unseenFrom[side] < unseenTo[side] && room > 0 && clear[side] > 0) {
-                clear[side] =
-                    std::min(clear[side], Clearance(seed->bounds, side, unseenFrom[side], unseenTo[side], room));
-            }
-            unseenFrom[side] = INT32_MAX;
-            unseenTo[side] = INT32_MIN;
-            const int32_t allowed = std::min(clear[side], room);
-            while (steps[side] != 0 && std::abs(steps[side]) > allowed) steps[side] /= 2;
-            if (steps[side] == 0) continue;
-            const int32_t m = std::abs(steps[side]);
-            const IRect before = seed->bounds;
-            *sides[side] += steps[side];
-            clear[side] -= m;
-            // The two sides across the move reach over the band it added.
-            const IRect& now = seed->bounds;
-            const int32_t from = side == 0 ? now.top : side == 1 ? now.left : side == 2 ? before.bottom : before.right;
-            const int32_t to = side == 0 ? before.top : side == 1 ? before.left : side == 2 ? now.bottom : now.right;
-            for (const int32_t across : {(side + 1) % 4, (side + 3) % 4}) {
-                unseenFrom[across] = std::min(unseenFrom[across], from);
-                unseenTo[across] = std::max(unseenTo[across], to);
-            }
-            --budget;
-            side = (side + 1) % 4;
-            continue;
-        }
         const IRect before = seed->bounds;
         *sides[side] += steps[side];
         const IRect& grown = seed->bounds;
@@ -396,19 +385,63 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
             steps[side] /= 2;
         }
     }
+}
 
-    IRect& r = seed->bounds;
-    if (p.limitFreeRectRatio) {
-        const int32_t w = r.right - r.left;
-        const int32_t h = r.bottom - r.top;
-        const float ratio = float(p.maxFreeRectRatio);
-        if (w > h && float(w) / float(h) > ratio) {
-            NarrowSpan(&r.left, &r.right, h * p.maxFreeRectRatio, (original.left + original.right) / 2);
-        } else if (float(h) / float(w) > ratio) {
-            NarrowSpan(&r.top, &r.bottom, w * p.maxFreeRectRatio, (original.top + original.bottom) / 2);
+void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
+{
+    // Outside any obstacle a move stands exactly when its strip meets
+    // nothing and the size allows it, so the distance each side may go tells
+    // at once how far the halved steps that fail before one stands may go;
+    // they cost nothing. The size room of a side only shrinks, and its
+    // clearance falls by its own moves no faster than its room does, so a
+    // clearance beyond the room now can never be the one that limits a move.
+    const bool limited = fParams->limitFreeRectSize;
+    const int32_t limit = fParams->maxFreeRectSize;
+    // By side (top, left, bottom, right): where it lies, its step, how far it
+    // may go before it meets an obstacle or a free rectangle, and the span
+    // along it not yet looked beyond (empty when from >= to). A side looks
+    // only when its turn comes, once over everything the sides across it
+    // added since.
+    int32_t at[4] = {r->top, r->left, r->bottom, r->right};
+    int32_t steps[4] = {-s, -s, s, s};
+    int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    int32_t unseenFrom[4] = {r->left, r->top, r->left, r->top};
+    int32_t unseenTo[4] = {r->right, r->bottom, r->right, r->bottom};
+    int32_t budget = kGrowthBudget;
+    // Each turn costs one of the budget, moved or not; once every step has
+    // run out the turns left change nothing. False when growing is over.
+    const auto turn = [&]<int32_t kSide>() {
+        if (budget <= 0 || (steps[0] | steps[1] | steps[2] | steps[3]) == 0) return false;
+        --budget;
+        if (steps[kSide] == 0) return true;
+        constexpr int32_t kAxis = kSide & 1;
+        const int32_t room = limited ? std::max(0, limit - (at[kAxis + 2] - at[kAxis])) : INT32_MAX;
+        if (unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
+            IRect now;
+            now.Set(at[1], at[0], at[3], at[2]);
+            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, unseenFrom[kSide], unseenTo[kSide], room));
         }
+        unseenFrom[kSide] = INT32_MAX;
+        unseenTo[kSide] = INT32_MIN;
+        const int32_t step = HalvedToFit(steps[kSide], std::min(clear[kSide], room));
+        steps[kSide] = step;
+        if (step == 0) return true;
+        const int32_t before = at[kSide];
+        at[kSide] += step;
+        clear[kSide] -= std::abs(step);
+        // The two sides across the move reach over the band it added.
+        const int32_t from = std::min(before, at[kSide]);
+        const int32_t to = std::max(before, at[kSide]);
+        for (const int32_t across : {(kSide + 1) & 3, (kSide + 3) & 3}) {
+            unseenFrom[across] = std::min(unseenFrom[across], from);
+            unseenTo[across] = std::max(unseenTo[across], to);
+        }
+        return true;
+    };
+    while (turn.template operator()<0>() && turn.template operator()<1>() && turn.template operator()<2>() &&
+           turn.template operator()<3>()) {
     }
-    return r.left < r.right && r.top < r.bottom;
+    r->Set(at[1], at[0], at[3], at[2]);
 }
 
 int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const

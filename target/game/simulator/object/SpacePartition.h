@@ -124,6 +124,10 @@ private:
     // ExpandRect once its seed is known to lie in no free rectangle and in
     // no impassable one: within is the obstacle rectangle it lies in, if any.
     bool Grow(PenaltyRect* seed, const PenaltyRect* within) const;
+    // Grow's moves inside the obstacle rectangle within, each tried alone.
+    void GrowWithin(PenaltyRect* seed, const PenaltyRect* within, int32_t step) const;
+    // Grow's moves where the seed lies in no obstacle, told by clearances.
+    void GrowInTheOpen(IRect* r, int32_t step) const;
     int32_t AddFreeRect(const PenaltyRect& r);
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);

@@ -44,6 +44,7 @@ void Path::InitPath(const RoutingParams* params)
     fReverseNodePath.Clear();
     fSpatialNodePath.Clear();
     fFinalPath.clear();
+    fInterfaces.clear();
     fPathStage = kComplete;
     fSmoothCount = 0;
     fIterations = 0;
@@ -68,6 +69,7 @@ void Path::ClearPath()
     fReverseNodePath.Clear();
     fSpatialNodePath.Clear();
     fFinalPath.clear();
+    fInterfaces.clear();
     fPathStage = kIdle;
 }
 
@@ -187,6 +189,7 @@ void Path::BuildResult()
     fReverseNodePath.Clear();
     fSpatialNodePath.Clear();
     fFinalPath.clear();
+    fInterfaces.clear();
     fChosenGoal = -1;
     // A parent chain is at most as long as the node list; the bound keeps a
     // damaged chain from looping.
@@ -214,14 +217,21 @@ bool Path::DoOneSmooth()
     const SpacePartition& partition = GetSpacePartition();
     const int32_t nodes = fSpatialNodePath.Count();
     if (nodes < 2 || int32_t(fFinalPath.size()) < nodes) return true;
+    // The boundaries crossed do not move while the walk is smoothed.
+    if (fInterfaces.empty()) {
+        for (int32_t i = 1; i < nodes; ++i) {
+            const PenaltyRect* const a = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i - 1])->rectNumber);
+            const PenaltyRect* const b = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i])->rectNumber);
+            fInterfaces.push_back(a && b ? Interface{SpacePartition::FindInterfaceRect(a->bounds, b->bounds), true}
+                                         : Interface{IRect{}, false});
+        }
+    }
     for (;;) {
         const int32_t step = std::max(1, 100 / ((fSmoothCount + 1) * (fSmoothCount + 1)));
         int32_t improvements = 0;
         for (int32_t i = 1; i < nodes; ++i) {
-            const PenaltyRect* const a = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i - 1])->rectNumber);
-            const PenaltyRect* const b = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i])->rectNumber);
-            if (!a || !b) continue;
-            const IRect J = SpacePartition::FindInterfaceRect(a->bounds, b->bounds);
+            if (!fInterfaces[size_t(i - 1)].crossed) continue;
+            const IRect& J = fInterfaces[size_t(i - 1)].bounds;
             const IPoint prev = fFinalPath[size_t(i - 1)];
             const IPoint cur = fFinalPath[size_t(i)];
             const IPoint next = size_t(i + 1) < fFinalPath.size() ? fFinalPath[size_t(i + 1)] : cur;

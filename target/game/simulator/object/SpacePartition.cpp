@@ -649,13 +649,20 @@ void SpacePartition::BuildSpatialSuccessorList(int32_t i)
 
 IRect SpacePartition::FindInterfaceRect(const IRect& a, const IRect& b)
 {
-    IRect ga = a;
-    IRect gb = b;
-    ga.Inflate(1, 1);
-    gb.Inflate(1, 1);
+    IRect ga;
+    IRect gb;
+    ga.Set(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1);
+    gb.Set(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1);
     IRect out;
-    out.Intersect(ga, gb);
-    return out;
+    // Two rectangles with area overlap as usual; IRect::Intersect's own rules
+    // differ only for an empty one.
+    if (ga.IsEmpty() || gb.IsEmpty()) {
+        out.Intersect(ga, gb);
+        return out;
+    }
+    out.Set(std::max(ga.left, gb.left), std::max(ga.top, gb.top), std::min(ga.right, gb.right),
+            std::min(ga.bottom, gb.bottom));
+    return out.IsEmpty() ? IRect{} : out;
 }
 
 IPoint SpacePartition::FindInterfacePoint(const IRect& a, const IRect& b)

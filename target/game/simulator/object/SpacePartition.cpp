@@ -47,14 +47,6 @@ IRect Strip(const IRect& r, int32_t side, int32_t d)
     return strip;
 }
 
-// How far a side may move before the size limit refuses the rectangle.
-int32_t SizeRoom(const IRect& r, int32_t side, const RoutingParams& p)
-{
-    if (!p.limitFreeRectSize) return INT32_MAX;
-    const int32_t length = side % 2 == 0 ? r.bottom - r.top : r.right - r.left;
-    return std::max(0, p.maxFreeRectSize - length);
-}
-
 // The bits lo..hi of a cell row or column mask.
 uint64_t CellBits(int32_t lo, int32_t hi)
 {

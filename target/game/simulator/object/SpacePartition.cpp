@@ -98,6 +98,7 @@ void ASTNodeRefList::RemoveValue(int32_t v)
 void SpacePartition::Clear()
 {
     fFree.clear();
+    fFreeMeetsNoWall.clear();
     fNodeList.clear();
     fPreGoalNodes.Clear();
     fPostStartNodes.Clear();
@@ -115,6 +116,7 @@ void SpacePartition::Clear()
 void SpacePartition::Deallocate()
 {
     std::vector<PenaltyRect>().swap(fFree);
+    std::vector<uint8_t>().swap(fFreeMeetsNoWall);
     std::vector<ASTNode>().swap(fNodeList);
     fPreGoalNodes.Deallocate();
     fPostStartNodes.Deallocate();
@@ -148,7 +150,8 @@ void SpacePartition::Init(const RoutingParams* params)
     PenaltyRect start(params->begin.x, params->begin.y, params->begin.x + 1, params->begin.y + 1, 0);
     PenaltyRect grown = start;
     // A start inside an obstacle keeps its 1x1 rectangle.
-    const int32_t startRect = AddFreeRect(ExpandRect(&grown) ? grown : start);
+    const bool startGrew = ExpandRect(&grown);
+    const int32_t startRect = AddFreeRect(startGrew ? grown : start, startGrew && !start.bounds.IsEmpty());
     AddNode(-1, startRect, 0);
     AddNode(-1, -1, 0);
 
@@ -163,7 +166,7 @@ void SpacePartition::Init(const RoutingParams* params)
         if (rect < 0) {
             PenaltyRect seed(goal.bounds, obstacle ? obstacle->penalty : 0);
             if (!Grow(&seed, obstacle)) continue;
-            rect = AddFreeRect(seed);
+            rect = AddFreeRect(seed, !goal.bounds.IsEmpty());
         }
         const int32_t preGoal = AddNode(i, rect, fFree[size_t(rect)].penalty);
         fNodeRoles[size_t(preGoal)] |= kPreGoal;
@@ -250,10 +253,11 @@ void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int
     *y1 = cell(r.bottom - 1);
 }
 
-int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
+int32_t SpacePartition::AddFreeRect(const PenaltyRect& r, bool meetsNoWall)
 {
     const int32_t index = CountFreeRects();
     fFree.push_back(r);
+    fFreeMeetsNoWall.push_back(meetsNoWall ? 1 : 0);
     if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
     int32_t x0, x1, y0, y1;
     FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
@@ -473,11 +477,13 @@ int32_t SpacePartition::ClearanceOf(const IRect& r, int32_t from, int32_t to, in
     const HeldMask& freeHeld = across ? fRowsHeld : fColumnsHeld;
     const HeldMask& obstacleHeld = across ? fObstacleRowsHeld : fObstacleColumnsHeld;
     for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        const uint64_t held = (freeHeld[size_t(line)] | obstacleHeld[size_t(line)]) & band;
-        for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
-            const int32_t k = std::countr_zero(rest);
-            const size_t at = across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
-            for (const FreeCellEntry& e : fFreeCells[at]) shorten(e.bounds);
+        const auto cellAt = [line](int32_t k) {
+            return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
+        };
+        for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
+            for (const FreeCellEntry& e : fFreeCells[cellAt(std::countr_zero(rest))]) shorten(e.bounds);
+        for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
+            const size_t at = cellAt(std::countr_zero(rest));
             const IRect* const obstacles = fObstacleCellBounds.data();
             for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
         }
@@ -590,14 +596,17 @@ void SpacePartition::BuildSpatialSuccessorList(int32_t i)
         cell.Set(probe.x, probe.y, probe.x + 1, probe.y + 1);
         // Where nothing can be recorded the walk steps past the probe cell.
         IRect found = cell;
-        const PenaltyRect* const obstacle = GetIntersectingPartitionRect(&cell);
+        int32_t rect = GetIntersectingFreeRect(&cell);
+        // A cell inside a rectangle known to meet no impassable one needs no
+        // look in the grid: the grid's answer would not be impassable.
+        const PenaltyRect* const obstacle =
+            rect >= 0 && fFreeMeetsNoWall[size_t(rect)] ? nullptr : GetIntersectingPartitionRect(&cell);
         if (obstacle && obstacle->IsImpassable()) {
             found = obstacle->bounds;
         } else {
-            int32_t rect = GetIntersectingFreeRect(&cell);
             if (rect < 0) {
                 PenaltyRect seed(cell, obstacle ? obstacle->penalty : defaultPenalty);
-                if (Grow(&seed, obstacle)) rect = AddFreeRect(seed);
+                if (Grow(&seed, obstacle)) rect = AddFreeRect(seed, !cell.IsEmpty());
             }
             if (rect >= 0) {
                 AddSuccessor(i, FindOrAddNode(goal, rect, fFree[size_t(rect)].penalty));

@@ -128,7 +128,9 @@ private:
     void GrowWithin(PenaltyRect* seed, const PenaltyRect* within, int32_t step) const;
     // Grow's moves where the seed lies in no obstacle, told by clearances.
     void GrowInTheOpen(IRect* r, int32_t step) const;
-    int32_t AddFreeRect(const PenaltyRect& r);
+    // meetsNoWall: r was grown from a seed with area, every move checked, so
+    // it meets no impassable rectangle's area.
+    int32_t AddFreeRect(const PenaltyRect& r, bool meetsNoWall);
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);
     bool AnyFreeRectIn(const IRect& r) const;
@@ -150,6 +152,7 @@ private:
     const std::vector<PenaltyRect>* fPartition1 = nullptr;
     const std::vector<PenaltyRect>* fPartition2 = nullptr;
     std::vector<PenaltyRect> fFree;
+    std::vector<uint8_t> fFreeMeetsNoWall;  // by free rectangle, AddFreeRect's meetsNoWall
     ASTNodeRefList fPreGoalNodes;
     ASTNodeRefList fPostStartNodes;
     std::vector<int32_t> fSuccessorTable;

@@ -415,7 +415,9 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
         if (unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
             IRect now;
             now.Set(at[1], at[0], at[3], at[2]);
-            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, unseenFrom[kSide], unseenTo[kSide], room));
+            // Blockers no nearer than the one already known change nothing.
+            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, unseenFrom[kSide], unseenTo[kSide],
+                                                                     std::min(room, clear[kSide])));
         }
         unseenFrom[kSide] = INT32_MAX;
         unseenTo[kSide] = INT32_MIN;

@@ -442,16 +442,6 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
     r->Set(at[1], at[0], at[3], at[2]);
 }
 
-int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const
-{
-    switch (side) {
-    case 0: return ClearanceOf<0>(r, from, to, enough);
-    case 1: return ClearanceOf<1>(r, from, to, enough);
-    case 2: return ClearanceOf<2>(r, from, to, enough);
-    default: return ClearanceOf<3>(r, from, to, enough);
-    }
-}
-
 template <int32_t kSide>
 int32_t SpacePartition::ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const
 {

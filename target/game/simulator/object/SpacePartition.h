@@ -136,10 +136,10 @@ private:
     bool AnyFreeRectIn(const IRect& r) const;
     static void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1);
     void AddSuccessor(int32_t i, int32_t node);
-    // How far side of r may move before it meets an obstacle or a free
-    // rectangle lying across the band [from, to) along that side. Distances
-    // of at least enough are not told apart: any of them may be answered.
-    int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const;
+    // How far side kSide of r (0 top, 1 left, 2 bottom, 3 right) may move
+    // before it meets an obstacle or a free rectangle lying across the band
+    // [from, to) along that side. Distances of at least enough are not told
+    // apart: any of them may be answered.
     template <int32_t kSide>
     int32_t ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const;
     // Files the collision grid's rectangles in cells like the free ones, when
@@ -159,8 +159,8 @@ private:
     std::vector<ASTNode> fNodeList;
 
     // Host indexes over the lists above, giving the answers a linear search
-    // of them would.
-    // Cells hold copies of the bounds, so a walk over them follows no index.
+    // of them would. Cells hold copies of the bounds, so a walk over them
+    // follows no index.
     struct FreeCellEntry {
         IRect bounds;
         int32_t index;

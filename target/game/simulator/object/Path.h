@@ -82,6 +82,7 @@ private:
         bool crossed;
     };
     std::vector<Interface> fInterfaces;
+    std::vector<float> fLegLengths;  // by k: from final point k to k + 1, while smoothing
 
     std::vector<OpenEntry> fOpenHeap;
     std::vector<uint8_t> fNodeStates;

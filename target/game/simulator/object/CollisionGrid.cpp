@@ -3,11 +3,14 @@
 #include "common/base/core/Numeric.h"
 
 #include <algorithm>
+#include <bit>
 
 int32_t g_CollisionBucketSize = 100;
 int32_t g_CollisionGridSize = 1000;
 
 namespace {
+
+uint64_t s_LastGridVersion = 0;
 
 bool GridOverlaps(const IRect& r, const IRect& q)
 {
@@ -17,16 +20,38 @@ bool GridOverlaps(const IRect& r, const IRect& q)
 }  // namespace
 
 CCollisionGrid::CCollisionGrid()
-    : m_BucketSize(g_CollisionBucketSize),
-      m_WorldSize(g_CollisionGridSize),
-      m_BucketsPerSide(SafeDiv(g_CollisionGridSize, g_CollisionBucketSize))
+    : m_WorldSize(g_CollisionGridSize), m_BucketsPerSide(SafeDiv(g_CollisionGridSize, g_CollisionBucketSize))
 {
+    SetBucketSize(g_CollisionBucketSize);
+    Changed();
+}
+
+void CCollisionGrid::SetBucketSize(int32_t bucketSize)
+{
+    m_BucketSize = bucketSize;
+    if (bucketSize <= 0) return;
+    // The rounded-up reciprocal at 32 + ceil(log2 size) bits of precision.
+    const int32_t bits = int32_t(std::bit_width(uint32_t(bucketSize - 1)));
+    m_CellShift = 32 + bits;
+    m_CellMultiplier = ((uint64_t(1) << m_CellShift) + uint64_t(bucketSize) - 1) / uint64_t(bucketSize);
+}
+
+int32_t CCollisionGrid::CellOf(int32_t v) const
+{
+    if (m_BucketSize <= 0) return std::max(0, SafeDiv(v, m_BucketSize));
+    return v <= 0 ? 0 : int32_t((uint64_t(v) * m_CellMultiplier) >> m_CellShift);
+}
+
+void CCollisionGrid::Changed()
+{
+    m_Version = ++s_LastGridVersion;
 }
 
 void CCollisionGrid::Initialize(int32_t bucketSize, int32_t worldSize)
 {
+    Changed();
     m_Buckets.clear();
-    m_BucketSize = bucketSize;
+    SetBucketSize(bucketSize);
     m_WorldSize = worldSize;
     // A grid whose side would not fit the index arithmetic is no grid.
     const int32_t side = SafeDiv(worldSize, bucketSize);
@@ -37,6 +62,7 @@ void CCollisionGrid::Initialize(int32_t bucketSize, int32_t worldSize)
 
 void CCollisionGrid::ClearAllBuckets()
 {
+    Changed();
     const size_t used = std::min(size_t(UsedBuckets()), m_Buckets.size());
     for (size_t i = 0; i < used; ++i) m_Buckets[i].m_PenaltyRectList.clear();
 }
@@ -52,14 +78,15 @@ int32_t CCollisionGrid::BucketIndex(int32_t c1, int32_t c2) const
 
 void CCollisionGrid::CellRange(const IRect& r, int32_t* c1Lo, int32_t* c1Hi, int32_t* c2Lo, int32_t* c2Hi) const
 {
-    *c1Lo = std::max(0, SafeDiv(r.left, m_BucketSize));
-    *c1Hi = std::max(0, SafeDiv(r.right, m_BucketSize));
-    *c2Lo = std::max(0, SafeDiv(r.top, m_BucketSize));
-    *c2Hi = std::max(0, SafeDiv(r.bottom, m_BucketSize));
+    *c1Lo = CellOf(r.left);
+    *c1Hi = CellOf(r.right);
+    *c2Lo = CellOf(r.top);
+    *c2Hi = CellOf(r.bottom);
 }
 
 void CCollisionGrid::AddRectsToBuckets(const std::vector<PenaltyRect>& rects)
 {
+    Changed();
     if (BucketIndex(0, 0) < 0) return;
     for (const PenaltyRect& rect : rects) {
         int32_t c1Lo, c1Hi, c2Lo, c2Hi;

@@ -50,6 +50,10 @@ public:
     const PenaltyRect* GetIntersectingRect(const IRect* r) const;
     bool PointIsWithinImpassableRect(const FTilePt* p) const;
 
+    // Changes with every change of the buckets and is never given to two
+    // states of any grids, so a reader can keep what it built from one.
+    uint64_t GetVersion() const { return m_Version; }
+
     int32_t GetBucketsPerSide() const { return m_BucketsPerSide; }
     const CBucket* GetBucket(int32_t index) const
     {
@@ -61,12 +65,21 @@ public:
 
 private:
     int32_t UsedBuckets() const { return m_BucketsPerSide * m_BucketsPerSide; }
+    void Changed();
+    void SetBucketSize(int32_t bucketSize);
+    // A coordinate's cell, raised to 0.
+    int32_t CellOf(int32_t v) const;
     // The cell range of a rectangle, each lower bound raised to 0.
     void CellRange(const IRect& r, int32_t* c1Lo, int32_t* c1Hi, int32_t* c2Lo, int32_t* c2Hi) const;
 
     int32_t m_BucketSize = 0;
+    // A positive bucket size divides as a multiply and a shift, exact for
+    // every coordinate from 0 to INT32_MAX.
+    uint64_t m_CellMultiplier = 0;
+    int32_t m_CellShift = 0;
     int32_t m_WorldSize = 0;
     int32_t m_BucketsPerSide = 0;
     std::vector<CBucket> m_Buckets;
     bool m_bInitialized = false;
+    uint64_t m_Version = 0;
 };

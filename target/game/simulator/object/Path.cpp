@@ -44,6 +44,8 @@ void Path::InitPath(const RoutingParams* params)
     fReverseNodePath.Clear();
     fSpatialNodePath.Clear();
     fFinalPath.clear();
+    fInterfaces.clear();
+    fLegLengths.clear();
     fPathStage = kComplete;
     fSmoothCount = 0;
     fIterations = 0;
@@ -68,6 +70,8 @@ void Path::ClearPath()
     fReverseNodePath.Clear();
     fSpatialNodePath.Clear();
     fFinalPath.clear();
+    fInterfaces.clear();
+    fLegLengths.clear();
     fPathStage = kIdle;
 }
 
@@ -187,6 +191,8 @@ void Path::BuildResult()
     fReverseNodePath.Clear();
     fSpatialNodePath.Clear();
     fFinalPath.clear();
+    fInterfaces.clear();
+    fLegLengths.clear();
     fChosenGoal = -1;
     // A parent chain is at most as long as the node list; the bound keeps a
     // damaged chain from looping.
@@ -214,24 +220,43 @@ bool Path::DoOneSmooth()
     const SpacePartition& partition = GetSpacePartition();
     const int32_t nodes = fSpatialNodePath.Count();
     if (nodes < 2 || int32_t(fFinalPath.size()) < nodes) return true;
+    // The boundaries crossed do not move while the walk is smoothed, and the
+    // length of each leg is kept as its points move.
+    if (fInterfaces.empty()) {
+        for (int32_t i = 1; i < nodes; ++i) {
+            const PenaltyRect* const a = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i - 1])->rectNumber);
+            const PenaltyRect* const b = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i])->rectNumber);
+            fInterfaces.push_back(a && b ? Interface{SpacePartition::FindInterfaceRect(a->bounds, b->bounds), true}
+                                         : Interface{IRect{}, false});
+        }
+        fLegLengths.clear();
+        for (size_t k = 1; k < fFinalPath.size(); ++k) fLegLengths.push_back(PathLength(fFinalPath[k - 1], fFinalPath[k]));
+    }
     for (;;) {
         const int32_t step = std::max(1, 100 / ((fSmoothCount + 1) * (fSmoothCount + 1)));
         int32_t improvements = 0;
         for (int32_t i = 1; i < nodes; ++i) {
-            const PenaltyRect* const a = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i - 1])->rectNumber);
-            const PenaltyRect* const b = partition.GetFreeRect(partition.GetNode(fSpatialNodePath[i])->rectNumber);
-            if (!a || !b) continue;
-            const IRect J = SpacePartition::FindInterfaceRect(a->bounds, b->bounds);
+            if (!fInterfaces[size_t(i - 1)].crossed) continue;
+            const IRect& J = fInterfaces[size_t(i - 1)].bounds;
             const IPoint prev = fFinalPath[size_t(i - 1)];
             const IPoint cur = fFinalPath[size_t(i)];
-            const IPoint next = size_t(i + 1) < fFinalPath.size() ? fFinalPath[size_t(i + 1)] : cur;
-            float best = PathLength(prev, cur) + PathLength(cur, next);
+            const bool last = size_t(i + 1) >= fFinalPath.size();
+            // The last point has no leg after it and measures a move from
+            // where it stands.
+            const IPoint next = last ? cur : fFinalPath[size_t(i + 1)];
+            float best = fLegLengths[size_t(i - 1)] + (last ? 0.0f : fLegLengths[size_t(i)]);
             IPoint bestPoint = cur;
+            float bestBack = 0.0f;
+            float bestAhead = 0.0f;
             const auto tryPoint = [&](const IPoint& p) {
-                const float length = PathLength(prev, p) + PathLength(p, next);
+                const float back = PathLength(prev, p);
+                const float ahead = PathLength(p, next);
+                const float length = back + ahead;
                 if (length < best) {
                     best = length;
                     bestPoint = p;
+                    bestBack = back;
+                    bestAhead = ahead;
                     ++improvements;
                 }
             };
@@ -243,7 +268,10 @@ bool Path::DoOneSmooth()
                 if (cur.y < J.bottom - step) tryPoint(IPoint(cur.x, cur.y + step));
                 if (cur.y > J.top + step) tryPoint(IPoint(cur.x, cur.y - step));
             }
+            if (bestPoint.x == cur.x && bestPoint.y == cur.y) continue;
             fFinalPath[size_t(i)] = bestPoint;
+            fLegLengths[size_t(i - 1)] = bestBack;
+            if (!last) fLegLengths[size_t(i)] = bestAhead;
         }
         if (improvements > 0) return false;
         ++fSmoothCount;

@@ -75,6 +75,15 @@ private:
     int32_t fChosenGoal = -1;
     int32_t fSmoothCount = 0;
 
+    // The boundary between each two rectangles of the walk, found once for
+    // the smoothing; crossed is false where a rectangle is missing.
+    struct Interface {
+        IRect bounds;
+        bool crossed;
+    };
+    std::vector<Interface> fInterfaces;
+    std::vector<float> fLegLengths;  // by k: from final point k to k + 1, while smoothing
+
     std::vector<OpenEntry> fOpenHeap;
     std::vector<uint8_t> fNodeStates;
     std::vector<uint64_t> fOpenOrder;

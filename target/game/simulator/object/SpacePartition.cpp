@@ -47,19 +47,23 @@ IRect Strip(const IRect& r, int32_t side, int32_t d)
     return strip;
 }
 
-// How far a side may move before the size limit refuses the rectangle.
-int32_t SizeRoom(const IRect& r, int32_t side, const RoutingParams& p)
-{
-    if (!p.limitFreeRectSize) return INT32_MAX;
-    const int32_t length = side % 2 == 0 ? r.bottom - r.top : r.right - r.left;
-    return std::max(0, p.maxFreeRectSize - length);
-}
-
 // The bits lo..hi of a cell row or column mask.
 uint64_t CellBits(int32_t lo, int32_t hi)
 {
     const uint64_t upTo = hi >= 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1;
     return upTo & ~((uint64_t(1) << lo) - 1);
+}
+
+// The step halved, rounding towards zero, until it goes no farther than
+// allowed; 0 when allowed is not positive.
+int32_t HalvedToFit(int32_t step, int32_t allowed)
+{
+    if (allowed <= 0) return 0;
+    uint32_t q = uint32_t(std::abs(step));
+    if (q <= uint32_t(allowed)) return step;
+    q >>= std::bit_width(q) - std::bit_width(uint32_t(allowed));
+    if (q > uint32_t(allowed)) q >>= 1;
+    return step < 0 ? -int32_t(q) : int32_t(q);
 }
 
 // Narrows [lo, hi) to length, centred on centre, kept inside [lo, hi).
@@ -94,6 +98,7 @@ void ASTNodeRefList::RemoveValue(int32_t v)
 void SpacePartition::Clear()
 {
     fFree.clear();
+    fFreeMeetsNoWall.clear();
     fNodeList.clear();
     fPreGoalNodes.Clear();
     fPostStartNodes.Clear();
@@ -104,9 +109,6 @@ void SpacePartition::Clear()
     fNextNodeOfRect.clear();
     fLastNodeOfRect.clear();
     fNodeRoles.clear();
-    for (const int32_t cell : fUsedObstacleCells) fObstacleCells[size_t(cell)].clear();
-    fUsedObstacleCells.clear();
-    fObstacles.clear();
     fRowsHeld.fill(0);
     fColumnsHeld.fill(0);
 }
@@ -114,14 +116,15 @@ void SpacePartition::Clear()
 void SpacePartition::Deallocate()
 {
     std::vector<PenaltyRect>().swap(fFree);
+    std::vector<uint8_t>().swap(fFreeMeetsNoWall);
     std::vector<ASTNode>().swap(fNodeList);
     fPreGoalNodes.Deallocate();
     fPostStartNodes.Deallocate();
     std::vector<int32_t>().swap(fSuccessorTable);
-    std::vector<std::vector<int32_t>>().swap(fFreeCells);
+    std::vector<std::vector<FreeCellEntry>>().swap(fFreeCells);
     std::vector<int32_t>().swap(fUsedFreeCells);
-    std::vector<std::vector<const PenaltyRect*>>().swap(fObstacleCells);
-    std::vector<int32_t>().swap(fUsedObstacleCells);
+    std::vector<int32_t>().swap(fObstacleCellStart);
+    std::vector<IRect>().swap(fObstacleCellBounds);
     std::vector<const PenaltyRect*>().swap(fObstacles);
     std::vector<int32_t>().swap(fFirstNodeOfRect);
     std::vector<int32_t>().swap(fNextNodeOfRect);
@@ -129,6 +132,10 @@ void SpacePartition::Deallocate()
     std::vector<uint8_t>().swap(fNodeRoles);
     fRowsHeld.fill(0);
     fColumnsHeld.fill(0);
+    fObstacleRowsHeld.fill(0);
+    fObstacleColumnsHeld.fill(0);
+    fIndexedGrid = nullptr;
+    fIndexedVersion = 0;
 }
 
 void SpacePartition::Init(const RoutingParams* params)
@@ -143,7 +150,8 @@ void SpacePartition::Init(const RoutingParams* params)
     PenaltyRect start(params->begin.x, params->begin.y, params->begin.x + 1, params->begin.y + 1, 0);
     PenaltyRect grown = start;
     // A start inside an obstacle keeps its 1x1 rectangle.
-    const int32_t startRect = AddFreeRect(ExpandRect(&grown) ? grown : start);
+    const bool startGrew = ExpandRect(&grown);
+    const int32_t startRect = AddFreeRect(startGrew ? grown : start, startGrew && !start.bounds.IsEmpty());
     AddNode(-1, startRect, 0);
     AddNode(-1, -1, 0);
 
@@ -158,7 +166,7 @@ void SpacePartition::Init(const RoutingParams* params)
         if (rect < 0) {
             PenaltyRect seed(goal.bounds, obstacle ? obstacle->penalty : 0);
             if (!Grow(&seed, obstacle)) continue;
-            rect = AddFreeRect(seed);
+            rect = AddFreeRect(seed, !goal.bounds.IsEmpty());
         }
         const int32_t preGoal = AddNode(i, rect, fFree[size_t(rect)].penalty);
         fNodeRoles[size_t(preGoal)] |= kPreGoal;
@@ -234,7 +242,7 @@ int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalt
     return AddNode(goal, rect, penalty);
 }
 
-void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const
+void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1)
 {
     // Cells are 16 units (a tile) from x = -16; whatever lies outside is
     // folded into the border cells, which keeps every answer exact.
@@ -245,30 +253,31 @@ void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int
     *y1 = cell(r.bottom - 1);
 }
 
-int32_t SpacePartition::AddFreeRect(const PenaltyRect& r)
+int32_t SpacePartition::AddFreeRect(const PenaltyRect& r, bool meetsNoWall)
 {
     const int32_t index = CountFreeRects();
     fFree.push_back(r);
+    fFreeMeetsNoWall.push_back(meetsNoWall ? 1 : 0);
     if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
     int32_t x0, x1, y0, y1;
     FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-            std::vector<int32_t>& cell = fFreeCells[size_t(y * kFreeCells + x)];
+            std::vector<FreeCellEntry>& cell = fFreeCells[size_t(y * kFreeCells + x)];
             if (cell.empty()) fUsedFreeCells.push_back(y * kFreeCells + x);
-            cell.push_back(index);
+            cell.push_back(FreeCellEntry{r.bounds, index});
         }
     }
-    MarkHeld(x0, x1, y0, y1);
+    MarkHeld(x0, x1, y0, y1, &fRowsHeld, &fColumnsHeld);
     return index;
 }
 
-void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1, HeldMask* rows, HeldMask* columns)
 {
     const uint64_t across = CellBits(x0, x1);
     const uint64_t down = CellBits(y0, y1);
-    for (int32_t y = y0; y <= y1; ++y) fRowsHeld[size_t(y)] |= across;
-    for (int32_t x = x0; x <= x1; ++x) fColumnsHeld[size_t(x)] |= down;
+    for (int32_t y = y0; y <= y1; ++y) (*rows)[size_t(y)] |= across;
+    for (int32_t x = x0; x <= x1; ++x) (*columns)[size_t(x)] |= down;
 }
 
 int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
@@ -279,9 +288,9 @@ int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
     int32_t first = -1;
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-            for (const int32_t index : fFreeCells[size_t(y * kFreeCells + x)]) {
-                if (first >= 0 && index >= first) break;
-                if (Meets(*r, fFree[size_t(index)].bounds)) first = index;
+            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)]) {
+                if (first >= 0 && e.index >= first) break;
+                if (Meets(*r, e.bounds)) first = e.index;
             }
         }
     }
@@ -295,8 +304,8 @@ bool SpacePartition::AnyFreeRectIn(const IRect& r) const
     FreeCellRange(r, &x0, &x1, &y0, &y1);
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
-            for (const int32_t index : fFreeCells[size_t(y * kFreeCells + x)])
-                if (Meets(r, fFree[size_t(index)].bounds)) return true;
+            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)])
+                if (Meets(r, e.bounds)) return true;
     return false;
 }
 
@@ -323,79 +332,11 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
     const IRect original = seed->bounds;
     if (TooBig(original, p)) return false;
     const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : kGrowthStep;
-    int32_t steps[4] = {-s, -s, s, s};
-    int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
-    int32_t side = 0;
-    int32_t idle = 0;
-    int32_t budget = kGrowthBudget;
-    // How far each side may go before it meets an obstacle or a free
-    // rectangle, kept as the sides move, and the span along each side not
-    // yet looked beyond (empty when from >= to). A side looks only when its
-    // turn comes, once over everything the sides across it added since.
-    int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    int32_t unseenFrom[4], unseenTo[4];
-    for (int32_t k = 0; k < 4; ++k) {
-        const IRect& r = seed->bounds;
-        unseenFrom[k] = k % 2 == 0 ? r.left : r.top;
-        unseenTo[k] = k % 2 == 0 ? r.right : r.bottom;
+    if (within) {
+        GrowWithin(seed, within, s);
+    } else {
+        GrowInTheOpen(&seed->bounds, s);
     }
-    while (idle < 4 && budget > 0) {
-        if (steps[side] == 0) {
-            ++idle;
-            --budget;
-            side = (side + 1) % 4;
-            continue;
-        }
-        idle = 0;
-        if (!within) {
-            // Outside any obstacle a move stands exactly when its strip meets
-            // nothing and the size allows it, so the distance each side may
-            // go tells at once how far the halved steps that fail before one
-            // stands may go; they cost nothing. The size room of a side only
-            // shrinks, and its clearance falls by its own moves no faster
-            // than its room does, so a clearance beyond the room now can
-            // never be the one that limits a move.
-            const int32_t room = SizeRoom(seed->bounds, side, p);
-            if (unseenFrom[side] < unseenTo[side] && room > 0 && clear[side] > 0) {
-                clear[side] =
-                    std::min(clear[side], Clearance(seed->bounds, side, unseenFrom[side], unseenTo[side], room));
-            }
-            unseenFrom[side] = INT32_MAX;
-            unseenTo[side] = INT32_MIN;
-            const int32_t allowed = std::min(clear[side], room);
-            while (steps[side] != 0 && std::abs(steps[side]) > allowed) steps[side] /= 2;
-            if (steps[side] == 0) continue;
-            const int32_t m = std::abs(steps[side]);
-            const IRect before = seed->bounds;
-            *sides[side] += steps[side];
-            clear[side] -= m;
-            // The two sides across the move reach over the band it added.
-            const IRect& now = seed->bounds;
-            const int32_t from = side == 0 ? now.top : side == 1 ? now.left : side == 2 ? before.bottom : before.right;
-            const int32_t to = side == 0 ? before.top : side == 1 ? before.left : side == 2 ? now.bottom : now.right;
-            for (const int32_t across : {(side + 1) % 4, (side + 3) % 4}) {
-                unseenFrom[across] = std::min(unseenFrom[across], from);
-                unseenTo[across] = std::max(unseenTo[across], to);
-            }
-            --budget;
-            side = (side + 1) % 4;
-            continue;
-        }
-        const IRect before = seed->bounds;
-        *sides[side] += steps[side];
-        const IRect& grown = seed->bounds;
-        const bool stands = !TooBig(grown, p) && GetIntersectingPartitionRect(&grown) == within &&
-                            !AnyFreeRectIn(Strip(before, side, std::abs(steps[side]))) &&
-                            grown.IsContained(within->bounds);
-        if (stands) {
-            --budget;
-            side = (side + 1) % 4;
-        } else {
-            seed->bounds = before;
-            steps[side] /= 2;
-        }
-    }
-
     IRect& r = seed->bounds;
     if (p.limitFreeRectRatio) {
         const int32_t w = r.right - r.left;
@@ -410,40 +351,133 @@ bool SpacePartition::Grow(PenaltyRect* seed, const PenaltyRect* within) const
     return r.left < r.right && r.top < r.bottom;
 }
 
-int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const
+void SpacePartition::GrowWithin(PenaltyRect* seed, const PenaltyRect* within, int32_t s) const
+{
+    const RoutingParams& p = *fParams;
+    int32_t steps[4] = {-s, -s, s, s};
+    int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
+    int32_t side = 0;
+    int32_t idle = 0;
+    int32_t budget = kGrowthBudget;
+    while (idle < 4 && budget > 0) {
+        if (steps[side] == 0) {
+            ++idle;
+            --budget;
+            side = (side + 1) % 4;
+            continue;
+        }
+        idle = 0;
+        const IRect before = seed->bounds;
+        *sides[side] += steps[side];
+        const IRect& grown = seed->bounds;
+        const bool stands = !TooBig(grown, p) && GetIntersectingPartitionRect(&grown) == within &&
+                            !AnyFreeRectIn(Strip(before, side, std::abs(steps[side]))) &&
+                            grown.IsContained(within->bounds);
+        if (stands) {
+            --budget;
+            side = (side + 1) % 4;
+        } else {
+            seed->bounds = before;
+            steps[side] /= 2;
+        }
+    }
+}
+
+void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
+{
+    // Outside any obstacle a move stands exactly when its strip meets
+    // nothing and the size allows it, so the distance each side may go tells
+    // at once how far the halved steps that fail before one stands may go;
+    // they cost nothing. The size room of a side only shrinks, and its
+    // clearance falls by its own moves no faster than its room does, so a
+    // clearance beyond the room now can never be the one that limits a move.
+    const bool limited = fParams->limitFreeRectSize;
+    const int32_t limit = fParams->maxFreeRectSize;
+    // By side (top, left, bottom, right): where it lies, its step, how far it
+    // may go before it meets an obstacle or a free rectangle, and the span
+    // along it not yet looked beyond (empty when from >= to). A side looks
+    // only when its turn comes, once over everything the sides across it
+    // added since.
+    int32_t at[4] = {r->top, r->left, r->bottom, r->right};
+    int32_t steps[4] = {-s, -s, s, s};
+    int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    int32_t unseenFrom[4] = {r->left, r->top, r->left, r->top};
+    int32_t unseenTo[4] = {r->right, r->bottom, r->right, r->bottom};
+    int32_t budget = kGrowthBudget;
+    // Each turn costs one of the budget, moved or not; once every step has
+    // run out the turns left change nothing. False when growing is over.
+    const auto turn = [&]<int32_t kSide>() {
+        if (budget <= 0 || (steps[0] | steps[1] | steps[2] | steps[3]) == 0) return false;
+        --budget;
+        if (steps[kSide] == 0) return true;
+        constexpr int32_t kAxis = kSide & 1;
+        const int32_t room = limited ? std::max(0, limit - (at[kAxis + 2] - at[kAxis])) : INT32_MAX;
+        if (unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
+            IRect now;
+            now.Set(at[1], at[0], at[3], at[2]);
+            // Blockers no nearer than the one already known change nothing.
+            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, unseenFrom[kSide], unseenTo[kSide],
+                                                                     std::min(room, clear[kSide])));
+        }
+        unseenFrom[kSide] = INT32_MAX;
+        unseenTo[kSide] = INT32_MIN;
+        const int32_t step = HalvedToFit(steps[kSide], std::min(clear[kSide], room));
+        steps[kSide] = step;
+        if (step == 0) return true;
+        const int32_t before = at[kSide];
+        at[kSide] += step;
+        clear[kSide] -= std::abs(step);
+        // The two sides across the move reach over the band it added.
+        const int32_t from = std::min(before, at[kSide]);
+        const int32_t to = std::max(before, at[kSide]);
+        for (const int32_t across : {(kSide + 1) & 3, (kSide + 3) & 3}) {
+            unseenFrom[across] = std::min(unseenFrom[across], from);
+            unseenTo[across] = std::max(unseenTo[across], to);
+        }
+        return true;
+    };
+    while (turn.template operator()<0>() && turn.template operator()<1>() && turn.template operator()<2>() &&
+           turn.template operator()<3>()) {
+    }
+    r->Set(at[1], at[0], at[3], at[2]);
+}
+
+template <int32_t kSide>
+int32_t SpacePartition::ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const
 {
     // Blockers over the band [from, to) across the side, wholly beyond it:
     // the rectangle meets nothing, and the strips it grew through were clear.
+    constexpr bool across = kSide % 2 == 0;
+    constexpr bool down = kSide == 0 || kSide == 1;
     int32_t gap = INT32_MAX;
     const auto shorten = [&](const IRect& q) {
-        if (side % 2 == 0) {
-            if (q.left >= to || q.right <= from) return;
-            if (side == 0 && q.bottom <= r.top) gap = std::min(gap, r.top - q.bottom);
-            if (side == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
-        } else {
-            if (q.top >= to || q.bottom <= from) return;
-            if (side == 1 && q.right <= r.left) gap = std::min(gap, r.left - q.right);
-            if (side == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
-        }
+        if (across ? q.left >= to || q.right <= from : q.top >= to || q.bottom <= from) return;
+        if (kSide == 0 && q.bottom <= r.top) gap = std::min(gap, r.top - q.bottom);
+        if (kSide == 1 && q.right <= r.left) gap = std::min(gap, r.left - q.right);
+        if (kSide == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
+        if (kSide == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
     };
-    if (fFreeCells.empty() || fObstacleCells.empty() || from >= to) return gap;
+    if (fFreeCells.empty() || fObstacleCellStart.empty() || from >= to) return gap;
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     // Cells are walked outward a line at a time; a blocker first met in a
     // later line lies at least as far as that line's near edge, so the walk
     // stops once the gap found, or enough, is no longer than that.
-    const bool across = side % 2 == 0;
     const int32_t lo = cell(from);
     const int32_t hi = cell(to - 1);
-    const bool down = side == 0 || side == 1;
-    const int32_t edge = side == 0 ? r.top : side == 1 ? r.left : side == 2 ? r.bottom : r.right;
+    const int32_t edge = kSide == 0 ? r.top : kSide == 1 ? r.left : kSide == 2 ? r.bottom : r.right;
     const uint64_t band = CellBits(lo, hi);
+    const HeldMask& freeHeld = across ? fRowsHeld : fColumnsHeld;
+    const HeldMask& obstacleHeld = across ? fObstacleRowsHeld : fObstacleColumnsHeld;
     for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        const uint64_t held = (across ? fRowsHeld[size_t(line)] : fColumnsHeld[size_t(line)]) & band;
-        for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
-            const int32_t k = std::countr_zero(rest);
-            const size_t at = across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
-            for (const int32_t index : fFreeCells[at]) shorten(fFree[size_t(index)].bounds);
-            for (const PenaltyRect* q : fObstacleCells[at]) shorten(q->bounds);
+        const auto cellAt = [line](int32_t k) {
+            return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
+        };
+        for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
+            for (const FreeCellEntry& e : fFreeCells[cellAt(std::countr_zero(rest))]) shorten(e.bounds);
+        for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
+            const size_t at = cellAt(std::countr_zero(rest));
+            const IRect* const obstacles = fObstacleCellBounds.data();
+            for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
         }
         // Units of line: [(line - 1) * 16, line * 16); the border lines reach
         // to the ends of the number range.
@@ -456,9 +490,18 @@ int32_t SpacePartition::Clearance(const IRect& r, int32_t side, int32_t from, in
 
 void SpacePartition::IndexObstacles()
 {
-    if (fObstacleCells.empty()) fObstacleCells.resize(size_t(kFreeCells) * kFreeCells);
-    if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
+    constexpr size_t kCells = size_t(kFreeCells) * kFreeCells;
+    if (fFreeCells.empty()) fFreeCells.resize(kCells);
     const CCollisionGrid* const grid = fParams ? fParams->m_CollisionGrid : nullptr;
+    if (!fObstacleCellStart.empty() && grid == fIndexedGrid && (!grid || grid->GetVersion() == fIndexedVersion))
+        return;
+    fObstacleCellStart.assign(kCells + 1, 0);
+    fObstacleCellBounds.clear();
+    fObstacles.clear();
+    fObstacleRowsHeld.fill(0);
+    fObstacleColumnsHeld.fill(0);
+    fIndexedGrid = grid;
+    fIndexedVersion = grid ? grid->GetVersion() : 0;
     if (!grid) return;
     // Every rectangle of the grid, once: its buckets hold each in several.
     const int32_t side = grid->GetBucketsPerSide();
@@ -467,18 +510,25 @@ void SpacePartition::IndexObstacles()
             fObstacles.insert(fObstacles.end(), bucket->m_PenaltyRectList.begin(), bucket->m_PenaltyRectList.end());
     std::sort(fObstacles.begin(), fObstacles.end());
     fObstacles.erase(std::unique(fObstacles.begin(), fObstacles.end()), fObstacles.end());
+    // Counted first, then filed: each cell's bounds lie together.
+    const auto eachCell = [](const IRect& q, const auto& visit) {
+        int32_t x0, x1, y0, y1;
+        FreeCellRange(q, &x0, &x1, &y0, &y1);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) visit(size_t(y * kFreeCells + x));
+        return std::array<int32_t, 4>{x0, x1, y0, y1};
+    };
     for (const PenaltyRect* q : fObstacles) {
         if (q->bounds.IsEmpty()) continue;
-        int32_t x0, x1, y0, y1;
-        FreeCellRange(q->bounds, &x0, &x1, &y0, &y1);
-        for (int32_t y = y0; y <= y1; ++y) {
-            for (int32_t x = x0; x <= x1; ++x) {
-                std::vector<const PenaltyRect*>& cell = fObstacleCells[size_t(y * kFreeCells + x)];
-                if (cell.empty()) fUsedObstacleCells.push_back(y * kFreeCells + x);
-                cell.push_back(q);
-            }
-        }
-        MarkHeld(x0, x1, y0, y1);
+        const auto [x0, x1, y0, y1] = eachCell(q->bounds, [this](size_t cell) { ++fObstacleCellStart[cell + 1]; });
+        MarkHeld(x0, x1, y0, y1, &fObstacleRowsHeld, &fObstacleColumnsHeld);
+    }
+    for (size_t c = 0; c < kCells; ++c) fObstacleCellStart[c + 1] += fObstacleCellStart[c];
+    fObstacleCellBounds.resize(size_t(fObstacleCellStart[kCells]));
+    std::vector<int32_t> filled(fObstacleCellStart.begin(), fObstacleCellStart.end() - 1);
+    for (const PenaltyRect* q : fObstacles) {
+        if (q->bounds.IsEmpty()) continue;
+        eachCell(q->bounds, [&](size_t cell) { fObstacleCellBounds[size_t(filled[cell]++)] = q->bounds; });
     }
 }
 
@@ -538,14 +588,17 @@ void SpacePartition::BuildSpatialSuccessorList(int32_t i)
         cell.Set(probe.x, probe.y, probe.x + 1, probe.y + 1);
         // Where nothing can be recorded the walk steps past the probe cell.
         IRect found = cell;
-        const PenaltyRect* const obstacle = GetIntersectingPartitionRect(&cell);
+        int32_t rect = GetIntersectingFreeRect(&cell);
+        // A cell inside a rectangle known to meet no impassable one needs no
+        // look in the grid: the grid's answer would not be impassable.
+        const PenaltyRect* const obstacle =
+            rect >= 0 && fFreeMeetsNoWall[size_t(rect)] ? nullptr : GetIntersectingPartitionRect(&cell);
         if (obstacle && obstacle->IsImpassable()) {
             found = obstacle->bounds;
         } else {
-            int32_t rect = GetIntersectingFreeRect(&cell);
             if (rect < 0) {
                 PenaltyRect seed(cell, obstacle ? obstacle->penalty : defaultPenalty);
-                if (Grow(&seed, obstacle)) rect = AddFreeRect(seed);
+                if (Grow(&seed, obstacle)) rect = AddFreeRect(seed, !cell.IsEmpty());
             }
             if (rect >= 0) {
                 AddSuccessor(i, FindOrAddNode(goal, rect, fFree[size_t(rect)].penalty));
@@ -589,13 +642,20 @@ void SpacePartition::BuildSpatialSuccessorList(int32_t i)
 
 IRect SpacePartition::FindInterfaceRect(const IRect& a, const IRect& b)
 {
-    IRect ga = a;
-    IRect gb = b;
-    ga.Inflate(1, 1);
-    gb.Inflate(1, 1);
+    IRect ga;
+    IRect gb;
+    ga.Set(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1);
+    gb.Set(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1);
     IRect out;
-    out.Intersect(ga, gb);
-    return out;
+    // Two rectangles with area overlap as usual; IRect::Intersect's own rules
+    // differ only for an empty one.
+    if (ga.IsEmpty() || gb.IsEmpty()) {
+        out.Intersect(ga, gb);
+        return out;
+    }
+    out.Set(std::max(ga.left, gb.left), std::max(ga.top, gb.top), std::min(ga.right, gb.right),
+            std::min(ga.bottom, gb.bottom));
+    return out.IsEmpty() ? IRect{} : out;
 }
 
 IPoint SpacePartition::FindInterfacePoint(const IRect& a, const IRect& b)

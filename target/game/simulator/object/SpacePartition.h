@@ -124,43 +124,65 @@ private:
     // ExpandRect once its seed is known to lie in no free rectangle and in
     // no impassable one: within is the obstacle rectangle it lies in, if any.
     bool Grow(PenaltyRect* seed, const PenaltyRect* within) const;
-    int32_t AddFreeRect(const PenaltyRect& r);
+    // Grow's moves inside the obstacle rectangle within, each tried alone.
+    void GrowWithin(PenaltyRect* seed, const PenaltyRect* within, int32_t step) const;
+    // Grow's moves where the seed lies in no obstacle, told by clearances.
+    void GrowInTheOpen(IRect* r, int32_t step) const;
+    // meetsNoWall: r was grown from a seed with area, every move checked, so
+    // it meets no impassable rectangle's area.
+    int32_t AddFreeRect(const PenaltyRect& r, bool meetsNoWall);
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);
     bool AnyFreeRectIn(const IRect& r) const;
-    void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const;
+    static void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1);
     void AddSuccessor(int32_t i, int32_t node);
-    // How far side of r may move before it meets an obstacle or a free
-    // rectangle lying across the band [from, to) along that side. Distances
-    // of at least enough are not told apart: any of them may be answered.
-    int32_t Clearance(const IRect& r, int32_t side, int32_t from, int32_t to, int32_t enough) const;
-    // Files the collision grid's rectangles in cells like the free ones.
+    // How far side kSide of r (0 top, 1 left, 2 bottom, 3 right) may move
+    // before it meets an obstacle or a free rectangle lying across the band
+    // [from, to) along that side. Distances of at least enough are not told
+    // apart: any of them may be answered.
+    template <int32_t kSide>
+    int32_t ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const;
+    // Files the collision grid's rectangles in cells like the free ones, when
+    // the grid is another or has changed since they were filed.
     void IndexObstacles();
-    void MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    using HeldMask = std::array<uint64_t, kFreeCells>;
+    static void MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1, HeldMask* rows, HeldMask* columns);
 
     const RoutingParams* fParams = nullptr;
     const std::vector<PenaltyRect>* fPartition1 = nullptr;
     const std::vector<PenaltyRect>* fPartition2 = nullptr;
     std::vector<PenaltyRect> fFree;
+    std::vector<uint8_t> fFreeMeetsNoWall;  // by free rectangle, AddFreeRect's meetsNoWall
     ASTNodeRefList fPreGoalNodes;
     ASTNodeRefList fPostStartNodes;
     std::vector<int32_t> fSuccessorTable;
     std::vector<ASTNode> fNodeList;
 
     // Host indexes over the lists above, giving the answers a linear search
-    // of them would.
-    std::vector<std::vector<int32_t>> fFreeCells;
+    // of them would. Cells hold copies of the bounds, so a walk over them
+    // follows no index.
+    struct FreeCellEntry {
+        IRect bounds;
+        int32_t index;
+    };
+    std::vector<std::vector<FreeCellEntry>> fFreeCells;
     std::vector<int32_t> fUsedFreeCells;     // cells holding a rectangle, emptied by Clear
-    // The request's obstacles in the same cells, for the questions that ask
-    // only whether any obstacle is there.
-    std::vector<std::vector<const PenaltyRect*>> fObstacleCells;
-    std::vector<int32_t> fUsedObstacleCells;
-    // By cell row and by cell column: a bit for each cell holding a free
-    // rectangle or an obstacle, so a walk passes empty cells without
-    // looking in them.
-    std::array<uint64_t, kFreeCells> fRowsHeld{};
-    std::array<uint64_t, kFreeCells> fColumnsHeld{};
+    // The request's obstacles' bounds in the same cells, cell by cell (cell c
+    // holds [fObstacleCellStart[c], fObstacleCellStart[c + 1])), for the
+    // questions that ask only whether any obstacle is there. They are kept
+    // from one search to the next while the grid stays the same.
+    std::vector<int32_t> fObstacleCellStart;
+    std::vector<IRect> fObstacleCellBounds;
     std::vector<const PenaltyRect*> fObstacles;
+    const CCollisionGrid* fIndexedGrid = nullptr;
+    uint64_t fIndexedVersion = 0;
+    // By cell row and by cell column: a bit for each cell holding a free
+    // rectangle, and for each holding an obstacle, so a walk passes empty
+    // cells without looking in them.
+    HeldMask fRowsHeld{};
+    HeldMask fColumnsHeld{};
+    HeldMask fObstacleRowsHeld{};
+    HeldMask fObstacleColumnsHeld{};
     std::vector<int32_t> fFirstNodeOfRect;   // by rectangle: its first node, -1 for none
     std::vector<int32_t> fNextNodeOfRect;    // by node: the next node of its rectangle, -1 for none
     std::vector<int32_t> fLastNodeOfRect;    // by rectangle: its last node

@@ -83,6 +83,35 @@ TEST(CollisionGridTest, RectanglesLandInTheBucketsOfTheirCells)
     for (int32_t i = 0; i < 100; ++i) EXPECT_TRUE(grid.GetBucket(i)->m_PenaltyRectList.empty()) << i;
 }
 
+TEST(CollisionGridTest, CellsAreTheCoordinatesDividedByTheBucketSizeForEverySize)
+{
+    // Coordinates on, just before and just after bucket edges, near the
+    // grid's far end, for bucket sizes from 1 to ones whose grid spans most
+    // of the number range.
+    constexpr int32_t kSide = 40;
+    for (const int32_t size : {1, 3, 7, 100, 641, 65537, 1000003, 53687091}) {
+        CCollisionGrid grid;
+        grid.Initialize(size, size * kSide);
+        ASSERT_EQ(grid.GetBucketsPerSide(), kSide) << size;
+        for (const int32_t k : {1, 2, 17, kSide - 3}) {
+            for (const int32_t offset : {-1, 0, 1}) {
+                const int32_t v = k * size + offset;
+                const std::vector<PenaltyRect> rects = {GridRect(v, v, v + 1, v + 1, 1)};
+                grid.ClearAllBuckets();
+                grid.AddRectsToBuckets(rects);
+                std::vector<int32_t> holding;
+                for (int32_t i = 0; i < kSide * kSide; ++i)
+                    if (BucketHolds(grid, i, &rects[0])) holding.push_back(i);
+                std::vector<int32_t> expected;
+                for (int32_t c1 = v / size; c1 <= (v + 1) / size; ++c1)
+                    for (int32_t c2 = v / size; c2 <= (v + 1) / size; ++c2) expected.push_back(c2 + c1 * kSide);
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(holding, expected) << "size " << size << " at " << v;
+            }
+        }
+    }
+}
+
 TEST(CollisionGridTest, IntersectionIsStrictOnEverySide)
 {
     CCollisionGrid grid;

@@ -337,6 +337,39 @@ TEST_F(PathSearchTest, ReachabilityAgreesWithAFourConnectedTileSearch)
     }
 }
 
+TEST_F(PathSearchTest, EachChangeOfTheGridIsSeenByTheNextSearch)
+{
+    // The partition keeps what it filed of a grid from one search to the
+    // next; a wall added to the same grid, cleared from it, or held by
+    // another grid must still stop or free the walk.
+    PathRoom room(12);
+    room.AddGoal(150, 40);
+    RoutingParams& params = room.Request(40, 40);
+    CCollisionGrid grid;
+    grid.Initialize(g_CollisionBucketSize, g_CollisionGridSize);
+    grid.AddRectsToBuckets(room.m_obstacles);
+    CCollisionGrid walled;
+    walled.Initialize(g_CollisionBucketSize, g_CollisionGridSize);
+    walled.AddRectsToBuckets(room.m_obstacles);
+    const std::vector<PenaltyRect> wall = {PenaltyRect(96, 0, 112, 12 * 16, kWall)};
+    walled.AddRectsToBuckets(wall);
+    const auto reaches = [&](const CCollisionGrid& g) {
+        params.m_CollisionGrid = &g;
+        Path path;
+        path.InitPath(&params);
+        while (!path.PathComplete()) path.AdvancePath();
+        return !path.GetFinalPath().empty();
+    };
+    EXPECT_TRUE(reaches(grid));
+    grid.AddRectsToBuckets(wall);
+    EXPECT_FALSE(reaches(grid)) << "a wall added to the grid";
+    grid.ClearAllBuckets();
+    grid.AddRectsToBuckets(room.m_obstacles);
+    EXPECT_TRUE(reaches(grid)) << "the wall cleared";
+    EXPECT_FALSE(reaches(walled)) << "another grid with the wall";
+    EXPECT_TRUE(reaches(grid)) << "back to the grid without it";
+}
+
 TEST_F(PathSearchTest, SmoothingShortensTheWalkAndKeepsItsEnds)
 {
     PathRoom room(20);

@@ -46,7 +46,8 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                       .bEncounteredReturn = false,
                       .pParentCharacter = pParentCharacter,
                       .image = image,
-                      .pItems = pItems};
+                      .pItems = pItems,
+                      .pRunEnd = nullptr};
     // As a member read: "super" is a plain name and there is no with-object
     // yet, so the path split a variable read starts with would give the same
     // context and name; and the reserved word always answers, so nothing
@@ -56,6 +57,10 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     mnStackFrameBase = stack.size();
 
     const unsigned char* const imageEnd = image.pBytes + image.nSize;
+    ctx.pRunEnd = imageEnd;
+    if (bounded && aActionStream < imageEnd && uint64_t(nMaxStreamBytes) < uint64_t(imageEnd - aActionStream)) {
+        ctx.pRunEnd = aActionStream + nMaxStreamBytes;
+    }
     while (!doUnwindStack()) {
         if (ctx.pRemoveWithAt != nullptr && ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
         // A stream that runs off its image (one never checked) ends there as at an End byte.

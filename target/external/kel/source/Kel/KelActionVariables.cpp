@@ -95,6 +95,20 @@ void StoreMember(KelValue* owner, KelNativeHash* members, const OvStringC& name,
     }
 }
 
+// The text of a member name that a plain object's own dictionary answers
+// first, before any other place a member read or write looks: a string
+// value's text that no reserved name, no "$" text and no class member
+// ("registerClass") takes. Null for any other object or name.
+const OvStringC* PlainMemberName(const KelValue* object, KelValue* name)
+{
+    if (!object->isObject() || !KelIsStringValue(name)) return nullptr;
+    const OvStringC& text = static_cast<KelString*>(name)->str;
+    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
+        return nullptr;
+    }
+    return &text;
+}
+
 // Where an operand distance from `from` leads; past the image it ends the stream.
 const unsigned char* Target(const LocalContextT* ctx, const unsigned char* from, int32_t delta)
 {
@@ -385,7 +399,11 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
     KelValue* const name = interp->stackAt(0);
     KelValue* const object = interp->stackAt(1);
     KelValue* result = gpUndefinedValue;
-    if (name->isUndefined() || object->isUndefined()) {
+    const OvStringC* const plain = PlainMemberName(object, name);
+    if (plain != nullptr) {
+        KelValue* const own = object->c_object()->Lookup(plain);
+        result = own != nullptr ? own : interp->getVariable(object, nullptr, plain, 1, 0, 1);
+    } else if (name->isUndefined() || object->isUndefined()) {
         result = gpUndefinedValue;
     } else if (object->isArray() && IsNumeric(name)) {
         result = OrUndefined(object->c_array()->get(name->toInteger()));
@@ -405,7 +423,11 @@ void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* int
     KelValue* const value = interp->stackAt(0);
     KelValue* const name = interp->stackAt(1);
     KelValue* const object = interp->stackAt(2);
-    if (object->isArray() && IsNumeric(name)) {
+    // A plain object's member is stored as the general write below stores it,
+    // without looking for a class member or a path first.
+    if (const OvStringC* const plain = PlainMemberName(object, name); plain != nullptr && *plain != "__proto__") {
+        StoreMember(object, object->c_object()->GetNativeHashVirtual(), *plain, value);
+    } else if (object->isArray() && IsNumeric(name)) {
         object->c_array()->set(name->toInteger(), value);
     } else if (object->ContainsNativeHashVirtual() || object->isCIH(false)) {
         const OvStringC text = TextOf(name);

@@ -137,6 +137,8 @@ public:
     // the extension object's and the global object's members. Null when
     // nothing answers.
     KelValue* findChild(const OvStringC* name, KelValue* context);
+    // Whether findChild answers name with a reserved name's value.
+    static bool isReservedName(const OvStringC& name);
     // The value is MovieClip's prototype or has it on its __proto__ chain
     // before Object's prototype.
     bool isMCInParentChain();

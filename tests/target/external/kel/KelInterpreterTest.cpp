@@ -753,4 +753,42 @@ done:
     End();
 }
 
+// A call by a plain name looks in the running function's locals before the
+// members of the object the code runs in.
+TEST_F(KelInterpreterTest, ACallByAPlainNameFindsTheRunningFunctionsLocalsFirst)
+{
+    Prepare(R"(
+.stream main
+    DefineFunction a ()
+        Push s:"member"
+        Return
+    EndFunction
+    DefineFunction outer ()
+        Push s:"a"
+        DefineFunction ()
+            Push s:"local"
+            Return
+        EndFunction
+        DefineLocal
+        Push i:0 s:"a"
+        CallFunction
+        Return
+    EndFunction
+    Push i:0 s:"outer"
+    CallFunction
+    StoreRegister 0
+    Pop
+    Push i:0 s:"a"
+    CallFunction
+    StoreRegister 1
+    Pop
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "local");
+    EXPECT_EQ(Text(Slot(1)), "member");
+    End();
+}
+
 }  // namespace

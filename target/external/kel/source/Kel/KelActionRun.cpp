@@ -51,8 +51,15 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     // As a member read: "super" is a plain name and there is no with-object
     // yet, so the path split a variable read starts with would give the same
     // context and name; and the reserved word always answers, so nothing
-    // after it differs either. Every call runs this.
-    ctx.pSuper = getVariable(pCurrentContext, nullptr, &StringPool::GetString(SC_super), 1, 1, 1);
+    // after it differs either. Every call runs this, so the read's places
+    // are asked here in its order without the name search of the reserved word.
+    const OvStringC& super = StringPool::GetString(SC_super);
+    KelValue* found = mpCurrentFunction != nullptr ? mpCurrentFunction->GetInScopeChain(&super) : nullptr;
+    if (found == nullptr && pCurrentContext != nullptr && !pCurrentContext->isUndefined()) {
+        found = pCurrentContext->objectMemberLookup(pCurrentContext, &super);
+        if (found == nullptr) found = pCurrentContext->findSuper();
+    }
+    ctx.pSuper = found != nullptr ? found : gpUndefinedValue;
     const int32_t savedFrameBase = mnStackFrameBase;
     mnStackFrameBase = stack.size();
 

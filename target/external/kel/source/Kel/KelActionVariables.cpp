@@ -39,18 +39,6 @@ constinit OvStringC KelActionInterpreter::gstrTempString(nullptr);
 
 namespace {
 
-// Characters that mark a name as a path: every one below '0' ('.', '/',
-// '-', '$', the space) and ':'.
-bool IsPlainName(const OvStringC& name)
-{
-    const char* const text = name.c_str();
-    for (int i = 0, n = name.GetLength(); i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < '0' || c == ':') return false;
-    }
-    return true;
-}
-
 KelValue* FindIn(KelValue* context, const OvStringC& name, KelValue* with)
 {
     return context != nullptr ? context->findChild(&name, with) : nullptr;
@@ -95,20 +83,6 @@ void StoreMember(KelValue* owner, KelNativeHash* members, const OvStringC& name,
     }
 }
 
-// The text of a member name that a plain object's own dictionary answers
-// first, before any other place a member read or write looks: a string
-// value's text that no reserved name, no "$" text and no class member
-// ("registerClass") takes. Null for any other object or name.
-const OvStringC* PlainMemberName(const KelValue* object, KelValue* name)
-{
-    if (!object->isObject() || !KelIsStringValue(name)) return nullptr;
-    const OvStringC& text = static_cast<KelString*>(name)->str;
-    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
-        return nullptr;
-    }
-    return &text;
-}
-
 // Where an operand distance from `from` leads; past the image it ends the stream.
 const unsigned char* Target(const LocalContextT* ctx, const unsigned char* from, int32_t delta)
 {
@@ -144,7 +118,7 @@ int KelActionInterpreter::getContext(KelValue* pCurrentContext, KelValue* pWith,
                                      KelValue** ppContext, OvStringC& sName)
 {
     const OvStringC& text = *pVarName;
-    if (pWith == nullptr && IsPlainName(text)) {
+    if (pWith == nullptr && KelIsPlainName(text)) {
         *ppContext = pCurrentContext;
         sName = text;
         return 0;
@@ -399,7 +373,7 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
     KelValue* const name = interp->stackAt(0);
     KelValue* const object = interp->stackAt(1);
     KelValue* result = gpUndefinedValue;
-    const OvStringC* const plain = PlainMemberName(object, name);
+    const OvStringC* const plain = KelPlainMemberName(object, name);
     if (plain != nullptr) {
         KelValue* const own = object->c_object()->Lookup(plain);
         result = own != nullptr ? own : interp->getVariable(object, nullptr, plain, 1, 0, 1);
@@ -425,7 +399,7 @@ void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* int
     KelValue* const object = interp->stackAt(2);
     // A plain object's member is stored as the general write below stores it,
     // without looking for a class member or a path first.
-    if (const OvStringC* const plain = PlainMemberName(object, name); plain != nullptr && *plain != "__proto__") {
+    if (const OvStringC* const plain = KelPlainMemberName(object, name); plain != nullptr && *plain != "__proto__") {
         StoreMember(object, object->c_object()->GetNativeHashVirtual(), *plain, value);
     } else if (object->isArray() && IsNumeric(name)) {
         object->c_array()->set(name->toInteger(), value);

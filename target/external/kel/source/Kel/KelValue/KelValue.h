@@ -139,6 +139,8 @@ public:
     KelValue* findChild(const OvStringC* name, KelValue* context);
     // Whether findChild answers name with a reserved name's value.
     static bool isReservedName(const OvStringC& name);
+    // What findChild answers for "super" with this value as the context.
+    KelValue* findSuper();
     // The value is MovieClip's prototype or has it on its __proto__ chain
     // before Object's prototype.
     bool isMCInParentChain();

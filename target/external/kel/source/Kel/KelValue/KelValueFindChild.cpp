@@ -222,6 +222,11 @@ bool KelValue::isReservedName(const OvStringC& name)
     return kReservedWords.in_word_set(name.c_str(), name.GetLength()) != nullptr;
 }
 
+KelValue* KelValue::findSuper()
+{
+    return ResolveReservedWord(RW_super, this, this);
+}
+
 bool KelValue::isMCInParentChain()
 {
     const KelValue* const stop = KelWalkProtoChain(

@@ -91,13 +91,17 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
     // Every push of the list fits: most lists are a few registers and
     // constants, pushed without the capacity test of each single push.
     for (int32_t i = 0; i < count; ++i) {
-        KelValue* value = OrUndefined(items->At(LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize)));
-        const auto kind = value->getVtblIndex();
-        if (kind == KelVFT_Register) {
-            value = KelScriptFunctionBase::GetRegisterValue(static_cast<const KelRegister*>(value)->nVal);
+        const uint32_t handle = LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize);
+        const int64_t number = items->RegisterAt(handle);
+        KelValue* value = nullptr;
+        if (number != KelItemTable::kNotARegister) {
+            value = KelScriptFunctionBase::GetRegisterValue(static_cast<int32_t>(number));
             if (interp->mbAbortExecution) return;
-        } else if (kind == KelVFT_Lookup) {
-            value = OrUndefined(interp->constantPool.At(static_cast<const KelLookup*>(value)->nLookup));
+        } else {
+            value = OrUndefined(items->At(handle));
+            if (value->getVtblIndex() == KelVFT_Lookup) {
+                value = OrUndefined(interp->constantPool.At(static_cast<const KelLookup*>(value)->nLookup));
+            }
         }
         stack.appendUnchecked(value);
         KelFastAddRef(value);

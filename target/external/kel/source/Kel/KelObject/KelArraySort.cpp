@@ -157,7 +157,8 @@ uint64_t TextPrefix(const char* text)
     uint64_t prefix = 0;
     int i = 0;
     for (; i < 8 && text[i] != '\0'; ++i) prefix = prefix << 8 | static_cast<unsigned char>(text[i]);
-    return prefix << (8 * (8 - i));
+    // An empty text is the zero word (a shift by 64 bits would be undefined).
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
 }
 
 int CompareSortTexts(const KelSortText& a, const KelSortText& b)

@@ -6,6 +6,7 @@
 #include "tests/target/external/kel/KelArrayFixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -59,6 +60,30 @@ TEST_F(KelArraySortTest, ElementsWithEqualTextKeepTheirOrder)
                  [](KelValue* value) { return TextOf(value) == "1"; });
     std::copy_if(values.begin(), values.end(), std::back_inserter(expected),
                  [](KelValue* value) { return TextOf(value) == "b"; });
+    EXPECT_TRUE(Holds(array, expected));
+}
+
+// Texts that tie or differ around their first eight bytes, bytes above 0x7F
+// and enough numbers for several merge rounds: the order is strcmp's, and
+// equal texts keep their order.
+TEST_F(KelArraySortTest, TheDefaultOrderIsByteOrderOfTheWholeTextAndStable)
+{
+    std::vector<KelValue*> values;
+    for (const char* text : {"abcdefgh", "", "abcdefghi", "abcdefg", "abcdefgh", "abcdefgha", "abcdefgg\xc3\xa9",
+                             "\xc3\xa9", "abcdefghi", "a", "abcdefgh\x7f", "abcdefgh\xc3"}) {
+        values.push_back(Str(text));
+    }
+    uint32_t x = 1;
+    for (int i = 0; i < 150; ++i) {
+        x = (x * 75 + 74) & 16777215;
+        values.push_back(i % 5 == 0 ? Str("12345678") : Int(int32_t(x) - 8000000));
+    }
+    KelArray* array = ArrayOfValues(values);
+    Call(array, "sort");
+    std::vector<KelValue*> expected = values;
+    std::stable_sort(expected.begin(), expected.end(), [](KelValue* a, KelValue* b) {
+        return std::strcmp(TextOf(a).c_str(), TextOf(b).c_str()) < 0;
+    });
     EXPECT_TRUE(Holds(array, expected));
 }
 

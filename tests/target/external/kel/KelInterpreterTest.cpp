@@ -676,4 +676,119 @@ TEST_F(KelInterpreterTest, EveryFourThousandNinetySixthBackwardBranchIsAPreempti
     EXPECT_TRUE(world.Close());
 }
 
+// An integer comparison right before a conditional branch takes the branch
+// itself: every pairing of the two must branch as the boolean would have,
+// and leave nothing on the stack.
+TEST_F(KelInterpreterTest, AnIntegerComparisonBranchesAsItsBooleanWould)
+{
+    const struct {
+        const char* op;
+        bool (*holds)(int lower, int upper);
+    } ops[] = {
+        {"LessThan2", [](int b, int a) { return b < a; }},
+        {"LessThan", [](int b, int a) { return b < a; }},
+        {"Greater", [](int b, int a) { return b > a; }},
+        {"Equals", [](int b, int a) { return b == a; }},
+    };
+    const int pairs[][2] = {{1, 2}, {2, 1}, {2, 2}, {-3, 7}};
+    for (const auto& op : ops) {
+        for (const bool ifTrue : {true, false}) {
+            for (const auto& pair : pairs) {
+                SCOPED_TRACE(std::string(op.op) + (ifTrue ? " BranchIfTrue " : " BranchIfFalse ") +
+                             std::to_string(pair[0]) + "," + std::to_string(pair[1]));
+                Prepare(".stream main\n Push i:" + std::to_string(pair[0]) + " i:" + std::to_string(pair[1]) +
+                        "\n " + op.op + (ifTrue ? "\n BranchIfTrue taken" : "\n BranchIfFalse taken") +
+                        "\n Push i:0\n StoreRegister 0\n Pop\n BranchAlways done\ntaken:\n Push i:1\n StoreRegister 0\n"
+                        " Pop\ndone:\n End\n");
+                Begin();
+                RunFrame();
+                const bool taken = op.holds(pair[0], pair[1]) == ifTrue;
+                EXPECT_EQ(Text(Slot(0)), taken ? "1" : "0");
+                EXPECT_EQ(StackSize(), 0);
+                End();
+            }
+        }
+    }
+}
+
+// A body is a bounded range: a comparison or a store at its last byte keeps
+// its value as the result, and the branch or Pop that follows the body in
+// the image is not taken into it.
+TEST_F(KelInterpreterTest, TheInstructionAfterABoundedRangeIsNotJoinedToItsLastOne)
+{
+    Prepare(R"(
+.stream main
+    DefineFunction2 compares 0 ()
+        Push i:1 i:2
+        LessThan2
+    EndFunction
+    BranchIfTrue away
+    DefineFunction2 stores 0 ()
+        Push i:5
+        StoreRegister 1
+    EndFunction
+    Pop
+    Push i:0 s:"compares"
+    CallFunction
+    StoreRegister 0
+    Pop
+    Push i:0 s:"stores"
+    CallFunction
+    StoreRegister 2
+    Pop
+    BranchAlways done
+away:
+    Push s:"away"
+    StoreRegister 3
+    Pop
+done:
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "true");
+    EXPECT_EQ(Text(Slot(2)), "5");
+    EXPECT_EQ(Slot(3), gpUndefinedValue) << "no run reached the code after the branch";
+    EXPECT_EQ(StackSize(), 0);
+    End();
+}
+
+// A call by a plain name looks in the running function's locals before the
+// members of the object the code runs in.
+TEST_F(KelInterpreterTest, ACallByAPlainNameFindsTheRunningFunctionsLocalsFirst)
+{
+    Prepare(R"(
+.stream main
+    DefineFunction a ()
+        Push s:"member"
+        Return
+    EndFunction
+    DefineFunction outer ()
+        Push s:"a"
+        DefineFunction ()
+            Push s:"local"
+            Return
+        EndFunction
+        DefineLocal
+        Push i:0 s:"a"
+        CallFunction
+        Return
+    EndFunction
+    Push i:0 s:"outer"
+    CallFunction
+    StoreRegister 0
+    Pop
+    Push i:0 s:"a"
+    CallFunction
+    StoreRegister 1
+    Pop
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "local");
+    EXPECT_EQ(Text(Slot(1)), "member");
+    End();
+}
+
 }  // namespace

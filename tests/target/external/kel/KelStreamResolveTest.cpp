@@ -2,6 +2,7 @@
 // movie's item table under the running counter, and the image reads the
 // same afterwards (a walk-order file never changes at all).
 #include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
@@ -38,6 +39,32 @@ TEST_F(KelStreamResolveTest, AStreamThatIsOnlyEndPreparesAndUnpreparesToItself)
     EXPECT_EQ(movie.Counter(), 0);
     ASSERT_TRUE(movie.Unresolve());
     EXPECT_EQ(movie.Copy(), assembly.image);
+}
+
+// A push reads a register item's number beside the item: it follows the
+// item through growth, Take and an empty or unknown handle, and a number
+// of -1 is a register's like any other.
+TEST_F(KelStreamResolveTest, TheItemTableKeepsEachRegisterItemsNumberBesideIt)
+{
+    KelItemTable table;
+    auto* const five = new KelRegister(5);
+    auto* const minusOne = new KelRegister(-1);
+    KelValue* const number = KelInteger::Create(5);
+    for (KelValue* value : {static_cast<KelValue*>(five), static_cast<KelValue*>(minusOne), number}) value->AddRef();
+    ASSERT_TRUE(table.Reserve(2));
+    table.Set(0, five);
+    table.Set(1, number);
+    ASSERT_TRUE(table.Reserve(40));
+    table.Set(39, minusOne);
+    EXPECT_EQ(table.RegisterAt(0), 5);
+    EXPECT_EQ(table.RegisterAt(1), KelItemTable::kNotARegister);
+    EXPECT_EQ(table.RegisterAt(2), KelItemTable::kNotARegister) << "empty";
+    EXPECT_EQ(table.RegisterAt(39), -1);
+    EXPECT_EQ(table.RegisterAt(40), KelItemTable::kNotARegister) << "unknown";
+    EXPECT_EQ(table.Take(0), five);
+    EXPECT_EQ(table.RegisterAt(0), KelItemTable::kNotARegister);
+    five->Release();
+    table.ReleaseAll();
 }
 
 TEST_F(KelStreamResolveTest, EverySixteenthItemDrainsAndEveryItemStaysAlive)

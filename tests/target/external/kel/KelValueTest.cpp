@@ -208,6 +208,34 @@ TEST_F(KelValueTest, SuspendedDeletionsLeaveCollectedValuesToTheCollector)
     collected->ForceDelete();
 }
 
+// The inline release of a last reference queues the value only where
+// Release would: not while deletions are suspended for a collected value,
+// and not into a full vector, where the value dies at once.
+TEST_F(KelValueTest, TheFastLastReleaseQueuesOnlyWhereReleaseWould)
+{
+    auto* collected = new GCValue(KelVFT_Object);
+    collected->AddRef();
+    gpValuesToRelease->ReleaseValues();
+    KelValue::sbSuspendRefcountDeletions = 1;
+    KelFastRelease(collected);
+    KelValue::sbSuspendRefcountDeletions = 0;
+    EXPECT_EQ(collected->getRefCount(), 0u);
+    EXPECT_FALSE(collected->IsReleaseAtEnd()) << "left to the collector";
+    EXPECT_FALSE(Died(collected));
+    collected->ForceDelete();
+
+    KelInitParmsT parms;
+    parms.iDeferedVectorSize = 1;
+    Restart(parms);
+    auto* first = new NoGCValue(KelVFT_Lookup);
+    auto* second = new NoGCValue(KelVFT_Lookup);
+    second->AddRef();
+    KelFastRelease(second);
+    EXPECT_TRUE(Died(second)) << "the full vector cannot take it";
+    gpValuesToRelease->ReleaseValues();
+    EXPECT_TRUE(Died(first));
+}
+
 TEST_F(KelValueTest, RootCountSaturates)
 {
     auto* value = new NoGCValue(KelVFT_Lookup);

@@ -572,6 +572,31 @@ TEST_F(KelVariablesTest, SettingProtoThroughSetMemberMarksTheClass)
     EXPECT_EQ(o->GetNativeHashVirtual()->Get__Proto__(), base);
 }
 
+// A plain object's own member answers a member read, except where a
+// reserved name, a "$" text or a class member answers before it; names
+// ignore case, and a name it lacks goes on along its __proto__ chain.
+TEST_F(KelVariablesTest, APlainObjectsOwnMembersAnswerAfterReservedAndClassNames)
+{
+    KelObject* const o = Object();
+    KelObject* const base = Object();
+    Put(root, "o", o);
+    for (const char* name : {"_root", "registerClass", "$x", "Mixed"}) Put(o, name, 6);
+    Put(base, "y", 9);
+    o->Set__Proto__(base);
+    std::string lines;
+    int reg = 0;
+    for (const char* name : {"_root", "registerClass", "$x", "mIXED", "y"}) {
+        lines += " PushStringGetVar \"o\"\n Push s:\"" + std::string(name) + "\"\n GetMember\n StoreRegister " +
+                 std::to_string(reg++) + "\n Pop\n";
+    }
+    const auto seen = Run(lines, root, 5);
+    EXPECT_EQ(seen[0], VarText(root));
+    EXPECT_NE(seen[1], "6");
+    EXPECT_EQ(seen[2], "$x");
+    EXPECT_EQ(seen[3], "6");
+    EXPECT_EQ(seen[4], "9");
+}
+
 TEST_F(KelVariablesTest, HandlesKeepTheirDepthSignAndAZombieItsLastReference)
 {
     for (int32_t depth : {-1, 0, 5, 16384 + 300, 65535, -65536}) {

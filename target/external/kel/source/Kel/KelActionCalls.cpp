@@ -4,6 +4,7 @@
 // of its body; the this-stack's capacity bounds the nesting.
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 
+#include "target/external/kel/source/Kel/KelActionOperands.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
 #include "target/external/kel/source/Kel/KelActionStreamOperands.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
@@ -101,7 +102,20 @@ void KelActionInterpreter::_FunctionKelActionCallFunction(KelActionInterpreter* 
     if (target->isArray()) target = static_cast<KelArray*>(target)->get(0);
     KelValue* function = target;
     KelValue* thisValue = ctx->pCurrentContext;
-    if (target->isString()) {
+    // A plain name outside a With, as the path below finds it: in the running
+    // function's scope chain, else as a member of a plain object's own
+    // dictionary; anything else takes the path below.
+    KelValue* known = nullptr;
+    const OvStringC* const plain = ctx->pCurWith == nullptr && ctx->pCurrentContext != nullptr
+                                       ? KelPlainMemberName(ctx->pCurrentContext, target)
+                                       : nullptr;
+    if (plain != nullptr && KelIsPlainName(*plain)) {
+        if (interp->mpCurrentFunction != nullptr) known = interp->mpCurrentFunction->GetInScopeChain(plain);
+        if (known == nullptr) known = ctx->pCurrentContext->c_object()->Lookup(plain);
+    }
+    if (known != nullptr) {
+        function = known;
+    } else if (target->isString()) {
         const OvStringC path = CallTextOf(target);
         KelValue* context = nullptr;
         OvStringC name;

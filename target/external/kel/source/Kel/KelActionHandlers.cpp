@@ -79,9 +79,32 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
     const unsigned char* const slots = ctx->image.Resolve(StoredGet<KelConstantPool, KelConstantPool::apItems>(pool),
                                                           uint64_t(count) * KelConstantPool::kItemSize);
     if (slots == nullptr) return;
-    for (int32_t i = 0; i < count && !interp->mbAbortExecution; ++i) {
+    const KelItemTable* const items = ctx->pItems;
+    KelBasePtrStack<KelValue>& stack = interp->stack;
+    if (items == nullptr || stack.GetCapacity() - stack.size() < count) {
+        for (int32_t i = 0; i < count && !interp->mbAbortExecution; ++i) {
+            const uint32_t handle = LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize);
+            interp->stackPushIndirect(OrUndefined(items != nullptr ? items->At(handle) : nullptr));
+        }
+        return;
+    }
+    // Every push of the list fits: most lists are a few registers and
+    // constants, pushed without the capacity test of each single push.
+    for (int32_t i = 0; i < count; ++i) {
         const uint32_t handle = LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize);
-        interp->stackPushIndirect(OrUndefined(ctx->pItems != nullptr ? ctx->pItems->At(handle) : nullptr));
+        const int64_t number = items->RegisterAt(handle);
+        KelValue* value = nullptr;
+        if (number != KelItemTable::kNotARegister) {
+            value = KelScriptFunctionBase::GetRegisterValue(static_cast<int32_t>(number));
+            if (interp->mbAbortExecution) return;
+        } else {
+            value = OrUndefined(items->At(handle));
+            if (value->getVtblIndex() == KelVFT_Lookup) {
+                value = OrUndefined(interp->constantPool.At(static_cast<const KelLookup*>(value)->nLookup));
+            }
+        }
+        stack.appendUnchecked(value);
+        KelFastAddRef(value);
     }
 }
 
@@ -103,6 +126,11 @@ void KelActionInterpreter::_FunctionKelActionStoreRegister(KelActionInterpreter*
     if (operand == nullptr) return;
     const uint32_t number = StoredGet<KelAction_StoreRegister, KelAction_StoreRegister::nRegister>(operand);
     KelScriptFunctionBase::SetRegisterValue(static_cast<int32_t>(number), interp->stackAt(0));
+    // An assignment statement stores and pops: the Pop runs here, undispatched.
+    if (interp->nextRunsAs(ctx, KelActionPop)) {
+        ++ctx->pInstruction;
+        _FunctionKelActionPop(interp, ctx);
+    }
 }
 
 void KelActionInterpreter::_FunctionKelActionBranchAlways(KelActionInterpreter* interp, LocalContextT* ctx)

@@ -64,6 +64,9 @@ struct LocalContextT {
     // The image the stream lies in, found once when the stream starts.
     ELoadedBlock image;
     const KelItemTable* pItems;
+    // The first byte the run may not take as an opcode: the image's end, or
+    // a bounded range's end when that comes first.
+    const unsigned char* pRunEnd;
 };
 
 class KelActionInterpreter {
@@ -105,6 +108,14 @@ public:
     void clearThrownValue();
     // Every loop stops while this holds: a value is thrown, or the execution ends.
     bool doUnwindStack() const { return hasThrownValue() || mbAbortExecution; }
+    // Whether the run loop would take opcode next, with nothing of its own
+    // to do first: a handler may then do that instruction's work itself and
+    // step over its opcode byte, as the loop would have dispatched it.
+    bool nextRunsAs(const LocalContextT* ctx, uint8_t opcode) const
+    {
+        return ctx->pInstruction < ctx->pRunEnd && *ctx->pInstruction == opcode && !doUnwindStack() &&
+               !ctx->bEncounteredReturn && ctx->pRemoveWithAt != ctx->pInstruction;
+    }
     // Drops the current dictionary when it lies in image, which is leaving
     // the registry: nothing may read a released movie's slots.
     void forgetImage(const ELoadedBlock& image);
@@ -391,6 +402,17 @@ private:
     // Stores the thrown value under the catch's name (a text in the image).
     void catchByName(LocalContextT* ctx, uint32_t namePointer);
     void branch(LocalContextT* ctx, const unsigned char* operand, bool taken);
+
+public:
+    // A conditional branch's work once its condition is known and popped:
+    // the jump when taken, then the drain an idle stack allows.
+    void branchOn(LocalContextT* ctx, const unsigned char* operand, bool taken)
+    {
+        branch(ctx, operand, taken);
+        idleDrain();
+    }
+
+private:
     // Every jump back in a stream (a taken branch, a With skipping its block
     // to an earlier end) may close a loop: it is a step and a preemption point.
     void backwardJump();

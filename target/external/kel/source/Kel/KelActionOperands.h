@@ -1,6 +1,7 @@
-// What the operator, string and conversion handlers share: the version-7
-// undefined rule, the text of an operand, and putting one result in place
-// of the operands on top of the operand stack.
+// What the operator, string, conversion, member and call handlers share:
+// the version-7 undefined rule, the text of an operand, the names a plain
+// object answers itself, and putting one result in place of the operands on
+// top of the operand stack.
 #pragma once
 
 #include "target/external/kel/include/kel/Kel.h"
@@ -23,6 +24,32 @@ inline bool KelIsSwf7()
 inline bool KelIsStringValue(const KelValue* value)
 {
     return value->getIsDefined() && value->getVtblIndex() == KelVFT_StringValue;
+}
+
+// Characters that mark a name as a path: every one below '0' ('.', '/',
+// '-', '$', the space) and ':'.
+inline bool KelIsPlainName(const OvStringC& name)
+{
+    const char* const text = name.c_str();
+    for (int i = 0, n = name.GetLength(); i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < '0' || c == ':') return false;
+    }
+    return true;
+}
+
+// The text of a member name that a plain object's own dictionary answers
+// first, before any other place a member read or write looks: a string
+// value's text that no reserved name, no "$" text and no class member
+// ("registerClass") takes. Null for any other object or name.
+inline const OvStringC* KelPlainMemberName(const KelValue* object, KelValue* name)
+{
+    if (!object->isObject() || !KelIsStringValue(name)) return nullptr;
+    const OvStringC& text = static_cast<KelString*>(name)->str;
+    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
+        return nullptr;
+    }
+    return &text;
 }
 
 inline bool KelEitherUndefinedUnder7(const KelValue* a, const KelValue* b)

@@ -7,6 +7,7 @@
 
 #include "common/base/core/Numeric.h"
 #include "target/external/kel/source/Kel/KelActionOperands.h"
+#include "target/external/kel/source/Kel/KelActionStreamOperands.h"
 #include "target/external/kel/source/Kel/KelIsNaN.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
@@ -67,6 +68,25 @@ void Push2(KelActionInterpreter* interp, KelValue* result)
 KelValue* Bool(bool value)
 {
     return KelBoolean::Create(value);
+}
+
+// A comparison of two integers in place of the two operands. Followed by a
+// conditional branch, which would pop the boolean at once, the branch is
+// taken here on the result and no boolean is made.
+void PushComparison(KelActionInterpreter* interp, LocalContextT* ctx, bool result)
+{
+    if (interp->stack.size() >= 2) {
+        const bool ifTrue = interp->nextRunsAs(ctx, KelActionBranchIfTrue);
+        if (ifTrue || interp->nextRunsAs(ctx, KelActionBranchIfFalse)) {
+            ++ctx->pInstruction;
+            const unsigned char* const operand = TakeAligned(ctx, KelOperand::Branch);
+            if (operand == nullptr) return Push2(interp, Bool(result));
+            interp->stackPop(2);
+            interp->branchOn(ctx, operand, result == ifTrue);
+            return;
+        }
+    }
+    Push2(interp, Bool(result));
 }
 
 // Add, Subtract and Multiply: integers when both operands are, else floats.
@@ -299,22 +319,22 @@ void KelActionInterpreter::_FunctionKelActionNot(KelActionInterpreter* interp, L
     KelReplaceOperands(interp, 1, Bool(!interp->stackAt(0)->toBool()));
 }
 
-void KelActionInterpreter::_FunctionKelActionEquals(KelActionInterpreter* interp, LocalContextT*)
+void KelActionInterpreter::_FunctionKelActionEquals(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(a) == IntOf(b)));
+    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(a) == IntOf(b));
     // The difference is rounded to single precision, the bound is double.
     const float difference = std::fabs(a->toFloat() - b->toFloat());
     Push2(interp, Bool(static_cast<double>(difference) < 0.001));
 }
 
-void KelActionInterpreter::_FunctionKelActionLessThan(KelActionInterpreter* interp, LocalContextT*)
+void KelActionInterpreter::_FunctionKelActionLessThan(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) < IntOf(a)));
+    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(b) < IntOf(a));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
     Push2(interp, Bool(b->toFloat() < a->toFloat()));
 }
@@ -380,11 +400,11 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     Push2(interp, KelFloat::Create(a->toFloat() + b->toFloat()));
 }
 
-void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* interp, LocalContextT*)
+void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) < IntOf(a)));
+    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(b) < IntOf(a));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
     if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(b, a)));
     if (_isNaN(a) || _isNaN(b)) return Push2(interp, gpUndefinedValue);
@@ -393,11 +413,11 @@ void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* int
 }
 
 // Unlike LessThan2 there is no numeric-text test: a text that is no number reads as 0.
-void KelActionInterpreter::_FunctionKelActionGreater(KelActionInterpreter* interp, LocalContextT*)
+void KelActionInterpreter::_FunctionKelActionGreater(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return Push2(interp, Bool(IntOf(b) > IntOf(a)));
+    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(b) > IntOf(a));
     if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
     if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(a, b)));
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() > a->toFloat()));

@@ -46,16 +46,28 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                       .bEncounteredReturn = false,
                       .pParentCharacter = pParentCharacter,
                       .image = image,
-                      .pItems = pItems};
+                      .pItems = pItems,
+                      .pRunEnd = nullptr};
     // As a member read: "super" is a plain name and there is no with-object
     // yet, so the path split a variable read starts with would give the same
     // context and name; and the reserved word always answers, so nothing
-    // after it differs either. Every call runs this.
-    ctx.pSuper = getVariable(pCurrentContext, nullptr, &StringPool::GetString(SC_super), 1, 1, 1);
+    // after it differs either. Every call runs this, so the read's places
+    // are asked here in its order without the name search of the reserved word.
+    const OvStringC& super = StringPool::GetString(SC_super);
+    KelValue* found = mpCurrentFunction != nullptr ? mpCurrentFunction->GetInScopeChain(&super) : nullptr;
+    if (found == nullptr && pCurrentContext != nullptr && !pCurrentContext->isUndefined()) {
+        found = pCurrentContext->objectMemberLookup(pCurrentContext, &super);
+        if (found == nullptr) found = pCurrentContext->findSuper();
+    }
+    ctx.pSuper = found != nullptr ? found : gpUndefinedValue;
     const int32_t savedFrameBase = mnStackFrameBase;
     mnStackFrameBase = stack.size();
 
     const unsigned char* const imageEnd = image.pBytes + image.nSize;
+    ctx.pRunEnd = imageEnd;
+    if (bounded && aActionStream < imageEnd && uint64_t(nMaxStreamBytes) < uint64_t(imageEnd - aActionStream)) {
+        ctx.pRunEnd = aActionStream + nMaxStreamBytes;
+    }
     while (!doUnwindStack()) {
         if (ctx.pRemoveWithAt != nullptr && ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
         // A stream that runs off its image (one never checked) ends there as at an End byte.

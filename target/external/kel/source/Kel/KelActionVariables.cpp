@@ -39,18 +39,6 @@ constinit OvStringC KelActionInterpreter::gstrTempString(nullptr);
 
 namespace {
 
-// Characters that mark a name as a path: every one below '0' ('.', '/',
-// '-', '$', the space) and ':'.
-bool IsPlainName(const OvStringC& name)
-{
-    const char* const text = name.c_str();
-    for (int i = 0, n = name.GetLength(); i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < '0' || c == ':') return false;
-    }
-    return true;
-}
-
 KelValue* FindIn(KelValue* context, const OvStringC& name, KelValue* with)
 {
     return context != nullptr ? context->findChild(&name, with) : nullptr;
@@ -130,7 +118,7 @@ int KelActionInterpreter::getContext(KelValue* pCurrentContext, KelValue* pWith,
                                      KelValue** ppContext, OvStringC& sName)
 {
     const OvStringC& text = *pVarName;
-    if (pWith == nullptr && IsPlainName(text)) {
+    if (pWith == nullptr && KelIsPlainName(text)) {
         *ppContext = pCurrentContext;
         sName = text;
         return 0;
@@ -385,7 +373,11 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
     KelValue* const name = interp->stackAt(0);
     KelValue* const object = interp->stackAt(1);
     KelValue* result = gpUndefinedValue;
-    if (name->isUndefined() || object->isUndefined()) {
+    const OvStringC* const plain = KelPlainMemberName(object, name);
+    if (plain != nullptr) {
+        KelValue* const own = object->c_object()->Lookup(plain);
+        result = own != nullptr ? own : interp->getVariable(object, nullptr, plain, 1, 0, 1);
+    } else if (name->isUndefined() || object->isUndefined()) {
         result = gpUndefinedValue;
     } else if (object->isArray() && IsNumeric(name)) {
         result = OrUndefined(object->c_array()->get(name->toInteger()));
@@ -405,7 +397,11 @@ void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* int
     KelValue* const value = interp->stackAt(0);
     KelValue* const name = interp->stackAt(1);
     KelValue* const object = interp->stackAt(2);
-    if (object->isArray() && IsNumeric(name)) {
+    // A plain object's member is stored as the general write below stores it,
+    // without looking for a class member or a path first.
+    if (const OvStringC* const plain = KelPlainMemberName(object, name); plain != nullptr && *plain != "__proto__") {
+        StoreMember(object, object->c_object()->GetNativeHashVirtual(), *plain, value);
+    } else if (object->isArray() && IsNumeric(name)) {
         object->c_array()->set(name->toInteger(), value);
     } else if (object->ContainsNativeHashVirtual() || object->isCIH(false)) {
         const OvStringC text = TextOf(name);

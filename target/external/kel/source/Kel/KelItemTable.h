@@ -30,9 +30,15 @@ public:
     // with nothing changed, for a count above kMaxCapacity.
     bool Reserve(uint32_t count);
     // Stores value under a handle below the reserved count.
-    void Set(uint32_t handle, KelValue* value) { m_apValues[handle] = value; }
+    void Set(uint32_t handle, KelValue* value);
     // The value under a handle; null for an empty or unknown handle.
     KelValue* At(uint32_t handle) const { return handle < m_nCapacity ? m_apValues[handle] : nullptr; }
+    // The register a register item under a handle stands for, kept beside
+    // the item so that a push need not read the item; kNotARegister for any
+    // other item and for an empty or unknown handle.
+    // (Wider than a register number, which any 32-bit value may be.)
+    static constexpr int64_t kNotARegister = INT64_MIN;
+    int64_t RegisterAt(uint32_t handle) const { return handle < m_nCapacity ? m_anRegisters[handle] : kNotARegister; }
     // The value under a handle, which becomes empty; null as At.
     KelValue* Take(uint32_t handle);
     // Gives back every value still held (KelReleaseItem); a movie does this
@@ -45,4 +51,5 @@ public:
 private:
     uint32_t m_nCapacity = 0;
     KelValue** m_apValues = nullptr;
+    int64_t* m_anRegisters = nullptr;
 };

@@ -38,9 +38,9 @@ void Merge(T* left, T* const middle, T* const end, T* out, const Compare& compar
 // Bottom-up merge sort of from's count entries, to as scratch; answers the
 // buffer that ends up holding the sorted entries.
 template <class T, class Compare>
-T* MergeSort(T* from, T* to, int32_t count, const Compare& compare)
+T* MergeSort(T* from, T* to, int32_t count, const Compare& compare, int32_t firstWidth = 1)
 {
-    for (int32_t width = 1; width < count; width *= 2) {
+    for (int32_t width = firstWidth; width < count; width *= 2) {
         for (int32_t low = 0; low < count; low += 2 * width) {
             const int32_t middle = std::min(low + width, count);
             const int32_t high = std::min(low + 2 * width, count);
@@ -141,6 +141,54 @@ void KelArray::SortSlots(Compare compare)
     KelFreeValueBlock(block, 2 * slots);
 }
 
+namespace {
+
+// An element's text for the default order: its first eight bytes as one
+// big-endian word (zeros past the end), which orders as strcmp does on
+// those bytes, so most comparisons read no text at all.
+struct KelSortText {
+    uint64_t prefix;
+    const char* text;
+    int32_t index;
+};
+
+uint64_t TextPrefix(const char* text)
+{
+    uint64_t prefix = 0;
+    int i = 0;
+    for (; i < 8 && text[i] != '\0'; ++i) prefix = prefix << 8 | static_cast<unsigned char>(text[i]);
+    // An empty text is the zero word (a shift by 64 bits would be undefined).
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
+}
+
+int CompareSortTexts(const KelSortText& a, const KelSortText& b)
+{
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    // Equal prefixes: equal texts when the first ends inside them, else the rest decides.
+    if ((a.prefix & 0xFF) == 0) return 0;
+    return std::strcmp(a.text + 8, b.text + 8);
+}
+
+// Stable insertion sort of runs of kTextRun entries, then the merges: the
+// comparison has no side effects, so how many it takes is free to change.
+constexpr int32_t kTextRun = 8;
+
+KelSortText* SortTexts(KelSortText* keys, KelSortText* scratch, int32_t count)
+{
+    for (int32_t low = 0; low < count; low += kTextRun) {
+        const int32_t high = std::min(low + kTextRun, count);
+        for (int32_t i = low + 1; i < high; ++i) {
+            const KelSortText key = keys[i];
+            int32_t j = i;
+            for (; j > low && CompareSortTexts(keys[j - 1], key) > 0; --j) keys[j] = keys[j - 1];
+            keys[j] = key;
+        }
+    }
+    return MergeSort(keys, scratch, count, CompareSortTexts, kTextRun);
+}
+
+}  // namespace
+
 // The default order compares texts, and making a number's text costs far
 // more than comparing it: each element's text is made once, not at each of
 // its comparisons. The elements are held as SortSlots holds them, though
@@ -152,23 +200,21 @@ void KelArray::SortSlotsByText()
     const auto slots = static_cast<uint32_t>(count);
     KelValue** const block = KelRegrowValueBlock(nullptr, 0, slots);
     auto* const texts = new OvStringC[slots];
-    auto* const order = new int32_t[2 * size_t(slots)];
+    auto* const keys = new KelSortText[2 * size_t(slots)];
     for (int32_t i = 0; i < count; ++i) {
         block[i] = mpValues[i];
         if (block[i] != nullptr) block[i]->AddRef();
         OrUndefinedSlot(block[i])->toString(texts[i]);
-        order[i] = i;
+        keys[i] = {TextPrefix(texts[i].c_str()), texts[i].c_str(), i};
     }
-    const int32_t* const sorted = MergeSort(order, order + count, count, [texts](int32_t a, int32_t b) {
-        return std::strcmp(texts[a].c_str(), texts[b].c_str());
-    });
+    const KelSortText* const sorted = SortTexts(keys, keys + count, count);
     if (mnLength == count) {
-        for (int32_t i = 0; i < count; ++i) std::swap(mpValues[i], block[sorted[i]]);
+        for (int32_t i = 0; i < count; ++i) std::swap(mpValues[i], block[sorted[i].index]);
     }
     for (int32_t i = 0; i < count; ++i) {
         if (block[i] != nullptr) block[i]->Release();
     }
-    delete[] order;
+    delete[] keys;
     delete[] texts;
     KelFreeValueBlock(block, slots);
 }

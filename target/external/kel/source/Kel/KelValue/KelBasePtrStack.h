@@ -52,6 +52,9 @@ public:
         m_aElements[m_nElements++] = value;
         return true;
     }
+    // Appends without the capacity test or touching references; the caller
+    // has made sure there is room.
+    void appendUnchecked(T* value) { m_aElements[m_nElements++] = value; }
     // Removes the top entry and hands it over; the caller knows there is one.
     T* removeTop()
     {

@@ -11,6 +11,7 @@
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstddef>
@@ -93,6 +94,13 @@ public:
         return (mnValueData & (kInDeferredVector | kAllowsDelayedDeletion | kMaxRefCountHit)) ==
                (kInDeferredVector | kAllowsDelayedDeletion);
     }
+    // Mortal, deletable late and not waiting in the deferred vector: a
+    // release to 0 queues it there.
+    bool IsUnqueuedTemporary() const
+    {
+        return (mnValueData & (kInDeferredVector | kAllowsDelayedDeletion | kMaxRefCountHit)) ==
+               kAllowsDelayedDeletion;
+    }
     // One reference more or fewer, for a count known to stay within 1..4094.
     void IncRefCountInRange() { mnValueData += 1u << kRefCountShift; }
     void DecRefCountInRange() { mnValueData -= 1u << kRefCountShift; }
@@ -137,6 +145,10 @@ public:
     // the extension object's and the global object's members. Null when
     // nothing answers.
     KelValue* findChild(const OvStringC* name, KelValue* context);
+    // Whether findChild answers name with a reserved name's value.
+    static bool isReservedName(const OvStringC& name);
+    // What findChild answers for "super" with this value as the context.
+    KelValue* findSuper();
     // The value is MovieClip's prototype or has it on its __proto__ chain
     // before Object's prototype.
     bool isMCInParentChain();
@@ -250,9 +262,20 @@ inline void KelFastAddRef(KelValue* value)
 inline void KelFastRelease(KelValue* value)
 {
     const uint32_t count = value->getRefCount();
-    if (KelHasPlainCounting(value) && (count >= 2 || (count == 1 && value->IsQueuedTemporary()))) {
-        value->DecRefCountInRange();
-        return;
+    if (KelHasPlainCounting(value)) {
+        if (count >= 2 || (count == 1 && value->IsQueuedTemporary())) {
+            value->DecRefCountInRange();
+            return;
+        }
+        // The last reference of a value that waits for the next drain, as
+        // Release queues it: a register's old number at every assignment.
+        if (count == 1 && value->IsUnqueuedTemporary() && KelValue::sbSuspendRefcountDeletions == 0 &&
+            !gpValuesToRelease->IsVectorFull()) {
+            value->DecRefCountInRange();
+            value->SetReleaseAtEnd();
+            gpValuesToRelease->PushValue(value);
+            return;
+        }
     }
     value->Release();
 }

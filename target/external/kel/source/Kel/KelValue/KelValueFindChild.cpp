@@ -217,6 +217,16 @@ KelValue* KelValue::findChild(const OvStringC* name, KelValue* context)
     return gpGlobalGlobalObject != nullptr ? gpGlobalGlobalObject->Lookup(name) : nullptr;
 }
 
+bool KelValue::isReservedName(const OvStringC& name)
+{
+    return kReservedWords.in_word_set(name.c_str(), name.GetLength()) != nullptr;
+}
+
+KelValue* KelValue::findSuper()
+{
+    return ResolveReservedWord(RW_super, this, this);
+}
+
 bool KelValue::isMCInParentChain()
 {
     const KelValue* const stop = KelWalkProtoChain(

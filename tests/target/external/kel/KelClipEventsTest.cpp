@@ -42,7 +42,8 @@ protected:
     KelValue* RegisterClass()
     {
         Put(clip, "probe", new KelNativeFunction(ProbeConstructor));
-        EXPECT_EQ(Run(" Push s:\"Cls\"\n DefineFunction ()\n  PushThisVariable\n  Push i:1 s:\"probe\"\n  CallFunction\n  Pop\n"
+        EXPECT_EQ(Run(" Push s:\"Cls\"\n DefineFunction ()\n  PushThisVariable\n  Push i:1 s:\"probe\"\n  "
+                      "CallFunction\n  Pop\n"
                       " EndFunction\n SetVariable\n"
                       " Push s:\"Cls\"\n GetVariable\n Push s:\"prototype\"\n GetMember\n Push s:\"onEnterFrame\"\n"
                       " DefineFunction ()\n  Push s:\"class enter\"\n  Trace\n EndFunction\n SetMember\n"
@@ -84,8 +85,6 @@ TEST_F(KelClipEventsTest, AClipPlaysItsFramesAndRebuildsFrameZeroAfterTheLast)
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(sTraces, c.traces);
-        TearDown();
-        SetUp();
     }
 }
 

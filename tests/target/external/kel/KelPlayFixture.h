@@ -37,12 +37,22 @@ protected:
         KelStageTest::TearDown();
     }
 
-    // Stages the movie and puts its root at level 0 of the level list.
+    // Stages the movie and puts its root at level 0 of the level list; a
+    // second call starts the root again, empty, on the new movie.
     void Play(std::vector<KelWriterFrame> mainFrames, std::vector<KelWriterFrame> clipFrames = {},
               std::vector<KelWriterExport> exports = {}, uint32_t period = 33)
     {
+        if (m_onStage) {
+            rootPart->displayList.clear(false);
+            clipPart->displayList.clear(false);
+            gpPool->GetActionPool()->ClearActions();
+            rootPart->nFrame = -1;
+            rootPart->nLeftoverTime = 0;
+            rootPart->setIsPlaying(true);
+            sTraces.clear();
+        }
         StageMovie(std::move(mainFrames), std::move(clipFrames), std::move(exports), period);
-        gpPool->displayList.insert(0, root);
+        if (!m_onStage) gpPool->displayList.insert(0, root);
         m_onStage = true;
     }
 

@@ -55,6 +55,7 @@ TEST_F(KelPlayerLoopTest, ElapsedTimeBecomesWholeFramesOfTheFirstLevelsPeriod)
         Play({{}}, {}, {}, c.period);
         gbSavedInputsEnabled = c.recording ? 1 : 0;
         gpLinker->nUpdatesForTest = 0;
+        gpPool->nProcessInputsForTest = 0;
         gnCurTick = 0;
         for (size_t i = 0; i < c.updates.size(); ++i) {
             const bool played = _tick(c.updates[i]);
@@ -64,8 +65,6 @@ TEST_F(KelPlayerLoopTest, ElapsedTimeBecomesWholeFramesOfTheFirstLevelsPeriod)
         }
         EXPECT_EQ(gnCurTick, uint32_t(c.frames.back()) * c.period);
         EXPECT_EQ(gpPool->nProcessInputsForTest, gpLinker->nUpdatesForTest);
-        TearDown();
-        SetUp();
     }
 }
 
@@ -149,8 +148,6 @@ TEST_F(KelPlayerLoopTest, FrameActionsRunOnlyWhileTheirTimelineShowsTheirFrameUn
         Play(c.frames);
         Frames(c.play);
         EXPECT_EQ(sTraces, c.traces);
-        TearDown();
-        SetUp();
     }
 }
 
@@ -197,12 +194,10 @@ TEST_F(KelPlayerLoopTest, AnEnterFrameClipActionAtTheFrontAndTwoFrameActionsAllR
 TEST_F(KelPlayerLoopTest, NewInstancesStartInTheOrderListedAndTheListEmpties)
 {
     Stage({});
-    KelCIH* const sprite = Held(
-        clipPart->displayList.placeObject(nullptr, 1, CharacterOf(kSprite), nullptr, clip, 0, -1, nullptr, nullptr, nullptr, 0.0f,
-                           nullptr));
-    KelCIH* const button = Held(
-        clipPart->displayList.placeObject(nullptr, 2, CharacterOf(kButton), nullptr, clip, 0, -1, nullptr, nullptr, nullptr, 0.0f,
-                           nullptr));
+    KelCIH* const sprite = Held(clipPart->displayList.placeObject(nullptr, 1, CharacterOf(kSprite), nullptr, clip, 0,
+                                                                  -1, nullptr, nullptr, nullptr, 0.0f, nullptr));
+    KelCIH* const button = Held(clipPart->displayList.placeObject(nullptr, 2, CharacterOf(kButton), nullptr, clip, 0,
+                                                                  -1, nullptr, nullptr, nullptr, 0.0f, nullptr));
     ASSERT_EQ(gpPool->nNewInsts, 2);
     // A button that lost its state goes up again.
     static_cast<KelCharacterButtonInst*>(button->pData)->nState = KelCharacterButtonRecordState_None;

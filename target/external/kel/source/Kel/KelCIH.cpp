@@ -184,7 +184,8 @@ void KelCIH::ClearCIH(bool runUnload)
         if (runUnload && getVtblIndex() == KelVFT_CharacterSpriteInst) {
             queueClipEvents(4, 0, 0);
             KelValue* const handler = FindUnloadHandler(this);
-            if (handler != nullptr && handler->getIsDefined() && KelIsScriptFunctionKind(handler)) CallUnloadHandler(this, handler);
+            if (handler != nullptr && handler->getIsDefined() && KelIsScriptFunctionKind(handler))
+                CallUnloadHandler(this, handler);
         }
         setGCRoot(0);
         KelCharacterInst* const data = std::exchange(pData, nullptr);

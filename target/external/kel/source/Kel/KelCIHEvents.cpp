@@ -67,8 +67,8 @@ void RunClipActionNow(KelCIH* clip, const KelActionBlock* block, const char* nam
     KelMovieImage image;
     const unsigned char* const stream = KelActionBlockStream(block, &image);
     if (stream == nullptr) return;
-    auto* const function = new KelScriptFunctionByteCodeBlock(stream, -1, gKelActionInterpreter.constantPool, name,
-                                                              clip, nullptr);
+    auto* const function =
+        new KelScriptFunctionByteCodeBlock(stream, -1, gKelActionInterpreter.constantPool, name, clip, nullptr);
     CallOnClip(clip, function, gKelActionInterpreter.thisStack);
 }
 

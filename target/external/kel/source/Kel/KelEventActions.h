@@ -33,7 +33,8 @@ void KelForEachEventAction(const KelEventActionSet* actions, Visit visit)
         info.block.Resolve(StoredGet<S, S::aEventActions>(set), uint64_t(count) * E::kStoredSize);
     for (int32_t i = 0; blocks != nullptr && i < count; ++i) {
         const uint8_t* const block = blocks + uint32_t(i) * E::kStoredSize;
-        visit(KelEventActionView{StoredGet<E, E::nTriggers>(block), StoredGet<E, E::nKeyCode>(block),
-                                 reinterpret_cast<const KelActionBlock*>(block + kStoredFieldOf<E, E::aActionStream>.offset)});
+        visit(KelEventActionView{
+            StoredGet<E, E::nTriggers>(block), StoredGet<E, E::nKeyCode>(block),
+            reinterpret_cast<const KelActionBlock*>(block + kStoredFieldOf<E, E::aActionStream>.offset)});
     }
 }

@@ -3,8 +3,7 @@
 // input sets, the buttons drawn in the last render, the level list, the
 // interval timers that setInterval fills and clearInterval empties, the
 // queued inputs, the action ring, the drag and pointer state, and the
-// clock (milliseconds of movie time played, which tests set until the
-// player loop advances it). Every array is sized once from the start-up
+// milliseconds of movie time played. Every array is sized once from the start-up
 // parameters. What the player keeps it holds by a reference and marks for
 // the collector: the new instances, the drawn buttons, the set members,
 // the focus button, the queued entries, the timers' functions, this values

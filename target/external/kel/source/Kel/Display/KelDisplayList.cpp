@@ -306,7 +306,8 @@ KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter ch
     if (handle == nullptr) {
         const KelCharacter before = DefinedCharacterAt(*this, depth, name);
         instantiateCharacter(depth, ch, name, parent, replace, clipDepth, &handle, &isNew);
-        newCharacter = handle != nullptr && (isNew != 0 || !(handle->pData->pCharacter == before));
+        const KelCharacterInst* const placed = handle != nullptr ? handle->getCharacterInst() : nullptr;
+        newCharacter = placed != nullptr && (isNew != 0 || !(placed->pCharacter == before));
     }
     if (handle == nullptr) return nullptr;
     if (cxform != nullptr) handle->cxform = *cxform;

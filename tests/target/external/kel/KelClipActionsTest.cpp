@@ -236,10 +236,10 @@ TEST_F(KelClipActionsTest, CloneSpritePlacesACopyBesideTheSourceThenStartsTheNew
     EXPECT_EQ(copy->getSpritePart()->bCreatedDynamic, 0);
     const OvStringC key("copy");
     EXPECT_EQ(root->getNativeHash()->Lookup(&key), copy);
-    EXPECT_EQ(copy->nAssociationsForTest, 1);
+    EXPECT_NE(copy->getNativeHash()->GetPrototype(), nullptr) << "associated";
     // The new clip is listed for its first tick, which the clone starts at once.
-    EXPECT_EQ(gpPool->nNewInsts, 1);
-    EXPECT_EQ(gpPool->nTickNewInstsForTest, 1);
+    EXPECT_EQ(gpPool->nNewInsts, 0);
+    EXPECT_EQ(copy->getSpritePart()->nFrame, 0);
 }
 
 TEST_F(KelClipActionsTest, CloneSpriteOfAClipWithoutParentPlacesNothing)
@@ -247,7 +247,6 @@ TEST_F(KelClipActionsTest, CloneSpriteOfAClipWithoutParentPlacesNothing)
     Put(clip, "r", root);
     EXPECT_TRUE(RunBalanced("Push s:\"r\"\n GetVariable\n Push s:\"copy\" i:1\n CloneSprite"));
     EXPECT_EQ(AtDepth(1), nullptr);
-    EXPECT_EQ(gpPool->nTickNewInstsForTest, 0);
 }
 
 TEST_F(KelClipActionsTest, CloneSpriteTakesAMorphsRatioAndMarksTheCopyOfAScriptMadeClip)

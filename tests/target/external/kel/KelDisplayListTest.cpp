@@ -86,7 +86,8 @@ TEST_F(KelDisplayListTest, EachCharacterTypeMakesItsKindOfInstance)
     EXPECT_EQ(text->nSetTextCallsForTest, 1);
     EXPECT_EQ(text->nChangeFlags, 6u);
     // A button goes to its up state.
-    EXPECT_EQ(AtDepth(List(), 6)->nLastStateForTest, int32_t(KelCharacterButtonRecordState_Up));
+    EXPECT_EQ(static_cast<const KelCharacterButtonInst*>(AtDepth(List(), 6)->pData)->nState,
+              KelCharacterButtonRecordState_Up);
 }
 
 TEST_F(KelDisplayListTest, AnOccupiedDepthKeepsItsDefinedHandleUnlessReplaced)
@@ -110,7 +111,6 @@ TEST_F(KelDisplayListTest, AnOccupiedDepthKeepsItsDefinedHandleUnlessReplaced)
     EXPECT_NE(second, first);
     EXPECT_EQ(isNew, 1);
     EXPECT_FALSE(first->getIsDefined());
-    EXPECT_EQ(first->nUnloadEventsForTest, 1);
     EXPECT_EQ(Variable(root, "unloaded"), "1");
     EXPECT_EQ(Depths(List()), (std::vector<int32_t>{4}));
     const OvStringC key("kid");
@@ -181,8 +181,9 @@ TEST_F(KelDisplayListTest, PlacementsFromATimelineAreNamedMembersWithTheirTransf
     EXPECT_EQ(placed->cxform.scale[2], 0.0f);
     EXPECT_EQ(placed->cxform.translate[1], 64.0f / 255.0f);
     EXPECT_EQ(placed->pData->nClipDepth, 6);
-    EXPECT_EQ(placed->nAssociationsForTest, 1);
-    EXPECT_EQ(placed->nClipEventsForTest, 2) << "Initialize and Construct";
+    // Associated with no class: a fresh prototype object, under MovieClip's.
+    EXPECT_NE(placed->getNativeHash()->GetPrototype(), nullptr);
+    EXPECT_EQ(placed->getNativeHash()->Get__Proto__(), gpGlobalMovieclipPrototype);
 }
 
 TEST_F(KelDisplayListTest, ANewInstanceEntersThePlayersSetsByItsKindAndClipActions)
@@ -221,7 +222,7 @@ TEST_F(KelDisplayListTest, AnInitObjectGivesTheNewClipItsMembersButNotItsPrototy
         List().placeObject(nullptr, 1, CharacterOf(kSprite), &name, clip, 0, -1, nullptr, nullptr, nullptr, 0.0f, init);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(Variable(placed, "speed"), "3");
-    EXPECT_EQ(Variable(placed, "prototype"), "");
+    EXPECT_NE(Variable(placed, "prototype"), "4") << "the association's own prototype object stays";
     EXPECT_EQ(placed->getNativeHash()->Get__Proto__(), gpGlobalMovieclipPrototype);
 }
 

@@ -33,8 +33,15 @@ protected:
     void Stage(std::vector<KelWriterFrame> clipFrames, KelWriterFrame mainFrame = {},
                std::vector<KelWriterExport> exports = {})
     {
+        StageMovie({std::move(mainFrame)}, std::move(clipFrames), std::move(exports));
+    }
+    // The same with the main timeline's frames and frame period given.
+    void StageMovie(std::vector<KelWriterFrame> mainFrames, std::vector<KelWriterFrame> clipFrames,
+                    std::vector<KelWriterExport> exports = {}, uint32_t period = 33)
+    {
         KelWriterMovie movie;
-        movie.characters[0].frames = {std::move(mainFrame)};
+        movie.nMillisecondsPerFrame = period;
+        movie.characters[0].frames = std::move(mainFrames);
         KelWriterCharacter a = KelWriterCharacter::Of(KelCharacterType_Sprite);
         a.frames = std::move(clipFrames);
         movie.characters.push_back(a);
@@ -46,6 +53,7 @@ protected:
         movie.characters[kSprite].frames.resize(1);
         movie.characters[kText].initialText = "hello";
         movie.characters[kText].variable = "score";
+        movie.characters[kButton].buttonRecords = buttonRecords;
         movie.exports = std::move(exports);
         m_file = &m_files.Resolved(movie);
         rootPart = static_cast<KelCharacterAnimationInst*>(root->pData);
@@ -108,6 +116,8 @@ protected:
         return text.c_str();
     }
 
+    // The button's records, set before staging.
+    std::vector<KelWriterButtonRecord> buttonRecords;
     KelCharacterAnimationInst* rootPart = nullptr;
     KelCharacterSpriteInst* clipPart = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
+#include "target/external/kel/source/Kel/KelMovieImage.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,6 +34,14 @@ void FillFunction(KelActionPool* entry, KelCIH* context, KelValue* function, int
 }
 
 }  // namespace
+
+const unsigned char* KelActionBlockStream(const KelActionBlock* block, KelMovieImage* image)
+{
+    if (block == nullptr || !KelFindMovieImage(block, image)) return nullptr;
+    const auto* const field = reinterpret_cast<const uint8_t*>(block);
+    if (field + 4 > image->block.pBytes + image->block.nSize) return nullptr;
+    return image->block.Resolve(LoadBE32(field), 1);
+}
 
 KelActionQueueC::KelActionQueueC(int size)
     : m_aActionPool(size),
@@ -161,6 +170,12 @@ int KelActionQueueC::GetDequeSize() const
 {
     const int32_t size = IndexOf(m_pEndDeque) - IndexOf(m_pStartDeque);
     return size < 0 ? size + Size() : size;
+}
+
+int KelActionQueueC::GetDequePosition(const KelActionPool* entry) const
+{
+    const int32_t position = IndexOf(entry) - IndexOf(m_pStartDeque);
+    return position < 0 ? position + Size() : position;
 }
 
 const KelActionPool* KelActionQueueC::GetDequeLocation(int i) const

@@ -15,6 +15,11 @@
 class KelActionBlock;
 class KelCIH;
 class KelValue;
+struct KelMovieImage;
+
+// The stream whose offset the block holds, in the movie image holding the
+// block (given back in image); null when no image holds both.
+const unsigned char* KelActionBlockStream(const KelActionBlock* block, KelMovieImage* image);
 
 // The input of frame actions, clip events and button actions.
 constexpr uint32_t gNullInput = 0;
@@ -74,6 +79,8 @@ public:
     void ClearActions();
 
     int GetDequeSize() const;
+    // The distance of a queued entry from the first, wrapping.
+    int GetDequePosition(const KelActionPool* entry) const;
     // The entry at position i from the first; null outside the queued ones.
     KelActionPool* GetDequeLocation(int i);
     const KelActionPool* GetDequeLocation(int i) const;

@@ -3,6 +3,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
@@ -25,13 +26,6 @@ int OffsetChannel(KelProceduralProperty property)
         default:
             return -1;
     }
-}
-
-bool IsScriptFunction(const KelValue* value)
-{
-    const KelVirtualFunctionTable_Indices kind = value->getVtblIndex();
-    return value->getIsDefined() && (kind == KelVFT_ScriptFunction1 || kind == KelVFT_ScriptFunction2 ||
-                                     kind == KelVFT_ScriptFunctionByteCodeBlock);
 }
 
 // The clip's onUnload, found in its members or along its prototypes; null when none.
@@ -190,7 +184,8 @@ void KelCIH::ClearCIH(bool runUnload)
         if (runUnload && getVtblIndex() == KelVFT_CharacterSpriteInst) {
             queueClipEvents(4, 0, 0);
             KelValue* const handler = FindUnloadHandler(this);
-            if (handler != nullptr && IsScriptFunction(handler)) CallUnloadHandler(this, handler);
+            if (handler != nullptr && handler->getIsDefined() && KelIsScriptFunctionKind(handler))
+                CallUnloadHandler(this, handler);
         }
         setGCRoot(0);
         KelCharacterInst* const data = std::exchange(pData, nullptr);

@@ -117,17 +117,27 @@ public:
     // the frame's actions are queued. Only a sprite or animation jumps.
     void jumpToFrame(int frame);
 
-    // The calls into the clip events and button states, least forms that
-    // record (the last state, the events asked for, class associations, ticks).
-    void gotoState(KelCharacterButtonRecordState state);
+    // Whether the clip has clip actions for any of flags, or its members or
+    // their __proto__ mark a script handler for one.
+    int HasEvent(int flags) const;
+    void SetEventHandler(int flags);
+    void RemoveEventHandler(int flags);
+    // One clip event: its clip actions queued (Unload, Initialize and
+    // Construct run at once), then with withScriptHandlers its script
+    // handler queued. 1 when anything was queued or run; 0 for a text field.
     int queueClipEvents(int flag, unsigned input, int withScriptHandlers);
+    // Marks the handlers of _aClipEvents that the members or prototypes
+    // hold; 1 when one of them is a key handler.
+    int FindAndSetEvents();
+    // A placed clip (not one a script made empty) gets a fresh prototype
+    // object under MovieClip's; when its character is exported under a
+    // registered class, it is ticked once and the constructor runs on it.
     void associateInstToClass();
+    // One frame of a clip (timeline, enter-frame and load events, then its
+    // children) or of a button (its children).
     void tick();
-    int32_t nLastStateForTest = 0;
-    int32_t nClipEventsForTest = 0;
-    int32_t nUnloadEventsForTest = 0;
-    int32_t nAssociationsForTest = 0;
-    int32_t nTicksForTest = 0;
+    // Shows the button records of state at their record index as depth.
+    void gotoState(KelCharacterButtonRecordState state);
 
     // Signed 17 bits, as the display list keeps them; a depth outside
     // -65536..65535 does not fit, which the display list refuses first.
@@ -187,6 +197,13 @@ private:
     uint32_t mnDepthWord;
     uint32_t mnState;
 };
+
+// The clip events that have script handlers, by the handler's name.
+struct KelClipEventName {
+    int nFlag;
+    const char* pName;
+};
+extern const KelClipEventName _aClipEvents[6];
 
 // Keeps a handle alive across calls that may run scripts, which may take
 // it off the stage; null holds nothing.

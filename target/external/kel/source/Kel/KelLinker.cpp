@@ -14,3 +14,8 @@ void KelLinker::CancelLoad(KelCIH* target)
     ++nCancelLoadsForTest;
     pLastCancelledForTest = target;
 }
+
+void KelLinker::Update()
+{
+    ++nUpdatesForTest;
+}

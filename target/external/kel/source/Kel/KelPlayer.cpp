@@ -13,13 +13,6 @@ KelAnimationPoolData* gpPool = nullptr;
 
 namespace {
 
-bool IsScriptFunctionKind(const KelValue* value)
-{
-    const KelVirtualFunctionTable_Indices kind = value->getVtblIndex();
-    return kind == KelVFT_ScriptFunction1 || kind == KelVFT_ScriptFunction2 ||
-           kind == KelVFT_ScriptFunctionByteCodeBlock;
-}
-
 // The instance data of the clip a script function was defined in; null
 // when that clip is gone or was never a clip.
 const KelCharacterInst* DefiningInstanceOf(const KelValue* function)
@@ -61,7 +54,6 @@ KelAnimationPoolData::KelAnimationPoolData(const KelInitParmsT& parms)
       gAStickLeft(),
       gAStickRight(),
       pInputMask(nullptr),
-      nTickNewInstsForTest(0),
       m_pKelActionPool(new KelActionQueueC(parms.iActionPoolSize))
 {
     pDragMC->AddRef();
@@ -91,7 +83,7 @@ void KelAnimationPoolData::removeTimerFunctions(const KelCIH* clip)
     if (instance == nullptr) return;
     for (int32_t i = 0; i < aIntervalTimers.size(); ++i) {
         const KelIntervalTimer& timer = aIntervalTimers[i];
-        if (!timer.bValid || timer.pCBFunction == nullptr || !IsScriptFunctionKind(timer.pCBFunction)) continue;
+        if (!timer.bValid || timer.pCBFunction == nullptr || !KelIsScriptFunctionKind(timer.pCBFunction)) continue;
         const KelCharacterInst* const defining = DefiningInstanceOf(timer.pCBFunction);
         if (defining == nullptr || defining == instance) RemoveTimer(i);
     }
@@ -159,11 +151,6 @@ void KelAnimationPoolData::SetDragMC(KelValue* value)
     KelValue* const next = value != nullptr ? value : gpUndefinedValue;
     next->AddRef();
     if (KelValue* const previous = std::exchange(pDragMC, next)) previous->Release();
-}
-
-void KelAnimationPoolData::_tickNewInsts()
-{
-    ++nTickNewInstsForTest;
 }
 
 void KelAnimationPoolData::RegisterReferences() const

@@ -3,13 +3,13 @@
 // input sets, the buttons drawn in the last render, the level list, the
 // interval timers that setInterval fills and clearInterval empties, the
 // queued inputs, the action ring, the drag and pointer state, and the
-// clock (milliseconds of movie time played, which tests set until the
-// player loop advances it). Every array is sized once from the start-up
+// milliseconds of movie time played. Every array is sized once from the start-up
 // parameters. What the player keeps it holds by a reference and marks for
 // the collector: the new instances, the drawn buttons, the set members,
 // the focus button, the queued entries, the timers' functions, this values
-// and parameters, and the dragged clip. _tickNewInsts is a least stand-in
-// that counts its calls until the player loop's new-instance pass replaces it.
+// and parameters, and the dragged clip. Its clock (_tick) turns elapsed
+// milliseconds into whole frames of the first level's movie: for each, the
+// timers, every level's tick, the queued actions, the inputs and the linker.
 #pragma once
 
 #include "target/external/kel/include/kel/KelInitParms.h"
@@ -25,8 +25,18 @@
 
 class KelCIH;
 class KelValue;
+struct KelActionPool;
 
+// Milliseconds of movie time played.
 extern uint32_t gnCurTick;
+// While inputs are recorded, an update plays at most one frame.
+extern uint8_t gbSavedInputsEnabled;
+
+// One update of the player: whole frames of the first level's frame period
+// out of milliseconds and the time left from the last update; true when a
+// frame was played. Nothing without a movie at the first level; a movie
+// whose period is 0 plays one frame per update.
+bool _tick(unsigned int milliseconds);
 
 struct KelAnalogStickInfo {
     float fXAxisValue = 0.0f;
@@ -114,8 +124,21 @@ public:
     void PreDestroy();
     // Collector roots: everything the player holds.
     void RegisterReferences() const;
-    // Starts the instances created in this frame.
+    // Starts the instances created since the last call, in order (those
+    // that their start creates included): a button without a state goes
+    // up, a clip never ticked gets its first tick.
     void _tickNewInsts();
+    // Every valid timer loses ms; one whose time ran out is called once (or
+    // removed, when the clip that defined its function is gone) and gets
+    // its interval back.
+    void tickIntervalTimers(int ms);
+    // Runs the queue from its first entry, entries added at the back on the
+    // way included, then starts new instances and empties the queue.
+    void runActions();
+    // The queued inputs: a least form that counts its calls until the
+    // input handling joins.
+    void ProcessInputs();
+    int32_t nProcessInputsForTest = 0;
     // The dragged value takes one reference, the previous one is released;
     // null reads as the undefined value.
     void SetDragMC(KelValue* value);
@@ -155,9 +178,11 @@ public:
     KelAnalogStickInfo gAStickRight;
     // When set, only instances inside this clip receive input; not referenced.
     KelCIH* pInputMask;
-    int32_t nTickNewInstsForTest;
 
 private:
+    void runEntry(const KelActionPool& entry);
+    void fireTimer(int index);
+
     KelActionQueueC* m_pKelActionPool;
 };
 

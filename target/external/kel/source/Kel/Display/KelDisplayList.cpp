@@ -1,10 +1,10 @@
 #include "target/external/kel/source/Kel/Display/KelDisplayList.h"
 
-#include "common/base/core/LoadedBlockRegistry.h"
 #include "target/external/kel/source/Kel/Display/KelPseudoDisplayList.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
+#include "target/external/kel/source/Kel/KelEventActions.h"
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
@@ -23,25 +23,6 @@ constexpr int kEventConstruct = 0x40000;
 constexpr int kRecordedClipEvents = 0x201C7;
 // KeyDown, KeyUp, KeyPress.
 constexpr int kKeyEvents = 0x200C0;
-
-// The trigger flags of each block of a clip-action set, read in the
-// loaded image that holds it.
-template <class Visit>
-void ForEachClipActionTrigger(const KelEventActionSet* actions, Visit visit)
-{
-    using S = KelEventActionSetLayout;
-    using E = KelEventActionBlockLayout;
-    ELoadedBlockInfo info;
-    if (actions == nullptr || !FindLoadedBlock(actions, S::kStoredSize, &info)) return;
-    const auto* const set = reinterpret_cast<const uint8_t*>(actions);
-    const int32_t count = StoredGet<S, S::nEventActions>(set);
-    if (count <= 0) return;
-    const uint8_t* const blocks =
-        info.block.Resolve(StoredGet<S, S::aEventActions>(set), uint64_t(count) * E::kStoredSize);
-    for (int32_t i = 0; blocks != nullptr && i < count; ++i) {
-        visit(StoredGet<E, E::nTriggers>(blocks + uint32_t(i) * E::kStoredSize));
-    }
-}
 
 bool IsClipParent(const KelCIH* parent)
 {
@@ -102,6 +83,17 @@ void TakeInitialText(KelCIH* field, KelCharacter ch, KelCIH* parent)
     text->mVarValue = OvStringC(variable != nullptr ? variable : "");
     text->SetText(parent);
     text->nChangeFlags |= 6;
+}
+
+// The character of the defined instance a placement at depth (or of that
+// name) would keep; null when it would make a new one.
+KelCharacter DefinedCharacterAt(const KelDisplayList& list, int depth, const OvStringC* name)
+{
+    KelCIH* prev = nullptr;
+    KelCIH* found = nullptr;
+    list.findInst(depth, name, &prev, &found);
+    if (found == nullptr || !found->getIsDefined() || found->getCharacterInst() == nullptr) return KelCharacter();
+    return found->getCharacterInst()->pCharacter;
 }
 
 // Copies the init object's members onto the clip, as a script would assign them.
@@ -310,7 +302,13 @@ KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter ch
 {
     KelCIH* handle = existing;
     int isNew = 0;
-    if (handle == nullptr) instantiateCharacter(depth, ch, name, parent, replace, clipDepth, &handle, &isNew);
+    bool newCharacter = false;
+    if (handle == nullptr) {
+        const KelCharacter before = DefinedCharacterAt(*this, depth, name);
+        instantiateCharacter(depth, ch, name, parent, replace, clipDepth, &handle, &isNew);
+        const KelCharacterInst* const placed = handle != nullptr ? handle->getCharacterInst() : nullptr;
+        newCharacter = placed != nullptr && (isNew != 0 || !(placed->pCharacter == before));
+    }
     if (handle == nullptr) return nullptr;
     if (cxform != nullptr) handle->cxform = *cxform;
     if (matrix != nullptr) handle->matrix = *matrix;
@@ -320,7 +318,10 @@ KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter ch
     if (isNew != 0) _addToSetCaches(handle, 1);
     if (sprite != nullptr) {
         if (initObject != nullptr && initObject->getIsDefined()) CopyInitObject(handle, initObject);
-        handle->associateInstToClass();
+        // Association ticks the clip and runs its class constructor: a move,
+        // or a placement that leaves the character as it was, would play the
+        // clip at double speed and build its object again every frame.
+        if (newCharacter) handle->associateInstToClass();
     }
     return handle;
 }
@@ -468,9 +469,9 @@ void KelDisplayList::_addToSetCaches(KelCIH* cih, int initEvents)
     KelCharacterSpriteInstBase* const sprite = cih->getSpritePart();
     if (sprite == nullptr || !cih->isSpriteInst(false)) return;
     bool keyEvents = false;
-    ForEachClipActionTrigger(sprite->pClipActions, [&](int32_t triggers) {
-        if ((triggers & kRecordedClipEvents) != 0) sprite->SetClipAction(triggers);
-        if ((triggers & kKeyEvents) != 0) keyEvents = true;
+    KelForEachEventAction(sprite->pClipActions, [&](const KelEventActionView& block) {
+        if ((block.nTriggers & kRecordedClipEvents) != 0) sprite->SetClipAction(block.nTriggers);
+        if ((block.nTriggers & kKeyEvents) != 0) keyEvents = true;
     });
     if (keyEvents && gpPool != nullptr && !gpPool->inputSet.has(cih)) gpPool->inputSet.add(cih);
     if (initEvents == 0) return;

@@ -21,6 +21,14 @@ class KelValue;
 class OvStringC;
 struct KelConstantPoolRef;
 
+// Whether value is one of the script function classes, defined or not.
+inline bool KelIsScriptFunctionKind(const KelValue* value)
+{
+    const KelVirtualFunctionTable_Indices kind = value->getVtblIndex();
+    return kind == KelVFT_ScriptFunction1 || kind == KelVFT_ScriptFunction2 ||
+           kind == KelVFT_ScriptFunctionByteCodeBlock;
+}
+
 // What a call saves in SetupBeforeExecution and restores in CleanupAfterExecution.
 struct _KelScriptFunctionState {
     KelFrameStack* mpFrameStack = nullptr;

@@ -547,9 +547,8 @@ void ENgcRC::VertexMorphAndSyncCache(int nVerts, const short* xyzs, short** morp
     BeginCommand(kRCState, 0);
     if (EDLEntry* const entry = CommandEntries(kDLVertexMorph, kDLEntriesPacked)) {
         entry->SetDn(uint16_t(nVerts));
-        const void* const arrays[1 + kMorphDeltaArrays] = {xyzs, morphDeltas[0], morphDeltas[1], morphDeltas[2],
-                                                           morphDeltas[3]};
-        WriteDLPayload(entry, arrays);
+        WriteDLPayload(entry,
+                       ENgcVertexMorphData{xyzs, {morphDeltas[0], morphDeltas[1], morphDeltas[2], morphDeltas[3]}});
     }
     EndCommand();
 }

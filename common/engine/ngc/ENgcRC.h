@@ -24,6 +24,12 @@ struct ENgcScrambleRectData {
     float ulx, uly, lrx, lry;
 };
 
+// VertexMorph, 4 entries: the count is the first entry's dn.
+struct ENgcVertexMorphData {
+    const short* xyzs;
+    short* morphDeltas[4];
+};
+
 class ENgcRC : public ERC {
 public:
     static constexpr int kMorphDeltaArrays = 4;

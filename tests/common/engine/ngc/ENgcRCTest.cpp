@@ -5,6 +5,7 @@
 // calls of other lists.
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/ngc/ENgcRC.h"
+#include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "tests/common/engine/ngc/RendererWorld.h"
 
@@ -258,6 +259,58 @@ TEST_F(ENgcRCTest, ACalledListRunsAtOnceOnlyWhenEnoughMatricesAreGiven)
     EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{5}));
     EXPECT_EQ(rc->GetDL()->m_nVerts, 5);
     _pGfx->Destroy(_pGfx->Close(rc));
+}
+
+TEST_F(ENgcRCTest, ATextureThatIsNotValidIsIgnored)
+{
+    ENgcTexture bound;
+    ENgcTexture dead;
+    ASSERT_TRUE(bound.Create(SmallTextureDef()));
+    ASSERT_TRUE(dead.Create(SmallTextureDef()));
+    dead.m_validsig = ETexture::kDestroyed;
+    ENgcRC* const rc = OpenImmediate();
+    ASSERT_NE(rc, nullptr);
+    rc->Texture(&bound, 1);
+    rc->Texture(&dead, 1);
+    EXPECT_EQ(rend->GetCurrentTexture(1), &bound);
+    rc->Texture(nullptr, 1);
+    EXPECT_EQ(rend->GetCurrentTexture(1), nullptr);
+    _pGfx->Close(rc);
+    dead.m_validsig = ETexture::kValid;
+}
+
+TEST_F(ENgcRCTest, MorphWeightsAndTheMorphCommand)
+{
+    float weights[ENgcRenderer::kMorphWeights];
+    for (int i = 0; i < ENgcRenderer::kMorphWeights; ++i) weights[i] = float(i);
+    ENgcRC* const rc = OpenRetained();
+    ASSERT_NE(rc, nullptr);
+    rc->SetVertexMorphingOnOrOff(false);
+    rc->VertexMorphWeightsList(weights);
+    EXPECT_EQ(rend->m_vertexMorphWeightsArray[23], 0.0f) << "kept only while morphing is on";
+    rc->SetVertexMorphingOnOrOff(true);
+    rc->VertexMorphWeightsList(weights);
+    EXPECT_EQ(rend->m_vertexMorphWeightsArray[23], 23.0f);
+
+    const short xyzs[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    short deltas[4][8] = {};
+    short* arrays[4] = {deltas[0], deltas[1], deltas[2], deltas[3]};
+    short* missing[4] = {deltas[0], nullptr, deltas[2], deltas[3]};
+    rc->VertexMorphAndSyncCache(2, xyzs, missing);
+    EXPECT_EQ(deltas[3][7], 0) << "nothing with an array missing";
+    rc->VertexMorphAndSyncCache(2, xyzs, arrays);
+    EXPECT_EQ(std::memcmp(deltas[3], xyzs, sizeof xyzs), 0);
+    rc->VertexMorphAndSyncCacheEnd();
+    EDL* const list = _pGfx->Close(rc);
+    ASSERT_NE(list, nullptr);
+    const EDLEntry* const e = list->m_pStart;
+    ASSERT_EQ(e->GetCommand(), kDLVertexMorph);
+    EXPECT_EQ(e->GetDn(), 2);
+    const ENgcVertexMorphData recorded = ReadDLPayload<ENgcVertexMorphData>(e);
+    EXPECT_EQ(recorded.xyzs, xyzs);
+    EXPECT_EQ(recorded.morphDeltas[3], deltas[3]);
+    EXPECT_EQ(e[kDLEntriesPacked].GetCommand(), kDLVertexMorphEnd);
+    _pGfx->Destroy(list);
 }
 
 }  // namespace

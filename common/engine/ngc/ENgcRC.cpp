@@ -374,24 +374,24 @@ void ENgcRC::Rect(const EVec2& vUpperLeft, const EVec2& vLowerRight, const EVec2
     RunNow(block.entries);
 }
 
-void ENgcRC::RectList(int nRects, const float* rects, const EVec4& vColor, float depth)
+void ENgcRC::RunRectBatch(uint8_t op, int nRects, const float* rects, const EVec4& vColor, float depth)
 {
     if (nRects <= 0) return;
-    NgcBlock block(kDLRectList);
+    NgcBlock block(op);
     block->SetDn(uint16_t(nRects));
     block->SetPtr(rects);
     WriteDLPayload(block.entries, EDLRectListData{vColor, depth});
     RunNow(block.entries);
 }
 
+void ENgcRC::RectList(int nRects, const float* rects, const EVec4& vColor, float depth)
+{
+    RunRectBatch(kDLRectList, nRects, rects, vColor, depth);
+}
+
 void ENgcRC::RectListRot(int nRects, const float* rects, const EVec4& vColor, float depth)
 {
-    if (nRects <= 0) return;
-    NgcBlock block(kDLRectListRot);
-    block->SetDn(uint16_t(nRects));
-    block->SetPtr(rects);
-    WriteDLPayload(block.entries, EDLRectListData{vColor, depth});
-    RunNow(block.entries);
+    RunRectBatch(kDLRectListRot, nRects, rects, vColor, depth);
 }
 
 void ENgcRC::DirectRect(const EVec2& vPos, const EVec2& vScale, const EVec4& vColor, float depth)

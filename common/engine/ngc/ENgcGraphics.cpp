@@ -2,6 +2,7 @@
 
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/ngc/ENgcMovie.h"
+#include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcShader.h"
@@ -11,7 +12,6 @@
 
 ENgcGraphics::~ENgcGraphics()
 {
-    delete m_pImmediateRC;
     if (_pGfx == this) _pGfx = nullptr;
 }
 
@@ -21,8 +21,9 @@ void ENgcGraphics::FreeDL(EDL* list, RCMode) { delete list; }
 
 ERC* ENgcGraphics::AllocRC(RCMode mode)
 {
-    if (mode == RC_RETAINED) return new (std::nothrow) ERC;
-    if (!m_pImmediateRC) m_pImmediateRC = new (std::nothrow) ERC;
+    if (mode == RC_RETAINED) return new (std::nothrow) ENgcRC;
+    static ENgcRC _ngcImmediateRC;
+    m_pImmediateRC = &_ngcImmediateRC;
     return m_pImmediateRC;
 }
 

@@ -169,6 +169,8 @@ public:
     void WeightedBlend(GXPrimitive primitive, int n, const float* pos, const int8_t* normals, const float* tcs,
                        const uint8_t* colors, const uint8_t* weights, bool dualTexCoords);
     static void ReflectionCoord(const float* position, const int8_t* normal, const Mtx matrix, float out[3]);
+    static uint8_t* CreateGXDisplayList(EDL*, GXPrimitive, int n, const float* tcs, const uint8_t* colors,
+                                        const int8_t* normals, uint32_t& byteCount, bool dualTexCoords);
 
     // Back to the state before Init, once no thread draws; the frame buffers
     // go back to MainHeap. Tests only.

@@ -1,5 +1,5 @@
-// What the render-context tests share: the console's graphics manager and
-// scheduler, an executor hook that keeps the trace of every list executed,
+// What the render-context tests share: the console's graphics manager
+// handing out the engine's recording contexts, the console's scheduler, an executor hook that keeps the trace of every list executed,
 // and contexts whose lists are read back as traces.
 #pragma once
 
@@ -8,16 +8,22 @@
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/ngc/ENgcScheduler.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
+#include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tools/CommandListTracer/CommandListTracer.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 class RCWorld : public testing::Test {
 protected:
-    RCWorld() { BuildConsoleStaticObjects(); }
+    RCWorld()
+    {
+        BuildConsoleStaticObjects();
+        m_graphics.emplace();
+    }
 
     void SetUp() override
     {
@@ -61,4 +67,7 @@ protected:
         for (const std::string& line : lines) names.push_back(NameOf(line));
         return names;
     }
+
+private:
+    std::optional<EngineContextGraphics> m_graphics;
 };

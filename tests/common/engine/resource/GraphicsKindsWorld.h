@@ -1,8 +1,9 @@
 // What the tests of the texture and shader resources share: the console's
-// graphics manager and renderer, entries built by the texture and shader
-// writers, a reader over memory that counts its reads, and a fixture that
-// starts the shader and texture managers over a disc built at test time and
-// checks, as each test ends, that every device texture and shader went.
+// graphics manager (handing out the engine's recording contexts) and
+// renderer, entries built by the texture and shader writers, a reader over
+// memory that counts its reads, and a fixture that starts the shader and
+// texture managers over a disc built at test time and checks, as each test
+// ends, that every device texture and shader went.
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
@@ -14,6 +15,7 @@
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
+#include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/resource/ResourceWorld.h"
 #include "tools/DataHeaderWriter.h"
 #include "tools/ShaderWriter.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +92,11 @@ inline ResourceEntry KindEntry(const std::string& kind, const std::string& name,
 
 class GraphicsKindsWorld : public ResourceWorld {
 protected:
-    GraphicsKindsWorld() { BuildConsoleStaticObjects(); }
+    GraphicsKindsWorld()
+    {
+        BuildConsoleStaticObjects();
+        m_graphics.emplace();
+    }
 
     void SetUp() override
     {
@@ -145,4 +152,7 @@ protected:
 
     int32_t m_textures = 0;
     int32_t m_shaders = 0;
+
+private:
+    std::optional<EngineContextGraphics> m_graphics;
 };

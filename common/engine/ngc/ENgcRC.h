@@ -1,0 +1,143 @@
+// ENgcRC: the console's render context, the one the graphics manager hands
+// out. State operations skip recording in either mode: each builds its
+// entry on the stack and runs the renderer's handler for it at once, or
+// calls the renderer's typed form. Drawing goes straight to the renderer in
+// immediate mode; a retained context copies packed arrays into 32-byte
+// aligned blocks of the list and records them, a strip or quad list without
+// weights with a prebuilt display list, so that playing it costs one call.
+// An immediate context sends each command as soon as it is complete.
+// Everything else is the engine's context. Application thread only.
+#pragma once
+
+#include "common/engine/graphics/ERC.h"
+#include "platform/gx/GXEnum.h"
+
+#include <cstdint>
+
+class ENgcShader;
+
+// Whether recorded strips and quad lists carry a prebuilt display list.
+extern uint8_t _ngcUseGXDisplayList;
+
+// ScrambleRect, 3 entries: the depth is the first entry's df.
+struct ENgcScrambleRectData {
+    float ulx, uly, lrx, lry;
+};
+
+// VertexMorph, 4 entries: the count is the first entry's dn.
+struct ENgcVertexMorphData {
+    const short* xyzs;
+    short* morphDeltas[4];
+};
+
+class ENgcRC : public ERC {
+public:
+    static constexpr int kMorphDeltaArrays = 4;
+
+    // Immediate mode: drawn at once and counted; retained: recorded. Nothing
+    // for no vertices.
+    void TriStrip(const EGEVert* verts, int n) override;
+    void LineList(const EGEVert* verts, int n) override;
+    // Immediate mode: drawn at once from the caller's arrays; retained: the
+    // arrays copied into one block of the list and recorded.
+    void TriStrip(int n, const float* positions, const float* texcoords, const uint8_t* colors, const int8_t* normals,
+                  const uint8_t* weights, short** morphDeltas, bool dualTexcoords) override;
+    void QuadList(int n, const float* positions, const float* texcoords, const uint8_t* colors, const int8_t* normals,
+                  const short* const* morphDeltas, bool dualTexcoords) override;
+    // Recorded over the caller's arrays, which must outlive the list's run.
+    void TriStripRef(int n, const float* positions, const float* texcoords, const uint8_t* colors,
+                     const int8_t* normals, const uint8_t* weights, short** morphDeltas, bool dualTexcoords) override;
+    // Drawn at once and counted, in either mode.
+    void SpriteList(int n, const float* positions, const float* texcoords, const uint8_t* colors, const int8_t* normals,
+                    const uint8_t* weights) override;
+    using ERC::QuadList;
+    using ERC::SpriteList;
+    using ERC::TriStrip;
+    using ERC::TriStripRef;
+    // Runs the list at once, in either mode; nothing for null or for a list
+    // that needs more matrices than the last matrix list gave.
+    void DisplayList(EDL* list) override;
+
+    void Viewport(const EViewport* viewport) override;
+    void ClipRect(const TRect<float>& rect) override;
+    void Scissor(const TRect<float>* rect) override;
+    // The list goes to the renderer at once; only its count is kept here.
+    void ModelMatrixList(const EMat4* matrices, int n) override;
+    // Immediate mode: to the renderer at once, indices 0..247 raising the
+    // highest one referenced; retained: queued.
+    void ModelMatrixIndex(int slot, int index) override;
+    // The list, slots 0..3 from its first matrices, and the highest index
+    // raised to n - 1.
+    void ModelMatrices(const EMat4* matrices, int n) override;
+    void ViewMatrix(const EMat4* m, int, float) override;
+    void ProjectionMatrix(const EMat4* m) override;
+    void WindowMatrix(const EMat4* m) override;
+    void TextureMatrix(const EMat4* pmTexture, ETCTransformSource source, bool useLookAt, bool perspectiveDivide,
+                       int renderPass) override;
+    // A texture whose signature is not valid is ignored.
+    void Texture(ETexture* texture, int renderPass) override;
+    void EnableGeometryModes(uint32_t bits) override;
+    void DisableGeometryModes(uint32_t bits) override;
+    void SetGeometryModes(uint32_t bits) override;
+    void EnableRasterModes(uint32_t bits, int pass) override;
+    void DisableRasterModes(uint32_t bits, int pass) override;
+    void SetRasterModes(uint32_t bits, int pass) override;
+    void SaveState() override;
+    void RestoreState() override;
+    void Lights(const ELights* lights) override;
+    void Material(const EMaterial* material) override;
+    // 24 weights, kept while morphing is on.
+    void VertexMorphWeightsList(float* weights) override;
+    void Rect(const EVec2& vUpperLeft, const EVec2& vLowerRight, const EVec2& vUpperLeftTC, const EVec2& vLowerRightTC,
+              const EVec4& vColor, float depth) override;
+    using ERC::Rect;
+    void RectList(int nRects, const float* rects, const EVec4& vColor, float depth) override;
+    void RectListRot(int nRects, const float* rects, const EVec4& vColor, float depth) override;
+    void DirectRect(const EVec2& vPos, const EVec2& vScale, const EVec4& vColor, float depth) override;
+    void SetMipMap(float, int) override {}
+    void RecalcMatrices(int pos, int count) override;
+    void ZTest(bool enable, int method, int write, int renderPass) override;
+    // The threshold as 255 × threshold, clamped to 0..255.
+    void AlphaTest(bool enable, int method, float threshold, int renderPass) override;
+    void Stencil(int write, int test, int value) override;
+    void RenderSurface(ERenderSurface* pSurface, int which) override;
+    void Debug(uint32_t, uint32_t) override {}
+    void SetCombineMode(int mode, int pass) override;
+    void SetBlendMode(int a, int b, int c, int d, float fix, int pass) override;
+    // Draws the rectangle's depth, keeping the colour, then puts the normal
+    // depth and alpha tests back.
+    void ZClear(float xUpperLeft, float yUpperLeft, float xLowerRight, float yLowerRight, float zval) override;
+    void SetAlpha(float alpha) override;
+    void SetFogValues(float intensity, const EVec4& colour) override;
+    void ParticleListInfo(EGEParticleListInfo*) override {}
+    void* ParticleListBegin(uint32_t count, uint32_t type) override;
+    void ParticleListEnd(uint32_t count) override;
+    void SetVertexMorphingOnOrOff(bool on) override;
+    // Sends the list once a command is complete in immediate mode.
+    void EndCommand() override;
+    void GeometrySetup() override {}
+
+    // Console-only operations.
+    void TextureCacheInvalidate();
+    void ReadMetrics();
+    // A shader whose signature is not valid is ignored.
+    void Shader(ENgcShader* shader, unsigned int flags);
+    void ScrambleRect(const EVec2& ul, const EVec2& lr, float z);
+    // Copies the positions into the fourth delta array and records the
+    // morph; nothing without vertices or with any array missing.
+    void VertexMorphAndSyncCache(int nVerts, const short* xyzs, short** morphDeltas);
+    void VertexMorphAndSyncCacheEnd();
+
+private:
+    // Runs the handler of entries[0]'s opcode on the renderer, the entries
+    // after it as its block.
+    static void RunNow(const EDLEntry* entries);
+    static void RunNow(uint8_t op);
+    static void RunWord(uint8_t op, uint32_t word);
+    static void RunPointer(uint8_t op, const void* p);
+    static void RunPassWord(uint8_t op, int pass, uint32_t word);
+    static void RunRectBatch(uint8_t op, int nRects, const float* rects, const EVec4& vColor, float depth);
+    void RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const float* positions, const float* texcoords,
+                           const uint8_t* colors, const int8_t* normals, const uint8_t* weights, bool dualTexcoords,
+                           bool copy);
+};

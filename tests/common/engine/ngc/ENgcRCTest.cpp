@@ -1,0 +1,316 @@
+// The console's render context over a renderer of the test's own: what goes
+// straight to the renderer and what is recorded, the packed block and the
+// prebuilt display list of a recorded strip, the immediate state commands'
+// values as the renderer's cache receives them, the matrix bookkeeping and
+// calls of other lists.
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/ngc/ENgcRC.h"
+#include "common/engine/ngc/ENgcTexture.h"
+#include "common/engine/wii/ConsoleStaticObjects.h"
+#include "tests/common/engine/ngc/RendererWorld.h"
+
+#include <cstring>
+
+namespace {
+
+class ENgcRCTest : public RendererWorld {
+protected:
+    void SetUp() override
+    {
+        BuildConsoleStaticObjects();
+        RendererWorld::SetUp();
+    }
+
+    // The manager's immediate context, opened.
+    static ENgcRC* OpenImmediate() { return static_cast<ENgcRC*>(_pGfx->Open(RC_IMMEDIATE)); }
+    static ENgcRC* OpenRetained() { return static_cast<ENgcRC*>(_pGfx->Open(RC_RETAINED)); }
+
+    ENgcRenderStateCache& cache = gNGCRenderStateCache;
+};
+
+TEST_F(ENgcRCTest, TheManagerHandsOutConsoleContextsAndOneImmediateContext)
+{
+    ERC* const immediate = _pGfx->Open(RC_IMMEDIATE);
+    EXPECT_NE(dynamic_cast<ENgcRC*>(immediate), nullptr);
+    _pGfx->Close(immediate);
+    EXPECT_EQ(_pGfx->Open(RC_IMMEDIATE), immediate);
+    _pGfx->Close(immediate);
+
+    ERC* const retained = _pGfx->Open(RC_RETAINED);
+    EXPECT_NE(dynamic_cast<ENgcRC*>(retained), nullptr);
+    EXPECT_NE(retained, immediate);
+    _pGfx->Destroy(_pGfx->Close(retained));
+}
+
+TEST_F(ENgcRCTest, AnImmediateVertexStripDrawsAtOnceAndCountsItsVertices)
+{
+    EGEVert verts[10] = {};
+    ENgcRC* const rc = OpenImmediate();
+    ASSERT_NE(rc, nullptr);
+    rc->TriStrip(verts, 0);
+    EXPECT_TRUE(BegunCounts().empty());
+    EXPECT_EQ(rc->GetDL()->m_nVerts, 0);
+    rc->TriStrip(verts, 10);
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{10}));
+    EXPECT_EQ(rc->GetDL()->m_nVerts, 10);
+    rc->LineList(verts, 4);
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{10, 4}));
+    EXPECT_EQ(rc->GetDL()->m_nVerts, 14);
+    _pGfx->Close(rc);
+}
+
+TEST_F(ENgcRCTest, ARetainedPackedStripIsCopiedIntoOneBlockWithAPrebuiltList)
+{
+    const float positions[12] = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+    const uint8_t colors[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ENgcRC* const rc = OpenRetained();
+    ASSERT_NE(rc, nullptr);
+    rc->TriStrip(3, positions, nullptr, colors, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(rc->GetDL()->m_nVerts, 3);
+    EXPECT_TRUE(BegunCounts().empty()) << "recorded, not drawn";
+    EDL* const list = _pGfx->Close(rc);
+    ASSERT_NE(list, nullptr);
+
+    const EDLEntry* const e = list->m_pStart;
+    ASSERT_EQ(e->GetCommand(), kDLTriStripPacked);
+    EXPECT_EQ(e->GetDb(0), 0);
+    EXPECT_EQ(e->GetDw(), 3u);
+    const EDLPackedVertsData d = ReadDLPayload<EDLPackedVertsData>(e);
+    const auto* const block = static_cast<const uint8_t*>(d.positions);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u);
+    EXPECT_NE(d.positions, static_cast<const void*>(positions));
+    EXPECT_EQ(std::memcmp(block, positions, sizeof positions), 0);
+    // Positions 48 bytes rounded to 64, then the colours' 12 rounded to 32:
+    // the list built next starts right after the 96 bytes.
+    EXPECT_EQ(d.colors, block + 64);
+    EXPECT_EQ(std::memcmp(d.colors, colors, sizeof colors), 0);
+    EXPECT_EQ(d.texcoords, nullptr);
+    EXPECT_EQ(d.normals, nullptr);
+    EXPECT_EQ(d.weights, nullptr);
+    const auto* const dl = e->GetPtr<const uint8_t*>();
+    EXPECT_EQ(dl, block + 96);
+    ASSERT_EQ(d.extra, 32);
+    // Triangle strip in float format 7, three vertices, a position and a
+    // colour index each, then padding.
+    const uint8_t expected[12] = {0x9F, 0, 3, 0, 0, 1, 1, 2, 2, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(dl, expected, sizeof expected), 0);
+
+    rend->Execute(list->m_pStart);
+    ASSERT_EQ(CallsOf(GXCall::GXCallDisplayList).size(), 1u);
+    EXPECT_EQ(CallsOf(GXCall::GXCallDisplayList)[0]->args[0].bits, 32u);
+    // The processor read every tuple as the draw described its vertices.
+    EXPECT_TRUE(CallsOf(GXCall::GDCommandSkipped).empty());
+    _pGfx->Destroy(list);
+}
+
+TEST_F(ENgcRCTest, OnlyUnweightedDrawsGetAListAndOnlyWhileListsAreOn)
+{
+    const float positions[4 * 300] = {};
+    const uint8_t weights[4 * 300] = {};
+    const int8_t normals[4 * 300] = {};
+    const float texcoords[4 * 300] = {};
+    const struct {
+        const char* name;
+        int n;
+        bool quads;
+        const uint8_t* weights;
+        bool dual;
+        uint8_t listsOn;
+        int32_t listBytes;  // 0: none
+    } cases[] = {
+        // 100 tuples of position, normal and two texture indices: 434 bytes, truncated to 416.
+        {"strip", 100, false, nullptr, true, 1, 416},
+        // From 255 vertices on, indices are 16-bit: 300 × 8 + 34, truncated.
+        {"wide strip", 300, false, nullptr, true, 1, 2432},
+        {"weighted strip", 3, false, weights, false, 1, 0},
+        {"lists off", 3, false, nullptr, false, 0, 0},
+        {"quads", 4, true, nullptr, false, 1, 32},
+    };
+    const uint8_t saved = _ngcUseGXDisplayList;
+    for (const auto& c : cases) {
+        _ngcUseGXDisplayList = c.listsOn;
+        ENgcRC* const rc = OpenRetained();
+        ASSERT_NE(rc, nullptr);
+        if (c.quads)
+            rc->QuadList(c.n, positions, texcoords, nullptr, normals, nullptr, c.dual);
+        else
+            rc->TriStrip(c.n, positions, texcoords, nullptr, normals, c.weights, nullptr, c.dual);
+        EDL* const list = _pGfx->Close(rc);
+        ASSERT_NE(list, nullptr);
+        const EDLEntry* const e = list->m_pStart;
+        EXPECT_EQ(e->GetCommand(), c.quads ? kDLQuadList : kDLTriStripPacked) << c.name;
+        EXPECT_EQ(e->GetDb(0), c.dual ? 1 : 0) << c.name;
+        const EDLPackedVertsData d = ReadDLPayload<EDLPackedVertsData>(e);
+        EXPECT_EQ(d.extra, c.listBytes) << c.name;
+        EXPECT_EQ(e->GetPtr<const uint8_t*>() != nullptr, c.listBytes != 0) << c.name;
+        EXPECT_EQ(d.weights != nullptr, c.weights != nullptr) << c.name;
+        _pGfx->Destroy(list);
+    }
+    _ngcUseGXDisplayList = saved;
+}
+
+TEST_F(ENgcRCTest, AReferencedStripKeepsTheCallersArraysAndAnImmediateOneRunsAtOnce)
+{
+    const float positions[12] = {};
+    ENgcRC* const rc = OpenImmediate();
+    ASSERT_NE(rc, nullptr);
+    rc->TriStripRef(3, positions, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    // Recorded, then sent as soon as the command was complete.
+    ASSERT_EQ(CallsOf(GXCall::GXCallDisplayList).size(), 1u);
+    EXPECT_TRUE(CallsOf(GXCall::GDCommandSkipped).empty());
+    _pGfx->Close(rc);
+
+    ENgcRC* const retained = OpenRetained();
+    ASSERT_NE(retained, nullptr);
+    retained->TriStripRef(3, positions, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    EDL* const list = _pGfx->Close(retained);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ReadDLPayload<EDLPackedVertsData>(list->m_pStart).positions, static_cast<const void*>(positions));
+    _pGfx->Destroy(list);
+}
+
+TEST_F(ENgcRCTest, StateCommandsReachTheRendererInEitherMode)
+{
+    for (const RCMode mode : {RC_IMMEDIATE, RC_RETAINED}) {
+        ENgcRC* const rc = static_cast<ENgcRC*>(_pGfx->Open(mode));
+        ASSERT_NE(rc, nullptr);
+        cache.geometryModes = 0x28;
+        rc->DisableGeometryModes(0x20);
+        EXPECT_EQ(cache.geometryModes, 0x8u) << "only the named bit goes";
+        rc->EnableGeometryModes(0x2);
+        EXPECT_EQ(cache.geometryModes, 0xAu);
+        cache.SetRasterModes(0x41);
+        rc->DisableRasterModes(0x40, 0);
+        EXPECT_EQ(cache.rasterModes, 0x1u);
+        rc->SetBlendMode(2, 2, 2, 1, 0.5f, 0);
+        EXPECT_EQ(rend->m_renderPassDefs[0].blendSettings, 0x6A);
+        EXPECT_EQ(rend->m_renderPassDefs[0].blendFix, 127);
+        if (mode == RC_RETAINED) {
+            EDL* const list = _pGfx->Close(rc);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->m_pStart->GetCommand(), kDLEnd) << "nothing was recorded";
+            _pGfx->Destroy(list);
+        } else {
+            _pGfx->Close(rc);
+        }
+    }
+}
+
+TEST_F(ENgcRCTest, TheAlphaThresholdIsClampedToAByte)
+{
+    const struct {
+        float threshold;
+        uint8_t sent;
+    } cases[] = {{1.5f, 255}, {-0.2f, 0}, {0.5f, 127}, {1.0f, 255}};
+    ENgcRC* const rc = OpenImmediate();
+    ASSERT_NE(rc, nullptr);
+    for (const auto& c : cases) {
+        rc->AlphaTest(true, 5, c.threshold, 0);
+        EXPECT_EQ(cache.alphaCompareMode.ref0, c.sent) << c.threshold;
+        EXPECT_EQ(cache.alphaCompareMode.comp0, GX_GEQUAL);
+    }
+    _pGfx->Close(rc);
+}
+
+TEST_F(ENgcRCTest, ModelMatricesGoToTheRendererAndRaiseTheHighestIndex)
+{
+    EMat4 matrices[6];
+    for (int i = 0; i < 6; ++i) {
+        matrices[i].Id();
+        matrices[i]._30() = float(i + 1);
+    }
+    ENgcRC* const rc = OpenImmediate();
+    ASSERT_NE(rc, nullptr);
+    rc->ModelMatrices(matrices, 6);
+    EXPECT_EQ(rc->GetMatrixListCount(), 6);
+    EXPECT_EQ(rc->GetHighestReferencedMatrixIndex(), 5);
+    EXPECT_EQ(rend->m_modelMatrixCount, 6);
+    // Slot 3 holds the fourth matrix: its translation reaches the cache.
+    EXPECT_EQ(cache.modelMatrix[3][0][3], 4.0f);
+    // Indices outside the list's range are passed on but not counted.
+    rc->ModelMatrixIndex(0, 250);
+    rc->ModelMatrixIndex(0, -1);
+    EXPECT_EQ(rc->GetHighestReferencedMatrixIndex(), 5);
+    rc->ModelMatrixIndex(1, 7);
+    EXPECT_EQ(rc->GetHighestReferencedMatrixIndex(), 7);
+    _pGfx->Close(rc);
+}
+
+TEST_F(ENgcRCTest, ACalledListRunsAtOnceOnlyWhenEnoughMatricesAreGiven)
+{
+    HandList entries;
+    entries.Marker(5);
+    entries.End();
+    auto called = ListOver(entries);
+    called->m_nVerts = 5;
+    called->m_matricesUsed = 2;
+    ENgcRC* const rc = OpenRetained();
+    ASSERT_NE(rc, nullptr);
+    EMat4 matrices[2];
+    for (EMat4& m : matrices) m.Id();
+    rc->ModelMatrixList(matrices, 1);
+    rc->DisplayList(called.get());
+    rc->DisplayList(nullptr);
+    EXPECT_TRUE(BegunCounts().empty());
+    EXPECT_EQ(rc->GetDL()->m_nVerts, 0);
+    rc->ModelMatrixList(matrices, 2);
+    rc->DisplayList(called.get());
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{5}));
+    EXPECT_EQ(rc->GetDL()->m_nVerts, 5);
+    _pGfx->Destroy(_pGfx->Close(rc));
+}
+
+TEST_F(ENgcRCTest, ATextureThatIsNotValidIsIgnored)
+{
+    ENgcTexture bound;
+    ENgcTexture dead;
+    ASSERT_TRUE(bound.Create(SmallTextureDef()));
+    ASSERT_TRUE(dead.Create(SmallTextureDef()));
+    dead.m_validsig = ETexture::kDestroyed;
+    ENgcRC* const rc = OpenImmediate();
+    ASSERT_NE(rc, nullptr);
+    rc->Texture(&bound, 1);
+    rc->Texture(&dead, 1);
+    EXPECT_EQ(rend->GetCurrentTexture(1), &bound);
+    rc->Texture(nullptr, 1);
+    EXPECT_EQ(rend->GetCurrentTexture(1), nullptr);
+    _pGfx->Close(rc);
+    dead.m_validsig = ETexture::kValid;
+}
+
+TEST_F(ENgcRCTest, MorphWeightsAndTheMorphCommand)
+{
+    float weights[ENgcRenderer::kMorphWeights];
+    for (int i = 0; i < ENgcRenderer::kMorphWeights; ++i) weights[i] = float(i);
+    ENgcRC* const rc = OpenRetained();
+    ASSERT_NE(rc, nullptr);
+    rc->SetVertexMorphingOnOrOff(false);
+    rc->VertexMorphWeightsList(weights);
+    EXPECT_EQ(rend->m_vertexMorphWeightsArray[23], 0.0f) << "kept only while morphing is on";
+    rc->SetVertexMorphingOnOrOff(true);
+    rc->VertexMorphWeightsList(weights);
+    EXPECT_EQ(rend->m_vertexMorphWeightsArray[23], 23.0f);
+
+    const short xyzs[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    short deltas[4][8] = {};
+    short* arrays[4] = {deltas[0], deltas[1], deltas[2], deltas[3]};
+    short* missing[4] = {deltas[0], nullptr, deltas[2], deltas[3]};
+    rc->VertexMorphAndSyncCache(2, xyzs, missing);
+    EXPECT_EQ(deltas[3][7], 0) << "nothing with an array missing";
+    rc->VertexMorphAndSyncCache(2, xyzs, arrays);
+    EXPECT_EQ(std::memcmp(deltas[3], xyzs, sizeof xyzs), 0);
+    rc->VertexMorphAndSyncCacheEnd();
+    EDL* const list = _pGfx->Close(rc);
+    ASSERT_NE(list, nullptr);
+    const EDLEntry* const e = list->m_pStart;
+    ASSERT_EQ(e->GetCommand(), kDLVertexMorph);
+    EXPECT_EQ(e->GetDn(), 2);
+    const ENgcVertexMorphData recorded = ReadDLPayload<ENgcVertexMorphData>(e);
+    EXPECT_EQ(recorded.xyzs, xyzs);
+    EXPECT_EQ(recorded.morphDeltas[3], deltas[3]);
+    EXPECT_EQ(e[kDLEntriesPacked].GetCommand(), kDLVertexMorphEnd);
+    _pGfx->Destroy(list);
+}
+
+}  // namespace

@@ -111,6 +111,22 @@ protected:
 
 // ---------------------------------------------------------------- parameters
 
+TEST_F(EVoksCamTest, ACameraComesFromTheMainHeapAlignedAndZeroFilled)
+{
+    void* const dirty = EVoksCam::operator new(sizeof(EVoksCam));
+    ASSERT_NE(dirty, nullptr);
+    std::memset(dirty, 0xA5, sizeof(EVoksCam));
+    EVoksCam::operator delete(dirty);
+    void* const p = EVoksCam::operator new(sizeof(EVoksCam));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    const auto* const bytes = static_cast<const uint8_t*>(p);
+    size_t nonZero = 0;
+    for (size_t i = 0; i < sizeof(EVoksCam); ++i) nonZero += bytes[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    EVoksCam::operator delete(p);
+}
+
 TEST_F(EVoksCamTest, AFreshRecordHoldsTheDefaults)
 {
     const VoksCameraParameters p;
@@ -522,6 +538,10 @@ TEST_F(EVoksCamTest, AShakeSettingGivesWayOnlyToOneOfNoLowerPriority)
     m_cam->SetActiveNoiseSetting(CAMERA_NOISE_SETTING_RUNNING);
     m_cam->SetActiveNoiseSetting(CAMERA_NOISE_SETTING_PRIMITVE_1);
     EXPECT_EQ(m_cam->GetActiveNoiseSetting(), CAMERA_NOISE_SETTING_PRIMITVE_1);
+
+    m_cam->SetActiveNoiseSetting(CameraNoiseSetting(CAMERA_MAX_NOISE_SETTINGS));
+    m_cam->SetActiveNoiseSetting(CameraNoiseSetting(-2));
+    EXPECT_EQ(m_cam->GetActiveNoiseSetting(), CAMERA_NOISE_SETTING_PRIMITVE_1) << "no such setting: nothing changes";
 
     GameData::SetAuthorMode(true);
     for (int32_t s = 0; s < CAMERA_MAX_NOISE_SETTINGS; ++s) {

@@ -311,6 +311,27 @@ TEST_F(EVoksCamTest, BlueprintModeTurnsOncePerPress)
     EXPECT_EQ(m_cam->GetRotAng(), 360.0f) << "other modes turn at every press; 360 itself is not wrapped";
 }
 
+TEST_F(EVoksCamTest, SteeringThePersonTurnsTheTargetBackToTheEyesView)
+{
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
+    const struct {
+        std::initializer_list<ECTRL_CMD> held;
+        float rotation;
+        const char* what;
+    } cases[] = {
+        {{}, 30.0f, "no steering: the target keeps its turn"},
+        {{ECTRL_CMD_ANALOG_ONLY_NAVIGATE_RIGHT}, 0.0f, "steering: back to where the eye looks"},
+        {{ECTRL_CMD_ANALOG_ONLY_NAVIGATE_LEFT, ECTRL_CMD_CAMERA_ROTATE_RIGHT}, 120.0f, "a rotate press cancels it"},
+    };
+    for (const auto& c : cases) {
+        m_cam.reset(new EVoksCam);  // its eye placed from rotation 0 alone
+        Settle(5.0f, 0.0f);
+        m_cam->SetRotAng(30.0f);
+        Frame(c.held);
+        EXPECT_NEAR(m_cam->GetRotAng(), c.rotation, 1e-3f) << c.what;
+    }
+}
+
 TEST_F(EVoksCamTest, AligningSnapsDownToAQuarterTurn)
 {
     const struct {

@@ -123,6 +123,8 @@ public:
     bool GetLetterBox() const { return m_bLetterBox; }
 
     bool IsInControl() const { return m_bInControl; }
+    // The social-mode camera has no stand-in: never in that mode.
+    bool IsInSocialModePlayerControlledCameraMode() const { return false; }
     bool IsHoldState() const { return m_bHold; }
     bool IsLockedState() const { return m_bLocked; }
 

@@ -1,37 +1,11 @@
-// The game camera (EVoksCam) and CameraManager, which owns it. Until the game
-// camera lands these are least stand-ins: the camera keeps the noise setting
-// it was last given and counts the requests to centre on the selected
-// person, and the manager hands out its one camera.
+// CameraManager: owns the game camera and hands it out. Until the camera
+// director and manager land this is its least stand-in: one camera, made on
+// first request.
 #pragma once
 
-#include <cstdint>
+#include "target/game/EVoksCam.h"
 
-// How much the game camera shakes; the primitives' four settings first.
-enum CameraNoiseSetting : int32_t {
-    CAMERA_NOISE_OFF = -1,
-    CAMERA_NOISE_SETTING_PRIMITVE_0 = 0,
-    CAMERA_NOISE_SETTING_PRIMITVE_1 = 1,
-    CAMERA_NOISE_SETTING_PRIMITVE_2 = 2,
-    CAMERA_NOISE_SETTING_PRIMITVE_3 = 3,
-    CAMERA_NOISE_SETTING_RUNNING = 4,
-    CAMERA_NOISE_SETTING_NOCONTROL = 5,
-    CAMERA_NOISE_SETTING_CONTROL = 6,
-};
-
-class EVoksCam {
-public:
-    // Nothing to set up until the game camera lands.
-    void Init() {}
-    void SetActiveNoiseSetting(CameraNoiseSetting setting) { m_ActiveNoiseSetting = setting; }
-    CameraNoiseSetting GetActiveNoiseSetting() const { return m_ActiveNoiseSetting; }
-    // Nothing to frame headless: the camera counts the requests.
-    void CenterOnSelectedVok() { ++m_CenterRequests; }
-    int32_t CountCenterRequestsForTest() const { return m_CenterRequests; }
-
-private:
-    CameraNoiseSetting m_ActiveNoiseSetting = CAMERA_NOISE_OFF;
-    int32_t m_CenterRequests = 0;
-};
+#include <new>
 
 class CameraManager {
 public:
@@ -40,9 +14,18 @@ public:
         static CameraManager s_manager;
         return &s_manager;
     }
-    EVoksCam* GetCamera() { return &m_GameCamera; }
-    void ResetForTest() { m_GameCamera = EVoksCam(); }
+    // Null only when the camera cannot be made.
+    EVoksCam* GetCamera()
+    {
+        if (!m_pGameCamera) m_pGameCamera = new (std::nothrow) EVoksCam;
+        return m_pGameCamera;
+    }
+    void ResetForTest()
+    {
+        delete m_pGameCamera;
+        m_pGameCamera = nullptr;
+    }
 
 private:
-    EVoksCam m_GameCamera;
+    EVoksCam* m_pGameCamera = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "target/game/Player.h"
 
-#include "target/game/CameraManager.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/interactor/FlashPiMenu.h"

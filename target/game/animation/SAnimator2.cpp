@@ -163,3 +163,20 @@ SAnimator2* AnimatorFactory::CreateAnimator(int32_t kind)
     default: return nullptr;
     }
 }
+
+void SAnimator2::GetBonePos(BoneIdx bone, EVec3& out) const
+{
+    if (bone == kRightHandBoneID) out = m_CarryPos;
+    else if (bone == kHeadBoneID) out = m_HeadPos;
+    else if (bone == kPelvisBoneID) out = m_PelvisPos;
+}
+
+float SAnimator2::getPersonDirection() const
+{
+    if (!m_pPerson) return 0.0f;
+    constexpr float kPi = 3.1415927f;
+    float dir = float(m_pPerson->GetData(1) - 2) * (-kPi / 4.0f);
+    if (dir < -kPi) dir += 2.0f * kPi;
+    else if (dir > kPi) dir -= 2.0f * kPi;
+    return dir;
+}

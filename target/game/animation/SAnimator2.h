@@ -11,6 +11,7 @@
 // A particle effect is only kept. Application thread only.
 #pragma once
 
+#include "common/base/core/EVec.h"
 #include "target/game/simulator/machine/TreeReturnCode.h"
 #include "target/game/simulator/qdata/PrimParamRecords.h"
 
@@ -181,6 +182,20 @@ public:
     float GetRealDir() const { return m_RealDir; }
     void SetRealDir(float radians) { m_RealDir = radians; }
     float m_RealDir = 0.0f;
+
+public:
+    enum BoneIdx : int32_t { kRightHandBoneID = 0, kLeftHandBoneID = 1, kHeadBoneID = 2, kPelvisBoneID = 3 };
+    // Headless no skeleton moves: the carry, head and pelvis positions are
+    // what a test set; any other bone leaves out unchanged.
+    void GetBonePos(BoneIdx bone, EVec3& out) const;
+    EVec3 m_CarryPos{0.0f};
+    EVec3 m_HeadPos{0.0f};
+    EVec3 m_PelvisPos{0.0f};
+    // Walking a route: headless, following the person's path.
+    bool IsRouting() const { return m_bFollowing; }
+    // The person's stored facing (object data 1, eight steps of 45 degrees,
+    // step 2 along +x) in radians, -pi..pi; 0 without a person.
+    float getPersonDirection() const;
 };
 
 class AnimatorFactory {

@@ -1,15 +1,19 @@
 // InteractorManager: the active tool of each player. Until the player tools
-// land this is its least stand-in: player 0's interactor of type 0 (also
-// its active tool) and its ray interactor, when a test gave them, and no
-// interactor for anyone else; an interactor is an empty tool that does not
-// drive its person autonomously and records its object-menu requests. The
-// manager is not initialised unless a test says so.
+// land this is its least stand-in: player 0's active tool with the type a
+// test gave it (0 unless said) and its ray interactor, when a test gave
+// them, and no interactor for anyone else; an interactor is an empty tool
+// that does not drive its person autonomously, records its object-menu
+// requests and snaps, and keeps the cursor position and stick state a test
+// gives it. The manager is not initialised unless a test says so.
 #pragma once
+
+#include "common/base/core/EVec.h"
 
 #include <cstdint>
 #include <vector>
 
 class cXObject;
+class cXPerson;
 
 class Interactor {
 public:
@@ -25,6 +29,18 @@ public:
     void ExecuteObjectActionMenu(cXObject* obj) { m_MenusOpened.push_back(obj); }
     int32_t m_MenuStops = 0;
     std::vector<cXObject*> m_MenusOpened;
+
+    // The cursor: where it is, and the snaps asked of it, kept.
+    const EVec3& GetPos() const { return m_Pos; }
+    void SnapToPos(const EVec3& pos)
+    {
+        m_Pos = pos;
+        ++m_Snaps;
+    }
+    bool EitherStickCentered() const { return m_bStickCentered; }
+    EVec3 m_Pos{0.0f};
+    int32_t m_Snaps = 0;
+    bool m_bStickCentered = false;
 };
 
 namespace InteractorModule {
@@ -32,8 +48,14 @@ namespace InteractorModule {
 // The kinds of tool a player can hold; the pointing ray is the one the
 // camera moves ask after.
 enum InteractorType : int32_t {
+    DIRECT_INTERACTOR = 0,
     RAY_INTERACTOR = 1,
+    SOCIALMODE_INTERACTOR = 8,
 };
+
+// Where the cursor goes for a person: headless, the centre of the person's
+// tile in world axes at ground height; (0, 0, 0) without a person.
+void GetPersonPosition(EVec3* out, const cXPerson* person, bool, bool);
 
 class InteractorManager {
 public:
@@ -46,10 +68,19 @@ public:
     Interactor* GetPlayerInteractor(int32_t playerId, int32_t type) const
     {
         if (playerId != 0) return nullptr;
-        // -1 asks for whichever tool is active: the stand-in's only one.
-        return type == 0 || type == -1 ? m_pPlayer0 : type == RAY_INTERACTOR ? m_pPlayer0Ray : nullptr;
+        // -1 asks for whichever tool is active.
+        return type == -1 || type == m_Player0Type ? m_pPlayer0 : type == RAY_INTERACTOR ? m_pPlayer0Ray : nullptr;
     }
-    void SetPlayerInteractorForTest(Interactor* interactor) { m_pPlayer0 = interactor; }
+    // The active tool's type, -1 without one.
+    int32_t GetPlayerInteractorType(int32_t playerId) const
+    {
+        return playerId == 0 && m_pPlayer0 ? m_Player0Type : -1;
+    }
+    void SetPlayerInteractorForTest(Interactor* interactor, int32_t type = DIRECT_INTERACTOR)
+    {
+        m_pPlayer0 = interactor;
+        m_Player0Type = type;
+    }
     void SetPlayerRayInteractorForTest(Interactor* interactor) { m_pPlayer0Ray = interactor; }
     bool IsInitialized() const { return m_bInitialized; }
     void SetInitializedForTest(bool on) { m_bInitialized = on; }
@@ -57,6 +88,7 @@ public:
 private:
     Interactor* m_pPlayer0 = nullptr;
     Interactor* m_pPlayer0Ray = nullptr;
+    int32_t m_Player0Type = DIRECT_INTERACTOR;
     bool m_bInitialized = false;
 };
 

@@ -4,6 +4,7 @@
 #include "common/engine/ngc/ENgcMovie.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcScheduler.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
 
@@ -35,6 +36,11 @@ bool ENgcGraphics::Init()
 {
     if (!EGraphics::Init()) return false;
     return _pNgcRend->Init(m_xScreen, m_yScreen);
+}
+
+void ENgcGraphics::ManagedShutdown()
+{
+    if (_pSched) static_cast<ENgcScheduler*>(_pSched)->Stop();
 }
 
 void ENgcGraphics::EndFrame()

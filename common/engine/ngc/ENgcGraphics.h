@@ -12,6 +12,8 @@ class ENgcGraphics : public EGraphics {
 public:
     ~ENgcGraphics() override;
     bool Init() override;
+    // The scheduler's thread, started by Init, ends here.
+    void ManagedShutdown() override;
     // Draws the frame's censor rectangles and forgets them, then ends the
     // frame.
     void EndFrame() override;

@@ -163,15 +163,15 @@ foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2
     message(FATAL_ERROR "\"${once}\" printed ${count} times, not once")
   endif()
 endforeach()
-# Every frame shown but the last, which is still waiting for its retrace
-# when the run ends, becomes a picture; black until the engine draws.
+# Every frame is shown at the first retrace after its end, the last one
+# included, and becomes a picture.
 foreach(run 1 2)
   file(REMOVE_RECURSE "${DISC}-frames${run}")
   file(MAKE_DIRECTORY "${DISC}-frames${run}")
   run_voks(ignored --host "${DISC}-frames${run}")
   file(GLOB pictures${run} RELATIVE "${DISC}-frames${run}" "${DISC}-frames${run}/*")
 endforeach()
-math(EXPR shown "${FRAMES} - 1")
+set(shown ${FRAMES})
 set(names "")
 foreach(n RANGE 1 ${shown})
   string(LENGTH "${n}" digits)

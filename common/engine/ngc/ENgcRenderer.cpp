@@ -388,7 +388,7 @@ bool ENgcRenderer::AllocateFifo()
 
 bool ENgcRenderer::AllocateFrameBuffers()
 {
-    m_xFBPitch = (uint32_t(m_renderMode.fbWidth) + 15) / 16 * 32;
+    m_xFBPitch = FrameBufferPitch(m_renderMode.fbWidth);
     m_xFBSize = m_xFBPitch * m_renderMode.xfbHeight;
     for (uint8_t*& buffer : m_xFrameBuffers) {
         if (!buffer) {

@@ -107,6 +107,9 @@ public:
     void InitData();
     // The processor's eight vertex formats that the handlers draw in.
     static void InitGXVertexFormats();
+    // Bytes per row of an external frame buffer: the width padded to 16
+    // pixels of 2 bytes.
+    static constexpr uint32_t FrameBufferPitch(uint32_t width) { return (width + 15) / 16 * 32; }
     // The unit-square and pixel orthographic projections of mode, and the
     // identity.
     static void InitProjectionStatics(const GXRenderModeObj& mode);

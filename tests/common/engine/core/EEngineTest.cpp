@@ -117,6 +117,8 @@ TEST_F(EngineFrameTest, TheVideoShowsEachFinishedFramesBufferAndDrawsIntoTheOthe
     EXPECT_EQ(mode.fbWidth, 640);
     EXPECT_EQ(mode.xfbHeight, 512) << "eight lines of overscan at the top and bottom";
     EXPECT_EQ(mode.viWidth, 680);
+    EXPECT_EQ(mode.viXOrigin, 20);
+    EXPECT_FALSE(_pGfx->GetWiiWideScreen()) << "a 4:3 television unless configured";
     EXPECT_EQ(_pNgcRend->m_xFBPitch, 1280u);
     EXPECT_EQ(_pNgcRend->m_xFBSize, 1280u * 512u);
     for (int i = 0; i < 3; ++i) {

@@ -90,7 +90,7 @@ set(expected
   "Demo: \"effectsSequencers\" 1 of 1 referenced"
   "Demo:   4 bytes of sequencers"
   "Demo: \"fonts\" 1 of 1 referenced"
-  "Demo:   26 font glyphs"
+  "Demo:   36 font glyphs"
   "Demo: \"orveltreesets\" 2 of 2 referenced"
   "Demo:   5 behaviour trees"
   "Demo: \"audiostreams\" 1 of 1 referenced"

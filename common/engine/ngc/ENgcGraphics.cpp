@@ -43,6 +43,12 @@ void ENgcGraphics::ManagedShutdown()
     if (_pSched) static_cast<ENgcScheduler*>(_pSched)->Stop();
 }
 
+void ENgcGraphics::SetBackgroundColor(const EVec3& color, int alpha, bool clear)
+{
+    EGraphics::SetBackgroundColor(color, alpha, clear);
+    if (_pNgcRend) _pNgcRend->SetClearColor(color, alpha, clear);
+}
+
 void ENgcGraphics::EndFrame()
 {
     if (m_currentCensor > 0) {

@@ -17,6 +17,8 @@ public:
     // Draws the frame's censor rectangles and forgets them, then ends the
     // frame.
     void EndFrame() override;
+    // The engine's record, then the renderer's copy clear.
+    void SetBackgroundColor(const EVec3& color, int alpha, bool clear) override;
     // Each censor rectangle as a plain rectangle: black, or white when
     // brightened.
     void DrawCensorRects(ERC* rc) override;

@@ -211,4 +211,15 @@ TEST_F(ENgcDeviceObjectsTest, ACreatedShaderDropsThePerDrawGeometryModes)
     EXPECT_EQ(shader.GetShaderDef().geometryModes, 0x01Fu);
 }
 
+TEST_F(ENgcDeviceObjectsTest, TheBackgroundColourBecomesTheCopyClearWithTheClearAlpha)
+{
+    _pGfx->SetBackgroundColor(EVec3(1.0f, 0.5f, 0.0f), 3, false);
+    EXPECT_EQ(rend->m_clearColor.r, 255);
+    EXPECT_EQ(rend->m_clearColor.g, 127);
+    EXPECT_EQ(rend->m_clearColor.b, 0);
+    EXPECT_EQ(rend->m_clearColor.a, 127) << "the alpha given is not used";
+    EXPECT_FALSE(rend->m_clear);
+    EXPECT_EQ(rend->m_clearZ, 0x00FFFFFFu);
+}
+
 }  // namespace

@@ -163,8 +163,9 @@ foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2
     message(FATAL_ERROR "\"${once}\" printed ${count} times, not once")
   endif()
 endforeach()
-# Every frame is shown at the first retrace after its end, the last one
-# included, and becomes a picture.
+# The start-up's black buffer, shown at the retrace the video start-up
+# waits for, and every frame but the last, still waiting for its retrace
+# when the run ends, become pictures: as many as the frames run.
 foreach(run 1 2)
   file(REMOVE_RECURSE "${DISC}-frames${run}")
   file(MAKE_DIRECTORY "${DISC}-frames${run}")

@@ -395,8 +395,8 @@ WriteStatus BuildModels(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// The system font: one size of 24 pixels, the capitals on two pages drawn
-// with the day sky's shader, and a kerning pair.
+// The system font: one size of 24 pixels, the capitals on two pages and the
+// digits on a third, drawn with the day sky's shader, and a kerning pair.
 WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
 {
     FontFields font;
@@ -409,7 +409,16 @@ WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
         g.page = uint16_t((c - 'A') / 13);
         size.glyphs.push_back(g);
     }
-    size.pages = {FontPageFields{CalcResourceId("skyday"), 256, 32}, FontPageFields{CalcResourceId("skyday"), 256, 32}};
+    for (char c = '0'; c <= '9'; ++c) {
+        FontGlyphFields g;
+        g.code = uint32_t(c);
+        g.left = (c - '0') * 18;
+        g.right = g.left + 16;
+        g.page = 2;
+        size.glyphs.push_back(g);
+    }
+    const FontPageFields page{CalcResourceId("skyday"), 256, 32};
+    size.pages = {page, page, page};
     font.sizes = {size};
     font.kerning = {{KerningKey('A', 'V'), -2}};
     std::vector<uint8_t> bytes;

@@ -6,6 +6,7 @@ namespace {
 
 constinit std::atomic<uint8_t> s_language{SC_LANG_ENGLISH};
 constinit std::atomic<uint8_t> s_soundMode{SC_SOUND_MODE_STEREO};
+constinit std::atomic<uint8_t> s_aspectRatio{SC_ASPECT_RATIO_4x3};
 
 }  // namespace
 
@@ -17,8 +18,13 @@ uint8_t SCGetSoundMode() { return s_soundMode.load(std::memory_order_relaxed); }
 
 void SCSetSoundModeForHost(uint8_t mode) { s_soundMode.store(mode, std::memory_order_relaxed); }
 
+uint8_t SCGetAspectRatio() { return s_aspectRatio.load(std::memory_order_relaxed); }
+
+void SCSetAspectRatioForHost(uint8_t ratio) { s_aspectRatio.store(ratio, std::memory_order_relaxed); }
+
 void SCResetForTest()
 {
     SCSetLanguageForHost(SC_LANG_ENGLISH);
     SCSetSoundModeForHost(SC_SOUND_MODE_STEREO);
+    SCSetAspectRatioForHost(SC_ASPECT_RATIO_4x3);
 }

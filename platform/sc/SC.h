@@ -27,5 +27,13 @@ void SCSetLanguageForHost(uint8_t language);
 // The console's sound output; stereo until configured.
 uint8_t SCGetSoundMode();
 void SCSetSoundModeForHost(uint8_t mode);
+enum : uint8_t {
+    SC_ASPECT_RATIO_4x3 = 0,
+    SC_ASPECT_RATIO_16x9 = 1,
+};
+
+// The television's shape; 4:3 until configured.
+uint8_t SCGetAspectRatio();
+void SCSetAspectRatioForHost(uint8_t ratio);
 // Back to the defaults.
 void SCResetForTest();

@@ -12,6 +12,16 @@
 class EDL;
 class ESemaphore;
 
+// A scheduler's command record.
+struct ESchedCommand {
+    uint32_t command = 0;
+    uint32_t data = 0;
+    uint32_t data2 = 0;
+    uint32_t flags = 0;
+    ESchedCommand* pLast = nullptr;
+    ESchedCommand* pNext = nullptr;
+};
+
 class EScheduler : public EThread {
 public:
     virtual bool Init() = 0;

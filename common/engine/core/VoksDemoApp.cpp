@@ -3,6 +3,10 @@
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/EGETypes.h"
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/ELights.h"
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/Anim.h"
@@ -201,11 +205,61 @@ void EDemoApp::TraceInput() const
                 c->GetCmdPressed(ECTRL_CMD_SELECT, kAll) ? " select" : "");
 }
 
+void EDemoApp::Draw()
+{
+    ERC* const rc = _pGfx ? _pGfx->Open(RC_IMMEDIATE) : nullptr;
+    if (!rc) return;
+    const float w = float(_pGfx->GetScreenXSize());
+    const float h = float(_pGfx->GetScreenYSize());
+    // x and y from -1 to 1 over the whole screen, y up, looking down -z.
+    const EViewport viewport = {EVec4(w / 2, -h / 2, 1.0f, 1.0f), EVec4(w / 2, h / 2, 0.0f, 0.0f)};
+    rc->Viewport(&viewport);
+    EMat4 projection;
+    projection.Ortho(-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 10.0f);
+    rc->ProjectionMatrix(&projection);
+    EMat4 identity;
+    identity.Id();
+    rc->ViewMatrix(&identity, 0, 0.0f);
+    rc->ModelMatrixId();
+    // The ground's shader is lit: a white ambient light shows its texture as
+    // it is.
+    ELights lights;
+    lights.amb.vColor = EVec3(1.0f);
+    rc->Lights(&lights);
+    if (auto* const ground = static_cast<ERShader*>(_shaderman.GetRef(kGroundName))) {
+        ground->Select(rc, 0);
+        // The lower half, the grass texture once over it, wound clockwise on
+        // screen: the video start-up culls back faces.
+        static const float kCorners[4][4] = {{-1, 0, 0, 0}, {1, 0, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
+        EGEVert strip[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            strip[i].vModel = EVec4(kCorners[i][0], kCorners[i][1], -1.0f, 1.0f);
+            strip[i].tc = EVec4(kCorners[i][2], kCorners[i][3], 0.0f, 0.0f);
+            for (uint32_t& c : strip[i].color) c = 255;
+        }
+        rc->TriStrip(strip, 4);
+    }
+    if (auto* const font = static_cast<ERFont*>(_fontman.GetRef(kFontName))) {
+        char number[12];
+        uint32_t n = _framecount;
+        int at = int(sizeof number) - 1;
+        number[at] = 0;
+        do {
+            number[--at] = char('0' + n % 10);
+            n /= 10;
+        } while (n && at > 0);
+        font->Select(rc);
+        font->Draw(rc, number + at, EVec2(8.0f, 8.0f));
+    }
+    _pGfx->Close(rc);
+}
+
 void EDemoApp::Update()
 {
     TraceInput();
     EShader::UpdateAll(_dt);
     ERShader::UpdateAll(_dt, kHours, kMinutes, 0);
+    Draw();
     if (IsMoviePlaying()) ULMDbgTrace("Demo: movie playing in frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;
 }

@@ -2,10 +2,12 @@
 
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/EApp.h"
+#include "common/engine/core/EScheduler.h"
 #include "common/engine/ngc/ENgcAudioSampleManager.h"
 #include "common/engine/ngc/ENgcEventThread.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcReset.h"
+#include "common/engine/ngc/ENgcScheduler.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
@@ -50,6 +52,8 @@ bool ENgcEngine::InitConsole()
 void ENgcEngine::ShutdownConsole()
 {
     StopEventThread();
+    // The console layer's scheduler is the only one.
+    if (_pSched) static_cast<ENgcScheduler*>(_pSched)->Stop();
     if (s_forceRead.hostEntry != 0) DVDClose(&s_forceRead);
     s_forceRead = DVDFileInfo{};
     s_consoleDone = false;

@@ -5,8 +5,10 @@
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcScheduler.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
+#include "platform/gx/GX.h"
 
 #include <new>
 
@@ -35,7 +37,70 @@ void ENgcGraphics::FreeRC(ERC* rc, RCMode)
 bool ENgcGraphics::Init()
 {
     if (!EGraphics::Init()) return false;
-    return _pNgcRend->Init(m_xScreen, m_yScreen);
+    if (!_pNgcRend->Init(m_xScreen, m_yScreen)) return false;
+    InitClearZShader();
+    InitShadowSurface();
+    return true;
+}
+
+void ENgcGraphics::InitClearZShader()
+{
+    if (m_pClearZShader) return;
+    EShaderDef def;
+    def.nRenderPasses = 1;
+    def.sortOffset = 0;
+    def.shaderFlags = 0;
+    def.geometryModes = 0;
+    def.rp.SetSize(1, 0);
+    EShaderRenderPassDef& pass = def.rp[0];
+    // Blending keeps the destination colour: only the depth is written.
+    pass.blendSettings = 106;
+    pass.blendFix = 0;
+    pass.passFlags = 0x10;
+    pass.alphaTestThreshold = 0.0f;
+    pass.rasterModes = EShaderRenderPassDef::kRasterBlend;
+    m_pClearZShader = CreateShader(def);
+}
+
+void ENgcGraphics::InitShadowSurface()
+{
+    if (m_shadowMapTexture) return;
+    ETextureDef def;
+    def.flags = ETextureDef::kSwizzled;
+    def.xsize = kShadowMapWidth;
+    def.ysize = kShadowMapHeight;
+    def.name = "*ShadowMap*";
+    m_shadowMapTexture = CreateTexture(def);
+}
+
+void ENgcGraphics::PrepareFrameBufferToRenderShadow(ERC* rc)
+{
+    if (_pNgcRend) _pNgcRend->SetViewport(0.0f, 0.0f, kShadowMapWidth, kShadowMapHeight);
+    GXSetDither(GX_FALSE);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetScissor(0, 0, kShadowMapWidth, kShadowMapHeight);
+    GXSetScissorBoxOffset(0, 0);
+    if (rc) {
+        rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),
+                 EVec4(0.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+    }
+    GXSetScissor(1, 1, kShadowMapWidth - 2, kShadowMapHeight - 2);
+}
+
+void ENgcGraphics::CopyFrameBufferToShadowTexture(ERC*)
+{
+    if (m_shadowMapTexture) static_cast<ENgcTexture*>(m_shadowMapTexture)->CopyFrameBufferIntoTexture();
+}
+
+void ENgcGraphics::ManagedShutdown()
+{
+    if (_pSched) static_cast<ENgcScheduler*>(_pSched)->Stop();
+}
+
+void ENgcGraphics::SetBackgroundColor(const EVec3& color, int alpha, bool clear)
+{
+    EGraphics::SetBackgroundColor(color, alpha, clear);
+    if (_pNgcRend) _pNgcRend->SetClearColor(color, alpha, clear);
 }
 
 void ENgcGraphics::EndFrame()

@@ -1,6 +1,8 @@
 // ENgcGraphics: the console's graphics manager, the object behind `_pGfx`,
 // built with the console's static objects. Its start-up brings the renderer
-// (and with it the video retrace) up after the engine's part. Its textures
+// (and with it the video retrace) up after the engine's part, then makes the
+// two device resources the console layer keeps for itself: the clear-depth
+// shader and the shadow-map texture. Its textures
 // and shaders live in the texture and shader managers' heaps, so a full heap
 // evicts cached resources to make room for them. It keeps the run's one
 // immediate render context.
@@ -12,9 +14,21 @@ class ENgcGraphics : public EGraphics {
 public:
     ~ENgcGraphics() override;
     bool Init() override;
+    // The scheduler's thread, started by Init, ends here.
+    void ManagedShutdown() override;
     // Draws the frame's censor rectangles and forgets them, then ends the
     // frame.
     void EndFrame() override;
+    ETexture* GetShadowMapTexture() override { return m_shadowMapTexture; }
+    // The whole frame buffer at the pixel format the shadows need, cleared
+    // to opaque black through rc, then scissored to leave its outermost
+    // rows and columns alone.
+    void PrepareFrameBufferToRenderShadow(ERC* rc);
+    // The frame buffer into the shadow map; rc is not used.
+    void CopyFrameBufferToShadowTexture(ERC* rc);
+    EShader* GetClearZShader() const { return m_pClearZShader; }
+    // The engine's record, then the renderer's copy clear.
+    void SetBackgroundColor(const EVec3& color, int alpha, bool clear) override;
     // Each censor rectangle as a plain rectangle: black, or white when
     // brightened.
     void DrawCensorRects(ERC* rc) override;
@@ -47,5 +61,14 @@ protected:
     int GetFrameRate() const override;
 
 private:
+    static constexpr uint16_t kShadowMapWidth = 640;
+    static constexpr uint16_t kShadowMapHeight = 528;
+
+    // Made once: a later start-up keeps them.
+    void InitShadowSurface();
+    void InitClearZShader();
+
     ERC* m_pImmediateRC = nullptr;
+    EShader* m_pClearZShader = nullptr;
+    ETexture* m_shadowMapTexture = nullptr;
 };

@@ -9,15 +9,24 @@
 #include "platform/os/OSCache.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/vi/VI.h"
+#include "platform/sc/SC.h"
+#include "platform/mtx/PSMtx.h"
+#include "common/base/core/Numeric.h"
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/graphics/EGraphics.h"
+
+#include <algorithm>
 
 ENgcRenderer* _pNgcRend = nullptr;
 int32_t _tvHZ = _iVideoMode == 1 ? 50 : 60;
 int32_t _fps = 60;
+uint8_t clear_alpha = 127;
 
 ESemaphore ENgcRenderer::s_copyMutex;
 ESemaphore* ENgcRenderer::s_frameEvent = nullptr;
 uint8_t* ENgcRenderer::s_frameXfb = nullptr;
 bool ENgcRenderer::s_frameAvailable = false;
+bool ENgcRenderer::s_copyPending = false;
 int32_t ENgcRenderer::s_missedVBlanks = -1;
 
 namespace {
@@ -26,6 +35,10 @@ constexpr uint16_t kVideoXOrigin = 20;
 constexpr uint16_t kVideoWidth = 680;
 constexpr uint16_t kPalOverscanLines = 8;
 constexpr const char* kFrameBuffersNote = "frame buffers";
+constexpr const char* kFifoNote = "command FIFO";
+constexpr float kOrthoFar = -1.001f;
+// More missed retraces than this with a copy pending show it anyway.
+constexpr int32_t kWatchdogRetraces = 60;
 
 uint32_t lastSwap = 0;
 
@@ -94,7 +107,7 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::TriStripPacked,        // 42
     &ENgcRenderer::ZTest,                 // 43
     &ENgcRenderer::AlphaTest,             // 44
-    &ENgcRenderer::Inert,                 // 45 RenderSurface
+    &ENgcRenderer::RenderSurface,         // 45
     &ENgcRenderer::SkipBlock,             // 46 Vertex
     &ENgcRenderer::Inert,                 // 47 TriIndexed
     &ENgcRenderer::Inert,                 // 48 SaveImageData
@@ -200,11 +213,6 @@ void ENgcRenderer::GeometrySetup(const EDLEntry*)
 void ENgcRenderer::SaveState(const EDLEntry*) { gNGCRenderStateCache.SaveState(); }
 void ENgcRenderer::RestoreState(const EDLEntry*) { gNGCRenderStateCache.RestoreState(); }
 
-void ENgcExecuteList(const EDL* list)
-{
-    if (_pNgcRend && list) _pNgcRend->Execute(list->m_pStart);
-}
-
 void SyncPerEntity(bool on)
 {
     if (!_pNgcRend) return;
@@ -252,6 +260,8 @@ void ENgcRenderer::InitGXVertexFormats()
 
 bool ENgcRenderer::InitVideo(int& screenx, int& screeny)
 {
+    // Only the PAL mode is built; its template and overscan stand alone.
+    static_assert(_iVideoMode == 1);
     GXRenderModeObj mode = GXPal528IntDf;
     mode.viXOrigin = kVideoXOrigin;
     mode.viWidth = kVideoWidth;
@@ -259,26 +269,126 @@ bool ENgcRenderer::InitVideo(int& screenx, int& screeny)
     m_aaImpl.Init();
     screenx = m_renderMode.fbWidth;
     screeny = m_renderMode.efbHeight;
-    // Without memory for the buffers the video still runs, showing nothing.
-    AllocateFrameBuffers();
+    if (!AllocateFrameBuffers() || !AllocateFifo()) {
+        ULMDbgTrace("InitVideo: MainHeap refused the frame buffers or the command FIFO\n");
+        return false;
+    }
     if (!m_isInitialized) s_copyMutex.Create(1, 1);
     m_currentBufferIndex = 0;
     m_xFrameBuffer = m_xFrameBuffers[0];
-    InitGXVertexFormats();
+    InitData();
     VIInit();
     VISetBlack(false);
+    InitGX(&m_renderMode);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetCopyClear(m_clearColor, m_clearZ);
+    const int passes = GetNumberOfFullScenePasses();
+    for (int i = 0; passes > 0 && i < 2 * passes; ++i) {
+        BeginFullScenePass(i % passes);
+        EndFullScenePass(i % passes);
+    }
+    GXDrawDone();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     VISetNextFrameBuffer(m_xFrameBuffer);
     SwitchFrameBuffer();
     VIFlush();
+    VIWaitForRetrace();
+    if (m_renderMode.viTVmode & 1) VIWaitForRetrace();
     VISetPreRetraceCallback(VIPreRetraceCallback);
     VISetPostRetraceCallback(VIPostRetraceCallback);
+    InitBaseLights();
+    if (_pGfx) _pGfx->SetWiiWideScreen(SCGetAspectRatio() == SC_ASPECT_RATIO_16x9);
+    SetViewport(0.0f, 0.0f, float(screenx), float(screeny));
+    return true;
+}
+
+void ENgcRenderer::InitBaseLights()
+{
+    for (GXLightObj* light : {&gBaseDirLightObj, &gBasePointLightObj}) GXInitLightSpot(light, 0.0f, GX_SP_OFF);
+    GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.0f, GX_DA_OFF);
+    GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
+}
+
+void ENgcRenderer::InitGX(const GXRenderModeObj* mode)
+{
+    if (m_FifoMem) m_FifoObj = GXInit(m_FifoMem, kFifoSize);
+    GXSetViewport(0.0f, 0.0f, mode->fbWidth, mode->efbHeight, 0.0f, 1.0f);
+    GXSetScissor(0, 0, mode->fbWidth, mode->efbHeight);
+    GXSetZScaleOffset(1.0f, 0.0f);
+    GXSetDispCopyYScale(GXGetYScaleFactor(mode->efbHeight, mode->xfbHeight));
+    GXSetDispCopySrc(0, 0, mode->fbWidth, mode->efbHeight);
+    GXSetDispCopyDst(mode->fbWidth, mode->xfbHeight);
+    GXSetCopyFilter(mode->aa ? GX_TRUE : GX_FALSE, mode->sample_pattern, GX_TRUE, mode->vfilter);
+    GXSetPixelFmt(mode->aa ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetCullMode(GX_CULL_BACK);
+    GXSetDispCopyGamma(GX_GM_1_0);
+    GXSetDither(GX_TRUE);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_OR, GX_ALWAYS, 0);
+    GXLoadPosMtxImm(m_IdentityMtx, GX_PNMTX5);
+    GXLoadNrmMtxImm(m_IdentityMtx, GX_PNMTX5);
+    InitGXVertexFormats();
+    GXSetNumChans(1);
+    GXSetNumTevStages(1);
+    GXLoadTexMtxImm(m_IdentityMtx, GX_TEXMTX0, GX_MTX2x4);
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_ALPHA, GX_CH_ALPHA, GX_CH_ALPHA);
+    GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
+    GXSetBreakPtCallback(BreakPtCallback);
+    GXSetDrawSyncCallback(DrawSyncCallback);
+    InitProjectionStatics(*mode);
     m_isInitialized = true;
+}
+
+void ENgcRenderer::InitProjectionStatics(const GXRenderModeObj& mode)
+{
+    C_MTXOrtho(ENgcRenderStateCache::rectOrthoMtx, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, kOrthoFar);
+    C_MTXOrtho(ENgcRenderStateCache::screenOrthoMtx, 0.0f, float(mode.efbHeight), 0.0f, float(mode.fbWidth), 0.0f,
+               kOrthoFar);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) ENgcRenderStateCache::projMtx[r][c] = r == c ? 1.0f : 0.0f;
+    }
+}
+
+void ENgcRenderer::InitData()
+{
+    m_clearColor = {0, 0, 0, clear_alpha};
+    m_clearZ = kClearZ;
+    m_pc = nullptr;
+    m_passCount = 0;
+    m_tevStagesSetupNeeded = true;
+    m_isLightSetupNeeded = true;
+    m_material = EMaterial();
+    m_fixedAlpha = 1.0f;
+    m_dirLights = 0;
+    m_pointLights = 0;
+    m_lights.amb = {};
+    for (int i = 0; i < 3; ++i) m_lights.dir[i] = {};
+    PSMTXIdentity(m_IdentityMtx);
+    m_activeTextures = 0;
+    m_pCurrentTextures[0] = m_pCurrentTextures[1] = nullptr;
+    gNGCRenderStateCache.InitToDefaults(m_renderMode.viWidth, m_renderMode.viHeight);
+    UpdateLightingEquation();
+    m_isLightSetupNeeded = false;
+    m_tevImpl.UpdateTEVStages(m_passCount, m_fixedAlpha, m_overrideColor, m_isUsingShadowTexture);
+    m_tevStagesSetupNeeded = false;
+    m_particles = nullptr;
+}
+
+bool ENgcRenderer::AllocateFifo()
+{
+    if (!m_FifoMem) {
+        m_FifoMem = static_cast<uint8_t*>(MainHeap()->MallocAlignedWrapper(kFifoSize, kFrameBufferAlignment, 0, 0));
+    }
+    if (!m_FifoMem) return false;
+    DCInvalidateRange(m_FifoMem, kFifoSize);
+    OvHeap::NoteKeptForLife(MainHeap(), kFifoNote, kFifoSize);
     return true;
 }
 
 bool ENgcRenderer::AllocateFrameBuffers()
 {
-    m_xFBPitch = (uint32_t(m_renderMode.fbWidth) + 15) / 16 * 32;
+    m_xFBPitch = FrameBufferPitch(m_renderMode.fbWidth);
     m_xFBSize = m_xFBPitch * m_renderMode.xfbHeight;
     for (uint8_t*& buffer : m_xFrameBuffers) {
         if (!buffer) {
@@ -307,16 +417,45 @@ uint8_t* ENgcRenderer::GetExternalFrameBuffer() const
 void ENgcRenderer::EndFrame(ENgcRendCommand* command)
 {
     ESemaphore* const event = command ? command->pEvent : nullptr;
+    ENgcRenderStateCache& cache = gNGCRenderStateCache;
+    const bool saved = cache.SaveState();
+    cache.SetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    cache.Apply(false);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
     s_copyMutex.Acquire(ESyncObject::kWaitForever);
-    // The copy is complete when its call returns, so the frame is available
-    // at once.
-    m_aaImpl.EndFrame();
-    const bool level = OSDisableInterrupts();
     s_frameEvent = event;
     s_frameXfb = m_xFrameBuffer;
-    s_frameAvailable = true;
+    s_copyPending = true;
+    m_aaImpl.EndFrame();
+    GXFlush();
+    void* readPtr = nullptr;
+    void* writePtr = nullptr;
+    GXGetFifoPtrs(GXGetCPUFifo(), &readPtr, &writePtr);
+    const bool level = OSDisableInterrupts();
+    GXEnableBreakPt(writePtr);
     OSRestoreInterrupts(level);
     SwitchFrameBuffer();
+    if (saved) cache.RestoreState();
+    m_tevStagesSetupNeeded = true;
+    m_isLightSetupNeeded = true;
+}
+
+void ENgcRenderer::BreakPtCallback()
+{
+    s_frameAvailable = true;
+    GXDisableBreakPt();
+}
+
+void ENgcRenderer::DrawSyncCallback(uint16_t) {}
+
+void ENgcRenderer::SetClearColor(const EVec3& color, int, bool clear)
+{
+    const auto byte = [](float c) { return uint8_t(std::clamp(ConsoleFloatToS32(c * 255.0f), 0, 255)); };
+    m_clear = clear;
+    m_clearColor = {byte(color.x), byte(color.y), byte(color.z), clear_alpha};
+    m_clearZ = kClearZ;
+    if (m_isInitialized) GXSetCopyClear(m_clearColor, m_clearZ);
 }
 
 void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
@@ -333,6 +472,7 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount)
         }
         s_copyMutex.Release();
         s_frameAvailable = false;
+        s_copyPending = false;
         if (s_frameEvent) s_frameEvent->Release();
         const uint32_t lastShown = _pNgcRend ? _pNgcRend->m_lastRetraceCount : lastSwap;
         lastSwap = retraceCount;
@@ -352,15 +492,21 @@ void ENgcRenderer::ResetForTest()
     s_frameEvent = nullptr;
     s_frameXfb = nullptr;
     s_frameAvailable = false;
+    s_copyPending = false;
     s_missedVBlanks = -1;
     lastSwap = 0;
     _fps = 60;
+    s_pRSurface = nullptr;
     if (_pNgcRend) {
         for (uint8_t*& buffer : _pNgcRend->m_xFrameBuffers) {
             MainHeap()->Free(buffer);
             buffer = nullptr;
         }
         OvHeap::NoteKeptForLife(MainHeap(), kFrameBuffersNote, 0);
+        MainHeap()->Free(_pNgcRend->m_FifoMem);
+        _pNgcRend->m_FifoMem = nullptr;
+        _pNgcRend->m_FifoObj = nullptr;
+        OvHeap::NoteKeptForLife(MainHeap(), kFifoNote, 0);
         _pNgcRend->m_xFrameBuffer = nullptr;
         _pNgcRend->m_currentBufferIndex = 0;
         _pNgcRend->m_isInitialized = false;
@@ -369,5 +515,16 @@ void ENgcRenderer::ResetForTest()
         _pNgcRend->m_pCurrentTextures[1] = nullptr;
         _pNgcRend->m_activeTextures = 0;
         _pNgcRend->m_aaImpl.ReleaseForTest();
+    }
+}
+
+void CheckRenderFIFOError()
+{
+    // Only a copy still pending can be given up on: with none, showing the
+    // old buffer would release a copy lock nobody holds and signal a stale
+    // event.
+    if (ENgcRenderer::s_copyPending && !ENgcRenderer::s_frameAvailable &&
+        ENgcRenderer::s_missedVBlanks > kWatchdogRetraces) {
+        ENgcRenderer::s_frameAvailable = true;
     }
 }

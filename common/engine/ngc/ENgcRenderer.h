@@ -60,6 +60,7 @@ struct ENgcScreenTriListData {
 };
 static_assert(EDLEntriesFor<ENgcScreenTriListData>() <= 3);
 
+class ENgcRenderSurface;
 class ENgcShader;
 class ENgcTexture;
 
@@ -86,23 +87,44 @@ public:
     ENgcRenderer();
     ~ENgcRenderer() override;
 
+    static constexpr uint32_t kFifoSize = 0xD8000;
+    static constexpr uint32_t kClearZ = 0x00FFFFFF;
+
     // InitVideo.
     bool Init(int& screenx, int& screeny) { return InitVideo(screenx, screeny); }
-    // The PAL mode widened to 680 and adjusted for overscan, the frame
-    // copy's filter and half-size memory, the vertex formats, two external
-    // frame buffers (allocated once, from MainHeap) filled with black, the
-    // first on screen and the second drawn into, the retrace started and its
-    // callbacks installed. Writes the embedded frame buffer's width and
-    // height. True.
+    // The PAL mode widened to 680 and adjusted for overscan, two external
+    // frame buffers filled with black and the command FIFO (allocated once,
+    // from MainHeap), the processor's fixed set-up, the first buffer on
+    // screen and the second drawn into, the retrace callbacks installed and
+    // the screen's shape told to the graphics manager. Writes the embedded
+    // frame buffer's width and height. False, with one message, when the
+    // heap refuses the buffers or the FIFO.
     bool InitVideo(int& screenx, int& screeny);
+    // The processor's fixed set-up for mode: viewport, copies, pixel format,
+    // matrices, formats, swap tables, callbacks and projection statics.
+    void InitGX(const GXRenderModeObj* mode);
+    // The clear values, material, lights and cache at their start.
+    void InitData();
     // The processor's eight vertex formats that the handlers draw in.
     static void InitGXVertexFormats();
+    // Bytes per row of an external frame buffer: the width padded to 16
+    // pixels of 2 bytes.
+    static constexpr uint32_t FrameBufferPitch(uint32_t width) { return (width + 15) / 16 * 32; }
+    // The unit-square and pixel orthographic projections of mode, and the
+    // identity.
+    static void InitProjectionStatics(const GXRenderModeObj& mode);
     // Waits while the previous frame's copy is not yet shown, copies the
-    // frame into the buffer drawn, hands it to the next retrace with its
-    // event and draws into the other buffer.
+    // frame into the buffer drawn, arms the breakpoint that marks the copy
+    // done, hands the buffer to the next retrace with its event and draws
+    // into the other buffer.
     void EndFrame(ENgcRendCommand* command);
     static void VIPreRetraceCallback(uint32_t retraceCount);
     static void VIPostRetraceCallback(uint32_t) {}
+    // The processor has passed the frame's copy.
+    static void BreakPtCallback();
+    static void DrawSyncCallback(uint16_t token);
+    // The copy clear's colour (alpha clear_alpha); the integer is not read.
+    void SetClearColor(const EVec3& color, int, bool clear);
     // The buffer not being drawn into: the one on screen. Null before InitVideo.
     uint8_t* GetExternalFrameBuffer() const;
     GXRenderModeObj GetCurrentRenderMode() const { return m_renderMode; }
@@ -144,6 +166,14 @@ public:
     // Raster modes, depth and alpha test of pass pass (0 or 1).
     void SetShaderPass(int pass);
     void SetAlpha(float alpha);
+    // The lighting geometry mode off, the lighting marked for rebuilding.
+    void SetLightingOff();
+    // Fills rect (left, top, right, bottom in pixels, overwritten with the
+    // values normalised to the video window) with colour at the far depth;
+    // the cache is left as it was but for the projection and current matrix.
+    void ClearRect(EVec4& rect, EVec4& color);
+    // The surface the render-surface command selected; null for the screen.
+    static ENgcRenderSurface* GetSelectedRenderSurface() { return s_pRSurface; }
 
     // ---- Matrices and lights
     // At most kMaxModelMatrices are kept; a null list keeps the old ones.
@@ -180,12 +210,15 @@ public:
     static ESemaphore* s_frameEvent;    // released when the pending frame is shown
     static uint8_t* s_frameXfb;         // the pending frame's buffer
     static bool s_frameAvailable;       // the pending frame's copy is done
+    static bool s_copyPending;          // a frame's copy waits to be shown
     static int32_t s_missedVBlanks;     // retraces since a frame became available; -1 before the first
 
     uint8_t m_shadowAlpha = 32;
     int32_t m_currentBufferIndex = 0;
     uint8_t* m_xFrameBuffers[kFrameBufferCount] = {};
     uint8_t* m_xFrameBuffer = nullptr;  // the buffer drawn into
+    uint8_t* m_FifoMem = nullptr;
+    GXFifoObj* m_FifoObj = nullptr;
     uint32_t m_xFBSize = 0;
     uint32_t m_xFBPitch = 0;
     uint32_t m_lastRetraceCount = 0;
@@ -265,6 +298,7 @@ private:
     void Stencil(const EDLEntry* e);
     void NgcScreenTriList(const EDLEntry* e);
     void Shader(const EDLEntry* e);
+    void RenderSurface(const EDLEntry* e);
 
     enum class ModeChange { kEnable, kDisable, kSet };
     void ChangeGeometryModes(uint32_t v, ModeChange change);
@@ -284,19 +318,18 @@ private:
     void StepOverBlock(uint8_t op) { m_pc += CommandEntries(op) - 1; }
 
     bool AllocateFrameBuffers();
+    bool AllocateFifo();
+    static void InitBaseLights();
     void SwitchFrameBuffer();
 
     const EShaderRenderPassDef* m_pRenderPassDefs = m_renderPassDefs;
+    static ENgcRenderSurface* s_pRSurface;
 
 public:
     NGCRendererTevImpl m_tevImpl;
     NGCRendererAAImpl m_aaImpl;
     NGCRendererFogImpl m_fogImpl;
 };
-
-class EDL;
-// The scheduler's executor: the list from its start on `_pNgcRend`.
-void ENgcExecuteList(const EDL* list);
 
 // Raises (on) or lowers the renderer's count; while it is above 0 every
 // Execute waits for the processor before it returns.
@@ -320,6 +353,9 @@ extern int32_t _tvHZ;
 // Frames per second from the last two shown frames.
 extern int32_t _fps;
 
-// The frame watchdog, run by the engine's idle loop. With no graphics
-// processor no frame can hang, so there is nothing to watch yet.
-inline void CheckRenderFIFOError() {}
+// The copy clear's alpha.
+extern uint8_t clear_alpha;
+
+// The frame watchdog, run by the engine's idle loop: a copy pending through
+// more than 60 missed retraces is shown as if it had completed.
+void CheckRenderFIFOError();

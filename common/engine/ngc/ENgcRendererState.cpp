@@ -7,6 +7,7 @@
 #include "common/base/core/TRect.h"
 #include "common/engine/graphics/EShaderUpdate.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
 
@@ -265,4 +266,38 @@ void ENgcRenderer::SetFogValues(float intensity, const EVec4& colour)
 {
     const auto byte = [](float c) { return uint8_t(std::clamp(ConsoleFloatToS32(c * 255.0f), 0, 255)); };
     m_fogImpl.SetFogValues(intensity, {byte(colour.x), byte(colour.y), byte(colour.z), byte(colour.w)});
+}
+
+ENgcRenderSurface* ENgcRenderer::s_pRSurface = nullptr;
+
+namespace {
+// A full state stack must not pop another's state at the release.
+bool rSurfaceStateSaved = false;
+}  // namespace
+
+void ENgcRenderer::RenderSurface(const EDLEntry* e)
+{
+    ENgcRenderStateCache& cache = gNGCRenderStateCache;
+    if (s_pRSurface) {
+        s_pRSurface->Deselect();
+        s_pRSurface = nullptr;
+        if (rSurfaceStateSaved) cache.RestoreState();
+        rSurfaceStateSaved = false;
+    }
+    // Every surface this renderer is handed is a console surface.
+    ENgcRenderSurface* const surface = static_cast<ENgcRenderSurface*>(e->GetPtr<ERenderSurface*>());
+    if (!surface) {
+        GXSetCopyFilter(m_renderMode.aa ? GX_TRUE : GX_FALSE, m_renderMode.sample_pattern, GX_TRUE, m_renderMode.vfilter);
+        return;
+    }
+    s_pRSurface = surface;
+    surface->Select();
+    rSurfaceStateSaved = cache.SaveState();
+    cache.SetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    const ERenderSurfaceDef& def = surface->GetDef();
+    if (def.flags & 0x2) {
+        EVec4 rect(0.0f, 0.0f, float(def.xsize), float(def.ysize));
+        EVec4 colour(def.bgColor.x, def.bgColor.y, def.bgColor.z, 1.0f);
+        ClearRect(rect, colour);
+    }
 }

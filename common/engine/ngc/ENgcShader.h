@@ -1,8 +1,8 @@
-// ENgcShader: the console's shader, kept in the shader manager's heap. Its
-// creation drops the geometry modes the console sets per draw. Until the
-// console's context records shader commands, a selection binds nothing: the
-// shader records what it was asked, and a selection of the shader selected
-// last sends nothing, as on the console.
+// ENgcShader: the console's shader, kept in the shader manager's heap. A
+// selection binds its pass textures and then itself into a render context,
+// and a selection of the shader selected last sends nothing, so a run of
+// objects with one shader binds once. Its creation drops the geometry modes
+// the console sets per draw.
 #pragma once
 
 #include "common/engine/graphics/EShader.h"
@@ -17,12 +17,14 @@ public:
     static constexpr uint32_t kPerDrawGeometryModes = 0x1E0;
 
     void Select(ERC* rc, uint32_t flags) override;
-    // Always sent; the shader selected last stays as it was.
+    // Always sent, with texture slot 0 emptied; the shader selected last
+    // stays as it was.
     void SelectForShadowMask(ERC* rc) override;
     bool Create(EShaderDef& def) override;
+    // The renderer's shadow alpha: 127 × a truncated, within 0..127.
+    static void SetShadowAlpha(float a);
 
-    // What the selections asked for.
-    uint32_t m_selectCount = 0;
-    uint32_t m_lastSelectFlags = 0;
-    uint32_t m_shadowMaskSelectCount = 0;
+private:
+    // The shader command on rc, recorded or carried out as rc does.
+    void SendShader(ERC* rc, uint32_t flags);
 };

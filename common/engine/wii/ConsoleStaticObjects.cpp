@@ -32,6 +32,5 @@ void BuildConsoleStaticObjects()
     _pRend = _pNgcRend;
     static ENgcScheduler _ngcSched;
     _pSched = &_ngcSched;
-    ENgcScheduler::SetExecutor(ENgcExecuteList);
     _pKeyboard = &_ngcKeyboard;
 }

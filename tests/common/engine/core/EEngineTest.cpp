@@ -5,6 +5,9 @@
 // subsystem before the game's own.
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/EScheduler.h"
+#include "common/engine/graphics/EShader.h"
+#include "common/engine/graphics/ETexture.h"
+#include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/ngc/ENgcMovie.h"
 #include "common/engine/resource/KindManagers.h"
@@ -117,6 +120,8 @@ TEST_F(EngineFrameTest, TheVideoShowsEachFinishedFramesBufferAndDrawsIntoTheOthe
     EXPECT_EQ(mode.fbWidth, 640);
     EXPECT_EQ(mode.xfbHeight, 512) << "eight lines of overscan at the top and bottom";
     EXPECT_EQ(mode.viWidth, 680);
+    EXPECT_EQ(mode.viXOrigin, 20);
+    EXPECT_FALSE(_pGfx->GetWiiWideScreen()) << "a 4:3 television unless configured";
     EXPECT_EQ(_pNgcRend->m_xFBPitch, 1280u);
     EXPECT_EQ(_pNgcRend->m_xFBSize, 1280u * 512u);
     for (int i = 0; i < 3; ++i) {
@@ -128,6 +133,28 @@ TEST_F(EngineFrameTest, TheVideoShowsEachFinishedFramesBufferAndDrawsIntoTheOthe
         EXPECT_EQ(_pNgcRend->GetExternalFrameBuffer(), drawn) << "the one on screen is not drawn into";
         EXPECT_NE(_pNgcRend->m_xFrameBuffer, drawn);
     }
+}
+
+TEST_F(EngineFrameTest, TheGraphicsStartUpMakesTheShadowMapAndTheClearDepthShaderOnce)
+{
+    StartFrames();
+    auto* const gfx = static_cast<ENgcGraphics*>(_pGfx);
+    ETexture* const shadowMap = gfx->GetShadowMapTexture();
+    ASSERT_NE(shadowMap, nullptr);
+    EXPECT_EQ(shadowMap->GetXSize(), 640);
+    EXPECT_EQ(shadowMap->GetYSize(), 528);
+    EXPECT_EQ(shadowMap->GetBitsPerImagePixel(), 32);
+    EXPECT_TRUE(shadowMap->GetTextureDef().flags & ETextureDef::kSwizzled) << "kept tiled for the copy";
+    EShader* const clearZ = gfx->GetClearZShader();
+    ASSERT_NE(clearZ, nullptr);
+    ASSERT_TRUE(clearZ->HasPass(0));
+    EXPECT_EQ(clearZ->GetShaderDef().rp[0].blendSettings, 106) << "the destination colour is kept";
+    EXPECT_EQ(clearZ->GetShaderDef().geometryModes, 0u);
+    const int32_t textures = _pGfx->GetTextureCount();
+    ASSERT_TRUE(_pGfx->Init());
+    EXPECT_EQ(gfx->GetShadowMapTexture(), shadowMap);
+    EXPECT_EQ(gfx->GetClearZShader(), clearZ);
+    EXPECT_EQ(_pGfx->GetTextureCount(), textures);
 }
 
 TEST_F(EngineFrameTest, NoFrameRunsWhileTheConsoleResets)

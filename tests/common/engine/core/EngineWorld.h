@@ -15,6 +15,7 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcScheduler.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
@@ -54,6 +55,8 @@ protected:
     {
         EGlobalManager::Shutdown();
         VIStopForHost();
+        // The graphics start-up started the scheduler's thread.
+        static_cast<ENgcScheduler*>(_pSched)->Stop();
         EXPECT_TRUE(m_world.Close()) << "a console thread outlived the test";
         ResetAll();
     }

@@ -90,7 +90,7 @@ set(expected
   "Demo: \"effectsSequencers\" 1 of 1 referenced"
   "Demo:   4 bytes of sequencers"
   "Demo: \"fonts\" 1 of 1 referenced"
-  "Demo:   26 font glyphs"
+  "Demo:   36 font glyphs"
   "Demo: \"orveltreesets\" 2 of 2 referenced"
   "Demo:   5 behaviour trees"
   "Demo: \"audiostreams\" 1 of 1 referenced"
@@ -163,15 +163,16 @@ foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2
     message(FATAL_ERROR "\"${once}\" printed ${count} times, not once")
   endif()
 endforeach()
-# Every frame shown but the last, which is still waiting for its retrace
-# when the run ends, becomes a picture; black until the engine draws.
+# The start-up's black buffer, shown at the retrace the video start-up
+# waits for, and every frame but the last, still waiting for its retrace
+# when the run ends, become pictures: as many as the frames run.
 foreach(run 1 2)
   file(REMOVE_RECURSE "${DISC}-frames${run}")
   file(MAKE_DIRECTORY "${DISC}-frames${run}")
   run_voks(ignored --host "${DISC}-frames${run}")
   file(GLOB pictures${run} RELATIVE "${DISC}-frames${run}" "${DISC}-frames${run}/*")
 endforeach()
-math(EXPR shown "${FRAMES} - 1")
+set(shown ${FRAMES})
 set(names "")
 foreach(n RANGE 1 ${shown})
   string(LENGTH "${n}" digits)

@@ -159,16 +159,19 @@ TEST_F(ENgcRendererRecordedTest, AListLongerThanASegmentRunsOnThroughItsGoto)
     _pGfx->Destroy(list);
 }
 
-TEST_F(ENgcRendererRecordedTest, TheSchedulerExecutesQueuedListsOnTheRenderer)
+TEST_F(ENgcRendererRecordedTest, TheSchedulerExecutesAQueuedListAtOnceAndKeepsItUnlessToldToFreeIt)
 {
     ERC* const rc = _pGfx->Open(RC_RETAINED);
     ASSERT_NE(rc, nullptr);
     rc->LineList(HandList::MarkerVerts(), 6);
     EDL* const list = _pGfx->Close(rc);
-    ASSERT_NE(ENgcScheduler::GetExecutor(), nullptr);
-    ENgcScheduler::GetExecutor()(list);
+    ASSERT_NE(_pSched, nullptr);
+    _pSched->QueueDisplayList(list, false);
     EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{6}));
-    _pGfx->Destroy(list);
+    _pSched->QueueDisplayList(list, false);
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{6, 6})) << "the list kept is executable again";
+    _pSched->QueueDisplayList(list, true);
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{6, 6, 6}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/ERenderSurface.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/resource/ERTexture.h"
@@ -46,7 +47,14 @@ protected:
     {
         ERC* const rc = _pGfx->Open(RC_RETAINED);
         if (!rc) return nullptr;
-        static const EViewport viewport = {EVec4(320.0f, -264.0f, 1.0f, 1.0f), EVec4(320.0f, 264.0f, 0.0f, 0.0f)};
+        RecordLitStripOn(rc, texture, kScreenViewport);
+        return _pGfx->Close(rc);
+    }
+    static constexpr EViewport kScreenViewport = {EVec4(320.0f, -264.0f, 1.0f, 1.0f),
+                                                  EVec4(320.0f, 264.0f, 0.0f, 0.0f)};
+    // The same on rc over the given viewport's -1..1 square.
+    static void RecordLitStripOn(ERC* rc, ETexture* texture, const EViewport& viewport)
+    {
         rc->Viewport(&viewport);
         EMat4 projection;
         projection.Ortho(-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 10.0f);
@@ -73,7 +81,6 @@ protected:
             for (uint32_t& c : v.color) c = 255;
         }
         rc->TriStrip(verts, 4);
-        return _pGfx->Close(rc);
     }
 
     // The demo data set's "grass" entry as a console texture: its stored
@@ -192,6 +199,42 @@ TEST_F(RendererPicturesTest, ARetainedListRunTwiceDrawsTheSamePicture)
     EXPECT_TRUE(std::equal(first.begin(), first.end(), GXGetEmbeddedColorForHost()));
     rend->SetTexture(nullptr, 0);
     _pGfx->Destroy(list);
+}
+
+// Into a 128 x 128 surface cleared to blue, the lit white strip over its
+// middle 64 x 64; then on screen the strip textured with the surface.
+TEST_F(RendererPicturesTest, ASceneDrawnIntoASurfaceShowsOnAStripTexturedWithIt)
+{
+    rend->m_renderMode = GXPal528IntDf;
+    rend->InitGX(&rend->m_renderMode);
+    ERenderSurfaceDef def;
+    def.xsize = def.ysize = 128;
+    def.flags = 0x2;
+    def.bgColor = EVec3(0.0f, 0.0f, 1.0f);
+    ERenderSurface* const surface = _pGfx->CreateRenderSurface(def);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetTexture(), nullptr);
+    BindOnePassShader();
+    ERC* const rc = _pGfx->Open(RC_RETAINED);
+    ASSERT_NE(rc, nullptr);
+    rc->RenderSurface(surface, 0);
+    static constexpr EViewport kSurfaceViewport = {EVec4(64.0f, -64.0f, 1.0f, 1.0f), EVec4(64.0f, 64.0f, 0.0f, 0.0f)};
+    RecordLitStripOn(rc, nullptr, kSurfaceViewport);
+    rc->RenderSurface(nullptr, 0);
+    RecordLitStripOn(rc, surface->GetTexture(), kScreenViewport);
+    EDL* const list = _pGfx->Close(rc);
+    ASSERT_NE(list, nullptr);
+    rend->Execute(list->m_pStart);
+    const PngImage png = WriteAndReadEfb("renderer-surface-strip", kWidth, kHeight);
+    ASSERT_TRUE(png.ok);
+    // The surface's texel (u, v) lands at (160 + 2.5u, 132 + 2.0625v).
+    EXPECT_EQ(PixelOf(png, 320, 264), (Rgb{255, 255, 255})) << "the scene's strip, in the middle";
+    EXPECT_EQ(PixelOf(png, kLeft + 20, kTop + 20), (Rgb{0, 0, 255})) << "the surface's background";
+    EXPECT_EQ(PixelOf(png, kRight - 20, kBottom - 20), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelOf(png, kLeft - 2, 264), (Rgb{0, 0, 0})) << "left of the strip";
+    rend->SetTexture(nullptr, 0);
+    _pGfx->Destroy(list);
+    _pGfx->Destroy(surface);
 }
 
 }  // namespace

@@ -342,10 +342,11 @@ TEST_F(ERFontTest, ThePageAlreadySelectedIsDrawnFirstAndEachPageSelectedOnce)
     const std::vector<TracedCommand> records = m_rc.Commands();
     std::vector<std::string> ops;
     for (const TracedCommand& c : records) ops.push_back(c.name);
-    // Page 1 is selected already: its glyphs go first, then page 0 is
-    // selected, with the depth test re-applied and alpha testing off.
-    const std::vector<std::string> expected = {"EnableRasterModes", "RectList",  "ZTest",
-                                               "AlphaTest",         "RectList", "DisableRasterModes"};
+    // Page 1 is selected already: its glyphs go first, then page 0's shader
+    // binds its texture and itself, with the depth test re-applied and alpha
+    // testing off.
+    const std::vector<std::string> expected = {"EnableRasterModes", "RectList", "Texture",  "Shader",
+                                               "ZTest",             "AlphaTest", "RectList", "DisableRasterModes"};
     ASSERT_EQ(ops, expected);
     const std::vector<Rect> rects = RectsOf(m_rc);
     ASSERT_EQ(rects.size(), 4u);
@@ -354,12 +355,12 @@ TEST_F(ERFontTest, ThePageAlreadySelectedIsDrawnFirstAndEachPageSelectedOnce)
     EXPECT_EQ(rects[0][0], 7.0f);
     EXPECT_EQ(rects[2][0], -1.0f) << "each pass restarts the pen";
     EXPECT_EQ(records[0].Int("bits"), 0x8040);
-    EXPECT_EQ(records[2].Int("enable"), 1);
-    EXPECT_EQ(records[2].Int("method"), 3);
-    EXPECT_EQ(records[2].Int("write"), 1);
-    EXPECT_EQ(records[3].Int("enable"), 0);
-    EXPECT_EQ(records[3].Int("method"), 5);
-    EXPECT_EQ(records[5].Int("bits"), int64_t(~0x8000u)) << "0x40 stays enabled";
+    EXPECT_EQ(records[4].Int("enable"), 1);
+    EXPECT_EQ(records[4].Int("method"), 3);
+    EXPECT_EQ(records[4].Int("write"), 1);
+    EXPECT_EQ(records[5].Int("enable"), 0);
+    EXPECT_EQ(records[5].Int("method"), 5);
+    EXPECT_EQ(records[7].Int("bits"), int64_t(~0x8000u)) << "0x40 stays enabled";
     EXPECT_EQ(font->m_cPage, 0);
 
     // A second string starts on page 0, which stays selected.

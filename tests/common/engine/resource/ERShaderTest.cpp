@@ -7,6 +7,7 @@
 #include "common/base/core/DataHeaderLayout.h"
 #include "common/engine/resource/ShaderLayout.h"
 #include "tests/common/base/ngc/TraceCapture.h"
+#include "tools/CommandListTracer/CommandListTracer.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 
 #include <gtest/gtest.h>
@@ -334,19 +335,46 @@ TEST_F(ShaderTexturesTest, ATextureThatCannotBeReferencedLeavesItsPassEmptyAndIs
     _shaderman.DelRef(shader, ENABLE_CACHING);
 }
 
-TEST_F(ShaderTexturesTest, SelectionGoesToTheDeviceShaderOnce)
+// The command names a retained context records for the selections made in
+// record, the end left out.
+template <class Record>
+std::vector<std::string> RecordedSelections(Record record)
+{
+    ERC* const rc = _pGfx->Open(RC_RETAINED);
+    EXPECT_NE(rc, nullptr);
+    if (!rc) return {};
+    record(rc);
+    EDL* const list = _pGfx->Close(rc);
+    std::vector<std::string> names;
+    for (const std::string& line : TraceCommandLines(list)) {
+        const std::string name = line.substr(0, line.find_first_of(" ("));
+        if (name != "End") names.push_back(name);
+    }
+    _pGfx->Destroy(list);
+    return names;
+}
+
+TEST_F(ShaderTexturesTest, SelectionBindsTheDeviceShaderOnceUntilTheShaderIsDirtied)
 {
     ERShader* const shader = _shaderman.AddRef("two");
-    ENgcShader* const device = DeviceShader(shader);
-    shader->Select(nullptr, 5);
-    shader->Select(nullptr, 6);
-    EXPECT_EQ(device->m_selectCount, 1u) << "the shader selected last sends nothing again";
-    EXPECT_EQ(device->m_lastSelectFlags, 5u);
-    shader->SelectForShadowMask(nullptr);
-    EXPECT_EQ(device->m_shadowMaskSelectCount, 1u);
+    ASSERT_NE(shader, nullptr);
+    const uint8_t passes = DeviceShader(shader)->GetShaderDef().nRenderPasses;
+    std::vector<std::string> bound(passes, "Texture");
+    bound.push_back("Shader");
     EShader::DirtyShader();
-    shader->Select(nullptr, 6);
-    EXPECT_EQ(device->m_selectCount, 2u);
+    EXPECT_EQ(RecordedSelections([&](ERC* rc) {
+                  shader->Select(rc, 5);
+                  shader->Select(rc, 6);
+              }),
+              bound)
+        << "the shader selected last sends nothing again";
+    EXPECT_EQ(RecordedSelections([&](ERC* rc) { shader->SelectForShadowMask(rc); }),
+              (std::vector<std::string>{"Texture", "Shader"}))
+        << "always sent, texture slot 0 emptied";
+    EXPECT_TRUE(RecordedSelections([&](ERC* rc) { shader->Select(rc, 6); }).empty())
+        << "the shadow mask leaves the shader selected last alone";
+    EShader::DirtyShader();
+    EXPECT_EQ(RecordedSelections([&](ERC* rc) { shader->Select(rc, 6); }), bound);
     _shaderman.DelRef(shader, ENABLE_CACHING);
 }
 

@@ -11,6 +11,7 @@
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
+#include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/ngc/RendererWorld.h"
 #include "tools/DemoDisc.h"
@@ -215,14 +216,22 @@ TEST_F(RendererPicturesTest, ASceneDrawnIntoASurfaceShowsOnAStripTexturedWithIt)
     ASSERT_NE(surface, nullptr);
     ASSERT_NE(surface->GetTexture(), nullptr);
     BindOnePassShader();
-    ERC* const rc = _pGfx->Open(RC_RETAINED);
-    ASSERT_NE(rc, nullptr);
-    rc->RenderSurface(surface, 0);
-    static constexpr EViewport kSurfaceViewport = {EVec4(64.0f, -64.0f, 1.0f, 1.0f), EVec4(64.0f, 64.0f, 0.0f, 0.0f)};
-    RecordLitStripOn(rc, nullptr, kSurfaceViewport);
-    rc->RenderSurface(nullptr, 0);
-    RecordLitStripOn(rc, surface->GetTexture(), kScreenViewport);
-    EDL* const list = _pGfx->Close(rc);
+    EDL* list = nullptr;
+    {
+        // The console's contexts send viewports and lights to the renderer
+        // at once, even while recording; both scenes' state must be in the
+        // list, in order, so this list is recorded by the engine's context.
+        EngineContextGraphics recording;
+        ERC* const rc = _pGfx->Open(RC_RETAINED);
+        ASSERT_NE(rc, nullptr);
+        rc->RenderSurface(surface, 0);
+        static constexpr EViewport kSurfaceViewport = {EVec4(64.0f, -64.0f, 1.0f, 1.0f),
+                                                       EVec4(64.0f, 64.0f, 0.0f, 0.0f)};
+        RecordLitStripOn(rc, nullptr, kSurfaceViewport);
+        rc->RenderSurface(nullptr, 0);
+        RecordLitStripOn(rc, surface->GetTexture(), kScreenViewport);
+        list = _pGfx->Close(rc);
+    }
     ASSERT_NE(list, nullptr);
     rend->Execute(list->m_pStart);
     const PngImage png = WriteAndReadEfb("renderer-surface-strip", kWidth, kHeight);

@@ -116,9 +116,27 @@ public:
     // Releases and clears everything the hub made or referenced but the
     // screen manager, the localisable-text table and the tweakable values.
     void Reset();
-    // Substitution strings and player cheats come with the hub's services.
+    // Substitution strings come with the hub's services.
     void SetupSubstitutionStrings() {}
-    void InitPlayerCheats() {}
+
+    // Player cheats: 24 codes of up to six single button bits (a 0 entry
+    // ends a code early), each code's union of bits and the union of all;
+    // bit i of the cheat word is cheat i. Out-of-range codes and entries
+    // read 0; cheat numbers outside 0..31 are never on and toggle nothing.
+    static constexpr int32_t kNumPlayerCheats = 24;
+    static constexpr int32_t kCheatCodeLength = 6;
+    void InitPlayerCheats();
+    // Code 23 only plays its sound; cheats 5 to 8 turned on give the person
+    // editor a bonus item while it shows clothes.
+    void TogglePlayerCheat(int32_t cheat);
+    bool IsPlayerCheatOn(int32_t cheat) const;
+    void ClearPlayerCheats() { m_globPlayerCheats = 0; }
+    uint16_t GetPlayerCheatsSequence(int32_t code, int32_t index) const;
+    uint16_t GetPlayerCheatsMask(int32_t code) const;
+    uint16_t GetAllPlayerCheatsMask() const { return m_allCheatBtnMask; }
+    static constexpr uint32_t kCheatCode23SoundID = 0x3A8DE294;
+    static constexpr uint32_t kCheatOnSoundID = 0xFF0225B4;
+    static constexpr uint32_t kCheatOffSoundID = 0x2D93D88C;
 
     void SetFastForwardEnable(bool on) { m_fastForwardEnable = on; }
     bool IsFastForwardEnabled() const { return m_fastForwardEnable; }
@@ -175,8 +193,8 @@ public:
 
     // ---- Fields, in the hub's order.
     uint16_t m_allCheatBtnMask = 0;
-    uint16_t m_globCheatSequence[24][6] = {};
-    uint16_t m_globCheatMask[24] = {};
+    uint16_t m_globCheatSequence[kNumPlayerCheats][kCheatCodeLength] = {};
+    uint16_t m_globCheatMask[kNumPlayerCheats] = {};
     uint32_t m_globPlayerCheats = 0;
     EGameStateId _curGameState;
     float _global_house_offx = 0.0f;

@@ -170,6 +170,9 @@ public:
     }
     // A set house is deleted, not only forgotten, so no reset finds it gone.
     void ClearCurHouse();
+    // The current house becomes a new one for the lot at the hub's house
+    // offset (none when it cannot be made).
+    void SetCurHouse(int32_t house);
 
     // The accessors the simulator calls, over the one hub.
     static cXPerson* GetSelectedPerson();

@@ -116,8 +116,15 @@ public:
     // Releases and clears everything the hub made or referenced but the
     // screen manager, the localisable-text table and the tweakable values.
     void Reset();
-    // Substitution strings come with the hub's services.
-    void SetupSubstitutionStrings() {}
+    // The 54 bracketed keys of SubstitutionStrings.h.
+    void SetupSubstitutionStrings();
+    // The "NewUIStrings" text of the row named pRef; without that row the
+    // text of "deprecated_string_message", and without both (or for a null
+    // pRef) the empty text. Every caller passes a null pDefault.
+    static BString2 GetNewUIString(const char* pRef, const char* pDefault);
+    // The "GenderStrings" row's word for the sex, for keys "GS" and two
+    // digits; any other key, or a missing row, gives the deprecated text.
+    static BString2 GetGenderString(const char* pRef, bool bMale);
 
     // Player cheats: 24 codes of up to six single button bits (a 0 entry
     // ends a code early), each code's union of bits and the union of all;
@@ -315,19 +322,6 @@ public:
         return false;
     }
     static void SetZeroExtentOverrideForTest(const CTilePt& tile) { s_ZeroExtentOverrides.push_back(tile); }
-    // The key itself stands for its localised text.
-    static BString2 GetNewUIString(const char* key, const char* /*fallback*/)
-    {
-        BString2 text;
-        for (const char* p = key; p && *p; ++p) text = text + char16_t(uint8_t(*p));
-        return text;
-    }
-    // The key stands for its word: "M" or "F" behind it tells the sexes apart.
-    static BString2 GetGenderString(const char* key, bool male)
-    {
-        BString2 text = GetNewUIString(key, key);
-        return text + (male ? u'M' : u'F');
-    }
     static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
     // Null outside the table.
     static const DialogIcon* GetDialogIcon(int32_t row)

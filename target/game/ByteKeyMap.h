@@ -129,9 +129,29 @@ public:
         return at == kAbsent ? end() : const_iterator(this, key, at);
     }
 
-    // Only for a present key.
-    T& operator[](unsigned long key) { return _M_data_t[find_key_index(key)]; }
-    const T& operator[](unsigned long key) const { return _M_data_t[find_key_index(key)]; }
+    // An absent key is never read past the values: the constant form
+    // answers a value-initialised T, the other stores one under the key
+    // first. A key of N or more has no place; its writes go to a scratch
+    // value that the next such call clears.
+    T& operator[](unsigned long key)
+    {
+        size_t at = find_key_index(key);
+        if (at == kAbsent) {
+            if (key >= N) {
+                static T s_scratch{};
+                s_scratch = T{};
+                return s_scratch;
+            }
+            at = insert({key, T{}}).first.index();
+        }
+        return _M_data_t[at];
+    }
+    const T& operator[](unsigned long key) const
+    {
+        static const T s_none{};
+        const size_t at = find_key_index(key);
+        return at == kAbsent ? s_none : _M_data_t[at];
+    }
 
     void erase(iterator it)
     {

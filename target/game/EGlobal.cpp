@@ -218,6 +218,12 @@ void EGlobal::ClearCurHouse()
     Destroy(_pCurHouse);
 }
 
+void EGlobal::SetCurHouse(int32_t house)
+{
+    ClearCurHouse();
+    _pCurHouse = new (std::nothrow) EHouse(house, _global_house_offx, _global_house_offy, nullptr, true, true, true, false);
+}
+
 void EGlobal::Reset()
 {
     _pCurCam = nullptr;

@@ -116,9 +116,34 @@ public:
     // Releases and clears everything the hub made or referenced but the
     // screen manager, the localisable-text table and the tweakable values.
     void Reset();
-    // Substitution strings and player cheats come with the hub's services.
-    void SetupSubstitutionStrings() {}
-    void InitPlayerCheats() {}
+    // The 54 bracketed keys of SubstitutionStrings.h.
+    void SetupSubstitutionStrings();
+    // The "NewUIStrings" text of the row named pRef; without that row the
+    // text of "deprecated_string_message", and without both (or for a null
+    // pRef) the empty text. Every caller passes a null pDefault.
+    static BString2 GetNewUIString(const char* pRef, const char* pDefault);
+    // The "GenderStrings" row's word for the sex, for keys "GS" and two
+    // digits; any other key, or a missing row, gives the deprecated text.
+    static BString2 GetGenderString(const char* pRef, bool bMale);
+
+    // Player cheats: 24 codes of up to six single button bits (a 0 entry
+    // ends a code early), each code's union of bits and the union of all;
+    // bit i of the cheat word is cheat i. Out-of-range codes and entries
+    // read 0; cheat numbers outside 0..31 are never on and toggle nothing.
+    static constexpr int32_t kNumPlayerCheats = 24;
+    static constexpr int32_t kCheatCodeLength = 6;
+    void InitPlayerCheats();
+    // Code 23 only plays its sound; cheats 5 to 8 turned on give the person
+    // editor a bonus item while it shows clothes.
+    void TogglePlayerCheat(int32_t cheat);
+    bool IsPlayerCheatOn(int32_t cheat) const;
+    void ClearPlayerCheats() { m_globPlayerCheats = 0; }
+    uint16_t GetPlayerCheatsSequence(int32_t code, int32_t index) const;
+    uint16_t GetPlayerCheatsMask(int32_t code) const;
+    uint16_t GetAllPlayerCheatsMask() const { return m_allCheatBtnMask; }
+    static constexpr uint32_t kCheatCode23SoundID = 0x3A8DE294;
+    static constexpr uint32_t kCheatOnSoundID = 0xFF0225B4;
+    static constexpr uint32_t kCheatOffSoundID = 0x2D93D88C;
 
     void SetFastForwardEnable(bool on) { m_fastForwardEnable = on; }
     bool IsFastForwardEnabled() const { return m_fastForwardEnable; }
@@ -152,6 +177,9 @@ public:
     }
     // A set house is deleted, not only forgotten, so no reset finds it gone.
     void ClearCurHouse();
+    // The current house becomes a new one for the lot at the hub's house
+    // offset (none when it cannot be made).
+    void SetCurHouse(int32_t house);
 
     // The accessors the simulator calls, over the one hub.
     static cXPerson* GetSelectedPerson();
@@ -175,8 +203,8 @@ public:
 
     // ---- Fields, in the hub's order.
     uint16_t m_allCheatBtnMask = 0;
-    uint16_t m_globCheatSequence[24][6] = {};
-    uint16_t m_globCheatMask[24] = {};
+    uint16_t m_globCheatSequence[kNumPlayerCheats][kCheatCodeLength] = {};
+    uint16_t m_globCheatMask[kNumPlayerCheats] = {};
     uint32_t m_globPlayerCheats = 0;
     EGameStateId _curGameState;
     float _global_house_offx = 0.0f;
@@ -294,19 +322,6 @@ public:
         return false;
     }
     static void SetZeroExtentOverrideForTest(const CTilePt& tile) { s_ZeroExtentOverrides.push_back(tile); }
-    // The key itself stands for its localised text.
-    static BString2 GetNewUIString(const char* key, const char* /*fallback*/)
-    {
-        BString2 text;
-        for (const char* p = key; p && *p; ++p) text = text + char16_t(uint8_t(*p));
-        return text;
-    }
-    // The key stands for its word: "M" or "F" behind it tells the sexes apart.
-    static BString2 GetGenderString(const char* key, bool male)
-    {
-        BString2 text = GetNewUIString(key, key);
-        return text + (male ? u'M' : u'F');
-    }
     static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
     // Null outside the table.
     static const DialogIcon* GetDialogIcon(int32_t row)

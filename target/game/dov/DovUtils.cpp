@@ -87,4 +87,8 @@ bool DovUtils::AddClothingSetForTest(bool male, eBodyPart part, const char* name
     return true;
 }
 
-void DovUtils::ResetForTest() { Reg() = Registry(); }
+void DovUtils::ResetForTest()
+{
+    Reg() = Registry();
+    s_bUseArchetype = false;
+}

@@ -41,7 +41,15 @@ public:
     static uint8_t GetClothingSetIndexByName(bool male, eBodyPart part, const char* setName);
     static const ClothingSetData* GetClothingSetData(bool male, eBodyPart part, uint8_t index);
 
+    // Whether character creation picks an archetype rather than clothes;
+    // the creation screens set it once they land.
+    static bool UseArchetype() { return s_bUseArchetype; }
+    static void SetUseArchetypeForTest(bool on) { s_bUseArchetype = on; }
+
     static bool AddBodyPartForTest(const BodyPartTypeInfo& info);
     static bool AddClothingSetForTest(bool male, eBodyPart part, const char* name, const ClothingSetData& data);
     static void ResetForTest();
+
+private:
+    static inline bool s_bUseArchetype = false;
 };

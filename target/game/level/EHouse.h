@@ -17,12 +17,22 @@ class ERModel;
 class EHouse {
 public:
     EHouse() { ++s_Live; }
+    // The house of a lot at its world offset; no level given keeps its own.
+    // The flags choose what the real house builds and are only kept.
+    EHouse(int32_t lot, float offx, float offy, ERLevel* level, bool walls, bool floors, bool objects, bool preview)
+        : m_LotNum(lot), m_Flags{walls, floors, objects, preview}, m_HouseOff{offx, offy}
+    {
+        ++s_Live;
+        if (level) m_pLevel = level;
+    }
     ~EHouse() { --s_Live; }
     static int32_t CountLive() { return s_Live; }
     EHouse(const EHouse&) = delete;
     EHouse& operator=(const EHouse&) = delete;
 
     void ReCalcHouse() { ++m_Recalcs; }
+    void Init() { ++m_Inits; }
+    int32_t CountInits() const { return m_Inits; }
     int32_t CountRecalcs() const { return m_Recalcs; }
     ERLevel* GetRLevel() { return m_pLevel; }
     int32_t GetLotNum() const { return m_LotNum; }
@@ -31,8 +41,12 @@ public:
 private:
     static inline int32_t s_Live = 0;
     int32_t m_Recalcs = 0;
+    int32_t m_Inits = 0;
     int32_t m_LotNum = 0;
     ERLevel m_Level;
+
+public:
+    bool m_Flags[4] = {};
 
 public:
     ERLevel* m_pLevel = &m_Level;

@@ -1,8 +1,9 @@
 // cSoundPlayer: the simulator's player of object sounds. Until the sound
 // system lands this is its least stand-in: it logs being made, initialised,
-// shut down and deleted (StandInLog) and plays nothing; it counts the
-// objects whose sounds it was asked to quiet and the sounds it was asked to
-// play, keeping the last request of each.
+// shut down and deleted (StandInLog) and plays nothing; it keeps its game
+// mode and counts its resumes, the objects whose sounds it was asked to
+// quiet and the sounds it was asked to play, keeping the last request of
+// each.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@ public:
         m_LastQuietedID = id;
         ++m_NumQuieted;
     }
+
+    void SetGameMode(int mode) { m_GameMode = mode; }
+    void ResumeSounds() { ++m_NumResumes; }
+    int m_GameMode = 0;
+    int m_NumResumes = 0;
 
     int m_LastQuietedID = 0;
     int m_NumQuieted = 0;

@@ -51,6 +51,32 @@ TEST(ByteKeyMap, KeepsValuesInKeyOrderAndFindsThemByCount)
     EXPECT_EQ(m.key_word(2), 1u << 7);
 }
 
+TEST(ByteKeyMap, IndexingAnAbsentKeyNeverReadsPastTheValues)
+{
+    vokstd::byte_key_map<72, short> m;
+    m.insert({40, 400});
+    const auto& c = m;
+    EXPECT_EQ(c[3], 0);
+    EXPECT_EQ(c[72], 0);
+    EXPECT_EQ(m.size(), 1u);
+
+    m[3] = 30;  // the mutable form stores the key first
+    EXPECT_EQ(m.size(), 2u);
+    EXPECT_EQ(m.find(3).index(), 0u);
+    EXPECT_EQ(m[40], 400);
+    EXPECT_EQ(c[3], 30);
+
+    m[72] = 9;  // no place for it: nothing is stored
+    EXPECT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[200], 0);
+
+    vokstd::byte_key_map<18, vokstd::byte_key_map<72, short>> nested;
+    EXPECT_EQ(static_cast<const decltype(nested)&>(nested)[5].size(), 0u);
+    nested[5][7] = 70;
+    EXPECT_EQ(nested[5][7], 70);
+    EXPECT_EQ(nested.size(), 1u);
+}
+
 class VariableSetTest : public ::testing::Test {
 protected:
     void SetUp() override { OrvelVariableSet::ResetStaticsForTest(); }

@@ -10,6 +10,8 @@
 #include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 
+#include "tools/UIStringTablesWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +37,11 @@ protected:
         image.files[0].semiGlobalFile = 1;
         image.files[0].locStringSets = {{301, {u"Hello", u"", u"Yes!", u"Nope", u"Stop", u"Title", u"Seven"}}};
         image.files[1].locStringSets = {{301, {u"Shared"}}};
+        image.tableWriters = {[](QuickdataImageBuilder& b) {
+            AddNewUIStringsTable(b, {{"ok", u"ok"}, {"yes", u"yes"}, {"no", u"no"}, {"cancel", u"cancel"}});
+        }};
         Load(image);
+        GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
         m_behavior = MakeBehavior(0);
         UIDialog::ResetSpawnsForTest();
         cXObject::ResetStaticsForTest();
@@ -46,6 +52,7 @@ protected:
     void TearDown() override
     {
         H2DTarget::SetInstanceForTest(nullptr);
+        GetULMGlobals()->m_pPelmoUiData = nullptr;
         EGlobal::SetDialogIconsForTest({});
         UIDialog::ResetSpawnsForTest();
         cXObject::ResetStaticsForTest();

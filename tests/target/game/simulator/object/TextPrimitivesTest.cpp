@@ -7,6 +7,7 @@
 #include "target/game/simulator/object/TextExpansion.h"
 #include "target/game/simulator/objectdata/IconGroup.h"
 #include "tools/HouseDataWriter.h"
+#include "tools/UIStringTablesWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,13 @@ protected:
         m_locStringSets = {{kStrings, {u"Hi $Me", u"$Neighbor", u"plain"}}};
         m_tableWriters.push_back([](QuickdataImageBuilder& b) {
             AddHouseDataTable(b, {u"Home", u"Park", u"", u"Beach"});
+            AddNewUIStringsTable(b, {{"time format", u"<hour><:><min><am-pm>"},
+                                     {"time seperator", u":"},
+                                     {"money_less_than_1000_no_symbol", u"<100s>"},
+                                     {"money_greater_than_999_no_symbol", u"<1000s>,<100s>"}});
+            AddGenderStringsTable(b, {{"GS01", u"he", u"she"}});
         });
+        GetULMGlobals()->SetupSubstitutionStrings();
         Load({TypeRow(128, kThingGUID), person});
         m_me = Make<BalloonObject>(kThingGUID);
         m_other = Make<BalloonObject>(kThingGUID);
@@ -124,7 +131,8 @@ TEST_F(TextPrimitivesTest, TokensExpandOrStayAsTheirConditionsSay)
     // Selected, but without a neighbour record: the player has nobody.
     m_person->SetNeighborID(0);
     EGlobal::SetSelectedPerson(m_person);
-    const std::u16string gender = m_person->IsMale() ? u"GS01M." : u"GS01F.";
+    GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
+    const std::u16string gender = m_person->IsMale() ? u"he." : u"she.";
     const int16_t you = m_person->GetID();
     struct Case {
         const char16_t* text;
@@ -152,10 +160,12 @@ TEST_F(TextPrimitivesTest, TokensExpandOrStayAsTheirConditionsSay)
         {u"$JobDesc:0,9", u"$JobDesc:0,9", false},
         {u"$FoodName and $FoodName", u" and ", false},  // no food result
         {u"$TimeLocal:3", u"12:00am", false},
-        {u"$LocationName:1 $LocationName:4", u"$LocationName:1 $LocationName:4", false},  // no image yet
     };
     for (const Case& c : cases)
         EXPECT_EQ(Expand(m_me, c.text, Frame(you, {you, 42, -7, 0}), c.preview), c.want) << (&c - cases);
+    GetULMGlobals()->m_pPelmoUiData = nullptr;
+    EXPECT_EQ(Expand(m_me, u"$LocationName:1 $LocationName:4", Frame(you)), u"$LocationName:1 $LocationName:4")
+        << "no image";
     EXPECT_EQ(Expand(m_person, u"$Me:3", Frame(0)), u"Ann:3");
     EXPECT_EQ(Expand(m_me, u"$NameLocal:0 $Local:0", nullptr), u"$NameLocal:0 $Local:0") << "no frame, no locals";
     m_person->SetNeighborID(m_neighbor->GetID());

@@ -1,10 +1,9 @@
 // Movies written by the movie writer in tools/ and opened as movie files
 // for a test; the files are closed (unresolved first) before the runtime
-// shuts down, and the loader stand-in forgets what it was handed.
+// shuts down.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelFile.h"
-#include "target/external/kel/source/Kel/KelLoader.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,6 @@ public:
     void CloseAll()
     {
         while (!m_files.empty()) m_files.pop_back();
-        KelLoader::Get().ResetForTest();
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -107,6 +108,7 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
     gpZombieVector = parms.iZombieVectorSize != 0 ? new KelValueVector(parms.iZombieVectorSize) : nullptr;
     KelValueInitialize();
     gKelActionInterpreter.initialize(parms);
+    gpLoader = new KelLoader();
     gpLinker = new KelLinker();
     gpPool = new KelAnimationPoolData(parms);
 }
@@ -120,6 +122,10 @@ inline uint32_t KelTestShutDown()
     gpPool->PreDestroy();
     delete gpPool;
     gpPool = nullptr;
+    // No thingy may touch a file the loader's end destroys.
+    gpLinker->Clear();
+    delete gpLoader;
+    gpLoader = nullptr;
     delete gpLinker;
     gpLinker = nullptr;
     KelValueShutdown(0);

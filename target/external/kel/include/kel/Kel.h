@@ -6,7 +6,10 @@
 #include <cstdint>
 
 class IKelXmlImpl;
+class KelFile;
 class KelValue;
+template <class T>
+class KelSharedPtr;
 
 // 0 until the first movie sets it.
 void KelSetSwfVersion(int32_t version);
@@ -17,6 +20,23 @@ int32_t KelGetSwfVersion();
 // table that tests fill with KelSetAnimationAtLevelForTest.
 KelValue* _KelGetAnimationAtLevel(int level);
 void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
+
+// Advances every movie by the elapsed time: whole frames of the first
+// level's movie, or, while it holds none, one run of the linker (queued
+// inputs are dropped). Then the deferred values go, and a requested
+// collection runs.
+void KelUpdate(unsigned int milliseconds);
+
+// Asks for the movie file fileName in the level or clip that the path
+// target names ("_level0"); an empty name empties the target. The movie
+// comes in during later updates.
+void KelLoadAnimation(const char* fileName, const char* target);
+// The host's answer to pfnLoadAnimation: the ".kel" image and the ".const"
+// file with their sizes (both copied; the ".const" file goes back through
+// pfnFreeConstantTable at once) and the host's pointer for the file's
+// resource callbacks. A null image is ignored.
+void KelCompleteAnimationAsyncLoad(KelSharedPtr<KelFile> file, void* kelData, uint32_t kelSize,
+                                   const void* constFile, uint32_t constSize, void* userData);
 
 // Marks for the collector every value the runtime holds outside the value
 // graph: the class registration table and the player's interval timers and

@@ -211,6 +211,23 @@ TEST_F(KelLinkerTest, AnImporterWaitsForItsImportAndBothAttachInOneUpdate)
     EXPECT_EQ(main->GetMainCharacter().GetAnimation().GetCharacter(1), Playing(1)->FindExport("clip"));
 }
 
+TEST_F(KelLinkerTest, TheAnimationSizeIsTheFirstLevelsStageOnceItPlays)
+{
+    int width = -1, height = -1;
+    KelGetAnimationSize(&width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    Offer("menu", TracingMovie({"f0"}));
+    KelLoadAnimation("menu", "_level0");
+    KelUpdate(33);
+    KelGetAnimationSize(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 448);
+    height = 0;
+    KelGetAnimationSize(nullptr, &height);
+    EXPECT_EQ(height, 448) << "either pointer may be null";
+}
+
 TEST_F(KelLinkerTest, TheFirstLinkedMovieSetsTheVersionAndALaterOneDoesNot)
 {
     Offer("five", TracingMovie({"a"}, '5'));

@@ -5,11 +5,24 @@
 
 #include <cstdint>
 
+struct KelInitParmsT;
 class IKelXmlImpl;
 class KelFile;
 class KelValue;
 template <class T>
 class KelSharedPtr;
+
+// After KelAllocatorInitialize: starts the runtime with a copy of parms
+// (the defaults for null); debugger is not used. A host that left
+// pfnMemFreeSize null gets its sized frees through pfnMemFree.
+void KelInitialize(const KelInitParmsT* parms, bool debugger);
+// Before KelAllocatorShutdown: tears every singleton down, the linker's
+// records before the loader's files; mode goes to the value layer.
+void KelShutdown(int mode);
+// Whether the runtime runs, between KelInitialize and KelShutdown.
+extern bool bInitialized;
+// The parameters the runtime started with.
+extern KelInitParmsT gKelInitParms;
 
 // 0 until the first movie sets it.
 void KelSetSwfVersion(int32_t version);
@@ -26,6 +39,11 @@ void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
 // inputs are dropped). Then the deferred values go, and a requested
 // collection runs.
 void KelUpdate(unsigned int milliseconds);
+
+// The stage size of the movie in the first level (level 0 whenever it
+// exists): 0 x 0 while that level holds none; nothing is written while the
+// runtime is stopped. Either pointer may be null.
+void KelGetAnimationSize(int* width, int* height);
 
 // Asks for the movie file fileName in the level or clip that the path
 // target names ("_level0"); an empty name empties the target. The movie

@@ -2,6 +2,7 @@
 
 #include "target/external/kel/include/kel/KelXmlInterfaces.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
@@ -107,4 +108,19 @@ void KelUpdate(unsigned int milliseconds)
         KelGC::CleanUnreachable();
         gbGarbageCollectThisFrame = 0;
     }
+}
+
+void KelGetAnimationSize(int* width, int* height)
+{
+    if (gpPool == nullptr) return;
+    int w = 0;
+    int h = 0;
+    if (FirstLevelHoldsMovie()) {
+        using A = KelCharacterAnimationLayout;
+        const KelCharacter movie = gpPool->displayList.GetFirst()->getCharacterInst()->pCharacter;
+        w = int(movie.Get<A, A::nWidth>());
+        h = int(movie.Get<A, A::nHeight>());
+    }
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
 }

@@ -54,13 +54,7 @@ struct LinkHost {
         gKelFuncs.pfnLoadAnimationCompleted = [](char* file, char* target) {
             sCompleted.push_back(std::string(file) + ">" + target);
         };
-        gKelFuncs.pfnDebugPrint = [](char* text) {
-            std::string line(text);
-            const std::string prefix = "KelTrace: ";
-            if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            sTraces.push_back(line);
-        };
+        gKelFuncs.pfnDebugPrint = [](char* text) { sTraces.push_back(KelTraceLine(text)); };
     }
     static void Answer(const std::string& name, const KelSharedPtr<KelFile>& file)
     {

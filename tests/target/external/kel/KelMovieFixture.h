@@ -9,7 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+// The text of a trace as the host's debug print gets it, without the
+// runtime's prefix and line end.
+inline std::string KelTraceLine(const char* text)
+{
+    std::string line(text);
+    const std::string prefix = "KelTrace: ";
+    if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
 
 inline KelWrittenMovie KelWriteForTest(const KelWriterMovie& movie)
 {

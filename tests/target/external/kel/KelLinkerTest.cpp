@@ -2,11 +2,15 @@
 // 0 and 1: one file per name, imports before importers, the host answering
 // inside its callback or later, and a level emptied again.
 #include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
+#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
 #include "tests/target/external/kel/KelMovieFixture.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
@@ -220,6 +224,41 @@ TEST_F(KelLinkerTest, TheAnimationSizeIsTheFirstLevelsStageOnceItPlays)
     height = 0;
     KelGetAnimationSize(nullptr, &height);
     EXPECT_EQ(height, 448) << "either pointer may be null";
+}
+
+// Answers its first two arguments joined by "|", or "not level 0" when
+// called on anything else.
+KelValue* JoinOnLevel0(KelValue* self, int nArgs)
+{
+    if (self != _KelGetAnimationAtLevel(0)) return KelString::Create("not level 0");
+    OvStringC first, second;
+    gKelActionInterpreter.argumentAt(0, nArgs)->toString(first);
+    gKelActionInterpreter.argumentAt(1, nArgs)->toString(second);
+    return KelString::Create((std::string(first.c_str()) + "|" + second.c_str()).c_str());
+}
+
+TEST_F(KelLinkerTest, TheHostCallsALevelFunctionWithItsTextsAndReadsTheResultCutToItsBuffer)
+{
+    Offer("menu", TracingMovie({"f0"}));
+    KelLoadAnimation("menu", "_level0");
+    KelUpdate(33);
+    ASSERT_NE(levels[0]->getNativeHash(), nullptr);
+    const OvStringC name("join");
+    levels[0]->getNativeHash()->Set(&name, new KelNativeFunction(JoinOnLevel0));
+    const int stackBefore = gKelActionInterpreter.stack.size();
+
+    char result[16] = "untouched";
+    KelCallFunction("join", result, sizeof result, nullptr, 2, "left", "right");
+    EXPECT_STREQ(result, "left|right");
+    char small[5] = "";
+    KelCallFunction("join", small, sizeof small, "_level0", 2, "left", "right");
+    EXPECT_STREQ(small, "left") << "cut to the buffer and terminated";
+    EXPECT_EQ(gKelActionInterpreter.stack.size(), stackBefore);
+
+    KelCallFunction("join", result, sizeof result, nullptr, 33, "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
+                    "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "A", "B", "C", "D", "E",
+                    "F", "G");
+    EXPECT_STREQ(result, "") << "more than 32 texts call nothing";
 }
 
 TEST_F(KelLinkerTest, TheFirstLinkedMovieSetsTheVersionAndALaterOneDoesNot)

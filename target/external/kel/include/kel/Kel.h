@@ -3,6 +3,7 @@
 // that differs between versions (conversions, operators).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct KelInitParmsT;
@@ -44,6 +45,13 @@ void KelUpdate(unsigned int milliseconds);
 // exists): 0 x 0 while that level holds none; nothing is written while the
 // runtime is stopped. Either pointer may be null.
 void KelGetAnimationSize(int* width, int* height);
+
+// Calls the script function functionName in the clip that the path target
+// names from level 0 (level 0 itself for null), with count texts as its
+// arguments, first to last; more than 32 call nothing. The text of its
+// result is written into result (resultSize bytes, cut and terminated).
+void KelCallFunction(const char* functionName, char* result, size_t resultSize, const char* target, int count,
+                     ...);
 
 // Asks for the movie file fileName in the level or clip that the path
 // target names ("_level0"); an empty name empties the target. The movie

@@ -7,6 +7,8 @@
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
+#include <cstring>
+
 namespace {
 
 TEST(KelStartupTest, StartUpThenShutDownReturnsEveryHostBlock)
@@ -127,6 +129,34 @@ TEST(KelStartupTest, ARequestedCollectionRunsOnceAtTheEndOfTheNextUpdate)
     KelUpdate(33);
     EXPECT_GT(gpGCPoolManager->GetItemsAllocated(), collected) << "the second update collects nothing";
     EXPECT_EQ(KelTestShutDown(), 0u);
+}
+
+TEST(KelStartupTest, ASavedSizeBlockKeepsItsSizeInFrontAndGoesBackWhole)
+{
+    KelTestStartUp(KelInitParmsT(), false);
+    const uint32_t before = gpNonGCPoolManager->GetItemsAllocated();
+    for (const unsigned long size : {1ul, 12ul, 300ul}) {
+        SCOPED_TRACE(size);
+        auto* const block = static_cast<unsigned char*>(KelNonGCAllocSaveSize(size));
+        ASSERT_NE(block, nullptr);
+        uint32_t stored = 0;
+        std::memcpy(&stored, block - 4, 4);
+        EXPECT_EQ(stored, size);
+        std::memset(block, 0xAB, size);
+        KelNonGCFreeSavedSize(block);
+        EXPECT_EQ(gpNonGCPoolManager->GetItemsAllocated(), before);
+    }
+    KelNonGCFreeSavedSize(nullptr);
+    EXPECT_EQ(KelTestShutDown(), 0u);
+}
+
+TEST(KelStartupTest, AtoffNarrowsTheDecimalConversion)
+{
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {{"1.5", 1.5f}, {"0.1", static_cast<float>(0.1)}, {"-2e3", -2000.0f}, {"abc", 0.0f}, {nullptr, 0.0f}};
+    for (const auto& c : cases) EXPECT_EQ(Kel_atoff(c.text), c.value) << (c.text != nullptr ? c.text : "null");
 }
 
 }  // namespace

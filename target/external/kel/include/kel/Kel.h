@@ -53,6 +53,13 @@ void KelGetAnimationSize(int* width, int* height);
 void KelCallFunction(const char* functionName, char* result, size_t resultSize, const char* target, int count,
                      ...);
 
+// An array block from the record pool with its size kept in front of it;
+// the free reads it back. Null frees nothing.
+void* KelNonGCAllocSaveSize(unsigned long size);
+void KelNonGCFreeSavedSize(void* block);
+// The decimal conversion narrowed to single precision; 0 for null.
+float Kel_atoff(const char* text);
+
 // Asks for the movie file fileName in the level or clip that the path
 // target names ("_level0"); an empty name empties the target. The movie
 // comes in during later updates.

@@ -97,11 +97,10 @@ void Run(const std::vector<uint8_t>& image, const std::vector<uint8_t>& constFil
         FuzzCheck(ImageOf(file) == image, "a refused image changed");
         FuzzCheck(file.GetItems().GetCount() == 0, "a refused image kept items");
         FuzzCheck(FuzzMovieHost::sCalls == 0, "a refused image called the host");
-        FuzzCheck(KelLoader::Get().requestsForTest.empty(), "a refused image asked the loader");
+        KelSharedPtr<KelFile> listed;
+        FuzzCheck(gpLoader->GetFileVector(&listed, 1) == 0, "a refused image asked the loader");
         return;
     }
-    for (const std::string& name : KelLoader::Get().requestsForTest)
-        KelLoader::Get().HandInForTest(name.c_str(), &file);
     file.Link();
     CheckLookups(file);
     file.Unresolve();
@@ -211,9 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 4 || imageSize > kMaxImage || imageSize > size - 4) return 0;
     const std::vector<uint8_t> image(data + 4, data + 4 + imageSize);
     const std::vector<uint8_t> constFile(data + 4 + imageSize, data + size);
-    KelLoader::Get().ResetForTest();
     Run(image, constFile);
     FuzzCheck(FuzzMovieHost::sLive.empty(), "a closed file left host handles");
+    KelSharedPtr<KelFile> listed;
+    FuzzCheck(gpLoader->GetFileVector(&listed, 1) == 0, "a closed file left its imports listed");
     gpValuesToRelease->ReleaseValues();
     return 0;
 }

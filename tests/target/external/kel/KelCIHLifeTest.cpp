@@ -94,7 +94,6 @@ TEST_F(KelCIHLifeTest, ARemovedHandleLeavesThePlayerAndReadsUndefinedWhereAScrip
     EXPECT_EQ(gpPool->nNewInsts, 0);
     ASSERT_EQ(gpPool->GetActionPool()->GetDequeSize(), 1);
     EXPECT_EQ(gpPool->GetActionPool()->GetDequeLocation(0)->action.pCIH, clip);
-    EXPECT_EQ(gpLinker->pLastCancelledForTest, kid);
     EXPECT_EQ(Run(" Push s:\"keep\"\n GetVariable"), "undefined");
     // Clearing again does nothing.
     kid->ClearCIH(true);

@@ -5,6 +5,7 @@
 // from the host, and trace output.
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "tests/target/external/kel/KelMovieFixture.h"
@@ -346,7 +347,7 @@ TEST_F(KelClipActionsTest, UrlActionsLoadMoviesAndSendHostCommands)
     };
     const Case cases[] = {
         {"GetUrl2 of a movie into a level", "Push s:\"menu.swf\" s:\"_level1\"\n GetUrl2", "menu|_level1", nullptr},
-        {"GetUrl2 of a movie into a clip", "Push s:\"Menu.SWF\" s:\"/c\"\n GetUrl2", "Menu|_level0.c", nullptr},
+        {"GetUrl2 of a movie into a clip", "Push s:\"Menu.SWF\" s:\"/a\"\n GetUrl2", "Menu|_level0.a", nullptr},
         {"GetUrl2 of a command", "Push s:\"FSCommand:quit\" s:\"now\"\n GetUrl2", "", "quit|now"},
         {"GetUrl of a movie", "GetUrl \"menu.swf\" \"_level1\"", "menu|_level1", nullptr},
         {"GetUrl of nothing unloads", "GetUrl \"\" \"_level2\"", "|_level2", nullptr},
@@ -356,20 +357,39 @@ TEST_F(KelClipActionsTest, UrlActionsLoadMoviesAndSendHostCommands)
         // Longer than any fixed copy buffer: the name reaches the linker whole.
         {"GetUrl of a 300-byte url", "GetUrl \"" + longName + ".swf\" \"_level3\"", longName + "|_level3", nullptr},
     };
+    // Levels 1 to 3 for the requests to land in.
+    KelCIH* levels[3];
+    for (int n = 0; n < 3; ++n) {
+        levels[n] = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
+        levels[n]->AddRef();
+        levels[n]->setDepth(n + 1);
+        KelSetAnimationAtLevelForTest(n + 1, levels[n]);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gpLinker->nLoadsForTest = 0;
+        gpLinker->Clear();
         ClipActionsHost::sCommands.clear();
+        // A target that held a file shows both a load and an unload.
+        const std::string target = c.load.substr(c.load.find('|') + 1);
+        if (!c.load.empty()) gpLinker->Load(OvStringC("old"), OvStringC(target.c_str()));
         EXPECT_TRUE(RunBalanced(c.lines));
         if (c.load.empty()) {
-            EXPECT_EQ(gpLinker->nLoadsForTest, 0);
+            KelSharedPtr<KelFile> listed;
+            EXPECT_EQ(gpLoader->GetFileVector(&listed, 1), 0);
         } else {
-            ASSERT_EQ(gpLinker->nLoadsForTest, 1);
-            EXPECT_EQ(std::string(gpLinker->lastFileNameForTest.c_str()) + "|" + gpLinker->lastTargetForTest.c_str(),
-                      c.load);
+            OvStringC path(target.c_str());
+            KelValue* const found = gKelActionInterpreter.getVariable(root, nullptr, &path, 0, 0, 0);
+            ASSERT_TRUE(found != nullptr && found->isCIH(false));
+            const KelLinkerThingy* const thingy = gpLinker->findThingy(static_cast<KelCIH*>(found));
+            EXPECT_EQ(std::string(thingy != nullptr ? thingy->mFile->GetName().c_str() : "") + "|" + target, c.load);
         }
         EXPECT_EQ(ClipActionsHost::sCommands,
                   c.command != nullptr ? std::vector<std::string>{c.command} : std::vector<std::string>{});
+    }
+    gpLinker->Clear();
+    for (int n = 0; n < 3; ++n) {
+        KelSetAnimationAtLevelForTest(n + 1, nullptr);
+        levels[n]->Release();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "target/external/kel/source/Kel/KelActionRecords.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelMovieCheck.h"
 #include "tests/target/external/kel/KelMovieFixture.h"
@@ -170,18 +171,24 @@ protected:
     void TearDown() override
     {
         files.CloseAll();
+        lib = nullptr;
         KelRuntimeTest::TearDown();
     }
 
-    // lib.kel resolved and handed to the loader, then the rich movie opened.
+    // lib.kel listed by the loader and completed by the host, then the rich movie opened.
     KelFile& OpenWithLib(const KelWrittenMovie& rich)
     {
-        KelFile& lib = files.Resolved(LibMovie(), gLibName);
-        KelLoader::Get().HandInForTest("lib.kel", &lib);
+        KelWrittenMovie written = KelWriteForTest(LibMovie());
+        lib = gpLoader->Load(OvStringC("lib.kel"));
+        lib->SetState(KelFile::WaitingForData);
+        gpLoader->CompleteLoad(lib, written.image.data(), uint32_t(written.image.size()), written.constFile.data(),
+                               uint32_t(written.constFile.size()), gLibName);
+        EXPECT_TRUE(lib->IsResolved());
         return files.Open(rich, gMainName);
     }
 
     KelMovieFiles files;
+    KelSharedPtr<KelFile> lib;
 };
 
 TEST_F(KelMovieFileTest, TheVersionIsTheDigitAfterAColonAtByteEightAndSixOtherwise)
@@ -262,7 +269,7 @@ TEST_F(KelMovieFileTest, TheHostLoadsByIndexBindsEveryBitmapAndFreesTheHandles)
     ASSERT_TRUE(file.Resolve());
     EXPECT_EQ(MovieHost::sCalls, (std::vector<std::string>{"main unit 1 =h0", "main sound 3 last =h1",
                                                            "main texture 4 =h2", "main sound 13 (none) =h3"}));
-    EXPECT_EQ(KelLoader::Get().requestsForTest, (std::vector<std::string>{"lib.kel", "lib.kel"}));
+    EXPECT_EQ(file.GetSide().importFiles, (std::vector<KelSharedPtr<KelFile>>{lib, lib})) << "one file for both imports";
 
     MovieHost::sCalls.clear();
     file.Link();
@@ -291,10 +298,9 @@ TEST_F(KelMovieFileTest, LabelsImportsAndLookups)
 
     EXPECT_TRUE(animation.GetCharacter(12).IsNull()) << "imports fill their slots when linked";
     file.Link();
-    KelFile* const lib = KelLoader::Get().Load("lib.kel");
     const KelCharacter imported = animation.GetCharacter(12);
     EXPECT_EQ(imported, lib->FindExport("clip"));
-    EXPECT_EQ(imported.File(), lib);
+    EXPECT_EQ(imported.File(), lib.get());
     EXPECT_EQ(imported.GetParentAnim(), lib->GetMainCharacter());
     EXPECT_TRUE(animation.GetCharacter(14).IsNull()) << "a missing export leaves the slot empty";
 
@@ -380,7 +386,7 @@ TEST_F(KelMovieFileTest, ABadImageIsRefusedUntouchedWithoutAHostCall)
         EXPECT_FALSE(file.IsResolved());
         EXPECT_EQ(std::vector<uint8_t>(file.GetImage(), file.GetImage() + file.GetImageSize()), bad.image);
         EXPECT_TRUE(MovieHost::sCalls.empty());
-        EXPECT_TRUE(KelLoader::Get().requestsForTest.empty());
+        EXPECT_FALSE(gpLoader->findFile(OvStringC("lib.kel"))) << "no import was queued";
         EXPECT_EQ(file.GetItems().GetCount(), 0u);
     }
     // The unchanged image passes, so each refusal above came from its one change.

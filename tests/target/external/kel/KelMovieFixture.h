@@ -1,16 +1,27 @@
 // Movies written by the movie writer in tools/ and opened as movie files
 // for a test; the files are closed (unresolved first) before the runtime
-// shuts down, and the loader stand-in forgets what it was handed.
+// shuts down.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelFile.h"
-#include "target/external/kel/source/Kel/KelLoader.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+// The text of a trace as the host's debug print gets it, without the
+// runtime's prefix and line end.
+inline std::string KelTraceLine(const char* text)
+{
+    std::string line(text);
+    const std::string prefix = "KelTrace: ";
+    if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
 
 inline KelWrittenMovie KelWriteForTest(const KelWriterMovie& movie)
 {
@@ -47,7 +58,6 @@ public:
     void CloseAll()
     {
         while (!m_files.empty()) m_files.pop_back();
-        KelLoader::Get().ResetForTest();
     }
 
 private:

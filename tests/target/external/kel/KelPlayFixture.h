@@ -16,13 +16,7 @@ protected:
     {
         KelStageTest::SetUp();
         sTraces.clear();
-        gKelFuncs.pfnDebugPrint = [](char* text) {
-            std::string line(text);
-            const std::string prefix = "KelTrace: ";
-            if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            sTraces.push_back(line);
-        };
+        gKelFuncs.pfnDebugPrint = [](char* text) { sTraces.push_back(KelTraceLine(text)); };
         gnCurTick = 0;
         gbSavedInputsEnabled = 0;
     }

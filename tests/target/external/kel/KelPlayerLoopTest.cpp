@@ -54,17 +54,15 @@ TEST_F(KelPlayerLoopTest, ElapsedTimeBecomesWholeFramesOfTheFirstLevelsPeriod)
         SCOPED_TRACE(c.name);
         Play({{}}, {}, {}, c.period);
         gbSavedInputsEnabled = c.recording ? 1 : 0;
-        gpLinker->nUpdatesForTest = 0;
         gpPool->nProcessInputsForTest = 0;
         gnCurTick = 0;
         for (size_t i = 0; i < c.updates.size(); ++i) {
             const bool played = _tick(c.updates[i]);
-            EXPECT_EQ(gpLinker->nUpdatesForTest, c.frames[i]) << "update " << i;
+            EXPECT_EQ(gpPool->nProcessInputsForTest, c.frames[i]) << "update " << i;
             EXPECT_EQ(played, c.frames[i] > (i > 0 ? c.frames[i - 1] : 0)) << "update " << i;
             EXPECT_EQ(rootPart->nLeftoverTime, c.left[i]) << "update " << i;
         }
         EXPECT_EQ(gnCurTick, uint32_t(c.frames.back()) * c.period);
-        EXPECT_EQ(gpPool->nProcessInputsForTest, gpLinker->nUpdatesForTest);
     }
 }
 

@@ -1,7 +1,13 @@
-// The value layer's start-up and shut-down, in the runtime's order, over the
-// fake host: everything the start-up takes goes back.
+// The runtime's start-up and shut-down over the fake host: everything the
+// start-up takes goes back.
+#include "target/external/kel/source/Kel/KelGC.h"
+#include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
+
+#include <cstring>
 
 namespace {
 
@@ -53,6 +59,104 @@ TEST(KelStartupTest, TheRuntimeStartsAgainAfterAShutDown)
         EXPECT_EQ(KelTestShutDown(), 0u) << "run " << run;
         EXPECT_EQ(FakeKelHost::sBlocks, 0) << "run " << run;
     }
+}
+
+TEST(KelStartupTest, NullParametersAreTheDefaultsAndEverySingletonComesAndGoes)
+{
+    KelInitParmsT other;
+    other.iStackSize = 99;
+    other.iZombieVectorSize = 0;
+    KelTestStartUp(other, false);
+    EXPECT_EQ(gKelInitParms.iStackSize, 99);
+    EXPECT_EQ(KelTestShutDown(), 0u);
+
+    FakeKelHost::Reset(false);
+    KelAllocatorInitialize(0, 0, 0, 0);
+    KelInitialize(nullptr, false);
+    const KelInitParmsT defaults;
+    EXPECT_EQ(gKelInitParms.iStackSize, defaults.iStackSize);
+    EXPECT_EQ(gKelInitParms.iZombieVectorSize, defaults.iZombieVectorSize);
+    EXPECT_EQ(gKelInitParms.iMaxQueuedInputs, defaults.iMaxQueuedInputs);
+    EXPECT_EQ(gKelInitParms.bPrintZombieDump, defaults.bPrintZombieDump);
+    ASSERT_NE(gpZombieVector, nullptr);
+    EXPECT_TRUE(bInitialized);
+    EXPECT_NE(gpLoader, nullptr);
+    EXPECT_NE(gpLinker, nullptr);
+    EXPECT_NE(gpPool, nullptr);
+    KelShutdown(0);
+    EXPECT_FALSE(bInitialized);
+    EXPECT_EQ(gpLoader, nullptr);
+    EXPECT_EQ(gpLinker, nullptr);
+    EXPECT_EQ(gpPool, nullptr);
+    EXPECT_EQ(gpZombieVector, nullptr);
+    KelAllocatorShutdown();
+    EXPECT_EQ(FakeKelHost::sBlocks, 0);
+}
+
+TEST(KelStartupTest, AHostWithoutASizedFreeGetsEverySizedFreeThroughItsPlainFree)
+{
+    int unsizedFrees[2] = {};
+    for (const bool hostFreesSized : {false, true}) {
+        SCOPED_TRACE(hostFreesSized ? "sized" : "plain");
+        KelTestStartUp(KelInitParmsT(), hostFreesSized);
+        KelString::Create("some text");
+        EXPECT_EQ(KelTestShutDown(), 0u);
+        EXPECT_EQ(FakeKelHost::sBlocks, 0);
+        EXPECT_EQ(FakeKelHost::sLastSizedFree > 0, hostFreesSized);
+        unsizedFrees[hostFreesSized] = FakeKelHost::sUnsizedFrees;
+    }
+    EXPECT_GT(unsizedFrees[0], unsizedFrees[1]) << "the sized frees went to the plain slot";
+}
+
+TEST(KelStartupTest, ARequestedCollectionRunsOnceAtTheEndOfTheNextUpdate)
+{
+    KelTestStartUp(KelInitParmsT(), false);
+    // An object that holds itself: counting alone never frees it.
+    const auto makeCycle = [] {
+        auto* self = new KelObject(KelVFT_Object, 8);
+        const OvStringC name("self");
+        self->GetNativeHashVirtual()->Set(&name, self);
+        gpValuesToRelease->ReleaseValues();
+    };
+    makeCycle();
+    const uint32_t withCycle = gpGCPoolManager->GetItemsAllocated();
+    KelPartialGarbageCollection();
+    EXPECT_EQ(gpGCPoolManager->GetItemsAllocated(), withCycle) << "not at the request";
+    KelUpdate(33);
+    const uint32_t collected = gpGCPoolManager->GetItemsAllocated();
+    EXPECT_LT(collected, withCycle);
+    makeCycle();
+    KelUpdate(33);
+    EXPECT_GT(gpGCPoolManager->GetItemsAllocated(), collected) << "the second update collects nothing";
+    EXPECT_EQ(KelTestShutDown(), 0u);
+}
+
+TEST(KelStartupTest, ASavedSizeBlockKeepsItsSizeInFrontAndGoesBackWhole)
+{
+    KelTestStartUp(KelInitParmsT(), false);
+    const uint32_t before = gpNonGCPoolManager->GetItemsAllocated();
+    for (const unsigned long size : {1ul, 12ul, 300ul}) {
+        SCOPED_TRACE(size);
+        auto* const block = static_cast<unsigned char*>(KelNonGCAllocSaveSize(size));
+        ASSERT_NE(block, nullptr);
+        uint32_t stored = 0;
+        std::memcpy(&stored, block - 4, 4);
+        EXPECT_EQ(stored, size);
+        std::memset(block, 0xAB, size);
+        KelNonGCFreeSavedSize(block);
+        EXPECT_EQ(gpNonGCPoolManager->GetItemsAllocated(), before);
+    }
+    KelNonGCFreeSavedSize(nullptr);
+    EXPECT_EQ(KelTestShutDown(), 0u);
+}
+
+TEST(KelStartupTest, AtoffNarrowsTheDecimalConversion)
+{
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {{"1.5", 1.5f}, {"0.1", static_cast<float>(0.1)}, {"-2e3", -2000.0f}, {"abc", 0.0f}, {nullptr, 0.0f}};
+    for (const auto& c : cases) EXPECT_EQ(Kel_atoff(c.text), c.value) << (c.text != nullptr ? c.text : "null");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A movie runtime's value layer started and stopped in the order of the
-// runtime's own start-up and shut-down, over a fake host whose memory slots
+// A movie runtime started and stopped through KelInitialize and
+// KelShutdown, over a fake host whose memory slots
 // count the blocks they hand out: from KelHeap(), as the game's host
 // serves them, or from the host allocator for runs too large for that heap.
 // After the shut-down every pool item must be back and the count at 0.
@@ -13,6 +13,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -84,7 +85,7 @@ private:
     }
 };
 
-// The value layer's part of the runtime's start-up, in its order.
+// The runtime started through its own start-up over the fake host.
 inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool fromHostAllocator = false)
 {
     FakeKelHost::Reset(fromHostAllocator);
@@ -98,49 +99,14 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
     gKelFuncs.pfnMemFree = FakeKelHost::MemFree;
     gKelFuncs.pfnMemFreeSize = hostFreesSized ? FakeKelHost::MemFreeSize : nullptr;
     KelAllocatorInitialize(0, 0, 0, 0);
-
-    if (gKelFuncs.pfnMemFreeSize == nullptr) gKelFuncs.pfnMemFreeSize = _passthruToMemFree;
-    KelGC::Initialize();
-    OvStringC::MemInitialize(&gKelFuncs);
-    StringPool::Initialize(parms.iStringPoolSize);
-    gpValuesToRelease = new KelValueVector(parms.iDeferedVectorSize);
-    gpZombieVector = parms.iZombieVectorSize != 0 ? new KelValueVector(parms.iZombieVectorSize) : nullptr;
-    KelValueInitialize();
-    gKelActionInterpreter.initialize(parms);
-    gpLinker = new KelLinker();
-    gpPool = new KelAnimationPoolData(parms);
+    KelInitialize(&parms, false);
 }
 
-// The value layer's part of the runtime's shut-down, in its order. Returns
-// the pool items still out before the pools were deleted.
+// The runtime's own shut-down. Returns the pool items still out before the
+// pools were deleted.
 inline uint32_t KelTestShutDown()
 {
-    // Instances still on stage leave without unload events.
-    gKelActionInterpreter.bShutDown = true;
-    gpPool->PreDestroy();
-    delete gpPool;
-    gpPool = nullptr;
-    delete gpLinker;
-    gpLinker = nullptr;
-    KelValueShutdown(0);
-    CleanAllNativeFunctions();
-    KelGC::CleanAll();
-    KelValueShutdownRemaining();
-    gpValuesToRelease->ReleaseValues();
-    delete gpZombieVector;
-    gpZombieVector = nullptr;
-
-    StringPool::Teardown();
-    gpValuesToRelease->ReleaseValues();
-    delete gpValuesToRelease;
-    gpValuesToRelease = nullptr;
-    OvStringC::MemUninitialize();
-
-    gKelActionInterpreter.shutdown();
-    KelBoolean::ClearPool();
-    KelInteger::ClearPool();
-    KelFloat::ClearPool();
-    StringPool::ClearTemporaryPool();
+    KelShutdown(0);
     for (int level = 0; level < 25; ++level) KelSetAnimationAtLevelForTest(level, nullptr);
 
     const uint32_t itemsOut = gpNonGCPoolManager->GetItemsAllocated() + gpGCPoolManager->GetItemsAllocated();

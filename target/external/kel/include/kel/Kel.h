@@ -3,10 +3,27 @@
 // that differs between versions (conversions, operators).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+struct KelInitParmsT;
 class IKelXmlImpl;
+class KelFile;
 class KelValue;
+template <class T>
+class KelSharedPtr;
+
+// After KelAllocatorInitialize: starts the runtime with a copy of parms
+// (the defaults for null); debugger is not used. A host that left
+// pfnMemFreeSize null gets its sized frees through pfnMemFree.
+void KelInitialize(const KelInitParmsT* parms, bool debugger);
+// Before KelAllocatorShutdown: tears every singleton down, the linker's
+// records before the loader's files; mode goes to the value layer.
+void KelShutdown(int mode);
+// Whether the runtime runs, between KelInitialize and KelShutdown.
+extern bool bInitialized;
+// The parameters the runtime started with.
+extern KelInitParmsT gKelInitParms;
 
 // 0 until the first movie sets it.
 void KelSetSwfVersion(int32_t version);
@@ -17,6 +34,42 @@ int32_t KelGetSwfVersion();
 // table that tests fill with KelSetAnimationAtLevelForTest.
 KelValue* _KelGetAnimationAtLevel(int level);
 void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
+
+// Advances every movie by the elapsed time: whole frames of the first
+// level's movie, or, while it holds none, one run of the linker (queued
+// inputs are dropped). Then the deferred values go, and a requested
+// collection runs.
+void KelUpdate(unsigned int milliseconds);
+
+// The stage size of the movie in the first level (level 0 whenever it
+// exists): 0 x 0 while that level holds none; nothing is written while the
+// runtime is stopped. Either pointer may be null.
+void KelGetAnimationSize(int* width, int* height);
+
+// Calls the script function functionName in the clip that the path target
+// names from level 0 (level 0 itself for null), with count texts as its
+// arguments, first to last; more than 32 call nothing. The text of its
+// result is written into result (resultSize bytes, cut and terminated).
+void KelCallFunction(const char* functionName, char* result, size_t resultSize, const char* target, int count,
+                     ...);
+
+// An array block from the record pool with its size kept in front of it;
+// the free reads it back. Null frees nothing.
+void* KelNonGCAllocSaveSize(unsigned long size);
+void KelNonGCFreeSavedSize(void* block);
+// The decimal conversion narrowed to single precision; 0 for null.
+float Kel_atoff(const char* text);
+
+// Asks for the movie file fileName in the level or clip that the path
+// target names ("_level0"); an empty name empties the target. The movie
+// comes in during later updates.
+void KelLoadAnimation(const char* fileName, const char* target);
+// The host's answer to pfnLoadAnimation: the ".kel" image and the ".const"
+// file with their sizes (both copied; the ".const" file goes back through
+// pfnFreeConstantTable at once) and the host's pointer for the file's
+// resource callbacks. A null image is ignored.
+void KelCompleteAnimationAsyncLoad(KelSharedPtr<KelFile> file, void* kelData, uint32_t kelSize,
+                                   const void* constFile, uint32_t constSize, void* userData);
 
 // Marks for the collector every value the runtime holds outside the value
 // graph: the class registration table and the player's interval timers and

@@ -1,14 +1,24 @@
 #include "target/external/kel/include/kel/Kel.h"
 
 #include "target/external/kel/include/kel/KelXmlInterfaces.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
+#include "target/external/kel/source/Kel/KelGC.h"
+#include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 
 namespace {
 
 int32_t nSwfVersion = 0;
+
+// The files an update holds so that none goes while it runs.
+constexpr int kUpdateHeldFiles = 96;
 
 constexpr int kLevels = 25;
 KelValue* gapLevels[kLevels] = {};
@@ -16,6 +26,12 @@ KelValue* gapLevels[kLevels] = {};
 bool IsLevel(int level)
 {
     return level >= 0 && level < kLevels;
+}
+
+bool FirstLevelHoldsMovie()
+{
+    const KelCIH* const level = gpPool->displayList.GetFirst();
+    return level != nullptr && level->isAnimationInst(false) && level->getCharacterInst() != nullptr;
 }
 
 }  // namespace
@@ -61,4 +77,50 @@ void KelRegisterGlobalReferences()
 {
     if (gpObjRegistrationHash != nullptr) gpObjRegistrationHash->RegisterReferences(nullptr);
     if (gpPool != nullptr) gpPool->RegisterReferences();
+}
+
+void KelLoadAnimation(const char* fileName, const char* target)
+{
+    if (gpLinker == nullptr || fileName == nullptr || target == nullptr) return;
+    gbBackgroundColorSet = 0;
+    gpLinker->Load(OvStringC(fileName), OvStringC(target));
+}
+
+void KelCompleteAnimationAsyncLoad(KelSharedPtr<KelFile> file, void* kelData, uint32_t kelSize,
+                                   const void* constFile, uint32_t constSize, void* userData)
+{
+    if (gpLoader != nullptr) gpLoader->CompleteLoad(file, kelData, kelSize, constFile, constSize, userData);
+}
+
+void KelUpdate(unsigned int milliseconds)
+{
+    if (gpPool == nullptr) return;
+    KelSharedPtr<KelFile> held[kUpdateHeldFiles];
+    if (gpLoader != nullptr) gpLoader->GetFileVector(held, kUpdateHeldFiles);
+    if (FirstLevelHoldsMovie()) {
+        _tick(milliseconds);
+    } else {
+        if (gpLinker != nullptr) gpLinker->Update();
+        gpPool->nQueuedInputs = 0;
+    }
+    if (gpValuesToRelease != nullptr) gpValuesToRelease->ReleaseValues();
+    if (gbGarbageCollectThisFrame != 0) {
+        KelGC::CleanUnreachable();
+        gbGarbageCollectThisFrame = 0;
+    }
+}
+
+void KelGetAnimationSize(int* width, int* height)
+{
+    if (gpPool == nullptr) return;
+    int w = 0;
+    int h = 0;
+    if (FirstLevelHoldsMovie()) {
+        using A = KelCharacterAnimationLayout;
+        const KelCharacter movie = gpPool->displayList.GetFirst()->getCharacterInst()->pCharacter;
+        w = int(movie.Get<A, A::nWidth>());
+        h = int(movie.Get<A, A::nHeight>());
+    }
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
 }

@@ -163,6 +163,12 @@ const uint8_t* ImportAt(const KelCharacterAnimation& animation, int32_t n)
 
 }  // namespace
 
+const char* KelCharacterAnimation::GetImportFile(int32_t n) const
+{
+    const uint8_t* const entry = ImportAt(*this, n);
+    return entry != nullptr ? ImageOf(m_character.File()).ResolveString(StoredGet<KI, KI::szFile>(entry)) : nullptr;
+}
+
 bool KelCharacterAnimation::Resolve()
 {
     KelFile* const file = m_character.File();
@@ -214,8 +220,8 @@ bool KelCharacterAnimation::Fixup()
     }
     auto& files = file->GetSide().importFiles;
     for (int32_t n = 0; n < GetImportCount(); ++n) {
-        const uint8_t* const entry = ImportAt(*this, n);
-        files[size_t(n)] = KelLoader::Get().Load(ImageOf(file).ResolveString(StoredGet<KI, KI::szFile>(entry)));
+        const char* const name = GetImportFile(n);
+        if (gpLoader != nullptr && name != nullptr) files[size_t(n)] = gpLoader->Load(OvStringC(name));
     }
     return true;
 }
@@ -226,7 +232,7 @@ void KelCharacterAnimation::Link()
     auto& imported = file->GetSide().imported;
     for (int32_t n = 0; n < GetImportCount(); ++n) {
         const uint8_t* const entry = ImportAt(*this, n);
-        KelFile* const exporter = file->GetSide().importFiles[size_t(n)];
+        KelFile* const exporter = file->GetSide().importFiles[size_t(n)].get();
         const char* const name = ImageOf(file).ResolveString(StoredGet<KI, KI::szName>(entry));
         const int32_t slot = StoredGet<KI, KI::nID>(entry);
         if (exporter != nullptr && exporter->IsResolved()) imported[size_t(slot)] = exporter->FindExport(name);
@@ -319,7 +325,7 @@ int KelCharacterAnimation::GetIDFromImportFile(int import) const
     const uint8_t* const entry = ImportAt(*this, import);
     const auto& files = file->GetSide().importFiles;
     if (entry == nullptr || size_t(import) >= files.size()) return -1;
-    const KelFile* const exporter = files[size_t(import)];
+    const KelFile* const exporter = files[size_t(import)].get();
     const char* const name = ImageOf(file).ResolveString(StoredGet<KI, KI::szName>(entry));
     if (exporter == nullptr || name == nullptr) return -1;
     const KelCharacterAnimation exports = exporter->GetMainCharacter().GetAnimation();

@@ -72,6 +72,8 @@ public:
     // linked, else the file's own; null for an empty slot or outside.
     KelCharacter GetCharacter(int32_t index) const;
     int32_t GetImportCount() const;
+    // The name of the file import n reads from; null when none or outside.
+    const char* GetImportFile(int32_t n) const;
     int32_t GetExportCount() const;
     // The export's name (null when none or outside) and character index
     // (-1 outside). A class-definition mark leaves the index as stored.

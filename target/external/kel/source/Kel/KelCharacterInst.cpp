@@ -76,3 +76,5 @@ KelCharacterInst* KelNewCharacterInst(KelVirtualFunctionTable_Indices kind)
             return nullptr;
     }
 }
+
+KelCharacterAnimationInst::~KelCharacterAnimationInst() = default;

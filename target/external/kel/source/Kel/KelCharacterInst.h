@@ -11,12 +11,14 @@
 #include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelSharedPtr.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstdint>
 
 class KelCIH;
+class KelFile;
 class KelEventActionSet;
 class KelNativeHash;
 
@@ -98,11 +100,16 @@ class KelCharacterSpriteInst final : public KelCharacterSpriteInstBase {};
 
 class KelCharacterAnimationInst final : public KelCharacterSpriteInstBase {
 public:
+    // Lets go of the file.
+    ~KelCharacterAnimationInst() override;
+
     // The version the instance's file image declares (6 without a file).
     int getSwfVersion() const;
 
     // Milliseconds carried to the next update.
     uint32_t nLeftoverTime = 0;
+    // The loaded file this plays; null for an instance a test staged.
+    KelSharedPtr<KelFile> pFile;
 };
 
 class KelCharacterButtonInst final : public KelCharacterInst {

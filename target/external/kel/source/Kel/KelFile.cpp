@@ -1,7 +1,9 @@
 #include "target/external/kel/source/Kel/KelFile.h"
 
 #include "common/base/core/ByteOrder.h"
+#include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelMovieCheck.h"
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
@@ -49,20 +51,34 @@ void KelFile::FreeBody(void* body)
 
 KelFile::KelFile(const uint8_t* pImage, uint32_t nImageSize, const uint8_t* pConstFile, uint32_t nConstSize,
                  void* pUserData)
-    : m_pBody(new Body),
-      m_constBytes(pConstFile, pConstFile + (pConstFile != nullptr ? nConstSize : 0)),
-      m_constFile(m_constBytes.data(), uint32_t(m_constBytes.size())),
-      m_pUserData(pUserData)
+    : m_constFile(nullptr, 0)
 {
+    TakeData(pImage, nImageSize, pConstFile, nConstSize, pUserData);
+}
+
+KelFile::KelFile(const OvStringC& name) : mName(name), mState(Queued), m_constFile(nullptr, 0), m_pUserData(nullptr)
+{
+    TakeData(nullptr, 0, nullptr, 0, nullptr);
+}
+
+bool KelFile::TakeData(const uint8_t* pImage, uint32_t nImageSize, const uint8_t* pConstFile, uint32_t nConstSize,
+                       void* pUserData)
+{
+    if (m_pBody != nullptr) DropBody();
+    m_constBytes.assign(pConstFile, pConstFile + (pConstFile != nullptr ? nConstSize : 0));
+    m_constFile = KelConstFile(m_constBytes.data(), uint32_t(m_constBytes.size()));
+    m_pUserData = pUserData;
+    m_pBody = new Body;
     Body& body = *m_pBody;
     body.nSize = pImage != nullptr ? nImageSize : 0;
     body.pItems = new KelItemTable;
     body.pBytes = new (kKelFileImageAlignment) unsigned char[std::max<uint32_t>(body.nSize, 1)]();
     if (body.nSize != 0) std::memcpy(body.pBytes, pImage, body.nSize);
     body.bRegistered = KelRegisterMovieImage(body.pBytes, body.nSize, body.pItems, FreeBody, m_pBody);
+    return body.bRegistered;
 }
 
-KelFile::~KelFile()
+void KelFile::DropBody()
 {
     Unresolve();
     if (m_pBody->bRegistered) {
@@ -70,6 +86,26 @@ KelFile::~KelFile()
     } else {
         delete m_pBody;
     }
+    m_pBody = nullptr;
+}
+
+KelFile::~KelFile()
+{
+    if (gpLoader != nullptr) gpLoader->Invalidate(this);
+    const bool hadData = mState == WaitingForImports || mState == Resolved || mState == Zombie;
+    DropBody();
+    if (hadData && gKelFuncs.pfnFreeAnimation != nullptr) gKelFuncs.pfnFreeAnimation(m_pUserData);
+}
+
+bool KelFile::isFileImported(const KelFile& file) const
+{
+    if (!m_bResolved) return false;
+    const KelCharacterAnimation animation = GetMainCharacter().GetAnimation();
+    for (int32_t n = 0; n < animation.GetImportCount(); ++n) {
+        const char* const name = animation.GetImportFile(n);
+        if (name != nullptr && std::strcmp(name, file.GetName().c_str()) == 0) return true;
+    }
+    return false;
 }
 
 bool KelFile::IsRegistered() const

@@ -8,10 +8,19 @@
 //
 // The image outlives the file while script functions defined in it hold
 // it; its bytes and item table go with the last hold.
+//
+// The loader's files are named and counted (KelSharedPtr): created Queued
+// without data, they take their data when the host answers and move through
+// the loader's states; the last reference removes the file from the loader
+// and, once it had data, unresolves it and hands the host's data back
+// (pfnFreeAnimation). A file opened from bytes directly has no state.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelConstFile.h"
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelSharedPtr.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,11 +31,27 @@ class KelNativeHash;
 // The version a movie image declares: byte 9 as a digit when byte 8 is ':', else 6.
 int KelSwfVersionOfImage(const uint8_t* pImage, uint32_t nSize);
 
-class KelFile {
+class KelFile : public KelSharedPtrRefCount, public KelNonGCAllocated {
 public:
+    enum State : int32_t { Invalid, Queued, WaitingForData, WaitingForImports, Resolved, Zombie };
+
     KelFile(const uint8_t* pImage, uint32_t nImageSize, const uint8_t* pConstFile, uint32_t nConstSize,
             void* pUserData);
+    // A loader's file, Queued, without data.
+    explicit KelFile(const OvStringC& name);
     ~KelFile();
+
+    const OvStringC& GetName() const { return mName; }
+    State GetState() const { return mState; }
+    void SetState(State state) { mState = state; }
+    // Resolved or Zombie.
+    bool IsLoaded() const { return mState == Resolved || mState == Zombie; }
+    // Copies the host's data in, in place of any held; false when the image
+    // could not be entered (empty, or overlapping one entered).
+    bool TakeData(const uint8_t* pImage, uint32_t nImageSize, const uint8_t* pConstFile, uint32_t nConstSize,
+                  void* pUserData);
+    // Some import of the main character names this file's name, byte for byte.
+    bool isFileImported(const KelFile& file) const;
     KelFile(const KelFile&) = delete;
     KelFile& operator=(const KelFile&) = delete;
 
@@ -65,8 +90,8 @@ public:
         std::vector<uintptr_t> hostIDs;
         // By character index: the character an import filled the slot with.
         std::vector<KelCharacter> imported;
-        // By import: the exporting file the loader answered.
-        std::vector<KelFile*> importFiles;
+        // By import: the exporting file the loader answered, held.
+        std::vector<KelSharedPtr<KelFile>> importFiles;
         // The label table of each resolved timeline, by its image offset.
         std::vector<std::pair<uint32_t, KelNativeHash*>> labels;
         // DoInitAction controls that ran, by image offset; exports whose
@@ -92,6 +117,10 @@ private:
     // Gives back what the stream pass made so far and restores the saved item words.
     void RollBack(const std::vector<std::pair<uint32_t, uint32_t>>& savedWords);
 
+    void DropBody();
+
+    OvStringC mName;
+    State mState = Invalid;
     Body* m_pBody = nullptr;
     std::vector<uint8_t> m_constBytes;
     KelConstFile m_constFile;

@@ -1,0 +1,361 @@
+// Movie files asked of a fake host, loaded, linked and attached to levels
+// 0 and 1: one file per name, imports before importers, the host answering
+// inside its callback or later, and a level emptied again.
+#include "target/external/kel/include/kel/Kel.h"
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
+#include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
+#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
+#include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
+#include "tests/target/external/kel/KelMovieFixture.h"
+#include "tests/target/external/kel/KelRuntimeFixture.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Answers pfnLoadAnimation from written movies, at once or when asked;
+// its user data for a file is the file's name in sMovies.
+struct LinkHost {
+    static inline std::map<std::string, KelWrittenMovie> sMovies;
+    static inline bool sAtOnce = true;
+    static inline std::vector<std::string> sAsked;
+    static inline std::vector<std::string> sCompleted;
+    static inline std::vector<std::string> sFreed;
+    static inline std::vector<std::string> sTraces;
+    static inline int sConstantTablesFreed = 0;
+    static inline std::vector<std::pair<std::string, KelSharedPtr<KelFile>>> sPending;
+
+    static void Install()
+    {
+        sMovies.clear();
+        sAtOnce = true;
+        sAsked.clear();
+        sCompleted.clear();
+        sFreed.clear();
+        sTraces.clear();
+        sConstantTablesFreed = 0;
+        sPending.clear();
+        gKelFuncs.pfnLoadAnimation = [](char* name, KelSharedPtr<KelFile> file) {
+            sAsked.emplace_back(name);
+            if (sAtOnce) {
+                Answer(name, file);
+            } else {
+                sPending.emplace_back(name, std::move(file));
+            }
+        };
+        gKelFuncs.pfnFreeAnimation = [](void* userData) {
+            sFreed.emplace_back(userData != nullptr ? static_cast<const char*>(userData) : "null");
+        };
+        gKelFuncs.pfnFreeConstantTable = [](void*) { ++sConstantTablesFreed; };
+        gKelFuncs.pfnLoadAnimationCompleted = [](char* file, char* target) {
+            sCompleted.push_back(std::string(file) + ">" + target);
+        };
+        gKelFuncs.pfnDebugPrint = [](char* text) { sTraces.push_back(KelTraceLine(text)); };
+    }
+    static void Answer(const std::string& name, const KelSharedPtr<KelFile>& file)
+    {
+        const auto it = sMovies.find(name);
+        if (it == sMovies.end()) return;
+        KelWrittenMovie& movie = it->second;
+        KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()), movie.constFile.data(),
+                                      uint32_t(movie.constFile.size()), const_cast<char*>(it->first.c_str()));
+    }
+    static void AnswerPending()
+    {
+        auto pending = std::move(sPending);
+        sPending.clear();
+        for (auto& [name, file] : pending) Answer(name, file);
+    }
+};
+
+KelWriterMovie TracingMovie(const std::vector<std::string>& frames, char version = '6')
+{
+    KelWriterMovie movie;
+    movie.version = version;
+    movie.nWidth = 640;
+    movie.nHeight = 448;
+    for (const std::string& text : frames) {
+        movie.characters[0].frames.push_back({KelWriterControl::DoAction("Push s:\"" + text + "\"\n Trace")});
+    }
+    return movie;
+}
+
+// "main" fills its slot 1 with "clip" of "lib", a sprite tracing "lib".
+KelWriterMovie ImportingMovie()
+{
+    KelWriterMovie movie = TracingMovie({"main"});
+    movie.characters.emplace_back();
+    movie.imports = {{"lib", "clip", 1}};
+    return movie;
+}
+KelWriterMovie LibraryMovie()
+{
+    KelWriterMovie movie = TracingMovie({"lib"});
+    movie.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Sprite));
+    movie.characters[1].frames.resize(1);
+    movie.exports = {{"clip", 1}};
+    return movie;
+}
+
+class KelLinkerTest : public KelRuntimeTest {
+protected:
+    void SetUp() override
+    {
+        KelRuntimeTest::SetUp();
+        LinkHost::Install();
+        for (int n = 0; n < 2; ++n) {
+            KelCIH* const level = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
+            level->setDepth(n);
+            gpPool->displayList.insert(n, level);
+            KelSetAnimationAtLevelForTest(n, level);
+            levels[n] = level;
+        }
+    }
+    void TearDown() override
+    {
+        LinkHost::sPending.clear();
+        gpPool->displayList.clear(false);
+        for (int n = 0; n < 2; ++n) KelSetAnimationAtLevelForTest(n, nullptr);
+        KelRuntimeTest::TearDown();
+    }
+
+    static void Offer(const std::string& name, const KelWriterMovie& movie)
+    {
+        LinkHost::sMovies[name] = KelWriteForTest(movie);
+    }
+    // The file the level plays; null when it plays none.
+    KelFile* Playing(int n) const
+    {
+        if (!levels[n]->isAnimationInst(false) || levels[n]->getCharacterInst() == nullptr) return nullptr;
+        return static_cast<KelCharacterAnimationInst*>(levels[n]->getCharacterInst())->pFile.get();
+    }
+
+    KelCIH* levels[2] = {};
+};
+
+TEST(KelFileNameCompareTest, LettersFoldToUpperCaseAndBackslashToSlash)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Menu\\a", "MENU/A", true}, {"menu", "menu", true},   {"menu", "menus", false},
+        {"a[b", "A{B", false},       {"a/b", "a\\B", true},    {nullptr, "menu", false},
+        {"menu", nullptr, false},    {"", "", true},           {"m\xe9", "M\xc9", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KelFileNameCompare(c.a, c.b), c.same) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+    }
+}
+
+TEST_F(KelLinkerTest, OneFileForTwoLevelsIsAskedOnceAndAttachedTwice)
+{
+    Offer("menu", TracingMovie({"f0"}));
+    KelLoadAnimation("menu", "_level0");
+    KelLoadAnimation("MENU", "_level1");
+    EXPECT_EQ(Playing(0), nullptr) << "nothing loads at once";
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sAsked, (std::vector<std::string>{"menu"}));
+    ASSERT_NE(Playing(0), nullptr);
+    EXPECT_EQ(Playing(0), Playing(1));
+    EXPECT_NE(levels[0]->getCharacterInst(), levels[1]->getCharacterInst()) << "one instance per target";
+    EXPECT_EQ(Playing(0)->GetState(), KelFile::Resolved);
+    EXPECT_EQ(LinkHost::sCompleted, (std::vector<std::string>{"menu>_level1", "menu>_level0"}));
+    EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"f0", "f0"})) << "first frames run in the same update";
+    EXPECT_EQ(LinkHost::sConstantTablesFreed, 1);
+
+    // A loaded file goes to a new target without asking the host.
+    KelLoadAnimation("Menu", "_level1");
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sAsked.size(), 1u);
+    EXPECT_EQ(Playing(1), Playing(0));
+}
+
+TEST_F(KelLinkerTest, AnImporterWaitsForItsImportAndBothAttachInOneUpdate)
+{
+    Offer("main", ImportingMovie());
+    Offer("lib", LibraryMovie());
+    LinkHost::sAtOnce = false;
+    KelLoadAnimation("main", "_level0");
+    KelLoadAnimation("lib", "_level1");
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sAsked, (std::vector<std::string>{"lib", "main"}));
+    // main's data come first: it queues nothing new and waits for lib.
+    LinkHost::Answer("main", LinkHost::sPending[1].second);
+    LinkHost::sPending.pop_back();
+    KelUpdate(33);
+    const KelSharedPtr<KelFile> main = gpLoader->findFile(OvStringC("main"));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->GetState(), KelFile::WaitingForImports);
+    EXPECT_EQ(Playing(0), nullptr);
+    EXPECT_TRUE(LinkHost::sCompleted.empty());
+
+    LinkHost::AnswerPending();
+    KelUpdate(33);
+    EXPECT_EQ(main->GetState(), KelFile::Resolved);
+    EXPECT_EQ(Playing(0), main.get());
+    ASSERT_NE(Playing(1), nullptr);
+    EXPECT_EQ(Playing(1)->GetName(), OvStringC("lib"));
+    EXPECT_EQ(LinkHost::sCompleted.size(), 2u) << "both in the update that resolved lib";
+    EXPECT_EQ(main->GetMainCharacter().GetAnimation().GetCharacter(1), Playing(1)->FindExport("clip"));
+}
+
+TEST_F(KelLinkerTest, TheAnimationSizeIsTheFirstLevelsStageOnceItPlays)
+{
+    int width = -1, height = -1;
+    KelGetAnimationSize(&width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    Offer("menu", TracingMovie({"f0"}));
+    KelLoadAnimation("menu", "_level0");
+    KelUpdate(33);
+    KelGetAnimationSize(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 448);
+    height = 0;
+    KelGetAnimationSize(nullptr, &height);
+    EXPECT_EQ(height, 448) << "either pointer may be null";
+}
+
+// Answers its first two arguments joined by "|", or "not level 0" when
+// called on anything else.
+KelValue* JoinOnLevel0(KelValue* self, int nArgs)
+{
+    if (self != _KelGetAnimationAtLevel(0)) return KelString::Create("not level 0");
+    OvStringC first, second;
+    gKelActionInterpreter.argumentAt(0, nArgs)->toString(first);
+    gKelActionInterpreter.argumentAt(1, nArgs)->toString(second);
+    return KelString::Create((std::string(first.c_str()) + "|" + second.c_str()).c_str());
+}
+
+TEST_F(KelLinkerTest, TheHostCallsALevelFunctionWithItsTextsAndReadsTheResultCutToItsBuffer)
+{
+    Offer("menu", TracingMovie({"f0"}));
+    KelLoadAnimation("menu", "_level0");
+    KelUpdate(33);
+    ASSERT_NE(levels[0]->getNativeHash(), nullptr);
+    const OvStringC name("join");
+    levels[0]->getNativeHash()->Set(&name, new KelNativeFunction(JoinOnLevel0));
+    const int stackBefore = gKelActionInterpreter.stack.size();
+
+    char result[16] = "untouched";
+    KelCallFunction("join", result, sizeof result, nullptr, 2, "left", "right");
+    EXPECT_STREQ(result, "left|right");
+    char small[5] = "";
+    KelCallFunction("join", small, sizeof small, "_level0", 2, "left", "right");
+    EXPECT_STREQ(small, "left") << "cut to the buffer and terminated";
+    EXPECT_EQ(gKelActionInterpreter.stack.size(), stackBefore);
+
+    KelCallFunction("join", result, sizeof result, nullptr, 33, "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
+                    "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "A", "B", "C", "D", "E",
+                    "F", "G");
+    EXPECT_STREQ(result, "") << "more than 32 texts call nothing";
+}
+
+TEST_F(KelLinkerTest, TheFirstLinkedMovieSetsTheVersionAndALaterOneDoesNot)
+{
+    Offer("five", TracingMovie({"a"}, '5'));
+    Offer("seven", TracingMovie({"b"}, '7'));
+    EXPECT_EQ(KelGetSwfVersion(), 0);
+    KelLoadAnimation("five", "_level0");
+    KelUpdate(33);
+    EXPECT_EQ(KelGetSwfVersion(), 5);
+    KelLoadAnimation("seven", "_level1");
+    KelUpdate(33);
+    ASSERT_NE(Playing(1), nullptr);
+    EXPECT_EQ(KelGetSwfVersion(), 5);
+}
+
+TEST_F(KelLinkerTest, AnEmptyNameEmptiesTheLevelAndTheLastHolderDestroysTheFile)
+{
+    Offer("menu", TracingMovie({"f0"}));
+    KelLoadAnimation("menu", "_level0");
+    KelUpdate(33);
+    ASSERT_NE(Playing(0), nullptr);
+    ASSERT_NE(gpLinker->findThingy(levels[0]), nullptr);
+
+    KelLoadAnimation("", "_level0");
+    EXPECT_TRUE(levels[0]->isLevelInst());
+    EXPECT_EQ(levels[0]->getCharacterInst(), nullptr);
+    EXPECT_TRUE(levels[0]->getIsDefined());
+    EXPECT_EQ(gpLinker->findThingy(levels[0]), nullptr);
+    EXPECT_FALSE(gpLoader->findFile(OvStringC("menu"))) << "destroyed and unlisted";
+    EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"menu"}));
+}
+
+TEST_F(KelLinkerTest, AHostAnsweringLaterOrNeverLeavesTheTargetEmpty)
+{
+    Offer("menu", TracingMovie({"f0"}));
+    LinkHost::sAtOnce = false;
+    KelLoadAnimation("menu", "_level0");
+    for (int i = 0; i < 3; ++i) KelUpdate(33);
+    EXPECT_EQ(LinkHost::sAsked.size(), 1u) << "nothing times out or asks again";
+    EXPECT_EQ(Playing(0), nullptr);
+    EXPECT_EQ(gpLoader->findFile(OvStringC("menu"))->GetState(), KelFile::WaitingForData);
+
+    // A null image is no answer.
+    KelCompleteAnimationAsyncLoad(LinkHost::sPending[0].second, nullptr, 0, nullptr, 0, nullptr);
+    KelUpdate(33);
+    EXPECT_EQ(Playing(0), nullptr);
+    LinkHost::AnswerPending();
+    KelUpdate(33);
+    EXPECT_NE(Playing(0), nullptr);
+}
+
+TEST_F(KelLinkerTest, ARefusedImageGoesBackToTheHostAtOnceAndTheFileKeepsWaiting)
+{
+    KelWrittenMovie bad = KelWriteForTest(TracingMovie({"f0"}));
+    // The main character moved outside the image.
+    bad.constFile[20] = 0x7F;
+    LinkHost::sMovies["bad"] = bad;
+    KelLoadAnimation("bad", "_level0");
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"bad"}));
+    EXPECT_EQ(LinkHost::sConstantTablesFreed, 1);
+    const KelSharedPtr<KelFile> file = gpLoader->findFile(OvStringC("bad"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetState(), KelFile::WaitingForData);
+    EXPECT_FALSE(file->IsResolved());
+    EXPECT_EQ(Playing(0), nullptr);
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sFreed.size(), 1u) << "nothing is handed back twice";
+}
+
+TEST_F(KelLinkerTest, AClipLeavingTheStageDropsItsPendingLoad)
+{
+    Offer("menu", TracingMovie({"f0"}));
+    KelCIH* const clip = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
+    clip->setDepth(5);
+    gpPool->displayList.insert(5, clip);
+    KelSetAnimationAtLevelForTest(5, clip);
+    LinkHost::sAtOnce = false;
+    KelLoadAnimation("menu", "_level5");
+    ASSERT_NE(gpLinker->findThingy(clip), nullptr);
+    gpPool->displayList.removeObject(clip);
+    KelSetAnimationAtLevelForTest(5, nullptr);
+    EXPECT_FALSE(gpLoader->findFile(OvStringC("menu"))) << "its only holder went";
+    KelUpdate(33);
+    EXPECT_TRUE(LinkHost::sAsked.empty());
+}
+
+TEST_F(KelLinkerTest, AWrittenMoviePlaysHeadlessFrameByFrame)
+{
+    Offer("show", TracingMovie({"one", "two", "three"}));
+    KelLoadAnimation("show", "_level0");
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"one"}));
+    KelUpdate(33);
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+}  // namespace

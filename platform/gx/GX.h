@@ -16,6 +16,8 @@ using GXBreakPtCallback = void (*)();
 using GXDrawSyncCallback = void (*)(uint16_t token);
 
 // ---- Set-up and synchronisation
+// The processor at its initial state, keeping its callbacks; the embedded
+// buffer black at the far depth.
 GXFifoObj* GXInit(void* base, uint32_t size);
 GXFifoObj* GXGetCPUFifo();
 void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr);

@@ -68,6 +68,14 @@ uint32_t ToYuvWord(uint32_t rgba, bool odd)
     return y << 8 | chroma;
 }
 
+// Black at the far depth: what the first frame draws over, so that its
+// depth test passes wherever it draws.
+void ClearEfb()
+{
+    std::fill(std::begin(s_efbColor), std::end(s_efbColor), 0u);
+    std::fill(std::begin(s_efbDepth), std::end(s_efbDepth), kFarZ);
+}
+
 bool InEfb(uint16_t x, uint16_t y) { return x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT; }
 
 }  // namespace
@@ -86,8 +94,7 @@ void GXResetForHost()
     GXRecordStartForHost();
     GXRecordStopForHost();
     SetInitialState(s_state);
-    std::fill(std::begin(s_efbColor), std::end(s_efbColor), 0u);
-    std::fill(std::begin(s_efbDepth), std::end(s_efbDepth), kFarZ);
+    ClearEfb();
     s_fifo = {};
 }
 
@@ -99,6 +106,7 @@ GXFifoObj* GXInit(void* base, uint32_t size)
     SetInitialState(s_state);
     s_state.breakPtCallback = breakPt;
     s_state.drawSyncCallback = drawSync;
+    ClearEfb();
     s_fifo = {static_cast<uint8_t*>(base), size};
     return &s_fifo;
 }

@@ -55,6 +55,22 @@ TEST_F(GXFrameTest, WhiteFrameCopiedAndShownIsAWhitePng)
     EXPECT_EQ(off, 0u);
 }
 
+// The first frame draws over what the start-up leaves: a depth of 0 there
+// would hide everything behind it.
+TEST_F(GXFrameTest, StartUpLeavesTheEmbeddedBufferBlackAtTheFarDepth)
+{
+    GXPokeARGB(3, 4, 0xFFFFFFFF);
+    GXPokeZ(3, 4, 0);
+    uint8_t fifo[64];
+    ASSERT_NE(GXInit(fifo, sizeof fifo), nullptr);
+    uint32_t color = 1;
+    uint32_t z = 0;
+    GXPeekARGB(3, 4, &color);
+    GXPeekZ(3, 4, &z);
+    EXPECT_EQ(color, 0u);
+    EXPECT_EQ(z, 0xFFFFFFu);
+}
+
 int s_breakPoints = 0;
 bool s_breakPointUnderLock = false;
 

@@ -1,6 +1,7 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/ngc/ENgcDL.h"
 #include "common/engine/ngc/ENgcMovie.h"
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
@@ -17,7 +18,7 @@ ENgcGraphics::~ENgcGraphics()
     if (_pGfx == this) _pGfx = nullptr;
 }
 
-EDL* ENgcGraphics::AllocDL(RCMode) { return new EDL(1024); }
+EDL* ENgcGraphics::AllocDL(RCMode) { return new ENgcDL; }
 
 void ENgcGraphics::FreeDL(EDL* list, RCMode) { delete list; }
 

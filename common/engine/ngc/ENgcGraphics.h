@@ -39,7 +39,7 @@ public:
     void Destroy(ERenderSurface* surface) override;
     using EGraphics::Destroy;
 
-    // Lists with 1,024-byte segments, from the same pool.
+    // The console's lists, from the engine's list pool; the mode is not read.
     EDL* AllocDL(RCMode mode) override;
     void FreeDL(EDL* list, RCMode mode) override;
     // One immediate context serves the whole run, made on first use;

@@ -4,6 +4,8 @@
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERenderSurface.h"
+#include "common/engine/ngc/ENgcDL.h"
+#include "common/base/tovalloc/FastAllocPool.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
@@ -220,6 +222,19 @@ TEST_F(ENgcDeviceObjectsTest, TheBackgroundColourBecomesTheCopyClearWithTheClear
     EXPECT_EQ(rend->m_clearColor.a, 127) << "the alpha given is not used";
     EXPECT_FALSE(rend->m_clear);
     EXPECT_EQ(rend->m_clearZ, 0x00FFFFFFu);
+}
+
+TEST_F(ENgcDeviceObjectsTest, TheManagersListsAreConsoleListsFromTheListPoolAndGoBackToIt)
+{
+    ProtectedAllocPool& pool = EDL::GetPool();
+    const uint32_t inUse = pool.GetBlocksInUse();
+    EDL* const list = _pGfx->AllocDL(RC_IMMEDIATE);
+    ASSERT_NE(dynamic_cast<ENgcDL*>(list), nullptr);
+    EXPECT_TRUE(pool.BlockIsInPool(list));
+    EXPECT_EQ(pool.GetBlocksInUse(), inUse + 1);
+    _pGfx->FreeDL(list, RC_IMMEDIATE);
+    EXPECT_EQ(pool.GetBlocksInUse(), inUse);
+    _pGfx->FreeDL(nullptr, RC_RETAINED);
 }
 
 }  // namespace

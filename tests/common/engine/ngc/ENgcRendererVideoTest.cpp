@@ -2,10 +2,15 @@
 // once the breakpoint marks the copy done, the retrace shows it and counts
 // the frame's retraces, and the watchdog shows a copy whose breakpoint never
 // came, but only while one is pending.
+#include "common/base/stdio/DbgTrace.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "platform/gx/GX.h"
 #include "tests/common/engine/ngc/RendererWorld.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +118,30 @@ TEST_F(ENgcRendererVideoTest, IdleRetracesWithNoCopyPendingSignalNothing)
     EXPECT_FALSE(ENgcRenderer::s_frameAvailable);
     EXPECT_TRUE(ENgcRenderer::s_copyMutex.Acquire(0)) << "the copy lock is free, not released twice";
     EXPECT_FALSE(ENgcRenderer::s_copyMutex.Acquire(0));
+}
+
+// Each allocation the start-up makes refused in turn: the half-size frame
+// copy (which it does without), each frame buffer, the command FIFO.
+TEST_F(ENgcRendererVideoTest, ARefusedAllocationFailsTheVideoStartUpWithOneMessage)
+{
+    for (int32_t served = 0; served < 4; ++served) {
+        SCOPED_TRACE(served);
+        ENgcRenderer::ResetForTest();
+        std::vector<std::string> lines;
+        SetDbgTraceCapture([](const char* text, int length, void* user) {
+            static_cast<std::vector<std::string>*>(user)->emplace_back(text, length);
+        }, &lines);
+        OvHeap::FailWrappersAfterForTest(served);
+        int width = 0;
+        int height = 0;
+        const bool started = rend->InitVideo(width, height);
+        OvHeap::FailWrappersAfterForTest(-1);
+        SetDbgTraceCapture(nullptr, nullptr);
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(rend->IsInitialized());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("InitVideo"), std::string::npos) << lines[0];
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/os/OSCache.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 uint8_t _ngcUseGXDisplayList = 1;
@@ -25,6 +26,8 @@ constexpr uint32_t kNgcBlendRaster = 0x40;
 constexpr int kNgcPackedArrayAlign = 32;
 // Far beyond any draw; keeps every array's byte size, and their sum, in 32 bits.
 constexpr int kNgcMaxPackedVerts = 1 << 24;
+// The most a count carried in 16 bits holds.
+constexpr int kNgcMaxShortCount = 0xFFFF;
 // The largest block any immediate command takes.
 constexpr int kNgcMaxBlock = kDLEntriesRect;
 
@@ -151,30 +154,15 @@ void ENgcRC::QuadList(int n, const float* positions, const float* texcoords, con
     if (_pNgcRend) _pNgcRend->QuadList(n, positions, texcoords, colors, normals, nullptr, 0, dualTexcoords);
 }
 
-void ENgcRC::RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const float* positions, const float* texcoords,
-                               const uint8_t* colors, const int8_t* normals, const uint8_t* weights, bool dualTexcoords,
-                               bool copy)
+void ENgcRC::PlaceArrays(NgcArray* arrays, int count, NgcCopy copy)
 {
-    if (n > kNgcMaxPackedVerts) return;
-    BeginCommand(kRCGeometry, 0);
-    AddVerts(n);
-    struct Array {
-        const void* source;
-        int32_t bytes;
-        const void* placed;
-    };
-    // In the order they are placed in the block.
-    Array arrays[] = {
-        {positions, n * 16, positions}, {texcoords, n * (dualTexcoords ? 16 : 8), texcoords},
-        {normals, n * 4, normals},      {weights, n * 4, weights},
-        {colors, n * 4, colors},
-    };
-    if (copy) {
+    if (copy == NgcCopy::kOneBlock) {
         int32_t total = 0;
-        for (const Array& a : arrays) total += a.source ? RoundUpTo32(a.bytes) : 0;
+        for (int i = 0; i < count; ++i) total += arrays[i].source ? RoundUpTo32(arrays[i].bytes) : 0;
         auto* const block = static_cast<uint8_t*>(Alloc(total, kNgcPackedArrayAlign));
         int32_t at = 0;
-        for (Array& a : arrays) {
+        for (int i = 0; i < count; ++i) {
+            NgcArray& a = arrays[i];
             if (!a.source) continue;
             // Without list memory nothing is drawn from freed arrays: the
             // command records none.
@@ -182,18 +170,33 @@ void ENgcRC::RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const f
             if (block) std::memcpy(block + at, a.source, size_t(a.bytes));
             at += RoundUpTo32(a.bytes);
         }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            NgcArray& a = arrays[i];
+            a.placed = copy == NgcCopy::kEach ? AllocAndCopy(a.source, a.bytes) : a.source;
+        }
     }
-    for (const Array& a : arrays) {
-        if (a.placed) DCStoreRangeNoSync(const_cast<void*>(a.placed), uint32_t(a.bytes));
+    for (int i = 0; i < count; ++i) {
+        if (arrays[i].placed) DCStoreRangeNoSync(const_cast<void*>(arrays[i].placed), uint32_t(arrays[i].bytes));
     }
     PPCSync();
+}
 
-    EDLPackedVertsData data{arrays[0].placed,
-                            arrays[1].placed,
-                            static_cast<const uint8_t*>(arrays[4].placed),
-                            static_cast<const int8_t*>(arrays[2].placed),
-                            static_cast<const uint8_t*>(arrays[3].placed),
-                            0};
+void ENgcRC::RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const float* positions, const float* texcoords,
+                               const uint8_t* colors, const int8_t* normals, const uint8_t* weights, bool dualTexcoords,
+                               bool copy)
+{
+    if (n > kNgcMaxPackedVerts) return;
+    BeginCommand(kRCGeometry, 0);
+    AddVerts(n);
+    // In the order they are placed in the block.
+    NgcArray arrays[] = {
+        {positions, n * 16, nullptr}, {texcoords, n * (dualTexcoords ? 16 : 8), nullptr},
+        {normals, n * 4, nullptr},    {weights, n * 4, nullptr},
+        {colors, n * 4, nullptr},
+    };
+    PlaceArrays(arrays, std::size(arrays), copy ? NgcCopy::kOneBlock : NgcCopy::kNone);
+    EDLPackedVertsData data = PackedData(arrays);
     uint8_t* list = nullptr;
     if (_ngcUseGXDisplayList && !data.weights && data.positions) {
         uint32_t size = 0;
@@ -204,6 +207,141 @@ void ENgcRC::RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const f
     if (EDLEntry* const entry = CommandEntries(op, kDLEntriesPacked)) {
         entry->SetDb(0, dualTexcoords);
         entry->SetDw(uint32_t(n));
+        entry->SetPtr(static_cast<const uint8_t*>(list));
+        WriteDLPayload(entry, data);
+    }
+    EndCommand();
+}
+
+EDLPackedVertsData ENgcRC::PackedData(const NgcArray (&arrays)[kNgcArrays])
+{
+    return {arrays[0].placed,
+            arrays[1].placed,
+            static_cast<const uint8_t*>(arrays[4].placed),
+            static_cast<const int8_t*>(arrays[2].placed),
+            static_cast<const uint8_t*>(arrays[3].placed),
+            0};
+}
+
+void ENgcRC::TriStripRefNumWeights(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                                   const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights, short**,
+                                   bool dualTexcoords)
+{
+    // The count travels in 16 bits.
+    if (nVerts <= 0 || nVerts > kNgcMaxShortCount || !xyzs) return;
+    BeginCommand(kRCGeometry, 0);
+    AddVerts(nVerts);
+    NgcArray arrays[] = {
+        {xyzs, nVerts * 8, nullptr},   {texcoords, nVerts * (dualTexcoords ? 8 : 4), nullptr},
+        {normals, nVerts * 4, nullptr}, {weights, nVerts * 4, nullptr},
+        {colors, nVerts * 4, nullptr},
+    };
+    PlaceArrays(arrays, std::size(arrays), NgcCopy::kNone);
+    EDLPackedVertsData data = PackedData(arrays);
+    data.extra = numWeightMatrices;
+    uint8_t* list = nullptr;
+    uint32_t size = 0;
+    if (_ngcUseGXDisplayList) {
+        list = ENgcRenderer::CreateGXDisplayList(m_pdl, GX_TRIANGLESTRIP, nVerts, xyzs, texcoords, colors, normals,
+                                                 size, dualTexcoords, weights != nullptr);
+    }
+    if (EDLEntry* const entry = CommandEntries(kDLTriStripPackedInt, kDLEntriesPacked)) {
+        entry->SetDb(0, uint8_t((dualTexcoords ? 1 : 0) | (weights ? 2 : 0)));
+        entry->SetDn(uint16_t(nVerts));
+        entry->SetDw(size);
+        entry->SetPtr(static_cast<const uint8_t*>(list));
+        WriteDLPayload(entry, data);
+    }
+    EndCommand();
+}
+
+void ENgcRC::RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArray (&arrays)[kNgcArrays],
+                               NgcCopy copy, uint8_t flags)
+{
+    if (!dl || size < 0 || nVerts <= 0 || nVerts > kNgcMaxPackedVerts || !arrays[0].source) return;
+    BeginCommand(kRCGeometry, 0);
+    AddVerts(nVerts);
+    PlaceArrays(arrays, kNgcArrays, copy);
+    DCStoreRangeNoSync(const_cast<uint8_t*>(dl), uint32_t(size));
+    PPCSync();
+    EDLPackedVertsData data = PackedData(arrays);
+    data.extra = size;
+    if (EDLEntry* const entry = CommandEntries(op, kDLEntriesPacked)) {
+        entry->SetDb(0, flags);
+        entry->SetDw(uint32_t(nVerts));
+        entry->SetPtr(dl);
+        WriteDLPayload(entry, data);
+    }
+    EndCommand();
+}
+
+void ENgcRC::TriStripDL(const uint8_t* dl, int size, int nVerts, const float* xyzs, const float* texcoords,
+                        const uint8_t* colors, const int8_t* normals)
+{
+    const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
+    NgcArray arrays[] = {{xyzs, n * 16, nullptr},   {texcoords, n * 8, nullptr}, {normals, n * 4, nullptr},
+                         {nullptr, 0, nullptr},     {colors, n * 4, nullptr}};
+    RecordCallersList(kDLNgcGXDisplayList, dl, size, nVerts, arrays, NgcCopy::kOneBlock, 0);
+}
+
+void ENgcRC::TriStripDLRef(const uint8_t* dl, int size, int nVerts, const float* xyzs, const float* texcoords,
+                           const uint8_t* colors, const int8_t* normals, bool dualTexcoords)
+{
+    const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
+    NgcArray arrays[] = {{xyzs, n * 16, nullptr},
+                         {texcoords, n * (dualTexcoords ? 16 : 8), nullptr},
+                         {normals, n * 4, nullptr},
+                         {nullptr, 0, nullptr},
+                         {colors, n * 4, nullptr}};
+    RecordCallersList(kDLNgcGXDisplayList, dl, size, nVerts, arrays, NgcCopy::kNone, dualTexcoords ? 1 : 0);
+}
+
+void ENgcRC::TriStripDL(const uint8_t* dl, int size, int nVerts, const short* xyzs, const short* texcoords,
+                        const uint8_t* colors, const int8_t* normals)
+{
+    const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
+    NgcArray arrays[] = {{xyzs, n * 8, nullptr},  {texcoords, n * 4, nullptr}, {normals, n * 4, nullptr},
+                         {nullptr, 0, nullptr},   {colors, n * 4, nullptr}};
+    RecordCallersList(kDLNgcGXDisplayListInt, dl, size, nVerts, arrays, NgcCopy::kEach, 0);
+}
+
+void ENgcRC::TriStripDLRef(const uint8_t* dl, int size, int nVerts, const short* xyzs, const short* texcoords,
+                           const uint8_t* colors, const int8_t* normals, bool dualTexcoords, bool vertexIntensity)
+{
+    const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
+    NgcArray arrays[] = {{xyzs, n * 8, nullptr},
+                         {texcoords, n * (dualTexcoords ? 8 : 4), nullptr},
+                         {normals, n * 4, nullptr},
+                         {nullptr, 0, nullptr},
+                         {colors, n * 4, nullptr}};
+    const uint8_t flags = uint8_t((dualTexcoords ? 1 : 0) | (vertexIntensity ? 2 : 0));
+    RecordCallersList(kDLNgcGXDisplayListInt, dl, size, nVerts, arrays, NgcCopy::kNone, flags);
+}
+
+void ENgcRC::TriList(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                     const int8_t* normals, const uint8_t* weights, bool dualTexcoords)
+{
+    if (nVerts <= 0 || nVerts > kNgcMaxPackedVerts || !xyzs) return;
+    BeginCommand(kRCGeometry, 0);
+    AddVerts(nVerts);
+    NgcArray arrays[] = {
+        {xyzs, nVerts * 8, nullptr},   {texcoords, nVerts * (dualTexcoords ? 8 : 4), nullptr},
+        {normals, nVerts * 4, nullptr}, {weights, nVerts * 4, nullptr},
+        {colors, nVerts * 4, nullptr},
+    };
+    PlaceArrays(arrays, std::size(arrays), NgcCopy::kEach);
+    EDLPackedVertsData data = PackedData(arrays);
+    uint8_t* list = nullptr;
+    if (_ngcUseGXDisplayList && !data.weights && data.positions) {
+        uint32_t size = 0;
+        list = ENgcRenderer::CreateGXDisplayList(m_pdl, GX_TRIANGLES, nVerts, static_cast<const short*>(data.positions),
+                                                 static_cast<const short*>(data.texcoords), data.colors, data.normals,
+                                                 size, dualTexcoords, false);
+        data.extra = int32_t(size);
+    }
+    if (EDLEntry* const entry = CommandEntries(kDLNgcTriListInt, kDLEntriesPacked)) {
+        entry->SetDb(0, dualTexcoords);
+        entry->SetDw(uint32_t(nVerts));
         entry->SetPtr(static_cast<const uint8_t*>(list));
         WriteDLPayload(entry, data);
     }
@@ -361,9 +499,7 @@ void ENgcRC::Material(const EMaterial* material)
 
 void ENgcRC::VertexMorphWeightsList(float* weights)
 {
-    ENgcRenderer* const rend = _pNgcRend;
-    if (!rend || !weights || !rend->m_vertexMorphingOnOff) return;
-    std::memcpy(rend->m_vertexMorphWeightsArray, weights, sizeof rend->m_vertexMorphWeightsArray);
+    if (_pNgcRend) _pNgcRend->VertexMorphWeightsList(weights);
 }
 
 void ENgcRC::Rect(const EVec2& vUpperLeft, const EVec2& vLowerRight, const EVec2& vUpperLeftTC,
@@ -547,8 +683,11 @@ void ENgcRC::VertexMorphAndSyncCache(int nVerts, const short* xyzs, short** morp
     BeginCommand(kRCState, 0);
     if (EDLEntry* const entry = CommandEntries(kDLVertexMorph, kDLEntriesPacked)) {
         entry->SetDn(uint16_t(nVerts));
-        WriteDLPayload(entry,
-                       ENgcVertexMorphData{xyzs, {morphDeltas[0], morphDeltas[1], morphDeltas[2], morphDeltas[3]}});
+        // The morph rewrites the caller's positions in place, before the
+        // list that draws them.
+        short* const positions = const_cast<short*>(xyzs);
+        WriteDLPayload(entry, ENgcVertexMorphData{
+                                  positions, {morphDeltas[0], morphDeltas[1], morphDeltas[2], morphDeltas[3]}});
     }
     EndCommand();
 }

@@ -9,6 +9,7 @@
 // Everything else is the engine's context. Application thread only.
 #pragma once
 
+#include "common/engine/graphics/EDLEntry.h"
 #include "common/engine/graphics/ERC.h"
 #include "platform/gx/GXEnum.h"
 
@@ -24,11 +25,6 @@ struct ENgcScrambleRectData {
     float ulx, uly, lrx, lry;
 };
 
-// VertexMorph, 4 entries: the count is the first entry's dn.
-struct ENgcVertexMorphData {
-    const short* xyzs;
-    short* morphDeltas[4];
-};
 
 class ENgcRC : public ERC {
 public:
@@ -127,8 +123,48 @@ public:
     // morph; nothing without vertices or with any array missing.
     void VertexMorphAndSyncCache(int nVerts, const short* xyzs, short** morphDeltas);
     void VertexMorphAndSyncCacheEnd();
+    // A 16-bit strip over the caller's arrays, with a prebuilt list while
+    // lists are on; a skinned one (with weights) carries each vertex's
+    // matrix slot in its list. Nothing for more vertices than 16 bits count.
+    void TriStripRefNumWeights(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                               const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights,
+                               short** morphDeltas, bool dualTexcoords);
+    // The caller's prebuilt list over float arrays (copied into one block of
+    // the list, one texture set) or over 16-bit ones (each copied); the Ref
+    // forms record the caller's arrays. Nothing for a null list or a
+    // negative size.
+    void TriStripDL(const uint8_t* dl, int size, int nVerts, const float* xyzs, const float* texcoords,
+                    const uint8_t* colors, const int8_t* normals);
+    void TriStripDLRef(const uint8_t* dl, int size, int nVerts, const float* xyzs, const float* texcoords,
+                       const uint8_t* colors, const int8_t* normals, bool dualTexcoords);
+    void TriStripDL(const uint8_t* dl, int size, int nVerts, const short* xyzs, const short* texcoords,
+                    const uint8_t* colors, const int8_t* normals);
+    void TriStripDLRef(const uint8_t* dl, int size, int nVerts, const short* xyzs, const short* texcoords,
+                       const uint8_t* colors, const int8_t* normals, bool dualTexcoords, bool vertexIntensity);
+    // Triangles over 16-bit arrays, each copied; an unweighted list gets a
+    // prebuilt list while lists are on.
+    void TriList(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors, const int8_t* normals,
+                 const uint8_t* weights, bool dualTexcoords);
+    using ERC::TriList;
 
 private:
+    static constexpr int kNgcArrays = 5;
+    // One array of a packed draw: its source, its bytes and where the
+    // command reads it.
+    struct NgcArray {
+        const void* source;
+        int32_t bytes;
+        const void* placed;
+    };
+    // Recorded over the caller's arrays, copied into one block of the list
+    // (each at a 32-byte boundary) or each on its own.
+    enum class NgcCopy { kNone, kOneBlock, kEach };
+    // Places the arrays (positions, texture coordinates, normals, weights,
+    // colours) and writes them back from the data cache.
+    void PlaceArrays(NgcArray* arrays, int count, NgcCopy copy);
+    static EDLPackedVertsData PackedData(const NgcArray (&arrays)[kNgcArrays]);
+    void RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArray (&arrays)[kNgcArrays],
+                           NgcCopy copy, uint8_t flags);
     // Runs the handler of entries[0]'s opcode on the renderer, the entries
     // after it as its block.
     static void RunNow(const EDLEntry* entries);

@@ -118,7 +118,7 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::Inert,                 // 53 NoOp
     &ENgcRenderer::SkipBlock,             // 54 ClipRect
     &ENgcRenderer::Inert,                 // 55 MovieFrame
-    &ENgcRenderer::SkipBlock,             // 56 TriStripPackedInt
+    &ENgcRenderer::TriStripPackedInt,     // 56
     &ENgcRenderer::Inert,                 // 57 VerifyMpg
     &ENgcRenderer::SkipBlock,             // 58 RectList
     &ENgcRenderer::SkipBlock,             // 59 RectListRot
@@ -129,16 +129,16 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::SkipBlock,             // 64 CopyScreenToTexture
     &ENgcRenderer::Stencil,               // 65
     &ENgcRenderer::Inert,                 // 66 NgcTexInvalidateAll
-    &ENgcRenderer::SkipBlock,             // 67 NgcGXDisplayListInt
-    &ENgcRenderer::SkipBlock,             // 68 NgcGXDisplayList
-    &ENgcRenderer::SkipBlock,             // 69 NgcTriListInt
-    &ENgcRenderer::SkipBlock,             // 70 NgcTriList
+    &ENgcRenderer::NgcGXDisplayListInt,   // 67
+    &ENgcRenderer::NgcGXDisplayList,      // 68
+    &ENgcRenderer::NgcTriListInt,         // 69
+    &ENgcRenderer::NgcTriList,            // 70
     &ENgcRenderer::NgcScreenTriList,      // 71
     &ENgcRenderer::Inert,                 // 72 ReadMetrics
     &ENgcRenderer::Shader,                // 73
     &ENgcRenderer::SkipBlock,             // 74 ScrambleRect
-    &ENgcRenderer::SkipBlock,             // 75 VertexMorph
-    &ENgcRenderer::Inert,                 // 76 VertexMorphEnd
+    &ENgcRenderer::VertexMorph,           // 75
+    &ENgcRenderer::Inert,                 // 76 VertexMorphEnd: positions are visible at once
 };
 
 int ENgcRenderer::CommandEntries(uint8_t op)

@@ -60,9 +60,34 @@ struct ENgcScreenTriListData {
 };
 static_assert(EDLEntriesFor<ENgcScreenTriListData>() <= 3);
 
+// The console's packed geometry, 4 entries with an EDLPackedVertsData
+// payload and any prebuilt list in the first entry's pointer slot:
+// - TriStripPackedInt: db[0] bit 0 two texture sets, bit 1 skinned by the
+//   processor; dn the count; dw the list's size; extra the weight-matrix
+//   count.
+// - NgcGXDisplayListInt, NgcGXDisplayList: db[0] bit 0 two texture sets
+//   (bit 1 vertex intensity, 16-bit only); dw the count; extra the list's
+//   size; no weights.
+// - NgcTriListInt, NgcTriList: db[0] two texture sets; dw the count; the
+//   weights, or extra the list's size when there is a list.
+
+// VertexMorph, 4 entries: the count is the first entry's dn. The positions
+// are rewritten in place from the base positions (the fourth delta array)
+// and the three delta arrays before them.
+struct ENgcVertexMorphData {
+    short* positions;
+    short* morphDeltas[4];
+};
+static_assert(EDLEntriesFor<ENgcVertexMorphData>() <= kDLEntriesPacked);
+
+class EMutex;
 class ENgcRenderSurface;
 class ENgcShader;
 class ENgcTexture;
+
+// Held while a prebuilt display list is written: the writer has one
+// current list for the whole program.
+extern EMutex _ngcCreateGXMutex;
 
 class ENgcRenderer : public ERenderer {
 public:
@@ -199,8 +224,38 @@ public:
     void WeightedBlend(GXPrimitive primitive, int n, const float* pos, const int8_t* normals, const float* tcs,
                        const uint8_t* colors, const uint8_t* weights, bool dualTexCoords);
     static void ReflectionCoord(const float* position, const int8_t* normal, const Mtx matrix, float out[3]);
+    // Prebuilt lists in the recording list's memory, null (byteCount 0)
+    // without one; each returns the list and writes its size. Sequential
+    // over float arrays (format 7):
     static uint8_t* CreateGXDisplayList(EDL*, GXPrimitive, int n, const float* tcs, const uint8_t* colors,
                                         const int8_t* normals, uint32_t& byteCount, bool dualTexCoords);
+    // Sequential over 16-bit arrays (format 6); a skinned list gives each
+    // vertex the matrix slot its fourth position word names.
+    static uint8_t* CreateGXDisplayList(EDL*, GXPrimitive, int n, const short* xyzs, const short* tcs,
+                                        const uint8_t* colors, const int8_t* normals, uint32_t& byteCount,
+                                        bool dualTexCoords, bool skinned);
+    // Indexed: tuple i indexes vertex indices[i] of nVerts; none when an
+    // index is not below nVerts.
+    static uint8_t* CreateGXDisplayList(EDL*, GXPrimitive, int nIndices, const uint16_t* indices, int nVerts,
+                                        const float* xyzs, const float* tcs, const uint8_t* colors,
+                                        const int8_t* normals, uint32_t& byteCount, bool dualTexCoords);
+    static uint8_t* CreateGXDisplayList(EDL*, GXPrimitive, int nIndices, const uint16_t* indices, int nVerts,
+                                        const short* xyzs, const short* tcs, const uint8_t* colors,
+                                        const int8_t* normals, uint32_t& byteCount, bool dualTexCoords);
+    // Calls a prebuilt 16-bit list once per pass of a multi-pass shader,
+    // each with its pass's state; once when the shader, the switch, the
+    // shadow texture or the shadow geometry mode says one pass, without
+    // applying the cache in the shadow geometry mode.
+    void NgcGXDisplayListApplyAndCall(const uint8_t* pCallDL, uint32_t size);
+    // CPU skinning of 16-bit vertices from the cache's four model matrices,
+    // which the processor does not apply to them; the matrices stay as
+    // they were.
+    void WeightedBlendInt(GXPrimitive primitive, int n, const short* pos, const int8_t* normals, const short* tcs,
+                          const uint8_t* colors, const uint8_t* weights, bool dualTexCoords);
+    // 24 target weights, kept while morphing is on.
+    void VertexMorphWeightsList(const float* weights);
+    // The reflection coordinate (0.5, 0.5) with 12 fraction bits.
+    static constexpr int16_t kReflectionCoordS16 = 2048;
 
     // Back to the state before Init, once no thread draws; the frame buffers
     // go back to MainHeap. Tests only.
@@ -297,6 +352,12 @@ private:
     void SetBlendMode(const EDLEntry* e);
     void Stencil(const EDLEntry* e);
     void NgcScreenTriList(const EDLEntry* e);
+    void TriStripPackedInt(const EDLEntry* e);
+    void NgcGXDisplayListInt(const EDLEntry* e);
+    void NgcGXDisplayList(const EDLEntry* e);
+    void NgcTriListInt(const EDLEntry* e);
+    void NgcTriList(const EDLEntry* e);
+    void VertexMorph(const EDLEntry* e);
     void Shader(const EDLEntry* e);
     void RenderSurface(const EDLEntry* e);
 
@@ -308,10 +369,25 @@ private:
     void LightingShadow();
     void LightingUnlit();
     void LightingLit();
+    // How a prebuilt list's indices are replayed with the reflection
+    // coordinate: in 16 bits with 12 fraction bits for 16-bit vertices,
+    // else as floats.
+    struct ReflectionReplay {
+        GXPrimitive primitive;
+        GXVtxFmt format;
+        _GXAttrType index;
+        bool colors, texcoords, dual, shortCoords;
+    };
     // Position, normal, colour and texture indices of a prebuilt list's
     // stream, each followed by the reflection coordinate.
-    void SendIndexedWithReflection(GXPrimitive primitive, int n, const uint8_t* pCallDL, uint32_t dlSize,
-                                   _GXAttrType index, bool colors, bool texcoords, bool dual);
+    void SendIndexedWithReflection(const ReflectionReplay& replay, int n, const uint8_t* pCallDL, uint32_t dlSize);
+    // The prebuilt-list commands over 16-bit (shorts) or float arrays.
+    void PrebuiltListDraw(const EDLEntry* e, bool shorts);
+    void TriListDraw(const EDLEntry* e, bool shorts);
+    // 16-bit vertices direct: position, normal, colour and texture 0 as
+    // present, texture 1 when second, the reflection coordinate when reflect.
+    static void SendShortVertices(GXPrimitive primitive, uint16_t count, const short* pos, const int8_t* normals,
+                                  const short* tcs, const uint8_t* colors, bool second, bool dual, bool reflect);
     void PackedDraw(GXPrimitive primitive, int n, const float* pos, const float* texcoords, const uint8_t* colors,
                     const int8_t* normals, const uint8_t* weights, const uint8_t* pCallDL, uint32_t dlSize,
                     bool dualTexCoords);

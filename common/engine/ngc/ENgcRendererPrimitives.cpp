@@ -5,31 +5,17 @@
 // rebuilds lighting and stages as marked, sets the vertex descriptor in the
 // render-state cache and applies it, then writes its vertices attribute by
 // attribute: position, normal, colour, texture coordinate 0, then 1.
-#include "common/base/core/ByteOrder.h"
 #include "common/base/core/Numeric.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/ngc/ENgcRendererVertex.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// From this many vertices on, a prebuilt list's indices are 16-bit.
-constexpr int kIndex16From = 255;
-// A prebuilt list: the draw command and the 16-bit count before the indices.
-constexpr uint32_t kDisplayListHeader = 3;
 constexpr float kReflectionUV = 0.5f;
-constexpr uint32_t kMaxPrimitiveVerts = 0xFFFF;
-
-void DescribeNone() { gNGCRenderStateCache.ClearVtxDesc(); }
-
-void Describe(_GXAttr attr, bool present, _GXAttrType type)
-{
-    if (present) gNGCRenderStateCache.SetVtxDesc(attr, type);
-}
-
-uint16_t VertexCount(int n) { return uint16_t(std::clamp<int64_t>(n, 0, kMaxPrimitiveVerts)); }
 
 // An engine vertex's position and colour (each colour word's low byte).
 void SendPosition(const EGEVert& v) { GXPosition3f32(v.vModel.x, v.vModel.y, v.vModel.z); }
@@ -39,16 +25,6 @@ void SendColour(const EGEVert& v)
 }
 
 void SendReflectionCoord() { GXTexCoord2f32(kReflectionUV, kReflectionUV); }
-
-void SendIndex(const uint8_t*& p, _GXAttrType type)
-{
-    if (type == GX_INDEX16) {
-        GXWGFifoU16(LoadBE16(p));
-        p += 2;
-    } else {
-        GXWGFifoU8(*p++);
-    }
-}
 
 PSVec Add(const PSVec& a, const PSVec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 PSVec Sub(const PSVec& a, const PSVec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -76,10 +52,12 @@ void ENgcRenderer::TriStrip(const EGEVert* verts, int n)
 {
     DrawSetup();
     if (gNGCRenderStateCache.geometryModes & kGeometryNoVertStrip) return;
-    const uint16_t count = verts ? VertexCount(n) : 0;
-    DescribeNone();
-    for (const _GXAttr attr : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) Describe(attr, true, GX_DIRECT);
-    Describe(GX_VA_TEX1, m_hasReflection, GX_DIRECT);
+    const uint16_t count = verts ? ngc_vertex::VertexCount(n) : 0;
+    ngc_vertex::DescribeNone();
+    for (const _GXAttr attr : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) {
+        ngc_vertex::Describe(attr, true, GX_DIRECT);
+    }
+    ngc_vertex::Describe(GX_VA_TEX1, m_hasReflection, GX_DIRECT);
     gNGCRenderStateCache.Apply(false);
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT2, count);
     for (uint16_t i = 0; i < count; ++i) {
@@ -97,10 +75,10 @@ void ENgcRenderer::TriStrip(const EDLEntry* e) { TriStrip(e->GetPtr<const EGEVer
 void ENgcRenderer::LineList(const EGEVert* verts, int n)
 {
     DrawSetup();
-    const uint16_t count = verts ? VertexCount(n) : 0;
-    DescribeNone();
-    Describe(GX_VA_POS, true, GX_DIRECT);
-    Describe(GX_VA_CLR0, true, GX_DIRECT);
+    const uint16_t count = verts ? ngc_vertex::VertexCount(n) : 0;
+    ngc_vertex::DescribeNone();
+    ngc_vertex::Describe(GX_VA_POS, true, GX_DIRECT);
+    ngc_vertex::Describe(GX_VA_CLR0, true, GX_DIRECT);
     gNGCRenderStateCache.Apply(false);
     GXBegin(GX_LINES, GX_VTXFMT2, count);
     for (uint16_t i = 0; i < count; ++i) {
@@ -145,16 +123,16 @@ void ENgcRenderer::PackedDraw(GXPrimitive primitive, int n, const float* pos, co
                               const uint8_t* pCallDL, uint32_t dlSize, bool dualTexCoords)
 {
     DrawSetup();
-    const uint16_t count = pos ? VertexCount(n) : 0;
-    const _GXAttrType index = !pCallDL ? GX_DIRECT : count < kIndex16From ? GX_INDEX8 : GX_INDEX16;
-    DescribeNone();
-    Describe(GX_VA_POS, true, index);
-    Describe(GX_VA_NRM, normals != nullptr, index);
-    Describe(GX_VA_CLR0, colors != nullptr, index);
-    Describe(GX_VA_TEX0, texcoords != nullptr, index);
+    const uint16_t count = pos ? ngc_vertex::VertexCount(n) : 0;
+    const _GXAttrType index = ngc_vertex::IndexType(pCallDL != nullptr, count);
+    ngc_vertex::DescribeNone();
+    ngc_vertex::Describe(GX_VA_POS, true, index);
+    ngc_vertex::Describe(GX_VA_NRM, normals != nullptr, index);
+    ngc_vertex::Describe(GX_VA_CLR0, colors != nullptr, index);
+    ngc_vertex::Describe(GX_VA_TEX0, texcoords != nullptr, index);
     if (texcoords && m_shaderUses2ndUV) {
         // A single-set draw clears the flag until the next shader binding.
-        if (dualTexCoords) Describe(GX_VA_TEX1, true, index);
+        if (dualTexCoords) ngc_vertex::Describe(GX_VA_TEX1, true, index);
         else m_shaderUses2ndUV = false;
     }
     if (primitive == GX_TRIANGLESTRIP && weights && !pCallDL) {
@@ -170,18 +148,19 @@ void ENgcRenderer::PackedDraw(GXPrimitive primitive, int n, const float* pos, co
         GXSetArray(GX_VA_CLR0, colors, 4);
         GXSetArray(GX_VA_TEX0, texcoords, uint8_t(tcStride));
         if (reflect) {
-            SendIndexedWithReflection(primitive, count, pCallDL, dlSize, index, colors != nullptr, true, dualTexCoords);
+            const ReflectionReplay replay{primitive, GX_VTXFMT7, index, colors != nullptr, true, dualTexCoords, false};
+            SendIndexedWithReflection(replay, count, pCallDL, dlSize);
             return;
         }
         if (dualTexCoords && texcoords) {
             GXSetArray(GX_VA_TEX1, reinterpret_cast<const uint8_t*>(texcoords) + 8, 16);
-            Describe(GX_VA_TEX1, true, index);
+            ngc_vertex::Describe(GX_VA_TEX1, true, index);
         }
         gNGCRenderStateCache.Apply(false);
         GXCallDisplayList(pCallDL, dlSize);
         return;
     }
-    if (reflect) Describe(GX_VA_TEX1, true, GX_DIRECT);
+    if (reflect) ngc_vertex::Describe(GX_VA_TEX1, true, GX_DIRECT);
     const bool second = !reflect && texcoords && dualTexCoords && m_shaderUses2ndUV;
     gNGCRenderStateCache.Apply(false);
     GXBegin(primitive, GX_VTXFMT7, count);
@@ -200,35 +179,36 @@ void ENgcRenderer::PackedDraw(GXPrimitive primitive, int n, const float* pos, co
     }
 }
 
-void ENgcRenderer::SendIndexedWithReflection(GXPrimitive primitive, int n, const uint8_t* pCallDL, uint32_t dlSize,
-                                             _GXAttrType index, bool colors, bool texcoords, bool dual)
+void ENgcRenderer::SendIndexedWithReflection(const ReflectionReplay& r, int n, const uint8_t* pCallDL,
+                                             uint32_t dlSize)
 {
     // Position and normal, then colour and texture indices as present, and
     // a second-set index that is stepped over.
-    const uint32_t perVertex = 2u + (colors ? 1 : 0) + (texcoords ? 1 : 0) + (texcoords && dual ? 1 : 0);
-    const uint32_t indexBytes = index == GX_INDEX16 ? 2 : 1;
+    const uint32_t perVertex = 2u + (r.colors ? 1 : 0) + (r.texcoords ? 1 : 0) + (r.texcoords && r.dual ? 1 : 0);
+    const uint32_t indexBytes = r.index == GX_INDEX16 ? 2 : 1;
     // A list too short for its vertices draws nothing rather than being read past its end.
-    if (uint64_t(kDisplayListHeader) + uint64_t(n) * perVertex * indexBytes > dlSize) return;
-    Describe(GX_VA_TEX1, true, GX_DIRECT);
+    if (!pCallDL || uint64_t(ngc_vertex::kDisplayListHeader) + uint64_t(n) * perVertex * indexBytes > dlSize) return;
+    ngc_vertex::Describe(GX_VA_TEX1, true, GX_DIRECT);
     gNGCRenderStateCache.Apply(false);
-    GXBegin(primitive, GX_VTXFMT7, uint16_t(n));
-    const uint8_t* p = pCallDL + kDisplayListHeader;
+    GXBegin(r.primitive, r.format, uint16_t(n));
+    const uint8_t* p = pCallDL + ngc_vertex::kDisplayListHeader;
     for (int i = 0; i < n; ++i) {
-        SendIndex(p, index);
-        SendIndex(p, index);
-        if (colors) SendIndex(p, index);
-        if (texcoords) {
-            SendIndex(p, index);
-            if (dual) p += indexBytes;
+        ngc_vertex::SendIndex(p, r.index);
+        ngc_vertex::SendIndex(p, r.index);
+        if (r.colors) ngc_vertex::SendIndex(p, r.index);
+        if (r.texcoords) {
+            ngc_vertex::SendIndex(p, r.index);
+            if (r.dual) p += indexBytes;
         }
-        SendReflectionCoord();
+        if (r.shortCoords) GXTexCoord2s16(kReflectionCoordS16, kReflectionCoordS16);
+        else SendReflectionCoord();
     }
 }
 
 void ENgcRenderer::WeightedBlend(GXPrimitive primitive, int n, const float* pos, const int8_t* normals,
                                  const float* tcs, const uint8_t* colors, const uint8_t* weights, bool dualTexCoords)
 {
-    const uint16_t count = pos && weights ? VertexCount(n) : 0;
+    const uint16_t count = pos && weights ? ngc_vertex::VertexCount(n) : 0;
     const bool second = tcs && gNGCRenderStateCache.attrType[GX_VA_TEX1] != GX_NONE;
     const Mtx* const models = gNGCRenderStateCache.modelMatrix;
     GXBegin(primitive, GX_VTXFMT7, count);
@@ -274,10 +254,11 @@ void ENgcRenderer::SpriteListPacked(int n, const float* xyzs, const float* texco
     ENgcRenderStateCache& cache = gNGCRenderStateCache;
     // Corners come in pairs; an odd last one makes no sprite, and no vertex
     // is promised for it.
-    const int sprites = xyzs && texcoords && colors ? std::clamp(n, 0, int(kMaxPrimitiveVerts / 4) * 2) / 2 : 0;
+    const int most = int(ngc_vertex::kMaxPrimitiveVerts / 4) * 2;
+    const int sprites = xyzs && texcoords && colors ? std::clamp(n, 0, most) / 2 : 0;
     cache.currentMtx = GX_PNMTX5;
-    DescribeNone();
-    for (const _GXAttr attr : {GX_VA_POS, GX_VA_CLR0, GX_VA_TEX0}) Describe(attr, true, GX_DIRECT);
+    ngc_vertex::DescribeNone();
+    for (const _GXAttr attr : {GX_VA_POS, GX_VA_CLR0, GX_VA_TEX0}) ngc_vertex::Describe(attr, true, GX_DIRECT);
     cache.Apply(false);
     GXBegin(GX_QUADS, GX_VTXFMT7, uint16_t(4 * sprites));
     for (int s = 0; s < sprites; ++s) {
@@ -323,12 +304,12 @@ void ENgcRenderer::NgcScreenTriList(const EDLEntry* e)
     DrawSetup();
     cache.SetProjType(E_NGCRS_PROJRECT);
     cache.currentMtx = GX_PNMTX5;
-    DescribeNone();
-    Describe(GX_VA_POS, true, GX_DIRECT);
-    Describe(GX_VA_CLR0, d.colors != nullptr, GX_DIRECT);
-    Describe(GX_VA_TEX0, d.texcoords != nullptr, GX_DIRECT);
+    ngc_vertex::DescribeNone();
+    ngc_vertex::Describe(GX_VA_POS, true, GX_DIRECT);
+    ngc_vertex::Describe(GX_VA_CLR0, d.colors != nullptr, GX_DIRECT);
+    ngc_vertex::Describe(GX_VA_TEX0, d.texcoords != nullptr, GX_DIRECT);
     cache.Apply(false);
-    const uint16_t count = VertexCount(int(e->GetDw()));
+    const uint16_t count = ngc_vertex::VertexCount(int(e->GetDw()));
     GXBegin(GX_TRIANGLES, GX_VTXFMT2, count);
     for (uint16_t i = 0; i < count; ++i) {
         GXPosition3f32(d.positions[3 * i], d.positions[3 * i + 1], d.positions[3 * i + 2]);
@@ -355,12 +336,12 @@ EGEPackedParticle* ENgcRenderer::ParticleListBegin(unsigned int count, unsigned 
 void ENgcRenderer::ParticleListEnd(unsigned int count)
 {
     // Never more than were begun.
-    const uint32_t drawn = std::min<uint32_t>({count, uint32_t(m_numParticles), kMaxPrimitiveVerts / 4});
+    const uint32_t drawn = std::min<uint32_t>({count, uint32_t(m_numParticles), ngc_vertex::kMaxPrimitiveVerts / 4});
     if (drawn != 0 && m_particles) {
         ENgcRenderStateCache& cache = gNGCRenderStateCache;
         DrawSetup();
-        DescribeNone();
-        for (const _GXAttr attr : {GX_VA_POS, GX_VA_CLR0, GX_VA_TEX0}) Describe(attr, true, GX_DIRECT);
+        ngc_vertex::DescribeNone();
+        for (const _GXAttr attr : {GX_VA_POS, GX_VA_CLR0, GX_VA_TEX0}) ngc_vertex::Describe(attr, true, GX_DIRECT);
         cache.currentMtx = GX_PNMTX5;
         Mtx m;
         PSMTXTranspose(cache.modelMatrix[0], m);

@@ -307,7 +307,7 @@ TEST_F(ENgcRCTest, MorphWeightsAndTheMorphCommand)
     ASSERT_EQ(e->GetCommand(), kDLVertexMorph);
     EXPECT_EQ(e->GetDn(), 2);
     const ENgcVertexMorphData recorded = ReadDLPayload<ENgcVertexMorphData>(e);
-    EXPECT_EQ(recorded.xyzs, xyzs);
+    EXPECT_EQ(recorded.positions, xyzs);
     EXPECT_EQ(recorded.morphDeltas[3], deltas[3]);
     EXPECT_EQ(e[kDLEntriesPacked].GetCommand(), kDLVertexMorphEnd);
     _pGfx->Destroy(list);

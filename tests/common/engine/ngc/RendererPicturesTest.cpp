@@ -7,6 +7,7 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/ERenderSurface.h"
+#include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/resource/ERTexture.h"
@@ -244,6 +245,64 @@ TEST_F(RendererPicturesTest, ASceneDrawnIntoASurfaceShowsOnAStripTexturedWithIt)
     rend->SetTexture(nullptr, 0);
     _pGfx->Destroy(list);
     _pGfx->Destroy(surface);
+}
+
+// A fan of colours over the middle of the screen as a strip of six
+// vertices, recorded over float or 16-bit arrays with lists on (a prebuilt
+// list draws it) and off (its vertices are sent).
+TEST_F(RendererPicturesTest, AStripDrawnFromItsBuiltListGivesThePixelsOfTheSameStripDrawnDirect)
+{
+    constexpr int kVerts = 6;
+    const float corners[kVerts][2] = {{-50, 40}, {-50, -40}, {0, 50}, {0, -50}, {50, 40}, {50, -40}};
+    float floats[kVerts * 4] = {};
+    short shorts[kVerts * 4] = {};
+    uint8_t colors[kVerts * 4] = {};
+    for (int i = 0; i < kVerts; ++i) {
+        floats[4 * i] = corners[i][0], floats[4 * i + 1] = corners[i][1], floats[4 * i + 2] = -1.0f;
+        shorts[4 * i] = short(corners[i][0]), shorts[4 * i + 1] = short(corners[i][1]), shorts[4 * i + 2] = -1;
+        const uint8_t c[4] = {uint8_t(40 * i), uint8_t(255 - 40 * i), uint8_t(i % 2 ? 255 : 60), 255};
+        std::copy_n(c, 4, colors + 4 * i);
+    }
+    const uint8_t savedFlag = _ngcUseGXDisplayList;
+    for (const bool shortArrays : {false, true}) {
+        std::vector<uint8_t> pictures[2];
+        for (const uint8_t lists : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << (shortArrays ? "16-bit" : "float") << (lists ? ", list" : ", direct"));
+            _ngcUseGXDisplayList = lists;
+            GXCopyDisp(nullptr, GX_TRUE);
+            auto* const rc = static_cast<ENgcRC*>(_pGfx->Open(RC_RETAINED));
+            ASSERT_NE(rc, nullptr);
+            rc->Viewport(&kScreenViewport);
+            EMat4 projection;
+            projection.Ortho(-100.0f, 100.0f, -100.0f, 100.0f, 0.5f, 10.0f);
+            rc->ProjectionMatrix(&projection);
+            EMat4 identity;
+            identity.Id();
+            rc->ViewMatrix(&identity, 0, 0.0f);
+            rc->ModelMatrixId();
+            rc->Texture(nullptr, 0);
+            if (shortArrays) {
+                rc->TriStripRefNumWeights(kVerts, shorts, nullptr, colors, nullptr, 0, nullptr, nullptr, false);
+            } else {
+                rc->TriStrip(kVerts, floats, nullptr, colors, nullptr, nullptr, nullptr, false);
+            }
+            EDL* const list = _pGfx->Close(rc);
+            ASSERT_NE(list, nullptr);
+            GXRecordStartForHost();
+            rend->Execute(list->m_pStart);
+            EXPECT_EQ(CallsOf(GXCall::GXCallDisplayList).size(), lists ? 1u : 0u);
+            const std::string name = std::string("renderer-strip-") + (shortArrays ? "short-" : "float-") +
+                                     (lists ? "list" : "direct");
+            const PngImage png = WriteAndReadEfb(name, kWidth, kHeight);
+            ASSERT_TRUE(png.ok);
+            EXPECT_NE(PixelOf(png, 320, 264), (Rgb{0, 0, 0})) << "the strip covers the middle";
+            EXPECT_EQ(PixelOf(png, 100, 264), (Rgb{0, 0, 0})) << "and not the left";
+            pictures[lists] = png.rgb;
+            _pGfx->Destroy(list);
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << (shortArrays ? "16-bit" : "float");
+    }
+    _ngcUseGXDisplayList = savedFlag;
 }
 
 }  // namespace

@@ -313,4 +313,140 @@ TEST_F(ENgcRCTest, MorphWeightsAndTheMorphCommand)
     _pGfx->Destroy(list);
 }
 
+TEST_F(ENgcRCTest, AShortStripRecordsItsFlagsCountAndWeightMatricesWithAListItsDrawReads)
+{
+    const short positions[4 * 3] = {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
+    const short texcoords[4 * 3] = {};
+    const uint8_t weights[4 * 3] = {};
+    const struct {
+        const char* name;
+        const uint8_t* weights;
+        bool dual;
+        uint8_t listsOn;
+        uint8_t flags;
+        uint32_t listBytes;  // 0: none
+    } cases[] = {
+        // A matrix slot and three indices per vertex.
+        {"skinned, two sets", weights, true, 1, 0x3, 32},
+        {"unskinned", nullptr, false, 1, 0x0, 32},
+        {"lists off", weights, false, 0, 0x2, 0},
+    };
+    const uint8_t saved = _ngcUseGXDisplayList;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _ngcUseGXDisplayList = c.listsOn;
+        ENgcRC* const rc = OpenRetained();
+        ASSERT_NE(rc, nullptr);
+        rc->TriStripRefNumWeights(3, positions, texcoords, nullptr, nullptr, 2, c.weights, nullptr, c.dual);
+        EXPECT_EQ(rc->GetDL()->m_nVerts, 3);
+        EDL* const list = _pGfx->Close(rc);
+        ASSERT_NE(list, nullptr);
+        const EDLEntry* const e = list->m_pStart;
+        ASSERT_EQ(e->GetCommand(), kDLTriStripPackedInt);
+        EXPECT_EQ(e->GetDb(0), c.flags);
+        EXPECT_EQ(e->GetDn(), 3);
+        EXPECT_EQ(e->GetDw(), c.listBytes);
+        const EDLPackedVertsData d = ReadDLPayload<EDLPackedVertsData>(e);
+        EXPECT_EQ(d.positions, static_cast<const void*>(positions)) << "the caller's arrays";
+        EXPECT_EQ(d.weights, c.weights);
+        EXPECT_EQ(d.extra, 2) << "the weight-matrix count";
+        const auto* const dl = e->GetPtr<const uint8_t*>();
+        ASSERT_EQ(dl != nullptr, c.listBytes != 0);
+        if (dl && c.weights) {
+            EXPECT_EQ(dl[3], 6) << "vertex 0's matrix slot";
+        }
+        rend->Execute(list->m_pStart);
+        EXPECT_EQ(CallsOf(GXCall::GXCallDisplayList).size(), dl ? 1u : 0u);
+        if (dl) {
+            // The list's tuple: the slot when skinned, then the position and
+            // texture indices.
+            EXPECT_EQ(cache.attrType[GX_VA_PNMTXIDX], c.weights ? GX_DIRECT : GX_NONE);
+            EXPECT_EQ(cache.attrType[GX_VA_TEX1], c.dual ? GX_INDEX8 : GX_NONE);
+        }
+        EXPECT_TRUE(CallsOf(GXCall::GDCommandSkipped).empty()) << "the list reads as its draw describes";
+        _pGfx->Destroy(list);
+        GXRecordStartForHost();
+    }
+    _ngcUseGXDisplayList = saved;
+}
+
+TEST_F(ENgcRCTest, TheCallersListsAreRecordedOverCopiedOrReferencedArrays)
+{
+    const uint8_t dl[32] = {};
+    const float floats[4 * 2] = {1, 2, 3, 0, 4, 5, 6, 0};
+    const short shorts[4 * 2] = {1, 2, 3, 0, 4, 5, 6, 0};
+    const float floatTcs[4 * 2] = {};
+    const short shortTcs[4 * 2] = {};
+    const struct {
+        const char* name;
+        uint8_t op;
+        uint8_t flags;
+        bool copied;
+    } cases[] = {
+        {"float", kDLNgcGXDisplayList, 0, true},
+        {"float, referenced, two sets", kDLNgcGXDisplayList, 1, false},
+        {"16-bit", kDLNgcGXDisplayListInt, 0, true},
+        {"16-bit, referenced, two sets and intensity", kDLNgcGXDisplayListInt, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ENgcRC* const rc = OpenRetained();
+        ASSERT_NE(rc, nullptr);
+        const bool shortArrays = c.op == kDLNgcGXDisplayListInt;
+        for (const int size : {-1, 32}) {
+            if (shortArrays && c.copied) rc->TriStripDL(dl, size, 2, shorts, shortTcs, nullptr, nullptr);
+            if (shortArrays && !c.copied)
+                rc->TriStripDLRef(dl, size, 2, shorts, shortTcs, nullptr, nullptr, true, true);
+            if (!shortArrays && c.copied) rc->TriStripDL(dl, size, 2, floats, floatTcs, nullptr, nullptr);
+            if (!shortArrays && !c.copied) rc->TriStripDLRef(dl, size, 2, floats, floatTcs, nullptr, nullptr, true);
+        }
+        EXPECT_EQ(rc->GetDL()->m_nVerts, 2) << "a negative size records nothing";
+        EDL* const list = _pGfx->Close(rc);
+        ASSERT_NE(list, nullptr);
+        const EDLEntry* const e = list->m_pStart;
+        ASSERT_EQ(e->GetCommand(), c.op);
+        EXPECT_EQ(e->GetDb(0), c.flags);
+        EXPECT_EQ(e->GetDw(), 2u);
+        EXPECT_EQ(e->GetPtr<const uint8_t*>(), dl);
+        const EDLPackedVertsData d = ReadDLPayload<EDLPackedVertsData>(e);
+        EXPECT_EQ(d.extra, 32);
+        const void* const source = shortArrays ? static_cast<const void*>(shorts) : floats;
+        EXPECT_EQ(d.positions == source, !c.copied);
+        ASSERT_NE(d.positions, nullptr);
+        EXPECT_EQ(std::memcmp(d.positions, source, shortArrays ? sizeof shorts : sizeof floats), 0);
+        EXPECT_NE(d.texcoords, nullptr);
+        EXPECT_EQ(e[kDLEntriesPacked].GetCommand(), kDLEnd);
+        _pGfx->Destroy(list);
+    }
+}
+
+TEST_F(ENgcRCTest, AShortTriangleListGetsAListOnlyWithoutWeights)
+{
+    const short positions[4 * 3] = {};
+    const uint8_t colors[4 * 3] = {};
+    const uint8_t weights[4 * 3] = {};
+    for (const uint8_t* w : {static_cast<const uint8_t*>(nullptr), weights}) {
+        SCOPED_TRACE(w ? "weighted" : "unweighted");
+        ENgcRC* const rc = OpenRetained();
+        ASSERT_NE(rc, nullptr);
+        rc->TriList(3, positions, nullptr, colors, nullptr, w, false);
+        EDL* const list = _pGfx->Close(rc);
+        ASSERT_NE(list, nullptr);
+        const EDLEntry* const e = list->m_pStart;
+        ASSERT_EQ(e->GetCommand(), kDLNgcTriListInt);
+        EXPECT_EQ(e->GetDw(), 3u);
+        const EDLPackedVertsData d = ReadDLPayload<EDLPackedVertsData>(e);
+        EXPECT_NE(d.positions, static_cast<const void*>(positions)) << "copied";
+        EXPECT_EQ(d.weights != nullptr, w != nullptr);
+        EXPECT_EQ(e->GetPtr<const uint8_t*>() != nullptr, w == nullptr);
+        EXPECT_EQ(d.extra, w ? 0 : 32);
+        GXRecordStartForHost();
+        rend->Execute(list->m_pStart);
+        EXPECT_EQ(CallsOf(GXCall::GXCallDisplayList).size(), w ? 0u : 1u);
+        EXPECT_EQ(BegunCounts(), w ? std::vector<uint32_t>{3} : std::vector<uint32_t>{});
+        EXPECT_TRUE(CallsOf(GXCall::GDCommandSkipped).empty());
+        _pGfx->Destroy(list);
+    }
+}
+
 }  // namespace

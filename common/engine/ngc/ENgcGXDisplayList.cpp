@@ -39,7 +39,7 @@ uint8_t MatrixSlot(const short* positions, uint32_t vertex)
     return uint8_t(3 * (uint16_t(positions[kPositionShorts * vertex + 3]) & 3));
 }
 
-uint8_t* BuildList(EDL* pDL, GXPrimitive prim, const DLTuples& t, uint32_t& byteCount)
+uint8_t* WriteGXList(EDL* pDL, GXPrimitive prim, const DLTuples& t, uint32_t& byteCount)
 {
     byteCount = 0;
     // A count the draw command cannot hold gets no list: the draw sends its
@@ -84,14 +84,27 @@ uint8_t* BuildList(EDL* pDL, GXPrimitive prim, const DLTuples& t, uint32_t& byte
     return buffer;
 }
 
+// The attributes a list indexes: positions always, the others when given.
+DLTuples ListTuples(GXVtxFmt format, int count, int arrayVerts, const void* tcs, const uint8_t* colors,
+                const int8_t* normals, bool dual)
+{
+    return {format, count, arrayVerts, nullptr, nullptr, normals != nullptr, colors != nullptr, tcs != nullptr, dual};
+}
+
+uint8_t* WriteIndexedGXList(EDL* pDL, GXPrimitive prim, DLTuples t, const uint16_t* indices, uint32_t& byteCount)
+{
+    byteCount = 0;
+    if (!indices) return nullptr;
+    t.indices = indices;
+    return WriteGXList(pDL, prim, t, byteCount);
+}
+
 }  // namespace
 
 uint8_t* ENgcRenderer::CreateGXDisplayList(EDL* pDL, GXPrimitive prim, int n, const float* tcs, const uint8_t* colors,
                                            const int8_t* normals, uint32_t& byteCount, bool dualTexCoords)
 {
-    const DLTuples t{GX_VTXFMT7,   n, n, nullptr, nullptr, normals != nullptr, colors != nullptr, tcs != nullptr,
-                     dualTexCoords};
-    return BuildList(pDL, prim, t, byteCount);
+    return WriteGXList(pDL, prim, ListTuples(GX_VTXFMT7, n, n, tcs, colors, normals, dualTexCoords), byteCount);
 }
 
 uint8_t* ENgcRenderer::CreateGXDisplayList(EDL* pDL, GXPrimitive prim, int n, const short* xyzs, const short* tcs,
@@ -100,30 +113,23 @@ uint8_t* ENgcRenderer::CreateGXDisplayList(EDL* pDL, GXPrimitive prim, int n, co
 {
     byteCount = 0;
     if (skinned && !xyzs) return nullptr;
-    const DLTuples t{
-        GX_VTXFMT6,   n, n, nullptr, skinned ? xyzs : nullptr, normals != nullptr, colors != nullptr, tcs != nullptr,
-        dualTexCoords};
-    return BuildList(pDL, prim, t, byteCount);
+    DLTuples t = ListTuples(GX_VTXFMT6, n, n, tcs, colors, normals, dualTexCoords);
+    t.skinnedPositions = skinned ? xyzs : nullptr;
+    return WriteGXList(pDL, prim, t, byteCount);
 }
 
 uint8_t* ENgcRenderer::CreateGXDisplayList(EDL* pDL, GXPrimitive prim, int nIndices, const uint16_t* indices,
                                            int nVerts, const float*, const float* tcs, const uint8_t* colors,
                                            const int8_t* normals, uint32_t& byteCount, bool dualTexCoords)
 {
-    byteCount = 0;
-    if (!indices) return nullptr;
-    const DLTuples t{GX_VTXFMT7,         nIndices,          nVerts,         indices,      nullptr,
-                     normals != nullptr, colors != nullptr, tcs != nullptr, dualTexCoords};
-    return BuildList(pDL, prim, t, byteCount);
+    const DLTuples t = ListTuples(GX_VTXFMT7, nIndices, nVerts, tcs, colors, normals, dualTexCoords);
+    return WriteIndexedGXList(pDL, prim, t, indices, byteCount);
 }
 
 uint8_t* ENgcRenderer::CreateGXDisplayList(EDL* pDL, GXPrimitive prim, int nIndices, const uint16_t* indices,
                                            int nVerts, const short*, const short* tcs, const uint8_t* colors,
                                            const int8_t* normals, uint32_t& byteCount, bool dualTexCoords)
 {
-    byteCount = 0;
-    if (!indices) return nullptr;
-    const DLTuples t{GX_VTXFMT6,         nIndices,          nVerts,         indices,      nullptr,
-                     normals != nullptr, colors != nullptr, tcs != nullptr, dualTexCoords};
-    return BuildList(pDL, prim, t, byteCount);
+    const DLTuples t = ListTuples(GX_VTXFMT6, nIndices, nVerts, tcs, colors, normals, dualTexCoords);
+    return WriteIndexedGXList(pDL, prim, t, indices, byteCount);
 }

@@ -13,7 +13,6 @@
 #include "platform/os/OSCache.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
 
 uint8_t _ngcUseGXDisplayList = 1;
@@ -154,15 +153,25 @@ void ENgcRC::QuadList(int n, const float* positions, const float* texcoords, con
     if (_pNgcRend) _pNgcRend->QuadList(n, positions, texcoords, colors, normals, nullptr, 0, dualTexcoords);
 }
 
-void ENgcRC::PlaceArrays(NgcArray* arrays, int count, NgcCopy copy)
+ENgcRC::NgcArrays ENgcRC::PackedArrays(int n, const void* positions, int32_t positionBytes, const void* texcoords,
+                                       int32_t texcoordBytes, const int8_t* normals, const uint8_t* weights,
+                                       const uint8_t* colors)
+{
+    return {{{positions, n * positionBytes, nullptr},
+             {texcoords, n * texcoordBytes, nullptr},
+             {normals, n * 4, nullptr},
+             {weights, n * 4, nullptr},
+             {colors, n * 4, nullptr}}};
+}
+
+void ENgcRC::PlaceArrays(NgcArrays& arrays, NgcCopy copy)
 {
     if (copy == NgcCopy::kOneBlock) {
         int32_t total = 0;
-        for (int i = 0; i < count; ++i) total += arrays[i].source ? RoundUpTo32(arrays[i].bytes) : 0;
+        for (const NgcArray& a : arrays.a) total += a.source ? RoundUpTo32(a.bytes) : 0;
         auto* const block = static_cast<uint8_t*>(Alloc(total, kNgcPackedArrayAlign));
         int32_t at = 0;
-        for (int i = 0; i < count; ++i) {
-            NgcArray& a = arrays[i];
+        for (NgcArray& a : arrays.a) {
             if (!a.source) continue;
             // Without list memory nothing is drawn from freed arrays: the
             // command records none.
@@ -171,13 +180,10 @@ void ENgcRC::PlaceArrays(NgcArray* arrays, int count, NgcCopy copy)
             at += RoundUpTo32(a.bytes);
         }
     } else {
-        for (int i = 0; i < count; ++i) {
-            NgcArray& a = arrays[i];
-            a.placed = copy == NgcCopy::kEach ? AllocAndCopy(a.source, a.bytes) : a.source;
-        }
+        for (NgcArray& a : arrays.a) a.placed = copy == NgcCopy::kEach ? AllocAndCopy(a.source, a.bytes) : a.source;
     }
-    for (int i = 0; i < count; ++i) {
-        if (arrays[i].placed) DCStoreRangeNoSync(const_cast<void*>(arrays[i].placed), uint32_t(arrays[i].bytes));
+    for (const NgcArray& a : arrays.a) {
+        if (a.placed) DCStoreRangeNoSync(const_cast<void*>(a.placed), uint32_t(a.bytes));
     }
     PPCSync();
 }
@@ -190,12 +196,8 @@ void ENgcRC::RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const f
     BeginCommand(kRCGeometry, 0);
     AddVerts(n);
     // In the order they are placed in the block.
-    NgcArray arrays[] = {
-        {positions, n * 16, nullptr}, {texcoords, n * (dualTexcoords ? 16 : 8), nullptr},
-        {normals, n * 4, nullptr},    {weights, n * 4, nullptr},
-        {colors, n * 4, nullptr},
-    };
-    PlaceArrays(arrays, std::size(arrays), copy ? NgcCopy::kOneBlock : NgcCopy::kNone);
+    NgcArrays arrays = PackedArrays(n, positions, 16, texcoords, dualTexcoords ? 16 : 8, normals, weights, colors);
+    PlaceArrays(arrays, copy ? NgcCopy::kOneBlock : NgcCopy::kNone);
     EDLPackedVertsData data = PackedData(arrays);
     uint8_t* list = nullptr;
     if (_ngcUseGXDisplayList && !data.weights && data.positions) {
@@ -213,13 +215,14 @@ void ENgcRC::RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const f
     EndCommand();
 }
 
-EDLPackedVertsData ENgcRC::PackedData(const NgcArray (&arrays)[kNgcArrays])
+EDLPackedVertsData ENgcRC::PackedData(const NgcArrays& arrays)
 {
-    return {arrays[0].placed,
-            arrays[1].placed,
-            static_cast<const uint8_t*>(arrays[4].placed),
-            static_cast<const int8_t*>(arrays[2].placed),
-            static_cast<const uint8_t*>(arrays[3].placed),
+    const NgcArray* const a = arrays.a;
+    return {a[0].placed,
+            a[1].placed,
+            static_cast<const uint8_t*>(a[4].placed),
+            static_cast<const int8_t*>(a[2].placed),
+            static_cast<const uint8_t*>(a[3].placed),
             0};
 }
 
@@ -231,12 +234,8 @@ void ENgcRC::TriStripRefNumWeights(int nVerts, const short* xyzs, const short* t
     if (nVerts <= 0 || nVerts > kNgcMaxShortCount || !xyzs) return;
     BeginCommand(kRCGeometry, 0);
     AddVerts(nVerts);
-    NgcArray arrays[] = {
-        {xyzs, nVerts * 8, nullptr},   {texcoords, nVerts * (dualTexcoords ? 8 : 4), nullptr},
-        {normals, nVerts * 4, nullptr}, {weights, nVerts * 4, nullptr},
-        {colors, nVerts * 4, nullptr},
-    };
-    PlaceArrays(arrays, std::size(arrays), NgcCopy::kNone);
+    NgcArrays arrays = PackedArrays(nVerts, xyzs, 8, texcoords, dualTexcoords ? 8 : 4, normals, weights, colors);
+    PlaceArrays(arrays, NgcCopy::kNone);
     EDLPackedVertsData data = PackedData(arrays);
     data.extra = numWeightMatrices;
     uint8_t* list = nullptr;
@@ -255,13 +254,13 @@ void ENgcRC::TriStripRefNumWeights(int nVerts, const short* xyzs, const short* t
     EndCommand();
 }
 
-void ENgcRC::RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArray (&arrays)[kNgcArrays],
-                               NgcCopy copy, uint8_t flags)
+void ENgcRC::RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArrays& arrays, NgcCopy copy,
+                               uint8_t flags)
 {
-    if (!dl || size < 0 || nVerts <= 0 || nVerts > kNgcMaxPackedVerts || !arrays[0].source) return;
+    if (!dl || size < 0 || nVerts <= 0 || nVerts > kNgcMaxPackedVerts || !arrays.a[0].source) return;
     BeginCommand(kRCGeometry, 0);
     AddVerts(nVerts);
-    PlaceArrays(arrays, kNgcArrays, copy);
+    PlaceArrays(arrays, copy);
     DCStoreRangeNoSync(const_cast<uint8_t*>(dl), uint32_t(size));
     PPCSync();
     EDLPackedVertsData data = PackedData(arrays);
@@ -279,8 +278,7 @@ void ENgcRC::TriStripDL(const uint8_t* dl, int size, int nVerts, const float* xy
                         const uint8_t* colors, const int8_t* normals)
 {
     const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
-    NgcArray arrays[] = {{xyzs, n * 16, nullptr},   {texcoords, n * 8, nullptr}, {normals, n * 4, nullptr},
-                         {nullptr, 0, nullptr},     {colors, n * 4, nullptr}};
+    NgcArrays arrays = PackedArrays(n, xyzs, 16, texcoords, 8, normals, nullptr, colors);
     RecordCallersList(kDLNgcGXDisplayList, dl, size, nVerts, arrays, NgcCopy::kOneBlock, 0);
 }
 
@@ -288,11 +286,7 @@ void ENgcRC::TriStripDLRef(const uint8_t* dl, int size, int nVerts, const float*
                            const uint8_t* colors, const int8_t* normals, bool dualTexcoords)
 {
     const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
-    NgcArray arrays[] = {{xyzs, n * 16, nullptr},
-                         {texcoords, n * (dualTexcoords ? 16 : 8), nullptr},
-                         {normals, n * 4, nullptr},
-                         {nullptr, 0, nullptr},
-                         {colors, n * 4, nullptr}};
+    NgcArrays arrays = PackedArrays(n, xyzs, 16, texcoords, dualTexcoords ? 16 : 8, normals, nullptr, colors);
     RecordCallersList(kDLNgcGXDisplayList, dl, size, nVerts, arrays, NgcCopy::kNone, dualTexcoords ? 1 : 0);
 }
 
@@ -300,8 +294,7 @@ void ENgcRC::TriStripDL(const uint8_t* dl, int size, int nVerts, const short* xy
                         const uint8_t* colors, const int8_t* normals)
 {
     const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
-    NgcArray arrays[] = {{xyzs, n * 8, nullptr},  {texcoords, n * 4, nullptr}, {normals, n * 4, nullptr},
-                         {nullptr, 0, nullptr},   {colors, n * 4, nullptr}};
+    NgcArrays arrays = PackedArrays(n, xyzs, 8, texcoords, 4, normals, nullptr, colors);
     RecordCallersList(kDLNgcGXDisplayListInt, dl, size, nVerts, arrays, NgcCopy::kEach, 0);
 }
 
@@ -309,11 +302,7 @@ void ENgcRC::TriStripDLRef(const uint8_t* dl, int size, int nVerts, const short*
                            const uint8_t* colors, const int8_t* normals, bool dualTexcoords, bool vertexIntensity)
 {
     const int n = std::clamp(nVerts, 0, kNgcMaxPackedVerts);
-    NgcArray arrays[] = {{xyzs, n * 8, nullptr},
-                         {texcoords, n * (dualTexcoords ? 8 : 4), nullptr},
-                         {normals, n * 4, nullptr},
-                         {nullptr, 0, nullptr},
-                         {colors, n * 4, nullptr}};
+    NgcArrays arrays = PackedArrays(n, xyzs, 8, texcoords, dualTexcoords ? 8 : 4, normals, nullptr, colors);
     const uint8_t flags = uint8_t((dualTexcoords ? 1 : 0) | (vertexIntensity ? 2 : 0));
     RecordCallersList(kDLNgcGXDisplayListInt, dl, size, nVerts, arrays, NgcCopy::kNone, flags);
 }
@@ -324,12 +313,8 @@ void ENgcRC::TriList(int nVerts, const short* xyzs, const short* texcoords, cons
     if (nVerts <= 0 || nVerts > kNgcMaxPackedVerts || !xyzs) return;
     BeginCommand(kRCGeometry, 0);
     AddVerts(nVerts);
-    NgcArray arrays[] = {
-        {xyzs, nVerts * 8, nullptr},   {texcoords, nVerts * (dualTexcoords ? 8 : 4), nullptr},
-        {normals, nVerts * 4, nullptr}, {weights, nVerts * 4, nullptr},
-        {colors, nVerts * 4, nullptr},
-    };
-    PlaceArrays(arrays, std::size(arrays), NgcCopy::kEach);
+    NgcArrays arrays = PackedArrays(nVerts, xyzs, 8, texcoords, dualTexcoords ? 8 : 4, normals, weights, colors);
+    PlaceArrays(arrays, NgcCopy::kEach);
     EDLPackedVertsData data = PackedData(arrays);
     uint8_t* list = nullptr;
     if (_ngcUseGXDisplayList && !data.weights && data.positions) {

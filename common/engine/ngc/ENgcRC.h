@@ -148,7 +148,6 @@ public:
     using ERC::TriList;
 
 private:
-    static constexpr int kNgcArrays = 5;
     // One array of a packed draw: its source, its bytes and where the
     // command reads it.
     struct NgcArray {
@@ -156,15 +155,22 @@ private:
         int32_t bytes;
         const void* placed;
     };
+    // Positions, texture coordinates, normals, weights and colours, in the
+    // order they are placed.
+    struct NgcArrays {
+        NgcArray a[5];
+    };
     // Recorded over the caller's arrays, copied into one block of the list
     // (each at a 32-byte boundary) or each on its own.
     enum class NgcCopy { kNone, kOneBlock, kEach };
-    // Places the arrays (positions, texture coordinates, normals, weights,
-    // colours) and writes them back from the data cache.
-    void PlaceArrays(NgcArray* arrays, int count, NgcCopy copy);
-    static EDLPackedVertsData PackedData(const NgcArray (&arrays)[kNgcArrays]);
-    void RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArray (&arrays)[kNgcArrays],
-                           NgcCopy copy, uint8_t flags);
+    static NgcArrays PackedArrays(int n, const void* positions, int32_t positionBytes, const void* texcoords,
+                                  int32_t texcoordBytes, const int8_t* normals, const uint8_t* weights,
+                                  const uint8_t* colors);
+    // Places the arrays and writes them back from the data cache.
+    void PlaceArrays(NgcArrays& arrays, NgcCopy copy);
+    static EDLPackedVertsData PackedData(const NgcArrays& arrays);
+    void RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArrays& arrays, NgcCopy copy,
+                           uint8_t flags);
     // Runs the handler of entries[0]'s opcode on the renderer, the entries
     // after it as its block.
     static void RunNow(const EDLEntry* entries);

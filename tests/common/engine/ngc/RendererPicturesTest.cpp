@@ -54,17 +54,23 @@ protected:
     }
     static constexpr EViewport kScreenViewport = {EVec4(320.0f, -264.0f, 1.0f, 1.0f),
                                                   EVec4(320.0f, 264.0f, 0.0f, 0.0f)};
-    // The same on rc over the given viewport's -1..1 square.
-    static void RecordLitStripOn(ERC* rc, ETexture* texture, const EViewport& viewport)
+    // An orthographic view of x and y in -half..half over the viewport,
+    // looking down -z, with the identity as view and model matrix.
+    static void RecordOrthoView(ERC* rc, const EViewport& viewport, float half)
     {
         rc->Viewport(&viewport);
         EMat4 projection;
-        projection.Ortho(-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 10.0f);
+        projection.Ortho(-half, half, -half, half, 0.5f, 10.0f);
         rc->ProjectionMatrix(&projection);
         EMat4 identity;
         identity.Id();
         rc->ViewMatrix(&identity, 0, 0.0f);
         rc->ModelMatrixId();
+    }
+    // The same on rc over the given viewport's -1..1 square.
+    static void RecordLitStripOn(ERC* rc, ETexture* texture, const EViewport& viewport)
+    {
+        RecordOrthoView(rc, viewport, 1.0f);
         ELights lights;
         lights.dir[0] = {EVec3(1.0f), EVec3(0.0f, 0.0f, -1.0f)};
         lights.numDir = 1;
@@ -272,14 +278,7 @@ TEST_F(RendererPicturesTest, AStripDrawnFromItsBuiltListGivesThePixelsOfTheSameS
             GXCopyDisp(nullptr, GX_TRUE);
             auto* const rc = static_cast<ENgcRC*>(_pGfx->Open(RC_RETAINED));
             ASSERT_NE(rc, nullptr);
-            rc->Viewport(&kScreenViewport);
-            EMat4 projection;
-            projection.Ortho(-100.0f, 100.0f, -100.0f, 100.0f, 0.5f, 10.0f);
-            rc->ProjectionMatrix(&projection);
-            EMat4 identity;
-            identity.Id();
-            rc->ViewMatrix(&identity, 0, 0.0f);
-            rc->ModelMatrixId();
+            RecordOrthoView(rc, kScreenViewport, 100.0f);
             rc->Texture(nullptr, 0);
             if (shortArrays) {
                 rc->TriStripRefNumWeights(kVerts, shorts, nullptr, colors, nullptr, 0, nullptr, nullptr, false);

@@ -5,7 +5,8 @@
 // immediate mode; a retained context copies packed arrays into 32-byte
 // aligned blocks of the list and records them, a strip or quad list without
 // weights with a prebuilt display list, so that playing it costs one call.
-// An immediate context sends each command as soon as it is complete.
+// 16-bit strips and the caller's own prebuilt lists are recorded in either
+// mode. An immediate context sends each command as soon as it is complete.
 // Everything else is the engine's context. Application thread only.
 #pragma once
 

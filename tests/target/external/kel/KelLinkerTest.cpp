@@ -226,30 +226,47 @@ TEST_F(KelLinkerTest, TheAnimationSizeIsTheFirstLevelsStageOnceItPlays)
     EXPECT_EQ(height, 448) << "either pointer may be null";
 }
 
-// Answers its first two arguments joined by "|", or "not level 0" when
-// called on anything else.
-KelValue* JoinOnLevel0(KelValue* self, int nArgs)
+// A movie whose first frame defines "join": it keeps its first text in
+// this.last and answers its two texts joined by "|".
+KelWriterMovie JoiningMovie()
 {
-    if (self != _KelGetAnimationAtLevel(0)) return KelString::Create("not level 0");
-    OvStringC first, second;
-    gKelActionInterpreter.argumentAt(0, nArgs)->toString(first);
-    gKelActionInterpreter.argumentAt(1, nArgs)->toString(second);
-    return KelString::Create((std::string(first.c_str()) + "|" + second.c_str()).c_str());
+    KelWriterMovie movie = TracingMovie({});
+    movie.characters[0].frames.push_back({KelWriterControl::DoAction(R"( DefineFunction join (a, b)
+    Push s:"this"
+    GetVariable
+    Push s:"last" s:"a"
+    GetVariable
+    SetMember
+    Push s:"a"
+    GetVariable
+    Push s:"|"
+    StringAdd
+    Push s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction)")});
+    return movie;
 }
 
 TEST_F(KelLinkerTest, TheHostCallsALevelFunctionWithItsTextsAndReadsTheResultCutToItsBuffer)
 {
-    Offer("menu", TracingMovie({"f0"}));
+    Offer("menu", JoiningMovie());
     KelLoadAnimation("menu", "_level0");
     KelUpdate(33);
-    ASSERT_NE(levels[0]->getNativeHash(), nullptr);
-    const OvStringC name("join");
-    levels[0]->getNativeHash()->Set(&name, new KelNativeFunction(JoinOnLevel0));
+    ASSERT_NE(Playing(0), nullptr);
     const int stackBefore = gKelActionInterpreter.stack.size();
 
     char result[16] = "untouched";
     KelCallFunction("join", result, sizeof result, nullptr, 2, "left", "right");
     EXPECT_STREQ(result, "left|right");
+    const OvStringC last("last");
+    const KelValue* const kept = levels[0]->getNativeHash()->Lookup(&last);
+    ASSERT_NE(kept, nullptr) << "level 0 is the function's this";
+    OvStringC keptText;
+    kept->toString(keptText);
+    EXPECT_EQ(keptText, OvStringC("left"));
+
     char small[5] = "";
     KelCallFunction("join", small, sizeof small, "_level0", 2, "left", "right");
     EXPECT_STREQ(small, "left") << "cut to the buffer and terminated";

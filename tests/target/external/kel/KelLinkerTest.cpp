@@ -111,19 +111,11 @@ protected:
     {
         KelRuntimeTest::SetUp();
         LinkHost::Install();
-        for (int n = 0; n < 2; ++n) {
-            KelCIH* const level = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
-            level->setDepth(n);
-            gpPool->displayList.insert(n, level);
-            KelSetAnimationAtLevelForTest(n, level);
-            levels[n] = level;
-        }
+        for (int n = 0; n < 2; ++n) levels[n] = _KelGetAnimationAtLevel(n);
     }
     void TearDown() override
     {
         LinkHost::sPending.clear();
-        gpPool->displayList.clear(false);
-        for (int n = 0; n < 2; ++n) KelSetAnimationAtLevelForTest(n, nullptr);
         KelRuntimeTest::TearDown();
     }
 
@@ -350,18 +342,27 @@ TEST_F(KelLinkerTest, ARefusedImageGoesBackToTheHostAtOnceAndTheFileKeepsWaiting
 TEST_F(KelLinkerTest, AClipLeavingTheStageDropsItsPendingLoad)
 {
     Offer("menu", TracingMovie({"f0"}));
-    KelCIH* const clip = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
-    clip->setDepth(5);
-    gpPool->displayList.insert(5, clip);
-    KelSetAnimationAtLevelForTest(5, clip);
+    KelCIH* const clip = _KelGetAnimationAtLevel(5);
     LinkHost::sAtOnce = false;
     KelLoadAnimation("menu", "_level5");
     ASSERT_NE(gpLinker->findThingy(clip), nullptr);
     gpPool->displayList.removeObject(clip);
-    KelSetAnimationAtLevelForTest(5, nullptr);
     EXPECT_FALSE(gpLoader->findFile(OvStringC("menu"))) << "its only holder went";
     KelUpdate(33);
     EXPECT_TRUE(LinkHost::sAsked.empty());
+}
+
+TEST_F(KelLinkerTest, NothingPlaysWhileTheFirstLevelHoldsNoMovie)
+{
+    Offer("show", TracingMovie({"one", "two"}));
+    KelLoadAnimation("show", "_level1");
+    KelUpdate(33);
+    ASSERT_NE(Playing(1), nullptr);
+    gnCurTick = 0;
+    EXPECT_FALSE(_tick(100)) << "level 0 comes first and is empty";
+    EXPECT_EQ(gnCurTick, 0u);
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"one"}));
 }
 
 TEST_F(KelLinkerTest, AWrittenMoviePlaysHeadlessFrameByFrame)

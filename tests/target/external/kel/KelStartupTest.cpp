@@ -1,5 +1,6 @@
 // The runtime's start-up and shut-down over the fake host: everything the
 // start-up takes goes back.
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
@@ -129,6 +130,26 @@ TEST(KelStartupTest, ARequestedCollectionRunsOnceAtTheEndOfTheNextUpdate)
     KelUpdate(33);
     EXPECT_GT(gpGCPoolManager->GetItemsAllocated(), collected) << "the second update collects nothing";
     EXPECT_EQ(KelTestShutDown(), 0u);
+}
+
+TEST(KelStartupTest, ALevelIsMadeAtItsDepthWhenFirstAskedForAndFoundAfter)
+{
+    EXPECT_EQ(_KelGetAnimationAtLevel(0), nullptr) << "stopped";
+    KelTestStartUp(KelInitParmsT(), false);
+    KelCIH* const three = _KelGetAnimationAtLevel(3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_TRUE(three->isLevelInst());
+    EXPECT_EQ(three->getCharacterInst(), nullptr);
+    EXPECT_EQ(three->pParent, nullptr);
+    EXPECT_EQ(three->getGCRoot(), 1u);
+    EXPECT_EQ(_KelGetAnimationAtLevel(3), three);
+    KelCIH* const one = _KelGetAnimationAtLevel(1);
+    EXPECT_EQ(gpPool->displayList.GetFirst(), one) << "in depth order";
+    EXPECT_EQ(one->pNext, three);
+    for (const int level : {-1, -5, 65536}) EXPECT_EQ(_KelGetAnimationAtLevel(level), nullptr) << level;
+    EXPECT_EQ(_KelGetAnimationAtLevel(65535)->getDepth(), 65535);
+    EXPECT_EQ(KelTestShutDown(), 0u);
+    EXPECT_EQ(_KelGetAnimationAtLevel(0), nullptr);
 }
 
 TEST(KelStartupTest, ASavedSizeBlockKeepsItsSizeInFrontAndGoesBackWhole)

@@ -8,6 +8,7 @@
 
 struct KelInitParmsT;
 class IKelXmlImpl;
+class KelCIH;
 class KelFile;
 class KelValue;
 template <class T>
@@ -29,11 +30,10 @@ extern KelInitParmsT gKelInitParms;
 void KelSetSwfVersion(int32_t version);
 int32_t KelGetSwfVersion();
 
-// The handle of display level `level` (0..24); null when there is none.
-// Until the player's display list joins the runtime, the levels are a
-// table that tests fill with KelSetAnimationAtLevelForTest.
-KelValue* _KelGetAnimationAtLevel(int level);
-void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
+// The handle at depth `level` of the player's level list; the first call
+// for a level makes an empty level handle there. Null while the runtime is
+// stopped and for a negative level or one deeper than a depth can be.
+KelCIH* _KelGetAnimationAtLevel(int level);
 
 // Advances every movie by the elapsed time: whole frames of the first
 // level's movie, or, while it holds none, one run of the linker (queued

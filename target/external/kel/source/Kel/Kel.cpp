@@ -20,14 +20,6 @@ int32_t nSwfVersion = 0;
 // The files an update holds so that none goes while it runs.
 constexpr int kUpdateHeldFiles = 96;
 
-constexpr int kLevels = 25;
-KelValue* gapLevels[kLevels] = {};
-
-bool IsLevel(int level)
-{
-    return level >= 0 && level < kLevels;
-}
-
 bool FirstLevelHoldsMovie()
 {
     const KelCIH* const level = gpPool->displayList.GetFirst();
@@ -63,14 +55,16 @@ int32_t KelGetSwfVersion()
     return nSwfVersion;
 }
 
-KelValue* _KelGetAnimationAtLevel(int level)
+KelCIH* _KelGetAnimationAtLevel(int level)
 {
-    return IsLevel(level) ? gapLevels[level] : nullptr;
-}
-
-void KelSetAnimationAtLevelForTest(int level, KelValue* handle)
-{
-    if (IsLevel(level)) gapLevels[level] = handle;
+    // The list's head has depth -1 and is never a level.
+    if (gpPool == nullptr || level < 0 || !KelCIH::DepthFits(level)) return nullptr;
+    KelDisplayList& levels = gpPool->displayList;
+    for (KelCIH* p = levels.GetFirst(); p != nullptr; p = p->pNext) {
+        if (p->getDepth() == level) return p;
+    }
+    // A new handle is a collector root from its construction.
+    return levels.insert(level, KelVFT_CharacterLevelInst, nullptr);
 }
 
 void KelRegisterGlobalReferences()

@@ -352,6 +352,55 @@ TEST_F(KelLinkerTest, AClipLeavingTheStageDropsItsPendingLoad)
     EXPECT_TRUE(LinkHost::sAsked.empty());
 }
 
+TEST_F(KelLinkerTest, AZombieLevelGoesWhenNothingReferstoItOrWhenForced)
+{
+    ASSERT_NE(gpZombieVector, nullptr);
+    Offer("one", TracingMovie({"f0"}));
+    Offer("two", TracingMovie({"f0"}));
+    KelLoadAnimation("one", "_level0");
+    KelLoadAnimation("two", "_level1");
+    KelUpdate(33);
+    // What replacing a level would leave: off the list, its last reference
+    // with the vector, its file a zombie, scripts still referring to it.
+    KelCIH* zombies[2];
+    for (int n = 0; n < 2; ++n) {
+        KelCIH* const level = levels[n];
+        ASSERT_NE(Playing(n), nullptr);
+        Playing(n)->SetState(KelFile::Zombie);
+        gpLinker->CancelLoad(level);
+        gpPool->displayList.remove(level);
+        level->setZombieSate(1);
+        level->incZombieCount();
+        level->incZombieCount();
+        gpZombieVector->PushValue(level);
+        zombies[n] = level;
+    }
+    gbGarbageCollectThisFrame = 0;
+
+    KelUpdateZombieVector(false);
+    zombies[0]->decZombieCount();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 2) << "still referred to";
+    zombies[1]->Release();
+    EXPECT_EQ(zombies[1]->getRefCount(), 1u) << "a zombie's last reference stays";
+    EXPECT_TRUE(LinkHost::sFreed.empty());
+
+    zombies[0]->decZombieCount();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 1) << "the last reference going sweeps";
+    EXPECT_EQ(gpZombieVector->GetAt(0), zombies[1]);
+    EXPECT_EQ(zombies[0]->getZombieState(), 0);
+    EXPECT_EQ(zombies[0]->getCharacterInst(), nullptr);
+    EXPECT_EQ(zombies[0]->getGCRoot(), 0u);
+    EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"one"})) << "the instance let go of its file";
+    EXPECT_EQ(gbGarbageCollectThisFrame, 1);
+
+    KelUpdateZombieVector(true);
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"one", "two"}));
+    const uint32_t before = gpGCPoolManager->GetItemsAllocated();
+    KelUpdate(33);
+    EXPECT_LT(gpGCPoolManager->GetItemsAllocated(), before) << "the collection takes both handles";
+}
+
 TEST_F(KelLinkerTest, NothingPlaysWhileTheFirstLevelHoldsNoMovie)
 {
     Offer("show", TracingMovie({"one", "two"}));

@@ -48,6 +48,7 @@ TEST(KelStartupTest, ZombieVectorSizeZeroMeansNone)
     parms.iZombieVectorSize = 0;
     KelTestStartUp(parms, false);
     EXPECT_EQ(gpZombieVector, nullptr);
+    KelUpdateZombieVector(true);
     EXPECT_EQ(KelTestShutDown(), 0u);
     EXPECT_EQ(FakeKelHost::sBlocks, 0);
 }

@@ -83,6 +83,12 @@ extern uint8_t gbBackgroundColorSet;
 // Requests a collection at the end of the next update.
 void KelPartialGarbageCollection();
 
+// Sweeps the zombie vector from its last entry: a zombie level that nothing
+// refers to any more (any zombie level when force is set) leaves it, gives
+// its file back to Resolved, loses its movie's data and its root count, and
+// a collection is requested. Nothing without a zombie vector.
+void KelUpdateZombieVector(bool force);
+
 // The XML implementor installed by the host (KelXmlInterfaces.h); null
 // until then. A null impl keeps the implementor already installed.
 extern IKelXmlImpl* gpKelXmlImpl;

@@ -45,6 +45,7 @@ void KelShutdown(int mode)
     // Instances still on stage leave without unload events.
     gKelActionInterpreter.bShutDown = true;
     gpPool->PreDestroy();
+    KelUpdateZombieVector(true);
     // The levels go with the player, before the collector frees what is left.
     delete gpPool;
     gpPool = nullptr;

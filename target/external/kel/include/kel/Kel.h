@@ -41,6 +41,11 @@ KelCIH* _KelGetAnimationAtLevel(int level);
 // collection runs.
 void KelUpdate(unsigned int milliseconds);
 
+// Renders every level: the drawn-button list starts empty and the levels
+// are walked over a unit entry of the clip stack (the walk itself comes
+// with the render walk). Nothing while the runtime is stopped.
+void KelRender();
+
 // The stage size of the movie in the first level (level 0 whenever it
 // exists): 0 x 0 while that level holds none; nothing is written while the
 // runtime is stopped. Either pointer may be null.

@@ -1,6 +1,7 @@
 #include "target/external/kel/include/kel/Kel.h"
 
 #include "target/external/kel/include/kel/KelXmlInterfaces.h"
+#include "target/external/kel/source/Kel/Display/KelMath.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelGC.h"
@@ -102,6 +103,16 @@ void KelUpdate(unsigned int milliseconds)
         KelGC::CleanUnreachable();
         gbGarbageCollectThisFrame = 0;
     }
+}
+
+void KelRender()
+{
+    if (gpPool == nullptr) return;
+    gpPool->clearBIL();
+    if (KelMath::ClipStackPushUnit() == nullptr) return;
+    // The walk over every level draws between the push and the pop once
+    // the render walk joins; until then a render only empties the drawn-button list.
+    KelMath::ClipStackPop();
 }
 
 void KelGetAnimationSize(int* width, int* height)

@@ -4,6 +4,7 @@
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
+#include "target/external/kel/source/Kel/Display/KelMath.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
@@ -17,6 +18,12 @@
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
+
+namespace {
+
+constexpr unsigned kClipStackEntries = 128;
+
+}  // namespace
 
 KelInitParmsT gKelInitParms;
 bool bInitialized = false;
@@ -36,6 +43,7 @@ void KelInitialize(const KelInitParmsT* parms, bool /*debugger*/)
     gpLoader = new KelLoader();
     gpLinker = new KelLinker();
     gpPool = new KelAnimationPoolData(p);
+    KelMath::ClipStackInit(kClipStackEntries);
     bInitialized = true;
 }
 
@@ -44,6 +52,7 @@ void KelShutdown(int mode)
     if (!bInitialized) return;
     // Instances still on stage leave without unload events.
     gKelActionInterpreter.bShutDown = true;
+    KelMath::ClipStackShutdown();
     gpPool->PreDestroy();
     KelUpdateZombieVector(true);
     // The levels go with the player, before the collector frees what is left.

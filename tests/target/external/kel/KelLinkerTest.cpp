@@ -1,92 +1,18 @@
 // Movie files asked of a fake host, loaded, linked and attached to levels
 // 0 and 1: one file per name, imports before importers, the host answering
 // inside its callback or later, and a level emptied again.
-#include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
-#include "target/external/kel/source/Kel/KelCIH.h"
-#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
-#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
-#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
-#include "target/external/kel/source/Kel/string/KelString.h"
-#include "tests/target/external/kel/KelMovieFixture.h"
-#include "tests/target/external/kel/KelRuntimeFixture.h"
+#include "tests/target/external/kel/KelLinkFixture.h"
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// Answers pfnLoadAnimation from written movies, at once or when asked;
-// its user data for a file is the file's name in sMovies.
-struct LinkHost {
-    static inline std::map<std::string, KelWrittenMovie> sMovies;
-    static inline bool sAtOnce = true;
-    static inline std::vector<std::string> sAsked;
-    static inline std::vector<std::string> sCompleted;
-    static inline std::vector<std::string> sFreed;
-    static inline std::vector<std::string> sTraces;
-    static inline int sConstantTablesFreed = 0;
-    static inline std::vector<std::pair<std::string, KelSharedPtr<KelFile>>> sPending;
-
-    static void Install()
-    {
-        sMovies.clear();
-        sAtOnce = true;
-        sAsked.clear();
-        sCompleted.clear();
-        sFreed.clear();
-        sTraces.clear();
-        sConstantTablesFreed = 0;
-        sPending.clear();
-        gKelFuncs.pfnLoadAnimation = [](char* name, KelSharedPtr<KelFile> file) {
-            sAsked.emplace_back(name);
-            if (sAtOnce) {
-                Answer(name, file);
-            } else {
-                sPending.emplace_back(name, std::move(file));
-            }
-        };
-        gKelFuncs.pfnFreeAnimation = [](void* userData) {
-            sFreed.emplace_back(userData != nullptr ? static_cast<const char*>(userData) : "null");
-        };
-        gKelFuncs.pfnFreeConstantTable = [](void*) { ++sConstantTablesFreed; };
-        gKelFuncs.pfnLoadAnimationCompleted = [](char* file, char* target) {
-            sCompleted.push_back(std::string(file) + ">" + target);
-        };
-        gKelFuncs.pfnDebugPrint = [](char* text) { sTraces.push_back(KelTraceLine(text)); };
-    }
-    static void Answer(const std::string& name, const KelSharedPtr<KelFile>& file)
-    {
-        const auto it = sMovies.find(name);
-        if (it == sMovies.end()) return;
-        KelWrittenMovie& movie = it->second;
-        KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()), movie.constFile.data(),
-                                      uint32_t(movie.constFile.size()), const_cast<char*>(it->first.c_str()));
-    }
-    static void AnswerPending()
-    {
-        auto pending = std::move(sPending);
-        sPending.clear();
-        for (auto& [name, file] : pending) Answer(name, file);
-    }
-};
-
-KelWriterMovie TracingMovie(const std::vector<std::string>& frames, char version = '6')
-{
-    KelWriterMovie movie;
-    movie.version = version;
-    movie.nWidth = 640;
-    movie.nHeight = 448;
-    for (const std::string& text : frames) {
-        movie.characters[0].frames.push_back({KelWriterControl::DoAction("Push s:\"" + text + "\"\n Trace")});
-    }
-    return movie;
-}
+using KelLinkerTest = KelLinkTest;
 
 // "main" fills its slot 1 with "clip" of "lib", a sprite tracing "lib".
 KelWriterMovie ImportingMovie()
@@ -104,34 +30,6 @@ KelWriterMovie LibraryMovie()
     movie.exports = {{"clip", 1}};
     return movie;
 }
-
-class KelLinkerTest : public KelRuntimeTest {
-protected:
-    void SetUp() override
-    {
-        KelRuntimeTest::SetUp();
-        LinkHost::Install();
-        for (int n = 0; n < 2; ++n) levels[n] = _KelGetAnimationAtLevel(n);
-    }
-    void TearDown() override
-    {
-        LinkHost::sPending.clear();
-        KelRuntimeTest::TearDown();
-    }
-
-    static void Offer(const std::string& name, const KelWriterMovie& movie)
-    {
-        LinkHost::sMovies[name] = KelWriteForTest(movie);
-    }
-    // The file the level plays; null when it plays none.
-    KelFile* Playing(int n) const
-    {
-        if (!levels[n]->isAnimationInst(false) || levels[n]->getCharacterInst() == nullptr) return nullptr;
-        return static_cast<KelCharacterAnimationInst*>(levels[n]->getCharacterInst())->pFile.get();
-    }
-
-    KelCIH* levels[2] = {};
-};
 
 TEST(KelFileNameCompareTest, LettersFoldToUpperCaseAndBackslashToSlash)
 {

@@ -3,6 +3,8 @@
 // that differs between versions (conversions, operators).
 #pragma once
 
+#include "target/external/kel/include/kel/KelInput.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +13,7 @@ class IKelXmlImpl;
 class KelCIH;
 class KelFile;
 class KelValue;
+struct KelSavedInputRecord;
 template <class T>
 class KelSharedPtr;
 
@@ -35,11 +38,26 @@ int32_t KelGetSwfVersion();
 // stopped and for a negative level or one deeper than a depth can be.
 KelCIH* _KelGetAnimationAtLevel(int level);
 
-// Advances every movie by the elapsed time: whole frames of the first
-// level's movie, or, while it holds none, one run of the linker (queued
-// inputs are dropped). Then the deferred values go, and a requested
-// collection runs.
+// Advances every movie by the elapsed time: one step of saved-input
+// playback while it runs; otherwise whole frames of the first level's
+// movie (a screen grab is recorded after a frame while recording), or,
+// while it holds none, one run of the linker (queued inputs are dropped).
+// Then the deferred values go, and a requested collection runs.
 void KelUpdate(unsigned int milliseconds);
+
+// Queues one input for the next frame. Ignored while the runtime is
+// stopped and while saved inputs play back.
+void KelAddToInputQueue(KelInputType type, KelInputState state, KelInputController controller);
+// Drops every queued input; not while saved inputs play back.
+void KelFlushInputQueue();
+// Makes sure the focus button is a valid navigation target; nothing while
+// the runtime is stopped.
+void KelSetValidFocusButton();
+// Plays back size bytes of recorded inputs from records (see
+// KelSavedInputPlayback.h): updates then advance one millisecond of movie
+// time each and ignore the host's inputs. Nothing while the runtime is
+// stopped or for an empty stream.
+void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size);
 
 // Renders every level: the drawn-button list starts empty and the levels
 // are walked over a unit entry of the clip stack (the walk itself comes

@@ -10,6 +10,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
@@ -20,12 +21,6 @@ int32_t nSwfVersion = 0;
 
 // The files an update holds so that none goes while it runs.
 constexpr int kUpdateHeldFiles = 96;
-
-bool FirstLevelHoldsMovie()
-{
-    const KelCIH* const level = gpPool->displayList.GetFirst();
-    return level != nullptr && level->isAnimationInst(false) && level->getCharacterInst() != nullptr;
-}
 
 }  // namespace
 
@@ -92,8 +87,10 @@ void KelUpdate(unsigned int milliseconds)
     if (gpPool == nullptr) return;
     KelSharedPtr<KelFile> held[kUpdateHeldFiles];
     if (gpLoader != nullptr) gpLoader->GetFileVector(held, kUpdateHeldFiles);
-    if (FirstLevelHoldsMovie()) {
-        _tick(milliseconds);
+    if (gSIPlayback.IsActive()) {
+        _playbackSavedInputs(milliseconds);
+    } else if (KelFirstLevelMovie() != nullptr) {
+        if (_tick(milliseconds)) KelRecordScreenGrab();
     } else {
         if (gpLinker != nullptr) gpLinker->Update();
         gpPool->nQueuedInputs = 0;
@@ -120,12 +117,36 @@ void KelGetAnimationSize(int* width, int* height)
     if (gpPool == nullptr) return;
     int w = 0;
     int h = 0;
-    if (FirstLevelHoldsMovie()) {
+    if (const KelCIH* const level = KelFirstLevelMovie()) {
         using A = KelCharacterAnimationLayout;
-        const KelCharacter movie = gpPool->displayList.GetFirst()->getCharacterInst()->pCharacter;
+        const KelCharacter movie = level->getCharacterInst()->pCharacter;
         w = int(movie.Get<A, A::nWidth>());
         h = int(movie.Get<A, A::nHeight>());
     }
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = h;
+}
+
+void KelAddToInputQueue(KelInputType type, KelInputState state, KelInputController controller)
+{
+    if (!bInitialized || gSIPlayback.IsActive() || gpPool == nullptr) return;
+    gpPool->addInput(type, state, controller);
+}
+
+void KelFlushInputQueue()
+{
+    if (gSIPlayback.IsActive() || gpPool == nullptr) return;
+    gpPool->nQueuedInputs = 0;
+}
+
+void KelSetValidFocusButton()
+{
+    // The focus choice itself comes with focus navigation.
+    if (!bInitialized || gpPool == nullptr) return;
+}
+
+void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size)
+{
+    if (!bInitialized || records == nullptr || size <= 0) return;
+    KelStartSavedInputs(reinterpret_cast<const uint8_t*>(records), size);
 }

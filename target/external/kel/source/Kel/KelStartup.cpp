@@ -11,6 +11,8 @@
 #include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/KelSavedInputCheckpoints.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
@@ -42,6 +44,7 @@ void KelInitialize(const KelInitParmsT* parms, bool /*debugger*/)
     gKelActionInterpreter.initialize(p);
     gpLoader = new KelLoader();
     gpLinker = new KelLinker();
+    gpSavedInputCheckpoints = new KelSavedInputCheckpoints();
     gpPool = new KelAnimationPoolData(p);
     KelMath::ClipStackInit(kClipStackEntries);
     bInitialized = true;
@@ -64,6 +67,10 @@ void KelShutdown(int mode)
     gpLoader = nullptr;
     delete gpLinker;
     gpLinker = nullptr;
+    delete gpSavedInputCheckpoints;
+    gpSavedInputCheckpoints = nullptr;
+    // A stream the host handed over is not read after the runtime stops.
+    gSIPlayback = SavedInputPlayback();
     KelValueShutdown(mode);
     CleanAllNativeFunctions();
     KelGC::CleanAll();

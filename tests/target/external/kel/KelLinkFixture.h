@@ -53,6 +53,10 @@ struct LinkHost {
             sCompleted.push_back(std::string(file) + ">" + target);
         };
         gKelFuncs.pfnDebugPrint = [](char* text) { sTraces.push_back(KelTraceLine(text)); };
+        // Slots the runtime never calls.
+        gKelFuncs.pfnAssertFail = [](char*, char*, unsigned int) { ADD_FAILURE() << "pfnAssertFail"; };
+        gKelFuncs.pfnStartSoundStream = [](void*, int) { ADD_FAILURE() << "pfnStartSoundStream"; };
+        gKelFuncs.pfnCustomSavedInputHandler = [](void*, unsigned int) { ADD_FAILURE() << "pfnCustomSavedInputHandler"; };
     }
     static void Answer(const std::string& name, const KelSharedPtr<KelFile>& file)
     {

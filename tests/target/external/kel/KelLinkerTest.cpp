@@ -49,22 +49,22 @@ TEST(KelFileNameCompareTest, LettersFoldToUpperCaseAndBackslashToSlash)
 
 TEST_F(KelLinkerTest, OneFileForTwoLevelsIsAskedOnceAndAttachedTwice)
 {
-    Offer("menu", TracingMovie({"f0"}));
-    KelLoadAnimation("menu", "_level0");
-    KelLoadAnimation("MENU", "_level1");
+    Offer("Menu\\a", TracingMovie({"f0"}));
+    KelLoadAnimation("Menu\\a", "_level0");
+    KelLoadAnimation("MENU/A", "_level1");
     EXPECT_EQ(Playing(0), nullptr) << "nothing loads at once";
     KelUpdate(33);
-    EXPECT_EQ(LinkHost::sAsked, (std::vector<std::string>{"menu"}));
+    EXPECT_EQ(LinkHost::sAsked, (std::vector<std::string>{"Menu\\a"}));
     ASSERT_NE(Playing(0), nullptr);
     EXPECT_EQ(Playing(0), Playing(1));
     EXPECT_NE(levels[0]->getCharacterInst(), levels[1]->getCharacterInst()) << "one instance per target";
     EXPECT_EQ(Playing(0)->GetState(), KelFile::Resolved);
-    EXPECT_EQ(LinkHost::sCompleted, (std::vector<std::string>{"menu>_level1", "menu>_level0"}));
+    EXPECT_EQ(LinkHost::sCompleted, (std::vector<std::string>{"Menu\\a>_level1", "Menu\\a>_level0"}));
     EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"f0", "f0"})) << "first frames run in the same update";
     EXPECT_EQ(LinkHost::sConstantTablesFreed, 1);
 
     // A loaded file goes to a new target without asking the host.
-    KelLoadAnimation("Menu", "_level1");
+    KelLoadAnimation("menu/a", "_level1");
     KelUpdate(33);
     EXPECT_EQ(LinkHost::sAsked.size(), 1u);
     EXPECT_EQ(Playing(1), Playing(0));

@@ -9,6 +9,7 @@
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -63,23 +64,30 @@ TEST(KelStartupTest, TheRuntimeStartsAgainAfterAShutDown)
     }
 }
 
+// Every field of the parameters, in order.
+std::vector<int32_t> ParmFields(const KelInitParmsT& p)
+{
+    return {p.iButtonSetSize,     p.iInputSetSize,     p.iListenerSetSize,          p.iActionPoolSize,
+            p.iMaxIntervalFunctions, p.iMaxButtonInstances, p.iMaxNewMovieClipsPerFrame, p.iMaxQueuedInputs,
+            p.iStackSize,         p.iCallStackDepth,   p.iDeferedVectorSize,        p.iStringPoolSize,
+            p.iRegArraySize,      p.iZombieVectorSize, p.bDefaultMouseWheelFlag,    p.bPrintZombieDump};
+}
+
 TEST(KelStartupTest, NullParametersAreTheDefaultsAndEverySingletonComesAndGoes)
 {
     KelInitParmsT other;
     other.iStackSize = 99;
     other.iZombieVectorSize = 0;
+    other.iMaxQueuedInputs = 7;
+    other.bPrintZombieDump = 1;
     KelTestStartUp(other, false);
-    EXPECT_EQ(gKelInitParms.iStackSize, 99);
+    EXPECT_EQ(ParmFields(gKelInitParms), ParmFields(other));
     EXPECT_EQ(KelTestShutDown(), 0u);
 
     FakeKelHost::Reset(false);
     KelAllocatorInitialize(0, 0, 0, 0);
     KelInitialize(nullptr, false);
-    const KelInitParmsT defaults;
-    EXPECT_EQ(gKelInitParms.iStackSize, defaults.iStackSize);
-    EXPECT_EQ(gKelInitParms.iZombieVectorSize, defaults.iZombieVectorSize);
-    EXPECT_EQ(gKelInitParms.iMaxQueuedInputs, defaults.iMaxQueuedInputs);
-    EXPECT_EQ(gKelInitParms.bPrintZombieDump, defaults.bPrintZombieDump);
+    EXPECT_EQ(ParmFields(gKelInitParms), ParmFields(KelInitParmsT()));
     ASSERT_NE(gpZombieVector, nullptr);
     EXPECT_TRUE(bInitialized);
     EXPECT_NE(gpLoader, nullptr);

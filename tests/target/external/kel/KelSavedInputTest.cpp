@@ -251,7 +251,6 @@ TEST_F(KelSavedInputTest, TheQueueDropsARepeatAndWhatPassesItsSize)
     KelDebugPlaySavedInputs(nullptr, 8);
     KelDebugPlaySavedInputs(empty.Records(), 0);
     EXPECT_FALSE(gSIPlayback.IsActive()) << "no stream, nothing to play";
-    KelSetValidFocusButton();
 }
 
 TEST(KelSavedInputStoppedTest, TheHostsInputCallsDoNothingWhileTheRuntimeIsStopped)
@@ -260,7 +259,6 @@ TEST(KelSavedInputStoppedTest, TheHostsInputCallsDoNothingWhileTheRuntimeIsStopp
     stream.Input(0, kPress);
     KelAddToInputQueue(KelInputType_Enter, KelInputState_Pressed, KelInputController_Gamepad0);
     KelFlushInputQueue();
-    KelSetValidFocusButton();
     KelDebugPlaySavedInputs(stream.Records(), stream.Size());
     EXPECT_FALSE(gSIPlayback.IsActive());
 }

@@ -51,7 +51,8 @@ void KelAddToInputQueue(KelInputType type, KelInputState state, KelInputControll
 // Drops every queued input; not while saved inputs play back.
 void KelFlushInputQueue();
 // Makes sure the focus button is a valid navigation target; nothing while
-// the runtime is stopped.
+// the runtime is stopped. The player has no focus navigation yet, so this
+// does nothing for now.
 void KelSetValidFocusButton();
 // Plays back size bytes of recorded inputs from records (see
 // KelSavedInputPlayback.h): updates then advance one millisecond of movie

@@ -141,8 +141,8 @@ void KelFlushInputQueue()
 
 void KelSetValidFocusButton()
 {
-    // The focus choice itself comes with focus navigation.
-    if (!bInitialized || gpPool == nullptr) return;
+    // The player chooses no focus button until focus navigation joins it,
+    // so there is none to make valid yet, running or not.
 }
 
 void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size)

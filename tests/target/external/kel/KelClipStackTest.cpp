@@ -11,7 +11,7 @@ namespace {
 
 using KelClipStackTest = KelRuntimeTest;
 
-bool IsUnit(const ClipTransform_t& entry)
+bool IsUnitClipEntry(const ClipTransform_t& entry)
 {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -29,14 +29,14 @@ TEST_F(KelClipStackTest, StartUpMakesAUnitBottomOf128AlignedEntriesAndAPushNever
     ClipTransform_t* const bottom = KelMath::ClipStackGetTop();
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(bottom) % 16, 0u);
-    EXPECT_TRUE(IsUnit(*bottom));
+    EXPECT_TRUE(IsUnitClipEntry(*bottom));
     EXPECT_EQ(KelMath::ClipStackDepth(), 0);
 
     ClipTransform_t* const first = KelMath::ClipStackPush();
     EXPECT_EQ(first, bottom + 1);
     first->vColorMul4.vx = 0.5f;
     EXPECT_EQ(KelMath::ClipStackPushUnit(), bottom + 2);
-    EXPECT_TRUE(IsUnit(bottom[2]));
+    EXPECT_TRUE(IsUnitClipEntry(bottom[2]));
     KelMath::ClipStackPop();
     EXPECT_EQ(KelMath::ClipStackGetTop(), first);
     EXPECT_EQ(first->vColorMul4.vx, 0.5f) << "a pop leaves the entry below as it was";
@@ -59,7 +59,7 @@ TEST_F(KelClipStackTest, ARenderEmptiesTheDrawnButtonListAndLeavesTheStackAsItFo
     EXPECT_EQ(gpPool->mBILCount, 0);
     EXPECT_EQ(button->getRefCount(), held - 1);
     EXPECT_EQ(KelMath::ClipStackDepth(), 0);
-    EXPECT_TRUE(IsUnit(*KelMath::ClipStackGetTop()));
+    EXPECT_TRUE(IsUnitClipEntry(*KelMath::ClipStackGetTop()));
 }
 
 TEST(KelClipStackStoppedTest, NoStackAndNoRenderWhileTheRuntimeIsStopped)

@@ -250,7 +250,7 @@ TEST_F(KelLinkerTest, AClipLeavingTheStageDropsItsPendingLoad)
     EXPECT_TRUE(LinkHost::sAsked.empty());
 }
 
-TEST_F(KelLinkerTest, AZombieLevelGoesWhenNothingReferstoItOrWhenForced)
+TEST_F(KelLinkerTest, AZombieLevelGoesWhenNothingRefersToItOrWhenForced)
 {
     ASSERT_NE(gpZombieVector, nullptr);
     Offer("one", TracingMovie({"f0"}));

@@ -46,8 +46,8 @@ struct SavedStream {
     int Size() const { return int(bytes.size()); }
 };
 
-constexpr uint32_t kPress = KelPackInput(KelInputType_Enter, KelInputState_Pressed, KelInputController_Gamepad0);
-constexpr uint32_t kRelease = KelPackInput(KelInputType_Enter, KelInputState_Released, KelInputController_Gamepad0);
+constexpr uint32_t kSavedPress = KelPackInput(KelInputType_Enter, KelInputState_Pressed, KelInputController_Gamepad0);
+constexpr uint32_t kSavedRelease = KelPackInput(KelInputType_Enter, KelInputState_Released, KelInputController_Gamepad0);
 
 struct SavedInputHost {
     static inline std::vector<std::string> sGrabs;
@@ -92,7 +92,7 @@ TEST_F(KelSavedInputTest, RecordsAreTakenAtTheirMovieTimeWhileTheHostsInputIsIgn
     KelLoadAnimation("show", "_level0");
     KelUpdate(33);
     SavedStream stream;
-    stream.Input(40, kPress).Grab(40).Input(50, kRelease);
+    stream.Input(40, kSavedPress).Grab(40).Input(50, kSavedRelease);
     KelDebugPlaySavedInputs(stream.Records(), stream.Size());
     ASSERT_TRUE(gSIPlayback.IsActive());
 
@@ -102,7 +102,7 @@ TEST_F(KelSavedInputTest, RecordsAreTakenAtTheirMovieTimeWhileTheHostsInputIsIgn
     EXPECT_TRUE(SavedInputHost::sGrabs.empty());
     KelUpdate(33);
     ASSERT_EQ(gpPool->nQueuedInputs, 1) << "the clock counts from 0: due at 40, taken in the 41st update";
-    EXPECT_EQ(gpPool->aQueuedInputs[0], kPress);
+    EXPECT_EQ(gpPool->aQueuedInputs[0], kSavedPress);
     EXPECT_EQ(SavedInputHost::sGrabs, (std::vector<std::string>{"000040"}));
     KelFlushInputQueue();
     EXPECT_EQ(gpPool->nQueuedInputs, 1) << "no flush during playback";
@@ -110,7 +110,7 @@ TEST_F(KelSavedInputTest, RecordsAreTakenAtTheirMovieTimeWhileTheHostsInputIsIgn
     Updates(9);
     EXPECT_TRUE(gSIPlayback.IsActive());
     KelUpdate(33);
-    EXPECT_EQ(gpPool->aQueuedInputs[1], kRelease);
+    EXPECT_EQ(gpPool->aQueuedInputs[1], kSavedRelease);
     EXPECT_FALSE(gSIPlayback.IsActive()) << "the stream consumed ends playback";
     EXPECT_EQ(gSIPlayback.nCurTick, 50u);
     KelAddToInputQueue(KelInputType_Up, KelInputState_Pressed, KelInputController_Gamepad0);
@@ -122,7 +122,7 @@ TEST_F(KelSavedInputTest, PlaybackLinksWhileTheClockWaitsThenPlaysAFrameEvery33U
     Offer("show", TracingMovie({"f0", "f1", "f2"}));
     KelLoadAnimation("show", "_level0");
     SavedStream stream;
-    stream.Input(1000, kPress);
+    stream.Input(1000, kSavedPress);
     KelDebugPlaySavedInputs(stream.Records(), stream.Size());
     KelUpdate(33);
     EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"f0"}));
@@ -143,14 +143,14 @@ TEST_F(KelSavedInputTest, AStreamEndingInsideARecordEndsPlaybackBeforeIt)
         return stream;
     };
     SavedStream whole;
-    whole.Input(0, kPress);
+    whole.Input(0, kSavedPress);
     const struct {
         const char* name;
         SavedStream stream;
         int queued;
     } cases[] = {
-        {"an input cut short", cut(SavedStream(whole).Input(0, kRelease), 1), 1},
-        {"only a time and a kind", cut(SavedStream().Input(0, kPress), 3), 0},
+        {"an input cut short", cut(SavedStream(whole).Input(0, kSavedRelease), 1), 1},
+        {"only a time and a kind", cut(SavedStream().Input(0, kSavedPress), 3), 0},
         {"a checkpoint without its end", cut(SavedStream(whole).Checkpoint(0, "menu"), 1), 1},
         {"a time alone", cut(SavedStream(whole).Grab(0), 1), 1},
     };
@@ -203,7 +203,7 @@ TEST_F(KelSavedInputTest, APlaybackCheckpointHoldsTheClockUntilItsFileLinks)
     KelUpdate(33);
     LinkHost::sAtOnce = false;
     SavedStream stream;
-    stream.Checkpoint(5, "late").Input(1000, kPress);
+    stream.Checkpoint(5, "late").Input(1000, kSavedPress);
     KelDebugPlaySavedInputs(stream.Records(), stream.Size());
     KelLoadAnimation("late", "_level1");
     Updates(6);
@@ -247,7 +247,7 @@ TEST_F(KelSavedInputTest, TheQueueDropsARepeatAndWhatPassesItsSize)
     KelFlushInputQueue();
     EXPECT_EQ(gpPool->nQueuedInputs, 0);
     SavedStream empty;
-    empty.Input(0, kPress);
+    empty.Input(0, kSavedPress);
     KelDebugPlaySavedInputs(nullptr, 8);
     KelDebugPlaySavedInputs(empty.Records(), 0);
     EXPECT_FALSE(gSIPlayback.IsActive()) << "no stream, nothing to play";
@@ -256,7 +256,7 @@ TEST_F(KelSavedInputTest, TheQueueDropsARepeatAndWhatPassesItsSize)
 TEST(KelSavedInputStoppedTest, TheHostsInputCallsDoNothingWhileTheRuntimeIsStopped)
 {
     SavedStream stream;
-    stream.Input(0, kPress);
+    stream.Input(0, kSavedPress);
     KelAddToInputQueue(KelInputType_Enter, KelInputState_Pressed, KelInputController_Gamepad0);
     KelFlushInputQueue();
     KelDebugPlaySavedInputs(stream.Records(), stream.Size());

@@ -1,6 +1,8 @@
 // Movie files asked of a fake host, loaded, linked and attached to levels
 // 0 and 1: one file per name, imports before importers, the host answering
-// inside its callback or later, and a level emptied again.
+// inside its callback or later, and a level emptied again; and the
+// interface around them: the stage size, a script function the host calls,
+// the zombie sweep, and movies playing only behind a first level that holds one.
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"

@@ -150,10 +150,7 @@ void StartRuntime()
 void RunStreams(const KelLoadedImage& movie, const std::vector<KelStreamEntry>& streams, size_t count)
 {
     KelActionInterpreter& interp = gKelActionInterpreter;
-    auto* const root =
-        new KelCIH(KelVFT_CharacterAnimationInst, KelNewCharacterInst(KelVFT_CharacterAnimationInst), nullptr);
-    root->AddRef();
-    KelSetAnimationAtLevelForTest(0, root);
+    KelCIH* const root = KelTestAnimationAtLevel(0);
     auto* const clip = new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root);
     clip->AddRef();
     const std::vector<uint8_t> before = movie.Copy();
@@ -174,8 +171,6 @@ void RunStreams(const KelLoadedImage& movie, const std::vector<KelStreamEntry>& 
     }
     FuzzCheck(movie.Copy() == before, "running changed the image");
     clip->Release();
-    KelSetAnimationAtLevelForTest(0, nullptr);
-    root->Release();
 }
 
 // Shuts the runtime down and starts it again: everything the runs made goes.

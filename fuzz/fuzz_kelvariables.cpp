@@ -89,10 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The runtime's values and strings must be gone before it shuts down.
     {
-        auto* const root =
-            new KelCIH(KelVFT_CharacterAnimationInst, KelNewCharacterInst(KelVFT_CharacterAnimationInst), nullptr);
-        root->AddRef();
-        KelSetAnimationAtLevelForTest(0, root);
+        KelCIH* const root = KelTestAnimationAtLevel(0);
         auto* const clip =
             new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root);
         clip->AddRef();
@@ -103,8 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCheck(gKelActionInterpreter.stack.size() == 0, "assigning left operands");
         gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
         clip->Release();
-        KelSetAnimationAtLevelForTest(0, nullptr);
-        root->Release();
     }
 
     FuzzCheck(KelTestShutDown() == 0, "pool items left out after shut-down");

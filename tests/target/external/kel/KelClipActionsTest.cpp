@@ -357,14 +357,6 @@ TEST_F(KelClipActionsTest, UrlActionsLoadMoviesAndSendHostCommands)
         // Longer than any fixed copy buffer: the name reaches the linker whole.
         {"GetUrl of a 300-byte url", "GetUrl \"" + longName + ".swf\" \"_level3\"", longName + "|_level3", nullptr},
     };
-    // Levels 1 to 3 for the requests to land in.
-    KelCIH* levels[3];
-    for (int n = 0; n < 3; ++n) {
-        levels[n] = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
-        levels[n]->AddRef();
-        levels[n]->setDepth(n + 1);
-        KelSetAnimationAtLevelForTest(n + 1, levels[n]);
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gpLinker->Clear();
@@ -387,10 +379,6 @@ TEST_F(KelClipActionsTest, UrlActionsLoadMoviesAndSendHostCommands)
                   c.command != nullptr ? std::vector<std::string>{c.command} : std::vector<std::string>{});
     }
     gpLinker->Clear();
-    for (int n = 0; n < 3; ++n) {
-        KelSetAnimationAtLevelForTest(n + 1, nullptr);
-        levels[n]->Release();
-    }
 }
 
 TEST_F(KelClipActionsTest, LoadVariablesAssignsEachDecodedPairUpToTheFirstWithoutEquals)

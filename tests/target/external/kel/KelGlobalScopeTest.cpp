@@ -45,12 +45,9 @@ using KelGlobalScopeTest = KelRuntimeTest;
 
 TEST_F(KelGlobalScopeTest, ReservedWordsNameTheSingletonsAndLevels)
 {
-    auto* level3 = NewObject();
-    auto* level24 = NewObject();
-    auto* level0 = NewObject();
-    KelSetAnimationAtLevelForTest(3, level3);
-    KelSetAnimationAtLevelForTest(24, level24);
-    KelSetAnimationAtLevelForTest(0, level0);
+    KelValue* const level3 = _KelGetAnimationAtLevel(3);
+    KelValue* const level24 = _KelGetAnimationAtLevel(24);
+    KelValue* const level0 = _KelGetAnimationAtLevel(0);
     auto* object = NewObject();
     const struct {
         const char* name;
@@ -58,7 +55,6 @@ TEST_F(KelGlobalScopeTest, ReservedWordsNameTheSingletonsAndLevels)
     } cases[] = {
         {"_level3", level3},
         {"_level24", level24},
-        {"_level7", nullptr},
         {"_root", level0},
         {"_parent", nullptr},
         {"_target", nullptr},
@@ -71,12 +67,18 @@ TEST_F(KelGlobalScopeTest, ReservedWordsNameTheSingletonsAndLevels)
         {"extern", gpExternValue},
     };
     for (const auto& c : cases) EXPECT_EQ(Find(object, c.name), c.expected) << c.name;
+
+    // A level nothing asked for yet is made at its depth, once.
+    auto* const level7 = static_cast<KelCIH*>(Find(object, "_level7"));
+    ASSERT_NE(level7, nullptr);
+    EXPECT_TRUE(level7->isLevelInst());
+    EXPECT_EQ(level7->getDepth(), 7);
+    EXPECT_EQ(Find(object, "_level7"), level7);
 }
 
 TEST_F(KelGlobalScopeTest, AReservedWordInAnotherCaseIsSearchedAmongMembers)
 {
-    auto* level3 = NewObject();
-    KelSetAnimationAtLevelForTest(3, level3);
+    ASSERT_NE(_KelGetAnimationAtLevel(3), nullptr);
     auto* object = NewObject();
     KelInteger* member = KelInteger::Create(3);
     Put(object, "_LEVEL3", member);

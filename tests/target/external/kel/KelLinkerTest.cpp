@@ -1,92 +1,20 @@
 // Movie files asked of a fake host, loaded, linked and attached to levels
 // 0 and 1: one file per name, imports before importers, the host answering
-// inside its callback or later, and a level emptied again.
-#include "target/external/kel/include/kel/Kel.h"
+// inside its callback or later, and a level emptied again; and the
+// interface around them: the stage size, a script function the host calls,
+// the zombie sweep, and movies playing only behind a first level that holds one.
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
-#include "target/external/kel/source/Kel/KelCIH.h"
-#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
-#include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
-#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
-#include "target/external/kel/source/Kel/string/KelString.h"
-#include "tests/target/external/kel/KelMovieFixture.h"
-#include "tests/target/external/kel/KelRuntimeFixture.h"
+#include "tests/target/external/kel/KelLinkFixture.h"
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// Answers pfnLoadAnimation from written movies, at once or when asked;
-// its user data for a file is the file's name in sMovies.
-struct LinkHost {
-    static inline std::map<std::string, KelWrittenMovie> sMovies;
-    static inline bool sAtOnce = true;
-    static inline std::vector<std::string> sAsked;
-    static inline std::vector<std::string> sCompleted;
-    static inline std::vector<std::string> sFreed;
-    static inline std::vector<std::string> sTraces;
-    static inline int sConstantTablesFreed = 0;
-    static inline std::vector<std::pair<std::string, KelSharedPtr<KelFile>>> sPending;
-
-    static void Install()
-    {
-        sMovies.clear();
-        sAtOnce = true;
-        sAsked.clear();
-        sCompleted.clear();
-        sFreed.clear();
-        sTraces.clear();
-        sConstantTablesFreed = 0;
-        sPending.clear();
-        gKelFuncs.pfnLoadAnimation = [](char* name, KelSharedPtr<KelFile> file) {
-            sAsked.emplace_back(name);
-            if (sAtOnce) {
-                Answer(name, file);
-            } else {
-                sPending.emplace_back(name, std::move(file));
-            }
-        };
-        gKelFuncs.pfnFreeAnimation = [](void* userData) {
-            sFreed.emplace_back(userData != nullptr ? static_cast<const char*>(userData) : "null");
-        };
-        gKelFuncs.pfnFreeConstantTable = [](void*) { ++sConstantTablesFreed; };
-        gKelFuncs.pfnLoadAnimationCompleted = [](char* file, char* target) {
-            sCompleted.push_back(std::string(file) + ">" + target);
-        };
-        gKelFuncs.pfnDebugPrint = [](char* text) { sTraces.push_back(KelTraceLine(text)); };
-    }
-    static void Answer(const std::string& name, const KelSharedPtr<KelFile>& file)
-    {
-        const auto it = sMovies.find(name);
-        if (it == sMovies.end()) return;
-        KelWrittenMovie& movie = it->second;
-        KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()), movie.constFile.data(),
-                                      uint32_t(movie.constFile.size()), const_cast<char*>(it->first.c_str()));
-    }
-    static void AnswerPending()
-    {
-        auto pending = std::move(sPending);
-        sPending.clear();
-        for (auto& [name, file] : pending) Answer(name, file);
-    }
-};
-
-KelWriterMovie TracingMovie(const std::vector<std::string>& frames, char version = '6')
-{
-    KelWriterMovie movie;
-    movie.version = version;
-    movie.nWidth = 640;
-    movie.nHeight = 448;
-    for (const std::string& text : frames) {
-        movie.characters[0].frames.push_back({KelWriterControl::DoAction("Push s:\"" + text + "\"\n Trace")});
-    }
-    return movie;
-}
+using KelLinkerTest = KelLinkTest;
 
 // "main" fills its slot 1 with "clip" of "lib", a sprite tracing "lib".
 KelWriterMovie ImportingMovie()
@@ -104,42 +32,6 @@ KelWriterMovie LibraryMovie()
     movie.exports = {{"clip", 1}};
     return movie;
 }
-
-class KelLinkerTest : public KelRuntimeTest {
-protected:
-    void SetUp() override
-    {
-        KelRuntimeTest::SetUp();
-        LinkHost::Install();
-        for (int n = 0; n < 2; ++n) {
-            KelCIH* const level = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
-            level->setDepth(n);
-            gpPool->displayList.insert(n, level);
-            KelSetAnimationAtLevelForTest(n, level);
-            levels[n] = level;
-        }
-    }
-    void TearDown() override
-    {
-        LinkHost::sPending.clear();
-        gpPool->displayList.clear(false);
-        for (int n = 0; n < 2; ++n) KelSetAnimationAtLevelForTest(n, nullptr);
-        KelRuntimeTest::TearDown();
-    }
-
-    static void Offer(const std::string& name, const KelWriterMovie& movie)
-    {
-        LinkHost::sMovies[name] = KelWriteForTest(movie);
-    }
-    // The file the level plays; null when it plays none.
-    KelFile* Playing(int n) const
-    {
-        if (!levels[n]->isAnimationInst(false) || levels[n]->getCharacterInst() == nullptr) return nullptr;
-        return static_cast<KelCharacterAnimationInst*>(levels[n]->getCharacterInst())->pFile.get();
-    }
-
-    KelCIH* levels[2] = {};
-};
 
 TEST(KelFileNameCompareTest, LettersFoldToUpperCaseAndBackslashToSlash)
 {
@@ -159,22 +51,22 @@ TEST(KelFileNameCompareTest, LettersFoldToUpperCaseAndBackslashToSlash)
 
 TEST_F(KelLinkerTest, OneFileForTwoLevelsIsAskedOnceAndAttachedTwice)
 {
-    Offer("menu", TracingMovie({"f0"}));
-    KelLoadAnimation("menu", "_level0");
-    KelLoadAnimation("MENU", "_level1");
+    Offer("Menu\\a", TracingMovie({"f0"}));
+    KelLoadAnimation("Menu\\a", "_level0");
+    KelLoadAnimation("MENU/A", "_level1");
     EXPECT_EQ(Playing(0), nullptr) << "nothing loads at once";
     KelUpdate(33);
-    EXPECT_EQ(LinkHost::sAsked, (std::vector<std::string>{"menu"}));
+    EXPECT_EQ(LinkHost::sAsked, (std::vector<std::string>{"Menu\\a"}));
     ASSERT_NE(Playing(0), nullptr);
     EXPECT_EQ(Playing(0), Playing(1));
     EXPECT_NE(levels[0]->getCharacterInst(), levels[1]->getCharacterInst()) << "one instance per target";
     EXPECT_EQ(Playing(0)->GetState(), KelFile::Resolved);
-    EXPECT_EQ(LinkHost::sCompleted, (std::vector<std::string>{"menu>_level1", "menu>_level0"}));
+    EXPECT_EQ(LinkHost::sCompleted, (std::vector<std::string>{"Menu\\a>_level1", "Menu\\a>_level0"}));
     EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"f0", "f0"})) << "first frames run in the same update";
     EXPECT_EQ(LinkHost::sConstantTablesFreed, 1);
 
     // A loaded file goes to a new target without asking the host.
-    KelLoadAnimation("Menu", "_level1");
+    KelLoadAnimation("menu/a", "_level1");
     KelUpdate(33);
     EXPECT_EQ(LinkHost::sAsked.size(), 1u);
     EXPECT_EQ(Playing(1), Playing(0));
@@ -226,30 +118,47 @@ TEST_F(KelLinkerTest, TheAnimationSizeIsTheFirstLevelsStageOnceItPlays)
     EXPECT_EQ(height, 448) << "either pointer may be null";
 }
 
-// Answers its first two arguments joined by "|", or "not level 0" when
-// called on anything else.
-KelValue* JoinOnLevel0(KelValue* self, int nArgs)
+// A movie whose first frame defines "join": it keeps its first text in
+// this.last and answers its two texts joined by "|".
+KelWriterMovie JoiningMovie()
 {
-    if (self != _KelGetAnimationAtLevel(0)) return KelString::Create("not level 0");
-    OvStringC first, second;
-    gKelActionInterpreter.argumentAt(0, nArgs)->toString(first);
-    gKelActionInterpreter.argumentAt(1, nArgs)->toString(second);
-    return KelString::Create((std::string(first.c_str()) + "|" + second.c_str()).c_str());
+    KelWriterMovie movie = TracingMovie({});
+    movie.characters[0].frames.push_back({KelWriterControl::DoAction(R"( DefineFunction join (a, b)
+    Push s:"this"
+    GetVariable
+    Push s:"last" s:"a"
+    GetVariable
+    SetMember
+    Push s:"a"
+    GetVariable
+    Push s:"|"
+    StringAdd
+    Push s:"b"
+    GetVariable
+    StringAdd
+    Return
+ EndFunction)")});
+    return movie;
 }
 
 TEST_F(KelLinkerTest, TheHostCallsALevelFunctionWithItsTextsAndReadsTheResultCutToItsBuffer)
 {
-    Offer("menu", TracingMovie({"f0"}));
+    Offer("menu", JoiningMovie());
     KelLoadAnimation("menu", "_level0");
     KelUpdate(33);
-    ASSERT_NE(levels[0]->getNativeHash(), nullptr);
-    const OvStringC name("join");
-    levels[0]->getNativeHash()->Set(&name, new KelNativeFunction(JoinOnLevel0));
+    ASSERT_NE(Playing(0), nullptr);
     const int stackBefore = gKelActionInterpreter.stack.size();
 
     char result[16] = "untouched";
     KelCallFunction("join", result, sizeof result, nullptr, 2, "left", "right");
     EXPECT_STREQ(result, "left|right");
+    const OvStringC last("last");
+    const KelValue* const kept = levels[0]->getNativeHash()->Lookup(&last);
+    ASSERT_NE(kept, nullptr) << "level 0 is the function's this";
+    OvStringC keptText;
+    kept->toString(keptText);
+    EXPECT_EQ(keptText, OvStringC("left"));
+
     char small[5] = "";
     KelCallFunction("join", small, sizeof small, "_level0", 2, "left", "right");
     EXPECT_STREQ(small, "left") << "cut to the buffer and terminated";
@@ -333,18 +242,76 @@ TEST_F(KelLinkerTest, ARefusedImageGoesBackToTheHostAtOnceAndTheFileKeepsWaiting
 TEST_F(KelLinkerTest, AClipLeavingTheStageDropsItsPendingLoad)
 {
     Offer("menu", TracingMovie({"f0"}));
-    KelCIH* const clip = new KelCIH(KelVFT_CharacterLevelInst, nullptr, nullptr);
-    clip->setDepth(5);
-    gpPool->displayList.insert(5, clip);
-    KelSetAnimationAtLevelForTest(5, clip);
+    KelCIH* const clip = _KelGetAnimationAtLevel(5);
     LinkHost::sAtOnce = false;
     KelLoadAnimation("menu", "_level5");
     ASSERT_NE(gpLinker->findThingy(clip), nullptr);
     gpPool->displayList.removeObject(clip);
-    KelSetAnimationAtLevelForTest(5, nullptr);
     EXPECT_FALSE(gpLoader->findFile(OvStringC("menu"))) << "its only holder went";
     KelUpdate(33);
     EXPECT_TRUE(LinkHost::sAsked.empty());
+}
+
+TEST_F(KelLinkerTest, AZombieLevelGoesWhenNothingRefersToItOrWhenForced)
+{
+    ASSERT_NE(gpZombieVector, nullptr);
+    Offer("one", TracingMovie({"f0"}));
+    Offer("two", TracingMovie({"f0"}));
+    KelLoadAnimation("one", "_level0");
+    KelLoadAnimation("two", "_level1");
+    KelUpdate(33);
+    // What replacing a level would leave: off the list, its last reference
+    // with the vector, its file a zombie, scripts still referring to it.
+    KelCIH* zombies[2];
+    for (int n = 0; n < 2; ++n) {
+        KelCIH* const level = levels[n];
+        ASSERT_NE(Playing(n), nullptr);
+        Playing(n)->SetState(KelFile::Zombie);
+        gpLinker->CancelLoad(level);
+        gpPool->displayList.remove(level);
+        level->setZombieSate(1);
+        level->incZombieCount();
+        level->incZombieCount();
+        gpZombieVector->PushValue(level);
+        zombies[n] = level;
+    }
+    gbGarbageCollectThisFrame = 0;
+
+    KelUpdateZombieVector(false);
+    zombies[0]->decZombieCount();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 2) << "still referred to";
+    zombies[1]->Release();
+    EXPECT_EQ(zombies[1]->getRefCount(), 1u) << "a zombie's last reference stays";
+    EXPECT_TRUE(LinkHost::sFreed.empty());
+
+    zombies[0]->decZombieCount();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 1) << "the last reference going sweeps";
+    EXPECT_EQ(gpZombieVector->GetAt(0), zombies[1]);
+    EXPECT_EQ(zombies[0]->getZombieState(), 0);
+    EXPECT_EQ(zombies[0]->getCharacterInst(), nullptr);
+    EXPECT_EQ(zombies[0]->getGCRoot(), 0u);
+    EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"one"})) << "the instance let go of its file";
+    EXPECT_EQ(gbGarbageCollectThisFrame, 1);
+
+    KelUpdateZombieVector(true);
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"one", "two"}));
+    const uint32_t before = gpGCPoolManager->GetItemsAllocated();
+    KelUpdate(33);
+    EXPECT_LT(gpGCPoolManager->GetItemsAllocated(), before) << "the collection takes both handles";
+}
+
+TEST_F(KelLinkerTest, NothingPlaysWhileTheFirstLevelHoldsNoMovie)
+{
+    Offer("show", TracingMovie({"one", "two"}));
+    KelLoadAnimation("show", "_level1");
+    KelUpdate(33);
+    ASSERT_NE(Playing(1), nullptr);
+    gnCurTick = 0;
+    EXPECT_FALSE(_tick(100)) << "level 0 comes first and is empty";
+    EXPECT_EQ(gnCurTick, 0u);
+    KelUpdate(33);
+    EXPECT_EQ(LinkHost::sTraces, (std::vector<std::string>{"one"}));
 }
 
 TEST_F(KelLinkerTest, AWrittenMoviePlaysHeadlessFrameByFrame)

@@ -14,6 +14,7 @@
 #include "tests/target/external/kel/KelMovieFixture.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +261,39 @@ TEST_F(KelMovieFileTest, UnresolvingWritesTheStoredFormOfEveryRunTimeSlot)
     file.Unresolve();
     EXPECT_EQ(std::vector<uint8_t>(file.GetImage(), file.GetImage() + file.GetImageSize()), written.image)
         << "own indices, 0x09876543, zeros and the running counter";
+}
+
+TEST_F(KelMovieFileTest, AFunctionsDictionarySlotIsWrittenNotReadSoAMovieDefiningFunctionsResolves)
+{
+    KelWriterMovie movie;
+    movie.characters[0].frames = {
+        {KelWriterControl::DoAction(" DefineFunction f (a)\n Push s:\"a\"\n GetVariable\n Return\n EndFunction\n"
+                                    " DefineFunction2 g 0 (r1 b)\n EndFunction\n Push i:1\n Pop")}};
+    const KelWrittenMovie written = KelWriteForTest(movie);
+    KelInstruction first, second;
+    ASSERT_TRUE(KelDecodeInstruction(written.image.data(), uint32_t(written.image.size()), written.streams[0].offset,
+                                     &first));
+    ASSERT_EQ(first.eOperand, KelOperand::DefineFunction);
+    uint32_t at = first.nNext;
+    for (KelInstruction body; second.eOperand != KelOperand::DefineFunction2; at = body.nNext) {
+        ASSERT_TRUE(KelDecodeInstruction(written.image.data(), uint32_t(written.image.size()), at, &body));
+        second = body;
+    }
+
+    KelFile& file = files.Open(written, gMainName);
+    std::vector<KelWrittenRange> ranges;
+    ASSERT_TRUE(
+        KelCheckMovieImage(ELoadedBlock{file.GetImage(), file.GetImageSize(), 0}, file.GetConstFile(), &ranges));
+    const auto written8At = [&](uint32_t offset) {
+        return std::any_of(ranges.begin(), ranges.end(),
+                           [&](const KelWrittenRange& r) { return r.nOffset == offset && r.nSize == 8; });
+    };
+    EXPECT_TRUE(written8At(first.nOperand + KelAction_DefineFunction::kConstantPoolOffset));
+    EXPECT_TRUE(written8At(second.nOperand + KelAction_DefineFunction2::kConstantPoolOffset));
+    ASSERT_TRUE(file.Resolve());
+    file.Unresolve();
+    EXPECT_EQ(std::vector<uint8_t>(file.GetImage(), file.GetImage() + file.GetImageSize()), written.image)
+        << "the dictionary slots get their markers back";
 }
 
 TEST_F(KelMovieFileTest, TheHostLoadsByIndexBindsEveryBitmapAndFreesTheHandles)

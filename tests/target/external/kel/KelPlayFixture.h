@@ -22,17 +22,12 @@ protected:
     }
     void TearDown() override
     {
-        if (m_onStage) {
-            gpPool->displayList.remove(root);
-            root->Release();
-            m_onStage = false;
-        }
         gbSavedInputsEnabled = 0;
         KelStageTest::TearDown();
     }
 
-    // Stages the movie and puts its root at level 0 of the level list; a
-    // second call starts the root again, empty, on the new movie.
+    // Stages the movie in the root, level 0 of the level list; a second
+    // call starts the root again, empty, on the new movie.
     void Play(std::vector<KelWriterFrame> mainFrames, std::vector<KelWriterFrame> clipFrames = {},
               std::vector<KelWriterExport> exports = {}, uint32_t period = 33)
     {
@@ -46,7 +41,6 @@ protected:
             sTraces.clear();
         }
         StageMovie(std::move(mainFrames), std::move(clipFrames), std::move(exports), period);
-        if (!m_onStage) gpPool->displayList.insert(0, root);
         m_onStage = true;
     }
 

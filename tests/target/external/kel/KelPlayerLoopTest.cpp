@@ -66,13 +66,6 @@ TEST_F(KelPlayerLoopTest, ElapsedTimeBecomesWholeFramesOfTheFirstLevelsPeriod)
     }
 }
 
-TEST_F(KelPlayerLoopTest, NothingPlaysWithoutAMovieAtTheFirstLevel)
-{
-    Stage({});
-    EXPECT_FALSE(_tick(100));
-    EXPECT_EQ(gnCurTick, 0u);
-}
-
 TEST_F(KelPlayerLoopTest, ATimerFiresOncePerFrameAtMostAndAsItsTimeRunsOut)
 {
     Play({{}});

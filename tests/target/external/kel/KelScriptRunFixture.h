@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         KelListingTest::SetUp();
-        root = Held(
-            new KelCIH(KelVFT_CharacterAnimationInst, KelNewCharacterInst(KelVFT_CharacterAnimationInst), nullptr));
-        KelSetAnimationAtLevelForTest(0, root);
+        root = Held(KelTestAnimationAtLevel(0));
         clip = Held(new KelCIH(KelVFT_CharacterSpriteInst, KelNewCharacterInst(KelVFT_CharacterSpriteInst), root));
         clip->mMyName = OvStringC("a");
         Put(root, "a", clip);
@@ -37,7 +35,6 @@ protected:
     void TearDown() override
     {
         for (KelValue* value : m_held) value->Release();
-        KelSetAnimationAtLevelForTest(0, nullptr);
         KelListingTest::TearDown();
     }
 

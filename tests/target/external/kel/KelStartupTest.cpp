@@ -1,5 +1,6 @@
 // The runtime's start-up and shut-down over the fake host: everything the
 // start-up takes goes back.
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
@@ -8,6 +9,7 @@
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,7 @@ TEST(KelStartupTest, ZombieVectorSizeZeroMeansNone)
     parms.iZombieVectorSize = 0;
     KelTestStartUp(parms, false);
     EXPECT_EQ(gpZombieVector, nullptr);
+    KelUpdateZombieVector(true);
     EXPECT_EQ(KelTestShutDown(), 0u);
     EXPECT_EQ(FakeKelHost::sBlocks, 0);
 }
@@ -61,23 +64,30 @@ TEST(KelStartupTest, TheRuntimeStartsAgainAfterAShutDown)
     }
 }
 
+// Every field of the parameters, in order.
+std::vector<int32_t> ParmFields(const KelInitParmsT& p)
+{
+    return {p.iButtonSetSize,     p.iInputSetSize,     p.iListenerSetSize,          p.iActionPoolSize,
+            p.iMaxIntervalFunctions, p.iMaxButtonInstances, p.iMaxNewMovieClipsPerFrame, p.iMaxQueuedInputs,
+            p.iStackSize,         p.iCallStackDepth,   p.iDeferedVectorSize,        p.iStringPoolSize,
+            p.iRegArraySize,      p.iZombieVectorSize, p.bDefaultMouseWheelFlag,    p.bPrintZombieDump};
+}
+
 TEST(KelStartupTest, NullParametersAreTheDefaultsAndEverySingletonComesAndGoes)
 {
     KelInitParmsT other;
     other.iStackSize = 99;
     other.iZombieVectorSize = 0;
+    other.iMaxQueuedInputs = 7;
+    other.bPrintZombieDump = 1;
     KelTestStartUp(other, false);
-    EXPECT_EQ(gKelInitParms.iStackSize, 99);
+    EXPECT_EQ(ParmFields(gKelInitParms), ParmFields(other));
     EXPECT_EQ(KelTestShutDown(), 0u);
 
     FakeKelHost::Reset(false);
     KelAllocatorInitialize(0, 0, 0, 0);
     KelInitialize(nullptr, false);
-    const KelInitParmsT defaults;
-    EXPECT_EQ(gKelInitParms.iStackSize, defaults.iStackSize);
-    EXPECT_EQ(gKelInitParms.iZombieVectorSize, defaults.iZombieVectorSize);
-    EXPECT_EQ(gKelInitParms.iMaxQueuedInputs, defaults.iMaxQueuedInputs);
-    EXPECT_EQ(gKelInitParms.bPrintZombieDump, defaults.bPrintZombieDump);
+    EXPECT_EQ(ParmFields(gKelInitParms), ParmFields(KelInitParmsT()));
     ASSERT_NE(gpZombieVector, nullptr);
     EXPECT_TRUE(bInitialized);
     EXPECT_NE(gpLoader, nullptr);
@@ -129,6 +139,26 @@ TEST(KelStartupTest, ARequestedCollectionRunsOnceAtTheEndOfTheNextUpdate)
     KelUpdate(33);
     EXPECT_GT(gpGCPoolManager->GetItemsAllocated(), collected) << "the second update collects nothing";
     EXPECT_EQ(KelTestShutDown(), 0u);
+}
+
+TEST(KelStartupTest, ALevelIsMadeAtItsDepthWhenFirstAskedForAndFoundAfter)
+{
+    EXPECT_EQ(_KelGetAnimationAtLevel(0), nullptr) << "stopped";
+    KelTestStartUp(KelInitParmsT(), false);
+    KelCIH* const three = _KelGetAnimationAtLevel(3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_TRUE(three->isLevelInst());
+    EXPECT_EQ(three->getCharacterInst(), nullptr);
+    EXPECT_EQ(three->pParent, nullptr);
+    EXPECT_EQ(three->getGCRoot(), 1u);
+    EXPECT_EQ(_KelGetAnimationAtLevel(3), three);
+    KelCIH* const one = _KelGetAnimationAtLevel(1);
+    EXPECT_EQ(gpPool->displayList.GetFirst(), one) << "in depth order";
+    EXPECT_EQ(one->pNext, three);
+    for (const int level : {-1, -5, 65536}) EXPECT_EQ(_KelGetAnimationAtLevel(level), nullptr) << level;
+    EXPECT_EQ(_KelGetAnimationAtLevel(65535)->getDepth(), 65535);
+    EXPECT_EQ(KelTestShutDown(), 0u);
+    EXPECT_EQ(_KelGetAnimationAtLevel(0), nullptr);
 }
 
 TEST(KelStartupTest, ASavedSizeBlockKeepsItsSizeInFrontAndGoesBackWhole)

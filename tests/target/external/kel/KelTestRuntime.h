@@ -11,6 +11,8 @@
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
@@ -107,9 +109,21 @@ inline void KelTestStartUp(const KelInitParmsT& parms, bool hostFreesSized, bool
 inline uint32_t KelTestShutDown()
 {
     KelShutdown(0);
-    for (int level = 0; level < 25; ++level) KelSetAnimationAtLevelForTest(level, nullptr);
 
     const uint32_t itemsOut = gpNonGCPoolManager->GetItemsAllocated() + gpGCPoolManager->GetItemsAllocated();
     KelAllocatorShutdown();
     return itemsOut;
+}
+
+// Level `level` of the player's level list made a movie's level the way
+// linking makes it, with empty instance data of its own and no file: the
+// root a test's clips and scripts run under.
+inline KelCIH* KelTestAnimationAtLevel(int level)
+{
+    KelCIH* const handle = _KelGetAnimationAtLevel(level);
+    handle->ClearCIH(false);
+    handle->setVtblIndex(KelVFT_CharacterAnimationInst);
+    handle->pData = KelNewCharacterInst(KelVFT_CharacterAnimationInst);
+    handle->setIsDefined(true);
+    return handle;
 }

@@ -55,8 +55,7 @@ protected:
         gKelFuncs.pfnUninitializedVarAccess = RecordMiss;
         gKelFuncs.pfnGetExternVariable = AnswerExtern;
         gKelFuncs.pfnSetExternVariable = RecordExternWrite;
-        root = Clip(KelVFT_CharacterAnimationInst, nullptr, "", 0);
-        KelSetAnimationAtLevelForTest(0, root);
+        root = Held(KelTestAnimationAtLevel(0));
         a = Clip(KelVFT_CharacterSpriteInst, root, "a", 1);
         g = Clip(KelVFT_CharacterSpriteInst, a, "g", 1);
     }

@@ -3,13 +3,17 @@
 // that differs between versions (conversions, operators).
 #pragma once
 
+#include "target/external/kel/include/kel/KelInput.h"
+
 #include <cstddef>
 #include <cstdint>
 
 struct KelInitParmsT;
 class IKelXmlImpl;
+class KelCIH;
 class KelFile;
 class KelValue;
+struct KelSavedInputRecord;
 template <class T>
 class KelSharedPtr;
 
@@ -29,17 +33,37 @@ extern KelInitParmsT gKelInitParms;
 void KelSetSwfVersion(int32_t version);
 int32_t KelGetSwfVersion();
 
-// The handle of display level `level` (0..24); null when there is none.
-// Until the player's display list joins the runtime, the levels are a
-// table that tests fill with KelSetAnimationAtLevelForTest.
-KelValue* _KelGetAnimationAtLevel(int level);
-void KelSetAnimationAtLevelForTest(int level, KelValue* handle);
+// The handle at depth `level` of the player's level list; the first call
+// for a level makes an empty level handle there. Null while the runtime is
+// stopped and for a negative level or one deeper than a depth can be.
+KelCIH* _KelGetAnimationAtLevel(int level);
 
-// Advances every movie by the elapsed time: whole frames of the first
-// level's movie, or, while it holds none, one run of the linker (queued
-// inputs are dropped). Then the deferred values go, and a requested
-// collection runs.
+// Advances every movie by the elapsed time: one step of saved-input
+// playback while it runs; otherwise whole frames of the first level's
+// movie (a screen grab is recorded after a frame while recording), or,
+// while it holds none, one run of the linker (queued inputs are dropped).
+// Then the deferred values go, and a requested collection runs.
 void KelUpdate(unsigned int milliseconds);
+
+// Queues one input for the next frame. Ignored while the runtime is
+// stopped and while saved inputs play back.
+void KelAddToInputQueue(KelInputType type, KelInputState state, KelInputController controller);
+// Drops every queued input; not while saved inputs play back.
+void KelFlushInputQueue();
+// Makes sure the focus button is a valid navigation target; nothing while
+// the runtime is stopped. The player has no focus navigation yet, so this
+// does nothing for now.
+void KelSetValidFocusButton();
+// Plays back size bytes of recorded inputs from records (see
+// KelSavedInputPlayback.h): updates then advance one millisecond of movie
+// time each and ignore the host's inputs. Nothing while the runtime is
+// stopped or for an empty stream.
+void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size);
+
+// Renders every level: the drawn-button list starts empty and the levels
+// are walked over a unit entry of the clip stack (the walk itself comes
+// with the render walk). Nothing while the runtime is stopped.
+void KelRender();
 
 // The stage size of the movie in the first level (level 0 whenever it
 // exists): 0 x 0 while that level holds none; nothing is written while the
@@ -82,6 +106,12 @@ extern uint8_t gbBackgroundColorSet;
 
 // Requests a collection at the end of the next update.
 void KelPartialGarbageCollection();
+
+// Sweeps the zombie vector from its last entry: a zombie level that nothing
+// refers to any more (any zombie level when force is set) leaves it, gives
+// its file back to Resolved, loses its movie's data and its root count, and
+// a collection is requested. Nothing without a zombie vector.
+void KelUpdateZombieVector(bool force);
 
 // The XML implementor installed by the host (KelXmlInterfaces.h); null
 // until then. A null impl keeps the implementor already installed.

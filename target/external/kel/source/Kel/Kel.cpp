@@ -1,6 +1,7 @@
 #include "target/external/kel/include/kel/Kel.h"
 
 #include "target/external/kel/include/kel/KelXmlInterfaces.h"
+#include "target/external/kel/source/Kel/Display/KelMath.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelGC.h"
@@ -9,6 +10,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueSystem.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
@@ -19,20 +21,6 @@ int32_t nSwfVersion = 0;
 
 // The files an update holds so that none goes while it runs.
 constexpr int kUpdateHeldFiles = 96;
-
-constexpr int kLevels = 25;
-KelValue* gapLevels[kLevels] = {};
-
-bool IsLevel(int level)
-{
-    return level >= 0 && level < kLevels;
-}
-
-bool FirstLevelHoldsMovie()
-{
-    const KelCIH* const level = gpPool->displayList.GetFirst();
-    return level != nullptr && level->isAnimationInst(false) && level->getCharacterInst() != nullptr;
-}
 
 }  // namespace
 
@@ -63,14 +51,16 @@ int32_t KelGetSwfVersion()
     return nSwfVersion;
 }
 
-KelValue* _KelGetAnimationAtLevel(int level)
+KelCIH* _KelGetAnimationAtLevel(int level)
 {
-    return IsLevel(level) ? gapLevels[level] : nullptr;
-}
-
-void KelSetAnimationAtLevelForTest(int level, KelValue* handle)
-{
-    if (IsLevel(level)) gapLevels[level] = handle;
+    // The list's head has depth -1 and is never a level.
+    if (gpPool == nullptr || level < 0 || !KelCIH::DepthFits(level)) return nullptr;
+    KelDisplayList& levels = gpPool->displayList;
+    for (KelCIH* p = levels.GetFirst(); p != nullptr; p = p->pNext) {
+        if (p->getDepth() == level) return p;
+    }
+    // A new handle is a collector root from its construction.
+    return levels.insert(level, KelVFT_CharacterLevelInst, nullptr);
 }
 
 void KelRegisterGlobalReferences()
@@ -97,8 +87,10 @@ void KelUpdate(unsigned int milliseconds)
     if (gpPool == nullptr) return;
     KelSharedPtr<KelFile> held[kUpdateHeldFiles];
     if (gpLoader != nullptr) gpLoader->GetFileVector(held, kUpdateHeldFiles);
-    if (FirstLevelHoldsMovie()) {
-        _tick(milliseconds);
+    if (gSIPlayback.IsActive()) {
+        _playbackSavedInputs(milliseconds);
+    } else if (KelFirstLevelMovie() != nullptr) {
+        if (_tick(milliseconds)) KelRecordScreenGrab();
     } else {
         if (gpLinker != nullptr) gpLinker->Update();
         gpPool->nQueuedInputs = 0;
@@ -110,17 +102,51 @@ void KelUpdate(unsigned int milliseconds)
     }
 }
 
+void KelRender()
+{
+    if (gpPool == nullptr) return;
+    gpPool->clearBIL();
+    if (KelMath::ClipStackPushUnit() == nullptr) return;
+    // The walk over every level draws between the push and the pop once
+    // the render walk joins; until then a render only empties the drawn-button list.
+    KelMath::ClipStackPop();
+}
+
 void KelGetAnimationSize(int* width, int* height)
 {
     if (gpPool == nullptr) return;
     int w = 0;
     int h = 0;
-    if (FirstLevelHoldsMovie()) {
+    if (const KelCIH* const level = KelFirstLevelMovie()) {
         using A = KelCharacterAnimationLayout;
-        const KelCharacter movie = gpPool->displayList.GetFirst()->getCharacterInst()->pCharacter;
+        const KelCharacter movie = level->getCharacterInst()->pCharacter;
         w = int(movie.Get<A, A::nWidth>());
         h = int(movie.Get<A, A::nHeight>());
     }
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = h;
+}
+
+void KelAddToInputQueue(KelInputType type, KelInputState state, KelInputController controller)
+{
+    if (!bInitialized || gSIPlayback.IsActive() || gpPool == nullptr) return;
+    gpPool->addInput(type, state, controller);
+}
+
+void KelFlushInputQueue()
+{
+    if (gSIPlayback.IsActive() || gpPool == nullptr) return;
+    gpPool->nQueuedInputs = 0;
+}
+
+void KelSetValidFocusButton()
+{
+    // The player chooses no focus button until focus navigation joins it,
+    // so there is none to make valid yet, running or not.
+}
+
+void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size)
+{
+    if (!bInitialized || records == nullptr || size <= 0) return;
+    KelStartSavedInputs(reinterpret_cast<const uint8_t*>(records), size);
 }

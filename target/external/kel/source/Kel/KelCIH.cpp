@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/KelCIH.h"
 
+#include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
@@ -284,7 +285,9 @@ void KelCIH::incZombieCount()
 
 void KelCIH::decZombieCount()
 {
-    if (getZombieCount() != 0) mnState -= 1u << kZombieCountShift;
+    if (getZombieCount() == 0) return;
+    mnState -= 1u << kZombieCountShift;
+    if (getZombieCount() == 0) KelUpdateZombieVector(false);
 }
 
 KelCharacterSpriteInstBase* KelCIH::getSpritePart() const

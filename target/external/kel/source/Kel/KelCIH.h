@@ -163,6 +163,7 @@ public:
     int getZombieState() const { return static_cast<int>((mnState >> kZombieShift) & 3u); }
     uint32_t getZombieCount() const { return mnState >> kZombieCountShift; }
     void incZombieCount();
+    // The last one going sweeps the zombie vector.
     void decZombieCount();
 
     // The instance data without a kind check; null when there is none.

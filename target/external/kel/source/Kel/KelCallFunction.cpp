@@ -3,6 +3,7 @@
 // context as this; the text of its result is cut to the caller's buffer.
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
 #include <cstdarg>

@@ -7,6 +7,8 @@
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/KelSavedInputCheckpoints.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 
 #include <algorithm>
 
@@ -78,6 +80,9 @@ KelSharedPtr<KelLinkerThingy> KelLinker::After(const KelLinkerThingy* thingy) co
 void KelLinker::Update()
 {
     if (gpLoader != nullptr) gpLoader->Update();
+    // A played-back stream links each file at its checkpoint's movie time.
+    const bool playingBack = gSIPlayback.IsActive() && gpSavedInputCheckpoints != nullptr;
+    if (playingBack && !gpSavedInputCheckpoints->CanLinkPendingFiles()) return;
     auto& waiting = mLoadedFilesWaitingForLink;
     size_t count = waiting.size();
     for (size_t i = 0; i < waiting.size(); ++i) {
@@ -95,6 +100,7 @@ void KelLinker::Update()
             i = size_t(-1);
         }
     }
+    if (playingBack) gpSavedInputCheckpoints->AllLinked();
     if (waiting.empty()) return;
     waiting.clear();
     if (gpPool != nullptr) gpPool->runActions();
@@ -128,6 +134,7 @@ void KelLinker::Attach(KelLinkerThingy& thingy)
         KelActionInterpreter::getName(target, targetName);
         gKelFuncs.pfnLoadAnimationCompleted(const_cast<char*>(fileName.c_str()), const_cast<char*>(targetName.c_str()));
     }
+    KelRecordCheckpoint(file->GetName());
 }
 
 void KelLinker::Notify(const KelSharedPtr<KelFile>& file)

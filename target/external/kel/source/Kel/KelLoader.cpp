@@ -2,6 +2,8 @@
 
 #include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
+#include "target/external/kel/source/Kel/KelSavedInputCheckpoints.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 
 #include <cstring>
 
@@ -31,6 +33,7 @@ bool KelFileNameCompare(const char* a, const char* b)
 void GlobalNotificationFunction(const KelSharedPtr<KelFile>& file)
 {
     if (gpLinker != nullptr) gpLinker->Notify(file);
+    if (gSIPlayback.IsActive() && gpSavedInputCheckpoints != nullptr) gpSavedInputCheckpoints->FileLoaded(file->GetName());
 }
 
 KelLoader::~KelLoader()

@@ -55,13 +55,13 @@ private:
     }
     // A run-time slot of a record just marked: resolving keeps it in the
     // side table and unresolving writes its stored form there.
-    void RunTimeSlot(const uint8_t* record, uint32_t offset)
+    void RunTimeSlot(const uint8_t* record, uint32_t offset, uint32_t size = 4)
     {
         const size_t at = size_t(record - m_image.pBytes) + offset;
-        for (size_t i = at; i < at + 4; ++i) {
+        for (size_t i = at; i < at + size; ++i) {
             if (m_reads[i] != 0 && m_reads[i] != kSaturated) --m_reads[i];
         }
-        m_written.push_back({uint32_t(at), 4});
+        m_written.push_back({uint32_t(at), size});
     }
     const uint8_t* Bytes(uint32_t offset, uint64_t n)
     {
@@ -116,13 +116,16 @@ private:
                     }
                     break;
                 }
+                // A function's dictionary slot lies inside its instruction,
+                // which was just marked as read: no walk reads the slot, and
+                // unpreparing writes its markers there.
                 case KelOperand::DefineFunction:
-                    m_written.push_back(
-                        {operand + KelAction_DefineFunction::kConstantPoolOffset, KelConstantPool::kStoredSize});
+                    RunTimeSlot(m_image.pBytes + operand, KelAction_DefineFunction::kConstantPoolOffset,
+                                KelConstantPool::kStoredSize);
                     break;
                 case KelOperand::DefineFunction2:
-                    m_written.push_back(
-                        {operand + KelAction_DefineFunction2::kConstantPoolOffset, KelConstantPool::kStoredSize});
+                    RunTimeSlot(m_image.pBytes + operand, KelAction_DefineFunction2::kConstantPoolOffset,
+                                KelConstantPool::kStoredSize);
                     break;
                 default:
                     break;

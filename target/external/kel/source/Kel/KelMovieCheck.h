@@ -5,11 +5,12 @@
 // and arrays, count x size) lies in the image; every text is terminated
 // inside it; every character index is below nCharacters; no two slots name
 // one character and no import fills a slot the file itself fills; every
-// stream passes the stream check. The bytes that preparing writes (item
-// slots and function dictionary slots) and the run-time slots whose stored
-// form unresolving writes share none with each other, with any stream's
-// code or with any other field the walks read, so neither walk changes
-// what it reads next.
+// stream passes the stream check. The bytes that preparing and
+// unpreparing write (item slots and function records' dictionary slots)
+// and the run-time slots whose stored form unresolving writes share none
+// with each other or with any byte the walks read (a dictionary slot lies
+// inside its function's instruction, but no walk reads it), so neither
+// walk changes what it reads next.
 #pragma once
 
 #include "common/base/core/LoadedBlock.h"

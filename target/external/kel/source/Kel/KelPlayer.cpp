@@ -2,6 +2,7 @@
 
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValue.h"
 
@@ -87,6 +88,14 @@ void KelAnimationPoolData::removeTimerFunctions(const KelCIH* clip)
         const KelCharacterInst* const defining = DefiningInstanceOf(timer.pCBFunction);
         if (defining == nullptr || defining == instance) RemoveTimer(i);
     }
+}
+
+void KelAnimationPoolData::addInput(uint32_t packed)
+{
+    if (nQueuedInputs >= aQueuedInputs.size()) return;
+    if (nQueuedInputs > 0 && aQueuedInputs[nQueuedInputs - 1] == packed) return;
+    aQueuedInputs[nQueuedInputs++] = packed;
+    KelRecordSavedInput(packed);
 }
 
 void KelAnimationPoolData::clearBIL()

@@ -37,6 +37,9 @@ extern uint8_t gbSavedInputsEnabled;
 // frame was played. Nothing without a movie at the first level; a movie
 // whose period is 0 plays one frame per update.
 bool _tick(unsigned int milliseconds);
+// The first level of the level list (level 0 whenever it exists) when it
+// holds a movie; null otherwise.
+KelCIH* KelFirstLevelMovie();
 
 struct KelAnalogStickInfo {
     float fXAxisValue = 0.0f;
@@ -135,6 +138,13 @@ public:
     // Runs the queue from its first entry, entries added at the back on the
     // way included, then starts new instances and empties the queue.
     void runActions();
+    // Queues a packed input for the next frame; dropped when the queue is
+    // full or holds the same input last. Recorded while recording is on.
+    void addInput(uint32_t packed);
+    void addInput(KelInputType type, KelInputState state, KelInputController controller)
+    {
+        addInput(KelPackInput(type, state, controller));
+    }
     // The queued inputs: a least form that counts its calls until the
     // input handling joins.
     void ProcessInputs();

@@ -19,13 +19,6 @@ uint8_t gbSavedInputsEnabled = 0;
 
 namespace {
 
-// The first level when it holds a movie; null otherwise.
-KelCIH* FirstLevelMovie()
-{
-    KelCIH* const level = gpPool != nullptr ? gpPool->displayList.GetFirst() : nullptr;
-    return level != nullptr && level->isAnimationInst(false) && level->getCharacterInst() != nullptr ? level : nullptr;
-}
-
 KelCharacterAnimationInst* AnimationPartOf(KelCIH* level)
 {
     return static_cast<KelCharacterAnimationInst*>(level->getCharacterInst());
@@ -100,9 +93,15 @@ void RunFunctionEntry(const KelFunction& call)
 
 }  // namespace
 
+KelCIH* KelFirstLevelMovie()
+{
+    KelCIH* const level = gpPool != nullptr ? gpPool->displayList.GetFirst() : nullptr;
+    return level != nullptr && level->isAnimationInst(false) && level->getCharacterInst() != nullptr ? level : nullptr;
+}
+
 bool _tick(unsigned int milliseconds)
 {
-    KelCIH* level = FirstLevelMovie();
+    KelCIH* level = KelFirstLevelMovie();
     if (level == nullptr) return false;
     const uint32_t period = FramePeriodOf(level);
     uint32_t t = milliseconds + AnimationPartOf(level)->nLeftoverTime;
@@ -117,7 +116,7 @@ bool _tick(unsigned int milliseconds)
         t -= period;
         gnCurTick += period;
         played = true;
-        if (FirstLevelMovie() == nullptr) return true;
+        if (KelFirstLevelMovie() == nullptr) return true;
         if (gbSavedInputsEnabled != 0) break;
         // A period of 0 would never use the time up.
         if (period == 0) {
@@ -125,7 +124,7 @@ bool _tick(unsigned int milliseconds)
             break;
         }
     }
-    level = FirstLevelMovie();
+    level = KelFirstLevelMovie();
     if (level != nullptr) AnimationPartOf(level)->nLeftoverTime = t;
     return played;
 }

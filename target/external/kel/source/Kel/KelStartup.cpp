@@ -4,12 +4,15 @@
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
+#include "target/external/kel/source/Kel/Display/KelMath.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelGC.h"
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelObject/KelNativeMethodCache.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/KelSavedInputCheckpoints.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 #include "target/external/kel/source/Kel/KelValue/KelBoolean.h"
 #include "target/external/kel/source/Kel/KelValue/KelFloat.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
@@ -17,6 +20,12 @@
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 #include "target/external/kel/source/Kel/string/StringPool.h"
+
+namespace {
+
+constexpr unsigned kClipStackEntries = 128;
+
+}  // namespace
 
 KelInitParmsT gKelInitParms;
 bool bInitialized = false;
@@ -35,7 +44,9 @@ void KelInitialize(const KelInitParmsT* parms, bool /*debugger*/)
     gKelActionInterpreter.initialize(p);
     gpLoader = new KelLoader();
     gpLinker = new KelLinker();
+    gpSavedInputCheckpoints = new KelSavedInputCheckpoints();
     gpPool = new KelAnimationPoolData(p);
+    KelMath::ClipStackInit(kClipStackEntries);
     bInitialized = true;
 }
 
@@ -44,7 +55,9 @@ void KelShutdown(int mode)
     if (!bInitialized) return;
     // Instances still on stage leave without unload events.
     gKelActionInterpreter.bShutDown = true;
+    KelMath::ClipStackShutdown();
     gpPool->PreDestroy();
+    KelUpdateZombieVector(true);
     // The levels go with the player, before the collector frees what is left.
     delete gpPool;
     gpPool = nullptr;
@@ -54,6 +67,10 @@ void KelShutdown(int mode)
     gpLoader = nullptr;
     delete gpLinker;
     gpLinker = nullptr;
+    delete gpSavedInputCheckpoints;
+    gpSavedInputCheckpoints = nullptr;
+    // A stream the host handed over is not read after the runtime stops.
+    gSIPlayback = SavedInputPlayback();
     KelValueShutdown(mode);
     CleanAllNativeFunctions();
     KelGC::CleanAll();

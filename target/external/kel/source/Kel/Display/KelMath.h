@@ -1,0 +1,48 @@
+// The render mathematics' clip-transform stack: 4 x 4 matrices with colour
+// multipliers and offsets, composed from the entry below when a walk pushes.
+// One block from the record pool holds every entry, made at the runtime's
+// start-up (128 entries) and freed at its shut-down; every render pushes a
+// unit entry before its walk and pops it after. Entries are host structs,
+// never stored.
+#pragma once
+
+#include <cstdint>
+
+struct Vec4_t {
+    float vx, vy, vz, vw;
+};
+
+struct Mat44_t {
+    float m[4][4];
+};
+
+struct ClipTransform_t {
+    Mat44_t Pos44;
+    Vec4_t vColorMul4;
+    Vec4_t vColorAdd4;
+};
+static_assert(sizeof(ClipTransform_t) == 96);
+
+class KelMath {
+public:
+    // capacity entries (at most 65535), the bottom one unit and the top.
+    static void ClipStackInit(unsigned capacity);
+    static void ClipStackShutdown();
+    // The new top; null, leaving the stack as it was, when it is full or absent.
+    static ClipTransform_t* ClipStackPush();
+    // The bottom entry stays.
+    static void ClipStackPop();
+    // Null when there is no stack.
+    static ClipTransform_t* ClipStackGetTop();
+    // Identity matrix, multipliers 1, offsets 0.
+    static void ClipStackMakeUnit();
+    static ClipTransform_t* ClipStackPushUnit();
+    // Entries above the bottom one.
+    static int ClipStackDepth();
+
+private:
+    static inline void* spBlock = nullptr;
+    static inline ClipTransform_t* spEntries = nullptr;
+    static inline uint16_t snCapacity = 0;
+    static inline uint16_t snTop = 0;
+};

@@ -60,6 +60,7 @@ ENgcMovie::~ENgcMovie() { FreePlanes(); }
 void ENgcMovie::FreePlanes()
 {
     for (uint8_t*& plane : m_planes) {
+        if (!plane) continue;
         MainHeap()->Free(plane);
         plane = nullptr;
     }

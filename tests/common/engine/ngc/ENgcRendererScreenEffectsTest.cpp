@@ -226,6 +226,20 @@ TEST_F(ScreenEffectsTest, ScrambleReplacesFartherBlocksWithOneColourAndLeavesNea
     }
 }
 
+// Blocks are not cut at the box's edge: at the bottom of the screen the last
+// row of blocks reaches past the buffer, whose pixels up to its edge take
+// the block's colour.
+TEST_F(ScreenEffectsTest, ScrambleAtTheScreensEdgeFillsTheBufferUpToIt)
+{
+    PaintSquare(540, 440, 100, 1.0f);
+    Scramble(0.9f, 0.9f, 1.0f, 1.0f, -0.5f);
+    ASSERT_EQ(_ngcScrambleRectPixels, 16);
+    // Rows from 475 - 16 in blocks of 16: the last starts at 523 and would end at 538.
+    EXPECT_EQ(Efb(639, 527), Efb(624, 523));
+    EXPECT_EQ(Efb(624, 527), Efb(624, 523));
+    EXPECT_NE(Efb(624, 522), Efb(624, 523)) << "the row of blocks above";
+}
+
 // The pattern's seed is six times the system clock's seconds: within one
 // sixth of a second the offsets repeat.
 TEST_F(ScreenEffectsTest, ScrambleRepeatsItsPatternWithinASixthOfASecond)

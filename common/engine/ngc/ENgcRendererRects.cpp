@@ -96,6 +96,21 @@ void SendBatchRect(const float* r, float depth, const RectColour& colour)
     SendRectVertex(r[2], r[1], depth, false, colour, r[6], r[5]);
 }
 
+// A batch command's rectangles: none without an array.
+struct RectBatch {
+    const float* rects;
+    int count;
+    float depth;
+    RectColour colour;
+};
+
+RectBatch ReadRectBatch(const EDLEntry* e)
+{
+    const EDLRectListData d = ReadDLPayload<EDLRectListData>(e);
+    const float* const rects = e->GetPtr<const float*>();
+    return {rects, rects ? int(e->GetDn()) : 0, d.depth, ColourBytes(d.vColor)};
+}
+
 // Rows and columns of the processor's matrix from the engine's.
 void LoadRotRectMatrix(const float* r)
 {
@@ -182,36 +197,30 @@ void ENgcRenderer::DirectRect(const EDLEntry* e)
 void ENgcRenderer::RectList(const EDLEntry* e)
 {
     StepOverBlock(e->GetCommand());
-    const EDLRectListData d = ReadDLPayload<EDLRectListData>(e);
-    const float* const rects = e->GetPtr<const float*>();
-    const int count = rects ? e->GetDn() : 0;
-    const RectColour colour = ColourBytes(d.vColor);
+    const RectBatch b = ReadRectBatch(e);
     const ScreenRectSaves saves = BeginScreenRect(*this, GX_PNMTX5, false);
     int drawn = 0;
     do {
-        const int batch = std::min(count - drawn, kMaxRectsPerDraw);
+        const int batch = std::min(b.count - drawn, kMaxRectsPerDraw);
         GXBegin(GX_QUADS, GX_VTXFMT2, uint16_t(4 * batch));
-        for (int i = drawn; i < drawn + batch; ++i) SendBatchRect(rects + kRectFloats * i, d.depth, colour);
+        for (int i = drawn; i < drawn + batch; ++i) SendBatchRect(b.rects + kRectFloats * i, b.depth, b.colour);
         drawn += batch;
-    } while (drawn < count);
+    } while (drawn < b.count);
     EndScreenRect(saves);
 }
 
 void ENgcRenderer::RectListRot(const EDLEntry* e)
 {
     StepOverBlock(e->GetCommand());
-    const EDLRectListData d = ReadDLPayload<EDLRectListData>(e);
-    const float* const rects = e->GetPtr<const float*>();
-    const int count = rects ? e->GetDn() : 0;
-    const RectColour colour = ColourBytes(d.vColor);
+    const RectBatch b = ReadRectBatch(e);
     // The slot is loaded behind the cache's back; the next weighted draw
     // reloads it all the same, since this Apply is unweighted.
     const ScreenRectSaves saves = BeginScreenRect(*this, GX_PNMTX3, false);
-    for (int i = 0; i < count; ++i) {
-        const float* const r = rects + kRotRectFloats * i;
+    for (int i = 0; i < b.count; ++i) {
+        const float* const r = b.rects + kRotRectFloats * i;
         LoadRotRectMatrix(r);
         GXBegin(GX_QUADS, GX_VTXFMT2, 4);
-        SendBatchRect(r, d.depth, colour);
+        SendBatchRect(r, b.depth, b.colour);
     }
     EndScreenRect(saves);
 }

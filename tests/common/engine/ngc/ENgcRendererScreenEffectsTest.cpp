@@ -60,12 +60,6 @@ protected:
         }
         GXRecordStartForHost();
     }
-    static uint32_t Efb(uint32_t x, uint32_t y) { return GXGetEmbeddedColorForHost()[size_t(y) * GX_EFB_WIDTH + x]; }
-    static std::vector<uint32_t> EfbCopy()
-    {
-        const uint32_t* const efb = GXGetEmbeddedColorForHost();
-        return {efb, efb + size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT};
-    }
     void Scramble(float ulx, float uly, float lrx, float lry, float z)
     {
         HandList list;
@@ -154,9 +148,9 @@ TEST_F(ScreenEffectsTest, ARectListOf16384DrawsEveryRectangle)
     list.End();
     GXRecordStopForHost();
     rend->Execute(list.First());
-    EXPECT_EQ(Efb(120, 200), 0xFFFFFFFFu) << "the first rectangle";
-    EXPECT_EQ(Efb(360, 200), 0xFFFFFFFFu) << "the last rectangle";
-    EXPECT_EQ(Efb(240, 200), 0x00000000u) << "between them";
+    EXPECT_EQ(EfbAt(120, 200), 0xFFFFFFFFu) << "the first rectangle";
+    EXPECT_EQ(EfbAt(360, 200), 0xFFFFFFFFu) << "the last rectangle";
+    EXPECT_EQ(EfbAt(240, 200), 0x00000000u) << "between them";
 }
 
 TEST_F(ScreenEffectsTest, DirectRectWithoutATextureDrawsNothing)
@@ -206,15 +200,15 @@ TEST_F(ScreenEffectsTest, ScrambleReplacesFartherBlocksWithOneColourAndLeavesNea
             const bool nearer = bx >= 104 && bx < 120 && by < 136;
             if (!nearer) {
                 bool onDiagonal = false;
-                for (uint32_t k = 0; k < 4; ++k) onDiagonal = onDiagonal || Efb(bx, by) >> 8 == old(bx + k, by + k) >> 8;
+                for (uint32_t k = 0; k < 4; ++k) onDiagonal = onDiagonal || EfbAt(bx, by) >> 8 == old(bx + k, by + k) >> 8;
                 EXPECT_TRUE(onDiagonal) << "block " << bx << ", " << by;
-                EXPECT_EQ(Efb(bx, by) & 0xFF, 0xFFu) << "opaque";
+                EXPECT_EQ(EfbAt(bx, by) & 0xFF, 0xFFu) << "opaque";
             }
             for (uint32_t i = 0; i < 4; ++i) {
                 for (uint32_t j = 0; j < 4; ++j) {
                     const uint32_t x = bx + i, y = by + j;
-                    const uint32_t expected = nearer ? old(x, y) : Efb(bx, by);
-                    EXPECT_EQ(Efb(x, y), expected) << x << ", " << y;
+                    const uint32_t expected = nearer ? old(x, y) : EfbAt(bx, by);
+                    EXPECT_EQ(EfbAt(x, y), expected) << x << ", " << y;
                     if (nearer) continue;
                     EXPECT_EQ(depth[size_t(y) * GX_EFB_WIDTH + x], uint32_t(0.5f * kScreenFarDepth));
                 }
@@ -222,7 +216,7 @@ TEST_F(ScreenEffectsTest, ScrambleReplacesFartherBlocksWithOneColourAndLeavesNea
         }
     }
     for (const auto& [x, y] : {std::pair{95u, 130u}, {116u, 130u}, {100u, 127u}, {100u, 144u}}) {
-        EXPECT_EQ(Efb(x, y), old(x, y)) << "outside the grown box at " << x << ", " << y;
+        EXPECT_EQ(EfbAt(x, y), old(x, y)) << "outside the grown box at " << x << ", " << y;
     }
 }
 
@@ -235,9 +229,9 @@ TEST_F(ScreenEffectsTest, ScrambleAtTheScreensEdgeFillsTheBufferUpToIt)
     Scramble(0.9f, 0.9f, 1.0f, 1.0f, -0.5f);
     ASSERT_EQ(_ngcScrambleRectPixels, 16);
     // Rows from 475 - 16 in blocks of 16: the last starts at 523 and would end at 538.
-    EXPECT_EQ(Efb(639, 527), Efb(624, 523));
-    EXPECT_EQ(Efb(624, 527), Efb(624, 523));
-    EXPECT_NE(Efb(624, 522), Efb(624, 523)) << "the row of blocks above";
+    EXPECT_EQ(EfbAt(639, 527), EfbAt(624, 523));
+    EXPECT_EQ(EfbAt(624, 527), EfbAt(624, 523));
+    EXPECT_NE(EfbAt(624, 522), EfbAt(624, 523)) << "the row of blocks above";
 }
 
 // The pattern's seed is six times the system clock's seconds: within one

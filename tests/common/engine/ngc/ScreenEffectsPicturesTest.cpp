@@ -27,27 +27,12 @@ protected:
     {
         BuildConsoleStaticObjects();
         RendererWorld::SetUp();
-        rend->m_renderMode = GXPal528IntDf;
-        rend->InitGX(&rend->m_renderMode);
-        ClearEfb({0, 0, 0, 255});
+        StartPalScreen();
     }
     void TearDown() override
     {
         rend->SetTexture(nullptr, 0);
         RendererWorld::TearDown();
-    }
-
-    static void ClearEfb(GXColor colour)
-    {
-        GXSetCopyClear(colour, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        GXCopyDisp(nullptr, GX_TRUE);
-    }
-    static uint32_t Efb(uint32_t x, uint32_t y) { return GXGetEmbeddedColorForHost()[size_t(y) * GX_EFB_WIDTH + x]; }
-    static std::vector<uint32_t> EfbCopy()
-    {
-        const uint32_t* const efb = GXGetEmbeddedColorForHost();
-        return {efb, efb + size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT};
     }
 
     // An 8 x 8 texture whose texel (i, j) is Texel(i, j), bound to pass 0
@@ -137,11 +122,11 @@ TEST_F(ScreenEffectsPicturesTest, ARotatedRectangleTurnsAboutItsCentre)
     float rotated[16] = {0.4f, 0.4f, 0.6f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     ExecuteRectBatch(kDLRectList, plain, 1);
     const std::vector<uint32_t> asList = EfbCopy();
-    EXPECT_EQ(Efb(320, 237), 0xFFFFFFFFu);
-    ClearEfb({0, 0, 0, 255});
+    EXPECT_EQ(EfbAt(320, 237), 0xFFFFFFFFu);
+    ClearScreen({0, 0, 0, 255});
     ExecuteRectBatch(kDLRectListRot, rotated, 1);
     EXPECT_TRUE(EfbCopy() == asList) << "the identity draws as the plain batch";
-    ClearEfb({0, 0, 0, 255});
+    ClearScreen({0, 0, 0, 255});
     const float turn[8] = {0.0f, 1.0f, 0.1f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f};  // m00 m01 tx - m10 m11 ty -
     std::copy(turn, turn + 8, rotated + 8);
     ExecuteRectBatch(kDLRectListRot, rotated, 1);
@@ -228,7 +213,7 @@ TEST_F(ScreenEffectsPicturesTest, ThreeCensorBoxesComeOutScrambled)
             }
         }
         for (const auto& [x, y] : {std::pair{b.x0 - 17, b.y0}, {b.x1 + 16, b.y0}, {b.x0, b.y0 - 17}, {b.x0, b.y1 + 16}}) {
-            EXPECT_EQ(Efb(x, y), before[size_t(y) * GX_EFB_WIDTH + x]) << "outside at " << x << ", " << y;
+            EXPECT_EQ(EfbAt(x, y), before[size_t(y) * GX_EFB_WIDTH + x]) << "outside at " << x << ", " << y;
         }
     }
 }
@@ -238,7 +223,7 @@ TEST_F(ScreenEffectsPicturesTest, ThreeCensorBoxesComeOutScrambled)
 // outermost rows and columns black.
 TEST_F(ScreenEffectsPicturesTest, TheShadowPassClearsToOpaqueBlackAndKeepsItsBorder)
 {
-    ClearEfb({255, 255, 255, 0});
+    ClearScreen({255, 255, 255, 0});
     auto* const gfx = static_cast<ENgcGraphics*>(_pGfx);
     ERC* const rc = _pGfx->Open(RC_IMMEDIATE);
     ASSERT_NE(rc, nullptr);

@@ -37,7 +37,7 @@ struct ScreenRectSaves {
     bool viewport;
 };
 
-// Lighting off, state saved, lights and stages brought up to date, then the
+// State saved, lighting off, lights and stages brought up to date, then the
 // rectangle projection through matrix slot mtx with position, colour and
 // texture coordinate 0 (and the normal when asked) sent direct.
 ScreenRectSaves BeginScreenRect(ENgcRenderer& rend, _GXPosNrmMtx mtx, bool normal)

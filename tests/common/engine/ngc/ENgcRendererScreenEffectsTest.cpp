@@ -153,13 +153,14 @@ TEST_F(ScreenEffectsTest, ARectListOf16384DrawsEveryRectangle)
     EXPECT_EQ(EfbAt(240, 200), 0x00000000u) << "between them";
 }
 
-TEST_F(ScreenEffectsTest, DirectRectWithoutATextureDrawsNothing)
+TEST_F(ScreenEffectsTest, DirectRectWithoutATextureDrawsNothingAndTheNextCommandRuns)
 {
     HandList list;
     list.Block(kDLDirectRect, 6);
+    list.Marker(5);
     list.End();
     rend->Execute(list.First());
-    EXPECT_TRUE(BegunCounts().empty());
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{5}));
 }
 
 // The block grows with the rectangle's larger side: more than 0.08 of the

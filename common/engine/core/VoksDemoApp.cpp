@@ -249,7 +249,10 @@ void EDemoApp::Draw()
             n /= 10;
         } while (n && at > 0);
         font->Select(rc);
-        font->Draw(rc, number + at, EVec2(8.0f, 8.0f));
+        // Rectangles are drawn in shares of the screen: the text is laid out
+        // in pixels and normalised.
+        font->Draw(rc, number + at, EVec2(8.0f / w, 8.0f / h), E_FAX_LEFT, E_FAY_TOP, nullptr, nullptr,
+                   E_MATTYPE_APPLYCHAR, nullptr, true);
     }
     _pGfx->Close(rc);
 }

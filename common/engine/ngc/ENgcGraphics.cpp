@@ -118,14 +118,15 @@ void ENgcGraphics::EndFrame()
 
 void ENgcGraphics::DrawCensorRects(ERC* rc)
 {
-    if (!rc) return;
-    for (int i = 0; i < m_currentCensor && i < kMaxCensorRects; ++i) {
-        if (!m_rgCensorEnabled[i]) continue;
+    // Only the console's own contexts can scramble; a manager that hands out
+    // others (the engine's recording ones) has the boxes dropped.
+    auto* const ngcRC = dynamic_cast<ENgcRC*>(rc);
+    for (int i = 0; ngcRC && i < m_currentCensor && i < kMaxCensorRects; ++i) {
         const EVec3& ul = m_rgCensorUpperLeft[i];
         const EVec3& lr = m_rgCensorLowerRight[i];
-        const EVec4 color = m_rgBrighten[i] ? EVec4(1.0f) : EVec4(0.0f, 0.0f, 0.0f, 1.0f);
-        rc->Rect(EVec2(ul.x, ul.y), EVec2(lr.x, lr.y), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), color, ul.z);
+        ngcRC->ScrambleRect(EVec2(ul.x, ul.y), EVec2(lr.x, lr.y), lr.z);
     }
+    m_currentCensor = 0;
 }
 
 int ENgcGraphics::GetFrameRate() const { return _fps; }

@@ -29,8 +29,8 @@ public:
     EShader* GetClearZShader() const { return m_pClearZShader; }
     // The engine's record, then the renderer's copy clear.
     void SetBackgroundColor(const EVec3& color, int alpha, bool clear) override;
-    // Each censor rectangle as a plain rectangle: black, or white when
-    // brightened.
+    // Each queued censor rectangle scrambled through rc at its lower-right
+    // corner's depth; then none is queued.
     void DrawCensorRects(ERC* rc) override;
     // Until the renderer walks lists, the empty selection also goes to the
     // renderer directly, as the executed list's would.

@@ -95,7 +95,7 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::Inert,                 // 30 CallbackParam
     &ENgcRenderer::Inert,                 // 31 Callback
     &ENgcRenderer::Inert,                 // 32 GEList
-    &ENgcRenderer::SkipBlock,             // 33 Rect
+    &ENgcRenderer::Rect,                  // 33
     &ENgcRenderer::ModelMatrixIndices,    // 34
     &ENgcRenderer::Material,              // 35
     &ENgcRenderer::Inert,                 // 36 MipMapSetup
@@ -103,7 +103,7 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::Inert,                 // 38 Debug
     &ENgcRenderer::Inert,                 // 39 SetMipMap
     &ENgcRenderer::GeometrySetup,         // 40
-    &ENgcRenderer::SkipBlock,             // 41 DirectRect
+    &ENgcRenderer::DirectRect,            // 41
     &ENgcRenderer::TriStripPacked,        // 42
     &ENgcRenderer::ZTest,                 // 43
     &ENgcRenderer::AlphaTest,             // 44
@@ -117,11 +117,11 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::SetBlendMode,          // 52
     &ENgcRenderer::Inert,                 // 53 NoOp
     &ENgcRenderer::SkipBlock,             // 54 ClipRect
-    &ENgcRenderer::Inert,                 // 55 MovieFrame
+    &ENgcRenderer::MovieFrame,            // 55
     &ENgcRenderer::TriStripPackedInt,     // 56
     &ENgcRenderer::Inert,                 // 57 VerifyMpg
-    &ENgcRenderer::SkipBlock,             // 58 RectList
-    &ENgcRenderer::SkipBlock,             // 59 RectListRot
+    &ENgcRenderer::RectList,              // 58
+    &ENgcRenderer::RectListRot,           // 59
     &ENgcRenderer::Inert,                 // 60 ParticleList
     &ENgcRenderer::Inert,                 // 61 ParticleListRot
     &ENgcRenderer::SkipBlock,             // 62 LineStreakList
@@ -136,7 +136,7 @@ const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kDLOpCount] = {
     &ENgcRenderer::NgcScreenTriList,      // 71
     &ENgcRenderer::Inert,                 // 72 ReadMetrics
     &ENgcRenderer::Shader,                // 73
-    &ENgcRenderer::SkipBlock,             // 74 ScrambleRect
+    &ENgcRenderer::ScrambleRect,          // 74
     &ENgcRenderer::VertexMorph,           // 75
     &ENgcRenderer::Inert,                 // 76 VertexMorphEnd: positions are visible at once
 };
@@ -497,6 +497,8 @@ void ENgcRenderer::ResetForTest()
     lastSwap = 0;
     _fps = 60;
     s_pRSurface = nullptr;
+    bPausedDueToDiskError = false;
+    _ngcScrambleRectPixels = 16;
     if (_pNgcRend) {
         for (uint8_t*& buffer : _pNgcRend->m_xFrameBuffers) {
             MainHeap()->Free(buffer);

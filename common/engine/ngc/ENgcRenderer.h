@@ -200,6 +200,13 @@ public:
     // The surface the render-surface command selected; null for the screen.
     static ENgcRenderSurface* GetSelectedRenderSurface() { return s_pRSurface; }
 
+    // ---- Screen effects
+    // Coarsens the picture already drawn inside ul..lr (unit square, grown
+    // by one block) into blocks of one colour, wherever the depth stored at
+    // a block's first pixel lies beyond z + 1; reads and writes the frame
+    // buffer directly and leaves the cache alone. Advances m_pc by 2.
+    void ScrambleRect(const EVec2& ul, const EVec2& lr, float z);
+
     // ---- Matrices and lights
     // At most kMaxModelMatrices are kept; a null list keeps the old ones.
     void ModelMatrices(const EMat4* list, int count);
@@ -360,6 +367,12 @@ private:
     void VertexMorph(const EDLEntry* e);
     void Shader(const EDLEntry* e);
     void RenderSurface(const EDLEntry* e);
+    void Rect(const EDLEntry* e);
+    void DirectRect(const EDLEntry* e);
+    void RectList(const EDLEntry* e);
+    void RectListRot(const EDLEntry* e);
+    void ScrambleRect(const EDLEntry* e);
+    void MovieFrame(const EDLEntry* e);
 
     enum class ModeChange { kEnable, kDisable, kSet };
     void ChangeGeometryModes(uint32_t v, ModeChange change);
@@ -431,6 +444,11 @@ extern int32_t _fps;
 
 // The copy clear's alpha.
 extern uint8_t clear_alpha;
+
+// The block size in pixels the last ScrambleRect chose; 16 at load.
+extern int _ngcScrambleRectPixels;
+// Set while the drive reports an error: the movie command draws nothing.
+extern bool bPausedDueToDiskError;
 
 // The frame watchdog, run by the engine's idle loop: a copy pending through
 // more than 60 missed retraces is shown as if it had completed.

@@ -72,7 +72,9 @@ TEST_F(EGraphicsTest, FlushSendsTheImmediateContextOnlyBetweenCommands)
     EXPECT_EQ(Executed()[1], (std::vector<std::string>{"SetAlpha alpha=1", "End"}));
 }
 
-TEST_F(EGraphicsTest, TheSeventeenthCensorRectangleIsIgnoredAndTheFrameEndDrawsAndForgetsThem)
+// The console scrambles the boxes in the frame buffer itself, through its
+// own contexts: the engine's recording contexts get no command for them.
+TEST_F(EGraphicsTest, TheSeventeenthCensorRectangleIsIgnoredAndTheFrameEndForgetsThem)
 {
     for (int i = 0; i < 17; ++i) _pGfx->SetCensorRect(EVec3(float(i), 0.0f, 0.5f), EVec3(float(i + 1), 1.0f, 0.0f), i == 0);
     EXPECT_EQ(_pGfx->GetCensorCount(), 16);
@@ -81,10 +83,9 @@ TEST_F(EGraphicsTest, TheSeventeenthCensorRectangleIsIgnoredAndTheFrameEndDrawsA
     ENgcRenderer::ResetForTest();  // no retrace shows the frame here
     EXPECT_EQ(_pGfx->GetCensorCount(), 0);
     ASSERT_GE(Executed().size(), 1u);
-    const std::vector<std::string>& censors = Executed()[0];
-    ASSERT_EQ(censors.size(), 17u);
-    EXPECT_EQ(censors[0], "Rect ul=(0,0) lr=(1,1) tcul=(0,0) tclr=(1,1) color=(1,1,1,1) depth=0.5");
-    EXPECT_EQ(censors[15], "Rect ul=(15,0) lr=(16,1) tcul=(0,0) tclr=(1,1) color=(0,0,0,1) depth=0.5");
+    for (const std::vector<std::string>& list : Executed()) {
+        for (const std::string& line : list) EXPECT_NE(NameOf(line), "Rect") << line;
+    }
 }
 
 TEST_F(EGraphicsTest, WideScreenOnA640PixelScreen)

@@ -23,14 +23,8 @@ protected:
     {
         BuildConsoleStaticObjects();
         RendererWorld::SetUp();
-        rend->m_renderMode = GXPal528IntDf;
-        rend->InitGX(&rend->m_renderMode);
-        GXSetCopyClear({0, 0, 0, 255}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        GXCopyDisp(nullptr, GX_TRUE);
+        StartPalScreen();
     }
-
-    static uint32_t EfbAt(uint32_t x, uint32_t y) { return GXGetEmbeddedColorForHost()[size_t(y) * GX_EFB_WIDTH + x]; }
 };
 
 TEST_F(ENgcDeviceObjectsTest, AClearOfTheWholeModeCoversItAndLeavesTheCacheButItsProjection)

@@ -82,6 +82,27 @@ protected:
         GXResetForHost();
     }
 
+    // The video mode's set-up of the processor, the screen cleared to opaque
+    // black.
+    void StartPalScreen()
+    {
+        rend->m_renderMode = GXPal528IntDf;
+        rend->InitGX(&rend->m_renderMode);
+        ClearScreen({0, 0, 0, 255});
+    }
+    static void ClearScreen(GXColor colour)
+    {
+        GXSetCopyClear(colour, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+    static uint32_t EfbAt(uint32_t x, uint32_t y) { return GXGetEmbeddedColorForHost()[size_t(y) * GX_EFB_WIDTH + x]; }
+    static std::vector<uint32_t> EfbCopy()
+    {
+        const uint32_t* const efb = GXGetEmbeddedColorForHost();
+        return {efb, efb + size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT};
+    }
+
     // An 8 x 8 RGBA8 texture's definition.
     static ETextureDef SmallTextureDef()
     {

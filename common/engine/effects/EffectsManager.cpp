@@ -127,7 +127,9 @@ void EffectsManager::ScheduleEffectForDeletion(EffectEntry* entry)
 {
     if (entry->m_bIsScheduledForDeletion) return;
     entry->m_bIsScheduledForDeletion = 1;
-    if (!AddEntryToList(m_deleteEffectList, entry)) DestroyEntry(entry);
+    // Without a list node the entry is lost, as on the console: destroying
+    // it at once could free particle data a list in flight still draws.
+    AddEntryToList(m_deleteEffectList, entry);
 }
 
 bool EffectsManager::AddEntryToList(EntryList& list, EffectEntry* entry)
@@ -140,11 +142,6 @@ bool EffectsManager::RemoveEntryFromList(EntryList& list, EntryList::Iterator it
     if (!it) return false;
     list.Remove(it);
     return true;
-}
-
-bool EffectsManager::RemoveEntryFromList(EntryList& list, EffectEntry* entry)
-{
-    return RemoveEntryFromList(list, list.Search(entry));
 }
 
 EffectsManager::EffectEntry* EffectsManager::FindEffectInList(const EntryList& list, const Effect& effect,

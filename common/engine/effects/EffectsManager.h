@@ -61,7 +61,6 @@ private:
 
     static bool AddEntryToList(EntryList& list, EffectEntry* entry);
     static bool RemoveEntryFromList(EntryList& list, EntryList::Iterator it);
-    static bool RemoveEntryFromList(EntryList& list, EffectEntry* entry);
     static EffectEntry* FindEffectInList(const EntryList& list, const Effect& effect, EntryList::Iterator* where);
     static void DestroyEntry(EffectEntry* entry);
 

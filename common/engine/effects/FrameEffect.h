@@ -52,8 +52,8 @@ protected:
     virtual void UpdateTargetParameters(float elapsed) = 0;
     virtual void Draw(ERC* rc) = 0;
     virtual void EffectStateChanged(EffectState state) = 0;
-    virtual bool EffectIsFinishedFadingIn(float t) const { return t >= m_fadeInTime; }
-    virtual bool EffectIsFinishedFadingOut(float t) const { return t >= m_fadeOutTime; }
+    virtual bool EffectIsFinishedFadingIn(float t) const = 0;
+    virtual bool EffectIsFinishedFadingOut(float t) const = 0;
 
     float m_fadeInTime = 0.0f;
     float m_fadeOutTime = 0.0f;
@@ -75,6 +75,8 @@ protected:
     {
         if (state == kFadingIn || state == kFadingOut) m_interpolationStartSettings = m_currentSettings;
     }
+    bool EffectIsFinishedFadingIn(float t) const override { return t >= m_fadeInTime; }
+    bool EffectIsFinishedFadingOut(float t) const override { return t >= m_fadeOutTime; }
 
     Settings m_targetSettings;
     Settings m_currentSettings;

@@ -84,7 +84,8 @@ protected:
         m_resources.clear();
     }
 
-    // The resource, held by the test until its end.
+    // The resource, made with the test's one reference, which it keeps
+    // until its end.
     REffectsEmitter& Resource(const EmitterData& data)
     {
         std::vector<uint8_t> entry;
@@ -92,7 +93,6 @@ protected:
         auto* const res = new REffectsEmitter;
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         res->Load(&file, uint32_t(entry.size()));
-        res->AddRef();
         m_resources.push_back(res);
         return *res;
     }

@@ -63,9 +63,6 @@ public:
     static void InitModule();
     static void InitParticlePool();
     static FastAllocPool* GetParticlePool();
-    // The vertex buffer as the last quads submitted left it.
-    static const EVec4* GetVertArray();
-    static const uint8_t* GetColorArray();  // 4 bytes a vertex: R, G, B, A
 
     FastParticleEmitter() = default;
     explicit FastParticleEmitter(const ClientParams& params) : Effect(params) {}

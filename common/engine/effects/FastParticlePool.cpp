@@ -43,8 +43,6 @@ void FastParticleEmitter::InitParticlePool()
 }
 
 FastAllocPool* FastParticleEmitter::GetParticlePool() { return gFastParticlePacketsPool; }
-const EVec4* FastParticleEmitter::GetVertArray() { return s_vertArray; }
-const uint8_t* FastParticleEmitter::GetColorArray() { return s_colorArray[0]; }
 
 bool FastParticleEmitter::AllocateParticlePackets(int32_t n)
 {

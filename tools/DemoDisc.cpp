@@ -428,17 +428,42 @@ WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
 }
 
 // A campfire's sparks: the emitter draws with the grass texture, and the
-// attachment puts it on bone 0. The particle kind is left out: its manager
-// is never started.
+// attachment puts it on bone 0. Three orange sparks a tenth of a second, each
+// flung out in a random direction of the emitter's plane, drifting up (the
+// particle's acceleration is the speed it tends to under its drag) and
+// fading as they go, drawn additively. The particle kind is left out: its
+// manager is never started.
 WriteStatus BuildEffects(std::vector<ResourceEntry>& entries)
 {
+    using PB = FastParticleBirthLayout;
+    using EI = FastParticleEmitterInitLayout;
     ParticleBirthRecord particle;
-    particle.Set<FastParticleBirthLayout::MaxSize>(1.5f);
-    particle.SetAt<FastParticleBirthLayout::RGBA0>(3, 128.0f);
+    particle.Set<PB::MaxSize>(1.5f);
+    particle.SetAt<PB::Acceleration>(1, 0.9f);
+    const float birth[4] = {255.0f, 200.0f, 80.0f, 127.0f};
+    for (uint32_t c = 0; c < 4; ++c) {
+        particle.SetAt<PB::RGBA0>(c, birth[c]);
+        particle.SetAt<PB::RGBAmax>(c, c == 3 ? 127.0f : 255.0f);
+    }
+    particle.SetAt<PB::RGBA_delta>(1, -50.0f);
+    particle.SetAt<PB::RGBA_delta>(3, -30.0f);
+    particle.Set<PB::AlphaIn0>(1000.0f);
+    particle.Set<PB::Drag>(2.0f);
+    particle.Set<PB::oneOverDrag>(0.5f);
+    particle.Set<PB::offsetU>(1.0f);
+    particle.Set<PB::offsetV>(1.0f);
     EmitterInitRecord emitter;
-    emitter.Set<FastParticleEmitterInitLayout::m_particleLifetime>(2.0f);
-    emitter.Set<FastParticleEmitterInitLayout::m_maxParticles>(32);
-    emitter.Set<FastParticleEmitterInitLayout::m_textureID>(CalcResourceId("grass"));
+    emitter.Set<EI::m_particleLifetime>(2.0f);
+    emitter.Set<EI::m_maxParticles>(64);
+    emitter.Set<EI::m_textureID>(CalcResourceId("grass"));
+    emitter.Set<EI::m_initialSize>(0.07f);
+    emitter.Set<EI::m_burstPeriod>(0.1f);
+    emitter.Set<EI::m_burstParticleCount>(3);
+    emitter.Set<EI::m_particleReservoir>(-1);
+    emitter.Set<EI::m_minVelocity>(0.2f);
+    emitter.Set<EI::m_diffVelocity>(0.4f);
+    emitter.Set<EI::m_arcAngle>(6.2831853f);
+    emitter.Set<EI::m_flags>(0x80u | 0x8u);
     std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildEffectsEmitterEntry("sparks", 3, particle, emitter, bytes); !s.Ok()) return s;
     entries.push_back({"effectsEmitters", "sparks", bytes, 0});

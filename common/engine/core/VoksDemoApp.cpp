@@ -2,6 +2,7 @@
 
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/core/EDemoEffects.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/EGETypes.h"
 #include "common/engine/graphics/EGraphics.h"
@@ -31,6 +32,10 @@
 #include "common/engine/resource/SoundTrackData.h"
 
 namespace {
+
+// The campfire's sparks, in front of the camera above the ground strip.
+EDemoEffects gDemoEffects;
+constexpr EVec3 kCampfireAt{0.0f, -0.6f, -0.9f};
 
 EResourceManager* FirstManager() { return static_cast<EResourceLoaderImpl*>(_pResLoader)->GetFirstManager(); }
 
@@ -173,6 +178,7 @@ void EDemoApp::Init()
                     unsigned(listed));
         TraceContents(*manager);
     }
+    ULMDbgTrace("Demo: \"campfire\" placed %u effects\n", unsigned(gDemoEffects.CreateAttachment("campfire", kCampfireAt)));
     _pBackground->ExecuteArgRoutine(BackgroundRoutine, this);
     PlayMovie(EResourceManager::CalcId(kMovieName), 0, 0);
     ULMDbgTrace("Demo: movie \"%s\" requested, starting %s\n", kMovieName, IsMovieStarting() ? "yes" : "no");
@@ -239,6 +245,7 @@ void EDemoApp::Draw()
         }
         rc->TriStrip(strip, 4);
     }
+    gDemoEffects.Draw(rc);
     if (auto* const font = static_cast<ERFont*>(_fontman.GetRef(kFontName))) {
         char number[12];
         uint32_t n = _framecount;
@@ -262,6 +269,7 @@ void EDemoApp::Update()
     TraceInput();
     EShader::UpdateAll(_dt);
     ERShader::UpdateAll(_dt, kHours, kMinutes, 0);
+    gDemoEffects.Update(_dt);
     Draw();
     if (IsMoviePlaying()) ULMDbgTrace("Demo: movie playing in frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;
@@ -276,6 +284,7 @@ void EDemoApp::Shutdown()
     if (const auto* const sky = static_cast<ERShader*>(_shaderman.GetRef(kSkyName))) {
         ULMDbgTrace("Demo: \"%s\" shows state %u\n", kSkyName, unsigned(sky->GetCurrentGraphicsState()));
     }
+    gDemoEffects.Release();
     for (EResourceManager* manager = FirstManager(); manager; manager = manager->m_pNext) {
         if (IndexCount(*manager) == 0) continue;
         manager->DelRefAll();

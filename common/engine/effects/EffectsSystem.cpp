@@ -1,27 +1,30 @@
 #include "common/engine/effects/EffectsSystem.h"
 
+#include "common/engine/effects/EffectsManager.h"
+#include "common/engine/effects/EffectsMath.h"
+#include "common/engine/effects/FastParticleEmitter.h"
+
 namespace Effects {
 
 namespace {
 bool l_bIsInitialized = false;
-// The effects manager's own flag: its shut-down leaves it set, so the system
-// starts once per run.
-bool s_managerInitialized = false;
 }  // namespace
 
 bool InitializeEffectsSystem()
 {
     if (l_bIsInitialized) return false;
     l_bIsInitialized = true;
-    if (s_managerInitialized) return false;
-    s_managerInitialized = true;
-    return true;
+    InitEffectsMath();
+    FastParticleEmitter::InitModule();
+    EffectsManager* const manager = EffectsManager::GetSingleton();
+    return manager && manager->Initialize();
 }
 
 bool ShutdownEffectsSystem()
 {
     if (!l_bIsInitialized) return false;
     l_bIsInitialized = false;
+    if (EffectsManager* const manager = EffectsManager::GetSingleton()) manager->Shutdown();
     return true;
 }
 

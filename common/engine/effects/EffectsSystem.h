@@ -1,11 +1,12 @@
 // The effects system's start and stop, as the engine's start-up and thread
-// shut-down call them. The effects manager and its effects join here; until
-// then starting the system only marks it started, once per run.
+// shut-down call them. Starting builds the packet pool and the vertex buffer
+// and initialises the effects manager; stopping leaves both in place, so the
+// system starts once per run.
 #pragma once
 
 namespace Effects {
 
-// True on the first call of the run, false after.
+// The manager's Initialize on the first call of the run, false after.
 bool InitializeEffectsSystem();
 // True when the system was started (and marks it stopped), else false.
 bool ShutdownEffectsSystem();

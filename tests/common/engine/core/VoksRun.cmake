@@ -106,6 +106,7 @@ set(expected
   "Demo:   6 track instructions"
   "Demo: \"soundevents\" 1 of 1 referenced"
   "Demo:   1 sound events with their track"
+  "Demo: \"campfire\" placed 1 effects"
   "Demo: movie \"intro\" requested, starting yes"
   "Demo: movie set up before frame 1"
   "Demo: movie playing in frame 1"

@@ -1,5 +1,8 @@
-// The effects system starts once per run and stops only when started.
+// The effects system starts once per run and stops only when started; its
+// stop leaves the manager and the packet pool in place.
+#include "common/engine/effects/EffectsManager.h"
 #include "common/engine/effects/EffectsSystem.h"
+#include "common/engine/effects/FastParticleEmitter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,8 @@ TEST(EffectsSystemTest, StartsOncePerRunAndStopsOnlyWhenStarted)
     EXPECT_TRUE(Effects::InitializeEffectsSystem());
     EXPECT_FALSE(Effects::InitializeEffectsSystem()) << "started already";
     EXPECT_TRUE(Effects::ShutdownEffectsSystem());
+    EXPECT_TRUE(Effects::EffectsManager::GetSingleton()->IsInitialized());
+    EXPECT_NE(Effects::FastParticleEmitter::GetParticlePool(), nullptr);
     EXPECT_FALSE(Effects::ShutdownEffectsSystem());
     EXPECT_FALSE(Effects::InitializeEffectsSystem()) << "the effects manager stays started";
 }

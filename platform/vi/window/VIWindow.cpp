@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(OV_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 static_assert(VI_WINDOW_PICTURE_WIDTH == int32_t(VI_HOST_FRAME_WIDTH) &&
@@ -149,6 +153,12 @@ bool TakeEvents(const HostWindow& w)
 
 void WindowMain(HostWindow* w)
 {
+#if defined(OV_SANITIZE)
+    // SDL and the system libraries it loads on this thread (the message
+    // bus's, the GL driver's) keep blocks to the process's end, or past
+    // their unloading: theirs, not the program's, for the leak checker.
+    __lsan_disable();
+#endif
     SdlWindow sdl;
     if (!sdl.Open()) {
         const std::string error = SDL_GetError();

@@ -94,11 +94,15 @@ struct SdlWindow {
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!ChooseVideoDriver() || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         window = SDL_CreateWindow("Voks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, VI_WINDOW_PICTURE_WIDTH,
                                   VI_WINDOW_PICTURE_HEIGHT, SDL_WINDOW_RESIZABLE);
-        // No vertical sync: the console's retrace paces the frames.
-        renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        // SDL's own software renderer, straight into the window (no GL
+        // behind its surface either): the picture is small, and a GL driver
+        // would bring its threads and libraries into every run. No vertical
+        // sync: the console's retrace paces the frames.
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                                VI_WINDOW_PICTURE_WIDTH, VI_WINDOW_PICTURE_HEIGHT)
                            : nullptr;
@@ -155,8 +159,8 @@ void WindowMain(HostWindow* w)
 {
 #if defined(OV_SANITIZE)
     // SDL and the system libraries it loads on this thread (the message
-    // bus's, the GL driver's) keep blocks to the process's end, or past
-    // their unloading: theirs, not the program's, for the leak checker.
+    // bus's) keep blocks to the process's end, or past their unloading:
+    // theirs, not the program's, for the leak checker.
     __lsan_disable();
 #endif
     SdlWindow sdl;

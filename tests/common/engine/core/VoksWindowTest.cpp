@@ -1,8 +1,9 @@
 // voks in a window, on a virtual X server the test starts itself (Xvfb,
 // its screen the window's size and kept in a file): what the screen shows
 // is a frame the headless run writes, the window changes no frame and no
-// line of the trace, it keeps the host's clock without lockstep, and with
-// no display a --window run ends at once with one line. Where Xvfb is not
+// line of the trace, it keeps the host's clock without lockstep, closing it
+// powers the console off, and with no display a --window run ends at once
+// with one line. Where Xvfb is not
 // installed the window's cases are skipped, saying so.
 #include "tests/platform/vi/PngFile.h"
 
@@ -25,6 +26,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// Last: its macros (None, Bool, Status) would meet the names above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -372,6 +376,53 @@ TEST_F(VoksWindowTest, TheWindowChangesNoFrameAndNoLineOfTheTrace)
                     ReadText((fs::path(windowFrames) / name).string()))
             << name << " differs";
     }
+}
+
+// Asks every window shown on the display to close, as a window manager's
+// close button does; how many were asked.
+int CloseShownWindows(const std::string& display)
+{
+    ::Display* const x = XOpenDisplay(display.c_str());
+    if (!x) return 0;
+    const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+    const Atom close = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    int asked = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = children[i];
+            e.xclient.message_type = protocols;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = long(close);
+            e.xclient.data.l[1] = CurrentTime;
+            if (XSendEvent(x, children[i], False, NoEventMask, &e)) ++asked;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(x);
+    return asked;
+}
+
+TEST_F(VoksWindowTest, ClosingTheWindowPowersTheConsoleOff)
+{
+    int asked = 0;
+    const VoksRun run = RunVoks("close", {"--window", "--disc", Disc(), "--lockstep", "--frames", "3000"}, s_display,
+                                [&] {
+                                    if (asked > 0) return;
+                                    const std::vector<uint8_t> screen = ReadScreen(ScreenFile());
+                                    if (!screen.empty() && !IsBlack(screen)) asked = CloseShownWindows(s_display);
+                                });
+    EXPECT_GT(asked, 0) << "no window was shown";
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Power off ends the program where it stands, long before its frames.
+    EXPECT_NE(run.out.find("Demo: movie over"), std::string::npos);
+    EXPECT_EQ(run.out.find("Demo: 3000 frames"), std::string::npos);
 }
 
 uint32_t RetracesOf(const std::string& trace)

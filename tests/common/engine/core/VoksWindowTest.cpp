@@ -119,11 +119,18 @@ struct VoksRun {
     double seconds = 0;
 };
 
-// Runs voks to its end, calling whileRunning between looks at it.
+// Each test process's own folder: test cases run side by side.
+fs::path ProcessFolder()
+{
+    return fs::path(testing::TempDir()) / ("voks-window-" + std::to_string(getpid()));
+}
+
+// Runs voks to its end, calling whileRunning between looks at it; its
+// output goes into the process's folder, named name.
 VoksRun RunVoks(const std::string& name, const std::vector<std::string>& options, const std::string& display,
             const std::function<void()>& whileRunning = nullptr)
 {
-    const fs::path dir = fs::path(testing::TempDir()) / "voks-window";
+    const fs::path dir = ProcessFolder();
     fs::create_directories(dir);
     const std::string out = (dir / (name + ".out")).string();
     const std::string err = (dir / (name + ".err")).string();
@@ -221,7 +228,7 @@ class VoksWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = fs::path(testing::TempDir()) / ("voks-window-" + std::to_string(getpid()));
+        s_dir = ProcessFolder();
         fs::remove_all(s_dir);
         fs::create_directories(s_dir / "screen");
         const pid_t disc = Spawn({BuiltProgram(OV_DEMODISC_FROM_TEST), (s_dir / "disc").string()},
@@ -447,7 +454,7 @@ TEST_F(VoksWindowTest, WithoutLockstepTheWindowKeepsTheHostClock)
 
 TEST(VoksWithoutDisplay, AWindowAskedForEndsTheRunAtOnceWithOneLine)
 {
-    const fs::path host = fs::path(testing::TempDir()) / "voks-window-none";
+    const fs::path host = ProcessFolder() / "none";
     fs::remove_all(host);
     fs::create_directories(host);
     const VoksRun run = RunVoks("no-display", {"--window", "--disc", host.string(), "--lockstep", "--host", host.string()},
@@ -459,7 +466,7 @@ TEST(VoksWithoutDisplay, AWindowAskedForEndsTheRunAtOnceWithOneLine)
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_NE(run.err.find("window"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(host)) << "nothing started";
-    fs::remove_all(host);
+    fs::remove_all(ProcessFolder());
 }
 
 }  // namespace

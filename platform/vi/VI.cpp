@@ -34,6 +34,7 @@ struct RetraceState {
 };
 
 constinit RetraceState s_vi;
+constinit VIPresentCallback s_presenter = nullptr;
 
 void ReleaseWaiters()
 {
@@ -53,6 +54,7 @@ void OnRetrace(OSAlarm* alarm, OSContext*)
     if (s_vi.flushes != s_vi.shownFlushes) {
         s_vi.shownFlushes = s_vi.flushes;
         vi_internal::CaptureShownFrame(s_vi.shownBuffer, s_vi.shownBlack);
+        if (s_presenter) s_presenter(s_vi.shownBlack ? nullptr : s_vi.shownBuffer);
     }
     ReleaseWaiters();
     if (s_vi.post) s_vi.post(s_vi.count);
@@ -140,6 +142,13 @@ void VIFlush()
 void* VIGetFrameBufferForHost() { return OSReadUnderInterruptLock(s_vi.shownBuffer); }
 
 bool VIIsBlackForHost() { return OSReadUnderInterruptLock(s_vi.shownBlack); }
+
+void VISetPresenterForHost(VIPresentCallback presenter)
+{
+    const bool level = OSDisableInterrupts();
+    s_presenter = presenter;
+    OSRestoreInterrupts(level);
+}
 
 uint32_t VIGetFlushCountForHost() { return OSReadUnderInterruptLock(s_vi.flushes); }
 

@@ -48,6 +48,14 @@ void* VIGetFrameBufferForHost();
 bool VIIsBlackForHost();
 uint32_t VIGetFlushCountForHost();
 
+// The host's window, when one is open: called at each retrace that puts a
+// frame on screen (as the frame sink captures it), in interrupt context under
+// the interrupt lock, with the buffer shown, null for a black screen. It must
+// copy what it keeps and return at once; null removes it. Not among the
+// callbacks VIStopForHost forgets: the window outlives the retrace.
+using VIPresentCallback = void (*)(const void* buffer);
+void VISetPresenterForHost(VIPresentCallback presenter);
+
 // Stops the retrace and forgets the callbacks and the frame-buffer settings,
 // so that nothing fires while the program ends or between tests; the next
 // VIInit starts afresh.

@@ -5,7 +5,7 @@
 // follows: the engine's managers and the console are shut down, every
 // console thread has ended, and the heaps' use is reported.
 //
-//   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
+//   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE] [--window]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -13,8 +13,10 @@
 // --png-every keeps only every Nth frame (1 by default); N frames are run
 // (100 by default); --lockstep runs on the stepped clock, so that two runs
 // print alike; FILE is an input script that plays the remotes and the pad
-// frame by frame (platform/kpad/KPADInputScript.h). The engine's trace goes
-// to standard output.
+// frame by frame (platform/kpad/KPADInputScript.h); --window shows the frames
+// in a window whose keyboard, mouse and game controllers play the remotes
+// (unless a script plays them) and whose closing powers the console off
+// (platform/vi/window/VIWindow.h). The engine's trace goes to standard output.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
@@ -35,6 +37,7 @@
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIFrameSink.h"
+#include "platform/vi/window/VIWindow.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/wii/BrummHomeButton.h"
 
@@ -62,6 +65,7 @@ struct Options {
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
     bool lockstep = false;
+    bool window = false;
 };
 
 bool ParseCount(const char* text, uint32_t* frames)
@@ -91,6 +95,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->input = argv[++i];
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
+        } else if (std::strcmp(argv[i], "--window") == 0) {
+            options->window = true;
         } else {
             return false;
         }
@@ -118,6 +124,7 @@ void EndConsole()
     VISetFrameSinkForHost(0);
     AIStopForHost();
     AXStopWaveSinkForHost();
+    VICloseWindowForHost();
 }
 
 }  // namespace
@@ -127,7 +134,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
-                     "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]\n");
+                     "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE] "
+                     "[--window]\n");
         return 2;
     }
     if (options.input) {
@@ -136,6 +144,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "voks: input script: %s\n", error.c_str());
             return 2;
         }
+    }
+    // A window asked for and not to be had ends the run before it starts.
+    std::string windowError;
+    if (options.window && !VIOpenWindowForHost(options.input == nullptr, &windowError)) {
+        std::fprintf(stderr, "voks: cannot open a window: %s\n", windowError.c_str());
+        return 1;
     }
     BuildConsoleStaticObjects();
     ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);

@@ -7,6 +7,7 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/EGlobal.h"
+#include "target/game/EVoksCamSupport.h"
 #include "target/game/OptionsRecon.h"
 #include "target/game/VoksCameraParameters.h"
 #include "target/game/animation/SAnimator2.h"
@@ -19,7 +20,11 @@
 
 namespace {
 
-using InteractorModule::InteractorManager;
+using EVoksCamSupport::DirectorInControl;
+using EVoksCamSupport::DirectorInSocialMode;
+using EVoksCamSupport::Flat;
+using EVoksCamSupport::IsPlayer0ToolActive;
+using EVoksCamSupport::Player0Tool;
 
 constexpr float kCamPi = 3.1415927f;
 constexpr float kCamTwoPi = 6.2831855f;
@@ -34,24 +39,10 @@ constexpr int32_t kPersonCensorFlags = 11;
 
 static_assert(std::bit_cast<uint32_t>(EVoksCam::kNoRotation) == 0x7F7FC99Eu);
 
-Interactor* Player0Tool() { return InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1); }
-
-bool IsPlayer0ToolActive(int32_t type)
-{
-    Interactor* const any = Player0Tool();
-    return any && any == InteractorManager::GetSingleton()->GetPlayerInteractor(0, type);
-}
-
-const CameraDirector* Director() { return GetULMGlobals()->m_pCameraDirector; }
-bool DirectorInControl() { return Director() && Director()->IsInControl(); }
-bool DirectorInSocialMode() { return Director() && Director()->IsInSocialModePlayerControlledCameraMode(); }
-
 const EController* PlayerController()
 {
     return _pCtrlMan ? _pCtrlMan->GetController(_pCtrlMan->GetPlayerControllerIndex()) : nullptr;
 }
-
-EVec3 Flat(const EVec3& v) { return EVec3(v.x, v.y, 0.0f); }
 
 // Turns a - target within 180 degrees of each other before smoothing.
 void UnwrapTowards(float& actual, float target)
@@ -549,13 +540,6 @@ void EVoksCam::SetState(Panelstateman::Panelstate state)
     if (IsPlayer0ToolActive(InteractorModule::RAY_INTERACTOR)) SetMode(CAM_MODE_RAY_INTERACTOR);
     else if (IsPlayer0ToolActive(InteractorModule::DIRECT_INTERACTOR)) SetMode(CAM_MODE_TRACK_VOK);
     else SetMode(CAM_MODE_ZOOM);
-}
-
-EVec3 EVoksCam::GetCursorPos() const
-{
-    EVec3 c(0.0f);
-    c.z = m_params->GetLookatHeight();
-    return c;
 }
 
 // ---------------------------------------------------------------- lens

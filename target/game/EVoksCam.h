@@ -12,6 +12,7 @@
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EAnimController.h"
 #include "target/game/Panelstateman.h"
+#include "target/game/level/RaycastLastHit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,10 @@
 
 class ERC;
 class NewControlParms;
+class SAnimator2;
 class VoksCameraParameters;
 class cXObject;
+class cXPerson;
 
 // The shake settings: four for scripted shots, then running, idle and active
 // control.
@@ -226,20 +229,60 @@ public:
     void ApplyPan(float pan);
     void ApplyZoom(float z);
 
-    // ---- Following and legality. Least forms until the following and
-    // legality rules land: no move, the centring requests counted, the eye
-    // placed by CalcEyePosition, no height offset.
-    void FollowPlayerInteractor() {}
-    void FollowVokStiff() {}
-    void CenterOnSelectedVok() { ++m_CenterRequests; }
-    int32_t CountCenterRequestsForTest() const { return m_CenterRequests; }
-    void UpdatePlayerQuad() {}
+    // ---- Following and framing: where the target look-at point goes, and
+    // the cursor's position, speed and limit the player tools work with.
+    void FollowPlayerInteractor();
+    void FollowVokStiff();
+    bool IsInDeadZone(EVec3 p) const;
+    void CenterOnSelectedVok();
+    // The person window m_playerQuad about the target look-at point.
+    void UpdatePlayerQuad();
+    void ValidateCursorPosition(EVec3* cursor);
+    float GetCursorLimitTopWidth() const;
+    float GetCursorLimitDepth() const;
     EVec3 GetCursorPos() const;
-    uint32_t PointOffScreen(const EVec3&) const { return 0; }
-    void CalcAndAdjustEyePosition(EVec3& eye, CameraParameters& p) { CalcEyePosition(eye, p); }
-    void CalcEyePositionRayInteractorMode(EVec3& eye, CameraParameters& p) { CalcEyePosition(eye, p); }
-    void CalcEyePositionBluePrintMode(EVec3& eye, const CameraParameters& p) { CalcEyePosition(eye, p); }
-    float GetZoomBasedHeightOffset(float) const { return 0.0f; }
+    float GetCursorSpeed() const;
+    // Bits 1 left, 2 right, 4 above, 8 below the rectangle (window
+    // fractions, y down); a point at or behind the eye is outside on every
+    // side (15).
+    uint32_t PointOutsideScreenRect(const EVec3& p, float left, float top, float right, float bottom) const;
+    uint32_t PointOffScreen(const EVec3& p) const;
+
+    // ---- Legality, terrain and water: the eye kept out of no-camera zones
+    // and above ground and water, and the terrain zone's zoom and tilt range.
+    void CalcAndAdjustEyePosition(EVec3& eye, CameraParameters& p);
+    void CalcEyePositionRayInteractorMode(EVec3& eye, CameraParameters& p);
+    void CalcEyePositionBluePrintMode(EVec3& eye, const CameraParameters& p);
+    // Whether the eye was placed by the search for a legal spot.
+    bool AdjustEyePositionForNoCameraZone(EVec3& candidate, EVec3& lookAt, bool allowSearch);
+    void FindLegalCameraPosition(EVec3& candidate, EVec3& lookAt);
+    void FindZoomTiltFromHorizontalDistance(float h, float& zoom, float& tilt) const;
+    void InterpolateSmoothCameraHeight(EVec3& c, float previousZ, CameraParameters& p);
+    // Records the ground height under c in m_CameraTerrainOffset.
+    bool IsCameraCloseToGround(EVec3 c);
+    void UpdateCameraPositionForTerrainDetection(CameraParameters& p);
+    // zoom 0 means the actual zoom.
+    float GetZoomBasedHeightOffset(float zoom) const;
+    static bool IsCameraIllegalFlagSet(uint16_t flags) { return (flags & kZoneMask) == kNearZone; }
+    bool IsManipulatorOnIllegalSpot() const;
+    void UpdateTrackVokCameraState(SAnimator2* animator, cXPerson* person, EVec3 head);
+    void SetTrackVokCameraState(cXPerson* person);
+    eTrackVokCameraState GetStateFromFlag(uint16_t flags, bool force) const;
+    bool IsVokOnWater(uint16_t flags) const;
+    bool IsCameraOnWater() const { return m_CameraTerrainOffset < 0.0f; }
+    void TransitionToCameraParams(eCameraParamIdx min, eCameraParamIdx max);
+
+    // Polygon flags of the ground: the zone in the top three bits (the near
+    // zone is also the no-camera zone), the ground kind in the low four.
+    static constexpr uint16_t kZoneMask = 0xE000;
+    static constexpr uint16_t kNearZone = 0x2000;
+    static constexpr uint16_t kMidZone = 0x4000;
+    static constexpr uint16_t kFarZone = 0x6000;
+    static constexpr uint16_t kGroundKindMask = 0x000F;
+    static constexpr uint16_t kShallowWater = 10;
+    static constexpr uint16_t kDeepWater = 11;
+    static constexpr uint16_t kShallowToDeepWater = 12;
+    static constexpr int32_t kLegalSearchSteps = 6;
 
     // ---- Shake and information.
     void SetActiveNoiseSetting(CameraNoiseSetting setting);
@@ -294,6 +337,12 @@ public:
     bool m_lastPositionIllegal = false;
     EVec3 m_vStaticCamPos{0.0f};
     EVec3 m_vStaticCamLookAt{0.0f};
+    // The casts' caches: the ground under the look-at point, under the eye,
+    // under the candidate eye, and one per step of the search.
+    RaycastLastHit m_lastElevationHitFSS;
+    RaycastLastHit m_lastElevationHit;
+    RaycastLastHit m_lastLegalCameraHitActualPos;
+    RaycastLastHit m_lastLegalCameraHit[kLegalSearchSteps];
 
 private:
     void ResetNoisePath();
@@ -301,6 +350,5 @@ private:
     EVec3 NoiseAnimOffset();
     void NudgeLookAtTowardsCursor(float factor);
     static float ClampedFrameTime();
-
-    int32_t m_CenterRequests = 0;
+    void FollowCursorInBlueprintMode(EVec3 p);
 };

@@ -1,14 +1,15 @@
 // EVok: a person's drawable. Until the person drawables land this is its
 // headless least stand-in: its model counts as loaded at once, and it keeps
 // whether it is shown and counts the rebuilds it is asked for; its body
-// parts and its draw matrix are what a test gives it (none, identity). It
-// is the object's drawable interface as well, so the machine's two links to
-// a person's drawable lead to one object.
+// parts, its draw matrix and the ground under it are what a test gives it
+// (none, identity, no hit). It is the object's drawable interface as well,
+// so the machine's two links to a person's drawable lead to one object.
 #pragma once
 
 #include "common/base/core/EMat4.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/IVokInstance.h"
+#include "target/game/level/RaycastLastHit.h"
 
 #include <cstdint>
 
@@ -35,4 +36,8 @@ public:
 
     EIStaticModel* m_ModelParts[kNumModelParts] = {};
     EMat4 m_DrawMatrix;
+
+    // The ground under the person, from its last cast; the camera reads its
+    // polygon flags to tell water.
+    RaycastLastHit m_lastElevationHit;
 };

@@ -4,7 +4,9 @@
 // them, and no interactor for anyone else; an interactor is an empty tool
 // that does not drive its person autonomously, records its object-menu
 // requests and snaps, and keeps the cursor position and stick state a test
-// gives it. The manager is not initialised unless a test says so.
+// gives it. The ray tool and the build tools (types 1 and 3..7) keep the
+// camera's rotation point a test gives them; a test gives each its own
+// class. The manager is not initialised unless a test says so.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -43,6 +45,20 @@ public:
     bool m_bStickCentered = false;
 };
 
+// The pointing ray tool (type 1).
+class RayInteractor : public Interactor {
+public:
+    const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
+    EVec3 m_CameraRotationPoint{0.0f};
+};
+
+// The base of the build tools (types 3..7 and the hut tool).
+class RayManipulator : public Interactor {
+public:
+    const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
+    EVec3 m_CameraRotationPoint{0.0f};
+};
+
 namespace InteractorModule {
 
 // The kinds of tool a player can hold; the pointing ray is the one the
@@ -50,7 +66,14 @@ namespace InteractorModule {
 enum InteractorType : int32_t {
     DIRECT_INTERACTOR = 0,
     RAY_INTERACTOR = 1,
+    VOK_INTERACTOR = 2,
+    GRAB_MANIPULATOR = 3,
+    WALL_MANIPULATOR = 4,
+    WALL_PAINTER = 5,
+    FLOOR_PAINTER = 6,
+    PLACE_MANIPULATOR = 7,
     SOCIALMODE_INTERACTOR = 8,
+    HUT_PLACE_MANIPULATOR = 9,
 };
 
 // Where the cursor goes for a person: headless, the centre of the person's

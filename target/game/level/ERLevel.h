@@ -5,9 +5,15 @@
 // buildable area and the boxes of built walls and roofs, the object
 // instances the roof and wall styles are taken from, and a count of wall-post
 // rebuilds. Headless there is no level: EGlobal holds no house.
+// Its outer lot, which the camera casts its vertical rays at, stands in as a
+// ground of one height and one set of polygon flags per tile over the world
+// grid (world x along the grid's y size, world y along its x size): flat at 0
+// with no flags until a test or the lot sets it, and no ground outside it.
 #pragma once
 
 #include "common/base/core/EBound.h"
+#include "common/base/core/EVec.h"
+#include "target/game/level/RaycastLastHit.h"
 
 #include <cstdint>
 #include <map>
@@ -75,6 +81,16 @@ public:
     void UpdateWallPosts(cXObject*) { ++m_WallPostUpdates; }
     int32_t CountWallPostUpdates() const { return m_WallPostUpdates; }
 
+    // Casts from range above point straight down: true with the ground's
+    // height when ground lies below the ray's start. A cache (may be null)
+    // answers for a point at its x and y and is refilled otherwise.
+    bool FindOuterLotIntersectionDown(const EVec3& point, float range, float& height, RaycastLastHit* cache);
+    // The ground of the world cells x0..x1 - 1 by y0..y1 - 1 (world axes);
+    // cells off the largest grid are ignored.
+    void SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t polyFlags);
+    // The casts made, those answered from a cache left out.
+    int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
+
     std::unique_ptr<BitArray2D> m_pTilesBuildable;
     std::unique_ptr<BitArray2D> m_pTilesVokRoutable;
     std::unique_ptr<BitArray2D> m_pTilesWater;
@@ -82,4 +98,15 @@ public:
     // The level's object instances, each named by its object.
     std::vector<cXObject*> m_ObjectInstances;
     int32_t m_WallPostUpdates = 0;
+
+private:
+    struct OuterLotTile {
+        float height = 0.0f;
+        uint16_t polyFlags = 0;
+    };
+    static constexpr int32_t kOuterLotSide = 64;
+    // Empty while the whole ground is flat at 0; the grid's largest size a
+    // side once a tile is set.
+    std::vector<OuterLotTile> m_OuterLot;
+    int32_t m_OuterLotCasts = 0;
 };

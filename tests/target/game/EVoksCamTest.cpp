@@ -2,15 +2,9 @@
 // rotate and zoom commands of a scripted controller, the smoothing of the
 // actual placement, the eye, resets and modes, and the shake with the
 // information text, over the object world with a selected test person.
-#include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/CameraWorld.h"
 
-#include "common/base/core/SignedRndf.h"
-#include "common/engine/core/EControllerManager.h"
-#include "target/game/CameraDirector.h"
-#include "target/game/EVoksCam.h"
 #include "target/game/OptionsRecon.h"
-#include "target/game/VoksCameraParameters.h"
-#include "target/game/interactor/InteractorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,91 +17,7 @@
 
 namespace {
 
-constexpr int32_t kCamTestPersonGUID = 0x4C10;
-constexpr float kCamNear = 1e-4f;
-
-using Cam = EVoksCam;
-
-void ExpectVecNear(const EVec3& got, const EVec3& want, float tolerance, const char* what)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
-
-class EVoksCamTest : public ObjectWorld {
-protected:
-    void SetUp() override
-    {
-        ObjectWorld::SetUp();
-        EVoksCam::s_params = VoksCameraParameters();
-        EVoksCam::s_newControlParms = NewControlParms();
-        ResetSignedRndf();
-        m_sim->Resume();
-        m_ctrl.SetCommandMap(m_map, int32_t(std::size(m_map)));
-        m_savedPads = EControllerManager::_ctrlPads[0];
-        EControllerManager::_ctrlPads[0] = &m_ctrl;
-        m_savedMan = _pCtrlMan;
-        _pCtrlMan = &m_ctrlMan;
-        ASSERT_TRUE(m_ctrlMan.Init());
-        _dt = 0.02f;
-        ObjDefinitionRecord person = TypeRow(129, kCamTestPersonGUID);
-        person.Set<DL::type>(2);
-        Load({person});
-        m_cam.reset(new EVoksCam);
-        ASSERT_NE(m_cam, nullptr);
-    }
-    void TearDown() override
-    {
-        m_cam.reset();
-        auto* const tools = InteractorModule::InteractorManager::GetSingleton();
-        tools->SetPlayerInteractorForTest(nullptr);
-        tools->SetPlayerRayInteractorForTest(nullptr);
-        GetULMGlobals()->m_pCameraDirector = nullptr;
-        GetULMGlobals()->m_pOptionsRecon = nullptr;
-        GetULMGlobals()->_pSelectedVok = nullptr;
-        EControllerManager::_ctrlPads[0] = m_savedPads;
-        _pCtrlMan = m_savedMan;
-        EVoksCam::s_params = VoksCameraParameters();
-        ObjectWorld::TearDown();
-    }
-
-    // One frame in which the commands' buttons are pressed (or held).
-    void Frame(std::initializer_list<ECTRL_CMD> pressed = {})
-    {
-        uint32_t bits = 0;
-        for (const ECTRL_CMD cmd : pressed) bits |= m_ctrl.GetCmdButtonMask(cmd);
-        m_ctrl.ResetControllerData(true);
-        m_ctrl.UpdateButtonData(0);
-        m_ctrl.UpdateButtonData(bits);
-        m_ctrl.Update();
-        m_cam->Update();
-    }
-
-    // A camera in the zoom mode (no person followed) at the zoom, settled.
-    void Settle(float zoom, float rotation = 0.0f)
-    {
-        m_cam->SetMode(Cam::CAM_MODE_ZOOM);
-        m_cam->SetZoom(zoom);
-        m_cam->SetRotAng(rotation);
-        Frame();
-    }
-
-    static VoksCameraParameters& Params() { return EVoksCam::s_params; }
-
-    EBtnToCmdAssoc m_map[7] = {
-        {ECTRL_CMD_CAMERA_ROTATE_LEFT, 0x1},        {ECTRL_CMD_CAMERA_ROTATE_RIGHT, 0x2},
-        {ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP, 0x4},     {ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, 0x8},
-        {ECTRL_CMD_ANALOG_ONLY_NAVIGATE_LEFT, 0x10}, {ECTRL_CMD_ANALOG_ONLY_NAVIGATE_RIGHT, 0x20},
-        {0x7FFFFFFF, 0}};
-    EController m_ctrl;
-    EControllerManager m_ctrlMan;
-    EController* m_savedPads = nullptr;
-    EControllerManager* m_savedMan = nullptr;
-    std::unique_ptr<EVoksCam> m_cam;
-    Interactor m_tool;
-    CameraDirector m_director;
-};
+class EVoksCamTest : public CameraWorld {};
 
 // ---------------------------------------------------------------- parameters
 
@@ -395,7 +305,6 @@ TEST_F(EVoksCamTest, AResetWithoutRotationFacesTheSelectedPersonsHeading)
     EXPECT_EQ(m_cam->GetRotAng(), 90.0f) << "nobody selected";
     EXPECT_TRUE(m_cam->GetTarget().m_vLookAt == EVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_cam->GetZoom(), 5.0f);
-    EXPECT_EQ(m_cam->CountCenterRequestsForTest(), 1);
 
     m_cam->SetTarget(EVec3(7.0f, 8.0f, 0.0f));
     m_cam->ResetPos(45.0f);
@@ -406,6 +315,7 @@ TEST_F(EVoksCamTest, AResetWithoutRotationFacesTheSelectedPersonsHeading)
     ASSERT_NE(person->GetSAnimator(), nullptr);
     GetULMGlobals()->_pSelectedVok = person;
     InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
+    person->GetSAnimator()->m_HeadPos = EVec3(12.0f, 9.0f, 1.6f);
     const struct {
         int16_t facing;  // eight steps, 2 along +x, growing clockwise
         float rotation;
@@ -414,6 +324,7 @@ TEST_F(EVoksCamTest, AResetWithoutRotationFacesTheSelectedPersonsHeading)
         person->SetData(1, h.facing);
         m_cam->ResetPos(EVoksCam::kNoRotation);
         EXPECT_NEAR(m_cam->GetRotAng(), h.rotation, 1e-3f) << h.facing;
+        EXPECT_TRUE(m_cam->GetTarget().m_vLookAt == EVec3(12.0f, 9.0f, 0.0f)) << "centred on the person's head";
     }
     EXPECT_EQ(m_tool.m_Snaps, 4) << "the tool snaps to the person at each reset";
 }

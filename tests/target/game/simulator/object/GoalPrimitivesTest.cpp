@@ -6,7 +6,10 @@
 #include "tests/target/game/simulator/object/InventoryWorld.h"
 
 #include "target/game/CameraManager.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/GameData.h"
+#include "target/game/animation/SAnimator2.h"
+#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/PlanManager.h"
 
 #include <gtest/gtest.h>
@@ -473,10 +476,20 @@ TEST_F(GoalPrimitivesTest, ChangingTheSelectedPersonCentresOnlyAnExistingCamera)
     GameData::GetPlayer()->Reset(0);
     EVoksCam* const camera = GameData::GetPlayerCamera();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->CountCenterRequestsForTest(), 0);
+    // Centring needs a selected person and a player tool; outside game play
+    // it puts the look-at point at the person's head.
+    auto* const tools = InteractorModule::InteractorManager::GetSingleton();
+    Interactor tool;
+    tools->SetPlayerInteractorForTest(&tool);
+    EGlobal::SetSelectedPerson(m_person);
+    ASSERT_NE(m_person->GetSAnimator(), nullptr);
+    m_person->GetSAnimator()->m_HeadPos = EVec3(12.0f, 9.0f, 1.6f);
+    camera->SetTarget(EVec3(3.0f, 3.0f, 0.0f));
     cXObject::ChangeSelectedVokL();
+    tools->SetPlayerInteractorForTest(nullptr);
     EXPECT_EQ(EGlobal::s_SelectionReversals, before + 2);
-    EXPECT_EQ(camera->CountCenterRequestsForTest(), 1);
+    EXPECT_EQ(camera->GetTarget().m_vLookAt.x, 12.0f);
+    EXPECT_EQ(camera->GetTarget().m_vLookAt.y, 9.0f);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <vector>
 
 class CameraDirector;
+class E3DWindow;
 class ECheats;
 class EHouse;
 class EPictureInPicture;
@@ -65,20 +66,6 @@ struct DialogIcon {
     uint32_t shaderId = 0;
     int16_t height = 0;
     int16_t width = 0;
-};
-
-// One floor of the world grid's floor table, indexed by floor pattern.
-struct FloorTile {
-    enum Category : int32_t {
-        kFloorTile_Tiles = 0,
-        kFloorTile_Carpet = 1,
-        kFloorTile_Landscape = 2,
-        kFloorTile_Hardwood = 3,
-        kFloorTile_Grass = 9,
-        kFloorTile_Invisible = 10,
-    };
-    int32_t cost = 0;
-    Category category = kFloorTile_Tiles;
 };
 
 class EGlobal {
@@ -175,11 +162,26 @@ public:
         Cheats.m_cheatEnableClothingCatalog = true;
         Cheats.m_cheatEnableAllObjectsMoveable = true;
     }
+    // Houses and windows.
     // A set house is deleted, not only forgotten, so no reset finds it gone.
     void ClearCurHouse();
     // The current house becomes a new one for the lot at the hub's house
     // offset (none when it cannot be made).
     void SetCurHouse(int32_t house);
+    // The current house's drawing, then its object drawables, are rebuilt;
+    // nothing without a house.
+    static void RecalcHouse();
+    // The game camera's window, null without a camera.
+    static E3DWindow* GetWin();
+    // The world direction through a screen point; out is untouched without
+    // a window or off its viewport.
+    static void TransformToWorld(const EVec2& screen, EVec3& out);
+    // The tile's pattern number in the wall set; 0 also for a tile that is
+    // not there.
+    static int32_t GetWallIndex(const WallTile& tile);
+    // Player 0's tool position on the lot, in whole tiles (tile x from world
+    // y); halves round up, negatives only truncate. (0, 0, 0) without a tool.
+    static void GetCursorPosAsFtile(FTilePt& out);
 
     // The accessors the simulator calls, over the one hub.
     static cXPerson* GetSelectedPerson();
@@ -310,9 +312,8 @@ public:
     static void ReverseSelectedPerson() { ++s_SelectionReversals; }
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The world grid's floors by pattern, none until a test gives them.
-    static const std::vector<FloorTile*>& GetFloorTiles() { return s_FloorTiles; }
-    static void SetFloorTilesForTest(const std::vector<FloorTile*>& floors) { s_FloorTiles = floors; }
-    static void RecalcHouse() { ++s_RecalcHouseCount; }
+    static const std::vector<FloorTile>& GetFloorTiles() { return s_FloorTiles; }
+    static void SetFloorTilesForTest(const std::vector<FloorTile>& floors) { s_FloorTiles = floors; }
     // Whether an object of the tile other than the one ignored asks for a
     // zero footprint.
     static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
@@ -329,9 +330,6 @@ public:
         return row >= 0 && row < CountDialogIcons() ? &s_DialogIcons[size_t(row)] : nullptr;
     }
     static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
-    // The cursor's place on the lot; none (off the lot) until a test sets it.
-    static FTilePt GetCursorPosAsFtile() { return s_CursorPos; }
-    static void SetCursorPosForTest(const FTilePt& p) { s_CursorPos = p; }
     // The person's drawable, one object for both of the machine's links;
     // nothing is linked when the drawable cannot be made.
     static void AllocPersonInstance(TreeZad* person)
@@ -362,7 +360,6 @@ public:
         if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
     }
 
-    static inline int32_t s_RecalcHouseCount = 0;
     static inline int32_t s_SelectionAdvances = 0;
     static inline int32_t s_SelectionReversals = 0;
     static inline int32_t s_InstancesAllocated = 0;
@@ -372,8 +369,7 @@ public:
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
-    static inline std::vector<FloorTile*> s_FloorTiles;
-    static inline FTilePt s_CursorPos = FTilePt(-1, -1);
+    static inline std::vector<FloorTile> s_FloorTiles;
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;
     static inline bool s_bPersonInstanceFails = false;
 };

@@ -16,7 +16,9 @@
 #include "common/base/core/EString.h"
 #include "target/game/CheatVariables.h"
 #include "target/game/TileSets.h"
+#include "target/game/UIStringTables.h"
 #include "target/game/animation/EVok.h"
+#include "target/game/level/Level.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/utility/BString2.h"
@@ -112,6 +114,38 @@ public:
     // The "GenderStrings" row's word for the sex, for keys "GS" and two
     // digits; any other key, or a missing row, gives the deprecated text.
     static BString2 GetGenderString(const char* pRef, bool bMale);
+
+    // Texts and data. Each answers the empty text, 0 or a null view when its
+    // image, table, row or key is missing.
+    static BString2 GetPDAString(const char* key);
+    static BString2 GetMemCardString(const char* key);
+    // The item's text in the first "WantCategory" row of the category; later
+    // rows of the same category are not searched.
+    static BString2 GetWantFearCategoryString(int32_t categoryId, int32_t itemId);
+    // The live-mode menu has no texts of its own.
+    static BString2 GetLiveModeMenuUIString(const char*) { return BString2(); }
+    // The first "RelationshipTable" row of the GUID; none for GUID 0.
+    static RelationshipTable GetRelationshipTableRow(uint32_t guid);
+    // The "HouseData" row's house name, level id and grass shader id.
+    static BString2 HouseNameText(const char* key);
+    static uint32_t GetHouseLevelId(const char* key);
+    static uint32_t GetHouseGrassShaderId(const char* key);
+    // Lot n's entry of the world row, for 1 <= n <= the entries.
+    static Level::LevelData GetLevelData(int32_t lot);
+    static Level::LevelData GetCurrentLevelData();
+    static Level::WorldData GetWorldData();
+    // The lot's lighting; the default one for a lot without an entry.
+    static Level::LightingSequence GetHouseLightingSequence(int32_t lot);
+    // The current house's lot's, the default without a house.
+    static Level::LightingSequence GetCurrentHouseLightingSequence();
+    // The "LevelLightingSequence" row "Default".
+    static Level::LightingSequence GetDefaultLightingSequence();
+    // Names the neighbourhood stores with a leading "#" become display
+    // names: the "#" goes and at most 64 characters stay; for a house, the
+    // "HouseData" row of those characters gives its name when there is one.
+    // Other names are left as they are.
+    static void GetNghFamilyName(BString2& name);
+    static void GetNghHouseName(BString2& name);
 
     // Player cheats: 24 codes of up to six single button bits (a 0 entry
     // ends a code early), each code's union of bits and the union of all;
@@ -353,12 +387,6 @@ public:
     static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
     static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
     static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
-    // The families' stream reads names through this: a leading "#" marks a
-    // stored name and is dropped.
-    static void GetNghFamilyName(BString2& name)
-    {
-        if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
-    }
 
     static inline int32_t s_SelectionAdvances = 0;
     static inline int32_t s_SelectionReversals = 0;

@@ -401,3 +401,17 @@ private:
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;
     static inline bool s_bPersonInstanceFails = false;
 };
+
+// The hub's free functions.
+// The simulator's funds; 0, or false for the set, without a simulator.
+int32_t GetSimulatorFunds();
+bool SetSimulatorFunds(int32_t funds);
+// Pets keep no points.
+int32_t GetVokPetPoints();
+// The status line is not shown.
+void SetUIStatusText(const char* format, ...);
+// The console's tick counter.
+uint32_t GetClockCycleCount();
+// Starts loading the lot's preload dataset "lot_NN" followed by the suffix
+// (the name cut at 71 characters); the dataset's resource id.
+uint32_t LoadHousePreloadDataset(int32_t lot, const char* suffix);

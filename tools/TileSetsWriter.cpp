@@ -26,12 +26,12 @@ std::vector<QuickdataRef> AddTileEntries(QuickdataImageBuilder& b, const std::ve
 }
 
 // The set's table of one row whose list points at the places.
-template <class SetLayout, auto ListField>
 void AddSetTable(QuickdataImageBuilder& b, const std::string& name, const std::vector<QuickdataRef>& places)
 {
-    const uint32_t table = b.AddTable<SetLayout>(name, false);
-    const QuickdataRef row = b.AddRow(table, "", TStoredRecord<SetLayout>());
-    b.SetField<SetLayout, ListField>(row, AddPointers(b, places.size(), [&](size_t i) { return places[i]; }));
+    using S = TileSetLayout;
+    const uint32_t table = b.AddTable<S>(name, false);
+    const QuickdataRef row = b.AddRow(table, "", TStoredRecord<S>());
+    b.SetField<S, S::entries>(row, AddPointers(b, places.size(), [&](size_t i) { return places[i]; }));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void AddSetTable(QuickdataImageBuilder& b, const std::string& name, const std::v
 void AddTileSetTables(QuickdataImageBuilder& b, const TileSetsData& sets)
 {
     using W = WallTileLayout;
-    AddSetTable<WallSetLayout, WallSetLayout::tiles>(
+    AddSetTable(
         b, "WallSet", AddTileEntries<W, W::name>(b, sets.walls, [](TStoredRecord<W>& r, const WallTileEntry& e) {
             r.Set<W::cost>(e.cost);
             r.Set<W::shaderID>(e.shaderID);
@@ -48,7 +48,7 @@ void AddTileSetTables(QuickdataImageBuilder& b, const TileSetsData& sets)
             r.Set<W::cultureFlags>(e.cultureFlags);
         }));
     using F = FloorTileLayout;
-    AddSetTable<FloorSetLayout, FloorSetLayout::tiles>(
+    AddSetTable(
         b, "FloorSet", AddTileEntries<F, F::name>(b, sets.floors, [](TStoredRecord<F>& r, const FloorTileEntry& e) {
             r.Set<F::cost>(e.cost);
             r.Set<F::sound>(e.sound);
@@ -58,7 +58,7 @@ void AddTileSetTables(QuickdataImageBuilder& b, const TileSetsData& sets)
             r.Set<F::cultureFlags>(e.cultureFlags);
         }));
     using D = FenceDataLayout;
-    AddSetTable<FenceSetLayout, FenceSetLayout::fences>(
+    AddSetTable(
         b, "FenceSet", AddTileEntries<D, D::name>(b, sets.fences, [](TStoredRecord<D>& r, const FenceDataEntry& e) {
             r.Set<D::shaderID>(e.shaderID);
             r.Set<D::cost>(e.cost);

@@ -52,7 +52,7 @@ void EGlobal::TransformToWorld(const EVec2& screen, EVec3& out)
 
 int32_t EGlobal::GetWallIndex(const WallTile& tile)
 {
-    const VECTOR<TStoredPointer<WallTile>> tiles = GetULMGlobals()->_pWallSet.tiles();
+    const VECTOR<TStoredPointer<WallTile>> tiles = GetULMGlobals()->_pWallSet.entries();
     for (uint32_t i = 0; i < tiles.size(); ++i)
         if (tiles[i].Bytes() == tile.Bytes()) return int32_t(i);
     return 0;

@@ -50,30 +50,14 @@ struct FenceDataLayout {
 };
 static_assert(StoredRecordIsSound<FenceDataLayout>());
 
-// The rows of the three tables: one VECTOR of entry pointers each.
-struct WallSetLayout {
-    enum Field : uint32_t { tiles };
+// The row of each of the three tables: one VECTOR of entry pointers.
+struct TileSetLayout {
+    enum Field : uint32_t { entries };
     static constexpr std::endian kOrder = std::endian::big;
     static constexpr uint32_t kStoredSize = 4;
-    static constexpr EStoredField kFields[] = {StoredVector(tiles, "tiles", 0, 4)};
+    static constexpr EStoredField kFields[] = {StoredVector(entries, "entries", 0, 4)};
 };
-static_assert(StoredRecordIsSound<WallSetLayout>());
-
-struct FloorSetLayout {
-    enum Field : uint32_t { tiles };
-    static constexpr std::endian kOrder = std::endian::big;
-    static constexpr uint32_t kStoredSize = 4;
-    static constexpr EStoredField kFields[] = {StoredVector(tiles, "tiles", 0, 4)};
-};
-static_assert(StoredRecordIsSound<FloorSetLayout>());
-
-struct FenceSetLayout {
-    enum Field : uint32_t { fences };
-    static constexpr std::endian kOrder = std::endian::big;
-    static constexpr uint32_t kStoredSize = 4;
-    static constexpr EStoredField kFields[] = {StoredVector(fences, "fences", 0, 4)};
-};
-static_assert(StoredRecordIsSound<FenceSetLayout>());
+static_assert(StoredRecordIsSound<TileSetLayout>());
 
 class WallTile : public TStoredView<WallTileLayout> {
 public:
@@ -108,20 +92,13 @@ public:
     ELocString name() const { return LocText<Layout::name>(); }
 };
 
-class WallSet : public TStoredView<WallSetLayout> {
+template <class Entry>
+class TTileSet : public TStoredView<TileSetLayout> {
 public:
     using TStoredView::TStoredView;
-    VECTOR<TStoredPointer<WallTile>> tiles() const { return Vector<TStoredPointer<WallTile>, Layout::tiles>(); }
+    VECTOR<TStoredPointer<Entry>> entries() const { return Vector<TStoredPointer<Entry>, Layout::entries>(); }
 };
 
-class FloorSet : public TStoredView<FloorSetLayout> {
-public:
-    using TStoredView::TStoredView;
-    VECTOR<TStoredPointer<FloorTile>> tiles() const { return Vector<TStoredPointer<FloorTile>, Layout::tiles>(); }
-};
-
-class FenceSet : public TStoredView<FenceSetLayout> {
-public:
-    using TStoredView::TStoredView;
-    VECTOR<TStoredPointer<FenceData>> fences() const { return Vector<TStoredPointer<FenceData>, Layout::fences>(); }
-};
+using WallSet = TTileSet<WallTile>;
+using FloorSet = TTileSet<FloorTile>;
+using FenceSet = TTileSet<FenceData>;

@@ -99,7 +99,7 @@ TEST_F(EGlobalHousesTest, AWallTilesIndexIsItsPlaceInTheSetAndZeroWhenAbsent)
     const ERQuickdata* const tiles = EnterEntry(EGlobal::kTileDataID, entry);
     ASSERT_NE(tiles, nullptr);
     Hub()._pWallSet = FirstHubRow<WallSet>(tiles, "WallSet");
-    const VECTOR<TStoredPointer<WallTile>> walls = Hub().GetWallSet().tiles();
+    const VECTOR<TStoredPointer<WallTile>> walls = Hub().GetWallSet().entries();
     ASSERT_EQ(walls.size(), 3u);
     EXPECT_EQ(walls[2].shaderID(), 0x300u);
     EXPECT_EQ(HubText(walls[2].name()), BString2(u"stripes"));
@@ -107,7 +107,7 @@ TEST_F(EGlobalHousesTest, AWallTilesIndexIsItsPlaceInTheSetAndZeroWhenAbsent)
 
     EXPECT_EQ(EGlobal::GetWallIndex(walls[2]), 2);
     EXPECT_EQ(EGlobal::GetWallIndex(walls[0]), 0);
-    const FenceData fence = FirstHubRow<FenceSet>(tiles, "FenceSet").fences()[0];
+    const FenceData fence = FirstHubRow<FenceSet>(tiles, "FenceSet").entries()[0];
     EXPECT_EQ(EGlobal::GetWallIndex(WallTile(fence.Bytes())), 0) << "not in the set";
     Hub()._pWallSet = WallSet();
     EXPECT_EQ(EGlobal::GetWallIndex(walls[2]), 0) << "no set";

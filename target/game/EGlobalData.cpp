@@ -23,7 +23,10 @@ HouseDataRow FindHouseData(const char* key)
     return FindPelmoUiRow("HouseData", key, &row) ? row : HouseDataRow();
 }
 
-const ERQuickdata* WorldQuickdata() { return GetULMGlobals()->m_pWorldQuickdata; }
+const ERQuickdata* WorldQuickdata()
+{
+    return GetULMGlobals()->m_pWorldQuickdata;
+}
 
 int32_t CurrentLot(bool* pHouse)
 {
@@ -98,7 +101,10 @@ uint32_t EGlobal::GetHouseGrassShaderId(const char* key)
     return row ? row.grassShader() : 0;
 }
 
-Level::WorldData EGlobal::GetWorldData() { return FirstHubRow<Level::WorldData>(WorldQuickdata(), "WorldData"); }
+Level::WorldData EGlobal::GetWorldData()
+{
+    return FirstHubRow<Level::WorldData>(WorldQuickdata(), "WorldData");
+}
 
 Level::LevelData EGlobal::GetLevelData(int32_t lot)
 {

@@ -20,11 +20,17 @@ bool SetSimulatorFunds(int32_t funds)
     return true;
 }
 
-int32_t GetVokPetPoints() { return 0; }
+int32_t GetVokPetPoints()
+{
+    return 0;
+}
 
 void SetUIStatusText(const char*, ...) {}
 
-uint32_t GetClockCycleCount() { return OSGetTick(); }
+uint32_t GetClockCycleCount()
+{
+    return OSGetTick();
+}
 
 uint32_t LoadHousePreloadDataset(int32_t lot, const char* suffix)
 {

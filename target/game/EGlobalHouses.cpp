@@ -28,7 +28,8 @@ void EGlobal::ClearCurHouse()
 void EGlobal::SetCurHouse(int32_t house)
 {
     ClearCurHouse();
-    _pCurHouse = new (std::nothrow) EHouse(house, _global_house_offx, _global_house_offy, nullptr, true, true, true, false);
+    _pCurHouse =
+        new (std::nothrow) EHouse(house, _global_house_offx, _global_house_offy, nullptr, true, true, true, false);
 }
 
 void EGlobal::RecalcHouse()

@@ -14,7 +14,10 @@
 
 namespace {
 
-std::u16string DataText(const BString2& s) { return s.c_str() ? std::u16string(s.c_str(), s.size()) : u""; }
+std::u16string DataText(const BString2& s)
+{
+    return s.c_str() ? std::u16string(s.c_str(), s.size()) : u"";
+}
 
 class EGlobalDataTest : public HubWorld {
 protected:
@@ -84,7 +87,8 @@ TEST_F(EGlobalDataTest, ARelationshipRowIsTheFirstOfItsGuid)
 {
     EXPECT_FALSE(EGlobal::GetRelationshipTableRow(0x42)) << "no image";
     ASSERT_NO_FATAL_FAILURE(UiImage([](QuickdataImageBuilder& b) {
-        AddRelationshipTable(b, {{0, 1, 2, u"nobody"}, {0x42, 3, 4, u"first", u"Ann", u"Lee"}, {0x42, 5, 6, u"second"}});
+        AddRelationshipTable(b,
+                             {{0, 1, 2, u"nobody"}, {0x42, 3, 4, u"first", u"Ann", u"Lee"}, {0x42, 5, 6, u"second"}});
     }));
     const RelationshipTable row = EGlobal::GetRelationshipTableRow(0x42);
     ASSERT_TRUE(row);

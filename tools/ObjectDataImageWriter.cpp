@@ -2,33 +2,11 @@
 
 #include "target/game/simulator/qdata/ResFile.h"
 #include "tools/QuickdataImageBuilder.h"
+#include "tools/QuickdataRecords.h"
 
 #include <utility>
 
 namespace {
-
-// A VECTOR of stored records in the order given; its place, or a null place
-// for none (an empty list is a null slot).
-template <class Layout>
-QuickdataRef AddRecords(QuickdataImageBuilder& b, const std::vector<TStoredRecord<Layout>>& records)
-{
-    if (records.empty()) return {};
-    std::vector<uint8_t> bytes;
-    for (const TStoredRecord<Layout>& record : records) {
-        bytes.insert(bytes.end(), record.Bytes(), record.Bytes() + Layout::kStoredSize);
-    }
-    return b.AddVector(uint32_t(records.size()), bytes);
-}
-
-// A VECTOR of count pointer slots, each set to the place target(i) gives.
-template <class Target>
-QuickdataRef AddPointers(QuickdataImageBuilder& b, size_t count, Target target)
-{
-    if (count == 0) return {};
-    const QuickdataRef vector = b.AddVector(uint32_t(count), std::vector<uint8_t>(4 * count, 0));
-    for (size_t i = 0; i < count; ++i) b.SetPointer(vector.At(uint32_t(4 * i)), target(i));
-    return vector;
-}
 
 class FileWriter {
 public:

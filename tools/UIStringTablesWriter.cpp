@@ -1,26 +1,21 @@
 #include "tools/UIStringTablesWriter.h"
 
 #include "target/game/UIStringTables.h"
+#include "tools/QuickdataRecords.h"
 
-namespace {
-
-QuickdataRef NewText(QuickdataImageBuilder& b, const std::u16string& text)
+void AddUIStringTable(QuickdataImageBuilder& b, const std::string& table, const std::vector<UIStringEntry>& rows)
 {
-    const uint32_t key = b.AddLocText();
-    b.SetLocText(0, key, text);
-    return QuickdataImageBuilder::LocSlot(key);
+    using L = NewUIStringsLayout;
+    const uint32_t t = b.AddTable<L>(table);
+    for (const UIStringEntry& e : rows) {
+        const QuickdataRef row = b.AddRow(t, e.name, TStoredRecord<L>());
+        b.SetField<L, L::string>(row, AddLanguage0Text(b, e.text));
+    }
 }
-
-}  // namespace
 
 void AddNewUIStringsTable(QuickdataImageBuilder& b, const std::vector<UIStringEntry>& rows)
 {
-    using L = NewUIStringsLayout;
-    const uint32_t table = b.AddTable<L>("NewUIStrings");
-    for (const UIStringEntry& e : rows) {
-        const QuickdataRef row = b.AddRow(table, e.name, TStoredRecord<L>());
-        b.SetField<L, L::string>(row, NewText(b, e.text));
-    }
+    AddUIStringTable(b, "NewUIStrings", rows);
 }
 
 void AddGenderStringsTable(QuickdataImageBuilder& b, const std::vector<GenderStringEntry>& rows)
@@ -29,7 +24,44 @@ void AddGenderStringsTable(QuickdataImageBuilder& b, const std::vector<GenderStr
     const uint32_t table = b.AddTable<L>("GenderStrings");
     for (const GenderStringEntry& e : rows) {
         const QuickdataRef row = b.AddRow(table, e.name, TStoredRecord<L>());
-        b.SetField<L, L::maleString>(row, NewText(b, e.male));
-        b.SetField<L, L::femaleString>(row, NewText(b, e.female));
+        b.SetField<L, L::maleString>(row, AddLanguage0Text(b, e.male));
+        b.SetField<L, L::femaleString>(row, AddLanguage0Text(b, e.female));
+    }
+}
+
+void AddWantCategoryTable(QuickdataImageBuilder& b, const std::vector<WantCategoryEntry>& rows)
+{
+    using C = WantCategoryLayout;
+    using I = WantItemLayout;
+    const uint32_t table = b.AddTable<C>("WantCategory", false);
+    for (const WantCategoryEntry& e : rows) {
+        TStoredRecord<C> record;
+        record.Set<C::categoryId>(e.categoryId);
+        const QuickdataRef row = b.AddRow(table, "", record);
+        std::vector<TStoredRecord<I>> items(e.items.size());
+        for (size_t i = 0; i < e.items.size(); ++i) {
+            items[i].Set<I::id>(e.items[i].id);
+            items[i].Set<I::icon>(e.items[i].icon);
+        }
+        const QuickdataRef list = AddRecords(b, items);
+        for (size_t i = 0; i < e.items.size(); ++i)
+            b.SetField<I, I::string>(list.At(uint32_t(i * I::kStoredSize)), AddLanguage0Text(b, e.items[i].text));
+        b.SetField<C, C::items>(row, list);
+    }
+}
+
+void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipEntry>& rows)
+{
+    using L = RelationshipTableLayout;
+    const uint32_t table = b.AddTable<L>("RelationshipTable", false);
+    for (const RelationshipEntry& e : rows) {
+        TStoredRecord<L> record;
+        record.Set<L::vokGUID>(e.vokGUID);
+        record.Set<L::smallHead>(e.smallHead);
+        record.Set<L::largeHead>(e.largeHead);
+        const QuickdataRef row = b.AddRow(table, "", record);
+        b.SetField<L, L::description>(row, AddLanguage0Text(b, e.description));
+        b.SetField<L, L::firstName>(row, AddLanguage0Text(b, e.firstName));
+        b.SetField<L, L::lastName>(row, AddLanguage0Text(b, e.lastName));
     }
 }

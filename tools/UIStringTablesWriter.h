@@ -1,20 +1,41 @@
-// The user-interface text tables "NewUIStrings" and "GenderStrings", one
-// named row per entry, their texts in language 0.
+// The user-interface text tables, their texts in language 0: the one-text
+// tables ("NewUIStrings", "PDAStrings", "MemCardStrings"), "GenderStrings",
+// "WantCategory" (rows in the order given) and "RelationshipTable".
 #pragma once
 
 #include "tools/QuickdataImageBuilder.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct UIStringEntry {
-    std::string name;
-    std::u16string text;
+    std::string name{};
+    std::u16string text{};
 };
 struct GenderStringEntry {
-    std::string name;
-    std::u16string male, female;
+    std::string name{};
+    std::u16string male{}, female{};
+};
+struct WantItemEntry {
+    uint16_t id = 0;
+    std::u16string text{};
+    uint32_t icon = 0;
+};
+struct WantCategoryEntry {
+    int32_t categoryId = 0;
+    std::vector<WantItemEntry> items{};
+};
+struct RelationshipEntry {
+    uint32_t vokGUID = 0;
+    uint32_t smallHead = 0;
+    uint32_t largeHead = 0;
+    std::u16string description{}, firstName{}, lastName{};
 };
 
+// A one-text table of the given name.
+void AddUIStringTable(QuickdataImageBuilder& b, const std::string& table, const std::vector<UIStringEntry>& rows);
 void AddNewUIStringsTable(QuickdataImageBuilder& b, const std::vector<UIStringEntry>& rows);
 void AddGenderStringsTable(QuickdataImageBuilder& b, const std::vector<GenderStringEntry>& rows);
+void AddWantCategoryTable(QuickdataImageBuilder& b, const std::vector<WantCategoryEntry>& rows);
+void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipEntry>& rows);

@@ -12,6 +12,7 @@
 #include "target/game/Cheats.h"
 #include "target/game/GameData.h"
 #include "target/game/HoodManager.h"
+#include "target/game/HubTables.h"
 #include "target/game/KelViewer.h"
 #include "target/game/OptionsRecon.h"
 #include "target/game/animation/EPictureInPicture.h"
@@ -75,15 +76,6 @@ template <class T>
 void CreateWhenNull(T*& object)
 {
     if (!object) object = new (std::nothrow) T;
-}
-
-// The first row of the tile data's table; a null view without it.
-template <class Set>
-Set FirstRow(const ERQuickdata* data, const char* table)
-{
-    ERQTable<Set> rows;
-    if (!data || !data->GetTable(table, &rows)) return Set();
-    return Set(rows.GetRowBytes(0));
 }
 
 }  // namespace
@@ -168,9 +160,9 @@ void EGlobal::SetDefaults()
     // the main menu keeps the data and must not lose walls, floors and
     // fences.
     if (!m_pTileData) m_pTileData = ReferenceQuickdata(kTileDataID);
-    _pWallSet = FirstRow<WallSet>(m_pTileData, "WallSet");
-    _pFloorSet = FirstRow<FloorSet>(m_pTileData, "FloorSet");
-    _pFenceSet = FirstRow<FenceSet>(m_pTileData, "FenceSet");
+    _pWallSet = FirstHubRow<WallSet>(m_pTileData, "WallSet");
+    _pFloorSet = FirstHubRow<FloorSet>(m_pTileData, "FloorSet");
+    _pFenceSet = FirstHubRow<FenceSet>(m_pTileData, "FenceSet");
 
     if (!m_pSpriteIdToResId) m_pSpriteIdToResId = ReferenceQuickdata(kSpriteIdToResIdID);
     if (!m_waveDataTable) m_waveDataTable = ReferenceQuickdata(kSpriteIdToResIdID);
@@ -211,17 +203,6 @@ void EGlobal::SetDefaults()
         if (auto* const description = new (std::nothrow) DovVokDescription(true))
             data->m_vokCustomData[0].SetCustomVokDescription(description);
     }
-}
-
-void EGlobal::ClearCurHouse()
-{
-    Destroy(_pCurHouse);
-}
-
-void EGlobal::SetCurHouse(int32_t house)
-{
-    ClearCurHouse();
-    _pCurHouse = new (std::nothrow) EHouse(house, _global_house_offx, _global_house_offy, nullptr, true, true, true, false);
 }
 
 void EGlobal::Reset()
@@ -319,7 +300,6 @@ void EGlobal::ResetForTest()
     Globs::pULMCheats = nullptr;
     s_gbDrawUI = false;
     s_gbUpdateUI = false;
-    s_RecalcHouseCount = 0;
     s_SelectionAdvances = 0;
     s_SelectionReversals = 0;
     s_InstancesAllocated = 0;
@@ -328,6 +308,5 @@ void EGlobal::ResetForTest()
     s_ZeroExtentOverrides.clear();
     s_DialogIcons.clear();
     s_FloorTiles.clear();
-    s_CursorPos = FTilePt(-1, -1);
     s_bPersonInstanceFails = false;
 }

@@ -16,7 +16,9 @@
 #include "common/base/core/EString.h"
 #include "target/game/CheatVariables.h"
 #include "target/game/TileSets.h"
+#include "target/game/UIStringTables.h"
 #include "target/game/animation/EVok.h"
+#include "target/game/level/Level.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/utility/BString2.h"
@@ -31,6 +33,7 @@
 #include <vector>
 
 class CameraDirector;
+class E3DWindow;
 class ECheats;
 class EHouse;
 class EPictureInPicture;
@@ -65,20 +68,6 @@ struct DialogIcon {
     uint32_t shaderId = 0;
     int16_t height = 0;
     int16_t width = 0;
-};
-
-// One floor of the world grid's floor table, indexed by floor pattern.
-struct FloorTile {
-    enum Category : int32_t {
-        kFloorTile_Tiles = 0,
-        kFloorTile_Carpet = 1,
-        kFloorTile_Landscape = 2,
-        kFloorTile_Hardwood = 3,
-        kFloorTile_Grass = 9,
-        kFloorTile_Invisible = 10,
-    };
-    int32_t cost = 0;
-    Category category = kFloorTile_Tiles;
 };
 
 class EGlobal {
@@ -125,6 +114,38 @@ public:
     // The "GenderStrings" row's word for the sex, for keys "GS" and two
     // digits; any other key, or a missing row, gives the deprecated text.
     static BString2 GetGenderString(const char* pRef, bool bMale);
+
+    // Texts and data. Each answers the empty text, 0 or a null view when its
+    // image, table, row or key is missing.
+    static BString2 GetPDAString(const char* key);
+    static BString2 GetMemCardString(const char* key);
+    // The item's text in the first "WantCategory" row of the category; later
+    // rows of the same category are not searched.
+    static BString2 GetWantFearCategoryString(int32_t categoryId, int32_t itemId);
+    // The live-mode menu has no texts of its own.
+    static BString2 GetLiveModeMenuUIString(const char*) { return BString2(); }
+    // The first "RelationshipTable" row of the GUID; none for GUID 0.
+    static RelationshipTable GetRelationshipTableRow(uint32_t guid);
+    // The "HouseData" row's house name, level id and grass shader id.
+    static BString2 HouseNameText(const char* key);
+    static uint32_t GetHouseLevelId(const char* key);
+    static uint32_t GetHouseGrassShaderId(const char* key);
+    // Lot n's entry of the world row, for 1 <= n <= the entries.
+    static Level::LevelData GetLevelData(int32_t lot);
+    static Level::LevelData GetCurrentLevelData();
+    static Level::WorldData GetWorldData();
+    // The lot's lighting; the default one for a lot without an entry.
+    static Level::LightingSequence GetHouseLightingSequence(int32_t lot);
+    // The current house's lot's, the default without a house.
+    static Level::LightingSequence GetCurrentHouseLightingSequence();
+    // The "LevelLightingSequence" row "Default".
+    static Level::LightingSequence GetDefaultLightingSequence();
+    // Names the neighbourhood stores with a leading "#" become display
+    // names: the "#" goes and at most 64 characters stay; for a house, the
+    // "HouseData" row of those characters gives its name when there is one.
+    // Other names are left as they are.
+    static void GetNghFamilyName(BString2& name);
+    static void GetNghHouseName(BString2& name);
 
     // Player cheats: 24 codes of up to six single button bits (a 0 entry
     // ends a code early), each code's union of bits and the union of all;
@@ -175,11 +196,26 @@ public:
         Cheats.m_cheatEnableClothingCatalog = true;
         Cheats.m_cheatEnableAllObjectsMoveable = true;
     }
+    // Houses and windows.
     // A set house is deleted, not only forgotten, so no reset finds it gone.
     void ClearCurHouse();
     // The current house becomes a new one for the lot at the hub's house
     // offset (none when it cannot be made).
     void SetCurHouse(int32_t house);
+    // The current house's drawing, then its object drawables, are rebuilt;
+    // nothing without a house.
+    static void RecalcHouse();
+    // The game camera's window, null without a camera.
+    static E3DWindow* GetWin();
+    // The world direction through a screen point; out is untouched without
+    // a window or off its viewport.
+    static void TransformToWorld(const EVec2& screen, EVec3& out);
+    // The tile's pattern number in the wall set; 0 also for a tile that is
+    // not there.
+    static int32_t GetWallIndex(const WallTile& tile);
+    // Player 0's tool position on the lot, in whole tiles (tile x from world
+    // y); halves round up, negatives only truncate. (0, 0, 0) without a tool.
+    static void GetCursorPosAsFtile(FTilePt& out);
 
     // The accessors the simulator calls, over the one hub.
     static cXPerson* GetSelectedPerson();
@@ -310,9 +346,8 @@ public:
     static void ReverseSelectedPerson() { ++s_SelectionReversals; }
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The world grid's floors by pattern, none until a test gives them.
-    static const std::vector<FloorTile*>& GetFloorTiles() { return s_FloorTiles; }
-    static void SetFloorTilesForTest(const std::vector<FloorTile*>& floors) { s_FloorTiles = floors; }
-    static void RecalcHouse() { ++s_RecalcHouseCount; }
+    static const std::vector<FloorTile>& GetFloorTiles() { return s_FloorTiles; }
+    static void SetFloorTilesForTest(const std::vector<FloorTile>& floors) { s_FloorTiles = floors; }
     // Whether an object of the tile other than the one ignored asks for a
     // zero footprint.
     static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
@@ -329,9 +364,6 @@ public:
         return row >= 0 && row < CountDialogIcons() ? &s_DialogIcons[size_t(row)] : nullptr;
     }
     static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
-    // The cursor's place on the lot; none (off the lot) until a test sets it.
-    static FTilePt GetCursorPosAsFtile() { return s_CursorPos; }
-    static void SetCursorPosForTest(const FTilePt& p) { s_CursorPos = p; }
     // The person's drawable, one object for both of the machine's links;
     // nothing is linked when the drawable cannot be made.
     static void AllocPersonInstance(TreeZad* person)
@@ -355,14 +387,7 @@ public:
     static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
     static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
     static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
-    // The families' stream reads names through this: a leading "#" marks a
-    // stored name and is dropped.
-    static void GetNghFamilyName(BString2& name)
-    {
-        if (!name.empty() && name[0u] == u'#') name.erase(0, 1);
-    }
 
-    static inline int32_t s_RecalcHouseCount = 0;
     static inline int32_t s_SelectionAdvances = 0;
     static inline int32_t s_SelectionReversals = 0;
     static inline int32_t s_InstancesAllocated = 0;
@@ -372,8 +397,21 @@ public:
 private:
     static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
-    static inline std::vector<FloorTile*> s_FloorTiles;
-    static inline FTilePt s_CursorPos = FTilePt(-1, -1);
+    static inline std::vector<FloorTile> s_FloorTiles;
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;
     static inline bool s_bPersonInstanceFails = false;
 };
+
+// The hub's free functions.
+// The simulator's funds; 0, or false for the set, without a simulator.
+int32_t GetSimulatorFunds();
+bool SetSimulatorFunds(int32_t funds);
+// Pets keep no points.
+int32_t GetVokPetPoints();
+// The status line is not shown.
+void SetUIStatusText(const char* format, ...);
+// The console's tick counter.
+uint32_t GetClockCycleCount();
+// Starts loading the lot's preload dataset "lot_NN" followed by the suffix
+// (the name cut at 71 characters); the dataset's resource id.
+uint32_t LoadHousePreloadDataset(int32_t lot, const char* suffix);

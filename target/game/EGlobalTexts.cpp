@@ -1,6 +1,6 @@
 // The hub's localised texts and the substitution keys.
-#include "common/engine/resource/Quickdata.h"
 #include "target/game/EGlobal.h"
+#include "target/game/HubTables.h"
 #include "target/game/SubstitutionStrings.h"
 #include "target/game/UIStringTables.h"
 
@@ -61,25 +61,17 @@ BString2 _sButton3NGC;
 
 namespace {
 
-BString2 TextOf(const ELocString& text)
-{
-    const char16_t* const chars = text.c_str();
-    return chars ? BString2(chars) : BString2();
-}
-
 // The named row of a table of the user-interface image; false without one.
 template <class Row>
 bool FindUIRow(const char* table, const char* name, Row* pRow)
 {
-    const ERQuickdata* const data = EGlobal::GetUIQuickdata();
-    ERQTable<Row> rows;
-    return name && data && data->GetTable(table, &rows) && ERQuickdata::GetRow(rows, name, pRow);
+    return FindHubRow(EGlobal::GetUIQuickdata(), table, name, pRow);
 }
 
 BString2 NewUIText(const char* name)
 {
     NewUIStringsRow row;
-    return FindUIRow("NewUIStrings", name, &row) ? TextOf(row.string()) : BString2();
+    return FindUIRow("NewUIStrings", name, &row) ? HubText(row.string()) : BString2();
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -90,7 +82,7 @@ BString2 EGlobal::GetNewUIString(const char* pRef, const char* /*pDefault*/)
 {
     if (!pRef) return BString2();
     NewUIStringsRow row;
-    if (FindUIRow("NewUIStrings", pRef, &row)) return TextOf(row.string());
+    if (FindUIRow("NewUIStrings", pRef, &row)) return HubText(row.string());
     return NewUIText("deprecated_string_message");
 }
 
@@ -98,7 +90,7 @@ BString2 EGlobal::GetGenderString(const char* pRef, bool bMale)
 {
     const bool wellFormed = pRef && pRef[0] == 'G' && pRef[1] == 'S' && IsDigit(pRef[2]) && IsDigit(pRef[3]) && pRef[4] == 0;
     GenderStringsRow row;
-    if (wellFormed && FindUIRow("GenderStrings", pRef, &row)) return TextOf(bMale ? row.maleString() : row.femaleString());
+    if (wellFormed && FindUIRow("GenderStrings", pRef, &row)) return HubText(bMale ? row.maleString() : row.femaleString());
     return NewUIText("deprecated_string_message");
 }
 

@@ -1,6 +1,9 @@
-// Rows of the user-interface text tables, keyed by row name: "NewUIStrings"
-// (one localised text) and "GenderStrings" (a text for each sex). Big-endian
-// quick data, each text a pointer slot to localised text.
+// Rows of the user-interface text tables: "NewUIStrings", "PDAStrings" and
+// "MemCardStrings" (one localised text each) and "GenderStrings" (a text for
+// each sex), keyed by row name; "WantCategory" (a category's wants and
+// fears, each with its text and icon) and "RelationshipTable" (a known
+// person's heads and names, by GUID). Big-endian quick data, each text a
+// pointer slot to localised text.
 #pragma once
 
 #include "common/base/core/StoredView.h"
@@ -35,4 +38,65 @@ public:
     using TStoredView::TStoredView;
     ELocString maleString() const { return LocText<Layout::maleString>(); }
     ELocString femaleString() const { return LocText<Layout::femaleString>(); }
+};
+
+// The handheld's and the memory card's texts are stored as the other
+// user-interface texts are.
+using PDAStringsRow = NewUIStringsRow;
+using MemCardStringsRow = NewUIStringsRow;
+
+struct WantItemLayout {
+    enum Field : uint32_t { id, string, icon };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 12;
+    static constexpr EStoredField kFields[] = {StoredScalar<uint16_t>(id, "id", 0), StoredLocText(string, "string", 4),
+                                               StoredScalar<uint32_t>(icon, "icon", 8)};
+};
+static_assert(StoredRecordIsSound<WantItemLayout>());
+
+class WantItem : public TStoredView<WantItemLayout> {
+public:
+    using TStoredView::TStoredView;
+    uint16_t id() const { return Get<Layout::id>(); }
+    ELocString string() const { return LocText<Layout::string>(); }
+    uint32_t icon() const { return Get<Layout::icon>(); }
+};
+
+struct WantCategoryLayout {
+    enum Field : uint32_t { categoryId, items };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 8;
+    static constexpr EStoredField kFields[] = {StoredScalar<int32_t>(categoryId, "categoryId", 0),
+                                               StoredVector(items, "items", 4, WantItemLayout::kStoredSize)};
+};
+static_assert(StoredRecordIsSound<WantCategoryLayout>());
+
+class WantCategoryRow : public TStoredView<WantCategoryLayout> {
+public:
+    using TStoredView::TStoredView;
+    int32_t categoryId() const { return Get<Layout::categoryId>(); }
+    VECTOR<WantItem> items() const { return Vector<WantItem, Layout::items>(); }
+};
+
+struct RelationshipTableLayout {
+    enum Field : uint32_t { vokGUID, smallHead, largeHead, description, firstName, lastName };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 24;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<uint32_t>(vokGUID, "vokGUID", 0),     StoredScalar<uint32_t>(smallHead, "smallHead", 4),
+        StoredScalar<uint32_t>(largeHead, "largeHead", 8), StoredLocText(description, "description", 12),
+        StoredLocText(firstName, "firstName", 16),         StoredLocText(lastName, "lastName", 20),
+    };
+};
+static_assert(StoredRecordIsSound<RelationshipTableLayout>());
+
+class RelationshipTable : public TStoredView<RelationshipTableLayout> {
+public:
+    using TStoredView::TStoredView;
+    uint32_t vokGUID() const { return Get<Layout::vokGUID>(); }
+    uint32_t smallHead() const { return Get<Layout::smallHead>(); }
+    uint32_t largeHead() const { return Get<Layout::largeHead>(); }
+    ELocString description() const { return LocText<Layout::description>(); }
+    ELocString firstName() const { return LocText<Layout::firstName>(); }
+    ELocString lastName() const { return LocText<Layout::lastName>(); }
 };

@@ -1,7 +1,10 @@
 // EIObjectMan: the house's manager of object drawables. Until house
 // rendering lands this is its least stand-in: the five cost figures of the
-// lot's objects that the memory meter reads, all 0 unless a test sets them.
+// lot's objects that the memory meter reads, all 0 unless a test sets them,
+// and a count of the rebuilds after a load or a house recalculation.
 #pragma once
+
+#include <cstdint>
 
 class EIObjectMan {
 public:
@@ -24,6 +27,10 @@ public:
     }
     void SetCountsForTest(const Counts& counts) { m_Counts = counts; }
 
+    void PostLoad() { ++m_PostLoads; }
+    int32_t CountPostLoads() const { return m_PostLoads; }
+
 private:
+    int32_t m_PostLoads = 0;
     Counts m_Counts;
 };

@@ -151,9 +151,9 @@ uint8_t cFixedWorld::SetFloor(const CTilePt& t, FloorPattern p)
 bool cFixedWorld::IsGrassAt(const CTilePt& t) const
 {
     const uint8_t floor = GetFloor(t);
-    const std::vector<FloorTile*>& set = EGlobal::GetFloorTiles();
+    const std::vector<FloorTile>& set = EGlobal::GetFloorTiles();
     if (floor >= set.size() || !set[floor]) return false;
-    const FloorTile::Category c = set[floor]->category;
+    const FloorTile::Category c = set[floor].category();
     return c == FloorTile::kFloorTile_Grass || c == FloorTile::kFloorTile_Landscape;
 }
 

@@ -59,7 +59,7 @@ bool cXObject::FindGoodLocation(const FindGoodLocationParams& fglp, FTilePt* out
     FTilePt start;
     int32_t level = fglp.GetLevel();
     if (!fglp.GetStartLocation(&start)) {
-        start = EGlobal::GetCursorPosAsFtile();
+        EGlobal::GetCursorPosAsFtile(start);
         if (!IsOnLot(*world, start.x.Integer(), start.y.Integer())) {
             start = FTilePt(world->GetXSize() / 2, world->GetYSize() / 2);
             level = 1;

@@ -4,6 +4,7 @@
 // the weather-effects tree through walls and roofs.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/cXMTObject.h"
 
 #include <gtest/gtest.h>
@@ -158,8 +159,12 @@ TEST_F(LocationTest, TheStartComesFromTheParamsTheCursorOrTheLotsCentreClampedIn
         {"cursor off the lot", false, FTilePt(), 1, FTilePt(40, 2), {8, 8}, 1},
         {"cursor far off the lot", false, FTilePt(), 1, FTilePt(300, 2), {8, 8}, 1},
     };
+    // The player's tool stands where the cursor's tile maps to in world
+    // space (tile x along world y) on a lot at the world's origin.
+    Interactor tool;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
     for (const Case& c : cases) {
-        EGlobal::SetCursorPosForTest(c.cursor);
+        tool.m_Pos = EVec3(float(c.cursor.y.Integer()), float(c.cursor.x.Integer()), 0.0f);
         LocationProbe* const obj = Prober();
         FindGoodLocationParams p;
         if (c.given) p.SetStartLocation(c.start, c.level);
@@ -169,6 +174,7 @@ TEST_F(LocationTest, TheStartComesFromTheParamsTheCursorOrTheLotsCentreClampedIn
         EXPECT_EQ(obj->m_probes[0], c.first) << c.name;
         EXPECT_EQ(obj->m_levels[0], c.firstLevel) << c.name;
     }
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
 }
 
 TEST_F(LocationTest, TileRulesRefuseTheStartBeforeThePlacementTest)

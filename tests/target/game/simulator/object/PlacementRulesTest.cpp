@@ -147,9 +147,9 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
         {"needs grass", [](SlottedObject* o) { o->SetData(42, 0x2); }, Centre(5, 5), 1, 19},
         {"not on ground grass",
          [](SlottedObject* o) {
-             static FloorTile grass;
-             grass.category = FloorTile::kFloorTile_Grass;
-             EGlobal::SetFloorTilesForTest({nullptr, &grass});
+             static TStoredRecord<FloorTileLayout> grass;
+             grass.Set<FloorTileLayout::category>(FloorTile::kFloorTile_Grass);
+             EGlobal::SetFloorTilesForTest({FloorTile(), FloorTile(grass.Bytes())});
              GetFixedWorld()->SetFloor(Tile(5, 5), 1);
              o->SetData(42, 0x1);
          },

@@ -219,12 +219,14 @@ TEST_F(WorldGridTest, OffsettingKeepsTheRingFreeOfWalls)
 
 TEST_F(WorldGridTest, UndoingWallsSwapsThemWithTheBufferAndCommits)
 {
+    EHouse house;
+    GetULMGlobals()->_pCurHouse = &house;
     World().PrepareWallUndoBuffer(nullptr);
     AddWalls(5, 5, kTopLeft);
     m_sim->SetArchValue(-1);
     World().UndoWallChanges();
     EXPECT_FALSE(World().HasWalls(At(5, 5)));
-    EXPECT_EQ(EGlobal::s_RecalcHouseCount, 1);
+    EXPECT_EQ(house.CountRecalcs(), 1);
     EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, 1);
     EXPECT_EQ(m_sim->GetArchValue(), 0) << "the lot's values are computed again";
     World().UndoWallChanges();
@@ -234,6 +236,7 @@ TEST_F(WorldGridTest, UndoingWallsSwapsThemWithTheBufferAndCommits)
     World().SetFloor(At(5, 5), 3);
     World().UndoFloorChanges();
     EXPECT_EQ(World().GetFloor(At(5, 5)), 0);
+    GetULMGlobals()->_pCurHouse = nullptr;
 }
 
 TEST_F(WorldGridTest, TheLayersAreSavedAsArry11And12And8AndComeBackByteForByte)

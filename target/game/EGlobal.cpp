@@ -295,7 +295,6 @@ void EGlobal::Reset()
 }
 
 cXPerson* EGlobal::GetSelectedPerson() { return GetULMGlobals()->_pSelectedVok; }
-void EGlobal::SetSelectedPerson(cXPerson* person) { GetULMGlobals()->_pSelectedVok = person; }
 EHouse* EGlobal::GetHouse() { return GetULMGlobals()->_pCurHouse; }
 Globs::TransitionType EGlobal::GetTransitionType() { return GetULMGlobals()->m_TransitionType; }
 void EGlobal::SetTransitionType(Globs::TransitionType type) { GetULMGlobals()->m_TransitionType = type; }
@@ -320,8 +319,6 @@ void EGlobal::ResetForTest()
     s_gbDrawUI = false;
     s_gbUpdateUI = false;
     s_RecalcHouseCount = 0;
-    s_SelectionAdvances = 0;
-    s_SelectionReversals = 0;
     s_InstancesAllocated = 0;
     s_SpriteRenderersAllocated = 0;
     s_SpriteRendererUpdates = 0;

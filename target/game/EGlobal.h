@@ -38,6 +38,7 @@ class ERFont;
 class ERQuickdata;
 class ERShader;
 class ESpriteRender;
+class Family;
 class ESpriteRenderMan;
 class EVibrate;
 class EVoksCam;
@@ -45,6 +46,7 @@ class G2DTarget;
 class IBaseVokInstance;
 class KelViewer;
 class Logger;
+class ObjectModule;
 class OptionsRecon;
 class OrvelDialogPrimitive;
 class SpriteSlot;
@@ -183,7 +185,27 @@ public:
 
     // The accessors the simulator calls, over the one hub.
     static cXPerson* GetSelectedPerson();
-    static void SetSelectedPerson(cXPerson* person);
+
+    // ---- Selection. Simulator global 3 mirrors the selected person's
+    // object id and neighbourhood variable 4 its neighbour id. A null person
+    // clears the selection and global 3 only: the former person keeps its
+    // highlight.
+    static void SetSelectedPerson(cXPerson* newSelection);
+    // The selected person's social mode; the player is not asked.
+    static bool IsPlayerInSocialMode(int32_t player);
+    // The member index of the person in the family, -1 when absent.
+    static int32_t GetFamilyIndexOfPerson(ObjectModule* module, Family* family, const cXPerson* person);
+    // The first member after startIndex who can take the selection from sel;
+    // with includeAtWork one away from the lot qualifies as well.
+    static cXPerson* FindNextInFamily(Family* family, int32_t startIndex, cXPerson* sel, bool includeAtWork);
+    // The next selectable person after sel, across families in order and
+    // back round to sel's own; null with no family to search.
+    static cXPerson* FindNextSelectablePerson(cXPerson* sel, bool includeAtWork);
+    static void AdvanceSelectedPerson();
+    // Selects the nearest member before startIndex (-1: from the last) who
+    // can take the selection; false when none.
+    static bool SelectPrevInFamily(Family* family, int32_t startIndex);
+    static void ReverseSelectedPerson();
     static EHouse* GetHouse();
     static Globs::TransitionType GetTransitionType();
     static void SetTransitionType(Globs::TransitionType type);
@@ -305,9 +327,6 @@ public:
     static void FreeSpriteRenderer(cXObject*) {}
     static void BeginSaveGame() {}
     static void EndSaveGame() {}
-    // Nobody to pick yet: only counted.
-    static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
-    static void ReverseSelectedPerson() { ++s_SelectionReversals; }
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The world grid's floors by pattern, none until a test gives them.
     static const std::vector<FloorTile*>& GetFloorTiles() { return s_FloorTiles; }
@@ -363,8 +382,6 @@ public:
     }
 
     static inline int32_t s_RecalcHouseCount = 0;
-    static inline int32_t s_SelectionAdvances = 0;
-    static inline int32_t s_SelectionReversals = 0;
     static inline int32_t s_InstancesAllocated = 0;
     static inline int32_t s_SpriteRenderersAllocated = 0;
     static inline int32_t s_SpriteRendererUpdates = 0;

@@ -3,16 +3,18 @@
 // whether it is shown and counts the rebuilds it is asked for; its body
 // parts and its draw matrix are what a test gives it (none, identity). It
 // is the object's drawable interface as well, so the machine's two links to
-// a person's drawable lead to one object.
+// a person's drawable lead to one object, and it may hold the selection
+// marker.
 #pragma once
 
 #include "common/base/core/EMat4.h"
+#include "target/game/animation/Halomark.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/IVokInstance.h"
 
 #include <cstdint>
 
-class EVok : public IVokInstance {
+class EVok : public IVokInstance, public HalomarkOwner {
 public:
     void DrawVok(bool on) { m_bDrawn = on; }
     bool IsDrawn() const { return m_bDrawn; }

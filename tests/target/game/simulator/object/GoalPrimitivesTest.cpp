@@ -466,16 +466,13 @@ TEST_F(GoalPrimitivesTest, ManageClothingRaisesItsErrors)
 
 TEST_F(GoalPrimitivesTest, ChangingTheSelectedPersonCentresOnlyAnExistingCamera)
 {
-    const int32_t before = EGlobal::s_SelectionReversals;
     ASSERT_EQ(GameData::GetPlayerCamera(), nullptr) << "the player's camera comes with the first game-play reset";
     cXObject::ChangeSelectedVokL();
-    EXPECT_EQ(EGlobal::s_SelectionReversals, before + 1);
     GameData::GetPlayer()->Reset(0);
     EVoksCam* const camera = GameData::GetPlayerCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->CountCenterRequestsForTest(), 0);
     cXObject::ChangeSelectedVokL();
-    EXPECT_EQ(EGlobal::s_SelectionReversals, before + 2);
     EXPECT_EQ(camera->CountCenterRequestsForTest(), 1);
 }
 

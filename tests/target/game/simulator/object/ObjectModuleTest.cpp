@@ -461,7 +461,6 @@ TEST_F(ObjectModuleTest, ThePostTickStepFlushesAndTellsTheNeighbourhoodEvery40Ti
 
     EXPECT_FALSE(m_module->PostZad(true));
     EXPECT_NE(m_module->GetObjectFromID(doomed), nullptr) << "a paused tick kills nothing";
-    EXPECT_EQ(EGlobal::s_SelectionAdvances, 1) << "nobody is selected";
 
     m_sim->SetTicksForTest(41);
     m_module->PostZad(false);
@@ -526,8 +525,7 @@ TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
     EXPECT_TRUE(m_module->SetTutorialObject(tutorial));
     EXPECT_FALSE(m_module->SetTutorialObject(person)) << "one is set already";
     m_module->KillObject(person->GetID());
-    EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr);
-    EXPECT_EQ(EGlobal::s_SelectionAdvances, 1);
+    EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr) << "nobody else to select";
     m_module->KillObject(tutorial->GetID());
     EXPECT_EQ(m_module->GetTutorialObject(), nullptr);
 

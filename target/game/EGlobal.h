@@ -219,6 +219,27 @@ public:
     static const ERQuickdata* GetUIQuickdata();
     static uint32_t GetPlayerCheats();
 
+    // ---- Saving, screen and controller.
+    // Before a save: pending drawing and loading are flushed, and in live
+    // mode the house's walls and the floors are let go; the animators'
+    // wall array is stale either way. EndSaveGame builds the house again.
+    static void BeginSaveGame();
+    static void EndSaveGame();
+    // False while the display is in a mode of its own or the camera director
+    // holds a letter-boxed locked shot. Asked only while the display exists.
+    static bool IsSaveGameEnabled();
+    // The background colour; its alpha and clear request stay.
+    static void SetBackgroundColor(float r, float g, float b);
+    // The options' screen offsets, limited to -25..25 (and stored so when
+    // either was outside), applied to the screen.
+    static void UseOptionsScreenAdjustXY();
+    // Maps the player to the first controller, in slot order, whose select
+    // was pressed this frame and answers its slot; 1 when the player is
+    // mapped already, -1 when no select was pressed.
+    static int32_t TryAutoMapPlayer();
+    static void SetStartStallTimer() {}
+    static void TraceStallTimer(char* /*label*/) {}
+
     // Test fixtures: the hub as built, and every stand-in service's state
     // cleared; only once nothing the hub points at is still in use.
     static void ResetForTest();
@@ -325,8 +346,6 @@ public:
         *instance = nullptr;
     }
     static void FreeSpriteRenderer(cXObject*) {}
-    static void BeginSaveGame() {}
-    static void EndSaveGame() {}
     static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The world grid's floors by pattern, none until a test gives them.
     static const std::vector<FloorTile*>& GetFloorTiles() { return s_FloorTiles; }

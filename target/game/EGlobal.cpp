@@ -101,6 +101,7 @@ EGlobal::EGlobal()
 
 void EGlobal::LoadIntroRequirements()
 {
+    InstallTypeDataHub();
     if (!m_pWhiteShader) m_pWhiteShader = ReferenceShader(kWhiteShaderID);
     if (!m_pFont) {
         m_pFont = ReferenceFont(GetGameFontID());
@@ -316,13 +317,10 @@ void EGlobal::ResetForTest()
     std::construct_at(hub);
     Globs::pULMGlobals = nullptr;
     Globs::pULMCheats = nullptr;
+    UninstallTypeDataHub();
     s_gbDrawUI = false;
     s_gbUpdateUI = false;
     s_RecalcHouseCount = 0;
-    s_InstancesAllocated = 0;
-    s_SpriteRenderersAllocated = 0;
-    s_SpriteRendererUpdates = 0;
-    s_ZeroExtentOverrides.clear();
     s_DialogIcons.clear();
     s_FloorTiles.clear();
     s_CursorPos = FTilePt(-1, -1);

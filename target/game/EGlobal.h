@@ -40,13 +40,17 @@ class ERShader;
 class ESpriteRender;
 class Family;
 class ESpriteRenderMan;
+class ECntrMdlLkupTable;
+class SpriteIdToResIdNode;
 class EVibrate;
 class EVoksCam;
 class G2DTarget;
 class IBaseVokInstance;
+class IVokInstance;
 class KelViewer;
 class Logger;
 class ObjectModule;
+class ObjSelector;
 class OptionsRecon;
 class OrvelDialogPrimitive;
 class SpriteSlot;
@@ -82,6 +86,11 @@ struct FloorTile {
     int32_t cost = 0;
     Category category = kFloorTile_Tiles;
 };
+
+// The drawable of an object, re-oriented to it when it has one; the
+// drawable, null for a null object or one without.
+void OrientObjectInstance(cXObject* obj);
+IVokInstance* GetObjectInstance(cXObject* obj);
 
 class EGlobal {
 public:
@@ -219,6 +228,36 @@ public:
     static const ERQuickdata* GetUIQuickdata();
     static uint32_t GetPlayerCheats();
 
+    // ---- Drawables and sprites.
+    // Gives a non-person object the house's new drawable, or re-orients the
+    // one it has; without a house's object manager nothing is made.
+    static void AllocInstance(cXObject* obj);
+    // Takes the drawable out of the house (clearing the selection when it
+    // shows the selected person, global 3 untouched) and has the house's
+    // object manager free it; the pointer is null afterwards either way.
+    static void DestroyInstance(IBaseVokInstance** ppInstance);
+    static ESpriteRender* AllocSpriteRenderer(cXObject* obj);
+    static void FreeSpriteRenderer(cXObject* obj);
+    static void UpdateSpriteRenderer(SpriteSlot* slot);
+    // The sprite table's row of the id (rows sorted by resID), null when
+    // none.
+    static SpriteIdToResIdNode ConvertSpriteIdToResId(uint32_t id);
+    // The counter-model table's first row, null when none.
+    static ECntrMdlLkupTable GetCounterModelTable();
+    // A type's drawable data: until the data manager lands, a type's data
+    // counts as loaded as soon as it is asked for.
+    static void LoadSelectorData(ObjSelector* sel, bool bWait);
+    static void UnloadSelectorData(ObjSelector* sel);
+    // The hub answers the object types' requests for their drawable data
+    // (the simulator's TypeDataHub) from its start; a test fixture's reset
+    // takes it away again.
+    static void InstallTypeDataHub();
+    static void UninstallTypeDataHub();
+    // Whether an object of the tile other than the one ignored, or the
+    // object itself, asks for a zero footprint (type misc flags 0x2, 0x4).
+    static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject* pObjToIgnore);
+    static bool CheckForZeroExtentOverride(const cXObject* obj);
+
     // ---- Saving, screen and controller.
     // Before a save: pending drawing and loading are flushed, and in live
     // mode the house's walls and the floors are let go; the animators'
@@ -332,34 +371,10 @@ private:
 
     // ---- Game services still standing in until the hub's services land.
 public:
-    // Deletes the drawable when it is a person's made here; any other is
-    // only let go, as objects have no drawables yet.
-    static void DestroyInstance(IBaseVokInstance** instance)
-    {
-        if (!instance) return;
-        for (size_t i = 0; i < s_PersonInstances.size(); ++i) {
-            if (s_PersonInstances[i] != *instance) continue;
-            s_PersonInstances.erase(s_PersonInstances.begin() + std::ptrdiff_t(i));
-            delete static_cast<EVok*>(*instance);
-            break;
-        }
-        *instance = nullptr;
-    }
-    static void FreeSpriteRenderer(cXObject*) {}
-    static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The world grid's floors by pattern, none until a test gives them.
     static const std::vector<FloorTile*>& GetFloorTiles() { return s_FloorTiles; }
     static void SetFloorTilesForTest(const std::vector<FloorTile*>& floors) { s_FloorTiles = floors; }
     static void RecalcHouse() { ++s_RecalcHouseCount; }
-    // Whether an object of the tile other than the one ignored asks for a
-    // zero footprint.
-    static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
-    {
-        for (const CTilePt& t : s_ZeroExtentOverrides)
-            if (t == tile) return true;
-        return false;
-    }
-    static void SetZeroExtentOverrideForTest(const CTilePt& tile) { s_ZeroExtentOverrides.push_back(tile); }
     static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
     // Null outside the table.
     static const DialogIcon* GetDialogIcon(int32_t row)
@@ -383,16 +398,6 @@ public:
     }
     static void SetPersonInstanceFailsForTest(bool fails) { s_bPersonInstanceFails = fails; }
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
-    // Sprite slots: no renderer is made until the sprite renderers land; the
-    // stand-in counts what it is asked.
-    static ESpriteRender* AllocSpriteRenderer(cXObject*)
-    {
-        ++s_SpriteRenderersAllocated;
-        return nullptr;
-    }
-    static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
-    static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
-    static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
     // The families' stream reads names through this: a leading "#" marks a
     // stored name and is dropped.
     static void GetNghFamilyName(BString2& name)
@@ -401,12 +406,8 @@ public:
     }
 
     static inline int32_t s_RecalcHouseCount = 0;
-    static inline int32_t s_InstancesAllocated = 0;
-    static inline int32_t s_SpriteRenderersAllocated = 0;
-    static inline int32_t s_SpriteRendererUpdates = 0;
 
 private:
-    static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
     static inline std::vector<FloorTile*> s_FloorTiles;
     static inline FTilePt s_CursorPos = FTilePt(-1, -1);

@@ -3,8 +3,8 @@
 // stand-in for the world grid: the three tile maps a lot load turns into
 // tile flags once, the wall-post collection with the placement of the
 // buildable area and the boxes of built walls and roofs, the object
-// instances the roof and wall styles are taken from, and a count of wall-post
-// rebuilds. Headless there is no level: EGlobal holds no house.
+// instances the roof and wall styles are taken from, a count of wall-post
+// rebuilds, and the drawn instances inserted into it, in order. Headless there is no level: EGlobal holds no house.
 #pragma once
 
 #include "common/base/core/EBound.h"
@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class EInstance;
 class cXObject;
 
 // A bit per cell over offset .. offset + size on each axis; false outside.
@@ -74,6 +75,17 @@ class ERLevel {
 public:
     void UpdateWallPosts(cXObject*) { ++m_WallPostUpdates; }
     int32_t CountWallPostUpdates() const { return m_WallPostUpdates; }
+
+    // The parent is the instance the new one is drawn with; kept only.
+    void InsertInstance(EInstance* instance, EInstance* /*parent*/ = nullptr) { m_Instances.push_back(instance); }
+    void RemoveInstance(EInstance* instance) { std::erase(m_Instances, instance); }
+    bool HoldsInstance(const EInstance* instance) const
+    {
+        for (const EInstance* p : m_Instances)
+            if (p == instance) return true;
+        return false;
+    }
+    std::vector<EInstance*> m_Instances;
 
     std::unique_ptr<BitArray2D> m_pTilesBuildable;
     std::unique_ptr<BitArray2D> m_pTilesVokRoutable;

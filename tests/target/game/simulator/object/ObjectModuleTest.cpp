@@ -152,6 +152,10 @@ protected:
     }
 
     CommandLog m_commands;
+    // A house to draw in, for the tests that give the hub one; it outlives
+    // the objects, which the world's tear-down kills after the hub's reset.
+    EIObjectMan m_objectMan;
+    EHouse m_house;
 };
 
 TEST_F(ObjectModuleTest, EachKindBuildsItsClass)
@@ -256,6 +260,8 @@ TEST_F(ObjectModuleTest, PeopleAndPortalsWithAPortalTreeJoinTheirLists)
 
 TEST_F(ObjectModuleTest, AWholeObjectOutsideTheWorldHasEveryPartEnabled)
 {
+    m_house.m_pObjectMan = &m_objectMan;
+    GetULMGlobals()->_pCurHouse = &m_house;
     const int16_t id = m_module->MakeNewOutOfWorldObject(Type(kBedMaster));
     ASSERT_NE(id, 0);
     cXObject* const first = m_module->GetObjectFromID(id);
@@ -272,7 +278,10 @@ TEST_F(ObjectModuleTest, AWholeObjectOutsideTheWorldHasEveryPartEnabled)
     }
     EXPECT_EQ(first->GetData(41), kBedPrice);
     EXPECT_EQ(m_commands.ArgsOf(kCmdObjectCreated), std::vector<int32_t>{id});
-    EXPECT_EQ(EGlobal::s_InstancesAllocated, 2);
+    IVokInstance* const drawn = parts[0]->GetIVokInstance();
+    EXPECT_TRUE(m_objectMan.Holds(drawn)) << "the house draws the lead part";
+    EXPECT_EQ(parts[1]->GetIVokInstance(), drawn) << "and the other part shares its drawable";
+    EXPECT_EQ(drawn->m_OrientCalls, 1) << "which the second allocation re-orients";
 
     m_commands.log.clear();
     EXPECT_EQ(m_module->MakeNewOutOfWorldObject(Type(kBedFoot)), 0) << "only the master tile makes the object";

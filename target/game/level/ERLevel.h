@@ -4,7 +4,8 @@
 // tile flags once, the wall-post collection with the placement of the
 // buildable area and the boxes of built walls and roofs, the object
 // instances the roof and wall styles are taken from, a count of wall-post
-// rebuilds, and the drawn instances inserted into it, in order. Headless there is no level: EGlobal holds no house.
+// rebuilds, and the drawn instances inserted into it, in order. Headless
+// there is no level: EGlobal holds no house.
 #pragma once
 
 #include "common/base/core/EBound.h"

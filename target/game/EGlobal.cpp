@@ -93,6 +93,7 @@ EGlobal::EGlobal()
 
 void EGlobal::LoadIntroRequirements()
 {
+    InstallTypeDataHub();
     if (!m_pWhiteShader) m_pWhiteShader = ReferenceShader(kWhiteShaderID);
     if (!m_pFont) {
         m_pFont = ReferenceFont(GetGameFontID());
@@ -276,7 +277,6 @@ void EGlobal::Reset()
 }
 
 cXPerson* EGlobal::GetSelectedPerson() { return GetULMGlobals()->_pSelectedVok; }
-void EGlobal::SetSelectedPerson(cXPerson* person) { GetULMGlobals()->_pSelectedVok = person; }
 EHouse* EGlobal::GetHouse() { return GetULMGlobals()->_pCurHouse; }
 Globs::TransitionType EGlobal::GetTransitionType() { return GetULMGlobals()->m_TransitionType; }
 void EGlobal::SetTransitionType(Globs::TransitionType type) { GetULMGlobals()->m_TransitionType = type; }
@@ -298,14 +298,9 @@ void EGlobal::ResetForTest()
     std::construct_at(hub);
     Globs::pULMGlobals = nullptr;
     Globs::pULMCheats = nullptr;
+    UninstallTypeDataHub();
     s_gbDrawUI = false;
     s_gbUpdateUI = false;
-    s_SelectionAdvances = 0;
-    s_SelectionReversals = 0;
-    s_InstancesAllocated = 0;
-    s_SpriteRenderersAllocated = 0;
-    s_SpriteRendererUpdates = 0;
-    s_ZeroExtentOverrides.clear();
     s_DialogIcons.clear();
     s_FloorTiles.clear();
     s_bPersonInstanceFails = false;

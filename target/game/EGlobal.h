@@ -41,13 +41,19 @@ class ERFont;
 class ERQuickdata;
 class ERShader;
 class ESpriteRender;
+class Family;
 class ESpriteRenderMan;
+class ECntrMdlLkupTable;
+class SpriteIdToResIdNode;
 class EVibrate;
 class EVoksCam;
 class G2DTarget;
 class IBaseVokInstance;
+class IVokInstance;
 class KelViewer;
 class Logger;
+class ObjectModule;
+class ObjSelector;
 class OptionsRecon;
 class OrvelDialogPrimitive;
 class SpriteSlot;
@@ -69,6 +75,11 @@ struct DialogIcon {
     int16_t height = 0;
     int16_t width = 0;
 };
+
+// The drawable of an object, re-oriented to it when it has one; the
+// drawable, null for a null object or one without.
+void OrientObjectInstance(cXObject* obj);
+IVokInstance* GetObjectInstance(cXObject* obj);
 
 class EGlobal {
 public:
@@ -219,7 +230,27 @@ public:
 
     // The accessors the simulator calls, over the one hub.
     static cXPerson* GetSelectedPerson();
-    static void SetSelectedPerson(cXPerson* person);
+
+    // ---- Selection. Simulator global 3 mirrors the selected person's
+    // object id and neighbourhood variable 4 its neighbour id. A null person
+    // clears the selection and global 3 only: the former person keeps its
+    // highlight.
+    static void SetSelectedPerson(cXPerson* newSelection);
+    // The selected person's social mode; the player is not asked.
+    static bool IsPlayerInSocialMode(int32_t player);
+    // The member index of the person in the family, -1 when absent.
+    static int32_t GetFamilyIndexOfPerson(ObjectModule* module, Family* family, const cXPerson* person);
+    // The first member after startIndex who can take the selection from sel;
+    // with includeAtWork one away from the lot qualifies as well.
+    static cXPerson* FindNextInFamily(Family* family, int32_t startIndex, cXPerson* sel, bool includeAtWork);
+    // The next selectable person after sel, across families in order and
+    // back round to sel's own; null with no family to search.
+    static cXPerson* FindNextSelectablePerson(cXPerson* sel, bool includeAtWork);
+    static void AdvanceSelectedPerson();
+    // Selects the nearest member before startIndex (-1: from the last) who
+    // can take the selection; false when none.
+    static bool SelectPrevInFamily(Family* family, int32_t startIndex);
+    static void ReverseSelectedPerson();
     static EHouse* GetHouse();
     static Globs::TransitionType GetTransitionType();
     static void SetTransitionType(Globs::TransitionType type);
@@ -232,6 +263,57 @@ public:
     // The user-interface image 0x37A8CFB9, which holds "HouseData".
     static const ERQuickdata* GetUIQuickdata();
     static uint32_t GetPlayerCheats();
+
+    // ---- Drawables and sprites.
+    // Gives a non-person object the house's new drawable, or re-orients the
+    // one it has; without a house's object manager nothing is made.
+    static void AllocInstance(cXObject* obj);
+    // Takes the drawable out of the house (clearing the selection when it
+    // shows the selected person, global 3 untouched) and has the house's
+    // object manager free it; the pointer is null afterwards either way.
+    static void DestroyInstance(IBaseVokInstance** ppInstance);
+    static ESpriteRender* AllocSpriteRenderer(cXObject* obj);
+    static void FreeSpriteRenderer(cXObject* obj);
+    static void UpdateSpriteRenderer(SpriteSlot* slot);
+    // The sprite table's row of the id (rows sorted by resID), null when
+    // none.
+    static SpriteIdToResIdNode ConvertSpriteIdToResId(uint32_t id);
+    // The counter-model table's first row, null when none.
+    static ECntrMdlLkupTable GetCounterModelTable();
+    // A type's drawable data: until the data manager lands, a type's data
+    // counts as loaded as soon as it is asked for.
+    static void LoadSelectorData(ObjSelector* sel, bool bWait);
+    static void UnloadSelectorData(ObjSelector* sel);
+    // The hub answers the object types' requests for their drawable data
+    // (the simulator's TypeDataHub) from its start; a test fixture's reset
+    // takes it away again.
+    static void InstallTypeDataHub();
+    static void UninstallTypeDataHub();
+    // Whether an object of the tile other than the one ignored, or the
+    // object itself, asks for a zero footprint (type misc flags 0x2, 0x4).
+    static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject* pObjToIgnore);
+    static bool CheckForZeroExtentOverride(const cXObject* obj);
+
+    // ---- Saving, screen and controller.
+    // Before a save: pending drawing and loading are flushed, and in live
+    // mode the house's walls and the floors are let go; the animators'
+    // wall array is stale either way. EndSaveGame builds the house again.
+    static void BeginSaveGame();
+    static void EndSaveGame();
+    // False while the display is in a mode of its own or the camera director
+    // holds a letter-boxed locked shot. Asked only while the display exists.
+    static bool IsSaveGameEnabled();
+    // The background colour; its alpha and clear request stay.
+    static void SetBackgroundColor(float r, float g, float b);
+    // The options' screen offsets, limited to -25..25 (and stored so when
+    // either was outside), applied to the screen.
+    static void UseOptionsScreenAdjustXY();
+    // Maps the player to the first controller, in slot order, whose select
+    // was pressed this frame and answers its slot; 1 when the player is
+    // mapped already, -1 when no select was pressed.
+    static int32_t TryAutoMapPlayer();
+    static void SetStartStallTimer() {}
+    static void TraceStallTimer(char* /*label*/) {}
 
     // Test fixtures: the hub as built, and every stand-in service's state
     // cleared; only once nothing the hub points at is still in use.
@@ -325,38 +407,9 @@ private:
 
     // ---- Game services still standing in until the hub's services land.
 public:
-    // Deletes the drawable when it is a person's made here; any other is
-    // only let go, as objects have no drawables yet.
-    static void DestroyInstance(IBaseVokInstance** instance)
-    {
-        if (!instance) return;
-        for (size_t i = 0; i < s_PersonInstances.size(); ++i) {
-            if (s_PersonInstances[i] != *instance) continue;
-            s_PersonInstances.erase(s_PersonInstances.begin() + std::ptrdiff_t(i));
-            delete static_cast<EVok*>(*instance);
-            break;
-        }
-        *instance = nullptr;
-    }
-    static void FreeSpriteRenderer(cXObject*) {}
-    static void BeginSaveGame() {}
-    static void EndSaveGame() {}
-    // Nobody to pick yet: only counted.
-    static void AdvanceSelectedPerson() { ++s_SelectionAdvances; }
-    static void ReverseSelectedPerson() { ++s_SelectionReversals; }
-    static void AllocInstance(cXObject*) { ++s_InstancesAllocated; }
     // The world grid's floors by pattern, none until a test gives them.
     static const std::vector<FloorTile>& GetFloorTiles() { return s_FloorTiles; }
     static void SetFloorTilesForTest(const std::vector<FloorTile>& floors) { s_FloorTiles = floors; }
-    // Whether an object of the tile other than the one ignored asks for a
-    // zero footprint.
-    static bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject*)
-    {
-        for (const CTilePt& t : s_ZeroExtentOverrides)
-            if (t == tile) return true;
-        return false;
-    }
-    static void SetZeroExtentOverrideForTest(const CTilePt& tile) { s_ZeroExtentOverrides.push_back(tile); }
     static int32_t CountDialogIcons() { return int32_t(s_DialogIcons.size()); }
     // Null outside the table.
     static const DialogIcon* GetDialogIcon(int32_t row)
@@ -377,25 +430,8 @@ public:
     }
     static void SetPersonInstanceFailsForTest(bool fails) { s_bPersonInstanceFails = fails; }
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
-    // Sprite slots: no renderer is made until the sprite renderers land; the
-    // stand-in counts what it is asked.
-    static ESpriteRender* AllocSpriteRenderer(cXObject*)
-    {
-        ++s_SpriteRenderersAllocated;
-        return nullptr;
-    }
-    static void UpdateSpriteRenderer(SpriteSlot*) { ++s_SpriteRendererUpdates; }
-    static int32_t CountSpriteRenderersAllocated() { return s_SpriteRenderersAllocated; }
-    static int32_t CountSpriteRendererUpdates() { return s_SpriteRendererUpdates; }
-
-    static inline int32_t s_SelectionAdvances = 0;
-    static inline int32_t s_SelectionReversals = 0;
-    static inline int32_t s_InstancesAllocated = 0;
-    static inline int32_t s_SpriteRenderersAllocated = 0;
-    static inline int32_t s_SpriteRendererUpdates = 0;
 
 private:
-    static inline std::vector<CTilePt> s_ZeroExtentOverrides;
     static inline std::vector<DialogIcon> s_DialogIcons;
     static inline std::vector<FloorTile> s_FloorTiles;
     static inline std::vector<IBaseVokInstance*> s_PersonInstances;

@@ -3,17 +3,19 @@
 // whether it is shown and counts the rebuilds it is asked for; its body
 // parts, its draw matrix and the ground under it are what a test gives it
 // (none, identity, no hit). It is the object's drawable interface as well,
-// so the machine's two links to a person's drawable lead to one object.
+// so the machine's two links to a person's drawable lead to one object, and
+// it may hold the selection marker.
 #pragma once
 
 #include "common/base/core/EMat4.h"
+#include "target/game/animation/Halomark.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/level/RaycastLastHit.h"
 
 #include <cstdint>
 
-class EVok : public IVokInstance {
+class EVok : public IVokInstance, public HalomarkOwner {
 public:
     void DrawVok(bool on) { m_bDrawn = on; }
     bool IsDrawn() const { return m_bDrawn; }

@@ -1,5 +1,6 @@
 // EHouse: the drawn house of the shown lot. Until house rendering lands this
-// is its least stand-in: it counts its recalculations and holds its lot
+// is its least stand-in: it counts its recalculations and the times its
+// walls were let go, and holds its lot
 // number and its level, its own unless a test points it at another (or at
 // none, as headless), and its offset in world space, which a test sets. Its
 // object drawable manager and its model are none unless a test gives them.
@@ -31,6 +32,9 @@ public:
     EHouse& operator=(const EHouse&) = delete;
 
     void ReCalcHouse() { ++m_Recalcs; }
+    // A save lets the walls go; the next recalculation builds them again.
+    void DestroyWalls() { ++m_WallDestroys; }
+    int32_t CountWallDestroys() const { return m_WallDestroys; }
     void Init() { ++m_Inits; }
     int32_t CountInits() const { return m_Inits; }
     int32_t CountRecalcs() const { return m_Recalcs; }
@@ -41,6 +45,7 @@ public:
 private:
     static inline int32_t s_Live = 0;
     int32_t m_Recalcs = 0;
+    int32_t m_WallDestroys = 0;
     int32_t m_Inits = 0;
     int32_t m_LotNum = 0;
     ERLevel m_Level;

@@ -1,9 +1,14 @@
 // EIFloor: the level's floors. Until the level lands this is its least
 // stand-in: only the request to rebuild the floors, which object code sets
-// when an object's floor-relevant flag changes and the level clears.
+// when an object's floor-relevant flag changes and the level clears, and a
+// count of the times the floors were let go before a save.
 #pragma once
+
+#include <cstdint>
 
 class EIFloor {
 public:
     static inline bool m_bRebuildFloors = false;
+    static void DestroyFloors() { ++s_FloorDestroys; }
+    static inline int32_t s_FloorDestroys = 0;
 };

@@ -1,10 +1,19 @@
 // EIObjectMan: the house's manager of object drawables. Until house
-// rendering lands this is its least stand-in: the five cost figures of the
-// lot's objects that the memory meter reads, all 0 unless a test sets them,
-// and a count of the rebuilds after a load or a house recalculation.
+// rendering lands this is its least stand-in: it makes a plain drawable for
+// an object (or none once a test says it fails), keeps the drawables it made
+// or was given in order and deletes those still kept when it goes; it counts
+// its post-load passes; and it holds the five cost figures of the lot's
+// objects that the memory meter reads, all 0 unless a test sets them.
 #pragma once
 
-#include <cstdint>
+#include "target/game/level/IVokInstance.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+class ERLevel;
+class cXObject;
 
 class EIObjectMan {
 public:
@@ -15,6 +24,14 @@ public:
         float totalStructureObjects = 0.0f;
         float modelRam = 0.0f;
     };
+
+    EIObjectMan() = default;
+    ~EIObjectMan()
+    {
+        for (IVokInstance* instance : m_objects) delete instance;
+    }
+    EIObjectMan(const EIObjectMan&) = delete;
+    EIObjectMan& operator=(const EIObjectMan&) = delete;
 
     void CountObjects(float& uniqueObjects, float& totalObjects, float& totalObjectsNodes, float& totalStructureObjects,
                       float& modelRam) const
@@ -27,10 +44,40 @@ public:
     }
     void SetCountsForTest(const Counts& counts) { m_Counts = counts; }
 
+    // The object's new drawable, null when it cannot be made.
+    IVokInstance* AddObject(cXObject* obj, ERLevel* /*level*/)
+    {
+        if (m_bAddFails) return nullptr;
+        IVokInstance* const instance = new (std::nothrow) IVokInstance;
+        if (!instance) return nullptr;
+        instance->SetXOb(obj);
+        m_objects.push_back(instance);
+        return instance;
+    }
+    void AttachObject(IVokInstance* instance)
+    {
+        if (instance && !Holds(instance)) m_objects.push_back(instance);
+    }
+    // Deletes a drawable the manager keeps; any other is left alone.
+    void FreeVoksObjectInstance(IVokInstance* instance)
+    {
+        const auto it = std::find(m_objects.begin(), m_objects.end(), instance);
+        if (it == m_objects.end()) return;
+        m_objects.erase(it);
+        delete instance;
+    }
     void PostLoad() { ++m_PostLoads; }
+
+    bool Holds(const IVokInstance* instance) const
+    {
+        return std::find(m_objects.begin(), m_objects.end(), instance) != m_objects.end();
+    }
     int32_t CountPostLoads() const { return m_PostLoads; }
+    void SetAddFailsForTest(bool fails) { m_bAddFails = fails; }
 
 private:
     int32_t m_PostLoads = 0;
     Counts m_Counts;
+    std::vector<IVokInstance*> m_objects;
+    bool m_bAddFails = false;
 };

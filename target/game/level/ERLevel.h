@@ -3,8 +3,9 @@
 // stand-in for the world grid: the three tile maps a lot load turns into
 // tile flags once, the wall-post collection with the placement of the
 // buildable area and the boxes of built walls and roofs, the object
-// instances the roof and wall styles are taken from, and a count of wall-post
-// rebuilds. Headless there is no level: EGlobal holds no house.
+// instances the roof and wall styles are taken from, a count of wall-post
+// rebuilds, and the drawn instances inserted into it, in order. Headless
+// there is no level: EGlobal holds no house.
 // Its outer lot, which the camera casts its vertical rays at, stands in as a
 // ground of one height and one set of polygon flags per tile over the world
 // grid (world x along the grid's y size, world y along its x size): flat at 0
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class EInstance;
 class cXObject;
 
 // A bit per cell over offset .. offset + size on each axis; false outside.
@@ -90,6 +92,17 @@ public:
     void SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t polyFlags);
     // The casts made, those answered from a cache left out.
     int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
+
+    // The parent is the instance the new one is drawn with; kept only.
+    void InsertInstance(EInstance* instance, EInstance* /*parent*/ = nullptr) { m_Instances.push_back(instance); }
+    void RemoveInstance(EInstance* instance) { std::erase(m_Instances, instance); }
+    bool HoldsInstance(const EInstance* instance) const
+    {
+        for (const EInstance* p : m_Instances)
+            if (p == instance) return true;
+        return false;
+    }
+    std::vector<EInstance*> m_Instances;
 
     std::unique_ptr<BitArray2D> m_pTilesBuildable;
     std::unique_ptr<BitArray2D> m_pTilesVokRoutable;

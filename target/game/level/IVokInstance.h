@@ -1,15 +1,21 @@
-// IVokInstance: an object's drawable. Until drawables land this is its least
-// stand-in: the cursor flags and a count of the times it was reoriented to
-// its object, which is all placement asks of it, and the colour it was
-// last given; whether it is an object model is asked of its type.
+// IVokInstance: an object's drawable, one of the level's instances. Until
+// drawables land this is its least stand-in: the object it shows, the cursor
+// flags and a count of the times it was reoriented to its object, which is
+// all placement asks of it, the colour it was last given, and counts of the
+// clean-ups it was asked for when it leaves the house; whether it is an
+// object model is asked of its type.
 // IBaseVokInstance is the interface an object holds its
 // drawable through; it only leads to it.
 #pragma once
+
+#include "target/game/level/EInstance.h"
 
 #include <cstdint>
 
 class IVokInstance;
 class IVoksObjectModel;
+class ERLevel;
+class cXObject;
 
 class IBaseVokInstance {
 public:
@@ -17,7 +23,7 @@ public:
     virtual IVokInstance* GetVokInstance() = 0;
 };
 
-class IVokInstance : public IBaseVokInstance {
+class IVokInstance : public IBaseVokInstance, public EInstance {
 public:
     IVokInstance* GetVokInstance() override { return this; }
     uint32_t GetCursFlags() const { return m_CursFlags; }
@@ -27,7 +33,15 @@ public:
     // The drawable as an object model; null for any other kind.
     virtual IVoksObjectModel* AsObjectModel() { return nullptr; }
 
+    cXObject* GetXOb() const { return m_pXOb; }
+    void SetXOb(cXObject* obj) { m_pXOb = obj; }
+    void CleanupStuff(ERLevel*) { ++m_Cleanups; }
+    void RemoveSubModelsFromHouse(ERLevel*) { ++m_SubModelRemovals; }
+
     uint32_t m_CursFlags = 0;
     int32_t m_OrientCalls = 0;
     uint8_t m_ColorIndex = 0;
+    cXObject* m_pXOb = nullptr;
+    int32_t m_Cleanups = 0;
+    int32_t m_SubModelRemovals = 0;
 };

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+class cXPerson;
+
 class H2DTarget {
 public:
     static H2DTarget* GetInstance() { return s_pInstance; }
@@ -88,6 +90,11 @@ public:
     }
     ActionMenu* m_pActionMenu = nullptr;
     int32_t m_GameOvers = 0;
+
+    // The household switcher follows the selection: the stand-in keeps each
+    // person it was told of, in order.
+    void SelectedPersonChanged(cXPerson* person) { m_SelectionChanges.push_back(person); }
+    std::vector<cXPerson*> m_SelectionChanges;
     int32_t m_ModelessDialogs = 0;
     int32_t m_ModelessCleanups = 0;
 };

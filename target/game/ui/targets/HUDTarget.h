@@ -80,4 +80,7 @@ public:
     // The screen the display is changing to; 0 unless a test sets one.
     int32_t GetHudTransitionTarget() const { return m_HudTransitionTarget; }
     int32_t m_HudTransitionTarget = 0;
+    // The display's mode; 0 (the plain display) unless a test sets another.
+    int32_t GetHUDMode() const { return m_HUDMode; }
+    int32_t m_HUDMode = 0;
 };

@@ -318,11 +318,12 @@ TEST_F(LotToLotTransitionTest, OnlyAnotherPersonOnTheLotRefreshesTheAutonomyFlag
     T::UpdateAvailability(n);
     EXPECT_FALSE(T::GetTransition(1)->m_IsAvailableToAutonomy) << "nobody on the lot";
 
-    // The person is only compared, never reached.
+    // The person is only compared, never reached, so the hub's field is set
+    // without selecting it.
     int stand[1] = {};
     cXPerson* const person = reinterpret_cast<cXPerson*>(stand);
     n->SetPerson(person);
-    EGlobal::SetSelectedPerson(person);
+    GetULMGlobals()->_pSelectedVok = person;
     T::UpdateAvailability(n);
     EXPECT_FALSE(T::GetTransition(1)->m_IsAvailableToAutonomy) << "the selected person";
 

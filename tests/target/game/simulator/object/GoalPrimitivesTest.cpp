@@ -469,10 +469,8 @@ TEST_F(GoalPrimitivesTest, ManageClothingRaisesItsErrors)
 
 TEST_F(GoalPrimitivesTest, ChangingTheSelectedPersonCentresOnlyAnExistingCamera)
 {
-    const int32_t before = EGlobal::s_SelectionReversals;
     ASSERT_EQ(GameData::GetPlayerCamera(), nullptr) << "the player's camera comes with the first game-play reset";
     cXObject::ChangeSelectedVokL();
-    EXPECT_EQ(EGlobal::s_SelectionReversals, before + 1);
     GameData::GetPlayer()->Reset(0);
     EVoksCam* const camera = GameData::GetPlayerCamera();
     ASSERT_NE(camera, nullptr);
@@ -487,7 +485,6 @@ TEST_F(GoalPrimitivesTest, ChangingTheSelectedPersonCentresOnlyAnExistingCamera)
     camera->SetTarget(EVec3(3.0f, 3.0f, 0.0f));
     cXObject::ChangeSelectedVokL();
     tools->SetPlayerInteractorForTest(nullptr);
-    EXPECT_EQ(EGlobal::s_SelectionReversals, before + 2);
     EXPECT_EQ(camera->GetTarget().m_vLookAt.x, 12.0f);
     EXPECT_EQ(camera->GetTarget().m_vLookAt.y, 9.0f);
 }

@@ -152,6 +152,10 @@ protected:
     }
 
     CommandLog m_commands;
+    // A house to draw in, for the tests that give the hub one; it outlives
+    // the objects, which the world's tear-down kills after the hub's reset.
+    EIObjectMan m_objectMan;
+    EHouse m_house;
 };
 
 TEST_F(ObjectModuleTest, EachKindBuildsItsClass)
@@ -256,6 +260,8 @@ TEST_F(ObjectModuleTest, PeopleAndPortalsWithAPortalTreeJoinTheirLists)
 
 TEST_F(ObjectModuleTest, AWholeObjectOutsideTheWorldHasEveryPartEnabled)
 {
+    m_house.m_pObjectMan = &m_objectMan;
+    GetULMGlobals()->_pCurHouse = &m_house;
     const int16_t id = m_module->MakeNewOutOfWorldObject(Type(kBedMaster));
     ASSERT_NE(id, 0);
     cXObject* const first = m_module->GetObjectFromID(id);
@@ -272,7 +278,10 @@ TEST_F(ObjectModuleTest, AWholeObjectOutsideTheWorldHasEveryPartEnabled)
     }
     EXPECT_EQ(first->GetData(41), kBedPrice);
     EXPECT_EQ(m_commands.ArgsOf(kCmdObjectCreated), std::vector<int32_t>{id});
-    EXPECT_EQ(EGlobal::s_InstancesAllocated, 2);
+    IVokInstance* const drawn = parts[0]->GetIVokInstance();
+    EXPECT_TRUE(m_objectMan.Holds(drawn)) << "the house draws the lead part";
+    EXPECT_EQ(parts[1]->GetIVokInstance(), drawn) << "and the other part shares its drawable";
+    EXPECT_EQ(drawn->m_OrientCalls, 1) << "which the second allocation re-orients";
 
     m_commands.log.clear();
     EXPECT_EQ(m_module->MakeNewOutOfWorldObject(Type(kBedFoot)), 0) << "only the master tile makes the object";
@@ -461,7 +470,6 @@ TEST_F(ObjectModuleTest, ThePostTickStepFlushesAndTellsTheNeighbourhoodEvery40Ti
 
     EXPECT_FALSE(m_module->PostZad(true));
     EXPECT_NE(m_module->GetObjectFromID(doomed), nullptr) << "a paused tick kills nothing";
-    EXPECT_EQ(EGlobal::s_SelectionAdvances, 1) << "nobody is selected";
 
     m_sim->SetTicksForTest(41);
     m_module->PostZad(false);
@@ -526,8 +534,7 @@ TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
     EXPECT_TRUE(m_module->SetTutorialObject(tutorial));
     EXPECT_FALSE(m_module->SetTutorialObject(person)) << "one is set already";
     m_module->KillObject(person->GetID());
-    EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr);
-    EXPECT_EQ(EGlobal::s_SelectionAdvances, 1);
+    EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr) << "nobody else to select";
     m_module->KillObject(tutorial->GetID());
     EXPECT_EQ(m_module->GetTutorialObject(), nullptr);
 

@@ -20,6 +20,7 @@ constexpr int32_t kRoof = 0x703;
 constexpr int32_t kWallHugger = 0x704;
 constexpr int32_t kRulesPerson = 0x705;
 constexpr int32_t kInsetFront4 = 0x706;
+constexpr int32_t kZeroExtent = 0x707;
 
 class SlottedObject : public TestObject {
 public:
@@ -60,6 +61,8 @@ protected:
         person.Set<DL::type>(2);
         ObjDefinitionRecord inset = TypeRow(135, kInsetFront4);
         inset.Set<DL::footprintInsetMask>(0x1234);
+        ObjDefinitionRecord zeroExtent = TypeRow(136, kZeroExtent);
+        zeroExtent.Set<DL::miscFlags>(0x4);
         ObjectDataFunctionTable sits;
         sits.resID = 131;
         sits.fTreeID[kOEP_sit] = 300;
@@ -68,7 +71,7 @@ protected:
         hugs.fTreeID[kOEP_wallAdjacencyChanged] = 300;
         AssembledTree idle = Tree({Prim(0, 0, 0)});
         idle.numParams = 1;
-        Load({TypeRow(128, kPlain), wide, structure, chair, roof, hugger, person, inset},
+        Load({TypeRow(128, kPlain), wide, structure, chair, roof, hugger, person, inset, zeroExtent},
              {{300, Tree({Prim(60, kT, kT)})}, {391, idle}}, {sits, hugs});
     }
 
@@ -93,6 +96,8 @@ protected:
         return p;
     }
     static CTilePt Tile(int x, int y, int level = 1) { return CTilePt(x, y, level); }
+    // Objects a case placed besides the one it tests.
+    std::vector<int16_t> m_placed;
     // A wall across tile (5, 5) that the object's wall flags allow.
     static void DiagonalUnder(SlottedObject* o)
     {
@@ -124,7 +129,7 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
          Centre(5, 5), 1, 1},
         {"impassable only", [](SlottedObject*) { GetFixedWorld()->SetFlags(Tile(5, 5), 0x10); }, Centre(5, 5), 1, 0},
         {"looking for a roof", [](SlottedObject*) { PlacementRecord::sLookingForRoof = true; }, Centre(5, 5), 1, 10},
-        {"zero-extent override", [](SlottedObject*) { EGlobal::SetZeroExtentOverrideForTest(Tile(5, 5)); },
+        {"zero-extent override", [this](SlottedObject*) { m_placed.push_back(ReadyAt(5, 5, kZeroExtent)->GetID()); },
          Centre(5, 5), 1, 11},
         {"wall flags refuse a corner",
          [](SlottedObject* o) {
@@ -178,6 +183,8 @@ TEST_F(PlacementRulesTest, TestPlaceGivesTheFirstFailingRulesCode)
         c.arrange(obj);
         EXPECT_EQ(CodeOf(obj->CanPlace(c.where, c.level, nullptr, -1)), c.code) << c.name;
         m_module->KillObject(obj->GetID());
+        for (const int16_t id : m_placed) m_module->KillObject(id);
+        m_placed.clear();
     }
 }
 

@@ -10,6 +10,8 @@
 #include "tests/target/game/simulator/core/IffStoreFixture.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/animation/ESpriteRenderMan.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -110,13 +112,16 @@ TEST_F(SlotLoaderTest, AMissingListLeavesTheSlotsAsTheyWere)
 
 TEST_F(SlotLoaderTest, AnObjectGetsItsTypesSlotsAfterItsSiblingLink)
 {
+    ESpriteRenderMan sprites;
+    GetULMGlobals()->m_pSpriteMan = &sprites;
     TestObject* const obj = Make(kSlotted);
+    GetULMGlobals()->m_pSpriteMan = nullptr;
     EXPECT_EQ(obj->CountObjectSlots(), 1);
     EXPECT_EQ(obj->GetObjectSlot(0)->GetXOffset(), 1.0f);
     EXPECT_EQ(obj->GetNumRoutingSlots(), 1);
     ASSERT_NE(obj->GetSpriteSlot(0u), nullptr);
     EXPECT_EQ(obj->GetSpriteSlot(1u), nullptr);
-    EXPECT_EQ(EGlobal::CountSpriteRenderersAllocated(), 1);
+    EXPECT_EQ(sprites.m_Added, 1) << "its sprite slot asks for a renderer";
 }
 
 TEST_F(SlotLoaderTest, AQuickDataListIsReadOnlyAndCountsEntriesFromOne)

@@ -7,6 +7,8 @@
 #include "target/game/EGlobal.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 
+#include "target/game/animation/ESpriteRenderMan.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -376,23 +378,28 @@ TEST_F(SpriteSlotTest, AnAlternatingSpriteSwapsWhenItsPeriodHasPassed)
     s.AlternateWithSprite(2, 100);
     s.ActivateForever();
     _dt = 0.042f;
-    const int32_t updates = EGlobal::CountSpriteRendererUpdates();
+    ESpriteRenderMan sprites;
+    GetULMGlobals()->m_pSpriteMan = &sprites;
     Run(s, 2);
     EXPECT_EQ(s.GetSpriteID(), 1) << "84 ms";
     s.Tick();
     EXPECT_EQ(s.GetSpriteID(), 2) << "126 ms";
     EXPECT_EQ(s.GetAltSpriteID(), 1);
-    EXPECT_EQ(EGlobal::CountSpriteRendererUpdates(), updates + 1) << "the renderer is told";
+    EXPECT_EQ(sprites.m_Updates, 1) << "the renderer is told";
     Run(s, 3);
     EXPECT_EQ(s.GetSpriteID(), 1) << "the count starts again from 0";
+    GetULMGlobals()->m_pSpriteMan = nullptr;
 }
 
 TEST_F(SpriteSlotTest, ADescriptorGivesTheOffsetsAndTheDefaultHeight)
 {
     SlotDescriptor d = RoutingDescriptor();
     d.Set<SL::type>(SlotDescriptor::kSpriteSlot);
+    ESpriteRenderMan sprites;
+    GetULMGlobals()->m_pSpriteMan = &sprites;
     SpriteSlot s(&d, nullptr);
-    EXPECT_EQ(EGlobal::CountSpriteRenderersAllocated(), 1);
+    EXPECT_EQ(sprites.m_Added, 1);
+    GetULMGlobals()->m_pSpriteMan = nullptr;
     s.SetOptions(SpriteSlot::kRise);
     s.ActivateForTicks(5);
     Run(s, 3);

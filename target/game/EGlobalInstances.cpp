@@ -1,0 +1,164 @@
+// The hub's drawables of simulated objects, their sprites, the sprite and
+// counter-model tables, the types' drawable data and the zero-footprint
+// test. Drawables belong to the current house's object manager; without a
+// house nothing is made, and a drawable let go without one is left to the
+// manager that made it.
+#include "common/engine/resource/Quickdata.h"
+#include "target/game/EGlobal.h"
+#include "target/game/SpriteTables.h"
+#include "target/game/animation/ESpriteRenderMan.h"
+#include "target/game/level/EHouse.h"
+#include "target/game/level/EIObjectMan.h"
+#include "target/game/simulator/object/ObjectIterator.h"
+#include "target/game/simulator/object/cXObject.h"
+#include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/objectdata/TypeDataHub.h"
+#include "target/game/simulator/qdata/FindRes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kZeroExtentFlags = 0x2 | 0x4;
+
+// The first table of the sprite quick data by that name whose rows hold a
+// whole Row; a null table otherwise.
+template <class Row>
+ERQTable<Row> SpriteTable(const char* name)
+{
+    const ERQuickdata* const data = GetULMGlobals()->m_pSpriteIdToResId;
+    ERQTable<Row> table;
+    if (!data || !data->GetTable(name, &table) || table.GetRowSize() < Row::kStoredSize) return ERQTable<Row>();
+    return table;
+}
+
+}  // namespace
+
+void OrientObjectInstance(cXObject* obj)
+{
+    if (IVokInstance* const instance = GetObjectInstance(obj)) instance->SetObjOrient();
+}
+
+IVokInstance* GetObjectInstance(cXObject* obj)
+{
+    return obj ? obj->GetIVokInstance() : nullptr;
+}
+
+void EGlobal::AllocInstance(cXObject* obj)
+{
+    if (!obj || (obj->GetSelector() && obj->GetSelector()->GetIsPerson())) return;
+    if (IVokInstance* const instance = obj->GetIVokInstance()) {
+        instance->SetObjOrient();
+        return;
+    }
+    EHouse* const house = GetHouse();
+    if (!house || !house->m_pObjectMan) return;
+    obj->SetIVokInstance(house->m_pObjectMan->AddObject(obj, house->GetRLevel()));
+}
+
+// Without a house the drawable is not reached: its manager may have gone
+// with the house and taken it along.
+void EGlobal::DestroyInstance(IBaseVokInstance** ppInstance)
+{
+    if (!ppInstance || !*ppInstance) return;
+    IBaseVokInstance* const base = *ppInstance;
+    *ppInstance = nullptr;
+    EGlobal* const hub = GetULMGlobals();
+    const auto made = std::find(s_PersonInstances.begin(), s_PersonInstances.end(), base);
+    const bool madeHeadless = made != s_PersonInstances.end();
+    EHouse* const house = hub->_pCurHouse;
+    if (!house && !madeHeadless) return;
+    IVokInstance* const instance = base->GetVokInstance();
+    if (hub->_pSelectedVok && instance && instance->GetXOb() == static_cast<cXObject*>(hub->_pSelectedVok))
+        hub->_pSelectedVok = nullptr;
+    if (house && instance) {
+        ERLevel* const level = house->GetRLevel();
+        if (level) level->RemoveInstance(instance);
+        instance->CleanupStuff(level);
+        instance->RemoveSubModelsFromHouse(level);
+        if (house->m_pObjectMan) house->m_pObjectMan->FreeVoksObjectInstance(instance);
+    }
+    // A person's drawable made headless is the hub's own to delete.
+    if (!madeHeadless) return;
+    s_PersonInstances.erase(made);
+    delete base;
+}
+
+ESpriteRender* EGlobal::AllocSpriteRenderer(cXObject* obj)
+{
+    ESpriteRenderMan* const sprites = GetULMGlobals()->m_pSpriteMan;
+    return sprites ? sprites->AddSprite(obj) : nullptr;
+}
+
+void EGlobal::FreeSpriteRenderer(cXObject* obj)
+{
+    if (ESpriteRenderMan* const sprites = GetULMGlobals()->m_pSpriteMan) sprites->MarkSprite(obj);
+}
+
+void EGlobal::UpdateSpriteRenderer(SpriteSlot* slot)
+{
+    if (ESpriteRenderMan* const sprites = GetULMGlobals()->m_pSpriteMan) sprites->SetSprite(slot);
+}
+
+// Sprite ids are unsigned: a larger id lies in the upper half.
+SpriteIdToResIdNode EGlobal::ConvertSpriteIdToResId(uint32_t id)
+{
+    const ERQTable<SpriteIdToResIdNode> table = SpriteTable<SpriteIdToResIdNode>("SpriteIdToResIdNode");
+    const int64_t at = findres_detail::Search<uint32_t>(table.GetNumRows(), id, [&table](uint32_t i, uint32_t* pKey) {
+        *pKey = table.GetRow(i).resID();
+        return true;
+    });
+    return at < 0 ? SpriteIdToResIdNode() : table.GetRow(uint32_t(at));
+}
+
+ECntrMdlLkupTable EGlobal::GetCounterModelTable()
+{
+    return SpriteTable<ECntrMdlLkupTable>("ECntrMdlLkupTable").GetRow(0);
+}
+
+void EGlobal::LoadSelectorData(ObjSelector* sel, bool /*bWait*/)
+{
+    if (sel) sel->SetActualPreloadState(ObjSelector::kDataLoaded);
+}
+
+void EGlobal::UnloadSelectorData(ObjSelector* sel)
+{
+    if (sel) sel->SetActualPreloadState(ObjSelector::kNotLoaded);
+}
+
+bool EGlobal::CheckForZeroExtentOverride(const CTilePt& tile, const cXObject* pObjToIgnore)
+{
+    for (ObjectIterator it(tile); !it.finished(); ++it)
+        if (*it != pObjToIgnore && CheckForZeroExtentOverride(*it)) return true;
+    return false;
+}
+
+bool EGlobal::CheckForZeroExtentOverride(const cXObject* obj)
+{
+    const ObjDefinition def = obj ? obj->GetDef() : ObjDefinition();
+    return def && (def.Get<ObjDefinitionLayout::miscFlags>() & kZeroExtentFlags) != 0;
+}
+
+namespace {
+
+// What the object types ask of the hub: their drawable data.
+class HubTypeData final : public TypeDataHub {
+public:
+    void LoadTypeData(ObjSelector* sel) override { EGlobal::LoadSelectorData(sel, false); }
+    void UnloadTypeData(ObjSelector* sel) override { EGlobal::UnloadSelectorData(sel); }
+};
+
+HubTypeData s_hubTypeData;
+
+}  // namespace
+
+void EGlobal::InstallTypeDataHub()
+{
+    SetTypeDataHub(&s_hubTypeData);
+}
+
+void EGlobal::UninstallTypeDataHub()
+{
+    if (GetTypeDataHub() == &s_hubTypeData) SetTypeDataHub(nullptr);
+}

@@ -230,12 +230,32 @@ void ENgcRC::TriStripRefNumWeights(int nVerts, const short* xyzs, const short* t
                                    const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights, short**,
                                    bool dualTexcoords)
 {
+    RecordPackedInt(nVerts, xyzs, texcoords, colors, normals, numWeightMatrices, weights, dualTexcoords,
+                    NgcCopy::kNone);
+}
+
+void ENgcRC::TriStrip(int n, const short* positions, const short* texcoords, const uint8_t* colors,
+                      const int8_t* normals, const uint8_t* weights, short**, bool dualTexcoords)
+{
+    RecordPackedInt(n, positions, texcoords, colors, normals, 0, weights, dualTexcoords, NgcCopy::kEach);
+}
+
+void ENgcRC::TriStripRef(int n, const short* positions, const short* texcoords, const uint8_t* colors,
+                         const int8_t* normals, const uint8_t* weights, short**, bool dualTexcoords)
+{
+    RecordPackedInt(n, positions, texcoords, colors, normals, 0, weights, dualTexcoords, NgcCopy::kNone);
+}
+
+void ENgcRC::RecordPackedInt(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                             const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights,
+                             bool dualTexcoords, NgcCopy copy)
+{
     // The count travels in 16 bits.
     if (nVerts <= 0 || nVerts > kNgcMaxShortCount || !xyzs) return;
     BeginCommand(kRCGeometry, 0);
     AddVerts(nVerts);
     NgcArrays arrays = PackedArrays(nVerts, xyzs, 8, texcoords, dualTexcoords ? 8 : 4, normals, weights, colors);
-    PlaceArrays(arrays, NgcCopy::kNone);
+    PlaceArrays(arrays, copy);
     EDLPackedVertsData data = PackedData(arrays);
     data.extra = numWeightMatrices;
     uint8_t* list = nullptr;

@@ -304,4 +304,50 @@ TEST_F(RendererPicturesTest, AStripDrawnFromItsBuiltListGivesThePixelsOfTheSameS
     _ngcUseGXDisplayList = savedFlag;
 }
 
+// A 16-bit strip sent through the engine's own interface, as a model that
+// knows no console draws: it reaches the console's 16-bit op with its count
+// and covers the middle of the screen, copied or over the caller's arrays,
+// recorded or immediate.
+TEST_F(RendererPicturesTest, A16BitStripSentThroughTheEngineInterfaceDraws)
+{
+    constexpr int kVerts = 4;
+    const short positions[kVerts * 4] = {-50, 50, -1, 0, -50, -50, -1, 0, 50, 50, -1, 0, 50, -50, -1, 0};
+    uint8_t colors[kVerts * 4];
+    std::fill_n(colors, kVerts * 4, uint8_t(255));
+    const struct {
+        const char* name;
+        RCMode mode;
+        bool ref;
+    } cases[] = {{"retained copy", RC_RETAINED, false}, {"retained ref", RC_RETAINED, true},
+                 {"immediate copy", RC_IMMEDIATE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXCopyDisp(nullptr, GX_TRUE);
+        ASSERT_EQ(EfbAt(320, 264) & 0xFFFFFF00u, 0u);
+        ERC* const rc = _pGfx->Open(c.mode);
+        ASSERT_NE(rc, nullptr);
+        RecordOrthoView(rc, kScreenViewport, 100.0f);
+        rc->Texture(nullptr, 0);
+        if (c.ref) {
+            rc->TriStripRef(kVerts, positions, nullptr, colors, nullptr, nullptr, nullptr, false);
+        } else {
+            rc->TriStrip(kVerts, positions, nullptr, colors, nullptr, nullptr, nullptr, false);
+        }
+        EDL* const list = _pGfx->Close(rc);
+        if (c.mode == RC_RETAINED) {
+            ASSERT_NE(list, nullptr);
+            const EDLEntry* e = list->m_pStart;
+            while (e->GetCommand() != kDLEnd && e->GetCommand() != kDLTriStripPackedInt) {
+                e += EDLCommandEntries(e->GetCommand());
+            }
+            ASSERT_EQ(e->GetCommand(), kDLTriStripPackedInt);
+            EXPECT_EQ(e->GetDn(), kVerts) << "the count where the console's op reads it";
+            rend->Execute(list->m_pStart);
+            _pGfx->Destroy(list);
+        }
+        EXPECT_NE(EfbAt(320, 264) & 0xFFFFFF00u, 0u) << "the strip covers the middle";
+        EXPECT_EQ(EfbAt(100, 264) & 0xFFFFFF00u, 0u) << "and not the left";
+    }
+}
+
 }  // namespace

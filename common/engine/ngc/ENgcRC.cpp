@@ -515,24 +515,26 @@ void ENgcRC::Rect(const EVec2& vUpperLeft, const EVec2& vLowerRight, const EVec2
     RunNow(block.entries);
 }
 
-void ENgcRC::RunRectBatch(uint8_t op, int nRects, const float* rects, const EVec4& vColor, float depth)
+void ENgcRC::RunRectBatch(uint8_t op, int nRects, int floatsPerRect, const float* rects, const EVec4& vColor,
+                          float depth)
 {
-    if (nRects <= 0) return;
-    NgcBlock block(op);
-    block->SetDn(uint16_t(nRects));
-    block->SetPtr(rects);
-    WriteDLPayload(block.entries, EDLRectListData{vColor, depth});
-    RunNow(block.entries);
+    for (int first = 0; first < nRects; first += kDLMaxRectsPerCommand) {
+        NgcBlock block(op);
+        block->SetDn(uint16_t(std::min(nRects - first, kDLMaxRectsPerCommand)));
+        block->SetPtr(rects ? rects + ptrdiff_t(first) * floatsPerRect : nullptr);
+        WriteDLPayload(block.entries, EDLRectListData{vColor, depth});
+        RunNow(block.entries);
+    }
 }
 
 void ENgcRC::RectList(int nRects, const float* rects, const EVec4& vColor, float depth)
 {
-    RunRectBatch(kDLRectList, nRects, rects, vColor, depth);
+    RunRectBatch(kDLRectList, nRects, 8, rects, vColor, depth);
 }
 
 void ENgcRC::RectListRot(int nRects, const float* rects, const EVec4& vColor, float depth)
 {
-    RunRectBatch(kDLRectListRot, nRects, rects, vColor, depth);
+    RunRectBatch(kDLRectListRot, nRects, 16, rects, vColor, depth);
 }
 
 void ENgcRC::DirectRect(const EVec2& vPos, const EVec2& vScale, const EVec4& vColor, float depth)

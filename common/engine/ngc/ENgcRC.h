@@ -190,7 +190,9 @@ private:
     static void RunWord(uint8_t op, uint32_t word);
     static void RunPointer(uint8_t op, const void* p);
     static void RunPassWord(uint8_t op, int pass, uint32_t word);
-    static void RunRectBatch(uint8_t op, int nRects, const float* rects, const EVec4& vColor, float depth);
+    // A batch of more rectangles than one command counts runs as several.
+    static void RunRectBatch(uint8_t op, int nRects, int floatsPerRect, const float* rects, const EVec4& vColor,
+                             float depth);
     void RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const float* positions, const float* texcoords,
                            const uint8_t* colors, const int8_t* normals, const uint8_t* weights, bool dualTexcoords,
                            bool copy);

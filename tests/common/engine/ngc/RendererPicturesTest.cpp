@@ -350,4 +350,28 @@ TEST_F(RendererPicturesTest, A16BitStripSentThroughTheEngineInterfaceDraws)
     }
 }
 
+// The console context runs a batch at once; one of more rectangles than a
+// command counts runs as several, so the last rectangle draws too. The
+// first and the last are white squares, the rest empty.
+TEST_F(RendererPicturesTest, ARectangleBatchLargerThanOneCommandCountsDrawsItsLastRectangle)
+{
+    constexpr int kCount = kDLMaxRectsPerCommand + 2;
+    std::vector<float> rects(size_t(kCount) * 8, 0.0f);
+    const float first[8] = {0.125f, 0.25f, 0.25f, 0.5f, 0, 0, 1, 1};
+    const float last[8] = {0.5f, 0.25f, 0.625f, 0.5f, 0, 0, 1, 1};
+    std::copy(first, first + 8, rects.begin());
+    std::copy(last, last + 8, rects.end() - 8);
+    rend->m_renderMode = GXPal528IntDf;
+    ENgcRenderer::InitProjectionStatics(rend->m_renderMode);
+    ERC* const rc = _pGfx->Open(RC_IMMEDIATE);
+    ASSERT_NE(rc, nullptr);
+    rc->Texture(nullptr, 0);
+    GXRecordStopForHost();
+    rc->RectList(kCount, rects.data(), EVec4(1.0f), 0.5f);
+    _pGfx->Close(rc);
+    EXPECT_EQ(EfbAt(120, 200), 0xFFFFFFFFu) << "the first rectangle";
+    EXPECT_EQ(EfbAt(360, 200), 0xFFFFFFFFu) << "the last rectangle";
+    EXPECT_EQ(EfbAt(240, 200), 0x000000FFu) << "between them";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tools/DatasetWriter.h"
 #include "tools/DspAdpcm/DemoSamples.h"
 #include "tools/DspAdpcm/SampleEntryWriter.h"
+#include "tools/DemoFontPage.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -395,33 +397,37 @@ WriteStatus BuildModels(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// The system font: one size of 24 pixels, the capitals on two pages and the
-// digits on a third, drawn with the day sky's shader, and a kerning pair.
+// The system font: one size of 24 pixels, the capitals and the digits on one
+// page, drawn with a shader of its own over the page's texture that tests
+// alpha so only the strokes show, and a kerning pair.
 WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
 {
+    constexpr const char* kPageName = "systemfont";
+    std::vector<uint8_t> bytes;
+    const TextureFields pageTexture = TextureFieldsOf(kDemoFontPageWidth, kDemoFontPageHeight, 32, 1);
+    if (WriteStatus s = BuildTextureEntry(kPageName, pageTexture, DemoFontPageTexels(), {}, bytes); !s.Ok()) return s;
+    entries.push_back({"textures", kPageName, bytes, 0});
+    ShaderFields pageShader = TexturedShader(kPageName);
+    pageShader.passes[0].passFlags |= 0x4;  // alpha test
+    if (WriteStatus s = BuildShaderEntry(kPageName, pageShader, bytes); !s.Ok()) return s;
+    entries.push_back({"shaders", kPageName, bytes, 0});
+
     FontFields font;
     FontSizeFields size;
-    for (char c = 'A'; c <= 'Z'; ++c) {
+    size.lineSize = kDemoFontLineSize;
+    for (const char c : std::string_view(kDemoFontCodes)) {
+        DemoFontPlace place;
+        DemoFontPlaceOf(c, place);
         FontGlyphFields g;
         g.code = uint32_t(c);
-        g.left = (c - 'A') % 13 * 18;
-        g.right = g.left + 16;
-        g.page = uint16_t((c - 'A') / 13);
+        g.left = place.left;
+        g.right = place.right;
+        g.line = place.line;
         size.glyphs.push_back(g);
     }
-    for (char c = '0'; c <= '9'; ++c) {
-        FontGlyphFields g;
-        g.code = uint32_t(c);
-        g.left = (c - '0') * 18;
-        g.right = g.left + 16;
-        g.page = 2;
-        size.glyphs.push_back(g);
-    }
-    const FontPageFields page{CalcResourceId("skyday"), 256, 32};
-    size.pages = {page, page, page};
+    size.pages = {FontPageFields{CalcResourceId(kPageName), kDemoFontPageWidth, kDemoFontPageHeight}};
     font.sizes = {size};
     font.kerning = {{KerningKey('A', 'V'), -2}};
-    std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildFontEntry("system", font, true, bytes); !s.Ok()) return s;
     entries.push_back({"fonts", "system", bytes, 0});
     return WriteStatus::Success();

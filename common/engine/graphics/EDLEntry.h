@@ -190,6 +190,9 @@ struct EDLRectListData {
     EVec4 vColor;
     float depth;
 };
+// The most rectangles one RectList or RectListRot carries: its count is
+// dn's 16 bits, so a larger batch goes as several commands.
+constexpr int kDLMaxRectsPerCommand = 0xFFFF;
 
 // LineStreakList, 5 entries: the count is the first entry's dw. No pointer
 // to the streaks: the executor draws nothing for them.

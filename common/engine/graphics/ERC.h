@@ -246,6 +246,7 @@ private:
                      int32_t texcoordBytes, const uint8_t* colors, const int8_t* normals, const uint8_t* weights);
     void VertStrip(uint8_t op, int primitive, const EGEVert* verts, int n);
     void MatrixCommand(uint8_t op, const EMat4* m);
+    // A batch of more rectangles than one command counts goes as several.
     void RectBatch(uint8_t op, int nRects, int floatsPerRect, const float* rects, const EVec4& vColor, float depth);
     void ParticleBatch(uint8_t op, int n, const EGEPackedParticle* particles);
 

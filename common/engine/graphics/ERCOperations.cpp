@@ -9,6 +9,9 @@
 #include "common/engine/graphics/EMaterial.h"
 #include "common/engine/graphics/ERC.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 // Primitive codes callers pass to BeginCommand; nothing records them.
@@ -392,15 +395,18 @@ void ERC::Rect(const EVec2& vUpperLeft, const EVec2& vLowerRight, const EVec4* v
 
 void ERC::RectBatch(uint8_t op, int nRects, int floatsPerRect, const float* rects, const EVec4& vColor, float depth)
 {
-    if (nRects <= 0) return;
-    const void* const copy = AllocAndCopy(rects, nRects * floatsPerRect * int32_t(sizeof(float)));
-    BeginCommand(kRCState, 0);
-    if (EDLEntry* const entry = CommandEntries(op, kDLEntriesRectList)) {
-        entry->SetDn(uint16_t(nRects));
-        entry->SetPtr(copy);
-        WriteDLPayload(entry, EDLRectListData{vColor, depth});
+    for (int first = 0; first < nRects; first += kDLMaxRectsPerCommand) {
+        const int n = std::min(nRects - first, kDLMaxRectsPerCommand);
+        const float* const part = rects ? rects + ptrdiff_t(first) * floatsPerRect : nullptr;
+        const void* const copy = AllocAndCopy(part, n * floatsPerRect * int32_t(sizeof(float)));
+        BeginCommand(kRCState, 0);
+        if (EDLEntry* const entry = CommandEntries(op, kDLEntriesRectList)) {
+            entry->SetDn(uint16_t(n));
+            entry->SetPtr(copy);
+            WriteDLPayload(entry, EDLRectListData{vColor, depth});
+        }
+        EndCommand();
     }
-    EndCommand();
 }
 
 void ERC::RectList(int nRects, const float* rects, const EVec4& vColor, float depth)

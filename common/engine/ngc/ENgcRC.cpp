@@ -230,12 +230,32 @@ void ENgcRC::TriStripRefNumWeights(int nVerts, const short* xyzs, const short* t
                                    const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights, short**,
                                    bool dualTexcoords)
 {
+    RecordPackedInt(nVerts, xyzs, texcoords, colors, normals, numWeightMatrices, weights, dualTexcoords,
+                    NgcCopy::kNone);
+}
+
+void ENgcRC::TriStrip(int n, const short* positions, const short* texcoords, const uint8_t* colors,
+                      const int8_t* normals, const uint8_t* weights, short**, bool dualTexcoords)
+{
+    RecordPackedInt(n, positions, texcoords, colors, normals, 0, weights, dualTexcoords, NgcCopy::kEach);
+}
+
+void ENgcRC::TriStripRef(int n, const short* positions, const short* texcoords, const uint8_t* colors,
+                         const int8_t* normals, const uint8_t* weights, short**, bool dualTexcoords)
+{
+    RecordPackedInt(n, positions, texcoords, colors, normals, 0, weights, dualTexcoords, NgcCopy::kNone);
+}
+
+void ENgcRC::RecordPackedInt(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                             const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights,
+                             bool dualTexcoords, NgcCopy copy)
+{
     // The count travels in 16 bits.
     if (nVerts <= 0 || nVerts > kNgcMaxShortCount || !xyzs) return;
     BeginCommand(kRCGeometry, 0);
     AddVerts(nVerts);
     NgcArrays arrays = PackedArrays(nVerts, xyzs, 8, texcoords, dualTexcoords ? 8 : 4, normals, weights, colors);
-    PlaceArrays(arrays, NgcCopy::kNone);
+    PlaceArrays(arrays, copy);
     EDLPackedVertsData data = PackedData(arrays);
     data.extra = numWeightMatrices;
     uint8_t* list = nullptr;
@@ -495,24 +515,26 @@ void ENgcRC::Rect(const EVec2& vUpperLeft, const EVec2& vLowerRight, const EVec2
     RunNow(block.entries);
 }
 
-void ENgcRC::RunRectBatch(uint8_t op, int nRects, const float* rects, const EVec4& vColor, float depth)
+void ENgcRC::RunRectBatch(uint8_t op, int nRects, int floatsPerRect, const float* rects, const EVec4& vColor,
+                          float depth)
 {
-    if (nRects <= 0) return;
-    NgcBlock block(op);
-    block->SetDn(uint16_t(nRects));
-    block->SetPtr(rects);
-    WriteDLPayload(block.entries, EDLRectListData{vColor, depth});
-    RunNow(block.entries);
+    for (int first = 0; first < nRects; first += kDLMaxRectsPerCommand) {
+        NgcBlock block(op);
+        block->SetDn(uint16_t(std::min(nRects - first, kDLMaxRectsPerCommand)));
+        block->SetPtr(rects ? rects + ptrdiff_t(first) * floatsPerRect : nullptr);
+        WriteDLPayload(block.entries, EDLRectListData{vColor, depth});
+        RunNow(block.entries);
+    }
 }
 
 void ENgcRC::RectList(int nRects, const float* rects, const EVec4& vColor, float depth)
 {
-    RunRectBatch(kDLRectList, nRects, rects, vColor, depth);
+    RunRectBatch(kDLRectList, nRects, 8, rects, vColor, depth);
 }
 
 void ENgcRC::RectListRot(int nRects, const float* rects, const EVec4& vColor, float depth)
 {
-    RunRectBatch(kDLRectListRot, nRects, rects, vColor, depth);
+    RunRectBatch(kDLRectListRot, nRects, 16, rects, vColor, depth);
 }
 
 void ENgcRC::DirectRect(const EVec2& vPos, const EVec2& vScale, const EVec4& vColor, float depth)

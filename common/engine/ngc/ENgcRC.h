@@ -44,6 +44,14 @@ public:
     // Recorded over the caller's arrays, which must outlive the list's run.
     void TriStripRef(int n, const float* positions, const float* texcoords, const uint8_t* colors,
                      const int8_t* normals, const uint8_t* weights, short** morphDeltas, bool dualTexcoords) override;
+    // 16-bit strips as the console's own op reads them (count in dn), in
+    // either mode: TriStrip copies the arrays into the list, TriStripRef
+    // records the caller's. As TriStripRefNumWeights with no weight-matrix
+    // count.
+    void TriStrip(int n, const short* positions, const short* texcoords, const uint8_t* colors, const int8_t* normals,
+                  const uint8_t* weights, short** morphDeltas, bool dualTexcoords) override;
+    void TriStripRef(int n, const short* positions, const short* texcoords, const uint8_t* colors,
+                     const int8_t* normals, const uint8_t* weights, short** morphDeltas, bool dualTexcoords) override;
     // Drawn at once and counted, in either mode.
     void SpriteList(int n, const float* positions, const float* texcoords, const uint8_t* colors, const int8_t* normals,
                     const uint8_t* weights) override;
@@ -170,6 +178,9 @@ private:
     // Places the arrays and writes them back from the data cache.
     void PlaceArrays(NgcArrays& arrays, NgcCopy copy);
     static EDLPackedVertsData PackedData(const NgcArrays& arrays);
+    void RecordPackedInt(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                         const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights, bool dualTexcoords,
+                         NgcCopy copy);
     void RecordCallersList(uint8_t op, const uint8_t* dl, int size, int nVerts, NgcArrays& arrays, NgcCopy copy,
                            uint8_t flags);
     // Runs the handler of entries[0]'s opcode on the renderer, the entries
@@ -179,7 +190,9 @@ private:
     static void RunWord(uint8_t op, uint32_t word);
     static void RunPointer(uint8_t op, const void* p);
     static void RunPassWord(uint8_t op, int pass, uint32_t word);
-    static void RunRectBatch(uint8_t op, int nRects, const float* rects, const EVec4& vColor, float depth);
+    // A batch of more rectangles than one command counts runs as several.
+    static void RunRectBatch(uint8_t op, int nRects, int floatsPerRect, const float* rects, const EVec4& vColor,
+                             float depth);
     void RecordPackedFloat(uint8_t op, GXPrimitive primitive, int n, const float* positions, const float* texcoords,
                            const uint8_t* colors, const int8_t* normals, const uint8_t* weights, bool dualTexcoords,
                            bool copy);

@@ -7,7 +7,7 @@
 # loaded, the movie set up, played for its two frames and cleaned up once, the frames counted, no console thread left, no
 # host fall-back, exit 0, and the two runs' output alike. Two more runs with
 # a host folder write the frames shown as the same PNG files.
-foreach(var VOKS DEMODISC DISC FRAMES)
+foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
   endif()
@@ -66,10 +66,10 @@ set(expected
   "EResourceManager: init \"soundtrackdatas\""
   "EResourceManager: init \"soundevents\""
   "EResPrefetch: init"
-  "Demo: \"shaders\" 5 of 5 referenced"
-  "Demo:   4 device shaders, 1 multi-state"
-  "Demo: \"textures\" 2 of 2 referenced"
-  "Demo:   2 device textures"
+  "Demo: \"shaders\" 6 of 6 referenced"
+  "Demo:   5 device shaders, 1 multi-state"
+  "Demo: \"textures\" 3 of 3 referenced"
+  "Demo:   3 device textures"
   "Demo: \"animations\" 3 of 3 referenced"
   "Demo:   9 animated nodes"
   "Demo: \"models\" 2 of 2 referenced"
@@ -115,7 +115,7 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 34 resources released, 0 still referenced"
+  "Demo: 36 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""
@@ -205,5 +205,30 @@ foreach(name IN LISTS names)
   if(NOT one STREQUAL two)
     message(FATAL_ERROR "${name} differs between two lockstep runs")
   endif()
+endforeach()
+# The frame number drawn at the top left in the system font: the third
+# picture shows frame 2, its "2" lit at the left of its bottom bar and clear
+# at the left of its top bar, inside the glyph's cell, where a box with no
+# glyph in it would be lit and a glyph upside down would be lit and clear
+# the other way round.
+function(pixel_of picture x y out)
+  execute_process(COMMAND "${PNGPIXEL}" "${picture}" ${x} ${y} RESULT_VARIABLE rc OUTPUT_VARIABLE rgb
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "no pixel (${x}, ${y}) in ${picture}")
+  endif()
+  string(REPLACE " " ";" rgb "${rgb}")
+  set(${out} ${rgb} PARENT_SCOPE)
+endfunction()
+foreach(point "8;26;lit" "8;8;clear")
+  list(GET point 0 x)
+  list(GET point 1 y)
+  list(GET point 2 want)
+  pixel_of("${DISC}-frames1/frame00003.png" ${x} ${y} rgb)
+  foreach(channel IN LISTS rgb)
+    if((want STREQUAL "lit" AND channel LESS 200) OR (want STREQUAL "clear" AND channel GREATER 50))
+      message(FATAL_ERROR "frame00003.png at (${x}, ${y}) is ${rgb}, not ${want}: the digit 2 is not drawn upright")
+    endif()
+  endforeach()
 endforeach()
 message(STATUS "voks ran ${FRAMES} frames twice alike")

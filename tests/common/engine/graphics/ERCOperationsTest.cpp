@@ -7,6 +7,7 @@
 #include "tests/common/engine/graphics/RCWorld.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,43 @@ TEST_F(ERCOperationsTest, CopiedPayloadsDoNotFollowTheCallerButVertexKeepsItsPoi
     EXPECT_EQ(lines[3], "Vertex n=1 pos=3 xyzs=yes texcoords=null colors=null normals=null weights=null");
     EXPECT_EQ(list->m_nVerts, 1);
     _pGfx->Destroy(list);
+}
+
+// A command counts its rectangles in 16 bits: a larger batch goes as
+// several commands, each with its share of the copied rectangles. Each
+// rectangle's floats hold its index.
+TEST_F(ERCOperationsTest, ARectangleBatchLargerThanOneCommandCountsGoesAsSeveral)
+{
+    constexpr int kCount = kDLMaxRectsPerCommand + 2;
+    for (const int stride : {8, 16}) {
+        SCOPED_TRACE(stride == 8 ? "RectList" : "RectListRot");
+        std::vector<float> rects(size_t(kCount) * size_t(stride));
+        for (size_t i = 0; i < rects.size(); ++i) rects[i] = float(i / size_t(stride));
+        ERC* const rc = _pGfx->Open(RC_RETAINED);
+        ASSERT_NE(rc, nullptr);
+        if (stride == 8) rc->RectList(kCount, rects.data(), EVec4(1.0f), 0.0f);
+        else rc->RectListRot(kCount, rects.data(), EVec4(1.0f), 0.0f);
+        EDL* const list = _pGfx->Close(rc);
+        ASSERT_NE(list, nullptr);
+        std::vector<int> counts;
+        std::vector<float> firsts;
+        std::vector<float> lasts;
+        for (const EDLEntry* e = list->m_pStart; e && e->GetCommand() != kDLEnd;) {
+            const uint8_t op = e->GetCommand();
+            if (op == kDLRectList || op == kDLRectListRot) {
+                const auto* const r = e->GetPtr<const float*>();
+                ASSERT_NE(r, nullptr);
+                counts.push_back(e->GetDn());
+                firsts.push_back(r[0]);
+                lasts.push_back(r[size_t(e->GetDn()) * size_t(stride) - 1]);
+            }
+            e = op == kDLGoto ? e->GetPtr<const EDLEntry*>() : e + EDLCommandEntries(op);
+        }
+        EXPECT_EQ(counts, (std::vector<int>{kDLMaxRectsPerCommand, 2}));
+        EXPECT_EQ(firsts, (std::vector<float>{0.0f, float(kDLMaxRectsPerCommand)}));
+        EXPECT_EQ(lasts, (std::vector<float>{float(kDLMaxRectsPerCommand - 1), float(kCount - 1)}));
+        _pGfx->Destroy(list);
+    }
 }
 
 TEST_F(ERCOperationsTest, ATextureJoinsTheReferencesAndNullDoesNot)

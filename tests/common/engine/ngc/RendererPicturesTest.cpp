@@ -304,4 +304,74 @@ TEST_F(RendererPicturesTest, AStripDrawnFromItsBuiltListGivesThePixelsOfTheSameS
     _ngcUseGXDisplayList = savedFlag;
 }
 
+// A 16-bit strip sent through the engine's own interface, as a model that
+// knows no console draws: it reaches the console's 16-bit op with its count
+// and covers the middle of the screen, copied or over the caller's arrays,
+// recorded or immediate.
+TEST_F(RendererPicturesTest, A16BitStripSentThroughTheEngineInterfaceDraws)
+{
+    constexpr int kVerts = 4;
+    const short positions[kVerts * 4] = {-50, 50, -1, 0, -50, -50, -1, 0, 50, 50, -1, 0, 50, -50, -1, 0};
+    uint8_t colors[kVerts * 4];
+    std::fill_n(colors, kVerts * 4, uint8_t(255));
+    const struct {
+        const char* name;
+        RCMode mode;
+        bool ref;
+    } cases[] = {{"retained copy", RC_RETAINED, false}, {"retained ref", RC_RETAINED, true},
+                 {"immediate copy", RC_IMMEDIATE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXCopyDisp(nullptr, GX_TRUE);
+        ASSERT_EQ(EfbAt(320, 264) & 0xFFFFFF00u, 0u);
+        ERC* const rc = _pGfx->Open(c.mode);
+        ASSERT_NE(rc, nullptr);
+        RecordOrthoView(rc, kScreenViewport, 100.0f);
+        rc->Texture(nullptr, 0);
+        if (c.ref) {
+            rc->TriStripRef(kVerts, positions, nullptr, colors, nullptr, nullptr, nullptr, false);
+        } else {
+            rc->TriStrip(kVerts, positions, nullptr, colors, nullptr, nullptr, nullptr, false);
+        }
+        EDL* const list = _pGfx->Close(rc);
+        if (c.mode == RC_RETAINED) {
+            ASSERT_NE(list, nullptr);
+            const EDLEntry* e = list->m_pStart;
+            while (e->GetCommand() != kDLEnd && e->GetCommand() != kDLTriStripPackedInt) {
+                e += EDLCommandEntries(e->GetCommand());
+            }
+            ASSERT_EQ(e->GetCommand(), kDLTriStripPackedInt);
+            EXPECT_EQ(e->GetDn(), kVerts) << "the count where the console's op reads it";
+            rend->Execute(list->m_pStart);
+            _pGfx->Destroy(list);
+        }
+        EXPECT_NE(EfbAt(320, 264) & 0xFFFFFF00u, 0u) << "the strip covers the middle";
+        EXPECT_EQ(EfbAt(100, 264) & 0xFFFFFF00u, 0u) << "and not the left";
+    }
+}
+
+// The console context runs a batch at once; one of more rectangles than a
+// command counts runs as several, so the last rectangle draws too. The
+// first and the last are white squares, the rest empty.
+TEST_F(RendererPicturesTest, ARectangleBatchLargerThanOneCommandCountsDrawsItsLastRectangle)
+{
+    constexpr int kCount = kDLMaxRectsPerCommand + 2;
+    std::vector<float> rects(size_t(kCount) * 8, 0.0f);
+    const float first[8] = {0.125f, 0.25f, 0.25f, 0.5f, 0, 0, 1, 1};
+    const float last[8] = {0.5f, 0.25f, 0.625f, 0.5f, 0, 0, 1, 1};
+    std::copy(first, first + 8, rects.begin());
+    std::copy(last, last + 8, rects.end() - 8);
+    rend->m_renderMode = GXPal528IntDf;
+    ENgcRenderer::InitProjectionStatics(rend->m_renderMode);
+    ERC* const rc = _pGfx->Open(RC_IMMEDIATE);
+    ASSERT_NE(rc, nullptr);
+    rc->Texture(nullptr, 0);
+    GXRecordStopForHost();
+    rc->RectList(kCount, rects.data(), EVec4(1.0f), 0.5f);
+    _pGfx->Close(rc);
+    EXPECT_EQ(EfbAt(120, 200), 0xFFFFFFFFu) << "the first rectangle";
+    EXPECT_EQ(EfbAt(360, 200), 0xFFFFFFFFu) << "the last rectangle";
+    EXPECT_EQ(EfbAt(240, 200), 0x000000FFu) << "between them";
+}
+
 }  // namespace

@@ -25,6 +25,8 @@ using FourBonesSet = THashTable<uint32_t, bool>;
 FourBonesSet* s_weWantFourBones = nullptr;
 
 constexpr uint32_t kWordBytes = 4;
+// A sub-model's node index and shader count.
+constexpr uint32_t kMinSubModelBytes = 8;
 constexpr uint32_t kMatrixAlignment = 16;
 constexpr int32_t kWeldSegment = 4096;
 constexpr int kMaxSlots = 255;
@@ -234,10 +236,12 @@ bool ERModel::ReadPayload(EEntryFile& entry, uint32_t version)
     }
     // The byte after the lights was the draw-sorted flag once; the later one decides.
     if (!ReadBool(entry, m_mdfData.drawSorted) || !ReadBEF32(entry, m_scaler)) return false;
-    int32_t subModels = 0;
-    // Sub-model records need their readers, which are not here yet.
-    if (!ReadArrayCount(entry, kWordBytes, subModels) || subModels != 0) return false;
-    m_subModels.Deallocate();
+    if (!ReadArray(entry, m_subModels, kMinSubModelBytes, [&](ESubModel& s) {
+            s.m_pParent = this;
+            return s.Read(&entry, int(version));
+        })) {
+        return false;
+    }
     if (!ReadBEVec3(entry, m_boundSphere.vCenter) || !ReadBEF32(entry, m_boundSphere.radius) ||
         !ReadBEVec3(entry, m_boundBox.vMin) || !ReadBEVec3(entry, m_boundBox.vMax) ||
         !ReadBEVec3(entry, m_localBoundBox.vMin) || !ReadBEVec3(entry, m_localBoundBox.vMax)) {

@@ -6,6 +6,7 @@
 #include "common/engine/graphics/EDL.h"
 #include "common/engine/resource/ERModel.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
+#include "tools/DemoDisc.h"
 #include "tools/ModelWriter.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,35 @@ TEST_F(ESubModelTest, RecordsThatDoNotFitTheirLayoutAreRefused)
         c.spoil(shader);
         EXPECT_EQ(SmLoad({shader}), nullptr) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ESubModelTest, TheDemoRockIsABarkQuadUnderTheTrunkShader)
+{
+    std::vector<ResourceEntry> demo;
+    ASSERT_TRUE(BuildDemoDiscEntries(demo).Ok());
+    std::vector<ResourceEntry> kinds;
+    const ResourceEntry* rock = nullptr;
+    for (const ResourceEntry& e : demo) {
+        if ((e.kind == "shaders" && e.name == "trunk") || (e.kind == "textures" && e.name == "bark")) kinds.push_back(e);
+        if (e.kind == "models" && e.name == "rock") rock = &e;
+    }
+    ASSERT_EQ(kinds.size(), 2u);
+    ASSERT_NE(rock, nullptr);
+    StartKinds(kinds);
+    _modelman.Init("models");
+    SmModelPtr model(new ERModel);
+    EMemoryFile file(rock->payload.data(), uint32_t(rock->payload.size()));
+    ASSERT_TRUE(model->LoadFromFile(file, uint32_t(rock->payload.size())));
+    ASSERT_EQ(model->m_subModels.GetSize(), 1);
+    const ESubModelShader& bark = SmFirstShader(*model);
+    ASSERT_NE(bark.m_pRShader, nullptr) << "the trunk shader is held";
+    EXPECT_EQ(bark.m_shaderId, EResourceManager::CalcId("trunk"));
+    EXPECT_NE(bark.GetDisplayList(), nullptr);
+    EXPECT_EQ(bark.m_strips[0].indexStride, 4u) << "position, normal, colour from the normal, texture";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class ERModel;
 class ERShader;
 class ESubModel;
 struct MdfData;
+struct RaycastLastHit;
 
 struct ESMSStrip {
     void* vertPositions = nullptr;  // four int16 or float components per vertex
@@ -126,6 +127,18 @@ public:
     // position index (the colours are a copy of the normals).
     bool RebuildGXDisplayList(ESMSStrip* strip, uint32_t indexOffset);
 
+    // Ray casts meet 16-bit indexed strips only. hitDist is in and out: the
+    // farthest distance accepted, lowered by every hit.
+    bool RaycastIntersectionStrip(ESMSStrip* strip, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
+                                  float& hitDist, bool bFirst, RaycastLastHit* lastHit) const;
+    bool RaycastIntersectionStripLast(ESMSStrip* strip, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
+                                      float& hitDist, RaycastLastHit* lastHit) const;
+    bool RaycastIntersection(const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos, float& hitDist, bool bFirst,
+                             bool bIgnoreLast, RaycastLastHit* lastHit);
+    // Strip position vert of an indexed 16-bit strip, in model units; false
+    // for a position or geometry the strip does not have.
+    bool GetStripVertex(const ESMSStrip& strip, int32_t vert, EVec3& out) const;
+
     EDL* m_pDL = nullptr;
     bool m_bMainHeapAlloc = false;
     ERShader* m_pRShader = nullptr;
@@ -174,6 +187,9 @@ public:
     void GetMinMaxX(float* minX, float* maxX) const;
     // Nothing until the quad trees join.
     void CreateQuadTrees() {}
+    // Without quad trees only the cached sub-model shader can be hit.
+    bool RaycastIntersection(const EVec3& rayPosUnmodified, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
+                             float& hitDist, bool bFirst, bool bIgnoreLast, RaycastLastHit* lastHit);
 
     void AddRefSubResources();
     void DelRefSubResources();

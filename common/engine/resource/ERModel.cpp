@@ -127,7 +127,8 @@ void ForEachVertex(const ERModel& model, Visit visit)
             for (int32_t t = 0; t < shader.m_strips.GetSize(); ++t) {
                 const ESMSStrip& strip = shader.m_strips[t];
                 if (!strip.vertPositions) continue;
-                for (uint32_t v = 0; v < strip.nVerts; ++v) visit(strip, v);
+                // Collapsed strips hold fewer positions than the file's count.
+                for (uint32_t v = 0; v < strip.nPositions; ++v) visit(strip, v);
             }
         }
     }
@@ -139,7 +140,7 @@ void CollectWeldVerts(const ERModel& model, WeldTree& tree, EAllocGroup& group, 
         auto* const w = static_cast<EWeldVert*>(group.Alloc(int32_t(sizeof(EWeldVert)), int32_t(alignof(EWeldVert))));
         if (!w) return;
         w->pvPos = VertexAddress(strip, v, intVerts);
-        w->normal = strip.vertNormals ? strip.vertNormals + 4 * v : nullptr;
+        w->normal = strip.vertNormals && v < strip.nNormals ? strip.vertNormals + 4 * v : nullptr;
         w->changed = false;
         tree.Insert(WeldPosition(w->pvPos, intVerts)[axis], w, true);
     });

@@ -230,6 +230,31 @@ TEST_F(ESubModelTest, RepeatedEntriesOfA16BitStripCollapseAndTheListStillNamesTh
     EXPECT_EQ(maxX, 8.0f);
 }
 
+TEST_F(ESubModelTest, WeldingWalksOnlyTheCollapsedPositions)
+{
+    // Six list vertices over four distinct positions and two normals: the
+    // weld may touch four positions and nothing past them.
+    SubModelStripFields strip;
+    strip.positions = {{0, 0, 0, 1}, {8, 0, 0, 1}, {0, 8, 0, 1}, {8, 0, 0, 1}, {0, 8, 0, 1}, {8, 8, 0, 1}};
+    for (int i = 0; i < 6; ++i) strip.normals.push_back({0, 0, int8_t(i < 3 ? 127 : -127), 0});
+    for (uint16_t v = 0; v < 6; ++v) strip.listIndices.push_back({v, v});
+    SmModelPtr models[2];
+    for (SmModelPtr& m : models) {
+        m = SmLoad({SmShader(kSmInt | kSmIndexed | kSmNormals, {strip})});
+        ASSERT_NE(m, nullptr);
+        m->m_mdfData.weldable = true;
+        m->m_mdfData.intVerts = true;
+        m->m_boundBox = EBound3(EVec3(-100.0f), EVec3(100.0f));
+    }
+    ESubModelShader& second = models[1]->m_subModels[0].m_subModelShaders[0];
+    second.SetPosition(second.m_strips[0], 3, EVec3(9.0f, 9.0f, 0.0f));
+    models[0]->WeldSharedVerts(models[1].get(), 2.0f);
+    const ESMSStrip& welded = SmFirstShader(*models[0]).m_strips[0];
+    ASSERT_EQ(welded.nPositions, 4u);
+    EXPECT_EQ(SmFirstShader(*models[0]).GetPosition(welded, 3), EVec3(9.0f, 9.0f, 0.0f)) << "(8, 8) met (9, 9)";
+    EXPECT_EQ(SmFirstShader(*models[0]).GetPosition(welded, 0), EVec3(0.0f)) << "no partner within reach";
+}
+
 TEST_F(ESubModelTest, AnIdentityTextureTransformChangesNothingAndOthersScaleEveryCoordinate)
 {
     SubModelStripFields strip = SmStrip(3);

@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a model's archive entry ('MODL') through a memory
 // file, then uses what a loaded model holds: its lattice volumes weighted,
 // blended and evaluated at a few points, its dummies' and cameras' keys, its
-// attachment vertices and scale matrix. Nothing may be read past the entry;
+// attachment vertices and scale matrix, and its sub-models' strips walked
+// to every array's length, transformed and recorded as a wall piece. Nothing may be read past the entry;
 // a refused model is empty.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (models of the
@@ -34,6 +35,21 @@ void UseVolume(ERModel& model, int v)
     }
 }
 
+void UseSubModels(ERModel& model)
+{
+    float minX = 1e8f, maxX = -1e8f;
+    for (int32_t i = 0; i < model.m_subModels.GetSize(); ++i) model.m_subModels[i].GetMinMaxX(&minX, &maxX);
+    const EVec2 scale(2.0f, 0.5f), shift(0.25f, 0.0f);
+    model.TransformModelUV(scale, shift, 0, scale, shift, true);
+    MdfData wall = model.GetMdfData();
+    wall.isWall = true;
+    ESMBuildDisplayListData d;
+    d.pMdfData = &wall;
+    d.minX = minX;
+    d.maxX = maxX;
+    for (int32_t i = 0; i < model.m_subModels.GetSize(); ++i) model.m_subModels[i].BuildDisplayList(&d);
+}
+
 void UseModel(ERModel& model)
 {
     for (int v = 0; v < model.GetNumLattices(); ++v) UseVolume(model, v);
@@ -51,6 +67,35 @@ void UseModel(ERModel& model)
     (void)sum;
     FuzzCheck(model.m_numLightPos >= 0 && model.m_numLightPos <= 4, "a light-position count past its four slots");
     FuzzCheck(model.GetScaleMatrix() != nullptr, "no scale matrix");
+    UseSubModels(model);
+}
+
+// An indexed 16-bit strip with normals and repeated entries (its list is
+// rebuilt and collapsed), and a weighted float strip with matrix slots and
+// morph deltas.
+SubModelFields SeedSubModel()
+{
+    SubModelShaderFields indexed;
+    indexed.flags = ESubModelShader::kIntVerts | ESubModelShader::kIndexed | ESubModelShader::kNormals |
+                    ESubModelShader::kTexcoords;
+    SubModelStripFields a;
+    a.positions = {{0, 0, 0, 1}, {8, 0, 0, 1}, {0, 8, 0, 1}, {8, 0, 0, 1}};
+    a.texcoords = {0, 0, 1, 0, 0, 1, 1, 0};
+    a.normals.assign(4, {0, 0, 127, 0});
+    for (uint16_t v = 0; v < 4; ++v) a.listIndices.push_back({v, v, v});
+    indexed.strips = {a};
+    SubModelShaderFields weighted;
+    weighted.flags = ESubModelShader::kMorphDeltas;
+    SubModelStripFields b;
+    b.positions = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    b.weights = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 0, 255}};
+    for (auto& block : b.morphBlocks) block.assign(3, {1, 2, 3, 4});
+    weighted.strips = {b};
+    weighted.commands = {{1, 7, 1}, {2}, {0}, {9}, {6}};
+    SubModelFields sub;
+    sub.trees.push_back({});
+    sub.shaders = {indexed, weighted};
+    return sub;
 }
 
 ModelFields SeedModel()
@@ -76,6 +121,7 @@ ModelFields SeedModel()
     f.cameras = {camera};
     f.lights.resize(1);
     f.flags = ERModel::kHierarchical | ERModel::kUseLattice;
+    f.subModels = {SeedSubModel()};
     return f;
 }
 
@@ -83,7 +129,13 @@ void WriteSeeds(const std::string& dir)
 {
     std::vector<uint8_t> entry;
     for (const uint32_t version : {57u, 66u, 69u}) {
-        if (!BuildModelEntry("body", version, SeedModel(), entry).Ok()) FuzzFail("the model writer refused");
+        ModelFields fields = SeedModel();
+        if (version < 60) {  // no morph deltas yet
+            SubModelShaderFields& weighted = fields.subModels[0].shaders[1];
+            weighted.flags = 0;
+            for (auto& block : weighted.strips[0].morphBlocks) block.clear();
+        }
+        if (!BuildModelEntry("body", version, fields, entry).Ok()) FuzzFail("the model writer refused");
         WriteFuzzSeed(dir, "model-" + std::to_string(version), 0, entry);
     }
     WriteFuzzSeed(dir, "model-cut", 60, entry);
@@ -108,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         UseModel(*model);
     } else {
         FuzzCheck(model->GetNumLattices() == 0 && model->GetNumDummies() == 0 && model->GetNumCameras() == 0 &&
-                      model->m_numAttachVerts == 0 && model->m_lightInfos.GetSize() == 0,
+                      model->m_numAttachVerts == 0 && model->m_lightInfos.GetSize() == 0 &&
+                      model->m_subModels.GetSize() == 0,
                   "a refused model kept what it read");
     }
     FuzzCheck(file.StayedInside(), "a read went past the entry");

@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "common/base/core/StoredRecord.h"
+#include "common/engine/graphics/ESubModel.h"
 #include "tools/AmbientScoreWriter.h"
 #include "tools/BigWriter.h"
 #include "tools/BinaryWriter.h"
@@ -359,11 +360,31 @@ WriteStatus BuildFlashes(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// Models without sub-models (their records have no writer yet): a rock with
-// a dummy and a camera, and a vine bent by a lattice, with a dummy of its own.
+// The rock's one sub-model: a 16-bit indexed quad with the bark of the
+// "trunk" shader, facing +z, its normals giving its colours.
+SubModelFields RockSubModel()
+{
+    SubModelShaderFields bark;
+    bark.shaderId = CalcResourceId("trunk");
+    bark.flags = ESubModelShader::kIntVerts | ESubModelShader::kIndexed | ESubModelShader::kNormals |
+                 ESubModelShader::kTexcoords;
+    SubModelStripFields quad;
+    quad.positions = {{-1, 1, 0, 1}, {-1, -1, 0, 1}, {1, 1, 0, 1}, {1, -1, 0, 1}};
+    quad.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
+    quad.normals.assign(4, {0, 0, 127, 0});
+    for (uint16_t v = 0; v < 4; ++v) quad.listIndices.push_back({v, v, v});
+    bark.strips = {quad};
+    SubModelFields sub;
+    sub.shaders = {bark};
+    return sub;
+}
+
+// A rock with a textured sub-model, a dummy and a camera, and a vine bent
+// by a lattice, with a dummy of its own and no sub-models.
 WriteStatus BuildModels(std::vector<ResourceEntry>& entries)
 {
     ModelFields rock;
+    rock.subModels = {RockSubModel()};
     rock.scaler = 2.0f;
     NodeFields hold;
     hold.name = "hold";

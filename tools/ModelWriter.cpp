@@ -72,7 +72,10 @@ WriteStatus BuildModelPayload(uint32_t version, const ModelFields& f, std::vecto
     for (const ModelLightFields& l : f.lights) PutLight(out, l);
     out.PutU8(f.unusedByte);
     out.PutBEF32(f.scaler);
-    out.PutBE32(f.subModelCount);
+    out.PutBE32(CountOf(f.subModelCount, f.subModels));
+    for (const SubModelFields& m : f.subModels) {
+        if (WriteStatus s = AppendSubModelRecord(out, version, m); !s.Ok()) return s;
+    }
     for (const float v : f.boundSphere) out.PutBEF32(v);
     for (const float v : f.boundBox) out.PutBEF32(v);
     for (const float v : f.localBoundBox) out.PutBEF32(v);

@@ -1,13 +1,14 @@
 // Builds model archive entries ('MODL', versions 57 to 69) from the stored
 // records the reader uses: light positions, attachment vertices, lattice
 // volumes, dummies, cameras and lights, the scale, the bounds and the flag
-// bytes (the three shadow bytes from version 69 on). Sub-model records have
-// no writer yet; a count can still be stored. Counts are written as given,
+// bytes (the three shadow bytes from version 69 on), and the sub-models
+// (tools/SubModelWriter.h). Counts are written as given,
 // so tests can store what the reader refuses. Used by the model tests, the
 // fuzz seeds and the demo data set.
 #pragma once
 
 #include "tools/NodeWriter.h"
+#include "tools/SubModelWriter.h"
 #include "tools/WriteStatus.h"
 
 #include <array>
@@ -53,7 +54,8 @@ struct ModelFields {
     std::vector<ModelLightFields> lights;
     uint8_t unusedByte = 0;
     float scaler = 1.0f;
-    uint32_t subModelCount = 0;  // no records follow
+    std::optional<uint32_t> subModelCount;
+    std::vector<SubModelFields> subModels;
     std::array<float, 4> boundSphere{0, 0, 0, 1};
     std::array<float, 6> boundBox{-1, -1, -1, 1, 1, 1};
     std::array<float, 6> localBoundBox{-1, -1, -1, 1, 1, 1};

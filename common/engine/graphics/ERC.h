@@ -63,6 +63,27 @@ public:
                           const int8_t* normals, const uint8_t* weights, short** morphDeltas, bool dualTexcoords);
     virtual void TriStripRef(int n, const short* positions, const short* texcoords, const uint8_t* colors,
                              const int8_t* normals, const uint8_t* weights, short** morphDeltas, bool dualTexcoords);
+    // The console's strips over the caller's arrays: a prebuilt processor
+    // list, 16-bit strips skinned by a count of weight matrices, and the
+    // morph of 16-bit positions before they are drawn. Only the console's
+    // context plays them; here a weighted 16-bit strip is a plain one and
+    // the rest record nothing.
+    virtual void TriStripDLRef(const uint8_t*, int, int, const float*, const float*, const uint8_t*, const int8_t*,
+                               bool)
+    {
+    }
+    virtual void TriStripDLRef(const uint8_t*, int, int, const short*, const short*, const uint8_t*, const int8_t*,
+                               bool, bool)
+    {
+    }
+    virtual void TriStripRefNumWeights(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
+                                       const int8_t* normals, uint8_t, const uint8_t* weights, short** morphDeltas,
+                                       bool dualTexcoords)
+    {
+        TriStripRef(nVerts, xyzs, texcoords, colors, normals, weights, morphDeltas, dualTexcoords);
+    }
+    virtual void VertexMorphAndSyncCache(int, const short*, short**) {}
+    virtual void VertexMorphAndSyncCacheEnd() {}
     // Keeps the caller's index bytes.
     virtual void TriIndexed(int nTris, const uint8_t* ids);
     virtual void DrawBox(const EVec3& minPt, const EVec3& maxPt);

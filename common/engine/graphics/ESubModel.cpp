@@ -1,176 +1,40 @@
 #include "common/engine/graphics/ESubModel.h"
 
-#include "common/engine/graphics/ERC.h"
-#include "common/engine/graphics/EShader.h"
-#include "common/engine/graphics/EShaderDef.h"
-#include "common/engine/resource/BSplineVolume.h"
-#include "common/engine/resource/ERShader.h"
-#include "common/engine/resource/KindManagers.h"
-
-#include <cstring>
+#include "common/base/core/SourceRead.h"
+#include "common/engine/resource/ERModel.h"
 
 namespace {
 
-constexpr uint32_t kComponents = 4;
-constexpr uint32_t kNormalBytes = 4;
-constexpr uint32_t kArrayAlignment = 32;
-
-// Raster mode bit of a pass that blends, and the blend operands A, B and D.
-constexpr uint16_t kBlendingRaster = 0x40;
-constexpr int kOperandShifts[] = {0, 2, 6};
-
-void* AllocZeroed(uint64_t bytes)
-{
-    if (bytes == 0 || bytes > UINT32_MAX) return nullptr;
-    void* const p = _modelman.Alloc(uint32_t(bytes), kArrayAlignment);
-    if (p) std::memset(p, 0, size_t(bytes));
-    return p;
-}
+constexpr uint32_t kTreeRecordBytes = 28;
+// Flags, shader id, strip count, density and the end command.
+constexpr uint32_t kMinShaderRecordBytes = 17;
 
 }  // namespace
 
-ESubModelShader& ESubModelShader::operator=(const ESubModelShader& other)
+bool ESubModel::Read(EFile* s, int modelVersion)
 {
-    if (this == &other) return *this;
-    Deallocate();
-    m_bMainHeapAlloc = other.m_bMainHeapAlloc;
-    m_shaderId = other.m_shaderId;
-    m_flags = other.m_flags;
-    m_pParent = other.m_pParent;
-    m_textureDensity = other.m_textureDensity;
-    m_subModelShaderId = other.m_subModelShaderId;
-    m_numVolumes = other.m_numVolumes;
-    m_pRShader = other.m_pRShader;
-    if (m_pRShader) m_pRShader->AddRef();
-    for (int32_t i = 0; i < other.m_strips.GetSize(); ++i) {
-        const ESMSStrip& from = other.m_strips[i];
-        ESMSStrip* const to = AddStrip(from.nVerts);
-        if (!to) break;
-        const uint32_t positionBytes = from.nVerts * kComponents * ((m_flags & kIntVerts) ? 2 : 4);
-        std::memcpy(to->vertPositions, from.vertPositions, positionBytes);
-        if (to->vertNormals && from.vertNormals) std::memcpy(to->vertNormals, from.vertNormals, from.nVerts * kNormalBytes);
-    }
-    return *this;
-}
-
-ESMSStrip* ESubModelShader::AddStrip(uint32_t nVerts)
-{
-    const uint64_t positionBytes = uint64_t(nVerts) * kComponents * ((m_flags & kIntVerts) ? 2 : 4);
-    ESMSStrip strip;
-    strip.nVerts = nVerts;
-    strip.stripLength = uint16_t(nVerts);
-    strip.vertPositions = AllocZeroed(positionBytes);
-    if (!strip.vertPositions) return nullptr;
-    if (m_flags & kNormals) {
-        strip.vertNormals = static_cast<int8_t*>(AllocZeroed(uint64_t(nVerts) * kNormalBytes));
-        if (!strip.vertNormals) {
-            _modelman.Free(strip.vertPositions);
-            return nullptr;
+    if (!s || !ReadBES32(*s, m_nNode)) return false;
+    if (modelVersion >= 67) {
+        uint32_t trees = 0;
+        if (!ReadBE32(*s, trees) || trees > INT32_MAX || !CheckCountFits(*s, trees, kTreeRecordBytes)) return false;
+        uint8_t record[kTreeRecordBytes];
+        for (uint32_t i = 0; i < trees; ++i) {
+            if (!s->ReadExact(record, kTreeRecordBytes)) return false;
         }
+        m_treeCount = int32_t(trees);
     }
-    const int32_t before = m_strips.GetSize();
-    m_strips.Add(strip);
-    if (m_strips.GetSize() == before) {
-        _modelman.Free(strip.vertPositions);
-        _modelman.Free(strip.vertNormals);
-        return nullptr;
+    int32_t count = 0;
+    if (!ReadBES32(*s, count) || count < 0 || !CheckCountFits(*s, uint32_t(count), kMinShaderRecordBytes)) return false;
+    m_subModelShaders.Deallocate();
+    m_subModelShaders.SetSize(count, 0);
+    if (m_subModelShaders.GetSize() != count) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        ESubModelShader& shader = m_subModelShaders[i];
+        if (m_pParent && m_pParent->GetNumLattices() > 0) shader.m_bMainHeapAlloc = true;
+        shader.m_pParent = this;
+        if (!shader.Read(s, modelVersion)) return false;
     }
-    return &m_strips[before];
-}
-
-EVec3 ESubModelShader::GetPosition(const ESMSStrip& strip, uint32_t vert) const
-{
-    if (m_flags & kIntVerts) {
-        const int16_t* const p = static_cast<const int16_t*>(strip.vertPositions) + vert * kComponents;
-        return {float(p[0]), float(p[1]), float(p[2])};
-    }
-    const float* const p = static_cast<const float*>(strip.vertPositions) + vert * kComponents;
-    return {p[0], p[1], p[2]};
-}
-
-void ESubModelShader::SetPosition(ESMSStrip& strip, uint32_t vert, const EVec3& v)
-{
-    if (m_flags & kIntVerts) {
-        int16_t* const p = static_cast<int16_t*>(strip.vertPositions) + vert * kComponents;
-        for (int i = 0; i < 3; ++i) p[i] = int16_t(v[i]);
-        return;
-    }
-    float* const p = static_cast<float*>(strip.vertPositions) + vert * kComponents;
-    for (int i = 0; i < 3; ++i) p[i] = v[i];
-}
-
-void ESubModelShader::BuildDisplayList(ESMBuildDisplayListData* d)
-{
-    ++m_displayListBuilds;
-    const EShader* const shader = m_pRShader ? m_pRShader->GetShader() : nullptr;
-    if (!d || !shader || shader->GetShaderDef().rp.GetSize() < 1) return;
-    const EShaderRenderPassDef& pass = shader->GetShaderDef().rp[0];
-    if (!(pass.rasterModes & kBlendingRaster)) return;
-    for (const int shift : kOperandShifts) {
-        if (((pass.blendSettings >> shift) & 3) == 1) d->blHasAlphaShader_out = true;
-    }
-}
-
-void ESubModelShader::DrawGeometry(ERC* rc) const
-{
-    rc->SetMipMap(m_textureDensity, 0);
-    rc->DisplayList(m_pDL);
-}
-
-void ESubModelShader::Select(ERC* rc) const
-{
-    if (m_pRShader) m_pRShader->Select(rc, 0);
-}
-
-void ESubModelShader::SelectForShadowMask(ERC* rc) const
-{
-    if (m_pRShader) m_pRShader->SelectForShadowMask(rc);
-}
-
-void ESubModelShader::AddRefSubResources()
-{
-    if (m_shaderId != 0) m_pRShader = _shaderman.AddRef(m_shaderId, nullptr, 0);
-}
-
-bool ESubModelShader::TryIncrementSubResources()
-{
-    if (m_shaderId == 0) return true;
-    EResource* res = nullptr;
-    if (!_shaderman.TryIncrementResource(m_shaderId, res)) return false;
-    m_pRShader = static_cast<ERShader*>(res);
     return true;
-}
-
-void ESubModelShader::DelRefSubResources()
-{
-    if (m_pRShader) m_pRShader->DelRef();
-    m_pRShader = nullptr;
-}
-
-void ESubModelShader::FreeStrips()
-{
-    for (int32_t i = 0; i < m_strips.GetSize(); ++i) {
-        _modelman.Free(m_strips[i].vertPositions);
-        _modelman.Free(m_strips[i].vertNormals);
-    }
-    m_strips.Deallocate();
-}
-
-void ESubModelShader::Deallocate()
-{
-    DelRefSubResources();
-    FreeStrips();
-    FreeLatticeResource();
-}
-
-void ESubModelShader::TransformModelUV(const EVec2&, const EVec2&, uint32_t, const EVec2&, const EVec2&, bool, bool)
-{
-    ++m_uvTransforms;
-}
-
-void ESubModelShader::CreateLatticeParameterVerts(TArray<BSplineVolume, TArrayERModelAllocator>* volumes)
-{
-    m_numVolumes = volumes ? volumes->GetSize() : 0;
 }
 
 ESubModel& ESubModel::operator=(const ESubModel& other)
@@ -180,6 +44,7 @@ ESubModel& ESubModel::operator=(const ESubModel& other)
     for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].m_pParent = this;
     m_nNode = other.m_nNode;
     m_pParent = other.m_pParent;
+    m_treeCount = other.m_treeCount;
     return *this;
 }
 
@@ -202,6 +67,16 @@ void ESubModel::DrawAsShadow(ERC* rc) const
         m_subModelShaders[i].SelectForShadowMask(rc);
         m_subModelShaders[i].DrawGeometry(rc);
     }
+}
+
+void ESubModel::DrawWireFrame(ERC* rc) const
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].DrawWireFrame(rc);
+}
+
+void ESubModel::GetMinMaxX(float* minX, float* maxX) const
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].GetMinMaxX(minX, maxX);
 }
 
 void ESubModel::BuildDisplayList(ESMBuildDisplayListData* d)

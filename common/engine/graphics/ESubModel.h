@@ -1,19 +1,20 @@
 // The drawable pieces of a model. ESubModel is one piece, attached to one
 // node of the model's skeleton (or to its origin with a negative node), and
 // holds one ESubModelShader per shader it is drawn with; a sub-model shader
-// holds its shader resource (by id, through the shader manager) and its
-// triangle strips (ESMSStrip). The model calls the operations below on every
-// sub-model in order, and each sub-model on every sub-model shader.
+// holds its shader resource (by id, through the shader manager), its
+// triangle strips (ESMSStrip) and one retained display list recorded from
+// them. The model reads them from its entry and calls the operations below
+// on every sub-model in order, and each sub-model on every sub-model shader.
 //
-// Their least form: no reader (tests build them in code), strips of
-// positions (four floats, or four 16-bit values with flag 0x10) and
-// optional normals, no display lists, quad trees or deformation yet. Drawing
-// records the sub-model and its shaders' calls into the render context;
-// display-list builds, texture-coordinate transforms and lattice set-ups are
-// counted. Strip arrays live in the model manager's heap.
+// Vertex arrays are converted once at load into host order in vertex-data
+// memory; a strip's own display list stays in the processor's big-endian
+// bytes. A record whose counts, sizes, indices or layout do not fit its
+// entry is refused (Read returns false), leaving what was read to the
+// destructor.
 #pragma once
 
 #include "common/base/core/Array.h"
+#include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
 #include "common/engine/resource/ResourceArrayAllocators.h"
 
@@ -21,17 +22,39 @@
 
 class BSplineVolume;
 class EDL;
+class EFile;
 class ERC;
 class ERModel;
 class ERShader;
 class ESubModel;
 struct MdfData;
+struct RaycastLastHit;
 
 struct ESMSStrip {
-    void* vertPositions = nullptr;  // four components per vertex
-    int8_t* vertNormals = nullptr;  // four signed bytes per vertex, or none
+    void* vertPositions = nullptr;  // four int16 or float components per vertex
+    void* vertTcs = nullptr;        // two (four with two sets) int16 or float components
+    int8_t* vertNormals = nullptr;
+    uint8_t* vertColors = nullptr;
+    uint8_t* vertWeights = nullptr;
+    uint8_t* vertIndices = nullptr;  // the first position index inside pOther, big-endian
+    uint16_t* vertFlags = nullptr;
+    int16_t* vertMorphDeltas[4] = {nullptr, nullptr, nullptr, nullptr};
     uint32_t nVerts = 0;
+    uint32_t nIndices = 0;
+    uint32_t dlsize = 0;
+    uint32_t indexStride = 0;
+    uint8_t* pOther = nullptr;
+    uint8_t mIndices[4] = {0, 0, 0, 0};
     uint16_t stripLength = 0;
+    uint8_t weighted = 0;
+    uint8_t cMatrices = 0;
+    uint8_t matricesDL = 0;
+    uint8_t stripId = 0;
+    // Entries of each array once duplicates are collapsed; nVerts keeps the
+    // count the file gave, which the shorter arrays no longer hold.
+    uint32_t nPositions = 0;
+    uint32_t nTcs = 0;
+    uint32_t nNormals = 0;
 };
 
 struct ESMBuildDisplayListData {
@@ -44,40 +67,77 @@ struct ESMBuildDisplayListData {
 
 class ESubModelShader {
 public:
+    static constexpr uint32_t kSingleStrip = 0x001;
+    static constexpr uint32_t kTexcoords = 0x002;
+    static constexpr uint32_t kColors = 0x004;
     static constexpr uint32_t kNormals = 0x008;
     static constexpr uint32_t kIntVerts = 0x010;
+    static constexpr uint32_t kIndexed = 0x020;
+    static constexpr uint32_t kTwoTexcoordSets = 0x040;
+    static constexpr uint32_t kMorphDeltas = 0x100;
+    static constexpr uint32_t kColorsFromNormals = 0x200;
 
     ESubModelShader() = default;
-    ~ESubModelShader() { Deallocate(); }
+    ~ESubModelShader();
     ESubModelShader(const ESubModelShader& other) { *this = other; }
-    // A copy with strips of its own and its own reference on the shader.
+    // A copy with positions and normals of its own and its own reference on
+    // the shader; no display list.
     ESubModelShader& operator=(const ESubModelShader& other);
 
-    // A zeroed strip of n vertices in the layout of m_flags (normals when
-    // flag 0x008 is set); null without memory.
+    bool Read(EFile* s, int modelVersion);
+
+    // A zeroed strip of n vertices in the layout of m_flags (normals with
+    // flag 0x008, texture coordinates with 0x002); null without memory.
     ESMSStrip* AddStrip(uint32_t nVerts);
     // The vertex's position as three floats, and its stored form set from
     // three floats (16-bit positions store them as they are, truncated).
     EVec3 GetPosition(const ESMSStrip& strip, uint32_t vert) const;
     void SetPosition(ESMSStrip& strip, uint32_t vert, const EVec3& p);
 
-    // Counted; reports a shader whose first pass blends with alpha.
     void BuildDisplayList(ESMBuildDisplayListData* d);
+    void BuildDisplayList(bool, const char* owner, bool wallMode, float minX, float maxX);
+    EDL* GetDisplayList() const { return m_pDL; }
     void DrawGeometry(ERC* rc) const;
+    void DrawWireFrame(ERC*) const {}
     void Select(ERC* rc) const;
     void SelectForShadowMask(ERC* rc) const;
     bool CanColorBeModified() const { return false; }
+    void GetMinMaxX(float* minX, float* maxX) const;
+    // The strip's triangle count; records nothing under 3 vertices.
+    int CreateRCPrimitive(unsigned c, ERC* rc, ESMSStrip* s) const;
+    void CreateVertexMorphRCPrimitive(unsigned c, ERC* rc, ESMSStrip* s) const;
 
     void AddRefSubResources();
     bool TryIncrementSubResources();
     void DelRefSubResources();
     void Deallocate();
+    void DeallocateDisplayList(bool flush);
+    void FreeStripResource(bool bNotPositions);
+    void DeallocateStripData(ESMSStrip* strip, bool bNotPositions);
 
-    // Counted.
     void TransformModelUV(const EVec2& scale, const EVec2& translate, uint32_t altShaderID, const EVec2& altScale,
                           const EVec2& altTranslate, bool bIsWeldable, bool bTranslateFirstUV);
     void CreateLatticeParameterVerts(TArray<BSplineVolume, TArrayERModelAllocator>* volumes);
     void FreeLatticeResource() { m_numVolumes = 0; }
+
+    // Collapses the duplicate positions, texture coordinates and normals of
+    // an indexed 16-bit strip, rewriting its list's indices.
+    bool OptimizeStripsForMemory(ESMSStrip* strip);
+    // Gives a list without colour indices one per vertex, equal to its
+    // position index (the colours are a copy of the normals).
+    bool RebuildGXDisplayList(ESMSStrip* strip, uint32_t indexOffset);
+
+    // Ray casts meet 16-bit indexed strips only. hitDist is in and out: the
+    // farthest distance accepted, lowered by every hit.
+    bool RaycastIntersectionStrip(ESMSStrip* strip, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
+                                  float& hitDist, bool bFirst, RaycastLastHit* lastHit) const;
+    bool RaycastIntersectionStripLast(ESMSStrip* strip, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
+                                      float& hitDist, RaycastLastHit* lastHit) const;
+    bool RaycastIntersection(const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos, float& hitDist, bool bFirst,
+                             bool bIgnoreLast, RaycastLastHit* lastHit);
+    // Strip position vert of an indexed 16-bit strip, in model units; false
+    // for a position or geometry the strip does not have.
+    bool GetStripVertex(const ESMSStrip& strip, int32_t vert, EVec3& out) const;
 
     EDL* m_pDL = nullptr;
     bool m_bMainHeapAlloc = false;
@@ -87,14 +147,23 @@ public:
     TArray<ESMSStrip, TArrayERModelAllocator> m_strips;
     ESubModel* m_pParent = nullptr;
     float m_textureDensity = 1.0f;
+    bool m_storeDeltas = false;
     int32_t m_numVolumes = 0;
+    EBound3 m_treeAABB = EBound3(EVec3(0.0f), EVec3(0.0f));
+    uint32_t m_depth = 0;
+    int32_t m_quadrant = -1;
+    float m_xscale = 0.0f;
+    float m_yscale = 0.0f;
+    EVec2 m_offset = EVec2(0.0f, 0.0f);
     int32_t m_subModelShaderId = -1;
 
-    int32_t m_displayListBuilds = 0;
-    int32_t m_uvTransforms = 0;
-
 private:
-    void FreeStrips();
+    bool ReadStrip(EFile& s, int modelVersion, uint32_t fileFlags, bool weighting, ESMSStrip& strip);
+    bool ReadIndexedList(EFile& s, int modelVersion, uint32_t fileFlags, ESMSStrip& strip);
+    void Record(bool vertexMorph, bool wallMode, float minX, float maxX);
+    bool CheckListIndices(const ESMSStrip& strip) const;
+    void RebuildWallWeights(ESMSStrip& strip, float minX, float maxX) const;
+    const ERModel* Model() const;
 };
 
 class ESubModel {
@@ -104,15 +173,23 @@ public:
     ESubModel(const ESubModel& other) { *this = other; }
     ESubModel& operator=(const ESubModel& other);
 
+    // The record; false when it does not fit the entry.
+    bool Read(EFile* s, int modelVersion);
+
     int32_t GetNode() const { return m_nNode; }
     int32_t GetShaderCount() const { return m_subModelShaders.GetSize(); }
 
     void Draw(ERC* rc) const;
     void DrawGeometry(ERC* rc) const;
     void DrawAsShadow(ERC* rc) const;
+    void DrawWireFrame(ERC* rc) const;
     void BuildDisplayList(ESMBuildDisplayListData* d);
+    void GetMinMaxX(float* minX, float* maxX) const;
     // Nothing until the quad trees join.
     void CreateQuadTrees() {}
+    // Without quad trees only the cached sub-model shader can be hit.
+    bool RaycastIntersection(const EVec3& rayPosUnmodified, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
+                             float& hitDist, bool bFirst, bool bIgnoreLast, RaycastLastHit* lastHit);
 
     void AddRefSubResources();
     void DelRefSubResources();
@@ -139,6 +216,8 @@ public:
     TArray<ESubModelShader, TArrayERModelAllocator> m_subModelShaders;
     int32_t m_nNode = -1;
     ERModel* m_pParent = nullptr;
+    // The quad trees' records, kept until the trees join.
+    int32_t m_treeCount = 0;
 
     // What the slots were last told, for the model's tests.
     int32_t m_browseSlots = 0;

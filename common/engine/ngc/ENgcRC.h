@@ -130,14 +130,14 @@ public:
     void ScrambleRect(const EVec2& ul, const EVec2& lr, float z);
     // Copies the positions into the fourth delta array and records the
     // morph; nothing without vertices or with any array missing.
-    void VertexMorphAndSyncCache(int nVerts, const short* xyzs, short** morphDeltas);
-    void VertexMorphAndSyncCacheEnd();
+    void VertexMorphAndSyncCache(int nVerts, const short* xyzs, short** morphDeltas) override;
+    void VertexMorphAndSyncCacheEnd() override;
     // A 16-bit strip over the caller's arrays, with a prebuilt list while
     // lists are on; a skinned one (with weights) carries each vertex's
     // matrix slot in its list. Nothing for more vertices than 16 bits count.
     void TriStripRefNumWeights(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors,
                                const int8_t* normals, uint8_t numWeightMatrices, const uint8_t* weights,
-                               short** morphDeltas, bool dualTexcoords);
+                               short** morphDeltas, bool dualTexcoords) override;
     // The caller's prebuilt list over float arrays (copied into one block of
     // the list, one texture set) or over 16-bit ones (each copied); the Ref
     // forms record the caller's arrays. Nothing for a null list or a
@@ -145,11 +145,11 @@ public:
     void TriStripDL(const uint8_t* dl, int size, int nVerts, const float* xyzs, const float* texcoords,
                     const uint8_t* colors, const int8_t* normals);
     void TriStripDLRef(const uint8_t* dl, int size, int nVerts, const float* xyzs, const float* texcoords,
-                       const uint8_t* colors, const int8_t* normals, bool dualTexcoords);
+                       const uint8_t* colors, const int8_t* normals, bool dualTexcoords) override;
     void TriStripDL(const uint8_t* dl, int size, int nVerts, const short* xyzs, const short* texcoords,
                     const uint8_t* colors, const int8_t* normals);
     void TriStripDLRef(const uint8_t* dl, int size, int nVerts, const short* xyzs, const short* texcoords,
-                       const uint8_t* colors, const int8_t* normals, bool dualTexcoords, bool vertexIntensity);
+                       const uint8_t* colors, const int8_t* normals, bool dualTexcoords, bool vertexIntensity) override;
     // Triangles over 16-bit arrays, each copied; an unweighted list gets a
     // prebuilt list while lists are on.
     void TriList(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors, const int8_t* normals,

@@ -25,6 +25,8 @@ using FourBonesSet = THashTable<uint32_t, bool>;
 FourBonesSet* s_weWantFourBones = nullptr;
 
 constexpr uint32_t kWordBytes = 4;
+// A sub-model's node index and shader count.
+constexpr uint32_t kMinSubModelBytes = 8;
 constexpr uint32_t kMatrixAlignment = 16;
 constexpr int32_t kWeldSegment = 4096;
 constexpr int kMaxSlots = 255;
@@ -125,7 +127,8 @@ void ForEachVertex(const ERModel& model, Visit visit)
             for (int32_t t = 0; t < shader.m_strips.GetSize(); ++t) {
                 const ESMSStrip& strip = shader.m_strips[t];
                 if (!strip.vertPositions) continue;
-                for (uint32_t v = 0; v < strip.nVerts; ++v) visit(strip, v);
+                // Collapsed strips hold fewer positions than the file's count.
+                for (uint32_t v = 0; v < strip.nPositions; ++v) visit(strip, v);
             }
         }
     }
@@ -137,7 +140,7 @@ void CollectWeldVerts(const ERModel& model, WeldTree& tree, EAllocGroup& group, 
         auto* const w = static_cast<EWeldVert*>(group.Alloc(int32_t(sizeof(EWeldVert)), int32_t(alignof(EWeldVert))));
         if (!w) return;
         w->pvPos = VertexAddress(strip, v, intVerts);
-        w->normal = strip.vertNormals ? strip.vertNormals + 4 * v : nullptr;
+        w->normal = strip.vertNormals && v < strip.nNormals ? strip.vertNormals + 4 * v : nullptr;
         w->changed = false;
         tree.Insert(WeldPosition(w->pvPos, intVerts)[axis], w, true);
     });
@@ -234,10 +237,12 @@ bool ERModel::ReadPayload(EEntryFile& entry, uint32_t version)
     }
     // The byte after the lights was the draw-sorted flag once; the later one decides.
     if (!ReadBool(entry, m_mdfData.drawSorted) || !ReadBEF32(entry, m_scaler)) return false;
-    int32_t subModels = 0;
-    // Sub-model records need their readers, which are not here yet.
-    if (!ReadArrayCount(entry, kWordBytes, subModels) || subModels != 0) return false;
-    m_subModels.Deallocate();
+    if (!ReadArray(entry, m_subModels, kMinSubModelBytes, [&](ESubModel& s) {
+            s.m_pParent = this;
+            return s.Read(&entry, int(version));
+        })) {
+        return false;
+    }
     if (!ReadBEVec3(entry, m_boundSphere.vCenter) || !ReadBEF32(entry, m_boundSphere.radius) ||
         !ReadBEVec3(entry, m_boundBox.vMin) || !ReadBEVec3(entry, m_boundBox.vMax) ||
         !ReadBEVec3(entry, m_localBoundBox.vMin) || !ReadBEVec3(entry, m_localBoundBox.vMax)) {

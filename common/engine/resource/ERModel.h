@@ -15,8 +15,7 @@
 //
 // An entry whose header does not match leaves the model as it was. An entry
 // whose counts or records do not fit its bytes is refused and leaves the
-// model empty. Sub-model records cannot be read yet: an entry holding any is
-// refused.
+// model empty.
 #pragma once
 
 #include "common/base/core/Array.h"

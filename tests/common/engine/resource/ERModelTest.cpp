@@ -1,6 +1,6 @@
 // Models read from entries built by the model writer, and models whose
-// sub-models are built in code (their reader is not here yet), over the
-// console's graphics manager so that sub-model shaders can hold real shaders.
+// sub-models are built in code, over the console's graphics manager so that
+// sub-model shaders can hold real shaders.
 #include "common/engine/resource/ERModel.h"
 
 #include "common/base/core/EMemoryFile.h"
@@ -345,7 +345,7 @@ TEST_F(ERModelTest, AMorphTargetBuildsNoDisplayListsAndNeverReportsAlpha)
         model->AddRefSubResources();
         ASSERT_NE(s.m_subModelShaders[0].m_pRShader, nullptr);
         model->FinishLoad(c.flags);
-        EXPECT_EQ(s.m_subModelShaders[0].m_displayListBuilds, c.builds) << c.shader << int(c.flags);
+        EXPECT_EQ(s.m_subModelShaders[0].GetDisplayList() != nullptr, c.builds == 1) << c.shader << int(c.flags);
         EXPECT_EQ(model->m_hasAlphaShaders, c.alphaReported) << c.shader << int(c.flags);
         model->DelRefSubResources();
         EXPECT_EQ(s.m_subModelShaders[0].m_pRShader, nullptr);
@@ -470,11 +470,16 @@ TEST_F(ERModelTest, SortedDrawingPutsUnattachedFirstThenTheFarthestAlongTheView)
 TEST_F(ERModelTest, TextureCoordinatesAreTransformedOnce)
 {
     auto model = NewModel();
-    AddSubModel(*model, -1, 2);
+    ESubModelShader& shader = AddSubModel(*model, -1, 2).m_subModelShaders[1];
+    shader.m_flags = ESubModelShader::kTexcoords;
+    ESMSStrip* const strip = shader.AddStrip(3);
+    ASSERT_NE(strip, nullptr);
+    static_cast<float*>(strip->vertTcs)[5] = 0.25f;
     const EVec2 scale(2.0f, 2.0f), zero(0.0f, 0.0f);
     model->TransformModelUV(scale, zero, 0, scale, zero, true);
     model->TransformModelUV(scale, zero, 0, scale, zero, true);
-    EXPECT_EQ(model->m_subModels[0].m_subModelShaders[1].m_uvTransforms, 1);
+    EXPECT_EQ(static_cast<const float*>(shader.m_strips[0].vertTcs)[5], 0.5f);
+    EXPECT_NE(shader.GetDisplayList(), nullptr) << "recorded again over the new coordinates";
 }
 
 // Two sub-models, each a single strip with the given vertices; normals

@@ -157,8 +157,12 @@ void TRCStateMachine::Reset()
 
 void TRCStateMachine::Update(float seconds)
 {
+    // A request alone would wait for an update that neither the fade-in nor
+    // the disarming lets run: the dialog is taken down at once instead.
     if (LoadingScreenStateMachine::IsFadingIn()) {
-        if (TRCTarget::IsShowing()) SetNextState(kReady, 0.0f);
+        if (!TRCTarget::IsShowing()) return;
+        SetNextState(kReady, 0.0f);
+        if (StateMachineState* const ready = FindStateById(kReady)) SetState(ready);
         return;
     }
     if (!IsEnabled()) return;

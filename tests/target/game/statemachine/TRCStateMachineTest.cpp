@@ -161,14 +161,14 @@ TEST_F(TRCStateMachineTest, TheLoadingScreensFadeInTakesADialogDownEvenWhenDisar
     loading.Update(_dt);
     LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_main);
     Frame();
-    EXPECT_EQ(Requested(), TRCStateMachine::kReady);
-    TRCStateMachine::Monitor(true, 0);
-    Frame();
-    EXPECT_EQ(m_trc.GetCurStateId(), TRCStateMachine::kCoreDisconnect) << "nothing runs during the fade-in";
-    loading.LoadStarted();
-    Frame();
-    EXPECT_EQ(m_trc.GetCurStateId(), TRCStateMachine::kReady);
+    EXPECT_EQ(m_trc.GetCurStateId(), TRCStateMachine::kReady) << "within the fade-in's first frame";
     EXPECT_FALSE(TRCTarget::IsShowing());
+    EXPECT_FALSE(m_trc.IsEnabled());
+
+    TRCStateMachine::Monitor(true, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), TRCStateMachine::kReady) << "nothing is watched during the fade-in";
+    loading.LoadStarted();
+    EXPECT_EQ(RunUntil(TRCStateMachine::kCoreDisconnect, 3), 2) << "the remote is still gone";
 }
 
 TEST_F(TRCStateMachineTest, ABusyProbeOrAPendingDialogTransitionChangesNothing)

@@ -22,12 +22,12 @@
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/objectdata/TypeTables.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/AutoFood.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
+#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tools/ProgressDataWriter.h"
 

@@ -25,6 +25,7 @@ struct Remote {
     uint32_t devType = WPAD_DEV_NONE;
     uint8_t battery = kFullBattery;
     uint32_t disconnects = 0;
+    bool busy = false;
     InfoRequest request;
 };
 
@@ -58,6 +59,7 @@ void WPADRegisterAllocator(WPADAlloc alloc, WPADFree free)
 int32_t WPADProbe(int32_t chan, uint32_t* type)
 {
     if (!IsChannel(chan) || !Remotes().remotes[chan].connected) return WPAD_ERR_NO_CONTROLLER;
+    if (Remotes().remotes[chan].busy) return WPAD_ERR_BUSY;
     if (type) *type = Remotes().remotes[chan].devType;
     return WPAD_ERR_NONE;
 }
@@ -99,6 +101,11 @@ void WPADSetConnectedForHost(int32_t chan, bool connected, uint32_t devType)
 void WPADSetBatteryForHost(int32_t chan, uint8_t level)
 {
     if (IsChannel(chan)) Remotes().remotes[chan].battery = level;
+}
+
+void WPADSetBusyForHost(int32_t chan, bool busy)
+{
+    if (IsChannel(chan)) Remotes().remotes[chan].busy = busy;
 }
 
 void WPADDeliverCallbacksForHost()

@@ -10,6 +10,8 @@
 // or not; WPADDisconnect unplugs it until the next call.
 void WPADSetConnectedForHost(int32_t chan, bool connected, uint32_t devType);
 void WPADSetBatteryForHost(int32_t chan, uint8_t level);
+// A connected remote's probe answers busy until cleared.
+void WPADSetBusyForHost(int32_t chan, bool busy);
 // Runs the information callbacks asked for since the last delivery; the
 // sample reader calls it before each read.
 void WPADDeliverCallbacksForHost();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ENCamera;
+class FrameEffectsManager;
 class ENDummy;
 class EVoksCam;
 struct EMat4;
@@ -139,6 +140,8 @@ public:
         m_bCancelEnabled = false;
     }
     bool IsCancelTriggered() const { return m_bCancelTriggered; }
+    // The full-screen effects the director owns; none until a test gives one.
+    FrameEffectsManager* GetFrameEffectsManager() const { return m_pFrameEffectsManager; }
 
     // The calls made, oldest first; cleared by a test.
     std::vector<Call> m_Calls;
@@ -149,6 +152,7 @@ public:
     bool m_bCancelTriggered = false;
     bool m_bInterpDone = false;
     bool m_bLetterBox = false;
+    FrameEffectsManager* m_pFrameEffectsManager = nullptr;
 
 private:
     static Call Make(CallKind kind)

@@ -1,3 +1,5 @@
 #include "target/game/wii/BrummHomeButton.h"
 
+constinit BrummHomeButton _wiiHomeButton;
+
 bool HomeButton_DiskEjectUpdate() { return false; }

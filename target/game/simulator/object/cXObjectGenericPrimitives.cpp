@@ -243,14 +243,14 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             return kTrueComplete;
         case kLoadingScreen:
             if (GetTemp(0) != 0) {
-                LoadingScreenStateMachine::StartingLoad(eLoadingScreenMode_to_lot);
+                LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
                 return kTrueComplete;
             }
             if (!LoadingScreenStateMachine::LoadInProgress()) {
-                LoadingScreenStateMachine::StartingLoad(eLoadingScreenMode_to_lot);
+                LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
                 return kGlobalEngaged;
             }
-            return LoadingScreenStateMachine::IsIrisTransitionInComplete() ? kTrueComplete : kGlobalEngaged;
+            return LoadingScreenStateMachine::IsFadedIn() ? kTrueComplete : kGlobalEngaged;
         case kLoadFinishing:
             if (GetGameData()->m_pLiveMode) GetGameData()->m_pLiveMode->m_waitTimer = 0.0f;
             LoadingScreenStateMachine::LoadFinishing();

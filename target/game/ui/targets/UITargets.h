@@ -7,13 +7,49 @@
 
 #include "target/game/ui/targets/UIObjectBase.h"
 
+#include <cstdint>
+
+enum UIScreenID : int32_t {
+    UIScreenID_TRC = 56,
+};
+
 class UIRouter : public UIObjectBase {};
 class UIQDTarget : public UIObjectBase {};
 class UIDBTarget : public UIObjectBase {};
 class UIAUDIOTarget : public UIObjectBase {};
 class UIAnalog : public UIObjectBase {};
-class UIScreenManager : public UIObjectBase {};
-// The dialog service.
-class G2DTarget : public UIObjectBase {};
+// Knows which screens are loaded: a test or a stand-in screen marks them.
+class UIScreenManager : public UIObjectBase {
+public:
+    static constexpr int32_t kMaxScreens = 128;
+    bool IsUIScreenUnloaded(int32_t id) const { return !Known(id) || !s_loaded[id]; }
+    bool IsUIScreenMarkedForUnloading(int32_t id) const { return Known(id) && s_markedForUnloading[id]; }
+    static void SetUIScreenLoadedForTest(int32_t id, bool loaded)
+    {
+        if (Known(id)) s_loaded[id] = loaded;
+    }
+    static void SetUIScreenMarkedForUnloadingForTest(int32_t id, bool marked)
+    {
+        if (Known(id)) s_markedForUnloading[id] = marked;
+    }
+    static void ResetForTest()
+    {
+        for (int32_t i = 0; i < kMaxScreens; ++i) s_loaded[i] = s_markedForUnloading[i] = false;
+    }
+
+private:
+    static bool Known(int32_t id) { return id >= 0 && id < kMaxScreens; }
+    static inline bool s_loaded[kMaxScreens] = {};
+    static inline bool s_markedForUnloading[kMaxScreens] = {};
+};
+// The dialog service; a transition is pending only when a test says so.
+class G2DTarget : public UIObjectBase {
+public:
+    bool HasPendingTransition() const { return s_bPendingTransition; }
+    static void SetPendingTransitionForTest(bool pending) { s_bPendingTransition = pending; }
+
+private:
+    static inline bool s_bPendingTransition = false;
+};
 class M2MTarget : public UIObjectBase {};
 class PAZTarget : public UIObjectBase {};

@@ -27,6 +27,7 @@
 #include "target/game/ui/targets/AutoFood.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
+#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tools/ProgressDataWriter.h"
 
@@ -106,7 +107,6 @@ protected:
 
     static void ResetServices()
     {
-        LoadingScreenStateMachine::ResetForTest();
         StateMachineFlow::ResetForTest();
         SequenceManager::GetSingleton()->ResetForTest();
         UIDB::ResetForTest();
@@ -339,24 +339,34 @@ TEST_F(GenericPrimitivesTest, StorySequenceHoldsTheTickUntilItEnds)
 TEST_F(GenericPrimitivesTest, LoadingScreenWaitsForTheIrisOfItsLoad)
 {
     Temps({0});
+    EXPECT_EQ(Call(8), kGlobalEngaged) << "without a loading screen nothing starts or shows";
+
+    LoadingScreenStateMachine screen;
+    screen.Startup();
+    screen.Update(0.02f);
     EXPECT_EQ(Call(8), kGlobalEngaged) << "a load is started";
-    EXPECT_EQ(LoadingScreenStateMachine::s_Starts, (std::vector{eLoadingScreenMode_to_lot}));
+    EXPECT_TRUE(screen.IsReadyToLoad());
+    EXPECT_EQ(screen.GetMode(), CLoadingScreen::eLoadingScreenMode_to_lot);
     EXPECT_EQ(Call(8), kGlobalEngaged) << "the iris is not in yet";
-    LoadingScreenStateMachine::SetIrisTransitionInCompleteForTest(true);
+    for (int frame = 0; frame < 40 && !LoadingScreenStateMachine::IsFadedIn(); ++frame) {
+        TIRTarget::UpdateAll(0.02f);
+        screen.Update(0.02f);
+    }
+    ASSERT_TRUE(LoadingScreenStateMachine::IsFadedIn());
     EXPECT_EQ(Call(8), kTrueComplete);
-    EXPECT_EQ(LoadingScreenStateMachine::s_Starts.size(), 1u) << "a load in progress is not started again";
+    EXPECT_FALSE(screen.IsReadyToLoad()) << "a load in progress is not started again";
 
     ELiveMode live;
     live.m_waitTimer = 3.5f;
     GetGameData()->m_pLiveMode = &live;
     EXPECT_EQ(Call(9), kTrueComplete);
     EXPECT_EQ(live.m_waitTimer, 0.0f);
-    EXPECT_EQ(LoadingScreenStateMachine::s_Finishings, 1);
-    EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress());
+    EXPECT_TRUE(screen.IsLoadComplete());
 
     Temps({1});
     EXPECT_EQ(Call(8), kTrueComplete) << "a non-zero temp starts a load and goes on";
-    EXPECT_EQ(LoadingScreenStateMachine::s_Starts.size(), 2u);
+    EXPECT_TRUE(screen.IsReadyToLoad());
+    GetGameData()->m_pLiveMode = nullptr;
 }
 
 TEST_F(GenericPrimitivesTest, WardrobeWaitsForTheDisplayThenAsksForTheWardrobe)

@@ -11,8 +11,8 @@
 #include "common/base/core/EVec.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EAnimController.h"
+#include "common/engine/graphics/RaycastLastHit.h"
 #include "target/game/Panelstateman.h"
-#include "target/game/level/RaycastLastHit.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "common/base/core/EMat4.h"
+#include "common/engine/graphics/RaycastLastHit.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/IVokInstance.h"
-#include "target/game/level/RaycastLastHit.h"
 
 #include <cstdint>
 

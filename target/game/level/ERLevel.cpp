@@ -5,11 +5,20 @@
 
 #include <cmath>
 
+namespace {
+// The collision index a cached ground hit carries; a fresh or reset record
+// holds -1, so it answers nothing until a cast has filled it.
+constexpr int32_t kOuterLotCollision = 0;
+}  // namespace
+
 bool ERLevel::FindOuterLotIntersectionDown(const EVec3& point, float range, float& height, RaycastLastHit* cache)
 {
-    if (cache && cache->bValid && cache->lastPos.x == point.x && cache->lastPos.y == point.y) {
-        if (cache->bReallyHit) height = cache->lastPos.z;
-        return cache->bReallyHit;
+    // An invalidated record keeps its indices but no longer counts as a hit,
+    // and a miss leaves nothing to answer from: both cast again.
+    if (cache && cache->bReallyHit && cache->iCollision == kOuterLotCollision && cache->lastPos.x == point.x &&
+        cache->lastPos.y == point.y) {
+        height = cache->lastPos.z;
+        return true;
     }
     ++m_OuterLotCasts;
     const cFixedWorld* const world = cFixedWorld::GetTheWorld();
@@ -29,7 +38,7 @@ bool ERLevel::FindOuterLotIntersectionDown(const EVec3& point, float range, floa
         cache->lastPos = EVec3(point.x, point.y, hit ? tile.height : 0.0f);
         cache->polyFlags = hit ? tile.polyFlags : 0;
         cache->bReallyHit = hit;
-        cache->bValid = true;
+        cache->iCollision = kOuterLotCollision;
     }
     return hit;
 }

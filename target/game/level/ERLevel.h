@@ -14,7 +14,7 @@
 
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
-#include "target/game/level/RaycastLastHit.h"
+#include "common/engine/graphics/RaycastLastHit.h"
 
 #include <cstdint>
 #include <map>

@@ -74,11 +74,17 @@ TEST_F(ERLevelGroundTest, ACacheAnswersForTheSameXAndYUntilInvalidated)
 
     EXPECT_FALSE(m_level.FindOuterLotIntersectionDown(EVec3(-3.0f, 10.5f, 0.0f), 1000.0f, h, &cache));
     EXPECT_FALSE(m_level.FindOuterLotIntersectionDown(EVec3(-3.0f, 10.5f, 0.0f), 1000.0f, h, &cache))
-        << "a miss is kept too";
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 3);
-    cache.Invalidate();
-    m_level.FindOuterLotIntersectionDown(EVec3(-3.0f, 10.5f, 0.0f), 1000.0f, h, &cache);
+        << "a miss leaves nothing to answer from";
     EXPECT_EQ(m_level.CountOuterLotCasts(), 4);
+
+    ASSERT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.5f, 10.5f, 0.0f), 1000.0f, h, &cache));
+    EXPECT_EQ(m_level.CountOuterLotCasts(), 5);
+    cache.Invalidate();
+    EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.5f, 10.5f, 0.0f), 1000.0f, h, &cache));
+    EXPECT_EQ(m_level.CountOuterLotCasts(), 6) << "an invalidated hit casts again";
+    RaycastLastHit fresh;
+    EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(0.0f, 0.0f, 0.0f), 1000.0f, h, &fresh));
+    EXPECT_EQ(m_level.CountOuterLotCasts(), 7) << "a fresh record answers nothing";
 }
 
 }  // namespace

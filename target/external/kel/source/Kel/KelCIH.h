@@ -18,6 +18,10 @@
 #include <cstdint>
 
 class KelCharacterInst;
+class KelRenderingContext;
+struct ClipTransform_t;
+struct KelRect;
+enum KelMaskRenderOperation : int32_t;
 class KelCharacterSpriteInstBase;
 class KelDisplayList;
 class KelNativeHash;
@@ -116,6 +120,16 @@ public:
     // list, any other is rebuilt from a replay of the timeline; either way
     // the frame's actions are queued. Only a sprite or animation jumps.
     void jumpToFrame(int frame);
+
+    // Draws the instance by kind under the context's transforms; nothing
+    // while it is invisible. A clip with a "_type" member is a custom
+    // control that the host draws in its place; a button enters the drawn
+    // buttons with the current matrix before its children draw. The clip
+    // transform is not read.
+    void render(KelRenderingContext* ctx, const ClipTransform_t* clip, KelMaskRenderOperation op);
+    // Widens rect by the instance's shapes, static texts and text boxes
+    // under its own matrix on top of the context's; nothing for a level.
+    void _getBoundingRect(KelRenderingContext* ctx, KelRect* rect);
 
     // Whether the clip has clip actions for any of flags, or its members or
     // their __proto__ mark a script handler for one.

@@ -71,6 +71,14 @@ public:
         mnFlags &= ~((static_cast<uint32_t>(flags) & kClipActionMask) << kClipActionShift);
     }
 
+    // 0 until the first render decides, then 1 for a custom control (its
+    // members have "_type") and 2 for an ordinary clip.
+    int getIsCustomControl() const { return static_cast<int>(mnFlags & kCustomControlMask); }
+    void setIsCustomControl(int state)
+    {
+        mnFlags = (mnFlags & ~kCustomControlMask) | (static_cast<uint32_t>(state) & kCustomControlMask);
+    }
+
     // The timeline of the record this instantiates, or null when it has none.
     KelMovie getMovie() const { return pCharacter.GetMovie(); }
 
@@ -89,6 +97,7 @@ private:
     static constexpr uint32_t kClipActionMask = 0xFFFFFFu;
     static constexpr uint32_t kJustLoaded = 1u << 3;
     static constexpr uint32_t kIsPlaying = 1u << 2;
+    static constexpr uint32_t kCustomControlMask = 3u;
 
     void setFlag(uint32_t bit, bool on) { mnFlags = on ? (mnFlags | bit) : (mnFlags & ~bit); }
 
@@ -130,6 +139,9 @@ public:
 class KelCharacterShapeInst final : public KelCharacterInst {};
 class KelCharacterStaticTextInst final : public KelCharacterInst {};
 
+// Marks a laid-out empty text in zID; compared by address, never read.
+inline char emptyAssetString[1] = {};
+
 // A text field: what its placement copies from the text record, and its
 // text. SetText is a least form that counts its calls until the text
 // layout joins.
@@ -151,6 +163,10 @@ public:
     OvStringC mVarValue;
     // What changed since the last layout.
     uint32_t nChangeFlags = 0;
+    // The host's laid-out text; null before a layout, emptyAssetString for an empty text.
+    void* zID = nullptr;
+
+    bool HasLaidOutText() const { return zID != nullptr && zID != emptyAssetString; }
 };
 
 // New instance data of a handle kind (12..18); null for any other kind.

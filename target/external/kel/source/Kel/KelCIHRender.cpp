@@ -181,7 +181,7 @@ void KelCIH::render(KelRenderingContext* ctx, const ClipTransform_t*, KelMaskRen
     }
 }
 
-void KelCIH::_getBoundingRect(KelRenderingContext* ctx, KelRect* rect)
+void KelCIH::_getBoundingRect(KelRenderingContext* ctx, KelRect* rect) const
 {
     if (getVtblIndex() == KelVFT_CharacterLevelInst || !HasInstanceData()) return;
     if (!ctx->pushVertexMatrix()) return;

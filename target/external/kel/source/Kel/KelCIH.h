@@ -126,6 +126,12 @@ public:
     // buttons with the current matrix before its children draw. The clip
     // transform is not read.
     void render(KelRenderingContext* ctx, const ClipTransform_t* clip, KelMaskRenderOperation op);
+    // Makes a text field's layout current: takes its bound variable's
+    // value, then, when anything changed, frees the host's old text and
+    // asks for a new layout (an empty text gets the empty marker instead,
+    // an auto-size box shrinking to 4 x 4); an auto-size box growing from
+    // its centre or right side moves _x. Nothing for other kinds.
+    void ensureStringAllocated(KelCIH* parent);
     // Widens rect by the instance's shapes, static texts and text boxes
     // under its own matrix on top of the context's; nothing for a level.
     void _getBoundingRect(KelRenderingContext* ctx, KelRect* rect) const;

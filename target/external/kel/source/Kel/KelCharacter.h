@@ -52,6 +52,8 @@ public:
     // count records of size bytes at the image offset; null unless all of
     // them lie inside the image.
     const uint8_t* ResolveRecords(uint32_t offset, int32_t count, uint32_t size) const;
+    // The text at the image offset; null unless it ends inside the image.
+    const char* ResolveString(uint32_t offset) const;
 
     // Only shapes draw: their rendering unit, under extra when given.
     void render(KelRenderingContext* ctx, KelMaskRenderOperation op, const KelMatrix* extra) const;

@@ -13,8 +13,13 @@ KelCharacter KelCharacter::GetMovieCharacter(int32_t index) const
 const uint8_t* KelCharacter::ResolveRecords(uint32_t offset, int32_t count, uint32_t size) const
 {
     if (m_pFile == nullptr || count <= 0) return nullptr;
-    const ELoadedBlock image{m_pFile->GetImage(), m_pFile->GetImageSize(), 0};
-    return image.Resolve(offset, uint64_t(count) * size);
+    return ELoadedBlock{m_pFile->GetImage(), m_pFile->GetImageSize(), 0}.Resolve(offset, uint64_t(count) * size);
+}
+
+const char* KelCharacter::ResolveString(uint32_t offset) const
+{
+    if (m_pFile == nullptr) return nullptr;
+    return ELoadedBlock{m_pFile->GetImage(), m_pFile->GetImageSize(), 0}.ResolveString(offset);
 }
 
 void KelCharacter::render(KelRenderingContext* ctx, KelMaskRenderOperation op, const KelMatrix* extra) const

@@ -15,6 +15,7 @@ void _drawCharacterInst(KelRenderingContext* ctx, KelCIH* h, KelMaskRenderOperat
     ctx->pushColourTransform();
     ctx->appendColourTransform(&h->cxform);
     ctx->pushVertexMatrix();
+    if (h->isTextInst()) h->ensureStringAllocated(h->pParent);
     ctx->appendVertexMatrix(&h->matrix);
     h->render(ctx, nullptr, op);
     ctx->popVertexMatrix();
@@ -23,6 +24,7 @@ void _drawCharacterInst(KelRenderingContext* ctx, KelCIH* h, KelMaskRenderOperat
 
 void _drawCharacterInstOpti(KelRenderingContext* ctx, KelCIH* h, KelMaskRenderOperation op)
 {
+    if (h->isTextInst()) h->ensureStringAllocated(h->pParent);
     ClipTransform_t* const parent = KelMath::ClipStackGetTop();
     ClipTransform_t* const top = KelMath::ClipStackPush();
     if (top == nullptr) return;

@@ -67,8 +67,8 @@ bool StartRuntime()
 {
     KelTestStartUp(KelInitParmsT(), false, true);
     gKelFuncs.pfnLoadAnimation = [](char* name, KelSharedPtr<KelFile> file) {
-        KelCompleteAnimationAsyncLoad(file, sMovie.image.data(), uint32_t(sMovie.image.size()),
-                                      sMovie.constFile.data(), uint32_t(sMovie.constFile.size()), name);
+        KelCompleteAnimationAsyncLoad(file, sMovie.image.data(), uint32_t(sMovie.image.size()), sMovie.constFile.data(),
+                                      uint32_t(sMovie.constFile.size()), name);
     };
     gKelFuncs.pfnLoadRenderingUnit = [](void*, int id) { return reinterpret_cast<void*>(uintptr_t(id) + 1); };
     gKelFuncs.pfnFreeRenderingUnit = [](void*) {};

@@ -25,10 +25,17 @@ TEST_F(KelCIHPropertiesTest, AFreshHandleReadsTheIdentity)
     const KelCIH* const h = PlaceShape();
     ASSERT_NE(h, nullptr);
     const std::pair<KelProceduralProperty, float> reads[] = {
-        {KelProp_X, 0.0f},        {KelProp_Y, 0.0f},          {KelProp_XScale, 100.0f},
-        {KelProp_YScale, 100.0f}, {KelProp_Rotation, 0.0f},   {KelProp_Alpha, 100.0f},
-        {KelProp_Visible, 1.0f},  {KelProp_RedOffset, 0.0f},  {KelProp_Width, 100.0f},
-        {KelProp_Height, 50.0f},  {KelProceduralProperty(12), -1.0f},
+        {KelProp_X, 0.0f},
+        {KelProp_Y, 0.0f},
+        {KelProp_XScale, 100.0f},
+        {KelProp_YScale, 100.0f},
+        {KelProp_Rotation, 0.0f},
+        {KelProp_Alpha, 100.0f},
+        {KelProp_Visible, 1.0f},
+        {KelProp_RedOffset, 0.0f},
+        {KelProp_Width, 100.0f},
+        {KelProp_Height, 50.0f},
+        {KelProceduralProperty(12), -1.0f},
     };
     for (const auto& [property, value] : reads) EXPECT_EQ(Get(h, property), value) << property;
 }
@@ -36,7 +43,7 @@ TEST_F(KelCIHPropertiesTest, AFreshHandleReadsTheIdentity)
 TEST_F(KelCIHPropertiesTest, RotationIsStoredFoldedIntoOneTurnAndTurnsTheMatrix)
 {
     KelCIH* const h = PlaceShape();
-    const std::pair<float, float> cases[] = {{90.0f, 90.0f}, {540.0f, 180.0f}, {900.0f, 180.0f},
+    const std::pair<float, float> cases[] = {{90.0f, 90.0f},    {540.0f, 180.0f},   {900.0f, 180.0f},
                                              {200.0f, -160.0f}, {-200.0f, -200.0f}, {-90.0f, -90.0f}};
     for (const auto& [written, read] : cases) {
         SCOPED_TRACE(written);
@@ -109,8 +116,8 @@ TEST_F(KelCIHPropertiesTest, SizeWritesScaleToTheBoundsWithAFloor)
         float expected;
     };
     const Case cases[] = {
-        {KelProp_Width, 1.0f, KelProp_XScale, 1.1322573f},   {KelProp_Width, 0.0f, KelProp_XScale, 1.1322573f},
-        {KelProp_Width, 250.0f, KelProp_XScale, 250.0f},     {KelProp_Height, 25.0f, KelProp_YScale, 50.0f},
+        {KelProp_Width, 1.0f, KelProp_XScale, 1.1322573f}, {KelProp_Width, 0.0f, KelProp_XScale, 1.1322573f},
+        {KelProp_Width, 250.0f, KelProp_XScale, 250.0f},   {KelProp_Height, 25.0f, KelProp_YScale, 50.0f},
         {KelProp_Width, -3.0f, KelProp_XScale, 100.0f},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,9 @@ struct RenderHost {
         sCXForm = KelCXForm{{1.0f, 1.0f, 1.0f, 1.0f}, {}};
         sMatrixCalls = 0;
         sCXFormCalls = 0;
-        gKelFuncs.pfnLoadRenderingUnit = [](void*, int id) { return reinterpret_cast<void*>(kUnitBase + uintptr_t(id)); };
+        gKelFuncs.pfnLoadRenderingUnit = [](void*, int id) {
+            return reinterpret_cast<void*>(kUnitBase + uintptr_t(id));
+        };
         gKelFuncs.pfnFreeRenderingUnit = [](void*) {};
         gKelFuncs.pfnSetVertexMatrix = [](KelMatrix* m) {
             sMatrix = *m;

@@ -90,8 +90,8 @@ void RenderStaticText(KelRenderingContext* ctx, const KelCharacter& text, KelMas
     const KelMatrix textMatrix = StaticTextMatrix(text);
     ctx->appendVertexMatrix(&textMatrix);
     const int32_t nRecords = text.Get<KelStaticText, KelStaticText::nFontRecords>();
-    const uint8_t* const records =
-        text.ResolveRecords(text.Get<KelStaticText, KelStaticText::aRecords>(), nRecords, KelStaticTextRecord::kStoredSize);
+    const uint8_t* const records = text.ResolveRecords(text.Get<KelStaticText, KelStaticText::aRecords>(), nRecords,
+                                                       KelStaticTextRecord::kStoredSize);
     float advance = 0.0f;
     float prevX = -1e8f;
     float prevY = -1e8f;
@@ -109,8 +109,8 @@ void RenderStaticText(KelRenderingContext* ctx, const KelCharacter& text, KelMas
         prevX = x;
         prevY = y;
         const int32_t nGlyphs = StoredGet<KelStaticTextRecord, KelStaticTextRecord::nGlyphs>(record);
-        const uint8_t* const glyphs = text.ResolveRecords(StoredGet<KelStaticTextRecord, KelStaticTextRecord::aGlyphs>(record),
-                                                          nGlyphs, KelGlyphEntry::kStoredSize);
+        const uint8_t* const glyphs = text.ResolveRecords(
+            StoredGet<KelStaticTextRecord, KelStaticTextRecord::aGlyphs>(record), nGlyphs, KelGlyphEntry::kStoredSize);
         for (int32_t g = 0; glyphs != nullptr && g < nGlyphs; ++g) {
             const uint8_t* const entry = glyphs + uint32_t(g) * KelGlyphEntry::kStoredSize;
             const KelMatrix glyphMatrix{scale, 0.0f, 0.0f, scale, x + advance, y};
@@ -147,7 +147,8 @@ void KelCIH::render(KelRenderingContext* ctx, const ClipTransform_t*, KelMaskRen
         case KelVFT_CharacterSpriteInst:
         case KelVFT_CharacterAnimationInst: {
             KelCharacterSpriteInstBase* const sprite = getSpritePart();
-            if (sprite->getIsCustomControl() == 0) sprite->setIsCustomControl(CustomControlType(this) != nullptr ? 1 : 2);
+            if (sprite->getIsCustomControl() == 0)
+                sprite->setIsCustomControl(CustomControlType(this) != nullptr ? 1 : 2);
             if (sprite->getIsCustomControl() == 1) {
                 RenderCustomControl(this);
             } else {

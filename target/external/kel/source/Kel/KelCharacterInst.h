@@ -7,9 +7,9 @@
 // from the text record. All of it lives in the non-collected pool.
 #pragma once
 
+#include "target/external/kel/include/kel/KelTextLayout.h"
 #include "target/external/kel/source/Kel/Display/KelDisplayList.h"
 #include "target/external/kel/source/Kel/KelCharacter.h"
-#include "target/external/kel/include/kel/KelTextLayout.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelSharedPtr.h"

@@ -38,10 +38,7 @@ public:
     void popVertexMatrix();
     void appendVertexMatrix(const KelMatrix* m);
     // Whether one more entry fits on both stacks.
-    bool hasRoomForInstance() const
-    {
-        return nCXFormStack < kStackDepth && nVertexMatrixStack < kStackDepth;
-    }
+    bool hasRoomForInstance() const { return nCXFormStack < kStackDepth && nVertexMatrixStack < kStackDepth; }
 
     // The child's transform applied first; out may be either input.
     static void multMatrix(const KelMatrix* parent, const KelMatrix* child, KelMatrix* out);

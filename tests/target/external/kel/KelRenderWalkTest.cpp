@@ -42,6 +42,8 @@ TEST_F(KelRenderWalkTest, MasksAddBeforeWhatTheyCoverAndSubtractAfterIt)
         {"three open",
          {Mask(1, 1, 10), Mask(2, 2, 6), Mask(3, 3, 9), Place(5, 5), Place(7, 7)},
          {"1+", "2+", "3+", "5", "2-", "7", "1-", "3-"}},
+        // Of equal clip depths the later opened closes first.
+        {"equal", {Mask(1, 1, 5), Mask(2, 2, 5), Place(3, 3), Place(6, 6)}, {"1+", "2+", "3", "2-", "1-", "6"}},
     };
     Shapes(7);
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 // not per timeline move) and the records a button shows in each state.
 #include "target/external/kel/source/Kel/KelObject/KelNativeFunction.h"
 #include "target/external/kel/source/Kel/KelObject/KelObjRegistration.h"
+#include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
 #include "tests/target/external/kel/KelPlayFixture.h"
 
 #include <algorithm>

@@ -83,8 +83,7 @@ TEST_F(KelDisplayListTest, EachCharacterTypeMakesItsKindOfInstance)
     const auto* const text = static_cast<const KelCharacterTextInst*>(AtDepth(List(), 5)->pData);
     EXPECT_STREQ(text->mTextValue.c_str(), "hello");
     EXPECT_STREQ(text->mVarValue.c_str(), "score");
-    EXPECT_EQ(text->nSetTextCallsForTest, 1);
-    EXPECT_EQ(text->nChangeFlags, 6u);
+    EXPECT_EQ(text->eFlags, 6u);
     // A button goes to its up state.
     EXPECT_EQ(static_cast<const KelCharacterButtonInst*>(AtDepth(List(), 6)->pData)->nState,
               KelCharacterButtonRecordState_Up);

@@ -60,9 +60,10 @@ void KelSetValidFocusButton();
 // stopped or for an empty stream.
 void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size);
 
-// Renders every level: the drawn-button list starts empty and the levels
-// are walked over a unit entry of the clip stack (the walk itself comes
-// with the render walk). Nothing while the runtime is stopped.
+// Renders every level through the host's drawing slots: the drawn-button
+// list starts empty and the levels are walked in depth order, with no mask
+// operation, over a unit entry of the clip stack. Nothing while the
+// runtime is stopped.
 void KelRender();
 
 // The stage size of the movie in the first level (level 0 whenever it

@@ -2,6 +2,7 @@
 
 #include "target/external/kel/include/kel/KelXmlInterfaces.h"
 #include "target/external/kel/source/Kel/Display/KelMath.h"
+#include "target/external/kel/source/Kel/Display/KelRenderingContext.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelGC.h"
@@ -107,8 +108,7 @@ void KelRender()
     if (gpPool == nullptr) return;
     gpPool->clearBIL();
     if (KelMath::ClipStackPushUnit() == nullptr) return;
-    // The walk over every level draws between the push and the pop once
-    // the render walk joins; until then a render only empties the drawn-button list.
+    if (gpRenderingContext != nullptr) gpPool->displayList.render(gpRenderingContext, KelMaskRenderOperation_None);
     KelMath::ClipStackPop();
 }
 

@@ -9,25 +9,11 @@
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelProtoChain.h"
+#include "target/external/kel/source/Kel/VORN_PoolManager.h"
 
 #include <utility>
 
 namespace {
-
-// The translate entry (alpha, red, green, blue) of a colour offset property, or -1.
-int OffsetChannel(KelProceduralProperty property)
-{
-    switch (property) {
-        case KelProp_RedOffset:
-            return 1;
-        case KelProp_GreenOffset:
-            return 2;
-        case KelProp_BlueOffset:
-            return 3;
-        default:
-            return -1;
-    }
-}
 
 // The clip's onUnload, found in its members or along its prototypes; null when none.
 KelValue* FindUnloadHandler(KelCIH* clip)
@@ -88,6 +74,7 @@ KelCIH::KelCIH(KelVirtualFunctionTable_Indices kind, KelCharacterInst* data, Kel
       pData(data),
       pPrev(nullptr),
       pNext(nullptr),
+      fRot(nullptr),
       // nCreatedOnFrame -1 in the 14 bits below the depth.
       mnDepthWord(0x7FFEu),
       mnState(kVisible)
@@ -102,6 +89,7 @@ KelCIH::~KelCIH()
     if (getZombieState() != 1) Unlink();
     // A head, or a handle destroyed while zombie, may still carry its data.
     if (HasInstanceData()) delete pData;
+    if (fRot != nullptr) gpNonGCPoolManager->Deallocate(fRot, sizeof(float));
 }
 
 KelNativeHash* KelCIH::getNativeHash() const
@@ -238,20 +226,6 @@ void KelCIH::GetMovieclipInfo(KelMovieclipInformation* info) const
     for (const KelCIH* entry = children->GetHead(); entry != nullptr; entry = entry->pNext) {
         entry->GetMovieclipInfo(info);
     }
-}
-
-float KelCIH::GetProceduralProperty(KelProceduralProperty property) const
-{
-    const int channel = OffsetChannel(property);
-    if (channel < 0) return -1.0f;
-    return cxform.translate[channel] * 255.0f;
-}
-
-void KelCIH::setProceduralProperty(KelProceduralProperty property, float value, bool)
-{
-    const int channel = OffsetChannel(property);
-    if (channel < 0) return;
-    cxform.translate[channel] = value / 255.0f;
 }
 
 KelCIH* KelCIH::getRootAnimation()

@@ -6,8 +6,7 @@
 // a level or a head). Taken off the stage (Remove), it is cleared: its
 // instance data go, it stops being a collector root and, while scripts
 // still hold it, it stays alive unlinked and undefined. The member hooks
-// answer nothing until the clip members join; of the procedural
-// properties only the colour offsets are served.
+// answer nothing until the clip members join.
 #pragma once
 
 #include "target/external/kel/include/kel/KelTransforms.h"
@@ -18,6 +17,10 @@
 #include <cstdint>
 
 class KelCharacterInst;
+class KelRenderingContext;
+struct ClipTransform_t;
+struct KelRect;
+enum KelMaskRenderOperation : int32_t;
 class KelCharacterSpriteInstBase;
 class KelDisplayList;
 class KelNativeHash;
@@ -117,6 +120,22 @@ public:
     // the frame's actions are queued. Only a sprite or animation jumps.
     void jumpToFrame(int frame);
 
+    // Draws the instance by kind under the context's transforms; nothing
+    // while it is invisible. A clip with a "_type" member is a custom
+    // control that the host draws in its place; a button enters the drawn
+    // buttons with the current matrix before its children draw. The clip
+    // transform is not read.
+    void render(KelRenderingContext* ctx, const ClipTransform_t* clip, KelMaskRenderOperation op);
+    // Makes a text field's layout current: takes its bound variable's
+    // value, then, when anything changed, frees the host's old text and
+    // asks for a new layout (an empty text gets the empty marker instead,
+    // an auto-size box shrinking to 4 x 4); an auto-size box growing from
+    // its centre or right side moves _x. Nothing for other kinds.
+    void ensureStringAllocated(KelCIH* parent);
+    // Widens rect by the instance's shapes, static texts and text boxes
+    // under its own matrix on top of the context's; nothing for a level.
+    void _getBoundingRect(KelRenderingContext* ctx, KelRect* rect) const;
+
     // Whether the clip has clip actions for any of flags, or its members or
     // their __proto__ mark a script handler for one.
     int HasEvent(int flags) const;
@@ -148,11 +167,21 @@ public:
     int32_t getCreatedOnFrame() const { return static_cast<int32_t>(mnDepthWord << 17) >> 18; }
     void setCreatedOnFrame(int32_t frame);
 
-    // The colour offsets read 255 x their translate entry and store the
-    // value / 255; they never mark the handle as changed by script. Any
-    // other property reads -1 and a write to it does nothing.
+    // The script's view of the transforms (see KelProceduralProperty); an
+    // unknown property reads -1 and a write to it does nothing. Writes of
+    // _x to _alpha first mark the handle changed by script (byScript) or
+    // not; the colour offsets and _visible leave that mark alone. Where the
+    // x axis is vertical and the angle's cosine is 0, the scales read 0 and
+    // scale, size and rotation writes that would divide by it leave the
+    // matrix as it is.
     float GetProceduralProperty(KelProceduralProperty property) const;
     void setProceduralProperty(KelProceduralProperty property, float value, bool byScript);
+    // The bounds in the parent's coordinates; all 0 when nothing below has any.
+    void getBoundingRect(KelRect* out) const;
+    // The x axis's length (a itself, with its sign, when b = c = 0) and the
+    // cosine of its angle (1 when b = c = 0).
+    static float GetVectorLength(const KelMatrix* m);
+    static float GetCosAngle(const KelMatrix* m);
 
     void setASChanged(int changed) { setState(kASChange, changed != 0); }
     int getASChanged() const { return (mnState & kASChange) != 0; }
@@ -179,6 +208,8 @@ public:
     // Neighbours in the parent's display list; null when unlinked.
     KelCIH* pPrev;
     KelCIH* pNext;
+    // The degrees last written to _rotation, from the record pool; null before.
+    float* fRot;
 
 private:
     static constexpr uint32_t kZombieCountShift = 16;

@@ -11,6 +11,10 @@
 #include <cstdint>
 
 class KelCIH;
+class KelRenderingContext;
+struct KelMatrix;
+struct KelRect;
+enum KelMaskRenderOperation : int32_t;
 class KelFile;
 class KelMovie;
 class KelCharacterAnimation;
@@ -42,6 +46,19 @@ public:
     KelMovie GetMovie() const;
     // The animation member; null unless the type is Animation.
     KelCharacterAnimation GetAnimation() const;
+    // The character at index of the table of the movie that holds this one;
+    // null when there is none.
+    KelCharacter GetMovieCharacter(int32_t index) const;
+    // count records of size bytes at the image offset; null unless all of
+    // them lie inside the image.
+    const uint8_t* ResolveRecords(uint32_t offset, int32_t count, uint32_t size) const;
+    // The text at the image offset; null unless it ends inside the image.
+    const char* ResolveString(uint32_t offset) const;
+
+    // Only shapes draw: their rendering unit, under extra when given.
+    void render(KelRenderingContext* ctx, KelMaskRenderOperation op, const KelMatrix* extra) const;
+    // Widens rect by the bounds of a shape or static text, under extra when given.
+    void _getBoundingRect(KelRenderingContext* ctx, KelRect* rect, const KelMatrix* extra) const;
 
     // A field of the union member whose layout is L.
     template <class L, auto F>

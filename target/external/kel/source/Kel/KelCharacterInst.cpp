@@ -50,11 +50,6 @@ void KelCharacterButtonInst::PreDestroy()
 
 KelCharacterTextInst::KelCharacterTextInst() : KelCharacterInst(kTextHashSize) {}
 
-void KelCharacterTextInst::SetText(KelCIH*)
-{
-    ++nSetTextCallsForTest;
-}
-
 KelCharacterInst* KelNewCharacterInst(KelVirtualFunctionTable_Indices kind)
 {
     switch (kind) {

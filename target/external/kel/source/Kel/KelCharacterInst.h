@@ -7,6 +7,7 @@
 // from the text record. All of it lives in the non-collected pool.
 #pragma once
 
+#include "target/external/kel/include/kel/KelTextLayout.h"
 #include "target/external/kel/source/Kel/Display/KelDisplayList.h"
 #include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
@@ -21,6 +22,9 @@ class KelCIH;
 class KelFile;
 class KelEventActionSet;
 class KelNativeHash;
+class KelTextFormat;
+class KelValue;
+struct TextFormat;
 
 class KelCharacterInst : public KelNonGCAllocated {
 public:
@@ -71,6 +75,14 @@ public:
         mnFlags &= ~((static_cast<uint32_t>(flags) & kClipActionMask) << kClipActionShift);
     }
 
+    // 0 until the first render decides, then 1 for a custom control (its
+    // members have "_type") and 2 for an ordinary clip.
+    int getIsCustomControl() const { return static_cast<int>(mnFlags & kCustomControlMask); }
+    void setIsCustomControl(int state)
+    {
+        mnFlags = (mnFlags & ~kCustomControlMask) | (static_cast<uint32_t>(state) & kCustomControlMask);
+    }
+
     // The timeline of the record this instantiates, or null when it has none.
     KelMovie getMovie() const { return pCharacter.GetMovie(); }
 
@@ -89,6 +101,7 @@ private:
     static constexpr uint32_t kClipActionMask = 0xFFFFFFu;
     static constexpr uint32_t kJustLoaded = 1u << 3;
     static constexpr uint32_t kIsPlaying = 1u << 2;
+    static constexpr uint32_t kCustomControlMask = 3u;
 
     void setFlag(uint32_t bit, bool on) { mnFlags = on ? (mnFlags | bit) : (mnFlags & ~bit); }
 
@@ -130,27 +143,96 @@ public:
 class KelCharacterShapeInst final : public KelCharacterInst {};
 class KelCharacterStaticTextInst final : public KelCharacterInst {};
 
-// A text field: what its placement copies from the text record, and its
-// text. SetText is a least form that counts its calls until the text
-// layout joins.
+// Marks a laid-out empty text in zID; compared by address, never read.
+inline char emptyAssetString[1] = {};
+
+// A dynamic text field: its text (shown, or bound to a variable), its
+// format and box, and the host's laid-out text. eFlags is exactly 1 while
+// the layout is current; a change clears that bit and ORs in what changed,
+// and the next draw or metric read asks the host for a new layout, freeing
+// the old one first. An empty text never reaches the host.
 class KelCharacterTextInst final : public KelCharacterInst {
 public:
+    static constexpr uint32_t kLayoutValid = 0x1;
+    static constexpr uint32_t kChangedByVariable = 0x2;
+    static constexpr uint32_t kChangedMetrics = 0x4;
+    static constexpr uint32_t kChangedText = 0x200;
+    static constexpr uint32_t kChangedColour = 0x400;
+    static constexpr uint32_t kChangedFormat = 0x10000;
+    static constexpr uint32_t kChangedFormatAlignment = 0x20000;
+    // What a new field's first layout is told.
+    static constexpr uint32_t kNewField = kChangedByVariable | kChangedMetrics;
+
     KelCharacterTextInst();
+    // Frees the host's text (flags 2) and the format.
+    ~KelCharacterTextInst() override;
 
-    // Takes the text of the bound variable, read in scope.
+    // The placement's binding: a "$name" shows the name itself; a variable
+    // that is undefined in the binding scope takes the record's initial
+    // text, which the field shows; any other shows the variable's value.
     void SetText(KelCIH* scope);
-    int32_t nSetTextCallsForTest = 0;
+    // Takes the bound variable's value (the initial text while undefined)
+    // when it differs from the text shown.
+    void UpdateText(KelCIH* scope);
+    // A script's write of the text: the whole flag word becomes 0x204.
+    void SetTextValue(const OvStringC& text);
+    void MarkChanged(uint32_t what) { eFlags = (eFlags & ~kLayoutValid) | what; }
 
-    uint32_t nColour = 0;
-    float fFontSize = 0.0f;
-    uint32_t eAlignment = 0;
-    int32_t nFontID = 0;
-    // left, top, right, bottom.
-    float rBounds[4] = {};
+    // The field's format takes the given TextFormat object's set fields
+    // (styles OR-ed); its colour, size (at least 1) and alignment apply to
+    // the field. Anything but a defined TextFormat does nothing.
+    void setTextFormat(KelValue* format);
+    // A new TextFormat object of the field's format, with the field's own
+    // colour (alpha included) where the format has none, and the field's
+    // font, alignment and size.
+    KelValue* getNewTextFormat();
+    // The same with every style given and a 24-bit colour; undefined for
+    // three or more arguments.
+    KelValue* getTextFormat(int nArgs);
+
+    // The name of the font character nFontID of movie's table; null when there is none.
+    static const char* FontName(const KelCharacter& movie, int32_t nFontID);
+
     OvStringC mTextValue;
     OvStringC mVarValue;
-    // What changed since the last layout.
-    uint32_t nChangeFlags = 0;
+    // The host's laid-out text; null before a layout, emptyAssetString for an empty text.
+    void* zID = nullptr;
+    // 0xAARRGGBB; the placement copies the record's.
+    uint32_t nColour = 0;
+    int32_t nMaxScroll = 1;
+    // The first line shown, 1-based.
+    int32_t nScroll = 1;
+    uint32_t nBackColor = 0xFFFFFFFFu;
+    uint32_t nBorderColor = 0xFF000000u;
+    // The auto-size mode.
+    KelStringAlignment eBoxAlignment = KelStringAlignment_None;
+    KelStringAlignment eAlignment = KelStringAlignment_Left;
+    int32_t nMaxChars = 0;
+    float fTextWidth = 0.0f;
+    float fTextHeight = 0.0f;
+    float fLength = 0.0f;
+    // The box in the field's own coordinates: left, top, right, bottom.
+    float rBounds[4] = {};
+    float fFontSize = 0.0f;
+    // The font character's index in the movie's table.
+    int32_t nFontID = 0;
+    // Owned; null until a format method needs it.
+    TextFormat* pMyTextFormat = nullptr;
+    uint32_t eFlags = 0;
+    uint32_t nFontStyle = 0;
+    bool bCreatedDynamic = false;
+    bool bBorder = false;
+    bool bBackground = false;
+    // Text fields start without the mouse wheel.
+    bool bMouseWheelEnabled = false;
+
+    bool HasLaidOutText() const { return zID != nullptr && zID != emptyAssetString; }
+
+private:
+    // The field's format, made with no field set when it has none.
+    TextFormat& MyTextFormat();
+    // A TextFormat object over the field's format with its font, alignment and size.
+    KelTextFormat* NewTextFormatObject();
 };
 
 // New instance data of a handle kind (12..18); null for any other kind.

@@ -62,7 +62,7 @@ KelCharacterInst* MakeInstance(KelCharacter ch)
         auto* const text = static_cast<KelCharacterTextInst*>(data);
         text->nColour = ch.Get<T, T::nColour>();
         text->fFontSize = ch.Get<T, T::fFontHeight>();
-        text->eAlignment = ch.Get<T, T::eAlignment>();
+        text->eAlignment = KelStringAlignment(ch.Get<T, T::eAlignment>());
         text->nFontID = ch.Get<T, T::nFontID>();
         for (uint32_t i = 0; i < 4; ++i) text->rBounds[i] = StoredGetAt<T, T::rBounds>(ch.Bytes(), i);
     }
@@ -81,8 +81,10 @@ void TakeInitialText(KelCIH* field, KelCharacter ch, KelCIH* parent)
     const char* const variable = image.ResolveString(ch.Get<T, T::szVariable>());
     text->mTextValue = OvStringC(initial != nullptr ? initial : "");
     text->mVarValue = OvStringC(variable != nullptr ? variable : "");
+    // The binding reads the initial text from the record.
+    text->pCharacter = ch;
     text->SetText(parent);
-    text->nChangeFlags |= 6;
+    text->eFlags |= KelCharacterTextInst::kNewField;
 }
 
 // The character of the defined instance a placement at depth (or of that

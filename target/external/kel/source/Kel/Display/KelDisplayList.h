@@ -9,6 +9,7 @@
 #pragma once
 
 #include "target/external/kel/include/kel/KelTransforms.h"
+#include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueKinds.h"
@@ -22,6 +23,8 @@ class KelEventActionSet;
 class KelNativeHash;
 class KelPseudoCIH_t;
 class KelPseudoDisplayList;
+class KelRenderingContext;
+struct KelRect;
 class KelValue;
 class OvStringC;
 
@@ -99,6 +102,14 @@ public:
     void PreDestroy();
     // Ticks every clip and button, in depth order.
     void tick();
+    // Draws the defined instances in depth order with op, levels left out.
+    // A mask (clip depth 0 or more) draws with the add operation when it
+    // opens and with the subtract operation before the first instance
+    // deeper than its clip depth, or at the end, largest clip depth first;
+    // at most 32 are open at once and a further one is not drawn.
+    void render(KelRenderingContext* ctx, KelMaskRenderOperation op);
+    // Widens rect by every defined instance but levels and masks.
+    void _getBoundingRect(KelRenderingContext* ctx, KelRect* rect);
     // Enters a new instance in the player's button and input sets and
     // records its clip-action flags; with initEvents, queues its
     // Initialize and Construct events.

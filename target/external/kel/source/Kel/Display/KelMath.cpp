@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/Display/KelMath.h"
 
+#include "target/external/kel/include/kel/KelTransforms.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/VORN_PoolManager.h"
 
@@ -75,4 +76,22 @@ ClipTransform_t* KelMath::ClipStackPushUnit()
 int KelMath::ClipStackDepth()
 {
     return snTop;
+}
+
+void KelMath::MatConvert(Mat44_t* out, const KelMatrix* m)
+{
+    *out = {{{m->a, m->b, 0.0f, 0.0f}, {m->c, m->d, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {m->tx, m->ty, 0.0f, 1.0f}}};
+}
+
+void KelMath::MatMul2d(Mat44_t* out, const Mat44_t* parent, const Mat44_t* child)
+{
+    const Mat44_t p = *parent;
+    const Mat44_t c = *child;
+    *out = p;
+    out->m[0][0] = c.m[0][0] * p.m[0][0] + c.m[0][1] * p.m[1][0];
+    out->m[0][1] = c.m[0][0] * p.m[0][1] + c.m[0][1] * p.m[1][1];
+    out->m[1][0] = c.m[1][0] * p.m[0][0] + c.m[1][1] * p.m[1][0];
+    out->m[1][1] = c.m[1][0] * p.m[0][1] + c.m[1][1] * p.m[1][1];
+    out->m[3][0] = p.m[3][0] + c.m[3][0] * p.m[0][0] + c.m[3][1] * p.m[1][0];
+    out->m[3][1] = p.m[3][1] + c.m[3][0] * p.m[0][1] + c.m[3][1] * p.m[1][1];
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct KelMatrix;
+
 struct Vec4_t {
     float vx, vy, vz, vw;
 };
@@ -39,6 +41,12 @@ public:
     static ClipTransform_t* ClipStackPushUnit();
     // Entries above the bottom one.
     static int ClipStackDepth();
+
+    // Rows (a, b, 0, 0), (c, d, 0, 0), (0, 0, 1, 0), (tx, ty, 0, 1).
+    static void MatConvert(Mat44_t* out, const KelMatrix* m);
+    // The 2-D composition of the 4 x 4 forms, the child applied first, as
+    // the rendering context's multMatrix; out may be either input.
+    static void MatMul2d(Mat44_t* out, const Mat44_t* parent, const Mat44_t* child);
 
 private:
     static inline void* spBlock = nullptr;

@@ -7,19 +7,12 @@
 // the class knows, and the names it ignores (bullet, url, ...) are lost.
 #pragma once
 
+#include "target/external/kel/include/kel/KelTextLayout.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
 #include <cstdint>
-
-enum KelStringAlignment : int32_t {
-    KelStringAlignment_Left = 0,
-    KelStringAlignment_Right = 1,
-    KelStringAlignment_Center = 2,
-    KelStringAlignment_None = 3,
-    KelStringAlignment_Justify = 4,
-};
 
 struct TextFormat : KelNonGCAllocated {
     static constexpr float kSizeNotSet = -1.0f;
@@ -35,6 +28,8 @@ struct TextFormat : KelNonGCAllocated {
 
     // bold, italic and underline: 1 on, 0 off, anything else not given.
     // url, target and leading are taken and not kept.
+    // Every field not set.
+    TextFormat();
     TextFormat(const KelValue* font, float size, int32_t color, int32_t bold, int32_t italic, int32_t underline,
                int32_t url, int32_t target, const KelValue* align, int32_t leftMargin, int32_t rightMargin,
                int32_t indent, int32_t leading);
@@ -54,9 +49,6 @@ struct TextFormat : KelNonGCAllocated {
     int32_t nIndent;
     int32_t nLeftMargin;
     int32_t nRightMargin;
-
-private:
-    TextFormat();
 };
 
 class KelTextFormat : public KelObject {

@@ -5,6 +5,7 @@
 // manager that made it.
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/EGlobal.h"
+#include "target/game/HubTables.h"
 #include "target/game/SpriteTables.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/level/EHouse.h"
@@ -22,15 +23,13 @@ namespace {
 
 constexpr int16_t kZeroExtentFlags = 0x2 | 0x4;
 
-// The first table of the sprite quick data by that name whose rows hold a
-// whole Row; a null table otherwise.
+// The sprite quick data's table by that name, a null table unless its rows
+// hold a whole Row.
 template <class Row>
 ERQTable<Row> SpriteTable(const char* name)
 {
-    const ERQuickdata* const data = GetULMGlobals()->m_pSpriteIdToResId;
     ERQTable<Row> table;
-    if (!data || !data->GetTable(name, &table) || table.GetRowSize() < Row::kStoredSize) return ERQTable<Row>();
-    return table;
+    return FindHubTable(GetULMGlobals()->m_pSpriteIdToResId, name, &table) ? table : ERQTable<Row>();
 }
 
 }  // namespace

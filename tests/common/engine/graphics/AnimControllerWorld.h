@@ -71,9 +71,12 @@ inline AnimFields AcWalkClip(int32_t nodes, int32_t frames = 31)
     return f;
 }
 
-class AnimControllerWorld : public testing::Test {
+// The managers and frame globals a controller needs, with the skeletons and
+// clips a test adds; Close releases them. Shared by the controller's tests
+// and the pictures of drawn models, whose fixtures have other bases.
+class AnimControllerResources {
 protected:
-    void SetUp() override
+    static void Open()
     {
         _animman.Init("animations");
         _characterman.Init("characters");
@@ -82,11 +85,12 @@ protected:
         _dt = kAcFrameTime;
     }
 
-    void TearDown() override
+    void Close()
     {
-        m_ac.Shutdown();
         for (ERAnim* clip : m_clips) _animman.DelRef(clip, DISABLE_CACHING);
         for (ERCharacter* c : m_characters) _characterman.DelRef(c, DISABLE_CACHING);
+        m_clips.clear();
+        m_characters.clear();
         _animman.Shutdown();
         _characterman.Shutdown();
         EACScratchPoses::ResetForTest();
@@ -142,6 +146,21 @@ protected:
         ++_framecount;
         _evenodd = int32_t(_framecount & 1);
     }
+
+    std::vector<ERAnim*> m_clips;
+    std::vector<ERCharacter*> m_characters;
+};
+
+class AnimControllerWorld : public testing::Test, protected AnimControllerResources {
+protected:
+    void SetUp() override { Open(); }
+
+    void TearDown() override
+    {
+        m_ac.Shutdown();
+        Close();
+    }
+
     // One frame: the frame number moves on and every track advances.
     void Frame(EVec3* pos = nullptr, EVec3* rot = nullptr)
     {
@@ -150,6 +169,4 @@ protected:
     }
 
     EAnimController m_ac;
-    std::vector<ERAnim*> m_clips;
-    std::vector<ERCharacter*> m_characters;
 };

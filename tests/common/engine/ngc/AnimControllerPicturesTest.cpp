@@ -12,6 +12,7 @@
 #include "tests/common/engine/ngc/RendererWorld.h"
 #include "tools/ModelWriter.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -139,14 +140,13 @@ protected:
         RendererWorld::TearDown();
     }
 
-    // The controller drawn into a retained list after an orthographic view
-    // onto a cleared screen, the model placed by its model matrix.
+    // The controller drawn through the immediate context, as a frame draws,
+    // after an orthographic view onto a cleared screen, the model placed by
+    // its model matrix.
     bool DrawArm(const ERModel& model)
     {
-        GXSetCopyClear({0, 0, 0, 255}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        GXCopyDisp(nullptr, GX_TRUE);
-        ERC* const rc = _pGfx->Open(RC_RETAINED);
+        ClearScreen({0, 0, 0, 255});
+        ERC* const rc = _pGfx->Open(RC_IMMEDIATE);
         if (!rc) return false;
         const EViewport screen = {EVec4(320.0f, -264.0f, 1.0f, 1.0f), EVec4(320.0f, 264.0f, 0.0f, 0.0f)};
         rc->Viewport(&screen);
@@ -159,10 +159,7 @@ protected:
         EMat4 place;
         place.Translate(EVec3(kPlaceX, kPlaceY, 0.0f));
         m_ac.Draw(rc, &model, place);
-        EDL* const list = _pGfx->Close(rc);
-        if (!list) return false;
-        rend->Execute(list->m_pStart);
-        _pGfx->Destroy(list);
+        _pGfx->Close(rc);
         return true;
     }
 

@@ -75,10 +75,12 @@ ArmModelPtr LoadArmModel()
 {
     ModelFields f;
     f.flags = ERModel::kHierarchical;
-    f.subModels = {ArmPiece(0, {ArmRectangle(-130, -130, -90, -90, {0, 0, 255, 255})}),
-                   ArmPiece(1, {ArmRectangle(kShoulder, kShoulder - 8, kShoulder + 176, kShoulder + 8, {0, 255, 0, 255}),
-                                ArmRectangle(kShoulder + 176, kShoulder - 12, kShoulder + 200, kShoulder + 12,
-                                             {255, 0, 0, 255})})};
+    const SubModelStripFields base = ArmRectangle(-130, -130, -90, -90, {0, 0, 255, 255});
+    const SubModelStripFields body =
+        ArmRectangle(kShoulder, kShoulder - 8, kShoulder + 176, kShoulder + 8, {0, 255, 0, 255});
+    const SubModelStripFields tip =
+        ArmRectangle(kShoulder + 176, kShoulder - 12, kShoulder + 200, kShoulder + 12, {255, 0, 0, 255});
+    f.subModels = {ArmPiece(0, {base}), ArmPiece(1, {body, tip})};
     std::vector<uint8_t> entry;
     if (!BuildModelEntry("arm", 69, f, entry).Ok()) return nullptr;
     ArmModelPtr model(new ERModel);
@@ -189,8 +191,8 @@ TEST_F(AnimControllerPicturesTest, TheArmsTipFollowsItsClipAtFrames0_15And30)
         NextFrame();
         m_ac.SetTrackFrame(E_AC_IDLE_TRACK, pose.frame, false);
         ASSERT_TRUE(DrawArm(*model));
-        const PngImage png = WriteAndReadEfb("anim-arm-frame-" + std::to_string(int(pose.frame)), kArmPictureWidth,
-                                             kArmPictureHeight);
+        const PngImage png =
+            WriteAndReadEfb("anim-arm-frame-" + std::to_string(int(pose.frame)), kArmPictureWidth, kArmPictureHeight);
         ASSERT_TRUE(png.ok);
         for (const auto& other : poses) {
             const ArmPixel tip = ArmPixelAt(kTipReach, other.degrees);

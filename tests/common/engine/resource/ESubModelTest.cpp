@@ -332,7 +332,9 @@ TEST_F(ESubModelTest, RecordsThatDoNotFitTheirLayoutAreRefused)
         {"a strip of no vertices", 0, [](SubModelShaderFields& f) { f.strips[0].vertCount = 0; }},
         {"colours declared, none supplied", ESubModelShader::kColors,
          [](SubModelShaderFields& f) { f.strips[0].colors.clear(); }},
-        {"a strip count past the entry", 0, [](SubModelShaderFields& f) { f.stripCount = 0x10000000; }},
+        // The writer pads one byte per stored strip: 4,096 strips' worth of padding
+        // is still far short of their five bytes each, and keeps the entry small.
+        {"a strip count past the entry", 0, [](SubModelShaderFields& f) { f.stripCount = 0x1000; }},
         {"an index stride other than the flags give", kSmIndexed,
          [](SubModelShaderFields& f) { f.strips[0].indexStride = 2; }},
         {"a list count other than the strip length", kSmIndexed,

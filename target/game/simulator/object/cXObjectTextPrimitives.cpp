@@ -10,6 +10,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/HouseData.h"
+#include "target/game/HubTables.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"
@@ -114,7 +115,7 @@ bool HouseName(int n, BString2& out)
 {
     const ERQuickdata* const image = EGlobal::GetUIQuickdata();
     ERQTable<HouseDataRow> table;
-    if (!image || !image->GetTable("HouseData", &table)) return false;
+    if (!FindHubTable(image, "HouseData", &table)) return false;
     if (n < 0 || uint32_t(n) >= table.GetNumRows()) return false;
     const HouseDataRow row = table.GetRow(uint32_t(n));
     if (!row) return false;

@@ -43,8 +43,8 @@ protected:
         ObjDefinitionRecord person = TypeRow(129, kPersonGUID);
         person.Set<DL::type>(2);
         m_locStringSets = {{kStrings, {u"Hi $Me", u"$Neighbor", u"plain"}}};
-        m_tableWriters.push_back([](QuickdataImageBuilder& b) {
-            AddHouseDataTable(b, {u"Home", u"Park", u"", u"Beach"});
+        m_tableWriters.push_back([this](QuickdataImageBuilder& b) {
+            AddHouseData(b);
             AddNewUIStringsTable(b, {{"time format", u"<hour><:><min><am-pm>"},
                                      {"time seperator", u":"},
                                      {"money_less_than_1000_no_symbol", u"<100s>"},
@@ -70,6 +70,8 @@ protected:
         TreeZad::sInMainZad = false;
         ObjectWorld::TearDown();
     }
+
+    virtual void AddHouseData(QuickdataImageBuilder& b) { AddHouseDataTable(b, {u"Home", u"Park", u"", u"Beach"}); }
 
     // A frame of my private tree with the stack object and the locals.
     StackElem* Frame(int16_t stackObject, std::initializer_list<int16_t> locals = {})
@@ -186,6 +188,23 @@ TEST_F(TextPrimitivesTest, PlacesComeFromTheHouseTable)
     };
     for (const Case& c : cases) EXPECT_EQ(Expand(m_me, c.text, Frame(0, {3, 0, 9})), c.want);
     EXPECT_EQ(Expand(m_me, u"$LocationName:1", nullptr), u"$LocationName:1") << "needs a frame";
+}
+
+// A "HouseData" table whose rows stop before the dialog name's field.
+class TextPrimitivesShortHouseDataTest : public TextPrimitivesTest {
+protected:
+    void AddHouseData(QuickdataImageBuilder& b) override
+    {
+        const uint32_t table = b.AddTable("HouseData", 8, false);
+        const uint8_t row[8] = {};
+        for (int i = 0; i < 2; ++i) b.AddRow(table, "", row);
+    }
+};
+
+TEST_F(TextPrimitivesShortHouseDataTest, AHouseTableOfShortRowsNamesNoPlace)
+{
+    GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
+    EXPECT_EQ(Expand(m_me, u"$LocationName:1", Frame(0)), u"$LocationName:1");
 }
 
 TEST_F(TextPrimitivesTest, TheNeighbourTokenReportsWhomItNamesExceptInPreview)

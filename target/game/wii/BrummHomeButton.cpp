@@ -54,6 +54,8 @@ BrummHomeButton::~BrummHomeButton() { TRCHomeButton::Destroy(pHomeButton); }
 
 bool BrummHomeButton::Init()
 {
+    // Loading the files again would leave the first ones behind.
+    if (pHomeButton) return false;
     TRCWiiInit init;
     init.pAllocAlignFunc = HBAllocFuncAlign;
     init.pAllocFunc = HBAllocFunc;

@@ -19,8 +19,9 @@ public:
     BrummHomeButton(const BrummHomeButton&) = delete;
     BrummHomeButton& operator=(const BrummHomeButton&) = delete;
 
-    // Loads the menu from "data/HomeButton2"; false on success, true when
-    // the menu cannot be used (and the driver is gone again).
+    // Loads the menu from "data/HomeButton2" unless it is up already; false
+    // on success, true when the menu cannot be used (and the driver is gone
+    // again).
     bool Init();
     void Enable();
     // The two ban-icon offsets; every caller passes 0, 0.

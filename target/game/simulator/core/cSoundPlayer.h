@@ -1,9 +1,9 @@
 // cSoundPlayer: the simulator's player of object sounds. Until the sound
 // system lands this is its least stand-in: it logs being made, initialised,
 // shut down and deleted (StandInLog) and plays nothing; it keeps its game
-// mode, whether its sounds and music are paused, and counts its resumes, the objects whose sounds it was asked to
-// quiet and the sounds it was asked to play, keeping the last request of
-// each.
+// mode and whether its sounds and music are paused, and counts its resumes,
+// the objects whose sounds it was asked to quiet and the sounds it was asked
+// to play, keeping the last request of each.
 #pragma once
 
 #include <cstdint>

@@ -35,6 +35,16 @@ constexpr uint32_t kBanFadeMs = 250;
 constexpr uint32_t kBanHoldMs = 1000;
 constexpr GXPosNrmMtx kHomeMtxSlot = GX_PNMTX3;
 
+// The directory's 32 characters and the longest file name, with room to spare.
+constexpr size_t kHomePathSize = 64;
+
+void HomeMenuPath(char (&path)[kHomePathSize], const char* directory, const char* name)
+{
+    std::strncpy(path, directory, kHomePathSize - 1);
+    path[kHomePathSize - 1] = '\0';
+    std::strncat(path, name, kHomePathSize - std::strlen(path) - 1);
+}
+
 uint32_t BanIconMsSince(uint32_t start)
 {
     return OSDiffTick(OSGetTick(), start) / uint32_t(OS_TIMER_CLOCK / 1000);
@@ -85,10 +95,8 @@ bool TRCHomeButton::Init(const char* directory, HomeInputType inputType)
 
 void* TRCHomeButton::LoadFile(const char* name, const char* allocName, uint32_t* size)
 {
-    char path[sizeof mHomeMenuDirectory + 32];
-    std::strncpy(path, mHomeMenuDirectory, sizeof path - 1);
-    path[sizeof path - 1] = '\0';
-    std::strncat(path, name, sizeof path - std::strlen(path) - 1);
+    char path[kHomePathSize];
+    HomeMenuPath(path, mHomeMenuDirectory, name);
     EFile* file = nullptr;
     UlmFileSys().Create(file, path, "rb", EFile::DT_UNSPECIFIED, EFile::AM_UNSPECIFIED, 0);
     if (!file) return nullptr;
@@ -149,10 +157,8 @@ bool TRCHomeButton::InitSound()
 {
     m_pHomeMenuSoundBuffer = msInitParams.pAllocAlignFunc("HomeMenu_SoundBuff", kHomeSoundBufSize, kHomeFileAlign);
     if (!m_pHomeMenuSoundBuffer) return false;
-    char path[sizeof mHomeMenuDirectory + 32];
-    std::strncpy(path, mHomeMenuDirectory, sizeof path - 1);
-    path[sizeof path - 1] = '\0';
-    std::strncat(path, "/HomeButtonSe.brsar", sizeof path - std::strlen(path) - 1);
+    char path[kHomePathSize];
+    HomeMenuPath(path, mHomeMenuDirectory, "/HomeButtonSe.brsar");
     HBMCreateDvdSound(path, m_pHomeMenuSoundBuffer, kHomeSoundBufSize);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/wpad/WPAD.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 TRCWiiInit TRCHomeButton::msInitParams;

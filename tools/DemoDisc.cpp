@@ -15,6 +15,7 @@
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
+#include "tools/HomeButtonFiles.h"
 #include "tools/ModelWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
@@ -543,5 +544,8 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root)
 {
     std::vector<ResourceEntry> entries;
     if (WriteStatus s = BuildDemoDiscEntries(entries); !s.Ok()) return s;
-    return WriteResourceTree(entries, ResourceTreeOptions{}, root);
+    if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
+    DiscFiles homeButton;
+    if (WriteStatus s = AddHomeButtonFiles(homeButton); !s.Ok()) return s;
+    return WriteDiscFilesToHost(homeButton, root);
 }

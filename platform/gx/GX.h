@@ -13,6 +13,22 @@
 #include <cstdint>
 
 using GXBreakPtCallback = void (*)();
+
+// One attribute of a vertex descriptor list, or of an attribute-format list;
+// a list ends at GX_VA_NULL.
+struct GXVtxDescList {
+    GXAttr attr;
+    GXAttrType type;
+};
+struct GXVtxAttrFmtList {
+    GXAttr attr;
+    GXCompCnt cnt;
+    GXCompType type;
+    uint8_t frac;
+};
+// The projection as six numbers after its kind: p[0] the kind, then the
+// entries the processor keeps (see GXSetProjection).
+inline constexpr uint32_t GX_PROJECTION_SZ = 7;
 using GXDrawSyncCallback = void (*)(uint16_t token);
 
 // ---- Set-up and synchronisation
@@ -40,6 +56,14 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type);
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac);
 // Arrays hold host-order values; stride in bytes.
 void GXSetArray(GXAttr attr, const void* base, uint8_t stride);
+// The descriptor of every attribute from GX_VA_PNMTXIDX to GX_VA_TEX7, then
+// GX_VA_NULL: the list needs GX_VA_TEX7 + 2 entries. Setting a list sets
+// each attribute it names, up to its GX_VA_NULL.
+void GXGetVtxDescv(GXVtxDescList* list);
+void GXSetVtxDescv(const GXVtxDescList* list);
+// Likewise for the formats of one vertex format, from GX_VA_POS to GX_VA_TEX7.
+void GXGetVtxAttrFmtv(GXVtxFmt fmt, GXVtxAttrFmtList* list);
+void GXSetVtxAttrFmtv(GXVtxFmt fmt, const GXVtxAttrFmtList* list);
 // The primitive draws when its nVerts-th vertex is complete.
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nVerts);
 inline void GXEnd() {}
@@ -52,6 +76,7 @@ void GXWGFifoS16(int16_t v);
 void GXWGFifoF32(float v);
 inline void GXPosition3f32(float x, float y, float z) { GXWGFifoF32(x); GXWGFifoF32(y); GXWGFifoF32(z); }
 inline void GXPosition2f32(float x, float y) { GXWGFifoF32(x); GXWGFifoF32(y); }
+inline void GXPosition2s16(int16_t x, int16_t y) { GXWGFifoS16(x); GXWGFifoS16(y); }
 inline void GXPosition3s16(int16_t x, int16_t y, int16_t z) { GXWGFifoS16(x); GXWGFifoS16(y); GXWGFifoS16(z); }
 inline void GXPosition1x8(uint8_t i) { GXWGFifoU8(i); }
 inline void GXPosition1x16(uint16_t i) { GXWGFifoU16(i); }
@@ -79,6 +104,8 @@ void GXLoadNrmMtxImm(const float mtx[3][4], uint32_t id);
 void GXLoadTexMtxImm(const float mtx[][4], uint32_t id, GXTexMtxType type);
 void GXSetCurrentMtx(uint32_t id);
 void GXSetProjection(const float mtx[4][4], GXProjectionType type);
+void GXGetProjectionv(float p[GX_PROJECTION_SZ]);
+void GXSetProjectionv(const float p[GX_PROJECTION_SZ]);
 void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ);
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
 void GXSetScissorBoxOffset(int32_t xOffset, int32_t yOffset);
@@ -104,6 +131,10 @@ void GXLoadLightObjImm(const GXLightObj* light, GXLightID id);
 void GXSetNumTexGens(uint8_t nTexGens);
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx, GXBool normalize,
                        uint32_t postMtx);
+inline void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx)
+{
+    GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
+}
 void GXSetNumTevStages(uint8_t nStages);
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color);
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);

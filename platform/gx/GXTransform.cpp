@@ -309,3 +309,28 @@ void GXLoadLightObjImm(const GXLightObj* light, GXLightID id)
     }
     if (light && index < 8) GetState().lights[index] = *light;
 }
+
+void GXGetProjectionv(float p[GX_PROJECTION_SZ])
+{
+    const State& st = GetState();
+    p[0] = float(st.projType);
+    for (uint32_t i = 0; i < 6; ++i) p[i + 1] = st.proj[i];
+}
+
+void GXSetProjectionv(const float p[GX_PROJECTION_SZ])
+{
+    // Rebuilt as a whole matrix so the call is recorded as every other
+    // projection is.
+    const bool persp = p[0] == float(GX_PERSPECTIVE);
+    float m[4][4] = {};
+    m[0][0] = p[1];
+    m[1][1] = p[3];
+    m[2][2] = p[5];
+    m[2][3] = p[6];
+    if (persp) {
+        m[0][2] = p[2], m[1][2] = p[4], m[3][2] = -1.0f;
+    } else {
+        m[0][3] = p[2], m[1][3] = p[4], m[3][3] = 1.0f;
+    }
+    GXSetProjection(m, persp ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
+}

@@ -350,3 +350,35 @@ void GXCallDisplayList(const void* list, uint32_t nBytes)
         at += bytes;
     }
 }
+
+void GXGetVtxDescv(GXVtxDescList* list)
+{
+    const State& st = GetState();
+    uint32_t n = 0;
+    for (uint32_t attr = GX_VA_PNMTXIDX; attr <= GX_VA_TEX7; ++attr) {
+        list[n++] = {GXAttr(attr), GXAttrType(st.vtxDesc[attr])};
+    }
+    list[n] = {GX_VA_NULL, GX_NONE};
+}
+
+void GXSetVtxDescv(const GXVtxDescList* list)
+{
+    for (; list->attr != GX_VA_NULL; ++list) GXSetVtxDesc(list->attr, list->type);
+}
+
+void GXGetVtxAttrFmtv(GXVtxFmt fmt, GXVtxAttrFmtList* list)
+{
+    uint32_t n = 0;
+    if (fmt < GX_MAX_VTXFMT) {
+        for (uint32_t attr = GX_VA_POS; attr <= GX_VA_TEX7; ++attr) {
+            const AttrFormat& f = GetState().vat[fmt][attr];
+            list[n++] = {GXAttr(attr), GXCompCnt(f.cnt), GXCompType(f.type), f.frac};
+        }
+    }
+    list[n] = {GX_VA_NULL, GX_POS_XY, GX_U8, 0};
+}
+
+void GXSetVtxAttrFmtv(GXVtxFmt fmt, const GXVtxAttrFmtList* list)
+{
+    for (; list->attr != GX_VA_NULL; ++list) GXSetVtxAttrFmt(fmt, list->attr, list->cnt, list->type, list->frac);
+}

@@ -35,6 +35,7 @@ struct RetraceState {
 
 constinit RetraceState s_vi;
 constinit VIPresentCallback s_presenter = nullptr;
+constinit uint32_t s_timeToDimming = VI_DM_DEFAULT;
 
 void ReleaseWaiters()
 {
@@ -139,6 +140,15 @@ void VIFlush()
     OSRestoreInterrupts(level);
 }
 
+uint32_t VISetTimeToDimming(uint32_t setting)
+{
+    const bool level = OSDisableInterrupts();
+    const uint32_t previous = s_timeToDimming;
+    s_timeToDimming = setting;
+    OSRestoreInterrupts(level);
+    return previous;
+}
+
 void* VIGetFrameBufferForHost() { return OSReadUnderInterruptLock(s_vi.shownBuffer); }
 
 bool VIIsBlackForHost() { return OSReadUnderInterruptLock(s_vi.shownBlack); }
@@ -164,6 +174,7 @@ void VIStopForHost()
     s_vi.setBlack = s_vi.flushedBlack = s_vi.shownBlack = true;
     s_vi.flushes = 0;
     s_vi.shownFlushes = 0;
+    s_timeToDimming = VI_DM_DEFAULT;
     ReleaseWaiters();
     OSRestoreInterrupts(level);
     VIFlushFrameSinkForHost();

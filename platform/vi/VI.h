@@ -42,6 +42,12 @@ void VISetNextFrameBuffer(void* frameBuffer);
 void VISetBlack(bool black);
 void VIFlush();
 
+// The time before an idle screen dims, as the console's setting: 0 never
+// dims, VI_DM_DEFAULT the console's own setting. Returns the setting it
+// replaced. The host has no dimming; the setting is only kept.
+inline constexpr uint32_t VI_DM_DEFAULT = 1;
+uint32_t VISetTimeToDimming(uint32_t setting);
+
 // What the video shows: the buffer and blackout of the last retrace, or of
 // the last flush when the retrace is not running.
 void* VIGetFrameBufferForHost();

@@ -44,6 +44,10 @@ public:
     // up projection, stages and generators. True when a frame was drawn.
     bool GetNextFrame();
 
+    // The movie player's sound, paused while the home menu is up.
+    static void PauseSound(bool pause) { s_soundPaused = pause; }
+    static bool IsSoundPaused() { return s_soundPaused; }
+
     // The frames a stand-in movie shows before it finishes (at least 1).
     static void SetStandInFrames(uint32_t frames) { s_standInFrames = frames > 0 ? frames : 1; }
     static uint32_t GetStandInFrames() { return s_standInFrames; }
@@ -67,5 +71,6 @@ private:
     uint32_t PlaneBytes(Plane plane) const;
 
     static inline uint32_t s_standInFrames = 2;
+    static inline bool s_soundPaused = false;
     uint8_t* m_planes[kPlaneCount] = {};
 };

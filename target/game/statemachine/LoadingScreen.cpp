@@ -4,6 +4,7 @@
 #include "common/engine/effects/FrameEffectsManager.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/EShader.h"
 #include "common/engine/ngc/ENgcRenderStateCache.h"
 #include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/ERShader.h"
@@ -99,12 +100,16 @@ void CLoadingScreen::InitAsync()
 void CLoadingScreen::DrawFeet(ERC* rc, ERShader* shader, int32_t first, float x0, float top) const
 {
     if (!shader) return;
-    shader->Select(rc, 0);
     const float stride = kFootWidth + (_pGfx->GetWiiWideScreen() ? kWideStepGap : kStepGap);
     const float bottom = top + kFootHeight / kRefHeight;
     for (int32_t i = 0; i < kNumFeet / 2; ++i) {
         const float left = (x0 + float(i) * stride) / kRefWidth;
         const EVec4 colour(1.0f, 1.0f, 1.0f, m_feetAlphas[first + 2 * i]);
+        // The depth clear before each foot leaves a blend that keeps the
+        // frame's colour and no texture, unknown to the shader cache: the
+        // foot's shader is sent again to bring its own blend and texture.
+        EShader::DirtyShader();
+        shader->Select(rc, 0);
         rc->Rect(EVec2(left, top), EVec2(left + kFootWidth / kRefWidth, bottom), kTexUpperLeft, kTexLowerRight,
                  colour, 0.0f);
         ClearDepthAndTest(rc);

@@ -1,9 +1,9 @@
 // cSoundPlayer: the simulator's player of object sounds. Until the sound
 // system lands this is its least stand-in: it logs being made, initialised,
 // shut down and deleted (StandInLog) and plays nothing; it keeps its game
-// mode and counts its resumes, the objects whose sounds it was asked to
-// quiet and the sounds it was asked to play, keeping the last request of
-// each.
+// mode and whether its sounds and music are paused, and counts its resumes,
+// the objects whose sounds it was asked to quiet and the sounds it was asked
+// to play, keeping the last request of each.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,16 @@ public:
     }
 
     void SetGameMode(int mode) { m_GameMode = mode; }
-    void ResumeSounds() { ++m_NumResumes; }
+    void ResumeSounds()
+    {
+        ++m_NumResumes;
+        m_bSoundsPaused = false;
+    }
+    void PauseSounds() { m_bSoundsPaused = true; }
+    void PauseMusic() { m_bMusicPaused = true; }
+    void ResumeMusic() { m_bMusicPaused = false; }
+    bool m_bSoundsPaused = false;
+    bool m_bMusicPaused = false;
     int m_GameMode = 0;
     int m_NumResumes = 0;
 

@@ -9,11 +9,9 @@
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (texts with
 // every kind of tag, line feeds, bars and icons) into <dir> and stop.
 #include "common/base/core/EMemoryFile.h"
-#include "common/engine/core/EClock.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/resource/ERFont.h"
-#include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
@@ -23,9 +21,9 @@
 #include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/kelstring/KelWord.h"
 #include "target/game/ui/core/UISingletons.h"
+#include "tests/target/game/kelstring/ParagraphFixtures.h"
 #include "tools/CommandListTracer/CommandListTracer.h"
 #include "tools/FontWriter.h"
-#include "tools/ShaderWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,17 +38,7 @@ namespace {
 constexpr size_t kMaxUnits = 4095;
 constexpr int kIconWithShader = 5;
 
-class FuzzParagraphClock : public EClockMan {
-public:
-    bool Init() override { return true; }
-    void Update() override {}
-    void Start(EClock*) override {}
-    float GetSec(EClock*) override { return seconds; }
-    double GetSecDouble(EClock*) override { return seconds; }
-    float seconds = 0.0f;
-};
-
-FuzzParagraphClock s_paragraphClock;
+ParagraphClock s_paragraphClock;
 
 ERFont* MakeParagraphFont()
 {
@@ -71,17 +59,6 @@ ERFont* MakeParagraphFont()
     if (!BuildFontEntry("paragraph", f, true, entry).Ok()) FuzzFail("the font writer refused");
     EMemoryFile file(entry.data(), uint32_t(entry.size()));
     return static_cast<ERFont*>(_fontman.AllocateAndLoadResource(&file, uint32_t(entry.size()), 0x7100));
-}
-
-ERShader* MakeIconShader()
-{
-    ShaderFields f;
-    f.version = 25;
-    f.passes.push_back(ShaderPassFields{});
-    std::vector<uint8_t> entry;
-    if (!BuildShaderEntry("", f, entry).Ok()) FuzzFail("the shader writer refused");
-    EMemoryFile file(entry.data(), uint32_t(entry.size()));
-    return static_cast<ERShader*>(_shaderman.AllocateAndLoadResource(&file, uint32_t(entry.size()), 0x7200));
 }
 
 void CheckLayout(const KelParagraph& paragraph)
@@ -146,7 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gpParagraphFont = MakeParagraphFont();
     FuzzCheck(gpParagraphFont != nullptr, "no memory for the font");
     UIButtonImages::Startup();
-    UIButtonImages::Instance()->SetButtonShaderForTest(kIconWithShader, MakeIconShader());
+    UIButtonImages::Instance()->SetButtonShaderForTest(kIconWithShader, MakeParagraphIconShader());
     return 0;
 }
 

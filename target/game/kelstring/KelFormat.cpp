@@ -25,7 +25,7 @@ float KelSystemSeconds()
     return _pClockMan ? _sysclock.GetSec() : 0.0f;
 }
 
-KelFormat::KelFormat(KelWord* word) : m_timeMarker(KelSystemSeconds()), m_pWord(word) {}
+KelFormat::KelFormat(KelWord* word) : m_pWord(word) {}
 
 void KelFormat::CopyForward(const KelFormat& from)
 {
@@ -33,11 +33,9 @@ void KelFormat::CopyForward(const KelFormat& from)
     m_bColor = from.m_bColor;
     m_bBlink = from.m_bBlink;
     m_bPulse = from.m_bPulse;
-    m_RotMode = from.m_RotMode;
     m_fontSize = from.m_fontSize;
     m_pvBlinkCycle = from.m_pvBlinkCycle;
     m_pvColor = from.m_pvColor;
-    m_timeMarker = from.m_timeMarker;
 }
 
 bool KelFormat::IsValidCycle(const EVec4& c)

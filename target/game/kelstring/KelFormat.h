@@ -2,23 +2,14 @@
 // it, as a markup tag asked: its own size, colour or blink cycle. A word owns
 // two, the format applied before it is drawn and the restore format that
 // puts the font back for the words after it; formats carry forward from one
-// tag word to the next. Only size, colour and blink are ever set by the
-// layout, so the other effects are not kept.
+// tag word to the next. No tag sets the other effects (pulse cycle,
+// rotation, particles, outline, searchlight, shadow), so they are not kept;
+// the pulse flag stays because the size rules read it.
 #pragma once
 
 #include "common/base/core/EVec.h"
 
-#include <cstdint>
-
 class KelWord;
-
-enum kelFormat_RotMode : int32_t {
-    FMTROT_NONE = 0,
-    FMTROT_WORD_ROCK = 1,
-    FMTROT_LETTER_ROCK = 2,
-    FMTROT_LETTER_ROTATE = 3,
-    FMTROT_RESTORE = 4,
-};
 
 // The colour of the "<WT>" tag.
 inline constexpr EVec4 WT_COLOR{0.0f, 0.0625f, 0.53125f, 1.0f};
@@ -45,12 +36,10 @@ public:
     bool m_bColor = false;
     bool m_bBlink = false;
     bool m_bPulse = false;
-    kelFormat_RotMode m_RotMode = FMTROT_NONE;
     bool m_bFormatEnabled = true;
     float m_fontSize = 12.0f;
     EVec4 m_pvBlinkCycle = kDefaultCycle;
     EVec4 m_pvColor{0.0f, 0.0f, 0.0f, 0.0f};
-    float m_timeMarker = 0.0f;
     KelWord* m_pWord = nullptr;
 };
 

@@ -28,7 +28,7 @@ bool EndsWord(char16_t c)
     return c == 0 || IsSpaceW(c) || c == u'|' || c == u'<' || c == u'>';
 }
 
-// Cuts text into words on words. A word runs from its first unit to the
+// Cuts text into words, in order, onto the holding line. A word runs from its first unit to the
 // next white space, bar, "<", ">" or the end; ">" and "|" stay in it, the
 // bar shown as a hyphen. The white space after a word is counted on it, and
 // a word cut at a line feed counts that line feed twice.
@@ -114,7 +114,6 @@ void KelParagraph::Build(const EVec2& tl, const EVec2& br, float fontSize, const
 {
     Empty();
     m_printWidth = 0.0f;
-    m_pParagraphPos = (tl + br) / 2.0f;
     m_vTL = tl;
     m_vBR = br;
     m_alignment = alignment;

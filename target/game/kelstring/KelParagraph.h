@@ -57,7 +57,6 @@ private:
 
     KelLine* m_pLineList = nullptr;
     KelLine* m_pLastLine = nullptr;
-    EVec2 m_pParagraphPos{0.5f, 0.5f};
     EVec4 m_pvColor{1.0f, 1.0f, 1.0f, 1.0f};
     EVec2 m_vTL{0.0f, 0.0f};
     EVec2 m_vBR{0.0f, 0.0f};

@@ -99,7 +99,7 @@ void KelWord::Draw(ERC* rc, const EMat4* matrix, const EVec4* scale, const EVec4
     if (!font) return;
     ApplyFormat(scale, translation);
     const EVec4 colour = font->GetColor();
-    EMat4 placed = MatrixOrIdentity(matrix);
+    const EMat4 placed = MatrixOrIdentity(matrix);
     if (IsLight(colour)) {
         EMat4 shadow = placed;
         shadow[3][0] += kShadowOffset;

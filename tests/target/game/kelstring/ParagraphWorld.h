@@ -6,9 +6,7 @@
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
-#include "common/engine/core/EClock.h"
 #include "common/engine/resource/ERFont.h"
-#include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "target/game/kelstring/KelLine.h"
@@ -18,24 +16,14 @@
 #include "target/game/ui/core/UISingletons.h"
 #include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/graphics/TracedRC.h"
+#include "tests/target/game/kelstring/ParagraphFixtures.h"
 #include "tools/FontWriter.h"
-#include "tools/ShaderWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-class ParagraphClock : public EClockMan {
-public:
-    bool Init() override { return true; }
-    void Update() override {}
-    void Start(EClock*) override {}
-    float GetSec(EClock*) override { return seconds; }
-    double GetSecDouble(EClock*) override { return seconds; }
-    float seconds = 0.0f;
-};
 
 // One placed word as a test reads it.
 struct PlacedWord {
@@ -73,7 +61,7 @@ protected:
         ASSERT_NE(m_font, nullptr);
         gpParagraphFont = m_font;
         UIButtonImages::Startup();
-        m_icon = LoadIconShader();
+        m_icon = MakeParagraphIconShader();
         ASSERT_NE(m_icon, nullptr);
         UIButtonImages::Instance()->SetButtonShaderForTest(kIconWithShader, m_icon);
     }
@@ -110,17 +98,6 @@ protected:
         EXPECT_TRUE(BuildFontEntry("paragraph", f, true, entry).Ok());
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         return static_cast<ERFont*>(_fontman.AllocateAndLoadResource(&file, uint32_t(entry.size()), 0x7100));
-    }
-
-    static ERShader* LoadIconShader()
-    {
-        ShaderFields f;
-        f.version = 25;
-        f.passes.push_back(ShaderPassFields{});
-        std::vector<uint8_t> entry;
-        EXPECT_TRUE(BuildShaderEntry("", f, entry).Ok());
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        return static_cast<ERShader*>(_shaderman.AllocateAndLoadResource(&file, uint32_t(entry.size()), 0x7200));
     }
 
     // The font's own measure of text at a size; the font is left at kSize.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class ERShader;
+
 // One lazily made instance of T, with counts of creations and deletions.
 template <class T>
 class UISingleton {
@@ -50,10 +52,34 @@ class UIAMBIENT : public UISingleton<UIAMBIENT> {};
 class UIUserDrawCBTable : public UISingleton<UIUserDrawCBTable> {};
 class CURTarget : public UISingleton<CURTarget> {};
 
-// The pictures of the interface's buttons.
+// The pictures of the interface's buttons: the icon shaders that text shows
+// inline, which a test puts in place, and their minimum sizes.
 class UIButtonImages : public UISingleton<UIButtonImages> {
 public:
+    static constexpr int kButtonCount = 35;
+    UIButtonImages()
+    {
+        for (int i = 0; i < kButtonCount; ++i) buttonMinSizes[i] = i == 4 || i == 9 || i == 11 ? 50.0f : 28.0f;
+    }
     static void Startup() { Instance(); }
+    // Null without the table, for an index outside it, or while not loaded.
+    static ERShader* GetButtonShader(int index)
+    {
+        return Exists() && index >= 0 && index < kButtonCount ? Instance()->buttonShaders[index] : nullptr;
+    }
+    // 0 without the table or for an index outside it.
+    static float GetButtonMinSize(int index)
+    {
+        return Exists() && index >= 0 && index < kButtonCount ? Instance()->buttonMinSizes[index] : 0.0f;
+    }
+    void SetButtonShaderForTest(int index, ERShader* shader)
+    {
+        if (index >= 0 && index < kButtonCount) buttonShaders[index] = shader;
+    }
+
+private:
+    ERShader* buttonShaders[kButtonCount] = {};
+    float buttonMinSizes[kButtonCount] = {};
 };
 
 // The 2-D table: named pictures by resource id, group and owner.

@@ -109,6 +109,14 @@ bool TakeArchive(LoadingFlashItems& item, ERFlash& flash)
     LoadParams& params = *item.pLP;
     KelAuxLayerInfo& level = *params.pLevel;
     level.pBigData = flash.GetFlashBigData();
+    // Later loads of the same movie referenced this resource, which now left
+    // the manager: they would wait for it for ever. Each asks again.
+    for (int32_t n = 1; n < loadingQueue.count; ++n) {
+        LoadingFlashItems& later = loadingQueue.items[(loadingQueue.head + n) % kQueueCapacity];
+        if (later.nId != item.nId || flash.GetNumRefs() <= 1) continue;
+        flash.DelRef();
+        _flashman.AddRefAsync(later.szBaseFilename);
+    }
     flash.DelRef();
     if (!level.pBigData) return false;
     char section[kNameBytes + 8];

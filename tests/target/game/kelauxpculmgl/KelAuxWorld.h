@@ -102,10 +102,11 @@ protected:
         m_rc = nullptr;
     }
 
-    // One UI frame: the runtime's update, the loader's queue drained, the poll.
+    // One UI frame: a movie frame's time of the runtime (its loads are asked
+    // for between frames), the loader's queue drained, the poll.
     static void Frame()
     {
-        KelUpdate(1);
+        KelUpdate(kFrameMilliseconds);
         _pResLoader->FlushCommandQueue();
         KelAuxCheckFlashLoadingForBeingDone();
     }
@@ -125,6 +126,7 @@ protected:
         return n;
     }
 
+    static constexpr unsigned kFrameMilliseconds = 34;
     static inline std::vector<std::string> sTraces;
     static inline std::vector<std::string> sRuntimeTraces;
 

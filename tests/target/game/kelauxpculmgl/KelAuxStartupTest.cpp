@@ -14,9 +14,11 @@
 
 namespace {
 
-// Bytes of KelHeap's own core in use and blocks of the shared pools in use.
+// Bytes of KelHeap's own core in use and blocks of the shared pools in use
+// (sanitizer builds hold freed blocks back a while: they are let go first).
 size_t KelHeapHeld()
 {
+    OvHeap::FlushQuarantine();
     size_t held = KelHeap()->GetBaseHeap()->GetBytesInUse();
     if (OvHeap::s_protectedPoolManager) {
         for (int i = 0; i < AllocPoolManager<ProtectedAllocPool>::kPoolCount; ++i) {

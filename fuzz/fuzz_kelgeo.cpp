@@ -11,16 +11,16 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/resource/Flash.h"
+#include "fuzz/FuzzGraphics.h"
+#include "fuzz/FuzzHeaps.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSeeds.h"
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "target/game/kelauxpculmgl/KelAuxGeometry.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "tools/BigWriter.h"
 #include "tools/FlashWriter.h"
-#include "fuzz/FuzzGraphics.h"
-#include "fuzz/FuzzHeaps.h"
-#include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzSeeds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,9 @@ namespace {
 std::vector<uint8_t> KelGeoTgq()
 {
     std::vector<uint8_t> file;
-    FuzzCheck(BuildTgqFile(TgqFieldsOf(4, 4), std::vector<uint8_t>(16, 3), std::vector<uint8_t>(1024, 9), 8, 8, file)
-                  .Ok(),
-              "tgq");
+    FuzzCheck(
+        BuildTgqFile(TgqFieldsOf(4, 4), std::vector<uint8_t>(16, 3), std::vector<uint8_t>(1024, 9), 8, 8, file).Ok(),
+        "tgq");
     return file;
 }
 
@@ -58,8 +58,9 @@ void WriteSeeds(const std::string& dir)
 {
     GeoWriterFile all;
     all.shapes = {{1, {KelGeoUnit(KelAuxUnitType_TriSolid, 0, 2), KelGeoUnit(KelAuxUnitType_TriTiled, 5, 2)}},
-                  {2, {KelGeoUnit(KelAuxUnitType_TriClipped, 1, 4), KelGeoUnit(KelAuxUnitType_TriLinear, 0, 1),
-                       KelGeoUnit(KelAuxUnitType_TriRadial, 0, 1), KelGeoUnit(KelAuxUnitType_LineSolid, 0, 1)}}};
+                  {2,
+                   {KelGeoUnit(KelAuxUnitType_TriClipped, 1, 4), KelGeoUnit(KelAuxUnitType_TriLinear, 0, 1),
+                    KelGeoUnit(KelAuxUnitType_TriRadial, 0, 1), KelGeoUnit(KelAuxUnitType_LineSolid, 0, 1)}}};
     all.remaps = {{5, 3}, {6, 3}};
     all.nTextureAssets = 4;
     WriteGeoSeed(dir, "units-and-remaps", all);
@@ -81,14 +82,14 @@ void CheckResolved(const KelAuxLayerInfo& level)
         for (const KelAuxResolvedUnit& unit : shape.units) {
             FuzzCheck(KelGeoInside(unit.pUnit, KelAuxUnitLayout::kStoredSize, level.pGEOData, level.nGEOSize),
                       "a unit outside the file");
-            FuzzCheck(unit.nPrims == 0 || KelGeoInside(unit.pPrims, uint64_t(unit.nPrims) * 24, level.pGEOData,
-                                                       level.nGEOSize),
+            FuzzCheck(unit.nPrims == 0 ||
+                          KelGeoInside(unit.pPrims, uint64_t(unit.nPrims) * 24, level.pGEOData, level.nGEOSize),
                       "triangles outside the file");
         }
     }
-    FuzzCheck(level.nRemaps == 0 || KelGeoInside(level.pRemaps, uint64_t(level.nRemaps) * 8, level.pGEOData,
-                                                 level.nGEOSize),
-              "remaps outside the file");
+    FuzzCheck(
+        level.nRemaps == 0 || KelGeoInside(level.pRemaps, uint64_t(level.nRemaps) * 8, level.pGEOData, level.nGEOSize),
+        "remaps outside the file");
 }
 
 // Loads and binds the bitmap a remap or a unit names.
@@ -116,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t textures = _pGfx->GetTextureCount();
     const int32_t shaders = _pGfx->GetShaderCount();
     std::vector<uint8_t> archive;
-    FuzzCheck(BuildBigArchive({}, {{"movie.geo", GeometryFileBytes(std::vector<uint8_t>(data, data + size))},
-                                   {"001.tgq", KelGeoTgq()},
-                                   {"003.tgq", KelGeoTgq()}},
+    FuzzCheck(BuildBigArchive({},
+                              {{"movie.geo", GeometryFileBytes(std::vector<uint8_t>(data, data + size))},
+                               {"001.tgq", KelGeoTgq()},
+                               {"003.tgq", KelGeoTgq()}},
                               archive)
                   .Ok(),
               "archive");

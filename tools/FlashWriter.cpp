@@ -118,7 +118,8 @@ std::vector<uint8_t> BuildGeoFile(const GeoWriterFile& geo)
             for (uint32_t i = 0; i < 4; ++i) StoredSetAt<Unit, Unit::afUVs>(stored, i, unit.afUVs[i]);
             for (size_t t = 0; t < unit.triangles.size(); ++t) {
                 uint8_t* const triangle = bytes + primsAt[n] + t * Triangle::kStoredSize;
-                for (uint32_t i = 0; i < 6; ++i) StoredSetAt<Triangle, Triangle::afXY>(triangle, i, unit.triangles[t][i]);
+                for (uint32_t i = 0; i < 6; ++i)
+                    StoredSetAt<Triangle, Triangle::afXY>(triangle, i, unit.triangles[t][i]);
             }
         }
     }
@@ -127,7 +128,8 @@ std::vector<uint8_t> BuildGeoFile(const GeoWriterFile& geo)
         StoredSet<Remap, Remap::nOrigID>(record, geo.remaps[r].nOrigID);
         StoredSet<Remap, Remap::nNewID>(record, geo.remaps[r].nNewID);
     }
-    for (uint32_t i = 0; i < geo.nTextureAssets; ++i) StoreBE32(bytes + assetsAt + i * kKelAuxTextureAssetBytes, 0xFFFFFFFFu);
+    for (uint32_t i = 0; i < geo.nTextureAssets; ++i)
+        StoreBE32(bytes + assetsAt + i * kKelAuxTextureAssetBytes, 0xFFFFFFFFu);
     return out;
 }
 

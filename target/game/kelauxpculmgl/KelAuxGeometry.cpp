@@ -46,9 +46,15 @@ KelAuxLayerInfo* LevelOf(void* handle)
     return level;
 }
 
-int32_t SlotOf(const void* handle) { return int32_t(intptr_t(handle)); }
+int32_t SlotOf(const void* handle)
+{
+    return int32_t(intptr_t(handle));
+}
 
-bool IsSlot(int32_t slot) { return slot >= 0 && slot < kKelAuxTextureSlots; }
+bool IsSlot(int32_t slot)
+{
+    return slot >= 0 && slot < kKelAuxTextureSlots;
+}
 
 KelAuxIDToChar& CharacterEntry(KelAuxLayerInfo& level, uint32_t id)
 {
@@ -77,8 +83,7 @@ void RegisterShapes(KelAuxLayerInfo& level)
 {
     const uint8_t* const geo = level.pGEOData;
     const uint32_t at = StoredGet<Geo, Geo::aShapes>(geo);
-    const uint32_t count =
-        RecordsInGeo(level.nGEOSize, at, StoredGet<Geo, Geo::nShapeIDs>(geo), Shape::kStoredSize);
+    const uint32_t count = RecordsInGeo(level.nGEOSize, at, StoredGet<Geo, Geo::nShapeIDs>(geo), Shape::kStoredSize);
     level.shapes.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* const record = geo + at + i * Shape::kStoredSize;

@@ -272,7 +272,16 @@ bool KelAuxPCUlmGL_WaitOn(const char* name)
     return true;
 }
 
-void KelAuxPCUlmGL_SetWaitOnLimit(uint32_t milliseconds) { gWaitOnLimit = milliseconds; }
+void KelAuxPCUlmGL_SetWaitOnLimit(uint32_t milliseconds)
+{
+    gWaitOnLimit = milliseconds;
+}
 
-bool GetKelAuxAsyncFlashLoadQueueEmpty() { return bKelAuxAsyncFlashLoadQueueEmpty; }
-void SetKelAuxAsyncFlashLoadQueueEmpty(bool empty) { bKelAuxAsyncFlashLoadQueueEmpty = empty; }
+bool GetKelAuxAsyncFlashLoadQueueEmpty()
+{
+    return bKelAuxAsyncFlashLoadQueueEmpty;
+}
+void SetKelAuxAsyncFlashLoadQueueEmpty(bool empty)
+{
+    bKelAuxAsyncFlashLoadQueueEmpty = empty;
+}

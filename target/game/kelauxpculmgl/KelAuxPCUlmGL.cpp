@@ -56,20 +56,47 @@ void debugPrintStub(char*) {}
 void debugAddSavedInput(KelSavedInputRecord*, int) {}
 void debugSetScreenGrabPending(char*) {}
 void command(char*, char*) {}
-KelValue* loadVariables(char*) { return KelValueFactory::CreateString("company=Ov&game=voks&function=loadVariables"); }
-KelValue* loadVariablesNULL() { return KelValueFactory::CreateString("loadVariablesNULL"); }
+KelValue* loadVariables(char*)
+{
+    return KelValueFactory::CreateString("company=Ov&game=voks&function=loadVariables");
+}
+KelValue* loadVariablesNULL()
+{
+    return KelValueFactory::CreateString("loadVariablesNULL");
+}
 void sendVariables(char*, char*, char*, char*, int) {}
-void* loadSound(void*, int, char*) { return nullptr; }
+void* loadSound(void*, int, char*)
+{
+    return nullptr;
+}
 void freeSound(void*) {}
 void startSound(void*, char*) {}
 void startSoundStream(void*, int) {}
-int pointHitTest(float, float, void*) { return 0; }
+int pointHitTest(float, float, void*)
+{
+    return 0;
+}
 void getRealTimeClock(KelSysClock*, unsigned char) {}
-int getBytesTotal(char*, KelGetBytesEnum) { return 0; }
-int getBytesLoaded(char*, KelGetBytesEnum) { return 0; }
-float getStageHeight() { return kStageHeight; }
-float getStageWidth() { return kStageWidth; }
-void* kelMemAlloc(size_t size) { return size > UINT32_MAX ? nullptr : VoksKelMalloc(uint32_t(size)); }
+int getBytesTotal(char*, KelGetBytesEnum)
+{
+    return 0;
+}
+int getBytesLoaded(char*, KelGetBytesEnum)
+{
+    return 0;
+}
+float getStageHeight()
+{
+    return kStageHeight;
+}
+float getStageWidth()
+{
+    return kStageWidth;
+}
+void* kelMemAlloc(size_t size)
+{
+    return size > UINT32_MAX ? nullptr : VoksKelMalloc(uint32_t(size));
+}
 void hardwareInit(float, float) {}
 void _freeFontTable() {}
 
@@ -179,7 +206,10 @@ void closeFunc()
     _freeFontTable();
 }
 
-void KelAuxPCUlmGL_SetRC(ERC* rc) { gPrc = rc; }
+void KelAuxPCUlmGL_SetRC(ERC* rc)
+{
+    gPrc = rc;
+}
 
 UIObjectBase* KelAuxPCUlmGL_SetUiObject(UIObjectBase* obj)
 {
@@ -197,19 +227,40 @@ bool KelAuxPCUlmGL_RemoveUiObject(UIObjectBase* obj)
     return true;
 }
 
-UIObjectBase* KelAuxPCUlmGL_GetUiObject() { return gpUiObjectList; }
+UIObjectBase* KelAuxPCUlmGL_GetUiObject()
+{
+    return gpUiObjectList;
+}
 
-void* VoksKelMalloc(uint32_t size) { return KelHeap()->MallocWrapper(size, 0); }
+void* VoksKelMalloc(uint32_t size)
+{
+    return KelHeap()->MallocWrapper(size, 0);
+}
 
 void VoksKelFreeFunc(void* block)
 {
     if (block) KelHeap()->Free(block);
 }
 
-void KelAuxPCUlmGL_TimerInit() { Timer_Init(kelClock); }
-void KelAuxPCUlmGL_TimerStartFrame() { Timer_StartFrame(); }
-int KelAuxPCUlmGL_TimerGetTicks() { return int(Timer_GetTicks()); }
+void KelAuxPCUlmGL_TimerInit()
+{
+    Timer_Init(kelClock);
+}
+void KelAuxPCUlmGL_TimerStartFrame()
+{
+    Timer_StartFrame();
+}
+int KelAuxPCUlmGL_TimerGetTicks()
+{
+    return int(Timer_GetTicks());
+}
 
-uint32_t GetGameFontID() { return kGameFontId; }
+uint32_t GetGameFontID()
+{
+    return kGameFontId;
+}
 
-void KelAuxPCUlmGL_VertexMatrixId() { vertexMatrix = KelAuxIdentityMatrix(); }
+void KelAuxPCUlmGL_VertexMatrixId()
+{
+    vertexMatrix = KelAuxIdentityMatrix();
+}

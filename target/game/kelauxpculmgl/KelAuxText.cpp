@@ -28,9 +28,15 @@ void setExternVariable(char* name, char* /*value*/)
     KelFlushInputQueue();
 }
 
-KelValue* getExternVariable(char* name) { return KelValueFactory::CreateString(name ? name : ""); }
+KelValue* getExternVariable(char* name)
+{
+    return KelValueFactory::CreateString(name ? name : "");
+}
 
-void* allocateString(KelAllocateStringParameters*) { return nullptr; }
+void* allocateString(KelAllocateStringParameters*)
+{
+    return nullptr;
+}
 void deallocateString(void*, unsigned int) {}
 void drawStringUlm(void*, KelMaskRenderOperation) {}
 void customControlRender(char*, char*, void*, char*) {}

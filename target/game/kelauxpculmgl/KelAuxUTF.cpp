@@ -20,9 +20,12 @@ char16_t DecodeSequence(const uint8_t* bytes, int32_t length)
 {
     // Continuation bytes are taken as they come, as the movies' text has always been read.
     switch (length) {
-        case 1: return char16_t(bytes[0]);
-        case 2: return char16_t((bytes[0] & 0x1F) << 6 | (bytes[1] & 0x3F));
-        default: return char16_t((bytes[0] & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F));
+        case 1:
+            return char16_t(bytes[0]);
+        case 2:
+            return char16_t((bytes[0] & 0x1F) << 6 | (bytes[1] & 0x3F));
+        default:
+            return char16_t((bytes[0] & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F));
     }
 }
 

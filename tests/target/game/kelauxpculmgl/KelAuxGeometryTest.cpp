@@ -19,8 +19,7 @@ namespace {
 std::vector<uint8_t> GeoTgqFile()
 {
     std::vector<uint8_t> file;
-    const WriteStatus status =
-        BuildTgqFile(TgqFieldsOf(8, 4), Pattern(32, 3), Pattern(1024, 77), 96, 48, file);
+    const WriteStatus status = BuildTgqFile(TgqFieldsOf(8, 4), Pattern(32, 3), Pattern(1024, 77), 96, 48, file);
     EXPECT_TRUE(status.Ok()) << status.Message();
     return file;
 }
@@ -159,8 +158,8 @@ TEST_F(KelAuxGeometryTest, TheColourTransformScalesAndTranslatesEachByte)
 {
     const ColourCase cases[] = {
         {0x80FF0000u, 0.0f, {255, 0, 0, 128}},
-        {0xFF000000u, 0.5f, {127, 0, 0, 255}},   // 0.5 x 255, truncated
-        {0xFFFF0000u, 0.5f, {255, 0, 0, 255}},   // clamped
+        {0xFF000000u, 0.5f, {127, 0, 0, 255}},  // 0.5 x 255, truncated
+        {0xFFFF0000u, 0.5f, {255, 0, 0, 255}},  // clamped
         {0x00102030u, -1.0f, {0, 32, 48, 0}},
     };
     for (const ColourCase& c : cases) {
@@ -186,14 +185,14 @@ TEST_F(KelAuxGeometryTest, AMaskIsDrawnIntoDepthAndStencilAndTakenOutAgain)
     drawRenderingUnit(mask, KelMaskRenderOperation_Subtract);
     EXPECT_EQ(iUseStencil, 0);
     drawRenderingUnit(inside, KelMaskRenderOperation_None);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "ZTest(true, 1, 0, 0)", "Stencil(2, 0, 1)", "ZClear(0, 0, 1, 1, 1)", "TriStrip(3) at z 10",
-                           "Stencil(1, 2, 0)", "ZTest(true, 2, 0, 0)",
-                           "ZTest(true, 4, 1, 0)", "TriStrip(3) at z 10", "Stencil(1, 2, 0)", "ZTest(true, 2, 0, 0)",
-                           "ZTest(true, 1, 0, 0)", "Stencil(2, 0, 1)", "TriStrip(3) at z 20", "Stencil(1, 0, 0)",
-                           "ZTest(true, 2, 0, 0)",
-                           "ZTest(false, 2, 0, 0)", "TriStrip(3) at z 20", "Stencil(1, 0, 0)", "ZTest(true, 2, 0, 0)",
-                       }));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{
+                  "ZTest(true, 1, 0, 0)", "Stencil(2, 0, 1)",     "ZClear(0, 0, 1, 1, 1)", "TriStrip(3) at z 10",
+                  "Stencil(1, 2, 0)",     "ZTest(true, 2, 0, 0)", "ZTest(true, 4, 1, 0)",  "TriStrip(3) at z 10",
+                  "Stencil(1, 2, 0)",     "ZTest(true, 2, 0, 0)", "ZTest(true, 1, 0, 0)",  "Stencil(2, 0, 1)",
+                  "TriStrip(3) at z 20",  "Stencil(1, 0, 0)",     "ZTest(true, 2, 0, 0)",  "ZTest(false, 2, 0, 0)",
+                  "TriStrip(3) at z 20",  "Stencil(1, 0, 0)",     "ZTest(true, 2, 0, 0)",
+              }));
 }
 
 TEST_F(KelAuxGeometryTest, GradientAndLineUnitsDrawNothing)

@@ -3,6 +3,7 @@
 // the loads the host drops or refuses instead of blocking.
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelSharedPtr.h"
+#include "tests/target/external/kel/KelMovieFixture.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,7 @@ protected:
     static std::vector<std::string> Announced()
     {
         std::vector<std::string> texts;
-        for (std::string t : sRuntimeTraces) {
-            const std::string prefix = "KelTrace: ";
-            if (t.rfind(prefix, 0) == 0) t.erase(0, prefix.size());
-            if (!t.empty() && t.back() == '\n') t.pop_back();
-            texts.push_back(t);
-        }
+        for (const std::string& t : sRuntimeTraces) texts.push_back(KelTraceLine(t.c_str()));
         return texts;
     }
 };

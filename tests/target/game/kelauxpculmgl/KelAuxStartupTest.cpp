@@ -57,8 +57,8 @@ TEST_F(KelAuxStartupTest, TheTableAnswersItsConstants)
     EXPECT_EQ(gKelFuncs.pfnGetStageWidth(), 640.0f);
     EXPECT_EQ(gKelFuncs.pfnGetStageHeight(), 448.0f);
     EXPECT_EQ(gKelFuncs.pfnLoadSound(nullptr, 3, nullptr), nullptr);
-    for (KelGetBytesEnum kind : {KelGetBytesEnum_MovieClip, KelGetBytesEnum_Sound, KelGetBytesEnum_XML,
-                                 KelGetBytesEnum_LoadVars}) {
+    for (KelGetBytesEnum kind :
+         {KelGetBytesEnum_MovieClip, KelGetBytesEnum_Sound, KelGetBytesEnum_XML, KelGetBytesEnum_LoadVars}) {
         EXPECT_EQ(gKelFuncs.pfnGetBytesTotal(nullptr, kind), 0);
         EXPECT_EQ(gKelFuncs.pfnGetBytesLoaded(nullptr, kind), 0);
     }
@@ -112,8 +112,11 @@ TEST(KelAuxTextTest, UCS2ToUTF8EncodesOneToThreeBytesAndCutsToTheCapacity)
         {u"\u00E9", 1, 8, {0xC3, 0xA9, 0x00}},
         {u"\u20AC", 1, 8, {0xE2, 0x82, 0xAC, 0x00}},
         {u"A\u00E9", -1, 8, {0x41, 0xC3, 0xA9, 0x00}},
-        {std::u16string{char16_t(0xD83D), char16_t(0xDE00)}, 2, 8, {0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80, 0x00}},  // surrogates stay apart
-        {u"ab\u20AC", 3, 5, {0x61, 0x62, 0x00}},  // the euro no longer fits whole
+        {std::u16string{char16_t(0xD83D), char16_t(0xDE00)},
+         2,
+         8,
+         {0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80, 0x00}},  // surrogates stay apart
+        {u"ab\u20AC", 3, 5, {0x61, 0x62, 0x00}},       // the euro no longer fits whole
         {u"abc", 3, 1, {0x00}},
     };
     for (const ToUtf8Case& c : cases) {
@@ -137,10 +140,12 @@ TEST(KelAuxTextTest, UTF8ToUCS2DecodesSkipsStrayBytesAndStopsAtACutSequence)
 {
     const ToUcs2Case cases[] = {
         {"A\xC3\xA9\xE2\x82\xAC", 7, 8, u"A\u00E9\u20AC"},
-        {"a\x80" "b\xF0z", 6, 8, u"abz"},        // stray continuation and 4-byte lead skipped
-        {"ab\xE2\x82\xAC", 4, 8, u"ab"},         // the count cuts the euro: the text ends
-        {"abcdef", 7, 4, u"abc"},                // cut to the capacity, terminated
-        {"ab\0cd", 6, 8, u"ab"},                 // the terminator inside the count ends it
+        {"a\x80"
+         "b\xF0z",
+         6, 8, u"abz"},                   // stray continuation and 4-byte lead skipped
+        {"ab\xE2\x82\xAC", 4, 8, u"ab"},  // the count cuts the euro: the text ends
+        {"abcdef", 7, 4, u"abc"},         // cut to the capacity, terminated
+        {"ab\0cd", 6, 8, u"ab"},          // the terminator inside the count ends it
     };
     for (const ToUcs2Case& c : cases) {
         char16_t out[8];

@@ -186,10 +186,11 @@ void KelAuxPCUlmGL_Initialize(int nWidth, int nHeight, void*)
 
 void KelAuxPCUlmGL_Shutdown()
 {
+    // Queued loads hold the runtime's files, which go back into its pools.
+    ResetSharedState();
     delete kelClock;
     kelClock = nullptr;
     KelAllocatorShutdown();
-    ResetSharedState();
     if (gpFont) gpFont->DelRef();
     gpFont = nullptr;
     if (g_pTextParticleSystem) PSystemDestroy(&g_pTextParticleSystem);

@@ -123,15 +123,21 @@ TEST_F(KelAuxLoadTest, AnUnloadedLevelFreesItsSlotAndContainer)
 
 TEST_F(KelAuxLoadTest, AnUnknownNameOrAnArchiveWithoutImageIsDroppedAndLaterLoadsGoOn)
 {
+    // "broken" holds no archive at all: its resource stays empty.
+    std::vector<uint8_t> broken;
+    ASSERT_TRUE(BuildFlashEntry("broken", {1, 2, 3}, broken).Ok());
     StartWithRoot({KelAuxFlashEntry("hollow", {{"hollow.const", {1, 2, 3}}}),
+                   ResourceEntry{"flashes", "broken", broken, 0},
                    KelAuxFlashEntry("one", KelAuxMovieFiles("one", QuietMovie()))});
     KelLoadAnimation("nobody", "_level1");
     KelLoadAnimation("hollow", "_level2");
-    KelLoadAnimation("one", "_level3");
+    KelLoadAnimation("broken", "_level3");
+    KelLoadAnimation("one", "_level4");
     Frame();
     EXPECT_EQ(Announced(), (std::vector<std::string>{"one"}));
     EXPECT_TRUE(Traced("nobody")) << "the dropped name is traced";
     EXPECT_TRUE(Traced("hollow"));
+    EXPECT_TRUE(Traced("broken"));
     EXPECT_EQ(LevelSlotsInUse(), 2) << "the dropped loads gave their slots back";
     EXPECT_TRUE(GetKelAuxAsyncFlashLoadQueueEmpty());
 }

@@ -12,6 +12,7 @@
 #include "tools/DspAdpcm/DemoSamples.h"
 #include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/DemoFontPage.h"
+#include "tools/DemoMovie.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
@@ -337,22 +338,12 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// The main menu's movie: its image and constants (patterns until the movie
-// runtime reads them), a geometry file and a button texture.
+// The main menu's movie: its image and constants, its geometry file and
+// its bitmap's texture.
 WriteStatus BuildFlashes(std::vector<ResourceEntry>& entries)
 {
-    std::vector<uint8_t> texels(16 * 8);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i % 16);
-    std::vector<uint8_t> palette(1024);
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i / 4);
-    std::vector<uint8_t> button;
-    if (WriteStatus s = BuildTgqFile(TgqFieldsOf(16, 8), texels, palette, 96, 48, button); !s.Ok()) return s;
-    const std::vector<BigMemberFile> files = {
-        {"mainmenu.kel", StreamBytes(200, 11)},
-        {"mainmenu.const", StreamBytes(24, 5)},
-        {"frame.geo", GeometryFileBytes(StreamBytes(36, 2))},
-        {"button.tgq", std::move(button)},
-    };
+    std::vector<BigMemberFile> files;
+    if (WriteStatus s = BuildDemoMovieFiles("mainmenu", files); !s.Ok()) return s;
     std::vector<uint8_t> archive;
     if (WriteStatus s = BuildBigArchive({}, files, archive); !s.Ok()) return s;
     std::vector<uint8_t> entry;

@@ -7,6 +7,7 @@
 #include "tools/TextureWriter.h"
 #include "tools/WriteStatus.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,41 @@ WriteStatus BuildTgqFile(const TextureFields& fields, const std::vector<uint8_t>
 
 // The geometry text, 0x1A and a zero byte, then body.
 std::vector<uint8_t> GeometryFileBytes(const std::vector<uint8_t>& body);
+
+// A ".geo" unit: its type, colour and, for the tiled and clipped types, the
+// bitmap's character id, the slot word and the bitmap's rectangle in
+// texture coordinates; triangles are three (x, y) vertices each.
+struct GeoWriterUnit {
+    uint32_t eType = 1;
+    uint32_t nColour = 0xFF000000u;
+    std::array<float, 16> afMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint32_t nBitmapCharID = 0;
+    uint32_t nTextureID = 0xFFFFFFFFu;
+    std::array<float, 4> afUVs{0.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<std::array<float, 6>> triangles;
+};
+
+struct GeoWriterShape {
+    uint32_t nID = 0;
+    std::vector<GeoWriterUnit> units;
+};
+
+struct GeoWriterRemap {
+    uint32_t nOrigID = 0;
+    uint32_t nNewID = 0;
+};
+
+// nTextureAssets slots of -1 follow the remaps (none when 0).
+struct GeoWriterFile {
+    std::vector<GeoWriterShape> shapes;
+    std::vector<GeoWriterRemap> remaps;
+    uint32_t nTextureAssets = 0;
+};
+
+// A geometry file: the header, the shape records, each shape's unit offsets,
+// the units, their triangles, the remap records and the texture-asset table,
+// in that order; an empty part's offset is 0.
+std::vector<uint8_t> BuildGeoFile(const GeoWriterFile& geo);
 
 // The data header ('FLSH', version 3, the name), then the archive.
 WriteStatus BuildFlashEntry(const std::string& name, const std::vector<uint8_t>& archive, std::vector<uint8_t>& entry);

@@ -2,12 +2,14 @@
 // file, then uses what a loaded model holds: its lattice volumes weighted,
 // blended and evaluated at a few points, its dummies' and cameras' keys, its
 // attachment vertices and scale matrix, and its sub-models' strips walked
-// to every array's length, transformed and recorded as a wall piece. Nothing may be read past the entry;
-// a refused model is empty.
+// to every array's length, transformed and recorded as a wall piece, and
+// rays cast down through their quad trees. Nothing may be read past the
+// entry; a refused model is empty.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (models of the
 // first, a middle and the last version made by the model writer) into <dir>
 // and stop; fuzz/corpus/ holds it.
+#include "common/engine/graphics/RaycastLastHit.h"
 #include "common/engine/resource/ERModel.h"
 #include "tools/ModelWriter.h"
 #include "fuzz/FuzzEntry.h"
@@ -48,6 +50,15 @@ void UseSubModels(ERModel& model)
     d.minX = minX;
     d.maxX = maxX;
     for (int32_t i = 0; i < model.m_subModels.GetSize(); ++i) model.m_subModels[i].BuildDisplayList(&d);
+    for (int32_t i = 0; i < model.m_subModels.GetSize(); ++i) {
+        for (const EVec3& p : {EVec3(0.0f), EVec3(4.0f, 4.0f, 0.0f), EVec3(1e9f)}) {
+            RaycastLastHit last;
+            float dist = 100.0f;
+            EVec3 at;
+            const EVec3 from(p.x, p.y, 50.0f);
+            model.m_subModels[i].RaycastIntersection(p, from, EVec3(0.0f, 0.0f, -1.0f), at, dist, false, false, &last);
+        }
+    }
 }
 
 void UseModel(ERModel& model)
@@ -72,7 +83,7 @@ void UseModel(ERModel& model)
 
 // An indexed 16-bit strip with normals and repeated entries (its list is
 // rebuilt and collapsed), and a weighted float strip with matrix slots and
-// morph deltas.
+// morph deltas, placed in quadrants 1 and 3 of the sub-model's tree.
 SubModelFields SeedSubModel()
 {
     SubModelShaderFields indexed;
@@ -84,6 +95,10 @@ SubModelFields SeedSubModel()
     a.normals.assign(4, {0, 0, 127, 0});
     for (uint16_t v = 0; v < 4; ++v) a.listIndices.push_back({v, v, v});
     indexed.strips = {a};
+    indexed.treeBox = {4, 4, 0, 8, 8, 0};
+    indexed.depth = 1;
+    indexed.quadrant = 1;
+    indexed.xscale = indexed.yscale = 1.0f;
     SubModelShaderFields weighted;
     weighted.flags = ESubModelShader::kMorphDeltas;
     SubModelStripFields b;
@@ -91,9 +106,13 @@ SubModelFields SeedSubModel()
     b.weights = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 0, 255}};
     for (auto& block : b.morphBlocks) block.assign(3, {1, 2, 3, 4});
     weighted.strips = {b};
+    weighted.treeBox = {0, 0, 0, 4, 4, 0};
+    weighted.depth = 1;
+    weighted.quadrant = 3;
+    weighted.xscale = weighted.yscale = 1.0f;
     weighted.commands = {{1, 7, 1}, {2}, {0}, {9}, {6}};
     SubModelFields sub;
-    sub.trees.push_back({});
+    sub.trees.push_back({0, {0, 0, 0, 8, 8, 0}});
     sub.shaders = {indexed, weighted};
     return sub;
 }

@@ -16,6 +16,7 @@
 #include "common/base/core/Array.h"
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
+#include "common/base/core/RedBlackTree.h"
 #include "common/engine/resource/ResourceArrayAllocators.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ class EFile;
 class ERC;
 class ERModel;
 class ERShader;
+class EQuadTree;
 class ESubModel;
 struct MdfData;
 struct RaycastLastHit;
@@ -169,11 +171,14 @@ private:
 class ESubModel {
 public:
     ESubModel() = default;
-    ~ESubModel() { m_pParent = nullptr; }
+    ~ESubModel();
     ESubModel(const ESubModel& other) { *this = other; }
+    // The copy's quad trees are rebuilt over its own shaders.
     ESubModel& operator=(const ESubModel& other);
 
-    // The record; false when it does not fit the entry.
+    // The record; false when it does not fit the entry: a tree's cell that
+    // is no box, two trees of one shader id, or a shader of a tree whose
+    // depth or quadrant names no slot.
     bool Read(EFile* s, int modelVersion);
 
     int32_t GetNode() const { return m_nNode; }
@@ -185,9 +190,11 @@ public:
     void DrawWireFrame(ERC* rc) const;
     void BuildDisplayList(ESMBuildDisplayListData* d);
     void GetMinMaxX(float* minX, float* maxX) const;
-    // Nothing until the quad trees join.
-    void CreateQuadTrees() {}
-    // Without quad trees only the cached sub-model shader can be hit.
+    // Places each shader into the tree of its shader id and numbers the
+    // shaders by their index, unless the file carried no placement.
+    void CreateQuadTrees();
+    // The cached sub-model shader first, then the shaders the trees find
+    // under rayPosUnmodified; without trees only the cached one is tried.
     bool RaycastIntersection(const EVec3& rayPosUnmodified, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
                              float& hitDist, bool bFirst, bool bIgnoreLast, RaycastLastHit* lastHit);
 
@@ -216,11 +223,15 @@ public:
     TArray<ESubModelShader, TArrayERModelAllocator> m_subModelShaders;
     int32_t m_nNode = -1;
     ERModel* m_pParent = nullptr;
-    // The quad trees' records, kept until the trees join.
-    int32_t m_treeCount = 0;
+    // Owned; keyed by shader resource id.
+    TRedBlackTree<uint32_t, EQuadTree*> m_quadTreeMap;
 
     // What the slots were last told, for the model's tests.
     int32_t m_browseSlots = 0;
     int32_t m_regions = 0;
     int32_t m_promotedSlots[2] = {-1, -1};
+
+private:
+    bool ReadQuadTree(EFile& s);
+    bool CheckTreePlacement() const;
 };

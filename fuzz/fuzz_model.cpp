@@ -1,9 +1,9 @@
 // Loads arbitrary bytes as a model's archive entry ('MODL') through a memory
 // file, then uses what a loaded model holds: its lattice volumes weighted,
 // blended and evaluated at a few points, its dummies' and cameras' keys, its
-// attachment vertices and scale matrix, and its sub-models' strips walked
-// to every array's length, transformed and recorded as a wall piece, and
-// rays cast down through their quad trees. Nothing may be read past the
+// attachment vertices and scale matrix, its sub-models' strips walked to
+// every array's length, transformed, recorded as a wall piece and deformed
+// by the lattices, and rays cast down through their quad trees. Nothing may be read past the
 // entry; a refused model is empty.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (models of the
@@ -64,7 +64,10 @@ void UseSubModels(ERModel& model)
 void UseModel(ERModel& model)
 {
     for (int v = 0; v < model.GetNumLattices(); ++v) UseVolume(model, v);
+    model.ResetStripsMorph();
     model.ApplyLatticesToStripsMorph();
+    model.ApplyMorphTargetsToStripsMorph();
+    model.BuildDisplayListStripsMorph();
     for (int d = 0; d < model.GetNumDummies(); ++d) {
         const ENDummy& dummy = model.GetDummy(d);
         FuzzCheck(dummy.GetNumKeys() == dummy.m_dummyPointsArray.GetSize(), "a dummy's keys are not its count");
@@ -100,10 +103,11 @@ SubModelFields SeedSubModel()
     indexed.quadrant = 1;
     indexed.xscale = indexed.yscale = 1.0f;
     SubModelShaderFields weighted;
-    weighted.flags = ESubModelShader::kMorphDeltas;
+    weighted.flags = ESubModelShader::kMorphDeltas | ESubModelShader::kColors;
     SubModelStripFields b;
     b.positions = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
     b.weights = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 0, 255}};
+    b.colors = {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}};  // two vertices under the lattice of id 2
     for (auto& block : b.morphBlocks) block.assign(3, {1, 2, 3, 4});
     weighted.strips = {b};
     weighted.treeBox = {0, 0, 0, 4, 4, 0};
@@ -124,6 +128,7 @@ ModelFields SeedModel()
     f.attachVerts.resize(2);
     LatticeRecordFields volume;
     volume.name = "hips_2";
+    volume.id = 2;
     volume.numX = volume.numY = volume.numZ = 4;
     for (int k = 0; k < 2; ++k) {
         volume.keys.emplace_back();
@@ -151,7 +156,7 @@ void WriteSeeds(const std::string& dir)
         ModelFields fields = SeedModel();
         if (version < 60) {  // no morph deltas yet
             SubModelShaderFields& weighted = fields.subModels[0].shaders[1];
-            weighted.flags = 0;
+            weighted.flags = ESubModelShader::kColors;
             for (auto& block : weighted.strips[0].morphBlocks) block.clear();
         }
         if (!BuildModelEntry("body", version, fields, entry).Ok()) FuzzFail("the model writer refused");

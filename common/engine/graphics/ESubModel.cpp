@@ -183,21 +183,63 @@ void ESubModel::TransformModelUV(const EVec2& scale, const EVec2& translate, uin
     }
 }
 
-void ESubModel::AllocateMorphTargetArray(int32_t browseSlots, int32_t regions)
+void ESubModel::AllocateMorphTargetArray(unsigned browseSlots, unsigned regions)
 {
-    m_browseSlots = browseSlots;
-    m_regions = regions;
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) {
+        m_subModelShaders[i].AllocateMorphTargetArray(browseSlots, regions);
+    }
 }
 
-bool ESubModel::RegisterCurrentBrowseMorphTarget(ESubModel* target, int32_t)
+bool ESubModel::RegisterCurrentBrowseMorphTarget(ESubModel* target, int32_t slot)
 {
-    return target && target->m_subModelShaders.GetSize() == m_subModelShaders.GetSize();
+    if (!target || target->m_subModelShaders.GetSize() != m_subModelShaders.GetSize()) return false;
+    bool registered = true;
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) {
+        registered = m_subModelShaders[i].RegisterCurrentBrowseMorphTarget(&target->m_subModelShaders[i], slot);
+    }
+    return registered;
 }
 
-void ESubModel::PromoteCurrentBrowseMorphTarget(const int32_t* slots, int32_t)
+void ESubModel::UnregisterCurrentBrowseMorphTarget(int32_t slot)
 {
-    m_promotedSlots[0] = slots[0];
-    m_promotedSlots[1] = slots[1];
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].UnregisterCurrentBrowseMorphTarget(slot);
+}
+
+void ESubModel::UnregisterUserSelectedMorphTarget(int32_t slot)
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].UnregisterUserSelectedMorphTarget(slot);
+}
+
+void ESubModel::PromoteCurrentBrowseMorphTarget(const int32_t* slots, int32_t region)
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) {
+        m_subModelShaders[i].PromoteCurrentBrowseMorphTarget(slots, region);
+    }
+}
+
+void ESubModel::ResetStripsMorph()
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].ResetStripsMorph();
+}
+
+bool ESubModel::ApplyMorphTargetsToStripsMorph(const float* browseWeights, const float* userWeights)
+{
+    bool all = true;
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) {
+        all = m_subModelShaders[i].ApplyMorphTargetsToStripsMorph(browseWeights, userWeights) && all;
+    }
+    return all;
+}
+
+void ESubModel::ApplyLatticesToStripsMorph()
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].ApplyLatticesToStripsMorph();
+}
+
+bool ESubModel::BuildDisplayListStripsMorph()
+{
+    for (int32_t i = 0; i < m_subModelShaders.GetSize(); ++i) m_subModelShaders[i].BuildDisplayListStripsMorph();
+    return true;
 }
 
 void ESubModel::CreateLatticeParameterVerts(TArray<BSplineVolume, TArrayERModelAllocator>* volumes)

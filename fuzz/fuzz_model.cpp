@@ -1,13 +1,15 @@
 // Loads arbitrary bytes as a model's archive entry ('MODL') through a memory
 // file, then uses what a loaded model holds: its lattice volumes weighted,
 // blended and evaluated at a few points, its dummies' and cameras' keys, its
-// attachment vertices and scale matrix, and its sub-models' strips walked
-// to every array's length, transformed and recorded as a wall piece. Nothing may be read past the entry;
-// a refused model is empty.
+// attachment vertices and scale matrix, its sub-models' strips walked to
+// every array's length, transformed, recorded as a wall piece and deformed
+// by the lattices, and rays cast down through their quad trees. Nothing may be read past the
+// entry; a refused model is empty.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (models of the
 // first, a middle and the last version made by the model writer) into <dir>
 // and stop; fuzz/corpus/ holds it.
+#include "common/engine/graphics/RaycastLastHit.h"
 #include "common/engine/resource/ERModel.h"
 #include "tools/ModelWriter.h"
 #include "fuzz/FuzzEntry.h"
@@ -48,12 +50,24 @@ void UseSubModels(ERModel& model)
     d.minX = minX;
     d.maxX = maxX;
     for (int32_t i = 0; i < model.m_subModels.GetSize(); ++i) model.m_subModels[i].BuildDisplayList(&d);
+    for (int32_t i = 0; i < model.m_subModels.GetSize(); ++i) {
+        for (const EVec3& p : {EVec3(0.0f), EVec3(4.0f, 4.0f, 0.0f), EVec3(1e9f)}) {
+            RaycastLastHit last;
+            float dist = 100.0f;
+            EVec3 at;
+            const EVec3 from(p.x, p.y, 50.0f);
+            model.m_subModels[i].RaycastIntersection(p, from, EVec3(0.0f, 0.0f, -1.0f), at, dist, false, false, &last);
+        }
+    }
 }
 
 void UseModel(ERModel& model)
 {
     for (int v = 0; v < model.GetNumLattices(); ++v) UseVolume(model, v);
+    model.ResetStripsMorph();
     model.ApplyLatticesToStripsMorph();
+    model.ApplyMorphTargetsToStripsMorph();
+    model.BuildDisplayListStripsMorph();
     for (int d = 0; d < model.GetNumDummies(); ++d) {
         const ENDummy& dummy = model.GetDummy(d);
         FuzzCheck(dummy.GetNumKeys() == dummy.m_dummyPointsArray.GetSize(), "a dummy's keys are not its count");
@@ -72,7 +86,7 @@ void UseModel(ERModel& model)
 
 // An indexed 16-bit strip with normals and repeated entries (its list is
 // rebuilt and collapsed), and a weighted float strip with matrix slots and
-// morph deltas.
+// morph deltas, placed in quadrants 1 and 3 of the sub-model's tree.
 SubModelFields SeedSubModel()
 {
     SubModelShaderFields indexed;
@@ -84,16 +98,25 @@ SubModelFields SeedSubModel()
     a.normals.assign(4, {0, 0, 127, 0});
     for (uint16_t v = 0; v < 4; ++v) a.listIndices.push_back({v, v, v});
     indexed.strips = {a};
+    indexed.treeBox = {4, 4, 0, 8, 8, 0};
+    indexed.depth = 1;
+    indexed.quadrant = 1;
+    indexed.xscale = indexed.yscale = 1.0f;
     SubModelShaderFields weighted;
-    weighted.flags = ESubModelShader::kMorphDeltas;
+    weighted.flags = ESubModelShader::kMorphDeltas | ESubModelShader::kColors;
     SubModelStripFields b;
     b.positions = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
     b.weights = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 0, 255}};
+    b.colors = {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}};  // two vertices under the lattice of id 2
     for (auto& block : b.morphBlocks) block.assign(3, {1, 2, 3, 4});
     weighted.strips = {b};
+    weighted.treeBox = {0, 0, 0, 4, 4, 0};
+    weighted.depth = 1;
+    weighted.quadrant = 3;
+    weighted.xscale = weighted.yscale = 1.0f;
     weighted.commands = {{1, 7, 1}, {2}, {0}, {9}, {6}};
     SubModelFields sub;
-    sub.trees.push_back({});
+    sub.trees.push_back({0, {0, 0, 0, 8, 8, 0}});
     sub.shaders = {indexed, weighted};
     return sub;
 }
@@ -105,6 +128,7 @@ ModelFields SeedModel()
     f.attachVerts.resize(2);
     LatticeRecordFields volume;
     volume.name = "hips_2";
+    volume.id = 2;
     volume.numX = volume.numY = volume.numZ = 4;
     for (int k = 0; k < 2; ++k) {
         volume.keys.emplace_back();
@@ -132,7 +156,7 @@ void WriteSeeds(const std::string& dir)
         ModelFields fields = SeedModel();
         if (version < 60) {  // no morph deltas yet
             SubModelShaderFields& weighted = fields.subModels[0].shaders[1];
-            weighted.flags = 0;
+            weighted.flags = ESubModelShader::kColors;
             for (auto& block : weighted.strips[0].morphBlocks) block.clear();
         }
         if (!BuildModelEntry("body", version, fields, entry).Ok()) FuzzFail("the model writer refused");

@@ -36,6 +36,10 @@ namespace {
 // The campfire's sparks, in front of the camera above the ground strip.
 EDemoEffects gDemoEffects;
 constexpr EVec3 kCampfireAt{0.0f, -0.6f, -0.9f};
+// The rock: its unit square of bark scaled down to the lower right, in
+// front of the grass.
+constexpr float kRockSize = 0.25f;
+constexpr EVec3 kRockAt{0.5f, -0.5f, -0.8f};
 
 EResourceManager* FirstManager() { return static_cast<EResourceLoaderImpl*>(_pResLoader)->GetFirstManager(); }
 
@@ -244,6 +248,13 @@ void EDemoApp::Draw()
             for (uint32_t& c : strip[i].color) c = 255;
         }
         rc->TriStrip(strip, 4);
+    }
+    if (const auto* const rock = static_cast<const ERModel*>(_modelman.GetRef(kRockName))) {
+        EMat4 place;
+        place.Scale(kRockSize).PostTranslate(kRockAt);
+        rc->ModelMatrix(&place);
+        rock->Draw(rc);
+        rc->ModelMatrixId();
     }
     gDemoEffects.Draw(rc);
     if (auto* const font = static_cast<ERFont*>(_fontman.GetRef(kFontName))) {

@@ -1,8 +1,8 @@
 // EDemoApp: the application the program runs until the game's own joins:
 // it references every resource on the disc, checks what the kinds read,
 // plays the disc's movie, posts one routine to the background thread, runs
-// its frames with the shaders' clock at 6:30, drawing the grass strip and
-// the frame number in each, and ends the program. It reports through the engine's trace,
+// its frames with the shaders' clock at 6:30, drawing the grass strip, the
+// rock model and the frame number in each, and ends the program. It reports through the engine's trace,
 // slot 0's input included in every frame that controller is in use.
 #pragma once
 
@@ -33,9 +33,10 @@ public:
     static constexpr const char* kSkyName = "sky";
     static constexpr int kHours = 6;
     static constexpr int kMinutes = 30;
-    // What each frame draws: the grass strip over the lower half and the
-    // frame number at the top left.
+    // What each frame draws: the grass strip over the lower half, the rock
+    // in its lower right and the frame number at the top left.
     static constexpr const char* kGroundName = "ground";
+    static constexpr const char* kRockName = "rock";
     static constexpr const char* kFontName = "system";
 
 private:

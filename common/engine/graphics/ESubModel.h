@@ -16,6 +16,7 @@
 #include "common/base/core/Array.h"
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
+#include "common/base/core/RedBlackTree.h"
 #include "common/engine/resource/ResourceArrayAllocators.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ class EFile;
 class ERC;
 class ERModel;
 class ERShader;
+class EQuadTree;
 class ESubModel;
 struct MdfData;
 struct RaycastLastHit;
@@ -55,6 +57,21 @@ struct ESMSStrip {
     uint32_t nPositions = 0;
     uint32_t nTcs = 0;
     uint32_t nNormals = 0;
+};
+
+// A vertex under a lattice: its parameter coordinates and cell in the
+// lattice, and where it is (strip index x 65,536 + vertex index).
+struct _UVWNode {
+    EVec3 uvw;
+    int32_t vertIdx;
+    int32_t cell;
+};
+
+// One lattice that moves some of a shader's vertices, with those vertices.
+struct _LatticeNode {
+    BSplineVolume* lattice;
+    int32_t numVerts;
+    _UVWNode* vertList;
 };
 
 struct ESMBuildDisplayListData {
@@ -117,8 +134,36 @@ public:
 
     void TransformModelUV(const EVec2& scale, const EVec2& translate, uint32_t altShaderID, const EVec2& altScale,
                           const EVec2& altTranslate, bool bIsWeldable, bool bTranslateFirstUV);
+
+    // Character creation bakes morph targets and lattices into deformed
+    // copies of the strips (own positions, every other array the base's)
+    // and records the display list from them. A pass is ResetStripsMorph,
+    // ApplyLatticesToStripsMorph, ApplyMorphTargetsToStripsMorph and
+    // BuildDisplayListStripsMorph; until the build the deformed positions
+    // hold displacements from the base. 16-bit positions are computed in
+    // units of 1/4096 and stored truncated. Table indices out of range do
+    // nothing (false where there is a result).
+    bool AllocateStripsMorph();
+    void ResetStripsMorph();
+    void AllocateMorphTargetArray(unsigned numCurrentBrowseMorphTargets, unsigned numMorphRegions);
+    // False, and nothing changes, for a target whose strips differ in count
+    // or in any array's length, or without memory for the deformed strips.
+    bool RegisterCurrentBrowseMorphTarget(ESubModelShader* target, int32_t index);
+    void UnregisterCurrentBrowseMorphTarget(int32_t index);
+    void UnregisterUserSelectedMorphTarget(int32_t index);
+    // For k = 0 and 1, the browse target at indices[k] moves to user slot
+    // 2 x region + k when that slot is empty.
+    void PromoteCurrentBrowseMorphTarget(const int32_t* indices, int32_t morphRegionIndex);
+    bool ApplyMorphTargetsToStripsMorph(const float* browseWeights, const float* userWeights);
+    // A vertex belongs to the lattice whose id's low byte is twice its
+    // colour's red byte (0: to none); a volume without points takes none.
+    bool CreateLatticeList(TArray<BSplineVolume, TArrayERModelAllocator>* volumes);
+    bool AllocateLatticeParameterVerts();
     void CreateLatticeParameterVerts(TArray<BSplineVolume, TArrayERModelAllocator>* volumes);
-    void FreeLatticeResource() { m_numVolumes = 0; }
+    void ApplyLatticesToStripsMorph();
+    bool BuildDisplayListStripsMorph();
+    void FreeLatticeResource();
+    void FreeMorphStripResource();
 
     // Collapses the duplicate positions, texture coordinates and normals of
     // an indexed 16-bit strip, rewriting its list's indices.
@@ -148,6 +193,12 @@ public:
     ESubModel* m_pParent = nullptr;
     float m_textureDensity = 1.0f;
     bool m_storeDeltas = false;
+    TArray<ESMSStrip, TArrayERModelAllocator> m_stripsMorph;
+    ESubModelShader** m_currentBrowseMorphTargetArray = nullptr;
+    uint8_t m_currentBrowseMorphTargetArraySize = 0;
+    ESubModelShader** m_userSelectedMorphTargetArray = nullptr;
+    uint8_t m_userSelectedMorphTargetArraySize = 0;
+    _LatticeNode* m_latticeList = nullptr;
     int32_t m_numVolumes = 0;
     EBound3 m_treeAABB = EBound3(EVec3(0.0f), EVec3(0.0f));
     uint32_t m_depth = 0;
@@ -160,7 +211,10 @@ public:
 private:
     bool ReadStrip(EFile& s, int modelVersion, uint32_t fileFlags, bool weighting, ESMSStrip& strip);
     bool ReadIndexedList(EFile& s, int modelVersion, uint32_t fileFlags, ESMSStrip& strip);
-    void Record(bool vertexMorph, bool wallMode, float minX, float maxX);
+    void Record(TArray<ESMSStrip, TArrayERModelAllocator>& strips, bool vertexMorph, bool modulation, bool wallMode,
+                float minX, float maxX);
+    // The lattice node whose vertices hold strip s's vertex v, or -1.
+    int32_t LatticeOf(const ESMSStrip& strip, uint32_t v) const;
     bool CheckListIndices(const ESMSStrip& strip) const;
     void RebuildWallWeights(ESMSStrip& strip, float minX, float maxX) const;
     const ERModel* Model() const;
@@ -169,11 +223,14 @@ private:
 class ESubModel {
 public:
     ESubModel() = default;
-    ~ESubModel() { m_pParent = nullptr; }
+    ~ESubModel();
     ESubModel(const ESubModel& other) { *this = other; }
+    // The copy's quad trees are rebuilt over its own shaders.
     ESubModel& operator=(const ESubModel& other);
 
-    // The record; false when it does not fit the entry.
+    // The record; false when it does not fit the entry: a tree's cell that
+    // is no box, two trees of one shader id, or a shader of a tree whose
+    // depth or quadrant names no slot.
     bool Read(EFile* s, int modelVersion);
 
     int32_t GetNode() const { return m_nNode; }
@@ -185,9 +242,11 @@ public:
     void DrawWireFrame(ERC* rc) const;
     void BuildDisplayList(ESMBuildDisplayListData* d);
     void GetMinMaxX(float* minX, float* maxX) const;
-    // Nothing until the quad trees join.
-    void CreateQuadTrees() {}
-    // Without quad trees only the cached sub-model shader can be hit.
+    // Places each shader into the tree of its shader id and numbers the
+    // shaders by their index, unless the file carried no placement.
+    void CreateQuadTrees();
+    // The cached sub-model shader first, then the shaders the trees find
+    // under rayPosUnmodified; without trees only the cached one is tried.
     bool RaycastIntersection(const EVec3& rayPosUnmodified, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
                              float& hitDist, bool bFirst, bool bIgnoreLast, RaycastLastHit* lastHit);
 
@@ -199,28 +258,28 @@ public:
     void TransformModelUV(const EVec2& scale, const EVec2& translate, uint32_t altShaderID, const EVec2& altScale,
                           const EVec2& altTranslate, bool bIsWeldable, bool bTranslateFirstUV);
 
-    // The deformation slots, passed on to the sub-model shaders once they
-    // deform; until then they hold nothing and succeed.
-    void AllocateMorphTargetArray(int32_t browseSlots, int32_t regions);
+    // The deformation, passed on to every sub-model shader. A target pairs
+    // its shader i with this sub-model's shader i; one of another shader
+    // count is refused.
+    void AllocateMorphTargetArray(unsigned browseSlots, unsigned regions);
     bool RegisterCurrentBrowseMorphTarget(ESubModel* target, int32_t slot);
-    void UnregisterCurrentBrowseMorphTarget(int32_t) {}
-    void UnregisterUserSelectedMorphTarget(int32_t) {}
+    void UnregisterCurrentBrowseMorphTarget(int32_t slot);
+    void UnregisterUserSelectedMorphTarget(int32_t slot);
     void PromoteCurrentBrowseMorphTarget(const int32_t* slots, int32_t region);
-    void ResetStripsMorph() {}
-    bool ApplyMorphTargetsToStripsMorph(const float*, const float*) { return true; }
-    void ApplyLatticesToStripsMorph() {}
-    bool BuildDisplayListStripsMorph() { return true; }
+    void ResetStripsMorph();
+    bool ApplyMorphTargetsToStripsMorph(const float* browseWeights, const float* userWeights);
+    void ApplyLatticesToStripsMorph();
+    bool BuildDisplayListStripsMorph();
     void CreateLatticeParameterVerts(TArray<BSplineVolume, TArrayERModelAllocator>* volumes);
     void FreeLatticeResource();
 
     TArray<ESubModelShader, TArrayERModelAllocator> m_subModelShaders;
     int32_t m_nNode = -1;
     ERModel* m_pParent = nullptr;
-    // The quad trees' records, kept until the trees join.
-    int32_t m_treeCount = 0;
+    // Owned; keyed by shader resource id.
+    TRedBlackTree<uint32_t, EQuadTree*> m_quadTreeMap;
 
-    // What the slots were last told, for the model's tests.
-    int32_t m_browseSlots = 0;
-    int32_t m_regions = 0;
-    int32_t m_promotedSlots[2] = {-1, -1};
+private:
+    bool ReadQuadTree(EFile& s);
+    bool CheckTreePlacement() const;
 };

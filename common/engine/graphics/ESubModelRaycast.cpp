@@ -5,6 +5,7 @@
 #include "common/engine/graphics/ESubModel.h"
 
 #include "common/base/core/ByteOrder.h"
+#include "common/engine/graphics/EQuadTree.h"
 #include "common/engine/graphics/RaycastLastHit.h"
 
 namespace {
@@ -80,11 +81,27 @@ bool ESubModelShader::RaycastIntersection(const EVec3& rayPos, const EVec3& rayD
     return hit;
 }
 
-bool ESubModel::RaycastIntersection(const EVec3&, const EVec3& rayPos, const EVec3& rayDir, EVec3& hitPos,
-                                    float& hitDist, bool bFirst, bool bIgnoreLast, RaycastLastHit* lastHit)
+bool ESubModel::RaycastIntersection(const EVec3& rayPosUnmodified, const EVec3& rayPos, const EVec3& rayDir,
+                                    EVec3& hitPos, float& hitDist, bool bFirst, bool bIgnoreLast,
+                                    RaycastLastHit* lastHit)
 {
-    if (!lastHit || bIgnoreLast) return false;
-    const int32_t cached = lastHit->iSubModelShader;
-    if (cached < 0 || cached >= m_subModelShaders.GetSize()) return false;
-    return m_subModelShaders[cached].RaycastIntersection(rayPos, rayDir, hitPos, hitDist, bFirst, false, lastHit);
+    const int32_t cached = lastHit && !bIgnoreLast ? lastHit->iSubModelShader : -1;
+    if (cached >= 0 && cached < m_subModelShaders.GetSize() &&
+        m_subModelShaders[cached].RaycastIntersection(rayPos, rayDir, hitPos, hitDist, bFirst, false, lastHit)) {
+        return true;
+    }
+    bool hit = false;
+    TArray<ESubModelShader*> candidates;
+    for (auto it = m_quadTreeMap.Head(); it; it = m_quadTreeMap.Next(it)) {
+        candidates.RemoveAll();
+        m_quadTreeMap.GetValue(it)->GetSMSListForRayIntersection(rayPosUnmodified, candidates);
+        for (int32_t i = 0; i < candidates.GetSize(); ++i) {
+            if (!candidates[i]->RaycastIntersection(rayPos, rayDir, hitPos, hitDist, bFirst, true, lastHit)) continue;
+            hit = true;
+            if (lastHit) lastHit->iSubModelShader = candidates[i]->m_subModelShaderId;
+            if (bFirst) return true;
+            break;
+        }
+    }
+    return hit;
 }

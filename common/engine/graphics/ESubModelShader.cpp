@@ -9,7 +9,6 @@
 #include "common/engine/graphics/ESMSVertexData.h"
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/graphics/EShaderDef.h"
-#include "common/engine/resource/BSplineVolume.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
@@ -73,7 +72,6 @@ ESubModelShader& ESubModelShader::operator=(const ESubModelShader& other)
     m_yscale = other.m_yscale;
     m_offset = other.m_offset;
     m_subModelShaderId = other.m_subModelShaderId;
-    m_numVolumes = other.m_numVolumes;
     m_pRShader = other.m_pRShader;
     if (m_pRShader) m_pRShader->AddRef();
     for (int32_t i = 0; i < other.m_strips.GetSize(); ++i) {
@@ -144,37 +142,38 @@ const ERModel* ESubModelShader::Model() const { return m_pParent ? m_pParent->m_
 void ESubModelShader::BuildDisplayList(ESMBuildDisplayListData* d)
 {
     const bool wall = d && d->pMdfData && d->pMdfData->isWall;
-    Record(true, wall, d ? d->minX : 0.0f, d ? d->maxX : 0.0f);
+    Record(m_strips, true, true, wall, d ? d->minX : 0.0f, d ? d->maxX : 0.0f);
     const EShaderRenderPassDef* const pass = FirstPass(m_pRShader);
     if (d && pass && pass->IsAlphaPass()) d->blHasAlphaShader_out = true;
 }
 
 void ESubModelShader::BuildDisplayList(bool, const char*, bool wallMode, float minX, float maxX)
 {
-    Record(false, wallMode, minX, maxX);
+    Record(m_strips, false, true, wallMode, minX, maxX);
 }
 
-void ESubModelShader::Record(bool vertexMorph, bool wallMode, float minX, float maxX)
+void ESubModelShader::Record(TArray<ESMSStrip, TArrayERModelAllocator>& strips, bool vertexMorph, bool modulation,
+                             bool wallMode, float minX, float maxX)
 {
     DeallocateDisplayList(true);
     ERC* const rc = _pGfx ? _pGfx->Open(RC_RETAINED) : nullptr;
     if (!rc) return;
     const EShaderRenderPassDef* const pass = FirstPass(m_pRShader);
     const uint8_t gen = pass ? pass->textureGen : 0;
-    rc->EnableColorModulation(pass && gen != 0 && gen != 2 && gen != 3);
+    if (modulation) rc->EnableColorModulation(pass && gen != 0 && gen != 2 && gen != 3);
     if (vertexMorph) {
-        for (int32_t i = 0; i < m_strips.GetSize(); ++i) CreateVertexMorphRCPrimitive(m_strips[i].stripLength, rc, &m_strips[i]);
+        for (int32_t i = 0; i < strips.GetSize(); ++i) CreateVertexMorphRCPrimitive(strips[i].stripLength, rc, &strips[i]);
         rc->VertexMorphAndSyncCacheEnd();
     }
-    for (int32_t i = 0; i < m_strips.GetSize(); ++i) {
-        ESMSStrip& strip = m_strips[i];
+    for (int32_t i = 0; i < strips.GetSize(); ++i) {
+        ESMSStrip& strip = strips[i];
         if (strip.matricesDL) {
             for (int j = 0; j < strip.cMatrices; ++j) rc->ModelMatrixIndex(j, strip.mIndices[j]);
         }
         if (wallMode) RebuildWallWeights(strip, minX, maxX);
         CreateRCPrimitive(strip.stripLength, rc, &strip);
     }
-    rc->EnableColorModulation(false);
+    if (modulation) rc->EnableColorModulation(false);
     m_pDL = _pGfx->Close(rc);
 }
 
@@ -323,6 +322,7 @@ void ESubModelShader::Deallocate()
 {
     DeallocateDisplayList(true);
     DelRefSubResources();
+    FreeMorphStripResource();
     FreeStripResource(false);
     FreeLatticeResource();
 }
@@ -352,9 +352,4 @@ void ESubModelShader::TransformModelUV(const EVec2& scale, const EVec2& translat
     const ERModel* const model = Model();
     if (model && model->m_mdfData.morphTarget) return;
     BuildDisplayList(bIsWeldable, "", false, 0.0f, 0.0f);
-}
-
-void ESubModelShader::CreateLatticeParameterVerts(TArray<BSplineVolume, TArrayERModelAllocator>* volumes)
-{
-    m_numVolumes = volumes ? volumes->GetSize() : 0;
 }

@@ -6,7 +6,8 @@
 # switched to the frames' quarter hour, the menu movie's files and texture
 # loaded, the movie set up, played for its two frames and cleaned up once, the frames counted, no console thread left, no
 # host fall-back, exit 0, and the two runs' output alike. Two more runs with
-# a host folder write the frames shown as the same PNG files.
+# a host folder write the frames shown as the same PNG files, the rock's
+# bark among them.
 foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
@@ -228,6 +229,25 @@ foreach(point "8;26;lit" "8;8;clear")
   foreach(channel IN LISTS rgb)
     if((want STREQUAL "lit" AND channel LESS 200) OR (want STREQUAL "clear" AND channel GREATER 50))
       message(FATAL_ERROR "frame00003.png at (${x}, ${y}) is ${rgb}, not ${want}: the digit 2 is not drawn upright")
+    endif()
+  endforeach()
+endforeach()
+# The rock model, its square of bark over x 400..559 and y 320..447 in
+# front of the grass, shows two of the bark's texels: a green one at
+# (490, 410) and a violet one at (430, 410), colours the grass never has
+# (its greens carry red or blue, its blues green).
+foreach(point "490;410;<60;>100;<40" "430;410;<100;<80;>180")
+  list(GET point 0 x)
+  list(GET point 1 y)
+  list(SUBLIST point 2 3 bounds)
+  pixel_of("${DISC}-frames1/frame00003.png" ${x} ${y} rgb)
+  foreach(channel RANGE 2)
+    list(GET rgb ${channel} value)
+    list(GET bounds ${channel} bound)
+    string(SUBSTRING "${bound}" 0 1 op)
+    string(SUBSTRING "${bound}" 1 -1 limit)
+    if((op STREQUAL "<" AND NOT value LESS limit) OR (op STREQUAL ">" AND NOT value GREATER limit))
+      message(FATAL_ERROR "frame00003.png at (${x}, ${y}) is ${rgb}, not the rock's bark (${bounds})")
     endif()
   endforeach()
 endforeach()

@@ -6,6 +6,7 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EACNodeState.h"
+#include "common/engine/graphics/ESMSVertexData.h"
 #include "tests/common/engine/graphics/TracedRC.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 #include "tools/ModelWriter.h"
@@ -379,9 +380,20 @@ TEST_F(ERModelTest, ALatticeModelPreparesItsSubModelsForItsVolumes)
 {
     ModelFields f;
     f.lattices = {ModelVolume(2), ModelVolume(3)};
+    f.lattices[0].id = 2;
+    f.lattices[1].id = 4;
     auto model = NewModel();
     ASSERT_TRUE(LoadInto(*model, ModelEntry(f)));
     AddSubModel(*model, -1, 2);
+    // Shader 1's two vertices name the volumes by their red bytes, half the ids.
+    ESubModelShader& sms = model->m_subModels[0].m_subModelShaders[1];
+    sms.m_flags = ESubModelShader::kIntVerts;
+    ESMSStrip* const strip = sms.AddStrip(2);
+    ASSERT_NE(strip, nullptr);
+    strip->vertColors = static_cast<uint8_t*>(ESMSAllocVertexData(8));
+    ASSERT_NE(strip->vertColors, nullptr);
+    strip->vertColors[0] = 1;
+    strip->vertColors[4] = 2;
     model->FinishLoad(ERModel::kUseLattice);
     EXPECT_EQ(model->m_subModels[0].m_subModelShaders[1].m_numVolumes, 2);
     model->FinishLoad(0);
@@ -599,8 +611,9 @@ TEST_F(ERModelTest, PromotionSkipsWeightZeroAndNeverOverwritesAUserSlot)
     EXPECT_EQ(model->GetUserSelectedMorphTarget(3), targets[3].get());
     EXPECT_EQ(model->GetCurrentBrowseMorphTarget(1), nullptr);
     EXPECT_EQ(model->GetCurrentBrowseMorphTarget(0), targets[0].get()) << "weight 0 stays";
-    EXPECT_EQ(model->m_subModels[0].m_promotedSlots[0], 1);
-    EXPECT_EQ(model->m_subModels[0].m_promotedSlots[1], 3);
+    const ESubModelShader& shader = model->m_subModels[0].m_subModelShaders[0];
+    EXPECT_EQ(shader.m_userSelectedMorphTargetArray[2], &targets[1]->m_subModels[0].m_subModelShaders[0]);
+    EXPECT_EQ(shader.m_userSelectedMorphTargetArray[3], &targets[3]->m_subModels[0].m_subModelShaders[0]);
 
     // Region 1 is full: a weighted browse slot stays where it is.
     model->SetCurrentBrowseMorphTargetWeight(2, 1.0f, 1.0f);

@@ -164,6 +164,63 @@ TEST_F(ESubModelRaycastTest, TheCacheIsTriedFirstUnlessResetAndItsStripEvenWhenI
     EXPECT_EQ(at.z, 0.5f) << "the nearest of all strips";
 }
 
+// Two 16-bit shaders of one shader id, unit squares at x 0 and x 2, placed
+// in the cells [0, 2] and [2, 4] of one tree over [0, 4] x [0, 4].
+RayModelPtr RayTreeModel(uint32_t version)
+{
+    ModelFields f;
+    SubModelFields sub;
+    for (const float x : {0.0f, 2.0f}) {
+        SubModelShaderFields shader;
+        shader.flags = ESubModelShader::kIntVerts | ESubModelShader::kIndexed;
+        shader.strips = {RaySquare(0.0f)};
+        for (auto& p : shader.strips[0].positions) p[0] += x * kOne;
+        shader.treeBox = {x, 0, 0, x + 2, 2, 0};
+        shader.depth = 1;
+        shader.quadrant = x == 0.0f ? 3 : 2;
+        shader.xscale = shader.yscale = 1.0f;
+        sub.shaders.push_back(shader);
+    }
+    sub.trees = {{0, {0, 0, 0, 4, 4, 0}}};
+    f.subModels = {sub};
+    std::vector<uint8_t> entry;
+    EXPECT_TRUE(BuildModelEntry("", version, f, entry).Ok());
+    RayModelPtr model(new ERModel);
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    EXPECT_TRUE(model->LoadFromFile(file, uint32_t(entry.size())));
+    return model;
+}
+
+TEST_F(ESubModelRaycastTest, TheTreesHandTheCastOnlyTheShadersUnderTheRay)
+{
+    auto model = RayTreeModel(69);
+    ESubModel& sub = model->m_subModels[0];
+    for (const float x : {0.5f, 2.5f}) {
+        RaycastLastHit last;
+        float dist = 5.0f;
+        EVec3 at;
+        ASSERT_TRUE(sub.RaycastIntersection(EVec3(x, 0.5f, 2.0f), EVec3(x, 0.5f, 2.0f), kDown, at, dist, false, false,
+                                            &last))
+            << x;
+        EXPECT_EQ(at, EVec3(x, 0.5f, 0.0f));
+        EXPECT_EQ(last.iSubModelShader, x < 2.0f ? 0 : 1);
+    }
+    // The candidates come from the unmodified point: where no shader's cell
+    // lies nothing is tested, wherever the ray itself starts.
+    RaycastLastHit last;
+    float dist = 5.0f;
+    EVec3 at;
+    EXPECT_FALSE(sub.RaycastIntersection(EVec3(0.5f, 3.0f, 0.0f), EVec3(0.5f, 0.5f, 2.0f), kDown, at, dist, false,
+                                         false, &last));
+    EXPECT_EQ(last.iSubModelShader, -1);
+
+    auto untreed = RayTreeModel(66);
+    RaycastLastHit fresh;
+    EXPECT_FALSE(untreed->m_subModels[0].RaycastIntersection(EVec3(0.5f, 0.5f, 2.0f), EVec3(0.5f, 0.5f, 2.0f), kDown,
+                                                             at, dist, false, false, &fresh))
+        << "version 66 has no trees";
+}
+
 TEST_F(ESubModelRaycastTest, AdjacentCachedTrianglesShareTwoVertices)
 {
     auto model = RayModel({0.0f});

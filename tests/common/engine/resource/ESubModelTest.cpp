@@ -4,6 +4,7 @@
 #include "common/base/core/ByteOrder.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/EDL.h"
+#include "common/engine/graphics/EQuadTree.h"
 #include "common/engine/resource/ERModel.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 #include "tools/DemoDisc.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -277,15 +279,84 @@ TEST_F(ESubModelTest, AnIdentityTextureTransformChangesNothingAndOthersScaleEver
     EXPECT_EQ(tcs[0], 6144) << "the alternative's identity";
 }
 
-TEST_F(ESubModelTest, VersionsBefore67ReadNoTreeRecords)
+// Three shaders: two of shader id 0 in quadrants 1 and 2 of the tree over
+// [0, 8] x [0, 8], and one of an id without a tree.
+std::vector<SubModelShaderFields> SmTreeShaders()
 {
-    const std::vector<SubModelTreeFields> trees(2);
+    std::vector<SubModelShaderFields> shaders(3, SmShader(0, {SmStrip(3)}));
+    shaders[0].treeBox = {4, 4, 0, 8, 8, 0};
+    shaders[0].quadrant = 1;
+    shaders[1].treeBox = {4, 0, 0, 8, 4, 0};
+    shaders[1].quadrant = 2;
+    shaders[2].shaderId = 77;
+    for (SubModelShaderFields& s : shaders) {
+        s.depth = 1;
+        s.xscale = s.yscale = 1.0f;
+    }
+    return shaders;
+}
+
+TEST_F(ESubModelTest, TreesFromVersion67IndexTheShadersOfTheirIdAndNumberEveryShader)
+{
+    const std::vector<SubModelTreeFields> trees = {{0, {0, 0, 0, 8, 8, 0}}};
     for (const uint32_t version : {66u, 67u}) {
         int32_t whole = 0;
-        auto model = SmLoad({SmShader(0, {SmStrip(3)})}, version, &whole, trees);
+        auto model = SmLoad(SmTreeShaders(), version, &whole, trees);
         ASSERT_NE(model, nullptr) << version;
         EXPECT_EQ(whole, 1) << version;
-        EXPECT_EQ(model->m_subModels[0].m_treeCount, version == 66 ? 0 : 2) << version;
+        const ESubModel& sub = model->m_subModels[0];
+        if (version == 66) {
+            EXPECT_EQ(sub.m_quadTreeMap.Head(), nullptr) << "no tree records";
+            EXPECT_EQ(sub.m_subModelShaders[0].m_subModelShaderId, -1) << "nothing placed or numbered";
+            continue;
+        }
+        EQuadTree* tree = nullptr;
+        ASSERT_TRUE(sub.m_quadTreeMap.Find(0, &tree));
+        ASSERT_NE(tree->m_childQuadArr[1], nullptr);
+        ASSERT_NE(tree->m_childQuadArr[2], nullptr);
+        EXPECT_EQ(tree->m_childQuadArr[1]->m_pSMS, &sub.m_subModelShaders[0]);
+        EXPECT_EQ(tree->m_childQuadArr[2]->m_pSMS, &sub.m_subModelShaders[1]);
+        EXPECT_EQ(tree->m_ActualAABBox.vMin, EVec3(4.0f, 0.0f, -EQuadTree::kActualBBZHeight)) << "the union";
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(sub.m_subModelShaders[i].m_subModelShaderId, i);
+
+        const ESubModel copy(sub);
+        EQuadTree* copied = nullptr;
+        ASSERT_TRUE(copy.m_quadTreeMap.Find(0, &copied));
+        ASSERT_NE(copied->m_childQuadArr[2], nullptr);
+        EXPECT_EQ(copied->m_childQuadArr[2]->m_pSMS, &copy.m_subModelShaders[1]) << "the copy's own shader";
+    }
+
+    // A first shader without a quadrant says the file placed nothing.
+    std::vector<SubModelShaderFields> unplaced = SmTreeShaders();
+    unplaced[0].quadrant = -1;
+    unplaced[1].quadrant = 9;
+    auto model = SmLoad(unplaced, 69, nullptr, trees);
+    ASSERT_NE(model, nullptr);
+    EQuadTree* tree = nullptr;
+    ASSERT_TRUE(model->m_subModels[0].m_quadTreeMap.Find(0, &tree));
+    EXPECT_EQ(tree->m_childQuadArr[1], nullptr);
+    EXPECT_EQ(model->m_subModels[0].m_subModelShaders[1].m_subModelShaderId, -1);
+}
+
+TEST_F(ESubModelTest, TreeRecordsAndPlacementsThatNameNoCellAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<SubModelTreeFields>&, std::vector<SubModelShaderFields>&);
+    } const cases[] = {
+        {"a cell of no width", [](auto& t, auto&) { t[0].box[3] = -1.0f; }},
+        {"a cell that is no number", [](auto& t, auto&) { t[0].box[1] = NAN; }},
+        {"two trees of one id", [](auto& t, auto&) { t.push_back(t[0]); }},
+        {"a quadrant past the four", [](auto&, auto& s) { s[1].quadrant = 4; }},
+        {"a depth no tree reaches", [](auto&, auto& s) { s[1].depth = 1000000; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<SubModelTreeFields> trees = {{0, {0, 0, 0, 8, 8, 0}}};
+        std::vector<SubModelShaderFields> shaders = SmTreeShaders();
+        shaders[2].quadrant = 4;  // no tree of its id: never placed
+        ASSERT_NE(SmLoad(shaders, 69, nullptr, trees), nullptr) << c.what << ": the unspoilt record loads";
+        c.spoil(trees, shaders);
+        EXPECT_EQ(SmLoad(shaders, 69, nullptr, trees), nullptr) << c.what;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/KelRuntimeRecord.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
 #include <algorithm>
@@ -193,15 +194,20 @@ KelValue* KelActionInterpreter::_doCloneSprite(KelCIH* context, KelValue* pWith,
     KelEventActionSet* const actions = originalSprite != nullptr ? originalSprite->pClipActions : nullptr;
     const OvStringC name = TextOfValue(newName);
 
+    // A clip a script created owns its record: its copy gets a record of its own.
+    const bool dynamic = originalSprite != nullptr && originalSprite->bCreatedDynamic == 1;
+    const KelCharacter& originalRecord = original->pData->pCharacter;
+    const KelCharacter record = dynamic && KelIsRuntimeRecord(originalRecord) ? KelCopyRuntimeRecord(originalRecord) : originalRecord;
+    if (record.IsNull()) return gpUndefinedValue;
     KelDisplayList& list = parentSprite->displayList;
-    KelCIH* const placed = list.placeObject(nullptr, nDepthInt, original->pData->pCharacter, &name, parent, 1, -1,
-                                            &original->cxform, &original->matrix, actions, ratio, pInitObject);
-    if (originalSprite != nullptr && originalSprite->bCreatedDynamic == 1) {
-        KelCIH* prev = nullptr;
-        KelCIH* found = nullptr;
-        list.findInst(nDepthInt, &name, &prev, &found);
-        if (KelCharacterSpriteInstBase* const copy = found != nullptr ? found->getSpritePart() : nullptr) {
+    KelCIH* const placed = list.placeObject(nullptr, nDepthInt, record, &name, parent, 1, -1, &original->cxform,
+                                            &original->matrix, actions, ratio, pInitObject);
+    if (dynamic) {
+        KelCharacterSpriteInstBase* const copy = placed != nullptr ? placed->getSpritePart() : nullptr;
+        if (copy != nullptr && copy->pCharacter == record) {
             copy->bCreatedDynamic = 1;
+        } else if (!(record == originalRecord)) {
+            KelFreeRuntimeRecord(record);
         }
     }
     if (gpPool != nullptr) gpPool->_tickNewInsts();

@@ -24,13 +24,21 @@ std::string Set(const std::string& object, const std::string& member, const std:
 {
     return Var(object) + " Push s:\"" + member + "\" " + item + "\n SetMember\n";
 }
-// object.method(args...), its result left on the stack; args are push items.
+// object.method(args...), its result left on the stack; an argument is a
+// push item ("i:3") or a listing that pushes one value.
 std::string Call(const std::string& object, const std::string& method, const std::vector<std::string>& args = {})
 {
-    std::string push = " Push";
-    for (auto it = args.rbegin(); it != args.rend(); ++it) push += " " + *it;
-    return push + " i:" + std::to_string(args.size()) + "\n" + Var(object) + " Push s:\"" + method +
+    std::string listing;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+        listing += it->find('\n') != std::string::npos ? *it : " Push " + *it + "\n";
+    }
+    const std::string target = object.find('\n') != std::string::npos ? object : Var(object);
+    return listing + " Push i:" + std::to_string(args.size()) + "\n" + target + " Push s:\"" + method +
            "\"\n CallMethod\n";
+}
+std::string Let(const std::string& name, const std::string& value)
+{
+    return " Push s:\"" + name + "\"\n" + value + " SetVariable\n";
 }
 std::string Trace(const std::string& value)
 {
@@ -193,6 +201,128 @@ TEST_F(KelClipMembersTest, CreatedFieldsAndClipsHoldRecordsOfTheirOwn)
     KelUpdate(100);
     EXPECT_EQ(empty->getSpritePart()->nFrame, 0);
     // The fixture's shut-down finds every record given back.
+}
+
+TEST_F(KelClipMembersTest, SwapDepthsAndSetMaskWorkOnTheParentsList)
+{
+    const int32_t clip = AddClip(1);
+    Run({Named(Place(1, clip), "c"), Named(Place(2, clip), "d"), Named(Place(3, clip), "m")},
+        Drop(Call("c", "swapDepths", {"i:5"})) + Drop(Call("d", "swapDepths", {"s:\"m\""})) +
+            Drop(Call("c", "setMask", {"s:\"m\""})));
+    KelCIH* const c = Child("c");
+    KelCIH* const d = Child("d");
+    KelCIH* const m = Child("m");
+    ASSERT_TRUE(c != nullptr && d != nullptr && m != nullptr);
+    EXPECT_EQ(c->getDepth(), 16389);
+    // A name finds only an undefined instance of it, else the one at depth 0:
+    // none here, so nothing moves.
+    EXPECT_EQ(d->getDepth(), 2);
+    EXPECT_EQ(Root(16389), c);
+
+    Run({Named(Place(1, clip), "c"), Named(Place(2, clip), "d"), Named(Place(3, clip), "m")},
+        Drop(Call("c", "swapDepths", {Var("d")})));
+    EXPECT_EQ(Child("c")->getDepth(), 2);
+    EXPECT_EQ(Child("d")->getDepth(), 1);
+}
+
+TEST_F(KelClipMembersTest, SetMaskGivesTheClipTheMasksOldDepthPlusOne)
+{
+    const int32_t clip = AddClip(1);
+    Run({Named(Place(1, clip), "c"), Named(Place(3, clip), "m")}, Drop(Call("c", "setMask", {Var("m")})));
+    KelCIH* const c = Child("c");
+    KelCIH* const m = Child("m");
+    ASSERT_TRUE(c != nullptr && m != nullptr);
+    EXPECT_EQ(c->getCharacterInst()->nClipDepth, 4);
+    // The mask takes the clip's depth but keeps its place in the list.
+    EXPECT_EQ(m->getDepth(), 1);
+    EXPECT_EQ(m->pPrev, c);
+    Run({Named(Place(1, clip), "c")}, Drop(Call("c", "setMask", {"u"})));
+    EXPECT_EQ(Child("c")->getCharacterInst()->nClipDepth, -1);
+}
+
+TEST_F(KelClipMembersTest, BoundsTakeAwayOnlyTheSpacesTranslation)
+{
+    KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    clip.frames = {{Place(1, AddShape({0.0f, 0.0f, 100.0f, 50.0f}))}};
+    const int32_t c = Add(clip);
+    std::string script;
+    for (const std::string& space : {std::string(), Var("_root")}) {
+        script += Let("r", Call("c", "getBounds", space.empty() ? std::vector<std::string>{} : std::vector{space}));
+        for (const char* side : {"xMin", "xMax", "yMin", "yMax"}) script += Trace(Get("r", side));
+    }
+    script += Trace(Call("c", "getBounds", {"u"}) + " TypeOf\n");
+    script += Trace(Call("c", "getBounds", {"i:1", "i:2"}) + " TypeOf\n");
+    const Traces traces = Run({Named(Place(1, c, 10.0f, 20.0f), "c")}, script);
+    EXPECT_EQ(traces, (Traces{"0", "100", "0", "50", "10", "110", "20", "70", "undefined", "undefined"}));
+}
+
+TEST_F(KelClipMembersTest, HitTestTakesBoundsEdgesIncludedOrTheHostsShapeAnswer)
+{
+    static void* sAsked = nullptr;
+    gKelFuncs.pfnPointHitTest = [](float, float, void* clip) {
+        sAsked = clip;
+        return 7;
+    };
+    KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    clip.frames = {{Place(1, AddShape({0.0f, 0.0f, 100.0f, 50.0f}))}};
+    const int32_t c = Add(clip);
+    const Traces traces =
+        Run({Named(Place(1, c, 10.0f, 20.0f), "c"), Named(Place(2, c, 110.0f, 0.0f), "d"),
+             Named(Place(3, c, 111.0f, 0.0f), "e")},
+            Trace(Call("c", "hitTest", {"i:110", "i:70"})) + Trace(Call("c", "hitTest", {"i:111", "i:70"})) +
+                Trace(Call("c", "hitTest", {"i:500", "i:500", "b:1"})) +
+                Trace(Call("c", "hitTest", {"i:110", "i:70", "b:0"})) + Trace(Call("c", "hitTest", {Var("d")})) +
+                Trace(Call("c", "hitTest", {Var("e")})) + Trace(Call("c", "hitTest")));
+    EXPECT_EQ(traces, (Traces{"1", "0", "7", "1", "1", "0", "0"}));
+    EXPECT_EQ(sAsked, Child("c"));
+}
+
+TEST_F(KelClipMembersTest, StartDragStoresItsLimitsAndGrabOffset)
+{
+    const int32_t clip = AddClip(1);
+    gpPool->nXMousePos = 50;
+    gpPool->nYMousePos = 60;
+    struct Case {
+        std::vector<std::string> args;
+        KelMatrix drag;
+    };
+    const Case cases[] = {
+        {{"b:0", "i:10", "i:20", "i:300", "i:400"}, {10.0f, 20.0f, 300.0f, 400.0f, 40.0f, 40.0f}},
+        {{"b:1"}, {-9999.0f, -9999.0f, -9999.0f, -9999.0f, 0.0f, 0.0f}},
+        {{}, {-9999.0f, -9999.0f, -9999.0f, -9999.0f, 40.0f, 40.0f}},
+        {{"b:1", "i:5"}, {5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        Run({Named(Place(1, clip, 10.0f, 20.0f), "c")}, Drop(Call("c", "startDrag", c.args)));
+        EXPECT_EQ(gpPool->pDragMC, Child("c"));
+        const KelMatrix& d = gpPool->mDragPos;
+        EXPECT_EQ((std::vector{d.a, d.b, d.c, d.d, d.tx, d.ty}),
+                  (std::vector{c.drag.a, c.drag.b, c.drag.c, c.drag.d, c.drag.tx, c.drag.ty}));
+    }
+}
+
+TEST_F(KelClipMembersTest, LoadMovieAsksForAMovieNameIntoTheClipsPath)
+{
+    const int32_t clip = AddClip(1);
+    Run({Named(Place(1, clip), "c")}, Drop(Call("c", "loadMovie", {"s:\"menu.png\""})));
+    EXPECT_EQ(gpLinker->findThingy(Child("c")), nullptr);
+    Run({Named(Place(1, clip), "c")}, Drop(Call("c", "loadMovie", {"s:\"menu.SWF\""})));
+    const KelLinkerThingy* const thingy = gpLinker->findThingy(Child("c"));
+    ASSERT_NE(thingy, nullptr);
+    EXPECT_STREQ(thingy->mFile->GetName().c_str(), "menu");
+}
+
+TEST_F(KelClipMembersTest, LocalToGlobalMapsThroughTheAncestors)
+{
+    KelWriterCharacter outer = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    outer.frames = {{Named(Place(1, AddClip(1), 3.0f, 4.0f), "in")}};
+    const int32_t o = Add(outer);
+    const Traces traces =
+        Run({Named(Place(1, o, 100.0f, 50.0f), "o")},
+            Let("p", " Push s:\"x\" i:1 s:\"y\" i:2 i:2\n InitObject\n") +
+                Drop(Call(Get("o", "in"), "localToGlobal", {Var("p")})) + Trace(Get("p", "x")) + Trace(Get("p", "y")));
+    EXPECT_EQ(traces, (Traces{"104", "56"}));
 }
 
 }  // namespace

@@ -78,6 +78,38 @@ protected:
         Play(std::move(frame));
         return LinkHost::sTraces;
     }
+    // The first frame, laid out and drawn, then a second frame holding the
+    // script; the traces of the second.
+    Traces RunAfterDraw(KelWriterFrame first, const std::string& script)
+    {
+        movie.characters[0].frames = {std::move(first), {KelWriterControl::DoAction(script)}};
+        const std::string name = "members" + std::to_string(++m_movies);
+        Offer(name, movie);
+        KelLoadAnimation(name.c_str(), "_level0");
+        KelUpdate(1);
+        EXPECT_NE(Playing(0), nullptr);
+        Render();
+        LinkHost::sTraces.clear();
+        KelUpdate(movie.nMillisecondsPerFrame);
+        return LinkHost::sTraces;
+    }
+    // A field 100 x 20 named "t" bound to variable "v", which starts as "init".
+    KelWriterFrame Field()
+    {
+        KelWriterCharacter font = KelWriterCharacter::Of(KelCharacterType_Font);
+        font.name = "Sans";
+        KelWriterCharacter text = KelWriterCharacter::Of(KelCharacterType_Text);
+        text.nFontID = Add(font);
+        text.rBounds = {0.0f, 0.0f, 100.0f, 20.0f};
+        text.initialText = "init";
+        text.variable = "v";
+        return {Named(Place(1, Add(text)), "t")};
+    }
+    KelCharacterTextInst* TextOf(const char* name) const
+    {
+        KelCIH* const h = Child(name);
+        return h != nullptr && h->isTextInst() ? static_cast<KelCharacterTextInst*>(h->getCharacterInst()) : nullptr;
+    }
     KelCIH* Child(const char* name) const
     {
         const OvStringC key(name);
@@ -95,7 +127,19 @@ protected:
     }
 
     static inline int32_t sMaxScroll = 3;
+
+private:
+    int m_movies = 0;
 };
+
+std::string Function(const std::string& body)
+{
+    return " DefineFunction ()\n" + body + " EndFunction\n";
+}
+std::string SetTo(const std::string& object, const std::string& member, const std::string& value)
+{
+    return Var(object) + " Push s:\"" + member + "\"\n" + value + " SetMember\n";
+}
 
 TEST_F(KelClipMembersTest, PropertiesReadAndWriteTheClip)
 {
@@ -323,6 +367,107 @@ TEST_F(KelClipMembersTest, LocalToGlobalMapsThroughTheAncestors)
             Let("p", " Push s:\"x\" i:1 s:\"y\" i:2 i:2\n InitObject\n") +
                 Drop(Call(Get("o", "in"), "localToGlobal", {Var("p")})) + Trace(Get("p", "x")) + Trace(Get("p", "y")));
     EXPECT_EQ(traces, (Traces{"104", "56"}));
+}
+
+TEST_F(KelClipMembersTest, PointerHandlersKeepTheClipInTheInputSetWhileItHasAKeyEvent)
+{
+    const int32_t clip = AddClip(1);
+    const std::string handler = Function(" Push i:1\n Pop\n");
+    Run({Named(Place(1, clip), "c")}, SetTo("c", "onPress", handler));
+    KelCIH* c = Child("c");
+    EXPECT_TRUE(gpPool->inputSet.has(c));
+    EXPECT_NE(c->HasEvent(0x400), 0);
+
+    Run({Named(Place(1, clip), "c")}, SetTo("c", "onPress", handler) + Set("c", "onPress", "u"));
+    c = Child("c");
+    EXPECT_FALSE(gpPool->inputSet.has(c));
+    EXPECT_EQ(c->HasEvent(0x400), 0);
+
+    Run({Named(Place(1, clip), "c")},
+        SetTo("c", "onKeyDown", handler) + SetTo("c", "onPress", handler) + Set("c", "onPress", "u"));
+    EXPECT_TRUE(gpPool->inputSet.has(Child("c")));
+}
+
+TEST_F(KelClipMembersTest, OnEnterFrameRunsOnTheNextFrameAndHandlersWithoutAFlagAreOrdinaryMembers)
+{
+    const int32_t clip = AddClip(1);
+    Run({Named(Place(1, clip), "c")}, SetTo("c", "onEnterFrame", Function(" Push s:\"tick\"\n Trace\n")) +
+                                          Set("c", "onKillFocus", "i:4"));
+    KelCIH* const c = Child("c");
+    EXPECT_EQ(Member(c, "onKillFocus"), "4");
+    EXPECT_FALSE(gpPool->inputSet.has(c));
+    LinkHost::sTraces.clear();
+    KelUpdate(movie.nMillisecondsPerFrame);
+    EXPECT_EQ(LinkHost::sTraces, Traces{"tick"});
+}
+
+TEST_F(KelClipMembersTest, TextFieldPropertiesReadTheField)
+{
+    const Traces traces = RunAfterDraw(
+        Field(), Trace(Get("t", "type")) + Trace(Get("t", "maxChars") + " TypeOf\n") + Set("t", "maxChars", "i:5") +
+                     Trace(Get("t", "maxChars") + " TypeOf\n") + Set("t", "hscroll", "i:5") +
+                     Trace(Get("t", "hscroll") + " TypeOf\n") + Trace(Get("t", "autoSize")) +
+                     Trace(Get("t", "variable")) + Trace(Get("t", "maxscroll")) + Set("t", "scroll", "i:0") +
+                     Trace(Get("t", "scroll")) + Set("t", "scroll", "i:99") + Trace(Get("t", "scroll")) +
+                     Set("t", "textColor", "i:16711680") + Trace(Get("t", "textColor")) +
+                     Trace(Get("t", "_width")));
+    EXPECT_EQ(traces, (Traces{"dynamic", "undefined", "undefined", "undefined", "none", "v", "3", "1", "3",
+                              "16711680", "100"}));
+    KelCIH* const t = Child("t");
+    const KelCharacterTextInst* const text = TextOf("t");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->nColour, 0xFFFF0000u);
+    EXPECT_EQ(Member(t, "maxChars"), "(none)");
+}
+
+TEST_F(KelClipMembersTest, AutoSizeMarksWhetherItTurnsOn)
+{
+    struct Case {
+        const char* mode;
+        KelStringAlignment before;
+        KelStringAlignment after;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"center", KelStringAlignment_None, KelStringAlignment_Center, 0xC},
+        {"none", KelStringAlignment_None, KelStringAlignment_None, 0x14},
+        {"TRUE", KelStringAlignment_None, KelStringAlignment_Left, 0xC},
+        {"right", KelStringAlignment_Left, KelStringAlignment_Right, 0x14},
+        {"sideways", KelStringAlignment_Center, KelStringAlignment_Center, 0x14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string before = c.before == KelStringAlignment_None     ? ""
+                                   : c.before == KelStringAlignment_Left ? Set("t", "autoSize", "s:\"left\"")
+                                                                         : Set("t", "autoSize", "s:\"center\"");
+        KelWriterFrame first = Field();
+        if (!before.empty()) first.push_back(KelWriterControl::DoAction(before));
+        RunAfterDraw(first, Set("t", "autoSize", std::string("s:\"") + c.mode + "\""));
+        const KelCharacterTextInst* const text = TextOf("t");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->eBoxAlignment, c.after);
+        EXPECT_EQ(text->eFlags, c.flags);
+    }
+}
+
+TEST_F(KelClipMembersTest, TextWritesReachTheBoundVariableAndRebind)
+{
+    RunAfterDraw(Field(), Set("t", "text", "s:\"hi\""));
+    const KelCharacterTextInst* text = TextOf("t");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->eFlags, 0x204u);
+    EXPECT_EQ(Member(levels[0], "v"), "hi");
+
+    const Traces traces =
+        RunAfterDraw(Field(), Set("_root", "w", "s:\"other\"") + Set("t", "variable", "s:\"w\"") +
+                                  Trace(Get("t", "text")) + Set("t", "_width", "i:50") + Set("t", "wordWrap", "b:1"));
+    EXPECT_EQ(traces, Traces{"other"});
+    text = TextOf("t");
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->mVarValue.c_str(), "w");
+    EXPECT_EQ(text->rBounds[2], 50.0f);
+    EXPECT_EQ(text->bWordWrap, 1);
+    EXPECT_EQ(text->eFlags, 0x204u | 0x4004u | 0x1004u);
 }
 
 }  // namespace

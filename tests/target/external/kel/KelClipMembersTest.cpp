@@ -144,14 +144,13 @@ std::string SetTo(const std::string& object, const std::string& member, const st
 TEST_F(KelClipMembersTest, PropertiesReadAndWriteTheClip)
 {
     const int32_t clip = AddClip();
-    const Traces traces = Run({Named(Place(1, clip, 10.0f, 20.0f), "c")},
-                              Trace(Get("c", "_currentframe")) + Trace(Get("c", "_totalframes")) +
-                                  Trace(Get("c", "_visible") + " TypeOf\n") + Trace(Get("c", "_xmouse")) +
-                                  Trace(Get("c", "_ymouse")) + Trace(Get("c", "_target")) +
-                                  Trace(Get("c", "_url")) + Set("c", "_x", "i:12") + Trace(Get("c", "_x")) +
-                                  Set("c", "_alpha", "i:50") + Trace(Get("c", "_alpha")) +
-                                  Set("c", "_y", "u") + Trace(Get("c", "_y")) + Set("c", "_name", "s:\"b\"") +
-                                  Trace(Get("b", "_name")) + Trace(Var("c") + " TypeOf\n"));
+    const Traces traces =
+        Run({Named(Place(1, clip, 10.0f, 20.0f), "c")},
+            Trace(Get("c", "_currentframe")) + Trace(Get("c", "_totalframes")) +
+                Trace(Get("c", "_visible") + " TypeOf\n") + Trace(Get("c", "_xmouse")) + Trace(Get("c", "_ymouse")) +
+                Trace(Get("c", "_target")) + Trace(Get("c", "_url")) + Set("c", "_x", "i:12") + Trace(Get("c", "_x")) +
+                Set("c", "_alpha", "i:50") + Trace(Get("c", "_alpha")) + Set("c", "_y", "u") + Trace(Get("c", "_y")) +
+                Set("c", "_name", "s:\"b\"") + Trace(Get("b", "_name")) + Trace(Var("c") + " TypeOf\n"));
     // The stored _y is shadowed by the property, which still reads the matrix.
     EXPECT_EQ(traces,
               (Traces{"1", "3", "boolean", "-10", "-20", "/c", "_level0.c", "12", "50", "20", "b", "undefined"}));
@@ -171,11 +170,10 @@ TEST_F(KelClipMembersTest, FrameMembersOfHandlesWithoutATimelineAnswerUndefinedA
     button.buttonRecords = {{KelCharacterButtonRecordState_Up, AddShape(), 1}};
     const int32_t b = Add(button);
     const Traces traces =
-        Run({Named(Place(1, b), "btn")}, Trace(Get("btn", "_currentframe") + " TypeOf\n") +
-                                              Trace(Get("btn", "_totalframes") + " TypeOf\n") +
-                                              Trace(Get("btn", "_framesloaded") + " TypeOf\n") +
-                                              Drop(Call("btn", "nextFrame")) + Drop(Call("btn", "prevFrame")) +
-                                              Trace(Get("btn", "_name")));
+        Run({Named(Place(1, b), "btn")},
+            Trace(Get("btn", "_currentframe") + " TypeOf\n") + Trace(Get("btn", "_totalframes") + " TypeOf\n") +
+                Trace(Get("btn", "_framesloaded") + " TypeOf\n") + Drop(Call("btn", "nextFrame")) +
+                Drop(Call("btn", "prevFrame")) + Trace(Get("btn", "_name")));
     EXPECT_EQ(traces, (Traces{"undefined", "undefined", "undefined", "btn"}));
 }
 
@@ -189,12 +187,11 @@ TEST_F(KelClipMembersTest, GotoJumpsOnlyToFramesThatExist)
 {
     const int32_t clip = AddClip();
     const std::string frame = Trace(Get("c", "_currentframe"));
-    const Traces traces = Run({Named(Place(1, clip), "c")},
-                              Drop(Call("c", "gotoAndStop", {"s:\"unknown\""})) + frame +
-                                  Drop(Call("c", "gotoAndStop", {"i:0"})) + frame +
-                                  Drop(Call("c", "gotoAndStop", {"i:3"})) + frame +
-                                  Drop(Call("c", "gotoAndStop", {"i:1"})) + frame +
-                                  Drop(Call("c", "gotoAndPlay", {"s:\"go\""})) + frame);
+    const Traces traces =
+        Run({Named(Place(1, clip), "c")},
+            Drop(Call("c", "gotoAndStop", {"s:\"unknown\""})) + frame + Drop(Call("c", "gotoAndStop", {"i:0"})) +
+                frame + Drop(Call("c", "gotoAndStop", {"i:3"})) + frame + Drop(Call("c", "gotoAndStop", {"i:1"})) +
+                frame + Drop(Call("c", "gotoAndPlay", {"s:\"go\""})) + frame);
     EXPECT_EQ(traces, (Traces{"1", "1", "3", "1", "2"}));
     EXPECT_TRUE(Child("c")->getSpritePart()->getIsPlaying());
     Run({Named(Place(1, clip), "c")}, Drop(Call("c", "gotoAndStop", {"i:2"})));
@@ -204,10 +201,9 @@ TEST_F(KelClipMembersTest, GotoJumpsOnlyToFramesThatExist)
 TEST_F(KelClipMembersTest, AttachMoviePlacesAnExportAtAScriptDepth)
 {
     movie.exports = {{"ball", AddClip(1)}};
-    const Traces traces = Run({}, Drop(Call("_root", "attachMovie", {"s:\"ball\"", "s:\"b1\"", "i:3"})) +
-                                      Trace(Call("b1", "getDepth")) +
-                                      Trace(Call("_root", "attachMovie", {"s:\"nothing\"", "s:\"n\"", "i:4"}) +
-                                            " TypeOf\n"));
+    const Traces traces =
+        Run({}, Drop(Call("_root", "attachMovie", {"s:\"ball\"", "s:\"b1\"", "i:3"})) + Trace(Call("b1", "getDepth")) +
+                    Trace(Call("_root", "attachMovie", {"s:\"nothing\"", "s:\"n\"", "i:4"}) + " TypeOf\n"));
     EXPECT_EQ(traces, (Traces{"3", "undefined"}));
     KelCIH* const b1 = Root(16387);
     ASSERT_NE(b1, nullptr);
@@ -363,9 +359,9 @@ TEST_F(KelClipMembersTest, LocalToGlobalMapsThroughTheAncestors)
     outer.frames = {{Named(Place(1, AddClip(1), 3.0f, 4.0f), "in")}};
     const int32_t o = Add(outer);
     const Traces traces =
-        Run({Named(Place(1, o, 100.0f, 50.0f), "o")},
-            Let("p", " Push s:\"x\" i:1 s:\"y\" i:2 i:2\n InitObject\n") +
-                Drop(Call(Get("o", "in"), "localToGlobal", {Var("p")})) + Trace(Get("p", "x")) + Trace(Get("p", "y")));
+        Run({Named(Place(1, o, 100.0f, 50.0f), "o")}, Let("p", " Push s:\"x\" i:1 s:\"y\" i:2 i:2\n InitObject\n") +
+                                                          Drop(Call(Get("o", "in"), "localToGlobal", {Var("p")})) +
+                                                          Trace(Get("p", "x")) + Trace(Get("p", "y")));
     EXPECT_EQ(traces, (Traces{"104", "56"}));
 }
 
@@ -391,8 +387,8 @@ TEST_F(KelClipMembersTest, PointerHandlersKeepTheClipInTheInputSetWhileItHasAKey
 TEST_F(KelClipMembersTest, OnEnterFrameRunsOnTheNextFrameAndHandlersWithoutAFlagAreOrdinaryMembers)
 {
     const int32_t clip = AddClip(1);
-    Run({Named(Place(1, clip), "c")}, SetTo("c", "onEnterFrame", Function(" Push s:\"tick\"\n Trace\n")) +
-                                          Set("c", "onKillFocus", "i:4"));
+    Run({Named(Place(1, clip), "c")},
+        SetTo("c", "onEnterFrame", Function(" Push s:\"tick\"\n Trace\n")) + Set("c", "onKillFocus", "i:4"));
     KelCIH* const c = Child("c");
     EXPECT_EQ(Member(c, "onKillFocus"), "4");
     EXPECT_FALSE(gpPool->inputSet.has(c));
@@ -409,10 +405,9 @@ TEST_F(KelClipMembersTest, TextFieldPropertiesReadTheField)
                      Trace(Get("t", "hscroll") + " TypeOf\n") + Trace(Get("t", "autoSize")) +
                      Trace(Get("t", "variable")) + Trace(Get("t", "maxscroll")) + Set("t", "scroll", "i:0") +
                      Trace(Get("t", "scroll")) + Set("t", "scroll", "i:99") + Trace(Get("t", "scroll")) +
-                     Set("t", "textColor", "i:16711680") + Trace(Get("t", "textColor")) +
-                     Trace(Get("t", "_width")));
-    EXPECT_EQ(traces, (Traces{"dynamic", "undefined", "undefined", "undefined", "none", "v", "3", "1", "3",
-                              "16711680", "100"}));
+                     Set("t", "textColor", "i:16711680") + Trace(Get("t", "textColor")) + Trace(Get("t", "_width")));
+    EXPECT_EQ(traces, (Traces{"dynamic", "undefined", "undefined", "undefined", "none", "v", "3", "1", "3", "16711680",
+                              "100"}));
     KelCIH* const t = Child("t");
     const KelCharacterTextInst* const text = TextOf("t");
     ASSERT_NE(text, nullptr);
@@ -437,7 +432,7 @@ TEST_F(KelClipMembersTest, AutoSizeMarksWhetherItTurnsOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const std::string before = c.before == KelStringAlignment_None     ? ""
+        const std::string before = c.before == KelStringAlignment_None   ? ""
                                    : c.before == KelStringAlignment_Left ? Set("t", "autoSize", "s:\"left\"")
                                                                          : Set("t", "autoSize", "s:\"center\"");
         KelWriterFrame first = Field();

@@ -197,7 +197,8 @@ KelValue* KelActionInterpreter::_doCloneSprite(KelCIH* context, KelValue* pWith,
     // A clip a script created owns its record: its copy gets a record of its own.
     const bool dynamic = originalSprite != nullptr && originalSprite->bCreatedDynamic == 1;
     const KelCharacter& originalRecord = original->pData->pCharacter;
-    const KelCharacter record = dynamic && KelIsRuntimeRecord(originalRecord) ? KelCopyRuntimeRecord(originalRecord) : originalRecord;
+    const KelCharacter record =
+        dynamic && KelIsRuntimeRecord(originalRecord) ? KelCopyRuntimeRecord(originalRecord) : originalRecord;
     if (record.IsNull()) return gpUndefinedValue;
     KelDisplayList& list = parentSprite->displayList;
     KelCIH* const placed = list.placeObject(nullptr, nDepthInt, record, &name, parent, 1, -1, &original->cxform,

@@ -137,8 +137,8 @@ KelMatrix WorldMatrix(const KelCIH* h)
     KelMatrix m{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     for (const KelCIH* p = h; p != nullptr; p = p->pParent) {
         const KelMatrix& a = p->matrix;
-        m = KelMatrix{a.a * m.a + a.c * m.b,        a.b * m.a + a.d * m.b,        a.a * m.c + a.c * m.d,
-                      a.b * m.c + a.d * m.d,        a.a * m.tx + a.c * m.ty + a.tx, a.b * m.tx + a.d * m.ty + a.ty};
+        m = KelMatrix{a.a * m.a + a.c * m.b, a.b * m.a + a.d * m.b,          a.a * m.c + a.c * m.d,
+                      a.b * m.c + a.d * m.d, a.a * m.tx + a.c * m.ty + a.tx, a.b * m.tx + a.d * m.ty + a.ty};
     }
     return m;
 }

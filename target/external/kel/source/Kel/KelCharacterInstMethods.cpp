@@ -7,6 +7,7 @@
 #include "target/external/kel/source/Kel/KelCharacterInstMethods.h"
 
 #include "target/external/kel/include/kel/KelUserFunctions.h"
+#include "target/external/kel/source/Kel/Display/KelRenderingContext.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
@@ -21,7 +22,6 @@
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
-#include "target/external/kel/source/Kel/Display/KelRenderingContext.h"
 
 #include <cstdint>
 
@@ -163,8 +163,8 @@ KelValue* RemoveSelf(KelValue* self)
     KelValue* object = nullptr;
     Interp().valueToObject(h, nullptr, h, &object);
     KelCIH* const target = DefinedHandle(object);
-    KelDisplayList* const list = target != nullptr && target->pParent != nullptr ? target->pParent->getDisplayList()
-                                                                                 : nullptr;
+    KelDisplayList* const list =
+        target != nullptr && target->pParent != nullptr ? target->pParent->getDisplayList() : nullptr;
     if (list != nullptr) list->removeClonedObject(target);
     return gpUndefinedValue;
 }
@@ -506,13 +506,33 @@ constexpr int kMethods = kSprite_localToGlobal - kSprite_attachMovie;
 constinit KelNativeMethods<kMethods> sSpriteMethods{KelNativeClass_CharacterInst};
 
 constexpr KelNativeFunction::Entry kMethodOfSlot[kMethods] = {
-    sMethod_attachMovie,      sMethod_duplicateMovieClip, sMethod_gotoAndPlay,      sMethod_gotoAndStop,
-    sMethod_loadMovie,        sMethod_loadVariables,      sMethod_play,             sMethod_prevFrame,
-    sMethod_removeMovieClip,  sMethod_stop,               sMethod_getBytesLoaded,   sMethod_getBytesTotal,
-    sMethod_nextFrame,        sMethod_createTextField,    sMethod_getDepth,         sMethod_createEmptyMovieClip,
-    sMethod_getBounds,        sMethod_hitTest,            sMethod_removeTextField,  sMethod_swapDepths,
-    sMethod_unloadMovie,      sMethod_setMask,            sMethod_getNewTextFormat, sMethod_getTextFormat,
-    sMethod_setTextFormat,    sMethod_startDrag,          sMethod_localToGlobal,
+    sMethod_attachMovie,
+    sMethod_duplicateMovieClip,
+    sMethod_gotoAndPlay,
+    sMethod_gotoAndStop,
+    sMethod_loadMovie,
+    sMethod_loadVariables,
+    sMethod_play,
+    sMethod_prevFrame,
+    sMethod_removeMovieClip,
+    sMethod_stop,
+    sMethod_getBytesLoaded,
+    sMethod_getBytesTotal,
+    sMethod_nextFrame,
+    sMethod_createTextField,
+    sMethod_getDepth,
+    sMethod_createEmptyMovieClip,
+    sMethod_getBounds,
+    sMethod_hitTest,
+    sMethod_removeTextField,
+    sMethod_swapDepths,
+    sMethod_unloadMovie,
+    sMethod_setMask,
+    sMethod_getNewTextFormat,
+    sMethod_getTextFormat,
+    sMethod_setTextFormat,
+    sMethod_startDrag,
+    sMethod_localToGlobal,
 };
 
 }  // namespace

@@ -23,5 +23,6 @@ KelCharacter KelCopyRuntimeRecord(const KelCharacter& record)
 void KelFreeRuntimeRecord(const KelCharacter& record)
 {
     // The view is read-only; the block is the runtime's own.
-    if (KelIsRuntimeRecord(record)) gpNonGCPoolManager->Deallocate(const_cast<uint8_t*>(record.Bytes()), KelCharacterLayout::kStoredSize);
+    if (KelIsRuntimeRecord(record))
+        gpNonGCPoolManager->Deallocate(const_cast<uint8_t*>(record.Bytes()), KelCharacterLayout::kStoredSize);
 }

@@ -16,9 +16,11 @@ std::string Var(const std::string& name)
 {
     return " Push s:\"" + name + "\"\n GetVariable\n";
 }
+// A member of a variable, or of the value a listing pushes.
 std::string Get(const std::string& object, const std::string& member)
 {
-    return Var(object) + " Push s:\"" + member + "\"\n GetMember\n";
+    const std::string value = object.find('\n') != std::string::npos ? object : Var(object);
+    return value + " Push s:\"" + member + "\"\n GetMember\n";
 }
 std::string Set(const std::string& object, const std::string& member, const std::string& item)
 {
@@ -209,6 +211,26 @@ TEST_F(KelClipMembersTest, AttachMoviePlacesAnExportAtAScriptDepth)
     ASSERT_NE(b1, nullptr);
     EXPECT_STREQ(b1->mMyName.c_str(), "b1");
     EXPECT_EQ(Root(16388), nullptr);
+}
+
+TEST_F(KelClipMembersTest, AttachMovieFindsAnImportByItsName)
+{
+    KelWriterMovie library;
+    library.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Sprite));
+    library.characters[1].frames = {{KelWriterControl::DoAction(" Push s:\"lib clip\"\n Trace")}};
+    library.exports = {{"ball", 1}};
+    Offer("lib", library);
+    movie.characters.emplace_back();
+    movie.imports = {{"lib", "ball", int32_t(movie.characters.size() - 1)}};
+    movie.characters[0].frames = {{KelWriterControl::DoAction(
+        Trace(Get(Call("_root", "attachMovie", {"s:\"BALL\"", "s:\"b2\"", "i:4"}), "_name")))}};
+    Offer("main", movie);
+    KelLoadAnimation("main", "_level0");
+    // The library loads first; the importer plays once it is linked.
+    for (int n = 0; n < 3 && LinkHost::sTraces.empty(); ++n) KelUpdate(movie.nMillisecondsPerFrame);
+    // The attached clip's first frame is queued behind the running script.
+    EXPECT_EQ(LinkHost::sTraces, (Traces{"b2", "lib clip"}));
+    EXPECT_NE(Root(16388), nullptr);
 }
 
 TEST_F(KelClipMembersTest, CreatedFieldsAndClipsHoldRecordsOfTheirOwn)

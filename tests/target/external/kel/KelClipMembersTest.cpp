@@ -198,6 +198,31 @@ TEST_F(KelClipMembersTest, GotoJumpsOnlyToFramesThatExist)
     EXPECT_TRUE(Child("c")->getSpritePart()->getIsPlaying());
     Run({Named(Place(1, clip), "c")}, Drop(Call("c", "gotoAndStop", {"i:2"})));
     EXPECT_FALSE(Child("c")->getSpritePart()->getIsPlaying());
+    Run({Named(Place(1, clip), "c")}, Drop(Call("c", "stop")));
+    EXPECT_FALSE(Child("c")->getSpritePart()->getIsPlaying());
+    Run({Named(Place(1, clip), "c")}, Drop(Call("c", "stop")) + Drop(Call("c", "play")));
+    EXPECT_TRUE(Child("c")->getSpritePart()->getIsPlaying());
+}
+
+TEST_F(KelClipMembersTest, RemoveMovieClipTakesAScriptsClipOffItsParent)
+{
+    const Traces traces = Run({}, Drop(Call("_root", "createEmptyMovieClip", {"s:\"e\"", "i:2"})) +
+                                      Drop(Call("e", "removeMovieClip")) + Trace(Var("e") + " TypeOf\n"));
+    EXPECT_EQ(traces, Traces{"undefined"});
+    EXPECT_EQ(Root(16386), nullptr);
+}
+
+TEST_F(KelClipMembersTest, BytesLoadedAreTheHostsForALoadedMovieOnly)
+{
+    gKelFuncs.pfnGetBytesLoaded = [](char* name, KelGetBytesEnum kind) {
+        return std::string(name) == "members1" && kind == KelGetBytesEnum_MovieClip ? 123 : -1;
+    };
+    gKelFuncs.pfnGetBytesTotal = [](char*, KelGetBytesEnum) { return 456; };
+    const int32_t clip = AddClip(1);
+    const Traces traces = RunAfterDraw({Named(Place(1, clip), "c")}, Trace(Call("_root", "getBytesLoaded")) +
+                                                                         Trace(Call("_root", "getBytesTotal")) +
+                                                                         Trace(Call("c", "getBytesLoaded")));
+    EXPECT_EQ(traces, (Traces{"123", "456", "0"}));
 }
 
 TEST_F(KelClipMembersTest, AttachMoviePlacesAnExportAtAScriptDepth)

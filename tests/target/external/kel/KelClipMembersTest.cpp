@@ -444,6 +444,17 @@ TEST_F(KelClipMembersTest, OnEnterFrameRunsOnTheNextFrameAndHandlersWithoutAFlag
     EXPECT_EQ(LinkHost::sTraces, Traces{"tick"});
 }
 
+TEST_F(KelClipMembersTest, AHandlerOnAPrototypeObjectMarksItsEvent)
+{
+    const int32_t clip = AddClip(1);
+    Run({Named(Place(1, clip), "c")}, Let("o", " Push i:0\n InitObject\n") +
+                                          SetTo("o", "onEnterFrame", Function(" Push s:\"proto\"\n Trace\n")) +
+                                          SetTo("c", "__proto__", Var("o")));
+    LinkHost::sTraces.clear();
+    KelUpdate(movie.nMillisecondsPerFrame);
+    EXPECT_EQ(LinkHost::sTraces, Traces{"proto"});
+}
+
 TEST_F(KelClipMembersTest, TextFieldPropertiesReadTheField)
 {
     const Traces traces = RunAfterDraw(

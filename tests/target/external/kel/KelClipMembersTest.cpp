@@ -150,12 +150,13 @@ TEST_F(KelClipMembersTest, PropertiesReadAndWriteTheClip)
         Run({Named(Place(1, clip, 10.0f, 20.0f), "c")},
             Trace(Get("c", "_currentframe")) + Trace(Get("c", "_totalframes")) +
                 Trace(Get("c", "_visible") + " TypeOf\n") + Trace(Get("c", "_xmouse")) + Trace(Get("c", "_ymouse")) +
-                Trace(Get("c", "_target")) + Trace(Get("c", "_url")) + Set("c", "_x", "i:12") + Trace(Get("c", "_x")) +
+                Trace(Get("c", "_target")) + Trace(Get("c", "_url")) + Trace(Get("c", "getURL") + " TypeOf\n") +
+                Trace(Get("c", "stop") + " TypeOf\n") + Set("c", "_x", "i:12") + Trace(Get("c", "_x")) +
                 Set("c", "_alpha", "i:50") + Trace(Get("c", "_alpha")) + Set("c", "_y", "u") + Trace(Get("c", "_y")) +
                 Set("c", "_name", "s:\"b\"") + Trace(Get("b", "_name")) + Trace(Var("c") + " TypeOf\n"));
     // The stored _y is shadowed by the property, which still reads the matrix.
-    EXPECT_EQ(traces,
-              (Traces{"1", "3", "boolean", "-10", "-20", "/c", "_level0.c", "12", "50", "20", "b", "undefined"}));
+    EXPECT_EQ(traces, (Traces{"1", "3", "boolean", "-10", "-20", "/c", "_level0.c", "undefined", "function", "12", "50",
+                              "20", "b", "undefined"}));
     KelCIH* const b = Child("b");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->matrix.tx, 12.0f);

@@ -82,19 +82,6 @@ int32_t FrameOperand(KelActionInterpreter* interp, const LocalContextT* ctx)
     return LabelFrame(named, label);
 }
 
-bool EndsInSwf(const OvStringC& url)
-{
-    const int length = url.GetLength();
-    return length >= 4 && url.Mid(length - 4).EqualNoCase(".swf");
-}
-
-// The movie name of a load request: the url without its ".swf".
-OvStringC MovieName(const OvStringC& url)
-{
-    const int length = url.GetLength();
-    return length >= 4 ? url.Left(length - 4) : url;
-}
-
 void LoadMovie(const OvStringC& name, const OvStringC& target)
 {
     if (gpLinker != nullptr) gpLinker->Load(name, target);
@@ -283,7 +270,7 @@ void KelActionInterpreter::_FunctionKelActionGetUrl(KelActionInterpreter*, Local
         return;
     }
     const OvStringC text(url);
-    if (text.GetLength() == 0 || EndsInSwf(text)) LoadMovie(MovieName(text), OvStringC(window));
+    if (KelIsMovieUrl(text)) LoadMovie(KelMovieNameOfUrl(text), OvStringC(window));
 }
 
 // The two operands are consumed whatever the URL names, so that a host
@@ -295,11 +282,11 @@ void KelActionInterpreter::_FunctionKelActionGetUrl2(KelActionInterpreter* inter
     const OvStringC targetText = TextOfValue(target);
     if (isFSCommand(url.c_str())) {
         doFSCommand(url.c_str(), targetText.c_str());
-    } else if (url.GetLength() == 0 || EndsInSwf(url)) {
+    } else if (KelIsMovieUrl(url)) {
         OvStringC window = targetText;
         KelValue* const named = interp->getVariable(ctx->pCurrentContext, ctx->pCurWith, &targetText, 1, 1, 0);
         if (KelCIH* const clip = DefinedClip(named)) getName(clip, window);
-        LoadMovie(MovieName(url), window);
+        LoadMovie(KelMovieNameOfUrl(url), window);
     } else {
         KelValue* context = target;
         if (target->isString())

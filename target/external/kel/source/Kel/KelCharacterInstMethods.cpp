@@ -421,12 +421,6 @@ KelValue* sMethod_localToGlobal(KelValue* self, int argumentCount)
     return gpUndefinedValue;
 }
 
-bool EndsInSwf(const OvStringC& url)
-{
-    const int length = url.GetLength();
-    return length >= 4 && url.Mid(length - 4).EqualNoCase(".swf");
-}
-
 void LoadInto(KelCIH* h, const OvStringC& movie)
 {
     if (gpLinker == nullptr) return;
@@ -440,8 +434,7 @@ KelValue* sMethod_loadMovie(KelValue* self, int argumentCount)
     KelCIH* const h = DefinedHandle(self);
     if (h == nullptr) return gpUndefinedValue;
     const OvStringC url = TextOf(Arg(0, argumentCount));
-    const int length = url.GetLength();
-    if (length == 0 || EndsInSwf(url)) LoadInto(h, length >= 4 ? url.Left(length - 4) : url);
+    if (KelIsMovieUrl(url)) LoadInto(h, KelMovieNameOfUrl(url));
     return gpUndefinedValue;
 }
 

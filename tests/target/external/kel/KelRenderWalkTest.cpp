@@ -150,6 +150,7 @@ TEST_F(KelRenderWalkTest, StaticTextGlyphsAdvanceAndARecordAtTheSameOffsetsGoesO
 
 struct CustomControlCall {
     std::string type;
+    std::string target;
     void* unit;
     std::string params;
 };
@@ -158,8 +159,8 @@ std::vector<CustomControlCall> sRenderWalkControls;
 TEST_F(KelRenderWalkTest, AClipWithATypeMemberIsDrawnOnlyByTheHost)
 {
     sRenderWalkControls.clear();
-    gKelFuncs.pfnCustomControlRender = [](char* type, char*, void* unit, char* params) {
-        sRenderWalkControls.push_back({type, unit, params});
+    gKelFuncs.pfnCustomControlRender = [](char* type, char* target, void* unit, char* params) {
+        sRenderWalkControls.push_back({type, target, unit, params});
     };
     Shapes(2);
     KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
@@ -181,6 +182,7 @@ TEST_F(KelRenderWalkTest, AClipWithATypeMemberIsDrawnOnlyByTheHost)
         EXPECT_TRUE(Render().empty());
         ASSERT_EQ(sRenderWalkControls.size(), 1u);
         EXPECT_EQ(sRenderWalkControls[0].type, "slider");
+        EXPECT_EQ(sRenderWalkControls[0].target, "/cc");
         EXPECT_EQ(sRenderWalkControls[0].unit, reinterpret_cast<void*>(RenderHost::kUnitBase + 1));
         // An update slot that answers 0 keeps the members from the host.
         EXPECT_EQ(sRenderWalkControls[0].params, update ? "" : "_val=5");

@@ -431,7 +431,9 @@ TEST_F(KelVariablesTest, PropertiesByNumberInsideTheTableOnly)
 )",
                           root, 3);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "<undefined>", "<undefined>"}));
-    EXPECT_EQ(Member(a, "_x"), "12");
+    // Property 0 is _x, which the clip takes into its matrix.
+    EXPECT_EQ(a->matrix.tx, 12.0f);
+    EXPECT_EQ(Member(a, "_x"), "<none>");
     const OvStringC* const last = KelActionInterpreter::propertyName(21);
     ASSERT_NE(last, nullptr);
     EXPECT_STREQ(last->c_str(), "_ymouse");

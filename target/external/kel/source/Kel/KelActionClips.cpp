@@ -16,6 +16,7 @@
 #include "target/external/kel/source/Kel/KelLinker.h"
 #include "target/external/kel/source/Kel/KelMovie.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
+#include "target/external/kel/source/Kel/KelRuntimeRecord.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
 #include <algorithm>
@@ -79,19 +80,6 @@ int32_t FrameOperand(KelActionInterpreter* interp, const LocalContextT* ctx)
     OvStringC label;
     KelActionInterpreter::getContext(ctx->pCurrentContext, ctx->pCurWith, &path, &named, label);
     return LabelFrame(named, label);
-}
-
-bool EndsInSwf(const OvStringC& url)
-{
-    const int length = url.GetLength();
-    return length >= 4 && url.Mid(length - 4).EqualNoCase(".swf");
-}
-
-// The movie name of a load request: the url without its ".swf".
-OvStringC MovieName(const OvStringC& url)
-{
-    const int length = url.GetLength();
-    return length >= 4 ? url.Left(length - 4) : url;
 }
 
 void LoadMovie(const OvStringC& name, const OvStringC& target)
@@ -193,15 +181,21 @@ KelValue* KelActionInterpreter::_doCloneSprite(KelCIH* context, KelValue* pWith,
     KelEventActionSet* const actions = originalSprite != nullptr ? originalSprite->pClipActions : nullptr;
     const OvStringC name = TextOfValue(newName);
 
+    // A clip a script created owns its record: its copy gets a record of its own.
+    const bool dynamic = originalSprite != nullptr && originalSprite->bCreatedDynamic == 1;
+    const KelCharacter& originalRecord = original->pData->pCharacter;
+    const KelCharacter record =
+        dynamic && KelIsRuntimeRecord(originalRecord) ? KelCopyRuntimeRecord(originalRecord) : originalRecord;
+    if (record.IsNull()) return gpUndefinedValue;
     KelDisplayList& list = parentSprite->displayList;
-    KelCIH* const placed = list.placeObject(nullptr, nDepthInt, original->pData->pCharacter, &name, parent, 1, -1,
-                                            &original->cxform, &original->matrix, actions, ratio, pInitObject);
-    if (originalSprite != nullptr && originalSprite->bCreatedDynamic == 1) {
-        KelCIH* prev = nullptr;
-        KelCIH* found = nullptr;
-        list.findInst(nDepthInt, &name, &prev, &found);
-        if (KelCharacterSpriteInstBase* const copy = found != nullptr ? found->getSpritePart() : nullptr) {
+    KelCIH* const placed = list.placeObject(nullptr, nDepthInt, record, &name, parent, 1, -1, &original->cxform,
+                                            &original->matrix, actions, ratio, pInitObject);
+    if (dynamic) {
+        KelCharacterSpriteInstBase* const copy = placed != nullptr ? placed->getSpritePart() : nullptr;
+        if (copy != nullptr && copy->pCharacter == record) {
             copy->bCreatedDynamic = 1;
+        } else if (!(record == originalRecord)) {
+            KelFreeRuntimeRecord(record);
         }
     }
     if (gpPool != nullptr) gpPool->_tickNewInsts();
@@ -276,7 +270,7 @@ void KelActionInterpreter::_FunctionKelActionGetUrl(KelActionInterpreter*, Local
         return;
     }
     const OvStringC text(url);
-    if (text.GetLength() == 0 || EndsInSwf(text)) LoadMovie(MovieName(text), OvStringC(window));
+    if (KelIsMovieUrl(text)) LoadMovie(KelMovieNameOfUrl(text), OvStringC(window));
 }
 
 // The two operands are consumed whatever the URL names, so that a host
@@ -288,11 +282,11 @@ void KelActionInterpreter::_FunctionKelActionGetUrl2(KelActionInterpreter* inter
     const OvStringC targetText = TextOfValue(target);
     if (isFSCommand(url.c_str())) {
         doFSCommand(url.c_str(), targetText.c_str());
-    } else if (url.GetLength() == 0 || EndsInSwf(url)) {
+    } else if (KelIsMovieUrl(url)) {
         OvStringC window = targetText;
         KelValue* const named = interp->getVariable(ctx->pCurrentContext, ctx->pCurWith, &targetText, 1, 1, 0);
         if (KelCIH* const clip = DefinedClip(named)) getName(clip, window);
-        LoadMovie(MovieName(url), window);
+        LoadMovie(KelMovieNameOfUrl(url), window);
     } else {
         KelValue* context = target;
         if (target->isString())

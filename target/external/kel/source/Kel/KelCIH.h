@@ -6,7 +6,7 @@
 // a level or a head). Taken off the stage (Remove), it is cleared: its
 // instance data go, it stops being a collector root and, while scripts
 // still hold it, it stays alive unlinked and undefined. The member hooks
-// answer nothing until the clip members join.
+// answer the native members of clips, buttons and text fields.
 #pragma once
 
 #include "target/external/kel/include/kel/KelTransforms.h"
@@ -70,6 +70,9 @@ public:
                  int line = __builtin_LINE()) override;
     KelNativeHash* GetNativeHashVirtual() override { return getNativeHash(); }
     bool ContainsNativeHashVirtual() const override { return getNativeHash() != nullptr; }
+    // KelCharacterInst::objectMemberLookup and objectMemberSet on target.
+    KelValue* objectMemberLookup(KelValue* target, const OvStringC* name) const override;
+    int objectMemberSet(KelValue* target, const OvStringC* name, KelValue* value) override;
     int getHasClass() const override { return (mnState & kHasClass) != 0; }
     void setHasClass(int hasClass) override;
     // The parent, the members, and a clip's display list with its head.

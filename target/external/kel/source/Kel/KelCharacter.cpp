@@ -169,6 +169,18 @@ const char* KelCharacterAnimation::GetImportFile(int32_t n) const
     return entry != nullptr ? ImageOf(m_character.File()).ResolveString(StoredGet<KI, KI::szFile>(entry)) : nullptr;
 }
 
+const char* KelCharacterAnimation::GetImportName(int32_t n) const
+{
+    const uint8_t* const entry = ImportAt(*this, n);
+    return entry != nullptr ? ImageOf(m_character.File()).ResolveString(StoredGet<KI, KI::szName>(entry)) : nullptr;
+}
+
+int32_t KelCharacterAnimation::GetImportID(int32_t n) const
+{
+    const uint8_t* const entry = ImportAt(*this, n);
+    return entry != nullptr ? StoredGet<KI, KI::nID>(entry) : -1;
+}
+
 bool KelCharacterAnimation::Resolve()
 {
     KelFile* const file = m_character.File();

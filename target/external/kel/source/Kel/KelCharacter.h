@@ -91,6 +91,10 @@ public:
     int32_t GetImportCount() const;
     // The name of the file import n reads from; null when none or outside.
     const char* GetImportFile(int32_t n) const;
+    // The name of the export import n takes (null when none or outside) and
+    // the table slot it fills (-1 outside).
+    const char* GetImportName(int32_t n) const;
+    int32_t GetImportID(int32_t n) const;
     int32_t GetExportCount() const;
     // The export's name (null when none or outside) and character index
     // (-1 outside). A class-definition mark leaves the index as stored.

@@ -2,6 +2,7 @@
 
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelObject/KelPrototype.h"
+#include "target/external/kel/source/Kel/KelRuntimeRecord.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 
 namespace {
@@ -28,6 +29,11 @@ void KelCharacterInst::DestroyGCPointers()
 KelCharacterSpriteInstBase::KelCharacterSpriteInstBase() : KelCharacterInst(kSpriteHashSize)
 {
     if (gpGlobalMovieclipPrototype != nullptr) mpNativeHash->Set__Proto__(gpGlobalMovieclipPrototype);
+}
+
+KelCharacterSpriteInstBase::~KelCharacterSpriteInstBase()
+{
+    if (bCreatedDynamic != 0) KelFreeRuntimeRecord(pCharacter);
 }
 
 void KelCharacterSpriteInstBase::PreDestroy()

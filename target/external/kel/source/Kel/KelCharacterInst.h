@@ -39,6 +39,17 @@ public:
     // Drops the members' references.
     virtual void DestroyGCPointers();
 
+    // The native members of a handle (self): a new value for a property,
+    // the shared method object for a method; null when name is none of
+    // them and the dictionary and prototypes are to answer.
+    static KelValue* objectMemberLookup(KelValue* self, const OvStringC* name);
+    // 1 when the member took the value; 0 when it is to be stored as an
+    // ordinary member (an undefined value written to a transform, an
+    // event handler without a flag, any other name).
+    static int objectMemberSet(KelValue* self, const OvStringC* name, KelValue* value);
+    // Releases the clip methods' objects at shut-down.
+    static void CleanNativeFunctions();
+
     // -1 when the instance is no mask, else the highest depth its mask covers.
     int32_t nClipDepth = -1;
     int32_t nCreatedOnFrame = -1;
@@ -58,6 +69,8 @@ protected:
 class KelCharacterSpriteInstBase : public KelCharacterInst {
 public:
     KelCharacterSpriteInstBase();
+    // Frees the record of a clip a script created.
+    ~KelCharacterSpriteInstBase() override;
 
     // Tears the children down.
     void PreDestroy() override;
@@ -93,7 +106,7 @@ public:
     KelDisplayList displayList;
     // The frame whose actions were last queued.
     int32_t nGotoAnded = 0;
-    // 1 for a clip that a script created.
+    // 1 for a clip that a script created: it owns its record and stays on frame 0.
     int32_t bCreatedDynamic = 0;
 
 private:
@@ -164,7 +177,8 @@ public:
     static constexpr uint32_t kNewField = kChangedByVariable | kChangedMetrics;
 
     KelCharacterTextInst();
-    // Frees the host's text (flags 2) and the format.
+    // Frees the host's text (flags 2), the format and, for a field a
+    // script created, its record.
     ~KelCharacterTextInst() override;
 
     // The placement's binding: a "$name" shows the name itself; a variable
@@ -176,6 +190,9 @@ public:
     void UpdateText(KelCIH* scope);
     // A script's write of the text: the whole flag word becomes 0x204.
     void SetTextValue(const OvStringC& text);
+    // The same, and a bound variable takes the text as a new string in the
+    // binding scope from scope up.
+    void SetTextByScript(const OvStringC& text, KelCIH* scope);
     void MarkChanged(uint32_t what) { eFlags = (eFlags & ~kLayoutValid) | what; }
 
     // The field's format takes the given TextFormat object's set fields
@@ -220,6 +237,10 @@ public:
     TextFormat* pMyTextFormat = nullptr;
     uint32_t eFlags = 0;
     uint32_t nFontStyle = 0;
+    // The record's, kept per field so that a script's write changes this field only.
+    int32_t bMultiLine = 0;
+    int32_t bWordWrap = 0;
+    // Set for a field a script created: it owns its record.
     bool bCreatedDynamic = false;
     bool bBorder = false;
     bool bBackground = false;

@@ -5,6 +5,7 @@
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelObject/KelTextFormat.h"
+#include "target/external/kel/source/Kel/KelRuntimeRecord.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
 
@@ -70,8 +71,8 @@ void FillRequest(KelAllocateStringParameters& p, const KelCharacterTextInst& tex
     p.y1 = text.rBounds[3];
     p.eAlignment = text.eAlignment;
     p.eBoxAlignment = text.eBoxAlignment;
-    p.bMultiline = record.Get<T, T::bMultiLine>();
-    p.bWordWrap = record.Get<T, T::bWordWrap>();
+    p.bMultiline = text.bMultiLine;
+    p.bWordWrap = text.bWordWrap;
     const bool formatColour = format != nullptr && format->nColor != TextFormat::kNotSet;
     p.nColour = formatColour ? uint32_t(format->nColor) | kKelTextOpaque : text.nColour;
     p.nBackColor = text.nBackColor;
@@ -100,6 +101,7 @@ KelCharacterTextInst::~KelCharacterTextInst()
     if (HasLaidOutText() && gKelFuncs.pfnDeallocateString != nullptr) {
         gKelFuncs.pfnDeallocateString(zID, kKelTextFreedWithField);
     }
+    if (bCreatedDynamic) KelFreeRuntimeRecord(pCharacter);
 }
 
 void KelCharacterTextInst::SetText(KelCIH* scope)
@@ -138,6 +140,17 @@ void KelCharacterTextInst::UpdateText(KelCIH* scope)
 void KelCharacterTextInst::SetTextValue(const OvStringC& text)
 {
     mTextValue = text;
+    eFlags = kChangedText | kChangedMetrics;
+}
+
+void KelCharacterTextInst::SetTextByScript(const OvStringC& text, KelCIH* scope)
+{
+    if (text == mTextValue.c_str()) return;
+    mTextValue = text;
+    if (!mVarValue.IsEmpty()) {
+        KelString* const value = KelString::Create(text.c_str());
+        gKelActionInterpreter.setVariable(BindingScope(scope), nullptr, &mVarValue, value, 1, 0, 0);
+    }
     eFlags = kChangedText | kChangedMetrics;
 }
 

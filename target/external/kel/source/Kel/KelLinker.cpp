@@ -177,3 +177,15 @@ bool KelLinker::isFileImported(const KelSharedPtr<KelFile>& file) const
     }
     return false;
 }
+
+bool KelIsMovieUrl(const OvStringC& url)
+{
+    const int length = url.GetLength();
+    return length == 0 || (length >= 4 && url.Mid(length - 4).EqualNoCase(".swf"));
+}
+
+OvStringC KelMovieNameOfUrl(const OvStringC& url)
+{
+    const int length = url.GetLength();
+    return length >= 4 ? url.Left(length - 4) : url;
+}

@@ -65,3 +65,8 @@ private:
 };
 
 extern KelLinker* gpLinker;
+
+// A url names a movie to load when it is empty (an unload) or ends in
+// ".swf" in any letter case; the movie's name is the url without it.
+bool KelIsMovieUrl(const OvStringC& url);
+OvStringC KelMovieNameOfUrl(const OvStringC& url);

@@ -64,6 +64,8 @@ KelCharacterInst* MakeInstance(KelCharacter ch)
         text->fFontSize = ch.Get<T, T::fFontHeight>();
         text->eAlignment = KelStringAlignment(ch.Get<T, T::eAlignment>());
         text->nFontID = ch.Get<T, T::nFontID>();
+        text->bMultiLine = ch.Get<T, T::bMultiLine>();
+        text->bWordWrap = ch.Get<T, T::bWordWrap>();
         for (uint32_t i = 0; i < 4; ++i) text->rBounds[i] = StoredGetAt<T, T::rBounds>(ch.Bytes(), i);
     }
     return data;

@@ -39,11 +39,11 @@ constexpr int16_t kWallHungType = 4;
 constexpr int16_t kPersonKindType = 2;
 constexpr int16_t kPetKindType = 34;
 
-constexpr int32_t kUniqueLotObjectGUID = 0x40E65EA3;
+constexpr int32_t kRemovedOnResetGUID = 0x40E65EA3;
 constexpr int32_t kKeepOutOfPristineGUID = 0x3FD182D0;
-constexpr int32_t kDataStoredState = 59;
-constexpr int32_t kDataValue = 0;
-constexpr int32_t kDataDepreciationLimit = 41;
+constexpr int32_t kRemovalData = 59;
+constexpr int32_t kKeptData = 0;
+constexpr int32_t kDepreciationLimitData = 41;
 constexpr int16_t kSimGlobalJustMovedIn = 22;
 
 constexpr float kRestedMotive = 20.0f;
@@ -103,7 +103,7 @@ void ResetLotObjects(ObjectModule& module)
     // Each kill takes at least one object: the bound only guards a kill
     // that would take none.
     for (int32_t left = module.GetNumObjects(); left >= 0; --left) {
-        cXObject* const unique = module.GetObjectByGUID(kUniqueLotObjectGUID);
+        cXObject* const unique = module.GetObjectByGUID(kRemovedOnResetGUID);
         if (!unique) break;
         module.KillObject(unique->GetID());
     }
@@ -112,17 +112,17 @@ void ResetLotObjects(ObjectModule& module)
     for (cXObject* obj = module.GetFirst(); obj;) {
         cXObject* const next = obj->GetNext();
         ObjSelector* const sel = obj->GetSelector();
-        const int16_t state = obj->GetData(kDataStoredState);
+        const int16_t state = obj->GetData(kRemovalData);
         if (state == 10 || state == 30 || (sel && sel->GetGUID() == kKeepOutOfPristineGUID)) {
             module.KillObject(obj->GetID());
         } else {
-            const int16_t value = obj->GetData(kDataValue);
+            const int16_t value = obj->GetData(kKeptData);
             ObjSelector* const master = folder && sel ? folder->GetMasterSelector(sel) : sel;
             const ObjDefinition def = master ? master->GetDefinition() : ObjDefinition();
-            obj->SetData(kDataDepreciationLimit, def ? def.Get<DL::depreciationLimit>() : int16_t(0));
+            obj->SetData(kDepreciationLimitData, def ? def.Get<DL::depreciationLimit>() : int16_t(0));
             obj->ClearAttributes();
             obj->Reset(false);
-            obj->SetData(kDataValue, value);
+            obj->SetData(kKeptData, value);
             if (freeplay) obj->SetWasPlacedByPlayer(true);
         }
         obj = next;

@@ -5,6 +5,7 @@
 // manager that made it.
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/EGlobal.h"
+#include "target/game/EVoksDataManager.h"
 #include "target/game/HubTables.h"
 #include "target/game/SpriteTables.h"
 #include "target/game/animation/ESpriteRenderMan.h"
@@ -144,8 +145,8 @@ namespace {
 // What the object types ask of the hub: their drawable data.
 class HubTypeData final : public TypeDataHub {
 public:
-    void LoadTypeData(ObjSelector* sel) override { EGlobal::LoadSelectorData(sel, false); }
-    void UnloadTypeData(ObjSelector* sel) override { EGlobal::UnloadSelectorData(sel); }
+    void LoadTypeData(ObjSelector* sel) override { _voksdataman.LoadSelectorData(sel, false); }
+    void UnloadTypeData(ObjSelector* sel) override { _voksdataman.UnloadSelectorData(sel, false); }
 };
 
 HubTypeData s_hubTypeData;

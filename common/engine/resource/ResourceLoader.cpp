@@ -14,7 +14,7 @@ namespace {
 EResourceLoaderImpl _resLoader;
 
 EResLoadCmd* NewCommand(EResCommands command, EResourceManager* manager = nullptr, uint32_t id = 0,
-                        EFile* file = nullptr, uint32_t start = 0, uint32_t length = 0, bool wait = true)
+                        EFile* file = nullptr, uintptr_t start = 0, uintptr_t length = 0, bool wait = true)
 {
     auto* const cmd = new EResLoadCmd;
     cmd->cmd = command;
@@ -118,8 +118,8 @@ void EResourceLoaderImpl::RemoveManager(EResourceManager* manager)
     manager->m_pLast = manager->m_pNext = nullptr;
 }
 
-EResource* EResourceLoaderImpl::Load(EResourceManager* manager, uint32_t id, EFile* file, uint32_t start,
-                                     uint32_t length, bool wait)
+EResource* EResourceLoaderImpl::Load(EResourceManager* manager, uint32_t id, EFile* file, uintptr_t start,
+                                     uintptr_t length, bool wait)
 {
     if (IsCallingThread()) return DoLoadResource(manager, id, file, start, length);
     if (!m_commandQueue.IsCreated()) return nullptr;
@@ -190,7 +190,7 @@ uint32_t EResourceLoaderImpl::PostTransfer(EResCommands command, EResourceManage
     Post(cmd);
     if (!wait) return 0;
     FlushCommandQueue();
-    const uint32_t done = cmd->uLength;
+    const auto done = uint32_t(cmd->uLength);
     delete cmd;
     return done;
 }
@@ -354,14 +354,15 @@ void EResourceLoaderImpl::ProcessLoad(EResLoadCmd* cmd)
             DoLoadResource(manager, cmd->id, cmd->pSourceFile, cmd->uStartOffset, cmd->uLength);
         }
     }
-    if (cmd->pResult) *cmd->pResult = EResLoadCmdResult{true, cmd->id, cmd->uLength};
+    if (cmd->pResult) *cmd->pResult = EResLoadCmdResult{true, cmd->id, uint32_t(cmd->uLength)};
     delete cmd;
 }
 
 void EResourceLoaderImpl::ProcessTransfer(EResLoadCmd* cmd)
 {
     EFile* const file = cmd->pManager ? cmd->pManager->GetArchiveFile() : cmd->pSourceFile;
-    cmd->uLength = Transfer(cmd->cmd, file, cmd->pBuffer, cmd->uStartOffset, cmd->uLength, cmd->pResult);
+    cmd->uLength = Transfer(cmd->cmd, file, cmd->pBuffer, uint32_t(cmd->uStartOffset), uint32_t(cmd->uLength),
+                           cmd->pResult);
     if (!cmd->bWait) delete cmd;
 }
 

@@ -45,8 +45,10 @@ struct EResLoadCmd {
     EResourceManager* pManager = nullptr;
     uint32_t id = 0;
     EFile* pSourceFile = nullptr;  // null: the manager's archive
-    uint32_t uStartOffset = 0;
-    uint32_t uLength = 0;  // receives the count read or written
+    // Words, not only file positions: the person data manager's requests
+    // carry an object and a type or command in them.
+    uintptr_t uStartOffset = 0;
+    uintptr_t uLength = 0;  // receives the count read or written
     EResLoadCmdResult* pResult = nullptr;
     union {
         void* pBuffer;
@@ -70,7 +72,7 @@ public:
     virtual void FlushCommandQueue() = 0;
     virtual const EResourceIndexBlock* AddManager(EResourceManager* manager) = 0;
     virtual void RemoveManager(EResourceManager* manager) = 0;
-    virtual EResource* Load(EResourceManager* manager, uint32_t id, EFile* file, uint32_t start, uint32_t length,
+    virtual EResource* Load(EResourceManager* manager, uint32_t id, EFile* file, uintptr_t start, uintptr_t length,
                             bool wait) = 0;
     virtual bool CollapseDelRef(EResourceManager* manager, uint32_t id) = 0;
     virtual void Unload(EResourceManager* manager, uint32_t id) = 0;
@@ -123,7 +125,7 @@ public:
     void FlushCommandQueue() override;
     const EResourceIndexBlock* AddManager(EResourceManager* manager) override;
     void RemoveManager(EResourceManager* manager) override;
-    EResource* Load(EResourceManager* manager, uint32_t id, EFile* file, uint32_t start, uint32_t length,
+    EResource* Load(EResourceManager* manager, uint32_t id, EFile* file, uintptr_t start, uintptr_t length,
                     bool wait) override;
     bool CollapseDelRef(EResourceManager* manager, uint32_t id) override;
     void Unload(EResourceManager* manager, uint32_t id) override;
@@ -173,8 +175,8 @@ private:
     void ReadIndex();
     bool ReadIndexFile(int index);
     void Post(EResLoadCmd* cmd) { m_commandQueue.Send(cmd, true); }
-    EResource* DoLoadResource(EResourceManager* manager, uint32_t id, EFile* file, uint32_t start,
-                              uint32_t length);
+    EResource* DoLoadResource(EResourceManager* manager, uint32_t id, EFile* file, uintptr_t start,
+                              uintptr_t length);
     // Runs one command; false for the terminate command.
     bool ProcessCommand(EResLoadCmd* cmd);
     void ProcessLoad(EResLoadCmd* cmd);

@@ -17,8 +17,8 @@ namespace RIL = ResourceIndexLayout;
 
 namespace {
 
-// The person-data manager places its file itself: the entry starts at the
-// given offset from the file's beginning.
+// The person-data manager's requests are work, not entries: their offset
+// and size are words it reads back itself.
 constexpr uint32_t kPersonDataManagerType = 24;
 
 constexpr uint32_t kLoaderIndexAlignment = 32;
@@ -51,13 +51,14 @@ bool FitsInFile(const EFile* file, uint32_t pos, uint32_t len)
 }  // namespace
 
 EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, uint32_t id, EFile* file,
-                                               uint32_t start, uint32_t length)
+                                               uintptr_t start, uintptr_t words)
 {
     if (!manager) return nullptr;
+    if (manager->GetManagerType() == kPersonDataManagerType) return manager->AllocateAndLoadWords(file, start, words, id);
+    auto length = uint32_t(words);
     int64_t end = -1;
     if (file) {
-        if (manager->GetManagerType() == kPersonDataManagerType) file->Seek(int32_t(start), EFile::ST_SET);
-        else end = int64_t{file->Tell()} + length;
+        end = int64_t{file->Tell()} + length;
     } else {
         uint32_t pos = 0;
         if (!manager->LookupId(id, pos, length)) return nullptr;

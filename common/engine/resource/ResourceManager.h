@@ -49,6 +49,10 @@ public:
     // Creates an object of the kind with the id, reads it from file (placed at
     // the start of its length-byte entry) and returns it, or null.
     virtual EResource* AllocateAndLoadResource(EFile* file, uint32_t length, uint32_t id) = 0;
+    // The person data manager's requests: the loader hands over the file and
+    // the request's offset and size as the words they were queued as. No
+    // other kind is given one.
+    virtual EResource* AllocateAndLoadWords(EFile*, uintptr_t, uintptr_t, uint32_t) { return nullptr; }
 
     // A synchronous reference: the resource, loaded when needed, or null.
     // With a file and a length, the resource's bytes are in that file at its

@@ -24,6 +24,17 @@ public:
 
     int32_t m_ModelUpdates = 0;
 
+    // The person data manager's model commands: those still queued, and the
+    // ones run so far (the last of them kept).
+    void tProcessCommand(unsigned int command)
+    {
+        m_LastCommand = command;
+        ++m_CommandsProcessed;
+    }
+    int32_t m_iQueueCount = 0;
+    int32_t m_CommandsProcessed = 0;
+    unsigned int m_LastCommand = 0;
+
 private:
     bool m_bDrawn = true;
 

@@ -159,6 +159,13 @@ public:
     int32_t Load(iResFile* file);
     void PostLoad(iResFile* file, int32_t version, Globs::TransitionType transition);
     void DoStream(ReconBuffer* r, int32_t version);
+    // The head of 'ObjM' from version 47: the compression flag, which turns
+    // the stream's compression on when set. Then the directory: object ids
+    // (0 ends it), each with its save type number; an entry read answers
+    // false at the end or when the stream failed. The house records read the
+    // directory of a lot that is not loaded through these.
+    static void ReconDirectoryHead(ReconBuffer* r);
+    static bool ReadDirectoryEntry(ReconBuffer* r, int16_t& id, int16_t& saveType);
     void DoReconObject(ReconBuffer* r, cXObject** obj);
     void DoReconPerson(ReconBuffer* r, cXPerson** person);
     // The saved objects the last read could not bring back: those whose type

@@ -7,8 +7,8 @@
 #include "target/game/simulator/object/ObjectModule.h"
 
 #include "common/base/core/ByteOrder.h"
-#include "target/game/CollectResInfo.h"
 #include "target/game/EGlobal.h"
+#include "target/game/EVoksDataManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
@@ -129,19 +129,15 @@ void ObjectModule::DoReconPerson(ReconBuffer* r, cXPerson** person)
     if (r->IsReading()) *person = obj ? obj->GetPerson() : nullptr;
 }
 
-bool ObjectModule::ReadDirectory(ReconBuffer* r, int32_t version, std::vector<cXObject*>* made)
+bool ObjectModule::ReadDirectory(ReconBuffer* r, int32_t /*version*/, std::vector<cXObject*>* made)
 {
     ObjectFolder* const folder = GetObjectFolder();
-    for (;;) {
-        int16_t id = 0;
-        r->Recon16(&id, 1);
-        if (r->Failed()) return false;
-        if (id == 0) return true;
+    int16_t id = 0;
+    int16_t saveType = 0;
+    while (ReadDirectoryEntry(r, id, saveType)) {
         ++m_savedObjects;
         if (id < 1 || !folder || GetObjectFromID(id)) return false;
-        ObjSelector* sel = nullptr;
-        folder->ReconSelector(&sel, r, true, version);
-        if (r->Failed()) return false;
+        ObjSelector* sel = folder->SelectorOfSaveType(saveType);
         // A type the folder lacks reads as the killed type, and dies after
         // the read.
         if (!sel || sel->GetGUID() == ObjectFolder::kKilledTypeGUID) ++m_unreadObjects;
@@ -157,6 +153,24 @@ bool ObjectModule::ReadDirectory(ReconBuffer* r, int32_t version, std::vector<cX
         }
         made->push_back(obj);
     }
+    return !r->Failed();
+}
+
+void ObjectModule::ReconDirectoryHead(ReconBuffer* r)
+{
+    bool compress = true;
+    r->ReconBool(&compress);
+    if (compress) r->EnableCompression();
+}
+
+bool ObjectModule::ReadDirectoryEntry(ReconBuffer* r, int16_t& id, int16_t& saveType)
+{
+    id = 0;
+    saveType = 0;
+    r->Recon16(&id, 1);
+    if (id == 0 || r->Failed()) return false;
+    r->Recon16(&saveType, 1);
+    return !r->Failed();
 }
 
 void ObjectModule::StreamRecords(ReconBuffer* r, int32_t version)
@@ -185,9 +199,7 @@ void ObjectModule::StreamRecords(ReconBuffer* r, int32_t version)
 void ObjectModule::DoStream(ReconBuffer* r, int32_t version)
 {
     if (version >= 47) {
-        bool compress = true;
-        r->ReconBool(&compress);
-        if (compress) r->EnableCompression();
+        ReconDirectoryHead(r);
         if (r->IsReading()) {
             m_savedObjects = 0;
             m_unreadObjects = 0;

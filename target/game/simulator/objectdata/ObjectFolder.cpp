@@ -480,57 +480,67 @@ BString SavedCatalogName(ObjSelector* sel)
 
 }  // namespace
 
+bool ObjectFolder::ReadSaveTypeEntry(ReconBuffer* r, int32_t version, SaveTypeEntry& entry)
+{
+    entry = SaveTypeEntry();
+    r->Recon32(&entry.guid, 1);
+    if (entry.guid == 0 || r->Failed()) return false;
+    if (version >= 1) {
+        r->Recon32(&entry.initTreeVersion, 1);
+        r->Recon32(&entry.mainTreeVersion, 1);
+    }
+    r->Recon16(&entry.saveType, 1);
+    if (version >= 2) r->Recon16(&entry.objectType, 1);
+    r->ReconString(entry.name);
+    return !r->Failed();
+}
+
+void ObjectFolder::WriteSaveTypeEntry(ReconBuffer* r, int32_t version, SaveTypeEntry& entry)
+{
+    r->Recon32(&entry.guid, 1);
+    if (version >= 1) {
+        r->Recon32(&entry.initTreeVersion, 1);
+        r->Recon32(&entry.mainTreeVersion, 1);
+    }
+    r->Recon16(&entry.saveType, 1);
+    if (version >= 2) r->Recon16(&entry.objectType, 1);
+    r->ReconString(entry.name);
+}
+
+void ObjectFolder::WriteSaveTypesEnd(ReconBuffer* r)
+{
+    int32_t end = 0;
+    r->Recon32(&end, 1);
+}
+
 void ObjectFolder::StreamSaveTypes(ReconBuffer* r, int32_t version)
 {
+    SaveTypeEntry entry;
     if (!r->IsReading()) {
         for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) {
             ObjSelector* const sel = *it;
-            int16_t saveType = sel->GetSaveType();
-            int32_t guid = sel->GetGUID();
-            if (saveType == 0 || guid == 0) continue;
-            r->Recon32(&guid, 1);
-            if (version >= 1) {
-                int32_t init = sel->GetInitTreeVersion();
-                int32_t main = sel->GetMainTreeVersion();
-                r->Recon32(&init, 1);
-                r->Recon32(&main, 1);
-            }
-            r->Recon16(&saveType, 1);
-            if (version >= 2) {
-                int16_t kind = sel->GetDefinition().Get<ObjDefinitionLayout::type>();
-                r->Recon16(&kind, 1);
-            }
-            BString name = SavedCatalogName(sel);
-            r->ReconString(name);
+            if (sel->GetSaveType() == 0 || sel->GetGUID() == 0) continue;
+            entry.guid = sel->GetGUID();
+            entry.initTreeVersion = sel->GetInitTreeVersion();
+            entry.mainTreeVersion = sel->GetMainTreeVersion();
+            entry.saveType = sel->GetSaveType();
+            entry.objectType = sel->GetDefinition().Get<ObjDefinitionLayout::type>();
+            entry.name = SavedCatalogName(sel);
+            WriteSaveTypeEntry(r, version, entry);
         }
-        int32_t end = 0;
-        r->Recon32(&end, 1);
+        WriteSaveTypesEnd(r);
         return;
     }
-    for (;;) {
-        int32_t guid = 0;
-        r->Recon32(&guid, 1);
-        if (guid == 0 || r->Failed()) return;
-        int32_t init = -1, main = -1;
-        if (version >= 1) {
-            r->Recon32(&init, 1);
-            r->Recon32(&main, 1);
-        }
-        int16_t saveType = 0;
-        r->Recon16(&saveType, 1);
-        int16_t kind = -1;
-        if (version >= 2) r->Recon16(&kind, 1);
-        BString name;
-        r->ReconString(name);
-        if (r->Failed()) return;
-        ObjSelector* const sel = GetSelectorByGUID(guid);
+    while (ReadSaveTypeEntry(r, version, entry)) {
+        ObjSelector* const sel = GetSelectorByGUID(entry.guid);
         if (!sel) {
-            if (kind == ObjSelector::kPersonType) fDeadPeopleGuids.push_back(saveType);
+            if (entry.objectType == ObjSelector::kPersonType) fDeadPeopleGuids.push_back(entry.saveType);
             continue;
         }
-        sel->SetSaveType(saveType);
+        sel->SetSaveType(entry.saveType);
         if (version >= 1)
-            sel->SetNeedsReset(init != sel->GetInitTreeVersion() || main != sel->GetMainTreeVersion());
+            sel->SetNeedsReset(entry.initTreeVersion != sel->GetInitTreeVersion() ||
+                               entry.mainTreeVersion != sel->GetMainTreeVersion());
         else
             sel->SetNeedsReset(sel->GetIsPerson());
     }
@@ -541,20 +551,21 @@ void ObjectFolder::ReconSelector(ObjSelector** ppSel, ReconBuffer* r, bool compa
     if (version > 46 && compact) {
         int16_t n = (r->IsReading() || !*ppSel) ? int16_t(0) : (*ppSel)->GetSaveType();
         r->Recon16(&n, 1);
-        if (!r->IsReading()) return;
-        const int32_t guid = GetSaveTypeGUID(n);
-        ObjSelector* sel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
-        if (!sel) {
-            bool dead = false;
-            for (const int32_t d : fDeadPeopleGuids) dead = dead || d == n;
-            sel = GetSelectorByGUID(dead ? kPlaceholderGUID : kKilledTypeGUID);
-        }
-        *ppSel = sel;
+        if (r->IsReading()) *ppSel = SelectorOfSaveType(n);
         return;
     }
     int32_t guid = (r->IsReading() || !*ppSel) ? 0 : (*ppSel)->GetGUID();
     r->Recon32(&guid, 1);
     if (r->IsReading()) *ppSel = guid != 0 ? GetSelectorByGUID(guid) : nullptr;
+}
+
+ObjSelector* ObjectFolder::SelectorOfSaveType(int16_t n)
+{
+    const int32_t guid = GetSaveTypeGUID(n);
+    if (ObjSelector* const sel = guid != 0 ? GetSelectorByGUID(guid) : nullptr) return sel;
+    bool dead = false;
+    for (const int32_t d : fDeadPeopleGuids) dead = dead || d == n;
+    return GetSelectorByGUID(dead ? kPlaceholderGUID : kKilledTypeGUID);
 }
 
 void ObjectFolder::ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t version)

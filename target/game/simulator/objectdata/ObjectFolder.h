@@ -182,9 +182,28 @@ public:
     int32_t PrepareForModuleLoad(iResFile* file);
     // The table's stream, as the two calls above write and read it.
     void StreamSaveTypes(ReconBuffer* r, int32_t version);
+    // One entry of that stream: the GUID (0 ends the table), the tree
+    // versions from version 1, the save type, the definition type from
+    // version 2 (else -1) and the name. A read answers false at the end or
+    // when the stream failed; the house records read the table through it.
+    struct SaveTypeEntry {
+        int32_t guid = 0;
+        int32_t initTreeVersion = -1;
+        int32_t mainTreeVersion = -1;
+        int16_t saveType = 0;
+        int16_t objectType = -1;
+        BString name;
+    };
+    static bool ReadSaveTypeEntry(ReconBuffer* r, int32_t version, SaveTypeEntry& entry);
+    static void WriteSaveTypeEntry(ReconBuffer* r, int32_t version, SaveTypeEntry& entry);
+    static void WriteSaveTypesEnd(ReconBuffer* r);
     // A saved reference to a type: compact from version 47 as its save type
     // number, else as its GUID.
     void ReconSelector(ObjSelector** ppSel, ReconBuffer* r, bool compact, int32_t version);
+    // The type a saved type number names: a person type the table named but
+    // the folder lacks reads as the placeholder, any other unknown as the
+    // killed type.
+    ObjSelector* SelectorOfSaveType(int16_t n);
     void ReconBehavior(Behavior** ppBehavior, ReconBuffer* r, int32_t version) override;
     int32_t GetSaveTypeGUID(int32_t n) const { return n >= 0 && n < int32_t(fSaveTypes.size()) ? fSaveTypes[n] : 0; }
 

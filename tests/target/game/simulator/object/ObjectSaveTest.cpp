@@ -4,6 +4,7 @@
 // link a bad save can carry is cut before it can hang or crash anything.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "common/engine/resource/QuickdataManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/IFFResFile2.h"
 #include "target/game/simulator/core/ReconBuffer.h"
@@ -619,10 +620,14 @@ TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
     // lot's flags start again for.
     ReconBuffer counter;
     m_hood->GetLotHelper().DoStream(&counter, 130);
+    // A type's data set is named by its file's row in the object database
+    // the quick-data manager holds: the types' file is "f1".
+    _quickdataman.Init("quickdatas");
+    ASSERT_TRUE(_quickdataman.AddResource(m_pData, ObjectFolder::kObjectDataID));
     Make(kPlain);
     Open(m_file, "lot.iff");
     ASSERT_EQ(m_module->Save(&m_file), 0);
-    const uint32_t dataset = Type(kSavedFourAttrs)->GetNamespaceID();
+    const uint32_t dataset = EResourceManager::CalcId("f1", true);
     EXPECT_FALSE(m_hood->IsDatasetFlaggedForLot(dataset, 3)) << "no object of a type with drawable data";
     EXPECT_FALSE(m_hood->IsDatasetFlaggedForLot(999, 3)) << "the lot's flags start again";
     EXPECT_TRUE(m_hood->IsDatasetFlaggedForLot(999, 4)) << "another lot's stay";
@@ -632,6 +637,8 @@ TEST_F(ObjectSaveTest, ASaveFlagsTheDatasetsOfTheShownLotAnew)
     ASSERT_EQ(m_module->Save(&m_second), 0);
     EXPECT_TRUE(m_hood->IsDatasetFlaggedForLot(dataset, 3));
     GetULMGlobals()->_pCurHouse = nullptr;
+    // The world owns the image: the manager lets it go without deleting it.
+    _quickdataman.Shutdown();
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// DovVokRenderer: the character-creation stage's person renderer. Until it
+// lands this is its least stand-in: it keeps how many of its model commands
+// the person data manager still holds and counts those it was given.
+#pragma once
+
+#include <cstdint>
+
+class DovVokRenderer {
+public:
+    void ProcessDataManagerCommand(unsigned int command)
+    {
+        m_lastCommand = command;
+        ++m_commandsProcessed;
+    }
+
+    int32_t m_iQueueCount = 0;
+    int32_t m_commandsProcessed = 0;
+    unsigned int m_lastCommand = 0;
+};

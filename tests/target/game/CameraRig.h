@@ -1,7 +1,8 @@
 // The camera rig the director plays its shots on, built by the character and
 // clip writers and mapped as the loader leaves them: a one-node skeleton
 // under the rig's id and clips whose node carries a field of view. Up maps
-// the rig (before a director is made, so it finds it), Down lets it all go.
+// the rig (before a director is made, so it finds it), Down lets it all go;
+// other skeletons and clips can be mapped beside it.
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
@@ -24,13 +25,19 @@ public:
     {
         _characterman.Init("characters");
         _animman.Init("animations");
+        AddSkeleton(CameraDirector::kCameraRigId);
+    }
+    // A one-node skeleton mapped under id.
+    ERCharacter* AddSkeleton(uint32_t id)
+    {
         CharacterFields f;
         f.nodes.resize(1);
         f.radius = 1.0f;
         std::vector<uint8_t> entry;
-        const WriteStatus s = BuildCharacterEntry("camera", f, entry);
+        const WriteStatus s = BuildCharacterEntry("skeleton", f, entry);
         EXPECT_TRUE(s.Ok()) << s.Message();
-        m_character = Map<ERCharacter>(_characterman, entry, CameraDirector::kCameraRigId);
+        m_characters.push_back(Map<ERCharacter>(_characterman, entry, id));
+        return m_characters.back();
     }
     void Down()
     {
@@ -39,8 +46,8 @@ public:
             if (clip->GetNumRefs() > 0) _animman.DelRef(clip, DISABLE_CACHING);
         }
         m_clips.clear();
-        if (m_character) _characterman.DelRef(m_character, DISABLE_CACHING);
-        m_character = nullptr;
+        for (ERCharacter* c : m_characters) _characterman.DelRef(c, DISABLE_CACHING);
+        m_characters.clear();
         _animman.Shutdown();
         _characterman.Shutdown();
         EACScratchPoses::ResetForTest();
@@ -81,6 +88,6 @@ private:
         return r;
     }
 
-    ERCharacter* m_character = nullptr;
+    std::vector<ERCharacter*> m_characters;
     std::vector<ERAnim*> m_clips;
 };

@@ -1,9 +1,12 @@
 // The story sequences over the game camera's world: how long they last at a
 // speed, the fades between stages, what each stage shows and plays, the
 // static camera, a second start, and the end dialog's answers.
+#include "tests/target/game/CameraRig.h"
 #include "tests/target/game/CameraWorld.h"
 
 #include "common/base/core/EMat4.h"
+#include "common/engine/resource/ERModel.h"
+#include "common/engine/resource/KindManagers.h"
 #include "target/game/CameraManager.h"
 #include "target/game/SequenceManager.h"
 #include "target/game/statemachine/StateMachineFlow.h"
@@ -238,6 +241,50 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
         EXPECT_EQ(cXObject::overrideDialogReturnCode, kTrueComplete);
         EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MAINMENU);
     }
+}
+
+TEST_F(SequenceManagerTest, TheCatamaranIsMadeOnceResidentPlacedPerStageAndKeptForTheRun)
+{
+    constexpr uint32_t kBoat = 0xCD92AB0E;
+    CameraRig rig;
+    rig.Up();
+    _modelman.Init("models");
+    ERCharacter* const skeleton = rig.AddSkeleton(kBoat);
+    rig.AddClip(SequenceManager::kCatamaranStageOneAnim, 0.0f);
+    auto* const model = new ERModel;
+    ASSERT_TRUE(_modelman.AddResource(model, kBoat));
+
+    m_seq->StartSequence(eSEQUENCE_CATAMARAN);
+    EXPECT_EQ(skeleton->GetNumRefs(), 2) << "requested";
+    EXPECT_EQ(m_seq->m_catamaran.instance, nullptr) << "only polled in the updates";
+    m_seq->UpdateSequenceManager(0.02f);
+    EMidLotInstance* const boat = m_seq->m_catamaran.instance;
+    ASSERT_NE(boat, nullptr);
+    EXPECT_EQ(boat->m_kind, EMidLotInstance::kGenericObject);
+    const auto placeOf = [&] { return EVec3(0.0f) * boat->GetDrawMatrix(); };
+    ExpectVecNear(placeOf(), EVec3(0.0f, 0.0f, 454.0f), 1e-4f, "staged at the default offset");
+    m_seq->AdvanceSequence(eSEQUENCE_CATAMARAN);
+    ExpectVecNear(placeOf(), EVec3(-3.0f, 0.0f, 454.0f), 1e-4f, "stage 1 by its locator");
+    EXPECT_EQ(boat->GetAnimController()->GetTrackAnimId(E_AC_MAIN_TRACK), SequenceManager::kCatamaranStageOneAnim);
+    m_seq->AdvanceSequence(eSEQUENCE_CATAMARAN);
+    ExpectVecNear(placeOf(), EVec3(16.0f, 61.0f, 0.0f), 1e-4f, "stage 2 at its own place");
+    ExpectVecNear(EVec3(1.0f, 0.0f, 0.0f) * boat->GetDrawMatrix() - placeOf(), EVec3(-1.0f, 0.0f, 0.0f), 1e-5f,
+                  "turned half a turn");
+
+    while (!m_seq->IsSequenceComplete(eSEQUENCE_CATAMARAN)) m_seq->AdvanceSequence(eSEQUENCE_CATAMARAN);
+    m_seq->DialogYesNoSelectionCallback(0);
+    m_seq->StartSequence(eSEQUENCE_CATAMARAN);
+    m_seq->UpdateSequenceManager(0.02f);
+    EXPECT_EQ(m_seq->m_catamaran.instance, boat) << "kept for the run";
+    EXPECT_EQ(skeleton->GetNumRefs(), 3) << "requested once, and held by the instance's skeleton";
+
+    SequenceManager::ResetForTest();
+    m_seq = SequenceManager::GetSingleton();
+    EXPECT_EQ(skeleton->GetNumRefs(), 1) << "the request's reference goes back with the manager";
+    EXPECT_EQ(EMidLotInstance::CountLive(), 0);
+    _modelman.DelRef(model, DISABLE_CACHING);
+    _modelman.Shutdown();
+    rig.Down();
 }
 
 }  // namespace

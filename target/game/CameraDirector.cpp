@@ -93,6 +93,18 @@ void CameraDirector::Reset()
 {
     Enable();
     EnableControls();
+    DropCamera();
+    m_letterbox = false;
+    m_cancelState = CAMDIR_CANCELSTATE_NONACTIVE;
+    m_recalCancelCam = false;
+    m_flags = 0;
+    m_ac.StopAllTracks();
+    ForceDisableHud(false);
+}
+
+// Idle, no camera, no move under way, no shot.
+void CameraDirector::DropCamera()
+{
     m_cameraMode = CAMDIR_MODE_NONE;
     m_pendingCameraMode = CAMDIR_MODE_NONE;
     m_voksCam = nullptr;
@@ -100,12 +112,6 @@ void CameraDirector::Reset()
     m_interpTotalTime = 0.0f;
     m_interpOn = false;
     ClearShot();
-    m_letterbox = false;
-    m_cancelState = CAMDIR_CANCELSTATE_NONACTIVE;
-    m_recalCancelCam = false;
-    m_flags = 0;
-    m_ac.StopAllTracks();
-    ForceDisableHud(false);
 }
 
 // The destination back to the identity, detached, with no animation.
@@ -160,27 +166,26 @@ void CameraDirector::InitVoksCamera()
     p.m_minNearPlane = kScriptedMinNearPlane;
 }
 
+void CameraDirector::RestoreSavedRange(VoksCameraParameters& p) const
+{
+    p.m_maxFov = m_voksMaxFOV;
+    p.m_minFov = m_voksMinFOV;
+    p.m_maxNearPlane = m_voksMaxNearPlane;
+    p.m_minNearPlane = m_voksMinNearPlane;
+}
+
 void CameraDirector::ReleaseCurrentCamera()
 {
     Enable();
     EnableControls();
     if (m_voksCam) {
         VoksCameraParameters& p = *m_voksCam->m_params;
-        p.m_maxFov = m_voksMaxFOV;
-        p.m_minFov = m_voksMinFOV;
-        p.m_maxNearPlane = m_voksMaxNearPlane;
-        p.m_minNearPlane = m_voksMinNearPlane;
+        RestoreSavedRange(p);
         m_voksCam->SetUp(EVec3(0.0f, 0.0f, 1.0f));
         m_voksCam->SetActiveNoiseSetting(CAMERA_NOISE_OFF);
         m_voksCam->SetZoom(p.GetMinZoom());
     }
-    m_cameraMode = CAMDIR_MODE_NONE;
-    m_pendingCameraMode = CAMDIR_MODE_NONE;
-    m_voksCam = nullptr;
-    m_interpStartTime = 0.0f;
-    m_interpTotalTime = 0.0f;
-    m_interpOn = false;
-    ClearShot();
+    DropCamera();
     ForceDisableHud(false);
 }
 
@@ -318,11 +323,7 @@ void CameraDirector::CalcGameCamera(bool cancel)
     EVec3 gameEye, unusedLookAt, unusedUp;
     m_gameModeCameraMat.GetLookAtPos(gameEye, unusedLookAt, unusedUp);
     cam.SetPos(gameEye, m_gameModeCameraLookAtPos, m_gameModeCameraUp);
-    VoksCameraParameters& p = *cam.m_params;
-    p.m_maxFov = m_voksMaxFOV;
-    p.m_minFov = m_voksMinFOV;
-    p.m_maxNearPlane = m_voksMaxNearPlane;
-    p.m_minNearPlane = m_voksMinNearPlane;
+    RestoreSavedRange(*cam.m_params);
     cam.SetCenterNew(false);
     cam.ResetPos(EVoksCam::kNoRotation);
     cam.SetCenterNew(true);

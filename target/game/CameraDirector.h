@@ -24,6 +24,7 @@ class ENDummy;
 class ERC;
 class EVoksCam;
 class FrameEffectsManager;
+class VoksCameraParameters;
 struct EAnimNote;
 
 enum CamDirInterpType : int32_t {
@@ -190,6 +191,9 @@ private:
     // one.
     bool TakeSceneCamera(const ENCamera* cam);
     void ClearShot();
+    void DropCamera();
+    // The lens range and near planes saved at registration, put back.
+    void RestoreSavedRange(VoksCameraParameters& p) const;
     void HandBackSteps();
     void CalcGameCamera(bool cancel);
 

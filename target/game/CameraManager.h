@@ -1,31 +1,25 @@
-// CameraManager: owns the game camera and hands it out. Until the camera
-// director and manager land this is its least stand-in: one camera, made on
-// first request.
+// CameraManager: holds the camera to update each frame and updates it with
+// the hub's current director set to the hub's own, putting the previous one
+// back after. Live mode sets the player's camera and calls Update once a
+// frame. One instance, made on first use; it never owns the camera.
 #pragma once
 
-#include "target/game/EVoksCam.h"
-
-#include <new>
+class EVoksCam;
 
 class CameraManager {
 public:
-    static CameraManager* GetSingleton()
-    {
-        static CameraManager s_manager;
-        return &s_manager;
-    }
-    // Null only when the camera cannot be made.
-    EVoksCam* GetCamera()
-    {
-        if (!m_pGameCamera) m_pGameCamera = new (std::nothrow) EVoksCam;
-        return m_pGameCamera;
-    }
-    void ResetForTest()
-    {
-        delete m_pGameCamera;
-        m_pGameCamera = nullptr;
-    }
+    static CameraManager* GetSingleton();
+
+    void Initialize() {}
+    void SetCamera(EVoksCam* camera) { m_pCamera = camera; }
+    EVoksCam* GetCamera() const { return m_pCamera; }
+    void Update();
+
+    // Test hook: no camera held.
+    void ResetForTest() { m_pCamera = nullptr; }
+
+    static inline CameraManager* s_pCameraManager = nullptr;
 
 private:
-    EVoksCam* m_pGameCamera = nullptr;
+    EVoksCam* m_pCamera = nullptr;
 };

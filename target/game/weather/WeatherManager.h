@@ -139,6 +139,10 @@ public:
     {
         if (state >= 0 && state < kNumWeatherStates) m_nSequences[state] = n;
     }
+    // Where a staged scene moved the lot: the sun and moon move with it.
+    void SetSunMoonAdditionalOffset(const EVec3& offset) { m_vSunMoonAdditionalOffset = offset; }
+    const EVec3& GetSunMoonAdditionalOffset() const { return m_vSunMoonAdditionalOffset; }
+    EVec3 m_vSunMoonAdditionalOffset{0.0f};
     void TriggerLightningEffect() { ++m_nLightning; }
     int32_t GetLightningCountForTest() const { return m_nLightning; }
     float GetWindSpeed() const { return m_fWindSpeed; }

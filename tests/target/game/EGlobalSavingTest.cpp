@@ -94,7 +94,8 @@ TEST_F(EGlobalSavingTest, SavingIsRefusedInADisplayModeOrALetterBoxedLockedShot)
     };
     for (const auto& c : cases) {
         hud.m_HUDMode = c.hudMode;
-        director.m_bLocked = c.locked;
+        director.Reset();
+        if (c.locked) director.SetLockState();
         director.LetterBox(c.letterBox);
         EXPECT_EQ(EGlobal::IsSaveGameEnabled(), c.enabled) << c.hudMode << c.locked << c.letterBox;
     }

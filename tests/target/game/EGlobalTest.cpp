@@ -3,7 +3,7 @@
 // the mode manager and the shut-down run it), over quick data built by the
 // project's image writer.
 #include "common/engine/resource/ResourceManager.h"
-#include "target/game/CameraManager.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/HoodManager.h"
 #include "target/game/animation/EPictureInPicture.h"
 #include "target/game/animation/EVoks3DHead.h"

@@ -396,7 +396,7 @@ TEST_F(EVoksCamTest, TheDirectorInControlHoldsTheModeAndPlacesTheActualCamera)
     EXPECT_EQ(m_cam->GetMode(), Cam::CAM_MODE_ZOOM) << "the last mode comes back";
 
     GetULMGlobals()->m_pCameraDirector = &m_director;
-    m_director.m_bInControl = true;
+    m_director.SetLockState();
     m_cam->SetMode(Cam::CAM_MODE_TRACK_VOK);
     EXPECT_EQ(m_cam->GetMode(), Cam::CAM_MODE_ZOOM) << "refused";
     m_cam->SetRotAng(120.0f);
@@ -575,7 +575,7 @@ TEST_F(EVoksCamTest, TheInformationTextIsSixLinesWhileAskedFor)
     EXPECT_STREQ(lines[5].text, "CAM DIR: 0");
     EXPECT_TRUE(lines[5].pos == EVec2(0.2f, 0.4f));
     GetULMGlobals()->m_pCameraDirector = &m_director;
-    m_director.m_bInControl = true;
+    m_director.SetLockState();
     m_cam->FormatCameraInfo(lines);
     EXPECT_STREQ(lines[5].text, "CAM DIR: 1");
 }

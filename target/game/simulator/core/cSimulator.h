@@ -205,6 +205,7 @@ public:
     int32_t GetCurObjectIDForTest() const { return fCurObjectID; }
     uint32_t GetRandSeedForTest() const { return fRandSeed; }
     void SetRandSeedForTest(uint32_t seed) { fRandSeed = seed; }
+    void SetStalledForTest(bool stalled) { fStalled = stalled; }
 
 private:
     // The per-object steps of a pass; false ends the call with the cursor on

@@ -14,6 +14,7 @@
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/CameraManager.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/EGlobal.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/animation/SAnimator2.h"
@@ -370,7 +371,7 @@ TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)
             else director->SetCameraCut(nullptr);
         } else if (hasAnim) {
             bool done = false;
-            director->SetCameraInterpAnim(anim.id, interpValue, interpType, blendDuration, done);
+            director->SetCameraInterpAnim(anim.id, interpValue, interpType, blendDuration, &done);
             if (Bit(flag01, 4)) SetTemp(1, int16_t(done ? 2 : 1));
         } else {
             director->SetCameraInterp(nullptr, 0.0f, CAMDIR_INTERPTYPE_SPEED);
@@ -394,7 +395,7 @@ TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)
             return kTrueComplete;
         }
         director->LetterBox(!Bit(flag, 7));
-        director->StartAnim(anim, Bit(flag, 3), Bit(flag01, 5));
+        director->StartAnim(&anim, Bit(flag, 3), Bit(flag01, 5));
         stage = kStageAnimRunning;
         return Bit(flag, 5) ? kTrueComplete : kEngaged;
     case kStageAnimRunning:

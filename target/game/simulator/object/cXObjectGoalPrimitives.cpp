@@ -8,6 +8,7 @@
 #include "target/game/simulator/object/cXObject.h"
 
 #include "target/game/CameraManager.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/simulator/core/Family.h"

@@ -12,6 +12,8 @@ public:
         if (n > 0 && n < 9999) m_harvestCount = n;
     }
     int32_t GetHarvestCount() const { return m_harvestCount; }
+    void CloseMenu(bool) { ++m_closes; }
+    int32_t m_closes = 0;
 
 private:
     int32_t m_harvestCount = 0;

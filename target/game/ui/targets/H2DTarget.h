@@ -20,6 +20,15 @@ class H2DTarget {
 public:
     static H2DTarget* GetInstance() { return s_pInstance; }
     static void SetInstanceForTest(H2DTarget* hud) { s_pInstance = hud; }
+    // The game's pause references; the stand-in counts them (never below 0).
+    static void IncPause(bool) { ++s_pauseCount; }
+    static void ReleasePause(bool)
+    {
+        if (s_pauseCount > 0) --s_pauseCount;
+    }
+    static int32_t GetPauseCountForTest() { return s_pauseCount; }
+    static void ResetPauseForTest() { s_pauseCount = 0; }
+    static inline int32_t s_pauseCount = 0;
 
     void SpawnModelessDialog(UIDialog* dialog) { UIDialog::RecordSpawn(UIDialogSpawn::kModeless, *dialog); }
     void SpawnIntroThoughtBalloon(UIDialog* dialog)

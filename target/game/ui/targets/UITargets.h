@@ -11,6 +11,7 @@
 
 enum UIScreenID : int32_t {
     UIScreenID_TRC = 56,
+    UIScreenID_VokSwitcherHide = 75,
 };
 
 class UIRouter : public UIObjectBase {};
@@ -23,6 +24,8 @@ class UIScreenManager : public UIObjectBase {
 public:
     static constexpr int32_t kMaxScreens = 128;
     bool IsUIScreenUnloaded(int32_t id) const { return !Known(id) || !s_loaded[id]; }
+    void LoadUIScreen(int32_t id) { SetUIScreenLoadedForTest(id, true); }
+    void UnloadUIScreen(int32_t id) { SetUIScreenLoadedForTest(id, false); }
     bool IsUIScreenMarkedForUnloading(int32_t id) const { return Known(id) && s_markedForUnloading[id]; }
     static void SetUIScreenLoadedForTest(int32_t id, bool loaded)
     {

@@ -370,10 +370,9 @@ TEST_F(LoadingScreenDrawTest, TheLastModeDrawsNoTextAndAMovieHidesEverything)
 
 TEST_F(LoadingScreenDrawTest, TheScreenBlursTheGameWhileItLives)
 {
-    FrameEffectsManager effects;
-    effects.Init();
     CameraDirector director;
-    director.m_pFrameEffectsManager = &effects;
+    ASSERT_NE(director.GetFrameEffectsManager(), nullptr);
+    FrameEffectsManager& effects = *director.GetFrameEffectsManager();
     GetULMGlobals()->m_pCameraDirector = &director;
     DepthOfField* const blur = effects.DepthOfFieldObject();
     ASSERT_NE(blur, nullptr);

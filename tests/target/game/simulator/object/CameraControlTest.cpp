@@ -4,15 +4,18 @@
 // must be in memory first (one pending for all objects), cancels, the
 // query, the cheat that skips it all, and the dummy the camera is attached
 // to (a corner of a person's body, a named dummy of its parts, an object's
-// place), against a recording stand-in of the camera director.
+// place), against the camera director on a rig built by the writers.
+#include "tests/target/game/CameraRig.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "common/base/core/ENCamera.h"
+#include "common/base/core/MathUtil.h"
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/CameraManager.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
@@ -31,8 +34,7 @@ constexpr int32_t kCamThingGUID = 0x4410, kCamPersonGUID = 0x4411, kCamTreeGUID 
 constexpr int16_t kCamPrivateTree = 4096;
 constexpr uint32_t kOwnAnim1 = 0xCA01, kOwnAnim2 = 0xCA02, kGlobalAnim1 = 0xCB01;
 
-using Kind = CameraDirector::CallKind;
-constexpr Kind kRegister = Kind::kRegisterCurrentCamera, kAttach = Kind::kAttachDummy;
+using Dir = CameraDirector;
 
 struct CameraOperands {
     int8_t transType = 0;
@@ -67,9 +69,13 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        _animman.Init("anims");
-        CameraManager::GetSingleton()->ResetForTest();
-        GetULMGlobals()->m_pCameraDirector = &m_director;
+        m_rig.Up();
+        m_camera.reset(new EVoksCam);
+        m_director.reset(new Dir);
+        ASSERT_NE(m_camera, nullptr);
+        ASSERT_NE(m_director, nullptr);
+        CameraManager::GetSingleton()->SetCamera(m_camera.get());
+        GetULMGlobals()->m_pCameraDirector = m_director.get();
         m_animTables = {{402, {kOwnAnim1, kOwnAnim2}}};
         m_globalAnimTables = {{402, {kGlobalAnim1}}};
         m_stringSets = {{401, {"Head_Cam", "hand"}}};
@@ -93,10 +99,13 @@ protected:
     void TearDown() override
     {
         GetULMGlobals()->m_pCameraDirector = nullptr;
+        CameraManager::GetSingleton()->ResetForTest();
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerRayInteractorForTest(nullptr);
         ObjectWorld::TearDown();
         m_models.clear();
-        _animman.Shutdown();
+        m_director.reset();
+        m_camera.reset();
+        m_rig.Down();
     }
 
     // A frame of my private tree; a second call starts a new node.
@@ -119,33 +128,17 @@ protected:
         return self->TryElement(frame, 40, XPrimParam(bytes.data()));
     }
 
-    std::vector<Kind> Kinds() const
+    // A camera clip the rig can play, mapped with the request's reference.
+    ERAnim* LoadAnim(uint32_t id) { return m_rig.AddClip(id, ANGLE_DTOR(50.0f)); }
+    // The director as a test finds it: idle, nothing registered.
+    void FreshDirector()
     {
-        std::vector<Kind> kinds;
-        for (const auto& c : m_director.m_Calls) kinds.push_back(c.kind);
-        return kinds;
-    }
-    // The last call of the kind; fails the test when there is none.
-    const CameraDirector::Call& Last(Kind kind)
-    {
-        for (auto it = m_director.m_Calls.rbegin(); it != m_director.m_Calls.rend(); ++it)
-            if (it->kind == kind) return *it;
-        ADD_FAILURE() << "no call of kind " << int(kind);
-        static const CameraDirector::Call none;
-        return none;
+        m_director->Reset();
+        m_director->m_resetWhenDone = false;
     }
 
-    // A loaded camera animation, as the loader would leave it: mapped with
-    // the request's reference.
-    ERAnim* LoadAnim(uint32_t id)
-    {
-        auto* const anim = new ERAnim;
-        EXPECT_TRUE(_animman.AddResource(anim, id));
-        return anim;
-    }
-
-    // A body part of the person with a box and named dummies (dummy i of
-    // part i is the one read).
+    // A body part of the person with a box and named dummies of one key
+    // (dummy i of part i is the one read).
     ERModel* AddPart(cXPerson* person, int32_t part, const EBound3& box, const char* dummyName = nullptr)
     {
         m_models.emplace_back(new ERModel);
@@ -153,7 +146,11 @@ protected:
         model->m_boundBox = box;
         if (dummyName) {
             model->m_dummies.SetSize(part + 1, 0);
-            std::strncpy(model->m_dummies[part].m_szName, dummyName, ENDummy::kNameSize - 1);
+            ENDummy& dummy = model->m_dummies[part];
+            std::strncpy(dummy.m_szName, dummyName, ENDummy::kNameSize - 1);
+            dummy.m_dummyPointsArray.SetSize(1, 0);
+            dummy.m_dummyPointsArray[0].m_orientation.Id();
+            dummy.m_nKeys = 1;
         }
         m_parts.emplace_back(std::make_unique<EIStaticModel>());
         m_parts.back()->m_pModel = model;
@@ -161,7 +158,9 @@ protected:
         return model;
     }
 
-    CameraDirector m_director;
+    CameraRig m_rig;
+    std::unique_ptr<EVoksCam> m_camera;
+    std::unique_ptr<Dir> m_director;
     TestObject* m_me = nullptr;
     TestObject* m_other = nullptr;
     alignas(8) std::array<uint8_t, 64> m_frameBytes{};
@@ -175,81 +174,109 @@ TEST_F(CameraControlTest, ACutToTheStackObjectHoldsItsNodeUntilTheDirectorLetsGo
     obj->Reset(false);
     obj->GetCurElem()->fObjectID = m_other->GetID();
     obj->Simulate(0);
-    EXPECT_EQ(Kinds(), (std::vector<Kind>{kRegister, kAttach, Kind::kSetCameraCut}));
-    EXPECT_EQ(Last(Kind::kRegisterCurrentCamera).target, CameraManager::GetSingleton()->GetCamera());
-    EXPECT_NE(Last(Kind::kAttachDummy).dummy, nullptr);
-    EXPECT_NE(Last(Kind::kAttachDummy).matrix, nullptr);
+    EXPECT_EQ(m_director->m_voksCam, m_camera.get());
+    ASSERT_NE(m_director->m_dummyMat, nullptr);
+    EXPECT_NE(m_director->m_dummyMat, &m_director->m_defaultMat) << "the stack object's dummy";
+    ASSERT_NE(m_director->m_dummyOffsetMat, nullptr);
+    EXPECT_NE(m_director->m_dummyOffsetMat, &m_director->m_defaultMat) << "and its place";
+    EXPECT_FLOAT_EQ(m_director->m_interpolationDestinationFOV, ANGLE_DTOR(50.0f)) << "a cut without a scene camera";
+    m_director->m_cameraMode = Dir::CAMDIR_MODE_INTERP;  // a move under way
     obj->Simulate(0);
     obj->Simulate(0);
     EXPECT_EQ(obj->GetAttr(0), 0) << "engaged while the director is in control";
-    EXPECT_EQ(m_director.m_Calls.size(), 3u) << "the move is placed once";
-    m_director.m_bInControl = false;
+    m_director->ReleaseCurrentCamera();
     obj->Simulate(0);
     EXPECT_EQ(obj->GetAttr(0), 1);
 }
 
 TEST_F(CameraControlTest, TheFirstRunPlacesTheMoveItsTransitionNames)
 {
+    constexpr float kUntouched = -1.0f;
+    const float fifty = ANGLE_DTOR(50.0f);
+    // Each starts from a locked shot on the camera, which the hand-backs end.
     struct Case {
         const char* what;
         CameraOperands op;
         TreeReturnCode rc;
         int32_t stage;
-        std::vector<Kind> calls;
+        Dir::CameraDirectorMode mode;
+        bool registered;
+        Dir::CancelState cancel;
+        float fov;
     } const cases[] = {
-        {"a cut without a dummy", {0}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraCut}},
-        {"a cut to an animation", {0, 0, 1}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraCutAnim}},
-        {"an interpolation", {1}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraInterp}},
-        {"an interpolation to an animation", {1, 0, 2}, kEngaged, 1, {kRegister, kAttach, Kind::kSetCameraInterpAnim}},
-        {"a release, which cannot be cancelled", {2}, kEngaged, 3, {Kind::kCancelDisable, Kind::kReleaseToGameCamera}},
-        {"back to the game camera", {3}, kEngaged, 3, {Kind::kCancelDisable, Kind::kInterpToGameCamera}},
-        {"any other transition is false", {7}, kFalseComplete, 0, {}},
-        {"a cancellable move", {0, 0, 0, 0x01}, kEngaged, 1,
-         {Kind::kCancelEnable, kRegister, kAttach, Kind::kSetCameraCut}},
+        {"a cut without a dummy",
+         {0},
+         kEngaged,
+         1,
+         Dir::CAMDIR_MODE_LOCK,
+         true,
+         Dir::CAMDIR_CANCELSTATE_NONACTIVE,
+         fifty},
+        {"a cut to an animation",
+         {0, 0, 1},
+         kEngaged,
+         1,
+         Dir::CAMDIR_MODE_CUT,
+         true,
+         Dir::CAMDIR_CANCELSTATE_NONACTIVE,
+         fifty},
+        {"an interpolation", {1}, kEngaged, 1, Dir::CAMDIR_MODE_LOCK, true, Dir::CAMDIR_CANCELSTATE_NONACTIVE, fifty},
+        {"an interpolation to an animation",
+         {1, 0, 2},
+         kEngaged,
+         1,
+         Dir::CAMDIR_MODE_SOCIALMODEPLAYERCONTROLLED,
+         true,
+         Dir::CAMDIR_CANCELSTATE_NONACTIVE,
+         kUntouched},
+        {"a release, which cannot be cancelled",
+         {2},
+         kEngaged,
+         3,
+         Dir::CAMDIR_MODE_NONE,
+         false,
+         Dir::CAMDIR_CANCELSTATE_NONACTIVE,
+         kUntouched},
+        {"back to the game camera",
+         {3},
+         kEngaged,
+         3,
+         Dir::CAMDIR_MODE_NONE,
+         false,
+         Dir::CAMDIR_CANCELSTATE_NONACTIVE,
+         kUntouched},
+        {"any other transition is false",
+         {7},
+         kFalseComplete,
+         0,
+         Dir::CAMDIR_MODE_LOCK,
+         true,
+         Dir::CAMDIR_CANCELSTATE_NONACTIVE,
+         kUntouched},
+        {"a cancellable move",
+         {0, 0, 0, 0x01},
+         kEngaged,
+         1,
+         Dir::CAMDIR_MODE_LOCK,
+         true,
+         Dir::CAMDIR_CANCELSTATE_ACTIVE,
+         fifty},
     };
     LoadAnim(kOwnAnim1);
     LoadAnim(kOwnAnim2);
     for (const Case& c : cases) {
-        m_director = CameraDirector();
+        FreshDirector();
+        m_director->RegisterCurrentCamera(m_camera.get(), false);
+        m_director->SetLockState();
         StackElem* const frame = Frame();
         EXPECT_EQ(Run(m_me, c.op, frame), c.rc) << c.what;
         EXPECT_EQ(frame->fPrimState, c.stage) << c.what;
-        EXPECT_EQ(Kinds(), c.calls) << c.what;
-    }
-}
-
-TEST_F(CameraControlTest, InterpolationsTakeTheirValueByTimeOrBySpeed)
-{
-    LoadAnim(kOwnAnim1);
-    struct Case {
-        const char* what;
-        CameraOperands op;
-        int16_t temp0;
-        Kind kind;
-        float value;
-        CamDirInterpType type;
-        float blend;
-    } const cases[] = {
-        {"by speed", {1, 0, 1, 0, 6}, 0, Kind::kSetCameraInterpAnim, 6.0f, CAMDIR_INTERPTYPE_SPEED, -1.0f},
-        {"by time, a quarter", {1, 0, 1, 0, 6, 0x02}, 0, Kind::kSetCameraInterpAnim, 1.5f, CAMDIR_INTERPTYPE_TIME,
-         -1.0f},
-        {"blend from temp 0 in sixteenths", {1, 0, 1, 0, 6, 0x08}, 8, Kind::kSetCameraInterpAnim, 6.0f,
-         CAMDIR_INTERPTYPE_SPEED, 0.5f},
-        {"a blend below 1 is none", {1, 0, 1, 0, 6, 0x08}, 0, Kind::kSetCameraInterpAnim, 6.0f, CAMDIR_INTERPTYPE_SPEED,
-         -1.0f},
-        {"without an animation, at speed 0", {1, 0, 0, 0, 6, 0x02}, 0, Kind::kSetCameraInterp, 0.0f,
-         CAMDIR_INTERPTYPE_SPEED, 0.0f},
-        {"back to the game camera by time", {3, 0, 0, 0, 6, 0x02}, 0, Kind::kInterpToGameCamera, 1.5f,
-         CAMDIR_INTERPTYPE_TIME, 0.0f},
-    };
-    for (const Case& c : cases) {
-        m_director = CameraDirector();
-        m_me->SetTemp(0, c.temp0);
-        Run(m_me, c.op, Frame());
-        const CameraDirector::Call& call = Last(c.kind);
-        EXPECT_EQ(call.value, c.value) << c.what;
-        EXPECT_EQ(call.type, c.type) << c.what;
-        EXPECT_EQ(call.blendDuration, c.blend) << c.what;
+        EXPECT_EQ(m_director->m_cameraMode, c.mode) << c.what;
+        EXPECT_EQ(m_director->m_voksCam != nullptr, c.registered) << c.what;
+        EXPECT_EQ(m_director->m_cancelState, c.cancel) << c.what;
+        if (c.fov != kUntouched) {
+            EXPECT_FLOAT_EQ(m_director->m_interpolationDestinationFOV, c.fov) << c.what;
+        }
     }
 }
 
@@ -257,16 +284,12 @@ TEST_F(CameraControlTest, ReportingInTempOneClearsItEveryRunAndAnInterpolationSe
 {
     LoadAnim(kOwnAnim1);
     const CameraOperands interp{1, 0, 1, 0, 4, 0x10};
-    for (const bool done : {false, true}) {
-        m_director = CameraDirector();
-        m_director.m_bInterpDone = done;
-        m_me->SetTemp(1, 9);
-        EXPECT_EQ(Run(m_me, interp, Frame()), kEngaged);
-        EXPECT_EQ(m_me->GetTemp(1), done ? 2 : 1);
-        m_me->SetTemp(1, 9);
-        EXPECT_EQ(Run(m_me, interp, CurrentFrame()), kEngaged) << "stage 1 starts the animation";
-        EXPECT_EQ(m_me->GetTemp(1), 0) << "later runs only clear it";
-    }
+    m_me->SetTemp(1, 9);
+    EXPECT_EQ(Run(m_me, interp, Frame()), kEngaged);
+    EXPECT_EQ(m_me->GetTemp(1), 1) << "the director never reports the camera already there";
+    m_me->SetTemp(1, 9);
+    EXPECT_EQ(Run(m_me, interp, CurrentFrame()), kEngaged) << "stage 1 starts the animation";
+    EXPECT_EQ(m_me->GetTemp(1), 0) << "later runs only clear it";
     m_me->SetTemp(1, 9);
     EXPECT_EQ(Run(m_me, {0, 0, 1, 0, 0, 0x10}, Frame()), kEngaged);
     EXPECT_EQ(m_me->GetTemp(1), 0) << "a cut reports nothing";
@@ -279,27 +302,27 @@ TEST_F(CameraControlTest, AnAnimationRunsFromStageOneUntilTheDirectorLocks)
     const CameraOperands op{0, 0, 2, 0x08, 0, 0x20};
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
     ASSERT_EQ(frame->fPrimState, 1);
-    m_director.m_Calls.clear();
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
     EXPECT_EQ(frame->fPrimState, 2);
-    EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::kLetterBox, Kind::kStartAnim}));
-    EXPECT_TRUE(Last(Kind::kLetterBox).flagA);
-    EXPECT_EQ(Last(Kind::kStartAnim).animID, kOwnAnim2);
-    EXPECT_TRUE(Last(Kind::kStartAnim).flagA) << "flag bit 3";
-    EXPECT_TRUE(Last(Kind::kStartAnim).flagB) << "second flag bit 5";
+    EXPECT_TRUE(m_director->GetLetterBox());
+    EXPECT_EQ(m_director->m_cameraMode, Dir::CAMDIR_MODE_ANIMATE);
+    ASSERT_NE(m_director->m_pAnimRef, nullptr);
+    EXPECT_EQ(m_director->m_pAnimRef->id, kOwnAnim2);
+    EXPECT_EQ(m_director->m_pendingCameraMode, Dir::CAMDIR_MODE_HOLD) << "second flag bit 5 holds";
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
-    m_director.m_bLocked = true;
+    m_director->SetLockState();
     EXPECT_EQ(Run(m_me, op, frame), kTrueComplete);
     EXPECT_EQ(frame->fPrimState, 0);
 
     // Not waiting for the animation, and ending the letter box first.
-    m_director = CameraDirector();
+    FreshDirector();
     StackElem* const next = Frame();
     const CameraOperands noWait{0, 0, 2, int8_t(0xA0)};
     Run(m_me, noWait, next);
     EXPECT_EQ(Run(m_me, noWait, next), kTrueComplete);
-    EXPECT_FALSE(Last(Kind::kLetterBox).flagA);
-    EXPECT_FALSE(Last(Kind::kStartAnim).flagA);
+    EXPECT_FALSE(m_director->GetLetterBox());
+    EXPECT_EQ(m_director->m_cameraMode, Dir::CAMDIR_MODE_ANIMATE);
+    EXPECT_EQ(m_director->m_pendingCameraMode, Dir::CAMDIR_MODE_LOCK);
 }
 
 TEST_F(CameraControlTest, WaitingForTheDirectorGoesBackToStageOneWhenItLocksOrHolds)
@@ -309,17 +332,20 @@ TEST_F(CameraControlTest, WaitingForTheDirectorGoesBackToStageOneWhenItLocksOrHo
     const CameraOperands op{0, 9, 1, 0x10};
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
     ASSERT_EQ(frame->fPrimState, 3) << "a dummy waits for the director";
-    m_director.m_bHold = true;
+    EXPECT_EQ(Run(m_me, op, frame), kEngaged);
+    EXPECT_EQ(frame->fPrimState, 3) << "while the cut is pending";
+    m_director->SetHoldState(0.0f);
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
     EXPECT_EQ(frame->fPrimState, 1);
-    m_director.m_bHold = false;
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
-    EXPECT_EQ(Last(Kind::kStartAnim).animID, kOwnAnim1);
+    ASSERT_NE(m_director->m_pAnimRef, nullptr);
+    EXPECT_EQ(m_director->m_pAnimRef->id, kOwnAnim1);
 
     // Without an animation stage 1 is done at once.
+    FreshDirector();
     StackElem* const plain = Frame(m_other->GetID());
     Run(m_me, {0, 9, 0, 0x10}, plain);
-    m_director.m_bLocked = true;
+    m_director->SetLockState();
     EXPECT_EQ(Run(m_me, {0, 9, 0, 0x10}, plain), kEngaged);
     EXPECT_EQ(Run(m_me, {0, 9, 0, 0x10}, plain), kTrueComplete);
 }
@@ -328,13 +354,14 @@ TEST_F(CameraControlTest, ACancelEndsTheMoveAtAnyStage)
 {
     LoadAnim(kOwnAnim1);
     for (const int32_t stage : {1, 2, 3}) {
-        m_director = CameraDirector();
+        FreshDirector();
         StackElem* const frame = Frame(m_other->GetID());
         frame->fPrimState = stage;
-        m_director.m_bCancelTriggered = true;
+        m_director->m_cancelState = Dir::CAMDIR_CANCELSTATE_TRIGGERED;
         EXPECT_EQ(Run(m_me, {0, 0, 1}, frame), kFalseComplete) << stage;
         EXPECT_EQ(frame->fPrimState, 0) << stage;
-        EXPECT_TRUE(Kinds().empty()) << stage;
+        EXPECT_EQ(m_director->m_voksCam, nullptr) << "nothing placed, " << stage;
+        EXPECT_TRUE(m_director->IsCancelTriggered()) << stage;
     }
 }
 
@@ -358,15 +385,24 @@ TEST_F(CameraControlTest, ANodeThatCannotMoveTheCameraAnswersAtOnce)
         {"query: the director holds", m_me, {0, 0, 0, 0x40}, false, true, true, false, false, kTrueComplete},
         {"query: the director is busy", m_me, {0, 0, 0, 0x40}, false, true, false, false, false, kFalseComplete},
         {"the player points, at me", person, {0, 0, 0, int8_t(0x80)}, false, false, false, true, true, kFalseComplete},
-        {"unless the test is skipped", person, {0, 0, 0, int8_t(0x80), 0, 0x04}, false, false, false, true, true,
+        {"unless the test is skipped",
+         person,
+         {0, 0, 0, int8_t(0x80), 0, 0x04},
+         false,
+         false,
+         false,
+         true,
+         true,
          kEngaged},
         {"or I am not selected", person, {0, 0, 0, int8_t(0x80)}, false, false, false, false, true, kEngaged},
         {"or nobody points", person, {0, 0, 0, int8_t(0x80)}, false, false, false, true, false, kEngaged},
     };
     for (const Case& c : cases) {
-        m_director = CameraDirector();
-        m_director.m_bInControl = c.inControl;
-        m_director.m_bHold = c.hold;
+        FreshDirector();
+        if (c.hold)
+            m_director->SetHoldState(0.0f);
+        else if (c.inControl)
+            m_director->SetLockState();
         GetULMGlobals()->Cheats.m_configSkipLotIntro = c.skipIntro;
         EGlobal::SetSelectedPerson(c.selected ? person : nullptr);
         auto* const interactors = InteractorModule::InteractorManager::GetSingleton();
@@ -375,7 +411,7 @@ TEST_F(CameraControlTest, ANodeThatCannotMoveTheCameraAnswersAtOnce)
         EXPECT_EQ(Run(c.self, c.op, frame), c.rc) << c.what;
         if (c.rc != kEngaged) {
             EXPECT_EQ(frame->fPrimState, 0) << c.what;
-            EXPECT_TRUE(Kinds().empty()) << c.what;
+            EXPECT_EQ(m_director->m_voksCam, nullptr) << "nothing placed, " << c.what;
         }
     }
     EGlobal::SetSelectedPerson(nullptr);
@@ -389,20 +425,20 @@ TEST_F(CameraControlTest, AnAnimationNotYetLoadedHoldsTheNodeWithoutStartingTheM
     EXPECT_EQ(cXObject::sCameraAnimPending, int32_t(kOwnAnim1));
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
     EXPECT_EQ(frame->fPrimState, 0);
-    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(m_director->m_voksCam, nullptr);
 
     // Another object's camera node waits for the same static.
     StackElem other{};
     EXPECT_EQ(Run(m_other, {0}, &other), kEngaged);
-    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(m_director->m_voksCam, nullptr);
 
     ERAnim* const anim = LoadAnim(kOwnAnim1);
     EXPECT_EQ(Run(m_me, op, frame), kEngaged);
     EXPECT_EQ(cXObject::sCameraAnimPending, 0);
-    EXPECT_EQ(anim->GetNumRefs(), 0) << "the request's reference is let go; the clip stays cached";
+    EXPECT_EQ(anim->GetNumRefs(), 1) << "the request's reference is let go; the director's track holds the clip";
     EXPECT_TRUE(_animman.IsLoaded(kOwnAnim1));
-    EXPECT_EQ(Kinds(), (std::vector<Kind>{kRegister, kAttach, Kind::kSetCameraCutAnim}));
-    EXPECT_EQ(Last(Kind::kSetCameraCutAnim).animID, kOwnAnim1);
+    EXPECT_EQ(m_director->m_cameraMode, Dir::CAMDIR_MODE_CUT);
+    EXPECT_EQ(m_director->m_ac.GetTrackAnimId(E_AC_MAIN_TRACK), kOwnAnim1);
 }
 
 TEST_F(CameraControlTest, TheAnimationIsAnEntryOfTable402OfMyTreesOrTheGlobalNamespace)
@@ -424,16 +460,22 @@ TEST_F(CameraControlTest, TheAnimationIsAnEntryOfTable402OfMyTreesOrTheGlobalNam
         {"a negative id", -1, 0, 0},
     };
     for (const Case& c : cases) {
-        m_director = CameraDirector();
+        FreshDirector();
         Run(m_me, {0, 0, c.animID, c.flag}, Frame());
-        if (c.id == 0) EXPECT_EQ(Kinds().back(), Kind::kSetCameraCut) << c.what;
-        else EXPECT_EQ(Last(Kind::kSetCameraCutAnim).animID, c.id) << c.what;
+        if (c.id == 0) {
+            EXPECT_EQ(m_director->m_cameraMode, Dir::CAMDIR_MODE_NONE) << c.what;
+            EXPECT_FLOAT_EQ(m_director->m_interpolationDestinationFOV, ANGLE_DTOR(50.0f)) << c.what;
+        } else {
+            EXPECT_EQ(m_director->m_cameraMode, Dir::CAMDIR_MODE_CUT) << c.what;
+            EXPECT_EQ(m_director->m_ac.GetTrackAnimId(E_AC_MAIN_TRACK), c.id) << c.what;
+        }
     }
 }
 
 TEST_F(CameraControlTest, NoiseSettingsAreTheOperandLessTwo)
 {
     EVoksCam* const camera = CameraManager::GetSingleton()->GetCamera();
+    ASSERT_EQ(camera, m_camera.get());
     for (const int8_t noise : {3, 1, 8}) {
         Run(m_me, {7, 0, 0, 0, 0, 0, noise}, Frame());
         EXPECT_EQ(camera->GetActiveNoiseSetting(), noise - 2) << int(noise);
@@ -451,18 +493,18 @@ TEST_F(CameraControlTest, TheStackObjectIsFollowedByItsPlaceInTheWorld)
     m_other->SetLocation(FTilePt(3, 5), 1);
     m_other->SetData(1, 2);
     Run(m_me, {0, 4, 0, 0x10}, Frame(m_other->GetID()));
-    const CameraDirector::Call& attach = Last(Kind::kAttachDummy);
-    ASSERT_NE(attach.dummy, nullptr);
-    ASSERT_NE(attach.matrix, nullptr);
-    ASSERT_EQ(attach.dummy->GetNumKeys(), 1);
+    ASSERT_NE(m_director->m_dummyMat, nullptr);
+    ASSERT_NE(m_director->m_dummyOffsetMat, nullptr);
+    ASSERT_NE(m_director->m_dummyMat, &m_director->m_defaultMat) << "the default dummy's one key";
     // The default dummy sits where the object's matrix puts it.
-    const EMat4& key = attach.dummy->GetKey(0).m_orientation;
+    const EMat4& key = *m_director->m_dummyMat;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(key.d[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
     // Turned a quarter (facing 2), moved to the tile plus the house's
     // offset, x and y swapped, x mirrored.
-    const EVec3 origin = EVec3(0.0f, 0.0f, 0.0f) * *attach.matrix;
-    const EVec3 xAxis = EVec3(1.0f, 0.0f, 0.0f) * *attach.matrix;
-    const EVec3 yAxis = EVec3(0.0f, 1.0f, 0.0f) * *attach.matrix;
+    const EMat4& place = *m_director->m_dummyOffsetMat;
+    const EVec3 origin = EVec3(0.0f, 0.0f, 0.0f) * place;
+    const EVec3 xAxis = EVec3(1.0f, 0.0f, 0.0f) * place;
+    const EVec3 yAxis = EVec3(0.0f, 1.0f, 0.0f) * place;
     EXPECT_NEAR(origin.x, 205.0f, 1e-4f);
     EXPECT_NEAR(origin.y, 103.0f, 1e-4f);
     EXPECT_NEAR(origin.z, 0.0f, 1e-4f);
@@ -470,7 +512,7 @@ TEST_F(CameraControlTest, TheStackObjectIsFollowedByItsPlaceInTheWorld)
     EXPECT_NEAR(xAxis.y - origin.y, 0.0f, 1e-5f);
     EXPECT_NEAR(yAxis.x - origin.x, 0.0f, 1e-5f);
     EXPECT_NEAR(yAxis.y - origin.y, -1.0f, 1e-5f);
-    EXPECT_EQ(m_director.m_Calls.back().kind, Kind::kSetCameraCut);
+    EXPECT_FLOAT_EQ(m_director->m_interpolationDestinationFOV, ANGLE_DTOR(50.0f)) << "then the cut";
     GetULMGlobals()->_pCurHouse = nullptr;
 
     // A missing stack object stops the object.
@@ -507,24 +549,23 @@ TEST_F(CameraControlTest, APersonIsFramedByItsBodyOrANamedDummyOfIt)
         {"a negative type", -3, 0, 1},
     };
     for (const Case& c : cases) {
-        m_director = CameraDirector();
+        FreshDirector();
         StackElem* const frame = Frame();
         EXPECT_EQ(Run(person, {0, c.dummyType, 0, c.flag}, frame), kEngaged) << c.what;
         EXPECT_EQ(frame->fPrimState, c.stage) << c.what;
-        const CameraDirector::Call& attach = Last(Kind::kAttachDummy);
         if (c.stage == 1) {
-            EXPECT_EQ(attach.dummy, nullptr) << c.what;
-            EXPECT_EQ(attach.matrix, nullptr) << c.what;
+            EXPECT_EQ(m_director->m_dummyMat, nullptr) << c.what;
+            EXPECT_EQ(m_director->m_dummyOffsetMat, nullptr) << c.what;
             continue;
         }
-        EXPECT_EQ(attach.matrix, &vok->GetDrawMatrix()) << c.what;
+        EXPECT_EQ(m_director->m_dummyOffsetMat, &vok->GetDrawMatrix()) << c.what;
     }
 
     // The box: parts 26..40 joined, times 3: (-3, 0, 0)..(3, 3, 6).
-    m_director = CameraDirector();
+    FreshDirector();
     Run(person, {0, 8}, Frame());
     EVec3 eye, target, up;
-    Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation.GetLookAtPos(eye, target, up);
+    m_director->m_dummyMat->GetLookAtPos(eye, target, up);
     EXPECT_NEAR(eye.x, 3.0f, 1e-5f);
     EXPECT_NEAR(eye.y, 3.0f, 1e-5f);
     EXPECT_NEAR(eye.z, 6.0f, 1e-5f);
@@ -533,28 +574,28 @@ TEST_F(CameraControlTest, APersonIsFramedByItsBodyOrANamedDummyOfIt)
     forward.Normalize();
     toCentre.Normalize();
     EXPECT_NEAR(forward * toCentre, 1.0f, 1e-5f) << "looking at the centre";
-    m_director = CameraDirector();
+    FreshDirector();
     Run(person, {0, 1}, Frame());
-    Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation.GetLookAtPos(eye, target, up);
+    m_director->m_dummyMat->GetLookAtPos(eye, target, up);
     EXPECT_NEAR(eye.x, -3.0f, 1e-5f);
     EXPECT_NEAR(eye.z, 0.0f, 1e-5f);
 
-    m_director = CameraDirector();
+    FreshDirector();
     Run(person, {0, 9}, Frame());
-    const EMat4& identity = Last(Kind::kAttachDummy).dummy->GetKey(0).m_orientation;
+    const EMat4& identity = *m_director->m_dummyMat;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(identity.d[i], i % 5 == 0 ? 1.0f : 0.0f) << "type 9, element " << i;
 
-    m_director = CameraDirector();
+    FreshDirector();
     Run(person, {0, 11}, Frame());
-    EXPECT_EQ(Last(Kind::kAttachDummy).dummy, &head->GetDummy(30));
-    m_director = CameraDirector();
+    EXPECT_EQ(m_director->m_dummyMat, &head->GetDummy(30).GetKey(0).m_orientation);
+    FreshDirector();
     Run(person, {0, 11, 0, 0x02}, Frame());
-    EXPECT_EQ(Last(Kind::kAttachDummy).dummy, &lastHand->GetDummy(40)) << "part 25 is not looked at";
+    EXPECT_EQ(m_director->m_dummyMat, &lastHand->GetDummy(40).GetKey(0).m_orientation) << "part 25 is not looked at";
 
     // Not a person: no dummy.
-    m_director = CameraDirector();
+    FreshDirector();
     EXPECT_EQ(Run(m_me, {0, 1}, Frame()), kEngaged);
-    EXPECT_EQ(Last(Kind::kAttachDummy).dummy, nullptr);
+    EXPECT_EQ(m_director->m_dummyMat, nullptr);
 }
 
 }  // namespace

@@ -140,8 +140,9 @@ protected:
 
     void SetLetterBox(bool inControl, bool bars)
     {
-        m_director.m_bInControl = inControl;
-        m_director.m_bLetterBox = bars;
+        m_director.Reset();
+        if (inControl) m_director.SetLockState();
+        m_director.LetterBox(bars);
     }
     void SetAsleep(bool asleep) { m_person->SetMotive(Motives::kSleepState, asleep ? -50.0f : 0.0f); }
     size_t TakeSpawns()

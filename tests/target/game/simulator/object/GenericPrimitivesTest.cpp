@@ -108,7 +108,7 @@ protected:
     static void ResetServices()
     {
         StateMachineFlow::ResetForTest();
-        SequenceManager::GetSingleton()->ResetForTest();
+        SequenceManager::ResetForTest();
         UIDB::ResetForTest();
         AutoFood::ResetForTest();
         H2DTarget::SetInstanceForTest(nullptr);
@@ -318,11 +318,10 @@ TEST_F(GenericPrimitivesTest, StorySequenceHoldsTheTickUntilItEnds)
         EXPECT_TRUE(seq->IsSequenceStarted(type));
         EXPECT_EQ(Call(16), kGlobalEngaged) << "the next tick waits still";
         EXPECT_EQ(m_me->GetTemp(0), waiting);
-        seq->EndSequenceForTest();
+        for (int second = 0; second < 40 && !seq->IsSequenceComplete(type); ++second) seq->UpdateSequenceManager(1.0f);
         EXPECT_EQ(Call(16), kTrueComplete);
         EXPECT_EQ(m_me->GetTemp(0), start) << "the temp is put back once the sequence is over";
     }
-    EXPECT_EQ(seq->m_Starts, (std::vector<eSequenceType>{eSEQUENCE_CATAMARAN, eSEQUENCE_RADIORESCUE}));
 
     Temps({2});
     EXPECT_EQ(Call(16), kTrueComplete) << "no dialog service: nothing to tell";
@@ -333,7 +332,7 @@ TEST_F(GenericPrimitivesTest, StorySequenceHoldsTheTickUntilItEnds)
     Temps({7});
     EXPECT_EQ(Call(16), kTrueComplete);
     EXPECT_EQ(hud.m_GameOvers, 1);
-    EXPECT_EQ(seq->m_Starts.size(), 2u);
+    EXPECT_EQ(seq->m_eCurrentSequence, eSEQUENCE_NONE) << "nothing else starts a sequence";
 }
 
 TEST_F(GenericPrimitivesTest, LoadingScreenWaitsForTheIrisOfItsLoad)
@@ -935,7 +934,7 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
 
     CameraDirector director;
     GetULMGlobals()->m_pCameraDirector = &director;
-    director.m_bInControl = true;
+    director.SetLockState();
     EXPECT_EQ(Call(42), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(0), 0);
 

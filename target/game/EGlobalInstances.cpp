@@ -8,6 +8,7 @@
 #include "target/game/HubTables.h"
 #include "target/game/SpriteTables.h"
 #include "target/game/animation/ESpriteRenderMan.h"
+#include "target/game/animation/EVok.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/simulator/object/ObjectIterator.h"
@@ -18,6 +19,8 @@
 #include "target/game/simulator/qdata/FindRes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace {
 

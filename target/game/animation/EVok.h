@@ -5,8 +5,7 @@
 // (none, identity, no hit). It is the object's drawable interface as well,
 // so the machine's two links to a person's drawable lead to one object, and
 // it may hold the selection marker. A drawable made for a person has the
-// person's shadow instance; the drawable and its shadow leave the level that
-// holds them when the drawable goes.
+// person's shadow instance, which goes with it.
 #pragma once
 
 #include "common/base/core/EMat4.h"
@@ -14,7 +13,6 @@
 #include "target/game/animation/EVokShadow.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/level/EIStaticModel.h"
-#include "target/game/level/ERLevel.h"
 #include "target/game/level/IVokInstance.h"
 
 #include <cstdint>
@@ -30,12 +28,7 @@ public:
         m_pPerson = person;
         m_pShadow = new (std::nothrow) EVokShadow(person);
     }
-    ~EVok() override
-    {
-        if (m_pShadow && m_pShadow->GetLevel()) m_pShadow->GetLevel()->RemoveInstance(m_pShadow);
-        delete m_pShadow;
-        if (GetLevel()) GetLevel()->RemoveInstance(this);
-    }
+    ~EVok() override { delete m_pShadow; }
     EVok(const EVok&) = delete;
     EVok& operator=(const EVok&) = delete;
 

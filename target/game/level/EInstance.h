@@ -5,10 +5,11 @@
 // the flag word the level files an instance by, the side function that
 // places it in a room for lighting and the function that hides it, each with
 // the data it is called with, and the level that holds it (kept by the
-// level itself).
+// level itself). An instance leaves that level when it goes.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class ERLevel;
 
@@ -19,7 +20,10 @@ public:
     using SideFn = void (*)(uintptr_t data, bool reset, int16_t& roomId, int16_t& lightingGroup);
     using HiddenFn = bool (*)(uintptr_t data);
 
-    virtual ~EInstance() = default;
+    virtual ~EInstance()
+    {
+        if (m_pLevelInstances) std::erase(*m_pLevelInstances, this);
+    }
 
     virtual bool HasInteractions() const { return false; }
 
@@ -47,10 +51,12 @@ public:
     ERLevel* GetLevel() const { return m_pLevel; }
 
     uint32_t m_instanceFlags = 0xF;
-    // Set and cleared by the level as it takes the instance in and out.
-    ERLevel* m_pLevel = nullptr;
 
 private:
+    friend class ERLevel;
+    // Set and cleared by the level as it takes the instance in and out.
+    ERLevel* m_pLevel = nullptr;
+    std::vector<EInstance*>* m_pLevelInstances = nullptr;
     SideFn m_thisSideFn = nullptr;
     uintptr_t m_thisSideData = 0;
     HiddenFn m_hiddenFn = nullptr;

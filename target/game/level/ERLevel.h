@@ -5,7 +5,7 @@
 // buildable area and the boxes of built walls and roofs, the object
 // instances the roof and wall styles are taken from, a count of wall-post
 // rebuilds, and the drawn instances inserted into it, in order, each of
-// which knows the level holds it. Headless
+// which knows the level holds it and leaves it when deleted. Headless
 // there is no level: EGlobal holds no house.
 // Its outer lot, which the camera casts its vertical rays at, stands in as a
 // ground of one height and one set of polygon flags per tile over the world
@@ -98,8 +98,7 @@ public:
     // Instances that outlive the level no longer point at it.
     ~ERLevel()
     {
-        for (EInstance* instance : m_Instances)
-            if (instance->m_pLevel == this) instance->m_pLevel = nullptr;
+        for (EInstance* instance : m_Instances) Forget(instance);
     }
     ERLevel(const ERLevel&) = delete;
     ERLevel& operator=(const ERLevel&) = delete;
@@ -110,11 +109,11 @@ public:
         if (!instance) return;
         m_Instances.push_back(instance);
         instance->m_pLevel = this;
+        instance->m_pLevelInstances = &m_Instances;
     }
     void RemoveInstance(EInstance* instance)
     {
-        if (instance && std::erase(m_Instances, instance) != 0 && instance->m_pLevel == this)
-            instance->m_pLevel = nullptr;
+        if (instance && std::erase(m_Instances, instance) != 0) Forget(instance);
     }
     bool HoldsInstance(const EInstance* instance) const
     {
@@ -133,6 +132,13 @@ public:
     int32_t m_WallPostUpdates = 0;
 
 private:
+    void Forget(EInstance* instance) const
+    {
+        if (instance->m_pLevel != this) return;
+        instance->m_pLevel = nullptr;
+        instance->m_pLevelInstances = nullptr;
+    }
+
     struct OuterLotTile {
         float height = 0.0f;
         uint16_t polyFlags = 0;

@@ -418,16 +418,12 @@ public:
     }
     static void SetDialogIconsForTest(std::vector<DialogIcon> rows) { s_DialogIcons = std::move(rows); }
     // The person's drawable, one object for both of the machine's links;
-    // nothing is linked when the drawable cannot be made.
-    static void AllocPersonInstance(TreeZad* person)
-    {
-        if (!person || s_bPersonInstanceFails) return;
-        EVok* const vok = new (std::nothrow) EVok();
-        if (!vok) return;
-        s_PersonInstances.push_back(vok);
-        person->SetIVokInstance(vok);
-        person->SetEVokPerson(vok);
-    }
+    // nothing is linked when the drawable cannot be made. With a house, an
+    // object manager and a level, the drawable is the manager's and it and
+    // its shadow are in the level, placed and hidden by the person. Without
+    // them (headless) the hub keeps a plain drawable, so the person is
+    // still animated.
+    static void AllocPersonInstance(cXPerson* person);
     static void SetPersonInstanceFailsForTest(bool fails) { s_bPersonInstanceFails = fails; }
     static int32_t CountPersonInstances() { return int32_t(s_PersonInstances.size()); }
 

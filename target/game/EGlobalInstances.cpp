@@ -1,14 +1,15 @@
 // The hub's drawables of simulated objects, their sprites, the sprite and
 // counter-model tables, the types' drawable data and the zero-footprint
 // test. Drawables belong to the current house's object manager; without a
-// house nothing is made, and a drawable let go without one is left to the
-// manager that made it.
+// house nothing is made but a person's plain drawable, which the hub keeps,
+// and a drawable let go without one is left to the manager that made it.
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/EGlobal.h"
 #include "target/game/EVoksDataManager.h"
 #include "target/game/HubTables.h"
 #include "target/game/SpriteTables.h"
 #include "target/game/animation/ESpriteRenderMan.h"
+#include "target/game/animation/EVok.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/simulator/object/ObjectIterator.h"
@@ -19,10 +20,15 @@
 #include "target/game/simulator/qdata/FindRes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace {
 
 constexpr int16_t kZeroExtentFlags = 0x2 | 0x4;
+// A person's shadow only casts: the level keeps it among the casters and
+// does not draw it as an instance.
+constexpr uint32_t kPersonShadowFlag = 0x40000;
 
 // The sprite quick data's table by that name, a null table unless its rows
 // hold a whole Row.
@@ -31,6 +37,23 @@ ERQTable<Row> SpriteTable(const char* name)
 {
     ERQTable<Row> table;
     return FindHubTable(GetULMGlobals()->m_pSpriteIdToResId, name, &table) ? table : ERQTable<Row>();
+}
+
+// The manager keeps the drawable; it and its shadow are placed in rooms and
+// hidden by the person.
+void PutPersonInHouse(EVok* vok, cXPerson* person, EIObjectMan& objects, ERLevel& level)
+{
+    objects.AttachObject(vok);
+    level.InsertInstance(vok);
+    const auto key = reinterpret_cast<uintptr_t>(static_cast<cXObject*>(person));
+    if (EVokShadow* const shadow = vok->GetShadow()) {
+        shadow->m_instanceFlags |= kPersonShadowFlag;
+        level.InsertInstance(shadow);
+        shadow->RegisterThisSideFn(key, ThisSide);
+        shadow->RegisterHiddenFn(key, Hidden);
+    }
+    vok->RegisterThisSideFn(key, ThisSide);
+    vok->RegisterHiddenFn(key, Hidden);
 }
 
 }  // namespace
@@ -55,6 +78,23 @@ void EGlobal::AllocInstance(cXObject* obj)
     EHouse* const house = GetHouse();
     if (!house || !house->m_pObjectMan) return;
     obj->SetIVokInstance(house->m_pObjectMan->AddObject(obj, house->GetRLevel()));
+}
+
+void EGlobal::AllocPersonInstance(cXPerson* person)
+{
+    if (!person || s_bPersonInstanceFails) return;
+    EHouse* const house = GetHouse();
+    EIObjectMan* const objects = house ? house->m_pObjectMan : nullptr;
+    ERLevel* const level = house ? house->GetRLevel() : nullptr;
+    const bool headless = !objects || !level;
+    EVok* const vok = headless ? new (std::nothrow) EVok() : new (std::nothrow) EVok(person);
+    if (!vok) return;
+    if (headless)
+        s_PersonInstances.push_back(vok);
+    else
+        PutPersonInHouse(vok, person, *objects, *level);
+    person->SetIVokInstance(vok);
+    person->SetEVokPerson(vok);
 }
 
 // Without a house the drawable is not reached: its manager may have gone
@@ -117,14 +157,14 @@ ECntrMdlLkupTable EGlobal::GetCounterModelTable()
     return SpriteTable<ECntrMdlLkupTable>("ECntrMdlLkupTable").GetRow(0);
 }
 
-void EGlobal::LoadSelectorData(ObjSelector* sel, bool /*bWait*/)
+void EGlobal::LoadSelectorData(ObjSelector* sel, bool bWait)
 {
-    if (sel) sel->SetActualPreloadState(ObjSelector::kDataLoaded);
+    _voksdataman.LoadSelectorData(sel, bWait);
 }
 
 void EGlobal::UnloadSelectorData(ObjSelector* sel)
 {
-    if (sel) sel->SetActualPreloadState(ObjSelector::kNotLoaded);
+    _voksdataman.UnloadSelectorData(sel, true);
 }
 
 bool EGlobal::CheckForZeroExtentOverride(const CTilePt& tile, const cXObject* pObjToIgnore)
@@ -142,11 +182,23 @@ bool EGlobal::CheckForZeroExtentOverride(const cXObject* obj)
 
 namespace {
 
-// What the object types ask of the hub: their drawable data.
+// What the object types ask of the hub: their drawable data and the heads
+// and names of the people the game knows.
 class HubTypeData final : public TypeDataHub {
 public:
     void LoadTypeData(ObjSelector* sel) override { _voksdataman.LoadSelectorData(sel, false); }
     void UnloadTypeData(ObjSelector* sel) override { _voksdataman.UnloadSelectorData(sel, false); }
+    // GUIDs are stored unsigned; the types hand them on signed.
+    bool GetRelationshipRow(int32_t guid, RelationshipRow* pRow) override
+    {
+        const RelationshipTable row = EGlobal::GetRelationshipTableRow(uint32_t(guid));
+        if (!row || !pRow) return false;
+        pRow->smallHead = row.smallHead();
+        pRow->largeHead = row.largeHead();
+        pRow->firstName = HubText(row.firstName());
+        pRow->lastName = HubText(row.lastName());
+        return true;
+    }
 };
 
 HubTypeData s_hubTypeData;

@@ -4,19 +4,37 @@
 // parts, its draw matrix and the ground under it are what a test gives it
 // (none, identity, no hit). It is the object's drawable interface as well,
 // so the machine's two links to a person's drawable lead to one object, and
-// it may hold the selection marker.
+// it may hold the selection marker. A drawable made for a person has the
+// person's shadow instance, which goes with it.
 #pragma once
 
 #include "common/base/core/EMat4.h"
 #include "common/engine/graphics/RaycastLastHit.h"
+#include "target/game/animation/EVokShadow.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/IVokInstance.h"
 
 #include <cstdint>
+#include <new>
+
+class cXPerson;
 
 class EVok : public IVokInstance, public HalomarkOwner {
 public:
+    // A person's drawable, with its shadow unless that cannot be made.
+    explicit EVok(cXPerson* person) : EVok()
+    {
+        m_pPerson = person;
+        m_pShadow = new (std::nothrow) EVokShadow(person);
+    }
+    ~EVok() override { delete m_pShadow; }
+    EVok(const EVok&) = delete;
+    EVok& operator=(const EVok&) = delete;
+
+    cXPerson* GetPerson() const { return m_pPerson; }
+    EVokShadow* GetShadow() const { return m_pShadow; }
+
     void DrawVok(bool on) { m_bDrawn = on; }
     bool IsDrawn() const { return m_bDrawn; }
     void UpdateVokModel() { ++m_ModelUpdates; }
@@ -37,6 +55,8 @@ public:
 
 private:
     bool m_bDrawn = true;
+    cXPerson* m_pPerson = nullptr;
+    EVokShadow* m_pShadow = nullptr;
 
 public:
     // The body that camera moves aim at: parts 26..40 are the ones they read.

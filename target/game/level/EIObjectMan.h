@@ -4,16 +4,26 @@
 // or was given in order and deletes those still kept when it goes; it counts
 // its post-load passes; and it holds the five cost figures of the lot's
 // objects that the memory meter reads, all 0 unless a test sets them.
+// ThisSide and Hidden are the room and visibility functions that drawables
+// of objects (and of people, with their shadows) are registered with; their
+// data is the simulated object.
 #pragma once
 
 #include "target/game/level/IVokInstance.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 class ERLevel;
 class cXObject;
+
+// The object's room, lit by the room's lighting group when the room is known
+// (else the room id stands for its own group).
+void ThisSide(uintptr_t data, bool reset, int16_t& roomId, int16_t& lightingGroup);
+// Whether the object is hidden (its data field 34 set).
+bool Hidden(uintptr_t data);
 
 class EIObjectMan {
 public:

@@ -1,14 +1,15 @@
 // EIStaticModel: a drawable made of one model, placed in the world by its
 // draw matrix; a person's body parts are such drawables. Until the drawables
 // land this is its least stand-in: it holds the model (not owned) and the
-// matrix a test gives it.
+// matrix a test gives it. It is one of the level's instances.
 #pragma once
 
 #include "common/base/core/EMat4.h"
+#include "target/game/level/EInstance.h"
 
 class ERModel;
 
-class EIStaticModel {
+class EIStaticModel : public EInstance {
 public:
     EIStaticModel() { m_DrawMatrix.Id(); }
 

@@ -4,7 +4,8 @@
 // tile flags once, the wall-post collection with the placement of the
 // buildable area and the boxes of built walls and roofs, the object
 // instances the roof and wall styles are taken from, a count of wall-post
-// rebuilds, and the drawn instances inserted into it, in order. Headless
+// rebuilds, and the drawn instances inserted into it, in order, each of
+// which knows the level holds it and leaves it when deleted. Headless
 // there is no level: EGlobal holds no house.
 // Its outer lot, which the camera casts its vertical rays at, stands in as a
 // ground of one height and one set of polygon flags per tile over the world
@@ -15,13 +16,13 @@
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
 #include "common/engine/graphics/RaycastLastHit.h"
+#include "target/game/level/EInstance.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
-class EInstance;
 class cXObject;
 
 // A bit per cell over offset .. offset + size on each axis; false outside.
@@ -93,9 +94,27 @@ public:
     // The casts made, those answered from a cache left out.
     int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
 
+    ERLevel() = default;
+    // Instances that outlive the level no longer point at it.
+    ~ERLevel()
+    {
+        for (EInstance* instance : m_Instances) Forget(instance);
+    }
+    ERLevel(const ERLevel&) = delete;
+    ERLevel& operator=(const ERLevel&) = delete;
+
     // The parent is the instance the new one is drawn with; kept only.
-    void InsertInstance(EInstance* instance, EInstance* /*parent*/ = nullptr) { m_Instances.push_back(instance); }
-    void RemoveInstance(EInstance* instance) { std::erase(m_Instances, instance); }
+    void InsertInstance(EInstance* instance, EInstance* /*parent*/ = nullptr)
+    {
+        if (!instance) return;
+        m_Instances.push_back(instance);
+        instance->m_pLevel = this;
+        instance->m_pLevelInstances = &m_Instances;
+    }
+    void RemoveInstance(EInstance* instance)
+    {
+        if (instance && std::erase(m_Instances, instance) != 0) Forget(instance);
+    }
     bool HoldsInstance(const EInstance* instance) const
     {
         for (const EInstance* p : m_Instances)
@@ -113,6 +132,13 @@ public:
     int32_t m_WallPostUpdates = 0;
 
 private:
+    void Forget(EInstance* instance) const
+    {
+        if (instance->m_pLevel != this) return;
+        instance->m_pLevel = nullptr;
+        instance->m_pLevelInstances = nullptr;
+    }
+
     struct OuterLotTile {
         float height = 0.0f;
         uint16_t polyFlags = 0;

@@ -2,6 +2,7 @@
 // neighbourhood's display names, over images written by the project's
 // writers.
 #include "target/game/level/EHouse.h"
+#include "target/game/simulator/objectdata/TypeDataHub.h"
 #include "tests/target/game/HubWorld.h"
 #include "tools/HouseDataWriter.h"
 #include "tools/UIStringTablesWriter.h"
@@ -100,6 +101,30 @@ TEST_F(EGlobalDataTest, ARelationshipRowIsTheFirstOfItsGuid)
     EXPECT_FALSE(EGlobal::GetRelationshipTableRow(0x43));
 }
 
+// The object types ask through their seam, with GUIDs signed.
+TEST_F(EGlobalDataTest, TheTypesTakeAKnownPersonsHeadsAndNamesFromTheHub)
+{
+    EGlobal::InstallTypeDataHub();
+    TypeDataHub* const hub = GetTypeDataHub();
+    ASSERT_NE(hub, nullptr);
+    RelationshipRow row;
+    EXPECT_FALSE(hub->GetRelationshipRow(0x42, &row)) << "no image";
+    ASSERT_NO_FATAL_FAILURE(UiImage([](QuickdataImageBuilder& b) {
+        AddRelationshipTable(b, {{0x42, 3, 4, u"", u"Ann", u"Lee"}, {0x80000001u, 7, 0, u"", u"Bo"}});
+    }));
+    ASSERT_TRUE(hub->GetRelationshipRow(0x42, &row));
+    EXPECT_EQ(row.smallHead, 3u);
+    EXPECT_EQ(row.largeHead, 4u);
+    EXPECT_EQ(DataText(row.firstName), u"Ann");
+    EXPECT_EQ(DataText(row.lastName), u"Lee");
+    ASSERT_TRUE(hub->GetRelationshipRow(int32_t(0x80000001u), &row)) << "a GUID with the top bit set";
+    EXPECT_EQ(row.smallHead, 7u);
+    EXPECT_EQ(DataText(row.firstName), u"Bo");
+    EXPECT_EQ(DataText(row.lastName), u"");
+    EXPECT_FALSE(hub->GetRelationshipRow(0x43, &row));
+    EXPECT_FALSE(hub->GetRelationshipRow(0, &row));
+}
+
 TEST_F(EGlobalDataTest, HousesGiveTheirNameLevelAndGrassByKey)
 {
     ASSERT_NO_FATAL_FAILURE(UiImage([](QuickdataImageBuilder& b) {
@@ -193,6 +218,9 @@ TEST_F(EGlobalDataTest, ATableWhoseRowsAreShorterThanTheirRecordIsNotRead)
     ASSERT_NE(Hub().m_pPelmoUiData, nullptr);
     Hub().m_pPelmoUiData->AddRef();
     EXPECT_FALSE(EGlobal::GetRelationshipTableRow(0x42));
+    EGlobal::InstallTypeDataHub();
+    RelationshipRow row;
+    EXPECT_FALSE(GetTypeDataHub()->GetRelationshipRow(0x42, &row));
 }
 
 }  // namespace

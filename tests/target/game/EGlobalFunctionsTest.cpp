@@ -1,5 +1,7 @@
 // The hub's free functions: the simulator's funds, the tick counter and the
-// names of the lots' preload datasets.
+// names of the lots' preload datasets asked of the dataset manager.
+#include "common/engine/resource/Dataset.h"
+#include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/ResourceManager.h"
 #include "platform/os/OSTime.h"
 #include "target/game/EGlobal.h"
@@ -54,6 +56,24 @@ TEST(EGlobalFunctionsTest, APreloadDatasetIsNamedForItsLotAndSuffix)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadHousePreloadDataset(c.lot, c.suffix), EResourceManager::CalcId(c.name.c_str(), true)) << c.name;
+
+    // The dataset manager is asked for the dataset of that name: one held
+    // already gains the reference.
+    _datasetman.Init("datasets");
+    auto* const dataset = new ERDataset;
+    const bool held = _datasetman.AddResource(dataset, EResourceManager::CalcId("lot_03"));
+    EXPECT_TRUE(held);
+    if (held) {
+        LoadHousePreloadDataset(3, "");
+        EXPECT_EQ(dataset->GetNumRefs(), 2);
+        LoadHousePreloadDataset(30, "");
+        EXPECT_EQ(dataset->GetNumRefs(), 2) << "another lot's name";
+        _datasetman.DelRef(dataset, DISABLE_CACHING);
+        _datasetman.DelRef(dataset, DISABLE_CACHING);
+    } else {
+        delete dataset;
+    }
+    _datasetman.Shutdown();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The hub's drawables of simulated objects over the object world: made by
 // the house's object manager, re-oriented, let go with the selection they
-// show, their sprites, and the zero-footprint test.
+// show; people's drawables with and without a house; their sprites, and the
+// zero-footprint test.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
+#include "target/game/simulator/object/RoomManager.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,114 @@ TEST_F(EGlobalInstancesTest, LettingADrawableGoTakesItOutOfTheHouseAndClearsTheS
     EXPECT_EQ(kept, nullptr);
     EXPECT_TRUE(m_objects.Holds(drawable)) << "without a house it stays its manager's";
     EGlobal::DestroyInstance(nullptr);
+}
+
+TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevelPlacedAndHiddenByThePerson)
+{
+    ShowHouse();
+    ERLevel* const level = m_house.GetRLevel();
+    cXPerson* const person = Make<cXPerson>(kDrawnPerson);
+    EVok* const vok = person->GetEVokPerson();
+    ASSERT_NE(vok, nullptr);
+    EXPECT_EQ(person->GetBaseIVokInstance(), static_cast<IBaseVokInstance*>(vok));
+    EXPECT_EQ(vok->GetPerson(), person);
+    EXPECT_TRUE(m_objects.Holds(vok));
+    EXPECT_EQ(EGlobal::CountPersonInstances(), 0) << "the hub keeps none of its own";
+    EXPECT_NE(person->GetSAnimator(), nullptr);
+    EVokShadow* const shadow = vok->GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->GetPerson(), person);
+    EXPECT_EQ(level->m_Instances, (std::vector<EInstance*>{vok, shadow}));
+    EXPECT_EQ(shadow->m_instanceFlags, 0xFu | 0x40000u);
+    EXPECT_EQ(vok->m_instanceFlags, 0xFu);
+
+    for (const EInstance* instance : {static_cast<const EInstance*>(vok), static_cast<const EInstance*>(shadow)}) {
+        person->SetData(34, 1);
+        EXPECT_TRUE(instance->IsHidden());
+        person->SetData(34, 0);
+        EXPECT_FALSE(instance->IsHidden());
+    }
+
+    // The room stands for its own lighting group unless the room manager
+    // knows the room.
+    struct Case {
+        const char* name;
+        int16_t room;
+        bool withRooms;
+        int16_t group;
+    } const cases[] = {
+        {"no room manager", 3, false, 3},
+        {"a known room", 3, true, 5},
+        {"an unknown room", 4, true, 4},
+        {"a split tile", kNoRoom, true, kNoRoom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomManager::ResetForTest();
+        if (c.withRooms) RoomManager::CreateInstance()->GetNewRoom(3)->SetLightingGroup(5);
+        person->SetData(29, c.room);
+        for (const EInstance* instance : {static_cast<const EInstance*>(vok), static_cast<const EInstance*>(shadow)}) {
+            int16_t room = -1;
+            int16_t group = -1;
+            instance->GetLocationId(room, group);
+            EXPECT_EQ(room, c.room);
+            EXPECT_EQ(group, c.group);
+        }
+    }
+
+    // Let go, the drawable takes its shadow out of the level with it.
+    IBaseVokInstance* slot = person->GetBaseIVokInstance();
+    person->SetIVokInstance(nullptr);
+    person->SetEVokPerson(nullptr);
+    EGlobal::DestroyInstance(&slot);
+    EXPECT_TRUE(level->m_Instances.empty());
+    EXPECT_FALSE(m_objects.Holds(vok));
+
+    // This one outlives the house's level and is deleted by its manager.
+    cXPerson* const staying = Make<cXPerson>(kDrawnPerson);
+    ASSERT_NE(staying->GetEVokPerson(), nullptr);
+    EXPECT_EQ(staying->GetEVokPerson()->GetLevel(), level);
+}
+
+TEST_F(EGlobalInstancesTest, WithoutAHousesManagerAndLevelAPersonStillGetsAPlainDrawableAndItsAnimator)
+{
+    struct Case {
+        const char* name;
+        bool house;
+        bool manager;
+        bool level;
+    } const cases[] = {
+        {"no house", false, false, false},
+        {"no object manager", true, false, true},
+        {"no level", true, true, false},
+    };
+    ERLevel* const ownLevel = m_house.GetRLevel();
+    int32_t kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetULMGlobals()->_pCurHouse = c.house ? &m_house : nullptr;
+        m_house.m_pObjectMan = c.manager ? &m_objects : nullptr;
+        m_house.m_pLevel = c.level ? ownLevel : nullptr;
+        cXPerson* const person = Make<cXPerson>(kDrawnPerson);
+        EVok* const vok = person->GetEVokPerson();
+        ASSERT_NE(vok, nullptr);
+        EXPECT_EQ(person->GetBaseIVokInstance(), static_cast<IBaseVokInstance*>(vok));
+        EXPECT_EQ(vok->GetShadow(), nullptr);
+        EXPECT_NE(person->GetSAnimator(), nullptr);
+        EXPECT_EQ(EGlobal::CountPersonInstances(), ++kept);
+        EXPECT_FALSE(m_objects.Holds(vok));
+        EXPECT_TRUE(ownLevel->m_Instances.empty());
+    }
+
+    m_house.m_pObjectMan = &m_objects;
+    m_house.m_pLevel = ownLevel;
+    ShowHouse();
+    EGlobal::SetPersonInstanceFailsForTest(true);
+    cXPerson* const undrawn = Make<cXPerson>(kDrawnPerson);
+    EXPECT_EQ(undrawn->GetBaseIVokInstance(), nullptr);
+    EXPECT_EQ(undrawn->GetEVokPerson(), nullptr);
+    EXPECT_EQ(undrawn->GetSAnimator(), nullptr) << "no drawable, no animator";
+    EXPECT_TRUE(ownLevel->m_Instances.empty());
 }
 
 TEST_F(EGlobalInstancesTest, SpritesGoToTheSpriteManagerWhenThereIsOne)

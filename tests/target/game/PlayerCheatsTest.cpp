@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -106,6 +108,34 @@ TEST_F(PlayerCheatsTest, AGapOfASecondOrAForeignPressStartsAfresh)
         EXPECT_EQ(Enter(1, t + 2.0f), kSixthCompletes) << c.what;
         EXPECT_TRUE(Hub().IsPlayerCheatOn(1)) << c.what;
     }
+}
+
+// Each rotation of the ring that matches a code toggles it once more: a code
+// of three presses completed while the ring holds it twice goes on and off.
+TEST_F(PlayerCheatsTest, EveryMatchingRotationOfTheRingTogglesTheCode)
+{
+    constexpr uint16_t A = 0x10, B = 0x20, C = 0x40;
+    EGlobal& hub = Hub();
+    for (auto& code : hub.m_globCheatSequence) std::fill(std::begin(code), std::end(code), uint16_t(0));
+    std::fill(std::begin(hub.m_globCheatMask), std::end(hub.m_globCheatMask), uint16_t(0));
+    // Code 1 lets the three buttons into the ring and never completes here.
+    const uint16_t letIn[] = {C, C, B, B, A, A};
+    std::copy(std::begin(letIn), std::end(letIn), hub.m_globCheatSequence[1]);
+    hub.m_globCheatMask[1] = A | B | C;
+    hub.m_allCheatBtnMask = A | B | C;
+    Globs::pSound = new cSoundPlayer;
+    float t = 1.0f;
+    for (const uint16_t press : {A, B, C, A, B}) {
+        EXPECT_FALSE(Press(press, t));
+        t += 0.25f;
+    }
+    // Three presses: the code ends at its first 0 entry.
+    const uint16_t shortCode[] = {A, B, C};
+    std::copy(std::begin(shortCode), std::end(shortCode), hub.m_globCheatSequence[0]);
+    hub.m_globCheatMask[0] = A | B | C;
+    EXPECT_TRUE(Press(C, t));
+    EXPECT_FALSE(hub.IsPlayerCheatOn(0)) << "toggled from two places of the ring";
+    EXPECT_EQ(Globs::pSound->m_NumPlayed, 2);
 }
 
 TEST_F(PlayerCheatsTest, TogglingPlaysItsSoundsAndGivesBonusClothing)

@@ -1,7 +1,8 @@
 // The level's outer-lot ground as the camera casts at it: one height and
 // polygon flags per tile over the world grid with its axes crossed (world x
 // along the grid's y size), nothing outside it, and the caller's cache
-// answering for the same x and y.
+// answering for the same x and y; and the instances it holds, each leaving
+// it when deleted and left without it when the level goes first.
 #include "target/game/level/ERLevel.h"
 
 #include "target/game/simulator/object/cFixedWorld.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -85,6 +87,24 @@ TEST_F(ERLevelGroundTest, ACacheAnswersForTheSameXAndYUntilInvalidated)
     RaycastLastHit fresh;
     EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(0.0f, 0.0f, 0.0f), 1000.0f, h, &fresh));
     EXPECT_EQ(m_level.CountOuterLotCasts(), 7) << "a fresh record answers nothing";
+}
+
+TEST(ERLevelInstancesTest, AnInstanceLeavesItsLevelWhenEitherGoesFirst)
+{
+    auto level = std::make_unique<ERLevel>();
+    auto kept = std::make_unique<EInstance>();
+    auto gone = std::make_unique<EInstance>();
+    auto other = std::make_unique<EInstance>();
+    level->InsertInstance(kept.get());
+    level->InsertInstance(gone.get());
+    level->InsertInstance(other.get());
+    EXPECT_EQ(gone->GetLevel(), level.get());
+    level->RemoveInstance(other.get());
+    EXPECT_EQ(other->GetLevel(), nullptr);
+    gone.reset();
+    EXPECT_EQ(level->m_Instances, std::vector<EInstance*>{kept.get()});
+    level.reset();
+    EXPECT_EQ(kept->GetLevel(), nullptr);
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ protected:
     }
     // The root frame: the named buttons, then a script (stopped after it
     // so that it runs once); the focus is then made valid.
-    void PlayButtons(const std::vector<std::string>& names, const std::string& script = "",
-                     KelWriterFrame extra = {})
+    void PlayButtons(const std::vector<std::string>& names, const std::string& script = "", KelWriterFrame extra = {})
     {
         KelWriterFrame frame;
         for (const std::string& name : names) {
@@ -104,9 +103,8 @@ TEST_F(KelInputGridTest, GridNamesGiveColumnAndRow)
         bool grid;
         int column, row;
     } cases[] = {
-        {"b3_7", true, 3, 7},    {"x0_0", true, 0, 0},     {"x_0", false, 0, 0}, {"12_345", true, 12, 345},
-        {"", false, 0, 0},       {"7", false, 0, 0},       {"_7", false, 0, 0},  {"3_7a", false, 0, 0},
-        {"3__7", false, 0, 0},
+        {"b3_7", true, 3, 7}, {"x0_0", true, 0, 0}, {"x_0", false, 0, 0},  {"12_345", true, 12, 345}, {"", false, 0, 0},
+        {"7", false, 0, 0},   {"_7", false, 0, 0},  {"3_7a", false, 0, 0}, {"3__7", false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +124,7 @@ TEST_F(KelInputGridTest, ScoresCountAlongTheDirectionAndTenTimesAcrossIt)
         int c2, r2;
         float score;
     } cases[] = {
-        {KelInputType_Right, 1, 0, 1.0f},  {KelInputType_Down, 0, 1, 1.0f},  {KelInputType_Right, 1, 3, 31.0f},
+        {KelInputType_Right, 1, 0, 1.0f},  {KelInputType_Down, 0, 1, 1.0f}, {KelInputType_Right, 1, 3, 31.0f},
         {KelInputType_Down, 1, 3, 13.0f},  {KelInputType_Up, 1, -2, 12.0f}, {KelInputType_Left, -3, 1, 13.0f},
         {KelInputType_Left, 1, 0, -1.0f},  {KelInputType_Up, 0, 1, -1.0f},  {KelInputType_Right, 0, 5, -1.0f},
         {KelInputType_Enter, 1, 0, -1.0f},
@@ -214,8 +212,8 @@ TEST_F(KelInputTest, OfEqualScoresTheFirstInTheMemberDictionaryWins)
     // From (0, 1) going right, (1, 0) and (1, 2) both score 11.
     for (const bool swapped : {false, true}) {
         SCOPED_TRACE(swapped ? "placed the other way" : "placed in order");
-        const std::vector<std::string> tied = swapped ? std::vector<std::string>{"t1_2", "t1_0"}
-                                                      : std::vector<std::string>{"t1_0", "t1_2"};
+        const std::vector<std::string> tied =
+            swapped ? std::vector<std::string>{"t1_2", "t1_0"} : std::vector<std::string>{"t1_0", "t1_2"};
         PlayButtons({"f0_1", tied[0], tied[1]});
         std::string first;
         KelNativeHash* const members = levels[0]->getNativeHash();
@@ -230,15 +228,17 @@ TEST_F(KelInputTest, OfEqualScoresTheFirstInTheMemberDictionaryWins)
 
 TEST_F(KelInputTest, TheParentsOverrideMembersDecideTheMove)
 {
-    const std::string script = " Push s:\"_right\" s:\"far9_9\"\n SetVariable\n"
-                               " Push s:\"_down\"\n DefineFunction ()\n" +
-                               InputTrace("down asked") +
-                               " EndFunction\n SetVariable\n"
-                               " Push s:\"_up\"\n DefineFunction ()\n Push s:\"b1_0\"\n GetVariable\n Return\n"
-                               " EndFunction\n SetVariable\n";
+    const std::string script =
+        " Push s:\"_right\" s:\"far9_9\"\n SetVariable\n"
+        " Push s:\"_down\"\n DefineFunction ()\n" +
+        InputTrace("down asked") +
+        " EndFunction\n SetVariable\n"
+        " Push s:\"_up\"\n DefineFunction ()\n Push s:\"b1_0\"\n GetVariable\n Return\n"
+        " EndFunction\n SetVariable\n";
     PlayButtons({"b0_0", "b1_0", "b0_1", "far9_9"}, script);
 
-    EXPECT_EQ(Press(KelInputType_Right), (InputTraces{"out b0_0", "over far9_9"})) << "named by the member, not the grid";
+    EXPECT_EQ(Press(KelInputType_Right), (InputTraces{"out b0_0", "over far9_9"}))
+        << "named by the member, not the grid";
     EXPECT_EQ(FocusName(), "far9_9");
     EXPECT_EQ(Press(KelInputType_Down), InputTraces{"down asked"}) << "a function returning nothing made the move";
     EXPECT_EQ(FocusName(), "far9_9");

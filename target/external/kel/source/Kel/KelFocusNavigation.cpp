@@ -13,7 +13,7 @@
 #include <utility>
 
 const KelButtonInputFlag _aInputFlags[7] = {
-    {0x800, "onRelease", KelInputState_Released},        {0x400, "onPress", KelInputState_Pressed},
+    {0x800, "onRelease", KelInputState_Released},         {0x400, "onPress", KelInputState_Pressed},
     {0x1000, "onReleaseOutside", KelInputState_Released}, {0x2000, "onRollOver", KelInputState_Released},
     {0x4000, "onRollOut", KelInputState_Released},        {0x8000, "onDragOver", KelInputState_Pressed},
     {0x10000, "onDragOut", KelInputState_Pressed},
@@ -60,10 +60,14 @@ bool IsNavigationTarget(const KelValue* value)
 const char* OverrideMemberName(KelInputType type)
 {
     switch (type) {
-        case KelInputType_Up: return "_up";
-        case KelInputType_Down: return "_down";
-        case KelInputType_Left: return "_left";
-        default: return "_right";
+        case KelInputType_Up:
+            return "_up";
+        case KelInputType_Down:
+            return "_down";
+        case KelInputType_Left:
+            return "_left";
+        default:
+            return "_right";
     }
 }
 
@@ -130,11 +134,20 @@ void StartTransitionSound(const KelCIH* button, int transitions)
     if (sounds == nullptr) return;
     uint32_t index = 0;
     switch (transitions) {
-        case kTransitionRollOut: index = StoredGet<S, S::pOverUpToIdle>(sounds); break;
-        case kTransitionRollOver: index = StoredGet<S, S::pIdleToOverUp>(sounds); break;
-        case kTransitionPress: index = StoredGet<S, S::pOverUpToOverDown>(sounds); break;
-        case kTransitionRelease: index = StoredGet<S, S::pOverDownToOverUp>(sounds); break;
-        default: return;
+        case kTransitionRollOut:
+            index = StoredGet<S, S::pOverUpToIdle>(sounds);
+            break;
+        case kTransitionRollOver:
+            index = StoredGet<S, S::pIdleToOverUp>(sounds);
+            break;
+        case kTransitionPress:
+            index = StoredGet<S, S::pOverUpToOverDown>(sounds);
+            break;
+        case kTransitionRelease:
+            index = StoredGet<S, S::pOverDownToOverUp>(sounds);
+            break;
+        default:
+            return;
     }
     if (index == 0) return;
     const KelCharacter sound = character.GetMovieCharacter(int32_t(index));
@@ -205,11 +218,16 @@ float _getButtonScore(KelInputType type, int column, int row, int candidateColum
     const float across = float(std::llabs(dc));
     const float down = float(std::llabs(dr));
     switch (type) {
-        case KelInputType_Up: return dr < 0 ? down + 10.0f * across : -1.0f;
-        case KelInputType_Down: return dr > 0 ? down + 10.0f * across : -1.0f;
-        case KelInputType_Left: return dc < 0 ? across + 10.0f * down : -1.0f;
-        case KelInputType_Right: return dc > 0 ? across + 10.0f * down : -1.0f;
-        default: return -1.0f;
+        case KelInputType_Up:
+            return dr < 0 ? down + 10.0f * across : -1.0f;
+        case KelInputType_Down:
+            return dr > 0 ? down + 10.0f * across : -1.0f;
+        case KelInputType_Left:
+            return dc < 0 ? across + 10.0f * down : -1.0f;
+        case KelInputType_Right:
+            return dc > 0 ? across + 10.0f * down : -1.0f;
+        default:
+            return -1.0f;
     }
 }
 
@@ -316,8 +334,8 @@ void KelAnimationPoolData::_doButtonActions(KelCIH* button, int transitions)
             const OvStringC name(row.pName);
             KelValue* const handler = button->findChild(&name, nullptr);
             if (handler == nullptr || !handler->getIsDefined()) continue;
-            addFunctionFront(button, handler, 0, KelPackInput(KelInputType_MouseButton0, row.eState,
-                                                              KelInputController_Mouse));
+            addFunctionFront(button, handler, 0,
+                             KelPackInput(KelInputType_MouseButton0, row.eState, KelInputController_Mouse));
         }
     }
     StartTransitionSound(button, transitions);

@@ -156,8 +156,7 @@ public:
     void ProcessKelInput(uint32_t packed, bool first);
     void ProcessInputSet(KelInputType type, KelInputState state, uint32_t packed, KelInputController controller,
                          bool first);
-    void ProcessListenerEvents(KelInputType type, KelInputState state, uint32_t packed,
-                               KelInputController controller);
+    void ProcessListenerEvents(KelInputType type, KelInputState state, uint32_t packed, KelInputController controller);
     // Queues the listener's handlers for bit (a key down or up) as calls
     // with the packed input as their input word.
     void AddListenerToQueue(KelValue* listener, int bit, uint32_t packed);

@@ -25,8 +25,8 @@ struct KelListenerEvent {
 };
 
 const KelListenerEvent kListenerEvents[6] = {
-    {0x80, "onKeyUp"},    {0x40, "onKeyDown"},    {0x10, "onMouseDown"},
-    {0x20, "onMouseUp"},  {0x8, "onMouseMove"},   {0x80000, "onMouseWheel"},
+    {0x80, "onKeyUp"},   {0x40, "onKeyDown"},  {0x10, "onMouseDown"},
+    {0x20, "onMouseUp"}, {0x8, "onMouseMove"}, {0x80000, "onMouseWheel"},
 };
 
 bool IsAnalogStick(KelInputType type)
@@ -110,8 +110,8 @@ void KelAnimationPoolData::ProcessKelInput(uint32_t packed, bool first)
     if (target != nullptr) target->Release();
 }
 
-void KelAnimationPoolData::ProcessInputSet(KelInputType type, KelInputState state, uint32_t packed,
-                                           KelInputController, bool)
+void KelAnimationPoolData::ProcessInputSet(KelInputType type, KelInputState state, uint32_t packed, KelInputController,
+                                           bool)
 {
     const bool real = KelInputIsPresent(packed);
     bool keyPressTaken = false;
@@ -141,8 +141,7 @@ void KelAnimationPoolData::ProcessInputSet(KelInputType type, KelInputState stat
     }
 }
 
-void KelAnimationPoolData::ProcessListenerEvents(KelInputType, KelInputState state, uint32_t packed,
-                                                 KelInputController)
+void KelAnimationPoolData::ProcessListenerEvents(KelInputType, KelInputState state, uint32_t packed, KelInputController)
 {
     if (state != KelInputState_Pressed && state != KelInputState_Released) return;
     const int bit = state == KelInputState_Pressed ? kInputEventKeyDown : kInputEventKeyUp;

@@ -2,6 +2,7 @@
 
 #include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelButtonConditions.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
 #include "target/external/kel/source/Kel/KelCharacter.h"
 #include "target/external/kel/source/Kel/KelCharacterInst.h"
@@ -100,26 +101,6 @@ KelCIH* BestButton(KelInputType type, KelCIH* container, KelCIH* current, int st
     }
     if (best == nullptr) return BestButton(type, container->pParent, container, steps + 1);
     return best->isSpriteInst(false) ? BestButton(type, best, nullptr, steps + 1) : best;
-}
-
-// The action conditions of a button's character, each with its block.
-template <class Visit>
-void ForEachCondition(const KelCIH* button, Visit visit)
-{
-    using B = KelCharacterButtonLayout;
-    using C = KelActionConditionBlockLayout;
-    const KelCharacterInst* const data = button->getCharacterInst();
-    if (data == nullptr) return;
-    const KelCharacter& character = data->pCharacter;
-    const int32_t count = character.Get<B, B::nActionConditions>();
-    if (count <= 0) return;
-    const uint8_t* const conditions =
-        character.ResolveRecords(character.Get<B, B::aActionConditions>(), count, C::kStoredSize);
-    for (int32_t i = 0; conditions != nullptr && i < count; ++i) {
-        const uint8_t* const condition = conditions + uint32_t(i) * C::kStoredSize;
-        visit(int32_t(StoredGet<C, C::nConditions>(condition)),
-              reinterpret_cast<const KelActionBlock*>(condition + kStoredFieldOf<C, C::aActionStream>.offset));
-    }
 }
 
 void StartTransitionSound(const KelCIH* button, int transitions)
@@ -323,8 +304,9 @@ void KelAnimationPoolData::setValidFocusButton()
 void KelAnimationPoolData::_doButtonActions(KelCIH* button, int transitions)
 {
     const KelCIHHold hold(button);
-    ForEachCondition(button, [&](int32_t conditions, const KelActionBlock* block) {
+    KelForEachButtonCondition(button, [&](int32_t conditions, const KelActionBlock* block) {
         if ((conditions & transitions) != 0) addActionBack(block, button->pParent, gNullInput);
+        return false;
     });
     const int events = _ActionConditionFlagToActionEventFlags(transitions);
     const KelNativeHash* const members = button->getNativeHash();

@@ -3,9 +3,8 @@
 // and then to focus navigation (KelFocusNavigation.cpp). Only queues are
 // filled here: the scripts they name run with the next run of the queue,
 // except where a focus move runs a button's actions at once.
+#include "target/external/kel/source/Kel/KelButtonConditions.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
-#include "target/external/kel/source/Kel/KelCharacter.h"
-#include "target/external/kel/source/Kel/KelCharacterInst.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
@@ -70,22 +69,13 @@ KelValue* BoundToListener(KelScriptFunctionBase* function, KelValue* listener)
 // The first key condition of a button for the input's key; its action block.
 const KelActionBlock* KeyConditionBlock(const KelCIH* button, KelInputType type)
 {
-    const KelCharacterInst* const data = button->getCharacterInst();
-    if (data == nullptr) return nullptr;
-    using B = KelCharacterButtonLayout;
-    using C = KelActionConditionBlockLayout;
-    const KelCharacter& character = data->pCharacter;
-    const int32_t count = character.Get<B, B::nActionConditions>();
-    const uint8_t* const conditions =
-        count > 0 ? character.ResolveRecords(character.Get<B, B::aActionConditions>(), count, C::kStoredSize) : nullptr;
-    for (int32_t i = 0; conditions != nullptr && i < count; ++i) {
-        const uint8_t* const condition = conditions + uint32_t(i) * C::kStoredSize;
-        const int32_t key = (StoredGet<C, C::nConditions>(condition) >> kConditionKeyShift) & kConditionKeyMask;
-        if (key != 0 && key == type) {
-            return reinterpret_cast<const KelActionBlock*>(condition + kStoredFieldOf<C, C::aActionStream>.offset);
-        }
-    }
-    return nullptr;
+    const KelActionBlock* found = nullptr;
+    KelForEachButtonCondition(button, [&](int32_t conditions, const KelActionBlock* block) {
+        const int32_t key = (conditions >> kConditionKeyShift) & kConditionKeyMask;
+        if (key != 0 && key == type) found = block;
+        return found != nullptr;
+    });
+    return found;
 }
 
 }  // namespace

@@ -52,13 +52,12 @@ TEST_F(KelPlayerLoopTest, ElapsedTimeBecomesWholeFramesOfTheFirstLevelsPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Play({{}}, {}, {}, c.period);
+        Play({{TraceAction("frame")}, {TraceAction("frame")}}, {}, {}, c.period);
         gbSavedInputsEnabled = c.recording ? 1 : 0;
-        gpPool->nProcessInputsForTest = 0;
         gnCurTick = 0;
         for (size_t i = 0; i < c.updates.size(); ++i) {
             const bool played = _tick(c.updates[i]);
-            EXPECT_EQ(gpPool->nProcessInputsForTest, c.frames[i]) << "update " << i;
+            EXPECT_EQ(int32_t(sTraces.size()), c.frames[i]) << "update " << i;
             EXPECT_EQ(played, c.frames[i] > (i > 0 ? c.frames[i - 1] : 0)) << "update " << i;
             EXPECT_EQ(rootPart->nLeftoverTime, c.left[i]) << "update " << i;
         }

@@ -56,7 +56,7 @@ protected:
         for (int i = 0; i < queue.GetDequeSize(); ++i) {
             const KelActionPool* const entry = queue.GetDequeLocation(i);
             const bool action = entry->eActionType == AAT_ACTION;
-            const KelCIH* const handle = action ? entry->action.pCIH : entry->function.pContext;
+            const KelValue* const handle = action ? entry->action.pCIH : entry->function.pContext;
             const auto at = std::find(handles.begin(), handles.end(), handle) - handles.begin();
             text += std::string(text.empty() ? "" : " ") + (action ? "A:" : "F:") + std::to_string(at);
         }

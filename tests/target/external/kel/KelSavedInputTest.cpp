@@ -8,6 +8,7 @@
 #include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 #include "tests/target/external/kel/KelLinkFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,107 @@ TEST_F(KelSavedInputTest, APlaybackCheckpointHoldsTheClockUntilItsFileLinks)
     EXPECT_NE(Playing(1), nullptr);
     KelUpdate(33);
     EXPECT_EQ(gSIPlayback.nCurTick, 6u) << "linked, the clock goes on";
+}
+
+TEST_F(KelSavedInputTest, AFileLoadedAheadOfItsCheckpointIsAttachedAtTheCheckpoint)
+{
+    // The first level's frames of 20 ms run the loader at 20 ms of playback.
+    KelWriterMovie show = TracingMovie({"f0"});
+    show.nMillisecondsPerFrame = 20;
+    Offer("show", show);
+    Offer("late", TracingMovie({"late"}));
+    KelLoadAnimation("show", "_level0");
+    KelUpdate(33);
+    SavedStream stream;
+    stream.Checkpoint(100, "late").Input(1000, kSavedPress);
+    KelDebugPlaySavedInputs(stream.Records(), stream.Size());
+    KelLoadAnimation("late", "_level1");
+    Updates(20);
+    EXPECT_EQ(gpSavedInputCheckpoints->GetState(OvStringC("late")), KelSavedInputCheckpoints::LoadedButNotAtCheckpoint);
+    while (gSIPlayback.nCurTick < 100) {
+        KelUpdate(33);
+        ASSERT_EQ(Playing(1), nullptr) << "loaded at 20, linked in the recording at 100; at " << gSIPlayback.nCurTick;
+    }
+    KelUpdate(33);
+    EXPECT_NE(Playing(1), nullptr);
+    EXPECT_EQ(gSIPlayback.nCurTick, 100u);
+    KelUpdate(33);
+    EXPECT_EQ(gSIPlayback.nCurTick, 101u) << "linked, the clock goes on";
+}
+
+TEST_F(KelSavedInputTest, AFileThatNoCheckpointAheadNamesIsAttachedWhenItLoads)
+{
+    Offer("show", TracingMovie({"f0"}));
+    Offer("other", TracingMovie({"other"}));
+    KelLoadAnimation("show", "_level0");
+    KelUpdate(33);
+    SavedStream stream;
+    stream.Checkpoint(0, "show").Input(1000, kSavedPress);
+    KelDebugPlaySavedInputs(stream.Records(), stream.Size());
+    KelLoadAnimation("other", "_level1");
+    Updates(34);
+    EXPECT_NE(Playing(1), nullptr);
+}
+
+TEST_F(KelSavedInputTest, ACustomRecordReadsAsAScreenGrab)
+{
+    // Kind byte 7, one byte, a length of 0: the low two bits say 3, so its
+    // first five bytes are a screen grab and the three after them a record
+    // cut short, where playback ends. The custom handler is never called.
+    Offer("show", TracingMovie({"f0"}));
+    KelLoadAnimation("show", "_level0");
+    KelUpdate(33);
+    SavedStream stream;
+    stream.Word(40);
+    stream.bytes.insert(stream.bytes.end(), {7, 0x55, 0, 0});
+    KelDebugPlaySavedInputs(stream.Records(), stream.Size());
+    Updates(41);
+    EXPECT_EQ(SavedInputHost::sGrabs, (std::vector<std::string>{"000040"}));
+    EXPECT_FALSE(gSIPlayback.IsActive());
+}
+
+TEST_F(KelSavedInputTest, ARecordedRunPlayedBackGivesTheSameTrace)
+{
+    // Frames that trace, and a button whose Enter condition traces.
+    const auto build = [] {
+        KelWriterMovie movie = TracingMovie({"f0", "f1", "f2"});
+        KelWriterCharacter shape = KelWriterCharacter::Of(KelCharacterType_Shape);
+        shape.rBounds = {0.0f, 0.0f, 10.0f, 10.0f};
+        movie.characters.push_back(shape);
+        KelWriterCharacter button = KelWriterCharacter::Of(KelCharacterType_Button);
+        button.buttonRecords = {{KelCharacterButtonRecordState_Up, 1, 1}};
+        button.conditions = {{KelInputType_Enter << 9, "Push s:\"enter\"\n Trace"}};
+        movie.characters.push_back(button);
+        KelWriterControl place = KelWriterControl::Place(1, 2);
+        place.nClipDepth = -1;
+        movie.characters[0].frames[0].push_back(place);
+        return movie;
+    };
+    gbSavedInputsEnabled = 1;
+    Offer("run", build());
+    KelLoadAnimation("run", "_level0");
+    for (int update = 0; update < 12; ++update) {
+        if (update == 3 || update == 7) {
+            KelAddToInputQueue(KelInputType_Enter, KelInputState_Pressed, KelInputController_Gamepad0);
+        }
+        if (update == 5) KelAddToInputQueue(KelInputType_Enter, KelInputState_Released, KelInputController_Gamepad0);
+        KelUpdate(33);
+    }
+    const std::vector<std::string> recorded = LinkHost::sTraces;
+    ASSERT_EQ(std::count(recorded.begin(), recorded.end(), "enter"), 2);
+    SavedStream stream;
+    for (const std::vector<uint8_t>& record : SavedInputHost::sRecords) {
+        stream.bytes.insert(stream.bytes.end(), record.begin(), record.end());
+    }
+
+    TearDown();
+    SetUp();
+    Offer("run", build());
+    KelLoadAnimation("run", "_level0");
+    KelDebugPlaySavedInputs(stream.Records(), stream.Size());
+    for (int update = 0; update < 1000 && gSIPlayback.IsActive(); ++update) KelUpdate(33);
+    EXPECT_FALSE(gSIPlayback.IsActive());
+    EXPECT_EQ(LinkHost::sTraces, recorded);
 }
 
 TEST_F(KelSavedInputTest, RecordingHandsTheHostItsInputsLinksAndFrames)

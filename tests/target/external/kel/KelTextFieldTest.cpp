@@ -2,6 +2,7 @@
 // host receives and what it returns, the empty text, and their formats.
 #include "target/external/kel/include/kel/KelTextLayout.h"
 #include "target/external/kel/source/Kel/KelObject/KelTextFormat.h"
+#include "target/external/kel/source/Kel/string/KelString.h"
 #include "tests/target/external/kel/KelRenderFixture.h"
 
 #include <string>

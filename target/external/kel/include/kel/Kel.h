@@ -50,9 +50,8 @@ void KelUpdate(unsigned int milliseconds);
 void KelAddToInputQueue(KelInputType type, KelInputState state, KelInputController controller);
 // Drops every queued input; not while saved inputs play back.
 void KelFlushInputQueue();
-// Makes sure the focus button is a valid navigation target; nothing while
-// the runtime is stopped. The player has no focus navigation yet, so this
-// does nothing for now.
+// Makes sure the focus button is a grid-named button, choosing the first
+// of the player's buttons when it is not; nothing while the runtime is stopped.
 void KelSetValidFocusButton();
 // Plays back size bytes of recorded inputs from records (see
 // KelSavedInputPlayback.h): updates then advance one millisecond of movie

@@ -141,8 +141,8 @@ void KelFlushInputQueue()
 
 void KelSetValidFocusButton()
 {
-    // The player chooses no focus button until focus navigation joins it,
-    // so there is none to make valid yet, running or not.
+    if (!bInitialized || gpPool == nullptr) return;
+    gpPool->setValidFocusButton();
 }
 
 void KelDebugPlaySavedInputs(KelSavedInputRecord* records, int size)

@@ -24,7 +24,7 @@ void FillAction(KelActionPool* entry, const KelActionBlock* block, KelCIH* targe
     target->AddRef();
 }
 
-void FillFunction(KelActionPool* entry, KelCIH* context, KelValue* function, int nParams, uint32_t input)
+void FillFunction(KelActionPool* entry, KelValue* context, KelValue* function, int nParams, uint32_t input)
 {
     entry->eActionType = AAT_FUNCTION;
     entry->input = input;
@@ -98,13 +98,13 @@ void KelActionQueueC::AddActionFront(const KelActionBlock* block, KelCIH* target
     if (KelActionPool* const entry = TakeFront()) FillAction(entry, block, target, input);
 }
 
-void KelActionQueueC::AddFunctionBack(KelCIH* context, KelValue* function, int nParams, uint32_t input)
+void KelActionQueueC::AddFunctionBack(KelValue* context, KelValue* function, int nParams, uint32_t input)
 {
     if (context == nullptr || function == nullptr) return;
     if (KelActionPool* const entry = TakeBack()) FillFunction(entry, context, function, nParams, input);
 }
 
-void KelActionQueueC::AddFunctionFront(KelCIH* context, KelValue* function, int nParams, uint32_t input)
+void KelActionQueueC::AddFunctionFront(KelValue* context, KelValue* function, int nParams, uint32_t input)
 {
     if (context == nullptr || function == nullptr) return;
     if (KelActionPool* const entry = TakeFront()) FillFunction(entry, context, function, nParams, input);

@@ -39,8 +39,8 @@ struct KelAction {
 };
 
 struct KelFunction {
-    // The this value of the call.
-    KelCIH* pContext;
+    // The this value of the call: a clip, or a script object listening for input.
+    KelValue* pContext;
     KelValue* pFuncDef;
     int32_t nParams;
 };
@@ -68,8 +68,8 @@ public:
     // An entry missing any of them is not queued.
     void AddActionBack(const KelActionBlock* block, KelCIH* target, uint32_t input);
     void AddActionFront(const KelActionBlock* block, KelCIH* target, uint32_t input);
-    void AddFunctionBack(KelCIH* context, KelValue* function, int nParams, uint32_t input);
-    void AddFunctionFront(KelCIH* context, KelValue* function, int nParams, uint32_t input);
+    void AddFunctionBack(KelValue* context, KelValue* function, int nParams, uint32_t input);
+    void AddFunctionFront(KelValue* context, KelValue* function, int nParams, uint32_t input);
 
     // Removes the first action entry for target, other than the one being
     // run, and releases its target. Only one: the others are skipped at run

@@ -83,10 +83,16 @@ void KelLinker::Update()
     // A played-back stream links each file at its checkpoint's movie time.
     const bool playingBack = gSIPlayback.IsActive() && gpSavedInputCheckpoints != nullptr;
     if (playingBack && !gpSavedInputCheckpoints->CanLinkPendingFiles()) return;
+    // A file that loaded before its checkpoint was reached waits for it:
+    // linked now, it would start ahead of the recorded run.
+    const auto heldBack = [playingBack](const KelSharedPtr<KelFile>& file) {
+        return playingBack && gpSavedInputCheckpoints->IsHeldForCheckpoint(file->GetName());
+    };
     auto& waiting = mLoadedFilesWaitingForLink;
     size_t count = waiting.size();
     for (size_t i = 0; i < waiting.size(); ++i) {
         const KelSharedPtr<KelFile> file = waiting[i];
+        if (heldBack(file)) continue;
         for (KelSharedPtr<KelLinkerThingy> thingy = After(nullptr); thingy;) {
             if (thingy->mFile == file && thingy->mAttachedToMovie == 0) {
                 Attach(*thingy);
@@ -101,9 +107,8 @@ void KelLinker::Update()
         }
     }
     if (playingBack) gpSavedInputCheckpoints->AllLinked();
-    if (waiting.empty()) return;
-    waiting.clear();
-    if (gpPool != nullptr) gpPool->runActions();
+    const size_t handled = std::erase_if(waiting, [&heldBack](const KelSharedPtr<KelFile>& f) { return !heldBack(f); });
+    if (handled != 0 && gpPool != nullptr) gpPool->runActions();
 }
 
 void KelLinker::Attach(KelLinkerThingy& thingy)

@@ -36,7 +36,9 @@ public:
     // target. A path naming no handle changes nothing.
     void Load(const OvStringC& fileName, OvStringC target);
     // The loader's update, then every announced file is attached to the
-    // targets waiting for it.
+    // targets waiting for it. During saved-input playback nothing is
+    // attached while a checkpoint's file is missing, and a file loaded
+    // ahead of a checkpoint that names it waits for that checkpoint.
     void Update();
     // Announces a loaded file, once.
     void Notify(const KelSharedPtr<KelFile>& file);

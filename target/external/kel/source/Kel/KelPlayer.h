@@ -100,11 +100,11 @@ public:
     {
         m_pKelActionPool->AddActionFront(block, target, input);
     }
-    void addFunctionBack(KelCIH* context, KelValue* function, int nParams, uint32_t input)
+    void addFunctionBack(KelValue* context, KelValue* function, int nParams, uint32_t input)
     {
         m_pKelActionPool->AddFunctionBack(context, function, nParams, input);
     }
-    void addFunctionFront(KelCIH* context, KelValue* function, int nParams, uint32_t input)
+    void addFunctionFront(KelValue* context, KelValue* function, int nParams, uint32_t input)
     {
         m_pKelActionPool->AddFunctionFront(context, function, nParams, input);
     }
@@ -145,10 +145,34 @@ public:
     {
         addInput(KelPackInput(type, state, controller));
     }
-    // The queued inputs: a least form that counts its calls until the
-    // input handling joins.
+    // Each queued input in order, then the queue is empty. An input goes
+    // to the clips with key events (a press also to the first clip whose
+    // key-press event takes its key, else to the first button key
+    // condition for it), then to the key listeners, then moves the focus:
+    // by the focus's parent's "_up", "_down", "_left" or "_right" member
+    // when it names a target or moves the focus itself, else to the
+    // nearest grid-named button in that direction.
     void ProcessInputs();
-    int32_t nProcessInputsForTest = 0;
+    void ProcessKelInput(uint32_t packed, bool first);
+    void ProcessInputSet(KelInputType type, KelInputState state, uint32_t packed, KelInputController controller,
+                         bool first);
+    void ProcessListenerEvents(KelInputType type, KelInputState state, uint32_t packed, KelInputController controller);
+    // Queues the listener's handlers for bit (a key down or up) as calls
+    // with the packed input as their input word.
+    void AddListenerToQueue(KelValue* listener, int bit, uint32_t packed);
+    // A direction's override member: true when a function of the movie
+    // made the move; otherwise *target is the handle it named, held, or null.
+    bool HandleFocusButton(KelInputType type, KelInputState state, KelCIH** target);
+    // Moves the focus to target (entering a clip), or to the nearest
+    // grid-named button in the direction, with roll-out and roll-over.
+    void HandleAutoNav(KelCIH* target, KelInputType type, KelInputState state);
+    // Keeps a grid-named focus; otherwise the focus rolls out and the first
+    // grid-named button of the button set takes it, in state Over.
+    void setValidFocusButton();
+    // Queues the button's conditions for the transition bits and its
+    // handlers for their events, starts the transition's sound, and runs
+    // the queue at once.
+    void _doButtonActions(KelCIH* button, int transitions);
     // The dragged value takes one reference, the previous one is released;
     // null reads as the undefined value.
     void SetDragMC(KelValue* value);

@@ -188,11 +188,12 @@ void KelAnimationPoolData::runActions()
             gKelActionInterpreter.input = entry.input;
             RunActionEntry(entry.action);
         } else if (entry.eActionType == AAT_FUNCTION) {
-            const KelCIHHold held(entry.function.pContext);
+            entry.function.pContext->AddRef();
             entry.function.pFuncDef->AddRef();
             gKelActionInterpreter.input = entry.input;
             RunFunctionEntry(entry.function);
             entry.function.pFuncDef->Release();
+            entry.function.pContext->Release();
         }
         if (gKelActionInterpreter.stack.size() > 0) gKelActionInterpreter.stackPop();
         // A removal may have moved the current entry, or a clear emptied the ring.
@@ -223,9 +224,4 @@ void KelAnimationPoolData::_tickNewInsts()
         }
         handle->Release();
     }
-}
-
-void KelAnimationPoolData::ProcessInputs()
-{
-    ++nProcessInputsForTest;
 }

@@ -1,6 +1,7 @@
 #include "target/external/kel/source/Kel/KelSavedInputCheckpoints.h"
 
 #include "target/external/kel/source/Kel/KelLoader.h"
+#include "target/external/kel/source/Kel/KelSavedInputPlayback.h"
 
 #include <algorithm>
 
@@ -28,9 +29,14 @@ bool KelSavedInputCheckpoints::CanLinkPendingFiles() const
     return allStatesAre2(ReadyToBeLinked, LoadedButNotAtCheckpoint);
 }
 
+bool KelSavedInputCheckpoints::IsHeldForCheckpoint(const OvStringC& name) const
+{
+    return GetState(name) == LoadedButNotAtCheckpoint && KelSavedInputCheckpointAhead(name);
+}
+
 void KelSavedInputCheckpoints::AllLinked()
 {
-    mPending.clear();
+    std::erase_if(mPending, [this](const KelFileSavedInputState& entry) { return !IsHeldForCheckpoint(entry.mName); });
 }
 
 KelSavedInputCheckpoints::State KelSavedInputCheckpoints::GetState(const OvStringC& name) const

@@ -32,7 +32,11 @@ public:
     bool CanContinueSavedInputs() const;
     // Every entry ready or loaded ahead of its checkpoint (true for none).
     bool CanLinkPendingFiles() const;
-    // The linker attached what was pending: the entries go.
+    // Whether the linker keeps the file back: it loaded before a
+    // checkpoint that lies ahead in the stream names it.
+    bool IsHeldForCheckpoint(const OvStringC& name) const;
+    // The linker attached what was pending: the entries go, except those
+    // of the files it keeps back.
     void AllLinked();
 
     // The state of the file's entry; Invalid when it has none.

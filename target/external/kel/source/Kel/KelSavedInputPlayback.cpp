@@ -159,6 +159,19 @@ void _playbackSavedInputs(unsigned int /*milliseconds*/)
     }
 }
 
+bool KelSavedInputCheckpointAhead(const OvStringC& fileName)
+{
+    if (!gSIPlayback.IsActive()) return false;
+    SavedInputPlayback cursor = gSIPlayback;
+    SavedRecord record;
+    while (PeekRecord(cursor, &record)) {
+        cursor.pCurSavedInput += record.nSize;
+        if (record.nKind != kKindCheckpoint) continue;
+        if (OvStringC(reinterpret_cast<const char*>(record.pBytes + kTickSize + 1)) == fileName) return true;
+    }
+    return false;
+}
+
 void KelRecordSavedInput(uint32_t packed)
 {
     if (gbSavedInputsEnabled == 0) return;

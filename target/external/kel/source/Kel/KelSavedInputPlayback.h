@@ -32,6 +32,10 @@ void KelStartSavedInputs(const uint8_t* stream, int32_t size);
 // used. The stream consumed, or a record running past its end, ends playback.
 void _playbackSavedInputs(unsigned int milliseconds);
 
+// Whether a checkpoint record naming the file lies ahead in the stream
+// being played back; false when none plays.
+bool KelSavedInputCheckpointAhead(const OvStringC& fileName);
+
 // While recording: an 8-byte input record at the current movie time.
 void KelRecordSavedInput(uint32_t packed);
 // While recording: a checkpoint record naming a file just linked.

@@ -60,6 +60,8 @@ public:
 
     int capacity() const { return mnMaxElements; }
     int size() const { return mnElements; }
+    // Member i in the order they were added; i within 0..size() - 1.
+    T at(int i) const { return maElements[i]; }
 
     // False, with nothing changed, when the set is full.
     bool add(T value)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 structDrawCBparams s_drawCBparams;
 

@@ -83,7 +83,7 @@ int32_t LineCount(const KelParagraph& paragraph)
 void Empty(AllocatedString& record)
 {
     record.bUsed = 0;
-    if (record.szText) gKelFuncs.pfnMemFree(record.szText);
+    if (record.szText && gKelFuncs.pfnMemFree) gKelFuncs.pfnMemFree(record.szText);
     record.szText = nullptr;
     delete record.pParagraph;
     record.pParagraph = nullptr;
@@ -113,7 +113,7 @@ void* allocateString(KelAllocateStringParameters* p)
     record->fontSize = p->fFontHeight;
     const char* const text = p->szString && p->szString[0] ? p->szString : " ";
     const size_t size = std::strlen(text) + 1;
-    record->szText = static_cast<char*>(gKelFuncs.pfnMemAlloc(size));
+    record->szText = gKelFuncs.pfnMemAlloc ? static_cast<char*>(gKelFuncs.pfnMemAlloc(size)) : nullptr;
     if (record->szText) std::memcpy(record->szText, text, size);
 
     char16_t buffer[kAllocStringTextUnits];

@@ -2,6 +2,7 @@
 // object's answers and their memory, and the wait for a movie's ready
 // signal.
 #include "common/engine/resource/QuickdataManager.h"
+#include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 #include "target/game/EGlobal.h"
 #include "target/game/KelViewer.h"
@@ -63,6 +64,9 @@ protected:
         setExternVariable(const_cast<char*>(name), const_cast<char*>(value));
     }
 
+    static void QueueInput() { KelAddToInputQueue(KelInputType_Enter, KelInputState_Pressed, KelInputController_Gamepad0); }
+    static int32_t QueuedInputs() { return gpPool ? int32_t(gpPool->nQueuedInputs) : -1; }
+
     VariableTableObject m_object;
     KelViewer m_viewer;
 };
@@ -102,12 +106,15 @@ TEST_F(KelAuxVariablesTest, WhileWaitingOnlyTheAwaitedReadySignalIsTaken)
     gszFlashInitFile = "menu";
     gbFinishedFlashInit = false;
     m_viewer.AllowControllerReading(false);
+    QueueInput();
     for (const char* name : {"score", "_r", "menu_read", "menu_readyX", "other_ready", "Menu_ready"}) Set(name);
     EXPECT_TRUE(m_object.sets.empty()) << "even names the object takes are dropped";
     EXPECT_FALSE(m_viewer.IsControllerReadingAllowed()) << "\"_r\" was dropped too";
+    EXPECT_EQ(QueuedInputs(), 1);
     EXPECT_FALSE(gbFinishedFlashInit);
 
     Set("menu_ready");
+    EXPECT_EQ(QueuedInputs(), 0);
     EXPECT_TRUE(gbFinishedFlashInit);
     EXPECT_EQ(gszFlashInitFile, nullptr);
     EXPECT_TRUE(m_viewer.IsControllerReadingAllowed());
@@ -119,9 +126,15 @@ TEST_F(KelAuxVariablesTest, WhileWaitingOnlyTheAwaitedReadySignalIsTaken)
 TEST_F(KelAuxVariablesTest, TheHostTakesItsOwnNamesAndForwardsTheRest)
 {
     m_viewer.AllowControllerReading(false);
-    for (const char* name : {"_debug", "_f", "_profileStart", "_profileEnd"}) Set(name);
+    QueueInput();
+    for (const char* name : {"_debug", "_profileStart", "_profileEnd"}) Set(name);
+    EXPECT_EQ(QueuedInputs(), 1);
+    Set("_f");
+    EXPECT_EQ(QueuedInputs(), 0);
     EXPECT_FALSE(m_viewer.IsControllerReadingAllowed());
+    QueueInput();
     Set("_r");
+    EXPECT_EQ(QueuedInputs(), 0);
     EXPECT_TRUE(m_viewer.IsControllerReadingAllowed());
     EXPECT_TRUE(m_object.sets.empty());
     Set("_other", "v");

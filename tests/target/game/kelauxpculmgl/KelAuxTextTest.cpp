@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         KelAuxWorld::SetUp();
-        m_font = MakeParagraphFont();
+        m_font = MakeParagraphTestFont();
         ASSERT_NE(m_font, nullptr);
         gpFont = m_font;
         gpParagraphFont = m_font;

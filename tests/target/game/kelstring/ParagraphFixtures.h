@@ -40,7 +40,7 @@ inline ERShader* MakeParagraphIconShader()
 }
 
 // Null when the writer refuses or there is no memory.
-inline ERFont* MakeParagraphFont()
+inline ERFont* MakeParagraphTestFont()
 {
     FontFields f;
     FontSizeFields size;

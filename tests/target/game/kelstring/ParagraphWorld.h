@@ -56,7 +56,7 @@ protected:
     {
         m_savedClock = _pClockMan;
         _pClockMan = &m_clock;
-        m_font = MakeParagraphFont();
+        m_font = MakeParagraphTestFont();
         ASSERT_NE(m_font, nullptr);
         gpParagraphFont = m_font;
         UIButtonImages::Startup();

@@ -10,7 +10,6 @@
 #include "common/engine/resource/ERFont.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
 #include "target/game/EGlobal.h"
-#include "target/game/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxColour.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"

@@ -2,9 +2,13 @@
 // controller and shows its screens. Until the movie runtime's host side
 // lands this is its least stand-in: the one viewer the hub (or a test)
 // made, the controller it hands out, and what the hub asked of it at start
-// (initialised, button filters, the root movie loaded), with a count of the
-// viewers made and deleted.
+// (initialised, button filters, the root movie loaded), whether it may read
+// the controller, the normalized projection the movie host draws with
+// (identity unless a test sets one), with a count of the viewers made and
+// deleted.
 #pragma once
+
+#include "common/base/core/EMat4.h"
 
 #include <cstdint>
 #include <new>
@@ -31,6 +35,16 @@ public:
     void SetPlayersControllerForTest(EController* controller) { m_pPlayersController = controller; }
 
     void Init(void*) { m_bInitialized = true; }
+    // Answers the previous setting.
+    bool AllowControllerReading(bool allow)
+    {
+        const bool previous = m_bReadController;
+        m_bReadController = allow;
+        return previous;
+    }
+    bool IsControllerReadingAllowed() const { return m_bReadController; }
+    const EMat4& GetNormalizedProjection() const { return m_mProjectionNormalized; }
+    void SetNormalizedProjectionForTest(const EMat4& m) { m_mProjectionNormalized = m; }
     void SetUseButtonFilters(bool use) { m_bUseButtonFilters = use; }
     // Headless a movie is loaded at once, waiting or not.
     bool Load(const char* name, bool /*wait*/)
@@ -58,6 +72,8 @@ private:
     EController* m_pPlayersController = nullptr;
     bool m_bInitialized = false;
     bool m_bUseButtonFilters = true;
+    bool m_bReadController = true;
+    EMat4 m_mProjectionNormalized = EMat4().Id();
     std::string m_RootMovie;
     static inline int32_t s_Created = 0;
     static inline int32_t s_Deleted = 0;

@@ -24,6 +24,9 @@ constexpr int32_t kKelAuxTextureSlots = 350;
 // and the geometry file's ids would otherwise grow the tables without end.
 constexpr uint32_t kKelAuxCharacterIdLimit = 65536;
 constexpr int32_t kKelAuxNoSlot = -1;
+// The movie stage the host reports and measures text against.
+constexpr float kKelAuxStageWidth = 640.0f;
+constexpr float kKelAuxStageHeight = 448.0f;
 
 enum KelAuxCharacterType : int32_t {
     KelAuxCharacterType_None = 0,

@@ -22,6 +22,7 @@
 #include "target/game/kelauxpculmgl/KelAuxGeometry.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
 #include "target/game/kelauxpculmgl/KelAuxText.h"
+#include "target/game/kelstring/KelParagraphFont.h"
 
 #include <algorithm>
 #include <new>
@@ -47,8 +48,6 @@ psystem* g_pTextParticleSystem = nullptr;
 namespace {
 
 constexpr uint32_t kGameFontId = 0x67F664FBu;
-constexpr float kStageWidth = 640.0f;
-constexpr float kStageHeight = 448.0f;
 
 void myassert(char*, char*, unsigned int) {}
 void setBackgroundColour(unsigned int) {}
@@ -87,11 +86,11 @@ int getBytesLoaded(char*, KelGetBytesEnum)
 }
 float getStageHeight()
 {
-    return kStageHeight;
+    return kKelAuxStageHeight;
 }
 float getStageWidth()
 {
-    return kStageWidth;
+    return kKelAuxStageWidth;
 }
 void* kelMemAlloc(size_t size)
 {
@@ -179,6 +178,7 @@ void KelAuxPCUlmGL_Initialize(int nWidth, int nHeight, void*)
     hardwareInit(float(nWidth), float(nHeight));
     kelClock = new (std::nothrow) EClock;
     if (!gpFont && _fontman.IsValid(GetGameFontID())) gpFont = _fontman.AddRef(GetGameFontID(), nullptr, 0);
+    gpParagraphFont = gpFont;
     ResetSharedState();
     KelAuxResetTextureSlots();
     PSystemCreate(&g_pTextParticleSystem, "textpsys");
@@ -188,11 +188,13 @@ void KelAuxPCUlmGL_Shutdown()
 {
     // Queued loads hold the runtime's files, which go back into its pools.
     ResetSharedState();
+    KelAuxFreeAllocatedStrings();
     delete kelClock;
     kelClock = nullptr;
     KelAllocatorShutdown();
     if (gpFont) gpFont->DelRef();
     gpFont = nullptr;
+    gpParagraphFont = nullptr;
     if (g_pTextParticleSystem) PSystemDestroy(&g_pTextParticleSystem);
 }
 

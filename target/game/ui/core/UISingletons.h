@@ -3,14 +3,21 @@
 // tables, the 2-D and 3-D tables, ambient sound, user draw callbacks, the
 // cursor and the button images. Until the interface framework lands these
 // are least stand-ins: each is created by its first Instance(), deleted by
-// Shutdown(), and counts both; UI2D keeps the entries installed in it.
+// Shutdown(), and counts both; UI2D keeps the entries installed in it, and
+// the tables that custom controls and localisable texts reach answer from
+// what a test puts in them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CUnlockDisplay;
+class ERC;
 class ERShader;
+struct EVec2;
+struct EVec4;
 
 // One lazily made instance of T, with counts of creations and deletions.
 template <class T>
@@ -44,12 +51,73 @@ private:
 
 class GetVariableCommandTable : public UISingleton<GetVariableCommandTable> {};
 class SetVariableCommandTable : public UISingleton<SetVariableCommandTable> {};
-class GetLocalizableCommandTable : public UISingleton<GetLocalizableCommandTable> {};
 class UIUpdateTable : public UISingleton<UIUpdateTable> {};
 class UIDrawTable : public UISingleton<UIDrawTable> {};
-class UI3D : public UISingleton<UI3D> {};
 class UIAMBIENT : public UISingleton<UIAMBIENT> {};
-class UIUserDrawCBTable : public UISingleton<UIUserDrawCBTable> {};
+
+// A table of callbacks by name, which a test fills; a name set again takes
+// the new entry.
+template <class Entry>
+class UINamedTable {
+public:
+    void SetForTest(const char* name, Entry entry)
+    {
+        for (auto& [n, e] : m_Entries)
+            if (n == name) {
+                e = entry;
+                return;
+            }
+        m_Entries.emplace_back(name, entry);
+    }
+    // The default entry for a name nobody registered.
+    Entry Find(const char* name) const
+    {
+        for (const auto& [n, e] : m_Entries)
+            if (name && n == name) return e;
+        return Entry{};
+    }
+
+private:
+    std::vector<std::pair<std::string, Entry>> m_Entries;
+};
+
+// Localisable texts by command: an answer is null or UTF-16 text from the
+// movie runtime's heap, which the caller frees.
+class GetLocalizableCommandTable : public UISingleton<GetLocalizableCommandTable>,
+                                   public UINamedTable<char16_t* (*)(const char* arg)> {
+public:
+    char16_t* ExecuteCommand(const char* key, const char* arg) const
+    {
+        const auto command = Find(key);
+        return command ? command(arg) : nullptr;
+    }
+};
+
+// The 3D showcases of custom controls, by the control's name.
+class UI3D : public UISingleton<UI3D>, public UINamedTable<CUnlockDisplay*> {
+public:
+    CUnlockDisplay* GetDisplayObject(const char* flashName) const { return Find(flashName); }
+};
+
+// What a user-draw callback receives: the control's corners in screen
+// coordinates and its colour transform, valid only during the call.
+struct structDrawCBparams {
+    EVec2* TL = nullptr;
+    EVec2* BR = nullptr;
+    EVec4* nColourScale = nullptr;
+    EVec4* nColourTranslate = nullptr;
+};
+
+// The user-draw callbacks of custom controls, by the control's name.
+class UIUserDrawCBTable : public UISingleton<UIUserDrawCBTable>,
+                          public UINamedTable<void (*)(ERC*, structDrawCBparams*)> {
+public:
+    // A name nobody registered draws nothing.
+    void ExecuteCallback(ERC* rc, const char* flashName, structDrawCBparams* params) const
+    {
+        if (const auto callback = Find(flashName)) callback(rc, params);
+    }
+};
 class CURTarget : public UISingleton<CURTarget> {};
 
 // The pictures of the interface's buttons: the icon shaders that text shows
@@ -97,6 +165,12 @@ public:
     }
     const std::vector<Entry>& Entries() const { return m_Entries; }
 
+    // The picture a custom control of that name draws; null for a name
+    // without one.
+    ERShader* GetShader(const char* flashName) const { return m_Shaders.Find(flashName); }
+    void SetShaderForTest(const char* flashName, ERShader* shader) { m_Shaders.SetForTest(flashName, shader); }
+
 private:
     std::vector<Entry> m_Entries;
+    UINamedTable<ERShader*> m_Shaders;
 };

@@ -1,7 +1,8 @@
 // UIObjectBase: the base of every screen and user-interface target, deleted
 // through it by whoever owns the screen. Until the interface framework
 // lands this is its least stand-in: it counts the live objects, so a test
-// sees what was made and what was let go.
+// sees what was made and what was let go, and its variables answer
+// nothing, so only a derived object (the router, a test's) takes them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,11 @@ public:
     UIObjectBase(const UIObjectBase&) = delete;
     UIObjectBase& operator=(const UIObjectBase&) = delete;
     virtual ~UIObjectBase() { --s_Live; }
+
+    // A movie sets or reads one of this object's variables. A read answers
+    // null or text from the movie runtime's heap, which the caller frees.
+    virtual void SetVariable(const char* /*name*/, const char* /*value*/) {}
+    virtual char* GetVariable(const char* /*name*/) { return nullptr; }
 
     static int32_t CountLive() { return s_Live; }
 

@@ -8,6 +8,9 @@
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 enum UIScreenID : int32_t {
     UIScreenID_TRC = 56,
@@ -15,7 +18,27 @@ enum UIScreenID : int32_t {
 };
 
 class UIRouter : public UIObjectBase {};
-class UIQDTarget : public UIObjectBase {};
+// The quick-data texts by reference, which a test puts in place; no token
+// is substituted.
+class UIQDTarget : public UIObjectBase {
+public:
+    // The table's own text, not a copy; null for a reference it lacks.
+    static const char16_t* GetQuickdataText(const char* name)
+    {
+        for (const auto& [reference, text] : s_Texts)
+            if (name && reference == name) return text.c_str();
+        return nullptr;
+    }
+    static bool UIQDSubstitutionStrings(char16_t* /*text*/) { return false; }
+    static void SetQuickdataTextForTest(const char* name, std::u16string text)
+    {
+        s_Texts.emplace_back(name, std::move(text));
+    }
+    static void ResetForTest() { s_Texts.clear(); }
+
+private:
+    static inline std::vector<std::pair<std::string, std::u16string>> s_Texts;
+};
 class UIDBTarget : public UIObjectBase {};
 class UIAUDIOTarget : public UIObjectBase {};
 class UIAnalog : public UIObjectBase {};

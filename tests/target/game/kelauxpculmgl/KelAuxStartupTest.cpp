@@ -1,9 +1,6 @@
 // The movie host's start-up and shut-down, its callback table, the UI
 // object slot and the text conversions.
-#include "common/base/tovalloc/FastAllocPool.h"
-#include "common/base/tovalloc/OvHeap.h"
 #include "target/external/kel/include/kel/KelInitParms.h"
-#include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 
@@ -13,28 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Bytes of KelHeap's own core in use and blocks of the shared pools in use
-// (sanitizer builds hold freed blocks back a while: they are let go first).
-size_t KelHeapHeld()
-{
-    OvHeap::FlushQuarantine();
-    size_t held = KelHeap()->GetBaseHeap()->GetBytesInUse();
-    if (OvHeap::s_protectedPoolManager) {
-        for (int i = 0; i < AllocPoolManager<ProtectedAllocPool>::kPoolCount; ++i) {
-            held += OvHeap::s_protectedPoolManager->GetPool(i).GetBlocksInUse();
-        }
-    }
-    return held;
-}
-
-std::string ValueText(KelValue* value)
-{
-    if (!value) return "<null>";
-    OvStringC text;
-    value->toString(text);
-    return text.c_str();
-}
 
 using KelAuxStartupTest = KelAuxWorld;
 
@@ -68,7 +43,6 @@ TEST_F(KelAuxStartupTest, TheTableAnswersItsConstants)
     EXPECT_EQ(clock.Year, 7) << "the clock record stays as it was";
     EXPECT_EQ(ValueText(gKelFuncs.pfnLoadVariables(nullptr)), "company=Ov&game=voks&function=loadVariables");
     EXPECT_EQ(ValueText(gKelFuncs.pfnLoadVariablesNULL()), "loadVariablesNULL");
-    EXPECT_EQ(ValueText(gKelFuncs.pfnGetExternVariable(const_cast<char*>("_lang"))), "_lang");
     EXPECT_EQ(gKelFuncs.pfnMemFreeSize, &_passthruToMemFree) << "start-up took the runtime's own pass-through";
     EXPECT_EQ(GetGameFontID(), 0x67F664FBu);
 }

@@ -6,12 +6,16 @@
 #pragma once
 
 #include "common/base/stdio/DbgTrace.h"
+#include "common/base/tovalloc/FastAllocPool.h"
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/resource/Flash.h"
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
+#include "target/external/kel/source/Kel/KelValue/KelValue.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "tests/common/engine/graphics/TracedRC.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
 #include "tools/BigWriter.h"
 #include "tools/FlashWriter.h"
@@ -20,6 +24,28 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// Bytes of KelHeap's own core in use and blocks of the shared pools in use
+// (sanitizer builds hold freed blocks back a while: they are let go first).
+inline size_t KelHeapHeld()
+{
+    OvHeap::FlushQuarantine();
+    size_t held = KelHeap()->GetBaseHeap()->GetBytesInUse();
+    if (OvHeap::s_protectedPoolManager) {
+        for (int i = 0; i < AllocPoolManager<ProtectedAllocPool>::kPoolCount; ++i) {
+            held += OvHeap::s_protectedPoolManager->GetPool(i).GetBlocksInUse();
+        }
+    }
+    return held;
+}
+
+inline std::string ValueText(KelValue* value)
+{
+    if (!value) return "<null>";
+    OvStringC text;
+    value->toString(text);
+    return text.c_str();
+}
 
 // A recording context that also writes down, as text, each call the host's
 // drawing makes that decides masks and depth, and each strip's depth.
@@ -56,6 +82,38 @@ private:
 class KelAuxTracingGraphics : public EngineContextGraphics {
 public:
     ERC* AllocRC(RCMode) override { return new (std::nothrow) KelAuxTracingRC; }
+};
+
+// A traced context the host draws into. Reading or clearing it opens a
+// new recording, which the host is pointed at again.
+class KelAuxTracedRC {
+public:
+    KelAuxTracedRC() { KelAuxPCUlmGL_SetRC(m_rc.Get()); }
+    ~KelAuxTracedRC() { KelAuxPCUlmGL_SetRC(nullptr); }
+    KelAuxTracedRC(const KelAuxTracedRC&) = delete;
+    KelAuxTracedRC& operator=(const KelAuxTracedRC&) = delete;
+
+    ERC* Get() const { return m_rc.Get(); }
+    void Clear()
+    {
+        m_rc.Clear();
+        KelAuxPCUlmGL_SetRC(m_rc.Get());
+    }
+    std::vector<TracedCommand> Commands()
+    {
+        std::vector<TracedCommand> commands = m_rc.Commands();
+        KelAuxPCUlmGL_SetRC(m_rc.Get());
+        return commands;
+    }
+    std::vector<TracedCommand> Named(const std::string& name)
+    {
+        std::vector<TracedCommand> commands = m_rc.Named(name);
+        KelAuxPCUlmGL_SetRC(m_rc.Get());
+        return commands;
+    }
+
+private:
+    TracedRC m_rc;
 };
 
 class KelAuxWorld : public GraphicsKindsWorld {

@@ -17,7 +17,6 @@
 #include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/graphics/TracedRC.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
-#include "tools/FontWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +56,7 @@ protected:
     {
         m_savedClock = _pClockMan;
         _pClockMan = &m_clock;
-        m_font = LoadFont();
+        m_font = MakeParagraphTestFont();
         ASSERT_NE(m_font, nullptr);
         gpParagraphFont = m_font;
         UIButtonImages::Startup();
@@ -74,30 +73,6 @@ protected:
         if (m_icon) m_icon->SafeDelete();
         if (m_font) m_font->SafeDelete();
         _pClockMan = m_savedClock;
-    }
-
-    static ERFont* LoadFont()
-    {
-        FontFields f;
-        FontSizeFields size;
-        std::u16string codes = u"<>_|-";
-        for (char16_t c = u'0'; c <= u'9'; ++c) codes.push_back(c);
-        for (char16_t c = u'A'; c <= u'Z'; ++c) codes.push_back(c);
-        for (char16_t c = u'a'; c <= u'z'; ++c) codes.push_back(c);
-        for (size_t i = 0; i < codes.size(); ++i) {
-            FontGlyphFields g;
-            g.code = codes[i];
-            g.left = int32_t(i % 20) * 12;
-            g.right = g.left + 10;
-            g.line = uint16_t(i / 20);
-            size.glyphs.push_back(g);
-        }
-        size.pages = {FontPageFields{0, 256, 256}};
-        f.sizes = {size};
-        std::vector<uint8_t> entry;
-        EXPECT_TRUE(BuildFontEntry("paragraph", f, true, entry).Ok());
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        return static_cast<ERFont*>(_fontman.AllocateAndLoadResource(&file, uint32_t(entry.size()), 0x7100));
     }
 
     // The font's own measure of text at a size; the font is left at kSize.

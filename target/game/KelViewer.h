@@ -31,6 +31,14 @@ public:
     void SetPlayersControllerForTest(EController* controller) { m_pPlayersController = controller; }
 
     void Init(void*) { m_bInitialized = true; }
+    // The previous setting.
+    bool AllowControllerReading(bool allow)
+    {
+        const bool was = m_bControllerReading;
+        m_bControllerReading = allow;
+        return was;
+    }
+    bool IsControllerReadingAllowed() const { return m_bControllerReading; }
     void SetUseButtonFilters(bool use) { m_bUseButtonFilters = use; }
     // Headless a movie is loaded at once, waiting or not.
     bool Load(const char* name, bool /*wait*/)
@@ -58,6 +66,7 @@ private:
     EController* m_pPlayersController = nullptr;
     bool m_bInitialized = false;
     bool m_bUseButtonFilters = true;
+    bool m_bControllerReading = true;
     std::string m_RootMovie;
     static inline int32_t s_Created = 0;
     static inline int32_t s_Deleted = 0;

@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
 #include "target/game/ui/targets/MMUTarget.h"
 
@@ -17,6 +18,7 @@ void TheVoksStateMachine::Startup()
         AddState(new TheVoksOvMovieState);
         AddState(new TheVoksQuarnelLogoState);
         AddState(new TheVoksVoksIntroMovieState);
+        AddState(new TheVoksStartScreenStateMachine);
         AddState(new TheVoksEnterMainMenuState);
         AddState(new TheVoksChooseLanguageState);
     }

@@ -9,14 +9,19 @@
 #include "common/engine/ngc/ENgcAudio.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/QuickdataManager.h"
+#include "common/engine/wii/VoksCtrlCommands.h"
 #include "target/game/BG.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/statemachine/LanguageSel.h"
+#include "target/game/statemachine/LoadingScreenStateMachine.h"
+#include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
+#include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/OVLTarget.h"
+#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
@@ -94,6 +99,7 @@ protected:
         m_clock.m_now += kVoksFrame;
         m_manager.Update();
         OVLTarget::UpdateAll(kVoksFrame);
+        TIRTarget::UpdateAll(kVoksFrame);
         StateMachineManager::UpdateMachines(kVoksFrame);
         const auto* const picture = dynamic_cast<const VoksPictureState*>(m_voks.GetStatus().GetCurState());
         return {m_voks.GetCurStateId(), m_voks.GetTimeInState(), picture ? picture->GetShownPicture() : 0u,
@@ -230,13 +236,13 @@ TEST_F(VoksFlowTest, TheMakersLogoHoldsTheFlowUnlessASkipSwitchLeavesItUncreated
         const FlowFrame f = Frame();
         if (c.skipMovies || c.skipLogo) {
             EXPECT_EQ(OVLTarget::CountCreated(), made);
-            EXPECT_EQ(f.state, TheVoksStateMachine::kIntroMovie) << "3 to 6 in one update; 7 is not there";
+            EXPECT_EQ(f.state, TheVoksStateMachine::kStartScreen) << "3 to 7 in one update";
             continue;
         }
         EXPECT_EQ(OVLTarget::CountCreated(), made + 1);
         EXPECT_EQ(f.state, TheVoksStateMachine::kOvMovie);
         // Done in the update that brings its 150th frame, left in the next.
-        EXPECT_EQ(RunUntil(TheVoksStateMachine::kIntroMovie, 300).size(), 151u);
+        EXPECT_EQ(RunUntil(TheVoksStateMachine::kStartScreen, 300).size(), 151u);
         EXPECT_EQ(GetGameData()->m_pOVLTarget, nullptr);
     }
 }
@@ -272,6 +278,82 @@ TEST_F(VoksFlowTest, TheMainMenuEntryWithoutItsDatasetsRunsItsStagesAndRestsInSt
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_STREQ(entry->GetTimingLabel(), "Restart");
     _pBackground = saved;
+}
+
+// The start screen with the game's command map, where A is start, and the
+// loading screen it starts.
+class VoksStartScreenTest : public VoksFlowTest {
+protected:
+    void SetUp() override
+    {
+        VoksFlowTest::SetUp();
+        m_commands.assign(g_voksCtrlCommands, g_voksCtrlCommands + g_voksCtrlNumCommands);
+        m_manager.MapControllerCommands(m_commands.data(), g_voksCtrlNumCommands);
+        StateMachineManager::GetManager()->AddMachine(&m_loading);
+        m_voks.SetNextState(TheVoksStateMachine::kStartScreen, 0.0f);
+        Frame();
+        Frame();
+        ASSERT_NE(TheVoksStartScreenStateMachine::GetVars(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_voks.Shutdown();
+        m_loading.Shutdown();
+        VoksFlowTest::TearDown();
+    }
+    float Waited() const { return TheVoksStartScreenStateMachine::GetVars()->m_pressStartDelayTimer; }
+    void RunUntilWaited(float seconds)
+    {
+        for (int i = 0; i < 400 && Waited() < seconds; ++i) Frame();
+    }
+
+    std::vector<EBtnToCmdAssoc> m_commands;
+    LoadingScreenStateMachine m_loading;
+};
+
+TEST_F(VoksStartScreenTest, StartCountsFrom5SecondsAndTheFlowEntersState8OnceTheLoadingScreenCoversIt)
+{
+    RunUntilWaited(4.89f);
+    EXPECT_NEAR(Waited(), 4.9f, 0.02f);
+    Press(KPAD_BUTTON_A);
+    EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress()) << "ignored at 4.9 s";
+    EXPECT_FALSE(_pActualAudio->IsMusicPlaying());
+
+    RunUntilWaited(5.0f);
+    Press(KPAD_BUTTON_A);
+    EXPECT_TRUE(LoadingScreenStateMachine::LoadInProgress()) << "taken at 5.0 s";
+    EXPECT_EQ(_pActualAudio->GetMusic(), StartScreenStartState::kMenuMusic);
+    EXPECT_TRUE(_pActualAudio->IsMusicLooping());
+    EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest().back(), StartScreenStartState::kStartSoundId);
+
+    bool fadedIn = false;
+    int framesAfterFadeIn = 0;
+    for (int i = 0; i < 200 && m_voks.GetCurStateId() == TheVoksStateMachine::kStartScreen; ++i) {
+        if (fadedIn) ++framesAfterFadeIn;
+        fadedIn = fadedIn || LoadingScreenStateMachine::IsFadedIn();
+        Frame();
+    }
+    EXPECT_TRUE(fadedIn);
+    EXPECT_EQ(m_voks.GetCurStateId(), TheVoksStateMachine::kEnterMainMenu);
+    EXPECT_LE(framesAfterFadeIn, 1) << "the request follows the fade-in, the change the next update";
+    EXPECT_EQ(TheVoksStartScreenStateMachine::GetVars(), nullptr) << "the machine let its record go";
+}
+
+TEST_F(VoksStartScreenTest, ThePromptBlinks0_43SecondsOnAndOff)
+{
+    RunUntilWaited(5.0f);
+    std::vector<int> runs{0};
+    bool shown = TheVoksStartScreenStateMachine::GetVars()->m_bDrawPrompt;
+    for (int i = 0; i < 250; ++i) {
+        Frame();
+        const bool now = TheVoksStartScreenStateMachine::GetVars()->m_bDrawPrompt;
+        if (now != shown) runs.push_back(0);
+        shown = now;
+        ++runs.back();
+    }
+    // Whole phases only: 0.43 s is 21 or 22 frames of 0.02 s.
+    for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_TRUE(runs[i] == 21 || runs[i] == 22) << runs[i];
+    EXPECT_GE(runs.size(), 11u);
 }
 
 }  // namespace

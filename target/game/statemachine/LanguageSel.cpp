@@ -10,6 +10,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/HubTables.h"
 #include "target/game/UIStringTables.h"
+#include "target/game/statemachine/BootPictures.h"
 #include "target/game/ui/core/UIAUDIO.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
+#include "target/game/statemachine/BootPictures.h"
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UISingletons.h"
@@ -40,61 +41,7 @@ void AllowViewerControllerReading(bool allow)
     if (_gpKelViewer) _gpKelViewer->AllowControllerReading(allow);
 }
 
-// 0 for every language without pages of its own.
-uint32_t WarningLanguageIndex(uint8_t scLanguage)
-{
-    switch (scLanguage) {
-        case SC_LANG_FRENCH:
-            return 1;
-        case SC_LANG_GERMAN:
-            return 2;
-        case SC_LANG_ITALIAN:
-            return 3;
-        case SC_LANG_SPANISH:
-            return 4;
-        case SC_LANG_DUTCH:
-            return 5;
-        default:
-            return 0;
-    }
-}
-
-uint32_t NunchukLanguageIndex(int32_t engineLanguage)
-{
-    switch (engineLanguage) {
-        case 2:
-            return 1;
-        case 3:
-            return 2;
-        case 4:
-            return 3;
-        case 5:
-            return 4;
-        case 6:
-            return 5;
-        case 13:
-            return 6;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
-
-uint32_t BootPictures::WarningA(uint8_t scLanguage, bool wide)
-{
-    return 0x48570000u | WarningLanguageIndex(scLanguage) << 8 | (wide ? 1u : 0u);
-}
-
-uint32_t BootPictures::WarningB(uint8_t scLanguage, bool wide)
-{
-    return 0x48570010u | WarningLanguageIndex(scLanguage) << 8 | (wide ? 1u : 0u);
-}
-
-uint32_t BootPictures::Nunchuk(int32_t engineLanguage, bool wide)
-{
-    return 0x4E550000u | NunchukLanguageIndex(engineLanguage) << 4 | (wide ? 1u : 0u);
-}
 
 // ---- The picture screens.
 

@@ -143,14 +143,3 @@ private:
     char m_szMainMenuDatasetName[64] = {};
     const char* m_pTimingLabel = nullptr;
 };
-
-// The picture ids of the boot screens; they belong to the disc's data, and
-// the demo disc's writer makes the same. Console language by SCGetLanguage.
-struct BootPictures {
-    // A pair of warning pages for the console language, each 4:3 or 16:9.
-    static uint32_t WarningA(uint8_t scLanguage, bool wide);
-    static uint32_t WarningB(uint8_t scLanguage, bool wide);
-    // The nunchuk picture for the engine language.
-    static uint32_t Nunchuk(int32_t engineLanguage, bool wide);
-    static constexpr uint32_t kStudioLogo = 0x5F0C4A21;
-};

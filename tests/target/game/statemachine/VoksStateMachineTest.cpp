@@ -13,6 +13,7 @@
 #include "target/game/BG.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/statemachine/BootPictures.h"
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
@@ -26,6 +27,9 @@
 #include "target/game/ui/targets/UITargets.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
 #include "tests/target/game/HubWorld.h"
+#include "tools/DemoDisc.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -354,6 +358,34 @@ TEST_F(VoksStartScreenTest, ThePromptBlinks0_43SecondsOnAndOff)
     // Whole phases only: 0.43 s is 21 or 22 frames of 0.02 s.
     for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_TRUE(runs[i] == 21 || runs[i] == 22) << runs[i];
     EXPECT_GE(runs.size(), 11u);
+}
+
+TEST(VoksDemoDisc, HoldsEveryPictureTextAndDatasetTheBootScreensAskFor)
+{
+    std::vector<ResourceEntry> entries;
+    const WriteStatus status = BuildDemoDiscEntries(entries);
+    ASSERT_TRUE(status.Ok()) << status.Message();
+    const auto has = [&](const char* kind, uint32_t id) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const ResourceEntry& e) { return e.kind == kind && ResourceEntryId(e) == id; });
+    };
+    for (const uint8_t language : {0, 1, 2, 3, 4, 5, 6, 7}) {
+        for (const bool wide : {false, true}) {
+            EXPECT_TRUE(has("shaders", BootPictures::WarningA(language, wide))) << int(language) << wide;
+            EXPECT_TRUE(has("shaders", BootPictures::WarningB(language, wide))) << int(language) << wide;
+        }
+    }
+    for (const LanguageEntry& row : LanguageSel::s_languageMenu) {
+        EXPECT_TRUE(has("shaders", row.m_shaderId));
+        EXPECT_TRUE(has("shaders", BootPictures::Nunchuk(row.m_iLanguageIndex, false)));
+        EXPECT_TRUE(has("shaders", BootPictures::Nunchuk(row.m_iLanguageIndex, true)));
+    }
+    for (const uint32_t id : {BootPictures::kStudioLogo, StartScreenStartState::kBackgroundId,
+                              LanguageSel::kHighlightShaderId, GameData::kDefaultLogoID})
+        EXPECT_TRUE(has("shaders", id)) << std::hex << id;
+    EXPECT_TRUE(has("quickdatas", EGlobal::kUiDataID));
+    EXPECT_TRUE(has("quickdatas", EGlobal::kPelmoUiDataID));
+    EXPECT_TRUE(has("datasets", EGlobal::kGlobalsDatasetID));
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ bool WideScreen()
     return _pGfx && _pGfx->GetWiiWideScreen();
 }
 
+// A state that turned the interface off turns it on again as it leaves.
+void TurnInterfaceBackOn(bool& kelDisabled)
+{
+    if (!kelDisabled) return;
+    EGlobal::SetUIUpdateEnable(true);
+    EGlobal::SetUIDrawEnable(true);
+    kelDisabled = false;
+}
+
 void AllowViewerControllerReading(bool allow)
 {
     if (_gpKelViewer) _gpKelViewer->AllowControllerReading(allow);
@@ -252,11 +261,7 @@ void TheVoksOvMovieState::Update(float)
 
 void TheVoksOvMovieState::Shutdown()
 {
-    if (m_kelDisabled) {
-        EGlobal::SetUIUpdateEnable(true);
-        EGlobal::SetUIDrawEnable(true);
-        m_kelDisabled = false;
-    }
+    TurnInterfaceBackOn(m_kelDisabled);
     GameData* const gd = GetGameData();
     delete gd->m_pOVLTarget;
     gd->m_pOVLTarget = nullptr;
@@ -281,10 +286,6 @@ void TheVoksVoksIntroMovieState::Startup()
 
 void TheVoksVoksIntroMovieState::Shutdown()
 {
-    if (m_kelDisabled) {
-        EGlobal::SetUIUpdateEnable(true);
-        EGlobal::SetUIDrawEnable(true);
-        m_kelDisabled = false;
-    }
+    TurnInterfaceBackOn(m_kelDisabled);
     GetGameData()->SetUglyGraphicsBackgroundColor();
 }

@@ -73,6 +73,7 @@ protected:
         m_savedLanguage = _quickdataman.GetCurrentLanguage();
         m_savedClock = _pClockMan;
         _pClockMan = &m_clock;
+        m_savedBackground = _pBackground;
         GetULMGlobals()->m_pTRCTarget = &m_dialogs;
         GetULMGlobals()->m_pUIScreenManager = &m_screens;
         GetULMGlobals()->m_pG2DTarget = &m_dialogService;
@@ -90,6 +91,7 @@ protected:
         m_trc.Shutdown();
         _quickdataman.SetCurrentLanguage(m_savedLanguage);
         _pClockMan = m_savedClock;
+        _pBackground = m_savedBackground;
         GetULMGlobals()->m_pTRCTarget = nullptr;
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         GetULMGlobals()->m_pG2DTarget = nullptr;
@@ -147,6 +149,7 @@ protected:
     TRCStateMachine m_trc;
     ScriptedClockMan m_clock;
     EClockMan* m_savedClock = nullptr;
+    Background* m_savedBackground = nullptr;
     bool m_nunchuk = false;
     int32_t m_savedLanguage = 0;
 };
@@ -254,7 +257,6 @@ TEST_F(VoksFlowTest, TheMakersLogoHoldsTheFlowUnlessASkipSwitchLeavesItUncreated
 TEST_F(VoksFlowTest, TheMainMenuEntryWithoutItsDatasetsRunsItsStagesAndRestsInState8)
 {
     VoksFlowBackground background;
-    Background* const saved = _pBackground;
     _pBackground = &background;
     m_voks.SetNextState(TheVoksStateMachine::kEnterMainMenu, 0.0f);
     Frame();
@@ -281,7 +283,7 @@ TEST_F(VoksFlowTest, TheMainMenuEntryWithoutItsDatasetsRunsItsStagesAndRestsInSt
     BG::End();
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_STREQ(entry->GetTimingLabel(), "Restart");
-    _pBackground = saved;
+    m_voks.Shutdown();
 }
 
 // The start screen with the game's command map, where A is start, and the

@@ -9,6 +9,7 @@
 #include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoBootScreens.h"
 #include "tools/DspAdpcm/DemoSamples.h"
 #include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/DemoFontPage.h"
@@ -528,6 +529,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildSmallKinds(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildModels(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildFonts(entries); !s.Ok()) return s;
+    if (WriteStatus s = BuildBootScreenEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

@@ -65,3 +65,12 @@ void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<Relationsh
         b.SetField<L, L::lastName>(row, AddLanguage0Text(b, e.lastName));
     }
 }
+
+void AddLanguageNamesTable(QuickdataImageBuilder& b, const std::vector<std::u16string>& names)
+{
+    using L = LanguageNamesLayout;
+    const uint32_t table = b.AddTable<L>("LanguageNames", false);
+    const QuickdataRef row = b.AddRow(table, "", TStoredRecord<L>());
+    b.SetField<L, L::languageName>(
+        row, AddPointers(b, names.size(), [&](size_t i) { return AddLanguage0Text(b, names[i]); }));
+}

@@ -38,4 +38,6 @@ void AddUIStringTable(QuickdataImageBuilder& b, const std::string& table, const 
 void AddNewUIStringsTable(QuickdataImageBuilder& b, const std::vector<UIStringEntry>& rows);
 void AddGenderStringsTable(QuickdataImageBuilder& b, const std::vector<GenderStringEntry>& rows);
 void AddWantCategoryTable(QuickdataImageBuilder& b, const std::vector<WantCategoryEntry>& rows);
+// "LanguageNames": one row listing the names in the order given.
+void AddLanguageNamesTable(QuickdataImageBuilder& b, const std::vector<std::u16string>& names);
 void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipEntry>& rows);

@@ -46,6 +46,8 @@ void BGCall_CurHouseInit() { PostBackgroundRoutine(&BGExec_CurHouseInit); }
 void BGCall_FlushResQueue() { PostBackgroundRoutine(&BGExec_FlushResQueue); }
 void BGCall_SetCurHouse() { PostBackgroundRoutine(&BGExec_SetCurHouse); }
 
+void BGCall_SetDefaults() { PostBackgroundRoutine(&BGExec_SetDefaults); }
+
 void BGCall_DOVTargetInit(bool skipUI)
 {
     BG::s_dovTargetSkipUI = skipUI;
@@ -62,6 +64,12 @@ void BGCall_SetGameModeAndResumeSounds()
 void BGExec_LoadDefaultNeighborhood()
 {
     BG::SetLastResult(GetGameData()->LoadDefaultNeighborhood());
+    BG::End();
+}
+
+void BGExec_SetDefaults()
+{
+    GetULMGlobals()->SetDefaults();
     BG::End();
 }
 

@@ -35,6 +35,7 @@ void BGCall_CurHouseInit();
 void BGCall_FlushResQueue();
 void BGCall_SetCurHouse();
 void BGCall_DOVTargetInit(bool skipUI);
+void BGCall_SetDefaults();
 // Runs on the calling thread and leaves the flag alone.
 void BGCall_SetGameModeAndResumeSounds();
 
@@ -44,3 +45,5 @@ void BGExec_CurHouseInit();
 void BGExec_FlushResQueue();
 void BGExec_SetCurHouse();
 void BGExec_DOVTargetInit();
+// The hub's defaults: the simulator's world for the main menu.
+void BGExec_SetDefaults();

@@ -45,6 +45,22 @@ public:
 using PDAStringsRow = NewUIStringsRow;
 using MemCardStringsRow = NewUIStringsRow;
 
+// "LanguageNames": its first row lists the languages' names, each in its
+// own language, for the language menu.
+struct LanguageNamesLayout {
+    enum Field : uint32_t { languageName };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 4;
+    static constexpr EStoredField kFields[] = {StoredVector(languageName, "languageName", 0, 4)};
+};
+static_assert(StoredRecordIsSound<LanguageNamesLayout>());
+
+class LanguageNames : public TStoredView<LanguageNamesLayout> {
+public:
+    using TStoredView::TStoredView;
+    VECTOR<ELocString> languageName() const { return Vector<ELocString, Layout::languageName>(); }
+};
+
 struct WantItemLayout {
     enum Field : uint32_t { id, string, icon };
     static constexpr std::endian kOrder = std::endian::big;

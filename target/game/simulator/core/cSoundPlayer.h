@@ -24,6 +24,9 @@ public:
     }
 
     void SetGameMode(int mode) { m_GameMode = mode; }
+    // The effects volume of the options, 0 to 10.
+    void SetOldFXVolume(int volume) { m_OldFXVolume = volume; }
+    int m_OldFXVolume = 10;
     void ResumeSounds()
     {
         ++m_NumResumes;

@@ -140,6 +140,12 @@ public:
     {
         return Exists() && index >= 0 && index < kButtonCount ? Instance()->buttonMinSizes[index] : 0.0f;
     }
+    // The icons come with the interface framework; until then each reload
+    // in the current language is counted.
+    static void LocalizeXBoxImages() { ++Instance()->m_xboxReloads; }
+    static void LocalizePS2Images() { ++Instance()->m_ps2Reloads; }
+    int32_t CountXBoxReloads() const { return m_xboxReloads; }
+    int32_t CountPS2Reloads() const { return m_ps2Reloads; }
     void SetButtonShaderForTest(int index, ERShader* shader)
     {
         if (index >= 0 && index < kButtonCount) buttonShaders[index] = shader;
@@ -148,6 +154,8 @@ public:
 private:
     ERShader* buttonShaders[kButtonCount] = {};
     float buttonMinSizes[kButtonCount] = {};
+    int32_t m_xboxReloads = 0;
+    int32_t m_ps2Reloads = 0;
 };
 
 // The 2-D table: named pictures by resource id, group and owner.

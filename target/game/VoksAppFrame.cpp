@@ -1,0 +1,126 @@
+// The application's part of each frame: the game flow's machines, drawing
+// with the home-button menu's delayed enabling, and the reset held past
+// three seconds that restarts the console.
+#include "target/game/VoksApp.h"
+
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/EControllerCommands.h"
+#include "common/engine/core/EEngine.h"
+#include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/ERenderer.h"
+#include "common/engine/wii/EWiiControllerManager.h"
+#include "platform/os/OSPowerReset.h"
+#include "target/game/GameData.h"
+#include "target/game/PlayerCheats.h"
+#include "target/game/statemachine/StateMachine.h"
+#include "target/game/ui/targets/SaveGameTarget.h"
+#include "target/game/wii/BrummHomeButton.h"
+
+namespace {
+
+constexpr float kRebootHoldSeconds = 3.0f;
+constexpr float kHomeButtonDelaySeconds = 2.4f;
+constexpr int32_t kHomeButtonChannels = 4;
+
+uint32_t aProfile = 0;
+
+bool WasHomePressed()
+{
+    const auto* const controllers = static_cast<const EWiiControllerManager*>(_pCtrlMan);
+    return controllers && controllers->WasHomeButtonPressed(true, kHomeButtonChannels);
+}
+
+}  // namespace
+
+void ProfileHook()
+{
+    ++aProfile;
+}
+
+void DrawGame(ERC* rc)
+{
+    if (_pGfx && _pGfx->FrameBufferClearFlag()) StateMachineManager::DrawMachines(rc);
+}
+
+void EVoksApp::Update()
+{
+    ProfileHook();
+    UpdateCheats();
+    UpdateGame();
+    UpdateDraw();
+    UpdateReset();
+    ++m_frameCount;
+    if (m_frameLimit && m_frameCount >= m_frameLimit) m_done = true;
+}
+
+void EVoksApp::UpdateCheats()
+{
+    if (!_pCtrlMan) return;
+    EController* const c = _pCtrlMan->GetController(_pCtrlMan->GetPlayerControllerIndex());
+    if (c && c->GetBtnPressedMask(0xFFFFFFFF)) g_playerCheats.Capture(c);
+}
+
+void EVoksApp::UpdateGame()
+{
+    // The machines stand still while the background thread saves, so
+    // nothing the save reads changes under it.
+    if (!g_backgroundSaveInProgress) StateMachineManager::UpdateMachines(_dt);
+    GetGameData()->CopyrightUpdate(_dt);
+}
+
+void EVoksApp::UpdateDraw()
+{
+    m_prc = _pGfx ? _pGfx->Open(RC_IMMEDIATE) : nullptr;
+    if (!m_prc) return;
+    const int passes = _pRend ? _pRend->GetNumberOfFullScenePasses() : 1;
+    for (int i = 0; i < passes; ++i) {
+        if (_pRend) _pRend->BeginFullScenePass(i);
+        DrawGame(m_prc);
+        StateMachineManager::DrawTopmostMachines(m_prc);
+        GetGameData()->CopyrightDraw(m_prc);
+        if (!s_bEnabledHBM) {
+            s_hbmTime += _dt;
+            if (s_hbmTime > kHomeButtonDelaySeconds) {
+                _wiiHomeButton.Enable();
+                s_bEnabledHBM = true;
+                ULMDbgTrace("app: home button menu allowed after %.2f s, frame %u\n", double(s_hbmTime),
+                            m_frameCount + 1);
+            }
+        } else {
+            _wiiHomeButton.UpdateDraw(WasHomePressed());
+        }
+        if (_pRend) _pRend->EndFullScenePass(i);
+    }
+    _pGfx->Close(m_prc);
+    m_prc = nullptr;
+}
+
+void EVoksApp::UpdateReset()
+{
+    if (!_pCtrlMan) return;
+    if (!_pCtrlMan->GetCmdDownAllCtrl(ECTRL_CMD_REBOOT_GAME, nullptr, 0)) {
+        s_gRebootTimer = 0.0f;
+        return;
+    }
+    s_gRebootTimer += _dt;
+    if (s_gRebootTimer <= kRebootHoldSeconds) return;
+    ULMDbgTrace("app: reset held %.1f s, restarting\n", double(s_gRebootTimer));
+    if (_pEngine) {
+        _pEngine->ShutdownThreads(false);
+        _pEngine->Reboot();
+    }
+    OSRestart(0);
+}
+
+void EVoksApp::PostFrameUpdate()
+{
+    const bool pressed = WasHomePressed();
+    if (pressed && _pGfx) {
+        _pGfx->BeginFrame();
+        UpdateDraw();
+        _pGfx->EndFrame();
+    }
+    _wiiHomeButton.PostFrameUpdate(pressed);
+}

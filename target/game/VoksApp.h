@@ -49,7 +49,11 @@ public:
     static void LoadSimulatorGlobs();
     void Update() override;
     void UpdateCheats();
+    void UpdateKel();
     void UpdateGame();
+    // Animates the shaders by dt (the frame's time when 0), scaled by the
+    // game's speed, at the lot's time of day and weather.
+    void UpdateShaders(float dt);
     void UpdateDraw();
     void UpdateReset();
     void PostFrameUpdate() override;
@@ -65,6 +69,7 @@ public:
 
     EGameStateMan* GetGameStateMan() const { return m_pGameStateMan; }
     EWindow* GetFullWindow() const { return m_pFullWindow; }
+    void SetOkayToMapController1(bool okay) { m_bOkayToMapController1 = okay; }
     // The application object while one exists; null otherwise.
     static EVoksApp* GetApp() { return s_pApp; }
 

@@ -10,9 +10,19 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/ERenderer.h"
+#include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/wii/EWiiControllerManager.h"
 #include "platform/os/OSPowerReset.h"
+#include "common/engine/graphics/EShader.h"
+#include "common/engine/resource/ERShader.h"
+#include "target/game/CameraDirector.h"
+#include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/KelViewer.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/ui/targets/TRCTarget.h"
+#include "target/game/weather/WeatherManager.h"
 #include "target/game/PlayerCheats.h"
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
@@ -21,6 +31,9 @@
 namespace {
 
 constexpr float kRebootHoldSeconds = 3.0f;
+// The simulator's globals that hold the time of day.
+constexpr int32_t kSimGlobalHour = 0;
+constexpr int32_t kSimGlobalMinute = 5;
 constexpr float kHomeButtonDelaySeconds = 2.4f;
 constexpr int32_t kHomeButtonChannels = 4;
 
@@ -42,13 +55,27 @@ void ProfileHook()
 void DrawGame(ERC* rc)
 {
     if (_pGfx && _pGfx->FrameBufferClearFlag()) StateMachineManager::DrawMachines(rc);
+    if (!GetGameData()->m_bPreDrawStatus || !EGlobal::IsUIDrawEnabled() || !_gpKelViewer) return;
+    // A cut scene's bars hide the movies while the console-requirement
+    // screen waits unshown, so it can come up over a clean picture.
+    const EGlobal* const hub = GetULMGlobals();
+    const CameraDirector* const director = hub->m_pCameraDirector;
+    const bool bars = director && director->IsInControl() && director->GetLetterBox();
+    if (bars && hub->m_pTRCTarget && !TRCTarget::IsShowing()) return;
+    _gpKelViewer->Draw(rc);
 }
 
 void EVoksApp::Update()
 {
+    if (m_bOkayToMapController1 && _pCtrlMan && !_pCtrlMan->GetPlayerMapped() && EGlobal::TryAutoMapPlayer() != -1 &&
+        _gpKelViewer) {
+        _gpKelViewer->SetUnmappedControllerRead(-1);
+    }
     ProfileHook();
     UpdateCheats();
+    UpdateKel();
     UpdateGame();
+    UpdateShaders(0.0f);
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;
@@ -60,6 +87,36 @@ void EVoksApp::UpdateCheats()
     if (!_pCtrlMan) return;
     EController* const c = _pCtrlMan->GetController(_pCtrlMan->GetPlayerControllerIndex());
     if (c && c->GetBtnPressedMask(0xFFFFFFFF)) g_playerCheats.Capture(c);
+}
+
+void EVoksApp::UpdateKel()
+{
+    if (!EGlobal::IsUIUpdateEnabled() || !_gpKelViewer) return;
+    _gpKelViewer->NewReadController(0, false, 0, true);
+    _gpKelViewer->UpdateAll();
+}
+
+void EVoksApp::UpdateShaders(float dt)
+{
+    const float step = dt == 0.0f ? _dt : dt;
+    float engineTime = step;
+    float resourceTime = step;
+    const cSimulator* const sim = GetSimulator();
+    if (sim && sim->GetMode() == cSimulator::kZadMode) {
+        // A paused or stopped game stops its shaders' animation too.
+        const bool still = sim->IsPausedAtAll() || sim->IsStopped();
+        engineTime = resourceTime = still ? 0.0f : step * sim->GetSpeedMultiplier();
+    }
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t weather = 0;
+    if (sim && GetULMGlobals()->_pCurHouse) {
+        hour = sim->GetGlobal(kSimGlobalHour);
+        minute = sim->GetGlobal(kSimGlobalMinute);
+        if (const WeatherManager* const w = GetWeatherManager()) weather = w->GetWeatherState() & 0xFF;
+    }
+    EShader::UpdateAll(engineTime);
+    ERShader::UpdateAll(resourceTime, hour, minute, weather);
 }
 
 void EVoksApp::UpdateGame()
@@ -117,10 +174,18 @@ void EVoksApp::UpdateReset()
 void EVoksApp::PostFrameUpdate()
 {
     const bool pressed = WasHomePressed();
+    // The menu opens over one more frame of the game, drawn without
+    // anti-aliasing over a copy of the last.
     if (pressed && _pGfx) {
+        if (_pNgcRend) _pNgcRend->ForceDisableFullSceneAA(true);
+        const bool copied = _pNgcRend && _pNgcRend->EnablePrevFrameCopy(true);
         _pGfx->BeginFrame();
         UpdateDraw();
         _pGfx->EndFrame();
+        if (_pNgcRend) {
+            _pNgcRend->EnablePrevFrameCopy(copied);
+            _pNgcRend->ForceDisableFullSceneAA(false);
+        }
     }
     _wiiHomeButton.PostFrameUpdate(pressed);
 }

@@ -1,11 +1,18 @@
 // The application's frame: the reset held past three seconds restarts the
-// console, a shorter hold does nothing, and a release starts the count again.
+// console, a shorter hold does nothing, and a release starts the count again;
+// the movies are hidden while a cut scene's bars show and the
+// console-requirement screen waits unshown.
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/os/OSPowerReset.h"
+#include "target/game/CameraDirector.h"
+#include "target/game/EGlobal.h"
+#include "target/game/GameData.h"
+#include "target/game/KelViewer.h"
 #include "target/game/VoksApp.h"
+#include "target/game/ui/targets/TRCTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +81,54 @@ TEST_F(VoksAppFrameTest, ResetRestartsOnlyWhenHeldPastThreeSeconds)
     RunFrames(10, true);
     ASSERT_FALSE(s_frameTestEnds.empty()) << "3.1 s held restarts";
     EXPECT_EQ(s_frameTestEnds.front(), OSEndKind::Restart);
+}
+
+TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaitsUnshown)
+{
+    EGlobal* const hub = GetULMGlobals();
+    GameData* const gd = GetGameData();
+    ASSERT_NE(CreateKelViewer(), nullptr);
+    CameraDirector director;
+    TRCTarget requirements;
+    CameraDirector* const savedDirector = hub->m_pCameraDirector;
+    TRCTarget* const savedScreen = hub->m_pTRCTarget;
+    const bool savedDraw = EGlobal::IsUIDrawEnabled();
+    const bool savedPreDraw = gd->m_bPreDrawStatus;
+    EGlobal::SetUIDrawEnable(true);
+    gd->m_bPreDrawStatus = true;
+
+    const struct {
+        bool director, bars, screen, showing, drawn;
+    } cases[] = {
+        {true, true, true, false, false},  // the one case that hides them
+        {true, true, true, true, true},    // the screen is up
+        {true, true, false, false, true},  // no screen to wait for
+        {true, false, true, false, true},  // no bars
+        {false, false, true, false, true}, // no director
+    };
+    for (const auto& c : cases) {
+        director.SetLockState();
+        director.LetterBox(c.bars);
+        hub->m_pCameraDirector = c.director ? &director : nullptr;
+        hub->m_pTRCTarget = c.screen ? &requirements : nullptr;
+        TRCTarget::SetShowingForTest(c.showing);
+        const int32_t before = _gpKelViewer->CountDraws();
+        DrawGame(nullptr);
+        EXPECT_EQ(_gpKelViewer->CountDraws() - before, c.drawn ? 1 : 0)
+            << c.director << c.bars << c.screen << c.showing;
+    }
+    gd->m_bPreDrawStatus = false;
+    const int32_t before = _gpKelViewer->CountDraws();
+    hub->m_pCameraDirector = nullptr;
+    DrawGame(nullptr);
+    EXPECT_EQ(_gpKelViewer->CountDraws(), before) << "nothing before the game flow's pre-draw check succeeds";
+
+    gd->m_bPreDrawStatus = savedPreDraw;
+    EGlobal::SetUIDrawEnable(savedDraw);
+    hub->m_pCameraDirector = savedDirector;
+    hub->m_pTRCTarget = savedScreen;
+    TRCTarget::SetShowingForTest(false);
+    delete _gpKelViewer;
 }
 
 }  // namespace

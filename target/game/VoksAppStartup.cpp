@@ -26,6 +26,7 @@
 #include "target/game/EVoksDataManager.h"
 #include "target/game/GameData.h"
 #include "target/game/PlayerCheats.h"
+#include "target/game/animation/StaticAnimators.h"
 #include "target/game/level/LevelManager.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -219,6 +220,10 @@ void EVoksApp::Init()
     initContinue();
     TraceStep(25, "intro released");
     _datasetman.DelRef(kIntroDataset, ENABLE_CACHING);
+    TraceStep(26, "animation tables");
+    AdultVokAnimator::InitStaticAnimationElements();
+    ChimpAnimator::InitStaticAnimationElements();
+    BoarAnimator::InitStaticAnimationElements();
 }
 
 void EVoksApp::initContinue()

@@ -52,7 +52,7 @@ expect_in_order("${first}" "the start-up and shut-down took another order"
   "app: init 17 intro requirements" "app: init 18 controller commands" "app: init 19 save image"
   "app: init 20 game modes" "app: init 21 background colour" "app: init 22 full window" "app: init 23 continue"
   "app: machine VOKS" "app: machine MUST" "app: machine LdSc" "app: machine TRCS disabled"
-  "app: init 25 intro released" "app: shutdown" "app: shutdown done")
+  "app: init 25 intro released" "app: init 26 animation tables" "app: shutdown" "app: shutdown done")
 if(NOT first MATCHES "console threads left: 0\n")
   message(FATAL_ERROR "a console thread outlived the run:\n${first}")
 endif()

@@ -63,11 +63,6 @@ void SetDiscOffset(EResourceManager& manager)
     if (EFile* const archive = manager.GetArchiveFile()) manager.SetDiscOffset(archive->GetLSN());
 }
 
-void ReferenceAll(EResourceManager& manager)
-{
-    manager.AddRefAll();
-}
-
 // Localised 16-bit text into a terminated buffer, cut to its size.
 template <size_t N>
 void CopyText(const BString2& text, char16_t (&buffer)[N])
@@ -185,10 +180,10 @@ void EVoksApp::Init()
     _shaderman.AddRef(kIntroShaderA);
     _shaderman.AddRef(kIntroShaderB);
     TraceStep(10, "bulk loads");
-    ReferenceAll(g_effectsAttachmentMan);
-    ReferenceAll(g_socialanimationsetman);
-    ReferenceAll(g_soundtrackdataman);
-    ReferenceAll(g_soundeventman);
+    g_effectsAttachmentMan.AddRefAll();
+    g_socialanimationsetman.AddRefAll();
+    g_soundtrackdataman.AddRefAll();
+    g_soundeventman.AddRefAll();
     TraceStep(11, "default neighbourhood");
     SetNghName("DEFAULT.NGH");
     TraceStep(12, "cheat clock");

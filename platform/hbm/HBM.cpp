@@ -1,5 +1,7 @@
 #include "platform/hbm/HBM.h"
 
+#include "platform/kpad/KPADInputScript.h"
+
 #include <cstring>
 
 namespace {
@@ -38,6 +40,10 @@ HBMSelectBtnNum HBMCalc(const HBMControllerData* controllers)
 {
     ++s_hbm.calcs;
     if (!s_hbm.open) return HBM_SELECT_NULL;
+    if (s_hbmPending == HBM_SELECT_NULL) {
+        const int32_t scripted = KPADTakeMenuChoiceForHost();
+        if (scripted >= HBM_SELECT_HOMEBTN && scripted < HBM_SELECT_MAX) s_hbmPending = HBMSelectBtnNum(scripted);
+    }
     for (int32_t chan = 0; controllers && chan < HBM_CONTROLLERS && s_hbmPending == HBM_SELECT_NULL; ++chan) {
         const KPADStatus* sample = controllers->wiiCon[chan].kpad;
         if (sample && (sample->trig & KPAD_BUTTON_HOME)) s_hbmPending = HBM_SELECT_HOMEBTN;

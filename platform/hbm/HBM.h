@@ -1,10 +1,11 @@
 // The console's home-button menu library on the host. It takes the menu's
 // files and memory as the console's did and draws nothing: the host has no
 // menu picture. HBMCalc answers HBM_SELECT_NULL (the menu stays up) until a
-// test picks one of the menu's buttons with HBMSelectForHost, the next calc
-// then reporting that choice once, or until a remote given to the calc
-// presses home, which closes the menu (HBM_SELECT_HOMEBTN) as on the console:
-// an input script can always leave the menu. Everything runs on the thread that draws.
+// test picks one of the menu's buttons with HBMSelectForHost or the input
+// script with a menu line, the next calc then reporting that choice once, or
+// until a remote given to the calc presses home, which closes the menu
+// (HBM_SELECT_HOMEBTN) as on the console: an input script can always leave
+// the menu. Everything runs on the thread that draws.
 #pragma once
 
 #include "platform/kpad/KPAD.h"

@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kMaxLine = 512;
 constexpr size_t kMaxFields = 16;
 constexpr uint32_t kMaxFrame = 100000000;
+// The home-button menu's buttons: 0 closes it, 1 to 4 are its choices.
+constexpr int64_t kMaxMenuButton = 4;
 
 struct RemoteLine {
     uint32_t frame;
@@ -26,9 +28,17 @@ struct PadLine {
     PADStatus status;
 };
 
+struct MenuLine {
+    uint32_t frame;
+    int32_t button;
+};
+
 struct Script {
     std::vector<RemoteLine> remote[WPAD_MAX_CONTROLLERS];
     size_t remoteNext[WPAD_MAX_CONTROLLERS] = {};
+    std::vector<MenuLine> menu[WPAD_MAX_CONTROLLERS];
+    size_t menuNext[WPAD_MAX_CONTROLLERS] = {};
+    int32_t menuChoice = -1;
     std::vector<PadLine> pad;
     size_t padNext = 0;
 };
@@ -45,6 +55,8 @@ void OnRemoteRead(int32_t chan, uint32_t readNumber)
     const std::vector<RemoteLine>& lines = s.remote[chan];
     size_t& next = s.remoteNext[chan];
     for (; next < lines.size() && lines[next].frame <= readNumber; ++next) KPADSetStateForHost(chan, lines[next].state);
+    const std::vector<MenuLine>& menu = s.menu[chan];
+    for (size_t& m = s.menuNext[chan]; m < menu.size() && menu[m].frame <= readNumber; ++m) s.menuChoice = menu[m].button;
 }
 
 void OnPadRead(uint32_t readNumber)
@@ -184,6 +196,12 @@ bool ParseLine(char* line, Script* script, uint32_t* lastFrame)
         script->remote[chan].push_back(r);
         return true;
     }
+    int64_t button = 0;
+    if (std::strcmp(f[2], "menu") == 0 && n == 4 && ParseInteger(f[3], &button) &&
+        InRange(button, 0, kMaxMenuButton)) {
+        script->menu[chan].push_back(MenuLine{uint32_t(frame), int32_t(button)});
+        return true;
+    }
     if (std::strcmp(f[2], "pad") == 0 && n == 11) {
         PadLine p{};
         if (!ParsePad(f + 3, uint32_t(frame), int32_t(chan), &p)) return false;
@@ -222,7 +240,7 @@ bool KPADParseInputScriptForHost(const char* text, const char* name, std::string
         std::memcpy(line, at, length);
         line[length] = '\0';
         if (!ParseLine(line, &script, &lastFrame))
-            return Fail(error, name, number, "not a remote or pad line in frame order");
+            return Fail(error, name, number, "not a remote, pad or menu line in frame order");
         at = end ? end + 1 : at + length;
     }
     Install(std::move(script));
@@ -240,6 +258,14 @@ bool KPADLoadInputScriptForHost(const char* path, std::string* error)
     std::fclose(file);
     if (!read) return Fail(error, path, 0, "cannot be read");
     return KPADParseInputScriptForHost(text.c_str(), path, error);
+}
+
+int32_t KPADTakeMenuChoiceForHost()
+{
+    Script& s = Current();
+    const int32_t choice = s.menuChoice;
+    s.menuChoice = -1;
+    return choice;
 }
 
 void KPADClearInputScriptForHost()

@@ -5,10 +5,14 @@
 //
 //   FRAME CHAN remote HELD STICKX STICKY POSX POSY POSVALID ACCZ EXT ERR
 //   FRAME CHAN pad BUTTONS STICKX STICKY SUBX SUBY TRIGL TRIGR ERR
+//   FRAME CHAN menu BUTTON
 //
 // HELD and BUTTONS are the devices' own button words (decimal or 0x hex);
 // stick and pointer values are decimals; EXT is the remote's extension
-// (1 the nunchuk); ERR the device's error code (0 a good read).
+// (1 the nunchuk); ERR the device's error code (0 a good read). A menu line
+// picks the home-button menu's BUTTON (0 closes it, 1 to 4 its choices) for
+// the menu's next calculation once channel CHAN has been read FRAME times:
+// the host's menu draws nothing to point at.
 #pragma once
 
 #include <string>
@@ -19,5 +23,8 @@
 bool KPADLoadInputScriptForHost(const char* path, std::string* error);
 // The same from text in memory, named name in messages.
 bool KPADParseInputScriptForHost(const char* text, const char* name, std::string* error);
+// The menu button a menu line has picked since the last call, once; -1 for
+// none.
+int32_t KPADTakeMenuChoiceForHost();
 // Unhooks and forgets the script.
 void KPADClearInputScriptForHost();

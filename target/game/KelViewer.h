@@ -15,6 +15,7 @@
 #include <string>
 
 class EController;
+class ERC;
 class KelViewer;
 
 inline KelViewer* _gpKelViewer = nullptr;
@@ -53,6 +54,18 @@ public:
         return true;
     }
 
+    // The frame's calls: which controller the viewer reads while no player
+    // is mapped (-1 every one), the read of the player's controller, the
+    // movies' update and their drawing. Headless each is only counted.
+    void SetUnmappedControllerRead(int32_t controller) { m_UnmappedControllerRead = controller; }
+    void NewReadController(int32_t, bool, int32_t, bool) { ++m_ControllerReads; }
+    void UpdateAll() { ++m_Updates; }
+    void Draw(ERC*) { ++m_Draws; }
+    int32_t GetUnmappedControllerRead() const { return m_UnmappedControllerRead; }
+    int32_t CountControllerReads() const { return m_ControllerReads; }
+    int32_t CountUpdates() const { return m_Updates; }
+    int32_t CountDraws() const { return m_Draws; }
+
     bool IsInitialized() const { return m_bInitialized; }
     bool UsesButtonFilters() const { return m_bUseButtonFilters; }
     const std::string& GetRootMovie() const { return m_RootMovie; }
@@ -74,6 +87,10 @@ private:
     bool m_bUseButtonFilters = true;
     bool m_bReadController = true;
     EMat4 m_mProjectionNormalized = EMat4().Id();
+    int32_t m_UnmappedControllerRead = 0;
+    int32_t m_ControllerReads = 0;
+    int32_t m_Updates = 0;
+    int32_t m_Draws = 0;
     std::string m_RootMovie;
     static inline int32_t s_Created = 0;
     static inline int32_t s_Deleted = 0;

@@ -105,4 +105,7 @@ void EVoksApp::ResetStartForTest()
 {
     s_startLot = 1;
     m_nameOfNgh[0] = 0;
+    s_gRebootTimer = 0.0f;
+    s_hbmTime = 0.0f;
+    s_bEnabledHBM = false;
 }

@@ -1,9 +1,9 @@
 // EVoksApp: the game's application object, the one subclass of the engine's
-// application. This much of it: the lot and the neighbourhood file the game
-// starts on, both settable from the command line ("-lot N", "-ngh NAME"),
-// and the game-mode manager it owns, which live play runs in. The rest of
-// the application (start-up order, frame, shut-down) builds on these.
-// Application thread.
+// application, held in `_app`. It starts the game's data and singletons in
+// a fixed order, creates the four machines that carry the game flow, runs
+// the game's part of each frame and shuts down in reverse. The lot and the
+// neighbourhood file the game starts on come from the command line
+// ("-lot N", "-ngh NAME"). Application thread.
 #pragma once
 
 #include "common/engine/core/EApp.h"
@@ -11,6 +11,10 @@
 #include <cstdint>
 
 class EGameStateMan;
+class ERC;
+class EWindow;
+class StateMachine;
+class OvHeap;
 
 class EVoksApp : public EApp {
 public:
@@ -32,18 +36,77 @@ public:
     // "-lot N" and "-ngh NAME", as separate arguments or as words of one.
     void parseCommandLine();
 
+    const char* GetBuildVersion() const override { return "Wii The Voks 2 Console Build B.08.09.0"; }
+    const char* GetAppName() const override { return "The Voks Dunmarra"; }
+    int GetEventTableSize() const override { return 0; }
+    OvHeap* GetMovieHeap() const override;
+    void SetGameState(OVERALL_GAME_STATE state) override { EApp::SetGameState(state); }
+    static int32_t GetDefaultLanguage();
+
+    void ShowInitialDisplay() override;
+    void Init() override;
+    void initContinue();
+    static void LoadSimulatorGlobs();
+    void Update() override;
+    void UpdateCheats();
+    void UpdateKel();
+    void UpdateGame();
+    // Animates the shaders by dt (the frame's time when 0), scaled by the
+    // game's speed, at the lot's time of day and weather.
+    void UpdateShaders(float dt);
+    void UpdateDraw();
+    void UpdateReset();
+    void PostFrameUpdate() override;
+    void Shutdown() override;
+
+    // The picture ShowInitialDisplay shows for a console language (low 8
+    // bits of the setting) on a wide or a 4:3 television.
+    static uint32_t InitialDisplayShader(uint32_t consoleLanguage, bool wide);
+
+    // The host's --frames: the frame loop ends after this many frames (0:
+    // no limit).
+    void SetFrameLimitForHost(uint32_t frames) { m_frameLimit = frames; }
+
     EGameStateMan* GetGameStateMan() const { return m_pGameStateMan; }
+    EWindow* GetFullWindow() const { return m_pFullWindow; }
+    void SetOkayToMapController1(bool okay) { m_bOkayToMapController1 = okay; }
     // The application object while one exists; null otherwise.
     static EVoksApp* GetApp() { return s_pApp; }
+
+    static float GetRebootTimer() { return s_gRebootTimer; }
+    static bool IsHomeButtonEnabledByApp() { return s_bEnabledHBM; }
 
     // Test fixtures: lot 1 and no name, as at boot.
     static void ResetStartForTest();
 
 protected:
     EGameStateMan* m_pGameStateMan = nullptr;
+    ERC* m_prc = nullptr;
+    EWindow* m_pFullWindow = nullptr;
+    bool m_bOkayToMapController1 = false;
 
 private:
+    uint32_t m_frameLimit = 0;
+    uint32_t m_frameCount = 0;
+    // The four machines initContinue makes; the manager neither shuts them
+    // down nor destroys them.
+    static constexpr int kMachineCount = 4;
+    StateMachine* m_machines[kMachineCount] = {};
+
+    // Carried from frame to frame: how long the reset has been held, and
+    // the drawn time before the home-button menu may open (one-way).
+    static inline float s_gRebootTimer = 0.0f;
+    static inline float s_hbmTime = 0.0f;
+    static inline bool s_bEnabledHBM = false;
+
     static inline int32_t s_startLot = 1;
     static inline char m_nameOfNgh[kNghNameSize] = {};
     static inline EVoksApp* s_pApp = nullptr;
 };
+
+// The game-flow machine Init adds first.
+StateMachine* CreateGameFlowMachine();
+// One pass of game drawing.
+void DrawGame(ERC* rc);
+// Counts frames; nothing reads the count.
+void ProfileHook();

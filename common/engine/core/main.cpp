@@ -17,12 +17,20 @@
 // in a window whose keyboard, mouse and game controllers play the remotes
 // (unless a script plays them) and whose closing powers the console off
 // (platform/vi/window/VIWindow.h). The engine's trace goes to standard output.
+// Any other argument that does not begin with "--" (-nomovies, -lot 3,
+// -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
+// engine's demo application instead of the game (the engine's own run tests).
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/base/tovalloc/OvHeap.h"
+#ifdef OV_VOKS_DEMO
 #include "common/engine/core/VoksDemoApp.h"
+#else
+#include "target/game/GameStaticObjects.h"
+#include "target/game/VoksApp.h"
+#endif
 #include "common/engine/ngc/ENgcDiscCheck.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcReset.h"
@@ -97,6 +105,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
             options->window = true;
+        } else if (std::strncmp(argv[i], "--", 2) != 0) {
+            continue;  // the game's
         } else {
             return false;
         }
@@ -152,6 +162,9 @@ int main(int argc, char** argv)
         return 1;
     }
     BuildConsoleStaticObjects();
+#ifndef OV_VOKS_DEMO
+    EVoksApp& app = *BuildGameStaticObjects();
+#endif
     ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);
     ENgcSetDiskEjectUpdate(HomeButton_DiskEjectUpdate);
     SetDbgTraceCapture(EchoTrace, stdout);
@@ -184,8 +197,12 @@ int main(int argc, char** argv)
     }
 
     EEngine* const engine = _pEngine;
+#ifdef OV_VOKS_DEMO
     EDemoApp app(options.frames);
     app.SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
+#else
+    app.SetFrameLimitForHost(options.frames);
+#endif
     app.SetArgs(argc, argv);
     _idleThread.AttachToCallingThread();
     _idleThread.SetName("Idle");

@@ -155,6 +155,9 @@ public:
     GXRenderModeObj GetCurrentRenderMode() const { return m_renderMode; }
     // Movie mode's switches.
     void ForceDisableFullSceneAA(bool on) { m_aaImpl.ForceDisableAA(on); }
+    // The home-button menu's background frame copies the frame before it;
+    // answers the previous setting.
+    bool EnablePrevFrameCopy(bool on) { return m_aaImpl.EnablePrevFrameCopy(on); }
     void ForceDisableFog(bool on) { m_fogImpl.ForceDisable(on); }
 
     bool IsInitialized() const { return m_isInitialized; }

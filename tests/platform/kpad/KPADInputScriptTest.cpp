@@ -38,7 +38,7 @@ TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
         "1 3 pad 0x0100 20 -20 0 0 41 0 0\n";
     std::string error;
     ASSERT_FALSE(KPADParseInputScriptForHost(text, "in", &error)) << "frames must not go back";
-    EXPECT_EQ(error, "in:4: not a remote or pad line in frame order");
+    EXPECT_EQ(error, "in:4: not a remote, pad or menu line in frame order");
 
     text =
         "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
@@ -72,17 +72,39 @@ TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
     EXPECT_EQ(pads[3].triggerL, 41);
 }
 
+TEST_F(KPADInputScriptTest, AMenuChoiceComesOnceWhenItsChannelReachesItsFrame)
+{
+    std::string error;
+    ASSERT_TRUE(KPADParseInputScriptForHost("0 1 remote 0 0 0 0 0 0 0 0 0\n"
+                                            "2 1 menu 2\n",
+                                            "in", &error))
+        << error;
+    int32_t count = 0;
+    ReadRemote(0, &count);
+    ReadRemote(0, &count);
+    ReadRemote(0, &count);
+    EXPECT_EQ(KPADTakeMenuChoiceForHost(), -1) << "channel 0's reads do not reach channel 1's line";
+    ReadRemote(1, &count);
+    ReadRemote(1, &count);
+    EXPECT_EQ(KPADTakeMenuChoiceForHost(), -1) << "two reads are frames 0 and 1";
+    ReadRemote(1, &count);
+    EXPECT_EQ(KPADTakeMenuChoiceForHost(), 2);
+    EXPECT_EQ(KPADTakeMenuChoiceForHost(), -1) << "taken once";
+}
+
 TEST_F(KPADInputScriptTest, ABadLineIsNamedAndNothingIsHooked)
 {
     const struct {
         const char* text;
         const char* error;
     } cases[] = {
-        {"0 0 remote 1 2 3\n", "s:1: not a remote or pad line in frame order"},
-        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote or pad line in frame order"},
-        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote or pad line in frame order"},
-        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote or pad line in frame order"},
-        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote or pad line in frame order"},
+        {"0 0 remote 1 2 3\n", "s:1: not a remote, pad or menu line in frame order"},
+        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote, pad or menu line in frame order"},
+        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote, pad or menu line in frame order"},
+        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote, pad or menu line in frame order"},
+        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote, pad or menu line in frame order"},
+        {"0 0 menu 5\n", "s:1: not a remote, pad or menu line in frame order"},
+        {"0 0 menu\n", "s:1: not a remote, pad or menu line in frame order"},
     };
     for (const auto& c : cases) {
         std::string error;

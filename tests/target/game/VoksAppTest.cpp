@@ -96,4 +96,22 @@ TEST_F(VoksAppTest, NoArgumentsLeaveEverythingAsItWas)
     EXPECT_EQ(EVoksApp::GetApp(), &app);
 }
 
+TEST_F(VoksAppTest, TheInitialPictureFollowsTheConsoleLanguageAndTheScreen)
+{
+    const struct {
+        uint32_t language;
+        bool wide;
+        uint32_t shader;
+    } cases[] = {
+        {2, true, 0x1924C426},      // German, wide
+        {1, false, 0xB91B3B4D},     // English, 4:3
+        {6, false, 0xD9BE25ED},     // Dutch, the last row
+        {0x302, false, 0x85478F49}, // only the low 8 bits count
+        {9, true, 0x648A24CF},      // a language without its own picture
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EVoksApp::InitialDisplayShader(c.language, c.wide), c.shader) << c.language << " " << c.wide;
+    }
+}
+
 }  // namespace

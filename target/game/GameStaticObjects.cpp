@@ -1,0 +1,21 @@
+#include "target/game/GameStaticObjects.h"
+
+#include "target/game/EGlobal.h"
+#include "target/game/GameData.h"
+#include "target/game/VoksApp.h"
+
+EVoksApp* _app = nullptr;
+
+// The objects that are namespace-scope globals (the cheat capture, the
+// background routines, the camera parameters and tweak tools, the data
+// manager and its file, the tool colour) are built before main without
+// touching the heaps; the ones behind accessors are built here in their
+// place in the order, so none is first built from inside a frame.
+EVoksApp* BuildGameStaticObjects()
+{
+    static EVoksApp s_app;
+    _app = &s_app;
+    GetGameData();
+    GetULMGlobals();
+    return _app;
+}

@@ -1,0 +1,3 @@
+#include "target/game/level/LevelManager.h"
+
+ELevelManager _levelman;

@@ -1,0 +1,134 @@
+// The application's frame: the reset held past three seconds restarts the
+// console, a shorter hold does nothing, and a release starts the count again;
+// the movies are hidden while a cut scene's bars show and the
+// console-requirement screen waits unshown.
+#include "common/engine/core/EController.h"
+#include "common/engine/core/EControllerManager.h"
+#include "common/engine/core/FrameGlobals.h"
+#include "common/engine/wii/VoksCtrlCommands.h"
+#include "platform/os/OSPowerReset.h"
+#include "target/game/CameraDirector.h"
+#include "target/game/EGlobal.h"
+#include "target/game/GameData.h"
+#include "target/game/KelViewer.h"
+#include "target/game/VoksApp.h"
+#include "target/game/ui/targets/TRCTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<OSEndKind> s_frameTestEnds;
+
+class ResetControllers : public EControllerManager {
+public:
+    bool Init() override { return true; }
+};
+
+class VoksAppFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EVoksApp::ResetStartForTest();
+        m_savedManager = _pCtrlMan;
+        m_savedDt = _dt;
+        _pCtrlMan = &m_controllers;
+        m_controller = new EController();
+        m_controller->SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
+        EControllerManager::_ctrlPads[0] = m_controller;
+        _dt = 1.0f / 50.0f;
+        s_frameTestEnds.clear();
+        OSSetEndHookForTest([](OSEndKind kind, uint32_t) { s_frameTestEnds.push_back(kind); });
+    }
+    void TearDown() override
+    {
+        OSSetEndHookForTest(nullptr);
+        EControllerManager::DeleteControllersForTest();
+        _pCtrlMan = m_savedManager;
+        _dt = m_savedDt;
+        EVoksApp::ResetStartForTest();
+    }
+    // Frames of 1/50 s with the reset combination held or released.
+    void RunFrames(int frames, bool held)
+    {
+        for (int i = 0; i < frames; ++i) {
+            m_controller->ResetControllerData(false);
+            m_controller->UpdateButtonData(held ? kRebootButtons : 0);
+            m_controller->Update();
+            m_app.UpdateReset();
+        }
+    }
+
+    static constexpr uint32_t kRebootButtons = 0x900;
+    ResetControllers m_controllers;
+    EController* m_controller = nullptr;
+    EControllerManager* m_savedManager = nullptr;
+    float m_savedDt = 0.0f;
+    EVoksApp m_app;
+};
+
+TEST_F(VoksAppFrameTest, ResetRestartsOnlyWhenHeldPastThreeSeconds)
+{
+    RunFrames(145, true);
+    EXPECT_NEAR(EVoksApp::GetRebootTimer(), 2.9f, 1e-3f);
+    RunFrames(1, false);
+    EXPECT_EQ(EVoksApp::GetRebootTimer(), 0.0f);
+    RunFrames(145, true);
+    EXPECT_TRUE(s_frameTestEnds.empty()) << "2.9 s held twice with a release between does nothing";
+
+    RunFrames(10, true);
+    ASSERT_FALSE(s_frameTestEnds.empty()) << "3.1 s held restarts";
+    EXPECT_EQ(s_frameTestEnds.front(), OSEndKind::Restart);
+}
+
+TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaitsUnshown)
+{
+    EGlobal* const hub = GetULMGlobals();
+    GameData* const gd = GetGameData();
+    ASSERT_NE(CreateKelViewer(), nullptr);
+    CameraDirector director;
+    TRCTarget requirements;
+    CameraDirector* const savedDirector = hub->m_pCameraDirector;
+    TRCTarget* const savedScreen = hub->m_pTRCTarget;
+    const bool savedDraw = EGlobal::IsUIDrawEnabled();
+    const bool savedPreDraw = gd->m_bPreDrawStatus;
+    EGlobal::SetUIDrawEnable(true);
+    gd->m_bPreDrawStatus = true;
+
+    const struct {
+        bool director, bars, screen, showing, drawn;
+    } cases[] = {
+        {true, true, true, false, false},  // the one case that hides them
+        {true, true, true, true, true},    // the screen is up
+        {true, true, false, false, true},  // no screen to wait for
+        {true, false, true, false, true},  // no bars
+        {false, false, true, false, true}, // no director
+    };
+    for (const auto& c : cases) {
+        director.SetLockState();
+        director.LetterBox(c.bars);
+        hub->m_pCameraDirector = c.director ? &director : nullptr;
+        hub->m_pTRCTarget = c.screen ? &requirements : nullptr;
+        TRCTarget::SetShowingForTest(c.showing);
+        const int32_t before = _gpKelViewer->CountDraws();
+        DrawGame(nullptr);
+        EXPECT_EQ(_gpKelViewer->CountDraws() - before, c.drawn ? 1 : 0)
+            << c.director << c.bars << c.screen << c.showing;
+    }
+    gd->m_bPreDrawStatus = false;
+    const int32_t before = _gpKelViewer->CountDraws();
+    hub->m_pCameraDirector = nullptr;
+    DrawGame(nullptr);
+    EXPECT_EQ(_gpKelViewer->CountDraws(), before) << "nothing before the game flow's pre-draw check succeeds";
+
+    gd->m_bPreDrawStatus = savedPreDraw;
+    EGlobal::SetUIDrawEnable(savedDraw);
+    hub->m_pCameraDirector = savedDirector;
+    hub->m_pTRCTarget = savedScreen;
+    TRCTarget::SetShowingForTest(false);
+    delete _gpKelViewer;
+}
+
+}  // namespace

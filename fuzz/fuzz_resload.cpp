@@ -41,7 +41,7 @@ namespace {
 
 constexpr const char* kKind = "testkind";
 constexpr const char* kArchivePath = "DATA/TESTKIND.ARC";
-// The person-data kind positions a caller's file itself.
+// The person-data kind: its requests reach it as words.
 constexpr uint32_t kPersonDataManagerType = 24;
 constexpr int32_t kApplicationPriority = 24;
 
@@ -69,12 +69,24 @@ public:
         res->m_bytes.resize(file->Read(res->m_bytes.data(), uint32_t(res->m_bytes.size())));
         return res;
     }
+    // The person-data kind's requests are handed over as the words they were
+    // queued as; it makes no resource of them.
+    EResource* AllocateAndLoadWords(EFile*, uintptr_t start, uintptr_t words, uint32_t) override
+    {
+        ++m_wordCalls;
+        m_wordStart = start;
+        m_words = words;
+        return nullptr;
+    }
     void BecomePersonData() { SetManagerType(kPersonDataManagerType); }
 
     int32_t m_extra = 0;
     bool m_fail = false;
     uint32_t m_asked = 0;
     int32_t m_start = -1;
+    int m_wordCalls = 0;
+    uintptr_t m_wordStart = 0;
+    uintptr_t m_words = 0;
 };
 
 std::vector<uint8_t> IndexFile(FuzzReader& in)
@@ -135,8 +147,9 @@ public:
         const bool fits = m_hasArchive && pos <= m_archive.size() && len <= m_archive.size() - pos;
         kind.m_asked = 0;
         auto* res = static_cast<FuzzResource*>(kind.AddRef(id));
-        // Id 0 names no resource, whatever an index says.
-        if (!listed || !fits || id == 0) {
+        // Id 0 names no resource, whatever an index says; the person-data
+        // kind's requests are work, never archive entries.
+        if (!listed || !fits || id == 0 || kind.GetManagerType() == kPersonDataManagerType) {
             FuzzCheck(res == nullptr && kind.m_asked == 0, "an entry that is not there was read");
             return;
         }
@@ -170,13 +183,20 @@ public:
         const int32_t length = int32_t(m_in.Word() % 700);
         kind.m_asked = 0;
         kind.m_start = -1;
+        kind.m_wordCalls = 0;
         auto* res = static_cast<FuzzResource*>(kind.AddRef(id, &file, length));
         if (id == 0) {
-            FuzzCheck(res == nullptr && kind.m_start == -1 && file.Tell() == start, "id 0 was read");
+            FuzzCheck(res == nullptr && kind.m_start == -1 && kind.m_wordCalls == 0 && file.Tell() == start,
+                      "id 0 was read");
             return;
         }
-        // The person-data kind reads from the file's start and leaves it where its reader stopped.
-        const int32_t from = person ? 0 : start;
+        if (person) {
+            FuzzCheck(res == nullptr && kind.m_start == -1 && kind.m_wordCalls == 1 && kind.m_wordStart == 0 &&
+                          kind.m_words == uintptr_t(length) && file.Tell() == start,
+                      "a person-data request was not handed over as its words");
+            return;
+        }
+        const int32_t from = start;
         FuzzCheck(kind.m_asked == uint32_t(length) && kind.m_start == from, "the reader was not placed at the file's entry");
         // Where the reader left the file: a failing one seeks a little either
         // way (refused outside the file), any other reads what it wanted.
@@ -185,7 +205,7 @@ public:
         const int64_t readerEnd = kind.m_fail ? (moved >= 0 && moved <= size ? moved : from)
                                               : std::min<int64_t>(from + (want < 0 ? 0 : want > 70000 ? 70000 : want), size);
         const int64_t end = int64_t(start) + length;
-        const int64_t expectedEnd = person ? readerEnd : end <= size ? end : readerEnd;
+        const int64_t expectedEnd = end <= size ? end : readerEnd;
         FuzzCheck(file.Tell() == expectedEnd, "the caller's file was not left behind the entry");
         if (kind.m_fail) {
             FuzzCheck(res == nullptr, "a failed read gave a resource");

@@ -26,6 +26,12 @@ public:
         kStartScreen = 7,
         kEnterMainMenu = 8,
         kMainMenu = 9,
+        kPreGame = 10,
+        kPreGameCreateAFamily = 11,
+        kPreGameSetup = 12,
+        kInLevelCreateAVok = 14,
+        kNeighborhood = 16,
+        kPelmoModeNewGame = 17,
         kChooseLanguage = 200,
     };
 

@@ -8,6 +8,7 @@
 
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/resource/Background.h"
+#include "common/engine/wii/VoksCtrlCommands.h"
 #include "target/game/BG.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
@@ -24,11 +25,13 @@
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/common/engine/wii/ControllerWorld.h"
 #include "tests/target/game/SavedHoodWorld.h"
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -439,6 +442,36 @@ TEST_F(MenuFlowTest, ADefaultNeighbourhoodThatDoesNotLoadEndsBackInTheMainMenuWi
         EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress()) << "the loading screen was told to finish";
     }
     EXPECT_EQ(NandFiles(), before);
+}
+
+// The main menu's one choice, taken with the player's select (A under the
+// game's command map) while the menu lives.
+class MainMenuSelectTest : public ControllerWorld {};
+
+TEST_F(MainMenuSelectTest, TheSelectTakesTheQuickNewGameOnlyWhileTheMenuLives)
+{
+    std::vector<EBtnToCmdAssoc> commands(g_voksCtrlCommands, g_voksCtrlCommands + g_voksCtrlNumCommands);
+    m_manager.MapControllerCommands(commands.data(), g_voksCtrlNumCommands);
+    StateMachineFlow::ResetForTest();
+    const auto press = [this](uint32_t buttons) {
+        Remote(0, buttons);
+        m_manager.Update();
+        MMUTarget::UpdateAll();
+        Remote(0, 0);
+        m_manager.Update();
+    };
+    press(KPAD_BUTTON_A);
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending()) << "no menu, no choice";
+    {
+        MMUTarget menu;
+        press(KPAD_BUTTON_B);
+        EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
+        press(KPAD_BUTTON_A);
+        EXPECT_TRUE(StateMachineFlow::IsFlowRequestPending());
+        EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_HUD);
+    }
+    EXPECT_EQ(MMUTarget::GetLive(), nullptr);
+    StateMachineFlow::ResetForTest();
 }
 
 }  // namespace

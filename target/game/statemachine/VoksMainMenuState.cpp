@@ -143,10 +143,7 @@ void TheVoksMainMenuState::AnswerRequest()
             }
             break;
         case GAMESTATE_MEMORY_TARGET_BOOTCHECK_ACCEPTED:
-            if (!VoksLoadCovers(CLoadingScreen::eLoadingScreenMode_to_dov)) return;
-            AcceptFlowRequest();
-            LeavingMainMenuCleanup();
-            OwnerCallState(10);
+            LeaveBehindLoad(CLoadingScreen::eLoadingScreenMode_to_dov, TheVoksStateMachine::kPreGame, true);
             break;
         case GAMESTATE_MEMORY_TARGET_BOOTCHECK_CANCELED:
         case GAMESTATE_MEMORY_TARGET_LOAD_CANCELED:
@@ -160,26 +157,29 @@ void TheVoksMainMenuState::AnswerRequest()
             TellMainMenu(true);
             break;
         case GAMESTATE_HUD:
-            if (!VoksLoadCovers(CLoadingScreen::eLoadingScreenMode_to_dov)) return;
-            AcceptFlowRequest();
-            DestroyMainMenuScreen();
-            OwnerCallState(17);
+            // The quick new game leaves a memory screen alone.
+            LeaveBehindLoad(CLoadingScreen::eLoadingScreenMode_to_dov, TheVoksStateMachine::kPelmoModeNewGame, false);
             break;
         case GAMESTATE_NEIGHBORHOOD:
-            if (!VoksLoadCovers(CLoadingScreen::eLoadingScreenMode_to_pregame)) return;
-            AcceptFlowRequest();
-            LeavingMainMenuCleanup();
-            OwnerCallState(16);
+            LeaveBehindLoad(CLoadingScreen::eLoadingScreenMode_to_pregame, TheVoksStateMachine::kNeighborhood, true);
             break;
         case GAMESTATE_PREGAME:
-            if (!VoksLoadCovers(CLoadingScreen::eLoadingScreenMode_to_pregame)) return;
-            AcceptFlowRequest();
-            LeavingMainMenuCleanup();
-            OwnerCallState(10);
+            LeaveBehindLoad(CLoadingScreen::eLoadingScreenMode_to_pregame, TheVoksStateMachine::kPreGame, true);
             break;
         default:
             break;
     }
+}
+
+void TheVoksMainMenuState::LeaveBehindLoad(CLoadingScreen::eLoadingScreenMode mode, int32_t state, bool bothScreens)
+{
+    if (!VoksLoadCovers(mode)) return;
+    AcceptFlowRequest();
+    if (bothScreens)
+        LeavingMainMenuCleanup();
+    else
+        DestroyMainMenuScreen();
+    OwnerCallState(state);
 }
 
 void TheVoksMainMenuState::LeavingMainMenuCleanup()

@@ -47,6 +47,10 @@ public:
 
 private:
     void AnswerRequest();
+    // Once the loading screen in the mode covers the menu: the request
+    // accepted, the main-menu screen (and with bothScreens the memory
+    // screen) destroyed, the state called.
+    void LeaveBehindLoad(CLoadingScreen::eLoadingScreenMode mode, int32_t state, bool bothScreens);
 };
 
 class PreGameState final : public StateMachineState {

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-class UIObjectBase;
+class LSMTarget;
 
 // Starts a load in the mode unless one is in progress; true once the
 // loading screen covers the picture, so the caller may act.
@@ -91,10 +91,10 @@ public:
     void Shutdown() override;
     void Update(float seconds) override;
 
-    const UIObjectBase* GetMap() const { return m_pLSMTarget; }
+    const LSMTarget* GetMap() const { return m_pLSMTarget; }
 
 private:
-    UIObjectBase* m_pLSMTarget = nullptr;
+    LSMTarget* m_pLSMTarget = nullptr;
     bool m_datasetLoading = false;
 };
 

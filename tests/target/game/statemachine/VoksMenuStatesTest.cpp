@@ -72,11 +72,9 @@ protected:
         GetGameData()->m_pFamilyConstructData->m_pFamilyName = new StackString2<256>;
         m_savedBackground = _pBackground;
         _pBackground = &m_background;
-        SetDbgTraceCapture(
-            [](const char* text, int length, void* user) {
-                static_cast<std::string*>(user)->append(text, size_t(length));
-            },
-            &m_trace);
+        SetDbgTraceCapture([](const char* text, int length,
+                              void* user) { static_cast<std::string*>(user)->append(text, size_t(length)); },
+                           &m_trace);
         StateMachineManager::Startup();
         StateMachineManager::GetManager()->AddMachine(&m_voks);
         StateMachineManager::GetManager()->AddMachine(&m_loading);
@@ -288,9 +286,9 @@ TEST_F(MenuFlowTest, AReturningGameGoesThroughState8OrWithTheNeighbourhoodKeptTo
         int32_t stateAfter;
     };
     // The case that shuts the game play down comes last.
-    for (const Case c : {Case{true, false, TheVoksStateMachine::kEnterMainMenu},
-                         Case{true, true, TheVoksStateMachine::kNeighborhood},
-                         Case{false, true, TheVoksStateMachine::kEnterMainMenu}}) {
+    for (const Case c :
+         {Case{true, false, TheVoksStateMachine::kEnterMainMenu}, Case{true, true, TheVoksStateMachine::kNeighborhood},
+          Case{false, true, TheVoksStateMachine::kEnterMainMenu}}) {
         SCOPED_TRACE(testing::Message() << c.keep << c.mapPending);
         m_voks.SetNextState(TheVoksStateMachine::kMainMenu, 0.0f);
         Frame();

@@ -1,13 +1,13 @@
 # Runs the game for 100 frames in lockstep with a host folder and reads the
-# sound it wrote: audio.wav is 16-bit stereo at 32 kHz, its header's sizes
-# match the file, it is silent (nothing plays before the main menu) and it
-# spans the run, four 5 ms audio frames to each 50 Hz picture shown, no
-# fewer and no more than a picture's worth either way.
+# sound it wrote: a silent audio.wav (nothing plays before the main menu)
+# that spans the run, four 5 ms audio frames to each 50 Hz picture shown,
+# within a picture's worth either way.
 foreach(var VOKS DEMODISC DISC)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksGameAudio.cmake needs -D${var}=")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../platform/ax/HostWave.cmake")
 
 file(REMOVE_RECURSE "${DISC}" "${DISC}-out")
 file(MAKE_DIRECTORY "${DISC}-out")
@@ -21,57 +21,12 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}${errors}")
 endif()
 
-set(wav "${DISC}-out/audio.wav")
-if(NOT EXISTS "${wav}")
-  message(FATAL_ERROR "no audio.wav was written:\n${errors}")
-endif()
 file(GLOB pictures "${DISC}-out/frame*.png")
 list(LENGTH pictures shown)
-
-# A little-endian field of the header: COUNT bytes at OFFSET.
-function(header_field hex offset count out)
-  math(EXPR from "${offset} * 2")
-  set(value "")
-  foreach(i RANGE 1 ${count})
-    math(EXPR at "${from} + (${count} - ${i}) * 2")
-    string(SUBSTRING "${hex}" ${at} 2 byte)
-    string(APPEND value "${byte}")
-  endforeach()
-  math(EXPR decimal "0x${value}")
-  set(${out} ${decimal} PARENT_SCOPE)
-endfunction()
-
-file(SIZE "${wav}" wavSize)
-file(READ "${wav}" header LIMIT 44 HEX)
-string(SUBSTRING "${header}" 0 24 tags)
-# "RIFF", any size, "WAVE"
-if(NOT tags MATCHES "^52494646........57415645$")
-  message(FATAL_ERROR "audio.wav does not start as a WAVE file: ${header}")
+if(shown LESS 100)
+  message(FATAL_ERROR "${shown} pictures for 100 frames")
 endif()
-header_field("${header}" 4 4 riffSize)
-header_field("${header}" 22 2 channels)
-header_field("${header}" 24 4 rate)
-header_field("${header}" 34 2 bits)
-header_field("${header}" 40 4 dataSize)
-math(EXPR expectedRiff "${wavSize} - 8")
-math(EXPR expectedData "${wavSize} - 44")
-if(NOT channels EQUAL 2 OR NOT rate EQUAL 32000 OR NOT bits EQUAL 16)
-  message(FATAL_ERROR "audio.wav is ${channels} channels of ${bits} bits at ${rate} Hz")
-endif()
-if(NOT riffSize EQUAL expectedRiff OR NOT dataSize EQUAL expectedData)
-  message(FATAL_ERROR "audio.wav of ${wavSize} bytes says ${riffSize} and ${dataSize}")
-endif()
-
-# 640 bytes an audio frame, four audio frames a picture.
-math(EXPR audioFrames "${dataSize} / 640")
-math(EXPR audioRest "${dataSize} % 640")
 math(EXPR least "(${shown} - 1) * 4")
 math(EXPR most "(${shown} + 1) * 4")
-if(shown LESS 100 OR NOT audioRest EQUAL 0 OR audioFrames LESS least OR audioFrames GREATER most)
-  message(FATAL_ERROR "${audioFrames} audio frames (and ${audioRest} bytes) for ${shown} pictures")
-endif()
-file(READ "${wav}" samples OFFSET 44 HEX)
-if(NOT samples MATCHES "^0*$")
-  message(FATAL_ERROR "audio.wav is not silent")
-endif()
-message(STATUS "audio.wav: ${audioFrames} audio frames for ${shown} pictures, silent")
+expect_silent_host_wave("${DISC}-out/audio.wav" ${least} ${most})
+message(STATUS "audio.wav: ${HOST_WAVE_FRAMES} audio frames for ${shown} pictures, silent")

@@ -1,8 +1,8 @@
-# Runs the game for 100 frames in lockstep with a host folder and reads the
-# sound it wrote: a silent audio.wav (nothing plays before the main menu)
-# that spans the run, four 5 ms audio frames to each 50 Hz picture shown,
-# within a picture's worth either way.
-foreach(var VOKS DEMODISC DISC)
+# Runs the game for FRAMES frames in lockstep with a host folder and reads
+# the sound it wrote: a silent audio.wav (nothing plays before the main
+# menu) that spans the run, four 5 ms audio frames to each 50 Hz picture
+# shown, within a picture's worth either way.
+foreach(var VOKS DEMODISC DISC FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksGameAudio.cmake needs -D${var}=")
   endif()
@@ -15,7 +15,7 @@ execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks-demodisc failed: ${rc}")
 endif()
-execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep --frames 100 --host "${DISC}-out"
+execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep --frames ${FRAMES} --host "${DISC}-out"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE errors)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}${errors}")
@@ -23,8 +23,8 @@ endif()
 
 file(GLOB pictures "${DISC}-out/frame*.png")
 list(LENGTH pictures shown)
-if(shown LESS 100)
-  message(FATAL_ERROR "${shown} pictures for 100 frames")
+if(shown LESS FRAMES)
+  message(FATAL_ERROR "${shown} pictures for ${FRAMES} frames")
 endif()
 math(EXPR least "(${shown} - 1) * 4")
 math(EXPR most "(${shown} + 1) * 4")

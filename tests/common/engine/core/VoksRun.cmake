@@ -13,6 +13,7 @@ foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES)
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../../platform/ax/HostWave.cmake")
 
 file(REMOVE_RECURSE "${DISC}")
 execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -183,20 +184,12 @@ foreach(n RANGE 1 ${shown})
   list(APPEND names "frame${padding}${n}.png")
 endforeach()
 # The run's sound: silence, as nothing plays on the demo disc, from the
-# start to the end of the run: at least the 4 audio frames of 640 bytes a
-# retrace from the first picture to the last.
+# start to the end of the run: the 4 audio frames a retrace from the first
+# picture to the last, within a retrace's worth either way.
 list(PREPEND names "audio.wav")
-file(SIZE "${DISC}-frames1/audio.wav" wavSize)
-math(EXPR audioFrames "(${wavSize} - 44) / 640")
-math(EXPR audioRest "(${wavSize} - 44) % 640")
 math(EXPR leastFrames "(${shown} - 1) * 4")
-if(audioFrames LESS leastFrames OR NOT audioRest EQUAL 0)
-  message(FATAL_ERROR "audio.wav of ${wavSize} bytes is not ${leastFrames} frames or more")
-endif()
-file(READ "${DISC}-frames1/audio.wav" samples OFFSET 44 HEX)
-if(NOT samples MATCHES "^0*$")
-  message(FATAL_ERROR "audio.wav is not silent")
-endif()
+math(EXPR mostFrames "(${shown} + 1) * 4")
+expect_silent_host_wave("${DISC}-frames1/audio.wav" ${leastFrames} ${mostFrames})
 if(NOT pictures1 STREQUAL names OR NOT pictures2 STREQUAL names)
   message(FATAL_ERROR "frames written: ${pictures1} and ${pictures2}, expected ${names}")
 endif()

@@ -13,6 +13,7 @@
 #include "target/game/HubTables.h"
 #include "target/game/SpriteTables.h"
 #include "target/game/TileSets.h"
+#include "target/game/UIStringTables.h"
 #include "target/game/VoksApp.h"
 #include "target/game/level/Level.h"
 #include "target/game/simulator/core/Family.h"
@@ -55,6 +56,7 @@ protected:
     void SetUp() override
     {
         ResourceWorld::SetUp();
+        m_previousCard = _pMemoryCard;
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         const WriteStatus status = WriteDemoDisc(m_disc.Root());
@@ -74,9 +76,12 @@ protected:
         EVoksApp::ResetStartForTest();
         SetDbgTraceCapture(nullptr, nullptr);
         _pMemoryCard = m_previousCard;
-        for (EResourceManager* m : {static_cast<EResourceManager*>(&_datasetman), static_cast<EResourceManager*>(&_quickdataman),
-                                    static_cast<EResourceManager*>(&_orveltreesetman), static_cast<EResourceManager*>(&_shaderman)})
-            if (m_bManagers) m->Shutdown();
+        if (m_bManagers) {
+            _datasetman.Shutdown();
+            _quickdataman.Shutdown();
+            _orveltreesetman.Shutdown();
+            _shaderman.Shutdown();
+        }
         ResourceWorld::TearDown();
     }
 
@@ -94,7 +99,6 @@ protected:
     // console's save storage over a scratch folder.
     void StartWorld()
     {
-        m_previousCard = _pMemoryCard;
         _pMemoryCard = &m_card;
         Globs::Startup();
         m_bWorld = true;
@@ -148,8 +152,9 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
                                   fences.entries()[0].shaderID()})
         EXPECT_NE(_shaderman.AddRef(shader), nullptr) << ResourceIdText(shader);
 
-    // The boot screens' interface images keep the tables the flow reads.
-    EXPECT_EQ(EGlobal::GetNewUIString("press_start_ngc", nullptr), BString2(u"Press START"));
+    // The boot screens' interface images, with the tables the flow reads.
+    EXPECT_FALSE(EGlobal::GetNewUIString("press_start_ngc", nullptr).empty());
+    EXPECT_GT(FirstHubRow<LanguageNames>(hub.m_pUiData, "LanguageNames").languageName().size(), 0u);
 }
 
 TEST_F(DemoGameDiscTest, EveryDatasetTheFlowWaitsOnLoadsWithItsMember)

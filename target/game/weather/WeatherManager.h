@@ -51,11 +51,6 @@ public:
         ++m_Resets;
     }
     int32_t m_Resets = 0;
-    // Held while a creation screen shows.
-    void Suspend() { m_bSuspended = true; }
-    bool IsSuspended() const { return m_bSuspended; }
-    bool m_bSuspended = false;
-
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }
     // Outside 0..4 changes nothing.
@@ -162,7 +157,8 @@ public:
     void SetCloudLevel(int32_t v) { m_nCloud = v; }
     bool GetWeatherCanChange() const { return m_bCanChange; }
     void SetWeatherCanChange(bool on) { m_bCanChange = on; }
-    // Held while no lot is shown: the stand-in only keeps whether it is.
+    // Held while no lot is shown or a creation screen shows: the stand-in
+    // only keeps whether it is.
     void Suspend() { m_bSuspended = true; }
     bool IsSuspended() const { return m_bSuspended; }
     bool m_bSuspended = false;

@@ -26,6 +26,8 @@ public:
         kStartScreen = 7,
         kEnterMainMenu = 8,
         kMainMenu = 9,
+        kLiveModeInit = 18,
+        kChangeHouse = 19,
         kChooseLanguage = 200,
     };
 

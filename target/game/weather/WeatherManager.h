@@ -157,6 +157,14 @@ public:
     void SetCloudLevel(int32_t v) { m_nCloud = v; }
     bool GetWeatherCanChange() const { return m_bCanChange; }
     void SetWeatherCanChange(bool on) { m_bCanChange = on; }
+    // Held while a lot is assembled; resumed at the game time given.
+    void Suspend() { m_bSuspended = true; }
+    void Resume(const GameTime& t)
+    {
+        m_bSuspended = false;
+        m_nCurrentTime = t;
+    }
+    bool IsSuspended() const { return m_bSuspended; }
 
 private:
     int32_t m_nState = 0;
@@ -168,4 +176,5 @@ private:
     float m_fFog = 0.0f;
     int32_t m_nCloud = 0;
     bool m_bCanChange = true;
+    bool m_bSuspended = false;
 };

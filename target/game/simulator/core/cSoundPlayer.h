@@ -1,7 +1,8 @@
 // cSoundPlayer: the simulator's player of object sounds. Until the sound
 // system lands this is its least stand-in: it logs being made, initialised,
 // shut down and deleted (StandInLog) and plays nothing; it keeps its game
-// mode and whether its sounds and music are paused, and counts its resumes,
+// mode, whether its sounds and music are paused and whether sound is on at
+// all, and counts its resumes, the times it was told to silence everything,
 // the objects whose sounds it was asked to quiet and the sounds it was asked
 // to play, keeping the last request of each.
 #pragma once
@@ -35,8 +36,13 @@ public:
     void PauseSounds() { m_bSoundsPaused = true; }
     void PauseMusic() { m_bMusicPaused = true; }
     void ResumeMusic() { m_bMusicPaused = false; }
+    // All sound on or off, and everything silenced at once.
+    void EnableSound(bool on) { m_bSoundEnabled = on; }
+    void QuietAll() { ++m_NumQuietAll; }
     bool m_bSoundsPaused = false;
     bool m_bMusicPaused = false;
+    bool m_bSoundEnabled = true;
+    int m_NumQuietAll = 0;
     int m_GameMode = 0;
     int m_NumResumes = 0;
 

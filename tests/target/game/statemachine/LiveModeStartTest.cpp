@@ -164,6 +164,21 @@ protected:
         while (m_calls.returns.size() < count && int(frames.size()) < limit) frames.push_back(Frame());
         return frames;
     }
+    // The quit to the main menu posted once the running stage sequence
+    // stands at `stage`; frames until the flow has its value back. No later
+    // stage runs: the house the background made is never set up.
+    void QuitAtStage(int32_t stage)
+    {
+        RunUntilStage(stage);
+        ASSERT_EQ(CurrentStage(), stage);
+        const size_t returned = m_calls.returns.size();
+        GetGameData()->m_bMUQuitBackToMainMenu = true;
+        const std::vector<LiveFrame> frames = RunUntilReturns(returned + 1, 10);
+        ASSERT_EQ(frames.size(), 2u) << "out in the frame of the quit, back in the caller the next";
+        EXPECT_EQ(frames.front().slept, OSMillisecondsToTicks(16)) << "one wait for the background";
+        ASSERT_NE(Hub()._pCurHouse, nullptr);
+        EXPECT_EQ(Hub()._pCurHouse->CountInits(), 0);
+    }
     // Frames until the running stage sequence stands at `stage`.
     std::vector<LiveFrame> RunUntilStage(int32_t stage, int limit = 400)
     {
@@ -369,4 +384,23 @@ TEST_F(LiveModeStartTest, TheToolsStartUpGivesPlayerZeroADirectToolAtTheSelected
     InteractorModule::ShutdownInteractorModule();
     EXPECT_EQ(tools->GetPlayerInteractor(0, -1), &given) << "a tool the module did not make stays";
     tools->SetPlayerInteractorForTest(nullptr);
+}
+
+TEST_F(LiveModeStartTest, AQuitToTheMainMenuDuringTheLotStartLeavesWithZeroOnceTheBackgroundIsIdle)
+{
+    // Stage 11 has just posted the house load to the background.
+    QuitAtStage(12);
+    EXPECT_EQ(m_calls.returns, std::vector<int32_t>{0});
+    EXPECT_FALSE(m_live.IsInitialized());
+}
+
+TEST_F(LiveModeStartTest, AQuitToTheMainMenuDuringTheHouseChangeLeavesWithOneOnceTheBackgroundIsIdle)
+{
+    RunUntilReturns(1);
+    Hub().m_StoryModeMoveIntoHouseNum = 2;
+    m_calls.changeHouse = true;
+    while (ChangeHouseState() != LiveModeChangeHouseStateMachine::kLoadHouse && m_calls.returns.size() < 2) Frame();
+    // Stage 10 has just posted the house load to the background.
+    QuitAtStage(11);
+    EXPECT_EQ(m_calls.returns, (std::vector<int32_t>{0, 1}));
 }

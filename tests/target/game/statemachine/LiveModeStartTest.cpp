@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 // What live play's frame asks of the flow, and what came back.
@@ -287,6 +288,28 @@ TEST_F(LiveModeStartTest, InAuthorModeThePersonStandsNearTheStartTileAndTheLoadi
     EXPECT_EQ(LiveModeCalls::GetRecord().introTriggers, 0);
     RunUntilReturns(1);
     EXPECT_EQ(m_calls.returns, std::vector<int32_t>{0});
+}
+
+TEST_F(LiveModeStartTest, InAuthorModeATakenStartTileSendsThePersonToANeighbouringTile)
+{
+    GameData::SetAuthorMode(true);
+    // The house is loaded; the person is placed at stage 16.
+    RunUntilStage(14);
+    ASSERT_EQ(CurrentStage(), 14);
+    ObjectModule* const module = GetObjectModule();
+    ASSERT_GE(module->GetNumPeople(), 2);
+    cXPerson* const other = module->GetPeople(1);
+    other->Place(FTilePt(5, 5), 1, nullptr, 0);
+    ASSERT_EQ(other->GetCTilePt().GetX(), 5);
+    ASSERT_EQ(other->GetCTilePt().GetY(), 5);
+    RunUntilStage(19);
+    const cXPerson* const person = EGlobal::GetSelectedPerson();
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(person, other);
+    const CTilePt tile = person->GetCTilePt();
+    EXPECT_FALSE(tile.GetX() == 5 && tile.GetY() == 5);
+    EXPECT_LE(std::abs(tile.GetX() - 5), 1);
+    EXPECT_LE(std::abs(tile.GetY() - 5), 1);
 }
 
 TEST_F(LiveModeStartTest, ThreeFailedHouseLoadsGoBackToTheMainMenu)

@@ -6,6 +6,7 @@
 #include "target/game/statemachine/LiveModeInitState.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
+#include "target/game/statemachine/VoksMenuStates.h"
 #include "target/game/ui/targets/MMUTarget.h"
 
 void TheVoksStateMachine::Startup()
@@ -23,6 +24,13 @@ void TheVoksStateMachine::Startup()
         AddState(new TheVoksStartScreenStateMachine);
         AddState(new TheVoksEnterMainMenuState);
         AddState(new TheVoksChooseLanguageState);
+        AddState(new TheVoksMainMenuState);
+        AddState(new PreGameState);
+        AddState(new PreGameSetupState);
+        AddState(new NeighborhoodState);
+        AddState(new PreGameCreateAFamilyState);
+        AddState(new PelmoModeNewGameState);
+        AddState(new InLevelCreateAVokState);
         AddState(new LiveModeInitState);
         AddState(new LiveModeChangeHouseStateMachine);
     }

@@ -50,6 +50,10 @@ public:
         ++m_Resets;
     }
     int32_t m_Resets = 0;
+    // Held while a creation screen shows or a lot is assembled.
+    void Suspend() { m_bSuspended = true; }
+    bool IsSuspended() const { return m_bSuspended; }
+    bool m_bSuspended = false;
 
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }
@@ -157,14 +161,12 @@ public:
     void SetCloudLevel(int32_t v) { m_nCloud = v; }
     bool GetWeatherCanChange() const { return m_bCanChange; }
     void SetWeatherCanChange(bool on) { m_bCanChange = on; }
-    // Held while a lot is assembled; resumed at the game time given.
-    void Suspend() { m_bSuspended = true; }
+    // Held while a lot is assembled, then resumed at the game time given.
     void Resume(const GameTime& t)
     {
         m_bSuspended = false;
         m_nCurrentTime = t;
     }
-    bool IsSuspended() const { return m_bSuspended; }
 
 private:
     int32_t m_nState = 0;
@@ -176,5 +178,4 @@ private:
     float m_fFog = 0.0f;
     int32_t m_nCloud = 0;
     bool m_bCanChange = true;
-    bool m_bSuspended = false;
 };

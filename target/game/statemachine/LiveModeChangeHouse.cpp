@@ -1,7 +1,6 @@
 #include "target/game/statemachine/LiveModeChangeHouse.h"
 
 #include "common/engine/effects/EffectsManager.h"
-#include "common/engine/resource/ResourceLoader.h"
 #include "target/game/BG.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/EGlobal.h"
@@ -158,9 +157,7 @@ bool ChangeHouseLoadHouse::RunStage()
     cSoundPlayer* const sound = Globs::pSound;
     switch (GetStage()) {
         case 0:
-            SuspendWeather();
-            if (gd->m_pLiveMode) gd->m_pLiveMode->m_bSettingUp = true;
-            if (sound) sound->SetGameMode(3);
+            BeginSettingUp();
             EGlobal::SetUIUpdateEnable(false);
             StartDataset(kToolsDatasetID);
             if (gd->m_pHUDTarget) gd->m_pHUDTarget->NotifyLotEndOccured();
@@ -168,21 +165,17 @@ bool ChangeHouseLoadHouse::RunStage()
             if (_gpKelViewer) _gpKelViewer->NewCallFunction("hideBlackPoly", nullptr, nullptr, 0);
             break;
         case 1:
-            if (!DatasetResident()) return false;
-            InteractorModule::InitializeInteractorModule();
-            ReleaseDataset();
+            if (!StartToolsWhenResident()) return false;
             break;
         case 2:
             ResetCameraDirector();
             break;
         case 3:
             if (!LoaderIdle()) return false;
-            if (_pResLoader) _pResLoader->FreeUnreferencedResources();
             StartLotPreloads();
             break;
         case 4:
             if (!DatasetResident()) return false;
-            if (const Neighborhood* const hood = GetNeighborhood()) hood->AddRefObjectsInLot(Lot());
             ReleaseLotPreloads();
             gd->m_bInTransition = false;
             EnterLotData();

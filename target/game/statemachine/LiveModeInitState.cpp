@@ -2,7 +2,6 @@
 
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/ngc/EVibrate.h"
-#include "common/engine/resource/ResourceLoader.h"
 #include "target/game/BG.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/EGlobal.h"
@@ -65,16 +64,12 @@ bool LiveModeInitState::RunStage()
     switch (GetStage()) {
         case 0:
             // Repeated every frame until the loading screen is up.
-            SuspendWeather();
-            if (gd->m_pLiveMode) gd->m_pLiveMode->m_bSettingUp = true;
-            if (sound) sound->SetGameMode(3);
+            BeginSettingUp();
             if (!LoadingScreenStateMachine::LoadInProgress()) return false;
             StartDataset(kToolsDatasetID);
             break;
         case 1:
-            if (!DatasetResident()) return false;
-            InteractorModule::InitializeInteractorModule();
-            ReleaseDataset();
+            if (!StartToolsWhenResident()) return false;
             break;
         case 2:
             EGlobal::SetUIUpdateEnable(false);
@@ -86,13 +81,11 @@ bool LiveModeInitState::RunStage()
             return true;
         case 4:
             if (!LoaderIdle()) return false;
-            if (_pResLoader) _pResLoader->FreeUnreferencedResources();
             StartLotPreloads();
             if (sound) sound->QuietAll();
             break;
         case 5:
             if (!DatasetResident()) return false;
-            if (const Neighborhood* const hood = GetNeighborhood()) hood->AddRefObjectsInLot(Lot());
             ReleaseLotPreloads();
             if (sound) {
                 sound->QuietAll();

@@ -9,7 +9,9 @@
 #include "target/game/ELiveMode.h"
 #include "target/game/EVoksCam.h"
 #include "target/game/GameData.h"
+#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/LotManager.h"
+#include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -87,8 +89,24 @@ void LiveModeLoadState::ReleaseDataset()
     m_asyncDatasetId = 0;
 }
 
+void LiveModeLoadState::BeginSettingUp()
+{
+    SuspendWeather();
+    if (ELiveMode* const live = GetGameData()->m_pLiveMode) live->m_bSettingUp = true;
+    if (Globs::pSound) Globs::pSound->SetGameMode(3);
+}
+
+bool LiveModeLoadState::StartToolsWhenResident()
+{
+    if (!DatasetResident()) return false;
+    InteractorModule::InitializeInteractorModule();
+    ReleaseDataset();
+    return true;
+}
+
 void LiveModeLoadState::StartLotPreloads()
 {
+    if (_pResLoader) _pResLoader->FreeUnreferencedResources();
     char objects[32];
     LotObjectsDatasetName(objects, Lot());
     _datasetman.AddRefAsync(objects);
@@ -98,6 +116,7 @@ void LiveModeLoadState::StartLotPreloads()
 
 void LiveModeLoadState::ReleaseLotPreloads()
 {
+    if (const Neighborhood* const hood = GetNeighborhood()) hood->AddRefObjectsInLot(Lot());
     char objects[32];
     LotObjectsDatasetName(objects, Lot());
     ReleaseDataset();

@@ -63,9 +63,16 @@ protected:
     bool DatasetResident() const;
     void StartDataset(uint32_t id);
     void ReleaseDataset();
-    // The preloads of the lot: its objects, the game's globals and the
-    // house's own dataset, which becomes the pending one.
+    // Stage 0's start of every frame: the weather held, live mode setting
+    // up, the sound player told live play stops.
+    static void BeginSettingUp();
+    // The player tools started once the pending dataset is resident.
+    bool StartToolsWhenResident();
+    // Unreferenced resources freed and the preloads of the lot started: its
+    // objects, the game's globals and the house's own dataset, which
+    // becomes the pending one.
     void StartLotPreloads();
+    // The lot's objects referenced, then the preloads let go.
     void ReleaseLotPreloads();
     // Success of the memory unit's load of the house. A failed or quit load
     // is asked for again, up to kMaxHouseLoadAttempts; then the lot is

@@ -42,7 +42,7 @@ LiveModeChangeHouseStateMachine* ChangeHouseMachine(const StateMachineState* sta
     return static_cast<LiveModeChangeHouseStateMachine*>(state->GetStateMachine());
 }
 
-void ResetCameraDirector()
+void ResetChangeHouseCameraDirector()
 {
     if (CameraDirector* const director = GetULMGlobals()->m_pCameraDirector) director->Reset();
 }
@@ -67,7 +67,7 @@ void LiveModeChangeHouseStateMachine::Reset()
     StateMachine::Reset();
     GetGameData()->m_bInGamePlay = false;
     SetNextState(kDemolishHouse, 0.0f);
-    ResetCameraDirector();
+    ResetChangeHouseCameraDirector();
 }
 
 void LiveModeChangeHouseStateMachine::Shutdown()
@@ -168,7 +168,7 @@ bool ChangeHouseLoadHouse::RunStage()
             if (!StartToolsWhenResident()) return false;
             break;
         case 2:
-            ResetCameraDirector();
+            ResetChangeHouseCameraDirector();
             break;
         case 3:
             if (!LoaderIdle()) return false;

@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kLiveModeInitTiming = "LiveModeInitState::Update()";
 
-const char* GameStateTimingLabel()
+const char* LiveModeInitTimingLabel()
 {
     switch (GameData::GetGameState()) {
         case GameData::StoryMode: return "StoryMode";
@@ -272,5 +272,5 @@ void LiveModeInitState::Finish()
     NextStage(1);
     OwnerReturnFromState(0);
     if (hub->_pCurHouse) GameData::GetMemoryMeterWin()->PollMemoryLevels();
-    gd->StageEnd(kLiveModeInitTiming, GameStateTimingLabel(), false);
+    gd->StageEnd(kLiveModeInitTiming, LiveModeInitTimingLabel(), false);
 }

@@ -157,11 +157,16 @@ public:
     void SetCloudLevel(int32_t v) { m_nCloud = v; }
     bool GetWeatherCanChange() const { return m_bCanChange; }
     void SetWeatherCanChange(bool on) { m_bCanChange = on; }
-    // Held while no lot is shown or a creation screen shows: the stand-in
-    // only keeps whether it is.
+    // Held while no lot is shown, a lot is assembled or a creation screen
+    // shows; resumed at the game time given.
     void Suspend() { m_bSuspended = true; }
     bool IsSuspended() const { return m_bSuspended; }
     bool m_bSuspended = false;
+    void Resume(const GameTime& t)
+    {
+        m_bSuspended = false;
+        m_nCurrentTime = t;
+    }
 
 private:
     int32_t m_nState = 0;

@@ -23,7 +23,6 @@
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
-#include "target/game/statemachine/LiveModeCalls.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/statemachine/StateMachineFlow.h"
@@ -127,7 +126,7 @@ void ChangeHouseUnloadHouse::Reset()
     hub->ClearCurHouse();
     hub->_pCurCam = nullptr;
     GetGameData()->m_bInTransition = true;
-    LiveModeCalls::UnloadLevelGlobalData();
+    ELiveMode::UnloadLevelGlobalData();
     LiveModeLoadState::ClearObjectCaches();
     InteractorModule::ShutdownInteractorModule();
     // The general, weather and model particle systems are never made in
@@ -278,7 +277,7 @@ void ChangeHouseLoadHouse::ShowLot() const
 {
     ResumeWeather();
     GameData* const gd = GetGameData();
-    LiveModeCalls::SetGoingToNeighborhoodMode(gd->m_pLiveMode, false);
+    if (gd->m_pLiveMode) gd->m_pLiveMode->SetGoingToNeighborhoodMode(false);
     if (EVoksCam* const camera = GameData::GetPlayerCamera()) camera->Reset();
     if (gd->m_pLiveMode) gd->m_pLiveMode->SetDontDraw(false);
     EGlobal::SetUIUpdateEnable(true);

@@ -23,7 +23,6 @@
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/Globs.h"
-#include "target/game/statemachine/LiveModeCalls.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/ui/targets/HUDTarget.h"
@@ -227,11 +226,11 @@ void LiveModeInitState::EnterLot() const
     ELiveMode* const live = gd->m_pLiveMode;
     if (hub->m_bStoryModeStart) {
         hub->m_bStoryModeStart = false;
-        LiveModeCalls::SetStoryModeIntroScreenUp(live);
+        if (live) live->m_bStoryModeIntroScreenUp = true;
         if (cSimulator* const sim = GetSimulator()) sim->Pause();
         if (hub->m_pVibrate) hub->m_pVibrate->StopAllVibration();
     }
-    LiveModeCalls::SetGoingToNeighborhoodMode(live, false);
+    if (live) live->SetGoingToNeighborhoodMode(false);
     if (GameData::IsAuthorMode()) {
         if (EVoksCam* const camera = GameData::GetPlayerCamera()) camera->Reset();
         if (live) live->SetDontDraw(false);
@@ -240,7 +239,7 @@ void LiveModeInitState::EnterLot() const
         LoadingScreenStateMachine::LoadFinishing();
         if (hub->m_pCameraDirector) hub->m_pCameraDirector->LetterBox(false);
     } else if (live && !live->IsRunningIntroCamera()) {
-        LiveModeCalls::TriggerIntroCamera(live, hub->m_pCameraDirector);
+        live->TriggerIntroCamera(hub->m_pCameraDirector);
         if (gd->m_bLoadDefaultNeighborhood) live->m_waitTimer = 10.0f;
     }
     House* const house = GetHouse();

@@ -20,7 +20,6 @@
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
-#include "target/game/statemachine/LiveModeCalls.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/weather/WeatherManager.h"
 
@@ -168,7 +167,7 @@ void LiveModeLoadState::ClearObjectCaches()
 
 void LiveModeLoadState::EnterLotData()
 {
-    LiveModeCalls::LoadLevelGlobalData();
+    ELiveMode::LoadLevelGlobalData();
     // Deleted rather than forgotten: a house left over would be lost.
     GetULMGlobals()->ClearCurHouse();
     if (NghResFile* const image = GetNghResFile()) image->SetCurrentHouse(uint32_t(Lot()));

@@ -15,11 +15,11 @@
 #include "target/game/animation/Halomark.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
+#include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
-#include "target/game/statemachine/LiveModeCalls.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
@@ -92,7 +92,6 @@ protected:
         ASSERT_TRUE(_pBackground->Init());
         MUStateMachine::ResetForTest();
         StateMachineFlow::ResetForTest();
-        LiveModeCalls::ResetForTest();
         _pApp = &m_app;
         GameData* const gd = GetGameData();
         gd->m_pLiveMode = &m_live;
@@ -213,9 +212,9 @@ TEST_F(LiveModeStartTest, TheLotStartBuildsLotOneAndReturnsZeroWithLiveModeIniti
     EXPECT_TRUE(Halomark::IsUp());
     EXPECT_TRUE(Globs::pSound->m_bSoundEnabled);
     // A story start leaves the simulator paused for live play's first frame.
-    EXPECT_TRUE(LiveModeCalls::GetRecord().storyModeIntroScreenUp);
+    EXPECT_TRUE(m_live.m_bStoryModeIntroScreenUp);
     EXPECT_TRUE(GetSimulator()->IsPaused());
-    EXPECT_EQ(LiveModeCalls::GetRecord().introTriggers, 1);
+    EXPECT_EQ(m_live.GetIntroCameraState(), ELiveMode::INTROCAMERA_TRIGGERED);
     EXPECT_FALSE(m_loading.IsLoadComplete()) << "outside author mode the intro hold ends the loading screen";
 }
 
@@ -285,7 +284,7 @@ TEST_F(LiveModeStartTest, InAuthorModeThePersonStandsNearTheStartTileAndTheLoadi
     Frame();
     EXPECT_TRUE(m_loading.IsLoadComplete());
     EXPECT_FALSE(m_live.m_bDontDraw);
-    EXPECT_EQ(LiveModeCalls::GetRecord().introTriggers, 0);
+    EXPECT_FALSE(m_live.IsRunningIntroCamera());
     RunUntilReturns(1);
     EXPECT_EQ(m_calls.returns, std::vector<int32_t>{0});
 }
@@ -341,10 +340,12 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     m_calls.changeHouse = true;
 
     std::vector<int32_t> states;
+    bool levelDataDropped = false;
     for (int i = 0; i < 400 && m_calls.returns.size() < 2; ++i) {
         Frame();
         const int32_t state = ChangeHouseState();
         if (state >= 0 && (states.empty() || states.back() != state)) states.push_back(state);
+        if (!EIFloor::s_bCeilingShaderHeld) levelDataDropped = true;
     }
     ASSERT_EQ(m_calls.returns, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 2, 3}));
@@ -361,7 +362,8 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     EXPECT_FALSE(m_live.m_bDontDraw);
     EXPECT_FALSE(m_live.m_bSettingUp);
     EXPECT_EQ(GetSimulator()->GetMode(), cSimulator::kZadMode);
-    EXPECT_EQ(LiveModeCalls::GetRecord().levelDataUnloads, 1);
+    EXPECT_TRUE(levelDataDropped) << "the shared lot data is let go between the lots";
+    EXPECT_TRUE(EIFloor::s_bCeilingShaderHeld);
 }
 
 TEST_F(LiveModeStartTest, AFailedAutoSaveLeavesTheOldLotDemolishedAndGoesToTheMainMenu)

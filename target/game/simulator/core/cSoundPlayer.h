@@ -3,7 +3,7 @@
 // shut down and deleted (StandInLog) and plays nothing; it keeps its game
 // mode and whether its sounds and music are paused, and counts its resumes,
 // the objects whose sounds it was asked to quiet and the sounds it was asked
-// to play, keeping the last request of each.
+// to play, keeping the last request of each, and the frames' updates.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ public:
 
     void Initialize();
     void Shutdown();
+    void Update() { ++m_NumUpdates; }
+    int m_NumUpdates = 0;
     void QuietBySourceID(int id)
     {
         m_LastQuietedID = id;

@@ -39,12 +39,7 @@ protected:
         b.SetLanguageCount(1);
         AddNewUIStringsTable(b, {{"yes", u"Yes"}});
         if (!shaderIds.empty()) AddLocalizationShadersTable(b, shaderIds);
-        std::vector<uint8_t> entry;
-        const WriteStatus status = b.Build(entry);
-        ASSERT_TRUE(status.Ok()) << status.Message();
-        Hub().m_pPelmoUiData = EnterEntry(EGlobal::kPelmoUiDataID, entry);
-        ASSERT_NE(Hub().m_pPelmoUiData, nullptr);
-        Hub().m_pPelmoUiData->AddRef();
+        HoldPelmoUiData(b);
     }
 
     // Parses the arguments after the program path.

@@ -1,44 +1,152 @@
 #include "tools/DemoBootScreens.h"
 
+#include "common/base/core/ResourceId.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/statemachine/BootPictures.h"
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoFontPage.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
+#include "tools/TextureWriter.h"
 #include "tools/UIStringTablesWriter.h"
 
+#include <iterator>
 #include <string>
 
 namespace {
 
-// A picture the frames show as its own colour.
-WriteStatus AddPicture(std::vector<ResourceEntry>& entries, const std::string& name, uint32_t id, float r, float g,
-                       float b)
+constexpr uint16_t kPictureWidth = 128;
+constexpr uint16_t kPictureHeight = 64;
+constexpr int32_t kPictureBorder = 4;
+constexpr int32_t kPictureSpace = 8;
+constexpr uint16_t kBlendRasterMode = 0x40;
+// The two text lines' top rows, top row first.
+constexpr int32_t kPictureTextTops[] = {8, 34};
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// What a person sees of a picture: its background, the frame round it, and
+// up to two lines of capitals in the demo font's letters.
+struct PictureLook {
+    Rgb background;
+    Rgb frame;
+    Rgb ink;
+    std::string lines[2];
+};
+
+void FillTexel(std::vector<uint8_t>& texels, int32_t x, int32_t y, Rgb c)
 {
-    ShaderFields f;
-    f.passes.resize(1);
-    f.diffuse[0] = r;
-    f.diffuse[1] = g;
-    f.diffuse[2] = b;
+    const size_t at = (size_t(y) * kPictureWidth + size_t(x)) * 4;
+    texels[at] = c.r;
+    texels[at + 1] = c.g;
+    texels[at + 2] = c.b;
+    texels[at + 3] = 255;
+}
+
+// Copies one line of text from the font's page, glyph by glyph: the page
+// keeps each line bottom row first, the picture top row first. A code the
+// page lacks (a space) leaves a gap.
+void DrawPictureLine(std::vector<uint8_t>& texels, const std::vector<uint8_t>& page, const std::string& text,
+                     int32_t top, Rgb ink)
+{
+    int32_t left = kPictureBorder + 2;
+    for (const char code : text) {
+        DemoFontPlace place;
+        if (!DemoFontPlaceOf(code, place)) {
+            left += kPictureSpace;
+            continue;
+        }
+        for (int32_t x = 0; x < place.right - place.left; ++x) {
+            for (int32_t y = 0; y < kDemoFontLineSize; ++y) {
+                const int32_t pageRow = (place.line + 1) * kDemoFontLineSize - 1 - y;
+                const size_t at = (size_t(pageRow) * kDemoFontPageWidth + size_t(place.left + x)) * 4;
+                const int32_t px = left + x;
+                const int32_t py = top + y;
+                if (page[at + 3] && px < kPictureWidth - kPictureBorder && py < kPictureHeight - kPictureBorder)
+                    FillTexel(texels, px, py, ink);
+            }
+        }
+        left += place.right - place.left + 2;
+    }
+}
+
+std::vector<uint8_t> PictureTexels(const PictureLook& look, const std::vector<uint8_t>& page)
+{
+    std::vector<uint8_t> texels(size_t(kPictureWidth) * kPictureHeight * 4);
+    for (int32_t y = 0; y < kPictureHeight; ++y) {
+        for (int32_t x = 0; x < kPictureWidth; ++x) {
+            const bool edge = x < kPictureBorder || y < kPictureBorder || x >= kPictureWidth - kPictureBorder ||
+                              y >= kPictureHeight - kPictureBorder;
+            FillTexel(texels, x, y, edge ? look.frame : look.background);
+        }
+    }
+    for (size_t i = 0; i < std::size(kPictureTextTops); ++i)
+        DrawPictureLine(texels, page, look.lines[i], kPictureTextTops[i], look.ink);
+    return texels;
+}
+
+// A picture as a texture of its own and a shader over it, both named name.
+WriteStatus AddPicture(std::vector<ResourceEntry>& entries, const std::string& name, uint32_t id,
+                       const PictureLook& look, const std::vector<uint8_t>& page)
+{
+    const TextureFields fields = TextureFieldsOf(kPictureWidth, kPictureHeight, 32, 1);
     std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildTextureEntry(name, fields, PictureTexels(look, page), {}, bytes); !s.Ok()) return s;
+    entries.push_back({"textures", name, std::move(bytes), 0});
+    // Opaque: the screen-filling pictures cost the host's rasteriser least
+    // so, and a fade shows as a cut.
+    ShaderFields f;
+    ShaderPassFields pass;
+    pass.textureId = CalcResourceId(name.c_str());
+    f.passes.push_back(pass);
     if (WriteStatus s = BuildShaderEntry(name, f, bytes); !s.Ok()) return s;
     entries.push_back({"shaders", name, std::move(bytes), id});
     return WriteStatus::Success();
 }
 
+// The menu's highlight stays plain white, blended by its alpha: it only
+// lights a row.
+WriteStatus AddHighlight(std::vector<ResourceEntry>& entries)
+{
+    ShaderFields f;
+    ShaderPassFields pass;
+    pass.rasterModes |= kBlendRasterMode;
+    f.passes.push_back(pass);
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildShaderEntry("boot-highlight", f, bytes); !s.Ok()) return s;
+    entries.push_back({"shaders", "boot-highlight", std::move(bytes), LanguageSel::kHighlightShaderId});
+    return WriteStatus::Success();
+}
+
+// A language's and screen shape's second line: "L3" or "L3 W".
+std::string PictureVariant(uint32_t language, bool wide)
+{
+    return "L" + std::to_string(language) + (wide ? " W" : "");
+}
+
 WriteStatus AddPictures(std::vector<ResourceEntry>& entries)
 {
+    const std::vector<uint8_t> page = DemoFontPageTexels();
     for (uint32_t lang = 0; lang < BootPictures::kWarningLanguages; ++lang) {
-        for (uint32_t page = 0; page < 2; ++page) {
+        for (uint32_t pageNo = 0; pageNo < 2; ++pageNo) {
             for (const bool wide : {false, true}) {
                 const std::string name =
-                    "boot-warning-" + std::to_string(lang) + (page ? "b" : "a") + (wide ? "w" : "");
-                const float shade = page ? 0.3f : 0.6f;
+                    "boot-warning-" + std::to_string(lang) + (pageNo ? "b" : "a") + (wide ? "w" : "");
+                // Page A yellow in red, page B blue in white.
+                const PictureLook look =
+                    pageNo ? PictureLook{{40, 70, 200},
+                                         {240, 240, 240},
+                                         {240, 240, 240},
+                                         {"WARN B", PictureVariant(lang, wide)}}
+                           : PictureLook{
+                                 {230, 200, 30}, {200, 30, 30}, {20, 20, 20}, {"WARN A", PictureVariant(lang, wide)}};
                 if (WriteStatus s =
-                        AddPicture(entries, name, BootPictures::WarningByIndex(lang, page, wide), shade, shade, 0.1f);
+                        AddPicture(entries, name, BootPictures::WarningByIndex(lang, pageNo, wide), look, page);
                     !s.Ok())
                     return s;
             }
@@ -47,30 +155,33 @@ WriteStatus AddPictures(std::vector<ResourceEntry>& entries)
     for (uint32_t lang = 0; lang < BootPictures::kNunchukLanguages; ++lang) {
         for (const bool wide : {false, true}) {
             const std::string name = "boot-nunchuk-" + std::to_string(lang) + (wide ? "w" : "");
-            if (WriteStatus s = AddPicture(entries, name, BootPictures::NunchukByIndex(lang, wide), 0.1f, 0.5f, 0.2f);
+            const PictureLook look{
+                {30, 140, 60}, {240, 240, 240}, {240, 240, 240}, {"NUNCHUK", PictureVariant(lang, wide)}};
+            if (WriteStatus s = AddPicture(entries, name, BootPictures::NunchukByIndex(lang, wide), look, page);
                 !s.Ok())
                 return s;
         }
     }
     for (uint32_t row = 0; row < uint32_t(LanguageSel::kNumLanguages); ++row) {
         const std::string name = "boot-flag-" + std::to_string(row);
-        if (WriteStatus s = AddPicture(entries, name, BootPictures::LanguageFlag(row), 0.2f, 0.2f, 0.8f); !s.Ok())
-            return s;
+        const PictureLook look{{200, 40, 160}, {250, 250, 250}, {250, 250, 250}, {"FLAG", std::to_string(row)}};
+        if (WriteStatus s = AddPicture(entries, name, BootPictures::LanguageFlag(row), look, page); !s.Ok()) return s;
     }
     const struct {
         const char* name;
         uint32_t id;
-        float r, g, b;
+        PictureLook look;
     } singles[] = {
-        {"boot-studio-logo", BootPictures::kStudioLogo, 0.8f, 0.8f, 0.8f},
-        {"boot-title", StartScreenStartState::kBackgroundId, 0.2f, 0.6f, 0.9f},
-        {"boot-highlight", LanguageSel::kHighlightShaderId, 1.0f, 1.0f, 1.0f},
-        {"boot-product-logo", GameData::kDefaultLogoID, 0.9f, 0.7f, 0.2f},
+        {"boot-studio-logo", BootPictures::kStudioLogo, {{200, 200, 200}, {60, 60, 60}, {60, 60, 60}, {"STUDIO", ""}}},
+        {"boot-title",
+         StartScreenStartState::kBackgroundId,
+         {{40, 150, 230}, {20, 40, 120}, {250, 250, 250}, {"TITLE", ""}}},
+        {"boot-product-logo", GameData::kDefaultLogoID, {{230, 170, 40}, {120, 60, 10}, {120, 60, 10}, {"LOGO", ""}}},
     };
     for (const auto& p : singles) {
-        if (WriteStatus s = AddPicture(entries, p.name, p.id, p.r, p.g, p.b); !s.Ok()) return s;
+        if (WriteStatus s = AddPicture(entries, p.name, p.id, p.look, page); !s.Ok()) return s;
     }
-    return WriteStatus::Success();
+    return AddHighlight(entries);
 }
 
 WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
@@ -88,8 +199,9 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     QuickdataImageBuilder names;
     names.SetImageName("boot-languages");
     names.SetLanguageCount(1);
-    AddLanguageNamesTable(names, {u"English", u"Fran\u00e7ais", u"Deutsch", u"Espa\u00f1ol", u"Italiano", u"Nederlands",
-                                  u"", u"", u"", u"", u"", u"Svenska"});
+    // Capitals without accents: the demo font has no other letters.
+    AddLanguageNamesTable(names, {u"ENGLISH", u"FRANCAIS", u"DEUTSCH", u"ESPANOL", u"ITALIANO", u"NEDERLANDS", u"", u"",
+                                  u"", u"", u"", u"SVENSKA"});
     if (WriteStatus s = names.Build(bytes); !s.Ok()) return s;
     entries.push_back({"quickdatas", "boot-languages", std::move(bytes), EGlobal::kUiDataID});
     return WriteStatus::Success();

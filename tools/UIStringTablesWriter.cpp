@@ -74,3 +74,14 @@ void AddLanguageNamesTable(QuickdataImageBuilder& b, const std::vector<std::u16s
     b.SetField<L, L::languageName>(
         row, AddPointers(b, names.size(), [&](size_t i) { return AddLanguage0Text(b, names[i]); }));
 }
+
+void AddLocalizationShadersTable(QuickdataImageBuilder& b, const std::vector<uint32_t>& shaderIds)
+{
+    using L = LocalizationShadersLayout;
+    const uint32_t table = b.AddTable<L>("LocalizationShaders", false);
+    for (const uint32_t id : shaderIds) {
+        TStoredRecord<L> record;
+        record.Set<L::shaderId>(id);
+        b.AddRow(table, "", record);
+    }
+}

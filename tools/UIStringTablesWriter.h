@@ -1,6 +1,7 @@
 // The user-interface text tables, their texts in language 0: the one-text
 // tables ("NewUIStrings", "PDAStrings", "MemCardStrings"), "GenderStrings",
-// "WantCategory" (rows in the order given) and "RelationshipTable".
+// "WantCategory" (rows in the order given), "RelationshipTable" and
+// "LocalizationShaders".
 #pragma once
 
 #include "tools/QuickdataImageBuilder.h"
@@ -40,4 +41,6 @@ void AddGenderStringsTable(QuickdataImageBuilder& b, const std::vector<GenderStr
 void AddWantCategoryTable(QuickdataImageBuilder& b, const std::vector<WantCategoryEntry>& rows);
 // "LanguageNames": one row listing the names in the order given.
 void AddLanguageNamesTable(QuickdataImageBuilder& b, const std::vector<std::u16string>& names);
+// "LocalizationShaders": one row per shader id, in the order given.
+void AddLocalizationShadersTable(QuickdataImageBuilder& b, const std::vector<uint32_t>& shaderIds);
 void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipEntry>& rows);

@@ -1,6 +1,7 @@
 #include "target/game/BG.h"
 
 #include "common/base/core/ESleep.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "target/game/EGlobal.h"
@@ -11,6 +12,7 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIDB.h"
 
 #include <new>
@@ -70,6 +72,11 @@ void BGExec_LoadDefaultNeighborhood()
 void BGExec_SetDefaults()
 {
     GetULMGlobals()->SetDefaults();
+    // The host's run record: where the defaults ran and the world they left.
+    const bool world = Globs::pObjectFolder && Globs::pNeighborhood && Globs::pHouse && Globs::pSound &&
+                       Globs::pWeatherManager;
+    ULMDbgTrace("BG: hub defaults on the %s thread, world %s\n",
+                _pBackground && _pBackground->IsCallingThread() ? "background" : "calling", world ? "built" : "missing");
     BG::End();
 }
 

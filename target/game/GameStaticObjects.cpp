@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/SharedConstants.h"
 #include "target/game/VoksApp.h"
 
 EVoksApp* _app = nullptr;
@@ -10,7 +11,8 @@ EVoksApp* _app = nullptr;
 // background routines, the camera parameters and tweak tools, the data
 // manager and its file, the tool colour) are built before main without
 // touching the heaps; the ones behind accessors are built here in their
-// place in the order, so none is first built from inside a frame.
+// place in the order, so none is first built from inside a frame. The shared
+// texture corners and colours are constants (SharedConstants.h).
 EVoksApp* BuildGameStaticObjects()
 {
     static EVoksApp s_app;

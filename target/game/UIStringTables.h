@@ -3,7 +3,8 @@
 // each sex), keyed by row name; "WantCategory" (a category's wants and
 // fears, each with its text and icon) and "RelationshipTable" (a known
 // person's heads and names, by GUID). Big-endian quick data, each text a
-// pointer slot to localised text.
+// pointer slot to localised text. "LocalizationShaders" lists shader ids,
+// one a row.
 #pragma once
 
 #include "common/base/core/StoredView.h"
@@ -59,6 +60,22 @@ class LanguageNames : public TStoredView<LanguageNamesLayout> {
 public:
     using TStoredView::TStoredView;
     VECTOR<ELocString> languageName() const { return Vector<ELocString, Layout::languageName>(); }
+};
+
+// "LocalizationShaders": the multi-state shaders that start in their
+// localised state.
+struct LocalizationShadersLayout {
+    enum Field : uint32_t { shaderId };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 4;
+    static constexpr EStoredField kFields[] = {StoredScalar<uint32_t>(shaderId, "shaderId", 0)};
+};
+static_assert(StoredRecordIsSound<LocalizationShadersLayout>());
+
+class LocalizationShadersRow : public TStoredView<LocalizationShadersLayout> {
+public:
+    using TStoredView::TStoredView;
+    uint32_t shaderId() const { return Get<Layout::shaderId>(); }
 };
 
 struct WantItemLayout {

@@ -51,13 +51,35 @@ public:
     void UpdateCheats();
     void UpdateKel();
     void UpdateGame();
-    // Animates the shaders by dt (the frame's time when 0), scaled by the
-    // game's speed, at the lot's time of day and weather.
+    // The simulator's sounds while no full-screen movie plays, then the
+    // interface's sounds and ambience.
+    void UpdateAudio();
+    // Animates the shaders by the clock of dt.
     void UpdateShaders(float dt);
+    // What the shaders are animated by: dt (the frame's time when 0) scaled
+    // by the game's speed, at the lot's time of day and weather; with no lot,
+    // the weather's own hour, weather and step while it forces rain.
+    struct ShaderClock {
+        float engineTime = 0.0f;
+        float resourceTime = 0.0f;
+        int32_t hour = 0;
+        int32_t minute = 0;
+        int32_t weather = 0;
+    };
+    static ShaderClock GetShaderClock(float dt);
     void UpdateDraw();
     void UpdateReset();
     void PostFrameUpdate() override;
     void Shutdown() override;
+    // Init's step 24: the shader ids of the interface data's
+    // "LocalizationShaders", in the shader manager's heap, for the shaders
+    // to read. Nothing without the table or its rows.
+    static void LoadLocalizationShaders();
+    static void ReleaseLocalizationShaders();
+    // Init's step 19: the run's save image when there is none yet, with the
+    // interface's save sections registered in it and their load buffers.
+    // An image that already exists is left as it is.
+    static void CreateSaveImage();
 
     // The picture ShowInitialDisplay shows for a console language (low 8
     // bits of the setting) on a wide or a 4:3 television.

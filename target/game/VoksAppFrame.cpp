@@ -10,24 +10,27 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/ERenderer.h"
+#include "common/engine/graphics/EShader.h"
 #include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/resource/ERShader.h"
 #include "common/engine/wii/EWiiControllerManager.h"
 #include "platform/os/OSPowerReset.h"
-#include "common/engine/graphics/EShader.h"
-#include "common/engine/resource/ERShader.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
+#include "target/game/PlayerCheats.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/statemachine/StateMachine.h"
+#include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/OVLTarget.h"
+#include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/weather/WeatherManager.h"
-#include "target/game/PlayerCheats.h"
-#include "target/game/statemachine/StateMachine.h"
-#include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/wii/BrummHomeButton.h"
 
 namespace {
@@ -77,6 +80,7 @@ void EVoksApp::Update()
     UpdateCheats();
     UpdateKel();
     UpdateGame();
+    UpdateAudio();
     UpdateShaders(0.0f);
     UpdateDraw();
     UpdateReset();
@@ -101,27 +105,37 @@ void EVoksApp::UpdateKel()
     OVLTarget::UpdateAll(_dt);
 }
 
-void EVoksApp::UpdateShaders(float dt)
+EVoksApp::ShaderClock EVoksApp::GetShaderClock(float dt)
 {
     const float step = dt == 0.0f ? _dt : dt;
-    float engineTime = step;
-    float resourceTime = step;
+    ShaderClock clock;
+    clock.engineTime = clock.resourceTime = step;
     const cSimulator* const sim = GetSimulator();
     if (sim && sim->GetMode() == cSimulator::kZadMode) {
         // A paused or stopped game stops its shaders' animation too.
         const bool still = sim->IsPausedAtAll() || sim->IsStopped();
-        engineTime = resourceTime = still ? 0.0f : step * sim->GetSpeedMultiplier();
+        clock.engineTime = clock.resourceTime = still ? 0.0f : step * sim->GetSpeedMultiplier();
     }
-    int32_t hour = 0;
-    int32_t minute = 0;
-    int32_t weather = 0;
+    const WeatherManager* const weather = GetWeatherManager();
     if (sim && GetULMGlobals()->_pCurHouse) {
-        hour = sim->GetGlobal(kSimGlobalHour);
-        minute = sim->GetGlobal(kSimGlobalMinute);
-        if (const WeatherManager* const w = GetWeatherManager()) weather = w->GetWeatherState() & 0xFF;
+        clock.hour = sim->GetGlobal(kSimGlobalHour);
+        clock.minute = sim->GetGlobal(kSimGlobalMinute);
+        if (weather) clock.weather = weather->GetWeather();
+    } else if (weather && !weather->IsSuspended() && weather->IsForceRain()) {
+        // A staged scene's forced rain runs on the weather's own clock.
+        clock.hour = GameTime::EpochHour + weather->GetCurrentHour();
+        clock.minute = GameTime::EpochMinute + weather->GetCurrentMinute();
+        clock.weather = weather->GetWeather();
+        clock.engineTime = clock.resourceTime = weather->GetShaderDT();
     }
-    EShader::UpdateAll(engineTime);
-    ERShader::UpdateAll(resourceTime, hour, minute, weather);
+    return clock;
+}
+
+void EVoksApp::UpdateShaders(float dt)
+{
+    const ShaderClock clock = GetShaderClock(dt);
+    EShader::UpdateAll(clock.engineTime);
+    ERShader::UpdateAll(clock.resourceTime, clock.hour, clock.minute, clock.weather);
 }
 
 void EVoksApp::UpdateGame()
@@ -130,6 +144,13 @@ void EVoksApp::UpdateGame()
     // nothing the save reads changes under it.
     if (!g_backgroundSaveInProgress) StateMachineManager::UpdateMachines(_dt);
     GetGameData()->CopyrightUpdate(_dt);
+}
+
+void EVoksApp::UpdateAudio()
+{
+    if (m_appState == E_APPSTATE_NORMAL && Globs::pSound) Globs::pSound->Update();
+    UIAUDIO::Instance()->Update();
+    UIAMBIENT::Instance()->Update();
 }
 
 void EVoksApp::UpdateDraw()

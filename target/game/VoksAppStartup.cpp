@@ -14,8 +14,8 @@
 #include "common/engine/graphics/ERenderer.h"
 #include "common/engine/graphics/EWindow.h"
 #include "common/engine/ngc/ENgcDvdMessages.h"
-#include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/Dataset.h"
+#include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/QuickdataManager.h"
@@ -26,7 +26,9 @@
 #include "target/game/ELiveMode.h"
 #include "target/game/EVoksDataManager.h"
 #include "target/game/GameData.h"
+#include "target/game/HubTables.h"
 #include "target/game/PlayerCheats.h"
+#include "target/game/UIStringTables.h"
 #include "target/game/animation/StaticAnimators.h"
 #include "target/game/level/LevelManager.h"
 #include "target/game/simulator/core/NghResFile.h"
@@ -39,6 +41,7 @@
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
+#include "target/game/ui/core/SerializeUIGameData.h"
 #include "target/game/wii/BrummHomeButton.h"
 
 #include <new>
@@ -201,7 +204,7 @@ void EVoksApp::Init()
     TraceStep(18, "controller commands");
     if (_pCtrlMan) _pCtrlMan->MapControllerCommands(g_voksCtrlCommands, g_voksCtrlNumCommands);
     TraceStep(19, "save image");
-    if (!GetNghResFile()) SetNghResFile(new (std::nothrow) NghResFile());
+    CreateSaveImage();
     TraceStep(20, "game modes");
     m_pGameStateMan = new EGameStateMan();
     if (m_pGameStateMan) m_pGameStateMan->AddState(new DummyMode());
@@ -213,6 +216,8 @@ void EVoksApp::Init()
     if (m_pFullWindow) m_pFullWindow->SetClip(TRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
     TraceStep(23, "continue");
     initContinue();
+    TraceStep(24, "localization shaders");
+    LoadLocalizationShaders();
     TraceStep(25, "intro released");
     _datasetman.DelRef(kIntroDataset, ENABLE_CACHING);
     TraceStep(26, "animation tables");
@@ -255,11 +260,46 @@ void EVoksApp::initContinue()
     }
 }
 
+void EVoksApp::CreateSaveImage()
+{
+    if (GetNghResFile()) return;
+    NghResFile* const file = new (std::nothrow) NghResFile();
+    SetNghResFile(file);
+    if (!file) return;
+    if (!SerializeUIGameData::m_bInitialized)
+        SerializeUIGameData::m_bInitialized = SerializeUIGameData::Register(*file);
+    SerializeUIGameData::AllocateLoadBuffers();
+}
+
+void EVoksApp::LoadLocalizationShaders()
+{
+    ERQTable<LocalizationShadersRow> rows;
+    if (!FindHubTable(GetULMGlobals()->m_pPelmoUiData, "LocalizationShaders", &rows)) return;
+    const uint32_t count = rows.GetNumRows();
+    if (count == 0) return;
+    auto* const ids = static_cast<uint32_t*>(_shaderman.Alloc(count * uint32_t(sizeof(uint32_t)), 8));
+    if (!ids) return;
+    for (uint32_t i = 0; i < count; ++i) ids[i] = rows.GetRow(i).shaderId();
+    ERShader::_localizationShaders = ids;
+    ERShader::_localizationShadersCount = count;
+}
+
+// The list is let go whatever the language: keeping it for language 0 would
+// only leak it.
+void EVoksApp::ReleaseLocalizationShaders()
+{
+    if (!ERShader::_localizationShaders) return;
+    _shaderman.Free(const_cast<uint32_t*>(ERShader::_localizationShaders));
+    ERShader::_localizationShaders = nullptr;
+    ERShader::_localizationShadersCount = 0;
+}
+
 void EVoksApp::Shutdown()
 {
     ULMDbgTrace("app: shutdown\n");
     EGlobal::BeginSaveGame();
     Globs::Shutdown();
+    ReleaseLocalizationShaders();
     StateMachineManager::Shutdown();
     // The manager only listed the machines: they are shut down and freed
     // here, last made first.

@@ -1,5 +1,7 @@
 #include "target/game/statemachine/StateMachine.h"
 
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/GameData.h"
 
 #include <new>
@@ -256,6 +258,11 @@ void StateMachine::Update(float seconds)
         m_status.SetNextState(nullptr, 0.0f);
         m_status.SetState(next);
         changed = true;
+        // The host's record of the flow, for runs that are compared line by
+        // line: each state entered, with the frame it was entered in.
+        if (GetFlags() & kFlagAutoTestLog)
+            ULMDbgTrace("%c%c%c%c: state %d at frame %u\n", char(m_machineId >> 24), char(m_machineId >> 16),
+                        char(m_machineId >> 8), char(m_machineId), next->GetStateId(), _framecount);
     }
 
     StateMachineState* const cur = m_status.GetCurState();

@@ -50,6 +50,7 @@ public:
     uint32_t SetFlag(uint32_t bits);
     uint32_t UnsetFlag(uint32_t bits);
     uint32_t GetFlags() const { return m_bitFlags; }
+    // On the host the auto-test log traces each state a machine enters.
     void EnableValidateHeapCheck(bool on) { on ? SetFlag(kFlagValidateHeapCheck) : UnsetFlag(kFlagValidateHeapCheck); }
     void EnableAutoTestLog(bool on) { on ? SetFlag(kFlagAutoTestLog) : UnsetFlag(kFlagAutoTestLog); }
 

@@ -168,6 +168,23 @@ public:
         m_nCurrentTime = t;
     }
 
+    // What the application's shader clock reads: whether the weather is
+    // suspended or forces rain, the time step it gives the shaders, the
+    // calendar's hour and minute (kept as given) and the weather, the cloud
+    // level as a byte.
+    void SetForceRain(bool on) { m_bForceRain = on; }
+    bool IsForceRain() const { return m_bForceRain; }
+    void SetShaderDT(float dt) { m_fShaderDT = dt; }
+    float GetShaderDT() const { return m_fShaderDT; }
+    int32_t GetCurrentHour() const { return m_nCurrentHour; }
+    int32_t GetCurrentMinute() const { return m_nCurrentMinute; }
+    void SetCurrentHourMinuteForTest(int32_t hour, int32_t minute)
+    {
+        m_nCurrentHour = hour;
+        m_nCurrentMinute = minute;
+    }
+    uint8_t GetWeather() const { return uint8_t(m_nCloud); }
+
 private:
     int32_t m_nState = 0;
     int32_t m_nSequences[kNumWeatherStates] = {};
@@ -178,4 +195,8 @@ private:
     float m_fFog = 0.0f;
     int32_t m_nCloud = 0;
     bool m_bCanChange = true;
+    bool m_bForceRain = false;
+    float m_fShaderDT = 0.0f;
+    int32_t m_nCurrentHour = 0;
+    int32_t m_nCurrentMinute = 0;
 };

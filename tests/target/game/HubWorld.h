@@ -95,6 +95,17 @@ protected:
         return data;
     }
 
+    // The image b builds, entered and held as the hub's user-interface data.
+    void HoldPelmoUiData(QuickdataImageBuilder& b)
+    {
+        std::vector<uint8_t> entry;
+        const WriteStatus status = b.Build(entry);
+        ASSERT_TRUE(status.Ok()) << status.Message();
+        Hub().m_pPelmoUiData = EnterEntry(EGlobal::kPelmoUiDataID, entry);
+        ASSERT_NE(Hub().m_pPelmoUiData, nullptr);
+        Hub().m_pPelmoUiData->AddRef();
+    }
+
     // The tile data with its three sets, each row marked by its first byte.
     ERQuickdata* EnterTileData()
     {

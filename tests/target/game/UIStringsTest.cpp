@@ -30,12 +30,7 @@ protected:
         b.SetLanguageCount(1);
         AddNewUIStringsTable(b, rows);
         AddGenderStringsTable(b, genders);
-        std::vector<uint8_t> entry;
-        const WriteStatus status = b.Build(entry);
-        ASSERT_TRUE(status.Ok()) << status.Message();
-        Hub().m_pPelmoUiData = EnterEntry(EGlobal::kPelmoUiDataID, entry);
-        ASSERT_NE(Hub().m_pPelmoUiData, nullptr);
-        Hub().m_pPelmoUiData->AddRef();
+        HoldPelmoUiData(b);
     }
     static std::u16string Time(int hours, int mins)
     {

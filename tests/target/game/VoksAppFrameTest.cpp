@@ -1,7 +1,9 @@
 // The application's frame: the reset held past three seconds restarts the
 // console, a shorter hold does nothing, and a release starts the count again;
 // the movies are hidden while a cut scene's bars show and the
-// console-requirement screen waits unshown.
+// console-requirement screen waits unshown; the simulator's sounds update
+// only while no full-screen movie plays, the interface's always; and the
+// shaders follow the weather's own clock while it forces rain with no lot.
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
@@ -12,7 +14,12 @@
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/VoksApp.h"
+#include "target/game/simulator/core/cSoundPlayer.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/TRCTarget.h"
+#include "target/game/weather/WeatherManager.h"
 
 #include <gtest/gtest.h>
 
@@ -100,11 +107,11 @@ TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaits
     const struct {
         bool director, bars, screen, showing, drawn;
     } cases[] = {
-        {true, true, true, false, false},  // the one case that hides them
-        {true, true, true, true, true},    // the screen is up
-        {true, true, false, false, true},  // no screen to wait for
-        {true, false, true, false, true},  // no bars
-        {false, false, true, false, true}, // no director
+        {true, true, true, false, false},   // the one case that hides them
+        {true, true, true, true, true},     // the screen is up
+        {true, true, false, false, true},   // no screen to wait for
+        {true, false, true, false, true},   // no bars
+        {false, false, true, false, true},  // no director
     };
     for (const auto& c : cases) {
         director.SetLockState();
@@ -129,6 +136,66 @@ TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaits
     hub->m_pTRCTarget = savedScreen;
     TRCTarget::SetShowingForTest(false);
     delete _gpKelViewer;
+}
+
+TEST(VoksAppAudioTest, TheSimulatorsSoundsWaitForAFullScreenMovieTheInterfacesDoNot)
+{
+    cSoundPlayer* const saved = Globs::pSound;
+    cSoundPlayer sound;
+    Globs::pSound = &sound;
+    EVoksApp app;
+    const int32_t uiBefore = UIAUDIO::Instance()->UpdatesForTest();
+    const int32_t ambientBefore = UIAMBIENT::Instance()->UpdatesForTest();
+    for (const EAppState state : {E_APPSTATE_NORMAL, E_APPSTATE_MOVIEPLAY, E_APPSTATE_NEXTMOVIEPLAY}) {
+        app.m_appState = state;
+        app.UpdateAudio();
+    }
+    EXPECT_EQ(sound.m_NumUpdates, 1) << "only the frame without a movie";
+    EXPECT_EQ(UIAUDIO::Instance()->UpdatesForTest() - uiBefore, 3);
+    EXPECT_EQ(UIAMBIENT::Instance()->UpdatesForTest() - ambientBefore, 3);
+    Globs::pSound = nullptr;
+    app.m_appState = E_APPSTATE_NORMAL;
+    app.UpdateAudio();
+    EXPECT_EQ(UIAUDIO::Instance()->UpdatesForTest() - uiBefore, 4) << "no simulator sound player";
+    Globs::pSound = saved;
+}
+
+// With no simulator and no lot, the weather's clock drives the shaders only
+// while it forces rain and is not suspended.
+TEST(VoksAppShaderClockTest, ForcedRainRunsTheShadersOnTheWeathersClock)
+{
+    WeatherManager* const saved = Globs::pWeatherManager;
+    const float savedDt = _dt;
+    _dt = 0.02f;
+    WeatherManager weather;
+    weather.SetShaderDT(0.5f);
+    weather.SetCurrentHourMinuteForTest(18, 45);
+    weather.SetCloudLevel(0x103);
+    const struct {
+        bool manager, forced, suspended;
+        float dt;
+        float step;
+        int32_t hour, minute, weather;
+    } cases[] = {
+        {false, false, false, 0.0f, 0.02f, 0, 0, 0},  // no weather: the frame's time
+        {true, false, false, 0.1f, 0.1f, 0, 0, 0},    // no forced rain: the step given
+        {true, true, false, 0.1f, 0.5f, 18, 45, 3},   // the weather's step, hour and low byte
+        {true, true, true, 0.1f, 0.1f, 0, 0, 0},      // suspended weather is not followed
+    };
+    for (const auto& c : cases) {
+        Globs::pWeatherManager = c.manager ? &weather : nullptr;
+        weather.SetForceRain(c.forced);
+        c.suspended ? weather.Suspend() : weather.Resume(GameTime(0));
+        const EVoksApp::ShaderClock clock = EVoksApp::GetShaderClock(c.dt);
+        SCOPED_TRACE(testing::Message() << c.manager << c.forced << c.suspended);
+        EXPECT_EQ(clock.engineTime, c.step);
+        EXPECT_EQ(clock.resourceTime, c.step);
+        EXPECT_EQ(clock.hour, c.hour);
+        EXPECT_EQ(clock.minute, c.minute);
+        EXPECT_EQ(clock.weather, c.weather);
+    }
+    Globs::pWeatherManager = saved;
+    _dt = savedDt;
 }
 
 }  // namespace

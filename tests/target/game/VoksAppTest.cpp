@@ -1,6 +1,12 @@
-// The start lot and neighbourhood name the command line gives.
+// The start lot and neighbourhood name the command line gives, the initial
+// picture, the save image start-up makes, and the localised shaders' list
+// start-up reads.
+#include "common/engine/resource/ERShader.h"
 #include "target/game/VoksApp.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/ui/core/SerializeUIGameData.h"
 #include "tests/target/game/HubWorld.h"
+#include "tools/UIStringTablesWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +25,21 @@ protected:
     }
     void TearDown() override
     {
+        EVoksApp::ReleaseLocalizationShaders();
         EVoksApp::ResetStartForTest();
         HubWorld::TearDown();
+    }
+
+    // The interface data as the hub holds it: "NewUIStrings", and
+    // "LocalizationShaders" with the ids given when there are any.
+    void InterfaceData(const std::vector<uint32_t>& shaderIds)
+    {
+        QuickdataImageBuilder b;
+        b.SetImageName("ui");
+        b.SetLanguageCount(1);
+        AddNewUIStringsTable(b, {{"yes", u"Yes"}});
+        if (!shaderIds.empty()) AddLocalizationShadersTable(b, shaderIds);
+        HoldPelmoUiData(b);
     }
 
     // Parses the arguments after the program path.
@@ -103,15 +122,64 @@ TEST_F(VoksAppTest, TheInitialPictureFollowsTheConsoleLanguageAndTheScreen)
         bool wide;
         uint32_t shader;
     } cases[] = {
-        {2, true, 0x1924C426},      // German, wide
-        {1, false, 0xB91B3B4D},     // English, 4:3
-        {6, false, 0xD9BE25ED},     // Dutch, the last row
-        {0x302, false, 0x85478F49}, // only the low 8 bits count
-        {9, true, 0x648A24CF},      // a language without its own picture
+        {2, true, 0x1924C426},       // German, wide
+        {1, false, 0xB91B3B4D},      // English, 4:3
+        {6, false, 0xD9BE25ED},      // Dutch, the last row
+        {0x302, false, 0x85478F49},  // only the low 8 bits count
+        {9, true, 0x648A24CF},       // a language without its own picture
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EVoksApp::InitialDisplayShader(c.language, c.wide), c.shader) << c.language << " " << c.wide;
     }
+}
+
+TEST_F(VoksAppTest, AMadeSaveImageCarriesTheInterfacesSectionsAnExistingOneIsLeftAlone)
+{
+    NghResFile* const saved = GetNghResFile();
+    SerializeUIGameData::ResetForTest();
+    SetNghResFile(nullptr);
+    EVoksApp::CreateSaveImage();
+    NghResFile* const made = GetNghResFile();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->FindNodeInRegistry(UIxxRegistryID), nullptr);
+    EXPECT_TRUE(SerializeUIGameData::m_bInitialized);
+    EXPECT_NE(SerializeUIGameData::GetLoadBuffer(0), nullptr) << "the load buffers exist";
+
+    SerializeUIGameData::ResetForTest();
+    NghResFile existing;
+    SetNghResFile(&existing);
+    EVoksApp::CreateSaveImage();
+    EXPECT_EQ(GetNghResFile(), &existing);
+    EXPECT_EQ(existing.FindNodeInRegistry(UIxxRegistryID), nullptr);
+    EXPECT_EQ(SerializeUIGameData::GetLoadBuffer(0), nullptr);
+
+    SetNghResFile(saved);
+    delete made;
+    SerializeUIGameData::ResetForTest();
+}
+
+TEST_F(VoksAppTest, TheLocalizedShadersAreTheTablesIdsInRowOrderUntilReleased)
+{
+    ASSERT_NO_FATAL_FAILURE(InterfaceData({0x1924C426, 0x00000001, 0xB91B3B4D}));
+    EVoksApp::LoadLocalizationShaders();
+    ASSERT_EQ(ERShader::_localizationShadersCount, 3u);
+    ASSERT_NE(ERShader::_localizationShaders, nullptr);
+    EXPECT_EQ(ERShader::_localizationShaders[0], 0x1924C426u);
+    EXPECT_EQ(ERShader::_localizationShaders[1], 0x00000001u);
+    EXPECT_EQ(ERShader::_localizationShaders[2], 0xB91B3B4Du);
+    EVoksApp::ReleaseLocalizationShaders();
+    EXPECT_EQ(ERShader::_localizationShaders, nullptr);
+    EXPECT_EQ(ERShader::_localizationShadersCount, 0u);
+}
+
+TEST_F(VoksAppTest, WithoutTheTableOrTheDataNoShaderIsLocalized)
+{
+    EVoksApp::LoadLocalizationShaders();
+    EXPECT_EQ(ERShader::_localizationShaders, nullptr) << "no interface data";
+    ASSERT_NO_FATAL_FAILURE(InterfaceData({}));
+    EVoksApp::LoadLocalizationShaders();
+    EXPECT_EQ(ERShader::_localizationShaders, nullptr) << "no LocalizationShaders table";
+    EXPECT_EQ(ERShader::_localizationShadersCount, 0u);
 }
 
 }  // namespace

@@ -17,21 +17,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks-demodisc failed: ${rc}")
 endif()
 
-# out: the output; status: the exit status. The rest are voks's arguments.
-function(run_voks out status)
-  execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE errors)
-  set(${out} "${text}${errors}" PARENT_SCOPE)
-  set(${status} "${rc}" PARENT_SCOPE)
-endfunction()
-
-function(expect_in_order text what)
-  string(REGEX MATCHALL "app: [^\n]*" lines "${text}")
-  if(NOT lines STREQUAL ARGN)
-    string(REPLACE ";" "\n" got "${lines}")
-    message(FATAL_ERROR "${what}:\n${got}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 run_voks(first rc1 -nomovies --frames 20 -lot 3)
 run_voks(second rc2 -nomovies --frames 20 -lot 3)
@@ -44,15 +30,7 @@ if(NOT first STREQUAL second)
   message(FATAL_ERROR "two runs printed differently: see ${DISC}-game-run1.txt and -run2.txt")
 endif()
 expect_in_order("${first}" "the start-up and shut-down took another order"
-  "app: init 1 home button" "app: init 2 model metadata" "app: init 3 disc offsets" "app: init 4 language"
-  "app: init 5 initial display" "app: initial picture B91B3B4D" "app: init 6 start-up shaders"
-  "app: init 7 levels" "app: init 8 disc offsets" "app: init 9 intro resources" "app: init 10 bulk loads"
-  "app: init 11 default neighbourhood" "app: init 12 cheat clock" "app: init 13 white shader"
-  "app: init 14 command line" "app: init 15 empty string" "app: init 16 game font"
-  "app: init 17 intro requirements" "app: init 18 controller commands" "app: init 19 save image"
-  "app: init 20 game modes" "app: init 21 background colour" "app: init 22 full window" "app: init 23 continue"
-  "app: machine VOKS" "app: machine MUST" "app: machine LdSc" "app: machine TRCS disabled"
-  "app: init 25 intro released" "app: init 26 animation tables" "app: shutdown" "app: shutdown done")
+  ${VOKS_STARTUP_TRACE} "app: shutdown" "app: shutdown done")
 if(NOT first MATCHES "console threads left: 0\n")
   message(FATAL_ERROR "a console thread outlived the run:\n${first}")
 endif()

@@ -4,8 +4,8 @@
 // mode, whether its sounds and music are paused and whether sound is on at
 // all, and counts its resumes, the objects whose sounds it was asked to
 // quiet, the times it was told to silence everything, the view changes it
-// was told of and the sounds it was asked to play, keeping the last request
-// of each.
+// was told of, the sounds it was asked to play, keeping the last request of
+// each, and the frames' updates.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@ public:
 
     void Initialize();
     void Shutdown();
+    void Update() { ++m_NumUpdates; }
+    int m_NumUpdates = 0;
     void QuietBySourceID(int id)
     {
         m_LastQuietedID = id;

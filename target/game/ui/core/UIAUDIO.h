@@ -1,6 +1,7 @@
 // UIAUDIO: the user interface's sounds, played by their 32-bit ids. Until the
 // interface framework lands this is its least stand-in: it records the ids
-// played, in order, for tests to read and reset.
+// played, in order, and counts the frames' updates, for tests to read and
+// reset.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,13 @@ public:
     static void Shutdown() { *Instance() = UIAUDIO(); }
 
     void PlaySound(uint32_t soundID) { m_Played.push_back(soundID); }
+    void Update() { ++m_Updates; }
 
     const std::vector<uint32_t>& PlayedForTest() const { return m_Played; }
-    void ResetForTest() { m_Played.clear(); }
+    int32_t UpdatesForTest() const { return m_Updates; }
+    void ResetForTest() { *this = UIAUDIO(); }
 
 private:
     std::vector<uint32_t> m_Played;
+    int32_t m_Updates = 0;
 };

@@ -53,7 +53,15 @@ class GetVariableCommandTable : public UISingleton<GetVariableCommandTable> {};
 class SetVariableCommandTable : public UISingleton<SetVariableCommandTable> {};
 class UIUpdateTable : public UISingleton<UIUpdateTable> {};
 class UIDrawTable : public UISingleton<UIDrawTable> {};
-class UIAMBIENT : public UISingleton<UIAMBIENT> {};
+// The interface's ambient sound: counts the frames' updates.
+class UIAMBIENT : public UISingleton<UIAMBIENT> {
+public:
+    void Update() { ++m_Updates; }
+    int32_t UpdatesForTest() const { return m_Updates; }
+
+private:
+    int32_t m_Updates = 0;
+};
 
 // A table of callbacks by name, which a test fills; a name set again takes
 // the new entry.

@@ -1,0 +1,35 @@
+# What the game program's run tests share: running voks on the disc in
+# lockstep, the order its trace lines must keep, and its start-up's lines.
+
+# out: the output; status: the exit status. The rest are voks's arguments.
+function(run_voks out status)
+  execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE errors)
+  set(${out} "${text}${errors}" PARENT_SCOPE)
+  set(${status} "${rc}" PARENT_SCOPE)
+endfunction()
+
+# The lines text's lines matching pattern must be, in order.
+function(expect_lines text pattern what)
+  string(REGEX MATCHALL "${pattern}" lines "${text}")
+  if(NOT lines STREQUAL ARGN)
+    string(REPLACE ";" "\n" got "${lines}")
+    message(FATAL_ERROR "${what}:\n${got}")
+  endif()
+endfunction()
+
+function(expect_in_order text what)
+  expect_lines("${text}" "app: [^\n]*" "${what}" ${ARGN})
+endfunction()
+
+# Init's steps and the four machines, the requirement machine disabled.
+set(VOKS_STARTUP_TRACE
+  "app: init 1 home button" "app: init 2 model metadata" "app: init 3 disc offsets" "app: init 4 language"
+  "app: init 5 initial display" "app: initial picture B91B3B4D" "app: init 6 start-up shaders"
+  "app: init 7 levels" "app: init 8 disc offsets" "app: init 9 intro resources" "app: init 10 bulk loads"
+  "app: init 11 default neighbourhood" "app: init 12 cheat clock" "app: init 13 white shader"
+  "app: init 14 command line" "app: init 15 empty string" "app: init 16 game font"
+  "app: init 17 intro requirements" "app: init 18 controller commands" "app: init 19 save image"
+  "app: init 20 game modes" "app: init 21 background colour" "app: init 22 full window" "app: init 23 continue"
+  "app: machine VOKS" "app: machine MUST" "app: machine LdSc" "app: machine TRCS disabled"
+  "app: init 24 localization shaders" "app: init 25 intro released" "app: init 26 animation tables")

@@ -43,10 +43,7 @@ void EVoksMovieApp::Init()
     }
     viewer->Init(nullptr);
     viewer->NewSetMessageHandler(&m_tracer);
-    if (!viewer->Load(m_movie, true)) {
-        ULMDbgTrace("voks-movie: movie %s did not load\n", m_movie);
-        m_bFailed = m_done = true;
-    }
+    if (!viewer->Load(m_movie, true)) m_bFailed = m_done = true;
 }
 
 void EVoksMovieApp::Update()
@@ -60,6 +57,8 @@ void EVoksMovieApp::Update()
             _pGfx->Close(rc);
         }
     }
+    // What the movie sets is traced between the lines of its frames.
+    ULMDbgTrace("voks-movie: frame %u\n", unsigned(_framecount));
     if (_framecount >= m_frames) m_done = true;
 }
 

@@ -4,7 +4,8 @@
 // variable the movie sets ("name=value"), then loads the movie and waits
 // for it to report ready; a movie that never does ends the run as failed.
 // Each frame reads the controller, updates the movies and draws them
-// through a full-screen window, until the frame limit.
+// through a full-screen window, and traces its number ("voks-movie: frame
+// N"), until the frame limit.
 #pragma once
 
 #include "common/engine/core/EApp.h"

@@ -248,7 +248,10 @@ int main(int argc, char** argv)
     SetDbgTraceCapture(nullptr, nullptr);
     if (!started) return Failed("the engine's initialisation");
 #ifdef OV_VOKS_MOVIE
-    if (app.Failed()) return 1;
+    if (app.Failed()) {
+        std::fprintf(stderr, "voks-movie: movie %s did not load\n", options.movie);
+        return 1;
+    }
 #endif
     return left == 0 ? 0 : 1;
 }

@@ -53,6 +53,10 @@ expect_in_order("${first}" "the start-up and shut-down took another order"
   "app: init 20 game modes" "app: init 21 background colour" "app: init 22 full window" "app: init 23 continue"
   "app: machine VOKS" "app: machine MUST" "app: machine LdSc" "app: machine TRCS disabled"
   "app: init 25 intro released" "app: init 26 animation tables" "app: shutdown" "app: shutdown done")
+# The hub's start-up waits for the disc's root movie to report ready.
+if(first MATCHES "lusk_root")
+  message(FATAL_ERROR "the root movie did not load:\n${first}")
+endif()
 if(NOT first MATCHES "console threads left: 0\n")
   message(FATAL_ERROR "a console thread outlived the run:\n${first}")
 endif()

@@ -1,8 +1,12 @@
 // HalomarkOwner: the base of whoever may hold the selection marker shown
-// over the selected person (person drawables, the player's tools). Until the
-// marker lands this is its least stand-in: the one marker only remembers
-// the owner it was last moved to. Application thread only.
+// over the selected person (person drawables, the player's tools), and
+// Halomark, the markers' start-up and shut-down. Until the marker lands
+// these are least stand-ins: the one marker only remembers the owner it was
+// last moved to, and the markers count their start-ups and shut-downs and
+// know whether they are up. Application thread only.
 #pragma once
+
+#include <cstdint>
 
 class HalomarkOwner {
 public:
@@ -14,4 +18,26 @@ public:
 
 private:
     static inline HalomarkOwner* s_pHolder = nullptr;
+};
+
+class Halomark {
+public:
+    static void StartupAll()
+    {
+        ++s_Startups;
+        s_bUp = true;
+    }
+    static void ShutdownAll()
+    {
+        ++s_Shutdowns;
+        s_bUp = false;
+    }
+    static bool IsUp() { return s_bUp; }
+    static int32_t CountStartups() { return s_Startups; }
+    static int32_t CountShutdowns() { return s_Shutdowns; }
+
+private:
+    static inline bool s_bUp = false;
+    static inline int32_t s_Startups = 0;
+    static inline int32_t s_Shutdowns = 0;
 };

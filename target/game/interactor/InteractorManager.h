@@ -6,7 +6,8 @@
 // requests and snaps, and keeps the cursor position and stick state a test
 // gives it. The ray tool and the build tools (types 1 and 3..7) keep the
 // camera's rotation point a test gives them; a test gives each its own
-// class. The manager is not initialised unless a test says so.
+// class. The manager is not initialised unless a test says so; it counts
+// its frames and keeps the last frame's time.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -108,11 +109,25 @@ public:
     bool IsInitialized() const { return m_bInitialized; }
     void SetInitializedForTest(bool on) { m_bInitialized = on; }
 
+    // The tools' frame: counted, with the time each was given.
+    void Update(float dt)
+    {
+        ++m_Updates;
+        m_LastUpdateDt = dt;
+    }
+    int32_t m_Updates = 0;
+    float m_LastUpdateDt = 0.0f;
+
 private:
     Interactor* m_pPlayer0 = nullptr;
     Interactor* m_pPlayer0Ray = nullptr;
     int32_t m_Player0Type = DIRECT_INTERACTOR;
     bool m_bInitialized = false;
 };
+
+// The player tools' start-up and shut-down: the stand-in only marks the
+// manager initialised or not.
+void InitializeInteractorModule();
+void ShutdownInteractorModule();
 
 }  // namespace InteractorModule

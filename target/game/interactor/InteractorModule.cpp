@@ -14,6 +14,10 @@ void GetPersonPosition(EVec3* out, const cXPerson* person, bool, bool)
     *out = EVec3(tile.x + 0.5f, tile.y + 0.5f, 0.0f);
 }
 
+void InitializeInteractorModule() { InteractorManager::GetSingleton()->SetInitializedForTest(true); }
+
+void ShutdownInteractorModule() { InteractorManager::GetSingleton()->SetInitializedForTest(false); }
+
 }  // namespace InteractorModule
 
 namespace InteractorModule {

@@ -1,6 +1,6 @@
 // EHouse: the drawn house of the shown lot. Until house rendering lands this
-// is its least stand-in: it counts its recalculations and the times its
-// walls were let go, and holds its lot
+// is its least stand-in: it counts its recalculations, updates and draws
+// and the times its walls were let go, and holds its lot
 // number and its level, its own unless a test points it at another (or at
 // none, as headless), and its offset in world space, which a test sets. Its
 // object drawable manager and its model are none unless a test gives them.
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class EIObjectMan;
+class ERC;
 class ERModel;
 
 class EHouse {
@@ -38,6 +39,10 @@ public:
     void Init() { ++m_Inits; }
     int32_t CountInits() const { return m_Inits; }
     int32_t CountRecalcs() const { return m_Recalcs; }
+    void Update() { ++m_Updates; }
+    int32_t CountUpdates() const { return m_Updates; }
+    void Draw(ERC* /*rc*/) { ++m_Draws; }
+    int32_t CountDraws() const { return m_Draws; }
     ERLevel* GetRLevel() { return m_pLevel; }
     int32_t GetLotNum() const { return m_LotNum; }
     void SetLotNum(int32_t lot) { m_LotNum = lot; }
@@ -45,6 +50,8 @@ public:
 private:
     static inline int32_t s_Live = 0;
     int32_t m_Recalcs = 0;
+    int32_t m_Updates = 0;
+    int32_t m_Draws = 0;
     int32_t m_WallDestroys = 0;
     int32_t m_Inits = 0;
     int32_t m_LotNum = 0;

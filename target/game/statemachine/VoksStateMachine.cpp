@@ -4,6 +4,7 @@
 #include "target/game/GameData.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
+#include "target/game/statemachine/VoksMenuStates.h"
 #include "target/game/ui/targets/MMUTarget.h"
 
 void TheVoksStateMachine::Startup()
@@ -21,6 +22,13 @@ void TheVoksStateMachine::Startup()
         AddState(new TheVoksStartScreenStateMachine);
         AddState(new TheVoksEnterMainMenuState);
         AddState(new TheVoksChooseLanguageState);
+        AddState(new TheVoksMainMenuState);
+        AddState(new PreGameState);
+        AddState(new PreGameSetupState);
+        AddState(new NeighborhoodState);
+        AddState(new PreGameCreateAFamilyState);
+        AddState(new PelmoModeNewGameState);
+        AddState(new InLevelCreateAVokState);
     }
     EGlobal* const hub = GetULMGlobals();
     hub->SetupSubstitutionStrings();

@@ -1,10 +1,11 @@
 // HUDTarget: the heads-up display's screen target. Until the interface
 // lands this is its least stand-in: the one display, when a test made it,
-// counting the objects whose menu it was told to drop, the times it was
-// told to close its menu and the times it was asked for the main menu, and
-// the screen it is changing to, which a test sets. The job HUD that trees
-// build records every call in order and answers as a test scripts it:
-// success, and control ids counted up from 1.
+// counting the objects whose menu it was told to drop, the lots it was told
+// were left and entered, the times it was told to close its menu and the
+// times it was asked for the main menu, and the screen it is changing to,
+// which a test sets. The job HUD that trees build records every call in
+// order and answers as a test scripts it: success, and control ids counted
+// up from 1.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,11 @@ public:
     }
 
     void CloseMenu(bool /*animate*/) { ++m_MenuCloses; }
+    // A lot is left or entered.
+    void NotifyLotEndOccured() { ++m_LotEnds; }
+    void NotifyLotStartOccured() { ++m_LotStarts; }
+    int32_t m_LotEnds = 0;
+    int32_t m_LotStarts = 0;
     void GotoMainMenu() { ++m_MainMenuRequests; }
 
     int32_t m_MenuRemovals = 0;

@@ -14,6 +14,7 @@
 #include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/DemoFontPage.h"
 #include "tools/DemoGameDisc.h"
+#include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
@@ -531,6 +532,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildModels(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildFonts(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildBootScreenEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

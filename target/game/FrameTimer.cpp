@@ -18,9 +18,12 @@ float ReadClock()
     return gpClock && _pClockMan ? _pClockMan->GetSec(gpClock) : 0.0f;
 }
 
+// To the nearest millisecond: the clock sums its frames in single
+// precision, and a 20 ms frame read as 19.999 ms would lose a whole
+// millisecond to truncation and the movie a frame.
 uint32_t Milliseconds(float seconds)
 {
-    return ConsoleFloatToU32(1000.0f * seconds);
+    return ConsoleFloatToU32(1000.0f * seconds + 0.5f);
 }
 
 }  // namespace

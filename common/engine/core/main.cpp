@@ -19,7 +19,9 @@
 // (platform/vi/window/VIWindow.h). The engine's trace goes to standard output.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
-// engine's demo application instead of the game (the engine's own run tests).
+// engine's demo application instead of the game (the engine's own run tests);
+// built with OV_VOKS_MOVIE it plays the interface movie --movie NAME
+// (voks-movie), ending with status 1 when the movie does not load.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
@@ -27,6 +29,8 @@
 #include "common/base/tovalloc/OvHeap.h"
 #ifdef OV_VOKS_DEMO
 #include "common/engine/core/VoksDemoApp.h"
+#elif defined(OV_VOKS_MOVIE)
+#include "target/game/VoksMovieApp.h"
 #else
 #include "target/game/GameStaticObjects.h"
 #include "target/game/VoksApp.h"
@@ -70,6 +74,7 @@ struct Options {
     const char* disc = nullptr;
     const char* host = nullptr;   // where developer outputs go
     const char* input = nullptr;  // the input script
+    const char* movie = nullptr;  // voks-movie's movie
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
     bool lockstep = false;
@@ -105,12 +110,19 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
             options->window = true;
+#ifdef OV_VOKS_MOVIE
+        } else if (std::strcmp(argv[i], "--movie") == 0 && i + 1 < argc) {
+            options->movie = argv[++i];
+#endif
         } else if (std::strncmp(argv[i], "--", 2) != 0) {
             continue;  // the game's
         } else {
             return false;
         }
     }
+#ifdef OV_VOKS_MOVIE
+    if (!options->movie) return false;
+#endif
     return options->disc != nullptr;
 }
 
@@ -143,9 +155,14 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
+#ifdef OV_VOKS_MOVIE
+        std::fprintf(stderr, "usage: voks-movie --disc DIR --movie NAME [--host OUT] [--input FILE] [--frames N] "
+                             "[--lockstep]\n");
+#else
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE] "
                      "[--window]\n");
+#endif
         return 2;
     }
     if (options.input) {
@@ -162,7 +179,7 @@ int main(int argc, char** argv)
         return 1;
     }
     BuildConsoleStaticObjects();
-#ifndef OV_VOKS_DEMO
+#if !defined(OV_VOKS_DEMO) && !defined(OV_VOKS_MOVIE)
     EVoksApp& app = *BuildGameStaticObjects();
 #endif
     ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);
@@ -200,6 +217,8 @@ int main(int argc, char** argv)
 #ifdef OV_VOKS_DEMO
     EDemoApp app(options.frames);
     app.SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
+#elif defined(OV_VOKS_MOVIE)
+    EVoksMovieApp app(options.movie, options.frames);
 #else
     app.SetFrameLimitForHost(options.frames);
 #endif
@@ -228,5 +247,11 @@ int main(int argc, char** argv)
     OvHeap::PrintUsageReport(stdout);
     SetDbgTraceCapture(nullptr, nullptr);
     if (!started) return Failed("the engine's initialisation");
+#ifdef OV_VOKS_MOVIE
+    if (app.Failed()) {
+        std::fprintf(stderr, "voks-movie: movie %s did not load\n", options.movie);
+        return 1;
+    }
+#endif
     return left == 0 ? 0 : 1;
 }

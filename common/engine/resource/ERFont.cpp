@@ -462,6 +462,10 @@ void ERFont::LayOut(const Layout& layout, const EVec2& pos, ERC* rc, EVec2* pBot
                         if (!layout.normalized) {
                             const EVec2 turn = type == E_MATTYPE_APPLYCHAR ? centre : pv;
                             gm = Translation(-turn) * gm * Translation(turn);
+                            // The copy turned about the pivot without its
+                            // translation; the glyphs still go where the
+                            // matrix places them.
+                            for (int col = 0; col < 2; ++col) gm[3][col] += (*matrix)[3][col];
                             for (int col = 0; col < 3; ++col) gm[3][col] += centre.x * gm[0][col] + centre.y * gm[1][col];
                             gm = gm * screen;
                             const float rect[8] = {-w / 2.0f, -h / 2.0f, w / 2.0f, h / 2.0f, u0, vBottom, u1, vTop};

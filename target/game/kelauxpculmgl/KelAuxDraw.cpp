@@ -172,5 +172,8 @@ void DrawTriTiledClipped(const KelAuxResolvedUnit& unit, KelMaskRenderOperation 
         gPrc->TriStrip(verts, 3);
     }
     gPrc->ZTest(true, 2, 0, 0);
+    // A solid drawn next selects no shader: it would be drawn through this
+    // bitmap otherwise.
+    gPrc->Texture(nullptr, 0);
     EShader::DirtyShader();
 }

@@ -11,6 +11,7 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/resource/Flash.h"
 #include "common/engine/resource/KindManagers.h"
+#include "platform/os/OSThread.h"
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelSharedPtr.h"
@@ -265,6 +266,8 @@ bool KelAuxPCUlmGL_WaitOn(const char* name)
             gszFlashInitFile = nullptr;
             return false;
         }
+        // The loader is a thread of its own: it takes its turn here.
+        OSPreemptionPoint();
         KelAuxCheckFlashLoadingForBeingDone();
         KelUpdate(1);
     }

@@ -161,7 +161,7 @@ bool ChangeHouseLoadHouse::RunStage()
             StartDataset(kToolsDatasetID);
             if (gd->m_pHUDTarget) gd->m_pHUDTarget->NotifyLotEndOccured();
             StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_HUD);
-            if (_gpKelViewer) _gpKelViewer->NewCallFunction("hideBlackPoly", nullptr, nullptr, 0);
+            if (_gpKelViewer) _gpKelViewer->NewCallFunction("hideBlackPoly", nullptr, 0, nullptr, 0);
             break;
         case 1:
             if (!StartToolsWhenResident()) return false;

@@ -31,6 +31,10 @@ if(NOT first STREQUAL second)
 endif()
 expect_in_order("${first}" "the start-up and shut-down took another order"
   ${VOKS_STARTUP_TRACE} "app: shutdown" "app: shutdown done")
+# The hub's start-up waits for the disc's root movie to report ready.
+if(first MATCHES "lusk_root")
+  message(FATAL_ERROR "the root movie did not load:\n${first}")
+endif()
 if(NOT first MATCHES "console threads left: 0\n")
   message(FATAL_ERROR "a console thread outlived the run:\n${first}")
 endif()

@@ -51,8 +51,18 @@ private:
 
 class GetVariableCommandTable : public UISingleton<GetVariableCommandTable> {};
 class SetVariableCommandTable : public UISingleton<SetVariableCommandTable> {};
-class UIUpdateTable : public UISingleton<UIUpdateTable> {};
-class UIDrawTable : public UISingleton<UIDrawTable> {};
+// The screens' updates and draws around the movies' own; no screen
+// registers any yet, so each runs nothing.
+class UIUpdateTable : public UISingleton<UIUpdateTable> {
+public:
+    static void ExecuteUpdatesPreFlash() {}
+    static void ExecuteUpdatesPostFlash() {}
+};
+class UIDrawTable : public UISingleton<UIDrawTable> {
+public:
+    static void ExecuteDrawsPreFlash(ERC*) {}
+    static void ExecuteDrawsPostFlash(ERC*) {}
+};
 // The interface's ambient sound: counts the frames' updates.
 class UIAMBIENT : public UISingleton<UIAMBIENT> {
 public:

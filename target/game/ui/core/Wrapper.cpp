@@ -118,7 +118,9 @@ void MenuPane::Draw(ERC* rc)
         item.font->Select(rc);
         item.font->SetColor(EVec4(1.0f, 1.0f, 1.0f, item.enabled ? GetAlpha() : 0.5f * GetAlpha()));
         item.font->SetSize(item.size, 1.0f, true);
-        item.font->Draw(rc, item.text.c_str(), item.pos);
+        // The pane lays out in screen fractions, as its pictures are drawn.
+        item.font->Draw(rc, item.text.c_str(), item.pos, E_FAX_LEFT, E_FAY_TOP, nullptr, nullptr, E_MATTYPE_APPLYCHAR,
+                        nullptr, true);
     }
 }
 

@@ -72,6 +72,8 @@ private:
 class G2DTarget : public UIObjectBase {
 public:
     bool HasPendingTransition() const { return s_bPendingTransition; }
+    // No dialog shows until the dialog screens land.
+    static bool IsG2DActive() { return false; }
     static void SetPendingTransitionForTest(bool pending) { s_bPendingTransition = pending; }
 
 private:

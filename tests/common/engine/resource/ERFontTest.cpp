@@ -606,7 +606,7 @@ TEST_F(ERFontTest, AMatrixTurnsEachGlyphAboutItsCentre)
     FontPtr font = FontFrom(FontOf({Glyph(u'A', 0)}));
     EMat4 turn;
     turn.Id();
-    turn[3][0] = 99.0f;  // the translation row is not used
+    turn[3][0] = 99.0f;  // moves the glyph after it turned
     fontFXcommand fx{fontFXcommand::kEnlarge, {0, 0, 0}};
     font->Draw(m_rc.Get(), u"A", EVec2(0.0f, 0.0f), E_FAX_LEFT, E_FAY_TOP, nullptr, &turn, E_MATTYPE_APPLYCHAR, &fx);
     const auto batches = m_rc.Named("RectListRot");
@@ -618,7 +618,7 @@ TEST_F(ERFontTest, AMatrixTurnsEachGlyphAboutItsCentre)
     // Enlarged by 1.4, then window pixels to 0..1.
     EXPECT_FLOAT_EQ(g[8], 1.4f / 100.0f);
     EXPECT_FLOAT_EQ(g[13], 1.4f / 50.0f);
-    EXPECT_FLOAT_EQ(g[10], 4.0f / 100.0f);
+    EXPECT_FLOAT_EQ(g[10], (99.0f + 4.0f) / 100.0f);
     EXPECT_FLOAT_EQ(g[14], 10.5f / 50.0f);
 }
 

@@ -20,7 +20,7 @@ TEST_F(KelAuxDemoMovieTest, TheMainMenuLoadsIntoLevelZeroAndDrawsItsShapesAndBit
 {
     std::vector<ResourceEntry> entries;
     ASSERT_TRUE(BuildDemoDiscEntries(entries).Ok());
-    std::erase_if(entries, [](const ResourceEntry& e) { return e.kind != "flashes"; });
+    std::erase_if(entries, [](const ResourceEntry& e) { return e.kind != "flashes" || e.name != "mainmenu"; });
     ASSERT_EQ(entries.size(), 1u);
     StartFlashes(entries);
 

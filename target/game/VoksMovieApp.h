@@ -1,0 +1,44 @@
+// EVoksMovieApp: the application of voks-movie, which plays one interface
+// movie on screen. At Init it loads the game font, makes the movie viewer
+// with controller 0 as player 0 and a message handler that traces every
+// variable the movie sets ("name=value"), then loads the movie and waits
+// for it to report ready; a movie that never does ends the run as failed.
+// Each frame reads the controller, updates the movies and draws them
+// through a full-screen window, and traces its number ("voks-movie: frame
+// N"), until the frame limit.
+#pragma once
+
+#include "common/engine/core/EApp.h"
+#include "common/engine/graphics/EWindow.h"
+#include "target/game/ui/targets/UIObjectBase.h"
+
+#include <cstdint>
+
+class ERFont;
+
+class EVoksMovieApp : public EApp {
+public:
+    EVoksMovieApp(const char* movie, uint32_t frames);
+
+    const char* GetAppName() const override { return "Voks movie"; }
+    void Init() override;
+    void Update() override;
+    void Shutdown() override;
+
+    // The movie did not load: the program ends with status 1.
+    bool Failed() const { return m_bFailed; }
+
+private:
+    // Traces what the movie sets.
+    class VariableTracer : public UIObjectBase {
+    public:
+        void SetVariable(const char* name, const char* value) override;
+    };
+
+    const char* m_movie;
+    uint32_t m_frames;
+    bool m_bFailed = false;
+    ERFont* m_pFont = nullptr;
+    EWindow m_fullWindow;
+    VariableTracer m_tracer;
+};

@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
 #include "target/game/ui/targets/MMUTarget.h"
@@ -21,6 +22,7 @@ void TheVoksStateMachine::Startup()
         AddState(new TheVoksStartScreenStateMachine);
         AddState(new TheVoksEnterMainMenuState);
         AddState(new TheVoksChooseLanguageState);
+        AddState(new InLevelStoryState);
     }
     EGlobal* const hub = GetULMGlobals();
     hub->SetupSubstitutionStrings();

@@ -26,6 +26,7 @@ public:
         kStartScreen = 7,
         kEnterMainMenu = 8,
         kMainMenu = 9,
+        kInLevel = 13,
         kChooseLanguage = 200,
     };
 

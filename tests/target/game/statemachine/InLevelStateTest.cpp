@@ -78,7 +78,6 @@ public:
         m_modes.AddState(new DummyMode);
         m_pMode = new InLevelTestMode;
         m_modes.AddState(m_pMode);
-        m_modes.SetState(1u);
         m_pGameStateMan = &m_modes;
     }
     ~InLevelTestApp() override
@@ -137,6 +136,7 @@ protected:
         StateMachineManager::GetManager()->AddMachine(&m_loading);
         m_flow.SetNextState(kMenuState, 0.0f);
         Frame();
+        GetGameData()->GotoLiveMode();
         m_flow.CallState(13);
         Frame();
         m_baseLive = UIObjectBase::CountLive();

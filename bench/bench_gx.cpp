@@ -3,8 +3,8 @@
 // beside a plain loop writing as many pixels with one depth compare and one
 // blend each. The ratio printed at the end is the figure to watch: 26.6 when
 // first measured (release build, one pixel through the full per-fragment
-// pipeline against one depth compare and blend), so the target is 27 or
-// below until the fragment path is specialised.
+// pipeline against one depth compare and blend), about 13 once the stages
+// were resolved once per primitive, so the target is 15 or below.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "tests/platform/gx/GXTestScene.h"

@@ -4,6 +4,7 @@
 #include "platform/ax/AX.h"
 #include "platform/os/OSHostFolder.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +18,8 @@ constexpr uint32_t kHeaderBytes = 44;
 // Frames queued and not yet written; a frame finding all of them taken
 // waits for the writer, so no frame is lost in lockstep.
 constexpr uint32_t kSlots = 64;
+static_assert(uint64_t(AX_WAVE_MOST_SAMPLES) * 4 + 36 <= 0xFFFFFFFFu, "the header's sizes hold the most");
+static_assert(AX_WAVE_MOST_SAMPLES % AX_FRAME_SAMPLES == 0, "whole frames");
 
 struct Slot {
     std::array<int16_t, kFrameValues> values{};
@@ -32,6 +35,8 @@ struct Sink {
     std::array<Slot, kSlots> slots;
     uint32_t next = 0;
     uint32_t samples = 0;
+    uint32_t mostSamples = AX_WAVE_MOST_SAMPLES;
+    bool cut = false;
     bool stopping = false;
     bool failed = false;
     OSHostOutputFile file;
@@ -103,6 +108,10 @@ void QueueFrame(const int16_t* frame)
 {
     Sink& sink = TheSink();
     std::unique_lock<std::mutex> hold(sink.lock);
+    if (sink.mostSamples - sink.samples < AX_FRAME_SAMPLES) {
+        sink.cut = true;
+        return;
+    }
     Slot& slot = sink.slots[sink.next];
     sink.changed.wait(hold, [&] { return !slot.full; });
     std::copy(frame, frame + kFrameValues, slot.values.begin());
@@ -115,7 +124,7 @@ void QueueFrame(const int16_t* frame)
 
 }  // namespace
 
-bool AXStartWaveSinkForHost()
+bool AXStartWaveSinkForHost(uint32_t mostSamples)
 {
     Sink& sink = TheSink();
     if (sink.writer.joinable()) AXStopWaveSinkForHost();
@@ -127,6 +136,8 @@ bool AXStartWaveSinkForHost()
     }
     sink.next = 0;
     sink.samples = 0;
+    sink.mostSamples = std::min(mostSamples, AX_WAVE_MOST_SAMPLES);
+    sink.cut = false;
     sink.stopping = false;
     sink.failed = false;
     for (Slot& slot : sink.slots) slot.full = false;
@@ -153,6 +164,9 @@ bool AXStopWaveSinkForHost()
     if (!written) {
         sink.file.Abandon();
         std::fprintf(stderr, "audio: cannot write %s into %s\n", AX_WAVE_FILE_NAME, OSGetHostFolder().c_str());
+    } else if (sink.cut) {
+        std::fprintf(stderr, "audio: %s holds the run's first %u s only, all its header can say\n",
+                     AX_WAVE_FILE_NAME, sink.samples / AX_SAMPLE_RATE);
     }
     return written;
 }

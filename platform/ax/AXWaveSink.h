@@ -6,13 +6,19 @@
 // runs are silence.
 #pragma once
 
+#include "platform/ax/AX.h"
+
 #include <cstdint>
 
 inline constexpr const char* AX_WAVE_FILE_NAME = "audio.wav";
+// The most stereo pairs a file holds, in whole frames: its sizes are 32-bit,
+// so past about 9.3 hours its header could not say how long it is.
+inline constexpr uint32_t AX_WAVE_MOST_SAMPLES = (0xFFFFFFFFu - 36) / AX_FRAME_BYTES * AX_FRAME_SAMPLES;
 
 // False, writing nothing, when there is no host folder or the file cannot
-// be started there.
-bool AXStartWaveSinkForHost();
+// be started there. Frames past mostSamples are left out, and said so when
+// the sink stops.
+bool AXStartWaveSinkForHost(uint32_t mostSamples = AX_WAVE_MOST_SAMPLES);
 // Writes what is queued, completes the header and gives the file its name;
 // false when no sink ran or the file could not be completed.
 bool AXStopWaveSinkForHost();

@@ -15,7 +15,8 @@ namespace {
 
 using Color = int32_t[4];
 
-int32_t ToByte(float v) { return std::clamp(int32_t(std::floor(v + 0.5f)), 0, 255); }
+// Clamped before the conversion, where truncation is the floor.
+int32_t ToByte(float v) { return int32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 int32_t KonstColor(const State& st, uint8_t sel, int c)
 {
@@ -29,66 +30,54 @@ int32_t KonstColor(const State& st, uint8_t sel, int c)
     return 0;
 }
 
-// What one stage reads besides the registers: the rasterised colour and
-// the texel, each through its swap table.
-struct StageInputs {
-    Color ras;
-    Color tex;
-};
+// Rows of the fragment's value table, four channels each.
+enum Row : uint8_t { kRowTex = 4, kRowRas, kRowKonst, kRowZero, kRowOne, kRowHalf, kRows };
 
-int32_t ColorArg(const State& st, const TevStage& s, uint8_t arg, const int32_t (*regs)[4], const StageInputs& in,
-                 int c)
+uint8_t At(uint8_t row, int c) { return uint8_t(row * 4 + c); }
+
+uint8_t ColorArgAt(uint8_t arg, int c)
 {
-    const int32_t* const ras = in.ras;
     switch (arg) {
-    case GX_CC_CPREV: case GX_CC_C0: case GX_CC_C1: case GX_CC_C2: return regs[arg / 2][c];
-    case GX_CC_APREV: case GX_CC_A0: case GX_CC_A1: case GX_CC_A2: return regs[arg / 2][3];
-    case GX_CC_TEXC: return in.tex[c];
-    case GX_CC_TEXA: return in.tex[3];
-    case GX_CC_RASC: return ras[c];
-    case GX_CC_RASA: return ras[3];
-    case GX_CC_ONE: return 255;
-    case GX_CC_HALF: return 128;
-    case GX_CC_KONST: return KonstColor(st, s.kcsel, c);
-    default: return 0;
+    case GX_CC_CPREV: case GX_CC_C0: case GX_CC_C1: case GX_CC_C2: return At(arg / 2, c);
+    case GX_CC_APREV: case GX_CC_A0: case GX_CC_A1: case GX_CC_A2: return At(arg / 2, 3);
+    case GX_CC_TEXC: return At(kRowTex, c);
+    case GX_CC_TEXA: return At(kRowTex, 3);
+    case GX_CC_RASC: return At(kRowRas, c);
+    case GX_CC_RASA: return At(kRowRas, 3);
+    case GX_CC_ONE: return At(kRowOne, c);
+    case GX_CC_HALF: return At(kRowHalf, c);
+    case GX_CC_KONST: return At(kRowKonst, c);
+    default: return At(kRowZero, c);
     }
 }
 
-int32_t AlphaArg(const State& st, const TevStage& s, uint8_t arg, const int32_t (*regs)[4], const StageInputs& in)
+uint8_t AlphaArgAt(uint8_t arg)
 {
-    const int32_t* const ras = in.ras;
     switch (arg) {
-    case GX_CA_APREV: case GX_CA_A0: case GX_CA_A1: case GX_CA_A2: return regs[arg][3];
-    case GX_CA_TEXA: return in.tex[3];
-    case GX_CA_RASA: return ras[3];
-    case GX_CA_KONST: return s.kasel <= GX_TEV_KASEL_1_8 ? (8 - s.kasel) * 255 / 8 : KonstColor(st, s.kasel, 3);
-    default: return 0;
+    case GX_CA_APREV: case GX_CA_A0: case GX_CA_A1: case GX_CA_A2: return At(arg, 3);
+    case GX_CA_TEXA: return At(kRowTex, 3);
+    case GX_CA_RASA: return At(kRowRas, 3);
+    case GX_CA_KONST: return At(kRowKonst, 3);
+    default: return At(kRowZero, 3);
     }
 }
 
-// d + lerp(a, b, c), biased and scaled; or d + (compare(a, b) ? c : 0).
-int32_t Combine(const TevOp& op, int32_t a, int32_t b, int32_t c, int32_t d, int32_t cmpA, int32_t cmpB)
+PixelOp CompileOp(const TevOp& op)
 {
-    a &= 255, b &= 255, c &= 255;
-    int32_t v;
-    if (op.op <= GX_TEV_SUB) {
-        const int32_t cc = c + (c >> 7);
-        // Rounded to nearest, as the unit rounds: a full-scale factor then
-        // passes an input through unchanged and a small one is not lost.
-        const int32_t lerp = (a * (256 - cc) + b * cc + (op.op == GX_TEV_SUB ? 127 : 128)) >> 8;
-        v = op.op == GX_TEV_ADD ? d + lerp : d - lerp;
-        v += op.bias == GX_TB_ADDHALF ? 128 : op.bias == GX_TB_SUBHALF ? -128 : 0;
-        switch (op.scale) {
-        case GX_CS_SCALE_2: v *= 2; break;
-        case GX_CS_SCALE_4: v *= 4; break;
-        case GX_CS_DIVIDE_2: v /= 2; break;
-        default: break;
-        }
-    } else {
-        const bool equal = op.op & 1;
-        v = d + ((equal ? cmpA == cmpB : cmpA > cmpB) ? c : 0);
-    }
-    return op.clamp ? std::clamp(v, 0, 255) : std::clamp(v, -1024, 1023);
+    PixelOp p;
+    p.op = op.op;
+    p.compare = op.op > GX_TEV_SUB;
+    p.sub = op.op == GX_TEV_SUB;
+    p.mul = op.scale == GX_CS_SCALE_2 ? 2 : op.scale == GX_CS_SCALE_4 ? 4 : 1;
+    p.halve = op.scale == GX_CS_DIVIDE_2;
+    // Rounded to nearest, as the unit rounds: a full-scale factor then
+    // passes an input through unchanged and a small one is not lost.
+    p.round = p.sub ? 127 : 128;
+    p.bias = op.bias == GX_TB_ADDHALF ? 128 : op.bias == GX_TB_SUBHALF ? -128 : 0;
+    p.lo = op.clamp ? 0 : -1024;
+    p.hi = op.clamp ? 255 : 1023;
+    p.out = op.out & 3;
+    return p;
 }
 
 // The compared values of a comparing operation: one channel, or the
@@ -103,56 +92,61 @@ int32_t Packed(uint8_t op, const int32_t v[4], int c)
     }
 }
 
-// The stage's texel: a map and a generated coordinate, else opaque white.
-void StageTexel(const State& st, const TevStage& s, const Fragment& f, Color out)
+// d + (compare(a, b) ? c : 0).
+int32_t CompareChannel(const PixelOp& op, const int32_t a[4], const int32_t b[4], int32_t c, int32_t d, int ch)
 {
-    Color texel = {255, 255, 255, 255};
-    if (s.map < GX_MAX_TEXMAP && s.coord < GX_MAX_TEXCOORD && s.coord < st.numTexGens) {
-        SampleTexture(st, s.map, f.tex[s.coord], texel);
-    }
-    const uint8_t* swap = st.swapTable[s.texSwap & 3];
-    for (int c = 0; c < 4; ++c) out[c] = texel[swap[c] & 3];
+    const int32_t pa = Packed(op.op, a, ch), pb = Packed(op.op, b, ch);
+    const bool equal = op.op & 1;
+    return std::clamp(d + ((equal ? pa == pb : pa > pb) ? (c & 255) : 0), op.lo, op.hi);
 }
 
-void RunStages(const State& st, const Color rasIn, const Fragment& f, Color out)
+// One channel of a stage: d + lerp(a, b, c), biased and scaled, or a
+// comparison.
+inline int32_t Combine(const PixelOp& op, const int32_t a[4], const int32_t b[4], const int32_t cc[4],
+                       const int32_t d[4], int ch)
 {
-    int32_t regs[4][4];
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) regs[r][c] = st.tevReg[r][c];
-    }
+    if (op.compare) return CompareChannel(op, a, b, cc[ch], d[ch], ch);
+    const int32_t c = cc[ch] & 255;
+    const int32_t f = c + (c >> 7);
+    const int32_t lerp = ((a[ch] & 255) * (256 - f) + (b[ch] & 255) * f + op.round) >> 8;
+    const int32_t v = (op.sub ? d[ch] - lerp : d[ch] + lerp) + op.bias;
+    return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
+}
+
+void RunStages(const State& st, const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
+{
+    int32_t v[kRows * 4];
+    std::copy(std::begin(prog.values), std::end(prog.values), v);
     uint8_t lastOut = GX_TEVPREV, lastAlphaOut = GX_TEVPREV;
-    const uint32_t stages = std::clamp<uint32_t>(st.numTevStages, 1, GX_MAX_TEVSTAGE);
-    for (uint32_t i = 0; i < stages; ++i) {
-        const TevStage& s = st.tev[i];
-        StageInputs in = {{0, 0, 0, 0}, {255, 255, 255, 255}};
-        if (s.channel == GX_COLOR0A0 || s.channel == GX_COLOR0 || s.channel == GX_ALPHA0) {
-            const uint8_t* swap = st.swapTable[s.rasSwap & 3];
-            for (int c = 0; c < 4; ++c) in.ras[c] = rasIn[swap[c] & 3];
+    for (uint32_t i = 0; i < prog.stages; ++i) {
+        const PixelStage& s = prog.stage[i];
+        int32_t* const ras = v + At(kRowRas, 0);
+        for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
+        int32_t* const tex = v + At(kRowTex, 0);
+        if (s.sampled) {
+            Color texel;
+            SampleTexture(st, s.map, f.tex[s.coord], texel);
+            for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
+        } else {
+            tex[0] = tex[1] = tex[2] = tex[3] = 255;
         }
-        StageTexel(st, s, f, in.tex);
+        std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
         int32_t a[4], b[4], cc[4], d[4];
         for (int c = 0; c < 3; ++c) {
-            a[c] = ColorArg(st, s, s.colorIn[0], regs, in, c);
-            b[c] = ColorArg(st, s, s.colorIn[1], regs, in, c);
-            cc[c] = ColorArg(st, s, s.colorIn[2], regs, in, c);
-            d[c] = ColorArg(st, s, s.colorIn[3], regs, in, c);
+            a[c] = v[s.colorAt[0][c]], b[c] = v[s.colorAt[1][c]];
+            cc[c] = v[s.colorAt[2][c]], d[c] = v[s.colorAt[3][c]];
         }
-        a[3] = AlphaArg(st, s, s.alphaIn[0], regs, in);
-        b[3] = AlphaArg(st, s, s.alphaIn[1], regs, in);
-        cc[3] = AlphaArg(st, s, s.alphaIn[2], regs, in);
-        d[3] = AlphaArg(st, s, s.alphaIn[3], regs, in);
+        a[3] = v[s.alphaAt[0]], b[3] = v[s.alphaAt[1]], cc[3] = v[s.alphaAt[2]], d[3] = v[s.alphaAt[3]];
         int32_t result[4];
-        for (int c = 0; c < 3; ++c) {
-            result[c] = Combine(s.colorOp, a[c], b[c], cc[c], d[c], Packed(s.colorOp.op, a, c), Packed(s.colorOp.op, b, c));
-        }
-        result[3] = Combine(s.alphaOp, a[3], b[3], cc[3], d[3], Packed(s.alphaOp.op, a, 3), Packed(s.alphaOp.op, b, 3));
-        lastOut = s.colorOp.out & 3;
-        lastAlphaOut = s.alphaOp.out & 3;
-        for (int c = 0; c < 3; ++c) regs[lastOut][c] = result[c];
-        regs[lastAlphaOut][3] = result[3];
+        for (int c = 0; c < 3; ++c) result[c] = Combine(s.colorOp, a, b, cc, d, c);
+        result[3] = Combine(s.alphaOp, a, b, cc, d, 3);
+        lastOut = s.colorOp.out;
+        lastAlphaOut = s.alphaOp.out;
+        for (int c = 0; c < 3; ++c) v[At(lastOut, c)] = result[c];
+        v[At(lastAlphaOut, 3)] = result[3];
     }
-    for (int c = 0; c < 3; ++c) out[c] = std::clamp(regs[lastOut][c], 0, 255);
-    out[3] = std::clamp(regs[lastAlphaOut][3], 0, 255);
+    for (int c = 0; c < 3; ++c) out[c] = std::clamp(v[At(lastOut, c)], 0, 255);
+    out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
 }
 
 bool Compare(uint8_t func, uint32_t v, uint32_t ref)
@@ -257,7 +251,44 @@ void ApplyFog(const State& st, float eyeDepth, Color c)
 
 }  // namespace
 
-void gx_internal::ShadeFragment(int32_t x, int32_t y, const Fragment& f)
+PixelProgram gx_internal::CompilePixels(const State& st)
+{
+    PixelProgram prog;
+    prog.stages = std::clamp<uint32_t>(st.numTevStages, 1, GX_MAX_TEVSTAGE);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) prog.values[At(uint8_t(r), c)] = st.tevReg[r][c];
+    }
+    for (int c = 0; c < 4; ++c) {
+        prog.values[At(kRowTex, c)] = 255;
+        prog.values[At(kRowRas, c)] = 0;
+        prog.values[At(kRowKonst, c)] = 0;
+        prog.values[At(kRowZero, c)] = 0;
+        prog.values[At(kRowOne, c)] = 255;
+        prog.values[At(kRowHalf, c)] = 128;
+    }
+    for (uint32_t i = 0; i < prog.stages; ++i) {
+        const TevStage& t = st.tev[i];
+        PixelStage& s = prog.stage[i];
+        for (int arg = 0; arg < 4; ++arg) {
+            for (int c = 0; c < 3; ++c) s.colorAt[arg][c] = ColorArgAt(t.colorIn[arg], c);
+            s.alphaAt[arg] = AlphaArgAt(t.alphaIn[arg]);
+        }
+        s.colorOp = CompileOp(t.colorOp), s.alphaOp = CompileOp(t.alphaOp);
+        s.ras = t.channel == GX_COLOR0A0 || t.channel == GX_COLOR0 || t.channel == GX_ALPHA0;
+        s.sampled = t.map < GX_MAX_TEXMAP && t.coord < GX_MAX_TEXCOORD && t.coord < st.numTexGens;
+        s.map = t.map, s.coord = t.coord;
+        for (int c = 0; c < 4; ++c) {
+            s.rasSwap[c] = st.swapTable[t.rasSwap & 3][c] & 3;
+            s.texSwap[c] = st.swapTable[t.texSwap & 3][c] & 3;
+        }
+        for (int c = 0; c < 3; ++c) s.konst[c] = KonstColor(st, t.kcsel, c);
+        s.konst[3] = t.kasel <= GX_TEV_KASEL_1_8 ? (8 - t.kasel) * 255 / 8 : KonstColor(st, t.kasel, 3);
+        if (s.sampled) prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
+    }
+    return prog;
+}
+
+void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
 {
     const float depth = f.depth;
     const float* const color = f.color;
@@ -270,7 +301,7 @@ void gx_internal::ShadeFragment(int32_t x, int32_t y, const Fragment& f)
     if (st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
     Color src;
-    RunStages(st, ras, f, src);
+    RunStages(st, prog, ras, f, src);
     if (!AlphaPasses(st, uint32_t(src[3]))) return;
     if (!st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     ApplyFog(st, f.eyeDepth, src);

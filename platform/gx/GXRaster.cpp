@@ -127,7 +127,7 @@ FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy)
 // band, and a NaN from bad vertex data lands on 0.
 int64_t Snap(float v) { return v == v ? int64_t(std::nearbyint(v * kSub)) : 0; }
 
-void FillTriangle(ScreenVertex v[3])
+void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
 {
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) X[i] = Snap(v[i].x), Y[i] = Snap(v[i].y);
@@ -169,7 +169,8 @@ void FillTriangle(ScreenVertex v[3])
     for (int c = 0; c < 4; ++c) {
         color[c] = MakePlane(v, v[0].color[c] * v[0].invW, v[1].color[c] * v[1].invW, v[2].color[c] * v[2].invW);
     }
-    const uint32_t gens = GetState().numTexGens;
+    // Only the coordinates a stage reads are worth their divisions.
+    const uint32_t gens = prog.texGens;
     Plane tex[GX_MAX_TEXCOORD][3];
     for (uint32_t g = 0; g < gens; ++g) {
         for (int i = 0; i < 3; ++i) {
@@ -190,7 +191,7 @@ void FillTriangle(ScreenVertex v[3])
                 f.depth = depth.At(fx, fy);
                 f.eyeDepth = fog ? w : 0.0f;
                 for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
-                ShadeFragment(x, y, f);
+                ShadeFragment(prog, x, y, f);
             }
             e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
         }
@@ -211,7 +212,7 @@ float ScreenArea(const ScreenVertex* v, uint32_t n)
     return area;
 }
 
-void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
+void DrawTriangle(const PixelProgram& prog, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 {
     const uint8_t cull = GetState().cullMode;
     if (cull == GX_CULL_ALL) return;
@@ -226,7 +227,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
     if ((cull == GX_CULL_BACK && area < 0.0f) || (cull == GX_CULL_FRONT && area > 0.0f)) return;
     for (uint32_t i = 1; i + 1 < poly.n; ++i) {
         ScreenVertex tri[3] = {s[0], s[i], s[i + 1]};
-        FillTriangle(tri);
+        FillTriangle(prog, tri);
     }
 }
 
@@ -252,7 +253,7 @@ bool Visible(const ClipVertex& v)
     return PlaneDistance(v, 0) >= 0.0f && PlaneDistance(v, 1) >= 0.0f && PlaneDistance(v, 2) >= 0.0f;
 }
 
-void DrawPoint(const ClipVertex& c)
+void DrawPoint(const PixelProgram& prog, const ClipVertex& c)
 {
     if (!Visible(c)) return;
     const ScreenVertex s = ToScreen(c);
@@ -260,11 +261,11 @@ void DrawPoint(const ClipVertex& c)
     Bounds(bx0, by0, bx1, by1);
     const int32_t x = int32_t(std::floor(s.x)), y = int32_t(std::floor(s.y));
     if (x < bx0 || y < by0 || x >= bx1 || y >= by1) return;
-    ShadeFragment(x, y, PointFragment(s, s, 0.0f));
+    ShadeFragment(prog, x, y, PointFragment(s, s, 0.0f));
 }
 
 // One pixel wide, stepping along the longer axis.
-void DrawLine(const ClipVertex& a, const ClipVertex& b)
+void DrawLine(const PixelProgram& prog, const ClipVertex& a, const ClipVertex& b)
 {
     if (!Visible(a) || !Visible(b)) return;
     const ScreenVertex s0 = ToScreen(a), s1 = ToScreen(b);
@@ -276,7 +277,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b)
         const float t = (float(i) + 0.5f) / float(steps);
         const int32_t x = int32_t(std::floor(s0.x + dx * t)), y = int32_t(std::floor(s0.y + dy * t));
         if (x < bx0 || y < by0 || x >= bx1 || y >= by1) continue;
-        ShadeFragment(x, y, PointFragment(s0, s1, t));
+        ShadeFragment(prog, x, y, PointFragment(s0, s1, t));
     }
 }
 
@@ -284,33 +285,34 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b)
 
 void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
 {
+    const PixelProgram prog = CompilePixels(GetState());
     switch (prim) {
     case GX_QUADS:
         for (uint32_t i = 0; i + 3 < n; i += 4) {
-            DrawTriangle(v[i], v[i + 1], v[i + 2]);
-            DrawTriangle(v[i], v[i + 2], v[i + 3]);
+            DrawTriangle(prog, v[i], v[i + 1], v[i + 2]);
+            DrawTriangle(prog, v[i], v[i + 2], v[i + 3]);
         }
         break;
     case GX_TRIANGLES:
-        for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(v[i], v[i + 1], v[i + 2]);
+        for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(prog, v[i], v[i + 1], v[i + 2]);
         break;
     case GX_TRIANGLESTRIP:
         for (uint32_t i = 0; i + 2 < n; ++i) {
-            if (i & 1) DrawTriangle(v[i + 1], v[i], v[i + 2]);
-            else DrawTriangle(v[i], v[i + 1], v[i + 2]);
+            if (i & 1) DrawTriangle(prog, v[i + 1], v[i], v[i + 2]);
+            else DrawTriangle(prog, v[i], v[i + 1], v[i + 2]);
         }
         break;
     case GX_TRIANGLEFAN:
-        for (uint32_t i = 1; i + 1 < n; ++i) DrawTriangle(v[0], v[i], v[i + 1]);
+        for (uint32_t i = 1; i + 1 < n; ++i) DrawTriangle(prog, v[0], v[i], v[i + 1]);
         break;
     case GX_LINES:
-        for (uint32_t i = 0; i + 1 < n; i += 2) DrawLine(v[i], v[i + 1]);
+        for (uint32_t i = 0; i + 1 < n; i += 2) DrawLine(prog, v[i], v[i + 1]);
         break;
     case GX_LINESTRIP:
-        for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(v[i], v[i + 1]);
+        for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(prog, v[i], v[i + 1]);
         break;
     case GX_POINTS:
-        for (uint32_t i = 0; i < n; ++i) DrawPoint(v[i]);
+        for (uint32_t i = 0; i < n; ++i) DrawPoint(prog, v[i]);
         break;
     default:
         break;

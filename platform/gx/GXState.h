@@ -196,8 +196,44 @@ struct Fragment {
     FragmentTexCoord tex[GX_MAX_TEXCOORD];
 };
 
+// The texture-environment stages resolved once per primitive, since the
+// registers cannot change inside one: each argument becomes an offset into
+// the fragment's table of values, the constant colours become values.
+// A stage's operation with its bias, rounding and clamp range worked out.
+struct PixelOp {
+    uint8_t op;        // the comparison, for comparing operations
+    bool compare;
+    bool sub;
+    bool halve;        // divides by two, rounding toward zero
+    int32_t mul;       // else multiplies by 1, 2 or 4
+    int32_t round;
+    int32_t bias;
+    int32_t lo, hi;
+    uint8_t out;       // the register written
+};
+struct PixelStage {
+    uint8_t colorAt[4][3];  // offsets of a, b, c, d per colour channel
+    uint8_t alphaAt[4];
+    PixelOp colorOp;
+    PixelOp alphaOp;
+    bool ras;             // reads rasterised colour 0
+    uint8_t rasSwap[4];
+    bool sampled;         // reads a map through a generated coordinate
+    uint8_t texSwap[4];
+    uint32_t map;
+    uint8_t coord;
+    int32_t konst[4];     // the colour constant's r, g, b and the alpha constant
+};
+struct PixelProgram {
+    uint32_t stages = 1;
+    PixelStage stage[GX_MAX_TEVSTAGE];
+    int32_t values[40];  // the registers, then tex, ras, konst, zero, one, half rows
+    uint32_t texGens = 0;  // the generated coordinates the stages read
+};
+PixelProgram CompilePixels(const State& st);
+
 // Per-pixel: texture environment, tests, blending and the write.
-void ShadeFragment(int32_t x, int32_t y, const Fragment& f);
+void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
 void SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4]);

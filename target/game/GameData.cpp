@@ -121,15 +121,27 @@ Neighbor* FindSlotNeighbor(const Neighborhood* hood, const ENeighborhoodCustomCh
 }
 
 // A newly made person replaces the slot's old neighbour: a new member of
-// the family, starting from the skills of its archetype.
+// the family, starting from the skills of its archetype. When no person can
+// be made (no template type), the old neighbour stays the slot's person and
+// joins the family as it was, rather than the family losing it.
 void MakeSlotPerson(Neighborhood* hood, ENeighborhoodCustomChar& slot, Family* family)
 {
-    if (Neighbor* const old = FindSlotNeighbor(hood, slot)) {
+    Neighbor* const old = FindSlotNeighbor(hood, slot);
+    const int32_t guid = GameData::CreateAFamilyAddFamilyMember(family, false);
+    if (guid == 0) {
+        if (old && !family->TestMember(old->GetGUID())) {
+            const Family* const previous = old->GetFamily();
+            if (previous && previous != family) hood->RemoveFromFamily(old, false);
+            hood->AddToFamily(old, family);
+        }
+        return;
+    }
+    if (old) {
         hood->RemoveFromFamily(old, false);
         hood->DeleteCharacter(old);
     }
     SetArchetypeData(slot);
-    slot.SetVokGuid(GameData::CreateAFamilyAddFamilyMember(family, false));
+    slot.SetVokGuid(guid);
 }
 
 // The slot's neighbour, which then gives the slot its id; null when gone.

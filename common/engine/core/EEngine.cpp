@@ -53,8 +53,8 @@ struct KindManager {
 };
 
 // The kinds in the order the engine starts them. "samples" is started only
-// when the audio's sample manager exists, which this build's audio does not
-// make.
+// when the audio's sample manager exists: the console engine sets it before
+// the engine starts.
 const KindManager kStartOrder[] = {
     {"shaders", &_shaderman},
     {"textures", &_textureman},

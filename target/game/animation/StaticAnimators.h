@@ -12,6 +12,14 @@ public:
     static inline int32_t s_staticBuilds = 0;
 };
 
+// The person editor needs the adult's bone translation table before its
+// first screen; the stand-in counts the times it was built.
+class AdultMaleVokAnimator {
+public:
+    static void CreateBoneTranslationTable() { ++s_boneTableBuilds; }
+    static inline int32_t s_boneTableBuilds = 0;
+};
+
 class ChimpAnimator {
 public:
     static void InitStaticAnimationElements() { ++s_staticBuilds; }

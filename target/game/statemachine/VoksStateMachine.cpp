@@ -5,6 +5,7 @@
 #include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
+#include "target/game/statemachine/VoksMenuStates.h"
 #include "target/game/ui/targets/MMUTarget.h"
 
 void TheVoksStateMachine::Startup()
@@ -22,6 +23,13 @@ void TheVoksStateMachine::Startup()
         AddState(new TheVoksStartScreenStateMachine);
         AddState(new TheVoksEnterMainMenuState);
         AddState(new TheVoksChooseLanguageState);
+        AddState(new TheVoksMainMenuState);
+        AddState(new PreGameState);
+        AddState(new PreGameSetupState);
+        AddState(new NeighborhoodState);
+        AddState(new PreGameCreateAFamilyState);
+        AddState(new PelmoModeNewGameState);
+        AddState(new InLevelCreateAVokState);
         AddState(new InLevelStoryState);
     }
     EGlobal* const hub = GetULMGlobals();

@@ -50,6 +50,10 @@ public:
         ++m_Resets;
     }
     int32_t m_Resets = 0;
+    // Held while a creation screen shows.
+    void Suspend() { m_bSuspended = true; }
+    bool IsSuspended() const { return m_bSuspended; }
+    bool m_bSuspended = false;
 
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }

@@ -256,4 +256,18 @@ TEST_F(AXMixerTest, TheBufferGivenAtAFramePlaysAtTheNextAndNothingPlaysBeforeThe
     for (uint32_t f = 0; f < 5; ++f) EXPECT_EQ(w.left[f * AX_FRAME_SAMPLES + 7], expected[f]) << "frame " << f;
 }
 
+// A run longer than a WAV file can say keeps its first frames, whole, under
+// a header that matches them.
+TEST_F(AXMixerTest, FramesPastTheFilesLimitAreLeftOutAndItsHeaderStaysRight)
+{
+    HostFolder folder;
+    ASSERT_TRUE(AXStartWaveSinkForHost(3 * AX_FRAME_SAMPLES + 100));
+    OSAdvanceLockstep(5 * kAudioFrame);
+    EXPECT_EQ(AXGetWaveSamplesForHost(), 3u * AX_FRAME_SAMPLES);
+    ASSERT_TRUE(AXStopWaveSinkForHost());
+    const WaveFile w = ReadWave((folder.Root() / AX_WAVE_FILE_NAME).string());
+    ASSERT_TRUE(w.ok) << "the header's sizes match the file";
+    EXPECT_EQ(w.left.size(), 3u * AX_FRAME_SAMPLES);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES)
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../../platform/ax/HostWave.cmake")
 
 file(REMOVE_RECURSE "${DISC}")
 execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -67,8 +68,8 @@ set(expected
   "EResourceManager: init \"soundtrackdatas\""
   "EResourceManager: init \"soundevents\""
   "EResPrefetch: init"
-  "Demo: \"shaders\" 55 of 55 referenced"
-  "Demo:   54 device shaders, 1 multi-state"
+  "Demo: \"shaders\" 65 of 65 referenced"
+  "Demo:   64 device shaders, 1 multi-state"
   "Demo: \"textures\" 3 of 3 referenced"
   "Demo:   3 device textures"
   "Demo: \"animations\" 3 of 3 referenced"
@@ -78,10 +79,10 @@ set(expected
   "Demo: \"samples\" 3 of 3 referenced"
   "Demo: \"characters\" 1 of 1 referenced"
   "Demo:   3 character nodes"
-  "Demo: \"datasets\" 2 of 2 referenced"
-  "Demo:   4 dataset members"
-  "Demo: \"quickdatas\" 4 of 4 referenced"
-  "Demo:   5 tables"
+  "Demo: \"datasets\" 10 of 10 referenced"
+  "Demo:   12 dataset members"
+  "Demo: \"quickdatas\" 7 of 7 referenced"
+  "Demo:   18 tables"
   "Demo: \"flashes\" 1 of 1 referenced"
   "Demo:   4 movie files, 1 textures"
   "Demo: \"effectsAttachments\" 1 of 1 referenced"
@@ -92,8 +93,8 @@ set(expected
   "Demo:   4 bytes of sequencers"
   "Demo: \"fonts\" 1 of 1 referenced"
   "Demo:   36 font glyphs"
-  "Demo: \"orveltreesets\" 2 of 2 referenced"
-  "Demo:   5 behaviour trees"
+  "Demo: \"orveltreesets\" 3 of 3 referenced"
+  "Demo:   11 behaviour trees"
   "Demo: \"audiostreams\" 1 of 1 referenced"
   "Demo:   a stream of bytes 0 to 1999"
   "Demo: \"movies\" 1 of 1 referenced"
@@ -116,7 +117,7 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 88 resources released, 0 still referenced"
+  "Demo: 110 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""
@@ -183,20 +184,12 @@ foreach(n RANGE 1 ${shown})
   list(APPEND names "frame${padding}${n}.png")
 endforeach()
 # The run's sound: silence, as nothing plays on the demo disc, from the
-# start to the end of the run: at least the 4 audio frames of 640 bytes a
-# retrace from the first picture to the last.
+# start to the end of the run: the 4 audio frames a retrace from the first
+# picture to the last, within a retrace's worth either way.
 list(PREPEND names "audio.wav")
-file(SIZE "${DISC}-frames1/audio.wav" wavSize)
-math(EXPR audioFrames "(${wavSize} - 44) / 640")
-math(EXPR audioRest "(${wavSize} - 44) % 640")
 math(EXPR leastFrames "(${shown} - 1) * 4")
-if(audioFrames LESS leastFrames OR NOT audioRest EQUAL 0)
-  message(FATAL_ERROR "audio.wav of ${wavSize} bytes is not ${leastFrames} frames or more")
-endif()
-file(READ "${DISC}-frames1/audio.wav" samples OFFSET 44 HEX)
-if(NOT samples MATCHES "^0*$")
-  message(FATAL_ERROR "audio.wav is not silent")
-endif()
+math(EXPR mostFrames "(${shown} + 1) * 4")
+expect_silent_host_wave("${DISC}-frames1/audio.wav" ${leastFrames} ${mostFrames})
 if(NOT pictures1 STREQUAL names OR NOT pictures2 STREQUAL names)
   message(FATAL_ERROR "frames written: ${pictures1} and ${pictures2}, expected ${names}")
 endif()

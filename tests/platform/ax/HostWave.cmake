@@ -1,0 +1,53 @@
+# The run tests' reading of the sink's audio.wav (platform/ax/AXWaveSink.h):
+# expect_silent_host_wave(PATH LEAST MOST) fails the test unless PATH is
+# 16-bit stereo at 32 kHz, its header's sizes match the file, it holds
+# whole audio frames of 640 bytes, LEAST to MOST of them, and every sample
+# is 0. The frames found are left in HOST_WAVE_FRAMES.
+
+# A little-endian field of a header read as hex: COUNT bytes at OFFSET.
+function(host_wave_field hex offset count out)
+  math(EXPR from "${offset} * 2")
+  set(value "")
+  foreach(i RANGE 1 ${count})
+    math(EXPR at "${from} + (${count} - ${i}) * 2")
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    string(APPEND value "${byte}")
+  endforeach()
+  math(EXPR decimal "0x${value}")
+  set(${out} ${decimal} PARENT_SCOPE)
+endfunction()
+
+function(expect_silent_host_wave path least most)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "no ${path} was written")
+  endif()
+  file(SIZE "${path}" size)
+  file(READ "${path}" header LIMIT 44 HEX)
+  # "RIFF", any size, "WAVE"
+  if(size LESS 44 OR NOT header MATCHES "^52494646........57415645")
+    message(FATAL_ERROR "${path} does not start as a WAVE file: ${header}")
+  endif()
+  host_wave_field("${header}" 4 4 riffSize)
+  host_wave_field("${header}" 22 2 channels)
+  host_wave_field("${header}" 24 4 rate)
+  host_wave_field("${header}" 34 2 bits)
+  host_wave_field("${header}" 40 4 dataSize)
+  if(NOT channels EQUAL 2 OR NOT rate EQUAL 32000 OR NOT bits EQUAL 16)
+    message(FATAL_ERROR "${path} is ${channels} channels of ${bits} bits at ${rate} Hz")
+  endif()
+  math(EXPR expectedRiff "${size} - 8")
+  math(EXPR expectedData "${size} - 44")
+  if(NOT riffSize EQUAL expectedRiff OR NOT dataSize EQUAL expectedData)
+    message(FATAL_ERROR "${path} of ${size} bytes says ${riffSize} and ${dataSize}")
+  endif()
+  math(EXPR frames "${dataSize} / 640")
+  math(EXPR rest "${dataSize} % 640")
+  if(NOT rest EQUAL 0 OR frames LESS least OR frames GREATER most)
+    message(FATAL_ERROR "${path} holds ${frames} audio frames and ${rest} bytes, not ${least} to ${most} frames")
+  endif()
+  file(READ "${path}" samples OFFSET 44 HEX)
+  if(NOT samples MATCHES "^0*$")
+    message(FATAL_ERROR "${path} is not silent")
+  endif()
+  set(HOST_WAVE_FRAMES ${frames} PARENT_SCOPE)
+endfunction()

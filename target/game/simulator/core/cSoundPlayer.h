@@ -2,8 +2,9 @@
 // system lands this is its least stand-in: it logs being made, initialised,
 // shut down and deleted (StandInLog) and plays nothing; it keeps its game
 // mode and whether its sounds and music are paused, and counts its resumes,
-// the objects whose sounds it was asked to quiet and the sounds it was asked
-// to play, keeping the last request of each.
+// the objects whose sounds it was asked to quiet, the times it was asked to
+// quiet everything, the view changes it was told of and the sounds it was
+// asked to play, keeping the last request of each.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,10 @@ public:
 
     int m_LastQuietedID = 0;
     int m_NumQuieted = 0;
+    void QuietAll() { ++m_NumQuietAlls; }
+    int m_NumQuietAlls = 0;
+    void NotifyViewChange() { ++m_NumViewChanges; }
+    int m_NumViewChanges = 0;
 
     // Queues a sound event of an object, started once delay has passed (-400
     // starts it at once).

@@ -313,7 +313,7 @@ public:
     // mapped already, -1 when no select was pressed.
     static int32_t TryAutoMapPlayer();
     static void SetStartStallTimer() {}
-    static void TraceStallTimer(char* /*label*/) {}
+    static void TraceStallTimer(const char* /*label*/) {}
 
     // Test fixtures: the hub as built, and every stand-in service's state
     // cleared; only once nothing the hub points at is still in use.

@@ -7,9 +7,10 @@
 // gives it. The ray tool and the build tools (types 1 and 3..7) keep the
 // camera's rotation point a test gives them; a test gives each its own
 // class. The manager is not initialised unless a test or the module's
-// start-up says so; it counts its frames and keeps the last frame's time.
-// The module's start-up gives player 0, when he has no tool, a direct tool
-// of the manager's own at the selected person; its shut-down takes it back.
+// start-up says so; it counts its frames and keeps the last frame's time,
+// and keeps the tool switches asked of it without making them. The
+// module's start-up gives player 0, when he has no tool, a direct tool of
+// the manager's own at the selected person; its shut-down takes it back.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -46,6 +47,10 @@ public:
     EVec3 m_Pos{0.0f};
     int32_t m_Snaps = 0;
     bool m_bStickCentered = false;
+
+    // Drops what the tool was in the middle of reading: counted.
+    void ResetInputState() { ++m_InputResets; }
+    int32_t m_InputResets = 0;
 };
 
 // The direct tool (type 0): the player steers the selected person.
@@ -85,6 +90,15 @@ enum InteractorType : int32_t {
 // Where the cursor goes for a person: headless, the centre of the person's
 // tile in world axes at ground height; (0, 0, 0) without a person.
 void GetPersonPosition(EVec3* out, const cXPerson* person, bool, bool);
+
+// A tool switch: the kind of tool, the player it is for, and what the new
+// tool reports back to when it is done.
+struct InteractorParams {
+    int32_t type = DIRECT_INTERACTOR;
+    int32_t iPlayerID = 0;
+    void* pUserData = nullptr;
+    void (*pCallback)(void* userData) = nullptr;
+};
 
 class InteractorManager {
 public:
@@ -126,6 +140,13 @@ public:
     }
     int32_t m_Updates = 0;
     float m_LastUpdateDt = 0.0f;
+
+    // Queues a switch of the player's tool; the stand-in keeps each one.
+    void ChangeActiveInteractor(const InteractorParams* params)
+    {
+        if (params) m_ChangeRequests.push_back(*params);
+    }
+    std::vector<InteractorParams> m_ChangeRequests;
 
 private:
     Interactor* m_pPlayer0 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/LiveModeChangeHouse.h"
 #include "target/game/statemachine/LiveModeInitState.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
@@ -31,6 +32,7 @@ void TheVoksStateMachine::Startup()
         AddState(new PreGameCreateAFamilyState);
         AddState(new PelmoModeNewGameState);
         AddState(new InLevelCreateAVokState);
+        AddState(new InLevelStoryState);
         AddState(new LiveModeInitState);
         AddState(new LiveModeChangeHouseStateMachine);
     }

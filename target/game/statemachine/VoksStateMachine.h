@@ -2,10 +2,11 @@
 // each screen sequence one of its states. This much of it: the boot states
 // (the health warning 1, the language menu 200, the nunchuk screen 2, the
 // pass-through states 3 to 6, the start screen 7), the entry into the
-// main menu (8), and the main menu with the states before live play (9 to
-// 12, 14, 16, 17). A request for a state the machine does not have is
-// ignored, so the flow rests where it is. The application creates the
-// machine first and adds it to the manager, whose AddMachine starts it.
+// main menu (8), the main menu with the states before live play (9 to
+// 12, 14, 16, 17) and the in-level state (13). A request for a state the
+// machine does not have is ignored, so the flow rests where it is. The
+// application creates the machine first and adds it to the manager, whose
+// AddMachine starts it.
 // Application thread; the hub's defaults run on the background thread
 // while state 8 polls for them.
 #pragma once
@@ -30,6 +31,7 @@ public:
         kPreGame = 10,
         kPreGameCreateAFamily = 11,
         kPreGameSetup = 12,
+        kInLevel = 13,
         kInLevelCreateAVok = 14,
         kNeighborhood = 16,
         kPelmoModeNewGame = 17,

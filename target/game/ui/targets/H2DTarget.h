@@ -106,4 +106,18 @@ public:
     std::vector<cXPerson*> m_SelectionChanges;
     int32_t m_ModelessDialogs = 0;
     int32_t m_ModelessCleanups = 0;
+
+    // Whether the pause menu is over the display, as it was last told.
+    void SetPauseMenuActive(bool active) { m_bPauseMenuActive = active; }
+    bool m_bPauseMenuActive = false;
+    // A fire the display asked for, started once the display is back.
+    bool m_StartFire = false;
+    static inline int32_t s_StartFires = 0;
 };
+
+// Starts a fire at a random burnable object of the lot: the stand-in counts
+// the fires asked for.
+inline void StartFire()
+{
+    ++H2DTarget::s_StartFires;
+}

@@ -1,5 +1,6 @@
-// HUDTarget: the heads-up display's screen target. Until the interface
-// lands this is its least stand-in: the one display, when a test made it,
+// HUDTarget: the heads-up display's screen target, a screen the game data
+// holds. Until the interface lands this is its least stand-in: the one
+// display, when a test made it,
 // counting the objects whose menu it was told to drop, the lots it was told
 // were left and entered, the times it was told to close its menu and the
 // times it was asked for the main menu, and the screen it is changing to,
@@ -8,12 +9,14 @@
 // up from 1.
 #pragma once
 
+#include "target/game/ui/targets/UIObjectBase.h"
+
 #include <cstdint>
 #include <vector>
 
 class cXObject;
 
-class HUDTarget {
+class HUDTarget : public UIObjectBase {
 public:
     static HUDTarget* GetInstance() { return s_pInstance; }
     static void SetInstanceForTest(HUDTarget* hud) { s_pInstance = hud; }

@@ -5,6 +5,7 @@
 // empty objects, counted through their base.
 #pragma once
 
+#include "target/game/ui/targets/FlashScreen.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
@@ -68,16 +69,34 @@ private:
     static inline bool s_loaded[kMaxScreens] = {};
     static inline bool s_markedForUnloading[kMaxScreens] = {};
 };
-// The dialog service; a transition is pending only when a test says so.
+// The dialog service; a transition is pending only when a test says so, and
+// dialogs are left to close only as many as a test says: each shutdown
+// service closes one.
 class G2DTarget : public UIObjectBase {
 public:
     bool HasPendingTransition() const { return s_bPendingTransition; }
     // No dialog shows until the dialog screens land.
     static bool IsG2DActive() { return false; }
     static void SetPendingTransitionForTest(bool pending) { s_bPendingTransition = pending; }
+    // The dialogs still to close after this call's.
+    int32_t ServiceG2DShutdown()
+    {
+        if (m_DialogsToClose > 0) --m_DialogsToClose;
+        return m_DialogsToClose;
+    }
+    int32_t m_DialogsToClose = 0;
 
 private:
     static inline bool s_bPendingTransition = false;
 };
 class M2MTarget : public UIObjectBase {};
-class PAZTarget : public UIObjectBase {};
+// The pause menu: whether it was opened afresh (entry) or from one of its
+// own pages.
+class PAZTarget : public UIObjectBase, public FlashScreen<PAZTarget> {
+public:
+    explicit PAZTarget(bool entry = true) : m_bEntry(entry) {}
+    bool IsEntry() const { return m_bEntry; }
+
+private:
+    bool m_bEntry;
+};

@@ -275,7 +275,7 @@ TEST_F(MenuFlowTest, AcceptingTheFamilyEntersTheLevelAndRequestsState13)
     EXPECT_FALSE(EGlobal::IsUIDrawEnabled() || EGlobal::IsUIUpdateEnabled());
     EXPECT_EQ(Hub().m_StoryModeMoveIntoHouseNum, 1) << "the player entered family 1's house";
     EXPECT_TRUE(Hub().m_bStoryModeStart);
-    EXPECT_EQ(m_voks.GetStatus().GetNextState(), nullptr) << "13 is not in the table yet";
+    EXPECT_EQ(m_voks.GetStatus().GetNextState(), m_voks.FindStateById(TheVoksStateMachine::kInLevel));
 }
 
 TEST_F(MenuFlowTest, AReturningGameGoesThroughState8OrWithTheNeighbourhoodKeptToTheMap)
@@ -388,7 +388,7 @@ TEST_F(MenuFlowTest, TheQuickNewGameKeepsFamily1OnTheStartLotAndSavesBeforeState
     const StateMachineState* const quick = m_voks.FindStateById(TheVoksStateMachine::kPelmoModeNewGame);
     for (int i = 0; i < 20 && quick->GetStage() < 10; ++i) Frame();
     EXPECT_EQ(quick->GetStage(), 10) << "past its last stage";
-    EXPECT_EQ(m_voks.GetCurStateId(), TheVoksStateMachine::kPelmoModeNewGame) << "the flow rests without 13";
+    EXPECT_EQ(m_voks.GetCurStateId(), TheVoksStateMachine::kPelmoModeNewGame) << "13 follows at the next update";
     EXPECT_EQ(m_loading.GetMode(), CLoadingScreen::eLoadingScreenMode_to_lot) << "started without asking";
     EXPECT_EQ(EVoksApp::GetStartLot(), 1);
     EXPECT_EQ(Hub().m_TransitionType, Globs::kTTDevMenu);

@@ -14,6 +14,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/statemachine/BootPictures.h"
+#include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
@@ -284,6 +285,17 @@ TEST_F(VoksFlowTest, TheMainMenuEntryWithoutItsDatasetsRunsItsStagesAndRestsInSt
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_STREQ(entry->GetTimingLabel(), "Restart");
     m_voks.Shutdown();
+}
+
+TEST_F(VoksFlowTest, State13IsTheInLevelStateAndPutsTheGameInLevel)
+{
+    m_voks.SetNextState(TheVoksStateMachine::kInLevel, 0.0f);
+    Frame();
+    EXPECT_NE(dynamic_cast<InLevelStoryState*>(m_voks.GetStatus().GetCurState()), nullptr);
+    EXPECT_TRUE(GetGameData()->m_bInLevel);
+    m_voks.SetNextState(TheVoksStateMachine::kMemCardCheck, 0.0f);
+    Frame();
+    EXPECT_FALSE(GetGameData()->m_bInLevel);
 }
 
 // The start screen with the game's command map, where A is start, and the

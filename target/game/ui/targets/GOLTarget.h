@@ -1,0 +1,7 @@
+// GOLTarget: the pause menu's goals book. Until the screen lands this is its
+// least stand-in: a screen with nothing to show.
+#pragma once
+
+#include "target/game/ui/targets/UIObjectBase.h"
+
+class GOLTarget : public UIObjectBase {};

@@ -3,6 +3,7 @@
 #include "common/base/core/ESleep.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/engine/core/EEngine.h"
+#include "common/engine/ngc/ENGCAudioStreamer.h"
 #include "common/engine/ngc/ENgcAudioGlobals.h"
 #include "platform/ax/AX.h"
 #include "platform/ax/MIX.h"

@@ -28,14 +28,26 @@ inline std::vector<int16_t>& PlayedPairs()
 
 inline void KeepPlayedFrame(const int16_t* frame) { PlayedPairs().insert(PlayedPairs().end(), frame, frame + 2 * AX_FRAME_SAMPLES); }
 
-// A steady tone of seconds at hz, at half level.
-inline std::vector<int16_t> StreamTone(double seconds, double hz)
+// A steady tone of seconds at hz, at half level, sampled at rate.
+inline std::vector<int16_t> StreamTone(double seconds, double hz, uint32_t rate = kStreamRate)
 {
-    std::vector<int16_t> pcm(size_t(seconds * kStreamRate));
+    std::vector<int16_t> pcm(size_t(seconds * rate));
     for (size_t i = 0; i < pcm.size(); ++i) {
-        pcm[i] = int16_t(16000.0 * std::sin(2.0 * std::numbers::pi * hz * double(i) / kStreamRate));
+        pcm[i] = int16_t(16000.0 * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate));
     }
     return pcm;
+}
+
+// The left channel's pitch over [from, to) seconds, from its rising zero
+// crossings.
+inline double PlayedPitch(double from, double to)
+{
+    const std::vector<int16_t>& p = PlayedPairs();
+    const size_t a = size_t(from * kStreamRate);
+    const size_t b = std::min(p.size() / 2, size_t(to * kStreamRate));
+    uint32_t rising = 0;
+    for (size_t i = a + 1; i < b; ++i) rising += p[2 * (i - 1)] < 0 && p[2 * i] >= 0;
+    return b > a ? double(rising) * kStreamRate / double(b - a) : 0.0;
 }
 
 // The left channel's mean level over [from, to) seconds of what was played.

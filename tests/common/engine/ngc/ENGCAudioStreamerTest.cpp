@@ -41,9 +41,9 @@ protected:
     }
 
     // A slot for a tone of seconds, as the audio device fills it.
-    NGCStreamInfo& Slot(double seconds, bool looped, double hz = 440.0)
+    NGCStreamInfo& Slot(double seconds, bool looped, double hz = 440.0, uint32_t rate = kStreamRate)
     {
-        const std::vector<uint8_t> entry = BuildAudioStreamEntry(StreamTone(seconds, hz), kStreamRate);
+        const std::vector<uint8_t> entry = BuildAudioStreamEntry(StreamTone(seconds, hz, rate), rate);
         const uint32_t at = m_world.AddEntry(entry);
         const sDSPADPCM header(entry.data());
         using L = sDSPADPCMLayout;
@@ -106,6 +106,23 @@ TEST_F(ENGCAudioStreamerTest, AStreamLongerThanAHalfIsRefilledWithoutAGap)
     AudioStreamWorld::RunSeconds(3 * kHalfSeconds + 0.2);
     for (double t = 0.1; t < 3 * kHalfSeconds - 0.2; t += 0.25) {
         EXPECT_GT(PlayedLevel(t, t + 0.1), 3000.0) << "at " << t << " s";
+    }
+}
+
+TEST_F(ENGCAudioStreamerTest, AStreamPlaysAtItsOwnRate)
+{
+    for (const uint32_t rate : {32000u, 16000u}) {
+        SCOPED_TRACE(rate);
+        PlayedPairs().clear();
+        NGCStreamInfo& slot = Slot(1.0, false, 440.0, rate);
+        m_world.Mount();
+        AudioStreamWorld::Listen();
+        const uint32_t h = m_player->Allocate(&slot, 127, 64);
+        AudioStreamWorld::RunSeconds(0.7);
+        EXPECT_NEAR(PlayedPitch(0.1, 0.6), 440.0, 5.0);
+        m_player->Free(h);
+        AudioStreamWorld::RunFrames(2);
+        DVDResetForTest();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "tools/DspAdpcm/DemoSamples.h"
 #include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/DemoFontPage.h"
+#include "tools/DemoGameDisc.h"
 #include "tools/DemoMovie.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
@@ -538,6 +539,7 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root)
 {
     std::vector<ResourceEntry> entries;
     if (WriteStatus s = BuildDemoDiscEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoGameDisc(entries, root); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;
     if (WriteStatus s = AddHomeButtonFiles(homeButton); !s.Ok()) return s;

@@ -4,15 +4,17 @@
 // made, the controller it hands out, and what the hub asked of it at start
 // (initialised, button filters, the root movie loaded), whether it may read
 // the controller, the normalized projection the movie host draws with
-// (identity unless a test sets one), with a count of the viewers made and
-// deleted.
+// (identity unless a test sets one), the movie functions called by name,
+// with a count of the viewers made and deleted.
 #pragma once
 
 #include "common/base/core/EMat4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 class EController;
 class ERC;
@@ -66,6 +68,16 @@ public:
     int32_t CountUpdates() const { return m_Updates; }
     int32_t CountDraws() const { return m_Draws; }
 
+    // Calls a function of the root movie; headless nothing runs, the name
+    // is kept and the answer is false with an empty result.
+    bool NewCallFunction(const char* name, const char* /*arg1*/, char* result, size_t resultSize)
+    {
+        m_CalledFunctions.emplace_back(name ? name : "");
+        if (result && resultSize > 0) result[0] = '\0';
+        return false;
+    }
+    const std::vector<std::string>& GetCalledFunctions() const { return m_CalledFunctions; }
+
     bool IsInitialized() const { return m_bInitialized; }
     bool UsesButtonFilters() const { return m_bUseButtonFilters; }
     const std::string& GetRootMovie() const { return m_RootMovie; }
@@ -92,6 +104,7 @@ private:
     int32_t m_Updates = 0;
     int32_t m_Draws = 0;
     std::string m_RootMovie;
+    std::vector<std::string> m_CalledFunctions;
     static inline int32_t s_Created = 0;
     static inline int32_t s_Deleted = 0;
     static inline bool s_bFailNextCreate = false;

@@ -23,6 +23,7 @@
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/sc/SC.h"
 #include "target/game/EGlobal.h"
+#include "target/game/ELiveMode.h"
 #include "target/game/EVoksDataManager.h"
 #include "target/game/GameData.h"
 #include "target/game/PlayerCheats.h"
@@ -204,6 +205,7 @@ void EVoksApp::Init()
     TraceStep(20, "game modes");
     m_pGameStateMan = new EGameStateMan();
     if (m_pGameStateMan) m_pGameStateMan->AddState(new DummyMode());
+    if (m_pGameStateMan) m_pGameStateMan->AddState(new ELiveMode());
     TraceStep(21, "background colour");
     GetGameData()->SetBlackGraphicsBackgroundColor();
     TraceStep(22, "full window");

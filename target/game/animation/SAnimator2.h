@@ -46,6 +46,11 @@ public:
 
     static void SetWallArrayDirty() { ++s_wallArrayDirtyCount; }
     static inline int32_t s_wallArrayDirtyCount = 0;
+    // The wall pieces every person animator shares; headless, only whether
+    // they are made.
+    static void InitStaticAnimationElements() { s_bStaticElementsUp = true; }
+    static void DeallocateStaticAnimationElements() { s_bStaticElementsUp = false; }
+    static inline bool s_bStaticElementsUp = false;
 
     int32_t GetKind() const { return m_Kind; }
     cXPerson* GetPerson() const { return m_pPerson; }

@@ -6,8 +6,10 @@
 // requests and snaps, and keeps the cursor position and stick state a test
 // gives it. The ray tool and the build tools (types 1 and 3..7) keep the
 // camera's rotation point a test gives them; a test gives each its own
-// class. The manager is not initialised unless a test says so; it counts
-// its frames and keeps the last frame's time.
+// class. The manager is not initialised unless a test or the module's
+// start-up says so; it counts its frames and keeps the last frame's time.
+// The module's start-up gives player 0, when he has no tool, a direct tool
+// of the manager's own at the selected person; its shut-down takes it back.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -45,6 +47,9 @@ public:
     int32_t m_Snaps = 0;
     bool m_bStickCentered = false;
 };
+
+// The direct tool (type 0): the player steers the selected person.
+class DirectInteractor : public Interactor {};
 
 // The pointing ray tool (type 1).
 class RayInteractor : public Interactor {
@@ -106,6 +111,10 @@ public:
         m_Player0Type = type;
     }
     void SetPlayerRayInteractorForTest(Interactor* interactor) { m_pPlayer0Ray = interactor; }
+    // The module's own tools: player 0 takes the manager's direct tool at pos
+    // unless he holds one already; the drop leaves a tool a test gave him.
+    void GiveDirectTool(const EVec3& pos);
+    void DropOwnTools();
     bool IsInitialized() const { return m_bInitialized; }
     void SetInitializedForTest(bool on) { m_bInitialized = on; }
 
@@ -121,12 +130,13 @@ public:
 private:
     Interactor* m_pPlayer0 = nullptr;
     Interactor* m_pPlayer0Ray = nullptr;
+    DirectInteractor* m_pOwnDirect = nullptr;
     int32_t m_Player0Type = DIRECT_INTERACTOR;
     bool m_bInitialized = false;
 };
 
-// The player tools' start-up and shut-down: the stand-in only marks the
-// manager initialised or not.
+// The player tools' start-up and shut-down: the manager initialised, with
+// player 0 given a direct tool at the selected person, or neither.
 void InitializeInteractorModule();
 void ShutdownInteractorModule();
 

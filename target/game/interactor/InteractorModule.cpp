@@ -1,7 +1,10 @@
 #include "target/game/interactor/InteractorManager.h"
 
+#include "target/game/EGlobal.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/simulator/object/cXPerson.h"
+
+#include <new>
 
 namespace InteractorModule {
 
@@ -14,9 +17,38 @@ void GetPersonPosition(EVec3* out, const cXPerson* person, bool, bool)
     *out = EVec3(tile.x + 0.5f, tile.y + 0.5f, 0.0f);
 }
 
-void InitializeInteractorModule() { InteractorManager::GetSingleton()->SetInitializedForTest(true); }
+void InteractorManager::GiveDirectTool(const EVec3& pos)
+{
+    if (m_pPlayer0) return;
+    if (!m_pOwnDirect) m_pOwnDirect = new (std::nothrow) DirectInteractor;
+    if (!m_pOwnDirect) return;
+    m_pOwnDirect->m_Pos = pos;
+    m_pPlayer0 = m_pOwnDirect;
+    m_Player0Type = DIRECT_INTERACTOR;
+}
 
-void ShutdownInteractorModule() { InteractorManager::GetSingleton()->SetInitializedForTest(false); }
+void InteractorManager::DropOwnTools()
+{
+    if (m_pPlayer0 && m_pPlayer0 == m_pOwnDirect) m_pPlayer0 = nullptr;
+    delete m_pOwnDirect;
+    m_pOwnDirect = nullptr;
+}
+
+void InitializeInteractorModule()
+{
+    InteractorManager* const manager = InteractorManager::GetSingleton();
+    EVec3 pos;
+    GetPersonPosition(&pos, EGlobal::GetSelectedPerson(), false, false);
+    manager->GiveDirectTool(pos);
+    manager->SetInitializedForTest(true);
+}
+
+void ShutdownInteractorModule()
+{
+    InteractorManager* const manager = InteractorManager::GetSingleton();
+    manager->DropOwnTools();
+    manager->SetInitializedForTest(false);
+}
 
 }  // namespace InteractorModule
 

@@ -1,9 +1,12 @@
 // InteractorVisualizer: draws the player tools' feedback over the house.
 // Until the tools land this is its least stand-in: the table of heights at
-// which each lot's tool grid is drawn, which the camera also reads.
+// which each lot's tool grid is drawn, which the camera also reads, and a
+// count of the house draws the tools were asked to hook into.
 #pragma once
 
 #include <cstdint>
+
+class EHouse;
 
 namespace InteractorModule {
 
@@ -17,6 +20,8 @@ public:
     {
         return lot >= 1 && lot <= kNumLots ? s_gridDrawOffset[lot - 1] : 0.0f;
     }
+    static void SetupDrawCallback(EHouse*, int32_t /*player*/) { ++s_DrawCallbackSetups; }
+    static inline int32_t s_DrawCallbackSetups = 0;
 };
 
 }  // namespace InteractorModule

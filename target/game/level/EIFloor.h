@@ -1,7 +1,8 @@
 // EIFloor: the level's floors. Until the level lands this is its least
 // stand-in: only the request to rebuild the floors, which object code sets
-// when an object's floor-relevant flag changes and the level clears, and a
-// count of the times the floors were let go before a save.
+// when an object's floor-relevant flag changes and the level clears, a
+// count of the times the floors were let go before a save, and whether the
+// shared ceiling shader is held.
 #pragma once
 
 #include <cstdint>
@@ -11,4 +12,7 @@ public:
     static inline bool m_bRebuildFloors = false;
     static void DestroyFloors() { ++s_FloorDestroys; }
     static inline int32_t s_FloorDestroys = 0;
+    static void LoadCeilingShader() { s_bCeilingShaderHeld = true; }
+    static void UnloadCeilingShader() { s_bCeilingShaderHeld = false; }
+    static inline bool s_bCeilingShaderHeld = false;
 };

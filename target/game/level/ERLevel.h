@@ -81,6 +81,20 @@ private:
 
 class ERLevel {
 public:
+    // The sun: its colour and the direction its light travels.
+    struct SunLight {
+        EVec3 color{0.0f};
+        EVec3 direction{0.0f, 0.0f, -1.0f};
+    };
+    // The lot's outside light; until lighting lands, what a test sets.
+    void GetSunLight(EVec3& ambient, SunLight& sun) const
+    {
+        ambient = m_AmbientLight;
+        sun = m_SunLight;
+    }
+    EVec3 m_AmbientLight{0.0f};
+    SunLight m_SunLight;
+
     void UpdateWallPosts(cXObject*) { ++m_WallPostUpdates; }
     int32_t CountWallPostUpdates() const { return m_WallPostUpdates; }
 

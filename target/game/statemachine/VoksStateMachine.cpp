@@ -2,6 +2,8 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/statemachine/LiveModeChangeHouse.h"
+#include "target/game/statemachine/LiveModeInitState.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "target/game/statemachine/VoksBootStates.h"
 #include "target/game/statemachine/VoksMenuStates.h"
@@ -29,6 +31,8 @@ void TheVoksStateMachine::Startup()
         AddState(new PreGameCreateAFamilyState);
         AddState(new PelmoModeNewGameState);
         AddState(new InLevelCreateAVokState);
+        AddState(new LiveModeInitState);
+        AddState(new LiveModeChangeHouseStateMachine);
     }
     EGlobal* const hub = GetULMGlobals();
     hub->SetupSubstitutionStrings();

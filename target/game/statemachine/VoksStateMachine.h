@@ -33,6 +33,8 @@ public:
         kInLevelCreateAVok = 14,
         kNeighborhood = 16,
         kPelmoModeNewGame = 17,
+        kLiveModeInit = 18,
+        kChangeHouse = 19,
         kChooseLanguage = 200,
     };
 

@@ -4,7 +4,8 @@
 // and wind levels (0..4) and whether wind is off, as tests set them; keeps
 // its clock and the ring of the last 100 weather changes, which it saves and
 // loads as the weather's record of the neighbourhood stream; and keeps the
-// state, wind, gloom, fog and cloud values trees set. It does no damage:
+// state, wind, gloom, fog and cloud values trees set, and whether it is
+// suspended. It does no damage:
 // GetDamageEvents appends only what a test gave it, and it remembers each
 // stretch it was asked about and each time it was advanced to, for the lot
 // manager's tests.
@@ -50,11 +51,6 @@ public:
         ++m_Resets;
     }
     int32_t m_Resets = 0;
-    // Held while a creation screen shows.
-    void Suspend() { m_bSuspended = true; }
-    bool IsSuspended() const { return m_bSuspended; }
-    bool m_bSuspended = false;
-
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }
     // Outside 0..4 changes nothing.
@@ -161,6 +157,16 @@ public:
     void SetCloudLevel(int32_t v) { m_nCloud = v; }
     bool GetWeatherCanChange() const { return m_bCanChange; }
     void SetWeatherCanChange(bool on) { m_bCanChange = on; }
+    // Held while no lot is shown, a lot is assembled or a creation screen
+    // shows; resumed at the game time given.
+    void Suspend() { m_bSuspended = true; }
+    bool IsSuspended() const { return m_bSuspended; }
+    bool m_bSuspended = false;
+    void Resume(const GameTime& t)
+    {
+        m_bSuspended = false;
+        m_nCurrentTime = t;
+    }
 
 private:
     int32_t m_nState = 0;

@@ -1,9 +1,11 @@
 // cSoundPlayer: the simulator's player of object sounds. Until the sound
 // system lands this is its least stand-in: it logs being made, initialised,
 // shut down and deleted (StandInLog) and plays nothing; it keeps its game
-// mode and whether its sounds and music are paused, and counts its resumes,
-// the objects whose sounds it was asked to quiet and the sounds it was asked
-// to play, keeping the last request of each.
+// mode, whether its sounds and music are paused and whether sound is on at
+// all, and counts its resumes, the objects whose sounds it was asked to
+// quiet, the times it was told to silence everything, the view changes it
+// was told of and the sounds it was asked to play, keeping the last request
+// of each.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +37,20 @@ public:
     void PauseSounds() { m_bSoundsPaused = true; }
     void PauseMusic() { m_bMusicPaused = true; }
     void ResumeMusic() { m_bMusicPaused = false; }
+    // All sound on or off, and everything silenced at once.
+    void EnableSound(bool on) { m_bSoundEnabled = on; }
+    void QuietAll() { ++m_NumQuietAlls; }
     bool m_bSoundsPaused = false;
     bool m_bMusicPaused = false;
+    bool m_bSoundEnabled = true;
+    int m_NumQuietAlls = 0;
     int m_GameMode = 0;
     int m_NumResumes = 0;
 
     int m_LastQuietedID = 0;
     int m_NumQuieted = 0;
+    void NotifyViewChange() { ++m_NumViewChanges; }
+    int m_NumViewChanges = 0;
 
     // Queues a sound event of an object, started once delay has passed (-400
     // starts it at once).

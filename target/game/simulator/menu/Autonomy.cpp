@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/ELiveMode.h"
+#include "target/game/GameData.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -58,7 +59,8 @@ TreeReturnCode Autonomy::TestAutonomy(cXPerson* person, bool& ok)
 {
     ok = false;
     if (!person->IsInWorld()) return kFalseComplete;
-    if (ELiveMode::IsRunningIntroCamera()) return kEngaged;
+    if (const ELiveMode* const live = GetGameData()->m_pLiveMode; live && live->IsRunningIntroCamera())
+        return kEngaged;
     if (person->GetPersonData(kAutonomyLevelPersonData) == 0) return kFalseComplete;
 
     cSimulator* const sim = GetSimulator();

@@ -66,7 +66,6 @@ protected:
         Autonomy::ResetForTest();
         AutonomyConstantsClient::ResetForTest();
         ObjTestZad::ResetStaticsForTest();
-        ELiveMode::SetRunningIntroCameraForTest(false);
         InteractorModule::InteractorManager::GetSingleton()->SetInitializedForTest(false);
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
         ObjectWorld::TearDown();
@@ -204,10 +203,12 @@ TEST_F(AutonomyTest, WhoMayChoose)
     EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kFalseComplete) << "autonomy off for the person";
     EXPECT_FALSE(ok);
     m_person->SetPersonData(17, 1);
-    ELiveMode::SetRunningIntroCameraForTest(true);
-    EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kEngaged) << "waits for the intro camera";
-    EXPECT_FALSE(ok);
-    ELiveMode::SetRunningIntroCameraForTest(false);
+    {
+        ELiveMode live;
+        live.TriggerIntroCamera(nullptr);
+        EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kEngaged) << "waits for the intro camera";
+        EXPECT_FALSE(ok);
+    }
     m_person->SetLocation(FTilePt(0, 0), 1);
     EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), kFalseComplete) << "out of the world";
 }

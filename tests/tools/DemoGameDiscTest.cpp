@@ -1,0 +1,277 @@
+#include "tools/DemoGameDisc.h"
+
+#include "common/base/core/ResourceId.h"
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/resource/Dataset.h"
+#include "common/engine/resource/ERShader.h"
+#include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/Quickdata.h"
+#include "common/engine/wii/EWiiMemoryCard.h"
+#include "platform/os/OSTime.h"
+#include "target/game/EGlobal.h"
+#include "target/game/GameData.h"
+#include "target/game/HubTables.h"
+#include "target/game/SpriteTables.h"
+#include "target/game/TileSets.h"
+#include "target/game/UIStringTables.h"
+#include "target/game/VoksApp.h"
+#include "target/game/level/Level.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/statemachine/LoadingScreen.h"
+#include "tests/common/engine/resource/ResourceWorld.h"
+#include "tests/platform/nand/NandFolder.h"
+#include "tools/DemoDisc.h"
+#include "tools/DemoWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPlayerToolsDataset = 0xEE691070;
+constexpr uint32_t kLotStartDataset = 0xE574F626;
+constexpr uint32_t kLotSelectMapDataset = 0x776CDA75;
+
+std::vector<uint8_t> ReadGameDiscFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The whole demo disc as voks-demodisc writes it, mounted, with the resource
+// loader and the managers the game flow reads through.
+class DemoGameDiscTest : public ResourceWorld {
+protected:
+    void SetUp() override
+    {
+        ResourceWorld::SetUp();
+        m_previousCard = _pMemoryCard;
+        EGlobal::ResetForTest();
+        GameData::ResetForTest();
+        const WriteStatus status = WriteDemoDisc(m_disc.Root());
+        // The default neighbourhood was built on a simulator of its own.
+        Globs::ResetForTest();
+        NghResFile::ResetStaticsForTest();
+        ASSERT_TRUE(status.Ok()) << status.Message();
+    }
+    void TearDown() override
+    {
+        if (m_bWorld) Globs::Shutdown();
+        Globs::ResetForTest();
+        NghResFile::ResetStaticsForTest();
+        GetULMGlobals()->Reset();
+        EGlobal::ResetForTest();
+        GameData::ResetForTest();
+        EVoksApp::ResetStartForTest();
+        SetDbgTraceCapture(nullptr, nullptr);
+        _pMemoryCard = m_previousCard;
+        if (m_bManagers) {
+            _datasetman.Shutdown();
+            _quickdataman.Shutdown();
+            _orveltreesetman.Shutdown();
+            _shaderman.Shutdown();
+        }
+        ResourceWorld::TearDown();
+    }
+
+    void Start()
+    {
+        ASSERT_NO_FATAL_FAILURE(MountDisc());
+        StartLoader();
+        _shaderman.Init("shaders");
+        _quickdataman.Init("quickdatas");
+        _orveltreesetman.Init("orveltreesets");
+        _datasetman.Init("datasets");
+        m_bManagers = true;
+    }
+    // The simulator over the disc's database, as the game starts it, and the
+    // console's save storage over a scratch folder.
+    void StartWorld()
+    {
+        _pMemoryCard = &m_card;
+        Globs::Startup();
+        m_bWorld = true;
+        SetNghResFile(new NghResFile);
+    }
+
+    NandFolder m_nand;
+    EWiiMemoryCard m_card;
+    EMemoryCard* m_previousCard = nullptr;
+    bool m_bManagers = false;
+    bool m_bWorld = false;
+};
+
+TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EGlobal& hub = *GetULMGlobals();
+    for (const uint32_t id : {EGlobal::kSpriteIdToResIdID, EGlobal::kWorldQuickdataID, EGlobal::kTileDataID,
+                              EGlobal::kUiDataID, EGlobal::kPelmoUiDataID})
+        EXPECT_NE(_quickdataman.AddRef(id), nullptr) << ResourceIdText(id);
+    hub.m_pSpriteIdToResId = static_cast<ERQuickdata*>(_quickdataman.GetRef(EGlobal::kSpriteIdToResIdID));
+    hub.m_pWorldQuickdata = static_cast<ERQuickdata*>(_quickdataman.GetRef(EGlobal::kWorldQuickdataID));
+    hub.m_pTileData = static_cast<ERQuickdata*>(_quickdataman.GetRef(EGlobal::kTileDataID));
+    hub.m_pUiData = static_cast<ERQuickdata*>(_quickdataman.GetRef(EGlobal::kUiDataID));
+    hub.m_pPelmoUiData = static_cast<ERQuickdata*>(_quickdataman.GetRef(EGlobal::kPelmoUiDataID));
+
+    // The sprites are found by the game's search, which needs them sorted.
+    for (const char* kind : {"hunger", "comfort", "fun"}) {
+        const std::string icon = std::string("icon-") + kind;
+        const SpriteIdToResIdNode sprite = EGlobal::ConvertSpriteIdToResId(CalcResourceId(("sprite-" + icon).c_str()));
+        ASSERT_TRUE(sprite) << icon;
+        EXPECT_EQ(sprite.shaderID(), CalcResourceId(icon.c_str()));
+        EXPECT_NE(_shaderman.AddRef(sprite.shaderID()), nullptr) << icon << ": its picture is on the disc";
+    }
+    EXPECT_EQ(EGlobal::GetCounterModelTable().vCounters().size(), 1u);
+
+    // One level per lot, every one lit by the day named "Default".
+    EXPECT_EQ(EGlobal::GetWorldData().levelData().size(), NghResFile::kMaxHouses);
+    for (const int32_t lot : {1, int32_t(NghResFile::kMaxHouses)})
+        EXPECT_EQ(EGlobal::GetHouseLightingSequence(lot).entries().size(), 5u) << lot;
+    EXPECT_TRUE(EGlobal::GetDefaultLightingSequence());
+
+    // The tile sets, each entry's picture on the disc.
+    const WallSet walls = FirstHubRow<WallSet>(hub.m_pTileData, "WallSet");
+    const FloorSet floors = FirstHubRow<FloorSet>(hub.m_pTileData, "FloorSet");
+    const FenceSet fences = FirstHubRow<FenceSet>(hub.m_pTileData, "FenceSet");
+    ASSERT_EQ(walls.entries().size(), 1u);
+    ASSERT_EQ(floors.entries().size(), 1u);
+    ASSERT_EQ(fences.entries().size(), 1u);
+    for (const uint32_t shader : {walls.entries()[0].shaderID(), floors.entries()[0].shaderID(),
+                                  fences.entries()[0].shaderID()})
+        EXPECT_NE(_shaderman.AddRef(shader), nullptr) << ResourceIdText(shader);
+
+    // The boot screens' interface images, with the tables the flow reads.
+    EXPECT_FALSE(EGlobal::GetNewUIString("press_start_ngc", nullptr).empty());
+    EXPECT_GT(FirstHubRow<LanguageNames>(hub.m_pUiData, "LanguageNames").languageName().size(), 0u);
+}
+
+TEST_F(DemoGameDiscTest, EveryDatasetTheFlowWaitsOnLoadsWithItsMember)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const struct {
+        const char* name;
+        uint32_t id;
+    } datasets[] = {{"mainmenu", 0},
+                    {"startscreen", 0},
+                    {"lot_preobj01", 0},
+                    {"gameglobal", 0},
+                    {"lot_01", 0},
+                    {"playertools", kPlayerToolsDataset},
+                    {"lotstart", kLotStartDataset},
+                    {"lotselectmap", kLotSelectMapDataset}};
+    for (const auto& d : datasets) {
+        const uint32_t id = d.id ? d.id : CalcResourceId(d.name);
+        ASSERT_TRUE(_datasetman.IsValid(id)) << d.name;
+        ASSERT_NE(_datasetman.AddRef(id), nullptr) << d.name;
+        const uint32_t member = CalcResourceId((std::string(d.name) + "-picture").c_str());
+        EXPECT_TRUE(_shaderman.IsLoaded(member)) << d.name << ": its picture came in with it";
+        _datasetman.DelRef(id, DISABLE_CACHING);
+    }
+    // The globals dataset is the boot screens' own.
+    EXPECT_NE(_datasetman.AddRef(EGlobal::kGlobalsDatasetID), nullptr);
+    _datasetman.DelRef(EGlobal::kGlobalsDatasetID, DISABLE_CACHING);
+
+    for (const uint32_t id : {EGlobal::kWhiteShaderID, EGlobal::kBlackShaderID, EGlobal::kObjectWhiteShaderID,
+                              CLoadingScreen::kLeftFootShaderId, CLoadingScreen::kRightFootShaderId})
+        EXPECT_NE(_shaderman.AddRef(id), nullptr) << ResourceIdText(id);
+}
+
+// The simulator starts on the disc's database and tree sets, and the default
+// neighbourhood gives family 1 on lot 1, which loads at the medium speed.
+TEST_F(DemoGameDiscTest, ANewGameStartsOnTheDiscsDatabaseAndDefaultNeighbourhood)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    ObjectFolder* const folder = GetObjectFolder();
+    ASSERT_NE(folder, nullptr);
+    for (int32_t p = 0; p < DemoWorldSize{}.people; ++p)
+        EXPECT_NE(folder->GetSelectorByGUID(demo_world::kFirstPersonGUID + p), nullptr) << "person type " << p;
+    EXPECT_NE(folder->GetSelectorByGUID(demo_world::kFunObjectGUID), nullptr);
+
+    NghResFile& image = *GetNghResFile();
+    Neighborhood& hood = *GetNeighborhood();
+    ASSERT_EQ(image.CopyDefaultNghToCache(kDemoDefaultNghName), EMC_SUCCESS);
+    ASSERT_EQ(image.LoadFromMemoryCardCache(), EMC_SUCCESS);
+    ASSERT_EQ(hood.Load(&image), 0);
+    const FamilyImpl* const family = hood.GetFamily(1);
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->CountMembers(), DemoWorldSize{}.people);
+    ASSERT_EQ(image.LoadHouseContents(1, nullptr, true), EMC_SUCCESS);
+    ASSERT_EQ(hood.LoadHouse(&image, 1, Globs::kTTNewGame), 0);
+    cSimulator* const sim = GetSimulator();
+    EXPECT_EQ(sim->GetGlobal(cSimulator::kGlobalLoadSpeed), cSimulator::kSpeedMed);
+    EXPECT_EQ(sim->GetSpeed(), cSimulator::kSpeedMed);
+}
+
+TEST_F(DemoGameDiscTest, TheDefaultNeighbourhoodIsTheSameOnEveryBuild)
+{
+    const std::vector<uint8_t> written = ReadGameDiscFile(m_disc.Root() / kDemoDefaultNghName);
+    // Another run starts at another time.
+    OSSetTime(OSGetTime() + OSSecondsToTicks(7));
+    std::vector<uint8_t> again;
+    const WriteStatus status = BuildDemoDefaultNgh(again);
+    Globs::ResetForTest();
+    NghResFile::ResetStaticsForTest();
+    ASSERT_TRUE(status.Ok()) << status.Message();
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written == again) << "the saved seeds or ids follow the clock or the run";
+}
+
+// Without the default neighbourhood a new game stops at its copy and names
+// the file; the internal memory is not written.
+TEST_F(DemoGameDiscTest, ADiscWithoutTheDefaultNeighbourhoodStopsTheNewGame)
+{
+    std::filesystem::remove(m_disc.Root() / kDemoDefaultNghName);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    std::string trace;
+    SetDbgTraceCapture(
+        [](const char* text, int length, void* user) { static_cast<std::string*>(user)->append(text, size_t(length)); },
+        &trace);
+    EVoksApp::SetNghName(kDemoDefaultNghName);
+    GameData& gd = *GetGameData();
+    EXPECT_FALSE(gd.LoadDefaultNeighborhood());
+    ASSERT_NE(gd.GetLoadFailure(), nullptr);
+    EXPECT_STREQ(gd.GetLoadFailure(), "copying the default neighbourhood");
+    EXPECT_NE(trace.find(kDemoDefaultNghName), std::string::npos) << trace;
+    EXPECT_EQ(GetNeighborhood()->GetFamily(1), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(m_nand.Path(""))) << "the internal memory is untouched";
+}
+
+// A resource another writer of the disc already gives is left as it wrote it.
+TEST(DemoGameEntries, LeaveAResourceTheListHoldsAndAddItWhenMissing)
+{
+    std::vector<ResourceEntry> alone;
+    ASSERT_TRUE(AddDemoGameEntries(alone).Ok());
+    std::vector<ResourceEntry> held = {{"datasets", "globals", {1, 2, 3}, EGlobal::kGlobalsDatasetID},
+                                       {"shaders", "highlight", {4, 5}, EGlobal::kObjectWhiteShaderID}};
+    ASSERT_TRUE(AddDemoGameEntries(held).Ok());
+    EXPECT_EQ(held.size(), alone.size());
+    for (const auto& [kind, id, bytes] : {std::tuple<const char*, uint32_t, std::vector<uint8_t>>{
+                                              "datasets", EGlobal::kGlobalsDatasetID, {1, 2, 3}},
+                                          {"shaders", EGlobal::kObjectWhiteShaderID, {4, 5}}}) {
+        int inAlone = 0, inHeld = 0;
+        for (const ResourceEntry& e : alone) inAlone += e.kind == kind && ResourceEntryId(e) == id;
+        for (const ResourceEntry& e : held) {
+            if (e.kind != kind || ResourceEntryId(e) != id) continue;
+            ++inHeld;
+            EXPECT_EQ(e.payload, bytes) << ResourceIdText(id);
+        }
+        EXPECT_EQ(inAlone, 1) << ResourceIdText(id);
+        EXPECT_EQ(inHeld, 1) << ResourceIdText(id);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "tools/DemoGameDisc.h"
+
+#include "common/base/core/Rand.h"
+#include "common/base/core/ResourceId.h"
+#include "target/game/EGlobal.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/simulator/utility/SimRandom.h"
+#include "target/game/statemachine/LoadingScreen.h"
+#include "tools/DatasetWriter.h"
+#include "tools/DemoWorld.h"
+#include "tools/DiscFiles.h"
+#include "tools/ObjectDataImageWriter.h"
+#include "tools/QuickdataImageBuilder.h"
+#include "tools/ShaderWriter.h"
+#include "tools/SpriteTablesWriter.h"
+#include "tools/TileSetsWriter.h"
+#include "tools/TreeSetWriter.h"
+#include "tools/WorldDataWriter.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The world the disc's database and its default neighbourhood are built for:
+// the people of family 1 are person types of the database.
+constexpr DemoWorldSize kGameDiscWorld{};
+// The simulator's generators are seeded from the clock at start-up; the
+// neighbourhood's saved seeds must not be.
+constexpr uint32_t kGameDiscSeed = 1;
+
+struct GameDiscRgb {
+    float r, g, b;
+};
+
+bool GameDiscHolds(const std::vector<ResourceEntry>& entries, const char* kind, uint32_t id)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ResourceEntry& e) { return e.kind == kind && ResourceEntryId(e) == id; });
+}
+
+// An entry under the kind and id, unless the list already holds one.
+void AddGameDiscEntry(std::vector<ResourceEntry>& entries, ResourceEntry entry)
+{
+    if (!GameDiscHolds(entries, entry.kind.c_str(), ResourceEntryId(entry))) entries.push_back(std::move(entry));
+}
+
+WriteStatus GameDiscPicture(const std::string& name, GameDiscRgb colour, std::vector<uint8_t>& entry)
+{
+    ShaderFields f;
+    f.passes.resize(1);
+    f.diffuse[0] = colour.r;
+    f.diffuse[1] = colour.g;
+    f.diffuse[2] = colour.b;
+    return BuildShaderEntry(name, f, entry);
+}
+
+// The pictures of the flow's own drawing, and those the tables below name.
+WriteStatus AddGameDiscPictures(std::vector<ResourceEntry>& entries)
+{
+    const struct {
+        const char* name;
+        uint32_t id;
+        GameDiscRgb colour;
+    } pictures[] = {
+        {"white", EGlobal::kWhiteShaderID, {1.0f, 1.0f, 1.0f}},
+        {"black", EGlobal::kBlackShaderID, {0.0f, 0.0f, 0.0f}},
+        {"object-white", EGlobal::kObjectWhiteShaderID, {1.0f, 1.0f, 1.0f}},
+        {"loading-foot-left", CLoadingScreen::kLeftFootShaderId, {0.9f, 0.8f, 0.6f}},
+        {"loading-foot-right", CLoadingScreen::kRightFootShaderId, {0.9f, 0.8f, 0.6f}},
+        {"wall-plaster", 0, {0.8f, 0.75f, 0.7f}},
+        {"floor-boards", 0, {0.5f, 0.35f, 0.2f}},
+        {"fence-picket", 0, {0.95f, 0.95f, 0.9f}},
+        {"icon-hunger", 0, {0.9f, 0.5f, 0.1f}},
+        {"icon-comfort", 0, {0.2f, 0.4f, 0.9f}},
+        {"icon-fun", 0, {0.9f, 0.2f, 0.6f}},
+    };
+    for (const auto& p : pictures) {
+        std::vector<uint8_t> bytes;
+        if (WriteStatus s = GameDiscPicture(p.name, p.colour, bytes); !s.Ok()) return s;
+        AddGameDiscEntry(entries, {"shaders", p.name, std::move(bytes), p.id});
+    }
+    return WriteStatus::Success();
+}
+
+// The three kinds of object's catalogue icons, and the counter drawn with
+// the demo rock.
+void AddGameDiscSpriteTables(QuickdataImageBuilder& b)
+{
+    std::vector<SpriteIdEntry> sprites;
+    for (const char* kind : {"hunger", "comfort", "fun"}) {
+        const std::string icon = std::string("icon-") + kind;
+        sprites.push_back({CalcResourceId(("sprite-" + icon).c_str()), CalcResourceId(icon.c_str()),
+                           std::array<float, 5>{32.0f, 32.0f, 0.0f, 0.0f, 0.0f}});
+    }
+    // The game searches the rows by resID.
+    std::sort(sprites.begin(), sprites.end(),
+              [](const SpriteIdEntry& a, const SpriteIdEntry& b) { return a.resID < b.resID; });
+    AddSpriteIdToResIdTable(b, sprites);
+    const uint32_t rock = CalcResourceId("rock");
+    AddCounterModelTable(b, {{rock, rock, rock, rock}});
+}
+
+WriteStatus AddGameDiscDatabase(std::vector<ResourceEntry>& entries)
+{
+    DemoObjectData data;
+    if (WriteStatus s = BuildDemoObjectData(kGameDiscWorld, data); !s.Ok()) return s;
+    data.image.tableWriters.push_back(&AddGameDiscSpriteTables);
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildObjectDataImage(data.image, bytes); !s.Ok()) return s;
+    AddGameDiscEntry(entries, {"quickdatas", "objectdata", std::move(bytes), ObjectFolder::kObjectDataID});
+    for (const auto& [id, blocks] : data.treeSets) {
+        const std::string name = "demo-trees-" + std::to_string(id);
+        if (WriteStatus s = BuildTreeSetEntry(name, blocks, bytes); !s.Ok()) return s;
+        AddGameDiscEntry(entries, {"orveltreesets", name, std::move(bytes), id});
+    }
+    return WriteStatus::Success();
+}
+
+// Every lot lit by one day: dawn at 6, dusk at 18.
+WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
+{
+    QuickdataImageBuilder world;
+    world.SetImageName("world");
+    const std::vector<LevelDataEntry> levels(NghResFile::kMaxHouses, LevelDataEntry{"Default"});
+    AddWorldDataTables(world, {{"Default", {6.0f, 9.0f, 12.0f, 18.0f, 21.0f}, 0, 3}}, levels);
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = world.Build(bytes); !s.Ok()) return s;
+    AddGameDiscEntry(entries, {"quickdatas", "world", std::move(bytes), EGlobal::kWorldQuickdataID});
+
+    QuickdataImageBuilder tiles;
+    tiles.SetImageName("tiles");
+    tiles.SetLanguageCount(1);
+    TileSetsData sets;
+    sets.walls = {WallTileEntry{50, u"Plaster", CalcResourceId("wall-plaster")}};
+    sets.floors = {FloorTileEntry{20, u"Boards", 0, CalcResourceId("floor-boards")}};
+    sets.fences = {FenceDataEntry{CalcResourceId("fence-picket"), 10, u"Picket"}};
+    AddTileSetTables(tiles, sets);
+    if (WriteStatus s = tiles.Build(bytes); !s.Ok()) return s;
+    AddGameDiscEntry(entries, {"quickdatas", "tiles", std::move(bytes), EGlobal::kTileDataID});
+    return WriteStatus::Success();
+}
+
+// What the flow waits on before it goes on. It asks for the datasets by
+// name or by id; the ones asked for by id get names of their own here. Each
+// holds a picture, so that its loading is the loading of a member.
+WriteStatus AddGameDiscDatasets(std::vector<ResourceEntry>& entries)
+{
+    const struct {
+        const char* name;
+        uint32_t id;
+    } datasets[] = {
+        {"globals", EGlobal::kGlobalsDatasetID},
+        {"mainmenu", 0},
+        {"startscreen", 0},
+        {"playertools", 0xEE691070},
+        {"lot_preobj01", 0},
+        {"gameglobal", 0},
+        {"lot_01", 0},
+        {"lotstart", 0xE574F626},
+        {"lotselectmap", 0x776CDA75},
+    };
+    for (const auto& d : datasets) {
+        const std::string member = std::string(d.name) + "-picture";
+        std::vector<uint8_t> picture;
+        if (WriteStatus s = GameDiscPicture(member, {0.5f, 0.5f, 0.5f}, picture); !s.Ok()) return s;
+        std::vector<uint8_t> bytes;
+        if (WriteStatus s = BuildDatasetEntry(d.name, {{"shaders", member, picture, {}}}, bytes); !s.Ok()) return s;
+        AddGameDiscEntry(entries, {"datasets", d.name, std::move(bytes), d.id});
+    }
+    return WriteStatus::Success();
+}
+
+}  // namespace
+
+WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
+{
+    if (WriteStatus s = AddGameDiscPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddGameDiscDatabase(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddGameDiscWorldImages(entries); !s.Ok()) return s;
+    return AddGameDiscDatasets(entries);
+}
+
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file)
+{
+    DemoDataSet data(kGameDiscWorld);
+    if (!data.Ok()) return data.Status();
+    Globs::Startup();
+    SetNghResFile(new NghResFile);
+    Srand(kGameDiscSeed);
+    SetSRandSeed(kGameDiscSeed);
+    cSimulator* const sim = GetSimulator();
+    WriteStatus status = WriteStatus::Failure("the simulator did not start");
+    if (sim) {
+        sim->Init();
+        // A lot saved as the simulator starts loads slow; the game's new
+        // game starts at the medium speed.
+        sim->SetGlobal(cSimulator::kGlobalLoadSpeed, cSimulator::kSpeedMed);
+        status = BuildDemoNeighborhood(kGameDiscWorld, file);
+    }
+    Globs::Shutdown();
+    return status;
+}
+
+WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root)
+{
+    if (WriteStatus s = AddDemoGameEntries(entries); !s.Ok()) return s;
+    DiscFiles files;
+    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName]); !s.Ok())
+        return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());
+    return WriteDiscFilesToHost(files, root);
+}

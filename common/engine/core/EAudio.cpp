@@ -4,7 +4,8 @@
 
 EAudio* _pActualAudio = nullptr;
 
-EPMDesc::EPMDesc(const char* name, bool looping) : uAudioStreamID(EResourceManager::CalcId(name, true)), bLooping(looping)
+EPMDesc::EPMDesc(const char* name, bool looping)
+    : uAudioStreamID(EResourceManager::CalcId(name, true)), bLooping(looping)
 {
 }
 

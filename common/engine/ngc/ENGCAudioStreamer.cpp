@@ -92,7 +92,8 @@ bool StartFirstRead(Stream& s)
 {
     const uint32_t first = s.total_length < kStreamHalfBytes ? s.total_length : kStreamHalfBytes;
     if (DVDOpen(kAudioStreamArchive, &s.file_info) &&
-        DVDReadAsyncPrio(&s.file_info, s.buffer, int32_t(first), int32_t(s.info->offset), dvd_callback, kReadPriority)) {
+        DVDReadAsyncPrio(&s.file_info, s.buffer, int32_t(first), int32_t(s.info->offset), dvd_callback,
+                         kReadPriority)) {
         return true;
     }
     ENGCAudioStreamer_disable_IRQ();
@@ -388,10 +389,20 @@ uint32_t ENGCAudioStreamer::AllocateStereo(NGCStreamInfo* left, NGCStreamInfo* r
     left->handle = right->handle = handle;
     ENGCAudioStreamer_enable_IRQ();
     if (!r) return kStreamNoHandle;
-    // Either failing frees its half; the other is then freed with it.
-    const bool started = StartFirstRead(*l) && StartFirstRead(*r);
-    if (!started) Free(handle);
-    return started ? handle : kStreamNoHandle;
+    // A failed start frees its own half. The right half, whose read was
+    // never issued, goes at once; the left, whose read is pending, waits
+    // for it.
+    if (!StartFirstRead(*l)) {
+        ENGCAudioStreamer_disable_IRQ();
+        CloseAndRelease(*r);
+        ENGCAudioStreamer_enable_IRQ();
+    } else if (!StartFirstRead(*r)) {
+        Free(handle);
+    } else {
+        return handle;
+    }
+    left->handle = right->handle = kStreamNoHandle;
+    return kStreamNoHandle;
 }
 
 bool ENGCAudioStreamer::Free(uint32_t handle)

@@ -1,10 +1,11 @@
 // ENgcAudio: the console's engine audio, _ngcAudio, the one object behind
 // _pActualAudio once the console's static objects are built. It starts and
-// stops the audio libraries, plays one piece of music at a time through the stream player (two slots of ENgcAudio_streams
-// reserved per request), gives out effect voices through the effect
-// streamer, and pauses everything while the drive reports a disc error:
-// effects come back at recovery, music 5,000 ms later. While gAudioEnabled
-// is 0 music, voices, the update and the audio frame do nothing.
+// stops the audio libraries, plays one piece of music at a time through the
+// stream player (two slots of ENgcAudio_streams reserved per request), gives
+// out effect voices through the effect streamer, and pauses everything while
+// the drive reports a disc error: effects come back at recovery, music
+// 5,000 ms later. While gAudioEnabled is 0 music, voices, the update and the
+// audio frame do nothing.
 #pragma once
 
 #include "common/base/core/EMutex.h"

@@ -26,7 +26,10 @@ inline std::vector<int16_t>& PlayedPairs()
     return pairs;
 }
 
-inline void KeepPlayedFrame(const int16_t* frame) { PlayedPairs().insert(PlayedPairs().end(), frame, frame + 2 * AX_FRAME_SAMPLES); }
+inline void KeepPlayedFrame(const int16_t* frame)
+{
+    PlayedPairs().insert(PlayedPairs().end(), frame, frame + 2 * AX_FRAME_SAMPLES);
+}
 
 // A steady tone of seconds at hz, at half level, sampled at rate.
 inline std::vector<int16_t> StreamTone(double seconds, double hz, uint32_t rate = kStreamRate)

@@ -1,7 +1,8 @@
 // The stream player over the host's disc and audio libraries, in lockstep:
 // a short stream plays its data then silence and ends, a looped one comes
 // back after one further silent half, a free waits for a pending read, a
-// failed read frees the stream, pause and resume, and no third stream.
+// failed read frees the stream, pause and resume, a pair started in step,
+// and no third stream.
 #include "common/engine/ngc/ENGCAudioStreamer.h"
 #include "common/engine/ngc/sDSPADPCM.h"
 #include "tests/common/engine/ngc/AudioStreamWorld.h"
@@ -177,6 +178,27 @@ TEST_F(ENGCAudioStreamerTest, PauseSilencesAtOnceAndResumeRestoresTheVolume)
     EXPECT_EQ(MIXGetChannelForHost(voice).fader, ENGCAudioStreamer_GetDB(100));
     AudioStreamWorld::RunFrames(40);
     EXPECT_GT(PlayedLevel(0.42, 0.6), 1000.0);
+}
+
+TEST_F(ENGCAudioStreamerTest, APairStartsBothHalvesPannedApartAndFreesThemTogether)
+{
+    NGCStreamInfo& left = Slot(1.0, true);
+    NGCStreamInfo& right = Slot(1.0, true, 660.0);
+    m_world.Mount();
+    const uint32_t h = m_player->AllocateStereo(&left, &right, 127);
+    ASSERT_NE(h, kStreamNoHandle);
+    EXPECT_EQ(left.handle, h);
+    EXPECT_EQ(right.handle, h);
+    AudioStreamWorld::RunFrames(2);
+    for (const Stream& s : ENGCAudioStreamer_streams) {
+        EXPECT_EQ(s.state, SS_ACTIVE);
+        EXPECT_TRUE(AXIsVoiceRunning(s.voice));
+    }
+    EXPECT_EQ(MIXGetChannelForHost(ENGCAudioStreamer_streams[0].voice).pan, 0);
+    EXPECT_EQ(MIXGetChannelForHost(ENGCAudioStreamer_streams[1].voice).pan, 127);
+    EXPECT_TRUE(m_player->Free(h));
+    AudioStreamWorld::RunFrames(2);
+    EXPECT_FALSE(m_player->AnyIsActive());
 }
 
 TEST_F(ENGCAudioStreamerTest, AThirdAllocateGivesNoneAndVolumeAndPanReachTheMixer)

@@ -10,6 +10,7 @@
 #include "tools/CharacterWriter.h"
 #include "tools/DatasetWriter.h"
 #include "tools/DemoBootScreens.h"
+#include "tools/DemoMenuMusic.h"
 #include "tools/DspAdpcm/DemoSamples.h"
 #include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/DemoFontPage.h"
@@ -523,7 +524,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     entries.push_back({"quickdatas", "prices", std::move(prices), 0});
     entries.push_back({"orveltreesets", "global", std::move(global), 0});
     entries.push_back({"orveltreesets", "person", std::move(person), 0});
-    entries.push_back({"audiostreams", "theme", StreamBytes(2000, 7), 0});
+    if (WriteStatus s = BuildMenuMusicEntries(entries); !s.Ok()) return s;
     entries.push_back({"movies", "intro", StreamBytes(1500, 3), 0});
     if (WriteStatus s = BuildTextures(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildShaders(entries); !s.Ok()) return s;

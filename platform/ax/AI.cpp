@@ -27,6 +27,7 @@ struct InterfaceState {
     // What the DMA took at the last frame, played at this one.
     int16_t queued[AX_FRAME_SAMPLES * 2] = {};
     ai_internal::FrameSink sink = nullptr;
+    ai_internal::FrameSink deviceSink = nullptr;
 };
 
 constinit InterfaceState s_ai;
@@ -48,6 +49,7 @@ void OnAudioFrame(OSAlarm* alarm, OSContext*)
     ax_internal::RunFrame();
     if (s_ai.dmaCallback) s_ai.dmaCallback();
     if (s_ai.sink) s_ai.sink(s_ai.queued);
+    if (s_ai.deviceSink) s_ai.deviceSink(s_ai.queued);
     TakeDmaBuffer();
     // Kept to the rhythm from the start; frames a late host timer missed
     // are not made up in a burst.
@@ -115,8 +117,10 @@ void AIStopForHost()
     OSCancelAlarm(&s_ai.alarm);
     const bool level = OSDisableInterrupts();
     const ai_internal::FrameSink sink = s_ai.sink;
+    const ai_internal::FrameSink deviceSink = s_ai.deviceSink;
     s_ai = InterfaceState{};
     s_ai.sink = sink;
+    s_ai.deviceSink = deviceSink;
     OSRestoreInterrupts(level);
 }
 
@@ -124,5 +128,12 @@ void ai_internal::SetFrameSink(FrameSink sink)
 {
     const bool level = OSDisableInterrupts();
     s_ai.sink = sink;
+    OSRestoreInterrupts(level);
+}
+
+void ai_internal::SetDeviceSink(FrameSink sink)
+{
+    const bool level = OSDisableInterrupts();
+    s_ai.deviceSink = sink;
     OSRestoreInterrupts(level);
 }

@@ -36,4 +36,7 @@ namespace ai_internal {
 // Receives each played frame (160 stereo pairs), under the interrupt lock.
 using FrameSink = void (*)(const int16_t* frame);
 void SetFrameSink(FrameSink sink);
+// A second receiver of the same frames, after the first: the window's sound
+// device, so what a person hears is what the file holds.
+void SetDeviceSink(FrameSink sink);
 }  // namespace ai_internal

@@ -3,6 +3,7 @@
 #include "common/base/core/CharClass.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/core/EAudio.h"
 #include "common/engine/core/EEngine.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/resource/KindManagers.h"
@@ -168,6 +169,7 @@ void EApp::LeaveMovie()
 
 void EApp::StartMovie()
 {
+    if (_pActualAudio) _pActualAudio->StopMusic();
     SetupForMovie();
     m_pRMovie = _movieman.AddRef(m_uNextMovieID);
     if (m_pRMovie) {

@@ -3,6 +3,7 @@
 #include "common/base/core/Numeric.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/EAudio.h"
 #include "common/engine/core/EApp.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/EMemoryCard.h"
@@ -142,7 +143,9 @@ bool EEngine::InitSubsystems()
     if (!InitResourceManagers()) return false;
     Effects::InitializeEffectsSystem();
     if (!_pCtrlMan->Init()) return false;
-    return _pMemoryCard->InitMemoryCard() == EMC_SUCCESS;
+    if (_pMemoryCard->InitMemoryCard() != EMC_SUCCESS) return false;
+    if (_pActualAudio) _pActualAudio->InitAudio();
+    return true;
 }
 
 bool EEngine::InitFileSystem()
@@ -175,6 +178,7 @@ void EEngine::ShutdownResourceManagers()
 void EEngine::ShutdownThreads(bool signal)
 {
     if (_pCtrlMan) _pCtrlMan->Shutdown();
+    if (_pActualAudio) _pActualAudio->Shutdown();
     Effects::ShutdownEffectsSystem();
     ShutdownResourceManagers();
     if (signal) SignalShutdown();

@@ -50,6 +50,7 @@
 #include "platform/vi/VI.h"
 #include "platform/vi/VIFrameSink.h"
 #include "platform/vi/window/VIWindow.h"
+#include "platform/vi/window/VIWindowAudio.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/wii/BrummHomeButton.h"
 
@@ -146,6 +147,7 @@ void EndConsole()
     VISetFrameSinkForHost(0);
     AIStopForHost();
     AXStopWaveSinkForHost();
+    VICloseAudioDeviceForHost();
     VICloseWindowForHost();
 }
 
@@ -178,6 +180,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "voks: cannot open a window: %s\n", windowError.c_str());
         return 1;
     }
+    if (options.window) VIOpenAudioDeviceForHost();
     BuildConsoleStaticObjects();
 #if !defined(OV_VOKS_DEMO) && !defined(OV_VOKS_MOVIE)
     EVoksApp& app = *BuildGameStaticObjects();

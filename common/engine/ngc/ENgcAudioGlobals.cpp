@@ -1,5 +1,6 @@
 #include "common/engine/ngc/ENgcAudioGlobals.h"
 
-int32_t gAudioEnabled = 0;
+int32_t gAudioEnabled = 1;
 int32_t gAudioInitialised = 0;
-ENgcAudioStreamer* streamer = nullptr;
+ENGCAudioStreamer* streamer = nullptr;
+ENgcSFXStreamer* fx = nullptr;

@@ -1,12 +1,13 @@
 #include "common/engine/ngc/ENgcEventThread.h"
 
+#include "common/engine/core/EAudio.h"
 #include "common/engine/ngc/ENgcDiscCheck.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/os/OSPowerReset.h"
 
 DVDFileInfo s_forceRead;
-int32_t gWarmupMilliCount = 0;
+int32_t gWarmupMilliCount = -1;
 
 namespace {
 
@@ -38,6 +39,7 @@ void* EventThread(void* param)
     for (;;) {
         OSSetAlarm(&sEventAlarm, sEventAlarmTicks, EventAlarmHandler);
         OSSuspendThread(self);
+        if (_pActualAudio) _pActualAudio->Update();
         const ResetType requested = RequestedReset();
         // A reset already carried out ends the program; one that returned
         // (a test's hook) is not begun again.

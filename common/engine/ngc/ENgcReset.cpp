@@ -3,9 +3,7 @@
 #include "common/base/core/ESleep.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/engine/core/EEngine.h"
-#include "common/engine/ngc/ENgcAudioGlobals.h"
-#include "platform/ax/AX.h"
-#include "platform/ax/MIX.h"
+#include "common/engine/ngc/ENgcAudio.h"
 #include "platform/os/OSInterrupt.h"
 #include "platform/os/OSPowerReset.h"
 #include "platform/os/OSThread.h"
@@ -36,17 +34,6 @@ bool ResetAllowedNow()
     if (_pEngine && !_pEngine->m_resetAllowed) return false;
     if (s_pBackgroundSaveInProgress && *s_pBackgroundSaveInProgress != 0) return false;
     return !s_pNandOperationCount || *s_pNandOperationCount == 0;
-}
-
-void StopAudio()
-{
-    if (!gAudioEnabled || !gAudioInitialised) return;
-    delete streamer;
-    streamer = nullptr;
-    AXRegisterCallback(nullptr);
-    MIXQuit();
-    AXQuit();
-    gAudioInitialised = 0;
 }
 
 }  // namespace
@@ -105,7 +92,8 @@ bool PerformReset(ResetType resetType)
     VIWaitForRetrace();
     VIWaitForRetrace();
     for (int32_t chan = 0; chan < WPAD_MAX_CONTROLLERS; ++chan) WPADControlMotor(chan, WPAD_MOTOR_STOP);
-    StopAudio();
+    // The audio device stops only when it is on and set up.
+    _ngcAudio.Shutdown();
 
     switch (resetType) {
     case RESET_POWER_OFF: OSShutdownSystem(); break;

@@ -1,6 +1,7 @@
 #include "common/engine/wii/ConsoleStaticObjects.h"
 
 #include "common/engine/core/EScheduler.h"
+#include "common/engine/ngc/ENgcAudio.h"
 #include "common/engine/ngc/ENgcClockMan.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "common/engine/ngc/ENgcGraphics.h"
@@ -33,4 +34,5 @@ void BuildConsoleStaticObjects()
     static ENgcScheduler _ngcSched;
     _pSched = &_ngcSched;
     _pKeyboard = &_ngcKeyboard;
+    _pActualAudio = &_ngcAudio;
 }

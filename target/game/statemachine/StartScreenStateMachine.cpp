@@ -156,9 +156,11 @@ void StartScreenStartState::Update(float seconds)
     if (!IsFlowRequestPending() || GetFlowRequest() != GAMESTATE_MAINMENU) return;
     AcceptFlowRequest();
     UIAUDIO::Instance()->PlaySound(kStartSoundId);
-    _pActualAudio->PlayMusic({kMenuMusic, true});
-    const OptionsRecon* const options = GetULMGlobals()->m_pOptionsRecon;
-    if (options) _pActualAudio->SetMusicVolume(float(options->m_nMusicVolume) / 10.0f);
+    if (_pActualAudio) {
+        _pActualAudio->PlayMusic({kMenuMusic, true});
+        const OptionsRecon* const options = GetULMGlobals()->m_pOptionsRecon;
+        if (options) _pActualAudio->SetMusicVolume(float(options->m_nMusicVolume) / 10.0f);
+    }
     LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode(0));
 }
 

@@ -239,7 +239,7 @@ void TheVoksMemCardCheckState::Startup()
 void TheVoksOvMovieState::Startup()
 {
     TRCStateMachine::Monitor(false, 0);
-    _pActualAudio->SetMusicVolume(1.0f);
+    if (_pActualAudio) _pActualAudio->SetMusicVolume(1.0f);
     GameData* const gd = GetGameData();
     const ECheatVariables& cheats = GetULMGlobals()->Cheats;
     if (cheats.m_configSkipStartupMovies || cheats.m_configSkipQuarnelLogo) {

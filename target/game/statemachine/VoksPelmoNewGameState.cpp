@@ -58,7 +58,7 @@ void PelmoModeNewGameState::Update(float)
     switch (GetStage()) {
         case 0:
             LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
-            _pActualAudio->StopMusic();
+            if (_pActualAudio) _pActualAudio->StopMusic();
             if (Globs::pSound) Globs::pSound->SetGameMode(3);
             if (GameData::IsAuthorMode()) GetULMGlobals()->SetAuthorModeCheats();
             break;

@@ -2,6 +2,7 @@
 // background save or the engine, never dropped, then carried out at the next
 // tick: the game frozen, the reset-list files closed, the picture blacked,
 // the motors and the audio stopped, and the program ended as asked.
+#include "common/engine/ngc/ENGCAudioStreamer.h"
 #include "tests/common/base/core/FakeFile.h"
 #include "tests/common/engine/ngc/ConsoleResetWorld.h"
 
@@ -102,13 +103,6 @@ TEST_F(ENgcResetTest, TheButtonsRequestPowerOffAndRestart)
     EXPECT_EQ(s_endCalls[0].kind, OSEndKind::PowerOff) << "the latest request is the one carried out";
 }
 
-bool s_streamerDeleted = false;
-
-class RecordingStreamer : public ENgcAudioStreamer {
-public:
-    ~RecordingStreamer() override { s_streamerDeleted = true; }
-};
-
 TEST_F(ENgcResetTest, AudioThatIsOnAndSetUpIsStoppedMixerFirst)
 {
     for (const int32_t enabled : {0, 1}) {
@@ -116,14 +110,13 @@ TEST_F(ENgcResetTest, AudioThatIsOnAndSetUpIsStoppedMixerFirst)
         ENgcResetForTest();
         BuildConsoleStaticObjects();
         AXResetForTest();
-        s_streamerDeleted = false;
         gAudioEnabled = enabled;
         gAudioInitialised = 1;
-        streamer = new RecordingStreamer;
+        streamer = new ENGCAudioStreamer;
         AXRegisterCallback([] {});
         EXPECT_TRUE(PerformReset(RESET_POWER_OFF));
         const AXCallsForTest calls = AXGetCallsForTest();
-        EXPECT_EQ(s_streamerDeleted, enabled == 1);
+        EXPECT_EQ(streamer == nullptr, enabled == 1) << "the stream player is deleted";
         EXPECT_EQ(calls.axQuits, uint32_t(enabled));
         EXPECT_EQ(calls.mixQuits, uint32_t(enabled));
         EXPECT_EQ(AXGetCallbackForHost() == nullptr, enabled == 1);

@@ -13,6 +13,7 @@
 #include "target/game/BG.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/OptionsRecon.h"
 #include "target/game/statemachine/BootPictures.h"
 #include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/LanguageSel.h"
@@ -70,7 +71,8 @@ protected:
         GameData::ResetForTest();
         StateMachineFlow::ResetForTest();
         TRCTarget::ResetForTest();
-        ENgcAudio::ResetForTest();
+        _ngcAudio.SetMusicVolume(1.0f);
+        _pActualAudio = &_ngcAudio;
         m_savedLanguage = _quickdataman.GetCurrentLanguage();
         m_savedClock = _pClockMan;
         _pClockMan = &m_clock;
@@ -96,6 +98,7 @@ protected:
         GetULMGlobals()->m_pTRCTarget = nullptr;
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         GetULMGlobals()->m_pG2DTarget = nullptr;
+        _pActualAudio = nullptr;
         TRCTarget::ResetForTest();
         GameData::ResetForTest();
         ControllerWorld::TearDown();
@@ -335,13 +338,16 @@ TEST_F(VoksStartScreenTest, StartCountsFrom5SecondsAndTheFlowEntersState8OnceThe
     EXPECT_NEAR(Waited(), 4.9f, 0.02f);
     Press(KPAD_BUTTON_A);
     EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress()) << "ignored at 4.9 s";
-    EXPECT_FALSE(_pActualAudio->IsMusicPlaying());
+    EXPECT_FALSE(_pActualAudio->IsPlayingMusic());
 
     RunUntilWaited(5.0f);
+    OptionsRecon options;
+    options.m_nMusicVolume = 4;
+    GetULMGlobals()->m_pOptionsRecon = &options;
     Press(KPAD_BUTTON_A);
+    GetULMGlobals()->m_pOptionsRecon = nullptr;
     EXPECT_TRUE(LoadingScreenStateMachine::LoadInProgress()) << "taken at 5.0 s";
-    EXPECT_EQ(_pActualAudio->GetMusic(), StartScreenStartState::kMenuMusic);
-    EXPECT_TRUE(_pActualAudio->IsMusicLooping());
+    EXPECT_FLOAT_EQ(_pActualAudio->GetMusicVolume(), 0.4f) << "the music at the options' volume";
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest().back(), StartScreenStartState::kStartSoundId);
 
     bool fadedIn = false;

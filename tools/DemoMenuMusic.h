@@ -1,0 +1,25 @@
+// The demo disc's menu music: short tunes of one steady tone each, a
+// different pitch for every piece, so a recording tells which one played.
+// "music_menu_theme_loop" is the theme the start screen starts.
+#pragma once
+
+#include "tools/ResourceTreeWriter.h"
+#include "tools/WriteStatus.h"
+
+#include <vector>
+
+struct DemoTune {
+    const char* name;
+    float hz;
+};
+
+inline constexpr DemoTune kDemoMenuTunes[] = {
+    {"music_menu_theme_loop", 330.0f}, {"music_menu_BB_loop1", 392.0f},  {"music_menu_BB_loop2", 440.0f},
+    {"music_menu_BB_loop3", 494.0f},   {"music_menu_BB_loop4", 523.0f},  {"music_menu_CAF_loop1", 587.0f},
+    {"music_menu_CAF_loop2", 659.0f},  {"music_menu_CAF_loop3", 698.0f}, {"music_menu_CAF_loop4", 784.0f},
+};
+inline constexpr float kDemoTuneSeconds = 2.0f;
+
+// The tune's sound at the demo rate: a sine at half level, 5 ms ramps.
+std::vector<int16_t> DemoTunePcm(float hz);
+WriteStatus BuildMenuMusicEntries(std::vector<ResourceEntry>& entries);

@@ -16,6 +16,7 @@
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
 #include "common/engine/graphics/RaycastLastHit.h"
+#include "target/game/level/BitArray2D.h"
 #include "target/game/level/EInstance.h"
 
 #include <cstdint>
@@ -24,37 +25,6 @@
 #include <vector>
 
 class cXObject;
-
-// A bit per cell over offset .. offset + size on each axis; false outside.
-class BitArray2D {
-public:
-    BitArray2D(uint8_t xOffset, uint8_t yOffset, uint8_t xSize, uint8_t ySize)
-        : m_xOffset(xOffset), m_yOffset(yOffset), m_xSize(xSize), m_ySize(ySize),
-          m_bits(size_t(xSize) * size_t(ySize), false)
-    {
-    }
-
-    bool Get(int32_t x, int32_t y) const
-    {
-        if (x < m_xOffset || y < m_yOffset || x >= m_xOffset + m_xSize || y >= m_yOffset + m_ySize) return false;
-        return m_bits[size_t(x - m_xOffset) * m_ySize + size_t(y - m_yOffset)];
-    }
-    void Set(int32_t x, int32_t y, bool on)
-    {
-        if (x < m_xOffset || y < m_yOffset || x >= m_xOffset + m_xSize || y >= m_yOffset + m_ySize) return;
-        m_bits[size_t(x - m_xOffset) * m_ySize + size_t(y - m_yOffset)] = on;
-    }
-    uint8_t GetXSize() const { return uint8_t(m_xOffset + m_xSize); }
-    uint8_t GetYSize() const { return uint8_t(m_yOffset + m_ySize); }
-
-    uint8_t m_xOffset;
-    uint8_t m_yOffset;
-    uint8_t m_xSize;
-    uint8_t m_ySize;
-
-private:
-    std::vector<bool> m_bits;
-};
 
 class WallPostCollection {
 public:

@@ -21,12 +21,14 @@ constexpr uint32_t kRawEntry = 0x4;
 
 alignas(64) uint8_t s_otdPoolBuffer[kOTDPoolCount * sizeof(EOrderTableData)];
 
-// What the sort carries of an entry, so it compares without reaching into it
-// for the two values.
+// What the sort carries of an entry: its four keys, so that comparing never
+// reaches into the entries.
 struct OrderTableSortRecord {
     EOrderTableData* entry;
+    int32_t sortMode;
     float value1;
     float value2;
+    int32_t paramKey;
 };
 
 // Addresses differ from run to run; their offsets in the memory window do
@@ -37,13 +39,15 @@ int32_t OrderTableParamKey(uintptr_t v)
     return int32_t(OSIsInWindow(p) ? OSWindowOffset(p) : uint32_t(v));
 }
 
-bool OrderTableDrawsBefore(const OrderTableSortRecord& a, const OrderTableSortRecord& b)
-{
-    if (a.entry->sortMode != b.entry->sortMode) return a.entry->sortMode < b.entry->sortMode;
-    if (a.value1 != b.value1) return a.value1 > b.value1;
-    if (a.value2 != b.value2) return a.value2 > b.value2;
-    return OrderTableParamKey(a.entry->callbackParam1) < OrderTableParamKey(b.entry->callbackParam1);
-}
+struct OrderTableDrawsBefore {
+    bool operator()(const OrderTableSortRecord& a, const OrderTableSortRecord& b) const
+    {
+        if (a.sortMode != b.sortMode) return a.sortMode < b.sortMode;
+        if (a.value1 != b.value1) return a.value1 > b.value1;
+        if (a.value2 != b.value2) return a.value2 > b.value2;
+        return a.paramKey < b.paramKey;
+    }
+};
 
 }  // namespace
 
@@ -162,8 +166,8 @@ void ERLevel::DrawOrderTable()
             MainHeap() ? MainHeap()->MallocWrapper(sizeof(OrderTableSortRecord) * uint32_t(count), 0) : nullptr);
         if (records) {
             int32_t n = 0;
-            for (EOrderTableData* e = head; e && n < count; e = e->pNext) records[n++] = {e, e->sortOrderValue1, e->sortOrderValue2};
-            std::stable_sort(records, records + n, OrderTableDrawsBefore);
+            for (EOrderTableData* e = head; e && n < count; e = e->pNext) records[n++] = {e, e->sortMode, e->sortOrderValue1, e->sortOrderValue2, OrderTableParamKey(e->callbackParam1)};
+            std::stable_sort(records, records + n, OrderTableDrawsBefore());
             for (int32_t i = 0; i < n; ++i) DrawOrderTableEntry(records[i].entry, m_dd.prc);
             MainHeap()->Free(records);
             FreeOTDList(head);

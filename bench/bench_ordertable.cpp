@@ -6,13 +6,11 @@
 // table's time over the peer's (median of three); the target is at most 1.5.
 #include "bench/BenchRatios.h"
 #include "common/base/core/MathUtil.h"
-#include "platform/os/OSThread.h"
 #include "target/game/level/ERLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -125,21 +123,9 @@ std::vector<std::string> Peers(const std::string& row)
 
 }  // namespace
 
-// The heaps are carved and the thread runs as the application thread, as the
-// level does in the game, so the heap's locks are a console thread's.
+// The thread runs as the application thread, as the level does in the game,
+// so the main heap's locks are a console thread's.
 int main(int argc, char** argv)
 {
-    if (!ENgcEngine::InitMemoryManager()) {
-        std::fprintf(stderr, "the memory window could not be carved into the heaps\n");
-        return 1;
-    }
-    constexpr int32_t kApplicationPriority = 24;
-    OSAttachCurrentThread(kApplicationPriority);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(Peers);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios("ratio of the order table to std::stable_sort");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, Peers, "ratio of the order table to std::stable_sort", true);
 }

@@ -5,6 +5,7 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/ERC.h"
 #include "platform/os/OSMemory.h"
+#include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/ERLevel.h"
@@ -253,6 +254,8 @@ ERLevel::~ERLevel()
     FreeOTDList(m_DOFForegroundItems);
     if (m_floorItemsPerRoom)
         for (int32_t r = 0; r <= m_roomCount; ++r) FreeOTDList(m_floorItemsPerRoom[r]);
+    // The animators' wall array was built from this level's walls.
+    SAnimator2::SetWallArrayDirty();
 }
 
 void EInstance::InsertInOrderTable(EOrderTableData& d)

@@ -7,6 +7,7 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/ELights.h"
 #include "common/engine/graphics/ERC.h"
+#include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EIFloor.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,14 @@
 
 namespace {
 
-// The entries each callback was called with, in order.
+// The entries each callback was called with, in order, and their first
+// parameters (the entries are freed once drawn).
 std::vector<EOrderTableData*> g_otDrawn;
-void RecordOrderTableEntry(ELevelDrawData&, EOrderTableData* e) { g_otDrawn.push_back(e); }
-
-std::vector<uintptr_t> DrawnParams()
+std::vector<uintptr_t> g_otDrawnParams;
+void RecordOrderTableEntry(ELevelDrawData&, EOrderTableData* e)
 {
-    std::vector<uintptr_t> out;
-    for (const EOrderTableData* e : g_otDrawn) out.push_back(e->callbackParam1);
-    return out;
+    g_otDrawn.push_back(e);
+    g_otDrawnParams.push_back(e->callbackParam1);
 }
 
 // Remembers the alpha and lights the level sends.
@@ -56,6 +56,7 @@ protected:
     void SetUp() override
     {
         g_otDrawn.clear();
+        g_otDrawnParams.clear();
         m_level.m_dd.prc = &m_rc;
         m_level.m_dd.vEyePos = EVec3(0.0f, 0.0f, 5.0f);
     }
@@ -94,7 +95,7 @@ TEST_F(ERLevelOrderTableTest, EntriesDrawByPassThenFartherThenLargerOffsetThenSm
     EXPECT_EQ(m_level.m_orderTable.head->pNext->sortOrderValue2, 5.0f);
 
     m_level.DrawOrderTable();
-    EXPECT_EQ(DrawnParams(), (std::vector<uintptr_t>{2, 5, 7, 9, 1, 1, 4, 3}));
+    EXPECT_EQ(g_otDrawnParams, (std::vector<uintptr_t>{2, 5, 7, 9, 1, 1, 4, 3}));
     EXPECT_EQ(m_level.m_orderTable.entries, 0);
     EXPECT_EQ(m_level.m_orderTable.head, nullptr);
     ASSERT_FALSE(m_rc.alphas.empty());
@@ -212,6 +213,26 @@ TEST_F(ERLevelOrderTableTest, FloorEntriesAreFiledByRoomAndLeaveWithTheirInstanc
     EXPECT_EQ(m_level.m_floorItemsPerRoom[3]->pInstance, &outside);
     m_level.SetRoomCount(1);
     EXPECT_EQ(ERLevel::GetOTDPool().CountFreeBlocks(), 256) << "a new room count frees every list";
+}
+
+TEST_F(ERLevelOrderTableTest, ALevelThatGoesFreesWhatItCopiedAndDirtiesTheWallArray)
+{
+    const int32_t dirty = SAnimator2::s_wallArrayDirtyCount;
+    {
+        ERLevel level;
+        const EVec3 p(1.0f, 2.0f, 0.0f);
+        EOrderTableData d;
+        d.pvPos = &p;
+        level.InsertInOrderTable(d);
+        level.InsertInDOFForegroundObjectList(d);
+        level.SetRoomCount(2);
+        level.RegisterFloor(d);
+        EOrderTableData house;
+        level.InsertHouseObject(&house);
+        EXPECT_EQ(ERLevel::GetOTDPool().CountFreeBlocks(), 253);
+    }
+    EXPECT_EQ(ERLevel::GetOTDPool().CountFreeBlocks(), 256);
+    EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, dirty + 1);
 }
 
 TEST_F(ERLevelOrderTableTest, AnInstanceBelowItsRoomsFloorIsOccluded)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/engine/ngc/ENgcEngine.h"
+#include "platform/os/OSThread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,13 +69,17 @@ private:
 };
 
 // The main of a benchmark program that reports ratios: memory is carved into
-// the heaps first, as BenchMain does, and the ratios follow the runs.
-inline int RunBenchmarksWithRatios(int argc, char** argv, RatioReporter::PeersOf peersOf, const char* title)
+// the heaps first, as BenchMain does, and the ratios follow the runs. As the
+// application thread, the thread takes a console thread's locks, as BenchMain's does.
+inline int RunBenchmarksWithRatios(int argc, char** argv, RatioReporter::PeersOf peersOf, const char* title,
+                                   bool asApplicationThread = false)
 {
     if (!ENgcEngine::InitMemoryManager()) {
         std::fprintf(stderr, "the memory window could not be carved into the heaps\n");
         return 1;
     }
+    constexpr int32_t kApplicationPriority = 24;
+    if (asApplicationThread) OSAttachCurrentThread(kApplicationPriority);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(std::move(peersOf));

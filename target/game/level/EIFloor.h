@@ -1,14 +1,21 @@
 // EIFloor: the level's floors. Until the level lands this is its least
-// stand-in: only the request to rebuild the floors, which object code sets
-// when an object's floor-relevant flag changes and the level clears, a
-// count of the times the floors were let go before a save, and whether the
-// shared ceiling shader is held.
+// stand-in: a floor instance (flag 0x10000) with the height below which the
+// frame hides one-sided instances of its room, the request to rebuild the
+// floors, which object code sets when an object's floor-relevant flag
+// changes and the level clears, a count of the times the floors were let go
+// before a save, and whether the shared ceiling shader is held.
 #pragma once
+
+#include "target/game/level/EInstance.h"
 
 #include <cstdint>
 
-class EIFloor {
+class EIFloor : public EInstance {
 public:
+    static constexpr uint32_t kFloorFlag = 0x10000;
+    EIFloor() { m_instanceFlags |= kFloorFlag; }
+
+    float m_occludeHeight = -100.0f;
     static inline bool m_bRebuildFloors = false;
     static void DestroyFloors() { ++s_FloorDestroys; }
     static inline int32_t s_FloorDestroys = 0;

@@ -7,7 +7,9 @@
 #include "common/base/core/EMat4.h"
 #include "target/game/level/EInstance.h"
 
+class ELevelDrawData;
 class ERModel;
+struct EOrderTableData;
 
 class EIStaticModel : public EInstance {
 public:
@@ -16,6 +18,10 @@ public:
     // Null when the part has no model loaded.
     ERModel* GetModel() const { return m_pModel; }
     const EMat4& GetDrawMatrix() const { return m_DrawMatrix; }
+    // The order-table callback of animated parts; the level sends the
+    // controller it carries before calling it. Draws nothing until the
+    // drawables land.
+    static void AnimOrderTableCallback(ELevelDrawData&, EOrderTableData*) {}
 
     ERModel* m_pModel = nullptr;
     EMat4 m_DrawMatrix;

@@ -8,10 +8,13 @@
 // level itself). An instance leaves that level when it goes.
 #pragma once
 
+#include "common/base/core/EBound.h"
+
 #include <cstdint>
 #include <vector>
 
 class ERLevel;
+struct EOrderTableData;
 
 class EInstance {
 public:
@@ -47,10 +50,32 @@ public:
         m_hiddenFn = fn;
     }
     bool IsHidden() const { return m_hiddenFn && m_hiddenFn(m_hiddenData); }
+    void RegisterOtherSideFn(uintptr_t data, SideFn fn)
+    {
+        m_otherSideData = data;
+        m_otherSideFn = fn;
+    }
+    // (-1, -1) without an other-side function.
+    void GetOtherSide(int16_t& roomId, int16_t& lightingGroup) const
+    {
+        roomId = -1;
+        lightingGroup = -1;
+        if (m_otherSideFn) m_otherSideFn(m_otherSideData, false, roomId, lightingGroup);
+    }
+
+    // Opacity, kept within [0, 1].
+    void SetInstAlpha(float a) { m_instanceAlpha = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+    float GetInstAlpha() const { return m_instanceAlpha; }
+    virtual const EBound3* GetBounds() const { return &m_bPos; }
+    // Through the instance's level; nothing without one.
+    void InsertInOrderTable(EOrderTableData& d);
 
     ERLevel* GetLevel() const { return m_pLevel; }
 
     uint32_t m_instanceFlags = 0xF;
+    uint8_t m_isLitFromBothSides = 0;
+    EBound3 m_bPos{EVec3(0.0f), EVec3(0.0f)};
+    int32_t m_levelRoomIx = -1;
 
 private:
     friend class ERLevel;
@@ -61,4 +86,7 @@ private:
     uintptr_t m_thisSideData = 0;
     HiddenFn m_hiddenFn = nullptr;
     uintptr_t m_hiddenData = 0;
+    SideFn m_otherSideFn = nullptr;
+    uintptr_t m_otherSideData = 0;
+    float m_instanceAlpha = 1.0f;
 };

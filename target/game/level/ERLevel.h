@@ -16,44 +16,25 @@
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
 #include "common/engine/graphics/RaycastLastHit.h"
+#include "common/engine/graphics/EOrderTableData.h"
+#include "target/game/level/BitArray2D.h"
 #include "target/game/level/EInstance.h"
+#include "target/game/level/ELevelDrawData.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+class EIFloor;
+class ERC;
+class FastAllocPool;
 class cXObject;
 
-// A bit per cell over offset .. offset + size on each axis; false outside.
-class BitArray2D {
-public:
-    BitArray2D(uint8_t xOffset, uint8_t yOffset, uint8_t xSize, uint8_t ySize)
-        : m_xOffset(xOffset), m_yOffset(yOffset), m_xSize(xSize), m_ySize(ySize),
-          m_bits(size_t(xSize) * size_t(ySize), false)
-    {
-    }
-
-    bool Get(int32_t x, int32_t y) const
-    {
-        if (x < m_xOffset || y < m_yOffset || x >= m_xOffset + m_xSize || y >= m_yOffset + m_ySize) return false;
-        return m_bits[size_t(x - m_xOffset) * m_ySize + size_t(y - m_yOffset)];
-    }
-    void Set(int32_t x, int32_t y, bool on)
-    {
-        if (x < m_xOffset || y < m_yOffset || x >= m_xOffset + m_xSize || y >= m_yOffset + m_ySize) return;
-        m_bits[size_t(x - m_xOffset) * m_ySize + size_t(y - m_yOffset)] = on;
-    }
-    uint8_t GetXSize() const { return uint8_t(m_xOffset + m_xSize); }
-    uint8_t GetYSize() const { return uint8_t(m_yOffset + m_ySize); }
-
-    uint8_t m_xOffset;
-    uint8_t m_yOffset;
-    uint8_t m_xSize;
-    uint8_t m_ySize;
-
-private:
-    std::vector<bool> m_bits;
+// The order table's head: a list, newest first, and its length.
+struct EOrderTableEntry {
+    EOrderTableData* head = nullptr;
+    int32_t entries = 0;
 };
 
 class WallPostCollection {
@@ -109,11 +90,52 @@ public:
     int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
 
     ERLevel() = default;
-    // Instances that outlive the level no longer point at it.
-    ~ERLevel()
-    {
-        for (EInstance* instance : m_Instances) Forget(instance);
-    }
+    // Instances that outlive the level no longer point at it; the entries
+    // the level copied are freed, the house objects stay their callers'.
+    ~ERLevel();
+
+    // The order table. Entries are copies, from a pool of 256 and then the
+    // main heap; a copy that cannot be had is dropped, not drawn, and
+    // counted. Drawing sorts by pass (ascending), distance from the eye in x
+    // and y (farther first), sort offset (larger first), then what
+    // callbackParam1 names (its offset in the memory window, ascending),
+    // keeping the insertion order of entries equal in all four.
+    static EOrderTableData* AllocOTD();
+    static void FreeOTD(EOrderTableData* d);
+    static void FreeOTDList(EOrderTableData*& head);
+    static FastAllocPool& GetOTDPool();
+    static int32_t CountDroppedOTDs() { return s_droppedOTDs; }
+    // A copy of d, or null.
+    static EOrderTableData* AllocAndCopyOTD(const EOrderTableData& d);
+    // d must have a position.
+    void InsertInOrderTable(const EOrderTableData& d);
+    // Kept in ascending sort mode, a new entry before its equals.
+    void InsertInDOFForegroundObjectList(const EOrderTableData& d);
+    // Into the list of the entry's instance's room, while the rooms exist.
+    void RegisterFloor(const EOrderTableData& d);
+    void UnregisterFloorOTDs(const EInstance* inst);
+    // Links d itself; the caller keeps it.
+    void InsertHouseObject(EOrderTableData* d);
+    void DrawOrderTable();
+    // Draws the list in order and keeps it.
+    void DrawOrderTableSlot(EOrderTableData* list);
+    void DrawOrderTableEntry(EOrderTableData* e, ERC* rc);
+    // Hidden below the floor of a room the camera cannot see into.
+    bool ObjectShouldBeOccluded(const EInstance* inst) const;
+
+    // Room lists: each array has a slot per room and one for instances
+    // outside every room.
+    void SetRoomCount(int32_t n);
+    int32_t GetRoomIndex(const EInstance* inst) const;
+    int32_t GetRoomCount() const { return m_roomCount; }
+
+    ELevelDrawData m_dd;
+    EOrderTableEntry m_orderTable;
+    EOrderTableData* m_DOFForegroundItems = nullptr;
+    EOrderTableData* m_houseObjectList = nullptr;
+    int32_t m_roomCount = 0;
+    std::unique_ptr<EIFloor*[]> m_floorPerRoom;
+    std::unique_ptr<EOrderTableData*[]> m_floorItemsPerRoom;
     ERLevel(const ERLevel&) = delete;
     ERLevel& operator=(const ERLevel&) = delete;
 
@@ -162,4 +184,5 @@ private:
     // side once a tile is set.
     std::vector<OuterLotTile> m_OuterLot;
     int32_t m_OuterLotCasts = 0;
+    static inline int32_t s_droppedOTDs = 0;
 };

@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <new>
 
+class ELevelDrawData;
 class ERC;
+struct EOrderTableData;
 class ERLevel;
 
 struct MidLotObject {
@@ -61,6 +63,9 @@ public:
     void Update() { ++m_updates; }
     void DoAnimation() { ++m_animations; }
     void Draw(ERC*) { ++m_draws; }
+    // The order-table callback; the level sends the controller it carries
+    // before calling it. Draws nothing until the drawing lands.
+    static void MidlotOrderTableCallback(ELevelDrawData&, EOrderTableData*) {}
 
     Kind m_kind;
     MidLotObject m_object;

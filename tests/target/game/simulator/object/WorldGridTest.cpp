@@ -287,9 +287,15 @@ TEST_F(WorldGridTest, ALevelsTileMapsRebuildTheFlagsOnce)
         EHouse house;
         house.m_pLevel = &level;
         GetULMGlobals()->_pCurHouse = &house;
-        level.m_pTilesBuildable = std::make_unique<BitArray2D>(1, 2, 30, 30);
-        level.m_pTilesVokRoutable = std::make_unique<BitArray2D>(0, 0, c.routableSize, c.routableSize);
-        level.m_pTilesWater = std::make_unique<BitArray2D>(0, 0, 39, 39);
+        const auto tileMap = [](uint8_t xOffset, uint8_t yOffset, uint8_t size) {
+            auto map = std::make_unique<BitArray2D>();
+            map->ResizeSize(size, size);
+            map->SetOffsets(xOffset, yOffset);
+            return map;
+        };
+        level.m_pTilesBuildable = tileMap(1, 2, 30);
+        level.m_pTilesVokRoutable = tileMap(0, 0, c.routableSize);
+        level.m_pTilesWater = tileMap(0, 0, 39);
         level.m_pTilesBuildable->Set(4, 3, true);  // the level's maps take (y, x)
         level.m_pTilesWater->Set(6, 5, true);
         level.m_pTilesVokRoutable->Set(6, 5, c.routableAt56);

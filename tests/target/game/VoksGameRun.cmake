@@ -11,11 +11,7 @@ foreach(var VOKS DEMODISC DISC)
   endif()
 endforeach()
 
-file(REMOVE_RECURSE "${DISC}")
-execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake")
 
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 

@@ -9,11 +9,7 @@ foreach(var MOVIE DEMODISC CHECK DISC INPUT)
   endif()
 endforeach()
 
-file(REMOVE_RECURSE "${DISC}")
-execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake")
 
 function(run_movie out)
   file(REMOVE_RECURSE "${out}")

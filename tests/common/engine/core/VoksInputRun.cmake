@@ -8,11 +8,7 @@ foreach(var VOKS DEMODISC DISC)
   endif()
 endforeach()
 
-file(REMOVE_RECURSE "${DISC}")
-execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/WriteDemoDisc.cmake")
 
 set(input "${DISC}-input.txt")
 file(WRITE "${input}"

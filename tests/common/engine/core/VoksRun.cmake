@@ -15,11 +15,7 @@ foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES)
 endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/../../../platform/ax/HostWave.cmake")
 
-file(REMOVE_RECURSE "${DISC}")
-execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/WriteDemoDisc.cmake")
 
 function(run_voks out)
   execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep --frames ${FRAMES} ${ARGN}

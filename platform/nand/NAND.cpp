@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -194,6 +196,10 @@ int32_t NANDCreate(const char* name, uint8_t, uint8_t)
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) return NAND_RESULT_EXISTS;
     if (!Fits(0, 1)) return State().full ? NAND_RESULT_MAXBLOCKS : NAND_RESULT_MAXFILES;
+    // The device's folder appears with its first file, so a run that never
+    // saves leaves nothing behind.
+    std::error_code made;
+    std::filesystem::create_directories(State().root, made);
     const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoResult();
     close(fd);

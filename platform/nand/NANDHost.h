@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The folder whose files are the device's files. Without one every call
-// answers NAND_RESULT_FATAL_ERROR.
+// The folder whose files are the device's files, made when the first file
+// is created in it. Without one every call answers NAND_RESULT_FATAL_ERROR.
 void NANDSetRootForHost(const char* path);
 std::string NANDGetRootForHost();
 

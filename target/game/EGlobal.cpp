@@ -22,7 +22,10 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/level/IVoksObjectModel.h"
 #include "target/game/simulator/core/SyncAudio.h"
+#include "target/game/simulator/menu/Autonomy.h"
+#include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/OrvelDialogPrimitive.h"
+#include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UISingletons.h"
@@ -189,6 +192,10 @@ void EGlobal::SetDefaults()
 
     Globs::Startup();
     Globs::pULMGlobals = this;
+    // The people's choices sit above the object layer, which reaches them
+    // through these two hooks.
+    Autonomy::Install();
+    cXPerson::SetInteractionTest(&ObjTestZad::TestForImmediateAction);
 
     SetupSubstitutionStrings();
     InitPlayerCheats();

@@ -26,6 +26,7 @@
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
+#include "target/game/ui/targets/MMUTarget.h"
 #include "target/game/ui/targets/OVLTarget.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/ui/targets/TIRTarget.h"
@@ -103,6 +104,7 @@ void EVoksApp::UpdateKel()
     // The screens' own timers advance with the movies that show them.
     TIRTarget::UpdateAll(_dt);
     OVLTarget::UpdateAll(_dt);
+    MMUTarget::UpdateAll();
 }
 
 EVoksApp::ShaderClock EVoksApp::GetShaderClock(float dt)

@@ -26,6 +26,7 @@
 #include "target/game/ELiveMode.h"
 #include "target/game/EVoksDataManager.h"
 #include "target/game/GameData.h"
+#include "target/game/LiveRunTrace.h"
 #include "target/game/HubTables.h"
 #include "target/game/PlayerCheats.h"
 #include "target/game/UIStringTables.h"
@@ -296,6 +297,7 @@ void EVoksApp::ReleaseLocalizationShaders()
 
 void EVoksApp::Shutdown()
 {
+    TraceLivePlayAtEnd();
     ULMDbgTrace("app: shutdown\n");
     EGlobal::BeginSaveGame();
     Globs::Shutdown();

@@ -5,11 +5,15 @@
 // follows: the engine's managers and the console are shut down, every
 // console thread has ended, and the heaps' use is reported.
 //
-//   voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE] [--window]
+//   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
+//        [--window]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
-// run) are written into (none by default);
+// run) are written into (none by default); --nand names the folder that
+// stands for the console's internal memory, where the saves go (the host
+// folder's "nand" by default, made with the first save; without either the
+// device answers as broken); the host folder is made when missing;
 // --png-every keeps only every Nth frame (1 by default); N frames are run
 // (100 by default); --lockstep runs on the stepped clock, so that two runs
 // print alike; FILE is an input script that plays the remotes and the pad
@@ -44,6 +48,7 @@
 #include "platform/ax/AI.h"
 #include "platform/ax/AXWaveSink.h"
 #include "platform/kpad/KPADInputScript.h"
+#include "platform/nand/NANDHost.h"
 #include "platform/os/OSHostFolder.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
@@ -57,7 +62,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -74,6 +81,7 @@ constexpr OSTime kLockstepStart = OSSecondsToTicks(int64_t(3074) * 86400);
 struct Options {
     const char* disc = nullptr;
     const char* host = nullptr;   // where developer outputs go
+    const char* nand = nullptr;   // the internal memory
     const char* input = nullptr;  // the input script
     const char* movie = nullptr;  // voks-movie's movie
     uint32_t frames = kDefaultFrames;
@@ -101,6 +109,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->disc = argv[++i];
         } else if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc) {
             options->host = argv[++i];
+        } else if (std::strcmp(argv[i], "--nand") == 0 && i + 1 < argc) {
+            options->nand = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], &options->frames)) return false;
         } else if (std::strcmp(argv[i], "--png-every") == 0 && i + 1 < argc) {
@@ -125,6 +135,16 @@ bool ParseOptions(int argc, char** argv, Options* options)
     if (!options->movie) return false;
 #endif
     return options->disc != nullptr;
+}
+
+// The host folder is made when it is not there.
+bool MakeFolder(const char* path)
+{
+    std::error_code error;
+    if (!path || std::filesystem::is_directory(path, error) || std::filesystem::create_directories(path, error))
+        return true;
+    std::fprintf(stderr, "voks: cannot make the host folder %s: %s\n", path, error.message().c_str());
+    return false;
 }
 
 void EchoTrace(const char* text, int length, void* out)
@@ -162,8 +182,8 @@ int main(int argc, char** argv)
                              "[--lockstep]\n");
 #else
         std::fprintf(stderr,
-                     "usage: voks --disc DIR [--host DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE] "
-                     "[--window]\n");
+                     "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
+                     "[--input FILE] [--window]\n");
 #endif
         return 2;
     }
@@ -174,6 +194,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    std::string nand;
+    if (options.nand) nand = options.nand;
+    else if (options.host) nand = (std::filesystem::path(options.host) / "nand").string();
+    if (!MakeFolder(options.host)) return 1;
     // A window asked for and not to be had ends the run before it starts.
     std::string windowError;
     if (options.window && !VIOpenWindowForHost(options.input == nullptr, &windowError)) {
@@ -193,6 +217,7 @@ int main(int argc, char** argv)
         OSSetTime(kLockstepStart);
     }
     DVDSetRootForHost(options.disc);
+    NANDSetRootForHost(nand.empty() ? nullptr : nand.c_str());
     OSSetHostFolder(options.host);
     if (options.host) VISetFrameSinkForHost(options.pngEvery);
 

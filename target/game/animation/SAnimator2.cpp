@@ -130,7 +130,10 @@ int32_t SAnimator2::FollowOneStep()
             budget = 0.0f;
         }
     }
-    if (at != m_pPerson->GetLocation()) m_pPerson->SetLocation(at, m_pPerson->GetLevel());
+    if (at != m_pPerson->GetLocation()) {
+        m_pPerson->SetLocation(at, m_pPerson->GetLevel());
+        PlaceBonesAtPerson();
+    }
     if (m_CurDestNode < last) return 2;
 
     if (last >= 1 && path[size_t(last - 1)] != path[size_t(last)]) {
@@ -162,6 +165,14 @@ SAnimator2* AnimatorFactory::CreateAnimator(int32_t kind)
     case SAnimator2::kBoar: return new (std::nothrow) SAnimator2(kind);
     default: return nullptr;
     }
+}
+
+void SAnimator2::PlaceBonesAtPerson()
+{
+    if (!m_pPerson) return;
+    const EVec3 place = m_pPerson->GetLocation().ToWorldSpace3();
+    m_HeadPos = EVec3(place.x, place.y, kHeadHeight);
+    m_PelvisPos = EVec3(place.x, place.y, kPelvisHeight);
 }
 
 void SAnimator2::GetBonePos(BoneIdx bone, EVec3& out) const

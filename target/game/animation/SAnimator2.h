@@ -104,7 +104,11 @@ public:
     bool IsSimulatorControlled() const { return !m_bPlayerControl; }
     uint8_t m_PortalWalkMode = 0;
 
-    void SnapToGrid() { ++m_Snaps; }
+    void SnapToGrid()
+    {
+        ++m_Snaps;
+        PlaceBonesAtPerson();
+    }
     void setAnimationDirectionToPersonDirection() { ++m_DirectionSyncs; }
     // The description saved when a costume went on; null when none is worn.
     DovVokDescription* GetNonCostumedVokDescription() const { return m_pNonCostumedVokDesc; }
@@ -190,9 +194,15 @@ public:
 
 public:
     enum BoneIdx : int32_t { kRightHandBoneID = 0, kLeftHandBoneID = 1, kHeadBoneID = 2, kPelvisBoneID = 3 };
-    // Headless no skeleton moves: the carry, head and pelvis positions are
-    // what a test set; any other bone leaves out unchanged.
+    // Headless no skeleton moves: the head and pelvis stand over the
+    // person's place at a standing person's heights, put there whenever the
+    // person is snapped to the grid or steps along a route; the carry
+    // position is what a test set, and a test may set the others after.
+    // Any other bone leaves out unchanged.
     void GetBonePos(BoneIdx bone, EVec3& out) const;
+    void PlaceBonesAtPerson();
+    static constexpr float kHeadHeight = 1.6f;
+    static constexpr float kPelvisHeight = 0.9f;
     EVec3 m_CarryPos{0.0f};
     EVec3 m_HeadPos{0.0f};
     EVec3 m_PelvisPos{0.0f};

@@ -8,6 +8,7 @@
 #include "target/game/ELiveMode.h"
 #include "target/game/EVoksCam.h"
 #include "target/game/GameData.h"
+#include "target/game/LiveRunTrace.h"
 #include "target/game/KelViewer.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/interactor/InteractorManager.h"
@@ -262,6 +263,7 @@ void LiveModeInitState::Finish()
     if (!gd->m_pHUDTarget) gd->m_pHUDTarget = new (std::nothrow) HUDTarget;
     ReleaseDataset();
     if (gd->m_pLiveMode) gd->m_pLiveMode->SetInitialized(true);
+    TraceLiveModeInitialised();
     if (!hub->m_bKeepCurrentNGHLoaded) {
         NghResFile* const image = GetNghResFile();
         for (uint32_t n = 1; image && n <= NghResFile::GetNumHouses(); ++n)

@@ -1,6 +1,7 @@
 #include "target/game/statemachine/StateMachine.h"
 
 #include "common/base/stdio/DbgTrace.h"
+#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/GameData.h"
 
@@ -217,7 +218,20 @@ bool StateMachine::RunPendingCall()
     m_status.StatusReset();
     m_status.SetCallingState(caller);
     SetState(called);
+    TraceFlow("state", called->GetStateId());
     return true;
+}
+
+// The host's record of the flow, for runs that are compared line by line:
+// each state entered, called or next, and each caller a called state
+// returned to, with the frame and the value returned.
+void StateMachine::TraceFlow(const char* event, int32_t stateId, const char* valueLead, int32_t value) const
+{
+    if (!(GetFlags() & kFlagAutoTestLog)) return;
+    char tail[32] = "";
+    if (valueLead) Snprintf(tail, int(sizeof tail), "%s%d", valueLead, int(value));
+    ULMDbgTrace("%c%c%c%c: %s %d at frame %u%s\n", char(m_machineId >> 24), char(m_machineId >> 16),
+                char(m_machineId >> 8), char(m_machineId), event, int(stateId), _framecount, tail);
 }
 
 // With no open call there is no caller to go back to: the value is kept for
@@ -234,6 +248,8 @@ void StateMachine::RunPendingReturn()
         m_status = *saved;
         delete saved;
         m_status.SetLastState(returning);
+        if (const StateMachineState* const caller = m_status.GetCurState())
+            TraceFlow("back in state", caller->GetStateId(), " with ", m_iPendingReturnVal);
     }
     m_iReturnVal = m_iPendingReturnVal;
 }
@@ -258,11 +274,7 @@ void StateMachine::Update(float seconds)
         m_status.SetNextState(nullptr, 0.0f);
         m_status.SetState(next);
         changed = true;
-        // The host's record of the flow, for runs that are compared line by
-        // line: each state entered, with the frame it was entered in.
-        if (GetFlags() & kFlagAutoTestLog)
-            ULMDbgTrace("%c%c%c%c: state %d at frame %u\n", char(m_machineId >> 24), char(m_machineId >> 16),
-                        char(m_machineId >> 8), char(m_machineId), next->GetStateId(), _framecount);
+        TraceFlow("state", next->GetStateId());
     }
 
     StateMachineState* const cur = m_status.GetCurState();

@@ -164,6 +164,7 @@ public:
 private:
     bool RunPendingCall();
     void RunPendingReturn();
+    void TraceFlow(const char* event, int32_t stateId, const char* valueLead = nullptr, int32_t value = 0) const;
 
     uint32_t m_machineId;
     StateMachineManager* m_parentStateMachineManager = nullptr;

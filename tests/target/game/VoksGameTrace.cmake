@@ -1,5 +1,6 @@
 # What the game program's run tests share: running voks on the disc in
-# lockstep, the order its trace lines must keep, and its start-up's lines.
+# lockstep, the order its trace lines must keep, its start-up's lines and
+# the colours of its frames.
 
 # out: the output; status: the exit status. The rest are voks's arguments.
 function(run_voks out status)
@@ -33,3 +34,30 @@ set(VOKS_STARTUP_TRACE
   "app: init 20 game modes" "app: init 21 background colour" "app: init 22 full window" "app: init 23 continue"
   "app: machine VOKS" "app: machine MUST" "app: machine LdSc" "app: machine TRCS disabled"
   "app: init 24 localization shaders" "app: init 25 intro released" "app: init 26 animation tables")
+
+# The colour of frame N of this run's PNGs (in DISC-frames, read with
+# PNGPIXEL) at x,y must lie within 24 of each channel of r g b: a picture's
+# colour, filtered and blended.
+function(expect_colour frame xy r g b what)
+  set(name "0000${frame}")
+  string(LENGTH "${name}" length)
+  math(EXPR start "${length} - 5")
+  string(SUBSTRING "${name}" ${start} 5 name)
+  set(file "${DISC}-frames/frame${name}.png")
+  string(REPLACE "," ";" point "${xy}")
+  execute_process(COMMAND "${PNGPIXEL}" "${file}" ${point} RESULT_VARIABLE rc OUTPUT_VARIABLE line
+                  ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what}: ${err}")
+  endif()
+  string(REPLACE " " ";" got "${line}")
+  set(want "${r};${g};${b}")
+  foreach(i 0 1 2)
+    list(GET got ${i} have)
+    list(GET want ${i} need)
+    math(EXPR diff "${have} - ${need}")
+    if(diff LESS -24 OR diff GREATER 24)
+      message(FATAL_ERROR "${what}: frame ${name} at ${xy} is ${got}, not near ${want}")
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,157 @@
+# The game from power-on into a ticking lot, on the demo disc in lockstep.
+#
+# MODE new-game plays tools/input/new-game.txt for 3,000 frames: the boot,
+# the main menu's quick new game, states 17, 13 and 18 under the loading
+# screen, and live play on lot 1. It checks the flow's trace, live play's
+# clock (two game seconds a tick, as many ticks as the frames allow), the
+# selected person with the camera's look-at over their head, the loading
+# screen's picture, the shut-down and the exit, and writes the trace with a
+# digest of every written frame and save to TRACE for the comparison of two
+# runs.
+# MODE no-neighbourhood runs the same script on a disc without
+# "DEFAULT.NGH": the new game is abandoned, the file named, and the main menu
+# comes back with the internal memory untouched.
+# MODE no-start plays the script only up to the start screen, which is
+# where the run ends.
+foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "VoksNewGameRun.cmake needs -D${var}=")
+  endif()
+endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
+
+file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
+execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
+endif()
+set(nand "${DISC}-frames/nand")
+
+function(expect_exit_clean text rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
+  endif()
+  if(NOT text MATCHES "app: shutdown\n.*app: shutdown done\n.*console threads left: 0\n")
+    message(FATAL_ERROR "the run did not shut down in order:\n${text}")
+  endif()
+endfunction()
+
+# Nothing may have been written to the internal memory.
+function(expect_memory_untouched)
+  file(GLOB saved "${nand}/*")
+  if(saved)
+    message(FATAL_ERROR "the internal memory was written: ${saved}")
+  endif()
+endfunction()
+
+set(boot_states "VOKS: state 1" "VOKS: state 200" "VOKS: state 2" "VOKS: state 3" "VOKS: state 4"
+    "VOKS: state 5" "VOKS: state 6" "VOKS: state 7")
+set(flow_pattern "VOKS: (back in )?state [0-9]+")
+
+if(MODE STREQUAL "no-neighbourhood")
+  file(REMOVE "${DISC}/DEFAULT.NGH")
+  run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 100 --frames 1000)
+  expect_exit_clean("${text}" "${rc}")
+  expect_lines("${text}" "${flow_pattern}" "the abandoned new game took another way"
+    ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 17" "VOKS: back in state 9")
+  if(NOT text MATCHES "VOKS: back in state 9 at frame [0-9]+ with 1\n")
+    message(FATAL_ERROR "state 17 did not return 1 to the main menu:\n${text}")
+  endif()
+  if(NOT text MATCHES "\"DEFAULT.NGH\"")
+    message(FATAL_ERROR "the missing file was not named:\n${text}")
+  endif()
+  if(text MATCHES "live mode initialised")
+    message(FATAL_ERROR "live play began without a neighbourhood:\n${text}")
+  endif()
+  expect_memory_untouched()
+  return()
+endif()
+
+if(MODE STREQUAL "no-start")
+  # The script's lines before the start screen's press.
+  file(STRINGS "${INPUT}" lines)
+  set(script "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) " AND CMAKE_MATCH_1 GREATER_EQUAL 540)
+      break()
+    endif()
+    string(APPEND script "${line}\n")
+  endforeach()
+  file(WRITE "${DISC}-no-start.txt" "${script}")
+  run_voks(text rc -nomovies --input "${DISC}-no-start.txt" --host "${DISC}-frames" --png-every 50 --frames 800)
+  expect_exit_clean("${text}" "${rc}")
+  expect_lines("${text}" "${flow_pattern}" "the run left the start screen" ${boot_states})
+  expect_colour(751 428,275 230 170 40 "the start screen's product logo")
+  expect_memory_untouched()
+  return()
+endif()
+
+if(NOT MODE STREQUAL "new-game" OR NOT DEFINED TRACE)
+  message(FATAL_ERROR "VoksNewGameRun.cmake: MODE new-game needs -DTRACE=")
+endif()
+run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 25 --frames 3000)
+expect_exit_clean("${text}" "${rc}")
+expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
+  ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 17" "VOKS: state 13" "VOKS: state 18"
+  "VOKS: back in state 13")
+
+# Live play's clock runs two game seconds a tick from the lot's start, a
+# tick every 42 ms of the 20 ms frames.
+set(clock_line "at frame ([0-9]+): game clock [-0-9: ]+ \\(second ([0-9]+)\\), tick ([0-9]+)")
+if(NOT text MATCHES "live mode initialised ${clock_line}\n")
+  message(FATAL_ERROR "no \"live mode initialised\" line:\n${text}")
+endif()
+set(start_frame ${CMAKE_MATCH_1})
+set(start_second ${CMAKE_MATCH_2})
+set(start_tick ${CMAKE_MATCH_3})
+if(NOT text MATCHES "live play ends ${clock_line}\nlive play: ([0-9]+) ticks since the lot started\n")
+  message(FATAL_ERROR "no end of live play:\n${text}")
+endif()
+set(end_frame ${CMAKE_MATCH_1})
+math(EXPR ticks "${CMAKE_MATCH_3} - ${start_tick}")
+math(EXPR seconds "${CMAKE_MATCH_2} - ${start_second}")
+math(EXPR expected_ticks "(${end_frame} - ${start_frame}) * 20 / 42")
+math(EXPR two_per_tick "2 * ${ticks}")
+if(NOT ticks EQUAL CMAKE_MATCH_4 OR NOT seconds EQUAL two_per_tick)
+  message(FATAL_ERROR "${seconds} game seconds and ${CMAKE_MATCH_4} ticks counted for ${ticks} ticks")
+endif()
+math(EXPR off "${ticks} - ${expected_ticks}")
+if(off LESS -2 OR off GREATER 2 OR ticks LESS 1000)
+  message(FATAL_ERROR "${ticks} ticks from frame ${start_frame} to ${end_frame}, not about ${expected_ticks}")
+endif()
+
+# The camera looks at the selected person's head, off by no more than its
+# widest dead zone.
+set(number "(-?[0-9]+)\\.([0-9][0-9][0-9])")
+if(NOT text MATCHES "live play: selected person [0-9]+ \\(neighbour 1\\), head \\(${number}, ${number}, ")
+  message(FATAL_ERROR "no selected person of family 1:\n${text}")
+endif()
+set(head_x "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+set(head_y "${CMAKE_MATCH_3}${CMAKE_MATCH_4}")
+if(NOT text MATCHES "live play: camera eye \\([^)]*\\), look-at \\(${number}, ${number}, ")
+  message(FATAL_ERROR "no player camera:\n${text}")
+endif()
+set(at_x "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+set(at_y "${CMAKE_MATCH_3}${CMAKE_MATCH_4}")
+foreach(axis x y)
+  math(EXPR off "${at_${axis}} - ${head_${axis}}")
+  if(off LESS -1000 OR off GREATER 1000 OR head_${axis} LESS 1000)
+    message(FATAL_ERROR "the camera looks at ${at_${axis}} in ${axis}, the head is at ${head_${axis}} (thousandths)")
+  endif()
+endforeach()
+
+# The loading screen's picture over the new game: its paper and its bars.
+expect_colour(751 320,100 216 213 187 "the loading screen's paper")
+expect_colour(751 100,320 255 255 255 "the loading screen's bars")
+expect_memory_untouched()
+
+# Two runs must print alike and write the same frames and saves.
+file(GLOB_RECURSE written RELATIVE "${DISC}-frames" "${DISC}-frames/*")
+list(SORT written)
+set(digests "")
+foreach(name IN LISTS written)
+  file(SHA256 "${DISC}-frames/${name}" digest)
+  string(APPEND digests "${name} ${digest}\n")
+endforeach()
+file(WRITE "${TRACE}" "${text}${digests}")

@@ -18,7 +18,10 @@ inline constexpr DemoTune kDemoMenuTunes[] = {
     {"music_menu_BB_loop3", 494.0f},   {"music_menu_BB_loop4", 523.0f},  {"music_menu_CAF_loop1", 587.0f},
     {"music_menu_CAF_loop2", 659.0f},  {"music_menu_CAF_loop3", 698.0f}, {"music_menu_CAF_loop4", 784.0f},
 };
-inline constexpr float kDemoTuneSeconds = 2.0f;
+// Long enough that the theme sounds unbroken from the start screen's press
+// through the main menu to the new game (a looped stream pauses at its loop
+// point).
+inline constexpr float kDemoTuneSeconds = 4.0f;
 
 // The tune's sound at the demo rate: a sine at half level, 5 ms ramps.
 std::vector<int16_t> DemoTunePcm(float hz);

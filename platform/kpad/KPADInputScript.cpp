@@ -16,6 +16,8 @@ constexpr size_t kMaxFields = 16;
 constexpr uint32_t kMaxFrame = 100000000;
 // The home-button menu's buttons: 0 closes it, 1 to 4 are its choices.
 constexpr int64_t kMaxMenuButton = 4;
+// A cover stays open for at most a minute.
+constexpr int64_t kMaxCoverOpenMs = 60000;
 
 struct RemoteLine {
     uint32_t frame;
@@ -28,17 +30,20 @@ struct PadLine {
     PADStatus status;
 };
 
-struct MenuLine {
+// A menu or cover line: a value taken when its channel reaches its frame.
+struct ValueLine {
     uint32_t frame;
-    int32_t button;
+    int32_t value;
 };
 
 struct Script {
     std::vector<RemoteLine> remote[WPAD_MAX_CONTROLLERS];
     size_t remoteNext[WPAD_MAX_CONTROLLERS] = {};
-    std::vector<MenuLine> menu[WPAD_MAX_CONTROLLERS];
+    std::vector<ValueLine> menu[WPAD_MAX_CONTROLLERS];
     size_t menuNext[WPAD_MAX_CONTROLLERS] = {};
     int32_t menuChoice = -1;
+    std::vector<ValueLine> cover[WPAD_MAX_CONTROLLERS];
+    size_t coverNext[WPAD_MAX_CONTROLLERS] = {};
     std::vector<PadLine> pad;
     size_t padNext = 0;
 };
@@ -49,14 +54,19 @@ Script& Current()
     return script;
 }
 
+KPADCoverHandler s_coverHandler = nullptr;
+
 void OnRemoteRead(int32_t chan, uint32_t readNumber)
 {
     Script& s = Current();
     const std::vector<RemoteLine>& lines = s.remote[chan];
     size_t& next = s.remoteNext[chan];
     for (; next < lines.size() && lines[next].frame <= readNumber; ++next) KPADSetStateForHost(chan, lines[next].state);
-    const std::vector<MenuLine>& menu = s.menu[chan];
-    for (size_t& m = s.menuNext[chan]; m < menu.size() && menu[m].frame <= readNumber; ++m) s.menuChoice = menu[m].button;
+    const std::vector<ValueLine>& menu = s.menu[chan];
+    for (size_t& m = s.menuNext[chan]; m < menu.size() && menu[m].frame <= readNumber; ++m) s.menuChoice = menu[m].value;
+    const std::vector<ValueLine>& cover = s.cover[chan];
+    for (size_t& c = s.coverNext[chan]; c < cover.size() && cover[c].frame <= readNumber; ++c)
+        if (s_coverHandler) s_coverHandler(uint32_t(cover[c].value));
 }
 
 void OnPadRead(uint32_t readNumber)
@@ -196,10 +206,13 @@ bool ParseLine(char* line, Script* script, uint32_t* lastFrame)
         script->remote[chan].push_back(r);
         return true;
     }
-    int64_t button = 0;
-    if (std::strcmp(f[2], "menu") == 0 && n == 4 && ParseInteger(f[3], &button) &&
-        InRange(button, 0, kMaxMenuButton)) {
-        script->menu[chan].push_back(MenuLine{uint32_t(frame), int32_t(button)});
+    int64_t value = 0;
+    if (std::strcmp(f[2], "menu") == 0 && n == 4 && ParseInteger(f[3], &value) && InRange(value, 0, kMaxMenuButton)) {
+        script->menu[chan].push_back(ValueLine{uint32_t(frame), int32_t(value)});
+        return true;
+    }
+    if (std::strcmp(f[2], "cover") == 0 && n == 4 && ParseInteger(f[3], &value) && InRange(value, 1, kMaxCoverOpenMs)) {
+        script->cover[chan].push_back(ValueLine{uint32_t(frame), int32_t(value)});
         return true;
     }
     if (std::strcmp(f[2], "pad") == 0 && n == 11) {
@@ -240,7 +253,7 @@ bool KPADParseInputScriptForHost(const char* text, const char* name, std::string
         std::memcpy(line, at, length);
         line[length] = '\0';
         if (!ParseLine(line, &script, &lastFrame))
-            return Fail(error, name, number, "not a remote, pad or menu line in frame order");
+            return Fail(error, name, number, "not a remote, pad, menu or cover line in frame order");
         at = end ? end + 1 : at + length;
     }
     Install(std::move(script));
@@ -266,6 +279,11 @@ int32_t KPADTakeMenuChoiceForHost()
     const int32_t choice = s.menuChoice;
     s.menuChoice = -1;
     return choice;
+}
+
+void KPADSetCoverHandlerForHost(KPADCoverHandler handler)
+{
+    s_coverHandler = handler;
 }
 
 void KPADClearInputScriptForHost()

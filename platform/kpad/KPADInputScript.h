@@ -6,13 +6,17 @@
 //   FRAME CHAN remote HELD STICKX STICKY POSX POSY POSVALID ACCZ EXT ERR
 //   FRAME CHAN pad BUTTONS STICKX STICKY SUBX SUBY TRIGL TRIGR ERR
 //   FRAME CHAN menu BUTTON
+//   FRAME CHAN cover MS
 //
 // HELD and BUTTONS are the devices' own button words (decimal or 0x hex);
 // stick and pointer values are decimals; EXT is the remote's extension
 // (1 the nunchuk); ERR the device's error code (0 a good read). A menu line
 // picks the home-button menu's BUTTON (0 closes it, 1 to 4 its choices) for
 // the menu's next calculation once channel CHAN has been read FRAME times:
-// the host's menu draws nothing to point at.
+// the host's menu draws nothing to point at. A cover line opens the disc
+// cover at the same point for MS milliseconds (1 to 60,000), through the
+// cover handler: closing it is the handler's, as the game reads no
+// controller while the cover is open.
 #pragma once
 
 #include <string>
@@ -26,5 +30,9 @@ bool KPADParseInputScriptForHost(const char* text, const char* name, std::string
 // The menu button a menu line has picked since the last call, once; -1 for
 // none.
 int32_t KPADTakeMenuChoiceForHost();
+// Who opens the cover for a cover line's milliseconds; none by default. The
+// script is input only, so the program that owns the disc sets it.
+using KPADCoverHandler = void (*)(uint32_t openMilliseconds);
+void KPADSetCoverHandlerForHost(KPADCoverHandler handler);
 // Unhooks and forgets the script.
 void KPADClearInputScriptForHost();

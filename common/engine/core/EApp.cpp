@@ -9,6 +9,7 @@
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Movie.h"
 #include "platform/dvd/DVD.h"
+#include "platform/vi/VI.h"
 
 #include <cstdint>
 #include <cstring>
@@ -184,7 +185,13 @@ void EApp::StartMovie()
 
 void EApp::SystemUpdate()
 {
-    if (SkipFrame()) return;
+    // A skipped frame still takes a retrace: the loop around this would
+    // otherwise spin with no console call, and in lockstep the clock that
+    // ends a disc error or a reset would never move.
+    if (SkipFrame()) {
+        VIWaitForRetrace();
+        return;
+    }
     if (m_appState == E_APPSTATE_MOVIEPLAY && m_appNextState != E_APPSTATE_MOVIEPLAY) LeaveMovie();
     if (m_appNextState == E_APPSTATE_NEXTMOVIEPLAY) StartMovie();
     m_appState = m_appNextState;

@@ -17,9 +17,10 @@
 // --png-every keeps only every Nth frame (1 by default); N frames are run
 // (100 by default); --lockstep runs on the stepped clock, so that two runs
 // print alike; FILE is an input script that plays the remotes and the pad
-// frame by frame (platform/kpad/KPADInputScript.h); --window shows the frames
-// in a window whose keyboard, mouse and game controllers play the remotes
-// (unless a script plays them) and whose closing powers the console off
+// frame by frame and opens and closes the disc cover
+// (platform/kpad/KPADInputScript.h); --window shows the frames in a window
+// whose keyboard, mouse and game controllers play the remotes (unless a
+// script plays them) and whose closing powers the console off
 // (platform/vi/window/VIWindow.h). The engine's trace goes to standard output.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
@@ -44,11 +45,13 @@
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
+#include "platform/dvd/DVD.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/ax/AI.h"
 #include "platform/ax/AXWaveSink.h"
 #include "platform/kpad/KPADInputScript.h"
 #include "platform/nand/NANDHost.h"
+#include "platform/os/OSAlarm.h"
 #include "platform/os/OSHostFolder.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
@@ -147,6 +150,30 @@ bool MakeFolder(const char* path)
     return false;
 }
 
+// The input script's cover lines, on the console's clock so that a lockstep
+// run repeats: the drive reports the cover open, and once it is closed
+// busy for a moment, as a drive reading the disc again does, then its own
+// status.
+constexpr OSTime kDriveSpinUp = OSMillisecondsToTicks(100);
+OSAlarm s_coverAlarm;
+
+void DriveReady(OSAlarm*, OSContext*) { DVDClearDriveStatusForTest(); }
+
+void CloseCover(OSAlarm* alarm, OSContext*)
+{
+    DVDSetDriveStatusForTest(DVD_STATE_BUSY);
+    OSSetAlarm(alarm, kDriveSpinUp, DriveReady);
+}
+
+void OpenCover(uint32_t openMilliseconds)
+{
+    static bool created = false;
+    if (!created) OSCreateAlarm(&s_coverAlarm);
+    created = true;
+    DVDSetDriveStatusForTest(DVD_STATE_COVER_OPEN);
+    OSSetAlarm(&s_coverAlarm, OSMillisecondsToTicks(openMilliseconds), CloseCover);
+}
+
 void EchoTrace(const char* text, int length, void* out)
 {
     std::fwrite(text, 1, size_t(length), static_cast<std::FILE*>(out));
@@ -189,6 +216,7 @@ int main(int argc, char** argv)
     }
     if (options.input) {
         std::string error;
+        KPADSetCoverHandlerForHost(OpenCover);
         if (!KPADLoadInputScriptForHost(options.input, &error)) {
             std::fprintf(stderr, "voks: input script: %s\n", error.c_str());
             return 2;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
         "1 3 pad 0x0100 20 -20 0 0 41 0 0\n";
     std::string error;
     ASSERT_FALSE(KPADParseInputScriptForHost(text, "in", &error)) << "frames must not go back";
-    EXPECT_EQ(error, "in:4: not a remote, pad or menu line in frame order");
+    EXPECT_EQ(error, "in:4: not a remote, pad, menu or cover line in frame order");
 
     text =
         "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
@@ -92,19 +93,44 @@ TEST_F(KPADInputScriptTest, AMenuChoiceComesOnceWhenItsChannelReachesItsFrame)
     EXPECT_EQ(KPADTakeMenuChoiceForHost(), -1) << "taken once";
 }
 
+TEST_F(KPADInputScriptTest, ACoverLineOpensTheCoverWhenItsChannelReachesItsFrame)
+{
+    static std::vector<uint32_t> opened;
+    opened.clear();
+    KPADSetCoverHandlerForHost([](uint32_t ms) { opened.push_back(ms); });
+    std::string error;
+    ASSERT_TRUE(KPADParseInputScriptForHost("0 0 remote 0 0 0 0 0 0 0 0 0\n"
+                                            "1 0 cover 2000\n"
+                                            "3 0 cover 60000\n",
+                                            "in", &error))
+        << error;
+    int32_t count = 0;
+    ReadRemote(0, &count);
+    EXPECT_TRUE(opened.empty()) << "frame 0";
+    ReadRemote(0, &count);
+    EXPECT_EQ(opened, std::vector<uint32_t>{2000}) << "opened at frame 1";
+    ReadRemote(0, &count);
+    ReadRemote(0, &count);
+    ReadRemote(0, &count);
+    EXPECT_EQ(opened, (std::vector<uint32_t>{2000, 60000})) << "and once more, at frame 3";
+    KPADSetCoverHandlerForHost(nullptr);
+}
+
 TEST_F(KPADInputScriptTest, ABadLineIsNamedAndNothingIsHooked)
 {
     const struct {
         const char* text;
         const char* error;
     } cases[] = {
-        {"0 0 remote 1 2 3\n", "s:1: not a remote, pad or menu line in frame order"},
-        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote, pad or menu line in frame order"},
-        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote, pad or menu line in frame order"},
-        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote, pad or menu line in frame order"},
-        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote, pad or menu line in frame order"},
-        {"0 0 menu 5\n", "s:1: not a remote, pad or menu line in frame order"},
-        {"0 0 menu\n", "s:1: not a remote, pad or menu line in frame order"},
+        {"0 0 remote 1 2 3\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote, pad, menu or cover line in frame order"},
+        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 menu 5\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 menu\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 cover 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 cover 60001\n", "s:1: not a remote, pad, menu or cover line in frame order"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,12 +1,16 @@
-# Runs the game on the demo disc with the new-game script up to the main
-# menu, before its selection, and hears the theme in audio.wav: silent until
-# the start screen takes start (frame 540, 10.8 s), then the theme's 330 Hz
-# tone.
-foreach(var VOKS DEMODISC DISC INPUT PYTHON)
+# The main menu's theme heard in audio.wav, on the demo disc in lockstep.
+# MODE menu plays the new-game script up to the main menu, before its
+# selection: silent until the start screen takes start (frame 540, 10.8 s),
+# then the theme's 330 Hz tone. MODE cover stays in the main menu and opens
+# the disc cover at frame 600 (12 s) for 2 s: the theme stops at once and
+# comes back 5 s after the cover is closed.
+foreach(var VOKS DEMODISC DISC INPUT PYTHON MODE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksMenuTheme.cmake needs -D${var}=")
   endif()
 endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 file(REMOVE_RECURSE "${DISC}" "${DISC}-out")
 file(MAKE_DIRECTORY "${DISC}-out")
@@ -14,15 +18,30 @@ execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks-demodisc failed: ${rc}")
 endif()
-execute_process(COMMAND "${VOKS}" --disc "${DISC}" --host "${DISC}-out" --lockstep -nomovies
-                        --input "${INPUT}" --frames 690
-                RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE errors)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks exited with ${rc}:\n${text}${errors}")
+
+set(script "${INPUT}")
+set(frames 690)
+if(MODE STREQUAL "cover")
+  # The script's lines before the main menu's selection, then the cover.
+  file(STRINGS "${INPUT}" lines)
+  set(text "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) " AND CMAKE_MATCH_1 GREATER_EQUAL 600)
+      break()
+    endif()
+    string(APPEND text "${line}\n")
+  endforeach()
+  set(script "${DISC}-cover.txt")
+  file(WRITE "${script}" "${text}600 0 cover 2000\n")
+  set(frames 1100)
 endif()
-execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/menu_theme.py" "${DISC}-out/audio.wav" 10.7 11.0 330
-                RESULT_VARIABLE rc OUTPUT_VARIABLE heard ERROR_VARIABLE heard)
+
+run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames ${frames})
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${heard}")
+  message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
 endif()
-message(STATUS "${heard}")
+if(MODE STREQUAL "cover")
+  expect_theme("${DISC}-out/audio.wav" silent:0-10.7 tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)
+else()
+  expect_theme("${DISC}-out/audio.wav" silent:0-10.7 tone:11.0-12.0)
+endif()

@@ -5,7 +5,8 @@
 # screen, and live play on lot 1. It checks the flow's trace, live play's
 # clock (two game seconds a tick, as many ticks as the frames allow), the
 # selected person with the camera's look-at over their head, the loading
-# screen's picture, the shut-down and the exit, and writes the trace with a
+# screen's picture, the menu's theme until the new game stops it, the
+# shut-down and the exit, and writes the trace with a
 # digest of every written frame and save to TRACE for the comparison of two
 # runs.
 # MODE no-neighbourhood runs the same script on a disc without
@@ -13,7 +14,7 @@
 # comes back with the internal memory untouched.
 # MODE no-start plays the script only up to the start screen, which is
 # where the run ends.
-foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE)
+foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT PYTHON MODE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksNewGameRun.cmake needs -D${var}=")
   endif()
@@ -145,6 +146,10 @@ endforeach()
 expect_colour(751 320,100 216 213 187 "the loading screen's paper")
 expect_colour(751 100,320 255 255 255 "the loading screen's bars")
 expect_memory_untouched()
+
+# The theme from the start screen's press through the main menu, until
+# state 17 stops the music (frame 728, 14.56 s).
+expect_theme("${DISC}-frames/audio.wav" silent:0-10.7 tone:11.0-14.5 silent:14.7-end)
 
 # Two runs must print alike and write the same frames and saves.
 file(GLOB_RECURSE written RELATIVE "${DISC}-frames" "${DISC}-frames/*")

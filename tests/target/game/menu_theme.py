@@ -1,6 +1,7 @@
-"""Reads audio.wav of a run into the main menu: silence until the start
-screen's press starts the music, then the theme's tone, at its pitch, in the
-second after. Usage: menu_theme.py WAV SILENT_UNTIL TONE_FROM HZ"""
+"""Reads audio.wav of a game run and checks the menu theme's spans: each
+SPAN is silent:FROM-TO (no sample but zero) or tone:FROM-TO (the theme's
+tone at HZ, at a good level), in seconds; TO may be "end".
+Usage: menu_theme.py WAV HZ SPAN..."""
 import math
 import struct
 import sys
@@ -15,21 +16,32 @@ def left_channel(path):
     return struct.unpack(f"<{len(frames) // 2}h", frames)[0::2], 32000
 
 
-def main():
-    path, silent_until, tone_from, hz = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
-    left, rate = left_channel(path)
-    before = left[: int(silent_until * rate)]
-    loudest = max((abs(x) for x in before), default=0)
-    if loudest > 0:
-        sys.exit(f"sound before {silent_until} s: peak {loudest}")
-    tone = left[int(tone_from * rate): int((tone_from + 1.0) * rate)]
-    if len(tone) < rate:
-        sys.exit(f"the file ends before {tone_from + 1.0} s")
-    level = sum(abs(x) for x in tone) / len(tone)
-    rising = sum(1 for a, b in zip(tone, tone[1:]) if a < 0 <= b)
+def check(left, rate, hz, span):
+    kind, _, times = span.partition(":")
+    start, _, stop = times.partition("-")
+    start = float(start)
+    stop = len(left) / rate if stop == "end" else float(stop)
+    part = left[int(start * rate): int(stop * rate)]
+    if len(part) < int((stop - start) * rate) or not part:
+        sys.exit(f"the file ends before {stop} s")
+    if kind == "silent":
+        loudest = max(abs(x) for x in part)
+        if loudest > 0:
+            sys.exit(f"sound from {start} to {stop} s: peak {loudest}")
+        return f"silent {start}-{stop:.2f} s"
+    if kind != "tone":
+        sys.exit(f"not a span: {span}")
+    level = sum(abs(x) for x in part) / len(part)
+    rising = sum(1 for a, b in zip(part, part[1:]) if a < 0 <= b) / (stop - start)
     if level < 1000 or not math.isclose(rising, hz, abs_tol=5):
-        sys.exit(f"from {tone_from} s: mean level {level:.0f}, {rising} Hz; the theme is {hz} Hz")
-    print(f"audio.wav: silent until {silent_until} s, then {rising} Hz at mean level {level:.0f}")
+        sys.exit(f"from {start} to {stop} s: mean level {level:.0f}, {rising:.0f} Hz; the theme is {hz} Hz")
+    return f"{rising:.0f} Hz {start}-{stop:.2f} s at mean level {level:.0f}"
+
+
+def main():
+    path, hz, spans = sys.argv[1], float(sys.argv[2]), sys.argv[3:]
+    left, rate = left_channel(path)
+    print("audio.wav: " + ", ".join(check(left, rate, hz, span) for span in spans))
 
 
 main()

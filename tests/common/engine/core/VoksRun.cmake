@@ -92,7 +92,7 @@ set(expected
   "Demo: \"orveltreesets\" 3 of 3 referenced"
   "Demo:   11 behaviour trees"
   "Demo: \"audiostreams\" 9 of 9 referenced"
-  "Demo:   a stream of bytes 0 to 36671"
+  "Demo:   a stream of bytes 0 to 73247"
   "Demo: \"movies\" 1 of 1 referenced"
   "Demo: \"binaries\" 1 of 1 referenced"
   "Demo:   21 bytes of binaries"

@@ -92,6 +92,8 @@ void Bounds(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
 struct Plane {
     float a, dx, dy;  // value at the first vertex and its steps per pixel
     float At(float x, float y) const { return a + dx * x + dy * y; }
+    // The same value at every pixel, up to the sign of a zero.
+    bool Flat() const { return dx == 0.0f && dy == 0.0f; }
 };
 
 Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
@@ -178,6 +180,14 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
         }
     }
     const bool fog = GetState().fogType != GX_FOG_NONE;
+    // With no texture read and a colour that is the same at every pixel, the
+    // stages give every fragment the same output: it is worked out at the
+    // first one. Output the buffer never keeps is not worked out at all.
+    const bool flat = prog.texGens == 0 && invW.Flat() && color[0].Flat() && color[1].Flat() && color[2].Flat() &&
+                      color[3].Flat();
+    const bool shadeOnce = flat || prog.sourceDiscarded;
+    bool shaded = prog.sourceDiscarded;
+    int32_t source[4] = {};
     Fragment f;
     for (int32_t y = y0; y < y1; ++y) {
         int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
@@ -187,11 +197,18 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
                 const float fx = float(x) + 0.5f - v[0].x;
                 const float iw = invW.At(fx, fy);
                 const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
-                for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
                 f.depth = depth.At(fx, fy);
                 f.eyeDepth = fog ? w : 0.0f;
-                for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
-                ShadeFragment(prog, x, y, f);
+                if (!shaded) {
+                    for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
+                    for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
+                }
+                if (!shadeOnce) {
+                    ShadeFragment(prog, x, y, f);
+                } else {
+                    if (!shaded) ShadeSource(prog, f, source), shaded = true;
+                    WriteFragment(x, y, f.depth, f.eyeDepth, source);
+                }
             }
             e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
         }

@@ -229,11 +229,17 @@ struct PixelProgram {
     PixelStage stage[GX_MAX_TEVSTAGE];
     int32_t values[40];  // the registers, then tex, ras, konst, zero, one, half rows
     uint32_t texGens = 0;  // the generated coordinates the stages read
+    bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
 };
 PixelProgram CompilePixels(const State& st);
 
 // Per-pixel: texture environment, tests, blending and the write.
 void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f);
+// The stages' output for a fragment, r, g, b, a 0..255; the tests, fog,
+// blending and the write of a fragment whose output is already known, so
+// that a primitive over which it cannot change is shaded once.
+void ShadeSource(const PixelProgram& prog, const Fragment& f, int32_t out[4]);
+void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const int32_t source[4]);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
 void SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4]);

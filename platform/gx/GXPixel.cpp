@@ -246,13 +246,36 @@ void Blend(const State& st, const Color src, Color dst)
     if (st.alphaUpdate) dst[3] = alpha;
 }
 
+bool Fogged(const State& st) { return st.fogType != GX_FOG_NONE && st.fogEnd > st.fogStart; }
+
 void ApplyFog(const State& st, float eyeDepth, Color c)
 {
-    if (st.fogType == GX_FOG_NONE || st.fogEnd <= st.fogStart) return;
+    if (!Fogged(st)) return;
     const float t = std::clamp((eyeDepth - st.fogStart) / (st.fogEnd - st.fogStart), 0.0f, 1.0f);
     const float f = 1.0f - std::exp2(-8.0f * t);
     const uint8_t* fog = &st.fogColor.r;
     for (int i = 0; i < 3; ++i) c[i] = ToByte(float(c[i]) + (float(fog[i]) - float(c[i])) * f);
+}
+
+// The blend gives back the destination whatever the source.
+bool BlendKeepsDestination(const State& st)
+{
+    return (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ZERO && st.blendDst == GX_BL_ONE) ||
+           (st.blendType == GX_BM_LOGIC && st.logicOp == GX_LO_NOOP);
+}
+
+bool BlendReadsDestination(const State& st)
+{
+    switch (st.blendType) {
+    case GX_BM_NONE: return false;
+    case GX_BM_BLEND:
+        return st.blendDst != GX_BL_ZERO || st.blendSrc == GX_BL_SRCCLR || st.blendSrc == GX_BL_INVSRCCLR ||
+               st.blendSrc >= GX_BL_DSTALPHA;
+    case GX_BM_LOGIC:
+        return st.logicOp != GX_LO_CLEAR && st.logicOp != GX_LO_COPY && st.logicOp != GX_LO_INVCOPY &&
+               st.logicOp != GX_LO_SET;
+    default: return true;
+    }
 }
 
 // Whether no fragment's colour can reach the buffer: the alpha test keeps
@@ -262,10 +285,8 @@ bool SourceDiscarded(const State& st)
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
         if (!AlphaPasses(st, alpha)) return false;
     }
-    const bool keepsDst = (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ZERO && st.blendDst == GX_BL_ONE) ||
-                          (st.blendType == GX_BM_LOGIC && st.logicOp == GX_LO_NOOP);
-    const bool colorWritten = st.colorUpdate && !keepsDst;
-    const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !keepsDst;
+    const bool colorWritten = st.colorUpdate && !BlendKeepsDestination(st);
+    const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !BlendKeepsDestination(st);
     return !colorWritten && !alphaWritten;
 }
 
@@ -311,11 +332,11 @@ PixelProgram gx_internal::CompilePixels(const State& st)
 
 namespace {
 
-// The depth and alpha tests, fog, blending and the write of one fragment;
-// `shade` fills in the stages' output, asked for only once the early depth
-// test has passed.
-template <class Shade>
-void WritePixel(int32_t x, int32_t y, float depth, float eyeDepth, const Shade& shade)
+// The depth and alpha tests and the write of one fragment: `shade` fills in
+// the stages' output, asked for only once the early depth test has passed,
+// and `write` puts it into the pixel.
+template <class Shade, class Write>
+void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
     const State& st = GetState();
     const size_t at = size_t(y) * GX_EFB_WIDTH + size_t(x);
@@ -328,8 +349,13 @@ void WritePixel(int32_t x, int32_t y, float depth, float eyeDepth, const Shade& 
     shade(src);
     if (!AlphaPasses(st, uint32_t(src[3]))) return;
     if (!st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
+    write(EfbColor()[at], src);
+}
+
+void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
+{
+    const State& st = GetState();
     ApplyFog(st, eyeDepth, src);
-    uint32_t& pixel = EfbColor()[at];
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);
     pixel = uint32_t(dst[0]) << 24 | uint32_t(dst[1]) << 16 | uint32_t(dst[2]) << 8 | uint32_t(dst[3]);
@@ -337,21 +363,65 @@ void WritePixel(int32_t x, int32_t y, float depth, float eyeDepth, const Shade& 
 
 }  // namespace
 
-void gx_internal::ShadeSource(const PixelProgram& prog, const Fragment& f, int32_t out[4])
-{
-    const float* const color = f.color;
-    const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
-    RunStages(GetState(), prog, ras, f, out);
-}
-
 void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
 {
-    WritePixel(x, y, f.depth, f.eyeDepth, [&](Color src) { ShadeSource(prog, f, src); });
+    const State& st = GetState();
+    WritePixel(
+        x, y, f.depth,
+        [&](Color src) {
+            const float* const color = f.color;
+            const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
+            RunStages(st, prog, ras, f, src);
+        },
+        [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
 }
 
-void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const int32_t source[4])
+KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
 {
-    WritePixel(x, y, depth, eyeDepth, [source](Color src) { std::copy(source, source + 4, src); });
+    const State& st = GetState();
+    KnownSource known;
+    if (!prog.sourceDiscarded) {
+        const float* const color = f.color;
+        const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
+        RunStages(st, prog, ras, f, known.color);
+    }
+    // Each channel is either left as it is or set to a value that depends
+    // on the source alone; otherwise the blend runs per pixel.
+    if (Fogged(st)) return known;
+    const Color noDst = {};
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t bits = 255u << (24 - 8 * c);
+        const bool written = c < 3 ? st.colorUpdate : st.alphaUpdate;
+        int32_t value = 0;
+        if (!written) {
+            known.keep |= bits;
+            continue;
+        }
+        if (c == 3 && st.dstAlphaEnable) {
+            value = st.dstAlpha;
+        } else if (BlendKeepsDestination(st)) {
+            known.keep |= bits;
+            continue;
+        } else if (BlendReadsDestination(st)) {
+            known.keep = 0;
+            return known;
+        } else {
+            value = BlendChannel(st, known.color, noDst, c);
+        }
+        known.set |= uint32_t(value) << (24 - 8 * c);
+    }
+    known.masked = true;
+    return known;
+}
+
+void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source)
+{
+    const auto shade = [&source](Color src) { std::copy(std::begin(source.color), std::end(source.color), src); };
+    if (source.masked) {
+        WritePixel(x, y, depth, shade, [&source](uint32_t& pixel, Color) { pixel = (pixel & source.keep) | source.set; });
+    } else {
+        WritePixel(x, y, depth, shade, [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+    }
 }
 
 namespace {

@@ -180,34 +180,41 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
         }
     }
     const bool fog = GetState().fogType != GX_FOG_NONE;
+    auto perspectiveW = [&invW](float fx, float fy) {
+        const float iw = invW.At(fx, fy);
+        return iw != 0.0f ? 1.0f / iw : 0.0f;
+    };
+    Fragment f;
+    auto interpolate = [&](float fx, float fy) {
+        const float w = perspectiveW(fx, fy);
+        for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
+        f.depth = depth.At(fx, fy);
+        f.eyeDepth = fog ? w : 0.0f;
+        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
+    };
     // With no texture read and a colour that is the same at every pixel, the
-    // stages give every fragment the same output: it is worked out at the
-    // first one. Output the buffer never keeps is not worked out at all.
+    // stages give every fragment the same output, worked out at the first.
     const bool flat = prog.texGens == 0 && invW.Flat() && color[0].Flat() && color[1].Flat() && color[2].Flat() &&
                       color[3].Flat();
     const bool shadeOnce = flat || prog.sourceDiscarded;
-    bool shaded = prog.sourceDiscarded;
-    int32_t source[4] = {};
-    Fragment f;
+    bool known = false;
+    KnownSource source;
     for (int32_t y = y0; y < y1; ++y) {
         int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
         const float fy = float(y) + 0.5f - v[0].y;
         for (int32_t x = x0; x < x1; ++x) {
             if ((e0 | e1 | e2) >= 0) {
                 const float fx = float(x) + 0.5f - v[0].x;
-                const float iw = invW.At(fx, fy);
-                const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
-                f.depth = depth.At(fx, fy);
-                f.eyeDepth = fog ? w : 0.0f;
-                if (!shaded) {
-                    for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
-                    for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
-                }
-                if (!shadeOnce) {
-                    ShadeFragment(prog, x, y, f);
+                if (known) {
+                    WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW(fx, fy) : 0.0f, source);
                 } else {
-                    if (!shaded) ShadeSource(prog, f, source), shaded = true;
-                    WriteFragment(x, y, f.depth, f.eyeDepth, source);
+                    interpolate(fx, fy);
+                    if (shadeOnce) {
+                        source = KnowSource(prog, f), known = true;
+                        WriteFragment(x, y, f.depth, f.eyeDepth, source);
+                    } else {
+                        ShadeFragment(prog, x, y, f);
+                    }
                 }
             }
             e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];

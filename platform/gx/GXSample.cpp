@@ -203,14 +203,19 @@ void gx_internal::SampleTexture(const State& st, uint32_t map, const FragmentTex
         out[0] = out[1] = out[2] = out[3] = 255;
         return;
     }
+    const uint8_t filt = tex->minFilt;
+    const bool linear = filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN;
+    const bool useMips = tex->mipmap && filt >= GX_NEAR_MIP_NEAR;
+    // One level, filtered alike near and far: the footprint chooses nothing.
+    if (!useMips && linear == (tex->magFilt != GX_NEAR)) {
+        SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
+        return;
+    }
     const float lod = LodOf(*tex, tc);
     if (lod <= 0.0f) {
         SampleLevel(st, *tex, tiles, 0, tex->magFilt != GX_NEAR, tc.s, tc.t, out);
         return;
     }
-    const uint8_t filt = tex->minFilt;
-    const bool linear = filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN;
-    const bool useMips = tex->mipmap && filt >= GX_NEAR_MIP_NEAR;
     if (!useMips) {
         SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
         return;

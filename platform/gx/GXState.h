@@ -235,11 +235,18 @@ PixelProgram CompilePixels(const State& st);
 
 // Per-pixel: texture environment, tests, blending and the write.
 void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f);
-// The stages' output for a fragment, r, g, b, a 0..255; the tests, fog,
-// blending and the write of a fragment whose output is already known, so
-// that a primitive over which it cannot change is shaded once.
-void ShadeSource(const PixelProgram& prog, const Fragment& f, int32_t out[4]);
-void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const int32_t source[4]);
+// The stages' output where it is the same for every fragment of a
+// primitive, worked out once, with what the blend then makes of a pixel:
+// when every channel is either kept or set from the source alone, the
+// write is `pixel & keep | set`.
+struct KnownSource {
+    int32_t color[4] = {};  // r, g, b, a 0..255; zero when discarded
+    bool masked = false;
+    uint32_t keep = 0, set = 0;
+};
+KnownSource KnowSource(const PixelProgram& prog, const Fragment& f);
+// The tests and the write of a fragment whose output is known.
+void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
 void SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4]);

@@ -224,7 +224,8 @@ int32_t BlendChannel(const State& st, const Color src, const Color dst, int c)
 {
     switch (st.blendType) {
     case GX_BM_BLEND: {
-        const int32_t sum = src[c] * Factor(st.blendSrc, true, src, dst, c) + dst[c] * Factor(st.blendDst, false, src, dst, c);
+        const int32_t sum = src[c] * Factor(st.blendSrc, true, src, dst, c) +
+                            dst[c] * Factor(st.blendDst, false, src, dst, c);
         return std::min((sum + 127) / 255, 255);
     }
     case GX_BM_SUBTRACT: return std::max(dst[c] - src[c], 0);
@@ -352,6 +353,13 @@ void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Wri
     write(EfbColor()[at], src);
 }
 
+void Shade(const PixelProgram& prog, const Fragment& f, Color out)
+{
+    const float* const color = f.color;
+    const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
+    RunStages(GetState(), prog, ras, f, out);
+}
+
 void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
 {
     const State& st = GetState();
@@ -365,14 +373,8 @@ void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
 
 void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
 {
-    const State& st = GetState();
     WritePixel(
-        x, y, f.depth,
-        [&](Color src) {
-            const float* const color = f.color;
-            const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
-            RunStages(st, prog, ras, f, src);
-        },
+        x, y, f.depth, [&](Color src) { Shade(prog, f, src); },
         [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
 }
 
@@ -380,37 +382,26 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
 {
     const State& st = GetState();
     KnownSource known;
-    if (!prog.sourceDiscarded) {
-        const float* const color = f.color;
-        const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
-        RunStages(st, prog, ras, f, known.color);
-    }
+    if (!prog.sourceDiscarded) Shade(prog, f, known.color);
     // Each channel is either left as it is or set to a value that depends
     // on the source alone; otherwise the blend runs per pixel.
     if (Fogged(st)) return known;
     const Color noDst = {};
+    uint32_t keep = 0, set = 0;
     for (int c = 0; c < 4; ++c) {
-        const uint32_t bits = 255u << (24 - 8 * c);
+        const uint32_t shift = 24 - 8 * c;
         const bool written = c < 3 ? st.colorUpdate : st.alphaUpdate;
-        int32_t value = 0;
-        if (!written) {
-            known.keep |= bits;
-            continue;
-        }
-        if (c == 3 && st.dstAlphaEnable) {
-            value = st.dstAlpha;
-        } else if (BlendKeepsDestination(st)) {
-            known.keep |= bits;
-            continue;
-        } else if (BlendReadsDestination(st)) {
-            known.keep = 0;
-            return known;
+        if (written && c == 3 && st.dstAlphaEnable) {
+            set |= uint32_t(st.dstAlpha) << shift;
+        } else if (!written || BlendKeepsDestination(st)) {
+            keep |= 255u << shift;
+        } else if (!BlendReadsDestination(st)) {
+            set |= uint32_t(BlendChannel(st, known.color, noDst, c)) << shift;
         } else {
-            value = BlendChannel(st, known.color, noDst, c);
+            return known;
         }
-        known.set |= uint32_t(value) << (24 - 8 * c);
     }
-    known.masked = true;
+    known.masked = true, known.keep = keep, known.set = set;
     return known;
 }
 
@@ -418,7 +409,8 @@ void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDept
 {
     const auto shade = [&source](Color src) { std::copy(std::begin(source.color), std::end(source.color), src); };
     if (source.masked) {
-        WritePixel(x, y, depth, shade, [&source](uint32_t& pixel, Color) { pixel = (pixel & source.keep) | source.set; });
+        const uint32_t keep = source.keep, set = source.set;
+        WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
     } else {
         WritePixel(x, y, depth, shade, [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
     }

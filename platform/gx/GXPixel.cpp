@@ -326,6 +326,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         for (int c = 0; c < 3; ++c) s.konst[c] = KonstColor(st, t.kcsel, c);
         s.konst[3] = t.kasel <= GX_TEV_KASEL_1_8 ? (8 - t.kasel) * 255 / 8 : KonstColor(st, t.kasel, 3);
         if (s.sampled) prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
+        if (s.sampled) prog.footprint = prog.footprint || NeedsFootprint(st.texMap[t.map]);
     }
     prog.sourceDiscarded = SourceDiscarded(st);
     return prog;

@@ -106,8 +106,8 @@ Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
 }
 
 // The perspective divide by the interpolated q (and with it 1/w) at a
-// pixel and its neighbours right and below, for the footprint.
-FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy)
+// pixel and, for the footprint, its neighbours right and below.
+FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy, bool footprint)
 {
     auto at = [&p](float x, float y, float& s, float& t) {
         const float q = p[2].At(x, y);
@@ -118,6 +118,7 @@ FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy)
     FragmentTexCoord tc;
     float sx, tx, sy, ty;
     at(fx, fy, tc.s, tc.t);
+    if (!footprint) return tc;
     at(fx + 1.0f, fy, sx, tx);
     at(fx, fy + 1.0f, sy, ty);
     tc.dsdx = sx - tc.s, tc.dtdx = tx - tc.t;
@@ -190,7 +191,7 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
         for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
         f.depth = depth.At(fx, fy);
         f.eyeDepth = fog ? w : 0.0f;
-        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
+        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
     };
     // With no texture read and a colour that is the same at every pixel, the
     // stages give every fragment the same output, worked out at the first.

@@ -194,7 +194,8 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
         for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
     };
     // With no texture read and a colour that is the same at every pixel, the
-    // stages give every fragment the same output, worked out at the first.
+    // stages give every fragment the same output, worked out at the first;
+    // output that no pixel keeps is not worked out at all.
     const bool flat = prog.texGens == 0 && invW.Flat() && color[0].Flat() && color[1].Flat() && color[2].Flat() &&
                       color[3].Flat();
     const bool shadeOnce = flat || prog.sourceDiscarded;

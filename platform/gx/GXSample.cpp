@@ -208,7 +208,8 @@ MinFilter MinFilterOf(const GXTexObj& tex)
 
 }  // namespace
 
-// One level, filtered alike near and far: the footprint chooses nothing.
+// Only mipmaps, or a near filter unlike the far one, make the footprint
+// choose anything.
 bool gx_internal::NeedsFootprint(const GXTexObj& tex)
 {
     const MinFilter min = MinFilterOf(tex);

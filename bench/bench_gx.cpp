@@ -4,7 +4,8 @@
 // blend each. The ratio printed at the end is the figure to watch: 26.6 when
 // first measured (release build, one pixel through the full per-fragment
 // pipeline against one depth compare and blend), about 13 once the stages
-// were resolved once per primitive, so the target is 15 or below.
+// were resolved once per primitive, about 11 once a triangle of one colour
+// ran its stages once for all its pixels, so the target is 12 or below.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "tests/platform/gx/GXTestScene.h"

@@ -220,33 +220,75 @@ int32_t Logic(uint8_t op, int32_t s, int32_t d)
     }
 }
 
+int32_t BlendChannel(const State& st, const Color src, const Color dst, int c)
+{
+    switch (st.blendType) {
+    case GX_BM_BLEND: {
+        const int32_t sum = src[c] * Factor(st.blendSrc, true, src, dst, c) +
+                            dst[c] * Factor(st.blendDst, false, src, dst, c);
+        return std::min((sum + 127) / 255, 255);
+    }
+    case GX_BM_SUBTRACT: return std::max(dst[c] - src[c], 0);
+    case GX_BM_LOGIC: return Logic(st.logicOp, src[c], dst[c]) & 255;
+    default: return src[c];
+    }
+}
+
+// Only the channels the write masks let through are blended.
 void Blend(const State& st, const Color src, Color dst)
 {
-    Color out;
-    for (int c = 0; c < 4; ++c) {
-        switch (st.blendType) {
-        case GX_BM_BLEND: {
-            const int32_t sum = src[c] * Factor(st.blendSrc, true, src, dst, c) +
-                                dst[c] * Factor(st.blendDst, false, src, dst, c);
-            out[c] = std::min((sum + 127) / 255, 255);
-            break;
-        }
-        case GX_BM_SUBTRACT: out[c] = std::max(dst[c] - src[c], 0); break;
-        case GX_BM_LOGIC: out[c] = Logic(st.logicOp, src[c], dst[c]) & 255; break;
-        default: out[c] = src[c]; break;
-        }
+    const bool blendAlpha = st.alphaUpdate && !st.dstAlphaEnable;
+    const int32_t alpha = blendAlpha ? BlendChannel(st, src, dst, 3) : st.dstAlpha;
+    if (st.colorUpdate) {
+        Color out;
+        for (int c = 0; c < 3; ++c) out[c] = BlendChannel(st, src, dst, c);
+        dst[0] = out[0], dst[1] = out[1], dst[2] = out[2];
     }
-    if (st.colorUpdate) dst[0] = out[0], dst[1] = out[1], dst[2] = out[2];
-    if (st.alphaUpdate) dst[3] = st.dstAlphaEnable ? st.dstAlpha : out[3];
+    if (st.alphaUpdate) dst[3] = alpha;
 }
+
+bool Fogged(const State& st) { return st.fogType != GX_FOG_NONE && st.fogEnd > st.fogStart; }
 
 void ApplyFog(const State& st, float eyeDepth, Color c)
 {
-    if (st.fogType == GX_FOG_NONE || st.fogEnd <= st.fogStart) return;
+    if (!Fogged(st)) return;
     const float t = std::clamp((eyeDepth - st.fogStart) / (st.fogEnd - st.fogStart), 0.0f, 1.0f);
     const float f = 1.0f - std::exp2(-8.0f * t);
     const uint8_t* fog = &st.fogColor.r;
     for (int i = 0; i < 3; ++i) c[i] = ToByte(float(c[i]) + (float(fog[i]) - float(c[i])) * f);
+}
+
+// The blend gives back the destination whatever the source.
+bool BlendKeepsDestination(const State& st)
+{
+    return (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ZERO && st.blendDst == GX_BL_ONE) ||
+           (st.blendType == GX_BM_LOGIC && st.logicOp == GX_LO_NOOP);
+}
+
+bool BlendReadsDestination(const State& st)
+{
+    switch (st.blendType) {
+    case GX_BM_NONE: return false;
+    case GX_BM_BLEND:
+        return st.blendDst != GX_BL_ZERO || st.blendSrc == GX_BL_SRCCLR || st.blendSrc == GX_BL_INVSRCCLR ||
+               st.blendSrc >= GX_BL_DSTALPHA;
+    case GX_BM_LOGIC:
+        return st.logicOp != GX_LO_CLEAR && st.logicOp != GX_LO_COPY && st.logicOp != GX_LO_INVCOPY &&
+               st.logicOp != GX_LO_SET;
+    default: return true;
+    }
+}
+
+// Whether no fragment's colour can reach the buffer: the alpha test keeps
+// every value, and the masks and the blend leave nothing of it in the pixel.
+bool SourceDiscarded(const State& st)
+{
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        if (!AlphaPasses(st, alpha)) return false;
+    }
+    const bool colorWritten = st.colorUpdate && !BlendKeepsDestination(st);
+    const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !BlendKeepsDestination(st);
+    return !colorWritten && !alphaWritten;
 }
 
 }  // namespace
@@ -284,14 +326,20 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         for (int c = 0; c < 3; ++c) s.konst[c] = KonstColor(st, t.kcsel, c);
         s.konst[3] = t.kasel <= GX_TEV_KASEL_1_8 ? (8 - t.kasel) * 255 / 8 : KonstColor(st, t.kasel, 3);
         if (s.sampled) prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
+        if (s.sampled) prog.footprint = prog.footprint || NeedsFootprint(st.texMap[t.map]);
     }
+    prog.sourceDiscarded = SourceDiscarded(st);
     return prog;
 }
 
-void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
+namespace {
+
+// The depth and alpha tests and the write of one fragment: `shade` fills in
+// the stages' output, asked for only once the early depth test has passed,
+// and `write` puts it into the pixel.
+template <class Shade, class Write>
+void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
-    const float depth = f.depth;
-    const float* const color = f.color;
     const State& st = GetState();
     const size_t at = size_t(y) * GX_EFB_WIDTH + size_t(x);
     uint32_t& storedZ = EfbDepth()[at];
@@ -299,16 +347,74 @@ void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, 
     // Compared before texturing, a pixel the alpha test then drops keeps the
     // depth it wrote, as the processor's early test does.
     if (st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
-    const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
     Color src;
-    RunStages(st, prog, ras, f, src);
+    shade(src);
     if (!AlphaPasses(st, uint32_t(src[3]))) return;
     if (!st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
-    ApplyFog(st, f.eyeDepth, src);
-    uint32_t& pixel = EfbColor()[at];
+    write(EfbColor()[at], src);
+}
+
+void Shade(const PixelProgram& prog, const Fragment& f, Color out)
+{
+    const float* const color = f.color;
+    const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
+    RunStages(GetState(), prog, ras, f, out);
+}
+
+void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
+{
+    const State& st = GetState();
+    ApplyFog(st, eyeDepth, src);
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);
     pixel = uint32_t(dst[0]) << 24 | uint32_t(dst[1]) << 16 | uint32_t(dst[2]) << 8 | uint32_t(dst[3]);
+}
+
+}  // namespace
+
+void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
+{
+    WritePixel(
+        x, y, f.depth, [&](Color src) { Shade(prog, f, src); },
+        [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
+}
+
+KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
+{
+    const State& st = GetState();
+    KnownSource known;
+    if (!prog.sourceDiscarded) Shade(prog, f, known.color);
+    // Each channel is either left as it is or set to a value that depends
+    // on the source alone; otherwise the blend runs per pixel.
+    if (Fogged(st)) return known;
+    const Color noDst = {};
+    uint32_t keep = 0, set = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t shift = 24 - 8 * c;
+        const bool written = c < 3 ? st.colorUpdate : st.alphaUpdate;
+        if (written && c == 3 && st.dstAlphaEnable) {
+            set |= uint32_t(st.dstAlpha) << shift;
+        } else if (!written || BlendKeepsDestination(st)) {
+            keep |= 255u << shift;
+        } else if (!BlendReadsDestination(st)) {
+            set |= uint32_t(BlendChannel(st, known.color, noDst, c)) << shift;
+        } else {
+            return known;
+        }
+    }
+    known.masked = true, known.keep = keep, known.set = set;
+    return known;
+}
+
+void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source)
+{
+    const auto shade = [&source](Color src) { std::copy(std::begin(source.color), std::end(source.color), src); };
+    if (source.masked) {
+        const uint32_t keep = source.keep, set = source.set;
+        WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
+    } else {
+        WritePixel(x, y, depth, shade, [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+    }
 }
 
 namespace {

@@ -92,6 +92,8 @@ void Bounds(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
 struct Plane {
     float a, dx, dy;  // value at the first vertex and its steps per pixel
     float At(float x, float y) const { return a + dx * x + dy * y; }
+    // The same value at every pixel, up to the sign of a zero.
+    bool Flat() const { return dx == 0.0f && dy == 0.0f; }
 };
 
 Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
@@ -104,8 +106,8 @@ Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
 }
 
 // The perspective divide by the interpolated q (and with it 1/w) at a
-// pixel and its neighbours right and below, for the footprint.
-FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy)
+// pixel and, for the footprint, its neighbours right and below.
+FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy, bool footprint)
 {
     auto at = [&p](float x, float y, float& s, float& t) {
         const float q = p[2].At(x, y);
@@ -116,6 +118,7 @@ FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy)
     FragmentTexCoord tc;
     float sx, tx, sy, ty;
     at(fx, fy, tc.s, tc.t);
+    if (!footprint) return tc;
     at(fx + 1.0f, fy, sx, tx);
     at(fx, fy + 1.0f, sy, ty);
     tc.dsdx = sx - tc.s, tc.dtdx = tx - tc.t;
@@ -178,20 +181,43 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
         }
     }
     const bool fog = GetState().fogType != GX_FOG_NONE;
+    auto perspectiveW = [&invW](float fx, float fy) {
+        const float iw = invW.At(fx, fy);
+        return iw != 0.0f ? 1.0f / iw : 0.0f;
+    };
     Fragment f;
+    auto interpolate = [&](float fx, float fy) {
+        const float w = perspectiveW(fx, fy);
+        for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
+        f.depth = depth.At(fx, fy);
+        f.eyeDepth = fog ? w : 0.0f;
+        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
+    };
+    // With no texture read and a colour that is the same at every pixel, the
+    // stages give every fragment the same output, worked out at the first;
+    // output that no pixel keeps is not worked out at all.
+    const bool flat = prog.texGens == 0 && invW.Flat() && color[0].Flat() && color[1].Flat() && color[2].Flat() &&
+                      color[3].Flat();
+    const bool shadeOnce = flat || prog.sourceDiscarded;
+    bool known = false;
+    KnownSource source;
     for (int32_t y = y0; y < y1; ++y) {
         int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
         const float fy = float(y) + 0.5f - v[0].y;
         for (int32_t x = x0; x < x1; ++x) {
             if ((e0 | e1 | e2) >= 0) {
                 const float fx = float(x) + 0.5f - v[0].x;
-                const float iw = invW.At(fx, fy);
-                const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
-                for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
-                f.depth = depth.At(fx, fy);
-                f.eyeDepth = fog ? w : 0.0f;
-                for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy);
-                ShadeFragment(prog, x, y, f);
+                if (known) {
+                    WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW(fx, fy) : 0.0f, source);
+                } else {
+                    interpolate(fx, fy);
+                    if (shadeOnce) {
+                        source = KnowSource(prog, f), known = true;
+                        WriteFragment(x, y, f.depth, f.eyeDepth, source);
+                    } else {
+                        ShadeFragment(prog, x, y, f);
+                    }
+                }
             }
             e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
         }

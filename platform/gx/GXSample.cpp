@@ -193,7 +193,28 @@ float LodOf(const GXTexObj& tex, const FragmentTexCoord& tc)
     return rho > 0.0f && std::isfinite(rho) ? std::log2(rho) + tex.lodBias : tex.lodBias;
 }
 
+// How a texture is filtered when minified.
+struct MinFilter {
+    bool linear;
+    bool useMips;
+};
+
+MinFilter MinFilterOf(const GXTexObj& tex)
+{
+    const uint8_t filt = tex.minFilt;
+    return {filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN,
+            tex.mipmap && filt >= GX_NEAR_MIP_NEAR};
+}
+
 }  // namespace
+
+// Only mipmaps, or a near filter unlike the far one, make the footprint
+// choose anything.
+bool gx_internal::NeedsFootprint(const GXTexObj& tex)
+{
+    const MinFilter min = MinFilterOf(tex);
+    return min.useMips || min.linear != (tex.magFilt != GX_NEAR);
+}
 
 void gx_internal::SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4])
 {
@@ -203,14 +224,17 @@ void gx_internal::SampleTexture(const State& st, uint32_t map, const FragmentTex
         out[0] = out[1] = out[2] = out[3] = 255;
         return;
     }
+    const uint8_t filt = tex->minFilt;
+    const auto [linear, useMips] = MinFilterOf(*tex);
+    if (!NeedsFootprint(*tex)) {
+        SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
+        return;
+    }
     const float lod = LodOf(*tex, tc);
     if (lod <= 0.0f) {
         SampleLevel(st, *tex, tiles, 0, tex->magFilt != GX_NEAR, tc.s, tc.t, out);
         return;
     }
-    const uint8_t filt = tex->minFilt;
-    const bool linear = filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN;
-    const bool useMips = tex->mipmap && filt >= GX_NEAR_MIP_NEAR;
     if (!useMips) {
         SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
         return;

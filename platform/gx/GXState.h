@@ -229,14 +229,31 @@ struct PixelProgram {
     PixelStage stage[GX_MAX_TEVSTAGE];
     int32_t values[40];  // the registers, then tex, ras, konst, zero, one, half rows
     uint32_t texGens = 0;  // the generated coordinates the stages read
+    bool footprint = false;  // a map read needs the coordinates' footprint
+    bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
 };
 PixelProgram CompilePixels(const State& st);
 
 // Per-pixel: texture environment, tests, blending and the write.
 void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f);
+// The stages' output where it is the same for every fragment of a
+// primitive, worked out once, with what the blend then makes of a pixel:
+// when every channel is either kept or set from the source alone, the
+// write is `pixel & keep | set`.
+struct KnownSource {
+    int32_t color[4] = {};  // r, g, b, a 0..255; zero when discarded
+    bool masked = false;
+    uint32_t keep = 0, set = 0;
+};
+KnownSource KnowSource(const PixelProgram& prog, const Fragment& f);
+// The tests and the write of a fragment whose output is known.
+void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
 void SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4]);
+// Whether sampling a texture reads the footprint: the coordinate's change
+// one pixel right and down.
+bool NeedsFootprint(const GXTexObj& tex);
 // The tile geometry of a texel format; 0 for one the processor has not.
 struct TexelTiles {
     uint32_t width = 0, height = 0, bytes = 0;

@@ -95,6 +95,55 @@ TEST_F(GXRasterTest, HalfAlphaRedOverBlueBlends)
     EXPECT_NEAR(GXTestChannel(p, 2), 127, 1);
 }
 
+TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMake)
+{
+    // A quad of one colour over a background of another: its stages are
+    // worked out once, and each mode below keeps, sets or blends channels.
+    constexpr GXTestColor kBackground = {40, 80, 120, 200};
+    constexpr GXTestColor kSource = {200, 100, 50, 128};
+    const struct {
+        const char* name;
+        void (*setUp)();
+        uint32_t pixel;
+        double depth;  // stored after the quad, which is drawn at 0.25
+    } cases[] = {
+        {"colour masked, alpha from the register",
+         [] { GXSetColorUpdate(GX_FALSE), GXSetDstAlpha(GX_TRUE, 0x40); }, 0x28507840u, 0.25},
+        {"blend keeps the destination, depth still written",
+         [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE, GX_LO_COPY); }, 0x285078C8u, 0.25},
+        {"inverse copy", [] { GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_INVCOPY); }, 0x379BCD7Fu, 0.25},
+        {"exclusive or reads the destination", [] { GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR); },
+         0xE0344A48u, 0.25},
+        {"source alpha over nothing",
+         [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ZERO, GX_LO_COPY); }, 0x64321940u, 0.25},
+        {"source alpha over the destination",
+         [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY); }, 0x785A55A4u, 0.25},
+        {"alpha test drops, the early depth stays",
+         [] { GXSetAlphaCompare(GX_GREATER, 200, GX_AOP_AND, GX_ALWAYS, 0); }, 0x285078C8u, 0.25},
+        {"alpha test drops before a late depth test",
+         [] {
+             GXSetAlphaCompare(GX_GREATER, 200, GX_AOP_AND, GX_ALWAYS, 0);
+             GXSetZCompLoc(GX_FALSE);
+         },
+         0x285078C8u, 0.5},
+        // Orthographic, every pixel lies at eye depth 1, 0.9375 of the way to black.
+        {"fog still reaches every pixel", [] { GXSetFog(GX_FOG_PERSP_EXP, 0.0f, 2.0f, 0.1f, 10.0f, {0, 0, 0, 255}); },
+         0x0D060380u, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXTestSetUpScene();
+        GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, kBackground);
+        c.setUp();
+        GXTestQuad(0.25f, 0.25f, 0.75f, 0.75f, 0.25f, kSource);
+        EXPECT_EQ(GXTestPixel(320, 264), c.pixel);
+        EXPECT_EQ(GXTestPixel(100, 100), 0x285078C8u) << "outside the quad";
+        uint32_t z = 0;
+        GXPeekZ(320, 264, &z);
+        EXPECT_NEAR(double(z) / 0xFFFFFF, c.depth, 0.002);
+    }
+}
+
 TEST_F(GXRasterTest, CornerColoursMeetAtTheCentroid)
 {
     const float corners[3][2] = {{0.1f, 0.1f}, {0.9f, 0.2f}, {0.4f, 0.9f}};

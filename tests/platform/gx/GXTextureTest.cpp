@@ -174,6 +174,41 @@ TEST_F(GXTextureTest, LinearFilteringBlendsNeighboursAndReadsTexelCentresExactly
     EXPECT_EQ(GXTestChannel(GXTestPixel(3, 0), 0), 20) << "a quarter of the way from 16 to 32";
 }
 
+TEST_F(GXTextureTest, OneLevelTakesTheMagnifyingFilterUpCloseAndTheMinifyingOneFarOff)
+{
+    const std::vector<uint8_t> tile = GradientTile();
+    GXTexObj obj;
+    GXInitTexObj(&obj, tile.data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXTestTexturedQuad(0, 0, 8, 8, 0, 0, 1, 1);
+    EXPECT_EQ(GXTestPixel(3, 0), Rgba(16, 0, 0, 255)) << "magnified twice: texel 1 alone";
+    GXTestTexturedQuad(16, 0, 18, 2, 0, 0, 1, 1);
+    EXPECT_EQ(GXTestPixel(16, 0), Rgba(8, 8, 0, 255)) << "halved: the four texels around the centre blended";
+}
+
+TEST_F(GXTextureTest, ATexturedQuadWhoseColourIsMaskedStillPassesOnlyWhatTheAlphaTestPasses)
+{
+    // Columns 0 and 1 transparent, 2 and 3 opaque; the background's colour
+    // stays and the alpha register is written where the texel passes.
+    std::vector<uint8_t> tile(64, 0);
+    for (int i = 0; i < 16; ++i) tile[i * 2] = i % 4 < 2 ? 0 : 255, tile[i * 2 + 1] = 90;
+    for (const bool tested : {false, true}) {
+        SCOPED_TRACE(tested ? "alpha tested" : "no alpha test");
+        GXTestSetUpTexturedScene();
+        for (uint16_t y = 0; y < 4; ++y) {
+            for (uint16_t x = 0; x < 4; ++x) GXPokeARGB(x, y, 0x280A141E);
+        }
+        LoadNearest(tile, 4, 4, GX_TF_RGBA8);
+        GXSetColorUpdate(GX_FALSE);
+        GXSetDstAlpha(GX_TRUE, 0x77);
+        if (tested) GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0);
+        DrawTexelForPixel(4, 4);
+        EXPECT_EQ(GXTestPixel(3, 3), Rgba(10, 20, 30, 0x77));
+        EXPECT_EQ(GXTestPixel(0, 3), Rgba(10, 20, 30, tested ? 40 : 0x77));
+    }
+}
+
 TEST_F(GXTextureTest, TheFootprintChoosesTheMipLevel)
 {
     // 8 x 8 RGBA8 with its 4 x 4 level: level 0 red, level 1 blue.

@@ -79,7 +79,9 @@ void cTarnSnd::Play()
 
 bool cTarnSnd::IsPlaying()
 {
-    if (!m_voice || !_pActualAudio) return m_bWaitingToStart || m_bPlayRequested || cTarnSndSys::g_soundThatIsLoading == this;
+    if (!m_voice || !_pActualAudio) {
+        return m_bWaitingToStart || m_bPlayRequested || cTarnSndSys::g_soundThatIsLoading == this;
+    }
     EVoiceDesc desc;
     _pActualAudio->GetVoiceState(m_voice, desc);
     return desc.bPlaying;

@@ -74,7 +74,7 @@ cITarnSnd* cTarnSndSys::CreateAudioStream(uint32_t audioStreamID, bool loop, flo
     return new cTarnMusic(*this, audioStreamID, loop, timeToPlayAt);
 }
 
-float cTarnSndSys::Now() { return _sysclock.GetSec(); }
+float cTarnSndSys::Now() { return _pClockMan ? _sysclock.GetSec() : 0.0f; }
 
 float cTarnSndSys::SyncPitchWithSimulate()
 {

@@ -1,14 +1,9 @@
 #include "target/game/simulator/core/cTarnMusic.h"
 
-#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/EAudio.h"
 #include "target/game/simulator/core/cTarnSndSys.h"
 
 #include <algorithm>
-
-void* cTarnMusic::operator new(size_t size) noexcept { return MainHeap()->CallocWrapper(1, size, 0); }
-
-void cTarnMusic::operator delete(void* p) { MainHeap()->Free(p); }
 
 cTarnMusic::cTarnMusic(cTarnSndSys& system, uint32_t audioStreamID, bool loop, float timeToPlayAt)
     : m_pSys(&system), m_loop(loop), m_uResID(audioStreamID), m_pNext(system.m_pMusicList)
@@ -20,11 +15,7 @@ cTarnMusic::cTarnMusic(cTarnSndSys& system, uint32_t audioStreamID, bool loop, f
 cTarnMusic::~cTarnMusic()
 {
     reset();
-    for (cTarnMusic** link = &m_pSys->m_pMusicList; *link; link = &(*link)->m_pNext) {
-        if (*link != this) continue;
-        *link = m_pNext;
-        break;
-    }
+    UnlinkSound(m_pSys->m_pMusicList, this);
 }
 
 bool cTarnMusic::IsCurrent() const { return m_pSys->m_pCurrentMusic == this; }

@@ -7,7 +7,6 @@
 
 #include "target/game/simulator/core/cITarnSnd.h"
 
-#include <cstddef>
 #include <cstdint>
 
 class cTarnSndSys;
@@ -17,10 +16,6 @@ public:
     static constexpr int32_t kMaxVolume = 1024;
     static constexpr int32_t kCentrePan = 512;
 
-    // Zero-filled from the main heap; null when it has no room.
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* p);
-
     // Links itself at the head of the system's music.
     cTarnMusic(cTarnSndSys& system, uint32_t audioStreamID, bool loop, float timeToPlayAt);
     // Unlinks itself, stopping the device's music when it was current.
@@ -28,7 +23,6 @@ public:
     cTarnMusic(const cTarnMusic&) = delete;
     cTarnMusic& operator=(const cTarnMusic&) = delete;
 
-    bool Init() override { return true; }
     uint32_t AddRef() override { return ++m_uRefCount; }
     // The last reference stops and deletes the music at once.
     uint32_t Release() override;
@@ -37,8 +31,6 @@ public:
     void Stop() override;
     void Pause() override;
     void Unpause() override;
-    bool Load() override { return true; }
-    bool Unload() override { return true; }
     int32_t GetVolume() override { return m_volume; }
     void SetVolume(int32_t volume) override;
     // Jumps to start, then fades to lEndingVolume over lMilliseconds.
@@ -46,9 +38,6 @@ public:
     // Always the centre, whatever was set.
     int32_t GetPan() override { return kCentrePan; }
     void SetPan(int32_t pan) override;
-    int32_t GetFrequency() override { return 22050; }
-    bool SetFrequency(int32_t) override { return true; }
-    bool SetPosition(uint32_t) override { return true; }
 
     void setVolume(int32_t volume);
     void reset();

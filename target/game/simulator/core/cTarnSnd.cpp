@@ -1,15 +1,10 @@
 #include "target/game/simulator/core/cTarnSnd.h"
 
-#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/EAudio.h"
 #include "common/engine/resource/AudioSampleManager.h"
 #include "target/game/simulator/core/cTarnSndSys.h"
 
 #include <algorithm>
-
-void* cTarnSnd::operator new(size_t size) noexcept { return MainHeap()->CallocWrapper(1, size, 0); }
-
-void cTarnSnd::operator delete(void* p) { MainHeap()->Free(p); }
 
 cTarnSnd::cTarnSnd(cTarnSndSys& system, uint32_t sampleID, float timeToPlayAt, bool isFootStep)
     : m_pSys(&system), m_uResID(sampleID), m_pNext(system.m_pSndList)
@@ -22,11 +17,7 @@ cTarnSnd::cTarnSnd(cTarnSndSys& system, uint32_t sampleID, float timeToPlayAt, b
 cTarnSnd::~cTarnSnd()
 {
     reset();
-    for (cTarnSnd** link = &m_pSys->m_pSndList; *link; link = &(*link)->m_pNext) {
-        if (*link != this) continue;
-        *link = m_pNext;
-        break;
-    }
+    UnlinkSound(m_pSys->m_pSndList, this);
     if (cTarnSndSys::g_soundThatIsLoading == this) cTarnSndSys::g_soundThatIsLoading = nullptr;
 }
 

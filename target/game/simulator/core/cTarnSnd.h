@@ -8,7 +8,6 @@
 
 #include "target/game/simulator/core/cITarnSnd.h"
 
-#include <cstddef>
 #include <cstdint>
 
 class cTarnSndSys;
@@ -18,11 +17,6 @@ class cTarnSnd : public cITarnSnd {
 public:
     static constexpr int32_t kMaxVolume = 1024;
     static constexpr int32_t kCentrePan = 512;
-    static constexpr int32_t kFrequency = 22050;
-
-    // Zero-filled from the main heap; null when it has no room.
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* p);
 
     // Links itself at the head of the system's effects.
     cTarnSnd(cTarnSndSys& system, uint32_t sampleID, float timeToPlayAt, bool isFootStep);
@@ -31,7 +25,6 @@ public:
     cTarnSnd(const cTarnSnd&) = delete;
     cTarnSnd& operator=(const cTarnSnd&) = delete;
 
-    bool Init() override { return true; }
     uint32_t AddRef() override { return ++m_uRefCount; }
     // The last reference of an effect still sounding fades it out first: the
     // system's Update deletes it once the fade has ended.
@@ -41,8 +34,6 @@ public:
     void Stop() override;
     void Pause() override;
     void Unpause() override;
-    bool Load() override { return true; }
-    bool Unload() override { return true; }
     int32_t GetVolume() override { return m_volume; }
     // A change lands at the next Update when the effect has a voice.
     void SetVolume(int32_t volume) override;
@@ -50,9 +41,6 @@ public:
     void FadeVolume(int32_t start, int32_t lEndingVolume, uint32_t lMilliseconds) override;
     int32_t GetPan() override { return m_pan; }
     void SetPan(int32_t pan) override;
-    int32_t GetFrequency() override { return kFrequency; }
-    bool SetFrequency(int32_t) override { return true; }
-    bool SetPosition(uint32_t) override { return true; }
 
     void setVolume(int32_t volume);
     // The left and right gains at volume, with their phases: the sides'

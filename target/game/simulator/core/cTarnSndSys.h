@@ -68,3 +68,14 @@ private:
 };
 
 extern cTarnSndSys* _tarnSndSys;
+
+// Takes a sound out of its list of the system, linked through m_pNext.
+template <class Sound>
+void UnlinkSound(Sound*& head, const Sound* sound)
+{
+    for (Sound** link = &head; *link; link = &(*link)->m_pNext) {
+        if (*link != sound) continue;
+        *link = sound->m_pNext;
+        return;
+    }
+}

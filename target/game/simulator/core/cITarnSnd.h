@@ -12,6 +12,8 @@
 class cITarnSnd {
 public:
     static constexpr int32_t kFrequency = 22050;
+    static constexpr int32_t kMaxVolume = 1024;
+    static constexpr int32_t kCentrePan = 512;
 
     // Null when the main heap has no room.
     static void* operator new(size_t size) noexcept;

@@ -13,9 +13,6 @@ class cTarnSndSys;
 
 class cTarnMusic : public cITarnSnd {
 public:
-    static constexpr int32_t kMaxVolume = 1024;
-    static constexpr int32_t kCentrePan = 512;
-
     // Links itself at the head of the system's music.
     cTarnMusic(cTarnSndSys& system, uint32_t audioStreamID, bool loop, float timeToPlayAt);
     // Unlinks itself, stopping the device's music when it was current.

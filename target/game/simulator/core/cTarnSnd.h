@@ -15,9 +15,6 @@ struct EVoice;
 
 class cTarnSnd : public cITarnSnd {
 public:
-    static constexpr int32_t kMaxVolume = 1024;
-    static constexpr int32_t kCentrePan = 512;
-
     // Links itself at the head of the system's effects.
     cTarnSnd(cTarnSndSys& system, uint32_t sampleID, float timeToPlayAt, bool isFootStep);
     // Unlinks itself and lets its voice and sample go.

@@ -450,14 +450,14 @@ TreeReturnCode cXObject::TrySyncAudio(StackElem*, XPrimParam param)
 {
     const SyncAudioParam p = param.syncAudioParam();
     const int16_t objectValue = GetValueFromShortOwnerCombo(uint8_t(p.object()));
-    int32_t channel = GetValueFromShortOwnerCombo(uint8_t(p.channel()));
+    int16_t channel = GetValueFromShortOwnerCombo(uint8_t(p.channel()));
     const int32_t sample = p.GetUseSampleFromTemps()
                                ? int32_t((uint32_t(uint16_t(GetTemp(0))) << 16) | uint16_t(GetTemp(1)))
                                : p.sampleID();
     SyncAudio* const audio = SyncAudio::Instance();
-    const int32_t result = audio->TrySyncAudio(p.command(), sample, objectValue, channel);
+    const int32_t result = audio->TrySyncAudio(int16_t(p.command()), sample, objectValue, channel);
     if (result == -1) return RaiseError(int16_t(audio->GetErrorCode()));
     if (p.command() == SyncAudio::kReserve && result == 1)
-        SetValueInShortOwnerCombo(uint8_t(p.channel()), int16_t(channel));
+        SetValueInShortOwnerCombo(uint8_t(p.channel()), channel);
     return TreeReturnCode(result);
 }

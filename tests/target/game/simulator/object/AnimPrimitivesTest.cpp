@@ -2,11 +2,13 @@
 // passive influence shows (44), an object model's animation with its table,
 // flags, sync partner and event tag (55), particle effects (61), playing and
 // quieting sounds (23, 48) and synchronised audio (21), against recording
-// stand-ins of the drawables, the animator and the sound layer.
+// stand-ins of the drawables, the animator and the sound player; the
+// synchronised audio is the real one, over the device's voices.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/level/IVoksObjectModel.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
+#include "common/engine/ngc/ENgcAudio.h"
 #include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/core/SyncAudio.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
@@ -52,7 +54,7 @@ protected:
     {
         ObjectWorld::SetUp();
         ResetSkillLookupForTest();
-        SyncAudio::Instance()->ResetForTest();
+        SyncAudio::Shutdown();
         // The thing's own adult table, and the global stock table 128.
         m_animTables = {{129, {0xA0, 0xA1, 0}}};
         m_globalAnimTables = {{128, {0xC0, 0xC1}}};
@@ -89,7 +91,7 @@ protected:
         m_pis.reset();
         PassiveInfluenceSystem::ResetForTest();
         ResetSkillLookupForTest();
-        SyncAudio::Instance()->ResetForTest();
+        SyncAudio::Shutdown();
     }
 
     // A frame of my private tree with the stack object and locals given.
@@ -400,33 +402,32 @@ TEST_F(AnimPrimitivesTest, KillSoundsQuietsTheStackObjectOrMe)
 
 // ---------------------------------------------------------------- 21
 
+// The channel goes back to the tree only after a reservation that worked;
+// a refused command raises its code as the tree's error.
 TEST_F(AnimPrimitivesTest, SyncAudioWritesTheReservedChannelBackOnlyOnSuccess)
 {
     using L = SyncAudioParamLayout;
-    SyncAudio* const audio = SyncAudio::Instance();
+    _pActualAudio = &_ngcAudio;
     struct Case {
         const char* what;
         int8_t command;
-        int32_t result;
-        int32_t error;
+        int16_t object;
+        int16_t channelIn;
         TreeReturnCode rc;
         int16_t channelAfter;
         int16_t errorRaised;
     } const cases[] = {
-        {"a reserve that succeeds", 0, 1, 0, kTrueComplete, 9, 0},
-        {"a reserve not done yet", 0, 0, 0, kFalseComplete, 3, 0},
-        {"no channel free", 0, -1, 101, kError, 3, 101},
-        {"a play that succeeds keeps the channel", 3, 1, 0, kTrueComplete, 3, 0},
-        {"a sample not loaded", 3, -1, 105, kError, 3, 105},
+        {"a reservation gives the first channel", 0, 44, 3, kTrueComplete, 0, 0},
+        {"a reservation with no object", 0, 0, 3, kError, 3, 51},
+        {"a play of a sample never preloaded", 3, 44, 3, kError, 3, 105},
+        {"a play past the last channel", 3, 44, 6, kError, 6, 104},
+        {"a release of a channel no one holds", 5, 44, 3, kTrueComplete, 3, 0},
     };
     for (const Case& c : cases) {
-        audio->ResetForTest();
-        audio->m_NextResult = c.result;
-        audio->m_NextChannel = 9;
-        audio->m_NextError = c.error;
+        SyncAudio::Shutdown();
         m_me->ClearError();
-        m_me->SetTemp(2, 3);   // the channel, operand 4
-        m_me->SetTemp(3, 44);  // the object value, operand 5
+        m_me->SetTemp(2, c.channelIn);  // the channel, operand 4
+        m_me->SetTemp(3, c.object);     // the object value, operand 5
         TStoredRecord<L> r;
         r.Set<L::sampleID>(0x12345);
         r.Set<L::command>(c.command);
@@ -435,18 +436,16 @@ TEST_F(AnimPrimitivesTest, SyncAudioWritesTheReservedChannelBackOnlyOnSuccess)
         EXPECT_EQ(Run(m_me, 21, r, Frame(0)), c.rc) << c.what;
         EXPECT_EQ(m_me->GetTemp(2), c.channelAfter) << c.what;
         EXPECT_EQ(m_me->GetError(), c.errorRaised) << c.what;
-        ASSERT_EQ(audio->m_Calls.size(), 1u) << c.what;
-        EXPECT_EQ(audio->m_Calls[0].command, c.command) << c.what;
-        EXPECT_EQ(audio->m_Calls[0].sample, 0x12345) << c.what;
-        EXPECT_EQ(audio->m_Calls[0].objectValue, 44) << c.what;
-        EXPECT_EQ(audio->m_Calls[0].channel, 3) << c.what;
+        EXPECT_EQ(SyncAudio::Instance()->mChannelMap[0].objectID, c.rc == kTrueComplete && c.command == 0 ? 44 : 0)
+            << c.what;
     }
+    SyncAudio::Shutdown();
+    _pActualAudio = nullptr;
 }
 
 TEST_F(AnimPrimitivesTest, SyncAudioTakesTheSampleFromTwoTemps)
 {
     using L = SyncAudioParamLayout;
-    SyncAudio* const audio = SyncAudio::Instance();
     m_me->SetTemp(0, int16_t(0x8001));
     m_me->SetTemp(1, int16_t(-2));
     TStoredRecord<L> r;
@@ -454,8 +453,8 @@ TEST_F(AnimPrimitivesTest, SyncAudioTakesTheSampleFromTwoTemps)
     r.Set<L::command>(1);
     r.Set<L::flags>(1);
     EXPECT_EQ(Run(m_me, 21, r, Frame(0)), kTrueComplete);
-    ASSERT_EQ(audio->m_Calls.size(), 1u);
-    EXPECT_EQ(uint32_t(audio->m_Calls[0].sample), 0x8001FFFEu);
+    EXPECT_EQ(SyncAudio::Instance()->mSampleStatus[0].sampleID, 0x8001FFFEu);
+    EXPECT_EQ(SyncAudio::Instance()->mSampleStatus[0].refCount, 1);
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ protected:
         m_list.MoveToHead(r);
         return r->entry.ftor;
     }
+    // The registered target's answer to arg; nothing for an unknown key.
+    auto Answer(const char* key, const char* arg)
+    {
+        Functor* const ftor = Lookup(key);
+        return ftor ? (*ftor)(arg) : decltype((*ftor)(arg)){};
+    }
 
     List m_list;
 };
@@ -77,11 +83,7 @@ class GetVariableCommandTable : public UISingleton<GetVariableCommandTable>,
                                 public UICommandTable<CBFunctor1wRet<const char*, char*>> {
 public:
     // The target registered under key, given arg; null when there is none.
-    char* ExecuteCommand(const char* key, const char* arg)
-    {
-        auto* const ftor = Lookup(key);
-        return ftor ? (*ftor)(arg) : nullptr;
-    }
+    char* ExecuteCommand(const char* key, const char* arg) { return Answer(key, arg); }
 };
 
 class SetVariableCommandTable : public UISingleton<SetVariableCommandTable>,
@@ -104,9 +106,5 @@ public:
 class GetLocalizableCommandTable : public UISingleton<GetLocalizableCommandTable>,
                                    public UICommandTable<CBFunctor1wRet<const char*, char16_t*>> {
 public:
-    char16_t* ExecuteCommand(const char* key, const char* arg)
-    {
-        auto* const ftor = Lookup(key);
-        return ftor ? (*ftor)(arg) : nullptr;
-    }
+    char16_t* ExecuteCommand(const char* key, const char* arg) { return Answer(key, arg); }
 };

@@ -140,7 +140,7 @@ void EGlobal::LoadIntroRequirements()
     SetUIUpdateEnable(false);
     if (UI2D::Exists()) {
         for (const char* name : kGlobalShaderNames)
-            UI2D::Instance()->Install(name, EResourceManager::CalcId(name), "GlobalShaders", 0);
+            UI2D::Instance()->InstallEntry(name, EResourceManager::CalcId(name), "GlobalShaders", 0);
     }
 }
 
@@ -277,6 +277,7 @@ void EGlobal::Reset()
     UI2D::Shutdown();
     UIDrawTable::Shutdown();
     UIUpdateTable::Shutdown();
+    GetLocalizableCommandTable::Shutdown();
     SetVariableCommandTable::Shutdown();
     GetVariableCommandTable::Shutdown();
 

@@ -180,14 +180,14 @@ void KelViewer::UpdateAll()
     const float now = m_pClock && _pClockMan ? _pClockMan->GetSec(m_pClock) : 0.0f;
     repeatSeconds = now - m_lastUpdateEnd;
     m_mutex.Acquire(ESyncObject::kWaitForever);
-    UIUpdateTable::ExecuteUpdatesPreFlash();
+    if (UIUpdateTable* const updates = UIUpdateTable::Current()) updates->ExecuteUpdatesPreFlash();
     KelAuxPCUlmGL_TimerStartFrame();
     int32_t milliseconds = KelAuxPCUlmGL_TimerGetTicks();
     if (milliseconds > kMaxFrameMilliseconds) milliseconds = kMaxFrameMilliseconds;
     if (milliseconds < 0) milliseconds = 0;
     KelUpdate(unsigned(milliseconds));
     GetULMGlobals()->m_kelUpdateCount += uint32_t(milliseconds);
-    UIUpdateTable::ExecuteUpdatesPostFlash();
+    if (UIUpdateTable* const updates = UIUpdateTable::Current()) updates->ExecuteUpdatesPostFlash();
     m_mutex.Release();
     m_lastUpdateEnd = m_pClock && _pClockMan ? _pClockMan->GetSec(m_pClock) : 0.0f;
 }
@@ -224,7 +224,7 @@ void KelViewer::Draw(ERC* rc)
     ++m_Draws;
     if (!m_bAnimLoaded || !rc) return;
     m_mutex.Acquire(ESyncObject::kWaitForever);
-    UIDrawTable::ExecuteDrawsPreFlash(rc);
+    if (UIDrawTable* const draws = UIDrawTable::Current()) draws->ExecuteDrawsPreFlash(rc);
     KelAuxPCUlmGL_SetRC(rc);
     int width = 0;
     int height = 0;
@@ -236,7 +236,7 @@ void KelViewer::Draw(ERC* rc)
     KelAuxPCUlmGL_VertexMatrixId();
     rc->DisableGeometryModes(6);
     KelRender();
-    UIDrawTable::ExecuteDrawsPostFlash(rc);
+    if (UIDrawTable* const draws = UIDrawTable::Current()) draws->ExecuteDrawsPostFlash(rc);
     m_mutex.Release();
 }
 

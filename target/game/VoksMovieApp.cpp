@@ -13,6 +13,8 @@
 #include "target/game/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 
+#include <new>
+
 EVoksMovieApp::EVoksMovieApp(const char* movie, uint32_t frames) : m_movie(movie), m_frames(frames)
 {
     // The viewer's frame reads the game data and counts into the hub: both
@@ -20,6 +22,17 @@ EVoksMovieApp::EVoksMovieApp(const char* movie, uint32_t frames) : m_movie(movie
     GetGameData();
     GetULMGlobals();
     m_fullWindow.SetClip(TRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+// What the demo disc's movies set.
+constexpr const char* kTracedVariables[] = {"status"};
+
+void EVoksMovieApp::VariableTracer::Start()
+{
+    BindUIObjectFunctors(*this);
+    m_className = "VariableTracer";
+    UIObjectBaseInit();
+    for (const char* name : kTracedVariables) InstallSetVariableCommand(name);
 }
 
 void EVoksMovieApp::VariableTracer::SetVariable(const char* name, const char* value)
@@ -42,7 +55,8 @@ void EVoksMovieApp::Init()
         return;
     }
     viewer->Init(nullptr);
-    viewer->NewSetMessageHandler(&m_tracer);
+    m_pRouter = new (std::nothrow) UIRouter;
+    m_tracer.Start();
     if (!viewer->Load(m_movie, true)) m_bFailed = m_done = true;
 }
 
@@ -64,7 +78,9 @@ void EVoksMovieApp::Update()
 
 void EVoksMovieApp::Shutdown()
 {
-    if (_gpKelViewer) _gpKelViewer->NewRemoveMessageHandler(&m_tracer);
+    m_tracer.UIObjectBaseClean();
+    delete m_pRouter;
+    m_pRouter = nullptr;
     delete _gpKelViewer;
     if (m_pFont) m_pFont->DelRef();
     m_pFont = nullptr;

@@ -1,8 +1,9 @@
 // EVoksMovieApp: the application of voks-movie, which plays one interface
 // movie on screen. At Init it loads the game font, makes the movie viewer
-// with controller 0 as player 0 and a message handler that traces every
-// variable the movie sets ("name=value"), then loads the movie and waits
-// for it to report ready; a movie that never does ends the run as failed.
+// with controller 0 as player 0, the interface's router and a target that
+// traces the demo movies' variables as they are set ("name=value"), then
+// loads the movie and waits for it to report ready; a movie that never does
+// ends the run as failed.
 // Each frame reads the controller, updates the movies and draws them
 // through a full-screen window, and traces its number ("voks-movie: frame
 // N"), until the frame limit.
@@ -11,6 +12,7 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/graphics/EWindow.h"
 #include "target/game/ui/targets/UIObjectBase.h"
+#include "target/game/ui/targets/UIRouter.h"
 
 #include <cstdint>
 
@@ -29,9 +31,11 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
-    // Traces what the movie sets.
+    // Traces what the movie sets of the names it registers.
     class VariableTracer : public UIObjectBase {
     public:
+        void Start();
+        ~VariableTracer() override { UIObjectBaseClean(); }
         void SetVariable(const char* name, const char* value) override;
     };
 
@@ -40,5 +44,6 @@ private:
     bool m_bFailed = false;
     ERFont* m_pFont = nullptr;
     EWindow m_fullWindow;
+    UIRouter* m_pRouter = nullptr;
     VariableTracer m_tracer;
 };

@@ -16,6 +16,7 @@
 #include "target/game/kelstring/KelLine.h"
 #include "target/game/kelstring/KelParagraph.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/UITargets.h"
 
@@ -28,12 +29,6 @@ AllocatedString allocStrings[kAllocStringCount];
 int32_t gnAllocStringRefused = 0;
 
 namespace {
-
-
-bool StartsWith(const char* text, const char* prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 // Copies what fits, always terminated.
 void CopyUnits(char16_t* buffer, const char16_t* text)
@@ -50,13 +45,13 @@ void CopyUnits(char16_t* buffer, const char16_t* text)
 void Resolve(const char* text, char16_t* buffer)
 {
     buffer[0] = 0;
-    if (StartsWith(text, "qd:")) {
+    if (UINameHasPrefix(text, kUIQDPrefix)) {
         CopyUnits(buffer, UIQDTarget::GetQuickdataText(text));
         UIQDTarget::UIQDSubstitutionStrings(buffer);
-    } else if (StartsWith(text, "uidb:s:")) {
-        CopyUnits(buffer, UIDB::UIDBGetString(text + std::strlen("uidb:s:")));
-    } else if (StartsWith(text, "getloc:")) {
-        const char* const command = text + std::strlen("getloc:");
+    } else if (UINameHasPrefix(text, kUIDBStringPrefix)) {
+        CopyUnits(buffer, UIDB::UIDBGetString(text + std::strlen(kUIDBStringPrefix)));
+    } else if (UINameHasPrefix(text, kUIGetLocPrefix)) {
+        const char* const command = text + std::strlen(kUIGetLocPrefix);
         char16_t* const answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(command, command);
         CopyUnits(buffer, answer);
         VoksKelFreeFunc(answer);

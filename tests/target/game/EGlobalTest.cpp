@@ -69,8 +69,8 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     EXPECT_EQ(entries.back().name, "tile_pane_bevel04_fill");
     for (const UI2D::Entry& e : entries) {
         EXPECT_EQ(e.id, EResourceManager::CalcId(e.name.c_str())) << e.name;
-        EXPECT_EQ(e.group, "GlobalShaders") << e.name;
-        EXPECT_EQ(e.owner, 0) << e.name;
+        EXPECT_STREQ(e.owner, "GlobalShaders") << e.name;
+        EXPECT_EQ(e.colorIndex, 0) << e.name;
     }
 
     // With a viewer present nothing of the interface is made again.

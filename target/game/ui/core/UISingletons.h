@@ -1,12 +1,17 @@
 // The user interface's singletons that the hub brings up with the movie
 // viewer and shuts down at its reset: command tables, update and draw
 // tables, the 2-D and 3-D tables, ambient sound, user draw callbacks, the
-// cursor and the button images. Until the interface framework lands these
-// are least stand-ins: each is created by its first Instance(), deleted by
-// Shutdown(), and counts both; UI2D keeps the entries installed in it, and
-// the tables that custom controls and localisable texts reach answer from
+// cursor and the button images. The command, update, draw and user-draw
+// tables are the real ones; the others are still least stand-ins: UI2D and
+// UI3D record what targets install in them and answer custom controls from
 // what a test puts in them.
 #pragma once
+
+#include "target/game/ui/core/UICommandTables.h"
+#include "target/game/ui/core/UIInstallRecord.h"
+#include "target/game/ui/core/UISingleton.h"
+#include "target/game/ui/core/UIUpdateDrawTables.h"
+#include "target/game/ui/core/UIUserDrawCBTable.h"
 
 #include <cstdint>
 #include <string>
@@ -19,50 +24,6 @@ class ERShader;
 struct EVec2;
 struct EVec4;
 
-// One lazily made instance of T, with counts of creations and deletions.
-template <class T>
-class UISingleton {
-public:
-    static T* Instance()
-    {
-        if (!s_pInstance) {
-            s_pInstance = new T;
-            ++s_Created;
-        }
-        return s_pInstance;
-    }
-    static bool Exists() { return s_pInstance != nullptr; }
-    static void Shutdown()
-    {
-        if (!s_pInstance) return;
-        delete s_pInstance;
-        s_pInstance = nullptr;
-        ++s_Deleted;
-    }
-    static int32_t CountCreated() { return s_Created; }
-    static int32_t CountDeleted() { return s_Deleted; }
-    static void ResetCountsForTest() { s_Created = s_Deleted = 0; }
-
-private:
-    static inline T* s_pInstance = nullptr;
-    static inline int32_t s_Created = 0;
-    static inline int32_t s_Deleted = 0;
-};
-
-class GetVariableCommandTable : public UISingleton<GetVariableCommandTable> {};
-class SetVariableCommandTable : public UISingleton<SetVariableCommandTable> {};
-// The screens' updates and draws around the movies' own; no screen
-// registers any yet, so each runs nothing.
-class UIUpdateTable : public UISingleton<UIUpdateTable> {
-public:
-    static void ExecuteUpdatesPreFlash() {}
-    static void ExecuteUpdatesPostFlash() {}
-};
-class UIDrawTable : public UISingleton<UIDrawTable> {
-public:
-    static void ExecuteDrawsPreFlash(ERC*) {}
-    static void ExecuteDrawsPostFlash(ERC*) {}
-};
 // The interface's ambient sound: counts the frames' updates.
 class UIAMBIENT : public UISingleton<UIAMBIENT> {
 public:
@@ -99,43 +60,34 @@ private:
     std::vector<std::pair<std::string, Entry>> m_Entries;
 };
 
-// Localisable texts by command: an answer is null or UTF-16 text from the
-// movie runtime's heap, which the caller frees.
-class GetLocalizableCommandTable : public UISingleton<GetLocalizableCommandTable>,
-                                   public UINamedTable<char16_t* (*)(const char* arg)> {
-public:
-    char16_t* ExecuteCommand(const char* key, const char* arg) const
-    {
-        const auto command = Find(key);
-        return command ? command(arg) : nullptr;
-    }
-};
-
 // The 3D showcases of custom controls, by the control's name.
 class UI3D : public UISingleton<UI3D>, public UINamedTable<CUnlockDisplay*> {
 public:
+    struct Entry {
+        std::string name;
+        uint32_t characterID = 0;
+        uint32_t modelID = 0;
+        uint32_t animationID = 0;
+        const char* owner = nullptr;
+        int32_t colorIndex = 0;
+    };
     CUnlockDisplay* GetDisplayObject(const char* flashName) const { return Find(flashName); }
-};
 
-// What a user-draw callback receives: the control's corners in screen
-// coordinates and its colour transform, valid only during the call.
-struct structDrawCBparams {
-    EVec2* TL = nullptr;
-    EVec2* BR = nullptr;
-    EVec4* nColourScale = nullptr;
-    EVec4* nColourTranslate = nullptr;
-};
-
-// The user-draw callbacks of custom controls, by the control's name.
-class UIUserDrawCBTable : public UISingleton<UIUserDrawCBTable>,
-                          public UINamedTable<void (*)(ERC*, structDrawCBparams*)> {
-public:
-    // A name nobody registered draws nothing.
-    void ExecuteCallback(ERC* rc, const char* flashName, structDrawCBparams* params) const
+    bool InstallEntry(const char* flashName, uint32_t characterID, uint32_t modelID, uint32_t animationID,
+                      const char* className, int32_t colorIndex)
     {
-        if (const auto callback = Find(flashName)) callback(rc, params);
+        if (!flashName) return false;
+        m_Installed.Install({flashName, characterID, modelID, animationID, className, colorIndex});
+        return true;
     }
+    bool UnInstallEntry(const char* flashName) { return m_Installed.UnInstall(flashName); }
+    bool UnInstallAllEntries(const char* className) { return m_Installed.UnInstallAll(className); }
+    const std::vector<Entry>& Entries() const { return m_Installed.Entries(); }
+
+private:
+    UIInstallRecord<Entry> m_Installed;
 };
+
 class CURTarget : public UISingleton<CURTarget> {};
 
 // The pictures of the interface's buttons: the icon shaders that text shows
@@ -176,20 +128,32 @@ private:
     int32_t m_ps2Reloads = 0;
 };
 
-// The 2-D table: named pictures by resource id, group and owner.
+// The 2-D table: named pictures by resource id or shader, owner and colour
+// variant.
 class UI2D : public UISingleton<UI2D> {
 public:
     struct Entry {
         std::string name;
         uint32_t id = 0;
-        std::string group;
-        int32_t owner = 0;
+        const char* owner = nullptr;
+        int32_t colorIndex = 0;
+        ERShader* shader = nullptr;
     };
-    void Install(const char* name, uint32_t id, const char* group, int32_t owner)
+    bool InstallEntry(const char* flashName, uint32_t shaderId, const char* className, int32_t colorIndex)
     {
-        m_Entries.push_back({name, id, group, owner});
+        if (!flashName) return false;
+        m_Installed.Install({flashName, shaderId, className, colorIndex, nullptr});
+        return true;
     }
-    const std::vector<Entry>& Entries() const { return m_Entries; }
+    bool InstallEntry(const char* flashName, ERShader* shader, const char* className, int32_t colorIndex)
+    {
+        if (!flashName || !shader) return false;
+        m_Installed.Install({flashName, 0, className, colorIndex, shader});
+        return true;
+    }
+    bool UnInstallEntry(const char* flashName) { return m_Installed.UnInstall(flashName); }
+    bool UnInstallAllEntries(const char* className) { return m_Installed.UnInstallAll(className); }
+    const std::vector<Entry>& Entries() const { return m_Installed.Entries(); }
 
     // The picture a custom control of that name draws; null for a name
     // without one.
@@ -197,6 +161,6 @@ public:
     void SetShaderForTest(const char* flashName, ERShader* shader) { m_Shaders.SetForTest(flashName, shader); }
 
 private:
-    std::vector<Entry> m_Entries;
+    UIInstallRecord<Entry> m_Installed;
     UINamedTable<ERShader*> m_Shaders;
 };

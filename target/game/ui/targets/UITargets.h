@@ -1,12 +1,13 @@
 // The user-interface targets the hub owns (router, quick-data, database,
 // audio and analog targets, the screen manager, the dialog service) and the
-// screens the game data keeps (memory-card manager, pause menu). Until the
-// interface framework and the screens land these are least stand-ins:
-// empty objects, counted through their base.
+// screens the game data keeps (memory-card manager, pause menu). The router
+// is the real one; until the screens land the others are least stand-ins:
+// objects that register nothing, counted through their base.
 #pragma once
 
 #include "target/game/ui/targets/FlashScreen.h"
 #include "target/game/ui/targets/UIObjectBase.h"
+#include "target/game/ui/targets/UIRouter.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,6 @@ enum UIScreenID : int32_t {
     UIScreenID_VokSwitcherHide = 75,
 };
 
-class UIRouter : public UIObjectBase {};
 // The quick-data texts by reference, which a test puts in place; no token
 // is substituted.
 class UIQDTarget : public UIObjectBase {

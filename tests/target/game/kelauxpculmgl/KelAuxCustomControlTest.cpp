@@ -10,6 +10,7 @@
 #include "target/game/ui/core/UISingletons.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,25 @@ struct CallbackSeen {
 };
 CallbackSeen sCallbackSeen;
 
-void RecordCallback(ERC* rc, structDrawCBparams* p)
-{
-    ++sCallbackSeen.calls;
-    sCallbackSeen.rc = rc;
-    sCallbackSeen.tl = *p->TL;
-    sCallbackSeen.br = *p->BR;
-    sCallbackSeen.scale = *p->nColourScale;
-    sCallbackSeen.translation = *p->nColourTranslate;
-}
+// A target drawing the user area "cb", as a screen hands its callback over.
+class UserDrawTarget : public UITestTarget {
+public:
+    UserDrawTarget() : UITestTarget("UserDrawTarget")
+    {
+        m_userDrawCBFtor = new UIUserDrawFunctor(
+            makeFunctor(static_cast<UIUserDrawFunctor*>(nullptr), *this, &UserDrawTarget::DrawArea));
+        UIUserDrawCBTable::Instance()->InstallEntry("cb", m_userDrawCBFtor, m_className);
+    }
+    void DrawArea(ERC* rc, structDrawCBparams* p)
+    {
+        ++sCallbackSeen.calls;
+        sCallbackSeen.rc = rc;
+        sCallbackSeen.tl = *p->TL;
+        sCallbackSeen.br = *p->BR;
+        sCallbackSeen.scale = *p->nColourScale;
+        sCallbackSeen.translation = *p->nColourTranslate;
+    }
+};
 
 class KelAuxCustomControlTest : public KelAuxWorld {
 protected:
@@ -68,7 +79,7 @@ protected:
         ASSERT_NE(m_shader, nullptr);
         for (const char* name : {"maskAdd", "maskSub", "picture"}) UI2D::Instance()->SetShaderForTest(name, m_shader);
         UI3D::Instance()->SetForTest("showcase", &m_display);
-        UIUserDrawCBTable::Instance()->SetForTest("cb", RecordCallback);
+        m_userDraw.emplace();
         sCallbackSeen = {};
         _gpKelViewer = &m_viewer;
         // Movie units scaled by 2 and moved by (100, 50); the projection
@@ -88,9 +99,8 @@ protected:
     void TearDown() override
     {
         _gpKelViewer = nullptr;
-        UI2D::Shutdown();
-        UI3D::Shutdown();
-        UIUserDrawCBTable::Shutdown();
+        m_userDraw.reset();
+        ShutdownUITablesForTest();
         m_rc.reset();
         if (m_shader) m_shader->SafeDelete();
         iUseStencil = 0;
@@ -118,6 +128,7 @@ protected:
     ERShader* m_shader = nullptr;
     CUnlockDisplay m_display;
     KelViewer m_viewer;
+    std::optional<UserDrawTarget> m_userDraw;
 };
 
 TEST_F(KelAuxCustomControlTest, MaskedPicturesTestTheStencilAndTheMasksBalance)

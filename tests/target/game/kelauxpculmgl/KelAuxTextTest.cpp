@@ -13,6 +13,7 @@
 #include "target/game/ui/targets/UITargets.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@
 #include <vector>
 
 namespace {
-
-char16_t* LocalizedAnswer(const char* arg)
-{
-    const std::u16string text = std::u16string(u"loc ") + std::u16string(arg, arg + std::strlen(arg));
-    auto* const answer = static_cast<char16_t*>(VoksKelMalloc(uint32_t((text.size() + 1) * sizeof(char16_t))));
-    std::memcpy(answer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return answer;
-}
 
 class KelAuxTextRecordTest : public KelAuxWorld {
 protected:
@@ -51,7 +44,7 @@ protected:
         if (m_font) m_font->SafeDelete();
         UIQDTarget::ResetForTest();
         UIDB::ResetForTest();
-        GetLocalizableCommandTable::Shutdown();
+        ShutdownUITablesForTest();
         GetULMGlobals()->Cheats.m_debugEnableFlashBoundingBoxes = false;
         iUseStencil = 0;
         std::fill(colourScale, colourScale + 4, 1.0f);
@@ -110,7 +103,8 @@ TEST_F(KelAuxTextRecordTest, ReferencesResolveThroughTheirTablesAndAMissingOneIs
 {
     UIQDTarget::SetQuickdataTextForTest("qd:NewUIStrings:3", u"quick");
     UIDB::UIDBSetString("name", u"dbtext");
-    GetLocalizableCommandTable::Instance()->SetForTest("cmd", LocalizedAnswer);
+    UITestTarget localiser;
+    ASSERT_TRUE(localiser.InstallGetLocalizableCommand("cmd"));
     struct Case {
         const char* text;
         std::u16string first;
@@ -138,7 +132,8 @@ TEST_F(KelAuxTextRecordTest, ReferencesResolveThroughTheirTablesAndAMissingOneIs
 
 TEST_F(KelAuxTextRecordTest, TheLocalisedAnswerIsFreedAndTheRecordsGiveEveryBlockBack)
 {
-    GetLocalizableCommandTable::Instance()->SetForTest("cmd", LocalizedAnswer);
+    UITestTarget localiser;
+    ASSERT_TRUE(localiser.InstallGetLocalizableCommand("cmd"));
     deallocateString(Allocate("getloc:cmd"), 0);
     const size_t before = KelHeapHeld();
     for (int i = 0; i < 20; ++i) deallocateString(Allocate("getloc:cmd"), 0);

@@ -7,8 +7,10 @@
 #include "target/game/EGlobal.h"
 #include "target/game/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxText.h"
-#include "target/game/ui/targets/UIObjectBase.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
+#include "target/game/ui/targets/UIRouter.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,28 @@ TEST_F(KelAuxVariablesTest, AnAnswerIsFreedOnceItsValueIsMade)
     const size_t before = KelHeapHeld();
     for (int i = 0; i < 50; ++i) EXPECT_EQ(Get("long"), std::string(200, 'q'));
     EXPECT_EQ(KelHeapHeld(), before);
+}
+
+TEST_F(KelAuxVariablesTest, ThroughTheRouterAScreensExistsIsItsTargetsAnswerOrTheNameItself)
+{
+    KelAuxPCUlmGL_RemoveUiObject(&m_object);
+    {
+        UIRouter router;
+        EXPECT_EQ(Get("CRD_exists"), "CRD_exists") << "no credits target";
+        Set("audio:play:click", "1");
+        {
+            UITestTarget credits("CRDTarget");
+            credits.answers["CRD_exists"] = kUIExistsAnswer;
+            ASSERT_TRUE(credits.InstallGetVariableCommand("CRD_exists"));
+            ASSERT_TRUE(credits.InstallSetVariableCommand("CRD_credits_done"));
+            EXPECT_EQ(Get("CRD_exists"), "loaded");
+            Set("CRD_credits_done", "1");
+            EXPECT_EQ(credits.sets.size(), 1u);
+        }
+        EXPECT_EQ(Get("CRD_exists"), "CRD_exists") << "the target is gone";
+        ShutdownUITablesForTest();
+    }
+    EXPECT_EQ(KelAuxPCUlmGL_GetUiObject(), nullptr);
 }
 
 TEST_F(KelAuxVariablesTest, WhileWaitingOnlyTheAwaitedReadySignalIsTaken)

@@ -335,7 +335,14 @@ public:
 private:
     // Room, lists, id map and level: all of it but the array.
     void Detach(EInstance* inst);
+    // Floors and caster-only instances never enter the array.
+    static bool InArray(const EInstance* inst)
+    {
+        return !(inst->m_instanceFlags & (EInstance::kShadowCasterOnly | EInstance::kFloor));
+    }
     bool ArrayIsFull(const EInstance* inst);
+    // Refused when the array is full; else in the level and its room.
+    bool EnterLevel(EInstance* inst);
     void InsertAt(int32_t index, EInstance* inst);
     void AddWallInstanceToLevel(EInstance* wall);
     void EnterPriorityQueue(EInstance* inst);

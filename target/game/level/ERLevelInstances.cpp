@@ -51,14 +51,18 @@ void ERLevel::InsertInstance(EInstance* inst, EInstance* /*other*/)
     if (inst && AddInstanceToLevel(inst)) PrepareInstance(inst);
 }
 
-bool ERLevel::AddInstanceToLevel(EInstance* inst)
+bool ERLevel::EnterLevel(EInstance* inst)
 {
-    if (!inst) return false;
-    const uint32_t flags = inst->m_instanceFlags;
-    const bool inArray = !(flags & (EInstance::kShadowCasterOnly | EInstance::kFloor));
-    if (inArray && ArrayIsFull(inst)) return false;
+    if (!inst || (InArray(inst) && ArrayIsFull(inst))) return false;
     inst->m_pLevel = this;
     AddInstanceToRoom(inst);
+    return true;
+}
+
+bool ERLevel::AddInstanceToLevel(EInstance* inst)
+{
+    if (!EnterLevel(inst)) return false;
+    const uint32_t flags = inst->m_instanceFlags;
     if (flags & EInstance::kShadowCasterOnly) {
         AddShadowCaster(inst);
     } else if (!(flags & EInstance::kFloor)) {
@@ -75,15 +79,10 @@ bool ERLevel::AddInstanceToLevel(EInstance* inst)
 
 bool ERLevel::AddInstanceToLevelHead(EInstance* inst)
 {
-    if (!inst) return false;
-    const uint32_t flags = inst->m_instanceFlags;
-    const bool inArray = !(flags & (EInstance::kShadowCasterOnly | EInstance::kFloor));
-    if (inArray && ArrayIsFull(inst)) return false;
-    inst->m_pLevel = this;
-    AddInstanceToRoom(inst);
-    if (flags & EInstance::kShadowCasterOnly) {
+    if (!EnterLevel(inst)) return false;
+    if (inst->m_instanceFlags & EInstance::kShadowCasterOnly) {
         if (!m_shadowCasterList.Search(inst)) inst->m_iLevelList = m_shadowCasterList.AddHead(inst);
-    } else if (inArray) {
+    } else if (InArray(inst)) {
         InsertAt(0, inst);
         IncrementNumInstances();
     }
@@ -152,7 +151,7 @@ void ERLevel::Detach(EInstance* inst)
 void ERLevel::RemoveInstance(EInstance* inst)
 {
     if (!inst) return;
-    if (!(inst->m_instanceFlags & (EInstance::kShadowCasterOnly | EInstance::kFloor))) {
+    if (InArray(inst)) {
         int32_t kept = 0;
         for (int32_t i = 0; i < m_numInstances; ++i)
             if (m_instances[i] != inst) m_instances[kept++] = m_instances[i];

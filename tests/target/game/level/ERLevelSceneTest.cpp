@@ -79,6 +79,48 @@ TEST_F(ERLevelSceneTest, APortalLightIsNotListedAndLeavesTheGridAlone)
     EXPECT_TRUE(m_level->m_lightGrid.IsOutdated());
 }
 
+TEST_F(ERLevelSceneTest, TheSunIsTheOutsidesStrongestDirectionalLight)
+{
+    EVec3 ambient(9.0f);
+    EDirLight sun;
+    m_level->GetSunLight(ambient, sun);
+    EXPECT_EQ(ambient, EVec3(0.0f));
+    EXPECT_EQ(sun.vColor, EVec3(0.0f));
+    EXPECT_EQ(sun.vDir, EVec3(0.0f, 0.0f, 1.0f)) << "no directional light";
+
+    ELightGrid::RoomData& outside = *m_level->m_lightGrid.GetRoomData(0);
+    m_level->GetMoon()->SetIntensity(0.2f);
+    outside.m_ambient.m_color = EVec3(0.25f);
+    outside.m_directional[0] = {EVec3(0.0f, 1.0f, 0.0f), 0.0f, EVec3(0.1f), m_level->GetMoon()};
+    outside.m_directional[1] = {EVec3(0.0f, 0.0f, -1.0f), 0.0f, EVec3(0.8f), m_level->GetSun()};
+    outside.m_nNumDirectional = 2;
+    m_level->GetSunLight(ambient, sun);
+    EXPECT_EQ(ambient, EVec3(0.25f));
+    EXPECT_EQ(sun.vColor, EVec3(0.8f));
+    EXPECT_EQ(sun.vDir, EVec3(0.0f, 0.0f, -1.0f));
+}
+
+TEST_F(ERLevelSceneTest, TheSkyGoesFirstAndTheHeadInsertionsAheadOfTheRest)
+{
+    RoomedInstance later, head, sky1, sky2;
+    RoomedInstance caster(0, EInstance::kInitialFlags | EInstance::kShadowCasterOnly);
+    RoomedInstance firstCaster(0, EInstance::kInitialFlags | EInstance::kShadowCasterOnly);
+    m_level->InsertInstance(&later);
+    m_level->InsertInstance(&caster);
+    m_level->AddInstanceToLevelHead(&head);
+    m_level->AddInstanceToLevelHead(&firstCaster);
+    m_level->InsertSkydomeInstance(&sky1);
+    m_level->InsertSkydomeInstance(&sky2);
+    EXPECT_EQ(InstancesOf(*m_level), (std::vector<EInstance*>{&sky1, &sky2, &head, &later}));
+    EXPECT_EQ(m_level->m_numSkySubModels, 2);
+    EXPECT_EQ(m_level->GetNumOuterLotInstances(), 2);
+    EXPECT_EQ(TNodeList<EInstance*>::GetData(m_level->m_shadowCasterList.Head()), &firstCaster);
+    EXPECT_EQ(firstCaster.m_iLevelList, m_level->m_shadowCasterList.Head());
+    m_level->RemoveInstance(&firstCaster);
+    EXPECT_EQ(firstCaster.m_iLevelList, nullptr);
+    EXPECT_EQ(m_level->m_shadowCasterList.GetSize(), 1);
+}
+
 TEST_F(ERLevelSceneTest, RemovingAnInstanceTakesEveryOccurrenceAndLeavesTheRangesAlone)
 {
     RoomedInstance a, twice, b;

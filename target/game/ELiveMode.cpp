@@ -414,10 +414,10 @@ void ELiveMode::Draw(ERC* rc)
     EHouse* const house = EGlobal::GetHouse();
     if (ERLevel* const level = house ? house->GetRLevel() : nullptr) {
         EVec3 ambient(0.0f);
-        ERLevel::SunLight sun;
+        EDirLight sun;
         level->GetSunLight(ambient, sun);
-        EGlobal::SetBackgroundColor(0.9f * ambient.x + 0.1f * sun.color.x, 0.9f * ambient.y + 0.1f * sun.color.y,
-                                    0.9f * ambient.z + 0.1f * sun.color.z);
+        EGlobal::SetBackgroundColor(0.9f * ambient.x + 0.1f * sun.vColor.x, 0.9f * ambient.y + 0.1f * sun.vColor.y,
+                                    0.9f * ambient.z + 0.1f * sun.vColor.z);
     }
 }
 

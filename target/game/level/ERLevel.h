@@ -1,12 +1,16 @@
-// ERLevel: the loaded level of the current lot, reached through the house's
-// engine side (EHouse::GetRLevel, target/game/level/EHouse.h). Until the level lands this is its least
-// stand-in for the world grid: the three tile maps a lot load turns into
-// tile flags once, the wall-post collection with the placement of the
-// buildable area and the boxes of built walls and roofs, the object
-// instances the roof and wall styles are taken from, a count of wall-post
-// rebuilds, and the drawn instances inserted into it, in order, each of
-// which knows the level holds it and leaves it when deleted. Headless
-// there is no level: EGlobal holds no house.
+// ERLevel: the scene of one lot. Every drawable the lot shows is an instance
+// the level holds: in one array the sky and reflection sub-models and the
+// rest of the outer lot read from the level file, then the run-time
+// instances of the house and the object drawables, among which the walls
+// form one group kept together by wallpaper and model. Instances are also
+// filed by room (floors, shadow casters and receivers, rooms' floor
+// entries), by id and, when they update every frame, by update priority.
+// The level lists its lights (the outdoor sun, sky ambient and moon among
+// them) for its light grid, keeps the decorative mid-lot instances, the
+// order table the frame's transparent drawing is sorted through, the lot's
+// wall posts and tile bit arrays, and the outer lot's ground.
+// The level owns what it read from its file; run-time instances stay their
+// creators' and only leave the level when it goes.
 // Its outer lot, which the camera casts its vertical rays at, stands in as a
 // ground of one height and one set of polygon flags per tile over the world
 // grid (world x along the grid's y size, world y along its x size): flat at 0
@@ -14,12 +18,23 @@
 #pragma once
 
 #include "common/base/core/EBound.h"
+#include "common/base/core/EMat4.h"
 #include "common/base/core/EVec.h"
-#include "common/engine/graphics/RaycastLastHit.h"
+#include "common/base/core/HashTable.h"
+#include "common/base/core/NodeList.h"
+#include "common/base/core/RedBlackTree.h"
+#include "common/engine/graphics/E3DWindow.h"
+#include "common/engine/graphics/ELights.h"
 #include "common/engine/graphics/EOrderTableData.h"
+#include "common/engine/graphics/RaycastLastHit.h"
+#include "common/engine/resource/Resource.h"
 #include "target/game/level/BitArray2D.h"
+#include "target/game/level/EILight.h"
 #include "target/game/level/EInstance.h"
 #include "target/game/level/ELevelDrawData.h"
+#include "target/game/level/ELightGrid.h"
+#include "target/game/level/Level.h"
+#include "target/game/level/MidLotInstance.h"
 
 #include <cstdint>
 #include <map>
@@ -37,18 +52,27 @@ struct EOrderTableEntry {
     int32_t entries = 0;
 };
 
+// The wall display mode the house sets.
+enum EWallUpDownStateType : int32_t { NO_STATE = -1 };
+
+// The lot's wall and fence posts. Until they land this is their least
+// stand-in: the placement of the buildable area, the boxes of built walls
+// and roofs, and a count of updates.
 class WallPostCollection {
 public:
     // False for an object the collection holds no box for.
     bool FindRoofBounds(cXObject* o, EBound3& out) const { return Find(m_RoofBounds, o, out); }
     bool FindWallBounds(cXObject* o, EBound3& out) const { return Find(m_WallBounds, o, out); }
+    void Update() { ++m_Updates; }
 
+    ERLevel* m_pLevel = nullptr;
     uint8_t m_xOffset = 0;
     uint8_t m_yOffset = 0;
     uint8_t m_xSize = 0;
     uint8_t m_ySize = 0;
     std::map<const cXObject*, EBound3> m_RoofBounds;
     std::map<const cXObject*, EBound3> m_WallBounds;
+    int32_t m_Updates = 0;
 
 private:
     static bool Find(const std::map<const cXObject*, EBound3>& boxes, const cXObject* o, EBound3& out)
@@ -60,24 +84,142 @@ private:
     }
 };
 
-class ERLevel {
-public:
-    // The sun: its colour and the direction its light travels.
-    struct SunLight {
-        EVec3 color{0.0f};
-        EVec3 direction{0.0f, 0.0f, -1.0f};
-    };
-    // The lot's outside light; until lighting lands, what a test sets.
-    void GetSunLight(EVec3& ambient, SunLight& sun) const
-    {
-        ambient = m_AmbientLight;
-        sun = m_SunLight;
-    }
-    EVec3 m_AmbientLight{0.0f};
-    SunLight m_SunLight;
+class ERLevel : public EResource {
+    ESTORABLE_DECLARE(ERLevel)
 
+public:
+    static constexpr int32_t kMaxInstances = 2048;
+    static constexpr int32_t kMaxMidlotInstances = 2048;
+    static constexpr int32_t kMaxRoofs = 50;
+    static constexpr int32_t kMaxWets = 100;
+    static constexpr int32_t kMaxCollisions = 10;
+    static constexpr int32_t kMaxSorted = 100;
+    static constexpr int32_t kIdMapBuckets = 237;
+    static const uint32_t kMidLotObjectResIDs[EMidLotInstance::kMidLotObjectTypes];
+
+    using DrawWallShadowsFn = void (*)(const TNodeList<EInstance*>& walls, const EVec3& light, ELevelDrawData& dd);
+
+    // In the level manager's heap, 16-aligned; null when it is full.
+    static void* operator new(size_t size) noexcept;
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return operator new(size); }
+    static void* operator new(size_t, void* p) noexcept { return p; }
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+    static void operator delete(void*, void*) noexcept {}
+
+    // The outdoor lights are listed from the start.
+    ERLevel();
+    // Everything leaves the level, what it owns is deleted, the engine and
+    // the animators forget it; the entries it copied are freed, the house
+    // objects stay their callers'.
+    ~ERLevel() override;
+    ERLevel(const ERLevel&) = delete;
+    ERLevel& operator=(const ERLevel&) = delete;
+
+    // After loading: the rooms start empty and every instance read is taken
+    // in, marked as read and initialised.
+    void Init() override;
+    void Deallocate();
+    void DeallocateSub();
+    void DeallocateMidlotInstances();
+    // Deletes what the file gave and was not marked to keep; the slots stay,
+    // null.
+    void DestroyInstancesOriginallyReadByLevel();
+
+    // Instances. An insertion the full array cannot take is refused and
+    // traced; the instance is then left out of the level altogether.
+    void InsertInstance(EInstance* inst, EInstance* other = nullptr);
+    bool AddInstanceToLevel(EInstance* inst);
+    bool AddInstanceToLevelHead(EInstance* inst);
+    void InsertSkydomeInstance(EInstance* inst);
+    void PrepareInstance(EInstance* inst);
+    // Every occurrence leaves the array; the wall range and the outer-lot
+    // count stay as they were.
+    void RemoveInstance(EInstance* inst);
+    void InsertWall(EInstance* wall, bool outside);
+    void RemoveWall(EInstance* wall);
+    void IncrementNumInstances();
+    EInstance* GetInstance(int32_t i) const { return i >= 0 && i < m_numInstances ? m_instances[i] : nullptr; }
+    int32_t GetNumInstances() const { return m_numInstances; }
+    int32_t GetNumOuterLotInstances() const { return m_numouterlotinstances; }
+    // In the array or the caster list.
+    bool HoldsInstance(const EInstance* inst) const;
+    void ClearWallIndexSaves()
+    {
+        m_firstWall = -1;
+        m_lastWall = -1;
+    }
+    void SetBounds(EInstance* inst, const EBound3& b);
+    EBound3 CalcBounds() const;
+    static void AddBounds(EBound3& acc, const EBound3& b, bool& first);
+    void NotifyInstanceMoved(EInstance* inst);
+    int32_t CountRefusedInstances() const { return m_refusedInstances; }
+
+    // Rooms: each per-room array has a slot per room and one for instances
+    // outside every room.
+    void SetRoomCount(int32_t n);
+    void UpdateRooms(int32_t n)
+    {
+        if (n != m_roomCount) SetRoomCount(n);
+    }
+    int32_t GetRoomIndex(const EInstance* inst) const;
+    int32_t GetRoomCount() const { return m_roomCount; }
+    void AddInstanceToRoom(EInstance* inst);
+    void RemoveInstanceFromRoom(EInstance* inst);
+
+    // Each instance is listed at most once.
+    void AddShadowCaster(EInstance* inst);
+    void RemoveShadowCaster(EInstance* inst);
+    void AddShadowReceiver(EBaseInstance* inst);
+    void RemoveShadowReceiver(EBaseInstance* inst);
+
+    void AddInstanceToIdMap(EInstance* inst);
+    void RemoveInstanceFromIdMap(EInstance* inst);
+
+    // Lights. A portal light is not listed and leaves the grid as it was.
+    void InsertLight(EILight* light);
+    void RemoveLight(EILight* light);
+    // The outdoor lights' side function: room 0 and room 0's lighting group.
+    static void Outside(uintptr_t id, bool reset, int16_t& roomId, int16_t& lightingGroup);
+    void ResetLightLocations();
+    void InitializeLightingGrid() { m_lightGrid.Flush(); }
+    void UpdateLightsIntensityScale(int32_t room, const EVec3& scale);
+    EIDirLight* GetSun() { return &m_sun; }
+    EIDirLight* GetMoon() { return &m_moon; }
+    EIAmbLight* GetSunAmbient() { return &m_sunAmbient; }
+    // Room 0's ambient colour and strongest directional light.
+    void GetSunLight(EVec3& ambient, EDirLight& sun) const;
+    // Up to four point lights of the grid at pos for room.
+    void GetLightsAtLocation(const EVec3& pos, int32_t room, ELights& out) const;
+    float GetPointLightDimmer() const { return m_fPointLightDimmer; }
+    void UpdateLightingEtc();
+    void UpdatePerRoomData() { UpdateFloorLighting(); }
+    void UpdateFloorLighting();
+
+    // Mid-lot objects.
+    void CreateMidLotObjects();
+    static EMidLotInstance::eMidLotObjectType MidLotObjectType(const MidLotObject& record);
+    bool MidLotInitDone() const { return m_bMidlotInit != 0; }
+    EMidLotInstance* FindMidLotInstance(EMidLotInstance::eMidLotObjectType type) const;
+    void GetAllMidLotInstances(EMidLotInstance::eMidLotObjectType type, std::vector<EMidLotInstance*>& out) const;
+
+    // Set by the house and the weather.
+    void SetWallFadeState(EWallUpDownStateType s) { m_wallState = s; }
+    EWallUpDownStateType WallFadeState() const { return m_wallState; }
+    void SetDrawWallShadowsFunc(DrawWallShadowsFn fn) { m_drawWallShadowsFunc = fn; }
+    void SetRainBlend(float b) { m_rainBlend = b; }
+    void SetSunYawOffset(float degrees) { m_sunYawOffset = degrees; }
+    void SetDayNightLightTable(const Level::LightingSequence* table) { m_pDayNightLightTable = table; }
+    void SetSunTimes(float sunriseAdd, float sunsetAdd)
+    {
+        m_fSunriseAdd = sunriseAdd;
+        m_fSunsetAdd = sunsetAdd;
+    }
     void UpdateWallPosts(cXObject*) { ++m_WallPostUpdates; }
     int32_t CountWallPostUpdates() const { return m_WallPostUpdates; }
+
+    // Once a frame, after the outdoor lights.
+    void Update();
 
     // Casts from range above point straight down: true with the ground's
     // height when ground lies below the ray's start. A cache (may be null)
@@ -88,11 +230,6 @@ public:
     void SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t polyFlags);
     // The casts made, those answered from a cache left out.
     int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
-
-    ERLevel() = default;
-    // Instances that outlive the level no longer point at it; the entries
-    // the level copied are freed, the house objects stay their callers'.
-    ~ERLevel();
 
     // The order table. Entries are copies, from a pool of 256 and then the
     // main heap; a copy that cannot be had is dropped, not drawn, and
@@ -123,57 +260,92 @@ public:
     // Hidden below the floor of a room the camera cannot see into.
     bool ObjectShouldBeOccluded(const EInstance* inst) const;
 
-    // Room lists: each array has a slot per room and one for instances
-    // outside every room.
-    void SetRoomCount(int32_t n);
-    int32_t GetRoomIndex(const EInstance* inst) const;
-    int32_t GetRoomCount() const { return m_roomCount; }
-
-    ELevelDrawData m_dd;
-    EOrderTableEntry m_orderTable;
-    EOrderTableData* m_DOFForegroundItems = nullptr;
-    EOrderTableData* m_houseObjectList = nullptr;
-    int32_t m_roomCount = 0;
-    std::unique_ptr<EIFloor*[]> m_floorPerRoom;
-    std::unique_ptr<EOrderTableData*[]> m_floorItemsPerRoom;
-    ERLevel(const ERLevel&) = delete;
-    ERLevel& operator=(const ERLevel&) = delete;
-
-    // The parent is the instance the new one is drawn with; kept only.
-    void InsertInstance(EInstance* instance, EInstance* /*parent*/ = nullptr)
-    {
-        if (!instance) return;
-        m_Instances.push_back(instance);
-        instance->m_pLevel = this;
-        instance->m_pLevelInstances = &m_Instances;
-    }
-    void RemoveInstance(EInstance* instance)
-    {
-        if (instance && std::erase(m_Instances, instance) != 0) Forget(instance);
-    }
-    bool HoldsInstance(const EInstance* instance) const
-    {
-        for (const EInstance* p : m_Instances)
-            if (p == instance) return true;
-        return false;
-    }
-    std::vector<EInstance*> m_Instances;
-
+    float m_sunShadowIntensity = 0.0f;
+    ELightGrid m_lightGrid;
+    ELights m_skydomeLights;
+    uint8_t m_isFloorLightingCompleted = 0;
+    int32_t m_numSkySubModels = 0;
+    int32_t m_numReflectionSubModels = 0;
+    int32_t m_numFloorSubModels = 0;
+    // The sub-models the file gives, owned.
+    int32_t m_numRoofs = 0;
+    EInstance* m_roofs[kMaxRoofs] = {};
+    int32_t m_numWets = 0;
+    EInstance* m_wets[kMaxWets] = {};
+    int32_t m_numCollisions = 0;
+    EInstance* m_collisions[kMaxCollisions] = {};
+    int32_t m_numSorted = 0;
+    EInstance* m_sorted[kMaxSorted] = {};
     std::unique_ptr<BitArray2D> m_pTilesBuildable;
     std::unique_ptr<BitArray2D> m_pTilesVokRoutable;
     std::unique_ptr<BitArray2D> m_pTilesWater;
     WallPostCollection m_WallPostCollection;
+    uint8_t m_bMidlotInit = 0;
+    uint8_t m_bShadowMapReadyToUse = 0;
+    EVec3 m_shadowLightPos{0.0f};
+    float m_shadowLightCasterDist = 0.0f;
+    EMat4 m_shadowMatrix;
+    E3DWindow m_shadowWin;
+    TNodeList<EILight*> m_lightList{false};
+    EOrderTableEntry m_orderTable;
+    uint32_t m_storableVersion = 0;
+    ELevelDrawData m_dd;
+    THashTable<uint32_t, EInstance*> m_idmap{kIdMapBuckets};
+    TRedBlackTree<uint32_t, EInstance*> m_alwaysUpdatePriorityQueue;
+    std::unique_ptr<EIFloor*[]> m_floorPerRoom;
+    std::unique_ptr<EOrderTableData*[]> m_floorItemsPerRoom;
+    TNodeList<EInstance*> m_outsideWallList{false};
+    TNodeList<EInstance*> m_shadowCasterList{false};
+    TNodeList<EBaseInstance*> m_shadowReceiverList{false};
+    int32_t m_roomCount = 0;
+    EInstance* m_instances[kMaxInstances] = {};
+    int32_t m_numInstances = 0;
+    int32_t m_firstWall = -1;
+    int32_t m_lastWall = -1;
+    int32_t m_numouterlotinstances = 0;
+    int32_t m_numInstancesWatermark = 0;
+    EInstance* m_visibleInstances[kMaxInstances] = {};
+    int32_t m_numVisibleInstances = 0;
+    EOrderTableData* m_houseObjectList = nullptr;
+    EWallUpDownStateType m_wallState = NO_STATE;
+    // Stored for the house; the frame does not call it.
+    DrawWallShadowsFn m_drawWallShadowsFunc = nullptr;
+    // Stored for the weather; nothing reads it.
+    float m_rainBlend = -1.0f;
+    EOrderTableData* m_DOFForegroundItems = nullptr;
+    EIDirLight m_sun;
+    EIAmbLight m_sunAmbient;
+    EIDirLight m_moon;
+    const Level::LightingSequence* m_pDayNightLightTable = nullptr;
+    float m_fSunriseAdd = 0.0f;
+    float m_fSunsetAdd = 0.0f;
+    float m_sunYawOffset = 0.0f;
+    float m_moonYawOffset = 0.0f;
+    float m_fPointLightDimmer = 0.0f;
+    EMidLotInstance* m_pMidlotInstances[kMaxMidlotInstances] = {};
+    int32_t m_numMidlotInstances = 0;
+    int32_t m_numVisibleMidlotInstances = 0;
+    uint8_t m_bMidLotObjectsCreated = 0;
+    std::vector<MidLotObject> m_midLotObj;
+
     // The level's object instances, each named by its object.
     std::vector<cXObject*> m_ObjectInstances;
     int32_t m_WallPostUpdates = 0;
 
 private:
-    void Forget(EInstance* instance) const
+    // Room, lists, id map and level: all of it but the array.
+    void Detach(EInstance* inst);
+    // Floors and caster-only instances never enter the array.
+    static bool InArray(const EInstance* inst)
     {
-        if (instance->m_pLevel != this) return;
-        instance->m_pLevel = nullptr;
-        instance->m_pLevelInstances = nullptr;
+        return !(inst->m_instanceFlags & (EInstance::kShadowCasterOnly | EInstance::kFloor));
     }
+    bool ArrayIsFull(const EInstance* inst);
+    // Refused when the array is full; else in the level and its room.
+    bool EnterLevel(EInstance* inst);
+    void InsertAt(int32_t index, EInstance* inst);
+    void AddWallInstanceToLevel(EInstance* wall);
+    void EnterPriorityQueue(EInstance* inst);
 
     struct OuterLotTile {
         float height = 0.0f;
@@ -184,5 +356,6 @@ private:
     // side once a tile is set.
     std::vector<OuterLotTile> m_OuterLot;
     int32_t m_OuterLotCasts = 0;
+    int32_t m_refusedInstances = 0;
     static inline int32_t s_droppedOTDs = 0;
 };

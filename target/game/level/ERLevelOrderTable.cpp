@@ -5,7 +5,6 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/ERC.h"
 #include "platform/os/OSMemory.h"
-#include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/ERLevel.h"
@@ -225,40 +224,4 @@ bool ERLevel::ObjectShouldBeOccluded(const EInstance* inst) const
     const EIFloor* const floor = m_floorPerRoom[roomIx];
     if (!floor || inst->m_isLitFromBothSides) return false;
     return inst->GetBounds()->vMax.z < floor->m_occludeHeight;
-}
-
-void ERLevel::SetRoomCount(int32_t n)
-{
-    if (n < 0) n = 0;
-    if (m_floorItemsPerRoom)
-        for (int32_t r = 0; r <= m_roomCount; ++r) FreeOTDList(m_floorItemsPerRoom[r]);
-    m_floorPerRoom.reset();
-    m_floorItemsPerRoom.reset();
-    m_roomCount = n;
-    m_floorPerRoom.reset(new (std::nothrow) EIFloor*[size_t(n) + 1]());
-    m_floorItemsPerRoom.reset(new (std::nothrow) EOrderTableData*[size_t(n) + 1]());
-}
-
-int32_t ERLevel::GetRoomIndex(const EInstance* inst) const
-{
-    int16_t roomId = 0;
-    int16_t roomIx = 0;
-    if (inst) inst->GetLocationId(roomId, roomIx);
-    return roomIx >= 0 && roomIx < m_roomCount ? roomIx : m_roomCount;
-}
-
-ERLevel::~ERLevel()
-{
-    for (EInstance* instance : m_Instances) Forget(instance);
-    FreeOTDList(m_orderTable.head);
-    FreeOTDList(m_DOFForegroundItems);
-    if (m_floorItemsPerRoom)
-        for (int32_t r = 0; r <= m_roomCount; ++r) FreeOTDList(m_floorItemsPerRoom[r]);
-    // The animators' wall array was built from this level's walls.
-    SAnimator2::SetWallArrayDirty();
-}
-
-void EInstance::InsertInOrderTable(EOrderTableData& d)
-{
-    if (m_pLevel) m_pLevel->InsertInOrderTable(d);
 }

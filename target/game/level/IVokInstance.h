@@ -29,7 +29,7 @@ public:
     uint32_t GetCursFlags() const { return m_CursFlags; }
     void SetCursFlags(uint32_t flags) { m_CursFlags = flags; }
     void SetObjOrient() { ++m_OrientCalls; }
-    void ModifyColor(uint8_t index) { m_ColorIndex = index; }
+    void ModifyColor(uint32_t index) override { m_ColorIndex = uint8_t(index); }
     // The drawable as an object model; null for any other kind.
     virtual IVoksObjectModel* AsObjectModel() { return nullptr; }
 

@@ -127,7 +127,9 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     EVokShadow* const shadow = vok->GetShadow();
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(shadow->GetPerson(), person);
-    EXPECT_EQ(level->m_Instances, (std::vector<EInstance*>{vok, shadow}));
+    EXPECT_EQ(level->GetNumInstances(), 1);
+    EXPECT_EQ(level->GetInstance(0), vok);
+    EXPECT_TRUE(level->HoldsInstance(shadow)) << "a caster-only shadow is held in the caster list";
     EXPECT_EQ(shadow->m_instanceFlags, 0xFu | 0x40000u);
     EXPECT_EQ(vok->m_instanceFlags, 0xFu);
 
@@ -170,7 +172,8 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     person->SetIVokInstance(nullptr);
     person->SetEVokPerson(nullptr);
     EGlobal::DestroyInstance(&slot);
-    EXPECT_TRUE(level->m_Instances.empty());
+    EXPECT_EQ(level->GetNumInstances(), 0);
+    EXPECT_TRUE(level->m_shadowCasterList.IsEmpty());
     EXPECT_FALSE(m_objects.Holds(vok));
 
     // This one outlives the house's level and is deleted by its manager.
@@ -206,7 +209,7 @@ TEST_F(EGlobalInstancesTest, WithoutAHousesManagerAndLevelAPersonStillGetsAPlain
         EXPECT_NE(person->GetSAnimator(), nullptr);
         EXPECT_EQ(EGlobal::CountPersonInstances(), ++kept);
         EXPECT_FALSE(m_objects.Holds(vok));
-        EXPECT_TRUE(ownLevel->m_Instances.empty());
+        EXPECT_TRUE(ownLevel->GetNumInstances() == 0);
     }
 
     m_house.m_pObjectMan = &m_objects;
@@ -217,7 +220,7 @@ TEST_F(EGlobalInstancesTest, WithoutAHousesManagerAndLevelAPersonStillGetsAPlain
     EXPECT_EQ(undrawn->GetBaseIVokInstance(), nullptr);
     EXPECT_EQ(undrawn->GetEVokPerson(), nullptr);
     EXPECT_EQ(undrawn->GetSAnimator(), nullptr) << "no drawable, no animator";
-    EXPECT_TRUE(ownLevel->m_Instances.empty());
+    EXPECT_TRUE(ownLevel->GetNumInstances() == 0);
 }
 
 TEST_F(EGlobalInstancesTest, SpritesGoToTheSpriteManagerWhenThereIsOne)

@@ -102,7 +102,8 @@ TEST(ERLevelInstancesTest, AnInstanceLeavesItsLevelWhenEitherGoesFirst)
     level->RemoveInstance(other.get());
     EXPECT_EQ(other->GetLevel(), nullptr);
     gone.reset();
-    EXPECT_EQ(level->m_Instances, std::vector<EInstance*>{kept.get()});
+    ASSERT_EQ(level->GetNumInstances(), 1);
+    EXPECT_EQ(level->GetInstance(0), kept.get());
     level.reset();
     EXPECT_EQ(kept->GetLevel(), nullptr);
 }

@@ -152,7 +152,10 @@ bool PlayerInit(int32_t audioSystem)
     AudioSystem = audioSystem;
     SoundBufferIndex = 0;
     LastAudioBuffer = CurAudioBuffer = nullptr;
-    OldAIDCallback = AIRegisterDMACallback(THPAudioMixCallback);
+    // A player started again keeps the callback it first replaced: chaining
+    // to itself would never end.
+    const AIDCallback previous = AIRegisterDMACallback(THPAudioMixCallback);
+    if (previous != THPAudioMixCallback) OldAIDCallback = previous;
     if (AudioSystem == 0) {
         std::fill(SoundBuffer[0], SoundBuffer[0] + 4 * kSoundBufferSamples, int16_t(0));
         AIInitDMA(OSWindowOffset(SoundBuffer[0]), kSoundBufferBytes);

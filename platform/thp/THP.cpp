@@ -42,24 +42,48 @@ bool ThpJpegFits(const jpeg_decompress_struct& info, uint32_t xSize, uint32_t yS
            c[1].v_samp_factor == 1 && c[2].h_samp_factor == 1 && c[2].v_samp_factor == 1;
 }
 
-// Reads the raw planes a block row (16 luminance lines) at a time. With the
-// size in whole blocks, every row libjpeg writes lies inside the planes.
+// Where pixel (x, y) of a plane width pixels wide lies in the graphics
+// processor's 8-bit intensity layout: 8 × 4 tiles of 32 bytes, row by row.
+size_t ThpTiled(uint32_t x, uint32_t y, uint32_t width)
+{
+    return (size_t(y / 4) * (width / 8) + x / 8) * 32 + (y % 4) * 8 + x % 8;
+}
+
+void ThpStoreRows(const uint8_t* rows, uint32_t top, uint32_t count, uint32_t width, uint8_t* plane)
+{
+    for (uint32_t r = 0; r < count; ++r) {
+        for (uint32_t x = 0; x < width; x += 8) {
+            uint8_t* const to = plane + ThpTiled(x, top + r, width);
+            for (uint32_t i = 0; i < 8; ++i) to[i] = rows[size_t(r) * width + x + i];
+        }
+    }
+}
+
+// Reads the raw planes a block row (16 luminance lines) at a time and
+// stores them tiled. With the size in whole blocks, every row libjpeg
+// writes lies inside the row buffers.
 int32_t ThpReadPlanes(jpeg_decompress_struct& info, uint8_t* y, uint8_t* u, uint8_t* v, uint32_t xSize,
                       uint32_t ySize)
 {
     constexpr uint32_t kRows = 2 * DCTSIZE;
+    uint8_t yBlock[kRows * THP_SIZE_MAX];
+    uint8_t uBlock[kRows / 2 * THP_SIZE_MAX / 2];
+    uint8_t vBlock[kRows / 2 * THP_SIZE_MAX / 2];
     JSAMPROW yRows[kRows];
     JSAMPROW uRows[kRows / 2];
     JSAMPROW vRows[kRows / 2];
+    for (uint32_t i = 0; i < kRows; ++i) yRows[i] = yBlock + size_t(i) * xSize;
+    for (uint32_t i = 0; i < kRows / 2; ++i) {
+        uRows[i] = uBlock + size_t(i) * (xSize / 2);
+        vRows[i] = vBlock + size_t(i) * (xSize / 2);
+    }
     JSAMPARRAY planes[3] = {yRows, uRows, vRows};
     while (info.output_scanline < ySize) {
         const uint32_t top = info.output_scanline;
-        for (uint32_t i = 0; i < kRows; ++i) yRows[i] = y + size_t(top + i) * xSize;
-        for (uint32_t i = 0; i < kRows / 2; ++i) {
-            uRows[i] = u + size_t(top / 2 + i) * (xSize / 2);
-            vRows[i] = v + size_t(top / 2 + i) * (xSize / 2);
-        }
         if (jpeg_read_raw_data(&info, planes, kRows) != kRows) return THP_VIDEO_BAD_STREAM;
+        ThpStoreRows(yBlock, top, kRows, xSize, y);
+        ThpStoreRows(uBlock, top / 2, kRows / 2, xSize / 2, u);
+        ThpStoreRows(vBlock, top / 2, kRows / 2, xSize / 2, v);
     }
     return THP_VIDEO_OK;
 }

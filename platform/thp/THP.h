@@ -24,7 +24,8 @@ enum : int32_t {
 bool THPInit();
 
 // Decodes the size bytes of a video component into y (xSize × ySize), u and v
-// (xSize / 2 × ySize / 2), rows packed. xSize and ySize must be whole
+// (xSize / 2 × ySize / 2), each in the graphics processor's 8-bit intensity
+// texture layout (8 × 4 pixel tiles of 32 bytes, row by row), as drawn. xSize and ySize must be whole
 // multiples of THP_SIZE_ALIGNMENT up to THP_SIZE_MAX. work is the console's
 // 4,096-byte work area, kept for its calls' shape. Returns THP_VIDEO_OK or an
 // error, the planes then holding what was decoded so far.

@@ -445,7 +445,14 @@ TEST(ThpDecodeTest, PicturesAndSamplesComeBackAsWritten)
     uint8_t work[THP_WORK_AREA_BYTES];
     ASSERT_EQ(THPVideoDecode(jpeg.data(), uint32_t(jpeg.size()), y.data(), u.data(), v.data(), kSide, kSide, work),
               THP_VIDEO_OK);
-    for (uint32_t i = 0; i < y.size(); ++i) ASSERT_NEAR(y[i], f.y[i], 4) << i;
+    // The planes come tiled as the graphics processor reads them: 8 × 4
+    // pixels of 32 bytes.
+    for (uint32_t row = 0; row < kSide; ++row) {
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const uint32_t tiled = (row / 4 * (kSide / 8) + x / 8) * 32 + row % 4 * 8 + x % 8;
+            ASSERT_NEAR(y[tiled], f.y[row * kSide + x], 4) << x << ", " << row;
+        }
+    }
     EXPECT_NEAR(u[5], 90, 2);
     EXPECT_NEAR(v[5], 200, 2);
 

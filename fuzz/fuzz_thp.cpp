@@ -25,12 +25,6 @@ namespace {
 
 constexpr int32_t kFuzzThpPriority = 16;
 
-FuzzDisc& TheFuzzDisc()
-{
-    static FuzzDisc disc;
-    return disc;
-}
-
 std::vector<uint8_t> SeedMovie(bool audio, uint32_t frames)
 {
     ThpWriterMovie movie;

@@ -24,6 +24,8 @@ constexpr uint32_t kDiscAlign = 32;
 constexpr int32_t kBlockAlign = 64;
 // Nothing the player reads comes near this; a header naming more is bad.
 constexpr uint32_t kLargestFrame = 16u << 20;
+// Past this a block's size would not fit the alloc group's signed sizes.
+constexpr uint32_t kLargestBlock = 1u << 30;
 
 EMsgQueue FreeReadQueue;
 EMsgQueue ReadedBufferQueue;
@@ -426,6 +428,7 @@ bool Rebase(uint32_t offset)
 
 void* AllocBlock(EAllocGroup& group, uint32_t size)
 {
+    if (size > kLargestBlock) return nullptr;
     return group.Alloc(int32_t(RoundUp32(size)), kBlockAlign);
 }
 
@@ -597,12 +600,14 @@ bool PlayerOpen(uint32_t offset, uint32_t length, bool onMemory)
         p.audioExist = false;
         return false;
     }
+    const bool level = OSDisableInterrupts();
     p.state = p.internalState = THP_PLAYER_STOP;
     p.playFlag = 0;
     p.onMemory = onMemory;
     p.open = true;
     p.curVolume = p.targetVolume = 127.0f;
     p.rampCount = 0;
+    OSRestoreInterrupts(level);
     return true;
 }
 
@@ -610,7 +615,9 @@ bool PlayerClose()
 {
     THPPlayer& p = ActivePlayer;
     if (!p.open || p.state != THP_PLAYER_STOP) return false;
+    const bool level = OSDisableInterrupts();
     p.open = false;
+    OSRestoreInterrupts(level);
     DVDClose(&p.fileInfo);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/common/engine/core/EngineWorld.h"
 #include "tools/DemoDisc.h"
+#include "tools/ThpWriter/ThpWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,16 @@ TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce
 {
     std::vector<ResourceEntry> entries;
     ASSERT_TRUE(BuildDemoDiscEntries(entries).Ok());
+    // A short intro of four frames, so that the frames drawn stay few.
+    for (ResourceEntry& e : entries) {
+        if (e.kind != "movies" || e.name != "intro") continue;
+        ThpWriterMovie movie;
+        movie.width = movie.height = 16;
+        movie.frameRate = 25.0f;
+        movie.frames.resize(4, ThpWriterFrame{std::vector<uint8_t>(256, 80), std::vector<uint8_t>(64, 128),
+                                              std::vector<uint8_t>(64, 128), {}});
+        ASSERT_TRUE(WriteThpMovie(movie, e.payload).Ok());
+    }
     BuildDisc(entries);
     ASSERT_TRUE(_pResLoader->Init());
     _movieman.Init("movies");
@@ -197,14 +208,14 @@ TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce
     const auto* const device = static_cast<const ENgcMovie*>(app.m_pRMovie->m_pMovie);
     EXPECT_EQ(device->m_MovieX, 3);
     EXPECT_EQ(device->m_MovieY, 4);
-    // The two-second intro ends within its retraces and a few more.
+    // Four frames at 25 a second: eight retraces and a few more.
     int frames = 1;
-    for (; frames < 400 && app.IsMoviePlaying(); ++frames) {
+    for (; frames < 40 && app.IsMoviePlaying(); ++frames) {
         EXPECT_EQ(app.m_cleanups, 0);
         app.SystemUpdate();
     }
     EXPECT_FALSE(app.IsMoviePlaying());
-    EXPECT_GT(frames, 50) << "the movie plays before it finishes";
+    EXPECT_GE(frames, 8) << "the movie plays before it finishes";
     EXPECT_EQ(app.m_setups, 1);
     EXPECT_EQ(app.m_pRMovie, nullptr);
     EXPECT_EQ(app.m_cleanups, 1);

@@ -29,6 +29,7 @@
 #include "tools/TextureWriter.h"
 #include "tools/TreeAssembler.h"
 #include "tools/TreeSetWriter.h"
+#include "tools/ThpWriter/ThpWriterIntro.h"
 
 #include <cstdint>
 #include <string>
@@ -525,7 +526,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     entries.push_back({"orveltreesets", "global", std::move(global), 0});
     entries.push_back({"orveltreesets", "person", std::move(person), 0});
     if (WriteStatus s = BuildMenuMusicEntries(entries); !s.Ok()) return s;
-    entries.push_back({"movies", "intro", StreamBytes(1500, 3), 0});
+    entries.push_back({"movies", "intro", DemoIntroMovie(), 0});
     if (WriteStatus s = BuildTextures(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildShaders(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildFlashes(entries); !s.Ok()) return s;

@@ -75,6 +75,8 @@ void EApp::Main()
     if (!_pEngine->Init()) return;
     SystemInit();
     while (!m_done) SystemUpdate();
+    // A movie still playing holds the loader paused, which its shut-down waits for.
+    if (m_pRMovie) LeaveMovie();
     Shutdown();
     _pEngine->ShutdownThreads(true);
 }

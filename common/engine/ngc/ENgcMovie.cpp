@@ -1,61 +1,165 @@
 #include "common/engine/ngc/ENgcMovie.h"
 
-#include "common/base/core/EFile.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/tovalloc/OvHeap.h"
+#include "common/engine/core/EApp.h"
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/ngc/ENgcAudio.h"
+#include "common/engine/ngc/ENgcAudioGlobals.h"
+#include "common/engine/ngc/ENgcMoviePlayer.h"
+#include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcReset.h"
+#include "platform/ax/AX.h"
+#include "platform/ax/MIX.h"
+#include "platform/dvd/DVD.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSCache.h"
+#include "platform/sc/SC.h"
 
 #include <cstring>
 
-bool ENgcMovie::Load(EFile* file, uint32_t start, uint32_t length, uint32_t id)
-{
-    m_loaded = file && length > 0 && uint64_t(start) + length <= file->GetLength();
-    m_pFile = file;
-    m_start = start;
-    m_length = length;
-    m_id = id;
-    Reset();
-    return m_loaded;
-}
-
-void ENgcMovie::Start(int x, int y)
-{
-    m_startX = x;
-    m_startY = y;
-    m_started = true;
-    m_stopped = false;
-}
-
-void ENgcMovie::Stop() { m_stopped = true; }
-
-void ENgcMovie::Reset()
-{
-    m_started = false;
-    m_stopped = false;
-    m_frames = 0;
-}
-
-bool ENgcMovie::IsFinished() { return !m_loaded || m_frames >= s_standInFrames; }
-
-void ENgcMovie::Update()
-{
-    const bool playing = !IsFinished() && m_started && !m_stopped;
-    EMovie::Update();
-    if (playing) ++m_frames;
-}
+using namespace ngcmovie;
 
 namespace {
 
-// Planes are 8-bit intensity textures; the processor reads them from
-// 32-byte aligned memory.
+// The still frame's planes are 8-bit intensity textures, which the
+// processor reads from 32-byte aligned memory.
 constexpr uint32_t kPlaneAlignment = 32;
 constexpr uint8_t kBlackLuminance = 0;
 constexpr uint8_t kNeutralChroma = 128;
 
+bool IsMovieDiscError(int32_t status)
+{
+    return status == DVD_STATE_NO_DISC || status == DVD_STATE_COVER_OPEN || status == DVD_STATE_WRONG_DISC ||
+           status == DVD_STATE_RETRY;
+}
+
+bool IsMovieDiscNeutral(int32_t status)
+{
+    return status == DVD_STATE_IDLE || status == DVD_STATE_WAITING || status == DVD_STATE_PAUSING;
+}
+
 }  // namespace
 
-ENgcMovie::~ENgcMovie() { FreePlanes(); }
+ENgcMovie::ENgcMovie()
+{
+    _ngcAudio.InitAudio();
+    if (!gAudioEnabled && !miniaudioboot) {
+        AIInit(nullptr);
+        AXInit();
+        MIXInit();
+        AXSetMode(AX_MODE_DPL2);
+        MIXSetSoundMode(SCGetSoundMode() == 0 ? MIX_SOUND_MODE_MONO : MIX_SOUND_MODE_DPL2);
+        miniaudioboot = true;
+    }
+    m_initialized = PlayerInit(1);
+}
+
+ENgcMovie::~ENgcMovie()
+{
+    Stop();
+    PlayerQuit();
+    m_initialized = false;
+    m_allocGroup.DeallocateAll();
+    FreePlanes();
+}
+
+bool ENgcMovie::Load(EFile*, uint32_t offset, uint32_t length, uint32_t)
+{
+    m_loaded = false;
+    if (!m_initialized || !PlayerOpen(offset, length, false)) {
+        ULMDbgTrace("e_ngcmovie: Fail to open the thp file\n");
+        return false;
+    }
+    m_videoInfo = *PlayerGetVideoInfo();
+    if (const THPAudioInfo* audio = PlayerGetAudioInfo()) m_audioInfo = *audio;
+    if (_pNgcRend) {
+        if (!_pNgcRend->IsInitialized() && _pGfx) _pGfx->Init();
+        m_rmode = _pNgcRend->GetCurrentRenderMode();
+    }
+    const uint32_t width = m_videoInfo.Get<THPVideoInfoLayout::xSize>();
+    const uint32_t height = m_videoInfo.Get<THPVideoInfoLayout::ySize>();
+    m_x = (m_rmode.fbWidth - width) / 2;
+    m_y = (m_rmode.efbHeight - height) / 2;
+    m_allocGroup.SetAllocHeap(_pApp ? _pApp->GetMovieHeap() : MainHeap());
+    m_audioTrack = 0;
+    if (!PlayerCreateBuffers(m_allocGroup) || !PlayerPrepare(0, 0, int32_t(m_audioTrack))) {
+        ULMDbgTrace("e_ngcmovie: Fail to prepare\n");
+        PlayerClose();
+        m_allocGroup.DeallocateAll();
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+void ENgcMovie::Start(int x, int y)
+{
+    const int32_t width = int32_t(m_videoInfo.Get<THPVideoInfoLayout::xSize>());
+    const int32_t height = int32_t(m_videoInfo.Get<THPVideoInfoLayout::ySize>());
+    if (x == -1) {
+        const int32_t offset = GetWidescreenOffset();
+        const int32_t drawn = width + 2 * offset;
+        x = drawn > m_rmode.fbWidth ? -offset : (m_rmode.fbWidth - drawn) / 2 - offset;
+    }
+    if (y == -1) y = height > m_rmode.efbHeight ? 0 : (m_rmode.efbHeight - height) / 2;
+    m_startX = x;
+    m_startY = y;
+    PlayerPlay();
+    m_MovieX = x;
+    m_MovieY = y;
+}
+
+void ENgcMovie::Stop()
+{
+    if (!m_loaded) return;
+    PlayerStop();
+    PlayerClose();
+    m_allocGroup.DeallocateAll();
+    m_loaded = false;
+}
+
+bool ENgcMovie::IsFinished()
+{
+    if (bPausedDueToDiskError) return false;
+    const int32_t state = PlayerGetState();
+    return !m_loaded || (state != THP_PLAYER_PREPARE && state != THP_PLAYER_PLAY);
+}
+
+bool ENgcMovie::PauseSound(bool paused)
+{
+    const bool previous = gIsSoundPaused;
+    gIsSoundPaused = paused;
+    return previous;
+}
+
+bool ENgcMovie::IsSoundPaused() { return gIsSoundPaused; }
+
+void ENgcMovie::CheckDisc()
+{
+    const int32_t status = DVDGetDriveStatus();
+    if (IsMovieDiscError(status)) {
+        if (!bPausedDueToDiskError) {
+            bWasPlayingWhenPaused = PlayerGetState() == THP_PLAYER_PLAY;
+            if (bWasPlayingWhenPaused) PlayerPause();
+            bPausedDueToDiskError = true;
+        }
+    } else if (!IsMovieDiscNeutral(status) && bPausedDueToDiskError) {
+        bPausedDueToDiskError = false;
+        if (bWasPlayingWhenPaused) PlayerPlay();
+    }
+}
+
+bool ENgcMovie::GetNextFrame()
+{
+    CheckDisc();
+    if (bPausedDueToDiskError || s_bShuttingDown) return false;
+    if (!m_loaded) return DrawStill();
+    m_frame = PlayerDrawCurrentFrame(m_rmode, m_x, m_y, m_videoInfo.Get<THPVideoInfoLayout::xSize>(),
+                                     m_videoInfo.Get<THPVideoInfoLayout::ySize>());
+    PlayerDrawDone();
+    return m_frame >= 0;
+}
 
 void ENgcMovie::FreePlanes()
 {
@@ -68,12 +172,12 @@ void ENgcMovie::FreePlanes()
 
 uint16_t ENgcMovie::PlaneWidth(Plane plane) const
 {
-    return uint16_t(plane == kLuminance ? m_MovieX : m_MovieX / 2);
+    return uint16_t(plane == kLuminance ? m_stillWidth : m_stillWidth / 2);
 }
 
 uint16_t ENgcMovie::PlaneHeight(Plane plane) const
 {
-    return uint16_t(plane == kLuminance ? m_MovieY : m_MovieY / 2);
+    return uint16_t(plane == kLuminance ? m_stillHeight : m_stillHeight / 2);
 }
 
 uint32_t ENgcMovie::PlaneBytes(Plane plane) const
@@ -84,17 +188,16 @@ uint32_t ENgcMovie::PlaneBytes(Plane plane) const
 bool ENgcMovie::SetFrameSize(uint16_t width, uint16_t height)
 {
     FreePlanes();
-    m_MovieX = 0;
-    m_MovieY = 0;
+    m_stillWidth = m_stillHeight = 0;
     if (width == 0 || height == 0 || width % 2 != 0 || height % 2 != 0) return false;
-    m_MovieX = width;
-    m_MovieY = height;
+    m_stillWidth = width;
+    m_stillHeight = height;
     for (int i = 0; i < kPlaneCount; ++i) {
         const uint32_t bytes = PlaneBytes(Plane(i));
         m_planes[i] = static_cast<uint8_t*>(MainHeap()->MallocAlignedWrapper(bytes, kPlaneAlignment, 0, 0));
         if (!m_planes[i]) {
             FreePlanes();
-            m_MovieX = m_MovieY = 0;
+            m_stillWidth = m_stillHeight = 0;
             return false;
         }
     }
@@ -111,27 +214,10 @@ void ENgcMovie::FillPlane(Plane plane, uint8_t value)
     DCFlushRange(m_planes[plane], PlaneBytes(plane));
 }
 
-bool ENgcMovie::GetNextFrame()
+bool ENgcMovie::DrawStill()
 {
-    if (s_bShuttingDown || !m_planes[kLuminance]) return false;
-    for (int i = 0; i < kPlaneCount; ++i) {
-        const Plane plane = Plane(i);
-        GXTexObj texture;
-        GXInitTexObj(&texture, m_planes[i], PlaneWidth(plane), PlaneHeight(plane), GX_TF_I8, GX_CLAMP, GX_CLAMP,
-                     GX_FALSE);
-        GXInitTexObjLOD(&texture, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GXLoadTexObj(&texture, GXTexMapID(GX_TEXMAP0 + i));
-    }
-    const int16_t left = int16_t(m_startX), top = int16_t(m_startY);
-    const int16_t right = int16_t(m_startX + m_MovieX), bottom = int16_t(m_startY + m_MovieY);
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition3s16(left, top, 0);
-    GXTexCoord2s16(0, 0);
-    GXPosition3s16(right, top, 0);
-    GXTexCoord2s16(1, 0);
-    GXPosition3s16(right, bottom, 0);
-    GXTexCoord2s16(1, 1);
-    GXPosition3s16(left, bottom, 0);
-    GXTexCoord2s16(0, 1);
+    if (!m_planes[kLuminance]) return false;
+    THPGXYuv2RgbDraw(m_planes[kLuminance], m_planes[kChromaBlue], m_planes[kChromaRed], int16_t(m_startX),
+                     int16_t(m_startY), m_stillWidth, m_stillHeight, m_stillWidth, m_stillHeight);
     return true;
 }

@@ -1,13 +1,20 @@
-// ENgcMovie: the console's movie. Until the console's movie player joins it
-// is a least stand-in: it records what it is given, and a started movie
-// finishes after a set number of updates; nothing is decoded. Its frame is
-// three 8-bit planes (luminance at the frame size, the two chrominance
-// planes at half of it) that a caller fills; the renderer's movie command
-// has GetNextFrame draw them as one screen quad, the texture environment
-// turning them into colour.
+// ENgcMovie: the console's movie, made by the graphics layer. Load opens the
+// video at its offset in "data/movies.arc" with the one movie player
+// (ENgcMoviePlayer.h), takes every buffer from the application's movie heap
+// and prepares the first frame; Start plays it; the renderer's movie-frame
+// command has GetNextFrame draw the current frame once per displayed frame.
+// A movie that cannot be opened or prepared says so in the trace and counts
+// as finished, so the game goes on. While the drive reports a disc error the
+// movie pauses and draws nothing; it plays on once the error clears.
+//
+// The renderer's own tests draw a still frame without a player: planes of
+// one value each, set up by SetFrameSize and FillPlane.
 #pragma once
 
+#include "common/base/core/AllocGroup.h"
 #include "common/engine/graphics/EMovie.h"
+#include "common/engine/ngc/ENgcMovieFile.h"
+#include "platform/gx/GXRenderMode.h"
 
 #include <cstdint>
 
@@ -15,62 +22,63 @@ class ENgcMovie : public EMovie {
 public:
     enum Plane { kLuminance, kChromaBlue, kChromaRed, kPlaneCount };
 
-    ENgcMovie() = default;
-    // The planes go back to MainHeap.
+    // Starts the audio device (and the audio libraries, once, when the
+    // device is switched off) and the player.
+    ENgcMovie();
     ~ENgcMovie() override;
 
-    // False for no file, no bytes, or a video past the file's end.
-    bool Load(EFile* file, uint32_t start, uint32_t length, uint32_t id) override;
+    // Opens and prepares the movie of length bytes at offset in the archive;
+    // false when it cannot. The file is not used: the player opens the
+    // archive itself.
+    bool Load(EFile* file, uint32_t offset, uint32_t length, uint32_t id) override;
+    // Plays from the given place; -1 centres.
     void Start(int x, int y) override;
+    // Stops the player, closes the movie and frees its buffers.
     void Stop() override;
-    // Back to the loaded state, not started.
-    void Reset() override;
-    // True unless a loaded movie has frames left to show.
+    void Reset() override {}
+    // False while paused for a disc error, prepared or playing.
     bool IsFinished() override;
-    // The frame recorded as every movie's, then one frame counted while
-    // playing: the player would advance in drawing it.
-    void Update() override;
 
-    // The frame's size in pixels (m_MovieX, m_MovieY), its planes made anew
-    // from MainHeap and black. False, with no planes, for an empty or odd
-    // size or when the heap refuses.
-    bool SetFrameSize(uint16_t width, uint16_t height);
-    // Every sample of plane set to value; nothing without planes.
-    void FillPlane(Plane plane, uint8_t value);
-    // Unless the console is shutting down or there is no frame, draws the
-    // current frame: luminance on texture map 0, the chrominance planes on
-    // maps 1 and 2, and one quad in GX_VTXFMT0 with its upper-left corner
-    // at the start position, the frame's size in pixels. The caller sets
-    // up projection, stages and generators. True when a frame was drawn.
+    // Draws the current frame; true when one was drawn.
     bool GetNextFrame();
+    // Pauses the movie's sound (neither mixed nor consumed); returns the
+    // previous setting.
+    static bool PauseSound(bool paused);
+    static bool IsSoundPaused();
 
-    // The movie player's sound, paused while the home menu is up.
-    static void PauseSound(bool pause) { s_soundPaused = pause; }
-    static bool IsSoundPaused() { return s_soundPaused; }
+    // A still frame of width × height (even, non-zero) planes from MainHeap,
+    // black, drawn at the Start position while no movie is loaded. False,
+    // with no planes, for a bad size or a heap that refuses.
+    bool SetFrameSize(uint16_t width, uint16_t height);
+    void FillPlane(Plane plane, uint8_t value);
 
-    // The frames a stand-in movie shows before it finishes (at least 1).
-    static void SetStandInFrames(uint32_t frames) { s_standInFrames = frames > 0 ? frames : 1; }
-    static uint32_t GetStandInFrames() { return s_standInFrames; }
+    static inline bool bPausedDueToDiskError = false;
+    static inline bool bWasPlayingWhenPaused = false;
+    static inline bool miniaudioboot = false;
 
-    // What the stand-in was given.
-    EFile* m_pFile = nullptr;
+    uint32_t m_audioTrack = 0;
+    int32_t m_frame = -1;
     uint32_t m_start = 0;
-    uint32_t m_length = 0;
-    uint32_t m_id = 0;
-    bool m_loaded = false;
-    bool m_started = false;
-    bool m_stopped = false;
-    int m_startX = 0;
-    int m_startY = 0;
-    uint32_t m_frames = 0;
+    uint32_t m_x = 0;
+    uint32_t m_y = 0;
+    bool m_initialized = false;
+    GXRenderModeObj m_rmode = {};
+    THPVideoInfo m_videoInfo;
+    THPAudioInfo m_audioInfo;
+    EAllocGroup m_allocGroup{4096};
 
 private:
+    void CheckDisc();
     void FreePlanes();
     uint16_t PlaneWidth(Plane plane) const;
     uint16_t PlaneHeight(Plane plane) const;
     uint32_t PlaneBytes(Plane plane) const;
+    bool DrawStill();
 
-    static inline uint32_t s_standInFrames = 2;
-    static inline bool s_soundPaused = false;
+    bool m_loaded = false;
+    int m_startX = 0;
+    int m_startY = 0;
+    uint16_t m_stillWidth = 0;
+    uint16_t m_stillHeight = 0;
     uint8_t* m_planes[kPlaneCount] = {};
 };

@@ -15,6 +15,7 @@
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/common/engine/core/EngineWorld.h"
 #include "tools/DemoDisc.h"
+#include "tools/ThpWriter/ThpWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -183,38 +184,44 @@ TEST_F(EngineFrameTest, AMoviePlaysUntilItsDeviceMovieFinishesAndIsCleanedUpOnce
 {
     std::vector<ResourceEntry> entries;
     ASSERT_TRUE(BuildDemoDiscEntries(entries).Ok());
+    // A short intro of four frames, so that the frames drawn stay few.
+    for (ResourceEntry& e : entries) {
+        if (e.kind != "movies" || e.name != "intro") continue;
+        ThpWriterMovie movie;
+        movie.width = movie.height = 16;
+        movie.frameRate = 25.0f;
+        movie.frames.resize(4, ThpWriterFrame{std::vector<uint8_t>(256, 80), std::vector<uint8_t>(64, 128),
+                                              std::vector<uint8_t>(64, 128), {}});
+        ASSERT_TRUE(WriteThpMovie(movie, e.payload).Ok());
+    }
     BuildDisc(entries);
     ASSERT_TRUE(_pResLoader->Init());
     _movieman.Init("movies");
     StartFrames();
-    const uint32_t frames = ENgcMovie::GetStandInFrames();
-    ENgcMovie::SetStandInFrames(3);
     MovieApp app;
     app.PlayMovie(EResourceManager::CalcId("intro"), 3, 4);
     EXPECT_TRUE(app.IsMovieStarting());
     EXPECT_FALSE(app.IsMoviePlaying());
-    for (int frame = 1; frame <= 3; ++frame) {
-        app.SystemUpdate();
-        EXPECT_TRUE(app.IsMoviePlaying()) << "frame " << frame;
-        ASSERT_NE(app.m_pRMovie, nullptr);
-        ASSERT_NE(app.m_pRMovie->m_pMovie, nullptr) << "the intro's video loads";
-        EXPECT_EQ(app.m_pRMovie->IsFinished(), frame == 3) << "frame " << frame;
-        EXPECT_EQ(app.IsMovieStarting(), frame < 3) << "a finished movie asks for the normal state";
-        EXPECT_EQ(app.m_cleanups, 0);
-    }
-    EXPECT_EQ(app.m_setups, 1);
-    const auto* const device = static_cast<const ENgcMovie*>(app.m_pRMovie->m_pMovie);
-    EXPECT_EQ(device->m_startX, 3);
-    EXPECT_EQ(device->m_startY, 4);
     app.SystemUpdate();
+    ASSERT_NE(app.m_pRMovie, nullptr);
+    ASSERT_NE(app.m_pRMovie->m_pMovie, nullptr) << "the intro's video loads";
+    const auto* const device = static_cast<const ENgcMovie*>(app.m_pRMovie->m_pMovie);
+    EXPECT_EQ(device->m_MovieX, 3);
+    EXPECT_EQ(device->m_MovieY, 4);
+    // Four frames at 25 a second: eight retraces and a few more.
+    int frames = 1;
+    for (; frames < 40 && app.IsMoviePlaying(); ++frames) {
+        EXPECT_EQ(app.m_cleanups, 0);
+        app.SystemUpdate();
+    }
     EXPECT_FALSE(app.IsMoviePlaying());
+    EXPECT_GE(frames, 8) << "the movie plays before it finishes";
+    EXPECT_EQ(app.m_setups, 1);
     EXPECT_EQ(app.m_pRMovie, nullptr);
     EXPECT_EQ(app.m_cleanups, 1);
     EXPECT_FALSE(_movieman.IsLoaded(EResourceManager::CalcId("intro"))) << "released and, not cached, deleted";
     app.SystemUpdate();
     EXPECT_EQ(app.m_cleanups, 1);
-    EXPECT_EQ(app.m_updates, 5);
-    ENgcMovie::SetStandInFrames(frames);
     _movieman.Shutdown();
     _pResLoader->Shutdown();
 }

@@ -4,16 +4,16 @@
 # prefetcher last and first, every resource of the disc referenced with what
 # each kind read in it and everything released, the time-of-day shader
 # switched to the frames' quarter hour, the menu movie's files and texture
-# loaded, the movie set up, played for its two frames and cleaned up once, the frames counted, no console thread left, no
+# loaded, the intro movie set up, played to its end and cleaned up once, the frames counted, no console thread left, no
 # host fall-back, exit 0, and the two runs' output alike. Two more runs with
 # a host folder write the frames shown as the same PNG files, the rock's
-# bark among them.
-foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES)
+# bark and the intro's moving colour bars among them, and its 1 kHz tone
+# for its two seconds in audio.wav.
+foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES PYTHON)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
   endif()
 endforeach()
-include("${CMAKE_CURRENT_LIST_DIR}/../../../platform/ax/HostWave.cmake")
 
 include("${CMAKE_CURRENT_LIST_DIR}/WriteDemoDisc.cmake")
 
@@ -109,7 +109,8 @@ set(expected
   "Demo: movie set up before frame 1"
   "Demo: movie playing in frame 1"
   "Demo: movie playing in frame 2"
-  "Demo: movie over, cleaned up before frame 3"
+  "Demo: movie playing in frame 100"
+  "Demo: movie over, cleaned up before frame "
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
@@ -155,7 +156,7 @@ foreach(line IN LISTS expected)
   math(EXPR after "${at} + ${length}")
   string(SUBSTRING "${rest}" ${after} -1 rest)
 endforeach()
-foreach(once "movie set up" "movie playing in frame 1" "movie playing in frame 2" "movie over")
+foreach(once "movie set up" "movie playing in frame 1\n" "movie playing in frame 2\n" "movie over")
   string(REGEX MATCHALL "${once}" seen "${first}")
   list(LENGTH seen count)
   if(NOT count EQUAL 1)
@@ -179,13 +180,14 @@ foreach(n RANGE 1 ${shown})
   string(REPEAT "0" ${zeros} padding)
   list(APPEND names "frame${padding}${n}.png")
 endforeach()
-# The run's sound: silence, as nothing plays on the demo disc, from the
-# start to the end of the run: the 4 audio frames a retrace from the first
-# picture to the last, within a retrace's worth either way.
+# The run's sound: the intro's tone through its two seconds (25 frames a
+# second, one for every two retraces), then silence to the end of the run.
 list(PREPEND names "audio.wav")
-math(EXPR leastFrames "(${shown} - 1) * 4")
-math(EXPR mostFrames "(${shown} + 1) * 4")
-expect_silent_host_wave("${DISC}-frames1/audio.wav" ${leastFrames} ${mostFrames})
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/intro_tone.py" "${DISC}-frames1/audio.wav" 0.1 2.0 1000 2.2
+                RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "audio.wav: ${said}")
+endif()
 if(NOT pictures1 STREQUAL names OR NOT pictures2 STREQUAL names)
   message(FATAL_ERROR "frames written: ${pictures1} and ${pictures2}, expected ${names}")
 endif()
@@ -240,4 +242,22 @@ foreach(point "490;410;<60;>100;<40" "430;410;<100;<80;>180")
     endif()
   endforeach()
 endforeach()
+# The intro's bars, 40 pixels wide, move right a bar every ten retraces:
+# the pixel at (200, 150) shows a bar's full colour in frames 10 and 20, a
+# different one in each.
+set(bars "")
+foreach(picture frame00010.png frame00020.png)
+  pixel_of("${DISC}-frames1/${picture}" 200 150 rgb)
+  foreach(channel IN LISTS rgb)
+    if(channel GREATER 40 AND channel LESS 215)
+      message(FATAL_ERROR "${picture} at (200, 150) is ${rgb}, not one of the intro's bars")
+    endif()
+  endforeach()
+  list(APPEND bars "${rgb}")
+endforeach()
+list(SUBLIST bars 0 3 first)
+list(SUBLIST bars 3 3 later)
+if(first STREQUAL later)
+  message(FATAL_ERROR "the intro's bars did not move: ${first} at (200, 150) in frames 10 and 20")
+endif()
 message(STATUS "voks ran ${FRAMES} frames twice alike")

@@ -428,7 +428,7 @@ TEST_F(VoksWindowTest, ClosingTheWindowPowersTheConsoleOff)
     EXPECT_GT(asked, 0) << "no window was shown";
     EXPECT_EQ(run.status, 0) << run.err;
     // Power off ends the program where it stands, long before its frames.
-    EXPECT_NE(run.out.find("Demo: movie over"), std::string::npos);
+    EXPECT_NE(run.out.find("Demo: movie playing in frame 1"), std::string::npos);
     EXPECT_EQ(run.out.find("Demo: 3000 frames"), std::string::npos);
 }
 

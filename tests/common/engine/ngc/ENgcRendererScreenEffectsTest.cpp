@@ -304,7 +304,7 @@ TEST_F(ScreenEffectsTest, AMovieFrameLoadsThreePlanesAndDrawsOneQuadInFormatZero
     EXPECT_EQ(begun[0]->args[2].bits, 4u);
     std::vector<uint32_t> words;
     for (const GXRecordEntry* e : CallsOf(GXCall::GXWGFifoU16)) words.push_back(e->args[0].bits);
-    EXPECT_EQ(words, (std::vector<uint32_t>{8, 4, 0, 0, 0, 72, 4, 0, 1, 0, 72, 36, 0, 1, 1, 8, 36, 0, 0, 1}));
+    EXPECT_EQ(words, (std::vector<uint32_t>{8, 4, 1, 0, 0, 72, 4, 1, 1, 0, 72, 36, 1, 1, 1, 8, 36, 1, 0, 1}));
     EXPECT_FALSE(rend->m_tevStagesSetupNeeded) << "the movie's stages stay until a state command";
     EXPECT_FALSE(rend->m_isLightSetupNeeded);
     EXPECT_EQ(gNGCRenderStateCache.modified, ENgcRenderStateCache::kAll) << "everything is sent again next time";

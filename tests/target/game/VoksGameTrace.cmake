@@ -63,9 +63,9 @@ function(expect_colour frame xy r g b what)
 endfunction()
 
 # The menu theme's spans in a run's audio.wav, read with PYTHON: each
-# silent:FROM-TO or tone:FROM-TO in seconds (tests/target/game/menu_theme.py).
+# silent:FROM-TO or tone:FROM-TO in seconds (tests/tone_spans.py).
 function(expect_theme wav)
-  execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/menu_theme.py" "${wav}" 330 ${ARGN}
+  execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tone_spans.py" "${wav}" 330 ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE heard ERROR_VARIABLE heard)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${heard}")

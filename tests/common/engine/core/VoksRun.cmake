@@ -183,7 +183,8 @@ endforeach()
 # The run's sound: the intro's tone through its two seconds (25 frames a
 # second, one for every two retraces), then silence to the end of the run.
 list(PREPEND names "audio.wav")
-execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/intro_tone.py" "${DISC}-frames1/audio.wav" 0.1 2.0 1000 2.2
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/../../../tone_spans.py" "${DISC}-frames1/audio.wav" 1000
+                        tone:0.1-2.0@5000 silent:2.2-end
                 RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "audio.wav: ${said}")

@@ -1,7 +1,7 @@
-"""Reads audio.wav of a game run and checks the menu theme's spans: each
-SPAN is silent:FROM-TO (no sample but zero) or tone:FROM-TO (the theme's
-tone at HZ, at a good level), in seconds; TO may be "end".
-Usage: menu_theme.py WAV HZ SPAN..."""
+"""Reads a run's audio.wav and checks its spans: each SPAN is
+silent:FROM-TO (no sample but zero) or tone:FROM-TO[@LEVEL] (a tone at HZ,
+its mean level at least LEVEL, 1000 by default), in seconds; TO may be
+"end". Only the left channel is read. Usage: tone_spans.py WAV HZ SPAN..."""
 import math
 import struct
 import sys
@@ -18,6 +18,8 @@ def left_channel(path):
 
 def check(left, rate, hz, span):
     kind, _, times = span.partition(":")
+    times, _, least = times.partition("@")
+    least = float(least) if least else 1000
     start, _, stop = times.partition("-")
     start = float(start)
     stop = len(left) / rate if stop == "end" else float(stop)
@@ -33,8 +35,8 @@ def check(left, rate, hz, span):
         sys.exit(f"not a span: {span}")
     level = sum(abs(x) for x in part) / len(part)
     rising = sum(1 for a, b in zip(part, part[1:]) if a < 0 <= b) / (stop - start)
-    if level < 1000 or not math.isclose(rising, hz, abs_tol=5):
-        sys.exit(f"from {start} to {stop} s: mean level {level:.0f}, {rising:.0f} Hz; the theme is {hz} Hz")
+    if level < least or not math.isclose(rising, hz, abs_tol=5):
+        sys.exit(f"from {start} to {stop} s: mean level {level:.0f}, {rising:.0f} Hz; the tone is {hz} Hz")
     return f"{rising:.0f} Hz {start}-{stop:.2f} s at mean level {level:.0f}"
 
 

@@ -84,7 +84,11 @@ bool PyramidFade::IsExcluded(const EInstance* instance) const
     return false;
 }
 
-bool PyramidFade::IsOutsideFadeVolume(EInstance* instance, const EBound3& bounds) const
+// The instance class lives in the game's level, above the engine: the
+// undefined-behaviour checker's type check of this virtual call would tie
+// every program that links the engine to the game's type information.
+__attribute__((no_sanitize("vptr"))) bool PyramidFade::IsOutsideFadeVolume(EInstance* instance,
+                                                                            const EBound3& bounds) const
 {
     if (m_interestFade == kInterestFade_NoObjects) return true;
     if (m_interestFade == kInterestFade_NonInteractableObjects && instance != nullptr &&

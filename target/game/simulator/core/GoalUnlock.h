@@ -139,5 +139,6 @@ private:
 
     int8_t m_goalAndUnlockVars[kNumVars] = {};
     int16_t Tuning_210_MoodLevel = 0;
-    int16_t Tuning_122_FriendLevel = 0;
+    // A tuning value the goals keep, though no rule reads it yet.
+    [[maybe_unused]] int16_t Tuning_122_FriendLevel = 0;
 };

@@ -7,7 +7,28 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OV_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OV_TEST_SANITIZED 1
+#endif
+#endif
+
 using namespace os_internal;
+
+namespace {
+
+// A sanitized program runs several times slower, and the test runner starts
+// eight of them at once even on a two-core machine: the same limit there
+// would take a starved test for a hung one.
+#if defined(OV_TEST_SANITIZED)
+constexpr int kWatchdogSlowdown = 4;
+#else
+constexpr int kWatchdogSlowdown = 1;
+#endif
+
+}  // namespace
 
 bool OSResetForTest()
 {
@@ -119,7 +140,7 @@ OSTestWatchdog::OSTestWatchdog(int seconds, const char* what)
     void* p = std::calloc(1, sizeof(State));
     if (!p) Fatal("cannot allocate the watchdog");
     m_state = new (p) State;
-    m_state->seconds = seconds;
+    m_state->seconds = seconds * kWatchdogSlowdown;
     m_state->what = what;
     if (pthread_create(&m_state->thread, nullptr, Run, m_state) != 0) Fatal("cannot start the watchdog");
 }

@@ -34,7 +34,8 @@ bool OSTestIsClockStepping();
 // time ran out first.
 bool OSTestWaitSemaphore(OSSemaphore* sem, OSTime limit);
 
-// Ends the process with a message unless destroyed within `seconds`.
+// Ends the process with a message unless destroyed within `seconds` (four
+// times as long in a sanitized build).
 class OSTestWatchdog {
 public:
     OSTestWatchdog(int seconds, const char* what);

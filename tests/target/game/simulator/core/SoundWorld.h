@@ -77,11 +77,12 @@ protected:
     void SetUp() override
     {
         ResetAll();
-        const std::vector<ResourceEntry> samples = {
+        std::vector<ResourceEntry> samples = {
             {"samples", "beep", BuildSampleEntryFromPcm(DemoBeepPcm(), kDemoSampleRate, false), 0},
             {"samples", "chirp", BuildSampleEntryFromPcm(DemoChirpPcm(), kDemoSampleRate, false), 0},
             {"samples", "surf", BuildSampleEntryFromPcm(DemoSurfPcm(), kDemoSampleRate, true), 0},
         };
+        MoreEntries(samples);
         const WriteStatus status = WriteResourceTree(samples, {}, m_disc.Root());
         ASSERT_TRUE(status.Ok()) << status.Message();
         DVDSetRootForHost(m_disc.Root().c_str());
@@ -125,6 +126,9 @@ protected:
         EXPECT_TRUE(m_world.Close()) << "a console thread outlived the test";
         ResetAll();
     }
+
+    // What a test's disc holds beside the samples.
+    virtual void MoreEntries(std::vector<ResourceEntry>&) {}
 
     static void ResetAll()
     {

@@ -16,6 +16,7 @@
 #include "common/engine/ngc/ENgcSFXStreamer.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "platform/os/OSAlarm.h"
+#include "platform/os/OSHostFolder.h"
 #include "platform/os/OSSemaphore.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/game/EGlobal.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -155,4 +158,26 @@ protected:
     RecordingAudio m_audio;
     OptionsRecon m_options;
     cSimulator m_sim;
+};
+
+// A sound test heard in the host sink's audio.wav: the file goes into the
+// folder that env names when it is set, so that two runs can be compared,
+// else into a folder of the test's own.
+class SoundHeardWorld : public SoundWorld {
+protected:
+    void TearDown() override
+    {
+        OSSetHostFolder(nullptr);
+        SoundWorld::TearDown();
+    }
+    // The folder, or empty when the sink did not start.
+    std::filesystem::path StartWaveSink(const char* env)
+    {
+        const char* const named = std::getenv(env);
+        const std::filesystem::path folder = named && *named ? std::filesystem::path(named) : m_out.Outside();
+        std::filesystem::create_directories(folder);
+        OSSetHostFolder(folder.string().c_str());
+        return AXStartWaveSinkForHost() ? folder : std::filesystem::path();
+    }
+    DiscFolder m_out;
 };

@@ -6,7 +6,6 @@
 // end; tone_spans.py checks the file. The files go into $OV_CHIME_HEARD_DIR
 // when it is set, else into a folder of the test's own.
 #include "common/engine/resource/SoundEvent.h"
-#include "platform/os/OSHostFolder.h"
 #include "target/game/simulator/core/cHitMan.h"
 #include "target/game/simulator/core/cSoundCache.h"
 #include "target/game/simulator/core/cTarnSndSys.h"
@@ -16,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -25,7 +22,7 @@ constexpr double kChimeGameFrame = 0.02;
 constexpr int32_t kChimeStartFrame = 10;
 constexpr int32_t kChimeFrames = 60;
 
-class cTrackHeardTest : public SoundWorld {
+class cTrackHeardTest : public SoundHeardWorld {
 protected:
     void MoreEntries(std::vector<ResourceEntry>& entries) override
     {
@@ -39,19 +36,13 @@ protected:
     {
         g_soundeventman.Shutdown();
         g_soundtrackdataman.Shutdown();
-        OSSetHostFolder(nullptr);
-        SoundWorld::TearDown();
+        SoundHeardWorld::TearDown();
     }
-    DiscFolder m_out;
 };
 
 TEST_F(cTrackHeardTest, TheDemoChimeSoundsFromTheTickAfterItsStart)
 {
-    const char* const named = std::getenv("OV_CHIME_HEARD_DIR");
-    const std::filesystem::path folder = named && *named ? std::filesystem::path(named) : m_out.Outside();
-    std::filesystem::create_directories(folder);
-    OSSetHostFolder(folder.string().c_str());
-    ASSERT_TRUE(AXStartWaveSinkForHost());
+    ASSERT_FALSE(StartWaveSink("OV_CHIME_HEARD_DIR").empty());
     g_soundtrackdataman.Init("soundtrackdatas");
     g_soundeventman.Init("soundevents");
     ERSoundEvent* const chime = g_soundeventman.AddRef(kDemoChimeName);

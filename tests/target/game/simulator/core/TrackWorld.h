@@ -115,7 +115,7 @@ protected:
     }
 
     // An event of those fields playing the listing (none: no program). The
-    // test keeps a reference on it to the end.
+    // test holds its first reference to the end.
     ERSoundEvent* Event(SoundEventFields fields, const char* listing = nullptr)
     {
         fields.trackId = 0;
@@ -124,7 +124,6 @@ protected:
         ERSoundEvent& event = m_events.emplace_back();
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         EXPECT_TRUE(event.Load(&file, uint32_t(entry.size())));
-        event.AddRef();
         if (listing) {
             std::vector<uint8_t> program;
             const WriteStatus status = AssembleSoundTrackDataEntry("program", listing, program);
@@ -132,8 +131,7 @@ protected:
             auto* const data = new ERSoundTrackData;
             EMemoryFile programFile(program.data(), uint32_t(program.size()));
             EXPECT_TRUE(data->Load(&programFile, uint32_t(program.size())));
-            data->AddRef();
-            event.m_trackData = data;
+            event.m_trackData = data;  // the event's reference, its first
         }
         return &event;
     }

@@ -107,7 +107,7 @@ TEST_F(cSoundCacheTest, ASuperduckEventSilencesInsteadOfHalving)
 {
     for (const uint8_t superduck : {uint8_t(0), uint8_t(1)}) {
         SoundEventFields ducker = Cue();
-        ducker.duck = 1;
+        ducker.duck = 3;  // effects and music, never voice
         ducker.duckingPri = 5;
         ducker.superduck = superduck;
         SoundEventFields ducked = Cue();
@@ -116,7 +116,7 @@ TEST_F(cSoundCacheTest, ASuperduckEventSilencesInsteadOfHalving)
         cTrack* const quiet = Start(Event(ducked, "Wait r2\n"));
         Cache().UpdateDuckingPriorities();
         EXPECT_EQ(cTrack::s_maxSfxDuckPri, 5);
-        EXPECT_EQ(cTrack::s_maxMusicDuckPri, 0);
+        EXPECT_EQ(cTrack::s_maxMusicDuckPri, 5);
         EXPECT_EQ(cTrack::s_maxVoxDuckPri, 0);
         EXPECT_EQ(quiet->CalculateCurrentVolume(), superduck ? 0 : 512) << "superduck " << int(superduck);
         Cache().KillAll();

@@ -264,6 +264,18 @@ TEST_F(cTrackTest, ChooseSongSkipsDisabledSongs)
         Tick();
         ASSERT_EQ(track->RegisterVal(4), cTrack::PatchRef(0, 1)) << "play " << play;
     }
+    // Past sixteen enabled songs only the first sixteen in list order count.
+    SoundEventFields many = Cue();
+    many.hitLists = {std::vector<SoundEventPatch>(16, {gMSSMusicIDs[1][1], 0})};
+    many.hitLists[0].resize(32, {gMSSMusicIDs[1][3], 0});
+    ERSoundEvent* const crowded = Event(many, "ChooseSong r4\nWait r2\n");
+    crowded->SetResId(0x759CE2B3);
+    for (int32_t play = 0; play < 20; ++play) {
+        cTrack* const track = Start(crowded);
+        Tick();
+        ASSERT_EQ(track->RegisterVal(4), cTrack::PatchRef(0, 0)) << "play " << play;
+    }
+
     m_options.SetIsSongEnabled(1, 1, false);
     cTrack* const track = Start(event);
     Tick();

@@ -18,7 +18,6 @@ class cSamplePatch;
 
 class cTrack {
 public:
-    static constexpr int32_t kNumRegisters = 18;
     static constexpr int32_t kRegVolume = 9;
     static constexpr int32_t kRegPan = 10;
     static constexpr int32_t kRegPatch = 11;

@@ -26,6 +26,7 @@
 #include "tools/ShaderWriter.h"
 #include "tools/SocialAnimationSetWriter.h"
 #include "tools/SoundEventWriter.h"
+#include "tools/SoundProgramAssembler/DemoChime.h"
 #include "tools/TextureWriter.h"
 #include "tools/TreeAssembler.h"
 #include "tools/TreeSetWriter.h"
@@ -331,12 +332,12 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
     // Instructions of both stored forms.
     const std::vector<SoundInstructionBytes> program = {
         SoundRegValInstruction(1, 0, 120), SoundRegInstruction(2, 1, 2, 3), SoundRegInstruction(0, 0, 0, 0)};
-    for (const char* track : {"theme-track", "birdsong"}) {
-        if (WriteStatus s = BuildSoundTrackDataEntry(track, program, bytes); !s.Ok()) return s;
-        entries.push_back({"soundtrackdatas", track, bytes, 0});
-    }
-    if (WriteStatus s = BuildCue("chime", "theme-track", bytes); !s.Ok()) return s;
-    entries.push_back({"soundevents", "chime", bytes, 0});
+    if (WriteStatus s = BuildSoundTrackDataEntry("birdsong", program, bytes); !s.Ok()) return s;
+    entries.push_back({"soundtrackdatas", "birdsong", bytes, 0});
+    std::vector<uint8_t> chimeProgram;
+    if (WriteStatus s = BuildDemoChime(bytes, chimeProgram); !s.Ok()) return s;
+    entries.push_back({"soundtrackdatas", kDemoChimeName, chimeProgram, 0});
+    entries.push_back({"soundevents", kDemoChimeName, bytes, 0});
     entries.push_back({"samples", "beep", BuildSampleEntryFromPcm(DemoBeepPcm(), kDemoSampleRate, false), 0});
     entries.push_back({"samples", "chirp", BuildSampleEntryFromPcm(DemoChirpPcm(), kDemoSampleRate, false), 0});
     entries.push_back({"samples", "surf", BuildSampleEntryFromPcm(DemoSurfPcm(), kDemoSampleRate, true), 0});

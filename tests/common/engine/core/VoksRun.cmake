@@ -101,7 +101,7 @@ set(expected
   "Demo: \"ambientscores\" 1 of 1 referenced"
   "Demo:   2 ambient sounds"
   "Demo: \"soundtrackdatas\" 2 of 2 referenced"
-  "Demo:   6 track instructions"
+  "Demo:   8 track instructions"
   "Demo: \"soundevents\" 1 of 1 referenced"
   "Demo:   1 sound events with their track"
   "Demo: \"campfire\" placed 1 effects"

@@ -16,6 +16,7 @@
 #include "common/engine/ngc/ENgcSFXStreamer.h"
 #include "common/engine/resource/ResourceLoader.h"
 #include "platform/os/OSAlarm.h"
+#include "platform/os/OSHostFolder.h"
 #include "platform/os/OSSemaphore.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/game/EGlobal.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -77,11 +80,12 @@ protected:
     void SetUp() override
     {
         ResetAll();
-        const std::vector<ResourceEntry> samples = {
+        std::vector<ResourceEntry> samples = {
             {"samples", "beep", BuildSampleEntryFromPcm(DemoBeepPcm(), kDemoSampleRate, false), 0},
             {"samples", "chirp", BuildSampleEntryFromPcm(DemoChirpPcm(), kDemoSampleRate, false), 0},
             {"samples", "surf", BuildSampleEntryFromPcm(DemoSurfPcm(), kDemoSampleRate, true), 0},
         };
+        MoreEntries(samples);
         const WriteStatus status = WriteResourceTree(samples, {}, m_disc.Root());
         ASSERT_TRUE(status.Ok()) << status.Message();
         DVDSetRootForHost(m_disc.Root().c_str());
@@ -126,6 +130,9 @@ protected:
         ResetAll();
     }
 
+    // What a test's disc holds beside the samples.
+    virtual void MoreEntries(std::vector<ResourceEntry>&) {}
+
     static void ResetAll()
     {
         EResourceLoaderImpl::ResetForTest();
@@ -151,4 +158,26 @@ protected:
     RecordingAudio m_audio;
     OptionsRecon m_options;
     cSimulator m_sim;
+};
+
+// A sound test heard in the host sink's audio.wav: the file goes into the
+// folder that env names when it is set, so that two runs can be compared,
+// else into a folder of the test's own.
+class SoundHeardWorld : public SoundWorld {
+protected:
+    void TearDown() override
+    {
+        OSSetHostFolder(nullptr);
+        SoundWorld::TearDown();
+    }
+    // The folder, or empty when the sink did not start.
+    std::filesystem::path StartWaveSink(const char* env)
+    {
+        const char* const named = std::getenv(env);
+        const std::filesystem::path folder = named && *named ? std::filesystem::path(named) : m_out.Outside();
+        std::filesystem::create_directories(folder);
+        OSSetHostFolder(folder.string().c_str());
+        return AXStartWaveSinkForHost() ? folder : std::filesystem::path();
+    }
+    DiscFolder m_out;
 };

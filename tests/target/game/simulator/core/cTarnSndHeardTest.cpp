@@ -5,14 +5,12 @@
 // check with python's wave module. The files go into $OV_SOUND_HEARD_DIR
 // when it is set, so that two runs can be compared, else into a folder of
 // the test's own.
-#include "platform/os/OSHostFolder.h"
 #include "target/game/simulator/core/cTarnSnd.h"
 #include "target/game/simulator/core/cTarnSndSys.h"
 #include "tests/target/game/simulator/core/SoundWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -22,23 +20,12 @@ constexpr double kHeardGameFrame = 0.02;
 constexpr float kHeardDelay = 0.5f;
 constexpr int32_t kHeardPan = 768;  // half way to the right
 
-class cTarnSndHeardTest : public SoundWorld {
-protected:
-    void TearDown() override
-    {
-        OSSetHostFolder(nullptr);
-        SoundWorld::TearDown();
-    }
-    DiscFolder m_out;
-};
+class cTarnSndHeardTest : public SoundHeardWorld {};
 
 TEST_F(cTarnSndHeardTest, AnEffectSoundsFromItsTimeAtTheGainsOfItsPan)
 {
-    const char* const named = std::getenv("OV_SOUND_HEARD_DIR");
-    const std::filesystem::path folder = named && *named ? std::filesystem::path(named) : m_out.Outside();
-    std::filesystem::create_directories(folder);
-    OSSetHostFolder(folder.string().c_str());
-    ASSERT_TRUE(AXStartWaveSinkForHost());
+    const std::filesystem::path folder = StartWaveSink("OV_SOUND_HEARD_DIR");
+    ASSERT_FALSE(folder.empty());
 
     ASSERT_NE(cITarnSndSys::CreateInstance(), nullptr);
     cTarnSndSys* const sys = _tarnSndSys;

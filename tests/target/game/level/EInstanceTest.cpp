@@ -178,7 +178,7 @@ TEST_F(InstanceLightsTest, WeightedDirectionsMergeTheTriangleCornersLights)
     m_inst.ShadowDirAtPointWeighted(edge, dir, 0);
     const EVec3 dEdge = edge - EVec3(0.0f, 3.0f, 0.0f);
     EXPECT_EQ(dir, dEdge * (0.3f * 0.5f * 2.0f / (dEdge * dEdge)));
-    for (const float x : {62.5f, -1.5f}) {
+    for (const float x : {62.5f, -0.5f}) {
         m_inst.ShadowDirAtPointWeighted(EVec3(x, 3.0f, 0.0f), dir, 0);
         EXPECT_EQ(dir, EVec3(0.0f)) << x;
     }

@@ -59,6 +59,18 @@ EBound3 FalloffBounds(const EVec3& position, float falloffEnd, bool falloff)
     return b;
 }
 
+// Position, falloff start and end, and whether the light falls off.
+void WritePointFields(EStream& s, const EVec3& position, float start, float end, uint8_t falloff)
+{
+    s << position << start << end << (falloff != 0);
+}
+
+void ReadPointFields(EStream& s, EVec3& position, float& start, float& end, uint8_t& falloff)
+{
+    s >> position >> start >> end;
+    ReadFlag(s, falloff);
+}
+
 }  // namespace
 
 void EILight::Write(EStream& s) const
@@ -112,15 +124,14 @@ void EIDirLight::LightingParameters(EVec3& direction, float& radius, EVec3& posi
 void EIPointAmbLight::Write(EStream& s) const
 {
     EILight::Write(s);
-    s << m_vPos << m_falloffStartDistance << m_falloffEndDistance << (m_distanceFalloffEnabled != 0);
+    WritePointFields(s, m_vPos, m_falloffStartDistance, m_falloffEndDistance, m_distanceFalloffEnabled);
 }
 
 void EIPointAmbLight::Read(EStream& s)
 {
     EILight::Read(s);
-    if (!ReadsOwnFields(m_typeInfo)) return;
-    s >> m_vPos >> m_falloffStartDistance >> m_falloffEndDistance;
-    ReadFlag(s, m_distanceFalloffEnabled);
+    if (ReadsOwnFields(m_typeInfo))
+        ReadPointFields(s, m_vPos, m_falloffStartDistance, m_falloffEndDistance, m_distanceFalloffEnabled);
 }
 
 void EIPointAmbLight::Setup() { SetBounds(FalloffBounds(m_vPos, m_falloffEndDistance, m_distanceFalloffEnabled)); }
@@ -128,14 +139,13 @@ void EIPointAmbLight::Setup() { SetBounds(FalloffBounds(m_vPos, m_falloffEndDist
 void EIPointLight::Write(EStream& s) const
 {
     EILight::Write(s);
-    s << m_vPos << m_falloffStartDistance << m_falloffEndDistance << (m_distanceFalloffEnabled != 0);
+    WritePointFields(s, m_vPos, m_falloffStartDistance, m_falloffEndDistance, m_distanceFalloffEnabled);
 }
 
 bool EIPointLight::ReadPointForm(EStream& s, EVec3& position)
 {
     if (!ReadsOwnFields(EIPointLight::m_typeInfo)) return false;
-    s >> position >> m_falloffStartDistance >> m_falloffEndDistance;
-    ReadFlag(s, m_distanceFalloffEnabled);
+    ReadPointFields(s, position, m_falloffStartDistance, m_falloffEndDistance, m_distanceFalloffEnabled);
     return true;
 }
 

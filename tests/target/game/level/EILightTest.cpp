@@ -33,8 +33,12 @@ public:
     void GetOrient(EMat4& m) override
     {
         m.Id();
-        m.d[0] = 0.0f, m.d[1] = 1.0f, m.d[4] = -1.0f, m.d[5] = 0.0f;
-        m.d[12] = 10.0f, m.d[13] = 20.0f;
+        m.d[0] = 0.0f;
+        m.d[1] = 1.0f;
+        m.d[4] = -1.0f;
+        m.d[5] = 0.0f;
+        m.d[12] = 10.0f;
+        m.d[13] = 20.0f;
     }
 };
 

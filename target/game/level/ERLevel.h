@@ -192,6 +192,15 @@ public:
     // Up to four point lights of the grid at pos for room.
     void GetLightsAtLocation(const EVec3& pos, int32_t room, ELights& out) const;
     float GetPointLightDimmer() const { return m_fPointLightDimmer; }
+    // The lot's light at hours, between the day-night table's entries
+    // around it; nothing without a table or with one of no entries.
+    void InterpolateLevelLighting(float hours, Level::CreatedLightingEntry& out);
+    void OutsideLightsInit(float hours, Level::CreatedLightingEntry& out) { InterpolateLevelLighting(hours, out); }
+    // The light at hours as the weather tints it, set on the sun, the sky
+    // ambient, the moon, the outdoor shadows and the sky dome. The sun and
+    // moon follow the weather's directions when asked, unless lightning
+    // turns the sun toward the flash.
+    void OutsideLightsUpdate(float hours, Level::CreatedLightingEntry& e, bool useWeatherDirections);
     void UpdateLightingEtc();
     void UpdatePerRoomData() { UpdateFloorLighting(); }
     void UpdateFloorLighting();

@@ -8,7 +8,7 @@ void ERLevel::InsertLight(EILight* light)
 {
     if (!light || light->GetLightType() == EILight::ePortalLight) return;
     light->m_iLevelList = m_lightList.AddTail(light);
-    m_lightGrid.SetOutdated();
+    m_lightGrid.SetOutdated(true);
 }
 
 void ERLevel::RemoveLight(EILight* light)
@@ -17,7 +17,7 @@ void ERLevel::RemoveLight(EILight* light)
         if (const auto it = m_lightList.Search(light)) m_lightList.Remove(it);
         light->m_iLevelList = nullptr;
     }
-    m_lightGrid.SetOutdated();
+    m_lightGrid.SetOutdated(true);
 }
 
 void ERLevel::Outside(uintptr_t /*id*/, bool /*reset*/, int16_t& roomId, int16_t& lightingGroup)
@@ -67,8 +67,11 @@ void ERLevel::GetLightsAtLocation(const EVec3& pos, int32_t room, ELights& out) 
     }
 }
 
-// The grid's rebuild is the light grid's own; the floors relight here.
-void ERLevel::UpdateLightingEtc() { UpdatePerRoomData(); }
+void ERLevel::UpdateLightingEtc()
+{
+    m_lightGrid.Update(m_lightList, m_instances, m_numInstances, m_roomCount);
+    UpdatePerRoomData();
+}
 
 void ERLevel::UpdateFloorLighting()
 {

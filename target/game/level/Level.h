@@ -1,11 +1,14 @@
 // Level: the loaded level. Only the stored records of the world data are
 // here so far, declared once so that the image writers, the hub and the
 // level lighting read the same bytes: a time of day of a lighting table
-// (80 bytes), a lighting sequence (12), a lot's level data (32) and the
-// world row (60). The level itself comes with the level's own code.
+// (80 bytes) with its colours (12) and sky light (16), a lighting sequence
+// (12), a lot's level data (32) and the world row (60), and the lighting row
+// the level fills at run time. The level itself comes with the level's own
+// code.
 #pragma once
 
 #include "common/base/core/BitFlags.h"
+#include "common/base/core/EVec.h"
 #include "common/base/core/StoredRecord.h"
 #include "common/base/core/StoredView.h"
 
@@ -47,6 +50,36 @@ struct LevelLightingEntryLayout {
     };
 };
 static_assert(StoredRecordIsSound<LevelLightingEntryLayout>());
+
+// A colour a lighting row refers to: red, green and blue.
+struct LevelLightingColorLayout {
+    enum Field : uint32_t { r, g, b };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 12;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<float>(r, "r", 0),
+        StoredScalar<float>(g, "g", 4),
+        StoredScalar<float>(b, "b", 8),
+    };
+};
+static_assert(StoredRecordIsSound<LevelLightingColorLayout>());
+
+// The sky dome's light inside a lighting row, from its sixtieth byte.
+struct LevelLightingSkyLightLayout {
+    enum Field : uint32_t { sunColor, sunIntensity, ambientColor, ambientIntensity };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 16;
+    static constexpr uint32_t kOffsetInEntry = 60;
+    static constexpr EStoredField kFields[] = {
+        StoredPointer(sunColor, "sunColor", 0),
+        StoredScalar<float>(sunIntensity, "sunIntensity", 4),
+        StoredPointer(ambientColor, "ambientColor", 8),
+        StoredScalar<float>(ambientIntensity, "ambientIntensity", 12),
+    };
+};
+static_assert(StoredRecordIsSound<LevelLightingSkyLightLayout>());
+static_assert(LevelLightingEntryLayout::kFields[LevelLightingEntryLayout::skyLightSunColor].offset ==
+              LevelLightingSkyLightLayout::kOffsetInEntry);
 
 // A day of lighting: its times of day, and the entries at sunrise and
 // sunset. The rows of "LevelLightingSequence" are these, keyed by name.
@@ -115,15 +148,93 @@ static_assert(StoredRecordIsSound<WorldDataLayout>());
 
 class Level {
 public:
+    class LightingColor : public TStoredView<LevelLightingColorLayout> {
+    public:
+        using TStoredView::TStoredView;
+        // Black for a colour that does not resolve.
+        EVec3 Value() const
+        {
+            return IsNull() ? EVec3(0.0f) : EVec3(Get<Layout::r>(), Get<Layout::g>(), Get<Layout::b>());
+        }
+    };
+
+    class LightingSkyLight : public TStoredView<LevelLightingSkyLightLayout> {
+    public:
+        using TStoredView::TStoredView;
+        EVec3 SunColor() const { return Record<LightingColor, Layout::sunColor>().Value(); }
+        float SunIntensity() const { return IsNull() ? 0.0f : Get<Layout::sunIntensity>(); }
+        EVec3 AmbientColor() const { return Record<LightingColor, Layout::ambientColor>().Value(); }
+        float AmbientIntensity() const { return IsNull() ? 0.0f : Get<Layout::ambientIntensity>(); }
+    };
+
     // A row read in place (Get<LevelLightingEntryLayout::sunYaw>() and so on);
-    // a colour field gives its stored reference.
+    // a colour field gives its stored reference, Color<F>() the colour.
     class LightingEntry : public TStoredView<LevelLightingEntryLayout> {
     public:
         using TStoredView::TStoredView;
 
         BitFlags<unsigned int> Flags() const { return BitFlags<unsigned int>(Get<Layout::flags>()); }
+        template <auto F>
+        EVec3 Color() const
+        {
+            return Record<LightingColor, F>().Value();
+        }
+        LightingSkyLight SkyLight() const
+        {
+            return LightingSkyLight(IsNull() ? nullptr : Bytes() + LevelLightingSkyLightLayout::kOffsetInEntry);
+        }
     };
     using LightingEntryRecord = TStoredRecord<LevelLightingEntryLayout>;
+
+    // A lighting row made at run time with its six colours after it, kept in
+    // the stored form in one registered block so that its colour slots
+    // resolve to its own colours as a loaded row's resolve to the image's.
+    // It stays where it was made: the block is entered by address.
+    class CreatedLightingEntry {
+    public:
+        static constexpr uint32_t kNumColors = 6;
+        static constexpr uint32_t kSize =
+            LevelLightingEntryLayout::kStoredSize + kNumColors * LevelLightingColorLayout::kStoredSize;
+
+        // Zeroed, every colour black.
+        CreatedLightingEntry();
+        ~CreatedLightingEntry();
+        CreatedLightingEntry(const CreatedLightingEntry&) = delete;
+        CreatedLightingEntry& operator=(const CreatedLightingEntry&) = delete;
+
+        LightingEntry Entry() const { return LightingEntry(m_bytes); }
+        template <auto F>
+        StoredValue<LevelLightingEntryLayout, F> Get() const
+        {
+            return StoredGet<LevelLightingEntryLayout, F>(m_bytes);
+        }
+        template <auto F>
+        void Set(StoredValue<LevelLightingEntryLayout, F> v)
+        {
+            StoredSet<LevelLightingEntryLayout, F>(m_bytes, v);
+        }
+        template <auto F>
+        EVec3 Color() const
+        {
+            return Entry().Color<F>();
+        }
+        // Through the slot: nothing when it resolves to no colour of this
+        // block.
+        template <auto F>
+        void SetColor(const EVec3& c)
+        {
+            WriteColor(Get<F>(), c);
+        }
+        LightingSkyLight SkyLight() const { return Entry().SkyLight(); }
+        // Whether the block is entered and the colours resolve.
+        bool IsRegistered() const { return m_registered; }
+
+    private:
+        void WriteColor(uint32_t slot, const EVec3& c);
+
+        alignas(32) uint8_t m_bytes[kSize] = {};
+        bool m_registered = false;
+    };
 
     class LightingSequence : public TStoredView<LevelLightingSequenceLayout> {
     public:
@@ -131,6 +242,11 @@ public:
         VECTOR<LightingEntry> entries() const { return Vector<LightingEntry, Layout::entries>(); }
         int32_t sunriseIndex() const { return Get<Layout::sunriseIndex>(); }
         int32_t sunsetIndex() const { return Get<Layout::sunsetIndex>(); }
+        // The entries around hours, sunrise and sunset entries moved by their
+        // shifts: previous is the last not later than hours, wrapping to the
+        // last entry before the first; next follows it. Both -1 without
+        // entries.
+        void GetIndices(float hours, float sunriseShift, float sunsetShift, int32_t& previous, int32_t& next) const;
     };
 
     class LevelData : public TStoredView<LevelDataLayout> {

@@ -5,7 +5,7 @@
 // its clock and the ring of the last 100 weather changes, which it saves and
 // loads as the weather's record of the neighbourhood stream; and keeps the
 // state, wind, gloom, fog and cloud values trees set, and whether it is
-// suspended. It does no damage:
+// suspended, and what the lot's lighting reads of it. It does no damage:
 // GetDamageEvents appends only what a test gave it, and it remembers each
 // stretch it was asked about and each time it was advanced to, for the lot
 // manager's tests.
@@ -185,6 +185,22 @@ public:
     }
     uint8_t GetWeather() const { return uint8_t(m_nCloud); }
 
+    // What the lot's lighting reads: the flash of lightning (0 without one)
+    // and its pitch and yaw in degrees, how far gloom may dim the outdoor and
+    // the sky's light, and the directions of sunlight and moonlight.
+    float GetLightningLevel() const { return m_fLightningLevel; }
+    void SetLightningLevel(float v) { m_fLightningLevel = v; }
+    EVec2 GetLightningPitchYaw() const { return m_v2LightningPitchYaw; }
+    void SetLightningPitchYaw(const EVec2& v) { m_v2LightningPitchYaw = v; }
+    float GetMaxOutsideGloomIntensity() const { return m_fMaxOutsideGloomIntensity; }
+    void SetMaxOutsideGloomIntensity(float v) { m_fMaxOutsideGloomIntensity = v; }
+    float GetMaxSkylightGloomIntensity() const { return m_fMaxSkylightGloomIntensity; }
+    void SetMaxSkylightGloomIntensity(float v) { m_fMaxSkylightGloomIntensity = v; }
+    EVec3 GetSunDirection() const { return m_sunlightDir; }
+    void SetSunDirection(const EVec3& v) { m_sunlightDir = v; }
+    EVec3 GetMoonDirection() const { return m_moonlightDir; }
+    void SetMoonDirection(const EVec3& v) { m_moonlightDir = v; }
+
 private:
     int32_t m_nState = 0;
     int32_t m_nSequences[kNumWeatherStates] = {};
@@ -199,4 +215,11 @@ private:
     float m_fShaderDT = 0.0f;
     int32_t m_nCurrentHour = 0;
     int32_t m_nCurrentMinute = 0;
+    float m_fLightningLevel = 0.0f;
+    EVec2 m_v2LightningPitchYaw{0.0f, 0.0f};
+    float m_fMaxOutsideGloomIntensity = 0.5f;
+    float m_fMaxSkylightGloomIntensity = 0.3f;
+    // Straight down until the sky's bodies move them.
+    EVec3 m_sunlightDir{0.0f, 0.0f, -1.0f};
+    EVec3 m_moonlightDir{0.0f, 0.0f, -1.0f};
 };

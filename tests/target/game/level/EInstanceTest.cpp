@@ -172,15 +172,16 @@ TEST_F(InstanceLightsTest, WeightedDirectionsMergeTheTriangleCornersLights)
         d257 * (1.0f * 0.25f * 4.0f / (d257 * d257)) + d258 * (0.3f * 0.75f * 2.0f / (d258 * d258));
     EXPECT_EQ(dir, expected);
 
-    // On the last column the triangle's far corners lie off the lattice and
-    // weigh nothing.
+    // The last whole triangle reaches the last column; past it nothing.
     m_level->m_lightGrid.m_vertices[62][3].m_lightIds[0][0] = 258;
-    const EVec3 edge(62.5f, 3.0f, 0.0f);
+    const EVec3 edge(61.5f, 3.0f, 0.0f);
     m_inst.ShadowDirAtPointWeighted(edge, dir, 0);
     const EVec3 dEdge = edge - EVec3(0.0f, 3.0f, 0.0f);
     EXPECT_EQ(dir, dEdge * (0.3f * 0.5f * 2.0f / (dEdge * dEdge)));
-    m_inst.ShadowDirAtPointWeighted(EVec3(-1.5f, 3.0f, 0.0f), dir, 0);
-    EXPECT_EQ(dir, EVec3(0.0f)) << "off the lattice";
+    for (const float x : {62.5f, -0.5f}) {
+        m_inst.ShadowDirAtPointWeighted(EVec3(x, 3.0f, 0.0f), dir, 0);
+        EXPECT_EQ(dir, EVec3(0.0f)) << x;
+    }
 }
 
 TEST_F(InstanceLightsTest, TheShadowLightPrefersTheStrongestDirectionalLightAndSkipsNegativeGroups)

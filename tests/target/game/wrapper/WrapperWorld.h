@@ -1,7 +1,7 @@
 // What the wrapper tests share: a font written by the font writer (one
-// 24-unit size, every glyph 10 units wide), a one-pass shader for pictures,
-// and a recording render context whose glyph rectangles and picture
-// rectangles a test reads back as drawn text runs and rectangles.
+// 24-unit size, every glyph 10 units wide), a one-pass shader for pictures
+// in the shader manager under kPictureId, and a recording render context
+// whose glyph rectangles a test reads back as runs of drawn text.
 // Expectations are taken from the font's own measures.
 #pragma once
 
@@ -45,15 +45,17 @@ protected:
     {
         m_font = MakeParagraphTestFont();
         ASSERT_NE(m_font, nullptr);
-        m_picture = MakeParagraphIconShader();
-        ASSERT_NE(m_picture, nullptr);
+        _shaderman.Init("shaders");
+        ERShader* const picture = MakeParagraphIconShader();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(_shaderman.AddResource(picture, kPictureId));
         Wrapper::SetDefaultFont(m_font);
     }
 
     void TearDown() override
     {
         Wrapper::SetDefaultFont(nullptr);
-        if (m_picture) m_picture->SafeDelete();
+        _shaderman.Shutdown();
         if (m_font) m_font->SafeDelete();
     }
 
@@ -88,7 +90,6 @@ protected:
     }
 
     ERFont* m_font = nullptr;
-    ERShader* m_picture = nullptr;
     std::optional<EngineContextGraphics> m_graphics;
     std::optional<TracedRC> m_rc;
 };

@@ -214,4 +214,45 @@ TEST_F(WrapperTest, MenuWidthIsTheWidestEntryInWholeScreenPixels)
     EXPECT_EQ(pane.CalculateMenuWidthPixels(), int32_t(widest * float(kScreenWidth)));
 }
 
+// Nothing in the game gives a pane its movie buttons or an item its movie
+// positions: the test's kinds do.
+class MovieButtonItem : public ButtonItem {
+public:
+    void KnowMoviePosition(uint32_t axes) { m_flags |= axes; }
+};
+
+class MovieButtonPane : public WrapperPaneBase {
+public:
+    MovieButtonPane() : WrapperPaneBase(1, 0) {}
+    void OwnButton(int32_t slot, ButtonItem* item, bool ownedBit)
+    {
+        m_pButton[slot] = item;
+        if (ownedBit) m_flags |= 0x100u << slot;
+    }
+};
+
+TEST_F(WrapperTest, AWaitingButtonIsResetOnlyWhenItsPaneOwnsItAndItsMoviePositionIsKnown)
+{
+    const struct {
+        bool owned;
+        uint32_t known;
+        bool reset;
+    } cases[] = {
+        {true, PaneItem::kGotKelPosX | PaneItem::kGotKelPosY, true},
+        {true, PaneItem::kGotKelPosX, false},
+        {false, PaneItem::kGotKelPosX | PaneItem::kGotKelPosY, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owned << " " << std::hex << c.known);
+        MovieButtonPane pane;
+        auto* const button = new MovieButtonItem;
+        pane.AddItem(button);
+        pane.OwnButton(2, button, c.owned);
+        button->SetWaitingToReset(true);
+        button->KnowMoviePosition(c.known);
+        pane.DrawBackground(RC());
+        EXPECT_EQ(button->IsWaitingToReset(), !c.reset);
+    }
+}
+
 }  // namespace

@@ -87,19 +87,20 @@ private:
     // breaks grows when the line was wrapped.
     void TakeLine(const char16_t*& at, char16_t* line, float wrapWidth, int32_t& widthBreaks) const;
 
-    const char16_t* m_pText = nullptr;
+    // Every field is given its value by Clear.
+    const char16_t* m_pText;
     EVec2 m_vPos;
     EVec2 m_vDisplaySize;
     EVec2 m_vDisplayPadSize;
     EVec2 m_vActualSize;
     EVec4 m_vColor;
-    float m_fShadowAlpha = 1.0f;
-    float m_fShadowSize = 2.0f;
-    ERFont* m_pFont = nullptr;
-    float m_fFontSize = 0.0f;
-    uint32_t m_flags = 0;
-    int32_t m_iScrollLine = 0;
-    int32_t m_iDisplayLines = 0;
-    int32_t m_iTotalLines = 0;
-    float m_fLineGap = 0.0f;
+    float m_fShadowAlpha;
+    float m_fShadowSize;
+    ERFont* m_pFont;
+    float m_fFontSize;
+    uint32_t m_flags;
+    int32_t m_iScrollLine;
+    int32_t m_iDisplayLines;
+    int32_t m_iTotalLines;
+    float m_fLineGap;
 };

@@ -39,9 +39,11 @@ struct PictureLook {
     std::string lines[2];
 };
 
+// The pictures are stored bottom row first, as the game's screens draw them
+// upright; y counts from the top.
 void FillTexel(std::vector<uint8_t>& texels, int32_t x, int32_t y, Rgb c)
 {
-    const size_t at = (size_t(y) * kPictureWidth + size_t(x)) * 4;
+    const size_t at = (size_t(kPictureHeight - 1 - y) * kPictureWidth + size_t(x)) * 4;
     texels[at] = c.r;
     texels[at + 1] = c.g;
     texels[at + 2] = c.b;
@@ -49,7 +51,7 @@ void FillTexel(std::vector<uint8_t>& texels, int32_t x, int32_t y, Rgb c)
 }
 
 // Copies one line of text from the font's page, glyph by glyph: the page
-// keeps each line bottom row first, the picture top row first. A code the
+// keeps each line bottom row first, as the picture does. A code the
 // page lacks (a space) leaves a gap.
 void DrawPictureLine(std::vector<uint8_t>& texels, const std::vector<uint8_t>& page, const std::string& text,
                      int32_t top, Rgb ink)

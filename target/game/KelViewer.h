@@ -93,7 +93,7 @@ public:
     // As above with an array; a count outside 0..5 calls nothing.
     void NewCallFunction2(const char* name, char* result, size_t resultSize, const char* target, int32_t count,
                           const char* const* args);
-    void CallFunction() {}
+    void CallFunction(const char*, char*, const char*, int32_t, ...) {}
 
     const EMat4& GetNormalizedProjection() const;
 

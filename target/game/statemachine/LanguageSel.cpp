@@ -12,6 +12,7 @@
 #include "target/game/UIStringTables.h"
 #include "target/game/statemachine/BootPictures.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/wrapper/IconItem.h"
 
 namespace {
 
@@ -67,19 +68,22 @@ void LanguageSel::SetLanguageEntries()
 
 void LanguageSel::Startup()
 {
-    Wrapper::Startup();
     m_pVoksUIData = static_cast<ERQuickdata*>(_quickdataman.AddRef(EGlobal::kUiDataID));
     m_pPelmoUIData = static_cast<ERQuickdata*>(_quickdataman.AddRef(EGlobal::kPelmoUiDataID));
     SetLanguageEntries();
     m_pFont = static_cast<ERFont*>(_fontman.AddRef(EGlobal::GetGameFontID()));
-    SetFont(m_pFont);
-    SetDefaultFontSizes(14.0f, kLabelSize, 18.0f);
-    SetDefaultItemStyles(5, 8, 5);
+    SetDefaultFont(m_pFont);
+    SetDefaultTextFontSize(14.0f);
+    SetDefaultMenuFontSize(kLabelSize);
+    SetDefaultButtonFontSize(18.0f);
+    SetDefaultTextStyle(kWhiteWithDropShadow);
+    SetDefaultMenuStyle(kNormalMenuText);
+    SetDefaultButtonStyle(kWhiteWithDropShadow);
     m_pMenuPane = new MenuPane(0, 9, 0, 0);
     AddPane(m_pMenuPane);
     SetupMenuPane();
     m_pMenuPane->SetButtonContext("lang");
-    m_pMenuPane->SetMenuWidth(m_pMenuPane->GetMenuWidthPixels());
+    m_pMenuPane->SetMenuWidth(float(m_pMenuPane->CalculateMenuWidthPixels()));
     m_iCurrentItem = m_iDefaultItem = 0;
     Select(0);
 }
@@ -87,13 +91,30 @@ void LanguageSel::Startup()
 void LanguageSel::SetupMenuPane()
 {
     m_pMenuPane->SetBackgroundShader(kBackgroundShaderId);
-    const EVec2 flagSize(kFlagWidth, kRowHeight);
-    m_pMenuPane->AddIconItem(7, kHighlightShaderId, EVec2(0.38f, kFirstRowY), EVec2(0.378f, kRowHeight), 0.1f);
+    const auto addIcon = [this](int32_t value, uint32_t shaderId, const EVec2& pos, const EVec2& size) {
+        IconItem* const icon = new IconItem;
+        icon->SetValue(value);
+        icon->SetShader(shaderId);
+        icon->SetPos(pos);
+        icon->SetSize(size);
+        icon->SetDrawBeforeKel(true);
+        m_pMenuPane->AddItem(icon);
+        return icon;
+    };
+    addIcon(7, kHighlightShaderId, EVec2(0.38f, kFirstRowY), EVec2(0.378f, kRowHeight))->SetAlpha(0.1f);
     for (int32_t i = 0; i < kNumLanguages; ++i) {
         const LanguageEntry& entry = s_languageMenu[i];
         const float y = LanguageRowY(i);
-        m_pMenuPane->AddMenuItem(i, entry.m_languageLabel.c_str(), m_pFont, kLabelSize, EVec2(kLabelX, y), true);
-        m_pMenuPane->AddIconItem(i, entry.m_shaderId, EVec2(kFirstRowX, y), flagSize, 1.0f);
+        MenuItem* const label = new MenuItem;
+        label->SetValue(i);
+        label->SetText(entry.m_languageLabel.c_str());
+        label->SetFont(m_pFont);
+        label->SetFontSize(kLabelSize);
+        label->SetPos(EVec2(kLabelX, y));
+        label->Enable(true);
+        label->SetDrawBeforeKel(true);
+        m_pMenuPane->AddItem(label);
+        addIcon(i, entry.m_shaderId, EVec2(kFirstRowX, y), EVec2(kFlagWidth, kRowHeight));
     }
     SetUsesKel(false);
 }
@@ -101,7 +122,7 @@ void LanguageSel::SetupMenuPane()
 void LanguageSel::Reset()
 {
     m_iShowMenu = 0;
-    Wrapper::Reset();
+    WrapperReset();
     MenuPaneShow();
     m_bWaitingForShowMenu = false;
     m_bDone = false;
@@ -110,27 +131,29 @@ void LanguageSel::Reset()
 void LanguageSel::Shutdown()
 {
     for (LanguageEntry& entry : s_languageMenu) entry.m_languageLabel = ELocString();
+    // No later item may be made with a font this menu let go.
+    if (GetDefaultFont() == m_pFont) SetDefaultFont(nullptr);
     if (m_pFont) m_pFont->DelRef();
     if (m_pVoksUIData) m_pVoksUIData->DelRef();
     if (m_pPelmoUIData) m_pPelmoUIData->DelRef();
     m_pFont = nullptr;
     m_pVoksUIData = m_pPelmoUIData = nullptr;
-    Wrapper::Shutdown();
+    WrapperShutdown();
     m_pMenuPane = nullptr;
 }
 
 void LanguageSel::MenuPaneShow()
 {
     ++m_iShowMenu;
-    RestoreMessageHandler();
-    if (m_pMenuPane) m_pMenuPane->EnableDraw(true);
+    WrapperRestoreMessageHandler();
+    if (m_pMenuPane) m_pMenuPane->EnableDraw();
 }
 
 void LanguageSel::MenuPaneHide()
 {
     --m_iShowMenu;
-    if (m_pMenuPane) m_pMenuPane->EnableDraw(false);
-    RemoveMessageHandler();
+    if (m_pMenuPane) m_pMenuPane->DisableDraw();
+    WrapperRemoveMessageHandler();
 }
 
 // The pane's selected text, its flag (the highlight comes first) and the
@@ -140,10 +163,10 @@ void LanguageSel::Select(int32_t row)
     m_iCurrentItem = row;
     if (!m_pMenuPane) return;
     m_pMenuPane->SetSelectedMenuItem(row);
-    m_pMenuPane->SetSelectedIconItem(row + 1);
-    MenuPane::IconItem* const highlight = m_pMenuPane->GetIconItem(kHighlightIcon);
-    const MenuPane::IconItem* const flag = m_pMenuPane->GetIconItem(row + 1);
-    if (highlight && flag) highlight->pos.y = flag->pos.y;
+    m_pMenuPane->SetSelected(kIcon, row + 1);
+    IconItem* const highlight = m_pMenuPane->GetIconItem(kHighlightIcon);
+    const IconItem* const flag = m_pMenuPane->GetIconItem(row + 1);
+    if (highlight && flag) highlight->SetPosY(flag->GetPosY());
 }
 
 void LanguageSel::Update()
@@ -151,7 +174,7 @@ void LanguageSel::Update()
     if (m_bDone || !m_pMenuPane) return;
     WrapperUpdate();
     const uint32_t pressed = NewlyPressedButtons();
-    const int32_t row = m_pMenuPane->GetSelectedMenuItem();
+    const int32_t row = m_iCurrentItem;
     if (pressed & kButtonUp) {
         UIAUDIO::Instance()->PlaySound(kMoveSoundId);
         Select(row <= 0 ? kNumLanguages - 1 : row - 1);

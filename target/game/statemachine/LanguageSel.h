@@ -7,7 +7,7 @@
 #pragma once
 
 #include "common/base/core/ELocString.h"
-#include "target/game/ui/core/Wrapper.h"
+#include "target/game/wrapper/Wrapper.h"
 
 #include <cstdint>
 
@@ -42,13 +42,13 @@ public:
     // interface data. A row whose name lies past the list keeps an empty
     // label; without the table or with an empty list nothing changes.
     static void SetLanguageEntries();
-    void Startup() override;
+    void Startup();
     void SetupMenuPane();
-    void Reset() override;
-    void Shutdown() override;
+    void Reset();
+    void Shutdown();
     // Nothing once done.
-    void Update();
-    void Draw(ERC* rc);
+    void Update() override;
+    void Draw(ERC* rc) override;
 
     void MakeMenuSelection(int32_t row);
     bool IsDone() const { return m_bDone; }

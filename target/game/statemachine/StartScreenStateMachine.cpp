@@ -14,6 +14,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/OptionsRecon.h"
+#include "target/game/SharedConstants.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -29,7 +30,7 @@ void DrawWholePicture(ERC* rc, ERShader* shader, const EVec2& upperLeft, const E
 {
     if (!shader) return;
     shader->Select(rc, 0);
-    rc->Rect(upperLeft, lowerRight, EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+    rc->Rect(upperLeft, lowerRight, _defULTextureCoord, _defLRTextureCoord, EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
 }
 
 }  // namespace

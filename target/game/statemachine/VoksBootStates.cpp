@@ -17,8 +17,8 @@
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UISingletons.h"
-#include "target/game/ui/core/Wrapper.h"
 #include "target/game/ui/targets/OVLTarget.h"
+#include "target/game/wrapper/Wrapper.h"
 
 namespace {
 
@@ -58,32 +58,35 @@ void VoksPictureState::BuildPicture()
 {
     DestroyPicture();
     m_pLogoWrapper = new Wrapper("");
-    m_pLogoWrapper->Startup();
+    m_pLogoWrapper->WrapperStartup(nullptr);
     ERFont* font = GetULMGlobals()->m_pFont;
     if (!font) font = m_pOwnFont = static_cast<ERFont*>(_fontman.AddRef(EGlobal::GetGameFontID()));
-    m_pLogoWrapper->SetFont(font);
-    m_pLogoPane = new BackgroundPane;
+    Wrapper::SetDefaultFont(font);
+    // The pane's background rectangle covers the screen.
+    m_pLogoPane = new BackgroundPane(0, 0, 0, 0);
     m_pLogoWrapper->AddPane(m_pLogoPane);
 }
 
 void VoksPictureState::DestroyPicture()
 {
-    if (m_pLogoWrapper) m_pLogoWrapper->Shutdown();
+    if (m_pLogoWrapper) m_pLogoWrapper->WrapperShutdown();
     delete m_pLogoWrapper;
     m_pLogoWrapper = nullptr;
     m_pLogoPane = nullptr;
-    if (m_pOwnFont) m_pOwnFont->DelRef();
+    m_shownPicture = 0;
+    if (!m_pOwnFont) return;
+    // No later item may be made with a font this state let go.
+    if (Wrapper::GetDefaultFont() == m_pOwnFont) Wrapper::SetDefaultFont(nullptr);
+    m_pOwnFont->DelRef();
     m_pOwnFont = nullptr;
 }
 
 void VoksPictureState::ShowPicture(uint32_t id)
 {
-    if (m_pLogoPane) m_pLogoPane->SetBackgroundShader(id);
-}
-
-uint32_t VoksPictureState::GetShownPicture() const
-{
-    return m_pLogoPane ? m_pLogoPane->GetBackgroundShaderId() : 0;
+    if (!m_pLogoPane) return;
+    m_pLogoPane->ReleaseBackgroundShader();
+    m_pLogoPane->SetBackgroundShader(id);
+    m_shownPicture = id;
 }
 
 float VoksPictureState::GetPictureAlpha() const
@@ -93,8 +96,8 @@ float VoksPictureState::GetPictureAlpha() const
 
 void VoksPictureState::Reset()
 {
-    if (m_pLogoWrapper) m_pLogoWrapper->Reset();
-    if (m_pLogoPane) m_pLogoPane->EnableDraw(true);
+    if (m_pLogoWrapper) m_pLogoWrapper->WrapperReset();
+    if (m_pLogoPane) m_pLogoPane->EnableDraw();
     m_fader.FadeActivate();
     if (m_pLogoPane) m_pLogoPane->SetAlpha(1.0f);
 }

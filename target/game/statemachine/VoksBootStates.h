@@ -23,7 +23,8 @@ public:
     void Draw(ERC* rc) override;
     void Shutdown() override { DestroyPicture(); }
 
-    uint32_t GetShownPicture() const;
+    // The id last shown, 0 before the picture is built.
+    uint32_t GetShownPicture() const { return m_shownPicture; }
     float GetPictureAlpha() const;
     const Fader& GetFader() const { return m_fader; }
 
@@ -43,6 +44,7 @@ protected:
 private:
     // Set when the wrapper's font is the game font this state referenced.
     ERFont* m_pOwnFont = nullptr;
+    uint32_t m_shownPicture = 0;
 };
 
 class TheVoksNGCHealthWarningState final : public VoksPictureState {

@@ -6,8 +6,8 @@
 # menu (state 9),
 # the shut-down in reverse and exit 0; it writes the trace to TRACE for the
 # comparison of two runs. Its frames, written as PNGs, show at named pixels
-# the warning's page A, the language menu's flags over the title, the
-# nunchuk picture and the start screen's product logo. MODE pages runs with
+# the warning's page A, the language menu's flags and names over the title
+# (the chosen name orange, the others white), the nunchuk picture and the start screen's product logo. MODE pages runs with
 # no input and checks that the warning's page B, shown from 5 s, is not A.
 foreach(var VOKS DEMODISC DISC PNGPIXEL MODE)
   if(NOT DEFINED ${var})
@@ -70,7 +70,11 @@ endif()
 
 expect_colour(51 550,360 230 200 30 "the warning's page A")
 expect_colour(51 4,4 200 30 30 "page A's frame")
-expect_colour(126 190,112 200 40 160 "the language menu's first flag")
+# The rows are centred 0.08 apart from y 0.15, the flags on x 0.25 and the
+# names on x 0.43 of the 640 x 512 frame.
+expect_colour(126 171,76 200 40 160 "the language menu's first flag")
+expect_colour(126 248,70 253 197 66 "the chosen first name's orange")
+expect_colour(126 244,318 255 255 255 "the seventh name's white")
 expect_colour(126 600,400 40 150 230 "the title behind the language menu")
 expect_colour(226 550,360 30 140 60 "the nunchuk picture")
 expect_colour(526 428,275 230 170 40 "the start screen's product logo")

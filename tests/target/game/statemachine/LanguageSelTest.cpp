@@ -12,6 +12,7 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
 #include "tools/QuickdataImageBuilder.h"
+#include "target/game/wrapper/IconItem.h"
 #include "tools/UIStringTablesWriter.h"
 
 #include <string>
@@ -76,8 +77,10 @@ protected:
     }
     std::u16string Label(int32_t row) const
     {
-        const MenuPane::MenuItem* const item = m_menu.GetMenuPane()->GetMenuItem(row);
-        return item ? item->text : u"(none)";
+        auto* const item = static_cast<MenuItem*>(m_menu.GetMenuPane()->GetItem(kMenu, row));
+        if (!item) return u"(none)";
+        const char16_t* const text = item->GetTextBlock().GetText();
+        return text ? text : u"";
     }
 
     LanguageSel m_menu;
@@ -97,9 +100,10 @@ TEST_F(LanguageSelTest, UpAndDownWrapRoundTheSevenRowsAndTheHighlightFollows)
     for (const auto& step : steps) {
         Press(step.button);
         EXPECT_EQ(m_menu.GetCurrentItem(), step.row);
-        EXPECT_EQ(m_menu.GetMenuPane()->GetSelectedIconItem(), step.row + 1) << "the flags follow the highlight";
-        EXPECT_FLOAT_EQ(m_menu.GetMenuPane()->GetIconItem(LanguageSel::kHighlightIcon)->pos.y,
-                        0.15f + 0.08f * float(step.row));
+        const MenuPane* const pane = m_menu.GetMenuPane();
+        EXPECT_EQ(pane->GetSelectedMenuItemValue(), step.row);
+        EXPECT_EQ(pane->GetSelectedItem(kIcon), pane->GetIconItem(step.row + 1)) << "the flags follow the highlight";
+        EXPECT_FLOAT_EQ(pane->GetIconItem(LanguageSel::kHighlightIcon)->GetPosY(), 0.15f + 0.08f * float(step.row));
     }
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>(4, LanguageSel::kMoveSoundId));
     EXPECT_FALSE(m_menu.IsDone());
@@ -130,7 +134,6 @@ TEST_F(LanguageSelTest, RowOneSetsLanguage3ForTablesAndEngineAndShowsTheThirdNam
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest().back(), LanguageSel::kSelectSoundId);
     EXPECT_FALSE(m_menu.GetMenuPane()->IsDrawEnabled());
     EXPECT_EQ(m_menu.GetShowCount(), 0);
-    EXPECT_FALSE(m_menu.HasMessageHandler());
 }
 
 TEST_F(LanguageSelTest, AnEmptyOrShortNamesListLeavesEmptyLabelsAndTheMenuWorks)

@@ -1,5 +1,6 @@
 #include "target/game/ui/core/UIDB.h"
 
+#include "common/base/stdio/Sprintf.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "target/game/EGlobal.h"
@@ -108,17 +109,13 @@ void StoreText(char16_t* buffer, const char16_t* text)
 void StoreDefaultText(char16_t* buffer, const UIDBDefault& d)
 {
     switch (d.kind) {
-        case UIDBDefaultKind::Localised: {
-            const BString2 text = EGlobal::GetNewUIString(d.key, nullptr);
-            int32_t n = 0;
-            for (; n < int32_t(text.size()) && n < UIDBData::kStringUnits - 1; ++n) buffer[n] = text[uint32_t(n)];
-            buffer[n] = 0;
-            break;
-        }
+        case UIDBDefaultKind::Localised: StoreText(buffer, EGlobal::GetNewUIString(d.key, nullptr).c_str()); break;
         case UIDBDefaultKind::OwnNumber: {
-            const char16_t digits[3] = {char16_t(d.number < 10 ? u'0' + d.number : u'1'),
-                                        char16_t(d.number < 10 ? 0 : u'0' + d.number % 10), 0};
-            StoreText(buffer, digits);
+            char digits[16];
+            const int n = Snprintf(digits, int(sizeof digits), "%d", d.number);
+            char16_t text[16];
+            for (int i = 0; i <= n; ++i) text[i] = char16_t(digits[i]);
+            StoreText(buffer, text);
             break;
         }
         default: StoreText(buffer, d.text);

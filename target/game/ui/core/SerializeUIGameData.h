@@ -32,8 +32,7 @@ public:
     static void AllocateLoadBuffers();
     // Moves the interface's data of one set between the game and the load
     // buffers; the interface has none yet.
-    static void SerializeUIData(int32_t set, uint8_t* const* buffers, eUIGameData_Direction direction,
-                                bool defaults);
+    static void SerializeUIData(int32_t set, uint8_t* const* buffers, eUIGameData_Direction direction, bool defaults);
     static void SetupDefaultUIData();
     // Null outside the four sections or before the buffers exist.
     static const uint8_t* GetLoadBuffer(uint32_t index);

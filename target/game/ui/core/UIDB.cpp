@@ -109,7 +109,9 @@ void StoreText(char16_t* buffer, const char16_t* text)
 void StoreDefaultText(char16_t* buffer, const UIDBDefault& d)
 {
     switch (d.kind) {
-        case UIDBDefaultKind::Localised: StoreText(buffer, EGlobal::GetNewUIString(d.key, nullptr).c_str()); break;
+        case UIDBDefaultKind::Localised:
+            StoreText(buffer, EGlobal::GetNewUIString(d.key, nullptr).c_str());
+            break;
         case UIDBDefaultKind::OwnNumber: {
             char digits[16];
             const int n = Snprintf(digits, int(sizeof digits), "%d", d.number);
@@ -118,16 +120,20 @@ void StoreDefaultText(char16_t* buffer, const UIDBDefault& d)
             StoreText(buffer, text);
             break;
         }
-        default: StoreText(buffer, d.text);
+        default:
+            StoreText(buffer, d.text);
     }
 }
 
 int32_t DefaultInt(const UIDBDefault& d)
 {
     switch (d.kind) {
-        case UIDBDefaultKind::ScreenWidth: return _pGfx ? _pGfx->GetActualScreenXSize() : 0;
-        case UIDBDefaultKind::ScreenHeight: return _pGfx ? _pGfx->GetActualScreenYSize() : 0;
-        default: return d.number;
+        case UIDBDefaultKind::ScreenWidth:
+            return _pGfx ? _pGfx->GetActualScreenXSize() : 0;
+        case UIDBDefaultKind::ScreenHeight:
+            return _pGfx ? _pGfx->GetActualScreenYSize() : 0;
+        default:
+            return d.number;
     }
 }
 

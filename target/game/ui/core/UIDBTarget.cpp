@@ -56,7 +56,9 @@ char* UIDBTarget::GetVariable(const char* name)
             VoksKelFreeFunc(answer);
             return utf8;
         }
-        default: VoksKelFreeFunc(answer); return nullptr;
+        default:
+            VoksKelFreeFunc(answer);
+            return nullptr;
     }
 }
 
@@ -68,14 +70,19 @@ void UIDBTarget::SetVariable(const char* name, const char* value)
     const UINameFields fields = UISplitNameFields(name, 1, type, 2, record);
     if (fields.colons != 2 || !fields.fits || !type[0] || !record[0]) return;
     switch (type[0]) {
-        case UIDBData::eUIDBInt: UIDB::UIDBSetInt(record, AtoI(value)); break;
-        case UIDBData::eUIDBFloat: UIDB::UIDBSetFloat(record, AtoF(value)); break;
+        case UIDBData::eUIDBInt:
+            UIDB::UIDBSetInt(record, AtoI(value));
+            break;
+        case UIDBData::eUIDBFloat:
+            UIDB::UIDBSetFloat(record, AtoF(value));
+            break;
         case UIDBData::eUIDBString: {
             char16_t text[UIDBData::kStringUnits];
             UTF8ToUCS2(value, int32_t(std::strlen(value)) + 1, text, UIDBData::kStringUnits);
             UIDB::UIDBSetString(record, text);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }

@@ -46,10 +46,17 @@ const char16_t* LookUp(UIQDTable table, const char* key)
     BString2& held = QuickdataTextHeld();
     switch (table) {
         case UIQDTable::NewUI:
-        case UIQDTable::HUD: held = EGlobal::GetNewUIString(key, nullptr); break;
-        case UIQDTable::PDA: held = EGlobal::GetPDAString(key); break;
-        case UIQDTable::House: held = EGlobal::HouseNameText(key); break;
-        case UIQDTable::None: return nullptr;
+        case UIQDTable::HUD:
+            held = EGlobal::GetNewUIString(key, nullptr);
+            break;
+        case UIQDTable::PDA:
+            held = EGlobal::GetPDAString(key);
+            break;
+        case UIQDTable::House:
+            held = EGlobal::HouseNameText(key);
+            break;
+        case UIQDTable::None:
+            return nullptr;
     }
     return held.c_str() ? held.c_str() : u"";
 }
@@ -132,26 +139,38 @@ int32_t MatchToken(const char16_t* text, const char16_t* token)
 void AppendValue(UIQDWork& work, const UIQDToken& t)
 {
     switch (t.value) {
-        case UIQDValue::DBString: work.Append(UIDB::UIDBGetString(t.source)); break;
-        case UIQDValue::DBInt: work.AppendNumber(UIDB::UIDBGetInt(t.source), "%d"); break;
-        case UIQDValue::DBInt2: work.AppendNumber(UIDB::UIDBGetInt(t.source), "%02d"); break;
+        case UIQDValue::DBString:
+            work.Append(UIDB::UIDBGetString(t.source));
+            break;
+        case UIQDValue::DBInt:
+            work.AppendNumber(UIDB::UIDBGetInt(t.source), "%d");
+            break;
+        case UIQDValue::DBInt2:
+            work.AppendNumber(UIDB::UIDBGetInt(t.source), "%02d");
+            break;
         case UIQDValue::Fixed:
             for (const char* c = t.source; *c; ++c) work.Append(char16_t(*c));
             break;
-        case UIQDValue::GlimsPerPetPoint: work.AppendNumber(UISimulatorSupport::GetGlimsPerPetPoint(), "%d"); break;
+        case UIQDValue::GlimsPerPetPoint:
+            work.AppendNumber(UISimulatorSupport::GetGlimsPerPetPoint(), "%d");
+            break;
         case UIQDValue::KennelCost: {
             char16_t cost[257];
             if (UIObjectBase::makePetPointString(KNLTarget::GetCostPerDay(), cost, true)) work.Append(cost);
             break;
         }
-        case UIQDValue::SaveSlot: work.Append(UIDB::UIDBGetInt(t.source) == 0 ? u'A' : u'B'); break;
+        case UIQDValue::SaveSlot:
+            work.Append(UIDB::UIDBGetInt(t.source) == 0 ? u'A' : u'B');
+            break;
         // The database keeps no second player's last name: a second
         // player's token gives nothing.
         case UIQDValue::LastName:
-            work.Append(UIDB::UIDBGetString(UIDB::UIDBGetInt("PlayerNumber") == 0 ? "Player1LastName"
-                                                                                   : "Player2LastName"));
+            work.Append(
+                UIDB::UIDBGetString(UIDB::UIDBGetInt("PlayerNumber") == 0 ? "Player1LastName" : "Player2LastName"));
             break;
-        case UIQDValue::Keyboard: work.Append(K2YTarget::GetCurrentEntry()); break;
+        case UIQDValue::Keyboard:
+            work.Append(K2YTarget::GetCurrentEntry());
+            break;
     }
 }
 

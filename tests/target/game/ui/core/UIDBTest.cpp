@@ -185,13 +185,13 @@ TEST_F(UIDBTest, TheMoviesWriteOnlyWellFormedNames)
         const char* name;
         const char* value;
     } ignored[] = {
-        {"uidb:i", "1"},              // one colon
-        {"uidb:i:hours:x", "1"},      // three colons
-        {"uidb::hours", "1"},         // no type
-        {"uidb:i:", "1"},             // no record
-        {"uidb:q:hours", "1"},        // no such type
-        {"uidb:s:hours", "1"},        // the wrong type
-        {"uidb:i:hours", nullptr},    // no value
+        {"uidb:i", "1"},            // one colon
+        {"uidb:i:hours:x", "1"},    // three colons
+        {"uidb::hours", "1"},       // no type
+        {"uidb:i:", "1"},           // no record
+        {"uidb:q:hours", "1"},      // no such type
+        {"uidb:s:hours", "1"},      // the wrong type
+        {"uidb:i:hours", nullptr},  // no value
         {"", "1"},
         {nullptr, "1"},
     };

@@ -63,10 +63,7 @@ protected:
     std::string Read(const char* name)
     {
         if (!m_target) m_target.emplace();
-        char* const answer = m_target->GetVariable(name);
-        const std::string text = answer ? answer : "<null>";
-        VoksKelFreeFunc(answer);
-        return text;
+        return UITestTarget::AnswerText(m_target->GetVariable(name));
     }
     void Write(const char* name, const char* value)
     {

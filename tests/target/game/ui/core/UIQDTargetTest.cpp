@@ -56,10 +56,7 @@ protected:
     std::string Read(const char* name)
     {
         if (!m_target) m_target.emplace();
-        char* const answer = m_target->GetVariable(name);
-        const std::string text = answer ? answer : "<null>";
-        VoksKelFreeFunc(answer);
-        return text;
+        return UITestTarget::AnswerText(m_target->GetVariable(name));
     }
     static std::u16string Text(const char* name)
     {

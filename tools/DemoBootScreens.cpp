@@ -8,6 +8,7 @@
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "tools/DatasetWriter.h"
 #include "tools/DemoFontPage.h"
+#include "tools/DemoMenuMovie.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
 #include "tools/TextureWriter.h"
@@ -193,7 +194,9 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     texts.SetLanguageCount(1);
     AddNewUIStringsTable(texts, {{"press_start_ngc", u"Press START"},
                                  {"loading_please_wait", u"Loading, please wait"},
-                                 {"deprecated_string_message", u"?"}});
+                                 {"deprecated_string_message", u"?"},
+                                 {"default_player1_first_name", kDemoDefaultFirstName},
+                                 {"demo_time", kDemoTimeRow}});
     std::vector<uint8_t> bytes;
     if (WriteStatus s = texts.Build(bytes); !s.Ok()) return s;
     entries.push_back({"quickdatas", "boot-texts", std::move(bytes), EGlobal::kPelmoUiDataID});

@@ -211,10 +211,49 @@ WriteStatus BuildDemoMenuFiles(const char* base, std::vector<BigMemberFile>& fil
     return WriteMovieFiles(base, movie, BuildGeoFile(geo), {{"000.tgq", std::move(texture)}}, files);
 }
 
+WriteStatus BuildDemoTextFiles(const char* base, std::vector<BigMemberFile>& files)
+{
+    enum DemoTextCharacter : int32_t { kTextMain = 0, kTextFont, kTextFirst };
+    KelWriterMovie movie;
+    movie.version = '6';
+    movie.nWidth = 640;
+    movie.nHeight = 448;
+    movie.nMillisecondsPerFrame = 20;
+    std::vector<KelWriterCharacter>& c = movie.characters;
+    c.resize(kTextFirst);
+    c[kTextFont] = KelWriterCharacter::Of(KelCharacterType_Font);
+    c[kTextFont].name = "Sans";
+    const struct {
+        const char* text;
+        DemoMenuPlace at;
+    } fields[] = {
+        {kDemoTextNameField, kDemoTextName},
+        {kDemoTextTimeField, kDemoTextTime},
+        {kDemoTextNameShown, {kDemoTextName.x, kDemoTextName.y + kDemoTextReferenceDrop}},
+        {kDemoTextTimeShown, {kDemoTextTime.x, kDemoTextTime.y + kDemoTextReferenceDrop}},
+    };
+    std::vector<KelWriterControl>& frame = c[kTextMain].frames.emplace_back();
+    for (const auto& f : fields) {
+        KelWriterCharacter field = KelWriterCharacter::Of(KelCharacterType_Text);
+        field.nFontID = kTextFont;
+        field.rBounds = {0.0f, 0.0f, kDemoTextFieldWidth, kDemoTextFieldHeight};
+        field.nColour = 0xFFFFFFFFu;
+        field.fFontHeight = 24.0f;
+        field.bReadOnly = 1;
+        field.initialText = f.text;
+        const int32_t id = int32_t(c.size());
+        c.push_back(std::move(field));
+        frame.push_back(DemoMenuPlaceAt(id - kTextFirst + 1, id, f.at));
+    }
+    frame.push_back(KelWriterControl::DoAction(ReadyListing(base)));
+    return WriteMovieFiles(base, movie, {}, {}, files);
+}
+
 WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
 {
     if (WriteStatus s = AddFlashes("lusk_root", BuildLuskRootFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("demomenu", BuildDemoMenuFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("demotext", BuildDemoTextFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

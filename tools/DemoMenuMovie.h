@@ -39,5 +39,25 @@ constexpr uint32_t kDemoMenuPalette[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF00FFu,
 WriteStatus BuildLuskRootFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoMenuFiles(const char* base, std::vector<BigMemberFile>& files);
 
+// "demotext" (640 x 448), whose first frame says it is ready and shows
+// four 24-unit text fields, each 400 x 40: the player's first name from the
+// interface database ("uidb:s:Player1FirstName") and the quick-data text
+// "demo_time" with the clock's tokens, and under them the texts they give
+// with the disc's defaults written out, so a picture can compare the two.
+constexpr const char* kDemoTextNameField = "uidb:s:Player1FirstName";
+constexpr const char* kDemoTextTimeField = "qd:NewUIStrings:x:demo_time";
+// The disc's "NewUIStrings" rows the fields read, and what they show.
+constexpr const char16_t* kDemoDefaultFirstName = u"ROBIN";
+constexpr const char16_t* kDemoTimeRow = u"It is <hour>:<minutes>";
+constexpr const char* kDemoTextNameShown = "ROBIN";
+constexpr const char* kDemoTextTimeShown = "It is 12:34";
+constexpr float kDemoTextFieldWidth = 400.0f;
+constexpr float kDemoTextFieldHeight = 40.0f;
+constexpr DemoMenuPlace kDemoTextName{40.0f, 40.0f};
+constexpr DemoMenuPlace kDemoTextTime{40.0f, 120.0f};
+// The written-out texts sit this far below their fields.
+constexpr float kDemoTextReferenceDrop = 200.0f;
+WriteStatus BuildDemoTextFiles(const char* base, std::vector<BigMemberFile>& files);
+
 // Adds both movies' flashes entries and, when absent, the game font.
 WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries);

@@ -7,11 +7,16 @@
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/Quickdata.h"
+#include "common/engine/resource/QuickdataManager.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/core/UIDBTarget.h"
+#include "target/game/ui/core/UIQDTarget.h"
 
 #include <new>
 
@@ -57,6 +62,12 @@ void EVoksMovieApp::Init()
     viewer->Init(nullptr);
     m_pRouter = new (std::nothrow) UIRouter;
     m_tracer.Start();
+    // The database's localised defaults come from the hub's interface texts.
+    m_pUiTexts = static_cast<ERQuickdata*>(_quickdataman.AddRef(EGlobal::kPelmoUiDataID));
+    GetULMGlobals()->m_pPelmoUiData = m_pUiTexts;
+    UIDB::UIDBInit();
+    m_pUIDBTarget = new (std::nothrow) UIDBTarget;
+    m_pUIQDTarget = new (std::nothrow) UIQDTarget;
     if (!viewer->Load(m_movie, true)) m_bFailed = m_done = true;
 }
 
@@ -82,6 +93,14 @@ void EVoksMovieApp::Shutdown()
     delete m_pRouter;
     m_pRouter = nullptr;
     delete _gpKelViewer;
+    delete m_pUIQDTarget;
+    m_pUIQDTarget = nullptr;
+    delete m_pUIDBTarget;
+    m_pUIDBTarget = nullptr;
+    UIDB::UIDBShutdown();
+    GetULMGlobals()->m_pPelmoUiData = nullptr;
+    if (m_pUiTexts) m_pUiTexts->DelRef();
+    m_pUiTexts = nullptr;
     if (m_pFont) m_pFont->DelRef();
     m_pFont = nullptr;
 }

@@ -1,9 +1,11 @@
 // EVoksMovieApp: the application of voks-movie, which plays one interface
 // movie on screen. At Init it loads the game font, makes the movie viewer
 // with controller 0 as player 0, the interface's router and a target that
-// traces the demo movies' variables as they are set ("name=value"), then
-// loads the movie and waits for it to report ready; a movie that never does
-// ends the run as failed.
+// traces the demo movies' variables as they are set ("name=value"), the
+// interface database over the disc's interface texts with its target and
+// the quick-data target, as the game's start-up makes them, then loads the
+// movie and waits for it to report ready; a movie that never does ends the
+// run as failed.
 // Each frame reads the controller, updates the movies and draws them
 // through a full-screen window, and traces its number ("voks-movie: frame
 // N"), until the frame limit.
@@ -17,6 +19,9 @@
 #include <cstdint>
 
 class ERFont;
+class ERQuickdata;
+class UIDBTarget;
+class UIQDTarget;
 
 class EVoksMovieApp : public EApp {
 public:
@@ -45,5 +50,8 @@ private:
     ERFont* m_pFont = nullptr;
     EWindow m_fullWindow;
     UIRouter* m_pRouter = nullptr;
+    ERQuickdata* m_pUiTexts = nullptr;
+    UIDBTarget* m_pUIDBTarget = nullptr;
+    UIQDTarget* m_pUIQDTarget = nullptr;
     VariableTracer m_tracer;
 };

@@ -47,7 +47,7 @@ void Resolve(const char* text, char16_t* buffer)
     buffer[0] = 0;
     if (UINameHasPrefix(text, kUIQDPrefix)) {
         CopyUnits(buffer, UIQDTarget::GetQuickdataText(text));
-        UIQDTarget::UIQDSubstitutionStrings(buffer);
+        UIQDTarget::UIQDSubstitutionStrings(buffer, kAllocStringTextUnits);
     } else if (UINameHasPrefix(text, kUIDBStringPrefix)) {
         CopyUnits(buffer, UIDB::UIDBGetString(text + std::strlen(kUIDBStringPrefix)));
     } else if (UINameHasPrefix(text, kUIGetLocPrefix)) {
@@ -57,7 +57,7 @@ void Resolve(const char* text, char16_t* buffer)
         VoksKelFreeFunc(answer);
     } else {
         UTF8ToUCS2(text, int32_t(std::strlen(text)) + 1, buffer, kAllocStringTextUnits);
-        UIQDTarget::UIQDSubstitutionStrings(buffer);
+        UIQDTarget::UIQDSubstitutionStrings(buffer, kAllocStringTextUnits);
     }
 }
 

@@ -261,8 +261,10 @@ TEST_F(GameDataSmallTest, SmallOperations)
 
 TEST_F(GameDataSmallTest, HeadsUpModesSetTheDatabaseAndPostTheirRequests)
 {
+    for (const char* name : {"INV_Mode", "INV_LotNumber", "ING_Mode", "ING_FoodID"}) UIDB::UIDBSetInt(name, 99);
     EXPECT_FALSE(GameData::GotoXamMode(14, 3, 4));
-    EXPECT_TRUE(UIDB::s_Writes.empty()) << "an unknown mode changes nothing";
+    for (const char* name : {"INV_Mode", "INV_LotNumber", "ING_Mode", "ING_FoodID"})
+        EXPECT_EQ(UIDB::UIDBGetInt(name), 99) << name << ": an unknown mode changes nothing";
 
     ASSERT_TRUE(GameData::GotoXamMode(11, 6, 0));
     EXPECT_EQ(UIDB::UIDBGetInt("INV_Mode"), 1);

@@ -1,5 +1,6 @@
 #include "target/game/ui/core/SerializeUIGameData.h"
 
+#include "common/base/tovalloc/OvHeap.h"
 #include "target/game/simulator/core/NghResFile.h"
 
 #include <cstring>
@@ -20,49 +21,59 @@ bool SerializeUIGameData::Register(NghResFile& file)
     return file.RegisterSection(UIxxRegistryID, &Save, &Load, &SaveComplete);
 }
 
-void SerializeUIGameData::Save(SectionID, SaveRecord& record)
-{
-    record.size = 0;
-    record.ptr = nullptr;
-}
+// Nothing of the interface is saved: the record stays as prepared.
+void SerializeUIGameData::Save(SectionID, SaveRecord&) {}
 
 void SerializeUIGameData::Load(SectionID section, SaveRecord& record)
 {
     const uint32_t index = UISectionIndex(section);
-    if (index >= kSections || !s_bBuffersAllocated || !record.ptr) return;
+    if (index >= kSections || !m_pLoadBuffers[index] || !record.ptr) return;
     const uint32_t size = record.size < kLoadBufferSize ? record.size : kLoadBufferSize;
-    std::memcpy(s_loadBuffers[index], record.ptr, size);
-    s_loadSizes[index] = size;
+    std::memcpy(m_pLoadBuffers[index], record.ptr, size);
 }
 
-// Nothing is held for saving, so nothing is let go.
-void SerializeUIGameData::SaveComplete(SectionID, SaveRecord&) {}
+void SerializeUIGameData::SaveComplete(SectionID, SaveRecord&)
+{
+    if (m_pBuffer) MainHeap()->Free(m_pBuffer);
+    m_pBuffer = nullptr;
+}
 
 void SerializeUIGameData::AllocateLoadBuffers()
 {
-    s_bBuffersAllocated = true;
-    m_bInitialized = true;
+    FreeLoadBuffers();
+    for (uint8_t*& buffer : m_pLoadBuffers) {
+        buffer = static_cast<uint8_t*>(MainHeap() ? MainHeap()->MallocWrapper(kLoadBufferSize, 0) : nullptr);
+        // Cleared so that what a run holds never depends on the heap's past.
+        if (buffer) std::memset(buffer, 0, kLoadBufferSize);
+    }
 }
+
+// The interface's own data has no fields yet: there is nothing to move.
+void SerializeUIGameData::SerializeUIData(int32_t, uint8_t* const*, eUIGameData_Direction, bool) {}
 
 void SerializeUIGameData::SetupDefaultUIData()
 {
-    std::memset(s_loadBuffers, 0, sizeof s_loadBuffers);
-    std::memset(s_loadSizes, 0, sizeof s_loadSizes);
+    SerializeUIData(0, m_pLoadBuffers, eDefault, true);
+    SerializeUIData(1, m_pLoadBuffers, eDefault, true);
 }
 
 const uint8_t* SerializeUIGameData::GetLoadBuffer(uint32_t index)
 {
-    return s_bBuffersAllocated && index < kSections ? s_loadBuffers[index] : nullptr;
+    return index < kSections ? m_pLoadBuffers[index] : nullptr;
 }
 
-uint32_t SerializeUIGameData::GetLoadSize(uint32_t index)
+void SerializeUIGameData::FreeLoadBuffers()
 {
-    return index < kSections ? s_loadSizes[index] : 0;
+    for (uint8_t*& buffer : m_pLoadBuffers) {
+        if (buffer) MainHeap()->Free(buffer);
+        buffer = nullptr;
+    }
 }
 
 void SerializeUIGameData::ResetForTest()
 {
-    SetupDefaultUIData();
-    s_bBuffersAllocated = false;
+    FreeLoadBuffers();
+    if (m_pBuffer) MainHeap()->Free(m_pBuffer);
+    m_pBuffer = nullptr;
     m_bInitialized = false;
 }

@@ -1,79 +1,57 @@
-// UIDB: the user-interface database, named values the screens share. Until
-// the interface framework lands this is its least stand-in: integers by
-// name, each write also recorded in order, and strings by name.
+// UIDB: the interface database, a fixed table of named values the game and
+// the movies share (the clock, the player's names, money texts, modes a
+// screen leaves for the next). Records are made once, with their defaults,
+// by UIDBInit and only change value afterwards; a record is found only
+// under its own type. The movies reach them through UIDBTarget.
+// Application thread.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+
+class UIDBData {
+public:
+    // The letters the movies write for each type.
+    enum eUIDBDataType : int32_t { eUIDBNone = 0, eUIDBFloat = 'f', eUIDBInt = 'i', eUIDBString = 's' };
+
+    // A string record's buffer: 63 characters and the terminator.
+    static constexpr int32_t kStringUnits = 64;
+
+    const char* name = nullptr;
+    eUIDBDataType type = eUIDBNone;
+    union {
+        int32_t idata;
+        float fdata;
+        char16_t* sdata;
+    };
+};
 
 class UIDB {
 public:
-    // The database comes up with the movie viewer and goes at the hub's
-    // reset, its values with it.
-    static void UIDBInit() { s_bInitialized = true; }
-    static void UIDBShutdown()
-    {
-        s_bInitialized = false;
-        s_Values.clear();
-        s_Strings.clear();
-    }
-    static bool IsInitialized() { return s_bInitialized; }
+    static constexpr int32_t kRecords = 49;
 
-    static void UIDBSetInt(const char* key, int32_t value)
-    {
-        s_Writes.emplace_back(key, value);
-        for (auto& [k, v] : s_Values)
-            if (k == key) {
-                v = value;
-                return;
-            }
-        s_Values.emplace_back(key, value);
-    }
-    // 0 for a name never set.
-    static int32_t UIDBGetInt(const char* key)
-    {
-        for (const auto& [k, v] : s_Values)
-            if (k == key) return v;
-        return 0;
-    }
+    // Makes the records with their defaults, each string buffer from the
+    // main heap; a second call does nothing.
+    static void UIDBInit();
+    // Frees the string buffers; every string record becomes untyped.
+    static void UIDBShutdown();
+    static bool IsInitialized() { return s_UIDBInitialized; }
 
-    // Keeps at most 63 units; false for null text.
-    static bool UIDBSetString(const char* key, const char16_t* text)
-    {
-        if (!text) return false;
-        std::u16string kept(text);
-        if (kept.size() > kStringUnits) kept.resize(kStringUnits);
-        for (auto& [k, v] : s_Strings)
-            if (k == key) {
-                v = std::move(kept);
-                return true;
-            }
-        s_Strings.emplace_back(key, std::move(kept));
-        return true;
-    }
-    // The record's own text, valid until the next change; null for a name
-    // never set.
-    static const char16_t* UIDBGetString(const char* key)
-    {
-        for (const auto& [k, v] : s_Strings)
-            if (k == key) return v.c_str();
-        return nullptr;
-    }
+    static UIDBData* UIDBFindRecord(const char* name, UIDBData::eUIDBDataType type);
+    // 0, 0.0 or null when not initialised or not found.
+    static int32_t UIDBGetInt(const char* name);
+    static float UIDBGetFloat(const char* name);
+    // The record's own buffer, valid until the next change or the shutdown.
+    static const char16_t* UIDBGetString(const char* name);
+    // False when not initialised or the record of that type does not exist.
+    static bool UIDBSetInt(const char* name, int32_t value);
+    static bool UIDBSetFloat(const char* name, float value);
+    // Keeps at most 63 characters.
+    static bool UIDBSetString(const char* name, const char16_t* text);
 
-    static void ResetForTest()
-    {
-        s_bInitialized = false;
-        s_Values.clear();
-        s_Strings.clear();
-        s_Writes.clear();
-    }
-    static inline std::vector<std::pair<std::string, int32_t>> s_Writes;
+    // A known world for each test: the defaults again.
+    static void ResetForTest();
 
 private:
-    static inline bool s_bInitialized = false;
-    static inline std::vector<std::pair<std::string, int32_t>> s_Values;
-    static constexpr size_t kStringUnits = 63;
-    static inline std::vector<std::pair<std::string, std::u16string>> s_Strings;
+    static UIDBData s_UIDBTable[kRecords];
+    static inline bool s_UIDBInitialized = false;
 };

@@ -196,9 +196,9 @@ bool UIObjectBase::makePetPointString(int32_t amount, char16_t* out, bool asPetP
     return CopyMoneyString(amount, out, asPetPoints ? kMoneyAsPetPoints : kMoneyNoSymbol);
 }
 
-void UIObjectBase::doUIQDStringSubstitution(char16_t* text)
+void UIObjectBase::doUIQDStringSubstitution(char16_t* text, int32_t capacity)
 {
-    if (text) UIQDTarget::UIQDSubstitutionStrings(text);
+    UIQDTarget::UIQDSubstitutionStrings(text, capacity);
 }
 
 bool UIObjectBase::play_error_sound()

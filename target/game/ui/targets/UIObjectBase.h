@@ -88,7 +88,8 @@ public:
     // set; out takes up to 256 units and its terminator.
     static bool makeMoneyString(int32_t amount, char16_t* out, bool withSymbol);
     static bool makePetPointString(int32_t amount, char16_t* out, bool asPetPoints);
-    static void doUIQDStringSubstitution(char16_t* text);
+    // Replaces the text's tokens, cut to capacity units and its terminator.
+    static void doUIQDStringSubstitution(char16_t* text, int32_t capacity);
     static uint32_t get_blank_shader_id() { return kBlankShaderID; }
     static bool play_error_sound();
     // The current player's pointer into m_CurrentControllerCursorPosXY;

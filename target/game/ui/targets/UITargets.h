@@ -1,10 +1,13 @@
 // The user-interface targets the hub owns (router, quick-data, database,
 // audio and analog targets, the screen manager, the dialog service) and the
 // screens the game data keeps (memory-card manager, pause menu). The router
-// is the real one; until the screens land the others are least stand-ins:
-// objects that register nothing, counted through their base.
+// and the quick-data and database targets are the real ones; until the
+// screens land the others are least stand-ins: objects that register
+// nothing, counted through their base.
 #pragma once
 
+#include "target/game/ui/core/UIDBTarget.h"
+#include "target/game/ui/core/UIQDTarget.h"
 #include "target/game/ui/targets/FlashScreen.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 #include "target/game/ui/targets/UIRouter.h"
@@ -19,28 +22,6 @@ enum UIScreenID : int32_t {
     UIScreenID_VokSwitcherHide = 75,
 };
 
-// The quick-data texts by reference, which a test puts in place; no token
-// is substituted.
-class UIQDTarget : public UIObjectBase {
-public:
-    // The table's own text, not a copy; null for a reference it lacks.
-    static const char16_t* GetQuickdataText(const char* name)
-    {
-        for (const auto& [reference, text] : s_Texts)
-            if (name && reference == name) return text.c_str();
-        return nullptr;
-    }
-    static bool UIQDSubstitutionStrings(char16_t* /*text*/) { return false; }
-    static void SetQuickdataTextForTest(const char* name, std::u16string text)
-    {
-        s_Texts.emplace_back(name, std::move(text));
-    }
-    static void ResetForTest() { s_Texts.clear(); }
-
-private:
-    static inline std::vector<std::pair<std::string, std::u16string>> s_Texts;
-};
-class UIDBTarget : public UIObjectBase {};
 class UIAUDIOTarget : public UIObjectBase {};
 class UIAnalog : public UIObjectBase {};
 // Knows which screens are loaded: a test or a stand-in screen marks them.

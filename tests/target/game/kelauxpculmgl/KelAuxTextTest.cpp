@@ -42,8 +42,7 @@ protected:
         gpFont = nullptr;
         gpParagraphFont = nullptr;
         if (m_font) m_font->SafeDelete();
-        UIQDTarget::ResetForTest();
-        UIDB::ResetForTest();
+        UIDB::UIDBShutdown();
         ShutdownUITablesForTest();
         GetULMGlobals()->Cheats.m_debugEnableFlashBoundingBoxes = false;
         iUseStencil = 0;
@@ -101,8 +100,8 @@ TEST_F(KelAuxTextRecordTest, EmptyTextIsOneSpaceLaidOutAsOneLine)
 
 TEST_F(KelAuxTextRecordTest, ReferencesResolveThroughTheirTablesAndAMissingOneIsEmpty)
 {
-    UIQDTarget::SetQuickdataTextForTest("qd:NewUIStrings:3", u"quick");
-    UIDB::UIDBSetString("name", u"dbtext");
+    UIDB::ResetForTest();
+    UIDB::UIDBSetString("Motive_Name", u"dbtext");
     UITestTarget localiser;
     ASSERT_TRUE(localiser.InstallGetLocalizableCommand("cmd"));
     struct Case {
@@ -110,11 +109,11 @@ TEST_F(KelAuxTextRecordTest, ReferencesResolveThroughTheirTablesAndAMissingOneIs
         std::u16string first;
     };
     const Case cases[] = {
-        {"qd:NewUIStrings:3", u"quick"},
-        {"uidb:s:name", u"dbtext"},
+        {"uidb:s:Motive_Name", u"dbtext"},
+        {"<hour>:<minutes>", u"12:34"},
         {"getloc:cmd", u"loc cmd"},
         {"caf\xC3\xA9", u"caf\u00E9"},
-        {"qd:NewUIStrings:4", u""},
+        {"qd:NoSuchTable:x:key", u""},
         {"uidb:s:missing", u""},
         {"getloc:nobody", u""},
     };
@@ -156,14 +155,23 @@ TEST_F(KelAuxTextRecordTest, TheRuntimeIsToldTheLinesAndTheSizeOnTheStage)
 
 TEST_F(KelAuxTextRecordTest, ALongerResolvedTextIsCutToTheBuffer)
 {
-    UIQDTarget::SetQuickdataTextForTest("qd:long", std::u16string(5000, u'a'));
+    // 200 tokens of 16 characters become 3,800 characters, more than the
+    // substitution's 2,047.
+    UIDB::ResetForTest();
+    UIDB::UIDBSetString("Custom_Subst_1", std::u16string(19, u'a').c_str());
+    std::string tokens;
+    for (int i = 0; i < 200; ++i) tokens += "<custom_subst_1>";
     const std::string utf8(5000, 'b');
-    for (const char* text : {"qd:long", utf8.c_str()}) {
-        AllocatedString* const record = Allocate(text);
+    const struct {
+        const char* text;
+        size_t units;
+    } cases[] = {{tokens.c_str(), 2047}, {utf8.c_str(), size_t(kAllocStringTextUnits - 1)}};
+    for (const auto& c : cases) {
+        AllocatedString* const record = Allocate(c.text);
         ASSERT_NE(record, nullptr);
         size_t units = 0;
         for (const std::u16string& w : Words(*record)) units += w.size();
-        EXPECT_EQ(units, size_t(kAllocStringTextUnits - 1)) << text[0];
+        EXPECT_EQ(units, c.units) << c.text[0];
         deallocateString(record, 0);
     }
 }

@@ -91,6 +91,7 @@ protected:
         ASSERT_TRUE(m_module->IsFamilyMemberAwakeAndVisible());
 
         UIDialog::ResetSpawnsForTest();
+        UIDB::ResetForTest();
         GetULMGlobals()->m_pOrvelDialogPrim = &m_dialogs;
         GetULMGlobals()->m_pCameraDirector = &m_director;
         H2DTarget::SetInstanceForTest(&m_h2d);

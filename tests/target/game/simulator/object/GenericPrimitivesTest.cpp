@@ -377,7 +377,7 @@ TEST_F(GenericPrimitivesTest, WardrobeWaitsForTheDisplayThenAsksForTheWardrobe)
     HUDTarget::SetInstanceForTest(&hud);
     hud.m_HudTransitionTarget = 3;
     EXPECT_EQ(Call(34), kEngaged);
-    EXPECT_TRUE(UIDB::s_Writes.empty());
+    EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 0) << "nothing asked yet";
 
     hud.m_HudTransitionTarget = 0;
     cXPerson* const person = Make<cXPerson>(kNeighborGUID);
@@ -385,13 +385,14 @@ TEST_F(GenericPrimitivesTest, WardrobeWaitsForTheDisplayThenAsksForTheWardrobe)
     EGlobal::SetSelectedPerson(person);
     m_sim->SetGameTime(GameTime(123456));
     Temps({0, 17, 9});
+    UIDB::UIDBSetInt("PlayerNumber", 1);
     EXPECT_EQ(Call(34), kTrueComplete);
     const std::vector<std::pair<std::string, int32_t>> expected = {{"DOV_mode", 1},
                                                                    {"DOV_neighborID", 9},
                                                                    {"DOV_CurrentGameTime", 123456},
                                                                    {"DOV_lotnumber", 17},
                                                                    {"PlayerNumber", 0}};
-    EXPECT_EQ(UIDB::s_Writes, expected);
+    for (const auto& [name, value] : expected) EXPECT_EQ(UIDB::UIDBGetInt(name.c_str()), value) << name;
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_WARDROBE);
     EXPECT_EQ(GameData::GetInitialVokSelection(), kNeighborID);
 }

@@ -51,6 +51,13 @@ public:
     }
     void Draw(ERC*) override { m_log->push_back(std::string(m_className) + " draw"); }
 
+    // A read's answer as text ("<null>" for none), the answer freed.
+    static std::string AnswerText(char* answer)
+    {
+        const std::string text = answer ? answer : "<null>";
+        VoksKelFreeFunc(answer);
+        return text;
+    }
     static char* RuntimeText(const std::string& text)
     {
         char* const answer = static_cast<char*>(VoksKelMalloc(uint32_t(text.size() + 1)));

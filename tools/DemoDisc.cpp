@@ -426,8 +426,10 @@ WriteStatus BuildFonts(std::vector<ResourceEntry>& entries)
     const TextureFields pageTexture = TextureFieldsOf(kDemoFontPageWidth, kDemoFontPageHeight, 32, 1);
     if (WriteStatus s = BuildTextureEntry(kPageName, pageTexture, DemoFontPageTexels(), {}, bytes); !s.Ok()) return s;
     entries.push_back({"textures", kPageName, bytes, 0});
+    // The font turns the alpha test off whenever it selects a page, so the
+    // glyphs' clear surroundings must blend away by their alpha.
     ShaderFields pageShader = TexturedShader(kPageName);
-    pageShader.passes[0].passFlags |= 0x4;  // alpha test
+    pageShader.passes[0].rasterModes |= 0x40;
     if (WriteStatus s = BuildShaderEntry(kPageName, pageShader, bytes); !s.Ok()) return s;
     entries.push_back({"shaders", kPageName, bytes, 0});
 

@@ -113,7 +113,7 @@ inline int32_t Combine(const PixelOp& op, const int32_t a[4], const int32_t b[4]
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
 
-void RunStages(const State& st, const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
+void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
 {
     int32_t v[kRows * 4];
     std::copy(std::begin(prog.values), std::end(prog.values), v);
@@ -125,7 +125,7 @@ void RunStages(const State& st, const PixelProgram& prog, const Color rasIn, con
         int32_t* const tex = v + At(kRowTex, 0);
         if (s.sampled) {
             Color texel;
-            SampleTexture(st, s.map, f.tex[s.coord], texel);
+            SampleTexture(s.sampler, f.tex[s.coord], texel);
             for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
         } else {
             tex[0] = tex[1] = tex[2] = tex[3] = 255;
@@ -318,7 +318,8 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         s.colorOp = CompileOp(t.colorOp), s.alphaOp = CompileOp(t.alphaOp);
         s.ras = t.channel == GX_COLOR0A0 || t.channel == GX_COLOR0 || t.channel == GX_ALPHA0;
         s.sampled = t.map < GX_MAX_TEXMAP && t.coord < GX_MAX_TEXCOORD && t.coord < st.numTexGens;
-        s.map = t.map, s.coord = t.coord;
+        s.coord = t.coord;
+        if (s.sampled) s.sampler = MakeSampler(st, t.map);
         for (int c = 0; c < 4; ++c) {
             s.rasSwap[c] = st.swapTable[t.rasSwap & 3][c] & 3;
             s.texSwap[c] = st.swapTable[t.texSwap & 3][c] & 3;
@@ -326,7 +327,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         for (int c = 0; c < 3; ++c) s.konst[c] = KonstColor(st, t.kcsel, c);
         s.konst[3] = t.kasel <= GX_TEV_KASEL_1_8 ? (8 - t.kasel) * 255 / 8 : KonstColor(st, t.kasel, 3);
         if (s.sampled) prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
-        if (s.sampled) prog.footprint = prog.footprint || NeedsFootprint(st.texMap[t.map]);
+        if (s.sampled) prog.footprint = prog.footprint || s.sampler.footprint;
     }
     prog.sourceDiscarded = SourceDiscarded(st);
     return prog;
@@ -358,7 +359,7 @@ void Shade(const PixelProgram& prog, const Fragment& f, Color out)
 {
     const float* const color = f.color;
     const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
-    RunStages(GetState(), prog, ras, f, out);
+    RunStages(prog, ras, f, out);
 }
 
 void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)

@@ -62,11 +62,12 @@ uint8_t AlphaArgAt(uint8_t arg)
     }
 }
 
-PixelOp CompileOp(const TevOp& op)
+PixelOp CompileOp(const TevOp& op, bool lerps)
 {
     PixelOp p;
     p.op = op.op;
     p.compare = op.op > GX_TEV_SUB;
+    p.lerps = lerps;
     p.sub = op.op == GX_TEV_SUB;
     p.mul = op.scale == GX_CS_SCALE_2 ? 2 : op.scale == GX_CS_SCALE_4 ? 4 : 1;
     p.halve = op.scale == GX_CS_DIVIDE_2;
@@ -106,9 +107,13 @@ inline int32_t Combine(const PixelOp& op, const int32_t a[4], const int32_t b[4]
                        const int32_t d[4], int ch)
 {
     if (op.compare) return CompareChannel(op, a, b, cc[ch], d[ch], ch);
-    const int32_t c = cc[ch] & 255;
-    const int32_t f = c + (c >> 7);
-    const int32_t lerp = ((a[ch] & 255) * (256 - f) + (b[ch] & 255) * f + op.round) >> 8;
+    // With a and b zero the sum is the rounding alone, which shifts out.
+    int32_t lerp = 0;
+    if (op.lerps) {
+        const int32_t c = cc[ch] & 255;
+        const int32_t f = c + (c >> 7);
+        lerp = ((a[ch] & 255) * (256 - f) + (b[ch] & 255) * f + op.round) >> 8;
+    }
     const int32_t v = (op.sub ? d[ch] - lerp : d[ch] + lerp) + op.bias;
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
@@ -120,17 +125,21 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
     uint8_t lastOut = GX_TEVPREV, lastAlphaOut = GX_TEVPREV;
     for (uint32_t i = 0; i < prog.stages; ++i) {
         const PixelStage& s = prog.stage[i];
-        int32_t* const ras = v + At(kRowRas, 0);
-        for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
-        int32_t* const tex = v + At(kRowTex, 0);
-        if (s.sampled) {
-            Color texel;
-            SampleTexture(s.sampler, f.tex[s.coord], texel);
-            for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
-        } else {
-            tex[0] = tex[1] = tex[2] = tex[3] = 255;
+        if (s.readsRas) {
+            int32_t* const ras = v + At(kRowRas, 0);
+            for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
         }
-        std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
+        if (s.readsTex) {
+            int32_t* const tex = v + At(kRowTex, 0);
+            if (s.sampled) {
+                Color texel;
+                SampleTexture(s.sampler, f.tex[s.coord], texel);
+                for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
+            } else {
+                tex[0] = tex[1] = tex[2] = tex[3] = 255;
+            }
+        }
+        if (s.readsKonst) std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
         int32_t a[4], b[4], cc[4], d[4];
         for (int c = 0; c < 3; ++c) {
             a[c] = v[s.colorAt[0][c]], b[c] = v[s.colorAt[1][c]];
@@ -315,7 +324,19 @@ PixelProgram gx_internal::CompilePixels(const State& st)
             for (int c = 0; c < 3; ++c) s.colorAt[arg][c] = ColorArgAt(t.colorIn[arg], c);
             s.alphaAt[arg] = AlphaArgAt(t.alphaIn[arg]);
         }
-        s.colorOp = CompileOp(t.colorOp), s.alphaOp = CompileOp(t.alphaOp);
+        const auto reads = [&s](uint8_t row) {
+            bool any = s.alphaAt[0] / 4 == row || s.alphaAt[1] / 4 == row || s.alphaAt[2] / 4 == row ||
+                       s.alphaAt[3] / 4 == row;
+            for (int arg = 0; arg < 4; ++arg) {
+                for (int c = 0; c < 3; ++c) any = any || s.colorAt[arg][c] / 4 == row;
+            }
+            return any;
+        };
+        s.readsRas = reads(kRowRas), s.readsTex = reads(kRowTex), s.readsKonst = reads(kRowKonst);
+        const auto zero = [](uint8_t at) { return at / 4 == kRowZero; };
+        const bool colorLerps = !std::all_of(&s.colorAt[0][0], &s.colorAt[2][0], zero);
+        s.colorOp = CompileOp(t.colorOp, colorLerps);
+        s.alphaOp = CompileOp(t.alphaOp, !zero(s.alphaAt[0]) || !zero(s.alphaAt[1]));
         s.ras = t.channel == GX_COLOR0A0 || t.channel == GX_COLOR0 || t.channel == GX_ALPHA0;
         s.sampled = t.map < GX_MAX_TEXMAP && t.coord < GX_MAX_TEXCOORD && t.coord < st.numTexGens;
         s.coord = t.coord;
@@ -326,8 +347,11 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         }
         for (int c = 0; c < 3; ++c) s.konst[c] = KonstColor(st, t.kcsel, c);
         s.konst[3] = t.kasel <= GX_TEV_KASEL_1_8 ? (8 - t.kasel) * 255 / 8 : KonstColor(st, t.kasel, 3);
-        if (s.sampled) prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
-        if (s.sampled) prog.footprint = prog.footprint || s.sampler.footprint;
+        // A texture no argument reads is neither sampled nor its coordinate interpolated.
+        if (s.sampled && s.readsTex) {
+            prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
+            prog.footprint = prog.footprint || s.sampler.footprint;
+        }
     }
     prog.sourceDiscarded = SourceDiscarded(st);
     return prog;

@@ -231,6 +231,7 @@ TextureSampler MakeSampler(const State& st, uint32_t map);
 struct PixelOp {
     uint8_t op;        // the comparison, for comparing operations
     bool compare;
+    bool lerps;        // a or b is read: with both zero, d passes through
     bool sub;
     bool halve;        // divides by two, rounding toward zero
     int32_t mul;       // else multiplies by 1, 2 or 4
@@ -244,9 +245,11 @@ struct PixelStage {
     uint8_t alphaAt[4];
     PixelOp colorOp;
     PixelOp alphaOp;
-    bool ras;             // reads rasterised colour 0
+    // The rows an argument reads, filled in only for the stages that read them.
+    bool readsRas, readsTex, readsKonst;
+    bool ras;             // the rasterised colour is colour 0, else zero
     uint8_t rasSwap[4];
-    bool sampled;         // reads a map through a generated coordinate
+    bool sampled;         // the texture is a map read through a generated coordinate, else white
     uint8_t texSwap[4];
     TextureSampler sampler;
     uint8_t coord;

@@ -93,28 +93,29 @@ int32_t Packed(uint8_t op, const int32_t v[4], int c)
     }
 }
 
-// d + (compare(a, b) ? c : 0).
-int32_t CompareChannel(const PixelOp& op, const int32_t a[4], const int32_t b[4], int32_t c, int32_t d, int ch)
+// One channel of a comparing stage: d + (compare(a, b) ? c : 0). The wider
+// comparisons read the colour arguments' channels, whichever channel is out.
+int32_t CompareChannel(const PixelOp& op, const PixelStage& s, const int32_t* v, int ch)
 {
+    int32_t a[4], b[4];
+    for (int c = 0; c < 4; ++c) a[c] = v[s.argAt[c][0]], b[c] = v[s.argAt[c][1]];
     const int32_t pa = Packed(op.op, a, ch), pb = Packed(op.op, b, ch);
     const bool equal = op.op & 1;
+    const int32_t c = v[s.argAt[ch][2]], d = v[s.argAt[ch][3]];
     return std::clamp(d + ((equal ? pa == pb : pa > pb) ? (c & 255) : 0), op.lo, op.hi);
 }
 
-// One channel of a stage: d + lerp(a, b, c), biased and scaled, or a
-// comparison.
-inline int32_t Combine(const PixelOp& op, const int32_t a[4], const int32_t b[4], const int32_t cc[4],
-                       const int32_t d[4], int ch)
+// One channel of a stage: d + lerp(a, b, c), biased and scaled.
+int32_t Combine(const PixelOp& op, int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    if (op.compare) return CompareChannel(op, a, b, cc[ch], d[ch], ch);
     // With a and b zero the sum is the rounding alone, which shifts out.
     int32_t lerp = 0;
     if (op.lerps) {
-        const int32_t c = cc[ch] & 255;
+        c &= 255;
         const int32_t f = c + (c >> 7);
-        lerp = ((a[ch] & 255) * (256 - f) + (b[ch] & 255) * f + op.round) >> 8;
+        lerp = ((a & 255) * (256 - f) + (b & 255) * f + op.round) >> 8;
     }
-    const int32_t v = (op.sub ? d[ch] - lerp : d[ch] + lerp) + op.bias;
+    const int32_t v = (op.sub ? d - lerp : d + lerp) + op.bias;
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
 
@@ -140,15 +141,12 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
             }
         }
         if (s.readsKonst) std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
-        int32_t a[4], b[4], cc[4], d[4];
-        for (int c = 0; c < 3; ++c) {
-            a[c] = v[s.colorAt[0][c]], b[c] = v[s.colorAt[1][c]];
-            cc[c] = v[s.colorAt[2][c]], d[c] = v[s.colorAt[3][c]];
-        }
-        a[3] = v[s.alphaAt[0]], b[3] = v[s.alphaAt[1]], cc[3] = v[s.alphaAt[2]], d[3] = v[s.alphaAt[3]];
         int32_t result[4];
-        for (int c = 0; c < 3; ++c) result[c] = Combine(s.colorOp, a, b, cc, d, c);
-        result[3] = Combine(s.alphaOp, a, b, cc, d, 3);
+        for (int c = 0; c < 4; ++c) {
+            const PixelOp& op = c < 3 ? s.colorOp : s.alphaOp;
+            const uint8_t* const at = s.argAt[c];
+            result[c] = op.compare ? CompareChannel(op, s, v, c) : Combine(op, v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
+        }
         lastOut = s.colorOp.out;
         lastAlphaOut = s.alphaOp.out;
         for (int c = 0; c < 3; ++c) v[At(lastOut, c)] = result[c];
@@ -321,22 +319,17 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         const TevStage& t = st.tev[i];
         PixelStage& s = prog.stage[i];
         for (int arg = 0; arg < 4; ++arg) {
-            for (int c = 0; c < 3; ++c) s.colorAt[arg][c] = ColorArgAt(t.colorIn[arg], c);
-            s.alphaAt[arg] = AlphaArgAt(t.alphaIn[arg]);
+            for (int c = 0; c < 3; ++c) s.argAt[c][arg] = ColorArgAt(t.colorIn[arg], c);
+            s.argAt[3][arg] = AlphaArgAt(t.alphaIn[arg]);
         }
         const auto reads = [&s](uint8_t row) {
-            bool any = s.alphaAt[0] / 4 == row || s.alphaAt[1] / 4 == row || s.alphaAt[2] / 4 == row ||
-                       s.alphaAt[3] / 4 == row;
-            for (int arg = 0; arg < 4; ++arg) {
-                for (int c = 0; c < 3; ++c) any = any || s.colorAt[arg][c] / 4 == row;
-            }
-            return any;
+            return std::any_of(&s.argAt[0][0], &s.argAt[0][0] + 16, [row](uint8_t at) { return at / 4 == row; });
         };
         s.readsRas = reads(kRowRas), s.readsTex = reads(kRowTex), s.readsKonst = reads(kRowKonst);
         const auto zero = [](uint8_t at) { return at / 4 == kRowZero; };
-        const bool colorLerps = !std::all_of(&s.colorAt[0][0], &s.colorAt[2][0], zero);
-        s.colorOp = CompileOp(t.colorOp, colorLerps);
-        s.alphaOp = CompileOp(t.alphaOp, !zero(s.alphaAt[0]) || !zero(s.alphaAt[1]));
+        const auto abZero = [&s, &zero](int c) { return zero(s.argAt[c][0]) && zero(s.argAt[c][1]); };
+        s.colorOp = CompileOp(t.colorOp, !(abZero(0) && abZero(1) && abZero(2)));
+        s.alphaOp = CompileOp(t.alphaOp, !abZero(3));
         s.ras = t.channel == GX_COLOR0A0 || t.channel == GX_COLOR0 || t.channel == GX_ALPHA0;
         s.sampled = t.map < GX_MAX_TEXMAP && t.coord < GX_MAX_TEXCOORD && t.coord < st.numTexGens;
         s.coord = t.coord;

@@ -241,8 +241,7 @@ struct PixelOp {
     uint8_t out;       // the register written
 };
 struct PixelStage {
-    uint8_t colorAt[4][3];  // offsets of a, b, c, d per colour channel
-    uint8_t alphaAt[4];
+    uint8_t argAt[4][4];  // per channel r, g, b (the colour arguments) and a: offsets of a, b, c, d
     PixelOp colorOp;
     PixelOp alphaOp;
     // The rows an argument reads, filled in only for the stages that read them.

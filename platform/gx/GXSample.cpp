@@ -200,6 +200,7 @@ void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32
 
 uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
 {
+    if (uint32_t(v) < size) return uint32_t(v);  // every mode keeps a texel inside, where most reads fall
     const int32_t n = int32_t(size);
     switch (mode) {
     case GX_REPEAT: return uint32_t(((v % n) + n) % n);

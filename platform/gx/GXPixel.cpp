@@ -62,12 +62,16 @@ uint8_t AlphaArgAt(uint8_t arg)
     }
 }
 
-PixelOp CompileOp(const TevOp& op, bool lerps)
+// Zero rows: whether a and b read zero in every channel, and a and d.
+struct ZeroArgs {
+    bool ab, ad;
+};
+
+PixelOp CompileOp(const TevOp& op, ZeroArgs zero)
 {
     PixelOp p;
     p.op = op.op;
     p.compare = op.op > GX_TEV_SUB;
-    p.lerps = lerps;
     p.sub = op.op == GX_TEV_SUB;
     p.mul = op.scale == GX_CS_SCALE_2 ? 2 : op.scale == GX_CS_SCALE_4 ? 4 : 1;
     p.halve = op.scale == GX_CS_DIVIDE_2;
@@ -78,6 +82,8 @@ PixelOp CompileOp(const TevOp& op, bool lerps)
     p.lo = op.clamp ? 0 : -1024;
     p.hi = op.clamp ? 255 : 1023;
     p.out = op.out & 3;
+    const bool plainAdd = op.op == GX_TEV_ADD && p.bias == 0 && p.mul == 1 && !p.halve && op.clamp;
+    p.form = zero.ab ? PixelOp::kPassD : zero.ad && plainAdd ? PixelOp::kProduct : PixelOp::kLerp;
     return p;
 }
 
@@ -110,9 +116,10 @@ int32_t Combine(const PixelOp& op, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     // With a and b zero the sum is the rounding alone, which shifts out.
     int32_t lerp = 0;
-    if (op.lerps) {
+    if (op.form != PixelOp::kPassD) {
         c &= 255;
         const int32_t f = c + (c >> 7);
+        if (op.form == PixelOp::kProduct) return ((b & 255) * f + op.round) >> 8;
         lerp = ((a & 255) * (256 - f) + (b & 255) * f + op.round) >> 8;
     }
     const int32_t v = (op.sub ? d - lerp : d + lerp) + op.bias;
@@ -326,10 +333,14 @@ PixelProgram gx_internal::CompilePixels(const State& st)
             return std::any_of(&s.argAt[0][0], &s.argAt[0][0] + 16, [row](uint8_t at) { return at / 4 == row; });
         };
         s.readsRas = reads(kRowRas), s.readsTex = reads(kRowTex), s.readsKonst = reads(kRowKonst);
-        const auto zero = [](uint8_t at) { return at / 4 == kRowZero; };
-        const auto abZero = [&s, &zero](int c) { return zero(s.argAt[c][0]) && zero(s.argAt[c][1]); };
-        s.colorOp = CompileOp(t.colorOp, !(abZero(0) && abZero(1) && abZero(2)));
-        s.alphaOp = CompileOp(t.alphaOp, !abZero(3));
+        const auto zero = [&s](int c, int arg) { return s.argAt[c][arg] / 4 == kRowZero; };
+        const auto zeroIn = [&zero](int from, int to, int arg0, int arg1) {
+            bool all = true;
+            for (int c = from; c < to; ++c) all = all && zero(c, arg0) && zero(c, arg1);
+            return all;
+        };
+        s.colorOp = CompileOp(t.colorOp, {zeroIn(0, 3, 0, 1), zeroIn(0, 3, 0, 3)});
+        s.alphaOp = CompileOp(t.alphaOp, {zeroIn(3, 4, 0, 1), zeroIn(3, 4, 0, 3)});
         s.ras = t.channel == GX_COLOR0A0 || t.channel == GX_COLOR0 || t.channel == GX_ALPHA0;
         s.sampled = t.map < GX_MAX_TEXMAP && t.coord < GX_MAX_TEXCOORD && t.coord < st.numTexGens;
         s.coord = t.coord;

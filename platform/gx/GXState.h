@@ -231,7 +231,9 @@ TextureSampler MakeSampler(const State& st, uint32_t map);
 struct PixelOp {
     uint8_t op;        // the comparison, for comparing operations
     bool compare;
-    bool lerps;        // a or b is read: with both zero, d passes through
+    // What the lerp reduces to: a and b zero leave d alone; a and d zero with
+    // nothing added or scaled leave b times c, which stays within a byte.
+    enum Form : uint8_t { kLerp, kPassD, kProduct } form;
     bool sub;
     bool halve;        // divides by two, rounding toward zero
     int32_t mul;       // else multiplies by 1, 2 or 4

@@ -51,6 +51,14 @@ TEST_F(GXStageTest, AnOperationBiasesScalesAndClampsWhatItAdds)
              GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_RASA, GX_CA_A0, GX_CA_ZERO, GX_CA_ZERO);
          },
          0xAF7D6480u},
+        {"the register's product with the colour",
+         [] { GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_C0, GX_CC_RASC, GX_CC_ZERO); }, 0x763B1D80u},
+        {"the same product plus half",
+         [] {
+             GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_C0, GX_CC_RASC, GX_CC_ZERO);
+             GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         },
+         0xF6BB9D80u},
         {"d less the register's product with the colour",
          [] {
              GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_C0, GX_CC_RASC, GX_CC_RASC);

@@ -67,17 +67,23 @@ void DrawLayers()
     }
 }
 
-void BM_GXLitTriangles(benchmark::State& state)
+// Each iteration draws the layers and clears the buffer through a copy.
+void RunDrawn(benchmark::State& state, void (*draw)())
 {
-    SetUpLitScene();
     for (auto _ : state) {
-        DrawLayers();
+        draw();
         GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
         GXCopyDisp(nullptr, GX_TRUE);
         benchmark::DoNotOptimize(GXGetEmbeddedColorForHost()[1000]);
     }
     state.SetItemsProcessed(state.iterations() * kPixels);
     GXResetForHost();
+}
+
+void BM_GXLitTriangles(benchmark::State& state)
+{
+    SetUpLitScene();
+    RunDrawn(state, DrawLayers);
 }
 
 constexpr uint16_t kTexWidth = 128, kTexHeight = 64;
@@ -136,14 +142,7 @@ void BM_GXTexturedQuads(benchmark::State& state)
     const std::vector<uint8_t> image = TiledTexels();
     GXTexObj obj;
     SetUpTexturedScene(obj, image);
-    for (auto _ : state) {
-        DrawTexturedLayers();
-        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
-        GXCopyDisp(nullptr, GX_TRUE);
-        benchmark::DoNotOptimize(GXGetEmbeddedColorForHost()[1000]);
-    }
-    state.SetItemsProcessed(state.iterations() * kPixels);
-    GXResetForHost();
+    RunDrawn(state, DrawTexturedLayers);
 }
 
 // The least a textured pixel takes: a bilinear fetch of four texels from a

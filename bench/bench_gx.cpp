@@ -9,7 +9,10 @@
 // The textured case is what the game's screens mostly draw: an RGBA8
 // texture stretched with linear filtering and clamped, modulating shaded
 // vertex colours in two stages; its peer is a plain loop doing a bilinear
-// fetch from an array of texels and the modulation for as many pixels.
+// fetch from an array of texels and the modulation for as many pixels. Its
+// ratio was about 7.2 when first measured, about 4.5 once a texture was
+// resolved once per primitive and the stages reduced to what they do; the
+// lit case then came to about 11.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "tests/platform/gx/GXTestScene.h"

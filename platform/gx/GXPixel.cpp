@@ -62,7 +62,12 @@ uint8_t AlphaArgAt(uint8_t arg)
     }
 }
 
-PixelOp CompileOp(const TevOp& op)
+// Zero rows: whether a and b read zero in every channel, and a and d.
+struct ZeroArgs {
+    bool ab, ad;
+};
+
+PixelOp CompileOp(const TevOp& op, ZeroArgs zero)
 {
     PixelOp p;
     p.op = op.op;
@@ -77,6 +82,8 @@ PixelOp CompileOp(const TevOp& op)
     p.lo = op.clamp ? 0 : -1024;
     p.hi = op.clamp ? 255 : 1023;
     p.out = op.out & 3;
+    const bool plainAdd = op.op == GX_TEV_ADD && p.bias == 0 && p.mul == 1 && !p.halve && op.clamp;
+    p.form = zero.ab ? PixelOp::kPassD : zero.ad && plainAdd ? PixelOp::kProduct : PixelOp::kLerp;
     return p;
 }
 
@@ -92,54 +99,61 @@ int32_t Packed(uint8_t op, const int32_t v[4], int c)
     }
 }
 
-// d + (compare(a, b) ? c : 0).
-int32_t CompareChannel(const PixelOp& op, const int32_t a[4], const int32_t b[4], int32_t c, int32_t d, int ch)
+// One channel of a comparing stage: d + (compare(a, b) ? c : 0). The wider
+// comparisons read the colour arguments' channels, whichever channel is out.
+int32_t CompareChannel(const PixelOp& op, const PixelStage& s, const int32_t* v, int ch)
 {
+    int32_t a[4], b[4];
+    for (int c = 0; c < 4; ++c) a[c] = v[s.argAt[c][0]], b[c] = v[s.argAt[c][1]];
     const int32_t pa = Packed(op.op, a, ch), pb = Packed(op.op, b, ch);
     const bool equal = op.op & 1;
+    const int32_t c = v[s.argAt[ch][2]], d = v[s.argAt[ch][3]];
     return std::clamp(d + ((equal ? pa == pb : pa > pb) ? (c & 255) : 0), op.lo, op.hi);
 }
 
-// One channel of a stage: d + lerp(a, b, c), biased and scaled, or a
-// comparison.
-inline int32_t Combine(const PixelOp& op, const int32_t a[4], const int32_t b[4], const int32_t cc[4],
-                       const int32_t d[4], int ch)
+// One channel of a stage: d + lerp(a, b, c), biased and scaled.
+int32_t Combine(const PixelOp& op, int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    if (op.compare) return CompareChannel(op, a, b, cc[ch], d[ch], ch);
-    const int32_t c = cc[ch] & 255;
-    const int32_t f = c + (c >> 7);
-    const int32_t lerp = ((a[ch] & 255) * (256 - f) + (b[ch] & 255) * f + op.round) >> 8;
-    const int32_t v = (op.sub ? d[ch] - lerp : d[ch] + lerp) + op.bias;
+    // With a and b zero the sum is the rounding alone, which shifts out.
+    int32_t lerp = 0;
+    if (op.form != PixelOp::kPassD) {
+        c &= 255;
+        const int32_t f = c + (c >> 7);
+        if (op.form == PixelOp::kProduct) return ((b & 255) * f + op.round) >> 8;
+        lerp = ((a & 255) * (256 - f) + (b & 255) * f + op.round) >> 8;
+    }
+    const int32_t v = (op.sub ? d - lerp : d + lerp) + op.bias;
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
 
-void RunStages(const State& st, const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
+void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
 {
     int32_t v[kRows * 4];
     std::copy(std::begin(prog.values), std::end(prog.values), v);
     uint8_t lastOut = GX_TEVPREV, lastAlphaOut = GX_TEVPREV;
     for (uint32_t i = 0; i < prog.stages; ++i) {
         const PixelStage& s = prog.stage[i];
-        int32_t* const ras = v + At(kRowRas, 0);
-        for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
-        int32_t* const tex = v + At(kRowTex, 0);
-        if (s.sampled) {
-            Color texel;
-            SampleTexture(st, s.map, f.tex[s.coord], texel);
-            for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
-        } else {
-            tex[0] = tex[1] = tex[2] = tex[3] = 255;
+        if (s.readsRas) {
+            int32_t* const ras = v + At(kRowRas, 0);
+            for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
         }
-        std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
-        int32_t a[4], b[4], cc[4], d[4];
-        for (int c = 0; c < 3; ++c) {
-            a[c] = v[s.colorAt[0][c]], b[c] = v[s.colorAt[1][c]];
-            cc[c] = v[s.colorAt[2][c]], d[c] = v[s.colorAt[3][c]];
+        if (s.readsTex) {
+            int32_t* const tex = v + At(kRowTex, 0);
+            if (s.sampled) {
+                Color texel;
+                SampleTexture(s.sampler, f.tex[s.coord], texel);
+                for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
+            } else {
+                tex[0] = tex[1] = tex[2] = tex[3] = 255;
+            }
         }
-        a[3] = v[s.alphaAt[0]], b[3] = v[s.alphaAt[1]], cc[3] = v[s.alphaAt[2]], d[3] = v[s.alphaAt[3]];
+        if (s.readsKonst) std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
         int32_t result[4];
-        for (int c = 0; c < 3; ++c) result[c] = Combine(s.colorOp, a, b, cc, d, c);
-        result[3] = Combine(s.alphaOp, a, b, cc, d, 3);
+        for (int c = 0; c < 4; ++c) {
+            const PixelOp& op = c < 3 ? s.colorOp : s.alphaOp;
+            const uint8_t* const at = s.argAt[c];
+            result[c] = op.compare ? CompareChannel(op, s, v, c) : Combine(op, v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
+        }
         lastOut = s.colorOp.out;
         lastAlphaOut = s.alphaOp.out;
         for (int c = 0; c < 3; ++c) v[At(lastOut, c)] = result[c];
@@ -312,21 +326,36 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         const TevStage& t = st.tev[i];
         PixelStage& s = prog.stage[i];
         for (int arg = 0; arg < 4; ++arg) {
-            for (int c = 0; c < 3; ++c) s.colorAt[arg][c] = ColorArgAt(t.colorIn[arg], c);
-            s.alphaAt[arg] = AlphaArgAt(t.alphaIn[arg]);
+            for (int c = 0; c < 3; ++c) s.argAt[c][arg] = ColorArgAt(t.colorIn[arg], c);
+            s.argAt[3][arg] = AlphaArgAt(t.alphaIn[arg]);
         }
-        s.colorOp = CompileOp(t.colorOp), s.alphaOp = CompileOp(t.alphaOp);
+        const auto reads = [&s](uint8_t row) {
+            return std::any_of(&s.argAt[0][0], &s.argAt[0][0] + 16, [row](uint8_t at) { return at / 4 == row; });
+        };
+        s.readsRas = reads(kRowRas), s.readsTex = reads(kRowTex), s.readsKonst = reads(kRowKonst);
+        const auto zero = [&s](int c, int arg) { return s.argAt[c][arg] / 4 == kRowZero; };
+        const auto zeroIn = [&zero](int from, int to, int arg0, int arg1) {
+            bool all = true;
+            for (int c = from; c < to; ++c) all = all && zero(c, arg0) && zero(c, arg1);
+            return all;
+        };
+        s.colorOp = CompileOp(t.colorOp, {zeroIn(0, 3, 0, 1), zeroIn(0, 3, 0, 3)});
+        s.alphaOp = CompileOp(t.alphaOp, {zeroIn(3, 4, 0, 1), zeroIn(3, 4, 0, 3)});
         s.ras = t.channel == GX_COLOR0A0 || t.channel == GX_COLOR0 || t.channel == GX_ALPHA0;
         s.sampled = t.map < GX_MAX_TEXMAP && t.coord < GX_MAX_TEXCOORD && t.coord < st.numTexGens;
-        s.map = t.map, s.coord = t.coord;
+        s.coord = t.coord;
+        if (s.sampled) s.sampler = MakeSampler(st, t.map);
         for (int c = 0; c < 4; ++c) {
             s.rasSwap[c] = st.swapTable[t.rasSwap & 3][c] & 3;
             s.texSwap[c] = st.swapTable[t.texSwap & 3][c] & 3;
         }
         for (int c = 0; c < 3; ++c) s.konst[c] = KonstColor(st, t.kcsel, c);
         s.konst[3] = t.kasel <= GX_TEV_KASEL_1_8 ? (8 - t.kasel) * 255 / 8 : KonstColor(st, t.kasel, 3);
-        if (s.sampled) prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
-        if (s.sampled) prog.footprint = prog.footprint || NeedsFootprint(st.texMap[t.map]);
+        // A texture no argument reads is neither sampled nor its coordinate interpolated.
+        if (s.sampled && s.readsTex) {
+            prog.texGens = std::max<uint32_t>(prog.texGens, t.coord + 1u);
+            prog.footprint = prog.footprint || s.sampler.footprint;
+        }
     }
     prog.sourceDiscarded = SourceDiscarded(st);
     return prog;
@@ -358,7 +387,7 @@ void Shade(const PixelProgram& prog, const Fragment& f, Color out)
 {
     const float* const color = f.color;
     const Color ras = {ToByte(color[0]), ToByte(color[1]), ToByte(color[2]), ToByte(color[3])};
-    RunStages(GetState(), prog, ras, f, out);
+    RunStages(prog, ras, f, out);
 }
 
 void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)

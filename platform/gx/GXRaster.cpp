@@ -105,15 +105,33 @@ Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
     return {v0, (d1 * ey2 - d2 * ey1) / det, (ex1 * d2 - ex2 * d1) / det};
 }
 
+float Reciprocal(float v) { return v != 0.0f ? 1.0f / v : 0.0f; }
+
+// A plane's reciprocal at a pixel, divided once for the primitive when the
+// plane is flat: 2D draws have the same 1/w and q at every pixel.
+struct ReciprocalPlane {
+    Plane plane = {};
+    bool flat = false;
+    float once = 0.0f;
+    float At(float x, float y) const { return flat ? once : Reciprocal(plane.At(x, y)); }
+};
+
+ReciprocalPlane ReciprocalOf(const Plane& p) { return {p, p.Flat(), Reciprocal(p.a)}; }
+
+// A generated coordinate's planes of s/w and t/w, and the reciprocal of q/w.
+struct CoordPlanes {
+    Plane s = {}, t = {};
+    ReciprocalPlane invQ;
+};
+
 // The perspective divide by the interpolated q (and with it 1/w) at a
 // pixel and, for the footprint, its neighbours right and below.
-FragmentTexCoord TexCoordAt(const Plane (&p)[3], float fx, float fy, bool footprint)
+FragmentTexCoord TexCoordAt(const CoordPlanes& p, float fx, float fy, bool footprint)
 {
     auto at = [&p](float x, float y, float& s, float& t) {
-        const float q = p[2].At(x, y);
-        const float inv = q != 0.0f ? 1.0f / q : 0.0f;
-        s = p[0].At(x, y) * inv;
-        t = p[1].At(x, y) * inv;
+        const float inv = p.invQ.At(x, y);
+        s = p.s.At(x, y) * inv;
+        t = p.t.At(x, y) * inv;
     };
     FragmentTexCoord tc;
     float sx, tx, sy, ty;
@@ -174,20 +192,20 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
     }
     // Only the coordinates a stage reads are worth their divisions.
     const uint32_t gens = prog.texGens;
-    Plane tex[GX_MAX_TEXCOORD][3];
-    for (uint32_t g = 0; g < gens; ++g) {
+    auto coordPlanes = [&v](uint32_t g) {
+        Plane p[3];
         for (int i = 0; i < 3; ++i) {
-            tex[g][i] = MakePlane(v, v[0].tex[g][i] * v[0].invW, v[1].tex[g][i] * v[1].invW, v[2].tex[g][i] * v[2].invW);
+            p[i] = MakePlane(v, v[0].tex[g][i] * v[0].invW, v[1].tex[g][i] * v[1].invW, v[2].tex[g][i] * v[2].invW);
         }
-    }
-    const bool fog = GetState().fogType != GX_FOG_NONE;
-    auto perspectiveW = [&invW](float fx, float fy) {
-        const float iw = invW.At(fx, fy);
-        return iw != 0.0f ? 1.0f / iw : 0.0f;
+        return CoordPlanes{p[0], p[1], ReciprocalOf(p[2])};
     };
+    CoordPlanes tex[GX_MAX_TEXCOORD];
+    for (uint32_t g = 0; g < gens; ++g) tex[g] = coordPlanes(g);
+    const bool fog = GetState().fogType != GX_FOG_NONE;
+    const ReciprocalPlane perspectiveW = ReciprocalOf(invW);
     Fragment f;
     auto interpolate = [&](float fx, float fy) {
-        const float w = perspectiveW(fx, fy);
+        const float w = perspectiveW.At(fx, fy);
         for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
         f.depth = depth.At(fx, fy);
         f.eyeDepth = fog ? w : 0.0f;
@@ -208,7 +226,7 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
             if ((e0 | e1 | e2) >= 0) {
                 const float fx = float(x) + 0.5f - v[0].x;
                 if (known) {
-                    WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW(fx, fy) : 0.0f, source);
+                    WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
                 } else {
                     interpolate(fx, fy);
                     if (shadeOnce) {

@@ -41,14 +41,15 @@ void FromIA8(uint32_t v, Texel out)
     out[3] = int32_t(v >> 8 & 255);
 }
 
-void FromPalette(const State& st, uint32_t tlutName, uint32_t index, Texel out)
+// A palette entry; a texture naming no palette slot reads transparent black.
+void FromPalette(const TextureSampler& sampler, uint32_t index, Texel out)
 {
-    if (tlutName >= kTlutSlots) {
+    if (!sampler.palette) {
         out[0] = out[1] = out[2] = out[3] = 0;
         return;
     }
-    const uint32_t entry = st.tlut[tlutName][index % kTlutSlotEntries];
-    switch (st.tlutFormat[tlutName]) {
+    const uint32_t entry = sampler.palette[index % kTlutSlotEntries];
+    switch (sampler.paletteFormat) {
     case GX_TL_IA8: FromIA8(entry, out); break;
     case GX_TL_RGB565: FromRGB565(entry, out); break;
     default: FromRGB5A3(entry, out); break;
@@ -83,15 +84,12 @@ void FromCmprBlock(const uint8_t* block, uint32_t x, uint32_t y, Texel out)
     out[0] = out[1] = out[2] = out[3] = 0;
 }
 
-struct Level {
-    const uint8_t* data;
-    uint32_t width, height;
-};
-
 // Level n of a texture: sizes halve down to 1, each level whole tiles.
-Level LevelOf(const GXTexObj& tex, const TexelTiles& tiles, uint32_t n)
+TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
 {
-    Level level{tex.image, std::max<uint32_t>(tex.width, 1), std::max<uint32_t>(tex.height, 1)};
+    const GXTexObj& tex = *sampler.tex;
+    const TexelTiles& tiles = sampler.tiles;
+    TextureLevel level{tex.image, std::max<uint32_t>(tex.width, 1), std::max<uint32_t>(tex.height, 1), 0};
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t tilesX = (level.width + tiles.width - 1) / tiles.width;
         const uint32_t tilesY = (level.height + tiles.height - 1) / tiles.height;
@@ -99,45 +97,110 @@ Level LevelOf(const GXTexObj& tex, const TexelTiles& tiles, uint32_t n)
         level.width = std::max(level.width >> 1, 1u);
         level.height = std::max(level.height >> 1, 1u);
     }
+    level.tilesPerRow = (level.width + tiles.width - 1) / tiles.width;
     return level;
 }
 
-void FetchTexel(const State& st, const GXTexObj& tex, const TexelTiles& tiles, const Level& level, uint32_t x,
-                uint32_t y, Texel out)
+// The decoders, one per format, each knowing its tile's width; the texel's
+// index in its tile is row by row.
+template <uint32_t kTileWidth>
+constexpr uint32_t IndexIn(uint32_t x, uint32_t y)
 {
-    const uint32_t tilesPerRow = (level.width + tiles.width - 1) / tiles.width;
-    const uint8_t* tile = level.data + size_t((y / tiles.height) * tilesPerRow + x / tiles.width) * tiles.bytes;
-    const uint32_t ix = x % tiles.width, iy = y % tiles.height;
-    const uint32_t in = iy * tiles.width + ix;
-    switch (tex.format) {
-    case GX_TF_I4: {
-        const uint32_t i = (tile[in / 2] >> (ix & 1 ? 0 : 4) & 15) * 17;
-        out[0] = out[1] = out[2] = out[3] = int32_t(i);
-        return;
+    return y * kTileWidth + x;
+}
+
+// The left texel of a byte is its high nibble.
+uint32_t Nibble(const uint8_t* tile, uint32_t in, uint32_t x) { return tile[in / 2] >> (x & 1 ? 0 : 4) & 15; }
+
+void DecodeI4(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    out[0] = out[1] = out[2] = out[3] = int32_t(Nibble(tile, IndexIn<8>(x, y), x) * 17);
+}
+
+void DecodeI8(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    out[0] = out[1] = out[2] = out[3] = tile[IndexIn<8>(x, y)];
+}
+
+void DecodeIA4(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    const uint32_t v = tile[IndexIn<8>(x, y)];
+    out[0] = out[1] = out[2] = int32_t((v & 15) * 17);
+    out[3] = int32_t((v >> 4) * 17);
+}
+
+void DecodeIA8(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromIA8(LoadBE16(tile + IndexIn<4>(x, y) * 2), out);
+}
+
+void DecodeRGB565(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromRGB565(LoadBE16(tile + IndexIn<4>(x, y) * 2), out);
+}
+
+void DecodeRGB5A3(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromRGB5A3(LoadBE16(tile + IndexIn<4>(x, y) * 2), out);
+}
+
+// Alpha and red in the tile's first 32 bytes, green and blue in the next.
+void DecodeRGBA8(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    const uint32_t in = IndexIn<4>(x, y);
+    out[3] = tile[in * 2], out[0] = tile[in * 2 + 1];
+    out[1] = tile[32 + in * 2], out[2] = tile[32 + in * 2 + 1];
+}
+
+// An 8 x 8 tile of four two-colour blocks.
+void DecodeCMPR(const TextureSampler&, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromCmprBlock(tile + ((y / 4) * 2 + x / 4) * 8, x % 4, y % 4, out);
+}
+
+void DecodeC4(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromPalette(sampler, Nibble(tile, IndexIn<8>(x, y), x), out);
+}
+
+void DecodeC8(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromPalette(sampler, tile[IndexIn<8>(x, y)], out);
+}
+
+void DecodeC14X2(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y, Texel out)
+{
+    FromPalette(sampler, LoadBE16(tile + IndexIn<4>(x, y) * 2) & 0x3FFF, out);
+}
+
+TexelDecoder DecoderOf(uint32_t format)
+{
+    switch (format) {
+    case GX_TF_I4: return DecodeI4;
+    case GX_TF_I8: return DecodeI8;
+    case GX_TF_IA4: return DecodeIA4;
+    case GX_TF_IA8: return DecodeIA8;
+    case GX_TF_RGB565: return DecodeRGB565;
+    case GX_TF_RGB5A3: return DecodeRGB5A3;
+    case GX_TF_RGBA8: return DecodeRGBA8;
+    case GX_TF_CMPR: return DecodeCMPR;
+    case GX_TF_C4: return DecodeC4;
+    case GX_TF_C8: return DecodeC8;
+    case GX_TF_C14X2: return DecodeC14X2;
+    default: return nullptr;
     }
-    case GX_TF_I8: out[0] = out[1] = out[2] = out[3] = tile[in]; return;
-    case GX_TF_IA4:
-        out[0] = out[1] = out[2] = (tile[in] & 15) * 17;
-        out[3] = (tile[in] >> 4) * 17;
-        return;
-    case GX_TF_IA8: return FromIA8(LoadBE16(tile + in * 2), out);
-    case GX_TF_RGB565: return FromRGB565(LoadBE16(tile + in * 2), out);
-    case GX_TF_RGB5A3: return FromRGB5A3(LoadBE16(tile + in * 2), out);
-    case GX_TF_RGBA8:
-        out[3] = tile[in * 2], out[0] = tile[in * 2 + 1];
-        out[1] = tile[32 + in * 2], out[2] = tile[32 + in * 2 + 1];
-        return;
-    case GX_TF_CMPR: return FromCmprBlock(tile + ((iy / 4) * 2 + ix / 4) * 8, ix % 4, iy % 4, out);
-    // The left texel of a byte is its high nibble.
-    case GX_TF_C4: return FromPalette(st, tex.tlutName, tile[in / 2] >> (ix & 1 ? 0 : 4) & 15, out);
-    case GX_TF_C8: return FromPalette(st, tex.tlutName, tile[in], out);
-    case GX_TF_C14X2: return FromPalette(st, tex.tlutName, LoadBE16(tile + in * 2) & 0x3FFF, out);
-    default: out[0] = out[1] = out[2] = out[3] = 0; return;
-    }
+}
+
+void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x, uint32_t y, Texel out)
+{
+    const uint32_t tileX = x >> sampler.tileShiftX, tileY = y >> sampler.tileShiftY;
+    const uint8_t* tile = level.data + size_t(tileY * level.tilesPerRow + tileX) * sampler.tiles.bytes;
+    sampler.decode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
 }
 
 uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
 {
+    if (uint32_t(v) < size) return uint32_t(v);  // every mode keeps a texel inside, where most reads fall
     const int32_t n = int32_t(size);
     switch (mode) {
     case GX_REPEAT: return uint32_t(((v % n) + n) % n);
@@ -153,28 +216,40 @@ uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
 // periods first, so the integer texel index cannot overflow.
 constexpr float kCoordLimit = 4096.0f;
 
-float Fold(float v) { return std::isfinite(v) ? std::fmod(v, kCoordLimit) : 0.0f; }
-
-void SampleLevel(const State& st, const GXTexObj& tex, const TexelTiles& tiles, uint32_t n, bool linear, float s,
-                 float t, Texel out)
+float Fold(float v)
 {
-    const Level level = LevelOf(tex, tiles, n);
+    if (std::fabs(v) < kCoordLimit) return v;  // what fmod gives back, without its cost
+    return std::isfinite(v) ? std::fmod(v, kCoordLimit) : 0.0f;
+}
+
+// The floor of a folded coordinate in texels, whose size keeps it well
+// inside the integer range.
+int32_t FloorOf(float v)
+{
+    const auto i = int32_t(v);
+    return i - (float(i) > v ? 1 : 0);
+}
+
+void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool linear, float s, float t,
+                 Texel out)
+{
+    const GXTexObj& tex = *sampler.tex;
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
     if (!linear) {
-        FetchTexel(st, tex, tiles, level, Wrap(int32_t(std::floor(u)), level.width, tex.wrapS),
-                   Wrap(int32_t(std::floor(v)), level.height, tex.wrapT), out);
+        FetchTexel(sampler, level, Wrap(FloorOf(u), level.width, tex.wrapS), Wrap(FloorOf(v), level.height, tex.wrapT),
+                   out);
         return;
     }
     const float fu = u - 0.5f, fv = v - 0.5f;
-    const int32_t x0 = int32_t(std::floor(fu)), y0 = int32_t(std::floor(fv));
+    const int32_t x0 = FloorOf(fu), y0 = FloorOf(fv);
     const int32_t wx = int32_t((fu - float(x0)) * 256.0f), wy = int32_t((fv - float(y0)) * 256.0f);
     const uint32_t xs[2] = {Wrap(x0, level.width, tex.wrapS), Wrap(x0 + 1, level.width, tex.wrapS)};
     const uint32_t ys[2] = {Wrap(y0, level.height, tex.wrapT), Wrap(y0 + 1, level.height, tex.wrapT)};
     Texel q[4];
-    FetchTexel(st, tex, tiles, level, xs[0], ys[0], q[0]);
-    FetchTexel(st, tex, tiles, level, xs[1], ys[0], q[1]);
-    FetchTexel(st, tex, tiles, level, xs[0], ys[1], q[2]);
-    FetchTexel(st, tex, tiles, level, xs[1], ys[1], q[3]);
+    FetchTexel(sampler, level, xs[0], ys[0], q[0]);
+    FetchTexel(sampler, level, xs[1], ys[0], q[1]);
+    FetchTexel(sampler, level, xs[0], ys[1], q[2]);
+    FetchTexel(sampler, level, xs[1], ys[1], q[3]);
     for (int c = 0; c < 4; ++c) {
         const int32_t top = q[0][c] * (256 - wx) + q[1][c] * wx;
         const int32_t bottom = q[2][c] * (256 - wx) + q[3][c] * wx;
@@ -206,52 +281,73 @@ MinFilter MinFilterOf(const GXTexObj& tex)
             tex.mipmap && filt >= GX_NEAR_MIP_NEAR};
 }
 
-}  // namespace
-
 // Only mipmaps, or a near filter unlike the far one, make the footprint
 // choose anything.
-bool gx_internal::NeedsFootprint(const GXTexObj& tex)
+bool NeedsFootprint(const GXTexObj& tex)
 {
     const MinFilter min = MinFilterOf(tex);
     return min.useMips || min.linear != (tex.magFilt != GX_NEAR);
 }
 
-void gx_internal::SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4])
+uint8_t ShiftOf(uint32_t tileSide) { return tileSide == 8 ? 3 : 2; }
+
+}  // namespace
+
+TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
 {
+    TextureSampler sampler;
     const GXTexObj* tex = map < GX_MAX_TEXMAP ? &st.texMap[map] : nullptr;
     const TexelTiles tiles = tex ? TilesOf(tex->format) : TexelTiles{};
-    if (!tex || !tex->image || tiles.bytes == 0 || tex->width == 0 || tex->height == 0) {
+    if (!tex || !tex->image || tiles.bytes == 0 || tex->width == 0 || tex->height == 0) return sampler;
+    sampler.tex = tex;
+    sampler.tiles = tiles;
+    sampler.tileShiftX = ShiftOf(tiles.width), sampler.tileShiftY = ShiftOf(tiles.height);
+    sampler.decode = DecoderOf(tex->format);
+    if (tex->tlutName < kTlutSlots) {
+        sampler.palette = st.tlut[tex->tlutName];
+        sampler.paletteFormat = st.tlutFormat[tex->tlutName];
+    }
+    sampler.footprint = NeedsFootprint(*tex);
+    sampler.linear = MinFilterOf(*tex).linear;
+    sampler.level0 = LevelOf(sampler, 0);
+    return sampler;
+}
+
+void gx_internal::SampleTexture(const TextureSampler& sampler, const FragmentTexCoord& tc, int32_t out[4])
+{
+    if (!sampler.tex) {
         out[0] = out[1] = out[2] = out[3] = 255;
         return;
     }
-    const uint8_t filt = tex->minFilt;
-    const auto [linear, useMips] = MinFilterOf(*tex);
-    if (!NeedsFootprint(*tex)) {
-        SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
+    if (!sampler.footprint) {
+        SampleLevel(sampler, sampler.level0, sampler.linear, tc.s, tc.t, out);
         return;
     }
-    const float lod = LodOf(*tex, tc);
+    const GXTexObj& tex = *sampler.tex;
+    const float lod = LodOf(tex, tc);
     if (lod <= 0.0f) {
-        SampleLevel(st, *tex, tiles, 0, tex->magFilt != GX_NEAR, tc.s, tc.t, out);
+        SampleLevel(sampler, sampler.level0, tex.magFilt != GX_NEAR, tc.s, tc.t, out);
         return;
     }
+    const auto [linear, useMips] = MinFilterOf(tex);
     if (!useMips) {
-        SampleLevel(st, *tex, tiles, 0, linear, tc.s, tc.t, out);
+        SampleLevel(sampler, sampler.level0, linear, tc.s, tc.t, out);
         return;
     }
-    const float clamped = std::clamp(lod, tex->minLod, tex->maxLod);
+    const float clamped = std::clamp(lod, tex.minLod, tex.maxLod);
+    const uint8_t filt = tex.minFilt;
     if (filt == GX_NEAR_MIP_NEAR || filt == GX_LIN_MIP_NEAR) {
-        SampleLevel(st, *tex, tiles, uint32_t(clamped + 0.5f), linear, tc.s, tc.t, out);
+        SampleLevel(sampler, LevelOf(sampler, uint32_t(clamped + 0.5f)), linear, tc.s, tc.t, out);
         return;
     }
     const uint32_t lower = uint32_t(clamped);
     const int32_t w = int32_t((clamped - float(lower)) * 256.0f);
     Texel a, b;
-    SampleLevel(st, *tex, tiles, lower, linear, tc.s, tc.t, a);
+    SampleLevel(sampler, LevelOf(sampler, lower), linear, tc.s, tc.t, a);
     if (w == 0) {
         for (int c = 0; c < 4; ++c) out[c] = a[c];
         return;
     }
-    SampleLevel(st, *tex, tiles, lower + 1, linear, tc.s, tc.t, b);
+    SampleLevel(sampler, LevelOf(sampler, lower + 1), linear, tc.s, tc.t, b);
     for (int c = 0; c < 4; ++c) out[c] = (a[c] * (256 - w) + b[c] * w + 128) >> 8;
 }

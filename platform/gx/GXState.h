@@ -196,6 +196,34 @@ struct Fragment {
     FragmentTexCoord tex[GX_MAX_TEXCOORD];
 };
 
+// A map resolved once per primitive, since the texture and its palette
+// cannot change inside one: the format's decoder, its tile geometry, and
+// unless the footprint chooses per fragment, the one level and filter.
+struct TexelTiles {
+    uint32_t width = 0, height = 0, bytes = 0;
+};
+struct TextureLevel {
+    const uint8_t* data = nullptr;
+    uint32_t width = 0, height = 0;
+    uint32_t tilesPerRow = 0;
+};
+struct TextureSampler;
+// One texel of a tile at (x, y) within it, r, g, b, a 0..255.
+using TexelDecoder = void (*)(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y,
+                              int32_t out[4]);
+struct TextureSampler {
+    const GXTexObj* tex = nullptr;  // null reads opaque white
+    TexelTiles tiles;
+    uint8_t tileShiftX = 0, tileShiftY = 0;  // tiles are 4 or 8 texels a side
+    TexelDecoder decode = nullptr;
+    const uint16_t* palette = nullptr;  // null reads transparent black
+    uint8_t paletteFormat = 0;
+    bool footprint = false;  // the level and filter are chosen per fragment
+    bool linear = false;     // else the filter of every fragment
+    TextureLevel level0;
+};
+TextureSampler MakeSampler(const State& st, uint32_t map);
+
 // The texture-environment stages resolved once per primitive, since the
 // registers cannot change inside one: each argument becomes an offset into
 // the fragment's table of values, the constant colours become values.
@@ -203,6 +231,9 @@ struct Fragment {
 struct PixelOp {
     uint8_t op;        // the comparison, for comparing operations
     bool compare;
+    // What the lerp reduces to: a and b zero leave d alone; a and d zero with
+    // nothing added or scaled leave b times c, which stays within a byte.
+    enum Form : uint8_t { kLerp, kPassD, kProduct } form;
     bool sub;
     bool halve;        // divides by two, rounding toward zero
     int32_t mul;       // else multiplies by 1, 2 or 4
@@ -212,15 +243,16 @@ struct PixelOp {
     uint8_t out;       // the register written
 };
 struct PixelStage {
-    uint8_t colorAt[4][3];  // offsets of a, b, c, d per colour channel
-    uint8_t alphaAt[4];
+    uint8_t argAt[4][4];  // per channel r, g, b (the colour arguments) and a: offsets of a, b, c, d
     PixelOp colorOp;
     PixelOp alphaOp;
-    bool ras;             // reads rasterised colour 0
+    // The rows an argument reads, filled in only for the stages that read them.
+    bool readsRas, readsTex, readsKonst;
+    bool ras;             // the rasterised colour is colour 0, else zero
     uint8_t rasSwap[4];
-    bool sampled;         // reads a map through a generated coordinate
+    bool sampled;         // the texture is a map read through a generated coordinate, else white
     uint8_t texSwap[4];
-    uint32_t map;
+    TextureSampler sampler;
     uint8_t coord;
     int32_t konst[4];     // the colour constant's r, g, b and the alpha constant
 };
@@ -250,14 +282,8 @@ KnownSource KnowSource(const PixelProgram& prog, const Fragment& f);
 void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
-void SampleTexture(const State& st, uint32_t map, const FragmentTexCoord& tc, int32_t out[4]);
-// Whether sampling a texture reads the footprint: the coordinate's change
-// one pixel right and down.
-bool NeedsFootprint(const GXTexObj& tex);
+void SampleTexture(const TextureSampler& sampler, const FragmentTexCoord& tc, int32_t out[4]);
 // The tile geometry of a texel format; 0 for one the processor has not.
-struct TexelTiles {
-    uint32_t width = 0, height = 0, bytes = 0;
-};
 TexelTiles TilesOf(uint32_t format);
 
 uint32_t* EfbColor();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,6 +158,64 @@ TEST_F(GXTextureTest, ClampHoldsTheEdgeTexelAndRepeatStartsAgain)
         GXTestTexturedQuad(0, 0, 8, 8, 0, 0, 2, 2);
         EXPECT_EQ(GXTestPixel(5, 6), c.atFive) << int(c.wrap);
         EXPECT_EQ(GXTestPixel(1, 1), Rgba(16, 16, 0, 255)) << "inside the first period";
+    }
+}
+
+TEST_F(GXTextureTest, WrapModesFoldNegativeAndFarCoordinatesByWholePeriods)
+{
+    // One 8 x 4 tile of intensities: texel x of row 0 reads 20x + 5.
+    std::vector<uint8_t> tile(32, 0);
+    for (uint8_t x = 0; x < 8; ++x) tile[x] = uint8_t(20 * x + 5);
+    const struct {
+        float s;
+        uint32_t repeat, mirror, clamp;  // the texel read in each mode
+    } cases[] = {
+        {-0.0625f, 7, 0, 0},  // half a texel left of the edge floors to -1
+        {-0.3f, 5, 2, 0},
+        {1.2f, 1, 6, 7},
+        {5000.3f, 2, 2, 7},   // past the fold limit: whole periods taken off
+        {-5000.3f, 5, 2, 0},
+    };
+    for (const auto& c : cases) {
+        const std::pair<GXTexWrapMode, uint32_t> modes[] = {{GX_REPEAT, c.repeat}, {GX_MIRROR, c.mirror},
+                                                              {GX_CLAMP, c.clamp}};
+        for (const auto& [wrap, texel] : modes) {
+            GXTestSetUpTexturedScene();
+            LoadNearest(tile, 8, 4, GX_TF_I8, wrap);
+            GXTestTexturedQuad(0, 0, 1, 1, c.s, 0.125f, c.s, 0.125f);
+            EXPECT_EQ(GXTestChannel(GXTestPixel(0, 0), 0), int(20 * texel + 5)) << "s " << c.s << ", mode " << int(wrap);
+        }
+    }
+}
+
+TEST_F(GXTextureTest, TexelsAreFoundAcrossTheTilesOfAWideTexture)
+{
+    // 20 x 10 texels: three tiles a row and three rows of tiles, the last
+    // ones partly filled. Texel (x, y) reads (11x + 7y) mod 256.
+    constexpr uint32_t kW = 20, kH = 10;
+    const auto value = [](uint32_t x, uint32_t y) { return uint8_t(11 * x + 7 * y); };
+    const struct {
+        uint32_t format;
+        uint32_t tileW, tileH, texelBytes;
+    } formats[] = {{GX_TF_I8, 8, 4, 1}, {GX_TF_IA8, 4, 4, 2}};
+    for (const auto& f : formats) {
+        const uint32_t tilesPerRow = (kW + f.tileW - 1) / f.tileW, tileRows = (kH + f.tileH - 1) / f.tileH;
+        std::vector<uint8_t> image(size_t(tilesPerRow) * tileRows * 32, 0);
+        for (uint32_t y = 0; y < kH; ++y) {
+            for (uint32_t x = 0; x < kW; ++x) {
+                const uint32_t tile = (y / f.tileH) * tilesPerRow + x / f.tileW;
+                const uint32_t in = (y % f.tileH) * f.tileW + x % f.tileW;
+                for (uint32_t b = 0; b < f.texelBytes; ++b) image[tile * 32 + in * f.texelBytes + b] = value(x, y);
+            }
+        }
+        GXTestSetUpTexturedScene();
+        LoadNearest(image, kW, kH, f.format);
+        DrawTexelForPixel(kW, kH);
+        for (uint32_t y = 0; y < kH; ++y) {
+            for (uint32_t x = 0; x < kW; ++x) {
+                EXPECT_EQ(GXTestChannel(GXTestPixel(x, y), 0), value(x, y)) << f.format << " at " << x << ", " << y;
+            }
+        }
     }
 }
 

@@ -134,10 +134,9 @@ function(ov_link_allocation_functions target)
 endfunction()
 
 # ov_test(<name> [NO_HEAPS] [THREADS] SOURCES ... [LINKS ...]): one GoogleTest
-# executable, its cases registered with CTest one by one. THREADS labels a
+# executable, registered with CTest as one test. THREADS labels a
 # program that runs console threads: the thread sanitizer's preset runs those.
 find_package(GTest QUIET)
-include(GoogleTest)
 # A test's own code is glue around the libraries, which keep the build's
 # optimisation; optimising the test sources too was half the time of
 # compiling them, for no run time worth having.
@@ -174,13 +173,12 @@ function(ov_test name)
     list(APPEND labels threads)
     set_property(GLOBAL APPEND PROPERTY OV_THREAD_TEST_PROGRAMS ${name})
   endif()
-  if(OV_SANITIZE OR OV_SANITIZE_THREAD)
-    # A sanitized process is slow to start: one process per program, not per case.
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${labels}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
-  endif()
+  # One process per program, not per case: starting a process for each of
+  # some four thousand cases took longer than running them, and a sanitized
+  # process is slower still to start. A failing program's output names the
+  # case; --gtest_filter runs one.
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${labels}")
 endfunction()
 
 # ov_fuzz(<name> SOURCES ... [LINKS ...]): one libFuzzer target (fuzz preset only).

@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,7 +64,11 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     EXPECT_FALSE(EGlobal::IsUIUpdateEnabled());
 
     ASSERT_TRUE(UI2D::Exists());
-    const auto& entries = UI2D::Instance()->Entries();
+    std::vector<UI2D::Entry> entries = UI2D::Instance()->Entries();
+    const auto screenManagers = std::erase_if(entries, [](const UI2D::Entry& e) {
+        return std::strcmp(e.owner, "UIScreenManager") == 0;
+    });
+    EXPECT_EQ(screenManagers, 2u) << "the screen manager's two masks";
     ASSERT_EQ(entries.size(), 19u);
     EXPECT_EQ(entries.front().name, "tile_pane_decor_titleboxcap");
     EXPECT_EQ(entries[2].name, "ui-tab_back");
@@ -79,7 +85,7 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     Hub().LoadIntroRequirements();
     EXPECT_EQ(KelViewer::CountCreated(), m_viewersBefore + 1);
     EXPECT_EQ(UI2D::CountCreated(), m_ui2dBefore + 1);
-    EXPECT_EQ(UI2D::Instance()->Entries().size(), 19u);
+    EXPECT_EQ(UI2D::Instance()->Entries().size(), 21u);
     EXPECT_EQ(UIObjectBase::CountLive(), targets);
     EXPECT_TRUE(EGlobal::IsUIDrawEnabled()) << "the switches are step 6's";
 }

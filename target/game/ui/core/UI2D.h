@@ -39,7 +39,7 @@ public:
     UI2D(const UI2D&) = delete;
     UI2D& operator=(const UI2D&) = delete;
 
-    // False when no record is free (or for a null name); a name installed
+    // False for a null name or when every record is taken; a name installed
     // again replaces its entry.
     bool InstallEntry(const char* flashName, uint32_t shaderId, const char* className, int32_t colorIndex);
     bool InstallEntry(const char* flashName, ERShader* shader, const char* className, int32_t colorIndex);

@@ -13,9 +13,6 @@
 #include "target/game/ui/core/UIUserDrawCBTable.h"
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
 
 class ERC;
 class ERShader;

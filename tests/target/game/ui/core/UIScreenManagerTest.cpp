@@ -4,7 +4,7 @@
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/core/WidgetScreenFormat.h"
-#include "tests/target/game/ui/core/UIScreenMovieWorld.h"
+#include "tests/target/game/ui/core/UIRootMovieWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,18 @@ namespace {
 
 using Sent = std::vector<std::string>;
 
-class UIScreenManagerTest : public UIScreenMovieWorld {
+class UIScreenManagerTest : public UIRootMovieWorld {
 protected:
     void SetUp() override
     {
-        UIScreenMovieWorld::SetUp();
+        UIRootMovieWorld::SetUp();
         m_screens.emplace();
         TakeSent();
     }
     void TearDown() override
     {
         m_screens.reset();
-        UIScreenMovieWorld::TearDown();
+        UIRootMovieWorld::TearDown();
     }
 
     const UIManagedScreenRecord& Record(UIScreenID id) const

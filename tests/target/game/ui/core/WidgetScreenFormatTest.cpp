@@ -2,7 +2,7 @@
 // layout, what a broken one still sends, and the screen table's layouts.
 #include "target/game/ui/core/UIScreenLayouts.h"
 #include "target/game/ui/core/WidgetScreenFormat.h"
-#include "tests/target/game/ui/core/UIScreenMovieWorld.h"
+#include "tests/target/game/ui/core/UIRootMovieWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-class WidgetScreenFormatTest : public UIScreenMovieWorld {
+class WidgetScreenFormatTest : public UIRootMovieWorld {
 protected:
     std::vector<std::string> Launch(const std::vector<const char*>& layout)
     {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class UIScreenMovieWorld : public KelAuxWorld {
+class UIRootMovieWorld : public KelAuxWorld {
 protected:
     void SetUp() override
     {

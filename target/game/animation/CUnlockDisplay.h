@@ -1,6 +1,7 @@
 // CUnlockDisplay: a small 3D showcase drawn inside a rectangle of a screen.
 // Until the showcase lands this is its least stand-in: it keeps the box it
-// was given and counts its draws with the context of the last one.
+// was given and its colour variant, and counts its updates and its draws
+// with the context of the last one.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +30,19 @@ public:
         m_pLastRC = rc;
     }
 
+    void SetColorVariant(int32_t variant) { m_colorVariant = variant; }
+    void Update() { ++m_updates; }
+
     const Box& GetDisplayBox() const { return m_box; }
+    int32_t GetColorVariant() const { return m_colorVariant; }
+    int32_t CountUpdates() const { return m_updates; }
     int32_t CountDraws() const { return m_draws; }
     ERC* LastRC() const { return m_pLastRC; }
 
 private:
     Box m_box;
     int32_t m_draws = 0;
+    int32_t m_colorVariant = 0;
+    int32_t m_updates = 0;
     ERC* m_pLastRC = nullptr;
 };

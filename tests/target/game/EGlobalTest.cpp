@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,15 +64,21 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     EXPECT_FALSE(EGlobal::IsUIUpdateEnabled());
 
     ASSERT_TRUE(UI2D::Exists());
-    const auto& entries = UI2D::Instance()->Entries();
+    std::vector<UI2DEntry> entries;
+    int32_t screenManagers = 0;
+    UI2D::Instance()->ForEachEntry([&](const UI2DEntry& e) {
+        if (std::strcmp(e.className, "UIScreenManager") == 0) ++screenManagers;
+        else entries.push_back(e);
+    });
+    EXPECT_EQ(screenManagers, 2) << "the screen manager's two masks";
     ASSERT_EQ(entries.size(), 19u);
-    EXPECT_EQ(entries.front().name, "tile_pane_decor_titleboxcap");
-    EXPECT_EQ(entries[2].name, "ui-tab_back");
-    EXPECT_EQ(entries.back().name, "tile_pane_bevel04_fill");
-    for (const UI2D::Entry& e : entries) {
-        EXPECT_EQ(e.id, EResourceManager::CalcId(e.name.c_str())) << e.name;
-        EXPECT_STREQ(e.owner, "GlobalShaders") << e.name;
-        EXPECT_EQ(e.colorIndex, 0) << e.name;
+    EXPECT_STREQ(entries.front().flashName, "tile_pane_decor_titleboxcap");
+    EXPECT_STREQ(entries[2].flashName, "ui-tab_back");
+    EXPECT_STREQ(entries.back().flashName, "tile_pane_bevel04_fill");
+    for (const UI2DEntry& e : entries) {
+        EXPECT_EQ(e.shaderId, EResourceManager::CalcId(e.flashName)) << e.flashName;
+        EXPECT_STREQ(e.className, "GlobalShaders") << e.flashName;
+        EXPECT_EQ(e.colorIndex, 0) << e.flashName;
     }
 
     // With a viewer present nothing of the interface is made again.
@@ -79,7 +87,9 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     Hub().LoadIntroRequirements();
     EXPECT_EQ(KelViewer::CountCreated(), m_viewersBefore + 1);
     EXPECT_EQ(UI2D::CountCreated(), m_ui2dBefore + 1);
-    EXPECT_EQ(UI2D::Instance()->Entries().size(), 19u);
+    int32_t pictures = 0;
+    UI2D::Instance()->ForEachEntry([&](const UI2DEntry&) { ++pictures; });
+    EXPECT_EQ(pictures, 21);
     EXPECT_EQ(UIObjectBase::CountLive(), targets);
     EXPECT_TRUE(EGlobal::IsUIDrawEnabled()) << "the switches are step 6's";
 }

@@ -31,7 +31,6 @@ protected:
         H2DTarget::ResetPauseForTest();
         UIAUDIO::Instance()->ResetForTest();
         UIDialog::ResetSpawnsForTest();
-        UIScreenManager::ResetForTest();
         StateMachineFlow::ResetForTest();
         GetULMGlobals()->m_pUIScreenManager = &m_screens;
         Globs::pWeatherManager = &m_weather;
@@ -226,7 +225,7 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
             EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
             EXPECT_EQ(m_seq->m_filterId, 0u);
             EXPECT_EQ(m_ctrl.GetFilterMask(0), 0u) << "the input filter is removed";
-            EXPECT_TRUE(m_screens.IsUIScreenUnloaded(UIScreenID_VokSwitcherHide));
+            EXPECT_TRUE(m_screens.IsUIScreenMarkedForUnloading(UIScreenID_VokSwitcherHide));
             EXPECT_EQ(cXObject::overrideDialogReturnCode, kTrueComplete);
             ExpectVecNear(m_weather.GetSunMoonAdditionalOffset(), EVec3(0.0f), 0.0f, "sun and moon back");
             EXPECT_EQ(m_seq->m_CreditsManager.m_starts, 0);

@@ -1,5 +1,7 @@
 #include "target/game/ui/targets/TRCTarget.h"
 
+#include "target/game/EGlobal.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/targets/UITargets.h"
 
 void TRCTarget::Show(int32_t kind, int32_t channel)
@@ -7,7 +9,7 @@ void TRCTarget::Show(int32_t kind, int32_t channel)
     s_Calls.push_back({true, kind, channel});
     s_bShowing = true;
     s_shownKind = kind;
-    UIScreenManager::SetUIScreenLoadedForTest(UIScreenID_TRC, true);
+    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager) screens->LoadUIScreen(UIScreenID_TRC);
 }
 
 // The stand-in has one dialog at a time: any hide takes it down.
@@ -16,7 +18,11 @@ void TRCTarget::HideDialog(int32_t kind, int32_t channel)
     s_Calls.push_back({false, kind, channel});
     s_bShowing = false;
     s_shownKind = kAnyDialog;
-    UIScreenManager::SetUIScreenLoadedForTest(UIScreenID_TRC, false);
+    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager) {
+        screens->UnloadUIScreen(UIScreenID_TRC);
+        // The stand-in has no movie to report the screen gone, so it does.
+        screens->SetVariable(kUIScreenUnloaded, "TRC");
+    }
 }
 
 void TRCTarget::ResetForTest()
@@ -24,5 +30,4 @@ void TRCTarget::ResetForTest()
     s_Calls.clear();
     s_bShowing = false;
     s_shownKind = kAnyDialog;
-    UIScreenManager::ResetForTest();
 }

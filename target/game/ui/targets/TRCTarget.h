@@ -1,8 +1,8 @@
 // TRCTarget: the system-dialog screen that shows the console's required
 // messages (remote or nunchuk disconnected, low battery, disc and storage
 // messages) over the game. Until it lands this is its least stand-in: it
-// keeps the dialog it was asked to show, marks the system-dialog screen
-// loaded in the screen manager while one is up, and records the calls.
+// keeps the dialog it was asked to show, has the hub's screen manager show
+// the system-dialog screen while one is up, and records the calls.
 #pragma once
 
 #include "target/game/ui/targets/UIObjectBase.h"

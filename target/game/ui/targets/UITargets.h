@@ -1,13 +1,14 @@
 // The user-interface targets the hub owns (router, quick-data, database,
 // audio and analog targets, the screen manager, the dialog service) and the
-// screens the game data keeps (memory-card manager, pause menu). The router
-// and the quick-data and database targets are the real ones; until the
-// screens land the others are least stand-ins: objects that register
-// nothing, counted through their base.
+// screens the game data keeps (memory-card manager, pause menu). The router,
+// the quick-data and database targets and the screen manager are the real
+// ones; until the screens land the others are least stand-ins: objects that
+// register nothing, counted through their base.
 #pragma once
 
 #include "target/game/ui/core/UIDBTarget.h"
 #include "target/game/ui/core/UIQDTarget.h"
+#include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/FlashScreen.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 #include "target/game/ui/targets/UIRouter.h"
@@ -17,39 +18,8 @@
 #include <utility>
 #include <vector>
 
-enum UIScreenID : int32_t {
-    UIScreenID_TRC = 56,
-    UIScreenID_VokSwitcherHide = 75,
-};
-
 class UIAUDIOTarget : public UIObjectBase {};
 class UIAnalog : public UIObjectBase {};
-// Knows which screens are loaded: a test or a stand-in screen marks them.
-class UIScreenManager : public UIObjectBase {
-public:
-    static constexpr int32_t kMaxScreens = 128;
-    bool IsUIScreenUnloaded(int32_t id) const { return !Known(id) || !s_loaded[id]; }
-    void LoadUIScreen(int32_t id) { SetUIScreenLoadedForTest(id, true); }
-    void UnloadUIScreen(int32_t id) { SetUIScreenLoadedForTest(id, false); }
-    bool IsUIScreenMarkedForUnloading(int32_t id) const { return Known(id) && s_markedForUnloading[id]; }
-    static void SetUIScreenLoadedForTest(int32_t id, bool loaded)
-    {
-        if (Known(id)) s_loaded[id] = loaded;
-    }
-    static void SetUIScreenMarkedForUnloadingForTest(int32_t id, bool marked)
-    {
-        if (Known(id)) s_markedForUnloading[id] = marked;
-    }
-    static void ResetForTest()
-    {
-        for (int32_t i = 0; i < kMaxScreens; ++i) s_loaded[i] = s_markedForUnloading[i] = false;
-    }
-
-private:
-    static bool Known(int32_t id) { return id >= 0 && id < kMaxScreens; }
-    static inline bool s_loaded[kMaxScreens] = {};
-    static inline bool s_markedForUnloading[kMaxScreens] = {};
-};
 // The dialog service; a transition is pending only when a test says so, and
 // dialogs are left to close only as many as a test says: each shutdown
 // service closes one.

@@ -77,8 +77,11 @@ protected:
         m_rc.emplace();
         m_shader = MakeParagraphIconShader();
         ASSERT_NE(m_shader, nullptr);
-        for (const char* name : {"maskAdd", "maskSub", "picture"}) UI2D::Instance()->SetShaderForTest(name, m_shader);
-        UI3D::Instance()->SetForTest("showcase", &m_display);
+        // Held here as well, so the registry's releases leave it to TearDown.
+        m_shader->AddRef();
+        for (const char* name : {"maskAdd", "maskSub", "picture"})
+            ASSERT_TRUE(UI2D::Instance()->InstallEntry(name, m_shader, "KelAuxCustomControlTest", 0));
+        ASSERT_TRUE(UI3D::Instance()->InstallEntry("showcase", 1, 2, 3, "KelAuxCustomControlTest", 0));
         m_userDraw.emplace();
         sCallbackSeen = {};
         _gpKelViewer = &m_viewer;
@@ -125,8 +128,9 @@ protected:
     }
 
     std::optional<KelAuxTracedRC> m_rc;
+    static CUnlockDisplay& Display() { return *UI3D::Instance()->GetDisplayObject("showcase"); }
+
     ERShader* m_shader = nullptr;
-    CUnlockDisplay m_display;
     KelViewer m_viewer;
     std::optional<UserDrawTarget> m_userDraw;
 };
@@ -207,9 +211,9 @@ TEST_F(KelAuxCustomControlTest, AShowcaseTakesTheNormalizedCornersAndACallbackTh
     colourTranslate[3] = 0.25f;
     Placeholder quad(kQuad, 2);
     Render("CCR3D", "_level0/menu/showcase", quad);
-    EXPECT_EQ(m_display.CountDraws(), 1);
-    EXPECT_EQ(m_display.LastRC(), m_rc->Get());
-    const CUnlockDisplay::Box& box = m_display.GetDisplayBox();
+    EXPECT_EQ(Display().CountDraws(), 1);
+    EXPECT_EQ(Display().LastRC(), m_rc->Get());
+    const CUnlockDisplay::Box& box = Display().GetDisplayBox();
     EXPECT_FLOAT_EQ(box.left, 120.0f / 640 + 0.125f);
     EXPECT_FLOAT_EQ(box.top, 90.0f / 448 + 0.25f);
     EXPECT_FLOAT_EQ(box.right, 200.0f / 640 + 0.125f);
@@ -231,8 +235,8 @@ TEST_F(KelAuxCustomControlTest, APlaceholderWithFewerVerticesSpansWhatItHas)
 {
     Placeholder triangle({10, 20, 30, 20, 30, 60}, 1);
     Render("CCR3D", "showcase", triangle);
-    EXPECT_FLOAT_EQ(m_display.GetDisplayBox().right, 160.0f / 640 + 0.125f);
-    EXPECT_FLOAT_EQ(m_display.GetDisplayBox().bottom, 170.0f / 448 + 0.25f);
+    EXPECT_FLOAT_EQ(Display().GetDisplayBox().right, 160.0f / 640 + 0.125f);
+    EXPECT_FLOAT_EQ(Display().GetDisplayBox().bottom, 170.0f / 448 + 0.25f);
 }
 
 TEST_F(KelAuxCustomControlTest, NothingIsDrawnWithoutAShapeANameOrAKnownType)
@@ -248,7 +252,7 @@ TEST_F(KelAuxCustomControlTest, NothingIsDrawnWithoutAShapeANameOrAKnownType)
     EXPECT_EQ(iUseStencilCCR, 0);
     EXPECT_TRUE(KelAuxTracingRC::sCalls.empty());
     EXPECT_TRUE(Depths().empty());
-    EXPECT_EQ(m_display.CountDraws(), 0);
+    EXPECT_EQ(Display().CountDraws(), 0);
     EXPECT_EQ(sCallbackSeen.calls, 0);
 }
 

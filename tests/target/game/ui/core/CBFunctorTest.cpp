@@ -39,7 +39,10 @@ TEST_F(CBFunctorTest, AnEmptyFunctorIsUnboundDoesNothingAndIsRefused)
     UnboundTarget target;
     EXPECT_FALSE(target.InstallUpdate());
     EXPECT_FALSE(target.InstallDraw());
-    EXPECT_EQ(UIUpdateTable::Instance()->GetHead(), nullptr);
+    const auto* const head = UIUpdateTable::Instance()->GetHead();
+    ASSERT_NE(head, nullptr);
+    EXPECT_STREQ(head->entry.name, UI3D::kUpdateName) << "only the 3D registry's own";
+    EXPECT_EQ(head->next, nullptr);
 }
 
 TEST_F(CBFunctorTest, ABindingThroughTheBaseReachesTheDerivedOverride)

@@ -1,16 +1,13 @@
 // Reflow and tween blocks: the text of every value element, the block's
 // growth, and what reaches the root movie's "cmdProc", recorded by a movie
-// whose "cmdProc" hands its two arguments back to the host as a variable
-// named by the command.
+// that hands every command back to the host.
 #include "target/game/KelViewer.h"
 #include "target/game/ui/core/UIReflow.h"
-#include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
-#include "tests/target/game/ui/targets/UITestTarget.h"
+#include "tests/target/game/ui/core/UIRootMovieWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,69 +80,26 @@ TEST(UIReflowBlock, APieceOfAStepOrMoreGrowsTheBlockToFitIt)
     EXPECT_EQ(std::string(reflow.GetBlock()), "<re><id>" + piece + "</id>");
 }
 
-class UIReflowTest : public KelAuxWorld {
+class UIReflowTest : public UIRootMovieWorld {
 protected:
-    void SetUp() override
-    {
-        KelAuxWorld::SetUp();
-        StartFlashes({KelAuxFlashEntry("reflow", KelAuxMovieFiles("reflow", RecordingMovie()))});
-        m_recorder.emplace("UIReflowRecorder");
-        KelAuxPCUlmGL_SetUiObject(&*m_recorder);
-        _gpKelViewer = &m_viewer.emplace();
-        KelAuxPCUlmGL_LoadFile("reflow");
-        KelUpdate(1);
-        _pResLoader->FlushCommandQueue();
-        ASSERT_TRUE(m_viewer->Load("reflow", true));
-    }
-    void TearDown() override
-    {
-        m_viewer.reset();
-        _gpKelViewer = nullptr;
-        KelAuxPCUlmGL_RemoveUiObject(&*m_recorder);
-        m_recorder.reset();
-        ShutdownUITablesForTest();
-        KelAuxWorld::TearDown();
-    }
-
-    // "cmdProc"(command, block) sets the host variable named command to
-    // block; its first frame says it is ready.
-    static KelWriterMovie RecordingMovie()
-    {
-        KelWriterMovie movie;
-        movie.version = '6';
-        movie.characters[0].frames = {{KelWriterControl::DoAction(R"( DefineFunction cmdProc (c, b)
-    Push s:"extern"
-    GetVariable
-    Push s:"c"
-    GetVariable
-    Push s:"b"
-    GetVariable
-    SetMember
- EndFunction
- Push s:"extern"
- GetVariable
- Push s:"reflow_ready" s:"1"
- SetMember)")}};
-        return movie;
-    }
-
-    // What cmdProc was sent since the last call.
-    std::vector<Sent> TakeSent()
+    // The reflow and tween commands sent since the last call, with their
+    // blocks.
+    std::vector<Sent> TakeBlocks()
     {
         std::vector<Sent> sent;
-        for (const Sent& s : m_recorder->sets)
-            if (s.first == "Reflow" || s.first == "Tween") sent.push_back(s);
-        m_recorder->sets.clear();
+        for (const std::string& command : TakeSent()) {
+            const size_t space = command.find(' ');
+            const std::string name = command.substr(0, space);
+            if (name == "Reflow" || name == "Tween")
+                sent.emplace_back(name, space == std::string::npos ? "" : command.substr(space + 1));
+        }
         return sent;
     }
-
-    std::optional<UITestTarget> m_recorder;
-    std::optional<KelViewer> m_viewer;
 };
 
 TEST_F(UIReflowTest, ASubmittedBlockReachesTheMovieWithItsCommandAndCloses)
 {
-    TakeSent();
+    TakeBlocks();
     UIReflow reflow;
     reflow.OpenReflowBlock();
     reflow.Reflow_Id("b0");
@@ -158,7 +112,7 @@ TEST_F(UIReflowTest, ASubmittedBlockReachesTheMovieWithItsCommandAndCloses)
     reflow.Tween_Alpha(255);
     reflow.SubmitTweenBlock();
     reflow.SubmitTweenBlock();
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{
+    EXPECT_EQ(TakeBlocks(), (std::vector<Sent>{
                               {"Reflow", "<re><id>b0</id><x>10</x><id>b1</id><v>0</v></re>"},
                               {"Tween", "<tw><id>b0</id><d>125</d><m>0</m><cb>SCR_done</cb><a>100</a></tw>"},
                           }));
@@ -166,7 +120,7 @@ TEST_F(UIReflowTest, ASubmittedBlockReachesTheMovieWithItsCommandAndCloses)
 
 TEST_F(UIReflowTest, ThreeLongEntriesGrowTheBlockTwiceAndAreSentWhole)
 {
-    TakeSent();
+    TakeBlocks();
     UIReflow reflow;
     reflow.OpenReflowBlock();
     EXPECT_EQ(reflow.GetBlockSize(), 4096u);
@@ -182,12 +136,12 @@ TEST_F(UIReflowTest, ThreeLongEntriesGrowTheBlockTwiceAndAreSentWhole)
     }
     EXPECT_EQ(sizes, (std::vector<uint32_t>{4096, 8192, 12288}));
     reflow.SubmitReflowBlock();
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{"Reflow", expected + "</re>"}}));
+    EXPECT_EQ(TakeBlocks(), (std::vector<Sent>{{"Reflow", expected + "</re>"}}));
 }
 
 TEST_F(UIReflowTest, OneShotsSendAnEntryOfTheirOwnOnlyWhileNoBlockIsOpen)
 {
-    TakeSent();
+    TakeBlocks();
     UIReflow reflow;
     reflow.ResetPosition("p", 3, -4);
     reflow.ResetSize("s", 20, 30);
@@ -197,7 +151,7 @@ TEST_F(UIReflowTest, OneShotsSendAnEntryOfTheirOwnOnlyWhileNoBlockIsOpen)
     reflow.ResetSwfFileName("m", "menu.kel");
     const std::string longName(600, 'n');
     reflow.ResetVisibility(longName.c_str(), false);
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{
+    EXPECT_EQ(TakeBlocks(), (std::vector<Sent>{
                               {"Reflow", "<re><id>p</id><x>3</x><y>-4</y></re>"},
                               {"Reflow", "<re><id>s</id><h>20</h><w>30</w></re>"},
                               {"Reflow", "<re><id>v</id><v>1</v></re>"},
@@ -210,7 +164,7 @@ TEST_F(UIReflowTest, OneShotsSendAnEntryOfTheirOwnOnlyWhileNoBlockIsOpen)
     reflow.OpenTweenBlock("t", 250, 0, "cb");
     reflow.ResetVisibility("v", false);
     reflow.ResetPosition("p", 1, 1);
-    EXPECT_EQ(TakeSent(), std::vector<Sent>{}) << "a tween block is open";
+    EXPECT_EQ(TakeBlocks(), std::vector<Sent>{}) << "a tween block is open";
     EXPECT_STREQ(reflow.GetBlock(), "<tw><id>t</id><d>250</d><m>0</m><cb>cb</cb>");
 }
 

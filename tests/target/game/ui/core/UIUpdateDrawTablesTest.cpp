@@ -88,7 +88,8 @@ TEST_F(UIUpdateDrawTablesTest, AnEntryRemovedDuringAPassLeavesTheRestRunning)
 
 TEST_F(UIUpdateDrawTablesTest, TheSixtyFifthUpdateIsRefusedAndAFunctorIsInstalledOnce)
 {
-    for (int i = 0; i < UIUpdateTable::kRecordCount; ++i) ASSERT_TRUE(Target("T").InstallUpdate()) << i;
+    // The 3D registry, made with the first target, holds one record.
+    for (int i = 0; i < UIUpdateTable::kRecordCount - 1; ++i) ASSERT_TRUE(Target("T").InstallUpdate()) << i;
     UITestTarget& last = Target("Last");
     EXPECT_FALSE(last.InstallUpdate());
     m_targets.front().UIObjectBaseClean();

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,12 +56,16 @@ TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingOfItsOwnAndNothingOfAnothers)
     EXPECT_EQ(SetVariableCommandTable::Instance()->GetHead(), nullptr);
     EXPECT_EQ(GetLocalizableCommandTable::Instance()->GetHead(), nullptr);
     EXPECT_EQ(UIDrawTable::Instance()->GetHead(), nullptr);
-    ASSERT_NE(UIUpdateTable::Instance()->GetHead(), nullptr);
-    EXPECT_EQ(UIUpdateTable::Instance()->GetHead()->next, nullptr);
+    std::vector<std::string> updates;
+    for (auto* r = UIUpdateTable::Instance()->GetHead(); r; r = r->next) updates.emplace_back(r->entry.name);
+    EXPECT_EQ(updates, (std::vector<std::string>{"__3D_UPDATE_", "Kept"})) << "the 3D registry's and the kept one";
     EXPECT_EQ(UIUserDrawCBTable::Instance()->GetHead(), nullptr);
-    ASSERT_EQ(UI2D::Instance()->Entries().size(), 1u);
-    EXPECT_EQ(UI2D::Instance()->Entries()[0].name, "kept_pic");
-    EXPECT_TRUE(UI3D::Instance()->Entries().empty());
+    std::vector<std::string> pictures;
+    UI2D::Instance()->ForEachEntry([&](const UI2DEntry& e) { pictures.emplace_back(e.flashName); });
+    EXPECT_EQ(pictures, std::vector<std::string>{"kept_pic"});
+    int32_t models = 0;
+    UI3D::Instance()->ForEachEntry([&](const UI3DEntry&) { ++models; });
+    EXPECT_EQ(models, 0);
     ASSERT_EQ(UIAUDIO::Instance()->Entries().size(), 1u);
     EXPECT_EQ(UIAUDIO::Instance()->Entries()[0].name, "kept_sound");
 }

@@ -1,0 +1,70 @@
+// The widget layouts of the screen table's layout screens: each names its
+// screen's code and gives its screen-level values; a screen's own elements
+// join its list when that screen is built. ITB, SSH and TUH are whole.
+#pragma once
+
+// clang-format off
+inline constexpr const char* kUILayoutITB[] = {
+    "<scr>", "<scid>", "ITB", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>",
+    "<s>", "<sid>", "ITB_bubble_shdr", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "190", "</x>", "<y>", "141", "</y>", "<w>", "64", "</w>", "<h>", "64", "</h>", "</s>",
+    "<s>", "<sid>", "ITB_bubble_shdr2", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "218", "</x>", "<y>", "161", "</y>", "<w>", "43", "</w>", "<h>", "43", "</h>", "</s>",
+    "<s>", "<sid>", "ITB_text_shdr", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "187", "</x>", "<y>", "66", "</y>", "<w>", "378", "</w>", "<h>", "137", "</h>", "</s>",
+    "<s>", "<sid>", "ITB_message_shdr", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "56", "</x>", "<y>", "56", "</y>", "<w>", "64", "</w>", "<h>", "64", "</h>", "</s>",
+    "<t>", "<tid>", "ITB_text", "</tid>", "<stv>", "getloc:ITB_text", "</stv>",
+        "<x>", "24", "</x>", "<y>", "24", "</y>", "<w>", "250", "</w>",
+        "<co>", "0x424242", "</co>", "<fo>", "16", "</fo>", "</t>",
+    "</scr>",
+};
+
+inline constexpr const char* kUILayoutAQU[] = {
+    "<scr>", "<scid>", "AQU", "</scid>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutG2D[] = {
+    "<scr>", "<scid>", "G2D", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</scr>"};
+inline constexpr const char* kUILayoutM2M[] = {
+    "<scr>", "<scid>", "M2M", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutTRC[] = {
+    "<scr>", "<scid>", "TRC", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</scr>"};
+inline constexpr const char* kUILayoutH2D[] = {
+    "<scr>", "<scid>", "H2D", "</scid>", "</scr>"};
+inline constexpr const char* kUILayoutMOT[] = {
+    "<scr>", "<scid>", "MOT", "</scid>", "<v>", "0", "</v>", "<x>", "100", "</x>", "<y>", "35", "</y>", "</scr>"};
+inline constexpr const char* kUILayoutWAF[] = {
+    "<scr>", "<scid>", "WAF", "</scid>", "<v>", "0", "</v>", "<x>", "580", "</x>", "<y>", "23", "</y>", "</scr>"};
+inline constexpr const char* kUILayoutMDI[] = {
+    "<scr>", "<scid>", "MDI", "</scid>",
+    "<x>", "28", "</x>", "<y>", "40", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutRMD[] = {
+    "<scr>", "<scid>", "RMD", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutFCM[] = {
+    "<scr>", "<scid>", "FCM", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>",
+    "<v>", "1", "</v>", "<a>", "0x0", "</a>", "</scr>"};
+inline constexpr const char* kUILayoutPPC[] = {
+    "<scr>", "<scid>", "PPC", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutKNL[] = {
+    "<scr>", "<scid>", "KNL", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutSSH[] = {
+    "<scr>", "<scid>", "SSH", "</scid>", "<v>", "1", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutTUH[] = {
+    "<scr>", "<scid>", "TUH", "</scid>", "<v>", "1", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutBBH[] = {
+    "<scr>", "<scid>", "BBH", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<v>", "1", "</v>", "<a>", "0x00", "</a>", "</scr>"};
+inline constexpr const char* kUILayoutLSM[] = {
+    "<scr>", "<scid>", "LSM", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "2000", "</w>", "<h>", "1000", "</h>", "<v>", "0", "</v>", "</scr>"};
+inline constexpr const char* kUILayoutCRD[] = {
+    "<scr>", "<scid>", "CRD", "</scid>",
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "300", "</w>", "<h>", "448", "</h>", "<v>", "1", "</v>", "</scr>"};
+// clang-format on

@@ -153,7 +153,9 @@ protected:
             dummy.m_nKeys = 1;
         }
         m_parts.emplace_back(std::make_unique<EIStaticModel>());
-        m_parts.back()->m_pModel = model;
+        // The part releases its model when it goes; the test's own reference stays.
+        model->AddRef();
+        m_parts.back()->m_instanceData.m_pModel = model;
         person->GetEVok()->m_ModelParts[part] = m_parts.back().get();
         return model;
     }

@@ -12,7 +12,7 @@
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
 #include "target/game/level/ERLevel.h"
-#include "tests/common/engine/resource/GraphicsKindsWorld.h"
+#include "tests/target/game/level/LevelModelWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -23,99 +23,27 @@
 
 namespace {
 
-// Counts the display lists drawn at once.
-class DigestRC : public ERC {
-public:
-    void DisplayList(EDL*) override { ++lists; }
-    int lists = 0;
-};
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
-
-ShaderFields FlaggedShader(uint32_t flags)
-{
-    ShaderFields f = OnePass(0);
-    f.shaderFlags = flags;
-    return f;
-}
-
-ShaderFields AlphaShader()
-{
-    ShaderFields f = OnePass(0);
-    f.passes[0].rasterModes = 0x48;
-    return f;
-}
-
-class EIStaticModelTest : public GraphicsKindsWorld {
-protected:
-    void SetUp() override
-    {
-        GraphicsKindsWorld::SetUp();
-        StartKinds({KindEntry("shaders", "wood", ShaderEntry(OnePass(0))),
-                    KindEntry("shaders", "glass", ShaderEntry(AlphaShader())),
-                    KindEntry("shaders", "tile", ShaderEntry(FlaggedShader(EIStaticModel::kFloorShader))),
-                    KindEntry("shaders", "paper", ShaderEntry(OnePass(0))),
-                    KindEntry("textures", "skin", SmallTextureEntry(3))});
-        _modelman.Init("models");
-    }
-
-    void TearDown() override
-    {
-        _modelman.Shutdown();
-        GraphicsKindsWorld::TearDown();
-    }
-
-    // A model in the manager with one sub-model per shader name; the
-    // manager keeps the test's reference.
-    static ERModel* AddModel(const char* name, std::initializer_list<const char*> shaders, float scaler = 1.0f)
-    {
-        auto* const model = new ERModel;
-        model->m_scaler = scaler;
-        model->m_boundBox = EBound3(EVec3(-1.0f, -2.0f, 0.0f), EVec3(1.0f, 2.0f, 3.0f));
-        model->m_boundSphere = EBoundSphere(EVec3(0.0f, 0.0f, 1.5f), 2.0f);
-        for (const char* shader : shaders) {
-            const int32_t i = model->m_subModels.GetSize();
-            model->m_subModels.SetSize(i + 1, 0);
-            ESubModel& sub = model->m_subModels[i];
-            sub.m_pParent = model;
-            sub.m_subModelShaders.SetSize(1, 0);
-            sub.m_subModelShaders[0].m_pParent = &sub;
-            sub.m_subModelShaders[0].m_shaderId = Id(shader);
-        }
-        EXPECT_TRUE(_modelman.AddResource(model, Id(name)));
-        return model;
-    }
-
-    static std::vector<uint32_t> DigestShaderIds(const EIStaticModel& inst)
-    {
-        std::vector<uint32_t> ids;
-        for (int32_t i = 0; i < inst.m_instanceData.m_nDigest; ++i) {
-            const ERShader* const s = inst.m_instanceData.m_pDigest[i].m_pShader;
-            ids.push_back(s ? s->GetResId() : 0);
-        }
-        return ids;
-    }
-};
+using EIStaticModelTest = LevelModelWorld;
 
 TEST_F(EIStaticModelTest, FloorShadersStayOutOfTheDigestAndChangeShaderPairsEntriesAcrossTheGap)
 {
     AddModel("table", {"wood", "tile", "wood", "glass"});
     EIStaticModel inst;
-    inst.SetModel(Id("table"), false, nullptr, nullptr);
+    inst.SetModel(ResId("table"), false, nullptr, nullptr);
     ASSERT_NE(inst.GetModel(), nullptr);
-    EXPECT_EQ(DigestShaderIds(inst), (std::vector<uint32_t>{Id("wood"), Id("wood"), Id("glass")}));
+    EXPECT_EQ(DigestShaderIds(inst.m_instanceData), (std::vector<uint32_t>{ResId("wood"), ResId("wood"), ResId("glass")}));
     EXPECT_NE(inst.m_instanceFlags & EInstance::kRegistersFloor, 0u);
     EXPECT_NE(inst.m_instanceFlags & EInstance::kModelInstance, 0u);
 
     // The second wood sits behind the floor gap: both woods change, glass does not.
-    inst.ChangeShader(Id("wood"), Id("paper"));
-    EXPECT_EQ(DigestShaderIds(inst), (std::vector<uint32_t>{Id("paper"), Id("paper"), Id("glass")}));
-    inst.ChangeShader(Id("tile"), Id("wood"));
-    EXPECT_EQ(DigestShaderIds(inst), (std::vector<uint32_t>{Id("paper"), Id("paper"), Id("glass")}))
+    inst.ChangeShader(ResId("wood"), ResId("paper"));
+    EXPECT_EQ(DigestShaderIds(inst.m_instanceData), (std::vector<uint32_t>{ResId("paper"), ResId("paper"), ResId("glass")}));
+    inst.ChangeShader(ResId("tile"), ResId("wood"));
+    EXPECT_EQ(DigestShaderIds(inst.m_instanceData), (std::vector<uint32_t>{ResId("paper"), ResId("paper"), ResId("glass")}))
         << "a floor shader has no entry to change";
 
     inst.RebuildShaders();
-    EXPECT_EQ(DigestShaderIds(inst), (std::vector<uint32_t>{Id("wood"), Id("wood"), Id("glass")}));
+    EXPECT_EQ(DigestShaderIds(inst.m_instanceData), (std::vector<uint32_t>{ResId("wood"), ResId("wood"), ResId("glass")}));
 }
 
 TEST_F(EIStaticModelTest, AlphaSendsEveryEntryToTheOrderTableOpaqueOnlyTheAlphaShaders)
@@ -128,10 +56,10 @@ TEST_F(EIStaticModelTest, AlphaSendsEveryEntryToTheOrderTableOpaqueOnlyTheAlphaS
     } const cases[] = {{0.5f, 3, 0}, {1.0f, 1, 2}};
     for (const Case& c : cases) {
         ERLevel level;
-        DigestRC rc;
+        LevelModelRC rc;
         level.m_dd.prc = &rc;
         EIStaticModel inst;
-        inst.SetModel(Id("vase"), false, nullptr, nullptr);
+        inst.SetModel(ResId("vase"), false, nullptr, nullptr);
         ASSERT_TRUE(level.AddInstanceToLevel(&inst));
         inst.SetInstAlpha(c.alpha);
         inst.Draw(level.m_dd);
@@ -144,7 +72,7 @@ TEST_F(EIStaticModelTest, AlphaSendsEveryEntryToTheOrderTableOpaqueOnlyTheAlphaS
             const auto* const shader = reinterpret_cast<const ERShader*>(e->callbackParam3);
             ASSERT_NE(shader, nullptr);
             if (c.alpha == 1.0f) {
-                EXPECT_EQ(shader->GetResId(), Id("glass"));
+                EXPECT_EQ(shader->GetResId(), ResId("glass"));
             }
         }
         level.m_dd.prc = nullptr;
@@ -160,11 +88,11 @@ TEST_F(EIStaticModelTest, ANewModelsScalerRescalesTheDrawMatrixByTheRatio)
     EMat4 m;
     m.Id();
     m.d[12] = 7.0f;
-    inst.SetModel(Id("big"), false, nullptr, nullptr);
+    inst.SetModel(ResId("big"), false, nullptr, nullptr);
     inst.SetOrient(m);
     EXPECT_EQ(inst.GetDrawMatrix().d[0], 4.0f);
     EXPECT_EQ(inst.GetDrawMatrix().d[12], 7.0f) << "the translation is not scaled";
-    inst.SetModel(Id("half"), false, nullptr, nullptr);
+    inst.SetModel(ResId("half"), false, nullptr, nullptr);
     EXPECT_EQ(inst.GetDrawMatrix().d[0], 2.0f);
     EXPECT_EQ(inst.GetDrawMatrix().d[10], 2.0f);
     EXPECT_EQ(inst.GetOrient().d[0], 1.0f);
@@ -187,7 +115,7 @@ TEST_F(EIStaticModelTest, ShadowBoundsLieOnTheGroundAndWallsAreNotWidened)
     for (const Case& c : cases) {
         EIStaticModel inst;
         inst.m_isWall = c.wall ? 1 : 0;
-        inst.SetModel(Id("body"), false, c.shadow ? &owner : nullptr, nullptr);
+        inst.SetModel(ResId("body"), false, c.shadow ? &owner : nullptr, nullptr);
         EXPECT_EQ(inst.GetBounds()->vMin, c.box.vMin) << c.shadow << c.wall;
         EXPECT_EQ(inst.GetBounds()->vMax, c.box.vMax) << c.shadow << c.wall;
     }
@@ -197,11 +125,11 @@ TEST_F(EIStaticModelTest, SetModelWithTheHeldIdChangesOnlyTheWallFadeAndPortal)
 {
     ERModel* const model = AddModel("door", {"wood", "glass"});
     EIStaticModel inst;
-    inst.SetModel(Id("door"), false, nullptr, nullptr);
+    inst.SetModel(ResId("door"), false, nullptr, nullptr);
     const DigestGeomShaderPtr* const digest = inst.m_instanceData.m_pDigest;
     const int16_t refs = model->GetNumRefs();
     inst.SetPortalType(ePortalFullLength);
-    inst.SetModel(Id("door"), true, nullptr, nullptr);
+    inst.SetModel(ResId("door"), true, nullptr, nullptr);
     EXPECT_EQ(inst.m_instanceData.m_pDigest, digest);
     EXPECT_EQ(model->GetNumRefs(), refs);
     EXPECT_EQ(inst.m_instanceData.m_fadeAsWall, 1);
@@ -224,7 +152,7 @@ TEST_F(EIStaticModelTest, ReplacedTexturesCloneShadersUnderTheFirstFreeNumberedN
         for (int n = 1; n <= EIStaticModel::kMaxCloneNumber; ++n) {
             char name[12];
             std::snprintf(name, sizeof name, "clone%i", n);
-            const uint32_t id = EChecksum::ComputeSymbol(name, Id("wood"));
+            const uint32_t id = EChecksum::ComputeSymbol(name, ResId("wood"));
             ERShader* const s = ShaderFrom(ShaderEntry(OnePass(0)), id);
             ASSERT_TRUE(_shaderman.AddResource(s, id));
             if (c.referenced)
@@ -234,16 +162,16 @@ TEST_F(EIStaticModelTest, ReplacedTexturesCloneShadersUnderTheFirstFreeNumberedN
         }
         {
             EIStaticModel inst;
-            inst.SetModel(Id("head"), false, nullptr, nullptr);
+            inst.SetModel(ResId("head"), false, nullptr, nullptr);
             inst.ReplaceBaseTexture(skin, 0, nullptr, kReplaceFirstPassTexture);
-            const std::vector<uint32_t> ids = DigestShaderIds(inst);
+            const std::vector<uint32_t> ids = DigestShaderIds(inst.m_instanceData);
             ASSERT_EQ(ids.size(), 2u);
             if (c.replaced) {
-                EXPECT_EQ(ids[0], EChecksum::ComputeSymbol("clone1", Id("wood")));
+                EXPECT_EQ(ids[0], EChecksum::ComputeSymbol("clone1", ResId("wood")));
                 EXPECT_EQ(inst.m_instanceData.m_pDigest[0].m_pShader->GetRTextureForRenderPass(0), skin);
-                EXPECT_NE(ids[1], Id("paper"));
+                EXPECT_NE(ids[1], ResId("paper"));
             } else {
-                EXPECT_EQ(ids, (std::vector<uint32_t>{Id("wood"), Id("paper")})) << "the whole replacement stops";
+                EXPECT_EQ(ids, (std::vector<uint32_t>{ResId("wood"), ResId("paper")})) << "the whole replacement stops";
             }
         }
         for (ERShader* s : held) s->DelRef();

@@ -79,23 +79,7 @@ void EIStaticModel::SetupModel(EInstance* shadowOwner, EAnimController* ac)
     if (GetModel() && GetModel()->HasModifiableColor()) m_instanceData.m_materialColorOverride = 0;
 }
 
-void EIStaticModel::ReleaseDigest()
-{
-    DigestGeomShaderPtr* const digest = m_instanceData.m_pDigest;
-    for (int32_t i = 0; i < m_instanceData.m_nDigest; ++i)
-        if (digest[i].m_pShader) digest[i].m_pShader->DelRef();
-    delete[] digest;
-    m_instanceData.m_pDigest = nullptr;
-    m_instanceData.m_nDigest = 0;
-}
-
-void EIStaticModel::DeallocateModel()
-{
-    if (ERModel* const model = GetModel()) model->DelRef();
-    m_instanceData.m_pModel = nullptr;
-    ReleaseDigest();
-    m_instanceData.m_materialColorOverride = 0;
-}
+void EIStaticModel::DeallocateModel() { m_instanceData.ReleaseModel(); }
 
 void EIStaticModel::BuildDigests()
 {
@@ -351,7 +335,7 @@ void EIStaticModel::ChangeShader(uint32_t oldShaderId, uint32_t newShaderId)
 
 void EIStaticModel::RebuildShaders()
 {
-    ReleaseDigest();
+    m_instanceData.ReleaseDigest();
     BuildDigests();
 }
 

@@ -109,7 +109,6 @@ private:
     void SelectPose(ELevelDrawData& dd);
     // callbackParam2's word: the controller with bit 0 for matrix lists.
     uintptr_t ControllerWord(bool matsInDL) const;
-    void ReleaseDigest();
     // The digest entry of the sub-model shader with that running index, or null.
     DigestGeomShaderPtr* EntryOf(int32_t subModelShaderIndex) const;
     // The clone's id, or 0 once both runs of numbers are used up.

@@ -28,23 +28,7 @@ EIStaticSubModel::~EIStaticSubModel()
     m_pLevel = nullptr;
 }
 
-void EIStaticSubModel::ReleaseDigest()
-{
-    DigestGeomShaderPtr* const digest = m_instanceData.m_pDigest;
-    for (int32_t i = 0; i < m_instanceData.m_nDigest; ++i)
-        if (digest[i].m_pShader) digest[i].m_pShader->DelRef();
-    delete[] digest;
-    m_instanceData.m_pDigest = nullptr;
-    m_instanceData.m_nDigest = 0;
-}
-
-void EIStaticSubModel::DeallocateModel()
-{
-    if (m_instanceData.m_pModel) m_instanceData.m_pModel->DelRef();
-    m_instanceData.m_pModel = nullptr;
-    ReleaseDigest();
-    m_instanceData.m_materialColorOverride = 0;
-}
+void EIStaticSubModel::DeallocateModel() { m_instanceData.ReleaseModel(); }
 
 void EIStaticSubModel::SetupModel()
 {
@@ -92,7 +76,7 @@ void EIStaticSubModel::BuildDigests()
 
 void EIStaticSubModel::RebuildShaders()
 {
-    ReleaseDigest();
+    m_instanceData.ReleaseDigest();
     BuildDigests();
 }
 

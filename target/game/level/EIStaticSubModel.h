@@ -80,5 +80,4 @@ public:
 private:
     template <class Source>
     void ReadFields(Source& s);
-    void ReleaseDigest();
 };

@@ -50,4 +50,9 @@ struct InstanceData {
     uint8_t m_fadeAsWall = 0;
     ELights m_lights;
     ELights m_lights2;
+
+    // Releases each entry's shader and frees the digest.
+    void ReleaseDigest();
+    // The model and the digest go; the colour returns to 0.
+    void ReleaseModel();
 };

@@ -102,6 +102,7 @@ protected:
         CameraManager::GetSingleton()->ResetForTest();
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerRayInteractorForTest(nullptr);
         ObjectWorld::TearDown();
+        m_parts.clear();
         m_models.clear();
         m_director.reset();
         m_camera.reset();

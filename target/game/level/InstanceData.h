@@ -33,6 +33,10 @@ struct DigestGeomShaderPtr {
     ERShader* m_pShader = nullptr;
     uint32_t m_nShaderFlags = 0;
     EDL* m_pDL = nullptr;
+    // The running index, over the model, of the sub-model shader the entry
+    // came from: floor shaders leave gaps, so entries and sub-model shaders
+    // are paired by it.
+    int32_t m_nSource = -1;
 };
 
 struct InstanceData {
@@ -46,4 +50,9 @@ struct InstanceData {
     uint8_t m_fadeAsWall = 0;
     ELights m_lights;
     ELights m_lights2;
+
+    // Releases each entry's shader and frees the digest.
+    void ReleaseDigest();
+    // The model and the digest go; the colour returns to 0.
+    void ReleaseModel();
 };

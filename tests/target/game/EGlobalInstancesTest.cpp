@@ -130,7 +130,7 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     EXPECT_EQ(level->GetNumInstances(), 1);
     EXPECT_EQ(level->GetInstance(0), vok);
     EXPECT_TRUE(level->HoldsInstance(shadow)) << "a caster-only shadow is held in the caster list";
-    EXPECT_EQ(shadow->m_instanceFlags, 0xFu | 0x40000u);
+    EXPECT_EQ(shadow->m_instanceFlags, 0xFu | EInstance::kModelInstance | 0x40000u);
     EXPECT_EQ(vok->m_instanceFlags, 0xFu);
 
     for (const EInstance* instance : {static_cast<const EInstance*>(vok), static_cast<const EInstance*>(shadow)}) {

@@ -155,7 +155,7 @@ TEST_F(ERLevelSceneTest, WallsStayGroupedByWallpaperAndModel)
     const auto makeWall = [](const ERShader* paper, uint32_t model) {
         auto w = std::make_unique<EIWallPart>();
         w->m_pWallpaper = paper;
-        w->m_modelId = model;
+        w->m_instanceData.m_modelId = model;
         return w;
     };
     RoomedInstance other;

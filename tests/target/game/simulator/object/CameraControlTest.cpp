@@ -102,6 +102,7 @@ protected:
         CameraManager::GetSingleton()->ResetForTest();
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerRayInteractorForTest(nullptr);
         ObjectWorld::TearDown();
+        m_parts.clear();
         m_models.clear();
         m_director.reset();
         m_camera.reset();
@@ -153,7 +154,9 @@ protected:
             dummy.m_nKeys = 1;
         }
         m_parts.emplace_back(std::make_unique<EIStaticModel>());
-        m_parts.back()->m_pModel = model;
+        // The part releases its model when it goes; the test's own reference stays.
+        model->AddRef();
+        m_parts.back()->m_instanceData.m_pModel = model;
         person->GetEVok()->m_ModelParts[part] = m_parts.back().get();
         return model;
     }

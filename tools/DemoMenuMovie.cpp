@@ -130,26 +130,30 @@ WriteStatus AddFlashes(const char* name, WriteStatus (*build)(const char*, std::
     return WriteStatus::Success();
 }
 
-}  // namespace
-
-WriteStatus BuildLuskRootFiles(const char* base, std::vector<BigMemberFile>& files)
+// A screen of the interface: a version 6 movie the size of the screen, at
+// 50 frames a second.
+KelWriterMovie ScreenMovie()
 {
     KelWriterMovie movie;
     movie.version = '6';
     movie.nWidth = 640;
     movie.nHeight = 448;
     movie.nMillisecondsPerFrame = 20;
+    return movie;
+}
+
+}  // namespace
+
+WriteStatus BuildLuskRootFiles(const char* base, std::vector<BigMemberFile>& files)
+{
+    KelWriterMovie movie = ScreenMovie();
     movie.characters[kMain].frames = {{KelWriterControl::DoAction(ReadyListing(base))}};
     return WriteMovieFiles(base, movie, {}, {}, files);
 }
 
 WriteStatus BuildDemoMenuFiles(const char* base, std::vector<BigMemberFile>& files)
 {
-    KelWriterMovie movie;
-    movie.version = '6';
-    movie.nWidth = 640;
-    movie.nHeight = 448;
-    movie.nMillisecondsPerFrame = 20;
+    KelWriterMovie movie = ScreenMovie();
     std::vector<KelWriterCharacter>& c = movie.characters;
     c.resize(kClip + 1);
     c[kGreySquare] = Shape(kDemoMenuButtonSize);
@@ -214,11 +218,7 @@ WriteStatus BuildDemoMenuFiles(const char* base, std::vector<BigMemberFile>& fil
 WriteStatus BuildDemoTextFiles(const char* base, std::vector<BigMemberFile>& files)
 {
     enum DemoTextCharacter : int32_t { kTextMain = 0, kTextFont, kTextFirst };
-    KelWriterMovie movie;
-    movie.version = '6';
-    movie.nWidth = 640;
-    movie.nHeight = 448;
-    movie.nMillisecondsPerFrame = 20;
+    KelWriterMovie movie = ScreenMovie();
     std::vector<KelWriterCharacter>& c = movie.characters;
     c.resize(kTextFirst);
     c[kTextFont] = KelWriterCharacter::Of(KelCharacterType_Font);

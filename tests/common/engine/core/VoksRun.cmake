@@ -8,7 +8,9 @@
 # host fall-back, exit 0, and the two runs' output alike. Two more runs with
 # a host folder write the frames shown as the same PNG files, the rock's
 # bark and the intro's moving colour bars among them, and its 1 kHz tone
-# for its two seconds in audio.wav.
+# for its two seconds in audio.wav. With ONCE set (the sanitizer builds),
+# each pair of runs is one run: two runs alike is the default build's check,
+# and a second run under a sanitizer finds nothing the first did not.
 foreach(var VOKS DEMODISC PNGPIXEL DISC FRAMES PYTHON)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksRun.cmake needs -D${var}=")
@@ -26,12 +28,19 @@ function(run_voks out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+set(runs 1 2)
+if(ONCE)
+  set(runs 1)
+endif()
+
 run_voks(first)
-run_voks(second)
-if(NOT first STREQUAL second)
-  file(WRITE "${DISC}-run1.txt" "${first}")
-  file(WRITE "${DISC}-run2.txt" "${second}")
-  message(FATAL_ERROR "two lockstep runs printed differently: see ${DISC}-run1.txt and ${DISC}-run2.txt")
+if(NOT ONCE)
+  run_voks(second)
+  if(NOT first STREQUAL second)
+    file(WRITE "${DISC}-run1.txt" "${first}")
+    file(WRITE "${DISC}-run2.txt" "${second}")
+    message(FATAL_ERROR "two lockstep runs printed differently: see ${DISC}-run1.txt and ${DISC}-run2.txt")
+  endif()
 endif()
 
 # Each line must appear after the one before it.
@@ -166,7 +175,7 @@ endforeach()
 # The start-up's black buffer, shown at the retrace the video start-up
 # waits for, and every frame but the last, still waiting for its retrace
 # when the run ends, become pictures: as many as the frames run.
-foreach(run 1 2)
+foreach(run IN LISTS runs)
   file(REMOVE_RECURSE "${DISC}-frames${run}")
   file(MAKE_DIRECTORY "${DISC}-frames${run}")
   run_voks(ignored --host "${DISC}-frames${run}")
@@ -189,10 +198,15 @@ execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/../../../tone_spa
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "audio.wav: ${said}")
 endif()
-if(NOT pictures1 STREQUAL names OR NOT pictures2 STREQUAL names)
-  message(FATAL_ERROR "frames written: ${pictures1} and ${pictures2}, expected ${names}")
-endif()
+foreach(run IN LISTS runs)
+  if(NOT pictures${run} STREQUAL names)
+    message(FATAL_ERROR "frames written by run ${run}: ${pictures${run}}, expected ${names}")
+  endif()
+endforeach()
 foreach(name IN LISTS names)
+  if(ONCE)
+    break()
+  endif()
   file(SHA256 "${DISC}-frames1/${name}" one)
   file(SHA256 "${DISC}-frames2/${name}" two)
   if(NOT one STREQUAL two)
@@ -261,4 +275,4 @@ list(SUBLIST bars 3 3 later)
 if(first STREQUAL later)
   message(FATAL_ERROR "the intro's bars did not move: ${first} at (200, 150) in frames 10 and 20")
 endif()
-message(STATUS "voks ran ${FRAMES} frames twice alike")
+message(STATUS "voks ran ${FRAMES} frames")

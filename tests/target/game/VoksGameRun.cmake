@@ -35,17 +35,19 @@ if(NOT first MATCHES "console threads left: 0\n")
   message(FATAL_ERROR "a console thread outlived the run:\n${first}")
 endif()
 
-# Home at FRAME, then the menu's restart choice five frames later.
+# Home at FRAME, then the menu's restart choice five frames later; the run
+# ends 25 frames after the choice, time enough for the restart it asks.
 function(home_at frame out status)
   set(script "${DISC}-home-${frame}.txt")
   math(EXPR up "${frame} + 1")
   math(EXPR choice "${frame} + 5")
+  math(EXPR last "${choice} + 25")
   file(WRITE "${script}"
     "0 0 remote 0 0 0 320 240 1 0 1 0\n"
     "${frame} 0 remote 0x8000 0 0 320 240 1 0 1 0\n"
     "${up} 0 remote 0 0 0 320 240 1 0 1 0\n"
     "${choice} 0 menu 2\n")
-  run_voks(text rc -nomovies --frames 200 --input "${script}")
+  run_voks(text rc -nomovies --frames ${last} --input "${script}")
   set(${out} "${text}" PARENT_SCOPE)
   set(${status} "${rc}" PARENT_SCOPE)
 endfunction()

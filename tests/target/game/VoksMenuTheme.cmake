@@ -1,10 +1,8 @@
-# The main menu's theme heard in audio.wav, on the demo disc in lockstep.
-# MODE menu plays the new-game script up to the main menu, before its
-# selection: silent until the start screen takes start (frame 540, 10.8 s),
-# then the theme's 330 Hz tone. MODE cover stays in the main menu and opens
-# the disc cover at frame 600 (12 s) for 2 s: the theme stops at once and
-# comes back 5 s after the cover is closed.
-foreach(var VOKS DEMODISC DISC INPUT PYTHON MODE)
+# The main menu's theme heard in audio.wav, on the demo disc in lockstep:
+# the new-game script up to the main menu (start taken at frame 540, 10.8 s),
+# which stays there and opens the disc cover at frame 600 (12 s) for 2 s:
+# the theme stops at once and comes back 5 s after the cover is closed.
+foreach(var VOKS DEMODISC DISC INPUT PYTHON)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksMenuTheme.cmake needs -D${var}=")
   endif()
@@ -19,29 +17,20 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks-demodisc failed: ${rc}")
 endif()
 
-set(script "${INPUT}")
-set(frames 690)
-if(MODE STREQUAL "cover")
-  # The script's lines before the main menu's selection, then the cover.
-  file(STRINGS "${INPUT}" lines)
-  set(text "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^([0-9]+) " AND CMAKE_MATCH_1 GREATER_EQUAL 600)
-      break()
-    endif()
-    string(APPEND text "${line}\n")
-  endforeach()
-  set(script "${DISC}-cover.txt")
-  file(WRITE "${script}" "${text}600 0 cover 2000\n")
-  set(frames 1100)
-endif()
+# The script's lines before the main menu's selection, then the cover.
+file(STRINGS "${INPUT}" lines)
+set(text "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([0-9]+) " AND CMAKE_MATCH_1 GREATER_EQUAL 600)
+    break()
+  endif()
+  string(APPEND text "${line}\n")
+endforeach()
+set(script "${DISC}-cover.txt")
+file(WRITE "${script}" "${text}600 0 cover 2000\n")
 
-run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames ${frames})
+run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames 1100)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
 endif()
-if(MODE STREQUAL "cover")
-  expect_theme("${DISC}-out/audio.wav" silent:0-10.7 tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)
-else()
-  expect_theme("${DISC}-out/audio.wav" silent:0-10.7 tone:11.0-12.0)
-endif()
+expect_theme("${DISC}-out/audio.wav" silent:0-10.7 tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)

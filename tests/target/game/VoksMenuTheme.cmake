@@ -1,11 +1,10 @@
 # The main menu's theme heard in audio.wav, on the demo disc in lockstep.
 # MODE menu plays the new-game script up to the main menu, before its
-# selection: silent but for the select sound (the demo disc's 880 Hz) of
-# the language menu's choice (frame 150, 3 s) until the start screen takes
-# start (frame 540, 10.8 s) and the select sound plays again in that frame
-# under the start of the theme's 330 Hz tone. MODE cover stays in the main menu and opens
-# the disc cover at frame 600 (12 s) for 2 s: the theme stops at once and
-# comes back 5 s after the cover is closed.
+# selection: silent but for the two select sounds (VOKS_SELECT_SPANS) until
+# the start screen takes start (frame 540, 10.8 s), then the theme's 330 Hz
+# tone. MODE cover stays in the main menu and opens the disc cover at frame
+# 600 (12 s) for 2 s: the theme stops at once and comes back 5 s after the
+# cover is closed.
 foreach(var VOKS DEMODISC DISC INPUT PYTHON MODE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksMenuTheme.cmake needs -D${var}=")
@@ -42,9 +41,8 @@ run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames ${f
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
 endif()
-set(selects silent:0-2.95 pitch:3.0-3.1@880 silent:3.15-10.75 pitch:10.8-10.9@880)
 if(MODE STREQUAL "cover")
-  expect_theme("${DISC}-out/audio.wav" ${selects} tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)
+  expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)
 else()
-  expect_theme("${DISC}-out/audio.wav" ${selects} tone:11.0-12.0)
+  expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-12.0)
 endif()

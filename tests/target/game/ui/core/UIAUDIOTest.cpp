@@ -161,4 +161,17 @@ TEST_F(UIAUDIOSoundTest, NothingPlaysWithTheSoundSwitchOffOrWithoutTheSample)
     EXPECT_EQ(m_audio.m_voiceStatesSent, 0);
 }
 
+TEST_F(UIAUDIOSoundTest, ShuttingDownLetsGoOfTheSamplesWithTheSwitchTurnedOffSince)
+{
+    UIAUDIO::Instance()->PlaySound(kSelect);
+    LoadAndUpdate();
+    const EResource* const sample = _pAudiosampleman->GetRef(kSelect);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GT(sample->GetNumRefs(), 0);
+    GetULMGlobals()->Cheats.m_audioEnableSound = false;
+    UIAUDIO::Shutdown();
+    LetLoaderRun();
+    EXPECT_EQ(sample->GetNumRefs(), 0) << "kept in the cache, held by nobody";
+}
+
 }  // namespace

@@ -27,9 +27,9 @@
 #include "target/game/simulator/object/OrvelDialogPrimitive.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/core/UIAUDIO.h"
-#include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UISingletons.h"
+#include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 

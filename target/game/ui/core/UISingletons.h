@@ -12,10 +12,3 @@
 #include "target/game/ui/core/UISingleton.h"
 #include "target/game/ui/core/UIUpdateDrawTables.h"
 #include "target/game/ui/core/UIUserDrawCBTable.h"
-
-#include <cstdint>
-
-class ERC;
-class ERShader;
-struct EVec2;
-struct EVec4;

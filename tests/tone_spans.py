@@ -1,7 +1,9 @@
 """Reads a run's audio.wav and checks its spans: each SPAN is
-silent:FROM-TO (no sample but zero) or tone:FROM-TO[@LEVEL] (a tone at HZ,
-its mean level at least LEVEL, 1000 by default), in seconds; TO may be
-"end". Only the left channel is read. Usage: tone_spans.py WAV HZ SPAN..."""
+silent:FROM-TO (no sample but zero), tone:FROM-TO[@LEVEL] (a tone at HZ,
+its mean level at least LEVEL, 1000 by default) or pitch:FROM-TO@PITCH (a
+sound at PITCH Hz heard, other sounds or none beside it: its amplitude at
+least 1000), in seconds; TO may be "end". Only the left channel is read.
+Usage: tone_spans.py WAV HZ SPAN..."""
 import math
 import struct
 import sys
@@ -31,6 +33,15 @@ def check(left, rate, hz, span):
         if loudest > 0:
             sys.exit(f"sound from {start} to {stop} s: peak {loudest}")
         return f"silent {start}-{stop:.2f} s"
+    if kind == "pitch":
+        pitch = least
+        turn = 2 * math.pi * pitch / rate
+        re = sum(x * math.cos(turn * i) for i, x in enumerate(part))
+        im = sum(x * math.sin(turn * i) for i, x in enumerate(part))
+        amplitude = 2 * math.hypot(re, im) / len(part)
+        if amplitude < 1000:
+            sys.exit(f"from {start} to {stop} s: {pitch:.0f} Hz at amplitude {amplitude:.0f}, not heard")
+        return f"{pitch:.0f} Hz {start}-{stop:.2f} s at amplitude {amplitude:.0f}"
     if kind != "tone":
         sys.exit(f"not a span: {span}")
     level = sum(abs(x) for x in part) / len(part)

@@ -12,7 +12,8 @@ double Ramp(double t, double length) { return std::min({1.0, t / kRamp, (length 
 
 int16_t Level(double v) { return int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)); }
 
-std::vector<int16_t> Tone(double seconds, double level, double (*phaseAt)(double))
+template <class PhaseAt>
+std::vector<int16_t> Tone(double seconds, double level, PhaseAt phaseAt)
 {
     std::vector<int16_t> pcm(size_t(seconds * kDemoSampleRate));
     for (size_t i = 0; i < pcm.size(); ++i) {
@@ -24,9 +25,11 @@ std::vector<int16_t> Tone(double seconds, double level, double (*phaseAt)(double
 
 }  // namespace
 
-std::vector<int16_t> DemoBeepPcm()
+std::vector<int16_t> DemoBeepPcm() { return DemoTonePcm(kDemoBeepHz, 0.5f, 0.5f); }
+
+std::vector<int16_t> DemoTonePcm(float hz, float seconds, float level)
 {
-    return Tone(0.5, 0.5, [](double t) { return 2.0 * std::numbers::pi * kDemoBeepHz * t; });
+    return Tone(seconds, level, [hz](double t) { return 2.0 * std::numbers::pi * double(hz) * t; });
 }
 
 std::vector<int16_t> DemoChirpPcm()

@@ -16,7 +16,6 @@
 #include "target/game/VoksApp.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
-#include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/weather/WeatherManager.h"
@@ -144,19 +143,20 @@ TEST(VoksAppAudioTest, TheSimulatorsSoundsWaitForAFullScreenMovieTheInterfacesDo
     cSoundPlayer sound;
     Globs::pSound = &sound;
     EVoksApp app;
-    const int32_t uiBefore = UIAUDIO::Instance()->UpdatesForTest();
-    const int32_t ambientBefore = UIAMBIENT::Instance()->UpdatesForTest();
+    // The ambience falls silent on the fourth update after a screen last
+    // asked for it: it counts the interface's updates.
+    UIAMBIENT::Instance()->InitAmbientSounds(eUIAMBIENT_screen_frontend);
     for (const EAppState state : {E_APPSTATE_NORMAL, E_APPSTATE_MOVIEPLAY, E_APPSTATE_NEXTMOVIEPLAY}) {
         app.m_appState = state;
         app.UpdateAudio();
     }
     EXPECT_EQ(sound.m_NumUpdates, 1) << "only the frame without a movie";
-    EXPECT_EQ(UIAUDIO::Instance()->UpdatesForTest() - uiBefore, 3);
-    EXPECT_EQ(UIAMBIENT::Instance()->UpdatesForTest() - ambientBefore, 3);
+    EXPECT_TRUE(UIAMBIENT::Instance()->IsActive()) << "three updates";
     Globs::pSound = nullptr;
     app.m_appState = E_APPSTATE_NORMAL;
     app.UpdateAudio();
-    EXPECT_EQ(UIAUDIO::Instance()->UpdatesForTest() - uiBefore, 4) << "no simulator sound player";
+    EXPECT_FALSE(UIAMBIENT::Instance()->IsActive()) << "the fourth, without a simulator sound player";
+    UIAMBIENT::Shutdown();
     Globs::pSound = saved;
 }
 

@@ -62,8 +62,15 @@ function(expect_colour frame xy r g b what)
   endforeach()
 endfunction()
 
+# What the new-game script is heard to play before the main menu's theme:
+# the select sound (the demo disc's 880 Hz) of the language menu's choice
+# (frame 150, 3 s) and of the start screen's (frame 540, 10.8 s), the frame
+# the main menu is entered, under the theme's start; silence around them.
+set(VOKS_SELECT_SPANS silent:0-2.95 pitch:3.0-3.1@880 silent:3.15-10.75 pitch:10.8-10.9@880)
+
 # The menu theme's spans in a run's audio.wav, read with PYTHON: each
-# silent:FROM-TO or tone:FROM-TO in seconds (tests/tone_spans.py).
+# silent:FROM-TO, tone:FROM-TO or pitch:FROM-TO@HZ in seconds
+# (tests/tone_spans.py).
 function(expect_theme wav)
   execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tone_spans.py" "${wav}" 330 ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE heard ERROR_VARIABLE heard)

@@ -1,5 +1,6 @@
 # The main menu's theme heard in audio.wav, on the demo disc in lockstep:
-# the new-game script up to the main menu (start taken at frame 540, 10.8 s),
+# the new-game script up to the main menu (silent but for the two select
+# sounds, VOKS_SELECT_SPANS, until start is taken at frame 540, 10.8 s),
 # which stays there and opens the disc cover at frame 600 (12 s) for 2 s:
 # the theme stops at once and comes back 5 s after the cover is closed.
 foreach(var VOKS DEMODISC DISC INPUT PYTHON)
@@ -33,4 +34,4 @@ run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames 110
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
 endif()
-expect_theme("${DISC}-out/audio.wav" silent:0-10.7 tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)
+expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-11.9 silent:12.1-18.9 tone:19.1-20.1)

@@ -147,9 +147,9 @@ expect_colour(751 320,100 216 213 187 "the loading screen's paper")
 expect_colour(751 100,320 255 255 255 "the loading screen's bars")
 expect_memory_untouched()
 
-# The theme from the start screen's press through the main menu, until
-# state 17 stops the music (frame 728, 14.56 s).
-expect_theme("${DISC}-frames/audio.wav" silent:0-10.7 tone:11.0-14.5 silent:14.7-end)
+# The select sounds, then the theme from the start screen's press through
+# the main menu, until state 17 stops the music (frame 728, 14.56 s).
+expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-14.5 silent:14.7-end)
 
 # Two runs must print alike and write the same frames and saves.
 file(GLOB_RECURSE written RELATIVE "${DISC}-frames" "${DISC}-frames/*")

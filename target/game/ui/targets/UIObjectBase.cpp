@@ -67,7 +67,7 @@ void UIObjectBase::UIObjectBaseClean()
     if (auto* const t = LiveTable(m_pUserDrawCBTable)) t->UnInstallAllName(m_className);
     if (auto* const t = LiveTable(m_pUi2d)) t->UnInstallAllEntries(m_className);
     if (auto* const t = LiveTable(m_pUi3d)) t->UnInstallAllEntries(m_className);
-    if (m_pAudio) m_pAudio->UnInstallAllEntries(m_className);
+    if (auto* const t = LiveTable(m_pAudio)) t->UnInstallAllEntries(m_className);
 }
 
 bool UIObjectBase::InstallGetVariableCommand(const char* name)

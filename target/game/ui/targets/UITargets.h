@@ -1,15 +1,17 @@
 // The user-interface targets the hub owns (router, quick-data, database,
 // audio and analog targets, the screen manager, the dialog service) and the
 // screens the game data keeps (memory-card manager, pause menu). The router,
-// the quick-data and database targets and the screen manager are the real
-// ones; until the screens land the others are least stand-ins: objects that
-// register nothing, counted through their base.
+// the quick-data, database, audio and analog targets and the screen manager
+// are the real ones; until the screens land the others are least stand-ins:
+// objects that register nothing, counted through their base.
 #pragma once
 
 #include "target/game/ui/core/UIDBTarget.h"
 #include "target/game/ui/core/UIQDTarget.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/FlashScreen.h"
+#include "target/game/ui/targets/UIAUDIOTarget.h"
+#include "target/game/ui/targets/UIAnalog.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 #include "target/game/ui/targets/UIRouter.h"
 
@@ -18,8 +20,6 @@
 #include <utility>
 #include <vector>
 
-class UIAUDIOTarget : public UIObjectBase {};
-class UIAnalog : public UIObjectBase {};
 // The dialog service; a transition is pending only when a test says so, and
 // dialogs are left to close only as many as a test says: each shutdown
 // service closes one.

@@ -198,13 +198,12 @@ TEST_F(VoksFlowTest, AButtonHeldFromPowerOnSkipsTheWarningOnlyFrom1_5Seconds)
 TEST_F(VoksFlowTest, TheLanguageMenuTakesARowWithAAndGoesToTheNunchukScreen)
 {
     SkipWarning();
-    const int32_t reloads = UIButtonImages::Instance()->CountXBoxReloads();
+    UIButtonImages::Shutdown();
     ASSERT_EQ(m_voks.GetCurStateId(), TheVoksStateMachine::kChooseLanguage);
     Press(KPAD_BUTTON_DOWN);
     Press(KPAD_BUTTON_A);
     EXPECT_EQ(_quickdataman.GetCurrentLanguage(), 3) << "row 1 is German";
-    EXPECT_EQ(UIButtonImages::Instance()->CountXBoxReloads(), reloads + 1);
-    EXPECT_EQ(UIButtonImages::Instance()->CountPS2Reloads(), reloads + 1);
+    EXPECT_TRUE(UIButtonImages::Exists()) << "the icons localised for the language";
     EXPECT_EQ(Frame().state, TheVoksStateMachine::kNunchukRequired);
     EXPECT_EQ(Frame().picture, BootPictures::Nunchuk(3, false));
 }

@@ -1,7 +1,8 @@
 // A root movie whose "cmdProc" hands each of its three arguments back to
 // the host as variables "cmd", "a1" and "a2", so a test sees every command
-// the game sends it, in order, as "command arg1 arg2". Its first frame says
-// it is ready.
+// the game sends it, in order, as "command arg1 arg2"; the cursor's four
+// functions hand back their name and arguments the same way. Its first
+// frame says it is ready.
 #pragma once
 
 #include "target/game/KelViewer.h"
@@ -37,34 +38,29 @@ protected:
         KelAuxWorld::TearDown();
     }
 
+    // Sets extern's member to the value the rest of the line pushes.
+    static std::string SetExtern(const char* member, const std::string& push)
+    {
+        return std::string("    Push s:\"extern\"\n    GetVariable\n    Push s:\"") + member + "\"\n" + push +
+               "    SetMember\n";
+    }
+    static std::string GetArg(const char* arg) { return std::string("    Push s:\"") + arg + "\"\n    GetVariable\n"; }
+
     static KelWriterMovie RecordingMovie()
     {
+        std::string code = " DefineFunction cmdProc (c, a, b)\n" + SetExtern("cmd", GetArg("c")) +
+                           SetExtern("a1", GetArg("a")) + SetExtern("a2", GetArg("b")) + " EndFunction\n";
+        for (const char* function : {"cursorVisible", "cursorHilite", "cursorSetAlpha"}) {
+            code += std::string(" DefineFunction ") + function + " (a)\n" +
+                    SetExtern("cmd", std::string("    Push s:\"") + function + "\"\n") + SetExtern("a1", GetArg("a")) +
+                    " EndFunction\n";
+        }
+        code += " DefineFunction cursorSetPos (a, b)\n" + SetExtern("cmd", "    Push s:\"cursorSetPos\"\n") +
+                SetExtern("a1", GetArg("a")) + SetExtern("a2", GetArg("b")) + " EndFunction\n";
+        code += " Push s:\"extern\"\n GetVariable\n Push s:\"root_ready\" s:\"1\"\n SetMember";
         KelWriterMovie movie;
         movie.version = '6';
-        movie.characters[0].frames = {{KelWriterControl::DoAction(R"( DefineFunction cmdProc (c, a, b)
-    Push s:"extern"
-    GetVariable
-    Push s:"cmd"
-    Push s:"c"
-    GetVariable
-    SetMember
-    Push s:"extern"
-    GetVariable
-    Push s:"a1"
-    Push s:"a"
-    GetVariable
-    SetMember
-    Push s:"extern"
-    GetVariable
-    Push s:"a2"
-    Push s:"b"
-    GetVariable
-    SetMember
- EndFunction
- Push s:"extern"
- GetVariable
- Push s:"root_ready" s:"1"
- SetMember)")}};
+        movie.characters[0].frames = {{KelWriterControl::DoAction(code)}};
         return movie;
     }
 

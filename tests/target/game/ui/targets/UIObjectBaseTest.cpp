@@ -66,8 +66,8 @@ TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingOfItsOwnAndNothingOfAnothers)
     int32_t models = 0;
     UI3D::Instance()->ForEachEntry([&](const UI3DEntry&) { ++models; });
     EXPECT_EQ(models, 0);
-    ASSERT_EQ(UIAUDIO::Instance()->Entries().size(), 1u);
-    EXPECT_EQ(UIAUDIO::Instance()->Entries()[0].name, "kept_sound");
+    ASSERT_EQ(UIAUDIO::Instance()->EntriesForTest().size(), 1u);
+    EXPECT_STREQ(UIAUDIO::Instance()->EntriesForTest()[0].name, "kept_sound");
 }
 
 TEST_F(UIObjectBaseTest, ATargetOutlivingItsTablesIsCleanedWithoutThem)

@@ -15,6 +15,7 @@
 #include "tools/DspAdpcm/SampleEntryWriter.h"
 #include "tools/DemoFontPage.h"
 #include "tools/DemoGameDisc.h"
+#include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/EffectsWriter.h"
@@ -538,6 +539,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildFonts(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildBootScreenEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

@@ -289,6 +289,12 @@ public:
     // Hidden below the floor of a room the camera cannot see into.
     bool ObjectShouldBeOccluded(const EInstance* inst) const;
 
+    // The frame (ERLevelDraw.cpp): the lot through the current 3-D window,
+    // nothing without one.
+    void Draw(ERC* rc);
+    static float FloorOcclusionHeight(const EIFloor& floor, const EVec3& look, const EVec3& lookDir);
+    EVec3 EffectsAmbientColor() const;
+
     float m_sunShadowIntensity = 0.0f;
     ELightGrid m_lightGrid;
     ELights m_skydomeLights;
@@ -371,6 +377,10 @@ private:
     template <class Source>
     bool ReadLegacyTree(Source& s);
     bool OwnsGraphOnce(const EGraphTable* table) const;
+    void UpdateFloorsForFrame(E3DWindow& win);
+    void CollectVisibleInstances(E3DWindow& win);
+    void DrawRoofs(E3DWindow& win);
+    void DrawMidLotInstances(E3DWindow& win, ERC* rc);
     // Drops every pointer to what a graph still being read owns.
     void ForgetGraph();
     void CompactInstances();

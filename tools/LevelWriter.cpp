@@ -95,9 +95,10 @@ void PutInstance(EByteWriter& out, const LevelFields& f, const Positions& at, co
     }
 }
 
-void PutReferences(EByteWriter& out, const Positions& at, const std::vector<int32_t>& objects)
+void PutReferences(EByteWriter& out, const Positions& at, const std::vector<int32_t>& objects,
+                   std::optional<uint32_t> storedCount = std::nullopt)
 {
-    out.PutBE32(uint32_t(objects.size()));
+    out.PutBE32(storedCount ? *storedCount : uint32_t(objects.size()));
     for (int32_t i : objects) out.PutBE32(at.Object(i));
 }
 
@@ -130,7 +131,7 @@ void PutGroupBody(EByteWriter& out, const LevelFields& f, const Positions& at, L
         break;
     case LevelGroup::Sorted: PutReferences(out, at, f.sorted); break;
     case LevelGroup::Wets: PutReferences(out, at, f.wets); break;
-    case LevelGroup::Roofs: PutReferences(out, at, f.roofs); break;
+    case LevelGroup::Roofs: PutReferences(out, at, f.roofs, f.storedRoofCount); break;
     case LevelGroup::Collisions: PutReferences(out, at, f.collisions); break;
     case LevelGroup::SkyCount: out.PutBE32(uint32_t(f.skyCount)); break;
     case LevelGroup::ReflectionCount: out.PutBE32(uint32_t(f.reflectionCount)); break;

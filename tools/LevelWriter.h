@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,8 @@ struct LevelFields {
 
     // A group of no objects under a key no type has, listed first.
     uint32_t unknownTypeKey = 0;
+    // The count stored for the roofs, when not theirs.
+    std::optional<uint32_t> storedRoofCount;
 };
 
 // The graph alone: what a stream's level reference reads.

@@ -19,14 +19,17 @@
 
 namespace {
 
+// The count is stored only when it fits, so a bad one never reaches an array.
 template <class Source>
 bool ReadCount(Source& s, int32_t& count, int32_t capacity, uint32_t recordSize)
 {
-    if (!ReadBES32(s, count)) return false;
-    if (count < 0 || count > capacity || !CheckCountFits(s, uint32_t(count), recordSize)) {
+    int32_t stored = 0;
+    if (!ReadBES32(s, stored)) return false;
+    if (stored < 0 || stored > capacity || !CheckCountFits(s, uint32_t(stored), recordSize)) {
         s.SetError();
         return false;
     }
+    count = stored;
     return true;
 }
 
@@ -165,7 +168,7 @@ void ERLevel::ReadBody(Source& s, bool stream)
     m_alwaysUpdatePriorityQueue.RemoveAll();
     for (uint8_t i = 0; i < layout.count && !s.HasError(); ++i)
         if (!ReadGroup(s, layout.groups[i], m_dataVersion)) s.SetError();
-    if (m_numSkySubModels < 0 || m_numReflectionSubModels < 0 || m_numFloorSubModels < 0 ||
+    if (s.HasError() || m_numSkySubModels < 0 || m_numReflectionSubModels < 0 || m_numFloorSubModels < 0 ||
         int64_t(m_numSkySubModels) + m_numReflectionSubModels > m_numInstances ||
         !OwnsGraphOnce(s.GetGraphTable())) {
         s.SetError();

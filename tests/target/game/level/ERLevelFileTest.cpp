@@ -228,6 +228,7 @@ TEST(LevelFileTest, BadFilesGiveNoLevel)
          [](LevelFields& f) {
              f.roofs.assign(ERLevel::kMaxRoofs + 1, -1);
          }},
+        {"a roof count far beyond the array and the file", [](LevelFields& f) { f.storedRoofCount = 0x10000000; }},
         {"more collisions than the array", [](LevelFields& f) { f.collisions.assign(11, -1); }},
         {"more sky sub-models than instances", [](LevelFields& f) { f.skyCount = 3; }},
         {"a negative count", [](LevelFields& f) { f.floorCount = -1; }},

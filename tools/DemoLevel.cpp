@@ -24,15 +24,14 @@ enum SubModelIndex : uint32_t { kSkySub, kGroundSub, kRoofSub };
 
 using Corner = std::array<float, 3>;
 
-// One quad as a four-vertex strip: a, b, c, d in strip order, texture
-// coordinates spanning the quad once.
+// One quad as a four-vertex float strip: a, b, c, d in strip order,
+// texture coordinates spanning the quad once.
 SubModelStripFields Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d)
 {
     SubModelStripFields quad;
     for (const Corner& p : {a, b, c, d}) quad.positions.push_back({p[0], p[1], p[2], 1.0f});
     quad.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
     quad.normals.assign(4, {0, 0, 127, 0});
-    for (uint16_t v = 0; v < 4; ++v) quad.listIndices.push_back({v, v, v});
     return quad;
 }
 
@@ -40,7 +39,7 @@ SubModelFields OneShader(const char* shader, std::vector<SubModelStripFields> st
 {
     SubModelShaderFields s;
     s.shaderId = CalcResourceId(shader);
-    s.flags = ESubModelShader::kIndexed | ESubModelShader::kNormals | ESubModelShader::kTexcoords;
+    s.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
     s.strips = std::move(strips);
     SubModelFields sub;
     sub.shaders = {s};
@@ -50,7 +49,7 @@ SubModelFields OneShader(const char* shader, std::vector<SubModelStripFields> st
 ModelFields TerrainModel()
 {
     const float h = kSkyHalf;
-    const float lo = -0.1f * h;
+    const float lo = -h;
     SubModelFields sky = OneShader(
         kSkyShader, {Quad({-h, -h, h}, {h, -h, h}, {-h, h, h}, {h, h, h}),
                      Quad({-h, -h, lo}, {-h, -h, h}, {h, -h, lo}, {h, -h, h}),
@@ -98,7 +97,7 @@ LevelFields DemoLevelFields()
     const demo_world::TileRect r = demo_world::kHutRect;
     LevelFields f;
     f.objects = {
-        SubModelInstance(1, kSkySub, {-kSkyHalf, -kSkyHalf, -0.1f * kSkyHalf, kSkyHalf, kSkyHalf, kSkyHalf}),
+        SubModelInstance(1, kSkySub, {-kSkyHalf, -kSkyHalf, -kSkyHalf, kSkyHalf, kSkyHalf, kSkyHalf}),
         SubModelInstance(2, kGroundSub, {0, 0, 0, kWorld, kWorld, 0}),
         SubModelInstance(3, kRoofSub, {float(r.x0), float(r.y0), kRoofHeight, float(r.x1), float(r.y1), kRoofHeight}),
     };
@@ -112,16 +111,19 @@ LevelFields DemoLevelFields()
 WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries)
 {
     std::vector<uint8_t> bytes;
-    const TextureFields grass = TextureFieldsOf(8, 8, 32, 1);
-    std::vector<uint8_t> texels;
-    for (int i = 0; i < 64; ++i) texels.insert(texels.end(), std::begin(kGrassColour), std::end(kGrassColour));
-    if (WriteStatus s = BuildTextureEntry(kGrassTexture, grass, texels, {}, bytes); !s.Ok()) return s;
-    entries.push_back({"textures", kGrassTexture, bytes, 0});
+    for (const auto& [name, colour] : {std::pair{kGrassTexture, kGrassColour}, std::pair{kSkyTexture, kSkyColour}}) {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 64; ++i) texels.insert(texels.end(), colour, colour + 4);
+        if (WriteStatus s = BuildTextureEntry(name, TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes); !s.Ok()) return s;
+        entries.push_back({"textures", name, bytes, 0});
+    }
 
     ShaderFields sky;
     sky.shaderFlags = EIStaticSubModel::kSkyShader;
     sky.passes.resize(1);
-    for (int c = 0; c < 4; ++c) sky.diffuse[c] = sky.ambient[c] = kSkyColour[c];
+    // The dome is small around the eye: it must leave the depth to the lot.
+    sky.passes[0].passFlags = 0;
+    sky.passes[0].textureId = CalcResourceId(kSkyTexture);
     ShaderFields ground;
     ground.passes.resize(1);
     ground.passes[0].textureId = CalcResourceId(kGrassTexture);

@@ -19,10 +19,11 @@ constexpr const char* kGrassTexture = "lot_01_grass";
 constexpr const char* kSkyShader = "lot_01_sky";
 constexpr const char* kGroundShader = "lot_01_ground";
 constexpr const char* kRoofShader = "lot_01_roof";
-// The ground's one colour, as its texels hold it (R, G, B, A).
+// The ground's and the sky's one colour, as their texels hold it (R, G, B,
+// A).
 constexpr uint8_t kGrassColour[4] = {48, 160, 40, 255};
-// The sky's colour, as its shader's diffuse colour.
-constexpr float kSkyColour[4] = {0.45f, 0.65f, 0.95f, 1.0f};
+constexpr const char* kSkyTexture = "lot_01_skyblue";
+constexpr uint8_t kSkyColour[4] = {115, 166, 242, 255};
 constexpr float kRoofHeight = 3.0f;
 }  // namespace demo_level
 

@@ -256,6 +256,12 @@ void ERLevel::GraphRead()
     // never gets there still frees it.
     for (int32_t i = 0; i < m_numInstances; ++i)
         if (m_instances[i]) m_instances[i]->m_instanceFlags |= EInstance::kReadByLevel;
+    // The sub-models outside the array never enter the level, but draw with
+    // its lights as the file's level reference said.
+    for (auto [slots, count] : {std::pair{m_roofs, m_numRoofs}, std::pair{m_wets, m_numWets},
+                                std::pair{m_sorted, m_numSorted}, std::pair{m_collisions, m_numCollisions}})
+        for (int32_t i = 0; i < count; ++i)
+            if (slots[i]) slots[i]->m_pLevel = this;
 }
 
 void ERLevel::Load(EFile& f)

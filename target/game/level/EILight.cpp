@@ -15,7 +15,6 @@ ESTORABLE_DEFINE(EIPointLight)
 ESTORABLE_DEFINE(EIPortalPointLight)
 ESTORABLE_DEFINE(EISpotLight)
 
-
 namespace {
 
 // A window light's reach and strength, lighting the outside and the inside.

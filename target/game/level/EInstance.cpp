@@ -9,7 +9,6 @@
 ESTORABLE_DEFINE(EInstance)
 ESTORABLE_DEFINE(EIGameInstance)
 
-
 EInstance::~EInstance() { RemoveFromLevel(); }
 
 void EInstance::Write(EStream& s) const

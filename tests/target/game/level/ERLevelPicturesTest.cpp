@@ -9,11 +9,10 @@
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
-#include "platform/gx/GXRenderMode.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/ERLevel.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
-#include "tests/common/engine/resource/GraphicsKindsWorld.h"
+#include "tests/common/engine/resource/PictureKindsWorld.h"
 #include "tools/DemoLevel.h"
 #include "tools/ModelWriter.h"
 #include "common/base/core/ResourceId.h"
@@ -57,46 +56,27 @@ void AddRedGlass(std::vector<ResourceEntry>& entries)
     entries.push_back({"models", kRedModel, bytes, 0});
 }
 
-class ERLevelPicturesTest : public GraphicsKindsWorld {
+class ERLevelPicturesTest : public PictureKindsWorld {
 protected:
+    ERLevelPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
+
     void SetUp() override
     {
-        GraphicsKindsWorld::SetUp();
-        GXResetForHost();
-        ENgcRenderStateCache::s_stackPos = 0;
-        ENgcRenderStateCache::s_vpStackPos = 0;
-        gNGCRenderStateCache.InitToDefaults(GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        m_rend = std::make_unique<ENgcRenderer>();
-        m_savedRend = _pNgcRend;
-        _pNgcRend = m_rend.get();
-        ENgcRenderer::InitGXVertexFormats();
-        m_rend->m_renderMode = GXPal528IntDf;
-        m_rend->InitGX(&m_rend->m_renderMode);
-        m_savedScreen[0] = _pGfx->GetScreenXSize();
-        m_savedScreen[1] = _pGfx->GetScreenYSize();
-        _pGfx->SetScreenSize(int(kWidth), int(kHeight));
+        PictureKindsWorld::SetUp();
         std::vector<ResourceEntry> entries;
         const WriteStatus status = AddDemoLevelEntries(entries);
         ASSERT_TRUE(status.Ok()) << status.Message();
         AddRedGlass(entries);
         StartKinds(entries);
         _modelman.Init("models");
-        GXSetCopyClear({255, 0, 255, 255}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        GXCopyDisp(nullptr, GX_TRUE);
+        ClearTo({255, 0, 255, 255});
     }
 
     void TearDown() override
     {
         if (m_level) m_level->SafeDelete();
         _modelman.Shutdown();
-        m_rend->SetTexture(nullptr, 0);
-        m_rend->m_aaImpl.ReleaseForTest();
-        _pGfx->SetScreenSize(m_savedScreen[0], m_savedScreen[1]);
-        GraphicsKindsWorld::TearDown();
-        _pNgcRend = m_savedRend;
-        m_rend.reset();
-        GXResetForHost();
+        PictureKindsWorld::TearDown();
     }
 
     bool LoadLevel(const LevelFields& fields)
@@ -144,13 +124,8 @@ protected:
         return PixelOf(png, uint32_t(at.x * float(kWidth)), uint32_t(at.y * float(kHeight)));
     }
 
-    std::unique_ptr<ENgcRenderer> m_rend;
     E3DWindow m_window;
     ERLevel* m_level = nullptr;
-
-private:
-    ENgcRenderer* m_savedRend = nullptr;
-    int m_savedScreen[2] = {};
 };
 
 TEST_F(ERLevelPicturesTest, TheSkyFillsTheTopAndTheGroundShowsItsGrassBelowTheEye)

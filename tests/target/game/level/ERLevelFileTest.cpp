@@ -390,6 +390,23 @@ TEST_F(LevelRefreshTest, RunTimeInstancesStayBehindTheFilesAndTheOuterLotIsTheFi
     level->RemoveInstance(&m_runTime);
 }
 
+// The file's two old instances leave, three new ones come in front: the
+// wall group follows its wall from index 2 to index 3.
+TEST_F(LevelRefreshTest, TheWallGroupFollowsItsWalls)
+{
+    ERLevel* const level = m_loaded.level;
+    ASSERT_NE(level, nullptr);
+    level->Init();
+    m_runTime.m_isWall = 1;
+    level->InsertWall(&m_runTime, false);
+    ASSERT_EQ(level->m_firstWall, 2);
+    Refresh(Instances({0xF, 0xF, 0xF}));
+    ASSERT_EQ(level->GetInstance(3), &m_runTime);
+    EXPECT_EQ(level->m_firstWall, 3);
+    EXPECT_EQ(level->m_lastWall, 3);
+    level->RemoveWall(&m_runTime);
+}
+
 TEST_F(LevelRefreshTest, AFileInstanceMarkedToKeepStaysAndABadFileChangesNothing)
 {
     LoadedLevel kept(Instances({0xF, 0xF | EInstance::kKeepOnRefresh}));

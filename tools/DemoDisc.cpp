@@ -16,6 +16,7 @@
 #include "tools/DemoFontPage.h"
 #include "tools/DemoGameDisc.h"
 #include "tools/DemoInterface.h"
+#include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/EffectsWriter.h"
@@ -540,6 +541,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildBootScreenEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

@@ -391,8 +391,6 @@ WriteStatus Expect(int32_t error, const char* what)
     return WriteStatus::Failure(std::string(what) + " failed with " + std::to_string(error));
 }
 
-constexpr int32_t kPeopleRow = kWorldSize - 8;
-
 // Place puts an object wherever it is told, onto another's tile as well, and
 // answers nothing: the tile must be free before, and the object on it after.
 WriteStatus PlaceOnTile(const ObjectModule& module, cXObject& obj, int32_t x, int32_t y, const std::string& what)
@@ -449,7 +447,7 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         Neighbor* const n = hood->FindNeighborByGUID(kFirstPersonGUID + p);
         cXPerson* const person = n ? module->CreateNeighbor(n) : nullptr;
         if (!person) return WriteStatus::Failure("person " + std::to_string(p) + " cannot be made");
-        if (WriteStatus placed = PlaceOnTile(*module, *person, 4 + 3 * p, kPeopleRow, "person " + std::to_string(p));
+        if (WriteStatus placed = PlaceOnTile(*module, *person, PersonStartX(p), kPeopleRow, "person " + std::to_string(p));
             !placed.Ok())
             return placed;
         for (int32_t m = 0; m < cXPerson::kNumMotives; ++m) person->SetMotive(m, float(kStartMotive));

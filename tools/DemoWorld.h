@@ -49,6 +49,17 @@ constexpr int32_t kMaxObjects = 400;
 // The lot's grid: objects stand on every other tile of the first rows,
 // people on a row of their own further down.
 constexpr int32_t kWorldSize = 48;
+// People stand on this row, person p on tile x 4 + 3p; the last of the
+// default family is the control person.
+constexpr int32_t kPeopleRow = kWorldSize - 8;
+constexpr int32_t PersonStartX(int32_t p) { return 4 + 3 * p; }
+// The hut's tile rectangle [x0, x1) x [y0, y1), around the control person's
+// start tile in the default world: the level roofs it, the walls stand on it.
+struct TileRect {
+    int32_t x0, y0, x1, y1;
+};
+constexpr TileRect kHutRect{PersonStartX(DemoWorldSize{}.people - 1) - 2, kPeopleRow - 2,
+                            PersonStartX(DemoWorldSize{}.people - 1) + 3, kPeopleRow + 3};
 constexpr int32_t kStartMotive = 50;
 constexpr int32_t kAutonomyPersonData = 17;
 constexpr int16_t kFirstTutorial = 8, kLastTutorial = 15;

@@ -3,6 +3,8 @@
 #include "common/base/core/ResourceId.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/resource/Dataset.h"
+#include "common/engine/graphics/ESubModel.h"
+#include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/Quickdata.h"
@@ -15,7 +17,10 @@
 #include "target/game/TileSets.h"
 #include "target/game/UIStringTables.h"
 #include "target/game/VoksApp.h"
+#include "target/game/level/EIStaticSubModel.h"
+#include "target/game/level/ERLevel.h"
 #include "target/game/level/Level.h"
+#include "target/game/level/LevelManager.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
@@ -26,6 +31,7 @@
 #include "tests/common/engine/resource/ResourceWorld.h"
 #include "tests/platform/nand/NandFolder.h"
 #include "tools/DemoDisc.h"
+#include "tools/DemoLevel.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +117,53 @@ protected:
     bool m_bManagers = false;
     bool m_bWorld = false;
 };
+
+// Lot 1's level: a sky dome drawn as sky, the 48 x 48 ground, the hut's
+// roof around the control person's start tile, every tile buildable and
+// routable and none of them water.
+TEST_F(DemoGameDiscTest, LotOnesLevelLoadsFromTheLevelsArchive)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    _modelman.Init("models");
+    _levelman.Init("levels");
+    ERLevel* const level = _levelman.AddRef(demo_level::kLevelName);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->m_numSkySubModels, 1);
+    ASSERT_EQ(level->GetNumInstances(), 2);
+    auto* const sky = StorableCast<EIStaticSubModel>(level->GetInstance(0));
+    ASSERT_NE(sky, nullptr);
+    // The sky shader's own flag is seen drawing the level (ERLevelDrawTest).
+    ASSERT_NE(sky->GetSubModel(), nullptr);
+    EXPECT_EQ(sky->GetSubModel()->m_subModelShaders[0].m_shaderId, CalcResourceId(demo_level::kSkyShader));
+
+    const EBound3* const ground = level->GetInstance(1)->GetBounds();
+    EXPECT_EQ(ground->vMin, EVec3(0.0f));
+    EXPECT_EQ(ground->vMax, EVec3(48.0f, 48.0f, 0.0f));
+    ASSERT_EQ(level->m_numRoofs, 1);
+    const EBound3* const roof = level->m_roofs[0]->GetBounds();
+    const demo_world::TileRect hut = demo_world::kHutRect;
+    EXPECT_EQ(roof->vMin, EVec3(float(hut.x0), float(hut.y0), demo_level::kRoofHeight));
+    EXPECT_EQ(roof->vMax, EVec3(float(hut.x1), float(hut.y1), demo_level::kRoofHeight));
+    const int32_t controlX = demo_world::PersonStartX(DemoWorldSize{}.people - 1);
+    EXPECT_TRUE(controlX > hut.x0 && controlX < hut.x1 - 1);
+    EXPECT_TRUE(demo_world::kPeopleRow > hut.y0 && demo_world::kPeopleRow < hut.y1 - 1);
+
+    ASSERT_TRUE(level->m_pTilesBuildable && level->m_pTilesVokRoutable && level->m_pTilesWater);
+    int32_t buildable = 0, routable = 0, water = 0;
+    for (uint8_t x = 0; x < demo_world::kWorldSize; ++x) {
+        for (uint8_t y = 0; y < demo_world::kWorldSize; ++y) {
+            buildable += level->m_pTilesBuildable->Get(x, y);
+            routable += level->m_pTilesVokRoutable->Get(x, y);
+            water += level->m_pTilesWater->Get(x, y);
+        }
+    }
+    EXPECT_EQ(buildable, demo_world::kWorldSize * demo_world::kWorldSize);
+    EXPECT_EQ(routable, demo_world::kWorldSize * demo_world::kWorldSize);
+    EXPECT_EQ(water, 0);
+    _levelman.DelRef(level, DISABLE_CACHING);
+    _levelman.Shutdown();
+    _modelman.Shutdown();
+}
 
 TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
 {

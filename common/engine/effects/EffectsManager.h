@@ -40,6 +40,7 @@ public:
     bool Shutdown() { return true; }
     bool IsInitialized() const { return m_bIsInitialized != 0; }
     void SetAmbientColor(const EVec3& color) { m_ambientColor = color; }
+    const EVec3& GetAmbientColor() const { return m_ambientColor; }
 
     // Null before Initialize and when the emitter cannot start.
     FastParticleEmitter* CreateEffect(REffectsEmitter& resource, Effect::ClientParams* pParams);

@@ -15,14 +15,6 @@ ESTORABLE_DEFINE(EIPointLight)
 ESTORABLE_DEFINE(EIPortalPointLight)
 ESTORABLE_DEFINE(EISpotLight)
 
-ESTORABLE_REGISTER_AT_STARTUP(EIAmbLight, 0, EILight)
-ESTORABLE_REGISTER_AT_STARTUP(EIDirLight, 0, EILight)
-ESTORABLE_REGISTER_AT_STARTUP(EIPointAmbLight, 0, EILight)
-ESTORABLE_REGISTER_AT_STARTUP(EIPointLight, 0, EILight)
-ESTORABLE_REGISTER_AT_STARTUP(EIPortalPointLight, 0, EILight)
-ESTORABLE_REGISTER_AT_STARTUP(EISpotLight, 0, EILight)
-ESTORABLE_REGISTER_AT_STARTUP(EILight, 0, EInstance)
-
 namespace {
 
 // A window light's reach and strength, lighting the outside and the inside.

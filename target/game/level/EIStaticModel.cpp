@@ -20,7 +20,6 @@
 #include <new>
 
 ESTORABLE_DEFINE(EIStaticModel)
-ESTORABLE_REGISTER_AT_STARTUP(EIStaticModel, 0, EIGameInstance)
 
 EIStaticModel::EIStaticModel()
 {

@@ -18,7 +18,6 @@
 #include <new>
 
 ESTORABLE_DEFINE(EIStaticSubModel)
-ESTORABLE_REGISTER_AT_STARTUP(EIStaticSubModel, 0, EInstance)
 
 const EVec3 EIStaticSubModel::s_vDistantPointToForceSkySortOrder(1000000.0f, 1000000.0f, 1000000.0f);
 

@@ -9,9 +9,6 @@
 ESTORABLE_DEFINE(EInstance)
 ESTORABLE_DEFINE(EIGameInstance)
 
-ESTORABLE_REGISTER_AT_STARTUP(EInstance, 1, EStorable)
-ESTORABLE_REGISTER_AT_STARTUP(EIGameInstance, 0, EInstance)
-
 EInstance::~EInstance() { RemoveFromLevel(); }
 
 void EInstance::Write(EStream& s) const
@@ -25,7 +22,10 @@ void EInstance::ReadFields(Source& s)
 {
     const uint16_t version = m_typeInfo.GetReadVersion();
     if (version >= 2) return;
-    s >> m_instanceId >> m_pLevel >> m_pBoundTreeParent >> m_instanceFlags >> m_bPos;
+    // The level takes its instances in itself; a level named here would not
+    // hold the instance yet, and may be freed first when its graph is bad.
+    ERLevel* storedLevel = nullptr;
+    s >> m_instanceId >> storedLevel >> m_pBoundTreeParent >> m_instanceFlags >> m_bPos;
     if (version == 0) {
         uint32_t unused[2];
         s >> unused[0] >> unused[1];

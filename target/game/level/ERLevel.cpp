@@ -6,6 +6,8 @@
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/animation/TreeManager.h"
 #include "target/game/level/EIFloor.h"
+#include "target/game/level/EIStaticModel.h"
+#include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/LevelManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 
@@ -58,6 +60,20 @@ void ERLevel::SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
 }
 
 ESTORABLE_DEFINE(ERLevel)
+
+// The storable types a level file holds, registered together so that their
+// order, which orders a written graph's groups, is the same in every build.
+ESTORABLE_REGISTER_AT_STARTUP(EIAmbLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EIDirLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EIGameInstance, 0, EInstance)
+ESTORABLE_REGISTER_AT_STARTUP(EILight, 0, EInstance)
+ESTORABLE_REGISTER_AT_STARTUP(EInstance, 1, EStorable)
+ESTORABLE_REGISTER_AT_STARTUP(EIPointAmbLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EIPointLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EIPortalPointLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EISpotLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EIStaticModel, 0, EIGameInstance)
+ESTORABLE_REGISTER_AT_STARTUP(EIStaticSubModel, 0, EInstance)
 ESTORABLE_REGISTER_AT_STARTUP(ERLevel, 7, EResource)
 
 void* ERLevel::operator new(size_t size) noexcept
@@ -79,6 +95,8 @@ ERLevel::ERLevel()
 
 ERLevel::~ERLevel()
 {
+    // A graph that failed after the level's body frees its objects itself.
+    if (m_bGraphPending) ForgetGraph();
     RemoveLight(&m_sun);
     RemoveLight(&m_sunAmbient);
     RemoveLight(&m_moon);
@@ -100,6 +118,7 @@ ERLevel::~ERLevel()
 
 void ERLevel::Init()
 {
+    GraphRead();
     SetRoomCount(0);
     for (int32_t i = 0; i < m_numInstances; ++i) {
         EInstance* const inst = m_instances[i];

@@ -34,6 +34,7 @@
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ELightGrid.h"
 #include "target/game/level/Level.h"
+#include "target/game/level/LevelFileLayout.h"
 #include "target/game/level/MidLotInstance.h"
 
 #include <cstdint>
@@ -41,6 +42,7 @@
 #include <memory>
 #include <vector>
 
+class EGraphTable;
 class EIFloor;
 class ERC;
 class FastAllocPool;
@@ -119,6 +121,24 @@ public:
     // After loading: the rooms start empty and every instance read is taken
     // in, marked as read and initialised.
     void Init() override;
+
+    // The level file (ERLevelFile.cpp). A body whose groups break the file's
+    // consistency (a count beyond its array, an object the level would not
+    // own exactly once, an instance queued twice) sets the source's error,
+    // and the graph reader then frees every object it made.
+    void Load(EFile& f) override;
+    void Read(EStream& s) override;
+    // Always the newest layout; the sorted group is not written.
+    void Write(EStream& s) const override;
+    // The level data an archive entry holds: a word, the graph, a word.
+    // Null for a bad file, with nothing left behind.
+    static ERLevel* AllocAndLoadLevel(EFile& f);
+    // The file's content replaces the level's own; a bad file leaves the
+    // level as it was.
+    void Refresh(EFile* file) override;
+    // The graph that holds the level was read whole: the level owns what it
+    // read from here on.
+    void GraphRead();
     void Deallocate();
     void DeallocateSub();
     void DeallocateMidlotInstances();
@@ -269,6 +289,12 @@ public:
     // Hidden below the floor of a room the camera cannot see into.
     bool ObjectShouldBeOccluded(const EInstance* inst) const;
 
+    // The frame (ERLevelDraw.cpp): the lot through the current 3-D window,
+    // nothing without one.
+    void Draw(ERC* rc);
+    static float FloorOcclusionHeight(const EIFloor& floor, const EVec3& look, const EVec3& lookDir);
+    EVec3 EffectsAmbientColor() const;
+
     float m_sunShadowIntensity = 0.0f;
     ELightGrid m_lightGrid;
     ELights m_skydomeLights;
@@ -336,12 +362,35 @@ public:
     int32_t m_numVisibleMidlotInstances = 0;
     uint8_t m_bMidLotObjectsCreated = 0;
     std::vector<MidLotObject> m_midLotObj;
+    // The file's data version.
+    int32_t m_dataVersion = 0;
 
     // The level's object instances, each named by its object.
     std::vector<cXObject*> m_ObjectInstances;
     int32_t m_WallPostUpdates = 0;
 
 private:
+    template <class Source>
+    void ReadBody(Source& s, bool stream);
+    template <class Source>
+    bool ReadGroup(Source& s, LevelGroup g, int32_t dv);
+    template <class Source>
+    bool ReadLegacyTree(Source& s);
+    bool OwnsGraphOnce(const EGraphTable* table) const;
+    void UpdateFloorsForFrame(E3DWindow& win);
+    void CollectVisibleInstances(E3DWindow& win);
+    void DrawRoofs(E3DWindow& win);
+    void DrawMidLotInstances(E3DWindow& win, ERC* rc);
+    // Drops every pointer to what a graph still being read owns.
+    void ForgetGraph();
+    void CompactInstances();
+
+    // Set while the graph that holds the level is being read: the graph
+    // reader owns every object until it has read the whole graph.
+    bool m_bGraphPending = false;
+    // The legacy layout's tree nodes, deleted once the graph is the level's.
+    std::vector<EStorable*> m_legacyNodes;
+
     // Room, lists, id map and level: all of it but the array.
     void Detach(EInstance* inst);
     // Floors and caster-only instances never enter the array.
@@ -368,3 +417,9 @@ private:
     int32_t m_refusedInstances = 0;
     static inline int32_t s_droppedOTDs = 0;
 };
+
+// A level reference through the generic storable forms; a level read whole
+// as its own graph owns what it read.
+EFile& operator>>(EFile& f, ERLevel*& level);
+EStream& operator>>(EStream& s, ERLevel*& level);
+EStream& operator<<(EStream& s, const ERLevel* level);

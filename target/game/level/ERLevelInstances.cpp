@@ -1,6 +1,7 @@
 // The level's instance array with its wall group, the rooms instances are
 // filed in, the shadow lists and the id map.
 #include "common/base/stdio/DbgTrace.h"
+#include "common/engine/resource/ERShader.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/ERLevel.h"
@@ -85,6 +86,11 @@ bool ERLevel::AddInstanceToLevelHead(EInstance* inst)
     } else if (InArray(inst)) {
         InsertAt(0, inst);
         IncrementNumInstances();
+        // The walls moved up one slot with the rest.
+        if (m_firstWall != -1) {
+            ++m_firstWall;
+            ++m_lastWall;
+        }
     }
     EnterPriorityQueue(inst);
     return true;

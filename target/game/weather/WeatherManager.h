@@ -8,7 +8,8 @@
 // suspended, and what the lot's lighting reads of it. It does no damage:
 // GetDamageEvents appends only what a test gave it, and it remembers each
 // stretch it was asked about and each time it was advanced to, for the lot
-// manager's tests.
+// manager's tests. It draws nothing: the level's frame calls Draw first and
+// counts on nothing from it.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class ERC;
 class ReconBuffer;
 
 class WeatherManager {
@@ -51,6 +53,8 @@ public:
         ++m_Resets;
     }
     int32_t m_Resets = 0;
+    void Draw(ERC*) { ++m_Draws; }
+    int32_t m_Draws = 0;
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }
     // Outside 0..4 changes nothing.

@@ -9,11 +9,10 @@
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/ngc/ENgcFrameEffects.h"
 #include "common/engine/ngc/ENgcRC.h"
-#include "platform/gx/GXRenderMode.h"
 #include "common/engine/resource/Effects.h"
 #include "common/engine/resource/KindManagers.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
-#include "tests/common/engine/resource/GraphicsKindsWorld.h"
+#include "tests/common/engine/resource/PictureKindsWorld.h"
 #include "tools/EffectsWriter.h"
 
 #include <cmath>
@@ -66,26 +65,13 @@ std::vector<uint8_t> RingEmitterEntry()
     return entry;
 }
 
-class EffectsPicturesTest : public GraphicsKindsWorld {
+class EffectsPicturesTest : public PictureKindsWorld {
 protected:
-    // A renderer of the test's own over the processor reset, in the PAL mode,
-    // as the renderer's picture tests draw.
+    EffectsPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
+
     void SetUp() override
     {
-        GraphicsKindsWorld::SetUp();
-        GXResetForHost();
-        ENgcRenderStateCache::s_stackPos = 0;
-        ENgcRenderStateCache::s_vpStackPos = 0;
-        gNGCRenderStateCache.InitToDefaults(GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        m_rend = std::make_unique<ENgcRenderer>();
-        m_savedRend = _pNgcRend;
-        _pNgcRend = m_rend.get();
-        ENgcRenderer::InitGXVertexFormats();
-        m_rend->m_renderMode = GXPal528IntDf;
-        m_rend->InitGX(&m_rend->m_renderMode);
-        m_savedScreen[0] = _pGfx->GetScreenXSize();
-        m_savedScreen[1] = _pGfx->GetScreenYSize();
-        _pGfx->SetScreenSize(int(kWidth), int(kHeight));
+        PictureKindsWorld::SetUp();
         static const bool started = (Effects::FastParticleEmitter::InitModule(), true);
         ASSERT_TRUE(started);
         Effects::EffectsManager::ResetForTest();
@@ -93,28 +79,14 @@ protected:
         StartKinds({KindEntry("textures", "white", WhiteTextureEntry()),
                     KindEntry("effectsEmitters", "ring", RingEmitterEntry())});
         g_effectsEmitterMan.Init("effectsEmitters");
-        GXSetCopyClear({0, 0, 0, 255}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-        GXCopyDisp(nullptr, GX_TRUE);
+        ClearTo({0, 0, 0, 255});
     }
     void TearDown() override
     {
         Effects::EffectsManager::ResetForTest();
         g_effectsEmitterMan.Shutdown();
-        m_rend->SetTexture(nullptr, 0);
-        m_rend->m_aaImpl.ReleaseForTest();
-        _pGfx->SetScreenSize(m_savedScreen[0], m_savedScreen[1]);
-        GraphicsKindsWorld::TearDown();
-        _pNgcRend = m_savedRend;
-        m_rend.reset();
-        GXResetForHost();
+        PictureKindsWorld::TearDown();
     }
-
-    std::unique_ptr<ENgcRenderer> m_rend;
-
-private:
-    ENgcRenderer* m_savedRend = nullptr;
-    int m_savedScreen[2] = {};
 };
 
 TEST_F(EffectsPicturesTest, ARingOfSparksLightsItsProjectedCentresAndLeavesBlackBetween)

@@ -1,0 +1,174 @@
+// Pictures of a level drawn by its frame through the console's renderer on
+// our rasteriser, written as PNGs and checked at named pixels: the demo
+// disc's level of lot 1 (sky dome and green ground, read by the level
+// manager's reader from the level writer's bytes, its model, shaders and
+// texture from a disc built at test time), seen from the lot's south edge.
+#include "common/base/core/ByteStream.h"
+#include "common/base/core/EMemoryFile.h"
+#include "common/engine/graphics/E3DWindow.h"
+#include "common/engine/ngc/ENgcRC.h"
+#include "common/engine/resource/ERModel.h"
+#include "common/engine/resource/KindManagers.h"
+#include "target/game/level/EIStaticSubModel.h"
+#include "target/game/level/ERLevel.h"
+#include "tests/common/engine/ngc/EfbPicture.h"
+#include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "tools/DemoLevel.h"
+#include "tools/ModelWriter.h"
+#include "common/base/core/ResourceId.h"
+#include "common/engine/graphics/ESubModel.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 528;
+constexpr const char* kRedModel = "red_glass_quad";
+
+// A red texture under a blending shader, and a model of one quad over
+// x and y 23..25, just above the ground.
+void AddRedGlass(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 64; ++i) texels.insert(texels.end(), {255, 0, 0, 255});
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildTextureEntry("red", TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes).Ok());
+    entries.push_back({"textures", "red", bytes, 0});
+    ShaderFields glass = OnePass(CalcResourceId("red"));
+    glass.passes[0].rasterModes |= 0x40;
+    entries.push_back({"shaders", "red_glass", ShaderEntry(glass), 0});
+    SubModelStripFields strip;
+    for (const auto& p : {std::array<float, 2>{23, 23}, {23, 25}, {25, 23}, {25, 25}})
+        strip.positions.push_back({p[0], p[1], 0.05f, 1.0f});
+    strip.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
+    strip.normals.assign(4, {0, 0, 127, 0});
+    SubModelShaderFields shader;
+    shader.shaderId = CalcResourceId("red_glass");
+    shader.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
+    shader.strips = {strip};
+    SubModelFields sub;
+    sub.shaders = {shader};
+    ModelFields model;
+    model.subModels = {sub};
+    EXPECT_TRUE(BuildModelEntry(kRedModel, 69, model, bytes).Ok());
+    entries.push_back({"models", kRedModel, bytes, 0});
+}
+
+class ERLevelPicturesTest : public PictureKindsWorld {
+protected:
+    ERLevelPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
+
+    void SetUp() override
+    {
+        PictureKindsWorld::SetUp();
+        std::vector<ResourceEntry> entries;
+        const WriteStatus status = AddDemoLevelEntries(entries);
+        ASSERT_TRUE(status.Ok()) << status.Message();
+        AddRedGlass(entries);
+        StartKinds(entries);
+        _modelman.Init("models");
+        ClearTo({255, 0, 255, 255});
+    }
+
+    void TearDown() override
+    {
+        if (m_level) m_level->SafeDelete();
+        _modelman.Shutdown();
+        PictureKindsWorld::TearDown();
+    }
+
+    bool LoadLevel(const LevelFields& fields)
+    {
+        EByteWriter out;
+        if (!WriteLevelData(out, fields).Ok()) return false;
+        const std::vector<uint8_t> bytes = out.Take();
+        EMemoryFile file(bytes.data(), uint32_t(bytes.size()));
+        m_level = ERLevel::AllocAndLoadLevel(file);
+        if (!m_level) return false;
+        m_level->Init();
+        // A white outdoor ambient shows the lot's colours as they are.
+        ELights& sky = m_level->m_skydomeLights;
+        sky.amb.vColor = EVec3(1.0f);
+        sky.numDir = 1;
+        sky.dir[0].vColor = EVec3(1.0f);
+        sky.dir[0].vDir = EVec3(0.0f, 0.0f, -1.0f);
+        EIAmbLight* const ambient = m_level->GetSunAmbient();
+        ambient->SetColor(EVec3(1.0f));
+        ambient->SetIntensity(1.0f);
+        ambient->UseScaleIntensity(false);
+        // Room 0, the outdoors, as a house gives a lot.
+        m_level->SetRoomCount(1);
+        EILight::SetHaveLightsChanged(true);
+        return true;
+    }
+
+    // The frame from (24, -10, 8) towards the lot's middle.
+    PngImage DrawFrame(const char* name)
+    {
+        m_window.SetProjection(60.0f, float(kWidth) / float(kHeight), 0.5f, 200.0f);
+        m_window.SetLookAt(EVec3(24.0f, -10.0f, 8.0f), EVec3(24.0f, 24.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+        ENgcRC rc;
+        rc.Init(RC_IMMEDIATE);
+        m_window.Select(&rc);
+        m_level->Draw(&rc);
+        rc.Terminate();
+        return WriteAndReadEfb(name, kWidth, kHeight);
+    }
+
+    Rgb PixelAt(const PngImage& png, const EVec3& p) const
+    {
+        EVec2 at(0.0f, 0.0f);
+        EXPECT_TRUE(m_window.TransformToScreen(p, at));
+        return PixelOf(png, uint32_t(at.x * float(kWidth)), uint32_t(at.y * float(kHeight)));
+    }
+
+    E3DWindow m_window;
+    ERLevel* m_level = nullptr;
+};
+
+TEST_F(ERLevelPicturesTest, TheSkyFillsTheTopAndTheGroundShowsItsGrassBelowTheEye)
+{
+    ASSERT_TRUE(LoadLevel(DemoLevelFields()));
+    const PngImage png = DrawFrame("level-sky-and-ground");
+    ASSERT_TRUE(png.ok);
+    const Rgb grass{demo_level::kGrassColour[0], demo_level::kGrassColour[1], demo_level::kGrassColour[2]};
+    EXPECT_EQ(PixelAt(png, EVec3(24.0f, 24.0f, 0.0f)), grass) << "the lot's middle";
+    // The dome's normals shrink with the sky-dome matrix, so its light falls
+    // a little short of full: the sky shows its texture a few steps darker.
+    const Rgb sky{demo_level::kSkyColour[0], demo_level::kSkyColour[1], demo_level::kSkyColour[2]};
+    for (const uint32_t x : {0u, kWidth / 2, kWidth - 1}) {
+        const Rgb top = PixelOf(png, x, 0);
+        EXPECT_NEAR(top.r, sky.r, 12) << "the top row at " << x;
+        EXPECT_NEAR(top.g, sky.g, 12) << "the top row at " << x;
+        EXPECT_NEAR(top.b, sky.b, 12) << "the top row at " << x;
+    }
+}
+
+// A red quad two units across over the lot's middle, drawn at half
+// opacity through the order table over the ground.
+TEST_F(ERLevelPicturesTest, AHalfTransparentRedQuadMixesWithTheGround)
+{
+    LevelFields fields = DemoLevelFields();
+    LevelInstanceFields quad;
+    quad.instanceId = 9;
+    quad.modelId = CalcResourceId(kRedModel);
+    quad.bounds = {23, 23, 0.05f, 25, 25, 0.05f};
+    quad.sphere = {24, 24, 0.05f, 1.5f};
+    fields.instances.push_back(int32_t(fields.objects.size()));
+    fields.objects.push_back(quad);
+    ASSERT_TRUE(LoadLevel(fields));
+    ASSERT_EQ(m_level->GetNumInstances(), 3);
+    m_level->GetInstance(2)->SetInstAlpha(0.5f);
+    const PngImage png = DrawFrame("level-red-glass");
+    ASSERT_TRUE(png.ok);
+    const Rgb mixed = PixelAt(png, EVec3(24.0f, 24.0f, 0.0f));
+    const Rgb grass{demo_level::kGrassColour[0], demo_level::kGrassColour[1], demo_level::kGrassColour[2]};
+    EXPECT_NEAR(mixed.r, (255 + grass.r) / 2, 3) << "half red";
+    EXPECT_NEAR(mixed.g, grass.g / 2, 3) << "half the grass";
+    EXPECT_NEAR(mixed.b, grass.b / 2, 3);
+    EXPECT_EQ(PixelAt(png, EVec3(24.0f, 20.0f, 0.0f)), grass) << "beside the quad";
+}
+
+}  // namespace

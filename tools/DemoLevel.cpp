@@ -1,0 +1,146 @@
+#include "tools/DemoLevel.h"
+
+#include "common/base/core/ByteStream.h"
+#include "common/base/core/EBound.h"
+#include "common/base/core/ResourceId.h"
+#include "common/engine/graphics/ESubModel.h"
+#include "target/game/level/EIStaticSubModel.h"
+#include "tools/DemoWorld.h"
+#include "tools/ModelWriter.h"
+#include "tools/ShaderWriter.h"
+#include "tools/TextureWriter.h"
+
+#include <array>
+
+namespace {
+
+using namespace demo_level;
+
+constexpr float kWorld = float(demo_world::kWorldSize);
+// The sky's box; the sky-dome matrix scales it down around the eye.
+constexpr float kSkyHalf = 1000.0f;
+
+enum SubModelIndex : uint32_t { kSkySub, kGroundSub, kRoofSub };
+
+using Corner = std::array<float, 3>;
+
+// One quad as a four-vertex float strip: a, b, c, d in strip order,
+// texture coordinates spanning the quad once.
+SubModelStripFields Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d)
+{
+    SubModelStripFields quad;
+    for (const Corner& p : {a, b, c, d}) quad.positions.push_back({p[0], p[1], p[2], 1.0f});
+    quad.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
+    quad.normals.assign(4, {0, 0, 127, 0});
+    return quad;
+}
+
+SubModelFields OneShader(const char* shader, std::vector<SubModelStripFields> strips)
+{
+    SubModelShaderFields s;
+    s.shaderId = CalcResourceId(shader);
+    s.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
+    s.strips = std::move(strips);
+    SubModelFields sub;
+    sub.shaders = {s};
+    return sub;
+}
+
+ModelFields TerrainModel()
+{
+    const float h = kSkyHalf;
+    const float lo = -h;
+    SubModelFields sky = OneShader(
+        kSkyShader, {Quad({-h, -h, h}, {h, -h, h}, {-h, h, h}, {h, h, h}),
+                     Quad({-h, -h, lo}, {-h, -h, h}, {h, -h, lo}, {h, -h, h}),
+                     Quad({h, h, lo}, {h, h, h}, {-h, h, lo}, {-h, h, h}),
+                     Quad({-h, h, lo}, {-h, h, h}, {-h, -h, lo}, {-h, -h, h}),
+                     Quad({h, -h, lo}, {h, -h, h}, {h, h, lo}, {h, h, h})});
+    SubModelFields ground = OneShader(kGroundShader, {Quad({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
+    const demo_world::TileRect r = demo_world::kHutRect;
+    const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1), z = kRoofHeight;
+    SubModelFields roof = OneShader(kRoofShader, {Quad({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});
+    ModelFields model;
+    model.subModels = {sky, ground, roof};
+    model.boundSphere = {kWorld / 2, kWorld / 2, 0, kWorld};
+    model.boundBox = {0, 0, 0, kWorld, kWorld, z};
+    model.localBoundBox = model.boundBox;
+    return model;
+}
+
+LevelInstanceFields SubModelInstance(uint32_t id, uint32_t sub, std::array<float, 6> bounds)
+{
+    LevelInstanceFields o;
+    o.instanceId = id;
+    o.modelId = CalcResourceId(kModelName);
+    o.subModelId = sub;
+    o.bounds = bounds;
+    EBoundSphere sphere;
+    EBound3(EVec3(bounds[0], bounds[1], bounds[2]), EVec3(bounds[3], bounds[4], bounds[5])).CalcBoundSphere(sphere);
+    o.sphere = {sphere.vCenter.x, sphere.vCenter.y, sphere.vCenter.z, sphere.radius};
+    return o;
+}
+
+LevelBitArrayFields AllTiles(bool on)
+{
+    LevelBitArrayFields a;
+    a.xSize = uint8_t(demo_world::kWorldSize);
+    a.ySize = uint8_t(demo_world::kWorldSize);
+    a.bytes.assign(size_t(demo_world::kWorldSize + 7) / 8 * size_t(demo_world::kWorldSize), on ? 0xFF : 0x00);
+    return a;
+}
+
+}  // namespace
+
+LevelFields DemoLevelFields()
+{
+    const demo_world::TileRect r = demo_world::kHutRect;
+    LevelFields f;
+    f.objects = {
+        SubModelInstance(1, kSkySub, {-kSkyHalf, -kSkyHalf, -kSkyHalf, kSkyHalf, kSkyHalf, kSkyHalf}),
+        SubModelInstance(2, kGroundSub, {0, 0, 0, kWorld, kWorld, 0}),
+        SubModelInstance(3, kRoofSub, {float(r.x0), float(r.y0), kRoofHeight, float(r.x1), float(r.y1), kRoofHeight}),
+    };
+    f.instances = {0, 1};
+    f.skyCount = 1;
+    f.roofs = {2};
+    f.bitArrays = {AllTiles(true), AllTiles(true), AllTiles(false)};
+    return f;
+}
+
+WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& [name, colour] : {std::pair{kGrassTexture, kGrassColour}, std::pair{kSkyTexture, kSkyColour}}) {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 64; ++i) texels.insert(texels.end(), colour, colour + 4);
+        if (WriteStatus s = BuildTextureEntry(name, TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes); !s.Ok()) return s;
+        entries.push_back({"textures", name, bytes, 0});
+    }
+
+    ShaderFields sky;
+    sky.shaderFlags = EIStaticSubModel::kSkyShader;
+    sky.passes.resize(1);
+    // The dome is small around the eye: it must leave the depth to the lot.
+    sky.passes[0].passFlags = 0;
+    sky.passes[0].textureId = CalcResourceId(kSkyTexture);
+    ShaderFields ground;
+    ground.passes.resize(1);
+    ground.passes[0].textureId = CalcResourceId(kGrassTexture);
+    ShaderFields roof;
+    roof.passes.resize(1);
+    for (int c = 0; c < 3; ++c) roof.diffuse[c] = roof.ambient[c] = 0.5f;
+    for (const auto& [name, fields] : {std::pair{kSkyShader, &sky}, std::pair{kGroundShader, &ground},
+                                       std::pair{kRoofShader, &roof}}) {
+        if (WriteStatus s = BuildShaderEntry(name, *fields, bytes); !s.Ok()) return s;
+        entries.push_back({"shaders", name, bytes, 0});
+    }
+
+    if (WriteStatus s = BuildModelEntry(kModelName, 69, TerrainModel(), bytes); !s.Ok()) return s;
+    entries.push_back({"models", kModelName, bytes, 0});
+
+    EByteWriter level;
+    if (WriteStatus s = WriteLevelData(level, DemoLevelFields()); !s.Ok()) return s;
+    entries.push_back({"levels", kLevelName, level.Take(), 0});
+    return WriteStatus::Success();
+}

@@ -1,0 +1,32 @@
+// The demo disc's level for lot 1, the one the hub names "lot_01": a sky
+// dome whose shader draws as sky, a flat 48 x 48 ground with a green
+// texture, one roof over the hut's tile rectangle (DemoWorld.h), and tile
+// bit arrays that let everything be built on and walked over, with no
+// water. DemoLevelFields gives the level as the level writer takes it, so
+// tests can draw the same level the disc holds.
+#pragma once
+
+#include "tools/LevelWriter.h"
+#include "tools/ResourceTreeWriter.h"
+#include "tools/WriteStatus.h"
+
+#include <vector>
+
+namespace demo_level {
+constexpr const char* kLevelName = "lot_01";
+constexpr const char* kModelName = "lot_01_terrain";
+constexpr const char* kGrassTexture = "lot_01_grass";
+constexpr const char* kSkyShader = "lot_01_sky";
+constexpr const char* kGroundShader = "lot_01_ground";
+constexpr const char* kRoofShader = "lot_01_roof";
+// The ground's and the sky's one colour, as their texels hold it (R, G, B,
+// A).
+constexpr uint8_t kGrassColour[4] = {48, 160, 40, 255};
+constexpr const char* kSkyTexture = "lot_01_skyblue";
+constexpr uint8_t kSkyColour[4] = {115, 166, 242, 255};
+constexpr float kRoofHeight = 3.0f;
+}  // namespace demo_level
+
+LevelFields DemoLevelFields();
+// The texture, the three shaders, the model and the level, each in its kind.
+WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries);

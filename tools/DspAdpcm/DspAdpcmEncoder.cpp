@@ -29,7 +29,10 @@ struct Trial {
 int16_t Clamp16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // Encodes count samples with one pair and scale from the history given.
-Trial TryFrame(const int16_t* pcm, uint32_t count, uint32_t pair, int32_t scale, int16_t yn1, int16_t yn2)
+// The error only grows, so a trial stops once it reaches bound: it can no
+// longer be the best, and most of the 96 trials of a frame end early.
+Trial TryFrame(const int16_t* pcm, uint32_t count, uint32_t pair, int32_t scale, int16_t yn1, int16_t yn2,
+               int64_t bound)
 {
     Trial t;
     const int32_t a1 = kDspAdpcmCoefficients[pair * 2], a2 = kDspAdpcmCoefficients[pair * 2 + 1];
@@ -45,6 +48,7 @@ Trial TryFrame(const int16_t* pcm, uint32_t count, uint32_t pair, int32_t scale,
         t.decoded[i] = out;
         const int64_t d = int64_t(pcm[i]) - out;
         t.error += d * d;
+        if (t.error >= bound) return t;
         yn2 = yn1;
         yn1 = out;
     }
@@ -70,7 +74,7 @@ DspAdpcmEncoded EncodeDspAdpcm(std::span<const int16_t> pcm, uint32_t loopStart)
         uint8_t header = 0;
         for (uint32_t pair = 0; pair < 8; ++pair) {
             for (int32_t scale = 0; scale <= kLargestScale; ++scale) {
-                Trial t = TryFrame(pcm.data() + first, count, pair, scale, yn1, yn2);
+                Trial t = TryFrame(pcm.data() + first, count, pair, scale, yn1, yn2, best.error);
                 if (t.error < best.error) {
                     best = t;
                     header = uint8_t(pair << 4 | uint32_t(scale));

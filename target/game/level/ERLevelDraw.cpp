@@ -190,7 +190,7 @@ void ERLevel::DrawMidLotInstances(E3DWindow& win, ERC* rc)
         const EBound3& b = *inst->GetBounds();
         const EVec3 size = b.vMax - b.vMin;
         const bool large = size.x > kMidLotMaxExtent || size.y > kMidLotMaxExtent || size.z > kMidLotMaxExtent;
-        if (!fadeFlags && large && inst->m_kind != EMidLotInstance::kPostEarthquakeOnly) inst->m_visFlags = 0;
+        if (!fadeFlags && large && inst->GetObjectType() != EMidLotInstance::kPostEarthquakeOnly) inst->m_visFlags = 0;
         if (inst->m_visFlags & kOutside) continue;
         const bool interest =
             inst->ShouldInterestFade() && InterestFade(*inst, PyramidFade::NoParticularInstance(), b, rate, minAlpha);

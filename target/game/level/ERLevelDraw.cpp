@@ -11,6 +11,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/ELiveMode.h"
 #include "target/game/SequenceManager.h"
+#include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIStaticSubModel.h"
@@ -260,6 +261,8 @@ void ERLevel::Draw(ERC* rc)
     for (int32_t i = 0; i < m_numVisibleInstances; ++i)
         if (m_visibleInstances[i]->GetInstAlpha() != 0.0f) m_visibleInstances[i]->Draw(m_dd);
     DrawMidLotInstances(*win, rc);
+    if (m_bMidLotObjectsCreated && m_numMidlotInstances > 0)
+        if (TreeBranchManager* const branches = TreeBranchManager::GetManager()) branches->Draw(rc);
 
     for (EOrderTableData* d = m_houseObjectList; d; d = d->pNext) InsertInOrderTable(*d);
     m_houseObjectList = nullptr;
@@ -277,7 +280,7 @@ void ERLevel::Draw(ERC* rc)
         effects->SetAmbientColor(EffectsAmbientColor());
         if (EInstance::GetContext() == 0) effects->Update(_gamedt);
     }
-    GameEffectsManager::PreRender();
+    GameEffectsManager::GetSingleton()->PreRender();
     if (SequenceManager* const sequences = SequenceManager::GetSingleton()) sequences->RenderSequence(rc);
 
     if (m_floorItemsPerRoom) DrawOrderTableSlot(m_floorItemsPerRoom[m_roomCount]);

@@ -7,6 +7,7 @@
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/EWindow.h"
+#include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/utility/InterestFades.h"
 #include "target/game/EGlobal.h"
 #include "target/game/ELiveMode.h"
@@ -263,6 +264,12 @@ void ERLevel::Draw(ERC* rc)
     DrawMidLotInstances(*win, rc);
     if (m_bMidLotObjectsCreated && m_numMidlotInstances > 0)
         if (TreeBranchManager* const branches = TreeBranchManager::GetManager()) branches->Draw(rc);
+    if (m_bShadowMapReadyToUse) {
+        if (_pNgcRend) _pNgcRend->UseShadowTexture(true);
+        DrawOuterLotInstancesWithShadow(m_numSkySubModels + m_numReflectionSubModels, false);
+        DrawInstancesWithShadow(m_shadowReceiverList);
+        if (_pNgcRend) _pNgcRend->UseShadowTexture(false);
+    }
 
     for (EOrderTableData* d = m_houseObjectList; d; d = d->pNext) InsertInOrderTable(*d);
     m_houseObjectList = nullptr;

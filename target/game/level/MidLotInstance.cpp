@@ -19,6 +19,7 @@
 #include "common/engine/resource/Effects.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/animation/EParticleObj.h"
+#include "target/game/level/EInstance.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ELightGrid.h"
 #include "target/game/level/ERLevel.h"
@@ -301,20 +302,7 @@ void EMidLotInstance::LightingCalculation()
         if (first->m_nShaderFlags & kSkyLights2) m_instanceData.m_lights2 = m_pLevel->m_skydomeLights;
         return;
     }
-    lights.amb.vColor = EVec3(0.0f);
-    lights.numDir = 0;
-    lights.numPoint = 0;
-    if (!m_pLevel) return;
-    const ELightGrid::RoomData* const outside = m_pLevel->m_lightGrid.GetRoomData(0);
-    if (!outside) return;
-    if (outside->m_ambient.m_light) lights.amb.vColor = outside->m_ambient.m_color;
-    const int32_t n = outside->m_nNumDirectional < ELights::kMaxDir ? outside->m_nNumDirectional : ELights::kMaxDir;
-    for (int32_t i = 0; i < n; ++i) {
-        lights.dir[i].vColor = outside->m_directional[i].m_color;
-        lights.dir[i].vDir = outside->m_directional[i].m_position;
-    }
-    lights.numDir = n;
-    m_pLevel->GetLightsAtLocation(m_instanceData.m_boundSphere.vCenter, 0, lights);
+    CalcOutdoorLights(m_pLevel, m_instanceData.m_boundSphere.vCenter, lights);
 }
 
 void EMidLotInstance::Draw(ERC* rc)

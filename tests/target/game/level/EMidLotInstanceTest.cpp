@@ -12,10 +12,13 @@
 #include "target/game/animation/EParticleObj.h"
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/level/ELevelDrawData.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/level/TreeInstance.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "tests/target/game/CameraRig.h"
 #include "tests/target/game/level/LevelModelWorld.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +280,58 @@ TEST_F(EMidLotInstanceTest, AHiddenBranchIsOutsideWithoutTestingItsSphere)
     E3DWindow win;
     branch.m_visFlags = 1;
     EXPECT_EQ(branch.VisibilityTest(win), 1u);
+}
+
+// An object drawable carrying branches, its tip where the test puts it.
+struct BranchOwner : IVokInstance {
+    explicit BranchOwner(const EVec3& tip) : tip(tip) {}
+    int32_t GetTreeType() const override { return WindTree::kDateTree; }
+    EVec3 GetLastNodePos() const override { return tip; }
+    EVec3 tip;
+};
+
+TEST_F(EMidLotInstanceTest, ABranchDrawnForTwoOwnersMovesByTheDifferenceOfTheirTips)
+{
+    CameraRig rig;
+    rig.Up();
+    constexpr uint32_t kFrond = 0x5151;
+    rig.AddSkeleton(kFrond);
+    TreeBranchManager branches;
+    TreeBranchManager::SetManagerForTest(&branches);
+    {
+        MidLotObject record;
+        record.charID = kFrond;
+        BranchInstance branch(&record);
+        branch.Init();
+        branch.SetBranchOrientation(WindTree::kBranchDown_CCW30);
+        branch.DoAnimation();
+        ASSERT_EQ(branch.m_AC.GetNodeCount(), 1);
+        const EVec3 start(branch.m_AC.GetNodeMatrix(0)[3][0], branch.m_AC.GetNodeMatrix(0)[3][1],
+                          branch.m_AC.GetNodeMatrix(0)[3][2]);
+
+        BranchOwner first(EVec3(1.0f, 2.0f, 3.0f));
+        BranchOwner second(EVec3(4.0f, 0.0f, 3.5f));
+        first.SetInstAlpha(0.25f);
+        ELevelDrawData dd;
+        EOrderTableData e;
+        e.pInstance = &branch;
+        e.callbackParam3 = reinterpret_cast<uintptr_t>(&branch.m_instanceData);
+        e.callbackParam1 = reinterpret_cast<uintptr_t>(&first);
+        BranchInstance::BranchVokOrderTableCallback(dd, &e);
+        EXPECT_EQ(branch.GetInstAlpha(), 0.25f) << "the branch takes its owner's alpha";
+        EXPECT_FLOAT_EQ(branch.m_AC.GetNodeMatrix(0)[3][0] - start.x, 1.0f);
+        e.callbackParam1 = reinterpret_cast<uintptr_t>(&second);
+        BranchInstance::BranchVokOrderTableCallback(dd, &e);
+
+        const EMat4& m = branch.m_AC.GetNodeMatrix(0);
+        EXPECT_FLOAT_EQ(m[3][0] - start.x, 4.0f) << "moved from the origin to the first tip, then by the difference";
+        EXPECT_FLOAT_EQ(m[3][1] - start.y, 0.0f);
+        EXPECT_FLOAT_EQ(m[3][2] - start.z, 3.5f);
+        const EVec3 last = branches.GetLastPosition(WindTree::kDateTree, WindTree::kBranchDown_CCW30);
+        EXPECT_EQ(last, second.tip);
+    }
+    TreeBranchManager::SetManagerForTest(nullptr);
+    rig.Down();
 }
 
 }  // namespace

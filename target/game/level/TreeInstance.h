@@ -121,6 +121,7 @@ public:
     void UpdateDrawPosition(const EVec3& d);
     void UpdateDrawRotation(const EVec3& e);
 
+    using EMidLotInstance::Draw;
     // Null data draws with the branch's own.
     void Draw(ERC* rc, TreeInstance* tree, InstanceData* data);
     void Draw(ERC* rc, IVokInstance* owner, InstanceData* data);

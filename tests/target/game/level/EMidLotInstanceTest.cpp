@@ -212,6 +212,7 @@ TEST_F(EMidLotInstanceTest, ContinualEffectsStartOnceAndStopOnlyWhenRunning)
     inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOn), 0);
     EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates + 1);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0) << "a failed start is not kept";
+    g_effectsAttachmentMan.DelRef(attachment, DISABLE_CACHING);
     g_effectsAttachmentMan.Shutdown();
 }
 

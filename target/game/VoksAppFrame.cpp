@@ -20,6 +20,7 @@
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/PlayerCheats.h"
+#include "target/game/level/ERLevel.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -159,6 +160,13 @@ void EVoksApp::UpdateDraw()
 {
     m_prc = _pGfx ? _pGfx->Open(RC_IMMEDIATE) : nullptr;
     if (!m_prc) return;
+    if (ERLevel* const level = _pEngine ? _pEngine->GetCurrentLevel() : nullptr) {
+        // The shadow texture is copied from the frame buffer, which must
+        // hold one sample per pixel.
+        const bool previous = _pNgcRend && _pNgcRend->ForceDisableFullSceneAA(true);
+        level->DrawToShadowMap(m_prc);
+        if (_pNgcRend) _pNgcRend->ForceDisableFullSceneAA(previous);
+    }
     const int passes = _pRend ? _pRend->GetNumberOfFullScenePasses() : 1;
     for (int i = 0; i < passes; ++i) {
         if (_pRend) _pRend->BeginFullScenePass(i);

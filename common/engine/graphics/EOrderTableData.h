@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class EInstance;
+class EBaseInstance;
 class ELevelDrawData;
 struct ELights;
 struct EMat4;
@@ -25,7 +25,8 @@ struct EOrderTableData {
     const EVec3* pvPos = nullptr;
     const EMat4* pmOrient = nullptr;
     ELights* pLights = nullptr;
-    EInstance* pInstance = nullptr;
+    // Mid-lot and branch instances are no EInstance: the entry keeps the base.
+    EBaseInstance* pInstance = nullptr;
     float instanceAlpha = 1.0f;
     Callback pfnCallback = nullptr;
     // Pointers among them: pointer-wide here, never stored.

@@ -154,7 +154,8 @@ public:
     uint8_t* GetExternalFrameBuffer() const;
     GXRenderModeObj GetCurrentRenderMode() const { return m_renderMode; }
     // Movie mode's switches.
-    void ForceDisableFullSceneAA(bool on) { m_aaImpl.ForceDisableAA(on); }
+    // The previous setting.
+    bool ForceDisableFullSceneAA(bool on) { return m_aaImpl.ForceDisableAA(on); }
     // The home-button menu's background frame copies the frame before it;
     // answers the previous setting.
     bool EnablePrevFrameCopy(bool on) { return m_aaImpl.EnablePrevFrameCopy(on); }

@@ -210,3 +210,7 @@ class EIGameInstance : public EInstance {
 EStream& operator<<(EStream& s, const EInstance* instance);
 EStream& operator>>(EStream& s, EInstance*& instance);
 EFile& operator>>(EFile& f, EInstance*& instance);
+
+// Room 0's ambient and directional lights and the point lights at pos; all
+// empty without a level. Instances and the lot's decor light alike.
+void CalcOutdoorLights(const ERLevel* level, const EVec3& pos, ELights& out);

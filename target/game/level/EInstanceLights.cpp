@@ -23,22 +23,25 @@ void AddShadowTerm(const ELightGrid& grid, int32_t id, const EVec3& p, float wei
 }  // namespace
 
 // Outside a level there is nothing to light the instance.
-void EInstance::CalcLights(const EVec3& pos, ELights& out, bool, bool) const
+void CalcOutdoorLights(const ERLevel* level, const EVec3& pos, ELights& out)
 {
     out.amb.vColor = EVec3(0.0f);
     out.numDir = 0;
     out.numPoint = 0;
-    if (!m_pLevel) return;
-    const ELightGrid::RoomData& outside = *m_pLevel->m_lightGrid.GetRoomData(0);
-    if (outside.m_ambient.m_light) out.amb.vColor = outside.m_ambient.m_color;
-    const int32_t n = outside.m_nNumDirectional < ELights::kMaxDir ? outside.m_nNumDirectional : ELights::kMaxDir;
+    if (!level) return;
+    const ELightGrid::RoomData* const outside = level->m_lightGrid.GetRoomData(0);
+    if (!outside) return;
+    if (outside->m_ambient.m_light) out.amb.vColor = outside->m_ambient.m_color;
+    const int32_t n = outside->m_nNumDirectional < ELights::kMaxDir ? outside->m_nNumDirectional : ELights::kMaxDir;
     for (int32_t i = 0; i < n; ++i) {
-        out.dir[i].vColor = outside.m_directional[i].m_color;
-        out.dir[i].vDir = outside.m_directional[i].m_position;
+        out.dir[i].vColor = outside->m_directional[i].m_color;
+        out.dir[i].vDir = outside->m_directional[i].m_position;
     }
     out.numDir = n;
-    m_pLevel->GetLightsAtLocation(pos, 0, out);
+    level->GetLightsAtLocation(pos, 0, out);
 }
+
+void EInstance::CalcLights(const EVec3& pos, ELights& out, bool, bool) const { CalcOutdoorLights(m_pLevel, pos, out); }
 
 void EInstance::CalcShadowLight(EVec3& dir, int16_t lightingGroup) const
 {

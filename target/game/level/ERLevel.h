@@ -191,6 +191,18 @@ public:
     void AddShadowCaster(EInstance* inst);
     void RemoveShadowCaster(EInstance* inst);
     void AddShadowReceiver(EBaseInstance* inst);
+
+    // The selected person's shadow map: drawn once a frame before the
+    // scene; the receivers are drawn with it only when it was.
+    void DrawToShadowMap(ERC* rc);
+    // The pass for a sphere already found, through the given window.
+    void DrawShadowMapFor(const EBoundSphere& sphere, E3DWindow* win, ERC* rc);
+    void PreDrawShadows(const EBoundSphere& sphere);
+    void ShadowSetup(EVec3 lightPos, EBoundSphere sphere, ERC* rc);
+    void PostDrawShadows();
+    bool DrawInstanceToShadowTexture(EBaseInstance* b, bool isInstance);
+    void DrawOuterLotInstancesWithShadow(int32_t first, bool ignoreVisibility);
+    void DrawInstancesWithShadow(const TNodeList<EBaseInstance*>& receivers);
     void RemoveShadowReceiver(EBaseInstance* inst);
 
     void AddInstanceToIdMap(EInstance* inst);
@@ -381,6 +393,12 @@ private:
     void CollectVisibleInstances(E3DWindow& win);
     void DrawRoofs(E3DWindow& win);
     void DrawMidLotInstances(E3DWindow& win, ERC* rc);
+    // Room 0's strongest directional light, or straight down the z axis.
+    EVec3 ShadowLightDirection() const;
+    // The selected person's shadow sphere and the player camera's window;
+    // false without either or when its shadow casts none.
+    bool FindShadowSphere(EBoundSphere& sphere, E3DWindow*& win) const;
+    static void ReceiverState(ERC* rc);
     // Drops every pointer to what a graph still being read owns.
     void ForgetGraph();
     void CompactInstances();

@@ -7,10 +7,12 @@
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/graphics/EWindow.h"
+#include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/utility/InterestFades.h"
 #include "target/game/EGlobal.h"
 #include "target/game/ELiveMode.h"
 #include "target/game/SequenceManager.h"
+#include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIStaticSubModel.h"
@@ -190,7 +192,7 @@ void ERLevel::DrawMidLotInstances(E3DWindow& win, ERC* rc)
         const EBound3& b = *inst->GetBounds();
         const EVec3 size = b.vMax - b.vMin;
         const bool large = size.x > kMidLotMaxExtent || size.y > kMidLotMaxExtent || size.z > kMidLotMaxExtent;
-        if (!fadeFlags && large && inst->m_kind != EMidLotInstance::kPostEarthquakeOnly) inst->m_visFlags = 0;
+        if (!fadeFlags && large && inst->GetObjectType() != EMidLotInstance::kPostEarthquakeOnly) inst->m_visFlags = 0;
         if (inst->m_visFlags & kOutside) continue;
         const bool interest =
             inst->ShouldInterestFade() && InterestFade(*inst, PyramidFade::NoParticularInstance(), b, rate, minAlpha);
@@ -260,6 +262,14 @@ void ERLevel::Draw(ERC* rc)
     for (int32_t i = 0; i < m_numVisibleInstances; ++i)
         if (m_visibleInstances[i]->GetInstAlpha() != 0.0f) m_visibleInstances[i]->Draw(m_dd);
     DrawMidLotInstances(*win, rc);
+    if (m_bMidLotObjectsCreated && m_numMidlotInstances > 0)
+        if (TreeBranchManager* const branches = TreeBranchManager::GetManager()) branches->Draw(rc);
+    if (m_bShadowMapReadyToUse) {
+        if (_pNgcRend) _pNgcRend->UseShadowTexture(true);
+        DrawOuterLotInstancesWithShadow(m_numSkySubModels + m_numReflectionSubModels, false);
+        DrawInstancesWithShadow(m_shadowReceiverList);
+        if (_pNgcRend) _pNgcRend->UseShadowTexture(false);
+    }
 
     for (EOrderTableData* d = m_houseObjectList; d; d = d->pNext) InsertInOrderTable(*d);
     m_houseObjectList = nullptr;
@@ -277,7 +287,7 @@ void ERLevel::Draw(ERC* rc)
         effects->SetAmbientColor(EffectsAmbientColor());
         if (EInstance::GetContext() == 0) effects->Update(_gamedt);
     }
-    GameEffectsManager::PreRender();
+    GameEffectsManager::GetSingleton()->PreRender();
     if (SequenceManager* const sequences = SequenceManager::GetSingleton()) sequences->RenderSequence(rc);
 
     if (m_floorItemsPerRoom) DrawOrderTableSlot(m_floorItemsPerRoom[m_roomCount]);

@@ -89,7 +89,7 @@ void ERLevel::CreateMidLotObjects()
         if (!inst) continue;
         inst->SetLevel(this);
         if (inst->ModelReceivesShadows()) {
-            inst->m_flags |= EMidLotInstance::kShadowReceiver;
+            inst->m_instanceFlags |= EMidLotInstance::kShadowReceiver;
             AddShadowReceiver(inst);
         }
     }
@@ -102,7 +102,7 @@ void ERLevel::CreateMidLotObjects()
 EMidLotInstance* ERLevel::FindMidLotInstance(MidLotType type) const
 {
     for (int32_t i = 0; i < m_numMidlotInstances && i < kMaxMidlotInstances; ++i)
-        if (m_pMidlotInstances[i] && m_pMidlotInstances[i]->m_kind == type) return m_pMidlotInstances[i];
+        if (m_pMidlotInstances[i] && m_pMidlotInstances[i]->GetObjectType() == type) return m_pMidlotInstances[i];
     return nullptr;
 }
 
@@ -110,5 +110,5 @@ void ERLevel::GetAllMidLotInstances(MidLotType type, std::vector<EMidLotInstance
 {
     out.clear();
     for (int32_t i = 0; i < m_numMidlotInstances && i < kMaxMidlotInstances; ++i)
-        if (m_pMidlotInstances[i] && m_pMidlotInstances[i]->m_kind == type) out.push_back(m_pMidlotInstances[i]);
+        if (m_pMidlotInstances[i] && m_pMidlotInstances[i]->GetObjectType() == type) out.push_back(m_pMidlotInstances[i]);
 }

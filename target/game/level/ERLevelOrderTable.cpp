@@ -124,7 +124,7 @@ void ERLevel::RegisterFloor(const EOrderTableData& d)
     if (!m_floorItemsPerRoom) return;
     EOrderTableData* const e = AllocAndCopyOTD(d);
     if (!e) return;
-    EOrderTableData*& head = m_floorItemsPerRoom[GetRoomIndex(d.pInstance)];
+    EOrderTableData*& head = m_floorItemsPerRoom[GetRoomIndex(dynamic_cast<const EInstance*>(d.pInstance))];
     e->pNext = head;
     head = e;
 }
@@ -193,8 +193,7 @@ void ERLevel::DrawOrderTableEntry(EOrderTableData* e, ERC* rc)
         e->pfnCallback(m_dd, e);
         return;
     }
-    const bool animated = e->pfnCallback == &EIStaticModel::AnimOrderTableCallback ||
-                          e->pfnCallback == &EMidLotInstance::MidlotOrderTableCallback;
+    const bool animated = e->pfnCallback == &EIStaticModel::AnimOrderTableCallback;
     if (animated && e->callbackParam2 != 0) {
         const uintptr_t word = e->callbackParam2;
         m_dd.AnimController(reinterpret_cast<EAnimController*>(word & ~uintptr_t(1)), int(word & 1));

@@ -32,6 +32,10 @@ public:
     void ModifyColor(uint32_t index) override { m_ColorIndex = uint8_t(index); }
     // The drawable as an object model; null for any other kind.
     virtual IVoksObjectModel* AsObjectModel() { return nullptr; }
+    // A tree's wind type; 4, no tree, for every other drawable.
+    virtual int32_t GetTreeType() const { return 4; }
+    // Where the branches it carries hang; the origin until drawables land.
+    virtual EVec3 GetLastNodePos() const { return EVec3(0.0f); }
 
     cXObject* GetXOb() const { return m_pXOb; }
     void SetXOb(cXObject* obj) { m_pXOb = obj; }

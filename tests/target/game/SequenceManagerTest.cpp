@@ -259,7 +259,7 @@ TEST_F(SequenceManagerTest, TheCatamaranIsMadeOnceResidentPlacedPerStageAndKeptF
     m_seq->UpdateSequenceManager(0.02f);
     EMidLotInstance* const boat = m_seq->m_catamaran.instance;
     ASSERT_NE(boat, nullptr);
-    EXPECT_EQ(boat->m_kind, EMidLotInstance::kGenericObject);
+    EXPECT_EQ(boat->GetObjectType(), EMidLotInstance::kGenericObject);
     const auto placeOf = [&] { return EVec3(0.0f) * boat->GetDrawMatrix(); };
     ExpectVecNear(placeOf(), EVec3(0.0f, 0.0f, 454.0f), 1e-4f, "staged at the default offset");
     m_seq->AdvanceSequence(eSEQUENCE_CATAMARAN);

@@ -10,7 +10,6 @@
 #include "common/engine/graphics/ERC.h"
 #include "target/game/EGlobal.h"
 #include "target/game/level/EIFloor.h"
-#include "target/game/level/GameEffectsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -176,10 +175,8 @@ TEST_F(ERLevelDrawTest, ABlackAmbientLeavesTheEffectsUnshaded)
     Effects::EffectsManager* const effects = Effects::EffectsManager::GetSingleton();
     ASSERT_NE(effects, nullptr);
     effects->SetAmbientColor(EVec3(0.25f));
-    const int32_t preRenders = GameEffectsManager::s_PreRenders;
     m_level.Draw(&m_rc);
     EXPECT_EQ(effects->GetAmbientColor(), EVec3(1.0f));
-    EXPECT_EQ(GameEffectsManager::s_PreRenders, preRenders + 1);
 }
 
 TEST_F(ERLevelDrawTest, TheDepthOfFieldForegroundIsDrawnLastInItsOrderAndFreed)

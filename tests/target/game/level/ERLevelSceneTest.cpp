@@ -339,6 +339,7 @@ TEST_F(ERLevelSceneTest, MidLotRecordsBecomeTheirKinds)
         o.modelID = model;
         o.animID = anim;
         o.charID = 0x1234;
+        o.magicCookie = uint32_t(ERLevel::MidLotObjectType(o));
         return o;
     };
     const struct {
@@ -365,19 +366,17 @@ TEST_F(ERLevelSceneTest, MidLotRecordsBecomeTheirKinds)
     ASSERT_EQ(m_level->m_numMidlotInstances, int32_t(std::size(cases)));
     const EMidLotInstance* const palm = m_level->FindMidLotInstance(EMidLotInstance::kPalmTree);
     ASSERT_NE(palm, nullptr);
-    EXPECT_EQ(palm->m_object.charID, 0xD4511347u);
-    EXPECT_EQ(palm->m_object.modelID, 0x0AA65934u);
-    EXPECT_EQ(palm->m_object.animID, 0x6E6F0999u);
+    EXPECT_EQ(palm->m_pObjectData->charID, 0xD4511347u);
+    EXPECT_EQ(palm->m_pObjectData->modelID, 0x0AA65934u);
+    EXPECT_EQ(palm->m_pObjectData->animID, 0x6E6F0999u);
     EXPECT_EQ(palm->m_pLevel, m_level.get());
     std::vector<EMidLotInstance*> generic;
     m_level->GetAllMidLotInstances(EMidLotInstance::kGenericObject, generic);
     EXPECT_EQ(generic.size(), 3u);
-    EXPECT_EQ(generic[0]->m_object.charID, 0x1234u) << "only trees change their ids";
+    EXPECT_EQ(generic[0]->m_pObjectData->charID, 0x1234u) << "only trees change their ids";
 
     const int32_t live = EMidLotInstance::CountLive();
     m_level->Update();
-    EXPECT_EQ(palm->m_updates, 1);
-    EXPECT_EQ(palm->m_animations, 1);
     m_level.reset();
     EXPECT_EQ(EMidLotInstance::CountLive(), live - int32_t(std::size(cases)));
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "common/base/core/EVec.h"
+#include "target/game/simulator/object/Interaction.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,14 +52,41 @@ public:
     // Drops what the tool was in the middle of reading: counted.
     void ResetInputState() { ++m_InputResets; }
     int32_t m_InputResets = 0;
+
+    // A menu's pick: the stand-in keeps it (null, nothing chosen, included)
+    // and queues a copy on the interaction's person, answering whether the
+    // person took it.
+    virtual bool ChooseAction(Interaction* ia)
+    {
+        m_Chosen.push_back(ia);
+        cXPerson* const person = ia ? ia->GetPerson() : nullptr;
+        return person && QueueOnPerson(person, ia);
+    }
+    std::vector<const Interaction*> m_Chosen;
+
+private:
+    static bool QueueOnPerson(cXPerson* person, Interaction* ia);
 };
 
-// The direct tool (type 0): the player steers the selected person.
-class DirectInteractor : public Interactor {};
+// The direct tool (type 0): the player steers the selected person; the
+// stand-in keeps the objects the menu told it to move its focus to.
+class DirectInteractor : public Interactor {
+public:
+    void SetAdvanceRightIVok(cXObject* obj) { m_pAdvanceRight = obj; }
+    void SetAdvanceLeftIVok(cXObject* obj) { m_pAdvanceLeft = obj; }
+    void SetExpandedMenuIVok(cXObject* obj) { m_pExpandedMenu = obj; }
+    cXObject* m_pAdvanceRight = nullptr;
+    cXObject* m_pAdvanceLeft = nullptr;
+    cXObject* m_pExpandedMenu = nullptr;
+};
 
 // The pointing ray tool (type 1).
 class RayInteractor : public Interactor {
 public:
+    // Where the pointer's ray meets the lot; a third coordinate of -1 means
+    // it meets nothing. The stand-in answers what a test gave it.
+    const EVec3& GetCurrentIntersectPos() const { return m_IntersectPos; }
+    EVec3 m_IntersectPos{0.0f, 0.0f, -1.0f};
     const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
     EVec3 m_CameraRotationPoint{0.0f};
 };

@@ -59,3 +59,9 @@ const float InteractorVisualizer::s_gridDrawOffset[kNumLots] = {
     0.771f, 0.974f, 0.55f, 0.214f, 0.385f, 1.265f, 6.885f, 12.608f, 0.541f, 7.952f, 1.644f, 0.807f, 9.466f};
 
 }  // namespace InteractorModule
+
+bool Interactor::QueueOnPerson(cXPerson* person, Interaction* ia)
+{
+    Interaction copy(*ia);
+    return person->AddAction(&copy);
+}

@@ -11,9 +11,13 @@
 
 #include "target/game/ui/targets/UIObjectBase.h"
 
+#include "target/game/simulator/utility/BString2.h"
+
 #include <cstdint>
 #include <vector>
 
+class ERShader;
+class Interaction;
 class cXObject;
 
 class HUDTarget : public UIObjectBase {
@@ -81,6 +85,35 @@ public:
     std::vector<JobHUDCall> m_JobHUDCalls;
     bool m_bJobHUDFails = false;
     int32_t m_NextControlID = 1;
+
+    // The interaction menu, built header by header: the stand-in records
+    // every call in order and shows the menu unless a test says not.
+    struct MenuCall {
+        enum Kind : int32_t { kAddMenu, kAddMenuItem, kCompleteMenu, kShowMenu };
+        Kind kind;
+        cXObject* object;
+        const Interaction* interaction;
+        BString2 text;
+        uint32_t iconID;
+        bool flag;  // the item's disabled flag, or ShowMenu's argument
+    };
+    void AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader*)
+    {
+        m_MenuCalls.push_back({MenuCall::kAddMenu, obj, nullptr, name, iconID, false});
+    }
+    void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader*, int32_t,
+                     bool disabled)
+    {
+        m_MenuCalls.push_back({MenuCall::kAddMenuItem, obj, ia, text, iconID, disabled});
+    }
+    void CompleteMenu() { m_MenuCalls.push_back({MenuCall::kCompleteMenu, nullptr, nullptr, {}, 0, false}); }
+    bool ShowMenu(bool show)
+    {
+        m_MenuCalls.push_back({MenuCall::kShowMenu, nullptr, nullptr, {}, 0, show});
+        return !m_bShowMenuFails;
+    }
+    std::vector<MenuCall> m_MenuCalls;
+    bool m_bShowMenuFails = false;
 
 private:
     static inline HUDTarget* s_pInstance = nullptr;

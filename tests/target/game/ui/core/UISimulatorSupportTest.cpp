@@ -1,0 +1,73 @@
+// The screens' queries: price strings and their markup, which catalogue
+// ratings are skill flags, and a type's strongest ratings in order.
+#include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
+
+#include "target/game/ui/core/UISimulatorSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kSofaGUID = 0xE10;
+
+std::string Text(const char16_t* s)
+{
+    std::string out;
+    for (; *s; ++s) out += char(*s);
+    return out;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+using UISimulatorSupportTest = UISimulatorSupportWorld;
+
+TEST_F(UISimulatorSupportTest, ARedPriceHoldsTheRedMarkupBeforeTheLabelAndTheAmountAndNoSpaces)
+{
+    char16_t buffer[256];
+    UISimulatorSupport::MakeCatalogPriceMoneyString(buffer, 1250, true);
+    const std::string red = Text(buffer);
+    EXPECT_EQ(red.rfind("<COLOR_FFD02C2C>Price:_<COLOR_FFD02C2C>", 0), 0u) << red;
+    EXPECT_EQ(Count(red, "<COLOR_FFD02C2C>"), 2u) << red;
+    EXPECT_EQ(red.find(' '), std::string::npos) << red;
+
+    UISimulatorSupport::MakeCatalogPriceMoneyString(buffer, 1250, false);
+    const std::string plain = Text(buffer);
+    EXPECT_EQ(plain.rfind("Price:_", 0), 0u) << plain;
+    EXPECT_EQ(plain.substr(7), red.substr(39)) << "the same amount behind the markup";
+}
+
+TEST_F(UISimulatorSupportTest, SkillRatingsAreSevenToThirteenAndEverythingOutsideTheTable)
+{
+    const std::pair<int32_t, bool> cases[] = {{0, false}, {6, false}, {7, true}, {13, true}, {14, false},
+                                              {17, false}, {18, true}, {-1, true}};
+    for (const auto& [index, skill] : cases) EXPECT_EQ(UISimulatorSupport::IsSkillCatalogRating(index), skill) << index;
+}
+
+TEST_F(UISimulatorSupportTest, RatingsComeStrongestFirstWithSkillFlagsAsNinetyNineAndTiesInIndexOrder)
+{
+    ObjDefinitionRecord sofa = TypeRow(150, kSofaGUID);
+    sofa.Set<DL::ratingHunger>(3);
+    sofa.Set<DL::ratingComfort>(5);
+    sofa.Set<DL::ratingFun>(3);
+    sofa.Set<DL::ratingRoom>(4);
+    sofa.Set<DL::ratingSkillFlags>(0x4);
+    Load({sofa});
+    ObjSelector* const type = m_folder.GetSelectorByGUID(kSofaGUID);
+    ASSERT_NE(type, nullptr);
+
+    int32_t values[6] = {}, indices[6] = {};
+    ASSERT_TRUE(UISimulatorSupport::get_motives(type, 6, values, indices));
+    EXPECT_EQ(std::vector<int32_t>(values, values + 6), (std::vector<int32_t>{99, 5, 4, 3, 3, 0}));
+    EXPECT_EQ(std::vector<int32_t>(indices, indices + 6), (std::vector<int32_t>{9, 1, 6, 0, 5, 2}))
+        << "the room rating's second slot (16) counts nothing";
+    EXPECT_FALSE(UISimulatorSupport::get_motives(nullptr, 3, values, indices));
+}
+
+}  // namespace

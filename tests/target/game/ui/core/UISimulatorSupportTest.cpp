@@ -2,10 +2,12 @@
 // ratings are skill flags, and a type's strongest ratings in order.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
+#include "target/game/ui/core/UICatalogItem.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -68,6 +70,32 @@ TEST_F(UISimulatorSupportTest, RatingsComeStrongestFirstWithSkillFlagsAsNinetyNi
     EXPECT_EQ(std::vector<int32_t>(indices, indices + 6), (std::vector<int32_t>{9, 1, 6, 0, 5, 2}))
         << "the room rating's second slot (16) counts nothing";
     EXPECT_FALSE(UISimulatorSupport::get_motives(nullptr, 3, values, indices));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UISimulatorSupportTest, CatalogueItemsOfNoClothingOrNoTypeKeepNothingAndTheirFallbackIcon)
+{
+    std::unique_ptr<InventoryItem> notClothing(InventoryItem::CreateOfCategory(InventoryItem::kObject));
+    ASSERT_NE(notClothing, nullptr);
+    UICatalogItemClothing clothing;
+    clothing.Initialize(notClothing.get());
+    EXPECT_EQ(clothing.GetClothingItem(), nullptr);
+    EXPECT_EQ(clothing.GetSmallShader(), 0u);
+    uint32_t big = 1;
+    EXPECT_FALSE(clothing.GetBigShader(&big));
+    EXPECT_EQ(big, 0u);
+    char16_t name[64];
+    clothing.GetName(name);
+    EXPECT_EQ(Text(name), "<COLOR_FFFF0000>-missing-name-");
+
+    UICatalogItemObject unknown;
+    unknown.Initialize(0x7777);
+    EXPECT_EQ(unknown.GetSelector(), nullptr);
+    EXPECT_EQ(unknown.GetSmallShader(), UICatalogItemBase::kDefaultSmallShaderID);
+    EXPECT_EQ(unknown.GetPrice(), 0);
 }
 
 }  // namespace

@@ -98,6 +98,17 @@ public:
     EVec3 m_CameraRotationPoint{0.0f};
 };
 
+// The grab tool (type 3): the object in the player's hand. The stand-in
+// holds what a test puts there; destroying it kills the object and keeps
+// the context it was destroyed for.
+class GrabManipulator : public RayManipulator {
+public:
+    cXObject* GetObjectInHand() const { return m_pObjectInHand; }
+    void DestroyObjectInHand(int32_t context);
+    cXObject* m_pObjectInHand = nullptr;
+    std::vector<int32_t> m_DestroyContexts;
+};
+
 namespace InteractorModule {
 
 // The kinds of tool a player can hold; the pointing ray is the one the
@@ -153,6 +164,17 @@ public:
         m_Player0Type = type;
     }
     void SetPlayerRayInteractorForTest(Interactor* interactor) { m_pPlayer0Ray = interactor; }
+    // The player's tool dropped: the stand-in counts the drops and leaves
+    // the tool a test gave.
+    void ChangeActiveInteractorToNull(int32_t playerId)
+    {
+        if (playerId == 0) ++m_NullSwitches;
+    }
+    int32_t m_NullSwitches = 0;
+    // Blueprint mode of the build tools.
+    bool IsBlueprintMode() const { return m_bBlueprintMode; }
+    void SetBlueprintMode(bool on) { m_bBlueprintMode = on; }
+    bool m_bBlueprintMode = false;
     // The module's own tools: player 0 takes the manager's direct tool at pos
     // unless he holds one already; the drop leaves a tool a test gave him.
     void GiveDirectTool(const EVec3& pos);
@@ -183,6 +205,11 @@ private:
     int32_t m_Player0Type = DIRECT_INTERACTOR;
     bool m_bInitialized = false;
 };
+
+// The lot's lighting grid made again after a light left: the stand-in
+// counts the requests.
+inline int32_t s_LightingRecomputes = 0;
+inline void RecomputeLightingGrid(void*) { ++s_LightingRecomputes; }
 
 // The player tools' start-up and shut-down: the manager initialised, with
 // player 0 given a direct tool at the selected person, or neither.

@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/interactor/InteractorVisualizer.h"
+#include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 #include <new>
@@ -64,4 +65,13 @@ bool Interactor::QueueOnPerson(cXPerson* person, Interaction* ia)
 {
     Interaction copy(*ia);
     return person->AddAction(&copy);
+}
+
+void GrabManipulator::DestroyObjectInHand(int32_t context)
+{
+    m_DestroyContexts.push_back(context);
+    cXObject* const obj = m_pObjectInHand;
+    m_pObjectInHand = nullptr;
+    ObjectModule* const module = GetObjectModule();
+    if (obj && module && module->IsValidObject(obj)) module->KillObject(obj->GetID());
 }

@@ -3,6 +3,9 @@
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include "target/game/EGlobal.h"
+#include "common/base/core/Numeric.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 
 #include <algorithm>
@@ -77,4 +80,59 @@ bool UISimulatorSupport::get_motives(ObjSelector* selector, int32_t count, int32
         if (indices) indices[i] = ratings[size_t(i)].index;
     }
     return true;
+}
+
+namespace {
+
+constexpr uint32_t kSellSound = 0x590D3A50;
+// Why the object in hand goes, as the grab tool is told.
+constexpr int32_t kDestroyDeleted = 1;
+constexpr int32_t kDestroySold = 2;
+
+GrabManipulator* GrabTool()
+{
+    return dynamic_cast<GrabManipulator*>(
+        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, InteractorModule::GRAB_MANIPULATOR));
+}
+
+}  // namespace
+
+int32_t UISimulatorSupport::GetObjectValue(cXObject* object)
+{
+    if (!object) return 0;
+    const int32_t value = object->GetCurrentValue();
+    ObjSelector* const selector = object->GetSelector();
+    const ObjDefinition def = selector ? selector->GetMasterSelector()->GetDefinition() : ObjDefinition();
+    if (def && IsPlazaShopObject(def.Get<ObjDefinitionLayout::buildModeType>(),
+                                 uint16_t(def.Get<ObjDefinitionLayout::functionFlags>())))
+        return ConsoleFloatToS32(double(float(value) * GetPlazaSellBackRate()));
+    return value;
+}
+
+void UISimulatorSupport::SellObjectInHand()
+{
+    GrabManipulator* const grab = GrabTool();
+    cXObject* const object = grab ? grab->GetObjectInHand() : nullptr;
+    if (!object) return;
+    play_sound(kSellSound);
+    if (!GetULMGlobals()->Cheats.m_cheatEnableFreeItems) SetSimulatorFunds(GetSimulatorFunds() + GetObjectValue(object));
+    const bool light = object->GetObjectLightSource() == 1;
+    grab->DestroyObjectInHand(kDestroySold);
+    if (light) InteractorModule::RecomputeLightingGrid(nullptr);
+    FireMarshall::GetCompositeFireValue(true);
+}
+
+void UISimulatorSupport::DeleteObjectInHand()
+{
+    if (GrabManipulator* const grab = GrabTool()) grab->DestroyObjectInHand(kDestroyDeleted);
+}
+
+void UISimulatorSupport::set_interactor_to_null()
+{
+    InteractorModule::InteractorManager* const manager = InteractorModule::InteractorManager::GetSingleton();
+    const int32_t type = manager->GetPlayerInteractorType(0);
+    const bool buildTool = (type >= InteractorModule::GRAB_MANIPULATOR && type <= InteractorModule::PLACE_MANIPULATOR) ||
+                           type == InteractorModule::HUT_PLACE_MANIPULATOR;
+    if (buildTool && manager->IsBlueprintMode()) manager->SetBlueprintMode(false);
+    manager->ChangeActiveInteractorToNull(0);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class ObjSelector;
+class cXObject;
 
 class UISimulatorSupport {
 public:
@@ -44,6 +45,14 @@ public:
     // The type's count strongest ratings, strongest first (a set skill
     // flag counts 99); equal ratings keep their index order.
     static bool get_motives(ObjSelector* selector, int32_t count, int32_t* values, int32_t* indices);
+
+    // The player's hand (player 0's grab tool). A sale pays the object's
+    // value unless items are free; a plaza shop buys back at half.
+    static int32_t GetObjectValue(cXObject* object);
+    static void SellObjectInHand();
+    static void DeleteObjectInHand();
+    // Leaves a build or buy tool (out of blueprint mode first) for none.
+    static void set_interactor_to_null();
 
     class FireMarshall;
     class TutorialGUIManager;

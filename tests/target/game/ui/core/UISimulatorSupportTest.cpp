@@ -2,6 +2,7 @@
 // ratings are skill flags, and a type's strongest ratings in order.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
+#include "target/game/interactor/InteractorManager.h"
 #include "target/game/ui/core/UICatalogItem.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 
@@ -96,6 +97,69 @@ TEST_F(UISimulatorSupportTest, CatalogueItemsOfNoClothingOrNoTypeKeepNothingAndT
     EXPECT_EQ(unknown.GetSelector(), nullptr);
     EXPECT_EQ(unknown.GetSmallShader(), UICatalogItemBase::kDefaultSmallShaderID);
     EXPECT_EQ(unknown.GetPrice(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A sale from player 0's hand, with the object's value in its data.
+class UISellTest : public UISimulatorSupportWorld {
+protected:
+    void SetUp() override
+    {
+        UISimulatorSupportWorld::SetUp();
+        ObjDefinitionRecord lamp = TypeRow(150, kSofaGUID);
+        ObjDefinitionRecord stall = TypeRow(151, kSofaGUID + 1);
+        stall.Set<DL::buildModeType>(8);
+        stall.Set<DL::functionFlags>(0x2);
+        Load({lamp, stall});
+        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_grab,
+                                                                                        InteractorModule::GRAB_MANIPULATOR);
+        SetSimulatorFunds(1000);
+        UIAUDIO::Instance()->ResetForTest();
+    }
+    void TearDown() override
+    {
+        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        GetULMGlobals()->Cheats.m_cheatEnableFreeItems = false;
+        UISimulatorSupportWorld::TearDown();
+    }
+    cXObject* InHand(int32_t guid, int16_t value)
+    {
+        cXObject* const obj = Make(guid);
+        obj->SetData(41, value);
+        m_grab.m_pObjectInHand = obj;
+        return obj;
+    }
+    GrabManipulator m_grab;
+};
+
+TEST_F(UISellTest, SellingPaysTheValueHalfAtAPlazaShopAndNothingWithFreeItems)
+{
+    struct Case {
+        const char* what;
+        int32_t guid;
+        bool freeItems;
+        int32_t funds;
+    };
+    const Case cases[] = {
+        {"the value", kSofaGUID, false, 1300},
+        {"half at a plaza shop", kSofaGUID + 1, false, 1150},
+        {"nothing with free items", kSofaGUID, true, 1000},
+    };
+    for (const Case& c : cases) {
+        SetSimulatorFunds(1000);
+        GetULMGlobals()->Cheats.m_cheatEnableFreeItems = c.freeItems;
+        cXObject* const obj = InHand(c.guid, 300);
+        UISimulatorSupport::SellObjectInHand();
+        EXPECT_EQ(GetSimulatorFunds(), c.funds) << c.what;
+        EXPECT_FALSE(m_module->IsValidObject(obj)) << c.what << ": gone from the hand and the lot";
+        EXPECT_EQ(m_grab.m_DestroyContexts.back(), 2) << c.what;
+    }
+    EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>(3, 0x590D3A50u));
+    UISimulatorSupport::SellObjectInHand();
+    EXPECT_EQ(m_grab.m_DestroyContexts.size(), 3u) << "an empty hand sells nothing";
 }
 
 }  // namespace

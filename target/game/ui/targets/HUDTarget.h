@@ -11,13 +11,14 @@
 
 #include "target/game/ui/targets/UIObjectBase.h"
 
+#include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ERShader;
-class Interaction;
 class cXObject;
 
 class HUDTarget : public UIObjectBase {
@@ -87,12 +88,14 @@ public:
     int32_t m_NextControlID = 1;
 
     // The interaction menu, built header by header: the stand-in records
-    // every call in order and shows the menu unless a test says not.
+    // every call in order, with its own copy of each item's interaction
+    // (the builder's list dies with the build), and shows the menu unless
+    // a test says not.
     struct MenuCall {
         enum Kind : int32_t { kAddMenu, kAddMenuItem, kCompleteMenu, kShowMenu };
         Kind kind;
         cXObject* object;
-        const Interaction* interaction;
+        std::shared_ptr<Interaction> interaction;
         BString2 text;
         uint32_t iconID;
         bool flag;  // the item's disabled flag, or ShowMenu's argument
@@ -104,7 +107,8 @@ public:
     void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader*, int32_t,
                      bool disabled)
     {
-        m_MenuCalls.push_back({MenuCall::kAddMenuItem, obj, ia, text, iconID, disabled});
+        m_MenuCalls.push_back({MenuCall::kAddMenuItem, obj, ia ? std::make_shared<Interaction>(*ia) : nullptr, text,
+                               iconID, disabled});
     }
     void CompleteMenu() { m_MenuCalls.push_back({MenuCall::kCompleteMenu, nullptr, nullptr, {}, 0, false}); }
     bool ShowMenu(bool show)

@@ -49,6 +49,13 @@ void ReleaseShader(ERShader*& shader)
     shader = nullptr;
 }
 
+bool IsLivePerson(const ObjectModule& module, const cXPerson* person)
+{
+    for (int32_t i = 0; i < module.GetNumPeople(); ++i)
+        if (module.GetPeople(i) == person) return true;
+    return false;
+}
+
 // The first "/" of a name; the first character never separates.
 uint32_t FirstSeparator(const BString2& name)
 {
@@ -291,8 +298,9 @@ bool FlashPiMenu::ChooseAction(cXObject* obj, Interaction* ia, bool close)
 
     Interactor* const tool = ActiveTool();
     // The person may have left the lot while the menu was open: the
-    // pointers are only compared, never followed, until both are known.
-    const bool valid = module->IsValidObject(ia->GetStackObject()) && module->IsValidObject(ia->GetPerson()) && tool;
+    // pointers are only compared, never followed (nor converted), until
+    // both are known to be alive.
+    const bool valid = module->IsValidObject(ia->GetStackObject()) && IsLivePerson(*module, ia->GetPerson()) && tool;
     const bool chosen = valid && tool->ChooseAction(ia);
     UIAUDIO::Instance()->PlaySound(chosen ? kSelectSound : kErrorSound);
     // The queued action owns the go-here object now.

@@ -3,8 +3,9 @@
 // test gave it (0 unless said) and its ray interactor, when a test gave
 // them, and no interactor for anyone else; an interactor is an empty tool
 // that does not drive its person autonomously, records its object-menu
-// requests and snaps, and keeps the cursor position and stick state a test
-// gives it. The ray tool and the build tools (types 1 and 3..7) keep the
+// requests, snaps and menu picks (queueing each pick on its person), and
+// keeps the cursor position and stick state a test gives it; the grab tool
+// holds the object a test puts in its hand. The ray tool and the build tools (types 1 and 3..7) keep the
 // camera's rotation point a test gives them; a test gives each its own
 // class. The manager is not initialised unless a test or the module's
 // start-up says so; it counts its frames and keeps the last frame's time,

@@ -3,8 +3,9 @@
 // display, when a test made it,
 // counting the objects whose menu it was told to drop, the lots it was told
 // were left and entered, the times it was told to close its menu and the
-// times it was asked for the main menu, and the screen it is changing to,
-// which a test sets. The job HUD that trees build records every call in
+// times it was asked for the main menu, the interaction menu's headers and
+// items in the order given, and the screen it is changing to, which a test
+// sets. The job HUD that trees build records every call in
 // order and answers as a test scripts it: success, and control ids counted
 // up from 1.
 #pragma once

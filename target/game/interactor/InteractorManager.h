@@ -3,8 +3,9 @@
 // test gave it (0 unless said) and its ray interactor, when a test gave
 // them, and no interactor for anyone else; an interactor is an empty tool
 // that does not drive its person autonomously, records its object-menu
-// requests and snaps, and keeps the cursor position and stick state a test
-// gives it. The ray tool and the build tools (types 1 and 3..7) keep the
+// requests, snaps and menu picks (queueing each pick on its person), and
+// keeps the cursor position and stick state a test gives it; the grab tool
+// holds the object a test puts in its hand. The ray tool and the build tools (types 1 and 3..7) keep the
 // camera's rotation point a test gives them; a test gives each its own
 // class. The manager is not initialised unless a test or the module's
 // start-up says so; it counts its frames and keeps the last frame's time,
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "common/base/core/EVec.h"
+#include "target/game/simulator/object/Interaction.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,14 +53,41 @@ public:
     // Drops what the tool was in the middle of reading: counted.
     void ResetInputState() { ++m_InputResets; }
     int32_t m_InputResets = 0;
+
+    // A menu's pick: the stand-in keeps it (null, nothing chosen, included)
+    // and queues a copy on the interaction's person, answering whether the
+    // person took it.
+    virtual bool ChooseAction(Interaction* ia)
+    {
+        m_Chosen.push_back(ia);
+        cXPerson* const person = ia ? ia->GetPerson() : nullptr;
+        return person && QueueOnPerson(person, ia);
+    }
+    std::vector<const Interaction*> m_Chosen;
+
+private:
+    static bool QueueOnPerson(cXPerson* person, Interaction* ia);
 };
 
-// The direct tool (type 0): the player steers the selected person.
-class DirectInteractor : public Interactor {};
+// The direct tool (type 0): the player steers the selected person; the
+// stand-in keeps the objects the menu told it to move its focus to.
+class DirectInteractor : public Interactor {
+public:
+    void SetAdvanceRightIVok(cXObject* obj) { m_pAdvanceRight = obj; }
+    void SetAdvanceLeftIVok(cXObject* obj) { m_pAdvanceLeft = obj; }
+    void SetExpandedMenuIVok(cXObject* obj) { m_pExpandedMenu = obj; }
+    cXObject* m_pAdvanceRight = nullptr;
+    cXObject* m_pAdvanceLeft = nullptr;
+    cXObject* m_pExpandedMenu = nullptr;
+};
 
 // The pointing ray tool (type 1).
 class RayInteractor : public Interactor {
 public:
+    // Where the pointer's ray meets the lot; a third coordinate of -1 means
+    // it meets nothing. The stand-in answers what a test gave it.
+    const EVec3& GetCurrentIntersectPos() const { return m_IntersectPos; }
+    EVec3 m_IntersectPos{0.0f, 0.0f, -1.0f};
     const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
     EVec3 m_CameraRotationPoint{0.0f};
 };
@@ -68,6 +97,17 @@ class RayManipulator : public Interactor {
 public:
     const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
     EVec3 m_CameraRotationPoint{0.0f};
+};
+
+// The grab tool (type 3): the object in the player's hand. The stand-in
+// holds what a test puts there; destroying it kills the object and keeps
+// the context it was destroyed for.
+class GrabManipulator : public RayManipulator {
+public:
+    cXObject* GetObjectInHand() const { return m_pObjectInHand; }
+    void DestroyObjectInHand(int32_t context);
+    cXObject* m_pObjectInHand = nullptr;
+    std::vector<int32_t> m_DestroyContexts;
 };
 
 namespace InteractorModule {
@@ -125,6 +165,17 @@ public:
         m_Player0Type = type;
     }
     void SetPlayerRayInteractorForTest(Interactor* interactor) { m_pPlayer0Ray = interactor; }
+    // The player's tool dropped: the stand-in counts the drops and leaves
+    // the tool a test gave.
+    void ChangeActiveInteractorToNull(int32_t playerId)
+    {
+        if (playerId == 0) ++m_NullSwitches;
+    }
+    int32_t m_NullSwitches = 0;
+    // Blueprint mode of the build tools.
+    bool IsBlueprintMode() const { return m_bBlueprintMode; }
+    void SetBlueprintMode(bool on) { m_bBlueprintMode = on; }
+    bool m_bBlueprintMode = false;
     // The module's own tools: player 0 takes the manager's direct tool at pos
     // unless he holds one already; the drop leaves a tool a test gave him.
     void GiveDirectTool(const EVec3& pos);
@@ -155,6 +206,11 @@ private:
     int32_t m_Player0Type = DIRECT_INTERACTOR;
     bool m_bInitialized = false;
 };
+
+// The lot's lighting grid made again after a light left: the stand-in
+// counts the requests.
+inline int32_t s_LightingRecomputes = 0;
+inline void RecomputeLightingGrid(void*) { ++s_LightingRecomputes; }
 
 // The player tools' start-up and shut-down: the manager initialised, with
 // player 0 given a direct tool at the selected person, or neither.

@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/interactor/InteractorVisualizer.h"
+#include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 #include <new>
@@ -59,3 +60,18 @@ const float InteractorVisualizer::s_gridDrawOffset[kNumLots] = {
     0.771f, 0.974f, 0.55f, 0.214f, 0.385f, 1.265f, 6.885f, 12.608f, 0.541f, 7.952f, 1.644f, 0.807f, 9.466f};
 
 }  // namespace InteractorModule
+
+bool Interactor::QueueOnPerson(cXPerson* person, Interaction* ia)
+{
+    Interaction copy(*ia);
+    return person->AddAction(&copy);
+}
+
+void GrabManipulator::DestroyObjectInHand(int32_t context)
+{
+    m_DestroyContexts.push_back(context);
+    cXObject* const obj = m_pObjectInHand;
+    m_pObjectInHand = nullptr;
+    ObjectModule* const module = GetObjectModule();
+    if (obj && module && module->IsValidObject(obj)) module->KillObject(obj->GetID());
+}

@@ -38,6 +38,8 @@ public:
         kJoin = 0x10000,
     };
     static constexpr int32_t kTextColorShift = 12;
+    // The text colours a menu shows a name in.
+    enum tColor : int32_t { kColorNormal = 0, kColorGreen = 1, kColorYellow = 2, kColorRed = 3, kColorGray = 4 };
     // The last save layout with the join flag in a value of its own.
     static constexpr int32_t kLastSeparateJoinVersion = 115;
     static constexpr int32_t kNumStackVars = 4;

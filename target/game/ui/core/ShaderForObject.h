@@ -1,19 +1,17 @@
-// GetShaderForObject: the icon the action panel shows for an object. Until
-// the user-interface framework lands this is its least stand-in: the icon id
-// is the object's type GUID (0, no icon, for an object without a type) and no
-// shader resource is handed out.
+// The icon and the menu name the interface shows for an object: the action
+// panel, the pie menu and the screens' object lists ask for them. The
+// builder of the pie menu defines both.
 #pragma once
 
-#include "target/game/simulator/object/cXObject.h"
-#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
 
 class ERShader;
+class cXObject;
 
-inline uint32_t GetShaderForObject(cXObject* object, ERShader** out)
-{
-    if (out) *out = nullptr;
-    const ObjSelector* const selector = object ? object->GetSelector() : nullptr;
-    return selector ? uint32_t(selector->GetGUID()) : 0u;
-}
+// The icon's shader id, 0 for none. A person's portrait comes back in out
+// with a reference the caller releases; other icons leave out null.
+uint32_t GetShaderForObject(cXObject* object, ERShader** out);
+// A person's own name, else the object's short catalogue name.
+BString2 GetObjectMenuName(cXObject* object);

@@ -3,17 +3,23 @@
 // display, when a test made it,
 // counting the objects whose menu it was told to drop, the lots it was told
 // were left and entered, the times it was told to close its menu and the
-// times it was asked for the main menu, and the screen it is changing to,
-// which a test sets. The job HUD that trees build records every call in
+// times it was asked for the main menu, the interaction menu's headers and
+// items in the order given, and the screen it is changing to, which a test
+// sets. The job HUD that trees build records every call in
 // order and answers as a test scripts it: success, and control ids counted
 // up from 1.
 #pragma once
 
 #include "target/game/ui/targets/UIObjectBase.h"
 
+#include "target/game/simulator/object/Interaction.h"
+#include "target/game/simulator/utility/BString2.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ERShader;
 class cXObject;
 
 class HUDTarget : public UIObjectBase {
@@ -81,6 +87,38 @@ public:
     std::vector<JobHUDCall> m_JobHUDCalls;
     bool m_bJobHUDFails = false;
     int32_t m_NextControlID = 1;
+
+    // The interaction menu, built header by header: the stand-in records
+    // every call in order, with its own copy of each item's interaction
+    // (the builder's list dies with the build), and shows the menu unless
+    // a test says not.
+    struct MenuCall {
+        enum Kind : int32_t { kAddMenu, kAddMenuItem, kCompleteMenu, kShowMenu };
+        Kind kind;
+        cXObject* object;
+        std::shared_ptr<Interaction> interaction;
+        BString2 text;
+        uint32_t iconID;
+        bool flag;  // the item's disabled flag, or ShowMenu's argument
+    };
+    void AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader*)
+    {
+        m_MenuCalls.push_back({MenuCall::kAddMenu, obj, nullptr, name, iconID, false});
+    }
+    void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader*, int32_t,
+                     bool disabled)
+    {
+        m_MenuCalls.push_back({MenuCall::kAddMenuItem, obj, ia ? std::make_shared<Interaction>(*ia) : nullptr, text,
+                               iconID, disabled});
+    }
+    void CompleteMenu() { m_MenuCalls.push_back({MenuCall::kCompleteMenu, nullptr, nullptr, {}, 0, false}); }
+    bool ShowMenu(bool show)
+    {
+        m_MenuCalls.push_back({MenuCall::kShowMenu, nullptr, nullptr, {}, 0, show});
+        return !m_bShowMenuFails;
+    }
+    std::vector<MenuCall> m_MenuCalls;
+    bool m_bShowMenuFails = false;
 
 private:
     static inline HUDTarget* s_pInstance = nullptr;

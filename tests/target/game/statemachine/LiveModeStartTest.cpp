@@ -13,7 +13,9 @@
 #include "platform/os/OSTime.h"
 #include "target/game/ELiveMode.h"
 #include "target/game/animation/Halomark.h"
+#include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -27,6 +29,7 @@
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/SavedHoodWorld.h"
+#include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -429,3 +432,54 @@ TEST_F(LiveModeStartTest, AQuitToTheMainMenuDuringTheHouseChangeLeavesWithOneOnc
     QuitAtStage(11);
     EXPECT_EQ(m_calls.returns, (std::vector<int32_t>{0, 1}));
 }
+
+namespace {
+
+TEST_F(LiveModeStartTest, InLivePlayTheMenuOfADemoObjectOffersItsInteractionAndThePickIsQueuedOnThePerson)
+{
+    RunUntilReturns(1);
+    ASSERT_TRUE(m_live.IsInitialized());
+    cXPerson* const person = EGlobal::GetSelectedPerson();
+    ASSERT_NE(person, nullptr);
+    cXObject* target = nullptr;
+    for (cXObject* o = GetObjectModule()->GetFirst(); o && !target; o = o->GetNext()) {
+        const int32_t guid = o->GetGUID();
+        const bool demo = guid == demo_world::kHungerObjectGUID || guid == demo_world::kComfortObjectGUID ||
+                          guid == demo_world::kFunObjectGUID;
+        if (demo) target = o;
+    }
+    ASSERT_NE(target, nullptr) << "a demo object on the lot";
+    // Objects' drawables are the level's; the lot's least level makes none,
+    // so the test makes the one the pointer finds.
+    IVokInstance made;
+    made.SetXOb(target);
+    IVokInstance* const drawable =
+        target->GetBaseIVokInstance() ? target->GetBaseIVokInstance()->GetVokInstance() : &made;
+
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
+    ASSERT_NE(hud, nullptr);
+    HUDTarget::SetInstanceForTest(hud);
+    // The player record makes its menu at its reset, which this flow skips.
+    FlashPiMenu own;
+    FlashPiMenu* const menu = GameData::GetPlayerPiMenu() ? GameData::GetPlayerPiMenu() : &own;
+    TNodeList<IVokInstance*> under(false);
+    under.AddTail(drawable);
+    hud->m_MenuCalls.clear();
+    EXPECT_TRUE(menu->CreateObjectMenuFromObjList(under));
+    std::vector<std::shared_ptr<Interaction>> items;
+    for (const HUDTarget::MenuCall& c : hud->m_MenuCalls)
+        if (c.kind == HUDTarget::MenuCall::kAddMenuItem) items.push_back(c.interaction);
+    ASSERT_EQ(items.size(), 1u) << "the object's one demo interaction";
+    EXPECT_EQ(items[0]->GetStackObject(), target);
+    EXPECT_EQ(items[0]->GetPerson(), person);
+
+    const int32_t before = person->CountActions(true);
+    EXPECT_TRUE(menu->ChooseAction(target, items[0].get(), true));
+    EXPECT_EQ(person->CountActions(true), before + 1);
+    const Interaction* const queued = person->GetIndAction(person->CountActions(true) - 1, true);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->GetStackObject(), target);
+    HUDTarget::SetInstanceForTest(nullptr);
+}
+
+}  // namespace

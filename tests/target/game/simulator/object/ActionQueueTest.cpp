@@ -155,7 +155,7 @@ TEST_F(ActionQueueTest, LockedQueueLeavesThePanelAloneButStillFeedsTheSwitcher)
     ASSERT_EQ(m_hud.m_actionCalls.size(), 2u) << "the panel is cleared once, then left alone";
     EXPECT_EQ(m_hud.m_actionCalls[0].kind, H2DTarget::ActionCall::kRemoveAll);
     EXPECT_EQ(m_hud.m_actionCalls[1].kind, H2DTarget::ActionCall::kAddToSwitcher);
-    EXPECT_EQ(m_hud.m_actionCalls[1].shaderId, uint32_t(kObjGUID));
+    EXPECT_EQ(m_hud.m_actionCalls[1].shaderId, kObjQueueIcon);
 }
 
 TEST_F(ActionQueueTest, EnablingRepaintsThePanelInQueueOrder)

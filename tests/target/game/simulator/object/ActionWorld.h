@@ -16,6 +16,8 @@
 namespace action_world {
 
 constexpr int32_t kObjGUID = 0x100;
+// The object type's queue icon, from its resource data.
+constexpr uint32_t kObjQueueIcon = 0x5150AC01;
 constexpr int32_t kPersonGUID = 0x300;
 constexpr int16_t kPlainEntry = 100, kRepeatable = 101, kImmediate = 102, kMustRunEntry = 103;
 // Trees: queue-skipped; the immediate entry's action tree; a tree that ends
@@ -108,6 +110,10 @@ protected:
         ObjDefinitionRecord personRow = TypeRow(129, kPersonGUID);
         personRow.Set<DL::type>(2);
         personRow.Set<DL::treeTableID>(11);
+        ObjectDataResData objRes;
+        objRes.definition = 0;
+        objRes.record.Set<ResDataLayout::ulmQueueShaderID>(kObjQueueIcon);
+        m_resData.push_back(objRes);
         ObjectDataFunctionTable objTrees;
         objTrees.resID = 128;
         objTrees.fTreeID[kOEP_queueSkipped] = kSkippedTree;

@@ -1,0 +1,257 @@
+// The pie menu's builder over the object world: the entries and headers it
+// hands the display for named and coloured interactions, the floor's
+// automatic go-here choice, the direct-control focus lock, the short menu
+// and a pick whose person has gone. The display and player 0's tool are the
+// recording stand-ins.
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+
+#include "target/game/interactor/FlashPiMenu.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/level/IVokInstance.h"
+#include "target/game/simulator/menu/InteractionList.h"
+#include "target/game/simulator/object/Interaction.h"
+#include "target/game/ui/core/ShaderForObject.h"
+#include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/targets/HUDTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using InteractorModule::InteractorManager;
+
+constexpr int16_t kThingTable = 10, kGoHereTable = 11;
+constexpr int32_t kPersonGUID = 0xE00, kThingGUID = 0xE01;
+constexpr uint32_t kErrorSound = 0x6E2778B7;
+
+std::string Narrow(const BString2& s)
+{
+    std::string out;
+    for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
+    return out;
+}
+
+class FlashPiMenuTest : public ObjectWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        m_treeTables = {Table(kThingTable, {u"Alpha", u"Beta", u"Gamma"}), Table(kGoHereTable, {u"Go Here"})};
+        std::vector<ObjDefinitionRecord> rows;
+        ObjDefinitionRecord thing = TypeRow(150, kThingGUID);
+        thing.Set<DL::treeTableID>(kThingTable);
+        rows.push_back(thing);
+        ObjDefinitionRecord goHere = TypeRow(151, FlashPiMenu::kGoHereGUID);
+        goHere.Set<DL::treeTableID>(kGoHereTable);
+        rows.push_back(goHere);
+        ObjDefinitionRecord person = TypeRow(152, kPersonGUID);
+        person.Set<DL::type>(2);
+        rows.push_back(person);
+        // The go-here object's init tree lets it stand on any floor, on the
+        // ground.
+        ObjectDataFunctionTable goHereFunctions;
+        goHereFunctions.resID = 151;
+        goHereFunctions.fTreeID[kOEP_init] = 501;
+        Load(rows, {{500, Tree({Prim(0, 0, 0)})}, {501, Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 1))})}},
+             {goHereFunctions});
+        m_person = Make<cXPerson>(kPersonGUID);
+        m_thing = Make(kThingGUID);
+        GetULMGlobals()->_pSelectedVok = m_person;
+
+        HUDTarget::SetInstanceForTest(&m_hud);
+        m_h2d.m_pActionMenu = &m_actionMenu;
+        H2DTarget::SetInstanceForTest(&m_h2d);
+        m_tool.m_Pos = EVec3(10.0f, 12.0f, 0.0f);
+        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
+        InteractorManager::GetSingleton()->SetInitializedForTest(true);
+    }
+    void TearDown() override
+    {
+        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorManager::GetSingleton()->SetInitializedForTest(false);
+        HUDTarget::SetInstanceForTest(nullptr);
+        H2DTarget::SetInstanceForTest(nullptr);
+        GetULMGlobals()->_pSelectedVok = nullptr;
+        ObjectWorld::TearDown();
+    }
+
+    static ObjectDataTreeTable Table(int16_t id, std::vector<const char16_t*> names)
+    {
+        ObjectDataTreeTable table;
+        table.resID = id;
+        for (const char16_t* name : names) {
+            ObjectDataTreeTableEntry e;
+            e.resID = int16_t(100 + table.entries.size());
+            e.orderIndex = int16_t(table.entries.size());
+            e.actionTreeID = 500;
+            e.joinIndex = -1;
+            e.name = name;
+            table.entries.push_back(e);
+        }
+        return table;
+    }
+
+    // The display's menu calls, one line each: "menu <text>", "item <text>",
+    // "end" and "show".
+    std::vector<std::string> MenuLines() const
+    {
+        std::vector<std::string> out;
+        for (const HUDTarget::MenuCall& c : m_hud.m_MenuCalls) {
+            switch (c.kind) {
+            case HUDTarget::MenuCall::kAddMenu: out.push_back("menu " + Narrow(c.text)); break;
+            case HUDTarget::MenuCall::kAddMenuItem: out.push_back("item " + Narrow(c.text)); break;
+            case HUDTarget::MenuCall::kCompleteMenu: out.push_back("end"); break;
+            case HUDTarget::MenuCall::kShowMenu: out.push_back("show"); break;
+            }
+        }
+        return out;
+    }
+
+    cXPerson* m_person = nullptr;
+    cXObject* m_thing = nullptr;
+    HUDTarget m_hud;
+    H2DTarget m_h2d;
+    ActionMenu m_actionMenu;
+    DirectInteractor m_tool;
+    FlashPiMenu m_menu;
+};
+
+TEST_F(FlashPiMenuTest, EntriesNestUnderColouredHeadersInTheOrderOfTheirFirstInteraction)
+{
+    constexpr int32_t N = Interaction::kColorNormal, G = Interaction::kColorGreen, Y = Interaction::kColorYellow,
+                      R = Interaction::kColorRed;
+    struct Entry {
+        const char16_t* name;
+        int32_t color;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a green item raises its red category's header",
+         {{u"Cat/a", R}, {u"Cat/b", G}},
+         {"menu <COLOR_FF1AAF2B>Cat", "item <COLOR_FF911A12>a", "item <COLOR_FF1AAF2B>b", "end"}},
+        {"a sub-menu stands where its first interaction does",
+         {{u"Cat/y", N}, {u"Cat/Sub/x", N}, {u"Cat/Sub/z", N}},
+         {"menu Cat", "item y", "menu Sub", "item x", "item z", "end", "end"}},
+        {"a sub-menu first, then the category's direct item",
+         {{u"Cat/Sub/x", N}, {u"Cat/y", N}, {u"Cat/Sub/z", N}},
+         {"menu Cat", "menu Sub", "item x", "item z", "end", "item y", "end"}},
+        {"a coloured label's spaces become underscores, a normal one's stay",
+         {{u"My Cat/a b", Y}, {u"Two words", N}},
+         {"menu <COLOR_FFF5F500>My_Cat", "item <COLOR_FFF5F500>a_b", "end", "item Two words"}},
+        {"uncategorised items gather at the first of them",
+         {{u"A", N}, {u"Cat/x", N}, {u"B", N}},
+         {"item A", "item B", "menu Cat", "item x", "end"}},
+        {"the first character never separates",
+         {{u"/odd", N}},
+         {"item /odd"}},
+    };
+    for (const Case& c : cases) {
+        m_hud.m_MenuCalls.clear();
+        InteractionList list;
+        for (const Entry& e : c.entries) {
+            Interaction* const ia = new Interaction(m_person, m_thing, 0, 50);
+            ia->SetName(e.name);
+            ia->SetTextColor(e.color);
+            list.push_back(ia);
+        }
+        EXPECT_TRUE(m_menu.CreateInteractionMenu(m_thing, list));
+        EXPECT_TRUE(list.empty()) << c.what;
+        EXPECT_EQ(MenuLines(), c.lines) << c.what;
+    }
+}
+
+TEST_F(FlashPiMenuTest, TheBareFloorQueuesTheFirstGoHereInteractionAtOnceAndShowsNoMenu)
+{
+    RayInteractor ray;
+    ray.m_IntersectPos = EVec3(10.0f, 12.0f, 0.0f);
+    InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&ray, InteractorModule::RAY_INTERACTOR);
+    const TNodeList<IVokInstance*> none(false);
+    EXPECT_FALSE(m_menu.CreateObjectMenuFromObjList(none));
+    EXPECT_TRUE(MenuLines().empty());
+    ASSERT_EQ(ray.m_Chosen.size(), 1u);
+    EXPECT_EQ(m_person->CountActions(true), 1);
+    Interaction* const queued = m_person->GetIndAction(0, true);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(Narrow(queued->GetName()), "Go Here");
+    cXObject* const goHere = queued->GetStackObject();
+    ASSERT_NE(goHere, nullptr);
+    EXPECT_EQ(goHere->GetGUID(), FlashPiMenu::kGoHereGUID);
+    EXPECT_TRUE(m_module->IsValidObject(goHere)) << "the queued action owns it now";
+    EXPECT_EQ(m_menu.GetGoHereObject(), nullptr);
+}
+
+TEST_F(FlashPiMenuTest, ALockedExpandedMenuIsKeptWhenSeveralObjectsAreUnderThePointer)
+{
+    cXObject* const other = Make(kThingGUID);
+    IVokInstance first, second;
+    first.SetXOb(m_thing);
+    second.SetXOb(other);
+    TNodeList<IVokInstance*> one(false);
+    one.AddTail(&first);
+    ASSERT_TRUE(m_menu.DirectControlCreateObjectMenuFromObjList(one, false, false, true));
+    EXPECT_TRUE(m_menu.IsExpandedMenuLocked());
+    EXPECT_EQ(MenuLines(), (std::vector<std::string>{"item Alpha", "item Beta", "item Gamma", "show"}))
+        << "one object: no object header";
+
+    m_hud.m_MenuCalls.clear();
+    TNodeList<IVokInstance*> several(false);
+    several.AddTail(&second);
+    several.AddTail(&first);
+    ASSERT_TRUE(m_menu.DirectControlCreateObjectMenuFromObjList(several, false, false, true));
+    EXPECT_EQ(MenuLines(), std::vector<std::string>{"show"});
+    EXPECT_EQ(m_menu.GetDirectControlData().pFocusObject, m_thing);
+
+    m_menu.SwitchToNextObject();
+    EXPECT_EQ(m_tool.m_pAdvanceRight, m_thing);
+    m_menu.BackedOutOfMenu();
+    EXPECT_EQ(m_menu.GetDirectControlData().pFocusObject, nullptr);
+    EXPECT_EQ(m_tool.m_Chosen, std::vector<const Interaction*>{nullptr});
+}
+
+TEST_F(FlashPiMenuTest, TheShortMenuHoldsTheFirstInteractionAndTurnsOnTheEntryThatOffersMore)
+{
+    IVokInstance drawable;
+    drawable.SetXOb(m_thing);
+    TNodeList<IVokInstance*> one(false);
+    one.AddTail(&drawable);
+    ASSERT_TRUE(m_menu.DirectControlCreateObjectMenuFromObjList(one, true, false, true));
+    EXPECT_EQ(MenuLines(), (std::vector<std::string>{"item Alpha", "show"}));
+    EXPECT_TRUE(m_actionMenu.m_b2LineMoreEnable);
+    EXPECT_TRUE(m_menu.GetDirectControlData().bShortMenuEnable);
+    EXPECT_FALSE(m_menu.IsExpandedMenuLocked());
+}
+
+TEST_F(FlashPiMenuTest, APickWhosePersonIsGoneFailsWithTheErrorSoundAndQueuesNothing)
+{
+    Interaction ia(m_person, m_thing, 0, 50);
+    m_module->KillObject(m_person->GetID());
+    GetULMGlobals()->_pSelectedVok = nullptr;
+    UIAUDIO::Instance()->ResetForTest();
+    EXPECT_FALSE(m_menu.ChooseAction(m_thing, &ia, false));
+    EXPECT_TRUE(m_tool.m_Chosen.empty());
+    EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>{kErrorSound});
+}
+
+TEST_F(FlashPiMenuTest, ColourRankAndIconsOfTheGoHereTypeAndOfNothing)
+{
+    using I = Interaction;
+    EXPECT_TRUE(FlashPiMenu::ColorIsHigherPriority(I::kColorRed, I::kColorYellow));
+    EXPECT_TRUE(FlashPiMenu::ColorIsHigherPriority(I::kColorGray, I::kColorNormal));
+    EXPECT_FALSE(FlashPiMenu::ColorIsHigherPriority(I::kColorGreen, I::kColorGreen));
+    EXPECT_FALSE(FlashPiMenu::ColorIsHigherPriority(I::kColorNormal, I::kColorGray));
+
+    ERShader* shader = reinterpret_cast<ERShader*>(this);
+    EXPECT_EQ(GetShaderForObject(nullptr, &shader), 0u);
+    EXPECT_EQ(shader, nullptr);
+    EXPECT_EQ(GetShaderForObject(Make(FlashPiMenu::kGoHereGUID), nullptr), 0xFE47C11Au);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// What the screens' simulation-layer tests share: the object world with the
+// interface's string tables built by the writers (each text its own key, a
+// price label "Price: " with a space to show the underscores), the
+// heads-up display's stand-in and a clean record of dialog spawns.
+#pragma once
+
+#include "tests/target/game/simulator/object/ObjectWorld.h"
+
+#include "target/game/ui/core/StructureMeters.h"
+#include "target/game/ui/core/UIDialog.h"
+#include "target/game/ui/targets/H2DTarget.h"
+#include "tools/UIStringTablesWriter.h"
+
+#include <string>
+
+class UISimulatorSupportWorld : public ObjectWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectWorld::SetUp();
+        m_tableWriters = {[](QuickdataImageBuilder& b) {
+            AddNewUIStringsTable(b, {{"ok", u"ok"},
+                                     {"firecode_dialog_title", u"firecode_dialog_title"},
+                                     {"firecode_text_1", u"firecode_text_1"},
+                                     {"firecode_text_2", u"firecode_text_2"},
+                                     {"firecode_text_3", u"firecode_text_3"},
+                                     {"tut_title", u"tut_title"},
+                                     {"tut_body", u"tut_body"}});
+            AddUIStringTable(b, "PDAStrings", {{"label_price", u"Price: "}});
+        }};
+        Load({});
+        GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
+        UIDialog::ResetSpawnsForTest();
+        H2DTarget::SetInstanceForTest(&m_hud);
+    }
+    void TearDown() override
+    {
+        H2DTarget::SetInstanceForTest(nullptr);
+        UIDialog::ResetSpawnsForTest();
+        StructureMeters::SetForTest(0.0f, 0.0f);
+        GameData::GetMemoryMeterWin()->m_curPercent = 0.0f;
+        GetULMGlobals()->Cheats.m_enableBuildPastFireCode = false;
+        GetULMGlobals()->m_pPelmoUiData = nullptr;
+        ObjectWorld::TearDown();
+    }
+
+    static std::string Narrow(const BString2& s)
+    {
+        std::string out;
+        for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
+        return out;
+    }
+    // The bodies of the dialogs spawned so far, in order.
+    static std::vector<std::string> SpawnedBodies()
+    {
+        std::vector<std::string> out;
+        for (const UIDialogSpawn& s : UIDialog::Spawns()) out.push_back(Narrow(s.request.body));
+        return out;
+    }
+    static void SetObjects(float value) { GameData::GetMemoryMeterWin()->m_curPercent = value; }
+
+    H2DTarget m_hud;
+};

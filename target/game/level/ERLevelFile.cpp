@@ -368,12 +368,11 @@ void ERLevel::Refresh(EFile* file)
         PrepareInstance(inst);
         inst->m_instanceFlags |= EInstance::kReadByLevel;
     }
+    // DeallocateSub emptied these groups; the file's take their places.
     const auto take = [](EInstance** from, int32_t& fromCount, EInstance** to, int32_t& toCount) {
-        for (int32_t j = 0; j < fromCount; ++j) {
-            to[j] = from[j];
-            from[j] = nullptr;
-            ++toCount;
-        }
+        std::copy(from, from + fromCount, to);
+        std::fill(from, from + fromCount, nullptr);
+        toCount = fromCount;
         fromCount = 0;
     };
     take(fresh->m_roofs, fresh->m_numRoofs, m_roofs, m_numRoofs);

@@ -42,7 +42,7 @@ constexpr uint32_t kGlobalTreeSet = 100;
 constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
-constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpSetMotiveDelta = 29,
+constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpSetMotiveDelta = 29,
                   kOpGosubFoundAction = 30, kOpGotoRoutingSlot = 45;
 // Operand owners and the assignment.
 constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kAssign = 5, kSetBit = 9;
@@ -104,15 +104,19 @@ WriteStatus AddTree(std::vector<TreeSetBlock>& blocks, uint16_t id, const std::s
     return status;
 }
 
-// The person: choose, run what was chosen, wait a little, again.
+// The person: choose, run what was chosen, wait a little, again. The wait
+// is for input: an action the player queued starts from it.
 AssembledTree PersonMain()
 {
+    TStoredRecord<IdleForInputParamLayout> wait;
+    wait.Set<IdleForInputParamLayout::decParam>(0);
+    wait.Set<IdleForInputParamLayout::interruptable>(1);
     AssembledTree tree;
     tree.numParams = 1;
     tree.nodes = {Node(kOpExpression, 1, 1, SetParam(0, kPersonIdleTicks)),
                   Node(kOpFindBestAction, 2, 3),
                   Node(kOpGosubFoundAction, 3, 3),
-                  Node(kOpIdle, 0, 0, IdleOnParam(0))};
+                  Node(kOpIdleForInput, 0, 0, Record(wait))};
     return tree;
 }
 

@@ -20,6 +20,8 @@
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "target/game/simulator/menu/Autonomy.h"
+#include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -110,6 +113,9 @@ protected:
         m_voks.AddState(new LivePlayHostState(m_calls));
         m_voks.SetNextState(kLivePlayHostId, 0.0f);
         LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
+        // The people's choices, as the hub's start-up installs them.
+        Autonomy::Install();
+        cXPerson::SetInteractionTest(&ObjTestZad::TestForImmediateAction);
     }
     void TearDown() override
     {
@@ -127,6 +133,9 @@ protected:
         gd->m_pLiveMode = nullptr;
         MUStateMachine::ResetForTest();
         StateMachineFlow::ResetForTest();
+        cXPerson::SetInteractionTest(nullptr);
+        cXPerson::SetFindBestAction(nullptr);
+        Autonomy::ResetForTest();
         SavedHoodWorld::TearDown();
     }
 
@@ -435,7 +444,7 @@ TEST_F(LiveModeStartTest, AQuitToTheMainMenuDuringTheHouseChangeLeavesWithOneOnc
 
 namespace {
 
-TEST_F(LiveModeStartTest, InLivePlayTheMenuOfADemoObjectOffersItsInteractionAndThePickIsQueuedOnThePerson)
+TEST_F(LiveModeStartTest, InLivePlayAPickFromADemoObjectsMenuIsQueuedAndThePersonWalksToTheObject)
 {
     RunUntilReturns(1);
     ASSERT_TRUE(m_live.IsInitialized());
@@ -469,17 +478,38 @@ TEST_F(LiveModeStartTest, InLivePlayTheMenuOfADemoObjectOffersItsInteractionAndT
     std::vector<std::shared_ptr<Interaction>> items;
     for (const HUDTarget::MenuCall& c : hud->m_MenuCalls)
         if (c.kind == HUDTarget::MenuCall::kAddMenuItem) items.push_back(c.interaction);
+    HUDTarget::SetInstanceForTest(nullptr);
     ASSERT_EQ(items.size(), 1u) << "the object's one demo interaction";
     EXPECT_EQ(items[0]->GetStackObject(), target);
     EXPECT_EQ(items[0]->GetPerson(), person);
 
-    const int32_t before = person->CountActions(true);
+    ASSERT_EQ(person->CountActions(true), 0);
     EXPECT_TRUE(menu->ChooseAction(target, items[0].get(), true));
-    EXPECT_EQ(person->CountActions(true), before + 1);
-    const Interaction* const queued = person->GetIndAction(person->CountActions(true) - 1, true);
-    ASSERT_NE(queued, nullptr);
-    EXPECT_EQ(queued->GetStackObject(), target);
-    HUDTarget::SetInstanceForTest(nullptr);
+    ASSERT_EQ(person->CountActions(true), 1);
+    EXPECT_EQ(person->GetIndAction(0, true)->GetStackObject(), target);
+
+    // Live play's frames from here: the story start's first frame resumes
+    // the simulator, and the person's wait for input starts the pick.
+    const CTilePt start = person->GetCTilePt();
+    const CTilePt at = target->GetCTilePt();
+    auto distance = [&at](const CTilePt& p) { return std::max(std::abs(p.mX - at.mX), std::abs(p.mY - at.mY)); };
+    ASSERT_GT(distance(start), 1) << "the person starts away from the object";
+    int32_t frames = 0;
+    int32_t firstRunning = -1;
+    bool arrived = false;
+    for (; frames < 400 && person->CountActions(true) > 0; ++frames) {
+        _dt = kLiveFrame;
+        m_live.Update();
+        if (person->GetCurrentInteractionStackObject() != target) continue;
+        if (firstRunning < 0) firstRunning = frames;
+        arrived = arrived || distance(person->GetCTilePt()) <= 1;
+    }
+    EXPECT_LT(frames, 400) << "the action ends";
+    EXPECT_GE(firstRunning, 0);
+    EXPECT_LE(firstRunning, 2) << "the pick runs from the next ticks on";
+    EXPECT_TRUE(arrived) << "the person walked from " << int(start.mX) << "," << int(start.mY) << " to the object at "
+                         << int(at.mX) << "," << int(at.mY) << "; stands at " << int(person->GetCTilePt().mX) << ","
+                         << int(person->GetCTilePt().mY);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ private:
             r.Set<L::m_FunModifier>(i.fun);
             r.Set<L::m_BladderModifier>(i.bladder);
             r.Set<L::m_UnlockLevel>(i.unlockLevel);
+            r.Set<L::m_StoreAvailability>(i.storeAvailability);
             r.Set<L::m_FoodColor>(i.foodColor);
             const QuickdataRef row = m_b.AddRow(table, "", r);
             m_b.SetField<L, L::m_CatalogToken>(row, Catalog(i.catalog));

@@ -33,6 +33,7 @@ struct ProgressIngredient {
     int32_t fun = 0;
     int32_t bladder = 0;
     int32_t unlockLevel = 0;
+    int32_t storeAvailability = 0;
     int32_t foodColor = 0;
 };
 

@@ -1,10 +1,11 @@
-// The screens' queries of the simulation: money strings and the catalogue's
-// motive ratings.
+// The screens' queries of the simulation: money strings, the catalogue's
+// motive ratings and the object in the player's hand.
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include "target/game/EGlobal.h"
 #include "common/base/core/Numeric.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 
@@ -53,6 +54,11 @@ void UISimulatorSupport::MakeCatalogPricePetpointString(char16_t* buffer, int32_
     ConvertSpacesToUnderscores(buffer);
 }
 
+void UISimulatorSupport::CopyText(char16_t* out, const char16_t* text)
+{
+    if (out) AppendText(out, text);
+}
+
 void UISimulatorSupport::ConvertSpacesToUnderscores(char16_t* buffer)
 {
     for (char16_t* p = buffer; p && *p; ++p)
@@ -88,6 +94,7 @@ constexpr uint32_t kSellSound = 0x590D3A50;
 // Why the object in hand goes, as the grab tool is told.
 constexpr int32_t kDestroyDeleted = 1;
 constexpr int32_t kDestroySold = 2;
+constexpr int32_t kDestroyToInventory = 3;
 
 GrabManipulator* GrabTool()
 {
@@ -125,6 +132,27 @@ void UISimulatorSupport::SellObjectInHand()
 void UISimulatorSupport::DeleteObjectInHand()
 {
     if (GrabManipulator* const grab = GrabTool()) grab->DestroyObjectInHand(kDestroyDeleted);
+}
+
+bool UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()
+{
+    GrabManipulator* const grab = GrabTool();
+    InventoryItems* const inventory = grab ? GetInventoryFromCurrentFamily() : nullptr;
+    cXObject* const object = inventory && inventory->CanHoldMoreNonTokens() ? grab->GetObjectInHand() : nullptr;
+    ObjSelector* const selector = object ? object->GetSelector() : nullptr;
+    if (!selector) return false;
+    const ObjDefinition def = selector->GetDefinition();
+    if (def && def.Get<ObjDefinitionLayout::isOwnable>() != 0)
+        inventory->AddOwnableItem(object);
+    else
+        inventory->AddObjectItem(object);
+    grab->DestroyObjectInHand(kDestroyToInventory);
+    return true;
+}
+
+void UISimulatorSupport::NotifyInventoryOfObjectDeletion(cXObject* object)
+{
+    if (InventoryItems* const inventory = GetInventoryFromCurrentFamily()) inventory->NotifyItemDestroyed(object);
 }
 
 void UISimulatorSupport::set_interactor_to_null()

@@ -1,18 +1,26 @@
 // UISimulatorSupport: the layer through which the screens read and change
-// the simulation without knowing its classes: money strings, catalogue
-// ratings, pet points, interface sounds, and the two rule keepers the build
-// screens own, the lot's fire code (FireMarshall) and the first-time
-// tutorial pop-ups (TutorialGUIManager), both speaking through the dialog
-// service. A class used as a namespace: everything is static or nested.
+// the simulation without knowing its classes: money strings, object types
+// and their catalogue data, ratings, the object in the player's hand, the
+// current family's inventory, pet points, goals and unlocks, the grab menu,
+// interface sounds, and the two rule keepers the build screens own, the
+// lot's fire code (FireMarshall) and the first-time tutorial pop-ups
+// (TutorialGUIManager), both speaking through the dialog service. A class
+// used as a namespace: everything is static or nested.
 #pragma once
 
+#include "common/base/core/NodeList.h"
+#include "target/game/TileSets.h"
+#include "target/game/animation/ObjectDefinition.h"
 #include "target/game/simulator/core/GoalUnlock.h"
+#include "target/game/simulator/qdata/ObjDefinition.h"
+#include "target/game/simulator/qdata/ResData.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
 
+class InventoryItems;
 class ObjSelector;
 class cXObject;
 
@@ -20,6 +28,8 @@ class UISimulatorSupport {
 public:
     static constexpr const char16_t* COLOR_RedText = u"<COLOR_FFD02C2C>";
     static constexpr int32_t kNumCatalogRatings = 18;
+    // The family statistic that counts the pet points spent.
+    static constexpr int32_t kPetPointsSpentStat = 21;
 
     static bool play_sound(uint32_t soundID)
     {
@@ -34,6 +44,9 @@ public:
     static void MakeCatalogPriceMoneyString(char16_t* buffer, int32_t amount, bool red);
     static void MakeCatalogPricePetpointString(char16_t* buffer, int32_t amount, bool red);
     static void ConvertSpacesToUnderscores(char16_t* buffer);
+    // Writes the text (none for null) and its terminator; nothing without
+    // an output.
+    static void CopyText(char16_t* out, const char16_t* text);
 
     static bool IsPlazaShopCategory(uint16_t functionFlags) { return (functionFlags & 0x3F) != 0; }
     static bool IsPlazaShopObject(int32_t buildModeType, uint16_t functionFlags)
@@ -46,16 +59,84 @@ public:
     // flag counts 99); equal ratings keep their index order.
     static bool get_motives(ObjSelector* selector, int32_t count, int32_t* values, int32_t* indices);
 
+    // Object types of the object folder; null, 0 or nothing written when
+    // the folder, the type or the output is missing. Texts come from the
+    // master type.
+    static ObjSelector* get_obj_selector(int32_t guid);
+    static ObjDefinition get_definition(ObjSelector* selector);
+    static void get_name(ObjSelector* selector, char16_t* out);
+    static void get_desc(ObjSelector* selector, char16_t* out);
+    static int32_t get_price(ObjSelector* selector);
+    // The type with drawable data for a type: its master, else the master's
+    // tiles in order; its data and queue icon (0 without).
+    static ObjSelector* FindSelectorContainingResData(ObjSelector* selector);
+    static ResData GetResDataFromSelector(ObjSelector* selector);
+    static uint32_t GetObjectIconFromSelector(ObjSelector* selector);
+    static uint32_t GetObjectIconFromObject(cXObject* object);
+    // What the showcase needs to show the type; whether it has a model.
+    static bool GetObjSelector3dDisplayInfo(ObjSelector* selector, ObjectDefinition* out);
+    // The folder's types in its order, in a new array the caller deletes
+    // with array delete; the filtered form keeps those the filter allows
+    // (null and 0 when none is).
+    class SelectorFilterFunctor;
+    static void CreateObjectFolderSelectorArray(ObjSelector**& out, uint32_t& count);
+    static void CreateFilteredObjectFolderSelectorArray(ObjSelector**& out, uint32_t& count, ObjSelector* const* types,
+                                                        uint32_t typeCount, const SelectorFilterFunctor& filter);
+    // Style 1 is the walls' own entry of the fence catalogue; any other the
+    // hub's fence of that type, or a null view.
+    static constexpr int32_t kWallFenceStyle = 1;
+    static FenceData GetFenceDataFromWallStyle(int32_t style);
+    // The walls' entry is made again at its next use (another language).
+    static void ForgetWallFenceForTest();
+
     // The player's hand (player 0's grab tool). A sale pays the object's
     // value unless items are free; a plaza shop buys back at half.
     static int32_t GetObjectValue(cXObject* object);
     static void SellObjectInHand();
     static void DeleteObjectInHand();
+    // Into the current family's inventory, out of the hand; false when the
+    // tool, the inventory, its room, the object or its type is missing.
+    static bool PlaceObjectInHandToCurrentFamilyInventory();
+    static void NotifyInventoryOfObjectDeletion(cXObject* object);
     // Leaves a build or buy tool (out of blueprint mode first) for none.
     static void set_interactor_to_null();
 
+    // The family of the selected person.
+    static InventoryItems* GetInventoryFromCurrentFamily();
+    static void RecordPetPointsSpent(int32_t points);
+    static bool SelectedVokIsPet();
+
+    // Goals and unlocks of the neighbourhood; a book or page is asked with
+    // -1 for the levels below it. A goal not in use answers -1.
+    static IGoalUnlock* GetUnlockManagerFromFamily();
+    static bool IsBookUnlocked(int32_t book);
+    static bool IsPageUnlocked(int32_t book, int32_t page);
+    static int32_t GetGoalState(int32_t book, int32_t page, int32_t goal);
+    static bool IsMotiveUnlocked(int32_t motive);
+    // No selected person outside author mode, or one starving to death.
+    static bool IsDeathImminentOrNoVok();
+
+    // The heads-up display's action menu: one item per object to pick up.
+    static bool CreateGrabObjectMenu(const TNodeList<cXObject*>& objects);
+    static bool ClearActionMenu();
+
     class FireMarshall;
     class TutorialGUIManager;
+};
+
+// Which object types a catalogue list shows: the build-mode type (unless
+// told not to insist on it), a function flag in common and an aspiration
+// level the player has reached.
+class UISimulatorSupport::SelectorFilterFunctor {
+public:
+    bool ObjectAllowed(ObjSelector* selector) const;
+
+    uint16_t m_functionFlags = 0;
+    // Unsigned, as the default of -1 admits every level.
+    uint16_t m_maximumAspiration = 0xFFFF;
+    int16_t m_buildModeType = 0;
+    bool m_allowFlagZeroObjects = false;
+    bool m_forceCorrectBMT = true;
 };
 
 // The lot's fire code: the memory meter's budget of objects, walls and

@@ -1,10 +1,18 @@
 // The screens' queries: price strings and their markup, which catalogue
-// ratings are skill flags, and a type's strongest ratings in order.
+// ratings are skill flags, a type's strongest ratings in order, selling
+// from the hand, the family's inventory, pet points, goals, the selected
+// person's end, and the grab menu.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
+#include "target/game/GameData.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/cXPerson.h"
+#include "target/game/ui/core/ShaderForObject.h"
 #include "target/game/ui/core/UICatalogItem.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
+#include "target/game/ui/targets/ActionMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +22,6 @@
 namespace {
 
 constexpr int32_t kSofaGUID = 0xE10;
-
-std::string Text(const char16_t* s)
-{
-    std::string out;
-    for (; *s; ++s) out += char(*s);
-    return out;
-}
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -35,13 +36,13 @@ TEST_F(UISimulatorSupportTest, ARedPriceHoldsTheRedMarkupBeforeTheLabelAndTheAmo
 {
     char16_t buffer[256];
     UISimulatorSupport::MakeCatalogPriceMoneyString(buffer, 1250, true);
-    const std::string red = Text(buffer);
+    const std::string red = Narrow(buffer);
     EXPECT_EQ(red.rfind("<COLOR_FFD02C2C>Price:_<COLOR_FFD02C2C>", 0), 0u) << red;
     EXPECT_EQ(Count(red, "<COLOR_FFD02C2C>"), 2u) << red;
     EXPECT_EQ(red.find(' '), std::string::npos) << red;
 
     UISimulatorSupport::MakeCatalogPriceMoneyString(buffer, 1250, false);
-    const std::string plain = Text(buffer);
+    const std::string plain = Narrow(buffer);
     EXPECT_EQ(plain.rfind("Price:_", 0), 0u) << plain;
     EXPECT_EQ(plain.substr(7), red.substr(39)) << "the same amount behind the markup";
 }
@@ -90,7 +91,7 @@ TEST_F(UISimulatorSupportTest, CatalogueItemsOfNoClothingOrNoTypeKeepNothingAndT
     EXPECT_EQ(big, 0u);
     char16_t name[64];
     clothing.GetName(name);
-    EXPECT_EQ(Text(name), "<COLOR_FFFF0000>-missing-name-");
+    EXPECT_EQ(Narrow(name), "<COLOR_FFFF0000>-missing-name-");
 
     UICatalogItemObject unknown;
     unknown.Initialize(0x7777);
@@ -160,6 +161,158 @@ TEST_F(UISellTest, SellingPaysTheValueHalfAtAPlazaShopAndNothingWithFreeItems)
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>(3, 0x590D3A50u));
     UISimulatorSupport::SellObjectInHand();
     EXPECT_EQ(m_grab.m_DestroyContexts.size(), 3u) << "an empty hand sells nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// The selected person of family 1 (a player family), a chest of an ownable
+// type and a lamp in player 0's hand, and the display's action menu.
+class UIFamilyTest : public UISimulatorSupportWorld {
+protected:
+    static constexpr int32_t kPersonGUID = 0xE50, kChestGUID = 0xE51, kLampGUID = 0xE52;
+    static constexpr int16_t kNeighborID = 2;
+
+    void SetUp() override
+    {
+        UISimulatorSupportWorld::SetUp();
+        ObjDefinitionRecord person = TypeRow(150, kPersonGUID);
+        person.Set<DL::type>(2);
+        ObjDefinitionRecord chest = TypeRow(151, kChestGUID);
+        chest.Set<DL::isOwnable>(1);
+        Load({person, chest, TypeRow(152, kLampGUID)});
+        m_family = new PlayerFamilyImpl(1);
+        m_hood->AddFamily(m_family);
+        m_hood->AddNeighbor(Neighbor(kNeighborID, m_folder.GetSelectorByGUID(kPersonGUID)));
+        m_family->AddMember(kPersonGUID);
+        GameData::SetSelectedFamily(1);
+        m_person = Make<cXPerson>(kPersonGUID);
+        m_person->SetNeighbor(m_hood->FindNeighborByID(kNeighborID));
+        EGlobal::SetSelectedPerson(m_person);
+        InterManager()->SetPlayerInteractorForTest(&m_grab, InteractorModule::GRAB_MANIPULATOR);
+        m_h2d.m_pActionMenu = &m_menu;
+        H2DTarget::SetInstanceForTest(&m_h2d);
+    }
+    void TearDown() override
+    {
+        H2DTarget::SetInstanceForTest(nullptr);
+        InterManager()->SetPlayerInteractorForTest(nullptr);
+        EGlobal::SetSelectedPerson(nullptr);
+        m_family->GetInventory()->Clear();
+        UISimulatorSupportWorld::TearDown();
+    }
+    static InteractorModule::InteractorManager* InterManager()
+    {
+        return InteractorModule::InteractorManager::GetSingleton();
+    }
+    cXObject* InHand(int32_t guid)
+    {
+        cXObject* const obj = Make(guid);
+        m_grab.m_pObjectInHand = obj;
+        return obj;
+    }
+    InventoryItems& Inventory() { return *m_family->GetInventory(); }
+
+    PlayerFamilyImpl* m_family = nullptr;
+    cXPerson* m_person = nullptr;
+    GrabManipulator m_grab;
+    H2DTarget m_h2d;
+    ActionMenu m_menu;
+};
+
+TEST_F(UIFamilyTest, TheObjectInHandGoesToTheFamilyInventoryOwnedWhenItsTypeIsOwnable)
+{
+    ASSERT_EQ(UISimulatorSupport::GetInventoryFromCurrentFamily(), &Inventory());
+    cXObject* const chest = InHand(kChestGUID);
+    EXPECT_TRUE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory());
+    cXObject* const lamp = InHand(kLampGUID);
+    EXPECT_TRUE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory());
+    ASSERT_EQ(Inventory().CountItems(), 2);
+    EXPECT_EQ(Inventory().GetItem(0)->GetCategory(), InventoryItem::kOwnable);
+    EXPECT_EQ(Inventory().GetItem(1)->GetCategory(), InventoryItem::kObject);
+    EXPECT_FALSE(m_module->IsValidObject(chest));
+    EXPECT_FALSE(m_module->IsValidObject(lamp));
+    EXPECT_EQ(m_grab.m_DestroyContexts, (std::vector<int32_t>{3, 3}));
+
+    EXPECT_FALSE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()) << "an empty hand";
+    while (Inventory().CanHoldMoreNonTokens()) Inventory().AddObjectItem(kLampGUID);
+    cXObject* const kept = InHand(kLampGUID);
+    EXPECT_FALSE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()) << "a full inventory";
+    EGlobal::SetSelectedPerson(nullptr);
+    Inventory().Clear();
+    EXPECT_FALSE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()) << "no family without a person";
+    EXPECT_EQ(m_grab.GetObjectInHand(), kept);
+    EXPECT_EQ(m_grab.m_DestroyContexts.size(), 2u);
+}
+
+TEST_F(UIFamilyTest, PetPointsSpentAddUpInTheSelectedFamilysStatistic)
+{
+    UISimulatorSupport::RecordPetPointsSpent(40);
+    UISimulatorSupport::RecordPetPointsSpent(15);
+    EXPECT_EQ(m_family->GetStatValue(UISimulatorSupport::kPetPointsSpentStat), 55);
+    EXPECT_FALSE(UISimulatorSupport::SelectedVokIsPet());
+}
+
+TEST_F(UIFamilyTest, DeathIsImminentWithoutAPersonOutsideAuthorModeOrAtTheEndOfHunger)
+{
+    struct Case {
+        const char* what;
+        bool person;
+        bool author;
+        float hunger;
+        bool imminent;
+    };
+    const Case cases[] = {
+        {"no person", false, false, 0.0f, true},
+        {"no person, author mode", false, true, 0.0f, false},
+        {"starving", true, false, -98.0f, true},
+        {"hungry", true, false, -97.5f, false},
+    };
+    for (const Case& c : cases) {
+        EGlobal::SetSelectedPerson(c.person ? m_person : nullptr);
+        GameData::SetAuthorMode(c.author);
+        m_person->SetMotive(7, c.hunger);
+        EXPECT_EQ(UISimulatorSupport::IsDeathImminentOrNoVok(), c.imminent) << c.what;
+    }
+}
+
+TEST_F(UIFamilyTest, AGoalNotInUseAnswersMinusOneAndOneInUseWhetherItIsCompleted)
+{
+    GoalUnlock& goals = m_hood->GetGoalAndUnlockData();
+    goals.ClearGoalsAndUnlocks();
+    EXPECT_EQ(UISimulatorSupport::GetGoalState(0, 2, 3), -1) << "goal 134 starts unused";
+    EXPECT_EQ(UISimulatorSupport::GetGoalState(0, 0, 0), 0);
+    goals.SetStatus(IGoalUnlock::kUnlockTypeGoal, 111, GoalUnlock::kCompleted);
+    EXPECT_EQ(UISimulatorSupport::GetGoalState(0, 0, 0), 1);
+    EXPECT_FALSE(UISimulatorSupport::IsBookUnlocked(0));
+    goals.GrantUnlock(IGoalUnlock::kUnlockTypeBook, 1);
+    EXPECT_TRUE(UISimulatorSupport::IsBookUnlocked(0));
+}
+
+TEST_F(UIFamilyTest, TheGrabMenuOffersEachObjectByNameAndNeedsObjectsAndTheMenu)
+{
+    cXObject* const chest = Make(kChestGUID);
+    cXObject* const lamp = Make(kLampGUID);
+    TNodeList<cXObject*> objects(false);
+    EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects));
+    EXPECT_EQ(m_menu.m_closes, 0);
+    objects.AddTail(chest);
+    objects.AddTail(lamp);
+    ASSERT_TRUE(UISimulatorSupport::CreateGrabObjectMenu(objects));
+    EXPECT_EQ(m_menu.m_closes, 1) << "the menu is closed before it is filled";
+    ASSERT_EQ(m_menu.m_items.size(), 2u);
+    EXPECT_EQ(m_menu.m_items[0].object, chest);
+    EXPECT_EQ(m_menu.m_items[1].object, lamp);
+    EXPECT_EQ(m_menu.m_items[1].text, GetObjectMenuName(lamp));
+    EXPECT_EQ(m_menu.m_items[0].interaction, nullptr);
+    EXPECT_EQ(m_menu.m_shows, 1);
+
+    EXPECT_TRUE(UISimulatorSupport::ClearActionMenu());
+    EXPECT_EQ(m_menu.m_closes, 2);
+    m_h2d.m_pActionMenu = nullptr;
+    EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects));
+    EXPECT_FALSE(UISimulatorSupport::ClearActionMenu());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What the screens' simulation-layer tests share: the object world with the
-// interface's string tables built by the writers (each text its own key, a
-// price label "Price: " with a space to show the underscores), the
-// heads-up display's stand-in and a clean record of dialog spawns.
+// interface's string tables built by the writers (each text its own key but
+// the walls' catalogue name "Walls" and a price label "Price: " with a space
+// to show the underscores), the heads-up display's stand-in and a clean
+// record of dialog spawns.
 #pragma once
 
 #include "tests/target/game/simulator/object/ObjectWorld.h"
@@ -25,7 +26,8 @@ protected:
                                      {"firecode_text_2", u"firecode_text_2"},
                                      {"firecode_text_3", u"firecode_text_3"},
                                      {"tut_title", u"tut_title"},
-                                     {"tut_body", u"tut_body"}});
+                                     {"tut_body", u"tut_body"},
+                                     {"inv_wall_catalog_name", u"Walls"}});
             AddUIStringTable(b, "PDAStrings", {{"label_price", u"Price: "}});
         }};
         Load({});
@@ -48,6 +50,12 @@ protected:
     {
         std::string out;
         for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
+        return out;
+    }
+    static std::string Narrow(const char16_t* s)
+    {
+        std::string out;
+        for (; s && *s; ++s) out += char(*s);
         return out;
     }
     // The bodies of the dialogs spawned so far, in order.

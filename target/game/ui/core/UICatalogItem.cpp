@@ -17,10 +17,13 @@ constexpr int32_t kHungerRating = 0, kBladderRating = 3, kEnergyRating = 4, kFun
 // Store availabilities of the ingredients that entertain rather than fill.
 constexpr int32_t kFunAvailabilities[] = {8, 16};
 
-// A found text, else the stand-in (the -missing- texts), else nothing.
-void CopyLocText(char16_t* out, bool found, const ELocString& text, const char16_t* otherwise)
+// The row's text read by read, else the stand-in (the -missing- texts), else
+// nothing.
+template <class Row>
+void CopyRowText(char16_t* out, const Row& row, bool (Row::*read)(ELocString&) const, const char16_t* otherwise)
 {
-    const char16_t* const chars = found ? text.c_str() : nullptr;
+    ELocString text;
+    const char16_t* const chars = row && (row.*read)(text) ? text.c_str() : nullptr;
     if (chars || otherwise) UISimulatorSupport::CopyText(out, chars ? chars : otherwise);
 }
 
@@ -95,14 +98,12 @@ void UICatalogItemIngredient::Initialize(IngredientToken ingredient)
 
 void UICatalogItemIngredient::GetName(char16_t* out)
 {
-    ELocString text;
-    CopyLocText(out, m_pIngredient && m_pIngredient.GetName(text), text, nullptr);
+    CopyRowText(out, m_pIngredient, &IngredientToken::GetName, nullptr);
 }
 
 void UICatalogItemIngredient::GetDesc(char16_t* out)
 {
-    ELocString text;
-    CopyLocText(out, m_pIngredient && m_pIngredient.GetDescription(text), text, nullptr);
+    CopyRowText(out, m_pIngredient, &IngredientToken::GetDescription, nullptr);
 }
 
 int32_t UICatalogItemIngredient::GetPrice() { return m_pIngredient ? m_pIngredient.m_Cost() : 0; }
@@ -144,14 +145,12 @@ void UICatalogItemInventoryToken::Initialize(InventoryTokens token)
 
 void UICatalogItemInventoryToken::GetName(char16_t* out)
 {
-    ELocString text;
-    CopyLocText(out, m_pInventoryToken && m_pInventoryToken.GetName(text), text, kMissingName);
+    CopyRowText(out, m_pInventoryToken, &InventoryTokens::GetName, kMissingName);
 }
 
 void UICatalogItemInventoryToken::GetDesc(char16_t* out)
 {
-    ELocString text;
-    CopyLocText(out, m_pInventoryToken && m_pInventoryToken.GetDescription(text), text, kMissingDesc);
+    CopyRowText(out, m_pInventoryToken, &InventoryTokens::GetDescription, kMissingDesc);
 }
 
 bool UICatalogItemInventoryToken::GetMotives(int32_t* values, int32_t* indices)

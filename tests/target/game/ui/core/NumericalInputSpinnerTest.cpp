@@ -1,10 +1,10 @@
-// The spinner's hold count over the player's controller, pressed through
-// the controller's command map.
+// The spinner's hold count over the viewer's player controller, pressed
+// through the controller's command map.
 #include "target/game/ui/core/NumericalInputSpinner.h"
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerCommands.h"
-#include "common/engine/core/EControllerManager.h"
+#include "target/game/KelViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +17,26 @@ class NumericalInputSpinnerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_ctrl.SetCommandMap(m_map, int32_t(std::size(m_map)));
-        m_savedPad = EControllerManager::_ctrlPads[0];
-        EControllerManager::_ctrlPads[0] = &m_ctrl;
-        m_savedMan = _pCtrlMan;
-        _pCtrlMan = &m_ctrlMan;
-        ASSERT_TRUE(m_ctrlMan.Init());
+        m_pad.SetCommandMap(m_map, int32_t(std::size(m_map)));
+        m_viewer.SetPlayersControllerForTest(&m_pad);
+        _gpKelViewer = &m_viewer;
     }
-    void TearDown() override
-    {
-        EControllerManager::_ctrlPads[0] = m_savedPad;
-        _pCtrlMan = m_savedMan;
-    }
+    void TearDown() override { _gpKelViewer = nullptr; }
     // A frame with the commands' buttons held, the screen stepping once.
     void Frame(std::initializer_list<ECTRL_CMD> held)
     {
         uint32_t bits = 0;
-        for (const ECTRL_CMD cmd : held) bits |= m_ctrl.GetCmdButtonMask(cmd);
-        m_ctrl.ResetControllerData(true);
-        m_ctrl.UpdateButtonData(0);
-        m_ctrl.UpdateButtonData(bits);
-        m_ctrl.Update();
+        for (const ECTRL_CMD cmd : held) bits |= m_pad.GetCmdButtonMask(cmd);
+        m_pad.ResetControllerData(true);
+        m_pad.UpdateButtonData(bits);
+        m_pad.Update();
         m_spinner.NotifyInputHappened();
         m_spinner.Update(0);
     }
 
     EBtnToCmdAssoc m_map[3] = {{ECTRL_CMD_NAVIGATE_LEFT, 0x1}, {ECTRL_CMD_NAVIGATE_RIGHT, 0x2}, {0x7FFFFFFF, 0}};
-    EController m_ctrl;
-    EControllerManager m_ctrlMan;
-    EController* m_savedPad = nullptr;
-    EControllerManager* m_savedMan = nullptr;
+    EController m_pad;
+    KelViewer m_viewer;
     NumericalInputSpinner m_spinner;
 };
 
@@ -60,6 +50,9 @@ TEST_F(NumericalInputSpinnerTest, EitherSideHeldKeepsCountingAndLettingGoStartsA
     EXPECT_EQ(m_spinner.GetFramesPressed(), 0);
     Frame({ECTRL_CMD_NAVIGATE_RIGHT});
     EXPECT_EQ(m_spinner.GetFramesPressed(), 1);
+    _gpKelViewer = nullptr;
+    Frame({ECTRL_CMD_NAVIGATE_RIGHT});
+    EXPECT_EQ(m_spinner.GetFramesPressed(), 0) << "no controller, nothing held";
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ protected:
             AddUIStringTable(b, "PDAStrings", {{"label_price", u"Price: "}});
         }};
         Load({});
-        GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
         UIDialog::ResetSpawnsForTest();
         H2DTarget::SetInstanceForTest(&m_hud);
     }
@@ -44,6 +43,16 @@ protected:
         GetULMGlobals()->Cheats.m_enableBuildPastFireCode = false;
         GetULMGlobals()->m_pPelmoUiData = nullptr;
         ObjectWorld::TearDown();
+    }
+
+    // The types, with the interface's tables read from the database loaded
+    // with them: the one loaded before is gone.
+    void Load(const std::vector<ObjDefinitionRecord>& types,
+              const std::vector<std::pair<uint16_t, AssembledTree>>& globalTrees = {},
+              const std::vector<ObjectDataFunctionTable>& tables = {})
+    {
+        ObjectWorld::Load(types, globalTrees, tables);
+        GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
     }
 
     static std::string Narrow(const BString2& s)

@@ -5,6 +5,7 @@
 #include "common/base/core/ResourceId.h"
 #include "common/engine/graphics/ESubModel.h"
 #include "target/game/level/EIStaticSubModel.h"
+#include "tools/DemoDecor.h"
 #include "tools/DemoWorld.h"
 #include "tools/ModelWriter.h"
 #include "tools/ShaderWriter.h"
@@ -105,6 +106,7 @@ LevelFields DemoLevelFields()
     f.skyCount = 1;
     f.roofs = {2};
     f.bitArrays = {AllTiles(true), AllTiles(true), AllTiles(false)};
+    f.midLots = DemoDecorRecords();
     return f;
 }
 
@@ -138,6 +140,7 @@ WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries)
 
     if (WriteStatus s = BuildModelEntry(kModelName, 69, TerrainModel(), bytes); !s.Ok()) return s;
     entries.push_back({"models", kModelName, bytes, 0});
+    if (WriteStatus s = AddDemoDecorEntries(entries); !s.Ok()) return s;
 
     EByteWriter level;
     if (WriteStatus s = WriteLevelData(level, DemoLevelFields()); !s.Ok()) return s;

@@ -6,6 +6,7 @@
 #include "common/base/core/ByteStream.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/E3DWindow.h"
+#include "common/engine/graphics/EACScratchPoses.h"
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
@@ -13,6 +14,7 @@
 #include "target/game/level/ERLevel.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "tools/DemoDecor.h"
 #include "tools/DemoLevel.h"
 #include "tools/ModelWriter.h"
 #include "common/base/core/ResourceId.h"
@@ -69,12 +71,17 @@ protected:
         AddRedGlass(entries);
         StartKinds(entries);
         _modelman.Init("models");
+        _characterman.Init("characters");
+        _animman.Init("animations");
         ClearTo({255, 0, 255, 255});
     }
 
     void TearDown() override
     {
         if (m_level) m_level->SafeDelete();
+        _animman.Shutdown();
+        _characterman.Shutdown();
+        EACScratchPoses::ResetForTest();
         _modelman.Shutdown();
         PictureKindsWorld::TearDown();
     }
@@ -169,6 +176,42 @@ TEST_F(ERLevelPicturesTest, AHalfTransparentRedQuadMixesWithTheGround)
     EXPECT_NEAR(mixed.g, grass.g / 2, 3) << "half the grass";
     EXPECT_NEAR(mixed.b, grass.b / 2, 3);
     EXPECT_EQ(PixelAt(png, EVec3(24.0f, 20.0f, 0.0f)), grass) << "beside the quad";
+}
+
+// The decor the level makes from its records, as the house has it made:
+// the palm over the trees' character and the boat, each standing where its
+// record puts it.
+TEST_F(ERLevelPicturesTest, ThePalmAndTheBoatStandWhereTheirRecordsPutThem)
+{
+    ASSERT_TRUE(LoadLevel(DemoLevelFields()));
+    m_level->CreateMidLotObjects();
+    EMidLotInstance* const palm = m_level->FindMidLotInstance(EMidLotInstance::kPalmTree);
+    EMidLotInstance* const boat = m_level->FindMidLotInstance(EMidLotInstance::kBoatType);
+    ASSERT_NE(palm, nullptr);
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(palm->GetModel(), nullptr);
+    ASSERT_NE(boat->GetModel(), nullptr);
+    EXPECT_GT(palm->GetAnimController()->GetNodeCount(), 0) << "the palm stands on the trees' character";
+    // The decor lights from the light grid, which the frame brings up to
+    // date as it starts drawing; a first frame's update runs before it.
+    m_level->UpdateLightingEtc();
+    m_level->Update();
+    const PngImage png = DrawFrame("level-palm-and-boat");
+    ASSERT_TRUE(png.ok);
+
+    const Rgb grass{demo_level::kGrassColour[0], demo_level::kGrassColour[1], demo_level::kGrassColour[2]};
+    const struct {
+        const char* name;
+        const float* at;
+        const uint8_t* colour;
+    } decor[] = {{"palm", demo_decor::kPalmPos, demo_decor::kBarkColour},
+                 {"boat", demo_decor::kBoatPos, demo_decor::kHullColour}};
+    for (const auto& d : decor) {
+        // The white lights show the bark and the hull as their textures hold them.
+        EXPECT_EQ(PixelAt(png, EVec3(d.at[0], d.at[1], d.at[2])), (Rgb{d.colour[0], d.colour[1], d.colour[2]}))
+            << d.name;
+        EXPECT_EQ(PixelAt(png, EVec3(d.at[0] + 3.0f, d.at[1] - 3.0f, 0.0f)), grass) << "in front of the " << d.name;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EACScratchPoses.h"
+#include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
+#include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/ERLevel.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
@@ -58,9 +60,60 @@ void AddRedGlass(std::vector<ResourceEntry>& entries)
     entries.push_back({"models", kRedModel, bytes, 0});
 }
 
+constexpr const char* kPostModel = "red_post";
+
+// An opaque red post, one across in x, three in y and three high, standing
+// at the origin.
+// Its faces are drawn both ways round, since the shadow pass culls the faces
+// turned towards the light.
+void AddRedPost(std::vector<ResourceEntry>& entries)
+{
+    entries.push_back({"shaders", "red_paint", ShaderEntry(OnePass(CalcResourceId("red"))), 0});
+    using P = std::array<float, 3>;
+    const float x = 0.5f, y = 1.5f, top = 3.0f;
+    const std::array<std::array<P, 4>, 5> faces = {{
+        {P{-x, -y, 0}, P{-x, -y, top}, P{x, -y, 0}, P{x, -y, top}},
+        {P{x, -y, 0}, P{x, -y, top}, P{x, y, 0}, P{x, y, top}},
+        {P{x, y, 0}, P{x, y, top}, P{-x, y, 0}, P{-x, y, top}},
+        {P{-x, y, 0}, P{-x, y, top}, P{-x, -y, 0}, P{-x, -y, top}},
+        {P{-x, -y, top}, P{-x, y, top}, P{x, -y, top}, P{x, y, top}},
+    }};
+    SubModelShaderFields shader;
+    shader.shaderId = CalcResourceId("red_paint");
+    shader.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
+    for (const auto& f : faces) {
+        for (const auto& order : {std::array<int, 4>{0, 1, 2, 3}, std::array<int, 4>{1, 0, 3, 2}}) {
+            SubModelStripFields strip;
+            for (const int i : order) strip.positions.push_back({f[i][0], f[i][1], f[i][2], 1.0f});
+            strip.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
+            strip.normals.assign(4, {0, 0, 127, 0});
+            shader.strips.push_back(strip);
+        }
+    }
+    SubModelFields sub;
+    sub.shaders = {shader};
+    ModelFields model;
+    model.subModels = {sub};
+    model.boundSphere = {0, 0, top / 2, 2.5f};
+    model.boundBox = {-x, -y, 0, x, y, top};
+    model.localBoundBox = model.boundBox;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildModelEntry(kPostModel, 69, model, bytes).Ok());
+    entries.push_back({"models", kPostModel, bytes, 0});
+}
+
 class ERLevelPicturesTest : public PictureKindsWorld {
 protected:
-    ERLevelPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
+    // The shadow map is the graphics' own, made at start-up, which these
+    // graphics never had; it goes before they do.
+    ERLevelPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight))
+    {
+        static_cast<ENgcGraphics*>(_pGfx)->InitShadowSurface();
+    }
+    ~ERLevelPicturesTest() override
+    {
+        if (ETexture* const map = _pGfx->GetShadowMapTexture()) _pGfx->Destroy(map);
+    }
 
     void SetUp() override
     {
@@ -69,15 +122,16 @@ protected:
         const WriteStatus status = AddDemoLevelEntries(entries);
         ASSERT_TRUE(status.Ok()) << status.Message();
         AddRedGlass(entries);
+        AddRedPost(entries);
         StartKinds(entries);
         _modelman.Init("models");
         _characterman.Init("characters");
         _animman.Init("animations");
-        ClearTo({255, 0, 255, 255});
     }
 
     void TearDown() override
     {
+        m_caster.reset();
         if (m_level) m_level->SafeDelete();
         _animman.Shutdown();
         _characterman.Shutdown();
@@ -111,14 +165,23 @@ protected:
         return true;
     }
 
-    // The frame from (24, -10, 8) towards the lot's middle.
-    PngImage DrawFrame(const char* name)
+    // The frame from (24, -10, 8) towards the lot's middle; with a shadow
+    // sphere, the shadow map drawn around it first, as the frame does for
+    // the selected person.
+    PngImage DrawFrame(const char* name, const EBoundSphere* shadow = nullptr)
     {
         m_window.SetProjection(60.0f, float(kWidth) / float(kHeight), 0.5f, 200.0f);
         m_window.SetLookAt(EVec3(24.0f, -10.0f, 8.0f), EVec3(24.0f, 24.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+        // Each frame starts on a buffer whose colour and depth the last
+        // frame's copy cleared.
+        ClearTo({255, 0, 255, 255});
         ENgcRC rc;
         rc.Init(RC_IMMEDIATE);
         m_window.Select(&rc);
+        if (shadow) {
+            m_level->DrawShadowMapFor(*shadow, &m_window, &rc);
+            m_window.Select(&rc);
+        }
         m_level->Draw(&rc);
         rc.Terminate();
         return WriteAndReadEfb(name, kWidth, kHeight);
@@ -133,6 +196,7 @@ protected:
 
     E3DWindow m_window;
     ERLevel* m_level = nullptr;
+    std::unique_ptr<EIStaticModel> m_caster;
 };
 
 TEST_F(ERLevelPicturesTest, TheSkyFillsTheTopAndTheGroundShowsItsGrassBelowTheEye)
@@ -212,6 +276,47 @@ TEST_F(ERLevelPicturesTest, ThePalmAndTheBoatStandWhereTheirRecordsPutThem)
             << d.name;
         EXPECT_EQ(PixelAt(png, EVec3(d.at[0] + 3.0f, d.at[1] - 3.0f, 0.0f)), grass) << "in front of the " << d.name;
     }
+}
+
+// The red post as a static model over the lot's middle, casting the shadow
+// the frame keeps for the selected person, under a white sun from +x and
+// above: its shadow falls on the ground to its -x side.
+TEST_F(ERLevelPicturesTest, ACasterUnderAWhiteSunDarkensTheGroundBesideIt)
+{
+    ASSERT_TRUE(LoadLevel(DemoLevelFields()));
+    ASSERT_NE(_pGfx->GetShadowMapTexture(), nullptr);
+    EIDirLight* const sun = m_level->GetSun();
+    sun->SetColor(EVec3(1.0f));
+    sun->SetIntensity(1.0f);
+    sun->SetDir(EVec3(-1.0f, 0.0f, -1.0f));
+    m_level->GetMoon()->SetIntensity(0.0f);
+    m_level->m_sunShadowIntensity = 0.3f;
+    const EVec3 foot(24.0f, 24.0f, 0.0f);
+    const EVec3 beside(22.8f, 24.0f, 0.0f);
+    const EVec3 away(30.0f, 18.0f, 0.0f);
+    const PngImage without = DrawFrame("level-without-caster");
+    ASSERT_TRUE(without.ok);
+
+    m_caster = std::make_unique<EIStaticModel>();
+    m_caster->SetModel(CalcResourceId(kPostModel), false, nullptr, nullptr);
+    ASSERT_NE(m_caster->GetModel(), nullptr);
+    EMat4 at;
+    at.Id();
+    at[3][0] = foot.x;
+    at[3][1] = foot.y;
+    m_caster->SetOrient(at);
+    m_caster->m_instanceFlags |= EInstance::kShadowCaster;
+    ASSERT_TRUE(m_level->AddInstanceToLevel(m_caster.get()));
+    ASSERT_NE(m_level->m_shadowCasterList.Search(m_caster.get()), nullptr);
+    const EBoundSphere sphere(foot, 8.0f);
+    const PngImage with = DrawFrame("level-with-caster-shadow", &sphere);
+    ASSERT_TRUE(with.ok);
+    EXPECT_EQ(m_level->m_bShadowMapReadyToUse, 1);
+
+    const Rgb lit = PixelAt(without, beside);
+    const Rgb shaded = PixelAt(with, beside);
+    EXPECT_LT(shaded.r + shaded.g + shaded.b, lit.r + lit.g + lit.b - 30) << "the ground beside the caster";
+    EXPECT_EQ(PixelAt(with, away), PixelAt(without, away)) << "the ground away from the shadow";
 }
 
 }  // namespace

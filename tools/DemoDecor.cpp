@@ -2,7 +2,6 @@
 
 #include "common/base/core/EBound.h"
 #include "common/base/core/ResourceId.h"
-#include "common/engine/graphics/ESubModel.h"
 #include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
 #include "tools/ModelWriter.h"
@@ -14,33 +13,12 @@
 namespace {
 
 using namespace demo_decor;
-using DecorCorner = std::array<float, 3>;
 
 constexpr const char* kBarkShader = "decor_bark";
 constexpr const char* kLeafShader = "decor_leaves";
 constexpr const char* kHullShader = "decor_hull";
 constexpr float kTrunkHeight = 5.0f;
 constexpr float kCrownHalf = 2.0f;
-
-// One quad as a four-vertex float strip, corners in strip order. The
-// shaders cull neither side, so a quad shows from both.
-SubModelStripFields DecorQuad(const DecorCorner& a, const DecorCorner& b, const DecorCorner& c, const DecorCorner& d)
-{
-    SubModelStripFields quad;
-    for (const DecorCorner& p : {a, b, c, d}) quad.positions.push_back({p[0], p[1], p[2], 1.0f});
-    quad.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
-    quad.normals.assign(4, {0, 0, 127, 0});
-    return quad;
-}
-
-SubModelShaderFields DecorShader(const char* shader, std::vector<SubModelStripFields> strips)
-{
-    SubModelShaderFields s;
-    s.shaderId = CalcResourceId(shader);
-    s.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
-    s.strips = std::move(strips);
-    return s;
-}
 
 void SetBounds(ModelFields& model, const std::array<float, 6>& box)
 {
@@ -51,13 +29,13 @@ void SetBounds(ModelFields& model, const std::array<float, 6>& box)
     model.boundSphere = {sphere.vCenter.x, sphere.vCenter.y, sphere.vCenter.z, sphere.radius};
 }
 
-// A box of four upright sides, half-width h across, from lo to hi.
+// A box of four upright sides, hx by hy from its middle, from lo to hi.
 std::vector<SubModelStripFields> UprightBox(float hx, float hy, float lo, float hi)
 {
-    return {DecorQuad({-hx, -hy, lo}, {-hx, -hy, hi}, {hx, -hy, lo}, {hx, -hy, hi}),
-            DecorQuad({-hx, hy, lo}, {-hx, hy, hi}, {hx, hy, lo}, {hx, hy, hi}),
-            DecorQuad({-hx, -hy, lo}, {-hx, -hy, hi}, {-hx, hy, lo}, {-hx, hy, hi}),
-            DecorQuad({hx, -hy, lo}, {hx, -hy, hi}, {hx, hy, lo}, {hx, hy, hi})};
+    return {QuadStrip({-hx, -hy, lo}, {-hx, -hy, hi}, {hx, -hy, lo}, {hx, -hy, hi}),
+            QuadStrip({-hx, hy, lo}, {-hx, hy, hi}, {hx, hy, lo}, {hx, hy, hi}),
+            QuadStrip({-hx, -hy, lo}, {-hx, -hy, hi}, {-hx, hy, lo}, {-hx, hy, hi}),
+            QuadStrip({hx, -hy, lo}, {hx, -hy, hi}, {hx, hy, lo}, {hx, hy, hi})};
 }
 
 // A square trunk, its foot a little below the ground, under a flat crown
@@ -67,9 +45,9 @@ ModelFields PalmModel()
     const float t = 0.3f, lo = -0.5f, hi = kTrunkHeight, c = kCrownHalf;
     SubModelFields sub;
     sub.node = 0;
-    sub.shaders = {DecorShader(kBarkShader, UprightBox(t, t, lo, hi)),
-                   DecorShader(kLeafShader, {DecorQuad({-c, -c, hi}, {-c, c, hi}, {c, -c, hi}, {c, c, hi}),
-                                             DecorQuad({-c, 0, hi - 1}, {-c, 0, hi}, {c, 0, hi - 1}, {c, 0, hi})})};
+    sub.shaders = {TexturedStrips(CalcResourceId(kBarkShader), UprightBox(t, t, lo, hi)),
+                   TexturedStrips(CalcResourceId(kLeafShader), {QuadStrip({-c, -c, hi}, {-c, c, hi}, {c, -c, hi}, {c, c, hi}),
+                                             QuadStrip({-c, 0, hi - 1}, {-c, 0, hi}, {c, 0, hi - 1}, {c, 0, hi})})};
     ModelFields model;
     model.subModels = {sub};
     SetBounds(model, {-c, -c, lo, c, c, hi});
@@ -82,9 +60,9 @@ ModelFields BoatModel()
 {
     const float x = 2.0f, y = 0.75f, lo = -0.3f, hi = 0.6f;
     std::vector<SubModelStripFields> hull = UprightBox(x, y, lo, hi);
-    hull.push_back(DecorQuad({-x, -y, hi}, {-x, y, hi}, {x, -y, hi}, {x, y, hi}));
+    hull.push_back(QuadStrip({-x, -y, hi}, {-x, y, hi}, {x, -y, hi}, {x, y, hi}));
     SubModelFields sub;
-    sub.shaders = {DecorShader(kHullShader, std::move(hull))};
+    sub.shaders = {TexturedStrips(CalcResourceId(kHullShader), std::move(hull))};
     ModelFields model;
     model.subModels = {sub};
     SetBounds(model, {-x, -y, lo, x, y, hi});

@@ -78,18 +78,12 @@ void AddRedPost(std::vector<ResourceEntry>& entries)
         {P{-x, y, 0}, P{-x, y, top}, P{-x, -y, 0}, P{-x, -y, top}},
         {P{-x, -y, top}, P{-x, y, top}, P{x, -y, top}, P{x, y, top}},
     }};
-    SubModelShaderFields shader;
-    shader.shaderId = CalcResourceId("red_paint");
-    shader.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
+    std::vector<SubModelStripFields> strips;
     for (const auto& f : faces) {
-        for (const auto& order : {std::array<int, 4>{0, 1, 2, 3}, std::array<int, 4>{1, 0, 3, 2}}) {
-            SubModelStripFields strip;
-            for (const int i : order) strip.positions.push_back({f[i][0], f[i][1], f[i][2], 1.0f});
-            strip.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
-            strip.normals.assign(4, {0, 0, 127, 0});
-            shader.strips.push_back(strip);
-        }
+        strips.push_back(QuadStrip(f[0], f[1], f[2], f[3]));
+        strips.push_back(QuadStrip(f[1], f[0], f[3], f[2]));
     }
+    const SubModelShaderFields shader = TexturedStrips(CalcResourceId("red_paint"), std::move(strips));
     SubModelFields sub;
     sub.shaders = {shader};
     ModelFields model;

@@ -45,9 +45,11 @@ ModelFields PalmModel()
     const float t = 0.3f, lo = -0.5f, hi = kTrunkHeight, c = kCrownHalf;
     SubModelFields sub;
     sub.node = 0;
+    const std::vector<SubModelStripFields> crown = {
+        QuadStrip({-c, -c, hi}, {-c, c, hi}, {c, -c, hi}, {c, c, hi}),
+        QuadStrip({-c, 0, hi - 1}, {-c, 0, hi}, {c, 0, hi - 1}, {c, 0, hi})};
     sub.shaders = {TexturedStrips(CalcResourceId(kBarkShader), UprightBox(t, t, lo, hi)),
-                   TexturedStrips(CalcResourceId(kLeafShader), {QuadStrip({-c, -c, hi}, {-c, c, hi}, {c, -c, hi}, {c, c, hi}),
-                                             QuadStrip({-c, 0, hi - 1}, {-c, 0, hi}, {c, 0, hi - 1}, {c, 0, hi})})};
+                   TexturedStrips(CalcResourceId(kLeafShader), crown)};
     ModelFields model;
     model.subModels = {sub};
     SetBounds(model, {-c, -c, lo, c, c, hi});
@@ -120,8 +122,7 @@ MidLotObject DecorRecord(const float (&at)[3], uint32_t modelID, EMidLotInstance
 std::vector<MidLotObject> DemoDecorRecords()
 {
     using M = EMidLotInstance;
-    return {DecorRecord(kPalmPos, kPalmRecordModelId, M::kPalmTree),
-            DecorRecord(kBoatPos, kBoatModelId, M::kBoatType)};
+    return {DecorRecord(kPalmPos, kPalmRecordModelId, M::kPalmTree), DecorRecord(kBoatPos, kBoatModelId, M::kBoatType)};
 }
 
 WriteStatus AddDemoDecorEntries(std::vector<ResourceEntry>& entries)

@@ -39,7 +39,8 @@ ModelFields TerrainModel()
                      QuadStrip({h, h, lo}, {h, h, h}, {-h, h, lo}, {-h, h, h}),
                      QuadStrip({-h, h, lo}, {-h, h, h}, {-h, -h, lo}, {-h, -h, h}),
                      QuadStrip({h, -h, lo}, {h, -h, h}, {h, h, lo}, {h, h, h})});
-    SubModelFields ground = OneShader(kGroundShader, {QuadStrip({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
+    SubModelFields ground =
+        OneShader(kGroundShader, {QuadStrip({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
     const demo_world::TileRect r = demo_world::kHutRect;
     const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1), z = kRoofHeight;
     SubModelFields roof = OneShader(kRoofShader, {QuadStrip({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});

@@ -3,8 +3,8 @@
 #include "common/base/core/ByteStream.h"
 #include "common/base/core/EBound.h"
 #include "common/base/core/ResourceId.h"
-#include "common/engine/graphics/ESubModel.h"
 #include "target/game/level/EIStaticSubModel.h"
+#include "tools/DemoDecor.h"
 #include "tools/DemoWorld.h"
 #include "tools/ModelWriter.h"
 #include "tools/ShaderWriter.h"
@@ -22,27 +22,10 @@ constexpr float kSkyHalf = 1000.0f;
 
 enum SubModelIndex : uint32_t { kSkySub, kGroundSub, kRoofSub };
 
-using Corner = std::array<float, 3>;
-
-// One quad as a four-vertex float strip: a, b, c, d in strip order,
-// texture coordinates spanning the quad once.
-SubModelStripFields Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d)
-{
-    SubModelStripFields quad;
-    for (const Corner& p : {a, b, c, d}) quad.positions.push_back({p[0], p[1], p[2], 1.0f});
-    quad.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
-    quad.normals.assign(4, {0, 0, 127, 0});
-    return quad;
-}
-
 SubModelFields OneShader(const char* shader, std::vector<SubModelStripFields> strips)
 {
-    SubModelShaderFields s;
-    s.shaderId = CalcResourceId(shader);
-    s.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
-    s.strips = std::move(strips);
     SubModelFields sub;
-    sub.shaders = {s};
+    sub.shaders = {TexturedStrips(CalcResourceId(shader), std::move(strips))};
     return sub;
 }
 
@@ -51,15 +34,16 @@ ModelFields TerrainModel()
     const float h = kSkyHalf;
     const float lo = -h;
     SubModelFields sky = OneShader(
-        kSkyShader, {Quad({-h, -h, h}, {h, -h, h}, {-h, h, h}, {h, h, h}),
-                     Quad({-h, -h, lo}, {-h, -h, h}, {h, -h, lo}, {h, -h, h}),
-                     Quad({h, h, lo}, {h, h, h}, {-h, h, lo}, {-h, h, h}),
-                     Quad({-h, h, lo}, {-h, h, h}, {-h, -h, lo}, {-h, -h, h}),
-                     Quad({h, -h, lo}, {h, -h, h}, {h, h, lo}, {h, h, h})});
-    SubModelFields ground = OneShader(kGroundShader, {Quad({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
+        kSkyShader, {QuadStrip({-h, -h, h}, {h, -h, h}, {-h, h, h}, {h, h, h}),
+                     QuadStrip({-h, -h, lo}, {-h, -h, h}, {h, -h, lo}, {h, -h, h}),
+                     QuadStrip({h, h, lo}, {h, h, h}, {-h, h, lo}, {-h, h, h}),
+                     QuadStrip({-h, h, lo}, {-h, h, h}, {-h, -h, lo}, {-h, -h, h}),
+                     QuadStrip({h, -h, lo}, {h, -h, h}, {h, h, lo}, {h, h, h})});
+    SubModelFields ground =
+        OneShader(kGroundShader, {QuadStrip({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
     const demo_world::TileRect r = demo_world::kHutRect;
     const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1), z = kRoofHeight;
-    SubModelFields roof = OneShader(kRoofShader, {Quad({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});
+    SubModelFields roof = OneShader(kRoofShader, {QuadStrip({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});
     ModelFields model;
     model.subModels = {sky, ground, roof};
     model.boundSphere = {kWorld / 2, kWorld / 2, 0, kWorld};
@@ -105,6 +89,7 @@ LevelFields DemoLevelFields()
     f.skyCount = 1;
     f.roofs = {2};
     f.bitArrays = {AllTiles(true), AllTiles(true), AllTiles(false)};
+    f.midLots = DemoDecorRecords();
     return f;
 }
 
@@ -138,6 +123,7 @@ WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries)
 
     if (WriteStatus s = BuildModelEntry(kModelName, 69, TerrainModel(), bytes); !s.Ok()) return s;
     entries.push_back({"models", kModelName, bytes, 0});
+    if (WriteStatus s = AddDemoDecorEntries(entries); !s.Ok()) return s;
 
     EByteWriter level;
     if (WriteStatus s = WriteLevelData(level, DemoLevelFields()); !s.Ok()) return s;

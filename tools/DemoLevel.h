@@ -1,9 +1,10 @@
 // The demo disc's level for lot 1, the one the hub names "lot_01": a sky
 // dome whose shader draws as sky, a flat 48 x 48 ground with a green
-// texture, one roof over the hut's tile rectangle (DemoWorld.h), and tile
-// bit arrays that let everything be built on and walked over, with no
-// water. DemoLevelFields gives the level as the level writer takes it, so
-// tests can draw the same level the disc holds.
+// texture, one roof over the hut's tile rectangle (DemoWorld.h), a palm and
+// a boat in front of it (DemoDecor.h), and tile bit arrays that let
+// everything be built on and walked over, with no water. DemoLevelFields
+// gives the level as the level writer takes it, so tests can draw the same
+// level the disc holds.
 #pragma once
 
 #include "tools/LevelWriter.h"
@@ -28,5 +29,6 @@ constexpr float kRoofHeight = 3.0f;
 }  // namespace demo_level
 
 LevelFields DemoLevelFields();
-// The texture, the three shaders, the model and the level, each in its kind.
+// The textures, the three shaders, the model, the decor and the level, each
+// in its kind.
 WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries);

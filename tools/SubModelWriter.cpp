@@ -6,6 +6,8 @@
 #include "platform/gd/GD.h"
 #include "platform/gx/GXEnum.h"
 
+#include <utility>
+
 namespace {
 
 void PutComponent(EByteWriter& out, float v, bool intVerts, float scale)
@@ -116,4 +118,23 @@ WriteStatus AppendSubModelRecord(EByteWriter& out, uint32_t version, const SubMo
         PutShader(out, version, s);
     }
     return WriteStatus::Success();
+}
+
+SubModelStripFields QuadStrip(const std::array<float, 3>& a, const std::array<float, 3>& b,
+                              const std::array<float, 3>& c, const std::array<float, 3>& d)
+{
+    SubModelStripFields quad;
+    for (const std::array<float, 3>& p : {a, b, c, d}) quad.positions.push_back({p[0], p[1], p[2], 1.0f});
+    quad.texcoords = {0, 0, 0, 1, 1, 0, 1, 1};
+    quad.normals.assign(4, {0, 0, 127, 0});
+    return quad;
+}
+
+SubModelShaderFields TexturedStrips(uint32_t shaderId, std::vector<SubModelStripFields> strips)
+{
+    SubModelShaderFields s;
+    s.shaderId = shaderId;
+    s.flags = ESubModelShader::kNormals | ESubModelShader::kTexcoords;
+    s.strips = std::move(strips);
+    return s;
 }

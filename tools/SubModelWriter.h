@@ -68,3 +68,10 @@ struct SubModelFields {
 };
 
 WriteStatus AppendSubModelRecord(EByteWriter& out, uint32_t version, const SubModelFields& fields);
+
+// One quad as a four-vertex float strip, corners in strip order, its texture
+// coordinates spanning it once and its normals up.
+SubModelStripFields QuadStrip(const std::array<float, 3>& a, const std::array<float, 3>& b,
+                              const std::array<float, 3>& c, const std::array<float, 3>& d);
+// The strips drawn with a shader, with normals and texture coordinates.
+SubModelShaderFields TexturedStrips(uint32_t shaderId, std::vector<SubModelStripFields> strips);

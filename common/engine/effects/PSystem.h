@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class ETexture;
+class ERShader;
 
 struct PVector4 {
     float x, y, z, w;
@@ -79,7 +79,9 @@ struct pemitter {
     float fTime, fFracP;
     char sName[kNameSize];
     int32_t fDeferDeleteTimer;
-    ETexture* pTex;
+    // The emitter's shader resource: the level sorts and names the emitter
+    // by it.
+    ERShader* pTex;
     float fTurbulanceCtr;
     // The description `pemitterinfo` in its stored form (PEmitterInfoLayout).
     const uint8_t* pInfo;

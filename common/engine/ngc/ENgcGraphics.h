@@ -20,6 +20,9 @@ public:
     // frame.
     void EndFrame() override;
     ETexture* GetShadowMapTexture() override { return m_shadowMapTexture; }
+    // Init makes it; graphics a test set up without starting them make it
+    // here. Made once.
+    void InitShadowSurface();
     // The whole frame buffer at the pixel format the shadows need, cleared
     // to opaque black through rc, then scissored to leave its outermost
     // rows and columns alone.
@@ -64,8 +67,7 @@ private:
     static constexpr uint16_t kShadowMapWidth = 640;
     static constexpr uint16_t kShadowMapHeight = 528;
 
-    // Made once: a later start-up keeps them.
-    void InitShadowSurface();
+    // Made once: a later start-up keeps it.
     void InitClearZShader();
 
     ERC* m_pImmediateRC = nullptr;

@@ -236,7 +236,10 @@ void ERLevel::DrawOuterLotInstancesWithShadow(int32_t first, bool ignoreVisibili
         EInstance* const inst = m_instances[i];
         if (!inst) continue;
         if (!ignoreVisibility && (inst->m_visFlags & 1)) continue;
-        if (auto* const sub = dynamic_cast<EIStaticSubModel*>(inst)) sub->DrawWithShadow(m_dd, m_shadowMatrix, alpha);
+        // A level sub-model picks the shaders it draws by the light's window:
+        // only what the map can cover takes the shadow.
+        if (EIStaticSubModel* const sub = inst->GetStaticSubModel())
+            sub->DrawWithShadow(m_dd, m_shadowMatrix, &m_shadowWin, alpha);
     }
     if (m_dd.prc) m_dd.prc->ZTest(true, 2, 0, 0);
 }

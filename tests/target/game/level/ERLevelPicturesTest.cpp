@@ -6,13 +6,17 @@
 #include "common/base/core/ByteStream.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/E3DWindow.h"
+#include "common/engine/graphics/EACScratchPoses.h"
+#include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
+#include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/ERLevel.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "tools/DemoDecor.h"
 #include "tools/DemoLevel.h"
 #include "tools/ModelWriter.h"
 #include "common/base/core/ResourceId.h"
@@ -56,9 +60,54 @@ void AddRedGlass(std::vector<ResourceEntry>& entries)
     entries.push_back({"models", kRedModel, bytes, 0});
 }
 
+constexpr const char* kPostModel = "red_post";
+
+// An opaque red post, one across in x, three in y and three high, standing
+// at the origin.
+// Its faces are drawn both ways round, since the shadow pass culls the faces
+// turned towards the light.
+void AddRedPost(std::vector<ResourceEntry>& entries)
+{
+    entries.push_back({"shaders", "red_paint", ShaderEntry(OnePass(CalcResourceId("red"))), 0});
+    using P = std::array<float, 3>;
+    const float x = 0.5f, y = 1.5f, top = 3.0f;
+    const std::array<std::array<P, 4>, 5> faces = {{
+        {P{-x, -y, 0}, P{-x, -y, top}, P{x, -y, 0}, P{x, -y, top}},
+        {P{x, -y, 0}, P{x, -y, top}, P{x, y, 0}, P{x, y, top}},
+        {P{x, y, 0}, P{x, y, top}, P{-x, y, 0}, P{-x, y, top}},
+        {P{-x, y, 0}, P{-x, y, top}, P{-x, -y, 0}, P{-x, -y, top}},
+        {P{-x, -y, top}, P{-x, y, top}, P{x, -y, top}, P{x, y, top}},
+    }};
+    std::vector<SubModelStripFields> strips;
+    for (const auto& f : faces) {
+        strips.push_back(QuadStrip(f[0], f[1], f[2], f[3]));
+        strips.push_back(QuadStrip(f[1], f[0], f[3], f[2]));
+    }
+    const SubModelShaderFields shader = TexturedStrips(CalcResourceId("red_paint"), std::move(strips));
+    SubModelFields sub;
+    sub.shaders = {shader};
+    ModelFields model;
+    model.subModels = {sub};
+    model.boundSphere = {0, 0, top / 2, 2.5f};
+    model.boundBox = {-x, -y, 0, x, y, top};
+    model.localBoundBox = model.boundBox;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildModelEntry(kPostModel, 69, model, bytes).Ok());
+    entries.push_back({"models", kPostModel, bytes, 0});
+}
+
 class ERLevelPicturesTest : public PictureKindsWorld {
 protected:
-    ERLevelPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
+    // The shadow map is the graphics' own, made at start-up, which these
+    // graphics never had; it goes before they do.
+    ERLevelPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight))
+    {
+        static_cast<ENgcGraphics*>(_pGfx)->InitShadowSurface();
+    }
+    ~ERLevelPicturesTest() override
+    {
+        if (ETexture* const map = _pGfx->GetShadowMapTexture()) _pGfx->Destroy(map);
+    }
 
     void SetUp() override
     {
@@ -67,14 +116,20 @@ protected:
         const WriteStatus status = AddDemoLevelEntries(entries);
         ASSERT_TRUE(status.Ok()) << status.Message();
         AddRedGlass(entries);
+        AddRedPost(entries);
         StartKinds(entries);
         _modelman.Init("models");
-        ClearTo({255, 0, 255, 255});
+        _characterman.Init("characters");
+        _animman.Init("animations");
     }
 
     void TearDown() override
     {
+        m_caster.reset();
         if (m_level) m_level->SafeDelete();
+        _animman.Shutdown();
+        _characterman.Shutdown();
+        EACScratchPoses::ResetForTest();
         _modelman.Shutdown();
         PictureKindsWorld::TearDown();
     }
@@ -104,14 +159,23 @@ protected:
         return true;
     }
 
-    // The frame from (24, -10, 8) towards the lot's middle.
-    PngImage DrawFrame(const char* name)
+    // The frame from (24, -10, 8) towards the lot's middle; with a shadow
+    // sphere, the shadow map drawn around it first, as the frame does for
+    // the selected person.
+    PngImage DrawFrame(const char* name, const EBoundSphere* shadow = nullptr)
     {
         m_window.SetProjection(60.0f, float(kWidth) / float(kHeight), 0.5f, 200.0f);
         m_window.SetLookAt(EVec3(24.0f, -10.0f, 8.0f), EVec3(24.0f, 24.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+        // Each frame starts on a buffer whose colour and depth the last
+        // frame's copy cleared.
+        ClearTo({255, 0, 255, 255});
         ENgcRC rc;
         rc.Init(RC_IMMEDIATE);
         m_window.Select(&rc);
+        if (shadow) {
+            m_level->DrawShadowMapFor(*shadow, &m_window, &rc);
+            m_window.Select(&rc);
+        }
         m_level->Draw(&rc);
         rc.Terminate();
         return WriteAndReadEfb(name, kWidth, kHeight);
@@ -126,6 +190,7 @@ protected:
 
     E3DWindow m_window;
     ERLevel* m_level = nullptr;
+    std::unique_ptr<EIStaticModel> m_caster;
 };
 
 TEST_F(ERLevelPicturesTest, TheSkyFillsTheTopAndTheGroundShowsItsGrassBelowTheEye)
@@ -169,6 +234,83 @@ TEST_F(ERLevelPicturesTest, AHalfTransparentRedQuadMixesWithTheGround)
     EXPECT_NEAR(mixed.g, grass.g / 2, 3) << "half the grass";
     EXPECT_NEAR(mixed.b, grass.b / 2, 3);
     EXPECT_EQ(PixelAt(png, EVec3(24.0f, 20.0f, 0.0f)), grass) << "beside the quad";
+}
+
+// The decor the level makes from its records, as the house has it made:
+// the palm over the trees' character and the boat, each standing where its
+// record puts it.
+TEST_F(ERLevelPicturesTest, ThePalmAndTheBoatStandWhereTheirRecordsPutThem)
+{
+    ASSERT_TRUE(LoadLevel(DemoLevelFields()));
+    m_level->CreateMidLotObjects();
+    EMidLotInstance* const palm = m_level->FindMidLotInstance(EMidLotInstance::kPalmTree);
+    EMidLotInstance* const boat = m_level->FindMidLotInstance(EMidLotInstance::kBoatType);
+    ASSERT_NE(palm, nullptr);
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(palm->GetModel(), nullptr);
+    ASSERT_NE(boat->GetModel(), nullptr);
+    EXPECT_GT(palm->GetAnimController()->GetNodeCount(), 0) << "the palm stands on the trees' character";
+    // The decor lights from the light grid, which the frame brings up to
+    // date as it starts drawing; a first frame's update runs before it.
+    m_level->UpdateLightingEtc();
+    m_level->Update();
+    const PngImage png = DrawFrame("level-palm-and-boat");
+    ASSERT_TRUE(png.ok);
+
+    const Rgb grass{demo_level::kGrassColour[0], demo_level::kGrassColour[1], demo_level::kGrassColour[2]};
+    const struct {
+        const char* name;
+        const float* at;
+        const uint8_t* colour;
+    } decor[] = {{"palm", demo_decor::kPalmPos, demo_decor::kBarkColour},
+                 {"boat", demo_decor::kBoatPos, demo_decor::kHullColour}};
+    for (const auto& d : decor) {
+        // The white lights show the bark and the hull as their textures hold them.
+        EXPECT_EQ(PixelAt(png, EVec3(d.at[0], d.at[1], d.at[2])), (Rgb{d.colour[0], d.colour[1], d.colour[2]}))
+            << d.name;
+        EXPECT_EQ(PixelAt(png, EVec3(d.at[0] + 3.0f, d.at[1] - 3.0f, 0.0f)), grass) << "in front of the " << d.name;
+    }
+}
+
+// The red post as a static model over the lot's middle, casting the shadow
+// the frame keeps for the selected person, under a white sun from +x and
+// above: its shadow falls on the ground to its -x side.
+TEST_F(ERLevelPicturesTest, ACasterUnderAWhiteSunDarkensTheGroundBesideIt)
+{
+    ASSERT_TRUE(LoadLevel(DemoLevelFields()));
+    ASSERT_NE(_pGfx->GetShadowMapTexture(), nullptr);
+    EIDirLight* const sun = m_level->GetSun();
+    sun->SetColor(EVec3(1.0f));
+    sun->SetIntensity(1.0f);
+    sun->SetDir(EVec3(-1.0f, 0.0f, -1.0f));
+    m_level->GetMoon()->SetIntensity(0.0f);
+    m_level->m_sunShadowIntensity = 0.3f;
+    const EVec3 foot(24.0f, 24.0f, 0.0f);
+    const EVec3 beside(22.8f, 24.0f, 0.0f);
+    const EVec3 away(30.0f, 18.0f, 0.0f);
+    const PngImage without = DrawFrame("level-without-caster");
+    ASSERT_TRUE(without.ok);
+
+    m_caster = std::make_unique<EIStaticModel>();
+    m_caster->SetModel(CalcResourceId(kPostModel), false, nullptr, nullptr);
+    ASSERT_NE(m_caster->GetModel(), nullptr);
+    EMat4 at;
+    at.Id();
+    at[3][0] = foot.x;
+    at[3][1] = foot.y;
+    m_caster->SetOrient(at);
+    m_caster->m_instanceFlags |= EInstance::kShadowCaster;
+    ASSERT_TRUE(m_level->AddInstanceToLevel(m_caster.get()));
+    ASSERT_NE(m_level->m_shadowCasterList.Search(m_caster.get()), nullptr);
+    const EBoundSphere sphere(foot, 8.0f);
+    const PngImage with = DrawFrame("level-with-caster-shadow", &sphere);
+    ASSERT_TRUE(with.ok);
+    EXPECT_EQ(m_level->m_bShadowMapReadyToUse, 1);
+
+    const Rgb lit = PixelAt(without, beside);
+    const Rgb shaded = PixelAt(with, beside);
+    EXPECT_LT(shaded.r + shaded.g + shaded.b, lit.r + lit.g + lit.b - 30) << "the ground beside the caster";
+    EXPECT_EQ(PixelAt(with, away), PixelAt(without, away)) << "the ground away from the shadow";
 }
 
 }  // namespace

@@ -65,6 +65,29 @@ TEST(ERLevelShadowTest, ASphereOfNoSizeOrReachingTheLightHasNoProjection)
     EXPECT_EQ(level.m_bShadowMapReadyToUse, 1);
 }
 
+// A receiver takes the map through the drop-shadow matrix: a point must land
+// in the texture where the light's window shows it (its projection, x right
+// and y down over the whole map), or shadows slide off their casters.
+TEST(ERLevelShadowTest, TheDropShadowMatrixMapsAPointWhereTheLightsWindowShowsIt)
+{
+    ERLevel level;
+    ERC rc;
+    E3DWindow win;
+    const EVec3 centre(24.0f, 24.0f, 0.0f);
+    level.DrawShadowMapFor(EBoundSphere(centre, 8.0f), &win, &rc);
+    ASSERT_EQ(level.m_bShadowMapReadyToUse, 1);
+    const EMat4& m = level.m_shadowMatrix;
+    for (const EVec3& p : {centre, EVec3(22.0f, 24.0f, 0.0f), EVec3(24.0f, 24.0f, 3.0f), EVec3(26.0f, 20.0f, 0.5f),
+                           EVec3(20.0f, 28.0f, -1.0f)}) {
+        float v[4];
+        for (int j = 0; j < 4; ++j) v[j] = p.x * m[0][j] + p.y * m[1][j] + p.z * m[2][j] + m[3][j];
+        const EVec4 clip = EVec4(p.x, p.y, p.z, 1.0f) * level.m_shadowWin.m_mLookAtDotProjection;
+        ASSERT_GT(clip.w, 0.0f);
+        EXPECT_NEAR(v[0] / v[3], 0.5f + 0.5f * clip.x / clip.w, 1e-4f) << p.x << " " << p.y << " " << p.z;
+        EXPECT_NEAR(v[1] / v[3], 0.5f - 0.5f * clip.y / clip.w, 1e-4f) << p.x << " " << p.y << " " << p.z;
+    }
+}
+
 TEST(ERLevelShadowTest, WithoutASelectedPersonNoMapIsDrawnAndNoReceiverTakesIt)
 {
     ERLevel level;

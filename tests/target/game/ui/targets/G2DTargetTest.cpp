@@ -148,6 +148,7 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     EXPECT_TRUE(GetGameData()->m_VokSwitcherLockout);
     EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
     EXPECT_EQ(Played(G2DTarget::kOpenSound), 1);
+    EXPECT_TRUE(CURTarget::Instance()->IsVisible()) << "the pointer answers a dialog";
     const Sent load = Calls();
     ASSERT_FALSE(load.empty());
     EXPECT_EQ(load[0].rfind("LoadWidget <scr><scid>G2D</scid>", 0), 0u);
@@ -181,6 +182,7 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     G2DMovie::Set("G2D_hide_callback");
     EXPECT_EQ(State(), eG2DState_UnloadingUI);
     EXPECT_FALSE(GetGameData()->m_VokSwitcherLockout);
+    EXPECT_FALSE(CURTarget::Instance()->IsVisible());
     Calls();
     G2DMovie::Frame();
     EXPECT_TRUE(d.selections.empty()) << "the screen has not reported itself gone";
@@ -222,6 +224,9 @@ TEST_F(G2DTargetTest, TheSameRequestAgainChangesNothingAndAChangedOneReplacesThe
     const Sent sent = Calls();
     EXPECT_NE(std::find(sent.begin(), sent.end(), "Reflow <re><id>G2D_swf</id><sa>a0</sa></re>"), sent.end());
     EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    d.preselected = 2;
+    d.SpawnDialog();
+    EXPECT_EQ(Service().GetWaitingRequest(), &d) << "a new preselection is a new request";
 }
 
 TEST_F(G2DTargetTest, ABodyChangedOnShowIsReplacedWhenSpawnedAgain)
@@ -480,6 +485,32 @@ TEST_F(G2DTargetTest, TheMovieReadsTheBoxSizesAndTextsAndAnyOtherNameAnswersEmpt
     }();
     EXPECT_EQ(seven, u"Yes") << "a bad number answers option 0";
     EXPECT_TRUE(Traced("BAD Selection number {G2D_sel7}"));
+}
+
+TEST_F(G2DTargetTest, TheIconFallsBackToItsIdThenTheTitleIconThenTheBlankAndGoesBlankAfterwards)
+{
+    const struct {
+        uint32_t iconId;
+        const char16_t* title;
+        uint32_t expected;
+    } cases[] = {
+        {0x1234u, u"Title", 0x1234u},
+        {0, u"Title", G2DTarget::kDefaultTitleIconID},
+        {0, u"", UIObjectBase::kBlankShaderID},
+    };
+    for (const auto& c : cases) {
+        RecordingDialog d(u"Icons", 1);
+        d.m_iconShaderId = c.iconId;
+        d.title = c.title;
+        d.m_iconBackgroundShaderId = 0x99u;
+        d.SpawnDialog();
+        EXPECT_EQ(G2DMovie::PictureId("G2D_icon"), c.expected) << c.iconId;
+        EXPECT_EQ(G2DMovie::PictureId("G2D_icon_background"), 0x99u);
+        EXPECT_EQ(G2DMovie::PictureId("G2D_picture"), UIObjectBase::kBlankShaderID) << "no picture";
+        G2DMovie::Answer("G2D_X_BUTTON");
+        EXPECT_EQ(G2DMovie::PictureId("G2D_icon"), UIObjectBase::kBlankShaderID);
+        EXPECT_EQ(G2DMovie::PictureId("G2D_icon_background"), UIObjectBase::kBlankShaderID);
+    }
 }
 
 TEST_F(G2DTargetTest, OptionWidthsStayBetweenTheFloorAndTheCeiling)

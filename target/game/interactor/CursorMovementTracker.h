@@ -15,7 +15,10 @@ class CursorMovementTracker {
 public:
     static constexpr int32_t kDefaultEdgeFuzziness = 20;
 
-    CursorMovementTracker(int32_t left, int32_t right, int32_t top, int32_t bottom) { SetCutoffs(left, right, top, bottom); }
+    CursorMovementTracker(int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        SetCutoffs(left, right, top, bottom);
+    }
 
     void SetCutoffs(int32_t left, int32_t right, int32_t top, int32_t bottom)
     {

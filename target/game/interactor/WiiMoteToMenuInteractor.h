@@ -15,8 +15,7 @@ public:
     void SetSelectedItem(int32_t item) { m_selectedItem = item; }
     int32_t GetSelectedItem() const { return m_selectedItem; }
 
-    void SetBoundingBox_Int(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                            CursorMovementTracker* tracker)
+    void SetBoundingBox_Int(int32_t left, int32_t top, int32_t right, int32_t bottom, CursorMovementTracker* tracker)
     {
         m_boxLeft = left;
         m_boxTop = top;

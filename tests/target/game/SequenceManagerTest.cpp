@@ -31,8 +31,9 @@ protected:
     {
         // The end dialog's question, which the dialog service shows only with
         // a body.
-        m_tableWriters = {
-            [](QuickdataImageBuilder& b) { AddNewUIStringsTable(b, {{"the_end_boat", u"Back to the island?"}}); }};
+        m_tableWriters = {[](QuickdataImageBuilder& b) {
+            AddNewUIStringsTable(b, {{"the_end_boat", u"Back to the island?"}});
+        }};
         CameraWorld::SetUp();
         GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
         SequenceManager::ResetForTest();

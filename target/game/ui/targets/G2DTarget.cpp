@@ -41,11 +41,11 @@ constexpr float kDebugTimeoutSeconds = 0.5f;
 // The reflow memory's "not sent yet".
 constexpr int32_t kUnknownSelect = 2;
 
-constexpr const char* kGetNames[] = {"G2D_exists", "G2D_swf_Type", "G2D_swf_boxWidth", "G2D_swf_boxHeight1",
-                                     "G2D_swf_boxHeight2", "G2D_swf_boxHeight3"};
-constexpr const char* kSetNames[] = {"G2D_loaded",    "G2D_ready",         "G2D_show_callback",
-                                     "G2D_hide_callback", "G2D_DPAD_UP",   "G2D_DPAD_DOWN",
-                                     "G2D_X_BUTTON",  "G2D_SELECT_BUTTON", "G2D_CANCEL_BUTTON"};
+constexpr const char* kGetNames[] = {"G2D_exists",         "G2D_swf_Type",       "G2D_swf_boxWidth",
+                                     "G2D_swf_boxHeight1", "G2D_swf_boxHeight2", "G2D_swf_boxHeight3"};
+constexpr const char* kSetNames[] = {"G2D_loaded",        "G2D_ready",         "G2D_show_callback",
+                                     "G2D_hide_callback", "G2D_DPAD_UP",       "G2D_DPAD_DOWN",
+                                     "G2D_X_BUTTON",      "G2D_SELECT_BUTTON", "G2D_CANCEL_BUTTON"};
 constexpr const char* kTextNames[] = {"G2D_title_text", "G2D_body_text", "G2D_body2_text",
                                       "G2D_sel0",       "G2D_sel1",      "G2D_sel2"};
 constexpr const char* kButtonNames[] = {"G2D_button0", "G2D_button1", "G2D_button2"};
@@ -154,10 +154,9 @@ bool G2DTarget::IsShowing(const UIDialog& request) const
 {
     const int32_t count = std::clamp(request.number_of_selections, 0, kMaxSelections);
     return request.body == m_body1 && request.selection0 == m_selection0 && request.selection1 == m_selection1 &&
-           request.selection2 == m_selection2 &&
-           &request.m_cbFtor == m_cb && &request.m_cbFtorZeroInputs == m_cbZeroInputs &&
-           &request.m_cbFtorDialogClosed == m_cbDialogClosed && request.preselected == m_preselected &&
-           count == m_numberOfSelections;
+           request.selection2 == m_selection2 && &request.m_cbFtor == m_cb &&
+           &request.m_cbFtorZeroInputs == m_cbZeroInputs && &request.m_cbFtorDialogClosed == m_cbDialogClosed &&
+           request.preselected == m_preselected && count == m_numberOfSelections;
 }
 
 void G2DTarget::SpawnDialog(UIDialog* request)
@@ -181,8 +180,10 @@ void G2DTarget::SpawnDialog(UIDialog* request)
     SetupDialogData(request);
 
     float seconds = float(request->m_timeoutMS) / 1000.0f;
-    if (Cheats().m_debugEnableModalDialogTimeout) seconds = kDebugTimeoutSeconds;
-    else if (request->m_timeoutMS == -1) seconds = float(g_g2dDialogTimeout) / 1000.0f;
+    if (Cheats().m_debugEnableModalDialogTimeout)
+        seconds = kDebugTimeoutSeconds;
+    else if (request->m_timeoutMS == -1)
+        seconds = float(g_g2dDialogTimeout) / 1000.0f;
     m_nDialogTimer = seconds;
     m_originalTimerValue = seconds;
 
@@ -275,7 +276,7 @@ void G2DTarget::SetShaders(const UIDialog* request)
     if (usable(request->m_pIconShader)) {
         Install2DObject("G2D_icon", request->m_pIconShader, 0);
     } else {
-        const uint32_t id = request->m_iconShaderId     ? request->m_iconShaderId
+        const uint32_t id = request->m_iconShaderId   ? request->m_iconShaderId
                             : !request->title.empty() ? kDefaultTitleIconID
                                                       : kBlankShaderID;
         Install2DObject("G2D_icon", id, 0);
@@ -311,9 +312,9 @@ void G2DTarget::CalculateBackgroundSize()
 
     float widest = 0.0f;
     for (int32_t i = 0; i < kMaxSelections; ++i)
-        widest = std::max(widest, GetOptionTextSize(GetSelectionText(i), kOptionFontSize, EVec2{0.0f, 0.0f},
-                                                    EVec2{640.0f, 488.0f})
-                                      .x);
+        widest = std::max(
+            widest,
+            GetOptionTextSize(GetSelectionText(i), kOptionFontSize, EVec2{0.0f, 0.0f}, EVec2{640.0f, 488.0f}).x);
     m_maxOptionWidth = std::min(std::max(widest, 32.0f) + 64.0f, 320.0f);
 
     m_vBody1Pos = EVec2{m_vBackdropPos.x - m_vBody1Box.x / 2.0f, m_vBackdropPos.y - m_vBody1Box.y / 2.0f};
@@ -498,8 +499,10 @@ void G2DTarget::ReleaseCursor(const char* label)
 
 void G2DTarget::HideDialogCursor(bool hide)
 {
-    if (hide) ReleaseCursor("G2DTarget::HideDialogCursor hide");
-    else TakeCursor("G2DTarget::HideDialogCursor show");
+    if (hide)
+        ReleaseCursor("G2DTarget::HideDialogCursor hide");
+    else
+        TakeCursor("G2DTarget::HideDialogCursor show");
 }
 
 void G2DTarget::HideDialog()
@@ -549,7 +552,8 @@ void G2DTarget::ExecuteDialogClosedCallback()
     CBFunctor0* const cb = m_cbDialogClosed;
     m_cbDialogClosed = nullptr;
     if (!cb) {
-        G2DDummyPrintf("G2DTarget::ExecuteDialogClosedCallback - ignored, DialogClosedCallback is null (taken/inactive)\n");
+        G2DDummyPrintf(
+            "G2DTarget::ExecuteDialogClosedCallback - ignored, DialogClosedCallback is null (taken/inactive)\n");
         return;
     }
     if (!m_closeCallbackEnabled) {
@@ -669,9 +673,12 @@ char* G2DTarget::GetVariable(const char* name)
 char16_t* G2DTarget::GetLocalizable(const char* name)
 {
     const BString2* text = nullptr;
-    if (varcmp(name, "G2D_title_text")) text = &m_title;
-    else if (varcmp(name, "G2D_body_text")) text = &m_body1;
-    else if (varcmp(name, "G2D_body2_text")) text = &m_body2;
+    if (varcmp(name, "G2D_title_text"))
+        text = &m_title;
+    else if (varcmp(name, "G2D_body_text"))
+        text = &m_body1;
+    else if (varcmp(name, "G2D_body2_text"))
+        text = &m_body2;
     else if (name && std::strncmp(name, kSelPrefix, sizeof kSelPrefix - 1) == 0) {
         const int32_t index = AtoI(name + sizeof kSelPrefix - 1);
         if (index < 0 || index > 2) G2DDummyPrintf("G2DTarget::GetVariable - BAD Selection number {%s}\n", name);
@@ -694,10 +701,14 @@ void G2DTarget::Update()
 {
     if (!m_G2DFlashLoaded) return;
     switch (m_dialogState) {
-        case eG2DState_UnloadingUI: return UpdateUnloading();
-        case eG2DState_Removing: return UpdateRemoving();
-        case eG2DState_Visible: return UpdateVisible();
-        default: return;
+        case eG2DState_UnloadingUI:
+            return UpdateUnloading();
+        case eG2DState_Removing:
+            return UpdateRemoving();
+        case eG2DState_Visible:
+            return UpdateVisible();
+        default:
+            return;
     }
 }
 
@@ -737,8 +748,10 @@ void G2DTarget::StartHideTween()
 void G2DTarget::UpdateVisible()
 {
     if (m_newDialogData) {
-        if (m_newDialogData->body.empty()) HideDialog();
-        else ReplaceShownRequest();
+        if (m_newDialogData->body.empty())
+            HideDialog();
+        else
+            ReplaceShownRequest();
         return;
     }
     if (!m_bDrawnCountReached) {

@@ -62,10 +62,7 @@ public:
     void HideDialogCursor(bool hide);
     bool IsG2DActive() const { return m_G2DLoaded; }
     bool IsG2DSpawned() const { return m_G2DSpawned; }
-    bool HasPendingTransition() const
-    {
-        return m_dialogState != eG2DState_None && m_dialogState != eG2DState_Visible;
-    }
+    bool HasPendingTransition() const { return m_dialogState != eG2DState_None && m_dialogState != eG2DState_Visible; }
     // True while the service still has work to finish before a flow moves
     // on; a visible dialog is answered as it stands.
     bool ServiceG2DShutdown();

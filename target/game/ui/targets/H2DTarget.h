@@ -3,8 +3,8 @@
 // the display lands this is its least stand-in: the one display, when a test
 // made it, recording what it was asked to show or close (the notices and
 // balloons included), with the number of open modeless notices and the
-// interaction menu a test gives it; the crafting screen it opens for a plan succeeds, and makes what a test says,
-// unless a test says not.
+// interaction menu a test gives it; the crafting screen it opens for a plan
+// succeeds, and makes what a test says, unless a test says not.
 #pragma once
 
 #include "target/game/simulator/object/Interaction.h"

@@ -9,11 +9,11 @@
 #pragma once
 
 #include "target/game/EGlobal.h"
+#include "target/game/GameData.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/core/UISingletons.h"
-#include "target/game/GameData.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"

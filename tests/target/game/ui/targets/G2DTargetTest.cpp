@@ -43,8 +43,7 @@ public:
         BString2* const slots[] = {&selection0, &selection1, &selection2};
         for (int32_t i = 0; i < std::min(options, 3); ++i) *slots[i] = labels[i];
         m_cbFtor = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &RecordingDialog::SelectionCallback);
-        m_cbFtorZeroInputs =
-            makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &RecordingDialog::ZeroInputCallback);
+        m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &RecordingDialog::ZeroInputCallback);
         m_cbFtorDialogClosed =
             makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &RecordingDialog::DialogClosedCallback);
     }
@@ -153,10 +152,10 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     ASSERT_FALSE(load.empty());
     EXPECT_EQ(load[0].rfind("LoadWidget <scr><scid>G2D</scid>", 0), 0u);
     EXPECT_NE(load[0].find("</scr>"), std::string::npos) << "the whole layout is valid";
-    for (const char* element : {"G2D_swf_container", "G2D_swf", "G2D_title", "G2D_body", "G2D_body2", "G2D_picture",
-                                "G2D_icon", "G2D_icon_background", "G2D_options", "G2D_button0", "G2D_button1",
-                                "G2D_button2", "getloc:G2D_title_text", "getloc:G2D_body_text",
-                                "getloc:G2D_body2_text", "getloc:G2D_sel0", "getloc:G2D_sel1", "getloc:G2D_sel2"})
+    for (const char* element :
+         {"G2D_swf_container", "G2D_swf", "G2D_title", "G2D_body", "G2D_body2", "G2D_picture", "G2D_icon",
+          "G2D_icon_background", "G2D_options", "G2D_button0", "G2D_button1", "G2D_button2", "getloc:G2D_title_text",
+          "getloc:G2D_body_text", "getloc:G2D_body2_text", "getloc:G2D_sel0", "getloc:G2D_sel1", "getloc:G2D_sel2"})
         EXPECT_NE(load[0].find(std::string(">") + element + "<"), std::string::npos) << element;
 
     EXPECT_EQ(G2DMovie::Get("G2D_exists"), "loaded");

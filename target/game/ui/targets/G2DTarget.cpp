@@ -716,12 +716,15 @@ void G2DTarget::UpdateUnloading()
 {
     if (!IsG2DScreenUnloaded()) return;
     UnloadDialog();
+    // The waiting request is taken out of its slot before the answer goes
+    // out: a callback that puts a dialog of its own on show empties the
+    // slot, and the request would be lost without its callbacks.
+    UIDialog* const next = m_newDialogData;
+    m_newDialogData = nullptr;
     if (m_numberOfSelections > 0) ExecuteSelectionCallback(m_selection);
-    if (m_newDialogData) {
-        UIDialog* const next = m_newDialogData;
+    if (next) {
         SpawnDialog(next);
         reflow.ResetSwfAnimation("G2D_swf", "a0");
-        m_newDialogData = nullptr;
     } else {
         ExecuteDialogClosedCallback();
     }

@@ -294,6 +294,21 @@ TEST_F(G2DTargetTest, OnlyTheLastOfTwoWaitingRequestsIsKeptAndShowsAfterTheFirst
     EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1) << "one pause per dialog";
 }
 
+TEST_F(G2DTargetTest, ARequestWaitingWhileTheAnswerSpawnsAnotherStillWaits)
+{
+    RecordingDialog first(u"First", 1);
+    RecordingDialog follow(u"Follow-up", 1);
+    RecordingDialog waiting(u"Waiting", 1);
+    first.onSelection = [&] { follow.SpawnDialog(); };
+    first.SpawnDialog();
+    G2DMovie::Show();
+    G2DMovie::Set("G2D_X_BUTTON");
+    waiting.SpawnDialog();
+    G2DMovie::Close();
+    EXPECT_EQ(Text(Service().GetBody1()), u"Follow-up") << "the answer's own dialog shows";
+    EXPECT_EQ(Service().GetWaitingRequest(), &waiting) << "and the earlier request is not lost";
+}
+
 TEST_F(G2DTargetTest, AWaitingRequestWhoseOwnerHidItHidesTheVisibleDialog)
 {
     RecordingDialog shown(u"Shown", 1);

@@ -8,6 +8,7 @@
 #include "common/engine/core/EController.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/GameData.h"
+#include "target/game/interactor/InteractorManager.h"
 #include "target/game/kelstring/KelParagraph.h"
 #include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -140,8 +141,15 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
 {
     EController pad;
     m_viewer->SetPlayersControllerForTest(&pad);
+    InteractorModule::InteractorManager* const tools = InteractorModule::InteractorManager::GetSingleton();
+    Interactor tool;
+    tools->SetPlayerInteractorForTest(&tool);
+    tools->SetInitializedForTest(true);
     RecordingDialog d(u"Save now", 2);
     d.SpawnDialog();
+    tools->SetInitializedForTest(false);
+    tools->SetPlayerInteractorForTest(nullptr);
+    EXPECT_EQ(tool.m_InputResets, 1) << "player 0's tool forgets what it was reading";
     EXPECT_EQ(State(), eG2DState_ShowTweenStart);
     EXPECT_TRUE(Service().HasPendingTransition());
     EXPECT_TRUE(GetGameData()->m_VokSwitcherLockout);
@@ -171,6 +179,10 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     G2DMovie::Set("G2D_show_callback");
     EXPECT_EQ(State(), eG2DState_Visible);
     EXPECT_FALSE(Service().HasPendingTransition());
+    d.HideDialogCursor(true);
+    EXPECT_FALSE(CURTarget::Instance()->IsVisible());
+    d.HideDialogCursor(false);
+    EXPECT_TRUE(CURTarget::Instance()->IsVisible());
 
     G2DMovie::Set("G2D_DPAD_DOWN");
     G2DMovie::Set("G2D_X_BUTTON");

@@ -272,6 +272,8 @@ TEST_F(G2DTargetTest, ABodyChangedOnShowIsReplacedWhenSpawnedAgain)
     G2DMovie::Frame();
     G2DMovie::Set("G2D_X_BUTTON");
     G2DMovie::Close();
+    // The screen's picture slot holds the shader until it is given another.
+    UI2D::Instance()->UnInstallEntry("G2D_picture");
     picture->SafeDelete();
 }
 

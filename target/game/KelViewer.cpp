@@ -265,8 +265,9 @@ void KelViewer::OnePlayerReadController(int32_t playerNum, int32_t controllerNum
     const uint32_t filter = GetCurrentKelButtonFilter();
     const GameData* const gd = GetGameData();
     const bool screenRepeat = gd->m_pCAFTarget || gd->m_pCharacterTarget;
-    const bool navigation = screenRepeat || gd->m_pH2DTarget || G2DTarget::IsG2DActive() || gd->m_pPAZTarget ||
-                            !gd->m_bInGamePlay;
+    const G2DTarget* const dialogs = GetULMGlobals()->m_pG2DTarget;
+    const bool navigation = screenRepeat || gd->m_pH2DTarget || (dialogs && dialogs->IsG2DActive()) ||
+                            gd->m_pPAZTarget || !gd->m_bInGamePlay;
 
     if (navigation) {
         const uint32_t* const commands = NavigationCommands(m_bAnalogOnlyNavigation);

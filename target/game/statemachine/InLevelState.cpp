@@ -515,7 +515,7 @@ void InLevelBaseState::GoToWardrobe()
         [[fallthrough]];
     case 1: {
         G2DTarget* const dialogs = GetULMGlobals()->m_pG2DTarget;
-        if (!dialogs || dialogs->ServiceG2DShutdown() == 0) {
+        if (!dialogs || !dialogs->ServiceG2DShutdown()) {
             SavePlayerInteractorState();
             LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_dov);
             m_goingToDovStage = 2;

@@ -15,9 +15,12 @@
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tools/UIStringTablesWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,11 +29,17 @@ class SequenceManagerTest : public CameraWorld {
 protected:
     void SetUp() override
     {
+        // The end dialog's question, which the dialog service shows only with
+        // a body.
+        m_tableWriters = {[](QuickdataImageBuilder& b) {
+            AddNewUIStringsTable(b, {{"the_end_boat", u"Back to the island?"}});
+        }};
         CameraWorld::SetUp();
+        GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
         SequenceManager::ResetForTest();
         H2DTarget::ResetPauseForTest();
         UIAUDIO::Instance()->ResetForTest();
-        UIDialog::ResetSpawnsForTest();
+        m_dialogs.emplace();
         StateMachineFlow::ResetForTest();
         GetULMGlobals()->m_pUIScreenManager = &m_screens;
         Globs::pWeatherManager = &m_weather;
@@ -44,8 +53,9 @@ protected:
         CameraManager::GetSingleton()->ResetForTest();
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         Globs::pWeatherManager = nullptr;
+        m_dialogs.reset();
+        GetULMGlobals()->m_pPelmoUiData = nullptr;
         H2DTarget::ResetPauseForTest();
-        UIDialog::ResetSpawnsForTest();
         cXObject::SetOverrideDialogReturnCode(kFalseComplete);
         CameraWorld::TearDown();
     }
@@ -64,6 +74,7 @@ protected:
 
     UIScreenManager m_screens;
     WeatherManager m_weather;
+    std::optional<G2DServiceOnHub> m_dialogs;
     SequenceManager* m_seq = nullptr;
 };
 
@@ -208,19 +219,23 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
     for (const int choice : {0, 1}) {
         SequenceManager::ResetForTest();
         m_seq = SequenceManager::GetSingleton();
-        UIDialog::ResetSpawnsForTest();
+        m_dialogs.emplace();
         cXObject::SetOverrideDialogReturnCode(kFalseComplete);
         m_seq->StartSequence(eSEQUENCE_CATAMARAN);
         EXPECT_NE(m_ctrl.GetFilterMask(0), 0u) << "input filtered while it runs";
         RunToTheEnd(eSEQUENCE_CATAMARAN, 0.5f);
-        ASSERT_EQ(UIDialog::Spawns().size(), 1u);
-        const UIDialogRequest& d = UIDialog::Spawns().back().request;
-        EXPECT_EQ(d.number_of_selections, 2);
-        EXPECT_EQ(d.preselected, 1);
-        EXPECT_TRUE(d.body == EGlobal::GetNewUIString("the_end_boat", ""));
-        EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1) << "still paused while the dialog is up";
+        G2DTarget& service = **m_dialogs;
+        ASSERT_EQ(service.GetDialogState(), eG2DState_ShowTweenStart);
+        EXPECT_EQ(service.GetNumberOfSelections(), 2);
+        EXPECT_EQ(service.GetSelection(), 1) << "preselected";
+        EXPECT_TRUE(service.GetBody1() == BString2(u"Back to the island?"));
+        EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 2) << "the sequence's pause and the dialog's";
 
-        d.m_cbFtor(choice);
+        G2DMovie::Show();
+        if (choice == 0) G2DMovie::Set("G2D_DPAD_UP");
+        G2DMovie::Set("G2D_X_BUTTON");
+        G2DMovie::Close();
+        ASSERT_EQ(service.GetDialogState(), eG2DState_None);
         if (choice == 0) {
             EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
             EXPECT_EQ(m_seq->m_filterId, 0u);

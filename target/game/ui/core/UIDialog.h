@@ -1,15 +1,15 @@
 // UIDialog: the request for one message box: texts, up to three options,
 // icon and picture, time-out and the callbacks that report the answer. The
-// caller owns it and must keep it while the box is up. Until the interface
-// framework lands this is its least stand-in: spawning records a copy of
-// the request (and how it was spawned) instead of showing it.
+// caller owns it and must keep it until the dialog service has called it
+// back, since the service keeps pointers to its functors; the service is
+// the hub's one G2DTarget. The fields live in a plain record of their own
+// so a screen may keep a copy of what it was asked to show.
 #pragma once
 
 #include "target/game/ui/core/CBFunctor.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
-#include <vector>
 
 class ERShader;
 
@@ -44,13 +44,6 @@ struct UIDialogRequest {
     const char* m_dialogName = nullptr;
 };
 
-// One spawn as the stand-in saw it: the request's fields at that moment.
-struct UIDialogSpawn {
-    enum Kind { kModal, kModeless, kIntroThoughtBalloon };
-    Kind kind = kModal;
-    UIDialogRequest request;
-};
-
 class UIDialog : public UIDialogRequest {
 public:
     UIDialog() = default;
@@ -62,16 +55,11 @@ public:
     virtual void ZeroInputCallback() {}
     virtual void DialogClosedCallback() {}
 
-    void SpawnDialog() { RecordSpawn(UIDialogSpawn::kModal, *this); }
-
-    static void RecordSpawn(UIDialogSpawn::Kind kind, const UIDialogRequest& request)
-    {
-        Spawns().push_back(UIDialogSpawn{kind, request});
-    }
-    static std::vector<UIDialogSpawn>& Spawns()
-    {
-        static std::vector<UIDialogSpawn> s_spawns;
-        return s_spawns;
-    }
-    static void ResetSpawnsForTest() { Spawns().clear(); }
+    // Shows the request, or lets it wait while another dialog is under way;
+    // nothing without the service.
+    void SpawnDialog();
+    // Erases this request's body and options first: a request still waiting
+    // with an empty body makes the service hide the visible dialog instead.
+    void HideDialog();
+    void HideDialogCursor(bool hide);
 };

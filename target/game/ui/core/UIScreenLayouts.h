@@ -1,6 +1,6 @@
 // The widget layouts of the screen table's layout screens: each names its
 // screen's code and gives its screen-level values; a screen's own elements
-// join its list when that screen is built. ITB, SSH and TUH are whole.
+// join its list when that screen is built. ITB, G2D, SSH and TUH are whole.
 #pragma once
 
 // clang-format off
@@ -23,9 +23,40 @@ inline constexpr const char* kUILayoutITB[] = {
 
 inline constexpr const char* kUILayoutAQU[] = {
     "<scr>", "<scid>", "AQU", "</scid>", "<v>", "0", "</v>", "</scr>"};
+// The dialog box: its frame clip in a container, title, two bodies (the
+// second one below a picture), picture, icon on its plate, and three option
+// buttons in their own container. The dialog service moves and sizes each
+// by these names; the texts come from it through getloc.
 inline constexpr const char* kUILayoutG2D[] = {
     "<scr>", "<scid>", "G2D", "</scid>",
-    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</scr>"};
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>",
+    "<c>", "<cid>", "G2D_swf_container", "</cid>",
+        "<x>", "140", "</x>", "<y>", "124", "</y>", "<w>", "360", "</w>", "<h>", "200", "</h>", "</c>",
+    "<sw>", "<swid>", "G2D_swf", "</swid>", "<sf>", "G2D_box", "</sf>",
+        "<x>", "140", "</x>", "<y>", "124", "</y>", "<w>", "360", "</w>", "<h>", "200", "</h>", "</sw>",
+    "<t>", "<tid>", "G2D_title", "</tid>", "<stv>", "getloc:G2D_title_text", "</stv>",
+        "<x>", "212", "</x>", "<y>", "136", "</y>", "<w>", "256", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "14", "</fo>", "</t>",
+    "<t>", "<tid>", "G2D_body", "</tid>", "<stv>", "getloc:G2D_body_text", "</stv>",
+        "<x>", "180", "</x>", "<y>", "136", "</y>", "<w>", "280", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
+    "<t>", "<tid>", "G2D_body2", "</tid>", "<stv>", "getloc:G2D_body2_text", "</stv>",
+        "<x>", "180", "</x>", "<y>", "136", "</y>", "<w>", "280", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
+    "<s>", "<sid>", "G2D_picture", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "180", "</x>", "<y>", "136", "</y>", "<w>", "0", "</w>", "<h>", "0", "</h>", "</s>",
+    "<s>", "<sid>", "G2D_icon_background", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "180", "</x>", "<y>", "152", "</y>", "<w>", "48", "</w>", "<h>", "48", "</h>", "</s>",
+    "<s>", "<sid>", "G2D_icon", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "176", "</x>", "<y>", "144", "</y>", "<w>", "48", "</w>", "<h>", "48", "</h>", "</s>",
+    "<c>", "<cid>", "G2D_options", "</cid>", "<x>", "156", "</x>", "<y>", "260", "</y>", "</c>",
+    "<b>", "<bn>", "G2D_button0", "</bn>", "<stv>", "getloc:G2D_sel0", "</stv>",
+        "<x>", "116", "</x>", "<y>", "0", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
+    "<b>", "<bn>", "G2D_button1", "</bn>", "<stv>", "getloc:G2D_sel1", "</stv>",
+        "<x>", "116", "</x>", "<y>", "36", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
+    "<b>", "<bn>", "G2D_button2", "</bn>", "<stv>", "getloc:G2D_sel2", "</stv>",
+        "<x>", "116", "</x>", "<y>", "72", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
+    "</scr>"};
 inline constexpr const char* kUILayoutM2M[] = {
     "<scr>", "<scid>", "M2M", "</scid>",
     "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};

@@ -1,10 +1,10 @@
 // H2DTarget: the heads-up display's own dialogs, the modeless notices and
 // the thought balloons, its action panel and the household switcher. Until
 // the display lands this is its least stand-in: the one display, when a test
-// made it, recording what it was asked to show or close, with the number of
-// open modeless notices and the interaction menu a test gives it; the
-// crafting screen it opens for a plan succeeds, and makes what a test says,
-// unless a test says not.
+// made it, recording what it was asked to show or close (the notices and
+// balloons included), with the number of open modeless notices and the
+// interaction menu a test gives it; the crafting screen it opens for a plan
+// succeeds, and makes what a test says, unless a test says not.
 #pragma once
 
 #include "target/game/simulator/object/Interaction.h"
@@ -30,11 +30,18 @@ public:
     static void ResetPauseForTest() { s_pauseCount = 0; }
     static inline int32_t s_pauseCount = 0;
 
-    void SpawnModelessDialog(UIDialog* dialog) { UIDialog::RecordSpawn(UIDialogSpawn::kModeless, *dialog); }
+    // The modeless notices and thought balloons: the stand-in keeps a copy
+    // of each request's fields, in order.
+    struct DialogSpawn {
+        enum Kind : int32_t { kModeless, kIntroThoughtBalloon } kind;
+        UIDialogRequest request;
+    };
+    void SpawnModelessDialog(UIDialog* dialog) { m_DialogSpawns.push_back({DialogSpawn::kModeless, *dialog}); }
     void SpawnIntroThoughtBalloon(UIDialog* dialog)
     {
-        UIDialog::RecordSpawn(UIDialogSpawn::kIntroThoughtBalloon, *dialog);
+        m_DialogSpawns.push_back({DialogSpawn::kIntroThoughtBalloon, *dialog});
     }
+    std::vector<DialogSpawn> m_DialogSpawns;
 
     // One call on the action panel or the household switcher.
     struct ActionCall {

@@ -14,6 +14,7 @@
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/targets/CLPTarget.h"
 #include "target/game/ui/targets/COLTarget.h"
 #include "target/game/ui/targets/GOLTarget.h"
@@ -33,6 +34,7 @@
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/wii/BrummHomeButton.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -488,15 +490,22 @@ TEST_F(InLevelStateTest, TheWardrobeWaitsForTheDialogsTheLoadingScreenAndASucces
     Request(Flow::GAMESTATE_PAUSE_MENU);
     ASSERT_EQ(H2DTarget::GetPauseCountForTest(), 1);
     Tools()->SetPlayerInteractorForTest(&m_tool, InteractorModule::RAY_INTERACTOR);
-    m_dialogs.m_DialogsToClose = 2;
+    UIDialog question;
+    question.body = u"Leave?";
+    question.number_of_selections = 1;
+    question.selection0 = u"OK";
+    question.SpawnDialog();
+    G2DMovie::Show();
 
     Request(Flow::GAMESTATE_WARDROBE);
     EXPECT_EQ(m_state->GetGoingToDovStage(), 1) << "a dialog is still closing";
+    EXPECT_EQ(m_dialogs.GetDialogState(), eG2DState_Removing) << "answered as it stands";
     EXPECT_EQ(gd->m_pPAZTarget, nullptr);
     EXPECT_EQ(gd->m_pHUDTarget, nullptr);
     EXPECT_FALSE(m_state->IsPauseMenuActive());
     EXPECT_FALSE(m_state->IsResumeSimulation());
     EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress());
+    G2DMovie::Close();
     Frame();
     EXPECT_EQ(m_state->GetGoingToDovStage(), 2);
     EXPECT_EQ(GetULMGlobals()->_playerInteractorType[0], 1) << "the ray tool, for the editor's return";

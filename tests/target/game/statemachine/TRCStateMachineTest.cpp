@@ -7,9 +7,11 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
+#include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
 
 namespace {
 
@@ -20,7 +22,6 @@ protected:
         ControllerWorld::SetUp();
         EGlobal::ResetForTest();
         TRCTarget::ResetForTest();
-        G2DTarget::SetPendingTransitionForTest(false);
         TRCStateMachine::s_batteryTimeout = 15;
         GetULMGlobals()->m_pTRCTarget = &m_dialogs;
         GetULMGlobals()->m_pUIScreenManager = &m_screens;
@@ -39,7 +40,6 @@ protected:
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         GetULMGlobals()->m_pG2DTarget = nullptr;
         TRCTarget::ResetForTest();
-        G2DTarget::SetPendingTransitionForTest(false);
         ControllerWorld::TearDown();
     }
 
@@ -181,9 +181,12 @@ TEST_F(TRCStateMachineTest, ABusyProbeOrAPendingDialogTransitionChangesNothing)
     EXPECT_EQ(m_trc.GetControllerStatus(0).extensionType, 1u) << "the last good probe's";
 
     WPADSetBusyForHost(0, false);
-    G2DTarget::SetPendingTransitionForTest(true);
+    UIDialog busy;
+    busy.body = u"Busy";
+    busy.SpawnDialog();
+    ASSERT_TRUE(m_dialogService.HasPendingTransition()) << "the dialog is still loading";
     for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame(), TRCStateMachine::kReady);
-    G2DTarget::SetPendingTransitionForTest(false);
+    G2DMovie::Show();
     EXPECT_EQ(RunUntil(TRCStateMachine::kNunchukDisconnect, 3), 2);
 }
 

@@ -14,12 +14,14 @@
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/INGTarget.h"
 #include "tests/target/game/PrimaryNeighbor.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ protected:
         EGlobal::SetSelectedPerson(m_person);
         ASSERT_TRUE(m_module->IsFamilyMemberAwakeAndVisible());
 
-        UIDialog::ResetSpawnsForTest();
+        m_service.emplace();
         UIDB::ResetForTest();
         GetULMGlobals()->m_pOrvelDialogPrim = &m_dialogs;
         GetULMGlobals()->m_pCameraDirector = &m_director;
@@ -110,7 +112,7 @@ protected:
         StateMachineFlow::ResetForTest();
         NV5Target::SetChoiceForTest(0, 0, 0);
         KBXTarget::SetNeighborToBeNamed(nullptr);
-        UIDialog::ResetSpawnsForTest();
+        m_service.reset();
         cXObject::ResetStaticsForTest();
         ObjectWorld::TearDown();
     }
@@ -146,10 +148,13 @@ protected:
         m_director.LetterBox(bars);
     }
     void SetAsleep(bool asleep) { m_person->SetMotive(Motives::kSleepState, asleep ? -50.0f : 0.0f); }
+    // The dialogs spawned since the last call: the one the service shows and
+    // the display's notices; the service starts again with nothing on show.
     size_t TakeSpawns()
     {
-        const size_t n = UIDialog::Spawns().size();
-        UIDialog::ResetSpawnsForTest();
+        const size_t n = size_t((*m_service)->GetDialogState() != eG2DState_None) + m_h2d.m_DialogSpawns.size();
+        m_h2d.m_DialogSpawns.clear();
+        m_service.emplace();
         return n;
     }
 
@@ -161,6 +166,7 @@ protected:
     CameraDirector m_director;
     H2DTarget m_h2d;
     HUDTarget m_hud;
+    std::optional<G2DServiceOnHub> m_service;
     std::array<uint8_t, kPrimParamSize> m_ops{};
     alignas(8) std::array<uint8_t, 128> m_frameBytes{};
 };
@@ -237,16 +243,15 @@ TEST_F(DialogPrimitivesTest, WhatADialogShowsAndWhenItShowsNothing)
 {
     m_me->SetTemp(0, 6);
     EXPECT_EQ(Dialog({.messageStr = kFromTemp, .type = 3}), kGlobalEngaged);
-    ASSERT_EQ(UIDialog::Spawns().size(), 1u);
-    EXPECT_EQ(std::u16string(UIDialog::Spawns()[0].request.body.c_str()), u"seven") << "temp 0 + 1";
-    TakeSpawns();
+    EXPECT_EQ(std::u16string((*m_service)->GetBody1().c_str()), u"seven") << "temp 0 + 1";
+    EXPECT_EQ(TakeSpawns(), 1u);
 
     // Deprecated kinds take the operand as stored: 255 names no string.
     EXPECT_EQ(Dialog({.messageStr = kFromTemp, .type = 9}), kTrueComplete);
-    ASSERT_EQ(UIDialog::Spawns().size(), 1u);
-    EXPECT_EQ(UIDialog::Spawns()[0].kind, UIDialogSpawn::kModeless);
-    EXPECT_TRUE(UIDialog::Spawns()[0].request.body.empty());
-    TakeSpawns();
+    ASSERT_EQ(m_h2d.m_DialogSpawns.size(), 1u);
+    EXPECT_EQ(m_h2d.m_DialogSpawns[0].kind, H2DTarget::DialogSpawn::kModeless);
+    EXPECT_TRUE(m_h2d.m_DialogSpawns[0].request.body.empty());
+    EXPECT_EQ(TakeSpawns(), 1u);
 
     for (const uint8_t type : {1, 2, 5}) {
         EXPECT_EQ(Dialog({.type = type}), kTrueComplete) << int(type);

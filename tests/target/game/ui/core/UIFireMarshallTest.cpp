@@ -28,27 +28,27 @@ TEST_F(UIFireMarshallTest, ALotFillingUpIsWarnedOnceAtEachThresholdThenBuildingO
     SetObjects(0.5f);
     FireMarshall marshal;
     BuildTo(marshal, 0.85f);
-    EXPECT_EQ(SpawnedBodies(), std::vector<std::string>{"firecode_text_2"});
-    const UIDialogRequest& warning = UIDialog::Spawns().front().request;
-    EXPECT_EQ(Narrow(warning.title), "firecode_dialog_title");
-    EXPECT_EQ(warning.timeoutEnabled, 0) << "the warning waits for the player";
-    EXPECT_EQ(warning.m_iconShaderId, 0x8E35EC90u);
+    EXPECT_EQ(ShownBody(), "firecode_text_2");
+    const G2DTarget& service = **m_dialogs;
+    EXPECT_EQ(Narrow(service.GetTitle()), "firecode_dialog_title");
+    EXPECT_FALSE(service.IsTimeoutEnabled()) << "the warning waits for the player";
+    EXPECT_EQ(G2DMovie::PictureId("G2D_icon"), 0x8E35EC90u);
     EXPECT_TRUE(marshal.m_hasDialogOpen);
-    warning.m_cbFtor(0);
+    G2DMovie::Answer("G2D_X_BUTTON");
     EXPECT_FALSE(marshal.m_hasDialogOpen);
 
     BuildTo(marshal, 0.9f);
     BuildTo(marshal, 0.7f);
     BuildTo(marshal, 0.85f);
-    EXPECT_EQ(SpawnedBodies().size(), 1u) << "a seen threshold is never warned again";
+    EXPECT_EQ(ShownBody(), "") << "a seen threshold is never warned again";
     BuildTo(marshal, 0.96f);
-    EXPECT_EQ(SpawnedBodies(), (std::vector<std::string>{"firecode_text_2", "firecode_text_3"}));
+    EXPECT_EQ(ShownBody(), "firecode_text_3");
     marshal.EnforceFireCode();
     EXPECT_FALSE(m_hud.m_StartFire) << "no building past the warning yet";
 
     BuildTo(marshal, 0.96f);
     EXPECT_TRUE(marshal.m_placedObjectAfterSecondWarning);
-    EXPECT_EQ(SpawnedBodies().size(), 2u);
+    EXPECT_EQ(service.GetWaitingRequest(), nullptr) << "no further warning";
     marshal.EnforceFireCode();
     EXPECT_TRUE(m_hud.m_StartFire);
 }
@@ -59,7 +59,7 @@ TEST_F(UIFireMarshallTest, AFullLotRefusesPlacementAndTheNextFrameShowsTheLastWa
     SetObjects(1.0f);
     EXPECT_FALSE(marshal.AllowPlacement());
     marshal.LaunchWarnings();
-    EXPECT_EQ(SpawnedBodies(), std::vector<std::string>{"firecode_text_3"});
+    EXPECT_EQ(ShownBody(), "firecode_text_3");
 
     GetULMGlobals()->Cheats.m_enableBuildPastFireCode = true;
     EXPECT_FLOAT_EQ(FireMarshall::GetCompositeFireValue(true), 0.97f);
@@ -85,7 +85,7 @@ TEST_F(UIFireMarshallTest, AMarshalMadeOverAFullLotCountsBothThresholdsSeen)
     EXPECT_TRUE(marshal.m_seenFireCodeFirstThreshold);
     EXPECT_TRUE(marshal.m_seenFireCodeSecondThreshold);
     marshal.LaunchWarnings();
-    EXPECT_TRUE(SpawnedBodies().empty());
+    EXPECT_EQ(ShownBody(), "");
     marshal.UpdateFireCode();
     EXPECT_TRUE(marshal.m_placedObjectAfterSecondWarning);
 }

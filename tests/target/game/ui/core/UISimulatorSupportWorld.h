@@ -1,17 +1,18 @@
 // What the screens' simulation-layer tests share: the object world with the
 // interface's string tables built by the writers (each text its own key but
 // the walls' catalogue name "Walls" and a price label "Price: " with a space
-// to show the underscores), the heads-up display's stand-in and a clean
-// record of dialog spawns.
+// to show the underscores), the heads-up display's stand-in and a dialog
+// service of its own on the hub.
 #pragma once
 
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/ui/core/StructureMeters.h"
-#include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/targets/H2DTarget.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/UIStringTablesWriter.h"
 
+#include <optional>
 #include <string>
 
 class UISimulatorSupportWorld : public ObjectWorld {
@@ -31,13 +32,13 @@ protected:
             AddUIStringTable(b, "PDAStrings", {{"label_price", u"Price: "}});
         }};
         Load({});
-        UIDialog::ResetSpawnsForTest();
+        m_dialogs.emplace();
         H2DTarget::SetInstanceForTest(&m_hud);
     }
     void TearDown() override
     {
         H2DTarget::SetInstanceForTest(nullptr);
-        UIDialog::ResetSpawnsForTest();
+        m_dialogs.reset();
         StructureMeters::SetForTest(0.0f, 0.0f);
         GameData::GetMemoryMeterWin()->m_curPercent = 0.0f;
         GetULMGlobals()->Cheats.m_enableBuildPastFireCode = false;
@@ -61,20 +62,14 @@ protected:
         for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
         return out;
     }
-    static std::string Narrow(const char16_t* s)
+    // The body of the dialog on show, empty without one.
+    std::string ShownBody()
     {
-        std::string out;
-        for (; s && *s; ++s) out += char(*s);
-        return out;
-    }
-    // The bodies of the dialogs spawned so far, in order.
-    static std::vector<std::string> SpawnedBodies()
-    {
-        std::vector<std::string> out;
-        for (const UIDialogSpawn& s : UIDialog::Spawns()) out.push_back(Narrow(s.request.body));
-        return out;
+        G2DTarget& service = **m_dialogs;
+        return service.GetDialogState() == eG2DState_None ? "" : Narrow(service.GetBody1());
     }
     static void SetObjects(float value) { GameData::GetMemoryMeterWin()->m_curPercent = value; }
 
     H2DTarget m_hud;
+    std::optional<G2DServiceOnHub> m_dialogs;
 };

@@ -3,6 +3,7 @@
 // answer (a time-out's 3, a close's -1) reported to the caller's callback.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,12 @@ protected:
     }
     GoalUnlock& Unlocks() { return m_hood->GetGoalAndUnlockData(); }
     void Offer() { Unlocks().GrantUnlock(kTutorial, GoalUnlock::kTutorial_PopupsPrompted); }
+    // Whether the call put a pop-up on show; the service has none before.
     bool Show(TutorialGUIManager& tutorials, bool grant = false)
     {
-        const size_t before = UIDialog::Spawns().size();
+        EXPECT_EQ((*m_dialogs)->GetDialogState(), eG2DState_None);
         tutorials.TryCreateTutorialDialog(kWants, "tut_title", "tut_body", true, grant, &Record);
-        return UIDialog::Spawns().size() > before;
+        return (*m_dialogs)->GetDialogState() != eG2DState_None;
     }
 };
 
@@ -46,11 +48,13 @@ TEST_F(UITutorialGUIManagerTest, APopUpIsShownOnlyWhenOfferedNotSwitchedOffAndNo
     EXPECT_TRUE(tutorials.m_TutorialIsActive);
     EXPECT_EQ(tutorials.m_pTutorialDialogCallback, &Record);
     EXPECT_TRUE(Unlocks().IsUnlocked(kTutorial, kWants)) << "granted at once";
-    const UIDialogRequest& box = UIDialog::Spawns().back().request;
-    EXPECT_EQ(Narrow(box.title), "tut_title");
-    EXPECT_EQ(Narrow(box.body), "tut_body");
-    EXPECT_EQ(box.timeoutEnabled, 1);
-    EXPECT_EQ(box.m_iconShaderId, TutorialGUIManager::kTutorialIconID);
+    const G2DTarget& box = **m_dialogs;
+    EXPECT_EQ(Narrow(box.GetTitle()), "tut_title");
+    EXPECT_EQ(ShownBody(), "tut_body");
+    EXPECT_TRUE(box.IsTimeoutEnabled());
+    EXPECT_EQ(G2DMovie::PictureId("G2D_icon"), TutorialGUIManager::kTutorialIconID);
+    G2DMovie::Answer("G2D_X_BUTTON");
+    EXPECT_EQ(g_answers, std::vector<int>{0});
 
     EXPECT_FALSE(Show(tutorials)) << "already granted";
     EXPECT_EQ(tutorials.m_pTutorialDialogCallback, nullptr) << "the last caller's callback is dropped";
@@ -65,10 +69,17 @@ TEST_F(UITutorialGUIManagerTest, ATimeOutReportsThreeAndACloseMinusOne)
     Offer();
     TutorialGUIManager tutorials;
     ASSERT_TRUE(Show(tutorials));
-    UIDialog::Spawns().back().request.m_cbFtor(3);
+    G2DMovie::Show();
+    const float savedDt = _dt;
+    _dt = 61.0f;
+    G2DMovie::Frame();
+    _dt = savedDt;
+    G2DMovie::Close();
+    EXPECT_EQ(g_answers, std::vector<int>{3});
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
     ASSERT_TRUE(Show(tutorials)) << "not granted by the first";
-    UIDialog::Spawns().back().request.m_cbFtorDialogClosed();
+    // The pop-up leaves its closed callback off, so only its owner closes it.
+    tutorials.m_UIDialog.m_cbFtorDialogClosed();
     EXPECT_EQ(g_answers, (std::vector<int>{3, -1}));
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
 }

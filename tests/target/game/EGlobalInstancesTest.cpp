@@ -34,7 +34,9 @@ protected:
     }
     void TearDown() override
     {
-        // The objects die with the world, after the house is forgotten.
+        // The objects die with the world, after the house is forgotten; the
+        // object manager is the test's, not the house's.
+        m_house.m_pObjectMan = nullptr;
         GetULMGlobals()->_pCurHouse = nullptr;
         GetULMGlobals()->m_pSpriteMan = nullptr;
         ObjectWorld::TearDown();

@@ -54,8 +54,9 @@ EIWallPart::EIWallPart(TileWalls& walls, TileWallsSegment seg, DiagonalSideSelec
     m_side = side;
     m_point = point;
     float rotAngle = 0.0f;
-    GetWallModelId(point, walls, seg, side, rotAngle);
-    if (m_wallModelId == 0) return;
+    // A model the disc does not have would be a piece without geometry in
+    // the level: it is left out like a piece of no model.
+    if (!GetWallModelId(point, walls, seg, side, rotAngle) || m_wallModelId == 0) return;
 
     SetModel(m_wallModelId, false, nullptr, nullptr);
     OptimizeOrderTable();

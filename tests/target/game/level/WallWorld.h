@@ -85,6 +85,7 @@ protected:
         if (m_tiles) _quickdataman.Shutdown();
         m_tiles = nullptr;
         EGlobal::ResetForTest();
+        GameData::ResetForTest();
         ERoom::s_wallFadeParms = &ERoom::s_wallFadeParmsClassic;
         _modelman.Shutdown();
         GraphicsKindsWorld::TearDown();

@@ -14,6 +14,7 @@
 #include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/ERoom.h"
+#include "target/game/level/LevelManager.h"
 #include "target/game/level/WallTables.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -47,8 +48,10 @@ protected:
         for (int32_t s = 0; s < wall_tables::kNumWallShaders; ++s)
             kinds.push_back(KindEntry("shaders", wall_tables::WallShaderName(s), ShaderEntry(OnePass(0))));
         kinds.push_back(KindEntry("shaders", "paper_red", ShaderEntry(OnePass(0))));
+        AddKinds(kinds);
         StartKinds(kinds);
         _modelman.Init("models");
+        _levelman.Init("levels");
         for (int32_t v = 0; v < NUM_WALL_VARIANTS; ++v) {
             AddWallModel(wall_tables::WallModelName(0, v));
             AddWallModel(wall_tables::DiagWallModelName(v));
@@ -87,9 +90,13 @@ protected:
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         ERoom::s_wallFadeParms = &ERoom::s_wallFadeParmsClassic;
+        _levelman.Shutdown();
         _modelman.Shutdown();
         GraphicsKindsWorld::TearDown();
     }
+
+    // More entries for the disc.
+    virtual void AddKinds(std::vector<ResourceEntry>&) {}
 
     // A model of one sub-model with the five wall shaders, a box a unit
     // wide and three high about its origin.

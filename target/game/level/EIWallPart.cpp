@@ -45,6 +45,10 @@ EIWallPart::EIWallPart()
 {
     m_isWall = 1;
     m_shouldInterestFade = 0;
+    // A piece's alpha is its wall mode's: the near-plane fade would take it
+    // to 0 beside the camera, and a piece at 0 is never drawn again to be
+    // given its mode's alpha back.
+    m_shouldFrontPlaneFade = 0;
 }
 
 EIWallPart::EIWallPart(TileWalls& walls, TileWallsSegment seg, DiagonalSideSelector side, const CTilePt& point)

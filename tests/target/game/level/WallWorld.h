@@ -20,17 +20,11 @@
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
-#include "common/base/core/EMemoryFile.h"
 #include "common/engine/graphics/ESubModel.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
-#include "common/engine/resource/Quickdata.h"
-#include "common/engine/resource/QuickdataManager.h"
-#include "target/game/HubTables.h"
-#include "target/game/TileSets.h"
 #include "tests/common/engine/resource/GraphicsKindsWorld.h"
-#include "tools/QuickdataImageBuilder.h"
-#include "tools/TileSetsWriter.h"
+#include "tests/target/game/level/WallSetData.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +77,7 @@ protected:
         m_sim.reset();
         RoomManager::ResetForTest();
         cFixedWorld::ResetForTest();
-        GetULMGlobals()->_pWallSet = WallSet();
-        if (m_tiles) _quickdataman.DelRef(m_tiles, DISABLE_CACHING);
-        if (m_tiles) _quickdataman.Shutdown();
-        m_tiles = nullptr;
+        ReleaseWallSet(m_tiles);
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         ERoom::s_wallFadeParms = &ERoom::s_wallFadeParmsClassic;
@@ -140,20 +131,8 @@ protected:
     // The hub's wall set: these wallpapers, by pattern.
     void UseWallSet(const std::vector<std::optional<WallTileEntry>>& walls)
     {
-        QuickdataImageBuilder b;
-        b.SetImageName("tiles");
-        b.SetLanguageCount(1);
-        TileSetsData sets;
-        sets.walls = walls;
-        AddTileSetTables(b, sets);
-        std::vector<uint8_t> entry;
-        ASSERT_TRUE(b.Build(entry).Ok());
-        _quickdataman.Init("quickdatas");
-        m_tiles = new ERQuickdata;
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        ASSERT_TRUE(m_tiles->Load(file, 0, uint32_t(entry.size())));
-        ASSERT_TRUE(_quickdataman.AddResource(m_tiles, EGlobal::kTileDataID));
-        GetULMGlobals()->_pWallSet = FirstHubRow<WallSet>(m_tiles, "WallSet");
+        m_tiles = EnterWallSet(walls);
+        ASSERT_NE(m_tiles, nullptr);
     }
 
     ERQuickdata* m_tiles = nullptr;

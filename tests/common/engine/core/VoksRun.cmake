@@ -87,7 +87,7 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 7 of 7 referenced"
-  "Demo:   18 tables"
+  "Demo:   19 tables"
   "Demo: \"flashes\" 4 of 4 referenced"
   "Demo:   12 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 1 of 1 referenced"

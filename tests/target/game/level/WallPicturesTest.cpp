@@ -3,11 +3,8 @@
 // and red wallpaper (built at test time), the demo world's hut built in a
 // 48 x 48 world, seen from inside at eye height 1.5 toward its wall of
 // least world y, with the ground beyond the wall at the checked pixel.
-#include "common/base/core/ByteStream.h"
-#include "common/base/core/EMemoryFile.h"
 #include "common/base/core/ResourceId.h"
 #include "common/engine/graphics/E3DWindow.h"
-#include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIWallPart.h"
@@ -15,8 +12,8 @@
 #include "target/game/level/ERoom.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
-#include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "tests/target/game/level/LevelPictureScene.h"
 #include "tests/target/game/level/WallSetData.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoWalls.h"
@@ -61,7 +58,8 @@ protected:
         AddBluePaper(entries);
         StartKinds(entries);
         _modelman.Init("models");
-        ASSERT_TRUE(LoadLevel());
+        m_level = LoadWhiteLitLevel(DemoLevelFields());
+        ASSERT_NE(m_level, nullptr);
         m_tiles = EnterWallSet({WallTileEntry{50, u"Red", CalcResourceId(demo_walls::kWallpaperShader)},
                                 WallTileEntry{60, u"Blue", CalcResourceId(kBluePaper)}});
         cFixedWorld::CreateTheWorld();
@@ -84,27 +82,6 @@ protected:
         if (m_level) m_level->SafeDelete();
         _modelman.Shutdown();
         PictureKindsWorld::TearDown();
-    }
-
-    bool LoadLevel()
-    {
-        EByteWriter out;
-        if (!WriteLevelData(out, DemoLevelFields()).Ok()) return false;
-        const std::vector<uint8_t> bytes = out.Take();
-        EMemoryFile file(bytes.data(), uint32_t(bytes.size()));
-        m_level = ERLevel::AllocAndLoadLevel(file);
-        if (!m_level) return false;
-        m_level->Init();
-        // A white outdoor light shows the colours as they are.
-        ELights& sky = m_level->m_skydomeLights;
-        sky.amb.vColor = EVec3(1.0f);
-        EIAmbLight* const ambient = m_level->GetSunAmbient();
-        ambient->SetColor(EVec3(1.0f));
-        ambient->SetIntensity(1.0f);
-        ambient->UseScaleIntensity(false);
-        m_level->SetRoomCount(1);
-        EILight::SetHaveLightsChanged(true);
-        return true;
     }
 
     // The hut's walls, built as the house builds them.
@@ -134,23 +111,12 @@ protected:
     // From the hut's middle at eye height, looking down past the wall.
     PngImage DrawFrame(const char* name)
     {
-        m_window.SetProjection(60.0f, float(kWidth) / float(kHeight), 0.5f, 200.0f);
-        m_window.SetLookAt(kEye, EVec3(kEye.x, kEye.y - 5.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
         ClearTo({255, 0, 255, 255});
-        ENgcRC rc;
-        rc.Init(RC_IMMEDIATE);
-        m_window.Select(&rc);
-        m_level->Draw(&rc);
-        rc.Terminate();
-        return WriteAndReadEfb(name, kWidth, kHeight);
+        return DrawLevelFrame(*m_level, m_window, kEye, EVec3(kEye.x, kEye.y - 5.0f, 0.0f), 0.5f, kWidth, kHeight,
+                              name);
     }
 
-    Rgb PixelAt(const PngImage& png, const EVec3& p) const
-    {
-        EVec2 at(0.0f, 0.0f);
-        EXPECT_TRUE(m_window.TransformToScreen(p, at));
-        return PixelOf(png, uint32_t(at.x * float(kWidth)), uint32_t(at.y * float(kHeight)));
-    }
+    Rgb PixelAt(const PngImage& png, const EVec3& p) const { return PixelAtWorld(m_window, png, p, kWidth, kHeight); }
 
     // The eye in the hut: world x is tile y, world y tile x.
     static constexpr EVec3 kEye{float(demo_world::kHutRect.y0 + 2), float(demo_world::kHutRect.x0 + 2), 1.5f};

@@ -8,7 +8,9 @@
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "tools/DatasetWriter.h"
 #include "tools/DemoFontPage.h"
+#include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
+#include "tools/HouseDataWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
 #include "tools/TextureWriter.h"
@@ -197,6 +199,8 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
                                  {"deprecated_string_message", u"?"},
                                  {"default_player1_first_name", kDemoDefaultFirstName},
                                  {"demo_time", kDemoTimeRow}});
+    // Lot 1's house: the level the house loads.
+    AddNamedHouseDataTable(texts, {{"house 01", u"Hut", CalcResourceId(demo_level::kLevelName), 0}});
     std::vector<uint8_t> bytes;
     if (WriteStatus s = texts.Build(bytes); !s.Ok()) return s;
     entries.push_back({"quickdatas", "boot-texts", std::move(bytes), EGlobal::kPelmoUiDataID});

@@ -17,6 +17,7 @@
 #include "tools/DemoGameDisc.h"
 #include "tools/DemoInterface.h"
 #include "tools/DemoLevel.h"
+#include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/EffectsWriter.h"
@@ -542,6 +543,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

@@ -10,6 +10,7 @@
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/statemachine/LoadingScreen.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoWalls.h"
 #include "tools/DemoWorld.h"
 #include "tools/DiscFiles.h"
 #include "tools/ObjectDataImageWriter.h"
@@ -135,7 +136,7 @@ WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
     tiles.SetImageName("tiles");
     tiles.SetLanguageCount(1);
     TileSetsData sets;
-    sets.walls = {WallTileEntry{50, u"Plaster", CalcResourceId("wall-plaster")}};
+    sets.walls = {WallTileEntry{50, u"Red", CalcResourceId(demo_walls::kWallpaperShader)}};
     sets.floors = {FloorTileEntry{20, u"Boards", 0, CalcResourceId("floor-boards")}};
     sets.fences = {FenceDataEntry{CalcResourceId("fence-picket"), 10, u"Picket"}};
     AddTileSetTables(tiles, sets);

@@ -459,10 +459,34 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         person->SetPersonData(kAutonomyPersonData, p + 1 < size.people ? 1 : 0);
         hood->SavePersistentData(person);
     }
+    BuildHut(*world);
     return WriteStatus::Success();
 }
 
 }  // namespace
+
+void demo_world::BuildHut(cFixedWorld& world)
+{
+    const TileRect r = kHutRect;
+    const auto add = [&world](int32_t x, int32_t y, int32_t seg) {
+        const CTilePt t(x, y, 1);
+        TileWalls w = world.GetWall(t);
+        w.AddWall(seg);
+        w.SetStyle(kNormalStyle, seg);
+        w.SetPattern(0, seg);
+        world.SetWall(t, w);
+    };
+    for (int32_t y = r.y0; y < r.y1; ++y) {
+        add(r.x0, y, kTopLeft);
+        // The far corner is cut by the diagonal.
+        if (y < r.y1 - 1) add(r.x1, y, kTopLeft);
+    }
+    for (int32_t x = r.x0; x < r.x1; ++x) {
+        add(x, r.y0, kTopRight);
+        if (x < r.x1 - 1) add(x, r.y1, kTopRight);
+    }
+    add(r.x1 - 1, r.y1 - 1, kHorizDiag);
+}
 
 WriteStatus BuildDemoNeighborhood(const DemoWorldSize& size, std::vector<uint8_t>& image)
 {

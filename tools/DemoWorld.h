@@ -29,6 +29,7 @@
 #include <vector>
 
 class EROrvelTreeSet;
+class cFixedWorld;
 class ERQuickdata;
 
 struct DemoWorldSize {
@@ -60,6 +61,9 @@ struct TileRect {
 };
 constexpr TileRect kHutRect{PersonStartX(DemoWorldSize{}.people - 1) - 2, kPeopleRow - 2,
                             PersonStartX(DemoWorldSize{}.people - 1) + 3, kPeopleRow + 3};
+// Walls all round the hut's rectangle in wallpaper 0, the corner of its
+// largest x and y cut by a diagonal.
+void BuildHut(cFixedWorld& world);
 constexpr int32_t kStartMotive = 50;
 constexpr int32_t kAutonomyPersonData = 17;
 constexpr int16_t kFirstTutorial = 8, kLastTutorial = 15;

@@ -29,7 +29,7 @@ void EGlobal::SetCurHouse(int32_t house)
 {
     ClearCurHouse();
     _pCurHouse =
-        new (std::nothrow) EHouse(house, _global_house_offx, _global_house_offy, nullptr, true, true, true, false);
+        new (std::nothrow) EHouse(EVec2(_global_house_offx, _global_house_offy), house, nullptr, true, true, true, false);
 }
 
 void EGlobal::RecalcHouse()

@@ -45,6 +45,10 @@ public:
     SAnimator2& operator=(const SAnimator2&) = delete;
 
     static void SetWallArrayDirty() { ++s_wallArrayDirtyCount; }
+    // Whether it rains on the lot, for the people's animations; kept until
+    // the animators read it.
+    static void SetIsRaining(bool raining) { s_bIsRaining = raining; }
+    static inline bool s_bIsRaining = false;
     static inline int32_t s_wallArrayDirtyCount = 0;
     // The wall pieces every person animator shares; headless, only whether
     // they are made.

@@ -5,12 +5,14 @@
 // ceiling pass, the request to rebuild the
 // floors, which object code sets when an object's floor-relevant flag
 // changes and the level clears, a count of the times the floors were let go
-// before a save, and whether the shared ceiling shader is held.
+// before a save and made for a house, and whether the shared ceiling shader is held.
 #pragma once
 
 #include "target/game/level/EInstance.h"
 
 #include <cstdint>
+
+class EHouse;
 
 class EIFloor : public EInstance {
 public:
@@ -27,6 +29,9 @@ public:
     static inline bool m_bRebuildFloors = false;
     static void DestroyFloors() { ++s_FloorDestroys; }
     static inline int32_t s_FloorDestroys = 0;
+    // The house's floors; counted until the floors land.
+    static void CreateFloors(EHouse*) { ++s_FloorCreations; }
+    static inline int32_t s_FloorCreations = 0;
     static void LoadCeilingShader() { s_bCeilingShaderHeld = true; }
     static void UnloadCeilingShader() { s_bCeilingShaderHeld = false; }
     static inline bool s_bCeilingShaderHeld = false;

@@ -2,7 +2,7 @@
 // rendering lands this is its least stand-in: it makes a plain drawable for
 // an object (or none once a test says it fails), keeps the drawables it made
 // or was given in order and deletes those still kept when it goes; it counts
-// its post-load passes; and it holds the five cost figures of the lot's
+// its post-load and re-orientation passes; and it holds the five cost figures of the lot's
 // objects that the memory meter reads, all 0 unless a test sets them.
 // ThisSide and Hidden are the room and visibility functions that drawables
 // of objects (and of people, with their shadows) are registered with; their
@@ -77,6 +77,9 @@ public:
         delete instance;
     }
     void PostLoad() { ++m_PostLoads; }
+    // Re-orients the drawables after the walls changed; counted here.
+    void ReOrientHouse(bool /*people*/) { ++m_ReOrients; }
+    int32_t CountReOrients() const { return m_ReOrients; }
 
     bool Holds(const IVokInstance* instance) const
     {
@@ -87,6 +90,7 @@ public:
 
 private:
     int32_t m_PostLoads = 0;
+    int32_t m_ReOrients = 0;
     Counts m_Counts;
     std::vector<IVokInstance*> m_objects;
     bool m_bAddFails = false;

@@ -7,7 +7,9 @@
 #include "target/game/animation/TreeManager.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EIStaticModel.h"
+#include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIStaticSubModel.h"
+#include "target/game/level/EIWallPart.h"
 #include "target/game/level/LevelManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 
@@ -65,6 +67,7 @@ ESTORABLE_DEFINE(ERLevel)
 // order, which orders a written graph's groups, is the same in every build.
 ESTORABLE_REGISTER_AT_STARTUP(EIAmbLight, 0, EILight)
 ESTORABLE_REGISTER_AT_STARTUP(EIDirLight, 0, EILight)
+ESTORABLE_REGISTER_AT_STARTUP(EIFenceWall, 0, EIWallPart)
 ESTORABLE_REGISTER_AT_STARTUP(EIGameInstance, 0, EInstance)
 ESTORABLE_REGISTER_AT_STARTUP(EILight, 0, EInstance)
 ESTORABLE_REGISTER_AT_STARTUP(EInstance, 1, EStorable)
@@ -74,6 +77,7 @@ ESTORABLE_REGISTER_AT_STARTUP(EIPortalPointLight, 0, EILight)
 ESTORABLE_REGISTER_AT_STARTUP(EISpotLight, 0, EILight)
 ESTORABLE_REGISTER_AT_STARTUP(EIStaticModel, 0, EIGameInstance)
 ESTORABLE_REGISTER_AT_STARTUP(EIStaticSubModel, 0, EInstance)
+ESTORABLE_REGISTER_AT_STARTUP(EIWallPart, 0, EIStaticModel)
 ESTORABLE_REGISTER_AT_STARTUP(ERLevel, 7, EResource)
 
 void* ERLevel::operator new(size_t size) noexcept

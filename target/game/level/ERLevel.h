@@ -55,7 +55,7 @@ struct EOrderTableEntry {
 };
 
 // The wall display mode the house sets.
-enum EWallUpDownStateType : int32_t { NO_STATE = -1 };
+enum EWallUpDownStateType : int32_t { NO_STATE = -1, WallUp = 0, WallFade = 1, WallDown = 2 };
 
 // The lot's wall and fence posts. Until they land this is their least
 // stand-in: the placement of the buildable area, the boxes of built walls

@@ -55,6 +55,15 @@ public:
     int32_t m_Resets = 0;
     void Draw(ERC*) { ++m_Draws; }
     int32_t m_Draws = 0;
+    // The house's per-frame call at the simulator's game time; the stand-in
+    // keeps the time.
+    void Update(const GameTime& now)
+    {
+        m_LastUpdateTime = now;
+        ++m_Updates;
+    }
+    GameTime m_LastUpdateTime;
+    int32_t m_Updates = 0;
     bool IsRaining() const { return m_RainLevel > 0; }
     int32_t GetRainLevel() const { return m_RainLevel; }
     // Outside 0..4 changes nothing.

@@ -35,11 +35,12 @@ TEST_F(EGlobalHousesTest, SettingAHouseDeletesTheOldOneAndPlacesTheNewAtTheHubOf
     ASSERT_NE(EGlobal::GetHouse(), nullptr);
     EXPECT_EQ(EHouse::CountLive(), live + 1) << "the first house is deleted";
     EXPECT_EQ(EGlobal::GetHouse()->GetLotNum(), 4);
-    EXPECT_EQ(EGlobal::GetHouse()->GetHouseOff().x, 0.5f);
-    EXPECT_EQ(EGlobal::GetHouse()->GetHouseOff().y, 1.5f);
-    const bool flags[4] = {true, true, true, false};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(EGlobal::GetHouse()->m_Flags[i], flags[i]) << i;
-    EXPECT_NE(EGlobal::GetHouse()->GetRLevel(), nullptr) << "the house keeps its own level";
+    // Kept exchanged: component 0 goes with a tile's x, which is world y.
+    EXPECT_EQ(EGlobal::GetHouse()->GetHouseOff().x, 1.5f);
+    EXPECT_EQ(EGlobal::GetHouse()->GetHouseOff().y, 0.5f);
+    EXPECT_NE(EGlobal::GetHouse()->GetWallMan(), nullptr) << "walls";
+    EXPECT_NE(EGlobal::GetHouse()->m_pObjectMan, nullptr) << "objects";
+    EXPECT_FALSE(EGlobal::GetHouse()->IsForNeighborhood());
 
     Hub().ClearCurHouse();
     EXPECT_EQ(EGlobal::GetHouse(), nullptr);
@@ -51,15 +52,15 @@ TEST_F(EGlobalHousesTest, RecalculatingRebuildsTheHouseThenItsObjectDrawables)
     EGlobal::RecalcHouse();  // no house: nothing to do
 
     Hub().SetCurHouse(1);
+    EIObjectMan* const objects = EGlobal::GetHouse()->m_pObjectMan;
+    EGlobal::GetHouse()->m_pObjectMan = nullptr;
     EGlobal::RecalcHouse();
     EXPECT_EQ(EGlobal::GetHouse()->CountRecalcs(), 1) << "without an object manager";
 
-    EIObjectMan objects;
-    EGlobal::GetHouse()->m_pObjectMan = &objects;
+    EGlobal::GetHouse()->m_pObjectMan = objects;
     EGlobal::RecalcHouse();
     EXPECT_EQ(EGlobal::GetHouse()->CountRecalcs(), 2);
-    EXPECT_EQ(objects.CountPostLoads(), 1);
-    EGlobal::GetHouse()->m_pObjectMan = nullptr;
+    EXPECT_EQ(objects->CountPostLoads(), 1);
 }
 
 TEST_F(EGlobalHousesTest, TheWindowIsTheCamerasAndWithoutOneNothingIsTransformed)

@@ -34,7 +34,12 @@ protected:
     }
     void TearDown() override
     {
-        // The objects die with the world, after the house is forgotten.
+        // The objects die with the world, after the house is forgotten; the
+        // object manager is the test's, not the house's.
+        m_house.m_pObjectMan = nullptr;
+        // The house lets its level go while the objects its drawables
+        // stand for still live.
+        m_house.Cleanup();
         GetULMGlobals()->_pCurHouse = nullptr;
         GetULMGlobals()->m_pSpriteMan = nullptr;
         ObjectWorld::TearDown();

@@ -17,7 +17,12 @@ protected:
         m_house.m_pObjectMan = &m_objects;
         GetULMGlobals()->_pCurHouse = &m_house;
     }
-    void TearDown() override { GetULMGlobals()->_pCurHouse = nullptr; }
+    void TearDown() override
+    {
+        // The house owns its object manager; this one is the test's.
+        m_house.m_pObjectMan = nullptr;
+        GetULMGlobals()->_pCurHouse = nullptr;
+    }
 
     void Poll(const EIObjectMan::Counts& counts)
     {
@@ -71,11 +76,11 @@ TEST_F(EMemoryMeterWinTest, StructuresAndTheHouseModelAreChargedAsMemory)
 
     ERModel model;
     model.SetResSize(1000 * 1024);
-    m_house.m_pModel = &model;
+    m_house.m_pLevelModel = &model;
     Poll({.modelRam = 500 * 1024});
     EXPECT_EQ(m_meter.m_totalRam, 1100);
     EXPECT_FLOAT_EQ(m_meter.m_curPercent, 1.0f);
-    m_house.m_pModel = nullptr;
+    m_house.m_pLevelModel = nullptr;
 }
 
 TEST_F(EMemoryMeterWinTest, StructuresUpTo90InAllCostNoMemoryToPlace)

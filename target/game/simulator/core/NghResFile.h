@@ -177,6 +177,8 @@ public:
 
     // Puts the statics back as a new run has them.
     static void ResetStaticsForTest();
+    // The house count a neighbourhood of that many houses would give.
+    static void SetNumHousesForTest(uint32_t n) { s_nNumHouses = n; }
 
 private:
     struct HouseLists {

@@ -9,6 +9,7 @@
 #include "common/base/core/EMemoryStreams.h"
 #include "common/base/core/StreamOperators.h"
 #include "target/game/level/EIStaticModel.h"
+#include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/LevelManager.h"
 #include "tools/LevelWriter.h"
@@ -114,6 +115,7 @@ TEST(LevelTypesTest, TheLevelRegistersItsTwelveTypesInOrderWithVersionsAndBases)
     const Row rows[] = {
         {&EIAmbLight::m_typeInfo, "EIAmbLight", 0, &EILight::m_typeInfo},
         {&EIDirLight::m_typeInfo, "EIDirLight", 0, &EILight::m_typeInfo},
+        {&EIFenceWall::m_typeInfo, "EIFenceWall", 0, &EIWallPart::m_typeInfo},
         {&EIGameInstance::m_typeInfo, "EIGameInstance", 0, &EInstance::m_typeInfo},
         {&EILight::m_typeInfo, "EILight", 0, &EInstance::m_typeInfo},
         {&EInstance::m_typeInfo, "EInstance", 1, &EStorable::m_typeInfo},
@@ -123,6 +125,7 @@ TEST(LevelTypesTest, TheLevelRegistersItsTwelveTypesInOrderWithVersionsAndBases)
         {&EISpotLight::m_typeInfo, "EISpotLight", 0, &EILight::m_typeInfo},
         {&EIStaticModel::m_typeInfo, "EIStaticModel", 0, &EIGameInstance::m_typeInfo},
         {&EIStaticSubModel::m_typeInfo, "EIStaticSubModel", 0, &EInstance::m_typeInfo},
+        {&EIWallPart::m_typeInfo, "EIWallPart", 0, &EIStaticModel::m_typeInfo},
         {&ERLevel::m_typeInfo, "ERLevel", 7, &EResource::m_typeInfo},
     };
     uint32_t previous = 0;

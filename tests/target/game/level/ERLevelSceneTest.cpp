@@ -152,9 +152,14 @@ TEST_F(ERLevelSceneTest, WallsStayGroupedByWallpaperAndModel)
     ERShader paperA, paperB;
     paperA.SetResId(0xA);
     paperB.SetResId(0xB);
-    const auto makeWall = [](const ERShader* paper, uint32_t model) {
-        auto w = std::make_unique<EIWallPart>();
-        w->m_pWallpaper = paper;
+    // The walls borrow the test's shaders: each lets go of its paper before
+    // it goes, so nothing releases what the manager never gave.
+    struct BorrowingWall : EIWallPart {
+        ~BorrowingWall() override { m_pPaperShader = nullptr; }
+    };
+    const auto makeWall = [](ERShader* paper, uint32_t model) {
+        std::unique_ptr<EIWallPart> w = std::make_unique<BorrowingWall>();
+        w->m_pPaperShader = paper;
         w->m_instanceData.m_modelId = model;
         return w;
     };

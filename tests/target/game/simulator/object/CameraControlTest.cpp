@@ -491,7 +491,7 @@ TEST_F(CameraControlTest, NoiseSettingsAreTheOperandLessTwo)
 TEST_F(CameraControlTest, TheStackObjectIsFollowedByItsPlaceInTheWorld)
 {
     EHouse house;
-    house.m_HouseOff = EVec2(100.0f, 200.0f);
+    house.m_vHouse_off = EVec2(100.0f, 200.0f);
     GetULMGlobals()->_pCurHouse = &house;
     m_other->SetLocation(FTilePt(3, 5), 1);
     m_other->SetData(1, 2);

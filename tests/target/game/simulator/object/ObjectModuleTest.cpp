@@ -125,6 +125,8 @@ protected:
     }
     void TearDown() override
     {
+        // The house owns its object manager; a test's is its own.
+        m_house.m_pObjectMan = nullptr;
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         TreeBranchManager::SetManagerForTest(nullptr);
@@ -689,6 +691,7 @@ TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTh
     m_module->KillObject(rustling);
     EXPECT_EQ(meter.m_totalObjects, 40);
     EXPECT_EQ(branches.CountRemoved(), 1);
+    house.m_pObjectMan = nullptr;
 }
 
 }  // namespace

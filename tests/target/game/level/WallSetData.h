@@ -1,0 +1,53 @@
+// The hub's wall set for a wall test: tile data holding these wallpapers,
+// by pattern, entered in the quick-data manager (started here) and made the
+// hub's set. The test lets it go with ReleaseWallSet.
+#pragma once
+
+#include "common/base/core/EMemoryFile.h"
+#include "common/engine/resource/Quickdata.h"
+#include "common/engine/resource/QuickdataManager.h"
+#include "target/game/EGlobal.h"
+#include "target/game/HubTables.h"
+#include "target/game/TileSets.h"
+#include "tools/QuickdataImageBuilder.h"
+#include "tools/TileSetsWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+inline ERQuickdata* EnterWallSet(const std::vector<std::optional<WallTileEntry>>& walls)
+{
+    QuickdataImageBuilder b;
+    b.SetImageName("tiles");
+    b.SetLanguageCount(1);
+    TileSetsData sets;
+    sets.walls = walls;
+    AddTileSetTables(b, sets);
+    std::vector<uint8_t> entry;
+    if (!b.Build(entry).Ok()) {
+        ADD_FAILURE() << "the tile data does not build";
+        return nullptr;
+    }
+    _quickdataman.Init("quickdatas");
+    auto* const tiles = new ERQuickdata;
+    EMemoryFile file(entry.data(), uint32_t(entry.size()));
+    if (!tiles->Load(file, 0, uint32_t(entry.size())) || !_quickdataman.AddResource(tiles, EGlobal::kTileDataID)) {
+        ADD_FAILURE() << "the tile data does not load";
+        delete tiles;
+        _quickdataman.Shutdown();
+        return nullptr;
+    }
+    GetULMGlobals()->_pWallSet = FirstHubRow<WallSet>(tiles, "WallSet");
+    return tiles;
+}
+
+inline void ReleaseWallSet(ERQuickdata*& tiles)
+{
+    GetULMGlobals()->_pWallSet = WallSet();
+    if (!tiles) return;
+    _quickdataman.DelRef(tiles, DISABLE_CACHING);
+    _quickdataman.Shutdown();
+    tiles = nullptr;
+}

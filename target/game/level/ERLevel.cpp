@@ -53,6 +53,18 @@ bool ERLevel::FindOuterLotIntersectionDown(const EVec3& point, float range, floa
     return hit;
 }
 
+const ERModel* ERLevel::GetOuterLotMeshModel(int32_t index) const
+{
+    EInstance* mesh = nullptr;
+    if (m_numCollisions > 0) {
+        if (index >= 0 && index < m_numCollisions && index < kMaxCollisions) mesh = m_collisions[index];
+    } else if (index >= m_numSkySubModels + m_numReflectionSubModels && index < m_numouterlotinstances) {
+        mesh = GetInstance(index);
+    }
+    EIStaticSubModel* const sub = mesh ? mesh->GetStaticSubModel() : nullptr;
+    return sub ? sub->m_instanceData.m_pModel : nullptr;
+}
+
 void ERLevel::SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t polyFlags)
 {
     if (m_OuterLot.empty()) m_OuterLot.resize(size_t(kOuterLotSide) * kOuterLotSide);

@@ -43,6 +43,7 @@
 #include <vector>
 
 class EGraphTable;
+class ERModel;
 class EIFloor;
 class ERC;
 class FastAllocPool;
@@ -269,6 +270,9 @@ public:
     // The ground of the world cells x0..x1 - 1 by y0..y1 - 1 (world axes);
     // cells off the largest grid are ignored.
     void SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t polyFlags);
+    // The model of a ground mesh a cast can hit (a collision mesh, or an
+    // outer-lot instance's sub-model without them); null for any other index.
+    const ERModel* GetOuterLotMeshModel(int32_t index) const;
     // The casts made, those answered from a cache left out.
     int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
 

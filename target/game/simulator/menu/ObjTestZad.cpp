@@ -3,6 +3,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/InfluenceMap.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/TTabScratchEntry.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -176,9 +177,10 @@ void ObjTestZad::AppendInteractionsForMenu(InteractionList& interactions, int32_
         if (prefixFailed && !entry->GetIgnorePrefixTree()) continue;
         if (entry->GetDebugOnly()) continue;
         if (influenceFilter) {
+            const InfluenceMap* const map = GetFixedWorld() ? GetFixedWorld()->GetInfluenceMap() : nullptr;
             FTileRect area;
-            InfluenceMap::CalculateAffectedArea(fStackObject, entry, area);
-            if (!area.ContainsPt(fPerson->GetLocation())) continue;
+            if (map) map->CalculateAffectedArea(fStackObject, entry, area);
+            if (!map || !area.ContainsPt(fPerson->GetLocation())) continue;
         }
         Interaction ia(fPerson, fStackObject, entry->GetIndex(), kMenuPriority);
         numToAdd -= RunMenuCheckTree(interactions, ia);

@@ -109,7 +109,7 @@ bool cFixedWorld::SetSize(int32_t xs, int32_t ys, bool keep)
     m_FlagLayer = flags;
     m_WallLayer = walls;
     m_RoomLayer = MakeLayer<cArray<uint16_t>>(xs, ys);
-    m_influenceMap = new (std::nothrow) InfluenceMap();
+    m_influenceMap = new (std::nothrow) InfluenceMap(xs, ys);
     m_passiveInfluenceMap = new (std::nothrow) PassiveInfluenceMap(xs, ys);
     fXSize = xs;
     fYSize = ys;
@@ -509,7 +509,7 @@ int32_t cFixedWorld::Load(iResFile* file, int32_t)
         Drop(m_influenceMap);
         Drop(m_passiveInfluenceMap);
         m_RoomLayer = MakeLayer<cArray<uint16_t>>(xs, ys);
-        m_influenceMap = new (std::nothrow) InfluenceMap();
+        m_influenceMap = new (std::nothrow) InfluenceMap(xs, ys);
         m_passiveInfluenceMap = new (std::nothrow) PassiveInfluenceMap(xs, ys);
         fXSize = xs;
         fYSize = ys;

@@ -577,9 +577,9 @@ TEST_F(ObjectModuleTest, RoomsRoutesAndInfluencesReachEveryObjectConcerned)
     EXPECT_EQ(gatePortal->GetRouteScore(2), cXPortal::kUndefined);
 
     InfluenceMap* const map = GetFixedWorld()->GetInfluenceMap();
-    const int32_t before = map->m_Added;
+    map->GetObjectList(3, 3)->AddObject(ground);
     m_module->UpdateInteractionInfluences();
-    EXPECT_EQ(map->m_Added - before, 3) << "every object but the person";
+    EXPECT_TRUE(map->GetObjectList(3, 3)->GetItems().empty()) << "the rebuild starts from an empty map";
 }
 
 TEST_F(ObjectModuleTest, SelectionFollowsTheNeighbourTheClockAndWhoIsAwake)

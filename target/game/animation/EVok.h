@@ -1,5 +1,6 @@
 // EVok: a person's drawable. Until the person drawables land this is its
-// headless least stand-in: its model counts as loaded at once, and it keeps
+// headless least stand-in: its model counts as loaded at once, its update
+// runs the person's animator, and it keeps
 // whether it is shown and counts the rebuilds it is asked for; its body
 // parts, its draw matrix and the ground under it are what a test gives it
 // (none, identity, no hit). It is the object's drawable interface as well,
@@ -39,6 +40,15 @@ public:
     bool IsDrawn() const { return m_bDrawn; }
     void UpdateVokModel() { ++m_ModelUpdates; }
     bool GetIsModelLoaded() const { return true; }
+    // The frame's update: the person's animator runs its own.
+    void Update();
+    bool HasQueuedOperation() const { return false; }
+
+    // The outfit change the animator watches: -1 while no skin change runs.
+    int32_t m_SkinChangeStage = -1;
+    bool m_bCurrentlyChangingOutfit = false;
+    bool m_bDontDrawCurtainWhenChangingSkin = false;
+    bool m_bVokIsHidden = false;
 
     int32_t m_ModelUpdates = 0;
 

@@ -185,6 +185,9 @@ void AdultVokAnimator::handleMoodAnimations()
         m_LastHappySadAnimId = int32_t(anim);
         ac->StopTrack(E_AC_HAPPY_SAD_TRACK);
         if (EACTrack* const track = ac->SetTrackAnim(E_AC_HAPPY_SAD_TRACK, anim, -1, -1.0f, nullptr)) {
+            // The controller ignores a role track's settings until it has a
+            // weight; without one the pose would play and cover the body.
+            ac->SetTrackIntensity(track, kActivatingIntensity, true);
             // One held pose: the mood shows by its weight alone.
             ac->SetTrackPos(track, 0.0f, false);
             ac->SetTrackSpeed(track, 0.0f);

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class EMat4;
+struct EMat4;
 class ERC;
 class EShader;
 class PropRef;

@@ -97,14 +97,8 @@ SAnimator2::SAnimator2()
 SAnimator2::~SAnimator2()
 {
     if (EAnimController* const ac = GetAnimController()) ac->UnsetAllTrackCleanup(1);
-    for (ParticleMap* map : {&m_activeParticles, &m_activeRelationshipParticles}) {
-        for (auto& bone : *map)
-            for (auto& effect : bone.second) {
-                if (effect.second) effect.second->Stop(true);
-                delete effect.second;
-            }
-        map->clear();
-    }
+    ReleaseParticleMap(m_activeParticles, true);
+    ReleaseParticleMap(m_activeRelationshipParticles, true);
     // The saved description goes back into the person once costumes land.
     delete m_pNonCostumedVokDesc;
     m_pNonCostumedVokDesc = nullptr;
@@ -306,14 +300,19 @@ void SAnimator2::ReleaseParticles()
                  {kReleaseFXParticlesFlag, &m_activeRelationshipParticles}};
     for (const auto& k : kinds) {
         if ((m_StateFlags & k.flag) == 0) continue;
-        for (auto& bone : *k.map)
-            for (auto& effect : bone.second) {
-                if (effect.second) effect.second->Stop(false);
-                delete effect.second;
-            }
-        k.map->clear();
+        ReleaseParticleMap(*k.map, false);
         m_StateFlags &= ~k.flag;
     }
+}
+
+void SAnimator2::ReleaseParticleMap(ParticleMap& map, bool immediately)
+{
+    for (auto& bone : map)
+        for (auto& effect : bone.second) {
+            if (effect.second) effect.second->Stop(immediately);
+            delete effect.second;
+        }
+    map.clear();
 }
 
 bool SAnimator2::ExecutingHas(uint32_t flags) const

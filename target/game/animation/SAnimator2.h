@@ -287,6 +287,7 @@ protected:
     eLocomotionState ComputeLocomotionState();
     void UpdateMovement();
     void ReleaseParticles();
+    static void ReleaseParticleMap(std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>& map, bool immediately);
     void UpdateRenderAnimation();
     void UpdateCensor();
     // Until costumes land the stand-in drawable shows a new outfit at once,

@@ -23,7 +23,7 @@
 
 class AwarenessManager;
 class DovVokDescription;
-class EACTrack;
+struct EACTrack;
 class EAnimController;
 class EBoneParticle;
 class EIWallPart;

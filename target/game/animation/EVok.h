@@ -1,11 +1,12 @@
 // EVok: a person's drawable. Until the person drawables land this is its
-// headless least stand-in: its model counts as loaded at once, and it keeps
-// whether it is shown and counts the rebuilds it is asked for; its body
-// parts, its draw matrix and the ground under it are what a test gives it
-// (none, identity, no hit). It is the object's drawable interface as well,
-// so the machine's two links to a person's drawable lead to one object, and
-// it may hold the selection marker. A drawable made for a person has the
-// person's shadow instance, which goes with it.
+// headless least stand-in: its model counts as loaded at once, its update
+// runs the person's animator, no skin change or model operation is ever
+// under way, and it keeps whether it is shown and counts the rebuilds it is
+// asked for; its body parts, its draw matrix and the ground under it are
+// what a test gives it (none, identity, no hit). It is the object's drawable
+// interface as well, so the machine's two links to a person's drawable lead
+// to one object, and it may hold the selection marker. A drawable made for a
+// person has the person's shadow instance, which goes with it.
 #pragma once
 
 #include "common/base/core/EMat4.h"
@@ -39,6 +40,15 @@ public:
     bool IsDrawn() const { return m_bDrawn; }
     void UpdateVokModel() { ++m_ModelUpdates; }
     bool GetIsModelLoaded() const { return true; }
+    // The frame's update: the person's animator runs its own.
+    void Update() override;
+    bool HasQueuedOperation() const { return false; }
+
+    // The outfit change the animator watches: -1 while no skin change runs.
+    int32_t m_SkinChangeStage = -1;
+    bool m_bCurrentlyChangingOutfit = false;
+    bool m_bDontDrawCurtainWhenChangingSkin = false;
+    bool m_bVokIsHidden = false;
 
     int32_t m_ModelUpdates = 0;
 

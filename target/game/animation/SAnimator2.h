@@ -1,225 +1,416 @@
-// SAnimator2: a person's animator, and AnimatorFactory, which makes one of
-// the four kinds (0 man, 1 woman, 5 chimp, 6 boar). Until the animators land
-// these are headless least stand-ins: an animation, an idle animation or a
-// change of suit completes at the call that starts it, awareness and the
-// pixelation level are only kept, snaps and turns are counted, and the
-// animator saves the record of an idle animator (worn props, the animate
-// request's resume fields, the description from before a costume) so that a
-// person's record reads and re-saves unchanged. Following walks the
-// person's path (fDestList) headless at a fixed pace: every point but the
-// last is walked to, and at the end the person turns towards the last one.
-// A particle effect is only kept. Application thread only.
+// SAnimator2: the animator every person and animal owns. It turns what the
+// simulator decides into tracks on the person drawable's animation
+// controller, derives its animation state each frame and places the drawn
+// person; the concrete animators (adult, chimp, boar) supply the skeleton's
+// node tables, the speeds of each walk style and the censor rectangles.
+// Requests, idles, notes, route motion, placement, carry, costumes, foot IK
+// and free move are members whose frame steps are called in their place and
+// do nothing yet. Until route motion lands, following walks the person's
+// path (fDestList) headless at a fixed pace: every point but the last is
+// walked to, and at the end the person turns towards the last one.
+// Application thread only.
 #pragma once
 
+#include "common/base/core/EMat4.h"
 #include "common/base/core/EVec.h"
-#include "target/game/simulator/machine/TreeReturnCode.h"
-#include "target/game/simulator/qdata/PrimParamRecords.h"
+#include "common/engine/graphics/RaycastLastHit.h"
+#include "target/game/animation/SAnimator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
+class AwarenessManager;
 class DovVokDescription;
-class ReconBuffer;
-class PropRef;
-class StackElem;
-class cXObject;
-class cXPerson;
+struct EACTrack;
+class EAnimController;
+class EBoneParticle;
+class EIWallPart;
+class EVok;
+class IKData;
+class SmoothRouteInterpolator;
+class TileList;
 
-class SAnimator2 {
+class SAnimator2 : public SAnimator {
 public:
-    enum Kind : int32_t { kMaleAdult = 0, kFemaleAdult = 1, kChimp = 5, kBoar = 6 };
+    enum eAnimState : int32_t {
+        kAnimStateSMIdle = 0,
+        kAnimStateSMWalkRun = 1,
+        kAnimStateSMStartShuffle = 2,
+        kAnimStateSMEndShuffle = 3,
+        kAnimStateSMSidestep = 4,
+        kAnimStateSMSkill = 5,
+        kAnimStateSocialModeStance = 6,
+        kAnimStateSMSkillIdle = 7,
+        kAnimStateFMContainedIdle = 8,
+        kAnimStateFMIdle = 9,
+        kAnimStateFirstFMState = 9,
+        kAnimStateFMImpatientIdle = 10,
+        kAnimStateFMRunStop = 11,
+        kAnimStateFMTurning = 12,
+        kAnimStateFMWalking = 13,
+        kAnimStateFirstFMMovmentState = 13,
+        kAnimStateFMRunning = 14,
+        kAnimStateLastFMMovmentState = 14,
+        kAnimStateLastFMState = 14,
+        kAnimStateAWStartShuffle = 15,
+        kAnimStateAWMiddle = 16,
+        kAnimStateAWEndShuffle = 17,
+        kAnimStateSMSitIdle = 18,
+    };
+    enum eFollowState : int32_t {
+        kNotFollowingDestListState = 0,
+        kFollowDestListState = 1,
+        kCompletedDestListState = 2,
+        kErrorFollowingListState = 3,
+    };
     enum eFollowMode : int32_t {
-        kFollowNone = 0,
-        kFollowBegin = 1,
-        kFollowStart = 2,
+        kFollowModeNone = 0,
+        kFollowStart = 1,
+        kFollowSidestep = 2,
         kFollowMiddle = 3,
         kFollowEnd = 4,
+        kFollowDone = 5,
+        kAwarenessFollowStart = 6,
+        kFirstAwarenessFollowMode = 6,
+        kAwarenessFollowMiddle = 7,
+        kAwarenessFollowEnd = 8,
     };
-    enum eWalkRunStyle : int32_t { kDefaultWalkRunStyle = 0, kRunStyle = 1, kImmediateRunStyle = 2 };
-    // How far a headless step goes along the path, in sixteenths of a tile.
-    static constexpr int32_t kFollowStep = 8;
+    enum eWalkRunStyle : int32_t {
+        kWalkingStyle = 0,
+        kRunningStyle = 1,
+        kImmediateRunStyle = 2,
+        kTiredWalkStyle = 3,
+        kBladderLowWalkStyle = 4,
+        kPreSidestepStyle = 5,
+        kSidestepStyle = 6,
+        kPostSidestepStyle = 7,
+        kFreeMoveWalkStyle = 8,
+        kFreeMoveRunStyle = 9,
+    };
+    enum eLocomotionState : int32_t { SANIMATOR2_LOCOMOTION_LAND = 0, SANIMATOR2_LOCOMOTION_WATER = 1 };
+    enum eIKBones : int32_t {
+        kIKLeftHandBone = 0,
+        kIKLeftFootBone = 1,
+        kIKRightHandBone = 2,
+        kIKRightFootBone = 3,
+        kTotalIKBones = 4,
+    };
+    enum eRaycastLocation : int32_t { kRaycast_Front = 0, kRaycast_Left = 1, kRaycast_Back = 2, kRaycast_Right = 3, kRaycastTotal = 4 };
 
-    explicit SAnimator2(int32_t kind = kMaleAdult) : m_Kind(kind) {}
-    virtual ~SAnimator2();
+    // m_StateFlags bits the base itself reads or writes.
+    static constexpr uint32_t kPlayerControlFlag = 0x1;
+    static constexpr uint32_t kWalkTrackStartedFlag = 0x2;
+    static constexpr uint32_t kIdleOverlayPlayingFlag = 0x1000;
+    static constexpr uint32_t kNoIdleOverlayFlag = 0x2000;
+    static constexpr uint32_t kReleaseSkillParticlesFlag = 0x10000;
+    static constexpr uint32_t kReleaseFXParticlesFlag = 0x20000;
+    static constexpr uint32_t kLongIdlePlayingFlag = 0x4000000;
+    // m_PendingStateFlags bits.
+    static constexpr uint32_t kPendingIdleOverlay = 0x1;
+    static constexpr uint32_t kPendingCarry = 0x2;
+
+    static constexpr float kNoFacing = -10000.0f;
+    // Ground heights that switch a person between land and water; the gap
+    // keeps a person wading at the shore from flickering.
+    static constexpr float kEnterWaterHeight = -1.75f;
+    static constexpr float kLeaveWaterHeight = -1.55f;
+    // Skeletons larger than this are people; animals carry no censor.
+    static constexpr int32_t kCensorMinNodes = 50;
+    static constexpr float kMinWalkAnimDistance = 0.2f;
+    // The person data the animator reads and writes.
+    static constexpr int32_t kPersonDataOutfit = 2;
+    static constexpr int32_t kPersonDataCensor = 11;
+    static constexpr int32_t kPersonDataLocomotion = 29;
+
+    // Animators live in the main heap, 16-aligned and zero-filled.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    SAnimator2();
+    ~SAnimator2() override;
     SAnimator2(const SAnimator2&) = delete;
     SAnimator2& operator=(const SAnimator2&) = delete;
 
-    static void SetWallArrayDirty() { ++s_wallArrayDirtyCount; }
-    // Whether it rains on the lot, for the people's animations; kept until
-    // the animators read it.
-    static void SetIsRaining(bool raining) { s_bIsRaining = raining; }
-    static inline bool s_bIsRaining = false;
-    static inline int32_t s_wallArrayDirtyCount = 0;
-    // The wall pieces every person animator shares; headless, only whether
-    // they are made.
-    static void InitStaticAnimationElements() { s_bStaticElementsUp = true; }
-    static void DeallocateStaticAnimationElements() { s_bStaticElementsUp = false; }
-    static inline bool s_bStaticElementsUp = false;
+    // The wall pieces that can hide a person, shared by every animator.
+    static void InitStaticAnimationElements();
+    static void DeallocateStaticAnimationElements();
+    static void SetWallArrayDirty() { s_bwallArrayDirty = true; }
+    static bool ShouldUpdateWallArray() { return s_bwallArrayDirty; }
+    static inline bool s_bwallArrayDirty = false;
+    // The wall pieces that can hide a person (s_wallPartArray), filled by
+    // placement.
+    static std::vector<EIWallPart*>& WallPartArray();
+    static void ResetStaticsForTest();
 
-    int32_t GetKind() const { return m_Kind; }
-    cXPerson* GetPerson() const { return m_pPerson; }
-
-    virtual void Initialize(cXPerson* person) { m_pPerson = person; }
-    virtual void Reset() { ++m_Resets; }
-    virtual void ResetSuits() { ++m_SuitResets; }
-    virtual void ForceLocation() { SnapToGrid(); }
-    // Headless, every request is done as soon as it is made.
-    virtual TreeReturnCode TryAnimate(StackElem*, AnimateNewParam) { return kTrueComplete; }
-    virtual TreeReturnCode TryIdleAnimate(StackElem*, XPrimParam) { return kTrueComplete; }
-    virtual TreeReturnCode TryChangeSuit() { return kTrueComplete; }
-    // A bad record (a prop count no stream could hold, a description that
-    // does not read) fails the stream.
-    virtual void ReconStream(ReconBuffer* r, int32_t version);
-    virtual void SetPixelated(int32_t level) { m_Pixelated = level; }
-    int32_t GetPixelated() const { return m_Pixelated; }
-    virtual void SetIdleInitialized(bool on) { m_bIdleInitialized = on; }
-    bool GetIdleInitialized() const { return m_bIdleInitialized; }
-    virtual void SetAwareOfObject(cXObject* obj) { m_pAwareOf = obj; }
-    virtual void SetAwareOfObjectKilled(cXObject* obj)
+    // The simulator's interface.
+    bool Initialize(cXPerson* person) override;
+    void Render(int32_t) override {}
+    void Update() override;
+    void Reset() override;
+    void ResetSuits() override {}
+    // Until placement and the drawable's frame update land, the snap also
+    // stands the head and pelvis over the person at once.
+    void SnapToGrid() override
     {
-        if (m_pAwareOf == obj) m_pAwareOf = nullptr;
-    }
-    virtual void ClearAwareOfObject(cXObject* obj) { SetAwareOfObjectKilled(obj); }
-    virtual cXObject* GetAwareOfObject() const { return m_pAwareOf; }
-
-    // Dressing: headless, a prop is worn (or taken off) at once and is
-    // always loaded.
-    virtual void Dress(const PropRef* prop);
-    virtual bool PreloadDress(const PropRef* prop);
-    virtual void Undress(const PropRef* prop);
-    bool GetPlayerControl() const { return m_bPlayerControl; }
-    void SetPlayerControl(bool on) { m_bPlayerControl = on; }
-
-    // Following the person's path. BeginFollow is false when there is no
-    // person or no path; FollowOneStep answers 1 once at the end of the path,
-    // 2 while still walking and 0 when it is not following.
-    virtual bool BeginFollow(float distance);
-    virtual int32_t FollowOneStep();
-    virtual bool EndFollow();
-    virtual bool IsFollowing() const { return m_bFollowing; }
-    virtual bool IsInterruptable() const { return true; }
-    // The index in the path of the point being walked to.
-    virtual int32_t GetCurDestNode() const { return m_CurDestNode; }
-    eFollowMode GetFollowMode() const { return m_bFollowing ? kFollowMiddle : kFollowNone; }
-    void EnableSmoothRoute() { m_bSmoothRoute = true; }
-    bool IsSmoothRouteEnabled() const { return m_bSmoothRoute; }
-    void SetWalkRunStyle(eWalkRunStyle style) { m_WalkRunStyle = style; }
-    eWalkRunStyle GetWalkRunStyle() const { return m_WalkRunStyle; }
-    bool IsSimulatorControlled() const { return !m_bPlayerControl; }
-    uint8_t m_PortalWalkMode = 0;
-
-    void SnapToGrid()
-    {
-        ++m_Snaps;
+        m_ResetPos = true;
         PlaceBonesAtPerson();
     }
-    void setAnimationDirectionToPersonDirection() { ++m_DirectionSyncs; }
-    // The description saved when a costume went on; null when none is worn.
+    void ForceLocation() override { SnapToGrid(); }
+    // Until requests land every request is done as soon as it is made.
+    TreeReturnCode TryAnimate(StackElem*, AnimateNewParam) override { return kTrueComplete; }
+    TreeReturnCode TryIdleAnimate(StackElem*, XPrimParam) override { return kTrueComplete; }
+    TreeReturnCode TryChangeSuit() override;
+    void SetAnimDisplacements(float, float, float) override {}
+    // BeginFollow is false when there is no person or no path;
+    // FollowOneStep answers 1 once at the end of the path, 2 while still
+    // walking and 0 when it is not following.
+    bool BeginFollow(float routeDistance) override;
+    int32_t FollowOneStep() override;
+    bool EndFollow() override;
+    bool IsFollowing() const override { return m_FollowState != kNotFollowingDestListState; }
+    bool IsInterruptable() const override { return true; }
+    bool DequeueAnimEvent(int32_t* event) override;
+    // A bad record (a prop count no stream could hold, a description that
+    // does not read) fails the stream.
+    void ReconStream(ReconBuffer* r, int32_t version) override;
+    void ResetCensorship() override {}
+    void SetPixelated(int32_t) override {}
+    // Until props land a prop is worn (or taken off) at once and is always
+    // loaded.
+    void Dress(const PropRef* prop) override;
+    bool PreloadDress(const PropRef* prop) override;
+    void Undress(const PropRef* prop) override;
+    void GetCarryHandPosAndDir(EVec3&, EVec3&, EMat4&, uint32_t) override {}
+    void DrawProps(ERC*, bool, EShader*) override {}
+    // Until placement lands the head and pelvis stand over the person's
+    // place at a standing person's heights, put there whenever the person
+    // steps along a route; the carry position is what a test set. Any
+    // other bone leaves out unchanged.
+    void GetBonePos(BoneIdx bone, EVec3& out) const override;
+    EVec3* GetPos() override { return &m_Pos; }
+    void GetBonePosAndDirForParticle(uint32_t node, EMat4& out) override;
+    void AttachParticleEffect(uint32_t, uint32_t, int32_t) override {}
+    void DetachParticleEffect(uint32_t, uint32_t, int32_t) override {}
+    int32_t StartParticleEffectFromOrvelPrimitive(uint32_t, uint32_t) override { return 0; }
+    void SetIdleInitialized(bool on) override;
+    float GetRealDir() const override { return m_Dir; }
+    void SetAwareOfObject(cXObject* obj) override;
+    void SetAwareOfObjectKilled(cXObject* obj) override;
+    void ClearAwareOfObject(cXObject* obj) override;
+
+    // What the animator adds.
+    virtual int32_t GetCurDestNode() const { return m_CurrentDestNode; }
+    virtual void StartDefaultIdle() {}
+    virtual void AddProp(uint32_t, bool) {}
+    virtual void RemoveProp(uint32_t) {}
+    virtual cXObject* GetAwareOfObject() const;
+    virtual float GetZRotation() { return m_Dir; }
+    virtual float GetXRotation() { return 0.0f; }
+    virtual void rotateAnimation(float, float, float) {}
+    virtual void handleSitToIdleAnimation() {}
+    virtual void handleMoodAnimations() {}
+    virtual void PlayBySource(const char*, int16_t, int32_t) {}
+    virtual void lockHandsUpCarryNodes() {}
+    virtual void lockCarryArmNodes(float*, EACTrack*) {}
+    virtual void lockCarryArmNodes(float*, int32_t) {}
+    virtual float GetTrackScaleVelocityFactor() { return 1.0f; }
+    virtual float GetMovementVelocityFromStyle(eWalkRunStyle style) = 0;
+    virtual float GetMinWalkTurnRadius() const { return 0.001f; }
+    virtual void UpdateVokDirection(float) {}
+    virtual float GetWalkToRunDistance() { return 16.0f; }
+    virtual float GetRunToWalkDistance() { return 32.0f; }
+    virtual void setMovementVelocityFromAnimation() {}
+    virtual void selectIdleOverlay() {}
+    virtual void selectRandomIdle() {}
+    // Nothing in the game calls it: the carry starts from the trees.
+    virtual void startCarry() {}
+    virtual void SetFXNodeArrayBlendFactor(EACTrack*) {}
+    virtual bool IsPlayingSittingAnim() { return false; }
+    virtual bool IsSmoothRouteEnabled() const { return m_bSmoothRoute; }
+    virtual void GetAllIKBoneIndices(eIKBones bone, unsigned& a, unsigned& b, unsigned& c);
+    virtual float GetLeftRightMulFactorForRaycast() { return 1.0f; }
+    virtual float GetFrontBackMulFactorForRaycast() { return 1.0f; }
+    virtual float ComputeOffset() { return 0.0f; }
+    virtual void AdjustIKTargetHeight(IKData*, EMat4&) {}
+    virtual void UpdateLocomotionState(eLocomotionState state);
+
+    // Accessors.
+    EVok* GetVok() const { return m_pVok; }
+    cXPerson* GetPerson() const { return m_pPerson; }
+    float GetPauseMultiplier() const { return m_pauseMultiplier; }
+    float GetTimeMultiplier() const { return m_TimeMultiplier; }
+    eFollowMode GetFollowMode() const { return m_FollowMode; }
+    int32_t GetPortalMode() const { return m_PortalWalkMode; }
+    int32_t GetMinMovementIndex() const { return m_MinMovementIndex; }
+    eWalkRunStyle GetWalkRunStyle() const { return m_WalkRunStyle; }
+    void SetWalkRunStyle(eWalkRunStyle style) { m_WalkRunStyle = style; }
+    eAnimState GetAnimState() const { return m_AnimState; }
+    void SetDesiredAnimState(eAnimState state) { m_DesiredAnimState = state; }
+    void SetDesiredFacing(float facing) { m_fDesiredFacing = facing; }
+    void SetCameraZoomRatio(float ratio) { m_CameraZoomRatio = ratio; }
+    bool GetPlayerControl() const { return (m_StateFlags & kPlayerControlFlag) != 0; }
+    void SetPlayerControl(bool on);
+    bool IsRouting() const { return m_FollowState == kFollowDestListState; }
+    bool IsDirectControlEnabled() const
+    {
+        return m_AnimState >= kAnimStateFirstFMState && m_AnimState <= kAnimStateLastFMState;
+    }
+    // The player steers the person while it stands in free move.
+    bool IsSimulatorControlled() const { return !GetPlayerControl(); }
     DovVokDescription* GetNonCostumedVokDescription() const { return m_pNonCostumedVokDesc; }
+    void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
+    int32_t GetLastCostume() const { return m_LastCostume; }
+    EAnimController* GetAnimController() const;
+    int32_t GetBoneIndex(int32_t i) const { return i >= 0 && i < kBoneIDMax ? boneIndex[i] : -1; }
+    void SetBoneIndex(int32_t i, int32_t node)
+    {
+        if (i >= 0 && i < kBoneIDMax) boneIndex[i] = node;
+    }
+    IKData* GetIKData(eIKBones bone) const { return bone >= 0 && bone < kTotalIKBones ? m_pikData[bone] : nullptr; }
+    void ResetAwarenessManager();
+    // Whether it rains on the lot; the weather and the house tell every
+    // animator at once.
+    static void SetIsRaining(bool raining);
+    void setAnimationDirectionToPersonDirection();
+    static float GetMotiveMag(float m);
+    EVec3 GetEngineFormatPos() const;
+    static void convertAnimationFormatToEngineFormat(const EVec3& in, EVec3& out);
+    void EnableSmoothRoute() { m_bSmoothRoute = true; }
+    // The person's stored facing (object data 1, eight steps of 45 degrees,
+    // step 2 along +x) in radians, -pi..pi; 0 without a person.
+    float getPersonDirection() const;
+    eLocomotionState GetLocomotionState() const { return m_locomotion_state; }
 
-    int32_t m_Snaps = 0;
-    int32_t m_DirectionSyncs = 0;
-    int32_t m_Resets = 0;
-    int32_t m_SuitResets = 0;
+protected:
+    // The frame's steps, in the order Update runs them.
+    void UpdateTimeMultiplier();
+    eLocomotionState ComputeLocomotionState();
+    void UpdateMovement();
+    void ReleaseParticles();
+    static void ReleaseParticleMap(std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>& map, bool immediately);
+    void UpdateRenderAnimation();
+    void UpdateCensor();
+    // Until costumes land the stand-in drawable shows a new outfit at once,
+    // unless a skin change runs.
+    void UpdateCostumeModel();
+    void UpdateAnimationValidity();
+    void setAnimationState();
+    void StartWaterWake();
+    void EndWaterWake();
+    // Whether the controller's executing tracks include any of flags.
+    bool ExecutingHas(uint32_t flags) const;
+    void PlaceBonesAtPerson();
 
+public:
+    EMat4 m_mHeadOrient;
+    EMat4 m_Orient;
+    cXPerson* m_pPerson = nullptr;
+    EVok* m_pVok = nullptr;
+    TileList* m_pDestList = nullptr;
+    eFollowState m_FollowState = kNotFollowingDestListState;
+    int32_t m_CurrentDestNode = 0;
+    eFollowMode m_FollowMode = kFollowModeNone;
+    EVec3 m_Pos{0.0f};
+    bool m_ResetPos = false;
+    uint32_t m_AnimPending = 0;
+    uint32_t m_AnimLowMotivePending = 0;
+    int32_t m_pendingCount = 0;
+    eAnimState m_AnimState = kAnimStateSMIdle;
+    float m_Dir = 0.0f;
+    float m_LastDir = 0.0f;
+    float m_DirCompensation = 0.0f;
+    float m_RenderPosX = 0.0f, m_RenderPosY = 0.0f, m_RenderPosZ = 0.0f;
+    uint32_t m_MotionFlags = 0;
+    float m_TurnDurations[2][11] = {};
+    float m_RoutingTurnRate = 0.0f;
+    float m_RoutingWalkVelocity = 0.0f;
+    float m_RoutingRunVelocity = 0.0f;
+    float m_RoutingTreadVelocity = 0.0f;
+    float m_RoutingFreeStyleSwimVelocity = 0.0f;
+    float m_RoutingSidestepVelocity = 0.0f;
+    float m_TiredWalkVelocity = 0.0f;
+    float m_BladderLowWalkVelocity = 0.0f;
+    eAnimState m_DesiredAnimState = kAnimStateFMIdle;
+    float m_fDesiredFacing = kNoFacing;
+    float m_CameraZoomRatio = 0.0f;
+    int32_t m_iAnimDuration = 0;
+    int32_t m_iFXAnimDuration = 0;
+    float m_fAnimInterval = 0.0f;
+    const void* m_skillName = nullptr;
+    const void* m_FXSkillName = nullptr;
+    std::vector<int32_t> m_eventQueue;
+    bool m_bAnimatePrimitiveEntered = false;
+    int32_t m_iAnimatePrimitiveEventCount = 0;
+    EVec2 m_ContinueDestination{0.0f};
+    float m_TimeMultiplier = 0.0f;
+    float m_LastTimeMultiplier = 0.0f;
+    float m_pauseMultiplier = 0.0f;
+    eWalkRunStyle m_WalkRunStyle = kWalkingStyle;
+    eWalkRunStyle m_LastWalkRunStyle = kWalkingStyle;
+    float m_MotionBlendingFactor = 0.0f;
+    float m_LastSpeed = 0.0f;
+    int32_t m_ShuffleDir = 0;
+    int32_t m_IdleCount = 0;
+    bool m_IdleInitialized = false;
+    int32_t m_IdleState = 0;
+    float m_ImpatientTiming = 0.0f;
+    int32_t m_LastCostume = 0;
+    EVec3 m_CarryPos{0.0f};
+    EVec3 m_CarryDir{0.0f};
+    EVec3 m_HeadPos{0.0f};
+    EVec3 m_PelvisPos{0.0f};
+    int16_t m_carryObjectID = 0;
     struct PropItem {
         bool drawInWindow = false;
         int32_t id = 0;
     };
     std::vector<PropItem> m_PropItemArray;
-
-private:
-    int32_t m_Kind;
-    cXPerson* m_pPerson = nullptr;
-    cXObject* m_pAwareOf = nullptr;
-    int32_t m_Pixelated = 0;
-    bool m_bIdleInitialized = false;
-    bool m_bAnimatePrimitiveEntered = false;
-    float m_fAnimInterval = 0.0f;
-    int32_t m_iAnimDuration = 0;
-    int32_t m_CurrentAnimationId = 0;
-    int32_t m_SpecialOverrideAnimId = 0;
+    int32_t m_LastHappySadAnimId = 0;
+    bool m_DrawCensor = false;
+    float m_FootprintTiming = 0.0f;
+    bool m_UpdateFootprints = false;
+    int32_t m_MinMovementIndex = 0;
+    int32_t m_bFirstFollowRoute = 0;
+    using ParticleMap = std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>;
+    ParticleMap m_activeParticles;
+    ParticleMap m_activeRelationshipParticles;
+    uint32_t m_CurrentAnimationId = 0;
+    uint32_t m_SpecialOverrideAnimId = 0;
     bool m_bSpecialAnimOverride = false;
-    int32_t m_iAnimatePrimitiveEventCount = 0;
     bool m_bCheckDrawCurtain = false;
+    int8_t m_PortalWalkMode = 0;
+    uint8_t m_lowMotiveWalk = 0;
+    uint8_t m_lowMotiveIdle = 0;
+    uint8_t m_pendingLongIdle = 0;
+    uint8_t m_pendingIdleOverlay = 0;
+    bool m_PortalModeSet = false;
+    uint8_t m_autoRunSet = 0;
     DovVokDescription* m_pNonCostumedVokDesc = nullptr;
-    bool m_bPlayerControl = false;
-    bool m_bFollowing = false;
+    float m_lastRotation = kNoFacing;
+    int32_t boneIndex[kBoneIDMax] = {};
+    uint32_t m_StateFlags = 0;
+    uint32_t m_PendingStateFlags = 0;
+    AwarenessManager* m_pAwarenessManager = nullptr;
+    EACTrack* m_pMonitoredTrack = nullptr;
+    SmoothRouteInterpolator* m_pRouteInterpolator = nullptr;
+    float m_movingTurnRate = 0.0f;
+    bool m_bMustComputeAnimationThisFrame = false;
+    IKData* m_pikData[kTotalIKBones] = {};
+    float m_raycast_elevation[kRaycastTotal] = {};
+    RaycastLastHit m_raycast_elevation_cache[kRaycastTotal];
+    EVec2 m_LastRaycastVokPosition{0.0f};
+    float m_LastRaycastVokDir = 0.0f;
+    eLocomotionState m_locomotion_state = SANIMATOR2_LOCOMOTION_LAND;
+    float m_terrain_swim_height = 0.0f;
+    EBoneParticle* m_pWaterEffect = nullptr;
+
+    // Until route smoothing lands: whether a route asked for it.
     bool m_bSmoothRoute = false;
-    int32_t m_CurDestNode = 0;
-    float m_FollowDistance = 0.0f;
-    eWalkRunStyle m_WalkRunStyle = kDefaultWalkRunStyle;
 
-public:
-    // Particle effects the trees start on the person: headless, nothing is
-    // drawn; the request is kept and answered with what a test set (1,
-    // started).
-    virtual int32_t StartParticleEffectFromOrvelPrimitive(uint32_t guid, uint32_t duration)
-    {
-        ++m_ParticleEffects;
-        m_LastParticleGuid = guid;
-        m_LastParticleDuration = duration;
-        return m_ParticleEffectAnswer;
-    }
-    int32_t m_ParticleEffects = 0;
-    uint32_t m_LastParticleGuid = 0;
-    uint32_t m_LastParticleDuration = 0;
-    int32_t m_ParticleEffectAnswer = 1;
-
-public:
-    // A snap's offset of the drawn person from where it now stands (x and y
-    // in sixteenths of a tile, facing in direction steps): headless, only
-    // kept.
-    void SetAnimDisplacements(float x, float y, float facing)
-    {
-        m_DisplaceX = x;
-        m_DisplaceY = y;
-        m_DisplaceFacing = facing;
-        ++m_DisplacementSets;
-    }
-    float m_DisplaceX = 0.0f;
-    float m_DisplaceY = 0.0f;
-    float m_DisplaceFacing = 0.0f;
-    int32_t m_DisplacementSets = 0;
-    // Stand-in until the costumes land: the last costume, kept as given.
-    int32_t GetLastCostume() const { return m_LastCostume; }
-    void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
-    int32_t m_LastCostume = 0;
-
-    // The live lot's save: what the head follows is forgotten.
-    void ResetAwarenessManager() { m_pAwareOf = nullptr; }
-
-public:
-    // The drawn facing in radians (0 along +x, turning towards -y as it
-    // grows). Headless nothing turns the drawing, so it is what was last set.
-    float GetRealDir() const { return m_RealDir; }
-    void SetRealDir(float radians) { m_RealDir = radians; }
-    float m_RealDir = 0.0f;
-
-public:
-    enum BoneIdx : int32_t { kRightHandBoneID = 0, kLeftHandBoneID = 1, kHeadBoneID = 2, kPelvisBoneID = 3 };
-    // Headless no skeleton moves: the head and pelvis stand over the
-    // person's place at a standing person's heights, put there whenever the
-    // person is snapped to the grid or steps along a route; the carry
-    // position is what a test set, and a test may set the others after.
-    // Any other bone leaves out unchanged.
-    void GetBonePos(BoneIdx bone, EVec3& out) const;
-    void PlaceBonesAtPerson();
+    // How far a headless step goes along the path, in sixteenths of a tile.
+    static constexpr int32_t kFollowStep = 8;
     static constexpr float kHeadHeight = 1.6f;
     static constexpr float kPelvisHeight = 0.9f;
-    EVec3 m_CarryPos{0.0f};
-    EVec3 m_HeadPos{0.0f};
-    EVec3 m_PelvisPos{0.0f};
-    // Walking a route: headless, following the person's path.
-    bool IsRouting() const { return m_bFollowing; }
-    // The person's stored facing (object data 1, eight steps of 45 degrees,
-    // step 2 along +x) in radians, -pi..pi; 0 without a person.
-    float getPersonDirection() const;
-};
-
-class AnimatorFactory {
-public:
-    static AnimatorFactory& GetSingleton();
-    // Null for a kind there is no animator of.
-    SAnimator2* CreateAnimator(int32_t kind);
 };

@@ -8,6 +8,7 @@
 // drawable through; it only leads to it.
 #pragma once
 
+#include "common/engine/graphics/EAnimController.h"
 #include "target/game/level/EInstance.h"
 
 #include <cstdint>
@@ -48,4 +49,5 @@ public:
     cXObject* m_pXOb = nullptr;
     int32_t m_Cleanups = 0;
     int32_t m_SubModelRemovals = 0;
+    EAnimController m_AC;
 };

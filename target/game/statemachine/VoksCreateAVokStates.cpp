@@ -13,7 +13,7 @@
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/OptionsRecon.h"
-#include "target/game/animation/StaticAnimators.h"
+#include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/dov/CAFTarget.h"
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/simulator/core/NghResFile.h"

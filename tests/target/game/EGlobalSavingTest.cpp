@@ -53,28 +53,36 @@ TEST_F(EGlobalSavingTest, ASaveInLiveModeLetsTheWallsAndFloorsGoAndItsEndRebuild
     EGlobal* const hub = GetULMGlobals();
     hub->_pCurHouse = &house;
     const int32_t floors = EIFloor::s_FloorDestroys;
-    const int32_t dirty = SAnimator2::s_wallArrayDirtyCount;
+    // Every step dirties the walls the animators hide people behind.
+    const auto dirtied = [] {
+        const bool dirty = SAnimator2::ShouldUpdateWallArray();
+        SAnimator2::s_bwallArrayDirty = false;
+        return dirty;
+    };
+    dirtied();
 
     hub->_curGameState = 2;
     EGlobal::BeginSaveGame();
     EXPECT_EQ(house.CountWallDestroys(), 0) << "not live mode";
-    EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, dirty + 1);
+    EXPECT_TRUE(dirtied());
     EXPECT_EQ(m_gfx.m_flushes, 1) << "off the application thread only the graphics flush";
 
     hub->_curGameState = 1;
     EGlobal::BeginSaveGame();
+    EXPECT_TRUE(dirtied());
     EXPECT_EQ(house.CountWallDestroys(), 1);
     EXPECT_EQ(EIFloor::s_FloorDestroys, floors + 1);
 
     EGlobal::EndSaveGame();
     EXPECT_EQ(house.CountRecalcs(), 1);
-    EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, dirty + 3);
+    EXPECT_TRUE(dirtied());
 
     hub->_pCurHouse = nullptr;
     EGlobal::BeginSaveGame();
+    EXPECT_TRUE(dirtied());
     EGlobal::EndSaveGame();
     EXPECT_EQ(EIFloor::s_FloorDestroys, floors + 1) << "no house, nothing let go";
-    EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, dirty + 5);
+    EXPECT_TRUE(dirtied());
 }
 
 TEST_F(EGlobalSavingTest, SavingIsRefusedInADisplayModeOrALetterBoxedLockedShot)

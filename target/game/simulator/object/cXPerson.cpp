@@ -2,6 +2,7 @@
 
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
+#include "target/game/animation/AnimatorFactory.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/House.h"
@@ -132,10 +133,10 @@ void cXPerson::Initialize()
     // sprites: it still steps its motives and mood, unanimated.
     EGlobal::AllocPersonInstance(this);
     if (GetBaseIVokInstance() && GetEVokPerson()) {
-        const int32_t kind = IsChimp()  ? SAnimator2::kChimp
-                             : IsBoar() ? SAnimator2::kBoar
-                             : IsMale() ? SAnimator2::kMaleAdult
-                                        : SAnimator2::kFemaleAdult;
+        const int32_t kind = IsChimp()  ? AnimatorFactory::kAnimatorTypeChimp
+                             : IsBoar() ? AnimatorFactory::kAnimatorTypeBoar
+                             : IsMale() ? AnimatorFactory::kAnimatorTypeAdultMale
+                                        : AnimatorFactory::kAnimatorTypeAdultFemale;
         fAnimator = AnimatorFactory::GetSingleton().CreateAnimator(kind);
         if (fAnimator) fAnimator->Initialize(this);
         // The slot registers the person's sprite renderer.
@@ -272,6 +273,13 @@ namespace {
 int32_t NPCSpecies(const Vok::NPC& npc) { return npc ? npc.Get<VokNPCLayout::age>() : -1; }
 
 }  // namespace
+
+void cXPerson::ReplaceSAnimator(SAnimator2* a)
+{
+    delete fAnimator;
+    fAnimator = a;
+    if (fAnimator) fAnimator->Initialize(this);
+}
 
 bool cXPerson::IsChimp() const { return !GetVokDescription() && NPCSpecies(GetServiceNPC()) == kChimp; }
 

@@ -175,6 +175,9 @@ public:
     // Location and drawable. The animator is null for a person without a
     // drawable.
     SAnimator2* GetSAnimator() { return fAnimator; }
+    // Deletes the animator and takes a, initialised for this person; tests
+    // put an animator of their own in.
+    void ReplaceSAnimator(SAnimator2* a);
     EVok* GetEVok() const { return GetEVokPerson(); }
     void Place(const FTilePt& loc, int32_t level, cXObject* container, int32_t slot) override;
     using cXObject::Place;

@@ -5,6 +5,8 @@
 // count read is checked against what the stream still holds.
 #include "target/game/simulator/object/cXPerson.h"
 
+#include "target/game/animation/AdultVokAnimator.h"
+
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/core/ReconContainerStream.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -25,7 +27,7 @@ void cXPerson::ReconStream(ReconBuffer* r, int32_t version, bool placeHolder)
     if (fAnimator) {
         fAnimator->ReconStream(r, version);
     } else {
-        SAnimator2 idle;
+        AdultFemaleVokAnimator idle;
         idle.ReconStream(r, version);
     }
 

@@ -47,7 +47,7 @@ protected:
 TEST_F(FollowTest, WalksAThreePointPathAndFacesTheLastPoint)
 {
     SetPath({FTilePt(10, 10), FTilePt(12, 10), FTilePt(12, 13)});
-    EXPECT_EQ(m_animator->GetFollowMode(), SAnimator2::kFollowNone);
+    EXPECT_EQ(m_animator->GetFollowMode(), SAnimator2::kFollowModeNone);
     ASSERT_TRUE(m_animator->BeginFollow(2.0f));
     EXPECT_TRUE(m_animator->IsFollowing());
     EXPECT_EQ(m_animator->GetFollowMode(), SAnimator2::kFollowMiddle);

@@ -217,7 +217,7 @@ TEST_F(ERLevelOrderTableTest, FloorEntriesAreFiledByRoomAndLeaveWithTheirInstanc
 
 TEST_F(ERLevelOrderTableTest, ALevelThatGoesFreesWhatItCopiedAndDirtiesTheWallArray)
 {
-    const int32_t dirty = SAnimator2::s_wallArrayDirtyCount;
+    SAnimator2::s_bwallArrayDirty = false;
     {
         ERLevel level;
         const EVec3 p(1.0f, 2.0f, 0.0f);
@@ -232,7 +232,7 @@ TEST_F(ERLevelOrderTableTest, ALevelThatGoesFreesWhatItCopiedAndDirtiesTheWallAr
         EXPECT_EQ(ERLevel::GetOTDPool().CountFreeBlocks(), 253);
     }
     EXPECT_EQ(ERLevel::GetOTDPool().CountFreeBlocks(), 256);
-    EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, dirty + 1);
+    EXPECT_TRUE(SAnimator2::ShouldUpdateWallArray());
 }
 
 TEST_F(ERLevelOrderTableTest, AnInstanceBelowItsRoomsFloorIsOccluded)

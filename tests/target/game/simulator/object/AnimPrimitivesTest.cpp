@@ -5,6 +5,7 @@
 // stand-ins of the drawables, the animator and the sound player; the
 // synchronised audio is the real one, over the device's voices.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/simulator/object/RecordingAnimator.h"
 
 #include "target/game/level/IVoksObjectModel.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
@@ -337,8 +338,9 @@ TEST_F(AnimPrimitivesTest, AParticleEffectNeedsAPersonAndItsAnimatorsStart)
     EXPECT_EQ(m_me->GetError(), 28);
 
     cXPerson* const person = Make<cXPerson>(kPersonGUID);
-    SAnimator2* const animator = person->GetSAnimator();
-    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(person->GetSAnimator(), nullptr);
+    EXPECT_EQ(Run(person, 61, r, Frame(0)), kFalseComplete) << "the animator starts no effect yet";
+    RecordingAnimator* const animator = RecordingAnimator::Install(person);
     EXPECT_EQ(Run(person, 61, r, Frame(0)), kTrueComplete);
     EXPECT_EQ(animator->m_LastParticleGuid, 0xE0E0E0E0u);
     EXPECT_EQ(animator->m_LastParticleDuration, 300u);

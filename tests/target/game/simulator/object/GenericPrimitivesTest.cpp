@@ -6,6 +6,7 @@
 // catalogue entries, and the services the game layer's recording stand-ins
 // show.
 #include "tests/target/game/simulator/object/InventoryWorld.h"
+#include "tests/target/game/simulator/object/RecordingAnimator.h"
 
 #include "target/game/CameraDirector.h"
 #include "target/game/ELiveMode.h"
@@ -537,6 +538,8 @@ protected:
         m_seatB->AddSeat(7.0f, 11.0f);
         m_a = Make<SeatedPerson>(kNeighborGUID);
         m_b = Make<SeatedPerson>(kOtherPersonGUID);
+        m_aAnim = RecordingAnimator::Install(m_a);
+        m_bAnim = RecordingAnimator::Install(m_b);
         m_a->SetData(1, 2);
         m_a->Place(FTilePt(-1, -1), 1, m_seatA, 0);
         m_b->SetData(1, 6);
@@ -549,6 +552,8 @@ protected:
     Seat* m_seatB = nullptr;
     SeatedPerson* m_a = nullptr;
     SeatedPerson* m_b = nullptr;
+    RecordingAnimator* m_aAnim = nullptr;
+    RecordingAnimator* m_bAnim = nullptr;
 };
 
 TEST_F(SeatSwapTest, TwoSeatedPeopleTradeSeatsAndDirections)
@@ -559,11 +564,10 @@ TEST_F(SeatSwapTest, TwoSeatedPeopleTradeSeatsAndDirections)
     EXPECT_EQ(m_a->GetData(3), 0);
     EXPECT_EQ(m_a->GetData(1), 6);
     EXPECT_EQ(m_b->GetData(1), 2);
-    SAnimator2* const aAnim = m_a->GetSAnimator();
-    SAnimator2* const bAnim = m_b->GetSAnimator();
-    ASSERT_TRUE(aAnim && bAnim);
-    EXPECT_EQ(aAnim->m_Snaps, 1);
-    EXPECT_EQ(bAnim->m_Snaps, 1);
+    RecordingAnimator* const aAnim = m_aAnim;
+    RecordingAnimator* const bAnim = m_bAnim;
+    EXPECT_TRUE(aAnim->m_ResetPos) << "both animations are put where the people now sit";
+    EXPECT_TRUE(bAnim->m_ResetPos);
     // Seat B faces 2, a quarter turn: (7, 11) becomes (-11, 7).
     EXPECT_EQ(aAnim->m_DisplaceX, -11.0f);
     EXPECT_EQ(aAnim->m_DisplaceY, 7.0f);
@@ -584,7 +588,7 @@ TEST_F(SeatSwapTest, ARefusedSeatPutsBothPeopleBack)
         EXPECT_EQ(m_b->GetData(1), 6);
         EXPECT_EQ(m_seatA->GetObjectSlot(0)->GetObjectID(), m_a->GetID());
         EXPECT_EQ(m_seatB->GetObjectSlot(0)->GetObjectID(), m_b->GetID());
-        EXPECT_EQ(m_a->GetSAnimator()->m_DisplacementSets, 0);
+        EXPECT_EQ(m_aAnim->m_DisplacementSets, 0);
         refuser->refuse = nullptr;
     }
 }

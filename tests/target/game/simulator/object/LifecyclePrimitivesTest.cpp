@@ -2,6 +2,7 @@
 // ticks and its wake-up, kill, random, distance and direction, tree break,
 // update, check object, grab and drop, and snap with its failure reports.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/simulator/object/RecordingAnimator.h"
 
 #include "target/game/EGlobal.h"
 #include "target/game/animation/EVok.h"
@@ -618,6 +619,8 @@ TEST_F(LifecyclePrimitivesTest, ASnapBlockedByAPersonNamesTheBlocker)
 {
     LifePerson* const me = Make<LifePerson>(kLifePerson);
     LifePerson* const blocker = Make<LifePerson>(kLifePerson);
+    ASSERT_NE(me->GetSAnimator(), nullptr) << "a person with a drawable has an animator";
+    RecordingAnimator* const recorder = RecordingAnimator::Install(me);
     me->SetData(29, 1);
     me->SetLocation(FTilePt(3, 5), 1);
     blocker->SetLocation(FTilePt(7, 3), 1);
@@ -636,8 +639,7 @@ TEST_F(LifecyclePrimitivesTest, ASnapBlockedByAPersonNamesTheBlocker)
     me->SetData(54, 9);
     EXPECT_EQ(Run(me, 46, Frame(m_other->GetID()), Ops({0, 2, 0})), kTrueComplete);
     EXPECT_EQ(me->GetData(52), 0);
-    ASSERT_NE(me->GetSAnimator(), nullptr);
-    EXPECT_EQ(me->GetSAnimator()->m_DisplacementSets, 1);
+    EXPECT_EQ(recorder->m_DisplacementSets, 1);
 }
 
 TEST_F(LifecyclePrimitivesTest, ASnapIntoASlotKeepsItsFootprintOffWalls)

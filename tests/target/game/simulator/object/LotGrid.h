@@ -23,7 +23,7 @@ protected:
     {
         EGlobal::ResetForTest();
         Globs::s_handlingPlacementObject = false;
-        SAnimator2::s_wallArrayDirtyCount = 0;
+        SAnimator2::ResetStaticsForTest();
         ResetStandInLogForTest();
         RoomManager::ResetForTest();
         cFixedWorld::CreateTheWorld();

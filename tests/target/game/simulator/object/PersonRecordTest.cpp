@@ -62,11 +62,13 @@ TEST_F(PersonRecordTest, AnUninvolvedObjectOnlyLosesTheActionsThatUseIt)
     Interaction a = Action(m_obj), b = Action(m_other), c = Action(m_obj, kRepeatable);
     for (Interaction* ia : {&a, &b, &c}) ASSERT_TRUE(m_person->AddAction(ia));
     m_person->SetPersonData(27, 5);
-    const int32_t snaps = m_person->GetSAnimator()->m_Snaps;
+    m_person->GetSAnimator()->m_ResetPos = false;
+    m_person->GetSAnimator()->SetLastCostume(3);
     m_person->Cleanup(m_obj);
     EXPECT_EQ(QueuedObjects(), std::vector<cXObject*>{m_other});
     EXPECT_EQ(m_person->GetPersonData(27), 5) << "the person is not reset";
-    EXPECT_EQ(m_person->GetSAnimator()->m_Snaps, snaps);
+    EXPECT_FALSE(m_person->GetSAnimator()->m_ResetPos) << "nor put back";
+    EXPECT_EQ(m_person->GetSAnimator()->GetLastCostume(), 3) << "nor its animator reset";
     EXPECT_FALSE(m_person->GetMiscFlag(cXObject::kMF_InCleanup));
 
     // A clean-up already running is not entered again.
@@ -86,7 +88,7 @@ TEST_F(PersonRecordTest, AnObjectDrivingThePersonResetsItInPlace)
     m_person->SetPersonData(cXPerson::kPD_Flags, 0x80);
     m_person->SetPersonData(27, 5);
     m_person->SetData(34, 3);
-    const int32_t resets = m_person->GetSAnimator()->m_Resets;
+    m_person->GetSAnimator()->SetLastCostume(3);
 
     m_person->Cleanup(m_obj);
     EXPECT_EQ(m_person->GetControllingObject(), m_person) << "the record went with its frames";
@@ -95,7 +97,7 @@ TEST_F(PersonRecordTest, AnObjectDrivingThePersonResetsItInPlace)
     EXPECT_EQ(m_person->GetPersonData(cXPerson::kPD_Flags), 0x3) << "a woman in suit 1: bits 0 and 1, 0x80 gone";
     EXPECT_EQ(m_person->GetPersonData(27), 0);
     EXPECT_EQ(m_person->GetData(34), 0);
-    EXPECT_EQ(m_person->GetSAnimator()->m_Resets, resets + 1);
+    EXPECT_EQ(m_person->GetSAnimator()->GetLastCostume(), 0) << "its animator was reset";
     EXPECT_EQ(m_person->GetLocation().x.Integer(), 12) << "put back where it stood";
     EXPECT_EQ(m_person->GetLocation().y.Integer(), 14);
 }

@@ -5,6 +5,9 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "common/base/core/StoredRecord.h"
+#include "target/game/animation/AdultVokAnimator.h"
+#include "target/game/animation/AnimalAnimators.h"
+#include "target/game/animation/AnimatorFactory.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/House.h"
@@ -29,6 +32,16 @@ constexpr int32_t kBoarGUID = 0xA02;
 constexpr int32_t kManGUID = 0xA03;
 constexpr int32_t kWomanGUID = 0xA04;
 constexpr uint16_t kPersonRoomID = 9;
+
+// The factory's type of the animator's class; -1 for none of the four.
+int32_t AnimatorKind(SAnimator2* a)
+{
+    if (dynamic_cast<AdultMaleVokAnimator*>(a)) return AnimatorFactory::kAnimatorTypeAdultMale;
+    if (dynamic_cast<AdultFemaleVokAnimator*>(a)) return AnimatorFactory::kAnimatorTypeAdultFemale;
+    if (dynamic_cast<ChimpAnimator*>(a)) return AnimatorFactory::kAnimatorTypeChimp;
+    if (dynamic_cast<BoarAnimator*>(a)) return AnimatorFactory::kAnimatorTypeBoar;
+    return -1;
+}
 
 class PersonTest : public ObjectWorld {
 protected:
@@ -106,7 +119,7 @@ TEST_F(PersonTest, TheAnimatorKindFollowsTheSpeciesNotItsValue)
     for (const auto& c : cases) {
         cXPerson* const p = Make<cXPerson>(c.guid);
         ASSERT_NE(p->GetSAnimator(), nullptr) << c.what;
-        EXPECT_EQ(p->GetSAnimator()->GetKind(), c.kind) << c.what;
+        EXPECT_EQ(AnimatorKind(p->GetSAnimator()), c.kind) << c.what;
         EXPECT_EQ(p->GetSAnimator()->GetPerson(), p) << c.what;
     }
 }
@@ -438,6 +451,8 @@ TEST_F(PersonTest, ResetKeepsTheVisitorSlotsAndRestartsTheAnimator)
     cXPerson* const p = Ready();
     for (int32_t i = 0; i < cXPerson::kNumPersonData; ++i) p->SetPersonData(i, int16_t(i + 100));
     p->SetRainCarry(2);
+    p->GetSAnimator()->SetLastCostume(3);
+    p->GetSAnimator()->m_Dir = 1.0f;
     p->Reset(true);
     for (int32_t i = 0; i < cXPerson::kNumPersonData; ++i) {
         const int16_t expected = i == 13 || i == 15 || i == 16 ? int16_t(i + 100) : 0;
@@ -447,8 +462,8 @@ TEST_F(PersonTest, ResetKeepsTheVisitorSlotsAndRestartsTheAnimator)
     EXPECT_EQ(p->GetNeighborID(), p->GetNeighbor()->GetID());
     EXPECT_EQ(p->GetRainCarry(), 0);
     EXPECT_EQ(p->GetIdleLoopCount(), cXPerson::kIdleLoopReset);
-    EXPECT_EQ(p->GetSAnimator()->m_Resets, 1);
-    EXPECT_EQ(p->GetSAnimator()->m_SuitResets, 1);
+    EXPECT_EQ(p->GetSAnimator()->GetLastCostume(), 0) << "the animator was reset";
+    EXPECT_EQ(p->GetSAnimator()->GetRealDir(), 0.0f);
 }
 
 TEST_F(PersonTest, TheRecordKeepsMotivesOnlyForAFamilyThatKeepsThem)
@@ -494,7 +509,7 @@ TEST(HeadlessAnimatorTest, TheFactoryMakesTheFourKindsAndNothingElse)
     for (const int32_t kind : {0, 1, 5, 6}) {
         std::unique_ptr<SAnimator2> a(AnimatorFactory::GetSingleton().CreateAnimator(kind));
         ASSERT_NE(a, nullptr) << kind;
-        EXPECT_EQ(a->GetKind(), kind);
+        EXPECT_EQ(AnimatorKind(a.get()), kind);
         EXPECT_EQ(a->TryChangeSuit(), kTrueComplete) << "headless, a suit is on at once";
     }
     for (const int32_t kind : {2, 3, 4, -1, 7})
@@ -503,7 +518,7 @@ TEST(HeadlessAnimatorTest, TheFactoryMakesTheFourKindsAndNothingElse)
 
 TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
 {
-    SAnimator2 idle;
+    AdultFemaleVokAnimator idle;
     const std::vector<uint8_t> bytes = SaveAnimator(idle, 130);
     // Prop count, animating flag, interval, position, id, event count and
     // the description flag.
@@ -537,7 +552,7 @@ TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
     dress(writer);
     const size_t propBytes = 5;
 
-    SAnimator2 loaded;
+    AdultFemaleVokAnimator loaded;
     ReconBuffer reader(dressed.data(), int32_t(dressed.size()), ReconBuffer::kReading, false);
     loaded.ReconStream(&reader, 130);
     ASSERT_FALSE(reader.Failed());
@@ -548,7 +563,7 @@ TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
     EXPECT_EQ(SaveAnimator(loaded, 130), dressed);
 
     // Version 96 has neither the flag nor the description.
-    SAnimator2 old;
+    AdultFemaleVokAnimator old;
     ReconBuffer oldReader(dressed.data(), int32_t(dressed.size()), ReconBuffer::kReading, false);
     old.ReconStream(&oldReader, 96);
     EXPECT_EQ(oldReader.GetPosition(), int32_t(bytes.size() - 1 + propBytes));
@@ -559,7 +574,7 @@ TEST(HeadlessAnimatorTest, APropCountNoStreamCouldHoldFailsTheRead)
 {
     for (const int16_t count : {int16_t(-1), int16_t(30000)}) {
         uint8_t bytes[16] = {uint8_t(count & 0xFF), uint8_t((count >> 8) & 0xFF)};
-        SAnimator2 a;
+        AdultFemaleVokAnimator a;
         ReconBuffer reader(bytes, int32_t(sizeof bytes), ReconBuffer::kReading, false);
         a.ReconStream(&reader, 130);
         EXPECT_TRUE(reader.Failed()) << count;
@@ -608,8 +623,8 @@ TEST_F(PersonTest, ALoadedGhostIsHiddenAndQueuedToDieOthersAreShown)
     EXPECT_FALSE(ghost->GetEVok()->IsDrawn());
     EXPECT_EQ(m_module->CountKillQueue(), 1);
     EXPECT_TRUE(living->GetEVok()->IsDrawn());
-    EXPECT_FALSE(living->GetSAnimator()->GetIdleInitialized()) << "its idle starts afresh";
-    EXPECT_EQ(living->GetSAnimator()->m_Snaps, 1) << "the animation is put where the person stands";
+    EXPECT_FALSE(living->GetSAnimator()->m_IdleInitialized) << "its idle starts afresh";
+    EXPECT_TRUE(living->GetSAnimator()->m_ResetPos) << "the animation is put where the person stands";
 }
 
 TEST_F(PersonTest, TheSelectableAreResidentsOrTheSelectedPersonsFamily)
@@ -650,13 +665,14 @@ TEST_F(PersonTest, ThePlayersHandLiftsAPersonOnlyWithTheCheat)
 {
     cXPerson* const p = Ready();
     p->SetData(1, 3);
+    p->GetSAnimator()->m_Dir = 1.0f;
     EXPECT_FALSE(p->UserCanPickup());
     EXPECT_EQ(p->GetData(1), 3);
     GetULMGlobals()->Cheats.m_cheatEnableAllObjectsMoveable = true;
     gPlacementError = 9;
     p->UserCanPickup();
     EXPECT_EQ(p->GetData(1), 2) << "facing made even";
-    EXPECT_EQ(p->GetSAnimator()->m_DirectionSyncs, 1);
+    EXPECT_EQ(p->GetSAnimator()->GetRealDir(), 0.0f) << "the animation turns with the person, along +x";
     EXPECT_NE(gPlacementError, 9);
 }
 

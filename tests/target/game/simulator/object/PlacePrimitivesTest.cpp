@@ -293,8 +293,9 @@ TEST_F(PlacePrimitivesTest, Temp0TurnsAnObjectToAnEvenDirectionAndAPersonToAnyAn
     person->log.accept = [](cXObject*, const FTilePt&) { return true; };
     ASSERT_EQ(Find(person, 0, 0x08).rc, kTrueComplete);
     EXPECT_EQ(person->GetDirecion(), 3);
-    EXPECT_EQ(person->GetSAnimator()->m_DirectionSyncs, 1);
-    EXPECT_EQ(person->GetSAnimator()->m_Snaps, 1);
+    EXPECT_EQ(person->GetSAnimator()->GetRealDir(), person->GetSAnimator()->getPersonDirection())
+        << "the animation faces the way the person does";
+    EXPECT_TRUE(person->GetSAnimator()->m_ResetPos) << "the animation is put where the person stands";
 
     Mover* const unturned = NewMover(-1, -1, 5);
     unturned->log.accept = [](cXObject*, const FTilePt&) { return true; };
@@ -494,8 +495,9 @@ TEST_F(PlacePrimitivesTest, SnapObjectPlacesIntoTheContainersSlotAndStandsAPerso
     EXPECT_EQ(snap(person->GetID(), table->GetID(), 1), R(kTrueComplete, 0));
     EXPECT_EQ(person->GetLocation(), FTilePt(6, 8));
     EXPECT_EQ(person->GetDirecion(), 1);
-    EXPECT_EQ(person->GetSAnimator()->m_Snaps, 1);
-    EXPECT_EQ(person->GetSAnimator()->m_DirectionSyncs, 1);
+    EXPECT_TRUE(person->GetSAnimator()->m_ResetPos) << "the animation is put where the person stands";
+    EXPECT_EQ(person->GetSAnimator()->GetRealDir(), person->GetSAnimator()->getPersonDirection())
+        << "the animation faces the way the person does";
 
     // A person's empty first slot takes the object without a test.
     auto* const holder = Make<MoverPerson>(kMoverPerson);

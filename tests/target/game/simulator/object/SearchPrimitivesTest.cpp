@@ -704,7 +704,7 @@ protected:
         p->SetLocation(at, 1);
         p->SetData(29, int16_t(room));
         EXPECT_NE(p->GetSAnimator(), nullptr);
-        if (p->GetSAnimator()) p->GetSAnimator()->SetRealDir(facing);
+        if (p->GetSAnimator()) p->GetSAnimator()->m_Dir = facing;
         return p;
     }
 

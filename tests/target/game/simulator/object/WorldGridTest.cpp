@@ -227,7 +227,7 @@ TEST_F(WorldGridTest, UndoingWallsSwapsThemWithTheBufferAndCommits)
     World().UndoWallChanges();
     EXPECT_FALSE(World().HasWalls(At(5, 5)));
     EXPECT_EQ(house.CountRecalcs(), 1);
-    EXPECT_EQ(SAnimator2::s_wallArrayDirtyCount, 1);
+    EXPECT_TRUE(SAnimator2::ShouldUpdateWallArray());
     EXPECT_EQ(m_sim->GetArchValue(), 0) << "the lot's values are computed again";
     World().UndoWallChanges();
     EXPECT_TRUE(World().GetWall(At(5, 5)).HasWall(kTopLeft)) << "a second undo redoes";

@@ -1,6 +1,7 @@
 // The widget layouts of the screen table's layout screens: each names its
 // screen's code and gives its screen-level values; a screen's own elements
-// join its list when that screen is built. ITB, G2D, SSH and TUH are whole.
+// join its list when that screen is built. ITB, G2D, TRC, SSH and TUH are
+// whole.
 #pragma once
 
 // clang-format off
@@ -60,9 +61,37 @@ inline constexpr const char* kUILayoutG2D[] = {
 inline constexpr const char* kUILayoutM2M[] = {
     "<scr>", "<scid>", "M2M", "</scid>",
     "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+// The console-requirement box: the dialog box's frame and names with the
+// "TRC_" prefix, no second body, and a backdrop picture under it all.
 inline constexpr const char* kUILayoutTRC[] = {
     "<scr>", "<scid>", "TRC", "</scid>",
-    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</scr>"};
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>",
+    "<s>", "<sid>", "TRC_background", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</s>",
+    "<c>", "<cid>", "TRC_swf_container", "</cid>",
+        "<x>", "140", "</x>", "<y>", "124", "</y>", "<w>", "360", "</w>", "<h>", "200", "</h>", "</c>",
+    "<sw>", "<swid>", "TRC_swf", "</swid>", "<sf>", "G2D_box", "</sf>",
+        "<x>", "140", "</x>", "<y>", "124", "</y>", "<w>", "360", "</w>", "<h>", "200", "</h>", "</sw>",
+    "<t>", "<tid>", "TRC_title", "</tid>", "<stv>", "getloc:TRC_title_text", "</stv>",
+        "<x>", "212", "</x>", "<y>", "136", "</y>", "<w>", "280", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
+    "<t>", "<tid>", "TRC_body", "</tid>", "<stv>", "getloc:TRC_body_text", "</stv>",
+        "<x>", "180", "</x>", "<y>", "136", "</y>", "<w>", "280", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
+    "<s>", "<sid>", "TRC_picture", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "180", "</x>", "<y>", "136", "</y>", "<w>", "0", "</w>", "<h>", "0", "</h>", "</s>",
+    "<s>", "<sid>", "TRC_icon_background", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "180", "</x>", "<y>", "152", "</y>", "<w>", "48", "</w>", "<h>", "48", "</h>", "</s>",
+    "<s>", "<sid>", "TRC_icon", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "176", "</x>", "<y>", "144", "</y>", "<w>", "48", "</w>", "<h>", "48", "</h>", "</s>",
+    "<c>", "<cid>", "TRC_options", "</cid>", "<x>", "156", "</x>", "<y>", "260", "</y>", "</c>",
+    "<b>", "<bn>", "TRC_button0", "</bn>", "<stv>", "getloc:TRC_sel0", "</stv>",
+        "<x>", "116", "</x>", "<y>", "0", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
+    "<b>", "<bn>", "TRC_button1", "</bn>", "<stv>", "getloc:TRC_sel1", "</stv>",
+        "<x>", "116", "</x>", "<y>", "36", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
+    "<b>", "<bn>", "TRC_button2", "</bn>", "<stv>", "getloc:TRC_sel2", "</stv>",
+        "<x>", "116", "</x>", "<y>", "72", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
+    "</scr>"};
 inline constexpr const char* kUILayoutH2D[] = {
     "<scr>", "<scid>", "H2D", "</scid>", "</scr>"};
 inline constexpr const char* kUILayoutMOT[] = {

@@ -1,7 +1,7 @@
 // The widget layouts of the screen table's layout screens: each names its
 // screen's code and gives its screen-level values; a screen's own elements
-// join its list when that screen is built. ITB, G2D, TRC, SSH and TUH are
-// whole.
+// join its list when that screen is built. ITB, G2D, TRC, MDI, SSH and TUH
+// are whole.
 #pragma once
 
 // clang-format off
@@ -98,9 +98,24 @@ inline constexpr const char* kUILayoutMOT[] = {
     "<scr>", "<scid>", "MOT", "</scid>", "<v>", "0", "</v>", "<x>", "100", "</x>", "<y>", "35", "</y>", "</scr>"};
 inline constexpr const char* kUILayoutWAF[] = {
     "<scr>", "<scid>", "WAF", "</scid>", "<v>", "0", "</v>", "<x>", "580", "</x>", "<y>", "23", "</y>", "</scr>"};
+// The notice box: its frame clip, the icon on its plate, title and body;
+// the notice service places each by these names at every notice.
 inline constexpr const char* kUILayoutMDI[] = {
     "<scr>", "<scid>", "MDI", "</scid>",
-    "<x>", "28", "</x>", "<y>", "40", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+    "<x>", "28", "</x>", "<y>", "40", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>",
+    "<sw>", "<swid>", "MDI_swf", "</swid>", "<sf>", "MDI_box", "</sf>",
+        "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "398", "</w>", "<h>", "128", "</h>", "</sw>",
+    "<s>", "<sid>", "MDI_icon_bg_shdr", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "43", "</x>", "<y>", "38", "</y>", "<w>", "48", "</w>", "<h>", "48", "</h>", "</s>",
+    "<s>", "<sid>", "MDI_icon_shdr", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "43", "</x>", "<y>", "38", "</y>", "<w>", "32", "</w>", "<h>", "32", "</h>", "</s>",
+    "<t>", "<tid>", "MDI_title", "</tid>", "<stv>", "getloc:MDI_title", "</stv>",
+        "<x>", "75", "</x>", "<y>", "24", "</y>", "<w>", "307", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
+    "<t>", "<tid>", "MDI_body", "</tid>", "<stv>", "getloc:MDI_body", "</stv>",
+        "<x>", "75", "</x>", "<y>", "24", "</y>", "<w>", "307", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
+    "</scr>"};
 inline constexpr const char* kUILayoutRMD[] = {
     "<scr>", "<scid>", "RMD", "</scid>",
     "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};

@@ -29,8 +29,6 @@
 
 namespace {
 
-using Sent = std::vector<std::string>;
-
 // One controller in slot 0; the pointer's switch is kept.
 class PointerRecordingPads : public EControllerManager {
 public:

@@ -1,7 +1,7 @@
 // The widget layouts of the screen table's layout screens: each names its
 // screen's code and gives its screen-level values; a screen's own elements
-// join its list when that screen is built. ITB, G2D, TRC, MDI, SSH and TUH
-// are whole.
+// join its list when that screen is built. ITB, G2D, TRC, MDI, RMD, SSH
+// and TUH are whole.
 #pragma once
 
 // clang-format off
@@ -116,9 +116,38 @@ inline constexpr const char* kUILayoutMDI[] = {
         "<x>", "75", "</x>", "<y>", "24", "</y>", "<w>", "307", "</w>",
         "<co>", "0xFFFFFF", "</co>", "<fo>", "12", "</fo>", "</t>",
     "</scr>"};
+// The reward moment: backdrop, the turning model, and two banners (title
+// and button), each a container of a left cap, a stretched middle turned on
+// its side, a right cap and its text; the reward screen sizes the banners
+// around their texts.
 inline constexpr const char* kUILayoutRMD[] = {
     "<scr>", "<scid>", "RMD", "</scid>",
-    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>", "</scr>"};
+    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "0", "</v>",
+    "<s>", "<sid>", "RMD_bg", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</s>",
+    "<s>", "<sid>", "RMD_model", "</sid>", "<ty>", "3D", "</ty>",
+        "<x>", "200", "</x>", "<y>", "80", "</y>", "<w>", "240", "</w>", "<h>", "240", "</h>", "<v>", "0", "</v>", "</s>",
+    "<c>", "<cid>", "RMD_title_container", "</cid>", "<x>", "218", "</x>", "<y>", "340", "</y>", "<v>", "0", "</v>", "</c>",
+    "<s>", "<sid>", "RMD_title_A1", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "19", "</w>", "<h>", "32", "</h>", "</s>",
+    "<s>", "<sid>", "RMD_title_A2", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "103", "</x>", "<y>", "0", "</y>", "<w>", "32", "</w>", "<h>", "168", "</h>", "</s>",
+    "<s>", "<sid>", "RMD_title_A3", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "196", "</x>", "<y>", "0", "</y>", "<w>", "19", "</w>", "<h>", "32", "</h>", "</s>",
+    "<t>", "<tid>", "RMD_title", "</tid>", "<stv>", "getloc:RMD_title", "</stv>",
+        "<x>", "4", "</x>", "<y>", "6", "</y>", "<w>", "198", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "14", "</fo>", "</t>",
+    "<c>", "<cid>", "RMD_btn_container", "</cid>", "<x>", "266", "</x>", "<y>", "382", "</y>", "<v>", "0", "</v>", "</c>",
+    "<s>", "<sid>", "RMD_btn_A1", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "22", "</w>", "<h>", "32", "</h>", "</s>",
+    "<s>", "<sid>", "RMD_btn_A2", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "50", "</x>", "<y>", "0", "</y>", "<w>", "32", "</w>", "<h>", "56", "</h>", "</s>",
+    "<s>", "<sid>", "RMD_btn_A3", "</sid>", "<ty>", "2D", "</ty>",
+        "<x>", "89", "</x>", "<y>", "0", "</y>", "<w>", "22", "</w>", "<h>", "32", "</h>", "</s>",
+    "<t>", "<tid>", "RMD_btn_text", "</tid>", "<stv>", "getloc:RMD_btn_text", "</stv>",
+        "<x>", "22", "</x>", "<y>", "6", "</y>", "<w>", "48", "</w>",
+        "<co>", "0xFFFFFF", "</co>", "<fo>", "14", "</fo>", "</t>",
+    "</scr>"};
 inline constexpr const char* kUILayoutFCM[] = {
     "<scr>", "<scid>", "FCM", "</scid>",
     "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>",

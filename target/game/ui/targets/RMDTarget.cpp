@@ -118,35 +118,49 @@ int32_t RMDTarget::ButtonBannerWidth(float printWidth)
     return UpToEven(std::max(48, RMDToInt(36.0f + printWidth - 28.0f))) + 8;
 }
 
+namespace {
+
+// A banner: a container centred on the screen, a left cap, a middle turned
+// on its side and stretched to the width, a right cap and the text.
+struct RMDBanner {
+    const char* container;
+    const char* middle;
+    const char* rightCap;
+    const char* text;
+    int32_t y;
+    int32_t caps;
+    int32_t middleX;
+    int32_t rightX;
+    int32_t textExtra;
+};
+
+void RMDPlaceBanner(UIReflow& reflow, const RMDBanner& banner, int32_t width)
+{
+    reflow.Reflow_Id(banner.container);
+    reflow.Reflow_X(320 - int32_t(uint32_t(width + banner.caps) / 2));
+    reflow.Reflow_Y(banner.y);
+    reflow.Reflow_Id(banner.middle);
+    reflow.Reflow_Rotation(0.0f);
+    reflow.Reflow_X(int32_t(uint32_t(width) / 2) + banner.middleX);
+    reflow.Reflow_H(uint32_t(width));
+    reflow.Reflow_Rotation(270.0f);
+    reflow.Reflow_Id(banner.rightCap);
+    reflow.Reflow_X(width + banner.rightX);
+    reflow.Reflow_Id(banner.text);
+    reflow.Reflow_W(uint32_t(width + banner.textExtra));
+}
+
+}  // namespace
+
 void RMDTarget::SetupWidgets()
 {
-    const int32_t t = TitleBannerWidth(PrintWidth(m_title, 14.0f));
-    const int32_t b = ButtonBannerWidth(PrintWidth(m_buttonText, 14.0f));
+    static constexpr RMDBanner kTitle{"RMD_title_container", "RMD_title_A2", "RMD_title_A3", "RMD_title", 340, 38,
+                                      19, 28, 30};
+    static constexpr RMDBanner kButton{"RMD_btn_container", "RMD_btn_A2", "RMD_btn_A3", "RMD_btn_text", 382, 44,
+                                       22, 33, -8};
     reflow.OpenReflowBlock();
-    reflow.Reflow_Id("RMD_title_container");
-    reflow.Reflow_X(320 - int32_t(uint32_t(t + 38) / 2));
-    reflow.Reflow_Y(340);
-    reflow.Reflow_Id("RMD_title_A2");
-    reflow.Reflow_Rotation(0.0f);
-    reflow.Reflow_X(int32_t(uint32_t(t) / 2) + 19);
-    reflow.Reflow_H(uint32_t(t));
-    reflow.Reflow_Rotation(270.0f);
-    reflow.Reflow_Id("RMD_title_A3");
-    reflow.Reflow_X(t + 28);
-    reflow.Reflow_Id("RMD_title");
-    reflow.Reflow_W(uint32_t(t + 30));
-    reflow.Reflow_Id("RMD_btn_container");
-    reflow.Reflow_X(320 - int32_t(uint32_t(b + 44) / 2));
-    reflow.Reflow_Y(382);
-    reflow.Reflow_Id("RMD_btn_A2");
-    reflow.Reflow_Rotation(0.0f);
-    reflow.Reflow_X(int32_t(uint32_t(b) / 2) + 22);
-    reflow.Reflow_H(uint32_t(b));
-    reflow.Reflow_Rotation(270.0f);
-    reflow.Reflow_Id("RMD_btn_A3");
-    reflow.Reflow_X(b + 33);
-    reflow.Reflow_Id("RMD_btn_text");
-    reflow.Reflow_W(uint32_t(b - 8));
+    RMDPlaceBanner(reflow, kTitle, TitleBannerWidth(PrintWidth(m_title, 14.0f)));
+    RMDPlaceBanner(reflow, kButton, ButtonBannerWidth(PrintWidth(m_buttonText, 14.0f)));
     reflow.SubmitReflowBlock();
 }
 

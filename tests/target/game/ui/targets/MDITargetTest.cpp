@@ -9,7 +9,7 @@
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
-#include "tests/target/game/ui/core/UIRootMovieWorld.h"
+#include "tests/target/game/ui/targets/DialogScreenWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 
 #include <gtest/gtest.h>
@@ -21,31 +21,19 @@
 
 namespace {
 
-class MDITargetTest : public UIRootMovieWorld {
+class MDITargetTest : public DialogScreenWorld {
 protected:
     void SetUp() override
     {
-        UIRootMovieWorld::SetUp();
-        m_font = MakeParagraphTestFont();
-        ASSERT_NE(m_font, nullptr);
-        gpParagraphFont = m_font;
-        m_savedDt = _dt;
-        _dt = 0.5f;
-        m_screens.emplace();
-        GetULMGlobals()->m_pUIScreenManager = &*m_screens;
+        DialogScreenWorld::SetUp();
         m_mdi.emplace();
         G2DMovie::Get("MDI_exists");
     }
     void TearDown() override
     {
         m_mdi.reset();
-        GetULMGlobals()->m_pUIScreenManager = nullptr;
-        m_screens.reset();
         GetULMGlobals()->Cheats.m_debugSequenceLots = false;
-        _dt = m_savedDt;
-        gpParagraphFont = nullptr;
-        if (m_font) m_font->SafeDelete();
-        UIRootMovieWorld::TearDown();
+        DialogScreenWorld::TearDown();
     }
 
     void Queue(const char16_t* body, const char16_t* title = u"", int32_t timeoutMS = -1, bool front = false)
@@ -69,9 +57,6 @@ protected:
         return TakeSent();
     }
 
-    ERFont* m_font = nullptr;
-    float m_savedDt = 0.0f;
-    std::optional<UIScreenManager> m_screens;
     std::optional<MDITarget> m_mdi;
 };
 

@@ -12,7 +12,7 @@
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
-#include "tests/target/game/ui/core/UIRootMovieWorld.h"
+#include "tests/target/game/ui/targets/DialogScreenWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 
 #include <gtest/gtest.h>
@@ -26,37 +26,25 @@ namespace {
 constexpr uint32_t kPauseBit = 0x10;
 constexpr uint32_t kSelectBit = 0x01;
 
-class RMDTargetTest : public UIRootMovieWorld {
+class RMDTargetTest : public DialogScreenWorld {
 protected:
     void SetUp() override
     {
-        UIRootMovieWorld::SetUp();
-        m_font = MakeParagraphTestFont();
-        ASSERT_NE(m_font, nullptr);
-        gpParagraphFont = m_font;
-        m_savedDt = _dt;
-        _dt = 0.5f;
+        DialogScreenWorld::SetUp();
         H2DTarget::ResetPauseForTest();
         H2DTarget::SetInstanceForTest(&m_hud);
         m_pad.SetCommandMap(m_map, 2);
         m_viewer->SetPlayersControllerForTest(&m_pad);
-        m_screens.emplace();
-        GetULMGlobals()->m_pUIScreenManager = &*m_screens;
         UIAUDIO::Instance()->ResetForTest();
         TakeSent();
     }
     void TearDown() override
     {
         m_rmd.reset();
-        GetULMGlobals()->m_pUIScreenManager = nullptr;
-        m_screens.reset();
         m_viewer->SetPlayersControllerForTest(nullptr);
         H2DTarget::SetInstanceForTest(nullptr);
         H2DTarget::ResetPauseForTest();
-        _dt = m_savedDt;
-        gpParagraphFont = nullptr;
-        if (m_font) m_font->SafeDelete();
-        UIRootMovieWorld::TearDown();
+        DialogScreenWorld::TearDown();
     }
 
     // The buttons hidden from the game below the movies' filters.
@@ -67,12 +55,9 @@ protected:
         return TakeSent();
     }
 
-    ERFont* m_font = nullptr;
-    float m_savedDt = 0.0f;
     H2DTarget m_hud;
     EBtnToCmdAssoc m_map[2] = {{ECTRL_CMD_PAUSE, kPauseBit}, {ECTRL_CMD_SELECT, kSelectBit}};
     EController m_pad;
-    std::optional<UIScreenManager> m_screens;
     std::optional<RMDTarget> m_rmd;
 };
 

@@ -17,7 +17,7 @@
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
-#include "tests/target/game/ui/core/UIRootMovieWorld.h"
+#include "tests/target/game/ui/targets/DialogScreenWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +41,11 @@ private:
     bool m_dpd = true;
 };
 
-class TRCTargetTest : public UIRootMovieWorld {
+class TRCTargetTest : public DialogScreenWorld {
 protected:
     void SetUp() override
     {
-        UIRootMovieWorld::SetUp();
-        m_font = MakeParagraphTestFont();
-        ASSERT_NE(m_font, nullptr);
-        gpParagraphFont = m_font;
+        DialogScreenWorld::SetUp();
         H2DTarget::ResetPauseForTest();
         H2DTarget::SetInstanceForTest(&m_hud);
         SequenceManager::ResetForTest();
@@ -59,8 +56,6 @@ protected:
         m_viewer->SetPlayersControllerForTest(EControllerManager::_ctrlPads[0]);
         GetULMGlobals()->m_pCameraDirector = &m_director;
         GetGameData()->m_pCAFTarget = &m_caf;
-        m_screens.emplace();
-        GetULMGlobals()->m_pUIScreenManager = &*m_screens;
         m_trc.emplace();
         UIAUDIO::Instance()->ResetForTest();
         TakeSent();
@@ -68,8 +63,6 @@ protected:
     void TearDown() override
     {
         m_trc.reset();
-        GetULMGlobals()->m_pUIScreenManager = nullptr;
-        m_screens.reset();
         GetGameData()->m_pCAFTarget = nullptr;
         GetULMGlobals()->m_pCameraDirector = nullptr;
         m_viewer->SetPlayersControllerForTest(nullptr);
@@ -79,9 +72,7 @@ protected:
         SequenceManager::ResetForTest();
         H2DTarget::SetInstanceForTest(nullptr);
         H2DTarget::ResetPauseForTest();
-        gpParagraphFont = nullptr;
-        if (m_font) m_font->SafeDelete();
-        UIRootMovieWorld::TearDown();
+        DialogScreenWorld::TearDown();
     }
 
     TRCTarget& Box() { return *m_trc; }
@@ -118,13 +109,11 @@ protected:
                std::to_string(m_pads->IsDPDEnabled()) + " " + std::to_string(CURTarget::Instance()->IsVisible());
     }
 
-    ERFont* m_font = nullptr;
     int32_t m_cursorShown = 0;
     H2DTarget m_hud;
     CameraDirector m_director;
     CAFTarget m_caf{false};
     std::optional<PointerRecordingPads> m_pads;
-    std::optional<UIScreenManager> m_screens;
     std::optional<TRCTarget> m_trc;
 };
 

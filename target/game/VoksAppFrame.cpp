@@ -68,7 +68,7 @@ void DrawGame(ERC* rc)
     const EGlobal* const hub = GetULMGlobals();
     const CameraDirector* const director = hub->m_pCameraDirector;
     const bool bars = director && director->IsInControl() && director->GetLetterBox();
-    if (bars && hub->m_pTRCTarget && !TRCTarget::IsShowing()) return;
+    if (bars && hub->m_pTRCTarget && !hub->m_pTRCTarget->IsShowing()) return;
     _gpKelViewer->Draw(rc);
 }
 

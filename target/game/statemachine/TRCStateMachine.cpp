@@ -19,7 +19,7 @@ constexpr uint32_t kBatteryTimeoutAfterWarning = 300;
 
 TRCTarget* Dialogs() { return GetULMGlobals()->m_pTRCTarget; }
 
-void HideDialog(int32_t kind)
+void HideDialog(_PADDataType kind)
 {
     if (TRCTarget* const dialogs = Dialogs()) dialogs->HideDialog(kind, 0);
 }
@@ -42,12 +42,12 @@ public:
     TRCCoreDisconnectState() : TRCState(TRCStateMachine::kCoreDisconnect) {}
     void Startup() override
     {
-        if (IsTRCShowing()) HideDialog(TRCTarget::kAnyDialog);
+        if (IsTRCShowing()) HideDialog(PAD_DATA_TYPE_CORE);
         if (TRCTarget* const dialogs = Dialogs()) dialogs->ShowCoreDialog(0);
     }
     void Shutdown() override
     {
-        if (IsTRCShowing()) HideDialog(TRCTarget::kCoreDialog);
+        if (IsTRCShowing()) HideDialog(PAD_DATA_TYPE_CORE);
     }
 };
 
@@ -57,7 +57,7 @@ public:
     void Startup() override
     {
         if (EVibrate* const rumble = GetULMGlobals()->m_pVibrate) rumble->StopAllVibration();
-        if (TRCTarget* const dialogs = Dialogs(); dialogs && !TRCTarget::IsShowing()) {
+        if (TRCTarget* const dialogs = Dialogs(); dialogs && !dialogs->IsShowing()) {
             dialogs->ShowExtensionDialog(PAD_DATA_TYPE_NUNCHUK, 0);
         }
     }
@@ -99,7 +99,7 @@ public:
     void Update(float) override { ReadyWhenClosed(); }
     void Shutdown() override
     {
-        if (IsTRCShowing()) HideDialog(TRCTarget::kAnyDialog);
+        if (IsTRCShowing()) HideDialog(PAD_DATA_TYPE_CORE);
     }
 };
 
@@ -160,7 +160,8 @@ void TRCStateMachine::Update(float seconds)
     // A request alone would wait for an update that neither the fade-in nor
     // the disarming lets run: the dialog is taken down at once instead.
     if (LoadingScreenStateMachine::IsFadingIn()) {
-        if (!TRCTarget::IsShowing()) return;
+        const TRCTarget* const dialogs = Dialogs();
+        if (!dialogs || !dialogs->IsShowing()) return;
         SetNextState(kReady, 0.0f);
         if (StateMachineState* const ready = FindStateById(kReady)) SetState(ready);
         return;

@@ -8,13 +8,9 @@
 
 #include "common/engine/wii/EWiiController.h"
 #include "target/game/statemachine/StateMachine.h"
+#include "target/game/ui/targets/TRCTarget.h"
 
 #include <cstdint>
-
-enum _PADDataType : int32_t {
-    PAD_DATA_TYPE_CORE = 2,
-    PAD_DATA_TYPE_NUNCHUK = 3,
-};
 
 enum _PADWiiBatteryStatus : uint32_t {
     PAD_BATTERY_LEVEL_CRITICAL = 0,

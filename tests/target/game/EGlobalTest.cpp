@@ -67,13 +67,16 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     std::vector<UI2DEntry> entries;
     int32_t screenManagers = 0;
     int32_t dialogPictures = 0;
+    int32_t requirementPictures = 0;
     UI2D::Instance()->ForEachEntry([&](const UI2DEntry& e) {
         if (std::strcmp(e.className, "UIScreenManager") == 0) ++screenManagers;
         else if (std::strcmp(e.className, "G2DTarget") == 0) ++dialogPictures;
+        else if (std::strcmp(e.className, "TRCTarget") == 0) ++requirementPictures;
         else entries.push_back(e);
     });
     EXPECT_EQ(screenManagers, 2) << "the screen manager's two masks";
     EXPECT_EQ(dialogPictures, 2) << "the dialog service's blank icon and plate";
+    EXPECT_EQ(requirementPictures, 4) << "the console-requirement box's blank icon, plate, picture and backdrop";
     ASSERT_EQ(entries.size(), 19u);
     EXPECT_STREQ(entries.front().flashName, "tile_pane_decor_titleboxcap");
     EXPECT_STREQ(entries[2].flashName, "ui-tab_back");
@@ -92,7 +95,7 @@ TEST_F(EGlobalTest, IntroRequirementsMakeTheViewerOnceAndLeaveTheInterfaceOff)
     EXPECT_EQ(UI2D::CountCreated(), m_ui2dBefore + 1);
     int32_t pictures = 0;
     UI2D::Instance()->ForEachEntry([&](const UI2DEntry&) { ++pictures; });
-    EXPECT_EQ(pictures, 23);
+    EXPECT_EQ(pictures, 27);
     EXPECT_EQ(UIObjectBase::CountLive(), targets);
     EXPECT_TRUE(EGlobal::IsUIDrawEnabled()) << "the switches are step 6's";
 }

@@ -117,7 +117,7 @@ TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaits
         director.LetterBox(c.bars);
         hub->m_pCameraDirector = c.director ? &director : nullptr;
         hub->m_pTRCTarget = c.screen ? &requirements : nullptr;
-        TRCTarget::SetShowingForTest(c.showing);
+        requirements.SetStateForTest(c.showing ? eTRCState_Visible : eTRCState_None);
         const int32_t before = _gpKelViewer->CountDraws();
         DrawGame(nullptr);
         EXPECT_EQ(_gpKelViewer->CountDraws() - before, c.drawn ? 1 : 0)
@@ -133,7 +133,6 @@ TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaits
     EGlobal::SetUIDrawEnable(savedDraw);
     hub->m_pCameraDirector = savedDirector;
     hub->m_pTRCTarget = savedScreen;
-    TRCTarget::SetShowingForTest(false);
     delete _gpKelViewer;
 }
 

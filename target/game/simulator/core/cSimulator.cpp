@@ -326,7 +326,7 @@ void cSimulator::Pause()
 
 void cSimulator::Resume()
 {
-    if (TRCTarget::IsShowing()) return;
+    if (const TRCTarget* const trc = GetULMGlobals()->m_pTRCTarget; trc && trc->IsShowing()) return;
     if (IsPaused()) {
         m_fElapsedTime = 0.0f;
         ApplyInitalObjectDepreciation();

@@ -99,6 +99,30 @@ char16_t* RuntimeCopy(const char16_t* units)
 
 }  // namespace
 
+char16_t* G2DTextAnswer(const BString2& text)
+{
+    auto* const scratch = static_cast<char16_t*>(VoksKelMalloc(kTextUnits * uint32_t(sizeof(char16_t))));
+    if (!scratch) return nullptr;
+    CopyCut(text, scratch);
+    UIQDTarget::UIQDSubstitutionStrings(scratch, kTextUnits);
+    char16_t* const answer = RuntimeCopy(scratch);
+    VoksKelFreeFunc(scratch);
+    return answer;
+}
+
+char16_t* G2DEmptyTextAnswer()
+{
+    return RuntimeCopy(u"");
+}
+
+EVec2 G2DMeasureText(const BString2& text, float size, const EVec2& origin, const EVec2& box)
+{
+    KelParagraph paragraph;
+    const EVec2 br{origin.x + box.x, origin.y + box.y};
+    paragraph.Build(origin, br, size, EVec4{1.0f, 1.0f, 1.0f, 1.0f}, KelStringAlignment_Left, text.c_str());
+    return EVec2{paragraph.GetPrintWidth(), paragraph.GetParagraphHeight()};
+}
+
 void G2DDummyPrintf(const char* format, ...)
 {
 #ifndef NDEBUG
@@ -291,10 +315,7 @@ void G2DTarget::SetShaders(const UIDialog* request)
 
 EVec2 G2DTarget::GetOptionTextSize(const BString2& text, float size, const EVec2& origin, const EVec2& box) const
 {
-    KelParagraph paragraph;
-    const EVec2 br{origin.x + box.x, origin.y + box.y};
-    paragraph.Build(origin, br, size, EVec4{1.0f, 1.0f, 1.0f, 1.0f}, KelStringAlignment_Left, text.c_str());
-    return EVec2{paragraph.GetPrintWidth(), paragraph.GetParagraphHeight()};
+    return G2DMeasureText(text, size, origin, box);
 }
 
 void G2DTarget::CalculateBackgroundSize()
@@ -686,15 +707,9 @@ char16_t* G2DTarget::GetLocalizable(const char* name)
     }
     if (!text) {
         G2DDummyPrintf("G2DTarget::GetLocalizable - {%s} not found\n", name ? name : "");
-        return RuntimeCopy(u"");
+        return G2DEmptyTextAnswer();
     }
-    auto* const scratch = static_cast<char16_t*>(VoksKelMalloc(kTextUnits * uint32_t(sizeof(char16_t))));
-    if (!scratch) return nullptr;
-    CopyCut(*text, scratch);
-    UIQDTarget::UIQDSubstitutionStrings(scratch, kTextUnits);
-    char16_t* const answer = RuntimeCopy(scratch);
-    VoksKelFreeFunc(scratch);
-    return answer;
+    return G2DTextAnswer(*text);
 }
 
 void G2DTarget::Update()

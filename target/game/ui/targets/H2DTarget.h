@@ -114,6 +114,10 @@ public:
     int32_t m_ModelessDialogs = 0;
     int32_t m_ModelessCleanups = 0;
 
+    // A reward moment has closed; the stand-in counts them.
+    void RewardMomentDialogClosed() { ++m_RewardMomentsClosed; }
+    int32_t m_RewardMomentsClosed = 0;
+
     // Whether the pause menu is over the display, as it was last told.
     void SetPauseMenuActive(bool active) { m_bPauseMenuActive = active; }
     bool m_bPauseMenuActive = false;

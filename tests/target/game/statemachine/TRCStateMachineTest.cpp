@@ -8,6 +8,8 @@
 #include "target/game/GameData.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/core/UIDialog.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
+#include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
@@ -21,7 +23,6 @@ protected:
     {
         ControllerWorld::SetUp();
         EGlobal::ResetForTest();
-        TRCTarget::ResetForTest();
         TRCStateMachine::s_batteryTimeout = 15;
         GetULMGlobals()->m_pTRCTarget = &m_dialogs;
         GetULMGlobals()->m_pUIScreenManager = &m_screens;
@@ -39,13 +40,15 @@ protected:
         GetULMGlobals()->m_pTRCTarget = nullptr;
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         GetULMGlobals()->m_pG2DTarget = nullptr;
-        TRCTarget::ResetForTest();
+        CURTarget::Shutdown();
         ControllerWorld::TearDown();
     }
 
     // One frame: the controllers, then the machines.
+    // The root movie reports a screen on its way out gone at its next frame.
     int32_t Frame()
     {
+        if (m_screens.IsUIScreenMarkedForUnloading(UIScreenID_TRC)) m_screens.SetVariable(kUIScreenUnloaded, "TRC");
         m_manager.Update();
         StateMachineManager::UpdateMachines(_dt);
         return m_trc.GetCurStateId();
@@ -68,7 +71,7 @@ protected:
         static_cast<EWiiController&>(Slot(0)).m_WiiPadInfo.battery = level;
     }
     // The player closes the dialog that is up.
-    void CloseDialog() { m_dialogs.HideDialog(TRCTarget::kAnyDialog, 0); }
+    void CloseDialog() { m_dialogs.HideDialog(); }
 
     TRCTarget m_dialogs;
     UIScreenManager m_screens;
@@ -83,15 +86,14 @@ TEST_F(TRCStateMachineTest, APulledNunchukShowsOnlyPastThreeSecondsFromReadyThen
     // request shows at the next frame.
     for (int i = 0; i < 150; ++i) ASSERT_EQ(Frame(), TRCStateMachine::kReady) << "frame " << i;
     EXPECT_EQ(RunUntil(TRCStateMachine::kNunchukDisconnect, 5), 2);
-    EXPECT_TRUE(TRCTarget::IsShowing());
-    EXPECT_EQ(TRCTarget::GetShownKind(), TRCTarget::kExtensionDialog);
+    EXPECT_TRUE(m_dialogs.IsShowing());
 
     Remote(0, KPAD_BUTTON_A, true);
     Frame();
     EXPECT_EQ(Requested(), TRCStateMachine::kNunchukReconnect);
     Frame();
     ASSERT_EQ(m_trc.GetCurStateId(), TRCStateMachine::kNunchukReconnect);
-    EXPECT_FALSE(TRCTarget::IsShowing()) << "leaving state 3 took the message down";
+    EXPECT_FALSE(m_dialogs.IsShowing()) << "leaving state 3 took the message down";
     m_manager.Update();
     EXPECT_EQ(Slot(0).GetFilterMask(0), 0xFFFFFFFFu) << "the filter hides every command";
     EXPECT_EQ(Slot(0).GetBtnDownMask(0), 0u);
@@ -114,7 +116,7 @@ TEST_F(TRCStateMachineTest, ALowBatteryWarnsOnceThenAfter300SecondsAndAfter15Onc
     _dt = 1.0f;
     Battery(PAD_BATTERY_LEVEL_LOW);
     EXPECT_EQ(RunUntil(TRCStateMachine::kBatteryLow, 30), 17) << "past 15 s, shown a frame later";
-    EXPECT_EQ(TRCTarget::GetShownKind(), TRCTarget::kBatteryLowDialog);
+    EXPECT_EQ(m_dialogs.number_of_selections, 1) << "the battery message's one option";
     EXPECT_EQ(TRCStateMachine::s_batteryTimeout, 300u);
     CloseDialog();
     EXPECT_EQ(Frame(), TRCStateMachine::kBatteryLow) << "its update sees the dialog gone";
@@ -137,7 +139,8 @@ TEST_F(TRCStateMachineTest, ALostRemoteShowsItsMessageAndItsReturnAsksForReadyAt
 {
     WPADSetConnectedForHost(0, false, 0);
     EXPECT_EQ(RunUntil(TRCStateMachine::kCoreDisconnect, 3), 2);
-    EXPECT_EQ(TRCTarget::GetShownKind(), TRCTarget::kCoreDialog);
+    EXPECT_TRUE(m_dialogs.IsShowing());
+    EXPECT_EQ(m_dialogs.number_of_selections, 0);
     EXPECT_FALSE(m_trc.GetControllerStatus(0).coreConnected);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Frame(), TRCStateMachine::kCoreDisconnect);
 
@@ -145,7 +148,7 @@ TEST_F(TRCStateMachineTest, ALostRemoteShowsItsMessageAndItsReturnAsksForReadyAt
     Frame();
     EXPECT_EQ(Requested(), TRCStateMachine::kReady) << "in the first frame that answers";
     EXPECT_EQ(Frame(), TRCStateMachine::kReady);
-    EXPECT_FALSE(TRCTarget::IsShowing());
+    EXPECT_FALSE(m_dialogs.IsShowing());
 }
 
 TEST_F(TRCStateMachineTest, TheLoadingScreensFadeInTakesADialogDownEvenWhenDisarmed)
@@ -154,7 +157,7 @@ TEST_F(TRCStateMachineTest, TheLoadingScreensFadeInTakesADialogDownEvenWhenDisar
     RunUntil(TRCStateMachine::kCoreDisconnect, 3);
     TRCStateMachine::Monitor(false, 0);
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_TRUE(TRCTarget::IsShowing()) << "a disarmed machine keeps a dialog that is up";
+    EXPECT_TRUE(m_dialogs.IsShowing()) << "a disarmed machine keeps a dialog that is up";
 
     LoadingScreenStateMachine loading;
     loading.Startup();
@@ -162,7 +165,7 @@ TEST_F(TRCStateMachineTest, TheLoadingScreensFadeInTakesADialogDownEvenWhenDisar
     LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_main);
     Frame();
     EXPECT_EQ(m_trc.GetCurStateId(), TRCStateMachine::kReady) << "within the fade-in's first frame";
-    EXPECT_FALSE(TRCTarget::IsShowing());
+    EXPECT_FALSE(m_dialogs.IsShowing());
     EXPECT_FALSE(m_trc.IsEnabled());
 
     TRCStateMachine::Monitor(true, 0);

@@ -70,7 +70,6 @@ protected:
         EGlobal::ResetForTest();
         GameData::ResetForTest();
         StateMachineFlow::ResetForTest();
-        TRCTarget::ResetForTest();
         _ngcAudio.SetMusicVolume(1.0f);
         _pActualAudio = &_ngcAudio;
         m_savedLanguage = _quickdataman.GetCurrentLanguage();
@@ -99,7 +98,6 @@ protected:
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         GetULMGlobals()->m_pG2DTarget = nullptr;
         _pActualAudio = nullptr;
-        TRCTarget::ResetForTest();
         GameData::ResetForTest();
         ControllerWorld::TearDown();
     }
@@ -220,7 +218,7 @@ TEST_F(VoksFlowTest, TheNunchukScreenStaysWithoutANunchukAndShowsNoRequirementMe
     m_nunchuk = false;
     Remote(0, KPAD_BUTTON_B, false);
     for (int i = 0; i < 1500; ++i) ASSERT_EQ(Frame().state, TheVoksStateMachine::kNunchukRequired) << "frame " << i;
-    EXPECT_FALSE(TRCTarget::IsShowing()) << "the nunchuk's message does not cover the screen";
+    EXPECT_FALSE(m_dialogs.IsShowing()) << "the nunchuk's message does not cover the screen";
 
     m_nunchuk = true;
     Remote(0, KPAD_BUTTON_B, true);

@@ -202,9 +202,12 @@ TEST_F(SimulatorTickTest, APausedFrameRunsIndependentObjectsOnceAndKeepsTheClock
     m_sim->Resume();
     EXPECT_TRUE(m_sim->IsPausedAtAll()) << "the trees' own pause bit stays";
     EXPECT_EQ(m_sim->GetGlobal(cSimulator::kGlobalPauseFlags), 2);
-    TRCTarget::SetShowingForTest(true);
+    TRCTarget requirements;
+    requirements.SetStateForTest(eTRCState_Loading);
+    GetULMGlobals()->m_pTRCTarget = &requirements;
     m_sim->SetGlobal(cSimulator::kGlobalPauseFlags, 1);
     m_sim->Resume();
+    GetULMGlobals()->m_pTRCTarget = nullptr;
     EXPECT_TRUE(m_sim->IsPausedAtAll()) << "no resuming under a console-requirement screen";
 }
 

@@ -81,7 +81,6 @@ protected:
     {
         ResetSRandSeedForTest();
         GameData::SetBuildBuyMode(false);
-        TRCTarget::SetShowingForTest(false);
         EGlobal::ResetForTest();
         _gpKelViewer = nullptr;
         cSimulator::SetDatasetRefHookForTest(nullptr);

@@ -21,6 +21,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+using Sent = std::vector<std::string>;
 
 class G2DMovie {
 public:

@@ -31,7 +31,6 @@
 
 namespace {
 
-using Sent = std::vector<std::string>;
 
 // A request that writes down what it is called back with.
 class RecordingDialog : public UIDialog {

@@ -16,6 +16,7 @@
 #include "target/game/level/ERLevel.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "tests/target/game/level/LevelPictureScene.h"
 #include "tools/DemoDecor.h"
 #include "tools/DemoLevel.h"
 #include "tools/ModelWriter.h"
@@ -136,27 +137,8 @@ protected:
 
     bool LoadLevel(const LevelFields& fields)
     {
-        EByteWriter out;
-        if (!WriteLevelData(out, fields).Ok()) return false;
-        const std::vector<uint8_t> bytes = out.Take();
-        EMemoryFile file(bytes.data(), uint32_t(bytes.size()));
-        m_level = ERLevel::AllocAndLoadLevel(file);
-        if (!m_level) return false;
-        m_level->Init();
-        // A white outdoor ambient shows the lot's colours as they are.
-        ELights& sky = m_level->m_skydomeLights;
-        sky.amb.vColor = EVec3(1.0f);
-        sky.numDir = 1;
-        sky.dir[0].vColor = EVec3(1.0f);
-        sky.dir[0].vDir = EVec3(0.0f, 0.0f, -1.0f);
-        EIAmbLight* const ambient = m_level->GetSunAmbient();
-        ambient->SetColor(EVec3(1.0f));
-        ambient->SetIntensity(1.0f);
-        ambient->UseScaleIntensity(false);
-        // Room 0, the outdoors, as a house gives a lot.
-        m_level->SetRoomCount(1);
-        EILight::SetHaveLightsChanged(true);
-        return true;
+        m_level = LoadWhiteLitLevel(fields);
+        return m_level != nullptr;
     }
 
     // The frame from (24, -10, 8) towards the lot's middle; with a shadow

@@ -49,7 +49,7 @@ protected:
     void ThreeLots()
     {
         WorldImage([](QuickdataImageBuilder& b) {
-            AddWorldDataTables(b, {{"Default", {6.0f, 18.0f}, 0, 1}, {"Night", {20.0f}}, {"Day", {9.0f, 12.0f, 15.0f}}},
+            AddWorldDataTables(b, {{"Default", {{6.0f}, {18.0f}}, 0, 1}, {"Night", {{20.0f}}}, {"Day", {{9.0f}, {12.0f}, {15.0f}}}},
                                {{"", 0x1}, {"Night", 0x2, 300, 0.25f, {1.0f, 2.0f, 3.0f, 4.0f}}, {"Day", 0x4}});
         });
     }

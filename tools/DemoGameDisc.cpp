@@ -121,13 +121,55 @@ WriteStatus AddGameDiscDatabase(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// One day: a warm low sun at dawn (6) and dusk (18), a white one climbing
+// through the morning to noon, and a blue night under the moon. The sky
+// dome is lit mostly by its ambient, so it keeps its own blue by day.
+std::vector<LightingTimeEntry> DemoDay()
+{
+    const auto day = [](float hour, float sunPitch, float sunYaw, const LightingColour& sun, float ambient) {
+        LightingTimeEntry t;
+        t.hour = hour;
+        t.outsideAmbient = {ambient, ambient, ambient};
+        t.outsideAmbientIntensity = 1.0f;
+        t.outsideShadowAlpha = 0.4f;
+        t.insideAmbient = {0.8f, 0.8f, 0.8f};
+        t.insideAmbientIntensity = 1.0f;
+        t.sunPitch = sunPitch;
+        t.sunYaw = sunYaw;
+        t.sun = sun;
+        t.sunIntensity = 0.5f;
+        t.skySun = sun;
+        t.skySunIntensity = 0.2f;
+        t.skyAmbient = {1.0f, 1.0f, 1.0f};
+        t.skyAmbientIntensity = 0.8f;
+        return t;
+    };
+    LightingTimeEntry night;
+    night.hour = 21.0f;
+    night.outsideAmbient = {0.2f, 0.2f, 0.35f};
+    night.outsideAmbientIntensity = 1.0f;
+    night.outsideShadowAlpha = 0.2f;
+    night.insideAmbient = {0.6f, 0.6f, 0.6f};
+    night.insideAmbientIntensity = 1.0f;
+    night.moonPitch = -40.0f;
+    night.moonYaw = 200.0f;
+    night.moon = {0.5f, 0.5f, 0.7f};
+    night.moonIntensity = 0.4f;
+    night.skyAmbient = {0.25f, 0.25f, 0.4f};
+    night.skyAmbientIntensity = 1.0f;
+    const LightingColour warm = {1.0f, 0.75f, 0.55f};
+    const LightingColour white = {1.0f, 0.97f, 0.9f};
+    return {day(6.0f, -10.0f, 90.0f, warm, 0.55f), day(9.0f, -35.0f, 120.0f, white, 0.7f),
+            day(12.0f, -70.0f, 180.0f, white, 0.75f), day(18.0f, -10.0f, 270.0f, warm, 0.55f), night};
+}
+
 // Every lot lit by one day: dawn at 6, dusk at 18.
 WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
 {
     QuickdataImageBuilder world;
     world.SetImageName("world");
     const std::vector<LevelDataEntry> levels(NghResFile::kMaxHouses, LevelDataEntry{"Default"});
-    AddWorldDataTables(world, {{"Default", {6.0f, 9.0f, 12.0f, 18.0f, 21.0f}, 0, 3}}, levels);
+    AddWorldDataTables(world, {{"Default", DemoDay(), 0, 3}}, levels);
     std::vector<uint8_t> bytes;
     if (WriteStatus s = world.Build(bytes); !s.Ok()) return s;
     AddGameDiscEntry(entries, {"quickdatas", "world", std::move(bytes), EGlobal::kWorldQuickdataID});

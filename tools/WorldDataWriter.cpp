@@ -15,6 +15,47 @@ QuickdataRef AddFloats(QuickdataImageBuilder& b, const std::vector<float>& value
     return b.AddVector(uint32_t(values.size()), bytes);
 }
 
+QuickdataRef AddColour(QuickdataImageBuilder& b, const LightingColour& c)
+{
+    TStoredRecord<LevelLightingColorLayout> record;
+    record.Set<LevelLightingColorLayout::r>(c[0]);
+    record.Set<LevelLightingColorLayout::g>(c[1]);
+    record.Set<LevelLightingColorLayout::b>(c[2]);
+    return AddRecordBlob(b, record);
+}
+
+Level::LightingEntryRecord EntryRecord(const LightingTimeEntry& t)
+{
+    using E = LevelLightingEntryLayout;
+    Level::LightingEntryRecord r;
+    r.Set<E::timeInHours>(t.hour);
+    r.Set<E::outsideAmbientIntensity>(t.outsideAmbientIntensity);
+    r.Set<E::outsideShadowAlpha>(t.outsideShadowAlpha);
+    r.Set<E::insideAmbientIntensity>(t.insideAmbientIntensity);
+    r.Set<E::pointLightDimmer>(t.pointLightDimmer);
+    r.Set<E::sunPitch>(t.sunPitch);
+    r.Set<E::sunYaw>(t.sunYaw);
+    r.Set<E::sunIntensity>(t.sunIntensity);
+    r.Set<E::moonPitch>(t.moonPitch);
+    r.Set<E::moonYaw>(t.moonYaw);
+    r.Set<E::moonIntensity>(t.moonIntensity);
+    r.Set<E::skyLightSunIntensity>(t.skySunIntensity);
+    r.Set<E::skyLightAmbientIntensity>(t.skyAmbientIntensity);
+    r.Set<E::flags>(t.flags);
+    return r;
+}
+
+void SetColours(QuickdataImageBuilder& b, QuickdataRef entry, const LightingTimeEntry& t)
+{
+    using E = LevelLightingEntryLayout;
+    b.SetField<E, E::outsideAmbientColor>(entry, AddColour(b, t.outsideAmbient));
+    b.SetField<E, E::insideAmbientColor>(entry, AddColour(b, t.insideAmbient));
+    b.SetField<E, E::sunColor>(entry, AddColour(b, t.sun));
+    b.SetField<E, E::moonColor>(entry, AddColour(b, t.moon));
+    b.SetField<E, E::skyLightSunColor>(entry, AddColour(b, t.skySun));
+    b.SetField<E, E::skyLightAmbientColor>(entry, AddColour(b, t.skyAmbient));
+}
+
 }  // namespace
 
 void AddWorldDataTables(QuickdataImageBuilder& b, const std::vector<LightingSequenceEntry>& sequences,
@@ -28,9 +69,12 @@ void AddWorldDataTables(QuickdataImageBuilder& b, const std::vector<LightingSequ
         record.Set<S::sunriseIndex>(e.sunriseIndex);
         record.Set<S::sunsetIndex>(e.sunsetIndex);
         const QuickdataRef row = b.AddRow(sequenceTable, e.name, record);
-        std::vector<Level::LightingEntryRecord> entries(e.hours.size());
-        for (size_t i = 0; i < e.hours.size(); ++i) entries[i].Set<LevelLightingEntryLayout::timeInHours>(e.hours[i]);
-        b.SetField<S, S::entries>(row, AddRecords(b, entries));
+        std::vector<Level::LightingEntryRecord> entries;
+        for (const LightingTimeEntry& t : e.times) entries.push_back(EntryRecord(t));
+        const QuickdataRef stored = AddRecords(b, entries);
+        b.SetField<S, S::entries>(row, stored);
+        for (size_t i = 0; i < e.times.size(); ++i)
+            SetColours(b, stored.At(uint32_t(i * LevelLightingEntryLayout::kStoredSize)), e.times[i]);
         named[e.name] = row;
     }
 

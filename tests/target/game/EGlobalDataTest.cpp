@@ -49,7 +49,14 @@ protected:
     void ThreeLots()
     {
         WorldImage([](QuickdataImageBuilder& b) {
-            AddWorldDataTables(b, {{"Default", {6.0f, 18.0f}, 0, 1}, {"Night", {20.0f}}, {"Day", {9.0f, 12.0f, 15.0f}}},
+            AddWorldDataTables(b, {{"Default", {{6.0f}, {18.0f}}, 0, 1}, {"Night", {{20.0f}}}, {"Day",
+                                   {{9.0f},
+                                    {.hour = 12.0f,
+                                     .outsideAmbient = {0.5f, 0.5f, 0.6f},
+                                     .sun = {1.0f, 0.5f, 0.25f},
+                                     .sunIntensity = 0.75f,
+                                     .skyAmbient = {0.1f, 0.2f, 0.3f}},
+                                    {15.0f}}}},
                                {{"", 0x1}, {"Night", 0x2, 300, 0.25f, {1.0f, 2.0f, 3.0f, 4.0f}}, {"Day", 0x4}});
         });
     }
@@ -186,7 +193,15 @@ TEST_F(EGlobalDataTest, ALotsLevelDataIsItsEntryAndItsLightingFallsBackToTheDefa
     EXPECT_EQ(EGlobal::GetDefaultLightingSequence().sunsetIndex(), 1);
     EXPECT_EQ(Hours(EGlobal::GetHouseLightingSequence(2)), 1u);
     EXPECT_EQ(Hours(EGlobal::GetHouseLightingSequence(3)), 3u);
-    EXPECT_EQ(EGlobal::GetHouseLightingSequence(3).entries()[1].Get<LevelLightingEntryLayout::timeInHours>(), 12.0f);
+    using E = LevelLightingEntryLayout;
+    const Level::LightingEntry noon = EGlobal::GetHouseLightingSequence(3).entries()[1];
+    EXPECT_EQ(noon.Get<E::timeInHours>(), 12.0f);
+    // Each row's colours are its own, and a row given none reads black.
+    EXPECT_EQ(noon.Color<E::outsideAmbientColor>(), EVec3(0.5f, 0.5f, 0.6f));
+    EXPECT_EQ(noon.Color<E::sunColor>(), EVec3(1.0f, 0.5f, 0.25f));
+    EXPECT_EQ(noon.Get<E::sunIntensity>(), 0.75f);
+    EXPECT_EQ(noon.SkyLight().AmbientColor(), EVec3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(EGlobal::GetHouseLightingSequence(3).entries()[2].Color<E::sunColor>(), EVec3(0.0f));
     EXPECT_EQ(EGlobal::GetHouseLightingSequence(0), EGlobal::GetDefaultLightingSequence());
     EXPECT_EQ(EGlobal::GetHouseLightingSequence(4), EGlobal::GetDefaultLightingSequence()) << "past the entries";
     EXPECT_FALSE(EGlobal::GetHouseLightingSequence(1)) << "an entry without lighting keeps none";

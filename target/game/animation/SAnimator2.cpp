@@ -161,7 +161,14 @@ bool SAnimator2::Initialize(cXPerson* person)
     return true;
 }
 
-EAnimController* SAnimator2::GetAnimController() const { return m_pVok ? &m_pVok->m_AC : nullptr; }
+// A person's drawable can be let go while the person and its animator live
+// on (the hub's DestroyInstance): the controller is read only through the
+// drawable the person still shows, never through a stale one.
+EAnimController* SAnimator2::GetAnimController() const
+{
+    const bool shown = m_pVok && m_pPerson && m_pPerson->GetEVokPerson() == m_pVok;
+    return shown ? &m_pVok->m_AC : nullptr;
+}
 
 TreeReturnCode SAnimator2::TryChangeSuit()
 {

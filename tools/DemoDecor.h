@@ -19,9 +19,10 @@ constexpr uint32_t kPalmAnimId = 0x6E6F0999;
 constexpr uint32_t kBoatModelId = 0x9718034A;
 // The model id by which a record asks the level for a palm.
 constexpr uint32_t kPalmRecordModelId = 0x1D65D74F;
-// Where the records stand, on the ground in front of the hut.
+// Where the records stand: on the ground beyond the hut as live play first
+// looks at the lot, clear of its roof from the picture tests' eye.
 constexpr float kPalmPos[3] = {17.0f, 12.0f, 0.0f};
-constexpr float kBoatPos[3] = {31.0f, 10.0f, 0.0f};
+constexpr float kBoatPos[3] = {20.0f, 10.0f, 0.0f};
 // The one colour (R, G, B, A) of the trunk's, the crown's and the hull's
 // textures.
 constexpr uint8_t kBarkColour[4] = {120, 80, 40, 255};

@@ -41,8 +41,9 @@ ModelFields TerrainModel()
                      QuadStrip({h, -h, lo}, {h, -h, h}, {h, h, lo}, {h, h, h})});
     SubModelFields ground =
         OneShader(kGroundShader, {QuadStrip({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
+    // The lot's world x runs along the tiles' y, its world y along their x.
     const demo_world::TileRect r = demo_world::kHutRect;
-    const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1), z = kRoofHeight;
+    const float x0 = float(r.y0), y0 = float(r.x0), x1 = float(r.y1), y1 = float(r.x1), z = kRoofHeight;
     SubModelFields roof = OneShader(kRoofShader, {QuadStrip({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});
     ModelFields model;
     model.subModels = {sky, ground, roof};
@@ -83,7 +84,7 @@ LevelFields DemoLevelFields()
     f.objects = {
         SubModelInstance(1, kSkySub, {-kSkyHalf, -kSkyHalf, -kSkyHalf, kSkyHalf, kSkyHalf, kSkyHalf}),
         SubModelInstance(2, kGroundSub, {0, 0, 0, kWorld, kWorld, 0}),
-        SubModelInstance(3, kRoofSub, {float(r.x0), float(r.y0), kRoofHeight, float(r.x1), float(r.y1), kRoofHeight}),
+        SubModelInstance(3, kRoofSub, {float(r.y0), float(r.x0), kRoofHeight, float(r.y1), float(r.x1), kRoofHeight}),
     };
     f.instances = {0, 1};
     f.skyCount = 1;

@@ -54,13 +54,14 @@ constexpr int32_t kWorldSize = 48;
 // default family is the control person.
 constexpr int32_t kPeopleRow = kWorldSize - 8;
 constexpr int32_t PersonStartX(int32_t p) { return 4 + 3 * p; }
-// The hut's tile rectangle [x0, x1) x [y0, y1), around the control person's
-// start tile in the default world: the level roofs it, the walls stand on it.
+// The hut's tile rectangle [x0, x1) x [y0, y1), in the empty rows between
+// the objects and the people, straight ahead of the first member: live play
+// selects that person and its camera looks along -y from behind them, so the
+// hut is the first thing it sees. The level roofs it, the walls stand on it.
 struct TileRect {
     int32_t x0, y0, x1, y1;
 };
-constexpr TileRect kHutRect{PersonStartX(DemoWorldSize{}.people - 1) - 2, kPeopleRow - 2,
-                            PersonStartX(DemoWorldSize{}.people - 1) + 3, kPeopleRow + 3};
+constexpr TileRect kHutRect{PersonStartX(0) - 2, kPeopleRow - 12, PersonStartX(0) + 3, kPeopleRow - 7};
 // Walls all round the hut's rectangle in wallpaper 0, the corner of its
 // largest x and y cut by a diagonal.
 void BuildHut(cFixedWorld& world);

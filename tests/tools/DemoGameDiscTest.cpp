@@ -142,12 +142,14 @@ TEST_F(DemoGameDiscTest, LotOnesLevelLoadsFromTheLevelsArchive)
     ASSERT_EQ(level->m_numRoofs, 1);
     const EBound3* const roof = level->m_roofs[0]->GetBounds();
     const demo_world::TileRect hut = demo_world::kHutRect;
-    EXPECT_EQ(roof->vMin, EVec3(float(hut.x0), float(hut.y0), demo_level::kRoofHeight));
-    EXPECT_EQ(roof->vMax, EVec3(float(hut.x1), float(hut.y1), demo_level::kRoofHeight));
-    const int32_t controlX = demo_world::PersonStartX(DemoWorldSize{}.people - 1);
-    EXPECT_TRUE(controlX > hut.x0 && controlX < hut.x1 - 1);
-    EXPECT_TRUE(demo_world::kPeopleRow > hut.y0 && demo_world::kPeopleRow < hut.y1 - 1);
-
+    // World x runs along the tiles' y.
+    EXPECT_EQ(roof->vMin, EVec3(float(hut.y0), float(hut.x0), demo_level::kRoofHeight));
+    EXPECT_EQ(roof->vMax, EVec3(float(hut.y1), float(hut.x1), demo_level::kRoofHeight));
+    // The hut stands clear of every object's and person's start tile.
+    const DemoWorldSize size;
+    const int32_t lastObjectRow = 2 + 2 * ((size.objects - 1) / 20);
+    EXPECT_GT(hut.y0, lastObjectRow);
+    EXPECT_LT(hut.y1, demo_world::kPeopleRow);
     ASSERT_TRUE(level->m_pTilesBuildable && level->m_pTilesVokRoutable && level->m_pTilesWater);
     int32_t buildable = 0, routable = 0, water = 0;
     for (uint8_t x = 0; x < demo_world::kWorldSize; ++x) {

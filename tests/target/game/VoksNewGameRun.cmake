@@ -5,7 +5,7 @@
 # screen, and live play on lot 1. It checks the flow's trace, live play's
 # clock (two game seconds a tick, as many ticks as the frames allow), the
 # selected person with the camera's look-at over their head, the loading
-# screen's picture, live play's sky and ground, the menu's theme until the
+# screen's picture, live play's sky, ground and hut, the menu's theme until the
 # new game stops it, the shut-down and the exit, and writes the trace with a
 # digest of every written frame and save to TRACE for the comparison of two
 # runs.
@@ -148,11 +148,13 @@ expect_colour(751 100,320 255 255 255 "the loading screen's bars")
 expect_memory_untouched()
 
 # Live play's lot under the demo day's morning light, just after it starts
-# and late in the run: the sky dome's blue above the horizon and the grass
-# below it. Black here means the lot is unlit.
+# and late in the run: the sky dome's blue above the horizon, the grass
+# below it and the red wallpaper of the hut ahead of the selected person.
+# Black here means the lot is unlit.
 foreach(frame 801 2501)
   expect_colour(${frame} 320,40 84 123 178 "the sky in live play")
   expect_colour(${frame} 320,500 46 160 37 "the ground in live play")
+  expect_colour(${frame} 300,380 198 30 28 "the hut's wall in live play")
 endforeach()
 
 # The select sounds, then the theme from the start screen's press through

@@ -122,7 +122,7 @@ protected:
     static constexpr EVec3 kEye{float(demo_world::kHutRect.y0 + 2), float(demo_world::kHutRect.x0 + 2), 1.5f};
     // Beyond the wall on a sight line through its face, and the ground
     // inside the hut, in front of the wall.
-    static constexpr EVec3 kBeyond{kEye.x, float(demo_world::kHutRect.x0) - 2.0f, 0.0f};
+    static constexpr EVec3 kBeyond{kEye.x, float(demo_world::kHutRect.x0) - 1.0f, 0.0f};
     static constexpr EVec3 kFloorInside{kEye.x, float(demo_world::kHutRect.x0) + 0.5f, 0.0f};
 
     E3DWindow m_window;

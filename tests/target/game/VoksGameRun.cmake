@@ -4,7 +4,8 @@
 # runs alike. Then the home-button menu: home pressed before 2.4 s of drawn
 # frames is refused, so the scripted restart choice never comes and the run
 # ends with 0; pressed after it, the menu opens, the choice restarts the
-# console and the run ends with status 3.
+# console and the run ends with status 3. With ONCE set (the sanitizer
+# builds) the first run is not repeated: the default build compares them.
 foreach(var VOKS DEMODISC DISC)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksGameRun.cmake needs -D${var}=")
@@ -16,7 +17,12 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake"
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 run_voks(first rc1 -nomovies --frames 20 -lot 3)
-run_voks(second rc2 -nomovies --frames 20 -lot 3)
+if(ONCE)
+  set(second "${first}")
+  set(rc2 0)
+else()
+  run_voks(second rc2 -nomovies --frames 20 -lot 3)
+endif()
 if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc1} and ${rc2}:\n${first}")
 endif()

@@ -142,8 +142,11 @@ TEST_F(ERLevelGroundTest, WithoutCollisionMeshesTheInstancesPastTheSkyAreSearche
 
     LotGround sky(8, 8, {10.0f, 0});
     sky.Install(Level());
+    LotGround reflection(8, 8, {5.0f, 0});
+    reflection.Install(Level());
     Level().m_numSkySubModels = 1;
-    EXPECT_FALSE(Down(2.5f, 2.5f, z, nullptr)) << "nothing past the sky";
+    Level().m_numReflectionSubModels = 1;
+    EXPECT_FALSE(Down(2.5f, 2.5f, z, nullptr)) << "nothing past the sky and the reflections";
     RaycastLastHit cache;
     EXPECT_FALSE(Down(2.5f, 2.5f, z, &cache)) << "no mesh to fill the cache from";
 
@@ -151,7 +154,7 @@ TEST_F(ERLevelGroundTest, WithoutCollisionMeshesTheInstancesPastTheSkyAreSearche
     ground.Install(Level());
     ASSERT_TRUE(Down(3.5f, 2.5f, z, &cache)) << "the miss above stays answered at its spot";
     EXPECT_EQ(z, 2.0f);
-    EXPECT_EQ(cache.iCollision, 1);
+    EXPECT_EQ(cache.iCollision, 2);
 
     GetULMGlobals()->_pCurHouse = nullptr;
     EXPECT_FALSE(Down(4.5f, 2.5f, z, nullptr)) << "no current house";

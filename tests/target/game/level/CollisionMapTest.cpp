@@ -8,6 +8,7 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "tests/target/game/level/GroundMesh.h"
+#include "tools/DemoLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,27 @@ TEST_F(CollisionMapTest, ASubTileCollisionFromACachedStartHitStopsATenthShortOfT
                                                      &startHit));
     EXPECT_NEAR(result.x, 5.7f, 1e-5f);
     EXPECT_NEAR(result.y, 5.5f + 0.9f * 0.5f, 1e-5f);
+}
+
+// Lot 1's ground and its pond's bank, not routable, as the demo level
+// gives them.
+TEST_F(CollisionMapTest, OnLotOneAPersonUnderControlStepsOntoThePondsBankButNotIntoThePond)
+{
+    ASSERT_TRUE(World().SetSize(48, 48, false));
+    LotGround lot(0, 0);
+    lot.m_grid = DemoGroundGrid();
+    lot.Install(*m_house.GetRLevel());
+    const demo_level::WorldRect bank = demo_level::kPondBank;
+    for (int32_t wx = bank.x0; wx < bank.x1; ++wx)
+        for (int32_t wy = bank.y0; wy < bank.y1; ++wy) World().SetFlag(wy, wx, 0, 0x10, true);
+
+    EVec2 result(0.0f, 0.0f);
+    EXPECT_FALSE(Move(EVec2(13.5f, 43.5f), EVec2(14.5f, 43.5f), true, false, true, result));
+    EXPECT_TRUE(Move(EVec2(13.5f, 43.5f), EVec2(14.5f, 43.5f), true, false, false, result)) << "a route stops there";
+    ASSERT_TRUE(Move(EVec2(14.5f, 43.5f), EVec2(15.3f, 43.5f), true, false, true, result));
+    EXPECT_EQ(result, EVec2(14.5f, 43.5f));
+    EXPECT_TRUE(CollisionMap::IsLocationGood(EVec2(43.5f, 14.5f), false, true));
+    EXPECT_FALSE(CollisionMap::IsLocationGood(EVec2(43.5f, 17.5f), false, true));
 }
 
 TEST_F(CollisionMapTest, ASpotIsGoodInsideTheGridOnRoutableTilesOrOverWalkableGround)

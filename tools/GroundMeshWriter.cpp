@@ -80,7 +80,8 @@ GroundGrid::GroundGrid(int32_t xs, int32_t ys, GroundTile fill)
 void GroundGrid::Set(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GroundTile tile)
 {
     for (int32_t x = std::max(x0, 0); x < std::min(x1, xSize); ++x) {
-        for (int32_t y = std::max(y0, 0); y < std::min(y1, ySize); ++y) tiles[size_t(x) * size_t(ySize) + size_t(y)] = tile;
+        for (int32_t y = std::max(y0, 0); y < std::min(y1, ySize); ++y)
+            tiles[size_t(x) * size_t(ySize) + size_t(y)] = tile;
     }
 }
 
@@ -88,7 +89,8 @@ WriteStatus BuildGroundMeshModel(const GroundGrid& grid, uint32_t treeShaderId, 
 {
     if (grid.xSize > kMaxSide || grid.ySize > kMaxSide) return WriteStatus::Failure("ground beyond 64 tiles a side");
     for (const GroundTile& t : grid.tiles) {
-        if (!(t.height >= -kMaxHeight && t.height <= kMaxHeight)) return WriteStatus::Failure("ground height beyond 127");
+        if (!(t.height >= -kMaxHeight && t.height <= kMaxHeight))
+            return WriteStatus::Failure("ground height beyond 127");
     }
     // The tree's root is the smallest square of whole cells, a power of two
     // of them a side, that holds the grid.
@@ -98,7 +100,8 @@ WriteStatus BuildGroundMeshModel(const GroundGrid& grid, uint32_t treeShaderId, 
     SubModelFields sub;
     sub.trees = {{treeShaderId, {0.0f, 0.0f, -kMaxHeight, float(side), float(side), kMaxHeight}}};
     for (int32_t cx = 0; cx * kCellTiles < grid.xSize; ++cx) {
-        for (int32_t cy = 0; cy * kCellTiles < grid.ySize; ++cy) sub.shaders.push_back(Cell(grid, treeShaderId, cx, cy, depth));
+        for (int32_t cy = 0; cy * kCellTiles < grid.ySize; ++cy)
+            sub.shaders.push_back(Cell(grid, treeShaderId, cx, cy, depth));
     }
     ModelFields model;
     model.scaler = kScaler;

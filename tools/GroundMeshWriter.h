@@ -10,6 +10,7 @@
 #include "tools/ModelWriter.h"
 #include "tools/WriteStatus.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 

@@ -269,7 +269,7 @@ public:
     // the mesh hit last to try first. Without a current house, false.
     bool FindOuterLotIntersectionDown(const EVec3& pos, float height, float& z, RaycastLastHit* cache);
     // A ray against every ground mesh; the last mesh hit gives hit and
-    // distance (in world units along a unit dir), whichever lies nearer.
+    // distance (in the lot's units along a unit dir), nearer or not.
     bool FindOuterLotInteresection(const EVec3& start, const EVec3& dir, EVec3& hit, float& distance,
                                    RaycastLastHit* cache);
     // A ray against one sub-model placed in the lot; mode true searches
@@ -280,7 +280,6 @@ public:
     // the outer-lot instance at index past the sky and reflections; null for
     // any other index.
     EIStaticSubModel* GetOuterLotMesh(int32_t index) const;
-    const ERModel* GetOuterLotMeshModel(int32_t index) const;
     // A point of a model's geometry (in the units its strips read) in the
     // lot, and back: the model's scale, and 4096 for integer vertices.
     static EVec3 ModelToWorld(ERModel& model, const EVec3& v);

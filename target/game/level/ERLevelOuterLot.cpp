@@ -77,7 +77,8 @@ bool ERLevel::FindOuterLotInteresection(const EVec3& start, const EVec3& dir, EV
         }
         if (cache->iCollision != -1) {
             EIStaticSubModel* const cached = GetOuterLotMesh(cache->iCollision);
-            if (cached && RaycastIntersectionStaticSubModel(cached, start, dir, hit, distance, false, cache)) return true;
+            if (cached && RaycastIntersectionStaticSubModel(cached, start, dir, hit, distance, false, cache))
+                return true;
         }
     }
     // Every candidate is searched: a later mesh's hit replaces an earlier
@@ -98,8 +99,8 @@ bool ERLevel::FindOuterLotInteresection(const EVec3& start, const EVec3& dir, EV
     return any;
 }
 
-bool ERLevel::RaycastIntersectionStaticSubModel(EIStaticSubModel* sub, const EVec3& start, const EVec3& dir,
-                                                EVec3& hit, float& distance, bool mode, RaycastLastHit* cache)
+bool ERLevel::RaycastIntersectionStaticSubModel(EIStaticSubModel* sub, const EVec3& start, const EVec3& dir, EVec3& hit,
+                                                float& distance, bool mode, RaycastLastHit* cache)
 {
     distance = FLT_MAX;
     float boxHit = 0.0f;
@@ -131,12 +132,6 @@ EIStaticSubModel* ERLevel::GetOuterLotMesh(int32_t index) const
         mesh = GetInstance(index);
     }
     return mesh ? mesh->GetStaticSubModel() : nullptr;
-}
-
-const ERModel* ERLevel::GetOuterLotMeshModel(int32_t index) const
-{
-    const EIStaticSubModel* const sub = GetOuterLotMesh(index);
-    return sub ? sub->m_instanceData.m_pModel : nullptr;
 }
 
 EVec3 ERLevel::ModelToWorld(ERModel& model, const EVec3& v)

@@ -44,9 +44,9 @@ TEST_F(ERLevelGroundTest, EachTileKeepsItsHeightAndFlagsAcrossRunsAndCells)
 {
     AddSky();
     GroundGrid grid(20, 12, {0.0f, 0x10});
-    grid.Set(9, 3, 10, 4, {2.5f, 0x10});    // a step in a row's run
-    grid.Set(5, 5, 7, 7, {0.0f, 0x0});      // a pond of flat tiles
-    grid.Set(16, 8, 20, 12, {-1.0f, 0x30}); // a cell the grid's edge cuts
+    grid.Set(9, 3, 10, 4, {2.5f, 0x10});     // a step in a row's run
+    grid.Set(5, 5, 7, 7, {0.0f, 0x0});       // a pond of flat tiles
+    grid.Set(16, 8, 20, 12, {-1.0f, 0x30});  // a cell the grid's edge cuts
     AddCollisionMesh(Level(), MakeGroundMesh(grid));
     const struct {
         float x, y;

@@ -75,21 +75,49 @@ LevelBitArrayFields AllTiles(bool on)
     return a;
 }
 
+// Rows run along world x, a byte per eight cells, the lowest bit first.
+void SetCells(LevelBitArrayFields& a, const WorldRect& r, bool on)
+{
+    const size_t rowBytes = size_t(a.xSize + 7) / 8;
+    for (int32_t y = r.y0; y < r.y1; ++y) {
+        for (int32_t x = r.x0; x < r.x1; ++x) {
+            uint8_t& byte = a.bytes[size_t(y) * rowBytes + size_t(x) / 8];
+            const auto bit = uint8_t(1u << (x % 8));
+            byte = uint8_t(on ? byte | bit : byte & ~bit);
+        }
+    }
+}
+
 }  // namespace
+
+GroundGrid DemoGroundGrid()
+{
+    GroundGrid grid(demo_world::kWorldSize, demo_world::kWorldSize, {0.0f, kWalkablePoly});
+    grid.Set(kPond.x0, kPond.y0, kPond.x1, kPond.y1, {0.0f, 0});
+    return grid;
+}
 
 LevelFields DemoLevelFields()
 {
     const demo_world::TileRect r = demo_world::kHutRect;
     LevelFields f;
+    LevelInstanceFields collision = SubModelInstance(4, 0, GroundMeshBounds(DemoGroundGrid()));
+    collision.modelId = CalcResourceId(kCollisionModelName);
     f.objects = {
         SubModelInstance(1, kSkySub, {-kSkyHalf, -kSkyHalf, -kSkyHalf, kSkyHalf, kSkyHalf, kSkyHalf}),
         SubModelInstance(2, kGroundSub, {0, 0, 0, kWorld, kWorld, 0}),
         SubModelInstance(3, kRoofSub, {float(r.y0), float(r.x0), kRoofHeight, float(r.y1), float(r.x1), kRoofHeight}),
+        collision,
     };
     f.instances = {0, 1};
     f.skyCount = 1;
     f.roofs = {2};
-    f.bitArrays = {AllTiles(true), AllTiles(true), AllTiles(false)};
+    f.collisions = {3};
+    LevelBitArrayFields routable = AllTiles(true);
+    SetCells(routable, kPondBank, false);
+    LevelBitArrayFields water = AllTiles(false);
+    SetCells(water, kPondBank, true);
+    f.bitArrays = {AllTiles(true), routable, water};
     f.midLots = DemoDecorRecords();
     return f;
 }
@@ -124,6 +152,12 @@ WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries)
 
     if (WriteStatus s = BuildModelEntry(kModelName, 69, TerrainModel(), bytes); !s.Ok()) return s;
     entries.push_back({"models", kModelName, bytes, 0});
+    ModelFields collision;
+    if (WriteStatus s = BuildGroundMeshModel(DemoGroundGrid(), CalcResourceId(kGroundShader), collision);
+        !s.Ok())
+        return s;
+    if (WriteStatus s = BuildModelEntry(kCollisionModelName, 69, collision, bytes); !s.Ok()) return s;
+    entries.push_back({"models", kCollisionModelName, bytes, 0});
     if (WriteStatus s = AddDemoDecorEntries(entries); !s.Ok()) return s;
 
     EByteWriter level;

@@ -119,8 +119,9 @@ protected:
 };
 
 // Lot 1's level: a sky dome drawn as sky, the 48 x 48 ground, the hut's
-// roof around the control person's start tile, every tile buildable and
-// routable and none of them water.
+// roof around the control person's start tile, every tile buildable,
+// every tile routable but the pond's and its bank's, which are water, and a
+// ground collision mesh walkable everywhere but over the pond.
 TEST_F(DemoGameDiscTest, LotOnesLevelLoadsFromTheLevelsArchive)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -159,9 +160,38 @@ TEST_F(DemoGameDiscTest, LotOnesLevelLoadsFromTheLevelsArchive)
             water += level->m_pTilesWater->Get(x, y);
         }
     }
+    const demo_level::WorldRect bank = demo_level::kPondBank;
+    const int32_t bankTiles = (bank.x1 - bank.x0) * (bank.y1 - bank.y0);
     EXPECT_EQ(buildable, demo_world::kWorldSize * demo_world::kWorldSize);
-    EXPECT_EQ(routable, demo_world::kWorldSize * demo_world::kWorldSize);
-    EXPECT_EQ(water, 0);
+    EXPECT_EQ(routable, demo_world::kWorldSize * demo_world::kWorldSize - bankTiles);
+    EXPECT_EQ(water, bankTiles);
+    EXPECT_FALSE(level->m_pTilesVokRoutable->Get(uint8_t(bank.x0), uint8_t(bank.y1 - 1)));
+    EXPECT_TRUE(level->m_pTilesWater->Get(uint8_t(bank.x1 - 1), uint8_t(bank.y0)));
+
+    ASSERT_EQ(level->m_numCollisions, 1);
+    const struct {
+        float x, y;
+        bool hit;
+        uint32_t flags;
+    } casts[] = {
+        {17.5f, 43.5f, true, 0},
+        {14.5f, 41.5f, true, demo_level::kWalkablePoly},
+        {40.5f, float(controlX) + 0.5f, true, demo_level::kWalkablePoly},
+        {1.5f, 2.5f, true, demo_level::kWalkablePoly},
+        {48.5f, 2.5f, false, 0},
+    };
+    for (const auto& c : casts) {
+        RaycastLastHit cache;
+        EVec3 hit;
+        float distance = 0.0f;
+        EXPECT_EQ(level->FindOuterLotInteresection(EVec3(c.x, c.y, 100.0f), EVec3(0.0f, 0.0f, -1.0f), hit, distance,
+                                                   &cache),
+                  c.hit)
+            << c.x << ", " << c.y;
+        if (!c.hit) continue;
+        EXPECT_EQ(hit, EVec3(c.x, c.y, 0.0f));
+        EXPECT_EQ(cache.polyFlags, c.flags) << c.x << ", " << c.y;
+    }
     _levelman.DelRef(level, DISABLE_CACHING);
     _levelman.Shutdown();
     _modelman.Shutdown();

@@ -3,6 +3,7 @@
 #include "common/base/core/Numeric.h"
 #include "target/game/EGlobal.h"
 #include "target/game/level/EHouse.h"
+#include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/Intersection.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cFixedWorld.h"
@@ -69,11 +70,12 @@ float ClearOfCellLines(float c, float radius)
 }
 
 // The model whose triangles a ground hit names, for comparing two hits.
-const ERModel* HitModel(const RaycastLastHit& hit)
+ERModel* HitModel(const RaycastLastHit& hit)
 {
     EHouse* const house = EGlobal::GetHouse();
     ERLevel* const level = house ? house->GetRLevel() : nullptr;
-    return level ? level->GetOuterLotMeshModel(hit.iCollision) : nullptr;
+    EIStaticSubModel* const mesh = level ? level->GetOuterLotMesh(hit.iCollision) : nullptr;
+    return mesh ? mesh->m_instanceData.m_pModel : nullptr;
 }
 
 bool IsWalkable(const RaycastLastHit& hit) { return (hit.polyFlags & kWalkablePoly) != 0; }
@@ -207,7 +209,11 @@ bool CollisionMap::TestForRoutingBoundary(const RaycastLastHit& startHit, const 
     const EVec2 S = Flat(startHit.lastPos);
     const EVec2 E = Flat(endHit.lastPos);
     EVec3 shared[3];
-    const int count = RaycastLastHit::CoincidenceTest(startHit, endHit, shared, HitModel(startHit));
+    ERModel* const model = HitModel(startHit);
+    const int count = RaycastLastHit::CoincidenceTest(startHit, endHit, shared, model);
+    // The shared corners are read in the mesh's own units; the hits lie in
+    // the lot's.
+    for (int i = 0; i < count; ++i) shared[i] = ERLevel::ModelToWorld(*model, shared[i]);
     bool found = false;
     if (count == 2) {
         const EVec2 V0 = Flat(shared[0]);

@@ -11,10 +11,9 @@
 // wall posts and tile bit arrays, and the outer lot's ground.
 // The level owns what it read from its file; run-time instances stay their
 // creators' and only leave the level when it goes.
-// Its outer lot, which the camera casts its vertical rays at, stands in as a
-// ground of one height and one set of polygon flags per tile over the world
-// grid (world x along the grid's y size, world y along its x size): flat at 0
-// with no flags until a test or the lot sets it, and no ground outside it.
+// People, the camera and the collision map find the outer lot's ground by
+// rays against its collision meshes, or without them against the outer-lot
+// instances past the sky and reflections (ERLevelOuterLot.cpp).
 #pragma once
 
 #include "common/base/core/EBound.h"
@@ -45,6 +44,7 @@
 class EGraphTable;
 class ERModel;
 class EIFloor;
+class EIStaticSubModel;
 class ERC;
 class FastAllocPool;
 class cXObject;
@@ -263,16 +263,27 @@ public:
     // Once a frame, after the outdoor lights.
     void Update();
 
-    // Casts from range above point straight down: true with the ground's
-    // height when ground lies below the ray's start. A cache (may be null)
-    // answers for a point at its x and y and is refilled otherwise.
-    bool FindOuterLotIntersectionDown(const EVec3& point, float range, float& height, RaycastLastHit* cache);
-    // The ground of the world cells x0..x1 - 1 by y0..y1 - 1 (world axes);
-    // cells off the largest grid are ignored.
-    void SetOuterLotGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t polyFlags);
-    // The model of a ground mesh a cast can hit (a collision mesh, or an
-    // outer-lot instance's sub-model without them); null for any other index.
-    const ERModel* GetOuterLotMeshModel(int32_t index) const;
+    // The current house's ground below pos, cast from height above it
+    // straight down: true with its height in z. A cache (may be null)
+    // answers again for its x and y, a miss as well as a hit, and keeps
+    // the mesh hit last to try first. Without a current house, false.
+    bool FindOuterLotIntersectionDown(const EVec3& pos, float height, float& z, RaycastLastHit* cache);
+    // A ray against every ground mesh; the last mesh hit gives hit and
+    // distance (in the lot's units along a unit dir), nearer or not.
+    bool FindOuterLotInteresection(const EVec3& start, const EVec3& dir, EVec3& hit, float& distance,
+                                   RaycastLastHit* cache);
+    // A ray against one sub-model placed in the lot; mode true searches
+    // without trying the cached triangle first.
+    bool RaycastIntersectionStaticSubModel(EIStaticSubModel* sub, const EVec3& start, const EVec3& dir, EVec3& hit,
+                                           float& distance, bool mode, RaycastLastHit* cache);
+    // A ground mesh a cast can hit: collision mesh index, or, without them,
+    // the outer-lot instance at index past the sky and reflections; null for
+    // any other index.
+    EIStaticSubModel* GetOuterLotMesh(int32_t index) const;
+    // A point of a model's geometry (in the units its strips read) in the
+    // lot, and back: the model's scale, and 4096 for integer vertices.
+    static EVec3 ModelToWorld(ERModel& model, const EVec3& v);
+    static EVec3 WorldToModel(ERModel& model, const EVec3& v);
     // The casts made, those answered from a cache left out.
     int32_t CountOuterLotCasts() const { return m_OuterLotCasts; }
 
@@ -427,14 +438,6 @@ private:
     void AddWallInstanceToLevel(EInstance* wall);
     void EnterPriorityQueue(EInstance* inst);
 
-    struct OuterLotTile {
-        float height = 0.0f;
-        uint16_t polyFlags = 0;
-    };
-    static constexpr int32_t kOuterLotSide = 64;
-    // Empty while the whole ground is flat at 0; the grid's largest size a
-    // side once a tile is set.
-    std::vector<OuterLotTile> m_OuterLot;
     int32_t m_OuterLotCasts = 0;
     int32_t m_refusedInstances = 0;
     static inline int32_t s_droppedOTDs = 0;

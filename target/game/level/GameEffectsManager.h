@@ -6,6 +6,8 @@
 
 #include "common/engine/effects/EffectsVisitor.h"
 
+#include <cstdint>
+
 class ELevelDrawData;
 class EInstance;
 struct EOrderTableData;

@@ -12,6 +12,7 @@
 #include "target/game/VoksCameraParameters.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
+#include "tests/target/game/level/GroundMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ protected:
         m_cam.reset(new EVoksCam);
         ASSERT_NE(m_cam, nullptr);
         GetULMGlobals()->_pCurHouse = &m_house;
+        m_ground.Install(Ground());
     }
     void TearDown() override
     {
@@ -97,6 +99,11 @@ protected:
     // The grid, x size then y size; world x runs along its y size.
     static void SetGrid(int32_t xSize, int32_t ySize) { GetFixedWorld()->SetSize(xSize, ySize, false); }
     ERLevel& Ground() { return *m_house.GetRLevel(); }
+    // The ground of the world cells x0..x1 - 1 by y0..y1 - 1 (world axes).
+    void SetGround(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height, uint16_t flags)
+    {
+        m_ground.Set(Ground(), x0, y0, x1, y1, height, flags);
+    }
     void UseTool(Interactor* tool, int32_t type = InteractorModule::DIRECT_INTERACTOR)
     {
         InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(tool, type);
@@ -124,6 +131,8 @@ protected:
     std::unique_ptr<EVoksCam> m_cam;
     Interactor m_tool;
     CameraDirector m_director;
-    // The current house; its level's ground is flat at 0 over the grid.
+    // The current house; its level's ground is flat at 0 over the largest
+    // grid.
     EHouse m_house;
+    LotGround m_ground{64, 64};
 };

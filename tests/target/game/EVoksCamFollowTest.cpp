@@ -79,7 +79,7 @@ TEST_F(EVoksCamFollowTest, TheBlueprintLookAtStaysTwoAboveTheLotsGridOffset)
     m_tool.m_Pos = EVec3(20.5f, 20.5f, 7.0f);
     for (const auto& c : cases) {
         m_house.SetLotNum(c.lot);
-        Ground().SetOuterLotGround(20, 20, 21, 21, c.ground, 0);
+        SetGround(20, 20, 21, 21, c.ground, 0);
         m_cam->FollowPlayerInteractor();
         EXPECT_FLOAT_EQ(m_cam->GetTarget().m_vLookAt.z, c.z) << c.lot << " " << c.ground;
     }
@@ -112,7 +112,7 @@ TEST_F(EVoksCamFollowTest, ACursorPushingAgainstItsLimitDragsTheViewAtOnce)
 TEST_F(EVoksCamFollowTest, TheRayToolsViewRestsOnTheGroundUnderTheLookAtCastOncePerPoint)
 {
     m_cam->SetMode(Cam::CAM_MODE_RAY_INTERACTOR);
-    Ground().SetOuterLotGround(12, 7, 13, 8, 2.5f, 0);
+    SetGround(12, 7, 13, 8, 2.5f, 0);
     m_cam->SetTarget(EVec3(12.5f, 7.5f, 9.0f));
     m_cam->FollowPlayerInteractor();
     EXPECT_EQ(m_cam->GetTarget().m_vLookAt.z, 2.5f);
@@ -189,7 +189,7 @@ TEST_F(EVoksCamFollowTest, UnevenTerrainPutsTheGroundUnderTheFollowedHead)
 {
     UseTool(&m_tool);
     SelectPerson(EVec3(12.5f, 30.5f, 1.6f));
-    Ground().SetOuterLotGround(12, 30, 13, 31, 1.5f, 0);
+    SetGround(12, 30, 13, 31, 1.5f, 0);
     GetULMGlobals()->Cheats.m_enableUnevenTerrain = false;
     m_cam->FollowVokStiff();
     EXPECT_EQ(m_cam->m_TargetTerrainOffset, 0.0f) << "switched off";

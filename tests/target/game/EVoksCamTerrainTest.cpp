@@ -1,7 +1,7 @@
 // The game camera's eye on the lot's ground: the search for a legal spot
 // along the line to the look-at point when the eye hangs over a no-camera
 // zone, the height kept above ground and water, the zoom-based height, and
-// the terrain zone's state easing the people range, over a ground set per
+// the terrain zone's state easing the people range, over a ground mesh set per
 // tile on the current house's level.
 #include "tests/target/game/CameraWorld.h"
 
@@ -18,14 +18,15 @@ constexpr uint16_t kNoCamera = EVoksCam::kNearZone;
 
 class EVoksCamTerrainTest : public CameraWorld {
 protected:
-    // A cast answers from its cache at the same x and y: after the ground
-    // changes under a point already cast at, the caches must be dropped.
+    // A cast answers from its cache at the same x and y, a miss as well as
+    // a hit: after the ground changes under a point already cast at, the
+    // caches must be reset.
     void ForgetGround()
     {
-        m_cam->m_lastElevationHitFSS.Invalidate();
-        m_cam->m_lastElevationHit.Invalidate();
-        m_cam->m_lastLegalCameraHitActualPos.Invalidate();
-        for (RaycastLastHit& hit : m_cam->m_lastLegalCameraHit) hit.Invalidate();
+        m_cam->m_lastElevationHitFSS.Reset();
+        m_cam->m_lastElevationHit.Reset();
+        m_cam->m_lastLegalCameraHitActualPos.Reset();
+        for (RaycastLastHit& hit : m_cam->m_lastLegalCameraHit) hit.Reset();
     }
 
     // The horizontal distance of the eye from p.
@@ -80,7 +81,7 @@ TEST_F(EVoksCamTerrainTest, TheEyeIsCloseToGroundWithinItsMinimumHeight)
         {0.0f, 1.8f, false}, {-1.0f, 1.7f, true}, {-1.0f, 1.8f, false},
     };
     for (const auto& c : cases) {
-        Ground().SetOuterLotGround(30, 20, 31, 21, c.ground, 0);
+        SetGround(30, 20, 31, 21, c.ground, 0);
         ForgetGround();
         m_cam->m_CameraTerrainOffset = 99.0f;
         EXPECT_EQ(m_cam->IsCameraCloseToGround(EVec3(30.5f, 20.5f, c.z)), c.close) << c.ground << " " << c.z;
@@ -109,7 +110,7 @@ TEST_F(EVoksCamTerrainTest, TheEyeHeightIsSmoothedTowardsItsFloorAboveTheGround)
     };
     _dt = 0.05f;
     for (const auto& c : cases) {
-        Ground().SetOuterLotGround(30, 20, 31, 21, c.ground, 0);
+        SetGround(30, 20, 31, 21, c.ground, 0);
         ForgetGround();
         EVec3 eye(30.5f, 20.5f, c.wanted);
         EVoksCam::CameraParameters p;
@@ -123,7 +124,7 @@ TEST_F(EVoksCamTerrainTest, TheEyeHeightIsSmoothedTowardsItsFloorAboveTheGround)
 TEST_F(EVoksCamTerrainTest, OverWaterTheEyeSinksTowardsThreeAboveIt)
 {
     // The look-at ground below -0.5 puts the person on water.
-    Ground().SetOuterLotGround(30, 20, 31, 21, -1.0f, 0);
+    SetGround(30, 20, 31, 21, -1.0f, 0);
     m_cam->m_TargetTerrainOffset = -1.0f;
     _dt = 0.25f;
     EVec3 eye(30.5f, 20.5f, 1.0f);
@@ -144,10 +145,11 @@ TEST_F(EVoksCamTerrainTest, OverWaterTheEyeSinksTowardsThreeAboveIt)
 TEST_F(EVoksCamTerrainTest, TheSearchLocatesTheZonesEdgeToWithinASixtyFourthOfTheLine)
 {
     // The candidate 10 units from the look-at point along x, the zone over
-    // its first 3 units.
+    // its first 3 units. The zone starts a tile early: the candidate stands
+    // on the edge of two tiles, where either may answer.
     const EVec3 lookAt(30.0f, 20.5f, 1.25f);
     EVec3 candidate(20.0f, 20.5f, 6.0f);
-    Ground().SetOuterLotGround(20, 0, 23, 64, 0.0f, kNoCamera);
+    SetGround(19, 0, 23, 64, 0.0f, kNoCamera);
     m_cam->m_vEye = EVec3(0.0f, 0.0f, 10.0f);  // far: it arrives in one long frame
     _dt = 0.25f;
     EVec3 l = lookAt;
@@ -169,7 +171,7 @@ TEST_F(EVoksCamTerrainTest, TheSearchLocatesTheZonesEdgeToWithinASixtyFourthOfTh
 TEST_F(EVoksCamTerrainTest, EachCastOfTheSearchKeepsItsOwnCache)
 {
     const EVec3 lookAt(30.0f, 20.5f, 1.25f);
-    Ground().SetOuterLotGround(20, 0, 23, 64, 0.0f, kNoCamera);
+    SetGround(19, 0, 23, 64, 0.0f, kNoCamera);
     EVec3 candidate(20.0f, 20.5f, 6.0f), l = lookAt;
     _dt = 0.25f;
     m_cam->AdjustEyePositionForNoCameraZone(candidate, l, true);
@@ -177,7 +179,7 @@ TEST_F(EVoksCamTerrainTest, EachCastOfTheSearchKeepsItsOwnCache)
         << "the candidate, each step, the ground under the result";
     m_cam->AdjustEyePositionForNoCameraZone(candidate, l, true);
     EXPECT_EQ(Ground().CountOuterLotCasts(), 1 + EVoksCam::kLegalSearchSteps + 1) << "all answered by the caches";
-    m_cam->m_lastLegalCameraHit[3].Invalidate();
+    m_cam->m_lastLegalCameraHit[3].Reset();
     m_cam->AdjustEyePositionForNoCameraZone(candidate, l, true);
     EXPECT_EQ(Ground().CountOuterLotCasts(), 1 + EVoksCam::kLegalSearchSteps + 2);
 }
@@ -194,7 +196,7 @@ TEST_F(EVoksCamTerrainTest, ALineForbiddenToTheEndPutsTheEyeOneUnitOffOrAtZoomFo
         // Zoom 4 with the eye 3.4 above, plus 0.15.
         {Cam::CAM_MODE_RAY_INTERACTOR, std::sqrt(16.0f - 3.4f * 3.4f), 3.4f + 0.15f},
     };
-    Ground().SetOuterLotGround(0, 0, 64, 64, 0.0f, kNoCamera);
+    SetGround(0, 0, 64, 64, 0.0f, kNoCamera);
     _dt = 0.25f;
     for (const auto& c : cases) {
         m_cam->SetMode(c.mode);
@@ -213,7 +215,7 @@ TEST_F(EVoksCamTerrainTest, ALineForbiddenToTheEndPutsTheEyeOneUnitOffOrAtZoomFo
 
 TEST_F(EVoksCamTerrainTest, AStraightDownViewOverAZoneKeepsAFiniteEye)
 {
-    Ground().SetOuterLotGround(0, 0, 64, 64, 0.0f, kNoCamera);
+    SetGround(0, 0, 64, 64, 0.0f, kNoCamera);
     m_cam->m_vEye = EVec3(20.0f, 20.0f, 9.0f);
     EVec3 candidate(20.0f, 20.0f, 10.0f), lookAt(20.0f, 20.0f, 1.25f);
     EXPECT_TRUE(m_cam->AdjustEyePositionForNoCameraZone(candidate, lookAt, true));
@@ -247,8 +249,8 @@ TEST_F(EVoksCamTerrainTest, TheEyeFollowsTheCandidateOverAllowedGroundAndIsPlace
     };
     _dt = 0.25f;
     for (const auto& c : cases) {
-        Ground().SetOuterLotGround(0, 0, 64, 64, 0.0f, 0);
-        Ground().SetOuterLotGround(0, 0, 64, 26, 0.0f, c.flags);  // the candidate's side
+        SetGround(0, 0, 64, 64, 0.0f, 0);
+        SetGround(0, 0, 64, 26, 0.0f, c.flags);  // the candidate's side
         ForgetGround();
         EVoksCam::CameraParameters p;
         p.m_vLookAt = EVec3(30.0f, 30.0f, 1.25f);
@@ -294,7 +296,7 @@ TEST_F(EVoksCamTerrainTest, AManipulatorOnAnIllegalTileKeepsTheRayModesEyeFromSe
     }
 
     // Over a zone the ray mode's eye keeps its x and y unless it may search.
-    Ground().SetOuterLotGround(0, 0, 64, 64, 0.0f, kNoCamera);
+    SetGround(0, 0, 64, 64, 0.0f, kNoCamera);
     m_cam->SetMode(Cam::CAM_MODE_RAY_INTERACTOR);
     m_cam->m_ActualParams.m_zoom = 10.0f;
     _dt = 0.25f;
@@ -418,7 +420,7 @@ TEST_F(EVoksCamWaterTest, WadingEasesThePeopleRangeToTheShallowWaterSetsThenSett
     EXPECT_EQ(m_cam->m_eTrackVokCameraState, TRACK_VOK_SHALLOW_WATER) << "settled";
 
     // The camera over water too: deep water.
-    Ground().SetOuterLotGround(0, 0, 64, 64, -2.0f, 0);
+    SetGround(0, 0, 64, 64, -2.0f, 0);
     ForgetGround();
     Frame();
     Frame();

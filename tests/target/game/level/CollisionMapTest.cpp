@@ -7,6 +7,8 @@
 #include "target/game/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/object/cFixedWorld.h"
+#include "tests/target/game/level/GroundMesh.h"
+#include "tools/DemoLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ protected:
         ASSERT_NE(cFixedWorld::CreateTheWorld(), nullptr);
         ASSERT_TRUE(World().SetSize(12, 12, false));
         // World x runs along the grid's y.
-        m_house.GetRLevel()->SetOuterLotGround(0, 0, 12, 12, 0.0f, kWalkable);
+        m_ground.Install(*m_house.GetRLevel());
         GetULMGlobals()->_pCurHouse = &m_house;
         CollisionMap::ResetCollisionMap();
     }
@@ -44,7 +46,7 @@ protected:
     void NotRoutable(int32_t x, int32_t y, bool pond)
     {
         World().SetFlag(x, y, 0, 0x10, true);
-        if (pond) m_house.GetRLevel()->SetOuterLotGround(y, x, y + 1, x + 1, 0.0f, 0);
+        if (pond) m_ground.Set(*m_house.GetRLevel(), y, x, y + 1, x + 1, 0.0f, 0);
     }
     static bool Move(const EVec2& from, const EVec2& to, bool sliding, bool ignore, bool subTiles, EVec2& result)
     {
@@ -52,6 +54,7 @@ protected:
     }
 
     EHouse m_house;
+    LotGround m_ground{12, 12, {0.0f, kWalkable}};
 };
 
 TEST_F(CollisionMapTest, AMoveThatGoesNowhereReportsNothingAndLeavesTheResult)
@@ -157,6 +160,44 @@ TEST_F(CollisionMapTest, ASubTileCollisionWithoutACachedStartHitReturnsTheStart)
     ASSERT_TRUE(Move(EVec2(5.5f, 5.5f), EVec2(5.5f, 6.3f), true, false, true, result));
     EXPECT_EQ(result, EVec2(5.5f, 5.5f));
     EXPECT_FALSE(CollisionMap::m_lastHit.bReallyHit && (CollisionMap::m_lastHit.polyFlags & kWalkable));
+}
+
+TEST_F(CollisionMapTest, ASubTileCollisionFromACachedStartHitStopsATenthShortOfThePondsEdge)
+{
+    NotRoutable(6, 5, true);  // pond under world (5, 6)
+    RaycastLastHit startHit;
+    float z = 0.0f;
+    // Above the diagonal of its tile, the start's triangle shares an edge
+    // with the pond's, along world y = 6.
+    const EVec2 start(5.7f, 5.5f);
+    ASSERT_TRUE(m_house.GetRLevel()->FindOuterLotIntersectionDown(EVec3(start.x, start.y, 0.0f), 1000.0f, z,
+                                                                   &startHit));
+    EVec2 result(0.0f, 0.0f);
+    ASSERT_TRUE(CollisionMap::DoesCollideEnvironment(start, EVec2(5.7f, 6.3f), kRadius, true, false, true, result,
+                                                     &startHit));
+    EXPECT_NEAR(result.x, 5.7f, 1e-5f);
+    EXPECT_NEAR(result.y, 5.5f + 0.9f * 0.5f, 1e-5f);
+}
+
+// Lot 1's ground and its pond's bank, not routable, as the demo level
+// gives them.
+TEST_F(CollisionMapTest, OnLotOneAPersonUnderControlStepsOntoThePondsBankButNotIntoThePond)
+{
+    ASSERT_TRUE(World().SetSize(48, 48, false));
+    LotGround lot(0, 0);
+    lot.m_grid = DemoGroundGrid();
+    lot.Install(*m_house.GetRLevel());
+    const demo_level::WorldRect bank = demo_level::kPondBank;
+    for (int32_t wx = bank.x0; wx < bank.x1; ++wx)
+        for (int32_t wy = bank.y0; wy < bank.y1; ++wy) World().SetFlag(wy, wx, 0, 0x10, true);
+
+    EVec2 result(0.0f, 0.0f);
+    EXPECT_FALSE(Move(EVec2(13.5f, 43.5f), EVec2(14.5f, 43.5f), true, false, true, result));
+    EXPECT_TRUE(Move(EVec2(13.5f, 43.5f), EVec2(14.5f, 43.5f), true, false, false, result)) << "a route stops there";
+    ASSERT_TRUE(Move(EVec2(14.5f, 43.5f), EVec2(15.3f, 43.5f), true, false, true, result));
+    EXPECT_EQ(result, EVec2(14.5f, 43.5f));
+    EXPECT_TRUE(CollisionMap::IsLocationGood(EVec2(43.5f, 14.5f), false, true));
+    EXPECT_FALSE(CollisionMap::IsLocationGood(EVec2(43.5f, 17.5f), false, true));
 }
 
 TEST_F(CollisionMapTest, ASpotIsGoodInsideTheGridOnRoutableTilesOrOverWalkableGround)

@@ -1,92 +1,179 @@
-// The level's outer-lot ground as the camera casts at it: one height and
-// polygon flags per tile over the world grid with its axes crossed (world x
-// along the grid's y size), nothing outside it, and the caller's cache
-// answering for the same x and y; and the instances it holds, each leaving
-// it when deleted and left without it when the level goes first.
+// The level's rays onto the outer lot's ground: meshes built per test,
+// searched in order with the last one hit deciding, the caller's cache
+// answering again at its x and y and naming the mesh to try first; and the
+// instances it holds, each leaving it when deleted and left without it when
+// the level goes first.
 #include "target/game/level/ERLevel.h"
 
-#include "target/game/simulator/object/cFixedWorld.h"
+#include "target/game/EGlobal.h"
+#include "target/game/level/EHouse.h"
+#include "tests/target/game/level/GroundMesh.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cfloat>
 #include <memory>
 
 namespace {
 
+const EVec3 kDown(0.0f, 0.0f, -1.0f);
+
 class ERLevelGroundTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { GetULMGlobals()->_pCurHouse = &m_house; }
+    void TearDown() override { GetULMGlobals()->_pCurHouse = nullptr; }
+    ERLevel& Level() { return *m_house.GetRLevel(); }
+    // Every search starts from an instance in the level.
+    void AddSky()
     {
-        ASSERT_NE(cFixedWorld::CreateTheWorld(), nullptr);
-        ASSERT_TRUE(cFixedWorld::GetTheWorld()->SetSize(20, 40, false));  // world x < 40, world y < 20
+        m_sky = std::make_unique<EInstance>();
+        Level().InsertInstance(m_sky.get());
+        Level().m_numSkySubModels = 1;
+        Level().m_numouterlotinstances = Level().GetNumInstances();
     }
-    void TearDown() override { cFixedWorld::DestroyTheWorld(); }
+    bool Down(float x, float y, float& z, RaycastLastHit* cache, float zFrom = 0.0f)
+    {
+        return Level().FindOuterLotIntersectionDown(EVec3(x, y, zFrom), 1000.0f, z, cache);
+    }
 
-    ERLevel m_level;
+    EHouse m_house;
+    std::unique_ptr<EInstance> m_sky;
 };
 
-TEST_F(ERLevelGroundTest, TheGroundIsFlatOverTheCrossedGridAndAbsentOffIt)
+TEST_F(ERLevelGroundTest, EachTileKeepsItsHeightAndFlagsAcrossRunsAndCells)
 {
-    m_level.SetOuterLotGround(35, 12, 36, 13, 2.5f, 0x200A);
+    AddSky();
+    GroundGrid grid(20, 12, {0.0f, 0x10});
+    grid.Set(9, 3, 10, 4, {2.5f, 0x10});     // a step in a row's run
+    grid.Set(5, 5, 7, 7, {0.0f, 0x0});       // a pond of flat tiles
+    grid.Set(16, 8, 20, 12, {-1.0f, 0x30});  // a cell the grid's edge cuts
+    AddCollisionMesh(Level(), MakeGroundMesh(grid));
     const struct {
-        EVec3 p;
+        float x, y;
         bool hit;
-        float height;
+        float z;
+        uint32_t flags;
     } cases[] = {
-        {EVec3(35.5f, 12.5f, 0.0f), true, 2.5f},
-        {EVec3(35.0f, 12.99f, 0.0f), true, 2.5f},
-        {EVec3(36.0f, 12.5f, 0.0f), true, 0.0f},
-        {EVec3(39.9f, 19.9f, 0.0f), true, 0.0f},
-        {EVec3(19.5f, 35.5f, 0.0f), false, -1.0f},  // y beyond the grid's x size
-        {EVec3(40.0f, 5.0f, 0.0f), false, -1.0f},
-        {EVec3(-0.5f, 5.0f, 0.0f), false, -1.0f},
-        {EVec3(std::nanf(""), 5.0f, 0.0f), false, -1.0f},
-        {EVec3(35.5f, 12.5f, -1000.0f), false, -1.0f},  // the ground above the ray's start
+        {9.5f, 3.5f, true, 2.5f, 0x10},  {9.5f, 4.5f, true, 0.0f, 0x10}, {8.9f, 3.5f, true, 0.0f, 0x10},
+        {5.25f, 6.75f, true, 0.0f, 0x0}, {7.25f, 6.75f, true, 0.0f, 0x10}, {4.9f, 5.1f, true, 0.0f, 0x10},
+        {18.0f, 11.5f, true, -1.0f, 0x30}, {0.0f, 0.0f, true, 0.0f, 0x10}, {20.5f, 3.0f, false, 0.0f, 0},
+        {3.0f, 12.5f, false, 0.0f, 0},
     };
     for (const auto& c : cases) {
-        float h = -1.0f;
-        EXPECT_EQ(m_level.FindOuterLotIntersectionDown(c.p, 1000.0f, h, nullptr), c.hit) << c.p.x << " " << c.p.y;
-        EXPECT_EQ(h, c.height) << c.p.x << " " << c.p.y;
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        RaycastLastHit cache;
+        float z = 99.0f;
+        ASSERT_EQ(Down(c.x, c.y, z, &cache), c.hit);
+        if (!c.hit) continue;
+        EXPECT_EQ(z, c.z);
+        EXPECT_EQ(cache.polyFlags, c.flags);
+        EXPECT_EQ(cache.lastPos, EVec3(c.x, c.y, c.z));
     }
-    cFixedWorld::DestroyTheWorld();
-    float h = 0.0f;
-    EXPECT_FALSE(m_level.FindOuterLotIntersectionDown(EVec3(5.0f, 5.0f, 0.0f), 1000.0f, h, nullptr)) << "no world";
 }
 
-TEST_F(ERLevelGroundTest, ACacheAnswersForTheSameXAndYUntilInvalidated)
+TEST_F(ERLevelGroundTest, TheLastMeshSearchedDecidesUnlessTheCachedOneHitsFirst)
 {
-    m_level.SetOuterLotGround(10, 10, 11, 11, 1.5f, 0x4000);
+    AddSky();
+    AddCollisionMesh(Level(), MakeGroundMesh(GroundGrid(16, 16, {3.0f, 0x10})));
+    AddCollisionMesh(Level(), MakeGroundMesh(GroundGrid(8, 8, {1.0f, 0x20})));
     RaycastLastHit cache;
-    float h = 0.0f;
-    ASSERT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.5f, 10.5f, 0.0f), 1000.0f, h, &cache));
-    EXPECT_EQ(cache.polyFlags, 0x4000u);
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 1);
+    float z = 0.0f;
+    ASSERT_TRUE(Down(4.5f, 4.5f, z, &cache));
+    EXPECT_EQ(z, 1.0f) << "the lower mesh, searched last";
+    EXPECT_EQ(cache.iCollision, 1);
+    EXPECT_EQ(cache.polyFlags, 0x20u);
 
-    m_level.SetOuterLotGround(10, 10, 11, 11, 3.0f, 0);
-    h = 0.0f;
-    EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.5f, 10.5f, 7.0f), 1000.0f, h, &cache));
-    EXPECT_EQ(h, 1.5f) << "answered by the cache, any height";
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 1);
+    ASSERT_TRUE(Down(12.5f, 12.5f, z, &cache));
+    EXPECT_EQ(z, 3.0f);
+    EXPECT_EQ(cache.iCollision, 0);
+    ASSERT_TRUE(Down(4.5f, 5.5f, z, &cache));
+    EXPECT_EQ(z, 3.0f) << "the mesh hit last is tried first";
 
-    EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.25f, 10.5f, 0.0f), 1000.0f, h, &cache));
-    EXPECT_EQ(h, 3.0f);
-    EXPECT_EQ(cache.polyFlags, 0u);
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 2);
+    // A cache filled over another lot's meshes starts afresh.
+    cache.rModelId = 0x1234;
+    ASSERT_TRUE(Down(4.5f, 6.5f, z, &cache));
+    EXPECT_EQ(z, 1.0f);
+    EXPECT_EQ(cache.rModelId, 0x6A0Du);
 
-    EXPECT_FALSE(m_level.FindOuterLotIntersectionDown(EVec3(-3.0f, 10.5f, 0.0f), 1000.0f, h, &cache));
-    EXPECT_FALSE(m_level.FindOuterLotIntersectionDown(EVec3(-3.0f, 10.5f, 0.0f), 1000.0f, h, &cache))
-        << "a miss leaves nothing to answer from";
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 4);
+    EVec3 hit;
+    float distance = 0.0f;
+    ASSERT_TRUE(Level().FindOuterLotInteresection(EVec3(2.0f, 3.0f, 10.0f), kDown, hit, distance, nullptr));
+    EXPECT_EQ(hit, EVec3(2.0f, 3.0f, 1.0f));
+    EXPECT_EQ(distance, 9.0f) << "in the lot's units, not the mesh's";
+}
 
-    ASSERT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.5f, 10.5f, 0.0f), 1000.0f, h, &cache));
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 5);
+TEST_F(ERLevelGroundTest, ACacheAnswersItsSpotAgainAMissAsWellAsAHit)
+{
+    AddSky();
+    AddCollisionMesh(Level(), MakeGroundMesh(GroundGrid(8, 8, {1.5f, 0x10})));
+    RaycastLastHit cache;
+    float z = 0.0f;
+    ASSERT_TRUE(Down(2.5f, 2.5f, z, &cache));
+    EXPECT_EQ(Level().CountOuterLotCasts(), 1);
+    z = 0.0f;
+    EXPECT_TRUE(Down(2.5f, 2.5f, z, &cache, -50.0f)) << "any height";
+    EXPECT_EQ(z, 1.5f);
+    EXPECT_EQ(Level().CountOuterLotCasts(), 1);
+    EXPECT_TRUE(Down(2.25f, 2.5f, z, &cache));
+    EXPECT_EQ(Level().CountOuterLotCasts(), 2);
+
+    // From below the ground the ray misses; the miss is kept for (0, 0).
+    EXPECT_FALSE(Down(0.0f, 0.0f, z, &cache, -1001.0f));
+    EXPECT_EQ(Level().CountOuterLotCasts(), 3);
+    z = 7.0f;
+    EXPECT_FALSE(Down(0.0f, 0.0f, z, &cache));
+    EXPECT_EQ(z, 7.0f);
+    EXPECT_EQ(Level().CountOuterLotCasts(), 3);
+
+    cache.Reset();
+    EXPECT_TRUE(Down(0.0f, 0.0f, z, &cache));
+    EXPECT_EQ(Level().CountOuterLotCasts(), 4);
+    // A record reset and then invalidated holds no hit at the origin.
+    cache.Reset();
     cache.Invalidate();
-    EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(10.5f, 10.5f, 0.0f), 1000.0f, h, &cache));
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 6) << "an invalidated hit casts again";
-    RaycastLastHit fresh;
-    EXPECT_TRUE(m_level.FindOuterLotIntersectionDown(EVec3(0.0f, 0.0f, 0.0f), 1000.0f, h, &fresh));
-    EXPECT_EQ(m_level.CountOuterLotCasts(), 7) << "a fresh record answers nothing";
+    EXPECT_FALSE(Down(0.0f, 0.0f, z, &cache));
+    EXPECT_EQ(Level().CountOuterLotCasts(), 4);
+}
+
+TEST_F(ERLevelGroundTest, WithoutCollisionMeshesTheInstancesPastTheSkyAreSearched)
+{
+    float z = 0.0f;
+    EXPECT_FALSE(Down(2.5f, 2.5f, z, nullptr)) << "no instance";
+
+    LotGround sky(8, 8, {10.0f, 0});
+    sky.Install(Level());
+    LotGround reflection(8, 8, {5.0f, 0});
+    reflection.Install(Level());
+    Level().m_numSkySubModels = 1;
+    Level().m_numReflectionSubModels = 1;
+    EXPECT_FALSE(Down(2.5f, 2.5f, z, nullptr)) << "nothing past the sky and the reflections";
+    RaycastLastHit cache;
+    EXPECT_FALSE(Down(2.5f, 2.5f, z, &cache)) << "no mesh to fill the cache from";
+
+    LotGround ground(8, 8, {2.0f, 0x10});
+    ground.Install(Level());
+    ASSERT_TRUE(Down(3.5f, 2.5f, z, &cache)) << "the miss above stays answered at its spot";
+    EXPECT_EQ(z, 2.0f);
+    EXPECT_EQ(cache.iCollision, 2);
+
+    GetULMGlobals()->_pCurHouse = nullptr;
+    EXPECT_FALSE(Down(4.5f, 2.5f, z, nullptr)) << "no current house";
+}
+
+TEST_F(ERLevelGroundTest, ASubModelIdPastTheModelHitsNothing)
+{
+    AddSky();
+    EIStaticSubModel* const mesh = MakeGroundMesh(GroundGrid(8, 8, {0.0f, 0x10}));
+    mesh->m_subModelId = 1;
+    AddCollisionMesh(Level(), mesh);
+    RaycastLastHit cache;
+    float z = 0.0f;
+    EXPECT_FALSE(Down(2.5f, 2.5f, z, &cache));
+    EVec3 hit;
+    float distance = 0.0f;
+    EXPECT_FALSE(Level().RaycastIntersectionStaticSubModel(mesh, EVec3(2.5f, 2.5f, 5.0f), kDown, hit, distance, true,
+                                                           nullptr));
+    EXPECT_EQ(distance, FLT_MAX);
 }
 
 TEST(ERLevelInstancesTest, AnInstanceLeavesItsLevelWhenEitherGoesFirst)

@@ -6,11 +6,18 @@
 
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/IVokInstance.h"
+#include "target/game/simulator/object/cXMTObject.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class GroupPart : public cXMTObject {
+public:
+    using cXMTObject::cXMTObject;
+    TreeReturnCode TryIdle(StackElem*, XPrimParam) override { return kEngaged; }
+};
 
 class InfluenceMapTest : public ObjectWorld {
 protected:
@@ -55,6 +62,39 @@ protected:
         obj->SetLocation(FTilePt(x, y), 1);
         Map().RemoveAll();
         return obj;
+    }
+
+    // A group of two parts, the first leading interaction group 2; a plain
+    // object; and a person with a slot to carry it. All have the table.
+    static constexpr int32_t kLeadGuid = 0x5010, kFollowerGuid = 0x5011, kPlainGuid = 0x5012, kPersonGuid = 0x5013;
+    void LoadGroupAndPerson()
+    {
+        ObjectDataTreeTable table;
+        table.resID = kTable;
+        table.entries = {Entry(1)};
+        m_treeTables = {table};
+        std::vector<ObjDefinitionRecord> rows;
+        for (const int32_t guid : {kLeadGuid, kFollowerGuid, kPlainGuid, kPersonGuid}) {
+            ObjDefinitionRecord row = TypeRow(int16_t(0x100 + (guid - kLeadGuid)), guid);
+            row.Set<DL::treeTableID>(kTable);
+            rows.push_back(row);
+        }
+        for (int16_t i = 0; i < 2; ++i) {
+            rows[size_t(i)].Set<DL::masterID>(1);
+            rows[size_t(i)].Set<DL::subIndex>(int16_t(i << 8));
+            rows[size_t(i)].Set<DL::interactionGroup>(int16_t(i == 0 ? -2 : 2));
+        }
+        rows[3].Set<DL::type>(2);
+        Load(rows);
+    }
+    GroupPart* Part(int32_t guid, GroupPart* lead, int32_t x, int32_t y)
+    {
+        auto* const part = new GroupPart(m_folder.GetSelectorByGUID(guid), lead, m_module.get());
+        EXPECT_NE(m_module->AddObject(part, 0, true), 0);
+        part->Initialize();
+        part->SetIVokInstance(&m_vok);
+        part->SetLocation(FTilePt(x, y), 1);
+        return part;
     }
 
     static InfluenceMap& Map() { return *GetFixedWorld()->GetInfluenceMap(); }
@@ -180,6 +220,34 @@ TEST_F(InfluenceMapTest, OnlyAnObjectInTheWorldWithADrawableIsEntered)
     away->SetLocation(FTilePt(-1, -1), 1);
     Map().AddObjectToMap(away);
     EXPECT_EQ(CellsHolding(away), 0);
+}
+
+TEST_F(InfluenceMapTest, APartThatDoesNotLeadItsGroupOrAnObjectAPersonCarriesReachesNoCell)
+{
+    LoadGroupAndPerson();
+    GroupPart* const lead = Part(kLeadGuid, nullptr, 10, 10);
+    GroupPart* const follower = Part(kFollowerGuid, lead, 11, 10);
+    lead->AssignOffsets();
+    ASSERT_EQ(follower->GetInteractionLeader(), lead);
+    Map().RemoveAll();
+    Map().AddObjectToMap(follower);
+    EXPECT_EQ(CellsHolding(follower), 0);
+    Map().AddObjectToMap(lead);
+    EXPECT_GT(CellsHolding(lead), 0) << "the same table and drawable, leading";
+    follower->SetLocation(FTilePt(12, 10), 1);
+    EXPECT_EQ(CellsHolding(follower), 0) << "nor when it moves";
+
+    TestObject* const person = Make(kPersonGuid);
+    person->AddObjectSlot();
+    person->Place(FTilePt(30, 30), 1, nullptr, -1);
+    TestObject* const cup = Make(kPlainGuid);
+    cup->SetIVokInstance(&m_vok);
+    cup->SetLocation(FTilePt(20, 20), 1);
+    ASSERT_GT(CellsHolding(cup), 0);
+    EXPECT_EQ(CellsHolding(person), 0) << "a person is never entered as it moves";
+    cup->Place(FTilePt(30, 30), 1, person, 0);
+    ASSERT_EQ(cup->GetContainer(), person);
+    EXPECT_EQ(CellsHolding(cup), 0) << "carried: out of its old cells and into none";
 }
 
 TEST_F(InfluenceMapTest, AWallKeepsTheObjectOutUnlessItReachesThroughWallsAndRemovalClearsEveryCell)

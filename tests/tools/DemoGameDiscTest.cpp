@@ -176,7 +176,7 @@ TEST_F(DemoGameDiscTest, LotOnesLevelLoadsFromTheLevelsArchive)
     } casts[] = {
         {17.5f, 43.5f, true, 0},
         {14.5f, 41.5f, true, demo_level::kWalkablePoly},
-        {40.5f, float(controlX) + 0.5f, true, demo_level::kWalkablePoly},
+        {40.5f, float(demo_world::PersonStartX(DemoWorldSize{}.people - 1)) + 0.5f, true, demo_level::kWalkablePoly},
         {1.5f, 2.5f, true, demo_level::kWalkablePoly},
         {48.5f, 2.5f, false, 0},
     };

@@ -256,6 +256,8 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("demomenu", BuildDemoMenuFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("demotext", BuildDemoTextFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("TRC", BuildDemoTRCFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("G2D", BuildDemoG2DFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("OPT", BuildDemoOPTFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -26,6 +27,9 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
  SetVariable
  Push s:"tweens" i:0
  InitArray
+ SetVariable
+ Push s:"quiet" i:0
+ InitObject
  SetVariable
  Push s:"depth" i:1
  SetVariable
@@ -290,6 +294,26 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
  tickDone:
  EndFunction
  SetMember
+ DefineFunction suspend (a, on)
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"s"
+    StringAdd
+    Push s:"on"
+    GetVariable
+    SetMember
+    Push s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"_visible" s:"on"
+    GetVariable
+    Not
+    SetMember
+ EndFunction
  DefineFunction cmdProc (c, a, b)
     Push s:"c"
     GetVariable
@@ -363,13 +387,11 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"SuspendScreen"
     StringEquals
     BranchIfFalse notSuspend
-    Push s:"_root"
+    Push b:1 s:"a"
     GetVariable
-    Push s:"a"
-    GetVariable
-    GetMember
-    Push s:"_visible" b:0
-    SetMember
+    Push i:2 s:"suspend"
+    CallFunction
+    Pop
     BranchAlways end
  notSuspend:
     Push s:"c"
@@ -377,15 +399,31 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"RestoreScreen"
     StringEquals
     BranchIfFalse notRestore
-    Push s:"_root"
+    Push b:0 s:"a"
+    GetVariable
+    Push i:2 s:"suspend"
+    CallFunction
+    Pop
+    BranchAlways end
+ notRestore:
+    Push s:"c"
+    GetVariable
+    Push s:"SetHandlesInput"
+    StringEquals
+    BranchIfFalse notHandles
+    Push s:"quiet"
     GetVariable
     Push s:"a"
     GetVariable
-    GetMember
-    Push s:"_visible" b:1
+    Push s:"h"
+    StringAdd
+    Push s:"b"
+    GetVariable
+    Push s:"0"
+    StringEquals
     SetMember
     BranchAlways end
- notRestore:
+ notHandles:
     Push s:"c"
     GetVariable
     Push s:"Reflow"
@@ -622,9 +660,21 @@ public:
             {KelInputType_Up, "_DPAD_UP"},
             {KelInputType_Down, "_DPAD_DOWN"},
         };
-        for (const auto& [key, variable] : presses)
-            keys.conditions.push_back({key << 9, SetExtern(m_code + variable, " Push s:\"1\"\n")});
+        for (const auto& [key, variable] : presses) keys.conditions.push_back({key << 9, Press(variable)});
         return Add(std::move(keys));
+    }
+
+    // Sets the screen's variable code + suffix, unless the root has its
+    // input off.
+    std::string Press(const std::string& suffix) const
+    {
+        const std::string skip = "quiet" + suffix;
+        std::string listing;
+        for (const char* why : {"h", "s"}) {
+            listing +=
+                GetVar("_level0") + GetMember("quiet") + GetMember(m_code + why) + " BranchIfTrue " + skip + "\n";
+        }
+        return listing + SetExtern(m_code + suffix, " Push s:\"1\"\n") + skip + ":\n";
     }
 
     KelWriterMovie& Movie() { return m_movie; }
@@ -647,7 +697,8 @@ struct Placement {
 // The first frame's script: the screen and its elements registered with
 // the root, the box sized from the screen's variables, the screen reported
 // loaded.
-std::string RegistrationListing(const std::string& code, const std::vector<Placement>& placed, const std::string& box)
+std::string RegistrationListing(const std::string& code, const std::vector<Placement>& placed, const std::string& box,
+                                bool reportsLoaded = true)
 {
     std::string listing =
         GetVar("_level0") + GetMember("els") + " Push " + Quoted(code) + "\n" + GetVar("this") + " SetMember\n";
@@ -666,8 +717,8 @@ std::string RegistrationListing(const std::string& code, const std::vector<Place
         }
     }
     listing += GetVar("extern") + GetMember(code + "_exists") + " Pop\n";
-    listing += SetExtern(code + "_loaded", " Push s:\"1\"\n");
-    return listing + " Stop\n";
+    if (reportsLoaded) listing += SetExtern(code + "_loaded", " Push s:\"1\"\n") + " Stop\n";
+    return listing;
 }
 
 }  // namespace
@@ -753,6 +804,59 @@ WriteStatus BuildDemoTRCFiles(const char*, std::vector<BigMemberFile>& files)
     return BuildDemoLayoutScreenFiles("TRC", files);
 }
 
+WriteStatus BuildDemoG2DFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    return BuildDemoLayoutScreenFiles("G2D", files);
+}
+
+WriteStatus BuildDemoOPTFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    ScreenMovieBuilder b("OPT");
+    LayoutElement title;
+    title.text = kDemoOPTTitleField;
+    title.font = 24.0f;
+    LayoutElement counter;
+    counter.font = 24.0f;
+    const int32_t titleField = b.Text(title, 560.0f, 40.0f);
+    const int32_t counterField = b.Text(counter, 200.0f, 40.0f);
+    b.Movie().characters[size_t(counterField)].initialText = "0";
+    b.Movie().characters[size_t(counterField)].variable = "count";
+    KelWriterCharacter button = KelWriterCharacter::Of(KelCharacterType_Button);
+    const int32_t plate = b.Rectangle(kDemoOPTButtonSize, kDemoOPTButtonSize, kDemoScreenOptionColour);
+    button.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_Over |
+                                 KelCharacterButtonRecordState_Down | KelCharacterButtonRecordState_HitTest,
+                             plate, 1}};
+    // Pressed and let go over it.
+    button.conditions = {{0x8, b.Press("_press")}};
+    const int32_t pressButton = b.Add(std::move(button));
+
+    std::vector<Placement> placed;
+    const std::tuple<const char*, int32_t, DemoScreenPlace> elements[] = {
+        {"OPT_title", titleField, kDemoOPTTitle},
+        {"OPT_counter", counterField, kDemoOPTCounter},
+        {"OPT_button", pressButton, kDemoOPTButton},
+    };
+    KelWriterFrame& first = b.Movie().characters[0].frames[0];
+    int32_t depth = 0;
+    for (const auto& [name, character, at] : elements) {
+        Placement p;
+        p.place = ScreenMovieBuilder::Placed(++depth, character, at.x, at.y, name);
+        first.push_back(p.place);
+        placed.push_back(std::move(p));
+    }
+    // The counter shows the game's count, read again every other frame.
+    const std::string readCount = " Push s:\"count\"\n" + GetVar("extern") + GetMember("OPT_count") + " SetVariable\n";
+    first.push_back(KelWriterControl::DoAction(RegistrationListing("OPT", placed, "", false) + readCount));
+    b.Movie().characters[0].frames.push_back({KelWriterControl::DoAction(readCount + " GotoFrame 0\n Play\n")});
+
+    KelWrittenMovie written;
+    if (WriteStatus s = KelWriteMovie(b.Movie(), written); !s.Ok()) return s;
+    files = {{"OPT.kel", std::move(written.image)},
+             {"OPT.const", std::move(written.constFile)},
+             {"OPT.geo", BuildGeoFile(b.Geometry())}};
+    return WriteStatus::Success();
+}
+
 std::vector<UIStringEntry> DemoScreenRows()
 {
     // The disc's font has capitals, digits and a few signs only.
@@ -761,5 +865,12 @@ std::vector<UIStringEntry> DemoScreenRows()
         {"trc_nunchuck_disconnect", u"CONNECT THE NUNCHUK"},
         {"trc_low_battery", u"THE BATTERIES ARE LOW"},
         {"ok", u"OK"},
+        {"demo_title", kDemoOPTTitle16},
+        {"demo_question", u"KEEP THE CHANGES"},
+        {"yes", u"YES"},
+        {"no", u"NO"},
+        {"demo_help_title", u"HELP"},
+        {"demo_help_body", u"PRESS A TO CLOSE"},
+        {"close_help", u"CLOSE"},
     };
 }

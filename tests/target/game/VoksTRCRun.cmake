@@ -12,12 +12,8 @@ foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT)
 endforeach()
 
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
-
-file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
-execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
-endif()
+file(REMOVE_RECURSE "${DISC}-frames")
+include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake")
 
 # The second A of the main menu starts a new game at frame 1148; the run
 # stops soon after.

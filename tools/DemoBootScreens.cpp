@@ -10,6 +10,7 @@
 #include "tools/DemoFontPage.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
+#include "tools/DemoScreenMovies.h"
 #include "tools/HouseDataWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
@@ -194,11 +195,13 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     QuickdataImageBuilder texts;
     texts.SetImageName("boot-texts");
     texts.SetLanguageCount(1);
-    AddNewUIStringsTable(texts, {{"press_start_ngc", u"Press START"},
-                                 {"loading_please_wait", u"Loading, please wait"},
-                                 {"deprecated_string_message", u"?"},
-                                 {"default_player1_first_name", kDemoDefaultFirstName},
-                                 {"demo_time", kDemoTimeRow}});
+    std::vector<UIStringEntry> rows = {{"press_start_ngc", u"Press START"},
+                                       {"loading_please_wait", u"Loading, please wait"},
+                                       {"deprecated_string_message", u"?"},
+                                       {"default_player1_first_name", kDemoDefaultFirstName},
+                                       {"demo_time", kDemoTimeRow}};
+    for (UIStringEntry& row : DemoScreenRows()) rows.push_back(std::move(row));
+    AddNewUIStringsTable(texts, rows);
     // Lot 1's house: the level the house loads.
     AddNamedHouseDataTable(texts, {{"house 01", u"Hut", CalcResourceId(demo_level::kLevelName), 0}});
     std::vector<uint8_t> bytes;

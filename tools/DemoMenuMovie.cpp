@@ -1,6 +1,7 @@
 #include "tools/DemoMenuMovie.h"
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "tools/DemoScreenMovies.h"
 #include "tools/FlashWriter.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
 
@@ -147,7 +148,7 @@ KelWriterMovie ScreenMovie()
 WriteStatus BuildLuskRootFiles(const char* base, std::vector<BigMemberFile>& files)
 {
     KelWriterMovie movie = ScreenMovie();
-    movie.characters[kMain].frames = {{KelWriterControl::DoAction(ReadyListing(base))}};
+    movie.characters[kMain].frames = {{KelWriterControl::DoAction(DemoRootCommandListing() + ReadyListing(base))}};
     return WriteMovieFiles(base, movie, {}, {}, files);
 }
 
@@ -254,6 +255,9 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("lusk_root", BuildLuskRootFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("demomenu", BuildDemoMenuFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("demotext", BuildDemoTextFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("TRC", BuildDemoTRCFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("G2D", BuildDemoG2DFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("OPT", BuildDemoOPTFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

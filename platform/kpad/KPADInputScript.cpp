@@ -3,6 +3,7 @@
 #include "platform/kpad/KPADHost.h"
 #include "platform/pad/PADHost.h"
 #include "platform/wpad/WPAD.h"
+#include "platform/wpad/WPADHost.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,8 @@ constexpr uint32_t kMaxFrame = 100000000;
 constexpr int64_t kMaxMenuButton = 4;
 // A cover stays open for at most a minute.
 constexpr int64_t kMaxCoverOpenMs = 60000;
+// The remote reports its charge in five steps, 0 (critical) to 4 (full).
+constexpr int64_t kMaxBatteryLevel = 4;
 
 struct RemoteLine {
     uint32_t frame;
@@ -30,7 +33,7 @@ struct PadLine {
     PADStatus status;
 };
 
-// A menu or cover line: a value taken when its channel reaches its frame.
+// A menu, cover or battery line: a value taken when its channel reaches its frame.
 struct ValueLine {
     uint32_t frame;
     int32_t value;
@@ -44,6 +47,8 @@ struct Script {
     int32_t menuChoice = -1;
     std::vector<ValueLine> cover[WPAD_MAX_CONTROLLERS];
     size_t coverNext[WPAD_MAX_CONTROLLERS] = {};
+    std::vector<ValueLine> battery[WPAD_MAX_CONTROLLERS];
+    size_t batteryNext[WPAD_MAX_CONTROLLERS] = {};
     std::vector<PadLine> pad;
     size_t padNext = 0;
 };
@@ -63,10 +68,14 @@ void OnRemoteRead(int32_t chan, uint32_t readNumber)
     size_t& next = s.remoteNext[chan];
     for (; next < lines.size() && lines[next].frame <= readNumber; ++next) KPADSetStateForHost(chan, lines[next].state);
     const std::vector<ValueLine>& menu = s.menu[chan];
-    for (size_t& m = s.menuNext[chan]; m < menu.size() && menu[m].frame <= readNumber; ++m) s.menuChoice = menu[m].value;
+    for (size_t& m = s.menuNext[chan]; m < menu.size() && menu[m].frame <= readNumber; ++m)
+        s.menuChoice = menu[m].value;
     const std::vector<ValueLine>& cover = s.cover[chan];
     for (size_t& c = s.coverNext[chan]; c < cover.size() && cover[c].frame <= readNumber; ++c)
         if (s_coverHandler) s_coverHandler(uint32_t(cover[c].value));
+    const std::vector<ValueLine>& battery = s.battery[chan];
+    for (size_t& b = s.batteryNext[chan]; b < battery.size() && battery[b].frame <= readNumber; ++b)
+        WPADSetBatteryForHost(chan, uint8_t(battery[b].value));
 }
 
 void OnPadRead(uint32_t readNumber)
@@ -215,6 +224,11 @@ bool ParseLine(char* line, Script* script, uint32_t* lastFrame)
         script->cover[chan].push_back(ValueLine{uint32_t(frame), int32_t(value)});
         return true;
     }
+    if (std::strcmp(f[2], "battery") == 0 && n == 4 && ParseInteger(f[3], &value) &&
+        InRange(value, 0, kMaxBatteryLevel)) {
+        script->battery[chan].push_back(ValueLine{uint32_t(frame), int32_t(value)});
+        return true;
+    }
     if (std::strcmp(f[2], "pad") == 0 && n == 11) {
         PadLine p{};
         if (!ParsePad(f + 3, uint32_t(frame), int32_t(chan), &p)) return false;
@@ -253,7 +267,7 @@ bool KPADParseInputScriptForHost(const char* text, const char* name, std::string
         std::memcpy(line, at, length);
         line[length] = '\0';
         if (!ParseLine(line, &script, &lastFrame))
-            return Fail(error, name, number, "not a remote, pad, menu or cover line in frame order");
+            return Fail(error, name, number, "not a remote, pad, menu, cover or battery line in frame order");
         at = end ? end + 1 : at + length;
     }
     Install(std::move(script));

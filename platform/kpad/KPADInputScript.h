@@ -7,6 +7,7 @@
 //   FRAME CHAN pad BUTTONS STICKX STICKY SUBX SUBY TRIGL TRIGR ERR
 //   FRAME CHAN menu BUTTON
 //   FRAME CHAN cover MS
+//   FRAME CHAN battery LEVEL
 //
 // HELD and BUTTONS are the devices' own button words (decimal or 0x hex);
 // stick and pointer values are decimals; EXT is the remote's extension
@@ -16,7 +17,8 @@
 // the host's menu draws nothing to point at. A cover line opens the disc
 // cover at the same point for MS milliseconds (1 to 60,000), through the
 // cover handler: closing it is the handler's, as the game reads no
-// controller while the cover is open.
+// controller while the cover is open. A battery line sets the charge the
+// remote on CHAN reports from then on, 0 (critical) to 4 (full).
 #pragma once
 
 #include <string>

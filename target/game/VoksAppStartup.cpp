@@ -242,6 +242,8 @@ void EVoksApp::initContinue()
     m_machines[1] = new (std::nothrow) MUStateMachine();
     m_machines[2] = new (std::nothrow) LoadingScreenStateMachine();
     m_machines[3] = new (std::nothrow) TRCStateMachine();
+    // Its messages come and go with the controllers: runs record them too.
+    if (m_machines[3]) m_machines[3]->EnableAutoTestLog(true);
     for (StateMachine* machine : m_machines) {
         if (!machine || !manager) continue;
         manager->AddMachine(machine);

@@ -18,6 +18,8 @@ using Triangle = KelAuxTriangleLayout;
 
 constexpr float kMaskZ = 10.0f;
 constexpr float kPlainZ = 20.0f;
+// The renderer's geometry-mode bit that lights vertex colours.
+constexpr uint32_t kLitGeometry = 0x8;
 // (u index, v index) into afUVs for the six vertices of a quad's two triangles.
 constexpr int32_t _kelTriangleUVidx[12] = {0, 3, 0, 1, 2, 1, 2, 1, 2, 3, 0, 3};
 
@@ -122,6 +124,11 @@ void DrawTriSolid(const KelAuxResolvedUnit& unit, KelMaskRenderOperation op)
 {
     if (!gPrc) return;
     EShader::DirtyShader();
+    // A fill is its vertices' colour alone: the shader selected before it
+    // (a text's, a picture's) would leave its texture on it and light it,
+    // black under the interface's absent lights.
+    gPrc->DisableGeometryModes(kLitGeometry);
+    gPrc->Texture(nullptr, 0);
     gPrc->ModelMatrices(&vertexMatrix, 1);
     const float z = BeginSolid(op);
     int32_t colour[4];

@@ -4,6 +4,7 @@
 #include "platform/kpad/KPADHost.h"
 #include "platform/kpad/KPADInputScript.h"
 #include "platform/pad/PADHost.h"
+#include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
         "1 3 pad 0x0100 20 -20 0 0 41 0 0\n";
     std::string error;
     ASSERT_FALSE(KPADParseInputScriptForHost(text, "in", &error)) << "frames must not go back";
-    EXPECT_EQ(error, "in:4: not a remote, pad, menu or cover line in frame order");
+    EXPECT_EQ(error, "in:4: not a remote, pad, menu, cover or battery line in frame order");
 
     text =
         "0 0 remote 0x0800 0.5 -0.25 320 240 1 0.75 1 0\n"
@@ -76,9 +77,10 @@ TEST_F(KPADInputScriptTest, LinesTakeEffectAtTheirFrameAndHold)
 TEST_F(KPADInputScriptTest, AMenuChoiceComesOnceWhenItsChannelReachesItsFrame)
 {
     std::string error;
-    ASSERT_TRUE(KPADParseInputScriptForHost("0 1 remote 0 0 0 0 0 0 0 0 0\n"
-                                            "2 1 menu 2\n",
-                                            "in", &error))
+    ASSERT_TRUE(
+        KPADParseInputScriptForHost("0 1 remote 0 0 0 0 0 0 0 0 0\n"
+                                    "2 1 menu 2\n",
+                                    "in", &error))
         << error;
     int32_t count = 0;
     ReadRemote(0, &count);
@@ -99,10 +101,11 @@ TEST_F(KPADInputScriptTest, ACoverLineOpensTheCoverWhenItsChannelReachesItsFrame
     opened.clear();
     KPADSetCoverHandlerForHost([](uint32_t ms) { opened.push_back(ms); });
     std::string error;
-    ASSERT_TRUE(KPADParseInputScriptForHost("0 0 remote 0 0 0 0 0 0 0 0 0\n"
-                                            "1 0 cover 2000\n"
-                                            "3 0 cover 60000\n",
-                                            "in", &error))
+    ASSERT_TRUE(
+        KPADParseInputScriptForHost("0 0 remote 0 0 0 0 0 0 0 0 0\n"
+                                    "1 0 cover 2000\n"
+                                    "3 0 cover 60000\n",
+                                    "in", &error))
         << error;
     int32_t count = 0;
     ReadRemote(0, &count);
@@ -116,21 +119,45 @@ TEST_F(KPADInputScriptTest, ACoverLineOpensTheCoverWhenItsChannelReachesItsFrame
     KPADSetCoverHandlerForHost(nullptr);
 }
 
+TEST_F(KPADInputScriptTest, ABatteryLineSetsTheChargeItsRemoteReportsFromItsFrame)
+{
+    std::string error;
+    ASSERT_TRUE(
+        KPADParseInputScriptForHost("0 1 remote 0 0 0 0 0 0 0 0 0\n"
+                                    "2 1 battery 1\n",
+                                    "in", &error))
+        << error;
+    const auto charge = [] {
+        WPADInfo info;
+        EXPECT_EQ(WPADGetInfoAsync(1, &info, nullptr), WPAD_ERR_NONE);
+        WPADDeliverCallbacksForHost();
+        return int(info.battery);
+    };
+    int32_t count = 0;
+    ReadRemote(1, &count);
+    ReadRemote(1, &count);
+    EXPECT_EQ(charge(), 4) << "full until frame 2";
+    ReadRemote(1, &count);
+    EXPECT_EQ(charge(), 1) << "from frame 2";
+}
+
 TEST_F(KPADInputScriptTest, ABadLineIsNamedAndNothingIsHooked)
 {
     const struct {
         const char* text;
         const char* error;
     } cases[] = {
-        {"0 0 remote 1 2 3\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote, pad, menu or cover line in frame order"},
-        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"0 0 menu 5\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"0 0 menu\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"0 0 cover 0\n", "s:1: not a remote, pad, menu or cover line in frame order"},
-        {"0 0 cover 60001\n", "s:1: not a remote, pad, menu or cover line in frame order"},
+        {"0 0 remote 1 2 3\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"\n0 4 remote 0 0 0 0 0 0 0 0 0\n", "s:2: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 3 pad 0 200 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 remote 0 0.5x 0 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 mouse 0 0 0 0 0 0 0 0 0\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 menu 5\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 menu\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 cover 0\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 cover 60001\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 battery 5\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
+        {"0 0 battery -1\n", "s:1: not a remote, pad, menu, cover or battery line in frame order"},
     };
     for (const auto& c : cases) {
         std::string error;

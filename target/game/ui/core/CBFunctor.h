@@ -194,5 +194,5 @@ CBMemberTranslator2<P1, P2, Callee, MemFunc> makeFunctor(CBFunctor2<P1, P2>*, Ca
 class HelpDialogCallback {
 public:
     virtual ~HelpDialogCallback() = default;
-    virtual void onHelpDialogSelection(int selection) = 0;
+    virtual void onHelpDialogSelection(int) {}
 };

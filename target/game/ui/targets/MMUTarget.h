@@ -35,18 +35,21 @@ public:
 
     static void SelectQuickNewGame() { StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_HUD); }
 
-    // The player's select, on any controller, takes the quick new game.
+    // The player's select, on any controller, takes the quick new game;
+    // not while a filter holds the buttons back (a console message is up).
     static void UpdateAll()
     {
         uint32_t controller = 0;
-        if (s_pLive && _pCtrlMan &&
-            _pCtrlMan->GetCmdPressedAllCtrl(ECTRL_CMD_SELECT, &controller, EController::kNoFilter))
+        if (s_pLive && _pCtrlMan && _pCtrlMan->GetCmdPressedAllCtrl(ECTRL_CMD_SELECT, &controller, kGameFilter))
             SelectQuickNewGame();
     }
     static MMUTarget* GetLive() { return s_pLive; }
     static int32_t CountShown() { return s_Shown; }
 
 private:
+    // The bottom of the filter stack: every filter above it applies.
+    static constexpr uint32_t kGameFilter = 0;
+
     std::vector<bool> m_startGameResults;
 
     static inline MMUTarget* s_pLive = nullptr;

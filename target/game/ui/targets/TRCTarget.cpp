@@ -1,6 +1,7 @@
 #include "target/game/ui/targets/TRCTarget.h"
 
 #include "common/base/core/Numeric.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EController.h"
@@ -30,10 +31,10 @@ constexpr float kTRCFontSize = 12.0f;
 constexpr int32_t kTRCMaxSelections = 3;
 
 constexpr const char* kTRCGetNames[] = {"TRC_exists",         "TRC_swf_Type",       "TRC_swf_boxWidth",
-                                     "TRC_swf_boxHeight1", "TRC_swf_boxHeight2", "TRC_swf_boxHeight3"};
+                                        "TRC_swf_boxHeight1", "TRC_swf_boxHeight2", "TRC_swf_boxHeight3"};
 constexpr const char* kTRCSetNames[] = {"TRC_loaded",        "TRC_ready",         "TRC_show_callback",
-                                     "TRC_hide_callback", "TRC_DPAD_UP",       "TRC_DPAD_DOWN",
-                                     "TRC_X_BUTTON",      "TRC_SELECT_BUTTON", "TRC_CANCEL_BUTTON"};
+                                        "TRC_hide_callback", "TRC_DPAD_UP",       "TRC_DPAD_DOWN",
+                                        "TRC_X_BUTTON",      "TRC_SELECT_BUTTON", "TRC_CANCEL_BUTTON"};
 constexpr const char* kTRCTextNames[] = {"TRC_title_text", "TRC_body_text", "TRC_sel0", "TRC_sel1", "TRC_sel2"};
 constexpr const char* kTRCButtonNames[] = {"TRC_button0", "TRC_button1", "TRC_button2"};
 constexpr char kTRCSelPrefix[] = "TRC_sel";
@@ -97,6 +98,7 @@ TRCTarget::~TRCTarget()
 
 void TRCTarget::SetMessage(const char* bodyKey, int32_t options)
 {
+    m_messageKey = bodyKey;
     body = TRCUIText(bodyKey);
     selection0 = u"";
     selection1 = u"";
@@ -136,6 +138,8 @@ void TRCTarget::SpawnDialog()
     UIAUDIO::Instance()->PlaySound(kOpenSound);
     m_dialogState = eTRCState_Loading;
     m_TRCSpawned = true;
+    // The host's record of the messages, for runs compared line by line.
+    ULMDbgTrace("TRC: message \"%s\" at frame %u\n", m_messageKey, _framecount);
 
     if (EController* const pad = TRCPlayerController())
         m_ignoreFilterId = pad->AddFilter(0xFFFFFFFFu, kTRCInputFilterName, kInputFilterPriority);
@@ -155,7 +159,8 @@ void TRCTarget::HideDialog()
     m_TRCSpawned = false;
     m_TRCLoaded = false;
     m_TRCFlashLoaded = false;
-    if (EController* const pad = TRCPlayerController(); pad && m_ignoreFilterId != 0) pad->RemoveFilter(m_ignoreFilterId);
+    if (EController* const pad = TRCPlayerController(); pad && m_ignoreFilterId != 0)
+        pad->RemoveFilter(m_ignoreFilterId);
     m_ignoreFilterId = 0;
     if (m_kelFilterId != 0) popKelButtonFilter(m_kelFilterId);
     m_kelFilterId = 0;
@@ -166,6 +171,7 @@ void TRCTarget::HideDialog()
     SequenceManager::GetSingleton()->UnpauseSequence();
     if (CameraDirector* const director = TRCDirector()) director->ForceDisableHud(false);
     if (_pCtrlMan) _pCtrlMan->ToggleDPD(true);
+    ULMDbgTrace("TRC: message down at frame %u\n", _framecount);
 }
 
 void TRCTarget::CalculateBackgroundSize()
@@ -283,6 +289,7 @@ void TRCTarget::OnAccept()
 {
     if (m_dialogState != eTRCState_Visible || number_of_selections < 1) return;
     UIAUDIO::Instance()->PlaySound(kAcceptSound);
+    ULMDbgTrace("TRC: accepted at frame %u\n", _framecount);
     HideDialog();
 }
 

@@ -68,6 +68,7 @@ private:
     void CalculateBackgroundSize();
     void SetupWidgets();
 
+    const char* m_messageKey = "";
     eTRCState m_dialogState = eTRCState_None;
     uint32_t m_kelFilterId = 0;
     uint32_t m_ignoreFilterId = 0;

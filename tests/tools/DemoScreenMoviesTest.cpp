@@ -1,0 +1,225 @@
+// The demo root movie's command function over the demo disc's "TRC" screen
+// movie, played by the movie host: a layout text loads the screen of its
+// code, which reads the screen's variables and reports itself loaded;
+// reflows and tweens reach the screen's elements by name, a tween's end
+// values and completion only after its duration; removing the screen
+// reports it gone; the root turns a screen's presses off and on; a layout
+// without a code loads nothing. The "G2D" screen carries every name of its
+// layout, and "OPT" shows the game's count.
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/game/KelViewer.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
+#include "target/game/ui/core/UIScreenLayouts.h"
+#include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
+#include "tools/DemoMenuMovie.h"
+#include "tools/DemoScreenMovies.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTRCWidget = "<scr><scid>TRC</scid><x>0</x></scr>";
+
+class DemoScreenMoviesTest : public KelAuxWorld {
+protected:
+    void SetUp() override
+    {
+        KelAuxWorld::SetUp();
+        std::vector<BigMemberFile> root, trc;
+        ASSERT_TRUE(BuildLuskRootFiles("lusk_root", root).Ok());
+        std::vector<BigMemberFile> g2d, opt;
+        ASSERT_TRUE(BuildDemoTRCFiles("TRC", trc).Ok());
+        ASSERT_TRUE(BuildDemoG2DFiles("G2D", g2d).Ok());
+        ASSERT_TRUE(BuildDemoOPTFiles("OPT", opt).Ok());
+        StartFlashes({KelAuxFlashEntry("lusk_root", root), KelAuxFlashEntry("TRC", trc), KelAuxFlashEntry("G2D", g2d),
+                      KelAuxFlashEntry("OPT", opt)});
+        m_host.emplace("DemoScreenHost");
+        m_host->answers = {{"TRC_exists", "loaded"}, {"TRC_swf_boxWidth", "360"}, {"TRC_swf_boxHeight1", "90"},
+                           {"G2D_exists", "loaded"}, {"OPT_exists", "loaded"},    {"OPT_count", "7"}};
+        KelAuxPCUlmGL_SetUiObject(&*m_host);
+        _gpKelViewer = &m_viewer.emplace();
+        KelAuxPCUlmGL_LoadFile("lusk_root");
+        Frame();
+        ASSERT_TRUE(m_viewer->Load("lusk_root", true));
+        m_host->sets.clear();
+    }
+    void TearDown() override
+    {
+        m_viewer.reset();
+        _gpKelViewer = nullptr;
+        KelAuxPCUlmGL_RemoveUiObject(&*m_host);
+        m_host.reset();
+        ShutdownUITablesForTest();
+        KelAuxWorld::TearDown();
+    }
+
+    void Command(const char* command, const char* argument)
+    {
+        m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 2, command, argument);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    bool WasSet(const std::string& name, const std::string& value = "1") const
+    {
+        return std::count(m_host->sets.begin(), m_host->sets.end(), std::make_pair(name, value)) > 0;
+    }
+    bool WasRead(const std::string& name) const
+    {
+        return std::count(m_host->reads.begin(), m_host->reads.end(), name) > 0;
+    }
+    // A clip of the root by its path ("TRC.TRC_options"); null when none.
+    static KelCIH* Clip(const char* path)
+    {
+        const OvStringC name(path);
+        KelValue* const found = gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &name, 0, 0, 0);
+        return found && found->isCIH(false) ? static_cast<KelCIH*>(found) : nullptr;
+    }
+    static float Property(const char* path, KelProceduralProperty property)
+    {
+        const KelCIH* const clip = Clip(path);
+        return clip ? clip->GetProceduralProperty(property) : -1.0f;
+    }
+    // The player pressing key and letting it go.
+    void Press(KelInputType key)
+    {
+        KelAddToInputQueue(key, KelInputState_Pressed, KelInputController_Gamepad0);
+        Frame();
+        KelAddToInputQueue(key, KelInputState_Released, KelInputController_Gamepad0);
+        Frame();
+    }
+    void LoadTRC()
+    {
+        Command(kUICmdLoadWidget, kTRCWidget);
+        Frames(4);
+        ASSERT_TRUE(WasSet("TRC_loaded"));
+        m_host->sets.clear();
+    }
+
+    std::optional<UITestTarget> m_host;
+    std::optional<KelViewer> m_viewer;
+};
+
+TEST_F(DemoScreenMoviesTest, ALayoutLoadsTheScreenOfItsCodeWhichReportsItselfLoadedWithItsBoxSized)
+{
+    Command(kUICmdLoadWidget, kTRCWidget);
+    Frames(4);
+    EXPECT_TRUE(WasRead("TRC_exists"));
+    EXPECT_TRUE(WasSet("TRC_loaded"));
+    EXPECT_FLOAT_EQ(Property("TRC.TRC_swf_container.TRC_swf", KelProp_Width), 360.0f);
+    EXPECT_FLOAT_EQ(Property("TRC.TRC_swf_container.TRC_swf", KelProp_Height), 90.0f);
+    // The options sit in their container, as the layout's places are.
+    EXPECT_NE(Clip("TRC.TRC_options.TRC_button0"), nullptr);
+}
+
+TEST_F(DemoScreenMoviesTest, AReflowSetsTheNamedElementsValuesAtOnce)
+{
+    LoadTRC();
+    Command(kUICmdReflow,
+            "<re><id>TRC_swf_container</id><x>77</x><y>55</y>"
+            "<id>TRC_button1</id><v>0</v><id>TRC</id><a>50</a></re>");
+    EXPECT_FLOAT_EQ(Property("TRC.TRC_swf_container", KelProp_X), 77.0f);
+    EXPECT_FLOAT_EQ(Property("TRC.TRC_swf_container", KelProp_Y), 55.0f);
+    EXPECT_FLOAT_EQ(Property("TRC.TRC_options.TRC_button1", KelProp_Visible), 0.0f);
+    EXPECT_FLOAT_EQ(Property("TRC", KelProp_Alpha), 50.0f);
+}
+
+TEST_F(DemoScreenMoviesTest, ATweenReachesItsEndValuesAfterItsDurationThenSetsItsCompletion)
+{
+    LoadTRC();
+    Command(kUICmdReflow, "<re><id>TRC</id><a>0</a></re>");
+    Command(kUICmdTween, "<tw><id>TRC</id><d>175</d><m>0</m><cb>TRC_show_callback</cb><a>100</a></tw>");
+    Frame();
+    EXPECT_FALSE(WasSet("TRC_show_callback"));
+    EXPECT_FLOAT_EQ(Property("TRC", KelProp_Alpha), 0.0f) << "not before the end";
+    Frames(12);
+    EXPECT_TRUE(WasSet("TRC_show_callback"));
+    EXPECT_FLOAT_EQ(Property("TRC", KelProp_Alpha), 100.0f);
+}
+
+TEST_F(DemoScreenMoviesTest, RemovingAScreenUnloadsItAndReportsItGone)
+{
+    LoadTRC();
+    Command(kUICmdRemoveScreen, "TRC");
+    EXPECT_TRUE(WasSet(kUIScreenUnloaded, "TRC"));
+    Frame();
+    EXPECT_EQ(Clip("TRC"), nullptr);
+}
+
+TEST_F(DemoScreenMoviesTest, TheRootTurnsAScreensPressesOffWhileItDoesNotHandleInputOrIsSuspended)
+{
+    LoadTRC();
+    const struct {
+        const char* command;
+        const char* argument;
+        const char* handles;
+        bool heard;
+        float visible;
+    } steps[] = {
+        {nullptr, nullptr, nullptr, true, 1.0f},           {kUICmdSetHandlesInput, "TRC", "0", false, 1.0f},
+        {kUICmdSetHandlesInput, "TRC", "1", true, 1.0f},   {kUICmdSuspendScreen, "TRC", nullptr, false, 0.0f},
+        {kUICmdRestoreScreen, "TRC", nullptr, true, 1.0f},
+    };
+    for (const auto& step : steps) {
+        if (step.handles) {
+            m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 3, step.command, step.argument, step.handles);
+        } else if (step.command) {
+            Command(step.command, step.argument);
+        }
+        m_host->sets.clear();
+        Press(KelInputType_Down);
+        Press(KelInputType('x'));
+        EXPECT_EQ(WasSet("TRC_X_BUTTON"), step.heard) << (step.command ? step.command : "loaded");
+        EXPECT_EQ(WasSet("TRC_DPAD_DOWN"), step.heard) << (step.command ? step.command : "loaded");
+        EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), step.visible);
+    }
+}
+
+TEST_F(DemoScreenMoviesTest, TheDialogScreenCarriesEveryNameOfItsLayout)
+{
+    Command(kUICmdLoadWidget, "<scr><scid>G2D</scid></scr>");
+    Frames(4);
+    ASSERT_TRUE(WasSet("G2D_loaded"));
+    for (size_t i = 0; i + 1 < std::size(kUILayoutG2D); ++i) {
+        const std::string tag = kUILayoutG2D[i];
+        if (tag != "<sid>" && tag != "<cid>" && tag != "<swid>" && tag != "<tid>" && tag != "<bn>") continue;
+        const std::string name = kUILayoutG2D[i + 1];
+        Command(kUICmdReflow, ("<re><id>" + name + "</id><x>3</x></re>").c_str());
+        const std::string path = name == "G2D_swf"                ? "G2D.G2D_swf_container.G2D_swf"
+                                 : name.starts_with("G2D_button") ? "G2D.G2D_options." + name
+                                                                  : "G2D." + name;
+        EXPECT_FLOAT_EQ(Property(path.c_str(), KelProp_X), 3.0f) << name;
+    }
+}
+
+TEST_F(DemoScreenMoviesTest, TheOptionsScreenShowsTheGamesCount)
+{
+    Command(kUICmdLoadCustomScreen, "OPT");
+    Frames(4);
+    EXPECT_TRUE(WasRead("OPT_exists"));
+    EXPECT_TRUE(WasRead("OPT_count"));
+    const OvStringC path("OPT.count");
+    KelValue* const count = gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &path, 0, 0, 0);
+    ASSERT_NE(count, nullptr);
+    OvStringC text;
+    count->toString(text);
+    EXPECT_EQ(std::string(text.c_str()), "7");
+}
+
+TEST_F(DemoScreenMoviesTest, ALayoutWithoutACodeLoadsNothing)
+{
+    Command(kUICmdLoadWidget, "<scr><x>0</x></scr>");
+    Frames(4);
+    EXPECT_TRUE(m_host->reads.empty());
+    EXPECT_TRUE(m_host->sets.empty());
+}
+
+}  // namespace

@@ -97,8 +97,8 @@ SAnimator2::SAnimator2()
 SAnimator2::~SAnimator2()
 {
     if (EAnimController* const ac = GetAnimController()) ac->UnsetAllTrackCleanup(1);
-    ReleaseParticleMap(m_activeParticles, true);
-    ReleaseParticleMap(m_activeRelationshipParticles, true);
+    cleanupParticlesImmediate(m_activeParticles);
+    cleanupParticlesImmediate(m_activeRelationshipParticles);
     // The saved description goes back into the person once costumes land.
     delete m_pNonCostumedVokDesc;
     m_pNonCostumedVokDesc = nullptr;
@@ -200,8 +200,8 @@ void SAnimator2::Update()
     UpdateTimeMultiplier();
     if (m_pAwarenessManager) m_pAwarenessManager->AwarenessCheck(m_AnimState);
     UpdateMovement();
-    ReleaseParticles();
-    // Skill notes are dispatched here once requests land.
+    checkParticleCleanup();
+    UpdateProcessSkillEvents();
     if (m_FollowState == kNotFollowingDestListState) m_MotionBlendingFactor = 0.0f;
     // The carry is updated here once carrying lands.
     UpdateRenderAnimation();
@@ -298,28 +298,11 @@ void SAnimator2::UpdateMovement()
     // until route motion lands.
 }
 
-void SAnimator2::ReleaseParticles()
+void SAnimator2::checkParticleCleanup()
 {
-    const struct {
-        uint32_t flag;
-        ParticleMap* map;
-    } kinds[] = {{kReleaseSkillParticlesFlag, &m_activeParticles},
-                 {kReleaseFXParticlesFlag, &m_activeRelationshipParticles}};
-    for (const auto& k : kinds) {
-        if ((m_StateFlags & k.flag) == 0) continue;
-        ReleaseParticleMap(*k.map, false);
-        m_StateFlags &= ~k.flag;
-    }
-}
-
-void SAnimator2::ReleaseParticleMap(ParticleMap& map, bool immediately)
-{
-    for (auto& bone : map)
-        for (auto& effect : bone.second) {
-            if (effect.second) effect.second->Stop(immediately);
-            delete effect.second;
-        }
-    map.clear();
+    if ((m_StateFlags & kReleaseSkillParticlesFlag) != 0) cleanupParticles(m_activeParticles);
+    if ((m_StateFlags & kReleaseFXParticlesFlag) != 0) cleanupParticles(m_activeRelationshipParticles);
+    m_StateFlags &= ~(kReleaseSkillParticlesFlag | kReleaseFXParticlesFlag);
 }
 
 bool SAnimator2::ExecutingHas(uint32_t flags) const
@@ -371,8 +354,16 @@ void SAnimator2::setAnimationState()
 void SAnimator2::UpdateRenderAnimation()
 {
     setAnimationState();
-    // The per-state handlers (idles, walk and turn tracks, free move) run
-    // here once they land.
+    // The walk, turn and free-move handlers join the idles here once they
+    // land.
+    switch (m_AnimState) {
+    case kAnimStateSMIdle:
+    case kAnimStateFMContainedIdle:
+    case kAnimStateFMIdle: handleIdleAnimation(); break;
+    case kAnimStateSMSkillIdle: handleSkillIdleAnimation(); break;
+    case kAnimStateFMImpatientIdle: handleImpatientIdleAnimation(); break;
+    default: break;
+    }
     if (m_AnimState == kAnimStateSMSitIdle) handleSitToIdleAnimation();
     handleMoodAnimations();
     if (m_AnimPending != 0) return;
@@ -429,8 +420,12 @@ void SAnimator2::UpdateAnimationValidity()
 
 void SAnimator2::Reset()
 {
-    // The optional motion animations, props, the impatient idle and the
-    // skill's remaining notes are released here once they land.
+    // The optional motion animations and props are released here once they
+    // land.
+    UnloadPendingLongIdleAnim();
+    UnloadOptionalIdleAnim();
+    clearImpatientIdleAnimation();
+    stopIdleOverlay();
     m_PropItemArray.clear();
     m_bAnimatePrimitiveEntered = false;
     m_eventQueue.clear();

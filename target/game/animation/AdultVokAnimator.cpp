@@ -258,7 +258,7 @@ int32_t AdultVokAnimator::ChooseIdleOverlay(int32_t r, bool carrying)
 void AdultVokAnimator::selectIdleOverlay()
 {
     if ((m_StateFlags & (kNoIdleOverlayFlag | kLongIdlePlayingFlag)) != 0) return;
-    if (m_AnimState == kAnimStateAWMiddle || shouldUseLowMotiveIdle()) return;
+    if (m_AnimState == kAnimStateAWMiddle || shouldUseLowMotiveIdle() != 0) return;
     if (m_locomotion_state == SANIMATOR2_LOCOMOTION_WATER || !m_pPerson) return;
 
     const AnimRef* ref = nullptr;

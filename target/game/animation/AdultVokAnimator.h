@@ -59,7 +59,6 @@ public:
     static int32_t IdleOverlayWeightSum(bool carrying);
 
 protected:
-    bool shouldUseLowMotiveIdle() const { return false; }
     // Starts the overlay whose reference the caller holds.
     void StartIdleOverlay(const struct AnimRef* ref);
 };

@@ -1,6 +1,6 @@
 // What the request and note tests share: the animator world with the global
 // skill table 128 naming clips built by the clip writer (some with notes),
-// a sound player, a frame of the tree with locals, and a frame step that
+// the standard table 150, a sound player, a frame of the tree with locals, and a frame step that
 // advances the controller and then the animator, as the drawable does.
 #pragma once
 
@@ -37,11 +37,22 @@ protected:
     static constexpr int32_t kXEvtKind = 6;
     static constexpr int32_t kSoundKind = 5;
 
+    // The standard table: animation i is clip kStdClipBase + i.
+    static constexpr uint32_t kStdClipBase = 0xA000;
+    static std::vector<uint32_t> StdTable()
+    {
+        std::vector<uint32_t> ids(80);
+        for (uint32_t i = 0; i < ids.size(); ++i) ids[i] = kStdClipBase + i;
+        return ids;
+    }
+    static uint32_t StdClip(int32_t idx) { return kStdClipBase + uint32_t(idx); }
+
     void SetUp() override
     {
         m_globalAnimTables = {{GlobalSkillTables::kLegacyGlobalID,
                                {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
-                                AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}}};
+                                AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}},
+                              {GlobalSkillTables::kBaselineID, StdTable()}};
         AnimatorWorld::SetUp();
         ResetSkillLookupForTest();
         InitSkillLookup();

@@ -1,6 +1,6 @@
 // What the request and note tests share: the animator world with the global
 // skill table 128 naming clips built by the clip writer (some with notes),
-// the standard table 150, a sound player, a frame of the tree with locals, and a frame step that
+// the standard table 150, the note tables a fixture gives, a sound player, a frame of the tree with locals, and a frame step that
 // advances the controller and then the animator, as the drawable does.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "tools/AnimNoteTablesWriter.h"
 
 #include <array>
 #include <memory>
@@ -53,6 +54,7 @@ protected:
                                {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
                                 AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}},
                               {GlobalSkillTables::kBaselineID, StdTable()}};
+        m_tableWriters.push_back([this](QuickdataImageBuilder& b) { AddAnimNoteTables(b, m_noteTables); });
         AnimatorWorld::SetUp();
         ResetSkillLookupForTest();
         InitSkillLookup();
@@ -158,6 +160,8 @@ protected:
         return run;
     }
 
+    // The object database's note tables; a fixture fills them before SetUp.
+    AnimNoteTables m_noteTables;
     std::unique_ptr<cSoundPlayer> m_sound;
     std::array<uint8_t, 12> m_index{};
     EResourceIndexBlock m_block;

@@ -99,6 +99,7 @@ SAnimator2::~SAnimator2()
     if (EAnimController* const ac = GetAnimController()) ac->UnsetAllTrackCleanup(1);
     cleanupParticlesImmediate(m_activeParticles);
     cleanupParticlesImmediate(m_activeRelationshipParticles);
+    ReleasePropModels();
     // The saved description goes back into the person once costumes land.
     delete m_pNonCostumedVokDesc;
     m_pNonCostumedVokDesc = nullptr;
@@ -426,7 +427,7 @@ void SAnimator2::Reset()
     UnloadOptionalIdleAnim();
     clearImpatientIdleAnimation();
     stopIdleOverlay();
-    m_PropItemArray.clear();
+    ReleasePropModels();
     m_bAnimatePrimitiveEntered = false;
     m_eventQueue.clear();
     m_iAnimDuration = 0;
@@ -524,13 +525,24 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
     int16_t count = int16_t(m_PropItemArray.size());
     r->Recon16(&count, 1);
     if (r->IsReading()) {
-        m_PropItemArray.clear();
+        ReleasePropModels();
         if (count < 0 || count * kPropBits > r->BitsLeft()) return r->SetFailed();
-        m_PropItemArray.resize(size_t(count));
-    }
-    for (PropItem& prop : m_PropItemArray) {
-        r->ReconBool(&prop.drawInWindow);
-        r->Recon32(&prop.id, 1);
+        for (int16_t i = 0; i < count; ++i) {
+            PropItem prop;
+            r->ReconBool(&prop.drawInWindow);
+            r->Recon32(&prop.id, 1);
+            // A prop whose model the manager does not know could never be
+            // drawn: it is dropped and the rest of the record read on.
+            if (!_modelman.IsValid(uint32_t(prop.id))) continue;
+            _modelman.AddRefAsync(uint32_t(prop.id));
+            prop.modelReferenced = true;
+            m_PropItemArray.push_back(prop);
+        }
+    } else {
+        for (PropItem& prop : m_PropItemArray) {
+            r->ReconBool(&prop.drawInWindow);
+            r->Recon32(&prop.id, 1);
+        }
     }
 
     bool animating = m_bAnimatePrimitiveEntered;
@@ -569,6 +581,13 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
         m_bCheckDrawCurtain = true;
     }
     if (hasDescription) m_pNonCostumedVokDesc->DoStream(r, kDescriptionVersion, true);
+}
+
+void SAnimator2::ReleasePropModels()
+{
+    for (const PropItem& prop : m_PropItemArray)
+        if (prop.modelReferenced) _modelman.DelRefAsync(uint32_t(prop.id), ENABLE_CACHING);
+    m_PropItemArray.clear();
 }
 
 void SAnimator2::Dress(const PropRef* prop)

@@ -191,7 +191,8 @@ public:
     bool IsInterruptable() const override { return true; }
     bool DequeueAnimEvent(int32_t* event) override;
     // A bad record (a prop count no stream could hold, a description that
-    // does not read) fails the stream.
+    // does not read) fails the stream; a restored request resumes where it
+    // was saved.
     void ReconStream(ReconBuffer* r, int32_t version) override;
     void ResetCensorship() override {}
     void SetPixelated(int32_t) override {}
@@ -461,7 +462,10 @@ public:
     struct PropItem {
         bool drawInWindow = false;
         int32_t id = 0;
+        // A prop restored from a save holds a reference on its model.
+        bool modelReferenced = false;
     };
+    void ReleasePropModels();
     std::vector<PropItem> m_PropItemArray;
     int32_t m_LastHappySadAnimId = 0;
     bool m_DrawCensor = false;

@@ -3,9 +3,11 @@
 // controller, derives its animation state each frame and places the drawn
 // person; the concrete animators (adult, chimp, boar) supply the skeleton's
 // node tables, the speeds of each walk style and the censor rectangles.
-// Requests, idles, notes, route motion, placement, carry, costumes, foot IK
-// and free move are members whose frame steps are called in their place and
-// do nothing yet. Until route motion lands, following walks the person's
+// It plays the trees' animation requests, keeps an idle between them and
+// turns the notes of what plays into events, sounds, rumble, particles and
+// frame effects. Route motion, placement, carry, costumes, foot IK and free
+// move are members whose frame steps are called in their place and do
+// nothing yet. Until route motion lands, following walks the person's
 // path (fDestList) headless at a fixed pace: every point but the last is
 // walked to, and at the end the person turns towards the last one.
 // Application thread only.
@@ -350,6 +352,7 @@ public:
     void HandleIKEvent(const EAnimNote& note);
     void particleNote(const char* attachmentName, int32_t kind);
     void procBoneParticleEvt(const EBoneParticleData& data, int32_t kind);
+    void ContinualParticleRequest(uint32_t bone, uint32_t effect, int32_t flags, int32_t kind);
     void frameEffectNote(const EAnimNote& note);
     bool IsSelectedOrSocial() const;
     // The rumble window every animator shares, closed again.

@@ -206,22 +206,23 @@ void SAnimator2::procBoneParticleEvt(const EBoneParticleData& data, int32_t kind
 void SAnimator2::AttachParticleEffect(uint32_t bone, uint32_t effect, int32_t flags)
 {
     if (effect == 0 || m_activeParticles.count(bone) != 0) return;
-    const uint32_t saved = m_StateFlags;
-    m_StateFlags &= ~kFXNotesFlag;
-    EBoneParticleData data{bone, effect, uint8_t(flags), 0};
-    if (IsSelectedOrSocial()) data.typeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
-    procBoneParticleEvt(data, kParticleContinualOn);
-    m_StateFlags = saved;
+    ContinualParticleRequest(bone, effect, flags, kParticleContinualOn);
 }
 
 void SAnimator2::DetachParticleEffect(uint32_t bone, uint32_t effect, int32_t flags)
 {
     if (effect == 0) return;
+    ContinualParticleRequest(bone, effect, flags, kParticleContinualOff);
+}
+
+// The simulator's requests always go to the skill's map.
+void SAnimator2::ContinualParticleRequest(uint32_t bone, uint32_t effect, int32_t flags, int32_t kind)
+{
     const uint32_t saved = m_StateFlags;
     m_StateFlags &= ~kFXNotesFlag;
     EBoneParticleData data{bone, effect, uint8_t(flags), 0};
     if (IsSelectedOrSocial()) data.typeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
-    procBoneParticleEvt(data, kParticleContinualOff);
+    procBoneParticleEvt(data, kind);
     m_StateFlags = saved;
 }
 

@@ -4,8 +4,9 @@
 // top bit set), and the footstep named from ground, footwear and step.
 #include "tests/target/game/animation/AnimatorRequestWorld.h"
 
+#include "tests/common/engine/core/ScriptedClockMan.h"
+
 #include "common/base/core/EMemoryFile.h"
-#include "common/engine/core/EClock.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/ngc/EVibrate.h"
 #include "common/engine/resource/Effects.h"
@@ -18,16 +19,6 @@ namespace {
 
 constexpr int32_t kFootstepKind = 1, kRumbleKind = 7, kParticleKind = 10;
 constexpr uint32_t kNotesClip = 0x707E;
-
-class SettableClock : public EClockMan {
-public:
-    bool Init() override { return true; }
-    void Update() override {}
-    void Start(EClock*) override {}
-    float GetSec(EClock*) override { return now; }
-    double GetSecDouble(EClock*) override { return now; }
-    float now = 0.0f;
-};
 
 class CountingController : public EController {
 public:
@@ -42,15 +33,6 @@ public:
     float lastIntensity = 0.0f;
     float lastDuration = 0.0f;
 };
-
-EAnimNote Note(int32_t kind, const char* value, int32_t time = 0)
-{
-    EAnimNote n;
-    n.m_time = time;
-    n.m_kind = kind;
-    n.m_value = value;
-    return n;
-}
 
 class AnimatorNotesTest : public AnimatorRequestWorld {
 protected:
@@ -128,7 +110,7 @@ TEST_F(AnimatorNotesTest, ABackwardsClipDispatchesFromTheEnd)
 
 TEST_F(AnimatorNotesTest, RumblePlaysWithinATwoSecondWindowOpenedAtMostEveryFiveSeconds)
 {
-    SettableClock clock;
+    ScriptedClockMan clock;
     _pClockMan = &clock;
     EControllerManager controllers;
     controllers.MapPlayerToController(0);
@@ -147,19 +129,19 @@ TEST_F(AnimatorNotesTest, RumblePlaysWithinATwoSecondWindowOpenedAtMostEveryFive
         int32_t calls;
     } steps[] = {{10.0f, 1}, {11.0f, 2}, {13.0f, 2}, {16.0f, 3}};
     for (const auto& s : steps) {
-        clock.now = s.at;
-        m_animator->eventHandler(Note(kRumbleKind, "pulse"), 0, 0);
+        clock.m_now = s.at;
+        m_animator->eventHandler(MakeNote(kRumbleKind, "pulse"), 0, 0);
         EXPECT_EQ(pad->calls, s.calls) << s.at;
     }
     EXPECT_EQ(pad->lastIntensity, 1.0f);
     EXPECT_EQ(pad->lastDuration, 0.5f);
 
     options.m_bRumble = false;
-    clock.now = 30.0f;
-    m_animator->eventHandler(Note(kRumbleKind, "pulse"), 0, 0);
+    clock.m_now = 30.0f;
+    m_animator->eventHandler(MakeNote(kRumbleKind, "pulse"), 0, 0);
     m_hub->_pSelectedVok = nullptr;
     options.m_bRumble = true;
-    m_animator->eventHandler(Note(kRumbleKind, "pulse"), 0, 0);
+    m_animator->eventHandler(MakeNote(kRumbleKind, "pulse"), 0, 0);
     EXPECT_EQ(pad->calls, 3) << "rumble off, then a person not selected";
 }
 
@@ -167,12 +149,12 @@ TEST_F(AnimatorNotesTest, ParticleNotesStartAndStopEffectsButNeverOnATopBitBone)
 {
     AddAttachment("sparks", {MakeAttachmentNode(0, 12, 0, 0xE1), MakeAttachmentNode(0, int8_t(0x80), 0, 0xE2),
                              MakeAttachmentNode(0, 14, 0, 0)});
-    m_animator->eventHandler(Note(kParticleKind, "sparks"), 0, 0);
+    m_animator->eventHandler(MakeNote(kParticleKind, "sparks"), 0, 0);
     ASSERT_EQ(m_animator->m_activeParticles.size(), 1u) << "bone 0x80 and effect 0 start nothing";
     const auto& bone = m_animator->m_activeParticles.at(12);
     ASSERT_EQ(bone.count(0xE1), 1u);
     EXPECT_FALSE(bone.at(0xE1)->m_bContinual);
-    m_animator->eventHandler(Note(kParticleKind, "sparks"), 0, 0);
+    m_animator->eventHandler(MakeNote(kParticleKind, "sparks"), 0, 0);
     EXPECT_TRUE(m_animator->m_activeParticles.at(12).empty()) << "a second note stops the running effect";
 }
 
@@ -193,7 +175,7 @@ TEST_F(AnimatorNotesTest, AFootstepIsNamedFromGroundFootwearAndStep)
     for (const auto& c : cases) {
         m_vok->m_lastElevationHit.polyFlags = c.polyFlags;
         shoes->SetClothingSetIndex(c.shoeSet);
-        m_animator->eventHandler(Note(kFootstepKind, c.value), 0, 0);
+        m_animator->eventHandler(MakeNote(kFootstepKind, c.value), 0, 0);
         EXPECT_EQ(m_sound->m_LastPlayed.soundEventID, EResourceManager::CalcId(c.sound, true)) << c.sound;
         EXPECT_TRUE(m_sound->m_LastPlayed.footstep) << c.sound;
         EXPECT_EQ(m_sound->m_LastPlayed.delay, -400) << c.sound;

@@ -133,6 +133,15 @@ protected:
         return frame;
     }
 
+    static EAnimNote MakeNote(int32_t kind, const char* value, int32_t time = 0)
+    {
+        EAnimNote n;
+        n.m_time = time;
+        n.m_kind = kind;
+        n.m_value = value;
+        return n;
+    }
+
     // One frame of the drawable: the tracks move on, then the animator.
     void Step()
     {

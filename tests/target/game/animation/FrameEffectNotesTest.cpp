@@ -12,14 +12,6 @@ namespace {
 using BloomL = FrameEffectsBloomDataElementLayout;
 using BlurL = FrameEffectsMotionBlurDataElementLayout;
 
-EAnimNote EffectNote(int32_t kind, const char* value)
-{
-    EAnimNote n;
-    n.m_kind = kind;
-    n.m_value = value;
-    return n;
-}
-
 class FrameEffectNotesTest : public AnimatorRequestWorld {
 protected:
     void SetUp() override
@@ -50,13 +42,13 @@ protected:
 
 TEST_F(FrameEffectNotesTest, ARowSwitchesItsEffectOnWithItsSettings)
 {
-    HandleBloomEvent(EffectNote(13, "glow"), &m_manager);
+    HandleBloomEvent(MakeNote(13, "glow"), &m_manager);
     EXPECT_EQ(TheBloom().GetEffectState(), FrameEffect::kFadingIn);
     EXPECT_EQ(TheBloom().GetTargetSettings().m_bloomAmp, 0.25f);
     EXPECT_EQ(TheBloom().GetTargetSettings().m_bloomThreshold, 0.5f);
     EXPECT_EQ(TheBloom().GetTargetSettings().m_bloomFrameBlends[2][1], 0.75f);
 
-    HandleMotionBlurEvent(EffectNote(14, "smear:downSampleLevel:3"), &m_manager);
+    HandleMotionBlurEvent(MakeNote(14, "smear:downSampleLevel:3"), &m_manager);
     EXPECT_TRUE(m_manager.MotionBlurObject()->IsEffectRunning());
     EXPECT_EQ(m_manager.MotionBlurObject()->GetTargetSettings().m_colorOffset, 0.3f);
     EXPECT_EQ(m_manager.MotionBlurObject()->GetTargetSettings().m_downSampleLevel, 3);
@@ -64,19 +56,19 @@ TEST_F(FrameEffectNotesTest, ARowSwitchesItsEffectOnWithItsSettings)
 
 TEST_F(FrameEffectNotesTest, DisableInAnyCaseFadesOut)
 {
-    HandleBloomEvent(EffectNote(13, "glow"), &m_manager);
-    HandleBloomEvent(EffectNote(13, "DISABLE"), &m_manager);
+    HandleBloomEvent(MakeNote(13, "glow"), &m_manager);
+    HandleBloomEvent(MakeNote(13, "DISABLE"), &m_manager);
     EXPECT_EQ(TheBloom().GetEffectState(), FrameEffect::kFadingOut);
 }
 
 TEST_F(FrameEffectNotesTest, AMissingRowOrTableOrManagerDoesNothing)
 {
-    HandleBloomEvent(EffectNote(13, "dusk:bloomAmp:2"), &m_manager);
+    HandleBloomEvent(MakeNote(13, "dusk:bloomAmp:2"), &m_manager);
     EXPECT_EQ(TheBloom().GetEffectState(), FrameEffect::kNotRunning);
     EXPECT_EQ(TheBloom().GetTargetSettings().m_bloomAmp, BloomSettings().m_bloomAmp);
-    HandleDepthOfFieldEvent(EffectNote(15, "anything"), &m_manager);
+    HandleDepthOfFieldEvent(MakeNote(15, "anything"), &m_manager);
     EXPECT_FALSE(m_manager.DepthOfFieldObject()->IsEffectRunning()) << "no depth-of-field table";
-    HandleBloomEvent(EffectNote(13, "glow"), nullptr);
+    HandleBloomEvent(MakeNote(13, "glow"), nullptr);
 }
 
 TEST_F(FrameEffectNotesTest, OverridesSetNamedFieldsOnlyAndIgnoreADanglingKey)

@@ -113,6 +113,7 @@ public:
     static constexpr uint32_t kSkillBackwardsFlag = 0x100;
     static constexpr uint32_t kFXBackwardsFlag = 0x200;
     static constexpr uint32_t kOverrideCarryFlag = 0x400;
+    static constexpr uint32_t kHandCarryFlag = 0x800;
     static constexpr uint32_t kCarryFlag = 0x4000;
     static constexpr uint32_t kImpatientIdleHeldFlag = 0x40000;
     static constexpr uint32_t kLongIdleHeldFlag = 0x80000;

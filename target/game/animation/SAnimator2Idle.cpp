@@ -149,7 +149,7 @@ StdAnimIdx SAnimator2::selectRandomIdle()
     } else if (m_IdleCount >= MiscTweakTool::kReselectIdleCount - 1) {
         const int32_t r = (Rand() & 0xFF) % 3;
         StdAnimIdx fidget = r == 1 ? kAnimIdleFidget2 : r == 2 ? kAnimIdleFidget3 : kAnimIdleFidget1;
-        const bool carrying = m_pPerson->IsCarrying() || (m_StateFlags & 0x800) != 0 ||
+        const bool carrying = m_pPerson->IsCarrying() || (m_StateFlags & kHandCarryFlag) != 0 ||
                               (m_pAwarenessManager && m_pAwarenessManager->IsAutoCarryActive());
         if (m_pPerson->IsMale() && carrying) fidget = kAnimIdleFidget2;
         m_pendingLongIdle = uint8_t(fidget);

@@ -166,6 +166,42 @@ void AdultVokAnimator::lockCarryArmNodes(float* factors, int32_t trackFlags)
     if (EAnimController* const ac = GetAnimController()) ac->SetTrackBlendFactors(uint32_t(trackFlags), factors);
 }
 
+TreeReturnCode AdultVokAnimator::CarryBehavior(const AnimateNewParam* param, int16_t animID, const AnimRef*& anim,
+                                               StackElem* elem)
+{
+    EAnimController* const ac = GetAnimController();
+    if (!ac) return kTrueComplete;
+    const float blend = param->GetBehavior() == kCarryBlendedBehavior ? BlendingTweakTool::kCarryBlendTime : 0.0f;
+    if (animID == 0) {
+        if (EACTrack* const carry = ac->FindTrack(E_AC_CARRY_TRACK)) ac->SetTrackBlendSmooth(carry, 0.0f, blend, 0.01f);
+        m_StateFlags &= ~kCarryFlag;
+        UpdateAnimationValidity();
+        return kTrueComplete;
+    }
+    bool scale = false;
+    TreeReturnCode r = resolveSkillForPrimitive(elem, param, anim, scale);
+    if (r == kTrueComplete) r = loadSkillAnim(anim);
+    if (r != kTrueComplete || !anim || anim->id == 0) {
+        UpdateAnimationValidity();
+        return r;
+    }
+    EACTrack* const track = ac->SetTrackAnim(E_AC_CARRY_TRACK, anim->id, -1, -1.0f, nullptr);
+    UpdateTrackScale(track, scale);
+    ac->SetTrackIntensity(track, 0.0001f, true);
+    ac->SetTrackBlendSmooth(track, 1.0f, blend, 0.01f);
+    if (anim->id == kHandsUpCarryAnimId) lockHandsUpCarryNodes();
+    else lockCarryArmNodes(s_RightArmCarryIndexArray, track);
+    if (param->GetBackwards()) {
+        ac->SetTrackSpeed(track, -m_TimeMultiplier);
+        ac->SetTrackPos(track, 1.0f, false);
+    } else {
+        ac->SetTrackSpeed(track, m_TimeMultiplier);
+    }
+    m_StateFlags |= kCarryFlag;
+    UpdateAnimationValidity();
+    return kTrueComplete;
+}
+
 void AdultVokAnimator::SetFXNodeArrayBlendFactor(EACTrack* track)
 {
     if (EAnimController* const ac = GetAnimController()) ac->SetTrackBlendFactors(track, s_FXNodeIndexArray);
@@ -222,7 +258,7 @@ int32_t AdultVokAnimator::ChooseIdleOverlay(int32_t r, bool carrying)
 void AdultVokAnimator::selectIdleOverlay()
 {
     if ((m_StateFlags & (kNoIdleOverlayFlag | kLongIdlePlayingFlag)) != 0) return;
-    if (m_AnimState == kAnimStateAWMiddle || shouldUseLowMotiveIdle()) return;
+    if (m_AnimState == kAnimStateAWMiddle || shouldUseLowMotiveIdle() != 0) return;
     if (m_locomotion_state == SANIMATOR2_LOCOMOTION_WATER || !m_pPerson) return;
 
     const AnimRef* ref = nullptr;

@@ -21,6 +21,10 @@ public:
     // The mood poses shown on the head.
     static constexpr uint32_t kHappyAnimId = 0x6EE972F7;
     static constexpr uint32_t kSadAnimId = 0xF4E342DB;
+    // The carry with both hands raised.
+    static constexpr uint32_t kHandsUpCarryAnimId = 0xF5548783;
+    // The carry behaviour that blends its track in and out.
+    static constexpr int32_t kCarryBlendedBehavior = 5;
     static constexpr float s_censor_rect_Z_offset = -0.5f;
     // The five fidget overlays' standard animations, in the order of their
     // weights.
@@ -43,6 +47,8 @@ public:
     void lockCarryArmNodes(float* factors, int32_t trackFlags) override;
     float GetMovementVelocityFromStyle(eWalkRunStyle style) override;
     void selectIdleOverlay() override;
+    TreeReturnCode CarryBehavior(const AnimateNewParam* param, int16_t animID, const AnimRef*& anim,
+                                 StackElem* elem) override;
     void SetFXNodeArrayBlendFactor(EACTrack* track) override;
     void GetAllIKBoneIndices(eIKBones bone, unsigned& a, unsigned& b, unsigned& c) override;
 
@@ -53,7 +59,6 @@ public:
     static int32_t IdleOverlayWeightSum(bool carrying);
 
 protected:
-    bool shouldUseLowMotiveIdle() const { return false; }
     // Starts the overlay whose reference the caller holds.
     void StartIdleOverlay(const struct AnimRef* ref);
 };

@@ -1,28 +1,28 @@
 // The frame-effect notes of an animation (bloom, motion blur, depth of
-// field) applied to a frame-effects manager. Until the person drawables land
-// this is their least stand-in: each handler counts its calls and keeps the
-// last note's time and text and the manager it was given.
+// field) applied to a frame-effects manager, for the animators' and the
+// camera director's notes. A note names a row of the effect's tuning table
+// in the objects database, optionally followed by key:value overrides of
+// single fields ("glow:bloomAmp:2.5"); "disable" in any case fades the
+// effect out. Application thread only.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "common/base/core/EString.h"
+#include "common/base/core/StoredRecord.h"
+#include "common/engine/effects/FrameEffectsData.h"
 
 class FrameEffectsManager;
 struct EAnimNote;
-
-struct FrameEffectNoteLog {
-    int32_t calls = 0;
-    int32_t lastTime = 0;
-    std::string lastValue;
-    const FrameEffectsManager* lastManager = nullptr;
-};
 
 void HandleBloomEvent(const EAnimNote& note, FrameEffectsManager* manager);
 void HandleMotionBlurEvent(const EAnimNote& note, FrameEffectsManager* manager);
 void HandleDepthOfFieldEvent(const EAnimNote& note, FrameEffectsManager* manager);
 
-// What each handler was given; a test resets them.
-FrameEffectNoteLog& BloomNoteLog();
-FrameEffectNoteLog& MotionBlurNoteLog();
-FrameEffectNoteLog& DepthOfFieldNoteLog();
-void ResetFrameEffectNoteLogsForTest();
+// Applies key/value token pairs to a copy of a row: keys name the row's
+// fields in any case; an unknown key is skipped, a last key without a value
+// ignored.
+void OverrideBloomSettingsFromTokens(TStoredRecord<FrameEffectsBloomDataElementLayout>& row, const EString* tokens,
+                                     int count);
+void OverrideMotionBlurSettingsFromTokens(TStoredRecord<FrameEffectsMotionBlurDataElementLayout>& row,
+                                          const EString* tokens, int count);
+void OverrideDepthOfFieldSettingsFromTokens(TStoredRecord<FrameEffectsDepthOfFieldDataElementLayout>& row,
+                                            const EString* tokens, int count);

@@ -1,6 +1,6 @@
 // IKData: one limb's inverse kinematics (an arm or a leg, left or right).
 // Until limb IK lands this is its least stand-in: it keeps its kind and the
-// three skeleton nodes of its chain.
+// three skeleton nodes of its chain, and whether a note switched it on.
 #pragma once
 
 class IKData {
@@ -12,7 +12,10 @@ public:
         m_Nodes[1] = b;
         m_Nodes[2] = c;
     }
+    void SetEnableIK(bool on) { m_bEnabled = on; }
+    bool GetEnableIK() const { return m_bEnabled; }
     bool m_bArm;
+    bool m_bEnabled = false;
     bool m_bLeft;
     unsigned m_Nodes[3] = {0, 0, 0};
 };

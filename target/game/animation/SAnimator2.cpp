@@ -97,8 +97,9 @@ SAnimator2::SAnimator2()
 SAnimator2::~SAnimator2()
 {
     if (EAnimController* const ac = GetAnimController()) ac->UnsetAllTrackCleanup(1);
-    ReleaseParticleMap(m_activeParticles, true);
-    ReleaseParticleMap(m_activeRelationshipParticles, true);
+    cleanupParticlesImmediate(m_activeParticles);
+    cleanupParticlesImmediate(m_activeRelationshipParticles);
+    ReleasePropModels();
     // The saved description goes back into the person once costumes land.
     delete m_pNonCostumedVokDesc;
     m_pNonCostumedVokDesc = nullptr;
@@ -200,8 +201,8 @@ void SAnimator2::Update()
     UpdateTimeMultiplier();
     if (m_pAwarenessManager) m_pAwarenessManager->AwarenessCheck(m_AnimState);
     UpdateMovement();
-    ReleaseParticles();
-    // Skill notes are dispatched here once requests land.
+    checkParticleCleanup();
+    UpdateProcessSkillEvents();
     if (m_FollowState == kNotFollowingDestListState) m_MotionBlendingFactor = 0.0f;
     // The carry is updated here once carrying lands.
     UpdateRenderAnimation();
@@ -298,28 +299,11 @@ void SAnimator2::UpdateMovement()
     // until route motion lands.
 }
 
-void SAnimator2::ReleaseParticles()
+void SAnimator2::checkParticleCleanup()
 {
-    const struct {
-        uint32_t flag;
-        ParticleMap* map;
-    } kinds[] = {{kReleaseSkillParticlesFlag, &m_activeParticles},
-                 {kReleaseFXParticlesFlag, &m_activeRelationshipParticles}};
-    for (const auto& k : kinds) {
-        if ((m_StateFlags & k.flag) == 0) continue;
-        ReleaseParticleMap(*k.map, false);
-        m_StateFlags &= ~k.flag;
-    }
-}
-
-void SAnimator2::ReleaseParticleMap(ParticleMap& map, bool immediately)
-{
-    for (auto& bone : map)
-        for (auto& effect : bone.second) {
-            if (effect.second) effect.second->Stop(immediately);
-            delete effect.second;
-        }
-    map.clear();
+    if ((m_StateFlags & kReleaseSkillParticlesFlag) != 0) cleanupParticles(m_activeParticles);
+    if ((m_StateFlags & kReleaseFXParticlesFlag) != 0) cleanupParticles(m_activeRelationshipParticles);
+    m_StateFlags &= ~(kReleaseSkillParticlesFlag | kReleaseFXParticlesFlag);
 }
 
 bool SAnimator2::ExecutingHas(uint32_t flags) const
@@ -371,8 +355,16 @@ void SAnimator2::setAnimationState()
 void SAnimator2::UpdateRenderAnimation()
 {
     setAnimationState();
-    // The per-state handlers (idles, walk and turn tracks, free move) run
-    // here once they land.
+    // The walk, turn and free-move handlers join the idles here once they
+    // land.
+    switch (m_AnimState) {
+    case kAnimStateSMIdle:
+    case kAnimStateFMContainedIdle:
+    case kAnimStateFMIdle: handleIdleAnimation(); break;
+    case kAnimStateSMSkillIdle: handleSkillIdleAnimation(); break;
+    case kAnimStateFMImpatientIdle: handleImpatientIdleAnimation(); break;
+    default: break;
+    }
     if (m_AnimState == kAnimStateSMSitIdle) handleSitToIdleAnimation();
     handleMoodAnimations();
     if (m_AnimPending != 0) return;
@@ -429,9 +421,13 @@ void SAnimator2::UpdateAnimationValidity()
 
 void SAnimator2::Reset()
 {
-    // The optional motion animations, props, the impatient idle and the
-    // skill's remaining notes are released here once they land.
-    m_PropItemArray.clear();
+    // The optional motion animations and props are released here once they
+    // land.
+    UnloadPendingLongIdleAnim();
+    UnloadOptionalIdleAnim();
+    clearImpatientIdleAnimation();
+    stopIdleOverlay();
+    ReleasePropModels();
     m_bAnimatePrimitiveEntered = false;
     m_eventQueue.clear();
     m_iAnimDuration = 0;
@@ -529,13 +525,24 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
     int16_t count = int16_t(m_PropItemArray.size());
     r->Recon16(&count, 1);
     if (r->IsReading()) {
-        m_PropItemArray.clear();
+        ReleasePropModels();
         if (count < 0 || count * kPropBits > r->BitsLeft()) return r->SetFailed();
-        m_PropItemArray.resize(size_t(count));
-    }
-    for (PropItem& prop : m_PropItemArray) {
-        r->ReconBool(&prop.drawInWindow);
-        r->Recon32(&prop.id, 1);
+        for (int16_t i = 0; i < count; ++i) {
+            PropItem prop;
+            r->ReconBool(&prop.drawInWindow);
+            r->Recon32(&prop.id, 1);
+            // A prop whose model the manager does not know could never be
+            // drawn: it is dropped and the rest of the record read on.
+            if (!_modelman.IsValid(uint32_t(prop.id))) continue;
+            _modelman.AddRefAsync(uint32_t(prop.id));
+            prop.modelReferenced = true;
+            m_PropItemArray.push_back(prop);
+        }
+    } else {
+        for (PropItem& prop : m_PropItemArray) {
+            r->ReconBool(&prop.drawInWindow);
+            r->Recon32(&prop.id, 1);
+        }
     }
 
     bool animating = m_bAnimatePrimitiveEntered;
@@ -574,6 +581,13 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
         m_bCheckDrawCurtain = true;
     }
     if (hasDescription) m_pNonCostumedVokDesc->DoStream(r, kDescriptionVersion, true);
+}
+
+void SAnimator2::ReleasePropModels()
+{
+    for (const PropItem& prop : m_PropItemArray)
+        if (prop.modelReferenced) _modelman.DelRefAsync(uint32_t(prop.id), ENABLE_CACHING);
+    m_PropItemArray.clear();
 }
 
 void SAnimator2::Dress(const PropRef* prop)

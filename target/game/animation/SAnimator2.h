@@ -3,9 +3,11 @@
 // controller, derives its animation state each frame and places the drawn
 // person; the concrete animators (adult, chimp, boar) supply the skeleton's
 // node tables, the speeds of each walk style and the censor rectangles.
-// Requests, idles, notes, route motion, placement, carry, costumes, foot IK
-// and free move are members whose frame steps are called in their place and
-// do nothing yet. Until route motion lands, following walks the person's
+// It plays the trees' animation requests, keeps an idle between them and
+// turns the notes of what plays into events, sounds, rumble, particles and
+// frame effects. Route motion, placement, carry, costumes, foot IK and free
+// move are members whose frame steps are called in their place and do
+// nothing yet. Until route motion lands, following walks the person's
 // path (fDestList) headless at a fixed pace: every point but the last is
 // walked to, and at the end the person turns towards the last one.
 // Application thread only.
@@ -15,6 +17,7 @@
 #include "common/base/core/EVec.h"
 #include "common/engine/graphics/RaycastLastHit.h"
 #include "target/game/animation/SAnimator.h"
+#include "target/game/simulator/core/SkillLookup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +29,13 @@ class DovVokDescription;
 struct EACTrack;
 class EAnimController;
 class EBoneParticle;
+struct EBoneParticleData;
+class RumbleDataElement;
 class EIWallPart;
 class EVok;
 class IKData;
+struct EAnimNote;
+class ERAnim;
 class SmoothRouteInterpolator;
 class TileList;
 
@@ -102,6 +109,18 @@ public:
     // m_StateFlags bits the base itself reads or writes.
     static constexpr uint32_t kPlayerControlFlag = 0x1;
     static constexpr uint32_t kWalkTrackStartedFlag = 0x2;
+    static constexpr uint32_t kFXNotesFlag = 0x80;
+    static constexpr uint32_t kSkillBackwardsFlag = 0x100;
+    static constexpr uint32_t kFXBackwardsFlag = 0x200;
+    static constexpr uint32_t kOverrideCarryFlag = 0x400;
+    static constexpr uint32_t kHandCarryFlag = 0x800;
+    static constexpr uint32_t kCarryFlag = 0x4000;
+    static constexpr uint32_t kImpatientIdleHeldFlag = 0x40000;
+    static constexpr uint32_t kLongIdleHeldFlag = 0x80000;
+    static constexpr uint32_t kLowMotiveHeldFlag = 0x100000;
+    static constexpr uint32_t kKeepRunningIdleFlag = 0x200000;
+    static constexpr uint32_t kImpatientStartedFlag = 0x1000000;
+    static constexpr uint32_t kLowMotiveShownFlag = 0x8000000;
     static constexpr uint32_t kIdleOverlayPlayingFlag = 0x1000;
     static constexpr uint32_t kNoIdleOverlayFlag = 0x2000;
     static constexpr uint32_t kReleaseSkillParticlesFlag = 0x10000;
@@ -158,9 +177,11 @@ public:
         PlaceBonesAtPerson();
     }
     void ForceLocation() override { SnapToGrid(); }
-    // Until requests land every request is done as soon as it is made.
-    TreeReturnCode TryAnimate(StackElem*, AnimateNewParam) override { return kTrueComplete; }
-    TreeReturnCode TryIdleAnimate(StackElem*, XPrimParam) override { return kTrueComplete; }
+    // The trees' two animation requests: engaged until model and clip have
+    // loaded, one false completion per event note, true at the end.
+    TreeReturnCode TryAnimate(StackElem* elem, AnimateNewParam param) override;
+    TreeReturnCode TryIdleAnimate(StackElem* elem, XPrimParam param) override;
+    TreeReturnCode TryIdleAnimate(StackElem* elem, const IdleAnimateParam& param);
     TreeReturnCode TryChangeSuit() override;
     void SetAnimDisplacements(float, float, float) override {}
     // BeginFollow is false when there is no person or no path;
@@ -173,7 +194,8 @@ public:
     bool IsInterruptable() const override { return true; }
     bool DequeueAnimEvent(int32_t* event) override;
     // A bad record (a prop count no stream could hold, a description that
-    // does not read) fails the stream.
+    // does not read) fails the stream; a restored request resumes where it
+    // was saved.
     void ReconStream(ReconBuffer* r, int32_t version) override;
     void ResetCensorship() override {}
     void SetPixelated(int32_t) override {}
@@ -191,8 +213,9 @@ public:
     void GetBonePos(BoneIdx bone, EVec3& out) const override;
     EVec3* GetPos() override { return &m_Pos; }
     void GetBonePosAndDirForParticle(uint32_t node, EMat4& out) override;
-    void AttachParticleEffect(uint32_t, uint32_t, int32_t) override {}
-    void DetachParticleEffect(uint32_t, uint32_t, int32_t) override {}
+    // Continual particles the simulator's primitives ask for.
+    void AttachParticleEffect(uint32_t bone, uint32_t effect, int32_t flags) override;
+    void DetachParticleEffect(uint32_t bone, uint32_t effect, int32_t flags) override;
     int32_t StartParticleEffectFromOrvelPrimitive(uint32_t, uint32_t) override { return 0; }
     void SetIdleInitialized(bool on) override;
     float GetRealDir() const override { return m_Dir; }
@@ -202,7 +225,10 @@ public:
 
     // What the animator adds.
     virtual int32_t GetCurDestNode() const { return m_CurrentDestNode; }
-    virtual void StartDefaultIdle() {}
+    virtual void StartDefaultIdle();
+    // The carry behaviours of an animate request; the base has no carry.
+    virtual TreeReturnCode CarryBehavior(const AnimateNewParam* param, int16_t animID, const AnimRef*& anim,
+                                         StackElem* elem);
     virtual void AddProp(uint32_t, bool) {}
     virtual void RemoveProp(uint32_t) {}
     virtual cXObject* GetAwareOfObject() const;
@@ -211,7 +237,7 @@ public:
     virtual void rotateAnimation(float, float, float) {}
     virtual void handleSitToIdleAnimation() {}
     virtual void handleMoodAnimations() {}
-    virtual void PlayBySource(const char*, int16_t, int32_t) {}
+    virtual void PlayBySource(const char* eventID, int16_t sourceID, int32_t preLoadMod);
     virtual void lockHandsUpCarryNodes() {}
     virtual void lockCarryArmNodes(float*, EACTrack*) {}
     virtual void lockCarryArmNodes(float*, int32_t) {}
@@ -223,7 +249,7 @@ public:
     virtual float GetRunToWalkDistance() { return 32.0f; }
     virtual void setMovementVelocityFromAnimation() {}
     virtual void selectIdleOverlay() {}
-    virtual void selectRandomIdle() {}
+    virtual StdAnimIdx selectRandomIdle();
     // Nothing in the game calls it: the carry starts from the trees.
     virtual void startCarry() {}
     virtual void SetFXNodeArrayBlendFactor(EACTrack*) {}
@@ -283,13 +309,88 @@ public:
     float getPersonDirection() const;
     eLocomotionState GetLocomotionState() const { return m_locomotion_state; }
 
+    // Requests. Each answers a tree return code and leaves the controller's
+    // matrices on only while a track executes.
+    TreeReturnCode resolveSkillForPrimitive(StackElem* elem, const AnimateNewParam* param, const AnimRef*& anim,
+                                            bool& scale);
+    TreeReturnCode resolveSkillForPrimitive(StackElem* elem, const IdleAnimateParam* param, const AnimRef*& anim,
+                                            bool& scale);
+    TreeReturnCode loadSkillAnim(const AnimRef*& anim);
+    bool PendingAnimationLoaded(TreeReturnCode& result);
+    TreeReturnCode PreloadOnly(bool& handled, const AnimateNewParam* param, StackElem* elem);
+    TreeReturnCode BackgroundBehavior(int16_t animID);
+    TreeReturnCode FXAnimationBehavior(const AnimateNewParam* param, int16_t animID, StackElem* elem);
+    TreeReturnCode TurnOffAnim();
+    bool ProcessAnimatePrimitiveNotEntered(TreeReturnCode& result, const AnimateNewParam* param, StackElem* elem,
+                                           bool overrideCarry, bool mirrored);
+    void ProcessOverrideCarry(bool on);
+    TreeReturnCode ProcessDequeueEvent(const AnimateNewParam* param, int32_t event, StackElem* elem);
+    TreeReturnCode ProcessNoDequeueEvent(const AnimateNewParam* param, StackElem* elem);
+    TreeReturnCode SelectAlgorithmicIdle(const AnimRef*& anim, bool& scale);
+    bool startSkill(const AnimRef* skill, bool backwards, uint32_t skillType, bool scale, float animPosOverride,
+                    bool mirrored);
+    void stopCurAnim(bool resetTime);
+    bool isAnimationDone();
+    bool ShouldEndSkillTrack() const;
+    // Dispatches the notes from counter to the end once; whether the event
+    // queue is empty.
+    bool MakeSureAllAnimEventsAreDone(const AnimRef* anim, int32_t& counter);
+    void UpdateProcessSkillEvents();
+    void SetSkillName(const AnimRef* anim);
+    void UpdateTrackScale(EACTrack* track, bool scale);
+    // The animation's length in milliseconds, 0 while it is not loaded.
+    static int32_t AnimLength(const AnimRef* anim);
+    // Forgets the clips already traced as never arriving.
+    static void ResetUnknownClipTraceForTest();
+
+    // Notes.
+    void processEvents(const AnimRef* anim, int32_t start, int32_t count, bool backwards, bool isFX);
+    void eventHandler(const EAnimNote& note, int32_t index, int32_t preLoadMod);
+    void PreloadEvents(const AnimRef* anim);
+    void footstepEvent(const char* name);
+    void playFootprint(const char* name);
+    void playRumble(const RumbleDataElement& row);
+    void HandleIKEvent(const EAnimNote& note);
+    void particleNote(const char* attachmentName, int32_t kind);
+    void procBoneParticleEvt(const EBoneParticleData& data, int32_t kind);
+    void ContinualParticleRequest(uint32_t bone, uint32_t effect, int32_t flags, int32_t kind);
+    void frameEffectNote(const EAnimNote& note);
+    bool IsSelectedOrSocial() const;
+    // The rumble window every animator shares, closed again.
+    static void ResetRumbleWindowForTest();
+
+    // Idles.
+    int32_t shouldUseLowMotiveIdle();
+    const AnimRef* LoadOptionalIdleAnim(bool& scale);
+    void UnloadOptionalIdleAnim();
+    void SetPendingLowMotiveAnim(const AnimRef* anim);
+    void ClearLowMotivePendingAnim();
+    void UnloadPendingLongIdleAnim();
+    void SetIdleAnimPlaybackParameters(EACTrack* track);
+    void stopIdleOverlay();
+    void handleIdleAnimation();
+    void handleSkillIdleAnimation();
+    void handleImpatientIdleAnimation();
+    void clearImpatientIdleAnimation();
+    // The idle, standard or water-mapped, as a reference; null when the
+    // person's tables lack it.
+    const AnimRef* StdAnim(StdAnimIdx idx, bool& scale);
+
 protected:
     // The frame's steps, in the order Update runs them.
     void UpdateTimeMultiplier();
     eLocomotionState ComputeLocomotionState();
     void UpdateMovement();
-    void ReleaseParticles();
-    static void ReleaseParticleMap(std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>& map, bool immediately);
+    // Releases the particle maps a skill start or the end of the overlay
+    // flagged.
+    void checkParticleCleanup();
+
+public:
+    using ParticleMap = std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>;
+    static void cleanupParticles(ParticleMap& map);
+    static void cleanupParticlesDelayed(ParticleMap& map);
+    static void cleanupParticlesImmediate(ParticleMap& map);
+protected:
     void UpdateRenderAnimation();
     void UpdateCensor();
     // Until costumes land the stand-in drawable shows a new outfit at once,
@@ -338,8 +439,8 @@ public:
     int32_t m_iAnimDuration = 0;
     int32_t m_iFXAnimDuration = 0;
     float m_fAnimInterval = 0.0f;
-    const void* m_skillName = nullptr;
-    const void* m_FXSkillName = nullptr;
+    const AnimRef* m_skillName = nullptr;
+    const AnimRef* m_FXSkillName = nullptr;
     std::vector<int32_t> m_eventQueue;
     bool m_bAnimatePrimitiveEntered = false;
     int32_t m_iAnimatePrimitiveEventCount = 0;
@@ -365,7 +466,10 @@ public:
     struct PropItem {
         bool drawInWindow = false;
         int32_t id = 0;
+        // A prop restored from a save holds a reference on its model.
+        bool modelReferenced = false;
     };
+    void ReleasePropModels();
     std::vector<PropItem> m_PropItemArray;
     int32_t m_LastHappySadAnimId = 0;
     bool m_DrawCensor = false;
@@ -373,7 +477,6 @@ public:
     bool m_UpdateFootprints = false;
     int32_t m_MinMovementIndex = 0;
     int32_t m_bFirstFollowRoute = 0;
-    using ParticleMap = std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>;
     ParticleMap m_activeParticles;
     ParticleMap m_activeRelationshipParticles;
     uint32_t m_CurrentAnimationId = 0;

@@ -8,7 +8,7 @@
 
 namespace Character {
 // Only the values the simulator names; the rest come from the data.
-enum eBodyPart : int32_t { kBodyPartTorso = 30, kBodyPartUnknown = 40 };
+enum eBodyPart : int32_t { kBodyPartTorso = 30, kBodyPartShoes = 32, kBodyPartUnknown = 40 };
 }  // namespace Character
 using Character::eBodyPart;
 

@@ -83,6 +83,10 @@ public:
     {
         return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr;
     }
+    const VokBodyPart* GetBodyPart(eBodyPart part) const
+    {
+        return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr;
+    }
     // One repair step of the part; its change flags (0 when nothing changed).
     uint32_t Repair(eBodyPart part)
     {

@@ -3,7 +3,8 @@
 // it stands for (not owned). Until character creation lands this is its
 // least stand-in: a repair step takes one wear state off, then clears the
 // damage; hit points follow the set's share for the wear left; the icon id
-// is made from the set and texture.
+// is made from the set and texture; every part's nude clothing set is set 0
+// for either sex.
 #pragma once
 
 #include "target/game/dov/DovUtils.h"
@@ -18,6 +19,7 @@ public:
     // Repair's change flags.
     static constexpr uint32_t kChangedWear = 0x1;
     static constexpr uint32_t kChangedDamage = 0x2;
+    static constexpr uint8_t kStandInNudeClothingSet = 0;
 
     // The caller deletes it.
     static VokBodyPart* CreateInstance(eBodyPart part, bool male) { return new VokBodyPart(part, male); }
@@ -36,6 +38,7 @@ public:
     eBodyPart GetBodyPart() const { return m_part; }
     bool IsMale() const { return m_bMale; }
     uint8_t GetClothingSetIndex() const { return m_setIndex; }
+    uint8_t GetNudeClothingSetIndex(bool /*male*/) const { return kStandInNudeClothingSet; }
     uint8_t GetStyleIndex() const { return m_styleIndex; }
     uint8_t GetTextureIndex() const { return m_textureIndex; }
     uint8_t GetDegradationState() const { return m_degradation; }

@@ -14,10 +14,11 @@
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/game/CameraManager.h"
-#include "target/game/animation/FrameEffectNotes.h"
+#include "common/engine/effects/FrameEffectsManager.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
+#include "tools/AnimNoteTablesWriter.h"
 #include "tools/NodeWriter.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,11 @@ class CameraDirectorTest : public CameraWorld {
 protected:
     void SetUp() override
     {
+        m_tableWriters.push_back([](QuickdataImageBuilder& b) {
+            AnimNoteTables t;
+            t.bloom = {{"glow", {}}};
+            AddAnimNoteTables(b, t);
+        });
         CameraWorld::SetUp();
         _pClockMan = &m_clockMan;
         _sysclock.Start();
@@ -64,7 +70,6 @@ protected:
         ASSERT_NE(m_dir, nullptr);
         GetULMGlobals()->m_pCameraDirector = m_dir.get();
         m_ctrlMan.MapPlayerToController(0);
-        ResetFrameEffectNoteLogsForTest();
         _dtlim15 = 0.02f;
         m_cam->SetPos(EVec3(0.0f, -10.0f, 5.0f), EVec3(0.0f, 0.0f, 0.5f), _Z_AXIS);
     }
@@ -354,6 +359,8 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
     Globs::pSound = &player;
     const cSoundPlayer* const sounds = &player;
     SelectPerson(EVec3(0.0f));
+    Bloom* const bloom = m_dir->GetFrameEffectsManager()->BloomObject();
+    ASSERT_NE(bloom, nullptr);
     const struct {
         const char* what;
         int32_t kind;
@@ -377,7 +384,8 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
         loading.LoadStarted();
         GetULMGlobals()->m_StoryModeMoveIntoHouseNum = 0;
         const int32_t playedBefore = sounds->m_NumPlayed;
-        ResetFrameEffectNoteLogsForTest();
+        bloom->Enable(false);
+        bloom->UpdateEffectState();
         m_rig.AddClip(++id, ANGLE_DTOR(50.0f), 31, {{5, c.kind, c.value}});
         const AnimRef ref{id};
         ASSERT_TRUE(m_dir->StartAnim(&ref, false, false)) << c.what;
@@ -394,12 +402,7 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
         if (c.played) {
             EXPECT_EQ(sounds->m_LastPlayed.soundEventID, EResourceManager::CalcId("ding"));
         }
-        EXPECT_EQ(BloomNoteLog().calls, c.blooms) << c.what;
-        if (c.blooms) {
-            EXPECT_EQ(BloomNoteLog().lastManager, m_dir->GetFrameEffectsManager());
-        }
-        for (int i = 0; i < 5; ++i) m_dir->Update();
-        EXPECT_EQ(BloomNoteLog().calls, c.blooms) << "each note once, " << c.what;
+        EXPECT_EQ(bloom->IsEffectRunning(), c.blooms != 0) << c.what;
     }
     GetULMGlobals()->_pSelectedVok = nullptr;
     m_dir->Reset();
@@ -407,9 +410,10 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
     m_rig.AddClip(++id, ANGLE_DTOR(50.0f), 31, {{1, 13, "glow"}});
     const AnimRef ref{id};
     m_dir->StartAnim(&ref, false, false);
-    ResetFrameEffectNoteLogsForTest();
+    bloom->Enable(false);
+    bloom->UpdateEffectState();
     m_dir->Update();
-    EXPECT_EQ(BloomNoteLog().calls, 0) << "effects need a selected person";
+    EXPECT_FALSE(bloom->IsEffectRunning()) << "effects need a selected person";
     Globs::pSound = nullptr;
 }
 

@@ -4,6 +4,7 @@
 // globals rebuilt around each test.
 #pragma once
 
+#include "tests/common/engine/core/ScriptedClockMan.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/core/EClock.h"
 #include "common/engine/resource/Quickdata.h"
@@ -21,18 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// A clock manager whose time the test sets: every clock reads it.
-class ScriptedClockMan : public EClockMan {
-public:
-    bool Init() override { return true; }
-    void Update() override {}
-    void Start(EClock*) override {}
-    float GetSec(EClock*) override { return m_now; }
-    double GetSecDouble(EClock*) override { return m_now; }
-
-    float m_now = 0.0f;
-};
 
 // A table of one unnamed row of the given bytes.
 struct HubTable {

@@ -61,6 +61,12 @@ public:
         ++m_NumPlayed;
         m_LastPlayed = {soundEventID, sourceID, delay, footstep};
     }
+    // The named forms: the id form with the name's resource id. A source of
+    // -2 plays nothing; a footstep starts at once.
+    void PlayBySource(const char* name, short sourceID, int preLoadMod, bool footstep);
+    void PerhapsPlayFootstep(const char* name, short sourceID);
+    static constexpr short kNoSource = -2;
+    static constexpr int kPlayNow = -400;
     struct PlayRequest {
         uint32_t soundEventID = 0;
         int sourceID = 0;

@@ -94,16 +94,18 @@ protected:
         return OperandBytes(r);
     }
 
+    // Of no source: the animator plays nothing and the loop count decides.
     static std::array<uint8_t, 8> IdleAnimate(int8_t behavior, int8_t flags, uint8_t loops, int16_t decParam = 0)
     {
         TStoredRecord<IdleAnimateParamLayout> r;
+        r.Set<IdleAnimateParamLayout::source>(kNoAnimationSource);
         r.Set<IdleAnimateParamLayout::behavior>(behavior);
         r.Set<IdleAnimateParamLayout::flags>(flags);
         r.Set<IdleAnimateParamLayout::loops>(loops);
         r.Set<IdleAnimateParamLayout::decAndSyncParam>(decParam);
         return OperandBytes(r);
     }
-    static constexpr int8_t kStackAnimID = 0x02, kLiteralLoops = 0x10;
+    static constexpr int8_t kStackAnimID = 0x02, kLiteralLoops = 0x10, kNoAnimationSource = 4;
 
     bool Idling() const { return (m_person->GetData(8) & 0x40) != 0; }
     void SetIdling(bool on)
@@ -406,7 +408,9 @@ TEST_F(PersonPrimitivesTest, IdleAnimateCountsItsLoops)
         EXPECT_EQ(m_person->GetError(), 8) << c.decParam;
         EXPECT_EQ(m_person->GetIdleLoopCount(), cXPerson::kIdleLoopReset);
     }
-    EXPECT_EQ(Run(frame, 64, IdleAnimate(1, kStackAnimID, 0, 0x0201)), kEngaged) << "the high byte is not the index";
+    // A negative high byte asks the animator for no sync partner.
+    EXPECT_EQ(Run(frame, 64, IdleAnimate(1, kStackAnimID, 0, int16_t(0x8201))), kEngaged)
+        << "the high byte is not the index";
     EXPECT_EQ(m_person->GetIdleLoopCount(), 1);
 }
 

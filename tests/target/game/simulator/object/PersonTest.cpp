@@ -4,7 +4,10 @@
 // weather damage, the person-data mapping and the life-cycle hand-overs.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "common/base/core/ByteOrder.h"
 #include "common/base/core/StoredRecord.h"
+#include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/ResourceIndex.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/AnimalAnimators.h"
 #include "target/game/animation/AnimatorFactory.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -551,6 +555,12 @@ TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
     ReconBuffer writer(dressed.data(), int32_t(dressed.size()), ReconBuffer::kWriting, false);
     dress(writer);
     const size_t propBytes = 5;
+    // A restored prop is kept only when the model manager lists its model.
+    std::array<uint8_t, 12> listed{};
+    StoreBE32(listed.data(), 0x11223344);
+    StoreBE32(listed.data() + 8, 32);
+    const EResourceIndexBlock models(listed.data(), 1);
+    _modelman.SetIndex(&models);
 
     AdultFemaleVokAnimator loaded;
     ReconBuffer reader(dressed.data(), int32_t(dressed.size()), ReconBuffer::kReading, false);
@@ -568,6 +578,9 @@ TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
     old.ReconStream(&oldReader, 96);
     EXPECT_EQ(oldReader.GetPosition(), int32_t(bytes.size() - 1 + propBytes));
     EXPECT_EQ(old.GetNonCostumedVokDescription(), nullptr);
+    loaded.ReleasePropModels();
+    old.ReleasePropModels();
+    _modelman.SetIndex(nullptr);
 }
 
 TEST(HeadlessAnimatorTest, APropCountNoStreamCouldHoldFailsTheRead)

@@ -21,16 +21,7 @@ protected:
     void SetUp() override
     {
         DrawableWorld::SetUp();
-        // Every type offers one entry whose check passes.
-        ObjectDataTreeTable table;
-        table.resID = kMenuTable;
-        ObjectDataTreeTableEntry use;
-        use.resID = 100;
-        use.actionTreeID = 500;
-        use.joinIndex = -1;
-        use.name = u"use";
-        table.entries = {use};
-        m_treeTables = {table};
+        m_treeTables = {UseTable(kMenuTable, 500)};
         ObjDefinitionRecord chair = TypeRow(150, kChairGUID);
         chair.Set<DL::treeTableID>(kMenuTable);
         ObjDefinitionRecord window = TypeRow(151, kWindowGUID);

@@ -46,6 +46,8 @@ private:
             if (data.definition >= rows.size()) continue;
             const QuickdataRef record = AddRecords(m_b, std::vector<ResDataRecord>{data.record});
             SetIn<ResDataLayout, ResDataLayout::objectStates>(record, 0, AddRecords(m_b, States(data)));
+            if (!data.light.empty())
+                m_b.SetField<ResDataLayout, ResDataLayout::pLightDef>(record.At(0), AddRecords(m_b, data.light).At(0));
             m_b.SetField<ObjDefinitionLayout, ObjDefinitionLayout::pResData>(rows[data.definition], record.At(0));
         }
         return AddPointers(m_b, rows.size(), [&rows](size_t i) { return rows[i]; });

@@ -133,6 +133,7 @@ struct ObjectDataResData {
     size_t definition = 0;
     ResDataRecord record;
     std::vector<ObjAnimDefRecord> states;
+    std::vector<ObjLightDefRecord> light;  // none or one
 };
 
 struct ObjectDataFile {

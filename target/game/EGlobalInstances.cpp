@@ -117,9 +117,10 @@ void EGlobal::DestroyInstance(IBaseVokInstance** ppInstance)
         if (level) level->RemoveInstance(instance);
         instance->CleanupStuff(level);
         instance->RemoveSubModelsFromHouse(level);
-        if (house->m_pObjectMan) house->m_pObjectMan->FreeVoksObjectInstance(instance);
+        // The manager deletes whatever it is given, registered or not; a
+        // person's drawable made headless is the hub's own to delete.
+        if (house->m_pObjectMan && !madeHeadless) house->m_pObjectMan->FreeVoksObjectInstance(instance);
     }
-    // A person's drawable made headless is the hub's own to delete.
     if (!madeHeadless) return;
     s_PersonInstances.erase(made);
     delete base;

@@ -10,7 +10,6 @@
 #pragma once
 
 #include "common/base/core/EMat4.h"
-#include "common/engine/graphics/RaycastLastHit.h"
 #include "target/game/animation/EVokShadow.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/level/EIStaticModel.h"
@@ -24,16 +23,13 @@ class cXPerson;
 class EVok : public IVokInstance, public HalomarkOwner {
 public:
     // A person's drawable, with its shadow unless that cannot be made.
-    explicit EVok(cXPerson* person) : EVok()
-    {
-        m_pPerson = person;
-        m_pShadow = new (std::nothrow) EVokShadow(person);
-    }
+    explicit EVok(cXPerson* person);
     ~EVok() override { delete m_pShadow; }
     EVok(const EVok&) = delete;
     EVok& operator=(const EVok&) = delete;
 
     cXPerson* GetPerson() const { return m_pPerson; }
+    EVokShadow* GetShadow() override { return m_pShadow; }
     EVokShadow* GetShadow() const { return m_pShadow; }
 
     void DrawVok(bool on) { m_bDrawn = on; }
@@ -79,8 +75,4 @@ public:
 
     EIStaticModel* m_ModelParts[kNumModelParts] = {};
     EMat4 m_DrawMatrix;
-
-    // The ground under the person, from its last cast; the camera reads its
-    // polygon flags to tell water.
-    RaycastLastHit m_lastElevationHit;
 };

@@ -15,6 +15,7 @@ class ERC;
 class ERCharacter;
 class ERLevel;
 class IBaseVokInstance;
+class IVokInstance;
 class TreeInstance;
 struct EACNodeState;
 struct EACTrack;
@@ -33,6 +34,7 @@ public:
     static void SetManagerForTest(TreeBranchManager* manager) { s_pManager = manager; }
 
     void AssignRandomBranches(TreeInstance*) { ++m_Assigned; }
+    void AssignRandomBranches(IVokInstance*) { ++m_Assigned; }
     void RemoveMidLotObjectInstance(TreeInstance*) { ++m_TreesRemoved; }
     void RemoveOrvelObjectInstance(IBaseVokInstance*) { ++m_Removed; }
     // Out-of-range pairs read (0, 0, 0) and keep nothing.

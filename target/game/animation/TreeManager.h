@@ -1,7 +1,8 @@
 // TreeManager: the springs that sway the lot's tree trunks, driven once a
 // frame by the level. Until it lands this is its least stand-in: one
-// manager made on first use, which counts its frames; the trunk's
-// procedural track does nothing, so trees stand still.
+// manager made on first use, which counts its frames; the trunks'
+// procedural tracks (of the lot's trees and of tree objects) do nothing, so
+// trees stand still.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -25,6 +26,7 @@ public:
     void Update() { ++m_Updates; }
     int32_t CountUpdates() const { return m_Updates; }
     static void AnimateTree(uintptr_t, EACTrack*, const EMat4&, ERCharacter*, EACNodeState*) {}
+    static void AnimateOrvelTree(uintptr_t, EACTrack*, const EMat4&, ERCharacter*, EACNodeState*) {}
 
 private:
     static TreeManager& Default()

@@ -66,7 +66,7 @@ EHouse::EHouse(const EVec2& vOff, int32_t lot, ERLevel* pLevel, bool bObjects, b
 {
     ++s_Live;
     if (bWalls) m_pWallMan = new (std::nothrow) ERoom;
-    if (bObjects) m_pObjectMan = new (std::nothrow) EIObjectMan;
+    if (bObjects) m_pObjectMan = new (std::nothrow) EIObjectMan(this);
     m_bForNeighborHoodMode = bForNeighborHoodMode;
 
     if (!pLevel) {
@@ -150,6 +150,7 @@ void EHouse::BuildHouse()
 
 void EHouse::Cleanup()
 {
+    if (m_pObjectMan) m_pObjectMan->RemoveObjectsFromHouse(m_pLevel);
     CleanUpRoomLights();
     DestroyWalls();
     EIFloor::DestroyFloors();

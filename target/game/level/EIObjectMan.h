@@ -1,97 +1,81 @@
-// EIObjectMan: the house's manager of object drawables. Until house
-// rendering lands this is its least stand-in: it makes a plain drawable for
-// an object (or none once a test says it fails), keeps the drawables it made
-// or was given in order and deletes those still kept when it goes; it counts
-// its post-load and re-orientation passes; and it holds the five cost figures of the lot's
-// objects that the memory meter reads, all 0 unless a test sets them.
-// ThisSide and Hidden are the room and visibility functions that drawables
-// of objects (and of people, with their shadows) are registered with; their
-// data is the simulated object.
+// EIObjectMan: the drawables of one house's simulated objects. It picks the
+// drawable class of a new object, binds it, registers it under a handle
+// that is never reused and puts it into the house's level with its room
+// and visibility functions and, for a window, its two window lights. It
+// lists and un-highlights drawables for the player tools, re-places them
+// after a load and counts objects, nodes and model memory for the meter.
+// The house owns it; the drawables are deleted by FreeVoksObjectInstance
+// and RemoveObjectsFromHouse, never by the manager's destructor.
+// ThisSide, OtherSide, PortalRoom and Hidden are the room and visibility
+// functions drawables (and people and their shadows) are registered with.
 #pragma once
 
+#include "common/base/core/NodeList.h"
+#include "common/base/core/RedBlackTree.h"
 #include "target/game/level/IVokInstance.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <new>
-#include <vector>
 
+class EHouse;
 class ERLevel;
 class cXObject;
 
-// The object's room, lit by the room's lighting group when the room is known
-// (else the room id stands for its own group).
+// data is a cXObject: its room, lit by the room's lighting group when the
+// room is known.
 void ThisSide(uintptr_t data, bool reset, int16_t& roomId, int16_t& lightingGroup);
-// Whether the object is hidden (its data field 34 set).
+// data is an IVoksObjectModel: the room beyond its wall piece, -1 for none.
+void OtherSide(uintptr_t data, bool reset, int16_t& roomId, int16_t& lightingGroup);
+// data is a room id.
+void PortalRoom(uintptr_t data, bool reset, int16_t& roomId, int16_t& lightingGroup);
+// data is a cXObject: whether it is hidden (its data field 34 set).
 bool Hidden(uintptr_t data);
+// Whether the type stands in for a hut while the hut is placed.
+bool APlacementObject(uint32_t guid);
 
 class EIObjectMan {
 public:
-    struct Counts {
-        float uniqueObjects = 0.0f;
-        float totalObjects = 0.0f;
-        float totalObjectsNodes = 0.0f;
-        float totalStructureObjects = 0.0f;
-        float modelRam = 0.0f;
+    static constexpr uint32_t kNoHandle = 0xFFFFFFFFu;
+
+    class IVokInstanceHandleGenerator {
+    public:
+        ~IVokInstanceHandleGenerator() { m_lastHandle = 0; }
+        uint32_t GetNewHandle() { return m_lastHandle++; }
+        uint32_t m_lastHandle = 0;
     };
 
-    EIObjectMan() = default;
-    ~EIObjectMan()
-    {
-        for (IVokInstance* instance : m_objects) delete instance;
-    }
+    explicit EIObjectMan(EHouse* house) : m_pHouse(house) {}
+    // Virtual so the meter's tests can give their own counts.
+    virtual ~EIObjectMan() = default;
     EIObjectMan(const EIObjectMan&) = delete;
     EIObjectMan& operator=(const EIObjectMan&) = delete;
 
-    void CountObjects(float& uniqueObjects, float& totalObjects, float& totalObjectsNodes, float& totalStructureObjects,
-                      float& modelRam) const
-    {
-        uniqueObjects = m_Counts.uniqueObjects;
-        totalObjects = m_Counts.totalObjects;
-        totalObjectsNodes = m_Counts.totalObjectsNodes;
-        totalStructureObjects = m_Counts.totalStructureObjects;
-        modelRam = m_Counts.modelRam;
-    }
-    void SetCountsForTest(const Counts& counts) { m_Counts = counts; }
-
-    // The object's new drawable, null when it cannot be made.
-    IVokInstance* AddObject(cXObject* obj, ERLevel* /*level*/)
-    {
-        if (m_bAddFails) return nullptr;
-        IVokInstance* const instance = new (std::nothrow) IVokInstance;
-        if (!instance) return nullptr;
-        instance->SetXOb(obj);
-        m_objects.push_back(instance);
-        return instance;
-    }
-    void AttachObject(IVokInstance* instance)
-    {
-        if (instance && !Holds(instance)) m_objects.push_back(instance);
-    }
-    // Deletes a drawable the manager keeps; any other is left alone.
-    void FreeVoksObjectInstance(IVokInstance* instance)
-    {
-        const auto it = std::find(m_objects.begin(), m_objects.end(), instance);
-        if (it == m_objects.end()) return;
-        m_objects.erase(it);
-        delete instance;
-    }
-    void PostLoad() { ++m_PostLoads; }
-    // Re-orients the drawables after the walls changed; counted here.
-    void ReOrientHouse(bool /*people*/) { ++m_ReOrients; }
-    int32_t CountReOrients() const { return m_ReOrients; }
-
-    bool Holds(const IVokInstance* instance) const
-    {
-        return std::find(m_objects.begin(), m_objects.end(), instance) != m_objects.end();
-    }
-    int32_t CountPostLoads() const { return m_PostLoads; }
-    void SetAddFailsForTest(bool fails) { m_bAddFails = fails; }
+    void Init() {}
+    // Made, bound and shadowed; null for an object without usable graphics.
+    IVokInstance* AllocVoksObjectInstance(cXObject* obj);
+    // Null when no drawable is made or it cannot be registered.
+    IVokInstance* AddObject(cXObject* obj, ERLevel* level);
+    void AttachObject(IVokInstance* instance);
+    // Deletes the drawable even when it is not registered.
+    void FreeVoksObjectInstance(IVokInstance* instance);
+    uint32_t GetHandle(const IVokInstance* instance) const;
+    void GetObjects(TNodeList<IVokInstance*>& out) const;
+    // Kind 0 clears 0x01 and 0x04, kind 1 0x08 and 0x20; any other nothing.
+    void TurnOffAllHighlights(uint32_t kind);
+    void GetObjectsWithCursorHighlight(uint32_t mask, TNodeList<IVokInstance*>& out) const;
+    // Every drawable leaves the level and is deleted; the objects they
+    // showed, which outlive them, are left without one.
+    void RemoveObjectsFromHouse(ERLevel* level);
+    void PostLoad() { ReOrientHouse(false); }
+    // Persons are placed by their own drawables.
+    void ReOrientHouse(bool);
+    virtual void CountObjects(float& uniqueObjects, float& totalObjects, float& totalObjectsNodes,
+                              float& totalStructureObjects, float& modelRam) const;
 
 private:
-    int32_t m_PostLoads = 0;
-    int32_t m_ReOrients = 0;
-    Counts m_Counts;
-    std::vector<IVokInstance*> m_objects;
-    bool m_bAddFails = false;
+    static void Unlink(IVokInstance* d);
+
+public:
+    IVokInstanceHandleGenerator m_handleGen;
+    TRedBlackTree<uint32_t, IVokInstance*> m_objects;
+    EHouse* m_pHouse = nullptr;
 };

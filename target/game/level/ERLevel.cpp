@@ -9,6 +9,7 @@
 #include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/EIWallPart.h"
+#include "target/game/level/IVoksObjectModel.h"
 #include "target/game/level/LevelManager.h"
 
 ESTORABLE_DEFINE(ERLevel)
@@ -29,6 +30,13 @@ ESTORABLE_REGISTER_AT_STARTUP(EIStaticModel, 0, EIGameInstance)
 ESTORABLE_REGISTER_AT_STARTUP(EIStaticSubModel, 0, EInstance)
 ESTORABLE_REGISTER_AT_STARTUP(EIWallPart, 0, EIStaticModel)
 ESTORABLE_REGISTER_AT_STARTUP(ERLevel, 7, EResource)
+// Drawables are made from simulated objects, never read from a level file.
+ESTORABLE_REGISTER_AT_STARTUP(IVokInstance, 0, EIStaticModel)
+ESTORABLE_REGISTER_AT_STARTUP(IVoksObjectModel, 0, IVokInstance)
+ESTORABLE_REGISTER_AT_STARTUP(IVoksWallObjectModel, 0, IVoksObjectModel)
+ESTORABLE_REGISTER_AT_STARTUP(IVoksMultiTileObjectModel, 0, IVoksObjectModel)
+ESTORABLE_REGISTER_AT_STARTUP(IVoksCounterTopObject, 0, IVoksObjectModel)
+ESTORABLE_REGISTER_AT_STARTUP(IShrubObject, 0, IVoksObjectModel)
 
 void* ERLevel::operator new(size_t size) noexcept
 {

@@ -1,28 +1,105 @@
-// IVoksObjectModel: the drawable of an object that is one model with its own
-// animation table; the animation primitives start, preload and look up its
-// animations. Until object drawables land this is its least stand-in: it
-// answers a start or a preload with what a test set (true unless set),
-// counts them and keeps the last animation and tag it was given, and finds
-// a table entry among the ids a test gives it (entry i is id i; a 0 id is
-// no animation).
+// IVoksObjectModel: the drawable of every simulated object that is not a
+// person. It follows its object's graphic state: when the state changes it
+// waits until the state's model and animation have loaded in the background,
+// then switches model, shader, bulb, particle effects and animation
+// together. It owns its effects, sub-models, the lights of its model and its
+// own bulb, and puts them in and out of the house's level. Four variants
+// differ only in how they place themselves (walls, multi-tile objects,
+// counters, hedges). The object manager makes them; the level updates them
+// every frame. A bare model (no object, no house) is driven by UpdateAnim.
+// Until the animation primitives land, the model answers them with what a
+// test set (true unless set), counts them and finds table entries among the
+// ids a test gives it.
 #pragma once
 
+#include "common/base/core/NodeList.h"
 #include "common/engine/resource/AnimRef.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/machine/TreeReturnCode.h"
+#include "target/game/simulator/qdata/ResData.h"
 
 #include <cstdint>
 #include <vector>
 
+class EHouse;
+class EILight;
+class EIWallPart;
+class ERModel;
 class ERShader;
 
-class IVoksObjectModel : public IVokInstance {
+namespace Effects {
+class EParticleObj;
+}
+
+// The graphic state a model has applied, in the stored form of a state.
+class VoksObjAnimDef {
 public:
+    uint32_t GetModelID() const { return animDef.View().GetModelID(); }
+    uint32_t GetEffectAttachmentId() const { return animDef.View().GetEffectAttachmentId(); }
+    uint32_t GetAnimationID() const { return animDef.View().GetAnimationID(); }
+    uint32_t GetSearchShaderID() const { return animDef.View().GetSearchShaderID(); }
+    uint32_t GetShaderID() const { return animDef.View().GetShaderID(); }
+    EObjeLightOnOff GetLight() const { return animDef.View().GetLight(); }
+    void SetModelID(uint32_t id) { animDef.SetModelID(id); }
+    void SetEffectAttachmentId(uint32_t id) { animDef.Set<ObjAnimDefLayout::effectAttachmentId>(id); }
+    void SetAnimationID(uint32_t id) { animDef.SetAnimationID(id); }
+    void SetSearchShaderID(uint32_t id) { animDef.SetSearchShaderID(id); }
+    void SetShaderID(uint32_t id) { animDef.SetShaderID(id); }
+    void SetLight(EObjeLightOnOff light) { animDef.SetLight(light); }
+
+    ObjAnimDefRecord animDef;
+};
+
+class IVoksObjectModel : public IVokInstance {
+    ESTORABLE_DECLARE(IVoksObjectModel)
+
+public:
+    // The highlight ring drawn under a pointed-at object.
+    static constexpr uint32_t kTrackBaseModel = 0xC1A394FD;
+    static constexpr uint32_t kTreeCharacter = 0xD4511347;
+
     // The plain white shader every object drawable shares; the hub sets and
     // releases it.
     static inline ERShader* m_pWhiteShader = nullptr;
 
-    IVoksObjectModel* AsObjectModel() override { return this; }
+    IVoksObjectModel();
+    ~IVoksObjectModel() override;
+
+    void Create(cXObject* obj, EHouse* house) override;
+    void Update() override;
+    void DoAnimation() override;
+    void DoLightingCalculation() override;
+    void Draw(ELevelDrawData& dd) override;
+    void SetObjOrient() override;
+    void CreateShadow() override;
+    void InsertSubModelsInHouse(ERLevel* level) override;
+    void RemoveSubModelsFromHouse(ERLevel* level) override;
+    void PropigateFlagsToSubModels() override;
+    EIStaticModel* GetShadow() override { return m_pShadow; }
+    void CleanupStuff(ERLevel* level) override;
+    WindTree::eTreeType GetTreeType() const override;
+    bool IsMultiTilePart() const override;
+    virtual void OrentSubObject() {}
+
+    // The object's first graphic state; nothing when it is the one shown.
+    void SetInitalObjectState();
+    void UpdateAnim(const ObjAnimDef& def) { UpdateAnimTrack(def, false); }
+    // The state of the object's type for a graphic number; state 0 when
+    // none matches, a null view without a type.
+    ObjAnimDef GetAnimDef(int32_t graphic, bool warn = false) const;
+    // One animation step. Until object animation lands it only keeps the
+    // clock and records the state's animation as the one shown.
+    void UpdateAnimTrack(const ObjAnimDef& def, bool restart);
+    // The room beyond the wall piece a door or window sits in; -1 for none.
+    // Walls are not searched until object placement lands.
+    int32_t GetAdjacentRoom(bool /*reset*/) { return -1; }
+    float GetRot() const { return m_fRot; }
+    uint32_t GetNumAnimationTracks() const { return m_nTracks; }
+    const VoksObjAnimDef& GetCurState() const { return m_curState; }
+    EILight* GetBulb() const { return m_pLightBulb; }
+
+    static uint32_t GetTreeModelId(WindTree::eTreeType kind, uint32_t modelId);
+    static uint32_t GetTreeAnimationId(WindTree::eTreeType kind, uint32_t animId);
 
     // Answers like a primitive: kEngaged while the animation loads or plays,
     // true when done, false when it cannot play. The animation's events are
@@ -47,13 +124,11 @@ public:
         if (index < 0 || size_t(index) >= m_Table.size() || m_Table[size_t(index)].id == 0) return nullptr;
         return &m_Table[size_t(index)];
     }
-
     void SetTableForTest(const std::vector<uint32_t>& ids)
     {
         m_Table.clear();
         for (const uint32_t id : ids) m_Table.push_back(AnimRef{id});
     }
-
     TreeReturnCode m_AnimateAnswer = kTrueComplete;
     TreeReturnCode m_PreloadAnswer = kTrueComplete;
     int32_t m_Starts = 0;
@@ -61,6 +136,106 @@ public:
     int32_t m_LastAnimation = 0;
     int16_t* m_pLastTag = nullptr;
 
+    EHouse* m_pEHouse = nullptr;
+    bool m_bAnimSleep = false;
+    bool m_bWasHidden = false;
+    bool m_bAmOutside = false;
+    bool m_bSubModel = false;
+    bool m_bNetWasHidden = false;
+    int32_t p1blendidx[2] = {0, 1};
+    int32_t p2blendidx[2] = {0, 1};
+    uint32_t m_curShdId = 0;
+    uint32_t m_lastGraphic = 0xFFFFFFFFu;
+    uint32_t m_nTracks = 0;
+    float m_time = 0.0f;
+    float m_fRot = 0.0f;
+    float m_burpTime = 60.0f;
+    int32_t m_lastdir = 0;
+    EVec3 m_vPos{0.0f};
+    EVec3 m_vDir{0.0f};
+    ERShader* m_pCurShader = nullptr;
+    VoksObjAnimDef m_curState;
+    TNodeList<Effects::EParticleObj*> m_ParticleObjs{true};
+    EIStaticModel* m_pShadow = nullptr;
+    TNodeList<IVokInstance*> m_subModelList{true};
+    EIWallPart* m_pWall = nullptr;
+    EILight* m_pLightBulb = nullptr;
+    std::vector<EILight*> m_animatedLights;
+    float hold_ftheta = 0.0f;
+    EVec3 hold_vPos{0.0f};
+    EVec3 hold_vScale{1.0f};
+    float m_fAnimInterval = 0.0f;
+    int32_t m_iAnimDuration = 0;
+    bool m_iAnimPlaying = false;
+    bool m_loopAnimTags = true;
+    bool m_loopedOnce = false;
+    bool m_pauseAnim = false;
+    std::vector<int32_t> m_eventQueue;
+    uint32_t m_AnimPending = 0;
+    uint32_t m_ModelPending = 0;
+    bool m_bAnimLoaded = false;
+    bool m_bModelLoaded = false;
+    int32_t bLastSplitLevel = -1;
+    ERModel* m_pTrackBase = nullptr;
+    float m_scaletime = 0.0f;
+
+protected:
+    // The type's drawable data; a null view without an object.
+    ResData TypeData() const;
+    void CheckPendingModel(const ObjAnimDef& def);
+    void CheckPendingAnimation(const ObjAnimDef& def);
+    void UpdateModel(const ObjAnimDef& def);
+    void SetSOMModel(uint32_t modelId);
+    void UpdateShader(const ObjAnimDef& def);
+    void ChageShader(uint32_t searchShaderId, uint32_t shaderId);
+    void UpdateParticle(const ObjAnimDef& def);
+    void SetupCharacter();
+    void InitBulb();
+    void UpdateBulb(const ObjAnimDef& def);
+    // The animation a state plays: the object's table entry when the object
+    // animates from its table, else the state's own.
+    uint32_t AnimationOf(const ObjAnimDef& def) const;
+    void DeleteEffects();
+    // A new effect set from the state, kept when it starts.
+    void StartEffects(const ObjAnimDef& def);
+
 private:
     std::vector<AnimRef> m_Table;
+};
+
+// Objects hung on walls; they cast no shadow of their own.
+class IVoksWallObjectModel : public IVoksObjectModel {
+    ESTORABLE_DECLARE(IVoksWallObjectModel)
+
+public:
+    void Create(cXObject* obj, EHouse* house) override;
+    void SetObjOrient() override {}
+    void CreateShadow() override {}
+};
+
+// Objects spanning several tiles, shown by one model.
+class IVoksMultiTileObjectModel : public IVoksObjectModel {
+    ESTORABLE_DECLARE(IVoksMultiTileObjectModel)
+
+public:
+    void Create(cXObject* obj, EHouse* house) override;
+    void SetObjOrient() override {}
+};
+
+// Counters, which grow a counter-top sub-model over a sink.
+class IVoksCounterTopObject : public IVoksObjectModel {
+    ESTORABLE_DECLARE(IVoksCounterTopObject)
+
+public:
+    void Create(cXObject* obj, EHouse* house) override;
+    void SetObjOrient() override {}
+};
+
+// Hedges.
+class IShrubObject : public IVoksObjectModel {
+    ESTORABLE_DECLARE(IShrubObject)
+
+public:
+    void Create(cXObject* obj, EHouse* house) override;
+    void SetObjOrient() override {}
 };

@@ -3,6 +3,7 @@
 #include "common/base/core/EQuat.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EOrderTableData.h"
+#include "common/engine/resource/ERModel.h"
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/animation/TreeManager.h"
 #include "target/game/level/ELevelDrawData.h"

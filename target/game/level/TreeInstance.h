@@ -6,6 +6,7 @@
 // this tree's tip.
 #pragma once
 
+#include "common/engine/graphics/EOrderTableData.h"
 #include "target/game/level/MidLotInstance.h"
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
+#include "tests/target/game/level/ObjectManDoubles.h"
 #include "tests/target/game/HubWorld.h"
 #include "tools/TileSetsWriter.h"
 
@@ -53,6 +54,8 @@ TEST_F(EGlobalHousesTest, RecalculatingRebuildsTheHouseThenItsObjectDrawables)
 
     Hub().SetCurHouse(1);
     EIObjectMan* const objects = EGlobal::GetHouse()->m_pObjectMan;
+    auto* const drawable = new CountingDrawable;
+    objects->AttachObject(drawable);
     EGlobal::GetHouse()->m_pObjectMan = nullptr;
     EGlobal::RecalcHouse();
     EXPECT_EQ(EGlobal::GetHouse()->CountRecalcs(), 1) << "without an object manager";
@@ -60,7 +63,7 @@ TEST_F(EGlobalHousesTest, RecalculatingRebuildsTheHouseThenItsObjectDrawables)
     EGlobal::GetHouse()->m_pObjectMan = objects;
     EGlobal::RecalcHouse();
     EXPECT_EQ(EGlobal::GetHouse()->CountRecalcs(), 2);
-    EXPECT_EQ(objects->CountPostLoads(), 1);
+    EXPECT_EQ(drawable->orients, 1) << "the drawables are placed again";
 }
 
 TEST_F(EGlobalHousesTest, TheWindowIsTheCamerasAndWithoutOneNothingIsTransformed)

@@ -7,6 +7,8 @@
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
+#include "target/game/level/IVoksObjectModel.h"
+#include "tests/target/game/level/ObjectManDoubles.h"
 #include "target/game/simulator/object/RoomManager.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +31,20 @@ protected:
         zero.Set<DL::miscFlags>(0x2);
         ObjDefinitionRecord other = TypeRow(153, kOtherFootprint);
         other.Set<DL::miscFlags>(0x9);
+        // Only the plain type has a model to show.
+        ObjectDataResData drawn;
+        drawn.states.resize(1);
+        drawn.states[0].SetModelID(0x3001);
+        m_resData = {drawn};
         Load({TypeRow(150, kDrawnPlain), person, zero, other});
         m_house.m_pObjectMan = &m_objects;
     }
+
     void TearDown() override
     {
         // The objects die with the world, after the house is forgotten; the
         // object manager is the test's, not the house's.
+        m_objects.RemoveObjectsFromHouse(m_house.GetRLevel());
         m_house.m_pObjectMan = nullptr;
         // The house lets its level go while the objects its drawables
         // stand for still live.
@@ -45,13 +54,14 @@ protected:
         ObjectWorld::TearDown();
     }
     void ShowHouse() { GetULMGlobals()->_pCurHouse = &m_house; }
+    bool Holds(const IVokInstance* drawable) const { return m_objects.GetHandle(drawable) != EIObjectMan::kNoHandle; }
     IVokInstance* DrawableOf(cXObject* obj)
     {
         IBaseVokInstance* const base = obj->GetBaseIVokInstance();
         return base ? base->GetVokInstance() : nullptr;
     }
 
-    EIObjectMan m_objects;
+    EIObjectMan m_objects{&m_house};
     EHouse m_house;
 };
 
@@ -65,14 +75,20 @@ TEST_F(EGlobalInstancesTest, AnObjectIsDrawnByTheHousesManagerAndReorientedAfter
     EGlobal::AllocInstance(plain);
     IVokInstance* const drawable = DrawableOf(plain);
     ASSERT_NE(drawable, nullptr);
-    EXPECT_TRUE(m_objects.Holds(drawable));
+    EXPECT_TRUE(Holds(drawable));
     EXPECT_EQ(drawable->GetXOb(), plain);
+    EXPECT_NE(StorableCast<IVoksObjectModel>(drawable), nullptr) << "an object model";
     EGlobal::AllocInstance(plain);
     EXPECT_EQ(DrawableOf(plain), drawable) << "one drawable";
-    EXPECT_EQ(drawable->m_OrientCalls, 1);
-    OrientObjectInstance(plain);
-    EXPECT_EQ(drawable->m_OrientCalls, 2);
     EXPECT_EQ(GetObjectInstance(plain), drawable);
+    CountingDrawable counted;
+    cXObject* const placed = Make(kDrawnPlain);
+    placed->SetIVokInstance(&counted);
+    EGlobal::AllocInstance(placed);
+    EXPECT_EQ(counted.orients, 1) << "a drawn object is only placed again";
+    OrientObjectInstance(placed);
+    EXPECT_EQ(counted.orients, 2);
+    placed->SetIVokInstance(nullptr);
     EXPECT_EQ(GetObjectInstance(nullptr), nullptr);
 
     cXPerson* const person = Make<cXPerson>(kDrawnPerson);
@@ -80,8 +96,7 @@ TEST_F(EGlobalInstancesTest, AnObjectIsDrawnByTheHousesManagerAndReorientedAfter
     EGlobal::AllocInstance(person);
     EXPECT_EQ(person->GetBaseIVokInstance(), own) << "a person's drawable is not the manager's";
 
-    m_objects.SetAddFailsForTest(true);
-    cXObject* const undrawn = Make(kDrawnPlain);
+    cXObject* const undrawn = Make(kZeroFootprint);  // a type without a model
     EGlobal::AllocInstance(undrawn);
     EXPECT_EQ(DrawableOf(undrawn), nullptr);
 }
@@ -92,7 +107,9 @@ TEST_F(EGlobalInstancesTest, LettingADrawableGoTakesItOutOfTheHouseAndClearsTheS
     cXPerson* const person = Make<cXPerson>(kDrawnPerson);
     person->SetLocation(FTilePt(10, 10), 1);
     EGlobal::SetSelectedPerson(person);
-    IVokInstance* const shown = m_objects.AddObject(person, m_house.GetRLevel());
+    auto* const shown = new CountingDrawable;
+    shown->SetXOb(person);
+    m_objects.AttachObject(shown);
     m_house.GetRLevel()->InsertInstance(shown);
     IBaseVokInstance* slot = shown;
     const int16_t global = m_sim->GetGlobal(cSimulator::kGlobalSelectedPerson);
@@ -103,7 +120,7 @@ TEST_F(EGlobalInstancesTest, LettingADrawableGoTakesItOutOfTheHouseAndClearsTheS
     EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr);
     EXPECT_EQ(m_sim->GetGlobal(cSimulator::kGlobalSelectedPerson), global) << "global 3 is not touched";
     EXPECT_FALSE(m_house.GetRLevel()->HoldsInstance(shown));
-    EXPECT_FALSE(m_objects.Holds(shown)) << "the manager freed it";
+    EXPECT_FALSE(Holds(shown)) << "the manager freed it";
 
     cXObject* const plain = Make(kDrawnPlain);
     EGlobal::AllocInstance(plain);
@@ -113,7 +130,7 @@ TEST_F(EGlobalInstancesTest, LettingADrawableGoTakesItOutOfTheHouseAndClearsTheS
     IBaseVokInstance* kept = drawable;
     EGlobal::DestroyInstance(&kept);
     EXPECT_EQ(kept, nullptr);
-    EXPECT_TRUE(m_objects.Holds(drawable)) << "without a house it stays its manager's";
+    EXPECT_TRUE(Holds(drawable)) << "without a house it stays its manager's";
     EGlobal::DestroyInstance(nullptr);
 }
 
@@ -126,7 +143,7 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     ASSERT_NE(vok, nullptr);
     EXPECT_EQ(person->GetBaseIVokInstance(), static_cast<IBaseVokInstance*>(vok));
     EXPECT_EQ(vok->GetPerson(), person);
-    EXPECT_TRUE(m_objects.Holds(vok));
+    EXPECT_TRUE(Holds(vok));
     EXPECT_EQ(EGlobal::CountPersonInstances(), 0) << "the hub keeps none of its own";
     EXPECT_NE(person->GetSAnimator(), nullptr);
     EVokShadow* const shadow = vok->GetShadow();
@@ -136,7 +153,7 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     EXPECT_EQ(level->GetInstance(0), vok);
     EXPECT_TRUE(level->HoldsInstance(shadow)) << "a caster-only shadow is held in the caster list";
     EXPECT_EQ(shadow->m_instanceFlags, 0xFu | EInstance::kModelInstance | 0x40000u);
-    EXPECT_EQ(vok->m_instanceFlags, 0xFu);
+    EXPECT_EQ(vok->m_instanceFlags, 0xFu | EInstance::kModelInstance | EInstance::kObjectDrawable);
 
     for (const EInstance* instance : {static_cast<const EInstance*>(vok), static_cast<const EInstance*>(shadow)}) {
         person->SetData(34, 1);
@@ -179,7 +196,7 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     EGlobal::DestroyInstance(&slot);
     EXPECT_EQ(level->GetNumInstances(), 0);
     EXPECT_TRUE(level->m_shadowCasterList.IsEmpty());
-    EXPECT_FALSE(m_objects.Holds(vok));
+    EXPECT_FALSE(Holds(vok));
 
     // This one outlives the house's level and is deleted by its manager.
     cXPerson* const staying = Make<cXPerson>(kDrawnPerson);
@@ -213,13 +230,23 @@ TEST_F(EGlobalInstancesTest, WithoutAHousesManagerAndLevelAPersonStillGetsAPlain
         EXPECT_EQ(vok->GetShadow(), nullptr);
         EXPECT_NE(person->GetSAnimator(), nullptr);
         EXPECT_EQ(EGlobal::CountPersonInstances(), ++kept);
-        EXPECT_FALSE(m_objects.Holds(vok));
+        EXPECT_FALSE(Holds(vok));
         EXPECT_TRUE(ownLevel->GetNumInstances() == 0);
     }
 
     m_house.m_pObjectMan = &m_objects;
     m_house.m_pLevel = ownLevel;
     ShowHouse();
+    // Let go once a house is up, a drawable made headless is still the
+    // hub's: deleted once, by it (the sanitizer build sees a second free).
+    GetULMGlobals()->_pCurHouse = nullptr;
+    cXPerson* const early = Make<cXPerson>(kDrawnPerson);
+    ShowHouse();
+    IBaseVokInstance* slot = early->GetBaseIVokInstance();
+    early->SetIVokInstance(nullptr);
+    early->SetEVokPerson(nullptr);
+    EGlobal::DestroyInstance(&slot);
+    EXPECT_EQ(EGlobal::CountPersonInstances(), kept);
     EGlobal::SetPersonInstanceFailsForTest(true);
     cXPerson* const undrawn = Make<cXPerson>(kDrawnPerson);
     EXPECT_EQ(undrawn->GetBaseIVokInstance(), nullptr);

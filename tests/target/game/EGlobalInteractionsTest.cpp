@@ -30,15 +30,7 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        ObjectDataTreeTable table;
-        table.resID = kMenuTable;
-        ObjectDataTreeTableEntry use;
-        use.resID = 100;
-        use.actionTreeID = 500;
-        use.joinIndex = -1;
-        use.name = u"use";
-        table.entries = {use};
-        m_treeTables = {table};
+        m_treeTables = {UseTable(kMenuTable, 500)};
 
         std::vector<ObjDefinitionRecord> rows;
         int16_t res = 150;

@@ -4,7 +4,7 @@
 #include "common/engine/resource/ERModel.h"
 #include "target/game/EGlobal.h"
 #include "target/game/level/EHouse.h"
-#include "target/game/level/EIObjectMan.h"
+#include "tests/target/game/level/ObjectManDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ protected:
         GetULMGlobals()->_pCurHouse = nullptr;
     }
 
-    void Poll(const EIObjectMan::Counts& counts)
+    void Poll(const FixedCountsObjectMan::Counts& counts)
     {
-        m_objects.SetCountsForTest(counts);
+        m_objects.counts = counts;
         m_meter.PollMemoryLevels();
     }
 
-    EIObjectMan m_objects;
+    FixedCountsObjectMan m_objects;
     EHouse m_house;
     EMemoryMeterWin m_meter;
 };
@@ -39,7 +39,7 @@ TEST_F(EMemoryMeterWinTest, TheFullestPartCountsWholeTheOthersInPart)
 {
     struct Case {
         const char* what;
-        EIObjectMan::Counts counts;
+        FixedCountsObjectMan::Counts counts;
         float calc;
         float fill;
     };

@@ -229,7 +229,7 @@ TreeReturnCode cXObject::TryAnimateObject(StackElem* elem, XPrimParam param)
         if (!target) return RaiseError(kErrAnimNoStackObject);
     }
     IVokInstance* const drawable = target->GetIVokInstance();
-    IVoksObjectModel* const model = drawable ? drawable->AsObjectModel() : nullptr;
+    IVoksObjectModel* const model = StorableCast<IVoksObjectModel>(drawable);
     if (!model) return RaiseError(kErrAnimNoStackObject);
 
     int32_t animation = 0;

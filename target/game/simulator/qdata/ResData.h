@@ -1,7 +1,7 @@
 // ResData and ObjAnimDef: the drawable data of an object type, which its
 // definition's pResData addresses. ResData (56 bytes) lists the type's
 // object states and carries its drawing flags, costs, shader, character,
-// shadow, scale and light; each state is an ObjAnimDef (32 bytes) naming a
+// shadow, scale and light (an ObjLightDef); each state is an ObjAnimDef (32 bytes) naming a
 // model, an effect attachment, an animation, the search and display shaders,
 // whether its light is on and its graphic. Both are big-endian rows of the
 // object-data image, declared once for the readers, the host-made states
@@ -59,6 +59,41 @@ public:
     void SetLight(EObjeLightOnOff light) { Set<ObjAnimDefLayout::light>(int32_t(light)); }
 };
 
+enum EObjLightType : int32_t { E_OBJ_POINT_LIGHT = 0, E_OBJ_SPOT_LIGHT = 1 };
+
+// ObjLightDef (60 bytes): an object's own light, a point or a spot light at
+// an offset from the object, with its falloff distances, its spot cone
+// (degrees) and direction, and its colour (0..255 a component).
+struct ObjLightDefLayout {
+    enum Field : uint32_t {
+        m_lightType, m_vOffx, m_vOffy, m_vOffz, m_vDirSpotx, m_vDirSpoty, m_vDirSpotz, m_falloffStartDistance,
+        m_falloffEndDistance, m_falloffStartAngle, m_falloffEndAngle, m_red, m_green, m_blue, m_intensity
+    };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 60;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<int32_t>(m_lightType, "m_lightType", 0),
+        StoredScalar<float>(m_vOffx, "m_vOffx", 4),
+        StoredScalar<float>(m_vOffy, "m_vOffy", 8),
+        StoredScalar<float>(m_vOffz, "m_vOffz", 12),
+        StoredScalar<float>(m_vDirSpotx, "m_vDirSpotx", 16),
+        StoredScalar<float>(m_vDirSpoty, "m_vDirSpoty", 20),
+        StoredScalar<float>(m_vDirSpotz, "m_vDirSpotz", 24),
+        StoredScalar<float>(m_falloffStartDistance, "m_falloffStartDistance", 28),
+        StoredScalar<float>(m_falloffEndDistance, "m_falloffEndDistance", 32),
+        StoredScalar<float>(m_falloffStartAngle, "m_falloffStartAngle", 36),
+        StoredScalar<float>(m_falloffEndAngle, "m_falloffEndAngle", 40),
+        StoredScalar<int32_t>(m_red, "m_red", 44),
+        StoredScalar<int32_t>(m_green, "m_green", 48),
+        StoredScalar<int32_t>(m_blue, "m_blue", 52),
+        StoredScalar<float>(m_intensity, "m_intensity", 56),
+    };
+};
+static_assert(StoredRecordIsSound<ObjLightDefLayout>());
+
+using ObjLightDefRecord = TStoredRecord<ObjLightDefLayout>;
+using ObjLightDef = TStoredView<ObjLightDefLayout>;
+
 struct ResDataLayout {
     enum Field : uint32_t {
         objectStates, bLoadOnStartup, bIsWallObj, bIsCounter, bIsSink, bIsSwimPool, bIsMtModelMtObj, bShadowCaster,
@@ -103,4 +138,6 @@ public:
     uint32_t uMemoryCost() const { return Get<Layout::uMemoryCost>(); }
     uint32_t ulmQueueShaderID() const { return Get<Layout::ulmQueueShaderID>(); }
     uint32_t ulmcharacterID() const { return Get<Layout::ulmcharacterID>(); }
+    // A null view when the type has no light of its own.
+    ObjLightDef pLightDef() const { return Record<ObjLightDef, Layout::pLightDef>(); }
 };

@@ -286,7 +286,7 @@ TEST_F(EMidLotInstanceTest, AHiddenBranchIsOutsideWithoutTestingItsSphere)
 // An object drawable carrying branches, its tip where the test puts it.
 struct BranchOwner : IVokInstance {
     explicit BranchOwner(const EVec3& tip) : tip(tip) {}
-    int32_t GetTreeType() const override { return WindTree::kDateTree; }
+    WindTree::eTreeType GetTreeType() const override { return WindTree::kDateTree; }
     EVec3 GetLastNodePos() const override { return tip; }
     EVec3 tip;
 };

@@ -11,6 +11,7 @@
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIStaticSubModel.h"
+#include "target/game/level/IVoksObjectModel.h"
 #include "target/game/level/LevelManager.h"
 #include "tools/LevelWriter.h"
 
@@ -127,6 +128,12 @@ TEST(LevelTypesTest, TheLevelRegistersItsTwelveTypesInOrderWithVersionsAndBases)
         {&EIStaticSubModel::m_typeInfo, "EIStaticSubModel", 0, &EInstance::m_typeInfo},
         {&EIWallPart::m_typeInfo, "EIWallPart", 0, &EIStaticModel::m_typeInfo},
         {&ERLevel::m_typeInfo, "ERLevel", 7, &EResource::m_typeInfo},
+        {&IVokInstance::m_typeInfo, "IVokInstance", 0, &EIStaticModel::m_typeInfo},
+        {&IVoksObjectModel::m_typeInfo, "IVoksObjectModel", 0, &IVokInstance::m_typeInfo},
+        {&IVoksWallObjectModel::m_typeInfo, "IVoksWallObjectModel", 0, &IVoksObjectModel::m_typeInfo},
+        {&IVoksMultiTileObjectModel::m_typeInfo, "IVoksMultiTileObjectModel", 0, &IVoksObjectModel::m_typeInfo},
+        {&IVoksCounterTopObject::m_typeInfo, "IVoksCounterTopObject", 0, &IVoksObjectModel::m_typeInfo},
+        {&IShrubObject::m_typeInfo, "IShrubObject", 0, &IVoksObjectModel::m_typeInfo},
     };
     uint32_t previous = 0;
     for (const Row& r : rows) {

@@ -11,6 +11,7 @@
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
+#include "tests/target/game/level/ObjectManDoubles.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPortal.h"
@@ -121,11 +122,21 @@ protected:
             global.slots.push_back(slot);
         }
         m_globalSlotLists = {global};
+        // Drawn types: a state with a model each.
+        for (const size_t drawn : {size_t(0), size_t(7), size_t(8), size_t(13)}) {
+            ObjectDataResData data;
+            data.definition = drawn;
+            data.states.resize(1);
+            data.states[0].SetModelID(0x3000 + uint32_t(drawn));
+            m_resData.push_back(data);
+        }
         Load(rows, {}, {gateTrees});
     }
     void TearDown() override
     {
-        // The house owns its object manager; a test's is its own.
+        // The house owns its object manager; a test's is its own, and lets
+        // its drawables go while their objects live, as the house does.
+        m_objectMan.RemoveObjectsFromHouse(m_house.GetRLevel());
         m_house.m_pObjectMan = nullptr;
         EGlobal::ResetForTest();
         GameData::ResetForTest();
@@ -156,7 +167,7 @@ protected:
     CommandLog m_commands;
     // A house to draw in, for the tests that give the hub one; it outlives
     // the objects, which the world's tear-down kills after the hub's reset.
-    EIObjectMan m_objectMan;
+    EIObjectMan m_objectMan{&m_house};
     EHouse m_house;
 };
 
@@ -281,9 +292,11 @@ TEST_F(ObjectModuleTest, AWholeObjectOutsideTheWorldHasEveryPartEnabled)
     EXPECT_EQ(first->GetData(41), kBedPrice);
     EXPECT_EQ(m_commands.ArgsOf(kCmdObjectCreated), std::vector<int32_t>{id});
     IVokInstance* const drawn = parts[0]->GetIVokInstance();
-    EXPECT_TRUE(m_objectMan.Holds(drawn)) << "the house draws the lead part";
+    EXPECT_NE(m_objectMan.GetHandle(drawn), EIObjectMan::kNoHandle) << "the house draws the lead part";
     EXPECT_EQ(parts[1]->GetIVokInstance(), drawn) << "and the other part shares its drawable";
-    EXPECT_EQ(drawn->m_OrientCalls, 1) << "which the second allocation re-orients";
+    TNodeList<IVokInstance*> all(false);
+    m_objectMan.GetObjects(all);
+    EXPECT_EQ(all.GetCount(), 1) << "the second allocation made none of its own";
 
     m_commands.log.clear();
     EXPECT_EQ(m_module->MakeNewOutOfWorldObject(Type(kBedFoot)), 0) << "only the master tile makes the object";
@@ -670,24 +683,24 @@ namespace {
 TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTheirBuckets)
 {
     const EMemoryMeterWin& meter = *GameData::GetMemoryMeterWin();
-    EIObjectMan objects;
+    FixedCountsObjectMan objects;
     EHouse house;
     house.m_pObjectMan = &objects;
     GetULMGlobals()->_pCurHouse = &house;
     TreeBranchManager branches;
     TreeBranchManager::SetManagerForTest(&branches);
     // Each poll reads the lot's object count as it stands then.
-    objects.SetCountsForTest({.totalObjects = 50});
+    objects.counts = {.totalObjects = 50};
     const int16_t rustling = Add(kRustling)->GetID();
     EXPECT_EQ(meter.m_totalObjects, 10);
-    objects.SetCountsForTest({.totalObjects = 60});
+    objects.counts = {.totalObjects = 60};
     const int16_t plain = Add(kPlain)->GetID();
     EXPECT_EQ(meter.m_totalObjects, 20);
-    objects.SetCountsForTest({.totalObjects = 70});
+    objects.counts = {.totalObjects = 70};
     m_module->KillObject(plain);
     EXPECT_EQ(meter.m_totalObjects, 30);
     EXPECT_EQ(branches.CountRemoved(), 0);
-    objects.SetCountsForTest({.totalObjects = 80});
+    objects.counts = {.totalObjects = 80};
     m_module->KillObject(rustling);
     EXPECT_EQ(meter.m_totalObjects, 40);
     EXPECT_EQ(branches.CountRemoved(), 1);

@@ -185,6 +185,21 @@ protected:
         TreeWorld::Load(image);
     }
 
+    // An interaction table of one entry, "use", whose action tree is given
+    // and whose check passes.
+    static ObjectDataTreeTable UseTable(int16_t resID, int16_t actionTreeID)
+    {
+        ObjectDataTreeTable table;
+        table.resID = resID;
+        ObjectDataTreeTableEntry use;
+        use.resID = 100;
+        use.actionTreeID = actionTreeID;
+        use.joinIndex = -1;
+        use.name = u"use";
+        table.entries = {use};
+        return table;
+    }
+
     // A new object of the type, numbered by the module and initialised.
     template <class T = TestObject>
     T* Make(int32_t guid)

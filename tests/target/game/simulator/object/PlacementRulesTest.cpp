@@ -4,7 +4,7 @@
 // adjacency, wall blocking).
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
-#include "target/game/level/IVokInstance.h"
+#include "tests/target/game/level/ObjectManDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class DrawnObject : public SlottedObject {
 public:
     using SlottedObject::SlottedObject;
     IVokInstance* GetIVokInstance() override { return &m_drawable; }
-    IVokInstance m_drawable;
+    CountingDrawable m_drawable;
 };
 
 class PlacementRulesTest : public ObjectWorld {
@@ -504,14 +504,14 @@ TEST_F(PlacementRulesTest, PlacingSettlesTheDrawablesDownTheFirstSlots)
     DrawnObject* const spoon = Make<DrawnObject>(kPlain);
     cup->Place(Centre(4, 4), 1, tray, 0);
     spoon->Place(Centre(4, 4), 1, cup, 0);
-    tray->m_drawable.m_CursFlags = 0x1C5;
-    cup->m_drawable.m_CursFlags = 0x2;
-    spoon->m_drawable.m_OrientCalls = 0;
+    tray->m_drawable.m_cursFlags = 0x1C5;
+    cup->m_drawable.m_cursFlags = 0x2;
+    spoon->m_drawable.orients = 0;
     tray->Place(Centre(4, 4), 1, nullptr, -1);
-    EXPECT_EQ(tray->m_drawable.m_CursFlags, 0x105u);
-    EXPECT_EQ(cup->m_drawable.m_CursFlags, 0x105u) << "the first drawable's flags";
-    EXPECT_EQ(spoon->m_drawable.m_CursFlags, 0x105u);
-    EXPECT_EQ(spoon->m_drawable.m_OrientCalls, 1);
+    EXPECT_EQ(tray->m_drawable.m_cursFlags, 0x105u);
+    EXPECT_EQ(cup->m_drawable.m_cursFlags, 0x105u) << "the first drawable's flags";
+    EXPECT_EQ(spoon->m_drawable.m_cursFlags, 0x105u);
+    EXPECT_EQ(spoon->m_drawable.orients, 1);
 
     HUDTarget hud;
     HUDTarget::SetInstanceForTest(&hud);

@@ -7,6 +7,9 @@
 #include "target/game/EVoksCam.h"
 #include "target/game/GameData.h"
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/level/EHouse.h"
+#include "target/game/level/EIObjectMan.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/GameTime.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -61,6 +64,13 @@ void TraceLivePlayAtEnd()
                     int(person->GetNeighborID()), head.x, head.y, head.z);
     } else {
         ULMDbgTrace("live play: no selected person\n");
+    }
+    if (const EHouse* const house = EGlobal::GetHouse(); house && house->m_pObjectMan) {
+        TNodeList<IVokInstance*> drawables(false);
+        house->m_pObjectMan->GetObjects(drawables);
+        int objects = 0, persons = 0;
+        for (auto d = drawables.Head(); d; d = drawables.Next(d)) ++(drawables.GetData(d)->GetIsPerson() ? persons : objects);
+        ULMDbgTrace("live play: %d object drawables, %d person drawables\n", objects, persons);
     }
     if (const EVoksCam* const camera = GameData::GetPlayerCamera()) {
         const EVec3& eye = camera->GetEye();

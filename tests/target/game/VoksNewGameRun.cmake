@@ -4,11 +4,11 @@
 # the main menu's quick new game, states 17, 13 and 18 under the loading
 # screen, and live play on lot 1. It checks the flow's trace, live play's
 # clock (two game seconds a tick, as many ticks as the frames allow), the
-# selected person with the camera's look-at over their head, the loading
-# screen's picture, live play's sky, ground and hut, the menu's theme until the
-# new game stops it, the shut-down and the exit, and writes the trace with a
-# digest of every written frame and save to TRACE for the comparison of two
-# runs.
+# selected person with the camera's look-at over their head, a drawable for
+# every object and person of the lot, the loading screen's picture, live
+# play's sky, ground and hut, the menu's theme until the new game stops it,
+# the shut-down and the exit, and writes the trace with a digest of every
+# written frame and save to TRACE for the comparison of two runs.
 # MODE no-neighbourhood runs the same script on a disc without
 # "DEFAULT.NGH": the new game is abandoned, the file named, and the main menu
 # comes back with the internal memory untouched.
@@ -141,6 +141,11 @@ foreach(axis x y)
     message(FATAL_ERROR "the camera looks at ${at_${axis}} in ${axis}, the head is at ${head_${axis}} (thousandths)")
   endif()
 endforeach()
+
+# The hub made a drawable for each of lot 1's 40 objects and 4 people.
+if(NOT text MATCHES "live play: 40 object drawables, 4 person drawables\n")
+  message(FATAL_ERROR "lot 1 lacks drawables:\n${text}")
+endif()
 
 # The loading screen's picture over the new game: its paper and its bars.
 expect_colour(751 320,100 216 213 187 "the loading screen's paper")

@@ -71,24 +71,28 @@ void EVoksUIApp::OptionsTarget::Start()
 
 char* EVoksUIApp::OptionsTarget::GetVariable(const char* name)
 {
-    const char* answer = nullptr;
-    bool* traced = nullptr;
+    // The screen reads both every frame: an answer is traced when it is new.
+    char answer[kAnswerSize];
     if (varcmp(name, "OPT_exists")) {
+        Snprintf(answer, kAnswerSize, "loaded");
+        if (!m_bLoaded) ULMDbgTrace("voks-ui: %s \xE2\x86\x92 %s at frame %u\n", name, answer, unsigned(s_frame));
         m_bLoaded = true;
-        answer = "loaded";
-        traced = &m_bExistsTraced;
     } else if (varcmp(name, "OPT_count")) {
-        answer = "0";
-        traced = &m_bCountTraced;
+        Snprintf(answer, kAnswerSize, "%d", m_presses);
+        if (m_presses != m_tracedCount)
+            ULMDbgTrace("voks-ui: %s \xE2\x86\x92 %s at frame %u\n", name, answer, unsigned(s_frame));
+        m_tracedCount = m_presses;
+    } else {
+        return nullptr;
     }
-    if (!answer) return nullptr;
-    // The screen reads them every frame; the same answer is traced once.
-    if (!*traced) ULMDbgTrace("voks-ui: %s \xE2\x86\x92 %s at frame %u\n", name, answer, unsigned(s_frame));
-    *traced = true;
     return MovieText(answer);
 }
 
-void EVoksUIApp::OptionsTarget::SetVariable(const char*, const char*) {}
+// The count the screen shows is of its button's presses.
+void EVoksUIApp::OptionsTarget::SetVariable(const char* name, const char*)
+{
+    if (varcmp(name, "OPT_press")) ++m_presses;
+}
 
 char* EVoksUIApp::TracingHandler::GetVariable(const char* name)
 {
@@ -172,6 +176,7 @@ void EVoksUIApp::Advance()
 {
     UIScreenManager* const screens = Screens();
     const G2DTarget* const dialogs = GetULMGlobals()->m_pG2DTarget;
+    if (!screens || !dialogs) return;
     switch (m_step) {
         case Step::LoadScreen:
             screens->LoadUIScreen(UIScreenID_OPT);

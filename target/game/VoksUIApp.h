@@ -49,8 +49,8 @@ private:
         char* GetVariable(const char* name) override;
         void SetVariable(const char* name, const char* value) override;
         bool m_bLoaded = false;
-        bool m_bExistsTraced = false;
-        bool m_bCountTraced = false;
+        int32_t m_presses = 0;
+        int32_t m_tracedCount = -1;
     };
     // The movies' message handler in front of the hub's router: it traces
     // what the movies set and passes everything on.

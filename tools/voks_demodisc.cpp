@@ -1,8 +1,8 @@
 // voks-demodisc DIR [--without-movie NAME]: writes the demo data set's disc
 // into the folder DIR, for `voks --disc DIR`, without the interface movie
-// NAME when asked (the runs that show a missing movie). The game's default neighbourhood is built by running the
-// simulator, so the program carves the heaps and runs as the game's
-// application thread, as the game does.
+// NAME when asked (the runs that show a missing movie). The game's default
+// neighbourhood is built by running the simulator, so the program carves
+// the heaps and runs as the game's application thread, as the game does.
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "platform/os/OSThread.h"

@@ -216,8 +216,7 @@ void EVoksUIApp::SpawnQuestion()
     m_question.selection0 = EGlobal::GetNewUIString("yes", nullptr);
     m_question.selection1 = EGlobal::GetNewUIString("no", nullptr);
     m_question.number_of_selections = 2;
-    m_question.m_cbFtor =
-        makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), m_question, &Question::SelectionCallback);
+    m_question.m_cbFtor = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), m_question, &Question::SelectionCallback);
     m_question.m_dialogName = "demo_question";
     m_question.SpawnDialog();
     m_spawnFrame = m_frame;

@@ -232,7 +232,7 @@ void EVoksUIApp::Abandon(const char* why)
 
 void EVoksUIApp::Finish()
 {
-    Screens()->UnloadUIScreen(UIScreenID_OPT);
+    if (UIScreenManager* const screens = Screens()) screens->UnloadUIScreen(UIScreenID_OPT);
     m_step = Step::Unload;
 }
 

@@ -547,10 +547,12 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     return BuildEffects(entries);
 }
 
-WriteStatus WriteDemoDisc(const std::filesystem::path& root)
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie)
 {
     std::vector<ResourceEntry> entries;
     if (WriteStatus s = BuildDemoDiscEntries(entries); !s.Ok()) return s;
+    std::erase_if(entries,
+                  [withoutMovie](const ResourceEntry& e) { return e.kind == "flashes" && e.name == withoutMovie; });
     if (WriteStatus s = AddDemoGameDisc(entries, root); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;

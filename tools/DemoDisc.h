@@ -13,10 +13,12 @@
 #include "tools/WriteStatus.h"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 // Every resource of the demo disc, or the writers' failure.
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries);
 
-// The demo disc's DATA tree under the folder root.
-WriteStatus WriteDemoDisc(const std::filesystem::path& root);
+// The demo disc's DATA tree under the folder root; without a movie, when
+// withoutMovie names one, for the runs that show a missing movie.
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie = {});

@@ -21,7 +21,9 @@ namespace {
 // value of each tag, which gives a tween its duration and completion
 // variable. A tween keeps its block and sets the end values once its
 // duration has passed, counted in the root's 20 ms frames. A size scales
-// what it is set on, so a text keeps its box: its glyphs would stretch.
+// what it is set on, so a text keeps its box: its glyphs would stretch. An
+// action label ("ga", how the dialog service moves its highlight) and an
+// animation ("sa") both stop the element at that label.
 constexpr const char* kRootListing = R"( Push s:"els" i:0
  InitObject
  SetVariable
@@ -132,9 +134,15 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
  notVisible:
     Push s:"t"
     GetVariable
+    Push s:"ga"
+    StringEquals
+    BranchIfTrue action
+    Push s:"t"
+    GetVariable
     Push s:"sa"
     StringEquals
     BranchIfFalse notAction
+ action:
     Push s:"v"
     GetVariable
     Push i:1 s:"c"
@@ -611,8 +619,9 @@ public:
         return Add(std::move(sprite));
     }
 
-    // An option: its plain and its highlighted plate under its text; frame
-    // "Unselect" hides the highlight and "Select" shows it.
+    // An option: its plain plate under its text; frame "Select" lays the
+    // highlighted plate over the plain one and "Unselect", going back, takes
+    // it away.
     int32_t Option(const LayoutElement& e)
     {
         KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
@@ -621,15 +630,11 @@ public:
         LayoutElement label = e;
         label.colour = 0xFFFFFFFFu;
         const int32_t text = Text(label, e.w - kOptionTextInset, e.h);
-        KelWriterFrame first = {KelWriterControl::Label("Unselect"), Placed(1, plate, 0, 0),
-                                Placed(2, highlight, 0, 0, "hi"), Placed(3, text, kOptionTextInset, 4)};
         const int32_t id = Add(std::move(sprite));
-        first.push_back(
-            KelWriterControl::DoAction(" Push s:\"hi\"\n GetVariable\n Push s:\"_visible\" b:0\n"
-                                       " SetMember\n Stop\n"));
-        KelWriterFrame second = {KelWriterControl::Label("Select"),
-                                 KelWriterControl::DoAction(" Push s:\"hi\"\n GetVariable\n Push s:\"_visible\" b:1\n"
-                                                            " SetMember\n Stop\n")};
+        KelWriterFrame first = {KelWriterControl::Label("Unselect"), Placed(1, plate, 0, 0),
+                                Placed(3, text, kOptionTextInset, 4), KelWriterControl::DoAction(" Stop\n")};
+        KelWriterFrame second = {KelWriterControl::Label("Select"), Placed(2, highlight, 0, 0, "hi"),
+                                 KelWriterControl::DoAction(" Stop\n")};
         m_movie.characters[size_t(id)].frames = {std::move(first), std::move(second)};
         return id;
     }

@@ -1,18 +1,21 @@
-// voks-demodisc DIR: writes the demo data set's disc into the folder DIR, for
-// `voks --disc DIR`. The game's default neighbourhood is built by running the
-// simulator, so the program carves the heaps and runs as the game's
-// application thread, as the game does.
+// voks-demodisc DIR [--without-movie NAME]: writes the demo data set's disc
+// into the folder DIR, for `voks --disc DIR`, without the interface movie
+// NAME when asked (the runs that show a missing movie). The game's default
+// neighbourhood is built by running the simulator, so the program carves
+// the heaps and runs as the game's application thread, as the game does.
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "platform/os/OSThread.h"
 #include "tools/DemoDisc.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: voks-demodisc DIR\n");
+    const bool without = argc == 4 && std::strcmp(argv[2], "--without-movie") == 0;
+    if (argc != 2 && !without) {
+        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {
@@ -22,7 +25,7 @@ int main(int argc, char** argv)
     constexpr int32_t kApplicationPriority = 24;
     OSAttachCurrentThread(kApplicationPriority);
     Ov::Allocator::SetHeapRouting(true);
-    const WriteStatus status = WriteDemoDisc(argv[1]);
+    const WriteStatus status = WriteDemoDisc(argv[1], without ? argv[3] : "");
     Ov::Allocator::SetHeapRouting(false);
     OSDetachCurrentThread();
     if (!status.Ok()) {

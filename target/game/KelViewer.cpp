@@ -438,6 +438,7 @@ void KelViewer::NewCallFunction2(const char* name, char* result, size_t resultSi
                                  int32_t count, const char* const* args)
 {
     if (count < 0 || count > kMaxCallArguments || (count > 0 && !args)) return;
+    if (s_callWatcherForHost) s_callWatcherForHost(name, count, args);
     switch (count) {
         case 0: KelCallFunction(name, result, resultSize, target, 0); break;
         case 1: KelCallFunction(name, result, resultSize, target, 1, args[0]); break;

@@ -94,6 +94,10 @@ public:
     void NewCallFunction2(const char* name, char* result, size_t resultSize, const char* target, int32_t count,
                           const char* const* args);
     void CallFunction(const char*, char*, const char*, int32_t, ...) {}
+    // Who hears every call made into the movie, before it is made (a
+    // program that prints the interface's protocol); none by default.
+    using CallWatcher = void (*)(const char* name, int32_t count, const char* const* args);
+    static inline CallWatcher s_callWatcherForHost = nullptr;
 
     const EMat4& GetNormalizedProjection() const;
 

@@ -200,6 +200,27 @@ TEST_F(DemoScreenMoviesTest, TheDialogScreenCarriesEveryNameOfItsLayout)
     }
 }
 
+TEST_F(DemoScreenMoviesTest, AnActionLabelMovesTheDialogsHighlight)
+{
+    Command(kUICmdLoadWidget, "<scr><scid>G2D</scid></scr>");
+    Frames(4);
+    ASSERT_TRUE(WasSet("G2D_loaded"));
+    EXPECT_EQ(Clip("G2D.G2D_options.G2D_button0.hi"), nullptr) << "no highlight before the service's";
+    const struct {
+        const char* block;
+        bool first, second;
+    } steps[] = {
+        {"<re><id>G2D_button0</id><ga>Select</ga><id>G2D_button1</id><ga>Unselect</ga></re>", true, false},
+        {"<re><id>G2D_button0</id><ga>Unselect</ga><id>G2D_button1</id><ga>Select</ga></re>", false, true},
+    };
+    for (const auto& step : steps) {
+        Command(kUICmdReflow, step.block);
+        Frame();
+        EXPECT_EQ(Clip("G2D.G2D_options.G2D_button0.hi") != nullptr, step.first) << step.block;
+        EXPECT_EQ(Clip("G2D.G2D_options.G2D_button1.hi") != nullptr, step.second) << step.block;
+    }
+}
+
 TEST_F(DemoScreenMoviesTest, TheOptionsScreenShowsTheGamesCount)
 {
     Command(kUICmdLoadCustomScreen, "OPT");

@@ -237,23 +237,33 @@ void ReleaseBlock(void* p)
     if (OvHeap* heap = Ov::Allocator::FindHeapByRange(p)) heap->GeneralAllocator::Free(p);
 }
 
-// Poisons a block on its way into quarantine; a block already poisoned is
-// being freed twice, which would corrupt its pool or heap.
+// A block already poisoned is being freed twice, which would corrupt its
+// pool or heap. The sanitizer also poisons the element count the compiler
+// keeps in a live array's first word, so the word after it decides.
+[[maybe_unused]] void CheckNotFreed(void* p, size_t size)
+{
+    constexpr size_t kArrayCookie = sizeof(size_t);
+    const auto* const bytes = static_cast<const unsigned char*>(p);
+    if (!Ov::Allocator::IsPoisoned(p)) return;
+    if (size > kArrayCookie && !Ov::Allocator::IsPoisoned(bytes + kArrayCookie)) return;
+    std::fprintf(stderr, "OvHeap::Free: block %p freed twice or never allocated\n", p);
+    std::abort();
+}
+
+// Poisons a block on its way into quarantine.
 [[maybe_unused]] bool PoisonForQuarantine(void* p)
 {
-    if (Ov::Allocator::IsPoisoned(p)) {
-        std::fprintf(stderr, "OvHeap::Free: block %p freed twice or never allocated\n", p);
-        std::abort();
-    }
     AllocPoolManager<ProtectedAllocPool>* pools = OvHeap::s_protectedPoolManager;
     if (pools && pools->IsInPoolBuffer(p)) {
         ProtectedAllocPool* pool = pools->FindPoolForBlock(p);
         if (!pool) return false;
+        CheckNotFreed(p, pool->GetBlockSize());
         Ov::Allocator::PoisonMemory(p, pool->GetBlockSize());
         return true;
     }
     OvHeap* heap = Ov::Allocator::FindHeapByRange(p);
     if (!heap) return false;
+    CheckNotFreed(p, heap->GetUsableSize(p));
     Ov::Allocator::PoisonMemory(p, heap->GetUsableSize(p));
     return true;
 }

@@ -26,7 +26,9 @@
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
 // built with OV_VOKS_MOVIE it plays the interface movie --movie NAME
-// (voks-movie), ending with status 1 when the movie does not load.
+// (voks-movie), ending with status 1 when the movie does not load; built
+// with OV_VOKS_UI it shows a screen and its dialogs answered from the input
+// script (voks-ui), ending with status 1 when they are not.
 #include "common/base/core/EGlobalManager.h"
 #include "common/base/core/EThread.h"
 #include "common/base/stdio/DbgTrace.h"
@@ -36,6 +38,8 @@
 #include "common/engine/core/VoksDemoApp.h"
 #elif defined(OV_VOKS_MOVIE)
 #include "target/game/VoksMovieApp.h"
+#elif defined(OV_VOKS_UI)
+#include "target/game/VoksUIApp.h"
 #else
 #include "target/game/GameStaticObjects.h"
 #include "target/game/VoksApp.h"
@@ -204,7 +208,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-#ifdef OV_VOKS_MOVIE
+#ifdef OV_VOKS_UI
+        std::fprintf(stderr, "usage: voks-ui --disc DIR [--input FILE] [--host OUT] [--frames N] [--lockstep]\n");
+#elif defined(OV_VOKS_MOVIE)
         std::fprintf(stderr, "usage: voks-movie --disc DIR --movie NAME [--host OUT] [--input FILE] [--frames N] "
                              "[--lockstep]\n");
 #else
@@ -234,7 +240,7 @@ int main(int argc, char** argv)
     }
     if (options.window) VIOpenAudioDeviceForHost();
     BuildConsoleStaticObjects();
-#if !defined(OV_VOKS_DEMO) && !defined(OV_VOKS_MOVIE)
+#if !defined(OV_VOKS_DEMO) && !defined(OV_VOKS_MOVIE) && !defined(OV_VOKS_UI)
     EVoksApp& app = *BuildGameStaticObjects();
 #endif
     ENgcSetBackgroundSaveFlag(&g_backgroundSaveInProgress);
@@ -275,6 +281,8 @@ int main(int argc, char** argv)
     app.SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
 #elif defined(OV_VOKS_MOVIE)
     EVoksMovieApp app(options.movie, options.frames);
+#elif defined(OV_VOKS_UI)
+    EVoksUIApp app(options.frames);
 #else
     app.SetFrameLimitForHost(options.frames);
 #endif
@@ -308,6 +316,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "voks-movie: movie %s did not load\n", options.movie);
         return 1;
     }
+#elif defined(OV_VOKS_UI)
+    if (app.Failed()) return 1;
 #endif
     return left == 0 ? 0 : 1;
 }

@@ -110,6 +110,29 @@ TEST_F(AllocationFunctionsTest, TheOffsetArrayFormGivesNullForAnOffsetItCannotHo
     EXPECT_EQ(Ov::Allocator::GetHostFallbackCount(), 0u);
 }
 
+int32_t s_destroyed = 0;
+struct Counted {
+    ~Counted() { ++s_destroyed; }
+    int32_t value = 0;
+};
+
+// The compiler keeps the element count in front of an array of objects
+// with a destructor, and a sanitizer build marks that word unreadable: the
+// array's block is still live, not freed twice.
+TEST_F(AllocationFunctionsTest, AnArrayOfObjectsWithADestructorGoesBackWhole)
+{
+    for (const size_t count : {size_t(1), size_t(3), size_t(400)}) {
+        s_destroyed = 0;
+        Counted* const array = Routed([count] { return new Counted[count]; });
+        EXPECT_TRUE(InWindow(array)) << count;
+        delete[] array;
+        EXPECT_EQ(s_destroyed, int32_t(count));
+    }
+    OvHeap::FlushQuarantine();
+    EXPECT_EQ(Pools().GetPool(0).GetBlocksInUse(), 0u);
+    EXPECT_EQ(ValidateAllHeaps(), nullptr);
+}
+
 TEST_F(AllocationFunctionsTest, DeleteReturnsAWindowBlockToItsHeapWhenRoutingIsOff)
 {
     void* kel = KelHeap()->Malloc(500, 0);

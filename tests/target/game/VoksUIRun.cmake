@@ -118,7 +118,11 @@ if(NOT rc EQUAL 0)
 endif()
 
 if(NOT ONCE)
-  if(NOT text1 STREQUAL text2)
+  # The heaps' report at exit is left out: its peaks depend on when the
+  # loader thread allocates, which lockstep does not fix.
+  string(REGEX REPLACE "\nheaps:\n.*" "" said1 "${text1}")
+  string(REGEX REPLACE "\nheaps:\n.*" "" said2 "${text2}")
+  if(NOT said1 STREQUAL said2)
     file(WRITE "${DISC}-run1.txt" "${text1}")
     file(WRITE "${DISC}-run2.txt" "${text2}")
     message(FATAL_ERROR "two lockstep runs printed differently: see ${DISC}-run1.txt and ${DISC}-run2.txt")

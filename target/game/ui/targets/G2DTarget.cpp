@@ -529,7 +529,7 @@ void G2DTarget::HideDialogCursor(bool hide)
 void G2DTarget::HideDialog()
 {
     if (m_dialogState != eG2DState_Visible) {
-        G2DDummyPrintf("G2DTarget::HideDialog - can only hide when dialog is visible");
+        G2DDummyPrintf("G2DTarget::HideDialog - can only hide when dialog is visible\n");
         return;
     }
     m_cb = nullptr;
@@ -541,7 +541,7 @@ void G2DTarget::HideDialog()
 void G2DTarget::HideDialogRunCallbacks()
 {
     if (m_dialogState != eG2DState_Visible) {
-        G2DDummyPrintf("G2DTarget::HideDialogRunCallbacks - can only hide when dialog is visible");
+        G2DDummyPrintf("G2DTarget::HideDialogRunCallbacks - can only hide when dialog is visible\n");
         return;
     }
     m_dialogState = eG2DState_Removing;

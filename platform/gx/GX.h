@@ -202,8 +202,8 @@ uint32_t GXSetDispCopyYScale(float yScale);
 void GXSetDispCopyGamma(GXGamma gamma);
 void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, const uint8_t vfilter[7]);
 // Writes the copy source as luminance-chrominance words (Y0 Cb Y1 Cr per
-// pixel pair, big-endian), then clears the source to the copy-clear values
-// when clear is set.
+// pixel pair, the chroma that of the pair's mean colour), then clears the
+// source to the copy-clear values when clear is set.
 void GXCopyDisp(void* dest, GXBool clear);
 // Outside the embedded buffer a peek reads 0 and a poke writes nothing.
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color);

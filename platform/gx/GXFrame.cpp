@@ -56,16 +56,29 @@ void OnBreakPoint(OSAlarm*, OSContext*)
     if (s_state.breakPtCallback) s_state.breakPtCallback();
 }
 
-uint32_t ToYuvWord(uint32_t rgba, bool odd)
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb RgbOf(uint32_t rgba) { return {double(rgba >> 24), double(rgba >> 16 & 255), double(rgba >> 8 & 255)}; }
+
+// Studio-range BT.601 in /256 form; each sum rounded to single precision
+// and truncated, as the console's conversion does.
+uint8_t Part(double v) { return uint8_t(uint32_t(int32_t(float(v))) & 255); }
+uint8_t LumaOf(const Rgb& c) { return Part(16.0 + (65.738 * c.r + 129.057 * c.g + 25.064 * c.b) / 256.0); }
+uint8_t CbOf(const Rgb& c) { return Part(128.0 + (-37.945 * c.r - 74.494 * c.g + 112.439 * c.b) / 256.0); }
+uint8_t CrOf(const Rgb& c) { return Part(128.0 + (112.439 * c.r - 94.154 * c.g - 18.285 * c.b) / 256.0); }
+
+// A pixel pair shares one chroma sample, taken from the pair's mean colour:
+// Cb from one pixel and Cr from the other gave a colour edge inside a pair
+// a hue that neither side has. A pixel without a partner (an odd copy
+// width) is its own mean, and gets only its Y and Cb.
+void StorePair(uint8_t* dst, uint32_t left, const uint32_t* right)
 {
-    const double r = double(rgba >> 24), g = double(rgba >> 16 & 255), b = double(rgba >> 8 & 255);
-    // Studio-range BT.601 in /256 form; each sum rounded to single precision
-    // and truncated, as the console's conversion does.
-    auto part = [](double v) { return uint32_t(int32_t(float(v))) & 255; };
-    const uint32_t y = part(16.0 + (65.738 * r + 129.057 * g + 25.064 * b) / 256.0);
-    const uint32_t chroma = odd ? part(128.0 + (112.439 * r - 94.154 * g - 18.285 * b) / 256.0)
-                                : part(128.0 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256.0);
-    return y << 8 | chroma;
+    const Rgb a = RgbOf(left), b = right ? RgbOf(*right) : a;
+    const Rgb mean = {(a.r + b.r) * 0.5, (a.g + b.g) * 0.5, (a.b + b.b) * 0.5};
+    dst[0] = LumaOf(a), dst[1] = CbOf(mean);
+    if (right) dst[2] = LumaOf(b), dst[3] = CrOf(mean);
 }
 
 // Black at the far depth: what the first frame draws over, so that its
@@ -217,7 +230,9 @@ void GXCopyDisp(void* dest, GXBool clear)
             const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / s_state.copyYScale));
             const uint32_t* row = s_efbColor + size_t(y) * GX_EFB_WIDTH + left;
             uint8_t* dst = out + size_t(line) * stride;
-            for (uint32_t x = 0; x < columns; ++x) StoreBE16(dst + size_t(x) * 2, uint16_t(ToYuvWord(row[x], x & 1)));
+            for (uint32_t x = 0; x < columns; x += 2) {
+                StorePair(dst + size_t(x) * 2, row[x], x + 1 < columns ? &row[x + 1] : nullptr);
+            }
         }
     }
     if (!clear) return;

@@ -323,14 +323,68 @@ TEST_F(GXRasterTest, DisplayCopyWritesLumaChromaPairsAndClears)
     EXPECT_EQ(GXSetDispCopyYScale(GXGetYScaleFactor(512, 512)), 512u);
     std::vector<uint8_t> xfb(640 * 512 * 2, 0xAA);
     GXCopyDisp(xfb.data(), GX_TRUE);
-    // White: Y 235, both chroma 128. Red: Y 81, Cb 90 from the even pixel,
-    // Cr 239 (239.9998 truncated) from the odd one.
+    // White: Y 235, both chroma 128. Red: Y 81, Cb 90, Cr 239 (239.9998
+    // truncated).
     const uint8_t white[4] = {235, 128, 235, 128};
     const uint8_t red[4] = {81, 90, 81, 239};
     EXPECT_EQ(std::memcmp(&xfb[0], white, 4), 0);
     const size_t lastRow = size_t(511) * 640 * 2;
     EXPECT_EQ(std::memcmp(&xfb[lastRow + 600 * 2], red, 4), 0);
     EXPECT_EQ(LitPixels().count, 640u * 8u * 2u) << "only the rows outside the copy keep their colour";
+}
+
+// ARGB as the pokes take it: opaque, one colour.
+constexpr uint32_t Argb(GXTestColor c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+// The copy of the first row's first `width` pixels into a buffer of `pairs`
+// pixel pairs.
+std::vector<uint8_t> CopyFirstRow(uint16_t width, uint16_t pairs)
+{
+    GXSetDispCopySrc(0, 0, width, 1);
+    GXSetDispCopyDst(uint16_t(pairs * 2), 1);
+    GXSetDispCopyYScale(1.0f);
+    std::vector<uint8_t> xfb(size_t(pairs) * 4, 0xAA);
+    GXCopyDisp(xfb.data(), GX_FALSE);
+    return xfb;
+}
+
+// A colour edge that falls inside a pixel pair: the pair's one chroma sample
+// is that of the two pixels' mean colour. Cb from the left pixel and Cr from
+// the right one made a sky-to-red wall edge magenta, a hue neither side has.
+TEST_F(GXRasterTest, DisplayCopyPairTakesTheChromaOfItsMeanColour)
+{
+    constexpr GXTestColor kSky = {84, 123, 178, 255}, kWall = {198, 30, 28, 255};
+    struct Case {
+        GXTestColor left, right;
+        uint8_t pair[4];  // Y left, Cb, Y right, Cr
+    };
+    // Sky: Y 117, Cb 157, Cr 106. Wall: Y 84, Cb 102, Cr 201. Their mean
+    // (141, 76.5, 103): Cb 130, Cr 154.
+    const Case cases[] = {
+        {kSky, kWall, {117, 130, 84, 154}},
+        {kWall, kSky, {84, 130, 117, 154}},
+        {kSky, kSky, {117, 157, 117, 106}},
+    };
+    for (const Case& c : cases) {
+        GXPokeARGB(0, 0, Argb(c.left));
+        GXPokeARGB(1, 0, Argb(c.right));
+        const std::vector<uint8_t> xfb = CopyFirstRow(2, 1);
+        EXPECT_EQ(std::vector<uint8_t>(xfb.begin(), xfb.begin() + 4), std::vector<uint8_t>(c.pair, c.pair + 4))
+            << "left " << int(c.left.r) << ", right " << int(c.right.r);
+    }
+}
+
+// A copy of odd width ends on a pixel without its partner: its chroma is its
+// own, not mixed with the pixel beyond the copy.
+TEST_F(GXRasterTest, DisplayCopyLonePixelAtAnOddWidthKeepsItsOwnChroma)
+{
+    GXPokeARGB(2, 0, Argb(kRed));
+    GXPokeARGB(3, 0, Argb(kBlue));
+    const std::vector<uint8_t> xfb = CopyFirstRow(3, 2);
+    // Red: Y 81, Cb 90.
+    EXPECT_EQ(xfb[4], 81);
+    EXPECT_EQ(xfb[5], 90);
+    EXPECT_EQ(xfb[6], 0xAA) << "nothing is written past the copy";
 }
 
 }  // namespace

@@ -125,10 +125,15 @@ void IVoksObjectModel::AnimStart(uint32_t id, float start, int32_t blendType, fl
     EACTrack* const track = m_AC.SetTrackAnim(E_AC_IDLE_TRACK, id, blendType, blendDuration, nullptr);
     const ERAnim* const anim = track ? track->pRAnim.Ptr() : nullptr;
     if (!anim) return;
-    // An animation of no length starts at its beginning.
-    float position = anim->m_duration > 0 ? start * m_AC.GetGlobalSpeed() / (float(anim->m_duration) / 1000.0f) : 0.0f;
-    position = position < 0.0f ? 0.0f : (position > 1.0f ? 1.0f : position);
-    m_AC.SetTrackPos(track, position, true);
+    m_AC.SetTrackPos(track, StartPosition(start, m_AC.GetGlobalSpeed(), anim->m_duration), true);
+}
+
+float IVoksObjectModel::StartPosition(float start, float speed, int32_t durationMs)
+{
+    // An animation of no length starts at its beginning, not at its end.
+    if (durationMs <= 0) return 0.0f;
+    const float position = start * speed / (float(durationMs) / 1000.0f);
+    return position < 0.0f ? 0.0f : (position > 1.0f ? 1.0f : position);
 }
 
 void IVoksObjectModel::AnimStartImmediate(uint32_t id, float start)

@@ -20,6 +20,7 @@
 #include "target/game/GameData.h"
 #include "target/game/animation/EParticleObj.h"
 #include "target/game/animation/Halomark.h"
+#include "target/game/level/EHouse.h"
 #include "target/game/level/EILight.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/ELevelDrawData.h"
@@ -83,7 +84,8 @@ bool IVoksObjectModel::ShouldPlaceOnTerrain() const
 bool IVoksObjectModel::GroundBelow(const EVec3& pos, RaycastLastHit* cache, float& d) const
 {
     d = 0.0f;
-    ERLevel* const level = GetLevel();
+    EHouse* const house = GetULMGlobals()->_pCurHouse;
+    ERLevel* const level = house ? house->GetRLevel() : nullptr;
     return level && level->FindOuterLotIntersectionDown(pos, kRayHeight, d, cache);
 }
 

@@ -134,6 +134,9 @@ public:
     void DrawCursorHighLight(ERC* prc, const EVec3& vPos, bool bDoAnimation);
     // The ring's scale that long into its pulse.
     static float RingScale(float seconds);
+    // Where a track starts, as a fraction, start seconds into an animation
+    // played at speed.
+    static float StartPosition(float start, float speed, int32_t durationMs);
 
     float GetRot() const { return m_fRot; }
     uint32_t GetNumAnimationTracks() const { return m_nTracks; }

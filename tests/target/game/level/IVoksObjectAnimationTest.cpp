@@ -206,6 +206,20 @@ TEST_F(IVoksObjectAnimationTest, TheAnimateStepAnswersPlayingWhileItLoadsUnlessR
     EXPECT_FALSE(other->GetObjAnimFlag(cXObject::kObjAnimEngaged));
 }
 
+TEST(IVoksObjectStartTest, ATrackStartsWhereItsPartnerIsAndAClipOfNoLengthAtItsBeginning)
+{
+    const struct {
+        float start;
+        float speed;
+        int32_t duration;
+        float position;
+    } cases[] = {{0.0f, 1.0f, 1000, 0.0f}, {0.25f, 1.0f, 1000, 0.25f}, {0.25f, 2.0f, 1000, 0.5f},
+                 {3.0f, 1.0f, 1000, 1.0f}, {0.25f, 1.0f, 0, 0.0f}, {0.0f, 1.0f, 0, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IVoksObjectModel::StartPosition(c.start, c.speed, c.duration), c.position)
+            << c.start << " s at speed " << c.speed << " into " << c.duration << " ms";
+}
+
 TEST_F(IVoksObjectAnimationTest, ParticleNotesStartAndStopTheirEffects)
 {
     m_sim->SetMode(cSimulator::kBuildMode);

@@ -14,7 +14,6 @@
 #include "common/base/core/NodeList.h"
 #include "common/engine/resource/Anim.h"
 #include "target/game/level/IVokInstance.h"
-#include "target/game/simulator/machine/TreeReturnCode.h"
 #include "target/game/simulator/qdata/ResData.h"
 
 #include <cstdint>

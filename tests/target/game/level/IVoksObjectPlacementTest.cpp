@@ -9,6 +9,7 @@
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/animation/AnimatorFactory.h"
 #include "target/game/level/EIObjTileBoundRect.h"
+#include "target/game/simulator/object/cXPortal.h"
 #include "target/game/simulator/object/Slots.h"
 #include "tools/SpriteTablesWriter.h"
 
@@ -19,7 +20,7 @@
 namespace object_placement_test {
 
 enum : int32_t { kThingGUID = 0x1200, kWallGUID, kHedgeGUID, kCounterGUID, kSinkGUID, kStrangeCounterGUID,
-                 kPersonGUID, kBoneGUID };
+                 kPersonGUID, kBoneGUID, kDoorGUID };
 constexpr uint32_t kThing = 0x7311;
 constexpr uint32_t kHedge = 0xBFB9EE2A;
 constexpr uint32_t kCounter = 0x7312;
@@ -46,7 +47,7 @@ protected:
         std::vector<ObjDefinitionRecord> rows = {
             TypeRow(160, kThingGUID), TypeRow(161, kWallGUID),    TypeRow(162, kHedgeGUID),
             TypeRow(163, kCounterGUID), TypeRow(164, kSinkGUID), TypeRow(165, kStrangeCounterGUID),
-            TypeRow(166, kPersonGUID), TypeRow(167, kBoneGUID)};
+            TypeRow(166, kPersonGUID), TypeRow(167, kBoneGUID), TypeRow(168, kDoorGUID)};
         rows[6].Set<DL::type>(2);
         // Turns upright, not with the hand.
         rows[7].Set<DL::shouldNotUseBoneOrientation>(1);
@@ -57,6 +58,8 @@ protected:
         Drawn(4, {{.model = kSink}}, sink);
         Drawn(5, {{.model = kStrangeCounter}}, counter);
         Drawn(7, {{.model = kThing}});
+        rows[8].Set<DL::type>(8);
+        Drawn(8, {{.model = kThing}});
         Load(rows);
         for (const uint32_t id : {kThing, kHedge, kCounter, kStrangeCounter, kSink, kCounterBase, kCounterTop})
             AddModel(id);
@@ -124,6 +127,26 @@ TEST_F(IVoksObjectPlacementTest, AnObjectStandsOnItsTileTurnedByItsDirection)
     EXPECT_FLOAT_EQ(at.y, 3.5f);
     EXPECT_FLOAT_EQ(at.z, 0.0f);
     EXPECT_TRUE(model->m_bAmOutside) << "no room there";
+}
+
+TEST_F(IVoksObjectPlacementTest, ADoorLearnsTheRoomsOnItsTwoSides)
+{
+    auto* const door = new cXPortal(m_folder.GetSelectorByGUID(kDoorGUID), nullptr, m_module.get());
+    ASSERT_NE(m_module->AddObject(door, 0, true), 0);
+    door->Initialize();
+    EGlobal::AllocInstance(door);
+    door->Place(FTilePt(5, 5), 1, nullptr, -1);
+    ASSERT_TRUE(door->IsPortal());
+    GetFixedWorld()->SetRoom(CTilePt(5, 6, 1), 3);
+    GetFixedWorld()->SetRoom(CTilePt(5, 5, 1), 4);
+    IVoksObjectModel* const model = ModelOf(door);
+    ASSERT_NE(model, nullptr);
+    model->SetObjOrient();
+    EXPECT_EQ(model->GetThisSideFn(), &PortalRoom);
+    EXPECT_EQ(model->GetThisSideData(), 3u) << "half a tile ahead in y";
+    EXPECT_EQ(model->GetOtherSideFn(), &PortalRoom);
+    EXPECT_EQ(model->GetOtherSideData(), 4u);
+    EXPECT_EQ(model->GetAdjacentRoom(true), -1) << "no wall piece";
 }
 
 TEST_F(IVoksObjectPlacementTest, AWallObjectSitsTowardsTheWallItFaces)

@@ -35,6 +35,8 @@ constexpr float kHedgeStretch = 1.32f;
 constexpr float kSlotUnit = 0.0625f;
 // A containment cycle from a damaged save would walk for ever.
 constexpr int32_t kMaxContainerWalk = 64;
+// The parts' links come from saves too; no object covers more tiles.
+constexpr int32_t kMaxParts = 64 * 64;
 constexpr uint32_t kHedgeModel = 0xBFB9EE2A;
 
 EVec2 HouseOff(const EHouse* house) { return house ? house->GetHouseOff() : EVec2(0.0f, 0.0f); }
@@ -77,7 +79,7 @@ void ForEachPart(cXObject* obj, Fn fn)
 {
     cXMTObject* const mt = obj->GetMTObject();
     if (!mt) return;
-    int32_t left = kMaxContainerWalk * kMaxContainerWalk;
+    int32_t left = kMaxParts;
     for (cXMTObject* part = mt->GetFirstMultiTileObject(); part && left-- > 0; part = part->GetNextMultiTileObject())
         fn(part);
 }

@@ -164,6 +164,7 @@ TEST_F(IVoksObjectPlacementTest, AWallObjectSitsTowardsTheWallItFaces)
         const EVec3 at = Translation(model->GetOrient());
         EXPECT_NEAR(at.y, 6.5f + c.dx, 1e-5f) << "direction " << c.direction;
         EXPECT_NEAR(at.x, 7.5f + c.dy, 1e-5f) << "direction " << c.direction;
+        EXPECT_EQ(model->GetRot(), 0.0f) << "a wall object keeps the heading it had";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "tools/DemoDecor.h"
 
-#include "common/base/core/EBound.h"
 #include "common/base/core/ResourceId.h"
 #include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
@@ -19,15 +18,6 @@ constexpr const char* kLeafShader = "decor_leaves";
 constexpr const char* kHullShader = "decor_hull";
 constexpr float kTrunkHeight = 5.0f;
 constexpr float kCrownHalf = 2.0f;
-
-void SetBounds(ModelFields& model, const std::array<float, 6>& box)
-{
-    model.boundBox = box;
-    model.localBoundBox = box;
-    EBoundSphere sphere;
-    EBound3(EVec3(box[0], box[1], box[2]), EVec3(box[3], box[4], box[5])).CalcBoundSphere(sphere);
-    model.boundSphere = {sphere.vCenter.x, sphere.vCenter.y, sphere.vCenter.z, sphere.radius};
-}
 
 // A box of four upright sides, hx by hy from its middle, from lo to hi.
 std::vector<SubModelStripFields> UprightBox(float hx, float hy, float lo, float hi)
@@ -52,7 +42,7 @@ ModelFields PalmModel()
                    TexturedStrips(CalcResourceId(kLeafShader), crown)};
     ModelFields model;
     model.subModels = {sub};
-    SetBounds(model, {-c, -c, lo, c, c, hi});
+    SetModelBounds(model, {-c, -c, lo, c, c, hi});
     return model;
 }
 
@@ -67,7 +57,7 @@ ModelFields BoatModel()
     sub.shaders = {TexturedStrips(CalcResourceId(kHullShader), std::move(hull))};
     ModelFields model;
     model.subModels = {sub};
-    SetBounds(model, {-x, -y, lo, x, y, hi});
+    SetModelBounds(model, {-x, -y, lo, x, y, hi});
     return model;
 }
 

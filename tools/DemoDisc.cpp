@@ -20,6 +20,7 @@
 #include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
+#include "tools/DemoObjectModels.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
@@ -543,6 +544,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }

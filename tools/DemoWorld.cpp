@@ -20,7 +20,7 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
-#include "tools/DemoDecor.h"
+#include "tools/DemoObjectModels.h"
 #include "tools/ProgressDataWriter.h"
 #include "tools/SaveImageWriter.h"
 #include "tools/TreeAssembler.h"
@@ -261,12 +261,10 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         row.Set<DL::slotsID>(kSlotList);
         row.Set<DL::price>(int16_t(100 + 50 * int16_t(k)));
         types.definitions.push_back(row);
-        // Shown by the decor's palm model until the kinds get models of
-        // their own.
         ObjectDataResData shown;
         shown.definition = types.definitions.size() - 1;
         shown.states.resize(1);
-        shown.states[0].SetModelID(demo_decor::kPalmModelId);
+        shown.states[0].SetModelID(demo_objects::kBoxModelIds[k]);
         types.resData.push_back(shown);
 
         ObjectDataTreeTable table;

@@ -1,9 +1,19 @@
 #include "tools/ModelWriter.h"
 
 #include "common/base/core/ByteStream.h"
+#include "common/base/core/EBound.h"
 #include "common/engine/resource/ModelLayout.h"
 #include "common/engine/resource/ModelRecords.h"
 #include "tools/DataHeaderWriter.h"
+
+void SetModelBounds(ModelFields& model, const std::array<float, 6>& box)
+{
+    model.boundBox = box;
+    model.localBoundBox = box;
+    EBoundSphere sphere;
+    EBound3(EVec3(box[0], box[1], box[2]), EVec3(box[3], box[4], box[5])).CalcBoundSphere(sphere);
+    model.boundSphere = {sphere.vCenter.x, sphere.vCenter.y, sphere.vCenter.z, sphere.radius};
+}
 
 namespace {
 

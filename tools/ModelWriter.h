@@ -66,6 +66,9 @@ struct ModelFields {
     std::array<uint8_t, 3> shadowBytes{0, 0, 0};  // version 69 only
 };
 
+// Both boxes the box (min x, y, z, max x, y, z) and the sphere around it.
+void SetModelBounds(ModelFields& model, const std::array<float, 6>& box);
+
 WriteStatus BuildModelPayload(uint32_t version, const ModelFields& fields, std::vector<uint8_t>& payload);
 // The data header ('MODL', the version, the name), then the payload.
 WriteStatus BuildModelEntry(const std::string& name, uint32_t version, const ModelFields& fields,

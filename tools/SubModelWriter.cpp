@@ -130,6 +130,24 @@ SubModelStripFields QuadStrip(const std::array<float, 3>& a, const std::array<fl
     return quad;
 }
 
+std::vector<SubModelStripFields> TwoSidedBoxStrips(float hx, float hy, float top)
+{
+    using P = std::array<float, 3>;
+    const std::array<std::array<P, 4>, 5> faces = {{
+        {P{-hx, -hy, 0}, P{-hx, -hy, top}, P{hx, -hy, 0}, P{hx, -hy, top}},
+        {P{hx, -hy, 0}, P{hx, -hy, top}, P{hx, hy, 0}, P{hx, hy, top}},
+        {P{hx, hy, 0}, P{hx, hy, top}, P{-hx, hy, 0}, P{-hx, hy, top}},
+        {P{-hx, hy, 0}, P{-hx, hy, top}, P{-hx, -hy, 0}, P{-hx, -hy, top}},
+        {P{-hx, -hy, top}, P{-hx, hy, top}, P{hx, -hy, top}, P{hx, hy, top}},
+    }};
+    std::vector<SubModelStripFields> strips;
+    for (const auto& f : faces) {
+        strips.push_back(QuadStrip(f[0], f[1], f[2], f[3]));
+        strips.push_back(QuadStrip(f[1], f[0], f[3], f[2]));
+    }
+    return strips;
+}
+
 SubModelShaderFields TexturedStrips(uint32_t shaderId, std::vector<SubModelStripFields> strips)
 {
     SubModelShaderFields s;

@@ -75,3 +75,7 @@ SubModelStripFields QuadStrip(const std::array<float, 3>& a, const std::array<fl
                               const std::array<float, 3>& c, const std::array<float, 3>& d);
 // The strips drawn with a shader, with normals and texture coordinates.
 SubModelShaderFields TexturedStrips(uint32_t shaderId, std::vector<SubModelStripFields> strips);
+// A box hx by hy about its middle, from the ground up to top: four sides and
+// a lid, each face both ways round, since the shadow pass culls the faces
+// turned towards the light.
+std::vector<SubModelStripFields> TwoSidedBoxStrips(float hx, float hy, float top);

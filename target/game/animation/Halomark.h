@@ -2,11 +2,20 @@
 // over the selected person (person drawables, the player's tools), and
 // Halomark, the markers' start-up and shut-down. Until the marker lands
 // these are least stand-ins: the one marker only remembers the owner it was
-// last moved to, and the markers count their start-ups and shut-downs and
-// know whether they are up. Application thread only.
+// last moved to, and the markers count their start-ups and shut-downs, know
+// whether they are up and keep their tuning's player colour, which the
+// object highlight rings share. Application thread only.
 #pragma once
 
+#include "common/base/core/EVec.h"
+
 #include <cstdint>
+
+// The markers' tuning.
+struct HalomarkParms {
+    EVec3 m_playerColor{0.51f, 1.99f, 0.72f};
+    float m_ambScale = 0.3f;
+};
 
 class HalomarkOwner {
 public:
@@ -22,6 +31,8 @@ private:
 
 class Halomark {
 public:
+    static inline HalomarkParms s_halomarkParms;
+
     static void StartupAll()
     {
         ++s_Startups;

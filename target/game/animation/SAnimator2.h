@@ -204,7 +204,19 @@ public:
     void Dress(const PropRef* prop) override;
     bool PreloadDress(const PropRef* prop) override;
     void Undress(const PropRef* prop) override;
-    void GetCarryHandPosAndDir(EVec3&, EVec3&, EMat4&, uint32_t) override {}
+    // Until carrying lands the hand, for either slot, is what a test set.
+    void GetCarryHandPosAndDir(EVec3& pos, EVec3& dir, EMat4& hand, uint32_t) override
+    {
+        pos = m_CarryPos;
+        dir = m_CarryDir;
+        hand = m_CarryHand;
+    }
+    void SetCarryHandForTest(const EVec3& pos, const EVec3& dir, const EMat4& hand)
+    {
+        m_CarryPos = pos;
+        m_CarryDir = dir;
+        m_CarryHand = hand;
+    }
     void DrawProps(ERC*, bool, EShader*) override {}
     // Until placement lands the head and pelvis stand over the person's
     // place at a standing person's heights, put there whenever the person
@@ -460,6 +472,7 @@ public:
     int32_t m_LastCostume = 0;
     EVec3 m_CarryPos{0.0f};
     EVec3 m_CarryDir{0.0f};
+    EMat4 m_CarryHand{EMat4().Id()};
     EVec3 m_HeadPos{0.0f};
     EVec3 m_PelvisPos{0.0f};
     int16_t m_carryObjectID = 0;

@@ -1,7 +1,6 @@
 // The object model: creation, the per-frame graphic-state update with its
 // background loads, model, shader, effects, the model's lights and the
-// bulb, sub-models, clean-up and trees. Placement, animation tracks and
-// drawing only step until those land.
+// bulb, sub-models, clean-up and trees.
 #include "target/game/level/IVoksObjectModel.h"
 
 #include "common/base/core/EMat4.h"
@@ -33,12 +32,7 @@ float _newlightint = 1.1f;
 
 namespace {
 
-constexpr int32_t kGraphicField = 0;
-constexpr int32_t kDirectionField = 1;
-constexpr int32_t kAnimTableIndexField = 35;
 constexpr int32_t kNoGraphicList = -1;
-constexpr int32_t kModelLightPoint = 0;
-constexpr int32_t kModelLightDir = 1;
 
 ERLevel* LevelOf(const EHouse* house)
 {
@@ -175,8 +169,7 @@ void IVoksObjectModel::SetInitalObjectState()
 uint32_t IVoksObjectModel::AnimationOf(const ObjAnimDef& def) const
 {
     if (m_pXOb && m_pXOb->GetObjAnimFlag(cXObject::kUseObjAnimTable)) {
-        const AnimRef* const ref = GetAnimRefByIndex(m_pXOb->GetData(kAnimTableIndexField), false);
-        return ref ? ref->id : 0;
+        return GetAnimRefByIndex(m_pXOb->GetData(kAnimTableIndexField));
     }
     return def ? def.GetAnimationID() : 0;
 }
@@ -185,6 +178,9 @@ void IVoksObjectModel::Update()
 {
     if (m_bSubModel || !m_pXOb) return;
     m_lastdir = m_pXOb->GetData(kDirectionField);
+    const bool vehicle = m_pXOb->IsVehicle();
+    const EMat4 savedShadow = vehicle && m_pShadow ? m_pShadow->GetOrient() : GetOrient();
+    if (m_pXOb->GetContainer()) FollowCarriedContainer();
     const uint32_t graphic = uint32_t(m_pXOb->GetData(kGraphicField));
     const bool changed = graphic != m_lastGraphic || m_pXOb->GetSyncObject() != nullptr ||
                          m_pXOb->GetObjAnimFlag(cXObject::kRunImmediate);
@@ -238,6 +234,8 @@ void IVoksObjectModel::Update()
         m_bWasHidden = false;
         if (m_curState.GetEffectAttachmentId() != 0) StartEffects(m_curState.animDef.View());
     }
+    FollowHolder();
+    if (vehicle) UpdateVehicle(savedShadow);
 }
 
 void IVoksObjectModel::CheckPendingModel(const ObjAnimDef& def)
@@ -454,53 +452,6 @@ void IVoksObjectModel::UpdateBulb(const ObjAnimDef& def)
     if (light == m_curState.GetLight()) return;
     m_curState.SetLight(light);
     if (m_pLightBulb) m_pLightBulb->Enable(light == ON);
-}
-
-void IVoksObjectModel::UpdateAnimTrack(const ObjAnimDef& def, bool /*restart*/)
-{
-    m_time += _dt;
-    m_curState.SetAnimationID(GetTreeAnimationId(GetTreeType(), AnimationOf(def)));
-}
-
-void IVoksObjectModel::DoAnimation() {}
-
-void IVoksObjectModel::Draw(ELevelDrawData&) {}
-
-void IVoksObjectModel::SetObjOrient() {}
-
-void IVoksObjectModel::DoLightingCalculation()
-{
-    InstanceData& data = m_instanceData;
-    if ((m_cursFlags & kPlacementError) != 0) {
-        data.m_lights = _ERRORLightCur;
-        if (m_isLitFromBothSides) data.m_lights2 = _ERRORLightCur;
-        return;
-    }
-    if ((m_cursFlags & kPlacementValid) != 0) {
-        data.m_lights = ELights();
-        data.m_lights.amb.vColor = EVec3(0.0f, 2.0f, 0.0f);
-        if (m_isLitFromBothSides) data.m_lights2 = data.m_lights;
-        return;
-    }
-    if (data.m_nDigest > 0 && (data.m_pDigest[0].m_nShaderFlags & kSkydomeShader) != 0) {
-        if (const ERLevel* const level = GetLevel()) {
-            data.m_lights = level->m_skydomeLights;
-            if (m_isLitFromBothSides) data.m_lights2 = level->m_skydomeLights;
-        }
-        return;
-    }
-    CalcLights(data.m_boundSphere.vCenter, data.m_lights, false, m_pXOb && m_pXOb->IsRoof());
-    if (m_isLitFromBothSides) CalcLights(data.m_boundSphere.vCenter, data.m_lights2, true, false);
-}
-
-void IVoksObjectModel::CreateShadow()
-{
-    m_pShadow = nullptr;
-    const ERModel* const model = GetModel();
-    if (!model || !model->m_mdfData.receivesShadows) return;
-    m_pShadow = this;
-    m_instanceFlags |= kShadowCaster;
-    EIStaticModel::m_AC = GetAnimController();
 }
 
 void IVoksObjectModel::InsertSubModelsInHouse(ERLevel* level)

@@ -7,15 +7,13 @@
 // differ only in how they place themselves (walls, multi-tile objects,
 // counters, hedges). The object manager makes them; the level updates them
 // every frame. A bare model (no object, no house) is driven by UpdateAnim.
-// Until the animation primitives land, the model answers them with what a
-// test set (true unless set), counts them and finds table entries among the
-// ids a test gives it.
+// It plays its state's animation and those the animate-object primitive
+// asks for, dispatching the animation's notes against a millisecond clock.
 #pragma once
 
 #include "common/base/core/NodeList.h"
-#include "common/engine/resource/AnimRef.h"
+#include "common/engine/resource/Anim.h"
 #include "target/game/level/IVokInstance.h"
-#include "target/game/simulator/machine/TreeReturnCode.h"
 #include "target/game/simulator/qdata/ResData.h"
 
 #include <cstdint>
@@ -24,6 +22,8 @@
 class EHouse;
 class EILight;
 class EIWallPart;
+class E3DWindow;
+class ERC;
 class ERModel;
 class ERShader;
 
@@ -69,7 +69,9 @@ public:
     void Update() override;
     void DoAnimation() override;
     void DoLightingCalculation() override;
+    uint32_t VisibilityTest(E3DWindow& w) override;
     void Draw(ELevelDrawData& dd) override;
+    void DrawAsShadow(ELevelDrawData& dd) override;
     void SetObjOrient() override;
     void CreateShadow() override;
     void InsertSubModelsInHouse(ERLevel* level) override;
@@ -79,20 +81,62 @@ public:
     void CleanupStuff(ERLevel* level) override;
     WindTree::eTreeType GetTreeType() const override;
     bool IsMultiTilePart() const override;
-    virtual void OrentSubObject() {}
+    // A sub-model placed at its own object's tile.
+    virtual void OrentSubObject();
+    void OrientSubObjects();
 
-    // The object's first graphic state; nothing when it is the one shown.
+    // The first graphic state; nothing when it is the one shown.
     void SetInitalObjectState();
     void UpdateAnim(const ObjAnimDef& def) { UpdateAnimTrack(def, false); }
     // The state of the object's type for a graphic number; state 0 when
     // none matches, a null view without a type.
     ObjAnimDef GetAnimDef(int32_t graphic, bool warn = false) const;
-    // One animation step. Until object animation lands it only keeps the
-    // clock and records the state's animation as the one shown.
+    // One animation step: the track, the notes up to the clock, the pose.
     void UpdateAnimTrack(const ObjAnimDef& def, bool restart);
+    void StartNewAnimTrack(const ObjAnimDef& def, bool restart);
+    void KillAllAnimTracks();
+    void UpdateTracks();
+    void ProcessPropertyEventTags(const ObjAnimDef& def, float speed);
+    // Dispatches the notes from start for interval milliseconds (all from
+    // start when negative); the time of the first note that queued an
+    // event, else start + interval.
+    int32_t processAnimEvents(const ERAnim* anim, int32_t start, int32_t interval);
+    bool animEventHandler(const EAnimNote& note, int32_t lead);
+    // The animation id at the index of the type's animation tables, 0 for none.
+    uint32_t GetAnimRefByIndex(int16_t index, bool warn = false) const;
+    // One step of the animate-object primitive.
+    enum AnimateAnswer : int32_t { kAnimEvent = 0, kAnimFinished = 1, kAnimPlaying = 2 };
+    int32_t TryAnimateObject(int16_t graphic, int16_t* event);
+    // Whether the animation is loaded; requests it otherwise.
+    bool PreloadAnimation(int16_t graphic);
+
+    // Shows the model, mapped for trees, and keeps the controller's scale.
+    void SetSOMModel(uint32_t modelId);
+
+    // Placement.
+    void ApplyMatrix(float ftheta, const EVec3& vPos, const EVec3& vScale);
+    // The height of the holding person's right hand, 0 to 1.
+    float GetHeightOffset() const;
+    void CalcOrient();
+    // The hand's matrix stays: the model is its own shadow.
+    void CalcDynamicOrient() {}
+    void SetWallForPortal();
     // The room beyond the wall piece a door or window sits in; -1 for none.
-    // Walls are not searched until object placement lands.
-    int32_t GetAdjacentRoom(bool /*reset*/) { return -1; }
+    int32_t GetAdjacentRoom(bool reset);
+
+    // Drawing.
+    bool ShouldPlaceOnTerrain() const;
+    bool ShouldPlaceOnWaterSurface() const;
+    void AnimateLights();
+    bool IsVisible() const;
+    void BlendHighlights(ELights* lights, const bool* kinds) const;
+    void DrawCursorHighLight(ERC* prc, const EVec3& vPos, bool bDoAnimation);
+    // The ring's scale that long into its pulse.
+    static float RingScale(float seconds);
+    // Where a track starts, as a fraction, start seconds into an animation
+    // played at speed.
+    static float StartPosition(float start, float speed, int32_t durationMs);
+
     float GetRot() const { return m_fRot; }
     uint32_t GetNumAnimationTracks() const { return m_nTracks; }
     const VoksObjAnimDef& GetCurState() const { return m_curState; }
@@ -100,41 +144,6 @@ public:
 
     static uint32_t GetTreeModelId(WindTree::eTreeType kind, uint32_t modelId);
     static uint32_t GetTreeAnimationId(WindTree::eTreeType kind, uint32_t animId);
-
-    // Answers like a primitive: kEngaged while the animation loads or plays,
-    // true when done, false when it cannot play. The animation's events are
-    // written to *tag, when given.
-    TreeReturnCode TryAnimateObject(int32_t animation, int16_t* tag)
-    {
-        ++m_Starts;
-        m_LastAnimation = animation;
-        m_pLastTag = tag;
-        return m_AnimateAnswer;
-    }
-    // Only loads it: kEngaged while loading, then true.
-    TreeReturnCode PreloadAnimation(int32_t animation)
-    {
-        ++m_Preloads;
-        m_LastAnimation = animation;
-        return m_PreloadAnswer;
-    }
-    // Null outside the table and for an empty entry.
-    const AnimRef* GetAnimRefByIndex(int32_t index, bool /*report*/) const
-    {
-        if (index < 0 || size_t(index) >= m_Table.size() || m_Table[size_t(index)].id == 0) return nullptr;
-        return &m_Table[size_t(index)];
-    }
-    void SetTableForTest(const std::vector<uint32_t>& ids)
-    {
-        m_Table.clear();
-        for (const uint32_t id : ids) m_Table.push_back(AnimRef{id});
-    }
-    TreeReturnCode m_AnimateAnswer = kTrueComplete;
-    TreeReturnCode m_PreloadAnswer = kTrueComplete;
-    int32_t m_Starts = 0;
-    int32_t m_Preloads = 0;
-    int32_t m_LastAnimation = 0;
-    int16_t* m_pLastTag = nullptr;
 
     EHouse* m_pEHouse = nullptr;
     bool m_bAnimSleep = false;
@@ -180,12 +189,25 @@ public:
     float m_scaletime = 0.0f;
 
 protected:
+    // Object data fields the model reads.
+    static constexpr int32_t kGraphicField = 0;
+    static constexpr int32_t kDirectionField = 1;
+    static constexpr int32_t kHolderField = 2;
+    static constexpr int32_t kCarrySlotField = 3;
+    static constexpr int32_t kHeightMaskField = 4;
+    static constexpr int32_t kHiddenField = 34;
+    static constexpr int32_t kAnimTableIndexField = 35;
+    static constexpr int32_t kModelLightPoint = 0;
+    static constexpr int32_t kModelLightDir = 1;
+    static constexpr float kPi = 3.1415927f;
+    // A direction's heading: eighths of a turn.
+    static float Heading(int32_t direction) { return 0.25f * kPi * float(direction); }
+
     // The type's drawable data; a null view without an object.
     ResData TypeData() const;
     void CheckPendingModel(const ObjAnimDef& def);
     void CheckPendingAnimation(const ObjAnimDef& def);
     void UpdateModel(const ObjAnimDef& def);
-    void SetSOMModel(uint32_t modelId);
     void UpdateShader(const ObjAnimDef& def);
     void ChageShader(uint32_t searchShaderId, uint32_t shaderId);
     void UpdateParticle(const ObjAnimDef& def);
@@ -198,9 +220,19 @@ protected:
     void DeleteEffects();
     // A new effect set from the state, kept when it starts.
     void StartEffects(const ObjAnimDef& def);
-
-private:
-    std::vector<AnimRef> m_Table;
+    void AnimStart(uint32_t id, float start, int32_t blendType, float blendDuration);
+    void AnimStartImmediate(uint32_t id, float start);
+    void AnimStartBlendIn(uint32_t id, float start);
+    // A particle note starts the attachment's effects, or stops them.
+    void ParticleNote(const char* name, int32_t kind);
+    // Placement's shared pieces.
+    void PlaceBulb();
+    // Steps 3 and 8 of the update: following a carried container or a holder.
+    void FollowCarriedContainer();
+    void FollowHolder();
+    void UpdateVehicle(const EMat4& savedShadowOrient);
+    // A ray down from pos onto the ground; d is 0 without a hit.
+    bool GroundBelow(const EVec3& pos, RaycastLastHit* cache, float& d) const;
 };
 
 // Objects hung on walls; they cast no shadow of their own.
@@ -209,7 +241,7 @@ class IVoksWallObjectModel : public IVoksObjectModel {
 
 public:
     void Create(cXObject* obj, EHouse* house) override;
-    void SetObjOrient() override {}
+    void SetObjOrient() override;
     void CreateShadow() override {}
 };
 
@@ -219,7 +251,7 @@ class IVoksMultiTileObjectModel : public IVoksObjectModel {
 
 public:
     void Create(cXObject* obj, EHouse* house) override;
-    void SetObjOrient() override {}
+    void SetObjOrient() override;
 };
 
 // Counters, which grow a counter-top sub-model over a sink.
@@ -228,7 +260,8 @@ class IVoksCounterTopObject : public IVoksObjectModel {
 
 public:
     void Create(cXObject* obj, EHouse* house) override;
-    void SetObjOrient() override {}
+    void SetObjOrient() override;
+    static bool IsSinkId(cXObject* obj);
 };
 
 // Hedges.
@@ -237,5 +270,8 @@ class IShrubObject : public IVoksObjectModel {
 
 public:
     void Create(cXObject* obj, EHouse* house) override;
-    void SetObjOrient() override {}
+    void SetObjOrient() override;
 };
+
+// Whether the object is a hedge: its first state shows the hedge model.
+bool IsShrubId(cXObject* obj);

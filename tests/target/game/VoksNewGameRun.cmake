@@ -6,7 +6,7 @@
 # clock (two game seconds a tick, as many ticks as the frames allow), the
 # selected person with the camera's look-at over their head, a drawable for
 # every object and person of the lot, the loading screen's picture, live
-# play's sky, ground and hut, the menu's theme until the new game stops it,
+# play's sky, ground, hut and objects, the menu's theme until the new game stops it,
 # the shut-down and the exit, and writes the trace with a digest of every
 # written frame and save to TRACE for the comparison of two runs.
 # MODE no-neighbourhood runs the same script on a disc without
@@ -161,6 +161,15 @@ foreach(frame 801 2501)
   expect_colour(${frame} 320,500 46 160 37 "the ground in live play")
   expect_colour(${frame} 300,380 198 30 28 "the hut's wall in live play")
 endforeach()
+
+# Lot 1's objects in their rows beyond the hut: a box of each kind's
+# colour, green, yellow and white, under the same light.
+expect_colour(801 520,462 38 200 58 "a green object in live play")
+expect_colour(801 545,462 228 210 38 "a yellow object in live play")
+expect_colour(801 575,462 249 249 249 "a white object in live play")
+expect_colour(2501 498,376 38 200 58 "a green object late in live play")
+expect_colour(2501 525,376 228 210 38 "a yellow object late in live play")
+expect_colour(2501 512,376 249 249 249 "a white object late in live play")
 
 # The select sounds, then the theme from the start screen's press through
 # the main menu, until state 17 stops the music (frame 728, 14.56 s).

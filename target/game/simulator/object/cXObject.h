@@ -257,7 +257,12 @@ public:
     cXObject* GetNextObjectSibling() { return HierGetChild(0); }
     cXObject* GetPrevObjectSibling();
     cXObject* GetContainer();
+    // The bottom of the stack the object stands in.
+    cXObject* FirstOfStack();
     int16_t GetContainerID();
+    // The container's object slot that holds the object (or the bottom of
+    // its stack); -1 for none.
+    int32_t GetContainedSlotNum();
     ObjectSlot* GetObjectSlot(int32_t i);
     cXObject* GetContainedObject(int32_t i);
     int32_t CountObjectSlots() const { return HierCountSlots() - 1; }

@@ -238,7 +238,7 @@ TreeReturnCode cXObject::TryAnimateObject(StackElem* elem, XPrimParam param)
         int32_t index = p.GetAnimationIndex();
         if (index == 0) {
             index = GetTemp(0);
-            if (!model->GetAnimRefByIndex(index, false)) return RaiseError(kMissingAnimationError);
+            if (model->GetAnimRefByIndex(int16_t(index), false) == 0) return RaiseError(kMissingAnimationError);
         }
         target->SetData(35, int16_t(index));
     } else {
@@ -260,14 +260,20 @@ TreeReturnCode cXObject::TryAnimateObject(StackElem* elem, XPrimParam param)
     if (p.GetPreloadOnly()) {
         if (p.GetSyncObjectLocUsed()) target->SetSyncObject(int8_t(p.syncObjectLoc()), this);
         else ClearSyncObject();
-        return model->PreloadAnimation(animation);
+        return model->PreloadAnimation(int16_t(animation)) ? kTrueComplete : kEngaged;
     }
     // The drawable writes its animation events into the local; a local the
     // frame does not have gets none, rather than a write past the frame.
     int16_t* tag = nullptr;
     if (!p.GetIgnoreAnimTags() && elem && p.animTagTarget() < elem->fNumLocalVars)
         tag = &elem->GetLocals()[p.animTagTarget()];
-    return model->TryAnimateObject(animation, tag);
+    // An event delivered is a false completion: the tree handles it and
+    // runs the node again.
+    switch (model->TryAnimateObject(int16_t(animation), tag)) {
+    case IVoksObjectModel::kAnimEvent: return kFalseComplete;
+    case IVoksObjectModel::kAnimFinished: return kTrueComplete;
+    default: return kEngaged;
+    }
 }
 
 TreeReturnCode cXObject::TryCameraControl(StackElem* elem, XPrimParam param)

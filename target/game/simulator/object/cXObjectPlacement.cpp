@@ -130,7 +130,7 @@ cXObject* cXObject::HierGetChild(int32_t i)
 
 cXObject* cXObject::GetPrevObjectSibling() { return GetData(14) == 0 ? HierGetParent() : nullptr; }
 
-cXObject* cXObject::GetContainer()
+cXObject* cXObject::FirstOfStack()
 {
     cXObject* first = this;
     // A chain is never longer than the objects there are; the bound keeps a
@@ -140,7 +140,15 @@ cXObject* cXObject::GetContainer()
         if (!prev) break;
         first = prev;
     }
-    return first->HierGetParent();
+    return first;
+}
+
+cXObject* cXObject::GetContainer() { return FirstOfStack()->HierGetParent(); }
+
+int32_t cXObject::GetContainedSlotNum()
+{
+    const int16_t slot = FirstOfStack()->GetData(14);
+    return slot > 0 ? slot - 1 : -1;
 }
 
 int16_t cXObject::GetContainerID()
@@ -166,12 +174,7 @@ void cXObject::GetPlacementRecord(PlacementRecord* ps)
     ps->inWorld = InsideLot(fLocation, 0);
     ps->location = ps->inWorld ? fLocation : FTilePt(-1, -1);
     ps->level = fLevel;
-    cXObject* first = this;
-    for (int32_t guard = 0; guard < HierWalkLimit(); ++guard) {
-        cXObject* const prev = first->GetPrevObjectSibling();
-        if (!prev) break;
-        first = prev;
-    }
+    cXObject* const first = FirstOfStack();
     ps->container = first->HierGetParent();
     const int16_t slot = first->GetData(14);
     if (slot == 0) {

@@ -14,11 +14,13 @@
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/level/IVoksObjectModel.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/resource/PictureKindsWorld.h"
 #include "tests/target/game/level/LevelPictureScene.h"
 #include "tools/DemoDecor.h"
 #include "tools/DemoLevel.h"
+#include "tools/DemoObjectModels.h"
 #include "tools/ModelWriter.h"
 #include "common/base/core/ResourceId.h"
 #include "common/engine/graphics/ESubModel.h"
@@ -65,28 +67,12 @@ constexpr const char* kPostModel = "red_post";
 
 // An opaque red post, one across in x, three in y and three high, standing
 // at the origin.
-// Its faces are drawn both ways round, since the shadow pass culls the faces
-// turned towards the light.
 void AddRedPost(std::vector<ResourceEntry>& entries)
 {
     entries.push_back({"shaders", "red_paint", ShaderEntry(OnePass(CalcResourceId("red"))), 0});
-    using P = std::array<float, 3>;
     const float x = 0.5f, y = 1.5f, top = 3.0f;
-    const std::array<std::array<P, 4>, 5> faces = {{
-        {P{-x, -y, 0}, P{-x, -y, top}, P{x, -y, 0}, P{x, -y, top}},
-        {P{x, -y, 0}, P{x, -y, top}, P{x, y, 0}, P{x, y, top}},
-        {P{x, y, 0}, P{x, y, top}, P{-x, y, 0}, P{-x, y, top}},
-        {P{-x, y, 0}, P{-x, y, top}, P{-x, -y, 0}, P{-x, -y, top}},
-        {P{-x, -y, top}, P{-x, y, top}, P{x, -y, top}, P{x, y, top}},
-    }};
-    std::vector<SubModelStripFields> strips;
-    for (const auto& f : faces) {
-        strips.push_back(QuadStrip(f[0], f[1], f[2], f[3]));
-        strips.push_back(QuadStrip(f[1], f[0], f[3], f[2]));
-    }
-    const SubModelShaderFields shader = TexturedStrips(CalcResourceId("red_paint"), std::move(strips));
     SubModelFields sub;
-    sub.shaders = {shader};
+    sub.shaders = {TexturedStrips(CalcResourceId("red_paint"), TwoSidedBoxStrips(x, y, top))};
     ModelFields model;
     model.subModels = {sub};
     model.boundSphere = {0, 0, top / 2, 2.5f};
@@ -118,6 +104,7 @@ protected:
         ASSERT_TRUE(status.Ok()) << status.Message();
         AddRedGlass(entries);
         AddRedPost(entries);
+        ASSERT_TRUE(AddDemoObjectModelEntries(entries).Ok());
         StartKinds(entries);
         _modelman.Init("models");
         _characterman.Init("characters");
@@ -251,6 +238,37 @@ TEST_F(ERLevelPicturesTest, ThePalmAndTheBoatStandWhereTheirRecordsPutThem)
         EXPECT_EQ(PixelAt(png, EVec3(d.at[0], d.at[1], d.at[2])), (Rgb{d.colour[0], d.colour[1], d.colour[2]}))
             << d.name;
         EXPECT_EQ(PixelAt(png, EVec3(d.at[0] + 3.0f, d.at[1] - 3.0f, 0.0f)), grass) << "in front of the " << d.name;
+    }
+}
+
+// The demo's three object kinds, as object models on the grass ahead of
+// the eye: each shows its box's colour where its bound sphere's centre
+// falls.
+TEST_F(ERLevelPicturesTest, EachDemoObjectKindShowsItsColourAtItsCentre)
+{
+    ASSERT_TRUE(LoadLevel(DemoLevelFields()));
+    IVoksObjectModel* models[demo_objects::kKindCount] = {};
+    for (int32_t k = 0; k < demo_objects::kKindCount; ++k) {
+        auto* const model = new IVoksObjectModel;
+        model->SetSOMModel(demo_objects::kBoxModelIds[k]);
+        ASSERT_NE(model->GetModel(), nullptr) << k;
+        EMat4 at;
+        at.Id();
+        at.RotateZ(0.3f * float(k));
+        at.PostTranslate(21.0f + 3.0f * float(k), 14.0f, 0.0f);
+        model->SetOrient(at);
+        m_level->InsertInstance(model);
+        models[k] = model;
+    }
+    m_level->UpdateLightingEtc();
+    m_level->Update();
+    const PngImage png = DrawFrame("level-demo-objects");
+    ASSERT_TRUE(png.ok);
+    for (int32_t k = 0; k < demo_objects::kKindCount; ++k) {
+        const uint8_t* const c = demo_objects::kBoxColours[k];
+        EXPECT_EQ(PixelAt(png, models[k]->m_instanceData.m_boundSphere.vCenter), (Rgb{c[0], c[1], c[2]})) << k;
+        m_level->RemoveInstance(models[k]);
+        delete models[k];
     }
 }
 

@@ -67,11 +67,13 @@ protected:
         for (const TreeCase& c : kTreeCases) {
             rows.push_back(TypeRow(int16_t(154 + (&c - kTreeCases)), kTreeGUID + int32_t(&c - kTreeCases)));
             rows.back().Set<DL::hasAmbientSound>(c.sound);
-            Drawn(rows.size() - 1, {{.model = c.stateModel}});
+            // Trees sway on the tree skeleton.
+            Drawn(rows.size() - 1, {{.model = c.stateModel}}, animated);
         }
         Load(rows);
         AddModel(kShown);
         AddSkeleton(kSkeleton, 2);
+        AddSkeleton(IVoksObjectModel::kTreeCharacter, 2);
     }
 };
 

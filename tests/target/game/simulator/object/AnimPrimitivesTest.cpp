@@ -1,15 +1,18 @@
 // The animation, effect and sound primitives of an object: the animation a
 // passive influence shows (44), an object model's animation with its table,
-// flags, sync partner and event tag (55), particle effects (61), playing and
-// quieting sounds (23, 48) and synchronised audio (21), against recording
-// stand-ins of the drawables, the animator and the sound player; the
-// synchronised audio is the real one, over the device's voices.
+// flags, sync partner and event tag (55) against object models whose
+// animations are still loading, particle effects (61), playing and quieting
+// sounds (23, 48) and synchronised audio (21), against recording stand-ins of
+// the animator and the sound player; the synchronised audio is the real one,
+// over the device's voices.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tests/target/game/simulator/object/RecordingAnimator.h"
 
 #include "target/game/level/IVoksObjectModel.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
 #include "common/engine/ngc/ENgcAudio.h"
+#include "common/engine/resource/Anim.h"
+#include "common/engine/resource/KindManagers.h"
 #include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/core/SyncAudio.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int32_t kThingGUID = 0x4400, kPersonGUID = 0x4401, kAnimatedGUID = 0x4402;
 constexpr int16_t kPrivateTree = 4096;
+constexpr uint32_t kTableAnim = 0x700, kTableAnim2 = 0x701, kStateAnim = 0x702, kTreeAnim = 0x703;
 
 struct AnimateObjectOperands {
     uint8_t flags = 0;
@@ -57,7 +61,10 @@ protected:
         ResetSkillLookupForTest();
         SyncAudio::Shutdown();
         // The thing's own adult table, and the global stock table 128.
-        m_animTables = {{129, {0xA0, 0xA1, 0}}};
+        m_animTables = {{129, {0xA0, 0xA1, 0}}, {135, {0, kTableAnim, kTableAnim2}}};
+        // The thing's graphic 0 plays an animation not loaded, graphic 1
+        // none; the animated thing's graphic 4 one that has not arrived.
+        m_resData = {States(0, {kStateAnim, 0}), States(2, {0, 0, 0, 0, kTreeAnim})};
         m_globalAnimTables = {{128, {0xC0, 0xC1}}};
         m_sounds = {{5, 0x5005}};
         m_globalSounds = {{5, 0x9005}, {6, 0x9006}};
@@ -78,6 +85,8 @@ protected:
         m_sim->SetPassiveInfluenceSystem(m_pis.get());
         m_me = Make(kThingGUID);
         m_other = Make(kThingGUID);
+        _animman.Init("anims");
+        m_model.SetXOb(m_me);
         m_me->SetIVokInstance(&m_model);
         m_sound = std::make_unique<cSoundPlayer>();
         Globs::pSound = m_sound.get();
@@ -85,6 +94,7 @@ protected:
 
     void TearDown() override
     {
+        m_me->SetIVokInstance(nullptr);
         Globs::pSound = nullptr;
         m_sound.reset();
         ObjectWorld::TearDown();
@@ -93,6 +103,22 @@ protected:
         PassiveInfluenceSystem::ResetForTest();
         ResetSkillLookupForTest();
         SyncAudio::Shutdown();
+        _animman.Shutdown();
+    }
+
+    // The type's graphic states, listed without graphic numbers, playing
+    // these animations.
+    static ObjectDataResData States(size_t definition, std::initializer_list<uint32_t> animations)
+    {
+        ObjectDataResData data;
+        data.definition = definition;
+        for (const uint32_t a : animations) {
+            ObjAnimDefRecord state;
+            state.SetAnimationID(a);
+            state.Set<ObjAnimDefLayout::graphic>(-1);
+            data.states.push_back(state);
+        }
+        return data;
     }
 
     // A frame of my private tree with the stack object and locals given.
@@ -191,38 +217,38 @@ TEST_F(AnimPrimitivesTest, APersonHandsBehavioursSevenAndEightToTheObjectForm)
 
 TEST_F(AnimPrimitivesTest, AnimateObjectPicksItsAnimationFromTheTableOrTheGraphicState)
 {
-    m_model.SetTableForTest({0, 0x700, 0x701});
-    m_model.m_AnimateAnswer = kEngaged;
-    m_me->SetData(0, 77);
     struct Case {
         const char* what;
         AnimateObjectOperands op;
         int16_t temp0;
         TreeReturnCode rc;
         int16_t error;
-        int32_t animation;  // what the drawable was asked to play; -1 none
+        uint32_t requested;  // the animation the drawable asked to load
+        int16_t graphic;     // data field 0 afterwards
         int16_t field35;
     } const cases[] = {
-        {"the table index from the operand", {kTable, 0, 0, 5}, 0, kEngaged, 0, 77, 5},
-        {"index 0 takes temp 0", {kTable, 0, 0, 0}, 2, kEngaged, 0, 77, 2},
-        {"temp 0 naming no animation stops the object", {kTable, 0, 0, 0}, 0, kError, 66, -1, -9},
-        {"an operand index is not checked", {kTable, 0, 0, 9}, 0, kEngaged, 0, 77, 9},
-        {"the graphic state, a literal", {0, 0, 7, 42}, 0, kEngaged, 0, 42, 0},
-        {"the graphic state, temp 1", {0, 0, 8, 1}, 0, kEngaged, 0, 13, 0},
+        {"the table index from the operand", {kTable, 0, 0, 1}, 0, kEngaged, 0, kTableAnim, 77, 1},
+        {"index 0 takes temp 0", {kTable, 0, 0, 0}, 2, kEngaged, 0, kTableAnim2, 77, 2},
+        {"temp 0 naming no animation stops the object", {kTable, 0, 0, 0}, 0, kError, 66, 0, 77, -9},
+        {"an operand index past the table plays nothing", {kTable, 0, 0, 9}, 0, kTrueComplete, 0, 0, 77, 9},
+        {"a literal graphic state without animation", {0, 0, 7, 1}, 0, kTrueComplete, 0, 0, 1, 0},
+        {"the graphic state in temp 1", {0, 0, 8, 1}, 0, kEngaged, 0, kStateAnim, 0, 0},
     };
     for (const Case& c : cases) {
+        IVoksObjectModel model;
+        model.SetXOb(m_me);
+        m_me->SetIVokInstance(&model);
         m_me->ClearError();
+        m_me->SetData(0, 77);
         m_me->SetData(35, -9);
         m_me->SetTemp(0, c.temp0);
-        m_me->SetTemp(1, 13);
-        m_model.m_Starts = 0;
+        m_me->SetTemp(1, 0);
         EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord(c.op), Frame(0)), c.rc) << c.what;
         EXPECT_EQ(m_me->GetError(), c.error) << c.what;
-        EXPECT_EQ(m_model.m_Starts, c.animation < 0 ? 0 : 1) << c.what;
-        if (c.animation >= 0) {
-            EXPECT_EQ(m_model.m_LastAnimation, c.animation) << c.what;
-        }
+        EXPECT_EQ(model.m_AnimPending, c.requested) << c.what;
+        EXPECT_EQ(m_me->GetData(0), c.graphic) << c.what;
         EXPECT_EQ(m_me->GetData(35), c.field35) << c.what;
+        m_me->SetIVokInstance(&m_model);
     }
 }
 
@@ -232,20 +258,25 @@ TEST_F(AnimPrimitivesTest, AnimateObjectEngagesTheAnimationOnlyOnceUnlessRunImme
     struct Case {
         const char* what;
         uint8_t flags;
+        int16_t data;  // graphic 0, or table entry 1: both still loading
         int16_t before;
+        TreeReturnCode rc;
         int16_t after;
     } const cases[] = {
-        {"a first request restarts and engages", 0, 0, F::kObjAnimRestart | F::kObjAnimEngaged},
-        {"an engaged one is not restarted again", 0, F::kObjAnimEngaged, F::kObjAnimEngaged},
-        {"run immediately neither restarts nor engages", kRunNow, 0, F::kRunImmediate},
-        {"the table bit is kept, run immediately cleared", kTable, F::kRunImmediate | F::kObjAnimEngaged,
-         F::kUseObjAnimTable | F::kObjAnimEngaged},
+        {"a first request restarts and engages", 0, 0, 0, kEngaged, F::kObjAnimRestart | F::kObjAnimEngaged},
+        {"an engaged one is not restarted again", 0, 0, F::kObjAnimEngaged, kEngaged, F::kObjAnimEngaged},
+        {"run immediately neither restarts nor engages", kRunNow, 0, 0, kTrueComplete, F::kRunImmediate},
+        {"the table bit is kept, run immediately cleared", kTable, 1, F::kRunImmediate | F::kObjAnimEngaged,
+         kEngaged, F::kUseObjAnimTable | F::kObjAnimEngaged},
     };
-    m_model.SetTableForTest({0, 0x700});
     for (const Case& c : cases) {
+        IVoksObjectModel model;
+        model.SetXOb(m_me);
+        m_me->SetIVokInstance(&model);
         m_me->SetData(56, c.before);
-        EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({c.flags, 0, 0, 1}), Frame(0)), kTrueComplete) << c.what;
+        EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({c.flags, 0, 7, c.data}), Frame(0)), c.rc) << c.what;
         EXPECT_EQ(m_me->GetData(56), c.after) << c.what;
+        m_me->SetIVokInstance(&m_model);
     }
 }
 
@@ -268,32 +299,34 @@ TEST_F(AnimPrimitivesTest, AnimateObjectNeedsATargetThatIsAnObjectModel)
         EXPECT_EQ(m_me->GetError(), 21) << c.what;
     }
     IVoksObjectModel otherModel;
+    otherModel.SetXOb(m_other);
     m_other->SetIVokInstance(&otherModel);
-    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kUseStack, 0, 7, 3}), Frame(m_other->GetID())), kTrueComplete);
-    EXPECT_EQ(otherModel.m_LastAnimation, 3);
-    EXPECT_EQ(m_other->GetData(56), cXObject::kObjAnimRestart | cXObject::kObjAnimEngaged);
-    EXPECT_EQ(m_model.m_Starts, 0);
+    m_me->SetData(0, 5);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kUseStack, 0, 7, 1}), Frame(m_other->GetID())), kTrueComplete);
+    EXPECT_EQ(m_other->GetData(0), 1) << "the stack object shows the graphic";
+    EXPECT_EQ(m_other->GetData(56), cXObject::kObjAnimRestart) << "engaged until it finished, at once";
+    EXPECT_EQ(m_me->GetData(0), 5);
     m_other->SetIVokInstance(nullptr);
 }
 
 TEST_F(AnimPrimitivesTest, PreloadOnlyLoadsAndMakesMeTheTargetsSyncPartner)
 {
     IVoksObjectModel otherModel;
-    otherModel.m_PreloadAnswer = kEngaged;
+    otherModel.SetXOb(m_other);
     m_other->SetIVokInstance(&otherModel);
     m_me->SetTemp(0, m_me->GetID());
     // Operand 2 is temp 0, read in my context.
-    const auto preload = AnimateObjectRecord({kUseStack | kPreload | kSyncLoc, 0, 7, 3, 2});
+    const auto preload = AnimateObjectRecord({kUseStack | kPreload | kSyncLoc, 0, 7, 0, 2});
     EXPECT_EQ(Run(m_me, 55, preload, Frame(m_other->GetID())), kEngaged);
-    EXPECT_EQ(otherModel.m_Preloads, 1);
-    EXPECT_EQ(otherModel.m_Starts, 0);
-    EXPECT_EQ(otherModel.m_LastAnimation, 3);
+    EXPECT_EQ(otherModel.m_AnimPending, kStateAnim);
+    EXPECT_FALSE(otherModel.m_iAnimPlaying) << "only loading";
     EXPECT_EQ(m_other->GetSyncObject(), m_me);
 
     m_me->SetTemp(0, m_other->GetID());
     ASSERT_TRUE(m_me->SetSyncObject(2, nullptr));
     ASSERT_EQ(m_me->GetSyncObject(), m_other);
-    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kPreload, 0, 7, 3}), Frame(0)), kTrueComplete);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kPreload, 0, 7, 1}), Frame(0)), kTrueComplete)
+        << "a graphic without animation has nothing to load";
     EXPECT_EQ(m_me->GetSyncObject(), nullptr) << "without the sync bit my own partner is let go";
     m_other->SetIVokInstance(nullptr);
 }
@@ -301,29 +334,38 @@ TEST_F(AnimPrimitivesTest, PreloadOnlyLoadsAndMakesMeTheTargetsSyncPartner)
 TEST_F(AnimPrimitivesTest, TheDrawableWritesEventsIntoTheNamedLocalOfMyFrame)
 {
     StackElem* const frame = Frame(0, 3);
+    int16_t* const locals = frame->GetLocals();
+    locals[2] = 5;
     EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({0, 2, 7, 1}), frame), kTrueComplete);
-    EXPECT_EQ(m_model.m_pLastTag, &frame->GetLocals()[2]);
+    EXPECT_EQ(locals[2], -1) << "no event";
+    locals[2] = 5;
     EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({kIgnoreTags, 2, 7, 1}), frame), kTrueComplete);
-    EXPECT_EQ(m_model.m_pLastTag, nullptr);
-    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({0, 3, 7, 1}), frame), kTrueComplete);
-    EXPECT_EQ(m_model.m_pLastTag, nullptr) << "a local past the frame's gets no events";
+    EXPECT_EQ(locals[2], 5);
+    EXPECT_EQ(Run(m_me, 55, AnimateObjectRecord({0, 3, 7, 1}), frame), kTrueComplete)
+        << "a local past the frame's gets no events";
+    EXPECT_EQ(locals[2], 5);
 }
 
 TEST_F(AnimPrimitivesTest, AnimateObjectRunsFromATreeUntilTheAnimationEnds)
 {
     TestObject* const obj = Make(kAnimatedGUID);
     IVoksObjectModel model;
-    model.m_AnimateAnswer = kEngaged;
+    model.SetXOb(obj);
     obj->SetIVokInstance(&model);
     obj->Reset(true);
     obj->Simulate(0);
-    EXPECT_EQ(model.m_Starts, 2);
+    EXPECT_EQ(model.m_AnimPending, kTreeAnim) << "loading";
     EXPECT_EQ(obj->GetAttr(0), 0);
-    model.m_AnimateAnswer = kTrueComplete;
+    // An animation of no length is over as soon as it has arrived.
+    auto* const clip = new ERAnim;
+    ASSERT_TRUE(_animman.AddResource(clip, kTreeAnim));
+    // The drawable's request holds the first reference, the test the second.
+    clip->AddRef();
     obj->Simulate(0);
-    EXPECT_EQ(model.m_LastAnimation, 4);
+    EXPECT_EQ(obj->GetData(0), 4);
     EXPECT_EQ(obj->GetAttr(0), 1);
     obj->SetIVokInstance(nullptr);
+    _animman.DelRef(clip, DISABLE_CACHING);
 }
 
 // ---------------------------------------------------------------- 61

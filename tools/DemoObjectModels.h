@@ -1,0 +1,26 @@
+// The demo lot's object kinds as the player sees them: one box model for
+// each of the three kinds (a green, a yellow and a white one), each with its
+// one-colour texture and shader, and the highlight ring drawn under a
+// pointed-at object, written under the fixed id the object drawables ask
+// for.
+#pragma once
+
+#include "tools/ResourceTreeWriter.h"
+#include "tools/WriteStatus.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace demo_objects {
+constexpr int32_t kKindCount = 3;
+// The box of kind k (in the order of the demo world's kinds).
+constexpr uint32_t kBoxModelIds[kKindCount] = {0x5D0B0C01, 0x5D0B0C02, 0x5D0B0C03};
+// The colour (R, G, B, A) of kind k's texture.
+constexpr uint8_t kBoxColours[kKindCount][4] = {{40, 200, 60, 255}, {230, 210, 40, 255}, {250, 250, 250, 255}};
+// A box is this wide in x and y and this high, standing on its tile.
+constexpr float kBoxHalf = 0.35f;
+constexpr float kBoxHeight = 0.8f;
+constexpr uint32_t kRingModelId = 0xC1A394FD;
+}  // namespace demo_objects
+
+WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries);

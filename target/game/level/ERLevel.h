@@ -405,6 +405,7 @@ private:
     bool ReadLegacyTree(Source& s);
     bool OwnsGraphOnce(const EGraphTable* table) const;
     void UpdateFloorsForFrame(E3DWindow& win);
+    void DrawFloors();
     void CollectVisibleInstances(E3DWindow& win);
     void DrawRoofs(E3DWindow& win);
     void DrawMidLotInstances(E3DWindow& win, ERC* rc);

@@ -23,7 +23,6 @@
 #include <new>
 
 ESTORABLE_DEFINE(EIFloor)
-ESTORABLE_REGISTER_AT_STARTUP(EIFloor, 0, EInstance)
 
 void EIFloor::Destruct(void* p)
 {

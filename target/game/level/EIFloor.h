@@ -202,7 +202,9 @@ public:
     static constexpr uint8_t kNoPattern = 255;
 
     EFloorShdTblNode() = default;
-    ~EFloorShdTblNode() { CleanUp(); }
+    // The strips go; a shader still held is not let go at exit, when its
+    // manager may be gone already.
+    ~EFloorShdTblNode() = default;
     EFloorShdTblNode(const EFloorShdTblNode&) = delete;
     EFloorShdTblNode& operator=(const EFloorShdTblNode&) = delete;
 

@@ -70,6 +70,12 @@ protected:
     }
 
     WallPostInstance* At(int x, int y) { return Posts().Get(uint8_t(x), uint8_t(y)); }
+    int32_t CountPosts()
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < Posts().m_DataSize; ++i) n += Posts().m_Data[i] ? 1 : 0;
+        return n;
+    }
 };
 
 TEST_F(WallPostCollectionTest, TheGridHasACornerMoreThanItsTilesEachWayAndNothingOutside)
@@ -128,16 +134,19 @@ TEST_F(WallPostCollectionTest, APostKeepsItsObjectForTheSameHeightAndStyleAndIsR
 
 TEST_F(WallPostCollectionTest, ARoofsPostsStandAtTheCornersOfItsParts)
 {
-    PlaceRoof();
+    cXObject* const roof = PlaceRoof();
     Posts().UpdateWallPosts(nullptr);
     for (const auto& [x, y] : {std::pair{10, 3}, std::pair{10, 6}, std::pair{11, 3}, std::pair{11, 6}}) {
         ASSERT_NE(At(x, y), nullptr) << x << ", " << y;
         EXPECT_EQ(At(x, y)->GetHeight(), WPC::kPostRoof);
         EXPECT_EQ(At(x, y)->GetStyle(), WPC::kPostMakeshift);
     }
-    int32_t posts = 0;
-    for (int32_t i = 0; i < Posts().m_DataSize; ++i) posts += Posts().m_Data[i] ? 1 : 0;
-    EXPECT_EQ(posts, 4);
+    EXPECT_EQ(CountPosts(), 4);
+
+    m_house.m_pObjectMan = nullptr;
+    Posts().UpdateWallPosts(roof);
+    EXPECT_EQ(CountPosts(), 4) << "without an object manager nothing is rebuilt";
+    m_house.m_pObjectMan = &m_objects;
 }
 
 TEST_F(WallPostCollectionTest, ASharedCornerKeepsItsGreatestHeightWhileAnyObjectClaimsIt)
@@ -186,9 +195,7 @@ TEST_F(WallPostCollectionTest, ObjectsThatAreNotMultiTileInTheWorldAndStayingCla
         cXObject* const obj = Place(c.guid, c.x, 10.5f, c.facing);
         obj->SetData(8, c.flags);
         Posts().UpdateWallPosts(nullptr);
-        int32_t posts = 0;
-        for (int32_t i = 0; i < Posts().m_DataSize; ++i) posts += Posts().m_Data[i] ? 1 : 0;
-        EXPECT_EQ(posts, 0) << c.what;
+        EXPECT_EQ(CountPosts(), 0) << c.what;
         obj->SetData(8, 0);
         obj->SetData(1, 7);
     }

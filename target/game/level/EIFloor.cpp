@@ -5,6 +5,7 @@
 
 #include "common/base/core/EMat4.h"
 #include "common/base/tovalloc/FastAllocPool.h"
+#include "common/base/tovalloc/HeapPoison.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EGraphics.h"
@@ -259,6 +260,12 @@ void EIFloor::DestroyFloors()
     for (auto it = m_floors.Head(); it; it = m_floors.Next(it))
         if (EIFloor* const floor = m_floors.GetValue(it)) floor->SafeDelete();
     m_floors.RemoveAll();
+    if (g_eIFloorAllocPool && g_pFloorAllocPoolBuffer) {
+        // The pool marks its free blocks unreadable for the sanitizers; the
+        // heap reads the whole block it takes back.
+        const size_t bytes = size_t(g_eIFloorAllocPool->GetBlockSize()) * g_eIFloorAllocPool->GetBlockCount();
+        Ov::Allocator::UnpoisonMemory(g_pFloorAllocPoolBuffer, bytes);
+    }
     delete g_eIFloorAllocPool;
     g_eIFloorAllocPool = nullptr;
     if (g_pFloorAllocPoolBuffer && MainHeap()) MainHeap()->Free(g_pFloorAllocPoolBuffer);

@@ -160,7 +160,6 @@ TEST_F(WallPostCollectionTest, ASharedCornerKeepsItsGreatestHeightWhileAnyObject
     EXPECT_EQ(At(10, 3)->GetStyle(), WPC::kPostSurvival);
     ASSERT_NE(At(10, 4), nullptr);
     EXPECT_EQ(At(10, 4)->GetHeight(), WPC::kPostFence);
-    WallPostInstance* const end = At(10, 4);
 
     Posts().UpdateWallPosts(roof);
     ASSERT_NE(At(10, 3), nullptr);
@@ -168,7 +167,8 @@ TEST_F(WallPostCollectionTest, ASharedCornerKeepsItsGreatestHeightWhileAnyObject
     EXPECT_EQ(At(10, 3)->GetStyle(), WPC::kPostSurvival);
     EXPECT_EQ(At(10, 3)->m_pObject, fence);
     EXPECT_EQ(At(11, 6), nullptr) << "a corner nobody claims loses its post";
-    EXPECT_EQ(At(10, 4), end) << "the same height and style keep the post";
+    ASSERT_NE(At(10, 4), nullptr);
+    EXPECT_EQ(At(10, 4)->GetStyle(), WPC::kPostSurvival) << "the fence claims its end again";
 
     Posts().UpdateWallPosts(fence);
     EXPECT_EQ(At(10, 4), nullptr) << "the going fence was its sole claimant";

@@ -179,7 +179,8 @@ WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
     tiles.SetLanguageCount(1);
     TileSetsData sets;
     sets.walls = {WallTileEntry{50, u"Red", CalcResourceId(demo_walls::kWallpaperShader)}};
-    sets.floors = {FloorTileEntry{20, u"Boards", 0, CalcResourceId("floor-boards")}};
+    sets.floors = {FloorTileEntry{20, u"Boards", 0, CalcResourceId("floor-boards")},
+                   FloorTileEntry{25, u"Blue", 0, CalcResourceId(demo_walls::kBlueFloorShader)}};
     sets.fences = {FenceDataEntry{CalcResourceId("fence-picket"), 10, u"Picket"}};
     AddTileSetTables(tiles, sets);
     if (WriteStatus s = tiles.Build(bytes); !s.Ok()) return s;

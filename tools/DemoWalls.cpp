@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "common/engine/graphics/ESubModel.h"
+#include "target/game/level/EIFloor.h"
 #include "target/game/level/WallTables.h"
 #include "tools/ModelWriter.h"
 #include "tools/ShaderWriter.h"
@@ -95,14 +96,15 @@ WriteStatus AddTexture(std::vector<ResourceEntry>& entries, const char* name, co
     return WriteStatus::Success();
 }
 
-WriteStatus AddShader(std::vector<ResourceEntry>& entries, const std::string& name, const char* texture)
+WriteStatus AddShader(std::vector<ResourceEntry>& entries, const std::string& name, const char* texture,
+                      uint32_t fixedId = 0)
 {
     ShaderFields f;
     f.passes.resize(1);
-    f.passes[0].textureId = CalcResourceId(texture);
+    f.passes[0].textureId = texture ? CalcResourceId(texture) : 0;
     std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildShaderEntry(name.c_str(), f, bytes); !s.Ok()) return s;
-    entries.push_back({"shaders", name, bytes, 0});
+    entries.push_back({"shaders", name, bytes, fixedId});
     return WriteStatus::Success();
 }
 
@@ -123,6 +125,9 @@ WriteStatus AddDemoWallEntries(std::vector<ResourceEntry>& entries)
     for (int32_t slot = 0; slot < 3; ++slot)
         if (WriteStatus s = AddShader(entries, wall_tables::WallShaderName(slot), kWallTexture); !s.Ok()) return s;
     if (WriteStatus s = AddShader(entries, kWallpaperShader, kWallpaperTexture); !s.Ok()) return s;
+    if (WriteStatus s = AddTexture(entries, kBlueFloorTexture, kBlueFloorColour); !s.Ok()) return s;
+    if (WriteStatus s = AddShader(entries, kBlueFloorShader, kBlueFloorTexture); !s.Ok()) return s;
+    if (WriteStatus s = AddShader(entries, kCeilingShader, nullptr, EIFloor::kCeilingShaderID); !s.Ok()) return s;
 
     const ModelFields plain = PlainWall();
     const ModelFields diagonal = DiagonalWall();

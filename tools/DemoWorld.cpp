@@ -492,6 +492,8 @@ void demo_world::BuildHut(cFixedWorld& world)
         if (x < r.x1 - 1) add(x, r.y1, kTopRight);
     }
     add(r.x1 - 1, r.y1 - 1, kHorizDiag);
+    for (int32_t x = r.x0; x < r.x1; ++x)
+        for (int32_t y = r.y0; y < r.y1; ++y) world.SetFloor(CTilePt(x, y, 1), kHutFloorPattern);
 }
 
 WriteStatus BuildDemoNeighborhood(const DemoWorldSize& size, std::vector<uint8_t>& image)

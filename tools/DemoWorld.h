@@ -62,8 +62,10 @@ struct TileRect {
     int32_t x0, y0, x1, y1;
 };
 constexpr TileRect kHutRect{PersonStartX(0) - 2, kPeopleRow - 12, PersonStartX(0) + 3, kPeopleRow - 7};
+// The floor set's blue pattern, the hut's floor.
+constexpr int32_t kHutFloorPattern = 1;
 // Walls all round the hut's rectangle in wallpaper 0, the corner of its
-// largest x and y cut by a diagonal.
+// largest x and y cut by a diagonal, and its floor painted blue.
 void BuildHut(cFixedWorld& world);
 constexpr int32_t kStartMotive = 50;
 constexpr int32_t kAutonomyPersonData = 17;

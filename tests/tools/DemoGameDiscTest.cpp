@@ -231,10 +231,10 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
     const FloorSet floors = FirstHubRow<FloorSet>(hub.m_pTileData, "FloorSet");
     const FenceSet fences = FirstHubRow<FenceSet>(hub.m_pTileData, "FenceSet");
     ASSERT_EQ(walls.entries().size(), 1u);
-    ASSERT_EQ(floors.entries().size(), 1u);
+    ASSERT_EQ(floors.entries().size(), 2u) << "the boards and the hut's blue";
     ASSERT_EQ(fences.entries().size(), 1u);
     for (const uint32_t shader : {walls.entries()[0].shaderID(), floors.entries()[0].shaderID(),
-                                  fences.entries()[0].shaderID()})
+                                  floors.entries()[1].shaderID(), fences.entries()[0].shaderID()})
         EXPECT_NE(_shaderman.AddRef(shader), nullptr) << ResourceIdText(shader);
 
     // The boot screens' interface images, with the tables the flow reads.

@@ -19,5 +19,8 @@ public:
     void Draw(ELevelDrawData& dd) override;
     bool IsOpaque() const override { return false; }
 
+    // The fence budget's share in use.
+    static float GetFenceMeterValue();
+
     static inline int32_t m_nInstances = 0;
 };

@@ -35,9 +35,9 @@
 #include "target/game/level/Level.h"
 #include "target/game/level/LevelFileLayout.h"
 #include "target/game/level/MidLotInstance.h"
+#include "target/game/level/WallPostCollection.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -57,35 +57,6 @@ struct EOrderTableEntry {
 
 // The wall display mode the house sets.
 enum EWallUpDownStateType : int32_t { NO_STATE = -1, WallUp = 0, WallFade = 1, WallDown = 2 };
-
-// The lot's wall and fence posts. Until they land this is their least
-// stand-in: the placement of the buildable area, the boxes of built walls
-// and roofs, and a count of updates.
-class WallPostCollection {
-public:
-    // False for an object the collection holds no box for.
-    bool FindRoofBounds(cXObject* o, EBound3& out) const { return Find(m_RoofBounds, o, out); }
-    bool FindWallBounds(cXObject* o, EBound3& out) const { return Find(m_WallBounds, o, out); }
-    void Update() { ++m_Updates; }
-
-    ERLevel* m_pLevel = nullptr;
-    uint8_t m_xOffset = 0;
-    uint8_t m_yOffset = 0;
-    uint8_t m_xSize = 0;
-    uint8_t m_ySize = 0;
-    std::map<const cXObject*, EBound3> m_RoofBounds;
-    std::map<const cXObject*, EBound3> m_WallBounds;
-    int32_t m_Updates = 0;
-
-private:
-    static bool Find(const std::map<const cXObject*, EBound3>& boxes, const cXObject* o, EBound3& out)
-    {
-        const auto it = boxes.find(o);
-        if (it == boxes.end()) return false;
-        out = it->second;
-        return true;
-    }
-};
 
 class ERLevel : public EResource {
     ESTORABLE_DECLARE(ERLevel)
@@ -257,8 +228,8 @@ public:
         m_fSunriseAdd = sunriseAdd;
         m_fSunsetAdd = sunsetAdd;
     }
-    void UpdateWallPosts(cXObject*) { ++m_WallPostUpdates; }
-    int32_t CountWallPostUpdates() const { return m_WallPostUpdates; }
+    // An object that is going (except) claims no post.
+    void UpdateWallPosts(cXObject* except) { m_WallPostCollection.UpdateWallPosts(except); }
 
     // Once a frame, after the outdoor lights.
     void Update();
@@ -392,9 +363,6 @@ public:
     // The file's data version.
     int32_t m_dataVersion = 0;
 
-    // The level's object instances, each named by its object.
-    std::vector<cXObject*> m_ObjectInstances;
-    int32_t m_WallPostUpdates = 0;
 
 private:
     template <class Source>
@@ -405,6 +373,7 @@ private:
     bool ReadLegacyTree(Source& s);
     bool OwnsGraphOnce(const EGraphTable* table) const;
     void UpdateFloorsForFrame(E3DWindow& win);
+    void DrawFloors();
     void CollectVisibleInstances(E3DWindow& win);
     void DrawRoofs(E3DWindow& win);
     void DrawMidLotInstances(E3DWindow& win, ERC* rc);

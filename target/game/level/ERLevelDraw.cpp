@@ -119,6 +119,18 @@ void ERLevel::UpdateFloorsForFrame(E3DWindow& win)
     }
 }
 
+// The painted floors go down before anything stands on them.
+void ERLevel::DrawFloors()
+{
+    if (!m_floorPerRoom) return;
+    for (int32_t r = 0; r <= m_roomCount; ++r) {
+        EIFloor* const floor = m_floorPerRoom[r];
+        if (!floor || floor->m_isCulled) continue;
+        floor->m_isCeilingDrawPass = 0;
+        floor->Draw(m_dd);
+    }
+}
+
 void ERLevel::CollectVisibleInstances(E3DWindow& win)
 {
     m_numVisibleInstances = 0;
@@ -258,6 +270,7 @@ void ERLevel::Draw(ERC* rc)
         inst->m_visFlags = inst->VisibilityTest(*win);
         if (!(inst->m_visFlags & kOutside)) inst->Draw(m_dd);
     }
+    DrawFloors();
     DrawRoofs(*win);
     for (int32_t i = 0; i < m_numVisibleInstances; ++i)
         if (m_visibleInstances[i]->GetInstAlpha() != 0.0f) m_visibleInstances[i]->Draw(m_dd);
@@ -277,7 +290,7 @@ void ERLevel::Draw(ERC* rc)
     if (GetULMGlobals()->_pCurHouse && weather && weather->IsRaining()) {
         EIFloor* const outside = m_floorPerRoom ? m_floorPerRoom[0] : nullptr;
         if (outside && !outside->m_isCulled) {
-            outside->m_bCeilingPass = 0;
+            outside->m_isCeilingDrawPass = 0;
             outside->DrawStencil(m_dd, 1);
         }
         rc->Stencil(0, 0, 0);

@@ -19,6 +19,17 @@
 
 #include <cstdint>
 
+class EIWallPart;
+class ERC;
+
+enum ERoomWallBuildReturnCode : int32_t {
+    kERoomWallBuild_Success = 0,
+    kERoomWallBuild_TooManyRooms = 1,
+    kERoomWallBuild_TooManyFences = 2,
+    kERoomWallBuild_TooManyWalls = 3,
+    kERoomWallBuild_Count = 4,
+};
+
 class ERoom {
 public:
     static constexpr int32_t kNumLists = 9;
@@ -45,15 +56,36 @@ public:
     // Null outside 0..8.
     TNodeList<ERoomWall*>* GetWallListByDirection(int32_t index) const;
 
-    // A wall side taken out of the tile's walls and stored back into the
-    // world grid; the build tools' deletion, until they draw.
-    static void DeleteWallAtTile(const CTilePt& tile, TileWalls& walls, int32_t side)
-    {
-        ++s_WallDeletions;
-        walls.RemoveWall(side);
-        if (cFixedWorld* const world = GetFixedWorld()) world->SetWall(tile, walls);
-    }
-    static inline int32_t s_WallDeletions = 0;
+    // The build limits (ERoomEditing.cpp): the highest room id, the used
+    // indoor rooms, the fence pieces and the wall runs and tiles a lot may
+    // hold.
+    static constexpr int32_t kMaxRoomId = 39;
+    static constexpr int32_t kMaxRooms = 20;
+    static constexpr int32_t kMaxFences = 200;
+    static constexpr int32_t kMaxWallRuns = 500;
+    static constexpr int32_t kMaxWallTiles = 1000;
+
+    // Whether the world's walls, as the wall tool has changed them, fit the
+    // lot; the rooms are recomputed first.
+    ERoomWallBuildReturnCode PreviewWallBuild(bool testFences);
+    // The pieces of the room's runs; 0 for an unknown room.
+    int32_t GetNumWalls(uint16_t roomId) const;
+    // The piece on the tile of the first non-diagonal list whose runs have
+    // the segment; null for a diagonal or nothing there.
+    EIWallPart* GetWallFromTileAndSegment(TileWallsSegment seg, CTilePt& pt) const;
+    // The run of the segment's list that holds both dragged end tiles leaves
+    // the world.
+    void DeleteERoomWallContainingSegment(TileWallsSegment seg, CTilePt& a, CTilePt& b);
+    ERoomWall* FindWallContainingSegment(TNodeList<ERoomWall*>& list, TileWallsSegment seg, CTilePt& a,
+                                         CTilePt& b) const;
+    // The segment out of the tile's walls and back into the world: 0, or
+    // the GUID of the door or window holding it, which stays.
+    static int32_t DeleteWallAtTile(const CTilePt& tile, TileWalls& walls, TileWallsSegment seg);
+    // The first portal object on the tile whose cut-out faces the segment:
+    // its GUID, and it dies when kill is set.
+    static bool KillArchitecturalObject(const CTilePt& tile, TileWallsSegment seg, int32_t& guid, bool kill);
+    // The wallpaper over the room's runs: their length in whole tiles.
+    int32_t DrawWallpaperPreview(ERC* rc, uint16_t roomId, const EVec2& cursor) const;
 
     static constinit inline WallFadeParms s_wallFadeParmsDC{"DC Wall Fade Tunning", -0.75f, 0.15f, false};
     static constinit inline WallFadeParms s_wallFadeParmsClassic{"Classic Wall Fade Tunning", -1.71f, 1.5f, false};

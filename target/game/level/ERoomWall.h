@@ -15,6 +15,7 @@
 
 class EIWallPart;
 class EIFenceWall;
+class ERC;
 
 struct ERoomOcclude {
     float shortDistToCam[2] = {10000.0f, 10000.0f};
@@ -40,7 +41,21 @@ public:
     void AddTile(const CTilePt& tilePt, TileWalls& walls, TileWallsSegment seg, DiagonalSideSelector side,
                  bool doAlloc);
     void SetWallUpDownMode(EWallUpDownStateType state, bool force);
-    int32_t CountWalls() const { return m_wallInstances.GetSize(); }
+    int32_t CountWalls() const;
+    // Editing (ERoomEditing.cpp). The piece whose own tile is pt's; null
+    // when none is.
+    EIWallPart* GetWallAtTile(CTilePt& pt) const;
+    // Both tiles lie on the run, its first tile included.
+    bool HasSegment(TileWallsSegment seg, CTilePt& a, CTilePt& b) const;
+    void RemoveWallsFromWorld();
+    int32_t DeleteWallAtTile(CTilePt& pt);
+    int32_t DrawWallpaperPreview(ERC* rc, const EVec2& cursor) const;
+    // The face's ends from the tiles' centres, the house offset added.
+    static void GetWallDims(TileWallsSegment seg, DiagonalSideSelector side, EVec3& start, EVec3& end);
+    static void getWallNormalOnSideOfCursor(const EVec3& start, const EVec3& end, const EVec2& cursor, EVec2& normal);
+    // The largest share of the budgets the last full build used, with the
+    // used indoor rooms counted into totalRooms.
+    static float GetWallMeterValue(int32_t& totalRooms);
     // Each piece's fade from the interest trapezoid.
     void FadeWalls(int32_t context);
 

@@ -52,7 +52,8 @@ TEST_F(EGlobalSavingTest, ASaveInLiveModeLetsTheWallsAndFloorsGoAndItsEndRebuild
     EHouse house;
     EGlobal* const hub = GetULMGlobals();
     hub->_pCurHouse = &house;
-    const int32_t floors = EIFloor::s_FloorDestroys;
+    EIFloor::CreatePool();
+    ASSERT_NE(g_eIFloorAllocPool, nullptr);
     // Every step dirties the walls the animators hide people behind.
     const auto dirtied = [] {
         const bool dirty = SAnimator2::ShouldUpdateWallArray();
@@ -71,17 +72,19 @@ TEST_F(EGlobalSavingTest, ASaveInLiveModeLetsTheWallsAndFloorsGoAndItsEndRebuild
     EGlobal::BeginSaveGame();
     EXPECT_TRUE(dirtied());
     EXPECT_EQ(house.CountWallDestroys(), 1);
-    EXPECT_EQ(EIFloor::s_FloorDestroys, floors + 1);
+    EXPECT_EQ(g_eIFloorAllocPool, nullptr) << "the floors and their pool let go";
 
     EGlobal::EndSaveGame();
     EXPECT_EQ(house.CountRecalcs(), 1);
     EXPECT_TRUE(dirtied());
 
     hub->_pCurHouse = nullptr;
+    EIFloor::CreatePool();
     EGlobal::BeginSaveGame();
     EXPECT_TRUE(dirtied());
     EGlobal::EndSaveGame();
-    EXPECT_EQ(EIFloor::s_FloorDestroys, floors + 1) << "no house, nothing let go";
+    EXPECT_NE(g_eIFloorAllocPool, nullptr) << "no house, nothing let go";
+    EIFloor::DestroyFloors();
     EXPECT_TRUE(dirtied());
 }
 

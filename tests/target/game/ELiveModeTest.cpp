@@ -428,7 +428,7 @@ TEST_F(ELiveModeTest, LeavingTheModeFadesTheSoundAndTakesTheLotDown)
     EXPECT_EQ(m_soundModes.m_SFXFades, 1);
     EXPECT_EQ(m_soundModes.m_LastFadeTime, ELiveMode::kSoundFadeTime);
     EXPECT_EQ(GetSoundPlayer()->m_GameMode, ELiveMode::kLeavingSoundMode);
-    EXPECT_FALSE(EIFloor::s_bCeilingShaderHeld);
+    EXPECT_EQ(EIFloor::m_sCeilingShader, nullptr);
     EXPECT_EQ(SAnimator2::WallPartArray().capacity(), 0u);
     EXPECT_FALSE(Halomark::IsUp());
     EXPECT_FALSE(InteractorManager::GetSingleton()->IsInitialized());
@@ -449,6 +449,7 @@ protected:
             ASSERT_TRUE(_shaderman.AddResource(shader, id));
             m_shaders.push_back(shader);
         }
+        ASSERT_TRUE(_shaderman.AddResource(new ERShader, EIFloor::kCeilingShaderID));
     }
     void TearDown() override
     {
@@ -472,13 +473,13 @@ TEST_F(LevelGlobalDataTest, TheSharedDataIsHeldOnceAndAnUnloadGivesBackOnlyWhatW
     ELiveMode::LoadLevelGlobalData();
     ELiveMode::LoadLevelGlobalData();
     EXPECT_EQ(gbGarbageCollectThisFrame, 1) << "the movie runtime collects";
-    EXPECT_TRUE(EIFloor::s_bCeilingShaderHeld);
+    EXPECT_NE(EIFloor::m_sCeilingShader, nullptr);
     EXPECT_GE(SAnimator2::WallPartArray().capacity(), 192u);
     for (size_t i = 0; i < m_shaders.size(); ++i) EXPECT_EQ(Refs()[i], before[i] + 1) << "shader " << i;
 
     ELiveMode::UnloadLevelGlobalData();
     EXPECT_EQ(Refs(), before);
-    EXPECT_FALSE(EIFloor::s_bCeilingShaderHeld);
+    EXPECT_EQ(EIFloor::m_sCeilingShader, nullptr);
     EXPECT_EQ(SAnimator2::WallPartArray().capacity(), 0u);
     // The loading screen holds two of them: a second unload must not take
     // its references.

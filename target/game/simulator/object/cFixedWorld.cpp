@@ -3,6 +3,8 @@
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/EHouse.h"
+#include "target/game/level/EIObjectMan.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/PassiveInfluenceMap.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -376,12 +378,17 @@ void cFixedWorld::UpdateRoomStyles()
         int32_t& lowest = roof ? room->m_LowestRoofStyle : room->m_LowestWallStyle;
         lowest = std::min(lowest, style);
     };
-    for (cXObject* const o : level->m_ObjectInstances) {
+    const EIObjectMan* const objects = house->m_pObjectMan;
+    if (!objects) return;
+    TNodeList<IVokInstance*> drawables(false);
+    objects->GetObjects(drawables);
+    for (auto it = drawables.Head(); it; it = drawables.Next(it)) {
+        cXObject* const o = drawables.GetData(it) ? drawables.GetData(it)->GetXOb() : nullptr;
         if (!o) continue;
         const int32_t style = o->GetStyle();
         EBound3 box;
         if (o->IsRoof()) {
-            if (!level->m_WallPostCollection.FindRoofBounds(o, box)) continue;
+            level->m_WallPostCollection.FindRoofBounds(o, box);
             const int32_t x0 = int32_t(box.vMin.x), x1 = int32_t(box.vMax.x);
             const int32_t y0 = int32_t(box.vMin.y), y1 = int32_t(box.vMax.y);
             // The level's boxes are in world axes: world x is the tile's y.

@@ -682,7 +682,7 @@ TreeReturnCode cXObject::WallBetweenObjects()
         case 0: {
             TileWalls walls = world->GetWall(t1);
             if (!walls.HasWall(s1)) return kFalseComplete;
-            ERoom::DeleteWallAtTile(t1, walls, s1);
+            ERoom::DeleteWallAtTile(t1, walls, TileWallsSegment(s1));
             world->CommitWallChanges();
             return kTrueComplete;
         }

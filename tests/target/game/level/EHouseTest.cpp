@@ -91,13 +91,13 @@ TEST_F(EHouseTest, ALotHouseLightsItsRoomsAndTheNeighbourhoodViewBuildsOnlyWalls
         EXPECT_EQ(lot.GetRoomLight(1) != nullptr, c.light) << c.neighbourhood;
         EXPECT_EQ(lot.GetRLevel()->GetNumInstances(), 2) << "the wall's two faces";
 
-        const int32_t floors = EIFloor::s_FloorCreations;
+        EFloorShdTblNode::m_bTableInited = false;
         const int32_t destroyed = lot.CountWallDestroys();
         lot.ReCalcHouse();
         EXPECT_NE(lot.GetWallMan(), nullptr);
         EXPECT_EQ(lot.CountWallDestroys(), destroyed + 1) << "the walls are built anew";
         EXPECT_EQ(lot.GetRLevel()->GetNumInstances(), 2);
-        EXPECT_EQ(EIFloor::s_FloorCreations, floors + (c.neighbourhood ? 0 : 1)) << c.neighbourhood;
+        EXPECT_EQ(EFloorShdTblNode::m_bTableInited, !c.neighbourhood) << "the floors are made anew";
         EXPECT_EQ(lot.GetRoomLight(1) != nullptr, c.light) << c.neighbourhood;
         GetULMGlobals()->_pCurHouse = nullptr;
         m_lot.reset();

@@ -47,7 +47,9 @@ struct LoggingInstance : EInstance {
 
 struct Floor : EIFloor {
     uint32_t VisibilityTest(E3DWindow&) override { return visibility; }
+    void Draw(ELevelDrawData&) override { g_log.push_back("floor " + std::to_string(number)); }
     uint32_t visibility = 0;
+    uint32_t number = 0;
 };
 
 class ERLevelDrawTest : public ::testing::Test {
@@ -139,21 +141,41 @@ TEST_F(ERLevelDrawTest, RunTimeInstancesFadeByTheirVisibility)
     }
 }
 
-TEST_F(ERLevelDrawTest, AFloorOutsideTheViewIsCulledAndOneInItHidesWhatLiesBelowItsFarEdge)
-{
-    m_level.SetRoomCount(2);
+// Rooms 0 to 2 with floors: the outside, one the window culls and one it
+// sees; the uneven-terrain cheat off until the test ends.
+class ERLevelDrawFloorsTest : public ERLevelDrawTest {
+protected:
+    void SetUp() override
+    {
+        ERLevelDrawTest::SetUp();
+        m_level.SetRoomCount(2);
+        culled.visibility = 1;
+        culled.number = 1;
+        seen.number = 2;
+        m_level.m_floorPerRoom[0] = &outside;
+        m_level.m_floorPerRoom[1] = &culled;
+        m_level.m_floorPerRoom[2] = &seen;
+        m_wasUneven = UnevenTerrain();
+        UnevenTerrain() = false;
+    }
+    void TearDown() override
+    {
+        UnevenTerrain() = m_wasUneven;
+        for (int32_t r = 0; r <= 2; ++r) m_level.m_floorPerRoom[r] = nullptr;
+        ERLevelDrawTest::TearDown();
+    }
+    static bool& UnevenTerrain() { return GetULMGlobals()->Cheats.m_enableUnevenTerrain; }
+
     Floor outside, culled, seen;
-    culled.visibility = 1;
+    bool m_wasUneven = false;
+};
+
+TEST_F(ERLevelDrawFloorsTest, AFloorOutsideTheViewIsCulledAndOneInItHidesWhatLiesBelowItsFarEdge)
+{
     seen.visibility = 3;
     // 40 to 50 along y from an eye 10 back and 5 up: the sight line over a
     // wall of 3 at y 40 reaches 5 - 2 x 60 / 50 at y 50.
-    seen.m_bPos = EBound3(EVec3(-5.0f, 40.0f, 0.0f), EVec3(5.0f, 50.0f, 0.0f));
-    m_level.m_floorPerRoom[0] = &outside;
-    m_level.m_floorPerRoom[1] = &culled;
-    m_level.m_floorPerRoom[2] = &seen;
-    bool& unevenTerrain = GetULMGlobals()->Cheats.m_enableUnevenTerrain;
-    const bool wasUneven = unevenTerrain;
-    unevenTerrain = false;
+    seen.m_boundingBox = EBound3(EVec3(-5.0f, 40.0f, 0.0f), EVec3(5.0f, 50.0f, 0.0f));
     m_level.Draw(&m_rc);
     EXPECT_EQ(outside.m_isCulled, 0) << "the uneven-terrain cheat culls the outside floor";
     EXPECT_EQ(culled.m_isCulled, 1);
@@ -161,13 +183,23 @@ TEST_F(ERLevelDrawTest, AFloorOutsideTheViewIsCulledAndOneInItHidesWhatLiesBelow
     EXPECT_NEAR(seen.m_occludeHeight, 5.0f - 2.0f * 60.0f / 50.0f, 1e-5f);
 
     // Within 30 of the eye a floor hides nothing.
-    seen.m_bPos = EBound3(EVec3(-5.0f, 10.0f, 0.0f), EVec3(5.0f, 15.0f, 0.0f));
-    unevenTerrain = true;
+    seen.m_boundingBox = EBound3(EVec3(-5.0f, 10.0f, 0.0f), EVec3(5.0f, 15.0f, 0.0f));
+    UnevenTerrain() = true;
     m_level.Draw(&m_rc);
     EXPECT_EQ(seen.m_occludeHeight, -100.0f);
     EXPECT_EQ(outside.m_isCulled, 1);
-    unevenTerrain = wasUneven;
-    for (int32_t r = 0; r <= 2; ++r) m_level.m_floorPerRoom[r] = nullptr;
+}
+
+TEST_F(ERLevelDrawFloorsTest, FloorsThatAreNotCulledGoDownAfterTheOuterLotAndBeforeTheRunTimeInstances)
+{
+    Outer(2);
+    LoggingInstance* const runTime = Keep(7, 0);
+    runTime->m_shouldFrontPlaneFade = 0;
+    m_level.InsertInstance(runTime);
+    m_level.Draw(&m_rc);
+    ASSERT_GE(g_log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(g_log.begin(), g_log.begin() + 4),
+              (std::vector<std::string>{"draw 2", "floor 0", "floor 2", "draw 7"}));
 }
 
 TEST_F(ERLevelDrawTest, ABlackAmbientLeavesTheEffectsUnshaded)

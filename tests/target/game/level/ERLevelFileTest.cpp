@@ -10,6 +10,7 @@
 #include "common/base/core/StreamOperators.h"
 #include "target/game/level/EIStaticModel.h"
 #include "target/game/level/EIFenceWall.h"
+#include "target/game/level/EIFloor.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/IVoksObjectModel.h"
 #include "target/game/level/LevelManager.h"
@@ -117,6 +118,7 @@ TEST(LevelTypesTest, TheLevelRegistersItsTwelveTypesInOrderWithVersionsAndBases)
         {&EIAmbLight::m_typeInfo, "EIAmbLight", 0, &EILight::m_typeInfo},
         {&EIDirLight::m_typeInfo, "EIDirLight", 0, &EILight::m_typeInfo},
         {&EIFenceWall::m_typeInfo, "EIFenceWall", 0, &EIWallPart::m_typeInfo},
+        {&EIFloor::m_typeInfo, "EIFloor", 0, &EInstance::m_typeInfo},
         {&EIGameInstance::m_typeInfo, "EIGameInstance", 0, &EInstance::m_typeInfo},
         {&EILight::m_typeInfo, "EILight", 0, &EInstance::m_typeInfo},
         {&EInstance::m_typeInfo, "EInstance", 1, &EStorable::m_typeInfo},

@@ -4,20 +4,9 @@
 // 48 x 48 world, seen from inside at eye height 1.5 toward its wall of
 // least world y, with the ground beyond the wall at the checked pixel.
 #include "common/base/core/ResourceId.h"
-#include "common/engine/graphics/E3DWindow.h"
-#include "common/engine/resource/KindManagers.h"
-#include "target/game/level/EHouse.h"
 #include "target/game/level/EIWallPart.h"
-#include "target/game/level/ERLevel.h"
 #include "target/game/level/ERoom.h"
-#include "target/game/simulator/object/RoomManager.h"
-#include "target/game/simulator/object/cFixedWorld.h"
-#include "tests/common/engine/resource/PictureKindsWorld.h"
-#include "tests/target/game/level/LevelPictureScene.h"
-#include "tests/target/game/level/WallSetData.h"
-#include "tools/DemoLevel.h"
-#include "tools/DemoWalls.h"
-#include "tools/DemoWorld.h"
+#include "tests/target/game/level/HutPictureWorld.h"
 #include "tools/ShaderWriter.h"
 #include "tools/TextureWriter.h"
 
@@ -27,61 +16,35 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 640;
-constexpr uint32_t kHeight = 528;
 constexpr const char* kBluePaper = "wallpaper_blue";
-
-// A second wallpaper, blue, for the painted wall.
-void AddBluePaper(std::vector<ResourceEntry>& entries)
-{
-    std::vector<uint8_t> texels;
-    for (int i = 0; i < 64; ++i) texels.insert(texels.end(), {30, 30, 200, 255});
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(BuildTextureEntry(kBluePaper, TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes).Ok());
-    entries.push_back({"textures", kBluePaper, bytes, 0});
-    entries.push_back({"shaders", kBluePaper, ShaderEntry(OnePass(CalcResourceId(kBluePaper))), 0});
-}
 
 bool Reddish(const Rgb& c) { return c.r > 140 && c.g < 90 && c.b < 90; }
 bool Bluish(const Rgb& c) { return c.b > 140 && c.r < 90 && c.g < 90; }
 
-class WallPicturesTest : public PictureKindsWorld {
+class WallPicturesTest : public HutPictureWorld {
 protected:
-    WallPicturesTest() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
-
-    void SetUp() override
+    // A second wallpaper, blue, for the painted wall.
+    void AddEntries(std::vector<ResourceEntry>& entries) override
     {
-        PictureKindsWorld::SetUp();
-        std::vector<ResourceEntry> entries;
-        ASSERT_TRUE(AddDemoLevelEntries(entries).Ok());
-        ASSERT_TRUE(AddDemoWallEntries(entries).Ok());
-        AddBluePaper(entries);
-        StartKinds(entries);
-        _modelman.Init("models");
-        m_level = LoadWhiteLitLevel(DemoLevelFields());
-        ASSERT_NE(m_level, nullptr);
-        m_tiles = EnterWallSet({WallTileEntry{50, u"Red", CalcResourceId(demo_walls::kWallpaperShader)},
-                                WallTileEntry{60, u"Blue", CalcResourceId(kBluePaper)}});
-        cFixedWorld::CreateTheWorld();
-        ASSERT_TRUE(GetFixedWorld()->SetSize(demo_world::kWorldSize, demo_world::kWorldSize, false));
-        RoomManager::CreateInstance();
-        demo_world::BuildHut(*GetFixedWorld());
-        m_house = std::make_unique<EHouse>();
-        m_house->m_pLevel = m_level;
-        GetULMGlobals()->_pCurHouse = m_house.get();
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 64; ++i) texels.insert(texels.end(), {30, 30, 200, 255});
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(BuildTextureEntry(kBluePaper, TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes).Ok());
+        entries.push_back({"textures", kBluePaper, bytes, 0});
+        entries.push_back({"shaders", kBluePaper, ShaderEntry(OnePass(CalcResourceId(kBluePaper))), 0});
+    }
+    TileSetsData TileSets() const override
+    {
+        TileSetsData sets;
+        sets.walls = {WallTileEntry{50, u"Red", CalcResourceId(demo_walls::kWallpaperShader)},
+                      WallTileEntry{60, u"Blue", CalcResourceId(kBluePaper)}};
+        return sets;
     }
 
     void TearDown() override
     {
         m_walls.reset();
-        GetULMGlobals()->_pCurHouse = nullptr;
-        m_house.reset();
-        RoomManager::ResetForTest();
-        cFixedWorld::ResetForTest();
-        ReleaseWallSet(m_tiles);
-        if (m_level) m_level->SafeDelete();
-        _modelman.Shutdown();
-        PictureKindsWorld::TearDown();
+        HutPictureWorld::TearDown();
     }
 
     // The hut's walls, built as the house builds them.
@@ -116,8 +79,6 @@ protected:
                               name);
     }
 
-    Rgb PixelAt(const PngImage& png, const EVec3& p) const { return PixelAtWorld(m_window, png, p, kWidth, kHeight); }
-
     // The eye in the hut: world x is tile y, world y tile x.
     static constexpr EVec3 kEye{float(demo_world::kHutRect.y0 + 2), float(demo_world::kHutRect.x0 + 2), 1.5f};
     // Beyond the wall on a sight line through its face, and the ground
@@ -125,10 +86,6 @@ protected:
     static constexpr EVec3 kBeyond{kEye.x, float(demo_world::kHutRect.x0) - 1.0f, 0.0f};
     static constexpr EVec3 kFloorInside{kEye.x, float(demo_world::kHutRect.x0) + 0.5f, 0.0f};
 
-    E3DWindow m_window;
-    ERLevel* m_level = nullptr;
-    ERQuickdata* m_tiles = nullptr;
-    std::unique_ptr<EHouse> m_house;
     std::unique_ptr<ERoom> m_walls;
 };
 

@@ -1,6 +1,7 @@
-// The hub's wall set for a wall test: tile data holding these wallpapers,
-// by pattern, entered in the quick-data manager (started here) and made the
-// hub's set. The test lets it go with ReleaseWallSet.
+// The hub's wall and floor sets for a wall or floor test: tile data holding
+// these wallpapers and floors, by pattern, entered in the quick-data manager
+// (started here) and made the hub's sets. The test lets them go with
+// ReleaseWallSet.
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
@@ -17,13 +18,11 @@
 #include <optional>
 #include <vector>
 
-inline ERQuickdata* EnterWallSet(const std::vector<std::optional<WallTileEntry>>& walls)
+inline ERQuickdata* EnterTileSets(const TileSetsData& sets)
 {
     QuickdataImageBuilder b;
     b.SetImageName("tiles");
     b.SetLanguageCount(1);
-    TileSetsData sets;
-    sets.walls = walls;
     AddTileSetTables(b, sets);
     std::vector<uint8_t> entry;
     if (!b.Build(entry).Ok()) {
@@ -40,12 +39,21 @@ inline ERQuickdata* EnterWallSet(const std::vector<std::optional<WallTileEntry>>
         return nullptr;
     }
     GetULMGlobals()->_pWallSet = FirstHubRow<WallSet>(tiles, "WallSet");
+    GetULMGlobals()->_pFloorSet = FirstHubRow<FloorSet>(tiles, "FloorSet");
     return tiles;
+}
+
+inline ERQuickdata* EnterWallSet(const std::vector<std::optional<WallTileEntry>>& walls)
+{
+    TileSetsData sets;
+    sets.walls = walls;
+    return EnterTileSets(sets);
 }
 
 inline void ReleaseWallSet(ERQuickdata*& tiles)
 {
     GetULMGlobals()->_pWallSet = WallSet();
+    GetULMGlobals()->_pFloorSet = FloorSet();
     if (!tiles) return;
     _quickdataman.DelRef(tiles, DISABLE_CACHING);
     _quickdataman.Shutdown();

@@ -17,7 +17,7 @@
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/level/EHouse.h"
-#include "target/game/level/EIFloor.h"
+#include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/menu/Autonomy.h"
@@ -357,7 +357,7 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
         Frame();
         const int32_t state = ChangeHouseState();
         if (state >= 0 && (states.empty() || states.back() != state)) states.push_back(state);
-        if (!EIFloor::s_bCeilingShaderHeld) levelDataDropped = true;
+        if (SAnimator2::WallPartArray().capacity() == 0) levelDataDropped = true;
     }
     ASSERT_EQ(m_calls.returns, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 2, 3}));
@@ -375,7 +375,7 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     EXPECT_FALSE(m_live.m_bSettingUp);
     EXPECT_EQ(GetSimulator()->GetMode(), cSimulator::kZadMode);
     EXPECT_TRUE(levelDataDropped) << "the shared lot data is let go between the lots";
-    EXPECT_TRUE(EIFloor::s_bCeilingShaderHeld);
+    EXPECT_GE(SAnimator2::WallPartArray().capacity(), 192u) << "and taken again";
 }
 
 TEST_F(LiveModeStartTest, AFailedAutoSaveLeavesTheOldLotDemolishedAndGoesToTheMainMenu)

@@ -805,13 +805,11 @@ TEST_F(GenericPrimitivesTest, WallBetweenTwoObjectsTakesTheStyleOfTheFirst)
     cXObject* const a = Standing(kPlainGUID, 10, 10);
     cXObject* const b = Standing(kPlainGUID, 10, 11);
     Temps({a->GetID(), b->GetID(), 0});
-    const int32_t deletions = ERoom::s_WallDeletions;
     EXPECT_EQ(Call(58), kFalseComplete) << "no wall to delete";
     Temps({a->GetID(), b->GetID(), 1});
     EXPECT_EQ(Call(58), kTrueComplete);
     Temps({a->GetID(), b->GetID(), 0});
     EXPECT_EQ(Call(58), kTrueComplete);
-    EXPECT_EQ(ERoom::s_WallDeletions, deletions + 1);
     EXPECT_FALSE(GetFixedWorld()->GetWall(CTilePt(10, 10, 1)).HasWall(kBottomLeft));
 }
 

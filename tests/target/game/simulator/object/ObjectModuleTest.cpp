@@ -536,7 +536,7 @@ TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
     const int16_t wallID = wall->GetID();
     m_module->KillObject(wallID);
     EXPECT_EQ(house.CountRecalcs(), 1) << "its type's misc flags ask for it";
-    EXPECT_EQ(house.GetRLevel()->CountWallPostUpdates(), 1) << "a structure";
+    EXPECT_TRUE(house.GetRLevel()->m_WallPostCollection.m_Initialized) << "a structure: the posts are rebuilt";
     // Picking the object up may report scores of its own; the kill's report
     // comes last, after the death, with the room the object stood in.
     ASSERT_GE(m_commands.log.size(), 2u);
@@ -554,9 +554,10 @@ TEST_F(ObjectModuleTest, AKillTellsTheShownHouseTheRoomAndTheSelection)
     EXPECT_EQ(m_module->GetTutorialObject(), nullptr);
 
     Add(kWallPost)->SetData(7, 4);
+    house.GetRLevel()->m_WallPostCollection.m_Initialized = false;
     m_module->KillAllObjects();
     EXPECT_EQ(house.CountRecalcs(), 1) << "clearing the lot recalculates nothing";
-    EXPECT_EQ(house.GetRLevel()->CountWallPostUpdates(), 1);
+    EXPECT_FALSE(house.GetRLevel()->m_WallPostCollection.m_Initialized) << "nor rebuilds the posts";
     EXPECT_EQ(m_commands.log.back().first, kCmdObjectDied) << "nor reports a room score after a death";
 }
 

@@ -3,6 +3,8 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/level/EHouse.h"
+#include "target/game/level/EIObjectMan.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 
@@ -82,30 +84,44 @@ TEST_F(RoomObjectsTest, ARoomCountsTheObjectsOnItsTiles)
     EXPECT_FALSE(RoomManager::GetRoomManager()->AreRoomsDirty());
 }
 
-TEST_F(RoomObjectsTest, TheLevelsRoofsAndWallPiecesSetRoofFlagsAndLowestStyles)
+TEST_F(RoomObjectsTest, TheHousesRoofsAndWallPiecesSetRoofFlagsAndLowestStyles)
 {
     ERLevel level;
     EHouse house;
+    EIObjectMan objects(&house);
     house.m_pLevel = &level;
+    house.m_pObjectMan = &objects;
     GetULMGlobals()->_pCurHouse = &house;
+    // World x is the tile's y: the roof's box is world (3, 4) to (4, 5), the
+    // wall piece's ends world (3, 5) and (3, 6).
     cXObject* const roof = Make(kRoofType);
     cXObject* const wall = Make(kWallPieceType);
-    level.m_ObjectInstances = {roof, wall, nullptr};
-    // World boxes: world x is the tile's y.
-    level.m_WallPostCollection.m_RoofBounds[roof] = EBound3(EVec3(3.0f, 4.0f, 0.0f), EVec3(5.0f, 6.0f, 3.0f));
-    level.m_WallPostCollection.m_WallBounds[wall] = EBound3(EVec3(3.0f, 5.0f, 0.0f), EVec3(3.0f, 6.0f, 3.0f));
+    const auto at = [](cXObject* o, float x, float y) {
+        FTilePt p;
+        p.x.SetFromFloat(x);
+        p.y.SetFromFloat(y);
+        o->SetLocation(p, 1);
+    };
+    at(roof, 4.5f, 3.5f);
+    at(wall, 5.5f, 3.5f);
+    wall->SetData(1, 0);
+    IVokInstance roofDrawable, wallDrawable, bare;
+    roofDrawable.SetXOb(roof);
+    wallDrawable.SetXOb(wall);
+    for (IVokInstance* d : {&roofDrawable, &wallDrawable, &bare}) objects.AttachObject(d);
     GetFixedWorld()->SetFlags(CTilePt(9, 9, 1), 0x08);
 
     GetFixedWorld()->ComputeRooms(0);
-    EXPECT_EQ(level.m_WallPostUpdates, 1);
-    for (const CTilePt& t : {CTilePt(4, 3, 1), CTilePt(5, 3, 1), CTilePt(4, 4, 1), CTilePt(5, 4, 1)})
-        EXPECT_TRUE(GetFixedWorld()->HasRoof(t)) << int(t.mX) << ", " << int(t.mY);
-    EXPECT_FALSE(GetFixedWorld()->HasRoof(CTilePt(4, 5, 1)));
+    EXPECT_TRUE(level.m_WallPostCollection.m_Initialized) << "the posts were rebuilt";
+    EXPECT_TRUE(GetFixedWorld()->HasRoof(CTilePt(4, 3, 1)));
+    for (const CTilePt& t : {CTilePt(5, 3, 1), CTilePt(4, 4, 1), CTilePt(4, 5, 1)})
+        EXPECT_FALSE(GetFixedWorld()->HasRoof(t)) << int(t.mX) << ", " << int(t.mY);
     EXPECT_FALSE(GetFixedWorld()->HasRoof(CTilePt(9, 9, 1))) << "an old roof flag is cleared";
     const Room& inside = *RoomManager::GetRoomManager()->GetRoom(1);
     EXPECT_EQ(inside.m_LowestRoofStyle, 2);
     EXPECT_EQ(inside.m_LowestWallStyle, 1) << "the piece between (5, 3) inside and (5, 2) outside";
     EXPECT_EQ(RoomManager::GetRoomManager()->GetRoom(0)->m_LowestWallStyle, 0) << "outdoors stays 0";
+    house.m_pObjectMan = nullptr;
 }
 
 TEST_F(RoomObjectsTest, RoomScoresAreTunedByTheGlobalConstantSet3)

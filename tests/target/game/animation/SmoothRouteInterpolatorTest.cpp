@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kPi = SAnimator2::kPi;
 
 FTilePt Sub(int32_t x, int32_t y)
 {

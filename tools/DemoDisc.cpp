@@ -17,6 +17,7 @@
 #include "tools/DemoGameDisc.h"
 #include "tools/DemoInterface.h"
 #include "tools/DemoLevel.h"
+#include "tools/DemoLocomotion.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
@@ -331,6 +332,7 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
         if (WriteStatus s = BuildGreeting(clip.name, clip.turn, bytes); !s.Ok()) return s;
         entries.push_back({"animations", clip.name, bytes, 0});
     }
+    if (WriteStatus s = AddDemoLocomotionClips(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;
     entries.push_back({"ambientscores", "jungle", bytes, 0});
     // Instructions of both stored forms.

@@ -20,6 +20,7 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
+#include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/ProgressDataWriter.h"
 #include "tools/SaveImageWriter.h"
@@ -244,6 +245,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     moods.resID = 316;
     for (int32_t i = 0; i < 8; ++i) moods.values.push_back({30, "mood"});
     global.constants = {relationships, moods};
+    global.animTables = {DemoStandardAnimTable()};
     // Motive curves: mood weights and effect curves, flat at their middle.
     global.stringSets = {{501, {"(-100;1)(100;1)"}}, {502, {"(-100;1)(100;1)"}}, {503, {"(-100;1)(100;1)"}},
                          {504, {"(-100;1)(100;1)"}}, {505, {"(-100;1)(100;1)"}}, {506, {"(-100;1)(100;1)"}},

@@ -24,6 +24,7 @@
 #include "target/game/animation/EPictureInPicture.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/Halomark.h"
+#include "target/game/animation/PersonDrawables.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/animation/VokCache.h"
 #include "target/game/interactor/InteractorManager.h"
@@ -291,6 +292,7 @@ void ELiveMode::Update()
         if (!m_bSettingUp && camera) MakeGameCameraCurrent(camera);
         house->Update();
     }
+    UpdatePersonDrawables(GetObjectModule());
     SequenceManager::GetSingleton()->UpdateSequenceManager(_dt);
     if (hub->m_pPiP) hub->m_pPiP->Update();
     if (sim) sim->RestoreTrueDt();

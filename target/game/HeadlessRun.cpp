@@ -11,6 +11,7 @@
 #include "platform/nand/NANDHost.h"
 #include "platform/os/OSTime.h"
 #include "target/game/EGlobal.h"
+#include "target/game/animation/PersonDrawables.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/LotManager.h"
 #include "target/game/simulator/core/MemoryCardCache.h"
@@ -437,6 +438,7 @@ void HeadlessSession::Impl::RunFrames(int32_t n)
     for (int32_t frame = 0; frame < n; ++frame) {
         _dt = kFrameSeconds;
         sim->Simulate();
+        UpdatePersonDrawables(GetObjectModule());
         sim->RestoreTrueDt();
     }
 }

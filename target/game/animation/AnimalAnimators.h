@@ -17,6 +17,10 @@ public:
     bool Initialize(cXPerson* person) override;
     void DrawCensor(ERC*) override {}
     float GetMovementVelocityFromStyle(eWalkRunStyle style) override;
+    // Animals walk their routes as planned.
+    bool IsSmoothRouteEnabled() override { return false; }
+    float GetWalkToRunDistance() override { return 8.0f; }
+    float GetRunToWalkDistance() override { return 64.0f; }
 };
 
 class BoarAnimator : public SAnimator2 {
@@ -28,4 +32,8 @@ public:
     bool Initialize(cXPerson* person) override;
     void DrawCensor(ERC*) override {}
     float GetMovementVelocityFromStyle(eWalkRunStyle style) override;
+    // Animals walk their routes as planned.
+    bool IsSmoothRouteEnabled() override { return false; }
+    float GetWalkToRunDistance() override { return 8.0f; }
+    float GetRunToWalkDistance() override { return 64.0f; }
 };

@@ -27,6 +27,12 @@ public:
         if (cSimulator* const sim = GetSimulator()) sim->SetGlobal(2, raining ? 1 : 0);
     }
     bool IsAutoCarryActive() const { return false; }
+    // No awareness runs yet, so nobody runs of their own accord and no
+    // reaction holds up an awareness turn.
+    bool AwarenessAutoRunCheck(float) const { return false; }
+    int32_t GetAwarenessAction() const { return 0; }
+    bool IsMemoryAwarenessAnimPending() const { return false; }
+    bool IsMemoryAwarenessAnimDone() const { return false; }
 
     void SetAwareOfObject(cXObject* obj) { m_pAwareOf = obj; }
     void SetAwareOfObjectKilled(cXObject* obj)

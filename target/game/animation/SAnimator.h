@@ -49,7 +49,7 @@ public:
     virtual TreeReturnCode TryChangeSuit() = 0;
     virtual void SetAnimDisplacements(float x, float y, float facing) = 0;
     virtual bool BeginFollow(float routeDistance) = 0;
-    virtual int32_t FollowOneStep() = 0;
+    virtual TreeReturnCode FollowOneStep() = 0;
     virtual bool EndFollow() = 0;
     virtual bool IsFollowing() const = 0;
     virtual bool IsInterruptable() const = 0;

@@ -31,7 +31,6 @@ constexpr int64_t kPropBits = 5 * 8;
 constexpr int32_t kDescriptionVersion = 7;
 constexpr int32_t kFirstVersionWithDescription = 97;
 
-constexpr float kPi = 3.1415927f;
 // Room for the wall pieces of a full house.
 constexpr size_t kWallPartReserve = 192;
 constexpr float kDefaultTurnDuration = 0.7f;
@@ -193,6 +192,8 @@ TreeReturnCode SAnimator2::TryChangeSuit()
 
 void SAnimator2::Update()
 {
+    // A person loaded with its lot gets its drawable after its animator.
+    if (!m_pVok && m_pPerson) m_pVok = m_pPerson->GetEVokPerson();
     if (!m_pPerson || !m_pVok) return;
     if (m_bCheckDrawCurtain) {
         m_bCheckDrawCurtain = false;
@@ -287,16 +288,20 @@ void SAnimator2::EndWaterWake()
 void SAnimator2::UpdateMovement()
 {
     UpdateLocomotionState(ComputeLocomotionState());
-    if (m_FollowMode > kFollowDone) return;  // the awareness turn runs here once routes land
+    if (m_FollowMode > kFollowDone) {
+        awarenessMove();
+        return;
+    }
     if (m_FollowState == kNotFollowingDestListState) return;  // free move runs here under player control
-    if (m_pDestList && m_pDestList->empty()) {
+    if (!m_pDestList) return;
+    if (m_pDestList->empty()) {
         m_pDestList->clear();
         m_FollowState = kNotFollowingDestListState;
         m_FollowMode = kFollowModeNone;
         m_CurrentDestNode = 0;
+        return;
     }
-    // A non-empty list is walked by the routing states' headless follow
-    // until route motion lands.
+    if (m_AnimState != kAnimStateSMSitIdle) moveAnimation();
 }
 
 void SAnimator2::checkParticleCleanup()
@@ -355,9 +360,14 @@ void SAnimator2::setAnimationState()
 void SAnimator2::UpdateRenderAnimation()
 {
     setAnimationState();
-    // The walk, turn and free-move handlers join the idles here once they
-    // land.
+    // The free-move handlers join these here once they land.
     switch (m_AnimState) {
+    case kAnimStateSMWalkRun: handleWalkRunAnimation(); break;
+    case kAnimStateSMStartShuffle:
+    case kAnimStateSMEndShuffle:
+    case kAnimStateFMTurning:
+    case kAnimStateAWStartShuffle:
+    case kAnimStateAWEndShuffle: handleTurnAnimation(); break;
     case kAnimStateSMIdle:
     case kAnimStateFMContainedIdle:
     case kAnimStateFMIdle: handleIdleAnimation(); break;
@@ -612,63 +622,6 @@ void SAnimator2::Undress(const PropRef* prop)
         }
 }
 
-bool SAnimator2::BeginFollow(float)
-{
-    m_FollowState = kNotFollowingDestListState;
-    m_FollowMode = kFollowModeNone;
-    m_CurrentDestNode = 0;
-    if (!m_pPerson || m_pPerson->fDestList.empty()) return false;
-    m_FollowState = kFollowDestListState;
-    m_FollowMode = kFollowMiddle;
-    return true;
-}
-
-int32_t SAnimator2::FollowOneStep()
-{
-    if (!IsRouting() || !m_pPerson) return 0;
-    const TileList& path = m_pPerson->fDestList;
-    if (path.empty()) return 0;
-    // The last point is only looked at, never walked to.
-    const int32_t last = int32_t(path.size()) - 1;
-    if (m_CurrentDestNode > last) m_CurrentDestNode = last;
-
-    FTilePt at = m_pPerson->GetLocation();
-    float budget = float(kFollowStep);
-    while (m_CurrentDestNode < last && budget > 0.0f) {
-        const FTilePt& to = path[size_t(m_CurrentDestNode)];
-        const float dx = float(to.x.whole - at.x.whole);
-        const float dy = float(to.y.whole - at.y.whole);
-        const float dist = fastsqrtf(dx * dx + dy * dy);
-        if (dist <= budget) {
-            at = to;
-            budget -= dist;
-            ++m_CurrentDestNode;
-        } else {
-            at = FTilePt(at, to, budget / dist);
-            budget = 0.0f;
-        }
-    }
-    if (at != m_pPerson->GetLocation()) {
-        m_pPerson->SetLocation(at, m_pPerson->GetLevel());
-        PlaceBonesAtPerson();
-    }
-    if (m_CurrentDestNode < last) return 2;
-
-    if (last >= 1 && path[size_t(last - 1)] != path[size_t(last)]) {
-        m_pPerson->SetData(1, int16_t(path[size_t(last - 1)].GetApproximateDirection(path[size_t(last)])));
-        setAnimationDirectionToPersonDirection();
-    }
-    return 1;
-}
-
-bool SAnimator2::EndFollow()
-{
-    m_FollowState = kNotFollowingDestListState;
-    m_FollowMode = kFollowModeNone;
-    m_CurrentDestNode = 0;
-    return true;
-}
-
 void SAnimator2::PlaceBonesAtPerson()
 {
     if (!m_pPerson) return;
@@ -682,13 +635,4 @@ void SAnimator2::GetBonePos(BoneIdx bone, EVec3& out) const
     if (bone == kRightHandBoneID) out = m_CarryPos;
     else if (bone == kHeadBoneID) out = m_HeadPos;
     else if (bone == kPelvisBoneID) out = m_PelvisPos;
-}
-
-float SAnimator2::getPersonDirection() const
-{
-    if (!m_pPerson) return 0.0f;
-    float dir = float(m_pPerson->GetData(1) - 2) * (-kPi / 4.0f);
-    if (dir < -kPi) dir += 2.0f * kPi;
-    else if (dir > kPi) dir -= 2.0f * kPi;
-    return dir;
 }

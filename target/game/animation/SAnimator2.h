@@ -3,13 +3,12 @@
 // controller, derives its animation state each frame and places the drawn
 // person; the concrete animators (adult, chimp, boar) supply the skeleton's
 // node tables, the speeds of each walk style and the censor rectangles.
-// It plays the trees' animation requests, keeps an idle between them and
-// turns the notes of what plays into events, sounds, rumble, particles and
-// frame effects. Route motion, placement, carry, costumes, foot IK and free
-// move are members whose frame steps are called in their place and do
-// nothing yet. Until route motion lands, following walks the person's
-// path (fDestList) headless at a fixed pace: every point but the last is
-// walked to, and at the end the person turns towards the last one.
+// It plays the trees' animation requests, keeps an idle between them, turns
+// the notes of what plays into events, sounds, rumble, particles and frame
+// effects, and walks the person's routes: a turn on the spot, the walk or
+// run along the (smoothed) nodes, a turn to the final facing and the idle.
+// Placement, carry, costumes, foot IK and free move are members whose frame
+// steps are called in their place and do nothing yet.
 // Application thread only.
 #pragma once
 
@@ -37,6 +36,7 @@ class IKData;
 struct EAnimNote;
 class ERAnim;
 class SmoothRouteInterpolator;
+struct FTilePt;
 class TileList;
 
 class SAnimator2 : public SAnimator {
@@ -109,6 +109,21 @@ public:
     // m_StateFlags bits the base itself reads or writes.
     static constexpr uint32_t kPlayerControlFlag = 0x1;
     static constexpr uint32_t kWalkTrackStartedFlag = 0x2;
+    static constexpr uint32_t kWalkBlendOutFlag = 0x4;
+    static constexpr uint32_t kWalkFadeFlag = 0x8;
+    static constexpr uint32_t kTurnTrackStartedFlag = 0x10;
+    static constexpr uint32_t kFollowDoneFlag = 0x20;
+    static constexpr uint32_t kShuffleRotationFlag = 0x40;
+    // Cleared by every change of route phase; the first phase also clears
+    // kFollowDoneFlag.
+    static constexpr uint32_t kPhaseFlags = 0x5E;
+    static constexpr uint32_t kFirstPhaseFlags = 0x7E;
+    static constexpr uint32_t kDCOptionalMotionFlag = 0x400000;
+    static constexpr uint32_t kSMOptionalMotionFlag = 0x2000000;
+    static constexpr uint32_t kMovingShuffleFlag = 0x10000000;
+    static constexpr uint32_t kSegmentDirectionFlag = 0x20000000;
+    static constexpr uint32_t kStyleChangedFlag = 0x40000000;
+    static constexpr uint32_t kNoSmoothRouteFlag = 0x80000000;
     static constexpr uint32_t kFXNotesFlag = 0x80;
     static constexpr uint32_t kSkillBackwardsFlag = 0x100;
     static constexpr uint32_t kFXBackwardsFlag = 0x200;
@@ -138,6 +153,14 @@ public:
     // Skeletons larger than this are people; animals carry no censor.
     static constexpr int32_t kCensorMinNodes = 50;
     static constexpr float kMinWalkAnimDistance = 0.2f;
+    static constexpr float kPi = 3.1415927f;
+    // m_MotionFlags bits of the measured walk and swim velocities.
+    static constexpr uint32_t kWalkVelocityBit = 0x1;
+    static constexpr uint32_t kRunVelocityBit = 0x2;
+    static constexpr uint32_t kTiredWalkVelocityBit = 0x4;
+    static constexpr uint32_t kBladderWalkVelocityBit = 0x8;
+    static constexpr uint32_t kTreadVelocityBit = 0x8000000;
+    static constexpr uint32_t kSwimVelocityBit = 0x10000000;
     // The person data the animator reads and writes.
     static constexpr int32_t kPersonDataOutfit = 2;
     static constexpr int32_t kPersonDataCensor = 11;
@@ -184,11 +207,12 @@ public:
     TreeReturnCode TryIdleAnimate(StackElem* elem, const IdleAnimateParam& param);
     TreeReturnCode TryChangeSuit() override;
     void SetAnimDisplacements(float, float, float) override {}
-    // BeginFollow is false when there is no person or no path;
-    // FollowOneStep answers 1 once at the end of the path, 2 while still
-    // walking and 0 when it is not following.
+    // The routing states' three calls: the frame update walks the person
+    // between them. FollowOneStep is engaged while walking, true once the
+    // person stands at the end and false when it could not get there or
+    // is not following; EndFollow is false when it cut a walk short.
     bool BeginFollow(float routeDistance) override;
-    int32_t FollowOneStep() override;
+    TreeReturnCode FollowOneStep() override;
     bool EndFollow() override;
     bool IsFollowing() const override { return m_FollowState != kNotFollowingDestListState; }
     bool IsInterruptable() const override { return true; }
@@ -244,9 +268,10 @@ public:
     virtual void AddProp(uint32_t, bool) {}
     virtual void RemoveProp(uint32_t) {}
     virtual cXObject* GetAwareOfObject() const;
-    virtual float GetZRotation() { return m_Dir; }
+    virtual float GetZRotation();
     virtual float GetXRotation() { return 0.0f; }
-    virtual void rotateAnimation(float, float, float) {}
+    // Turns m_Dir towards desired; true once there.
+    virtual bool rotateAnimation(float dt, float desired, float delta);
     virtual void handleSitToIdleAnimation() {}
     virtual void handleMoodAnimations() {}
     virtual void PlayBySource(const char* eventID, int16_t sourceID, int32_t preLoadMod);
@@ -259,14 +284,16 @@ public:
     virtual void UpdateVokDirection(float) {}
     virtual float GetWalkToRunDistance() { return 16.0f; }
     virtual float GetRunToWalkDistance() { return 32.0f; }
-    virtual void setMovementVelocityFromAnimation() {}
+    virtual void setMovementVelocityFromAnimation();
     virtual void selectIdleOverlay() {}
     virtual StdAnimIdx selectRandomIdle();
     // Nothing in the game calls it: the carry starts from the trees.
     virtual void startCarry() {}
     virtual void SetFXNodeArrayBlendFactor(EACTrack*) {}
     virtual bool IsPlayingSittingAnim() { return false; }
-    virtual bool IsSmoothRouteEnabled() const { return m_bSmoothRoute; }
+    // Also turns smoothing off for the rest of the route at an immediate run
+    // or in water.
+    virtual bool IsSmoothRouteEnabled();
     virtual void GetAllIKBoneIndices(eIKBones bone, unsigned& a, unsigned& b, unsigned& c);
     virtual float GetLeftRightMulFactorForRaycast() { return 1.0f; }
     virtual float GetFrontBackMulFactorForRaycast() { return 1.0f; }
@@ -315,10 +342,87 @@ public:
     static float GetMotiveMag(float m);
     EVec3 GetEngineFormatPos() const;
     static void convertAnimationFormatToEngineFormat(const EVec3& in, EVec3& out);
-    void EnableSmoothRoute() { m_bSmoothRoute = true; }
+    void EnableSmoothRoute() { m_StateFlags &= ~kNoSmoothRouteFlag; }
+    void DisableSmoothRoute();
     // The person's stored facing (object data 1, eight steps of 45 degrees,
     // step 2 along +x) in radians, -pi..pi; 0 without a person.
     float getPersonDirection() const;
+    void setPersonDirection(float dir);
+    // a brought into -pi..pi.
+    static float WrapAngle(float a);
+
+    // Route following and turning.
+    void setAwarenessFollowStart(float offset);
+    void moveAnimation();
+    void awarenessMove();
+    void UpdatePortalMode();
+    void setFirstFollowMode(eFollowMode mode);
+    void setFollowMiddle();
+    void setFollowEnd();
+    void setFollowDone();
+    bool endFollowDone();
+    void endMoveAnimation();
+    bool followStandToTurnUpdate(float desired, float delta, float dt);
+    bool followMoveToTurnUpdate(float desired, float delta, float dt);
+    bool followDoneUpdate(float desired, float delta, float dt);
+    float getDesiredDir();
+    float getDeltaDirFromDesiredDir(float desired) const;
+    void updateDesiredAndDeltaDir(float& desired, float& delta);
+    static int32_t getShuffleDirFromDeltaDir(float delta);
+    static float GetAnimationTurnAngle(int32_t dir);
+    void initShuffleRotation(float delta);
+    float setRotationRateFromShuffleDir(int32_t dir, float delta);
+    float GetTurnRate();
+    void setAwarenessFollowMiddle();
+    void setAwarenessFollowEnd();
+    void exitAwarenessFollow();
+    // The turn-duration cache bit of (row, dir): row 0 standing, 1 moving.
+    static uint32_t TurnDurationBit(int32_t row, int32_t dir);
+
+    // Walk and run speed.
+    int32_t shouldUseLowMotiveWalk();
+    void LoadSMOptionalMotionAnims();
+    void LoadDCOptionalMotionAnims();
+    void UnloadSMOptionalMotionAnims();
+    void UnloadDCOptionalMotionAnims();
+    void determineWalkRunStyle(float routeDistance);
+    eWalkRunStyle StartAutoRun(float routeDistance);
+    bool EndAutoRun();
+    void UpdateNPCAutoRun();
+    bool UpdateNPCAutoRunState();
+    bool followMiddleUpdate(float& desired, float& delta, float dt);
+    void advanceAlongNode(float& rem);
+    void moveTowardsDestination(float& rem, const FTilePt& target);
+    float getUseSpeed(float v, float T, float dist, float dt);
+    void EnableWalkFade(float dist, float v, float T);
+    void SetMovingTurnRate(float d);
+    void UpdateWalkRunStyleForMovingTurns();
+    void UpdateWalkRunAnimation();
+    float GetWalkRunIntensityRatio();
+    void UpdateWalkRunMonitoredTrack(float intensity);
+    static float getAnimDuration(const ERAnim* anim);
+    // The clip of the style's walk or run, for measuring.
+    StdAnimIdx VelocityAnimIndex(uint32_t& bit) const;
+    // The style asked for through object data 17.
+    eWalkRunStyle RequestedStyle() const;
+    void ChangeWalkRunStyle(eWalkRunStyle style);
+
+    // Locomotion tracks.
+    StdAnimIdx GetLocomotionAnimIndex(StdAnimIdx idx) const;
+    const AnimRef* LocomotionAnim(StdAnimIdx idx, bool& scale);
+    const AnimRef* getWalkRunSkillID(bool& scale);
+    const AnimRef* getMotionCurveSkillID(bool& scale);
+    const AnimRef* getTurnSkillID(int32_t dir, bool& mirrored, bool& scale);
+    void handleWalkRunAnimation();
+    void handleTurnAnimation();
+    void initWalkRun();
+    void initWalkRunFadeOut();
+    void SetupWalkRunCurveBlendTrack(EACTrack* track);
+    void DetachMonitoredTrack();
+    // The monitored track's intensity; below 0.0001 it is forgotten.
+    bool SetMonitoredIntensity(float intensity);
+    static void TrackCleanup(uintptr_t userParam, uint32_t flags);
+    void WalkToTurnTrackEnd();
     eLocomotionState GetLocomotionState() const { return m_locomotion_state; }
 
     // Requests. Each answers a tree return code and leaves the controller's
@@ -409,7 +513,11 @@ protected:
     // unless a skin change runs.
     void UpdateCostumeModel();
     void UpdateAnimationValidity();
+
+public:
     void setAnimationState();
+
+protected:
     void StartWaterWake();
     void EndWaterWake();
     // Whether the controller's executing tracks include any of flags.
@@ -522,11 +630,9 @@ public:
     float m_terrain_swim_height = 0.0f;
     EBoneParticle* m_pWaterEffect = nullptr;
 
-    // Until route smoothing lands: whether a route asked for it.
-    bool m_bSmoothRoute = false;
-
-    // How far a headless step goes along the path, in sixteenths of a tile.
-    static constexpr int32_t kFollowStep = 8;
+    // The turn durations' cache bits, apart from the velocities' so that
+    // neither kind hides the other.
+    uint32_t m_TurnDurationFlags = 0;
     static constexpr float kHeadHeight = 1.6f;
     static constexpr float kPelvisHeight = 0.9f;
 };

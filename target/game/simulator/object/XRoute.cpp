@@ -588,9 +588,13 @@ bool XRoute::FindPath(TileList& out, int32_t maxIterations)
     }
     const bool found = !points.empty();
     path.ClearPath();
-    // The grid holds pointers into this call's lists.
-    grid.ClearAllBuckets();
-    if (!found) fResult = kNoPath;
+    // A found path keeps its obstacles in the grid: the walker's route
+    // smoothing tests its shortcuts against them. The lists they point into
+    // (the kept partition and the room's) outlive the walk's start.
+    if (!found) {
+        grid.ClearAllBuckets();
+        fResult = kNoPath;
+    }
     return found;
 }
 

@@ -42,7 +42,7 @@ protected:
     static constexpr uint32_t kStdClipBase = 0xA000;
     static std::vector<uint32_t> StdTable()
     {
-        std::vector<uint32_t> ids(80);
+        std::vector<uint32_t> ids(88);
         for (uint32_t i = 0; i < ids.size(); ++i) ids[i] = kStdClipBase + i;
         return ids;
     }

@@ -1,134 +1,146 @@
-// The headless animator's following: it walks the person's path at a fixed
-// pace up to the second-last point, turns the person towards the last one,
-// keeps answering "arrived" until stopped, and copes with a path that is cut
-// under it while it walks.
-#include "tests/target/game/simulator/object/ObjectWorld.h"
+// Route following and turning on an adult with writer-built clips: the
+// stored facing, the turn classes, the phases a route passes through in the
+// frame update, what the routing states' calls answer, and the lists that
+// leave nothing to walk.
+#include "tests/target/game/animation/AnimatorWalkWorld.h"
 
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <utility>
-#include <vector>
+#include <cmath>
 
 namespace {
 
-constexpr int32_t kWalkerGUID = 0xB00;
 
-class FollowTest : public ObjectWorld {
-protected:
-    void SetUp() override
-    {
-        ObjectWorld::SetUp();
-        ObjDefinitionRecord row = TypeRow(160, kWalkerGUID);
-        row.Set<DL::type>(2);
-        Load({row});
-        m_person = Make<cXPerson>(kWalkerGUID);
-        m_person->SetLocation(FTilePt(10, 10), 1);
-        m_animator = m_person->GetSAnimator();
-        ASSERT_NE(m_animator, nullptr);
-    }
 
-    // Steps until the animator stops answering "still walking"; the answer
-    // that ended it and the number of steps before it.
-    std::pair<int32_t, int32_t> WalkToEnd()
-    {
-        int32_t steps = 0;
-        int32_t r = m_animator->FollowOneStep();
-        for (; r == 2 && steps < 1000; r = m_animator->FollowOneStep()) ++steps;
-        return {r, steps};
-    }
+class FollowTest : public AnimatorWalkWorld {};
 
-    void SetPath(std::initializer_list<FTilePt> points) { m_person->fDestList.assign(points); }
-
-    cXPerson* m_person = nullptr;
-    SAnimator2* m_animator = nullptr;
-};
-
-TEST_F(FollowTest, WalksAThreePointPathAndFacesTheLastPoint)
+TEST_F(FollowTest, TheFacingIsStoredAsOneOfEightDirections)
 {
-    SetPath({FTilePt(10, 10), FTilePt(12, 10), FTilePt(12, 13)});
-    EXPECT_EQ(m_animator->GetFollowMode(), SAnimator2::kFollowModeNone);
+    const struct {
+        float dir;
+        int16_t stored;
+    } cases[] = {{0.0f, 2}, {kPi / 2.0f, 0}, {-kPi, 6}, {kPi, 6}, {-kPi / 2.0f, 4}, {kPi / 4.0f, 1}, {0.3f, 2}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        m_animator->setPersonDirection(c.dir);
+        EXPECT_EQ(m_person->GetData(1), c.stored) << c.dir;
+    }
+}
+
+TEST(FollowTurns, AShuffleClassIsTheTurnsSizeAgainstItsSign)
+{
+    const struct {
+        float degrees;
+        int32_t shuffle;
+        float animTurnDegrees;
+    } cases[] = {{180.0f, -5, 180.0f}, {-180.0f, 5, -180.0f}, {30.0f, -2, 45.0f},  {-30.0f, 2, -45.0f},
+                 {10.0f, -1, 22.5f},   {100.0f, -4, 135.0f},  {50.0f, -3, 90.0f}, {0.0f, 0, 0.0f}};
+    for (const auto& c : cases) {
+        const int32_t d = SAnimator2::getShuffleDirFromDeltaDir(c.degrees * kPi / 180.0f);
+        EXPECT_EQ(d, c.shuffle) << c.degrees;
+        EXPECT_NEAR(SAnimator2::GetAnimationTurnAngle(d) * 180.0f / kPi, c.animTurnDegrees, 1e-3f) << c.degrees;
+    }
+}
+
+TEST_F(FollowTest, ARouteTurnsOnTheSpotWalksTurnsToItsLastNodeAndSettlesInTheIdle)
+{
+    // Facing +x, the route starts towards +y (a right-angle turn), ends two
+    // tiles on and faces -x.
+    m_person->SetData(1, 2);
+    SetRoute({FTilePt(10, 10), FTilePt(10, 12), FTilePt(8, 12)});
     ASSERT_TRUE(m_animator->BeginFollow(2.0f));
-    EXPECT_TRUE(m_animator->IsFollowing());
-    EXPECT_EQ(m_animator->GetFollowMode(), SAnimator2::kFollowMiddle);
-
-    // Two tiles are 32 sixteenths: four steps of 8, the last of which arrives.
-    for (int32_t i = 1; i <= 3; ++i) {
-        ASSERT_EQ(m_animator->FollowOneStep(), 2) << i;
-        EXPECT_EQ(m_person->GetLocation().x.whole, 160 + 8 * i);
-        EXPECT_EQ(m_person->GetLocation().y.whole, 160);
-        EXPECT_EQ(m_animator->GetCurDestNode(), 1);
+    std::vector<SAnimator2::eFollowMode> modes{m_animator->GetFollowMode()};
+    int32_t frames = 0;
+    for (; frames < 600 && m_animator->FollowOneStep() == kEngaged; ++frames) {
+        Step();
+        if (modes.back() != m_animator->GetFollowMode()) modes.push_back(m_animator->GetFollowMode());
     }
-    EXPECT_EQ(m_animator->FollowOneStep(), 1);
-    EXPECT_EQ(m_person->GetLocation(), FTilePt(12, 10));
-    EXPECT_EQ(m_person->GetData(1), 4) << "turned towards +y, the point only looked at";
-    EXPECT_EQ(m_animator->FollowOneStep(), 1) << "arrived stays arrived";
-    EXPECT_EQ(m_person->GetLocation(), FTilePt(12, 10));
+    EXPECT_EQ(modes, (std::vector<SAnimator2::eFollowMode>{SAnimator2::kFollowStart, SAnimator2::kFollowMiddle,
+                                                            SAnimator2::kFollowEnd, SAnimator2::kFollowDone}));
+    EXPECT_EQ(m_animator->FollowOneStep(), kTrueComplete);
+    EXPECT_EQ(m_person->GetLocation(), FTilePt(10, 12));
+    EXPECT_EQ(m_person->GetData(1), 6) << "facing -x, along the last segment";
+    // Two tiles at 28.8 a second take a little over a second.
+    EXPECT_GT(frames, 66);
+    EXPECT_LT(frames, 120);
+    EXPECT_TRUE(AC().IsTrackValid(E_AC_IDLE_TRACK));
+    EXPECT_EQ(AC().GetTrackAnimId(E_AC_IDLE_TRACK), StdClip(kIdleBase));
+    EXPECT_TRUE(m_animator->EndFollow()) << "after a completed walk";
+}
 
-    EXPECT_TRUE(m_animator->EndFollow());
+TEST_F(FollowTest, EndFollowDuringAWalkIsFalse)
+{
+    SetRoute({FTilePt(10, 10), FTilePt(14, 10), FTilePt(15, 10)});
+    ASSERT_TRUE(m_animator->BeginFollow(4.0f));
+    for (int32_t i = 0; i < 10; ++i) Step();
+    ASSERT_EQ(m_animator->FollowOneStep(), kEngaged);
+    EXPECT_FALSE(m_animator->EndFollow());
     EXPECT_FALSE(m_animator->IsFollowing());
-    EXPECT_EQ(m_animator->FollowOneStep(), 0) << "a stopped animator walks nowhere";
+    EXPECT_EQ(m_animator->FollowOneStep(), kFalseComplete) << "not following";
 }
 
-TEST_F(FollowTest, KeepsItsPaceAcrossCornersAndDiagonals)
+TEST_F(FollowTest, AtDoubleSpeedEveryTurnTakesOneFrame)
 {
-    // 1 tile in +x, then 3 x 4 tiles diagonally (5 tiles): 96 sixteenths in
-    // all, 12 steps of 8; the corner does not cost a step of its own.
-    SetPath({FTilePt(10, 10), FTilePt(11, 10), FTilePt(14, 14), FTilePt(20, 20)});
-    ASSERT_TRUE(m_animator->BeginFollow(6.0f));
-    const auto [r, steps] = WalkToEnd();
-    EXPECT_EQ(r, 1);
-    // Rounding each step to a sixteenth may leave a sliver for one more.
-    EXPECT_GE(steps, 11);
-    EXPECT_LE(steps, 12);
-    EXPECT_EQ(m_person->GetLocation(), FTilePt(14, 14));
-    EXPECT_EQ(m_person->GetData(1), 3) << "turned along the diagonal to the last point";
+    for (const float multiplier : {1.0f, 2.0f}) {
+        m_animator->m_TimeMultiplier = multiplier;
+        m_animator->m_Dir = 0.0f;
+        m_animator->m_FollowMode = SAnimator2::kFollowEnd;
+        const bool done = m_animator->rotateAnimation(1.0f / 60.0f, kPi, kPi);
+        EXPECT_EQ(done, multiplier >= 2.0f) << multiplier;
+        EXPECT_EQ(m_animator->m_Dir == kPi, multiplier >= 2.0f) << multiplier;
+    }
 }
 
-TEST_F(FollowTest, PathsThatLeaveNothingToWalk)
+TEST_F(FollowTest, ALookOnADuplicatedNodeGoesStraightToTheEndTurn)
 {
-    m_person->SetData(1, 6);
-    struct Case {
-        const char* what;
-        std::vector<FTilePt> path;
-        bool begins;
-        int32_t answer;
-        int16_t facing;
-    };
-    const Case cases[] = {
-        {"empty path", {}, false, 0, 6},
-        {"only the point to face", {FTilePt(10, 12)}, true, 1, 6},
-        // A look: stand where it is and turn to the third point.
-        {"a look towards -x", {FTilePt(10, 10), FTilePt(10, 10), FTilePt(6, 10)}, true, 1, 6},
-        {"a look towards -y", {FTilePt(10, 10), FTilePt(10, 10), FTilePt(10, 7)}, true, 1, 0},
-    };
-    for (const Case& c : cases) {
-        m_person->fDestList.assign(c.path.begin(), c.path.end());
-        EXPECT_EQ(m_animator->BeginFollow(0.0f), c.begins) << c.what;
-        EXPECT_EQ(m_animator->FollowOneStep(), c.answer) << c.what;
-        EXPECT_EQ(m_person->GetLocation(), FTilePt(10, 10)) << c.what;
-        EXPECT_EQ(m_person->GetData(1), c.facing) << c.what;
+    m_person->SetData(1, 2);
+    SetRoute({FTilePt(10, 10), FTilePt(10, 10), FTilePt(10, 7)});
+    ASSERT_TRUE(m_animator->BeginFollow(0.0f));
+    EXPECT_EQ(m_animator->GetMinMovementIndex(), 1);
+    Step();
+    EXPECT_EQ(m_animator->GetCurDestNode(), 2);
+    EXPECT_GE(m_animator->GetFollowMode(), SAnimator2::kFollowEnd);
+    EXPECT_GE(WalkToEnd(), 0);
+    EXPECT_EQ(m_animator->FollowOneStep(), kTrueComplete);
+    EXPECT_EQ(m_person->GetLocation(), FTilePt(10, 10));
+    EXPECT_EQ(m_person->GetData(1), 0) << "facing -y, pi / 2";
+}
+
+TEST_F(FollowTest, ListsOfFewerThanTwoEntriesCompleteWhereThePersonStands)
+{
+    for (const size_t n : {size_t(0), size_t(1)}) {
+        m_person->fDestList.assign(n, FTilePt(14, 14));
+        ASSERT_TRUE(m_animator->BeginFollow(0.0f)) << n;
+        EXPECT_EQ(m_animator->FollowOneStep(), kTrueComplete) << n;
+        EXPECT_EQ(m_person->GetLocation(), FTilePt(10, 10)) << n;
+        Step();
         m_animator->EndFollow();
     }
 }
 
-TEST_F(FollowTest, APathCutWhileWalkingEndsAtItsNewSecondLastPoint)
+TEST_F(FollowTest, TurningInPortalModeTwoStartsNoTurnTrack)
 {
-    SetPath({FTilePt(10, 10), FTilePt(10, 14), FTilePt(10, 20), FTilePt(10, 21)});
-    ASSERT_TRUE(m_animator->BeginFollow(10.0f));
-    for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(m_animator->FollowOneStep(), 2);
-    ASSERT_EQ(m_animator->GetCurDestNode(), 1);
-    // Cut at the current node, then where the person is and a point to face.
-    const FTilePt here = m_person->GetLocation();
-    EXPECT_EQ(here.y.whole, 160 + 40);
-    FTilePt ahead = here;
-    ahead.x.whole += 48;
-    m_person->fDestList.resize(1);
-    m_person->fDestList.push_back(here);
-    m_person->fDestList.push_back(ahead);
-    EXPECT_EQ(m_animator->FollowOneStep(), 1);
-    EXPECT_EQ(m_person->GetLocation(), here);
-    EXPECT_EQ(m_person->GetData(1), 2);
+    for (const int8_t portal : {int8_t(0), int8_t(2)}) {
+        AC().StopAllTracks();
+        m_animator->m_StateFlags &= ~SAnimator2::kTurnTrackStartedFlag;
+        m_animator->m_PortalWalkMode = portal;
+        m_animator->m_FollowMode = SAnimator2::kFollowEnd;
+        m_animator->m_AnimState = SAnimator2::kAnimStateSMStartShuffle;
+        m_animator->m_ShuffleDir = 3;
+        m_animator->handleTurnAnimation();
+        EXPECT_EQ(AC().IsTrackValid(E_AC_STANDING_START_SHUFFLE_TRACK), portal == 0) << int(portal);
+    }
+}
+
+TEST_F(FollowTest, ACounterClockwiseQuarterTurnPlaysTheClockwiseOneMirrored)
+{
+    m_animator->m_FollowMode = SAnimator2::kFollowEnd;
+    m_animator->m_AnimState = SAnimator2::kAnimStateSMEndShuffle;
+    // Counter-clockwise is a positive delta, a negative class.
+    m_animator->m_ShuffleDir = -3;
+    m_animator->handleTurnAnimation();
+    const EACTrack* const turn = AC().FindTrack(E_AC_MOVING_START_SHUFFLE_TRACK);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->animID, StdClip(kStandingTurn90));
+    EXPECT_NE(turn->flags & E_AC_IS_MIRRORED, 0u);
+    EXPECT_NE(m_animator->m_StateFlags & SAnimator2::kMovingShuffleFlag, 0u) << "walk into the turn";
 }
 
 }  // namespace

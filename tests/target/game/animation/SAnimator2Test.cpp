@@ -132,7 +132,7 @@ TEST_F(SAnimator2Test, TheRouteModeGivesTheWalkingStates)
     for (const auto& c : cases) {
         m_animator->m_FollowState = SAnimator2::kFollowDestListState;
         m_animator->m_FollowMode = c.mode;
-        m_animator->Update();
+        m_animator->setAnimationState();
         EXPECT_EQ(m_animator->GetAnimState(), c.state) << c.mode;
     }
     // An empty list ends following at once.

@@ -497,14 +497,17 @@ TEST_F(LiveModeStartTest, InLivePlayAPickFromADemoObjectsMenuIsQueuedAndThePerso
     int32_t frames = 0;
     int32_t firstRunning = -1;
     bool arrived = false;
-    for (; frames < 400 && person->CountActions(true) > 0; ++frames) {
+    // Forty-odd tiles at a walk's 1.8 tiles a second, at the half speed the
+    // game starts in, and the use after.
+    constexpr int32_t kMaxFrames = 6000;
+    for (; frames < kMaxFrames && person->CountActions(true) > 0; ++frames) {
         _dt = kLiveFrame;
         m_live.Update();
         if (person->GetCurrentInteractionStackObject() != target) continue;
         if (firstRunning < 0) firstRunning = frames;
         arrived = arrived || distance(person->GetCTilePt()) <= 1;
     }
-    EXPECT_LT(frames, 400) << "the action ends";
+    EXPECT_LT(frames, kMaxFrames) << "the action ends";
     EXPECT_GE(firstRunning, 0);
     EXPECT_LE(firstRunning, 2) << "the pick runs from the next ticks on";
     EXPECT_TRUE(arrived) << "the person walked from " << int(start.mX) << "," << int(start.mY) << " to the object at "

@@ -5,6 +5,7 @@
 // next room through a scripted portal tree.
 #include "tests/target/game/simulator/object/PortalWorld.h"
 
+#include "target/game/animation/PersonDrawables.h"
 #include "target/game/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/Interaction.h"
@@ -160,8 +161,10 @@ protected:
         p->m_result = p->GotoRoutingSlot(p->m_dest, &p->m_slot, p->m_state);
         return p->m_result;
     }
+    // The frame after a tick: the drawables' update walks the people.
     static void NextTick()
     {
+        UpdatePersonDrawables(GetObjectModule());
         cXPerson::ResetNumRoutedThisFrame();
         cXPerson::ResetNumTrappedThisFrame();
     }
@@ -590,8 +593,11 @@ TEST_F(PersonRoutingTest, AScriptedPortalTreeTakesThePersonIntoTheNextRoomWhereI
     };
     ASSERT_TRUE(p->Gosub(p->GetBehavior(), TreeArgs{}, int16_t(kMainTree)));
 
+    // The game runs, so the frame's walk moves the person on.
+    m_sim->SetSpeedForDOVandCAP();
+    m_sim->SetGlobal(cSimulator::kGlobalPauseFlags, 0);
     int32_t tick = 0;
-    for (; tick < 60 && p->m_result == kEngaged; ++tick) {
+    for (; tick < 600 && p->m_result == kEngaged; ++tick) {
         NextTick();
         p->Simulate(tick);
     }
@@ -614,6 +620,10 @@ TEST_F(PersonRoutingTest, AnInvalidatedWalkStopsAndPlansAgain)
     Run(p);
     ASSERT_EQ(p->m_state, cXPerson::RoutingState_Walking);
     p->InvalidateRoutes();
+    NextTick();
+    // The walk cut short stops this tick and plans the next.
+    EXPECT_EQ(Run(p), kEngaged);
+    EXPECT_FALSE(p->GetSAnimator()->IsFollowing());
     NextTick();
     EXPECT_EQ(Run(p), kEngaged);
     EXPECT_EQ(p->m_state, cXPerson::RoutingState_FoundGoals);

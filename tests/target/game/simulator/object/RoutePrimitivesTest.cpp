@@ -5,6 +5,7 @@
 // points of a look (22).
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/animation/PersonDrawables.h"
 #include "target/game/simulator/object/XRoute.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -120,6 +121,9 @@ protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
+        // The game runs, so each frame's walk moves the people on.
+        m_sim->SetSpeedForDOVandCAP();
+        m_sim->SetGlobal(cSimulator::kGlobalPauseFlags, 0);
         ObjDefinitionRecord person = TypeRow(129, kFollowerGUID);
         person.Set<DL::type>(2);
         AssembledTree callback = Tree({Prim(kOpCallback, kBehaviorReturnTrue, kBehaviorReturnFalse)});
@@ -365,15 +369,19 @@ TEST_F(RoutePrimitivesTest, AFollowerThatReachesItsTargetFollowsOnUntilTheCallba
 {
     Follower* const leader = Leader(Plus(m_person->GetLocation(), 4, 0));
     Frame(m_person, leader);
-    bool walked = false, arrived = false;
-    for (int32_t tick = 1; tick <= 60; ++tick) {
+    bool walked = false, arrived = false, ran = false;
+    for (int32_t tick = 1; tick <= 300; ++tick) {
         cXPerson::ResetNumRoutedThisFrame();
         ASSERT_EQ(Run(m_person, 71, FollowOperand(0, 1)), kEngaged) << tick;
-        EXPECT_EQ(m_person->GetSAnimator()->GetWalkRunStyle(), SAnimator2::kImmediateRunStyle);
+        // A walk's start chooses its style again; the follow asks for the
+        // run at every call.
+        ran = ran || m_person->GetSAnimator()->GetWalkRunStyle() == SAnimator2::kImmediateRunStyle;
+        UpdatePersonDrawables(GetObjectModule());
         walked = walked || m_person->GetSAnimator()->IsFollowing();
         arrived = arrived || (walked && State(m_person) == kReRoute && m_person->GetRouteStack().empty());
     }
     EXPECT_TRUE(walked);
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(arrived) << "the route ended and the follower waits by its target";
     EXPECT_LE(m_person->GetLocation().SquareDist(leader->GetLocation()), 2 * 256);
 
@@ -382,6 +390,7 @@ TEST_F(RoutePrimitivesTest, AFollowerThatReachesItsTargetFollowsOnUntilTheCallba
     for (int32_t tick = 1; tick <= 25 && rc == kEngaged; ++tick) {
         cXPerson::ResetNumRoutedThisFrame();
         rc = Run(m_person, 71, FollowOperand(0, 1));
+        UpdatePersonDrawables(GetObjectModule());
     }
     EXPECT_EQ(rc, kTrueComplete);
 }
@@ -400,10 +409,14 @@ TEST_F(RoutePrimitivesTest, ATargetThatMovesAwayMidWalkBendsOrReplansThePath)
         Follower* const follower = NewPerson(Centre(3, 5));
         Follower* const leader = Leader(Plus(follower->GetLocation(), 6, 0));
         Frame(follower, leader);
-        for (int32_t tick = 1; tick <= 20 && !(State(follower) == 3 && follower->GetSAnimator()->IsFollowing());
-             ++tick) {
+        const auto walking = [follower] {
+            return State(follower) == 3 && follower->GetSAnimator()->IsFollowing() &&
+                   follower->GetSAnimator()->GetFollowMode() == SAnimator2::kFollowMiddle;
+        };
+        for (int32_t tick = 1; tick <= 60 && !walking(); ++tick) {
             cXPerson::ResetNumRoutedThisFrame();
             ASSERT_EQ(Run(follower, 71, FollowOperand(0, 1)), kEngaged) << row.what;
+            UpdatePersonDrawables(GetObjectModule());
         }
         ASSERT_EQ(follower->GetSAnimator()->GetFollowMode(), SAnimator2::kFollowMiddle) << row.what;
         const FTilePt here = follower->GetLocation();
@@ -579,6 +592,7 @@ TEST_F(RoutePrimitivesTest, ALookWalksInPlaceAndTurnsTowardsItsPoint)
         for (int32_t call = 0; call < 50 && rc == kEngaged; ++call) {
             rc = Run(m_person, 22, LookOperand(row.look));
             EXPECT_EQ(State(m_person), 1) << row.what;
+            UpdatePersonDrawables(GetObjectModule());
         }
         EXPECT_EQ(rc, kTrueComplete) << row.what;
         ASSERT_EQ(m_person->fDestList.size(), 3u) << row.what;

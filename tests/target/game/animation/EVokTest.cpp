@@ -17,6 +17,7 @@
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 #include "tests/platform/dvd/DiscFolder.h"
+#include "tests/target/game/animation/WatchedVokModel.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tools/ResourceTreeWriter.h"
 
@@ -27,16 +28,6 @@ namespace {
 constexpr int32_t kPersonGUID = 0xB10;
 constexpr int32_t kOtherGUID = 0xB11;
 constexpr int32_t kApplicationPriority = 24;
-
-// A model that says when it is deleted.
-class DeletionWatchedModel : public VokModelMorvo {
-public:
-    explicit DeletionWatchedModel(bool* deleted) : m_deleted(deleted) {}
-    ~DeletionWatchedModel() override { *m_deleted = true; }
-
-private:
-    bool* m_deleted;
-};
 
 }  // namespace
 
@@ -266,7 +257,7 @@ TEST_F(EVokTest, WhatTheCacheKeepsWhenADrawableGoes)
     // Built in a suit beside an older cached model: handing the new model
     // back later deletes the older one instead of losing it.
     bool olderDeleted = false;
-    Cache().TransferModelToCache(kOtherGUID, new DeletionWatchedModel(&olderDeleted));
+    Cache().TransferModelToCache(kOtherGUID, new WatchedVokModel(&olderDeleted));
     cXPerson* const other = Make<cXPerson>(kOtherGUID);
     other->SetPersonData(EVok::kPersonDataSuit, 3);
     Complete(other);

@@ -9,6 +9,7 @@
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "tests/target/game/animation/WatchedVokModel.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,12 @@
 #include <map>
 #include <memory>
 
-namespace {
-
-// A model that says when it is deleted.
-class WatchedModel : public VokModelMorvo {
-public:
-    explicit WatchedModel(bool* deleted) : m_deleted(deleted) {}
-    ~WatchedModel() override { *m_deleted = true; }
-
-private:
-    bool* m_deleted;
-};
-
-}  // namespace
-
 TEST(VokCacheTest, ATransferOverACachedGuidKeepsTheOldModelAliveAndClearingDeletesOnlyItsEntry)
 {
     bool oldDeleted = false, newDeleted = false, otherDeleted = false;
-    auto* const oldModel = new WatchedModel(&oldDeleted);
-    auto* const newModel = new WatchedModel(&newDeleted);
-    auto* const other = new WatchedModel(&otherDeleted);
+    auto* const oldModel = new WatchedVokModel(&oldDeleted);
+    auto* const newModel = new WatchedVokModel(&newDeleted);
+    auto* const other = new WatchedVokModel(&otherDeleted);
     {
         VokCache cache;
         cache.TransferModelToCache(7, oldModel);

@@ -8,15 +8,14 @@
 
 #include "common/base/core/ESleep.h"
 #include "common/base/stdio/Sprintf.h"
-#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
-#include "common/engine/resource/ResourceLoader.h"
 #include "platform/os/OSThread.h"
 #include "target/game/EGlobal.h"
 #include "target/game/EVoksDataManager.h"
@@ -51,8 +50,6 @@ namespace {
 // flag it also uses for living outside the world.
 constexpr uint32_t kPersonCompleteFlag = cXObject::kMF_OutOfWorld;
 constexpr unsigned kCompleteWaitMs = 10;
-constexpr uint32_t kInstanceFlagPerson = 0x100;
-constexpr uint32_t kInstanceFlagClear = 0x200;
 constexpr float kModelScaler = 1.0f / 4096.0f;
 constexpr float kShadowLift = 0.1f;
 // The curtain rises or falls whole in half a second at normal speed.
@@ -134,7 +131,7 @@ EVok::EVok(cXPerson* person) : EVok()
     if (!IsServiceNPC()) StartRenderSync();
     m_shouldFrontPlaneFade = 0;
     m_shouldInterestFade = 0;
-    m_instanceFlags = (m_instanceFlags | kInstanceFlagPerson) & ~kInstanceFlagClear;
+    m_instanceFlags = (m_instanceFlags | kAlwaysUpdate) & ~kModelInstance;
     m_AC.SetModelScaler(kModelScaler);
     m_pShadow = new (std::nothrow) EVokShadow(person);
     if (!person) return;
@@ -265,9 +262,9 @@ void EVok::InitShadow()
 
 namespace {
 
-RequiredAnims RequiredAnimsOf(int32_t kind)
+RequiredAnims RequiredAnimsOf(bool adult)
 {
-    if (kind == 0) return {AdultVokAnimator::s_lRequiredAnimations, AdultVokAnimator::s_nNumRequiredAnimations};
+    if (adult) return {AdultVokAnimator::s_lRequiredAnimations, AdultVokAnimator::s_nNumRequiredAnimations};
     return {nullptr, 0};
 }
 
@@ -283,7 +280,7 @@ void EVok::InitAnimation()
                           : kind == AnimKind::kBoar ? kBoarIdleAnimId
                                                     : kAdultIdleAnimId;
     m_AC.Init(character, E_AC_VOK_TYPE, 0);
-    const RequiredAnims list = RequiredAnimsOf(kind == AnimKind::kAdult ? 0 : 1);
+    const RequiredAnims list = RequiredAnimsOf(kind == AnimKind::kAdult);
     for (int32_t i = 0; i < list.count; ++i) _animman.AddRef(list.ids[i]);
     m_requiredKind = kind;
     m_bRequiredTaken = true;
@@ -298,7 +295,7 @@ void EVok::UnloadRequiredAnimations()
 {
     if (!m_bRequiredTaken) return;
     m_bRequiredTaken = false;
-    const RequiredAnims list = RequiredAnimsOf(m_requiredKind == AnimKind::kAdult ? 0 : 1);
+    const RequiredAnims list = RequiredAnimsOf(m_requiredKind == AnimKind::kAdult);
     for (int32_t i = 0; i < list.count; ++i) _animman.DelRef(list.ids[i], ENABLE_CACHING);
 }
 

@@ -61,7 +61,6 @@ public:
     EVok(const EVok&) = delete;
     EVok& operator=(const EVok&) = delete;
 
-    void SafeDelete() { delete this; }
 
     // The frame's work, application thread only.
     void Update() override;

@@ -160,3 +160,26 @@ TEST_F(PlacementTest, ANewLotsLevelRebuildsTheListWithoutAWallChange)
     EXPECT_TRUE(SAnimator2::WallPartArray().empty());
     GetULMGlobals()->_pCurHouse = &m_house;
 }
+
+// The animations a drawable's load referenced go back when it goes, also
+// for a person whose neighbour turned out to be a pet.
+TEST_F(PlacementTest, ADrawableReleasesExactlyTheAnimationsItsLoadTook)
+{
+    const ERAnim* const required = AddClip(AdultVokAnimator::s_lRequiredAnimations[0], AcStillClip(8));
+    const int16_t before = required->GetNumRefs();
+    for (const bool pet : {false, true}) {
+        SCOPED_TRACE(pet);
+        cXPerson* const person = Make<cXPerson>(kPersonGUID);
+        EXPECT_EQ(required->GetNumRefs(), before + 1) << "taken by the load";
+        Neighbor* const neighbor = m_hood->AddNewNeighbor(person->GetSelector());
+        ASSERT_NE(neighbor, nullptr);
+        neighbor->SetNeighborPersonData(Neighbor::kSpeciesIndex, pet ? Neighbor::kCat : Neighbor::kAdult);
+        person->SetNeighbor(neighbor);
+        ASSERT_EQ(person->IsPet(), pet);
+        IBaseVokInstance* base = person->GetBaseIVokInstance();
+        EGlobal::DestroyInstance(&base);
+        person->SetIVokInstance(nullptr);
+        person->SetEVokPerson(nullptr);
+        EXPECT_EQ(required->GetNumRefs(), before);
+    }
+}

@@ -187,8 +187,8 @@ public:
     void Update() override;
     void Reset() override;
     void ResetSuits() override {}
-    // Until placement and the drawable's frame update land, the snap also
-    // stands the head and pelvis over the person at once.
+    // The snap also stands the head and pelvis over the person at once,
+    // so a person no frame has placed yet is found where it stands.
     void SnapToGrid() override
     {
         m_ResetPos = true;
@@ -224,10 +224,10 @@ public:
     void Undress(const PropRef* prop) override;
     void GetCarryHandPosAndDir(EVec3&, EVec3&, EMat4&, uint32_t) override {}
     void DrawProps(ERC*, bool, EShader*) override {}
-    // Until placement lands the head and pelvis stand over the person's
-    // place at a standing person's heights, put there whenever the person
-    // steps along a route; the carry position is what a test set. Any
-    // other bone leaves out unchanged.
+    // The hand, head and pelvis as placement last read them from the
+    // skeleton; until a skeleton is placed the head and pelvis stand over
+    // the person's place at a standing person's heights, put there whenever
+    // the person steps along a route. Any other bone leaves out unchanged.
     void GetBonePos(BoneIdx bone, EVec3& out) const override;
     EVec3* GetPos() override { return &m_Pos; }
     void GetBonePosAndDirForParticle(uint32_t node, EMat4& out) override;

@@ -1,8 +1,8 @@
 // The hub's drawables of simulated objects, their sprites, the sprite and
 // counter-model tables, the types' drawable data and the zero-footprint
 // test. Drawables belong to the current house's object manager; without a
-// house nothing is made but a person's plain drawable, which the hub keeps,
-// and a drawable let go without one is left to the manager that made it.
+// house nothing is made but a person's drawable, which the hub keeps, and a
+// drawable let go without one is left to the manager that made it.
 #include "common/engine/resource/Quickdata.h"
 #include "target/game/EGlobal.h"
 #include "target/game/EVoksDataManager.h"
@@ -87,7 +87,7 @@ void EGlobal::AllocPersonInstance(cXPerson* person)
     EIObjectMan* const objects = house ? house->m_pObjectMan : nullptr;
     ERLevel* const level = house ? house->GetRLevel() : nullptr;
     const bool headless = !objects || !level;
-    EVok* const vok = headless ? new (std::nothrow) EVok() : new (std::nothrow) EVok(person);
+    EVok* const vok = new (std::nothrow) EVok(person);
     if (!vok) return;
     if (headless)
         s_PersonInstances.push_back(vok);

@@ -120,6 +120,7 @@ public:
     void UpdateMirrorForTrack(uint32_t flags, bool mirrored);
     void SetRootTransBone(int32_t node) { m_RootTransBone = node; }
     void SetRootRotBone(int32_t node) { m_RootRotBone = node; }
+    int32_t GetRootRotBone() const { return m_RootRotBone; }
     // The vector is read at every computation: its owner keeps it alive.
     void AddBoneConstantTranslations(uint32_t node, const EVec3* pDelta)
     {

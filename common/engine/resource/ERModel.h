@@ -117,6 +117,7 @@ public:
     bool AreMatsInDLs() const { return m_matsInDLs; }
     const MdfData& GetMdfData() const { return m_mdfData; }
     void SetMorphDirtyFlag(bool dirty) { m_morphDirty = dirty; }
+    bool GetMorphDirtyFlag() const { return m_morphDirty; }
     bool HasModifiableColor() const;
 
     // Moves the coincident vertices of both models' seams (within

@@ -124,6 +124,7 @@ void SAnimator2::DeallocateStaticAnimationElements() { std::vector<EIWallPart*>(
 void SAnimator2::ResetStaticsForTest()
 {
     s_bwallArrayDirty = false;
+    s_pWallLevel = nullptr;
     DeallocateStaticAnimationElements();
 }
 
@@ -403,8 +404,8 @@ void SAnimator2::UpdateRenderAnimation()
     cXObject* const container = m_pPerson->GetContainer();
     if (container && container->WaterSurfacePlacement()) m_RenderPosZ = 0.0f;
     if (m_pAwarenessManager) m_pAwarenessManager->handleAwarenessAnimations(m_AnimState);
-    // Placement of the character and the particles' frame follow here once
-    // they land.
+    positionCharacter(nullptr);
+    // The particles' frame follows here once it lands.
     if (m_pWaterEffect) m_pWaterEffect->Update();
 }
 

@@ -30,7 +30,10 @@ class EAnimController;
 class EBoneParticle;
 struct EBoneParticleData;
 class RumbleDataElement;
+class E3DWindow;
 class EIWallPart;
+class ERLevel;
+struct EBoundSphere;
 class EVok;
 class IKData;
 struct EAnimNote;
@@ -184,7 +187,22 @@ public:
     // The wall pieces that can hide a person (s_wallPartArray), filled by
     // placement.
     static std::vector<EIWallPart*>& WallPartArray();
+    // The level the list was filled from: a new lot's level frees the old
+    // pieces, so the list is filled again rather than outlive them.
+    static inline ERLevel* s_pWallLevel = nullptr;
     static void ResetStaticsForTest();
+
+    // Placement at the end of the frame: the model matrix (null: m_Orient),
+    // whether the skeleton is computed, the bounds and the bone positions.
+    void positionCharacter(EMat4* orient);
+    void GetCurrentVokSphere(EBoundSphere& sphere);
+    void GetAnimVokSphere(EBoundSphere& sphere);
+    // Sets pos.z to the height the wall test looks at.
+    bool IsVokOccluded(E3DWindow* window, EVec3& pos);
+    // The nearest opaque wall piece along rayDir from the window's eye among
+    // those with a corner within distSq of it; dist its distance (the
+    // largest float when none).
+    EIWallPart* FindClosestWall(const EVec3& rayDir, float& dist, E3DWindow* window, float distSq);
 
     // The simulator's interface.
     bool Initialize(cXPerson* person) override;
@@ -192,8 +210,8 @@ public:
     void Update() override;
     void Reset() override;
     void ResetSuits() override {}
-    // Until placement and the drawable's frame update land, the snap also
-    // stands the head and pelvis over the person at once.
+    // The snap also stands the head and pelvis over the person at once,
+    // so a person no frame has placed yet is found where it stands.
     void SnapToGrid() override
     {
         m_ResetPos = true;
@@ -242,10 +260,10 @@ public:
         m_CarryHand = hand;
     }
     void DrawProps(ERC*, bool, EShader*) override {}
-    // Until placement lands the head and pelvis stand over the person's
-    // place at a standing person's heights, put there whenever the person
-    // steps along a route; the carry position is what a test set. Any
-    // other bone leaves out unchanged.
+    // The hand, head and pelvis as placement last read them from the
+    // skeleton; until a skeleton is placed the head and pelvis stand over
+    // the person's place at a standing person's heights, put there whenever
+    // the person steps along a route. Any other bone leaves out unchanged.
     void GetBonePos(BoneIdx bone, EVec3& out) const override;
     EVec3* GetPos() override { return &m_Pos; }
     void GetBonePosAndDirForParticle(uint32_t node, EMat4& out) override;
@@ -281,7 +299,8 @@ public:
     virtual float GetTrackScaleVelocityFactor() { return 1.0f; }
     virtual float GetMovementVelocityFromStyle(eWalkRunStyle style) = 0;
     virtual float GetMinWalkTurnRadius() const { return 0.001f; }
-    virtual void UpdateVokDirection(float) {}
+    // In water the facing follows the placed root; on land nothing.
+    virtual void UpdateVokDirection(float rot);
     virtual float GetWalkToRunDistance() { return 16.0f; }
     virtual float GetRunToWalkDistance() { return 32.0f; }
     virtual void setMovementVelocityFromAnimation();
@@ -508,6 +527,11 @@ public:
     static void cleanupParticlesImmediate(ParticleMap& map);
 protected:
     void UpdateRenderAnimation();
+    // Placement's parts: the window that sees the person (null: none), the
+    // compute decision, and the wall list filled from the current level.
+    E3DWindow* FindSeeingWindow(bool middle);
+    void DecideCompute(EAnimController& ac, const EMat4& m);
+    static void RebuildWallArray();
     void UpdateCensor();
     // Until costumes land the stand-in drawable shows a new outfit at once,
     // unless a skin change runs.

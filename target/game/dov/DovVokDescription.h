@@ -123,4 +123,17 @@ public:
     }
     int32_t m_archetype = 0;
     int32_t m_WornClothingCreations = 0;
+
+    // What the person drawable asks: the skin colour it records for the
+    // neighbour, and dressing each body part in the clothing item the
+    // neighbour's inventory holds for it, which the stand-in only records.
+    int16_t GetSkinColor() const { return m_skinColor; }
+    void SetAllClothingItemsFromInventory(int16_t neighborId)
+    {
+        m_LastClothedNeighbor = neighborId;
+        ++m_ClothingFromInventoryCalls;
+    }
+    int16_t m_skinColor = 0;
+    int16_t m_LastClothedNeighbor = 0;
+    int32_t m_ClothingFromInventoryCalls = 0;
 };

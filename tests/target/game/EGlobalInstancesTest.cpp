@@ -153,7 +153,8 @@ TEST_F(EGlobalInstancesTest, APersonInAHouseIsTheManagersWithItsShadowInTheLevel
     EXPECT_EQ(level->GetInstance(0), vok);
     EXPECT_TRUE(level->HoldsInstance(shadow)) << "a caster-only shadow is held in the caster list";
     EXPECT_EQ(shadow->m_instanceFlags, 0xFu | EInstance::kModelInstance | 0x40000u);
-    EXPECT_EQ(vok->m_instanceFlags, 0xFu | EInstance::kModelInstance | EInstance::kObjectDrawable);
+    EXPECT_EQ(vok->m_instanceFlags, 0xFu | EInstance::kAlwaysUpdate | EInstance::kObjectDrawable)
+        << "a person's drawable is updated every frame and is no plain model instance";
 
     for (const EInstance* instance : {static_cast<const EInstance*>(vok), static_cast<const EInstance*>(shadow)}) {
         person->SetData(34, 1);
@@ -227,7 +228,8 @@ TEST_F(EGlobalInstancesTest, WithoutAHousesManagerAndLevelAPersonStillGetsAPlain
         EVok* const vok = person->GetEVokPerson();
         ASSERT_NE(vok, nullptr);
         EXPECT_EQ(person->GetBaseIVokInstance(), static_cast<IBaseVokInstance*>(vok));
-        EXPECT_EQ(vok->GetShadow(), nullptr);
+        ASSERT_NE(vok->GetShadow(), nullptr);
+        EXPECT_FALSE(ownLevel->HoldsInstance(vok->GetShadow()));
         EXPECT_NE(person->GetSAnimator(), nullptr);
         EXPECT_EQ(EGlobal::CountPersonInstances(), ++kept);
         EXPECT_FALSE(Holds(vok));

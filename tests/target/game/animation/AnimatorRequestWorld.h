@@ -142,11 +142,11 @@ protected:
         return n;
     }
 
-    // One frame of the drawable: the tracks move on, then the animator.
+    // One frame of the drawable: the animator, whose placement moves the
+    // tracks on.
     void Step()
     {
         NextFrame();
-        AC().Update(nullptr, nullptr, EVec3(1.0f));
         m_animator->Update();
     }
 

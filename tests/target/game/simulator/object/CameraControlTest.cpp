@@ -17,6 +17,7 @@
 #include "target/game/CameraManager.h"
 #include "target/game/EVoksCam.h"
 #include "target/game/animation/EVok.h"
+#include "target/game/dov/VokModelMorvo.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 
@@ -157,7 +158,9 @@ protected:
         // The part releases its model when it goes; the test's own reference stays.
         model->AddRef();
         m_parts.back()->m_instanceData.m_pModel = model;
-        person->GetEVok()->m_ModelParts[part] = m_parts.back().get();
+        VokModelMorvo* const body = person->GetEVok()->GetVokModel();
+        EXPECT_NE(body, nullptr);
+        if (body) body->SetModelPartForTest(part, m_parts.back().get());
         return model;
     }
 
@@ -528,7 +531,7 @@ TEST_F(CameraControlTest, APersonIsFramedByItsBodyOrANamedDummyOfIt)
     cXPerson* const person = Make<cXPerson>(kCamPersonGUID);
     EVok* const vok = person->GetEVok();
     ASSERT_NE(vok, nullptr);
-    vok->m_DrawMatrix.Translate(1.0f, 2.0f, 3.0f);
+    vok->m_mOrient.Translate(1.0f, 2.0f, 3.0f);
     AddPart(person, 25, EBound3(EVec3(-50.0f), EVec3(50.0f)), "hand");
     AddPart(person, 26, EBound3(EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 1.0f, 2.0f)));
     ERModel* const head = AddPart(person, 30, EBound3(EVec3(-1.0f, 0.0f, 0.0f), EVec3(0.0f, 1.0f, 1.0f)), "HEAD_cam");

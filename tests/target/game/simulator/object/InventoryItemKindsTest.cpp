@@ -297,12 +297,13 @@ TEST_F(InventoryItemKindsTest, WornClothingRepairsTheWearersPartAndRebuildsTheMo
 
     EVok* const drawable = Make<cXPerson>(kNeighborGUID)->GetEVokPerson();
     ASSERT_NE(drawable, nullptr);
-    const int32_t rebuilds = drawable->m_ModelUpdates;
+    drawable->m_bUpdateVokModel = false;
     gown->RepairToFull();
     EXPECT_EQ(torso->GetDegradationState(), 0);
-    EXPECT_EQ(drawable->m_ModelUpdates, rebuilds + 1);
+    EXPECT_TRUE(drawable->m_bUpdateVokModel);
+    drawable->m_bUpdateVokModel = false;
     gown->RepairToFull();
-    EXPECT_EQ(drawable->m_ModelUpdates, rebuilds + 1) << "nothing changed";
+    EXPECT_FALSE(drawable->m_bUpdateVokModel) << "nothing changed";
 }
 
 TEST_F(InventoryItemKindsTest, SmallClothingIconsComeFromTheBodyPartElseTheCatalogue)

@@ -405,18 +405,21 @@ TEST_F(InventoryItemsTest, PuttingOnClothingDressesTheNeighbourAndFreesTheOldPie
     EXPECT_FALSE(m_items->PutOnClothingItem(5, tunic)) << "unknown neighbour";
     EXPECT_FALSE(m_items->PutOnClothingItem(kNeighborID, clothing(0))) << "a man's tunic";
 
+    drawable->m_bUpdateVokModel = false;
     ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, tunic));
     EXPECT_EQ(tunic->GetNeighborID(), kNeighborID);
-    EXPECT_EQ(drawable->m_ModelUpdates, 1);
+    EXPECT_TRUE(drawable->m_bUpdateVokModel);
     EXPECT_EQ(Description()->GetBodyPart(kTorso)->GetClothingItem(), tunic);
     EXPECT_EQ(m_items->GetClothingItem(kNeighborID, kTorso), tunic);
 
+    drawable->m_bUpdateVokModel = false;
     ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, gown));
     EXPECT_EQ(tunic->GetNeighborID(), 0);
     EXPECT_EQ(gown->GetNeighborID(), kNeighborID);
-    EXPECT_EQ(drawable->m_ModelUpdates, 2);
+    EXPECT_TRUE(drawable->m_bUpdateVokModel);
+    drawable->m_bUpdateVokModel = false;
     EXPECT_TRUE(m_items->PutOnClothingItem(kNeighborID, gown)) << "worn already";
-    EXPECT_EQ(drawable->m_ModelUpdates, 2);
+    EXPECT_FALSE(drawable->m_bUpdateVokModel);
 
     gown->SetNeighborID(7);
     EXPECT_FALSE(m_items->PutOnClothingItem(kNeighborID, gown)) << "worn by another";
@@ -451,9 +454,10 @@ TEST_F(InventoryItemsTest, RepairingANeighboursClothingRebuildsForItsFlags)
     EXPECT_TRUE(m_items->IsClothingDamaged(kNeighborID, kTorso));
     EXPECT_FALSE(m_items->IsClothingDamaged(5, kTorso));
 
+    drawable->m_bUpdateVokModel = false;
     m_items->RepairClothingItem(kNeighborID, kTorso);
     EXPECT_FALSE(m_items->IsClothingDamaged(kNeighborID, kTorso));
-    EXPECT_EQ(drawable->m_ModelUpdates, 1) << "the damage flag asks for a rebuild";
+    EXPECT_TRUE(drawable->m_bUpdateVokModel) << "the damage flag asks for a rebuild";
 }
 
 TEST_F(InventoryItemsTest, MergingMovesObjectsAndToolsAndAddsOtherTokenUnits)

@@ -355,6 +355,7 @@ TEST_F(PersonTest, ArmourAtTheThresholdBlocksItsAmountWholly)
     event.nAmount[2] = 30;
     event.nAmount[3] = 300;
     d->m_DamageResultForTest = 0x2;
+    p->GetEVok()->m_bUpdateVokModel = false;
     p->ApplyDamage(event, 1);
     ASSERT_EQ(d->m_DamageCount, 1);
     EXPECT_EQ(d->m_LastDamage.nAmount[0], 0) << "armour 255 at 255 blocks";
@@ -362,11 +363,12 @@ TEST_F(PersonTest, ArmourAtTheThresholdBlocksItsAmountWholly)
     EXPECT_EQ(d->m_LastDamage.nAmount[2], 30);
     EXPECT_EQ(d->m_LastDamage.nAmount[3], 0);
     EXPECT_EQ(d->m_LastDamagedNeighbor, p->GetNeighborID());
-    EXPECT_EQ(p->GetEVok()->m_ModelUpdates, 1) << "a changed body rebuilds the drawable";
+    EXPECT_TRUE(p->GetEVok()->m_bUpdateVokModel) << "a changed body rebuilds the drawable";
 
     d->m_DamageResultForTest = 0x4;
+    p->GetEVok()->m_bUpdateVokModel = false;
     p->ApplyDamage(event, 1);
-    EXPECT_EQ(p->GetEVok()->m_ModelUpdates, 1);
+    EXPECT_FALSE(p->GetEVok()->m_bUpdateVokModel);
     p->ApplyDamage(event, 0);
     EXPECT_EQ(d->m_DamageCount, 2) << "scale 0: every amount blocked, nothing applied";
 
@@ -633,9 +635,9 @@ TEST_F(PersonTest, ALoadedGhostIsHiddenAndQueuedToDieOthersAreShown)
     living->GetSAnimator()->SetIdleInitialized(true);
     ghost->PostLoad(130, Globs::TransitionType(2));
     living->PostLoad(130, Globs::TransitionType(2));
-    EXPECT_FALSE(ghost->GetEVok()->IsDrawn());
+    EXPECT_FALSE(ghost->GetEVok()->m_bDrawVok);
     EXPECT_EQ(m_module->CountKillQueue(), 1);
-    EXPECT_TRUE(living->GetEVok()->IsDrawn());
+    EXPECT_TRUE(living->GetEVok()->m_bDrawVok);
     EXPECT_FALSE(living->GetSAnimator()->m_IdleInitialized) << "its idle starts afresh";
     EXPECT_TRUE(living->GetSAnimator()->m_ResetPos) << "the animation is put where the person stands";
 }

@@ -1,0 +1,64 @@
+// VokModelMorvo: a person's 3-D model assembled from its appearance, one
+// static model per body part. Until character creation lands this is its
+// least stand-in: Init gives body part 0 the demo body of the description's
+// sex ("vok_demo_male" or "vok_demo_female") and owns it; the other parts
+// are whatever a test lends it (not owned). The clothing, skin and morph
+// operations only count their calls, so their callers' order can be seen.
+// Built and changed on the loader thread; drawn on the application thread.
+#pragma once
+
+#include "target/game/dov/DovUtils.h"
+
+#include <cstdint>
+
+class DovVokDescription;
+class EIStaticModel;
+
+class VokModelMorvo {
+public:
+    static constexpr const char* kMaleBodyName = "vok_demo_male";
+    static constexpr const char* kFemaleBodyName = "vok_demo_female";
+    static constexpr int32_t kNumBodyParts = Character::kBodyPartUnknown + 1;
+
+    VokModelMorvo() = default;
+    virtual ~VokModelMorvo();
+    VokModelMorvo(const VokModelMorvo&) = delete;
+    VokModelMorvo& operator=(const VokModelMorvo&) = delete;
+
+    // A null description builds no body.
+    virtual void Init(DovVokDescription* description, bool forCreation);
+    void SetVokDescription(DovVokDescription* description) { m_pDescription = description; }
+    DovVokDescription* GetVokDescription() const { return m_pDescription; }
+
+    void CreateSkin(const char*) { ++m_CreateSkinCalls; }
+    void ChangeClothing(bool, bool) { ++m_ChangeClothingCalls; }
+    void UseChangingModels() { ++m_UseChangingModelsCalls; }
+    void DeallocateChangingData() { ++m_DeallocateChangingDataCalls; }
+    void DeallocateMorphResources() { ++m_DeallocateMorphCalls; }
+
+    // Body parts drawn: start .. end, end excluded.
+    int32_t GetBodyPartStart() const { return 0; }
+    int32_t GetBodyPartEnd() const { return 1; }
+    // Null outside the body parts and for a part without a model.
+    EIStaticModel* GetModelPart(int32_t part) const;
+    // The head parts, which only morph targets change; the demo body has none.
+    bool BodyPartCanBeMorphedByMorphTargets(int32_t) const { return false; }
+    uint32_t GetNumRenderableBodyParts() const { return 1; }
+    int32_t GetBodyPartInRenderOrder(uint32_t i) const { return i == 0 ? 0 : -1; }
+
+    // Lends part a model for a test; the model stays the test's.
+    void SetModelPartForTest(int32_t part, EIStaticModel* model);
+
+    int32_t m_CreateSkinCalls = 0;
+    int32_t m_ChangeClothingCalls = 0;
+    int32_t m_UseChangingModelsCalls = 0;
+    int32_t m_DeallocateChangingDataCalls = 0;
+    int32_t m_DeallocateMorphCalls = 0;
+
+private:
+    void FreeBody();
+
+    DovVokDescription* m_pDescription = nullptr;
+    EIStaticModel* m_pBody = nullptr;
+    EIStaticModel* m_parts[kNumBodyParts] = {};
+};

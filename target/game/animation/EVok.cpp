@@ -8,6 +8,7 @@
 
 #include "common/base/core/ESleep.h"
 #include "common/base/stdio/Sprintf.h"
+#include "common/engine/core/EApp.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EGraphics.h"
@@ -16,6 +17,7 @@
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
+#include "common/engine/resource/ResourceLoader.h"
 #include "platform/os/OSThread.h"
 #include "target/game/EGlobal.h"
 #include "target/game/EVoksDataManager.h"
@@ -429,9 +431,18 @@ void EVok::StepRenderSync()
 
 // ---------------------------------------------------------------- frame
 
+// People are made wherever a lot loads (the background thread in the game),
+// so the application thread is the application's own; a program without one
+// (the headless run, tests) only keeps the loader out.
+static bool OnApplicationThread()
+{
+    if (_pApp && _pApp->GetThreadId()) return _pApp->IsCallingThread();
+    return !(_pResLoader && _pResLoader->IsCallingThread());
+}
+
 void EVok::Update()
 {
-    if (!m_bIsModelLoaded || OSGetCurrentThread() != m_pAppThread) return;
+    if (!m_bIsModelLoaded || !OnApplicationThread()) return;
     UpdateQueuedOperation();
     UpdateSkinChange();
     UpdateShowerCurtain();

@@ -172,7 +172,7 @@ private:
     static inline EVok* s_changingVok = nullptr;
     static inline int32_t s_nNumInitializingVoks = 0;
 
-    // The thread that made the drawable: the application thread.
+    // The thread that made the drawable: a load run on it runs at once.
     OSThread* m_pAppThread = nullptr;
     // Set first by the destructor, so a model load still waiting for its
     // person to be complete gives up instead of holding the flush for ever.

@@ -1,17 +1,17 @@
 #include "target/game/animation/PersonDrawables.h"
 
-#include "target/game/animation/SAnimator2.h"
+#include "target/game/animation/EVok.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 void UpdatePersonDrawables(const ObjectModule* module)
 {
     if (!module) return;
-    // A drawable's update is its animator's; the drawables made without a
-    // house do not know their person, so the animator is run from here.
+    // A drawable in a level is updated by it; a second update here would
+    // run its animator twice a frame.
     for (int32_t i = 0; i < module->GetNumPeople(); ++i) {
         cXPerson* const person = module->GetPeople(i);
-        SAnimator2* const animator = person && person->GetEVokPerson() ? person->GetSAnimator() : nullptr;
-        if (animator) animator->Update();
+        EVok* const vok = person ? person->GetEVokPerson() : nullptr;
+        if (vok && !vok->GetLevel()) vok->Update();
     }
 }

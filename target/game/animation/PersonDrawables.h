@@ -1,7 +1,8 @@
-// The frame step of the lot's person drawables: each person's drawable
-// runs its update (and with it the animator's, which walks routes) once a
-// frame after the simulator's tick. Live play and the headless run call it
-// until the person drawables take their place among the level's instances.
+// The frame step of the person drawables no level holds: each runs its
+// update (and with it the animator's, which walks routes) once a frame after
+// the simulator's tick, as the level does for the drawables among its
+// instances. The headless run has no level; in live play it catches people
+// made before their house.
 #pragma once
 
 class ObjectModule;

@@ -351,11 +351,13 @@ void RoomManager::ResetRooms()
 
 void RoomManager::ClearRoomPartitions()
 {
+    cXPerson::ForgetCollisionGridObstacles();
     for (const auto& [id, room] : fRooms) room->ClearPartition();
 }
 
 void RoomManager::ResetRoomManager()
 {
+    cXPerson::ForgetCollisionGridObstacles();
     for (const auto& [id, room] : fRooms) delete room;
     fRooms.clear();
 }

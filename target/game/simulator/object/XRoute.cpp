@@ -598,4 +598,8 @@ bool XRoute::FindPath(TileList& out, int32_t maxIterations)
     return found;
 }
 
-void XRoute::DeallocateAllPathData() { std::vector<PenaltyRect>().swap(s_objPartition); }
+void XRoute::DeallocateAllPathData()
+{
+    cXPerson::ForgetCollisionGridObstacles();
+    std::vector<PenaltyRect>().swap(s_objPartition);
+}

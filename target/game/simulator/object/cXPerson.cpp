@@ -102,6 +102,11 @@ CCollisionGrid* cXPerson::GetStaticCollisionGrid()
     return m_sCollisionGrid;
 }
 
+void cXPerson::ForgetCollisionGridObstacles()
+{
+    if (m_sCollisionGrid && m_sCollisionGrid->IsInitialized()) m_sCollisionGrid->ClearAllBuckets();
+}
+
 void cXPerson::DeleteCollisionGrid()
 {
     delete m_sCollisionGrid;

@@ -228,6 +228,10 @@ public:
     // on first use, sized by the first person, deleted with the level.
     static CCollisionGrid* GetStaticCollisionGrid();
     static void DeleteCollisionGrid();
+    // Empties the grid, if there is one: a found route leaves the obstacles
+    // it was searched among in it, pointing into the room's and the route's
+    // obstacle lists, so whatever frees those lists empties it first.
+    static void ForgetCollisionGridObstacles();
 
     // Every top-level clean-up, for the callers' tests.
     int32_t m_CleanupCalls = 0;

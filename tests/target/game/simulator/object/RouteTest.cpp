@@ -423,6 +423,39 @@ TEST_F(RouteTest, InATwoRoomLotTheDoorIsChosenAndTheSearchReachesIt)
     EXPECT_EQ(path.back(), Centre(4, 7));
 }
 
+// A found route leaves its obstacles in the shared grid for the walker's
+// smoothing; they point into the rooms' lists, so freeing those must empty
+// the grid first.
+TEST_F(RouteTest, TheGridForgetsAFoundRoutesObstaclesWhenTheRoomsGo)
+{
+    WallSquare(6, 5, 10, 10);
+    ComputeRooms();
+    cXPerson* const person = Router(2, 2);
+    cXObject* const target = PlacedAt(kPlain, 3, 12);
+    RoutingSlot slot;
+    slot.AllowDirection(6);
+    slot.SetDistances(16, 16, 16);
+    slot.SetMultiplier(0, 1);
+    XRoute route(person, target, &slot);
+    route.BuildGoalList();
+    TileList path;
+    ASSERT_TRUE(route.FindPath(path, 1000));
+    const CCollisionGrid* const grid = cXPerson::GetStaticCollisionGrid();
+    auto held = [grid] {
+        size_t n = 0;
+        for (int32_t i = 0; i < grid->GetBucketsPerSide() * grid->GetBucketsPerSide(); ++i)
+            n += grid->GetBucket(i)->m_PenaltyRectList.size();
+        return n;
+    };
+    ASSERT_GT(held(), 0u) << "the room's walls stay in the grid after the search";
+    GetRoomManager()->ClearRoomPartitions();
+    EXPECT_EQ(held(), 0u);
+    ASSERT_TRUE(route.FindPath(path, 1000));
+    ASSERT_GT(held(), 0u);
+    GetRoomManager()->ResetRoomManager();
+    EXPECT_EQ(held(), 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -88,7 +88,8 @@ struct EFloorVertexSpan {
 
 // One strip's vertex data: m_numVertices records of 16 bytes, the colours
 // (R, G, B, A per vertex) from the 32-byte boundary after them, then what
-// the builder keeps beside them.
+// the builder keeps beside them. The builder's float arrays in the block
+// are named by their own pointers (null until built).
 struct EFloorTileStrip {
     static constexpr int32_t kVertexRecordBytes = 16;
     static int32_t ColourOffset(int32_t numVertices) { return (numVertices * kVertexRecordBytes + 31) & ~31; }
@@ -98,6 +99,8 @@ struct EFloorTileStrip {
     int32_t m_numVertices = 0;
     uint8_t* m_vertexData = nullptr;
     int32_t m_vertexDataSize = 0;
+    float* m_positions = nullptr;  // x, y, z and a spare per vertex
+    float* m_texcoords = nullptr;  // s, t per vertex
 };
 
 struct EFloorTileGroup {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -43,8 +44,11 @@ bool FillStrip(EFloorTileStrip& strip, const EVec2& off)
     strip.m_numVertices = n;
     strip.m_vertexData = data;
     strip.m_vertexDataSize = size;
-    auto* position = reinterpret_cast<float*>(data);
-    auto* texcoord = reinterpret_cast<float*>(data + TexcoordOffset(n));
+    // Both offsets are 32-byte aligned within the block.
+    strip.m_positions = new (data) float[size_t(n) * 4]{};
+    strip.m_texcoords = new (data + TexcoordOffset(n)) float[size_t(n) * 2]{};
+    float* position = strip.m_positions;
+    float* texcoord = strip.m_texcoords;
     strip.m_strip.ForEachVertex([&](int32_t row, int32_t col) {
         position[0] = float(col) - 0.5f + off.x;
         position[1] = float(row) - 0.5f + off.y;
@@ -63,9 +67,7 @@ void RecordGroup(EFloorTileGroup& g)
     if (!rc) return;
     for (int32_t i = 0; i < g.m_numStrips; ++i) {
         const EFloorTileStrip& s = g.m_strips[i];
-        rc->TriStripRef(s.m_numVertices, reinterpret_cast<const float*>(s.m_vertexData),
-                        reinterpret_cast<const float*>(s.m_vertexData + TexcoordOffset(s.m_numVertices)),
-                        s.Colours(), nullptr, nullptr, nullptr, false);
+        rc->TriStripRef(s.m_numVertices, s.m_positions, s.m_texcoords, s.Colours(), nullptr, nullptr, nullptr, false);
     }
     g.m_dl = _pGfx->Close(rc);
 }
@@ -113,7 +115,7 @@ EFloorTileGroup* BuildGroup(EFloorShdTblNode& node, EIFloor& floor, std::vector<
         if (!FillStrip(strip, off)) continue;
         ++g->m_numStrips;
         AddSpan(spans, s);
-        const auto* const p = reinterpret_cast<const float*>(strip.m_vertexData);
+        const float* const p = strip.m_positions;
         for (int32_t v = 0; v < strip.m_numVertices; ++v) Grow(floor.m_boundingBox, firstBound, EVec3(p[4 * v], p[4 * v + 1], p[4 * v + 2]));
     }
     RecordGroup(*g);

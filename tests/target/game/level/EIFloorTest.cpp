@@ -299,7 +299,9 @@ TEST_F(EIFloorTest, EachLightingRoomGetsAFloorWhoseStripsAreTheRunsOfItsRooms)
     EXPECT_EQ(s.m_numVertices, 10);
     EXPECT_EQ(s.Colours() - s.m_vertexData, 160) << "at the 32-byte boundary after 10 records of 16";
     // Tile (3, 3)'s corner before both: world (3 - 0.5, 3 - 0.5).
-    const auto* const p = reinterpret_cast<const float*>(s.m_vertexData);
+    ASSERT_EQ(static_cast<const void*>(s.m_positions), static_cast<const void*>(s.m_vertexData))
+        << "the positions open the block";
+    const float* const p = s.m_positions;
     EXPECT_FLOAT_EQ(p[0], 2.5f);
     EXPECT_FLOAT_EQ(p[1], 2.5f);
     EXPECT_FLOAT_EQ(p[4], 2.5f);

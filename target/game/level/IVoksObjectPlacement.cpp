@@ -15,12 +15,14 @@
 #include "target/game/level/EIObjTileBoundRect.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/level/ERoom.h"
 #include "target/game/simulator/object/ObjectIterator.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/Slots.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"
+#include "target/game/simulator/object/cXPortal.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/utility/WorldCoordinates.h"
@@ -112,6 +114,33 @@ bool AnyHedgeOn(const CTilePt& t)
         if (IsShrubId(*it)) return true;
     return false;
 }
+
+// The first of the tile's segments in the style, 0 for none.
+int32_t SegmentInStyle(const TileWalls& walls, int32_t style)
+{
+    for (int32_t seg = walls.First(); seg != 0; seg = walls.Next(seg))
+        if (walls.GetStyle(seg) == style) return seg;
+    return 0;
+}
+
+// The wall piece a door or window sits in: on its tile, the segment it needs
+// or else the first segment cut in its wall style. False, with piece left
+// alone, when the tile is outside the world or no segment fits; a segment
+// the walls hold no straight piece for (a diagonal) gives null.
+bool FindPortalWall(cXObject* obj, const ERoom& walls, EIWallPart*& piece)
+{
+    const cFixedWorld* const world = GetFixedWorld();
+    CTilePt tile = obj->GetCTilePt();
+    if (!world || world->OutOfBounds(tile)) return false;
+    int32_t seg = obj->GetRequiredSegment();
+    const cXPortal* const portal = obj->GetPortal();
+    if (seg == 0 && portal) seg = SegmentInStyle(world->GetWall(tile), portal->GetWallStyle());
+    if (seg == 0) return false;
+    piece = walls.GetWallFromTileAndSegment(TileWallsSegment(seg), tile);
+    return true;
+}
+
+const ERoom* WallsOf(const EHouse* house) { return house ? house->GetWallMan() : nullptr; }
 
 }  // namespace
 
@@ -308,9 +337,9 @@ void IVoksObjectModel::CalcOrient()
 
 void IVoksObjectModel::SetWallForPortal()
 {
-    // The wall piece comes from the house's wall drawable by tile and
-    // segment; until the house can answer that, a portal has none.
     m_pWall = nullptr;
+    const ERoom* const walls = WallsOf(m_pEHouse);
+    if (m_pXOb && m_pXOb->IsPortal() && walls) FindPortalWall(m_pXOb, *walls, m_pWall);
 }
 
 int32_t IVoksObjectModel::GetAdjacentRoom(bool reset)
@@ -432,6 +461,8 @@ void IVoksMultiTileObjectModel::SetObjOrient()
     }
     const EVec2 off = HouseOff(m_pEHouse);
     ApplyMatrix(Heading(m_pXOb->GetData(kDirectionField)), EVec3(c.x + off.x, c.y + off.y, 0.0f), EVec3(1.0f));
+    const ERoom* const walls = WallsOf(m_pEHouse);
+    if (m_pXOb->IsWindow() && walls) FindPortalWall(m_pXOb, *walls, m_pWall);
     for (EIPortalPointLight* const light : m_pPortalLight)
         if (light) light->Update();
 }

@@ -1,7 +1,8 @@
 // Where object models stand: on a tile, against a wall, as a stretched
 // hedge, as a counter with a top over its sink, in slots of turned
 // containers, in a person's hand and on a carried plate; and the tile
-// rectangle multi-tile objects are centred by.
+// rectangle multi-tile objects are centred by; the wall piece a door or
+// window sits in and the room beyond it.
 #include "tests/target/game/level/DrawableWorld.h"
 
 #include "target/game/SpriteTables.h"
@@ -9,6 +10,9 @@
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/animation/AnimatorFactory.h"
 #include "target/game/level/EIObjTileBoundRect.h"
+#include "target/game/level/EIWallPart.h"
+#include "target/game/level/ERoom.h"
+#include "target/game/level/WallTables.h"
 #include "target/game/simulator/object/cXPortal.h"
 #include "target/game/simulator/object/Slots.h"
 #include "tools/SpriteTablesWriter.h"
@@ -20,7 +24,7 @@
 namespace object_placement_test {
 
 enum : int32_t { kThingGUID = 0x1200, kWallGUID, kHedgeGUID, kCounterGUID, kSinkGUID, kStrangeCounterGUID,
-                 kPersonGUID, kBoneGUID, kDoorGUID };
+                 kPersonGUID, kBoneGUID, kDoorGUID, kWindowGUID };
 constexpr uint32_t kThing = 0x7311;
 constexpr uint32_t kHedge = 0xBFB9EE2A;
 constexpr uint32_t kCounter = 0x7312;
@@ -47,7 +51,7 @@ protected:
         std::vector<ObjDefinitionRecord> rows = {
             TypeRow(160, kThingGUID), TypeRow(161, kWallGUID),    TypeRow(162, kHedgeGUID),
             TypeRow(163, kCounterGUID), TypeRow(164, kSinkGUID), TypeRow(165, kStrangeCounterGUID),
-            TypeRow(166, kPersonGUID), TypeRow(167, kBoneGUID), TypeRow(168, kDoorGUID)};
+            TypeRow(166, kPersonGUID), TypeRow(167, kBoneGUID), TypeRow(168, kDoorGUID), TypeRow(169, kWindowGUID)};
         rows[6].Set<DL::type>(2);
         // Turns upright, not with the hand.
         rows[7].Set<DL::shouldNotUseBoneOrientation>(1);
@@ -60,13 +64,23 @@ protected:
         Drawn(7, {{.model = kThing}});
         rows[8].Set<DL::type>(8);
         Drawn(8, {{.model = kThing}});
+        // A window of a multi-tile type, cut into walls in the custom window
+        // style with the table's first window model.
+        rows[9].Set<DL::type>(8);
+        rows[9].Set<DL::masterID>(0x0900);
+        rows[9].Set<DL::wallStyle>(kCustomWindowStyle);
+        Drawn(9, {{.model = kThing}});
         Load(rows);
         for (const uint32_t id : {kThing, kHedge, kCounter, kStrangeCounter, kSink, kCounterBase, kCounterTop})
             AddModel(id);
+        // Wall pieces with a model learn the rooms on their two sides.
+        for (int32_t v = 0; v < NUM_WALL_VARIANTS; ++v)
+            for (const int32_t row : {0, wall_tables::kFirstWindowRow}) AddModel(WallTableAt(row, v));
     }
 
     void TearDown() override
     {
+        m_house.DestroyWalls();
         if (m_counterTable) {
             GetULMGlobals()->m_pSpriteIdToResId = nullptr;
             _quickdataman.Shutdown();
@@ -111,6 +125,37 @@ protected:
         return person;
     }
 
+    // A door or window of the type placed on tile (x, y); wallFlags is its
+    // data field 13 (0x1: it needs the top-right segment).
+    cXPortal* Portal(int32_t guid, int32_t x, int32_t y, int16_t wallFlags = 0)
+    {
+        auto* const portal = new cXPortal(m_folder.GetSelectorByGUID(guid), nullptr, m_module.get());
+        EXPECT_NE(m_module->AddObject(portal, 0, true), 0);
+        portal->Initialize();
+        portal->SetData(13, wallFlags);
+        EGlobal::AllocInstance(portal);
+        portal->Place(FTilePt(x, y), 1, nullptr, -1);
+        return portal;
+    }
+
+    // The house's walls as a house load builds them from the world's.
+    ERoom* BuildWalls()
+    {
+        m_house.DestroyWalls();
+        m_house.m_pWallMan = new ERoom;
+        m_house.m_pWallMan->Init();
+        return m_house.m_pWallMan;
+    }
+
+    static void AddWalls(int32_t x, int32_t y, int32_t segments, int32_t style = kNormalStyle)
+    {
+        const CTilePt t(x, y, 1);
+        TileWalls w = GetFixedWorld()->GetWall(t);
+        w.AddWall(segments);
+        w.SetStyle(style, segments);
+        GetFixedWorld()->SetWall(t, w);
+    }
+
     EVok m_vok;
     ERQuickdata* m_counterTable = nullptr;
 };
@@ -131,11 +176,7 @@ TEST_F(IVoksObjectPlacementTest, AnObjectStandsOnItsTileTurnedByItsDirection)
 
 TEST_F(IVoksObjectPlacementTest, ADoorLearnsTheRoomsOnItsTwoSides)
 {
-    auto* const door = new cXPortal(m_folder.GetSelectorByGUID(kDoorGUID), nullptr, m_module.get());
-    ASSERT_NE(m_module->AddObject(door, 0, true), 0);
-    door->Initialize();
-    EGlobal::AllocInstance(door);
-    door->Place(FTilePt(5, 5), 1, nullptr, -1);
+    cXPortal* const door = Portal(kDoorGUID, 5, 5);
     ASSERT_TRUE(door->IsPortal());
     GetFixedWorld()->SetRoom(CTilePt(5, 6, 1), 3);
     GetFixedWorld()->SetRoom(CTilePt(5, 5, 1), 4);
@@ -147,6 +188,73 @@ TEST_F(IVoksObjectPlacementTest, ADoorLearnsTheRoomsOnItsTwoSides)
     EXPECT_EQ(model->GetOtherSideFn(), &PortalRoom);
     EXPECT_EQ(model->GetOtherSideData(), 4u);
     EXPECT_EQ(model->GetAdjacentRoom(true), -1) << "no wall piece";
+}
+
+TEST_F(IVoksObjectPlacementTest, AWindowFindsThePieceOfTheWallItIsCutInto)
+{
+    struct Case {
+        const char* what;
+        int16_t wallFlags;
+        std::vector<std::pair<int32_t, int32_t>> walls;  // segment, style
+        TileWallsSegment piece;                          // kNoWalls: none
+    };
+    const Case cases[] = {
+        {"the segment it needs", 0x1, {{kTopRight, kNormalStyle}}, kTopRight},
+        {"the first segment in its style", 0, {{kTopLeft, kNormalStyle}, {kTopRight, kCustomWindowStyle}},
+         kTopRight},
+        {"no segment in its style", 0, {{kTopLeft, kNormalStyle}}, kNoWalls},
+        {"a diagonal in its style", 0, {{kHorizDiag, kCustomWindowStyle}}, kNoWalls},
+        {"no wall on its tile", 0, {}, kNoWalls},
+    };
+    for (const Case& c : cases) {
+        // A run of three tiles in y, the window on the middle one.
+        for (int32_t y = 4; y <= 6; ++y)
+            for (const auto& [seg, style] : c.walls) AddWalls(5, y, seg, style);
+        cXPortal* const window = Portal(kWindowGUID, 5, 5, c.wallFlags);
+        ASSERT_TRUE(window->IsWindow()) << c.what;
+        BuildWalls();
+        IVoksObjectModel* const model = ModelOf(window);
+        ASSERT_NE(dynamic_cast<IVoksMultiTileObjectModel*>(model), nullptr) << c.what;
+
+        // Placing the window and asking for its piece find the same one.
+        model->m_pWall = nullptr;
+        model->SetObjOrient();
+        const EIWallPart* const placed = model->m_pWall;
+        model->SetWallForPortal();
+        EXPECT_EQ(model->m_pWall, placed) << c.what;
+        if (c.piece == kNoWalls) {
+            EXPECT_EQ(model->m_pWall, nullptr) << c.what;
+        } else {
+            ASSERT_NE(model->m_pWall, nullptr) << c.what;
+            EXPECT_EQ(model->m_pWall->GetSeg(), c.piece) << c.what;
+            EXPECT_EQ(model->m_pWall->GetTile(), CTilePt(5, 5, 1)) << c.what;
+        }
+        window->Pickup();
+        for (int32_t y = 4; y <= 6; ++y) GetFixedWorld()->SetWall(CTilePt(5, y, 1), TileWalls());
+    }
+}
+
+TEST_F(IVoksObjectPlacementTest, TheRoomBeyondAWindowIsTheOneAcrossItsWall)
+{
+    // Room 3 below the wall at the top-right edge of row 5, room 4 above.
+    for (int32_t x = 4; x <= 6; ++x) {
+        AddWalls(x, 5, kTopRight);
+        GetFixedWorld()->SetRoom(CTilePt(x, 5, 1), 3);
+        GetFixedWorld()->SetRoom(CTilePt(x, 4, 1), 4);
+    }
+    cXPortal* const window = Portal(kWindowGUID, 5, 5, 0x1);
+    IVoksObjectModel* const model = ModelOf(window);
+    EXPECT_EQ(model->GetAdjacentRoom(true), -1) << "the house has no walls yet";
+    BuildWalls();
+    EXPECT_EQ(model->GetAdjacentRoom(false), 4);
+
+    // A reset looks again, on the tile without a wall it was moved to.
+    window->Pickup();
+    window->Place(FTilePt(9, 9), 1, nullptr, -1);
+    EXPECT_EQ(model->GetAdjacentRoom(true), -1);
+
+    TestObject* const thing = At(kThingGUID, 5, 5);
+    EXPECT_EQ(ModelOf(thing)->GetAdjacentRoom(true), -1) << "not a portal";
 }
 
 TEST_F(IVoksObjectPlacementTest, AWallObjectSitsTowardsTheWallItFaces)

@@ -2,10 +2,13 @@
 // world walk square routes with corners, the animator smoothing each route at
 // its start, on a lot of their own, the demo's locomotion clips (global table
 // 150) on their controllers. One iteration is one frame of all 64: the
-// animator's update, which moves the person, chooses and blends the tracks
-// and runs the controller's Update and Compute. The peer is the same 64
+// routing state's call (which starts the next square when one is walked)
+// and the animator's update, which moves the person, chooses and blends the
+// tracks and runs the controller's Update and Compute ("walking" counts the
+// people in a walk's middle phase, on average). The peer is the same 64
 // controllers' Update and Compute alone, on the tracks the walks left them.
-// "ratio" is the first over the second; the target is at most 1.3.
+// The ratio is the first row's time over the second's; the target is at most
+// 1.3.
 #include "bench/BenchRatios.h"
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/core/FrameGlobals.h"
@@ -192,7 +195,8 @@ private:
         const FTilePt at = w.person->GetLocation();
         const int32_t cx = at.x.Integer() > w.x0 + kSquare / 2 ? w.x0 + kSquare : w.x0;
         const int32_t cy = at.y.Integer() > w.y0 + kSquare / 2 ? w.y0 + kSquare : w.y0;
-        const int32_t corners[4][2] = {{w.x0, w.y0}, {w.x0 + kSquare, w.y0}, {w.x0 + kSquare, w.y0 + kSquare}, {w.x0, w.y0 + kSquare}};
+        const int32_t corners[4][2] = {
+            {w.x0, w.y0}, {w.x0 + kSquare, w.y0}, {w.x0 + kSquare, w.y0 + kSquare}, {w.x0, w.y0 + kSquare}};
         int32_t first = 0;
         for (int32_t c = 0; c < 4; ++c)
             if (corners[c][0] == cx && corners[c][1] == cy) first = c;

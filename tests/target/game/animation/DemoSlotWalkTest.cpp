@@ -45,7 +45,8 @@ protected:
         AddChain(AdultVokAnimator::kNumNodes);
         std::vector<ResourceEntry> entries;
         ASSERT_TRUE(AddDemoLocomotionClips(entries).Ok());
-        for (const ResourceEntry& e : entries) m_clips.push_back(MapLoaded<ERAnim>(_animman, e.payload, ResourceEntryId(e)));
+        for (const ResourceEntry& e : entries)
+            m_clips.push_back(MapLoaded<ERAnim>(_animman, e.payload, ResourceEntryId(e)));
 
         EGlobal::ResetForTest();
         m_data = std::make_unique<DemoDataSet>(DemoWorldSize{1, 1});

@@ -6,7 +6,7 @@
 // and the animator's update, which moves the person, chooses and blends the
 // tracks and runs the controller's Update and Compute ("walking" counts the
 // people in a walk's middle phase, on average). The peer is the same 64
-// controllers' Update and Compute alone, on the tracks the walks left them.
+// controllers' Update and Compute alone, on the tracks the walks give them.
 // The ratio is the first row's time over the second's; the target is at most
 // 1.3.
 #include "bench/BenchRatios.h"
@@ -31,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kPeople = 64;
 constexpr int32_t kLotSide = 64;
@@ -220,30 +223,48 @@ World& TheWorld()
     return *world;
 }
 
+// Both rows run the same frames, an animator frame and then a controller
+// frame, and each times its own half: the controllers alone then pose the
+// same mix of walks, turns and blends the animators do, which a run of
+// controller frames alone would not (the turns and blends end, and the
+// controllers idle on what the animators last left them).
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
 void BM_AnimatorFrame(benchmark::State& state)
 {
     World& world = TheWorld();
     int32_t walking = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         world.AnimatorFrame();
+        state.SetIterationTime(Seconds(start));
         walking += world.Walking();
+        world.ControllerFrame();
     }
     state.SetItemsProcessed(state.iterations() * kPeople);
     state.counters["walking"] = double(walking) / double(state.iterations() ? state.iterations() : 1);
 }
-BENCHMARK(BM_AnimatorFrame);
+BENCHMARK(BM_AnimatorFrame)->UseManualTime();
 
 void BM_ControllersAlone(benchmark::State& state)
 {
     World& world = TheWorld();
-    for (auto _ : state) world.ControllerFrame();
+    for (auto _ : state) {
+        world.AnimatorFrame();
+        const Clock::time_point start = Clock::now();
+        world.ControllerFrame();
+        state.SetIterationTime(Seconds(start));
+    }
     state.SetItemsProcessed(state.iterations() * kPeople);
 }
-BENCHMARK(BM_ControllersAlone);
+BENCHMARK(BM_ControllersAlone)->UseManualTime();
 
 std::vector<std::string> Peers(const std::string& row)
 {
-    if (row.rfind("BM_AnimatorFrame", 0) == 0) return {"BM_ControllersAlone"};
+    if (row.rfind("BM_AnimatorFrame", 0) == 0) return {"BM_ControllersAlone/manual_time"};
     return {};
 }
 

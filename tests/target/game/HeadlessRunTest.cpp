@@ -4,6 +4,8 @@
 #include "target/game/HeadlessRun.h"
 
 #include "platform/dvd/DVDHost.h"
+#include "platform/os/OSTestSupport.h"
+#include "target/game/animation/EVok.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -17,7 +19,9 @@
 
 namespace {
 
-// A fresh folder under the system's temporary one, removed afterwards.
+// A fresh folder under the system's temporary one, removed afterwards, and
+// the test's thread as the program's: the application thread on the stepped
+// clock.
 class HeadlessRunTest : public testing::Test {
 protected:
     void SetUp() override
@@ -31,10 +35,12 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
         DVDResetForTest();
+        EXPECT_TRUE(m_os.Close()) << "a session left a console thread running";
     }
     void MakeFile(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
 
     std::filesystem::path m_root;
+    OSTestWorld m_os{24};
 };
 
 TEST_F(HeadlessRunTest, ABadOptionNamesItsRange)
@@ -128,6 +134,35 @@ TEST_F(HeadlessRunTest, TheDemoLotKeepsEveryObjectOffThePeoplesTiles)
             EXPECT_FALSE(obj->GetLocation().x.Integer() == x && obj->GetLocation().y.Integer() == y)
                 << "object " << obj->GetID() << " stands on person " << p << "'s tile (" << x << ", " << y << ")";
         }
+    }
+}
+
+// The people's drawables load as in the game: entering the lot queues each
+// load for the loader thread, which runs them in the rest of a frame, and
+// the session's end stops the loader.
+TEST_F(HeadlessRunTest, ThePeoplesDrawablesLoadOnTheLoaderThread)
+{
+    HeadlessOptions options;
+    options.people = 3;
+    options.objects = 0;
+    options.ticks = 0;
+    options.dir = (m_root / "work").string();
+    {
+        HeadlessSession session(options);
+        ASSERT_TRUE(session.Prepare());
+        ASSERT_TRUE(session.StartNewGame());
+        const ObjectModule* const module = GetObjectModule();
+        ASSERT_EQ(module->GetNumPeople(), 3);
+        std::vector<const EVok*> drawables;
+        for (int32_t p = 0; p < module->GetNumPeople(); ++p) {
+            const EVok* const vok = module->GetPeople(p)->GetEVokPerson();
+            ASSERT_NE(vok, nullptr) << "person " << p;
+            EXPECT_FALSE(vok->GetIsModelLoaded()) << "person " << p << " loaded before the loader had its turn";
+            drawables.push_back(vok);
+        }
+        session.Frames(1);
+        for (size_t p = 0; p < drawables.size(); ++p)
+            EXPECT_TRUE(drawables[p]->GetIsModelLoaded()) << "person " << p;
     }
 }
 

@@ -91,12 +91,17 @@ CharacterFields AdultCharacter()
     return f;
 }
 
+// Which faces of a box are drawn.
+enum class Faces { kClosed, kOpenTop, kLidOnly };
+
 // Box strips moved to their place and scaled into the units given.
-std::vector<SubModelStripFields> PlacedBox(const float (&b)[6], float units, bool lid)
+std::vector<SubModelStripFields> PlacedBox(const float (&b)[6], float units, Faces faces)
 {
     std::vector<SubModelStripFields> strips =
         TwoSidedBoxStrips((b[3] - b[0]) / 2.0f, (b[4] - b[1]) / 2.0f, b[5] - b[2]);
-    if (!lid) strips.resize(strips.size() - 2);
+    // The lid's two strips come last.
+    if (faces == Faces::kOpenTop) strips.resize(strips.size() - 2);
+    if (faces == Faces::kLidOnly) strips.erase(strips.begin(), strips.end() - 2);
     const float mid[3] = {(b[0] + b[3]) / 2.0f, (b[1] + b[4]) / 2.0f, b[2]};
     for (SubModelStripFields& strip : strips) {
         for (std::array<float, 4>& p : strip.positions) {
@@ -126,7 +131,7 @@ ModelFields BodyModel(uint32_t shaderId)
     SubModelShaderFields shader = TexturedStrips(shaderId, {});
     float all[6] = {0, 0, 0, 0, 0, 0};
     for (const BodyBox& box : BodyBoxes()) {
-        AddBoneStrips(shader, box.node, PlacedBox(box.box, kModelUnits, true));
+        AddBoneStrips(shader, box.node, PlacedBox(box.box, kModelUnits, Faces::kClosed));
         for (int c = 0; c < 3; ++c) {
             all[c] = std::min(all[c], box.box[c]);
             all[c + 3] = std::max(all[c + 3], box.box[c + 3]);
@@ -229,29 +234,29 @@ WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries)
         if (WriteStatus s = AddModel(body.name, BodyModel(CalcResourceId(body.name)), 0, entries); !s.Ok()) return s;
     }
 
-    // The shadow lies flat on the ground and moves with the root bone.
-    const float shadowBox[6] = {-0.3f, -0.3f, 0.0f, 0.3f, 0.3f, 0.0f};
-    const float shadowColour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
-    if (WriteStatus s = AddColourShader(kShadowName, shadowColour, entries); !s.Ok()) return s;
-    // Only the lid of a flat box is worth drawing.
-    std::vector<SubModelStripFields> lid = PlacedBox(shadowBox, kModelUnits, true);
-    lid.erase(lid.begin(), lid.end() - 2);
-    const ModelFields shadow = StripsModel(CalcResourceId(kShadowName), std::move(lid), 1, shadowBox, kModelUnits);
-    if (WriteStatus s = AddModel(kShadowName, shadow, kShadowModelId, entries); !s.Ok()) return s;
-
-    const float markerBox[6] = {-0.08f, -0.08f, 0.0f, 0.08f, 0.08f, 0.16f};
-    const float markerColour[4] = {0.3f, 1.0f, 0.3f, 1.0f};
-    if (WriteStatus s = AddColourShader(kMarkerName, markerColour, entries); !s.Ok()) return s;
-    const ModelFields marker =
-        StripsModel(CalcResourceId(kMarkerName), PlacedBox(markerBox, 1.0f, true), -1, markerBox, 1.0f);
-    if (WriteStatus s = AddModel(kMarkerName, marker, kMarkerModelId, entries); !s.Ok()) return s;
-
-    // The curtain stands one unit high and open at the top; the drawable
-    // scales it to its height.
-    const float curtainBox[6] = {-0.4f, -0.4f, 0.0f, 0.4f, 0.4f, 1.0f};
-    const float curtainColour[4] = {0.95f, 0.95f, 0.9f, 1.0f};
-    if (WriteStatus s = AddColourShader(kCurtainName, curtainColour, entries); !s.Ok()) return s;
-    const ModelFields curtain =
-        StripsModel(CalcResourceId(kCurtainName), PlacedBox(curtainBox, 1.0f, false), -1, curtainBox, 1.0f);
-    return AddModel(kCurtainName, curtain, kCurtainModelId, entries);
+    const struct {
+        const char* name;
+        uint32_t id;
+        float colour[4];
+        float box[6];
+        Faces faces;
+        int32_t node;  // the bone that carries it, -1 for none
+        float units;
+    } shapes[] = {
+        // The shadow lies flat on the ground and moves with the root bone.
+        {kShadowName, kShadowModelId, {0, 0, 0, 0.5f}, {-0.3f, -0.3f, 0, 0.3f, 0.3f, 0}, Faces::kLidOnly, 1, kModelUnits},
+        {kMarkerName, kMarkerModelId, {0.3f, 1, 0.3f, 1}, {-0.08f, -0.08f, 0, 0.08f, 0.08f, 0.16f}, Faces::kClosed, -1,
+         1.0f},
+        // The curtain stands one unit high; the drawable scales it to its
+        // height.
+        {kCurtainName, kCurtainModelId, {0.95f, 0.95f, 0.9f, 1}, {-0.4f, -0.4f, 0, 0.4f, 0.4f, 1}, Faces::kOpenTop,
+         -1, 1.0f},
+    };
+    for (const auto& shape : shapes) {
+        if (WriteStatus s = AddColourShader(shape.name, shape.colour, entries); !s.Ok()) return s;
+        const ModelFields model = StripsModel(CalcResourceId(shape.name), PlacedBox(shape.box, shape.units, shape.faces),
+                                              shape.node, shape.box, shape.units);
+        if (WriteStatus s = AddModel(shape.name, model, shape.id, entries); !s.Ok()) return s;
+    }
+    return WriteStatus::Success();
 }

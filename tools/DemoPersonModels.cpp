@@ -34,8 +34,8 @@ const std::array<NodeSpec, kAdultNodes>& Skeleton()
         n[12] = {2, {0, 0, 0.12f}, "torso"};
         n[13] = {12, {0, 0, 0.15f}, "spine"};
         n[14] = {13, {0, 0, 0.15f}, "chest"};
-        n[15] = {14, {0, 0, 0.1f}, "neck"};
-        n[16] = {15, {0, 0, 0.08f}, "head"};
+        n[15] = {14, {0, 0, 0.13f}, "neck"};
+        n[16] = {15, {0, 0, 0.1f}, "head"};
         for (int32_t i = 17; i <= 38; ++i) n[size_t(i)] = {16, {0, 0.08f, 0.08f}, "face"};
         n[57] = {1, {0, 0, 1.0f}, "fx"};
         for (const int32_t side : {0, 1}) {
@@ -61,6 +61,44 @@ const std::array<NodeSpec, kAdultNodes>& Skeleton()
         return n;
     }();
     return nodes;
+}
+
+// Node n's place in the bind pose, in world units.
+void BindPosition(int32_t node, float out[3])
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    for (int32_t n = node; n >= 0 && n < kAdultNodes; n = Skeleton()[size_t(n)].parent) {
+        for (int c = 0; c < 3; ++c) out[c] += Skeleton()[size_t(n)].offset[c];
+    }
+}
+
+// A box of the body: the node whose matrix draws it and its extent in the
+// bind pose (min x, y, z, max x, y, z), in world units.
+struct BodyBox {
+    int32_t node;
+    float box[6];
+};
+
+const std::vector<BodyBox>& BodyBoxes()
+{
+    static const std::vector<BodyBox> boxes = {
+        {2, {-0.17f, -0.1f, 0.85f, 0.17f, 0.1f, 1.05f}},      // pelvis
+        {12, {-0.19f, -0.11f, 1.05f, 0.19f, 0.11f, 1.45f}},   // torso
+        {16, {-0.1f, -0.11f, 1.5f, 0.1f, 0.11f, 1.75f}},      // head
+        {4, {-0.17f, -0.07f, 0.5f, -0.03f, 0.07f, 0.9f}},     // left thigh
+        {5, {-0.16f, -0.06f, 0.08f, -0.04f, 0.06f, 0.5f}},    // left calf
+        {6, {-0.15f, -0.05f, 0.0f, -0.05f, 0.15f, 0.08f}},    // left foot
+        {8, {0.03f, -0.07f, 0.5f, 0.17f, 0.07f, 0.9f}},       // right thigh
+        {9, {0.04f, -0.06f, 0.08f, 0.16f, 0.06f, 0.5f}},      // right calf
+        {10, {0.05f, -0.05f, 0.0f, 0.15f, 0.15f, 0.08f}},     // right foot
+        {40, {-0.26f, -0.05f, 1.14f, -0.17f, 0.05f, 1.42f}},  // left upper arm
+        {41, {-0.25f, -0.045f, 0.89f, -0.16f, 0.045f, 1.14f}},  // left forearm
+        {43, {-0.24f, -0.04f, 0.77f, -0.16f, 0.04f, 0.89f}},  // left hand
+        {48, {0.17f, -0.05f, 1.14f, 0.26f, 0.05f, 1.42f}},    // right upper arm
+        {49, {0.16f, -0.045f, 0.89f, 0.25f, 0.045f, 1.14f}},  // right forearm
+        {51, {0.16f, -0.04f, 0.77f, 0.24f, 0.04f, 0.89f}},    // right hand
+    };
+    return boxes;
 }
 
 const char* const kMaleName = "vok_demo_male";
@@ -185,36 +223,6 @@ WriteStatus AddModel(const char* name, const ModelFields& model, uint32_t id, st
 }
 
 }  // namespace
-
-void BindPosition(int32_t node, float out[3])
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    for (int32_t n = node; n >= 0 && n < kAdultNodes; n = Skeleton()[size_t(n)].parent) {
-        for (int c = 0; c < 3; ++c) out[c] += Skeleton()[size_t(n)].offset[c];
-    }
-}
-
-const std::vector<BodyBox>& BodyBoxes()
-{
-    static const std::vector<BodyBox> boxes = {
-        {2, {-0.17f, -0.1f, 0.85f, 0.17f, 0.1f, 1.05f}},      // pelvis
-        {12, {-0.19f, -0.11f, 1.05f, 0.19f, 0.11f, 1.45f}},   // torso
-        {16, {-0.1f, -0.11f, 1.5f, 0.1f, 0.11f, 1.75f}},      // head
-        {4, {-0.17f, -0.07f, 0.5f, -0.03f, 0.07f, 0.9f}},     // left thigh
-        {5, {-0.16f, -0.06f, 0.08f, -0.04f, 0.06f, 0.5f}},    // left calf
-        {6, {-0.15f, -0.05f, 0.0f, -0.05f, 0.15f, 0.08f}},    // left foot
-        {8, {0.03f, -0.07f, 0.5f, 0.17f, 0.07f, 0.9f}},       // right thigh
-        {9, {0.04f, -0.06f, 0.08f, 0.16f, 0.06f, 0.5f}},      // right calf
-        {10, {0.05f, -0.05f, 0.0f, 0.15f, 0.15f, 0.08f}},     // right foot
-        {40, {-0.26f, -0.05f, 1.14f, -0.17f, 0.05f, 1.42f}},  // left upper arm
-        {41, {-0.25f, -0.045f, 0.89f, -0.16f, 0.045f, 1.14f}},  // left forearm
-        {43, {-0.24f, -0.04f, 0.77f, -0.16f, 0.04f, 0.89f}},  // left hand
-        {48, {0.17f, -0.05f, 1.14f, 0.26f, 0.05f, 1.42f}},    // right upper arm
-        {49, {0.16f, -0.045f, 0.89f, 0.25f, 0.045f, 1.14f}},  // right forearm
-        {51, {0.16f, -0.04f, 0.77f, 0.24f, 0.04f, 0.89f}},    // right hand
-    };
-    return boxes;
-}
 
 }  // namespace demo_people
 

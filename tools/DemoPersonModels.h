@@ -21,16 +21,6 @@ constexpr uint32_t kShadowModelId = 0x6EF2F2DA;
 constexpr uint32_t kMarkerModelId = 0x6D1F0956;
 constexpr uint32_t kCurtainModelId = 0x3887FCCD;
 constexpr float kModelUnits = 4096.0f;
-
-// A box of the body: the node whose matrix draws it and its extent in the
-// bind pose (min x, y, z, max x, y, z), in world units.
-struct BodyBox {
-    int32_t node;
-    float box[6];
-};
-const std::vector<BodyBox>& BodyBoxes();
-// Node n's place in the bind pose, in world units.
-void BindPosition(int32_t node, float out[3]);
 }  // namespace demo_people
 
 WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries);

@@ -164,6 +164,17 @@ void SetBounds(ModelFields& model, const float (&b)[6], float units)
     SetModelBounds(model, {b[0] * units, b[1] * units, b[2] * units, b[3] * units, b[4] * units, b[5] * units});
 }
 
+// A model of one sub-model drawn with one shader, bounded by the box b.
+ModelFields OneShaderModel(const SubModelShaderFields& shader, const float (&b)[6], float units)
+{
+    SubModelFields sub;
+    sub.shaders = {shader};
+    ModelFields model;
+    model.subModels = {sub};
+    SetBounds(model, b, units);
+    return model;
+}
+
 ModelFields BodyModel(uint32_t shaderId)
 {
     SubModelShaderFields shader = TexturedStrips(shaderId, {});
@@ -176,12 +187,7 @@ ModelFields BodyModel(uint32_t shaderId)
         }
     }
     shader.commands.push_back({6});
-    SubModelFields sub;
-    sub.shaders = {shader};
-    ModelFields model;
-    model.subModels = {sub};
-    SetBounds(model, all, kModelUnits);
-    return model;
+    return OneShaderModel(shader, all, kModelUnits);
 }
 
 // Strips in one shader, drawn by node's matrix when node is given.
@@ -195,12 +201,7 @@ ModelFields StripsModel(uint32_t shaderId, std::vector<SubModelStripFields> stri
     } else {
         shader.strips = std::move(strips);
     }
-    SubModelFields sub;
-    sub.shaders = {shader};
-    ModelFields model;
-    model.subModels = {sub};
-    SetBounds(model, b, units);
-    return model;
+    return OneShaderModel(shader, b, units);
 }
 
 WriteStatus AddColourShader(const char* name, const float (&rgba)[4], std::vector<ResourceEntry>& entries)

@@ -22,6 +22,7 @@
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/DemoObjectModels.h"
+#include "tools/DemoPersonModels.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
@@ -547,6 +548,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }

@@ -1,15 +1,16 @@
 #include "target/game/HeadlessRun.h"
 
+#include "common/base/core/ESleep.h"
 #include "common/base/core/Rand.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/resource/ResourceLoader.h"
 #include "common/engine/wii/EWiiMemoryCard.h"
 #include "platform/dvd/DVD.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/nand/NANDHost.h"
-#include "platform/os/OSTime.h"
 #include "target/game/EGlobal.h"
 #include "target/game/animation/PersonDrawables.h"
 #include "target/game/simulator/core/House.h"
@@ -35,6 +36,7 @@
 #include "tools/DemoWorld.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,7 @@
 namespace headless_run {
 
 constexpr float kFrameSeconds = 0.042f;
+constexpr unsigned kFrameMs = 42;
 constexpr int32_t kHungerMotive = 7;
 constexpr int32_t kNumDataFields = 72;
 constexpr const char* kDefaultNghName = "demo.ngh";
@@ -330,6 +333,7 @@ struct HeadlessSession::Impl {
     ~Impl()
     {
         m_world.reset();
+        if (m_loaderStarted) _pResLoader->Shutdown();
         m_data.reset();
         if (m_installed) {
             _pMemoryCard = m_previousCard;
@@ -370,6 +374,7 @@ struct HeadlessSession::Impl {
     EWiiMemoryCard m_card;
     EMemoryCard* m_previousCard = nullptr;
     bool m_installed = false;
+    bool m_loaderStarted = false;
     std::unique_ptr<DemoDataSet> m_data;
     std::unique_ptr<World> m_world;
     WorldState m_saved;
@@ -440,6 +445,11 @@ void HeadlessSession::Impl::RunFrames(int32_t n)
         sim->Simulate();
         UpdatePersonDrawables(GetObjectModule());
         sim->RestoreTrueDt();
+        // The rest of the frame, as the game waits for the retrace: the
+        // loader runs what the frame queued. On the stepped clock this
+        // costs no time.
+        ESleep rest;
+        rest.Sleep(kFrameMs);
     }
 }
 
@@ -513,6 +523,10 @@ bool HeadlessSession::Impl::Prepare()
     DVDInit();
     if (!DVDIsMountedForHost()) return Fail("the disc folder: " + DVDGetMountErrorForHost());
     UlmFileSys().Init(EFile::DT_DVD);
+    // The people's drawables queue their loads as in the game, so they run on
+    // the loader thread, in the time each frame leaves it.
+    if (!_pResLoader->Init()) return Fail("the resource loader did not start over " + (m_dir / "disc").string());
+    m_loaderStarted = true;
     return true;
 }
 
@@ -522,16 +536,18 @@ int32_t HeadlessSession::Impl::Go()
     if (ok) {
         m_world = std::make_unique<World>(m_o.seed);
         ok = NewGame();
-        const OSTime start = OSGetTime();
+        // The program's own speed is the host's to measure: the stepped
+        // clock moves only by the frames' rests.
+        const auto start = std::chrono::steady_clock::now();
         if (ok) RunFrames(m_o.ticks);
-        const OSTime elapsed = OSGetTime() - start;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
         if (ok) {
             const cXPerson* const control = ControlPerson();
             Print("after %d ticks: %s\n", int(m_o.ticks), ClockText().c_str());
             if (control) Print("control person's hunger: %.2f\n", double(control->GetMotive(kHungerMotive)));
             if (control) Print("people who chose for themselves and gained: %d of %d\n", int(CountGainers(*control)),
                                int(GetObjectModule()->GetNumPeople() - 1));
-            const int64_t us = elapsed * 1000000 / OS_TIMER_CLOCK;
+            const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
             if (us > 0)
                 Print("speed: %d ticks per second, %d times the console's real time\n",
                       int(int64_t(m_o.ticks) * 1000000 / us), int(int64_t(m_o.ticks) * 42000 / us));

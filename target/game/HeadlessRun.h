@@ -9,7 +9,9 @@
 // every object's data and queue ids came back as saved, and that save 3
 // equals save 2 byte for byte. Every save is kept in the work folder as
 // save1, save2 and save3. Lockstep: one seed, one run, the same bytes.
-// Runs on the program's thread; nothing here is thread-safe.
+// Runs on the program's thread, attached as the application thread on the
+// stepped clock: the session starts the resource loader over its disc
+// folder, where the people's drawables load, and stops it at its end.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
 #include "target/game/HeadlessRun.h"
 
 #include <cstdio>
@@ -36,6 +37,10 @@ int main(int argc, char** argv)
     // As the game runs: the program's thread is the application thread and
     // the game's allocations come from the heaps.
     constexpr int32_t kApplicationPriority = 24;
+    // On the stepped clock the loader's work lands at the same point of
+    // every run, so two runs with one seed stay identical.
+    OSSetClockMode(OSClockMode::Lockstep);
+    OSSetTime(0);
     OSAttachCurrentThread(kApplicationPriority);
     Ov::Allocator::SetHeapRouting(true);
     std::printf("voks-headless: %d people, %d objects, %d ticks, seed %u, in %s\n", int(options.people),

@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "common/base/stdio/DbgTrace.h"
+#include "common/engine/resource/Character.h"
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/graphics/ESubModel.h"
 #include "common/engine/resource/ERModel.h"
@@ -17,6 +18,9 @@
 #include "target/game/TileSets.h"
 #include "target/game/UIStringTables.h"
 #include "target/game/VoksApp.h"
+#include "target/game/animation/AdultVokAnimator.h"
+#include "target/game/animation/EVok.h"
+#include "target/game/dov/VokModelMorvo.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/level/Level.h"
@@ -32,14 +36,18 @@
 #include "tests/platform/nand/NandFolder.h"
 #include "tools/DemoDisc.h"
 #include "tools/DemoLevel.h"
+#include "tools/DemoPersonModels.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -333,6 +341,96 @@ TEST_F(DemoGameDiscTest, ADiscWithoutTheDefaultNeighbourhoodStopsTheNewGame)
     EXPECT_NE(trace.find(kDemoDefaultNghName), std::string::npos) << trace;
     EXPECT_EQ(GetNeighborhood()->GetFamily(1), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(m_nand.Path(""))) << "the internal memory is untouched";
+}
+
+// The people's models as the drawable asks for them: the adult skeleton,
+// each body box drawn by the matrix of a bone standing inside it (so a
+// turned bone carries its own limb), the two sexes told apart by colour, the
+// shadow following the root bone flat on the ground, and the marker and
+// curtain under their ids.
+TEST_F(DemoGameDiscTest, ThePeoplesBodiesHangOnTheAdultSkeleton)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    _modelman.Init("models");
+    _characterman.Init("characters");
+    ERCharacter* const adult = _characterman.AddRef(demo_people::kAdultCharacterId);
+    ASSERT_NE(adult, nullptr);
+    ASSERT_EQ(adult->m_nodes.GetSize(), AdultVokAnimator::kNumNodes);
+    std::vector<ERModel*> held;
+    // The box of a strip's vertices, in world units.
+    const auto stripBox = [](const ESMSStrip& strip, EVec3& lo, EVec3& hi) {
+        const auto* const p = static_cast<const float*>(strip.vertPositions);
+        lo = EVec3(1e9f);
+        hi = EVec3(-1e9f);
+        for (uint32_t v = 0; v < strip.nVerts; ++v) {
+            const EVec3 at(p[4 * v] / demo_people::kModelUnits, p[4 * v + 1] / demo_people::kModelUnits,
+                           p[4 * v + 2] / demo_people::kModelUnits);
+            lo = EVec3(std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z));
+            hi = EVec3(std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z));
+        }
+    };
+    uint32_t shaders[2] = {0, 0};
+    const char* const bodies[2] = {VokModelMorvo::kMaleBodyName, VokModelMorvo::kFemaleBodyName};
+    for (int b = 0; b < 2; ++b) {
+        ERModel* const body = _modelman.AddRef(EResourceManager::CalcId(bodies[b]));
+        ASSERT_NE(body, nullptr) << bodies[b];
+        held.push_back(body);
+        ASSERT_EQ(body->m_subModels.GetSize(), 1);
+        const ESubModelShader& skin = body->m_subModels[0].m_subModelShaders[0];
+        EXPECT_NE(skin.m_pRShader, nullptr) << bodies[b];
+        shaders[b] = skin.m_shaderId;
+        // Each bone's box, the union of the faces it draws.
+        std::map<int32_t, std::pair<EVec3, EVec3>> boxes;
+        for (int32_t s = 0; s < skin.m_strips.GetSize(); ++s) {
+            const ESMSStrip& strip = skin.m_strips[s];
+            ASSERT_EQ(strip.cMatrices, 1) << bodies[b] << " strip " << s;
+            const int32_t node = strip.mIndices[0];
+            ASSERT_LT(node, AdultVokAnimator::kNumNodes);
+            EVec3 lo, hi;
+            stripBox(strip, lo, hi);
+            const auto [it, fresh] = boxes.try_emplace(node, lo, hi);
+            for (int c = 0; c < 3 && !fresh; ++c) {
+                it->second.first[c] = std::min(it->second.first[c], lo[c]);
+                it->second.second[c] = std::max(it->second.second[c], hi[c]);
+            }
+        }
+        std::set<int32_t> bones;
+        for (const auto& [node, box] : boxes) {
+            bones.insert(node);
+            const EVec3 pivot = adult->m_nodes[node].vPivot;
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_GE(pivot[c], box.first[c] - 1e-4f) << bodies[b] << " node " << node << " axis " << c;
+                EXPECT_LE(pivot[c], box.second[c] + 1e-4f) << bodies[b] << " node " << node << " axis " << c;
+            }
+        }
+        // Pelvis, torso, head, and thigh, calf and foot, upper arm, forearm
+        // and hand on each side.
+        EXPECT_EQ(bones, (std::set<int32_t>{2, 12, 16, 4, 5, 6, 8, 9, 10, 40, 41, 43, 48, 49, 51})) << bodies[b];
+    }
+    EXPECT_NE(shaders[0], shaders[1]) << "each sex its own colour";
+
+    ERModel* const shadow = _modelman.AddRef(EVok::kShadowModelId);
+    ASSERT_NE(shadow, nullptr);
+    held.push_back(shadow);
+    const ESubModelShader& flat = shadow->m_subModels[0].m_subModelShaders[0];
+    ASSERT_GT(flat.m_strips.GetSize(), 0);
+    for (int32_t s = 0; s < flat.m_strips.GetSize(); ++s) {
+        ASSERT_EQ(flat.m_strips[s].cMatrices, 1);
+        EXPECT_EQ(flat.m_strips[s].mIndices[0], 1) << "the root bone the walker moves";
+        EVec3 lo, hi;
+        stripBox(flat.m_strips[s], lo, hi);
+        EXPECT_EQ(lo.z, 0.0f);
+        EXPECT_EQ(hi.z, 0.0f);
+    }
+    for (const uint32_t id : {EVok::kHalomarkModelId, EVok::kCurtainModelId}) {
+        ERModel* const model = _modelman.AddRef(id);
+        EXPECT_NE(model, nullptr) << ResourceIdText(id);
+        if (model) held.push_back(model);
+    }
+    for (ERModel* model : held) _modelman.DelRef(model, DISABLE_CACHING);
+    _characterman.DelRef(adult, DISABLE_CACHING);
+    _characterman.Shutdown();
+    _modelman.Shutdown();
 }
 
 // A resource another writer of the disc already gives is left as it wrote it.

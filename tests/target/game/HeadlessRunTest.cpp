@@ -1,9 +1,12 @@
 // The headless program's options and work folder, and the lot it enters: a
 // bad option names its range, a folder that cannot be written names its path
-// and the reason, and the demo lot keeps every object off the people's tiles.
+// and the reason, the demo lot keeps every object off the people's tiles, and
+// the people's drawables load on the loader thread.
 #include "target/game/HeadlessRun.h"
 
 #include "platform/dvd/DVDHost.h"
+#include "platform/os/OSTestSupport.h"
+#include "target/game/animation/EVok.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -17,7 +20,9 @@
 
 namespace {
 
-// A fresh folder under the system's temporary one, removed afterwards.
+// A fresh folder under the system's temporary one, removed afterwards, and
+// the test's thread as the program's: the application thread on the stepped
+// clock.
 class HeadlessRunTest : public testing::Test {
 protected:
     void SetUp() override
@@ -31,10 +36,22 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
         DVDResetForTest();
+        EXPECT_TRUE(m_os.Close()) << "a session left a console thread running";
     }
     void MakeFile(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
+    // A lot of that many people and objects, entered with no frame run.
+    HeadlessOptions LotOptions(int32_t people, int32_t objects) const
+    {
+        HeadlessOptions options;
+        options.people = people;
+        options.objects = objects;
+        options.ticks = 0;
+        options.dir = (m_root / "work").string();
+        return options;
+    }
 
     std::filesystem::path m_root;
+    OSTestWorld m_os{24};
 };
 
 TEST_F(HeadlessRunTest, ABadOptionNamesItsRange)
@@ -105,12 +122,7 @@ TEST_F(HeadlessRunTest, AWorkFolderThatCannotBeWrittenIsNamedWithTheReason)
 // and four people stood on objects.
 TEST_F(HeadlessRunTest, TheDemoLotKeepsEveryObjectOffThePeoplesTiles)
 {
-    HeadlessOptions options;
-    options.people = 8;
-    options.objects = 400;
-    options.ticks = 0;
-    options.dir = (m_root / "work").string();
-    HeadlessSession session(options);
+    HeadlessSession session(LotOptions(8, 400));
     ASSERT_TRUE(session.Prepare());
     ASSERT_TRUE(session.StartNewGame());
     const ObjectModule* const module = GetObjectModule();
@@ -129,6 +141,27 @@ TEST_F(HeadlessRunTest, TheDemoLotKeepsEveryObjectOffThePeoplesTiles)
                 << "object " << obj->GetID() << " stands on person " << p << "'s tile (" << x << ", " << y << ")";
         }
     }
+}
+
+// The people's drawables load as in the game: entering the lot queues each
+// load for the loader thread, which runs them in the rest of a frame, and
+// the session's end stops the loader.
+TEST_F(HeadlessRunTest, ThePeoplesDrawablesLoadOnTheLoaderThread)
+{
+    HeadlessSession session(LotOptions(3, 0));
+    ASSERT_TRUE(session.Prepare());
+    ASSERT_TRUE(session.StartNewGame());
+    const ObjectModule* const module = GetObjectModule();
+    ASSERT_EQ(module->GetNumPeople(), 3);
+    std::vector<const EVok*> drawables;
+    for (int32_t p = 0; p < module->GetNumPeople(); ++p) {
+        const EVok* const vok = module->GetPeople(p)->GetEVokPerson();
+        ASSERT_NE(vok, nullptr) << "person " << p;
+        EXPECT_FALSE(vok->GetIsModelLoaded()) << "person " << p << " loaded before the loader had its turn";
+        drawables.push_back(vok);
+    }
+    session.Frames(1);
+    for (size_t p = 0; p < drawables.size(); ++p) EXPECT_TRUE(drawables[p]->GetIsModelLoaded()) << "person " << p;
 }
 
 }  // namespace

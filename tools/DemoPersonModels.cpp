@@ -1,0 +1,271 @@
+#include "tools/DemoPersonModels.h"
+
+#include "common/base/core/ResourceId.h"
+#include "tools/CharacterWriter.h"
+#include "tools/ModelWriter.h"
+#include "tools/ShaderWriter.h"
+#include "tools/SubModelWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace demo_people {
+
+namespace {
+
+struct NodeSpec {
+    int32_t parent;
+    float offset[3];  // from the parent, world units
+    const char* name;
+};
+
+// Facing +y, so the left side is -x. The animator reads pelvis 2, torso 12,
+// head 16, the leg chains 4-6 and 8-10, the arm chains 40-42 and 48-50 and
+// the hands 45 and 53; the face's nodes 17-38 hang on the head.
+const std::array<NodeSpec, kAdultNodes>& Skeleton()
+{
+    static const std::array<NodeSpec, kAdultNodes> nodes = [] {
+        std::array<NodeSpec, kAdultNodes> n{};
+        n[0] = {-1, {0, 0, 0}, "root"};
+        n[1] = {0, {0, 0, 0}, "move"};
+        n[2] = {1, {0, 0, 0.95f}, "pelvis"};
+        n[3] = {2, {0, 0, -0.05f}, "hips"};
+        n[12] = {2, {0, 0, 0.12f}, "torso"};
+        n[13] = {12, {0, 0, 0.15f}, "spine"};
+        n[14] = {13, {0, 0, 0.15f}, "chest"};
+        n[15] = {14, {0, 0, 0.13f}, "neck"};
+        n[16] = {15, {0, 0, 0.1f}, "head"};
+        for (int32_t i = 17; i <= 38; ++i) n[size_t(i)] = {16, {0, 0.08f, 0.08f}, "face"};
+        n[57] = {1, {0, 0, 1.0f}, "fx"};
+        for (const int32_t side : {0, 1}) {
+            const float x = side == 0 ? -1.0f : 1.0f;
+            const int32_t leg = side == 0 ? 4 : 8;
+            const int32_t arm = side == 0 ? 39 : 47;
+            n[size_t(leg)] = {3, {0.1f * x, 0, 0}, "thigh"};
+            n[size_t(leg + 1)] = {leg, {0, 0, -0.42f}, "calf"};
+            n[size_t(leg + 2)] = {leg + 1, {0, 0, -0.42f}, "foot"};
+            n[size_t(leg + 3)] = {leg + 2, {0, 0.12f, -0.04f}, "toe"};
+            n[size_t(arm)] = {14, {0.05f * x, 0, 0.05f}, "clavicle"};
+            n[size_t(arm + 1)] = {arm, {0.15f * x, 0, 0}, "upperarm"};
+            n[size_t(arm + 2)] = {arm + 1, {0, 0, -0.28f}, "forearm"};
+            n[size_t(arm + 3)] = {arm + 2, {0, 0, -0.25f}, "wrist"};
+            n[size_t(arm + 4)] = {arm + 3, {0, 0, -0.02f}, "hand"};
+            n[size_t(arm + 5)] = {arm + 4, {0, 0, -0.04f}, "palm"};
+            n[size_t(arm + 6)] = {arm + 4, {0, 0, -0.08f}, "hold"};
+            n[size_t(arm + 7)] = {arm + 4, {0, 0, -0.1f}, "fingers"};
+        }
+        // The right hand carries two more for what it holds.
+        n[55] = {51, {0, 0.05f, -0.08f}, "prop"};
+        n[56] = {51, {0, -0.05f, -0.08f}, "prop2"};
+        return n;
+    }();
+    return nodes;
+}
+
+// Node n's place in the bind pose, in world units.
+void BindPosition(int32_t node, float out[3])
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    for (int32_t n = node; n >= 0 && n < kAdultNodes; n = Skeleton()[size_t(n)].parent) {
+        for (int c = 0; c < 3; ++c) out[c] += Skeleton()[size_t(n)].offset[c];
+    }
+}
+
+// A box of the body: the node whose matrix draws it and its extent in the
+// bind pose (min x, y, z, max x, y, z), in world units.
+struct BodyBox {
+    int32_t node;
+    float box[6];
+};
+
+const std::vector<BodyBox>& BodyBoxes()
+{
+    static const std::vector<BodyBox> boxes = {
+        {2, {-0.17f, -0.1f, 0.85f, 0.17f, 0.1f, 1.05f}},      // pelvis
+        {12, {-0.19f, -0.11f, 1.05f, 0.19f, 0.11f, 1.45f}},   // torso
+        {16, {-0.1f, -0.11f, 1.5f, 0.1f, 0.11f, 1.75f}},      // head
+        {4, {-0.17f, -0.07f, 0.5f, -0.03f, 0.07f, 0.9f}},     // left thigh
+        {5, {-0.16f, -0.06f, 0.08f, -0.04f, 0.06f, 0.5f}},    // left calf
+        {6, {-0.15f, -0.05f, 0.0f, -0.05f, 0.15f, 0.08f}},    // left foot
+        {8, {0.03f, -0.07f, 0.5f, 0.17f, 0.07f, 0.9f}},       // right thigh
+        {9, {0.04f, -0.06f, 0.08f, 0.16f, 0.06f, 0.5f}},      // right calf
+        {10, {0.05f, -0.05f, 0.0f, 0.15f, 0.15f, 0.08f}},     // right foot
+        {40, {-0.26f, -0.05f, 1.14f, -0.17f, 0.05f, 1.42f}},  // left upper arm
+        {41, {-0.25f, -0.045f, 0.89f, -0.16f, 0.045f, 1.14f}},  // left forearm
+        {43, {-0.24f, -0.04f, 0.77f, -0.16f, 0.04f, 0.89f}},  // left hand
+        {48, {0.17f, -0.05f, 1.14f, 0.26f, 0.05f, 1.42f}},    // right upper arm
+        {49, {0.16f, -0.045f, 0.89f, 0.25f, 0.045f, 1.14f}},  // right forearm
+        {51, {0.16f, -0.04f, 0.77f, 0.24f, 0.04f, 0.89f}},    // right hand
+    };
+    return boxes;
+}
+
+const char* const kMaleName = "vok_demo_male";
+const char* const kFemaleName = "vok_demo_female";
+const char* const kShadowName = "vok_demo_shadow";
+const char* const kMarkerName = "vok_demo_marker";
+const char* const kCurtainName = "vok_demo_curtain";
+
+CharacterFields AdultCharacter()
+{
+    CharacterFields f;
+    f.nodes.resize(size_t(kAdultNodes));
+    for (int32_t i = 0; i < kAdultNodes; ++i) {
+        const NodeSpec& spec = Skeleton()[size_t(i)];
+        CharacterNodeFields& node = f.nodes[size_t(i)];
+        node.parent = spec.parent;
+        // A node turns about its place in the bind pose, so the file holds
+        // places, not offsets from the parent.
+        float at[3];
+        BindPosition(i, at);
+        node.pivot = {at[0], at[1], at[2]};
+        node.name = spec.name;
+        if (spec.parent >= 0) f.nodes[size_t(spec.parent)].children.push_back(i);
+    }
+    f.center = {0.0f, 0.0f, 0.9f};
+    f.radius = 1.0f;
+    f.outerRadius = 1.2f;
+    return f;
+}
+
+// Which faces of a box are drawn.
+enum class Faces { kClosed, kOpenTop, kLidOnly };
+
+// Box strips moved to their place and scaled into the units given.
+std::vector<SubModelStripFields> PlacedBox(const float (&b)[6], float units, Faces faces)
+{
+    std::vector<SubModelStripFields> strips =
+        TwoSidedBoxStrips((b[3] - b[0]) / 2.0f, (b[4] - b[1]) / 2.0f, b[5] - b[2]);
+    // The lid's two strips come last.
+    if (faces == Faces::kOpenTop) strips.resize(strips.size() - 2);
+    if (faces == Faces::kLidOnly) strips.erase(strips.begin(), strips.end() - 2);
+    const float mid[3] = {(b[0] + b[3]) / 2.0f, (b[1] + b[4]) / 2.0f, b[2]};
+    for (SubModelStripFields& strip : strips) {
+        for (std::array<float, 4>& p : strip.positions) {
+            for (int c = 0; c < 3; ++c) p[size_t(c)] = (p[size_t(c)] + mid[c]) * units;
+        }
+    }
+    return strips;
+}
+
+// Each strip loads its node's matrix into slot 0 before it is drawn.
+void AddBoneStrips(SubModelShaderFields& shader, int32_t node, std::vector<SubModelStripFields> strips)
+{
+    for (SubModelStripFields& strip : strips) {
+        shader.commands.push_back({1, uint16_t(node), 0});
+        shader.commands.push_back({0});
+        shader.strips.push_back(std::move(strip));
+    }
+}
+
+void SetBounds(ModelFields& model, const float (&b)[6], float units)
+{
+    SetModelBounds(model, {b[0] * units, b[1] * units, b[2] * units, b[3] * units, b[4] * units, b[5] * units});
+}
+
+// A model of one sub-model drawn with one shader, bounded by the box b.
+ModelFields OneShaderModel(const SubModelShaderFields& shader, const float (&b)[6], float units)
+{
+    SubModelFields sub;
+    sub.shaders = {shader};
+    ModelFields model;
+    model.subModels = {sub};
+    SetBounds(model, b, units);
+    return model;
+}
+
+ModelFields BodyModel(uint32_t shaderId)
+{
+    SubModelShaderFields shader = TexturedStrips(shaderId, {});
+    float all[6] = {0, 0, 0, 0, 0, 0};
+    for (const BodyBox& box : BodyBoxes()) {
+        AddBoneStrips(shader, box.node, PlacedBox(box.box, kModelUnits, Faces::kClosed));
+        for (int c = 0; c < 3; ++c) {
+            all[c] = std::min(all[c], box.box[c]);
+            all[c + 3] = std::max(all[c + 3], box.box[c + 3]);
+        }
+    }
+    shader.commands.push_back({6});
+    return OneShaderModel(shader, all, kModelUnits);
+}
+
+// Strips in one shader, drawn by node's matrix when node is given.
+ModelFields StripsModel(uint32_t shaderId, std::vector<SubModelStripFields> strips, int32_t node, const float (&b)[6],
+                        float units)
+{
+    SubModelShaderFields shader = TexturedStrips(shaderId, {});
+    if (node >= 0) {
+        AddBoneStrips(shader, node, std::move(strips));
+        shader.commands.push_back({6});
+    } else {
+        shader.strips = std::move(strips);
+    }
+    return OneShaderModel(shader, b, units);
+}
+
+WriteStatus AddColourShader(const char* name, const float (&rgba)[4], std::vector<ResourceEntry>& entries)
+{
+    ShaderFields shader;
+    shader.passes.resize(1);
+    for (int c = 0; c < 4; ++c) shader.diffuse[c] = rgba[c];
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildShaderEntry(name, shader, bytes); !s.Ok()) return s;
+    entries.push_back({"shaders", name, std::move(bytes), 0});
+    return WriteStatus::Success();
+}
+
+WriteStatus AddModel(const char* name, const ModelFields& model, uint32_t id, std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildModelEntry(name, 69, model, bytes); !s.Ok()) return s;
+    entries.push_back({"models", name, std::move(bytes), id});
+    return WriteStatus::Success();
+}
+
+}  // namespace
+
+}  // namespace demo_people
+
+WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries)
+{
+    using namespace demo_people;
+    std::vector<uint8_t> bytes;
+    if (WriteStatus s = BuildCharacterEntry("vok_adult", AdultCharacter(), bytes); !s.Ok()) return s;
+    entries.push_back({"characters", "vok_adult", std::move(bytes), kAdultCharacterId});
+
+    const struct {
+        const char* name;
+        float colour[4];
+    } bodies[] = {{kMaleName, {0.25f, 0.4f, 0.85f, 1.0f}}, {kFemaleName, {0.85f, 0.3f, 0.45f, 1.0f}}};
+    for (const auto& body : bodies) {
+        if (WriteStatus s = AddColourShader(body.name, body.colour, entries); !s.Ok()) return s;
+        if (WriteStatus s = AddModel(body.name, BodyModel(CalcResourceId(body.name)), 0, entries); !s.Ok()) return s;
+    }
+
+    const struct {
+        const char* name;
+        uint32_t id;
+        float colour[4];
+        float box[6];
+        Faces faces;
+        int32_t node;  // the bone that carries it, -1 for none
+        float units;
+    } shapes[] = {
+        // The shadow lies flat on the ground and moves with the root bone.
+        {kShadowName, kShadowModelId, {0, 0, 0, 0.5f}, {-0.3f, -0.3f, 0, 0.3f, 0.3f, 0}, Faces::kLidOnly, 1, kModelUnits},
+        {kMarkerName, kMarkerModelId, {0.3f, 1, 0.3f, 1}, {-0.08f, -0.08f, 0, 0.08f, 0.08f, 0.16f}, Faces::kClosed, -1,
+         1.0f},
+        // The curtain stands one unit high; the drawable scales it to its
+        // height.
+        {kCurtainName, kCurtainModelId, {0.95f, 0.95f, 0.9f, 1}, {-0.4f, -0.4f, 0, 0.4f, 0.4f, 1}, Faces::kOpenTop,
+         -1, 1.0f},
+    };
+    for (const auto& shape : shapes) {
+        if (WriteStatus s = AddColourShader(shape.name, shape.colour, entries); !s.Ok()) return s;
+        const ModelFields model = StripsModel(CalcResourceId(shape.name), PlacedBox(shape.box, shape.units, shape.faces),
+                                              shape.node, shape.box, shape.units);
+        if (WriteStatus s = AddModel(shape.name, model, shape.id, entries); !s.Ok()) return s;
+    }
+    return WriteStatus::Success();
+}

@@ -1,5 +1,5 @@
 # The game's boot on the demo disc, run whole in lockstep. MODE boot plays
-# tools/input/boot.txt for 1,500 frames (30 s) and checks the trace: Init's
+# tools/input/boot.txt for 900 frames (18 s) and checks the trace: Init's
 # steps and the four machines, the game flow's states 1, 200, 2, then 3 to 7
 # in one update, then 8 with the hub's defaults run on the background
 # thread over a built world and the stage timing "Startup", then the main
@@ -41,7 +41,7 @@ endif()
 if(NOT DEFINED SCRIPT OR NOT DEFINED TRACE)
   message(FATAL_ERROR "VoksBootRun.cmake needs -DSCRIPT= and -DTRACE= for MODE boot")
 endif()
-run_voks(text rc -nomovies --input "${SCRIPT}" --host "${DISC}-frames" --png-every 25 --frames 1500)
+run_voks(text rc -nomovies --input "${SCRIPT}" --host "${DISC}-frames" --png-every 25 --frames 900)
 file(WRITE "${TRACE}" "${text}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}")

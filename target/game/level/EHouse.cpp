@@ -143,6 +143,10 @@ void EHouse::BuildHouse()
         m_roomCount = UsedRoomCount();
         if (m_pLevel) m_pLevel->UpdateRooms(m_roomCount);
         InitRoomLighting();
+        // A build makes the lot's floors too, but it runs on the background
+        // thread and floors record display lists: the first update on the
+        // application thread makes them.
+        EIFloor::m_bRebuildFloors = true;
     }
     m_bIsBuilt = true;
     SAnimator2::SetIsRaining(false);

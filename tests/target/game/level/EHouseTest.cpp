@@ -90,6 +90,10 @@ TEST_F(EHouseTest, ALotHouseLightsItsRoomsAndTheNeighbourhoodViewBuildsOnlyWalls
         EXPECT_EQ(lot.GetRoomCount(), c.rooms) << c.neighbourhood;
         EXPECT_EQ(lot.GetRoomLight(1) != nullptr, c.light) << c.neighbourhood;
         EXPECT_EQ(lot.GetRLevel()->GetNumInstances(), 2) << "the wall's two faces";
+        EFloorShdTblNode::m_bTableInited = false;
+        lot.Update();
+        EXPECT_EQ(EFloorShdTblNode::m_bTableInited, !c.neighbourhood) << "the first update makes the lot's floors";
+        EXPECT_FALSE(EIFloor::m_bRebuildFloors);
 
         EFloorShdTblNode::m_bTableInited = false;
         const int32_t destroyed = lot.CountWallDestroys();

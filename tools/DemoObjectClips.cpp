@@ -3,6 +3,7 @@
 #include "common/base/core/ResourceId.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "tools/AnimWriter.h"
+#include "tools/DemoPersonModels.h"
 
 #include <string>
 
@@ -10,9 +11,7 @@ namespace demo_object_clips {
 namespace {
 
 constexpr const char* kClipNames[kKindCount] = {"demo-use-hunger", "demo-use-comfort", "demo-use-fun"};
-// The adult skeleton's nodes, so the clip poses the whole person.
-constexpr int32_t kAdultNodes = 58;
-constexpr float kFps = 30.0f;
+constexpr int32_t kFps = 30;
 // The note kind the animator hands to the tree as an event number.
 constexpr int32_t kXEvtNoteKind = 6;
 // Held at the last frame: the request ends when the clip does, once.
@@ -21,11 +20,12 @@ constexpr uint8_t kHoldAtEnd = 1;
 WriteStatus BuildUseClip(const char* name, std::vector<uint8_t>& entry)
 {
     AnimFields f;
-    f.frames = int32_t(float(kClipMs) / 1000.0f * kFps);
-    f.fps = kFps;
+    f.frames = kClipMs * kFps / 1000;
+    f.fps = float(kFps);
     f.flags = 0;
     f.endAction = kHoldAtEnd;
-    f.nodes.assign(size_t(kAdultNodes), {0, 0, 0, 0, 0, 0, 0, 0});
+    // Every node of the adult skeleton, so the clip poses the whole person.
+    f.nodes.assign(size_t(demo_people::kAdultNodes), {0, 0, 0, 0, 0, 0, 0, 0});
     f.notes = {{kEventMs, kXEvtNoteKind, std::to_string(kEventNumber)}};
     return BuildAnimEntry(name, 22, f, entry);
 }

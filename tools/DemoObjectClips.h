@@ -8,6 +8,7 @@
 // Used by the demo world's object data and the demo disc.
 #pragma once
 
+#include "tools/DemoObjectModels.h"
 #include "tools/ObjectDataImageWriter.h"
 #include "tools/ResourceTreeWriter.h"
 #include "tools/WriteStatus.h"
@@ -16,12 +17,13 @@
 #include <vector>
 
 namespace demo_object_clips {
-constexpr int32_t kKindCount = 3;
+using demo_objects::kKindCount;
 constexpr int32_t kClipMs = 2000;
 constexpr int32_t kEventMs = 1000;
 constexpr int16_t kEventNumber = 1;
 // The entry of kind k's clip in the types' table.
 constexpr int16_t UseEntry(int32_t kind) { return int16_t(kind + 1); }
+// 0 for a kind the demo does not have.
 uint32_t UseClipId(int32_t kind);
 }  // namespace demo_object_clips
 

@@ -1,8 +1,8 @@
 // A person of the demo world walks to a demo object's slot, uses each kind of
 // object and idles: the demo's object data (person and object types, the
 // slot list, the action trees, global table 150 and the objects' table)
-// entered as the simulator starts over it, the demo disc's clips mapped, an
-// adult skeleton on the person's controller, and the trees or the routing
+// entered as the simulator starts over it, the demo disc's adult skeleton and
+// clips mapped for the person's drawable, and the trees or the routing
 // machine run a tick at a time with the animator's frame after each tick.
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
 
@@ -103,8 +103,8 @@ protected:
         return obj;
     }
 
-    // The demo's first person type, its drawable made over the demo disc's adult
-    // skeleton and first idle.
+    // The demo's first person type; its drawable starts it on the disc's
+    // adult skeleton and first idle.
     cXPerson* PlacePerson(int32_t x, int32_t y)
     {
         ObjSelector* const sel = GetObjectFolder()->GetSelectorByGUID(demo_world::kFirstPersonGUID);

@@ -18,6 +18,7 @@
 #include "tools/DemoInterface.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoLocomotion.h"
+#include "tools/DemoObjectClips.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
@@ -334,6 +335,7 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
         entries.push_back({"animations", clip.name, bytes, 0});
     }
     if (WriteStatus s = AddDemoLocomotionClips(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoObjectClips(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;
     entries.push_back({"ambientscores", "jungle", bytes, 0});
     // Instructions of both stored forms.

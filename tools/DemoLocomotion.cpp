@@ -15,6 +15,7 @@ constexpr size_t kStandardAnimations = 88;
 constexpr int32_t kAdultNodes = 58;
 constexpr int32_t kLoopFrames = 31;
 constexpr int32_t kTurnFrames = 16;
+constexpr int32_t kFidgetFrames = 60;
 constexpr float kFps = 30.0f;
 
 struct Clip {
@@ -22,6 +23,7 @@ struct Clip {
     std::vector<int32_t> indices;
     float tilesPerSecond;  // root motion along y; 0 for a still clip
     int32_t frames;
+    uint32_t fixedId = 0;  // for an id no name gives
 };
 
 const std::vector<Clip>& Clips()
@@ -43,6 +45,11 @@ const std::vector<Clip>& Clips()
         {"demo-runstop-right", {50}, 0.0f, kTurnFrames},
         {"demo-walk-curve", {75}, 0.0f, kLoopFrames},
         {"demo-run-curve", {76}, 0.0f, kLoopFrames},
+        {"demo-fidget-stretch", {67}, 0.0f, kFidgetFrames},
+        {"demo-fidget-look", {68}, 0.0f, kFidgetFrames},
+        {"demo-fidget-shrug", {69}, 0.0f, kFidgetFrames},
+        // Not in the table: the drawable starts every adult on it by its id.
+        {"demo-first-idle", {}, 0.0f, kLoopFrames, kFirstIdleAnimId},
     };
     return clips;
 }
@@ -88,7 +95,7 @@ WriteStatus AddDemoLocomotionClips(std::vector<ResourceEntry>& entries)
     for (const demo_locomotion::Clip& clip : demo_locomotion::Clips()) {
         std::vector<uint8_t> bytes;
         if (WriteStatus s = demo_locomotion::BuildClip(clip, bytes); !s.Ok()) return s;
-        entries.push_back({"animations", clip.name, bytes, 0});
+        entries.push_back({"animations", clip.name, bytes, clip.fixedId});
     }
     return WriteStatus::Success();
 }

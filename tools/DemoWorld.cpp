@@ -21,6 +21,7 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
 #include "tools/DemoLocomotion.h"
+#include "tools/DemoObjectClips.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/ProgressDataWriter.h"
 #include "tools/SaveImageWriter.h"
@@ -45,9 +46,10 @@ constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
 constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpSetMotiveDelta = 29,
-                  kOpGosubFoundAction = 30, kOpGotoRoutingSlot = 45;
-// Operand owners and the assignment.
-constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kAssign = 5, kSetBit = 9;
+                  kOpGosubFoundAction = 30, kOpAnimate = 44, kOpGotoRoutingSlot = 45;
+// Operand owners and the operators.
+constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kOwnerLocal = 25, kAdd = 3, kAssign = 5,
+                 kSetBit = 9;
 // How long an idle waits, in ticks: the person between choices, an action
 // at its object.
 constexpr int16_t kPersonIdleTicks = 30, kActionIdleTicks = 60;
@@ -142,9 +144,24 @@ AssembledTree ObjectMain()
     return tree;
 }
 
-// The action on an object of the kind: to its slot 0, a motive delta, a wait.
-AssembledTree Action(const ObjectKind& kind)
+// Plays the object's own clip (source 0, the object's table), handing each
+// event note's number to the event local.
+Operands AnimateObjectClip(int16_t entry)
 {
+    TStoredRecord<AnimateNewParamLayout> r;
+    r.Set<AnimateNewParamLayout::animID>(entry);
+    r.Set<AnimateNewParamLayout::localNumForEvent>(uint8_t(kUseEventLocal));
+    r.Set<AnimateNewParamLayout::source>(0);
+    r.Set<AnimateNewParamLayout::flags>(0x20);  // events go to the local
+    return Record(r);
+}
+
+// The action on an object of kind k: to its slot 0, the object's clip played
+// once with its events counted (each event leaves the animation through its
+// false branch, is counted and goes back to it), a motive delta, a wait.
+AssembledTree Action(int32_t k)
+{
+    const ObjectKind& kind = kKinds[k];
     TStoredRecord<GotoRoutingSlotParamLayout> go;
     go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
     go.Set<GotoRoutingSlotParamLayout::paramType>(1);  // the slot number itself
@@ -157,9 +174,12 @@ AssembledTree Action(const ObjectKind& kind)
     delta.Set<SetMotiveDeltaParamLayout::maxData>(100);
     AssembledTree tree;
     tree.numParams = 1;
+    tree.numLocals = uint8_t(kUseLocals);
     tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
-                  Node(kOpSetMotiveDelta, 2, 2, Record(delta)),
-                  Node(kOpExpression, 3, 3, SetParam(0, kActionIdleTicks)),
+                  Node(kOpAnimate, 3, 2, AnimateObjectClip(demo_object_clips::UseEntry(k))),
+                  Node(kOpExpression, 1, 1, Expression(kOwnerLocal, kUseCountLocal, kAdd, 1)),
+                  Node(kOpSetMotiveDelta, 4, 4, Record(delta)),
+                  Node(kOpExpression, 5, 5, SetParam(0, kActionIdleTicks)),
                   Node(kOpIdle, kT, kT, IdleOnParam(0))};
     return tree;
 }
@@ -252,6 +272,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
                          {507, {"(-100;1)(100;1)"}}, {508, {"(-100;1)(100;1)"}}};
 
     island.constants = IslandTables();
+    types.animTables = {DemoObjectAnimTable()};
     islandType.definitions = {TypeRow(128, LotToLotTransition::kConstantsTypeGUID, 1)};
     islandType.semiGlobalFile = 1;
 
@@ -323,7 +344,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kObjectMainTree, "object main", ObjectMain());
     if (status.Ok()) status = AddTree(trees, kPersonInitTree, "person init", PersonInit());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
-        status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(kKinds[k]));
+        status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;
     out.treeSets = {{kGlobalTreeSet, std::move(trees)}};
     return WriteStatus::Success();

@@ -5,10 +5,12 @@
 // interaction advertises hunger, comfort or fun and carries a routing slot,
 // the tuning sets the simulator reads at start (float sets 1 to 4, the
 // relationship and mood constants 306 and 316, the island's tables 0x2000 to
-// 0x200B of type 0xF85F), the motive curve sets 501 to 508, and the
-// "InventoryTokens" and "Plans" tables. Trees: a person finds its best
-// action, runs it and idles; an action goes to the object's slot 0, sets a
-// motive delta and idles; an object idles.
+// 0x200B of type 0xF85F), the motive curve sets 501 to 508, the standard
+// animation table 150 and the objects' table 129, and the "InventoryTokens"
+// and "Plans" tables. Trees: a person finds its best action, runs it and
+// idles; an action goes to the object's slot 0, plays the object's clip
+// counting its events in a local, sets a motive delta and idles; an object
+// idles.
 //
 // DemoDataSet enters that database and its tree sets in the resource
 // managers, where the simulator's start-up (Globs::Startup) finds them.
@@ -67,6 +69,9 @@ constexpr int32_t kHutFloorPattern = 1;
 // Walls all round the hut's rectangle in wallpaper 0, the corner of its
 // largest x and y cut by a diagonal, and its floor painted blue.
 void BuildHut(cFixedWorld& world);
+// The locals of an action's tree: the number of the clip's last event, and
+// how many events it has handed over.
+constexpr int16_t kUseEventLocal = 0, kUseCountLocal = 1, kUseLocals = 2;
 constexpr int32_t kStartMotive = 50;
 constexpr int32_t kAutonomyPersonData = 17;
 constexpr int16_t kFirstTutorial = 8, kLastTutorial = 15;

@@ -19,6 +19,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
+#include "target/game/LotPictureProbe.h"
 #include "target/game/PlayerCheats.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -84,6 +85,7 @@ void EVoksApp::Update()
     UpdateGame();
     UpdateAudio();
     UpdateShaders(0.0f);
+    UpdateLotPictureProbe();
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;

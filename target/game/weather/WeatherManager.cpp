@@ -63,8 +63,8 @@ float WeatherManager::RandomFraction() { return float(Rand()) / 32768.0f; }
 
 WeatherManager::~WeatherManager()
 {
-    if (m_pRain) TellAnimatorsRaining(false);
     DeleteRain();
+    TellAnimatorsRaining(false);
     if (m_pWeatherQData) m_pWeatherQData->DelRef();
     m_pWeatherQData = nullptr;
     m_pWeatherStateTable = {};

@@ -19,6 +19,7 @@
 #include "tools/SpriteTablesWriter.h"
 #include "tools/TileSetsWriter.h"
 #include "tools/TreeSetWriter.h"
+#include "tools/DemoWeather.h"
 #include "tools/WorldDataWriter.h"
 
 #include <algorithm>
@@ -121,9 +122,10 @@ WriteStatus AddGameDiscDatabase(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// One day: a warm low sun at dawn (6) and dusk (18), a white one climbing
-// through the morning to noon, and a blue night under the moon. The sky
-// dome is lit mostly by its ambient, so it keeps its own blue by day.
+// One day: a warm low sun at sunrise (6) and sunset (18), a white one at
+// noon, and a dark blue night under the moon from 22. The sky dome is lit
+// mostly by its ambient, so it keeps its own blue by day. The flags mark
+// the daylight entries (bit 0), sunrise (bit 1) and sunset (bit 2).
 std::vector<LightingTimeEntry> DemoDay()
 {
     const auto day = [](float hour, float sunPitch, float sunYaw, const LightingColour& sun, float ambient) {
@@ -145,31 +147,38 @@ std::vector<LightingTimeEntry> DemoDay()
         return t;
     };
     LightingTimeEntry night;
-    night.hour = 21.0f;
-    night.outsideAmbient = {0.2f, 0.2f, 0.35f};
+    night.hour = 22.0f;
+    night.outsideAmbient = {0.1f, 0.1f, 0.2f};
     night.outsideAmbientIntensity = 1.0f;
     night.outsideShadowAlpha = 0.2f;
-    night.insideAmbient = {0.6f, 0.6f, 0.6f};
+    night.insideAmbient = {0.35f, 0.35f, 0.4f};
     night.insideAmbientIntensity = 1.0f;
     night.moonPitch = -40.0f;
     night.moonYaw = 200.0f;
     night.moon = {0.5f, 0.5f, 0.7f};
     night.moonIntensity = 0.4f;
-    night.skyAmbient = {0.25f, 0.25f, 0.4f};
+    night.skyAmbient = {0.1f, 0.1f, 0.25f};
     night.skyAmbientIntensity = 1.0f;
     const LightingColour warm = {1.0f, 0.75f, 0.55f};
     const LightingColour white = {1.0f, 0.97f, 0.9f};
-    return {day(6.0f, -10.0f, 90.0f, warm, 0.55f), day(9.0f, -35.0f, 120.0f, white, 0.7f),
-            day(12.0f, -70.0f, 180.0f, white, 0.75f), day(18.0f, -10.0f, 270.0f, warm, 0.55f), night};
+    std::vector<LightingTimeEntry> entries = {day(6.0f, -10.0f, 90.0f, warm, 0.55f),
+                                              day(12.0f, -70.0f, 180.0f, white, 0.75f),
+                                              day(18.0f, -10.0f, 270.0f, warm, 0.55f), night};
+    entries[0].flags = 0x3;
+    entries[1].flags = 0x1;
+    entries[2].flags = 0x4;
+    return entries;
 }
 
-// Every lot lit by one day: dawn at 6, dusk at 18.
+// Every lot lit by one day: sunrise at 6, sunset at 18; the weather in the
+// same image.
 WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
 {
     QuickdataImageBuilder world;
     world.SetImageName("world");
     const std::vector<LevelDataEntry> levels(NghResFile::kMaxHouses, LevelDataEntry{"Default"});
-    AddWorldDataTables(world, {{"Default", DemoDay(), 0, 3}}, levels);
+    AddWorldDataTables(world, {{"Default", DemoDay(), 0, 2}}, levels, DemoWorldRow());
+    AddDemoWeatherTables(world);
     std::vector<uint8_t> bytes;
     if (WriteStatus s = world.Build(bytes); !s.Ok()) return s;
     AddGameDiscEntry(entries, {"quickdatas", "world", std::move(bytes), EGlobal::kWorldQuickdataID});
@@ -225,6 +234,7 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddGameDiscPictures(entries); !s.Ok()) return s;
     if (WriteStatus s = AddGameDiscDatabase(entries); !s.Ok()) return s;
     if (WriteStatus s = AddGameDiscWorldImages(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoWeatherEntries(entries); !s.Ok()) return s;
     return AddGameDiscDatasets(entries);
 }
 

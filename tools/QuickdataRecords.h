@@ -38,6 +38,24 @@ QuickdataRef AddRecords(QuickdataImageBuilder& b, const std::vector<TStoredRecor
     return b.AddVector(uint32_t(records.size()), bytes);
 }
 
+// A VECTOR of big-endian 32-bit floats or words.
+inline QuickdataRef AddFloats(QuickdataImageBuilder& b, const std::vector<float>& values)
+{
+    if (values.empty()) return {};
+    std::vector<uint8_t> bytes(4 * values.size());
+    for (size_t i = 0; i < values.size(); ++i) StoreBEF32(bytes.data() + 4 * i, values[i]);
+    return b.AddVector(uint32_t(values.size()), bytes);
+}
+template <class Word>
+QuickdataRef AddWords(QuickdataImageBuilder& b, const std::vector<Word>& values)
+{
+    static_assert(sizeof(Word) == 4);
+    if (values.empty()) return {};
+    std::vector<uint8_t> bytes(4 * values.size());
+    for (size_t i = 0; i < values.size(); ++i) StoreBE32(bytes.data() + 4 * i, uint32_t(values[i]));
+    return b.AddVector(uint32_t(values.size()), bytes);
+}
+
 // A VECTOR of count pointer slots, each set to the place target(i) gives.
 template <class Target>
 QuickdataRef AddPointers(QuickdataImageBuilder& b, size_t count, Target target)

@@ -7,14 +7,6 @@
 
 namespace {
 
-QuickdataRef AddFloats(QuickdataImageBuilder& b, const std::vector<float>& values)
-{
-    if (values.empty()) return {};
-    std::vector<uint8_t> bytes(4 * values.size());
-    for (size_t i = 0; i < values.size(); ++i) StoreBEF32(bytes.data() + 4 * i, values[i]);
-    return b.AddVector(uint32_t(values.size()), bytes);
-}
-
 QuickdataRef AddColour(QuickdataImageBuilder& b, const LightingColour& c)
 {
     TStoredRecord<LevelLightingColorLayout> record;
@@ -56,10 +48,36 @@ void SetColours(QuickdataImageBuilder& b, QuickdataRef entry, const LightingTime
     b.SetField<E, E::skyLightAmbientColor>(entry, AddColour(b, t.skyAmbient));
 }
 
+std::vector<TStoredRecord<LevelMonthDataLayout>> MonthRecords(const std::vector<MonthDataEntry>& months)
+{
+    using M = LevelMonthDataLayout;
+    std::vector<TStoredRecord<M>> records(months.size());
+    for (size_t i = 0; i < months.size(); ++i) {
+        records[i].Set<M::sunRiseTimeAdd>(months[i].sunRiseTimeAdd);
+        records[i].Set<M::sunSetTimeAdd>(months[i].sunSetTimeAdd);
+        records[i].Set<M::sunDeclinationMod>(months[i].sunDeclinationMod);
+    }
+    return records;
+}
+
+std::vector<TStoredRecord<LevelDayDataLayout>> DayRecords(const std::vector<DayDataEntry>& days)
+{
+    using D = LevelDayDataLayout;
+    std::vector<TStoredRecord<D>> records(days.size());
+    for (size_t i = 0; i < days.size(); ++i) {
+        records[i].Set<D::moonRiseTime>(days[i].moonRiseTime);
+        records[i].Set<D::moonDeclinationMod>(days[i].moonDeclinationMod);
+        records[i].Set<D::moonLightIntensityMultiplier>(days[i].moonLightIntensityMultiplier);
+        records[i].Set<D::moonShaderState>(days[i].moonShaderState);
+        records[i].Set<D::moonPhase>(days[i].moonPhase);
+    }
+    return records;
+}
+
 }  // namespace
 
 void AddWorldDataTables(QuickdataImageBuilder& b, const std::vector<LightingSequenceEntry>& sequences,
-                        const std::vector<LevelDataEntry>& levels)
+                        const std::vector<LevelDataEntry>& levels, const WorldRowEntry& world)
 {
     using S = LevelLightingSequenceLayout;
     const uint32_t sequenceTable = b.AddTable<S>("LevelLightingSequence");
@@ -98,7 +116,22 @@ void AddWorldDataTables(QuickdataImageBuilder& b, const std::vector<LightingSequ
     }
 
     using W = WorldDataLayout;
+    TStoredRecord<W> record;
+    record.Set<W::earthquakeDamageTimeDelay>(world.earthquakeDamageTimeDelay);
+    record.Set<W::rainModel>(world.rainModel);
+    record.Set<W::rainCharacter>(world.rainCharacter);
+    record.Set<W::sunModel>(world.sunModel);
+    record.Set<W::sunCharacter>(world.sunCharacter);
+    record.Set<W::sunAnimation>(world.sunAnimation);
+    record.Set<W::moonModel>(world.moonModel);
+    record.Set<W::moonCharacter>(world.moonCharacter);
+    record.Set<W::moonAnimation>(world.moonAnimation);
     const uint32_t worldTable = b.AddTable<W>("WorldData", false);
-    const QuickdataRef world = b.AddRow(worldTable, "", TStoredRecord<W>());
-    b.SetField<W, W::levelData>(world, levelData);
+    const QuickdataRef row = b.AddRow(worldTable, "", record);
+    b.SetField<W, W::levelData>(row, levelData);
+    b.SetField<W, W::earthquakeDamage>(row, AddFloats(b, world.earthquakeDamage));
+    b.SetField<W, W::roofArmor>(row, AddFloats(b, world.roofArmor));
+    b.SetField<W, W::wallArmor>(row, AddFloats(b, world.wallArmor));
+    b.SetField<W, W::monthData>(row, AddRecords(b, MonthRecords(world.months)));
+    b.SetField<W, W::dayData>(row, AddRecords(b, DayRecords(world.days)));
 }

@@ -2,7 +2,9 @@
 // (each time of day with its lights; every colour is written, black where
 // none is given), and "WorldData", one row whose
 // level data is one entry per lot in lot order, each naming its sequence
-// (an empty or unknown name leaves the pointer null).
+// (an empty or unknown name leaves the pointer null), followed by the
+// world's earthquake damage, armour, sky bodies and calendar (an empty list
+// is a null array).
 #pragma once
 
 #include "tools/QuickdataImageBuilder.h"
@@ -57,5 +59,37 @@ struct LevelDataEntry {
     std::vector<float> levelFogColor{};
 };
 
+struct MonthDataEntry {
+    float sunRiseTimeAdd = 0.0f;
+    float sunSetTimeAdd = 0.0f;
+    float sunDeclinationMod = 0.0f;
+};
+
+struct DayDataEntry {
+    float moonRiseTime = 0.0f;
+    float moonDeclinationMod = 0.0f;
+    float moonLightIntensityMultiplier = 0.0f;
+    int32_t moonShaderState = 0;
+    int32_t moonPhase = 0;
+};
+
+// The world row past its level data.
+struct WorldRowEntry {
+    std::vector<float> earthquakeDamage{};
+    int32_t earthquakeDamageTimeDelay = 0;
+    std::vector<float> roofArmor{};
+    std::vector<float> wallArmor{};
+    uint32_t rainModel = 0;
+    uint32_t rainCharacter = 0;
+    uint32_t sunModel = 0;
+    uint32_t sunCharacter = 0;
+    uint32_t sunAnimation = 0;
+    uint32_t moonModel = 0;
+    uint32_t moonCharacter = 0;
+    uint32_t moonAnimation = 0;
+    std::vector<MonthDataEntry> months{};
+    std::vector<DayDataEntry> days{};
+};
+
 void AddWorldDataTables(QuickdataImageBuilder& b, const std::vector<LightingSequenceEntry>& sequences,
-                        const std::vector<LevelDataEntry>& levels);
+                        const std::vector<LevelDataEntry>& levels, const WorldRowEntry& world = {});

@@ -29,6 +29,7 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/weather/WeatherTables.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/statemachine/LoadingScreen.h"
@@ -231,8 +232,33 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
     // One level per lot, every one lit by the day named "Default".
     EXPECT_EQ(EGlobal::GetWorldData().levelData().size(), NghResFile::kMaxHouses);
     for (const int32_t lot : {1, int32_t(NghResFile::kMaxHouses)})
-        EXPECT_EQ(EGlobal::GetHouseLightingSequence(lot).entries().size(), 5u) << lot;
+        EXPECT_EQ(EGlobal::GetHouseLightingSequence(lot).entries().size(), 4u) << lot;
     EXPECT_TRUE(EGlobal::GetDefaultLightingSequence());
+
+    // The weather in the same image: a dry "clear", a "rainy" at rain level
+    // 2 and gloom 0.5, each weighed in every month, and the calendar.
+    const struct {
+        const char* name;
+        int32_t rain;
+        float gloom;
+    } states[] = {{"clear", 0, 0.0f}, {"rainy", 2, 0.5f}};
+    for (const auto& c : states) {
+        Weather::WeatherState state;
+        ASSERT_TRUE(FindHubRow(hub.m_pWorldQuickdata, "WeatherState", c.name, &state)) << c.name;
+        ASSERT_EQ(state.sequences().size(), 1u) << c.name;
+        EXPECT_EQ(state.sequences()[0].rainLevel(), c.rain) << c.name;
+        EXPECT_EQ(state.sequences()[0].gloomLevel(), c.gloom) << c.name;
+        EXPECT_EQ(state.weights().size(), 12u) << c.name;
+        EXPECT_GT(state.weights()[11], 0) << c.name;
+    }
+    const Level::WorldData world = EGlobal::GetWorldData();
+    EXPECT_EQ(world.monthData().size(), 12u);
+    EXPECT_EQ(world.dayData().size(), 28u);
+    EXPECT_NE(world.rainModel(), 0u);
+    EXPECT_NE(world.rainCharacter(), 0u);
+    Weather::RainLevelRef moderate;
+    ASSERT_TRUE(FindHubRow(hub.m_pWorldQuickdata, "RainLevelRef", "Moderate", &moderate));
+    EXPECT_NE(moderate.rainAnimation(), 0u);
 
     // The tile sets, each entry's picture on the disc.
     const WallSet walls = FirstHubRow<WallSet>(hub.m_pTileData, "WallSet");
@@ -341,6 +367,36 @@ TEST_F(DemoGameDiscTest, ADiscWithoutTheDefaultNeighbourhoodStopsTheNewGame)
     EXPECT_NE(trace.find(kDemoDefaultNghName), std::string::npos) << trace;
     EXPECT_EQ(GetNeighborhood()->GetFamily(1), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(m_nand.Path(""))) << "the internal memory is untouched";
+}
+
+// The rain the weather holds for the run: its model, its character and the
+// animation of every rain level the rain rows name.
+TEST_F(DemoGameDiscTest, TheRainsAssetsLoadUnderTheIdsTheWorldNames)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EGlobal& hub = *GetULMGlobals();
+    ASSERT_NE(_quickdataman.AddRef(EGlobal::kWorldQuickdataID), nullptr);
+    hub.m_pWorldQuickdata = static_cast<ERQuickdata*>(_quickdataman.GetRef(EGlobal::kWorldQuickdataID));
+    _modelman.Init("models");
+    _characterman.Init("characters");
+    _animman.Init("animations");
+    const Level::WorldData world = EGlobal::GetWorldData();
+    ERModel* const model = _modelman.AddRef(world.rainModel());
+    ERCharacter* const character = _characterman.AddRef(world.rainCharacter());
+    EXPECT_NE(model, nullptr);
+    EXPECT_NE(character, nullptr);
+    for (const char* level : {"Light", "Moderate", "Heavy", "VeryHeavy"}) {
+        Weather::RainLevelRef row;
+        ASSERT_TRUE(FindHubRow(hub.m_pWorldQuickdata, "RainLevelRef", level, &row)) << level;
+        EResource* const anim = _animman.AddRef(row.rainAnimation());
+        EXPECT_NE(anim, nullptr) << level;
+        if (anim) _animman.DelRef(anim, DISABLE_CACHING);
+    }
+    if (model) _modelman.DelRef(model, DISABLE_CACHING);
+    if (character) _characterman.DelRef(character, DISABLE_CACHING);
+    _animman.Shutdown();
+    _characterman.Shutdown();
+    _modelman.Shutdown();
 }
 
 // The people's models as the drawable asks for them: the adult skeleton,

@@ -2,7 +2,8 @@
 // here so far, declared once so that the image writers, the hub and the
 // level lighting read the same bytes: a time of day of a lighting table
 // (80 bytes) with its colours (12) and sky light (16), a lighting sequence
-// (12), a lot's level data (32) and the world row (60), and the lighting row
+// (12), a lot's level data (32), a month (12) and a day (20) of the calendar
+// and the world row (60), and the lighting row
 // the level fills at run time. The level itself comes with the level's own
 // code.
 #pragma once
@@ -117,6 +118,36 @@ struct LevelDataLayout {
 };
 static_assert(StoredRecordIsSound<LevelDataLayout>());
 
+// One month of the calendar: hours added to the lighting's sunrise and
+// sunset, and degrees added to the sun's bearing.
+struct LevelMonthDataLayout {
+    enum Field : uint32_t { sunRiseTimeAdd, sunSetTimeAdd, sunDeclinationMod };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 12;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<float>(sunRiseTimeAdd, "sunRiseTimeAdd", 0),
+        StoredScalar<float>(sunSetTimeAdd, "sunSetTimeAdd", 4),
+        StoredScalar<float>(sunDeclinationMod, "sunDeclinationMod", 8),
+    };
+};
+static_assert(StoredRecordIsSound<LevelMonthDataLayout>());
+
+// One day of a month: when the moon rises (hours, before the month's sunset
+// shift), its bearing, light and shader state, and its phase.
+struct LevelDayDataLayout {
+    enum Field : uint32_t { moonRiseTime, moonDeclinationMod, moonLightIntensityMultiplier, moonShaderState, moonPhase };
+    static constexpr std::endian kOrder = std::endian::big;
+    static constexpr uint32_t kStoredSize = 20;
+    static constexpr EStoredField kFields[] = {
+        StoredScalar<float>(moonRiseTime, "moonRiseTime", 0),
+        StoredScalar<float>(moonDeclinationMod, "moonDeclinationMod", 4),
+        StoredScalar<float>(moonLightIntensityMultiplier, "moonLightIntensityMultiplier", 8),
+        StoredScalar<int32_t>(moonShaderState, "moonShaderState", 12),
+        StoredScalar<int32_t>(moonPhase, "moonPhase", 16),
+    };
+};
+static_assert(StoredRecordIsSound<LevelDayDataLayout>());
+
 // The one row of "WorldData": the lots' level data (lot n at n - 1), then
 // the world's weather, armour, sky bodies and calendar.
 struct WorldDataLayout {
@@ -140,8 +171,8 @@ struct WorldDataLayout {
         StoredScalar<uint32_t>(moonModel, "moonModel", 40),
         StoredScalar<uint32_t>(moonCharacter, "moonCharacter", 44),
         StoredScalar<uint32_t>(moonAnimation, "moonAnimation", 48),
-        StoredVector(monthData, "monthData", 52, 12),
-        StoredVector(dayData, "dayData", 56, 20),
+        StoredVector(monthData, "monthData", 52, LevelMonthDataLayout::kStoredSize),
+        StoredVector(dayData, "dayData", 56, LevelDayDataLayout::kStoredSize),
     };
 };
 static_assert(StoredRecordIsSound<WorldDataLayout>());
@@ -263,9 +294,41 @@ public:
         VECTOR<float> levelFogColor() const { return Vector<float, Layout::levelFogColor>(); }
     };
 
+    class MonthData : public TStoredView<LevelMonthDataLayout> {
+    public:
+        using TStoredView::TStoredView;
+        float sunRiseTimeAdd() const { return IsNull() ? 0 : Get<Layout::sunRiseTimeAdd>(); }
+        float sunSetTimeAdd() const { return IsNull() ? 0 : Get<Layout::sunSetTimeAdd>(); }
+        float sunDeclinationMod() const { return IsNull() ? 0 : Get<Layout::sunDeclinationMod>(); }
+    };
+
+    class DayData : public TStoredView<LevelDayDataLayout> {
+    public:
+        using TStoredView::TStoredView;
+        float moonRiseTime() const { return IsNull() ? 0 : Get<Layout::moonRiseTime>(); }
+        float moonDeclinationMod() const { return IsNull() ? 0 : Get<Layout::moonDeclinationMod>(); }
+        float moonLightIntensityMultiplier() const { return IsNull() ? 0 : Get<Layout::moonLightIntensityMultiplier>(); }
+        int32_t moonShaderState() const { return IsNull() ? 0 : Get<Layout::moonShaderState>(); }
+        int32_t moonPhase() const { return IsNull() ? 0 : Get<Layout::moonPhase>(); }
+    };
+
     class WorldData : public TStoredView<WorldDataLayout> {
     public:
         using TStoredView::TStoredView;
         VECTOR<LevelData> levelData() const { return Vector<LevelData, Layout::levelData>(); }
+        VECTOR<float> earthquakeDamage() const { return Vector<float, Layout::earthquakeDamage>(); }
+        int32_t earthquakeDamageTimeDelay() const { return Get<Layout::earthquakeDamageTimeDelay>(); }
+        VECTOR<float> roofArmor() const { return Vector<float, Layout::roofArmor>(); }
+        VECTOR<float> wallArmor() const { return Vector<float, Layout::wallArmor>(); }
+        uint32_t rainModel() const { return Get<Layout::rainModel>(); }
+        uint32_t rainCharacter() const { return Get<Layout::rainCharacter>(); }
+        uint32_t sunModel() const { return Get<Layout::sunModel>(); }
+        uint32_t sunCharacter() const { return Get<Layout::sunCharacter>(); }
+        uint32_t sunAnimation() const { return Get<Layout::sunAnimation>(); }
+        uint32_t moonModel() const { return Get<Layout::moonModel>(); }
+        uint32_t moonCharacter() const { return Get<Layout::moonCharacter>(); }
+        uint32_t moonAnimation() const { return Get<Layout::moonAnimation>(); }
+        VECTOR<MonthData> monthData() const { return Vector<MonthData, Layout::monthData>(); }
+        VECTOR<DayData> dayData() const { return Vector<DayData, Layout::dayData>(); }
     };
 };

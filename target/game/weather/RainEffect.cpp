@@ -1,4 +1,5 @@
 #include "target/game/weather/RainEffect.h"
+#include "target/game/weather/WeatherLevel.h"
 
 #include "common/base/core/Numeric.h"
 #include "common/engine/core/EEngine.h"
@@ -55,7 +56,6 @@ EVec2 HorizontalLookDirection(const E3DWindow& window)
     return d.Normalize();
 }
 
-ERLevel* LevelForRain() { return _pEngine ? _pEngine->GetCurrentLevel() : nullptr; }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ bool RainEffect::CreateRainInstance()
 {
     m_pMidLotInstance = MidLotInstanceFactory::CreateMidLotInstance(EMidLotInstance::kRainType, &m_midLotObjectData);
     if (!m_pMidLotInstance) return false;
-    ERLevel* const level = LevelForRain();
+    ERLevel* const level = WeatherLevel();
     if (!level) return false;
     m_pMidLotInstance->SetLevel(level);
     EMat4 identity;

@@ -1,4 +1,5 @@
 #include "target/game/weather/SunMoon.h"
+#include "target/game/weather/WeatherLevel.h"
 
 #include "common/base/core/MathUtil.h"
 #include "common/base/core/Numeric.h"
@@ -50,7 +51,6 @@ void Arc(const GameTime& now, const GameTime& rise, const GameTime& set, float d
     theta = p < 0.5f ? bearing : kPi + bearing;
 }
 
-ERLevel* CurrentLevel() { return _pEngine ? _pEngine->GetCurrentLevel() : nullptr; }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void SunMoon::UpdateSunMoon(const Inputs& in)
     PlaceBody(in, m_fSunPhi, m_fSunTheta, m_sunPos, m_sunlightDir);
     PlaceBody(in, m_fMoonPhi, m_fMoonTheta, m_moonPos, m_moonlightDir);
 
-    if (ERLevel* const level = CurrentLevel()) level->m_lightGrid.SetOutdated(true);
+    if (ERLevel* const level = WeatherLevel()) level->m_lightGrid.SetOutdated(true);
 }
 
 void SunMoon::PlaceBody(const Inputs& in, float phi, float theta, EVec3& pos, EVec3& dir) const
@@ -132,7 +132,7 @@ void SunMoon::CalculateSunData(const Inputs& in, int16_t year, int16_t month, in
     const GameTime midnight = Midnight(year, month, day);
     m_sunriseTime = midnight + ConsoleFloatToS32(sunriseHours * 3600.0f);
     m_sunsetTime = midnight + ConsoleFloatToS32(sunsetHours * 3600.0f);
-    if (ERLevel* const level = CurrentLevel()) level->SetSunTimes(m_fSunriseAdd, m_fSunsetAdd);
+    if (ERLevel* const level = WeatherLevel()) level->SetSunTimes(m_fSunriseAdd, m_fSunsetAdd);
 }
 
 void SunMoon::CalculateMoonData(const Inputs& in, int16_t year, int16_t month, int16_t day)

@@ -12,14 +12,13 @@
 #include "common/base/core/QuickDataVector.h"
 #include "target/game/level/Level.h"
 #include "target/game/simulator/core/GameTime.h"
-#include "target/game/weather/SunMoonRows.h"
 
 #include <cstdint>
 
 class SunMoon {
 public:
-    using MonthRow = SunMoonRows::MonthData;
-    using DayRow = SunMoonRows::DayData;
+    using MonthRow = Level::MonthData;
+    using DayRow = Level::DayData;
 
     enum MoonPhase : int32_t {
         MOON_PHASE_NEW = 0,
@@ -93,6 +92,15 @@ public:
     float GetMoonTheta() const { return m_fMoonTheta; }
     const EVec3& GetSunPosition() const { return m_sunPos; }
     const EVec3& GetMoonPosition() const { return m_moonPos; }
+
+    // What the lighting's and the shader clock's tests set.
+    void SetSunDirection(const EVec3& v) { m_sunlightDir = v; }
+    void SetMoonDirection(const EVec3& v) { m_moonlightDir = v; }
+    void SetCurrentHourMinuteForTest(int32_t hour, int32_t minute)
+    {
+        m_nCurrentHour = int16_t(hour);
+        m_nCurrentMinute = int16_t(minute);
+    }
 
 private:
     // The position of a body at angles phi and theta over the lot, and its

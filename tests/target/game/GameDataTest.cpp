@@ -363,7 +363,7 @@ TEST_F(NewGameTest, TheDemoDefaultGivesFamilyOneWithItsPeople)
     ASSERT_NE(family, nullptr);
     EXPECT_EQ(family->CountMembers(), 3);
     EXPECT_EQ(GetNeighborhood()->GetNeighborhoodVar(1), 0);
-    EXPECT_EQ(GetWeatherManager()->m_Resets, 1);
+    EXPECT_EQ(GetWeatherManager()->GetCurrentTime(), GameTime::GetGameStartTime()) << "the weather is reset";
 }
 
 TEST_F(NewGameTest, AMissingDefaultStopsTheNewGameAndNamesTheFile)
@@ -379,7 +379,7 @@ TEST_F(NewGameTest, AMissingDefaultStopsTheNewGameAndNamesTheFile)
     EXPECT_STREQ(gd.GetLoadFailure(), "copying the default neighbourhood");
     EXPECT_NE(m_trace.find("Island02.ngh"), std::string::npos) << m_trace;
     EXPECT_EQ(GetNeighborhood()->GetFamily(1), nullptr) << "no new game on an empty neighbourhood";
-    EXPECT_EQ(GetWeatherManager()->m_Resets, 0) << "nothing after the failing step";
+    EXPECT_EQ(GetWeatherManager()->GetCurrentTime(), GameTime()) << "nothing after the failing step";
 }
 
 }  // namespace

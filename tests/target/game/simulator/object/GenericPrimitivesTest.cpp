@@ -30,6 +30,7 @@
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tools/ProgressDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -962,8 +963,8 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
     GameData::SetBuildBuyMode(true);
     EXPECT_EQ(Call(18), kTrueComplete);
 
-    WeatherManager weather;
-    weather.SetNumWeatherSequencesForTest(1, 3);
+    WeatherTablesForTest tables({1, 3, 1, 1});
+    WeatherManager& weather = tables.Weather();
     Globs::pWeatherManager = &weather;
     EXPECT_EQ(Call(0), kTrueComplete);
     EXPECT_EQ(weather.GetWeatherState(), 1);

@@ -12,6 +12,7 @@
 #include "target/game/simulator/object/RelMatrix.h"
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tests/target/game/simulator/object/ActionWorld.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,15 @@ protected:
         m_friend = Make<ActionPerson>(kPersonGUID);
         m_me = Record(m_person);
         m_them = Record(m_friend);
-        Globs::pWeatherManager = &m_weather;
+        m_tables = std::make_unique<WeatherTablesForTest>(std::array<int32_t, 4>{1, 1, 3, 1});
+        Globs::pWeatherManager = &m_tables->Weather();
         m_sim->SetPassiveInfluenceSystem(&m_influences);
     }
 
     void TearDown() override
     {
         Globs::pWeatherManager = nullptr;
+        m_tables.reset();
         m_sim->SetPassiveInfluenceSystem(nullptr);
         EGlobal::SetSelectedPerson(nullptr);
         ActionWorld::TearDown();
@@ -165,7 +168,9 @@ protected:
     ActionPerson* m_friend = nullptr;
     Neighbor* m_me = nullptr;
     Neighbor* m_them = nullptr;
-    WeatherManager m_weather;
+    WeatherManager& Weather() { return m_tables->Weather(); }
+
+    std::unique_ptr<WeatherTablesForTest> m_tables;
     PassiveInfluenceSystem m_influences;
 };
 
@@ -460,7 +465,7 @@ TEST_F(MotivePrimitivesTest, RoomEffectsLightAndWeather)
     m_person->SetData(29, 3);
     StackElem* const frame = Frame(m_obj->GetID(), {});
 
-    m_weather.SetGloomLevel(0.25f);
+    Weather().SetGloomLevel(0.25f);
     EXPECT_EQ(Run(frame, 52, RoomEffect(15)), kTrueComplete);
     EXPECT_EQ(m_person->GetTemp(0), 250);
     EXPECT_EQ(Run(frame, 52, RoomEffect(21)), kTrueComplete);
@@ -470,10 +475,9 @@ TEST_F(MotivePrimitivesTest, RoomEffectsLightAndWeather)
     EXPECT_EQ(Run(frame, 52, RoomEffect(17)), kTrueComplete);
     EXPECT_EQ(m_person->GetTemp(0), 333);
 
-    m_weather.SetNumWeatherSequencesForTest(2, 3);
     EXPECT_EQ(Run(frame, 52, RoomEffect(6, 2, 2)), kTrueComplete);
-    EXPECT_EQ(m_weather.GetWeatherState(), 2);
-    EXPECT_EQ(m_weather.GetWeatherStateSequenceNumber(), 2);
+    EXPECT_EQ(Weather().GetWeatherState(), 2);
+    EXPECT_EQ(Weather().GetWeatherStateSequenceNumber(), 2);
     EXPECT_EQ(Run(frame, 52, RoomEffect(5)), kTrueComplete);
     EXPECT_EQ(m_person->GetTemp(0), 2);
     EXPECT_EQ(m_person->GetTemp(1), 2);
@@ -495,7 +499,7 @@ TEST_F(MotivePrimitivesTest, RoomEffectsLightAndWeather)
         EXPECT_EQ(Run(frame, 52, RoomEffect(c.effect, c.p0, c.p1)), kError);
         EXPECT_EQ(Error(), 13) << int(c.effect) << " " << c.p0 << " " << c.p1;
     }
-    EXPECT_EQ(m_weather.GetWeatherState(), 2) << "refusals change nothing";
+    EXPECT_EQ(Weather().GetWeatherState(), 2) << "refusals change nothing";
 
     m_person->SetData(29, 4);
     EXPECT_EQ(Run(frame, 52, RoomEffect(21)), kError);

@@ -6,6 +6,7 @@
 #include "target/game/simulator/object/Motives.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/weather/WeatherTablesForTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ protected:
         m_globalFloatConstants = {{1, {{0.3f, "aspiration decrement"}, {15.7f, "wake hours"}}}};
         Load({TypeRow(128, kMotivePersonType)});
         RoomManager::CreateInstance();
-        m_weather = std::make_unique<WeatherManager>();
-        Globs::pWeatherManager = m_weather.get();
+        UseWeather(0);
         m_person = Make<cXPerson>(kMotivePersonType);
         m_person->SetLocation(FTilePt(10, 10), 1);
         m_person->SetData(29, int16_t(kSplitTileRoomID));
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         Globs::pWeatherManager = nullptr;
-        m_weather.reset();
+        m_tables.reset();
         MotiveConstantsClient::ResetForTest();
         ObjectWorld::TearDown();
     }
@@ -72,7 +72,18 @@ protected:
         m_person->SetData(29, int16_t(kMotiveRoomID));
     }
 
-    std::unique_ptr<WeatherManager> m_weather;
+    // A weather over tables, on a lot with the switches given.
+    void UseWeather(uint32_t lotFlags)
+    {
+        Globs::pWeatherManager = nullptr;
+        m_tables.reset();
+        m_tables = std::make_unique<WeatherTablesForTest>(std::array<int32_t, 4>{1, 1, 1, 1}, lotFlags);
+        m_weather = &m_tables->Weather();
+        Globs::pWeatherManager = m_weather;
+    }
+
+    std::unique_ptr<WeatherTablesForTest> m_tables;
+    WeatherManager* m_weather = nullptr;
     Neighbor m_neighbor;
     cXPerson* m_person = nullptr;
 };
@@ -196,9 +207,9 @@ TEST_F(MotivesTest, RainAndWindWearComfortDownUnlessSheltered)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        UseWeather(c.windOff ? uint32_t(WeatherManager::kLotNoWind) : 0u);
         m_weather->SetRainLevel(c.rain);
         m_weather->SetWindLevel(c.wind);
-        m_weather->SetWindDisabledForTest(c.windOff);
         m_person->SetRainCarryForTest(c.carry);
         m_person->SetData(29, int16_t(kSplitTileRoomID));
         if (c.wall >= 0) Shelter(c.wall, c.roof);

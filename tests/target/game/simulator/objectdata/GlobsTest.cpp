@@ -63,8 +63,8 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     const uint32_t seed = OSGetTick();
     Globs::Startup();
     EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer", "cSoundPlayer::Initialize", "WeatherManager", "WeatherManager::Init"}))
-        << "the ingredients are built whole: no stand-in left to log";
+              (Events{"cSoundPlayer", "cSoundPlayer::Initialize"}))
+        << "the ingredients and the weather are built whole: no stand-in left to log";
     EXPECT_NE(GetIngredientManager(), nullptr);
     ASSERT_NE(GetObjectFolder(), nullptr);
     EXPECT_TRUE(GetObjectFolder()->IsInitialized());
@@ -91,7 +91,7 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     ResetStandInLogForTest();
     Globs::Shutdown();
     EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer", "~WeatherManager"}));
+              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer"}));
     EXPECT_EQ(GetHouse(), nullptr);
     EXPECT_EQ(GetFixedWorld(), nullptr) << "and the house its parts";
     EXPECT_EQ(GetSimulator(), nullptr);

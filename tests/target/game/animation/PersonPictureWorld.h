@@ -8,6 +8,8 @@
 
 #include "common/base/core/EMat4.h"
 #include "common/engine/graphics/EACScratchPoses.h"
+#include "common/engine/graphics/ELights.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/ngc/ENgcRC.h"
 #include "common/engine/resource/KindManagers.h"
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
@@ -19,6 +21,40 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// Draws as the immediate context does and notes what the views asked of it.
+class ViewRecordingRC : public ENgcRC {
+public:
+    struct RectCall {
+        EVec2 ul, lr;
+        EVec4 colour;
+    };
+    void DisplayList(EDL* list) override
+    {
+        ++lists;
+        ENgcRC::DisplayList(list);
+    }
+    void Lights(const ELights* l) override
+    {
+        lights.push_back(*l);
+        ENgcRC::Lights(l);
+    }
+    void Rect(const EVec2& ul, const EVec2& lr, const EVec2& ulTC, const EVec2& lrTC, const EVec4& colour,
+              float depth) override
+    {
+        rects.push_back({ul, lr, colour});
+        ENgcRC::Rect(ul, lr, ulTC, lrTC, colour, depth);
+    }
+    void ZClear(float l, float t, float r, float b, float z) override
+    {
+        ++zClears;
+        ENgcRC::ZClear(l, t, r, b, z);
+    }
+    int lists = 0;
+    int zClears = 0;
+    std::vector<ELights> lights;
+    std::vector<RectCall> rects;
+};
 
 class PersonPictureWorld : public PictureKindsWorld {
 protected:
@@ -57,16 +93,21 @@ protected:
     // The test's own resources beside the demo ones.
     virtual void AddEntries(std::vector<ResourceEntry>&) {}
 
-    // One frame on the backdrop colour, drawn by draw, as a PNG named name.
-    PngImage DrawFrame(const std::string& name, const std::function<void(ERC*)>& draw)
+    // One frame on the backdrop colour, drawn by draw through a context
+    // recording into rc, as a PNG named name. The user interface's full-screen
+    // window is current when draw starts.
+    PngImage DrawFrame(const std::string& name, const std::function<void(ViewRecordingRC*)>& draw,
+                       ViewRecordingRC& rc)
     {
         ClearTo(kBackdrop);
-        ENgcRC rc;
         rc.Init(RC_IMMEDIATE);
+        m_ui.Select(&rc);
         draw(&rc);
         rc.Terminate();
         return WriteAndReadEfb(name, kWidth, kHeight);
     }
+
+    E3DWindow m_ui;
 
     static Rgb Backdrop() { return {kBackdrop.r, kBackdrop.g, kBackdrop.b}; }
     static EVec3 TranslationOf(const EMat4& m) { return EVec3(m.d[12], m.d[13], m.d[14]); }

@@ -76,7 +76,6 @@ private:
     void StartWhenReady();
     void StepActive();
 
-    eUnlockDisplayType m_objectType = eUnlockDisplayType_object;
     eUnlockDisplayStates m_state = eUnlockDisplayStates_None;
     bool m_bDrawEnable = false;
     EAnimController* m_pAC = nullptr;
@@ -94,7 +93,6 @@ private:
     EVec3 m_vRot{0.0f};
     EVec3 m_vRotAdd{0.0f};
     EVec3 m_centerPoint{0.0f};
-    bool m_bPlayAndHold = false;
     bool m_bTrigger = false;
     bool m_bReady = false;
     bool m_bDone = false;

@@ -48,5 +48,4 @@ private:
 
     CachedVokRenderer* m_VokCacheRenderers[kNumVoks] = {};
     bool m_bVokCacheRenderToggles[kNumVoks] = {};
-    bool m_bUseBoneRendering = false;
 };

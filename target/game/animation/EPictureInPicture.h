@@ -68,7 +68,6 @@ private:
     bool m_IsThereACaption = false;
     float m_TimeAccumulator = 0.0f;
     float m_Duration = 0.0f;
-    bool m_InfiniteDuration = false;
     bool m_SlowDownGame = false;
     E3DWindow m_Window;
     int16_t m_ObjectId = -1;

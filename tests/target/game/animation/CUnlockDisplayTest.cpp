@@ -79,7 +79,7 @@ protected:
         PersonPictureWorld::TearDown();
     }
 
-    void Setup(uint32_t character, uint32_t model, uint32_t animation)
+    void SetUpFor(uint32_t character, uint32_t model, uint32_t animation)
     {
         ObjectDefinition def;
         def.characterID = character;
@@ -111,7 +111,7 @@ TEST_F(CUnlockDisplayTest, APlainModelWithCharacterOrAnimationZeroIsStillAndRead
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << c[0] << ", animation " << c[2]);
         m_display = std::make_unique<CUnlockDisplay>();
-        Setup(c[0], c[1], c[2]);
+        SetUpFor(c[0], c[1], c[2]);
         ASSERT_EQ(Objects().size(), 1u);
         CUnlockDisplayObject* const toy = Objects()[0];
         EXPECT_TRUE(toy->IsSimple());
@@ -132,7 +132,7 @@ TEST_F(CUnlockDisplayTest, ABedHalfAddsItsOtherHalfPlayingThatHalfsAnimation)
     for (const auto& bed : beds) {
         SCOPED_TRACE(bed.model);
         m_display = std::make_unique<CUnlockDisplay>();
-        Setup(0, bed.model, 0);
+        SetUpFor(0, bed.model, 0);
         const std::vector<CUnlockDisplayObject*> objects = Objects();
         ASSERT_EQ(objects.size(), 2u);
         EXPECT_EQ(objects[1]->GetModelID(), bed.other);
@@ -147,7 +147,7 @@ TEST_F(CUnlockDisplayTest, ABedHalfAddsItsOtherHalfPlayingThatHalfsAnimation)
 // the object is shown.
 TEST_F(CUnlockDisplayTest, AOneLoopObjectReplaysWhileShown)
 {
-    Setup(kToyCharacter, kToyModel, kToyClip);
+    SetUpFor(kToyCharacter, kToyModel, kToyClip);
     CUnlockDisplayObject* const toy = Objects()[0];
     EXPECT_FALSE(toy->IsSimple());
     Frames(6);
@@ -186,7 +186,7 @@ TEST_F(CUnlockDisplayTest, TheBoxAndTheLightsKeepWhatAScreenMayGive)
 // middle: its radius is half its diagonal, sqrt(0.5² + 0.5² + 0.5²) / 2.
 TEST_F(CUnlockDisplayTest, TwoObjectsFrameTheirMiddleWith0925OfTheFarthestReach)
 {
-    Setup(0, kLeftBed, 0);
+    SetUpFor(0, kLeftBed, 0);
     Frames(4);
     ASSERT_EQ(m_display->GetState(), CUnlockDisplay::eUnlockDisplayStates_WaitForAllDone);
     const float radius = 0.5f * std::sqrt(0.75f);
@@ -198,7 +198,7 @@ TEST_F(CUnlockDisplayTest, TwoObjectsFrameTheirMiddleWith0925OfTheFarthestReach)
 
 TEST_F(CUnlockDisplayTest, AWriterBuiltBoxDrawsItsColourAtItsCentreAndNothingOutside)
 {
-    Setup(0, demo_objects::kBoxModelIds[0], 0);
+    SetUpFor(0, demo_objects::kBoxModelIds[0], 0);
     m_display->SetDisplayBox(0.25f, 0.25f, 0.75f, 0.75f);
     // White ambient light alone shows the box's texture as it is.
     m_display->SetAmbientLight(1.0f, 1.0f, 1.0f);

@@ -9,7 +9,6 @@
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
-#include "tools/ShaderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +30,8 @@ class PiPInsetTest : public PersonPictureWorld {
 protected:
     void AddEntries(std::vector<ResourceEntry>& entries) override
     {
-        ShaderFields white;
-        white.passes.resize(1);
-        for (float& c : white.diffuse) c = 1.0f;
-        for (int32_t i = 0; i < EPictureInPicture::kFramePieces; ++i) {
-            const std::string name = "pip_frame_" + std::to_string(i);
-            std::vector<uint8_t> bytes;
-            ASSERT_TRUE(BuildShaderEntry(name, white, bytes).Ok());
-            entries.push_back({"shaders", name, std::move(bytes), EPictureInPicture::kFrameShaderIds[i]});
-        }
+        for (int32_t i = 0; i < EPictureInPicture::kFramePieces; ++i)
+            AddWhiteShader(entries, "pip_frame_" + std::to_string(i), EPictureInPicture::kFrameShaderIds[i]);
     }
 
     void SetUp() override

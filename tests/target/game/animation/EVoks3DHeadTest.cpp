@@ -18,7 +18,6 @@
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/core/UIUserDrawCBTable.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
-#include "tools/ShaderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +33,7 @@ class EVoks3DHeadTest : public PersonPictureWorld {
 protected:
     void AddEntries(std::vector<ResourceEntry>& entries) override
     {
-        // A plain white border, so the rectangle shows the colour it is given.
-        ShaderFields white;
-        white.passes.resize(1);
-        for (float& c : white.diffuse) c = 1.0f;
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(BuildShaderEntry("head_border", white, bytes).Ok());
-        entries.push_back({"shaders", "head_border", std::move(bytes), EVoks3DHead::kHeadBorderShaderId});
+        AddWhiteShader(entries, "head_border", EVoks3DHead::kHeadBorderShaderId);
     }
 
     void SetUp() override

@@ -17,6 +17,7 @@
 #include "tests/common/engine/resource/PictureKindsWorld.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoPersonModels.h"
+#include "tools/ShaderWriter.h"
 
 #include <functional>
 #include <string>
@@ -92,6 +93,18 @@ protected:
 
     // The test's own resources beside the demo ones.
     virtual void AddEntries(std::vector<ResourceEntry>&) {}
+
+    // A plain white shader under id, so a rectangle drawn with it shows the
+    // colour it is given.
+    static void AddWhiteShader(std::vector<ResourceEntry>& entries, const std::string& name, uint32_t id)
+    {
+        ShaderFields white;
+        white.passes.resize(1);
+        for (float& c : white.diffuse) c = 1.0f;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildShaderEntry(name, white, bytes).Ok());
+        entries.push_back({"shaders", name, std::move(bytes), id});
+    }
 
     // One frame on the backdrop colour, drawn by draw through a context
     // recording into rc, as a PNG named name. The user interface's full-screen

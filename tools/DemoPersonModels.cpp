@@ -123,6 +123,16 @@ CharacterFields AdultCharacter()
         node.name = spec.name;
         if (spec.parent >= 0) f.nodes[size_t(spec.parent)].children.push_back(i);
     }
+    // The neck and head carry the face's frame in their bind pose, x up the
+    // spine and y out of the face, as the head view's camera aims by them.
+    // The body is drawn by posed matrices, which this frame leaves alone.
+    for (const int32_t node : {15, 16}) {
+        CharacterNodeFields& n = f.nodes[size_t(node)];
+        n.identity = 0;
+        n.rotation = {0.0f, -0.70710678f, 0.0f, 0.70710678f};
+        n.localRot = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+        n.invLocalRot = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    }
     f.center = {0.0f, 0.0f, 0.9f};
     f.radius = 1.0f;
     f.outerRadius = 1.2f;

@@ -65,7 +65,7 @@ E3DWindow* SAnimator2::FindSeeingWindow(bool middle)
     GetCurrentVokSphere(route);
     const auto sees = [&](E3DWindow* w) { return w && (!Outside(anim, w) || (middle && !Outside(route, w))); };
     if (E3DWindow* const main = EGlobal::GetWin(); sees(main)) return main;
-    const EPictureInPicture* const pip = GetULMGlobals()->m_pPiP;
+    EPictureInPicture* const pip = GetULMGlobals()->m_pPiP;
     if (pip && pip->IsPipActive() && sees(pip->GetWin())) return pip->GetWin();
     return nullptr;
 }

@@ -8,7 +8,7 @@
 class ETexture;
 class VokModelMorvo;
 
-enum eImageModelSetType : int32_t { kIMAGE_MODEL_SET_TYPE_PORTRAIT = 0 };
+enum eImageModelSetType : int32_t { kIMAGE_MODEL_SET_TYPE_PORTRAIT = 0, kIMAGE_MODEL_SET_TYPE_VOKHEAD = 1 };
 
 class VokImageMaker {
 public:

@@ -38,3 +38,11 @@ void VokModelMorvo::SetModelPartForTest(int32_t part, EIStaticModel* model)
     if (part == 0) FreeBody();
     m_parts[part] = model;
 }
+
+int32_t VokModelMorvo::GetImageModels(eImageModelSetType, EIStaticModel** out, int32_t max) const
+{
+    int32_t count = 0;
+    for (int32_t part = GetBodyPartStart(); part < GetBodyPartEnd() && count < max; ++part)
+        if (EIStaticModel* const model = GetModelPart(part)) out[count++] = model;
+    return count;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "target/game/dov/DovUtils.h"
+#include "target/game/dov/VokImageMaker.h"
 
 #include <cstdint>
 
@@ -45,6 +46,12 @@ public:
     bool BodyPartCanBeMorphedByMorphTargets(int32_t) const { return false; }
     uint32_t GetNumRenderableBodyParts() const { return 1; }
     int32_t GetBodyPartInRenderOrder(uint32_t i) const { return i == 0 ? 0 : -1; }
+
+    // The parts an image of the set shows, at most max, into out; how many.
+    // The demo bodies are one model, so every set shows that part.
+    int32_t GetImageModels(eImageModelSetType set, EIStaticModel** out, int32_t max) const;
+    // The glasses drawn over a head; the demo people wear none.
+    EIStaticModel* GetGlassesModel() const { return nullptr; }
 
     // Lends part a model for a test; the model stays the test's.
     void SetModelPartForTest(int32_t part, EIStaticModel* model);

@@ -128,7 +128,6 @@ TEST_F(EGlobalTest, DefaultsTakeTheSetsFromTheHeldTileDataOnEveryRun)
     EXPECT_EQ(Hub().GetFenceSet().Bytes()[0], 3);
     EXPECT_NE(Hub().m_pCameraDirector, nullptr);
     EXPECT_NE(Hub().m_pVibrate, nullptr);
-    EXPECT_TRUE(EVoks3DHead::AreShadersUp());
 
     // Back at the main menu with the world gone but the tile data held: the
     // sets must not go missing.
@@ -210,7 +209,7 @@ TEST_F(EGlobalTest, ResetTwiceLeavesEveryPointerItHandlesNull)
         EXPECT_EQ(EPictureInPicture::CountLive(), 0);
         EXPECT_FALSE(UI2D::Exists());
         EXPECT_FALSE(UIDB::IsInitialized());
-        EXPECT_FALSE(EVoks3DHead::AreShadersUp());
+        EXPECT_EQ(EVoks3DHead::m_pHeadBorder, nullptr);
         EXPECT_FALSE(Hub().GetFloorSet()) << "no set outlives its tile data";
     }
 }

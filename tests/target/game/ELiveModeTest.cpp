@@ -13,6 +13,7 @@
 #include "target/game/EVoksCam.h"
 #include "target/game/SequenceManager.h"
 #include "target/game/animation/EPictureInPicture.h"
+#include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/animation/SAnimator2.h"
@@ -103,6 +104,7 @@ protected:
         cXPerson::SetInteractionTest(nullptr);
         cXPerson::SetFindBestAction(nullptr);
         Autonomy::ResetForTest();
+        H2DTarget::SetShouldH2DBeVisible(false);
         SavedHoodWorld::TearDown();
     }
 
@@ -137,6 +139,10 @@ TEST_F(ELiveModeTest, EachReadyFrameAtMediumSpeedRunsOneTickAndTheSystemsThatFol
     EVoksCam* const camera = GameData::GetPlayerCamera();
     ASSERT_NE(camera, nullptr);
     InteractorManager* const tools = InteractorManager::GetSingleton();
+    // An inset with a minute to show counts each frame's time.
+    cXPerson watched(nullptr, nullptr);
+    H2DTarget::SetShouldH2DBeVisible(true);
+    Hub().m_pPiP->DoPictureInPicture(true, &watched, false, 60000, 1, 0, false, false, nullptr, false);
     for (int32_t frame = 1; frame <= 3; ++frame) {
         const int32_t clock = Clock();
         Hub().m_vCameraRotDegrees = 1234.0f;
@@ -147,7 +153,7 @@ TEST_F(ELiveModeTest, EachReadyFrameAtMediumSpeedRunsOneTickAndTheSystemsThatFol
         EXPECT_GT(_gamedt, 0.0f);
         EXPECT_EQ(DrawnHouse().CountUpdates(), frame);
         EXPECT_EQ(Hub().m_pSpriteMan->m_Frames, frame);
-        EXPECT_EQ(Hub().m_pPiP->m_Updates, frame);
+        EXPECT_FLOAT_EQ(Hub().m_pPiP->GetTime(), float(frame) * kLiveFrame);
         EXPECT_EQ(tools->m_Updates, frame);
         EXPECT_FLOAT_EQ(tools->m_LastUpdateDt, kLiveFrame);
         EXPECT_EQ(CameraManager::GetSingleton()->GetCamera(), camera);
@@ -199,6 +205,9 @@ TEST_F(ELiveModeTest, AQuitToTheMainMenuPostedDuringTheFrameStopsItAfterTheSprit
 {
     m_live->SetInitialized(true);
     Hub().m_pSpriteMan->m_pOnUpdateForTest = [] { GetGameData()->m_bMUQuitBackToMainMenu = true; };
+    cXPerson watched(nullptr, nullptr);
+    H2DTarget::SetShouldH2DBeVisible(true);
+    Hub().m_pPiP->DoPictureInPicture(true, &watched, false, 60000, 1, 0, false, false, nullptr, false);
     const int32_t clock = Clock();
     _gamedt = -1.0f;
     Frame();
@@ -206,7 +215,7 @@ TEST_F(ELiveModeTest, AQuitToTheMainMenuPostedDuringTheFrameStopsItAfterTheSprit
     EXPECT_EQ(Hub().m_pSpriteMan->m_Frames, 1);
     EXPECT_EQ(_gamedt, -1.0f) << "no game time";
     EXPECT_EQ(DrawnHouse().CountUpdates(), 0) << "no house update";
-    EXPECT_EQ(Hub().m_pPiP->m_Updates, 0) << "no sequences or inset view";
+    EXPECT_EQ(Hub().m_pPiP->GetTime(), 0.0f) << "no sequences or inset view";
     EXPECT_EQ(InteractorManager::GetSingleton()->m_Updates, 0) << "no tools";
 }
 
@@ -307,6 +316,10 @@ TEST_F(ELiveModeTest, TheIntroHoldEndsAtOnceExceptAfterAPortalOrMapTransition)
 
 TEST_F(ELiveModeTest, DrawIsSilentUntilInitialisedWhateverTheDontDrawFlagSays)
 {
+    // An inset on an object the lot does not hold forgets it when drawn.
+    cXPerson stray(nullptr, nullptr);
+    H2DTarget::SetShouldH2DBeVisible(true);
+    Hub().m_pPiP->DoPictureInPicture(true, &stray, false, 0, 1, 0, false, false, nullptr, false);
     m_live->SetDontDraw(false);
     m_live->Draw(nullptr);
     EXPECT_EQ(DrawnHouse().CountDraws(), 0);
@@ -316,12 +329,13 @@ TEST_F(ELiveModeTest, DrawIsSilentUntilInitialisedWhateverTheDontDrawFlagSays)
     m_live->SetDontDraw(true);
     m_live->Draw(nullptr);
     EXPECT_EQ(DrawnHouse().CountDraws(), 0);
+    EXPECT_EQ(Hub().m_pPiP->GetObject(), &stray) << "the inset was not drawn";
 
     m_live->SetDontDraw(false);
     m_live->Draw(nullptr);
     EXPECT_EQ(DrawnHouse().CountDraws(), 1);
     EXPECT_EQ(Hub().m_pSpriteMan->m_OrderTableDraws, 1);
-    EXPECT_EQ(Hub().m_pPiP->m_Draws, 1);
+    EXPECT_EQ(Hub().m_pPiP->GetObject(), nullptr) << "the inset was drawn";
     EXPECT_EQ(Hub().GetCam(), GameData::GetPlayerCamera());
 
     m_live->m_bSettingUp = true;

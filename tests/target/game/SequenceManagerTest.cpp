@@ -8,7 +8,10 @@
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/CameraManager.h"
+#include "target/game/dov/VokModelMorvo.h"
+#include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/SequenceManager.h"
+#include "target/game/animation/CachedVokRenderer.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDialog.h"
@@ -50,6 +53,7 @@ protected:
     void TearDown() override
     {
         SequenceManager::ResetForTest();
+        Globs::pNeighborhood = nullptr;
         CameraManager::GetSingleton()->ResetForTest();
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         Globs::pWeatherManager = nullptr;
@@ -116,6 +120,11 @@ TEST_F(SequenceManagerTest, TheFadeToBlackStartsBeforeEachChangeAndThePictureRet
 
 TEST_F(SequenceManagerTest, EachStageShowsItsPeopleAndPlaysItsSound)
 {
+    // Six cached family members, so every slot gets a renderer to place.
+    Neighborhood hood;
+    Globs::pNeighborhood = &hood;
+    for (uint32_t guid = 1; guid <= uint32_t(SequenceManager::kNumVoks); ++guid)
+        hood.GetVokCache().TransferModelToCache(guid, new VokModelMorvo);
     const EVec3 home(0.0f, 0.0f, 454.0f);
     const struct Stage {
         int32_t on;  // people shown
@@ -152,9 +161,11 @@ TEST_F(SequenceManagerTest, EachStageShowsItsPeopleAndPlaysItsSound)
             const Stage& s = stages[stage - 1];
             EXPECT_EQ(m_seq->CurrentStage(), stage);
             EXPECT_EQ(voks.CountVoksOn(), s.on) << int(type) << " stage " << stage;
-            EXPECT_EQ(voks.m_boneRendering, s.bones) << int(type) << " stage " << stage;
-            EXPECT_EQ(voks.m_animations[0], s.first) << int(type) << " stage " << stage;
-            if (!s.bones) ExpectVecNear(voks.m_places[1], s.place, 1e-4f, "person 1's place");
+            ASSERT_NE(voks.GetRenderer(0), nullptr);
+            ASSERT_NE(voks.GetRenderer(1), nullptr);
+            EXPECT_EQ(voks.GetRenderer(0)->UsesBoneRendering(), s.bones) << int(type) << " stage " << stage;
+            EXPECT_STREQ(voks.GetRenderer(0)->GetAnim(), s.first) << int(type) << " stage " << stage;
+            if (!s.bones) ExpectVecNear(voks.GetRenderer(1)->GetPos(), s.place, 1e-4f, "person 1's place");
             ASSERT_FALSE(UIAUDIO::Instance()->PlayedForTest().empty());
             EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest().back(), sounds[stage]) << int(type) << " stage " << stage;
             EXPECT_EQ(m_cam->GetMode(), Cam::CAM_MODE_STATIC) << "a static camera on each stage";

@@ -37,7 +37,7 @@ bool UI3D::InstallEntry(const char* flashName, uint32_t characterID, uint32_t mo
     if (UI3DEntry* const old = FindEntry(flashName)) {
         if (old->animationID == animationID && old->characterID == characterID && old->modelID == modelID) {
             old->colorIndex = colorIndex;
-            old->pDisplay->SetColorVariant(colorIndex);
+            old->pDisplay->SetMultiColorNumber(colorIndex);
             return true;
         }
         Remove(m_list.Head());
@@ -47,7 +47,7 @@ bool UI3D::InstallEntry(const char* flashName, uint32_t characterID, uint32_t mo
     UI3DEntry& e = r->entry;
     e = {flashName, characterID, modelID, animationID, className, new CUnlockDisplay, colorIndex};
     e.pDisplay->SetDisplayBox(0.4f, 0.4f, 0.6f, 0.6f);
-    e.pDisplay->SetColorVariant(colorIndex);
+    e.pDisplay->SetMultiColorNumber(colorIndex);
     return true;
 }
 

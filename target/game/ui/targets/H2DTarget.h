@@ -114,6 +114,12 @@ public:
     int32_t m_ModelessDialogs = 0;
     int32_t m_ModelessCleanups = 0;
 
+    // Whether the display should show: the stand-in answers what a test or
+    // the live mode set last, hidden until then.
+    static bool ShouldH2DBeVisible() { return s_bShouldBeVisible; }
+    static void SetShouldH2DBeVisible(bool visible) { s_bShouldBeVisible = visible; }
+    static inline bool s_bShouldBeVisible = false;
+
     // A reward moment has closed; the stand-in counts them.
     void RewardMomentDialogClosed() { ++m_RewardMomentsClosed; }
     int32_t m_RewardMomentsClosed = 0;

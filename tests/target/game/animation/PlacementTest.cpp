@@ -102,19 +102,19 @@ TEST_F(PlacementTest, APersonNoViewSeesIsNotComputedUnlessTheInsetShowsItOrItIsS
     EXPECT_EQ(m_computes, 1) << "a required computation runs whatever the views";
     EXPECT_FALSE(m_animator->m_bMustComputeAnimationThisFrame);
 
-    E3DWindow inset;
-    Aim(inset, false);
-    m_pip.m_pWin = &inset;
-    m_pip.m_bActive = true;
+    // The inset watching the person, its camera aimed as the test says.
+    const auto showInset = [this](bool on, bool atPerson) {
+        m_pip.DoPictureInPicture(on, m_person, false, 0, 1, 0, false, false, nullptr, false);
+        Aim(*m_pip.GetWin(), atPerson);
+    };
+    showInset(true, false);
     EXPECT_EQ(Place(), 0) << "the inset looks away and there is no main view";
-    Aim(inset, true);
-    m_pip.m_bActive = false;
+    showInset(false, true);
     EXPECT_EQ(Place(), 0) << "the inset is not shown";
-    Aim(inset, true);
-    m_pip.m_bActive = true;
+    showInset(true, true);
     EXPECT_EQ(Place(), 1) << "behind every main view, but seen in the inset";
 
-    m_pip.m_bActive = false;
+    showInset(false, true);
     GetULMGlobals()->_pSelectedVok = m_person;
     EXPECT_EQ(Place(), 1) << "the selected person is always computed";
 }

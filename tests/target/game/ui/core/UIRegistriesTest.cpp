@@ -176,7 +176,7 @@ TEST_F(UIRegistriesTest, AModelInstalledAgainWithItsIdsOnlyChangesItsVariant)
 
     ASSERT_TRUE(ui->InstallEntry("show", 1, 2, 3, "Later", 4));
     EXPECT_EQ(ui->GetDisplayObject("show"), display);
-    EXPECT_EQ(display->GetColorVariant(), 4);
+    EXPECT_EQ(display->GetMultiColorNumber(), 4);
     EXPECT_STREQ(ui->FindEntry("show")->className, "Owner") << "the first owner keeps it";
 
     ASSERT_TRUE(ui->InstallEntry("show", 1, 2, 9, "Later", 4));
@@ -194,7 +194,7 @@ TEST_F(UIRegistriesTest, TheSeventeenthModelIsRefusedEvenAsAVariantChange)
         ASSERT_TRUE(ui->InstallEntry(names[size_t(i)].c_str(), 1, 2, 3, "Owner", 0));
     EXPECT_FALSE(ui->InstallEntry(names.back().c_str(), 1, 2, 3, "Owner", 0));
     EXPECT_FALSE(ui->InstallEntry(names[0].c_str(), 1, 2, 3, "Owner", 5));
-    EXPECT_EQ(ui->GetDisplayObject(names[0].c_str())->GetColorVariant(), 0);
+    EXPECT_EQ(ui->GetDisplayObject(names[0].c_str())->GetMultiColorNumber(), 0);
     EXPECT_TRUE(ui->UnInstallEntry(names[0].c_str()));
     EXPECT_TRUE(ui->InstallEntry(names.back().c_str(), 1, 2, 3, "Owner", 0));
 }

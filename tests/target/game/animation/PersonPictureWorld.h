@@ -1,0 +1,127 @@
+// Drawing people and objects onto our rasteriser: the demo people's
+// skeleton, bodies and shapes, a still clip of the skeleton under the
+// adult idle id, and the demo object boxes on a disc built at test time (a
+// test may add entries of its own), the model, character and
+// animation managers over it, a 640 x 448 screen, and a frame drawn through
+// an immediate context into the embedded buffer and read back as a PNG.
+#pragma once
+
+#include "common/base/core/EMat4.h"
+#include "common/engine/graphics/EACScratchPoses.h"
+#include "common/engine/graphics/ELights.h"
+#include "common/engine/graphics/E3DWindow.h"
+#include "common/engine/ngc/ENgcRC.h"
+#include "common/engine/resource/KindManagers.h"
+#include "tests/common/engine/graphics/AnimControllerWorld.h"
+#include "tests/common/engine/ngc/EfbPicture.h"
+#include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "tools/DemoObjectModels.h"
+#include "tools/DemoPersonModels.h"
+#include "tools/ShaderWriter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Draws as the immediate context does and notes what the views asked of it.
+class ViewRecordingRC : public ENgcRC {
+public:
+    struct RectCall {
+        EVec2 ul, lr;
+        EVec4 colour;
+    };
+    void DisplayList(EDL* list) override
+    {
+        ++lists;
+        ENgcRC::DisplayList(list);
+    }
+    void Lights(const ELights* l) override
+    {
+        lights.push_back(*l);
+        ENgcRC::Lights(l);
+    }
+    void Rect(const EVec2& ul, const EVec2& lr, const EVec2& ulTC, const EVec2& lrTC, const EVec4& colour,
+              float depth) override
+    {
+        rects.push_back({ul, lr, colour});
+        ENgcRC::Rect(ul, lr, ulTC, lrTC, colour, depth);
+    }
+    void ZClear(float l, float t, float r, float b, float z) override
+    {
+        ++zClears;
+        ENgcRC::ZClear(l, t, r, b, z);
+    }
+    int lists = 0;
+    int zClears = 0;
+    std::vector<ELights> lights;
+    std::vector<RectCall> rects;
+};
+
+class PersonPictureWorld : public PictureKindsWorld {
+protected:
+    static constexpr uint32_t kWidth = 640;
+    static constexpr uint32_t kHeight = 448;
+    static constexpr GXColor kBackdrop = {255, 0, 255, 255};
+    static constexpr uint32_t kAdultStillClipId = 0xC00A15D1;
+
+    PersonPictureWorld() : PictureKindsWorld(int(kWidth), int(kHeight)) {}
+
+    void SetUp() override
+    {
+        PictureKindsWorld::SetUp();
+        std::vector<ResourceEntry> entries;
+        ASSERT_TRUE(AddDemoPersonEntries(entries).Ok());
+        ASSERT_TRUE(AddDemoObjectModelEntries(entries).Ok());
+        std::vector<uint8_t> clip;
+        ASSERT_TRUE(BuildAnimEntry("adult_still", 22, AcStillClip(demo_people::kAdultNodes), clip).Ok());
+        entries.push_back({"animations", "adult_still", std::move(clip), kAdultStillClipId});
+        AddEntries(entries);
+        StartKinds(entries);
+        _modelman.Init("models");
+        _characterman.Init("characters");
+        _animman.Init("animations");
+    }
+
+    void TearDown() override
+    {
+        _animman.Shutdown();
+        _characterman.Shutdown();
+        EACScratchPoses::ResetForTest();
+        _modelman.Shutdown();
+        PictureKindsWorld::TearDown();
+    }
+
+    // The test's own resources beside the demo ones.
+    virtual void AddEntries(std::vector<ResourceEntry>&) {}
+
+    // A plain white shader under id, so a rectangle drawn with it shows the
+    // colour it is given.
+    static void AddWhiteShader(std::vector<ResourceEntry>& entries, const std::string& name, uint32_t id)
+    {
+        ShaderFields white;
+        white.passes.resize(1);
+        for (float& c : white.diffuse) c = 1.0f;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildShaderEntry(name, white, bytes).Ok());
+        entries.push_back({"shaders", name, std::move(bytes), id});
+    }
+
+    // One frame on the backdrop colour, drawn by draw through a context
+    // recording into rc, as a PNG named name. The user interface's full-screen
+    // window is current when draw starts.
+    PngImage DrawFrame(const std::string& name, const std::function<void(ViewRecordingRC*)>& draw,
+                       ViewRecordingRC& rc)
+    {
+        ClearTo(kBackdrop);
+        rc.Init(RC_IMMEDIATE);
+        m_ui.Select(&rc);
+        draw(&rc);
+        rc.Terminate();
+        return WriteAndReadEfb(name, kWidth, kHeight);
+    }
+
+    E3DWindow m_ui;
+
+    static Rgb Backdrop() { return {kBackdrop.r, kBackdrop.g, kBackdrop.b}; }
+    static EVec3 TranslationOf(const EMat4& m) { return EVec3(m.d[12], m.d[13], m.d[14]); }
+};

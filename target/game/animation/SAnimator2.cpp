@@ -468,6 +468,7 @@ void SAnimator2::SetPlayerControl(bool on)
 {
     if (on) m_StateFlags |= kPlayerControlFlag;
     else m_StateFlags &= ~kPlayerControlFlag;
+    if (m_pAwarenessManager) m_pAwarenessManager->SetPlayerControl(on);
 }
 
 void SAnimator2::SetAwareOfObject(cXObject* obj)

@@ -108,6 +108,19 @@ TEST_F(AwarenessManagerTest, TheLimitsOfYawAndPitchAreTakenAndAPitchPastItsLimit
     EXPECT_FALSE(m_aware->SetAwarenessTargetAngle(m_other)) << "16 tiles away";
 }
 
+TEST_F(AwarenessManagerTest, AHeldObjectIsLookedForInTheHandRelativeToTheFacing)
+{
+    cXPerson* const held = Make<cXPerson>(kPersonGUID);
+    held->SetLocation(FTilePt(20, 30), 1);
+    held->SetData(26, m_person->GetID());
+    ASSERT_TRUE(held->IsContained());
+    m_animator->m_Dir = 0.5f;
+    // The hand two tiles along +x of the person, in engine axes.
+    m_animator->m_CarryPos = EVec3(10.0f, 12.0f, 1.0f);
+    EXPECT_FLOAT_EQ(m_aware->GetDeltaAngleToTargetObject(held), -0.5f);
+    held->SetData(26, 0);
+}
+
 TEST_F(AwarenessManagerTest, TheLookSplitsBetweenHeadAndTorsoByWhichLeads)
 {
     const struct {

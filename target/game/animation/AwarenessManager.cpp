@@ -70,15 +70,8 @@ void AwarenessManager::Init(SAnimator2* animator, EAnimController* controller)
     m_pauseMultiplier = animator ? animator->GetPauseMultiplier() : 0.0f;
     m_pPerson = animator ? animator->GetPerson() : nullptr;
     m_pVok = animator ? animator->GetVok() : nullptr;
-    m_faceRot = EVec3(0.0f);
-    NewCheckPhase();
-    m_activeMemoryCategory = -1;
-    m_awarenessAction = kAwarenessNone;
-    m_pAwareOfObject = nullptr;
-    m_GoalAwarenessDirection = EVec3(0.0f);
+    ForgetReaction();
     m_stateFlags &= ~kTargetKilledBit;
-    m_PassiveInfluenceSkill = nullptr;
-    m_HungerTimer = 0.0f;
     m_pendingAnim = 0;
     m_pendingMemoryAwarenessAnim = 0;
     m_PropId = -1;
@@ -90,13 +83,18 @@ void AwarenessManager::Reset()
     MemoryAwarenessClearAction();
     StopPassiveInfluenceAnimation();
     if ((m_stateFlags & kAutoCarryBit) != 0) endAutoCarry();
+    ForgetReaction();
+    m_stateFlags &= kPlayerControlBit;
+}
+
+void AwarenessManager::ForgetReaction()
+{
     m_faceRot = EVec3(0.0f);
     NewCheckPhase();
     m_activeMemoryCategory = -1;
     m_awarenessAction = kAwarenessNone;
     m_pAwareOfObject = nullptr;
     m_GoalAwarenessDirection = EVec3(0.0f);
-    m_stateFlags &= kPlayerControlBit;
     m_PassiveInfluenceSkill = nullptr;
     m_HungerTimer = 0.0f;
 }

@@ -162,6 +162,8 @@ private:
     // Chimps, boars and a manager not yet bound to a person.
     bool IsAnimal() const;
     void NewCheckPhase();
+    // The look straight ahead, no target, no reaction, a new check phase.
+    void ForgetReaction();
     void NodeCallback(bool headLeads, EACNodeState* nodeStates);
     void PlaceNodeRotation(EACNodeState* nodeStates, int32_t node, const EQuat& q, bool replace) const;
 };

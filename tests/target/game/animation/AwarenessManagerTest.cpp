@@ -20,7 +20,7 @@ protected:
     // The node states a controller hands its callbacks, every node at rest.
     static std::vector<EACNodeState> RestingNodes()
     {
-        std::vector<EACNodeState> nodes(size_t(AdultVokAnimator::kNumNodes));
+        std::vector<EACNodeState> nodes(static_cast<size_t>(AdultVokAnimator::kNumNodes));
         for (EACNodeState& n : nodes) n.SetDefault();
         return nodes;
     }

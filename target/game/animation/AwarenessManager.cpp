@@ -54,6 +54,7 @@ AwarenessManager::AwarenessManager() = default;
 
 AwarenessManager::~AwarenessManager()
 {
+    FollowDrawable();
     ClearPendingCarryAnim();
     MemoryAwarenessClearAction();
     StopPassiveInfluenceAnimation();
@@ -79,6 +80,7 @@ void AwarenessManager::Init(SAnimator2* animator, EAnimController* controller)
 
 void AwarenessManager::Reset()
 {
+    FollowDrawable();
     ClearPendingCarryAnim();
     MemoryAwarenessClearAction();
     StopPassiveInfluenceAnimation();
@@ -99,6 +101,16 @@ void AwarenessManager::ForgetReaction()
     m_HungerTimer = 0.0f;
 }
 
+// A person's drawable can arrive after its animator (a lot's people) and
+// be let go while the person lives on: the controller is only ever the one
+// of the drawable the person shows.
+void AwarenessManager::FollowDrawable()
+{
+    if (!m_pSAnimator) return;
+    m_pAC = m_pSAnimator->GetAnimController();
+    m_pVok = m_pAC ? m_pSAnimator->GetVok() : nullptr;
+}
+
 // People do not all look up at the same frame.
 void AwarenessManager::NewCheckPhase()
 {
@@ -110,9 +122,7 @@ bool AwarenessManager::IsAnimal() const { return !m_pPerson || m_pPerson->IsChim
 void AwarenessManager::AwarenessCheck(uint32_t animState)
 {
     if (IsAnimal()) return;
-    // A person loaded with its lot gets its drawable after its animator.
-    if (!m_pVok && m_pSAnimator) m_pVok = m_pSAnimator->GetVok();
-    if (!m_pAC && m_pSAnimator) m_pAC = m_pSAnimator->GetAnimController();
+    FollowDrawable();
     if (!m_pPerson->IsInWorld() || !m_pVok || !m_pVok->GetIsModelLoaded()) return;
     const cSimulator* const sim = GetSimulator();
     if (sim && sim->GetSpeedMultiplier() != 0.0f) {
@@ -125,6 +135,7 @@ void AwarenessManager::AwarenessCheck(uint32_t animState)
 
 void AwarenessManager::handleAwarenessAnimations(uint32_t animState)
 {
+    FollowDrawable();
     handleMemoryAwarenessAnimation(animState);
     handleAwarenessTurningAnimation();
     handlePassiveInfluenceAnimation(animState);

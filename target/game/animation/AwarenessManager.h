@@ -164,6 +164,7 @@ private:
     void NewCheckPhase();
     // The look straight ahead, no target, no reaction, a new check phase.
     void ForgetReaction();
+    void FollowDrawable();
     void NodeCallback(bool headLeads, EACNodeState* nodeStates);
     void PlaceNodeRotation(EACNodeState* nodeStates, int32_t node, const EQuat& q, bool replace) const;
 };

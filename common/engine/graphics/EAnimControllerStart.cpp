@@ -218,7 +218,9 @@ void EAnimController::SetProceduralTrack(uint32_t trackFlags, EACUpdateCallback 
 {
     EACTrack* const t = IsMainRequest(trackFlags) ? GetExecutingTrack() : RoleTrack(trackFlags);
     if (!t) return;
-    if (t->pfnUpdateCallback == pfnUpdateCallback && t->pfnComputeCallback == pfnComputeCallback) {
+    // A stopped track keeps its callbacks: installing the same ones again
+    // must bring it back, not only change its parameter.
+    if (t->active && t->pfnUpdateCallback == pfnUpdateCallback && t->pfnComputeCallback == pfnComputeCallback) {
         t->userParam = userParam;
         return;
     }

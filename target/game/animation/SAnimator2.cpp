@@ -98,8 +98,11 @@ SAnimator2::~SAnimator2()
     if (EAnimController* const ac = GetAnimController()) ac->UnsetAllTrackCleanup(1);
     cleanupParticlesImmediate(m_activeParticles);
     cleanupParticlesImmediate(m_activeRelationshipParticles);
-    ReleasePropModels();
-    // The saved description goes back into the person once costumes land.
+    removeCostume();
+    removeAllProps();
+    // A person whose animator goes while in costume keeps its own clothes.
+    if (m_pNonCostumedVokDesc && m_pPerson)
+        if (DovVokDescription* const own = m_pPerson->GetVokDescription()) own->CopyFrom(*m_pNonCostumedVokDesc);
     delete m_pNonCostumedVokDesc;
     m_pNonCostumedVokDesc = nullptr;
     delete m_pRouteInterpolator;
@@ -175,9 +178,6 @@ TreeReturnCode SAnimator2::TryChangeSuit()
 {
     if (!m_pVok || !m_pPerson) return kTrueComplete;
     if (!m_pVok->GetIsModelLoaded()) return kEngaged;
-    // Nothing updates the drawables each frame yet, so the outfit is put on
-    // where the trees ask for it.
-    UpdateCostumeModel();
     if (m_pPerson->GetServiceNPC() != Vok::NPC()) {
         m_pVok->m_bCurrentlyChangingOutfit = false;
         return kTrueComplete;
@@ -206,10 +206,10 @@ void SAnimator2::Update()
     checkParticleCleanup();
     UpdateProcessSkillEvents();
     if (m_FollowState == kNotFollowingDestListState) m_MotionBlendingFactor = 0.0f;
-    // The carry is updated here once carrying lands.
+    updateCarryAnimation();
     UpdateRenderAnimation();
     // Foot IK runs here once it lands.
-    UpdateCostumeModel();
+    updateRenderModels();
     UpdateCensor();
     UpdateAnimationValidity();
 }
@@ -419,12 +419,6 @@ void SAnimator2::UpdateCensor()
     m_pVok->m_shouldInterestFade = c != 0 ? 2 : 1;
 }
 
-void SAnimator2::UpdateCostumeModel()
-{
-    if (m_pVok->m_SkinChangeStage == -1 && m_pVok->GetIsModelLoaded())
-        m_LastCostume = m_pPerson->GetPersonData(kPersonDataOutfit);
-}
-
 void SAnimator2::UpdateAnimationValidity()
 {
     if (EAnimController* const ac = GetAnimController()) ac->SetUpdateMatrixesAtAll(ac->GetExecutingTrack() != nullptr);
@@ -432,13 +426,12 @@ void SAnimator2::UpdateAnimationValidity()
 
 void SAnimator2::Reset()
 {
-    // The optional motion animations and props are released here once they
-    // land.
+    // The optional motion animations are released here once they land.
     UnloadPendingLongIdleAnim();
     UnloadOptionalIdleAnim();
     clearImpatientIdleAnimation();
     stopIdleOverlay();
-    ReleasePropModels();
+    removeAllProps();
     m_bAnimatePrimitiveEntered = false;
     m_eventQueue.clear();
     m_iAnimDuration = 0;
@@ -475,6 +468,7 @@ void SAnimator2::SetPlayerControl(bool on)
 {
     if (on) m_StateFlags |= kPlayerControlFlag;
     else m_StateFlags &= ~kPlayerControlFlag;
+    if (m_pAwarenessManager) m_pAwarenessManager->SetPlayerControl(on);
 }
 
 void SAnimator2::SetAwareOfObject(cXObject* obj)
@@ -536,23 +530,22 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
     int16_t count = int16_t(m_PropItemArray.size());
     r->Recon16(&count, 1);
     if (r->IsReading()) {
-        ReleasePropModels();
+        removeAllProps();
         if (count < 0 || count * kPropBits > r->BitsLeft()) return r->SetFailed();
         for (int16_t i = 0; i < count; ++i) {
-            PropItem prop;
-            r->ReconBool(&prop.drawInWindow);
-            r->Recon32(&prop.id, 1);
+            bool drawInWindow = false;
+            int32_t id = 0;
+            r->ReconBool(&drawInWindow);
+            r->Recon32(&id, 1);
             // A prop whose model the manager does not know could never be
             // drawn: it is dropped and the rest of the record read on.
-            if (!_modelman.IsValid(uint32_t(prop.id))) continue;
-            _modelman.AddRefAsync(uint32_t(prop.id));
-            prop.modelReferenced = true;
-            m_PropItemArray.push_back(prop);
+            if (_modelman.IsValid(uint32_t(id))) AddProp(uint32_t(id), drawInWindow);
         }
     } else {
-        for (PropItem& prop : m_PropItemArray) {
-            r->ReconBool(&prop.drawInWindow);
-            r->Recon32(&prop.id, 1);
+        for (EPropItem& prop : m_PropItemArray) {
+            int32_t id = int32_t(prop.Id);
+            r->ReconBool(&prop.DrawInWindow);
+            r->Recon32(&id, 1);
         }
     }
 
@@ -592,35 +585,6 @@ void SAnimator2::ReconStream(ReconBuffer* r, int32_t version)
         m_bCheckDrawCurtain = true;
     }
     if (hasDescription) m_pNonCostumedVokDesc->DoStream(r, kDescriptionVersion, true);
-}
-
-void SAnimator2::ReleasePropModels()
-{
-    for (const PropItem& prop : m_PropItemArray)
-        if (prop.modelReferenced) _modelman.DelRefAsync(uint32_t(prop.id), ENABLE_CACHING);
-    m_PropItemArray.clear();
-}
-
-void SAnimator2::Dress(const PropRef* prop)
-{
-    if (!prop || !*prop) return;
-    const int32_t id = int32_t(prop->id());
-    for (const PropItem& worn : m_PropItemArray)
-        if (worn.id == id) return;
-    m_PropItemArray.push_back(PropItem{prop->Get<PropRefLayout::showInWindow>() != 0, id});
-}
-
-bool SAnimator2::PreloadDress(const PropRef* prop) { return prop && *prop; }
-
-void SAnimator2::Undress(const PropRef* prop)
-{
-    if (!prop || !*prop) return;
-    const int32_t id = int32_t(prop->id());
-    for (size_t i = 0; i < m_PropItemArray.size(); ++i)
-        if (m_PropItemArray[i].id == id) {
-            m_PropItemArray.erase(m_PropItemArray.begin() + std::ptrdiff_t(i));
-            return;
-        }
 }
 
 void SAnimator2::PlaceBonesAtPerson()

@@ -7,8 +7,9 @@
 // the notes of what plays into events, sounds, rumble, particles and frame
 // effects, and walks the person's routes: a turn on the spot, the walk or
 // run along the (smoothed) nodes, a turn to the final facing and the idle.
-// Placement, carry, costumes, foot IK and free move are members whose frame
-// steps are called in their place and do nothing yet.
+// It layers the carry pose, draws the worn props and swaps costumes for the
+// person's own clothes and back. Foot IK and free move are members whose
+// frame steps are called in their place and do nothing yet.
 // Application thread only.
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 class AwarenessManager;
+class ERModel;
 class DovVokDescription;
 struct EACTrack;
 class EAnimController;
@@ -241,25 +243,24 @@ public:
     void ReconStream(ReconBuffer* r, int32_t version) override;
     void ResetCensorship() override {}
     void SetPixelated(int32_t) override {}
-    // Until props land a prop is worn (or taken off) at once and is always
-    // loaded.
+    // A prop is worn once; its model loads asynchronously and is drawn from
+    // the first frame it is there.
     void Dress(const PropRef* prop) override;
     bool PreloadDress(const PropRef* prop) override;
     void Undress(const PropRef* prop) override;
-    // Until carrying lands the hand, for either slot, is what a test set.
-    void GetCarryHandPosAndDir(EVec3& pos, EVec3& dir, EMat4& hand, uint32_t) override
-    {
-        pos = m_CarryPos;
-        dir = m_CarryDir;
-        hand = m_CarryHand;
-    }
+    // Slot 0 is the right hand, any other the left. A skeleton without the
+    // hand's node gives the hand a test set.
+    void GetCarryHandPosAndDir(EVec3& pos, EVec3& dir, EMat4& hand, uint32_t slotId) override;
     void SetCarryHandForTest(const EVec3& pos, const EVec3& dir, const EMat4& hand)
     {
         m_CarryPos = pos;
         m_CarryDir = dir;
         m_CarryHand = hand;
     }
-    void DrawProps(ERC*, bool, EShader*) override {}
+    // Nothing is drawn while the drawable has a queued operation.
+    void DrawProps(ERC* rc, bool windowOnly, EShader* shader) override;
+    void DrawPropsShadow(ERC* rc);
+    bool PropsHaveAlpha() const;
     // The hand, head and pelvis as placement last read them from the
     // skeleton; until a skeleton is placed the head and pelvis stand over
     // the person's place at a standing person's heights, put there whenever
@@ -283,8 +284,11 @@ public:
     // The carry behaviours of an animate request; the base has no carry.
     virtual TreeReturnCode CarryBehavior(const AnimateNewParam* param, int16_t animID, const AnimRef*& anim,
                                          StackElem* elem);
-    virtual void AddProp(uint32_t, bool) {}
-    virtual void RemoveProp(uint32_t) {}
+    virtual void AddProp(uint32_t id, bool drawInWindow);
+    virtual void RemoveProp(uint32_t index);
+    void removeAllProps();
+    // -1 when no worn prop has the id.
+    int32_t getIndexOfPropID(uint32_t id) const;
     virtual cXObject* GetAwareOfObject() const;
     virtual float GetZRotation();
     virtual float GetXRotation() { return 0.0f; }
@@ -533,9 +537,43 @@ protected:
     void DecideCompute(EAnimController& ac, const EMat4& m);
     static void RebuildWallArray();
     void UpdateCensor();
-    // Until costumes land the stand-in drawable shows a new outfit at once,
-    // unless a skin change runs.
-    void UpdateCostumeModel();
+    // The carry track's frame step: its suspension under a skill and its
+    // end once the person carries nothing.
+    void updateCarryAnimation();
+    // The costume of person data 2 replaces the own clothes, which a saved
+    // copy of the description brings back.
+    void updateRenderModels();
+
+public:
+    void stopCarry();
+    void clearSuspendedCarry();
+    bool setNewModel(const char* name, bool, bool);
+    bool setJobModel() { return wearNormal(); }
+    bool wearNormal();
+    bool removeCostume() { return true; }
+    // The costume of an outfit, null for the own clothes; each swimsuit
+    // outfit draws one of three.
+    static const char* GetCostumeName(int32_t outfit);
+    enum eOutfit : int32_t {
+        kOutfitNormal = 0,
+        kOutfitNaked = 1,
+        kOutfitSwimSuit = 2,
+        kOutfitJob = 3,
+        kOutfitFormal = 4,
+        kOutfitSleep = 5,
+        kOutfitWorkout = 6,
+        kOutfitSciFiJumpsuit = 7,
+        kOutfitYeti = 8,
+        kOutfitPanda = 9,
+        kOutfitRobot = 10,
+    };
+    // The direct-control carries by the carried object's group.
+    static constexpr int16_t kCarryGroupA = 35;
+    static constexpr int16_t kCarryGroupB = 36;
+    static constexpr uint32_t kCarryGroupAAnimId = 0xAF5D68A9;
+    static constexpr uint32_t kCarryGroupBAnimId = 0xA3CDF677;
+
+protected:
     void UpdateAnimationValidity();
 
 public:
@@ -608,14 +646,15 @@ public:
     EVec3 m_HeadPos{0.0f};
     EVec3 m_PelvisPos{0.0f};
     int16_t m_carryObjectID = 0;
-    struct PropItem {
-        bool drawInWindow = false;
-        int32_t id = 0;
-        // A prop restored from a save holds a reference on its model.
-        bool modelReferenced = false;
+    // One worn prop: its model, also drawn in windows and shadows when
+    // DrawInWindow, and the model once it has loaded. Each holds a reference
+    // on its model.
+    struct EPropItem {
+        uint32_t Id = 0;
+        bool DrawInWindow = false;
+        ERModel* m_model = nullptr;
     };
-    void ReleasePropModels();
-    std::vector<PropItem> m_PropItemArray;
+    std::vector<EPropItem> m_PropItemArray;
     int32_t m_LastHappySadAnimId = 0;
     bool m_DrawCensor = false;
     float m_FootprintTiming = 0.0f;

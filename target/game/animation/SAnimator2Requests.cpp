@@ -297,7 +297,7 @@ TreeReturnCode SAnimator2::ProcessNoDequeueEvent(const AnimateNewParam* param, S
     if (!isAnimationDone()) return kEngaged;
     if (m_iAnimatePrimitiveEventCount >= 0) {
         m_bAnimatePrimitiveEntered = false;
-        if (EAnimController* const ac = GetAnimController()) ac->ResumeTrack(E_AC_CARRY_TRACK);
+        clearSuspendedCarry();
         m_pPerson->SetPersonData(kPersonDataAnimating, 0);
         return kTrueComplete;
     }
@@ -330,7 +330,7 @@ TreeReturnCode SAnimator2::TurnOffAnim()
     m_bAnimatePrimitiveEntered = false;
     stopCurAnim(true);
     m_pPerson->SetPersonData(kPersonDataAnimating, 0);
-    if (EAnimController* const ac = GetAnimController()) ac->ResumeTrack(E_AC_CARRY_TRACK);
+    clearSuspendedCarry();
     return kTrueComplete;
 }
 

@@ -2,6 +2,8 @@
 
 #include "target/game/simulator/core/ReconBuffer.h"
 
+#include <cstring>
+
 void DovVokDescription::CopyName(const BString2& name, char16_t* field)
 {
     int32_t i = 0;
@@ -28,4 +30,19 @@ void DovVokDescription::DoStream(ReconBuffer* r, int32_t version, bool withIdent
     StreamName(r, m_firstName);
     StreamName(r, m_lastName);
     r->Recon32(&m_nThumbnailIndex, 1);
+}
+
+bool DovVokDescription::ChangeToCostume(const char* name)
+{
+    static constexpr const char* kCostumes[] = {"naked",  "swimsuit",        "swimsuit2", "swimsuit3",
+                                                "marriage", "PJ",            "workout",   "sci_fi_jumpsuit",
+                                                "yeti",   "panda",           "robot"};
+    if (!name) return false;
+    for (const char* costume : kCostumes) {
+        if (std::strcmp(costume, name) != 0) continue;
+        std::strncpy(m_costume, costume, kCostumeNameLength - 1);
+        m_costume[kCostumeNameLength - 1] = 0;
+        return true;
+    }
+    return false;
 }

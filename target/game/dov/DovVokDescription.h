@@ -104,6 +104,17 @@ public:
     void CopyFrom(const DovVokDescription& other) { *this = other; }
     int32_t m_VokType = 0;
 
+    // What the animator's costumes ask: dressing in a named costume (false,
+    // and nothing changed, for a name no costume has) and the check after
+    // the own clothes are copied back, which the stand-in answers from the
+    // leading identifier. The stand-in only records the costume worn ("" for
+    // the own clothes).
+    bool ChangeToCostume(const char* name);
+    bool Verify() const { return m_uniqueIdentifier == kUniqueIdentifier; }
+    const char* GetCostume() const { return m_costume; }
+    static constexpr int32_t kCostumeNameLength = 24;
+    char m_costume[kCostumeNameLength] = {};
+
     // What family creation asks of it: an empty appearance of a sex (flag 0
     // set for male, names cleared), the archetype the person was made from,
     // and the worn clothing put into the family's inventory, which the

@@ -264,6 +264,8 @@ const DovVokDescription* cXPerson::GetVokDescription() const
     return fObjSel ? fObjSel->GetVokDescription() : nullptr;
 }
 
+DovVokDescription* cXPerson::GetVokDescription() { return fObjSel ? fObjSel->GetVokDescription() : nullptr; }
+
 Vok::NPC cXPerson::GetServiceNPC() const { return fObjSel ? fObjSel->GetServiceNPC() : Vok::NPC(); }
 
 const DovVokDescription* cXPerson::GetNonCostumedVokDescription() const

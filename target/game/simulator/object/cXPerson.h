@@ -136,6 +136,8 @@ public:
     bool IsDog() const;
     bool IsCat() const;
     const DovVokDescription* GetVokDescription() const;
+    // The costumes change the description in place.
+    DovVokDescription* GetVokDescription();
     Vok::NPC GetServiceNPC() const;
     const DovVokDescription* GetNonCostumedVokDescription() const;
     bool IsChild() const { return IsChimp(); }

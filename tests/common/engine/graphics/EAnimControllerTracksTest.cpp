@@ -178,6 +178,21 @@ TEST_F(EAnimControllerTracksTest, ARoleTrackWaitsInactiveAtIntensityZeroUntilGiv
     EXPECT_EQ(m_ac.GetTrackIntensity(E_AC_CARRY_TRACK), 0.5f);
 }
 
+void NoNodesChanged(uintptr_t, EACTrack*, const EMat4&, ERCharacter*, EACNodeState*) {}
+
+TEST_F(EAnimControllerTracksTest, AStoppedProceduralTrackComesBackWhenItsCallbacksAreInstalledAgain)
+{
+    m_ac.Init(kAcSkeleton, E_AC_VOK_TYPE, 0);
+    m_ac.SetProceduralTrack(E_AC_AWARENESS_PROCEDURAL_TRACK, nullptr, NoNodesChanged, 1);
+    ASSERT_TRUE(m_ac.IsTrackValid(E_AC_AWARENESS_PROCEDURAL_TRACK));
+    m_ac.SetProceduralTrack(E_AC_AWARENESS_PROCEDURAL_TRACK, nullptr, NoNodesChanged, 2);
+    EXPECT_EQ(m_ac.FindTrack(E_AC_AWARENESS_PROCEDURAL_TRACK)->userParam, 2u) << "a running one only takes the parameter";
+    m_ac.StopTrack(E_AC_AWARENESS_PROCEDURAL_TRACK);
+    ASSERT_FALSE(m_ac.IsTrackValid(E_AC_AWARENESS_PROCEDURAL_TRACK));
+    m_ac.SetProceduralTrack(E_AC_AWARENESS_PROCEDURAL_TRACK, nullptr, NoNodesChanged, 3);
+    EXPECT_TRUE(m_ac.IsTrackValid(E_AC_AWARENESS_PROCEDURAL_TRACK));
+}
+
 TEST_F(EAnimControllerTracksTest, AWalkClipLoopsWhateverItsEndAction)
 {
     AnimFields held = AcStillClip(2);

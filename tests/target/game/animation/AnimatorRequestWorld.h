@@ -13,6 +13,7 @@
 #include "target/game/simulator/objectdata/Globs.h"
 #include "tools/AnimNoteTablesWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -50,10 +51,14 @@ protected:
 
     void SetUp() override
     {
-        m_globalAnimTables = {{GlobalSkillTables::kLegacyGlobalID,
-                               {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
-                                AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}},
-                              {GlobalSkillTables::kBaselineID, StdTable()}};
+        // After any tables a derived fixture listed first.
+        m_globalAnimTables.push_back({GlobalSkillTables::kLegacyGlobalID,
+                                      {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
+                                       AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}});
+        m_globalAnimTables.push_back({GlobalSkillTables::kBaselineID, StdTable()});
+        // The image lists its tables in the order of their ids.
+        std::stable_sort(m_globalAnimTables.begin(), m_globalAnimTables.end(),
+                         [](const ObjectDataAnimTable& a, const ObjectDataAnimTable& b) { return a.resID < b.resID; });
         m_tableWriters.push_back([this](QuickdataImageBuilder& b) { AddAnimNoteTables(b, m_noteTables); });
         AnimatorWorld::SetUp();
         ResetSkillLookupForTest();

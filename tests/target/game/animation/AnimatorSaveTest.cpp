@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        m_animator->ReleasePropModels();
+        m_animator->removeAllProps();
         _modelman.SetIndex(nullptr);
         AnimatorRequestWorld::TearDown();
     }
@@ -116,17 +116,17 @@ TEST_F(AnimatorSaveTest, VersionNinetySixHasNoSavedDescription)
 
 TEST_F(AnimatorSaveTest, APropOfAnUnknownModelIsDroppedAndTheRestReadOn)
 {
-    m_animator->m_PropItemArray = {{true, int32_t(kUnknownModel)}, {false, int32_t(kKnownModel)}};
+    m_animator->AddProp(kUnknownModel, true);
+    m_animator->AddProp(kKnownModel, false);
     m_animator->m_bAnimatePrimitiveEntered = true;
     m_animator->m_CurrentAnimationId = kClip;
     std::vector<uint8_t> bytes = Write(97);
-    m_animator->m_PropItemArray.clear();
+    m_animator->removeAllProps();
     m_animator->m_bAnimatePrimitiveEntered = false;
     Read(bytes, 97);
     ASSERT_EQ(m_animator->m_PropItemArray.size(), 1u);
-    EXPECT_EQ(m_animator->m_PropItemArray[0].id, int32_t(kKnownModel));
-    EXPECT_FALSE(m_animator->m_PropItemArray[0].drawInWindow);
-    EXPECT_TRUE(m_animator->m_PropItemArray[0].modelReferenced);
+    EXPECT_EQ(m_animator->m_PropItemArray[0].Id, kKnownModel);
+    EXPECT_FALSE(m_animator->m_PropItemArray[0].DrawInWindow);
     EXPECT_EQ(m_animator->m_SpecialOverrideAnimId, kClip) << "the request after the props";
 }
 

@@ -4,6 +4,8 @@
 // and the animation state derived from the route and the tracks.
 #include "tests/target/game/animation/AnimatorWorld.h"
 
+#include "target/game/dov/DovVokDescription.h"
+
 #include "target/game/animation/AnimatorFactory.h"
 
 #include <memory>
@@ -194,11 +196,14 @@ TEST_F(SAnimator2Test, ResetKeepsOnlyThePlayersControl)
 
 TEST_F(SAnimator2Test, ASuitChangeWaitsForTheSkinChange)
 {
+    m_folder.GetSelectorByGUID(kPersonGUID)->SetVokDescription(new DovVokDescription(false));
     m_person->SetPersonData(SAnimator2::kPersonDataOutfit, 3);
     m_vok->m_SkinChangeStage = 0;
+    m_animator->Update();
     EXPECT_EQ(m_animator->TryChangeSuit(), kEngaged);
     EXPECT_TRUE(m_vok->m_bCurrentlyChangingOutfit);
     m_vok->m_SkinChangeStage = -1;
+    m_animator->Update();  // the costume update of the frame
     EXPECT_EQ(m_animator->TryChangeSuit(), kTrueComplete);
     EXPECT_FALSE(m_vok->m_bCurrentlyChangingOutfit);
     EXPECT_EQ(m_animator->GetLastCostume(), 3);

@@ -3,6 +3,7 @@
 // that idle, the person's timed motive changes, animate's dispatch, social
 // mode and idle animation with its loop count.
 #include "common/base/core/StoredRecord.h"
+#include "target/game/dov/DovVokDescription.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/qdata/VokNPC.h"
@@ -115,7 +116,7 @@ protected:
     std::vector<int32_t> Worn() const
     {
         std::vector<int32_t> ids;
-        for (const SAnimator2::PropItem& p : m_person->GetSAnimator()->m_PropItemArray) ids.push_back(p.id);
+        for (const SAnimator2::EPropItem& p : m_person->GetSAnimator()->m_PropItemArray) ids.push_back(int32_t(p.Id));
         return ids;
     }
     void Enqueue(const Interaction& ia) { ASSERT_TRUE(m_person->GetActionQueue().Enqueue(ia)); }
@@ -126,9 +127,12 @@ protected:
 TEST_F(PersonPrimitivesTest, ChangeSuitFromTheOutfitsOrAPropTable)
 {
     ASSERT_NE(m_person->GetSAnimator(), nullptr);
+    m_folder.GetSelectorByGUID(kPersonGUID)->SetVokDescription(new DovVokDescription(false));
     StackElem* const frame = Frame({});
     m_person->SetPersonData(cXPerson::kPD_SuitIndex, 1);
 
+    EXPECT_EQ(Run(frame, 6, Suit(3, 1)), kEngaged) << "until a frame of the animator puts the outfit on";
+    m_person->GetSAnimator()->Update();
     EXPECT_EQ(Run(frame, 6, Suit(3, 1)), kTrueComplete);
     EXPECT_EQ(m_person->GetPersonData(cXPerson::kPD_SuitIndex), 3);
     EXPECT_EQ(Run(frame, 6, Suit(5, 1, 0x2)), kTrueComplete) << "preload only";
@@ -148,7 +152,7 @@ TEST_F(PersonPrimitivesTest, ChangeSuitFromTheOutfitsOrAPropTable)
     EXPECT_EQ(Worn(), (std::vector<int32_t>{int32_t(kGlobalSuitB), int32_t(kOwnSuit)}));
     EXPECT_EQ(Run(frame, 6, Suit(1, 0, 0x1)), kTrueComplete) << "undress";
     EXPECT_EQ(Worn(), std::vector<int32_t>{int32_t(kOwnSuit)});
-    EXPECT_EQ(Run(frame, 6, Suit(0, 0, 0x2)), kTrueComplete) << "preload of a prop that is there";
+    EXPECT_EQ(Run(frame, 6, Suit(0, 0, 0x2)), kFalseComplete) << "a preload answers whether the model has loaded";
     EXPECT_EQ(Worn(), std::vector<int32_t>{int32_t(kOwnSuit)});
     EXPECT_EQ(m_person->GetError(), 0);
 }

@@ -569,7 +569,7 @@ TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
     loaded.ReconStream(&reader, 130);
     ASSERT_FALSE(reader.Failed());
     ASSERT_EQ(loaded.m_PropItemArray.size(), 1u);
-    EXPECT_EQ(loaded.m_PropItemArray[0].id, 0x11223344);
+    EXPECT_EQ(loaded.m_PropItemArray[0].Id, 0x11223344u);
     ASSERT_NE(loaded.GetNonCostumedVokDescription(), nullptr);
     EXPECT_EQ(loaded.GetNonCostumedVokDescription()->GetFirstName(), BString2(u"Ana"));
     EXPECT_EQ(SaveAnimator(loaded, 130), dressed);
@@ -580,8 +580,8 @@ TEST(HeadlessAnimatorTest, AnIdleRecordReadsAndWritesBackUnchanged)
     old.ReconStream(&oldReader, 96);
     EXPECT_EQ(oldReader.GetPosition(), int32_t(bytes.size() - 1 + propBytes));
     EXPECT_EQ(old.GetNonCostumedVokDescription(), nullptr);
-    loaded.ReleasePropModels();
-    old.ReleasePropModels();
+    loaded.removeAllProps();
+    old.removeAllProps();
     _modelman.SetIndex(nullptr);
 }
 

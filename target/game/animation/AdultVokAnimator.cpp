@@ -8,7 +8,7 @@
 #include "target/game/animation/AnimationTweaks.h"
 #include "target/game/animation/AwarenessManager.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/animation/IKData.h"
+#include "target/game/animation/ik/IKData.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -109,8 +109,10 @@ bool AdultVokAnimator::Initialize(cXPerson* person)
         delete m_pikData[i];
         const bool arm = i == kIKLeftHandBone || i == kIKRightHandBone;
         const bool left = i == kIKLeftHandBone || i == kIKLeftFootBone;
-        m_pikData[i] = new (std::nothrow) IKData(arm, left);
+        m_pikData[i] = new (std::nothrow) IKData;
         if (!m_pikData[i]) continue;
+        m_pikData[i]->SetIsArm(arm);
+        m_pikData[i]->SetIsLeft(left);
         unsigned a = 0, b = 0, c = 0;
         GetAllIKBoneIndices(eIKBones(i), a, b, c);
         m_pikData[i]->Init(a, b, c);

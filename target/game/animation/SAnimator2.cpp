@@ -10,7 +10,7 @@
 #include "target/game/animation/AwarenessManager.h"
 #include "target/game/animation/EBoneParticle.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/animation/IKData.h"
+#include "target/game/animation/ik/IKData.h"
 #include "target/game/animation/SmoothRouteInterpolator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/level/EHouse.h"

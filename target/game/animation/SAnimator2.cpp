@@ -208,7 +208,7 @@ void SAnimator2::Update()
     if (m_FollowState == kNotFollowingDestListState) m_MotionBlendingFactor = 0.0f;
     // The carry is updated here once carrying lands.
     UpdateRenderAnimation();
-    // Foot IK runs here once it lands.
+    updateIKAnimation();
     UpdateCostumeModel();
     UpdateCensor();
     UpdateAnimationValidity();
@@ -387,6 +387,7 @@ void SAnimator2::UpdateRenderAnimation()
     }
     float elevation = 0.0f;
     if (Cheats().m_enableUnevenTerrain) {
+        UpdateRaycastElevations();
         EHouse* const house = GetULMGlobals()->_pCurHouse;
         ERLevel* const level = house ? house->GetRLevel() : nullptr;
         EVec3 from = GetEngineFormatPos();
@@ -394,7 +395,7 @@ void SAnimator2::UpdateRenderAnimation()
         float height = 0.0f;
         if (level && level->FindOuterLotIntersectionDown(from, kElevationRayRange, height, &m_pVok->m_lastElevationHit)) {
             const bool terrainIK = !Cheats().m_disableAdditionalRayCasting && Cheats().m_enableIK;
-            elevation = terrainIK ? ComputeOffset() : 16.0f * height;
+            elevation = terrainIK ? GetVokTerrainOffset() : 16.0f * height;
         }
         m_pPerson->SetElevation(elevation);
     }

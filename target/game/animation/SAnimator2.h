@@ -316,8 +316,10 @@ public:
     virtual void GetAllIKBoneIndices(eIKBones bone, unsigned& a, unsigned& b, unsigned& c);
     virtual float GetLeftRightMulFactorForRaycast() { return 1.0f; }
     virtual float GetFrontBackMulFactorForRaycast() { return 1.0f; }
-    virtual float ComputeOffset() { return 0.0f; }
-    virtual void AdjustIKTargetHeight(IKData*, EMat4&) {}
+    // The body's ground height from the four rays: the lower side's.
+    virtual float ComputeOffset();
+    // Raises the foot on the higher side; arms stay.
+    virtual void AdjustIKTargetHeight(IKData* ik, EMat4& target);
     virtual void UpdateLocomotionState(eLocomotionState state);
 
     // Accessors.
@@ -369,6 +371,27 @@ public:
     void setPersonDirection(float dir);
     // a brought into -pi..pi.
     static float WrapAngle(float a);
+
+    // Foot IK and terrain raycasts (SAnimator2FootIK.cpp). Elevations are
+    // in sixteenths, by eRaycastLocation; a ray that misses keeps the old.
+    bool IsIKEnabled() const;
+    EVec2 GetRaycastPosition(eRaycastLocation loc);
+    void UpdateRaycastElevations();
+    float GetVokTerrainOffset();
+    bool GetOffSetForSocialMode(float& out);
+    float GetSocialModeDelta();
+    float GetFootOrientation();
+    float GetIKLeftRightDelta() const;
+    float GetIKFrontBackDelta() const;
+    bool IsFrontBoneLower() const;
+    bool IsLeftBoneLower() const;
+    bool IsFrontBackLower() const;
+    void updateIKAnimation();
+    // The animator of the person the current action's icon names while IK
+    // is on for a limb; null otherwise.
+    SAnimator2* SocialPartnerAnimator() const;
+    // Moves the target's translation up by h through the limb.
+    static void RaiseIKTarget(IKData* ik, EMat4& target, float h);
 
     // Route following and turning.
     void setAwarenessFollowStart(float offset);

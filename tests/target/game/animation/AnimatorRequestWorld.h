@@ -50,10 +50,12 @@ protected:
 
     void SetUp() override
     {
-        m_globalAnimTables = {{GlobalSkillTables::kLegacyGlobalID,
-                               {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
-                                AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}},
-                              {GlobalSkillTables::kBaselineID, StdTable()}};
+        // Added to what a derived fixture put there first.
+        m_globalAnimTables.insert(m_globalAnimTables.end(),
+                                  {{GlobalSkillTables::kLegacyGlobalID,
+                                    {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
+                                     AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}},
+                                   {GlobalSkillTables::kBaselineID, StdTable()}});
         m_tableWriters.push_back([this](QuickdataImageBuilder& b) { AddAnimNoteTables(b, m_noteTables); });
         AnimatorWorld::SetUp();
         ResetSkillLookupForTest();

@@ -290,6 +290,11 @@ public:
     virtual float GetXRotation() { return 0.0f; }
     // Turns m_Dir towards desired; true once there.
     virtual bool rotateAnimation(float dt, float desired, float delta);
+    // One step of the turn at GetTurnRate(); true (facing set) once there.
+    bool StepTurn(float dt, float desired, float delta);
+    // The drawn facing through a turn or a blend out of one; the free-move
+    // turn counts as a shuffle when asked.
+    float BlendedZRotation(bool freeMoveTurnShuffles);
     virtual void handleSitToIdleAnimation() {}
     virtual void handleMoodAnimations() {}
     virtual void PlayBySource(const char* eventID, int16_t sourceID, int32_t preLoadMod);

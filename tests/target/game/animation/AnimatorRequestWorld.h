@@ -50,8 +50,8 @@ protected:
 
     void SetUp() override
     {
-        // Added to what a derived fixture put there first.
-        m_globalAnimTables.insert(m_globalAnimTables.end(),
+        // Ahead of the higher-numbered tables a derived fixture put there.
+        m_globalAnimTables.insert(m_globalAnimTables.begin(),
                                   {{GlobalSkillTables::kLegacyGlobalID,
                                     {0xFFFF, kClip, kEventsClip, kLateClip, kUnknownClip, kSecondClip,
                                      AdultVokAnimator::kHandsUpCarryAnimId, kLoopClip}},

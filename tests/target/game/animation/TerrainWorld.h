@@ -12,6 +12,7 @@
 
 #include "target/game/animation/AnimatorFactory.h"
 #include "target/game/level/EHouse.h"
+#include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 #include "tools/DemoPersonModels.h"
 #include "tools/SkeletonWriter.h"
@@ -52,6 +53,7 @@ protected:
     {
         GetULMGlobals()->_pCurHouse = nullptr;
         m_folder.GetSelectorByGUID(kPersonGUID)->SetServiceNPC(Vok::NPC());
+        m_person->SetNeighbor(nullptr);
         AnimatorWalkWorld::TearDown();
     }
 
@@ -67,11 +69,17 @@ protected:
     void Become(Body body)
     {
         ObjSelector* const sel = m_folder.GetSelectorByGUID(kPersonGUID);
+        // An animal is one by its service record and by its neighbour's
+        // species, which picks its animation tables.
         if (body == Body::kAdult) {
             sel->SetServiceNPC(Vok::NPC());
+            m_person->SetNeighbor(nullptr);
         } else {
-            m_npc.Set<VokNPCLayout::age>(body == Body::kChimp ? cXPerson::kChimp : cXPerson::kBoar);
+            const int32_t species = body == Body::kChimp ? cXPerson::kChimp : cXPerson::kBoar;
+            m_npc.Set<VokNPCLayout::age>(int16_t(species));
             sel->SetServiceNPC(Vok::NPC(m_npc.Bytes()));
+            m_neighbor.SetVokType(species);
+            m_person->SetNeighbor(&m_neighbor);
         }
         const uint32_t skeleton = body == Body::kChimp ? kChimpSkeleton : body == Body::kBoar ? kBoarSkeleton : kAdultSkeleton;
         AC().Init(skeleton, E_AC_VOK_TYPE, 0);
@@ -96,5 +104,6 @@ protected:
     EHouse m_house;
     LotGround m_ground{64, 64, {0.0f, kWalkable}};
     TStoredRecord<VokNPCLayout> m_npc;
+    Neighbor m_neighbor;
     SAnimator2* m_anim = nullptr;
 };

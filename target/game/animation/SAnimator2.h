@@ -339,17 +339,20 @@ public:
     void SetWalkRunStyle(eWalkRunStyle style) { m_WalkRunStyle = style; }
     eAnimState GetAnimState() const { return m_AnimState; }
     void SetDesiredAnimState(eAnimState state) { m_DesiredAnimState = state; }
-    void SetDesiredFacing(float facing) { m_fDesiredFacing = facing; }
+    // A wanted facing more than pi/8 from the one before restarts the turn.
+    void SetDesiredFacing(float facing);
     void SetCameraZoomRatio(float ratio) { m_CameraZoomRatio = ratio; }
     bool GetPlayerControl() const { return (m_StateFlags & kPlayerControlFlag) != 0; }
+    // Also tells the controller.
     void SetPlayerControl(bool on);
     bool IsRouting() const { return m_FollowState == kFollowDestListState; }
     bool IsDirectControlEnabled() const
     {
         return m_AnimState >= kAnimStateFirstFMState && m_AnimState <= kAnimStateLastFMState;
     }
-    // The player steers the person while it stands in free move.
-    bool IsSimulatorControlled() const { return !GetPlayerControl(); }
+    // Unless the player steers it, and no route, social mode, motive
+    // failure, action or skill clip holds it.
+    bool IsSimulatorControlled() const;
     DovVokDescription* GetNonCostumedVokDescription() const { return m_pNonCostumedVokDesc; }
     void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
     int32_t GetLastCostume() const { return m_LastCostume; }
@@ -397,6 +400,24 @@ public:
     SAnimator2* SocialPartnerAnimator() const;
     // Moves the target's translation up by h through the limb.
     static void RaiseIKTarget(IKData* ik, EMat4& target, float h);
+
+    // Free move (SAnimator2FreeMove.cpp).
+    void updateFreeMoveState();
+    void SetNextStateFromCompletedTurn();
+    void CheckOptionalMotionAnimStatusOnStateChange(eAnimState next);
+    void handleFreeMoveWalkRunAnimation();
+    void handleRunStopAnimation();
+    // end moved back to where the collision map lets the person go from
+    // start (animation units).
+    void CheckCollision(const EVec3& start, EVec3& end);
+    bool getIsLeftFootUp();
+    // Carrying a directly controlled object or a low motive turns a run
+    // into a walk.
+    bool MustWalkInsteadOfRun();
+    // The style's speed, faster as the camera zooms in.
+    float FreeMoveSpeed(eWalkRunStyle style);
+    bool LowMotiveWalkLoaded();
+    static constexpr uint32_t kRunStopStartedFlag = 0x800000;
 
     // Route following and turning.
     void setAwarenessFollowStart(float offset);

@@ -7,8 +7,10 @@
 // the notes of what plays into events, sounds, rumble, particles and frame
 // effects, and walks the person's routes: a turn on the spot, the walk or
 // run along the (smoothed) nodes, a turn to the final facing and the idle.
-// Placement, carry, costumes, foot IK and free move are members whose frame
-// steps are called in their place and do nothing yet.
+// On uneven ground it stands the body on four rays and locks the feet; under
+// the player's stick it turns, walks, runs and stops the person itself.
+// Carry and costumes are members whose frame steps are called in their
+// place and do nothing yet.
 // Application thread only.
 #pragma once
 

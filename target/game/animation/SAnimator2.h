@@ -416,6 +416,8 @@ public:
     // Carrying a directly controlled object or a low motive turns a run
     // into a walk.
     bool MustWalkInsteadOfRun();
+    // The wanted state, a run walked when it must be.
+    void TakeWantedState();
     // The style's speed, faster as the camera zooms in.
     float FreeMoveSpeed(eWalkRunStyle style);
     bool LowMotiveWalkLoaded();

@@ -6,7 +6,6 @@
 #include "target/game/animation/SAnimator2.h"
 
 #include "common/base/core/MathUtil.h"
-#include "common/base/core/Numeric.h"
 #include "common/engine/graphics/EAnimController.h"
 #include "target/game/animation/AnimationTweaks.h"
 #include "target/game/animation/EVok.h"
@@ -30,20 +29,16 @@ constexpr StdAnimIdx kFreeMoveSwimIdle = 84;
 constexpr StdAnimIdx kFreeMoveRunStopLeft = 49;
 constexpr StdAnimIdx kFreeMoveRunStopRight = 50;
 
-FTilePt Nearest(const EVec3& p)
-{
-    FTilePt t;
-    t.x.whole = ConsoleFloatToS32(p.x + 0.5f);
-    t.y.whole = ConsoleFloatToS32(p.y + 0.5f);
-    return t;
-}
-
 }  // namespace
 
-// The walk's own mapping from the low motive to its clip (SAnimator2Walk.cpp).
+// The walk's mapping from the low motive to its clip (SAnimator2Walk.cpp)
+// and the route's nearest tile (SAnimator2Follow.cpp).
 namespace walk {
 StdAnimIdx LowMotiveWalkAnim(int32_t motive);
 }  // namespace walk
+namespace follow {
+FTilePt Rounded(const EVec3& p);
+}  // namespace follow
 
 void SAnimator2::SetPlayerControl(bool on)
 {
@@ -81,18 +76,25 @@ void SAnimator2::CheckOptionalMotionAnimStatusOnStateChange(eAnimState next)
         UnloadOptionalIdleAnim();
 }
 
+void SAnimator2::TakeWantedState()
+{
+    if (m_DesiredAnimState == kAnimStateFMRunning && MustWalkInsteadOfRun()) {
+        LoadDCOptionalMotionAnims();
+        m_AnimState = kAnimStateFMWalking;
+    } else if (m_DesiredAnimState != m_AnimState) {
+        CheckOptionalMotionAnimStatusOnStateChange(m_DesiredAnimState);
+        m_AnimState = m_DesiredAnimState;
+    }
+}
+
 void SAnimator2::SetNextStateFromCompletedTurn()
 {
     m_LastDir = m_Dir;
     if (m_DesiredAnimState == kAnimStateFMIdle || m_DesiredAnimState == kAnimStateFMTurning) {
         UnloadDCOptionalMotionAnims();
         m_AnimState = kAnimStateFMIdle;
-    } else if (m_DesiredAnimState == kAnimStateFMRunning && MustWalkInsteadOfRun()) {
-        LoadDCOptionalMotionAnims();
-        m_AnimState = kAnimStateFMWalking;
-    } else if (m_DesiredAnimState != m_AnimState) {
-        CheckOptionalMotionAnimStatusOnStateChange(m_DesiredAnimState);
-        m_AnimState = m_DesiredAnimState;
+    } else {
+        TakeWantedState();
     }
 }
 
@@ -155,12 +157,8 @@ void SAnimator2::updateFreeMoveState()
             m_StateFlags &= ~kRunStopStartedFlag;
             UnloadDCOptionalMotionAnims();
         }
-    } else if (m_DesiredAnimState == kAnimStateFMRunning && MustWalkInsteadOfRun()) {
-        LoadDCOptionalMotionAnims();
-        m_AnimState = kAnimStateFMWalking;
-    } else if (m_DesiredAnimState != m_AnimState) {
-        CheckOptionalMotionAnimStatusOnStateChange(m_DesiredAnimState);
-        m_AnimState = m_DesiredAnimState;
+    } else {
+        TakeWantedState();
     }
 }
 
@@ -220,7 +218,7 @@ void SAnimator2::handleFreeMoveWalkRunAnimation()
 
     m_pPerson->SetDirectControl(true);
     CheckCollision(old, m_Pos);
-    const FTilePt at = Nearest(m_Pos);
+    const FTilePt at = follow::Rounded(m_Pos);
     // A place the person cannot stand on is refused: it stays where it was.
     if (m_pPerson->CanPlace(at, m_pPerson->GetLevel(), nullptr, 0)) m_pPerson->Place(at, m_pPerson->GetLevel(), nullptr, 0);
     else m_Pos = old;

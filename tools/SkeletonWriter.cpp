@@ -48,7 +48,7 @@ void PutLeg(std::vector<SkeletonNode>& n, int32_t hip, const int32_t (&nodes)[4]
 // front legs 16-18 and 47-49 with hands 19 and 50 and their fingers.
 std::vector<SkeletonNode> ChimpSkeleton()
 {
-    std::vector<SkeletonNode> n(size_t(animal_skeletons::kChimpNodes));
+    std::vector<SkeletonNode> n(static_cast<size_t>(animal_skeletons::kChimpNodes));
     n[0] = {-1, {0, 0, 0}, "root"};
     n[1] = {0, {0, 0, 0}, "move"};
     n[12] = {1, {0, 0, 0.5f}, "pelvis"};
@@ -81,7 +81,7 @@ std::vector<SkeletonNode> ChimpSkeleton()
 // and 43.
 std::vector<SkeletonNode> BoarSkeleton()
 {
-    std::vector<SkeletonNode> n(size_t(animal_skeletons::kBoarNodes));
+    std::vector<SkeletonNode> n(static_cast<size_t>(animal_skeletons::kBoarNodes));
     n[0] = {-1, {0, 0, 0}, "root"};
     n[1] = {0, {0, 0, 0}, "move"};
     n[14] = {1, {0, -0.3f, 0.45f}, "pelvis"};

@@ -1,7 +1,7 @@
 #include "tools/DemoPersonModels.h"
 
 #include "common/base/core/ResourceId.h"
-#include "tools/CharacterWriter.h"
+#include "tools/SkeletonWriter.h"
 #include "tools/ModelWriter.h"
 #include "tools/ShaderWriter.h"
 #include "tools/SubModelWriter.h"
@@ -63,15 +63,6 @@ const std::array<NodeSpec, kAdultNodes>& Skeleton()
     return nodes;
 }
 
-// Node n's place in the bind pose, in world units.
-void BindPosition(int32_t node, float out[3])
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    for (int32_t n = node; n >= 0 && n < kAdultNodes; n = Skeleton()[size_t(n)].parent) {
-        for (int c = 0; c < 3; ++c) out[c] += Skeleton()[size_t(n)].offset[c];
-    }
-}
-
 // A box of the body: the node whose matrix draws it and its extent in the
 // bind pose (min x, y, z, max x, y, z), in world units.
 struct BodyBox {
@@ -107,22 +98,14 @@ const char* const kShadowName = "vok_demo_shadow";
 const char* const kMarkerName = "vok_demo_marker";
 const char* const kCurtainName = "vok_demo_curtain";
 
+}  // namespace
+
 CharacterFields AdultCharacter()
 {
-    CharacterFields f;
-    f.nodes.resize(size_t(kAdultNodes));
-    for (int32_t i = 0; i < kAdultNodes; ++i) {
-        const NodeSpec& spec = Skeleton()[size_t(i)];
-        CharacterNodeFields& node = f.nodes[size_t(i)];
-        node.parent = spec.parent;
-        // A node turns about its place in the bind pose, so the file holds
-        // places, not offsets from the parent.
-        float at[3];
-        BindPosition(i, at);
-        node.pivot = {at[0], at[1], at[2]};
-        node.name = spec.name;
-        if (spec.parent >= 0) f.nodes[size_t(spec.parent)].children.push_back(i);
-    }
+    std::vector<SkeletonNode> nodes;
+    for (const NodeSpec& spec : Skeleton())
+        nodes.push_back({spec.parent, {spec.offset[0], spec.offset[1], spec.offset[2]}, spec.name});
+    CharacterFields f = SkeletonFromOffsets(nodes);
     // The neck and head carry the face's frame in their bind pose, x up the
     // spine and y out of the face, as the head view's camera aims by them.
     // The body is drawn by posed matrices, which this frame leaves alone.
@@ -138,6 +121,8 @@ CharacterFields AdultCharacter()
     f.outerRadius = 1.2f;
     return f;
 }
+
+namespace {
 
 // Which faces of a box are drawn.
 enum class Faces { kClosed, kOpenTop, kLidOnly };

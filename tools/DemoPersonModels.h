@@ -8,6 +8,7 @@
 // world unit); marker and curtain in world units.
 #pragma once
 
+#include "tools/CharacterWriter.h"
 #include "tools/ResourceTreeWriter.h"
 #include "tools/WriteStatus.h"
 
@@ -21,6 +22,8 @@ constexpr uint32_t kShadowModelId = 0x6EF2F2DA;
 constexpr uint32_t kMarkerModelId = 0x6D1F0956;
 constexpr uint32_t kCurtainModelId = 0x3887FCCD;
 constexpr float kModelUnits = 4096.0f;
+// The adult skeleton the demo people and the animator tests use.
+CharacterFields AdultCharacter();
 }  // namespace demo_people
 
 WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries);

@@ -8,7 +8,8 @@
 #include "target/game/animation/AnimationTweaks.h"
 #include "target/game/animation/AwarenessManager.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/animation/IKData.h"
+#include "target/game/animation/SkeletonNumbers.h"
+#include "target/game/animation/ik/IKData.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -32,14 +33,13 @@ void FillTable(float* table, std::initializer_list<std::pair<int32_t, int32_t>> 
         for (int32_t i = first; i <= last; ++i) table[i] = 1.0f;
 }
 
-struct IKChain {
-    unsigned a, b, c;
-};
-// By eIKBones: left hand, left foot, right hand, right foot.
-constexpr IKChain kIKChains[SAnimator2::kTotalIKBones] = {{40, 41, 42}, {4, 5, 6}, {48, 49, 50}, {8, 9, 10}};
 constexpr uint32_t kSelfMirroredNodes[] = {1, 2, 3, 12, 13, 14, 15, 16};
 constexpr std::pair<uint32_t, uint32_t> kMirrorPairs[] = {{4, 8},   {5, 9},   {6, 10},  {7, 11}, {39, 47},
                                                           {40, 48}, {41, 49}, {42, 50}, {43, 51}};
+// Chains by eIKBones: left hand, left foot, right hand, right foot.
+const SkeletonNumbers kAdultNumbers = {
+    kRootBone, 53, 45, 16, 2, 12, 10, 6, {{40, 41, 42}, {4, 5, 6}, {48, 49, 50}, {8, 9, 10}},
+    kSelfMirroredNodes, kMirrorPairs};
 
 // A censor rectangle: which mask bit, its centre as a blend of the
 // reference points, and its half sizes in units of the scale.
@@ -89,49 +89,13 @@ AdultVokAnimator::~AdultVokAnimator()
 
 bool AdultVokAnimator::Initialize(cXPerson* person)
 {
-    delete m_pAwarenessManager;
-    m_pAwarenessManager = new (std::nothrow) AwarenessManager;
-    SAnimator2::Initialize(person);
-    EAnimController* const ac = GetAnimController();
-    if (ac) {
-        ac->SetRootTransBone(kRootBone);
-        ac->SetRootRotBone(kRootBone);
-    }
-    boneIndex[kRightHandBoneID] = 53;
-    boneIndex[kLeftHandBoneID] = 45;
-    boneIndex[kHeadBoneID] = 16;
-    boneIndex[kPelvisBoneID] = 2;
-    boneIndex[kTorsoBoneID] = 12;
-    boneIndex[kRightFootBoneID] = 10;
-    boneIndex[kLeftFootBoneID] = 6;
-
-    for (int32_t i = 0; i < kTotalIKBones; ++i) {
-        delete m_pikData[i];
-        const bool arm = i == kIKLeftHandBone || i == kIKRightHandBone;
-        const bool left = i == kIKLeftHandBone || i == kIKLeftFootBone;
-        m_pikData[i] = new (std::nothrow) IKData(arm, left);
-        if (!m_pikData[i]) continue;
-        unsigned a = 0, b = 0, c = 0;
-        GetAllIKBoneIndices(eIKBones(i), a, b, c);
-        m_pikData[i]->Init(a, b, c);
-    }
-
-    if (ac) {
-        ac->SetMirrorAxis(eAnimMirrorAxis(0));
-        for (const uint32_t node : kSelfMirroredNodes) ac->AddMirrorBonePair(node, node);
-        for (const auto& [a, b] : kMirrorPairs) ac->AddMirrorBonePair(a, b);
-    }
-    if (m_pAwarenessManager) m_pAwarenessManager->Init(this, ac);
-    return true;
+    return InitializeSkeleton(*this, person, kAdultNumbers, [] { return new (std::nothrow) IKData; });
 }
 
 void AdultVokAnimator::GetAllIKBoneIndices(eIKBones bone, unsigned& a, unsigned& b, unsigned& c)
 {
     SAnimator2::GetAllIKBoneIndices(bone, a, b, c);
-    if (bone < 0 || bone >= kTotalIKBones) return;
-    a = kIKChains[bone].a;
-    b = kIKChains[bone].b;
-    c = kIKChains[bone].c;
+    kAdultNumbers.GetChain(bone, a, b, c);
 }
 
 float AdultVokAnimator::GetMovementVelocityFromStyle(eWalkRunStyle style)

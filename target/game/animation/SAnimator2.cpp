@@ -10,7 +10,7 @@
 #include "target/game/animation/AwarenessManager.h"
 #include "target/game/animation/EBoneParticle.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/animation/IKData.h"
+#include "target/game/animation/ik/IKData.h"
 #include "target/game/animation/SmoothRouteInterpolator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/level/EHouse.h"
@@ -208,7 +208,7 @@ void SAnimator2::Update()
     if (m_FollowState == kNotFollowingDestListState) m_MotionBlendingFactor = 0.0f;
     updateCarryAnimation();
     UpdateRenderAnimation();
-    // Foot IK runs here once it lands.
+    updateIKAnimation();
     updateRenderModels();
     UpdateCensor();
     UpdateAnimationValidity();
@@ -293,7 +293,10 @@ void SAnimator2::UpdateMovement()
         awarenessMove();
         return;
     }
-    if (m_FollowState == kNotFollowingDestListState) return;  // free move runs here under player control
+    if (m_FollowState == kNotFollowingDestListState) {
+        if (GetPlayerControl()) updateFreeMoveState();
+        return;
+    }
     if (!m_pDestList) return;
     if (m_pDestList->empty()) {
         m_pDestList->clear();
@@ -343,6 +346,7 @@ void SAnimator2::setAnimationState()
         m_DesiredAnimState = kAnimStateFMIdle;
         m_AnimState = kAnimStateFMIdle;
         n = kAnimStateFMIdle;
+        m_pPerson->SetIdlePlayerVokAutonomous();
     } else if (!IsSimulatorControlled()) {
         if (m_pPerson->GetData(kObjectDataContained) != 0) n = kAnimStateFMContainedIdle;
         else if (n < kAnimStateFirstFMState) n = kAnimStateFMIdle;
@@ -353,15 +357,13 @@ void SAnimator2::setAnimationState()
     } else {
         n = kAnimStateSMSkill;
     }
-    // The optional-animation check for the new state runs here once free
-    // move lands.
+    if (n != m_AnimState) CheckOptionalMotionAnimStatusOnStateChange(n);
     m_AnimState = n;
 }
 
 void SAnimator2::UpdateRenderAnimation()
 {
     setAnimationState();
-    // The free-move handlers join these here once they land.
     switch (m_AnimState) {
     case kAnimStateSMWalkRun: handleWalkRunAnimation(); break;
     case kAnimStateSMStartShuffle:
@@ -374,6 +376,15 @@ void SAnimator2::UpdateRenderAnimation()
     case kAnimStateFMIdle: handleIdleAnimation(); break;
     case kAnimStateSMSkillIdle: handleSkillIdleAnimation(); break;
     case kAnimStateFMImpatientIdle: handleImpatientIdleAnimation(); break;
+    case kAnimStateFMRunStop:
+        stopIdleOverlay();
+        handleRunStopAnimation();
+        break;
+    case kAnimStateFMWalking:
+    case kAnimStateFMRunning:
+        stopIdleOverlay();
+        handleFreeMoveWalkRunAnimation();
+        break;
     default: break;
     }
     if (m_AnimState == kAnimStateSMSitIdle) handleSitToIdleAnimation();
@@ -387,6 +398,7 @@ void SAnimator2::UpdateRenderAnimation()
     }
     float elevation = 0.0f;
     if (Cheats().m_enableUnevenTerrain) {
+        UpdateRaycastElevations();
         EHouse* const house = GetULMGlobals()->_pCurHouse;
         ERLevel* const level = house ? house->GetRLevel() : nullptr;
         EVec3 from = GetEngineFormatPos();
@@ -394,7 +406,7 @@ void SAnimator2::UpdateRenderAnimation()
         float height = 0.0f;
         if (level && level->FindOuterLotIntersectionDown(from, kElevationRayRange, height, &m_pVok->m_lastElevationHit)) {
             const bool terrainIK = !Cheats().m_disableAdditionalRayCasting && Cheats().m_enableIK;
-            elevation = terrainIK ? ComputeOffset() : 16.0f * height;
+            elevation = terrainIK ? GetVokTerrainOffset() : 16.0f * height;
         }
         m_pPerson->SetElevation(elevation);
     }
@@ -462,13 +474,6 @@ void SAnimator2::SetIdleInitialized(bool on)
 {
     m_IdleInitialized = on;
     m_Dir = getPersonDirection();
-}
-
-void SAnimator2::SetPlayerControl(bool on)
-{
-    if (on) m_StateFlags |= kPlayerControlFlag;
-    else m_StateFlags &= ~kPlayerControlFlag;
-    if (m_pAwarenessManager) m_pAwarenessManager->SetPlayerControl(on);
 }
 
 void SAnimator2::SetAwareOfObject(cXObject* obj)

@@ -8,8 +8,9 @@
 // effects, and walks the person's routes: a turn on the spot, the walk or
 // run along the (smoothed) nodes, a turn to the final facing and the idle.
 // It layers the carry pose, draws the worn props and swaps costumes for the
-// person's own clothes and back. Foot IK and free move are members whose
-// frame steps are called in their place and do nothing yet.
+// person's own clothes and back. On uneven ground it stands the body on four
+// rays and locks the feet; under the player's stick it turns, walks, runs
+// and stops the person itself.
 // Application thread only.
 #pragma once
 
@@ -294,6 +295,11 @@ public:
     virtual float GetXRotation() { return 0.0f; }
     // Turns m_Dir towards desired; true once there.
     virtual bool rotateAnimation(float dt, float desired, float delta);
+    // One step of the turn at GetTurnRate(); true (facing set) once there.
+    bool StepTurn(float dt, float desired, float delta);
+    // The drawn facing through a turn or a blend out of one; the free-move
+    // turn counts as a shuffle when asked.
+    float BlendedZRotation(bool freeMoveTurnShuffles);
     virtual void handleSitToIdleAnimation() {}
     virtual void handleMoodAnimations() {}
     virtual void PlayBySource(const char* eventID, int16_t sourceID, int32_t preLoadMod);
@@ -320,8 +326,10 @@ public:
     virtual void GetAllIKBoneIndices(eIKBones bone, unsigned& a, unsigned& b, unsigned& c);
     virtual float GetLeftRightMulFactorForRaycast() { return 1.0f; }
     virtual float GetFrontBackMulFactorForRaycast() { return 1.0f; }
-    virtual float ComputeOffset() { return 0.0f; }
-    virtual void AdjustIKTargetHeight(IKData*, EMat4&) {}
+    // The body's ground height from the four rays: the lower side's.
+    virtual float ComputeOffset();
+    // Raises the foot on the higher side; arms stay.
+    virtual void AdjustIKTargetHeight(IKData* ik, EMat4& target);
     virtual void UpdateLocomotionState(eLocomotionState state);
 
     // Accessors.
@@ -336,17 +344,20 @@ public:
     void SetWalkRunStyle(eWalkRunStyle style) { m_WalkRunStyle = style; }
     eAnimState GetAnimState() const { return m_AnimState; }
     void SetDesiredAnimState(eAnimState state) { m_DesiredAnimState = state; }
-    void SetDesiredFacing(float facing) { m_fDesiredFacing = facing; }
+    // A wanted facing more than pi/8 from the one before restarts the turn.
+    void SetDesiredFacing(float facing);
     void SetCameraZoomRatio(float ratio) { m_CameraZoomRatio = ratio; }
     bool GetPlayerControl() const { return (m_StateFlags & kPlayerControlFlag) != 0; }
+    // Also tells the controller.
     void SetPlayerControl(bool on);
     bool IsRouting() const { return m_FollowState == kFollowDestListState; }
     bool IsDirectControlEnabled() const
     {
         return m_AnimState >= kAnimStateFirstFMState && m_AnimState <= kAnimStateLastFMState;
     }
-    // The player steers the person while it stands in free move.
-    bool IsSimulatorControlled() const { return !GetPlayerControl(); }
+    // Unless the player steers it, and no route, social mode, motive
+    // failure, action or skill clip holds it.
+    bool IsSimulatorControlled() const;
     DovVokDescription* GetNonCostumedVokDescription() const { return m_pNonCostumedVokDesc; }
     void SetLastCostume(int32_t costume) { m_LastCostume = costume; }
     int32_t GetLastCostume() const { return m_LastCostume; }
@@ -373,6 +384,47 @@ public:
     void setPersonDirection(float dir);
     // a brought into -pi..pi.
     static float WrapAngle(float a);
+
+    // Foot IK and terrain raycasts (SAnimator2FootIK.cpp). Elevations are
+    // in sixteenths, by eRaycastLocation; a ray that misses keeps the old.
+    bool IsIKEnabled() const;
+    EVec2 GetRaycastPosition(eRaycastLocation loc);
+    void UpdateRaycastElevations();
+    float GetVokTerrainOffset();
+    bool GetOffSetForSocialMode(float& out);
+    float GetSocialModeDelta();
+    float GetFootOrientation();
+    float GetIKLeftRightDelta() const;
+    float GetIKFrontBackDelta() const;
+    bool IsFrontBoneLower() const;
+    bool IsLeftBoneLower() const;
+    bool IsFrontBackLower() const;
+    void updateIKAnimation();
+    // The animator of the person the current action's icon names while IK
+    // is on for a limb; null otherwise.
+    SAnimator2* SocialPartnerAnimator() const;
+    // Moves the target's translation up by h through the limb.
+    static void RaiseIKTarget(IKData* ik, EMat4& target, float h);
+
+    // Free move (SAnimator2FreeMove.cpp).
+    void updateFreeMoveState();
+    void SetNextStateFromCompletedTurn();
+    void CheckOptionalMotionAnimStatusOnStateChange(eAnimState next);
+    void handleFreeMoveWalkRunAnimation();
+    void handleRunStopAnimation();
+    // end moved back to where the collision map lets the person go from
+    // start (animation units).
+    void CheckCollision(const EVec3& start, EVec3& end);
+    bool getIsLeftFootUp();
+    // Carrying a directly controlled object or a low motive turns a run
+    // into a walk.
+    bool MustWalkInsteadOfRun();
+    // The wanted state, a run walked when it must be.
+    void TakeWantedState();
+    // The style's speed, faster as the camera zooms in.
+    float FreeMoveSpeed(eWalkRunStyle style);
+    bool LowMotiveWalkLoaded();
+    static constexpr uint32_t kRunStopStartedFlag = 0x800000;
 
     // Route following and turning.
     void setAwarenessFollowStart(float offset);

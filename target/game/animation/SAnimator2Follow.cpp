@@ -369,6 +369,11 @@ bool SAnimator2::rotateAnimation(float dt, float desired, float delta)
         m_bMustComputeAnimationThisFrame = true;
         return false;
     }
+    return StepTurn(dt, desired, delta);
+}
+
+bool SAnimator2::StepTurn(float dt, float desired, float delta)
+{
     const float step = dt * GetTurnRate();
     if (step >= std::fabs(delta)) {
         m_Dir = desired;

@@ -314,9 +314,14 @@ void SAnimator2::WalkToTurnTrackEnd() { m_StateFlags &= ~kMovingShuffleFlag; }
 float SAnimator2::GetZRotation()
 {
     if (m_locomotion_state != SANIMATOR2_LOCOMOTION_WATER) return m_Dir;
+    return BlendedZRotation(true);
+}
+
+float SAnimator2::BlendedZRotation(bool freeMoveTurnShuffles)
+{
     const EAnimController* const ac = GetAnimController();
     if (m_AnimState == kAnimStateSMStartShuffle || m_AnimState == kAnimStateSMEndShuffle ||
-        m_AnimState == kAnimStateFMTurning) {
+        (freeMoveTurnShuffles && m_AnimState == kAnimStateFMTurning)) {
         if (ac && ExecutingHas(E_AC_SHUFFLE_TRACK))
             return m_LastDir + ac->GetTrackFrame(E_AC_SHUFFLE_TRACK) * m_DirCompensation / 30.0f;
         m_StateFlags &= ~kTurnTrackStartedFlag;

@@ -18,7 +18,7 @@
 #include "target/game/animation/EBoneParticle.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/animation/FrameEffectNotes.h"
-#include "target/game/animation/IKData.h"
+#include "target/game/animation/ik/IKData.h"
 #include "target/game/animation/RumbleDataElement.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/cSoundPlayer.h"

@@ -70,9 +70,19 @@ private:
 };
 
 // The direct tool (type 0): the player steers the selected person; the
-// stand-in keeps the objects the menu told it to move its focus to.
+// stand-in keeps the objects the menu told it to move its focus to, and
+// whether it was handed back to autonomy (counted).
 class DirectInteractor : public Interactor {
 public:
+    void SetAutonomous(bool on)
+    {
+        m_bAutonomous = on;
+        ++m_AutonomousSets;
+    }
+    bool IsAutonomous() const override { return m_bAutonomous; }
+    bool m_bAutonomous = false;
+    int32_t m_AutonomousSets = 0;
+
     void SetAdvanceRightIVok(cXObject* obj) { m_pAdvanceRight = obj; }
     void SetAdvanceLeftIVok(cXObject* obj) { m_pAdvanceLeft = obj; }
     void SetExpandedMenuIVok(cXObject* obj) { m_pExpandedMenu = obj; }

@@ -166,6 +166,9 @@ public:
     bool IsSelected() const { return GetMiscFlag(0x2); }
     bool IsSelectableByPlayer() const;
     bool IsPrimaryVok(int32_t player) const;
+    // The selected person's steering ends: player 0's direct tool drives it
+    // autonomously again.
+    void SetIdlePlayerVokAutonomous();
     // Highlighting the person shows its queue on the display; only the
     // selected person's queue can be shown.
     void SetHilite(int32_t h);

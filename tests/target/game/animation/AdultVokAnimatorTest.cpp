@@ -8,7 +8,7 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 #include "target/game/animation/AnimalAnimators.h"
 #include "target/game/animation/AnimatorFactory.h"
-#include "target/game/animation/IKData.h"
+#include "target/game/animation/ik/IKData.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 
 #include <memory>
@@ -127,11 +127,11 @@ TEST_F(AdultVokAnimatorTest, InitializeSetsTheAdultSkeleton)
     for (const auto& c : chains) {
         const IKData* const ik = m_animator->GetIKData(c.limb);
         ASSERT_NE(ik, nullptr) << c.limb;
-        EXPECT_EQ(ik->m_bArm, c.arm) << c.limb;
-        EXPECT_EQ(ik->m_bLeft, c.left) << c.limb;
-        EXPECT_EQ(ik->m_Nodes[0], c.a);
-        EXPECT_EQ(ik->m_Nodes[1], c.b);
-        EXPECT_EQ(ik->m_Nodes[2], c.c);
+        EXPECT_EQ(ik->IsArm(), c.arm) << c.limb;
+        EXPECT_EQ(ik->IsLeft(), c.left) << c.limb;
+        EXPECT_EQ(ik->GetIKBoneIdx(0), c.a);
+        EXPECT_EQ(ik->GetIKBoneIdx(1), c.b);
+        EXPECT_EQ(ik->GetIKBoneIdx(2), c.c);
     }
     unsigned a = 9, b = 9, c = 9;
     m_animator->GetAllIKBoneIndices(SAnimator2::eIKBones(4), a, b, c);

@@ -1,5 +1,6 @@
 #include "target/game/level/EHouse.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/EEngine.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/resource/ERModel.h"
@@ -80,6 +81,8 @@ EHouse::EHouse(const EVec2& vOff, int32_t lot, ERLevel* pLevel, bool bObjects, b
         }
         m_pLevel = pLevel;
         m_bLevelRef = pLevel != nullptr;
+        // Without its level the lot still plays, with no landscape drawn.
+        if (!pLevel) ULMDbgTrace("EHouse: no level for lot %d, the lot plays without landscape\n", int(lot));
     } else {
         HoldLevel(pLevel);
     }

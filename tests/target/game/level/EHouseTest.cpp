@@ -4,6 +4,7 @@
 #include "tests/target/game/level/WallWorld.h"
 
 #include "common/base/core/ByteStream.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/utility/InterestFades.h"
 #include "target/game/EVoksCam.h"
 #include "target/game/level/EIFloor.h"
@@ -71,6 +72,29 @@ TEST_F(EHouseTest, TheNeighbourhoodOffsetNamesTheLevelTheLotLoads)
     GetULMGlobals()->ngh_offset = 0;
     const EHouse byName(EVec2(0.0f, 0.0f), 3, nullptr, false, false, false, false);
     EXPECT_EQ(byName.GetRLevel(), nullptr) << "\"house 03\" has no level id here";
+}
+
+void CountHouseLines(const char* text, int, void* user)
+{
+    if (std::strncmp(text, "EHouse:", 7) == 0) ++*static_cast<int*>(user);
+}
+
+TEST_F(EHouseTest, ALotWithoutItsLevelPlaysOnWithoutLandscapeTracedOnce)
+{
+    GetULMGlobals()->ngh_offset = 20;  // "lot_23", which the disc lacks
+    int lines = 0;
+    SetDbgTraceCapture(CountHouseLines, &lines);
+    m_lot = std::make_unique<EHouse>(EVec2(0.0f, 0.0f), 3, nullptr, false, true, false, false);
+    GetULMGlobals()->_pCurHouse = m_lot.get();
+    m_lot->Init();
+    for (int frame = 0; frame < 3; ++frame) {
+        m_lot->Update();
+        m_lot->Draw(nullptr);
+    }
+    SetDbgTraceCapture(nullptr, nullptr);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(m_lot->GetRLevel(), nullptr);
+    EXPECT_TRUE(m_lot->IsBuilt());
 }
 
 TEST_F(EHouseTest, ALotHouseLightsItsRoomsAndTheNeighbourhoodViewBuildsOnlyWalls)

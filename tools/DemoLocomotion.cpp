@@ -90,6 +90,22 @@ ObjectDataAnimTable DemoStandardAnimTable()
     return table;
 }
 
+ObjectDataAnimTable DemoMiscAnimTable()
+{
+    constexpr int16_t kAdultMiscTableID = 156;
+    constexpr int32_t kFirstReaction = 307, kLastReaction = 322;
+    const uint32_t fidgets[3] = {CalcResourceId("demo-fidget-stretch"), CalcResourceId("demo-fidget-look"),
+                                 CalcResourceId("demo-fidget-shrug")};
+    ObjectDataAnimTable table;
+    table.resID = kAdultMiscTableID;
+    table.animIDs.assign(size_t(kLastReaction + 1), 0);
+    for (int32_t i = kFirstReaction; i <= kLastReaction; ++i) {
+        if (i > 314 && i < 320) continue;
+        table.animIDs[size_t(i)] = fidgets[i % 3];
+    }
+    return table;
+}
+
 WriteStatus AddDemoLocomotionClips(std::vector<ResourceEntry>& entries)
 {
     for (const demo_locomotion::Clip& clip : demo_locomotion::Clips()) {

@@ -21,5 +21,9 @@ constexpr uint32_t kFirstIdleAnimId = 0xC00A15D1;
 // Global table 150: entry i is the clip of standard animation i, 0 where
 // the demo has none.
 ObjectDataAnimTable DemoStandardAnimTable();
+// Global table 156, the adults' miscellaneous animations: the reactions to
+// a remembered person (307 to 314) and to a nearby influence (320 to 322)
+// play the demo's fidgets, so a person noticing the world always has a clip.
+ObjectDataAnimTable DemoMiscAnimTable();
 // Appends the clips to the "animations" archive's entries.
 WriteStatus AddDemoLocomotionClips(std::vector<ResourceEntry>& entries);

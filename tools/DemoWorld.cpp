@@ -265,7 +265,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     moods.resID = 316;
     for (int32_t i = 0; i < 8; ++i) moods.values.push_back({30, "mood"});
     global.constants = {relationships, moods};
-    global.animTables = {DemoStandardAnimTable()};
+    global.animTables = {DemoStandardAnimTable(), DemoMiscAnimTable()};
     // Motive curves: mood weights and effect curves, flat at their middle.
     global.stringSets = {{501, {"(-100;1)(100;1)"}}, {502, {"(-100;1)(100;1)"}}, {503, {"(-100;1)(100;1)"}},
                          {504, {"(-100;1)(100;1)"}}, {505, {"(-100;1)(100;1)"}}, {506, {"(-100;1)(100;1)"}},

@@ -103,8 +103,8 @@ const char* const kCurtainName = "vok_demo_curtain";
 CharacterFields AdultCharacter()
 {
     std::vector<SkeletonNode> nodes;
-    for (const NodeSpec& spec : Skeleton())
-        nodes.push_back({spec.parent, {spec.offset[0], spec.offset[1], spec.offset[2]}, spec.name});
+    for (const NodeSpec& bone : Skeleton())
+        nodes.push_back({bone.parent, {bone.offset[0], bone.offset[1], bone.offset[2]}, bone.name});
     CharacterFields f = SkeletonFromOffsets(nodes);
     // The neck and head carry the face's frame in their bind pose, x up the
     // spine and y out of the face, as the head view's camera aims by them.

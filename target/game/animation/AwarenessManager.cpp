@@ -28,7 +28,6 @@ constexpr float kLookBlendThreshold = 0.01f;
 constexpr float kLookActivatingIntensity = 0.0001f;
 constexpr int32_t kReactionHoldsLastFrame = 1;
 constexpr int32_t kWholeBodyBlendType = 2;
-constexpr int32_t kRainingGlobal = 2;
 constexpr uint32_t kAnimDefNoAwareness = 0x200;
 constexpr int16_t kStrongMemoryKind = 6;
 constexpr int16_t kMemoryKind = 2;
@@ -178,13 +177,13 @@ bool AwarenessManager::AwarenessAutoRunCheck(float routeDistance) const
 {
     if ((m_stateFlags & kPlayerControlBit) != 0) return routeDistance >= kPlayerAutoRunDistance;
     const cSimulator* const sim = GetSimulator();
-    if (sim && sim->GetGlobal(kRainingGlobal) != 0) return routeDistance >= kRainAutoRunDistance;
+    if (sim && sim->GetGlobal(cSimulator::kGlobalRaining) != 0) return routeDistance >= kRainAutoRunDistance;
     return false;
 }
 
 void AwarenessManager::SetIsRaining(bool raining)
 {
-    if (cSimulator* const sim = GetSimulator()) sim->SetGlobal(kRainingGlobal, raining ? 1 : 0);
+    if (cSimulator* const sim = GetSimulator()) sim->SetGlobal(cSimulator::kGlobalRaining, raining ? 1 : 0);
 }
 
 void AwarenessManager::UpdateAwarenessAngle(uint32_t animState)

@@ -56,7 +56,6 @@ EVec2 HorizontalLookDirection(const E3DWindow& window)
     return d.Normalize();
 }
 
-
 }  // namespace
 
 RainEffect::RainEffect(uint32_t modelId, uint32_t characterId, uint32_t animId)

@@ -51,7 +51,6 @@ void Arc(const GameTime& now, const GameTime& rise, const GameTime& set, float d
     theta = p < 0.5f ? bearing : kPi + bearing;
 }
 
-
 }  // namespace
 
 void SunMoon::UpdateSunMoon(const Inputs& in)

@@ -51,7 +51,6 @@ Row RowByName(const ERQTable<Row>& table, const char* name)
     return !table.IsNull() && ERQuickdata::GetRow(table, name, &row) ? row : Row();
 }
 
-
 void TellAnimatorsRaining(bool raining) { SAnimator2::SetIsRaining(raining); }
 
 }  // namespace

@@ -189,8 +189,11 @@ void ERLevel::ReadBody(Source& s, bool stream)
 }
 
 // Every object of the graph but the level must be held by exactly one of the
-// groups that own them, and every queued instance by one of those, once; a
-// file breaking this would leave objects leaked or freed twice.
+// groups that own them, and every queued instance by the instance array,
+// once; a file breaking this would leave objects leaked or freed twice. A
+// queued sub-model of another group would also outlive that group's freeing
+// in the queue, and the stream form, which drops the sorted group, would
+// write it where no group reads it back.
 bool ERLevel::OwnsGraphOnce(const EGraphTable* table) const
 {
     std::vector<const EStorable*> owned;
@@ -198,11 +201,13 @@ bool ERLevel::OwnsGraphOnce(const EGraphTable* table) const
         for (int32_t i = 0; i < count; ++i)
             if (slots[i]) owned.push_back(slots[i]);
     };
+    add(m_instances, m_numInstances);
+    std::vector<const EStorable*> instances = owned;
+    std::sort(instances.begin(), instances.end(), std::less<>());
     add(m_roofs, m_numRoofs);
     add(m_wets, m_numWets);
     add(m_sorted, m_numSorted);
     add(m_collisions, m_numCollisions);
-    add(m_instances, m_numInstances);
     owned.insert(owned.end(), m_legacyNodes.begin(), m_legacyNodes.end());
     std::sort(owned.begin(), owned.end(), std::less<>());
     if (std::adjacent_find(owned.begin(), owned.end()) != owned.end()) return false;
@@ -212,7 +217,7 @@ bool ERLevel::OwnsGraphOnce(const EGraphTable* table) const
     std::vector<const EStorable*> queued;
     for (auto it = m_alwaysUpdatePriorityQueue.Head(); it; it = m_alwaysUpdatePriorityQueue.Next(it)) {
         const EInstance* const inst = TRedBlackTree<uint32_t, EInstance*>::GetValue(it);
-        if (!inst || !isOwned(inst)) return false;
+        if (!inst || !std::binary_search(instances.begin(), instances.end(), inst, std::less<>())) return false;
         queued.push_back(inst);
     }
     std::sort(queued.begin(), queued.end(), std::less<>());

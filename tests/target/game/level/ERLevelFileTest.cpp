@@ -247,6 +247,8 @@ TEST(LevelFileTest, BadFilesGiveNoLevel)
         {"an object held twice", [](LevelFields& f) { f.instances.push_back(3); }},
         {"an object the level does not hold", [](LevelFields& f) { f.wets.clear(); }},
         {"an instance queued twice", [](LevelFields& f) { f.queue.push_back({40, 2}); }},
+        // Freed with the roofs, it would stay behind in the queue.
+        {"a roof in the update queue", [](LevelFields& f) { f.queue.push_back({40, f.roofs[0]}); }},
     };
     for (const Case& c : cases) {
         LevelFields f = FullLevel(7);

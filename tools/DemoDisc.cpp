@@ -24,6 +24,7 @@
 #include "tools/DemoMovie.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoPersonModels.h"
+#include "tools/DemoSprites.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
 #include "tools/FontWriter.h"
@@ -552,6 +553,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoSpriteEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

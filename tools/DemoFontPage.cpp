@@ -79,6 +79,14 @@ bool DemoFontPlaceOf(char code, DemoFontPlace& place)
     return true;
 }
 
+bool DemoFontPattern(char code, uint8_t (&rows)[7])
+{
+    const int index = DemoFontIndexOf(code);
+    if (index < 0) return false;
+    std::memcpy(rows, kDemoFontPatterns[index], sizeof rows);
+    return true;
+}
+
 std::vector<uint8_t> DemoFontPageTexels()
 {
     std::vector<uint8_t> texels(size_t(kDemoFontPageWidth) * kDemoFontPageHeight * 4, 0);

@@ -25,5 +25,9 @@ struct DemoFontPlace {
 // Where a code sits; false for a code the page does not hold.
 bool DemoFontPlaceOf(char code, DemoFontPlace& place);
 
+// A code's 5 x 7 pattern, top row first, the left column in bit 4; false
+// for a code the page does not hold.
+bool DemoFontPattern(char code, uint8_t (&rows)[7]);
+
 // The page's rows, 4 bytes a texel (red, green, blue, alpha), top row first.
 std::vector<uint8_t> DemoFontPageTexels();

@@ -10,6 +10,7 @@
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/statemachine/LoadingScreen.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoSprites.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoWorld.h"
 #include "tools/DiscFiles.h"
@@ -88,8 +89,8 @@ WriteStatus AddGameDiscPictures(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// The three kinds of object's catalogue icons, and the counter drawn with
-// the demo rock.
+// The three kinds of object's catalogue icons, the demo's sprites, and the
+// counter drawn with the demo rock.
 void AddGameDiscSpriteTables(QuickdataImageBuilder& b)
 {
     std::vector<SpriteIdEntry> sprites;
@@ -98,6 +99,7 @@ void AddGameDiscSpriteTables(QuickdataImageBuilder& b)
         sprites.push_back({CalcResourceId(("sprite-" + icon).c_str()), CalcResourceId(icon.c_str()),
                            std::array<float, 5>{32.0f, 32.0f, 0.0f, 0.0f, 0.0f}});
     }
+    for (const SpriteIdEntry& row : DemoSpriteRows()) sprites.push_back(row);
     // The game searches the rows by resID.
     std::sort(sprites.begin(), sprites.end(),
               [](const SpriteIdEntry& a, const SpriteIdEntry& b) { return a.resID < b.resID; });

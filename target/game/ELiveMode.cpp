@@ -472,7 +472,7 @@ void ELiveMode::DrawMain(ERC* rc)
             if (hub->m_pPiP) hub->m_pPiP->Draw(rc);
             if (rc) rc->ModelMatrixId();
         } else if (sprites) {
-            sprites->DrawDirectly();
+            sprites->DrawDirectly(rc);
         }
         CameraDirector* const director = hub->_pCurCameraDirector;
         if (director) director->Draw(rc);

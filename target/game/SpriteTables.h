@@ -26,6 +26,9 @@ public:
     using TStoredView::TStoredView;
     float width() const { return Get<Layout::width>(); }
     float height() const { return Get<Layout::height>(); }
+    float xpos() const { return Get<Layout::xpos>(); }
+    float ypos() const { return Get<Layout::ypos>(); }
+    float zpos() const { return Get<Layout::zpos>(); }
 };
 
 struct SpriteIdToResIdNodeLayout {

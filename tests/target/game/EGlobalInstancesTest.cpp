@@ -4,6 +4,7 @@
 // zero-footprint test.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/animation/ESpriteRender.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
@@ -262,14 +263,18 @@ TEST_F(EGlobalInstancesTest, SpritesGoToTheSpriteManagerWhenThereIsOne)
     cXObject* const plain = Make(kDrawnPlain);
     EXPECT_EQ(EGlobal::AllocSpriteRenderer(plain), nullptr) << "no sprite manager";
     EGlobal::FreeSpriteRenderer(plain);
+    SpriteSlot slot(plain);
     ESpriteRenderMan sprites;
     GetULMGlobals()->m_pSpriteMan = &sprites;
-    EGlobal::AllocSpriteRenderer(plain);
-    EGlobal::UpdateSpriteRenderer(nullptr);
+    ESpriteRender* const made = EGlobal::AllocSpriteRenderer(plain);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetObject(), plain);
+    EXPECT_EQ(sprites.GetSprites(), std::vector<ESpriteRender*>{made});
+    EGlobal::UpdateSpriteRenderer(&slot);
+    EXPECT_TRUE(made->GetMarkedAsNew());
+    EXPECT_FALSE(made->GetMarked());
     EGlobal::FreeSpriteRenderer(plain);
-    EXPECT_EQ(sprites.m_Added, 1);
-    EXPECT_EQ(sprites.m_Updates, 1);
-    EXPECT_EQ(sprites.m_Marked, std::vector<cXObject*>{plain});
+    EXPECT_TRUE(made->GetMarked());
 }
 
 TEST_F(EGlobalInstancesTest, AZeroFootprintIsAskedByMiscFlag2Or4OfAnotherObjectOnTheTile)

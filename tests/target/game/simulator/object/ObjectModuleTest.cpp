@@ -7,6 +7,7 @@
 
 #include "common/engine/core/EApp.h"
 #include "target/game/EMemoryMeterWin.h"
+#include "target/game/animation/ESpriteRender.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EHouse.h"
@@ -400,13 +401,14 @@ TEST_F(ObjectModuleTest, KillAllRunsTheShutdownTreesAndEmptiesEverything)
     m_module->MakeNewOutOfWorldObject(Type(kBedMaster));
     ESpriteRenderMan sprites;
     GetULMGlobals()->m_pSpriteMan = &sprites;
+    sprites.AddSprite(nullptr)->Mark();
     cXObject::sCameraAnimPending = 0x1234;
     m_module->KillAllObjects();
     EXPECT_EQ(cXObject::sCameraAnimPending, 0) << "the pending camera animation is let go";
     EXPECT_EQ(m_module->GetFirst(), nullptr);
     EXPECT_EQ(m_module->GetNumObjects(), 0) << "the table's storage is gone too";
     EXPECT_EQ(m_module->GetNumPeople(), 0);
-    EXPECT_EQ(sprites.CountSweeps(), 1);
+    EXPECT_TRUE(sprites.GetSprites().empty()) << "the marked renderer is swept";
     EXPECT_FALSE(m_module->IsKillingAllObjects());
     EXPECT_EQ(m_commands.Count(kCmdRoomScoreChanged), 0) << "a cleared lot reports no room scores";
 }

@@ -10,6 +10,7 @@
 #include "tests/target/game/simulator/core/IffStoreFixture.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/animation/ESpriteRender.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,8 @@ TEST_F(SlotLoaderTest, AnObjectGetsItsTypesSlotsAfterItsSiblingLink)
     EXPECT_EQ(obj->GetNumRoutingSlots(), 1);
     ASSERT_NE(obj->GetSpriteSlot(0u), nullptr);
     EXPECT_EQ(obj->GetSpriteSlot(1u), nullptr);
-    EXPECT_EQ(sprites.m_Added, 1) << "its sprite slot asks for a renderer";
+    ASSERT_EQ(sprites.GetSprites().size(), 1u) << "its sprite slot asks for a renderer";
+    EXPECT_EQ(sprites.GetSprites()[0]->GetObject(), obj);
 }
 
 TEST_F(SlotLoaderTest, AQuickDataListIsReadOnlyAndCountsEntriesFromOne)

@@ -7,6 +7,7 @@
 #include "target/game/EGlobal.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 
+#include "target/game/animation/ESpriteRender.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 
 #include <gtest/gtest.h>
@@ -380,12 +381,15 @@ TEST_F(SpriteSlotTest, AnAlternatingSpriteSwapsWhenItsPeriodHasPassed)
     _dt = 0.042f;
     ESpriteRenderMan sprites;
     GetULMGlobals()->m_pSpriteMan = &sprites;
+    // The slot has no object, so it is the renderer of no object's.
+    ESpriteRender* const renderer = sprites.AddSprite(nullptr);
     Run(s, 2);
     EXPECT_EQ(s.GetSpriteID(), 1) << "84 ms";
+    EXPECT_FALSE(renderer->GetMarkedAsNew());
     s.Tick();
     EXPECT_EQ(s.GetSpriteID(), 2) << "126 ms";
     EXPECT_EQ(s.GetAltSpriteID(), 1);
-    EXPECT_EQ(sprites.m_Updates, 1) << "the renderer is told";
+    EXPECT_TRUE(renderer->GetMarkedAsNew()) << "the renderer is told";
     Run(s, 3);
     EXPECT_EQ(s.GetSpriteID(), 1) << "the count starts again from 0";
     GetULMGlobals()->m_pSpriteMan = nullptr;
@@ -398,7 +402,7 @@ TEST_F(SpriteSlotTest, ADescriptorGivesTheOffsetsAndTheDefaultHeight)
     ESpriteRenderMan sprites;
     GetULMGlobals()->m_pSpriteMan = &sprites;
     SpriteSlot s(&d, nullptr);
-    EXPECT_EQ(sprites.m_Added, 1);
+    EXPECT_EQ(sprites.GetSprites().size(), 1u);
     GetULMGlobals()->m_pSpriteMan = nullptr;
     s.SetOptions(SpriteSlot::kRise);
     s.ActivateForTicks(5);

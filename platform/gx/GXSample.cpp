@@ -173,29 +173,15 @@ void DecodeC14X2(const TextureSampler& sampler, const uint8_t* tile, uint32_t x,
     FromPalette(sampler, LoadBE16(tile + IndexIn<4>(x, y) * 2) & 0x3FFF, out);
 }
 
-TexelDecoder DecoderOf(uint32_t format)
-{
-    switch (format) {
-    case GX_TF_I4: return DecodeI4;
-    case GX_TF_I8: return DecodeI8;
-    case GX_TF_IA4: return DecodeIA4;
-    case GX_TF_IA8: return DecodeIA8;
-    case GX_TF_RGB565: return DecodeRGB565;
-    case GX_TF_RGB5A3: return DecodeRGB5A3;
-    case GX_TF_RGBA8: return DecodeRGBA8;
-    case GX_TF_CMPR: return DecodeCMPR;
-    case GX_TF_C4: return DecodeC4;
-    case GX_TF_C8: return DecodeC8;
-    case GX_TF_C14X2: return DecodeC14X2;
-    default: return nullptr;
-    }
-}
-
+// The decoder is a template argument so that each format's fetches are
+// compiled with its decoding inline: a call through a pointer per texel was
+// a fifth of a textured pixel's time.
+template <TexelDecoder kDecode>
 void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x, uint32_t y, Texel out)
 {
     const uint32_t tileX = x >> sampler.tileShiftX, tileY = y >> sampler.tileShiftY;
     const uint8_t* tile = level.data + size_t(tileY * level.tilesPerRow + tileX) * sampler.tiles.bytes;
-    sampler.decode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
+    kDecode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
 }
 
 uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
@@ -230,14 +216,14 @@ int32_t FloorOf(float v)
     return i - (float(i) > v ? 1 : 0);
 }
 
-void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool linear, float s, float t,
-                 Texel out)
+template <TexelDecoder kDecode, bool kLinear>
+void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, float s, float t, Texel out)
 {
     const GXTexObj& tex = *sampler.tex;
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
-    if (!linear) {
-        FetchTexel(sampler, level, Wrap(FloorOf(u), level.width, tex.wrapS), Wrap(FloorOf(v), level.height, tex.wrapT),
-                   out);
+    if (!kLinear) {
+        FetchTexel<kDecode>(sampler, level, Wrap(FloorOf(u), level.width, tex.wrapS),
+                            Wrap(FloorOf(v), level.height, tex.wrapT), out);
         return;
     }
     const float fu = u - 0.5f, fv = v - 0.5f;
@@ -246,15 +232,49 @@ void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool 
     const uint32_t xs[2] = {Wrap(x0, level.width, tex.wrapS), Wrap(x0 + 1, level.width, tex.wrapS)};
     const uint32_t ys[2] = {Wrap(y0, level.height, tex.wrapT), Wrap(y0 + 1, level.height, tex.wrapT)};
     Texel q[4];
-    FetchTexel(sampler, level, xs[0], ys[0], q[0]);
-    FetchTexel(sampler, level, xs[1], ys[0], q[1]);
-    FetchTexel(sampler, level, xs[0], ys[1], q[2]);
-    FetchTexel(sampler, level, xs[1], ys[1], q[3]);
+    FetchTexel<kDecode>(sampler, level, xs[0], ys[0], q[0]);
+    FetchTexel<kDecode>(sampler, level, xs[1], ys[0], q[1]);
+    FetchTexel<kDecode>(sampler, level, xs[0], ys[1], q[2]);
+    FetchTexel<kDecode>(sampler, level, xs[1], ys[1], q[3]);
     for (int c = 0; c < 4; ++c) {
         const int32_t top = q[0][c] * (256 - wx) + q[1][c] * wx;
         const int32_t bottom = q[2][c] * (256 - wx) + q[3][c] * wx;
         out[c] = (top * (256 - wy) + bottom * wy + (1 << 15)) >> 16;
     }
+}
+
+struct LevelSamplers {
+    LevelSampler nearest, linear;
+};
+
+template <TexelDecoder kDecode>
+constexpr LevelSamplers SamplersOf()
+{
+    return {SampleLevelOf<kDecode, false>, SampleLevelOf<kDecode, true>};
+}
+
+LevelSamplers SamplersOf(uint32_t format)
+{
+    switch (format) {
+    case GX_TF_I4: return SamplersOf<DecodeI4>();
+    case GX_TF_I8: return SamplersOf<DecodeI8>();
+    case GX_TF_IA4: return SamplersOf<DecodeIA4>();
+    case GX_TF_IA8: return SamplersOf<DecodeIA8>();
+    case GX_TF_RGB565: return SamplersOf<DecodeRGB565>();
+    case GX_TF_RGB5A3: return SamplersOf<DecodeRGB5A3>();
+    case GX_TF_RGBA8: return SamplersOf<DecodeRGBA8>();
+    case GX_TF_CMPR: return SamplersOf<DecodeCMPR>();
+    case GX_TF_C4: return SamplersOf<DecodeC4>();
+    case GX_TF_C8: return SamplersOf<DecodeC8>();
+    case GX_TF_C14X2: return SamplersOf<DecodeC14X2>();
+    default: return {};
+    }
+}
+
+void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool linear, float s, float t,
+                 Texel out)
+{
+    (linear ? sampler.sampleLinear : sampler.sampleNearest)(sampler, level, s, t, out);
 }
 
 // Level of detail: log2 of the longer side of the pixel's footprint in
@@ -302,7 +322,8 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     sampler.tex = tex;
     sampler.tiles = tiles;
     sampler.tileShiftX = ShiftOf(tiles.width), sampler.tileShiftY = ShiftOf(tiles.height);
-    sampler.decode = DecoderOf(tex->format);
+    const LevelSamplers samplers = SamplersOf(tex->format);
+    sampler.sampleNearest = samplers.nearest, sampler.sampleLinear = samplers.linear;
     if (tex->tlutName < kTlutSlots) {
         sampler.palette = st.tlut[tex->tlutName];
         sampler.paletteFormat = st.tlutFormat[tex->tlutName];

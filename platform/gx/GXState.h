@@ -197,7 +197,7 @@ struct Fragment {
 };
 
 // A map resolved once per primitive, since the texture and its palette
-// cannot change inside one: the format's decoder, its tile geometry, and
+// cannot change inside one: the format's samplers, its tile geometry, and
 // unless the footprint chooses per fragment, the one level and filter.
 struct TexelTiles {
     uint32_t width = 0, height = 0, bytes = 0;
@@ -211,11 +211,14 @@ struct TextureSampler;
 // One texel of a tile at (x, y) within it, r, g, b, a 0..255.
 using TexelDecoder = void (*)(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y,
                               int32_t out[4]);
+// The filtered texel of one level at a coordinate, for one format and filter.
+using LevelSampler = void (*)(const TextureSampler& sampler, const TextureLevel& level, float s, float t,
+                              int32_t out[4]);
 struct TextureSampler {
     const GXTexObj* tex = nullptr;  // null reads opaque white
     TexelTiles tiles;
     uint8_t tileShiftX = 0, tileShiftY = 0;  // tiles are 4 or 8 texels a side
-    TexelDecoder decode = nullptr;
+    LevelSampler sampleNearest = nullptr, sampleLinear = nullptr;
     const uint16_t* palette = nullptr;  // null reads transparent black
     uint8_t paletteFormat = 0;
     bool footprint = false;  // the level and filter are chosen per fragment

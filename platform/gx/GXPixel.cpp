@@ -111,31 +111,66 @@ int32_t CompareChannel(const PixelOp& op, const PixelStage& s, const int32_t* v,
     return std::clamp(d + ((equal ? pa == pb : pa > pb) ? (c & 255) : 0), op.lo, op.hi);
 }
 
-// One channel of a stage: d + lerp(a, b, c), biased and scaled.
+// One channel of a stage: d + lerp(a, b, c), biased and scaled. The form
+// is a template argument so that a stage's channels are worked out in one
+// straight run once its operation's form has been chosen.
+template <PixelOp::Form kForm>
 int32_t Combine(const PixelOp& op, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     // With a and b zero the sum is the rounding alone, which shifts out.
     int32_t lerp = 0;
-    if (op.form != PixelOp::kPassD) {
+    if constexpr (kForm != PixelOp::kPassD) {
         c &= 255;
         const int32_t f = c + (c >> 7);
-        if (op.form == PixelOp::kProduct) return ((b & 255) * f + op.round) >> 8;
+        if constexpr (kForm == PixelOp::kProduct) return ((b & 255) * f + op.round) >> 8;
         lerp = ((a & 255) * (256 - f) + (b & 255) * f + op.round) >> 8;
     }
     const int32_t v = (op.sub ? d - lerp : d + lerp) + op.bias;
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
 
+template <PixelOp::Form kForm, int kFrom, int kTo>
+void CombineChannels(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result)
+{
+    for (int c = kFrom; c < kTo; ++c) {
+        const uint8_t* const at = s.argAt[c];
+        result[c] = Combine<kForm>(op, v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
+    }
+}
+
+// The channels kFrom up to kTo of a stage under one of its operations.
+template <int kFrom, int kTo>
+void RunOp(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result)
+{
+    if (op.compare) {
+        for (int c = kFrom; c < kTo; ++c) result[c] = CompareChannel(op, s, v, c);
+        return;
+    }
+    switch (op.form) {
+    case PixelOp::kPassD: return CombineChannels<PixelOp::kPassD, kFrom, kTo>(op, s, v, result);
+    case PixelOp::kProduct: return CombineChannels<PixelOp::kProduct, kFrom, kTo>(op, s, v, result);
+    default: return CombineChannels<PixelOp::kLerp, kFrom, kTo>(op, s, v, result);
+    }
+}
+
 void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
 {
+    // Only the registers and the constant rows need their values before the
+    // first stage: a stage writes the texel, rasterised and constant rows
+    // before any of its arguments reads them.
     int32_t v[kRows * 4];
-    std::copy(std::begin(prog.values), std::end(prog.values), v);
+    std::copy(prog.values, prog.values + At(kRowTex, 0), v);
+    std::copy(prog.values + At(kRowZero, 0), prog.values + At(kRows, 0), v + At(kRowZero, 0));
     uint8_t lastOut = GX_TEVPREV, lastAlphaOut = GX_TEVPREV;
     for (uint32_t i = 0; i < prog.stages; ++i) {
         const PixelStage& s = prog.stage[i];
         if (s.readsRas) {
             int32_t* const ras = v + At(kRowRas, 0);
-            for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
+            if (s.ras) {
+                for (int c = 0; c < 4; ++c) ras[c] = rasIn[s.rasSwap[c]];
+            } else {
+                ras[0] = ras[1] = ras[2] = ras[3] = 0;
+            }
         }
         if (s.readsTex) {
             int32_t* const tex = v + At(kRowTex, 0);
@@ -149,11 +184,8 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
         }
         if (s.readsKonst) std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
         int32_t result[4];
-        for (int c = 0; c < 4; ++c) {
-            const PixelOp& op = c < 3 ? s.colorOp : s.alphaOp;
-            const uint8_t* const at = s.argAt[c];
-            result[c] = op.compare ? CompareChannel(op, s, v, c) : Combine(op, v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
-        }
+        RunOp<0, 3>(s.colorOp, s, v, result);
+        RunOp<3, 4>(s.alphaOp, s, v, result);
         lastOut = s.colorOp.out;
         lastAlphaOut = s.alphaOp.out;
         for (int c = 0; c < 3; ++c) v[At(lastOut, c)] = result[c];
@@ -295,10 +327,10 @@ bool BlendReadsDestination(const State& st)
 
 // Whether no fragment's colour can reach the buffer: the alpha test keeps
 // every value, and the masks and the blend leave nothing of it in the pixel.
-bool SourceDiscarded(const State& st)
+bool SourceDiscarded(const State& st, const bool alphaPasses[256])
 {
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
-        if (!AlphaPasses(st, alpha)) return false;
+        if (!alphaPasses[alpha]) return false;
     }
     const bool colorWritten = st.colorUpdate && !BlendKeepsDestination(st);
     const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !BlendKeepsDestination(st);
@@ -357,15 +389,19 @@ PixelProgram gx_internal::CompilePixels(const State& st)
             prog.footprint = prog.footprint || s.sampler.footprint;
         }
     }
-    prog.sourceDiscarded = SourceDiscarded(st);
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
+    prog.sourceDiscarded = SourceDiscarded(st, prog.alphaPasses);
+    prog.plainWrite = !Fogged(st) && st.blendType == GX_BM_NONE && st.colorUpdate && st.alphaUpdate &&
+                      !st.dstAlphaEnable;
     return prog;
 }
 
 namespace {
 
 // The depth and alpha tests and the write of one fragment: `shade` fills in
-// the stages' output, asked for only once the early depth test has passed,
-// and `write` puts it into the pixel.
+// the stages' output and answers whether the alpha test keeps it, asked for
+// only once the early depth test has passed, and `write` puts it into the
+// pixel.
 template <class Shade, class Write>
 void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
@@ -377,8 +413,7 @@ void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Wri
     // depth it wrote, as the processor's early test does.
     if (st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     Color src;
-    shade(src);
-    if (!AlphaPasses(st, uint32_t(src[3]))) return;
+    if (!shade(src)) return;
     if (!st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     write(EfbColor()[at], src);
 }
@@ -390,22 +425,35 @@ void Shade(const PixelProgram& prog, const Fragment& f, Color out)
     RunStages(prog, ras, f, out);
 }
 
+uint32_t Pack(const Color c)
+{
+    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | uint32_t(c[3]);
+}
+
 void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
 {
     const State& st = GetState();
     ApplyFog(st, eyeDepth, src);
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);
-    pixel = uint32_t(dst[0]) << 24 | uint32_t(dst[1]) << 16 | uint32_t(dst[2]) << 8 | uint32_t(dst[3]);
+    pixel = Pack(dst);
 }
 
 }  // namespace
 
 void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
 {
-    WritePixel(
-        x, y, f.depth, [&](Color src) { Shade(prog, f, src); },
-        [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
+    const auto shade = [&](Color src) {
+        Shade(prog, f, src);
+        return prog.alphaPasses[src[3]];
+    };
+    // Most of what is drawn replaces its pixels unfogged and unblended: the
+    // stages' output, already within a byte, is then the pixel.
+    if (prog.plainWrite) {
+        WritePixel(x, y, f.depth, shade, [](uint32_t& pixel, Color src) { pixel = Pack(src); });
+    } else {
+        WritePixel(x, y, f.depth, shade, [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
+    }
 }
 
 KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
@@ -413,6 +461,7 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
     const State& st = GetState();
     KnownSource known;
     if (!prog.sourceDiscarded) Shade(prog, f, known.color);
+    known.alphaPasses = prog.alphaPasses[known.color[3]];
     // Each channel is either left as it is or set to a value that depends
     // on the source alone; otherwise the blend runs per pixel.
     if (Fogged(st)) return known;
@@ -437,7 +486,10 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
 
 void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source)
 {
-    const auto shade = [&source](Color src) { std::copy(std::begin(source.color), std::end(source.color), src); };
+    const auto shade = [&source](Color src) {
+        std::copy(std::begin(source.color), std::end(source.color), src);
+        return source.alphaPasses;
+    };
     if (source.masked) {
         const uint32_t keep = source.keep, set = source.set;
         WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });

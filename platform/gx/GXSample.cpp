@@ -175,18 +175,18 @@ void DecodeC14X2(const TextureSampler& sampler, const uint8_t* tile, uint32_t x,
 
 // The decoder is a template argument so that each format's fetches are
 // compiled with its decoding inline: a call through a pointer per texel was
-// a fifth of a textured pixel's time.
+// a fifth of a textured pixel's time. Left to itself the compiler calls the
+// fetch four times rather than inlining it.
 template <TexelDecoder kDecode>
-void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x, uint32_t y, Texel out)
+[[gnu::always_inline]] inline void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x, uint32_t y, Texel out)
 {
     const uint32_t tileX = x >> sampler.tileShiftX, tileY = y >> sampler.tileShiftY;
     const uint8_t* tile = level.data + size_t(tileY * level.tilesPerRow + tileX) * sampler.tiles.bytes;
     kDecode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
 }
 
-uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
+uint32_t WrapOutside(int32_t v, uint32_t size, uint8_t mode)
 {
-    if (uint32_t(v) < size) return uint32_t(v);  // every mode keeps a texel inside, where most reads fall
     const int32_t n = int32_t(size);
     switch (mode) {
     case GX_REPEAT: return uint32_t(((v % n) + n) % n);
@@ -196,6 +196,13 @@ uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
     }
     default: return uint32_t(std::clamp(v, 0, n - 1));
     }
+}
+
+// Every mode keeps a texel inside, where most reads fall: that test is
+// inlined into the fetches, the modes' arithmetic is not.
+[[gnu::always_inline]] inline uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
+{
+    return uint32_t(v) < size ? uint32_t(v) : WrapOutside(v, size, mode);
 }
 
 // Coordinates past this many texture widths are folded back by whole

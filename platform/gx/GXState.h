@@ -266,6 +266,8 @@ struct PixelProgram {
     uint32_t texGens = 0;  // the generated coordinates the stages read
     bool footprint = false;  // a map read needs the coordinates' footprint
     bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
+    bool alphaPasses[256] = {};    // the alpha test's answer for each alpha
+    bool plainWrite = false;       // the stages' output replaces the pixel as it is
 };
 PixelProgram CompilePixels(const State& st);
 
@@ -277,6 +279,7 @@ void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragmen
 // write is `pixel & keep | set`.
 struct KnownSource {
     int32_t color[4] = {};  // r, g, b, a 0..255; zero when discarded
+    bool alphaPasses = false;
     bool masked = false;
     uint32_t keep = 0, set = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace gx_internal;
 
@@ -129,27 +130,30 @@ int32_t Combine(const PixelOp& op, int32_t a, int32_t b, int32_t c, int32_t d)
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
 
-template <PixelOp::Form kForm, int kFrom, int kTo>
-void CombineChannels(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result)
+// The channels are spelt out rather than looped over: the compiler left the
+// loop rolled, with an index and a test for every channel of every stage.
+template <PixelOp::Form kForm, int... kChannels>
+void CombineChannels(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result,
+                     std::integer_sequence<int, kChannels...>)
 {
-    for (int c = kFrom; c < kTo; ++c) {
-        const uint8_t* const at = s.argAt[c];
-        result[c] = Combine<kForm>(op, v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
-    }
+    ((result[kChannels] = Combine<kForm>(op, v[s.argAt[kChannels][0]], v[s.argAt[kChannels][1]],
+                                         v[s.argAt[kChannels][2]], v[s.argAt[kChannels][3]])),
+     ...);
 }
 
-// The channels kFrom up to kTo of a stage under one of its operations.
-template <int kFrom, int kTo>
-void RunOp(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result)
+// The colour channels or the alpha of a stage under its operation.
+template <int... kChannels>
+void RunOp(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result,
+           std::integer_sequence<int, kChannels...> channels)
 {
     if (op.compare) {
-        for (int c = kFrom; c < kTo; ++c) result[c] = CompareChannel(op, s, v, c);
+        ((result[kChannels] = CompareChannel(op, s, v, kChannels)), ...);
         return;
     }
     switch (op.form) {
-    case PixelOp::kPassD: return CombineChannels<PixelOp::kPassD, kFrom, kTo>(op, s, v, result);
-    case PixelOp::kProduct: return CombineChannels<PixelOp::kProduct, kFrom, kTo>(op, s, v, result);
-    default: return CombineChannels<PixelOp::kLerp, kFrom, kTo>(op, s, v, result);
+    case PixelOp::kPassD: return CombineChannels<PixelOp::kPassD>(op, s, v, result, channels);
+    case PixelOp::kProduct: return CombineChannels<PixelOp::kProduct>(op, s, v, result, channels);
+    default: return CombineChannels<PixelOp::kLerp>(op, s, v, result, channels);
     }
 }
 
@@ -167,7 +171,8 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
         if (s.readsRas) {
             int32_t* const ras = v + At(kRowRas, 0);
             if (s.ras) {
-                for (int c = 0; c < 4; ++c) ras[c] = rasIn[s.rasSwap[c]];
+                ras[0] = rasIn[s.rasSwap[0]], ras[1] = rasIn[s.rasSwap[1]];
+                ras[2] = rasIn[s.rasSwap[2]], ras[3] = rasIn[s.rasSwap[3]];
             } else {
                 ras[0] = ras[1] = ras[2] = ras[3] = 0;
             }
@@ -177,22 +182,25 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
             if (s.sampled) {
                 Color texel;
                 SampleTexture(s.sampler, f.tex[s.coord], texel);
-                for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
+                tex[0] = texel[s.texSwap[0]], tex[1] = texel[s.texSwap[1]];
+                tex[2] = texel[s.texSwap[2]], tex[3] = texel[s.texSwap[3]];
             } else {
                 tex[0] = tex[1] = tex[2] = tex[3] = 255;
             }
         }
         if (s.readsKonst) std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
         int32_t result[4];
-        RunOp<0, 3>(s.colorOp, s, v, result);
-        RunOp<3, 4>(s.alphaOp, s, v, result);
+        RunOp(s.colorOp, s, v, result, std::integer_sequence<int, 0, 1, 2>());
+        RunOp(s.alphaOp, s, v, result, std::integer_sequence<int, 3>());
         lastOut = s.colorOp.out;
         lastAlphaOut = s.alphaOp.out;
-        for (int c = 0; c < 3; ++c) v[At(lastOut, c)] = result[c];
+        int32_t* const color = v + At(lastOut, 0);
+        color[0] = result[0], color[1] = result[1], color[2] = result[2];
         v[At(lastAlphaOut, 3)] = result[3];
     }
-    for (int c = 0; c < 3; ++c) out[c] = std::clamp(v[At(lastOut, c)], 0, 255);
-    out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
+    const int32_t* const color = v + At(lastOut, 0);
+    out[0] = std::clamp(color[0], 0, 255), out[1] = std::clamp(color[1], 0, 255);
+    out[2] = std::clamp(color[2], 0, 255), out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
 }
 
 bool Compare(uint8_t func, uint32_t v, uint32_t ref)

@@ -223,6 +223,45 @@ int32_t FloorOf(float v)
     return i - (float(i) > v ? 1 : 0);
 }
 
+// A texel's channels side by side, 16 bits each, red lowest.
+uint64_t Lanes(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    return uint64_t(r) | uint64_t(g) << 16 | uint64_t(b) << 32 | uint64_t(a) << 48;
+}
+
+// The direct-colour format most drawn is read straight into its lanes.
+template <TexelDecoder kDecode>
+[[gnu::always_inline]] inline uint64_t FetchLanes(const TextureSampler& sampler, const TextureLevel& level, uint32_t x,
+                                                  uint32_t y)
+{
+    if constexpr (kDecode == DecodeRGBA8) {
+        const uint32_t tileX = x >> 2, tileY = y >> 2;
+        const uint8_t* ar = level.data + size_t(tileY * level.tilesPerRow + tileX) * 64 + ((y & 3) * 4 + (x & 3)) * 2;
+        return Lanes(ar[1], ar[32], ar[33], ar[0]);
+    } else {
+        Texel t;
+        FetchTexel<kDecode>(sampler, level, x, y, t);
+        return Lanes(uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2]), uint32_t(t[3]));
+    }
+}
+
+// Each channel's (top * (256 - wy) + bottom * wy + 2^15) >> 16, where top
+// and bottom blend the upper and lower pairs by wx, worked out for all four
+// channels at once in lanes of one word: with channels of 0..255 and weights
+// of 0..256 a row's blend stays within 16 bits and the final sum within 32,
+// so no lane carries into the next and every channel gets the value it
+// would get alone.
+[[gnu::always_inline]] inline void Bilinear(const uint64_t q[4], uint32_t wx, uint32_t wy, Texel out)
+{
+    const uint64_t top = q[0] * (256 - wx) + q[1] * wx;
+    const uint64_t bottom = q[2] * (256 - wx) + q[3] * wx;
+    constexpr uint64_t kEven = 0x0000FFFF0000FFFFull, kHalf = 0x0000800000008000ull;
+    const uint64_t rb = (top & kEven) * (256 - wy) + (bottom & kEven) * wy + kHalf;
+    const uint64_t ga = (top >> 16 & kEven) * (256 - wy) + (bottom >> 16 & kEven) * wy + kHalf;
+    out[0] = int32_t(rb >> 16 & 0xFFFF), out[2] = int32_t(rb >> 48);
+    out[1] = int32_t(ga >> 16 & 0xFFFF), out[3] = int32_t(ga >> 48);
+}
+
 template <TexelDecoder kDecode, bool kLinear>
 void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, float s, float t, Texel out)
 {
@@ -238,16 +277,11 @@ void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, flo
     const int32_t wx = int32_t((fu - float(x0)) * 256.0f), wy = int32_t((fv - float(y0)) * 256.0f);
     const uint32_t xs[2] = {Wrap(x0, level.width, tex.wrapS), Wrap(x0 + 1, level.width, tex.wrapS)};
     const uint32_t ys[2] = {Wrap(y0, level.height, tex.wrapT), Wrap(y0 + 1, level.height, tex.wrapT)};
-    Texel q[4];
-    FetchTexel<kDecode>(sampler, level, xs[0], ys[0], q[0]);
-    FetchTexel<kDecode>(sampler, level, xs[1], ys[0], q[1]);
-    FetchTexel<kDecode>(sampler, level, xs[0], ys[1], q[2]);
-    FetchTexel<kDecode>(sampler, level, xs[1], ys[1], q[3]);
-    for (int c = 0; c < 4; ++c) {
-        const int32_t top = q[0][c] * (256 - wx) + q[1][c] * wx;
-        const int32_t bottom = q[2][c] * (256 - wx) + q[3][c] * wx;
-        out[c] = (top * (256 - wy) + bottom * wy + (1 << 15)) >> 16;
-    }
+    const uint64_t q[4] = {FetchLanes<kDecode>(sampler, level, xs[0], ys[0]),
+                           FetchLanes<kDecode>(sampler, level, xs[1], ys[0]),
+                           FetchLanes<kDecode>(sampler, level, xs[0], ys[1]),
+                           FetchLanes<kDecode>(sampler, level, xs[1], ys[1])};
+    Bilinear(q, uint32_t(wx), uint32_t(wy), out);
 }
 
 struct LevelSamplers {

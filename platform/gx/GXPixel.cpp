@@ -230,7 +230,7 @@ bool AlphaPasses(const State& st, uint32_t alpha)
 }
 
 // Passes and, when allowed, writes the depth.
-bool DepthPasses(const State& st, uint32_t& stored, uint32_t z)
+inline bool DepthPasses(const State& st, uint32_t& stored, uint32_t z)
 {
     if (!st.zCompare) return true;
     if (!Compare(st.zFunc, z, stored)) return false;
@@ -345,6 +345,18 @@ bool SourceDiscarded(const State& st, const bool alphaPasses[256])
     return !colorWritten && !alphaWritten;
 }
 
+// Most of what is drawn replaces its pixels or blends by the source's alpha,
+// unfogged, into every channel: those two writes are worked out directly.
+PixelWrite WriteOf(const State& st)
+{
+    if (Fogged(st) || !st.colorUpdate || !st.alphaUpdate || st.dstAlphaEnable) return PixelWrite::kGeneral;
+    if (st.blendType == GX_BM_NONE) return PixelWrite::kReplace;
+    if (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_SRCALPHA && st.blendDst == GX_BL_INVSRCALPHA) {
+        return PixelWrite::kAlphaBlend;
+    }
+    return PixelWrite::kGeneral;
+}
+
 }  // namespace
 
 PixelProgram gx_internal::CompilePixels(const State& st)
@@ -399,8 +411,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
     }
     for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
     prog.sourceDiscarded = SourceDiscarded(st, prog.alphaPasses);
-    prog.plainWrite = !Fogged(st) && st.blendType == GX_BM_NONE && st.colorUpdate && st.alphaUpdate &&
-                      !st.dstAlphaEnable;
+    prog.write = WriteOf(st);
     return prog;
 }
 
@@ -447,6 +458,35 @@ void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
     pixel = Pack(dst);
 }
 
+// The blend's sum for a source alpha and its inverse, every channel of the
+// pixel read before any is written.
+uint32_t AlphaBlend(uint32_t pixel, const Color src)
+{
+    const int32_t a = src[3];
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t shift = 24 - 8 * c;
+        const int32_t dst = int32_t(pixel >> shift & 255);
+        out |= uint32_t(std::min((src[c] * a + dst * (255 - a) + 127) / 255, 255)) << shift;
+    }
+    return out;
+}
+
+// The tests and the write of a fragment under the program's kind of write.
+template <class Shade>
+void WriteShaded(PixelWrite write, int32_t x, int32_t y, float depth, float eyeDepth, const Shade& shade)
+{
+    switch (write) {
+    case PixelWrite::kReplace:
+        return WritePixel(x, y, depth, shade, [](uint32_t& pixel, Color src) { pixel = Pack(src); });
+    case PixelWrite::kAlphaBlend:
+        return WritePixel(x, y, depth, shade, [](uint32_t& pixel, Color src) { pixel = AlphaBlend(pixel, src); });
+    default:
+        return WritePixel(x, y, depth, shade,
+                          [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+    }
+}
+
 }  // namespace
 
 void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
@@ -455,13 +495,7 @@ void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, 
         Shade(prog, f, src);
         return prog.alphaPasses[src[3]];
     };
-    // Most of what is drawn replaces its pixels unfogged and unblended: the
-    // stages' output, already within a byte, is then the pixel.
-    if (prog.plainWrite) {
-        WritePixel(x, y, f.depth, shade, [](uint32_t& pixel, Color src) { pixel = Pack(src); });
-    } else {
-        WritePixel(x, y, f.depth, shade, [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
-    }
+    WriteShaded(prog.write, x, y, f.depth, f.eyeDepth, shade);
 }
 
 KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
@@ -470,6 +504,7 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
     KnownSource known;
     if (!prog.sourceDiscarded) Shade(prog, f, known.color);
     known.alphaPasses = prog.alphaPasses[known.color[3]];
+    known.write = prog.write;
     // Each channel is either left as it is or set to a value that depends
     // on the source alone; otherwise the blend runs per pixel.
     if (Fogged(st)) return known;
@@ -502,7 +537,7 @@ void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDept
         const uint32_t keep = source.keep, set = source.set;
         WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
     } else {
-        WritePixel(x, y, depth, shade, [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+        WriteShaded(source.write, x, y, depth, eyeDepth, shade);
     }
 }
 

@@ -259,6 +259,9 @@ struct PixelStage {
     uint8_t coord;
     int32_t konst[4];     // the colour constant's r, g, b and the alpha constant
 };
+// How a fragment that passed its tests reaches the pixel: replacing it,
+// blended by its alpha, or through the fog and the blend as they are set.
+enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend };
 struct PixelProgram {
     uint32_t stages = 1;
     PixelStage stage[GX_MAX_TEVSTAGE];
@@ -267,7 +270,7 @@ struct PixelProgram {
     bool footprint = false;  // a map read needs the coordinates' footprint
     bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
     bool alphaPasses[256] = {};    // the alpha test's answer for each alpha
-    bool plainWrite = false;       // the stages' output replaces the pixel as it is
+    PixelWrite write = PixelWrite::kGeneral;
 };
 PixelProgram CompilePixels(const State& st);
 
@@ -280,6 +283,7 @@ void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragmen
 struct KnownSource {
     int32_t color[4] = {};  // r, g, b, a 0..255; zero when discarded
     bool alphaPasses = false;
+    PixelWrite write = PixelWrite::kGeneral;  // when not masked
     bool masked = false;
     uint32_t keep = 0, set = 0;
 };

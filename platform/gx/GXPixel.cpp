@@ -346,15 +346,31 @@ bool SourceDiscarded(const State& st, const bool alphaPasses[256])
 }
 
 // Most of what is drawn replaces its pixels or blends by the source's alpha,
-// unfogged, into every channel: those two writes are worked out directly.
-PixelWrite WriteOf(const State& st)
+// unfogged, often with the alpha from its register: those writes are worked
+// out directly, each channel then either kept, taken from the blend or set.
+// A blend of one times the source and none of the pixel is the source:
+// (s * 255 + 127) / 255 is s for every byte.
+PixelWriter WriterOf(const State& st)
 {
-    if (Fogged(st) || !st.colorUpdate || !st.alphaUpdate || st.dstAlphaEnable) return PixelWrite::kGeneral;
-    if (st.blendType == GX_BM_NONE) return PixelWrite::kReplace;
-    if (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_SRCALPHA && st.blendDst == GX_BL_INVSRCALPHA) {
-        return PixelWrite::kAlphaBlend;
+    PixelWriter w;
+    if (Fogged(st)) return w;
+    if (st.blendType == GX_BM_NONE || (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ONE &&
+                                       st.blendDst == GX_BL_ZERO)) {
+        w.kind = PixelWrite::kReplace;
+    } else if (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_SRCALPHA && st.blendDst == GX_BL_INVSRCALPHA) {
+        w.kind = PixelWrite::kAlphaBlend;
+    } else {
+        return w;
     }
-    return PixelWrite::kGeneral;
+    (st.colorUpdate ? w.take : w.keep) |= 0xFFFFFF00u;
+    if (!st.alphaUpdate) {
+        w.keep |= 0xFFu;
+    } else if (st.dstAlphaEnable) {
+        w.set = st.dstAlpha;
+    } else {
+        w.take |= 0xFFu;
+    }
+    return w;
 }
 
 }  // namespace
@@ -411,7 +427,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
     }
     for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
     prog.sourceDiscarded = SourceDiscarded(st, prog.alphaPasses);
-    prog.write = WriteOf(st);
+    prog.writer = WriterOf(st);
     return prog;
 }
 
@@ -474,13 +490,17 @@ uint32_t AlphaBlend(uint32_t pixel, const Color src)
 
 // The tests and the write of a fragment under the program's kind of write.
 template <class Shade>
-void WriteShaded(PixelWrite write, int32_t x, int32_t y, float depth, float eyeDepth, const Shade& shade)
+void WriteShaded(const PixelWriter& writer, int32_t x, int32_t y, float depth, float eyeDepth, const Shade& shade)
 {
-    switch (write) {
+    const uint32_t keep = writer.keep, take = writer.take, set = writer.set;
+    switch (writer.kind) {
     case PixelWrite::kReplace:
-        return WritePixel(x, y, depth, shade, [](uint32_t& pixel, Color src) { pixel = Pack(src); });
+        return WritePixel(x, y, depth, shade,
+                          [=](uint32_t& pixel, Color src) { pixel = (pixel & keep) | (Pack(src) & take) | set; });
     case PixelWrite::kAlphaBlend:
-        return WritePixel(x, y, depth, shade, [](uint32_t& pixel, Color src) { pixel = AlphaBlend(pixel, src); });
+        return WritePixel(x, y, depth, shade, [=](uint32_t& pixel, Color src) {
+            pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        });
     default:
         return WritePixel(x, y, depth, shade,
                           [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
@@ -495,7 +515,7 @@ void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, 
         Shade(prog, f, src);
         return prog.alphaPasses[src[3]];
     };
-    WriteShaded(prog.write, x, y, f.depth, f.eyeDepth, shade);
+    WriteShaded(prog.writer, x, y, f.depth, f.eyeDepth, shade);
 }
 
 KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
@@ -504,7 +524,7 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
     KnownSource known;
     if (!prog.sourceDiscarded) Shade(prog, f, known.color);
     known.alphaPasses = prog.alphaPasses[known.color[3]];
-    known.write = prog.write;
+    known.writer = prog.writer;
     // Each channel is either left as it is or set to a value that depends
     // on the source alone; otherwise the blend runs per pixel.
     if (Fogged(st)) return known;
@@ -537,7 +557,7 @@ void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDept
         const uint32_t keep = source.keep, set = source.set;
         WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
     } else {
-        WriteShaded(source.write, x, y, depth, eyeDepth, shade);
+        WriteShaded(source.writer, x, y, depth, eyeDepth, shade);
     }
 }
 

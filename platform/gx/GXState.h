@@ -260,8 +260,14 @@ struct PixelStage {
     int32_t konst[4];     // the colour constant's r, g, b and the alpha constant
 };
 // How a fragment that passed its tests reaches the pixel: replacing it,
-// blended by its alpha, or through the fog and the blend as they are set.
+// blended by its alpha, or through the fog and the blend as they are set;
+// for the first two each channel of the pixel is then kept, taken from the
+// result or set: `pixel & keep | result & take | set`.
 enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend };
+struct PixelWriter {
+    PixelWrite kind = PixelWrite::kGeneral;
+    uint32_t keep = 0, take = 0, set = 0;
+};
 struct PixelProgram {
     uint32_t stages = 1;
     PixelStage stage[GX_MAX_TEVSTAGE];
@@ -270,7 +276,7 @@ struct PixelProgram {
     bool footprint = false;  // a map read needs the coordinates' footprint
     bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
     bool alphaPasses[256] = {};    // the alpha test's answer for each alpha
-    PixelWrite write = PixelWrite::kGeneral;
+    PixelWriter writer;
 };
 PixelProgram CompilePixels(const State& st);
 
@@ -283,7 +289,7 @@ void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragmen
 struct KnownSource {
     int32_t color[4] = {};  // r, g, b, a 0..255; zero when discarded
     bool alphaPasses = false;
-    PixelWrite write = PixelWrite::kGeneral;  // when not masked
+    PixelWriter writer;  // when not masked
     bool masked = false;
     uint32_t keep = 0, set = 0;
 };

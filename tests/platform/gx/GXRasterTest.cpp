@@ -123,6 +123,14 @@ TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMakeShadedOnceOrPerPixel)
          [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ZERO, GX_LO_COPY); }, 0x64321940u, 0.25},
         {"source alpha over the destination",
          [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY); }, 0x785A55A4u, 0.25},
+        {"source alpha over the destination, alpha from the register",
+         [] {
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetDstAlpha(GX_TRUE, 0x40);
+         },
+         0x785A5540u, 0.25},
+        {"all of the source, none of the destination",
+         [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY); }, 0xC8643280u, 0.25},
         {"alpha test drops, the early depth stays",
          [] { GXSetAlphaCompare(GX_GREATER, 200, GX_AOP_AND, GX_ALWAYS, 0); }, 0x285078C8u, 0.25},
         {"alpha test drops before a late depth test",

@@ -354,8 +354,8 @@ PixelWriter WriterOf(const State& st)
 {
     PixelWriter w;
     if (Fogged(st)) return w;
-    if (st.blendType == GX_BM_NONE || (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ONE &&
-                                       st.blendDst == GX_BL_ZERO)) {
+    if (st.blendType == GX_BM_NONE ||
+        (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ONE && st.blendDst == GX_BL_ZERO)) {
         w.kind = PixelWrite::kReplace;
     } else if (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_SRCALPHA && st.blendDst == GX_BL_INVSRCALPHA) {
         w.kind = PixelWrite::kAlphaBlend;

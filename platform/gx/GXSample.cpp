@@ -174,11 +174,12 @@ void DecodeC14X2(const TextureSampler& sampler, const uint8_t* tile, uint32_t x,
 }
 
 // The decoder is a template argument so that each format's fetches are
-// compiled with its decoding inline: a call through a pointer per texel was
-// a fifth of a textured pixel's time. Left to itself the compiler calls the
-// fetch four times rather than inlining it.
+// compiled with its decoding inline rather than called through a pointer
+// for every texel. Left to itself the compiler calls the fetch four times
+// rather than inlining it.
 template <TexelDecoder kDecode>
-[[gnu::always_inline]] inline void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x, uint32_t y, Texel out)
+[[gnu::always_inline]] inline void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x,
+                                              uint32_t y, Texel out)
 {
     const uint32_t tileX = x >> sampler.tileShiftX, tileY = y >> sampler.tileShiftY;
     const uint8_t* tile = level.data + size_t(tileY * level.tilesPerRow + tileX) * sampler.tiles.bytes;

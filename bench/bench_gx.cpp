@@ -12,7 +12,13 @@
 // fetch from an array of texels and the modulation for as many pixels. Its
 // ratio was about 7.2 when first measured, about 4.5 once a texture was
 // resolved once per primitive and the stages reduced to what they do; the
-// lit case then came to about 11.
+// lit case then came to about 11. Then each format's bilinear read became
+// its own compiled function blending the four channels at once in lanes of
+// one word, a stage's channels were spelt out per form, and the alpha test
+// became a table and the common writes (replace, blend by source alpha,
+// alpha from its register) direct: measured side by side in the default
+// build, the textured ratio went from about 5.0 to 3.4 and the lit one from
+// about 11 to 8, with 42% and 44% fewer instructions in a run of each case.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "tests/platform/gx/GXTestScene.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace gx_internal;
 
@@ -111,56 +112,95 @@ int32_t CompareChannel(const PixelOp& op, const PixelStage& s, const int32_t* v,
     return std::clamp(d + ((equal ? pa == pb : pa > pb) ? (c & 255) : 0), op.lo, op.hi);
 }
 
-// One channel of a stage: d + lerp(a, b, c), biased and scaled.
+// One channel of a stage: d + lerp(a, b, c), biased and scaled. The form
+// is a template argument so that a stage's channels are worked out in one
+// straight run once its operation's form has been chosen.
+template <PixelOp::Form kForm>
 int32_t Combine(const PixelOp& op, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     // With a and b zero the sum is the rounding alone, which shifts out.
     int32_t lerp = 0;
-    if (op.form != PixelOp::kPassD) {
+    if constexpr (kForm != PixelOp::kPassD) {
         c &= 255;
         const int32_t f = c + (c >> 7);
-        if (op.form == PixelOp::kProduct) return ((b & 255) * f + op.round) >> 8;
+        if constexpr (kForm == PixelOp::kProduct) return ((b & 255) * f + op.round) >> 8;
         lerp = ((a & 255) * (256 - f) + (b & 255) * f + op.round) >> 8;
     }
     const int32_t v = (op.sub ? d - lerp : d + lerp) + op.bias;
     return std::clamp(op.halve ? v / 2 : v * op.mul, op.lo, op.hi);
 }
 
+// The channels are spelt out rather than looped over: the compiler left the
+// loop rolled, with an index and a test for every channel of every stage.
+template <PixelOp::Form kForm, int... kChannels>
+void CombineChannels(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result,
+                     std::integer_sequence<int, kChannels...>)
+{
+    ((result[kChannels] = Combine<kForm>(op, v[s.argAt[kChannels][0]], v[s.argAt[kChannels][1]],
+                                         v[s.argAt[kChannels][2]], v[s.argAt[kChannels][3]])),
+     ...);
+}
+
+// The colour channels or the alpha of a stage under its operation.
+template <int... kChannels>
+void RunOp(const PixelOp& op, const PixelStage& s, const int32_t* v, int32_t* result,
+           std::integer_sequence<int, kChannels...> channels)
+{
+    if (op.compare) {
+        ((result[kChannels] = CompareChannel(op, s, v, kChannels)), ...);
+        return;
+    }
+    switch (op.form) {
+    case PixelOp::kPassD: return CombineChannels<PixelOp::kPassD>(op, s, v, result, channels);
+    case PixelOp::kProduct: return CombineChannels<PixelOp::kProduct>(op, s, v, result, channels);
+    default: return CombineChannels<PixelOp::kLerp>(op, s, v, result, channels);
+    }
+}
+
 void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, Color out)
 {
+    // Only the registers and the constant rows need their values before the
+    // first stage: a stage writes the texel, rasterised and constant rows
+    // before any of its arguments reads them.
     int32_t v[kRows * 4];
-    std::copy(std::begin(prog.values), std::end(prog.values), v);
+    std::copy(prog.values, prog.values + At(kRowTex, 0), v);
+    std::copy(prog.values + At(kRowZero, 0), prog.values + At(kRows, 0), v + At(kRowZero, 0));
     uint8_t lastOut = GX_TEVPREV, lastAlphaOut = GX_TEVPREV;
     for (uint32_t i = 0; i < prog.stages; ++i) {
         const PixelStage& s = prog.stage[i];
         if (s.readsRas) {
             int32_t* const ras = v + At(kRowRas, 0);
-            for (int c = 0; c < 4; ++c) ras[c] = s.ras ? rasIn[s.rasSwap[c]] : 0;
+            if (s.ras) {
+                ras[0] = rasIn[s.rasSwap[0]], ras[1] = rasIn[s.rasSwap[1]];
+                ras[2] = rasIn[s.rasSwap[2]], ras[3] = rasIn[s.rasSwap[3]];
+            } else {
+                ras[0] = ras[1] = ras[2] = ras[3] = 0;
+            }
         }
         if (s.readsTex) {
             int32_t* const tex = v + At(kRowTex, 0);
             if (s.sampled) {
                 Color texel;
                 SampleTexture(s.sampler, f.tex[s.coord], texel);
-                for (int c = 0; c < 4; ++c) tex[c] = texel[s.texSwap[c]];
+                tex[0] = texel[s.texSwap[0]], tex[1] = texel[s.texSwap[1]];
+                tex[2] = texel[s.texSwap[2]], tex[3] = texel[s.texSwap[3]];
             } else {
                 tex[0] = tex[1] = tex[2] = tex[3] = 255;
             }
         }
         if (s.readsKonst) std::copy(std::begin(s.konst), std::end(s.konst), v + At(kRowKonst, 0));
         int32_t result[4];
-        for (int c = 0; c < 4; ++c) {
-            const PixelOp& op = c < 3 ? s.colorOp : s.alphaOp;
-            const uint8_t* const at = s.argAt[c];
-            result[c] = op.compare ? CompareChannel(op, s, v, c) : Combine(op, v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
-        }
+        RunOp(s.colorOp, s, v, result, std::integer_sequence<int, 0, 1, 2>());
+        RunOp(s.alphaOp, s, v, result, std::integer_sequence<int, 3>());
         lastOut = s.colorOp.out;
         lastAlphaOut = s.alphaOp.out;
-        for (int c = 0; c < 3; ++c) v[At(lastOut, c)] = result[c];
+        int32_t* const color = v + At(lastOut, 0);
+        color[0] = result[0], color[1] = result[1], color[2] = result[2];
         v[At(lastAlphaOut, 3)] = result[3];
     }
-    for (int c = 0; c < 3; ++c) out[c] = std::clamp(v[At(lastOut, c)], 0, 255);
-    out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
+    const int32_t* const color = v + At(lastOut, 0);
+    out[0] = std::clamp(color[0], 0, 255), out[1] = std::clamp(color[1], 0, 255);
+    out[2] = std::clamp(color[2], 0, 255), out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
 }
 
 bool Compare(uint8_t func, uint32_t v, uint32_t ref)
@@ -190,7 +230,7 @@ bool AlphaPasses(const State& st, uint32_t alpha)
 }
 
 // Passes and, when allowed, writes the depth.
-bool DepthPasses(const State& st, uint32_t& stored, uint32_t z)
+inline bool DepthPasses(const State& st, uint32_t& stored, uint32_t z)
 {
     if (!st.zCompare) return true;
     if (!Compare(st.zFunc, z, stored)) return false;
@@ -295,14 +335,42 @@ bool BlendReadsDestination(const State& st)
 
 // Whether no fragment's colour can reach the buffer: the alpha test keeps
 // every value, and the masks and the blend leave nothing of it in the pixel.
-bool SourceDiscarded(const State& st)
+bool SourceDiscarded(const State& st, const bool alphaPasses[256])
 {
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
-        if (!AlphaPasses(st, alpha)) return false;
+        if (!alphaPasses[alpha]) return false;
     }
     const bool colorWritten = st.colorUpdate && !BlendKeepsDestination(st);
     const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !BlendKeepsDestination(st);
     return !colorWritten && !alphaWritten;
+}
+
+// Most of what is drawn replaces its pixels or blends by the source's alpha,
+// unfogged, often with the alpha from its register: those writes are worked
+// out directly, each channel then either kept, taken from the blend or set.
+// A blend of one times the source and none of the pixel is the source:
+// (s * 255 + 127) / 255 is s for every byte.
+PixelWriter WriterOf(const State& st)
+{
+    PixelWriter w;
+    if (Fogged(st)) return w;
+    if (st.blendType == GX_BM_NONE ||
+        (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ONE && st.blendDst == GX_BL_ZERO)) {
+        w.kind = PixelWrite::kReplace;
+    } else if (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_SRCALPHA && st.blendDst == GX_BL_INVSRCALPHA) {
+        w.kind = PixelWrite::kAlphaBlend;
+    } else {
+        return w;
+    }
+    (st.colorUpdate ? w.take : w.keep) |= 0xFFFFFF00u;
+    if (!st.alphaUpdate) {
+        w.keep |= 0xFFu;
+    } else if (st.dstAlphaEnable) {
+        w.set = st.dstAlpha;
+    } else {
+        w.take |= 0xFFu;
+    }
+    return w;
 }
 
 }  // namespace
@@ -357,15 +425,18 @@ PixelProgram gx_internal::CompilePixels(const State& st)
             prog.footprint = prog.footprint || s.sampler.footprint;
         }
     }
-    prog.sourceDiscarded = SourceDiscarded(st);
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
+    prog.sourceDiscarded = SourceDiscarded(st, prog.alphaPasses);
+    prog.writer = WriterOf(st);
     return prog;
 }
 
 namespace {
 
 // The depth and alpha tests and the write of one fragment: `shade` fills in
-// the stages' output, asked for only once the early depth test has passed,
-// and `write` puts it into the pixel.
+// the stages' output and answers whether the alpha test keeps it, asked for
+// only once the early depth test has passed, and `write` puts it into the
+// pixel.
 template <class Shade, class Write>
 void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
@@ -377,8 +448,7 @@ void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Wri
     // depth it wrote, as the processor's early test does.
     if (st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     Color src;
-    shade(src);
-    if (!AlphaPasses(st, uint32_t(src[3]))) return;
+    if (!shade(src)) return;
     if (!st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
     write(EfbColor()[at], src);
 }
@@ -390,22 +460,62 @@ void Shade(const PixelProgram& prog, const Fragment& f, Color out)
     RunStages(prog, ras, f, out);
 }
 
+uint32_t Pack(const Color c)
+{
+    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | uint32_t(c[3]);
+}
+
 void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
 {
     const State& st = GetState();
     ApplyFog(st, eyeDepth, src);
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);
-    pixel = uint32_t(dst[0]) << 24 | uint32_t(dst[1]) << 16 | uint32_t(dst[2]) << 8 | uint32_t(dst[3]);
+    pixel = Pack(dst);
+}
+
+// The blend's sum for a source alpha and its inverse, every channel of the
+// pixel read before any is written.
+uint32_t AlphaBlend(uint32_t pixel, const Color src)
+{
+    const int32_t a = src[3];
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t shift = 24 - 8 * c;
+        const int32_t dst = int32_t(pixel >> shift & 255);
+        out |= uint32_t(std::min((src[c] * a + dst * (255 - a) + 127) / 255, 255)) << shift;
+    }
+    return out;
+}
+
+// The tests and the write of a fragment under the program's kind of write.
+template <class Shade>
+void WriteShaded(const PixelWriter& writer, int32_t x, int32_t y, float depth, float eyeDepth, const Shade& shade)
+{
+    const uint32_t keep = writer.keep, take = writer.take, set = writer.set;
+    switch (writer.kind) {
+    case PixelWrite::kReplace:
+        return WritePixel(x, y, depth, shade,
+                          [=](uint32_t& pixel, Color src) { pixel = (pixel & keep) | (Pack(src) & take) | set; });
+    case PixelWrite::kAlphaBlend:
+        return WritePixel(x, y, depth, shade, [=](uint32_t& pixel, Color src) {
+            pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        });
+    default:
+        return WritePixel(x, y, depth, shade,
+                          [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+    }
 }
 
 }  // namespace
 
 void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragment& f)
 {
-    WritePixel(
-        x, y, f.depth, [&](Color src) { Shade(prog, f, src); },
-        [&f](uint32_t& pixel, Color src) { FogAndBlend(f.eyeDepth, pixel, src); });
+    const auto shade = [&](Color src) {
+        Shade(prog, f, src);
+        return prog.alphaPasses[src[3]];
+    };
+    WriteShaded(prog.writer, x, y, f.depth, f.eyeDepth, shade);
 }
 
 KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
@@ -413,6 +523,8 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
     const State& st = GetState();
     KnownSource known;
     if (!prog.sourceDiscarded) Shade(prog, f, known.color);
+    known.alphaPasses = prog.alphaPasses[known.color[3]];
+    known.writer = prog.writer;
     // Each channel is either left as it is or set to a value that depends
     // on the source alone; otherwise the blend runs per pixel.
     if (Fogged(st)) return known;
@@ -437,12 +549,15 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
 
 void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source)
 {
-    const auto shade = [&source](Color src) { std::copy(std::begin(source.color), std::end(source.color), src); };
+    const auto shade = [&source](Color src) {
+        std::copy(std::begin(source.color), std::end(source.color), src);
+        return source.alphaPasses;
+    };
     if (source.masked) {
         const uint32_t keep = source.keep, set = source.set;
         WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
     } else {
-        WritePixel(x, y, depth, shade, [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+        WriteShaded(source.writer, x, y, depth, eyeDepth, shade);
     }
 }
 

@@ -173,34 +173,21 @@ void DecodeC14X2(const TextureSampler& sampler, const uint8_t* tile, uint32_t x,
     FromPalette(sampler, LoadBE16(tile + IndexIn<4>(x, y) * 2) & 0x3FFF, out);
 }
 
-TexelDecoder DecoderOf(uint32_t format)
-{
-    switch (format) {
-    case GX_TF_I4: return DecodeI4;
-    case GX_TF_I8: return DecodeI8;
-    case GX_TF_IA4: return DecodeIA4;
-    case GX_TF_IA8: return DecodeIA8;
-    case GX_TF_RGB565: return DecodeRGB565;
-    case GX_TF_RGB5A3: return DecodeRGB5A3;
-    case GX_TF_RGBA8: return DecodeRGBA8;
-    case GX_TF_CMPR: return DecodeCMPR;
-    case GX_TF_C4: return DecodeC4;
-    case GX_TF_C8: return DecodeC8;
-    case GX_TF_C14X2: return DecodeC14X2;
-    default: return nullptr;
-    }
-}
-
-void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x, uint32_t y, Texel out)
+// The decoder is a template argument so that each format's fetches are
+// compiled with its decoding inline rather than called through a pointer
+// for every texel. Left to itself the compiler calls the fetch four times
+// rather than inlining it.
+template <TexelDecoder kDecode>
+[[gnu::always_inline]] inline void FetchTexel(const TextureSampler& sampler, const TextureLevel& level, uint32_t x,
+                                              uint32_t y, Texel out)
 {
     const uint32_t tileX = x >> sampler.tileShiftX, tileY = y >> sampler.tileShiftY;
     const uint8_t* tile = level.data + size_t(tileY * level.tilesPerRow + tileX) * sampler.tiles.bytes;
-    sampler.decode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
+    kDecode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
 }
 
-uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
+uint32_t WrapOutside(int32_t v, uint32_t size, uint8_t mode)
 {
-    if (uint32_t(v) < size) return uint32_t(v);  // every mode keeps a texel inside, where most reads fall
     const int32_t n = int32_t(size);
     switch (mode) {
     case GX_REPEAT: return uint32_t(((v % n) + n) % n);
@@ -210,6 +197,13 @@ uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
     }
     default: return uint32_t(std::clamp(v, 0, n - 1));
     }
+}
+
+// Every mode keeps a texel inside, where most reads fall: that test is
+// inlined into the fetches, the modes' arithmetic is not.
+[[gnu::always_inline]] inline uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
+{
+    return uint32_t(v) < size ? uint32_t(v) : WrapOutside(v, size, mode);
 }
 
 // Coordinates past this many texture widths are folded back by whole
@@ -230,14 +224,53 @@ int32_t FloorOf(float v)
     return i - (float(i) > v ? 1 : 0);
 }
 
-void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool linear, float s, float t,
-                 Texel out)
+// A texel's channels side by side, 16 bits each, red lowest.
+uint64_t Lanes(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    return uint64_t(r) | uint64_t(g) << 16 | uint64_t(b) << 32 | uint64_t(a) << 48;
+}
+
+// The direct-colour format most drawn is read straight into its lanes.
+template <TexelDecoder kDecode>
+[[gnu::always_inline]] inline uint64_t FetchLanes(const TextureSampler& sampler, const TextureLevel& level, uint32_t x,
+                                                  uint32_t y)
+{
+    if constexpr (kDecode == DecodeRGBA8) {
+        const uint32_t tileX = x >> 2, tileY = y >> 2;
+        const uint8_t* ar = level.data + size_t(tileY * level.tilesPerRow + tileX) * 64 + ((y & 3) * 4 + (x & 3)) * 2;
+        return Lanes(ar[1], ar[32], ar[33], ar[0]);
+    } else {
+        Texel t;
+        FetchTexel<kDecode>(sampler, level, x, y, t);
+        return Lanes(uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2]), uint32_t(t[3]));
+    }
+}
+
+// Each channel's (top * (256 - wy) + bottom * wy + 2^15) >> 16, where top
+// and bottom blend the upper and lower pairs by wx, worked out for all four
+// channels at once in lanes of one word: with channels of 0..255 and weights
+// of 0..256 a row's blend stays within 16 bits and the final sum within 32,
+// so no lane carries into the next and every channel gets the value it
+// would get alone.
+[[gnu::always_inline]] inline void Bilinear(const uint64_t q[4], uint32_t wx, uint32_t wy, Texel out)
+{
+    const uint64_t top = q[0] * (256 - wx) + q[1] * wx;
+    const uint64_t bottom = q[2] * (256 - wx) + q[3] * wx;
+    constexpr uint64_t kEven = 0x0000FFFF0000FFFFull, kHalf = 0x0000800000008000ull;
+    const uint64_t rb = (top & kEven) * (256 - wy) + (bottom & kEven) * wy + kHalf;
+    const uint64_t ga = (top >> 16 & kEven) * (256 - wy) + (bottom >> 16 & kEven) * wy + kHalf;
+    out[0] = int32_t(rb >> 16 & 0xFFFF), out[2] = int32_t(rb >> 48);
+    out[1] = int32_t(ga >> 16 & 0xFFFF), out[3] = int32_t(ga >> 48);
+}
+
+template <TexelDecoder kDecode, bool kLinear>
+void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, float s, float t, Texel out)
 {
     const GXTexObj& tex = *sampler.tex;
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
-    if (!linear) {
-        FetchTexel(sampler, level, Wrap(FloorOf(u), level.width, tex.wrapS), Wrap(FloorOf(v), level.height, tex.wrapT),
-                   out);
+    if (!kLinear) {
+        FetchTexel<kDecode>(sampler, level, Wrap(FloorOf(u), level.width, tex.wrapS),
+                            Wrap(FloorOf(v), level.height, tex.wrapT), out);
         return;
     }
     const float fu = u - 0.5f, fv = v - 0.5f;
@@ -245,16 +278,45 @@ void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool 
     const int32_t wx = int32_t((fu - float(x0)) * 256.0f), wy = int32_t((fv - float(y0)) * 256.0f);
     const uint32_t xs[2] = {Wrap(x0, level.width, tex.wrapS), Wrap(x0 + 1, level.width, tex.wrapS)};
     const uint32_t ys[2] = {Wrap(y0, level.height, tex.wrapT), Wrap(y0 + 1, level.height, tex.wrapT)};
-    Texel q[4];
-    FetchTexel(sampler, level, xs[0], ys[0], q[0]);
-    FetchTexel(sampler, level, xs[1], ys[0], q[1]);
-    FetchTexel(sampler, level, xs[0], ys[1], q[2]);
-    FetchTexel(sampler, level, xs[1], ys[1], q[3]);
-    for (int c = 0; c < 4; ++c) {
-        const int32_t top = q[0][c] * (256 - wx) + q[1][c] * wx;
-        const int32_t bottom = q[2][c] * (256 - wx) + q[3][c] * wx;
-        out[c] = (top * (256 - wy) + bottom * wy + (1 << 15)) >> 16;
+    const uint64_t q[4] = {FetchLanes<kDecode>(sampler, level, xs[0], ys[0]),
+                           FetchLanes<kDecode>(sampler, level, xs[1], ys[0]),
+                           FetchLanes<kDecode>(sampler, level, xs[0], ys[1]),
+                           FetchLanes<kDecode>(sampler, level, xs[1], ys[1])};
+    Bilinear(q, uint32_t(wx), uint32_t(wy), out);
+}
+
+struct LevelSamplers {
+    LevelSampler nearest, linear;
+};
+
+template <TexelDecoder kDecode>
+constexpr LevelSamplers SamplersOf()
+{
+    return {SampleLevelOf<kDecode, false>, SampleLevelOf<kDecode, true>};
+}
+
+LevelSamplers SamplersOf(uint32_t format)
+{
+    switch (format) {
+    case GX_TF_I4: return SamplersOf<DecodeI4>();
+    case GX_TF_I8: return SamplersOf<DecodeI8>();
+    case GX_TF_IA4: return SamplersOf<DecodeIA4>();
+    case GX_TF_IA8: return SamplersOf<DecodeIA8>();
+    case GX_TF_RGB565: return SamplersOf<DecodeRGB565>();
+    case GX_TF_RGB5A3: return SamplersOf<DecodeRGB5A3>();
+    case GX_TF_RGBA8: return SamplersOf<DecodeRGBA8>();
+    case GX_TF_CMPR: return SamplersOf<DecodeCMPR>();
+    case GX_TF_C4: return SamplersOf<DecodeC4>();
+    case GX_TF_C8: return SamplersOf<DecodeC8>();
+    case GX_TF_C14X2: return SamplersOf<DecodeC14X2>();
+    default: return {};
     }
+}
+
+void SampleLevel(const TextureSampler& sampler, const TextureLevel& level, bool linear, float s, float t,
+                 Texel out)
+{
+    (linear ? sampler.sampleLinear : sampler.sampleNearest)(sampler, level, s, t, out);
 }
 
 // Level of detail: log2 of the longer side of the pixel's footprint in
@@ -302,7 +364,8 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     sampler.tex = tex;
     sampler.tiles = tiles;
     sampler.tileShiftX = ShiftOf(tiles.width), sampler.tileShiftY = ShiftOf(tiles.height);
-    sampler.decode = DecoderOf(tex->format);
+    const LevelSamplers samplers = SamplersOf(tex->format);
+    sampler.sampleNearest = samplers.nearest, sampler.sampleLinear = samplers.linear;
     if (tex->tlutName < kTlutSlots) {
         sampler.palette = st.tlut[tex->tlutName];
         sampler.paletteFormat = st.tlutFormat[tex->tlutName];

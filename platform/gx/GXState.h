@@ -197,7 +197,7 @@ struct Fragment {
 };
 
 // A map resolved once per primitive, since the texture and its palette
-// cannot change inside one: the format's decoder, its tile geometry, and
+// cannot change inside one: the format's samplers, its tile geometry, and
 // unless the footprint chooses per fragment, the one level and filter.
 struct TexelTiles {
     uint32_t width = 0, height = 0, bytes = 0;
@@ -211,11 +211,14 @@ struct TextureSampler;
 // One texel of a tile at (x, y) within it, r, g, b, a 0..255.
 using TexelDecoder = void (*)(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y,
                               int32_t out[4]);
+// The filtered texel of one level at a coordinate, for one format and filter.
+using LevelSampler = void (*)(const TextureSampler& sampler, const TextureLevel& level, float s, float t,
+                              int32_t out[4]);
 struct TextureSampler {
     const GXTexObj* tex = nullptr;  // null reads opaque white
     TexelTiles tiles;
     uint8_t tileShiftX = 0, tileShiftY = 0;  // tiles are 4 or 8 texels a side
-    TexelDecoder decode = nullptr;
+    LevelSampler sampleNearest = nullptr, sampleLinear = nullptr;
     const uint16_t* palette = nullptr;  // null reads transparent black
     uint8_t paletteFormat = 0;
     bool footprint = false;  // the level and filter are chosen per fragment
@@ -256,6 +259,15 @@ struct PixelStage {
     uint8_t coord;
     int32_t konst[4];     // the colour constant's r, g, b and the alpha constant
 };
+// How a fragment that passed its tests reaches the pixel: replacing it,
+// blended by its alpha, or through the fog and the blend as they are set;
+// for the first two each channel of the pixel is then kept, taken from the
+// result or set: `pixel & keep | result & take | set`.
+enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend };
+struct PixelWriter {
+    PixelWrite kind = PixelWrite::kGeneral;
+    uint32_t keep = 0, take = 0, set = 0;
+};
 struct PixelProgram {
     uint32_t stages = 1;
     PixelStage stage[GX_MAX_TEVSTAGE];
@@ -263,6 +275,8 @@ struct PixelProgram {
     uint32_t texGens = 0;  // the generated coordinates the stages read
     bool footprint = false;  // a map read needs the coordinates' footprint
     bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
+    bool alphaPasses[256] = {};    // the alpha test's answer for each alpha
+    PixelWriter writer;
 };
 PixelProgram CompilePixels(const State& st);
 
@@ -274,6 +288,8 @@ void ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, const Fragmen
 // write is `pixel & keep | set`.
 struct KnownSource {
     int32_t color[4] = {};  // r, g, b, a 0..255; zero when discarded
+    bool alphaPasses = false;
+    PixelWriter writer;  // when not masked
     bool masked = false;
     uint32_t keep = 0, set = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,10 +96,12 @@ TEST_F(GXRasterTest, HalfAlphaRedOverBlueBlends)
     EXPECT_NEAR(GXTestChannel(p, 2), 127, 1);
 }
 
-TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMake)
+TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMakeShadedOnceOrPerPixel)
 {
-    // A quad of one colour over a background of another: its stages are
-    // worked out once, and each mode below keeps, sets or blends channels.
+    // A quad of one colour over a background of another: each mode below
+    // keeps, sets or blends channels. Its stages are worked out once for the
+    // quad, or, where a stage also reads a texel that adds nothing, for
+    // every pixel: the two must write the same.
     constexpr GXTestColor kBackground = {40, 80, 120, 200};
     constexpr GXTestColor kSource = {200, 100, 50, 128};
     const struct {
@@ -107,6 +110,8 @@ TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMake)
         uint32_t pixel;
         double depth;  // stored after the quad, which is drawn at 0.25
     } cases[] = {
+        {"replaced as it is", [] {}, 0xC8643280u, 0.25},
+        {"alpha masked", [] { GXSetAlphaUpdate(GX_FALSE); }, 0xC86432C8u, 0.25},
         {"colour masked, alpha from the register",
          [] { GXSetColorUpdate(GX_FALSE), GXSetDstAlpha(GX_TRUE, 0x40); }, 0x28507840u, 0.25},
         {"blend keeps the destination, depth still written",
@@ -118,6 +123,14 @@ TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMake)
          [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ZERO, GX_LO_COPY); }, 0x64321940u, 0.25},
         {"source alpha over the destination",
          [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY); }, 0x785A55A4u, 0.25},
+        {"source alpha over the destination, alpha from the register",
+         [] {
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetDstAlpha(GX_TRUE, 0x40);
+         },
+         0x785A5540u, 0.25},
+        {"all of the source, none of the destination",
+         [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY); }, 0xC8643280u, 0.25},
         {"alpha test drops, the early depth stays",
          [] { GXSetAlphaCompare(GX_GREATER, 200, GX_AOP_AND, GX_ALWAYS, 0); }, 0x285078C8u, 0.25},
         {"alpha test drops before a late depth test",
@@ -130,17 +143,33 @@ TEST_F(GXRasterTest, OneColourQuadsWriteWhatTheirModesMake)
         {"fog still reaches every pixel", [] { GXSetFog(GX_FOG_PERSP_EXP, 0.0f, 2.0f, 0.1f, 10.0f, {0, 0, 0, 255}); },
          0x0D060380u, 0.25},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        GXTestSetUpScene();
-        GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, kBackground);
-        c.setUp();
-        GXTestQuad(0.25f, 0.25f, 0.75f, 0.75f, 0.25f, kSource);
-        EXPECT_EQ(GXTestPixel(320, 264), c.pixel);
-        EXPECT_EQ(GXTestPixel(100, 100), 0x285078C8u) << "outside the quad";
-        uint32_t z = 0;
-        GXPeekZ(320, 264, &z);
-        EXPECT_NEAR(double(z) / 0xFFFFFF, c.depth, 0.002);
+    const uint8_t white[64] = {255, 255};  // one RGBA8 tile, texel 0 opaque white
+    for (const bool perPixel : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (perPixel ? ", per pixel" : ", once"));
+            if (perPixel) {
+                GXTestSetUpTexturedScene();
+                GXTexObj obj;
+                GXInitTexObj(&obj, white, 1, 1, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+                GXLoadTexObj(&obj, GX_TEXMAP0);
+                // d + lerp(0, texel, 0): the rasterised colour as it is.
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_ZERO, GX_CC_RASC);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_ZERO, GX_CA_RASA);
+                GXTestTexturedQuad(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0, 0, 1, 1, kBackground, 0.5f);
+                c.setUp();
+                GXTestTexturedQuad(160, 132, 480, 396, 0, 0, 1, 1, kSource, 0.25f);
+            } else {
+                GXTestSetUpScene();
+                GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, kBackground);
+                c.setUp();
+                GXTestQuad(0.25f, 0.25f, 0.75f, 0.75f, 0.25f, kSource);
+            }
+            EXPECT_EQ(GXTestPixel(320, 264), c.pixel);
+            EXPECT_EQ(GXTestPixel(100, 100), 0x285078C8u) << "outside the quad";
+            uint32_t z = 0;
+            GXPeekZ(320, 264, &z);
+            EXPECT_NEAR(double(z) / 0xFFFFFF, c.depth, 0.002);
+        }
     }
 }
 

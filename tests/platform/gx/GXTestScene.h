@@ -89,15 +89,16 @@ inline void GXTestSetUpTexturedScene()
 }
 
 // A quad over pixels [x0, x1) x [y0, y1), texture coordinates (s0, t0) at
-// its top left to (s1, t1) at its bottom right, vertices of one colour.
+// its top left to (s1, t1) at its bottom right, vertices of one colour, at
+// depth z.
 inline void GXTestTexturedQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
-                               GXTestColor c = {255, 255, 255, 255})
+                               GXTestColor c = {255, 255, 255, 255}, float z = 0.5f)
 {
     const float w = float(GX_EFB_WIDTH), h = float(GX_EFB_HEIGHT);
     const float corners[4][4] = {{x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     for (const auto& p : corners) {
-        GXPosition3f32(p[0] / w, p[1] / h, 0.5f);
+        GXPosition3f32(p[0] / w, p[1] / h, z);
         GXColor4u8(c.r, c.g, c.b, c.a);
         GXTexCoord2f32(p[2], p[3]);
     }

@@ -233,6 +233,44 @@ TEST_F(GXTextureTest, LinearFilteringBlendsNeighboursAndReadsTexelCentresExactly
     EXPECT_EQ(GXTestChannel(GXTestPixel(3, 0), 0), 20) << "a quarter of the way from 16 to 32";
 }
 
+// Opposite corners of a 2 x 2 texture full and empty, the other pair the
+// reverse, so each channel's blend runs at its extremes beside a neighbour
+// doing the opposite: a sum spilling from one channel into the next shows.
+TEST_F(GXTextureTest, LinearFilteringKeepsEveryChannelApartAtItsExtremes)
+{
+    // Texels (0, 0) and (1, 1) of the tile, then (1, 0) and (0, 1).
+    const uint32_t diagonal[2] = {0, 5}, across[2] = {1, 4};
+    std::vector<uint8_t> rgba8(64, 0);
+    for (uint32_t in : diagonal) rgba8[in * 2 + 1] = 255, rgba8[32 + in * 2 + 1] = 255;  // red and blue
+    for (uint32_t in : across) rgba8[in * 2] = 255, rgba8[32 + in * 2] = 255;            // alpha and green
+    std::vector<uint8_t> ia8(32, 0);
+    for (uint32_t in : diagonal) ia8[in * 2 + 1] = 255;  // intensity
+    for (uint32_t in : across) ia8[in * 2] = 255;        // alpha
+    // Magnified four times, pixel (3, 3) weighs 96/256 of the far texel each
+    // way: the diagonal gives (255 * 160 * 160 + 255 * 96 * 96 + 2^15) >> 16
+    // = 135, the other pair (2 * 255 * 96 * 160 + 2^15) >> 16 = 120.
+    const struct {
+        const char* name;
+        uint32_t format;
+        const std::vector<uint8_t>& image;
+        uint32_t expected;
+    } cases[] = {
+        {"RGBA8", GX_TF_RGBA8, rgba8, Rgba(135, 120, 135, 120)},
+        {"IA8", GX_TF_IA8, ia8, Rgba(135, 135, 135, 120)},
+    };
+    for (const auto& c : cases) {
+        GXTestSetUpTexturedScene();
+        GXTexObj obj;
+        GXInitTexObj(&obj, c.image.data(), 2, 2, c.format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXTestTexturedQuad(0, 0, 8, 8, 0, 0, 1, 1);
+        EXPECT_EQ(GXTestPixel(3, 3), c.expected) << c.name;
+        EXPECT_EQ(GXTestPixel(0, 0), c.image == rgba8 ? Rgba(255, 0, 255, 0) : Rgba(255, 255, 255, 0))
+            << c.name << ": the corner reads its texel alone";
+    }
+}
+
 TEST_F(GXTextureTest, OneLevelTakesTheMagnifyingFilterUpCloseAndTheMinifyingOneFarOff)
 {
     const std::vector<uint8_t> tile = GradientTile();

@@ -2,8 +2,7 @@
 
 #include "common/engine/effects/EffectsManager.h"
 #include "common/engine/effects/FastParticleEmitter.h"
-#include "common/engine/resource/Effects.h"
-#include "common/engine/resource/KindManagers.h"
+#include "target/game/animation/ParticleEmitterLoad.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -36,10 +35,8 @@ EBoneParticle::EBoneParticle(cXPerson* pPerson, const AnimParticleData* pParticl
         m_effectClientParams.m_bForegroundEffect =
             pParticleData->GetFlag(AttachmentNode::kSendEmitterPosToForeground) ? 1 : 0;
     }
-    if (m_effectType == kEffectEmitter) {
-        if (m_pPerson) m_effectClientParams.m_parentTransform = BoneTransform();
-        g_effectsEmitterMan.AddRefAsync(m_effectId);
-    }
+    if (m_effectType == kEffectEmitter && m_pPerson) m_effectClientParams.m_parentTransform = BoneTransform();
+    RequestParticleEmitter(m_effectType, m_effectId);
     UpdateParticleLoad();
 }
 
@@ -56,20 +53,13 @@ EBoneParticle::~EBoneParticle()
         }
         m_pFastParticleEmitter = nullptr;
     }
-    if (m_effectType == kEffectEmitter && m_effectId != 0) g_effectsEmitterMan.DelRefAsync(m_effectId, ENABLE_CACHING);
+    ReleaseParticleEmitter(m_effectType, m_effectId);
 }
 
 bool EBoneParticle::UpdateParticleLoad()
 {
-    if (m_effectType != kEffectEmitter) return false;
-    if (m_pREffectsEmitter) return true;
-    // The reference is the one the constructor asked for: this only looks.
-    auto* const resource = static_cast<REffectsEmitter*>(g_effectsEmitterMan.GetRef(m_effectId));
-    if (!resource) return false;
-    m_pREffectsEmitter = resource;
-    Effects::EffectsManager* const manager = Effects::EffectsManager::GetSingleton();
-    m_pFastParticleEmitter = manager ? manager->CreateEffect(*resource, &m_effectClientParams) : nullptr;
-    return m_pFastParticleEmitter != nullptr;
+    return PollParticleEmitter(m_effectType, m_effectId, m_pREffectsEmitter, m_pFastParticleEmitter,
+                               m_effectClientParams);
 }
 
 void EBoneParticle::Update()

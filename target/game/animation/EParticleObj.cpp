@@ -5,6 +5,7 @@
 #include "common/engine/graphics/EAnimController.h"
 #include "common/engine/resource/Effects.h"
 #include "common/engine/resource/KindManagers.h"
+#include "target/game/animation/ParticleEmitterLoad.h"
 #include "target/game/simulator/qdata/ResData.h"
 
 #include <new>
@@ -24,7 +25,7 @@ EParticleEffect::EParticleEffect(const AttachmentNode& node, const EMat4& parent
     m_effectClientParams.m_sortOffset = node.sortOffset;
     m_effectClientParams.m_bUseEmitterPosForAlphaSort = node.GetFlag(AttachmentNode::kUseEmitterPosForAlphaSort) ? 1 : 0;
     m_effectClientParams.m_parentTransform = parentTransform;
-    if (m_effectType == kEffectEmitter) g_effectsEmitterMan.AddRefAsync(m_effectId);
+    RequestParticleEmitter(m_effectType, m_effectId);
     UpdateParticleEffectLoad();
 }
 
@@ -40,22 +41,16 @@ EParticleEffect::~EParticleEffect()
         g_effectsEmitterMan.DelRef(m_pREffectsEmitter, ENABLE_CACHING);
         return;
     }
-    // Only an emitter asked for its resource: any other kind holds nothing.
-    if (m_effectType == kEffectEmitter) g_effectsEmitterMan.DelRefAsync(m_effectId, ENABLE_CACHING);
+    ReleaseParticleEmitter(m_effectType, m_effectId);
 }
 
 bool EParticleEffect::UpdateParticleEffectLoad()
 {
-    if (m_effectType != kEffectEmitter) return false;
-    if (m_pREffectsEmitter) return true;
-    auto* const resource = static_cast<REffectsEmitter*>(g_effectsEmitterMan.GetRef(m_effectId));
-    if (!resource) return false;
-    m_pREffectsEmitter = resource;
-    EffectsManager* const manager = EffectsManager::GetSingleton();
-    m_pFastParticleEmitter = manager ? manager->CreateEffect(*resource, &m_effectClientParams) : nullptr;
-    if (!m_pFastParticleEmitter) return false;
-    m_pFastParticleEmitter->SetEffectFlags(kShownFlags, false);
-    return true;
+    const bool had = m_pFastParticleEmitter != nullptr;
+    const bool loaded = PollParticleEmitter(m_effectType, m_effectId, m_pREffectsEmitter, m_pFastParticleEmitter,
+                                            m_effectClientParams);
+    if (!had && m_pFastParticleEmitter) m_pFastParticleEmitter->SetEffectFlags(kShownFlags, false);
+    return loaded;
 }
 
 void EParticleEffect::SetPos(const EMat4& m, const EVec3* sortPos)

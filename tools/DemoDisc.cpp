@@ -19,6 +19,7 @@
 #include "tools/DemoLevel.h"
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
+#include "tools/DemoParticles.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
@@ -337,6 +338,7 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
     }
     if (WriteStatus s = AddDemoLocomotionClips(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectClips(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoParticleEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;
     entries.push_back({"ambientscores", "jungle", bytes, 0});
     // Instructions of both stored forms.

@@ -3,6 +3,7 @@
 #include "common/base/core/ResourceId.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "tools/AnimWriter.h"
+#include "tools/DemoParticles.h"
 #include "tools/DemoPersonModels.h"
 
 #include <string>
@@ -14,6 +15,11 @@ constexpr const char* kClipNames[kKindCount] = {"demo-use-hunger", "demo-use-com
 constexpr int32_t kFps = 30;
 // The note kind the animator hands to the tree as an event number.
 constexpr int32_t kXEvtNoteKind = 6;
+// A first particle note starts the attachment's effects, a second one for
+// the same effect stops them, letting the sparks already out live out.
+constexpr int32_t kParticleNoteKind = 10;
+constexpr int32_t kSparksOnMs = 200;
+constexpr int32_t kSparksOffMs = 1700;
 // Held at the last frame: the request ends when the clip does, once.
 constexpr uint8_t kHoldAtEnd = 1;
 
@@ -26,7 +32,9 @@ WriteStatus BuildUseClip(const char* name, std::vector<uint8_t>& entry)
     f.endAction = kHoldAtEnd;
     // Every node of the adult skeleton, so the clip poses the whole person.
     f.nodes.assign(size_t(demo_people::kAdultNodes), {0, 0, 0, 0, 0, 0, 0, 0});
-    f.notes = {{kEventMs, kXEvtNoteKind, std::to_string(kEventNumber)}};
+    f.notes = {{kSparksOnMs, kParticleNoteKind, demo_particles::kUseSparks},
+               {kEventMs, kXEvtNoteKind, std::to_string(kEventNumber)},
+               {kSparksOffMs, kParticleNoteKind, demo_particles::kUseSparks}};
     return BuildAnimEntry(name, 22, f, entry);
 }
 

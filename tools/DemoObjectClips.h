@@ -1,7 +1,8 @@
 // The demo objects' clips: what a person plays once it stands at an object's
 // slot, one clip per kind of object (in the order of the demo world's
 // kinds), two seconds long, holding its last frame, with one event note "1"
-// at its middle for the action's tree to count. The types' animation table
+// at its middle for the action's tree to count and the particle notes that
+// start and stop the demo sparks around it. The types' animation table
 // (table 129, the adults' table of the file the object types live in) lists
 // kind k's clip at entry k + 1: entry 0 names none, as an animate request
 // for index 0 stops the running skill instead of playing one.

@@ -62,7 +62,9 @@ public:
     bool GetEffectFlag(uint32_t bits) const { return (uint32_t(m_effectFlags) & bits) != 0; }
     EVec3 GetWorldPos() const { return {m_combinedMatrix[3][0], m_combinedMatrix[3][1], m_combinedMatrix[3][2]}; }
     ClientParams& GetClientParams() { return m_clientParams; }
+    const ClientParams& GetClientParams() const { return m_clientParams; }
     const EMat4& GetCombinedMatrix() const { return m_combinedMatrix; }
+    const EMat4& GetParentTransform() const { return m_parentTransform; }
 
 protected:
     ClientParams m_clientParams;

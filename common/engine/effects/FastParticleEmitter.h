@@ -76,6 +76,7 @@ public:
     void Stop() override;
     bool Accept(EffectsVisitor& visitor) override;
     void SetAlphaScale(float scale) { m_alphaScale = scale; }
+    float GetAlphaScale() const { return m_alphaScale; }
 
     int32_t GetRuntimeFlags() const { return m_runtimeFlags; }
     int32_t GetParticlesCreated() const { return m_particlesCreated; }

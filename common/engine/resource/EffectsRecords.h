@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// What an attachment node starts; only emitters are made by the game.
+enum AttachmentEffectType : int32_t { kForkEmitter = 0, kEffectEmitter = 1, kEffectSequencer = 2 };
+
 struct AttachmentNode {
     static constexpr uint8_t kUseEmitterPosForAlphaSort = 0x80;
     static constexpr uint8_t kSendEmitterPosToForeground = 0x40;

@@ -3,6 +3,7 @@
 #include "common/base/core/MathUtil.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "platform/os/OSMemory.h"
+#include "common/engine/effects/FastParticleEmitter.h"
 #include "common/engine/resource/Effects.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/EGlobal.h"
@@ -21,6 +22,7 @@
 #include "target/game/simulator/qdata/PropRef.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -268,20 +270,20 @@ void SAnimator2::StartWaterWake()
     if (!wake || wake->GetNodes().GetSize() == 0) return;
     const AttachmentNode& node = wake->GetNodes()[0];
     if ((uint8_t(node.boneId) & kWaterWakeBoneTopBit) != 0) return;
-    EBoneParticleData data;
-    data.boneId = uint32_t(uint8_t(node.boneId));
-    data.effectId = node.effectId;
-    data.typeAndFlags = uint8_t(node.effectAttachmentTypeAndFlags);
-    data.sortOffset = 0;
+    AnimParticleData data;
+    data.m_boneId = uint32_t(uint8_t(node.boneId));
+    data.m_effectId = node.effectId;
+    data.m_effectTypeAndFlags = int16_t(uint8_t(node.effectAttachmentTypeAndFlags));
     const bool foreground = GetULMGlobals()->_pSelectedVok == m_pPerson || m_pPerson->IsInSocialMode();
-    if (foreground) data.typeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
-    m_pWaterEffect = new (std::nothrow) EBoneParticle(data);
+    if (foreground) data.m_effectTypeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
+    // The wake rides the swimmer's bone like any other particle.
+    m_pWaterEffect = new (std::nothrow) EBoneParticle(m_pPerson, &data, true);
 }
 
 void SAnimator2::EndWaterWake()
 {
     if (!m_pWaterEffect) return;
-    m_pWaterEffect->Stop(false);
+    m_pWaterEffect->SetStopImmediate(false);
     delete m_pWaterEffect;
     m_pWaterEffect = nullptr;
 }
@@ -417,8 +419,23 @@ void SAnimator2::UpdateRenderAnimation()
     if (container && container->WaterSurfacePlacement()) m_RenderPosZ = 0.0f;
     if (m_pAwarenessManager) m_pAwarenessManager->handleAwarenessAnimations(m_AnimState);
     positionCharacter(nullptr);
-    // The particles' frame follows here once it lands.
-    if (m_pWaterEffect) m_pWaterEffect->Update();
+    updateParticles();
+}
+
+void SAnimator2::updateParticles()
+{
+    const auto update = [](EBoneParticle* particle) {
+        if (!particle) return;
+        particle->Update();
+        if (Effects::FastParticleEmitter* const emitter = particle->GetEmitter())
+            emitter->GetClientParams().SetForegroundEffect(false);
+        else
+            particle->GetClientParams().SetForegroundEffect(false);
+    };
+    for (ParticleMap* map : {&m_activeParticles, &m_activeRelationshipParticles})
+        for (auto& bone : *map)
+            for (auto& effect : bone.second) update(effect.second);
+    update(m_pWaterEffect);
 }
 
 void SAnimator2::UpdateCensor()

@@ -31,7 +31,7 @@ class DovVokDescription;
 struct EACTrack;
 class EAnimController;
 class EBoneParticle;
-struct EBoneParticleData;
+struct AnimParticleData;
 class RumbleDataElement;
 class E3DWindow;
 class EIWallPart;
@@ -543,7 +543,7 @@ public:
     void playRumble(const RumbleDataElement& row);
     void HandleIKEvent(const EAnimNote& note);
     void particleNote(const char* attachmentName, int32_t kind);
-    void procBoneParticleEvt(const EBoneParticleData& data, int32_t kind);
+    void procBoneParticleEvt(const AnimParticleData& data, int32_t kind);
     void ContinualParticleRequest(uint32_t bone, uint32_t effect, int32_t flags, int32_t kind);
     void frameEffectNote(const EAnimNote& note);
     bool IsSelectedOrSocial() const;
@@ -575,6 +575,9 @@ protected:
     // Releases the particle maps a skill start or the end of the overlay
     // flagged.
     void checkParticleCleanup();
+    // Every particle of both maps and the water wake follows its bone, drawn
+    // in the normal layer.
+    void updateParticles();
 
 public:
     using ParticleMap = std::map<uint32_t, std::map<uint32_t, EBoneParticle*>>;

@@ -164,23 +164,22 @@ void SAnimator2::particleNote(const char* attachmentName, int32_t kind)
         const AttachmentNode& node = nodes[i];
         const uint8_t bone = uint8_t(node.boneId);
         if (node.effectId == 0 || (bone & kBoneTopBit) != 0) continue;
-        EBoneParticleData data;
-        data.boneId = bone;
-        data.effectId = node.effectId;
-        data.typeAndFlags = uint8_t(node.effectAttachmentTypeAndFlags);
-        if (IsSelectedOrSocial()) data.typeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
-        data.sortOffset = 0;
+        AnimParticleData data;
+        data.m_boneId = bone;
+        data.m_effectId = node.effectId;
+        data.m_effectTypeAndFlags = int16_t(uint8_t(node.effectAttachmentTypeAndFlags));
+        if (IsSelectedOrSocial()) data.m_effectTypeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
         procBoneParticleEvt(data, kind);
     }
     g_effectsAttachmentMan.DelRef(attachment, ENABLE_CACHING);
 }
 
-void SAnimator2::procBoneParticleEvt(const EBoneParticleData& data, int32_t kind)
+void SAnimator2::procBoneParticleEvt(const AnimParticleData& data, int32_t kind)
 {
     ParticleMap& map = (m_StateFlags & kFXNotesFlag) != 0 ? m_activeRelationshipParticles : m_activeParticles;
-    const auto bone = map.find(data.boneId);
+    const auto bone = map.find(data.m_boneId);
     if (bone != map.end()) {
-        const auto effect = bone->second.find(data.effectId);
+        const auto effect = bone->second.find(data.m_effectId);
         if (effect != bone->second.end()) {
             // A second note for a running effect stops it; only the explicit
             // restart keeps it.
@@ -197,10 +196,10 @@ void SAnimator2::procBoneParticleEvt(const EBoneParticleData& data, int32_t kind
     }
     if (kind == kParticleContinualOff) return;
     const bool continual = kind == kParticleContinual || kind == kParticleContinualOn;
-    auto* const particle = new (std::nothrow) EBoneParticle(m_pPerson, data, continual);
+    auto* const particle = new (std::nothrow) EBoneParticle(m_pPerson, &data, continual);
     if (!particle) return;
-    particle->SetForeground(IsSelectedOrSocial());
-    map[data.boneId][data.effectId] = particle;
+    particle->GetClientParams().SetForegroundEffect(IsSelectedOrSocial());
+    map[data.m_boneId][data.m_effectId] = particle;
 }
 
 void SAnimator2::AttachParticleEffect(uint32_t bone, uint32_t effect, int32_t flags)
@@ -220,8 +219,11 @@ void SAnimator2::ContinualParticleRequest(uint32_t bone, uint32_t effect, int32_
 {
     const uint32_t saved = m_StateFlags;
     m_StateFlags &= ~kFXNotesFlag;
-    EBoneParticleData data{bone, effect, uint8_t(flags), 0};
-    if (IsSelectedOrSocial()) data.typeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
+    AnimParticleData data;
+    data.m_boneId = bone;
+    data.m_effectId = effect;
+    data.m_effectTypeAndFlags = int16_t(flags);
+    if (IsSelectedOrSocial()) data.m_effectTypeAndFlags |= AttachmentNode::kSendEmitterPosToForeground;
     procBoneParticleEvt(data, kind);
     m_StateFlags = saved;
 }

@@ -250,11 +250,11 @@ void IVoksObjectModel::ParticleNote(const char* name, int32_t kind)
     if (!running) {
         if (kind == kParticleContinualOff) return;
         m_bWasHidden = false;
-        auto* const set = new (std::nothrow) Effects::EParticleObj(attachment);
+        auto* const set = new (std::nothrow) Effects::EParticleObj;
         if (!set) return;
         set->m_bEffectIsContinual = kind == kParticleContinual;
         m_curState.SetEffectAttachmentId(EResourceManager::CalcId(name, true));
-        if (set->CreateEffects(GetOrient(), 0.0f, m_curState.GetEffectAttachmentId()))
+        if (set->CreateEffects(GetOrient(), 0.0f, m_curState.animDef.View()))
             m_ParticleObjs.AddTail(set);
         else
             delete set;

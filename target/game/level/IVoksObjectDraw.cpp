@@ -293,7 +293,7 @@ void IVoksObjectModel::Draw(ELevelDrawData& dd)
     const float heading = m_pXOb ? Heading(m_pXOb->GetData(kDirectionField)) : 0.0f;
     for (auto it = m_ParticleObjs.Head(); it; it = m_ParticleObjs.Next(it))
         if (Effects::EParticleObj* const set = m_ParticleObjs.GetData(it))
-            set->UpdateEffectPosAndAlphaFade(&m_AC, heading, o, data.m_sortPos, alpha);
+            set->UpdateEffectPosAndAlphaFade(m_AC, heading, o, &data.m_sortPos, alpha);
 }
 
 void IVoksObjectModel::DrawCursorHighLight(ERC* prc, const EVec3& vPos, bool bDoAnimation)

@@ -338,7 +338,7 @@ void IVoksObjectModel::StartEffects(const ObjAnimDef& def)
 {
     auto* const effects = new (std::nothrow) Effects::EParticleObj;
     if (!effects) return;
-    if (effects->CreateEffects(GetOrient(), 0.0f, def.GetEffectAttachmentId()))
+    if (effects->CreateEffects(GetOrient(), 0.0f, def))
         m_ParticleObjs.AddTail(effects);
     else
         delete effects;
@@ -364,8 +364,10 @@ void IVoksObjectModel::SetupCharacter()
     if (data && data.ulmcharacterID() != 0) {
         if (GetTreeType() != WindTree::kErrorTree) {
             m_AC.Init(kTreeCharacter, E_AC_OBJECT_WITH_OVERLAY_TYPE, 0);
+            // The callback's cookie names the object drawable as an IVokInstance,
+            // which is what the callback turns it back into.
             m_AC.SetProceduralTrack(E_AC_GENERIC_PROCEDURAL_OVERLAY_TRACK, nullptr, TreeManager::AnimateOrvelTree,
-                                    reinterpret_cast<uintptr_t>(this));
+                                    reinterpret_cast<uintptr_t>(static_cast<IVokInstance*>(this)));
         } else {
             m_AC.Init(data.ulmcharacterID(), E_AC_OBJECT_TYPE, 0);
         }

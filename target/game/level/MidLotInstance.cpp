@@ -269,7 +269,7 @@ void EMidLotInstance::HandleEffectsEvent(const EAnimNote& note)
         return;
     }
     if (running) return;
-    auto* const obj = new (std::nothrow) Effects::EParticleObj(attachment);
+    auto* const obj = new (std::nothrow) Effects::EParticleObj;
     if (!obj) return;
     if (obj->CreateEffects(m_mNonScaledOrient, 0.0f, EResourceManager::CalcId(name, true)))
         m_pParticleObjs.AddTail(obj);
@@ -364,8 +364,8 @@ void EMidLotInstance::DrawFinish(ERC* rc)
 {
     if (rc && GetInstAlpha() != 1.0f) rc->SetAlpha(1.0f);
     for (auto it = m_pParticleObjs.Head(); it; it = m_pParticleObjs.Next(it))
-        m_pParticleObjs.GetData(it)->UpdateEffectPosAndAlphaFade(&m_AC, 0.0f, m_mNonScaledOrient,
-                                                                 m_instanceData.m_boundSphere.vCenter, 1.0f);
+        m_pParticleObjs.GetData(it)->UpdateEffectPosAndAlphaFade(m_AC, 0.0f, m_mNonScaledOrient,
+                                                                 &m_instanceData.m_boundSphere.vCenter, 1.0f);
 }
 
 void EMidLotInstance::MidlotOrderTableCallback(ELevelDrawData& dd, EOrderTableData* e)

@@ -5,15 +5,13 @@
 #include "tests/target/game/animation/AnimatorRequestWorld.h"
 
 #include "tests/common/engine/core/ScriptedClockMan.h"
+#include "tests/target/game/animation/EffectsResources.h"
 
-#include "common/base/core/EMemoryFile.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/ngc/EVibrate.h"
-#include "common/engine/resource/Effects.h"
 #include "target/game/OptionsRecon.h"
 #include "target/game/animation/EBoneParticle.h"
 #include "target/game/dov/DovVokDescription.h"
-#include "tools/EffectsWriter.h"
 
 namespace {
 
@@ -48,13 +46,12 @@ protected:
         m_savedVibrate = m_hub->m_pVibrate;
         m_savedOptions = m_hub->m_pOptionsRecon;
         m_savedClock = _pClockMan;
-        g_effectsAttachmentMan.Init("effectsAttachments");
+        m_effects.Open();
     }
 
     void TearDown() override
     {
-        for (REffectsAttachment* a : m_attachments) g_effectsAttachmentMan.DelRef(a, DISABLE_CACHING);
-        g_effectsAttachmentMan.Shutdown();
+        m_effects.Close();
         m_hub->m_pVibrate = m_savedVibrate;
         m_hub->m_pOptionsRecon = m_savedOptions;
         m_hub->_pSelectedVok = nullptr;
@@ -65,22 +62,11 @@ protected:
         AnimatorRequestWorld::TearDown();
     }
 
-    void AddAttachment(const char* name, const std::vector<AttachmentNodeRecord>& nodes)
-    {
-        std::vector<uint8_t> entry;
-        ASSERT_TRUE(BuildEffectsAttachmentEntry(name, nodes, entry).Ok());
-        auto* const a = new REffectsAttachment;
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        a->Load(&file, uint32_t(entry.size()));
-        ASSERT_TRUE(g_effectsAttachmentMan.AddResource(a, EResourceManager::CalcId(name)));
-        m_attachments.push_back(a);
-    }
-
     EGlobal* m_hub = nullptr;
     EVibrate* m_savedVibrate = nullptr;
     OptionsRecon* m_savedOptions = nullptr;
     EClockMan* m_savedClock = nullptr;
-    std::vector<REffectsAttachment*> m_attachments;
+    EffectsResources m_effects;
 };
 
 TEST_F(AnimatorNotesTest, ASoundNoteGoesFourHundredMillisecondsEarly)
@@ -147,13 +133,13 @@ TEST_F(AnimatorNotesTest, RumblePlaysWithinATwoSecondWindowOpenedAtMostEveryFive
 
 TEST_F(AnimatorNotesTest, ParticleNotesStartAndStopEffectsButNeverOnATopBitBone)
 {
-    AddAttachment("sparks", {MakeAttachmentNode(0, 12, 0, 0xE1), MakeAttachmentNode(0, int8_t(0x80), 0, 0xE2),
+    m_effects.AddAttachment("sparks", {MakeAttachmentNode(0, 12, 0, 0xE1), MakeAttachmentNode(0, int8_t(0x80), 0, 0xE2),
                              MakeAttachmentNode(0, 14, 0, 0)});
     m_animator->eventHandler(MakeNote(kParticleKind, "sparks"), 0, 0);
     ASSERT_EQ(m_animator->m_activeParticles.size(), 1u) << "bone 0x80 and effect 0 start nothing";
     const auto& bone = m_animator->m_activeParticles.at(12);
     ASSERT_EQ(bone.count(0xE1), 1u);
-    EXPECT_FALSE(bone.at(0xE1)->m_bContinual);
+    EXPECT_FALSE(bone.at(0xE1)->GetShouldContinueOnSkillStart()) << "a one-shot note ends with its skill";
     m_animator->eventHandler(MakeNote(kParticleKind, "sparks"), 0, 0);
     EXPECT_TRUE(m_animator->m_activeParticles.at(12).empty()) << "a second note stops the running effect";
 }

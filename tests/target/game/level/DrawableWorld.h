@@ -1,8 +1,9 @@
 // What the object drawable tests share: the object tests' world with types
 // whose drawable data the test writes (Drawn), models built in code and
 // added to the model manager (AddModel; a model left out counts as still
-// loading), and a house with its own level and object manager made the
-// hub's current house. Each test's drawables and effects go with it.
+// loading), effects attachments the test adds, and a house with its own
+// level and object manager made the hub's current house. Each test's
+// drawables and effects go with it.
 #pragma once
 
 #include "common/base/core/EMemoryFile.h"
@@ -14,6 +15,7 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/IVoksObjectModel.h"
+#include "tests/target/game/animation/EffectsResources.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tools/CharacterWriter.h"
 
@@ -41,7 +43,7 @@ protected:
         _animman.Init("anims");
         _characterman.Init("characters");
         _shaderman.Init("shaders");
-        Effects::EParticleObj::s_bCreateSucceeds = true;
+        m_effects.Open();
         TreeBranchManager::SetManagerForTest(&m_branches);
         m_house.m_pObjectMan = &m_objects;
         GetULMGlobals()->_pCurHouse = &m_house;
@@ -56,7 +58,7 @@ protected:
         GetULMGlobals()->_pCurHouse = nullptr;
         ObjectWorld::TearDown();
         TreeBranchManager::SetManagerForTest(nullptr);
-        Effects::EParticleObj::s_bCreateSucceeds = false;
+        m_effects.Close();
         _shaderman.Shutdown();
         _animman.Shutdown();
         _modelman.Shutdown();
@@ -130,6 +132,7 @@ protected:
     }
 
     std::vector<ERCharacter*> m_characters;
+    EffectsResources m_effects;
     TreeBranchManager m_branches;
     EHouse m_house;
     EIObjectMan m_objects{&m_house};

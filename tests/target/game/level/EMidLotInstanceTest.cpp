@@ -19,6 +19,7 @@
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "tests/target/game/CameraRig.h"
+#include "tests/target/game/animation/EffectsResources.h"
 #include "tests/target/game/level/LevelModelWorld.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,12 @@ protected:
         LevelModelWorld::SetUp();
         m_savedSound = Globs::pSound;
         Globs::pSound = &m_sound;
+        m_effects.Open();
+        m_splash = m_effects.AddQuietAttachment(ResId("splash"));
     }
     void TearDown() override
     {
+        m_effects.Close();
         Globs::pSound = m_savedSound;
         LevelModelWorld::TearDown();
     }
@@ -53,6 +57,8 @@ protected:
 
     cSoundPlayer m_sound;
     cSoundPlayer* m_savedSound = nullptr;
+    EffectsResources m_effects;
+    const REffectsAttachment* m_splash = nullptr;
 };
 
 TEST_F(EMidLotInstanceTest, TheCookieGivesTypeStyleAndFlagsUnlessThePropTypeWasGiven)
@@ -120,18 +126,17 @@ TEST_F(EMidLotInstanceTest, SoundNotesFire400MsEarlyOtherNotesOnTime)
     anim.m_notes.Add(Note(1000, EMidLotInstance::kNoteParticle));
     MidLotObject record;
     EMidLotInstance inst(&record, EMidLotInstance::kGenericObject);
-    const int32_t creates = Effects::EParticleObj::s_CreateCalls;
 
     inst.AdvanceNotes(anim, 599);
     EXPECT_EQ(m_sound.m_NumPlayed, 0);
     inst.AdvanceNotes(anim, 1);
     EXPECT_EQ(m_sound.m_NumPlayed, 1) << "the sound fires as the position passes 600";
     EXPECT_EQ(m_sound.m_LastPlayed.soundEventID, EResourceManager::CalcId("splash"));
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates);
+    EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
     inst.AdvanceNotes(anim, 399);
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates);
+    EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
     inst.AdvanceNotes(anim, 1);
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates + 1) << "the particle note fires at 1000";
+    EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 1) << "the particle note fires at 1000";
     EXPECT_EQ(m_sound.m_NumPlayed, 1);
     EXPECT_EQ(inst.m_iAnimDuration, 1000u);
 }
@@ -160,9 +165,8 @@ TEST_F(EMidLotInstanceTest, AnAnimationWithoutLengthFiresNoNotes)
     anim.m_notes.Add(Note(0, EMidLotInstance::kNoteSound));
     MidLotObject record;
     EMidLotInstance inst(&record, EMidLotInstance::kGenericObject);
-    const int32_t creates = Effects::EParticleObj::s_CreateCalls;
     for (int i = 0; i < 3; ++i) inst.AdvanceNotes(anim, 16);
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates);
+    EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
     EXPECT_EQ(m_sound.m_NumPlayed, 0);
 }
 
@@ -192,28 +196,24 @@ TEST_F(EMidLotInstanceTest, NotesStandStillWhileTheSimulatorIsPausedInLiveMode)
 
 TEST_F(EMidLotInstanceTest, ContinualEffectsStartOnceAndStopOnlyWhenRunning)
 {
-    g_effectsAttachmentMan.Init("effectsAttachments");
-    auto* const attachment = new REffectsAttachment;
-    ASSERT_TRUE(g_effectsAttachmentMan.AddResource(attachment, ResId("splash")));
     MidLotObject record;
     EMidLotInstance inst(&record, EMidLotInstance::kGenericObject);
-    const int32_t creates = Effects::EParticleObj::s_CreateCalls;
 
     inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOff), 0);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0) << "stopping none does nothing";
 
-    auto* const running = new Effects::EParticleObj(attachment);
-    inst.m_pParticleObjs.AddTail(running);
     inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOn), 0);
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates) << "a running effect starts nothing";
-    EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 1);
+    ASSERT_EQ(inst.m_pParticleObjs.GetSize(), 1);
+    const Effects::EParticleObj* const running = inst.m_pParticleObjs.GetData(inst.m_pParticleObjs.Head());
+    EXPECT_EQ(running->GetAttachment(), m_splash);
+    inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOn), 0);
+    EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 1) << "a running effect starts nothing";
+    EXPECT_EQ(m_splash->GetNumRefs(), 2) << "the test's and the one set's";
     inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOff), 0);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
-    inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOn), 0);
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates + 1);
+    EXPECT_EQ(m_splash->GetNumRefs(), 1);
+    inst.HandleAnimationEvent(Note(0, EMidLotInstance::kNoteParticleContinualOn, "absent"), 0);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0) << "a failed start is not kept";
-    g_effectsAttachmentMan.DelRef(attachment, DISABLE_CACHING);
-    g_effectsAttachmentMan.Shutdown();
 }
 
 TEST_F(EMidLotInstanceTest, AHiddenInstanceIsOutsideWhateverItsBounds)

@@ -40,6 +40,7 @@ protected:
         Load({TypeRow(170, kAnimatedGUID)});
         AddModel(kModel);
         AddSkeleton(kSkeleton, 2);
+        m_effects.AddQuietAttachment(EResourceManager::CalcId("sparks"));
         m_sound = std::make_unique<cSoundPlayer>();
         Globs::pSound = m_sound.get();
         _dt = 0.05f;
@@ -231,12 +232,14 @@ TEST_F(IVoksObjectAnimationTest, ParticleNotesStartAndStopTheirEffects)
         n.m_value = "sparks";
         return n;
     };
-    const int32_t creates = Effects::EParticleObj::s_CreateCalls;
+    const EResource* const sparks = g_effectsAttachmentMan.GetRef("sparks");
+    ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(model->animEventHandler(note(18), 0));
     EXPECT_EQ(model->m_ParticleObjs.GetCount(), 0) << "off for an effect not running changes nothing";
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates);
+    EXPECT_EQ(sparks->GetNumRefs(), 1) << "no set took the attachment";
     model->animEventHandler(note(16), 0);
     ASSERT_EQ(model->m_ParticleObjs.GetCount(), 1);
+    EXPECT_EQ(sparks->GetNumRefs(), 2) << "the running set holds it";
     EXPECT_TRUE(TNodeList<Effects::EParticleObj*>::GetData(model->m_ParticleObjs.Head())->m_bEffectIsContinual);
     EXPECT_EQ(model->GetCurState().GetEffectAttachmentId(), EResourceManager::CalcId("sparks", true));
     model->animEventHandler(note(17), 0);

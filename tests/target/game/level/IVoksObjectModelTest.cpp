@@ -57,6 +57,7 @@ protected:
         animated.Set<ResDataLayout::ulmcharacterID>(kSkeleton);
         Drawn(0, {{.graphic = 0, .model = kShown, .animation = kShownAnim}, {.graphic = 5, .model = kLoading}},
               animated);
+        m_effects.AddQuietAttachment(kEffect);
         Drawn(1, {{.model = kShown, .effect = kEffect}});
         Drawn(2, {{.model = kShown, .animation = kShownAnim, .effect = kEffect}});
         Drawn(3, {{.model = kShown, .light = OFF}, {.model = kShown, .light = ON}, {.model = kShown, .light = ON},
@@ -100,11 +101,9 @@ TEST_F(IVoksObjectModelTest, AStateWaitsForItsModelAndTheSameStateAgainChangesNo
     EXPECT_EQ(model->m_lastGraphic, 5u);
     EXPECT_EQ(model->m_ModelPending, 0u);
 
-    const int32_t creates = Effects::EParticleObj::s_CreateCalls;
     model->Update();
     EXPECT_EQ(model->GetModelId(), kLoading) << "the same state again";
     EXPECT_EQ(model->m_lastGraphic, 5u);
-    EXPECT_EQ(Effects::EParticleObj::s_CreateCalls, creates);
 }
 
 TEST_F(IVoksObjectModelTest, HidingDeletesTheEffectsAndShowingBringsOnlyAStillStatesBack)
@@ -129,7 +128,8 @@ TEST_F(IVoksObjectModelTest, HidingDeletesTheEffectsAndShowingBringsOnlyAStillSt
         model->Update();
         EXPECT_EQ(model->m_ParticleObjs.GetCount(), c.effectsShownAgain) << c.what;
         if (c.effectsShownAgain != 0) {
-            EXPECT_EQ(TNodeList<Effects::EParticleObj*>::GetData(model->m_ParticleObjs.Head())->m_attachmentId, kEffect)
+            EXPECT_EQ(TNodeList<Effects::EParticleObj*>::GetData(model->m_ParticleObjs.Head())->GetAttachment(),
+                      g_effectsAttachmentMan.GetRef(kEffect))
                 << c.what << ": from the state shown";
         }
     }
@@ -146,6 +146,12 @@ TEST_F(IVoksObjectModelTest, ATreeShowsItsKindsModelAndOnlyTheFourKindsAreTrees)
         EXPECT_EQ(model->GetCurState().GetAnimationID(), c.animation) << c.what;
         EXPECT_EQ(m_branches.CountAssigned() - assigned, c.kind == WindTree::kErrorTree ? 0 : 1)
             << c.what << ": only trees get branches";
+        const EACTrack* const sway = model->GetAnimController()->FindTrack(E_AC_GENERIC_PROCEDURAL_OVERLAY_TRACK);
+        EXPECT_EQ(sway != nullptr, c.kind != WindTree::kErrorTree) << c.what;
+        if (sway) {
+            EXPECT_EQ(sway->userParam, reinterpret_cast<uintptr_t>(static_cast<IVokInstance*>(model)))
+                << c.what << ": the sway callback's cookie names the drawable";
+        }
     }
 }
 

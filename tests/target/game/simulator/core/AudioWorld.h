@@ -8,6 +8,7 @@
 
 #include "target/game/EVoksCam.h"
 #include "target/game/GameData.h"
+#include "target/game/simulator/core/cBoxX.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ protected:
         shell.Set<DL::hasAmbientSound>(1);
         Load({person, TypeRow(130, kAudioLampGUID), shell});
         RoomManager::CreateInstance();
+        g_social_duck = 0.45f;
+        g_cam_dist = 3.0f;
+        g_cam_height = 2.0f;
     }
     void TearDown() override
     {

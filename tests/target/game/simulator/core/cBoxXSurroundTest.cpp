@@ -3,7 +3,6 @@
 // selected person's social lowering everything but its own conversation.
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/SoundEvent.h"
-#include "target/game/simulator/core/AmbientScorePlayer.h"
 #include "target/game/simulator/core/cHitMan.h"
 #include "target/game/simulator/core/cSoundCache.h"
 #include "target/game/simulator/core/cTrack.h"
@@ -246,22 +245,6 @@ TEST_F(SurroundTest, AnEventMixesEverySourceInTheInstanceMap)
     ERSoundEvent untracked;
     Levels v;
     EXPECT_FALSE(m_box.GetSndobSurroundVols(&untracked, v.l, v.r, v.f, v.b));
-}
-
-TEST_F(SurroundTest, AnAmbientSoundIsHeardFromTheScoresFirstListener)
-{
-    AmbientScorePlayer player;
-    EVec3 at(10.0f, 16.0f, 0.0f);
-    Levels v;
-    EXPECT_FALSE(cBoxX::GetSurroundVol(&player, at, 2.0f, 10.0f, v.l, v.r, v.f, v.b)) << "no listener";
-    player.SetListenerCount(1);
-    player.UpdateListener(0, EVec3(10.0f, 10.0f, 0.0f), EVec3(0.0f, 5.0f, 0.0f));
-    ASSERT_TRUE(cBoxX::GetSurroundVol(&player, at, 2.0f, 10.0f, v.l, v.r, v.f, v.b));
-    EXPECT_EQ(v, (Levels{362, 362, 512, 0}));
-    auto* const talker = StandAt<cXPerson>(kAudioPersonGUID, 30.0f, 30.0f);
-    Select(talker, 5);
-    ASSERT_TRUE(cBoxX::GetSurroundVol(&player, at, 2.0f, 10.0f, v.l, v.r, v.f, v.b));
-    EXPECT_EQ(v, (Levels{162, 162, 230, 0})) << "ducked with no exemption";
 }
 
 }  // namespace

@@ -56,6 +56,25 @@ const cXPerson* PersonInSocial()
 
 int Ducked(int level) { return ConsoleFloatToS32(float(level) * g_social_duck); }
 
+struct Heard {
+    int l = 0, r = 0, f = 0, b = 0;
+};
+
+// Front and back may sum past full; left and right may not.
+void AddHeard(Heard h, bool ducked, int& lVol, int& rVol, int& fVol, int& bVol)
+{
+    if (ducked) {
+        h.l = Ducked(h.l);
+        h.r = Ducked(h.r);
+        h.f = Ducked(h.f);
+        h.b = Ducked(h.b);
+    }
+    lVol = std::min(lVol + h.l, kFullLevel);
+    rVol = std::min(rVol + h.r, kFullLevel);
+    fVol += h.f;
+    bVol += h.b;
+}
+
 }  // namespace
 
 bool SndobOrder::operator()(const ERSoundEvent* a, const ERSoundEvent* b) const
@@ -126,19 +145,11 @@ bool cBoxX::GetSurroundVol(EVec3& sndPos, float minRad, float maxRad, int& lVol,
     if (!cam) return false;
     EVec3 listenPos, listenDir;
     GetListenerPosAndDir(cam, listenPos, listenDir);
-    int l = 0, r = 0, f = 0, b = 0;
-    if (!CalculateSurroundVol(listenPos, listenDir, sndPos, minRad, maxRad, l, r, f, b)) return false;
+    Heard h;
+    if (!CalculateSurroundVol(listenPos, listenDir, sndPos, minRad, maxRad, h.l, h.r, h.f, h.b)) return false;
     const cXPerson* const talker = PersonInSocial();
-    if (talker && objID != talker->GetPersonData(kSocialPartnerData) && objID != talker->GetID()) {
-        l = Ducked(l);
-        r = Ducked(r);
-        f = Ducked(f);
-        b = Ducked(b);
-    }
-    lVol = std::min(lVol + l, kFullLevel);
-    rVol = std::min(rVol + r, kFullLevel);
-    fVol += f;
-    bVol += b;
+    AddHeard(h, talker && objID != talker->GetPersonData(kSocialPartnerData) && objID != talker->GetID(), lVol, rVol,
+             fVol, bVol);
     return true;
 }
 
@@ -152,18 +163,9 @@ bool cBoxX::GetSurroundVol(const AmbientScorePlayer* player, EVec3& sndPos, floa
     const ListenerInfo& listener = player->GetListenerInfos().front();
     EVec3 listenDir = listener.m_dir;
     listenDir.Normalize();
-    int l = 0, r = 0, f = 0, b = 0;
-    if (!CalculateSurroundVol(listener.m_pos, listenDir, sndPos, minRad, maxRad, l, r, f, b)) return false;
-    if (PersonInSocial()) {
-        l = Ducked(l);
-        r = Ducked(r);
-        f = Ducked(f);
-        b = Ducked(b);
-    }
-    lVol = std::min(lVol + l, kFullLevel);
-    rVol = std::min(rVol + r, kFullLevel);
-    fVol += f;
-    bVol += b;
+    Heard h;
+    if (!CalculateSurroundVol(listener.m_pos, listenDir, sndPos, minRad, maxRad, h.l, h.r, h.f, h.b)) return false;
+    AddHeard(h, PersonInSocial() != nullptr, lVol, rVol, fVol, bVol);
     return true;
 }
 
@@ -244,12 +246,12 @@ bool cBoxX::GetSndobSurroundVols(ERSoundEvent* sndEvent, int& lVol, int& rVol, i
             bVol = 0;
             continue;
         }
-        int l = 0, r = 0, f = 0, b = 0;
-        GetInstanceSurroundVol(it->second, track, l, r, f, b);
-        lVol += l;
-        rVol += r;
-        fVol += f;
-        bVol += b;
+        Heard h;
+        GetInstanceSurroundVol(it->second, track, h.l, h.r, h.f, h.b);
+        lVol += h.l;
+        rVol += h.r;
+        fVol += h.f;
+        bVol += h.b;
     }
     // A track whose sources are all out of reach keeps playing, just audibly
     // nowhere.

@@ -1,10 +1,8 @@
 #include "target/game/simulator/core/AmbientScorePlayer.h"
 
-#include "common/base/core/Numeric.h"
 #include "common/engine/resource/AmbientScore.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/simulator/objectdata/Globs.h"
-#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/simulator/utility/WexClock.h"
 #include "target/game/weather/WeatherManager.h"
@@ -89,16 +87,7 @@ void AmbientScorePlayer::UpdateListener(unsigned listenerIndex, const EVec3& pos
     ListenerInfo& listener = m_listenerInfoVect[listenerIndex];
     listener.m_pos = pos;
     listener.m_dir = dir;
-    const cFixedWorld* const world = GetFixedWorld();
-    if (!world) {
-        listener.m_room = -1;
-        return;
-    }
-    // World vectors hold a tile's y in x.
-    const bool onGrid = pos.x >= 0.0f && pos.x < float(world->GetYSize()) && pos.y >= 0.0f &&
-                        pos.y < float(world->GetXSize());
-    listener.m_room =
-        onGrid ? world->GetRoomIdFromPoint(CTilePt(ConsoleFloatToS32(pos.y), ConsoleFloatToS32(pos.x), 1)) : 0;
+    listener.m_room = AmbientSoundPlayer::RoomAt(pos, -1);
 }
 
 void AmbientScorePlayer::Update()

@@ -72,13 +72,14 @@ AmbientSoundPlayer::~AmbientSoundPlayer()
     m_ambientSound = nullptr;
 }
 
-int AmbientSoundPlayer::RoomAt(const EVec3& pos) const
+int AmbientSoundPlayer::RoomAt(const EVec3& pos, int withoutGrid)
 {
     const cFixedWorld* const world = GetFixedWorld();
-    if (!world) return 0;
-    if (!(pos.x >= 0.0f && pos.x < float(world->GetYSize()) && pos.y >= 0.0f && pos.y < float(world->GetXSize())))
-        return 0;
-    return world->GetRoomIdFromPoint(CTilePt(ConsoleFloatToS32(pos.y), ConsoleFloatToS32(pos.x), 1));
+    if (!world) return withoutGrid;
+    // World vectors hold a tile's y in x.
+    const bool onGrid = pos.x >= 0.0f && pos.x < float(world->GetYSize()) && pos.y >= 0.0f &&
+                        pos.y < float(world->GetXSize());
+    return onGrid ? world->GetRoomIdFromPoint(CTilePt(ConsoleFloatToS32(pos.y), ConsoleFloatToS32(pos.x), 1)) : 0;
 }
 
 bool AmbientSoundPlayer::Start()
@@ -104,7 +105,7 @@ bool AmbientSoundPlayer::Start()
     m_startRoom = -1;
     if (sound.m_looping & kRoomBound) {
         const uint8_t type = sound.m_positionType;
-        m_startRoom = type == 0 || type == 1 || type == 2 || type == 5 ? RoomAt(m_curPos) : 0;
+        m_startRoom = type == 0 || type == 1 || type == 2 || type == 5 ? RoomAt(m_curPos, 0) : 0;
     }
     if (m_tarnSnd) {
         UpdatePanAndVolume();

@@ -28,6 +28,9 @@ public:
     // heard wherever the listener is.
     static bool IsBoxType(uint8_t type) { return type == 2 || type == 4 || (type >= 6 && type <= 13); }
     static bool HeardEverywhere(uint8_t type) { return type == 1 || type == 3 || type == 5; }
+    // The room of the lot's tile under a world position on level 1; 0 off
+    // the grid, withoutGrid when the lot has none.
+    static int RoomAt(const EVec3& pos, int withoutGrid);
 
     AmbientSoundPlayer() = default;
     ~AmbientSoundPlayer();
@@ -61,7 +64,6 @@ private:
     void UpdateLoopingSoundPosition();
     void UpdatePanAndVolume();
     void UpdateSoundVolume();
-    int RoomAt(const EVec3& pos) const;
 
     AmbientScorePlayer* m_ambientScorePlayer = nullptr;
     const ERAmbientSound* m_ambientSound = nullptr;

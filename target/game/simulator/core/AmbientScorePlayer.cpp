@@ -11,7 +11,10 @@
 
 AmbientScorePlayer::AmbientScorePlayer() : m_lastUpdateTime(timeGetTime()) {}
 
-AmbientScorePlayer::~AmbientScorePlayer() { Shutdown(); }
+AmbientScorePlayer::~AmbientScorePlayer()
+{
+    Shutdown();
+}
 
 const AmbientSoundPlayer* AmbientScorePlayer::GetSlot(int i) const
 {
@@ -25,7 +28,10 @@ void AmbientScorePlayer::ReleaseScore()
     m_curAmbientScore = nullptr;
 }
 
-void AmbientScorePlayer::FreeSlots() { m_ambientSoundPlayers.reset(); }
+void AmbientScorePlayer::FreeSlots()
+{
+    m_ambientSoundPlayers.reset();
+}
 
 bool AmbientScorePlayer::Load(const char* scoreName)
 {
@@ -79,7 +85,10 @@ bool AmbientScorePlayer::SetPause(bool pause)
     return true;
 }
 
-void AmbientScorePlayer::SetListenerCount(int n) { m_listenerInfoVect.resize(size_t(n > 0 ? n : 0)); }
+void AmbientScorePlayer::SetListenerCount(int n)
+{
+    m_listenerInfoVect.resize(size_t(n > 0 ? n : 0));
+}
 
 void AmbientScorePlayer::UpdateListener(unsigned listenerIndex, const EVec3& pos, const EVec3& dir)
 {
@@ -117,8 +126,7 @@ void AmbientScorePlayer::Update()
         sum += sound.m_probability;
     }
     if (sum == 0 || candidates.empty() || m_numPlayingSounds >= m_maxSounds) return;
-    if (AmbientSoundPlayer* const slot =
-            AddSoundBasedOnProbability(candidates, sum, m_numPlayingSounds < m_minSounds))
+    if (AmbientSoundPlayer* const slot = AddSoundBasedOnProbability(candidates, sum, m_numPlayingSounds < m_minSounds))
         slot->Start();
 }
 
@@ -155,8 +163,8 @@ void AmbientScorePlayer::RemoveFinishedSounds()
         AmbientSoundPlayer& slot = m_ambientSoundPlayers[size_t(i)];
         if (!slot.IsValid()) continue;
         const ERAmbientSound& sound = *slot.GetAmbientSound();
-        const bool ends = (sound.m_looping & AmbientSoundPlayer::kLooping) ? !SoundRangeCoversCurTime(sound)
-                                                                           : slot.IsFinished();
+        const bool ends =
+            (sound.m_looping & AmbientSoundPlayer::kLooping) ? !SoundRangeCoversCurTime(sound) : slot.IsFinished();
         if (!ends) continue;
         slot.Stop();
         slot.SetAmbientSound(nullptr);
@@ -219,8 +227,7 @@ bool AmbientScorePlayer::SoundInHearingDistance(const ERAmbientSound& sound) con
                 return true;
             continue;
         }
-        if (p1.x - r < L.x && L.x < p2.x + r && p2.y - r < L.y && L.y < p1.y + r && p2.z - r < L.z &&
-            L.z < p1.z + r)
+        if (p1.x - r < L.x && L.x < p2.x + r && p2.y - r < L.y && L.y < p1.y + r && p2.z - r < L.z && L.z < p1.z + r)
             return true;
     }
     return false;

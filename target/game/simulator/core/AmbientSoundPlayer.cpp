@@ -30,10 +30,16 @@ float DistSq(const EVec3& a, const EVec3& b)
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-uint32_t Span(float extent) { return uint32_t(ConsoleFloatToS32(extent)); }
+uint32_t Span(float extent)
+{
+    return uint32_t(ConsoleFloatToS32(extent));
+}
 
 // A random whole offset in -r..r.
-float Jitter(int r) { return float(int32_t(SRand(uint32_t(2 * r + 1))) - r); }
+float Jitter(int r)
+{
+    return float(int32_t(SRand(uint32_t(2 * r + 1))) - r);
+}
 
 // Keeps, over every candidate, the one nearest to its own listener; the
 // first is taken whatever its distance.
@@ -77,8 +83,8 @@ int AmbientSoundPlayer::RoomAt(const EVec3& pos, int withoutGrid)
     const cFixedWorld* const world = GetFixedWorld();
     if (!world) return withoutGrid;
     // World vectors hold a tile's y in x.
-    const bool onGrid = pos.x >= 0.0f && pos.x < float(world->GetYSize()) && pos.y >= 0.0f &&
-                        pos.y < float(world->GetXSize());
+    const bool onGrid =
+        pos.x >= 0.0f && pos.x < float(world->GetYSize()) && pos.y >= 0.0f && pos.y < float(world->GetXSize());
     return onGrid ? world->GetRoomIdFromPoint(CTilePt(ConsoleFloatToS32(pos.y), ConsoleFloatToS32(pos.x), 1)) : 0;
 }
 
@@ -94,8 +100,8 @@ bool AmbientSoundPlayer::Start()
     m_moveDir = EVec2(0.0f, 0.0f);
     if (sound.m_velocity != 0) {
         const int variation = sound.m_angleVariation;
-        const float degrees = float(sound.m_angle * 360 / 255 - variation) +
-                              float(SRand(uint32_t(20 * variation + 1))) / 10.0f;
+        const float degrees =
+            float(sound.m_angle * 360 / 255 - variation) + float(SRand(uint32_t(20 * variation + 1))) / 10.0f;
         float s = 0.0f, c = 0.0f;
         SinCos(ANGLE_DTOR(degrees), s, c);
         m_moveDir = EVec2(c, s) * (float(sound.m_velocity) / 10.0f);
@@ -140,7 +146,10 @@ bool AmbientSoundPlayer::UnPause()
     return true;
 }
 
-bool AmbientSoundPlayer::IsFinished() const { return !m_tarnSnd || !m_tarnSnd->IsPlaying(); }
+bool AmbientSoundPlayer::IsFinished() const
+{
+    return !m_tarnSnd || !m_tarnSnd->IsPlaying();
+}
 
 void AmbientSoundPlayer::Update()
 {
@@ -209,7 +218,8 @@ void AmbientSoundPlayer::SetInitialSoundPosition()
         }
         if (empty) continue;
         EVec3 candidate;
-        for (int axis = 0; axis < 3; ++axis) candidate[axis] = low[axis] + float(SRand(Span(high[axis] - low[axis]) + 1));
+        for (int axis = 0; axis < 3; ++axis)
+            candidate[axis] = low[axis] + float(SRand(Span(high[axis] - low[axis]) + 1));
         closest.Offer(candidate, listener.m_pos);
     }
     // Out of every listener's reach the sound keeps the place it had.
@@ -268,7 +278,8 @@ void AmbientSoundPlayer::UpdateLoopingSoundPosition()
     for (const ListenerInfo& listener : listeners) {
         EVec3 onBox;
         for (int axis = 0; axis < 3; ++axis)
-            onBox[axis] = std::clamp(listener.m_pos[axis], BoxLow(sound, axis), std::max(BoxLow(sound, axis), BoxHigh(sound, axis)));
+            onBox[axis] = std::clamp(listener.m_pos[axis], BoxLow(sound, axis),
+                                     std::max(BoxLow(sound, axis), BoxHigh(sound, axis)));
         closest.Offer(onBox, listener.m_pos);
     }
     if (closest.found) m_curPos = closest.pos;

@@ -55,8 +55,8 @@ public:
     static bool GetSurroundVol(EVec3& sndPos, float minRad, float maxRad, int& lVol, int& rVol, int& fVol, int& bVol,
                                int objID);
     // An ambient sound heard from the player's listener 0; false without one.
-    static bool GetSurroundVol(const AmbientScorePlayer* player, EVec3& sndPos, float minRad, float maxRad,
-                               int& lVol, int& rVol, int& fVol, int& bVol);
+    static bool GetSurroundVol(const AmbientScorePlayer* player, EVec3& sndPos, float minRad, float maxRad, int& lVol,
+                               int& rVol, int& fVol, int& bVol);
     // Ranges in quarters of a world unit; a source id of 0 or below is
     // heard full and centred.
     static bool GetInstanceSurroundVol(int lInstId, unsigned char minRange, unsigned char maxRange, int& ilVol,

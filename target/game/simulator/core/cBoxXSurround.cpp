@@ -16,10 +16,10 @@
 #include "target/game/simulator/core/cHitMan.h"
 #include "target/game/simulator/core/cSoundCache.h"
 #include "target/game/simulator/core/cTrack.h"
-#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Globs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,7 +39,10 @@ constexpr int kSocialPartnerData = 21;
 constexpr float kInaudibleGain = 0.001f;
 constexpr float kCloseEnough = 1.0f;
 
-int SurroundLevel(float gain, float share) { return ConsoleFloatToS32(1024.0f * gain * fastsqrtf(std::max(share, 0.0f) * 0.5f)); }
+int SurroundLevel(float gain, float share)
+{
+    return ConsoleFloatToS32(1024.0f * gain * fastsqrtf(std::max(share, 0.0f) * 0.5f));
+}
 
 bool LiveModeSettingUp()
 {
@@ -54,7 +57,10 @@ const cXPerson* PersonInSocial()
     return selected && selected->GetPersonData(kSocialPartnerData) != 0 ? selected : nullptr;
 }
 
-int Ducked(int level) { return ConsoleFloatToS32(float(level) * g_social_duck); }
+int Ducked(int level)
+{
+    return ConsoleFloatToS32(float(level) * g_social_duck);
+}
 
 struct Heard {
     int l = 0, r = 0, f = 0, b = 0;

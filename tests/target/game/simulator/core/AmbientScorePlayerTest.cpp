@@ -35,8 +35,8 @@ TEST_F(AmbientScorePlayerTest, AnHourRangeWrapsPastMidnightAndAnEqualPairMeansAl
         float hour;
         bool covers;
     } cases[] = {
-        {22, 6, 23.5f, true}, {22, 6, 3.0f, true},  {22, 6, 12.0f, false}, {22, 6, 6.0f, false},
-        {22, 6, 22.0f, true}, {6, 6, 0.0f, true},   {6, 6, 12.0f, true},   {6, 6, 23.9f, true},
+        {22, 6, 23.5f, true}, {22, 6, 3.0f, true},   {22, 6, 12.0f, false}, {22, 6, 6.0f, false},
+        {22, 6, 22.0f, true}, {6, 6, 0.0f, true},    {6, 6, 12.0f, true},   {6, 6, 23.9f, true},
         {6, 20, 6.0f, true},  {6, 20, 20.0f, false}, {6, 20, 5.99f, false},
     };
     for (const auto& c : cases) {
@@ -44,8 +44,8 @@ TEST_F(AmbientScorePlayerTest, AnHourRangeWrapsPastMidnightAndAnEqualPairMeansAl
         sound.m_startTime = c.start;
         sound.m_endTime = c.end;
         player.SetTime(c.hour);
-        EXPECT_EQ(player.SoundRangeCoversCurTime(sound), c.covers) << int(c.start) << ".." << int(c.end) << " at "
-                                                                   << c.hour;
+        EXPECT_EQ(player.SoundRangeCoversCurTime(sound), c.covers)
+            << int(c.start) << ".." << int(c.end) << " at " << c.hour;
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(AmbientScorePlayerTest, WithoutAListenerOnlyTheEverywhereTypesAreHeard)
 TEST_F(AmbientScorePlayerTest, AListenerHearsPointsWithinTheRadiusAndBoxesGrownOrShrunkByIt)
 {
     AmbientScorePlayer player;
-    const ER_Point3d low{10.0f, 20.0f, 5.0f};   // box x 10..30, y 0..20, z 0..5
+    const ER_Point3d low{10.0f, 20.0f, 5.0f};  // box x 10..30, y 0..20, z 0..5
     const ER_Point3d high{30.0f, 0.0f, 0.0f};
     const struct {
         uint8_t type, flags, radius;
@@ -102,10 +102,10 @@ TEST_F(AmbientScorePlayerTest, WeatherTypesNeedTheirLevelAndFlagsSilenceRainAndS
         int32_t wind, rain;
         bool allowed;
     } cases[] = {
-        {6, 0, 1, 0, true},         {6, 0, 2, 0, false},         {9, 0, 4, 0, true},  {8, 0, 0, 0, false},
-        {10, 0, 0, 1, true},        {11, 0, 0, 2, true},         {11, 0, 0, 3, false}, {13, 0, 3, 4, true},
-        {2, 0, 4, 4, true},         {2, 0x10, 0, 1, false},      {0, 0x10, 3, 0, true}, {1, 0x20, 3, 0, false},
-        {1, 0x20, 2, 3, true},      {11, 0x10, 0, 2, true},
+        {6, 0, 1, 0, true},    {6, 0, 2, 0, false},    {9, 0, 4, 0, true},    {8, 0, 0, 0, false},
+        {10, 0, 0, 1, true},   {11, 0, 0, 2, true},    {11, 0, 0, 3, false},  {13, 0, 3, 4, true},
+        {2, 0, 4, 4, true},    {2, 0x10, 0, 1, false}, {0, 0x10, 3, 0, true}, {1, 0x20, 3, 0, false},
+        {1, 0x20, 2, 3, true}, {11, 0x10, 0, 2, true},
     };
     for (const auto& c : cases) {
         WeatherTablesForTest tables;

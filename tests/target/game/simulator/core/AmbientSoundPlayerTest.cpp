@@ -99,9 +99,8 @@ TEST_F(AmbientSoundPlayerTest, ALoopingSoundFadesOverTheFirstAndLastQuarterHour)
         float hour;
         int volume;
     } cases[] = {
-        {20, 6, 0x01, 20.1f, 409}, {20, 6, 0x01, 5.9f, 409},  {20, 6, 0x01, 20.0f, 0},
-        {20, 6, 0x01, 20.3f, 1024}, {20, 6, 0x09, 20.1f, 1024}, {20, 6, 0x00, 20.1f, 1024},
-        {6, 6, 0x01, 6.1f, 1024},
+        {20, 6, 0x01, 20.1f, 409},  {20, 6, 0x01, 5.9f, 409},   {20, 6, 0x01, 20.0f, 0},  {20, 6, 0x01, 20.3f, 1024},
+        {20, 6, 0x09, 20.1f, 1024}, {20, 6, 0x00, 20.1f, 1024}, {6, 6, 0x01, 6.1f, 1024},
     };
     for (const auto& c : cases) {
         ERAmbientSound entry;
@@ -112,8 +111,8 @@ TEST_F(AmbientSoundPlayerTest, ALoopingSoundFadesOverTheFirstAndLastQuarterHour)
         AmbientSoundPlayer slot;
         Play(slot, entry);
         slot.Update();
-        EXPECT_EQ(slot.GetCurVol(), c.volume) << int(c.start) << ".." << int(c.end) << " flags " << int(c.flags)
-                                              << " at " << c.hour;
+        EXPECT_EQ(slot.GetCurVol(), c.volume)
+            << int(c.start) << ".." << int(c.end) << " flags " << int(c.flags) << " at " << c.hour;
     }
 }
 

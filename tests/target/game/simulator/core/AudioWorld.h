@@ -54,10 +54,7 @@ protected:
     // The player's camera, held where it is put (no framing of its own),
     // looking along +y from eye (x, y - 3, 2): the listener stands at
     // (x, y, 0) facing +y.
-    static EVoksCam* ListenerAt(float x, float y)
-    {
-        return Aim(EVec3(x, y - 3.0f, 2.0f), EVec3(x, y - 2.0f, 2.0f));
-    }
+    static EVoksCam* ListenerAt(float x, float y) { return Aim(EVec3(x, y - 3.0f, 2.0f), EVec3(x, y - 2.0f, 2.0f)); }
     static EVoksCam* Aim(const EVec3& eye, const EVec3& lookAt)
     {
         GameData::GetPlayer()->Reset(0);

@@ -49,14 +49,22 @@ TEST_F(cAudioInfoTest, APersonAnswersFromItsRecordTruncatingTowardZero)
         int16_t value;
         int expected;
     } cases[] = {
-        {cAudioInfo::kAI_CookingSkill, 9, 47, 4},     {cAudioInfo::kAI_CleaningSkill, 8, -47, -4},
-        {cAudioInfo::kAI_CreativitySkill, 14, 10, 1}, {cAudioInfo::kAI_SocialSkill, 10, 99, 9},
-        {cAudioInfo::kAI_RepairSkill, 11, 20, 2},     {cAudioInfo::kAI_GardeningSkill, 12, 30, 3},
-        {cAudioInfo::kAI_MusicSkill, 13, 40, 4},      {cAudioInfo::kAI_LiteracySkill, 15, 50, 5},
-        {cAudioInfo::kAI_PhysicalSkill, 16, 60, 6},   {cAudioInfo::kAI_LogicSkill, 17, 70, 7},
-        {cAudioInfo::kAI_Nice, 1, 81, 8},             {cAudioInfo::kAI_Active, 2, 19, 1},
-        {cAudioInfo::kAI_Generous, 3, -9, 0},         {cAudioInfo::kAI_Playful, 4, 100, 10},
-        {cAudioInfo::kAI_Outgoing, 5, -100, -10},     {cAudioInfo::kAI_Neat, 6, 33, 3},
+        {cAudioInfo::kAI_CookingSkill, 9, 47, 4},
+        {cAudioInfo::kAI_CleaningSkill, 8, -47, -4},
+        {cAudioInfo::kAI_CreativitySkill, 14, 10, 1},
+        {cAudioInfo::kAI_SocialSkill, 10, 99, 9},
+        {cAudioInfo::kAI_RepairSkill, 11, 20, 2},
+        {cAudioInfo::kAI_GardeningSkill, 12, 30, 3},
+        {cAudioInfo::kAI_MusicSkill, 13, 40, 4},
+        {cAudioInfo::kAI_LiteracySkill, 15, 50, 5},
+        {cAudioInfo::kAI_PhysicalSkill, 16, 60, 6},
+        {cAudioInfo::kAI_LogicSkill, 17, 70, 7},
+        {cAudioInfo::kAI_Nice, 1, 81, 8},
+        {cAudioInfo::kAI_Active, 2, 19, 1},
+        {cAudioInfo::kAI_Generous, 3, -9, 0},
+        {cAudioInfo::kAI_Playful, 4, 100, 10},
+        {cAudioInfo::kAI_Outgoing, 5, -100, -10},
+        {cAudioInfo::kAI_Neat, 6, 33, 3},
     };
     for (const auto& c : cases) record->SetNeighborPersonData(c.entry, c.value);
     for (const auto& c : cases) EXPECT_EQ(cAudioInfo::GetObjectData(person->GetID(), c.idx), c.expected) << c.idx;

@@ -19,7 +19,10 @@ namespace {
 struct Levels {
     int l = 0, r = 0, f = 0, b = 0;
 };
-bool operator==(const Levels& a, const Levels& b) { return a.l == b.l && a.r == b.r && a.f == b.f && a.b == b.b; }
+bool operator==(const Levels& a, const Levels& b)
+{
+    return a.l == b.l && a.r == b.r && a.f == b.f && a.b == b.b;
+}
 std::ostream& operator<<(std::ostream& os, const Levels& v)
 {
     return os << '(' << v.l << ", " << v.r << ", " << v.f << ", " << v.b << ')';
@@ -47,8 +50,7 @@ TEST(SurroundModelTest, LevelsFollowDistanceAndDirection)
     };
     for (const auto& c : cases) {
         Levels got;
-        EXPECT_EQ(cBoxX::CalculateSurroundVol(kOrigin, kAhead, c.at, 2.0f, 10.0f, got.l, got.r, got.f, got.b),
-                  c.heard)
+        EXPECT_EQ(cBoxX::CalculateSurroundVol(kOrigin, kAhead, c.at, 2.0f, 10.0f, got.l, got.r, got.f, got.b), c.heard)
             << c.what;
         EXPECT_EQ(got, c.want) << c.what;
     }
@@ -80,8 +82,8 @@ TEST(SurroundModelTest, VolumeIsTheLouderSideAndPanGoesRoundTheCircle)
         EXPECT_EQ(pan, c.pan) << c.what;
     }
     Levels behind;
-    ASSERT_TRUE(cBoxX::CalculateSurroundVol(kOrigin, kAhead, EVec3(0.3f, -6.0f, 0.0f), 2.0f, 10.0f, behind.l,
-                                            behind.r, behind.f, behind.b));
+    ASSERT_TRUE(cBoxX::CalculateSurroundVol(kOrigin, kAhead, EVec3(0.3f, -6.0f, 0.0f), 2.0f, 10.0f, behind.l, behind.r,
+                                            behind.f, behind.b));
     int vol = 0, pan = 0;
     cBoxX::ConvertSurroundToVolPan(behind.l, behind.r, behind.f, behind.b, vol, pan);
     EXPECT_LT(pan, 1536) << "slightly right of straight behind";

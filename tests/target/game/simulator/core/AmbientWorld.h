@@ -40,8 +40,11 @@ protected:
         g_ambientscoreman.Init("ambientscores");
         _dt = 0.0f;
     }
+    // Every player is gone by now; the scores go with the test's reference.
     void TearDown() override
     {
+        for (ERAmbientScore* score : m_scores) g_ambientscoreman.DelRef(score, DISABLE_CACHING);
+        m_scores.clear();
         g_ambientscoreman.Shutdown();
         g_pSndSys = nullptr;
         ResetPerformanceCounterForTest();
@@ -49,8 +52,9 @@ protected:
         AudioWorld::TearDown();
     }
 
-    // The score built from the fields, in the manager under its name.
-    static ERAmbientScore* AddScore(const AmbientScoreFields& fields)
+    // The score built from the fields, in the manager under its name; the
+    // test holds a reference to its end.
+    ERAmbientScore* AddScore(const AmbientScoreFields& fields)
     {
         std::vector<uint8_t> entry;
         const WriteStatus status = BuildAmbientScoreEntry(fields, entry);
@@ -59,6 +63,7 @@ protected:
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         EXPECT_TRUE(score->Load(file, uint32_t(entry.size())));
         EXPECT_TRUE(g_ambientscoreman.AddResource(score, CalcResourceId(fields.name.c_str())));
+        m_scores.push_back(score);
         return score;
     }
 
@@ -113,4 +118,5 @@ protected:
     OSTestWorld m_os{24, OSSecondsToTicks(1000)};
     ENgcClockMan m_clockMan;
     RecordingSndSys m_sys;
+    std::vector<ERAmbientScore*> m_scores;
 };

@@ -4,6 +4,7 @@
 #include "common/base/core/StoredRecord.h"
 #include "common/engine/graphics/ESubModel.h"
 #include "tools/AmbientScoreWriter.h"
+#include "tools/DemoAmbientScore.h"
 #include "tools/BigWriter.h"
 #include "tools/BinaryWriter.h"
 #include "tools/AnimWriter.h"
@@ -556,6 +557,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoSpriteEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoAmbientScores(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

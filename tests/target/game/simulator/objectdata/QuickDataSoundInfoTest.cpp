@@ -58,3 +58,29 @@ TEST_F(SoundInfoTest, QueriesAddAReferenceForTheirInterfaces)
 }
 
 }  // namespace
+
+namespace {
+
+class CountedSoundInfo : public QuickDataSoundInfo {
+public:
+    explicit CountedSoundInfo(int& deletions) : m_deletions(deletions) {}
+    ~CountedSoundInfo() override { ++m_deletions; }
+
+private:
+    int& m_deletions;
+};
+
+TEST(SoundInfoLifetimeTest, AQueryCountsAsAReferenceUntilReleased)
+{
+    int deletions = 0;
+    auto* const info = new CountedSoundInfo(deletions);
+    EXPECT_EQ(info->AddRef(), 1u);
+    void* p = nullptr;
+    ASSERT_TRUE(info->QueryInterface(IID_IConsoleUnknown, &p));
+    EXPECT_EQ(info->Release(), 1u);
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(info->Release(), 0u);
+    EXPECT_EQ(deletions, 1);
+}
+
+}  // namespace

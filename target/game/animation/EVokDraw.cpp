@@ -45,7 +45,6 @@ ELights& GreenLight()
 // The ring pulses between these, each half in kRingHalfSecs.
 constexpr float kRingScales[2] = {1.1f, 1.6f};
 constexpr float kRingHalfSecs = 0.4f;
-constexpr float kRingLift = 0.1f;
 const EVec3 kRingRestColour{0.0f, 1.0f, 1.0f};
 
 bool IsSelected(const cXPerson* person) { return person && person == EGlobal::GetSelectedPerson(); }
@@ -282,23 +281,9 @@ void EVok::DrawCursorHighLight(ERC* rc, bool bDoAnimation)
         m_scaletime = 0.0f;
         std::swap(m_ring_S0, m_ring_S1);
     }
-    float s = BlendFloat(HermiteBlend(m_scaletime / kRingHalfSecs, 0.0f, 0.0f), kRingScales[m_ring_S0],
-                         kRingScales[m_ring_S1]);
-    float h = 1.0f;
-    if (m_pTrackBase && m_pTrackBase->IsIntVerts()) {
-        s *= m_pTrackBase->m_scaler;
-        h *= m_pTrackBase->m_scaler;
-    }
-    if (!rc || !m_pTrackBase) return;
-    EMat4 m;
-    m.Id();
-    m.Scale(s, s, h);
-    m.PostTranslate(pos.x, pos.y, pos.z + kRingLift);
-    rc->ModelMatrix(&m);
-    ELights lights;
-    lights.amb.vColor = colour;
-    rc->Lights(&lights);
-    m_pTrackBase->Draw(rc);
+    const float s = BlendFloat(HermiteBlend(m_scaletime / kRingHalfSecs, 0.0f, 0.0f), kRingScales[m_ring_S0],
+                               kRingScales[m_ring_S1]);
+    DrawHighlightRing(rc, m_pTrackBase, pos, s, colour);
 }
 
 // ---------------------------------------------------------------- marker and meter

@@ -203,7 +203,13 @@ WriteStatus AddColourShader(const char* name, const float (&rgba)[4], std::vecto
 {
     ShaderFields shader;
     shader.passes.resize(1);
-    for (int c = 0; c < 4; ++c) shader.diffuse[c] = rgba[c];
+    // The material answers the ambient light in its own colour too: left
+    // white, the lot's ambient and the floor the game keeps under a person's
+    // ambient wash every body towards grey.
+    for (int c = 0; c < 4; ++c) {
+        shader.diffuse[c] = rgba[c];
+        shader.ambient[c] = rgba[c];
+    }
     std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildShaderEntry(name, shader, bytes); !s.Ok()) return s;
     entries.push_back({"shaders", name, std::move(bytes), 0});

@@ -76,7 +76,7 @@ void EGlobal::SetSelectedPerson(cXPerson* newSelection)
     newSelection->SetHilite(newSelection->GetHilite() | kSelectionHilite);
     SAnimator2* const animator = newSelection->GetSAnimator();
     if (animator) animator->SetPlayerControl(true);
-    if (EVok* const drawable = newSelection->GetEVok()) HalomarkOwner::GrabHalomark(drawable);
+    if (EVok* const drawable = newSelection->GetEVok()) drawable->GrabHalomark(drawable);
     if (animator) animator->ResetAwarenessManager();
     if (H2DTarget* const hud = GetGameData()->m_pH2DTarget) hud->SelectedPersonChanged(newSelection);
 

@@ -6,7 +6,7 @@
 // console thread has ended, and the heaps' use is reported.
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
-//        [--window]
+//        [--window] [--trace-anim]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -21,7 +21,9 @@
 // (platform/kpad/KPADInputScript.h); --window shows the frames in a window
 // whose keyboard, mouse and game controllers play the remotes (unless a
 // script plays them) and whose closing powers the console off
-// (platform/vi/window/VIWindow.h). The engine's trace goes to standard output.
+// (platform/vi/window/VIWindow.h); --trace-anim has the game trace every
+// animation request of its people, its start, its end and each clip event
+// handed on, with person and frame. The engine's trace goes to standard output.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
@@ -128,6 +130,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
             options->window = true;
+        } else if (std::strcmp(argv[i], "--trace-anim") == 0) {
+            continue;  // the game reads it from the argument list
 #ifdef OV_VOKS_MOVIE
         } else if (std::strcmp(argv[i], "--movie") == 0 && i + 1 < argc) {
             options->movie = argv[++i];
@@ -216,7 +220,7 @@ int main(int argc, char** argv)
 #else
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
-                     "[--input FILE] [--window]\n");
+                     "[--input FILE] [--window] [--trace-anim]\n");
 #endif
         return 2;
     }

@@ -135,6 +135,7 @@ EVok::EVok(cXPerson* person) : EVok()
     m_shouldInterestFade = 0;
     m_instanceFlags = (m_instanceFlags | kAlwaysUpdate) & ~kModelInstance;
     m_AC.SetModelScaler(kModelScaler);
+    InitOrderTableEntries();
     m_pShadow = new (std::nothrow) EVokShadow(person);
     if (!person) return;
     m_queuedOperationInProgress = true;
@@ -451,6 +452,7 @@ void EVok::Update()
     const int32_t censor = m_pPerson->GetPersonData(kPersonDataCensor);
     if (censor == 0 && m_prevFrameCensorState != 0) m_instanceAlpha = 1.0f;
     m_prevFrameCensorState = censor;
+    UpdateHalomark();
     UpdateShadow();
     if (m_bCheckThumbnail && m_drawVokThisFrame && !IsServiceNPC()) {
         ERShader* thumbnail = nullptr;
@@ -560,25 +562,6 @@ uint32_t EVok::VisibilityTest(E3DWindow& w)
     EBound3 box;
     m_AC.CalcTightBoundBox(GetDrawMatrix(), box, nullptr);
     return uint32_t(w.Test(box));
-}
-
-// The body's lights, entries and their callbacks join here with the marker
-// and the ring; the frame's bookkeeping of a drawn body is kept now.
-void EVok::Draw(ELevelDrawData&)
-{
-    m_drawVokThisFrame = false;
-    if (!m_bIsModelLoaded || !m_bDrawVok) return;
-    if (m_bSkipDrawNextFrame) {
-        m_bSkipDrawNextFrame = false;
-        return;
-    }
-    if (HasQueuedOperation() && m_SkinChangeStage == -1) return;
-    m_drawVokThisFrame = !m_bVokIsHidden;
-    StepRenderSync();
-    if (m_removeMorphResource && m_pVokModel) {
-        m_pVokModel->DeallocateMorphResources();
-        m_removeMorphResource = false;
-    }
 }
 
 void EVok::CreateThumbnail()

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "common/base/core/EVec.h"
+#include "common/engine/graphics/ELights.h"
+#include "common/engine/graphics/EOrderTableData.h"
 #include "target/game/animation/EVokShadow.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/level/IVokInstance.h"
@@ -17,6 +19,7 @@
 #include <vector>
 
 class E3DWindow;
+class ERC;
 class ERModel;
 class ESpriteRender;
 class EVoks3DHead;
@@ -94,9 +97,38 @@ public:
     void DrawVok(bool draw);
     // Renders the person type's portrait when the model is loaded.
     void CreateThumbnail();
+    // What floats above the person: the marker, the skill meter, another
+    // sprite, or one of the transitions between marker and meter.
+    enum VokMarkerState : uint32_t {
+        kVokMarkerHalomark = 0,
+        kVokMarkerSkillMeter = 1,
+        kVokMarkerHalomarkOut = 3,
+        kVokMarkerSkillMeterOut = 5,
+        kVokMarkerHalomarkIn = 7,
+        kVokMarkerSkillMeterIn = 8,
+        kVokMarkerSprite = 10,
+    };
+    // Requests: 0 the marker, 1 the meter, 10 another sprite; others nothing.
+    static constexpr uint32_t kRequestHalomark = 0;
+    static constexpr uint32_t kRequestSkillMeter = 1;
+    static constexpr uint32_t kRequestSprite = 10;
+    // Both halves of a transition take this long; the meter's pop peaks early.
+    static constexpr float kMarkerTransitionSecs = 0.3f;
+    static constexpr float kMeterPopPeakSecs = 0.21f;
+
     uint32_t GetHalomarkState() const { return m_halomarkState; }
-    void SetHalomarkState(uint32_t state) { m_halomarkState = state; }
+    void SetHalomarkState(unsigned int request);
+    // The meter is on screen (fully, shrinking or growing): the marker hides.
+    bool ShowsSkillMeter() const;
+    void UpdateHalomark();
     void SetSkillMeterRenderer(ESpriteRender* renderer) { m_pSkillMeterRenderer = renderer; }
+
+    // The order-table callbacks; the entry's instance is the drawable.
+    static void VokOrderTableCallback(ELevelDrawData& dd, EOrderTableData* e);
+    static void ServiceNpcOrderTableCallback(ELevelDrawData& dd, EOrderTableData* e);
+    static void PropOrderTableCallback(ELevelDrawData& dd, EOrderTableData* e);
+    static void CensorOrderTableCallback(ELevelDrawData& dd, EOrderTableData* e);
+    static void SkillMeterOrderTableCallback(ELevelDrawData& dd, EOrderTableData* e);
 
     // The one person whose clothing change runs, and the persons whose
     // render sync runs; tests start from none.
@@ -105,6 +137,12 @@ public:
     static void ResetStaticsForTest();
 
     int32_t m_nFramesToSyncEntityOnVokInitWiiHack = 0;
+    EOrderTableData m_otd;
+    EOrderTableData m_otdCensorRect;
+    EOrderTableData m_otdSkillMeter;
+    EOrderTableData m_otdProps;
+    EOrderTableData m_otdFurCards;
+    ELights m_propLights;
     cXPerson* m_pPerson = nullptr;
     VokModelMorvo* m_pVokModel = nullptr;
     EVokShadow* m_pShadow = nullptr;
@@ -141,6 +179,15 @@ public:
 
 private:
     enum class AnimKind { kAdult, kChimp, kBoar };
+
+    void InitOrderTableEntries();
+    void CalcVokLights(ELevelDrawData& dd);
+    void DrawVokAndNpcCommonItems(ERC* rc);
+    void DrawCursorHighLight(ERC* rc, bool bDoAnimation);
+    void DrawHalomark(ERC* rc);
+    void DrawSkillMeter(ERC* rc);
+    void EnterHalomarkState(uint32_t state);
+    static EVok* FromEntry(const EOrderTableData* e);
 
     void InitModel();
     void ChangeClothing();
@@ -180,4 +227,7 @@ private:
     // The animations taken at the load, released exactly so.
     AnimKind m_requiredKind = AnimKind::kAdult;
     bool m_bRequiredTaken = false;
+    // The entries sort by the person's place, copied here each frame: the
+    // console pointed them at the orientation's translation row.
+    EVec3 m_vOtdPos{0.0f};
 };

@@ -11,6 +11,7 @@
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/ResourceLoader.h"
+#include "target/game/animation/AnimTrace.h"
 #include "target/game/animation/AnimationTweaks.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -258,6 +259,7 @@ bool SAnimator2::ProcessAnimatePrimitiveNotEntered(TreeReturnCode& result, const
     ProcessOverrideCarry(overrideCarry);
     m_bAnimatePrimitiveEntered = true;
     if (restart) m_iAnimatePrimitiveEventCount = 0;
+    AnimTrace::RequestStart(m_pPerson->GetID(), anim->id);
     return false;
 }
 
@@ -289,13 +291,16 @@ static bool WriteEventTarget(const AnimateNewParam* param, int32_t value, StackE
 TreeReturnCode SAnimator2::ProcessDequeueEvent(const AnimateNewParam* param, int32_t event, StackElem* elem)
 {
     if (!WriteEventTarget(param, event, elem)) return m_pPerson->RaiseError(kErrBadIndex);
+    AnimTrace::EventDelivered(m_pPerson->GetID(), m_skillName ? m_skillName->id : 0, event);
     return kFalseComplete;
 }
 
 TreeReturnCode SAnimator2::ProcessNoDequeueEvent(const AnimateNewParam* param, StackElem* elem)
 {
+    const uint32_t clip = m_skillName ? m_skillName->id : 0;
     if (!isAnimationDone()) return kEngaged;
     if (m_iAnimatePrimitiveEventCount >= 0) {
+        AnimTrace::RequestEnd(m_pPerson->GetID(), clip);
         m_bAnimatePrimitiveEntered = false;
         clearSuspendedCarry();
         m_pPerson->SetPersonData(kPersonDataAnimating, 0);

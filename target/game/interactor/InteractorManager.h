@@ -12,6 +12,9 @@
 // and keeps the tool switches asked of it without making them. The
 // module's start-up gives player 0, when he has no tool, a direct tool of
 // the manager's own at the selected person; its shut-down takes it back.
+// While that tool is active it keeps the selection marker above the
+// selected person's head: placed, set moving and updated in the tools'
+// frame, drawn after the house.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+class ERC;
 class cXObject;
 class cXPerson;
 
@@ -194,11 +198,9 @@ public:
     void SetInitializedForTest(bool on) { m_bInitialized = on; }
 
     // The tools' frame: counted, with the time each was given.
-    void Update(float dt)
-    {
-        ++m_Updates;
-        m_LastUpdateDt = dt;
-    }
+    void Update(float dt);
+    // The tools' feedback drawn over the lot.
+    void Draw(ERC* rc);
     int32_t m_Updates = 0;
     float m_LastUpdateDt = 0.0f;
 
@@ -210,6 +212,8 @@ public:
     std::vector<InteractorParams> m_ChangeRequests;
 
 private:
+    bool OwnDirectToolActive() const { return m_pOwnDirect && m_pPlayer0 == m_pOwnDirect; }
+
     Interactor* m_pPlayer0 = nullptr;
     Interactor* m_pPlayer0Ray = nullptr;
     DirectInteractor* m_pOwnDirect = nullptr;

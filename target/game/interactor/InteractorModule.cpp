@@ -1,6 +1,8 @@
 #include "target/game/interactor/InteractorManager.h"
 
 #include "target/game/EGlobal.h"
+#include "target/game/animation/Halomark.h"
+#include "target/game/animation/SAnimator2.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -26,6 +28,32 @@ void InteractorManager::GiveDirectTool(const EVec3& pos)
     m_pOwnDirect->m_Pos = pos;
     m_pPlayer0 = m_pOwnDirect;
     m_Player0Type = DIRECT_INTERACTOR;
+}
+
+void InteractorManager::Update(float dt)
+{
+    ++m_Updates;
+    m_LastUpdateDt = dt;
+    if (!OwnDirectToolActive()) return;
+    Halomark* const marker = Halomark::GetHalomark();
+    cXPerson* const person = EGlobal::GetSelectedPerson();
+    if (!marker || !person) return;
+    // The head bone while the person is posed; the tile centre before.
+    EVec3 head;
+    GetPersonPosition(&head, person, false, false);
+    if (const SAnimator2* const animator = person->GetSAnimator()) animator->GetBonePos(SAnimator::kHeadBoneID, head);
+    marker->SetTargetPos(&head);
+    marker->SetState(HALOMARK_MOTION_MOVE_TO_TARGET);
+    marker->SetRotating(true);
+    marker->SetBobbing(true);
+    marker->ClearFrameUpdateCount();
+    marker->Update(0);
+}
+
+void InteractorManager::Draw(ERC* rc)
+{
+    if (!OwnDirectToolActive()) return;
+    if (Halomark* const marker = Halomark::GetHalomark(); marker && EGlobal::GetSelectedPerson()) marker->Draw(rc);
 }
 
 void InteractorManager::DropOwnTools()

@@ -5,6 +5,8 @@
 #include "common/base/core/Rand.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/graphics/ERC.h"
+#include "common/engine/resource/ERModel.h"
 #include "target/game/CollectInteractions.h"
 #include "target/game/level/EILight.h"
 #include "target/game/level/EIObjectMan.h"
@@ -85,4 +87,24 @@ EVec3 IVokInstance::GetLastNodePos() const
     EMat4 m;
     m_AC.CalcNodeOrient(n - 1, m);
     return EVec3(m[3][0], m[3][1], m[3][2]);
+}
+
+void IVokInstance::DrawHighlightRing(ERC* rc, ERModel* ring, const EVec3& pos, float s, const EVec3& colour)
+{
+    constexpr float kRingLift = 0.1f;
+    if (!rc || !ring) return;
+    float h = 1.0f;
+    if (ring->IsIntVerts()) {
+        s *= ring->m_scaler;
+        h *= ring->m_scaler;
+    }
+    EMat4 m;
+    m.Id();
+    m.Scale(s, s, h);
+    m.PostTranslate(pos.x, pos.y, pos.z + kRingLift);
+    rc->ModelMatrix(&m);
+    ELights lights;
+    lights.amb.vColor = colour;
+    rc->Lights(&lights);
+    ring->Draw(rc);
 }

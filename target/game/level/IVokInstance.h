@@ -20,6 +20,8 @@
 #include <new>
 
 class EHouse;
+class ERC;
+class ERModel;
 class EIPortalPointLight;
 class ERLevel;
 class IVokInstance;
@@ -94,6 +96,11 @@ public:
     void SetHighlight(uint32_t mask, bool on) { m_cursFlags = on ? (m_cursFlags | mask) : (m_cursFlags & ~mask); }
     bool GetIsPerson() const;
     ObjSelector* GetSelector() const;
+    // The highlight ring under an object or person: the ring model at pos,
+    // raised a little, at scale s (model units when its vertices are
+    // integers), lit by the colour alone. Nothing without a context or ring.
+    static void DrawHighlightRing(ERC* rc, ERModel* ring, const EVec3& pos, float s, const EVec3& colour);
+
     // Where the branches a tree carries hang: its last node, else the origin.
     // Virtual so a branch test can place the tip without a skeleton.
     virtual EVec3 GetLastNodePos() const;

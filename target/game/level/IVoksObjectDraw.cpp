@@ -45,7 +45,6 @@ constexpr int32_t kRingPeriodMs = 800;
 constexpr int32_t kRingHalfMs = 400;
 constexpr float kRingSmall = 1.1f;
 constexpr float kRingLarge = 1.6f;
-constexpr float kRingLift = 0.1f;
 
 const ECheatVariables& Cheats() { return GetULMGlobals()->Cheats; }
 
@@ -305,22 +304,7 @@ void IVoksObjectModel::DrawCursorHighLight(ERC* prc, const EVec3& vPos, bool bDo
         m_scaletime = 0.0f;
         colour = EVec3(0.0f, 1.0f, 1.0f);
     }
-    float s = RingScale(m_scaletime);
-    float h = 1.0f;
-    if (m_pTrackBase && m_pTrackBase->IsIntVerts()) {
-        s *= m_pTrackBase->m_scaler;
-        h *= m_pTrackBase->m_scaler;
-    }
-    if (!prc || !m_pTrackBase) return;
-    EMat4 m;
-    m.Id();
-    m.Scale(s, s, h);
-    m.PostTranslate(vPos.x, vPos.y, vPos.z + kRingLift);
-    prc->ModelMatrix(&m);
-    ELights lights;
-    lights.amb.vColor = colour;
-    prc->Lights(&lights);
-    m_pTrackBase->Draw(prc);
+    DrawHighlightRing(prc, m_pTrackBase, vPos, RingScale(m_scaletime), colour);
 }
 
 float IVoksObjectModel::RingScale(float seconds)

@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         GetGameData()->m_pH2DTarget = nullptr;
-        HalomarkOwner::GrabHalomark(nullptr);
+        Halomark::ShutdownAll();
         ObjectWorld::TearDown();
     }
 
@@ -72,7 +72,7 @@ TEST_F(EGlobalSelectionTest, SelectingMovesTheHighlightControlAndMarkerAndTellsT
     EXPECT_EQ(a->GetHilite() & 2, 2);
     EXPECT_TRUE(a->GetSAnimator()->GetPlayerControl());
     EXPECT_EQ(a->GetSAnimator()->GetAwareOfObject(), nullptr) << "awareness starts afresh";
-    EXPECT_EQ(HalomarkOwner::GetHalomarkHolder(), static_cast<HalomarkOwner*>(a->GetEVok()));
+    EXPECT_EQ(Halomark::GetCreateOwner(), static_cast<HalomarkOwner*>(a->GetEVok()));
     EXPECT_EQ(SelectedGlobal(), a->GetID());
     EXPECT_EQ(m_hood->GetNeighborhoodVar(Neighborhood::kVarPrimaryNeighbor), a->GetNeighborID());
 

@@ -444,7 +444,7 @@ TEST_F(ELiveModeTest, LeavingTheModeFadesTheSoundAndTakesTheLotDown)
     EXPECT_EQ(GetSoundPlayer()->m_GameMode, ELiveMode::kLeavingSoundMode);
     EXPECT_EQ(EIFloor::m_sCeilingShader, nullptr);
     EXPECT_EQ(SAnimator2::WallPartArray().capacity(), 0u);
-    EXPECT_FALSE(Halomark::IsUp());
+    EXPECT_EQ(Halomark::GetHalomark(), nullptr);
     EXPECT_FALSE(InteractorManager::GetSingleton()->IsInitialized());
     EXPECT_EQ(Hub().GetCam(), nullptr);
     EXPECT_TRUE(GetWeatherManager()->IsSuspended());

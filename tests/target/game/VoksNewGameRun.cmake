@@ -154,13 +154,17 @@ expect_memory_untouched()
 
 # Live play's lot under the demo day's morning light, just after it starts
 # and late in the run: the sky dome's blue above the horizon, the grass
-# below it and the red wallpaper of the hut ahead of the selected person.
-# Black here means the lot is unlit.
+# below it and the red wallpaper of the hut ahead of the selected person,
+# left of where she stands. Black here means the lot is unlit.
 foreach(frame 801 2501)
   expect_colour(${frame} 320,40 84 123 178 "the sky in live play")
   expect_colour(${frame} 320,500 46 160 37 "the ground in live play")
-  expect_colour(${frame} 300,380 198 30 28 "the hut's wall in live play")
+  expect_colour(${frame} 230,380 198 30 28 "the hut's wall in live play")
 endforeach()
+# The selected person, a woman, in her body's pink under the lot's light
+# with the green marker above her head.
+expect_colour(2501 320,300 126 46 66 "the selected person's body")
+expect_colour(2501 319,178 8 138 12 "the marker above the selected person")
 
 # Lot 1's objects in their rows beyond the hut: a box of each kind's
 # colour, green, yellow and white, under the same light.

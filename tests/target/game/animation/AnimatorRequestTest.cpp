@@ -5,7 +5,10 @@
 // last frames at 50 Hz, clips that never load, and the adult's carry.
 #include "tests/target/game/animation/AnimatorRequestWorld.h"
 
+#include "common/engine/core/FrameGlobals.h"
+#include "target/game/animation/AnimTrace.h"
 #include "target/game/simulator/machine/TreeReturnCode.h"
+#include "tests/common/base/ngc/TraceCapture.h"
 
 #include <algorithm>
 
@@ -71,6 +74,54 @@ TEST_F(AnimatorRequestTest, TwoEventsOfOneFrameReachTheTreeOnTwoTicks)
     EXPECT_EQ(first[2], kEngaged) << "then the clip plays on";
     EXPECT_EQ(m_person->GetPersonData(3), 0);
     EXPECT_FALSE(m_animator->m_bAnimatePrimitiveEntered);
+}
+
+TEST_F(AnimatorRequestTest, TheAnimationTraceNamesStartEventsAndEndWithPersonAndFrame)
+{
+    StackElem* const frame = TreeFrame(2);
+    std::vector<std::string> lines;
+    uint32_t firstFrame = 0;
+    for (const bool on : {false, true}) {
+        AnimTrace::SetOnForTest(on);
+        TraceCapture capture;
+        firstFrame = _framecount;
+        RunToEnd(Animate(kEvents, kEventsToLocal, 1), frame, 1);
+        lines.clear();
+        for (const std::string& text : capture.Take())
+            if (text.rfind("anim: ", 0) == 0) lines.push_back(text);
+        if (!on) {
+            EXPECT_TRUE(lines.empty()) << "off by default";
+        }
+    }
+    AnimTrace::SetOnForTest(false);
+    // Each line: its frame, its person, its clip and what happened.
+    struct Line {
+        unsigned frame, clip;
+        int person;
+        std::string what;
+    };
+    std::vector<Line> parsed;
+    for (const std::string& text : lines) {
+        Line l{};
+        char what[32] = {};
+        char rest[32] = {};
+        if (std::sscanf(text.c_str(), "anim: frame %u person %d %31s clip %X %31[^\n]", &l.frame, &l.person, what,
+                        &l.clip, rest) >= 4)
+            l.what = std::string(what) + (rest[0] ? std::string(" ") + rest : "");
+        else if (std::sscanf(text.c_str(), "anim: frame %u person %d clip %X %31[^\n]", &l.frame, &l.person, &l.clip,
+                             rest) == 4)
+            l.what = rest;
+        parsed.push_back(l);
+    }
+    ASSERT_EQ(parsed.size(), 4u) << ::testing::PrintToString(lines);
+    const std::vector<std::string> expected = {"starts", "event 3", "event 7", "ends"};
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        EXPECT_EQ(parsed[i].what, expected[i]) << lines[i];
+        EXPECT_EQ(parsed[i].person, m_person->GetID()) << lines[i];
+        EXPECT_EQ(parsed[i].clip, parsed[0].clip) << lines[i];
+        EXPECT_GE(parsed[i].frame, i == 0 ? firstFrame : parsed[i - 1].frame) << lines[i];
+    }
+    EXPECT_LT(parsed[1].frame, parsed[3].frame) << "the events reach the tree before the request ends";
 }
 
 TEST_F(AnimatorRequestTest, AnEventForALocalTheFrameLacksIsTreeErrorEight)

@@ -108,12 +108,15 @@ TEST_F(EVoks3DHeadTest, TheDemoMansHeadFillsTheCentreOfItsRectangleAndNothingOut
     // head box (0.2 wide, its top 0.065 above the aim) fills the rectangle's
     // middle from x 35 to 105 and from y 47 down past its bottom edge. Its
     // face is one flat box side, lit by the grey ambient alone, as both
-    // lights shine from behind the face.
+    // lights shine from behind the face: the man's blue (0.25, 0.4, 0.85)
+    // scaled by that one grey.
     const Rgb face = PixelOf(png, kCentreX, kCentreY);
     EXPECT_NE(face, Backdrop());
     EXPECT_EQ(face, PixelOf(png, 45, 110)) << "one face";
-    EXPECT_EQ(face.r, face.g);
-    EXPECT_EQ(face.g, face.b);
+    const float grey = float(face.b) / 0.85f;
+    EXPECT_GT(grey, 40.0f);
+    EXPECT_NEAR(float(face.r), 0.25f * grey, 1.5f);
+    EXPECT_NEAR(float(face.g), 0.4f * grey, 1.5f);
     const struct {
         uint32_t x, y;
         const char* where;

@@ -221,7 +221,7 @@ TEST_F(LiveModeStartTest, TheLotStartBuildsLotOneAndReturnsZeroWithLiveModeIniti
     EXPECT_TRUE(InteractorModule::InteractorManager::GetSingleton()->IsInitialized());
     EXPECT_NE(GetGameData()->m_pHUDTarget, nullptr);
     EXPECT_TRUE(GetGameData()->m_bUpdateWalls);
-    EXPECT_TRUE(Halomark::IsUp());
+    EXPECT_NE(Halomark::GetHalomark(), nullptr);
     EXPECT_TRUE(Globs::pSound->m_bSoundEnabled);
     // A story start leaves the simulator paused for live play's first frame.
     EXPECT_TRUE(m_live.m_bStoryModeIntroScreenUp);

@@ -365,7 +365,7 @@ void IVoksObjectModel::SetupCharacter()
         if (GetTreeType() != WindTree::kErrorTree) {
             m_AC.Init(kTreeCharacter, E_AC_OBJECT_WITH_OVERLAY_TYPE, 0);
             m_AC.SetProceduralTrack(E_AC_GENERIC_PROCEDURAL_OVERLAY_TRACK, nullptr, TreeManager::AnimateOrvelTree,
-                                    reinterpret_cast<uintptr_t>(this));
+                                    reinterpret_cast<uintptr_t>(static_cast<IVokInstance*>(this)));
         } else {
             m_AC.Init(data.ulmcharacterID(), E_AC_OBJECT_TYPE, 0);
         }

@@ -19,6 +19,7 @@
 #include "tools/DemoLevel.h"
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
+#include "tools/DemoTreeBranches.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
@@ -552,6 +553,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoTreeBranchEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

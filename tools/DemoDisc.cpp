@@ -21,6 +21,7 @@
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
 #include "tools/DemoParticles.h"
+#include "tools/DemoTreeBranches.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
@@ -558,6 +559,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoSpriteEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoAmbientScores(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoTreeBranchEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

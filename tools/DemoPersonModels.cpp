@@ -144,16 +144,6 @@ std::vector<SubModelStripFields> PlacedBox(const float (&b)[6], float units, Fac
     return strips;
 }
 
-// Each strip loads its node's matrix into slot 0 before it is drawn.
-void AddBoneStrips(SubModelShaderFields& shader, int32_t node, std::vector<SubModelStripFields> strips)
-{
-    for (SubModelStripFields& strip : strips) {
-        shader.commands.push_back({1, uint16_t(node), 0});
-        shader.commands.push_back({0});
-        shader.strips.push_back(std::move(strip));
-    }
-}
-
 void SetBounds(ModelFields& model, const float (&b)[6], float units)
 {
     SetModelBounds(model, {b[0] * units, b[1] * units, b[2] * units, b[3] * units, b[4] * units, b[5] * units});

@@ -156,3 +156,12 @@ SubModelShaderFields TexturedStrips(uint32_t shaderId, std::vector<SubModelStrip
     s.strips = std::move(strips);
     return s;
 }
+
+void AddBoneStrips(SubModelShaderFields& shader, int32_t node, std::vector<SubModelStripFields> strips)
+{
+    for (SubModelStripFields& strip : strips) {
+        shader.commands.push_back({1, uint16_t(node), 0});
+        shader.commands.push_back({0});
+        shader.strips.push_back(std::move(strip));
+    }
+}

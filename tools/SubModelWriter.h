@@ -75,6 +75,9 @@ SubModelStripFields QuadStrip(const std::array<float, 3>& a, const std::array<fl
                               const std::array<float, 3>& c, const std::array<float, 3>& d);
 // The strips drawn with a shader, with normals and texture coordinates.
 SubModelShaderFields TexturedStrips(uint32_t shaderId, std::vector<SubModelStripFields> strips);
+// Each strip loads its node's matrix into slot 0 before it is drawn; the
+// shader's commands end once the last bone's strips are added.
+void AddBoneStrips(SubModelShaderFields& shader, int32_t node, std::vector<SubModelStripFields> strips);
 // A box hx by hy about its middle, from the ground up to top: four sides and
 // a lid, each face both ways round, since the shadow pass culls the faces
 // turned towards the light.

@@ -247,3 +247,7 @@ void UpdateLotPictureProbe()
     if (f == kNightPictureAt) PrintShown("night");
     if (f >= kHutViewAt) Hold(p.eye, p.at);
 }
+
+void HoldProbeCamera(const EVec3& eye, const EVec3& at) { Hold(eye, at); }
+
+EVec2 ProbeScreenPoint(const EVec3& at) { return OnScreen(at); }

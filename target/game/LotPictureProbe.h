@@ -10,4 +10,12 @@
 // drawn; nothing without the argument.
 #pragma once
 
+#include "common/base/core/EVec.h"
+
 void UpdateLotPictureProbe();
+
+// What the other picture probes share: the player camera held at eye
+// looking at at (call it every frame), and where a point falls on the
+// screen, (-1, -1) behind the camera.
+void HoldProbeCamera(const EVec3& eye, const EVec3& at);
+EVec2 ProbeScreenPoint(const EVec3& at);

@@ -20,6 +20,7 @@
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/LotPictureProbe.h"
+#include "target/game/SwayPictureProbe.h"
 #include "target/game/PlayerCheats.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -86,6 +87,7 @@ void EVoksApp::Update()
     UpdateAudio();
     UpdateShaders(0.0f);
     UpdateLotPictureProbe();
+    UpdateSwayPictureProbe();
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;

@@ -16,6 +16,7 @@
 #include "target/game/animation/EVok.h"
 #include "target/game/animation/SkillMeterParams.h"
 #include "target/game/simulator/object/cXObject.h"
+#include "target/game/simulator/object/cXPerson.h"
 
 namespace {
 

@@ -1,79 +1,131 @@
-// TreeBranchManager: the fronds of the lot's trees, shared branch instances
-// moved from tree tip to tree tip while the frame draws, and the buckets of
-// object drawables that carry branches. Until it lands this is its least
-// stand-in: one manager made on first use; it keeps the level it sways, the
-// last tip position per tree type and branch orientation, and counts the
-// trees it was given, the instances it was asked to drop and its frames.
-// Its branch animation and its drawing do nothing: trees have no fronds.
+// TreeBranchManager: the fronds of the lot's trees and their sway. It owns
+// 72 shared branch instances (two frond skeletons in 36 orientations), one
+// frond spring per orientation and the draw data of the date and papaya
+// frond models that hang on the palm skeleton. Each tree, a mid-lot tree or
+// a tree object's drawable, sits in 16 of the 72 buckets; while the level
+// draws, each shared branch is moved from tree tip to tree tip and drawn
+// once per tree in its bucket. The level, the trees, the object module and
+// the weather call it. One manager for the run, made on first use; tests
+// start from a fresh one with ResetForTest.
 #pragma once
 
 #include "common/base/core/EVec.h"
+#include "target/game/animation/simulation/AngularSpring.h"
+#include "target/game/level/InstanceData.h"
+#include "target/game/level/MidLotInstance.h"
+#include "target/game/level/TreeInstance.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class ERC;
 class ERCharacter;
 class ERLevel;
 class IBaseVokInstance;
 class IVokInstance;
-class TreeInstance;
 struct EACNodeState;
 struct EACTrack;
 struct EMat4;
 
+// The trees that carry one shared branch; none is owned.
+class BranchTreeInfo {
+public:
+    void Init() {}
+    void Add(TreeInstance* tree) { fTreeInstanceList.push_back(tree); }
+    void Add(IVokInstance* obj) { fObjInstanceList.push_back(obj); }
+    void Remove(TreeInstance* tree);
+    void Remove(IVokInstance* obj);
+    const std::vector<TreeInstance*>& GetMopList() const { return fTreeInstanceList; }
+    const std::vector<IVokInstance*>& GetOrvelObjList() const { return fObjInstanceList; }
+
+    std::vector<TreeInstance*> fTreeInstanceList;
+    std::vector<IVokInstance*> fObjInstanceList;
+};
+
 class TreeBranchManager {
 public:
-    static constexpr int32_t kTreeTypes = 4;
-    static constexpr int32_t kOrientations = 36;
+    static constexpr int32_t kControllers = WindTree::kTotalBranchControllers;
+    static constexpr int32_t kOrientations = WindTree::kTotalBranchOrientations;
+    static constexpr int32_t kBranchesPerTree = 16;
+    static constexpr uint32_t kPalmBranchId = 0x052CF601;
+    static constexpr uint32_t kBananaBranchId = 0xE3623E2B;
+    static constexpr uint32_t kBranchAnimId = 0xEE10D636;
+    static constexpr uint32_t kDateFrondModelId = 0xF87F0989;
+    static constexpr uint32_t kPapayaFrondModelId = 0x406A1029;
 
-    static TreeBranchManager* GetManager()
-    {
-        if (!s_pManager) s_pManager = &Default();
-        return s_pManager;
-    }
-    static void SetManagerForTest(TreeBranchManager* manager) { s_pManager = manager; }
+    static TreeBranchManager* GetManager();
+    // Only while no console thread runs: the branches and frond models go
+    // back to their managers, and the next GetManager makes a new one.
+    static void ResetForTest();
 
-    void AssignRandomBranches(TreeInstance*) { ++m_Assigned; }
-    void AssignRandomBranches(IVokInstance*) { ++m_Assigned; }
-    void RemoveMidLotObjectInstance(TreeInstance*) { ++m_TreesRemoved; }
-    void RemoveOrvelObjectInstance(IBaseVokInstance*) { ++m_Removed; }
-    // Out-of-range pairs read (0, 0, 0) and keep nothing.
-    EVec3 GetLastPosition(int32_t treeType, int32_t orientation) const
-    {
-        return InRange(treeType, orientation) ? m_lastPos[treeType][orientation] : EVec3(0.0f);
-    }
-    void SetLastPosition(int32_t treeType, int32_t orientation, const EVec3& p)
-    {
-        if (InRange(treeType, orientation)) m_lastPos[treeType][orientation] = p;
-    }
-    static void AnimateBranch(uintptr_t, EACTrack*, const EMat4&, ERCharacter*, EACNodeState*) {}
-    void Draw(ERC*) { ++m_Draws; }
+    // GetManager runs Init once the manager is reachable.
+    TreeBranchManager();
+    ~TreeBranchManager();
+    TreeBranchManager(const TreeBranchManager&) = delete;
+    TreeBranchManager& operator=(const TreeBranchManager&) = delete;
 
-    int32_t CountRemoved() const { return m_Removed; }
-    int32_t CountTreesRemoved() const { return m_TreesRemoved; }
-    int32_t CountAssigned() const { return m_Assigned; }
-    int32_t CountDraws() const { return m_Draws; }
-    void SetLevel(ERLevel* level) { m_pLevel = level; }
-    ERLevel* GetLevel() const { return m_pLevel; }
-    void Update() { ++m_Updates; }
-    void DoAnimation() { ++m_Animations; }
-    int32_t CountUpdates() const { return m_Updates; }
-    int32_t CountAnimations() const { return m_Animations; }
+    void Init();
+    void Update();
+    void DoAnimation();
+    void Draw(ERC* prc);
+    // The two extra frond sets are lit and sorted at the level's centre.
+    void SetLevel(ERLevel* level);
+    void AssignRandomBranches(TreeInstance* tree);
+    void AssignRandomBranches(IVokInstance* obj);
+    void RemoveMidLotObjectInstance(TreeInstance* tree);
+    void RemoveOrvelObjectInstance(IVokInstance* obj);
+    void RemoveOrvelObjectInstance(IBaseVokInstance* obj);
+    void Reset();
+
+    AngularSpring* GetBranchSpring(WindTree::eBranchOrientation o) const;
+    // Pairs outside the table read (0, 0, 0) and keep nothing.
+    EVec3 GetLastPosition(uint32_t style, uint32_t index) const;
+    void SetLastPosition(const EVec3& pos, uint32_t style, uint32_t index);
+    static int32_t GetBranchControllerForStyle(WindTree::eBranchStyle s)
+    {
+        return s == WindTree::kBananaBranch ? WindTree::kBananaBranchController : WindTree::kPalmBranchController;
+    }
+    float GetWindForceMultiplier() const { return m_windForceMultiplier; }
+    static uint32_t GetBranchCharID(WindTree::eBranchAnimControllers c);
+    static uint32_t GetBranchModelID(WindTree::eBranchAnimControllers c) { return GetBranchCharID(c); }
+    static uint32_t GetPalmBranchModelID(WindTree::ePalmBranchType t);
+    static EVec3 GetBranchCompositeEulerRotation(WindTree::eBranchOrientation o);
+    static EVec3 GetBranchDirection(WindTree::eBranchOrientation o);
+    static AngularSpring* CreateAngularSpring(EVec3& dir, float mass, float xArea, bool bEnableGravityUpdate);
+
+    // cookie: the BranchInstance.
+    static void AnimateBranch(uintptr_t cookie, EACTrack* track, const EMat4& matrix, ERCharacter* character,
+                              EACNodeState* nodes);
+
+    // The buckets, of both skeletons, that carry the tree.
+    int32_t CountBranchesOf(const TreeInstance* tree) const;
+    int32_t CountBranchesOf(const IVokInstance* obj) const;
+    const BranchTreeInfo& GetBucket(int32_t c, int32_t o) const { return m_TreeBranchAssociation[c][o]; }
+    BranchInstance* GetBranchInstance(int32_t c, int32_t o) const { return m_pBranchInstances[c][o]; }
+    // [0] the date fronds, [1] the papaya fronds.
+    InstanceData& GetAdditionalBranchData(int32_t i) { return m_AdditionalBranchInstances[i]; }
+
+    EVec3 m_lastPosition[kControllers][kOrientations];
+    BranchInstance* m_pBranchInstances[kControllers][kOrientations] = {};
+    AngularSpring* m_pAngularSprings[kOrientations] = {};
+    MidLotObject m_BranchData[kControllers][kOrientations];
+    InstanceData m_AdditionalBranchInstances[2];
+    BranchTreeInfo m_TreeBranchAssociation[kControllers][kOrientations];
+    float m_windForceMultiplier = 10.0f;
+    float m_maxAngularVelocity = 2.0f;
+    ERLevel* m_pLevel = nullptr;
 
 private:
-    static bool InRange(int32_t t, int32_t o) { return t >= 0 && t < kTreeTypes && o >= 0 && o < kOrientations; }
-    static TreeBranchManager& Default()
-    {
-        static TreeBranchManager manager;
-        return manager;
-    }
-    EVec3 m_lastPos[kTreeTypes][kOrientations] = {};
-    int32_t m_Removed = 0;
-    int32_t m_TreesRemoved = 0;
-    int32_t m_Assigned = 0;
-    int32_t m_Draws = 0;
-    ERLevel* m_pLevel = nullptr;
-    int32_t m_Updates = 0;
-    int32_t m_Animations = 0;
-    static inline TreeBranchManager* s_pManager = nullptr;
+    void ComputeMidLotData();
+    void InitAddtionalPalmBranchInstances();
+    void BuildBranchDigests(int32_t i);
+    void DoLightingCalculations(int32_t i);
+    // The extra frond data a tree of this style or type draws with; null
+    // for the branch's own model.
+    InstanceData* FrondDataFor(int32_t style);
+    template <class Tree>
+    void AssignBuckets(Tree* tree, int32_t controller);
+    // Never destroyed: nothing may outlive it that its branches reach.
+    static TreeBranchManager*& Slot();
 };

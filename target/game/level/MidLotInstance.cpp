@@ -117,35 +117,41 @@ void EMidLotInstance::BuildDigests()
 {
     ERModel* const model = GetModel();
     if (!model) return;
-    const int32_t count = model->GetShaderCount();
-    m_instanceData.m_nDigest = 0;
-    if (count > 0) {
-        DigestGeomShaderPtr* const digest = new (std::nothrow) DigestGeomShaderPtr[size_t(count)];
-        if (!digest) return;
-        m_instanceData.m_pDigest = digest;
-        int32_t next = 0;
-        for (int32_t s = 0; s < model->m_subModels.GetSize(); ++s) {
-            ESubModel& sub = model->m_subModels[s];
-            for (int32_t h = 0; h < sub.m_subModelShaders.GetSize() && next < count; ++h) {
-                ESubModelShader& sms = sub.m_subModelShaders[h];
-                sms.m_pParent = &sub;
-                DigestGeomShaderPtr& e = digest[next];
-                e.m_pShader = _shaderman.AddRef(sms.m_shaderId);
-                e.m_nNode = int16_t(sub.GetNode());
-                e.m_nNodeStateFlags = 0;
-                e.m_pDL = sms.GetDisplayList();
-                e.m_nSource = next;
-                bool unused = false;
-                e.UpdateShaderFlags(unused);
-                ++next;
-            }
-        }
-        m_instanceData.m_nDigest = next;
-    }
+    BuildDigestEntries(m_instanceData);
     m_bMatsInDL = model->AreMatsInDLs() ? 1 : 0;
     m_shouldFrontPlaneFade = model->DontFrontPlaneFade() ? 0 : 1;
     m_shouldInterestFade = model->DontInterestFade() ? 0 : 1;
     m_shouldCull = model->DontCull() ? 0 : 1;
+}
+
+void EMidLotInstance::BuildDigestEntries(InstanceData& data)
+{
+    ERModel* const model = data.m_pModel;
+    if (!model) return;
+    const int32_t count = model->GetShaderCount();
+    data.m_nDigest = 0;
+    if (count <= 0) return;
+    DigestGeomShaderPtr* const digest = new (std::nothrow) DigestGeomShaderPtr[size_t(count)];
+    if (!digest) return;
+    data.m_pDigest = digest;
+    int32_t next = 0;
+    for (int32_t s = 0; s < model->m_subModels.GetSize(); ++s) {
+        ESubModel& sub = model->m_subModels[s];
+        for (int32_t h = 0; h < sub.m_subModelShaders.GetSize() && next < count; ++h) {
+            ESubModelShader& sms = sub.m_subModelShaders[h];
+            sms.m_pParent = &sub;
+            DigestGeomShaderPtr& e = digest[next];
+            e.m_pShader = _shaderman.AddRef(sms.m_shaderId);
+            e.m_nNode = int16_t(sub.GetNode());
+            e.m_nNodeStateFlags = 0;
+            e.m_pDL = sms.GetDisplayList();
+            e.m_nSource = next;
+            bool unused = false;
+            e.UpdateShaderFlags(unused);
+            ++next;
+        }
+    }
+    data.m_nDigest = next;
 }
 
 void EMidLotInstance::SetupCharacter()

@@ -111,6 +111,8 @@ public:
     void MagicCookieInit(uint32_t cookie);
     void SetupModel();
     void BuildDigests();
+    // One entry per sub-model shader of data's model, in sub-model order.
+    static void BuildDigestEntries(InstanceData& data);
     virtual void SetupCharacter();
     void SetupAnimation();
     virtual void SetupBounds();

@@ -169,9 +169,9 @@ void BranchInstance::DrawEntryAt(ELevelDrawData& dd, EOrderTableData* e, int32_t
     if (!self || !data) return;
     TreeBranchManager* const branches = TreeBranchManager::GetManager();
     if (branches) {
-        const EVec3 last = branches->GetLastPosition(treeType, self->m_eBranchOrientation);
+        const EVec3 last = branches->GetLastPosition(uint32_t(treeType), uint32_t(self->m_eBranchOrientation));
         self->UpdateDrawPosition(tip - last);
-        branches->SetLastPosition(treeType, self->m_eBranchOrientation, tip);
+        branches->SetLastPosition(tip, uint32_t(treeType), uint32_t(self->m_eBranchOrientation));
     }
     if (e->callbackParam2 >= uintptr_t(data->m_nDigest)) return;
     self->DrawSetup(dd.prc, data);

@@ -84,6 +84,9 @@ enum eBranchAnimControllers : int32_t {
     kTotalBranchControllers = 2,
 };
 
+// The frond models that hang on the palm skeleton; 0 is the palm's own.
+enum ePalmBranchType : int32_t { kPalmFrond = 0, kDateFrond = 1, kPapayaFrond = 2 };
+
 }  // namespace WindTree
 
 class TreeInstance : public EMidLotInstance {

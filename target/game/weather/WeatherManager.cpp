@@ -21,6 +21,7 @@
 #include "target/game/HubTables.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/animation/TreeBranchManager.h"
+#include "target/game/animation/TreeManager.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
@@ -525,5 +526,6 @@ void WeatherManager::Resume(const GameTime& t)
     UseLevelData(EGlobal::GetCurrentLevelData());
     SetCurrentTime(t);
     // The trees sway from rest in the weather that comes back.
-    TreeBranchManager::GetManager();
+    TreeBranchManager::GetManager()->Reset();
+    TreeManager::GetManager()->Reset();
 }

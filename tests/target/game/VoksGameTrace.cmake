@@ -10,6 +10,37 @@ function(run_voks out status)
   set(${status} "${rc}" PARENT_SCOPE)
 endfunction()
 
+# The picture runs: a fresh demo disc in DISC, then voks on it with the
+# arguments, the new-game script INPUT, every Nth shown frame kept in
+# DISC-frames and the output in DISC-trace.txt; a failure ends the script.
+function(run_demo_pictures every frames)
+  file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
+  execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "voks-demodisc failed: ${rc}")
+  endif()
+  run_voks(text rc -nomovies ${ARGN} --input "${INPUT}" --host "${DISC}-frames" --png-every ${every}
+           --frames ${frames})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
+  endif()
+  file(WRITE "${DISC}-trace.txt" "${text}")
+endfunction()
+
+# A point a probe printed as fractions of the width and height, as "x,y"
+# in pixels of a width by height frame; off the screen ends the script.
+function(fraction_pixel fx fy width height out)
+  # Thousandths, then pixels: cmake's arithmetic is integer.
+  string(REGEX REPLACE "^(-?)([0-9]+)\\.([0-9][0-9][0-9]).*" "\\1\\2\\3" mx "${fx}")
+  string(REGEX REPLACE "^(-?)([0-9]+)\\.([0-9][0-9][0-9]).*" "\\1\\2\\3" my "${fy}")
+  math(EXPR px "${mx} * ${width} / 1000")
+  math(EXPR py "${my} * ${height} / 1000")
+  if(px LESS 0 OR px GREATER_EQUAL width OR py LESS 0 OR py GREATER_EQUAL height)
+    message(FATAL_ERROR "off the screen at ${fx},${fy}")
+  endif()
+  set(${out} "${px},${py}" PARENT_SCOPE)
+endfunction()
+
 # The lines text's lines matching pattern must be, in order.
 function(expect_lines text pattern what)
   string(REGEX MATCHALL "${pattern}" lines "${text}")

@@ -16,6 +16,7 @@
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/IVoksObjectModel.h"
 #include "tests/target/game/animation/EffectsResources.h"
+#include "tests/target/game/level/ChainSkeleton.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tools/CharacterWriter.h"
 
@@ -44,7 +45,7 @@ protected:
         _characterman.Init("characters");
         _shaderman.Init("shaders");
         m_effects.Open();
-        TreeBranchManager::SetManagerForTest(&m_branches);
+        TreeBranchManager::ResetForTest();
         m_house.m_pObjectMan = &m_objects;
         GetULMGlobals()->_pCurHouse = &m_house;
     }
@@ -57,13 +58,13 @@ protected:
         m_house.m_pObjectMan = nullptr;
         GetULMGlobals()->_pCurHouse = nullptr;
         ObjectWorld::TearDown();
-        TreeBranchManager::SetManagerForTest(nullptr);
         m_effects.Close();
         _shaderman.Shutdown();
         _animman.Shutdown();
         _modelman.Shutdown();
         for (ERCharacter* c : m_characters) _characterman.DelRef(c, DISABLE_CACHING);
         _characterman.Shutdown();
+        TreeBranchManager::ResetForTest();
     }
 
     // The type row at index definition of the next Load gets these states.
@@ -97,24 +98,7 @@ protected:
     }
 
     // A chain of that many nodes in the character manager under id.
-    void AddSkeleton(uint32_t id, size_t nodes)
-    {
-        CharacterFields f;
-        f.nodes.resize(nodes);
-        for (size_t i = 0; i < nodes; ++i) {
-            f.nodes[i].parent = int32_t(i) - 1;
-            if (i + 1 < nodes) f.nodes[i].children = {int32_t(i + 1)};
-        }
-        f.radius = 1.0f;
-        std::vector<uint8_t> entry;
-        const WriteStatus s = BuildCharacterEntry("skeleton", f, entry);
-        ASSERT_TRUE(s.Ok()) << s.Message();
-        auto* const c = new ERCharacter;
-        EMemoryFile file(entry.data(), uint32_t(entry.size()));
-        ASSERT_TRUE(c->Load(file, uint32_t(entry.size())));
-        ASSERT_TRUE(_characterman.AddResource(c, id));
-        m_characters.push_back(c);
-    }
+    void AddSkeleton(uint32_t id, size_t nodes) { AddChainSkeleton(id, nodes, EVec3(0.0f), m_characters); }
 
     // A new object of the type, given its drawable as the hub does when the
     // module makes one.
@@ -133,7 +117,6 @@ protected:
 
     std::vector<ERCharacter*> m_characters;
     EffectsResources m_effects;
-    TreeBranchManager m_branches;
     EHouse m_house;
     EIObjectMan m_objects{&m_house};
 };

@@ -297,8 +297,8 @@ TEST_F(EMidLotInstanceTest, ABranchDrawnForTwoOwnersMovesByTheDifferenceOfTheirT
     rig.Up();
     constexpr uint32_t kFrond = 0x5151;
     rig.AddSkeleton(kFrond);
-    TreeBranchManager branches;
-    TreeBranchManager::SetManagerForTest(&branches);
+    TreeBranchManager::ResetForTest();
+    TreeBranchManager& branches = *TreeBranchManager::GetManager();
     {
         MidLotObject record;
         record.charID = kFrond;
@@ -331,7 +331,7 @@ TEST_F(EMidLotInstanceTest, ABranchDrawnForTwoOwnersMovesByTheDifferenceOfTheirT
         const EVec3 last = branches.GetLastPosition(WindTree::kDateTree, WindTree::kBranchDown_CCW30);
         EXPECT_EQ(last, second.tip);
     }
-    TreeBranchManager::SetManagerForTest(nullptr);
+    TreeBranchManager::ResetForTest();
     rig.Down();
 }
 

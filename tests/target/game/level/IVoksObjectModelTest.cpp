@@ -138,13 +138,12 @@ TEST_F(IVoksObjectModelTest, HidingDeletesTheEffectsAndShowingBringsOnlyAStillSt
 TEST_F(IVoksObjectModelTest, ATreeShowsItsKindsModelAndOnlyTheFourKindsAreTrees)
 {
     for (const TreeCase& c : kTreeCases) {
-        const int32_t assigned = m_branches.CountAssigned();
         IVoksObjectModel* const model = ModelOf(MakeDrawn(kTreeGUID + int32_t(&c - kTreeCases)));
         ASSERT_NE(model, nullptr) << c.what;
         EXPECT_EQ(model->GetTreeType(), c.kind) << c.what;
         EXPECT_EQ(model->GetModelId(), c.shown) << c.what;
         EXPECT_EQ(model->GetCurState().GetAnimationID(), c.animation) << c.what;
-        EXPECT_EQ(m_branches.CountAssigned() - assigned, c.kind == WindTree::kErrorTree ? 0 : 1)
+        EXPECT_EQ(TreeBranchManager::GetManager()->CountBranchesOf(model), c.kind == WindTree::kErrorTree ? 0 : TreeBranchManager::kBranchesPerTree)
             << c.what << ": only trees get branches";
         const EACTrack* const sway = model->GetAnimController()->FindTrack(E_AC_GENERIC_PROCEDURAL_OVERLAY_TRACK);
         EXPECT_EQ(sway != nullptr, c.kind != WindTree::kErrorTree) << c.what;

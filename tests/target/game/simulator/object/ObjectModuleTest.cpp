@@ -141,7 +141,7 @@ protected:
         m_house.m_pObjectMan = nullptr;
         EGlobal::ResetForTest();
         GameData::ResetForTest();
-        TreeBranchManager::SetManagerForTest(nullptr);
+        TreeBranchManager::ResetForTest();
         ObjectWorld::TearDown();
     }
 
@@ -690,23 +690,32 @@ TEST_F(ObjectModuleTest, TheMeterPollsOnEachAddAndKillAndSwayingDrawablesLeaveTh
     EHouse house;
     house.m_pObjectMan = &objects;
     GetULMGlobals()->_pCurHouse = &house;
-    TreeBranchManager branches;
-    TreeBranchManager::SetManagerForTest(&branches);
+    TreeBranchManager& branches = *TreeBranchManager::GetManager();
     // Each poll reads the lot's object count as it stands then.
     objects.counts = {.totalObjects = 50};
-    const int16_t rustling = Add(kRustling)->GetID();
+    cXObject* const rustlingObj = Add(kRustling);
+    const int16_t rustling = rustlingObj->GetID();
     EXPECT_EQ(meter.m_totalObjects, 10);
     objects.counts = {.totalObjects = 60};
-    const int16_t plain = Add(kPlain)->GetID();
+    cXObject* const plainObj = Add(kPlain);
+    const int16_t plain = plainObj->GetID();
     EXPECT_EQ(meter.m_totalObjects, 20);
+    // Drawables of their own, which the objects delete with themselves,
+    // entered in the buckets as a swaying tree's would be.
+    IVokInstance* const rustlingDrawn = new IVokInstance;
+    IVokInstance* const plainDrawn = new IVokInstance;
+    rustlingObj->SetIVokInstance(rustlingDrawn);
+    plainObj->SetIVokInstance(plainDrawn);
+    branches.AssignRandomBranches(rustlingDrawn);
+    branches.AssignRandomBranches(plainDrawn);
     objects.counts = {.totalObjects = 70};
     m_module->KillObject(plain);
     EXPECT_EQ(meter.m_totalObjects, 30);
-    EXPECT_EQ(branches.CountRemoved(), 0);
+    EXPECT_EQ(branches.CountBranchesOf(plainDrawn), TreeBranchManager::kBranchesPerTree) << "only rustling objects leave the buckets";
     objects.counts = {.totalObjects = 80};
     m_module->KillObject(rustling);
     EXPECT_EQ(meter.m_totalObjects, 40);
-    EXPECT_EQ(branches.CountRemoved(), 1);
+    EXPECT_EQ(branches.CountBranchesOf(rustlingDrawn), 0);
     house.m_pObjectMan = nullptr;
 }
 

@@ -84,7 +84,7 @@ TEST_F(SkillMeterTest, FromNothingTheMarkerShrinksThenTheGaugeOvershootsTo1Point
     m_sprites->Update();
     ASSERT_EQ(m_sprite->GetSkillMeterState(), ESpriteRender::kMeterBeforeSkill);
     EXPECT_FLOAT_EQ(m_sprite->GetSkillMeterValue(), 0.4f);
-    EXPECT_EQ(m_vok->GetHalomarkState(), 1u);
+    EXPECT_EQ(m_vok->GetHalomarkState(), 3u) << "the marker leaves before the meter grows";
 
     // t = 0.15: the marker is half gone, the gauge neither loaded nor drawn.
     Frames(5);

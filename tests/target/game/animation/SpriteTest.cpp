@@ -253,12 +253,12 @@ TEST_F(SpriteTest, AnIconOverAPersonTakesTheMarkersPlaceUntilTheSlotGoesQuiet)
     Show(person->Slot(), int32_t(kTableShaderId), SpriteSlot::kWantIcon);
     TwoFrames();
     EXPECT_EQ(vok->GetHalomarkState(), 10u);
-    vok->SetHalomarkState(3);
+    vok->m_halomarkState = 3;  // the marker leaving, as a skill gauge comes
     Frame();
     EXPECT_EQ(vok->GetHalomarkState(), 3u) << "only a marker at rest gives way";
     person->Slot().Deactivate();
     Frame();
-    EXPECT_EQ(vok->GetHalomarkState(), 0u);
+    EXPECT_EQ(vok->GetHalomarkState(), 7u) << "the marker returns";
 }
 
 // The second scheme: a sprite id from 10 up is a repair gauge at a tenth of
@@ -271,7 +271,7 @@ TEST_F(SpriteTest, ASkillMeterSpriteOf13FillsTheGaugeTo0Point3InTheRepairColours
     const ESpriteRender* const sprite = RendererOf(person);
     EXPECT_FLOAT_EQ(sprite->GetSkillMeterValue(), 0.3f);
     EXPECT_EQ(sprite->GetSkillMeterState(), ESpriteRender::kMeterBeforeRepair);
-    EXPECT_EQ(person->GetEVokPerson()->GetHalomarkState(), 1u) << "the marker is told to go";
+    EXPECT_EQ(person->GetEVokPerson()->GetHalomarkState(), 3u) << "the marker is told to go";
     EXPECT_EQ(sprite->GetShaderId(), 0u) << "no rectangle";
     EVec3 inner, outer;
     RendererOf(person)->UpdateSkillMeter(inner, outer);

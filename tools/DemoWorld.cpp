@@ -298,6 +298,9 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         entry.actionTreeID = int16_t(kFirstActionTree + k);
         entry.joinIndex = -1;
         entry.attenuation = TreeTableEntry::kNone;
+        // A new game spreads the family over the starting lots, so lot 1's
+        // other people are visiting it.
+        entry.flags = kTTEAvailableToVisitors;
         entry.name = u"Use";
         entry.ads = {ObjectDataTreeTableAd{0, kKinds[k].adMin, 0, kKinds[k].motive}};
         table.entries = {entry};
@@ -484,8 +487,8 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
             !placed.Ok())
             return placed;
         for (int32_t m = 0; m < cXPerson::kNumMotives; ++m) person->SetMotive(m, float(kStartMotive));
-        // The last member is the control person: it never chooses.
-        person->SetPersonData(kAutonomyPersonData, p + 1 < size.people ? 1 : 0);
+        const bool control = size.controlPerson && p + 1 == size.people;
+        person->SetPersonData(kAutonomyPersonData, control ? 0 : 1);
         hood->SavePersistentData(person);
     }
     BuildHut(*world);

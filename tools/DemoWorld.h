@@ -37,6 +37,9 @@ class ERQuickdata;
 struct DemoWorldSize {
     int32_t people = 4;
     int32_t objects = 40;
+    // The last person never chooses, so a run can compare the others with
+    // it; the game disc's people all choose.
+    bool controlPerson = true;
 };
 
 namespace demo_world {

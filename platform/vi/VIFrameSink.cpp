@@ -39,6 +39,7 @@ struct Sink {
     uint32_t pending = 0;  // captured and not yet written
     uint32_t every = 0;
     uint32_t shown = 0;
+    std::vector<uint32_t> asked;
     bool stopping = false;
     bool reported = false;
     std::vector<uint8_t> lastRgb;
@@ -191,6 +192,7 @@ void VISetFrameSinkForHost(uint32_t every)
     std::lock_guard<std::mutex> hold(sink.lock);
     sink.every = every;
     sink.shown = 0;
+    sink.asked.clear();
     sink.next = 0;
     sink.pending = 0;
     sink.stopping = false;
@@ -201,6 +203,13 @@ void VISetFrameSinkForHost(uint32_t every)
         slot.bytes.assign(every > 0 ? kFrameBytes : 0, 0);
     }
     if (every > 0) sink.writer = std::thread(WriterMain, &sink);
+}
+
+void VIKeepFrameForHost(uint32_t number)
+{
+    Sink& sink = TheSink();
+    std::lock_guard<std::mutex> hold(sink.lock);
+    sink.asked.push_back(number);
 }
 
 void VIFlushFrameSinkForHost()
@@ -230,7 +239,8 @@ void vi_internal::CaptureShownFrame(const void* buffer, bool black)
     std::unique_lock<std::mutex> hold(sink.lock);
     if (sink.every == 0) return;
     const uint32_t number = ++sink.shown;
-    if ((number - 1) % sink.every != 0) return;
+    const bool asked = std::find(sink.asked.begin(), sink.asked.end(), number) != sink.asked.end();
+    if ((number - 1) % sink.every != 0 && !asked) return;
     sink.changed.wait(hold, [&] { return !sink.slots[sink.next].full; });
     Slot& slot = sink.slots[sink.next];
     slot.black = black || !buffer;

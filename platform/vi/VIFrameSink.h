@@ -4,7 +4,7 @@
 // when a host folder is set (OSSetHostFolder), writes "frame00001.png",
 // "frame00002.png", ... through OSHostOutputFile, numbered by the frame's
 // place among the frames shown. With every = N only frames 1, 1 + N,
-// 1 + 2N, ... are kept. A folder that cannot be written is reported once
+// 1 + 2N, ... are kept, and any frame asked for by number. A folder that cannot be written is reported once
 // and the run goes on.
 #pragma once
 
@@ -17,6 +17,9 @@ inline constexpr uint32_t VI_HOST_FRAME_HEIGHT = 512;
 
 // Starts (every > 0) or stops (0) the sink. Called outside the retrace.
 void VISetFrameSinkForHost(uint32_t every);
+// Keeps frame number as well when it is shown, whatever every says: a probe
+// asks for the frames it describes. Until the sink is started again.
+void VIKeepFrameForHost(uint32_t number);
 // Waits until every captured frame has been written.
 void VIFlushFrameSinkForHost();
 // Frames newly shown since the sink started.

@@ -102,6 +102,26 @@ TEST_F(VIFrameSinkTest, OnlyNewlyShownFramesAndEveryNthAreWritten)
     EXPECT_EQ(ReadPng((folder.Root() / "frame00003.png").string()).rgb[0], 255);
 }
 
+TEST_F(VIFrameSinkTest, AFrameAskedForByNumberIsKeptBesideEveryNth)
+{
+    HostFolder folder;
+    VISetFrameSinkForHost(3);
+    VIKeepFrameForHost(2);
+    VIKeepFrameForHost(4);
+    std::vector<uint8_t> a = Frame(235, 128, 128), b = Frame(16, 128, 128);
+    for (int i = 0; i < 5; ++i) Show(i % 2 ? a : b);
+    VIFlushFrameSinkForHost();
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"frame00001.png", "frame00002.png", "frame00004.png"}));
+    EXPECT_EQ(ReadPng((folder.Root() / "frame00002.png").string()).rgb[0], 255);
+    // Starting the sink again forgets what was asked: the second frame
+    // shown, black, leaves the white frame00002.png as it was.
+    VISetFrameSinkForHost(3);
+    Show(b);
+    Show(b);
+    VIFlushFrameSinkForHost();
+    EXPECT_EQ(ReadPng((folder.Root() / "frame00002.png").string()).rgb[0], 255);
+}
+
 TEST_F(VIFrameSinkTest, UnwritableFolderIsReportedOnceAndTheRunGoesOn)
 {
     OSSetHostFolder("/nonexistent/ov-frames");

@@ -43,4 +43,11 @@ void EventDelivered(int32_t personId, uint32_t clipId, int32_t event)
                     unsigned(clipId), int(event));
 }
 
+void RequestMissing(int32_t personId, uint32_t clipId)
+{
+    if (IsOn())
+        ULMDbgTrace("anim: frame %u person %d misses clip %08X\n", unsigned(_framecount), int(personId),
+                    unsigned(clipId));
+}
+
 }  // namespace AnimTrace

@@ -135,6 +135,7 @@ TreeReturnCode SAnimator2::loadSkillAnim(const AnimRef*& anim)
     if (!anim || anim->id == 0 || _animman.IsLoaded(anim->id)) return kTrueComplete;
     if (NeverArrives(anim->id, false)) {
         TraceNeverArrives(anim->id);
+        AnimTrace::RequestMissing(m_pPerson ? m_pPerson->GetID() : 0, anim->id);
         anim = nullptr;
         return kTrueComplete;
     }
@@ -154,6 +155,7 @@ bool SAnimator2::PendingAnimationLoaded(TreeReturnCode& result)
             return false;
         }
         TraceNeverArrives(m_AnimPending);
+        AnimTrace::RequestMissing(m_pPerson ? m_pPerson->GetID() : 0, m_AnimPending);
         _animman.DelRefAsync(m_AnimPending, ENABLE_CACHING);
     } else {
         _animman.DelRef(m_AnimPending, ENABLE_CACHING);

@@ -11,6 +11,9 @@
 #include "tests/common/base/ngc/TraceCapture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -181,10 +184,22 @@ TEST_F(AnimatorRequestTest, AtFiftyHertzANoteInTheLastFramesReachesTheTreeBefore
 
 TEST_F(AnimatorRequestTest, AClipThatNeverLoadsPlaysNothingAndCompletes)
 {
-    EXPECT_EQ(m_animator->TryAnimate(TreeFrame(1), Animate(kUnknown)), kTrueComplete);
-    EXPECT_EQ(m_animator->m_pendingCount, 0);
-    EXPECT_FALSE(AC().IsTrackValid(E_AC_SKILL_TRACK));
-    EXPECT_FALSE(m_animator->m_bAnimatePrimitiveEntered);
+    AnimTrace::SetOnForTest(true);
+    TraceCapture capture;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(m_animator->TryAnimate(TreeFrame(1), Animate(kUnknown)), kTrueComplete) << i;
+        EXPECT_EQ(m_animator->m_pendingCount, 0) << i;
+        EXPECT_FALSE(AC().IsTrackValid(E_AC_SKILL_TRACK)) << i;
+        EXPECT_FALSE(m_animator->m_bAnimatePrimitiveEntered) << i;
+    }
+    AnimTrace::SetOnForTest(false);
+    // The clip is named once for the run, each request once for its person.
+    char missing[96];
+    std::snprintf(missing, sizeof missing, "anim: frame %u person %d misses clip %08X\n", unsigned(_framecount),
+                  int(m_person->GetID()), unsigned(kUnknownClip));
+    const std::vector<std::string> expected = {"SAnimator2: clip 0000BAD0 never loads; its requests play nothing\n",
+                                               missing, missing};
+    EXPECT_EQ(capture.Take(), expected);
 }
 
 TEST_F(AnimatorRequestTest, ALoopingSkillPassingItsEndDispatchesFromTheStartAgain)

@@ -20,6 +20,7 @@
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/LotPictureProbe.h"
+#include "target/game/PeoplePictureProbe.h"
 #include "target/game/SwayPictureProbe.h"
 #include "target/game/PlayerCheats.h"
 #include "target/game/level/ERLevel.h"
@@ -88,6 +89,7 @@ void EVoksApp::Update()
     UpdateShaders(0.0f);
     UpdateLotPictureProbe();
     UpdateSwayPictureProbe();
+    UpdatePeoplePictureProbe();
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;

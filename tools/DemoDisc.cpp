@@ -43,6 +43,7 @@
 #include "tools/TreeSetWriter.h"
 #include "tools/ThpWriter/ThpWriterIntro.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -519,6 +520,16 @@ WriteStatus BuildEffects(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
+// What the people look and move like: every clip a person plays and the
+// two bodies, as their writers make them.
+WriteStatus PeopleArt(std::vector<ResourceEntry>& art)
+{
+    if (WriteStatus s = AddDemoLocomotionClips(art); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoObjectClips(art); !s.Ok()) return s;
+    for (const char* body : demo_people::kBodyNames) art.push_back({"models", body, {}, 0});
+    return WriteStatus::Success();
+}
+
 }  // namespace
 
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
@@ -563,12 +574,20 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     return BuildEffects(entries);
 }
 
-WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie)
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie, bool withoutPeopleArt)
 {
     std::vector<ResourceEntry> entries;
     if (WriteStatus s = BuildDemoDiscEntries(entries); !s.Ok()) return s;
     std::erase_if(entries,
                   [withoutMovie](const ResourceEntry& e) { return e.kind == "flashes" && e.name == withoutMovie; });
+    if (withoutPeopleArt) {
+        std::vector<ResourceEntry> art;
+        if (WriteStatus s = PeopleArt(art); !s.Ok()) return s;
+        std::erase_if(entries, [&art](const ResourceEntry& e) {
+            return std::any_of(art.begin(), art.end(),
+                               [&e](const ResourceEntry& a) { return a.kind == e.kind && a.name == e.name; });
+        });
+    }
     if (WriteStatus s = AddDemoGameDisc(entries, root); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;

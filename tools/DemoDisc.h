@@ -20,5 +20,8 @@
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries);
 
 // The demo disc's DATA tree under the folder root; without a movie, when
-// withoutMovie names one, for the runs that show a missing movie.
-WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie = {});
+// withoutMovie names one, for the runs that show a missing movie; without
+// the people's clips and bodies when withoutPeopleArt, for the runs whose
+// people must live on without them.
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie = {},
+                          bool withoutPeopleArt = false);

@@ -92,8 +92,8 @@ const std::vector<BodyBox>& BodyBoxes()
     return boxes;
 }
 
-const char* const kMaleName = "vok_demo_male";
-const char* const kFemaleName = "vok_demo_female";
+const char* const kMaleName = kBodyNames[0];
+const char* const kFemaleName = kBodyNames[1];
 const char* const kShadowName = "vok_demo_shadow";
 const char* const kMarkerName = "vok_demo_marker";
 const char* const kCurtainName = "vok_demo_curtain";

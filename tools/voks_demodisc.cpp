@@ -1,6 +1,8 @@
-// voks-demodisc DIR [--without-movie NAME]: writes the demo data set's disc
-// into the folder DIR, for `voks --disc DIR`, without the interface movie
-// NAME when asked (the runs that show a missing movie). The game's default
+// voks-demodisc DIR [--without-movie NAME | --without-people-art]: writes
+// the demo data set's disc into the folder DIR, for `voks --disc DIR`,
+// without the interface movie NAME when asked (the runs that show a missing
+// movie), or without the people's clips and bodies (the runs whose people
+// must do without them). The game's default
 // neighbourhood is built by running the simulator, so the program carves
 // the heaps and runs as the game's application thread, as the game does.
 #include "common/base/tovalloc/HeapRouting.h"
@@ -14,8 +16,9 @@
 int main(int argc, char** argv)
 {
     const bool without = argc == 4 && std::strcmp(argv[2], "--without-movie") == 0;
-    if (argc != 2 && !without) {
-        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME]\n");
+    const bool withoutPeopleArt = argc == 3 && std::strcmp(argv[2], "--without-people-art") == 0;
+    if (argc != 2 && !without && !withoutPeopleArt) {
+        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME | --without-people-art]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {
@@ -25,7 +28,7 @@ int main(int argc, char** argv)
     constexpr int32_t kApplicationPriority = 24;
     OSAttachCurrentThread(kApplicationPriority);
     Ov::Allocator::SetHeapRouting(true);
-    const WriteStatus status = WriteDemoDisc(argv[1], without ? argv[3] : "");
+    const WriteStatus status = WriteDemoDisc(argv[1], without ? argv[3] : "", withoutPeopleArt);
     Ov::Allocator::SetHeapRouting(false);
     OSDetachCurrentThread();
     if (!status.Ok()) {

@@ -10,6 +10,16 @@ function(run_voks out status)
   set(${status} "${rc}" PARENT_SCOPE)
 endfunction()
 
+# A run of voks exited with 0 after shutting down in order.
+function(expect_exit_clean text rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
+  endif()
+  if(NOT text MATCHES "app: shutdown\n.*app: shutdown done\n.*console threads left: 0\n")
+    message(FATAL_ERROR "the run did not shut down in order:\n${text}")
+  endif()
+endfunction()
+
 # The picture runs: a fresh demo disc in DISC, then voks on it with the
 # arguments, the new-game script INPUT, every Nth shown frame kept in
 # DISC-frames and the output in DISC-trace.txt; a failure ends the script.
@@ -66,29 +76,35 @@ set(VOKS_STARTUP_TRACE
   "app: machine VOKS" "app: machine MUST" "app: machine LdSc" "app: machine TRCS disabled"
   "app: init 24 localization shaders" "app: init 25 intro released" "app: init 26 animation tables")
 
-# The colour of frame N of this run's PNGs (in DISC-frames, read with
-# PNGPIXEL) at x,y must lie within 24 of each channel of r g b: a picture's
-# colour, filtered and blended.
-function(expect_colour frame xy r g b what)
+# The pixel at x,y of frame N of a run's PNGs in folder, read with
+# PNGPIXEL, as "r;g;b"; a frame that cannot be read ends the script.
+function(frame_pixel folder frame xy out)
   set(name "0000${frame}")
   string(LENGTH "${name}" length)
   math(EXPR start "${length} - 5")
   string(SUBSTRING "${name}" ${start} 5 name)
-  set(file "${DISC}-frames/frame${name}.png")
   string(REPLACE "," ";" point "${xy}")
-  execute_process(COMMAND "${PNGPIXEL}" "${file}" ${point} RESULT_VARIABLE rc OUTPUT_VARIABLE line
-                  ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND "${PNGPIXEL}" "${folder}/frame${name}.png" ${point} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE line ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what}: ${err}")
+    message(FATAL_ERROR "frame ${name} at ${xy}: ${err}")
   endif()
-  string(REPLACE " " ";" got "${line}")
+  string(REPLACE " " ";" rgb "${line}")
+  set(${out} "${rgb}" PARENT_SCOPE)
+endfunction()
+
+# The colour of frame N of this run's PNGs (in DISC-frames) at x,y must lie
+# within 24 of each channel of r g b: a picture's colour, filtered and
+# blended.
+function(expect_colour frame xy r g b what)
+  frame_pixel("${DISC}-frames" ${frame} ${xy} got)
   set(want "${r};${g};${b}")
   foreach(i 0 1 2)
     list(GET got ${i} have)
     list(GET want ${i} need)
     math(EXPR diff "${have} - ${need}")
     if(diff LESS -24 OR diff GREATER 24)
-      message(FATAL_ERROR "${what}: frame ${name} at ${xy} is ${got}, not near ${want}")
+      message(FATAL_ERROR "${what}: frame ${frame} at ${xy} is ${got}, not near ${want}")
     endif()
   endforeach()
 endfunction()

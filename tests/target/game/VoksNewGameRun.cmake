@@ -8,7 +8,8 @@
 # every object and person of the lot, the loading screen's picture, live
 # play's sky, ground, hut and objects, the menu's theme until the new game stops it,
 # the shut-down and the exit, and writes the trace with a digest of every
-# written frame and save to TRACE for the comparison of two runs.
+# written frame and save to TRACE for the comparison of two runs; the
+# people's pictures and clips in that trace are the people picture test's.
 # MODE no-neighbourhood runs the same script on a disc without
 # "DEFAULT.NGH": the new game is abandoned, the file named, and the main menu
 # comes back with the internal memory untouched.
@@ -28,15 +29,6 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks-demodisc failed: ${rc}")
 endif()
 set(nand "${DISC}-frames/nand")
-
-function(expect_exit_clean text rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
-  endif()
-  if(NOT text MATCHES "app: shutdown\n.*app: shutdown done\n.*console threads left: 0\n")
-    message(FATAL_ERROR "the run did not shut down in order:\n${text}")
-  endif()
-endfunction()
 
 # Nothing may have been written to the internal memory.
 function(expect_memory_untouched)
@@ -91,7 +83,10 @@ endif()
 if(NOT MODE STREQUAL "new-game" OR NOT DEFINED TRACE)
   message(FATAL_ERROR "VoksNewGameRun.cmake: MODE new-game needs -DTRACE=")
 endif()
-run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 25 --frames 3000)
+# The people probe and the animation trace only print and keep two more
+# frames: tests/target/game/animation/PeoplePicturesTest.cmake reads them.
+run_voks(text rc -nomovies --trace-anim -peoplepictures --input "${INPUT}" --host "${DISC}-frames" --png-every 25
+         --frames 3000)
 expect_exit_clean("${text}" "${rc}")
 expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
   ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 17" "VOKS: state 13" "VOKS: state 18"

@@ -53,17 +53,7 @@ endfunction()
 
 # r g b of frame at "x,y".
 function(read_pixel frame xy out)
-  set(name "0000${frame}")
-  string(LENGTH "${name}" length)
-  math(EXPR start "${length} - 5")
-  string(SUBSTRING "${name}" ${start} 5 name)
-  string(REPLACE "," ";" point "${xy}")
-  execute_process(COMMAND "${PNGPIXEL}" "${DISC}-frames/frame${name}.png" ${point} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE line ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "frame ${frame} at ${xy}: ${err}")
-  endif()
-  string(REPLACE " " ";" rgb "${line}")
+  frame_pixel("${DISC}-frames" ${frame} ${xy} rgb)
   set(${out} "${rgb}" PARENT_SCOPE)
 endfunction()
 

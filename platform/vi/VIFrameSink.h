@@ -4,8 +4,8 @@
 // when a host folder is set (OSSetHostFolder), writes "frame00001.png",
 // "frame00002.png", ... through OSHostOutputFile, numbered by the frame's
 // place among the frames shown. With every = N only frames 1, 1 + N,
-// 1 + 2N, ... are kept, and any frame asked for by number. A folder that cannot be written is reported once
-// and the run goes on.
+// 1 + 2N, ... are kept, and any frame asked for by number. A folder that
+// cannot be written is reported once and the run goes on.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "common/engine/core/EClock.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/SoundEvent.h"
+#include "common/engine/resource/SoundTrackData.h"
 #include "platform/os/OSTime.h"
 #include "target/game/simulator/core/cBoxX.h"
 #include "target/game/simulator/core/cHitMan.h"
@@ -17,6 +18,7 @@
 #include "tests/target/game/simulator/core/AudioWorld.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "tools/SoundEventWriter.h"
+#include "tools/SoundProgramAssembler/SoundProgramAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ protected:
     void SetUp() override
     {
         AudioWorld::SetUp();
+        g_soundeventman.Init("soundevents");
         m_sound = std::make_unique<SoundPlayerOn>();
         _sysclock.Start();
         OSSetTime(OSGetTime() + OSSecondsToTicks(5));
@@ -38,6 +41,7 @@ protected:
         m_sound.reset();
         for (ERSoundEvent* event : m_loaded) g_soundeventman.Detach(event);
         m_loaded.clear();
+        g_soundeventman.Shutdown();
         m_events.clear();
         AudioWorld::TearDown();
     }
@@ -57,20 +61,31 @@ protected:
         f.hitLists = {{{0, 0x51}}};
         return f;
     }
-    ERSoundEvent* Event(const SoundEventFields& f)
+    // With a listing the track runs that program; without one it plays
+    // only until the sequencer's next tick.
+    ERSoundEvent* Event(const SoundEventFields& f, const char* listing = nullptr)
     {
         std::vector<uint8_t> entry;
         EXPECT_TRUE(BuildSoundEventEntry("cue", f, entry).Ok());
         auto event = std::make_unique<ERSoundEvent>();
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         EXPECT_TRUE(event->Load(&file, uint32_t(entry.size())));
+        if (listing) {
+            std::vector<uint8_t> program;
+            const WriteStatus status = AssembleSoundTrackDataEntry("program", listing, program);
+            EXPECT_TRUE(status.Ok()) << status.Message();
+            auto* const data = new ERSoundTrackData;
+            EMemoryFile programFile(program.data(), uint32_t(program.size()));
+            EXPECT_TRUE(data->Load(&programFile, uint32_t(program.size())));
+            event->m_trackData = data;  // the event's reference, its first
+        }
         m_events.push_back(std::move(event));
         return m_events.back().get();
     }
     // The event in the manager under id, holding the test's reference.
-    ERSoundEvent* Loaded(uint32_t id, const SoundEventFields& f)
+    ERSoundEvent* Loaded(uint32_t id, const SoundEventFields& f, const char* listing = nullptr)
     {
-        ERSoundEvent* const event = Event(f);
+        ERSoundEvent* const event = Event(f, listing);
         EXPECT_TRUE(g_soundeventman.AddResource(event, id));
         m_loaded.push_back(event);
         return event;

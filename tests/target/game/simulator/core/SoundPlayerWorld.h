@@ -9,7 +9,6 @@
 #include "common/engine/core/EClock.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/SoundEvent.h"
-#include "common/engine/resource/SoundTrackData.h"
 #include "platform/os/OSTime.h"
 #include "target/game/simulator/core/cBoxX.h"
 #include "target/game/simulator/core/cHitMan.h"
@@ -17,8 +16,8 @@
 #include "target/game/simulator/core/cTrack.h"
 #include "tests/target/game/simulator/core/AudioWorld.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
+#include "tests/target/game/simulator/core/SoundProgram.h"
 #include "tools/SoundEventWriter.h"
-#include "tools/SoundProgramAssembler/SoundProgramAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -70,15 +69,7 @@ protected:
         auto event = std::make_unique<ERSoundEvent>();
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         EXPECT_TRUE(event->Load(&file, uint32_t(entry.size())));
-        if (listing) {
-            std::vector<uint8_t> program;
-            const WriteStatus status = AssembleSoundTrackDataEntry("program", listing, program);
-            EXPECT_TRUE(status.Ok()) << status.Message();
-            auto* const data = new ERSoundTrackData;
-            EMemoryFile programFile(program.data(), uint32_t(program.size()));
-            EXPECT_TRUE(data->Load(&programFile, uint32_t(program.size())));
-            event->m_trackData = data;  // the event's reference, its first
-        }
+        if (listing) event->m_trackData = AssembledProgram(listing);  // the event's reference, its first
         m_events.push_back(std::move(event));
         return m_events.back().get();
     }

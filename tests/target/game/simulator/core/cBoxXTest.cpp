@@ -2,10 +2,12 @@
 // and its mix, the effects and music pauses, the group levels and their
 // read-back, the cap of 24 active tracks, and what is dropped while a movie
 // runs, before initialisation or during the selected person's social at a
-// raised speed.
+// raised speed; the programs' questions about objects, and the ambient
+// score by mode.
 #include "common/engine/core/EApp.h"
 #include "target/game/simulator/core/AmbientScorePlayer.h"
 #include "target/game/simulator/core/SoundLevels.h"
+#include "target/game/simulator/core/cAudioInfo.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "tests/target/game/simulator/core/SoundPlayerWorld.h"
@@ -196,6 +198,23 @@ TEST_F(BoxXTest, DuringTheSelectedPersonsSocialAtSpeedAPlayEndsAtOnce)
     GetSimulator()->SetSpeed(cSimulator::kSpeedMed);
     Post(kBoxX_Play, 0, 0, cue);
     EXPECT_TRUE(Plays(cue)) << "at normal speed the social only ducks";
+}
+
+TEST_F(BoxXTest, TrackProgramsAskAboutObjectsThroughThePlayersHandler)
+{
+    const int id = StandAt<cXPerson>(kAudioPersonGUID, 10.0f, 12.0f)->GetID();
+    GetSimulator()->SetGlobal(0, 7);
+    bool anyNonZero = false;
+    for (const int index : {int(cAudioInfo::kAI_Gender), int(cAudioInfo::kAI_Hour), int(cAudioInfo::kAI_Neat)}) {
+        int value = -1;
+        EXPECT_TRUE(g_pHitMan->GetSourceDataField(id, index, &value)) << index;
+        EXPECT_EQ(value, cAudioInfo::GetObjectData(id, cAudioInfo::DataIdx(index))) << index;
+        anyNonZero = anyNonZero || value != 0;
+    }
+    EXPECT_TRUE(anyNonZero) << "the person's hour of 7 at least";
+    int value = -1;
+    EXPECT_FALSE(g_pHitMan->GetSourceDataField(id, cAudioInfo::kAI_DataCount, &value));
+    EXPECT_EQ(value, -1) << "past the table: refused, nothing written";
 }
 
 TEST_F(BoxXTest, TheLotsAmbientScoreFollowsTheMode)

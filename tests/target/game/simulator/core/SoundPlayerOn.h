@@ -1,9 +1,11 @@
 // A sound facade as the game's start-up makes it with sound switched on:
 // initialised with its sound system and sound-event player, and reached
-// through GetSoundPlayer until the holder goes. The console clock is lent
-// while the test has none, for the ambient player reads time. Without a disc nothing a
-// test asks for ever loads, so every request stays in the facade's queue,
-// where the test reads it.
+// through GetSoundPlayer until the holder goes. A world whose start-up made
+// one with sound on already lends that one, for there is only one
+// sound-event player. The console clock is lent while the test has none,
+// for the ambient player reads time. Without a disc nothing a test asks for
+// ever loads, so every request stays in the facade's queue, where the test
+// reads it.
 #pragma once
 
 #include "common/engine/core/EClock.h"
@@ -13,6 +15,8 @@
 #include "target/game/simulator/objectdata/Globs.h"
 
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <vector>
 
 class SoundPlayerOn {
@@ -23,13 +27,22 @@ public:
         m_savedPlayer = Globs::pSound;
         m_savedClock = _pClockMan;
         if (!_pClockMan) _pClockMan = &m_clock;
+        if (m_savedPlayer && m_savedPlayer->IsInitialized()) {
+            m_player = m_savedPlayer;
+            return;
+        }
         GetULMGlobals()->Cheats.m_audioEnableSound = true;
-        m_player.Initialize();
-        Globs::pSound = &m_player;
+        m_own = std::make_unique<cSoundPlayer>();
+        m_own->Initialize();
+        m_player = m_own.get();
+        Globs::pSound = m_player;
     }
     ~SoundPlayerOn()
     {
-        m_player.Shutdown();
+        if (m_own) {
+            m_own->Shutdown();
+            m_own.reset();
+        }
         Globs::pSound = m_savedPlayer;
         GetULMGlobals()->Cheats.m_audioEnableSound = m_savedCheat;
         _pClockMan = m_savedClock;
@@ -37,9 +50,9 @@ public:
     SoundPlayerOn(const SoundPlayerOn&) = delete;
     SoundPlayerOn& operator=(const SoundPlayerOn&) = delete;
 
-    cSoundPlayer& Player() { return m_player; }
-    const std::list<SoundEventInfo>& Queue() const { return m_player.Queue(); }
-    int Played() const { return int(m_player.Queue().size()); }
+    cSoundPlayer& Player() const { return *m_player; }
+    const std::list<SoundEventInfo>& Queue() const { return m_player->Queue(); }
+    int Played() const { return int(m_player->Queue().size()); }
     // The latest request; an empty one when there is none.
     SoundEventInfo Last() const { return Queue().empty() ? SoundEventInfo{} : Queue().back(); }
     std::vector<int> Sources() const
@@ -54,5 +67,6 @@ private:
     cSoundPlayer* m_savedPlayer = nullptr;
     EClockMan* m_savedClock = nullptr;
     ENgcClockMan m_clock;
-    cSoundPlayer m_player;
+    std::unique_ptr<cSoundPlayer> m_own;
+    cSoundPlayer* m_player = nullptr;
 };

@@ -563,12 +563,22 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     return BuildEffects(entries);
 }
 
-WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie)
+void SilenceDemoDiscEntries(std::vector<ResourceEntry>& entries)
+{
+    for (ResourceEntry& e : entries) {
+        if (e.kind == "samples" || e.kind == "audiostreams") SilenceDspAdpcmEntry(e.payload);
+        if (e.kind == "movies" && e.name == "intro") e.payload = DemoIntroMovie(true);
+    }
+}
+
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptions& options)
 {
     std::vector<ResourceEntry> entries;
     if (WriteStatus s = BuildDemoDiscEntries(entries); !s.Ok()) return s;
-    std::erase_if(entries,
-                  [withoutMovie](const ResourceEntry& e) { return e.kind == "flashes" && e.name == withoutMovie; });
+    std::erase_if(entries, [&options](const ResourceEntry& e) {
+        return e.kind == "flashes" && e.name == options.withoutMovie;
+    });
+    if (options.silent) SilenceDemoDiscEntries(entries);
     if (WriteStatus s = AddDemoGameDisc(entries, root); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;

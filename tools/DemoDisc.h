@@ -19,6 +19,17 @@
 // Every resource of the demo disc, or the writers' failure.
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries);
 
-// The demo disc's DATA tree under the folder root; without a movie, when
-// withoutMovie names one, for the runs that show a missing movie.
-WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie = {});
+struct DemoDiscOptions {
+    // An interface movie left out, for the runs that show a missing movie.
+    std::string_view withoutMovie;
+    // Every sound silent at its own length, so a run on the disc takes the
+    // same course as on the sounding one and is heard as silence.
+    bool silent = false;
+};
+
+// Makes every sample, audio stream and movie sound of the entries silence
+// of the same length and form.
+void SilenceDemoDiscEntries(std::vector<ResourceEntry>& entries);
+
+// The demo disc's DATA tree under the folder root.
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptions& options = {});

@@ -1,8 +1,10 @@
-// voks-demodisc DIR [--without-movie NAME]: writes the demo data set's disc
-// into the folder DIR, for `voks --disc DIR`, without the interface movie
-// NAME when asked (the runs that show a missing movie). The game's default
-// neighbourhood is built by running the simulator, so the program carves
-// the heaps and runs as the game's application thread, as the game does.
+// voks-demodisc DIR [--without-movie NAME] [--silent]: writes the demo data
+// set's disc into the folder DIR, for `voks --disc DIR`, without the
+// interface movie NAME when asked (the runs that show a missing movie), and
+// with every sound silent when asked (the runs that show that what is heard
+// comes from the disc's sounds alone). The game's default neighbourhood is
+// built by running the simulator, so the program carves the heaps and runs
+// as the game's application thread, as the game does.
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "platform/os/OSThread.h"
@@ -13,9 +15,19 @@
 
 int main(int argc, char** argv)
 {
-    const bool without = argc == 4 && std::strcmp(argv[2], "--without-movie") == 0;
-    if (argc != 2 && !without) {
-        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME]\n");
+    DemoDiscOptions options;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], "--silent") == 0 && !options.silent) {
+            options.silent = true;
+        } else if (std::strcmp(argv[i], "--without-movie") == 0 && i + 1 < argc && options.withoutMovie.empty()) {
+            options.withoutMovie = argv[++i];
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--silent]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {
@@ -25,7 +37,7 @@ int main(int argc, char** argv)
     constexpr int32_t kApplicationPriority = 24;
     OSAttachCurrentThread(kApplicationPriority);
     Ov::Allocator::SetHeapRouting(true);
-    const WriteStatus status = WriteDemoDisc(argv[1], without ? argv[3] : "");
+    const WriteStatus status = WriteDemoDisc(argv[1], options);
     Ov::Allocator::SetHeapRouting(false);
     OSDetachCurrentThread();
     if (!status.Ok()) {

@@ -23,6 +23,7 @@
 #include "tools/DemoParticles.h"
 #include "tools/DemoTreeBranches.h"
 #include "tools/DemoWalls.h"
+#include "tools/DemoWorldSounds.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/DemoObjectModels.h"
@@ -559,6 +560,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoSpriteEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoAmbientScores(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoWorldSoundEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoTreeBranchEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }

@@ -3,8 +3,9 @@
 // today quick-data tables, behaviour-tree sets, an audio stream, a movie,
 // textures, single and multi-state shaders, a character, a dataset (a table,
 // a binary and a sound event), a binary, a social animation set, an ambient
-// score, track programs, a sound event, models without sub-models and
-// three samples (a beep, a chirp and a looping surf); beside the tree, the
+// score, track programs, a sound event, models without sub-models, three
+// samples (a beep, a chirp and a looping surf) and the demo world's sounds
+// (tools/DemoWorldSounds.h); beside the tree, the
 // home-button menu's files (tools/HomeButtonFiles.h).
 // voks-demodisc writes it; the tests of the program build it the same way.
 #pragma once

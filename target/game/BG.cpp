@@ -59,7 +59,7 @@ void BGCall_DOVTargetInit(bool skipUI)
 void BGCall_SetGameModeAndResumeSounds()
 {
     if (!Globs::pSound) return;
-    Globs::pSound->SetGameMode(1);
+    Globs::pSound->SetGameMode(snd::kLive);
     Globs::pSound->ResumeSounds();
 }
 

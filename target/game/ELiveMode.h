@@ -10,6 +10,7 @@
 // Application thread only.
 #pragma once
 
+#include "target/game/simulator/core/SndMode.h"
 #include "target/game/statemachine/GameStateMan.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     // Simulator global 39: -1 leaves free will to the options.
     static constexpr int32_t kFreeWillGlobal = 39;
     static constexpr uint32_t kSoundFadeTime = 32;
-    static constexpr int32_t kLeavingSoundMode = 3;
+    static constexpr snd::eMode kLeavingSoundMode = snd::kLoad;
 
     enum IntroCameraStartState : int32_t {
         INTROCAMERA_NONE = 0,

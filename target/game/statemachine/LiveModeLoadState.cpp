@@ -92,7 +92,7 @@ void LiveModeLoadState::BeginSettingUp()
 {
     SuspendWeather();
     if (ELiveMode* const live = GetGameData()->m_pLiveMode) live->m_bSettingUp = true;
-    if (Globs::pSound) Globs::pSound->SetGameMode(3);
+    if (Globs::pSound) Globs::pSound->SetGameMode(snd::kLoad);
 }
 
 bool LiveModeLoadState::StartToolsWhenResident()
@@ -145,7 +145,7 @@ void LiveModeLoadState::FadeOutSound()
         modes->FadeOutMusic(32);
         modes->FadeOutSFX(32);
     }
-    if (Globs::pSound) Globs::pSound->SetGameMode(3);
+    if (Globs::pSound) Globs::pSound->SetGameMode(snd::kLoad);
 }
 
 void LiveModeLoadState::SuspendWeather()

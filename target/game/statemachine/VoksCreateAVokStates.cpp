@@ -283,7 +283,7 @@ void CreateAVokBaseState::OnBackOut()
         if (ERMovie* const movie = _movieman.AddRef(kBackOutMovieID)) _movieman.DelRef(movie, ENABLE_CACHING);
     }
     m_bCanceled = true;
-    if (Globs::pSound) Globs::pSound->SetGameMode(2);
+    if (Globs::pSound) Globs::pSound->SetGameMode(snd::kFrontEnd);
 }
 
 void CreateAVokBaseState::Shutdown()

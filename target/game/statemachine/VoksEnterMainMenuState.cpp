@@ -125,5 +125,5 @@ void TheVoksEnterMainMenuState::Update(float)
     ULMDbgTrace("Stage timing \"%s\"\n", m_pTimingLabel);
     gd->StageEnd(m_pTimingLabel, kEnterMainMenuTiming, true);
     m_bGlobalsDatasetLoaded = true;
-    if (Globs::pSound) Globs::pSound->SetGameMode(2);
+    if (Globs::pSound) Globs::pSound->SetGameMode(snd::kFrontEnd);
 }

@@ -59,7 +59,7 @@ void PelmoModeNewGameState::Update(float)
         case 0:
             LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
             if (_pActualAudio) _pActualAudio->StopMusic();
-            if (Globs::pSound) Globs::pSound->SetGameMode(3);
+            if (Globs::pSound) Globs::pSound->SetGameMode(snd::kLoad);
             if (GameData::IsAuthorMode()) GetULMGlobals()->SetAuthorModeCheats();
             break;
         case 1:

@@ -6,12 +6,14 @@
 #include "platform/os/OSTestSupport.h"
 #include "platform/os/OSTime.h"
 #include "target/game/BG.h"
+#include "target/game/EGlobal.h"
 #include "target/game/VoksApp.h"
 #include "target/game/dov/CAFTarget.h"
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "tests/platform/dvd/DiscFolder.h"
 #include "tests/target/game/HubWorld.h"
 
@@ -62,12 +64,16 @@ TEST_F(BGTest, BeforeAnyRoutineTheFlagIsSetAfterItsSleep)
     EXPECT_EQ(OSGetTime() - before, OSMillisecondsToTicks(16));
 
     // The sounds' call runs where it is made and leaves the flag alone.
+    GetULMGlobals()->Cheats.m_audioEnableSound = true;
     Globs::Startup();
     ASSERT_NE(Globs::pSound, nullptr);
+    Globs::pSound->PauseSounds();
     BGCall_SetGameModeAndResumeSounds();
-    EXPECT_EQ(Globs::pSound->m_GameMode, 1);
-    EXPECT_EQ(Globs::pSound->m_NumResumes, 1);
+    EXPECT_EQ(Globs::pSound->GetGameMode(), snd::kLive);
+    EXPECT_FALSE(Globs::pSound->IsPaused());
     EXPECT_TRUE(BGCall_IsComplete());
+    Globs::Shutdown();
+    GetULMGlobals()->Cheats.m_audioEnableSound = false;
 }
 
 TEST_F(BGTest, SettingTheHouseGivesAnUnsetTransitionTheDefault)

@@ -16,6 +16,7 @@
 #include "target/game/CameraManager.h"
 #include "common/engine/effects/FrameEffectsManager.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "tools/AnimNoteTablesWriter.h"
@@ -355,9 +356,7 @@ TEST_F(CameraDirectorTest, TheHoldTimerStandsWhileTheSimulatorIsStalled)
 TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
 {
     LoadingScreenStateMachine loading;
-    cSoundPlayer player;
-    Globs::pSound = &player;
-    const cSoundPlayer* const sounds = &player;
+    const SoundPlayerOn sounds;
     SelectPerson(EVec3(0.0f));
     Bloom* const bloom = m_dir->GetFrameEffectsManager()->BloomObject();
     ASSERT_NE(bloom, nullptr);
@@ -383,7 +382,7 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
         Register();
         loading.LoadStarted();
         GetULMGlobals()->m_StoryModeMoveIntoHouseNum = 0;
-        const int32_t playedBefore = sounds->m_NumPlayed;
+        const int32_t playedBefore = sounds.Played();
         bloom->Enable(false);
         bloom->UpdateEffectState();
         m_rig.AddClip(++id, ANGLE_DTOR(50.0f), 31, {{5, c.kind, c.value}});
@@ -398,9 +397,9 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
             EXPECT_EQ(loading.GetMode(), CLoadingScreen::eLoadingScreenMode_to_dov);
         }
         EXPECT_EQ(GetULMGlobals()->m_StoryModeMoveIntoHouseNum, c.moveInto) << c.what;
-        EXPECT_EQ(sounds->m_NumPlayed - playedBefore, c.played) << c.what;
+        EXPECT_EQ(sounds.Played() - playedBefore, c.played) << c.what;
         if (c.played) {
-            EXPECT_EQ(sounds->m_LastPlayed.soundEventID, EResourceManager::CalcId("ding"));
+            EXPECT_EQ(sounds.Last().m_EventID, EResourceManager::CalcId("ding"));
         }
         EXPECT_EQ(bloom->IsEffectRunning(), c.blooms != 0) << c.what;
     }
@@ -414,7 +413,6 @@ TEST_F(CameraDirectorTest, NotesPlaySoundsStartTheLoadingScreenAndSwitchEffects)
     bloom->UpdateEffectState();
     m_dir->Update();
     EXPECT_FALSE(bloom->IsEffectRunning()) << "effects need a selected person";
-    Globs::pSound = nullptr;
 }
 
 TEST_F(CameraDirectorTest, InControlTheLetterBoxCoversTheTopAndBottomFifth)

@@ -24,6 +24,7 @@
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundModeManager.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/menu/Autonomy.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -84,7 +86,7 @@ protected:
         Hub().m_pPiP = new EPictureInPicture;
         Hub().m_pCameraDirector = new CameraDirector;
         GetGameData()->m_player.Reset(0);
-        cSoundModeManager::SetInstanceForTest(&m_soundModes);
+        m_sound = std::make_unique<SoundPlayerOn>();
 
         m_modes.AddState(new DummyMode);
         m_modes.AddState(m_live = new ELiveMode);
@@ -95,7 +97,7 @@ protected:
     void TearDown() override
     {
         m_modes.DeleteAllStates();
-        cSoundModeManager::SetInstanceForTest(nullptr);
+        m_sound.reset();
         CameraManager::GetSingleton()->ResetForTest();
         SequenceManager::ResetForTest();
         InteractorManager::GetSingleton()->SetInitializedForTest(false);
@@ -119,7 +121,7 @@ protected:
         m_live->Update();
     }
 
-    cSoundModeManager m_soundModes;
+    std::unique_ptr<SoundPlayerOn> m_sound;
     EGameStateMan m_modes;
     ELiveMode* m_live = nullptr;
 };
@@ -393,6 +395,8 @@ TEST_F(ELiveModeTest, LeavingWithoutAStoryTransferQuitsToTheMainMenu)
 {
     m_live->SetInitialized(true);
     ASSERT_GT(GetObjectModule()->GetNumObjects(), 0);
+    // A sound of no object, waiting to load: only silencing all drops it.
+    GetSoundPlayer()->PlayBySource(0x1234u, 0, 0, false);
     m_live->SetGoingToNeighborhoodMode(true);
     Frame();
     EXPECT_FALSE(GetGameData()->m_bInGamePlay);
@@ -402,7 +406,7 @@ TEST_F(ELiveModeTest, LeavingWithoutAStoryTransferQuitsToTheMainMenu)
     EXPECT_EQ(Sim().GetMode(), cSimulator::kNotRunning);
     EXPECT_TRUE(Sim().IsPausedAtAll());
     EXPECT_FALSE(m_live->m_bGoingToNeighborhoodMode);
-    EXPECT_EQ(GetSoundPlayer()->m_NumQuietAlls, 1);
+    EXPECT_TRUE(GetSoundPlayer()->Queue().empty()) << "everything silenced";
 }
 
 TEST_F(ELiveModeTest, ANeighbourhoodRequestSavesTheLotAndStartsTheLoadingScreenToALot)
@@ -438,10 +442,13 @@ TEST_F(ELiveModeTest, LeavingTheModeFadesTheSoundAndTakesTheLotDown)
     ASSERT_NE(Hub().GetCam(), nullptr);
 
     m_modes.KillState();
-    EXPECT_EQ(m_soundModes.m_MusicFades, 1);
-    EXPECT_EQ(m_soundModes.m_SFXFades, 1);
-    EXPECT_EQ(m_soundModes.m_LastFadeTime, ELiveMode::kSoundFadeTime);
-    EXPECT_EQ(GetSoundPlayer()->m_GameMode, ELiveMode::kLeavingSoundMode);
+    // The load mode ends the music fade at once; the effects fade runs on.
+    const cSoundModeManager* const modes = cSoundModeManager::GetInstance();
+    ASSERT_NE(modes, nullptr);
+    EXPECT_EQ(modes->m_fadeMusicDelta, ELiveMode::kSoundFadeTime);
+    EXPECT_TRUE(modes->m_fadeOutSFX);
+    EXPECT_EQ(modes->m_fadeSFXDelta, int(ELiveMode::kSoundFadeTime));
+    EXPECT_EQ(GetSoundPlayer()->GetGameMode(), ELiveMode::kLeavingSoundMode);
     EXPECT_EQ(EIFloor::m_sCeilingShader, nullptr);
     EXPECT_EQ(SAnimator2::WallPartArray().capacity(), 0u);
     EXPECT_EQ(Halomark::GetHalomark(), nullptr);

@@ -5,6 +5,7 @@
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/HubWorld.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        delete Globs::pSound;
-        Globs::pSound = nullptr;
+        m_sound.reset();
         delete GetGameData()->m_pCharacterTarget;
         GetGameData()->m_pCharacterTarget = nullptr;
         UIAUDIO::Instance()->ResetForTest();
@@ -66,6 +67,7 @@ protected:
 
     PlayerCheats m_cheats;
     EController m_controller;
+    std::unique_ptr<SoundPlayerOn> m_sound;
 };
 
 const std::vector<bool> kSixthCompletes = {false, false, false, false, false, true};
@@ -123,7 +125,7 @@ TEST_F(PlayerCheatsTest, EveryMatchingRotationOfTheRingTogglesTheCode)
     std::copy(std::begin(letIn), std::end(letIn), hub.m_globCheatSequence[1]);
     hub.m_globCheatMask[1] = A | B | C;
     hub.m_allCheatBtnMask = A | B | C;
-    Globs::pSound = new cSoundPlayer;
+    m_sound = std::make_unique<SoundPlayerOn>();
     float t = 1.0f;
     for (const uint16_t press : {A, B, C, A, B}) {
         EXPECT_FALSE(Press(press, t));
@@ -135,33 +137,33 @@ TEST_F(PlayerCheatsTest, EveryMatchingRotationOfTheRingTogglesTheCode)
     hub.m_globCheatMask[0] = A | B | C;
     EXPECT_TRUE(Press(C, t));
     EXPECT_FALSE(hub.IsPlayerCheatOn(0)) << "toggled from two places of the ring";
-    EXPECT_EQ(Globs::pSound->m_NumPlayed, 2);
+    EXPECT_EQ(m_sound->Played(), 2);
 }
 
 TEST_F(PlayerCheatsTest, TogglingPlaysItsSoundsAndGivesBonusClothing)
 {
-    Globs::pSound = new cSoundPlayer;
+    m_sound = std::make_unique<SoundPlayerOn>();
     EXPECT_EQ(Enter(23, 1.0f), kSixthCompletes);
     EXPECT_EQ(Enter(23, 5.0f), kSixthCompletes);
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(),
               (std::vector<uint32_t>{EGlobal::kCheatCode23SoundID, EGlobal::kCheatCode23SoundID}));
     EXPECT_EQ(Hub().GetPlayerCheats(), 0u);
-    EXPECT_EQ(Globs::pSound->m_NumPlayed, 0);
+    EXPECT_EQ(m_sound->Played(), 0);
 
     // Without the person editor the bit goes on but the sound says off.
     Hub().TogglePlayerCheat(5);
     EXPECT_TRUE(Hub().IsPlayerCheatOn(5));
-    EXPECT_EQ(Globs::pSound->m_LastPlayed.soundEventID, EGlobal::kCheatOffSoundID);
+    EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOffSoundID);
 
     auto* const editor = new DOVTargetMorvo(false);
     GetGameData()->m_pCharacterTarget = editor;
     Hub().TogglePlayerCheat(6);
-    EXPECT_EQ(Globs::pSound->m_LastPlayed.soundEventID, EGlobal::kCheatOnSoundID);
+    EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOnSoundID);
     DovUtils::SetUseArchetypeForTest(true);
     Hub().TogglePlayerCheat(7);
-    EXPECT_EQ(Globs::pSound->m_LastPlayed.soundEventID, EGlobal::kCheatOffSoundID);
+    EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOffSoundID);
     Hub().TogglePlayerCheat(9);
-    EXPECT_EQ(Globs::pSound->m_LastPlayed.soundEventID, EGlobal::kCheatOnSoundID);
+    EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOnSoundID);
     EXPECT_EQ(editor->m_BonusItems, std::vector<int32_t>{6});
     EXPECT_EQ(Hub().GetPlayerCheats(), (1u << 5) | (1u << 6) | (1u << 7) | (1u << 9));
 

@@ -14,14 +14,18 @@
 #include "target/game/GameData.h"
 #include "target/game/KelViewer.h"
 #include "target/game/VoksApp.h"
+#include "target/game/simulator/core/cBoxX.h"
+#include "target/game/simulator/core/cHitTimer.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,9 +142,7 @@ TEST(VoksAppDrawGameTest, MoviesHideOnlyBehindBarsWhileTheRequirementScreenWaits
 
 TEST(VoksAppAudioTest, TheSimulatorsSoundsWaitForAFullScreenMovieTheInterfacesDoNot)
 {
-    cSoundPlayer* const saved = Globs::pSound;
-    cSoundPlayer sound;
-    Globs::pSound = &sound;
+    auto sound = std::make_unique<SoundPlayerOn>();
     EVoksApp app;
     // The ambience falls silent on the fourth update after a screen last
     // asked for it: it counts the interface's updates.
@@ -149,14 +151,14 @@ TEST(VoksAppAudioTest, TheSimulatorsSoundsWaitForAFullScreenMovieTheInterfacesDo
         app.m_appState = state;
         app.UpdateAudio();
     }
-    EXPECT_EQ(sound.m_NumUpdates, 1) << "only the frame without a movie";
+    // The sequencer's clock counts its first tick when it starts.
+    EXPECT_EQ(g_pBoxX->m_pSystemTimer->GetElapsedTime(), 2u) << "only the frame without a movie";
     EXPECT_TRUE(UIAMBIENT::Instance()->IsActive()) << "three updates";
-    Globs::pSound = nullptr;
+    sound.reset();
     app.m_appState = E_APPSTATE_NORMAL;
     app.UpdateAudio();
     EXPECT_FALSE(UIAMBIENT::Instance()->IsActive()) << "the fourth, without a simulator sound player";
     UIAMBIENT::Shutdown();
-    Globs::pSound = saved;
 }
 
 // With no simulator and no lot, the weather's clock drives the shaders only

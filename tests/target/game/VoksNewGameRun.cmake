@@ -176,8 +176,9 @@ expect_colour(2501 525,376 228 210 38 "a yellow object late in live play")
 expect_colour(2501 512,376 249 249 249 "a white object late in live play")
 
 # The select sounds, then the theme from the start screen's press through
-# the main menu, until state 17 stops the music (frame 728, 14.56 s).
-expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-14.5 silent:14.7-end)
+# the main menu, until state 17 stops the music (frame 728, 14.56 s). What
+# the lot's load and live play are heard to play is the audio run's.
+expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-14.5)
 
 # Two runs must print alike and write the same frames and saves.
 file(GLOB_RECURSE written RELATIVE "${DISC}-frames" "${DISC}-frames/*")

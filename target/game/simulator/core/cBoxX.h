@@ -1,12 +1,16 @@
-// cBoxX: the sound-event player, the one routine every game sound passes
-// through. It keeps, per sound event played positionally, the objects that
-// play it (the instance map), and owns the sequencer's timer, the sound mode
-// manager and the lot's ambient-score player. Here are its fields and the
-// surround model that turns positions into the four levels around the
-// listener, their mix over an event's sources, and one volume and pan; the
-// ambient players hear through the same model. Application thread only.
+// cBoxX: the sound-event player, the one routine (Event) every game sound
+// passes through as a numbered command. It keeps, per sound event played
+// positionally, the objects that play it (the instance map), and owns the
+// hit manager, the sequencer's timer, the sound mode manager and the lot's
+// ambient-score player. The facade makes the one player (g_pBoxX). Event
+// and the per-frame work hold g_eventMutex, since the disc-error callback
+// reaches Event from the event thread; all else is application thread. The
+// surround model turns positions into the four levels around the listener,
+// their mix over an event's sources, and one volume and pan; the ambient
+// players hear through the same model.
 #pragma once
 
+#include "common/base/core/EThreadMutex.h"
 #include "common/base/core/EVec.h"
 #include "target/game/simulator/core/cSoundModeManager.h"
 
@@ -32,16 +36,83 @@ struct SndobOrder {
     bool operator()(const ERSoundEvent* a, const ERSoundEvent* b) const;
 };
 
+// Event's commands. The play commands double as sound events' own types.
+enum BoxXCommand : int {
+    kBoxX_Nothing = 0x00,
+    kBoxX_Play = 0x01,
+    kBoxX_StopMusicStream = 0x13,
+    kBoxX_StopEverything = 0x14,
+    kBoxX_Pause = 0x15,
+    kBoxX_Unpause = 0x16,
+    kBoxX_KillSource = 0x17,
+    kBoxX_KillSourceAndPlay = 0x1E,
+    kBoxX_EnableSound = 0x22,
+    kBoxX_SetMode = 0x24,
+    kBoxX_SetEffectsAndAmbientLevel = 0x25,
+    kBoxX_SetMusicLevel = 0x26,
+    kBoxX_SetVoiceLevel = 0x27,
+    kBoxX_GetEffectsLevel = 0x28,
+    kBoxX_GetMusicLevel = 0x29,
+    kBoxX_GetVoiceLevel = 0x2A,
+    kBoxX_SetEffectsLevel = 0x2B,
+    kBoxX_SetAmbientLevel = 0x2C,
+    kBoxX_GetAmbientLevel = 0x2D,
+    kBoxX_ViewChanged = 0x2E,
+    kBoxX_PauseAmbient = 0x2F,
+    kBoxX_UnpauseAmbient = 0x30,
+    kBoxX_PauseSFX = 0x31,
+    kBoxX_UnpauseSFX = 0x32,
+    kBoxX_PauseMusic = 0x33,
+    kBoxX_UnpauseMusic = 0x34,
+};
+
 class cBoxX {
 public:
     // Each (event, source) pair at most once; sources of one event in the
     // order they came.
     using InstanceMap = std::multimap<ERSoundEvent*, int, SndobOrder>;
+    // Active tracks from which a command stops the quietest.
+    static constexpr int kMaxActiveTracks = 24;
 
-    cBoxX() = default;
-    virtual ~cBoxX() = default;
+    cBoxX();
+    virtual ~cBoxX();
     cBoxX(const cBoxX&) = delete;
     cBoxX& operator=(const cBoxX&) = delete;
+
+    bool Init();
+    bool Shutdown();
+    // 0 while not initialised and for 0x17 without a source; else 1, also
+    // for commands that were dropped. The read commands take the address of
+    // an int in iArg1.
+    int Event(int lEventNum, intptr_t iArg1, int lSourceId, ERSoundEvent* sndEvent, float timeToPlay, bool isFootStep);
+    // The event's own type is the command.
+    int MappedEvent(ERSoundEvent* pEvent, int lSourceId, bool isFootStep, float time_delay);
+    virtual void Update(unsigned int);
+    void UpdateGameMode();
+    void SetAmbientScore(int prevMode);
+    void SetAmbientScoreVolume(int volume);
+    int GetAmbientScoreVolume() const;
+
+    void Pause();
+    void Unpause();
+    void PauseSFX();
+    void UnpauseSFX();
+    void PauseMusic();
+    void UnpauseMusic();
+    void PauseAmbient();
+    void UnpauseAmbient();
+
+    void KillSource(int lSourceId);
+    InstanceMap::iterator FindSndobInstancePair(ERSoundEvent* sndEvent, int lSourceId);
+    void AddToInstanceMap(ERSoundEvent* sndEvent, int lSourceId);
+    // Forgets every source of the event.
+    void RemoveInstanceIds(const ERSoundEvent* sndEvent);
+    void UpdateSndobVolPan(ERSoundEvent* sndEvent);
+    void UpdateSndobVolPan(InstanceMap::iterator first, InstanceMap::iterator last);
+    void UpdateAllSndobVolPan();
+    void CheckForTooManySounds();
+    // The event's sources mixed into one volume and pan.
+    void GetSndobVolPan(ERSoundEvent* sndEvent, int& vol, int& pan);
 
     // The camera's listener: ahead of the eye along its view, lowered but
     // never below the ground; without a camera the origin facing +y.
@@ -80,7 +151,18 @@ public:
     int m_sfxPauseCount = 0;
     int m_musicPauseCount = 0;
     int m_ambientPauseCount = 0;
+
+private:
+    // False when the command ends at once, without the common tail.
+    bool PlayEvent(int lSourceId, ERSoundEvent* sndEvent, float timeToPlay, bool isFootStep);
+    void RunCommand(int lEventNum, intptr_t iArg1, int lSourceId, ERSoundEvent* sndEvent, float timeToPlay,
+                    bool isFootStep, bool& tail);
 };
 
 extern cBoxX* g_pBoxX;
 extern bool g_bBoxXIsInitted;
+extern EThreadMutex g_eventMutex;
+
+// The hit manager's source-data handler: the object's data field, indices
+// 0..20 only.
+bool BoxxGlobalGetSourceParamValue(int source, int index, int* plValue);

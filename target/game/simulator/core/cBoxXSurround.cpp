@@ -27,8 +27,6 @@
 float g_social_duck = 0.45f;
 float g_cam_dist = 3.0f;
 float g_cam_height = 2.0f;
-cBoxX* g_pBoxX = nullptr;
-bool g_bBoxXIsInitted = false;
 
 namespace {
 

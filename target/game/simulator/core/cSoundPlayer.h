@@ -1,17 +1,33 @@
-// cSoundPlayer: the simulator's player of object sounds. Until the sound
-// system lands this is its least stand-in: it logs being made, initialised,
-// shut down and deleted (StandInLog) and plays nothing; it keeps its game
-// mode, whether its sounds and music are paused and whether sound is on at
-// all, and counts its resumes, the objects whose sounds it was asked to
-// quiet, the times it was told to silence everything, the view changes it
-// was told of, the sounds it was asked to play, keeping the last request of
-// each, and the frames' updates.
+// cSoundPlayer: the one object through which the game asks for sound. It
+// makes the sound system (g_pSndSys) and the sound-event player (g_pBoxX),
+// queues requested sound events until they have loaded, and turns every
+// other request into one numbered command of cBoxX::Event. Made by the
+// simulator's global start-up and reached through GetSoundPlayer; requests
+// are dropped unless it initialised with sound on. Application thread only,
+// except DiscErrorCallback (event thread), which only changes the mode.
 #pragma once
 
+#include "target/game/simulator/core/SndMode.h"
+
 #include <cstdint>
+#include <list>
+
+class cITarnSndSys;
+
+struct SoundEventInfo {
+    int m_objectID = 0;
+    uint32_t m_EventID = 0;
+    float m_time_call = 0.0f;  // system clock seconds when asked
+    int m_delay_mod = 0;       // milliseconds past the usual 400
+    bool m_isFootstep = false;
+};
 
 class cSoundPlayer {
 public:
+    static constexpr short kNoSource = -2;
+    // The preLoadMod that plays a request at the moment it was made.
+    static constexpr int kPlayNow = -400;
+
     cSoundPlayer();
     ~cSoundPlayer();
     cSoundPlayer(const cSoundPlayer&) = delete;
@@ -19,60 +35,55 @@ public:
 
     void Initialize();
     void Shutdown();
-    void Update() { ++m_NumUpdates; }
-    int m_NumUpdates = 0;
-    void QuietBySourceID(int id)
-    {
-        m_LastQuietedID = id;
-        ++m_NumQuieted;
-    }
+    void Update();
 
-    void SetGameMode(int mode) { m_GameMode = mode; }
-    // The effects volume of the options, 0 to 10.
-    void SetOldFXVolume(int volume) { m_OldFXVolume = volume; }
-    int m_OldFXVolume = 10;
-    void ResumeSounds()
-    {
-        ++m_NumResumes;
-        m_bSoundsPaused = false;
-    }
-    void PauseSounds() { m_bSoundsPaused = true; }
-    void PauseMusic() { m_bMusicPaused = true; }
-    void ResumeMusic() { m_bMusicPaused = false; }
-    // All sound on or off, and everything silenced at once.
-    void EnableSound(bool on) { m_bSoundEnabled = on; }
-    void QuietAll() { ++m_NumQuietAlls; }
-    bool m_bSoundsPaused = false;
-    bool m_bMusicPaused = false;
-    bool m_bSoundEnabled = true;
-    int m_NumQuietAlls = 0;
-    int m_GameMode = 0;
-    int m_NumResumes = 0;
-
-    int m_LastQuietedID = 0;
-    int m_NumQuieted = 0;
-    void NotifyViewChange() { ++m_NumViewChanges; }
-    int m_NumViewChanges = 0;
-
-    // Queues a sound event of an object, started once delay has passed (-400
-    // starts it at once).
-    void PlayBySource(uint32_t soundEventID, int sourceID, int delay, bool footstep)
-    {
-        ++m_NumPlayed;
-        m_LastPlayed = {soundEventID, sourceID, delay, footstep};
-    }
-    // The named forms: the id form with the name's resource id. A source of
-    // -2 plays nothing; a footstep starts at once.
-    void PlayBySource(const char* name, short sourceID, int preLoadMod, bool footstep);
+    void SetGameMode(snd::eMode mode);
+    snd::eMode GetGameMode() const;
+    void EnableSound(bool on);
+    void QuietAll();
+    void PlayBySource(uint32_t eventID, short sourceID, int preLoadMod, bool isFootStep);
+    void PlayBySource(const char* name, short sourceID, int preLoadMod, bool isFootStep);
     void PerhapsPlayFootstep(const char* name, short sourceID);
-    static constexpr short kNoSource = -2;
-    static constexpr int kPlayNow = -400;
-    struct PlayRequest {
-        uint32_t soundEventID = 0;
-        int sourceID = 0;
-        int delay = 0;
-        bool footstep = false;
-    };
-    PlayRequest m_LastPlayed;
-    int m_NumPlayed = 0;
+    void QuietBySourceID(int source);
+    void KillSourceEvent(int sourceID);
+    void KillAllEvent();
+    void PauseMusic();
+    void ResumeMusic();
+    void PauseSounds();
+    void ResumeSounds();
+    void NotifyViewChange();
+    bool IsPaused() const { return m_SoundPaused; }
+
+    int GetSFXVolume() const;
+    int GetMusicVolume() const;
+    void SetSFXVolume(int v);
+    // Effects, ambient score and voice all follow the one setting.
+    void SetOldFXVolume(int lVolume);
+    void SetMusicVolume(int v);
+    void SetVOXVolume(int v);
+    void SetAmbientVolume(int v);
+
+    // The requests still loading, oldest first.
+    const std::list<SoundEventInfo>& Queue() const { return m_event_list; }
+    bool IsInitialized() const { return fInitialized && m_SoundOn; }
+
+private:
+    bool Accepts() const { return fInitialized && m_SoundOn; }
+    // Drops the queued requests of one source (all for none) before
+    // m_kill_index, releasing each one's reference.
+    template <class Pred>
+    void KillQueued(Pred matches);
+
+    bool fInitialized = false;
+    cITarnSndSys* fTheSystem = nullptr;
+    bool m_SoundOn = false;
+    bool m_SoundPaused = false;
+    std::list<SoundEventInfo> m_event_list;
+    // Where a removal inside Update's hand-over must stop: the entry the
+    // walk visits next.
+    std::list<SoundEventInfo>::iterator m_kill_index = m_event_list.end();
 };
+
+// The console audio device's disc-error report: the mode goes to kDiskOpen
+// while the error lasts and back to what it was afterwards.
+void DiscErrorCallback(bool error);

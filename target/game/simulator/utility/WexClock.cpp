@@ -42,6 +42,9 @@ bool QueryPerformanceCounter(int64_t* out)
 
 uint32_t timeGetTime()
 {
+    // Tools and tests that run the simulator without the console's clock
+    // (the sound player's ambient score asks the time as it is made).
+    if (!_pClockMan) return 0;
     if (!_bInitialized) {
         InitPerformanceCounter();
         return 0;

@@ -73,10 +73,10 @@ TEST_F(AnimatorNotesTest, ASoundNoteGoesFourHundredMillisecondsEarly)
 {
     const AnimRef clip{kNotesClip};
     m_animator->processEvents(&clip, 0, 1, false, false);
-    EXPECT_EQ(m_sound->m_NumPlayed, 1) << "due at -300 ms, so in the first window";
-    EXPECT_EQ(m_sound->m_LastPlayed.delay, -300);
-    EXPECT_EQ(m_sound->m_LastPlayed.soundEventID, EResourceManager::CalcId("thud", true));
-    EXPECT_EQ(m_sound->m_LastPlayed.sourceID, m_person->GetID());
+    EXPECT_EQ(m_sound->Played(), 1) << "due at -300 ms, so in the first window";
+    EXPECT_EQ(m_sound->Last().m_delay_mod, -300);
+    EXPECT_EQ(m_sound->Last().m_EventID, EResourceManager::CalcId("thud", true));
+    EXPECT_EQ(m_sound->Last().m_objectID, m_person->GetID());
     EXPECT_TRUE(m_animator->m_eventQueue.empty());
 }
 
@@ -162,9 +162,9 @@ TEST_F(AnimatorNotesTest, AFootstepIsNamedFromGroundFootwearAndStep)
         m_vok->m_lastElevationHit.polyFlags = c.polyFlags;
         shoes->SetClothingSetIndex(c.shoeSet);
         m_animator->eventHandler(MakeNote(kFootstepKind, c.value), 0, 0);
-        EXPECT_EQ(m_sound->m_LastPlayed.soundEventID, EResourceManager::CalcId(c.sound, true)) << c.sound;
-        EXPECT_TRUE(m_sound->m_LastPlayed.footstep) << c.sound;
-        EXPECT_EQ(m_sound->m_LastPlayed.delay, -400) << c.sound;
+        EXPECT_EQ(m_sound->Last().m_EventID, EResourceManager::CalcId(c.sound, true)) << c.sound;
+        EXPECT_TRUE(m_sound->Last().m_isFootstep) << c.sound;
+        EXPECT_EQ(m_sound->Last().m_delay_mod, -400) << c.sound;
     }
 }
 

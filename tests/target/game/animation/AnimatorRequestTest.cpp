@@ -48,9 +48,9 @@ TEST_F(AnimatorRequestTest, IndexZeroStopsTheSkillDispatchingItsRemainingNotes)
     StackElem* const frame = TreeFrame(1);
     ASSERT_EQ(m_animator->TryAnimate(frame, Animate(kSecond)), kEngaged);
     m_person->SetPersonData(3, 5);
-    const int32_t played = m_sound->m_NumPlayed;
+    const int32_t played = m_sound->Played();
     EXPECT_EQ(m_animator->TryAnimate(frame, Animate(0)), kTrueComplete);
-    EXPECT_EQ(m_sound->m_NumPlayed, played + 1) << "the sound note at 900 ms";
+    EXPECT_EQ(m_sound->Played(), played + 1) << "the sound note at 900 ms";
     EXPECT_FALSE(m_animator->m_bAnimatePrimitiveEntered);
     EXPECT_EQ(m_animator->m_skillName, nullptr);
     EXPECT_EQ(m_animator->m_iAnimDuration, 0);
@@ -166,7 +166,7 @@ TEST_F(AnimatorRequestTest, RemainingNotesAreDispatchedOnlyOnce)
     EXPECT_FALSE(m_animator->MakeSureAllAnimEventsAreDone(&second, counter)) << "the event waits in the queue";
     EXPECT_EQ(counter, 1001);
     EXPECT_FALSE(m_animator->MakeSureAllAnimEventsAreDone(&second, counter));
-    EXPECT_EQ(m_sound->m_NumPlayed, 1);
+    EXPECT_EQ(m_sound->Played(), 1);
     EXPECT_EQ(m_animator->m_eventQueue, (std::vector<int32_t>{9}));
 }
 
@@ -176,7 +176,7 @@ TEST_F(AnimatorRequestTest, AtFiftyHertzANoteInTheLastFramesReachesTheTreeBefore
     const Run run = RunToEnd(Animate(kSecond, kEventsToLocal, 0), TreeFrame(1), 0);
     EXPECT_EQ(run.codes.back(), kTrueComplete);
     EXPECT_EQ(run.events, (std::vector<int16_t>{9}));
-    EXPECT_EQ(m_sound->m_NumPlayed, 1);
+    EXPECT_EQ(m_sound->Played(), 1);
 }
 
 TEST_F(AnimatorRequestTest, AClipThatNeverLoadsPlaysNothingAndCompletes)

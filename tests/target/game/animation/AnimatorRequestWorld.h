@@ -10,6 +10,7 @@
 #include "common/engine/resource/ResourceIndex.h"
 #include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "tools/AnimNoteTablesWriter.h"
 
@@ -65,8 +66,7 @@ protected:
         InitSkillLookup();
         SAnimator2::ResetUnknownClipTraceForTest();
         m_sim->SetGlobal(cSimulator::kGlobalPauseFlags, 0);
-        m_sound = std::make_unique<cSoundPlayer>();
-        Globs::pSound = m_sound.get();
+        m_sound = std::make_unique<SoundPlayerOn>();
 
         AnimFields events = AcStillClip(AdultVokAnimator::kNumNodes);
         events.notes = {{100, kXEvtKind, "3"}, {105, kXEvtKind, "7"}};
@@ -90,7 +90,6 @@ protected:
     void TearDown() override
     {
         _animman.SetIndex(nullptr);
-        Globs::pSound = nullptr;
         m_sound.reset();
         ResetSkillLookupForTest();
         AnimatorWorld::TearDown();
@@ -176,7 +175,7 @@ protected:
 
     // The object database's note tables; a fixture fills them before SetUp.
     AnimNoteTables m_noteTables;
-    std::unique_ptr<cSoundPlayer> m_sound;
+    std::unique_ptr<SoundPlayerOn> m_sound;
     std::array<uint8_t, 12> m_index{};
     EResourceIndexBlock m_block;
     std::vector<std::unique_ptr<std::array<uint8_t, kPrimParamSize>>> m_operands;

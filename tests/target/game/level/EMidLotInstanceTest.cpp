@@ -17,6 +17,7 @@
 #include "target/game/level/TreeInstance.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "tests/target/game/CameraRig.h"
 #include "tests/target/game/animation/EffectsResources.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,15 +36,14 @@ protected:
     void SetUp() override
     {
         LevelModelWorld::SetUp();
-        m_savedSound = Globs::pSound;
-        Globs::pSound = &m_sound;
+        m_sound = std::make_unique<SoundPlayerOn>();
         m_effects.Open();
         m_splash = m_effects.AddQuietAttachment(ResId("splash"));
     }
     void TearDown() override
     {
         m_effects.Close();
-        Globs::pSound = m_savedSound;
+        m_sound.reset();
         LevelModelWorld::TearDown();
     }
 
@@ -55,8 +56,7 @@ protected:
         return n;
     }
 
-    cSoundPlayer m_sound;
-    cSoundPlayer* m_savedSound = nullptr;
+    std::unique_ptr<SoundPlayerOn> m_sound;
     EffectsResources m_effects;
     const REffectsAttachment* m_splash = nullptr;
 };
@@ -128,16 +128,16 @@ TEST_F(EMidLotInstanceTest, SoundNotesFire400MsEarlyOtherNotesOnTime)
     EMidLotInstance inst(&record, EMidLotInstance::kGenericObject);
 
     inst.AdvanceNotes(anim, 599);
-    EXPECT_EQ(m_sound.m_NumPlayed, 0);
+    EXPECT_EQ(m_sound->Played(), 0);
     inst.AdvanceNotes(anim, 1);
-    EXPECT_EQ(m_sound.m_NumPlayed, 1) << "the sound fires as the position passes 600";
-    EXPECT_EQ(m_sound.m_LastPlayed.soundEventID, EResourceManager::CalcId("splash"));
+    EXPECT_EQ(m_sound->Played(), 1) << "the sound fires as the position passes 600";
+    EXPECT_EQ(m_sound->Last().m_EventID, EResourceManager::CalcId("splash"));
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
     inst.AdvanceNotes(anim, 399);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
     inst.AdvanceNotes(anim, 1);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 1) << "the particle note fires at 1000";
-    EXPECT_EQ(m_sound.m_NumPlayed, 1);
+    EXPECT_EQ(m_sound->Played(), 1);
     EXPECT_EQ(inst.m_iAnimDuration, 1000u);
 }
 
@@ -149,12 +149,12 @@ TEST_F(EMidLotInstanceTest, ASoundNoteBefore400MsFiresOnTheFrameThatWraps)
     MidLotObject record;
     EMidLotInstance inst(&record, EMidLotInstance::kGenericObject);
     inst.AdvanceNotes(anim, 1900);
-    EXPECT_EQ(m_sound.m_NumPlayed, 0);
+    EXPECT_EQ(m_sound->Played(), 0);
     inst.AdvanceNotes(anim, 200);
     EXPECT_EQ(inst.m_iAnimDuration, 100u);
-    EXPECT_EQ(m_sound.m_NumPlayed, 1);
+    EXPECT_EQ(m_sound->Played(), 1);
     inst.AdvanceNotes(anim, 1000);
-    EXPECT_EQ(m_sound.m_NumPlayed, 1) << "not again within the loop";
+    EXPECT_EQ(m_sound->Played(), 1) << "not again within the loop";
 }
 
 TEST_F(EMidLotInstanceTest, AnAnimationWithoutLengthFiresNoNotes)
@@ -167,7 +167,7 @@ TEST_F(EMidLotInstanceTest, AnAnimationWithoutLengthFiresNoNotes)
     EMidLotInstance inst(&record, EMidLotInstance::kGenericObject);
     for (int i = 0; i < 3; ++i) inst.AdvanceNotes(anim, 16);
     EXPECT_EQ(inst.m_pParticleObjs.GetSize(), 0);
-    EXPECT_EQ(m_sound.m_NumPlayed, 0);
+    EXPECT_EQ(m_sound->Played(), 0);
 }
 
 TEST_F(EMidLotInstanceTest, NotesStandStillWhileTheSimulatorIsPausedInLiveMode)

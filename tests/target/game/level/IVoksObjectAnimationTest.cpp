@@ -7,6 +7,7 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/Anim.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "tools/AnimWriter.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,12 @@ protected:
         AddModel(kModel);
         AddSkeleton(kSkeleton, 2);
         m_effects.AddQuietAttachment(EResourceManager::CalcId("sparks"));
-        m_sound = std::make_unique<cSoundPlayer>();
-        Globs::pSound = m_sound.get();
+        m_sound = std::make_unique<SoundPlayerOn>();
         _dt = 0.05f;
     }
 
     void TearDown() override
     {
-        Globs::pSound = nullptr;
         m_sound.reset();
         DrawableWorld::TearDown();
         _dt = 0.0f;
@@ -89,7 +88,7 @@ protected:
         for (int32_t i = 0; i < n; ++i) model->Update();
     }
 
-    std::unique_ptr<cSoundPlayer> m_sound;
+    std::unique_ptr<SoundPlayerOn> m_sound;
 };
 
 TEST_F(IVoksObjectAnimationTest, TheNoteClockFollowsTheSimulatorsSpeedInLivePlayOnly)
@@ -119,16 +118,16 @@ TEST_F(IVoksObjectAnimationTest, SoundsAreAskedFor400MillisecondsEarly)
     m_sim->SetMode(cSimulator::kBuildMode);
     ASSERT_NO_FATAL_FAILURE(Clip({{100, 5, "bell"}, {1000, 5, "gong"}}));
     IVoksObjectModel* const model = Playing();
-    ASSERT_EQ(m_sound->m_NumPlayed, 1) << "the first step plays the early note";
-    EXPECT_EQ(m_sound->m_LastPlayed.soundEventID, EResourceManager::CalcId("bell", true));
-    EXPECT_EQ(m_sound->m_LastPlayed.delay, -300);
-    EXPECT_EQ(m_sound->m_LastPlayed.sourceID, model->GetXOb()->GetID());
+    ASSERT_EQ(m_sound->Played(), 1) << "the first step plays the early note";
+    EXPECT_EQ(m_sound->Last().m_EventID, EResourceManager::CalcId("bell", true));
+    EXPECT_EQ(m_sound->Last().m_delay_mod, -300);
+    EXPECT_EQ(m_sound->Last().m_objectID, model->GetXOb()->GetID());
     // 50 ms a frame: the clock passes 600 ms at the 13th step.
     Frames(model, 11);
-    EXPECT_EQ(m_sound->m_NumPlayed, 1) << "the clock at " << model->m_iAnimDuration;
+    EXPECT_EQ(m_sound->Played(), 1) << "the clock at " << model->m_iAnimDuration;
     Frames(model, 1);
-    EXPECT_EQ(m_sound->m_NumPlayed, 2) << "the clock at " << model->m_iAnimDuration;
-    EXPECT_EQ(m_sound->m_LastPlayed.delay, 0);
+    EXPECT_EQ(m_sound->Played(), 2) << "the clock at " << model->m_iAnimDuration;
+    EXPECT_EQ(m_sound->Last().m_delay_mod, 0);
 }
 
 TEST_F(IVoksObjectAnimationTest, TwoEventsInOneStepAreTakenOneAtATime)
@@ -172,11 +171,11 @@ TEST_F(IVoksObjectAnimationTest, HoldingFiresTheNotesOnceAndLoopingFiresThemAgai
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Clip({{500, 5, "bell"}}, c.endAction, c.graphic == 1 ? kClip : kLoopClip));
-        m_sound->m_NumPlayed = 0;
+        m_sound->Player().KillAllEvent();
         IVoksObjectModel* const model = Playing(c.graphic);
         // 1 s long: two and a half times through.
         Frames(model, 50);
-        EXPECT_EQ(m_sound->m_NumPlayed, c.played) << c.what;
+        EXPECT_EQ(m_sound->Played(), c.played) << c.what;
         EXPECT_EQ(model->m_iAnimDuration == 1000, c.held) << c.what << ": at " << model->m_iAnimDuration;
         EXPECT_EQ(model->m_loopedOnce, c.held) << c.what;
     }

@@ -19,7 +19,9 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/core/cBoxX.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/menu/Autonomy.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 // What live play's frame asks of the flow, and what came back.
@@ -94,6 +97,7 @@ protected:
     void SetUp() override
     {
         SavedHoodWorld::SetUp();
+        m_sound = std::make_unique<SoundPlayerOn>();
         BackgroundImpl::ResetForTest();
         ASSERT_TRUE(_pBackground->Init());
         MUStateMachine::ResetForTest();
@@ -136,6 +140,7 @@ protected:
         cXPerson::SetInteractionTest(nullptr);
         cXPerson::SetFindBestAction(nullptr);
         Autonomy::ResetForTest();
+        m_sound.reset();
         SavedHoodWorld::TearDown();
     }
 
@@ -200,6 +205,7 @@ protected:
     }
 
     OSTestWorld m_world{24};
+    std::unique_ptr<SoundPlayerOn> m_sound;
     EApp m_app;
     ELiveMode m_live;
     LivePlayHostCalls m_calls;
@@ -222,7 +228,7 @@ TEST_F(LiveModeStartTest, TheLotStartBuildsLotOneAndReturnsZeroWithLiveModeIniti
     EXPECT_NE(GetGameData()->m_pHUDTarget, nullptr);
     EXPECT_TRUE(GetGameData()->m_bUpdateWalls);
     EXPECT_NE(Halomark::GetHalomark(), nullptr);
-    EXPECT_TRUE(Globs::pSound->m_bSoundEnabled);
+    EXPECT_TRUE(g_pBoxX->m_bSoundEnabled);
     // A story start leaves the simulator paused for live play's first frame.
     EXPECT_TRUE(m_live.m_bStoryModeIntroScreenUp);
     EXPECT_TRUE(GetSimulator()->IsPaused());
@@ -274,7 +280,7 @@ TEST_F(LiveModeStartTest, WithoutAHouseAtStageThirtyOneSoundStaysOffAndNothingWa
     EXPECT_EQ(f.slept, 0);
     RunUntilReturns(1);
     EXPECT_EQ(m_calls.returns, std::vector<int32_t>{0});
-    EXPECT_FALSE(Globs::pSound->m_bSoundEnabled);
+    EXPECT_FALSE(g_pBoxX->m_bSoundEnabled);
     EXPECT_TRUE(m_live.IsInitialized());
 }
 

@@ -7,6 +7,7 @@
 #include "common/base/stdio/DbgTrace.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/objectdata/Globs.h"
 
 #include <gtest/gtest.h>
@@ -286,15 +287,13 @@ TEST_F(WeatherManagerTest, AnEmptyThunderRowPlaysNothing)
     WeatherTablesData tables = Tables();
     tables.sounds = {{"thunder-near", {}}, {"thunder-far", {21}}};
     EnterWorld(&tables);
-    cSoundPlayer player;
-    Globs::pSound = &player;
+    SoundPlayerOn sound;
     WeatherManager& w = MakeWeather();
     for (int32_t i = 0; i < 40; ++i) w.TriggerLightningEffect();
-    Globs::pSound = nullptr;
-    EXPECT_GT(player.m_NumPlayed, 0);
-    EXPECT_LT(player.m_NumPlayed, 40) << "the near strikes found no sound";
-    EXPECT_EQ(player.m_LastPlayed.soundEventID, 21u);
-    EXPECT_GE(player.m_LastPlayed.delay, 1000);
+    EXPECT_GT(sound.Played(), 0);
+    EXPECT_LT(sound.Played(), 40) << "the near strikes found no sound";
+    EXPECT_EQ(sound.Last().m_EventID, 21u);
+    EXPECT_GE(sound.Last().m_delay_mod, 1000);
 }
 
 TEST_F(WeatherManagerTest, ALevelOutsideItsEnumerationChangesNothing)

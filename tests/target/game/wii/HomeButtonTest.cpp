@@ -18,7 +18,9 @@
 #include "platform/sc/SC.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPADHost.h"
+#include "target/game/simulator/core/cBoxX.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/wii/TRCHomeButton.h"
 #include "tests/platform/dvd/DiscFolder.h"
@@ -151,12 +153,10 @@ TEST_F(HomeButtonTest, TheModalMenuPausesEverySoundAndEachChoiceEndsItsOwnWay)
     } cases[] = {{HBM_SELECT_BTN1, RESET_RETURN_TO_MENU, true},
                  {HBM_SELECT_BTN2, RESET_RESTART_GAME, true},
                  {HBM_SELECT_HOMEBTN, RESET_NONE, false}};
-    cSoundPlayer player;
-    Globs::pSound = &player;
     for (const auto& c : cases) {
+        const SoundPlayerOn sound;
         ENgcResetForTest();
         gAudioEnabled = 1;
-        player.m_bSoundsPaused = player.m_bMusicPaused = false;
         ASSERT_TRUE(Start());
         _wiiHomeButton.Enable();
         const uint32_t calcs = HBMGetStateForHost().calcs;
@@ -171,8 +171,8 @@ TEST_F(HomeButtonTest, TheModalMenuPausesEverySoundAndEachChoiceEndsItsOwnWay)
         EXPECT_EQ(_wiiHomeButton.GetTRCHomeButton()->GetHomeMenuState(), MENU_NOTVISIBLE);
         EXPECT_EQ(s_RequestedReset, c.reset) << "choice " << c.choice;
         EXPECT_EQ(gAudioEnabled, c.soundsPaused ? 0 : 1);
-        EXPECT_EQ(player.m_bSoundsPaused, c.soundsPaused);
-        EXPECT_EQ(player.m_bMusicPaused, c.soundsPaused);
+        EXPECT_EQ(GetSoundPlayer()->IsPaused(), c.soundsPaused);
+        EXPECT_EQ(g_pBoxX->m_musicPauseCount != 0, c.soundsPaused);
         EXPECT_EQ(ENgcMovie::IsSoundPaused(), c.soundsPaused);
         EXPECT_EQ(VISetTimeToDimming(dimming), VI_DM_DEFAULT) << "the dimming setting comes back";
         _wiiHomeButton.ShutdownForTest();

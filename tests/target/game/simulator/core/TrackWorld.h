@@ -7,7 +7,6 @@
 
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/SoundEvent.h"
-#include "common/engine/resource/SoundTrackData.h"
 #include "target/game/EGlobal.h"
 #include "target/game/OptionsRecon.h"
 #include "target/game/simulator/core/cHitMan.h"
@@ -16,8 +15,8 @@
 #include "target/game/simulator/core/cSoundCache.h"
 #include "target/game/simulator/core/cTrack.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "tests/target/game/simulator/core/SoundProgram.h"
 #include "tools/SoundEventWriter.h"
-#include "tools/SoundProgramAssembler/SoundProgramAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -124,15 +123,7 @@ protected:
         ERSoundEvent& event = m_events.emplace_back();
         EMemoryFile file(entry.data(), uint32_t(entry.size()));
         EXPECT_TRUE(event.Load(&file, uint32_t(entry.size())));
-        if (listing) {
-            std::vector<uint8_t> program;
-            const WriteStatus status = AssembleSoundTrackDataEntry("program", listing, program);
-            EXPECT_TRUE(status.Ok()) << status.Message();
-            auto* const data = new ERSoundTrackData;
-            EMemoryFile programFile(program.data(), uint32_t(program.size()));
-            EXPECT_TRUE(data->Load(&programFile, uint32_t(program.size())));
-            event.m_trackData = data;  // the event's reference, its first
-        }
+        if (listing) event.m_trackData = AssembledProgram(listing);  // the event's reference, its first
         return &event;
     }
 

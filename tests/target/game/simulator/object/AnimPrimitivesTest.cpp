@@ -2,9 +2,9 @@
 // passive influence shows (44), an object model's animation with its table,
 // flags, sync partner and event tag (55) against object models whose
 // animations are still loading, particle effects (61), playing and quieting
-// sounds (23, 48) and synchronised audio (21), against recording stand-ins of
-// the animator and the sound player; the synchronised audio is the real one,
-// over the device's voices.
+// sounds (23, 48) and synchronised audio (21), against a recording stand-in
+// of the animator and the real sound player, whose queue keeps the requests;
+// the synchronised audio is the real one, over the device's voices.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tests/target/game/simulator/object/RecordingAnimator.h"
 
@@ -16,6 +16,7 @@
 #include "target/game/simulator/core/SkillLookup.h"
 #include "target/game/simulator/core/SyncAudio.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 
 #include <gtest/gtest.h>
 
@@ -88,14 +89,12 @@ protected:
         _animman.Init("anims");
         m_model.SetXOb(m_me);
         m_me->SetIVokInstance(&m_model);
-        m_sound = std::make_unique<cSoundPlayer>();
-        Globs::pSound = m_sound.get();
+        m_sound = std::make_unique<SoundPlayerOn>();
     }
 
     void TearDown() override
     {
         m_me->SetIVokInstance(nullptr);
-        Globs::pSound = nullptr;
         m_sound.reset();
         ObjectWorld::TearDown();
         m_sim->SetPassiveInfluenceSystem(nullptr);
@@ -147,7 +146,7 @@ protected:
     }
 
     std::unique_ptr<PassiveInfluenceSystem> m_pis;
-    std::unique_ptr<cSoundPlayer> m_sound;
+    std::unique_ptr<SoundPlayerOn> m_sound;
     IVoksObjectModel m_model;
     TestObject* m_me = nullptr;
     TestObject* m_other = nullptr;
@@ -398,7 +397,7 @@ TEST_F(AnimPrimitivesTest, AParticleEffectNeedsAPersonAndItsAnimatorsStart)
 TEST_F(AnimPrimitivesTest, PlaySoundFindsTheSoundInMyTreesNamespaceThenTheGlobalOne)
 {
     using L = PlaySoundParamLayout;
-    cSoundPlayer* const player = m_sound.get();
+    SoundPlayerOn& sound = *m_sound;
     struct Case {
         const char* what;
         int16_t soundID;
@@ -416,31 +415,35 @@ TEST_F(AnimPrimitivesTest, PlaySoundFindsTheSoundInMyTreesNamespaceThenTheGlobal
         {"255: temp 0's sound, and me although the stack bit is set", 9, 255, 5, true, 0x5005, false},
     };
     for (const Case& c : cases) {
-        player->m_NumPlayed = 0;
-        player->m_LastPlayed = {};
+        sound.Player().KillAllEvent();
         m_me->SetTemp(0, c.temp0);
         TStoredRecord<L> r;
         r.Set<L::soundID>(c.soundID);
         r.Set<L::flags>(c.flags);
         EXPECT_EQ(Run(m_me, 23, r, Frame(m_other->GetID())), kTrueComplete) << c.what;
-        EXPECT_EQ(player->m_NumPlayed, c.played ? 1 : 0) << c.what;
+        EXPECT_EQ(sound.Played(), c.played ? 1 : 0) << c.what;
         if (!c.played) continue;
-        EXPECT_EQ(player->m_LastPlayed.soundEventID, c.event) << c.what;
-        EXPECT_EQ(player->m_LastPlayed.sourceID, c.stackSource ? m_other->GetID() : m_me->GetID()) << c.what;
-        EXPECT_EQ(player->m_LastPlayed.delay, -400) << c.what;
-        EXPECT_FALSE(player->m_LastPlayed.footstep) << c.what;
+        EXPECT_EQ(sound.Last().m_EventID, c.event) << c.what;
+        EXPECT_EQ(sound.Last().m_objectID, c.stackSource ? m_other->GetID() : m_me->GetID()) << c.what;
+        EXPECT_EQ(sound.Last().m_delay_mod, -400) << c.what;
+        EXPECT_FALSE(sound.Last().m_isFootstep) << c.what;
     }
 }
 
 TEST_F(AnimPrimitivesTest, KillSoundsQuietsTheStackObjectOrMe)
 {
     using L = KillSoundsParamLayout;
-    cSoundPlayer* const player = m_sound.get();
+    cSoundPlayer& player = m_sound->Player();
     for (const int16_t useStack : {0, 1, -1}) {
+        // One request waiting for each: the quieted object's goes.
+        player.KillAllEvent();
+        player.PlayBySource(0x5005u, m_me->GetID(), 0, false);
+        player.PlayBySource(0x5005u, m_other->GetID(), 0, false);
         TStoredRecord<L> r;
         r.Set<L::useStackObject>(useStack);
         EXPECT_EQ(Run(m_me, 48, r, Frame(m_other->GetID())), kTrueComplete);
-        EXPECT_EQ(player->m_LastQuietedID, useStack ? m_other->GetID() : m_me->GetID()) << useStack;
+        const int kept = useStack ? m_me->GetID() : m_other->GetID();
+        EXPECT_EQ(m_sound->Sources(), std::vector<int>{kept}) << useStack;
     }
 }
 

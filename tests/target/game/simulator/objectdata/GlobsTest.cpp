@@ -10,7 +10,10 @@
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/SkillLookup.h"
+#include "target/game/simulator/core/cBoxX.h"
+#include "target/game/simulator/core/cITarnSndSys.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
@@ -61,10 +64,9 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
 {
     OSSetTime(OSSecondsToTicks(4000) + 0x1234);
     const uint32_t seed = OSGetTick();
+    GetULMGlobals()->Cheats.m_audioEnableSound = true;
     Globs::Startup();
-    EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer", "cSoundPlayer::Initialize"}))
-        << "the ingredients and the weather are built whole: no stand-in left to log";
+    EXPECT_TRUE(LoggedEvents().empty()) << "everything is built whole: no stand-in left to log";
     EXPECT_NE(GetIngredientManager(), nullptr);
     ASSERT_NE(GetObjectFolder(), nullptr);
     EXPECT_TRUE(GetObjectFolder()->IsInitialized());
@@ -76,7 +78,10 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     EXPECT_NE(GetSimulator(), nullptr);
     EXPECT_NE(GetObjectModule(), nullptr);
     EXPECT_NE(GetRoomManager(), nullptr);
-    EXPECT_NE(GetSoundPlayer(), nullptr);
+    ASSERT_NE(GetSoundPlayer(), nullptr);
+    EXPECT_TRUE(GetSoundPlayer()->IsInitialized()) << "the sound player starts with the simulator";
+    EXPECT_NE(g_pBoxX, nullptr);
+    EXPECT_NE(g_pSndSys, nullptr);
     EXPECT_NE(GetWeatherManager(), nullptr);
     ASSERT_NE(GetLightingParameters(), nullptr);
     EXPECT_EQ(GetLightingParameters()->gTweeks[12], 0.0f);
@@ -90,8 +95,9 @@ TEST_F(GlobsTest, StartupMakesTheSimulatorInOrderAndShutdownReleasesItInOrder)
     SetNghResFile(new NghResFile);
     ResetStandInLogForTest();
     Globs::Shutdown();
-    EXPECT_EQ(LoggedEvents(),
-              (Events{"cSoundPlayer::Shutdown", "~cSoundPlayer"}));
+    GetULMGlobals()->Cheats.m_audioEnableSound = false;
+    EXPECT_EQ(g_pBoxX, nullptr) << "the sound player shut down";
+    EXPECT_EQ(g_pSndSys, nullptr) << "and was deleted with its sound system";
     EXPECT_EQ(GetHouse(), nullptr);
     EXPECT_EQ(GetFixedWorld(), nullptr) << "and the house its parts";
     EXPECT_EQ(GetSimulator(), nullptr);

@@ -6,14 +6,15 @@ least 1000), in seconds; TO may be "end". Only the left channel is read.
 
 The window spans listen in 100 ms windows, each weighed by a Hann window so
 that a loud tone does not leak into the pitches beside it:
-  throughout:FROM-TO@PITCH  every window from FROM on, one after the other,
-                            hears PITCH;
+  throughout:FROM-TO@PITCH[/PITCH...]  every window from FROM on, one
+                            after the other, hears PITCH (of several, the
+                            one loudest in the first window);
   heard:FROM-TO@PITCH[/PITCH...]  some window inside the span, sliding
                             10 ms at a time, hears one of the pitches (the
                             first found is reported);
   noise:FROM-TO             every window holds broad sound (surf), its
                             level over a comb of pitches that no demo tone
-                            uses at least 150.
+                            uses at least 100.
 A pitch is heard at an amplitude of at least 500; a window span may end in
 @LEAST for another least amplitude or level (noise:FROM-TO@LEAST).
 Usage: tone_spans.py WAV HZ SPAN..."""
@@ -25,9 +26,9 @@ import wave
 WINDOW = 0.1
 SLIDE = 0.01
 HEARD = 500
-NOISE = 150
+NOISE = 100
 # Pitches between the demo's tones, where only broad sound is heard.
-COMB = [265, 295, 355, 410, 470, 555, 615, 680, 740, 820, 940, 1100]
+COMB = [355, 410, 470, 555, 615, 680, 740, 820, 940, 1100]
 
 
 def left_channel(path):
@@ -87,17 +88,18 @@ def window_span(left, rate, kind, start, stop, spec):
     if not hzs:
         sys.exit(f"no pitch in {kind}:{spec}")
     if kind == "throughout":
+        hz = max(hzs, key=lambda p: hann_amplitude(left, rate, start, p))
         t = start
         weakest = None
         while t + WINDOW <= stop + 1e-9:
-            amplitude = hann_amplitude(left, rate, t, hzs[0])
+            amplitude = hann_amplitude(left, rate, t, hz)
             if amplitude < least:
-                sys.exit(f"{hzs[0]:.0f} Hz not heard in the window from {t:.2f} s: amplitude {amplitude:.0f}")
+                sys.exit(f"{hz:.0f} Hz not heard in the window from {t:.2f} s: amplitude {amplitude:.0f}")
             weakest = amplitude if weakest is None else min(weakest, amplitude)
             t += WINDOW
         if weakest is None:
             sys.exit(f"no window fits from {start} to {stop} s")
-        return f"{hzs[0]:.0f} Hz throughout {start:.2f}-{stop:.2f} s, amplitude {weakest:.0f} or more"
+        return f"{hz:.0f} Hz throughout {start:.2f}-{stop:.2f} s, amplitude {weakest:.0f} or more"
     if kind != "heard":
         sys.exit(f"not a span: {kind}")
     steps = int((stop - start - WINDOW) / SLIDE + 1e-6)

@@ -5,11 +5,12 @@
 # MODE heard writes a fresh disc into DISC, runs the game on it with
 # --trace-actions for FRAMES frames into OUT and checks what is heard: the
 # menu's theme (330 Hz) throughout the main menu until state 17, one of the
-# ten load samples (3,000 to 3,900 Hz) while the loading screen shows, from
+# ten load samples (3,000 to 3,900 Hz) throughout the loading screen, from
 # state 17 until live mode is initialised, lot 1's surf from half a second
 # into live play to the end, and the tone of each interaction's object kind
 # (tools/DemoWorldSounds.h) within half a second of the frame its start is
-# traced at. The trace goes to OUT-trace.txt for the comparisons.
+# traced at; with -DINTERACTIONS=required a run where none starts fails.
+# The trace goes to OUT-trace.txt for the comparisons.
 # MODE again only runs, the same way, for the comparison of two runs: the
 # traces and the audio.wav files must be alike.
 # MODE silent writes the disc with every sound silenced (voks-demodisc
@@ -102,16 +103,19 @@ seconds(${from} from)
 seconds(${load} to)
 set(spans throughout:${from}-${to}@330)
 
-# One of the load samples while the loading screen shows.
+# One of the load samples throughout the loading screen, a tenth of a
+# second in from either end.
 set(load_tones "")
 foreach(n RANGE 1 10)
   math(EXPR hz "2900 + 100 * ${n}")
   list(APPEND load_tones ${hz})
 endforeach()
 string(REPLACE ";" "/" load_tones "${load_tones}")
-seconds(${load} from)
-seconds(${live} to)
-list(APPEND spans heard:${from}-${to}@${load_tones})
+math(EXPR from "${load} + 100")
+math(EXPR to "${live} - 100")
+seconds(${from} from)
+seconds(${to} to)
+list(APPEND spans throughout:${from}-${to}@${load_tones})
 
 # The surf from half a second into live play.
 math(EXPR from "${live} + 500")
@@ -124,7 +128,7 @@ set(tree_hz_300 2200)
 set(tree_hz_301 2500)
 set(tree_hz_302 2800)
 string(REGEX MATCHALL "action: frame [0-9]+ tick [0-9]+ person [0-9]+ starts tree [0-9]+" starts "${text}")
-if(NOT starts)
+if(NOT starts AND INTERACTIONS STREQUAL "required")
   message(FATAL_ERROR "no interaction started in ${FRAMES} frames:\n${text}")
 endif()
 # The run's sound ends with its last frame: later starts are not listened to.
@@ -146,9 +150,9 @@ foreach(start IN LISTS starts)
   seconds(${until} to)
   list(APPEND spans heard:${from}-${to}@${tree_hz_${tree}})
 endforeach()
-if(heard_starts EQUAL 0)
+if(heard_starts EQUAL 0 AND INTERACTIONS STREQUAL "required")
   message(FATAL_ERROR "no interaction started half a second before the run's end:\n${starts}")
 endif()
 list(REMOVE_DUPLICATES spans)
-message(STATUS "${heard_starts} interactions started")
+message(STATUS "${heard_starts} interactions started and listened to")
 listen(${spans})

@@ -68,20 +68,29 @@ def hann_amplitude(left, rate, start, hz):
     return 2 * math.sqrt(max(power, 0.0)) / (len(part) / 2)
 
 
+def weakest_window(start, stop, measure, least, missing):
+    """The least measure of the windows from start to stop, one after the
+    other; ends the check with missing(t, value) at the first below least."""
+    t = start
+    weakest = None
+    while t + WINDOW <= stop + 1e-9:
+        value = measure(t)
+        if value < least:
+            sys.exit(missing(t, value))
+        weakest = value if weakest is None else min(weakest, value)
+        t += WINDOW
+    if weakest is None:
+        sys.exit(f"no window fits from {start} to {stop} s")
+    return weakest
+
+
 def window_span(left, rate, kind, start, stop, spec):
     pitches, _, least = spec.partition("@")
     if kind == "noise":
         least = float(least or pitches or NOISE)
-        t = start
-        quietest = None
-        while t + WINDOW <= stop + 1e-9:
-            level = math.sqrt(sum(hann_amplitude(left, rate, t, hz) ** 2 for hz in COMB))
-            if level < least:
-                sys.exit(f"no broad sound in the window from {t:.2f} s: level {level:.0f}, not {least:.0f}")
-            quietest = level if quietest is None else min(quietest, level)
-            t += WINDOW
-        if quietest is None:
-            sys.exit(f"no window fits from {start} to {stop} s")
+        quietest = weakest_window(
+            start, stop, lambda t: math.sqrt(sum(hann_amplitude(left, rate, t, hz) ** 2 for hz in COMB)), least,
+            lambda t, v: f"no broad sound in the window from {t:.2f} s: level {v:.0f}, not {least:.0f}")
         return f"broad sound {start:.2f}-{stop:.2f} s, level {quietest:.0f} or more"
     least = float(least) if least else HEARD
     hzs = [float(p) for p in pitches.split("/") if p]
@@ -89,16 +98,9 @@ def window_span(left, rate, kind, start, stop, spec):
         sys.exit(f"no pitch in {kind}:{spec}")
     if kind == "throughout":
         hz = max(hzs, key=lambda p: hann_amplitude(left, rate, start, p))
-        t = start
-        weakest = None
-        while t + WINDOW <= stop + 1e-9:
-            amplitude = hann_amplitude(left, rate, t, hz)
-            if amplitude < least:
-                sys.exit(f"{hz:.0f} Hz not heard in the window from {t:.2f} s: amplitude {amplitude:.0f}")
-            weakest = amplitude if weakest is None else min(weakest, amplitude)
-            t += WINDOW
-        if weakest is None:
-            sys.exit(f"no window fits from {start} to {stop} s")
+        weakest = weakest_window(
+            start, stop, lambda t: hann_amplitude(left, rate, t, hz), least,
+            lambda t, v: f"{hz:.0f} Hz not heard in the window from {t:.2f} s: amplitude {v:.0f}")
         return f"{hz:.0f} Hz throughout {start:.2f}-{stop:.2f} s, amplitude {weakest:.0f} or more"
     if kind != "heard":
         sys.exit(f"not a span: {kind}")

@@ -23,6 +23,7 @@
 #include "tools/DemoParticles.h"
 #include "tools/DemoTreeBranches.h"
 #include "tools/DemoWalls.h"
+#include "tools/DemoWorldSounds.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
 #include "tools/DemoObjectModels.h"
@@ -570,17 +571,27 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoSpriteEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoAmbientScores(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoWorldSoundEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoTreeBranchEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 
-WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie, bool withoutPeopleArt)
+void SilenceDemoDiscEntries(std::vector<ResourceEntry>& entries)
+{
+    for (ResourceEntry& e : entries) {
+        if (e.kind == "samples" || e.kind == "audiostreams") SilenceDspAdpcmEntry(e.payload);
+        if (e.kind == "movies" && e.name == "intro") e.payload = DemoIntroMovie(true);
+    }
+}
+
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptions& options)
 {
     std::vector<ResourceEntry> entries;
     if (WriteStatus s = BuildDemoDiscEntries(entries); !s.Ok()) return s;
-    std::erase_if(entries,
-                  [withoutMovie](const ResourceEntry& e) { return e.kind == "flashes" && e.name == withoutMovie; });
-    if (withoutPeopleArt) {
+    std::erase_if(entries, [&options](const ResourceEntry& e) {
+        return e.kind == "flashes" && e.name == options.withoutMovie;
+    });
+    if (options.withoutPeopleArt) {
         std::vector<ResourceEntry> art;
         if (WriteStatus s = PeopleArt(art); !s.Ok()) return s;
         std::erase_if(entries, [&art](const ResourceEntry& e) {
@@ -588,6 +599,7 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view wi
                                [&e](const ResourceEntry& a) { return a.kind == e.kind && a.name == e.name; });
         });
     }
+    if (options.silent) SilenceDemoDiscEntries(entries);
     if (WriteStatus s = AddDemoGameDisc(entries, root); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;

@@ -3,8 +3,9 @@
 // today quick-data tables, behaviour-tree sets, an audio stream, a movie,
 // textures, single and multi-state shaders, a character, a dataset (a table,
 // a binary and a sound event), a binary, a social animation set, an ambient
-// score, track programs, a sound event, models without sub-models and
-// three samples (a beep, a chirp and a looping surf); beside the tree, the
+// score, track programs, a sound event, models without sub-models, three
+// samples (a beep, a chirp and a looping surf) and the demo world's sounds
+// (tools/DemoWorldSounds.h); beside the tree, the
 // home-button menu's files (tools/HomeButtonFiles.h).
 // voks-demodisc writes it; the tests of the program build it the same way.
 #pragma once
@@ -19,9 +20,20 @@
 // Every resource of the demo disc, or the writers' failure.
 WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries);
 
-// The demo disc's DATA tree under the folder root; without a movie, when
-// withoutMovie names one, for the runs that show a missing movie; without
-// the people's clips and bodies when withoutPeopleArt, for the runs whose
-// people must live on without them.
-WriteStatus WriteDemoDisc(const std::filesystem::path& root, std::string_view withoutMovie = {},
-                          bool withoutPeopleArt = false);
+struct DemoDiscOptions {
+    // An interface movie left out, for the runs that show a missing movie.
+    std::string_view withoutMovie;
+    // Every sound silent at its own length, so a run on the disc takes the
+    // same course as on the sounding one and is heard as silence.
+    bool silent = false;
+    // Without the people's clips and bodies, for the runs whose people must
+    // live on without them.
+    bool withoutPeopleArt = false;
+};
+
+// Makes every sample, audio stream and movie sound of the entries silence
+// of the same length and form.
+void SilenceDemoDiscEntries(std::vector<ResourceEntry>& entries);
+
+// The demo disc's DATA tree under the folder root.
+WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptions& options = {});

@@ -23,6 +23,7 @@
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
 #include "tools/DemoObjectModels.h"
+#include "tools/DemoWorldSounds.h"
 #include "tools/ProgressDataWriter.h"
 #include "tools/SaveImageWriter.h"
 #include "tools/TreeAssembler.h"
@@ -45,8 +46,8 @@ constexpr uint32_t kGlobalTreeSet = 100;
 constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
-constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpSetMotiveDelta = 29,
-                  kOpGosubFoundAction = 30, kOpAnimate = 44, kOpGotoRoutingSlot = 45;
+constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpPlaySound = 23,
+                  kOpSetMotiveDelta = 29, kOpGosubFoundAction = 30, kOpAnimate = 44, kOpGotoRoutingSlot = 45;
 // Operand owners and the operators.
 constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kOwnerLocal = 25, kAdd = 3, kAssign = 5,
                  kSetBit = 9;
@@ -156,9 +157,21 @@ Operands AnimateObjectClip(int16_t entry)
     return Record(r);
 }
 
-// The action on an object of kind k: to its slot 0, the object's clip played
-// once with its events counted (each event leaves the animation through its
-// false branch, is counted and goes back to it), a motive delta, a wait.
+// The kind's sound, the object its source: the global namespace's row,
+// since the action trees live in the global file.
+Operands PlayObjectSound(int32_t k)
+{
+    constexpr uint8_t kStackObjectIsSource = 0x02;
+    TStoredRecord<PlaySoundParamLayout> r;
+    r.Set<PlaySoundParamLayout::soundID>(demo_sounds::kObjectSounds[k].soundID);
+    r.Set<PlaySoundParamLayout::flags>(kStackObjectIsSource);
+    return Record(r);
+}
+
+// The action on an object of kind k: the kind's sound as it starts, to the
+// object's slot 0, the object's clip played once with its events counted
+// (each event leaves the animation through its false branch, is counted and
+// goes back to it), a motive delta, a wait.
 AssembledTree Action(int32_t k)
 {
     const ObjectKind& kind = kKinds[k];
@@ -175,11 +188,12 @@ AssembledTree Action(int32_t k)
     AssembledTree tree;
     tree.numParams = 1;
     tree.numLocals = uint8_t(kUseLocals);
-    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
-                  Node(kOpAnimate, 3, 2, AnimateObjectClip(demo_object_clips::UseEntry(k))),
-                  Node(kOpExpression, 1, 1, Expression(kOwnerLocal, kUseCountLocal, kAdd, 1)),
-                  Node(kOpSetMotiveDelta, 4, 4, Record(delta)),
-                  Node(kOpExpression, 5, 5, SetParam(0, kActionIdleTicks)),
+    tree.nodes = {Node(kOpPlaySound, 1, 1, PlayObjectSound(k)),
+                  Node(kOpGotoRoutingSlot, 2, kF, Record(go)),
+                  Node(kOpAnimate, 4, 3, AnimateObjectClip(demo_object_clips::UseEntry(k))),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerLocal, kUseCountLocal, kAdd, 1)),
+                  Node(kOpSetMotiveDelta, 5, 5, Record(delta)),
+                  Node(kOpExpression, 6, 6, SetParam(0, kActionIdleTicks)),
                   Node(kOpIdle, kT, kT, IdleOnParam(0))};
     return tree;
 }
@@ -266,6 +280,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     for (int32_t i = 0; i < 8; ++i) moods.values.push_back({30, "mood"});
     global.constants = {relationships, moods};
     global.animTables = {DemoStandardAnimTable(), DemoMiscAnimTable()};
+    global.sounds = DemoObjectSoundInfos();
     // Motive curves: mood weights and effect curves, flat at their middle.
     global.stringSets = {{501, {"(-100;1)(100;1)"}}, {502, {"(-100;1)(100;1)"}}, {503, {"(-100;1)(100;1)"}},
                          {504, {"(-100;1)(100;1)"}}, {505, {"(-100;1)(100;1)"}}, {506, {"(-100;1)(100;1)"}},

@@ -8,9 +8,10 @@
 // 0x200B of type 0xF85F), the motive curve sets 501 to 508, the standard
 // animation table 150 and the objects' table 129, and the "InventoryTokens"
 // and "Plans" tables. Trees: a person finds its best action, runs it and
-// idles; an action goes to the object's slot 0, plays the object's clip
-// counting its events in a local, sets a motive delta and idles; an object
-// idles.
+// idles; an action plays its kind's sound (tools/DemoWorldSounds.h, found in
+// the global file's sound-info table), goes to the object's slot 0, plays
+// the object's clip counting its events in a local, sets a motive delta and
+// idles; an object idles.
 //
 // DemoDataSet enters that database and its tree sets in the resource
 // managers, where the simulator's start-up (Globs::Startup) finds them.

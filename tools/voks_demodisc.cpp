@@ -1,10 +1,12 @@
-// voks-demodisc DIR [--without-movie NAME | --without-people-art]: writes
-// the demo data set's disc into the folder DIR, for `voks --disc DIR`,
-// without the interface movie NAME when asked (the runs that show a missing
-// movie), or without the people's clips and bodies (the runs whose people
-// must do without them). The game's default
-// neighbourhood is built by running the simulator, so the program carves
-// the heaps and runs as the game's application thread, as the game does.
+// voks-demodisc DIR [--without-movie NAME] [--without-people-art] [--silent]:
+// writes the demo data set's disc into the folder DIR, for `voks --disc
+// DIR`, without the interface movie NAME when asked (the runs that show a
+// missing movie), without the people's clips and bodies (the runs whose
+// people must do without them), and with every sound silent when asked (the
+// runs that show that what is heard comes from the disc's sounds alone). The
+// game's default neighbourhood is built by running the simulator, so the
+// program carves the heaps and runs as the game's application thread, as
+// the game does.
 #include "common/base/tovalloc/HeapRouting.h"
 #include "common/engine/ngc/ENgcEngine.h"
 #include "platform/os/OSThread.h"
@@ -15,10 +17,21 @@
 
 int main(int argc, char** argv)
 {
-    const bool without = argc == 4 && std::strcmp(argv[2], "--without-movie") == 0;
-    const bool withoutPeopleArt = argc == 3 && std::strcmp(argv[2], "--without-people-art") == 0;
-    if (argc != 2 && !without && !withoutPeopleArt) {
-        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME | --without-people-art]\n");
+    DemoDiscOptions options;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], "--silent") == 0 && !options.silent) {
+            options.silent = true;
+        } else if (std::strcmp(argv[i], "--without-people-art") == 0 && !options.withoutPeopleArt) {
+            options.withoutPeopleArt = true;
+        } else if (std::strcmp(argv[i], "--without-movie") == 0 && i + 1 < argc && options.withoutMovie.empty()) {
+            options.withoutMovie = argv[++i];
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--without-people-art] [--silent]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {
@@ -28,7 +41,7 @@ int main(int argc, char** argv)
     constexpr int32_t kApplicationPriority = 24;
     OSAttachCurrentThread(kApplicationPriority);
     Ov::Allocator::SetHeapRouting(true);
-    const WriteStatus status = WriteDemoDisc(argv[1], without ? argv[3] : "", withoutPeopleArt);
+    const WriteStatus status = WriteDemoDisc(argv[1], options);
     Ov::Allocator::SetHeapRouting(false);
     OSDetachCurrentThread();
     if (!status.Ok()) {

@@ -1,6 +1,7 @@
 #include "target/game/LiveRunTrace.h"
 
 #include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/EApp.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/EGlobal.h"
 #include "target/game/ELiveMode.h"
@@ -20,6 +21,17 @@ namespace {
 
 // The tick live play started at: the end line counts from it.
 int32_t s_startTick = 0;
+
+// Read once: the argument list does not change while the program runs.
+enum class ActionTrace { kUnread, kOff, kOn };
+ActionTrace s_actionTrace = ActionTrace::kUnread;
+
+bool ActionTraceIsOn()
+{
+    if (s_actionTrace == ActionTrace::kUnread)
+        s_actionTrace = _pApp && _pApp->GetArg("--trace-actions") ? ActionTrace::kOn : ActionTrace::kOff;
+    return s_actionTrace == ActionTrace::kOn;
+}
 
 void TraceClock(const char* lead, const cSimulator* sim)
 {
@@ -80,4 +92,12 @@ void TraceLivePlayAtEnd()
     } else {
         ULMDbgTrace("live play: no player camera\n");
     }
+}
+
+void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId)
+{
+    if (!ActionTraceIsOn()) return;
+    const cSimulator* const sim = GetSimulator();
+    ULMDbgTrace("action: frame %u tick %d person %d starts tree %d on object %d\n", _framecount,
+                int(sim ? sim->GetTicks() : 0), int(personId), int(treeId), int(objectId));
 }

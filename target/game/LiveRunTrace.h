@@ -3,9 +3,15 @@
 // game clock and the simulator's tick then), and one at the end of a run
 // that reached live play: the clock, the ticks since the lot started, the
 // selected person with their head and the player camera's eye and look-at.
+// With --trace-actions, one line more as each interaction a person runs
+// starts, so what the interaction sets off can be timed against the frames.
 // Application thread only.
 #pragma once
+
+#include <cstdint>
 
 void TraceLiveModeInitialised();
 // Silent unless live mode is initialised.
 void TraceLivePlayAtEnd();
+// Silent unless the program was started with --trace-actions.
+void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId);

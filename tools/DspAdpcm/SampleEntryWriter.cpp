@@ -39,3 +39,18 @@ std::vector<uint8_t> BuildSampleEntryFromPcm(const std::vector<int16_t>& pcm, ui
 {
     return BuildSampleEntry(EncodeDspAdpcm(pcm), sampleRate, looping);
 }
+
+void SilenceDspAdpcmEntry(std::vector<uint8_t>& entry)
+{
+    using L = sDSPADPCMLayout;
+    if (entry.size() < kDSPADPCMHeaderSize) return;
+    sDSPADPCM header(entry.data());
+    header.Set<L::ps>(0);
+    header.Set<L::yn1>(0);
+    header.Set<L::yn2>(0);
+    header.Set<L::lps>(0);
+    header.Set<L::lyn1>(0);
+    header.Set<L::lyn2>(0);
+    std::copy(header.Bytes(), header.Bytes() + header.Size(), entry.begin());
+    std::fill(entry.begin() + ptrdiff_t(kDSPADPCMHeaderSize), entry.end(), uint8_t(0));
+}

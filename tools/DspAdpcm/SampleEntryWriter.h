@@ -16,3 +16,8 @@ sDSPADPCM BuildSampleHeader(const DspAdpcmEncoded& encoded, uint32_t sampleRate,
 std::vector<uint8_t> BuildSampleEntry(const DspAdpcmEncoded& encoded, uint32_t sampleRate, bool looping);
 // Encodes and builds in one go.
 std::vector<uint8_t> BuildSampleEntryFromPcm(const std::vector<int16_t>& pcm, uint32_t sampleRate, bool looping);
+// Turns an entry of a sample or an audio stream (the header, then its data)
+// into silence of the same length, loop and size: every frame and the
+// header's predictor, scale and history zero, which decode to zeros. An
+// entry shorter than its header is left alone.
+void SilenceDspAdpcmEntry(std::vector<uint8_t>& entry);

@@ -21,7 +21,7 @@ void IntroBarColour(uint32_t n, uint32_t x, uint8_t rgb[3])
     for (int c = 0; c < 3; ++c) rgb[c] = bar[c];
 }
 
-std::vector<uint8_t> DemoIntroMovie()
+std::vector<uint8_t> DemoIntroMovie(bool silent)
 {
     ThpWriterMovie movie;
     movie.width = kIntroWidth;
@@ -49,7 +49,7 @@ std::vector<uint8_t> DemoIntroMovie()
         std::vector<int16_t>& track = f.tracks.emplace_back(2 * pairs);
         for (uint32_t i = 0; i < pairs; ++i, ++sample) {
             const double phase = 2.0 * std::numbers::pi * double(kIntroToneHz) * double(sample) / kIntroRate;
-            track[2 * i] = track[2 * i + 1] = int16_t(std::lround(16000.0 * std::sin(phase)));
+            track[2 * i] = track[2 * i + 1] = int16_t(std::lround((silent ? 0.0 : 16000.0) * std::sin(phase)));
         }
     }
     std::vector<uint8_t> out;

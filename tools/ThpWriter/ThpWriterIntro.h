@@ -18,5 +18,6 @@ inline constexpr uint32_t kIntroStep = 8;
 // The bar colour (RGB) at column x of frame n.
 void IntroBarColour(uint32_t n, uint32_t x, uint8_t rgb[3]);
 
-// The movie file; empty only if the writer refused it.
-std::vector<uint8_t> DemoIntroMovie();
+// The movie file, its tone silenced when asked; empty only if the writer
+// refused it.
+std::vector<uint8_t> DemoIntroMovie(bool silent = false);

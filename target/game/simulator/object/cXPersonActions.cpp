@@ -3,6 +3,7 @@
 // pushing trees and autonomy all come in through AddAction.
 #include "target/game/simulator/object/cXPerson.h"
 
+#include "target/game/LiveRunTrace.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
@@ -295,6 +296,7 @@ TreeReturnCode cXPerson::TryGosubFoundAction(StackElem* elem)
     int16_t args[kNumTemps] = {};
     if (!GosubObjectTree(object, args, entry->GetActionTreeID(), false)) return kError;
     SetCurrentAction(Interaction(this, object, index, kFoundActionPriority));
+    TraceActionStart(GetID(), object->GetID(), entry->GetActionTreeID());
     return kStackLoaded;
 }
 

@@ -184,8 +184,8 @@ struct DemoUse {
     bool ended = false;
 };
 
-// The nodes of a demo action's tree.
-constexpr int16_t kGoNode = 0, kAnimateNode = 1;
+// The nodes of a demo action's tree, after its sound's.
+constexpr int16_t kGoNode = 1, kAnimateNode = 2;
 
 TEST_F(DemoSlotWalkTest, APersonUsingEachObjectPlaysItsClipOnceCountingItsOneEventBeforeTheNodeCompletes)
 {

@@ -84,8 +84,8 @@ def weakest_window(start, stop, measure, least, missing):
     return weakest
 
 
-def window_span(left, rate, kind, start, stop, spec):
-    pitches, _, least = spec.partition("@")
+def window_span(left, rate, kind, start, stop, tone):
+    pitches, _, least = tone.partition("@")
     if kind == "noise":
         least = float(least or pitches or NOISE)
         quietest = weakest_window(
@@ -95,7 +95,7 @@ def window_span(left, rate, kind, start, stop, spec):
     least = float(least) if least else HEARD
     hzs = [float(p) for p in pitches.split("/") if p]
     if not hzs:
-        sys.exit(f"no pitch in {kind}:{spec}")
+        sys.exit(f"no pitch in {kind}:{tone}")
     if kind == "throughout":
         hz = max(hzs, key=lambda p: hann_amplitude(left, rate, start, p))
         weakest = weakest_window(

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 cTrack* ExistingTrack(ERSoundEvent* sndEvent)
 {
     return g_pHitMan ? g_pHitMan->GetSoundCache()->GetTrackObject(sndEvent, false) : nullptr;

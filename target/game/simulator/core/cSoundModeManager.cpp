@@ -31,7 +31,6 @@ namespace {
 constexpr unsigned int kModeMusicFade = 60;
 constexpr unsigned int kLoadFade = 48;
 constexpr float kDovMusicScale = 0.65f;
-constexpr int kStopEverything = 0x14;
 
 // The effects option from before the load, put back when it ends.
 int s_effectsBeforeLoad = 0;
@@ -195,7 +194,7 @@ void cSoundModeManager::UpdateSFXVolume()
         // The effects level is not waited for: voice and ambient decide.
         if (2 * voice + ambient <= 0) {
             m_fadeOutSFX = false;
-            if (g_pBoxX) g_pBoxX->Event(kStopEverything, 0, 0, nullptr, 0.0f, false);
+            if (g_pBoxX) g_pBoxX->Event(kBoxX_StopEverything, 0, 0, nullptr, 0.0f, false);
         }
     } else {
         const int effectsTarget = GroupLevelOfUser(SoundOption(&OptionsRecon::m_nSFXVolume));

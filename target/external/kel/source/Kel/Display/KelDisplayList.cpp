@@ -503,10 +503,13 @@ void KelDisplayList::_addToSetCaches(KelCIH* cih, int initEvents)
     });
     if (keyEvents && gpPool != nullptr && !gpPool->inputSet.has(cih)) gpPool->inputSet.add(cih);
     if (initEvents == 0) return;
+    const KelCIHHold held(cih);
     sprite->SetClipAction(kEventInitialize | kEventConstruct);
     cih->queueClipEvents(kEventInitialize, 0, 1);
     cih->queueClipEvents(kEventConstruct, 0, 1);
-    sprite->RemoveClipAction(kEventInitialize | kEventConstruct);
+    // The events run script at once, which may have given the clip other instance data or none.
+    if (KelCharacterSpriteInstBase* const after = cih->getSpritePart())
+        after->RemoveClipAction(kEventInitialize | kEventConstruct);
 }
 
 void KelDisplayList::AppendNewInst(KelCIH* cih)

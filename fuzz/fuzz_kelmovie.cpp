@@ -12,6 +12,7 @@
 // <dir> and stop.
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzKelMovie.h"
 #include "fuzz/FuzzSeeds.h"
 #include "target/external/kel/source/Kel/KelFile.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
@@ -119,15 +120,6 @@ void Run(const std::vector<uint8_t>& image, const std::vector<uint8_t>& constFil
     FuzzCheck(file.GetItems().GetCount() == 0 && FuzzMovieHost::sLive.empty(), "unresolving left items or handles");
 }
 
-std::vector<uint8_t> Encode(const KelWrittenMovie& movie)
-{
-    std::vector<uint8_t> input;
-    for (int shift = 0; shift < 32; shift += 8) input.push_back(uint8_t(movie.image.size() >> shift));
-    input.insert(input.end(), movie.image.begin(), movie.image.end());
-    input.insert(input.end(), movie.constFile.begin(), movie.constFile.end());
-    return input;
-}
-
 KelWriterMovie EveryType()
 {
     KelWriterMovie movie;
@@ -187,7 +179,7 @@ void WriteSeeds(const std::string& dir)
     for (const auto& seed : seeds) {
         KelWrittenMovie written;
         FuzzCheck(KelWriteMovie(seed.movie, written).Ok(), seed.name);
-        WriteFuzzSeed(dir, seed.name, Encode(written));
+        WriteFuzzSeed(dir, seed.name, FuzzKelMovieInput(written));
     }
 }
 

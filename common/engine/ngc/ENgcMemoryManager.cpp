@@ -25,6 +25,18 @@ constexpr uint32_t kAudioHeapSize = 0x7D0000;
 constexpr uint32_t kFixedHeapsSize = kModelHeapSize + kTextureHeapSize + kShaderHeapSize + kAnimationHeapSize +
                                      kKelHeapSize + kFlashesHeapSize + kAudioHeapSize;
 static_assert(kFixedHeapsSize == 0x1626000);
+// The host profile's KelHeap: 640 KB, the console's 320 KB grown by a factor
+// of 2. The movie runtime's records there are mostly pointers and
+// pointer-sized words, 8 bytes here against 4, on a 16-byte granule against
+// 8. Measured: one screen and one dialog (voks-ui) take 341 KB, more than
+// the console's whole heap (they overflowed into FlashesHeap), one menu
+// movie (voks-movie) 318 KB; both keep more than a third of 640 KB free.
+constexpr uint32_t kHostKelHeapFactor = 2;
+
+uint32_t KelHeapSize(OSMemoryProfile profile)
+{
+    return profile == OSMemoryProfile::Host ? kKelHeapSize * kHostKelHeapFactor : kKelHeapSize;
+}
 
 size_t Span(const void* lo, const void* hi)
 {
@@ -60,8 +72,10 @@ bool ENgcEngine::InitMemoryManager()
     const size_t size2 = Span(s_pArena2Lo, s_pArena2Hi) < cap ? Span(s_pArena2Lo, s_pArena2Hi) : cap;
     ULMDbgTrace("Memory available from OS MEM1 is %d KB\n", int(size1 / 1024));
     ULMDbgTrace("Memory available from OS MEM2 is %d KB\n", int(size2 / 1024));
+    const uint32_t kelHeapSize = KelHeapSize(OSGetMemoryProfile());
+    const size_t fixedHeapsSize = kFixedHeapsSize - kKelHeapSize + kelHeapSize;
     // A second arena without room for the fixed heaps leaves the resource heap nothing.
-    if (size2 <= kFixedHeapsSize) return false;
+    if (size2 <= fixedHeapsSize) return false;
 
     auto* at = static_cast<uint8_t*>(s_pArena2Lo);
     const auto carve = [&at](auto* heap, size_t size) {
@@ -69,12 +83,12 @@ bool ENgcEngine::InitMemoryManager()
         heap->Init(at, size);
         at += size;
     };
-    carve(ResourceHeap(), size2 - kFixedHeapsSize);
+    carve(ResourceHeap(), size2 - fixedHeapsSize);
     carve(ModelHeap(), kModelHeapSize);
     carve(TextureHeap(), kTextureHeapSize);
     carve(ShaderHeap(), kShaderHeapSize);
     carve(AnimationHeap(), kAnimationHeapSize);
-    carve(KelHeap(), kKelHeapSize);
+    carve(KelHeap(), kelHeapSize);
     carve(FlashesHeap(), kFlashesHeapSize);
     carve(AudioHeap(), kAudioHeapSize);
 

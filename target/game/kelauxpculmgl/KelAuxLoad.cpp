@@ -4,7 +4,8 @@
 // resident, hands image and constants to the runtime and announces each
 // load to the movie. A name the manager does not know, or whose archive
 // holds no movie image, is dropped at the poll instead of blocking every
-// load behind it.
+// load behind it; a wait for a movie whose load was dropped, or whose image
+// the runtime refused, ends at once with the reason.
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 
 #include "common/base/stdio/DbgTrace.h"
@@ -14,6 +15,7 @@
 #include "platform/os/OSThread.h"
 #include "target/external/kel/include/kel/Kel.h"
 #include "target/external/kel/source/Kel/KelFile.h"
+#include "target/external/kel/source/Kel/KelLoader.h"
 #include "target/external/kel/source/Kel/KelSharedPtr.h"
 #include "target/game/kelauxpculmgl/KelAuxGeometry.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
@@ -67,6 +69,8 @@ int32_t nFinishedLoads = 0;
 bool bKelAuxAsyncFlashLoadQueueEmpty = true;
 bool bPolling = false;
 uint32_t gWaitOnLimit = kDefaultWaitOnLimit;
+// Why the load of the movie being waited for will never finish; null while it may.
+const char* sWaitedLoadDropped = nullptr;
 
 const char* BaseName(const char* path)
 {
@@ -75,6 +79,13 @@ const char* BaseName(const char* path)
         if (*p == '/' || *p == '\\') base = p + 1;
     }
     return base;
+}
+
+// A load of path that will never finish: the wait for it ends.
+void NoteDropped(const char* path, const char* why)
+{
+    if (gszFlashInitFile != nullptr && KelFileNameCompare(BaseName(path), BaseName(gszFlashInitFile)))
+        sWaitedLoadDropped = why;
 }
 
 KelAuxLayerInfo* TakeLevelSlot()
@@ -172,21 +183,25 @@ void KelAuxPCUlmGL_LoadAnimation(char* szBaseName, KelSharedPtr<KelFile> pAsyncL
     const char* const path = szBaseName ? szBaseName : "";
     if (std::strlen(path) >= size_t(kNameBytes)) {
         ULMDbgTrace("KelAux: movie path too long, not loaded: %.64s...\n", path);
+        NoteDropped(path, "its path is too long");
         return;
     }
     if (loadingQueue.IsFull()) {
         ULMDbgTrace("KelAux: load queue full, movie %s not loaded\n", path);
+        NoteDropped(path, "the load queue is full");
         return;
     }
     KelAuxLayerInfo* const level = TakeLevelSlot();
     if (!level) {
         ULMDbgTrace("KelAux: no free level slot, movie %s not loaded\n", path);
+        NoteDropped(path, "no level slot is free");
         return;
     }
     auto* const params = new (std::nothrow) LoadParams;
     if (!params) {
         ClearLevel(*level);
         ULMDbgTrace("KelAux: no memory to load movie %s\n", path);
+        NoteDropped(path, "there is no memory for its load");
         return;
     }
     std::strcpy(params->szName, path);
@@ -211,6 +226,7 @@ void KelAuxCheckFlashLoadingForBeingDone()
         LoadingFlashItems& item = loadingQueue.Front();
         if (!_flashman.IsValid(item.nId)) {
             ULMDbgTrace("KelAux: no movie named %s, load dropped\n", item.szBaseFilename);
+            NoteDropped(item.szBaseFilename, "the disc has no movie of that name");
             DropItem(item);
             loadingQueue.Pop();
             continue;
@@ -219,6 +235,7 @@ void KelAuxCheckFlashLoadingForBeingDone()
         if (!res) break;
         if (!TakeArchive(item, *static_cast<ERFlash*>(res))) {
             ULMDbgTrace("KelAux: movie %s has no image, load dropped\n", item.szBaseFilename);
+            NoteDropped(item.szBaseFilename, "its archive holds no movie image");
             DropItem(item);
             loadingQueue.Pop();
             continue;
@@ -240,6 +257,11 @@ void KelAuxPCUlmGL_FinishAsyncLoads()
         LoadParams* const params = aFinishedLoads[i];
         KelCompleteAnimationAsyncLoad(params->pAsyncLoadContext, const_cast<uint8_t*>(params->pMainData),
                                       params->nMainSize, params->pConstTable, params->nConstSize, params->pLevel);
+        // A refused image leaves the file waiting for data that will never come.
+        if (params->pAsyncLoadContext && params->pAsyncLoadContext->GetState() == KelFile::WaitingForData) {
+            ULMDbgTrace("KelAux: the image of movie %s was refused, load dropped\n", BaseName(params->szName));
+            NoteDropped(params->szName, "its image was refused");
+        }
         params->pAsyncLoadContext = nullptr;
         delete params;
         aFinishedLoads[i] = nullptr;
@@ -260,7 +282,14 @@ bool KelAuxPCUlmGL_WaitOn(const char* name)
 {
     gszFlashInitFile = name;
     gbFinishedFlashInit = false;
+    sWaitedLoadDropped = nullptr;
     for (uint32_t waited = 0; !gbFinishedFlashInit; ++waited) {
+        if (sWaitedLoadDropped != nullptr) {
+            ULMDbgTrace("KelAux: movie %s will not get ready: %s\n", name ? name : "", sWaitedLoadDropped);
+            gszFlashInitFile = nullptr;
+            sWaitedLoadDropped = nullptr;
+            return false;
+        }
         if (waited >= gWaitOnLimit) {
             ULMDbgTrace("KelAux: movie %s did not get ready within %u ms\n", name ? name : "", gWaitOnLimit);
             gszFlashInitFile = nullptr;

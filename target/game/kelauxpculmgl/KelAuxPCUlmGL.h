@@ -65,7 +65,9 @@ void KelAuxPCUlmGL_FinishAsyncLoads();
 void KelAuxPCUlmGL_FreeAnimation(void* pUserHandle);
 void KelAuxPCUlmGL_FreeConstantTable(void* section);
 // Runs the poll and one millisecond of the runtime until the movie sets
-// name + "_ready"; false, with a trace naming it, after the wait's bound.
+// name + "_ready"; false, with a trace naming it, after the wait's bound,
+// or at once, with the reason, when the movie's load is dropped or its
+// image refused.
 bool KelAuxPCUlmGL_WaitOn(const char* name);
 // The bound of a wait in runtime milliseconds (10 s unless set).
 void KelAuxPCUlmGL_SetWaitOnLimit(uint32_t milliseconds);

@@ -308,6 +308,23 @@ std::string LineWith(const std::string& report, const std::string& start)
     return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
 }
 
+TEST_F(OvHeapTest, TheReportWarnsOfAHeapWhosePeakPassedNinetyPercent)
+{
+    OvHeap* const heap = ShaderHeap();
+    const size_t range = heap->GetRangeSize();
+    EXPECT_EQ(LineWith(UsageReport(), "warning: ShaderHeap"), "");
+    std::vector<void*> blocks;
+    while (heap->GetBytesInUsePeak() * 100 <= range * 90) {
+        void* const block = heap->MallocWrapper(4096, 0);
+        ASSERT_NE(block, nullptr);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks) heap->Free(block);
+    const std::string warning = LineWith(UsageReport(), "warning: ShaderHeap");
+    EXPECT_NE(warning.find("is past 90 % of its "), std::string::npos) << UsageReport();
+    EXPECT_EQ(LineWith(UsageReport(), "warning: MainHeap"), "") << "a heap below the mark is not named";
+}
+
 TEST_F(OvHeapTest, TheReportTellsTheBlocksKeptForLifeFromTheRest)
 {
     // The pools' buffer is noted by the pools themselves when they are carved.

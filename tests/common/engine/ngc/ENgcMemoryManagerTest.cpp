@@ -34,11 +34,14 @@ TEST_P(ENgcMemoryManagerTest, TheSecondArenaIsCarvedInOrderFromItsLowEnd)
     auto* mem2Lo = static_cast<uint8_t*>(OSGetMEM2ArenaLo());
     ASSERT_TRUE(ENgcEngine::InitMemoryManager());
 
-    const uint32_t cap = GetParam() == OSMemoryProfile::Console ? 0x4000000 : 0x8000000;
+    const bool console = GetParam() == OSMemoryProfile::Console;
+    const uint32_t cap = console ? 0x4000000 : 0x8000000;
+    // The host profile grows KelHeap twofold, for the runtime's 8-byte pointers.
+    const uint32_t kel = console ? 0x50000 : 0xA0000;
     const Carved carved[] = {
-        {"ResourceHeap", ResourceHeap(), cap - 0x1626000}, {"ModelHeap", ModelHeap(), 0x2EE000},
+        {"ResourceHeap", ResourceHeap(), cap - 0x1626000 - (kel - 0x50000)}, {"ModelHeap", ModelHeap(), 0x2EE000},
         {"TextureHeap", TextureHeap(), 0x898000},          {"ShaderHeap", ShaderHeap(), 0x28000},
-        {"AnimationHeap", AnimationHeap(), 0x190000},      {"KelHeap", KelHeap()->GetBaseHeap(), 0x50000},
+        {"AnimationHeap", AnimationHeap(), 0x190000},      {"KelHeap", KelHeap()->GetBaseHeap(), kel},
         {"FlashesHeap", FlashesHeap(), 0xC8000},           {"AudioHeap", AudioHeap(), 0x7D0000},
     };
     const uint8_t* at = mem2Lo;

@@ -9,7 +9,9 @@
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "tests/target/external/kel/KelLinkFixture.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,6 +201,55 @@ TEST_F(KelLinkerTest, AnEmptyNameEmptiesTheLevelAndTheLastHolderDestroysTheFile)
     EXPECT_EQ(gpLinker->findThingy(levels[0]), nullptr);
     EXPECT_FALSE(gpLoader->findFile(OvStringC("menu"))) << "destroyed and unlisted";
     EXPECT_EQ(LinkHost::sFreed, (std::vector<std::string>{"menu"}));
+}
+
+// A movie exporting its sprite 1 as name + "clip", filling slot 2 from
+// the export "from" + "clip" of the file from, and placing slot 2.
+KelWriterMovie CyclicMovie(const std::string& name, const std::string& from)
+{
+    KelWriterMovie movie = TracingMovie({name});
+    movie.characters[0].frames[0].push_back(KelWriterControl::Place(1, 2));
+    movie.characters.push_back(KelWriterCharacter::Of(KelCharacterType_Sprite));
+    movie.characters[1].frames = {{KelWriterControl::DoAction("Push s:\"in " + name + "\"\n Trace")}};
+    movie.characters.emplace_back();
+    movie.exports = {{name + "clip", 1}};
+    movie.imports = {{from, from + "clip", 2}};
+    return movie;
+}
+
+TEST_F(KelLinkerTest, AFileImportingFromItselfOrACycleOfTwoPlaysAndGoesWithItsLevel)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // name, the file it imports from
+        std::vector<std::string> traces;
+    } cases[] = {
+        {"itself", {{"self", "self"}}, {"self", "in self"}},
+        // b's import of a closes the cycle: it is cut, so b's slot stays empty.
+        {"two files", {{"a", "b"}, {"b", "a"}}, {"a", "in b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkHost::sFreed.clear();
+        LinkHost::sTraces.clear();
+        for (const auto& [name, from] : c.files) Offer(name, CyclicMovie(name, from));
+        KelLoadAnimation(c.files[0].first.c_str(), "_level0");
+        // The imported file is asked for in the update after the importer's.
+        KelUpdate(33);
+        KelUpdate(33);
+        ASSERT_NE(Playing(0), nullptr);
+        EXPECT_EQ(LinkHost::sTraces, c.traces) << "the imported clip plays";
+
+        KelLoadAnimation("", "_level0");
+        KelUpdate(33);
+        std::vector<std::string> freed = LinkHost::sFreed;
+        std::sort(freed.begin(), freed.end());
+        std::vector<std::string> names;
+        for (const auto& file : c.files) names.push_back(file.first);
+        EXPECT_EQ(freed, names) << "every file goes with the level";
+        KelSharedPtr<KelFile> listed;
+        EXPECT_EQ(gpLoader->GetFileVector(&listed, 1), 0);
+    }
 }
 
 TEST_F(KelLinkerTest, AHostAnsweringLaterOrNeverLeavesTheTargetEmpty)

@@ -175,4 +175,29 @@ TEST_F(KelAuxLoadTest, AWaitEndsWhenTheMovieIsReadyAndGivesUpAfterItsBound)
     KelAuxPCUlmGL_SetWaitOnLimit(10000);
 }
 
+TEST_F(KelAuxLoadTest, AWaitForADroppedOrRefusedLoadEndsAtOnceSayingWhy)
+{
+    std::vector<BigMemberFile> refused = KelAuxMovieFiles("bad", QuietMovie());
+    refused[0].bytes.assign(refused[0].bytes.size(), 0xEE);
+    StartWithRoot({KelAuxFlashEntry("hollow", {{"hollow.const", {1, 2, 3}}}), KelAuxFlashEntry("bad", refused)});
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"nobody", "nobody will not get ready: the disc has no movie of that name"},
+        {"hollow", "hollow will not get ready: its archive holds no movie image"},
+        {"bad", "bad will not get ready: its image was refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sTraces.clear();
+        KelLoadAnimation(c.name, "_level1");
+        EXPECT_FALSE(KelAuxPCUlmGL_WaitOn(c.name));
+        EXPECT_TRUE(Traced(c.why));
+        EXPECT_FALSE(Traced("did not get ready within")) << "no time-out";
+        EXPECT_EQ(gszFlashInitFile, nullptr);
+        EXPECT_EQ(LevelSlotsInUse(), 1) << "the slot went back";
+    }
+}
+
 }  // namespace

@@ -177,10 +177,13 @@ void KelCIH::ClearCIH(bool runUnload)
                 CallUnloadHandler(this, handler);
         }
         setGCRoot(0);
-        KelCharacterInst* const data = std::exchange(pData, nullptr);
-        data->PreDestroy();
-        data->DestroyGCPointers();
-        delete data;
+        // An unload handler may have cleared this handle already (a movie loaded into it).
+        if (HasInstanceData()) {
+            KelCharacterInst* const data = std::exchange(pData, nullptr);
+            data->PreDestroy();
+            data->DestroyGCPointers();
+            delete data;
+        }
     }
     setASChanged(0);
     setHasClass(0);

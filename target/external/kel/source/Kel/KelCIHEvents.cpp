@@ -280,6 +280,7 @@ void KelCIH::gotoState(KelCharacterButtonRecordState state)
         const KelCXForm cxform = KelReadCXForm(record + kStoredFieldOf<R, R::cxform>.offset);
         const KelMatrix matrix = KelReadMatrix(record + kStoredFieldOf<R, R::matrix>.offset);
         const KelCharacter placed = movie.GetCharacter(static_cast<int32_t>(StoredGet<R, R::pCharacter>(record)));
+        if (KelDisplayList::PlacesItself(placed, this)) continue;
         button->displayList.placeObject(nullptr, i, placed, nullptr, this, 0, -1, &cxform, &matrix, nullptr, 0.0f,
                                         nullptr);
     }

@@ -230,10 +230,18 @@ bool KelCharacterAnimation::Fixup()
         }
         ids[size_t(i)] = reinterpret_cast<uintptr_t>(id);
     }
-    auto& files = file->GetSide().importFiles;
+    KelFile::Side& side = file->GetSide();
     for (int32_t n = 0; n < GetImportCount(); ++n) {
         const char* const name = GetImportFile(n);
-        if (gpLoader != nullptr && name != nullptr) files[size_t(n)] = gpLoader->Load(OvStringC(name));
+        if (gpLoader == nullptr || name == nullptr) continue;
+        KelSharedPtr<KelFile> exporter = gpLoader->Load(OvStringC(name));
+        if (exporter.get() == file) {
+            side.importLinks[size_t(n)] = KelImportLink::Self;
+        } else if (exporter->HoldsImport(file)) {
+            side.importLinks[size_t(n)] = KelImportLink::Cut;
+        } else {
+            side.importFiles[size_t(n)] = std::move(exporter);
+        }
     }
     return true;
 }
@@ -244,7 +252,7 @@ void KelCharacterAnimation::Link()
     auto& imported = file->GetSide().imported;
     for (int32_t n = 0; n < GetImportCount(); ++n) {
         const uint8_t* const entry = ImportAt(*this, n);
-        KelFile* const exporter = file->GetSide().importFiles[size_t(n)].get();
+        const KelFile* const exporter = file->ImportedFile(n);
         const char* const name = ImageOf(file).ResolveString(StoredGet<KI, KI::szName>(entry));
         const int32_t slot = StoredGet<KI, KI::nID>(entry);
         if (exporter != nullptr && exporter->IsResolved()) imported[size_t(slot)] = exporter->FindExport(name);
@@ -309,6 +317,7 @@ void KelCharacterAnimation::Unresolve()
     }
     StoredSet<KA, KA::nCurrentConstantIndex>(image + OffsetIn(file, m_character.Bytes()), 0);
     side.importFiles.assign(side.importFiles.size(), nullptr);
+    side.importLinks.assign(side.importLinks.size(), KelImportLink::Held);
     side.initActionsDone.clear();
     side.classExportsDone.clear();
     *counter = 0;
@@ -335,11 +344,10 @@ int KelCharacterAnimation::GetIDFromImportFile(int import) const
 {
     const KelFile* const file = m_character.File();
     const uint8_t* const entry = ImportAt(*this, import);
-    const auto& files = file->GetSide().importFiles;
-    if (entry == nullptr || size_t(import) >= files.size()) return -1;
-    const KelFile* const exporter = files[size_t(import)].get();
+    const KelFile* const exporter = file->ImportedFile(import);
+    if (entry == nullptr || exporter == nullptr) return -1;
     const char* const name = ImageOf(file).ResolveString(StoredGet<KI, KI::szName>(entry));
-    if (exporter == nullptr || name == nullptr) return -1;
+    if (name == nullptr) return -1;
     const KelCharacterAnimation exports = exporter->GetMainCharacter().GetAnimation();
     for (int32_t n = 0; n < exports.GetExportCount(); ++n) {
         const char* const exportName = exports.GetExportName(n);

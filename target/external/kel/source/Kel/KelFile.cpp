@@ -152,6 +152,7 @@ bool KelFile::Resolve()
     m_side.hostIDs.assign(size_t(animation.GetCharacterCount()), 0);
     m_side.imported.assign(size_t(animation.GetCharacterCount()), KelCharacter());
     m_side.importFiles.assign(size_t(animation.GetImportCount()), nullptr);
+    m_side.importLinks.assign(size_t(animation.GetImportCount()), KelImportLink::Held);
     m_bResolved = true;
     if (!animation.Resolve()) {
         RollBack(saved);
@@ -184,6 +185,38 @@ void KelFile::Unresolve()
     m_side = Side();
     m_bResolved = false;
     m_bLinked = false;
+}
+
+KelFile* KelFile::ImportedFile(int32_t n) const
+{
+    if (n < 0 || size_t(n) >= m_side.importFiles.size()) return nullptr;
+    if (m_side.importLinks[size_t(n)] == KelImportLink::Self) return const_cast<KelFile*>(this);
+    return m_side.importFiles[size_t(n)].get();
+}
+
+bool KelFile::WaitsForImport(int32_t n) const
+{
+    return n >= 0 && size_t(n) < m_side.importLinks.size() && m_side.importLinks[size_t(n)] == KelImportLink::Held;
+}
+
+// Held imports never form a cycle, so the walk ends; the visited list
+// keeps a file imported along many paths from being walked again.
+bool KelFile::HoldsImport(const KelFile* file) const
+{
+    std::vector<const KelFile*> pending{this};
+    std::vector<const KelFile*> visited;
+    while (!pending.empty()) {
+        const KelFile* const at = pending.back();
+        pending.pop_back();
+        for (const KelSharedPtr<KelFile>& imported : at->m_side.importFiles) {
+            if (!imported) continue;
+            if (imported.get() == file) return true;
+            if (std::find(visited.begin(), visited.end(), imported.get()) != visited.end()) continue;
+            visited.push_back(imported.get());
+            pending.push_back(imported.get());
+        }
+    }
+    return false;
 }
 
 KelCharacter KelFile::FindExport(const char* name) const

@@ -31,6 +31,13 @@ class KelNativeHash;
 // The version a movie image declares: byte 9 as a digit when byte 8 is ':', else 6.
 int KelSwfVersionOfImage(const uint8_t* pImage, uint32_t nSize);
 
+// How an import reaches its exporter. A file that held a counted reference
+// to itself, or to a file holding it back, would never be freed: an import
+// of the file itself is answered by the file without a reference, and an
+// import that would close a cycle of references is cut (its slot stays
+// empty and nothing waits for it).
+enum class KelImportLink : uint8_t { Held, Self, Cut };
+
 class KelFile : public KelSharedPtrRefCount, public KelNonGCAllocated {
 public:
     enum State : int32_t { Invalid, Queued, WaitingForData, WaitingForImports, Resolved, Zombie };
@@ -80,6 +87,14 @@ public:
     bool IsResolved() const { return m_bResolved; }
     bool IsLinked() const { return m_bLinked; }
 
+    // The file import n reads from: the held exporter, this file for an
+    // import of itself; null for a cut import, one not answered, or outside.
+    KelFile* ImportedFile(int32_t n) const;
+    // Whether import n is one the file waits for (neither of itself nor cut).
+    bool WaitsForImport(int32_t n) const;
+    // Whether file is reached from this one through held imports.
+    bool HoldsImport(const KelFile* file) const;
+
     // The character exported under name (compared exactly, first match); null when none.
     KelCharacter FindExport(const char* name) const;
 
@@ -90,8 +105,10 @@ public:
         std::vector<uintptr_t> hostIDs;
         // By character index: the character an import filled the slot with.
         std::vector<KelCharacter> imported;
-        // By import: the exporting file the loader answered, held.
+        // By import: the exporting file the loader answered, held; null
+        // for an import of the file itself or one that would close a cycle.
         std::vector<KelSharedPtr<KelFile>> importFiles;
+        std::vector<KelImportLink> importLinks;
         // The label table of each resolved timeline, by its image offset.
         std::vector<std::pair<uint32_t, KelNativeHash*>> labels;
         // DoInitAction controls that ran, by image offset; exports whose

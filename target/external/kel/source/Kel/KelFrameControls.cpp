@@ -195,7 +195,7 @@ void KelCharacterAnimation::ExecuteInitActions(KelCIH* owner, int characterId) c
     const int import = IsImport(characterId);
     const int exported = import >= 0 ? GetIDFromImportFile(import) : -1;
     if (exported >= 0) {
-        const KelFile* const exporter = m_character.File()->GetSide().importFiles[size_t(import)].get();
+        const KelFile* const exporter = m_character.File()->ImportedFile(import);
         movie = exporter->GetMainCharacter().GetAnimation();
         id = exported;
         timeline = movie.GetCharacter(id).GetMovie();

@@ -75,7 +75,8 @@ bool KelLoader::AllImportsAvailable(const KelSharedPtr<KelFile>& file) const
     const KelCharacterAnimation animation = file->GetMainCharacter().GetAnimation();
     for (int32_t n = 0; n < animation.GetImportCount(); ++n) {
         const char* const name = animation.GetImportFile(n);
-        if (name == nullptr || !IsLoaded(OvStringC(name))) return false;
+        if (name == nullptr) return false;
+        if (file->WaitsForImport(n) && !IsLoaded(OvStringC(name))) return false;
     }
     return true;
 }
@@ -147,6 +148,9 @@ void KelLoader::CancelPreloadedAnimation(const OvStringC& name)
 {
     const KelSharedPtr<KelFile> file = findFile(name);
     if (!file) return;
+    // Unlisted first: files that import each other would otherwise cancel
+    // each other without end.
+    Invalidate(file.get());
     switch (file->GetState()) {
         case KelFile::WaitingForData:
             if (file->GetUserData() != nullptr && gKelFuncs.pfnFreeAnimation != nullptr)
@@ -168,7 +172,6 @@ void KelLoader::CancelPreloadedAnimation(const OvStringC& name)
         default:
             break;
     }
-    Invalidate(file.get());
 }
 
 void KelLoader::Invalidate(KelFile* file)

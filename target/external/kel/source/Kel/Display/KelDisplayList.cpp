@@ -71,6 +71,18 @@ KelCharacterInst* MakeInstance(KelCharacter ch)
     return data;
 }
 
+// A clip or button placed under parent would nest past the bound.
+bool NestsTooDeep(const KelCharacter& ch, const KelCIH* parent)
+{
+    const KelCharacterType type = ch.GetType();
+    if (type != KelCharacterType_Sprite && type != KelCharacterType_Button) return false;
+    int32_t levels = 0;
+    for (const KelCIH* p = parent; p != nullptr; p = p->pParent) {
+        if (++levels > kKelMaxClipNesting) return true;
+    }
+    return false;
+}
+
 // A text field's text and variable name from its record (empty when absent).
 void TakeInitialText(KelCIH* field, KelCharacter ch, KelCIH* parent)
 {
@@ -114,6 +126,16 @@ void CopyInitObject(KelCIH* clip, KelValue* initObject)
 }
 
 }  // namespace
+
+bool KelDisplayList::PlacesItself(const KelCharacter& ch, const KelCIH* parent)
+{
+    if (ch.IsNull()) return false;
+    for (const KelCIH* p = parent; p != nullptr; p = p->pParent) {
+        const KelCharacterInst* const data = p->getCharacterInst();
+        if (data != nullptr && data != kKelDisplayListHeadData && data->pCharacter == ch) return true;
+    }
+    return false;
+}
 
 KelVirtualFunctionTable_Indices CharTypeToKelVFT(KelCharacterType type)
 {
@@ -231,7 +253,7 @@ void KelDisplayList::instantiateCharacter(int depth, KelCharacter ch, const OvSt
 {
     *out = nullptr;
     *outIsNew = 0;
-    if (!KelCIH::DepthFits(depth) || GetHead() == nullptr) return;
+    if (!KelCIH::DepthFits(depth) || GetHead() == nullptr || NestsTooDeep(ch, parent)) return;
     KelCIH* prev = nullptr;
     KelCIH* found = nullptr;
     findInst(depth, name, &prev, &found);
@@ -375,6 +397,7 @@ void KelDisplayList::placeObject(const KelControl& control, KelCIH* parent)
     if (owner == nullptr || owner == kKelDisplayListHeadData) return;
     const KelCharacter ch =
         owner->pCharacter.GetParentAnim().GetAnimation().GetCharacter(control.Get<P, P::nCharacterID>());
+    if (PlacesItself(ch, parent)) return;
     const char* const text =
         (flags & KelPlaceObjectFlag_Name) != 0 ? control.ResolveString(control.Get<P, P::szName>()) : nullptr;
     const OvStringC name(text != nullptr ? text : "");
@@ -385,6 +408,7 @@ void KelDisplayList::placeObject(const KelControl& control, KelCIH* parent)
 KelCIH* KelDisplayList::placeObject(const KelPseudoCIH_t* entry, KelCIH* parent)
 {
     const KelPseudoData_t& pd = entry->pd;
+    if (PlacesItself(pd.pCharacter, parent)) return nullptr;
     const char* const text = entry->GetName();
     const OvStringC name(text != nullptr ? text : "");
     const uint32_t* const ncxform = (pd.eFlags & KelPlaceObjectFlag_CXForm) != 0 ? pd.ncxform : nullptr;
@@ -479,10 +503,13 @@ void KelDisplayList::_addToSetCaches(KelCIH* cih, int initEvents)
     });
     if (keyEvents && gpPool != nullptr && !gpPool->inputSet.has(cih)) gpPool->inputSet.add(cih);
     if (initEvents == 0) return;
+    const KelCIHHold held(cih);
     sprite->SetClipAction(kEventInitialize | kEventConstruct);
     cih->queueClipEvents(kEventInitialize, 0, 1);
     cih->queueClipEvents(kEventConstruct, 0, 1);
-    sprite->RemoveClipAction(kEventInitialize | kEventConstruct);
+    // The events run script at once, which may have given the clip other instance data or none.
+    if (KelCharacterSpriteInstBase* const after = cih->getSpritePart())
+        after->RemoveClipAction(kEventInitialize | kEventConstruct);
 }
 
 void KelDisplayList::AppendNewInst(KelCIH* cih)

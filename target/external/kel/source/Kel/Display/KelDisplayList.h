@@ -32,6 +32,11 @@ class OvStringC;
 // leaves those alone.
 inline constexpr int32_t kKelScriptDepthBase = 16384;
 
+// The deepest a clip or button may sit below its level. The console's stack
+// bounded the nesting (each level ticks and places the next inside its own
+// tick); the render walk draws only the first 16 levels of it anyway.
+inline constexpr int32_t kKelMaxClipNesting = 64;
+
 // The kind of handle a character type makes: 3 (none) for static text,
 // morphs and every type that places no instance.
 KelVirtualFunctionTable_Indices CharTypeToKelVFT(KelCharacterType type);
@@ -73,7 +78,8 @@ public:
     // Finds or makes the handle at depth for ch; isNew is 1 when instance
     // data were made, 0 when a defined instance there was kept. Nothing
     // (out null) for a depth outside -65536..65535, which could not be
-    // stored.
+    // stored, and for a clip or button that would sit deeper than
+    // kKelMaxClipNesting.
     void instantiateCharacter(int depth, KelCharacter ch, const OvStringC* name, KelCIH* parent, int replace,
                               int clipDepth, KelCIH** out, int* outIsNew);
     // Places ch (or moves existing), then applies the transforms, the clip
@@ -85,6 +91,11 @@ public:
     KelCIH* placeObjectNCXForm(KelCIH* existing, int depth, KelCharacter ch, const OvStringC* name, KelCIH* parent,
                                int replace, int clipDepth, const uint32_t* ncxform, const KelMatrix* matrix,
                                KelEventActionSet* actions, float ratio);
+    // Whether a timeline placing ch under parent would nest without end: ch
+    // is parent's character or an ancestor's, and every copy would place it
+    // again. Timeline placements of such a character do nothing; a script
+    // may still place a clip inside one of its own kind.
+    static bool PlacesItself(const KelCharacter& ch, const KelCIH* parent);
     // Scale and bias bytes, most significant first (alpha, red, green, blue), over 255.
     static KelCXForm _convertToCXForm(uint32_t nScale, uint32_t nBias);
     // A timeline's PlaceObject2 on parent's list; a move of an instance

@@ -4,7 +4,9 @@
 // then the music stops. Byte 0: bit 0 loops the music; bits 1 and 2 put the
 // entry that many 32-byte steps into the archive. Byte 1: that many bytes at
 // the input's end lie in the archive behind the entry, not in it. Byte 2:
-// the ticks played before the stop (at most 63). The rest is the entry.
+// the ticks played before the stop; from 225 on (2.25 s) the voice has
+// crossed into the playback buffer's second half, so the refills run. The
+// rest is the entry.
 //
 // A stream never reaches past its entry, and once stopped the music frees
 // its streams and slots within a few ticks.
@@ -59,10 +61,10 @@ void WriteSeeds(const std::string& dir)
 {
     const Bytes tone = BuildAudioStreamEntry(DemoTonePcm(330.0f, 0.2f, 0.5f), kDemoSampleRate);
     WriteFuzzSeed(dir, "tone", Seed(0, 0, 20, tone));
-    WriteFuzzSeed(dir, "tone-looped-offset", Seed(kLooped | 4, 0, 40, tone));
+    WriteFuzzSeed(dir, "tone-looped-offset", Seed(kLooped | 4, 0, 240, tone));
     Bytes tail = tone;
     tail.insert(tail.end(), 64, 0x77);
-    WriteFuzzSeed(dir, "tone-then-other-bytes", Seed(kLooped, 64, 30, tail));
+    WriteFuzzSeed(dir, "tone-then-other-bytes", Seed(kLooped, 64, 255, tail));
     std::vector<int16_t> surf = DemoSurfPcm();
     surf.resize(4000);
     WriteFuzzSeed(dir, "surf-22050", Seed(kLooped | 2, 0, 12, BuildAudioStreamEntry(surf, 22050)));
@@ -166,6 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t entryBytes = uint32_t(size - 3);
     const uint32_t behind = std::min<uint32_t>(data[1], entryBytes - 1);
     Run().Place(data + 3, entryBytes, 32 * ((flags >> 1) & 3), behind);
-    Run().Play((flags & kLooped) != 0, data[2] & 63);
+    Run().Play((flags & kLooped) != 0, data[2]);
     return 0;
 }

@@ -7,7 +7,9 @@
 // offset (little-endian, taken modulo the file's size), a length byte and
 // that many bytes. Both templates are files of one disc mounted for the
 // whole run; the patches are written into them in place and taken out again
-// after each input.
+// after each input. The seeds restate the bytes in use of every sub-section
+// of the file as patches, so the fuzzer's edits reach every section from the
+// start rather than the few bytes a short seed would let it grow.
 //
 // Nothing may be read or written outside a buffer, nothing may hang, and an
 // import that fails must not leave the image reading from the cache.
@@ -37,6 +39,10 @@ using Bytes = std::vector<uint8_t>;
 using Header = NghResFileSectionHeader;
 
 enum Flags : uint8_t { kVersion11 = 1, kLoadFromFile = 2, kFixChecksums = 4 };
+
+// As fuzz_defaultngh.options sets max_len: room for the whole-file seeds and
+// as much again of the fuzzer's own patches.
+constexpr size_t kMaxInput = 1 << 16;
 
 const Bytes& Template(uint32_t version)
 {
@@ -204,11 +210,36 @@ void Run(const uint8_t* data, size_t size)
     disc.Restore(version);
 }
 
+// The patches that write the template's own bytes over every sub-section's
+// headers and the bytes its header says are in use: an input that changes
+// nothing, but whose every byte lands somewhere in the file.
+Bytes WholeFilePatches(uint32_t version)
+{
+    const Bytes& file = Template(version);
+    const NghLayout& layout = version == 11 ? NghLayoutV11() : NghLayoutV10();
+    Bytes patches;
+    for (NghSubSectionIterator it(layout); it.GetCurrSubSectionSize() != 0; it.Next()) {
+        const uint32_t begin = it.GetCurrOffset();
+        const uint32_t size = it.GetCurrSubSectionSize();
+        const uint64_t inUse = Header::GetSize(file.data() + begin, false);
+        const uint32_t length = inUse >= Header::kStoredSize && inUse <= size ? uint32_t(inUse) : Header::kStoredSize;
+        for (uint32_t at = begin; at < begin + length;) {
+            const uint32_t n = std::min<uint32_t>(255, begin + length - at);
+            patches.insert(patches.end(), {uint8_t(at), uint8_t(at >> 8), uint8_t(at >> 16), uint8_t(n)});
+            patches.insert(patches.end(), file.begin() + at, file.begin() + at + n);
+            at += n;
+        }
+    }
+    return patches;
+}
+
 void WriteSeeds(const std::string& dir)
 {
     WriteFuzzSeed(dir, "version10", Bytes{0});
     WriteFuzzSeed(dir, "version11", Bytes{kVersion11});
     WriteFuzzSeed(dir, "version11-load", Bytes{kVersion11 | kLoadFromFile});
+    WriteFuzzSeed(dir, "whole-version10", kFixChecksums, WholeFilePatches(10));
+    WriteFuzzSeed(dir, "whole-version11-load", kVersion11 | kLoadFromFile | kFixChecksums, WholeFilePatches(11));
     // The host section's table entry count, raised, with checksums kept valid.
     const uint32_t count =
         NghLayoutV11().GetSectionOffset(NghLayout::kHostSection) + Header::Offset(Header::m_uNumEntries);
@@ -229,7 +260,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUpHeaps();
-    if (size < 1 || size > 1 << 12) return 0;
+    if (size < 1 || size > kMaxInput) return 0;
     Run(data, size);
     return 0;
 }

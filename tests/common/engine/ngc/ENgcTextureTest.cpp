@@ -6,6 +6,7 @@
 
 #include "common/engine/ngc/ENgcTextureSplitPalette.h"
 #include "platform/gx/GXEnum.h"
+#include "tests/platform/gx/GXTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,34 @@ TEST(ENgcTextureSelectTest, ClearingTheTileFlagsAfterASelectionClampsAtTheNext)
     EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapS, GX_CLAMP);
     EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapT, GX_CLAMP);
     delete texture;
+}
+
+// 16 x 4 with all five levels down to 1 x 1: the sizes here halve to 2 x 0
+// at level 3, so only levels 0 to 2 are stored. Drawn at one pixel it asks
+// for level 4, which the processor would look for past the image.
+TEST(ENgcTextureSelectTest, ANonSquareMipMappedTextureDrawnAtOnePixelReadsItsLastStoredLevel)
+{
+    GXTestSetUpTexturedScene();
+    ETextureDef def = DefOf(16, 4, 32, 1, 5);
+    def.flags = ENgcTextureBase::kFlagMipmapped;
+    auto* const texture = new ENgcTexture;
+    ASSERT_TRUE(texture->Create(def));
+    const uint8_t colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    texture->UpdateBegin(E_TEXUPDATE_DISCARD);
+    for (int level = 0; level < 3; ++level) {
+        int pitchX = 0;
+        int pitchY = 0;
+        uint8_t* const texels = texture->UpdateMipLevel(level, pitchX, pitchY);
+        ASSERT_NE(texels, nullptr);
+        for (int i = 0; i < pitchX * pitchY; ++i) texels[i] = colors[level][i % 4];
+    }
+    texture->UpdateEnd();
+    texture->Select(1, 0);
+    EXPECT_EQ(texture->GetImplementation()->GetTexObj().maxLod, 2.0f);
+    GXTestTexturedQuad(100, 100, 101, 101, 0, 0, 1, 1);
+    EXPECT_EQ(GXTestPixel(100, 100), 0x0000FFFFu) << "level 2, blue";
+    delete texture;
+    GXResetForHost();
 }
 
 TEST(ENgcTextureSplitTest, A32BitEntrySplitsIntoTwoHalvesAndTheWorkingPaletteJoinsThem)

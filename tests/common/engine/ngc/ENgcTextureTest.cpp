@@ -4,6 +4,7 @@
 // palette slots and rebuilt wrap modes, and the two-palette split.
 #include "common/engine/ngc/ENgcTexture.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/ngc/ENgcTextureSplitPalette.h"
 #include "platform/gx/GXEnum.h"
 #include "tests/platform/gx/GXTestScene.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +101,49 @@ TEST(ENgcTextureTest, OnlyTheConsolesFormatsAreMadeAndOnlyColourIndexOnesHaveAPa
         EXPECT_EQ(texture->UpdatePalette() != nullptr, c.palette) << int(c.format) << " " << int(c.bits);
         delete texture;
     }
+}
+
+// Sized from its own texel or entry bits, each of these would leave the
+// processor reading past its image or palette as it draws: an RGBA8 image of
+// 8-bit texels is a quarter of the tiles read, and palette loads read 16 bits
+// an entry. Each is refused, named in the trace, and selecting the facade
+// then loads nothing to draw.
+TEST(ENgcTextureTest, SizesTheProcessorDoesNotReadAreRefusedAndTraced)
+{
+    ETextureDef rgba8 = DefOf(8, 8, 8, 1, 0);
+    ETextureDef c4 = DefOf(8, 8, 4, 131, 0);
+    c4.paletteSize = 16, c4.bitsPerPaletteEntry = 8;
+    ETextureDef c8 = DefOf(8, 4, 8, 132, 0);
+    c8.paletteSize = 256, c8.bitsPerPaletteEntry = 4;
+    const struct {
+        const char* name;
+        ETextureDef def;
+        const char* sizes;
+    } cases[] = {
+        {"wide", rgba8, "format 1 with 8-bit texels and 0-bit palette entries"},
+        {"narrow4", c4, "format 131 with 4-bit texels and 8-bit palette entries"},
+        {"narrow8", c8, "format 132 with 8-bit texels and 4-bit palette entries"},
+    };
+    std::string trace;
+    auto capture = [](const char* text, int length, void* user) {
+        static_cast<std::string*>(user)->append(text, size_t(length));
+    };
+    SetDbgTraceCapture(capture, &trace);
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        GXTestSetUpTexturedScene();
+        c.def.name = c.name;
+        auto* const texture = new ENgcTexture;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->Create(c.def));
+        EXPECT_EQ(texture->GetImplementation(), nullptr);
+        EXPECT_NE(trace.find(std::string("\"") + c.name + "\" refused: " + c.sizes), std::string::npos) << trace;
+        texture->Select(1, 0);
+        GXTestTexturedQuad(0, 0, 64, 64, 0, 0, 1, 1);
+        delete texture;
+    }
+    SetDbgTraceCapture(nullptr, nullptr);
+    GXResetForHost();
 }
 
 }  // namespace

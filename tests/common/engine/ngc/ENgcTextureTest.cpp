@@ -103,33 +103,23 @@ TEST(ENgcTextureTest, OnlyTheConsolesFormatsAreMadeAndOnlyColourIndexOnesHaveAPa
     }
 }
 
-// Sized from its own texel or entry bits, each of these would leave the
-// processor reading past its image or palette as it draws: an RGBA8 image of
-// 8-bit texels is a quarter of the tiles read, and palette loads read 16 bits
-// an entry. Each is refused, named in the trace, and selecting the facade
-// then loads nothing to draw.
-TEST(ENgcTextureTest, SizesTheProcessorDoesNotReadAreRefusedAndTraced)
+struct Unreadable {
+    const char* name;
+    ETextureDef def;
+    const char* sizes;  // as the trace names them
+};
+
+// Each definition is refused, named in the trace, and selecting the facade
+// then loads nothing to draw. Made, each would be read past its storage by a
+// quad that covers all its texels.
+void ExpectRefusedAndTraced(std::vector<Unreadable> cases)
 {
-    ETextureDef rgba8 = DefOf(8, 8, 8, 1, 0);
-    ETextureDef c4 = DefOf(8, 8, 4, 131, 0);
-    c4.paletteSize = 16, c4.bitsPerPaletteEntry = 8;
-    ETextureDef c8 = DefOf(8, 4, 8, 132, 0);
-    c8.paletteSize = 256, c8.bitsPerPaletteEntry = 4;
-    const struct {
-        const char* name;
-        ETextureDef def;
-        const char* sizes;
-    } cases[] = {
-        {"wide", rgba8, "format 1 with 8-bit texels and 0-bit palette entries"},
-        {"narrow4", c4, "format 131 with 4-bit texels and 8-bit palette entries"},
-        {"narrow8", c8, "format 132 with 8-bit texels and 4-bit palette entries"},
-    };
     std::string trace;
     auto capture = [](const char* text, int length, void* user) {
         static_cast<std::string*>(user)->append(text, size_t(length));
     };
     SetDbgTraceCapture(capture, &trace);
-    for (auto c : cases) {
+    for (Unreadable& c : cases) {
         SCOPED_TRACE(c.name);
         GXTestSetUpTexturedScene();
         c.def.name = c.name;
@@ -144,6 +134,29 @@ TEST(ENgcTextureTest, SizesTheProcessorDoesNotReadAreRefusedAndTraced)
     }
     SetDbgTraceCapture(nullptr, nullptr);
     GXResetForHost();
+}
+
+// The class comes from the format, the image's size from the texel bits: an
+// RGBA8 image of 8-bit texels is a quarter of the tiles the processor reads.
+TEST(ENgcTextureTest, TexelSizesOtherThanTheFormatsAreRefusedAndTraced)
+{
+    ExpectRefusedAndTraced({
+        {"wide", DefOf(8, 8, 8, 1, 0), "format 1 with 8-bit texels and 0-bit palette entries"},
+        {"thin", DefOf(8, 8, 16, 133, 0), "format 133 with 16-bit texels and 0-bit palette entries"},
+    });
+}
+
+// Palette loads read 16 bits an entry, past a palette of narrower ones.
+TEST(ENgcTextureTest, PaletteEntriesNarrowerThanTheLoadsReadAreRefusedAndTraced)
+{
+    ETextureDef c4 = DefOf(8, 8, 4, 131, 0);
+    c4.paletteSize = 16, c4.bitsPerPaletteEntry = 8;
+    ETextureDef c8 = DefOf(8, 4, 8, 132, 0);
+    c8.paletteSize = 256, c8.bitsPerPaletteEntry = 4;
+    ExpectRefusedAndTraced({
+        {"narrow8", c8, "format 132 with 8-bit texels and 4-bit palette entries"},
+        {"narrow4", c4, "format 131 with 4-bit texels and 8-bit palette entries"},
+    });
 }
 
 }  // namespace

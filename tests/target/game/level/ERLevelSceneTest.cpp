@@ -5,6 +5,8 @@
 
 #include "common/engine/resource/ERShader.h"
 #include "target/game/level/EIWallPart.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +410,29 @@ TEST_F(ERLevelSceneTest, MidLotRecordsBecomeTheirKinds)
     m_level->Update();
     m_level.reset();
     EXPECT_EQ(EMidLotInstance::CountLive(), live - int32_t(std::size(cases)));
+}
+
+TEST_F(ERLevelSceneTest, PostEarthquakeSceneryWaitsForTheNeighbourhoodsUnlock)
+{
+    const auto hiddenAfterCreation = [](Neighborhood* hood) {
+        Globs::pNeighborhood = hood;
+        auto level = std::make_unique<ERLevel>();
+        MidLotObject o;
+        o.modelID = 0x02349808;
+        o.magicCookie = EMidLotInstance::kPostEarthquakeOnly;
+        level->m_midLotObj = {o};
+        level->m_numMidlotInstances = 1;
+        level->CreateMidLotObjects();
+        Globs::pNeighborhood = nullptr;
+        EMidLotInstance* const inst = level->FindMidLotInstance(EMidLotInstance::kPostEarthquakeOnly);
+        // 1 hidden, 0 shown, -1 not made.
+        return inst ? int(inst->m_visMidFlags) : -1;
+    };
+    EXPECT_EQ(hiddenAfterCreation(nullptr), 1) << "no neighbourhood";
+    Neighborhood hood;
+    EXPECT_EQ(hiddenAfterCreation(&hood), 1) << "before the earthquake";
+    hood.GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, 17);
+    EXPECT_EQ(hiddenAfterCreation(&hood), 0) << "after it";
 }
 
 }  // namespace

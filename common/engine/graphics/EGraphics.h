@@ -205,6 +205,9 @@ protected:
     virtual void FreeMovie(EMovie* movie) = 0;
     // The engine's frames per second, for the timing overlay.
     virtual int GetFrameRate() const;
+    // After SetWiiWideScreen: the platform passes the settings on to what
+    // draws by them. Not reached from the constructor's call.
+    virtual void WideScreenChanged() {}
 
     bool m_insideBeginEnd = false;
     bool m_initialized = false;

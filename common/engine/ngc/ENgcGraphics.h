@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common/engine/graphics/EGraphics.h"
+#include "common/engine/ngc/ENgcWideScreenSettings.h"
 
 class ENgcGraphics : public EGraphics {
 public:
@@ -62,6 +63,9 @@ protected:
     void FreeMovie(EMovie* movie) override;
     // The renderer's count.
     int GetFrameRate() const override;
+    // The render-state cache's orthographic projections follow this
+    // manager's wide-screen state from the first change on.
+    void WideScreenChanged() override;
 
 private:
     static constexpr uint16_t kShadowMapWidth = 640;
@@ -73,4 +77,5 @@ private:
     ERC* m_pImmediateRC = nullptr;
     EShader* m_pClearZShader = nullptr;
     ETexture* m_shadowMapTexture = nullptr;
+    ENgcWideScreenSettings m_wideScreen;
 };

@@ -134,6 +134,8 @@ public:
     virtual int GetActualScreenYSize() const { return m_yScreen; }
     virtual int GetMaxTextureXSize() const { return 1024; }
     virtual int GetMaxTextureYSize() const { return 1024; }
+    // The platform's own: the frame buffer saved under a name.
+    virtual void GetScreenShot(const char* name) = 0;
     virtual void GrabFrameBufferChunk32(int, int, int, int, uint32_t*, int*) {}
     // Selects no texture on either stage and forgets the last shader.
     virtual void DeselectTextures();

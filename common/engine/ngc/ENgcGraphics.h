@@ -42,6 +42,9 @@ public:
     // The surface's texture goes first.
     void Destroy(ERenderSurface* surface) override;
     using EGraphics::Destroy;
+    // The console keeps no screenshots: the host's frames come from the
+    // video's frame sink instead.
+    void GetScreenShot(const char*) override {}
 
     // The console's lists, from the engine's list pool; the mode is not read.
     EDL* AllocDL(RCMode mode) override;

@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "tools/AnimWriter.h"
+#include "tools/DemoPersonModels.h"
 
 #include <cstdint>
 #include <string>
@@ -59,6 +60,7 @@ WriteStatus BuildClip(const Clip& clip, std::vector<uint8_t>& entry)
     AnimFields f;
     f.frames = clip.frames;
     f.fps = kFps;
+    f.radius = demo_people::kClipRadius;
     f.flags = 0;
     f.nodes.assign(size_t(kAdultNodes), {0, 0, 0, 0, 0, 0, 0, 0});
     if (clip.tilesPerSecond > 0.0f) {

@@ -29,6 +29,7 @@ WriteStatus BuildUseClip(const char* name, std::vector<uint8_t>& entry)
     f.frames = kClipMs * kFps / 1000;
     f.fps = float(kFps);
     f.flags = 0;
+    f.radius = demo_people::kClipRadius;
     f.endAction = kHoldAtEnd;
     // Every node of the adult skeleton, so the clip poses the whole person.
     f.nodes.assign(size_t(demo_people::kAdultNodes), {0, 0, 0, 0, 0, 0, 0, 0});

@@ -150,12 +150,16 @@ void SetBounds(ModelFields& model, const float (&b)[6], float units)
 }
 
 // A model of one sub-model drawn with one shader, bounded by the box b.
+// Its bounds are in the units of its vertices, and its scaler says what
+// those are worth in the world: whatever places the model by its bounds
+// (the shadow's reach, the culling) scales them by it.
 ModelFields OneShaderModel(const SubModelShaderFields& shader, const float (&b)[6], float units)
 {
     SubModelFields sub;
     sub.shaders = {shader};
     ModelFields model;
     model.subModels = {sub};
+    model.scaler = 1.0f / units;
     SetBounds(model, b, units);
     return model;
 }

@@ -22,6 +22,10 @@ constexpr uint32_t kShadowModelId = 0x6EF2F2DA;
 constexpr uint32_t kMarkerModelId = 0x6D1F0956;
 constexpr uint32_t kCurtainModelId = 0x3887FCCD;
 constexpr float kModelUnits = 4096.0f;
+// The sphere every person's clip keeps the body in, about the root on the
+// ground, in world units: up to the head and out to the hands. The
+// controller's visibility sphere takes it from the clip playing.
+constexpr float kClipRadius = 1.8f;
 // The bodies' models, a man's and a woman's.
 constexpr const char* kBodyNames[] = {"vok_demo_male", "vok_demo_female"};
 // The adult skeleton the demo people and the animator tests use.

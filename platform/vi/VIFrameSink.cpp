@@ -111,11 +111,14 @@ bool EncodePng(const uint8_t* rgb, std::vector<uint8_t>& out)
     return true;
 }
 
+// The frame is converted whether or not it can still be written: the window
+// and the probes read the last frame from here.
 void WriteFrame(Sink& sink, const Slot& slot)
 {
     std::vector<uint8_t> rgb(kRgbBytes);
     VIConvertFrameToRGB(slot.black ? nullptr : slot.bytes.data(), rgb.data());
-    if (!OSGetHostFolder().empty()) {
+    // Once reported, a folder that cannot be written is not tried again.
+    if (!sink.reported && !OSGetHostFolder().empty()) {
         std::vector<uint8_t> png;
         char name[32];
         std::snprintf(name, sizeof name, "frame%05u.png", slot.number);
@@ -141,8 +144,7 @@ void WriterMain(Sink* sink)
             sink->changed.wait(hold, [&] { return sink->slots[at].full || sink->stopping; });
             if (!sink->slots[at].full) return;
         }
-        // Once reported, a folder that cannot be written is not tried again.
-        if (!sink->reported || OSGetHostFolder().empty()) WriteFrame(*sink, sink->slots[at]);
+        WriteFrame(*sink, sink->slots[at]);
         {
             std::lock_guard<std::mutex> hold(sink->lock);
             sink->slots[at].full = false;

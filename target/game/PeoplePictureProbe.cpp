@@ -6,6 +6,7 @@
 #include "platform/vi/VIFrameSink.h"
 #include "target/game/EGlobal.h"
 #include "target/game/ELiveMode.h"
+#include "target/game/EVoksCam.h"
 #include "target/game/GameData.h"
 #include "target/game/LotPictureProbe.h"
 #include "target/game/animation/EVok.h"
@@ -37,6 +38,33 @@ PeopleProbe& ThePeopleProbe()
     return probe;
 }
 
+// Sideways from the camera's view on the ground: inside the selected
+// person's shadow, clear of the body; and well out of it, on both sides.
+constexpr float kBesideFeet = 0.25f;
+constexpr float kClearOfShadow = 1.5f;
+
+// Where the ground beside the selected person's feet falls on the screen,
+// and the ground clear of the shadow on both sides, so the test finds the
+// shadow's patch by its darkness.
+void PrintShadowPoints(const EVok& vok, int personId)
+{
+    EVoksCam* const cam = GameData::GetPlayerCamera();
+    if (!cam) return;
+    EVec3 lookAt, eye;
+    float zoom = 0.0f, rot = 0.0f, tilt = 0.0f;
+    cam->GetActualParams(lookAt, eye, zoom, rot, tilt);
+    const EMat4& orient = vok.GetOrient();
+    const EVec3 feet(orient[3][0], orient[3][1], orient[3][2]);
+    EVec3 side(eye.y - lookAt.y, lookAt.x - eye.x, 0.0f);
+    if (side * side == 0.0f) return;
+    side.Normalize();
+    const EVec2 beside = ProbeScreenPoint(feet + side * kBesideFeet);
+    const EVec2 left = ProbeScreenPoint(feet - side * kClearOfShadow);
+    const EVec2 right = ProbeScreenPoint(feet + side * kClearOfShadow);
+    ULMDbgTrace("people pictures: selected %d ground beside at %.4f,%.4f clear at %.4f,%.4f and %.4f,%.4f\n", personId,
+                beside.x, beside.y, left.x, left.y, right.x, right.y);
+}
+
 void PrintPeople(uint32_t frame)
 {
     ULMDbgTrace("people pictures: frame %u\n", frame);
@@ -54,6 +82,7 @@ void PrintPeople(uint32_t frame)
         const EVec2 at = ProbeScreenPoint(pelvis);
         ULMDbgTrace("people pictures: person %d %s %s pelvis at %.4f,%.4f\n", int(person->GetID()),
                     person->IsMale() ? "male" : "female", animator->IsRouting() ? "walking" : "standing", at.x, at.y);
+        if (person == GetULMGlobals()->_pSelectedVok) PrintShadowPoints(*vok, int(person->GetID()));
     }
 }
 

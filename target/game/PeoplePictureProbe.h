@@ -4,7 +4,9 @@
 // frame sink keep the frame about to be drawn and prints its number, then
 // for every person of the lot its id, sex, whether it walks a route and
 // where its pelvis falls on the screen (fractions of the screen), so the
-// test reads the body's colour there and sees the walkers move. Application
+// test reads the body's colour there and sees the walkers move; for the
+// selected person also where the ground beside the feet falls, inside the
+// shadow, and the ground well clear of it on both sides. Application
 // thread only, once a frame after the game's update and before the frame is
 // drawn; nothing without the argument.
 #pragma once

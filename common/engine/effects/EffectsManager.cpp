@@ -106,7 +106,12 @@ void EffectsManager::Update(float dt)
 
 bool EffectsManager::ForEachActiveEffect(EffectsVisitor& visitor)
 {
-    for (EntryList::Iterator it = m_activeEffectList.Head(); it; it = EntryList::Next(it)) {
+    return ForEachEffectInList(m_activeEffectList, visitor);
+}
+
+bool EffectsManager::ForEachEffectInList(const EntryList& list, EffectsVisitor& visitor)
+{
+    for (EntryList::Iterator it = list.Head(); it; it = EntryList::Next(it)) {
         if (!EntryList::GetData(it)->m_pEffect->Accept(visitor)) return false;
     }
     return true;

@@ -51,6 +51,8 @@ public:
     void Update(float dt);
     // False at the first visit answering false.
     bool ForEachActiveEffect(EffectsVisitor& visitor);
+    // The same over one list, in its order.
+    static bool ForEachEffectInList(const EntryList& list, EffectsVisitor& visitor);
     bool AddEffect(Effect* effect);
     void ScheduleEffectForDeletion(EffectEntry* entry);
 

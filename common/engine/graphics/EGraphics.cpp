@@ -239,6 +239,7 @@ void EGraphics::SetWiiWideScreen(bool on)
         m_WiiWideScreenXScale = 1.0f;
         m_WiiWideScreenXOffsetScaled = 0.0f;
     }
+    WideScreenChanged();
 }
 
 int GetWidescreenOffset() { return _pGfx ? int(_pGfx->GetWiiWideScreenXOffset()) : 0; }

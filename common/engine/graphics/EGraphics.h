@@ -134,6 +134,8 @@ public:
     virtual int GetActualScreenYSize() const { return m_yScreen; }
     virtual int GetMaxTextureXSize() const { return 1024; }
     virtual int GetMaxTextureYSize() const { return 1024; }
+    // The platform's own: the frame buffer saved under a name.
+    virtual void GetScreenShot(const char* name) = 0;
     virtual void GrabFrameBufferChunk32(int, int, int, int, uint32_t*, int*) {}
     // Selects no texture on either stage and forgets the last shader.
     virtual void DeselectTextures();
@@ -205,6 +207,9 @@ protected:
     virtual void FreeMovie(EMovie* movie) = 0;
     // The engine's frames per second, for the timing overlay.
     virtual int GetFrameRate() const;
+    // After SetWiiWideScreen: the platform passes the settings on to what
+    // draws by them. Not reached from the constructor's call.
+    virtual void WideScreenChanged() {}
 
     bool m_insideBeginEnd = false;
     bool m_initialized = false;

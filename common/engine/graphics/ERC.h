@@ -92,6 +92,8 @@ public:
                         const int8_t* normals, const uint8_t* weights);
     virtual void TriFan(const EGEVert*, int) {}
     virtual void TriList(const EGEVert*, int) {}
+    // Triangles in screen space over float arrays: the console's alone.
+    virtual void ScreenTriList(int, const float*, const float*, const uint8_t*) {}
     virtual void QuadList(const EGEVert*, int) {}
     virtual void QuadList(int, const float*, const float*, const uint8_t*, const int8_t*, const short* const*, bool) {}
     virtual void LineList(const EGEVert* verts, int n);

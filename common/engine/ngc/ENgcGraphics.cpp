@@ -4,6 +4,7 @@
 #include "common/engine/ngc/ENgcDL.h"
 #include "common/engine/ngc/ENgcMovie.h"
 #include "common/engine/ngc/ENgcRC.h"
+#include "common/engine/ngc/ENgcRenderStateCache.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/ngc/ENgcScheduler.h"
@@ -16,6 +17,15 @@
 ENgcGraphics::~ENgcGraphics()
 {
     if (_pGfx == this) _pGfx = nullptr;
+    ENgcSetWideScreenSettings(nullptr);
+}
+
+void ENgcGraphics::WideScreenChanged()
+{
+    m_wideScreen.m_bWiiFullScreen = GetWiiWideScreen();
+    m_wideScreen.m_WiiWideScreenXOffset = GetWiiWideScreenXOffset();
+    m_wideScreen.m_WiiWideScreenXOffsetScaled = GetWiiWideScreenXOffsetScaled();
+    ENgcSetWideScreenSettings(&m_wideScreen);
 }
 
 EDL* ENgcGraphics::AllocDL(RCMode) { return new ENgcDL; }

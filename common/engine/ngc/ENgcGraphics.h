@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common/engine/graphics/EGraphics.h"
+#include "common/engine/ngc/ENgcWideScreenSettings.h"
 
 class ENgcGraphics : public EGraphics {
 public:
@@ -41,6 +42,9 @@ public:
     // The surface's texture goes first.
     void Destroy(ERenderSurface* surface) override;
     using EGraphics::Destroy;
+    // The console keeps no screenshots: the host's frames come from the
+    // video's frame sink instead.
+    void GetScreenShot(const char*) override {}
 
     // The console's lists, from the engine's list pool; the mode is not read.
     EDL* AllocDL(RCMode mode) override;
@@ -62,6 +66,9 @@ protected:
     void FreeMovie(EMovie* movie) override;
     // The renderer's count.
     int GetFrameRate() const override;
+    // The render-state cache's orthographic projections follow this
+    // manager's wide-screen state from the first change on.
+    void WideScreenChanged() override;
 
 private:
     static constexpr uint16_t kShadowMapWidth = 640;
@@ -73,4 +80,5 @@ private:
     ERC* m_pImmediateRC = nullptr;
     EShader* m_pClearZShader = nullptr;
     ETexture* m_shadowMapTexture = nullptr;
+    ENgcWideScreenSettings m_wideScreen;
 };

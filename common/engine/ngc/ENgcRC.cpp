@@ -353,6 +353,22 @@ void ENgcRC::TriList(int nVerts, const short* xyzs, const short* texcoords, cons
     EndCommand();
 }
 
+void ENgcRC::ScreenTriList(int nVerts, const float* xyzs, const float* texcoords, const uint8_t* colors)
+{
+    if (nVerts <= 0 || nVerts > kNgcMaxPackedVerts || !xyzs) return;
+    BeginCommand(kRCGeometry, 0);
+    AddVerts(nVerts);
+    NgcArrays arrays = PackedArrays(nVerts, xyzs, 12, texcoords, 8, nullptr, nullptr, colors);
+    PlaceArrays(arrays, NgcCopy::kOneBlock);
+    const EDLPackedVertsData placed = PackedData(arrays);
+    if (EDLEntry* const entry = CommandEntries(kDLNgcScreenTriList, 3)) {
+        entry->SetDw(uint32_t(nVerts));
+        WriteDLPayload(entry, ENgcScreenTriListData{static_cast<const float*>(placed.positions),
+                                                    static_cast<const float*>(placed.texcoords), placed.colors});
+    }
+    EndCommand();
+}
+
 void ENgcRC::SpriteList(int n, const float* positions, const float* texcoords, const uint8_t* colors, const int8_t*,
                         const uint8_t*)
 {

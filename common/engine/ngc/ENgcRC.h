@@ -155,6 +155,10 @@ public:
     void TriList(int nVerts, const short* xyzs, const short* texcoords, const uint8_t* colors, const int8_t* normals,
                  const uint8_t* weights, bool dualTexcoords);
     using ERC::TriList;
+    // nVerts screen-space vertices, three to a triangle: positions x, y, z
+    // over the unit square, texture coordinates and colours optional; the
+    // arrays are copied into the list. Drawn only with a texture selected.
+    void ScreenTriList(int nVerts, const float* xyzs, const float* texcoords, const uint8_t* colors) override;
 
 private:
     // One array of a packed draw: its source, its bytes and where the

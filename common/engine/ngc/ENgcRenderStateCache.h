@@ -6,6 +6,7 @@
 // instance, gNGCRenderStateCache; only the drawing thread touches it.
 #pragma once
 
+#include "common/engine/ngc/ENgcWideScreenSettings.h"
 #include "platform/gx/GX.h"
 #include "platform/mtx/PSMtx.h"
 
@@ -273,14 +274,6 @@ private:
 };
 
 extern ENgcRenderStateCache gNGCRenderStateCache;
-
-// The graphics manager's wide-screen settings that the orthographic
-// projections follow.
-struct ENgcWideScreenSettings {
-    bool m_bWiiFullScreen = false;
-    float m_WiiWideScreenXOffset = 0.0f;        // pixels
-    float m_WiiWideScreenXOffsetScaled = 0.0f;  // share of the unit square
-};
 
 // The settings SetOrthoProjectionMode(bool) reads; null (the default): full
 // screen is off and the call changes nothing.

@@ -158,11 +158,23 @@ void ERLevel::RemoveInstance(EInstance* inst)
 {
     if (!inst) return;
     if (InArray(inst)) {
+        // The wall group closes over what left it, or a wall added later
+        // would be placed past the end of the array's live part.
+        int32_t first = m_firstWall, last = m_lastWall;
         int32_t kept = 0;
-        for (int32_t i = 0; i < m_numInstances; ++i)
-            if (m_instances[i] != inst) m_instances[kept++] = m_instances[i];
+        for (int32_t i = 0; i < m_numInstances; ++i) {
+            if (m_instances[i] != inst) {
+                m_instances[kept++] = m_instances[i];
+                continue;
+            }
+            if (m_firstWall != -1 && i < m_firstWall) --first;
+            if (m_firstWall != -1 && i <= m_lastWall) --last;
+        }
         for (int32_t i = kept; i < m_numInstances; ++i) m_instances[i] = nullptr;
         m_numInstances = kept;
+        if (last < first) first = last = -1;
+        m_firstWall = first;
+        m_lastWall = last;
     }
     Detach(inst);
 }

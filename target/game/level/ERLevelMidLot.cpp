@@ -2,6 +2,8 @@
 // file becomes an instance of the kind its model and animation name.
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
 
 const uint32_t ERLevel::kMidLotObjectResIDs[EMidLotInstance::kMidLotObjectTypes] = {
     0x02349804, 0x1D65D74F, 0x751922E1, 0x8BA115B0, 0x9718034A, 0x03599D83, 0x5C7DC2C5,
@@ -52,6 +54,17 @@ MidLotType ByAnim(const MidLotByAnim (&table)[N], uint32_t animID)
     return EMidLotInstance::kGenericObject;
 }
 
+// The neighbourhood's progress records the earthquake as this tutorial
+// flag; the scenery it leaves behind waits for it, and so does it without
+// a neighbourhood.
+constexpr int16_t kEarthquakeUnlock = 17;
+
+bool PostEarthquakeSceneryShown()
+{
+    Neighborhood* const hood = GetNeighborhood();
+    return hood && hood->GetGoalAndUnlockData().IsUnlocked(IGoalUnlock::kUnlockTypeTutorial, kEarthquakeUnlock);
+}
+
 }  // namespace
 
 MidLotType ERLevel::MidLotObjectType(const MidLotObject& record)
@@ -92,6 +105,7 @@ void ERLevel::CreateMidLotObjects()
             inst->m_instanceFlags |= EMidLotInstance::kShadowReceiver;
             AddShadowReceiver(inst);
         }
+        if (inst->GetObjectType() == EMidLotInstance::kPostEarthquakeOnly) inst->SetVisible(PostEarthquakeSceneryShown());
     }
     m_numMidlotInstances = n;
     m_bMidLotObjectsCreated = 1;

@@ -126,8 +126,10 @@ TEST_F(VIFrameSinkTest, UnwritableFolderIsReportedOnceAndTheRunGoesOn)
 {
     OSSetHostFolder("/nonexistent/ov-frames");
     testing::internal::CaptureStderr();
-    std::vector<uint8_t> frame = Frame(16, 128, 128);
-    for (int i = 0; i < 3; ++i) Show(frame);
+    std::vector<uint8_t> black = Frame(16, 128, 128), white = Frame(235, 128, 128);
+    for (int i = 0; i < 2; ++i) Show(black);
+    // Writing has stopped; the last frame still follows what is shown.
+    Show(white);
     VIFlushFrameSinkForHost();
     const std::string err = testing::internal::GetCapturedStderr();
     OSSetHostFolder(nullptr);
@@ -135,6 +137,9 @@ TEST_F(VIFrameSinkTest, UnwritableFolderIsReportedOnceAndTheRunGoesOn)
     EXPECT_NE(err.find("cannot write frame00001.png"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     EXPECT_EQ(VIGetRetraceCount(), 3u);
+    const std::vector<uint8_t> last = VIGetLastFrameRGBForHost();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last[0], 255) << "the white frame, converted after the failed write";
 }
 
 }  // namespace

@@ -175,6 +175,21 @@ TEST_F(EffectsManagerTest, AVisitorRefusingTheSecondEffectStopsTheWalk)
     EXPECT_EQ(visitor.seen.size(), 2u);
 }
 
+TEST_F(EffectsManagerTest, OneListIsVisitedInItsOrderUntilAVisitRefuses)
+{
+    EffectLog* logs[3] = {};
+    Effect* effects[3] = {};
+    for (int i = 0; i < 3; ++i) effects[i] = Add(logs[i]);
+    EXPECT_TRUE(manager->DeleteEffect(*effects[2]));
+    EXPECT_TRUE(manager->DeleteEffect(*effects[0]));
+    CountingVisitor all;
+    EXPECT_TRUE(EffectsManager::ForEachEffectInList(manager->GetDeleteList(), all));
+    EXPECT_EQ(all.seen, (std::vector<Effect*>{effects[2], effects[0]})) << "release order, not creation order";
+    CountingVisitor first(1);
+    EXPECT_FALSE(EffectsManager::ForEachEffectInList(manager->GetDeleteList(), first));
+    EXPECT_EQ(first.seen, (std::vector<Effect*>{effects[2]}));
+}
+
 TEST_F(EffectsManagerTest, BeforeInitializeNothingIsCreatedReleasedOrStepped)
 {
     EffectLog* log = nullptr;

@@ -5,6 +5,7 @@
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERenderSurface.h"
 #include "common/engine/ngc/ENgcDL.h"
+#include "common/engine/ngc/ENgcRenderStateCache.h"
 #include "common/base/tovalloc/FastAllocPool.h"
 #include "common/engine/ngc/ENgcRenderSurface.h"
 #include "common/engine/ngc/ENgcShader.h"
@@ -216,6 +217,26 @@ TEST_F(ENgcDeviceObjectsTest, TheBackgroundColourBecomesTheCopyClearWithTheClear
     EXPECT_EQ(rend->m_clearColor.a, 127) << "the alpha given is not used";
     EXPECT_FALSE(rend->m_clear);
     EXPECT_EQ(rend->m_clearZ, 0x00FFFFFFu);
+}
+
+TEST_F(ENgcDeviceObjectsTest, AWideScreenSettingReachesTheCachesOrthographicProjections)
+{
+    Mtx44& rect = ENgcRenderStateCache::rectOrthoMtx;
+    const int width = _pGfx->GetScreenXSize(), height = _pGfx->GetScreenYSize();
+    _pGfx->SetScreenSize(640, 528);
+    _pGfx->SetWiiWideScreen(true);
+    SetOrthoProjectionMode(true);
+    const float s = 100.0f / 640.0f;
+    // x from -s..1+s onto -1..1.
+    EXPECT_FLOAT_EQ(rect[0][0], 2.0f / (1.0f + 2.0f * s));
+    _pGfx->SetWiiWideScreen(false);
+    SetOrthoProjectionMode(false);
+    EXPECT_FLOAT_EQ(rect[0][0], 2.0f / (1.0f + 2.0f * s)) << "standard screen: the cache leaves them alone";
+    _pGfx->SetWiiWideScreen(true);
+    SetOrthoProjectionMode(false);
+    EXPECT_FLOAT_EQ(rect[0][0], 2.0f);
+    _pGfx->SetWiiWideScreen(false);
+    _pGfx->SetScreenSize(width, height);
 }
 
 TEST_F(ENgcDeviceObjectsTest, TheManagersListsAreConsoleListsFromTheListPoolAndGoBackToIt)

@@ -449,4 +449,37 @@ TEST_F(ENgcRCTest, AShortTriangleListGetsAListOnlyWithoutWeights)
     }
 }
 
+TEST_F(ENgcRCTest, AScreenTriangleListIsRecordedOverCopiesAndDrawnWithATexture)
+{
+    float positions[6 * 3] = {0.1f, 0.1f, 0.0f, 0.9f, 0.1f, 0.0f, 0.5f, 0.9f, 0.0f};
+    const float texcoords[6 * 2] = {};
+    ENgcRC* const rc = OpenRetained();
+    ASSERT_NE(rc, nullptr);
+    rc->ScreenTriList(0, positions, texcoords, nullptr);
+    rc->ScreenTriList(6, nullptr, texcoords, nullptr);
+    rc->ScreenTriList(6, positions, texcoords, nullptr);
+    EDL* const list = _pGfx->Close(rc);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_nVerts, 6) << "nothing recorded without vertices or positions";
+    const EDLEntry* const e = list->m_pStart;
+    ASSERT_EQ(e->GetCommand(), kDLNgcScreenTriList);
+    EXPECT_EQ(e->GetDw(), 6u);
+    const ENgcScreenTriListData d = ReadDLPayload<ENgcScreenTriListData>(e);
+    ASSERT_NE(d.positions, nullptr);
+    EXPECT_NE(d.positions, positions) << "copied";
+    positions[4] = 7.0f;
+    EXPECT_EQ(d.positions[4], 0.1f);
+    EXPECT_NE(d.texcoords, nullptr);
+    EXPECT_EQ(d.colors, nullptr);
+
+    ENgcTexture texture;
+    ASSERT_TRUE(texture.Create(SmallTextureDef()));
+    rend->SetTexture(&texture, 0);
+    GXRecordStartForHost();
+    rend->Execute(list->m_pStart);
+    EXPECT_EQ(BegunCounts(), (std::vector<uint32_t>{6}));
+    rend->SetTexture(nullptr, 0);
+    _pGfx->Destroy(list);
+}
+
 }  // namespace

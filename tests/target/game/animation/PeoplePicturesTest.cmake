@@ -7,7 +7,9 @@
 # the screen (the selected one and a visitor at least) shows that person's
 # body colour, a man's blue or a woman's pink, under the lot's light; 10
 # frames later every person seen walking in both pictures has moved on the
-# screen and is still drawn there; and every clip a person started and
+# screen and is still drawn there; the ground beside the selected person's
+# feet is darkened by the shadow, the ground clear of it on both sides is
+# not; and every clip a person started and
 # finished delivered its event note, once, before it ended, as the 50 Hz
 # frames must not skip a note.
 # MODE no-art plays the script on a disc written without the people's clips
@@ -77,6 +79,12 @@ macro(read_pictures var)
       list(APPEND frames ${CMAKE_MATCH_1})
       math(EXPR picture "${picture} + 1")
       set(people${picture} "")
+      set(selected${picture} "")
+      set(ground${picture} "")
+    elseif(line MATCHES "selected ([0-9]+) ground beside at ([-0-9.]+),([-0-9.]+) clear at ([-0-9.]+),([-0-9.]+) and ([-0-9.]+),([-0-9.]+)$")
+      set(selected${picture} ${CMAKE_MATCH_1})
+      set(ground${picture} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} ${CMAKE_MATCH_6}
+          ${CMAKE_MATCH_7})
     elseif(line MATCHES "person ([0-9]+) (male|female) (walking|standing) pelvis at (([-0-9.]+),([-0-9.]+))$")
       set(person ${CMAKE_MATCH_1})
       list(APPEND people${picture} ${person})
@@ -157,6 +165,42 @@ if(MODE STREQUAL "check")
   endforeach()
   if(walkers EQUAL 0)
     message(FATAL_ERROR "nobody walked on the screen in both pictures")
+  endif()
+
+  # The selected person's shadow in the first picture: the ground beside the
+  # feet is darker than the ground clear of the shadow on either side, and
+  # those two, with no caster over them, are as bright as each other.
+  if(NOT selected0)
+    message(FATAL_ERROR "the probe named no selected person's ground in frame ${first}")
+  endif()
+  set(brightness "")
+  foreach(i 0 2 4)
+    math(EXPR j "${i} + 1")
+    list(GET ground0 ${i} fx)
+    list(GET ground0 ${j} fy)
+    fraction_pixel(${fx} ${fy} ${width} ${height} xy)
+    frame_pixel("${FRAMES}" ${first} ${xy} rgb)
+    list(GET rgb 0 r)
+    list(GET rgb 1 g)
+    list(GET rgb 2 b)
+    math(EXPR sum "${r} + ${g} + ${b}")
+    list(APPEND brightness ${sum})
+    message(STATUS "ground ${i} by person ${selected0} at ${xy} of frame ${first}: ${rgb}")
+  endforeach()
+  list(GET brightness 0 beside)
+  list(GET brightness 1 left)
+  list(GET brightness 2 right)
+  math(EXPR apart "${left} - ${right}")
+  if(apart LESS 0)
+    math(EXPR apart "-${apart}")
+  endif()
+  # Clear ground within a tenth of itself either side; the shadow darkens
+  # the ground by at least a fifth.
+  math(EXPR alike "${left} / 10")
+  math(EXPR dark_left "${left} * 4 / 5")
+  math(EXPR dark_right "${right} * 4 / 5")
+  if(apart GREATER alike OR NOT beside LESS dark_left OR NOT beside LESS dark_right)
+    message(FATAL_ERROR "no shadow beside person ${selected0}: ground ${beside} beside, ${left} and ${right} clear")
   endif()
 
   # Each clip a person started and ended passed its one event note between.

@@ -5,6 +5,8 @@
 
 #include "common/engine/resource/ERShader.h"
 #include "target/game/level/EIWallPart.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,20 @@ std::vector<EInstance*> InstancesOf(const ERLevel& level)
     std::vector<EInstance*> out;
     for (int32_t i = 0; i < level.GetNumInstances(); ++i) out.push_back(level.GetInstance(i));
     return out;
+}
+
+// The walls borrow the test's shaders: each lets go of its paper before it
+// goes, so nothing releases what the manager never gave.
+struct SceneBorrowingWall : EIWallPart {
+    ~SceneBorrowingWall() override { m_pPaperShader = nullptr; }
+};
+
+std::unique_ptr<EIWallPart> MakeSceneWall(ERShader* paper, uint32_t model)
+{
+    std::unique_ptr<EIWallPart> w = std::make_unique<SceneBorrowingWall>();
+    w->m_pPaperShader = paper;
+    w->m_instanceData.m_modelId = model;
+    return w;
 }
 
 class ERLevelSceneTest : public ::testing::Test {
@@ -121,7 +137,7 @@ TEST_F(ERLevelSceneTest, TheSkyGoesFirstAndTheHeadInsertionsAheadOfTheRest)
     EXPECT_EQ(m_level->m_shadowCasterList.GetSize(), 1);
 }
 
-TEST_F(ERLevelSceneTest, RemovingAnInstanceTakesEveryOccurrenceAndLeavesTheRangesAlone)
+TEST_F(ERLevelSceneTest, RemovingAnInstanceTakesEveryOccurrenceAndClosesTheWallGroup)
 {
     RoomedInstance a, twice, b;
     EIWallPart wall;
@@ -137,14 +153,16 @@ TEST_F(ERLevelSceneTest, RemovingAnInstanceTakesEveryOccurrenceAndLeavesTheRange
     m_level->RemoveInstance(&twice);
     EXPECT_EQ(InstancesOf(*m_level), (std::vector<EInstance*>{&a, &wall, &b}));
     EXPECT_EQ(twice.GetLevel(), nullptr);
-    EXPECT_EQ(m_level->m_firstWall, 2) << "kept as it was";
-    EXPECT_EQ(m_level->m_lastWall, 2);
-    EXPECT_EQ(m_level->GetNumOuterLotInstances(), 1);
+    EXPECT_EQ(m_level->m_firstWall, 1) << "one removed before the wall";
+    EXPECT_EQ(m_level->m_lastWall, 1);
+    EXPECT_EQ(m_level->GetNumOuterLotInstances(), 1) << "the outer lot is the file's to keep";
 
     EXPECT_EQ(m_level->m_outsideWallList.GetSize(), 1);
     m_level->RemoveWall(&wall);
     EXPECT_TRUE(m_level->m_outsideWallList.IsEmpty());
     EXPECT_EQ(wall.m_iLevelList, nullptr);
+    EXPECT_EQ(m_level->m_firstWall, -1) << "the last wall gone";
+    EXPECT_EQ(m_level->m_lastWall, -1);
 }
 
 TEST_F(ERLevelSceneTest, WallsStayGroupedByWallpaperAndModel)
@@ -152,20 +170,9 @@ TEST_F(ERLevelSceneTest, WallsStayGroupedByWallpaperAndModel)
     ERShader paperA, paperB;
     paperA.SetResId(0xA);
     paperB.SetResId(0xB);
-    // The walls borrow the test's shaders: each lets go of its paper before
-    // it goes, so nothing releases what the manager never gave.
-    struct BorrowingWall : EIWallPart {
-        ~BorrowingWall() override { m_pPaperShader = nullptr; }
-    };
-    const auto makeWall = [](ERShader* paper, uint32_t model) {
-        std::unique_ptr<EIWallPart> w = std::make_unique<BorrowingWall>();
-        w->m_pPaperShader = paper;
-        w->m_instanceData.m_modelId = model;
-        return w;
-    };
     RoomedInstance other;
-    auto a1 = makeWall(&paperA, 1), b2 = makeWall(&paperB, 2), a3 = makeWall(&paperA, 3),
-         a1Again = makeWall(&paperA, 1), bare = makeWall(nullptr, 5);
+    auto a1 = MakeSceneWall(&paperA, 1), b2 = MakeSceneWall(&paperB, 2), a3 = MakeSceneWall(&paperA, 3),
+         a1Again = MakeSceneWall(&paperA, 1), bare = MakeSceneWall(nullptr, 5);
     m_level->InsertInstance(&other);
     m_level->InsertInstance(a1.get());
     EXPECT_EQ(m_level->m_firstWall, 1);
@@ -175,6 +182,25 @@ TEST_F(ERLevelSceneTest, WallsStayGroupedByWallpaperAndModel)
               (std::vector<EInstance*>{&other, bare.get(), a1Again.get(), a1.get(), a3.get(), b2.get()}));
     EXPECT_EQ(m_level->m_firstWall, 1);
     EXPECT_EQ(m_level->m_lastWall, 5);
+}
+
+TEST_F(ERLevelSceneTest, AWallAddedAfterARemovalStaysWithinTheCount)
+{
+    ERShader paperA, paperB;
+    paperA.SetResId(0xA);
+    paperB.SetResId(0xB);
+    RoomedInstance first, second;
+    auto a = MakeSceneWall(&paperA, 1), b = MakeSceneWall(&paperB, 2);
+    m_level->InsertInstance(&first);
+    m_level->InsertInstance(&second);
+    m_level->InsertInstance(a.get());
+    m_level->RemoveInstance(&first);
+    m_level->RemoveInstance(&second);
+    // A wallpaper the group lacks goes one past its last wall.
+    m_level->InsertInstance(b.get());
+    EXPECT_EQ(InstancesOf(*m_level), (std::vector<EInstance*>{a.get(), b.get()}));
+    EXPECT_EQ(m_level->m_firstWall, 0);
+    EXPECT_EQ(m_level->m_lastWall, 1);
 }
 
 TEST_F(ERLevelSceneTest, RoomIndicesOutsideTheRoomsMeanTheExtraSlot)
@@ -384,6 +410,29 @@ TEST_F(ERLevelSceneTest, MidLotRecordsBecomeTheirKinds)
     m_level->Update();
     m_level.reset();
     EXPECT_EQ(EMidLotInstance::CountLive(), live - int32_t(std::size(cases)));
+}
+
+TEST_F(ERLevelSceneTest, PostEarthquakeSceneryWaitsForTheNeighbourhoodsUnlock)
+{
+    const auto hiddenAfterCreation = [](Neighborhood* hood) {
+        Globs::pNeighborhood = hood;
+        auto level = std::make_unique<ERLevel>();
+        MidLotObject o;
+        o.modelID = 0x02349808;
+        o.magicCookie = EMidLotInstance::kPostEarthquakeOnly;
+        level->m_midLotObj = {o};
+        level->m_numMidlotInstances = 1;
+        level->CreateMidLotObjects();
+        Globs::pNeighborhood = nullptr;
+        EMidLotInstance* const inst = level->FindMidLotInstance(EMidLotInstance::kPostEarthquakeOnly);
+        // 1 hidden, 0 shown, -1 not made.
+        return inst ? int(inst->m_visMidFlags) : -1;
+    };
+    EXPECT_EQ(hiddenAfterCreation(nullptr), 1) << "no neighbourhood";
+    Neighborhood hood;
+    EXPECT_EQ(hiddenAfterCreation(&hood), 1) << "before the earthquake";
+    hood.GetGoalAndUnlockData().GrantUnlock(IGoalUnlock::kUnlockTypeTutorial, 17);
+    EXPECT_EQ(hiddenAfterCreation(&hood), 0) << "after it";
 }
 
 }  // namespace

@@ -251,18 +251,20 @@ void Install(Script&& script)
     PADSetReadHookForHost(OnPadRead);
 }
 
-}  // namespace
-
-bool KPADParseInputScriptForHost(const char* text, const char* name, std::string* error)
+// The whole size is read: a NUL byte would end a line early and silently
+// drop the rest of the script, so it is refused where it stands.
+bool ParseScript(const char* text, size_t size, const char* name, std::string* error)
 {
     Script script;
     uint32_t lastFrame = 0;
     uint32_t number = 0;
-    for (const char* at = text ? text : ""; *at;) {
-        const char* end = std::strchr(at, '\n');
-        const size_t length = end ? size_t(end - at) : std::strlen(at);
+    for (const char* at = text; at < text + size;) {
+        const size_t left = size_t(text + size - at);
+        const char* const end = static_cast<const char*>(std::memchr(at, '\n', left));
+        const size_t length = end ? size_t(end - at) : left;
         ++number;
         if (length >= kMaxLine) return Fail(error, name, number, "line too long");
+        if (std::memchr(at, '\0', length)) return Fail(error, name, number, "holds a NUL byte");
         char line[kMaxLine];
         std::memcpy(line, at, length);
         line[length] = '\0';
@@ -272,6 +274,13 @@ bool KPADParseInputScriptForHost(const char* text, const char* name, std::string
     }
     Install(std::move(script));
     return true;
+}
+
+}  // namespace
+
+bool KPADParseInputScriptForHost(const char* text, const char* name, std::string* error)
+{
+    return ParseScript(text ? text : "", text ? std::strlen(text) : 0, name, error);
 }
 
 bool KPADLoadInputScriptForHost(const char* path, std::string* error)
@@ -284,7 +293,7 @@ bool KPADLoadInputScriptForHost(const char* path, std::string* error)
     const bool read = std::ferror(file) == 0;
     std::fclose(file);
     if (!read) return Fail(error, path, 0, "cannot be read");
-    return KPADParseInputScriptForHost(text.c_str(), path, error);
+    return ParseScript(text.data(), text.size(), path, error);
 }
 
 int32_t KPADTakeMenuChoiceForHost()

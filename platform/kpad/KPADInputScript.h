@@ -24,8 +24,8 @@
 #include <string>
 
 // Reads the script and hooks it into the remote and pad libraries; false
-// with a message naming the file and line when it cannot be used, and then
-// nothing is hooked.
+// with a message naming the file and line when it cannot be used (a NUL
+// byte included: the whole file is read), and then nothing is hooked.
 bool KPADLoadInputScriptForHost(const char* path, std::string* error);
 // The same from text in memory, named name in messages.
 bool KPADParseInputScriptForHost(const char* text, const char* name, std::string* error);

@@ -129,6 +129,12 @@ void EVoksCam::ResetPos(float rotation)
     }
     UpdateWin();
     CenterOnSelectedVok();
+    // The eye is placed too, as ForceTarget places it (without turning the
+    // target into an eye and back): left where it was, at the ground for a
+    // new camera, it would climb only at the height follower's slow rate.
+    m_ActualParams = m_TargetParams;
+    CalcEyePosition(m_vEye, m_TargetParams);
+    SetWinPos(m_win);
 }
 
 void EVoksCam::Update()

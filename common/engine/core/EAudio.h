@@ -85,6 +85,10 @@ public:
     virtual void SetVoiceState(EVoice* voice, const EVoiceDesc& desc) = 0;
     virtual unsigned GetIndexFromVoice(EVoice* voice) = 0;
     virtual EVoice* GetVoiceFromIndex(unsigned char index) = 0;
+    // True while music that a disc error paused waits to be resumed (the
+    // error still on, or the warm-up after it running): a new track started
+    // then would cut the warm-up short. A device without one never holds.
+    virtual bool IsMusicHeldBack() { return false; }
 
     // Adds delta to the music volume, kept to 0..1; true when it had to be
     // kept.

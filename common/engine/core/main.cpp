@@ -6,7 +6,7 @@
 // console thread has ended, and the heaps' use is reported.
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
-//        [--window] [--trace-anim] [--trace-actions]
+//        [--window] [--trace-anim] [--trace-actions] [--trace-flow]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -24,7 +24,9 @@
 // (platform/vi/window/VIWindow.h); --trace-anim has the game trace every
 // animation request of its people, its start, its end and each clip event
 // handed on, with person and frame; --trace-actions has it trace each
-// interaction a person starts, with frame and tick. The engine's trace goes
+// interaction a person starts, with frame and tick; --trace-flow has it
+// trace each stage of the lot start and the house change's load as it
+// completes, with frame. The engine's trace goes
 // to standard output.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
@@ -132,7 +134,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
             options->window = true;
-        } else if (std::strcmp(argv[i], "--trace-anim") == 0 || std::strcmp(argv[i], "--trace-actions") == 0) {
+        } else if (std::strcmp(argv[i], "--trace-anim") == 0 || std::strcmp(argv[i], "--trace-actions") == 0 ||
+                   std::strcmp(argv[i], "--trace-flow") == 0) {
             continue;  // the game reads them from the argument list
 #ifdef OV_VOKS_MOVIE
         } else if (std::strcmp(argv[i], "--movie") == 0 && i + 1 < argc) {
@@ -222,7 +225,7 @@ int main(int argc, char** argv)
 #else
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
-                     "[--input FILE] [--window] [--trace-anim] [--trace-actions]\n");
+                     "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--trace-flow]\n");
 #endif
         return 2;
     }

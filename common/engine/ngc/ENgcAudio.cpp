@@ -289,6 +289,9 @@ void ENgcAudio::SetMusicPan(float pan)
 {
     if (pan < -1.0f) pan = -2.0f - pan;
     if (pan > 1.0f) pan = 2.0f - pan;
+    // One reflection each way leaves values past 3 outside the range (5 gives
+    // -3), which the stream's pan byte would wrap.
+    pan = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
     m_NgcPan = pan;
     if (!Enabled()) return;
     const uint8_t p = uint8_t(int32_t(63.5f + 63.5f * pan));
@@ -298,6 +301,9 @@ void ENgcAudio::SetMusicPan(float pan)
 }
 
 bool ENgcAudio::IsPlayingMusic() { return Enabled() && streamer && streamer->AnyIsActive() && !m_bMusicPaused; }
+
+// Set when the error paused playing music, cleared only by the resume.
+bool ENgcAudio::IsMusicHeldBack() { return Enabled() && bWasPlayingWhenPaused; }
 
 EVoice* ENgcAudio::AudioAllocVoice() { return new (std::nothrow) EVoice; }
 

@@ -67,6 +67,7 @@ public:
     void SetVoiceState(EVoice* voice, const EVoiceDesc& desc) override;
     unsigned GetIndexFromVoice(EVoice*) override { return 0; }
     EVoice* GetVoiceFromIndex(unsigned char) override { return nullptr; }
+    bool IsMusicHeldBack() override;
 
     void SetDiscErrorCallback(DiscErrorCallback callback) { m_discErrorCallback = callback; }
     // The audio library's frame callback.

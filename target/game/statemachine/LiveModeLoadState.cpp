@@ -20,6 +20,7 @@
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/weather/WeatherManager.h"
 
@@ -58,7 +59,10 @@ void LiveModeLoadState::RunFrame(int32_t numStages, const char* timingName)
     }
     gd->StageStartFrame();
     const int32_t first = GetStage();
-    while (RunStage() && GetStage() < numStages) {
+    for (bool more = true; more;) {
+        const int32_t stage = GetStage();
+        more = RunStage() && GetStage() < numStages;
+        if (GetStage() != stage) FlowTrace::StageDone(timingName, stage);
     }
     gd->StageEndFrame(timingName, first, GetStage());
 }

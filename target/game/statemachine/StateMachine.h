@@ -133,6 +133,12 @@ public:
     void AddState(StateMachineState* state);
     StateMachineState* FindStateById(int32_t id) const;
     StateMachineState* FindState(const StateMachineState* state) const;
+    // The states in the order they were added; null outside 0..count-1.
+    int32_t GetStateCount() const { return m_stateList.GetSize(); }
+    StateMachineState* GetStateAt(int32_t index) const
+    {
+        return index >= 0 && index < m_stateList.GetSize() ? m_stateList[index] : nullptr;
+    }
     // An id no state has is ignored, leaving any earlier request in place.
     void SetNextState(int32_t id, float delay);
     void CallState(int32_t id);

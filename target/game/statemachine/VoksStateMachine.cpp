@@ -24,17 +24,17 @@ void TheVoksStateMachine::Startup()
         AddState(new TheVoksVoksIntroMovieState);
         AddState(new TheVoksStartScreenStateMachine);
         AddState(new TheVoksEnterMainMenuState);
-        AddState(new TheVoksChooseLanguageState);
         AddState(new TheVoksMainMenuState);
         AddState(new PreGameState);
         AddState(new PreGameSetupState);
         AddState(new NeighborhoodState);
         AddState(new PreGameCreateAFamilyState);
-        AddState(new PelmoModeNewGameState);
-        AddState(new InLevelCreateAVokState);
         AddState(new InLevelStoryState);
+        AddState(new PelmoModeNewGameState);
         AddState(new LiveModeInitState);
         AddState(new LiveModeChangeHouseStateMachine);
+        AddState(new InLevelCreateAVokState);
+        AddState(new TheVoksChooseLanguageState);
     }
     EGlobal* const hub = GetULMGlobals();
     hub->SetupSubstitutionStrings();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,27 @@ TEST_F(KPADInputScriptTest, ABadLineIsNamedAndNothingIsHooked)
     int32_t count = 0;
     ReadRemote(0, &count);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(KPADInputScriptTest, AFileWithANulByteIsRefusedAtItsLine)
+{
+    // Everything after the NUL would otherwise be dropped unseen: the press
+    // on line 3 must not vanish while the load reports success.
+    const char raw[] = "0 0 remote 0 0 0 0 0 0 0 0 0\n# a note\0 cut here\n5 0 remote 0x0800 0 0 0 0 0 0 0 0\n";
+    const std::string text(raw, sizeof raw - 1);
+    ASSERT_EQ(text.find('\0'), 37u);
+    const std::string path = testing::TempDir() + "kpad-nul-script.txt";
+    std::FILE* const file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+    std::string error;
+    EXPECT_FALSE(KPADLoadInputScriptForHost(path.c_str(), &error));
+    EXPECT_EQ(error, path + ":2: holds a NUL byte");
+    std::remove(path.c_str());
+    int32_t count = 0;
+    ReadRemote(0, &count);
+    EXPECT_EQ(count, 0) << "nothing hooked";
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 # the new-game script up to the main menu (silent but for the two select
 # sounds, VOKS_SELECT_SPANS, until start is taken at frame 540, 10.8 s),
 # which stays there and opens the disc cover at frame 600 (12 s) for 2 s:
-# the theme stops at once, and as soon as the cover is closed the sound
-# modes start the menu's track again, since no stream plays while the
-# device still holds the old one back.
+# the theme stops at once and comes back 5 s after the cover is closed
+# (19.0 s), where the held-back stream resumes; the menu's return to its
+# sound mode asked for a fade, so that stream fades and the theme starts
+# afresh a quarter second later.
 foreach(var VOKS DEMODISC DISC INPUT PYTHON)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksMenuTheme.cmake needs -D${var}=")
@@ -36,4 +37,4 @@ run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames 110
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
 endif()
-expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-11.9 silent:12.1-13.9 tone:14.2-17.9)
+expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-11.9 silent:12.1-18.9 tone:19.3-21.9)

@@ -130,6 +130,13 @@ if(NOT text MATCHES "live play: camera eye \\([^)]*\\), look-at \\(${number}, ${
 endif()
 set(at_x "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
 set(at_y "${CMAKE_MATCH_3}${CMAKE_MATCH_4}")
+string(REGEX MATCH "live play: camera eye \\([^,]*, [^,]*, ${number}\\)" eye "${text}")
+set(eye_z "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+# The camera's reset placed the eye: it sees the lot from at least the
+# lowest camera height, not from the ground it would climb from.
+if(eye_z LESS 1250)
+  message(FATAL_ERROR "the camera's eye is ${eye_z} thousandths above the ground, below the lowest camera height")
+endif()
 foreach(axis x y)
   math(EXPR off "${at_${axis}} - ${head_${axis}}")
   if(off LESS -1000 OR off GREATER 1000 OR head_${axis} LESS 1000)
@@ -149,12 +156,13 @@ expect_memory_untouched()
 
 # Live play's lot under the demo day's morning light, just after it starts
 # and late in the run: the sky dome's blue above the horizon, the grass
-# below it and the red wallpaper of the hut ahead of the selected person,
-# left of where she stands. Black here means the lot is unlit.
+# below it (at the left edge: another person walks past the camera early
+# on) and the red wallpaper of the hut ahead of the selected person, left
+# of where she stands. Black here means the lot is unlit.
 foreach(frame 801 2501)
   expect_colour(${frame} 320,40 84 123 178 "the sky in live play")
-  expect_colour(${frame} 320,500 46 160 37 "the ground in live play")
-  expect_colour(${frame} 230,380 198 30 28 "the hut's wall in live play")
+  expect_colour(${frame} 60,480 46 160 37 "the ground in live play")
+  expect_colour(${frame} 230,260 198 30 28 "the hut's wall in live play")
 endforeach()
 # The selected person, a woman, in her body's pink under the lot's light
 # with the green marker above her head.
@@ -163,12 +171,12 @@ expect_colour(2501 319,178 8 138 12 "the marker above the selected person")
 
 # Lot 1's objects in their rows beyond the hut: a box of each kind's
 # colour, green, yellow and white, under the same light.
-expect_colour(801 520,462 38 200 58 "a green object in live play")
-expect_colour(801 545,462 228 210 38 "a yellow object in live play")
-expect_colour(801 575,462 249 249 249 "a white object in live play")
-expect_colour(2501 498,376 38 200 58 "a green object late in live play")
-expect_colour(2501 525,376 228 210 38 "a yellow object late in live play")
-expect_colour(2501 512,376 249 249 249 "a white object late in live play")
+expect_colour(801 520,276 38 200 58 "a green object in live play")
+expect_colour(801 504,276 228 210 38 "a yellow object in live play")
+expect_colour(801 534,276 249 249 249 "a white object in live play")
+expect_colour(2501 495,294 38 200 58 "a green object late in live play")
+expect_colour(2501 522,294 228 210 38 "a yellow object late in live play")
+expect_colour(2501 549,294 249 249 249 "a white object late in live play")
 
 # The select sounds, then the theme from the start screen's press through
 # the main menu, until state 17 stops the music (frame 728, 14.56 s). What

@@ -50,6 +50,8 @@ void SetGroupVolume(int id, int volume)
 
 bool MusicPlays() { return _pActualAudio && _pActualAudio->IsPlayingMusic(); }
 
+bool MusicHeldBack() { return _pActualAudio && _pActualAudio->IsMusicHeldBack(); }
+
 void StopMusicNow()
 {
     if (!_pActualAudio) return;
@@ -118,6 +120,9 @@ void cSoundModeManager::Update()
         return;
     }
     if (SoundOption(&OptionsRecon::m_nMusicVolume) == 0 || MusicPlays()) return;
+    // After the disc cover the device brings music back only once its
+    // warm-up has run; a track started before would bring it back at once.
+    if (MusicHeldBack()) return;
     m_fadeOutMusic = false;
     m_musicFadeVol = 0.0f;
     // Tracks do not loop: each frame after one ends starts the next.

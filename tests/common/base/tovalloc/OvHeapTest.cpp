@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -240,6 +241,26 @@ TEST_F(OvHeapTest, GettersAndGlobalsAgreeWhileManyThreadsUseThem)
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(disagreements.load(), 0);
     EXPECT_TRUE(agree());
+}
+
+// A heap takes its id when it is built, so the order matters; the game asks
+// for the main heap first. Checked in a fresh process of this program,
+// where no heap is built before the test's first getter call.
+TEST(NamedHeapIdsTest, FollowTheTablesOrderWhenTheMainHeapIsAskedForFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const unsigned main = MainHeap()->GetHeapID();
+            std::fprintf(stderr, "ids %u %u %u %u %u %u %u %u %u\n", unsigned(ResourceHeap()->GetHeapID()),
+                         unsigned(ModelHeap()->GetHeapID()), unsigned(TextureHeap()->GetHeapID()),
+                         unsigned(FlashesHeap()->GetHeapID()), unsigned(AnimationHeap()->GetHeapID()),
+                         unsigned(ShaderHeap()->GetHeapID()), unsigned(KelHeap()->GetBaseHeap()->GetHeapID()),
+                         unsigned(AudioHeap()->GetHeapID()), main);
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "ids 1 2 3 4 5 6 7 8 9\n");
 }
 
 TEST_F(OvHeapTest, TheHeapsStartWithTheirHooksAndOptions)

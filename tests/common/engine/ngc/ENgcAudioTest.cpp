@@ -167,12 +167,14 @@ TEST_F(ENgcAudioTest, AnOpenCoverPausesEverythingOnceAndMusicComesBack500TicksAf
     EXPECT_FALSE(MusicVoiceRuns());
     EXPECT_FALSE(EffectRuns(voice));
     EXPECT_FALSE(m_audio->IsPlayingMusic());
+    EXPECT_TRUE(m_audio->IsMusicHeldBack());
 
     DVDSetDriveStatusForTest(DVD_STATE_COVER_CLOSED);
     Tick();
     EXPECT_EQ(s_discErrors, (std::vector<bool>{true, false}));
     EXPECT_TRUE(EffectRuns(voice)) << "effects come back at once";
     EXPECT_FALSE(MusicVoiceRuns());
+    EXPECT_TRUE(m_audio->IsMusicHeldBack()) << "until the warm-up has run";
     Tick(300);
     DVDSetDriveStatusForTest(DVD_STATE_COVER_OPEN);
     Tick(250);
@@ -185,6 +187,7 @@ TEST_F(ENgcAudioTest, AnOpenCoverPausesEverythingOnceAndMusicComesBack500TicksAf
     Tick();
     EXPECT_TRUE(MusicVoiceRuns()) << "500 ticks after the last close";
     EXPECT_TRUE(m_audio->IsPlayingMusic());
+    EXPECT_FALSE(m_audio->IsMusicHeldBack());
     EXPECT_EQ(gWarmupMilliCount, -1);
 
     m_audio->FreeVoice(voice);
@@ -206,6 +209,7 @@ TEST_F(ENgcAudioTest, MusicTheGameHadPausedStaysPausedAfterADiscError)
     EXPECT_EQ(s_discErrors, (std::vector<bool>{true, false}));
     EXPECT_FALSE(MusicVoiceRuns());
     EXPECT_FALSE(m_audio->IsPlayingMusic());
+    EXPECT_FALSE(m_audio->IsMusicHeldBack()) << "nothing waits for a resume";
 }
 
 TEST_F(ENgcAudioTest, MusicVolumeAndPanReachTheStreamsAndTheNextPieceKeepsTheVolume)
@@ -236,6 +240,28 @@ TEST_F(ENgcAudioTest, MusicVolumeAndPanReachTheStreamsAndTheNextPieceKeepsTheVol
     EXPECT_TRUE(m_audio->AdjustMusicVolume(0.3f));
     EXPECT_FLOAT_EQ(m_audio->GetMusicVolume(), 1.0f);
     EXPECT_FALSE(m_audio->AdjustMusicVolume(-0.5f));
+}
+
+TEST_F(ENgcAudioTest, APanPastThreeIsReflectedThenKeptToTheRange)
+{
+    AddStream(kThemeId, BuildAudioStreamEntry(StreamTone(1.0, 330.0), kStreamRate));
+    Start();
+    m_audio->PlayMusic({kThemeId, true});
+    Tick();
+    ASSERT_NE(PlayingStream(), nullptr);
+    struct Case {
+        float asked;
+        float stored;
+        uint8_t streamPan;
+    };
+    // 5 reflects to -3 and -5 to 3 then -1: both end full left, never a
+    // wrapped byte.
+    const Case cases[] = {{5.0f, -1.0f, 0}, {-5.0f, -1.0f, 0}, {-1.5f, -0.5f, 31}, {3.0f, -1.0f, 0}};
+    for (const Case& c : cases) {
+        m_audio->SetMusicPan(c.asked);
+        EXPECT_FLOAT_EQ(m_audio->GetMusicPan(), c.stored) << c.asked;
+        EXPECT_EQ(PlayingStream()->pan, c.streamPan) << c.asked;
+    }
 }
 
 TEST_F(ENgcAudioTest, SampleIdZeroGivesASilentVoiceThatIgnoresItsState)

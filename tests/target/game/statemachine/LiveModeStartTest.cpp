@@ -26,20 +26,24 @@
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What live play's frame asks of the flow, and what came back.
@@ -234,6 +238,35 @@ TEST_F(LiveModeStartTest, TheLotStartBuildsLotOneAndReturnsZeroWithLiveModeIniti
     EXPECT_TRUE(GetSimulator()->IsPaused());
     EXPECT_EQ(m_live.GetIntroCameraState(), ELiveMode::INTROCAMERA_TRIGGERED);
     EXPECT_FALSE(m_loading.IsLoadComplete()) << "outside author mode the intro hold ends the loading screen";
+}
+
+TEST_F(LiveModeStartTest, TheFlowTraceNamesEachStageInTheFrameItCompletes)
+{
+    TraceCapture capture;
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 400 && m_calls.returns.empty(); ++frame) {
+        FlowTrace::SetOnForTest(frame % 2 == 1);
+        const LiveFrame f = Frame();
+        std::vector<std::string> lines;
+        for (const std::string& text : capture.Take()) {
+            if (text.rfind("flow: ", 0) == 0) lines.push_back(text);
+        }
+        std::vector<std::string> expected;
+        // Outside the lot start the stage reads -1: before it nothing is
+        // done, after its return everything is.
+        const int32_t done = f.stage >= 0 ? f.stage : f.stageBefore < 0 ? 0 : 33;
+        for (int32_t stage = std::max(f.stageBefore, 0); FlowTrace::IsOn() && stage < done; ++stage) {
+            char line[96];
+            std::snprintf(line, sizeof line, "flow: frame %u LiveModeInitState stage %d done\n", unsigned(_framecount),
+                          int(stage));
+            expected.push_back(line);
+        }
+        EXPECT_EQ(lines, expected) << "frame " << frame << " from stage " << f.stageBefore;
+        seen.insert(seen.end(), lines.begin(), lines.end());
+    }
+    FlowTrace::SetOnForTest(false);
+    ASSERT_EQ(m_calls.returns.size(), 1u);
+    EXPECT_FALSE(seen.empty());
 }
 
 TEST_F(LiveModeStartTest, TheHouseLoadHoldsTheFlowFiveFramesAndAFrameThatPollsTwiceSleeps32Ms)

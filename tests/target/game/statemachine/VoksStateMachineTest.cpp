@@ -156,6 +156,14 @@ protected:
     int32_t m_savedLanguage = 0;
 };
 
+TEST_F(VoksFlowTest, StartupAddsEveryStateInTheTablesOrder)
+{
+    const std::vector<int32_t> table = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 11, 13, 17, 18, 19, 14, 200};
+    std::vector<int32_t> added;
+    for (int32_t i = 0; i < m_voks.GetStateCount(); ++i) added.push_back(m_voks.GetStateAt(i)->GetStateId());
+    EXPECT_EQ(added, table);
+}
+
 TEST_F(VoksFlowTest, WithoutInputTheWarningShowsItsPagesABABAndFadesAt20Seconds)
 {
     const std::vector<FlowFrame> frames = RunUntil(TheVoksStateMachine::kChooseLanguage, 1200);

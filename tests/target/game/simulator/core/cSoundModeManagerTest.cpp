@@ -61,9 +61,11 @@ public:
     void SetVoiceState(EVoice*, const EVoiceDesc& desc) override { m_state = desc; }
     unsigned GetIndexFromVoice(EVoice*) override { return 0; }
     EVoice* GetVoiceFromIndex(unsigned char) override { return nullptr; }
+    bool IsMusicHeldBack() override { return m_heldBack; }
 
     std::vector<uint32_t> m_played;
     bool m_playing = false;
+    bool m_heldBack = false;
     int m_stops = 0;
     float m_volume = 1.0f;
     EVoice m_voice{};
@@ -171,6 +173,21 @@ TEST_F(SoundModeTest, WithTheMusicSetToNothingNoTrackStarts)
     m_modes->Update();
     EXPECT_TRUE(m_audio.m_playing) << "a track already playing plays on";
     EXPECT_EQ(m_audio.m_stops, 0);
+}
+
+TEST_F(SoundModeTest, NoTrackStartsWhileTheDeviceHoldsMusicBackAfterTheDisc)
+{
+    m_audio.m_heldBack = true;
+    for (const snd::eMode mode : {snd::kFrontEnd, snd::kDov, snd::kBuildBuy}) {
+        m_modes->m_lMode = mode;
+        m_modes->Update();
+    }
+    EXPECT_TRUE(m_audio.m_played.empty());
+    m_audio.m_heldBack = false;
+    m_modes->m_lMode = snd::kFrontEnd;
+    m_modes->Update();
+    ASSERT_EQ(m_audio.m_played.size(), 1u);
+    EXPECT_EQ(m_audio.m_played.back(), TrackId(0)) << "the theme once the device lets music play";
 }
 
 TEST_F(SoundModeTest, CreationMusicPlaysBelowTheSetting)

@@ -78,10 +78,12 @@ TEST_F(UITutorialGUIManagerTest, ATimeOutReportsThreeAndACloseMinusOne)
     EXPECT_EQ(g_answers, std::vector<int>{3});
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
     ASSERT_TRUE(Show(tutorials)) << "not granted by the first";
-    // The pop-up leaves its closed callback off, so only its owner closes it.
-    tutorials.m_UIDialog.m_cbFtorDialogClosed();
-    EXPECT_EQ(g_answers, (std::vector<int>{3, -1}));
+    G2DMovie::Show();
+    tutorials.m_UIDialog.HideDialog();
+    G2DMovie::Close();
+    EXPECT_EQ(g_answers, (std::vector<int>{3, -1})) << "hidden unanswered, reported through the service";
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
+    EXPECT_EQ((*m_dialogs)->GetDialogState(), eG2DState_None);
 }
 
 }  // namespace

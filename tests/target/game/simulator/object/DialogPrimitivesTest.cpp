@@ -3,7 +3,6 @@
 // listeners (39).
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
-#include "common/engine/core/FrameGlobals.h"
 #include "target/game/CameraDirector.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/object/OrvelDialogPrimitive.h"
@@ -299,16 +298,6 @@ TEST_F(DialogPrimitivesTest, AWaitingDialogHoldsTheWholeTickUntilAnswered)
 }
 
 // The service's time-out arrives as 3; a tree reads the options it offered.
-void LetTheShownDialogTimeOut()
-{
-    G2DMovie::Show();
-    const float savedDt = _dt;
-    _dt = 61.0f;
-    G2DMovie::Frame();
-    _dt = savedDt;
-    G2DMovie::Close();
-}
-
 TEST_F(DialogPrimitivesTest, AQuestionLeftAloneAnswersTheTreesOwnLastOption)
 {
     const struct {
@@ -323,7 +312,7 @@ TEST_F(DialogPrimitivesTest, AQuestionLeftAloneAnswersTheTreesOwnLastOption)
     for (const auto& c : cases) {
         m_me->SetTemp(5, -7);
         ASSERT_EQ(Dialog(c.o), kGlobalEngaged) << c.what;
-        LetTheShownDialogTimeOut();
+        G2DMovie::TimeOut();
         EXPECT_EQ(Dialog(c.o), kTrueComplete) << c.what;
         EXPECT_EQ(m_me->GetTemp(5), c.expected) << c.what;
     }
@@ -339,7 +328,7 @@ TEST_F(DialogPrimitivesTest, TwoTreesAskingAtOnceAreAskedInTurnAndEachReadsItsOw
     G2DTarget& service = **m_service;
     EXPECT_EQ(std::u16string(service.GetBody1().c_str()), u"one");
 
-    LetTheShownDialogTimeOut();
+    G2DMovie::TimeOut();
     EXPECT_EQ(Run(m_me, 36, DialogRecord(yesNo)), kTrueComplete) << "the first tree has its answer";
     EXPECT_EQ(m_me->GetTemp(5), 1) << "its own no";
     ASSERT_EQ(service.GetDialogState(), eG2DState_ShowTweenStart) << "the second question follows";
@@ -348,7 +337,7 @@ TEST_F(DialogPrimitivesTest, TwoTreesAskingAtOnceAreAskedInTurnAndEachReadsItsOw
     EXPECT_EQ(Run(other, 36, DialogRecord(threeWay)), kGlobalEngaged) << "asking again while on show";
     EXPECT_EQ(service.GetWaitingRequest(), nullptr) << "is the same question";
 
-    LetTheShownDialogTimeOut();
+    G2DMovie::TimeOut();
     EXPECT_EQ(Run(other, 36, DialogRecord(threeWay)), kTrueComplete);
     EXPECT_EQ(other->GetTemp(5), 2) << "its own cancel";
     EXPECT_EQ(service.GetDialogState(), eG2DState_None);

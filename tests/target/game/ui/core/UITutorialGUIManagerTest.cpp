@@ -3,7 +3,6 @@
 // answer (a time-out's 3, a close's -1) reported to the caller's callback.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
-#include "common/engine/core/FrameGlobals.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +68,7 @@ TEST_F(UITutorialGUIManagerTest, ATimeOutReportsThreeAndACloseMinusOne)
     Offer();
     TutorialGUIManager tutorials;
     ASSERT_TRUE(Show(tutorials));
-    G2DMovie::Show();
-    const float savedDt = _dt;
-    _dt = 61.0f;
-    G2DMovie::Frame();
-    _dt = savedDt;
-    G2DMovie::Close();
+    G2DMovie::TimeOut();
     EXPECT_EQ(g_answers, std::vector<int>{3});
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
     ASSERT_TRUE(Show(tutorials)) << "not granted by the first";

@@ -11,6 +11,7 @@
 #include "target/game/simulator/objectdata/SmartDataFactory.h"
 #include "target/game/simulator/objectdata/StringSet.h"
 #include "target/game/simulator/object/cXObject.h"
+#include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
 
 namespace {
@@ -34,6 +35,7 @@ OrvelDialogPrimitive::OrvelDialogPrimitive()
     m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &UIDialog::ZeroInputCallback);
     m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &UIDialog::DialogClosedCallback);
     m_dialogName = "OrvelDialogPrimitive";
+    for (int32_t n = 0; n <= kMaxOptions; ++n) m_offers[size_t(n)].Bind(this, n);
 }
 
 void OrvelDialogPrimitive::AssignString(StringSet* set, BString2& out, int32_t index, const char16_t* defaultText,
@@ -131,7 +133,10 @@ void OrvelDialogPrimitive::FillModal(StringSet* set, StackElem* frame, const Dia
     continueType = ContinueTypeFor(n);
     smallDialogFlag = 0;
     timeoutEnabled = 1;
+    const CBFunctor1<int> own = m_cbFtor;
+    m_cbFtor = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), m_offers[size_t(n)], &Offer::SelectionCallback);
     SpawnDialog();
+    m_cbFtor = own;
 }
 
 bool OrvelDialogPrimitive::SetDialog(StackElem* frame, const DialogParam* p, cXObject* obj, bool flag)
@@ -199,8 +204,16 @@ bool OrvelDialogPrimitive::SetDialog(StackElem* frame, const DialogParam* p, cXO
 
 void OrvelDialogPrimitive::SelectionCallback(int i)
 {
-    // Backing out answers as the last button.
-    m_DialogResult = i == -1 ? number_of_selections - 1 : i;
+    Answer(i, number_of_selections);
+}
+
+// A back-out (-1 from the remote, 3 from the service) and the service's
+// time-out (3) take the tree's own cancel option, the last it offered: a
+// tree reads only the options it offered.
+void OrvelDialogPrimitive::Answer(int32_t i, int32_t offered)
+{
+    const bool noChoice = i == -1 || i == G2DTarget::kNoSelection;
+    m_DialogResult = noChoice ? offered - 1 : i;
     cXObject::SetOverrideDialogReturnCode(kTrueComplete);
 }
 

@@ -10,6 +10,7 @@
 #include "target/game/simulator/qdata/PrimParamRecords.h"
 #include "target/game/ui/core/UIDialog.h"
 
+#include <array>
 #include <cstdint>
 
 class StackElem;
@@ -43,10 +44,30 @@ public:
     int32_t GetModalDialogResult() const { return m_DialogResult; }
 
 private:
+    static constexpr int32_t kMaxOptions = 3;
+    // The option count a modal offered, carried by the selection functor it
+    // was spawned with: the dialog service answers from its own copy, maybe
+    // after another tree has filled this request again.
+    class Offer {
+    public:
+        void Bind(OrvelDialogPrimitive* dialog, int32_t offered)
+        {
+            m_pDialog = dialog;
+            m_offered = offered;
+        }
+        void SelectionCallback(int i) { m_pDialog->Answer(i, m_offered); }
+
+    private:
+        OrvelDialogPrimitive* m_pDialog = nullptr;
+        int32_t m_offered = 0;
+    };
+
+    void Answer(int32_t i, int32_t offered);
     ERShader* FindIcon(StackElem* frame, const DialogParam& p, cXObject* obj, bool flag, int16_t& height,
                        int16_t& width) const;
     void FillModal(StringSet* set, StackElem* frame, const DialogParam& p, cXObject* obj, bool flag);
     static void Expand(BString2& text, StackElem* frame, cXObject* obj, bool flag);
 
     int32_t m_DialogResult = 0;
+    std::array<Offer, kMaxOptions + 1> m_offers;
 };

@@ -4,7 +4,8 @@
 // bytes beside the object's address; a member translator's thunk turns them
 // back into the call, so a pointer to a virtual member reaches the object's
 // override. The tables keep pointers to functors and tell registrations apart
-// by the functor's address, never by its contents.
+// by the functor's address; the dialog service, which keeps copies, tells
+// callers apart by what a functor is bound to.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,12 @@ public:
     operator int() const { return callee != nullptr || func != nullptr; }
     void* getCallee() const { return callee; }
     const void* getMemFunc() const { return memFunc; }
+    // Whether both call the same member of the same object, or the same
+    // function; two empty functors are bound alike.
+    bool IsBoundLike(const CBFunctorBase& other) const
+    {
+        return callee == other.callee && func == other.func && std::memcmp(memFunc, other.memFunc, kMemFuncSize) == 0;
+    }
 
     // Room for any member-function pointer of this host.
     static constexpr size_t kMemFuncSize = 16;

@@ -23,7 +23,7 @@ void UIDialog::HideDialog()
     selection0 = u"";
     selection1 = u"";
     selection2 = u"";
-    if (G2DTarget* const service = Service()) service->HideDialog();
+    if (G2DTarget* const service = Service()) service->WithdrawDialog(*this);
 }
 
 void UIDialog::HideDialogCursor(bool hide)

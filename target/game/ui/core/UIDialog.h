@@ -1,9 +1,10 @@
 // UIDialog: the request for one message box: texts, up to three options,
 // icon and picture, time-out and the callbacks that report the answer. The
-// caller owns it and must keep it until the dialog service has called it
-// back, since the service keeps pointers to its functors; the service is
-// the hub's one G2DTarget. The fields live in a plain record of their own
-// so a screen may keep a copy of what it was asked to show.
+// dialog service (the hub's one G2DTarget) takes a copy when it is spawned,
+// so the caller may refill it at once; the object its functors are bound to
+// must live until it has been called back. The fields live in a plain
+// record of their own so a screen may keep a copy of what it was asked to
+// show.
 #pragma once
 
 #include "target/game/ui/core/CBFunctor.h"
@@ -58,8 +59,9 @@ public:
     // Shows the request, or lets it wait while another dialog is under way;
     // nothing without the service.
     void SpawnDialog();
-    // Erases this request's body and options first: a request still waiting
-    // with an empty body makes the service hide the visible dialog instead.
+    // Erases this request's body and options and takes it back from the
+    // service: a copy still waiting is dropped, else the visible dialog is
+    // hidden without its selection callback.
     void HideDialog();
     void HideDialogCursor(bool hide);
 };

@@ -71,6 +71,8 @@ void TutorialGUIManager::TryCreateTutorialDialog(TutorialUnlockIndex index, cons
     m_UIDialog.m_cbFtorDialogClosed =
         makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &TutorialGUIManager::DialogClosedCallback);
     m_UIDialog.timeoutEnabled = 1;
+    // A pop-up its owner hides unanswered still reports, as -1.
+    m_UIDialog.closeCallbackEnabled = 1;
     m_UIDialog.m_iconShaderId = kTutorialIconID;
     m_TutorialIsActive = true;
     m_UIDialog.SpawnDialog();

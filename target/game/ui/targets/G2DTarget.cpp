@@ -78,6 +78,19 @@ void PlaySound(uint32_t id)
     UIAUDIO::Instance()->PlaySound(id);
 }
 
+// A waiting copy holds its own references to the request's shaders: the
+// caller may let its own go as soon as it has spawned.
+void ChangeShaderRefs(const UIDialogRequest& request, bool add)
+{
+    for (ERShader* const shader : {request.m_pIconShader, request.m_pIconBackgroundShader, request.m_pPictureShader}) {
+        if (!shader) continue;
+        if (add)
+            shader->AddRef();
+        else
+            shader->DelRef();
+    }
+}
+
 // Copies text into units (kTextUnits of them), cut so the terminator
 // always fits: a tree's or a save screen's body may be longer than the
 // scratch buffer.
@@ -159,6 +172,7 @@ G2DTarget::G2DTarget()
 G2DTarget::~G2DTarget()
 {
     m_bInitComplete = false;
+    DropWaiting();
     if (m_G2DLoaded) {
         PopKelButtonFilters();
         if (UIScreenManager* const screens = Screens()) screens->UnloadUIScreen(UIScreenID_G2D);
@@ -173,29 +187,46 @@ const BString2& G2DTarget::GetSelectionText(int32_t index) const
 }
 
 // The title is left out on purpose: a caller re-spawning its request with a
-// new title alone keeps the box as it is.
-bool G2DTarget::IsShowing(const UIDialog& request) const
+// new title alone keeps the box as it is. The body is compared as it was
+// asked for, so a body whose tokens or split changed it on show is still
+// the same request, and not asked a second time once answered.
+bool G2DTarget::IsShowing(const UIDialogRequest& request) const
 {
     const int32_t count = std::clamp(request.number_of_selections, 0, kMaxSelections);
-    return request.body == m_body1 && request.selection0 == m_selection0 && request.selection1 == m_selection1 &&
-           request.selection2 == m_selection2 && &request.m_cbFtor == m_cb &&
-           &request.m_cbFtorZeroInputs == m_cbZeroInputs && &request.m_cbFtorDialogClosed == m_cbDialogClosed &&
-           request.preselected == m_preselected && count == m_numberOfSelections;
+    return request.body == m_requestedBody && request.selection0 == m_selection0 &&
+           request.selection1 == m_selection1 && request.selection2 == m_selection2 &&
+           request.m_cbFtor.IsBoundLike(m_cb) && request.m_cbFtorZeroInputs.IsBoundLike(m_cbZeroInputs) &&
+           request.m_cbFtorDialogClosed.IsBoundLike(m_cbDialogClosed) && request.preselected == m_preselected &&
+           count == m_numberOfSelections;
 }
 
-void G2DTarget::SpawnDialog(UIDialog* request)
+void G2DTarget::Wait(const UIDialogRequest& request)
+{
+    ChangeShaderRefs(request, true);
+    DropWaiting();
+    m_newDialogData = request;
+}
+
+void G2DTarget::DropWaiting()
+{
+    if (!m_newDialogData) return;
+    ChangeShaderRefs(*m_newDialogData, false);
+    m_newDialogData.reset();
+}
+
+void G2DTarget::SpawnDialog(const UIDialogRequest* request)
 {
     if (!request || request->body.empty()) return;
     if (m_dialogState != eG2DState_None) {
-        if (!IsShowing(*request)) m_newDialogData = request;
+        if (!IsShowing(*request)) Wait(*request);
         return;
     }
     std::fill(std::begin(reflowMemory), std::end(reflowMemory), kUnknownSelect);
-    m_newDialogData = nullptr;
+    DropWaiting();
     m_selection = request->preselected;
     m_WiiMoteToMenuInteractor.SetSelectedItem(m_selection);
-    m_cb = nullptr;
-    m_cbZeroInputs = nullptr;
+    m_cb = {};
+    m_cbZeroInputs = {};
     H2DTarget::IncPause(false);
     InteractorModule::InteractorManager* const tools = InteractorModule::InteractorManager::GetSingleton();
     if (tools && tools->IsInitialized()) {
@@ -225,7 +256,7 @@ void G2DTarget::SpawnDialog(UIDialog* request)
     m_dialogState = eG2DState_ShowTweenStart;
 }
 
-void G2DTarget::SetupDialogData(UIDialog* request)
+void G2DTarget::SetupDialogData(const UIDialogRequest* request)
 {
     m_mode = request->positioning;
     if (m_mode < 0 || m_mode > 3) G2DDummyPrintf("G2DTarget::SetupDialogData - bad mode {%d}\n", m_mode);
@@ -257,6 +288,7 @@ void G2DTarget::SetupDialogData(UIDialog* request)
     m_timeoutOccured = false;
 
     m_body1 = request->body;
+    m_requestedBody = request->body;
     m_body2 = u"";
     m_title = request->title;
     m_selection0 = request->selection0;
@@ -280,12 +312,12 @@ void G2DTarget::SetupDialogData(UIDialog* request)
     if (m_pIconShader) Install2DObject("G2D_icon", m_pIconShader, 0);
     if (m_pBackgroundShader) Install2DObject("G2D_icon_background", m_pBackgroundShader, 0);
 
-    m_cb = &request->m_cbFtor;
-    m_cbZeroInputs = &request->m_cbFtorZeroInputs;
-    m_cbDialogClosed = &request->m_cbFtorDialogClosed;
+    m_cb = request->m_cbFtor;
+    m_cbZeroInputs = request->m_cbFtorZeroInputs;
+    m_cbDialogClosed = request->m_cbFtorDialogClosed;
 }
 
-void G2DTarget::SetShaders(const UIDialog* request)
+void G2DTarget::SetShaders(const UIDialogRequest* request)
 {
     // A shader object counts once its device shader is there; until then the
     // id (or the blank) keeps the slot drawable.
@@ -532,10 +564,21 @@ void G2DTarget::HideDialog()
         G2DDummyPrintf("G2DTarget::HideDialog - can only hide when dialog is visible\n");
         return;
     }
-    m_cb = nullptr;
-    m_cbZeroInputs = nullptr;
-    if (!m_closeCallbackEnabled) m_cbDialogClosed = nullptr;
+    m_cb = {};
+    m_cbZeroInputs = {};
+    if (!m_closeCallbackEnabled) m_cbDialogClosed = {};
     m_dialogState = eG2DState_Removing;
+}
+
+void G2DTarget::WithdrawDialog(const UIDialogRequest& owner)
+{
+    const bool waiting = m_newDialogData && m_newDialogData->m_cbFtor.IsBoundLike(owner.m_cbFtor) &&
+                         m_newDialogData->m_cbFtorZeroInputs.IsBoundLike(owner.m_cbFtorZeroInputs) &&
+                         m_newDialogData->m_cbFtorDialogClosed.IsBoundLike(owner.m_cbFtorDialogClosed);
+    if (waiting)
+        DropWaiting();
+    else
+        HideDialog();
 }
 
 void G2DTarget::HideDialogRunCallbacks()
@@ -549,29 +592,31 @@ void G2DTarget::HideDialogRunCallbacks()
 
 bool G2DTarget::ServiceG2DShutdown()
 {
-    if (m_dialogState == eG2DState_None) return m_newDialogData != nullptr;
+    if (m_dialogState == eG2DState_None) return m_newDialogData.has_value();
     if (m_dialogState == eG2DState_Visible) HideDialogRunCallbacks();
     return true;
 }
 
-void G2DTarget::ExecuteSelectionCallback(int32_t selection)
+bool G2DTarget::ExecuteSelectionCallback(int32_t selection)
 {
-    CBFunctor1<int>* const cb = m_cb;
-    m_cb = nullptr;
-    if (cb) (*cb)(selection);
+    const CBFunctor1<int> cb = m_cb;
+    m_cb = {};
+    if (!cb) return false;
+    cb(selection);
+    return true;
 }
 
 void G2DTarget::ExecuteZeroInputCallback()
 {
-    CBFunctor0* const cb = m_cbZeroInputs;
-    m_cbZeroInputs = nullptr;
-    if (cb) (*cb)();
+    const CBFunctor0 cb = m_cbZeroInputs;
+    m_cbZeroInputs = {};
+    cb();
 }
 
 void G2DTarget::ExecuteDialogClosedCallback()
 {
-    CBFunctor0* const cb = m_cbDialogClosed;
-    m_cbDialogClosed = nullptr;
+    const CBFunctor0 cb = m_cbDialogClosed;
+    m_cbDialogClosed = {};
     if (!cb) {
         G2DDummyPrintf(
             "G2DTarget::ExecuteDialogClosedCallback - ignored, DialogClosedCallback is null (taken/inactive)\n");
@@ -582,7 +627,7 @@ void G2DTarget::ExecuteDialogClosedCallback()
         return;
     }
     G2DDummyPrintf("G2DTarget::ExecuteDialogClosedCallback - executing callback\n");
-    (*cb)();
+    cb();
 }
 
 void G2DTarget::SetVariable(const char* name, const char* /*value*/)
@@ -604,6 +649,12 @@ void G2DTarget::SetVariable(const char* name, const char* /*value*/)
 
 void G2DTarget::OnLoaded()
 {
+    // A movie that reports in late, once its dialog has gone (or twice),
+    // must not show an empty box nor push a second button filter.
+    if (m_dialogState != eG2DState_ShowTweenStart) {
+        G2DDummyPrintf("G2DTarget::SetVariable - G2D_loaded ignored in state {%d}\n", int(m_dialogState));
+        return;
+    }
     m_G2DFlashLoaded = true;
     PushKelButtonFilters();
     SetupWidgets();
@@ -731,18 +782,21 @@ void G2DTarget::UpdateUnloading()
 {
     if (!IsG2DScreenUnloaded()) return;
     UnloadDialog();
-    // The waiting request is taken out of its slot before the answer goes
+    // The waiting request is taken out of its slot before the outcome goes
     // out: a callback that puts a dialog of its own on show empties the
-    // slot, and the request would be lost without its callbacks.
-    UIDialog* const next = m_newDialogData;
-    m_newDialogData = nullptr;
-    if (m_numberOfSelections > 0) ExecuteSelectionCallback(m_selection);
-    if (next) {
-        SpawnDialog(next);
-        reflow.ResetSwfAnimation("G2D_swf", "a0");
-    } else {
+    // slot, and the request would be lost without its callbacks. The
+    // outcome is one callback: the selection when there is one to report,
+    // else the closed callback (a hidden question's, when enabled).
+    std::optional<UIDialogRequest> next = std::move(m_newDialogData);
+    m_newDialogData.reset();
+    if (m_numberOfSelections > 0 && ExecuteSelectionCallback(m_selection))
+        m_cbDialogClosed = {};
+    else
         ExecuteDialogClosedCallback();
-    }
+    if (!next) return;
+    SpawnDialog(&*next);
+    reflow.ResetSwfAnimation("G2D_swf", "a0");
+    ChangeShaderRefs(*next, false);
 }
 
 void G2DTarget::UpdateRemoving()
@@ -765,13 +819,6 @@ void G2DTarget::StartHideTween()
 
 void G2DTarget::UpdateVisible()
 {
-    if (m_newDialogData) {
-        if (m_newDialogData->body.empty())
-            HideDialog();
-        else
-            ReplaceShownRequest();
-        return;
-    }
     if (!m_bDrawnCountReached) {
         ++m_drawnCount;
         if (m_drawnCount > kMinDrawnFrames) m_bDrawnCountReached = true;
@@ -788,17 +835,6 @@ void G2DTarget::UpdateVisible()
         }
     }
     ReadPointer();
-}
-
-// The old request's callbacks are dropped with it, and the highlight and the
-// running time-out stay as the player left them.
-void G2DTarget::ReplaceShownRequest()
-{
-    SetupDialogData(m_newDialogData);
-    CalculateBackgroundSize();
-    SetupWidgets();
-    reflow.ResetSwfAnimation("G2D_swf", "a0");
-    m_newDialogData = nullptr;
 }
 
 void G2DTarget::ReadPointer()
@@ -820,7 +856,7 @@ void G2DTarget::UnloadDialog()
 {
     if (m_dialogState != eG2DState_UnloadingUI) return;
     m_dialogState = eG2DState_None;
-    if (!m_closeCallbackEnabled) m_cbDialogClosed = nullptr;
+    if (!m_closeCallbackEnabled) m_cbDialogClosed = {};
     m_G2DSpawned = false;
     m_G2DLoaded = false;
     UIDB::UIDBSetInt(kDisableAnalogNavigation, m_memoryOfDisableAnalogNavigation);

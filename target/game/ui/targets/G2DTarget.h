@@ -2,9 +2,13 @@
 // request: loads its layout screen, lays the box out around the texts,
 // tweens it in, takes the answer from the buttons, the pointer or a
 // time-out, tweens out, unloads, and only then calls the request back. One
-// dialog shows at a time and one more request may wait in a single slot.
-// The hub makes it once and keeps it for the run; everything runs on the
-// application thread, in the interface's update and the movie's commands.
+// dialog shows at a time and one more request may wait in a single slot,
+// shown once the first has gone and reported. The service keeps its own
+// copy of what it shows and of what waits, callbacks and shader references
+// included, so a caller may refill or drop its request once it has spawned
+// it. The hub makes it once and keeps it for the run; everything runs on
+// the application thread, in the interface's update and the movie's
+// commands.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -12,13 +16,14 @@
 #include "target/game/interactor/WiiMoteToMenuInteractor.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/ui/core/CBFunctor.h"
+#include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIReflow.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
+#include <optional>
 
 class ERShader;
-class UIDialog;
 
 enum eG2DState : int32_t {
     eG2DState_None = 0,
@@ -64,8 +69,11 @@ public:
     G2DTarget();
     ~G2DTarget() override;
 
-    void SpawnDialog(UIDialog* request);
+    void SpawnDialog(const UIDialogRequest* request);
     void HideDialog();
+    // The owner takes its request back: a copy of it still waiting is
+    // dropped; otherwise the visible dialog is hidden.
+    void WithdrawDialog(const UIDialogRequest& owner);
     void HideDialogRunCallbacks();
     void HideDialogCursor(bool hide);
     bool IsG2DActive() const { return m_G2DLoaded; }
@@ -85,7 +93,7 @@ public:
     void Update() override;
 
     eG2DState GetDialogState() const { return m_dialogState; }
-    const UIDialog* GetWaitingRequest() const { return m_newDialogData; }
+    const UIDialogRequest* GetWaitingRequest() const { return m_newDialogData ? &*m_newDialogData : nullptr; }
     int32_t GetSelection() const { return m_selection; }
     int32_t GetNumberOfSelections() const { return m_numberOfSelections; }
     const BString2& GetBody1() const { return m_body1; }
@@ -105,12 +113,15 @@ public:
     static bool IsInitComplete() { return m_bInitComplete; }
 
 private:
-    void ExecuteSelectionCallback(int32_t selection);
+    // True when a selection callback was there to run.
+    bool ExecuteSelectionCallback(int32_t selection);
     void ExecuteZeroInputCallback();
     void ExecuteDialogClosedCallback();
-    bool IsShowing(const UIDialog& request) const;
-    void SetupDialogData(UIDialog* request);
-    void SetShaders(const UIDialog* request);
+    bool IsShowing(const UIDialogRequest& request) const;
+    void Wait(const UIDialogRequest& request);
+    void DropWaiting();
+    void SetupDialogData(const UIDialogRequest* request);
+    void SetShaders(const UIDialogRequest* request);
     void CalculateBackgroundSize();
     void CalculateBody1AndBody2();
     EVec2 GetOptionTextSize(const BString2& text, float size, const EVec2& origin, const EVec2& box) const;
@@ -126,7 +137,6 @@ private:
     void UpdateUnloading();
     void UpdateRemoving();
     void UpdateVisible();
-    void ReplaceShownRequest();
     void ReadPointer();
     void StartHideTween();
     void TakeCursor(const char* label);
@@ -138,7 +148,7 @@ private:
     bool m_tweenActive = false;
     int32_t m_drawnCount = 0;
     bool m_bDrawnCountReached = false;
-    UIDialog* m_newDialogData = nullptr;
+    std::optional<UIDialogRequest> m_newDialogData;
     int32_t m_mode = 0;
     int32_t m_numberOfSelections = 1;
     int32_t m_preselected = 0;
@@ -169,9 +179,13 @@ private:
     BString2 m_selection0;
     BString2 m_selection1;
     BString2 m_selection2;
-    CBFunctor1<int>* m_cb = nullptr;
-    CBFunctor0* m_cbZeroInputs = nullptr;
-    CBFunctor0* m_cbDialogClosed = nullptr;
+    CBFunctor1<int> m_cb;
+    CBFunctor0 m_cbZeroInputs;
+    CBFunctor0 m_cbDialogClosed;
+    // The body as the request gave it, before its tokens were substituted
+    // and it was split: a caller spawning the same request again is known
+    // by it.
+    BString2 m_requestedBody;
     int32_t m_filterId = -1;
     float m_originalTimerValue = 0.0f;
     float m_nDialogTimer = 0.0f;

@@ -297,6 +297,52 @@ TEST_F(DialogPrimitivesTest, AWaitingDialogHoldsTheWholeTickUntilAnswered)
     EXPECT_EQ(m_sim->GetTicks(), ticks + 1);
 }
 
+// The service's time-out arrives as 3; a tree reads the options it offered.
+TEST_F(DialogPrimitivesTest, AQuestionLeftAloneAnswersTheTreesOwnLastOption)
+{
+    const struct {
+        const char* what;
+        DialogOperand o;
+        int16_t expected;
+    } cases[] = {
+        {"one button", {.type = 3, .resultTemp = 5}, 0},
+        {"yes or no", {.type = 4, .resultTemp = 5}, 1},
+        {"three options", {.cancelStr = 5, .yesStr = 3, .noStr = 4, .resultTemp = 5}, 2},
+    };
+    for (const auto& c : cases) {
+        m_me->SetTemp(5, -7);
+        ASSERT_EQ(Dialog(c.o), kGlobalEngaged) << c.what;
+        G2DMovie::TimeOut();
+        EXPECT_EQ(Dialog(c.o), kTrueComplete) << c.what;
+        EXPECT_EQ(m_me->GetTemp(5), c.expected) << c.what;
+    }
+}
+
+TEST_F(DialogPrimitivesTest, TwoTreesAskingAtOnceAreAskedInTurnAndEachReadsItsOwnOptions)
+{
+    TestObject* const other = Make(kDlgThing);
+    const DialogOperand yesNo{.type = 4, .resultTemp = 5};
+    const DialogOperand threeWay{.cancelStr = 5, .messageStr = 2, .yesStr = 3, .noStr = 4, .resultTemp = 5};
+    ASSERT_EQ(Run(m_me, 36, DialogRecord(yesNo)), kGlobalEngaged);
+    ASSERT_EQ(Run(other, 36, DialogRecord(threeWay)), kGlobalEngaged);
+    G2DTarget& service = **m_service;
+    EXPECT_EQ(std::u16string(service.GetBody1().c_str()), u"one");
+
+    G2DMovie::TimeOut();
+    EXPECT_EQ(Run(m_me, 36, DialogRecord(yesNo)), kTrueComplete) << "the first tree has its answer";
+    EXPECT_EQ(m_me->GetTemp(5), 1) << "its own no";
+    ASSERT_EQ(service.GetDialogState(), eG2DState_ShowTweenStart) << "the second question follows";
+    EXPECT_EQ(std::u16string(service.GetBody1().c_str()), u"two");
+    EXPECT_EQ(std::u16string(service.GetSelectionText(2).c_str()), u"five");
+    EXPECT_EQ(Run(other, 36, DialogRecord(threeWay)), kGlobalEngaged) << "asking again while on show";
+    EXPECT_EQ(service.GetWaitingRequest(), nullptr) << "is the same question";
+
+    G2DMovie::TimeOut();
+    EXPECT_EQ(Run(other, 36, DialogRecord(threeWay)), kTrueComplete);
+    EXPECT_EQ(other->GetTemp(5), 2) << "its own cancel";
+    EXPECT_EQ(service.GetDialogState(), eG2DState_None);
+}
+
 TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
 {
     m_me->SetTemp(0, 9);

@@ -57,7 +57,8 @@ TEST_F(UIScreenManagerTest, AnOwnScreenSuspendsEveryActiveScreenAndItsUnloadRest
     ASSERT_EQ(loads.size(), 4u);
     EXPECT_EQ(loads[0], "LoadCustomScreen HUD 0");
     EXPECT_EQ(loads[1], "SetHandlesInput HUD 0");
-    EXPECT_EQ(loads[2].rfind("LoadWidget <scr><scid>MOT</scid><v>0</v><x>100</x><y>35</y></scr>", 0), 0u);
+    EXPECT_EQ(loads[2].rfind("LoadWidget <scr><scid>MOT</scid><v>0</v><x>100</x><y>35</y><s>", 0), 0u);
+    EXPECT_NE(loads[2].find("</scr> 0"), std::string::npos) << "the whole layout is sent";
     EXPECT_EQ(loads[3], "SetHandlesInput MOT 0");
 
     ASSERT_TRUE(m_screens->LoadUIScreen(UIScreenID_PZ5));
@@ -298,6 +299,71 @@ TEST(UIScreenTable, EveryRowIsAMovieOrAWellFormedLayoutNamedOnce)
         names.emplace_back(name);
     }
     EXPECT_EQ(names.size(), 74u);
+}
+
+// Each layout's size and screen-level values as the screen table gives them,
+// and its elements named for its own screen, each name once.
+TEST(UIScreenTable, EveryLayoutHasItsSizeItsScreenValuesAndItsOwnNames)
+{
+    const struct {
+        const char* code;
+        const char* values;
+        int32_t tokens;
+    } layouts[] = {
+        {"AQU", "v 0", 684},
+        {"G2D", "x 0, y 0, w 640, h 448", 315},
+        {"M2M", "x 0, y 0, w 640, h 448, v 0", 356},
+        {"TRC", "x 0, y 0, w 640, h 448", 315},
+        {"H2D", "", 88},
+        {"MOT", "v 0, x 100, y 35", 274},
+        {"WAF", "v 0, x 580, y 23", 553},
+        {"ITB", "x 0, y 0, w 640, h 448, v 0", 123},
+        {"MDI", "x 28, y 40, w 640, h 448, v 0", 134},
+        {"RMD", "x 0, y 0, w 640, h 448, v 0", 306},
+        {"FCM", "x 0, y 0, w 640, h 448, v 1, a 0x0", 137},
+        {"PPC", "x 0, y 0, w 640, h 448, v 0", 463},
+        {"KNL", "x 0, y 0, w 640, h 448, v 0", 440},
+        {"SSH", "v 1", 8},
+        {"TUH", "v 1", 8},
+        {"BBH", "x 0, y 0, v 1, a 0x00", 464},
+        {"LSM", "x 0, y 0, w 2000, h 1000, v 0", 1771},
+        {"CRD", "x 0, y 0, w 300, h 448, v 1", 196},
+    };
+    const std::vector<std::string> valueTags = {"<x>", "<y>", "<w>", "<h>", "<v>", "<a>"};
+    const std::vector<std::string> nameTags = {"<sid>", "<cid>", "<swid>", "<tid>", "<bn>"};
+    size_t seen = 0;
+    for (const UIScreenData& row : UIScreenManager::UIScreenDataTable) {
+        if (row.screenId == UIScreenID_LAST) break;
+        if (!row.ppLayout) continue;
+        char code[UIScreenManager::kScreenNameSize] = {};
+        ASSERT_TRUE(UIScreenManager::GetScreenFlashName(code, row.screenId));
+        const auto* const expected = std::find_if(std::begin(layouts), std::end(layouts),
+                                                  [&](const auto& l) { return std::string(l.code) == code; });
+        ASSERT_NE(expected, std::end(layouts)) << code;
+        ++seen;
+        EXPECT_EQ(row.layoutCount, expected->tokens) << code;
+
+        const std::vector<std::string> tokens(row.ppLayout, row.ppLayout + row.layoutCount);
+        std::string values;
+        size_t at = 4;
+        while (at + 2 < tokens.size() &&
+               std::find(valueTags.begin(), valueTags.end(), tokens[at]) != valueTags.end()) {
+            if (!values.empty()) values += ", ";
+            values += tokens[at].substr(1, 1) + " " + tokens[at + 1];
+            at += 3;
+        }
+        EXPECT_EQ(values, expected->values) << code;
+
+        std::vector<std::string> names;
+        for (size_t i = at; i + 1 < tokens.size(); ++i) {
+            if (std::find(nameTags.begin(), nameTags.end(), tokens[i]) == nameTags.end()) continue;
+            const std::string& name = tokens[i + 1];
+            EXPECT_EQ(name.rfind(std::string(code) + "_", 0), 0u) << code << ": " << name;
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << code << ": " << name;
+            names.push_back(name);
+        }
+    }
+    EXPECT_EQ(seen, std::size(layouts));
 }
 
 }  // namespace

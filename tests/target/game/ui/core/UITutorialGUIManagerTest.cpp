@@ -3,7 +3,6 @@
 // answer (a time-out's 3, a close's -1) reported to the caller's callback.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
-#include "common/engine/core/FrameGlobals.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,19 +68,16 @@ TEST_F(UITutorialGUIManagerTest, ATimeOutReportsThreeAndACloseMinusOne)
     Offer();
     TutorialGUIManager tutorials;
     ASSERT_TRUE(Show(tutorials));
-    G2DMovie::Show();
-    const float savedDt = _dt;
-    _dt = 61.0f;
-    G2DMovie::Frame();
-    _dt = savedDt;
-    G2DMovie::Close();
+    G2DMovie::TimeOut();
     EXPECT_EQ(g_answers, std::vector<int>{3});
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
     ASSERT_TRUE(Show(tutorials)) << "not granted by the first";
-    // The pop-up leaves its closed callback off, so only its owner closes it.
-    tutorials.m_UIDialog.m_cbFtorDialogClosed();
-    EXPECT_EQ(g_answers, (std::vector<int>{3, -1}));
+    G2DMovie::Show();
+    tutorials.m_UIDialog.HideDialog();
+    G2DMovie::Close();
+    EXPECT_EQ(g_answers, (std::vector<int>{3, -1})) << "hidden unanswered, reported through the service";
     EXPECT_FALSE(tutorials.m_TutorialIsActive);
+    EXPECT_EQ((*m_dialogs)->GetDialogState(), eG2DState_None);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // run without the hub's start-up.
 #pragma once
 
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/EGlobal.h"
 #include "target/game/GameData.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
@@ -73,6 +74,17 @@ public:
     {
         Show();
         Set(button);
+        Close();
+    }
+    // Shows the dialog on show, lets a frame pass its 60-second time-out and
+    // runs the hide to its end.
+    static void TimeOut()
+    {
+        Show();
+        const float savedDt = _dt;
+        _dt = 61.0f;
+        Frame();
+        _dt = savedDt;
         Close();
     }
     // The shader id a picture slot of the screen was given; 0 for none.

@@ -207,52 +207,55 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     m_viewer->SetPlayersControllerForTest(nullptr);
 }
 
-TEST_F(G2DTargetTest, TheSameRequestAgainChangesNothingAndAChangedOneReplacesTheContentInPlace)
+TEST_F(G2DTargetTest, TheSameRequestAgainChangesNothingAndAChangedOneWaitsForTheFirstToGo)
 {
     RecordingDialog d(u"Buy this", 3);
     d.SpawnDialog();
     G2DMovie::Show();
     G2DMovie::Set("G2D_DPAD_DOWN");
     G2DMovie::Frame(10);
-    const float timer = Service().GetTimer();
     d.title = u"A new title";
     d.SpawnDialog();
     EXPECT_EQ(Service().GetWaitingRequest(), nullptr) << "equal texts, count and preselection; the title not compared";
 
     d.selection1 = u"Never";
     d.SpawnDialog();
-    EXPECT_EQ(Service().GetWaitingRequest(), &d);
-    Calls();
+    ASSERT_NE(Service().GetWaitingRequest(), nullptr);
+    d.selection1 = u"";
+    d.body = u"";
+    EXPECT_EQ(Text(Service().GetWaitingRequest()->selection1), u"Never") << "the service's own copy";
     G2DMovie::Frame();
-    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
-    EXPECT_EQ(Text(Service().GetSelectionText(1)), u"Never");
-    EXPECT_EQ(Service().GetSelection(), 1) << "the highlight is kept";
-    EXPECT_FLOAT_EQ(Service().GetTimer(), timer) << "and the running time-out";
+    EXPECT_EQ(Text(Service().GetSelectionText(1)), u"No") << "the dialog on show stays as it is";
     EXPECT_EQ(State(), eG2DState_Visible);
-    EXPECT_TRUE(d.selections.empty());
-    EXPECT_EQ(d.closes, 0);
-    const Sent sent = Calls();
-    EXPECT_NE(std::find(sent.begin(), sent.end(), "Reflow <re><id>G2D_swf</id><sa>a0</sa></re>"), sent.end());
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+
+    G2DMovie::Set("G2D_X_BUTTON");
+    G2DMovie::Close();
+    EXPECT_EQ(d.selections, std::vector<int>{1}) << "the first is answered as shown";
+    EXPECT_EQ(State(), eG2DState_ShowTweenStart);
+    EXPECT_EQ(Text(Service().GetBody1()), u"Buy this");
+    EXPECT_EQ(Text(Service().GetSelectionText(1)), u"Never");
+    EXPECT_EQ(Service().GetSelection(), 0) << "the copy's own preselection";
+    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
+    d.body = u"Buy this";
+    d.selection1 = u"Never";
     d.preselected = 2;
     d.SpawnDialog();
-    EXPECT_EQ(Service().GetWaitingRequest(), &d) << "a new preselection is a new request";
+    EXPECT_NE(Service().GetWaitingRequest(), nullptr) << "a new preselection is a new request";
 }
 
-TEST_F(G2DTargetTest, ABodyChangedOnShowIsReplacedWhenSpawnedAgain)
+TEST_F(G2DTargetTest, ABodyChangedOnShowIsStillTheSameRequest)
 {
     // A body with a token shows its value; one beside a short picture shows
-    // split in two: either way the text on show differs from the request's.
+    // split in two: either way the request is known by the body it gave.
     RecordingDialog tokens(u"Hello <custom_subst_2> there", 1);
     tokens.SpawnDialog();
     G2DMovie::Show();
     EXPECT_NE(Text(Service().GetBody1()), u"Hello <custom_subst_2> there");
     tokens.SpawnDialog();
-    EXPECT_EQ(Service().GetWaitingRequest(), &tokens);
-    G2DMovie::Frame();
+    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
     G2DMovie::Set("G2D_X_BUTTON");
     G2DMovie::Close();
-    ASSERT_EQ(State(), eG2DState_None);
+    ASSERT_EQ(State(), eG2DState_None) << "not asked a second time";
 
     ERShader* const picture = MakeParagraphIconShader();
     ASSERT_NE(picture, nullptr);
@@ -267,10 +270,10 @@ TEST_F(G2DTargetTest, ABodyChangedOnShowIsReplacedWhenSpawnedAgain)
     EXPECT_FALSE(Service().GetBody2().empty()) << "the rest goes below the picture";
     EXPECT_EQ(Text(Service().GetBody1()) + Text(Service().GetBody2()), words);
     split.SpawnDialog();
-    EXPECT_EQ(Service().GetWaitingRequest(), &split);
-    G2DMovie::Frame();
+    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
     G2DMovie::Set("G2D_X_BUTTON");
     G2DMovie::Close();
+    EXPECT_EQ(State(), eG2DState_None);
     // The screen's picture slot holds the shader until it is given another.
     UI2D::Instance()->UnInstallEntry("G2D_picture");
     picture->SafeDelete();
@@ -289,22 +292,24 @@ TEST_F(G2DTargetTest, OnlyTheLastOfTwoWaitingRequestsIsKeptAndShowsAfterTheFirst
     G2DMovie::Show();
     second.SpawnDialog();
     third.SpawnDialog();
-    EXPECT_EQ(Service().GetWaitingRequest(), &third);
+    ASSERT_NE(Service().GetWaitingRequest(), nullptr);
+    EXPECT_EQ(Text(Service().GetWaitingRequest()->body), u"Third");
     G2DMovie::Frame();
-    EXPECT_EQ(Text(Service().GetBody1()), u"Third") << "replaced in place";
-    EXPECT_TRUE(first.selections.empty());
+    EXPECT_EQ(Text(Service().GetBody1()), u"First") << "nothing replaces the dialog on show";
 
     G2DMovie::Set("G2D_X_BUTTON");
-    second.SpawnDialog();
-    EXPECT_EQ(Service().GetWaitingRequest(), &second);
     eG2DState stateAtAnswer = eG2DState_Visible;
-    third.onSelection = [&] { stateAtAnswer = State(); };
+    first.onSelection = [&] { stateAtAnswer = State(); };
     G2DMovie::Close();
-    EXPECT_EQ(third.selections, std::vector<int>{0});
+    EXPECT_EQ(first.selections, std::vector<int>{0});
     EXPECT_EQ(stateAtAnswer, eG2DState_None) << "the answer comes once the first has gone";
     EXPECT_EQ(State(), eG2DState_ShowTweenStart);
-    EXPECT_EQ(Text(Service().GetBody1()), u"Second");
+    EXPECT_EQ(Text(Service().GetBody1()), u"Third");
     EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1) << "one pause per dialog";
+    G2DMovie::Answer("G2D_X_BUTTON");
+    EXPECT_EQ(third.selections, std::vector<int>{0});
+    EXPECT_TRUE(second.selections.empty()) << "replaced while it waited";
+    EXPECT_EQ(State(), eG2DState_None);
 }
 
 TEST_F(G2DTargetTest, ARequestWaitingWhileTheAnswerSpawnsAnotherStillWaits)
@@ -319,10 +324,11 @@ TEST_F(G2DTargetTest, ARequestWaitingWhileTheAnswerSpawnsAnotherStillWaits)
     waiting.SpawnDialog();
     G2DMovie::Close();
     EXPECT_EQ(Text(Service().GetBody1()), u"Follow-up") << "the answer's own dialog shows";
-    EXPECT_EQ(Service().GetWaitingRequest(), &waiting) << "and the earlier request is not lost";
+    ASSERT_NE(Service().GetWaitingRequest(), nullptr) << "and the earlier request is not lost";
+    EXPECT_EQ(Text(Service().GetWaitingRequest()->body), u"Waiting");
 }
 
-TEST_F(G2DTargetTest, AWaitingRequestWhoseOwnerHidItHidesTheVisibleDialog)
+TEST_F(G2DTargetTest, AWaitingRequestItsOwnerHidIsDroppedAndTheVisibleOneStays)
 {
     RecordingDialog shown(u"Shown", 1);
     RecordingDialog waiting(u"Waiting", 2);
@@ -330,16 +336,69 @@ TEST_F(G2DTargetTest, AWaitingRequestWhoseOwnerHidItHidesTheVisibleDialog)
     G2DMovie::Load();
     waiting.SpawnDialog();
     waiting.HideDialog();
-    EXPECT_EQ(State(), eG2DState_ShowTweening) << "only a visible dialog hides at once";
-    EXPECT_TRUE(Traced("G2DTarget::HideDialog - can only hide when dialog is visible"));
+    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
     G2DMovie::Set("G2D_show_callback");
     G2DMovie::Frame();
-    EXPECT_EQ(State(), eG2DState_Removing);
+    EXPECT_EQ(State(), eG2DState_Visible);
+    G2DMovie::Set("G2D_X_BUTTON");
     G2DMovie::Close();
-    EXPECT_EQ(State(), eG2DState_None) << "the emptied request is not shown";
-    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
-    EXPECT_TRUE(shown.selections.empty()) << "a hide forgets the selection callback";
+    EXPECT_EQ(State(), eG2DState_None) << "the withdrawn request is not shown";
+    EXPECT_EQ(shown.selections, std::vector<int>{0});
     EXPECT_TRUE(waiting.selections.empty());
+
+    // The owner of the dialog on show hides it: no selection reported.
+    shown.SpawnDialog();
+    G2DMovie::Show();
+    shown.HideDialog();
+    G2DMovie::Close();
+    EXPECT_EQ(State(), eG2DState_None);
+    EXPECT_EQ(shown.selections, std::vector<int>{0});
+    EXPECT_EQ(shown.closes, 0) << "its closed callback is not enabled";
+}
+
+TEST_F(G2DTargetTest, AWaitingCopyHoldsItsPictureAfterTheCallerLetItGo)
+{
+    ERShader* const picture = MakeParagraphIconShader();
+    ASSERT_NE(picture, nullptr);
+    const int16_t refs = picture->GetNumRefs();
+    RecordingDialog shown(u"Shown", 1);
+    RecordingDialog waiting(u"Waiting", 1);
+    waiting.m_pPictureShader = picture;
+    waiting.m_iconHeight = 40;
+    waiting.m_iconWidth = 40;
+    shown.SpawnDialog();
+    G2DMovie::Show();
+    waiting.SpawnDialog();
+    EXPECT_EQ(picture->GetNumRefs(), refs + 1) << "the copy's own reference";
+    waiting.m_pPictureShader = nullptr;
+    G2DMovie::Set("G2D_X_BUTTON");
+    G2DMovie::Close();
+    EXPECT_EQ(Service().GetPictureShader(), picture) << "the copy's picture is shown";
+    G2DMovie::Answer("G2D_X_BUTTON");
+    UI2D::Instance()->UnInstallEntry("G2D_picture");
+    EXPECT_EQ(picture->GetNumRefs(), refs) << "every reference given back";
+    picture->SafeDelete();
+}
+
+TEST_F(G2DTargetTest, ALateLoadedReportShowsNothing)
+{
+    G2DMovie::Load();
+    EXPECT_EQ(State(), eG2DState_None) << "nothing spawned";
+    EXPECT_EQ(_gpKelViewer->GetCurrentKelButtonFilter(), 0u);
+    EXPECT_TRUE(Calls().empty());
+
+    RecordingDialog d(u"Once", 1);
+    d.SpawnDialog();
+    G2DMovie::Show();
+    const uint32_t filter = _gpKelViewer->GetCurrentKelButtonFilter();
+    G2DMovie::Set("G2D_loaded");
+    EXPECT_EQ(State(), eG2DState_Visible) << "a second report changes nothing";
+    EXPECT_EQ(_gpKelViewer->GetCurrentKelButtonFilter(), filter);
+    G2DMovie::Set("G2D_X_BUTTON");
+    G2DMovie::Close();
+    G2DMovie::Set("G2D_loaded");
+    EXPECT_EQ(State(), eG2DState_None);
+    EXPECT_EQ(_gpKelViewer->GetCurrentKelButtonFilter(), 0u);
 }
 
 TEST_F(G2DTargetTest, TheHighlightWrapsRestartsTheTimeOutAndSendsOnlyTheChangedButtons)

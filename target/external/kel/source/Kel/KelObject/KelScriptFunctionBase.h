@@ -10,6 +10,7 @@
 #pragma once
 
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelValue/KelTaggedValue.h"
 
 #include <cstdint>
 
@@ -95,6 +96,31 @@ public:
         KelValue* const old = slot;
         slot = value;
         KelFastRelease(old);
+    }
+    // SetRegisterValue for an operand-stack entry. A number or boolean held
+    // in place goes into the object the register holds when the register
+    // alone holds it and it is of that kind, so a loop's counters make no
+    // object per step; else into a new object.
+    static void SetRegisterTagged(int i, KelTaggedValue value)
+    {
+        if (value.isReference()) return SetRegisterValue(i, value.reference());
+        if (IsInBlock(i) && snRegBlockCurrentFrameCount > i) {
+            KelValue* const held = spRegBlockCurrentFrameBase[i];
+            if (held->getRefCount() == 1 && held->getGCRoot() == 0 && !held->GetMaxRefCountHit() &&
+                held->getIsDefined()) {
+                const KelVirtualFunctionTable_Indices kind = held->getVtblIndex();
+                if (kind == KelVFT_Integer && value.tag() == KelTaggedValue::kInteger) {
+                    return static_cast<KelInteger*>(held)->Reuse(value.toInteger());
+                }
+                if (kind == KelVFT_Float && value.tag() == KelTaggedValue::kFloat) {
+                    return static_cast<KelFloat*>(held)->Reuse(value.toFloat());
+                }
+                if (kind == KelVFT_Boolean && value.tag() == KelTaggedValue::kBoolean) {
+                    return static_cast<KelBoolean*>(held)->Reuse(value.toBool());
+                }
+            }
+        }
+        SetRegisterValue(i, value.Box());
     }
     // Opens a frame after the current frame's registers; returns the old
     // frame's base, for PopStaticData.

@@ -104,21 +104,8 @@ public:
     static void SetRegisterTagged(int i, KelTaggedValue value)
     {
         if (value.isReference()) return SetRegisterValue(i, value.reference());
-        if (IsInBlock(i) && snRegBlockCurrentFrameCount > i) {
-            KelValue* const held = spRegBlockCurrentFrameBase[i];
-            if (held->getRefCount() == 1 && held->getGCRoot() == 0 && !held->GetMaxRefCountHit() &&
-                held->getIsDefined()) {
-                const KelVirtualFunctionTable_Indices kind = held->getVtblIndex();
-                if (kind == KelVFT_Integer && value.tag() == KelTaggedValue::kInteger) {
-                    return static_cast<KelInteger*>(held)->Reuse(value.toInteger());
-                }
-                if (kind == KelVFT_Float && value.tag() == KelTaggedValue::kFloat) {
-                    return static_cast<KelFloat*>(held)->Reuse(value.toFloat());
-                }
-                if (kind == KelVFT_Boolean && value.tag() == KelTaggedValue::kBoolean) {
-                    return static_cast<KelBoolean*>(held)->Reuse(value.toBool());
-                }
-            }
+        if (IsInBlock(i) && snRegBlockCurrentFrameCount > i && KelStoreInPlace(spRegBlockCurrentFrameBase[i], value)) {
+            return;
         }
         SetRegisterValue(i, value.Box());
     }

@@ -150,6 +150,34 @@ private:
     uint64_t mBits = kUndefined;
 };
 
+// Gives value to the object that holds its kind for one holder, in place of
+// a new object: true when held is a defined integer, float or boolean of
+// value's kind, held once and by no collector root, so that its one holder
+// is the only one that sees the change. False, with nothing done, otherwise.
+inline bool KelStoreInPlace(KelValue* held, KelTaggedValue value)
+{
+    if (held == nullptr || value.isReference() || held->getRefCount() != 1 || held->getGCRoot() != 0 ||
+        held->GetMaxRefCountHit() || !held->getIsDefined()) {
+        return false;
+    }
+    switch (value.tag()) {
+        case KelTaggedValue::kInteger:
+            if (held->getVtblIndex() != KelVFT_Integer) return false;
+            static_cast<KelInteger*>(held)->Reuse(value.toInteger());
+            return true;
+        case KelTaggedValue::kFloat:
+            if (held->getVtblIndex() != KelVFT_Float) return false;
+            static_cast<KelFloat*>(held)->Reuse(value.toFloat());
+            return true;
+        case KelTaggedValue::kBoolean:
+            if (held->getVtblIndex() != KelVFT_Boolean) return false;
+            static_cast<KelBoolean*>(held)->Reuse(value.toBool());
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Takes and gives back the reference of a word that holds one.
 inline void KelTaggedAddRef(KelTaggedValue value)
 {

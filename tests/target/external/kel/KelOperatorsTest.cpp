@@ -40,6 +40,24 @@ TEST_F(KelOperatorsTest, AnIntegerResultNeverOverwritesAnOperandHeldElsewhere)
     });
 }
 
+// A register or a plain object's member may take its next number into the
+// object it alone holds; a number copied from it elsewhere keeps its value.
+TEST_F(KelOperatorsTest, ANumberStoredInPlaceNeverChangesACopyHeldElsewhere)
+{
+    ExpectAll({
+        {"Push i:5\n StoreRegister 2\n Pop\n Push r:2\n StoreRegister 3\n Pop\n"
+         " Push i:6\n StoreRegister 2\n Pop\n Push r:3",
+         kInt, "5"},
+        {"Push s:\"x\" i:5 i:1\n InitObject\n StoreRegister 2\n Pop\n Push i:0\n InitObject\n StoreRegister 3\n Pop\n"
+         " Push r:3 s:\"x\" r:2 s:\"x\"\n GetMember\n SetMember\n Push r:2 s:\"x\" i:6\n SetMember\n"
+         " Push r:3 s:\"x\"\n GetMember",
+         kInt, "5"},
+        {"Push s:\"x\" i:5 i:1\n InitObject\n StoreRegister 2\n Pop\n Push r:2 s:\"x\" i:6\n SetMember\n"
+         " Push r:2 s:\"x\"\n GetMember",
+         kInt, "6"},
+    });
+}
+
 // A concatenation may append to a text that only the stack holds; one that
 // a register or a second stack entry also holds keeps its text.
 TEST_F(KelOperatorsTest, AConcatenationNeverChangesATextHeldElsewhere)

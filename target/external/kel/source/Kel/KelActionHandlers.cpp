@@ -61,7 +61,7 @@ void KelActionInterpreter::_FunctionKelActionPop(KelActionInterpreter* interp, L
 
 void KelActionInterpreter::_FunctionKelActionPushDuplicate(KelActionInterpreter* interp, LocalContextT*)
 {
-    interp->stackPush(interp->stackAt(0));
+    interp->stackPushTagged(interp->taggedAt(0));
 }
 
 void KelActionInterpreter::_FunctionKelActionStackSwap(KelActionInterpreter* interp, LocalContextT*)
@@ -80,7 +80,7 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
                                                           uint64_t(count) * KelConstantPool::kItemSize);
     if (slots == nullptr) return;
     const KelItemTable* const items = ctx->pItems;
-    KelBasePtrStack<KelValue>& stack = interp->stack;
+    KelOperandStack& stack = interp->stack;
     if (items == nullptr || stack.GetCapacity() - stack.size() < count) {
         for (int32_t i = 0; i < count && !interp->mbAbortExecution; ++i) {
             const uint32_t handle = LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize);
@@ -103,8 +103,11 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
                 value = OrUndefined(interp->constantPool.At(static_cast<const KelLookup*>(value)->nLookup));
             }
         }
-        stack.appendUnchecked(value);
-        KelFastAddRef(value);
+        // Numbers and booleans are pushed as what they hold: a register's
+        // object may be given its next number in place (SetRegisterTagged).
+        const KelTaggedValue entry = KelTaggedValue::Unboxed(value);
+        stack.appendUnchecked(entry);
+        KelTaggedAddRef(entry);
     }
 }
 
@@ -125,7 +128,7 @@ void KelActionInterpreter::_FunctionKelActionStoreRegister(KelActionInterpreter*
     const unsigned char* const operand = TakeAligned(ctx, KelOperand::Number);
     if (operand == nullptr) return;
     const uint32_t number = StoredGet<KelAction_StoreRegister, KelAction_StoreRegister::nRegister>(operand);
-    KelScriptFunctionBase::SetRegisterValue(static_cast<int32_t>(number), interp->stackAt(0));
+    KelScriptFunctionBase::SetRegisterTagged(static_cast<int32_t>(number), interp->taggedAt(0));
     // An assignment statement stores and pops: the Pop runs here, undispatched.
     if (interp->nextRunsAs(ctx, KelActionPop)) {
         ++ctx->pInstruction;
@@ -145,7 +148,7 @@ void KelActionInterpreter::_FunctionKelActionBranchIfTrue(KelActionInterpreter* 
 {
     const unsigned char* const operand = TakeAligned(ctx, KelOperand::Branch);
     if (operand == nullptr) return;
-    interp->branch(ctx, operand, interp->stackAt(0)->toBool());
+    interp->branch(ctx, operand, interp->taggedAt(0).toBool());
     interp->stackPop();
     interp->idleDrain();
 }
@@ -154,7 +157,7 @@ void KelActionInterpreter::_FunctionKelActionBranchIfFalse(KelActionInterpreter*
 {
     const unsigned char* const operand = TakeAligned(ctx, KelOperand::Branch);
     if (operand == nullptr) return;
-    interp->branch(ctx, operand, !interp->stackAt(0)->toBool());
+    interp->branch(ctx, operand, !interp->taggedAt(0).toBool());
     interp->stackPop();
     interp->idleDrain();
 }
@@ -177,22 +180,22 @@ void KelActionInterpreter::_FunctionKelActionTry(KelActionInterpreter* interp, L
 
 void KelActionInterpreter::_FunctionKelActionPush0(KelActionInterpreter* interp, LocalContextT*)
 {
-    interp->stackPush(KelInteger::Create(0));
+    interp->stackPushTagged(KelTaggedValue::Integer(0));
 }
 
 void KelActionInterpreter::_FunctionKelActionPush1(KelActionInterpreter* interp, LocalContextT*)
 {
-    interp->stackPush(KelInteger::Create(1));
+    interp->stackPushTagged(KelTaggedValue::Integer(1));
 }
 
 void KelActionInterpreter::_FunctionKelActionPushTrue(KelActionInterpreter* interp, LocalContextT*)
 {
-    interp->stackPush(KelBoolean::Create(true));
+    interp->stackPushTagged(KelTaggedValue::Boolean(true));
 }
 
 void KelActionInterpreter::_FunctionKelActionPushFalse(KelActionInterpreter* interp, LocalContextT*)
 {
-    interp->stackPush(KelBoolean::Create(false));
+    interp->stackPushTagged(KelTaggedValue::Boolean(false));
 }
 
 // The value system has no null value of its own.
@@ -232,28 +235,28 @@ void KelActionInterpreter::_FunctionKelActionPushFloat(KelActionInterpreter* int
 {
     const unsigned char* const operand = TakeCompact(ctx, KelOperand::F32);
     if (operand == nullptr) return;
-    interp->stackPush(KelFloat::Create(LoadBEF32(operand)));
+    interp->stackPushTagged(KelTaggedValue::Float(LoadBEF32(operand)));
 }
 
 void KelActionInterpreter::_FunctionKelActionPushByte(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const unsigned char* const operand = TakeCompact(ctx, KelOperand::S8);
     if (operand == nullptr) return;
-    interp->stackPush(KelInteger::Create(static_cast<int8_t>(LoadU8(operand))));
+    interp->stackPushTagged(KelTaggedValue::Integer(static_cast<int8_t>(LoadU8(operand))));
 }
 
 void KelActionInterpreter::_FunctionKelActionPushWord(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const unsigned char* const operand = TakeCompact(ctx, KelOperand::S16);
     if (operand == nullptr) return;
-    interp->stackPush(KelInteger::Create(static_cast<int16_t>(LoadBE16(operand))));
+    interp->stackPushTagged(KelTaggedValue::Integer(static_cast<int16_t>(LoadBE16(operand))));
 }
 
 void KelActionInterpreter::_FunctionKelActionPushDWord(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const unsigned char* const operand = TakeCompact(ctx, KelOperand::S32);
     if (operand == nullptr) return;
-    interp->stackPush(KelInteger::Create(static_cast<int32_t>(LoadBE32(operand))));
+    interp->stackPushTagged(KelTaggedValue::Integer(static_cast<int32_t>(LoadBE32(operand))));
 }
 
 constinit const std::array<KelActionInterpreter::Handler, LastKelAction> KelActionInterpreter::sGlobalTable = [] {

@@ -6,6 +6,7 @@
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 
 #include <algorithm>
 
@@ -80,6 +81,10 @@ void KelActionInterpreter::CleanupAfterExecution(void* saved, KelActionSetup*)
     mbAbortExecution = false;
     mnSteps = 0;
     KelScriptFunctionBase::PopStaticData(saved);
+    // The frame's registers hold the objects of the numbers they were given,
+    // now queued: on an idle stack they go back to their free lists here,
+    // as a run's own temporaries do at its end, for the next entry to take.
+    if (stack.size() == 0 && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
 }
 
 void KelActionInterpreter::throwValue(KelValue* value)
@@ -98,7 +103,7 @@ void KelActionInterpreter::clearThrownValue()
 void KelActionInterpreter::stackPop(int n)
 {
     if (stack.size() < n) return;
-    for (int i = 0; i < n; ++i) KelFastRelease(stack.removeTop());
+    for (int i = 0; i < n; ++i) KelTaggedRelease(stack.removeTop());
 }
 
 void KelActionInterpreter::stackSafePop(int n)
@@ -108,12 +113,17 @@ void KelActionInterpreter::stackSafePop(int n)
 
 KelValue* KelActionInterpreter::stackPopNoDec()
 {
-    return stack.size() > 0 ? stack.removeTop() : nullptr;
+    if (stack.size() == 0) return nullptr;
+    // An entry held in place hands over the reference of its new object;
+    // the undefined value is not counted.
+    KelValue* const top = stackAt(0);
+    stack.removeTop();
+    return top;
 }
 
 void KelActionInterpreter::stackPushNoInc(KelValue* value)
 {
-    if (stack.append(value)) return;
+    if (stack.append(KelTaggedValue::Of(value))) return;
     // The stack was handed the reference and cannot keep it.
     abortExecution();
     value->Release();

@@ -18,8 +18,8 @@
 #include "common/base/core/LoadedBlock.h"
 #include "target/external/kel/include/kel/KelInitParms.h"
 #include "target/external/kel/source/Kel/KelActions.h"
-#include "target/external/kel/source/Kel/KelValue/KelBasePtrStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
+#include "target/external/kel/source/Kel/KelValue/KelOperandStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelValuePtrStack.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 #include "target/external/kel/source/Kel/string/StringCode.h"
@@ -124,18 +124,28 @@ public:
     void abortExecution() { mbAbortExecution = true; }
     bool isAborting() const { return mbAbortExecution; }
 
-    // The operand stack. Each entry holds one reference.
+    // The operand stack. An entry holds a number, a boolean or the undefined
+    // value in place, or one reference to a value.
     void stackPush(KelValue* value);
+    void stackPushTagged(KelTaggedValue value);
     void stackPop();
     // The top n entries, when there are at least n.
     void stackPop(int n);
     void stackSafePop(int n);
-    // Entry i from the top; undefined past the entries (an argument the caller did not pass).
+    // Entry i from the top; undefined past the entries (an argument the
+    // caller did not pass). An entry held in place gets its object here,
+    // which the entry then refers to, so asking twice gives the same value.
     KelValue* stackAt(int i) const;
+    // Entry i from the top as it is held: no object is made for it.
+    KelTaggedValue taggedAt(int i) const
+    {
+        return i >= 0 && i < stack.size() ? stack.at(i) : KelTaggedValue::Undefined();
+    }
     // Argument i of a call that passed nArgs; undefined past them, since what
     // lies below a call's arguments belongs to its caller.
     KelValue* argumentAt(int i, int nArgs) const { return i < nArgs ? stackAt(i) : gpUndefinedValue; }
     void stackPopAndPush(int n, KelValue* value);
+    void stackPopAndPushTagged(int n, KelTaggedValue value);
     // The caller takes over the top entry's reference; null when empty.
     KelValue* stackPopNoDec();
     // The stack takes over the caller's reference.
@@ -351,7 +361,8 @@ public:
     // One handler per opcode 0x00 to 0xB8; null where none is.
     static const std::array<Handler, LastKelAction> sGlobalTable;
 
-    KelBasePtrStack<KelValue> stack;
+    // Mutable: reading an entry held in place may give it its object.
+    mutable KelOperandStack stack;
     KelValuePtrStack<KelValue> withStack;
     KelValuePtrStack<KelValue> setTargetStack;
     KelValuePtrStack<KelValue> thisStack;
@@ -431,7 +442,7 @@ extern KelActionInterpreter gKelActionInterpreter;
 // The operand stack's everyday operations are inline: every handler runs them.
 inline void KelActionInterpreter::stackPush(KelValue* value)
 {
-    if (!stack.append(value)) {
+    if (!stack.append(KelTaggedValue::Of(value))) {
         abortExecution();
         // A value made while the deferred vector was full is in no vector and
         // has no holder: refused here, nothing would ever delete it.
@@ -444,28 +455,45 @@ inline void KelActionInterpreter::stackPush(KelValue* value)
     KelFastAddRef(value);
 }
 
+inline void KelActionInterpreter::stackPushTagged(KelTaggedValue value)
+{
+    if (value.isReference()) return stackPush(value.reference());
+    if (!stack.append(value)) abortExecution();
+}
+
 inline void KelActionInterpreter::stackPop()
 {
-    if (stack.size() > 0) KelFastRelease(stack.removeTop());
+    if (stack.size() > 0) KelTaggedRelease(stack.removeTop());
 }
 
 inline KelValue* KelActionInterpreter::stackAt(int i) const
 {
     if (i < 0 || i >= stack.size()) return gpUndefinedValue;
-    return stack.at(i);
+    KelTaggedValue& slot = stack.slotAt(i);
+    if (slot.isReference()) return slot.reference();
+    KelValue* const boxed = slot.Box();
+    if (slot.tag() == KelTaggedValue::kUndefined) return boxed;
+    KelFastAddRef(boxed);
+    slot = KelTaggedValue::Of(boxed);
+    return boxed;
+}
+
+inline void KelActionInterpreter::stackPopAndPushTagged(int n, KelTaggedValue value)
+{
+    if (n < 0 || stack.size() < n) return;
+    if (n == 0) {
+        stackPushTagged(value);
+        return;
+    }
+    KelTaggedAddRef(value);
+    for (int i = 0; i < n - 1; ++i) KelTaggedRelease(stack.removeTop());
+    KelTaggedValue& lowest = stack.slotAt(0);
+    const KelTaggedValue old = lowest;
+    lowest = value;
+    KelTaggedRelease(old);
 }
 
 inline void KelActionInterpreter::stackPopAndPush(int n, KelValue* value)
 {
-    if (n < 0 || stack.size() < n) return;
-    if (n == 0) {
-        stackPush(value);
-        return;
-    }
-    KelFastAddRef(value);
-    for (int i = 0; i < n - 1; ++i) KelFastRelease(stack.removeTop());
-    KelValue*& lowest = stack.slotAt(0);
-    KelValue* const old = lowest;
-    lowest = value;
-    KelFastRelease(old);
+    stackPopAndPushTagged(n, KelTaggedValue::Of(value));
 }

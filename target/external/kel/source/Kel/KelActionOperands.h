@@ -79,16 +79,21 @@ inline bool KelTextBelow(const KelValue* first, const KelValue* second)
 }
 
 // Pops the n operands and pushes result in their place. Operands the stack
-// does not hold read as undefined (stackAt) and are not popped, so an
+// does not hold read as undefined (taggedAt) and are not popped, so an
 // unbalanced stream never takes more than the stack has.
-inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelValue* result)
+inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelTaggedValue result)
 {
     if (interp->stack.size() >= n) {
-        interp->stackPopAndPush(n, result);
+        interp->stackPopAndPushTagged(n, result);
         return;
     }
     interp->stackPop(interp->stack.size());
-    interp->stackPush(result);
+    interp->stackPushTagged(result);
+}
+
+inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelValue* result)
+{
+    KelReplaceOperands(interp, n, KelTaggedValue::Of(result));
 }
 
 // An operand that only the operand stack holds: one reference, waiting in
@@ -99,22 +104,10 @@ inline bool KelIsStackOnlyTemporary(const KelValue* operand)
     return operand->getRefCount() == 1 && operand->IsQueuedTemporary() && operand->getGCRoot() == 0;
 }
 
-// An integer result in place of the n operands on top. An integer operand
-// that only the stack holds takes the result, so a chain of arithmetic
-// makes and queues no new integer for each step.
+// An integer result in place of the n operands on top, held in the stack's word.
 inline void KelReplaceOperandsWithInteger(KelActionInterpreter* interp, int n, int32_t result)
 {
-    if (interp->stack.size() >= n) {
-        for (int i = 0; i < n; ++i) {
-            KelValue* const operand = interp->stack.at(i);
-            if (!operand->isInteger() || !KelIsStackOnlyTemporary(operand)) continue;
-            static_cast<KelInteger*>(operand)->Reuse(result);
-            std::swap(interp->stack.slotAt(i), interp->stack.slotAt(n - 1));
-            for (int popped = 0; popped < n - 1; ++popped) KelFastRelease(interp->stack.removeTop());
-            return;
-        }
-    }
-    KelReplaceOperands(interp, n, KelInteger::Create(result));
+    KelReplaceOperands(interp, n, KelTaggedValue::Integer(result));
 }
 
 // The concatenation of the two texts on top in place of them, when the lower
@@ -124,14 +117,15 @@ inline void KelReplaceOperandsWithInteger(KelActionInterpreter* interp, int n, i
 inline bool KelAppendToTemporaryText(KelActionInterpreter* interp)
 {
     if (interp->stack.size() < 2) return false;
-    KelValue* const lower = interp->stack.at(1);
-    if (!KelIsStringValue(lower) || !KelIsStackOnlyTemporary(lower)) return false;
-    KelValue* const upper = interp->stack.at(0);
+    const KelTaggedValue lowerEntry = interp->stack.at(1);
+    if (!lowerEntry.isStringValue() || !KelIsStackOnlyTemporary(lowerEntry.reference())) return false;
+    KelValue* const lower = lowerEntry.reference();
+    const KelTaggedValue upper = interp->stack.at(0);
     OvStringC& text = static_cast<KelString*>(lower)->str;
-    if (upper->isInteger()) {
-        text.AppendInteger(static_cast<const KelInteger*>(upper)->GetInt());
+    if (upper.isInteger()) {
+        text.AppendInteger(upper.integer());
     } else {
-        text += KelOperandText(upper, KelIsSwf7());
+        text += KelOperandText(interp->stackAt(0), KelIsSwf7());
     }
     interp->stackPop();
     return true;

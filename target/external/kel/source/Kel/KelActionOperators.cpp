@@ -60,14 +60,31 @@ int32_t WrapMultiply(int32_t x, int32_t y)
     return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y));
 }
 
+using Tagged = KelTaggedValue;
+
+void Push2(KelActionInterpreter* interp, KelTaggedValue result)
+{
+    KelReplaceOperands(interp, 2, result);
+}
+
 void Push2(KelActionInterpreter* interp, KelValue* result)
 {
     KelReplaceOperands(interp, 2, result);
 }
 
-KelValue* Bool(bool value)
+Tagged Bool(bool value)
 {
-    return KelBoolean::Create(value);
+    return Tagged::Boolean(value);
+}
+
+bool BothIntegers(Tagged a, Tagged b)
+{
+    return a.isInteger() && b.isInteger();
+}
+
+bool EitherUndefinedUnder7(Tagged a, Tagged b)
+{
+    return KelIsSwf7() && (a.isUndefined() || b.isUndefined());
 }
 
 // A comparison of two integers in place of the two operands. Followed by a
@@ -93,14 +110,14 @@ void PushComparison(KelActionInterpreter* interp, LocalContextT* ctx, bool resul
 template <int32_t (*IntOp)(int32_t, int32_t), float (*FloatOp)(float, float)>
 void Arithmetic(KelActionInterpreter* interp)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
     if (BothIntegers(a, b)) {
-        KelReplaceOperandsWithInteger(interp, 2, IntOp(IntOf(b), IntOf(a)));
-    } else if (KelEitherUndefinedUnder7(a, b)) {
-        Push2(interp, gpUndefinedValue);
+        KelReplaceOperandsWithInteger(interp, 2, IntOp(b.integer(), a.integer()));
+    } else if (EitherUndefinedUnder7(a, b)) {
+        Push2(interp, Tagged::Undefined());
     } else {
-        Push2(interp, KelFloat::Create(FloatOp(b->toFloat(), a->toFloat())));
+        Push2(interp, Tagged::Float(FloatOp(b.toFloat(), a.toFloat())));
     }
 }
 
@@ -121,14 +138,14 @@ float FloatMultiply(float x, float y)
 template <float (*FloatOp)(float, float)>
 void Division(KelActionInterpreter* interp)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    const float divisor = a->toFloat();
-    if (KelEitherUndefinedUnder7(a, b) || divisor == 0.0f) {
-        Push2(interp, gpUndefinedValue);
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
+    const float divisor = a.toFloat();
+    if (EitherUndefinedUnder7(a, b) || divisor == 0.0f) {
+        Push2(interp, Tagged::Undefined());
         return;
     }
-    Push2(interp, KelFloat::Create(FloatOp(b->toFloat(), divisor)));
+    Push2(interp, Tagged::Float(FloatOp(b.toFloat(), divisor)));
 }
 
 float FloatDivide(float x, float y)
@@ -144,14 +161,14 @@ float FloatModulo(float x, float y)
 template <int32_t (*IntOp)(int32_t, int32_t)>
 void Bitwise(KelActionInterpreter* interp)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
     if (BothIntegers(a, b)) {
-        KelReplaceOperandsWithInteger(interp, 2, IntOp(IntOf(b), IntOf(a)));
-    } else if (KelEitherUndefinedUnder7(a, b)) {
-        Push2(interp, gpUndefinedValue);
+        KelReplaceOperandsWithInteger(interp, 2, IntOp(b.integer(), a.integer()));
+    } else if (EitherUndefinedUnder7(a, b)) {
+        Push2(interp, Tagged::Undefined());
     } else {
-        KelReplaceOperandsWithInteger(interp, 2, IntOp(b->toInteger(), a->toInteger()));
+        KelReplaceOperandsWithInteger(interp, 2, IntOp(b.toInteger(), a.toInteger()));
     }
 }
 
@@ -184,14 +201,14 @@ int32_t BitURShift(int32_t x, int32_t count)
 template <int32_t Step>
 void StepOperand(KelActionInterpreter* interp)
 {
-    const KelValue* const a = interp->stackAt(0);
-    KelValue* result;
-    if (a->isInteger()) {
-        return KelReplaceOperandsWithInteger(interp, 1, WrapAdd(IntOf(a), Step));
-    } else if (KelIsSwf7() && a->isUndefined()) {
-        result = gpUndefinedValue;
+    const Tagged a = interp->taggedAt(0);
+    Tagged result;
+    if (a.isInteger()) {
+        return KelReplaceOperandsWithInteger(interp, 1, WrapAdd(a.integer(), Step));
+    } else if (KelIsSwf7() && a.isUndefined()) {
+        result = Tagged::Undefined();
     } else {
-        result = KelFloat::Create(a->toFloat() + static_cast<float>(Step));
+        result = Tagged::Float(a.toFloat() + static_cast<float>(Step));
     }
     KelReplaceOperands(interp, 1, result);
 }
@@ -295,48 +312,48 @@ void KelActionInterpreter::_FunctionKelActionModulo(KelActionInterpreter* interp
 
 void KelActionInterpreter::_FunctionKelActionAnd(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
+    if (EitherUndefinedUnder7(a, b)) return Push2(interp, Tagged::Undefined());
     // A NaN is not 0.0, so it counts as true.
-    const bool result = BothIntegers(a, b) ? IntOf(a) != 0 && IntOf(b) != 0
-                                           : a->toFloat() != 0.0f && b->toFloat() != 0.0f;
+    const bool result = BothIntegers(a, b) ? a.integer() != 0 && b.integer() != 0
+                                           : a.toFloat() != 0.0f && b.toFloat() != 0.0f;
     Push2(interp, Bool(result));
 }
 
 void KelActionInterpreter::_FunctionKelActionOr(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    const bool result = BothIntegers(a, b) ? IntOf(a) != 0 || IntOf(b) != 0
-                                           : a->toFloat() != 0.0f || b->toFloat() != 0.0f;
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
+    if (EitherUndefinedUnder7(a, b)) return Push2(interp, Tagged::Undefined());
+    const bool result = BothIntegers(a, b) ? a.integer() != 0 || b.integer() != 0
+                                           : a.toFloat() != 0.0f || b.toFloat() != 0.0f;
     Push2(interp, Bool(result));
 }
 
 void KelActionInterpreter::_FunctionKelActionNot(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 1, Bool(!interp->stackAt(0)->toBool()));
+    KelReplaceOperands(interp, 1, Bool(!interp->taggedAt(0).toBool()));
 }
 
 void KelActionInterpreter::_FunctionKelActionEquals(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(a) == IntOf(b));
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
+    if (EitherUndefinedUnder7(a, b)) return Push2(interp, Tagged::Undefined());
+    if (BothIntegers(a, b)) return PushComparison(interp, ctx, a.integer() == b.integer());
     // The difference is rounded to single precision, the bound is double.
-    const float difference = std::fabs(a->toFloat() - b->toFloat());
+    const float difference = std::fabs(a.toFloat() - b.toFloat());
     Push2(interp, Bool(static_cast<double>(difference) < 0.001));
 }
 
 void KelActionInterpreter::_FunctionKelActionLessThan(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(b) < IntOf(a));
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    Push2(interp, Bool(b->toFloat() < a->toFloat()));
+    const Tagged a = interp->taggedAt(0);
+    const Tagged b = interp->taggedAt(1);
+    if (BothIntegers(a, b)) return PushComparison(interp, ctx, b.integer() < a.integer());
+    if (EitherUndefinedUnder7(a, b)) return Push2(interp, Tagged::Undefined());
+    Push2(interp, Bool(b.toFloat() < a.toFloat()));
 }
 
 void KelActionInterpreter::_FunctionKelActionBitAnd(KelActionInterpreter* interp, LocalContextT*)
@@ -383,29 +400,33 @@ void KelActionInterpreter::_FunctionKelActionDecrement(KelActionInterpreter* int
 
 void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(IntOf(a), IntOf(b)));
-    if (KelIsStringValue(a) || KelIsStringValue(b)) {
+    const Tagged ta = interp->taggedAt(0);
+    const Tagged tb = interp->taggedAt(1);
+    if (BothIntegers(ta, tb)) return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(ta.integer(), tb.integer()));
+    if (ta.isStringValue() || tb.isStringValue()) {
         if (KelAppendToTemporaryText(interp)) return;
+        const KelValue* const a = interp->stackAt(0);
+        const KelValue* const b = interp->stackAt(1);
         KelString* const result = KelString::Create();
         result->str = KelOperandText(b, KelIsSwf7());
         result->str += KelOperandText(a, KelIsSwf7());
         return Push2(interp, result);
     }
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
-    if ((a->isInteger() || b->isInteger()) && !a->isFloat() && !b->isFloat()) {
-        return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(a->toInteger(), b->toInteger()));
+    if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
+    if ((ta.isInteger() || tb.isInteger()) && !ta.isFloat() && !tb.isFloat()) {
+        return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(ta.toInteger(), tb.toInteger()));
     }
-    Push2(interp, KelFloat::Create(a->toFloat() + b->toFloat()));
+    Push2(interp, Tagged::Float(ta.toFloat() + tb.toFloat()));
 }
 
 void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* interp, LocalContextT* ctx)
 {
+    const Tagged ta = interp->taggedAt(0);
+    const Tagged tb = interp->taggedAt(1);
+    if (BothIntegers(ta, tb)) return PushComparison(interp, ctx, tb.integer() < ta.integer());
+    if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(b) < IntOf(a));
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
     if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(b, a)));
     if (_isNaN(a) || _isNaN(b)) return Push2(interp, gpUndefinedValue);
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() < a->toFloat()));
@@ -415,10 +436,12 @@ void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* int
 // Unlike LessThan2 there is no numeric-text test: a text that is no number reads as 0.
 void KelActionInterpreter::_FunctionKelActionGreater(KelActionInterpreter* interp, LocalContextT* ctx)
 {
+    const Tagged ta = interp->taggedAt(0);
+    const Tagged tb = interp->taggedAt(1);
+    if (BothIntegers(ta, tb)) return PushComparison(interp, ctx, tb.integer() > ta.integer());
+    if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
     const KelValue* const a = interp->stackAt(0);
     const KelValue* const b = interp->stackAt(1);
-    if (BothIntegers(a, b)) return PushComparison(interp, ctx, IntOf(b) > IntOf(a));
-    if (KelEitherUndefinedUnder7(a, b)) return Push2(interp, gpUndefinedValue);
     if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(a, b)));
     if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() > a->toFloat()));
     Push2(interp, Bool(b->toInteger() > a->toInteger()));

@@ -97,7 +97,7 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     if (pushedThis) thisStack.pop();
     --mnRunDepth;
 
-    const bool idle = stack.size() == 0 || (stack.size() == 1 && stack.at(0) == gpUndefinedValue);
+    const bool idle = stack.size() == 0 || (stack.size() == 1 && stack.at(0).isTheUndefinedValue());
     if (idle && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
     return ctx.pInstruction;
 }

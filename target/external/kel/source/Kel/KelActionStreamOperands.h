@@ -57,16 +57,16 @@ inline void KelActionInterpreter::stackPushIndirect(KelValue* value)
     switch (value->getVtblIndex()) {
         case KelVFT_Lookup: {
             KelValue* const entry = constantPool.At(static_cast<KelLookup*>(value)->nLookup);
-            stackPush(entry != nullptr ? entry : gpUndefinedValue);
+            stackPushTagged(KelTaggedValue::Unboxed(entry != nullptr ? entry : gpUndefinedValue));
             return;
         }
         case KelVFT_Register: {
             KelValue* const content = KelScriptFunctionBase::GetRegisterValue(static_cast<KelRegister*>(value)->nVal);
-            if (!mbAbortExecution) stackPush(content);
+            if (!mbAbortExecution) stackPushTagged(KelTaggedValue::Unboxed(content));
             return;
         }
         default:
-            stackPush(value);
+            stackPushTagged(KelTaggedValue::Unboxed(value));
             return;
     }
 }

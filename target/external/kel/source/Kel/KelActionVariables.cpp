@@ -375,8 +375,12 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
     KelValue* result = gpUndefinedValue;
     const OvStringC* const plain = KelPlainMemberName(object, name);
     if (plain != nullptr) {
-        KelValue* const own = object->c_object()->Lookup(plain);
-        result = own != nullptr ? own : interp->getVariable(object, nullptr, plain, 1, 0, 1);
+        // An own number is read as what it holds, so that the member's
+        // object stays its object's alone and may take its next number in place.
+        if (KelValue* const own = object->c_object()->Lookup(plain)) {
+            return KelReplaceOperands(interp, 2, KelTaggedValue::Unboxed(own));
+        }
+        result = interp->getVariable(object, nullptr, plain, 1, 0, 1);
     } else if (name->isUndefined() || object->isUndefined()) {
         result = gpUndefinedValue;
     } else if (object->isArray() && IsNumeric(name)) {
@@ -394,14 +398,22 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
 
 void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    KelValue* const value = interp->stackAt(0);
+    const KelTaggedValue held = interp->taggedAt(0);
     KelValue* const name = interp->stackAt(1);
     KelValue* const object = interp->stackAt(2);
     // A plain object's member is stored as the general write below stores it,
-    // without looking for a class member or a path first.
+    // without looking for a class member or a path first. A number that
+    // replaces one of its kind changes nothing but the number, so the
+    // member's object takes it when the member alone holds that object.
     if (const OvStringC* const plain = KelPlainMemberName(object, name); plain != nullptr && *plain != "__proto__") {
-        StoreMember(object, object->c_object()->GetNativeHashVirtual(), *plain, value);
-    } else if (object->isArray() && IsNumeric(name)) {
+        KelNativeHash* const members = object->c_object()->GetNativeHashVirtual();
+        if (!KelStoreInPlace(members->SlotValue(plain), held)) StoreMember(object, members, *plain, interp->stackAt(0));
+        KelPopOperands(interp, 3);
+        interp->idleDrain();
+        return;
+    }
+    KelValue* const value = interp->stackAt(0);
+    if (object->isArray() && IsNumeric(name)) {
         object->c_array()->set(name->toInteger(), value);
     } else if (object->ContainsNativeHashVirtual() || object->isCIH(false)) {
         const OvStringC text = TextOf(name);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelValue/KelTaggedValue.h"
 
 #include <cstdint>
 
@@ -95,6 +96,18 @@ public:
         KelValue* const old = slot;
         slot = value;
         KelFastRelease(old);
+    }
+    // SetRegisterValue for an operand-stack entry. A number or boolean held
+    // in place goes into the object the register holds when the register
+    // alone holds it and it is of that kind, so a loop's counters make no
+    // object per step; else into a new object.
+    static void SetRegisterTagged(int i, KelTaggedValue value)
+    {
+        if (value.isReference()) return SetRegisterValue(i, value.reference());
+        if (IsInBlock(i) && snRegBlockCurrentFrameCount > i && KelStoreInPlace(spRegBlockCurrentFrameBase[i], value)) {
+            return;
+        }
+        SetRegisterValue(i, value.Box());
     }
     // Opens a frame after the current frame's registers; returns the old
     // frame's base, for PopStaticData.

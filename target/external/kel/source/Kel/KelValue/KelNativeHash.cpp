@@ -233,6 +233,12 @@ KelValue* KelNativeHash::Lookup(const OvStringC* name) const
     return nullptr;
 }
 
+KelValue* KelNativeHash::SlotValue(const OvStringC* name) const
+{
+    const KelHashItem* const item = mpData != nullptr ? HashFindKey(*name) : nullptr;
+    return item != nullptr ? item->mValue : nullptr;
+}
+
 void KelNativeHash::Unset(const OvStringC* name)
 {
     if (name->GetLength() == 0) return;

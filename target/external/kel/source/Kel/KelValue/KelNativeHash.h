@@ -41,6 +41,8 @@ public:
     // that finds none even at kMaxTotalSize slots is not stored.
     void Set(const OvStringC* name, KelValue* value);
     KelValue* Lookup(const OvStringC* name) const;
+    // The value of a member stored in the slots, or null: never a prototype link.
+    KelValue* SlotValue(const OvStringC* name) const;
     // Turns the member's slot into a deleted one and releases its value.
     void Unset(const OvStringC* name);
 

@@ -6,7 +6,7 @@
 // console thread has ended, and the heaps' use is reported.
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
-//        [--window] [--trace-anim] [--trace-actions]
+//        [--window] [--trace-anim] [--trace-actions] [--capture-frames FILE N,N,...]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -24,8 +24,12 @@
 // (platform/vi/window/VIWindow.h); --trace-anim has the game trace every
 // animation request of its people, its start, its end and each clip event
 // handed on, with person and frame; --trace-actions has it trace each
-// interaction a person starts, with frame and tick. The engine's trace goes
-// to standard output.
+// interaction a person starts, with frame and tick; --capture-frames keeps
+// the drawing of the frames ending at the given display copies (1 for the
+// first) in FILE, for the frame benchmark (platform/gx/GXCapture.h). The
+// engine's trace goes to standard output; the CPU time the run took per
+// frame goes to standard error at the end, where it does not make two runs'
+// traces differ.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
@@ -55,6 +59,7 @@
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/dvd/DVD.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXCapture.h"
 #include "platform/ax/AI.h"
 #include "platform/ax/AXWaveSink.h"
 #include "platform/kpad/KPADInputScript.h"
@@ -76,6 +81,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -95,6 +101,8 @@ struct Options {
     const char* nand = nullptr;   // the internal memory
     const char* input = nullptr;  // the input script
     const char* movie = nullptr;  // voks-movie's movie
+    const char* capture = nullptr;  // where kept frames go
+    std::vector<uint32_t> captureCopies;
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
     bool lockstep = false;
@@ -113,6 +121,23 @@ bool ParseCount(const char* text, uint32_t* frames)
     return value > 0;
 }
 
+// "N,N,...", each above zero.
+bool ParseCounts(const char* text, std::vector<uint32_t>* counts)
+{
+    std::string item;
+    for (const char* p = text;; ++p) {
+        if (*p == ',' || *p == 0) {
+            uint32_t value = 0;
+            if (!ParseCount(item.c_str(), &value)) return false;
+            counts->push_back(value);
+            item.clear();
+            if (*p == 0) return true;
+        } else {
+            item += *p;
+        }
+    }
+}
+
 bool ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -128,6 +153,9 @@ bool ParseOptions(int argc, char** argv, Options* options)
             if (!ParseCount(argv[++i], &options->pngEvery)) return false;
         } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
             options->input = argv[++i];
+        } else if (std::strcmp(argv[i], "--capture-frames") == 0 && i + 2 < argc) {
+            options->capture = argv[++i];
+            if (!ParseCounts(argv[++i], &options->captureCopies)) return false;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
@@ -222,7 +250,7 @@ int main(int argc, char** argv)
 #else
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
-                     "[--input FILE] [--window] [--trace-anim] [--trace-actions]\n");
+                     "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--capture-frames FILE N,N,...]\n");
 #endif
         return 2;
     }
@@ -260,6 +288,7 @@ int main(int argc, char** argv)
     NANDSetRootForHost(nand.empty() ? nullptr : nand.c_str());
     OSSetHostFolder(options.host);
     if (options.host) VISetFrameSinkForHost(options.pngEvery);
+    if (options.capture) GXCaptureFramesForHost(options.capture, options.captureCopies);
 
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);
@@ -304,6 +333,8 @@ int main(int argc, char** argv)
     app.Start();
     _idleThread.SetPriority(kIdlePriority);
     engine->Idle();
+    // Counted before the video stops, which starts its count again.
+    const uint32_t framesShown = VIGetRetraceCount();
 
     // An engine that failed to start left its threads to the entry thread.
     const bool started = engine->IsInitialized();
@@ -316,6 +347,14 @@ int main(int argc, char** argv)
     std::printf("console threads left: %d\n", left);
     OvHeap::PrintUsageReport(stdout);
     SetDbgTraceCapture(nullptr, nullptr);
+    std::string captureError;
+    if (options.capture && !GXCaptureFinishedForHost(&captureError)) {
+        std::fprintf(stderr, "voks: frames not kept in %s: %s\n", options.capture, captureError.c_str());
+    }
+    if (framesShown > 0) {
+        std::fprintf(stderr, "voks: %.2f ms of CPU a frame over %u frames\n",
+                     OSGetProcessCpuMillisecondsForHost() / double(framesShown), framesShown);
+    }
     if (!started) return Failed("the engine's initialisation");
 #ifdef OV_VOKS_MOVIE
     if (app.Failed()) {

@@ -3,6 +3,9 @@
 // past the entry, a texture may result only when its definition's levels
 // and palette fit the header's size, its levels must be where the device
 // says, and every device texture and its storage must go with the resource.
+// Each texture made is drawn on a small triangle at two sizes, so the
+// processor reads its finest level, its smallest and its palette as the
+// device laid them out.
 //
 // Run with OV_FUZZ_SEEDS_DIR=<dir> to write the seed corpus (entries made by
 // the texture writer) into <dir> and stop; fuzz/corpus/ holds it.
@@ -17,6 +20,8 @@
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
+#include "platform/gx/GX.h"
+#include "platform/mtx/PSMtx.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +69,86 @@ void WriteSeeds(const std::string& dir)
     const TextureFields oneBit = TextureFieldsOf(1, 33, 1, 1, 1);
     FuzzCheck(BuildTextureMemoryForm(oneBit, Texels(oneBit), {}, image).Ok(), "one-bit-tiles");
     WriteFuzzSeed(dir, "one-bit-tiles", image);
+    // Sizes the processor does not read, each refused.
+    WriteSeed(dir, "rgba8-at-8-bits", TextureFieldsOf(8, 8, 8, 1));
+    WriteSeed(dir, "cmpr-at-8-bits", TextureFieldsOf(8, 8, 8, 129));
+    TextureFields narrow4 = TextureFieldsOf(8, 8, 4, 131);
+    narrow4.paletteFormat = 1;
+    narrow4.paletteSize = 16;
+    narrow4.bitsPerPaletteEntry = 8;
+    WriteSeed(dir, "c4-8-bit-entries", narrow4, 16);
+    TextureFields narrow8 = TextureFieldsOf(8, 4, 8, 132);
+    narrow8.paletteFormat = 1;
+    narrow8.paletteSize = 256;
+    narrow8.bitsPerPaletteEntry = 4;
+    WriteSeed(dir, "c8-4-bit-entries", narrow8, 128);
+    TextureFields split16 = TextureFieldsOf(8, 4, 8, 138);
+    split16.paletteFormat = 2;
+    split16.paletteSize = 16;
+    split16.bitsPerPaletteEntry = 16;
+    WriteSeed(dir, "c8-32-16-bit-entries", split16, 32);
+    // Mip-mapped and not square: the shorter side runs out two levels early.
+    TextureFields tall = TextureFieldsOf(16, 4, 32, 1, 5);
+    tall.flags = ENgcTextureBase::kFlagMipmapped;
+    WriteSeed(dir, "rgba8-16x4-mipmapped", tall);
+}
+
+// The processor's view: the unit square over the embedded buffer, each of
+// the texture's maps read by its own stage through one coordinate.
+void SetUpDrawing(int maps)
+{
+    GXResetForHost();
+    Mtx44 ortho;
+    C_MTXOrtho(ortho, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
+    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+    Mtx identity;
+    PSMTXIdentity(identity);
+    GXLoadPosMtxImm(identity, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetViewport(0.0f, 0.0f, float(GX_EFB_WIDTH), float(GX_EFB_HEIGHT), 0.0f, 1.0f);
+    GXSetScissor(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTevStages(uint8_t(maps));
+    for (int i = 0; i < maps; ++i) {
+        const auto stage = GXTevStageID(GX_TEVSTAGE0 + i);
+        GXSetTevOrder(stage, GX_TEXCOORD0, uint32_t(GX_TEXMAP0 + i), GX_COLOR_NULL);
+        GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+        GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    }
+}
+
+// A triangle `pixels` wide at the buffer's corner, the texture stretched
+// over it and half again beyond each side, so the wrap modes are read too.
+void DrawTriangle(float pixels)
+{
+    const float w = pixels / float(GX_EFB_WIDTH), h = pixels / float(GX_EFB_HEIGHT);
+    const float corners[3][4] = {{0, 0, -0.5f, -0.5f}, {w, 0, 1.5f, -0.5f}, {0, h, -0.5f, 1.5f}};
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    for (const auto& c : corners) {
+        GXPosition3f32(c[0], c[1], 0.5f);
+        GXTexCoord2f32(c[2], c[3]);
+    }
+    GXEnd();
+}
+
+// Drawn larger than most finest levels, then at two pixels, which asks for
+// the smallest level.
+void Draw(ETexture* texture)
+{
+    if (!texture) return;
+    auto* const device = static_cast<ENgcTexture*>(texture);
+    SetUpDrawing(device->GetTEXCount());
+    device->Select(1, 0);
+    DrawTriangle(96.0f);
+    DrawTriangle(2.0f);
 }
 
 // The device's levels hold every stored level, each inside its storage.
@@ -132,15 +217,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCheck(texture != nullptr, "no resource");
         FuzzCheck(file.Tell() >= 0 && size_t(file.Tell()) <= size, "read past the entry");
         CheckFits(*texture, AfterHeader(data, size));
+        Draw(texture->GetTexture());
         EMemoryFile again(data, uint32_t(size));
         texture->Refresh(&again);
         FuzzCheck(size_t(again.Tell()) <= size, "a refresh read past the entry");
         CheckFits(*texture, AfterHeader(data, size));
+        Draw(texture->GetTexture());
         texture->SafeDelete();
 
         ERTexture memory;
         memory.Load(data, uint32_t(size));
         CheckFits(memory, size >= kTextureMemoryPrefixSize ? size - kTextureMemoryPrefixSize : 0);
+        Draw(memory.GetTexture());
     }
     FuzzCheck(_pGfx->GetTextureCount() == textures, "a device texture outlived its resource");
     FuzzCheck(_ngcTexCount == live && _ngcTexMem == bytes, "texel storage outlived its texture");

@@ -1,5 +1,6 @@
-// The rasteriser: clipping in homogeneous space, the viewport, culling and
-// triangle, line and point coverage. Vertices snap to sixteenths of a pixel
+// The rasteriser: clipping in homogeneous space against the view and a guard
+// band around the screen, the viewport, culling and triangle, line and
+// point coverage. Vertices snap to sixteenths of a pixel
 // and coverage is decided in integers at pixel centres with the top-left
 // rule, so a shared edge is drawn exactly once and runs are repeatable.
 // Colours and fog depth are perspective-correct; depth is linear on screen.
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kSubBits = 4;
 constexpr float kSub = float(1 << kSubBits);
-constexpr float kGuard = 8192.0f;  // screen coordinates are held within this many pixels
+constexpr float kGuard = 8192.0f;  // polygons are clipped to this many pixels each side of 0
 constexpr float kMinW = 1.0e-5f;
 constexpr uint32_t kMaxPolygon = 12;
 
@@ -39,24 +40,59 @@ ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t)
     return out;
 }
 
-// Distances to the planes w >= kMinW, z >= -w (near) and z <= 0 (far).
-float PlaneDistance(const ClipVertex& v, int plane)
+// The guard band as bounds on x/w and y/w. A polygon reaching past it is
+// cut along its own edges before the divide: pulling its far corners in
+// instead turned its edges and lost a wedge of what it covers.
+struct GuardBand {
+    float lo[2], hi[2];
+};
+
+GuardBand GuardBandOf(const float* vp)
+{
+    // Screen = centre + scale * x/w on each axis; y runs down the screen.
+    const float centre[2] = {vp[0] + vp[2] * 0.5f, vp[1] + vp[3] * 0.5f};
+    const float scale[2] = {vp[2] * 0.5f, -vp[3] * 0.5f};
+    GuardBand g;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (scale[axis] == 0.0f) {
+            g.lo[axis] = -INFINITY, g.hi[axis] = INFINITY;
+            continue;
+        }
+        const float a = (-kGuard - centre[axis]) / scale[axis], b = (kGuard - centre[axis]) / scale[axis];
+        g.lo[axis] = std::min(a, b), g.hi[axis] = std::max(a, b);
+    }
+    return g;
+}
+
+constexpr int kViewPlanes = 3;
+constexpr int kAllPlanes = kViewPlanes + 4;
+
+// Distances to the planes w >= kMinW, z >= -w (near) and z <= 0 (far), then
+// to the guard band's four sides, which need w > 0 and so come after.
+float PlaneDistance(const ClipVertex& v, int plane, const GuardBand& g)
 {
     switch (plane) {
     case 0: return v.clip[3] - kMinW;
     case 1: return v.clip[2] + v.clip[3];
-    default: return -v.clip[2];
+    case 2: return -v.clip[2];
+    case 3: return v.clip[0] - g.lo[0] * v.clip[3];
+    case 4: return g.hi[0] * v.clip[3] - v.clip[0];
+    case 5: return v.clip[1] - g.lo[1] * v.clip[3];
+    default: return g.hi[1] * v.clip[3] - v.clip[1];
     }
 }
 
-void ClipAgainst(Polygon& poly, int plane)
+void ClipAgainst(Polygon& poly, int plane, const GuardBand& g)
 {
+    uint32_t inside = 0;
+    for (uint32_t i = 0; i < poly.n; ++i) inside += PlaneDistance(poly.v[i], plane, g) >= 0.0f;
+    if (inside == poly.n) return;
     Polygon out;
     for (uint32_t i = 0; i < poly.n; ++i) {
         const ClipVertex& a = poly.v[i];
         const ClipVertex& b = poly.v[(i + 1) % poly.n];
-        const float da = PlaneDistance(a, plane);
-        const float db = PlaneDistance(b, plane);
+        const float da = PlaneDistance(a, plane, g);
+        const float db = PlaneDistance(b, plane, g);
         if (da >= 0.0f && out.n < kMaxPolygon) out.v[out.n++] = a;
         if ((da >= 0.0f) != (db >= 0.0f) && out.n < kMaxPolygon) out.v[out.n++] = Lerp(a, b, da / (da - db));
     }
@@ -69,6 +105,8 @@ ScreenVertex ToScreen(const ClipVertex& c)
     const float* vp = st.viewport;
     const float invW = 1.0f / c.clip[3];
     ScreenVertex s;
+    // Clipped polygons are within the guard band up to rounding; points and
+    // lines are held to it here.
     s.x = std::clamp(vp[0] + vp[2] * 0.5f * (1.0f + c.clip[0] * invW), -kGuard, kGuard);
     s.y = std::clamp(vp[1] + vp[3] * 0.5f * (1.0f - c.clip[1] * invW), -kGuard, kGuard);
     s.depth = (vp[4] + (c.clip[2] * invW + 1.0f) * (vp[5] - vp[4])) * st.zScale + st.zOffset;
@@ -308,7 +346,8 @@ void DrawTriangle(const PixelProgram& prog, const ClipVertex& a, const ClipVerte
     Polygon poly;
     poly.v[0] = a, poly.v[1] = b, poly.v[2] = c;
     poly.n = 3;
-    for (int plane = 0; plane < 3 && poly.n >= 3; ++plane) ClipAgainst(poly, plane);
+    const GuardBand guard = GuardBandOf(GetState().viewport);
+    for (int plane = 0; plane < kAllPlanes && poly.n >= 3; ++plane) ClipAgainst(poly, plane, guard);
     if (poly.n < 3) return;
     ScreenVertex s[kMaxPolygon];
     for (uint32_t i = 0; i < poly.n; ++i) s[i] = ToScreen(poly.v[i]);
@@ -339,7 +378,11 @@ Fragment PointFragment(const ScreenVertex& a, const ScreenVertex& b, float t)
 
 bool Visible(const ClipVertex& v)
 {
-    return PlaneDistance(v, 0) >= 0.0f && PlaneDistance(v, 1) >= 0.0f && PlaneDistance(v, 2) >= 0.0f;
+    const GuardBand none = {};
+    for (int plane = 0; plane < kViewPlanes; ++plane) {
+        if (PlaneDistance(v, plane, none) < 0.0f) return false;
+    }
+    return true;
 }
 
 void DrawPoint(const PixelProgram& prog, const ClipVertex& c)

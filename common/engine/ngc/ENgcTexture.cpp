@@ -1,30 +1,60 @@
 #include "common/engine/ngc/ENgcTexture.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/ngc/ENgcTextureSplitPalette.h"
 #include "platform/gx/GX.h"
 
 namespace {
 
-// The implementation for a definition, or null; format 0 is a palette
-// texture whose 32-bit entries must be split.
+template <class Format>
+ENgcTextureBase* Make()
+{
+    return new Format;
+}
+
+// The definitions the processor can read: a format, the texel size its tiles
+// hold and, for the colour-index formats, the entry size its palette loads
+// read. The image is sized from the definition's texel bits and the palette
+// from its entry bits, so any other pairing leaves the processor reading past
+// one or the other. Format 0 is a palette texture whose 32-bit entries must
+// be split.
+struct Readable {
+    uint8_t imageFormat;
+    uint8_t texelBits;
+    uint8_t paletteBits;  // 0: the palette is not read
+    ENgcTextureBase* (*make)();
+};
+
+constexpr Readable kReadable[] = {
+    {0, 8, 32, Make<ENgcTextureC8_32>},   {0, 4, 32, Make<ENgcTextureC4_32>},
+    {1, 32, 0, Make<ENgcTextureRGBA8>},   {1, 24, 0, Make<ENgcTextureRGBA8>},
+    {133, 32, 0, Make<ENgcTextureRGBA8>}, {133, 24, 0, Make<ENgcTextureRGBA8>},
+    {129, 4, 0, Make<ENgcTextureCMPR>},   {130, 16, 0, Make<ENgcTextureRGB5A3>},
+    {131, 4, 16, Make<ENgcTextureC4>},    {132, 8, 16, Make<ENgcTextureC8>},
+    {137, 4, 32, Make<ENgcTextureC4_32>}, {138, 8, 32, Make<ENgcTextureC8_32>},
+};
+
+// The entry size matters only where there is a palette to read, except for
+// format 0, where it picks the class.
+bool PaletteFits(const Readable& r, const ETextureDef& def)
+{
+    if (r.paletteBits == 0) return true;
+    if (def.paletteSize == 0 && r.imageFormat != 0) return true;
+    return def.bitsPerPaletteEntry == r.paletteBits;
+}
+
+// The implementation for a definition, or null, traced with its sizes.
 ENgcTextureBase* NewImplementation(const ETextureDef& def)
 {
-    switch (def.imageFormat) {
-    case 0:
-        if (def.bitsPerPaletteEntry != 32) return nullptr;
-        if (def.bitsPerImagePixel == 8) return new ENgcTextureC8_32;
-        if (def.bitsPerImagePixel == 4) return new ENgcTextureC4_32;
-        return nullptr;
-    case 1:
-    case 133: return new ENgcTextureRGBA8;
-    case 129: return new ENgcTextureCMPR;
-    case 130: return new ENgcTextureRGB5A3;
-    case 131: return new ENgcTextureC4;
-    case 132: return new ENgcTextureC8;
-    case 137: return new ENgcTextureC4_32;
-    case 138: return new ENgcTextureC8_32;
-    default: return nullptr;
+    for (const Readable& r : kReadable) {
+        if (r.imageFormat == def.imageFormat && r.texelBits == def.bitsPerImagePixel && PaletteFits(r, def)) {
+            return r.make();
+        }
     }
+    ULMDbgTrace("ENgcTexture: \"%s\" refused: format %u with %u-bit texels and %u-bit palette entries\n",
+                def.name ? def.name : "", unsigned(def.imageFormat), unsigned(def.bitsPerImagePixel),
+                unsigned(def.bitsPerPaletteEntry));
+    return nullptr;
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ public:
 
     // The definition, then the implementation for its format (one made before
     // goes first). False, with none, for a format the console has no class
-    // for or when the heap refuses.
+    // for, for texel or palette-entry sizes the format's tiles and palette
+    // loads do not read (traced with the texture's name), or when the heap
+    // refuses.
     bool Create(const ETextureDef& def) override;
     bool Lock() override;
     void Unlock() override;

@@ -225,13 +225,29 @@ void ENgcTextureBase::MarkBuilt()
     m_builtTileFlags = m_textureDef.flags & ETextureDef::kTileFlags;
 }
 
+// The processor stops halving a side at 1 where the level sizes here reach 0:
+// past the first level whose shorter side is gone, it would read levels that
+// were never stored, however honest the level count.
+int ENgcTextureBase::StoredLevelCount() const
+{
+    uint32_t w = m_textureDef.xsize;
+    uint32_t h = m_textureDef.ysize;
+    int stored = 0;
+    while (stored < LevelCount() && w != 0 && h != 0) {
+        ++stored;
+        w >>= 1;
+        h >>= 1;
+    }
+    return stored > 1 ? stored : 1;
+}
+
 void ENgcTextureBase::SetLevelOfDetail(GXTexObj& obj, bool twoPalette) const
 {
     if (!(m_textureDef.flags & kFlagMipmapped)) {
         GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
         return;
     }
-    const float maxLod = float(LevelCount() - 1);
+    const float maxLod = float(StoredLevelCount() - 1);
     if (twoPalette) {
         GXInitTexObjLOD(&obj, GX_LIN_MIP_NEAR, GX_LINEAR, 0.0f, maxLod, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
         return;

@@ -85,6 +85,7 @@ protected:
     // Whether the texture object must be built (again) before it is loaded.
     bool NeedsBuild() const;
     void MarkBuilt();
+    // Levels 0 up to the last stored one: the levels the processor may read.
     void SetLevelOfDetail(GXTexObj& obj, bool twoPalette) const;
     static void* AllocMain(uint32_t size);
 
@@ -110,6 +111,8 @@ private:
     void ConvertLevels(const uint8_t* from, uint8_t* to, bool toTiles);
     bool MakeCopy();
     uint64_t MipLevelOffset64(int mipLevel, uint32_t& paddedX, uint32_t& paddedY) const;
+    // The levels, from the first, whose sides both hold a texel.
+    int StoredLevelCount() const;
 
     uint32_t m_imageSize = 0;
     uint32_t m_paletteSize = 0;

@@ -209,6 +209,76 @@ TEST_F(GXRasterTest, PerspectiveDividesColoursByDepth)
     EXPECT_NEAR(GXTestChannel(GXTestPixel(320, row), 0), 64, 3);
 }
 
+// Pixels drawn against a reference fill in double precision: a pixel whose
+// centre lies within a twentieth of a pixel of the reference's edge may go
+// either way, every other one must be drawn exactly when it is covered.
+template <class Covered>
+void ExpectCoverageOf(Covered covered, uint32_t atLeast)
+{
+    constexpr double kEdge = 0.05;
+    uint32_t wrong = 0, drawn = 0;
+    for (uint32_t y = 0; y < GX_EFB_HEIGHT; ++y) {
+        for (uint32_t x = 0; x < GX_EFB_WIDTH; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            const bool inside = covered(cx, cy);
+            const bool sure = covered(cx - kEdge, cy) == inside && covered(cx + kEdge, cy) == inside &&
+                              covered(cx, cy - kEdge) == inside && covered(cx, cy + kEdge) == inside;
+            const bool lit = GXTestPixel(x, y) != 0;
+            drawn += lit;
+            if (sure && lit != inside && wrong++ < 5) ADD_FAILURE() << "pixel " << x << ", " << y << " drawn " << lit;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GE(drawn, atLeast);
+}
+
+// Polygons reaching far past the screen keep their edges: their corners
+// beyond the guard band are cut off in clip space, not pulled in, which
+// turned the edges and lost a wedge of the polygon on screen.
+TEST_F(GXRasterTest, PolygonsPastTheGuardBandCoverWhatTheyReach)
+{
+    {
+        SCOPED_TRACE("orthographic quad 20,000 pixels past the right edge");
+        const double far = (640.0 + 20000.0) / 640.0;
+        const double quad[4][2] = {{0.1, 0.1}, {far, 0.3}, {far, 0.9}, {0.1, 0.7}};
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (const auto& p : quad) GXPosition3f32(float(p[0]), float(p[1]), 0.5f), GXColor4u8(255, 255, 255, 255);
+        ExpectCoverageOf(
+            [&quad](double x, double y) {
+                for (int i = 0; i < 4; ++i) {
+                    const double* a = quad[i];
+                    const double* b = quad[(i + 1) % 4];
+                    const double ax = a[0] * 640, ay = a[1] * 528, bx = b[0] * 640, by = b[1] * 528;
+                    if ((bx - ax) * (y - ay) - (by - ay) * (x - ax) < 0) return false;
+                }
+                return true;
+            },
+            100000);
+    }
+    {
+        SCOPED_TRACE("perspective floor from 20 in front to 5 behind the eye");
+        GXTestSetUpScene();
+        // Near plane 0.05, far 100; the floor lies at y -1 from x 2 onwards,
+        // its left edge crossing the screen's lower right.
+        const float n = 0.05f, f = 100.0f;
+        Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -n / (f - n), -n * f / (f - n)}, {0, 0, -1, 0}};
+        GXSetProjection(persp, GX_PERSPECTIVE);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        const float floor[4][3] = {{2, -1, -20}, {1000, -1, -20}, {1000, -1, 5}, {2, -1, 5}};
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (const auto& p : floor) GXPosition3f32(p[0], p[1], p[2]), GXColor4u8(255, 255, 255, 255);
+        ExpectCoverageOf(
+            [](double x, double y) {
+                // The eye's ray through the point meets the floor at depth d.
+                const double nx = x / 320.0 - 1.0, ny = 1.0 - y / 264.0;
+                if (ny >= 0.0) return false;
+                const double d = -1.0 / ny, fx = nx * d;
+                return d >= 0.05 && d <= 20.0 && fx >= 2.0 && fx <= 1000.0;
+            },
+            10000);
+    }
+}
+
 TEST_F(GXRasterTest, DirectionalLightFollowsTheAngle)
 {
     struct Case {

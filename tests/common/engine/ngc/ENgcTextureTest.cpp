@@ -4,13 +4,16 @@
 // palette slots and rebuilt wrap modes, and the two-palette split.
 #include "common/engine/ngc/ENgcTexture.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/ngc/ENgcTextureSplitPalette.h"
 #include "platform/gx/GXEnum.h"
+#include "tests/platform/gx/GXTestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +101,62 @@ TEST(ENgcTextureTest, OnlyTheConsolesFormatsAreMadeAndOnlyColourIndexOnesHaveAPa
         EXPECT_EQ(texture->UpdatePalette() != nullptr, c.palette) << int(c.format) << " " << int(c.bits);
         delete texture;
     }
+}
+
+struct Unreadable {
+    const char* name;
+    ETextureDef def;
+    const char* sizes;  // as the trace names them
+};
+
+// Each definition is refused, named in the trace, and selecting the facade
+// then loads nothing to draw. Made, each would be read past its storage by a
+// quad that covers all its texels.
+void ExpectRefusedAndTraced(std::vector<Unreadable> cases)
+{
+    std::string trace;
+    auto capture = [](const char* text, int length, void* user) {
+        static_cast<std::string*>(user)->append(text, size_t(length));
+    };
+    SetDbgTraceCapture(capture, &trace);
+    for (Unreadable& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXTestSetUpTexturedScene();
+        c.def.name = c.name;
+        auto* const texture = new ENgcTexture;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->Create(c.def));
+        EXPECT_EQ(texture->GetImplementation(), nullptr);
+        EXPECT_NE(trace.find(std::string("\"") + c.name + "\" refused: " + c.sizes), std::string::npos) << trace;
+        texture->Select(1, 0);
+        GXTestTexturedQuad(0, 0, 64, 64, 0, 0, 1, 1);
+        delete texture;
+    }
+    SetDbgTraceCapture(nullptr, nullptr);
+    GXResetForHost();
+}
+
+// The class comes from the format, the image's size from the texel bits: an
+// RGBA8 image of 8-bit texels is a quarter of the tiles the processor reads.
+TEST(ENgcTextureTest, TexelSizesOtherThanTheFormatsAreRefusedAndTraced)
+{
+    ExpectRefusedAndTraced({
+        {"wide", DefOf(8, 8, 8, 1, 0), "format 1 with 8-bit texels and 0-bit palette entries"},
+        {"thin", DefOf(8, 8, 16, 133, 0), "format 133 with 16-bit texels and 0-bit palette entries"},
+    });
+}
+
+// Palette loads read 16 bits an entry, past a palette of narrower ones.
+TEST(ENgcTextureTest, PaletteEntriesNarrowerThanTheLoadsReadAreRefusedAndTraced)
+{
+    ETextureDef c4 = DefOf(8, 8, 4, 131, 0);
+    c4.paletteSize = 16, c4.bitsPerPaletteEntry = 8;
+    ETextureDef c8 = DefOf(8, 4, 8, 132, 0);
+    c8.paletteSize = 256, c8.bitsPerPaletteEntry = 4;
+    ExpectRefusedAndTraced({
+        {"narrow8", c8, "format 132 with 8-bit texels and 4-bit palette entries"},
+        {"narrow4", c4, "format 131 with 4-bit texels and 8-bit palette entries"},
+    });
 }
 
 }  // namespace
@@ -224,6 +283,34 @@ TEST(ENgcTextureSelectTest, ClearingTheTileFlagsAfterASelectionClampsAtTheNext)
     EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapS, GX_CLAMP);
     EXPECT_EQ(texture->GetImplementation()->GetTexObj().wrapT, GX_CLAMP);
     delete texture;
+}
+
+// 16 x 4 with all five levels down to 1 x 1: the sizes here halve to 2 x 0
+// at level 3, so only levels 0 to 2 are stored. Drawn at one pixel it asks
+// for level 4, which the processor would look for past the image.
+TEST(ENgcTextureSelectTest, ANonSquareMipMappedTextureDrawnAtOnePixelReadsItsLastStoredLevel)
+{
+    GXTestSetUpTexturedScene();
+    ETextureDef def = DefOf(16, 4, 32, 1, 5);
+    def.flags = ENgcTextureBase::kFlagMipmapped;
+    auto* const texture = new ENgcTexture;
+    ASSERT_TRUE(texture->Create(def));
+    const uint8_t colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    texture->UpdateBegin(E_TEXUPDATE_DISCARD);
+    for (int level = 0; level < 3; ++level) {
+        int pitchX = 0;
+        int pitchY = 0;
+        uint8_t* const texels = texture->UpdateMipLevel(level, pitchX, pitchY);
+        ASSERT_NE(texels, nullptr);
+        for (int i = 0; i < pitchX * pitchY; ++i) texels[i] = colors[level][i % 4];
+    }
+    texture->UpdateEnd();
+    texture->Select(1, 0);
+    EXPECT_EQ(texture->GetImplementation()->GetTexObj().maxLod, 2.0f);
+    GXTestTexturedQuad(100, 100, 101, 101, 0, 0, 1, 1);
+    EXPECT_EQ(GXTestPixel(100, 100), 0x0000FFFFu) << "level 2, blue";
+    delete texture;
+    GXResetForHost();
 }
 
 TEST(ENgcTextureSplitTest, A32BitEntrySplitsIntoTwoHalvesAndTheWorkingPaletteJoinsThem)

@@ -148,7 +148,9 @@ TEST_F(ERTextureTest, TheMemoryFormSkipsItsFirstWord)
 }
 
 // With a 4-texel tile and an odd texel size, a level sized from packed bits
-// was shorter than the pitch × rows the device hands out for it.
+// was shorter than the pitch × rows the device hands out for it. Texel sizes
+// other than the format's are refused now, odd ones with them; odd sides
+// still pad their levels to whole tiles.
 TEST_F(ERTextureTest, EveryLevelHoldsThePitchTimesTheRowsItHandsOut)
 {
     const struct {
@@ -157,15 +159,20 @@ TEST_F(ERTextureTest, EveryLevelHoldsThePitchTimesTheRowsItHandsOut)
         uint8_t bits;
         uint8_t format;
         uint16_t levels;
+        bool made;
     } cases[] = {
-        {1, 33, 1, 1, 1}, {5, 3, 3, 130, 2}, {2, 7, 5, 133, 3}, {9, 9, 7, 1, 4}, {64, 64, 32, 1, 4},
+        {1, 33, 1, 1, 1, false},   {5, 3, 3, 130, 2, false}, {2, 7, 5, 133, 3, false},
+        {9, 9, 7, 1, 4, false},    {1, 33, 32, 1, 1, true},  {5, 3, 16, 130, 2, true},
+        {2, 7, 24, 133, 3, true},  {9, 9, 4, 129, 4, true},  {64, 64, 32, 1, 4, true},
     };
     for (const auto& c : cases) {
         const TextureFields f = TextureFieldsOf(c.w, c.h, c.bits, c.format, c.levels);
         std::vector<uint8_t> image;
         ASSERT_TRUE(BuildTextureMemoryForm(f, Pattern(size_t(TextureTexelBytes(f)), 3), {}, image).Ok());
         ERTexture texture;
-        ASSERT_TRUE(texture.Load(image.data(), uint32_t(image.size()))) << c.w << "x" << c.h << " bits " << int(c.bits);
+        ASSERT_EQ(texture.Load(image.data(), uint32_t(image.size())), c.made)
+            << c.w << "x" << c.h << " bits " << int(c.bits);
+        if (!c.made) continue;
         ENgcTexture* const device = DeviceOf(&texture);
         ASSERT_NE(device, nullptr);
         int pitchX = 0;
@@ -181,8 +188,10 @@ TEST_F(ERTextureTest, EveryLevelHoldsThePitchTimesTheRowsItHandsOut)
 }
 
 // A texture's memory form as a movie container could hand it over: one
-// texel wide, 33 rows of 1-bit texels in 4 x 4 tiles, each row a byte.
-TEST_F(ERTextureTest, OneBitTexelsInFourTexelTilesAreReadWithinTheLevel)
+// texel wide, 33 rows of 1-bit texels in 4 x 4 tiles, each row a byte. The
+// processor reads RGBA8 tiles at 32 bits a texel, past a level sized from
+// one bit: no texture is made.
+TEST_F(ERTextureTest, OneBitTexelsInFourTexelTilesMakeNoTexture)
 {
     const std::vector<uint8_t> image = {
         0x00, 0x00, 0x00, 0x09, 0x54, 0x58, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x61,
@@ -191,11 +200,8 @@ TEST_F(ERTextureTest, OneBitTexelsInFourTexelTilesAreReadWithinTheLevel)
         0xe2, 0xef, 0xc8, 0xd5, 0xfc, 0xd5, 0xe2, 0xef, 0xc8, 0xd5, 0xfc, 0xe2, 0xef, 0xc8, 0xd5,
     };
     ERTexture texture;
-    ASSERT_TRUE(texture.Load(image.data(), uint32_t(image.size())));
-    ENgcTexture* const device = DeviceOf(&texture);
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->GetImageSize(), 36u) << "36 padded rows of one byte";
-    EXPECT_EQ(Level0(device, 33), std::vector<uint8_t>(image.begin() + 36, image.end()));
+    EXPECT_FALSE(texture.Load(image.data(), uint32_t(image.size())));
+    EXPECT_EQ(texture.GetTexture(), nullptr);
 }
 
 TEST_F(ERTextureTest, AnEntryOfAnotherVersionChangesNothing)

@@ -8,6 +8,13 @@
 // fragments as the frame covers. A replay whose buffer or copies differ from
 // the game's stops the run: the figures are only worth reading for the same
 // bytes.
+// First measured (release build, one core, medians of three on a busy
+// machine): 33, 47 and 40 ms for the three frames. Filling each row over
+// the span its edges allow, writing one-colour runs directly, skipping the
+// shading of fragments the depth test drops and decoding each texture
+// level once took one replay from 413, 758 and 507 million instructions to
+// 344, 118 and 415; what is left is mostly the stages and the bilinear
+// taps of the textured fragments, one at a time.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

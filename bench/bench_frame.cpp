@@ -34,6 +34,7 @@ constexpr double kConsoleFrameMs = 20.0;
 const char* const kFrameNames[] = {"start_screen", "loading_screen", "live_play"};
 
 GXReplay* s_replay = nullptr;
+bool s_differed = false;  // ends the run with a failure, so its test fails
 
 std::vector<uint8_t> ReadGzip(const char* path)
 {
@@ -60,6 +61,7 @@ void BM_Frame(benchmark::State& state)
     for (auto _ : state) {
         if (!GXReplayFrameForHost(*s_replay, frame)) {
             state.SkipWithError("the replayed frame differs from the kept one");
+            s_differed = true;
             break;
         }
     }
@@ -125,5 +127,6 @@ int main(int argc, char** argv)
         auto* b = benchmark::RegisterBenchmark(bench == BM_Frame ? "BM_Frame" : "BM_PlainFill", bench);
         b->DenseRange(0, frames - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
     }
-    return RunBenchmarksWithRatios(argc, argv, Peers, "ratio to the plain fill of as many fragments");
+    const int status = RunBenchmarksWithRatios(argc, argv, Peers, "ratio to the plain fill of as many fragments");
+    return s_differed ? 1 : status;
 }

@@ -20,8 +20,7 @@
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
-#include "platform/gx/GX.h"
-#include "platform/mtx/PSMtx.h"
+#include "tests/platform/gx/GXTestScene.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -93,36 +92,16 @@ void WriteSeeds(const std::string& dir)
     WriteSeed(dir, "rgba8-16x4-mipmapped", tall);
 }
 
-// The processor's view: the unit square over the embedded buffer, each of
-// the texture's maps read by its own stage through one coordinate.
+// The test scene's view and textured stage, and a second stage reading map
+// 1 for the textures that use two.
 void SetUpDrawing(int maps)
 {
-    GXResetForHost();
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
-    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-    Mtx identity;
-    PSMTXIdentity(identity);
-    GXLoadPosMtxImm(identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetViewport(0.0f, 0.0f, float(GX_EFB_WIDTH), float(GX_EFB_HEIGHT), 0.0f, 1.0f);
-    GXSetScissor(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetNumChans(0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetNumTevStages(uint8_t(maps));
-    for (int i = 0; i < maps; ++i) {
-        const auto stage = GXTevStageID(GX_TEVSTAGE0 + i);
-        GXSetTevOrder(stage, GX_TEXCOORD0, uint32_t(GX_TEXMAP0 + i), GX_COLOR_NULL);
-        GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
-        GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
-    }
+    GXTestSetUpTexturedScene();
+    if (maps < 2) return;
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
 }
 
 // A triangle `pixels` wide at the buffer's corner, the texture stretched
@@ -134,6 +113,7 @@ void DrawTriangle(float pixels)
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
     for (const auto& c : corners) {
         GXPosition3f32(c[0], c[1], 0.5f);
+        GXColor4u8(255, 255, 255, 255);
         GXTexCoord2f32(c[2], c[3]);
     }
     GXEnd();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -405,7 +406,9 @@ uint8_t ShiftOf(uint32_t tileSide) { return tileSide == 8 ? 3 : 2; }
 
 namespace {
 
-std::unordered_map<const uint8_t*, std::unique_ptr<DecodedTexture>> s_decoded;
+// Keyed by image and palette slot: two stages may read one image through
+// two palettes in the same draw, and each needs its own decoded levels.
+std::map<std::pair<const uint8_t*, const uint16_t*>, std::unique_ptr<DecodedTexture>> s_decoded;
 
 size_t BytesOf(const DecodedTexture::Level& level) { return level.source.size() + level.texels.size() * sizeof(uint64_t); }
 
@@ -416,7 +419,9 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
     DecodedTexture& decoded = *sampler.decoded;
     if (decoded.levels.size() <= n) decoded.levels.resize(n + 1);
     DecodedTexture::Level& cached = decoded.levels[n];
-    if (cached.epoch == s_epoch) return cached.texels.data();
+    // Images are changed in place without an invalidation (the engine's
+    // own texture tests reuse a block for the next image), so a level is
+    // checked against its bytes at every draw, never trusted by epoch alone.
     const uint32_t tilesY = (level.height + sampler.tiles.height - 1) / sampler.tiles.height;
     const size_t bytes = size_t(level.tilesPerRow) * tilesY * sampler.tiles.bytes;
     if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
@@ -435,10 +440,10 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
 DecodedTexture* DecodedOf(const TextureSampler& sampler)
 {
     const GXTexObj& tex = *sampler.tex;
-    std::unique_ptr<DecodedTexture>& entry = s_decoded[tex.image];
+    const bool indexed = tex.format == GX_TF_C4 || tex.format == GX_TF_C8 || tex.format == GX_TF_C14X2;
+    std::unique_ptr<DecodedTexture>& entry = s_decoded[{tex.image, indexed ? sampler.palette : nullptr}];
     if (!entry) entry = std::make_unique<DecodedTexture>();
     DecodedTexture& d = *entry;
-    const bool indexed = tex.format == GX_TF_C4 || tex.format == GX_TF_C8 || tex.format == GX_TF_C14X2;
     const size_t paletteSize = indexed && sampler.palette ? kTlutSlotEntries : 0;
     const bool same = d.width == tex.width && d.height == tex.height && d.format == tex.format &&
                       d.paletteFormat == (indexed ? sampler.paletteFormat : 0) && d.palette.size() == paletteSize &&

@@ -27,9 +27,8 @@
 // interaction a person starts, with frame and tick; --capture-frames keeps
 // the drawing of the frames ending at the given display copies (1 for the
 // first) in FILE, for the frame benchmark (platform/gx/GXCapture.h). The
-// engine's trace goes to standard output; the CPU time the run took per
-// frame goes to standard error at the end, where it does not make two runs'
-// traces differ.
+// engine's trace goes to standard output; outside lockstep the CPU time the
+// run took per frame goes to standard error at the end.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
@@ -351,7 +350,8 @@ int main(int argc, char** argv)
     if (options.capture && !GXCaptureFinishedForHost(&captureError)) {
         std::fprintf(stderr, "voks: frames not kept in %s: %s\n", options.capture, captureError.c_str());
     }
-    if (framesShown > 0) {
+    // A lockstep run's output is compared between runs; the host's time is not.
+    if (framesShown > 0 && !options.lockstep) {
         std::fprintf(stderr, "voks: %.2f ms of CPU a frame over %u frames\n",
                      OSGetProcessCpuMillisecondsForHost() / double(framesShown), framesShown);
     }

@@ -2,6 +2,7 @@
 // the display copy and direct pixel access.
 #include "platform/gx/GXState.h"
 
+#include "platform/gx/GXCapture.h"
 #include "platform/gx/GXRecord.h"
 #include "platform/os/OSAlarm.h"
 
@@ -106,6 +107,8 @@ void GXResetForHost()
     GXRecordStopForHost();
     GXRecordStartForHost();
     GXRecordStopForHost();
+    CaptureReset();
+    InvalidateDecodedTextures();
     SetInitialState(s_state);
     ClearEfb();
     s_fifo = {};
@@ -137,7 +140,12 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr)
 void GXDrawDone() { Record(GXCall::GXDrawDone, {}); }
 void GXFlush() { Record(GXCall::GXFlush, {}); }
 void GXPixModeSync() { Record(GXCall::GXPixModeSync, {}); }
-void GXInvalidateTexAll() { Record(GXCall::GXInvalidateTexAll, {}); }
+void GXInvalidateTexAll()
+{
+    Record(GXCall::GXInvalidateTexAll, {});
+    CaptureInvalidateTextures();
+    InvalidateDecodedTextures();
+}
 
 GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback)
 {
@@ -222,9 +230,11 @@ void GXCopyDisp(void* dest, GXBool clear)
     const uint32_t width = std::min<uint32_t>(src[2], GX_EFB_WIDTH - left);
     const uint32_t height = std::min<uint32_t>(src[3], GX_EFB_HEIGHT - top);
     auto* const out = static_cast<uint8_t*>(dest);
-    if (out && width > 0 && height > 0) {
-        const uint32_t lines = uint32_t(float(height) * s_state.copyYScale + 0.5f);
-        const size_t stride = size_t(s_state.copyDst[0]) * 2;
+    const uint32_t lines = uint32_t(float(height) * s_state.copyYScale + 0.5f);
+    const size_t stride = size_t(s_state.copyDst[0]) * 2;
+    const size_t bytes = out && width > 0 && height > 0 ? size_t(lines) * stride : 0;
+    CaptureCopyDisp(clear, bytes);
+    if (bytes > 0) {
         const uint32_t columns = std::min<uint32_t>(width, s_state.copyDst[0]);
         for (uint32_t line = 0; line < lines; ++line) {
             const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / s_state.copyYScale));
@@ -235,13 +245,15 @@ void GXCopyDisp(void* dest, GXBool clear)
             }
         }
     }
-    if (!clear) return;
-    const GXColor c = s_state.clearColor;
-    const uint32_t color = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
-    for (uint32_t y = top; y < top + height; ++y) {
-        std::fill_n(s_efbColor + size_t(y) * GX_EFB_WIDTH + left, width, color);
-        std::fill_n(s_efbDepth + size_t(y) * GX_EFB_WIDTH + left, width, s_state.clearZ);
+    if (clear) {
+        const GXColor c = s_state.clearColor;
+        const uint32_t color = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+        for (uint32_t y = top; y < top + height; ++y) {
+            std::fill_n(s_efbColor + size_t(y) * GX_EFB_WIDTH + left, width, color);
+            std::fill_n(s_efbDepth + size_t(y) * GX_EFB_WIDTH + left, width, s_state.clearZ);
+        }
     }
+    CaptureCopyDispDone(out, bytes);
 }
 
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color)
@@ -255,6 +267,7 @@ void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color)
 void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color)
 {
     Record(GXCall::GXPokeARGB, {U(x), U(y), U(color)});
+    CapturePoke(false, x, y, color);
     if (InEfb(x, y)) s_efbColor[size_t(y) * GX_EFB_WIDTH + x] = color << 8 | color >> 24;
 }
 
@@ -267,6 +280,7 @@ void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z)
 void GXPokeZ(uint16_t x, uint16_t y, uint32_t z)
 {
     Record(GXCall::GXPokeZ, {U(x), U(y), U(z)});
+    CapturePoke(true, x, y, z);
     if (InEfb(x, y)) s_efbDepth[size_t(y) * GX_EFB_WIDTH + x] = z & kFarZ;
 }
 

@@ -437,13 +437,15 @@ namespace {
 // the stages' output and answers whether the alpha test keeps it, asked for
 // only once the early depth test has passed, and `write` puts it into the
 // pixel.
+uint32_t DepthValue(float depth) { return uint32_t(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f); }
+
 template <class Shade, class Write>
 void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
     const State& st = GetState();
     const size_t at = size_t(y) * GX_EFB_WIDTH + size_t(x);
     uint32_t& storedZ = EfbDepth()[at];
-    const uint32_t z = uint32_t(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f);
+    const uint32_t z = DepthValue(depth);
     // Compared before texturing, a pixel the alpha test then drops keeps the
     // depth it wrote, as the processor's early test does.
     if (st.zBeforeTex && !DepthPasses(st, storedZ, z)) return;
@@ -558,6 +560,50 @@ void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDept
         WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
     } else {
         WriteShaded(source.writer, x, y, depth, eyeDepth, shade);
+    }
+}
+
+bool gx_internal::WritesAnything(const KnownSource& source)
+{
+    const State& st = GetState();
+    return source.keep != 0xFFFFFFFFu || (st.zCompare && st.zUpdate);
+}
+
+bool gx_internal::DepthMayPass(int32_t x, int32_t y, float depth)
+{
+    const State& st = GetState();
+    return !st.zCompare || Compare(st.zFunc, DepthValue(depth), EfbDepth()[size_t(y) * GX_EFB_WIDTH + size_t(x)]);
+}
+
+void gx_internal::WriteKnownSpan(int32_t y, int32_t x0, int32_t x1, float depth, const KnownSource& source)
+{
+    if (x0 >= x1) return;
+    const State& st = GetState();
+    uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
+    uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
+    const uint32_t z = DepthValue(depth);
+    const uint32_t keep = source.keep, set = source.set;
+    const bool colorChanges = source.alphaPasses && keep != 0xFFFFFFFFu;
+    auto writeColor = [&](int32_t from, int32_t to) {
+        if (!colorChanges) return;
+        if (keep == 0) {
+            std::fill(color + from, color + to, set);
+            return;
+        }
+        for (int32_t x = from; x < to; ++x) color[x] = (color[x] & keep) | set;
+    };
+    if (!st.zCompare) return writeColor(x0, x1);
+    if (st.zFunc == GX_ALWAYS) {
+        // The depth is written before texturing whatever the alpha test
+        // says, after it only where the test keeps the fragment.
+        if (st.zUpdate && (st.zBeforeTex || source.alphaPasses)) std::fill(stored + x0, stored + x1, z);
+        return writeColor(x0, x1);
+    }
+    const bool updateBeforeAlpha = st.zUpdate && (st.zBeforeTex || source.alphaPasses);
+    for (int32_t x = x0; x < x1; ++x) {
+        if (!Compare(st.zFunc, z, stored[x])) continue;
+        if (updateBeforeAlpha) stored[x] = z;
+        if (colorChanges) color[x] = (color[x] & keep) | set;
     }
 }
 

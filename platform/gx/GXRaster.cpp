@@ -6,6 +6,8 @@
 // Colours and fog depth are perspective-correct; depth is linear on screen.
 #include "platform/gx/GXState.h"
 
+#include "platform/gx/GXCapture.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +188,29 @@ FragmentTexCoord TexCoordAt(const CoordPlanes& p, float fx, float fy, bool footp
 // band, and a NaN from bad vertex data lands on 0.
 int64_t Snap(float v) { return v == v ? int64_t(std::nearbyint(v * kSub)) : 0; }
 
+// The pixels [xa, xb) of a row whose three edge values, at xa and growing
+// by step per pixel, are all at or above zero: solved in integers, so the
+// span holds exactly the pixels a test of each would pass.
+void CoveredSpan(const int64_t e[3], const int64_t step[3], int32_t& xa, int32_t& xb)
+{
+    int64_t lo = 0, hi = int64_t(xb) - xa - 1;
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+        if (step[i] == 0) {
+            if (e[i] < 0) hi = -1;
+        } else if (step[i] > 0) {
+            if (e[i] < 0) lo = std::max(lo, (-e[i] + step[i] - 1) / step[i]);
+        } else {
+            hi = e[i] < 0 ? -1 : std::min(hi, e[i] / -step[i]);
+        }
+    }
+    if (lo > hi) {
+        xb = xa;
+        return;
+    }
+    xb = xa + int32_t(hi) + 1;
+    xa += int32_t(lo);
+}
+
 void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
 {
     int64_t X[3], Y[3];
@@ -256,29 +281,49 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
                       color[3].Flat();
     const bool shadeOnce = flat || prog.sourceDiscarded;
     bool known = false;
+    bool unchanged = false;  // the known write leaves every pixel as it is
     KnownSource source;
+    uint64_t covered = 0;
     for (int32_t y = y0; y < y1; ++y) {
-        int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-        const float fy = float(y) + 0.5f - v[0].y;
-        for (int32_t x = x0; x < x1; ++x) {
-            if ((e0 | e1 | e2) >= 0) {
-                const float fx = float(x) + 0.5f - v[0].x;
-                if (known) {
-                    WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
-                } else {
-                    interpolate(fx, fy);
-                    if (shadeOnce) {
-                        source = KnowSource(prog, f), known = true;
-                        WriteFragment(x, y, f.depth, f.eyeDepth, source);
-                    } else {
-                        ShadeFragment(prog, x, y, f);
-                    }
-                }
-            }
-            e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
-        }
+        int32_t xa = x0, xb = x1;
+        CoveredSpan(rowStart, stepX, xa, xb);
         rowStart[0] += stepY[0], rowStart[1] += stepY[1], rowStart[2] += stepY[2];
+        if (xa >= xb) continue;
+        covered += uint64_t(xb - xa);
+        if (unchanged) continue;
+        const float fy = float(y) + 0.5f - v[0].y;
+        int32_t x = xa;
+        if (!known && shadeOnce) {
+            const float fx = float(x) + 0.5f - v[0].x;
+            interpolate(fx, fy);
+            source = KnowSource(prog, f), known = true;
+            unchanged = source.masked && !WritesAnything(source);
+            if (unchanged) continue;
+            WriteFragment(x, y, f.depth, f.eyeDepth, source);
+            ++x;
+        }
+        if (known) {
+            // A depth that is the same everywhere with a write that needs
+            // nothing of the source per pixel fills the span as a run.
+            if (source.masked && depth.Flat()) {
+                WriteKnownSpan(y, x, xb, depth.a, source);
+                continue;
+            }
+            for (; x < xb; ++x) {
+                const float fx = float(x) + 0.5f - v[0].x;
+                WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
+            }
+            continue;
+        }
+        for (; x < xb; ++x) {
+            const float fx = float(x) + 0.5f - v[0].x;
+            // A fragment the depth test will drop is not interpolated.
+            if (!DepthMayPass(x, y, depth.At(fx, fy))) continue;
+            interpolate(fx, fy);
+            ShadeFragment(prog, x, y, f);
+        }
     }
+    g_captureFragments += covered;
 }
 
 // Twice the signed screen area: positive when the vertices run clockwise
@@ -372,6 +417,7 @@ void DrawLine(const PixelProgram& prog, const ClipVertex& a, const ClipVertex& b
 
 void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
 {
+    CaptureDraw(prim, v, n);
     const PixelProgram prog = CompilePixels(GetState());
     switch (prim) {
     case GX_QUADS:

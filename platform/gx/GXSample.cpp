@@ -6,12 +6,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace gx_internal;
+
+// A texture's levels decoded into lanes (see Lanes) on first use, each with
+// the tiled bytes it was decoded from: after an invalidation a level is
+// used again only once its bytes are found unchanged, and otherwise
+// decoded afresh, so the cache can never answer what the image no longer
+// holds at the last invalidation.
+struct gx_internal::DecodedTexture {
+    struct Level {
+        std::vector<uint8_t> source;
+        std::vector<uint64_t> texels;
+        uint64_t epoch = 0;  // the invalidation it was last checked after
+    };
+    uint32_t width = 0, height = 0, format = 0;
+    uint8_t paletteFormat = 0;
+    std::vector<uint16_t> palette;
+    std::vector<Level> levels;
+};
 
 namespace {
 
 using Texel = int32_t[4];
+
+uint64_t s_epoch = 1;
+size_t s_cachedBytes = 0;
+constexpr size_t kCacheLimit = size_t(512) << 20;
+
 
 void FromRGB565(uint32_t v, Texel out)
 {
@@ -84,6 +111,8 @@ void FromCmprBlock(const uint8_t* block, uint32_t x, uint32_t y, Texel out)
     out[0] = out[1] = out[2] = out[3] = 0;
 }
 
+const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n);
+
 // Level n of a texture: sizes halve down to 1, each level whole tiles.
 TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
 {
@@ -98,6 +127,7 @@ TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
         level.height = std::max(level.height >> 1, 1u);
     }
     level.tilesPerRow = (level.width + tiles.width - 1) / tiles.width;
+    if (sampler.decoded) level.texels = DecodedTexels(sampler, level, n);
     return level;
 }
 
@@ -235,6 +265,7 @@ template <TexelDecoder kDecode>
 [[gnu::always_inline]] inline uint64_t FetchLanes(const TextureSampler& sampler, const TextureLevel& level, uint32_t x,
                                                   uint32_t y)
 {
+    if (level.texels) return level.texels[size_t(y) * level.width + x];
     if constexpr (kDecode == DecodeRGBA8) {
         const uint32_t tileX = x >> 2, tileY = y >> 2;
         const uint8_t* ar = level.data + size_t(tileY * level.tilesPerRow + tileX) * 64 + ((y & 3) * 4 + (x & 3)) * 2;
@@ -269,8 +300,14 @@ void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, flo
     const GXTexObj& tex = *sampler.tex;
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
     if (!kLinear) {
-        FetchTexel<kDecode>(sampler, level, Wrap(FloorOf(u), level.width, tex.wrapS),
-                            Wrap(FloorOf(v), level.height, tex.wrapT), out);
+        const uint32_t x = Wrap(FloorOf(u), level.width, tex.wrapS), y = Wrap(FloorOf(v), level.height, tex.wrapT);
+        if (level.texels) {
+            const uint64_t q = level.texels[size_t(y) * level.width + x];
+            out[0] = int32_t(q & 0xFFFF), out[1] = int32_t(q >> 16 & 0xFFFF);
+            out[2] = int32_t(q >> 32 & 0xFFFF), out[3] = int32_t(q >> 48);
+            return;
+        }
+        FetchTexel<kDecode>(sampler, level, x, y, out);
         return;
     }
     const float fu = u - 0.5f, fv = v - 0.5f;
@@ -285,14 +322,26 @@ void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, flo
     Bilinear(q, uint32_t(wx), uint32_t(wy), out);
 }
 
+// Every texel of a level into its lanes, row by row.
+template <TexelDecoder kDecode>
+void DecodeLevel(const TextureSampler& sampler, const TextureLevel& level, uint64_t* out)
+{
+    TextureLevel tiled = level;
+    tiled.texels = nullptr;
+    for (uint32_t y = 0; y < level.height; ++y) {
+        for (uint32_t x = 0; x < level.width; ++x) *out++ = FetchLanes<kDecode>(sampler, tiled, x, y);
+    }
+}
+
 struct LevelSamplers {
     LevelSampler nearest, linear;
+    LevelDecoder decode;
 };
 
 template <TexelDecoder kDecode>
 constexpr LevelSamplers SamplersOf()
 {
-    return {SampleLevelOf<kDecode, false>, SampleLevelOf<kDecode, true>};
+    return {SampleLevelOf<kDecode, false>, SampleLevelOf<kDecode, true>, DecodeLevel<kDecode>};
 }
 
 LevelSamplers SamplersOf(uint32_t format)
@@ -355,6 +404,71 @@ uint8_t ShiftOf(uint32_t tileSide) { return tileSide == 8 ? 3 : 2; }
 
 }  // namespace
 
+namespace {
+
+// Keyed by image and palette slot: two stages may read one image through
+// two palettes in the same draw, and each needs its own decoded levels.
+std::map<std::pair<const uint8_t*, const uint16_t*>, std::unique_ptr<DecodedTexture>> s_decoded;
+
+size_t BytesOf(const DecodedTexture::Level& level) { return level.source.size() + level.texels.size() * sizeof(uint64_t); }
+
+const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n)
+{
+    constexpr uint32_t kMaxLevels = 11;
+    if (n >= kMaxLevels) return nullptr;
+    DecodedTexture& decoded = *sampler.decoded;
+    if (decoded.levels.size() <= n) decoded.levels.resize(n + 1);
+    DecodedTexture::Level& cached = decoded.levels[n];
+    // Images are changed in place without an invalidation (the engine's
+    // own texture tests reuse a block for the next image), so a level is
+    // checked against its bytes at every draw, never trusted by epoch alone.
+    const uint32_t tilesY = (level.height + sampler.tiles.height - 1) / sampler.tiles.height;
+    const size_t bytes = size_t(level.tilesPerRow) * tilesY * sampler.tiles.bytes;
+    if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
+        s_cachedBytes -= BytesOf(cached);
+        cached.source.assign(level.data, level.data + bytes);
+        cached.texels.resize(size_t(level.width) * level.height);
+        sampler.decodeLevel(sampler, level, cached.texels.data());
+        s_cachedBytes += BytesOf(cached);
+    }
+    cached.epoch = s_epoch;
+    return cached.texels.data();
+}
+
+// The cache entry of a texture, emptied when the object or its palette no
+// longer matches what was decoded.
+DecodedTexture* DecodedOf(const TextureSampler& sampler)
+{
+    const GXTexObj& tex = *sampler.tex;
+    const bool indexed = tex.format == GX_TF_C4 || tex.format == GX_TF_C8 || tex.format == GX_TF_C14X2;
+    std::unique_ptr<DecodedTexture>& entry = s_decoded[{tex.image, indexed ? sampler.palette : nullptr}];
+    if (!entry) entry = std::make_unique<DecodedTexture>();
+    DecodedTexture& d = *entry;
+    const size_t paletteSize = indexed && sampler.palette ? kTlutSlotEntries : 0;
+    const bool same = d.width == tex.width && d.height == tex.height && d.format == tex.format &&
+                      d.paletteFormat == (indexed ? sampler.paletteFormat : 0) && d.palette.size() == paletteSize &&
+                      (paletteSize == 0 || std::memcmp(d.palette.data(), sampler.palette, paletteSize * 2) == 0);
+    if (!same) {
+        for (const DecodedTexture::Level& level : d.levels) s_cachedBytes -= BytesOf(level);
+        d.levels.clear();
+        d.width = tex.width, d.height = tex.height, d.format = tex.format;
+        d.paletteFormat = indexed ? sampler.paletteFormat : 0;
+        d.palette.assign(sampler.palette, sampler.palette + paletteSize);
+    }
+    return &d;
+}
+
+}  // namespace
+
+void gx_internal::InvalidateDecodedTextures()
+{
+    ++s_epoch;
+    if (s_cachedBytes > kCacheLimit) {
+        s_decoded.clear();
+        s_cachedBytes = 0;
+    }
+}
+
 TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
 {
     TextureSampler sampler;
@@ -366,12 +480,14 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     sampler.tileShiftX = ShiftOf(tiles.width), sampler.tileShiftY = ShiftOf(tiles.height);
     const LevelSamplers samplers = SamplersOf(tex->format);
     sampler.sampleNearest = samplers.nearest, sampler.sampleLinear = samplers.linear;
+    sampler.decodeLevel = samplers.decode;
     if (tex->tlutName < kTlutSlots) {
         sampler.palette = st.tlut[tex->tlutName];
         sampler.paletteFormat = st.tlutFormat[tex->tlutName];
     }
     sampler.footprint = NeedsFootprint(*tex);
     sampler.linear = MinFilterOf(*tex).linear;
+    sampler.decoded = DecodedOf(sampler);
     sampler.level0 = LevelOf(sampler, 0);
     return sampler;
 }

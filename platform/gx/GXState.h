@@ -206,8 +206,12 @@ struct TextureLevel {
     const uint8_t* data = nullptr;
     uint32_t width = 0, height = 0;
     uint32_t tilesPerRow = 0;
+    const uint64_t* texels = nullptr;  // decoded row by row, when cached
 };
 struct TextureSampler;
+// A texture's decoded levels, kept between draws (GXSample.cpp).
+struct DecodedTexture;
+using LevelDecoder = void (*)(const TextureSampler& sampler, const TextureLevel& level, uint64_t* out);
 // One texel of a tile at (x, y) within it, r, g, b, a 0..255.
 using TexelDecoder = void (*)(const TextureSampler& sampler, const uint8_t* tile, uint32_t x, uint32_t y,
                               int32_t out[4]);
@@ -223,9 +227,14 @@ struct TextureSampler {
     uint8_t paletteFormat = 0;
     bool footprint = false;  // the level and filter are chosen per fragment
     bool linear = false;     // else the filter of every fragment
+    LevelDecoder decodeLevel = nullptr;
+    DecodedTexture* decoded = nullptr;
     TextureLevel level0;
 };
 TextureSampler MakeSampler(const State& st, uint32_t map);
+// Decoded levels are checked against their images again before their next
+// use: after the texture-update calls and the copies into textures.
+void InvalidateDecodedTextures();
 
 // The texture-environment stages resolved once per primitive, since the
 // registers cannot change inside one: each argument becomes an offset into
@@ -296,6 +305,15 @@ struct KnownSource {
 KnownSource KnowSource(const PixelProgram& prog, const Fragment& f);
 // The tests and the write of a fragment whose output is known.
 void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source);
+// Whether a masked known write can change a pixel's colour or depth.
+bool WritesAnything(const KnownSource& source);
+// WriteFragment for the pixels [x0, x1) of row y at one depth, for a masked
+// known write.
+void WriteKnownSpan(int32_t y, int32_t x0, int32_t x1, float depth, const KnownSource& source);
+// False when the depth test will drop a fragment at this depth whatever its
+// colour, so it need not be shaded: dropped by the compare, it leaves the
+// pixel and its depth as they are before or after texturing alike.
+bool DepthMayPass(int32_t x, int32_t y, float depth);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
 void SampleTexture(const TextureSampler& sampler, const FragmentTexCoord& tc, int32_t out[4]);

@@ -3,6 +3,7 @@
 // plain descriptions filled on the CPU; a load is what the processor sees.
 #include "platform/gx/GXState.h"
 
+#include "platform/gx/GXCapture.h"
 #include "platform/gx/GXRecord.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t hei
                   GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap)
 {
     Record(GXCall::GXInitTexObj, {U(width), U(height), U(format), U(wrapS), U(wrapT), U(mipmap)});
+    InvalidateDecodedTextures();
     if (obj) InitObject(obj, image, width, height, format, wrapS, wrapT, mipmap, false);
 }
 
@@ -126,6 +128,7 @@ void GXInitTexObjCI(GXTexObj* obj, const void* image, uint16_t width, uint16_t h
 {
     Record(GXCall::GXInitTexObjCI,
            {U(width), U(height), U(format), U(wrapS), U(wrapT), U(mipmap), U(tlutName)});
+    InvalidateDecodedTextures();
     if (!obj) return;
     InitObject(obj, image, width, height, format, wrapS, wrapT, mipmap, true);
     obj->tlutName = tlutName;
@@ -211,10 +214,14 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool mi
 void GXCopyTex(void* dest, GXBool clear)
 {
     Record(GXCall::GXCopyTex, {U(clear)});
+    InvalidateDecodedTextures();
     const State& st = GetState();
     auto* const out = static_cast<uint8_t*>(dest);
     const uint32_t shift = st.texCopyMipmap ? 1 : 0;
     const uint32_t width = uint32_t(st.texCopyDst[0]) >> shift, height = uint32_t(st.texCopyDst[1]) >> shift;
+    const TexelTiles tiles = TilesOf(st.texCopyFormat);
+    CaptureCopyTex(dest, clear,
+                   out && tiles.bytes ? size_t(LevelBytes(std::max(width, 1u), std::max(height, 1u), tiles)) : 0);
     bool written = out != nullptr;
     for (uint32_t y = 0; written && y < height; ++y) {
         for (uint32_t x = 0; written && x < width; ++x) {

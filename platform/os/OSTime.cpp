@@ -152,3 +152,10 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td)
     CivilFromDays(unixDays, &td->year, &td->mon, &td->mday);
     td->yday = int32_t(unixDays - DaysBeforeYear(td->year));
 }
+
+double OSGetProcessCpuMillisecondsForHost()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}

@@ -57,3 +57,8 @@ OSClockMode OSGetClockMode();
 // Moves the time base to a value (tests start it near a counter wrap or at a
 // known date). Armed alarms keep their absolute times.
 void OSSetTime(OSTime now);
+
+// The CPU time the whole process (every host thread) has used, in
+// milliseconds: a host measurement for the run's closing figures, never an
+// input to the game.
+double OSGetProcessCpuMillisecondsForHost();

@@ -6,7 +6,7 @@
 // console thread has ended, and the heaps' use is reported.
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
-//        [--window] [--trace-anim] [--trace-actions] [--trace-flow]
+//        [--window] [--trace-anim] [--trace-actions] [--trace-flow] [--capture-frames FILE N,N,...]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -26,8 +26,11 @@
 // handed on, with person and frame; --trace-actions has it trace each
 // interaction a person starts, with frame and tick; --trace-flow has it
 // trace each stage of the lot start and the house change's load as it
-// completes, with frame. The engine's trace goes
-// to standard output.
+// completes, with frame; --capture-frames keeps the drawing of the frames
+// ending at the given display copies (1 for the first) in FILE, for the
+// frame benchmark (platform/gx/GXCapture.h). The engine's trace goes to
+// standard output; outside lockstep the CPU time the run took per frame goes
+// to standard error at the end.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
@@ -57,6 +60,7 @@
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/dvd/DVD.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXCapture.h"
 #include "platform/ax/AI.h"
 #include "platform/ax/AXWaveSink.h"
 #include "platform/kpad/KPADInputScript.h"
@@ -78,6 +82,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -97,6 +102,8 @@ struct Options {
     const char* nand = nullptr;   // the internal memory
     const char* input = nullptr;  // the input script
     const char* movie = nullptr;  // voks-movie's movie
+    const char* capture = nullptr;  // where kept frames go
+    std::vector<uint32_t> captureCopies;
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
     bool lockstep = false;
@@ -115,6 +122,23 @@ bool ParseCount(const char* text, uint32_t* frames)
     return value > 0;
 }
 
+// "N,N,...", each above zero.
+bool ParseCounts(const char* text, std::vector<uint32_t>* counts)
+{
+    std::string item;
+    for (const char* p = text;; ++p) {
+        if (*p == ',' || *p == 0) {
+            uint32_t value = 0;
+            if (!ParseCount(item.c_str(), &value)) return false;
+            counts->push_back(value);
+            item.clear();
+            if (*p == 0) return true;
+        } else {
+            item += *p;
+        }
+    }
+}
+
 bool ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -130,6 +154,9 @@ bool ParseOptions(int argc, char** argv, Options* options)
             if (!ParseCount(argv[++i], &options->pngEvery)) return false;
         } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
             options->input = argv[++i];
+        } else if (std::strcmp(argv[i], "--capture-frames") == 0 && i + 2 < argc) {
+            options->capture = argv[++i];
+            if (!ParseCounts(argv[++i], &options->captureCopies)) return false;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
@@ -225,7 +252,8 @@ int main(int argc, char** argv)
 #else
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
-                     "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--trace-flow]\n");
+                     "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--trace-flow] "
+                     "[--capture-frames FILE N,N,...]\n");
 #endif
         return 2;
     }
@@ -263,6 +291,7 @@ int main(int argc, char** argv)
     NANDSetRootForHost(nand.empty() ? nullptr : nand.c_str());
     OSSetHostFolder(options.host);
     if (options.host) VISetFrameSinkForHost(options.pngEvery);
+    if (options.capture) GXCaptureFramesForHost(options.capture, options.captureCopies);
 
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);
@@ -307,6 +336,8 @@ int main(int argc, char** argv)
     app.Start();
     _idleThread.SetPriority(kIdlePriority);
     engine->Idle();
+    // Counted before the video stops, which starts its count again.
+    const uint32_t framesShown = VIGetRetraceCount();
 
     // An engine that failed to start left its threads to the entry thread.
     const bool started = engine->IsInitialized();
@@ -319,6 +350,15 @@ int main(int argc, char** argv)
     std::printf("console threads left: %d\n", left);
     OvHeap::PrintUsageReport(stdout);
     SetDbgTraceCapture(nullptr, nullptr);
+    std::string captureError;
+    if (options.capture && !GXCaptureFinishedForHost(&captureError)) {
+        std::fprintf(stderr, "voks: frames not kept in %s: %s\n", options.capture, captureError.c_str());
+    }
+    // A lockstep run's output is compared between runs; the host's time is not.
+    if (framesShown > 0 && !options.lockstep) {
+        std::fprintf(stderr, "voks: %.2f ms of CPU a frame over %u frames\n",
+                     OSGetProcessCpuMillisecondsForHost() / double(framesShown), framesShown);
+    }
     if (!started) return Failed("the engine's initialisation");
 #ifdef OV_VOKS_MOVIE
     if (app.Failed()) {

@@ -486,4 +486,97 @@ TEST_F(GXRasterTest, DisplayCopyLonePixelAtAnOddWidthKeepsItsOwnChroma)
     EXPECT_EQ(xfb[6], 0xAA) << "nothing is written past the copy";
 }
 
+// A patch of pixels whose colours and depths all differ, so that every
+// depth test passes at some and fails at others.
+constexpr uint32_t kPatchX = 37, kPatchY = 21, kPatchW = 23, kPatchH = 9;
+
+void PokePatch()
+{
+    for (uint32_t y = kPatchY - 1; y <= kPatchY + kPatchH; ++y) {
+        for (uint32_t x = kPatchX - 1; x <= kPatchX + kPatchW; ++x) {
+            GXPokeARGB(uint16_t(x), uint16_t(y), (x * 2654435761u) ^ (y * 40503u));
+            GXPokeZ(uint16_t(x), uint16_t(y), (x * 7919u + y * 104729u) & 0xFFFFFF);
+        }
+    }
+}
+
+std::vector<uint32_t> Patch(const uint32_t* buffer)
+{
+    std::vector<uint32_t> out;
+    for (uint32_t y = kPatchY - 1; y <= kPatchY + kPatchH; ++y) {
+        for (uint32_t x = kPatchX - 1; x <= kPatchX + kPatchW; ++x) out.push_back(buffer[y * GX_EFB_WIDTH + x]);
+    }
+    return out;
+}
+
+// A quad of one colour at one depth is written a row at a time; every
+// pixel must come out as the full per-pixel pipeline makes it, which a
+// point drawn at each pixel centre goes through.
+TEST_F(GXRasterTest, AOneColourQuadWritesItsRowsAsPointsAtEachPixelWould)
+{
+    struct Case {
+        const char* name;
+        GXBool compare;
+        GXCompare func;
+        GXBool update;
+        GXBool beforeTex;
+        GXCompare alphaTest;
+        GXBool colorUpdate, alphaUpdate, dstAlpha;
+        GXBlendMode blend;
+    };
+    const Case cases[] = {
+        {"no depth test", GX_FALSE, GX_NEVER, GX_TRUE, GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_FALSE, GX_BM_NONE},
+        {"depth always", GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_FALSE, GX_BM_NONE},
+        {"depth-only clear", GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_ALWAYS, GX_FALSE, GX_FALSE, GX_FALSE, GX_BM_NONE},
+        {"alpha-only write", GX_FALSE, GX_ALWAYS, GX_FALSE, GX_TRUE, GX_ALWAYS, GX_FALSE, GX_TRUE, GX_TRUE, GX_BM_NONE},
+        {"always, alpha fails late", GX_TRUE, GX_ALWAYS, GX_TRUE, GX_FALSE, GX_NEVER, GX_TRUE, GX_TRUE, GX_FALSE,
+         GX_BM_NONE},
+        {"always, alpha fails early", GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_NEVER, GX_TRUE, GX_TRUE, GX_FALSE,
+         GX_BM_NONE},
+        {"less", GX_TRUE, GX_LESS, GX_TRUE, GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_FALSE, GX_BM_NONE},
+        {"greater, no update", GX_TRUE, GX_GREATER, GX_FALSE, GX_FALSE, GX_ALWAYS, GX_TRUE, GX_FALSE, GX_FALSE,
+         GX_BM_NONE},
+        {"lequal, alpha fails early", GX_TRUE, GX_LEQUAL, GX_TRUE, GX_TRUE, GX_NEVER, GX_TRUE, GX_TRUE, GX_FALSE,
+         GX_BM_NONE},
+        {"lequal, alpha fails late", GX_TRUE, GX_LEQUAL, GX_TRUE, GX_FALSE, GX_NEVER, GX_TRUE, GX_TRUE, GX_FALSE,
+         GX_BM_NONE},
+        {"nothing written", GX_FALSE, GX_ALWAYS, GX_FALSE, GX_TRUE, GX_ALWAYS, GX_FALSE, GX_FALSE, GX_FALSE,
+         GX_BM_NONE},
+        {"blended by alpha", GX_TRUE, GX_GEQUAL, GX_TRUE, GX_TRUE, GX_ALWAYS, GX_TRUE, GX_TRUE, GX_FALSE,
+         GX_BM_BLEND},
+    };
+    const float w = float(GX_EFB_WIDTH), h = float(GX_EFB_HEIGHT);
+    const GXTestColor color = {90, 180, 30, 77};
+    const float z = 0.3f;
+    auto setUp = [](const Case& c) {
+        GXTestSetUpScene();
+        PokePatch();
+        GXSetZMode(c.compare, c.func, c.update);
+        GXSetZCompLoc(c.beforeTex);
+        GXSetAlphaCompare(c.alphaTest, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetColorUpdate(c.colorUpdate);
+        GXSetAlphaUpdate(c.alphaUpdate);
+        GXSetDstAlpha(c.dstAlpha, 0x5A);
+        GXSetBlendMode(c.blend, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    };
+    for (const Case& c : cases) {
+        setUp(c);
+        GXTestQuad(kPatchX / w, kPatchY / h, (kPatchX + kPatchW) / w, (kPatchY + kPatchH) / h, z, color);
+        const std::vector<uint32_t> quadColor = Patch(GXGetEmbeddedColorForHost());
+        const std::vector<uint32_t> quadDepth = Patch(GXGetEmbeddedDepthForHost());
+
+        setUp(c);
+        GXBegin(GX_POINTS, GX_VTXFMT0, uint16_t(kPatchW * kPatchH));
+        for (uint32_t y = kPatchY; y < kPatchY + kPatchH; ++y) {
+            for (uint32_t x = kPatchX; x < kPatchX + kPatchW; ++x) {
+                GXPosition3f32((float(x) + 0.5f) / w, (float(y) + 0.5f) / h, z);
+                GXColor4u8(color.r, color.g, color.b, color.a);
+            }
+        }
+        GXEnd();
+        EXPECT_EQ(quadColor, Patch(GXGetEmbeddedColorForHost())) << c.name;
+        EXPECT_EQ(quadDepth, Patch(GXGetEmbeddedDepthForHost())) << c.name;
+    }
+}
+
 }  // namespace

@@ -384,6 +384,34 @@ TEST_F(GXTextureTest, ACopyOfTheBufferSamplesBackAsTheSamePixelsAndClearsItsSour
     EXPECT_EQ(GXTestPixel(102, 3), Rgba(32, 48, 0, 255));
 }
 
+// An image is read again once the texture cache is invalidated, and a copy
+// into an image already drawn from is what the next draw reads.
+TEST_F(GXTextureTest, ChangedImagesAreReadAfterAnInvalidationOrACopyIntoThem)
+{
+    std::vector<uint8_t> tile = GradientTile();
+    LoadNearest(tile, 4, 4, GX_TF_RGBA8);
+    DrawTexelForPixel(4, 4);
+    EXPECT_EQ(GXTestPixel(1, 0), Rgba(16, 0, 0, 255));
+    tile[3] = 0x77;  // texel (1, 0)'s red
+    GXInvalidateTexAll();
+    DrawTexelForPixel(4, 4);
+    EXPECT_EQ(GXTestPixel(1, 0), Rgba(0x77, 0, 0, 255));
+
+    // The copy of a flat red square into the same image.
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXTestTexturedQuad(200, 0, 204, 4, 0, 0, 1, 1, {9, 8, 7, 255}, 0.1f);
+    GXSetTexCopySrc(200, 0, 4, 4);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(tile.data(), GX_FALSE);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    DrawTexelForPixel(4, 4);
+    EXPECT_EQ(GXTestPixel(1, 0), Rgba(9, 8, 7, 255));
+}
+
 TEST_F(GXTextureTest, BufferSizesCountWholeTilesOfEveryLevel)
 {
     const struct {

@@ -1,68 +1,9 @@
-// The interpreter's operand stack: a fixed-capacity array of tagged words
-// from the non-collected pool. Its owner manages the references of the
-// words that hold one. It starts without an array (capacity 0) and gets one
-// from Allocate, so it can live in a static object that exists before the
-// pools do. A push onto a full stack is refused and writes nothing.
+// The interpreter's operand stack: tagged words, each a number, boolean or
+// the undefined value held in place or a counted value's address. Its owner
+// manages the references of the words that hold one.
 #pragma once
 
-#include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelValue/KelPoolStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelTaggedValue.h"
 
-#include <algorithm>
-#include <cstdint>
-
-class KelOperandStack {
-public:
-    KelOperandStack() = default;
-    ~KelOperandStack() { Free(); }
-    KelOperandStack(const KelOperandStack&) = delete;
-    KelOperandStack& operator=(const KelOperandStack&) = delete;
-
-    // Replaces the array with an empty one of the capacity (a negative one is 0).
-    void Allocate(int capacity)
-    {
-        Free();
-        m_nCapacity = std::max(capacity, 0);
-        m_aElements = static_cast<KelTaggedValue*>(gpNonGCPoolManager->Allocate(ArrayBytes()));
-        std::fill_n(m_aElements, m_nCapacity, KelTaggedValue());
-    }
-    // Gives the array back; count and capacity become 0. Entries are not released.
-    void Free()
-    {
-        if (m_aElements != nullptr) gpNonGCPoolManager->Deallocate(m_aElements, ArrayBytes());
-        m_aElements = nullptr;
-        m_nElements = 0;
-        m_nCapacity = 0;
-    }
-
-    int GetNumElements() const { return m_nElements; }
-    int GetCapacity() const { return m_nCapacity; }
-    int size() const { return m_nElements; }
-    bool IsFull() const { return m_nElements >= m_nCapacity; }
-
-    // Entry i counted from the top; the caller knows there are more than i.
-    KelTaggedValue at(int i) const { return m_aElements[m_nElements - 1 - i]; }
-    KelTaggedValue& slotAt(int i) { return m_aElements[m_nElements - 1 - i]; }
-
-    // Appends without touching references; false when full.
-    bool append(KelTaggedValue value)
-    {
-        if (IsFull()) return false;
-        m_aElements[m_nElements++] = value;
-        return true;
-    }
-    // Appends without the capacity test; the caller has made sure there is room.
-    void appendUnchecked(KelTaggedValue value) { m_aElements[m_nElements++] = value; }
-    // Removes the top entry and hands it over; the caller knows there is one.
-    KelTaggedValue removeTop() { return m_aElements[--m_nElements]; }
-
-private:
-    uint32_t ArrayBytes() const
-    {
-        return static_cast<uint32_t>(m_nCapacity) * static_cast<uint32_t>(sizeof(KelTaggedValue));
-    }
-
-    int32_t m_nElements = 0;
-    int32_t m_nCapacity = 0;
-    KelTaggedValue* m_aElements = nullptr;
-};
+using KelOperandStack = KelPoolStack<KelTaggedValue>;

@@ -3,10 +3,10 @@
 // reference. A push onto a full stack is refused and writes nothing.
 #pragma once
 
-#include "target/external/kel/source/Kel/KelValue/KelBasePtrStack.h"
+#include "target/external/kel/source/Kel/KelValue/KelPoolStack.h"
 
 template <class T>
-class KelValuePtrStack : public KelBasePtrStack<T>, public KelNonGCAllocated {
+class KelValuePtrStack : public KelPoolStack<T*>, public KelNonGCAllocated {
 public:
     // Without an array until Allocate.
     KelValuePtrStack() = default;

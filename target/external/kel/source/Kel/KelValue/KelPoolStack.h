@@ -1,8 +1,9 @@
-// A fixed-capacity stack of pointers whose array comes from the non-collected
-// pool: the storage of the interpreter's operand stack, which manages the
-// references of its entries itself. It starts without an array (capacity 0)
-// and gets one from Allocate, so it can live in a static object that exists
-// before the pools do. A push onto a full stack is refused and writes nothing.
+// A fixed-capacity stack whose array comes from the non-collected pool: the
+// storage of the interpreter's operand stack (tagged words) and of its this-,
+// with- and tell-target stacks (pointers). Its owner manages the references
+// of the entries. It starts without an array (capacity 0) and gets one from
+// Allocate, so it can live in a static object that exists before the pools
+// do. A push onto a full stack is refused and writes nothing.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -10,21 +11,21 @@
 #include <algorithm>
 #include <cstdint>
 
-template <class T>
-class KelBasePtrStack {
+template <class E>
+class KelPoolStack {
 public:
-    KelBasePtrStack() = default;
-    ~KelBasePtrStack() { Free(); }
-    KelBasePtrStack(const KelBasePtrStack&) = delete;
-    KelBasePtrStack& operator=(const KelBasePtrStack&) = delete;
+    KelPoolStack() = default;
+    ~KelPoolStack() { Free(); }
+    KelPoolStack(const KelPoolStack&) = delete;
+    KelPoolStack& operator=(const KelPoolStack&) = delete;
 
     // Replaces the array with an empty one of the capacity (a negative one is 0).
     void Allocate(int capacity)
     {
         Free();
         m_nCapacity = std::max(capacity, 0);
-        m_aElements = static_cast<T**>(gpNonGCPoolManager->Allocate(ArrayBytes()));
-        std::fill_n(m_aElements, m_nCapacity, nullptr);
+        m_aElements = static_cast<E*>(gpNonGCPoolManager->Allocate(ArrayBytes()));
+        std::fill_n(m_aElements, m_nCapacity, E());
     }
     // Gives the array back; count and capacity become 0. Entries are not released.
     void Free()
@@ -41,12 +42,12 @@ public:
     bool IsFull() const { return m_nElements >= m_nCapacity; }
 
     // Entry i counted from the top; the caller knows there are more than i.
-    T* at(int i) const { return m_aElements[m_nElements - 1 - i]; }
-    T* top() const { return at(0); }
-    T*& slotAt(int i) { return m_aElements[m_nElements - 1 - i]; }
+    E at(int i) const { return m_aElements[m_nElements - 1 - i]; }
+    E top() const { return at(0); }
+    E& slotAt(int i) { return m_aElements[m_nElements - 1 - i]; }
 
     // Appends without touching references; false when full.
-    bool append(T* value)
+    bool append(E value)
     {
         if (IsFull()) return false;
         m_aElements[m_nElements++] = value;
@@ -54,19 +55,19 @@ public:
     }
     // Appends without the capacity test or touching references; the caller
     // has made sure there is room.
-    void appendUnchecked(T* value) { m_aElements[m_nElements++] = value; }
+    void appendUnchecked(E value) { m_aElements[m_nElements++] = value; }
     // Removes the top entry and hands it over; the caller knows there is one.
-    T* removeTop()
+    E removeTop()
     {
-        T* const value = m_aElements[--m_nElements];
-        m_aElements[m_nElements] = nullptr;
+        const E value = m_aElements[--m_nElements];
+        m_aElements[m_nElements] = E();
         return value;
     }
 
-protected:
-    uint32_t ArrayBytes() const { return static_cast<uint32_t>(m_nCapacity) * static_cast<uint32_t>(sizeof(T*)); }
+private:
+    uint32_t ArrayBytes() const { return static_cast<uint32_t>(m_nCapacity) * static_cast<uint32_t>(sizeof(E)); }
 
     int32_t m_nElements = 0;
     int32_t m_nCapacity = 0;
-    T** m_aElements = nullptr;
+    E* m_aElements = nullptr;
 };

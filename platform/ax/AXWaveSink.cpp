@@ -43,11 +43,14 @@ struct Sink {
 };
 
 // Never destroyed: the writer may still be joined after static destructors
-// would have run.
+// would have run. Made by the first start, so a run without a sink holds
+// none of its memory.
+Sink* s_sink = nullptr;
+
 Sink& TheSink()
 {
-    static Sink* const sink = new Sink;
-    return *sink;
+    if (!s_sink) s_sink = new Sink;
+    return *s_sink;
 }
 
 void PutLE(uint8_t* p, uint32_t value, int bytes)
@@ -149,7 +152,8 @@ bool AXStartWaveSinkForHost(uint32_t mostSamples)
 
 bool AXStopWaveSinkForHost()
 {
-    Sink& sink = TheSink();
+    if (!s_sink) return false;
+    Sink& sink = *s_sink;
     if (!sink.writer.joinable()) return false;
     ai_internal::SetFrameSink(nullptr);
     {

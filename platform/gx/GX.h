@@ -222,3 +222,6 @@ const uint32_t* GXGetEmbeddedDepthForHost();
 // Back to the state after power-on: every register at its reset value, the
 // buffers cleared, the callbacks and the call record dropped.
 void GXResetForHost();
+// Drops the levels decoded for sampling (refilled by the next draw); the
+// program calls it once nothing draws any more, so its heap gets them back.
+void GXReleaseDecodedTexturesForHost();

@@ -469,6 +469,13 @@ void gx_internal::InvalidateDecodedTextures()
     }
 }
 
+void GXReleaseDecodedTexturesForHost()
+{
+    ++s_epoch;
+    s_decoded.clear();
+    s_cachedBytes = 0;
+}
+
 TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
 {
     TextureSampler sampler;

@@ -60,6 +60,7 @@
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "platform/dvd/DVD.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"
 #include "platform/ax/AI.h"
 #include "platform/ax/AXWaveSink.h"
@@ -230,6 +231,7 @@ int Failed(const char* step)
 void EndConsole()
 {
     ENgcEngine::ShutdownConsole();
+    GXReleaseDecodedTexturesForHost();
     VIStopForHost();
     VISetFrameSinkForHost(0);
     AIStopForHost();
@@ -296,9 +298,15 @@ int main(int argc, char** argv)
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);
     OSAttachCurrentThread(kEntryPriority);
-    if (options.host && !AXStartWaveSinkForHost()) {
-        std::fprintf(stderr, "voks: cannot write %s into %s; the run goes on without it\n", AX_WAVE_FILE_NAME,
-                     options.host);
+    if (options.host) {
+        // The sink's buffers stay until the process ends, as its writer may be joined late.
+        const size_t before = MainHeap()->GetBytesInUse();
+        if (!AXStartWaveSinkForHost()) {
+            std::fprintf(stderr, "voks: cannot write %s into %s; the run goes on without it\n", AX_WAVE_FILE_NAME,
+                         options.host);
+        } else if (MainHeap()->GetBytesInUse() > before) {
+            OvHeap::NoteKeptForLife(MainHeap(), "audio capture", MainHeap()->GetBytesInUse() - before);
+        }
     }
     if (!ENgcEngine::InitConsole()) {
         EndConsole();
@@ -348,6 +356,8 @@ int main(int argc, char** argv)
     _idleThread.Destroy();
     const int left = EThread::GetThreadList(nullptr, 0);
     std::printf("console threads left: %d\n", left);
+    // Blocks a sanitizer build still holds back are freed ones, not the heaps' use.
+    OvHeap::FlushQuarantine();
     OvHeap::PrintUsageReport(stdout);
     SetDbgTraceCapture(nullptr, nullptr);
     std::string captureError;

@@ -37,6 +37,8 @@ void FastParticleEmitter::InitParticlePool()
     constexpr size_t kBytes = sizeof(FastParticlePacket) * gsNumberFastParticlePacketsInPool;
     gFastParticlePoolBuffer = static_cast<uint8_t*>(MainHeap()->MallocAlignedWrapper(kBytes, kPoolAlignment, 0, 0));
     if (!gFastParticlePoolBuffer) return;
+    // The emitters take packets from it until the process ends.
+    OvHeap::NoteKeptForLife(MainHeap(), "particle packets", kBytes);
     gFastParticlePacketsPool = new (std::nothrow) FastAllocPool("Fast Particle Packets", gFastParticlePoolBuffer,
                                                                 sizeof(FastParticlePacket),
                                                                 gsNumberFastParticlePacketsInPool);

@@ -1,5 +1,6 @@
 #include "common/engine/ngc/ENgcGraphics.h"
 
+#include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/ngc/ENgcDL.h"
 #include "common/engine/ngc/ENgcMovie.h"
@@ -81,7 +82,11 @@ void ENgcGraphics::InitShadowSurface()
     def.xsize = kShadowMapWidth;
     def.ysize = kShadowMapHeight;
     def.name = "*ShadowMap*";
+    // The map's texels are the one block the texture heap keeps for the whole run.
+    const size_t before = TextureHeap()->GetBytesInUse();
     m_shadowMapTexture = CreateTexture(def);
+    const size_t after = TextureHeap()->GetBytesInUse();
+    if (m_shadowMapTexture && after > before) OvHeap::NoteKeptForLife(TextureHeap(), "shadow map", after - before);
 }
 
 void ENgcGraphics::PrepareFrameBufferToRenderShadow(ERC* rc)

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr size_t kPrevFrameAlignment = 32;
+constexpr const char* kPrevFrameNote = "previous frame";
 
 }  // namespace
 
@@ -17,6 +18,7 @@ void NGCRendererAAImpl::ReleaseForTest()
     if (!m_prevFrameTexMem) return;
     MainHeap()->Free(m_prevFrameTexMem);
     m_prevFrameTexMem = nullptr;
+    OvHeap::NoteKeptForLife(MainHeap(), kPrevFrameNote, 0);
 }
 
 void NGCRendererAAImpl::Init()
@@ -28,6 +30,7 @@ void NGCRendererAAImpl::Init()
     const uint32_t size = GXGetTexBufferSize(uint16_t(m_renderMode.fbWidth / 2), uint16_t(m_renderMode.efbHeight / 2),
                                              kPrevFrameFormat, GX_FALSE, 0);
     m_prevFrameTexMem = static_cast<uint8_t*>(MainHeap()->MallocAlignedWrapper(size, kPrevFrameAlignment, 0, 0));
+    if (m_prevFrameTexMem) OvHeap::NoteKeptForLife(MainHeap(), kPrevFrameNote, size);
 }
 
 void NGCRendererAAImpl::BeginFullScenePass(int)

@@ -10,6 +10,7 @@ foreach(var MOVIE DEMODISC CHECK DISC INPUT)
 endforeach()
 
 include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/HeapsLeftAtExit.cmake")
 
 function(run_movie out)
   file(REMOVE_RECURSE "${out}")
@@ -25,6 +26,7 @@ endfunction()
 
 run_movie("${DISC}-movie1")
 set(first "${run_text}")
+expect_heaps_left("${first}" "voks-movie")
 run_movie("${DISC}-movie2")
 
 execute_process(COMMAND "${CHECK}" "${DISC}-movie1" 60 RESULT_VARIABLE rc OUTPUT_VARIABLE checked)

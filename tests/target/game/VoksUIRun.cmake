@@ -18,6 +18,7 @@ foreach(var UI DEMODISC DISC PNGPIXEL PYTHON INPUT)
 endforeach()
 
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/HeapsLeftAtExit.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake")
 
 # out: the output, status: the exit status; the rest are voks-ui's arguments.
@@ -55,6 +56,8 @@ foreach(host IN LISTS hosts)
     message(FATAL_ERROR "voks-ui exited with ${rc}:\n${text${run}}")
   endif()
 endforeach()
+
+expect_heaps_left("${text1}" "voks-ui")
 
 # The question comes up once the screen has shown alone for a second; the
 # press of down (script frame 150) is heard in frame 152, A in 202 and 302.

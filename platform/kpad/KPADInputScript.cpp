@@ -1,6 +1,7 @@
 #include "platform/kpad/KPADInputScript.h"
 
 #include "platform/kpad/KPADHost.h"
+#include "platform/os/OSThread.h"
 #include "platform/pad/PADHost.h"
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,6 +41,19 @@ struct ValueLine {
     int32_t value;
 };
 
+// Console threads share host threads, and a host thread outside the console
+// has no console thread: a reader is told by both.
+struct Reader {
+    const OSThread* console = nullptr;
+    std::thread::id host;
+    bool operator==(const Reader&) const = default;
+};
+
+Reader ThisReader()
+{
+    return Reader{OSGetCurrentThread(), std::this_thread::get_id()};
+}
+
 struct Script {
     std::vector<RemoteLine> remote[WPAD_MAX_CONTROLLERS];
     size_t remoteNext[WPAD_MAX_CONTROLLERS] = {};
@@ -51,6 +66,10 @@ struct Script {
     size_t batteryNext[WPAD_MAX_CONTROLLERS] = {};
     std::vector<PadLine> pad;
     size_t padNext = 0;
+    // The thread whose reads of a channel count its frames, and the reads
+    // other threads made of it, which count none.
+    Reader reader[WPAD_MAX_CONTROLLERS];
+    uint32_t readsAside[WPAD_MAX_CONTROLLERS] = {};
 };
 
 Script& Current()
@@ -61,9 +80,20 @@ Script& Current()
 
 KPADCoverHandler s_coverHandler = nullptr;
 
-void OnRemoteRead(int32_t chan, uint32_t readNumber)
+// Frames count the game's own reads of a channel. The disc-error screen
+// reads the remotes from the event thread, at its own pace, for as long as
+// the error shows: those reads see the state as it stands, and neither take
+// the next line nor move the lines after it.
+void OnRemoteRead(int32_t chan, uint32_t read)
 {
     Script& s = Current();
+    const Reader self = ThisReader();
+    if (s.reader[chan] == Reader{}) s.reader[chan] = self;
+    if (s.reader[chan] != self) {
+        ++s.readsAside[chan];
+        return;
+    }
+    const uint32_t readNumber = read - s.readsAside[chan];
     const std::vector<RemoteLine>& lines = s.remote[chan];
     size_t& next = s.remoteNext[chan];
     for (; next < lines.size() && lines[next].frame <= readNumber; ++next) KPADSetStateForHost(chan, lines[next].state);

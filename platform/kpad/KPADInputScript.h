@@ -1,6 +1,8 @@
 // The input script: a text file that plays the remotes and the pad in
 // lockstep, one line per frame and channel. A line sets what that channel
-// reports from its frame on (frames count each channel's reads from 0);
+// reports from its frame on (frames count each channel's reads from 0 by the
+// thread that read it first: the game's; reads by any other thread, such as
+// the disc-error screen's, see the state as it stands and count no frame);
 // lines come in frame order; '#' starts a comment.
 //
 //   FRAME CHAN remote HELD STICKX STICKY POSX POSY POSVALID ACCZ EXT ERR
@@ -16,7 +18,7 @@
 // the menu's next calculation once channel CHAN has been read FRAME times:
 // the host's menu draws nothing to point at. A cover line opens the disc
 // cover at the same point for MS milliseconds (1 to 60,000), through the
-// cover handler: closing it is the handler's, as the game reads no
+// cover handler: closing it is the handler's, as the game itself reads no
 // controller while the cover is open. A battery line sets the charge the
 // remote on CHAN reports from then on, 0 (critical) to 4 (full).
 #pragma once

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +119,40 @@ TEST_F(KPADInputScriptTest, ACoverLineOpensTheCoverWhenItsChannelReachesItsFrame
     ReadRemote(0, &count);
     EXPECT_EQ(opened, (std::vector<uint32_t>{2000, 60000})) << "and once more, at frame 3";
     KPADSetCoverHandlerForHost(nullptr);
+}
+
+// While the cover is open the disc-error screen reads the remotes from
+// another thread, twice a frame: a select scripted after the cover must still
+// come at its own frame of the game's reads, whether or not lines follow it.
+TEST_F(KPADInputScriptTest, ReadsOfAnotherThreadMoveNoFrame)
+{
+    const char* const cover =
+        "0 0 remote 0 0 0 0 0 0 0 0 0\n"
+        "1 0 cover 1000\n"
+        "3 0 remote 0x0800 0 0 0 0 0 0 0 0\n"
+        "4 0 remote 0 0 0 0 0 0 0 0 0\n";
+    for (const std::string after : {"", "6 0 remote 0x0800 0 0 0 0 0 0 0 0\n"}) {
+        SCOPED_TRACE(after.empty() ? "the select last" : "lines after the select");
+        std::string error;
+        ASSERT_TRUE(KPADParseInputScriptForHost((cover + after).c_str(), "in", &error)) << error;
+        int32_t count = 0;
+        ReadRemote(0, &count);
+        ReadRemote(0, &count);  // frame 1: the cover opens
+        std::thread screen([] {
+            for (int i = 0; i < 6; ++i) {
+                KPADStatus s;
+                KPADRead(0, &s, 1);
+            }
+        });
+        screen.join();
+        EXPECT_EQ(ReadRemote(0, &count).hold, 0u) << "frame 2";
+        const KPADStatus select = ReadRemote(0, &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(select.trig, 0x0800u) << "frame 3 takes the select";
+        EXPECT_EQ(ReadRemote(0, &count).hold, 0u) << "frame 4";
+        KPADClearInputScriptForHost();
+        KPADResetForTest();
+    }
 }
 
 TEST_F(KPADInputScriptTest, ABatteryLineSetsTheChargeItsRemoteReportsFromItsFrame)

@@ -358,8 +358,10 @@ public:
     // The scratch text of PushStringGetVar, reused from call to call.
     static OvStringC gstrTempString;
 
-    // One handler per opcode 0x00 to 0xB8; null where none is.
-    static const std::array<Handler, LastKelAction> sGlobalTable;
+    // One handler per byte value, so the run loop indexes it with any byte;
+    // null where none is (every byte from 0xB9 up).
+    using HandlerTable = std::array<Handler, 256>;
+    static const HandlerTable sGlobalTable;
 
     // Mutable: reading an entry held in place may give it its object.
     mutable KelOperandStack stack;

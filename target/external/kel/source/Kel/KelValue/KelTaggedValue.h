@@ -47,6 +47,11 @@ public:
         }
     }
 
+    // The word as bits, and back: for a table that keeps words beside marks
+    // of its own in the three tag bits values above kUndefined leave free.
+    uint64_t Bits() const { return mBits; }
+    static KelTaggedValue FromBits(uint64_t bits) { return KelTaggedValue(bits); }
+
     Tag tag() const { return static_cast<Tag>(mBits & kTagMask); }
     bool isReference() const { return tag() == kReference; }
     // The address of a value held by reference; the caller tests first.

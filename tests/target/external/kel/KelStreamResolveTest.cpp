@@ -6,6 +6,7 @@
 #include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
+#include "target/external/kel/source/Kel/string/StringPool.h"
 #include "tests/target/external/kel/KelListingFixture.h"
 
 #include <bit>
@@ -64,6 +65,51 @@ TEST_F(KelStreamResolveTest, TheItemTableKeepsEachRegisterItemsNumberBesideIt)
     EXPECT_EQ(table.Take(0), five);
     EXPECT_EQ(table.RegisterAt(0), KelItemTable::kNotARegister);
     five->Release();
+    table.ReleaseAll();
+}
+
+// A push list reads each item as decoded when it was stored: a constant as
+// its stack word (a number held in place, anything else by its address), a
+// register or lookup item as the number it names; an empty, taken or
+// unknown handle pushes the undefined value.
+TEST_F(KelStreamResolveTest, TheItemTableDecodesEachItemIntoWhatItsPushPushes)
+{
+    KelItemTable table;
+    // Held as preparing holds them: the interned text by its pool use, the rest by a reference.
+    KelValue* const values[] = {KelInteger::Create(7), StringPool::GetFromPool("x"), new KelLookup(3),
+                                new KelRegister(-2)};
+    for (KelValue* value : values) {
+        if (value->getVtblIndex() != KelVFT_StringValue) value->AddRef();
+    }
+    ASSERT_TRUE(table.Reserve(6));
+    for (uint32_t handle = 0; handle < 4; ++handle) table.Set(handle, values[handle]);
+    const struct {
+        uint32_t handle;
+        KelPushItem::Kind kind;
+        KelTaggedValue::Tag tag;
+        int32_t number;
+    } cases[] = {
+        {0, KelPushItem::kWord, KelTaggedValue::kInteger, 0},
+        {1, KelPushItem::kWord, KelTaggedValue::kReference, 0},
+        {2, KelPushItem::kLookup, KelTaggedValue::kReference, 3},
+        {3, KelPushItem::kRegister, KelTaggedValue::kReference, -2},
+        {4, KelPushItem::kWord, KelTaggedValue::kUndefined, 0},
+        {99, KelPushItem::kWord, KelTaggedValue::kUndefined, 0},
+    };
+    for (const auto& c : cases) {
+        const KelPushItem item = table.PushItemAt(c.handle);
+        ASSERT_EQ(item.kind(), c.kind) << "handle " << c.handle;
+        if (c.kind != KelPushItem::kWord) {
+            EXPECT_EQ(item.number(), c.number) << "handle " << c.handle;
+            continue;
+        }
+        EXPECT_EQ(item.word().tag(), c.tag) << "handle " << c.handle;
+    }
+    EXPECT_EQ(table.PushItemAt(0).word().integer(), 7);
+    EXPECT_EQ(table.PushItemAt(1).word().reference(), values[1]);
+    EXPECT_EQ(table.Take(3), values[3]);
+    EXPECT_EQ(table.PushItemAt(3).word().tag(), KelTaggedValue::kUndefined) << "taken";
+    values[3]->Release();
     table.ReleaseAll();
 }
 

@@ -89,23 +89,19 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
         return;
     }
     // Every push of the list fits: most lists are a few registers and
-    // constants, pushed without the capacity test of each single push.
+    // constants, pushed without the capacity test of each single push, each
+    // from the word its item was decoded into when the stream was prepared.
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t handle = LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize);
-        const int64_t number = items->RegisterAt(handle);
-        KelValue* value = nullptr;
-        if (number != KelItemTable::kNotARegister) {
-            value = KelScriptFunctionBase::GetRegisterValue(static_cast<int32_t>(number));
+        const KelPushItem item = items->PushItemAt(LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize));
+        KelTaggedValue entry = item.word();
+        if (item.kind() == KelPushItem::kRegister) {
+            // Numbers and booleans are pushed as what they hold: a register's
+            // object may be given its next number in place (SetRegisterTagged).
+            entry = KelTaggedValue::Unboxed(KelScriptFunctionBase::GetRegisterValue(item.number()));
             if (interp->mbAbortExecution) return;
-        } else {
-            value = OrUndefined(items->At(handle));
-            if (value->getVtblIndex() == KelVFT_Lookup) {
-                value = OrUndefined(interp->constantPool.At(static_cast<const KelLookup*>(value)->nLookup));
-            }
+        } else if (item.kind() == KelPushItem::kLookup) {
+            entry = KelTaggedValue::Unboxed(OrUndefined(interp->constantPool.At(item.number())));
         }
-        // Numbers and booleans are pushed as what they hold: a register's
-        // object may be given its next number in place (SetRegisterTagged).
-        const KelTaggedValue entry = KelTaggedValue::Unboxed(value);
         stack.appendUnchecked(entry);
         KelTaggedAddRef(entry);
     }
@@ -259,8 +255,8 @@ void KelActionInterpreter::_FunctionKelActionPushDWord(KelActionInterpreter* int
     interp->stackPushTagged(KelTaggedValue::Integer(static_cast<int32_t>(LoadBE32(operand))));
 }
 
-constinit const std::array<KelActionInterpreter::Handler, LastKelAction> KelActionInterpreter::sGlobalTable = [] {
-    std::array<Handler, LastKelAction> table{};
+constinit const KelActionInterpreter::HandlerTable KelActionInterpreter::sGlobalTable = [] {
+    HandlerTable table{};
     table[KelActionEnd] = &_FunctionKelActionEnd;
     table[KelActionPop] = &_FunctionKelActionPop;
     table[KelActionPushDuplicate] = &_FunctionKelActionPushDuplicate;

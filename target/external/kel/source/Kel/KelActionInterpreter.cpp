@@ -100,12 +100,6 @@ void KelActionInterpreter::clearThrownValue()
     if (value != nullptr) value->Release();
 }
 
-void KelActionInterpreter::stackPop(int n)
-{
-    if (stack.size() < n) return;
-    for (int i = 0; i < n; ++i) KelTaggedRelease(stack.removeTop());
-}
-
 void KelActionInterpreter::stackSafePop(int n)
 {
     if (n > 0) stackPop(n);

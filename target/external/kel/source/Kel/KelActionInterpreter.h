@@ -358,8 +358,10 @@ public:
     // The scratch text of PushStringGetVar, reused from call to call.
     static OvStringC gstrTempString;
 
-    // One handler per opcode 0x00 to 0xB8; null where none is.
-    static const std::array<Handler, LastKelAction> sGlobalTable;
+    // One handler per byte value, so the run loop indexes it with any byte;
+    // null where none is (every byte from 0xB9 up).
+    using HandlerTable = std::array<Handler, 256>;
+    static const HandlerTable sGlobalTable;
 
     // Mutable: reading an entry held in place may give it its object.
     mutable KelOperandStack stack;
@@ -455,15 +457,21 @@ inline void KelActionInterpreter::stackPush(KelValue* value)
     KelFastAddRef(value);
 }
 
-inline void KelActionInterpreter::stackPushTagged(KelTaggedValue value)
+[[gnu::always_inline]] inline void KelActionInterpreter::stackPushTagged(KelTaggedValue value)
 {
     if (value.isReference()) return stackPush(value.reference());
     if (!stack.append(value)) abortExecution();
 }
 
-inline void KelActionInterpreter::stackPop()
+[[gnu::always_inline]] inline void KelActionInterpreter::stackPop()
 {
     if (stack.size() > 0) KelTaggedRelease(stack.removeTop());
+}
+
+inline void KelActionInterpreter::stackPop(int n)
+{
+    if (stack.size() < n) return;
+    for (int i = 0; i < n; ++i) KelTaggedRelease(stack.removeTop());
 }
 
 inline KelValue* KelActionInterpreter::stackAt(int i) const
@@ -478,7 +486,7 @@ inline KelValue* KelActionInterpreter::stackAt(int i) const
     return boxed;
 }
 
-inline void KelActionInterpreter::stackPopAndPushTagged(int n, KelTaggedValue value)
+[[gnu::always_inline]] inline void KelActionInterpreter::stackPopAndPushTagged(int n, KelTaggedValue value)
 {
     if (n < 0 || stack.size() < n) return;
     if (n == 0) {

@@ -81,7 +81,7 @@ inline bool KelTextBelow(const KelValue* first, const KelValue* second)
 // Pops the n operands and pushes result in their place. Operands the stack
 // does not hold read as undefined (taggedAt) and are not popped, so an
 // unbalanced stream never takes more than the stack has.
-inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelTaggedValue result)
+[[gnu::always_inline]] inline void KelReplaceOperands(KelActionInterpreter* interp, int n, KelTaggedValue result)
 {
     if (interp->stack.size() >= n) {
         interp->stackPopAndPushTagged(n, result);
@@ -105,7 +105,7 @@ inline bool KelIsStackOnlyTemporary(const KelValue* operand)
 }
 
 // An integer result in place of the n operands on top, held in the stack's word.
-inline void KelReplaceOperandsWithInteger(KelActionInterpreter* interp, int n, int32_t result)
+[[gnu::always_inline]] inline void KelReplaceOperandsWithInteger(KelActionInterpreter* interp, int n, int32_t result)
 {
     KelReplaceOperands(interp, n, KelTaggedValue::Integer(result));
 }

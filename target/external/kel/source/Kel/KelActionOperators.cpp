@@ -77,7 +77,7 @@ Tagged Bool(bool value)
     return Tagged::Boolean(value);
 }
 
-bool BothIntegers(Tagged a, Tagged b)
+[[gnu::always_inline]] inline bool BothIntegers(Tagged a, Tagged b)
 {
     return a.isInteger() && b.isInteger();
 }
@@ -316,8 +316,8 @@ void KelActionInterpreter::_FunctionKelActionAnd(KelActionInterpreter* interp, L
     const Tagged b = interp->taggedAt(1);
     if (EitherUndefinedUnder7(a, b)) return Push2(interp, Tagged::Undefined());
     // A NaN is not 0.0, so it counts as true.
-    const bool result = BothIntegers(a, b) ? a.integer() != 0 && b.integer() != 0
-                                           : a.toFloat() != 0.0f && b.toFloat() != 0.0f;
+    const bool result =
+        BothIntegers(a, b) ? a.integer() != 0 && b.integer() != 0 : a.toFloat() != 0.0f && b.toFloat() != 0.0f;
     Push2(interp, Bool(result));
 }
 
@@ -326,8 +326,8 @@ void KelActionInterpreter::_FunctionKelActionOr(KelActionInterpreter* interp, Lo
     const Tagged a = interp->taggedAt(0);
     const Tagged b = interp->taggedAt(1);
     if (EitherUndefinedUnder7(a, b)) return Push2(interp, Tagged::Undefined());
-    const bool result = BothIntegers(a, b) ? a.integer() != 0 || b.integer() != 0
-                                           : a.toFloat() != 0.0f || b.toFloat() != 0.0f;
+    const bool result =
+        BothIntegers(a, b) ? a.integer() != 0 || b.integer() != 0 : a.toFloat() != 0.0f || b.toFloat() != 0.0f;
     Push2(interp, Bool(result));
 }
 

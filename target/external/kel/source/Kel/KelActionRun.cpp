@@ -69,19 +69,21 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
         ctx.pRunEnd = aActionStream + nMaxStreamBytes;
     }
     while (!doUnwindStack()) {
-        if (ctx.pRemoveWithAt != nullptr && ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
-        // A stream that runs off its image (one never checked) ends there as at an End byte.
-        if (ctx.pInstruction >= imageEnd) {
-            if (bounded) stackPush(gpUndefinedValue);
+        // The instruction pointer is never null, so no with-object ends at null.
+        if (ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
+        if (ctx.pInstruction >= ctx.pRunEnd || ctx.bEncounteredReturn) {
+            // A stream that runs off its image (one never checked) ends there as at an End byte.
+            if (ctx.pInstruction >= imageEnd) {
+                if (bounded) stackPush(gpUndefinedValue);
+                break;
+            }
+            // The opcode byte is taken before a Return or a range's end is noticed.
+            ++ctx.pInstruction;
+            if (!ctx.bEncounteredReturn) stackPush(gpUndefinedValue);
             break;
         }
         const uint8_t opcode = *ctx.pInstruction++;
-        if (ctx.bEncounteredReturn) break;
-        if (bounded && ctx.pInstruction - aActionStream > nMaxStreamBytes) {
-            stackPush(gpUndefinedValue);
-            break;
-        }
-        const Handler handler = opcode < LastKelAction ? sGlobalTable[opcode] : nullptr;
+        const Handler handler = sGlobalTable[opcode];
         if (opcode == KelActionEnd || handler == nullptr) {
             if (bounded) stackPush(gpUndefinedValue);
             break;

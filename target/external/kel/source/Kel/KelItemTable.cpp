@@ -1,5 +1,6 @@
 #include "target/external/kel/source/Kel/KelItemTable.h"
 
+#include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueBlock.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
@@ -16,16 +17,29 @@ void KelReleaseItem(KelValue* value)
     }
 }
 
-namespace {
-
-uint32_t RegisterBytes(uint32_t count)
+KelPushItem KelPushItem::Of(KelValue* value)
 {
-    return count * uint32_t(sizeof(int64_t));
+    if (value == nullptr) return Word(KelTaggedValue::Undefined());
+    switch (value->getVtblIndex()) {
+        case KelVFT_Register:
+            return Register(static_cast<const KelRegister*>(value)->nVal);
+        case KelVFT_Lookup:
+            return Lookup(static_cast<const KelLookup*>(value)->nLookup);
+        default:
+            return Word(KelTaggedValue::Unboxed(value));
+    }
 }
 
-void FreeRegisters(int64_t* registers, uint32_t count)
+namespace {
+
+uint32_t PushItemBytes(uint32_t count)
 {
-    if (registers != nullptr) gpNonGCPoolManager->Deallocate(registers, RegisterBytes(count));
+    return count * uint32_t(sizeof(KelPushItem));
+}
+
+void FreePushItems(KelPushItem* items, uint32_t count)
+{
+    if (items != nullptr) gpNonGCPoolManager->Deallocate(items, PushItemBytes(count));
 }
 
 }  // namespace
@@ -33,7 +47,7 @@ void FreeRegisters(int64_t* registers, uint32_t count)
 KelItemTable::~KelItemTable()
 {
     KelFreeValueBlock(m_apValues, m_nCapacity);
-    FreeRegisters(m_anRegisters, m_nCapacity);
+    FreePushItems(m_aPushItems, m_nCapacity);
 }
 
 bool KelItemTable::Reserve(uint32_t count)
@@ -43,11 +57,11 @@ bool KelItemTable::Reserve(uint32_t count)
     // Grows by at least half, so a movie of many small streams copies little.
     const uint32_t capacity = std::min(std::max(count, m_nCapacity + m_nCapacity / 2), kMaxCapacity);
     m_apValues = KelRegrowValueBlock(m_apValues, m_nCapacity, capacity);
-    auto* const registers = static_cast<int64_t*>(gpNonGCPoolManager->Allocate(RegisterBytes(capacity)));
-    std::fill_n(registers, capacity, kNotARegister);
-    if (m_anRegisters != nullptr) std::copy_n(m_anRegisters, m_nCapacity, registers);
-    FreeRegisters(m_anRegisters, m_nCapacity);
-    m_anRegisters = registers;
+    auto* const pushItems = static_cast<KelPushItem*>(gpNonGCPoolManager->Allocate(PushItemBytes(capacity)));
+    std::fill_n(pushItems, capacity, KelPushItem::Of(nullptr));
+    if (m_aPushItems != nullptr) std::copy_n(m_aPushItems, m_nCapacity, pushItems);
+    FreePushItems(m_aPushItems, m_nCapacity);
+    m_aPushItems = pushItems;
     m_nCapacity = capacity;
     return true;
 }
@@ -55,8 +69,7 @@ bool KelItemTable::Reserve(uint32_t count)
 void KelItemTable::Set(uint32_t handle, KelValue* value)
 {
     m_apValues[handle] = value;
-    const bool isRegister = value != nullptr && value->getVtblIndex() == KelVFT_Register;
-    m_anRegisters[handle] = isRegister ? static_cast<const KelRegister*>(value)->nVal : kNotARegister;
+    m_aPushItems[handle] = KelPushItem::Of(value);
 }
 
 KelValue* KelItemTable::Take(uint32_t handle)
@@ -64,7 +77,7 @@ KelValue* KelItemTable::Take(uint32_t handle)
     if (handle >= m_nCapacity) return nullptr;
     KelValue* const value = m_apValues[handle];
     m_apValues[handle] = nullptr;
-    m_anRegisters[handle] = kNotARegister;
+    m_aPushItems[handle] = KelPushItem::Of(nullptr);
     return value;
 }
 

@@ -4,13 +4,55 @@
 // the item's slot in the image; unpreparing takes the value back out. The
 // table belongs to the loaded movie and grows as its streams are prepared;
 // the preparation took a reference (or a pool use) for each value it holds.
+// Beside each value it keeps what a push of the item pushes, decoded once
+// when the item is stored, so a running push list reads one word per item.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
+#include "target/external/kel/source/Kel/KelValue/KelTaggedValue.h"
 
 #include <cstdint>
 
 class KelValue;
+
+// What a push of one item pushes: an operand-stack word (a constant held in
+// place, or the item's address), or the content of the register or the
+// dictionary entry that a register or lookup item names. Items never change
+// while a table holds them, so the word stays what the item would give.
+class KelPushItem {
+public:
+    enum Kind : uint32_t { kWord, kRegister, kLookup };
+
+    static KelPushItem Word(KelTaggedValue word) { return KelPushItem(word.Bits()); }
+    static KelPushItem Register(int32_t number) { return Numbered(kRegisterMark, number); }
+    static KelPushItem Lookup(int32_t number) { return Numbered(kLookupMark, number); }
+    // What Set decodes a value into (null pushes the undefined value).
+    static KelPushItem Of(KelValue* value);
+
+    Kind kind() const
+    {
+        const uint64_t mark = mBits & kMarkMask;
+        return mark == kRegisterMark ? kRegister : mark == kLookupMark ? kLookup : kWord;
+    }
+    // The word of a kWord item.
+    KelTaggedValue word() const { return KelTaggedValue::FromBits(mBits); }
+    // The register or dictionary index of a kRegister or kLookup item.
+    int32_t number() const { return static_cast<int32_t>(static_cast<uint32_t>(mBits >> 32)); }
+
+private:
+    // Tag values a stack word never has (KelTaggedValue::Tag ends at 4).
+    static constexpr uint64_t kMarkMask = 7;
+    static constexpr uint64_t kRegisterMark = 5;
+    static constexpr uint64_t kLookupMark = 6;
+
+    explicit KelPushItem(uint64_t bits) : mBits(bits) {}
+    static KelPushItem Numbered(uint64_t mark, int32_t number)
+    {
+        return KelPushItem(uint64_t(static_cast<uint32_t>(number)) << 32 | mark);
+    }
+
+    uint64_t mBits;
+};
 
 // Gives back what preparing took for an item: an interned string's pool
 // use, any other value's reference.
@@ -33,12 +75,21 @@ public:
     void Set(uint32_t handle, KelValue* value);
     // The value under a handle; null for an empty or unknown handle.
     KelValue* At(uint32_t handle) const { return handle < m_nCapacity ? m_apValues[handle] : nullptr; }
-    // The register a register item under a handle stands for, kept beside
-    // the item so that a push need not read the item; kNotARegister for any
-    // other item and for an empty or unknown handle.
+    // What a push of the item under a handle pushes; an empty or unknown
+    // handle pushes the undefined value.
+    KelPushItem PushItemAt(uint32_t handle) const
+    {
+        return handle < m_nCapacity ? m_aPushItems[handle] : KelPushItem::Word(KelTaggedValue::Undefined());
+    }
+    // The register a register item under a handle stands for; kNotARegister
+    // for any other item and for an empty or unknown handle.
     // (Wider than a register number, which any 32-bit value may be.)
     static constexpr int64_t kNotARegister = INT64_MIN;
-    int64_t RegisterAt(uint32_t handle) const { return handle < m_nCapacity ? m_anRegisters[handle] : kNotARegister; }
+    int64_t RegisterAt(uint32_t handle) const
+    {
+        const KelPushItem item = PushItemAt(handle);
+        return item.kind() == KelPushItem::kRegister ? item.number() : kNotARegister;
+    }
     // The value under a handle, which becomes empty; null as At.
     KelValue* Take(uint32_t handle);
     // Gives back every value still held (KelReleaseItem); a movie does this
@@ -51,5 +102,5 @@ public:
 private:
     uint32_t m_nCapacity = 0;
     KelValue** m_apValues = nullptr;
-    int64_t* m_anRegisters = nullptr;
+    KelPushItem* m_aPushItems = nullptr;
 };

@@ -31,7 +31,7 @@ public:
     static KelTaggedValue Undefined() { return Held(kUndefined, 0); }
     // A defined integer, float or boolean object, or the undefined value,
     // held in place; any other value by its address.
-    static KelTaggedValue Unboxed(KelValue* value)
+    [[gnu::always_inline]] static KelTaggedValue Unboxed(KelValue* value)
     {
         if (value == gpUndefinedValue) return Undefined();
         if (!value->getIsDefined()) return Of(value);
@@ -47,13 +47,21 @@ public:
         }
     }
 
+    // The word as bits, and back: for a table that keeps words beside marks
+    // of its own in the three tag bits values above kUndefined leave free.
+    uint64_t Bits() const { return mBits; }
+    static KelTaggedValue FromBits(uint64_t bits) { return KelTaggedValue(bits); }
+
     Tag tag() const { return static_cast<Tag>(mBits & kTagMask); }
     bool isReference() const { return tag() == kReference; }
     // The address of a value held by reference; the caller tests first.
     KelValue* reference() const { return std::bit_cast<KelValue*>(static_cast<uintptr_t>(mBits)); }
 
     // The kind tests of KelValue, for a held value or the one referred to.
-    bool isInteger() const { return tag() == kInteger || (isReference() && reference()->isInteger()); }
+    [[gnu::always_inline]] bool isInteger() const
+    {
+        return tag() == kInteger || (isReference() && reference()->isInteger());
+    }
     bool isFloat() const { return tag() == kFloat || (isReference() && reference()->isFloat()); }
     bool isBoolean() const { return tag() == kBoolean || (isReference() && reference()->isBoolean()); }
     bool isNumber() const { return isInteger() || isFloat(); }
@@ -69,7 +77,7 @@ public:
     }
 
     // The integer of a value that isInteger.
-    int32_t integer() const
+    [[gnu::always_inline]] int32_t integer() const
     {
         return tag() == kInteger ? Payload<int32_t>() : static_cast<const KelInteger*>(reference())->GetInt();
     }
@@ -163,7 +171,7 @@ inline bool KelStoreInPlace(KelValue* held, KelTaggedValue value)
     switch (value.tag()) {
         case KelTaggedValue::kInteger:
             if (held->getVtblIndex() != KelVFT_Integer) return false;
-            static_cast<KelInteger*>(held)->Reuse(value.toInteger());
+            static_cast<KelInteger*>(held)->Reuse(value.integer());
             return true;
         case KelTaggedValue::kFloat:
             if (held->getVtblIndex() != KelVFT_Float) return false;
@@ -179,12 +187,12 @@ inline bool KelStoreInPlace(KelValue* held, KelTaggedValue value)
 }
 
 // Takes and gives back the reference of a word that holds one.
-inline void KelTaggedAddRef(KelTaggedValue value)
+[[gnu::always_inline]] inline void KelTaggedAddRef(KelTaggedValue value)
 {
     if (value.isReference()) KelFastAddRef(value.reference());
 }
 
-inline void KelTaggedRelease(KelTaggedValue value)
+[[gnu::always_inline]] inline void KelTaggedRelease(KelTaggedValue value)
 {
     if (value.isReference()) KelFastRelease(value.reference());
 }

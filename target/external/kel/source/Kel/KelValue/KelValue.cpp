@@ -234,3 +234,17 @@ void KelValueGC::operator delete(void* block, size_t size)
 {
     gpGCPoolManager->DeallocateKelValueGC(block, static_cast<uint32_t>(size));
 }
+
+void KelReleaseLastOrSpecial(KelValue* value)
+{
+    // The last reference of a value that waits for the next drain, as
+    // Release queues it: a register's old number at every assignment.
+    if (KelHasPlainCounting(value) && value->getRefCount() == 1 && value->IsUnqueuedTemporary() &&
+        KelValue::sbSuspendRefcountDeletions == 0 && !gpValuesToRelease->IsVectorFull()) {
+        value->DecRefCountInRange();
+        value->SetReleaseAtEnd();
+        gpValuesToRelease->PushValue(value);
+        return;
+    }
+    value->Release();
+}

@@ -98,8 +98,7 @@ public:
     // release to 0 queues it there.
     bool IsUnqueuedTemporary() const
     {
-        return (mnValueData & (kInDeferredVector | kAllowsDelayedDeletion | kMaxRefCountHit)) ==
-               kAllowsDelayedDeletion;
+        return (mnValueData & (kInDeferredVector | kAllowsDelayedDeletion | kMaxRefCountHit)) == kAllowsDelayedDeletion;
     }
     // One reference more or fewer, for a count known to stay within 1..4094.
     void IncRefCountInRange() { mnValueData += 1u << kRefCountShift; }
@@ -249,7 +248,10 @@ inline bool KelHasPlainCounting(const KelValue* value)
     return kind < 64 && (kPlainKinds >> kind & 1) != 0;
 }
 
-inline void KelFastAddRef(KelValue* value)
+// Every push, pop and register store counts through these two: their
+// common cases are forced inline, since the large units the build compiles
+// stop gcc inlining them on its own.
+[[gnu::always_inline]] inline void KelFastAddRef(KelValue* value)
 {
     const uint32_t count = value->getRefCount();
     if (KelHasPlainCounting(value) && count < KelValue::MAX_REFCOUNT - 1) {
@@ -259,25 +261,17 @@ inline void KelFastAddRef(KelValue* value)
     value->AddRef();
 }
 
-inline void KelFastRelease(KelValue* value)
+// KelFastRelease for a value whose count is not simply lowered.
+void KelReleaseLastOrSpecial(KelValue* value);
+
+[[gnu::always_inline]] inline void KelFastRelease(KelValue* value)
 {
-    const uint32_t count = value->getRefCount();
-    if (KelHasPlainCounting(value)) {
-        if (count >= 2 || (count == 1 && value->IsQueuedTemporary())) {
-            value->DecRefCountInRange();
-            return;
-        }
-        // The last reference of a value that waits for the next drain, as
-        // Release queues it: a register's old number at every assignment.
-        if (count == 1 && value->IsUnqueuedTemporary() && KelValue::sbSuspendRefcountDeletions == 0 &&
-            !gpValuesToRelease->IsVectorFull()) {
-            value->DecRefCountInRange();
-            value->SetReleaseAtEnd();
-            gpValuesToRelease->PushValue(value);
-            return;
-        }
+    if (KelHasPlainCounting(value) &&
+        (value->getRefCount() >= 2 || (value->getRefCount() == 1 && value->IsQueuedTemporary()))) {
+        value->DecRefCountInRange();
+        return;
     }
-    value->Release();
+    KelReleaseLastOrSpecial(value);
 }
 
 // Stores value in a slot that holds a reference: the new reference is taken

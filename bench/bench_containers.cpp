@@ -7,6 +7,8 @@
 #include "common/base/core/HashTable.h"
 #include "common/base/core/RedBlackTree.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -146,3 +148,11 @@ BENCHMARK(ArrayAppend)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 BENCHMARK(ArrayIterate)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 BENCHMARK(TreeInsertFindRemove)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 BENCHMARK(HashInsertFind)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [](const std::string&) { return std::vector<RatioOf>{RatioOf::Counter("ratio", 1.5)}; },
+        "ours over the standard library's", true);
+}

@@ -159,3 +159,15 @@ inline int RunBenchmarksWithRatios(int argc, char** argv, RatioReporter::PeersOf
     benchmark::Shutdown();
     return held ? 0 : 1;
 }
+
+// The main of a benchmark whose rows time their peer inside the run and keep
+// the ratio in a counter: every row gives that counter's ratio, below target.
+inline int RunBenchmarksWithCounterRatio(int argc, char** argv, const char* counter, double target, const char* title)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [counter = std::string(counter), target](const std::string&) {
+            return std::vector<RatioOf>{RatioOf::Counter(counter, target)};
+        },
+        title, true);
+}

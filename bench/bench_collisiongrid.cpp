@@ -83,11 +83,5 @@ BENCHMARK(GridAgainstScan)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(
-        argc, argv,
-        [](const std::string& row) {
-            return row.rfind("GridAgainstScan", 0) == 0 ? std::vector<RatioOf>{RatioOf::Counter("grid_to_scan", 1.0 / 3)}
-                                                : std::vector<RatioOf>{};
-        },
-        "the grid's time over the linear scan's", true);
+    return RunBenchmarksWithCounterRatio(argc, argv, "grid_to_scan", 1.0 / 3, "the grid's time over the linear scan's");
 }

@@ -154,11 +154,5 @@ BENCHMARK(CollisionMapAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(
-        argc, argv,
-        [](const std::string& row) {
-            return row.rfind("CollisionMapAgainstPlainLoop", 0) == 0 ? std::vector<RatioOf>{RatioOf::Counter("map_to_plain", 1.0 / 3)}
-                                                : std::vector<RatioOf>{};
-        },
-        "the map's time over the plain loop's", true);
+    return RunBenchmarksWithCounterRatio(argc, argv, "map_to_plain", 1.0 / 3, "the map's time over the plain loop's");
 }

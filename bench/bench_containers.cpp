@@ -151,8 +151,5 @@ BENCHMARK(HashInsertFind)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(
-        argc, argv,
-        [](const std::string&) { return std::vector<RatioOf>{RatioOf::Counter("ratio", 1.5)}; },
-        "ours over the standard library's", true);
+    return RunBenchmarksWithCounterRatio(argc, argv, "ratio", 1.5, "ours over the standard library's");
 }

@@ -229,11 +229,5 @@ BENCHMARK(RectangleSearchAgainstTileSearch)->Arg(1)->Arg(0)->UseManualTime()->Un
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(
-        argc, argv,
-        [](const std::string& row) {
-            return row.rfind("RectangleSearchAgainstTileSearch", 0) == 0 ? std::vector<RatioOf>{RatioOf::Counter("rect_to_tile", 2)}
-                                                : std::vector<RatioOf>{};
-        },
-        "the rectangle search's time over the tile search's", true);
+    return RunBenchmarksWithCounterRatio(argc, argv, "rect_to_tile", 2, "the rectangle search's time over the tile search's");
 }

@@ -149,22 +149,28 @@ void LZSSEncoder::InsertNode(int r)
     int cmp = 1;
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
-    match_length = 0;
+    // Which way the walk turns and whether a node beats the best so far
+    // follow the data, so both are chosen without branching.
+    int bestLength = 0;
+    int bestPosition = match_position;
     for (;;) {
         uint16_t* child = cmp >= 0 ? &rson[p] : &lson[p];
         if (*child == NIL) {
             *child = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
+            match_position = bestPosition;
+            match_length = bestLength;
             return;
         }
         p = *child;
         const int i = MatchLength(key, &text[p], cmp);
-        if (i > match_length) {
-            match_position = p;
-            match_length = i;
-            if (match_length >= F) break;
-        }
+        const bool longer = i > bestLength;
+        bestPosition = longer ? p : bestPosition;
+        bestLength = longer ? i : bestLength;
+        if (bestLength >= F) break;
     }
+    match_position = bestPosition;
+    match_length = bestLength;
     TakePlace(p, r);
 }
 

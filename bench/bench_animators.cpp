@@ -262,9 +262,9 @@ void BM_ControllersAlone(benchmark::State& state)
 }
 BENCHMARK(BM_ControllersAlone)->UseManualTime();
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
-    if (row.rfind("BM_AnimatorFrame", 0) == 0) return {"BM_ControllersAlone/manual_time"};
+    if (row.rfind("BM_AnimatorFrame", 0) == 0) return {RatioOf("BM_ControllersAlone/manual_time", 1.3)};
     return {};
 }
 

@@ -120,7 +120,7 @@ void BM_PlainDecode(benchmark::State& state)
 BENCHMARK(BM_LibraryMix)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row == "BM_LibraryMix/repeats:3") return {"BM_PlainDecode/repeats:3"};
     return {};

@@ -1,5 +1,6 @@
 // CRC-32 throughput of EChecksum over buffers of mixed bytes, beside zlib's
 // crc32 on the same buffers in the same run; both must give the same value.
+// Target: at most 1.5 times zlib's time.
 #include "bench/BenchRatios.h"
 #include "common/base/core/EChecksum.h"
 
@@ -48,10 +49,10 @@ BENCHMARK(BM_EChecksum)->Arg(64)->Arg(4 << 10)->Arg(1 << 20);
 BENCHMARK(BM_ZlibCrc32)->Arg(64)->Arg(4 << 10)->Arg(1 << 20);
 
 // "BM_EChecksum/64" is measured against "BM_ZlibCrc32/64".
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row.rfind("BM_EChecksum", 0) != 0) return {};
-    return {"BM_ZlibCrc32" + row.substr(row.find('/'))};
+    return {RatioOf("BM_ZlibCrc32" + row.substr(row.find('/')), 1.5)};
 }
 
 }  // namespace

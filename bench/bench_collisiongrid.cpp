@@ -1,7 +1,10 @@
 // The collision grid's rectangle query against a linear scan of the same 200
 // seeded penalty rectangles, both answering the same queries in the same
-// iteration. "speedup" is the scan's time over the grid's; the target is 3.
+// iteration. "speedup" is the scan's time over the grid's; the target is 3,
+// so the ratio of the grid's time to the scan's is at most 1/3.
 #include "target/game/simulator/object/CollisionGrid.h"
+
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +75,13 @@ void GridAgainstScan(benchmark::State& state)
         tScan += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["speedup"] = tGrid > 0 ? tScan / tGrid : 0;
+    state.counters["grid_to_scan"] = tScan > 0 ? tGrid / tScan : 0;
 }
 BENCHMARK(GridAgainstScan)->UseManualTime();
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithCounterRatio(argc, argv, "grid_to_scan", 1.0 / 3, "the grid's time over the linear scan's");
+}

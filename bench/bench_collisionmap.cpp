@@ -4,10 +4,13 @@
 // collision map, which looks only at the tiles the move sweeps, and once by
 // a plain loop that tests the circle against every wall segment and border
 // edge of the lot. The counters give moves per second of each and "ratio",
-// the map's rate over the plain loop's; the target is at least 3.
+// the map's rate over the plain loop's; the target is at least 3, so the
+// ratio of the map's time to the plain loop's is at most 1/3.
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/Intersection.h"
 #include "target/game/simulator/object/cFixedWorld.h"
+
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,6 +143,7 @@ void CollisionMapAgainstPlainLoop(benchmark::State& state)
     state.counters["map_moves_per_s"] = mapRate;
     state.counters["plain_moves_per_s"] = plainRate;
     state.counters["ratio"] = plainRate > 0 ? mapRate / plainRate : 0;
+    state.counters["map_to_plain"] = tPlain > 0 ? tMap / tPlain : 0;
     state.counters["map_hits"] = double(mapHits);
     state.counters["plain_hits"] = double(plainHits);
     if (mapHits == 0) state.SkipWithError("no move met a wall: the lot was not built");
@@ -147,3 +151,8 @@ void CollisionMapAgainstPlainLoop(benchmark::State& state)
 BENCHMARK(CollisionMapAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithCounterRatio(argc, argv, "map_to_plain", 1.0 / 3, "the map's time over the plain loop's");
+}

@@ -7,6 +7,8 @@
 #include "common/base/core/HashTable.h"
 #include "common/base/core/RedBlackTree.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -146,3 +148,8 @@ BENCHMARK(ArrayAppend)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 BENCHMARK(ArrayIterate)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 BENCHMARK(TreeInsertFindRemove)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
 BENCHMARK(HashInsertFind)->Arg(1 << 10)->Arg(1 << 16)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithCounterRatio(argc, argv, "ratio", 1.5, "ours over the standard library's");
+}

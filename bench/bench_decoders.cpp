@@ -203,7 +203,7 @@ BENCHMARK(BM_RotationHostArrays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorDecoders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorHostArrays)->Unit(benchmark::kMillisecond);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row == "BM_RotationDecoders") return {"BM_RotationHostArrays"};
     if (row == "BM_VectorDecoders") return {"BM_VectorHostArrays"};

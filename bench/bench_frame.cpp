@@ -105,7 +105,7 @@ void BM_PlainFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(fragments));
 }
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row.rfind("BM_Frame/", 0) == 0) return {"BM_PlainFill/" + row.substr(9)};
     return {};

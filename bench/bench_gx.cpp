@@ -224,9 +224,9 @@ BENCHMARK(BM_PlainDepthBlend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXTexturedQuads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBilinearModulate)->Unit(benchmark::kMillisecond);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
-    if (row.rfind("BM_GXLitTriangles", 0) == 0) return {"BM_PlainDepthBlend"};
+    if (row.rfind("BM_GXLitTriangles", 0) == 0) return {RatioOf("BM_PlainDepthBlend", 12)};
     if (row.rfind("BM_GXTexturedQuads", 0) == 0) return {"BM_PlainBilinearModulate"};
     return {};
 }

@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const std::string& row) {
-            return row == "BM_KelRender" ? std::vector<std::string>{"BM_Reference"} : std::vector<std::string>{};
+            return row == "BM_KelRender" ? std::vector<RatioOf>{RatioOf("BM_Reference", 3)} : std::vector<RatioOf>{};
         },
         "KelRender to a reference loop of the same compositions and calls (aim: at most 3)");
 }

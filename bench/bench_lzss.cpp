@@ -1,7 +1,9 @@
 // LZSS pack and unpack throughput on mixed data shaped like a save image:
 // repeated records, runs of zeros, text and a share of incompressible bytes.
 // The peers run on the same bytes: zlib's deflate at level 1 for packing,
-// inflate and a plain memcpy for unpacking.
+// inflate and a plain memcpy for unpacking. Targets: packing at most 3 times
+// deflate's time, unpacking at most 10 times memcpy's. "packed_share" is the
+// stream's size over the source's.
 #include "bench/BenchRatios.h"
 #include "common/engine/utility/LZSSCompressor.h"
 
@@ -58,7 +60,7 @@ void BM_LZSSEncode(benchmark::State& state)
         benchmark::DoNotOptimize(packed);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
-    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(source.size());
+    state.counters["packed_share"] = static_cast<double>(packed) / static_cast<double>(source.size());
 }
 
 void BM_LZSSDecode(benchmark::State& state)
@@ -97,7 +99,7 @@ void BM_DeflateLevel1(benchmark::State& state)
         benchmark::DoNotOptimize(compress2(stream.data(), &packed, source.data(), source.size(), 1));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
-    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(source.size());
+    state.counters["packed_share"] = static_cast<double>(packed) / static_cast<double>(source.size());
 }
 
 void BM_Inflate(benchmark::State& state)
@@ -132,11 +134,11 @@ BENCHMARK(BM_Inflate)->Arg(256 << 10)->Arg(1 << 20);
 BENCHMARK(BM_Memcpy)->Arg(256 << 10)->Arg(1 << 20);
 
 // "BM_LZSSEncode/1048576" is measured against "BM_DeflateLevel1/1048576".
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     const std::string size = row.substr(row.find('/'));
-    if (row.rfind("BM_LZSSEncode", 0) == 0) return {"BM_DeflateLevel1" + size};
-    if (row.rfind("BM_LZSSDecode", 0) == 0) return {"BM_Inflate" + size, "BM_Memcpy" + size};
+    if (row.rfind("BM_LZSSEncode", 0) == 0) return {RatioOf("BM_DeflateLevel1" + size, 3)};
+    if (row.rfind("BM_LZSSDecode", 0) == 0) return {RatioOf("BM_Inflate" + size), RatioOf("BM_Memcpy" + size, 10)};
     return {};
 }
 

@@ -115,10 +115,10 @@ void BM_StableSort(benchmark::State& state)
 BENCHMARK(BM_DrawOrderTable)->Arg(256)->Arg(2000)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StableSort)->Arg(256)->Arg(2000)->Repetitions(3)->ReportAggregatesOnly(true);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row.rfind("BM_DrawOrderTable", 0) != 0) return {};
-    return {"BM_StableSort" + row.substr(row.find('/'))};
+    return {RatioOf("BM_StableSort" + row.substr(row.find('/')), 1.5)};
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ void BM_LowerBoundByName(benchmark::State& state)
 }
 BENCHMARK(BM_LowerBoundByName);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row == "BM_FindRow") return {"BM_NativeFindRow"};
     if (row == "BM_GetRowByName") return {"BM_LowerBoundByName"};

@@ -164,11 +164,14 @@ BENCHMARK(BM_PlainHostReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_SynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AsynchronousLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// "BM_SynchronousLoads/1/real_time" is measured against "BM_PlainHostReads/1/real_time".
-std::string PlainReadsPeer(const std::string& row)
+// "BM_SynchronousLoads/1/real_time" is measured against
+// "BM_PlainHostReads/1/real_time"; synchronous loads take at most 1.6 times
+// the plain reads in either order.
+std::vector<RatioOf> PlainReadsPeer(const std::string& row)
 {
-    if (row.rfind("BM_PlainHostReads", 0) == 0) return "";
-    return "BM_PlainHostReads" + row.substr(row.find('/'));
+    if (row.rfind("BM_PlainHostReads", 0) == 0) return {};
+    const double target = row.rfind("BM_SynchronousLoads", 0) == 0 ? 1.6 : 0;
+    return {RatioOf("BM_PlainHostReads" + row.substr(row.find('/')), target)};
 }
 
 }  // namespace

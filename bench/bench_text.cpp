@@ -4,6 +4,8 @@
 #include "common/base/core/EChecksum.h"
 #include "common/base/stdio/Sprintf.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,3 +53,13 @@ void BM_Crc32OneMegabyte(benchmark::State& state)
 BENCHMARK(BM_Crc32OneMegabyte);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [](const std::string& row) {
+            return row == "BM_Snprintf" ? std::vector<RatioOf>{RatioOf("BM_HostSnprintf", 1)} : std::vector<RatioOf>{};
+        },
+        "Snprintf over the C library's", true);
+}

@@ -3,7 +3,21 @@
 // (one frame of 42 ms, one tick each). Besides the time per tick, each row
 // reports its ticks per second and that rate as a multiple of the console's
 // real time (ticks per second x 0.042): the peer of a tick is the 42 ms the
-// console gave it. The aim for 8 + 150 is 1,000 times real time.
+// console gave it. The aim for 8 + 150 is 1,000 times real time, so the ratio
+// of a tick's time to the console's is at most 0.001; the program fails when
+// that row misses it, which fails its test. The ratio held to that is the
+// tick's CPU time: on the stepped clock nothing waits for host time, so on an
+// idle machine it is the wall time, and on a busy one it does not count the
+// time other programs took the core. The wall time is held to 0.01, ten times
+// looser, which a tick that waits for host time (off the stepped clock, as
+// much as 1) still misses.
+//
+// The game runs as voks-headless runs it: on the stepped clock, so a frame
+// waits for no host time, with the program's thread as the application
+// thread and the game's allocations from the heaps.
+#include "bench/BenchRatios.h"
+#include "common/base/tovalloc/HeapRouting.h"
+#include "platform/os/OSTime.h"
 #include "target/game/HeadlessRun.h"
 
 #include <benchmark/benchmark.h>
@@ -50,11 +64,17 @@ void BM_Tick(benchmark::State& state)
         state.SkipWithError("the demo world's lot 1 could not be entered");
         return;
     }
+    const double cpuStart = OSGetProcessCpuMillisecondsForHost();
     for (auto _ : state) session.Frames(1);
+    const double cpuSeconds = (OSGetProcessCpuMillisecondsForHost() - cpuStart) / 1000.0;
     state.SetItemsProcessed(state.iterations());
     state.counters["ticks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["x_realtime"] =
         benchmark::Counter(double(state.iterations()) * kConsoleSecondsPerTick, benchmark::Counter::kIsRate);
+    state.counters["tick_to_console_tick"] =
+        benchmark::Counter(double(state.iterations()) * kConsoleSecondsPerTick,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["tick_cpu_to_console_tick"] = cpuSeconds / (double(state.iterations()) * kConsoleSecondsPerTick);
 }
 // Ticks per second are the game's rate, so they count the time the console
 // threads spend waiting as well.
@@ -65,4 +85,25 @@ BENCHMARK(BM_Tick)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
+constexpr double kMostOfConsoleTick = 0.001;
+constexpr double kMostWallOfConsoleTick = 0.01;
+
+std::vector<RatioOf> Ratios(const std::string& row)
+{
+    const bool held = row.rfind("BM_Tick/people:8/objects:150", 0) == 0;
+    if (row.rfind("BM_Tick/", 0) != 0) return {};
+    return {RatioOf::Counter("tick_to_console_tick", held ? kMostWallOfConsoleTick : 0, held),
+            RatioOf::Counter("tick_cpu_to_console_tick", held ? kMostOfConsoleTick : 0, held)};
+}
+
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    OSSetClockMode(OSClockMode::Lockstep);
+    OSSetTime(0);
+    Ov::Allocator::SetHeapRouting(true);
+    const int status = RunBenchmarksWithRatios(argc, argv, Ratios, "a tick's time over the console's 42 ms", true);
+    Ov::Allocator::SetHeapRouting(false);
+    return status;
+}

@@ -226,7 +226,7 @@ void BM_Reference(benchmark::State& state)
 }
 BENCHMARK(BM_Reference)->DenseRange(0, 2);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     const std::string prefix = "BM_Machine/";
     if (row.rfind(prefix, 0) != 0) return {};

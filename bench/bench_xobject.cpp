@@ -74,9 +74,9 @@ void BM_ArrayRead(benchmark::State& state)
 {
     int16_t fields[72] = {};
     for (int i = 0; i < 8; ++i) fields[kFastFields[i]] = int16_t(i + 1);
-    benchmark::DoNotOptimize(fields);
     int32_t sum = 0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(fields);
         for (int32_t i = 0; i < kReadsPerIteration; ++i) sum += fields[kFastFields[i & 7]];
         benchmark::DoNotOptimize(sum);
     }
@@ -120,8 +120,10 @@ void BM_SwitchExpression(benchmark::State& state)
 {
     int16_t temps[8] = {};
     HostExpression e{0, 1, 3, 8, 7};
-    benchmark::DoNotOptimize(e);
     for (auto _ : state) {
+        // The operands are opaque on every run, as the primitive's are: with
+        // them known the switch folds away and only an add is left.
+        benchmark::DoNotOptimize(e);
         const int16_t right = e.rhsOwner == 7 ? e.rhsData : temps[e.rhsData & 7];
         int16_t& left = temps[e.lhsData & 7];
         switch (e.op) {
@@ -136,7 +138,7 @@ void BM_SwitchExpression(benchmark::State& state)
 }
 BENCHMARK(BM_SwitchExpression);
 
-std::vector<std::string> Peers(const std::string& row)
+std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row == "BM_GetDataFast") return {"BM_ArrayRead"};
     if (row == "BM_TryExpression") return {"BM_SwitchExpression"};

@@ -2,6 +2,14 @@
 // window finds, for each position, the longest earlier match. Insertion order,
 // tie rules and the group layout decide the bytes of a stored stream, so none
 // of them may change.
+//
+// The trees never hold two equal strings (a string equal to a node takes its
+// place), so when a whole-length match exists it is the one answer the walk
+// could give. A table hashed on the 18 bytes remembers the node last inserted
+// with each string; when it names a node still in a tree whose bytes equal the
+// new string, the new string takes that node's place without the walk. Runs,
+// repeated records and text, most of a save image, take that path. A stale or
+// colliding entry only sends the string down the walk.
 #include "common/engine/utility/LZSSCompressor.h"
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/utility/LZSSWork.h"
@@ -17,6 +25,8 @@ constexpr int kTreeRoots = 256;
 constexpr int kLsonSize = N + 1;
 constexpr int kRsonSize = N + 1 + kTreeRoots;  // entries N + 1 + c are the roots
 constexpr int kDadSize = N + 1;
+constexpr int kExactBits = 13;
+constexpr int kExactSize = 1 << kExactBits;
 
 class LZSSEncoder {
 public:
@@ -26,6 +36,7 @@ public:
     }
     ~LZSSEncoder()
     {
+        FreeWork(exact);
         FreeWork(dad);
         FreeWork(rson);
         FreeWork(lson);
@@ -42,6 +53,7 @@ private:
     void InsertNode(int r);
     void DeleteNode(int p);
     void ReplaceChild(int parent, int from, int to);
+    void TakePlace(int p, int r);
 
     InputCursor m_in;
     OutputCursor m_out;
@@ -49,6 +61,7 @@ private:
     uint16_t* lson = nullptr;
     uint16_t* rson = nullptr;
     uint16_t* dad = nullptr;
+    uint16_t* exact = nullptr;
     int match_position = 0;
     int match_length = 0;
     int32_t codesize = 0;
@@ -60,7 +73,8 @@ bool LZSSEncoder::Allocate()
     lson = static_cast<uint16_t*>(AllocWork(kLsonSize * sizeof(uint16_t)));
     rson = static_cast<uint16_t*>(AllocWork(kRsonSize * sizeof(uint16_t)));
     dad = static_cast<uint16_t*>(AllocWork(kDadSize * sizeof(uint16_t)));
-    return text_buf && lson && rson && dad;
+    exact = static_cast<uint16_t*>(AllocWork(kExactSize * sizeof(uint16_t)));
+    return text_buf && lson && rson && dad && exact;
 }
 
 void LZSSEncoder::InitState()
@@ -74,6 +88,23 @@ void LZSSEncoder::InitState()
     for (int i = 0; i < kLsonSize; ++i) lson[i] = NIL;
     for (int i = 0; i < kRsonSize; ++i) rson[i] = NIL;
     for (int i = 0; i < kDadSize; ++i) dad[i] = NIL;
+    for (int i = 0; i < kExactSize; ++i) exact[i] = NIL;
+}
+
+// The exact table's slot for the F bytes at key.
+uint32_t ExactSlot(const uint8_t* key)
+{
+    const uint64_t a = LoadLE64(key);
+    const uint64_t b = LoadLE64(key + 8);
+    const uint64_t c = LoadLE16(key + 16);
+    const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull);
+    return static_cast<uint32_t>(h >> (64 - kExactBits));
+}
+
+bool SameString(const uint8_t* a, const uint8_t* b)
+{
+    static_assert(F == 18);
+    return LoadLE64(a) == LoadLE64(b) && LoadLE64(a + 8) == LoadLE64(b + 8) && LoadLE16(a + 16) == LoadLE16(b + 16);
 }
 
 // How many leading bytes of two window strings agree, counted from the
@@ -106,25 +137,46 @@ void LZSSEncoder::InsertNode(int r)
     uint16_t* const rson = this->rson;
     uint16_t* const dad = this->dad;
     const uint8_t* key = &text[r];
+    uint16_t& known = exact[ExactSlot(key)];
+    const int q = known;
+    known = static_cast<uint16_t>(r);
+    if (q != NIL && q != r && dad[q] != NIL && SameString(key, &text[q])) {
+        match_position = q;
+        match_length = F;
+        TakePlace(q, r);
+        return;
+    }
     int cmp = 1;
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
-    match_length = 0;
+    // Which way the walk turns and whether a node beats the best so far
+    // follow the data, so both are chosen without branching.
+    int bestLength = 0;
+    int bestPosition = match_position;
     for (;;) {
         uint16_t* child = cmp >= 0 ? &rson[p] : &lson[p];
         if (*child == NIL) {
             *child = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
+            match_position = bestPosition;
+            match_length = bestLength;
             return;
         }
         p = *child;
         const int i = MatchLength(key, &text[p], cmp);
-        if (i > match_length) {
-            match_position = p;
-            match_length = i;
-            if (match_length >= F) break;
-        }
+        const bool longer = i > bestLength;
+        bestPosition = longer ? p : bestPosition;
+        bestLength = longer ? i : bestLength;
+        if (bestLength >= F) break;
     }
+    match_position = bestPosition;
+    match_length = bestLength;
+    TakePlace(p, r);
+}
+
+// r takes node p's place in its tree, and p leaves it.
+void LZSSEncoder::TakePlace(int p, int r)
+{
     dad[r] = dad[p];
     lson[r] = lson[p];
     rson[r] = rson[p];

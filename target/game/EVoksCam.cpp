@@ -129,6 +129,11 @@ void EVoksCam::ResetPos(float rotation)
     }
     UpdateWin();
     CenterOnSelectedVok();
+    // In play the centring only nudges the target from the default point in
+    // the lot's corner; the next frame's tracking jumps it onto the head.
+    // Jump now, so the eye is placed behind the person and does not glide
+    // across the lot to her.
+    if (m_mode == CAM_MODE_TRACK_VOK) FollowVokStiff();
     // The eye is placed too, as ForceTarget places it (without turning the
     // target into an eye and back): left where it was, at the ground for a
     // new camera, it would climb only at the height follower's slow rate.

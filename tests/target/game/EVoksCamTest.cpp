@@ -329,6 +329,29 @@ TEST_F(EVoksCamTest, AResetWithoutRotationFacesTheSelectedPersonsHeading)
     EXPECT_EQ(m_tool.m_Snaps, 4) << "the tool snaps to the person at each reset";
 }
 
+// Live play's start: a new camera, the person tracked, in game play. The
+// reset looks at the person's head at once; left at the reset's default
+// point in the lot's corner, the camera would glide across the lot to her.
+TEST_F(EVoksCamTest, AResetInPlayPlacesTheEyeBehindTheTrackedPersonsHead)
+{
+    const EVec3 head(30.0f, 12.0f, 1.6f);
+    SelectPerson(head);
+    UseTool(&m_tool);
+    GetGameData()->m_bInGamePlay = true;
+    m_cam->Init();
+    m_cam->Reset();
+
+    ExpectVecNear(m_cam->GetTarget().m_vLookAt, head, kCamNear, "the look-at");
+    EVec3 eye;
+    m_cam->CalcEyePosition(eye, m_cam->GetTarget());
+    ExpectVecNear(m_cam->GetEye(), eye, 1e-3f, "the eye placed from the look-at");
+    EXPECT_GE(m_cam->GetEye().z, head.z - 1e-3f) << "the eye is not below the head it looks at";
+    for (int32_t frame = 0; frame < 10; ++frame) Frame();
+    ExpectVecNear(m_cam->GetTarget().m_vLookAt, head, kCamNear, "the look-at after ten frames");
+    EXPECT_NEAR(m_cam->GetEye().x, eye.x, 1e-3f) << "the eye stays where the reset placed it";
+    EXPECT_NEAR(m_cam->GetEye().y, eye.y, 1e-3f) << "the eye stays where the reset placed it";
+}
+
 TEST_F(EVoksCamTest, TheEyeStandsZoomAwayAlongRotationAndTilt)
 {
     const struct {

@@ -156,24 +156,30 @@ expect_memory_untouched()
 
 # Live play's lot under the demo day's morning light, just after it starts
 # and late in the run: the sky dome's blue above the horizon, the grass
-# below it (at the left edge: another person walks past the camera early
-# on) and the red wallpaper of the hut ahead of the selected person, left
-# of where she stands. Black here means the lot is unlit.
-foreach(frame 801 2501)
+# below it (at the left edge, clear of the people walking by) and the red
+# wallpaper of the hut ahead of the selected person, left of where she
+# stands. Black here means the lot is unlit.
+foreach(frame 776 801 2501)
   expect_colour(${frame} 320,40 84 123 178 "the sky in live play")
   expect_colour(${frame} 60,480 46 160 37 "the ground in live play")
   expect_colour(${frame} 230,260 198 30 28 "the hut's wall in live play")
 endforeach()
 # The selected person, a woman, in her body's pink under the lot's light
-# with the green marker above her head.
+# with the green marker above her head: framed from live play's first
+# frames, where the camera's reset put the eye behind her, not gliding in
+# from the lot's corner.
+foreach(frame 776 801)
+  expect_colour(${frame} 320,300 126 46 66 "the selected person's body early in live play")
+  expect_colour(${frame} 319,168 8 138 12 "the marker above the selected person early in live play")
+endforeach()
 expect_colour(2501 320,300 126 46 66 "the selected person's body")
 expect_colour(2501 319,178 8 138 12 "the marker above the selected person")
 
 # Lot 1's objects in their rows beyond the hut: a box of each kind's
 # colour, green, yellow and white, under the same light.
-expect_colour(801 520,276 38 200 58 "a green object in live play")
-expect_colour(801 504,276 228 210 38 "a yellow object in live play")
-expect_colour(801 534,276 249 249 249 "a white object in live play")
+expect_colour(801 492,274 38 200 58 "a green object in live play")
+expect_colour(801 522,274 228 210 38 "a yellow object in live play")
+expect_colour(801 512,274 249 249 249 "a white object in live play")
 expect_colour(2501 495,294 38 200 58 "a green object late in live play")
 expect_colour(2501 522,294 228 210 38 "a yellow object late in live play")
 expect_colour(2501 549,294 249 249 249 "a white object late in live play")

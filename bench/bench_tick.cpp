@@ -4,7 +4,7 @@
 // reports its ticks per second and that rate as a multiple of the console's
 // real time (ticks per second x 0.042): the peer of a tick is the 42 ms the
 // console gave it. The aim for 8 + 150 is 1,000 times real time.
-#include "target/game/HeadlessRun.h"
+#include "target/game/app/headless/HeadlessRun.h"
 
 #include <benchmark/benchmark.h>
 

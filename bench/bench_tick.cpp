@@ -18,7 +18,7 @@
 #include "bench/BenchRatios.h"
 #include "common/base/tovalloc/HeapRouting.h"
 #include "platform/os/OSTime.h"
-#include "target/game/HeadlessRun.h"
+#include "target/game/app/headless/HeadlessRun.h"
 
 #include <benchmark/benchmark.h>
 

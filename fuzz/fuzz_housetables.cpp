@@ -15,7 +15,7 @@
 #include "fuzz/FuzzHeaps.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
-#include "target/game/HoodManager.h"
+#include "target/game/hub/HoodManager.h"
 #include "target/game/simulator/core/IFFResFile2.h"
 #include "target/game/simulator/core/ReconBuilder.h"
 #include "target/game/simulator/core/ReconBuffer.h"

@@ -1,7 +1,7 @@
 #include "tools/ConfigBlockWriter.h"
 
-#include "target/game/ConfigBlock.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/app/ConfigBlock.h"
+#include "target/game/app/OptionsRecon.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "tools/DemoBootScreens.h"
 
 #include "common/base/core/ResourceId.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/statemachine/BootPictures.h"
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"

@@ -2,7 +2,7 @@
 
 #include "common/base/core/Rand.h"
 #include "common/base/core/ResourceId.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/objectdata/Globs.h"

@@ -1,6 +1,6 @@
 #include "tools/HouseDataWriter.h"
 
-#include "target/game/HouseData.h"
+#include "target/game/hub/HouseData.h"
 #include "tools/QuickdataRecords.h"
 
 void AddHouseDataTable(QuickdataImageBuilder& b, const std::vector<std::u16string>& names)

@@ -1,6 +1,6 @@
 #include "tools/SpriteTablesWriter.h"
 
-#include "target/game/SpriteTables.h"
+#include "target/game/hub/SpriteTables.h"
 
 #include <vector>
 

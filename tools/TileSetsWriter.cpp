@@ -1,6 +1,6 @@
 #include "tools/TileSetsWriter.h"
 
-#include "target/game/TileSets.h"
+#include "target/game/hub/TileSets.h"
 #include "tools/QuickdataRecords.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/UIStringTablesWriter.h"
 
-#include "target/game/UIStringTables.h"
+#include "target/game/hub/UIStringTables.h"
 #include "tools/QuickdataRecords.h"
 
 void AddUIStringTable(QuickdataImageBuilder& b, const std::string& table, const std::vector<UIStringEntry>& rows)

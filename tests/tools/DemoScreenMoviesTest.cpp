@@ -8,7 +8,7 @@
 // layout, and "OPT" shows the game's count.
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UIScreenLayouts.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"

@@ -128,6 +128,43 @@ void FollowTime(Decoder& d, float t, int32_t frames)
     }
 }
 
+// The segment cursor's moves that FollowTime makes: to the first or the last
+// segment, or one segment on or back. The segment from key k to k + 1 spans
+// deltaOf(k + 1) + 1 frames; a step gives the cursor's new key.
+template <class Decoder, class DeltaOf>
+void CursorToFirst(Decoder& d, DeltaOf deltaOf)
+{
+    d.m_currentKeyframe = 0;
+    d.m_currentSplineStartFrame = 0;
+    d.m_currentSplineEndFrame = deltaOf(1) + 1;
+}
+
+template <class Decoder, class DeltaOf>
+void CursorToLast(Decoder& d, DeltaOf deltaOf)
+{
+    d.m_currentKeyframe = d.m_nKeyframes - 2;
+    d.m_currentSplineEndFrame = d.m_nFrames - 1;
+    d.m_currentSplineStartFrame = d.m_currentSplineEndFrame - (deltaOf(d.m_nKeyframes - 1) + 1);
+}
+
+template <class Decoder, class DeltaOf>
+int CursorForward(Decoder& d, DeltaOf deltaOf)
+{
+    const int k = ++d.m_currentKeyframe;
+    d.m_currentSplineStartFrame = d.m_currentSplineEndFrame;
+    d.m_currentSplineEndFrame += deltaOf(k + 1) + 1;
+    return k;
+}
+
+template <class Decoder, class DeltaOf>
+int CursorBack(Decoder& d, DeltaOf deltaOf)
+{
+    const int k = --d.m_currentKeyframe;
+    d.m_currentSplineEndFrame = d.m_currentSplineStartFrame;
+    d.m_currentSplineStartFrame -= deltaOf(k + 1) + 1;
+    return k;
+}
+
 // Host memory from MainHeap for a channel's keys decoded once, keys of
 // keySize bytes each; null when MainHeap has no room, and for channels of
 // more than 1,024 keys, which are read from the stream as they play so that

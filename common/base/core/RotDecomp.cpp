@@ -291,9 +291,7 @@ void ERotDecomp::ReadAllQs()
 
 void ERotDecomp::Reset()
 {
-    m_currentKeyframe = 0;
-    m_currentSplineStartFrame = 0;
-    m_currentSplineEndFrame = DeltaOf(1) + 1;
+    anim_bits::CursorToFirst(*this, [this](int key) { return DeltaOf(key); });
     for (CachedKeyFrame& entry : m_CachedKeyFrames) entry.key = -1;
     m_LastCacheInsertPosition = -1;
     ReadAllQs();
@@ -301,17 +299,13 @@ void ERotDecomp::Reset()
 
 void ERotDecomp::ResetEnd()
 {
-    m_currentKeyframe = m_nKeyframes - 2;
-    m_currentSplineEndFrame = m_nFrames - 1;
-    m_currentSplineStartFrame = m_currentSplineEndFrame - (DeltaOf(m_nKeyframes - 1) + 1);
+    anim_bits::CursorToLast(*this, [this](int key) { return DeltaOf(key); });
     ReadAllQs();
 }
 
 void ERotDecomp::NextSegment(float)
 {
-    const int k = ++m_currentKeyframe;
-    m_currentSplineStartFrame = m_currentSplineEndFrame;
-    m_currentSplineEndFrame += DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorForward(*this, [this](int key) { return DeltaOf(key); });
     GetQ(1, k, m_bn);
     const int k1 = k + 1 < m_nKeyframes - 1 ? k + 1 : m_nKeyframes - 1;
     GetQ(0, k1, m_anp1);
@@ -322,9 +316,7 @@ void ERotDecomp::NextSegment(float)
 
 void ERotDecomp::LastSegment(float)
 {
-    const int k = --m_currentKeyframe;
-    m_currentSplineEndFrame = m_currentSplineStartFrame;
-    m_currentSplineStartFrame -= DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorBack(*this, [this](int key) { return DeltaOf(key); });
     GetQ(1, k, m_bn);
     GetQ(0, k + 1, m_anp1);
     m_qnp1 = m_qn;
@@ -446,25 +438,19 @@ void ERotDecomp1Dof::ReadAllAngles()
 
 void ERotDecomp1Dof::Reset()
 {
-    m_currentKeyframe = 0;
-    m_currentSplineStartFrame = 0;
-    m_currentSplineEndFrame = DeltaOf(1) + 1;
+    anim_bits::CursorToFirst(*this, [this](int key) { return DeltaOf(key); });
     ReadAllAngles();
 }
 
 void ERotDecomp1Dof::ResetEnd()
 {
-    m_currentKeyframe = m_nKeyframes - 2;
-    m_currentSplineEndFrame = m_nFrames - 1;
-    m_currentSplineStartFrame = m_currentSplineEndFrame - (DeltaOf(m_nKeyframes - 1) + 1);
+    anim_bits::CursorToLast(*this, [this](int key) { return DeltaOf(key); });
     ReadAllAngles();
 }
 
 void ERotDecomp1Dof::NextSegment(float)
 {
-    const int k = ++m_currentKeyframe;
-    m_currentSplineStartFrame = m_currentSplineEndFrame;
-    m_currentSplineEndFrame += DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorForward(*this, [this](int key) { return DeltaOf(key); });
     m_bn = GetAngle(1, k);
     m_anp1 = GetAngle(0, k + 1);
     m_qn = m_qnp1;
@@ -473,9 +459,7 @@ void ERotDecomp1Dof::NextSegment(float)
 
 void ERotDecomp1Dof::LastSegment(float)
 {
-    const int k = --m_currentKeyframe;
-    m_currentSplineEndFrame = m_currentSplineStartFrame;
-    m_currentSplineStartFrame -= DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorBack(*this, [this](int key) { return DeltaOf(key); });
     m_bn = GetAngle(1, k);
     m_anp1 = GetAngle(0, k + 1);
     m_qnp1 = m_qn;

@@ -132,27 +132,21 @@ void ScalarDecomp::ReadAllVs()
 
 void ScalarDecomp::Reset()
 {
-    m_currentKeyframe = 0;
-    m_currentSplineStartFrame = 0;
-    m_currentSplineEndFrame = DeltaOf(1) + 1;
+    anim_bits::CursorToFirst(*this, [this](int key) { return DeltaOf(key); });
     m_lastFrame = FLT_MAX;
     ReadAllVs();
 }
 
 void ScalarDecomp::ResetEnd()
 {
-    m_currentKeyframe = m_nKeyframes - 2;
-    m_currentSplineEndFrame = m_nFrames - 1;
-    m_currentSplineStartFrame = m_currentSplineEndFrame - (DeltaOf(m_nKeyframes - 1) + 1);
+    anim_bits::CursorToLast(*this, [this](int key) { return DeltaOf(key); });
     m_lastFrame = -FLT_MAX;
     ReadAllVs();
 }
 
 void ScalarDecomp::NextSegment(float t)
 {
-    const int k = ++m_currentKeyframe;
-    m_currentSplineStartFrame = m_currentSplineEndFrame;
-    m_currentSplineEndFrame += DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorForward(*this, [this](int key) { return DeltaOf(key); });
     m_fast = t - m_lastFrame >= float(m_currentSplineEndFrame - m_currentSplineStartFrame) * kFastStep;
     if (!m_fast) {
         GetV(1, k, m_bn);
@@ -164,9 +158,7 @@ void ScalarDecomp::NextSegment(float t)
 
 void ScalarDecomp::LastSegment(float t)
 {
-    const int k = --m_currentKeyframe;
-    m_currentSplineEndFrame = m_currentSplineStartFrame;
-    m_currentSplineStartFrame -= DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorBack(*this, [this](int key) { return DeltaOf(key); });
     m_fast = m_lastFrame - t >= float(m_currentSplineEndFrame - m_currentSplineStartFrame) * kFastStep;
     if (!m_fast) {
         GetV(1, k, m_bn);

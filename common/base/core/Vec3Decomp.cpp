@@ -209,25 +209,19 @@ void EVec3Decomp::ReadAllVs()
 
 void EVec3Decomp::Reset()
 {
-    m_currentKeyframe = 0;
-    m_currentSplineStartFrame = 0;
-    m_currentSplineEndFrame = DeltaOf(1) + 1;
+    anim_bits::CursorToFirst(*this, [this](int key) { return DeltaOf(key); });
     ReadAllVs();
 }
 
 void EVec3Decomp::ResetEnd()
 {
-    m_currentKeyframe = m_nKeyframes - 2;
-    m_currentSplineEndFrame = m_nFrames - 1;
-    m_currentSplineStartFrame = m_currentSplineEndFrame - (DeltaOf(m_nKeyframes - 1) + 1);
+    anim_bits::CursorToLast(*this, [this](int key) { return DeltaOf(key); });
     ReadAllVs();
 }
 
 void EVec3Decomp::NextSegment(float)
 {
-    const int k = ++m_currentKeyframe;
-    m_currentSplineStartFrame = m_currentSplineEndFrame;
-    m_currentSplineEndFrame += DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorForward(*this, [this](int key) { return DeltaOf(key); });
     GetV(1, k, m_bn);
     GetV(0, k + 1, m_anp1);
     m_vn = m_vnp1;
@@ -237,9 +231,7 @@ void EVec3Decomp::NextSegment(float)
 
 void EVec3Decomp::LastSegment(float)
 {
-    const int k = --m_currentKeyframe;
-    m_currentSplineEndFrame = m_currentSplineStartFrame;
-    m_currentSplineStartFrame -= DeltaOf(k + 1) + 1;
+    const int k = anim_bits::CursorBack(*this, [this](int key) { return DeltaOf(key); });
     GetV(1, k, m_bn);
     GetV(0, k + 1, m_anp1);
     m_vnp1 = m_vn;

@@ -46,12 +46,12 @@
 #ifdef OV_VOKS_DEMO
 #include "common/engine/core/VoksDemoApp.h"
 #elif defined(OV_VOKS_MOVIE)
-#include "target/game/VoksMovieApp.h"
+#include "target/game/app/VoksMovieApp.h"
 #elif defined(OV_VOKS_UI)
-#include "target/game/VoksUIApp.h"
+#include "target/game/app/VoksUIApp.h"
 #else
-#include "target/game/GameStaticObjects.h"
-#include "target/game/VoksApp.h"
+#include "target/game/app/GameStaticObjects.h"
+#include "target/game/app/VoksApp.h"
 #endif
 #include "common/engine/ngc/ENgcDiscCheck.h"
 #include "common/engine/ngc/ENgcEngine.h"

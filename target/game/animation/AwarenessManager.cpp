@@ -8,7 +8,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/EAnimController.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/AnimationTweaks.h"
 #include "target/game/animation/EVok.h"

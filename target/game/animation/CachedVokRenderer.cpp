@@ -2,7 +2,7 @@
 
 #include "common/engine/graphics/EACTrack.h"
 #include "common/engine/graphics/ERC.h"
-#include "target/game/SequenceManager.h"
+#include "target/game/hub/SequenceManager.h"
 #include "target/game/animation/VokRenderer.h"
 
 CachedVokRenderer::CachedVokRenderer(VokModelMorvo* model) : m_pVokModel(model)

@@ -8,7 +8,7 @@
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/utility/InterestFades.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/object/ObjectModule.h"

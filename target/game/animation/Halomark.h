@@ -12,7 +12,7 @@
 #include "common/base/core/EVec.h"
 #include "common/engine/graphics/ELights.h"
 #include "common/engine/graphics/EOrderTableData.h"
-#include "target/game/Physics.h"
+#include "target/game/animation/Physics.h"
 
 #include <cstdint>
 

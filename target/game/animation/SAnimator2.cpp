@@ -6,7 +6,7 @@
 #include "common/engine/effects/FastParticleEmitter.h"
 #include "common/engine/resource/Effects.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/AnimationTweaks.h"
 #include "target/game/animation/AwarenessManager.h"
 #include "target/game/animation/EBoneParticle.h"

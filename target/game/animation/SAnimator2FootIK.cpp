@@ -6,7 +6,7 @@
 
 #include "common/base/core/MathUtil.h"
 #include "common/engine/graphics/EAnimController.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/animation/ik/IKData.h"
 #include "target/game/level/EHouse.h"

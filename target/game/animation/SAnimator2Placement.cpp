@@ -7,7 +7,7 @@
 
 #include "common/base/core/EQuat.h"
 #include "common/engine/graphics/E3DWindow.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/EPictureInPicture.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/interactor/RayPicker.h"

@@ -1,6 +1,6 @@
 #include "target/game/interactor/InteractorManager.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/interactor/InteractorVisualizer.h"

@@ -5,7 +5,7 @@
 
 #include "common/base/core/EMat4.h"
 #include "common/base/core/EVec.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
 
 #include <algorithm>

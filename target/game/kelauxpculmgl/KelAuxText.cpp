@@ -9,7 +9,7 @@
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/resource/ERFont.h"
 #include "target/external/kel/include/kel/KelUserFunctions.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxColour.h"
 #include "target/game/kelauxpculmgl/KelAuxHost.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"

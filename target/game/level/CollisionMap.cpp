@@ -1,7 +1,7 @@
 #include "target/game/level/CollisionMap.h"
 
 #include "common/base/core/Numeric.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/Intersection.h"

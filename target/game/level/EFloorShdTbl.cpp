@@ -1,8 +1,8 @@
 // The floor shader table and the floor budget: the runs of equal floor
 // pattern and room along each tile row of the world, the border left out.
 #include "common/engine/resource/ERShader.h"
-#include "target/game/EGlobal.h"
-#include "target/game/TileSets.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/TileSets.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/object/ObjectIterator.h"
 #include "target/game/simulator/object/cFixedWorld.h"

@@ -8,7 +8,7 @@
 #include "common/engine/resource/QuickdataManager.h"
 #include "common/engine/utility/InterestFades.h"
 #include "platform/os/OSThread.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/level/EILight.h"

@@ -3,7 +3,7 @@
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 

@@ -14,7 +14,7 @@
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "platform/os/OSCache.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/simulator/object/RoomManager.h"

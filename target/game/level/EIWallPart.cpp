@@ -6,7 +6,7 @@
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/simulator/object/RoomManager.h"

@@ -2,7 +2,7 @@
 // variant, and the door, window, diagonal or plain row it takes the variant
 // from.
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/object/cFixedWorld.h"

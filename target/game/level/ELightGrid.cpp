@@ -1,7 +1,7 @@
 #include "target/game/level/ELightGrid.h"
 
 #include "common/base/core/Numeric.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/level/EILight.h"
 #include "target/game/level/LevelLighting.h"

@@ -7,7 +7,7 @@
 
 #include "common/engine/graphics/ESubModel.h"
 #include "common/engine/resource/ERModel.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/RayPicker.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIStaticSubModel.h"

@@ -1,8 +1,8 @@
 #include "target/game/level/ERoom.h"
 
 #include "platform/os/OSThread.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIWallPart.h"

@@ -5,7 +5,7 @@
 // simulator's generic wall removal goes through the same tile deletion.
 #include "common/engine/graphics/EGETypes.h"
 #include "common/engine/graphics/ERC.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIWallPart.h"

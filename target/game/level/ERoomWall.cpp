@@ -1,8 +1,8 @@
 #include "target/game/level/ERoomWall.h"
 
 #include "common/engine/utility/InterestFades.h"
-#include "target/game/EGlobal.h"
-#include "target/game/EVoksCam.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/camera/EVoksCam.h"
 #include "target/game/level/EIFenceWall.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/simulator/object/RoomManager.h"

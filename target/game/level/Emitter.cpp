@@ -3,7 +3,7 @@
 #include "common/engine/effects/PSystem.h"
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/resource/ERShader.h"
-#include "target/game/ELiveMode.h"
+#include "target/game/app/ELiveMode.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ERLevel.h"
 

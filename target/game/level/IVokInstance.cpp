@@ -7,7 +7,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/resource/ERModel.h"
-#include "target/game/CollectInteractions.h"
+#include "target/game/hub/CollectInteractions.h"
 #include "target/game/level/EILight.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/ERLevel.h"

@@ -6,8 +6,8 @@
 
 #include "common/base/core/MathUtil.h"
 #include "common/engine/resource/ERModel.h"
-#include "target/game/EGlobal.h"
-#include "target/game/SpriteTables.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/SpriteTables.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EILight.h"

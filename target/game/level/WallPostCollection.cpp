@@ -5,7 +5,7 @@
 #include "common/base/core/NodeList.h"
 #include "common/base/core/ResourceId.h"
 #include "common/engine/graphics/E3DWindow.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"

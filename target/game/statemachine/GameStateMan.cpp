@@ -1,8 +1,8 @@
 #include "target/game/statemachine/GameStateMan.h"
 
 #include "common/base/tovalloc/OvHeap.h"
-#include "target/game/Cheats.h"
-#include "target/game/EGlobal.h"
+#include "target/game/cheats/Cheats.h"
+#include "target/game/hub/EGlobal.h"
 
 void* EGameState::operator new(size_t size) noexcept
 {

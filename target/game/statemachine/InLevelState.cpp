@@ -1,9 +1,9 @@
 #include "target/game/statemachine/InLevelState.h"
 
 #include "common/engine/resource/Resource.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
-#include "target/game/VoksApp.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/app/VoksApp.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighborhood.h"

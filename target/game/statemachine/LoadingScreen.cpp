@@ -8,8 +8,8 @@
 #include "common/engine/ngc/ENgcRenderStateCache.h"
 #include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/ERShader.h"
-#include "target/game/CameraDirector.h"
-#include "target/game/EGlobal.h"
+#include "target/game/camera/CameraDirector.h"
+#include "target/game/hub/EGlobal.h"
 
 #include <string>
 

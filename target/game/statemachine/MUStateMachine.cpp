@@ -4,9 +4,9 @@
 // comes back as a failure for the requester to see.
 #include "target/game/statemachine/MUStateMachine.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
-#include "target/game/VoksMemCardWrap.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/hub/VoksMemCardWrap.h"
 #include "target/game/level/EHouse.h"
 
 #include <new>

@@ -3,7 +3,7 @@
 #include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 
 #include <new>
 

@@ -5,7 +5,7 @@
 #include "common/engine/ngc/EVibrate.h"
 #include "common/engine/wii/EWiiControllerManager.h"
 #include "platform/wpad/WPAD.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/UITargets.h"

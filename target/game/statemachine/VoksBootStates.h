@@ -3,7 +3,7 @@
 // half a second before it goes on. Application thread.
 #pragma once
 
-#include "target/game/Fader.h"
+#include "target/game/app/Fader.h"
 #include "target/game/statemachine/StateMachine.h"
 
 #include <cstdint>

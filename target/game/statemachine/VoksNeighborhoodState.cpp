@@ -2,9 +2,9 @@
 #include "target/game/statemachine/VoksMenuStates.h"
 
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/GameData.h"
-#include "target/game/HoodManager.h"
-#include "target/game/VoksApp.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/hub/HoodManager.h"
+#include "target/game/app/VoksApp.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/targets/LSMTarget.h"

@@ -1,7 +1,7 @@
 #include "target/game/statemachine/VoksStateMachine.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/LiveModeChangeHouse.h"
 #include "target/game/statemachine/LiveModeInitState.h"

@@ -5,7 +5,7 @@
 #include "common/base/core/MathUtil.h"
 #include "common/base/core/Numeric.h"
 #include "common/base/core/Rand.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/cSimulator.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "common/base/core/EVec.h"
-#include "target/game/SharedConstants.h"
+#include "target/game/app/SharedConstants.h"
 #include "target/game/wrapper/TextBlock.h"
 
 #include <cstdint>

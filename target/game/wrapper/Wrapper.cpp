@@ -1,7 +1,7 @@
 #include "target/game/wrapper/Wrapper.h"
 
 #include "common/engine/graphics/ERC.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 
 #include <algorithm>
 

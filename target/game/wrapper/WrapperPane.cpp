@@ -5,7 +5,7 @@
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/wrapper/IconItem.h"
 
 #include <cstring>

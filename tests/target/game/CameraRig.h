@@ -10,7 +10,7 @@
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/Character.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/CameraDirector.h"
+#include "target/game/camera/CameraDirector.h"
 #include "tools/AnimWriter.h"
 #include "tools/CharacterWriter.h"
 

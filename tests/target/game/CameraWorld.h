@@ -7,9 +7,9 @@
 
 #include "common/base/core/SignedRndf.h"
 #include "common/engine/core/EControllerManager.h"
-#include "target/game/CameraDirector.h"
-#include "target/game/EVoksCam.h"
-#include "target/game/VoksCameraParameters.h"
+#include "target/game/camera/CameraDirector.h"
+#include "target/game/camera/EVoksCam.h"
+#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 #include "tests/target/game/level/GroundMesh.h"

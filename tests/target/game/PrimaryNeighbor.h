@@ -3,7 +3,7 @@
 // the player plays. Null leaves the player without a family.
 #pragma once
 
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"

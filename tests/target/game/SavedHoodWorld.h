@@ -8,7 +8,7 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/wii/EWiiMemoryCard.h"
 #include "platform/dvd/DVDHost.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "tests/platform/dvd/DiscFolder.h"

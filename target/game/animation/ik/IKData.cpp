@@ -4,7 +4,7 @@
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/EAnimController.h"
 #include "platform/os/OSMemory.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 
 #include <cstring>
 #include <new>

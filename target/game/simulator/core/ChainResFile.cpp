@@ -293,7 +293,7 @@ Memory::HandleNode* ChainResFile::GetByIndex(int32_t type, int16_t index, Swizzl
 }
 
 template <typename Ask>
-void ChainResFile::AskOwner(int32_t initialError, bool writableOnly, Ask ask)
+int32_t ChainResFile::AskOwner(int32_t initialError, bool writableOnly, Ask ask)
 {
     int32_t error = initialError;
     for (int i = 0; i < CountFiles(); ++i) {
@@ -303,90 +303,82 @@ void ChainResFile::AskOwner(int32_t initialError, bool writableOnly, Ask ask)
         if (error == 0) break;
     }
     SetError(error);
+    return GetError();
+}
+
+template <typename Fill>
+void ChainResFile::OwnerFills(Fill fill)
+{
+    AskOwner(0, false, [&](iResFile& f) {
+        fill(f);
+        return f.GetError();
+    });
+}
+
+template <typename T, typename Read>
+T ChainResFile::OwnerAnswer(Read read)
+{
+    T answer{};
+    AskOwner(kResErrNoSuchName, false, [&](iResFile& f) {
+        answer = read(f);
+        return f.GetError();
+    });
+    return GetError() == 0 ? answer : T{};
 }
 
 void ChainResFile::GetName(Memory::HandleNode* h, StringBuffer& out)
 {
-    AskOwner(0, false, [&](iResFile& f) {
-        f.GetName(h, out);
-        return f.GetError();
-    });
+    OwnerFills([&](iResFile& f) { f.GetName(h, out); });
 }
 
 int32_t ChainResFile::GetResType(Memory::HandleNode* h)
 {
-    int32_t type = 0;
-    AskOwner(kResErrNoSuchName, false, [&](iResFile& f) {
-        type = f.GetResType(h);
-        return f.GetError();
-    });
-    return GetError() == 0 ? type : 0;
+    return OwnerAnswer<int32_t>([&](iResFile& f) { return f.GetResType(h); });
 }
 
 void ChainResFile::GetID(Memory::HandleNode* h, int16_t& id)
 {
-    AskOwner(0, false, [&](iResFile& f) {
-        f.GetID(h, id);
-        return f.GetError();
-    });
+    OwnerFills([&](iResFile& f) { f.GetID(h, id); });
 }
 
 void ChainResFile::GetIndex(Memory::HandleNode* h, int16_t& index)
 {
-    AskOwner(0, false, [&](iResFile& f) {
-        f.GetIndex(h, index);
-        return f.GetError();
-    });
+    OwnerFills([&](iResFile& f) { f.GetIndex(h, index); });
 }
 
 uint8_t ChainResFile::GetLanguage(Memory::HandleNode* h)
 {
-    uint8_t language = 0;
-    AskOwner(kResErrNoSuchName, false, [&](iResFile& f) {
-        language = f.GetLanguage(h);
-        return f.GetError();
-    });
-    return GetError() == 0 ? language : 0;
+    return OwnerAnswer<uint8_t>([&](iResFile& f) { return f.GetLanguage(h); });
 }
 
 bool ChainResFile::IsLittleEndian(Memory::HandleNode* h)
 {
-    bool little = false;
-    AskOwner(kResErrNoSuchName, false, [&](iResFile& f) {
-        little = f.IsLittleEndian(h);
-        return f.GetError();
-    });
-    return GetError() == 0 && little;
+    return OwnerAnswer<bool>([&](iResFile& f) { return f.IsLittleEndian(h); });
 }
 
 int32_t ChainResFile::Detach(Memory::HandleNode* h)
 {
-    AskOwner(0, false, [&](iResFile& f) { return f.Detach(h); });
-    return GetError();
+    return AskOwner(0, false, [&](iResFile& f) { return f.Detach(h); });
 }
 
 int32_t ChainResFile::SetID(Memory::HandleNode* h, int16_t id)
 {
-    AskOwner(0, false, [&](iResFile& f) { return f.SetID(h, id); });
-    return GetError();
+    return AskOwner(0, false, [&](iResFile& f) { return f.SetID(h, id); });
 }
 
 int32_t ChainResFile::Write(Memory::HandleNode* h)
 {
-    AskOwner(0, true, [&](iResFile& f) { return f.Write(h); });
-    return GetError();
+    return AskOwner(0, true, [&](iResFile& f) { return f.Write(h); });
 }
 
 int32_t ChainResFile::Remove(Memory::HandleNode* h)
 {
-    AskOwner(0, true, [&](iResFile& f) { return f.Remove(h); });
-    return GetError();
+    return AskOwner(0, true, [&](iResFile& f) { return f.Remove(h); });
 }
 
 int32_t ChainResFile::SetInfo(Memory::HandleNode* h, int16_t id, const StringBuffer& name, uint8_t language)
 {
-    AskOwner(kResErrNoSuchName, true, [&](iResFile& f) { return f.SetInfo(h, id, name, language); });
-    return GetError();
+    return AskOwner(kResErrNoSuchName, true, [&](iResFile& f) { return f.SetInfo(h, id, name, language); });
 }
 
 int32_t ChainResFile::Load(Memory::HandleNode*) { return Fail(kResErrNotSupported); }

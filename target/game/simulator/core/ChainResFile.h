@@ -91,9 +91,16 @@ public:
 protected:
     ChainMemberFile* FindMember(iResFile* file);
     // Asks each member in turn (writable ones only when asked) until one
-    // reports no error; that 0 or the last member's error is stored.
+    // reports no error; that 0 or the last member's error is stored and
+    // given.
     template <typename Ask>
-    void AskOwner(int32_t initialError, bool writableOnly, Ask ask);
+    int32_t AskOwner(int32_t initialError, bool writableOnly, Ask ask);
+    // Has the member that knows a handle fill what the caller passed in.
+    template <typename Fill>
+    void OwnerFills(Fill fill);
+    // The answer of the member that knows a handle; T{} when none does.
+    template <typename T, typename Read>
+    T OwnerAnswer(Read read);
 
     ChainMemberFile fFiles[kMaxFiles];
     std::vector<int32_t> fTypes;

@@ -1,7 +1,7 @@
 #include "target/game/simulator/core/Family.h"
 
 #include "common/base/core/WideString.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/core/ReconContainerStream.h"

@@ -1,6 +1,6 @@
 #include "target/game/simulator/core/GoalUnlock.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Family.h"

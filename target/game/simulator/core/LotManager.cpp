@@ -1,7 +1,7 @@
 #include "target/game/simulator/core/LotManager.h"
 
 #include "common/base/core/Numeric.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/ReconBuffer.h"

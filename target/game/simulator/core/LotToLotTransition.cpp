@@ -1,6 +1,6 @@
 #include "target/game/simulator/core/LotToLotTransition.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"

@@ -1,8 +1,8 @@
 #include "target/game/simulator/core/Neighborhood.h"
 
 #include "common/base/core/Numeric.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/ReconLoadSave.h"

@@ -4,8 +4,8 @@
 #include "target/game/simulator/core/Neighborhood.h"
 
 #include "common/engine/resource/ERShader.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/NghResFile.h"

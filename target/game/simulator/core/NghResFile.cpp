@@ -1,6 +1,6 @@
 #include "target/game/simulator/core/NghResFile.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 
 #include <cstring>

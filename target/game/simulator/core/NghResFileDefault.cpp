@@ -8,7 +8,7 @@
 #include "common/base/core/EFileSystem.h"
 #include "common/base/ngc/ENgcFileSystem.h"
 #include "common/engine/core/EApp.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/NghSectionHeader.h"
 #include "target/game/simulator/utility/StringBuffer.h"
 

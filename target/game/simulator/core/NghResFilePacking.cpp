@@ -9,7 +9,7 @@
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/ngc/ENgcTextureUtil.h"
 #include "common/engine/utility/LZSSCompressor.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/NghSectionHeader.h"
 #include "target/game/simulator/core/ThumbnailCompresser.h"
 #include "target/game/simulator/utility/StringBuffer.h"

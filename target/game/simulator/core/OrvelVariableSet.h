@@ -7,7 +7,7 @@
 // Field numbers outside 0..71 read 0, drop writes and are never contained.
 #pragma once
 
-#include "target/game/ByteKeyMap.h"
+#include "target/game/simulator/core/ByteKeyMap.h"
 #include "target/game/simulator/core/GameTime.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
 
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/LotToLotTransition.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/ReconBuffer.h"

@@ -4,8 +4,8 @@
 // volume reads full.
 #pragma once
 
-#include "target/game/EGlobal.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/OptionsRecon.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "common/base/core/EAutoMutex.h"
 #include "common/engine/core/EAudio.h"
 #include "common/engine/resource/AudioSampleManager.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/cTarnSndSys.h"
 
 #include <new>

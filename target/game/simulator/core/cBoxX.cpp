@@ -6,9 +6,9 @@
 #include "target/game/simulator/core/cBoxX.h"
 
 #include "common/base/core/EAutoMutex.h"
-#include "target/game/EGlobal.h"
-#include "target/game/ELiveMode.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/ELiveMode.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/AmbientScorePlayer.h"
 #include "target/game/simulator/core/cAudioInfo.h"

@@ -9,7 +9,7 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/core/EAudio.h"
 #include "common/engine/resource/SoundEvent.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/AmbientScorePlayer.h"
 #include "target/game/simulator/core/SoundLevels.h"
 #include "target/game/simulator/core/cHitMan.h"

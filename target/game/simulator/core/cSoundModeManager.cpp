@@ -10,7 +10,7 @@
 #include "common/engine/core/EAudio.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/AudioSampleManager.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/core/SoundLevels.h"
 #include "target/game/simulator/core/cBoxX.h"
 #include "target/game/simulator/core/cHitMan.h"

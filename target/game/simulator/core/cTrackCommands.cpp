@@ -2,8 +2,8 @@
 // position has moved past the command already, so jumps count from the
 // next one and a repeat steps back by one.
 #include "common/base/core/Numeric.h"
-#include "target/game/EGlobal.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/simulator/core/SndCommands.h"
 #include "target/game/simulator/core/cHitMan.h"
 #include "target/game/simulator/core/cSampleChannel.h"

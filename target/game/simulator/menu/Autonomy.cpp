@@ -1,8 +1,8 @@
 #include "target/game/simulator/menu/Autonomy.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/ELiveMode.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/ELiveMode.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/cSimulator.h"

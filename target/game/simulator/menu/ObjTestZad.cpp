@@ -1,6 +1,6 @@
 #include "target/game/simulator/menu/ObjTestZad.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/InfluenceMap.h"
 #include "target/game/simulator/object/cFixedWorld.h"

@@ -1,7 +1,7 @@
 #include "target/game/simulator/object/InventoryItems.h"
 
 #include "common/engine/resource/Quickdata.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighborhood.h"

@@ -1,9 +1,9 @@
 #include "target/game/simulator/object/ObjectModule.h"
 
 #include "common/engine/core/EApp.h"
-#include "target/game/EGlobal.h"
-#include "target/game/EMemoryMeterWin.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/EMemoryMeterWin.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"

@@ -4,9 +4,9 @@
 #include "target/game/simulator/object/ObjectModule.h"
 
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
-#include "target/game/EMemoryMeterWin.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/hub/EMemoryMeterWin.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/TreeBranchManager.h"
 #include "target/game/level/EHouse.h"

@@ -3,8 +3,8 @@
 // global commands it answers, and the people and their selection.
 #include "target/game/simulator/object/ObjectModule.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"

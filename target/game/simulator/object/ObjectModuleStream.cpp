@@ -7,8 +7,8 @@
 #include "target/game/simulator/object/ObjectModule.h"
 
 #include "common/base/core/ByteOrder.h"
-#include "target/game/EGlobal.h"
-#include "target/game/EVoksDataManager.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/EVoksDataManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"

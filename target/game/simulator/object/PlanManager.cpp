@@ -1,6 +1,6 @@
 #include "target/game/simulator/object/PlanManager.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/GoalUnlock.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/ReconBuffer.h"

@@ -6,7 +6,7 @@
 // first use; the unlocked set is saved with the neighbourhood.
 #pragma once
 
-#include "target/game/simulator/object/OrvelDialogPrimitive.h"
+#include "target/game/simulator/object/primitives/OrvelDialogPrimitive.h"
 #include "target/game/simulator/object/Plan.h"
 
 #include <cstdint>

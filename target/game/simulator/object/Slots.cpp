@@ -3,7 +3,7 @@
 #include "common/base/core/ConsoleAutoRefCount.h"
 #include "common/base/core/Numeric.h"
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/objectdata/SlotDescLists.h"
 #include "target/game/simulator/objectdata/SmartDataFactory.h"
 

@@ -10,7 +10,7 @@
 // ResolveRoomID do not check bounds: callers test OutOfGrid or OutOfBounds.
 #pragma once
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/InfluenceMap.h"
 #include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/core/TileWalls.h"

@@ -1,7 +1,7 @@
 #include "target/game/simulator/object/cXMTObject.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/PlacementError.h"
 #include "target/game/simulator/object/cFixedWorld.h"

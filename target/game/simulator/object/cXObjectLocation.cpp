@@ -5,7 +5,7 @@
 #include "target/game/simulator/object/cXObject.h"
 
 #include "common/base/core/Numeric.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXMTObject.h"

@@ -4,7 +4,7 @@
 // (chair facing, wall adjacency, wall blocking).
 #include "target/game/simulator/object/cXObject.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/PlacementError.h"

@@ -1,7 +1,7 @@
 #include "target/game/simulator/object/cXPerson.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/animation/AnimatorFactory.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/DovVokDescription.h"

@@ -3,7 +3,7 @@
 // pushing trees and autonomy all come in through AddAction.
 #include "target/game/simulator/object/cXPerson.h"
 
-#include "target/game/LiveRunTrace.h"
+#include "target/game/probes/LiveRunTrace.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"

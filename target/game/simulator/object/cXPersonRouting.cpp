@@ -7,7 +7,7 @@
 // simulation thread inside the simulator tick.
 #include "target/game/simulator/object/cXPerson.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/Interaction.h"

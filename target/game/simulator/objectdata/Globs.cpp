@@ -2,7 +2,7 @@
 
 #include "common/base/core/Rand.h"
 #include "platform/os/OSTime.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/Neighborhood.h"

@@ -1,7 +1,7 @@
 #include "target/game/ui/core/HelpDialog.h"
 
 #include "common/base/stdio/Sprintf.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 
 namespace {
 

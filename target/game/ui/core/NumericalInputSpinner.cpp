@@ -2,7 +2,7 @@
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerCommands.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 
 // The viewer's player controller: the one the screens push their filters on.
 void NumericalInputSpinner::Update(uint32_t filterId)

@@ -3,7 +3,7 @@
 #include "common/base/stdio/Sprintf.h"
 #include "common/base/tovalloc/OvHeap.h"
 #include "common/engine/graphics/EGraphics.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "target/game/ui/core/UIDialog.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/ui/targets/G2DTarget.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // that dips below a threshold and climbs again is not warned twice.
 #include "target/game/ui/core/UISimulatorSupport.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/ui/core/StructureMeters.h"
 #include "target/game/ui/targets/H2DTarget.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/base/stdio/Sprintf.h"
 #include "common/base/tovalloc/OvHeap.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 
 #include <cstdarg>

@@ -1,6 +1,6 @@
 #include "target/game/ui/core/UIScreenManager.h"
 
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/WidgetScreenFormat.h"
 

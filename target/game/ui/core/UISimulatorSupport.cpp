@@ -2,7 +2,7 @@
 // motive ratings and the object in the player's hand.
 #include "target/game/ui/core/UISimulatorSupport.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "common/base/core/Numeric.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/InventoryItems.h"

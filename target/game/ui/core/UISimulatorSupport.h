@@ -9,7 +9,7 @@
 #pragma once
 
 #include "common/base/core/NodeList.h"
-#include "target/game/TileSets.h"
+#include "target/game/hub/TileSets.h"
 #include "target/game/animation/ObjectDefinition.h"
 #include "target/game/simulator/core/GoalUnlock.h"
 #include "target/game/simulator/qdata/ObjDefinition.h"

@@ -4,8 +4,8 @@
 #include "target/game/ui/core/UISimulatorSupport.h"
 
 #include "common/engine/resource/ERShader.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/object/InventoryItems.h"

@@ -5,7 +5,7 @@
 
 #include "common/base/core/ByteOrder.h"
 #include "common/base/core/LoadedBlockRegistry.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"

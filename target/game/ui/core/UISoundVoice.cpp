@@ -3,8 +3,8 @@
 #include "common/base/core/Rand.h"
 #include "common/engine/core/EAudio.h"
 #include "common/engine/resource/AudioSampleManager.h"
-#include "target/game/EGlobal.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/OptionsRecon.h"
 
 bool UISoundEnabled() { return GetULMGlobals()->Cheats.m_audioEnableSound; }
 

@@ -1,8 +1,8 @@
 #include "target/game/ui/core/UIStrings.h"
 
 #include "common/base/core/WideString.h"
-#include "target/game/EGlobal.h"
-#include "target/game/SubstitutionStrings.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/SubstitutionStrings.h"
 
 #include <cstring>
 

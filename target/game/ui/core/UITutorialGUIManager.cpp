@@ -2,7 +2,7 @@
 // so a pop-up that is not shown never reports to the last caller's callback.
 #include "target/game/ui/core/UISimulatorSupport.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIScreenID.h"

@@ -1,7 +1,7 @@
 #include "target/game/ui/core/WidgetScreenFormat.h"
 
 #include "common/base/tovalloc/OvHeap.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 
 #include <cstring>

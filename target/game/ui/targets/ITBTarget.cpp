@@ -1,7 +1,7 @@
 #include "target/game/ui/targets/ITBTarget.h"
 
 #include "common/base/stdio/Sprintf.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIScreenManager.h"

@@ -5,7 +5,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIScreenManager.h"

@@ -3,7 +3,7 @@
 #include "common/base/core/Numeric.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIScreenManager.h"

@@ -5,7 +5,7 @@
 // records it as the modal result.
 #pragma once
 
-#include "target/game/simulator/object/OrvelDialogPrimitive.h"
+#include "target/game/simulator/object/primitives/OrvelDialogPrimitive.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include <cstddef>

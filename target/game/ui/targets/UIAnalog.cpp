@@ -3,7 +3,7 @@
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/targets/UITargetText.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "target/game/ui/targets/UIRouter.h"
 
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UICommandTables.h"
 #include "target/game/ui/core/UIMovieProtocol.h"

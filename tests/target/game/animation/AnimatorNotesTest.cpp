@@ -9,7 +9,7 @@
 
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/ngc/EVibrate.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/animation/EBoneParticle.h"
 #include "target/game/dov/DovVokDescription.h"
 

@@ -7,7 +7,7 @@
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/EVok.h"
 

@@ -6,7 +6,7 @@
 // machine run a tick at a time with the animator's frame after each tick.
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/simulator/core/SkillLookup.h"

@@ -6,7 +6,7 @@
 #include "tests/target/game/animation/EVokWorld.h"
 
 #include "common/engine/graphics/E3DWindow.h"
-#include "target/game/EVoksDataManager.h"
+#include "target/game/hub/EVoksDataManager.h"
 #include "target/game/animation/EVoks3DHead.h"
 #include "target/game/animation/VokCache.h"
 #include "target/game/dov/VokModelMorvo.h"

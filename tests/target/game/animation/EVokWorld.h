@@ -11,7 +11,7 @@
 #include "common/engine/resource/ResourceLoader.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/os/OSTestSupport.h"
-#include "target/game/EVoksDataManager.h"
+#include "target/game/hub/EVoksDataManager.h"
 #include "target/game/animation/EVoks3DHead.h"
 #include "target/game/animation/VokCache.h"
 #include "target/game/dov/VokModelMorvo.h"

@@ -4,8 +4,8 @@
 #include "target/game/animation/Halomark.h"
 
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/CameraDirector.h"
-#include "target/game/EGlobal.h"
+#include "target/game/camera/CameraDirector.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/HalomarkModel.h"
 #include "tests/target/game/level/LevelModelWorld.h"
 

@@ -8,7 +8,7 @@
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/animation/HalomarkModel.h"
 #include "target/game/level/EILight.h"

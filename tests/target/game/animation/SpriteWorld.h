@@ -11,7 +11,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/AnimatorFactory.h"
 #include "target/game/animation/ESpriteRender.h"
 #include "target/game/animation/ESpriteRenderMan.h"

@@ -3,7 +3,7 @@
 // user-draw callback's parameters, each found by the control's name.
 #include "common/base/core/EMat4.h"
 #include "common/base/core/StoredRecord.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/animation/CUnlockDisplay.h"
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "target/game/kelauxpculmgl/KelAuxText.h"

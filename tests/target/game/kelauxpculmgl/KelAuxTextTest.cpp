@@ -2,7 +2,7 @@
 // runtime is told back, the records running out, and drawing in the game
 // font with the movie's colour transform.
 #include "common/base/core/EMat4.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxText.h"
 #include "target/game/kelstring/KelLine.h"
 #include "target/game/kelstring/KelParagraph.h"

@@ -5,10 +5,10 @@
 #include "common/engine/core/EClock.h"
 #include "common/engine/core/EControllerManager.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // positions put the grid's y first and its x second.
 #include "target/game/level/CollisionMap.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "tests/target/game/level/GroundMesh.h"

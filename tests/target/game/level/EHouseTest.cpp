@@ -6,7 +6,7 @@
 #include "common/base/core/ByteStream.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/utility/InterestFades.h"
-#include "target/game/EVoksCam.h"
+#include "target/game/camera/EVoksCam.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "tools/LevelWriter.h"

@@ -8,7 +8,7 @@
 #include "common/engine/effects/EffectsManager.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/ERC.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EIFloor.h"
 
 #include <gtest/gtest.h>

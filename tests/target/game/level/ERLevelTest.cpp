@@ -5,7 +5,7 @@
 // the level goes first.
 #include "target/game/level/ERLevel.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "tests/target/game/level/GroundMesh.h"
 

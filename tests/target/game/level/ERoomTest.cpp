@@ -2,7 +2,7 @@
 // cross, gates and fences, the rooms' records and the per-frame fade.
 #include "tests/target/game/level/WallWorld.h"
 
-#include "target/game/EVoksCam.h"
+#include "target/game/camera/EVoksCam.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/engine/graphics/EShader.h"
 #include "common/engine/resource/EffectsLayout.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/ELiveMode.h"
+#include "target/game/app/ELiveMode.h"
 #include "target/game/level/ERLevel.h"
 #include "tests/target/game/level/LevelModelWorld.h"
 

@@ -5,7 +5,7 @@
 // window sits in and the room beyond it.
 #include "tests/target/game/level/DrawableWorld.h"
 
-#include "target/game/SpriteTables.h"
+#include "target/game/hub/SpriteTables.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/animation/AnimatorFactory.h"

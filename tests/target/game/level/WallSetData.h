@@ -7,9 +7,9 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "target/game/EGlobal.h"
-#include "target/game/HubTables.h"
-#include "target/game/TileSets.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/HubTables.h"
+#include "target/game/hub/TileSets.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/TileSetsWriter.h"
 

@@ -7,8 +7,8 @@
 // offset (0, 0).
 #pragma once
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIFenceWall.h"

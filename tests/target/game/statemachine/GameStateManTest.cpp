@@ -1,8 +1,8 @@
 // The game-mode manager: modes that log their calls, on the hub stand-in's
 // current game state and tweakable table.
 #include "common/base/tovalloc/OvHeap.h"
-#include "target/game/Cheats.h"
-#include "target/game/EGlobal.h"
+#include "target/game/cheats/Cheats.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/statemachine/GameStateMan.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // Each test posts flow requests as the in-game screens do and runs frames.
 #include "target/game/statemachine/InLevelState.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
-#include "target/game/VoksApp.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/app/VoksApp.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/statemachine/GameStateMan.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"

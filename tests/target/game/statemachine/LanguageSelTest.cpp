@@ -8,7 +8,7 @@
 #include "common/engine/ngc/ENgcDvdMessages.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
 #include "tools/QuickdataImageBuilder.h"

@@ -11,7 +11,7 @@
 #include "common/engine/resource/Background.h"
 #include "platform/os/OSTestSupport.h"
 #include "platform/os/OSTime.h"
-#include "target/game/ELiveMode.h"
+#include "target/game/app/ELiveMode.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/interactor/InteractorManager.h"

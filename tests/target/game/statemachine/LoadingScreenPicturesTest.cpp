@@ -10,7 +10,7 @@
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/statemachine/LoadingScreen.h"
 #include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/ngc/EfbPicture.h"

@@ -1,6 +1,6 @@
 // The state framework, frame by frame: states that log every call show the
 // order of the operations around a change, a call and a return.
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/statemachine/StateMachine.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // loading screen's fade-in taking a dialog down, and a probe that cannot tell.
 #include "target/game/statemachine/TRCStateMachine.h"
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIMovieProtocol.h"

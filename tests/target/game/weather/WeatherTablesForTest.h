@@ -10,7 +10,7 @@
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tools/WeatherDataWriter.h"
 #include "tools/WorldDataWriter.h"

@@ -4,7 +4,7 @@
 #include "target/game/animation/ik/IKData.h"
 
 #include "common/base/core/MathUtil.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
 #include "tools/DemoPersonModels.h"
 #include "tools/SkeletonWriter.h"

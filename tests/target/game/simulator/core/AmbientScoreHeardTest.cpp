@@ -8,7 +8,7 @@
 // The files go into $OV_AMBIENT_HEARD_DIR when it is set, else into a
 // folder of the test's own.
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/EVoksCam.h"
+#include "target/game/camera/EVoksCam.h"
 #include "target/game/simulator/core/AmbientScorePlayer.h"
 #include "target/game/simulator/core/cBoxX.h"
 #include "target/game/simulator/core/cTarnSndSys.h"

@@ -6,8 +6,8 @@
 
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
-#include "target/game/EVoksCam.h"
-#include "target/game/GameData.h"
+#include "target/game/camera/EVoksCam.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/core/cBoxX.h"
 
 #include <gtest/gtest.h>

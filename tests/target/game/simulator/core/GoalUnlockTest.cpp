@@ -4,7 +4,7 @@
 // written at test time whose groups show which plans each completion moved.
 #include "target/game/simulator/core/GoalUnlock.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/ReconBuffer.h"

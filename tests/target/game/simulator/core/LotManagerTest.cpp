@@ -6,7 +6,7 @@
 // shown house.
 #include "target/game/simulator/core/LotManager.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/weather/WeatherManager.h"

@@ -4,7 +4,7 @@
 // neighbourhood holding one neighbour.
 #include "target/game/simulator/core/LotToLotTransition.h"
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/objectdata/NamespaceSelector.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"

@@ -5,8 +5,8 @@
 // load reads put back after each test.
 #pragma once
 
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/NghResFile.h"

@@ -3,8 +3,8 @@
 // kinds, the variables and the trees' neighbour-data query, over an object
 // database written at test time with a few person types and the templates
 // of player-made people.
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/LotManager.h"

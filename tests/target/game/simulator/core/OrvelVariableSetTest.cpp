@@ -3,7 +3,7 @@
 // out-of-range fields, and the field record of the save stream.
 #include "target/game/simulator/core/OrvelVariableSet.h"
 
-#include "target/game/ByteKeyMap.h"
+#include "target/game/simulator/core/ByteKeyMap.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "tools/VariableSetRecord.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/engine/wii/EWiiMemoryCard.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/NghSectionHeader.h"
 #include "target/game/simulator/utility/StringBuffer.h"

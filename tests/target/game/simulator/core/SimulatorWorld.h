@@ -7,7 +7,7 @@
 #pragma once
 
 #include "common/engine/core/EController.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/simulator/core/PassiveInfluenceSystem.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/ui/targets/TRCTarget.h"

@@ -10,7 +10,7 @@
 
 #include "common/engine/core/EClock.h"
 #include "common/engine/ngc/ENgcClockMan.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
 

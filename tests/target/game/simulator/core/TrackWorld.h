@@ -7,8 +7,8 @@
 
 #include "common/base/core/EMemoryFile.h"
 #include "common/engine/resource/SoundEvent.h"
-#include "target/game/EGlobal.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/simulator/core/cHitMan.h"
 #include "target/game/simulator/core/cITarnSnd.h"
 #include "target/game/simulator/core/cITarnSndSys.h"

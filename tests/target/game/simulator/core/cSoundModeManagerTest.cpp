@@ -8,8 +8,8 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/ngc/ENgcAudioSampleManager.h"
 #include "common/engine/resource/AudioSampleManager.h"
-#include "target/game/GameData.h"
-#include "target/game/OptionsRecon.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/simulator/core/cSoundModeManager.h"
 #include "tests/target/game/simulator/core/SoundPlayerWorld.h"
 

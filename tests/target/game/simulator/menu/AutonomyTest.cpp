@@ -4,7 +4,7 @@
 // may choose by itself.
 #include "target/game/simulator/menu/Autonomy.h"
 
-#include "target/game/ELiveMode.h"
+#include "target/game/app/ELiveMode.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/AutonomyConstants.h"

@@ -3,7 +3,7 @@
 // way the player tools do (through SetWall).
 #pragma once
 
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/core/c2DArray.h"
 #include "target/game/simulator/core/cSimulator.h"

@@ -6,7 +6,7 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "common/engine/core/EApp.h"
-#include "target/game/EMemoryMeterWin.h"
+#include "target/game/hub/EMemoryMeterWin.h"
 #include "target/game/animation/ESpriteRender.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/TreeBranchManager.h"

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"

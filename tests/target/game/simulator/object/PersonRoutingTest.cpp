@@ -6,7 +6,7 @@
 #include "tests/target/game/simulator/object/PortalWorld.h"
 
 #include "target/game/animation/PersonDrawables.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/object/RoomManager.h"

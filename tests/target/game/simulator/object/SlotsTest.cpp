@@ -4,7 +4,7 @@
 #include "target/game/simulator/object/Slots.h"
 
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 
 #include "target/game/animation/ESpriteRender.h"

@@ -6,7 +6,7 @@
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "platform/os/OSTime.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/SkillLookup.h"

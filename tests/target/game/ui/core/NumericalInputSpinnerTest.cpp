@@ -4,7 +4,7 @@
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerCommands.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 
 #include <gtest/gtest.h>
 

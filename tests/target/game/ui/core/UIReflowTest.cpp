@@ -1,7 +1,7 @@
 // Reflow and tween blocks: the text of every value element, the block's
 // growth, and what reaches the root movie's "cmdProc", recorded by a movie
 // that hands every command back to the host.
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIReflow.h"
 #include "tests/target/game/ui/core/UIRootMovieWorld.h"
 

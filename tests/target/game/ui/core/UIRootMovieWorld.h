@@ -5,7 +5,7 @@
 // frame says it is ready.
 #pragma once
 
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"
 

@@ -4,7 +4,7 @@
 // person's end, and the grab menu.
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/object/InventoryItems.h"

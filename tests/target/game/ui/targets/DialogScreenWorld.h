@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"

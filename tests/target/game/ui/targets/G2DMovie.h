@@ -9,8 +9,8 @@
 #pragma once
 
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/EGlobal.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UIScreenManager.h"

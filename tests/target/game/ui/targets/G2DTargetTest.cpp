@@ -7,7 +7,7 @@
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/FrameGlobals.h"
-#include "target/game/GameData.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/kelstring/KelParagraph.h"
 #include "target/game/kelstring/KelParagraphFont.h"

@@ -2,7 +2,7 @@
 // clean-up removes and leaves, the button filters through the viewer, and
 // the text utilities.
 #include "common/engine/core/EController.h"
-#include "target/game/KelViewer.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"

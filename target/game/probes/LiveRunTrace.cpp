@@ -1,0 +1,103 @@
+#include "target/game/probes/LiveRunTrace.h"
+
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/EApp.h"
+#include "common/engine/core/FrameGlobals.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/app/ELiveMode.h"
+#include "target/game/camera/EVoksCam.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/animation/SAnimator2.h"
+#include "target/game/level/EHouse.h"
+#include "target/game/level/EIObjectMan.h"
+#include "target/game/level/IVokInstance.h"
+#include "target/game/simulator/core/GameTime.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/cXPerson.h"
+
+#include <cstdint>
+
+namespace {
+
+// The tick live play started at: the end line counts from it.
+int32_t s_startTick = 0;
+
+// Read once: the argument list does not change while the program runs.
+enum class ActionTrace { kUnread, kOff, kOn };
+ActionTrace s_actionTrace = ActionTrace::kUnread;
+
+bool ActionTraceIsOn()
+{
+    if (s_actionTrace == ActionTrace::kUnread)
+        s_actionTrace = _pApp && _pApp->GetArg("--trace-actions") ? ActionTrace::kOn : ActionTrace::kOff;
+    return s_actionTrace == ActionTrace::kOn;
+}
+
+void TraceClock(const char* lead, const cSimulator* sim)
+{
+    const GameTime now = GameTime::Now();
+    int16_t year, month, day, hour, minute, second;
+    now.GetTimeParts(year, month, day, hour, minute, second);
+    ULMDbgTrace("%s at frame %u: game clock %04d-%02d-%02d %02d:%02d:%02d (second %d), tick %d\n", lead, _framecount,
+                int(year), int(month), int(day), int(hour), int(minute), int(second),
+                int(now.GetSecondsSinceEpoch()), int(sim ? sim->GetTicks() : 0));
+}
+
+// Without a drawn body the head is the person's place on the lot.
+EVec3 HeadOf(cXPerson* person)
+{
+    EVec3 head(0.0f);
+    if (const SAnimator2* const animator = person->GetSAnimator())
+        animator->GetBonePos(SAnimator2::kHeadBoneID, head);
+    else
+        head = person->GetLocation().ToWorldSpace3();
+    return head;
+}
+
+}  // namespace
+
+void TraceLiveModeInitialised()
+{
+    const cSimulator* const sim = GetSimulator();
+    s_startTick = sim ? sim->GetTicks() : 0;
+    TraceClock("live mode initialised", sim);
+}
+
+void TraceLivePlayAtEnd()
+{
+    const ELiveMode* const live = GetGameData()->m_pLiveMode;
+    if (!live || !live->IsInitialized()) return;
+    const cSimulator* const sim = GetSimulator();
+    TraceClock("live play ends", sim);
+    ULMDbgTrace("live play: %d ticks since the lot started\n", int((sim ? sim->GetTicks() : 0) - s_startTick));
+    if (cXPerson* const person = EGlobal::GetSelectedPerson()) {
+        const EVec3 head = HeadOf(person);
+        ULMDbgTrace("live play: selected person %d (neighbour %d), head (%.3f, %.3f, %.3f)\n", int(person->GetID()),
+                    int(person->GetNeighborID()), head.x, head.y, head.z);
+    } else {
+        ULMDbgTrace("live play: no selected person\n");
+    }
+    if (const EHouse* const house = EGlobal::GetHouse(); house && house->m_pObjectMan) {
+        TNodeList<IVokInstance*> drawables(false);
+        house->m_pObjectMan->GetObjects(drawables);
+        int objects = 0, persons = 0;
+        for (auto d = drawables.Head(); d; d = drawables.Next(d)) ++(drawables.GetData(d)->GetIsPerson() ? persons : objects);
+        ULMDbgTrace("live play: %d object drawables, %d person drawables\n", objects, persons);
+    }
+    if (const EVoksCam* const camera = GameData::GetPlayerCamera()) {
+        const EVec3& eye = camera->GetEye();
+        const EVec3& at = camera->GetTarget().m_vLookAt;
+        ULMDbgTrace("live play: camera eye (%.3f, %.3f, %.3f), look-at (%.3f, %.3f, %.3f)\n", eye.x, eye.y, eye.z,
+                    at.x, at.y, at.z);
+    } else {
+        ULMDbgTrace("live play: no player camera\n");
+    }
+}
+
+void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId)
+{
+    if (!ActionTraceIsOn()) return;
+    const cSimulator* const sim = GetSimulator();
+    ULMDbgTrace("action: frame %u tick %d person %d starts tree %d on object %d\n", _framecount,
+                int(sim ? sim->GetTicks() : 0), int(personId), int(treeId), int(objectId));
+}

@@ -1,0 +1,167 @@
+// The headless program's options and work folder, and the lot it enters: a
+// bad option names its range, a folder that cannot be written names its path
+// and the reason, the demo lot keeps every object off the people's tiles, and
+// the people's drawables load on the loader thread.
+#include "target/game/app/headless/HeadlessRun.h"
+
+#include "platform/dvd/DVDHost.h"
+#include "platform/os/OSTestSupport.h"
+#include "target/game/animation/EVok.h"
+#include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/cXPerson.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh folder under the system's temporary one, removed afterwards, and
+// the test's thread as the program's: the application thread on the stepped
+// clock.
+class HeadlessRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "headless-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        DVDResetForTest();
+        EXPECT_TRUE(m_os.Close()) << "a session left a console thread running";
+    }
+    void MakeFile(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
+    // A lot of that many people and objects, entered with no frame run.
+    HeadlessOptions LotOptions(int32_t people, int32_t objects) const
+    {
+        HeadlessOptions options;
+        options.people = people;
+        options.objects = objects;
+        options.ticks = 0;
+        options.dir = (m_root / "work").string();
+        return options;
+    }
+
+    std::filesystem::path m_root;
+    OSTestWorld m_os{24};
+};
+
+TEST_F(HeadlessRunTest, ABadOptionNamesItsRange)
+{
+    const struct {
+        std::vector<const char*> args;
+        std::string error;
+    } cases[] = {
+        {{"--people", "9"}, "bad value for --people: a whole number from 1 to 8"},
+        {{"--objects", "401"}, "bad value for --objects: a whole number from 0 to 400"},
+        {{"--ticks", "-1"}, "bad value for --ticks: a whole number from 0 to 100000000"},
+        {{"--seed", "7x"}, "bad value for --seed: a whole number from 0 to 2147483647"},
+        {{"--people"}, "bad value for --people: a whole number from 1 to 8"},
+        {{"--dir"}, "--dir takes a folder"},
+        {{"--colour", "1"}, "unknown option --colour"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"voks-headless"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        HeadlessOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseHeadlessOptions(int(argv.size()), argv.data(), &options, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(HeadlessUsage(), "usage: voks-headless [--people 1..8] [--objects 0..400] [--ticks 0..100000000] "
+                               "[--seed 0..2147483647] [--dir DIR]");
+
+    const char* const good[] = {"voks-headless", "--people", "8",   "--objects", "400", "--ticks",
+                                "0",             "--seed",   "2147483647", "--dir", "w"};
+    HeadlessOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHeadlessOptions(int(std::size(good)), good, &options, &error)) << error;
+    EXPECT_EQ(options.people, 8);
+    EXPECT_EQ(options.objects, 400);
+    EXPECT_EQ(options.ticks, 0);
+    EXPECT_EQ(options.seed, 2147483647u);
+    EXPECT_EQ(options.dir, "w");
+}
+
+// The console's storage answers only a status, so a folder that cannot be
+// written once ended in "writing the save failed with 0".
+TEST_F(HeadlessRunTest, AWorkFolderThatCannotBeWrittenIsNamedWithTheReason)
+{
+    const struct {
+        const char* what;
+        const char* file;    // made as a plain file in the way
+        const char* folder;  // the folder the message names
+    } cases[] = {
+        {"the work folder is a file", "work", "work/disc"},
+        {"its internal-memory folder is a file", "work/nand", "work/nand"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(m_root / "work");
+        if (std::string(c.file) != "work") std::filesystem::create_directories(m_root / "work");
+        MakeFile(m_root / c.file);
+        HeadlessOptions options;
+        options.dir = (m_root / "work").string();
+        HeadlessSession session(options);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(session.Prepare()) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find((m_root / c.folder).string() + ": "), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.find("failed with"), std::string::npos) << c.what << ": " << said;
+    }
+}
+
+// Above 380 objects the twentieth row of objects fell on the people's row,
+// and four people stood on objects.
+TEST_F(HeadlessRunTest, TheDemoLotKeepsEveryObjectOffThePeoplesTiles)
+{
+    HeadlessSession session(LotOptions(8, 400));
+    ASSERT_TRUE(session.Prepare());
+    ASSERT_TRUE(session.StartNewGame());
+    const ObjectModule* const module = GetObjectModule();
+    std::vector<const cXObject*> objects;
+    for (const cXObject* obj = module->GetFirst(); obj; obj = obj->GetNext()) {
+        if (!obj->IsPerson()) objects.push_back(obj);
+    }
+    ASSERT_EQ(module->GetNumPeople(), 8);
+    ASSERT_EQ(objects.size(), 400u);
+    for (int32_t p = 0; p < module->GetNumPeople(); ++p) {
+        const cXPerson* const person = module->GetPeople(p);
+        const int32_t x = person->GetLocation().x.Integer(), y = person->GetLocation().y.Integer();
+        EXPECT_TRUE(person->IsInWorld()) << "person " << p;
+        for (const cXObject* obj : objects) {
+            EXPECT_FALSE(obj->GetLocation().x.Integer() == x && obj->GetLocation().y.Integer() == y)
+                << "object " << obj->GetID() << " stands on person " << p << "'s tile (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// The people's drawables load as in the game: entering the lot queues each
+// load for the loader thread, which runs them in the rest of a frame, and
+// the session's end stops the loader.
+TEST_F(HeadlessRunTest, ThePeoplesDrawablesLoadOnTheLoaderThread)
+{
+    HeadlessSession session(LotOptions(3, 0));
+    ASSERT_TRUE(session.Prepare());
+    ASSERT_TRUE(session.StartNewGame());
+    const ObjectModule* const module = GetObjectModule();
+    ASSERT_EQ(module->GetNumPeople(), 3);
+    std::vector<const EVok*> drawables;
+    for (int32_t p = 0; p < module->GetNumPeople(); ++p) {
+        const EVok* const vok = module->GetPeople(p)->GetEVokPerson();
+        ASSERT_NE(vok, nullptr) << "person " << p;
+        EXPECT_FALSE(vok->GetIsModelLoaded()) << "person " << p << " loaded before the loader had its turn";
+        drawables.push_back(vok);
+    }
+    session.Frames(1);
+    for (size_t p = 0; p < drawables.size(); ++p) EXPECT_TRUE(drawables[p]->GetIsModelLoaded()) << "person " << p;
+}
+
+}  // namespace

@@ -7,11 +7,13 @@
 #include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXTexelRead.h"
 
+#include <emmintrin.h>
+
 using namespace gx_internal;
 
 namespace {
 
-GXSpanShading s_shading = GXSpanShading::kSpans;
+GXSpanShading s_shading = GXSpanShading::kLanes;
 uint64_t s_spanPixels = 0;
 
 enum class Texels : uint8_t { kNone, kNearest, kLinear };
@@ -58,10 +60,181 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
     }
 }
 
+// Four pixels at once in SSE2 lanes (the host's baseline). Each lane does
+// the scalar loop's operations in its order: a plane's a + dx * x + dy * y,
+// the divisions, the clamps and truncations, and integer arithmetic whose
+// values stay within the lanes' widths. A group with a NaN anywhere, where
+// the scalar conversions have answers of their own, goes to the scalar loop.
+constexpr int kLanes = 4;
+
+struct LanePlane {
+    __m128 a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
+    explicit LanePlane(const Plane& p, float fy)
+        : a(_mm_set1_ps(p.a)), dx(_mm_set1_ps(p.dx)), dyY(_mm_set1_ps(p.dy * fy))
+    {
+    }
+    __m128 At(__m128 fx) const { return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, fx)), dyY); }
+};
+
+struct LaneReciprocal {
+    LanePlane plane;
+    bool flat;
+    __m128 once;
+    LaneReciprocal(const ReciprocalPlane& p, float fy) : plane(p.plane, fy), flat(p.flat), once(_mm_set1_ps(p.once)) {}
+    __m128 At(__m128 fx) const
+    {
+        if (flat) return once;
+        const __m128 v = plane.At(fx);
+        return _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), v), _mm_cmpneq_ps(v, _mm_setzero_ps()));
+    }
+};
+
+__m128i LaneByte(__m128 v)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                                      _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(clamped);
+}
+
+__m128i LaneDepth(__m128 depth)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(depth, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
+}
+
+// The depth compare as a lane mask, unsigned as the scalar one is.
+__m128i LaneCompare(uint8_t func, __m128i v, __m128i ref)
+{
+    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i sv = _mm_xor_si128(v, bias), sr = _mm_xor_si128(ref, bias);
+    const __m128i all = _mm_set1_epi32(-1);
+    switch (func) {
+    case GX_NEVER: return _mm_setzero_si128();
+    case GX_LESS: return _mm_cmplt_epi32(sv, sr);
+    case GX_EQUAL: return _mm_cmpeq_epi32(sv, sr);
+    case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(sv, sr), all);
+    case GX_GREATER: return _mm_cmpgt_epi32(sv, sr);
+    case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(sv, sr), all);
+    case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(sv, sr), all);
+    default: return all;
+    }
+}
+
+__m128i Select(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Products of lanes below 2^16 whose results stay below 2^16: the 16-bit
+// multiply then gives each 32-bit lane its whole product.
+__m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+
+template <Texels kTexels, PixelWrite kWrite>
+void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+{
+    const State& st = GetState();
+    const SpanShader& span = prog.span;
+    const TextureSampler& sampler = prog.stage[span.texStage].sampler;
+    const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
+    const uint8_t zFunc = st.zFunc;
+    uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
+    uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
+    const float fy = float(y) + 0.5f - p.originY;
+    const LanePlane depth(p.depth, fy);
+    const LaneReciprocal w(p.w, fy);
+    const LanePlane colors[4] = {LanePlane(p.color[0], fy), LanePlane(p.color[1], fy), LanePlane(p.color[2], fy),
+                                 LanePlane(p.color[3], fy)};
+    const LaneReciprocal invQ(p.tex.invQ, fy);
+    const LanePlane texS(p.tex.s, fy), texT(p.tex.t, fy);
+    const __m128i keep = _mm_set1_epi32(int32_t(prog.writer.keep)), take = _mm_set1_epi32(int32_t(prog.writer.take));
+    const __m128i set = _mm_set1_epi32(int32_t(prog.writer.set));
+    const __m128i bytes = _mm_set1_epi32(255);
+    const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 half = _mm_set1_ps(0.5f), origin = _mm_set1_ps(p.originX);
+    int32_t x = xa;
+    for (; x + kLanes <= xb; x += kLanes) {
+        const __m128 fx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), steps)), half), origin);
+        const __m128 z = depth.At(fx);
+        const __m128 wl = w.At(fx);
+        __m128 rasF[4];
+        __m128 nan = _mm_cmpunord_ps(z, z);
+        for (int c = 0; c < 4; ++c) {
+            rasF[c] = _mm_mul_ps(colors[c].At(fx), wl);
+            nan = _mm_or_ps(nan, _mm_cmpunord_ps(rasF[c], rasF[c]));
+        }
+        if (_mm_movemask_ps(nan) != 0) {
+            Span<kTexels, kWrite>(prog, p, y, x, x + kLanes);
+            continue;
+        }
+        const __m128i zi = LaneDepth(z);
+        __m128i* const depthAt = reinterpret_cast<__m128i*>(stored + x);
+        const __m128i oldZ = _mm_loadu_si128(depthAt);
+        __m128i pass = _mm_set1_epi32(-1);
+        if (zCompare) {
+            pass = LaneCompare(zFunc, zi, oldZ);
+            if (zUpdate) _mm_storeu_si128(depthAt, Select(pass, zi, oldZ));
+        }
+        const int passed = _mm_movemask_ps(_mm_castsi128_ps(pass));
+        if (passed == 0) continue;
+        __m128i src[4];
+        for (int c = 0; c < 4; ++c) src[c] = LaneByte(rasF[c]);
+        if constexpr (kTexels != Texels::kNone) {
+            const __m128 inv = invQ.At(fx);
+            alignas(16) float s[kLanes], t[kLanes];
+            _mm_store_ps(s, _mm_mul_ps(texS.At(fx), inv));
+            _mm_store_ps(t, _mm_mul_ps(texT.At(fx), inv));
+            alignas(16) int32_t texel[4][kLanes] = {};
+            for (int i = 0; i < kLanes; ++i) {
+                if (!(passed >> i & 1)) continue;
+                int32_t one[4];
+                SampleDecoded<kTexels == Texels::kLinear>(sampler.level0, sampler.tex->wrapS, sampler.tex->wrapT,
+                                                          s[i], t[i], one);
+                texel[0][i] = one[0], texel[1][i] = one[1], texel[2][i] = one[2], texel[3][i] = one[3];
+            }
+            for (int c = 0; c < 4; ++c) {
+                const __m128i k = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(texel[c])), bytes);
+                if (span.fromProduct >> c & 1) {
+                    const __m128i f = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
+                    src[c] = _mm_srli_epi32(_mm_add_epi32(Mul16(_mm_and_si128(src[c], bytes), f), _mm_set1_epi32(128)), 8);
+                } else if (span.fromTex >> c & 1) {
+                    src[c] = k;
+                }
+            }
+        }
+        __m128i* const colorAt = reinterpret_cast<__m128i*>(color + x);
+        const __m128i pixel = _mm_loadu_si128(colorAt);
+        __m128i out;
+        if constexpr (kWrite == PixelWrite::kReplace) {
+            out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(src[0], 24), _mm_slli_epi32(src[1], 16)),
+                               _mm_or_si128(_mm_slli_epi32(src[2], 8), src[3]));
+        } else {
+            // (s * a + d * (255 - a) + 127) / 255, the sum below 2^16, where
+            // (v + 1 + (v >> 8)) >> 8 is the quotient.
+            const __m128i a = src[3], inverse = _mm_sub_epi32(bytes, src[3]);
+            out = _mm_setzero_si128();
+            for (int c = 0; c < 4; ++c) {
+                const int shift = 24 - 8 * c;
+                const __m128i d = _mm_and_si128(_mm_srli_epi32(pixel, shift), bytes);
+                const __m128i sum = _mm_add_epi32(_mm_add_epi32(Mul16(src[c], a), Mul16(d, inverse)), _mm_set1_epi32(127));
+                const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1)), _mm_srli_epi32(sum, 8)), 8);
+                out = _mm_or_si128(out, _mm_sll_epi32(q, _mm_cvtsi32_si128(shift)));
+            }
+        }
+        out = _mm_or_si128(_mm_or_si128(_mm_and_si128(pixel, keep), _mm_and_si128(out, take)), set);
+        _mm_storeu_si128(colorAt, Select(pass, out, pixel));
+    }
+    if (x < xb) Span<kTexels, kWrite>(prog, p, y, x, xb);
+}
+
 template <Texels kTexels>
 void SpanOf(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
-    if (prog.writer.kind == PixelWrite::kReplace) return Span<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
+    const bool replace = prog.writer.kind == PixelWrite::kReplace;
+    if (s_shading == GXSpanShading::kLanes) {
+        if (replace) return SpanLanes<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
+        return SpanLanes<kTexels, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    }
+    if (replace) return Span<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
     Span<kTexels, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
 }
 
@@ -71,7 +244,7 @@ void GXSetSpanShadingForHost(GXSpanShading shading) { s_shading = shading; }
 
 uint64_t GXSpanPixelsForHost() { return s_spanPixels; }
 
-bool gx_internal::SpanShadingEnabled() { return s_shading == GXSpanShading::kSpans; }
+bool gx_internal::SpanShadingEnabled() { return s_shading != GXSpanShading::kStages; }
 
 void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
 {

@@ -1,6 +1,7 @@
-// The span shaders against the stages: each scene is drawn both ways over
-// the same buffer and must leave the same colour and depth in every pixel,
-// and the scenes the span shaders take must have reached them.
+// The span shaders, a pixel at a time and in lanes, against the stages: each
+// scene is drawn every way over the same buffer and must leave the same
+// colour and depth in every pixel, and the scenes the span shaders take must
+// have reached them.
 #include "tests/platform/gx/GXTestScene.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ class GXSpanTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        GXSetSpanShadingForHost(GXSpanShading::kSpans);
+        GXSetSpanShadingForHost(GXSpanShading::kLanes);
         GXResetForHost();
     }
 };
@@ -156,6 +157,17 @@ const SpanCase kSpanCases[] = {
          DrawSpanFloor();
      },
      true},
+    {"a second pass over the first's depths, blended by alpha",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         DrawSpanQuads(true);
+         ColourTimesTexel();
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         DrawSpanQuads(true);
+     },
+     true},
     // Each of these reaches the pixel some other way, so the stages draw it.
     {"the texel times the colour, the other way round",
      [] {
@@ -207,22 +219,26 @@ TEST_F(GXSpanTest, SpansLeaveEveryPixelAsTheStagesDo)
     for (const SpanCase& c : kSpanCases) {
         SCOPED_TRACE(c.name);
         const SpanBuffers stages = DrawnSpans(c, GXSpanShading::kStages);
-        const uint64_t before = GXSpanPixelsForHost();
-        const SpanBuffers spans = DrawnSpans(c, GXSpanShading::kSpans);
-        EXPECT_EQ(GXSpanPixelsForHost() > before, c.spans);
-        size_t differ = 0;
-        for (size_t i = 0; i < stages.color.size(); ++i) {
-            if (stages.color[i] == spans.color[i] && stages.depth[i] == spans.depth[i]) continue;
-            if (differ++ < 3) {
-                ADD_FAILURE() << "pixel " << i % GX_EFB_WIDTH << ", " << i / GX_EFB_WIDTH << ": " << std::hex
-                              << stages.color[i] << " / " << stages.depth[i] << " by the stages, " << spans.color[i]
-                              << " / " << spans.depth[i] << " by the spans";
+        for (const GXSpanShading shading : {GXSpanShading::kSpans, GXSpanShading::kLanes}) {
+            const char* const way = shading == GXSpanShading::kSpans ? "a pixel at a time" : "in lanes";
+            SCOPED_TRACE(way);
+            const uint64_t before = GXSpanPixelsForHost();
+            const SpanBuffers spans = DrawnSpans(c, shading);
+            EXPECT_EQ(GXSpanPixelsForHost() > before, c.spans);
+            size_t differ = 0;
+            for (size_t i = 0; i < stages.color.size(); ++i) {
+                if (stages.color[i] == spans.color[i] && stages.depth[i] == spans.depth[i]) continue;
+                if (differ++ < 3) {
+                    ADD_FAILURE() << "pixel " << i % GX_EFB_WIDTH << ", " << i / GX_EFB_WIDTH << ": " << std::hex
+                                  << stages.color[i] << " / " << stages.depth[i] << " by the stages, "
+                                  << spans.color[i] << " / " << spans.depth[i] << " " << way;
+                }
             }
+            EXPECT_EQ(differ, 0u);
         }
-        EXPECT_EQ(differ, 0u);
         // Enough of the buffer drawn for the comparison to mean something.
         size_t drawn = 0;
-        for (const uint32_t pixel : spans.color) drawn += pixel != 0;
+        for (const uint32_t pixel : stages.color) drawn += pixel != 0;
         EXPECT_GT(drawn, stages.color.size() / 10);
     }
 }

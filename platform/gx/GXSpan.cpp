@@ -129,6 +129,59 @@ __m128i Select(__m128i mask, __m128i yes, __m128i no)
 // multiply then gives each 32-bit lane its whole product.
 __m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
 
+// The floor of each lane as FloorOf gives it.
+__m128i LaneFloor(__m128 v)
+{
+    const __m128i i = _mm_cvttps_epi32(v);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+}
+
+// The texels of the lanes in `lanes` at (s, t), channel by channel: the
+// coordinates scaled, floored and weighted in lanes, the wrap and the taps
+// lane by lane. A coordinate the sampler would fold first is read by it.
+template <bool kLinear>
+void LaneTexels(const TextureSampler& sampler, __m128 s, __m128 t, int lanes, int32_t texel[4][kLanes])
+{
+    const TextureLevel& level = sampler.level0;
+    const uint8_t wrapS = sampler.tex->wrapS, wrapT = sampler.tex->wrapT;
+    const __m128 limit = _mm_set1_ps(kCoordLimit), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const int plain = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), limit),
+                                                 _mm_cmplt_ps(_mm_and_ps(t, magnitude), limit)));
+    __m128 u = _mm_mul_ps(s, _mm_set1_ps(float(level.width))), v = _mm_mul_ps(t, _mm_set1_ps(float(level.height)));
+    if constexpr (kLinear) u = _mm_sub_ps(u, _mm_set1_ps(0.5f)), v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
+    const __m128i x0 = LaneFloor(u), y0 = LaneFloor(v);
+    alignas(16) int32_t xs[kLanes], ys[kLanes], wx[kLanes], wy[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
+    if constexpr (kLinear) {
+        const __m128 scale = _mm_set1_ps(256.0f);
+        _mm_store_si128(reinterpret_cast<__m128i*>(wx),
+                        _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), scale)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(wy),
+                        _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), scale)));
+    }
+    alignas(16) float ss[kLanes], ts[kLanes];
+    _mm_store_ps(ss, s);
+    _mm_store_ps(ts, t);
+    for (int i = 0; i < kLanes; ++i) {
+        if (!(lanes >> i & 1)) continue;
+        int32_t one[4];
+        if (!(plain >> i & 1)) {
+            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], one);
+        } else if constexpr (kLinear) {
+            const uint32_t x[2] = {Wrap(xs[i], level.width, wrapS), Wrap(xs[i] + 1, level.width, wrapS)};
+            const uint64_t* const rows[2] = {level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width,
+                                             level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width};
+            const uint64_t q[4] = {rows[0][x[0]], rows[0][x[1]], rows[1][x[0]], rows[1][x[1]]};
+            Bilinear(q, uint32_t(wx[i]), uint32_t(wy[i]), one);
+        } else {
+            const uint32_t x = Wrap(xs[i], level.width, wrapS), y = Wrap(ys[i], level.height, wrapT);
+            Unlane(level.texels[size_t(y) * level.width + x], one);
+        }
+        texel[0][i] = one[0], texel[1][i] = one[1], texel[2][i] = one[2], texel[3][i] = one[3];
+    }
+}
+
 template <Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
@@ -180,17 +233,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         for (int c = 0; c < 4; ++c) src[c] = LaneByte(rasF[c]);
         if constexpr (kTexels != Texels::kNone) {
             const __m128 inv = invQ.At(fx);
-            alignas(16) float s[kLanes], t[kLanes];
-            _mm_store_ps(s, _mm_mul_ps(texS.At(fx), inv));
-            _mm_store_ps(t, _mm_mul_ps(texT.At(fx), inv));
             alignas(16) int32_t texel[4][kLanes] = {};
-            for (int i = 0; i < kLanes; ++i) {
-                if (!(passed >> i & 1)) continue;
-                int32_t one[4];
-                SampleDecoded<kTexels == Texels::kLinear>(sampler.level0, sampler.tex->wrapS, sampler.tex->wrapT,
-                                                          s[i], t[i], one);
-                texel[0][i] = one[0], texel[1][i] = one[1], texel[2][i] = one[2], texel[3][i] = one[3];
-            }
+            LaneTexels<kTexels == Texels::kLinear>(sampler, _mm_mul_ps(texS.At(fx), inv),
+                                                   _mm_mul_ps(texT.At(fx), inv), passed, texel);
             for (int c = 0; c < 4; ++c) {
                 const __m128i k = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(texel[c])), bytes);
                 if (span.fromProduct >> c & 1) {

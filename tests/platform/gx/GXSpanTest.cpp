@@ -60,8 +60,9 @@ struct SpanCorner {
 };
 
 // Two overlapping quads of corner colours and depths, the second drawn over
-// the first through the depth test, texture coordinates past the edges.
-void DrawSpanQuads(bool textured)
+// the first through the depth test, texture coordinates past the edges and
+// moved by `shift`.
+void DrawSpanQuads(bool textured, float shift = 0.0f)
 {
     const SpanCorner quads[2][4] = {
         {{0.05f, 0.05f, 0.2f, {250, 10, 40, 255}, -0.7f, -0.4f},
@@ -78,7 +79,7 @@ void DrawSpanQuads(bool textured)
         for (const SpanCorner& k : quad) {
             GXPosition3f32(k.x, k.y, k.z);
             GXColor4u8(k.c.r, k.c.g, k.c.b, k.c.a);
-            if (textured) GXTexCoord2f32(k.s, k.t);
+            if (textured) GXTexCoord2f32(k.s + shift, k.t + shift);
         }
         GXEnd();
     }
@@ -135,6 +136,13 @@ const SpanCase kSpanCases[] = {
          GXSetAlphaUpdate(GX_FALSE);
          GXSetZMode(GX_TRUE, GX_LESS, GX_FALSE);
          DrawSpanQuads(true);
+     },
+     true},
+    {"the texel at coordinates folded back from far past the texture",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_MIRROR, GX_LINEAR);
+         DrawSpanQuads(true, 1.0e9f);
      },
      true},
     {"colour from the texel, alpha from the colour, a fixed destination alpha",

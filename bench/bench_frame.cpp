@@ -21,7 +21,9 @@
 // shading those spans four pixels at a time in SSE2 lanes, to 8.3, 6.8 and
 // 11 ms (the base's 27, 11 and 33 in the same, busier, minute); with the
 // texel coordinates scaled, floored and weighted in lanes too, to 6.1, 6.8
-// and 8.8 ms (the base 27.5, 10.9 and 33.5 beside it).
+// and 8.8 ms (the base 27.5, 10.9 and 33.5 beside it); with the display
+// copy converting a pair like the one before it only once, 5.2, 5.9 and
+// 8.4 ms (the base 26.2, 10.8 and 32.6).
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

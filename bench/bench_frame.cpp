@@ -23,7 +23,9 @@
 // texel coordinates scaled, floored and weighted in lanes too, to 6.1, 6.8
 // and 8.8 ms (the base 27.5, 10.9 and 33.5 beside it); with the display
 // copy converting a pair like the one before it only once, 5.2, 5.9 and
-// 8.4 ms (the base 26.2, 10.8 and 32.6).
+// 8.4 ms (the base 26.2, 10.8 and 32.6); with a known colour that blends
+// with each pixel written by the lane span shaders, 5.2, 3.4 and 8.2 ms
+// (the base 30.2, 12.3 and 34.7 minutes before).
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

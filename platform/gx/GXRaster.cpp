@@ -257,7 +257,7 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
                       color[3].Flat();
     const bool shadeOnce = flat || prog.sourceDiscarded;
     SpanPlanes span;
-    if (prog.span.active && !shadeOnce) {
+    if (prog.span.active) {
         span.originX = v[0].x, span.originY = v[0].y;
         span.depth = depth, span.w = perspectiveW;
         std::copy(std::begin(color), std::end(color), span.color);
@@ -290,6 +290,12 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
             // nothing of the source per pixel fills the span as a run.
             if (source.masked && depth.Flat()) {
                 WriteKnownSpan(y, x, xb, depth.a, source);
+                continue;
+            }
+            // A known colour that still blends with each pixel is written
+            // as the span shaders write any other.
+            if (!source.masked && prog.span.active) {
+                ShadeSpan(prog, span, y, x, xb);
                 continue;
             }
             for (; x < xb; ++x) {

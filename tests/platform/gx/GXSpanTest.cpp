@@ -165,6 +165,16 @@ const SpanCase kSpanCases[] = {
          DrawSpanFloor();
      },
      true},
+    {"one colour blended by alpha over the colours below it",
+     [] {
+         GXTestSetUpScene();
+         GXTestQuad(0.0f, 0.0f, 0.6f, 1.0f, 0.5f, {250, 10, 40, 255});
+         GXTestQuad(0.4f, 0.3f, 1.0f, 0.9f, 0.4f, {20, 140, 90, 30});
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+         GXTestQuad(0.1f, 0.2f, 0.9f, 0.7f, 0.3f, {30, 200, 120, 90});
+     },
+     true},
     {"a second pass over the first's depths, blended by alpha",
      [] {
          GXTestSetUpTexturedScene();

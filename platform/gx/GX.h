@@ -222,6 +222,16 @@ const uint32_t* GXGetEmbeddedDepthForHost();
 // Back to the state after power-on: every register at its reset value, the
 // buffers cleared, the callbacks and the call record dropped.
 void GXResetForHost();
+// How the spans of the commonest programs (the rasterised colour, a texel or
+// their product, replaced or blended by the source's alpha) are shaded:
+// through the stages a fragment at a time, by the span shaders a pixel at a
+// time, or by the span shaders in lanes of pixels, the default. All give the
+// same bytes; the first two are kept for the tests that compare them.
+// GXResetForHost leaves the choice as it is.
+enum class GXSpanShading { kStages, kSpans, kLanes };
+void GXSetSpanShadingForHost(GXSpanShading shading);
+// Pixels the span shaders have been given since the program started.
+uint64_t GXSpanPixelsForHost();
 // Drops the levels decoded for sampling (refilled by the next draw); the
 // program calls it once nothing draws any more, so its heap gets them back.
 void GXReleaseDecodedTexturesForHost();

@@ -437,7 +437,7 @@ uint64_t GXReplayFragmentsForHost(const GXReplay& replay, uint32_t frame)
     return frame < replay.frames.size() ? replay.frames[frame].fragments : 0;
 }
 
-bool GXReplayFrameForHost(GXReplay& replay, uint32_t index)
+bool GXReplayFrameForHost(GXReplay& replay, uint32_t index, bool checked)
 {
     if (index >= replay.frames.size()) return false;
     const GXReplay::Frame& frame = replay.frames[index];
@@ -458,6 +458,7 @@ bool GXReplayFrameForHost(GXReplay& replay, uint32_t index)
         State& st;
         uint8_t* raw;
         uint64_t& check;
+        bool checked;
         decltype(image)& imageOf;
         void state(size_t at, const uint8_t* p, size_t size) const
         {
@@ -486,7 +487,7 @@ bool GXReplayFrameForHost(GXReplay& replay, uint32_t index)
             // A copy kept without a destination only clears.
             replay.xfb.assign(size, 0);
             GXCopyDisp(size ? replay.xfb.data() : nullptr, GXBool(clear));
-            check = Hash(replay.xfb.data(), size, check);
+            if (checked) check = Hash(replay.xfb.data(), size, check);
         }
         void copyTex(uint32_t id, uint32_t clear, uint32_t size) const
         {
@@ -498,10 +499,10 @@ bool GXReplayFrameForHost(GXReplay& replay, uint32_t index)
             if (depth) GXPokeZ(x, y, value);
             else GXPokeARGB(x, y, value);
         }
-    } run{replay, st, raw, check, image};
+    } run{replay, st, raw, check, checked, image};
     // The state is kept whole at a frame's first event, so nothing of an
     // earlier frame or run leaks in.
     if (!Walk(r, run)) return false;
     ClearAddresses(st);
-    return EfbHash(check) == frame.check;
+    return !checked || EfbHash(check) == frame.check;
 }

@@ -33,8 +33,10 @@ using GXReplayPtr = std::unique_ptr<GXReplay, GXReplayDeleter>;
 GXReplayPtr GXReplayParseForHost(std::vector<uint8_t> bytes, std::string* error);
 uint32_t GXReplayFrameCountForHost(const GXReplay& replay);
 // Draws one frame from the state and buffer it started with; true when the
-// buffer and the display copies end as they did when it was kept.
-bool GXReplayFrameForHost(GXReplay& replay, uint32_t frame);
+// buffer and the display copies end as they did when it was kept. Unchecked,
+// it only draws (true unless the frame is missing), for timing the drawing
+// alone.
+bool GXReplayFrameForHost(GXReplay& replay, uint32_t frame, bool checked = true);
 // The fragments the frame's primitives covered when it was kept, for a peer
 // of the same size.
 uint64_t GXReplayFragmentsForHost(const GXReplay& replay, uint32_t frame);

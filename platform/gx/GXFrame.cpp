@@ -7,6 +7,7 @@
 #include "platform/os/OSAlarm.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 using namespace gx_internal;
@@ -236,12 +237,24 @@ void GXCopyDisp(void* dest, GXBool clear)
     CaptureCopyDisp(clear, bytes);
     if (bytes > 0) {
         const uint32_t columns = std::min<uint32_t>(width, s_state.copyDst[0]);
+        // Most of a picture is runs of one colour: a pair like the one
+        // before it takes that one's bytes instead of its conversion.
+        const uint8_t* last = nullptr;
+        uint32_t lastLeft = 0, lastRight = 0;
         for (uint32_t line = 0; line < lines; ++line) {
             const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / s_state.copyYScale));
             const uint32_t* row = s_efbColor + size_t(y) * GX_EFB_WIDTH + left;
             uint8_t* dst = out + size_t(line) * stride;
             for (uint32_t x = 0; x < columns; x += 2) {
-                StorePair(dst + size_t(x) * 2, row[x], x + 1 < columns ? &row[x + 1] : nullptr);
+                uint8_t* const pair = dst + size_t(x) * 2;
+                if (x + 1 >= columns) {
+                    StorePair(pair, row[x], nullptr);
+                } else if (last && row[x] == lastLeft && row[x + 1] == lastRight) {
+                    std::memcpy(pair, last, 4);
+                } else {
+                    StorePair(pair, row[x], &row[x + 1]);
+                    last = pair, lastLeft = row[x], lastRight = row[x + 1];
+                }
             }
         }
     }

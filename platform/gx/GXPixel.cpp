@@ -4,7 +4,9 @@
 // as the processor computes them.
 #include "platform/gx/GXState.h"
 
+#include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXRecord.h"
+#include "platform/gx/GXSpan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +17,6 @@ using namespace gx_internal;
 namespace {
 
 using Color = int32_t[4];
-
-// Clamped before the conversion, where truncation is the floor.
-int32_t ToByte(float v) { return int32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 int32_t KonstColor(const State& st, uint8_t sel, int c)
 {
@@ -203,20 +202,6 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
     out[2] = std::clamp(color[2], 0, 255), out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
 }
 
-bool Compare(uint8_t func, uint32_t v, uint32_t ref)
-{
-    switch (func) {
-    case GX_NEVER: return false;
-    case GX_LESS: return v < ref;
-    case GX_EQUAL: return v == ref;
-    case GX_LEQUAL: return v <= ref;
-    case GX_GREATER: return v > ref;
-    case GX_NEQUAL: return v != ref;
-    case GX_GEQUAL: return v >= ref;
-    default: return true;
-    }
-}
-
 bool AlphaPasses(const State& st, uint32_t alpha)
 {
     const bool p0 = Compare(st.alphaComp0, alpha, st.alphaRef0);
@@ -373,6 +358,69 @@ PixelWriter WriterOf(const State& st)
     return w;
 }
 
+// What the span shaders know of a value of the fragment's table: nothing,
+// zero, or the same channel's rasterised colour, texel or their product,
+// each of them 0..255.
+enum class Sym : uint8_t { kOther, kZero, kRas, kTex, kProduct };
+
+// A stage's channel over the symbols of its arguments' slots. Only an
+// argument read from its own channel counts: an alpha read into a colour
+// channel is another value.
+Sym StageSym(const PixelOp& op, const uint8_t at[4], const Sym* sym, int channel)
+{
+    auto arg = [&](int k) {
+        const Sym v = sym[at[k]];
+        return v == Sym::kZero || at[k] % 4 == channel ? v : Sym::kOther;
+    };
+    if (op.compare) return Sym::kOther;
+    if (op.form == PixelOp::kPassD) {
+        // d alone, within the clamp of either range, when nothing is added or scaled.
+        return op.bias == 0 && op.mul == 1 && !op.halve ? arg(3) : Sym::kOther;
+    }
+    if (op.form == PixelOp::kProduct && arg(1) == Sym::kRas && arg(2) == Sym::kTex) return Sym::kProduct;
+    return Sym::kOther;
+}
+
+SpanShader SpanShaderOf(const PixelProgram& prog)
+{
+    SpanShader span;
+    if (prog.writer.kind == PixelWrite::kGeneral) return span;
+    if (!std::all_of(std::begin(prog.alphaPasses), std::end(prog.alphaPasses), [](bool p) { return p; })) return span;
+    Sym sym[kRows * 4];
+    std::fill(std::begin(sym), std::end(sym), Sym::kOther);
+    for (int c = 0; c < 4; ++c) sym[At(kRowZero, c)] = Sym::kZero;
+    bool sampled = false;
+    uint8_t lastOut = GX_TEVPREV, lastAlphaOut = GX_TEVPREV;
+    for (uint32_t i = 0; i < prog.stages; ++i) {
+        const PixelStage& s = prog.stage[i];
+        for (int c = 0; c < 4 && s.readsRas; ++c) {
+            sym[At(kRowRas, c)] = !s.ras ? Sym::kZero : s.rasSwap[c] == c ? Sym::kRas : Sym::kOther;
+        }
+        if (s.readsTex) {
+            // One map, read at one level whose texels are decoded.
+            const TextureSampler& t = s.sampler;
+            const bool usable = s.sampled && t.tex && !t.footprint && t.level0.texels;
+            if (usable && sampled) return span;
+            sampled = sampled || usable;
+            if (usable) span.texStage = uint8_t(i);
+            for (int c = 0; c < 4; ++c) sym[At(kRowTex, c)] = usable && s.texSwap[c] == c ? Sym::kTex : Sym::kOther;
+        }
+        Sym result[4];
+        for (int c = 0; c < 4; ++c) result[c] = StageSym(c < 3 ? s.colorOp : s.alphaOp, s.argAt[c], sym, c);
+        lastOut = s.colorOp.out, lastAlphaOut = s.alphaOp.out;
+        for (int c = 0; c < 3; ++c) sym[At(lastOut, c)] = result[c];
+        sym[At(lastAlphaOut, 3)] = result[3];
+    }
+    for (int c = 0; c < 4; ++c) {
+        const Sym out = sym[c < 3 ? At(lastOut, c) : At(lastAlphaOut, 3)];
+        if (out == Sym::kTex) span.fromTex |= uint8_t(1u << c);
+        else if (out == Sym::kProduct) span.fromProduct |= uint8_t(1u << c);
+        else if (out != Sym::kRas) return span;
+    }
+    span.active = true;
+    return span;
+}
+
 }  // namespace
 
 PixelProgram gx_internal::CompilePixels(const State& st)
@@ -428,6 +476,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
     for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
     prog.sourceDiscarded = SourceDiscarded(st, prog.alphaPasses);
     prog.writer = WriterOf(st);
+    if (SpanShadingEnabled()) prog.span = SpanShaderOf(prog);
     return prog;
 }
 
@@ -437,8 +486,6 @@ namespace {
 // the stages' output and answers whether the alpha test keeps it, asked for
 // only once the early depth test has passed, and `write` puts it into the
 // pixel.
-uint32_t DepthValue(float depth) { return uint32_t(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f); }
-
 template <class Shade, class Write>
 void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
@@ -462,11 +509,6 @@ void Shade(const PixelProgram& prog, const Fragment& f, Color out)
     RunStages(prog, ras, f, out);
 }
 
-uint32_t Pack(const Color c)
-{
-    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | uint32_t(c[3]);
-}
-
 void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
 {
     const State& st = GetState();
@@ -474,20 +516,6 @@ void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);
     pixel = Pack(dst);
-}
-
-// The blend's sum for a source alpha and its inverse, every channel of the
-// pixel read before any is written.
-uint32_t AlphaBlend(uint32_t pixel, const Color src)
-{
-    const int32_t a = src[3];
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c) {
-        const uint32_t shift = 24 - 8 * c;
-        const int32_t dst = int32_t(pixel >> shift & 255);
-        out |= uint32_t(std::min((src[c] * a + dst * (255 - a) + 127) / 255, 255)) << shift;
-    }
-    return out;
 }
 
 // The tests and the write of a fragment under the program's kind of write.

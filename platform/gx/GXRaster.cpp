@@ -7,7 +7,8 @@
 #include "platform/gx/GXState.h"
 
 #include "platform/gx/GXCapture.h"
-
+#include "platform/gx/GXPlane.h"
+#include "platform/gx/GXSpan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,13 +130,7 @@ void Bounds(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
     y1 = int32_t(std::min<uint64_t>(uint64_t(sc[1]) + sc[3], GX_EFB_HEIGHT));
 }
 
-struct Plane {
-    float a, dx, dy;  // value at the first vertex and its steps per pixel
-    float At(float x, float y) const { return a + dx * x + dy * y; }
-    // The same value at every pixel, up to the sign of a zero.
-    bool Flat() const { return dx == 0.0f && dy == 0.0f; }
-};
-
+// The plane through the three vertices' values.
 Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
 {
     const float ex1 = v[1].x - v[0].x, ey1 = v[1].y - v[0].y;
@@ -144,25 +139,6 @@ Plane MakePlane(const ScreenVertex* v, float v0, float v1, float v2)
     const float d1 = v1 - v0, d2 = v2 - v0;
     return {v0, (d1 * ey2 - d2 * ey1) / det, (ex1 * d2 - ex2 * d1) / det};
 }
-
-float Reciprocal(float v) { return v != 0.0f ? 1.0f / v : 0.0f; }
-
-// A plane's reciprocal at a pixel, divided once for the primitive when the
-// plane is flat: 2D draws have the same 1/w and q at every pixel.
-struct ReciprocalPlane {
-    Plane plane = {};
-    bool flat = false;
-    float once = 0.0f;
-    float At(float x, float y) const { return flat ? once : Reciprocal(plane.At(x, y)); }
-};
-
-ReciprocalPlane ReciprocalOf(const Plane& p) { return {p, p.Flat(), Reciprocal(p.a)}; }
-
-// A generated coordinate's planes of s/w and t/w, and the reciprocal of q/w.
-struct CoordPlanes {
-    Plane s = {}, t = {};
-    ReciprocalPlane invQ;
-};
 
 // The perspective divide by the interpolated q (and with it 1/w) at a
 // pixel and, for the footprint, its neighbours right and below.
@@ -280,6 +256,13 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
     const bool flat = prog.texGens == 0 && invW.Flat() && color[0].Flat() && color[1].Flat() && color[2].Flat() &&
                       color[3].Flat();
     const bool shadeOnce = flat || prog.sourceDiscarded;
+    SpanPlanes span;
+    if (prog.span.active) {
+        span.originX = v[0].x, span.originY = v[0].y;
+        span.depth = depth, span.w = perspectiveW;
+        std::copy(std::begin(color), std::end(color), span.color);
+        if ((prog.span.fromTex | prog.span.fromProduct) != 0) span.tex = tex[prog.stage[prog.span.texStage].coord];
+    }
     bool known = false;
     bool unchanged = false;  // the known write leaves every pixel as it is
     KnownSource source;
@@ -309,10 +292,20 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
                 WriteKnownSpan(y, x, xb, depth.a, source);
                 continue;
             }
+            // A known colour that still blends with each pixel is written
+            // as the span shaders write any other.
+            if (!source.masked && prog.span.active) {
+                ShadeSpan(prog, span, y, x, xb);
+                continue;
+            }
             for (; x < xb; ++x) {
                 const float fx = float(x) + 0.5f - v[0].x;
                 WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
             }
+            continue;
+        }
+        if (prog.span.active) {
+            ShadeSpan(prog, span, y, x, xb);
             continue;
         }
         for (; x < xb; ++x) {

@@ -3,6 +3,7 @@
 // footprint in texels. Weights are in 1/256 steps, as the processor's
 // filter is, so a coordinate on a texel centre reads that texel exactly.
 #include "platform/gx/GXState.h"
+#include "platform/gx/GXTexelRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,44 +217,6 @@ template <TexelDecoder kDecode>
     kDecode(sampler, tile, x - (tileX << sampler.tileShiftX), y - (tileY << sampler.tileShiftY), out);
 }
 
-uint32_t WrapOutside(int32_t v, uint32_t size, uint8_t mode)
-{
-    const int32_t n = int32_t(size);
-    switch (mode) {
-    case GX_REPEAT: return uint32_t(((v % n) + n) % n);
-    case GX_MIRROR: {
-        const int32_t period = ((v % (2 * n)) + 2 * n) % (2 * n);
-        return uint32_t(period < n ? period : 2 * n - 1 - period);
-    }
-    default: return uint32_t(std::clamp(v, 0, n - 1));
-    }
-}
-
-// Every mode keeps a texel inside, where most reads fall: that test is
-// inlined into the fetches, the modes' arithmetic is not.
-[[gnu::always_inline]] inline uint32_t Wrap(int32_t v, uint32_t size, uint8_t mode)
-{
-    return uint32_t(v) < size ? uint32_t(v) : WrapOutside(v, size, mode);
-}
-
-// Coordinates past this many texture widths are folded back by whole
-// periods first, so the integer texel index cannot overflow.
-constexpr float kCoordLimit = 4096.0f;
-
-float Fold(float v)
-{
-    if (std::fabs(v) < kCoordLimit) return v;  // what fmod gives back, without its cost
-    return std::isfinite(v) ? std::fmod(v, kCoordLimit) : 0.0f;
-}
-
-// The floor of a folded coordinate in texels, whose size keeps it well
-// inside the integer range.
-int32_t FloorOf(float v)
-{
-    const auto i = int32_t(v);
-    return i - (float(i) > v ? 1 : 0);
-}
-
 // A texel's channels side by side, 16 bits each, red lowest.
 uint64_t Lanes(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
@@ -277,36 +240,14 @@ template <TexelDecoder kDecode>
     }
 }
 
-// Each channel's (top * (256 - wy) + bottom * wy + 2^15) >> 16, where top
-// and bottom blend the upper and lower pairs by wx, worked out for all four
-// channels at once in lanes of one word: with channels of 0..255 and weights
-// of 0..256 a row's blend stays within 16 bits and the final sum within 32,
-// so no lane carries into the next and every channel gets the value it
-// would get alone.
-[[gnu::always_inline]] inline void Bilinear(const uint64_t q[4], uint32_t wx, uint32_t wy, Texel out)
-{
-    const uint64_t top = q[0] * (256 - wx) + q[1] * wx;
-    const uint64_t bottom = q[2] * (256 - wx) + q[3] * wx;
-    constexpr uint64_t kEven = 0x0000FFFF0000FFFFull, kHalf = 0x0000800000008000ull;
-    const uint64_t rb = (top & kEven) * (256 - wy) + (bottom & kEven) * wy + kHalf;
-    const uint64_t ga = (top >> 16 & kEven) * (256 - wy) + (bottom >> 16 & kEven) * wy + kHalf;
-    out[0] = int32_t(rb >> 16 & 0xFFFF), out[2] = int32_t(rb >> 48);
-    out[1] = int32_t(ga >> 16 & 0xFFFF), out[3] = int32_t(ga >> 48);
-}
-
 template <TexelDecoder kDecode, bool kLinear>
 void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, float s, float t, Texel out)
 {
     const GXTexObj& tex = *sampler.tex;
+    if (level.texels) return SampleDecoded<kLinear>(level, tex.wrapS, tex.wrapT, s, t, out);
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
     if (!kLinear) {
         const uint32_t x = Wrap(FloorOf(u), level.width, tex.wrapS), y = Wrap(FloorOf(v), level.height, tex.wrapT);
-        if (level.texels) {
-            const uint64_t q = level.texels[size_t(y) * level.width + x];
-            out[0] = int32_t(q & 0xFFFF), out[1] = int32_t(q >> 16 & 0xFFFF);
-            out[2] = int32_t(q >> 32 & 0xFFFF), out[3] = int32_t(q >> 48);
-            return;
-        }
         FetchTexel<kDecode>(sampler, level, x, y, out);
         return;
     }
@@ -459,6 +400,19 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
 }
 
 }  // namespace
+
+uint32_t gx_internal::WrapOutside(int32_t v, uint32_t size, uint8_t mode)
+{
+    const int32_t n = int32_t(size);
+    switch (mode) {
+    case GX_REPEAT: return uint32_t(((v % n) + n) % n);
+    case GX_MIRROR: {
+        const int32_t period = ((v % (2 * n)) + 2 * n) % (2 * n);
+        return uint32_t(period < n ? period : 2 * n - 1 - period);
+    }
+    default: return uint32_t(std::clamp(v, 0, n - 1));
+    }
+}
 
 void gx_internal::InvalidateDecodedTextures()
 {

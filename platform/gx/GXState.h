@@ -277,6 +277,15 @@ struct PixelWriter {
     PixelWrite kind = PixelWrite::kGeneral;
     uint32_t keep = 0, take = 0, set = 0;
 };
+// A program whose every fragment comes out, channel by channel, as the
+// rasterised colour, one map's texel or their product, with every alpha kept
+// by the test and a replacing or alpha-blending write: such spans are shaded
+// a row at a time (GXSpan.cpp) instead of through the stages, to the same bytes.
+struct SpanShader {
+    bool active = false;
+    uint8_t fromTex = 0, fromProduct = 0;  // channel bits, red lowest; the rest are the rasterised colour
+    uint8_t texStage = 0;                  // the stage whose sampler reads the map, when one does
+};
 struct PixelProgram {
     uint32_t stages = 1;
     PixelStage stage[GX_MAX_TEVSTAGE];
@@ -286,6 +295,7 @@ struct PixelProgram {
     bool sourceDiscarded = false;  // no fragment's colour reaches the buffer
     bool alphaPasses[256] = {};    // the alpha test's answer for each alpha
     PixelWriter writer;
+    SpanShader span;
 };
 PixelProgram CompilePixels(const State& st);
 

@@ -471,6 +471,20 @@ TEST_F(GXRasterTest, DisplayCopyPairTakesTheChromaOfItsMeanColour)
         EXPECT_EQ(std::vector<uint8_t>(xfb.begin(), xfb.begin() + 4), std::vector<uint8_t>(c.pair, c.pair + 4))
             << "left " << int(c.left.r) << ", right " << int(c.right.r);
     }
+    // Side by side in one row, each pair after one with the same left pixel
+    // or the same two pixels still gets its own bytes.
+    const int order[] = {0, 2, 2, 1, 1, 0};
+    for (int i = 0; i < 6; ++i) {
+        GXPokeARGB(uint16_t(2 * i), 0, Argb(cases[order[i]].left));
+        GXPokeARGB(uint16_t(2 * i + 1), 0, Argb(cases[order[i]].right));
+    }
+    const std::vector<uint8_t> row = CopyFirstRow(12, 6);
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t* const pair = cases[order[i]].pair;
+        EXPECT_EQ(std::vector<uint8_t>(row.begin() + 4 * i, row.begin() + 4 * i + 4),
+                  std::vector<uint8_t>(pair, pair + 4))
+            << "pair " << i;
+    }
 }
 
 // A copy of odd width ends on a pixel without its partner: its chroma is its

@@ -1,0 +1,301 @@
+// The span shaders: one loop per kind of texel read and of write, with the
+// program's choices made once per span rather than per pixel. Every value
+// is computed with the operations, in the order, the stages and the pixel
+// write use, so a span gives the bytes the pipeline would.
+#include "platform/gx/GXSpan.h"
+
+#include "platform/gx/GXPixelMath.h"
+#include "platform/gx/GXTexelRead.h"
+
+#include <emmintrin.h>
+
+using namespace gx_internal;
+
+namespace {
+
+GXSpanShading s_shading = GXSpanShading::kLanes;
+uint64_t s_spanPixels = 0;
+
+enum class Texels : uint8_t { kNone, kNearest, kLinear };
+
+template <Texels kTexels, PixelWrite kWrite>
+void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+{
+    const State& st = GetState();
+    const SpanShader& span = prog.span;
+    const TextureSampler& sampler = prog.stage[span.texStage].sampler;
+    const uint32_t keep = prog.writer.keep, take = prog.writer.take, set = prog.writer.set;
+    const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
+    const uint8_t zFunc = st.zFunc;
+    uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
+    uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
+    const float fy = float(y) + 0.5f - p.originY;
+    for (int32_t x = xa; x < xb; ++x) {
+        const float fx = float(x) + 0.5f - p.originX;
+        // Every alpha passes its test, so where the depth is compared makes
+        // no difference to the pixel.
+        const uint32_t z = DepthValue(p.depth.At(fx, fy));
+        if (zCompare) {
+            if (!Compare(zFunc, z, stored[x])) continue;
+            if (zUpdate) stored[x] = z;
+        }
+        const float w = p.w.At(fx, fy);
+        int32_t src[4] = {ToByte(p.color[0].At(fx, fy) * w), ToByte(p.color[1].At(fx, fy) * w),
+                          ToByte(p.color[2].At(fx, fy) * w), ToByte(p.color[3].At(fx, fy) * w)};
+        if constexpr (kTexels != Texels::kNone) {
+            const float inv = p.tex.invQ.At(fx, fy);
+            const float s = p.tex.s.At(fx, fy) * inv, t = p.tex.t.At(fx, fy) * inv;
+            int32_t texel[4];
+            SampleDecoded<kTexels == Texels::kLinear>(sampler.level0, sampler.tex->wrapS, sampler.tex->wrapT, s, t,
+                                                      texel);
+            for (int c = 0; c < 4; ++c) {
+                const int32_t k = texel[c] & 255, f = k + (k >> 7);
+                if (span.fromProduct >> c & 1) src[c] = ((src[c] & 255) * f + 128) >> 8;
+                else if (span.fromTex >> c & 1) src[c] = texel[c];
+            }
+        }
+        uint32_t& pixel = color[x];
+        if constexpr (kWrite == PixelWrite::kReplace) pixel = (pixel & keep) | (Pack(src) & take) | set;
+        else pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+    }
+}
+
+// Four pixels at once in SSE2 lanes (the host's baseline). Each lane does
+// the scalar loop's operations in its order: a plane's a + dx * x + dy * y,
+// the divisions, the clamps and truncations, and integer arithmetic whose
+// values stay within the lanes' widths. A group with a NaN anywhere, where
+// the scalar conversions have answers of their own, goes to the scalar loop.
+constexpr int kLanes = 4;
+
+struct LanePlane {
+    __m128 a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
+    explicit LanePlane(const Plane& p, float fy)
+        : a(_mm_set1_ps(p.a)), dx(_mm_set1_ps(p.dx)), dyY(_mm_set1_ps(p.dy * fy))
+    {
+    }
+    __m128 At(__m128 fx) const { return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, fx)), dyY); }
+};
+
+struct LaneReciprocal {
+    LanePlane plane;
+    bool flat;
+    __m128 once;
+    LaneReciprocal(const ReciprocalPlane& p, float fy) : plane(p.plane, fy), flat(p.flat), once(_mm_set1_ps(p.once)) {}
+    __m128 At(__m128 fx) const
+    {
+        if (flat) return once;
+        const __m128 v = plane.At(fx);
+        return _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), v), _mm_cmpneq_ps(v, _mm_setzero_ps()));
+    }
+};
+
+__m128i LaneByte(__m128 v)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                                      _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(clamped);
+}
+
+__m128i LaneDepth(__m128 depth)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(depth, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
+}
+
+// The depth compare as a lane mask, unsigned as the scalar one is.
+__m128i LaneCompare(uint8_t func, __m128i v, __m128i ref)
+{
+    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i sv = _mm_xor_si128(v, bias), sr = _mm_xor_si128(ref, bias);
+    const __m128i all = _mm_set1_epi32(-1);
+    switch (func) {
+    case GX_NEVER: return _mm_setzero_si128();
+    case GX_LESS: return _mm_cmplt_epi32(sv, sr);
+    case GX_EQUAL: return _mm_cmpeq_epi32(sv, sr);
+    case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(sv, sr), all);
+    case GX_GREATER: return _mm_cmpgt_epi32(sv, sr);
+    case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(sv, sr), all);
+    case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(sv, sr), all);
+    default: return all;
+    }
+}
+
+__m128i Select(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Products of lanes below 2^16 whose results stay below 2^16: the 16-bit
+// multiply then gives each 32-bit lane its whole product.
+__m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+
+// The floor of each lane as FloorOf gives it.
+__m128i LaneFloor(__m128 v)
+{
+    const __m128i i = _mm_cvttps_epi32(v);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+}
+
+// The texels of the lanes in `lanes` at (s, t), channel by channel: the
+// coordinates scaled, floored and weighted in lanes, the wrap and the taps
+// lane by lane. A coordinate the sampler would fold first is read by it.
+template <bool kLinear>
+void LaneTexels(const TextureSampler& sampler, __m128 s, __m128 t, int lanes, int32_t texel[4][kLanes])
+{
+    const TextureLevel& level = sampler.level0;
+    const uint8_t wrapS = sampler.tex->wrapS, wrapT = sampler.tex->wrapT;
+    const __m128 limit = _mm_set1_ps(kCoordLimit), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const int plain = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), limit),
+                                                 _mm_cmplt_ps(_mm_and_ps(t, magnitude), limit)));
+    __m128 u = _mm_mul_ps(s, _mm_set1_ps(float(level.width))), v = _mm_mul_ps(t, _mm_set1_ps(float(level.height)));
+    if constexpr (kLinear) u = _mm_sub_ps(u, _mm_set1_ps(0.5f)), v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
+    const __m128i x0 = LaneFloor(u), y0 = LaneFloor(v);
+    alignas(16) int32_t xs[kLanes], ys[kLanes], wx[kLanes], wy[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
+    if constexpr (kLinear) {
+        const __m128 scale = _mm_set1_ps(256.0f);
+        _mm_store_si128(reinterpret_cast<__m128i*>(wx),
+                        _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), scale)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(wy),
+                        _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), scale)));
+    }
+    alignas(16) float ss[kLanes], ts[kLanes];
+    _mm_store_ps(ss, s);
+    _mm_store_ps(ts, t);
+    for (int i = 0; i < kLanes; ++i) {
+        if (!(lanes >> i & 1)) continue;
+        int32_t one[4];
+        if (!(plain >> i & 1)) {
+            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], one);
+        } else if constexpr (kLinear) {
+            const uint32_t x[2] = {Wrap(xs[i], level.width, wrapS), Wrap(xs[i] + 1, level.width, wrapS)};
+            const uint64_t* const rows[2] = {level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width,
+                                             level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width};
+            const uint64_t q[4] = {rows[0][x[0]], rows[0][x[1]], rows[1][x[0]], rows[1][x[1]]};
+            Bilinear(q, uint32_t(wx[i]), uint32_t(wy[i]), one);
+        } else {
+            const uint32_t x = Wrap(xs[i], level.width, wrapS), y = Wrap(ys[i], level.height, wrapT);
+            Unlane(level.texels[size_t(y) * level.width + x], one);
+        }
+        texel[0][i] = one[0], texel[1][i] = one[1], texel[2][i] = one[2], texel[3][i] = one[3];
+    }
+}
+
+template <Texels kTexels, PixelWrite kWrite>
+void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+{
+    const State& st = GetState();
+    const SpanShader& span = prog.span;
+    const TextureSampler& sampler = prog.stage[span.texStage].sampler;
+    const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
+    const uint8_t zFunc = st.zFunc;
+    uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
+    uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
+    const float fy = float(y) + 0.5f - p.originY;
+    const LanePlane depth(p.depth, fy);
+    const LaneReciprocal w(p.w, fy);
+    const LanePlane colors[4] = {LanePlane(p.color[0], fy), LanePlane(p.color[1], fy), LanePlane(p.color[2], fy),
+                                 LanePlane(p.color[3], fy)};
+    const LaneReciprocal invQ(p.tex.invQ, fy);
+    const LanePlane texS(p.tex.s, fy), texT(p.tex.t, fy);
+    const __m128i keep = _mm_set1_epi32(int32_t(prog.writer.keep)), take = _mm_set1_epi32(int32_t(prog.writer.take));
+    const __m128i set = _mm_set1_epi32(int32_t(prog.writer.set));
+    const __m128i bytes = _mm_set1_epi32(255);
+    const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 half = _mm_set1_ps(0.5f), origin = _mm_set1_ps(p.originX);
+    int32_t x = xa;
+    for (; x + kLanes <= xb; x += kLanes) {
+        const __m128 fx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), steps)), half), origin);
+        const __m128 z = depth.At(fx);
+        const __m128 wl = w.At(fx);
+        __m128 rasF[4];
+        __m128 nan = _mm_cmpunord_ps(z, z);
+        for (int c = 0; c < 4; ++c) {
+            rasF[c] = _mm_mul_ps(colors[c].At(fx), wl);
+            nan = _mm_or_ps(nan, _mm_cmpunord_ps(rasF[c], rasF[c]));
+        }
+        if (_mm_movemask_ps(nan) != 0) {
+            Span<kTexels, kWrite>(prog, p, y, x, x + kLanes);
+            continue;
+        }
+        const __m128i zi = LaneDepth(z);
+        __m128i* const depthAt = reinterpret_cast<__m128i*>(stored + x);
+        const __m128i oldZ = _mm_loadu_si128(depthAt);
+        __m128i pass = _mm_set1_epi32(-1);
+        if (zCompare) {
+            pass = LaneCompare(zFunc, zi, oldZ);
+            if (zUpdate) _mm_storeu_si128(depthAt, Select(pass, zi, oldZ));
+        }
+        const int passed = _mm_movemask_ps(_mm_castsi128_ps(pass));
+        if (passed == 0) continue;
+        __m128i src[4];
+        for (int c = 0; c < 4; ++c) src[c] = LaneByte(rasF[c]);
+        if constexpr (kTexels != Texels::kNone) {
+            const __m128 inv = invQ.At(fx);
+            alignas(16) int32_t texel[4][kLanes] = {};
+            LaneTexels<kTexels == Texels::kLinear>(sampler, _mm_mul_ps(texS.At(fx), inv),
+                                                   _mm_mul_ps(texT.At(fx), inv), passed, texel);
+            for (int c = 0; c < 4; ++c) {
+                const __m128i k = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(texel[c])), bytes);
+                if (span.fromProduct >> c & 1) {
+                    const __m128i f = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
+                    src[c] = _mm_srli_epi32(_mm_add_epi32(Mul16(_mm_and_si128(src[c], bytes), f), _mm_set1_epi32(128)), 8);
+                } else if (span.fromTex >> c & 1) {
+                    src[c] = k;
+                }
+            }
+        }
+        __m128i* const colorAt = reinterpret_cast<__m128i*>(color + x);
+        const __m128i pixel = _mm_loadu_si128(colorAt);
+        __m128i out;
+        if constexpr (kWrite == PixelWrite::kReplace) {
+            out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(src[0], 24), _mm_slli_epi32(src[1], 16)),
+                               _mm_or_si128(_mm_slli_epi32(src[2], 8), src[3]));
+        } else {
+            // (s * a + d * (255 - a) + 127) / 255, the sum below 2^16, where
+            // (v + 1 + (v >> 8)) >> 8 is the quotient.
+            const __m128i a = src[3], inverse = _mm_sub_epi32(bytes, src[3]);
+            out = _mm_setzero_si128();
+            for (int c = 0; c < 4; ++c) {
+                const int shift = 24 - 8 * c;
+                const __m128i d = _mm_and_si128(_mm_srli_epi32(pixel, shift), bytes);
+                const __m128i sum = _mm_add_epi32(_mm_add_epi32(Mul16(src[c], a), Mul16(d, inverse)), _mm_set1_epi32(127));
+                const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1)), _mm_srli_epi32(sum, 8)), 8);
+                out = _mm_or_si128(out, _mm_sll_epi32(q, _mm_cvtsi32_si128(shift)));
+            }
+        }
+        out = _mm_or_si128(_mm_or_si128(_mm_and_si128(pixel, keep), _mm_and_si128(out, take)), set);
+        _mm_storeu_si128(colorAt, Select(pass, out, pixel));
+    }
+    if (x < xb) Span<kTexels, kWrite>(prog, p, y, x, xb);
+}
+
+template <Texels kTexels>
+void SpanOf(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+{
+    const bool replace = prog.writer.kind == PixelWrite::kReplace;
+    if (s_shading == GXSpanShading::kLanes) {
+        if (replace) return SpanLanes<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
+        return SpanLanes<kTexels, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    }
+    if (replace) return Span<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
+    Span<kTexels, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+}
+
+}  // namespace
+
+void GXSetSpanShadingForHost(GXSpanShading shading) { s_shading = shading; }
+
+uint64_t GXSpanPixelsForHost() { return s_spanPixels; }
+
+bool gx_internal::SpanShadingEnabled() { return s_shading != GXSpanShading::kStages; }
+
+void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
+{
+    s_spanPixels += uint64_t(xb - xa);
+    const SpanShader& span = prog.span;
+    if ((span.fromTex | span.fromProduct) == 0) return SpanOf<Texels::kNone>(prog, planes, y, xa, xb);
+    if (prog.stage[span.texStage].sampler.linear) return SpanOf<Texels::kLinear>(prog, planes, y, xa, xb);
+    SpanOf<Texels::kNearest>(prog, planes, y, xa, xb);
+}

@@ -1,0 +1,28 @@
+// Shading a row's covered pixels at once for the programs a SpanShader
+// describes: the planes of one triangle evaluated pixel by pixel as the
+// full pipeline evaluates them, the depth test, the colour or its product
+// with the texel, and the write. Internal to platform/gx.
+#pragma once
+
+#include "platform/gx/GXPlane.h"
+#include "platform/gx/GXState.h"
+
+namespace gx_internal {
+
+// A triangle's planes, stepping from its first vertex.
+struct SpanPlanes {
+    float originX = 0, originY = 0;
+    Plane depth = {};
+    ReciprocalPlane w;  // perspective: 1 / (1/w)
+    Plane color[4] = {};  // colour / w
+    CoordPlanes tex;    // the sampled coordinate's
+};
+
+// Whether CompilePixels gives programs their span shaders.
+bool SpanShadingEnabled();
+
+// The pixels [xa, xb) of row y of a primitive drawn with `prog`, whose span
+// shader is active.
+void ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb);
+
+}  // namespace gx_internal

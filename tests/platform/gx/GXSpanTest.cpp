@@ -1,0 +1,264 @@
+// The span shaders, a pixel at a time and in lanes, against the stages: each
+// scene is drawn every way over the same buffer and must leave the same
+// colour and depth in every pixel, and the scenes the span shaders take must
+// have reached them.
+#include "tests/platform/gx/GXTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class GXSpanTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        GXSetSpanShadingForHost(GXSpanShading::kLanes);
+        GXResetForHost();
+    }
+};
+
+// An 8 x 8 RGBA8 texture of scattered bytes, alpha through every range.
+const std::vector<uint8_t>& SpanTexels()
+{
+    static const std::vector<uint8_t> image = [] {
+        std::vector<uint8_t> bytes(8 * 8 * 4);
+        uint32_t v = 12345;
+        for (uint8_t& b : bytes) v = v * 1103515245u + 12345u, b = uint8_t(v >> 16);
+        return bytes;
+    }();
+    return image;
+}
+
+void LoadSpanTexture(GXTexWrapMode wrap, GXTexFilter filter)
+{
+    static GXTexObj obj;
+    GXInitTexObj(&obj, SpanTexels().data(), 8, 8, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
+    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
+// The game's commonest program: the colour passed by stage 0, times the
+// texel in stage 1.
+void ColourTimesTexel()
+{
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
+}
+
+struct SpanCorner {
+    float x, y, z;
+    GXTestColor c;
+    float s, t;
+};
+
+// Two overlapping quads of corner colours and depths, the second drawn over
+// the first through the depth test, texture coordinates past the edges and
+// moved by `shift`.
+void DrawSpanQuads(bool textured, float shift = 0.0f)
+{
+    const SpanCorner quads[2][4] = {
+        {{0.05f, 0.05f, 0.2f, {250, 10, 40, 255}, -0.7f, -0.4f},
+         {0.7f, 0.1f, 0.8f, {20, 240, 90, 30}, 1.6f, -0.3f},
+         {0.8f, 0.9f, 0.5f, {128, 64, 200, 128}, 1.9f, 2.2f},
+         {0.1f, 0.7f, 0.4f, {5, 250, 250, 0}, -0.2f, 1.4f}},
+        {{0.3f, 0.2f, 0.9f, {255, 255, 255, 200}, 0.1f, 0.0f},
+         {0.95f, 0.3f, 0.1f, {0, 0, 0, 70}, 3.1f, 0.2f},
+         {0.9f, 0.95f, 0.6f, {90, 180, 30, 255}, 2.9f, 3.3f},
+         {0.25f, 0.85f, 0.3f, {200, 100, 0, 10}, 0.0f, 2.7f}},
+    };
+    for (const auto& quad : quads) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (const SpanCorner& k : quad) {
+            GXPosition3f32(k.x, k.y, k.z);
+            GXColor4u8(k.c.r, k.c.g, k.c.b, k.c.a);
+            if (textured) GXTexCoord2f32(k.s + shift, k.t + shift);
+        }
+        GXEnd();
+    }
+}
+
+// A floor seen in perspective, so 1/w, the colours and the coordinates all
+// change across each row.
+void DrawSpanFloor()
+{
+    Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
+    GXSetProjection(persp, GX_PERSPECTIVE);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(-1, -1, -1), GXColor4u8(0, 40, 255, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(1, -1, -1), GXColor4u8(30, 0, 0, 100), GXTexCoord2f32(4, 0);
+    GXPosition3f32(3, 1, -3), GXColor4u8(255, 90, 0, 255), GXTexCoord2f32(4, 6);
+    GXPosition3f32(-3, 1, -3), GXColor4u8(255, 200, 9, 0), GXTexCoord2f32(0, 6);
+    GXEnd();
+}
+
+struct SpanCase {
+    const char* name;
+    void (*draw)();
+    bool spans;  // whether the span shaders take it
+};
+
+const SpanCase kSpanCases[] = {
+    {"the colour alone, replaced under a depth test",
+     [] {
+         GXTestSetUpScene();
+         DrawSpanQuads(false);
+     },
+     true},
+    {"the texel alone, bilinear and repeated",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"the colour times the texel, nearest and mirrored, blended by alpha",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_MIRROR, GX_NEAR);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"the colour times the texel, clamped, alpha kept, depth compared but not written",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+         GXSetAlphaUpdate(GX_FALSE);
+         GXSetZMode(GX_TRUE, GX_LESS, GX_FALSE);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"the texel at coordinates folded back from far past the texture",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_MIRROR, GX_LINEAR);
+         DrawSpanQuads(true, 1.0e9f);
+     },
+     true},
+    {"colour from the texel, alpha from the colour, a fixed destination alpha",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+         GXSetAlphaUpdate(GX_TRUE);
+         GXSetDstAlpha(GX_TRUE, 0x5A);
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"the colour times the texel on a floor in perspective",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         DrawSpanFloor();
+     },
+     true},
+    {"one colour blended by alpha over the colours below it",
+     [] {
+         GXTestSetUpScene();
+         GXTestQuad(0.0f, 0.0f, 0.6f, 1.0f, 0.5f, {250, 10, 40, 255});
+         GXTestQuad(0.4f, 0.3f, 1.0f, 0.9f, 0.4f, {20, 140, 90, 30});
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+         GXTestQuad(0.1f, 0.2f, 0.9f, 0.7f, 0.3f, {30, 200, 120, 90});
+     },
+     true},
+    {"a second pass over the first's depths, blended by alpha",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         DrawSpanQuads(true);
+         ColourTimesTexel();
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         DrawSpanQuads(true);
+     },
+     true},
+    // Each of these reaches the pixel some other way, so the stages draw it.
+    {"the texel times the colour, the other way round",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+         DrawSpanQuads(true);
+     },
+     false},
+    {"the colour's channels swapped",
+     [] {
+         GXTestSetUpScene();
+         GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_GREEN, GX_CH_RED, GX_CH_BLUE, GX_CH_ALPHA);
+         GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP1, GX_TEV_SWAP0);
+         DrawSpanQuads(false);
+     },
+     false},
+    {"an alpha test that drops some alphas",
+     [] {
+         GXTestSetUpScene();
+         GXSetAlphaCompare(GX_GREATER, 64, GX_AOP_AND, GX_ALWAYS, 0);
+         DrawSpanQuads(false);
+     },
+     false},
+    {"a colour with a bias",
+     [] {
+         GXTestSetUpScene();
+         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         DrawSpanQuads(false);
+     },
+     false},
+};
+
+struct SpanBuffers {
+    std::vector<uint32_t> color, depth;
+};
+
+SpanBuffers DrawnSpans(const SpanCase& c, GXSpanShading shading)
+{
+    GXSetSpanShadingForHost(shading);
+    c.draw();
+    const size_t n = size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT;
+    return {{GXGetEmbeddedColorForHost(), GXGetEmbeddedColorForHost() + n},
+            {GXGetEmbeddedDepthForHost(), GXGetEmbeddedDepthForHost() + n}};
+}
+
+TEST_F(GXSpanTest, SpansLeaveEveryPixelAsTheStagesDo)
+{
+    for (const SpanCase& c : kSpanCases) {
+        SCOPED_TRACE(c.name);
+        const SpanBuffers stages = DrawnSpans(c, GXSpanShading::kStages);
+        for (const GXSpanShading shading : {GXSpanShading::kSpans, GXSpanShading::kLanes}) {
+            const char* const way = shading == GXSpanShading::kSpans ? "a pixel at a time" : "in lanes";
+            SCOPED_TRACE(way);
+            const uint64_t before = GXSpanPixelsForHost();
+            const SpanBuffers spans = DrawnSpans(c, shading);
+            EXPECT_EQ(GXSpanPixelsForHost() > before, c.spans);
+            size_t differ = 0;
+            for (size_t i = 0; i < stages.color.size(); ++i) {
+                if (stages.color[i] == spans.color[i] && stages.depth[i] == spans.depth[i]) continue;
+                if (differ++ < 3) {
+                    ADD_FAILURE() << "pixel " << i % GX_EFB_WIDTH << ", " << i / GX_EFB_WIDTH << ": " << std::hex
+                                  << stages.color[i] << " / " << stages.depth[i] << " by the stages, "
+                                  << spans.color[i] << " / " << spans.depth[i] << " " << way;
+                }
+            }
+            EXPECT_EQ(differ, 0u);
+        }
+        // Enough of the buffer drawn for the comparison to mean something.
+        size_t drawn = 0;
+        for (const uint32_t pixel : stages.color) drawn += pixel != 0;
+        EXPECT_GT(drawn, stages.color.size() / 10);
+    }
+}
+
+}  // namespace

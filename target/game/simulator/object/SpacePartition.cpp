@@ -242,7 +242,7 @@ int32_t SpacePartition::FindOrAddNode(int32_t goal, int32_t rect, int32_t penalt
     return AddNode(goal, rect, penalty);
 }
 
-void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1)
+inline void SpacePartition::FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1)
 {
     // Cells are 16 units (a tile) from x = -16; whatever lies outside is
     // folded into the border cells, which keeps every answer exact.
@@ -442,8 +442,11 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
     r->Set(at[1], at[0], at[3], at[2]);
 }
 
+// Inlined into the growth's turns: called, each of its four call sites
+// spills the turn's state around every call.
 template <int32_t kSide>
-int32_t SpacePartition::ClearanceOf(const IRect& r, int32_t from, int32_t to, int32_t enough) const
+[[gnu::always_inline]] inline int32_t SpacePartition::ClearanceOf(const IRect& r, int32_t from, int32_t to,
+                                                                  int32_t enough) const
 {
     // Blockers over the band [from, to) across the side, wholly beyond it:
     // the rectangle meets nothing, and the strips it grew through were clear.

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-class EBound3;
+struct EBound3;
 class EIObjectMan;
 class EVoksCam;
 class Interaction;

@@ -4,6 +4,7 @@
 // bad initialisation or player id must not slip past.
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/interactor/UndoRedoCommand.h"
 
 #include "target/game/CameraManager.h"
 #include "target/game/EGlobal.h"
@@ -225,6 +226,30 @@ TEST_F(InteractorManagerTest, ANotificationCarriesTheStartersWordAndNeedsNoCallb
     EXPECT_EQ(s_heard, &data);
     EXPECT_EQ(data.state, Interactor::CNS_EXIT_TOOL);
     EXPECT_EQ(data.uiUserData, 0x1234u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UndoRedoCommand, ErasingLeavesNothingToUndoAndNoFieldOfTheLastAct)
+{
+    UndoRedoCommand command;
+    EXPECT_EQ(command.m_CommandID, kUndoNothing);
+    command.m_CommandID = kUndoObjectSold;
+    command.m_ObjectGUID = 0x1234;
+    command.m_ObjectID = 7;
+    command.m_ObjectDir = 2;
+    command.m_ObjectPos.Set(3, 4);
+    command.m_Price = 50;
+    command.Erase();
+    EXPECT_EQ(command.m_CommandID, 0);
+    EXPECT_EQ(command.m_ObjectGUID, 0);
+    EXPECT_EQ(command.m_ObjectID, 0);
+    EXPECT_EQ(command.m_ObjectDir, 0);
+    EXPECT_EQ(command.m_ObjectPos.x.whole, 0);
+    EXPECT_EQ(command.m_ObjectPos.y.whole, 0);
+    EXPECT_EQ(command.m_Price, 0);
 }
 
 }  // namespace

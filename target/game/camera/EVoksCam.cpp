@@ -12,6 +12,7 @@
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/InteractorUtils.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 #include <bit>
@@ -122,7 +123,7 @@ void EVoksCam::ResetPos(float rotation)
         m_TargetParams.m_degRotAng = rotation;
     }
     SetZoom(m_params->m_zoomDef);
-    if (Interactor* const tool = Player0Tool()) {
+    if (InteractorModule::Interactor* const tool = Player0Tool()) {
         EVec3 p(0.0f);
         InteractorModule::GetPersonPosition(&p, person, true, false);
         tool->SnapToPos(p);

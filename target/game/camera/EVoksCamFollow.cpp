@@ -11,6 +11,7 @@
 #include "target/game/hub/GameData.h"
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/simulator/object/cXPerson.h"
 
@@ -62,7 +63,7 @@ void EVoksCam::FollowPlayerInteractor()
         }
         return;
     }
-    const Interactor* const tool = Player0Tool();
+    const InteractorModule::Interactor* const tool = Player0Tool();
     if (!tool) return;
     const EVec3 p = Flat(tool->GetPos());
     if (m_mode == CAM_MODE_BLUEPRINT_MODE) {
@@ -97,7 +98,7 @@ void EVoksCam::FollowCursorInBlueprintMode(EVec3 p)
 void EVoksCam::FollowVokStiff()
 {
     cXPerson* const person = EGlobal::GetSelectedPerson();
-    const Interactor* const tool = Player0Tool();
+    const InteractorModule::Interactor* const tool = Player0Tool();
     if (!person || !tool || DirectorInSocialMode()) return;
     EVec2 p(tool->GetPos().x, tool->GetPos().y);
     if (SAnimator2* const animator = person->GetSAnimator()) {
@@ -135,7 +136,7 @@ bool EVoksCam::IsInDeadZone(EVec3 p) const
 void EVoksCam::CenterOnSelectedVok()
 {
     cXPerson* const person = EGlobal::GetSelectedPerson();
-    const Interactor* const tool = Player0Tool();
+    const InteractorModule::Interactor* const tool = Player0Tool();
     if (!person || !tool) return;
     EVec3 p(0.0f);
     if (const SAnimator2* const animator = person->GetSAnimator()) animator->GetBonePos(SAnimator2::kHeadBoneID, p);
@@ -249,13 +250,13 @@ float EVoksCam::GetCursorSpeed() const
 EVec3 EVoksCam::GetCursorPos() const
 {
     EVec3 c(0.0f);
-    if (const Interactor* const tool = Player0Tool()) {
+    if (const InteractorModule::Interactor* const tool = Player0Tool()) {
         using namespace InteractorModule;
         const int32_t type = InteractorManager::GetSingleton()->GetPlayerInteractorType(0);
         if (type == RAY_INTERACTOR)
-            c = static_cast<const RayInteractor*>(tool)->GetCameraRotationPoint();
+            c = static_cast<const InteractorModule::RayInteractor*>(tool)->GetCameraRotationPoint();
         else if (type >= GRAB_MANIPULATOR && type <= PLACE_MANIPULATOR)
-            c = static_cast<const RayManipulator*>(tool)->GetCameraRotationPoint();
+            c = static_cast<const InteractorModule::RayManipulator*>(tool)->GetCameraRotationPoint();
         else
             c = tool->GetPos();
     }

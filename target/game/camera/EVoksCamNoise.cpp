@@ -37,7 +37,8 @@ void EVoksCam::StartNoiseAnim(CameraNoiseSetting setting)
 
 bool EVoksCam::CursorNotActive() const
 {
-    const Interactor* const tool = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
+    const InteractorModule::Interactor* const tool =
+        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
     return tool && tool->EitherStickCentered();
 }
 

@@ -17,14 +17,14 @@ namespace EVoksCamSupport {
 
 inline constexpr float kCastRange = 1000.0f;
 
-inline Interactor* Player0Tool()
+inline InteractorModule::Interactor* Player0Tool()
 {
     return InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
 }
 
 inline bool IsPlayer0ToolActive(int32_t type)
 {
-    Interactor* const any = Player0Tool();
+    InteractorModule::Interactor* const any = Player0Tool();
     return any && any == InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, type);
 }
 

@@ -264,7 +264,7 @@ float EVoksCam::GetZoomBasedHeightOffset(float zoom) const
 
 bool EVoksCam::IsManipulatorOnIllegalSpot() const
 {
-    const Interactor* const tool = Player0Tool();
+    const InteractorModule::Interactor* const tool = Player0Tool();
     const cFixedWorld* const world = cFixedWorld::GetTheWorld();
     if (!tool || !world) return false;
     // The crossed axes: the tile's x runs along world y.

@@ -62,7 +62,8 @@ int32_t EGlobal::GetWallIndex(const WallTile& tile)
 void EGlobal::GetCursorPosAsFtile(FTilePt& out)
 {
     const EGlobal* const hub = GetULMGlobals();
-    const Interactor* const tool = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
+    const InteractorModule::Interactor* const tool =
+        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
     const EVec3 pos = tool ? tool->GetPos() : EVec3(0.0f);
     out.Set(RoundCursorToTile(pos.y - hub->_global_house_offy), RoundCursorToTile(pos.x - hub->_global_house_offx));
 }

@@ -7,11 +7,13 @@
 #include "common/base/core/Numeric.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/resource/ERShader.h"
+#include "target/game/hub/CollectInteractions.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/hub/CollectInteractions.h"
+#include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/menu/InteractionList.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
@@ -29,7 +31,10 @@
 
 #include <cmath>
 
+using InteractorModule::DirectInteractor;
+using InteractorModule::Interactor;
 using InteractorModule::InteractorManager;
+using InteractorModule::RayInteractor;
 
 namespace {
 
@@ -262,10 +267,7 @@ namespace {
 
 DirectInteractor* DirectTool()
 {
-    const InteractorManager* const manager = InteractorManager::GetSingleton();
-    if (!manager->IsInitialized() || manager->GetPlayerInteractorType(0) != InteractorModule::DIRECT_INTERACTOR)
-        return nullptr;
-    return dynamic_cast<DirectInteractor*>(manager->GetPlayerInteractor(0, -1));
+    return InteractorModule::GetPlayerDirectInteractor(0);
 }
 
 }  // namespace

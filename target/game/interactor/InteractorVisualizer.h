@@ -1,7 +1,8 @@
 // InteractorVisualizer: draws the player tools' feedback over the house.
 // Until the tools land this is its least stand-in: the table of heights at
 // which each lot's tool grid is drawn, which the camera also reads, and a
-// count of the house draws the tools were asked to hook into.
+// count of the house draws the tools were asked to hook into. The manager
+// makes one, which has nothing to set up or release yet.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace InteractorModule {
 
 class InteractorVisualizer {
 public:
+    void Initialize() {}
+    void Shutdown() {}
     static constexpr int32_t kNumLots = 27;
     // Indexed by lot number - 1.
     static const float s_gridDrawOffset[kNumLots];

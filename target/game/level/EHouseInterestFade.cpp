@@ -128,7 +128,7 @@ void SetupInterestFade()
     // The tool's place stands for the interactor's floor position; a tool
     // has no extents of its own yet, so the interest is one tile wide and
     // one unit high.
-    const Interactor* const tool = tools->GetPlayerInteractor(0, -1);
+    const InteractorModule::Interactor* const tool = tools->GetPlayerInteractor(0, -1);
     const EVec3 floor = tool ? tool->GetPos() : EVec3(0.0f);
     const EVec2 extents(1.0f, 1.0f);
     InterestLine line;

@@ -96,7 +96,7 @@ void Hold(const EVec3& eye, const EVec3& at)
     camera->UpdateStaticCamera(eye, at);
     camera->SetPos(eye, at, EVec3(0.0f, 0.0f, 1.0f));
     if (InteractorModule::InteractorManager* const tools = InteractorModule::InteractorManager::GetSingleton()) {
-        if (Interactor* const tool = tools->GetPlayerInteractor(0, -1)) tool->SnapToPos(at);
+        if (InteractorModule::Interactor* const tool = tools->GetPlayerInteractor(0, -1)) tool->SnapToPos(at);
     }
 }
 

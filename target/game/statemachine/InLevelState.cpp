@@ -61,14 +61,14 @@ EGameStateMan* GameModes()
     return app ? app->GetGameStateMan() : nullptr;
 }
 
-Interactor* PlayerTool()
+InteractorModule::Interactor* PlayerTool()
 {
     return InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
 }
 
 void ResetPlayerToolInput()
 {
-    if (Interactor* const tool = PlayerTool()) tool->ResetInputState();
+    if (InteractorModule::Interactor* const tool = PlayerTool()) tool->ResetInputState();
 }
 
 // The pause menu re-opened from one of its own pages opens without its
@@ -423,10 +423,10 @@ void InLevelBaseState::GotoHUD()
         m_bResumeSimulation = false;
     }
     if (!PlayerTool()) {
-        InteractorModule::InteractorParams params;
+        InteractorModule::Interactor::InteractorParams params;
         const bool known = m_InteractorType >= InteractorModule::DIRECT_INTERACTOR &&
                            m_InteractorType <= InteractorModule::VOK_INTERACTOR;
-        params.type = known ? m_InteractorType : InteractorModule::DIRECT_INTERACTOR;
+        params.type = known ? InteractorModule::InteractorType(m_InteractorType) : InteractorModule::DIRECT_INTERACTOR;
         params.iPlayerID = 0;
         InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
     }

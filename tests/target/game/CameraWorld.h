@@ -10,8 +10,8 @@
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/level/GroundMesh.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +58,7 @@ protected:
     void TearDown() override
     {
         m_cam.reset();
-        auto* const tools = InteractorModule::InteractorManager::GetSingleton();
-        tools->SetPlayerInteractorForTest(nullptr);
-        tools->SetPlayerRayInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         GetULMGlobals()->m_pCameraDirector = nullptr;
         GetULMGlobals()->m_pOptionsRecon = nullptr;
         GetULMGlobals()->_pSelectedVok = nullptr;
@@ -104,9 +102,9 @@ protected:
     {
         m_ground.Set(Ground(), x0, y0, x1, y1, height, flags);
     }
-    void UseTool(Interactor* tool, int32_t type = InteractorModule::DIRECT_INTERACTOR)
+    void UseTool(InteractorModule::Interactor* tool, int32_t type = InteractorModule::DIRECT_INTERACTOR)
     {
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(tool, type);
+        UseToolForTest(tool, InteractorModule::InteractorType(type));
     }
     // A selected person (not placed in the world) whose head is there.
     cXPerson* SelectPerson(const EVec3& head)
@@ -129,7 +127,7 @@ protected:
     EController* m_savedPads = nullptr;
     EControllerManager* m_savedMan = nullptr;
     std::unique_ptr<EVoksCam> m_cam;
-    Interactor m_tool;
+    RecordingTool<> m_tool;
     CameraDirector m_director;
     // The current house; its level's ground is flat at 0 over the largest
     // grid.

@@ -3,6 +3,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/app/ELiveMode.h"
 #include "target/game/hub/GameData.h"
+#include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -77,7 +78,7 @@ TreeReturnCode Autonomy::TestAutonomy(cXPerson* person, bool& ok)
     } else {
         const InteractorModule::InteractorManager* const manager = InteractorModule::InteractorManager::GetSingleton();
         if (!manager->IsInitialized()) return kFalseComplete;
-        const Interactor* const direct = manager->GetPlayerInteractor(0, 0);
+        const InteractorModule::DirectInteractor* const direct = InteractorModule::GetPlayerDirectInteractor(0);
         if (direct && person == EGlobal::GetSelectedPerson()) {
             if (!direct->IsAutonomous()) return kFalseComplete;
             ok = true;

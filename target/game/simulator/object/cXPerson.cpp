@@ -5,7 +5,7 @@
 #include "target/game/animation/AnimatorFactory.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/DovVokDescription.h"
-#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/DirectInteractor.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"
@@ -502,7 +502,6 @@ TreeReturnCode cXPerson::TryFindBestAction(StackElem* elem, XPrimParam param)
 void cXPerson::SetIdlePlayerVokAutonomous()
 {
     if (!IsSelected()) return;
-    Interactor* const tool = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(
-        0, InteractorModule::DIRECT_INTERACTOR);
-    if (auto* const direct = dynamic_cast<DirectInteractor*>(tool)) direct->SetAutonomous(true);
+    if (InteractorModule::DirectInteractor* const direct = InteractorModule::GetPlayerDirectInteractor(0))
+        direct->SetAutonomous(true);
 }

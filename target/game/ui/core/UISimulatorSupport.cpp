@@ -2,9 +2,11 @@
 // motive ratings and the object in the player's hand.
 #include "target/game/ui/core/UISimulatorSupport.h"
 
-#include "target/game/hub/EGlobal.h"
 #include "common/base/core/Numeric.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/interactor/InteractorUtils.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
@@ -96,10 +98,11 @@ constexpr int32_t kDestroyDeleted = 1;
 constexpr int32_t kDestroySold = 2;
 constexpr int32_t kDestroyToInventory = 3;
 
-GrabManipulator* GrabTool()
+InteractorModule::GrabManipulator* GrabTool()
 {
-    return dynamic_cast<GrabManipulator*>(
-        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, InteractorModule::GRAB_MANIPULATOR));
+    return dynamic_cast<InteractorModule::GrabManipulator*>(
+        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0,
+                                                                                 InteractorModule::GRAB_MANIPULATOR));
 }
 
 }  // namespace
@@ -118,7 +121,7 @@ int32_t UISimulatorSupport::GetObjectValue(cXObject* object)
 
 void UISimulatorSupport::SellObjectInHand()
 {
-    GrabManipulator* const grab = GrabTool();
+    InteractorModule::GrabManipulator* const grab = GrabTool();
     cXObject* const object = grab ? grab->GetObjectInHand() : nullptr;
     if (!object) return;
     play_sound(kSellSound);
@@ -131,12 +134,12 @@ void UISimulatorSupport::SellObjectInHand()
 
 void UISimulatorSupport::DeleteObjectInHand()
 {
-    if (GrabManipulator* const grab = GrabTool()) grab->DestroyObjectInHand(kDestroyDeleted);
+    if (InteractorModule::GrabManipulator* const grab = GrabTool()) grab->DestroyObjectInHand(kDestroyDeleted);
 }
 
 bool UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()
 {
-    GrabManipulator* const grab = GrabTool();
+    InteractorModule::GrabManipulator* const grab = GrabTool();
     InventoryItems* const inventory = grab ? GetInventoryFromCurrentFamily() : nullptr;
     cXObject* const object = inventory && inventory->CanHoldMoreNonTokens() ? grab->GetObjectInHand() : nullptr;
     ObjSelector* const selector = object ? object->GetSelector() : nullptr;

@@ -230,7 +230,7 @@ void G2DTarget::SpawnDialog(const UIDialogRequest* request)
     H2DTarget::IncPause(false);
     InteractorModule::InteractorManager* const tools = InteractorModule::InteractorManager::GetSingleton();
     if (tools && tools->IsInitialized()) {
-        if (Interactor* const tool = tools->GetPlayerInteractor(0, -1)) tool->ResetInputState();
+        if (InteractorModule::Interactor* const tool = tools->GetPlayerInteractor(0, -1)) tool->ResetInputState();
     }
     SetupDialogData(request);
 

@@ -5,9 +5,9 @@
 #include "tests/target/game/animation/TerrainWorld.h"
 
 #include "target/game/animation/AnimationTweaks.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/CollisionMap.h"
 #include "target/game/simulator/object/cFixedWorld.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         TerrainWorld::TearDown();
     }
     // The player takes the person, standing in the middle of grid tile
@@ -146,8 +146,9 @@ TEST_F(FreeMoveTest, AWallStopsTheWalkerWhereTheMapSaysAndAGhostWalksThrough)
 
 TEST_F(FreeMoveTest, TheImpatientIdleEndsByHandingTheSelectedPersonBackToAutonomy)
 {
-    DirectInteractor tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    RecordingTool<> tool;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     for (const bool selected : {false, true}) {
         m_person->SetMiscFlag(0x2, selected);
         m_anim->m_AnimState = S::kAnimStateFMImpatientIdle;

@@ -13,18 +13,15 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/SequenceManager.h"
 #include "target/game/animation/EPictureInPicture.h"
-#include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/animation/SAnimator2.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIFloor.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundModeManager.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
-#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/menu/Autonomy.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -33,8 +30,11 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
+#include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/SavedHoodWorld.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,7 @@ protected:
         m_modes.SetState(ELiveMode::kId);
         _dt = kLiveFrame;
         _dtlim15 = kLiveFrame;
+        UseToolForTest(&m_tool);
     }
     void TearDown() override
     {
@@ -100,8 +101,7 @@ protected:
         m_sound.reset();
         CameraManager::GetSingleton()->ResetForTest();
         SequenceManager::ResetForTest();
-        InteractorManager::GetSingleton()->SetInitializedForTest(false);
-        InteractorManager::GetSingleton()->m_Updates = 0;
+        InteractorManager::ResetForTest();
         cXObject::ResetStaticsForTest();
         cXPerson::SetInteractionTest(nullptr);
         cXPerson::SetFindBestAction(nullptr);
@@ -124,6 +124,7 @@ protected:
     std::unique_ptr<SoundPlayerOn> m_sound;
     EGameStateMan m_modes;
     ELiveMode* m_live = nullptr;
+    RecordingTool<> m_tool;
 };
 
 TEST_F(ELiveModeTest, EnteringTheModeMakesItTheGameDatasLiveModeAndItsDestructionForgetsIt)
@@ -140,7 +141,7 @@ TEST_F(ELiveModeTest, EachReadyFrameAtMediumSpeedRunsOneTickAndTheSystemsThatFol
     m_live->SetInitialized(true);
     EVoksCam* const camera = GameData::GetPlayerCamera();
     ASSERT_NE(camera, nullptr);
-    InteractorManager* const tools = InteractorManager::GetSingleton();
+    RecordingTool<>* const tools = &m_tool;
     // An inset with a minute to show counts each frame's time.
     cXPerson watched(nullptr, nullptr);
     H2DTarget::SetShouldH2DBeVisible(true);
@@ -182,7 +183,7 @@ TEST_F(ELiveModeTest, WhileSettingUpOrPausedGameTimeStandsAndSettingUpHoldsTheTo
         {"setting up and paused", true, true, false, 0.0f},
     };
     m_live->SetInitialized(true);
-    InteractorManager* const tools = InteractorManager::GetSingleton();
+    RecordingTool<>* const tools = &m_tool;
     for (const Case& c : cases) {
         m_live->m_bSettingUp = c.settingUp;
         if (c.paused) Sim().Pause();
@@ -218,7 +219,7 @@ TEST_F(ELiveModeTest, AQuitToTheMainMenuPostedDuringTheFrameStopsItAfterTheSprit
     EXPECT_EQ(_gamedt, -1.0f) << "no game time";
     EXPECT_EQ(DrawnHouse().CountUpdates(), 0) << "no house update";
     EXPECT_EQ(Hub().m_pPiP->GetTime(), 0.0f) << "no sequences or inset view";
-    EXPECT_EQ(InteractorManager::GetSingleton()->m_Updates, 0) << "no tools";
+    EXPECT_EQ(m_tool.m_Updates, 0) << "no tools";
 }
 
 TEST_F(ELiveModeTest, AQuitToTheMainMenuPostedBeforeTheFrameRunsNothingAndStartsTheLoadingScreen)

@@ -55,7 +55,7 @@ TEST_F(EVoksCamFollowTest, TheBlueprintCursorDragsTheViewNoCloserToTheEdgeThanTh
     for (const auto& c : cases) {
         SetGrid(c.xSize, c.ySize);
         m_cam->SetTarget(EVec3(30.0f, 30.0f, 0.0f));
-        m_tool.m_Pos = c.cursor;
+        m_tool.SetPos(c.cursor);
         m_cam->FollowPlayerInteractor();
         EXPECT_FLOAT_EQ(m_cam->GetTarget().m_vLookAt.x, c.x) << c.xSize << "x" << c.ySize << " " << c.cursor.x;
         EXPECT_FLOAT_EQ(m_cam->GetTarget().m_vLookAt.y, c.y) << c.xSize << "x" << c.ySize << " " << c.cursor.y;
@@ -76,7 +76,7 @@ TEST_F(EVoksCamFollowTest, TheBlueprintLookAtStaysTwoAboveTheLotsGridOffset)
     m_cam->SetMode(Cam::CAM_MODE_BLUEPRINT_MODE);
     m_cam->SetZoom(5.0f);
     UseTool(&m_tool);
-    m_tool.m_Pos = EVec3(20.5f, 20.5f, 7.0f);
+    m_tool.SetPos(EVec3(20.5f, 20.5f, 7.0f));
     for (const auto& c : cases) {
         m_house.SetLotNum(c.lot);
         SetGround(20, 20, 21, 21, c.ground, 0);
@@ -101,7 +101,7 @@ TEST_F(EVoksCamFollowTest, ACursorPushingAgainstItsLimitDragsTheViewAtOnce)
     for (const auto& c : cases) {
         m_cam->SetTarget(EVec3(15.0f, 15.0f, 1.0f));
         m_cam->m_ActualParams.m_vLookAt = EVec3(0.0f);
-        m_tool.m_Pos = c.cursor;
+        m_tool.SetPos(c.cursor);
         m_cam->FollowPlayerInteractor();
         ExpectVecNear(m_cam->GetTarget().m_vLookAt, c.lookAt, 1e-5f, "target");
         const bool moved = !(c.lookAt == EVec3(15.0f, 15.0f, 1.0f));
@@ -260,7 +260,7 @@ TEST_F(EVoksCamFollowTest, CentringANewPersonJumpsOutsidePlayAndSlidesByTheCurso
     for (const auto& c : cases) {
         GetGameData()->m_bInGamePlay = c.inPlay;
         Control().m_cameraFollowHalomark = c.followCursor;
-        m_tool.m_Pos = c.cursor;
+        m_tool.SetPos(c.cursor);
         person->GetSAnimator()->m_HeadPos = c.head;
         m_cam->SetTarget(EVec3(15.0f, 15.0f, 1.0f));
         m_cam->m_vEye = EVec3(15.0f, 5.0f, 3.0f);
@@ -365,15 +365,15 @@ TEST_F(EVoksCamFollowTest, TheCursorFiguresBlendAlongTheZoomRangeUnclamped)
 TEST_F(EVoksCamFollowTest, TheCursorIsTheToolsPositionOrItsCameraRotationPointAtLookAtHeight)
 {
     using namespace InteractorModule;
-    RayInteractor ray;
-    RayManipulator manipulator;
-    for (Interactor* tool :
-         {static_cast<Interactor*>(&m_tool), static_cast<Interactor*>(&ray), static_cast<Interactor*>(&manipulator)})
-        tool->m_Pos = EVec3(3.0f, 4.0f, 9.0f);
+    RecordingTool<RayInteractor> ray;
+    RecordingTool<RayManipulator> manipulator;
+    m_tool.SetPos(EVec3(3.0f, 4.0f, 9.0f));
+    ray.SetPos(EVec3(3.0f, 4.0f, 9.0f));
+    manipulator.SetPos(EVec3(3.0f, 4.0f, 9.0f));
     ray.m_CameraRotationPoint = EVec3(5.0f, 6.0f, 9.0f);
     manipulator.m_CameraRotationPoint = EVec3(7.0f, 8.0f, 9.0f);
     const struct {
-        Interactor* tool;
+        InteractorModule::Interactor* tool;
         int32_t type;
         EVec3 cursor;
     } cases[] = {

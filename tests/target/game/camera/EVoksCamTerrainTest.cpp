@@ -6,7 +6,7 @@
 #include "tests/target/game/CameraWorld.h"
 
 #include "target/game/animation/EVok.h"
-#include "target/game/interactor/InteractorManager.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +279,7 @@ TEST_F(EVoksCamTerrainTest, AManipulatorOnAnIllegalTileKeepsTheRayModesEyeFromSe
     SetGrid(30, 50);
     GetFixedWorld()->SetFlags(CTilePt(20, 40, 1), 0x10);
     const struct {
-        Interactor* tool;
+        InteractorModule::Interactor* tool;
         EVec3 pos;
         bool illegal;
     } cases[] = {
@@ -290,7 +290,7 @@ TEST_F(EVoksCamTerrainTest, AManipulatorOnAnIllegalTileKeepsTheRayModesEyeFromSe
         {nullptr, EVec3(-3.0f, 10.5f, 0.0f), false},
     };
     for (const auto& c : cases) {
-        m_tool.m_Pos = c.pos;
+        m_tool.SetPos(c.pos);
         UseTool(c.tool);
         EXPECT_EQ(m_cam->IsManipulatorOnIllegalSpot(), c.illegal) << c.pos.x << " " << c.pos.y;
     }
@@ -302,7 +302,7 @@ TEST_F(EVoksCamTerrainTest, AManipulatorOnAnIllegalTileKeepsTheRayModesEyeFromSe
     _dt = 0.25f;
     for (const bool blocked : {true, false}) {
         UseTool(&m_tool);
-        m_tool.m_Pos = blocked ? EVec3(40.5f, 20.5f, 0.0f) : EVec3(41.5f, 20.5f, 0.0f);
+        m_tool.SetPos(blocked ? EVec3(40.5f, 20.5f, 0.0f) : EVec3(41.5f, 20.5f, 0.0f));
         EVoksCam::CameraParameters p;
         p.m_vLookAt = EVec3(20.0f, 10.0f, 1.25f);
         p.m_zoom = 10.0f;

@@ -223,7 +223,8 @@ TEST_F(EVoksCamTest, BlueprintModeTurnsOncePerPress)
 
 TEST_F(EVoksCamTest, SteeringThePersonTurnsTheTargetBackToTheEyesView)
 {
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
     const struct {
         std::initializer_list<ECTRL_CMD> held;
         float rotation;
@@ -314,7 +315,8 @@ TEST_F(EVoksCamTest, AResetWithoutRotationFacesTheSelectedPersonsHeading)
     cXPerson* const person = Make<cXPerson>(kCamTestPersonGUID);
     ASSERT_NE(person->GetSAnimator(), nullptr);
     GetULMGlobals()->_pSelectedVok = person;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
     person->GetSAnimator()->m_HeadPos = EVec3(12.0f, 9.0f, 1.6f);
     const struct {
         int16_t facing;  // eight steps, 2 along +x, growing clockwise
@@ -443,7 +445,8 @@ TEST_F(EVoksCamTest, TheClosingMenuPicksTheModeOfTheActiveTool)
     };
     for (const auto& c : cases) {
         m_cam->SetMode(Cam::CAM_MODE_STATIC);
-        tools->SetPlayerInteractorForTest(c.toolType < 0 ? nullptr : &m_tool, c.toolType < 0 ? 0 : c.toolType);
+        tools->SetPlayerInteractorForTest(0, InteractorModule::InteractorType(c.toolType < 0 ? 0 : c.toolType),
+                                          c.toolType < 0 ? nullptr : &m_tool);
         m_cam->SetState(c.state);
         EXPECT_EQ(m_cam->GetMode(), c.mode) << c.toolType << " " << int(c.state);
     }
@@ -509,8 +512,9 @@ TEST_F(EVoksCamTest, TheUpdateChoosesControlOrIdleShakeByTheStick)
 {
     Settle(8.0f);
     EXPECT_EQ(m_cam->GetActiveNoiseSetting(), CAMERA_NOISE_SETTING_CONTROL) << "no tool";
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
-    m_tool.m_bStickCentered = true;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
+    m_tool.SetStickCentered(true);
     Frame();
     EXPECT_EQ(m_cam->GetActiveNoiseSetting(), CAMERA_NOISE_SETTING_NOCONTROL);
     EXPECT_TRUE(m_cam->CursorNotActive());

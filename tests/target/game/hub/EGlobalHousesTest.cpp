@@ -4,11 +4,11 @@
 #include "common/engine/graphics/E3DWindow.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/HubTables.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
-#include "tests/target/game/level/ObjectManDoubles.h"
 #include "tests/target/game/HubWorld.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
+#include "tests/target/game/level/ObjectManDoubles.h"
 #include "tools/TileSetsWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ class EGlobalHousesTest : public HubWorld {
 protected:
     void TearDown() override
     {
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         HubWorld::TearDown();
     }
 };
@@ -130,16 +130,17 @@ TEST_F(EGlobalHousesTest, TheCursorTileRoundsHalvesUpAndOnlyTruncatesNegatives)
     };
     Hub()._global_house_offx = 0.5f;
     Hub()._global_house_offy = 0.5f;
-    Interactor tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    RecordingTool<> tool;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     for (const Case& c : cases) {
-        tool.m_Pos = c.tool;
+        tool.SetPos(c.tool);
         FTilePt at;
         EGlobal::GetCursorPosAsFtile(at);
         EXPECT_EQ(at, FTilePt(c.tileX, c.tileY)) << c.tool.x << ", " << c.tool.y;
     }
 
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
     Hub()._global_house_offx = -2.0f;
     Hub()._global_house_offy = 3.0f;
     FTilePt at(9, 9);

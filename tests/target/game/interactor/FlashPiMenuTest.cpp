@@ -6,7 +6,6 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/interactor/FlashPiMenu.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/menu/InteractionList.h"
 #include "target/game/simulator/object/Interaction.h"
@@ -14,6 +13,7 @@
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +65,12 @@ protected:
         HUDTarget::SetInstanceForTest(&m_hud);
         m_h2d.m_pActionMenu = &m_actionMenu;
         H2DTarget::SetInstanceForTest(&m_h2d);
-        m_tool.m_Pos = EVec3(10.0f, 12.0f, 0.0f);
-        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_tool);
-        InteractorManager::GetSingleton()->SetInitializedForTest(true);
+        m_tool.SetPos(EVec3(10.0f, 12.0f, 0.0f));
+        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
     }
     void TearDown() override
     {
-        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
-        InteractorManager::GetSingleton()->SetInitializedForTest(false);
+        InteractorModule::InteractorManager::ResetForTest();
         HUDTarget::SetInstanceForTest(nullptr);
         H2DTarget::SetInstanceForTest(nullptr);
         GetULMGlobals()->_pSelectedVok = nullptr;
@@ -116,7 +114,7 @@ protected:
     HUDTarget m_hud;
     H2DTarget m_h2d;
     ActionMenu m_actionMenu;
-    DirectInteractor m_tool;
+    RecordingTool<> m_tool;
     FlashPiMenu m_menu;
 };
 
@@ -170,9 +168,9 @@ TEST_F(FlashPiMenuTest, EntriesNestUnderColouredHeadersInTheOrderOfTheirFirstInt
 
 TEST_F(FlashPiMenuTest, TheBareFloorQueuesTheFirstGoHereInteractionAtOnceAndShowsNoMenu)
 {
-    RayInteractor ray;
+    RecordingTool<InteractorModule::RayInteractor> ray;
     ray.m_IntersectPos = EVec3(10.0f, 12.0f, 0.0f);
-    InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&ray, InteractorModule::RAY_INTERACTOR);
+    InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, &ray);
     const TNodeList<IVokInstance*> none(false);
     EXPECT_FALSE(m_menu.CreateObjectMenuFromObjList(none));
     EXPECT_TRUE(MenuLines().empty());

@@ -8,7 +8,6 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/app/VoksApp.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/statemachine/GameStateMan.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
@@ -34,6 +33,7 @@
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/wii/BrummHomeButton.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +121,7 @@ protected:
         H2DTarget::ResetPauseForTest();
         H2DTarget::s_StartFires = 0;
         MUStateMachine::ResetForTest();
-        Tools()->SetPlayerInteractorForTest(&m_tool, InteractorModule::DIRECT_INTERACTOR);
-        Tools()->m_ChangeRequests.clear();
+        Tools()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
         GetGameData()->m_pH2DTarget = &m_h2d;
         GetULMGlobals()->m_pG2DTarget = &m_dialogs;
 
@@ -160,8 +159,7 @@ protected:
                                &PERTarget::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
                                &CLPTarget::SetFlashScreenReadyForTest})
             setReady(true);
-        Tools()->SetPlayerInteractorForTest(nullptr);
-        Tools()->m_ChangeRequests.clear();
+        InteractorModule::InteractorManager::ResetForTest();
         _wiiHomeButton.Disable(0, 0);
         GameData::ResetForTest();
         EGlobal::ResetForTest();
@@ -195,7 +193,7 @@ protected:
     InLevelStoryState* m_state = nullptr;
     InLevelReturningState* m_editor = nullptr;
     InLevelReturningState* m_houseChange = nullptr;
-    Interactor m_tool;
+    RecordingTool<> m_tool;
     H2DTarget m_h2d;
     G2DTarget m_dialogs;
     int32_t m_baseLive = 0;
@@ -306,23 +304,27 @@ TEST_F(InLevelStateTest, TheDisplayGivesPlayer0ATheSavedToolOnlyWhenHeHasNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.typeAtPause << " tool " << c.toolAtReturn);
-        Tools()->SetPlayerInteractorForTest(c.typeAtPause < 0 ? nullptr : &m_tool, c.typeAtPause);
-        Tools()->m_ChangeRequests.clear();
+        InteractorManager::ResetForTest();
+        Tools()->SetPlayerInteractorForTest(0, InteractorModule::InteractorType(c.typeAtPause < 0 ? 0 : c.typeAtPause),
+                                            c.typeAtPause < 0 ? nullptr : &m_tool);
         const int32_t resets = m_tool.m_InputResets;
         Request(Flow::GAMESTATE_PAUSE_MENU);
         EXPECT_EQ(m_state->GetInteractorType(), c.typeAtPause);
         EXPECT_EQ(m_tool.m_InputResets, resets + (c.typeAtPause < 0 ? 0 : 1));
-        Tools()->SetPlayerInteractorForTest(c.toolAtReturn ? &m_tool : nullptr, c.typeAtPause);
+        Tools()->SetPlayerInteractorForTest(0, InteractorModule::InteractorType(c.typeAtPause),
+                                            c.toolAtReturn ? &m_tool : nullptr);
         Request(Flow::GAMESTATE_HUD);
+        const auto [kind, params] = Tools()->GetPendingChangeForTest(0);
         if (c.given < 0) {
-            EXPECT_TRUE(Tools()->m_ChangeRequests.empty());
+            EXPECT_EQ(params, nullptr);
             continue;
         }
-        ASSERT_EQ(Tools()->m_ChangeRequests.size(), 1u);
-        EXPECT_EQ(Tools()->m_ChangeRequests[0].type, c.given);
-        EXPECT_EQ(Tools()->m_ChangeRequests[0].iPlayerID, 0);
-        EXPECT_EQ(Tools()->m_ChangeRequests[0].pUserData, nullptr);
-        EXPECT_EQ(Tools()->m_ChangeRequests[0].pCallback, nullptr);
+        ASSERT_NE(params, nullptr);
+        EXPECT_EQ(kind, c.given);
+        EXPECT_EQ(params->type, c.given);
+        EXPECT_EQ(params->iPlayerID, 0);
+        EXPECT_EQ(params->uiCallbackUserData, 0u);
+        EXPECT_EQ(params->fnNotificationCallBack, nullptr);
     }
 }
 
@@ -489,7 +491,7 @@ TEST_F(InLevelStateTest, TheWardrobeWaitsForTheDialogsTheLoadingScreenAndASucces
     Request(Flow::GAMESTATE_HUD);
     Request(Flow::GAMESTATE_PAUSE_MENU);
     ASSERT_EQ(H2DTarget::GetPauseCountForTest(), 1);
-    Tools()->SetPlayerInteractorForTest(&m_tool, InteractorModule::RAY_INTERACTOR);
+    Tools()->SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, &m_tool);
     UIDialog question;
     question.body = u"Leave?";
     question.number_of_selections = 1;

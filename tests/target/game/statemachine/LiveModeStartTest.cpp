@@ -13,15 +13,15 @@
 #include "platform/os/OSTime.h"
 #include "target/game/app/ELiveMode.h"
 #include "target/game/animation/Halomark.h"
+#include "target/game/animation/SAnimator2.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/interactor/InteractorManager.h"
-#include "target/game/level/IVokInstance.h"
+#include "target/game/interactor/InteractorUtils.h"
 #include "target/game/level/EHouse.h"
-#include "target/game/animation/SAnimator2.h"
-#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/cBoxX.h"
+#include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
-#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/simulator/menu/Autonomy.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/ObjectModule.h"
@@ -35,6 +35,7 @@
 #include "target/game/weather/WeatherManager.h"
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/target/game/SavedHoodWorld.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
@@ -435,7 +436,7 @@ TEST_F(LiveModeStartTest, AFailedAutoSaveLeavesTheOldLotDemolishedAndGoesToTheMa
     EXPECT_EQ(Hub()._pCurHouse->GetLotNum(), 1);
 }
 
-TEST_F(LiveModeStartTest, TheToolsStartUpGivesPlayerZeroADirectToolAtTheSelectedPersonUnlessHeHasOne)
+TEST_F(LiveModeStartTest, TheToolsStartUpGivesPlayerZeroTheDirectToolAtTheSelectedPersonAtTheNextUpdate)
 {
     RunUntilReturns(1);
     const cXPerson* const person = EGlobal::GetSelectedPerson();
@@ -446,6 +447,8 @@ TEST_F(LiveModeStartTest, TheToolsStartUpGivesPlayerZeroADirectToolAtTheSelected
     EXPECT_FALSE(tools->IsInitialized());
 
     InteractorModule::InitializeInteractorModule();
+    EXPECT_EQ(tools->GetPlayerInteractorType(0), -1) << "asked for, started at the tools' next update";
+    tools->Update(0.0f);
     ASSERT_EQ(tools->GetPlayerInteractorType(0), InteractorModule::DIRECT_INTERACTOR);
     EVec3 at;
     InteractorModule::GetPersonPosition(&at, person, false, false);
@@ -453,13 +456,8 @@ TEST_F(LiveModeStartTest, TheToolsStartUpGivesPlayerZeroADirectToolAtTheSelected
     EXPECT_EQ(tools->GetPlayerInteractor(0, -1)->GetPos(), at);
 
     InteractorModule::ShutdownInteractorModule();
-    RayInteractor given;
-    tools->SetPlayerInteractorForTest(&given, InteractorModule::RAY_INTERACTOR);
-    InteractorModule::InitializeInteractorModule();
-    EXPECT_EQ(tools->GetPlayerInteractor(0, -1), &given);
-    InteractorModule::ShutdownInteractorModule();
-    EXPECT_EQ(tools->GetPlayerInteractor(0, -1), &given) << "a tool the module did not make stays";
-    tools->SetPlayerInteractorForTest(nullptr);
+    EXPECT_EQ(tools->GetPlayerInteractor(0, -1), nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
 }
 
 TEST_F(LiveModeStartTest, AQuitToTheMainMenuDuringTheLotStartLeavesWithZeroOnceTheBackgroundIsIdle)

@@ -361,7 +361,8 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
             // I am the selected person.
             if (id == 0 || !selected || !GetEVokPerson() || selected->GetEVokPerson() != GetEVokPerson())
                 return kTrueComplete;
-            Interactor* const tool = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
+            InteractorModule::Interactor* const tool =
+                InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1);
             if (!tool) return kTrueComplete;
             if (GetTemp(0) == -1) {
                 tool->StopInObjectMenu();

@@ -8,20 +8,20 @@
 #include "common/base/core/Numeric.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/animation/SAnimator2.h"
-#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/DirectInteractor.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/PlacementError.h"
-#include "target/game/simulator/objectdata/Behavior.h"
-#include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Behavior.h"
+#include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/simulator/utility/TileDirection.h"
 #include "target/game/simulator/utility/WorldCoordinates.h"
@@ -427,7 +427,7 @@ TreeReturnCode cXObject::TryCheckObject(StackElem*, XPrimParam param)
     int16_t id = 0;
     if (InterpValue(p.checkOwner(), p.checkData(), nullptr, nullptr, &id, nullptr) == kError) return kError;
     cXObject* const obj = GetObjectFromID(id);
-    const Interactor* const direct = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, 0);
+    const InteractorModule::DirectInteractor* const direct = InteractorModule::GetPlayerDirectInteractor(0);
     const bool selected = obj && obj->IsPerson() && obj->GetPerson() == EGlobal::GetSelectedPerson();
     switch (p.checkChoice()) {
     case 0: return selected && direct && !direct->IsAutonomous() ? kTrueComplete : kFalseComplete;

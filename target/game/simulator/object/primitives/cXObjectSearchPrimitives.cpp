@@ -9,7 +9,7 @@
 #include "common/base/core/MathUtil.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/animation/SAnimator2.h"
-#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/DirectInteractor.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/object/AutonomyConstants.h"
@@ -417,7 +417,7 @@ bool PassesFilter(const cXPerson* person, uint8_t who)
     case kPrimaryOnly: return person->IsPrimaryVok(0);
     case kSelectedUnderControl: {
         if (person != EGlobal::GetSelectedPerson()) return false;
-        const Interactor* const tool = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, 0);
+        const InteractorModule::DirectInteractor* const tool = InteractorModule::GetPlayerDirectInteractor(0);
         return tool && !tool->IsAutonomous();
     }
     default: return true;

@@ -6,7 +6,7 @@
 #include "target/game/simulator/object/cXPerson.h"
 
 #include "target/game/hub/EGlobal.h"
-#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/DirectInteractor.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/TypeTables.h"
@@ -172,7 +172,7 @@ TreeReturnCode cXPerson::TryIdleAnimate(StackElem* elem, XPrimParam param)
     if (!IsModelLoaded()) return kEngaged;
 
     if (fAnimator && fAnimator->GetPlayerControl() && EGlobal::GetSelectedPerson() == this) {
-        const Interactor* const player = InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0, 0);
+        const InteractorModule::DirectInteractor* const player = InteractorModule::GetPlayerDirectInteractor(0);
         if (player && player->GetControlStatus() == kDirectControl) return kTrueComplete;
     }
 

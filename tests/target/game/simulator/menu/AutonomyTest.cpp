@@ -5,10 +5,10 @@
 #include "target/game/simulator/menu/Autonomy.h"
 
 #include "target/game/app/ELiveMode.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
 #include "target/game/simulator/object/AutonomyConstants.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +66,7 @@ protected:
         Autonomy::ResetForTest();
         AutonomyConstantsClient::ResetForTest();
         ObjTestZad::ResetStaticsForTest();
-        InteractorModule::InteractorManager::GetSingleton()->SetInitializedForTest(false);
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         ObjectWorld::TearDown();
     }
 
@@ -167,7 +166,10 @@ TEST_F(AutonomyTest, WhoMayChoose)
         m_sim->SetGlobal(47, c.selectableAutonomy);
         m_neighbor.SetVokType(c.species);
         GetULMGlobals()->Cheats.m_enablePlayerSelectablePets = c.cheat;
-        InteractorModule::InteractorManager::GetSingleton()->SetInitializedForTest(c.managerUp);
+        if (c.managerUp)
+            InteractorModule::InteractorManager::GetSingleton()->Initialize({1, 2});
+        else
+            InteractorModule::InteractorManager::ResetForTest();
         EGlobal::SetSelectedPerson(c.selected ? m_person : nullptr);
         bool ok = !c.ok;
         EXPECT_EQ(Autonomy::TestAutonomy(m_person, ok), c.result);
@@ -177,13 +179,12 @@ TEST_F(AutonomyTest, WhoMayChoose)
 
     // The selected person under the player's direct control chooses only
     // when that control is autonomous, whatever global 47 says.
-    struct Driver : Interactor {
+    struct Driver : InteractorModule::DirectInteractor {
         bool IsAutonomous() const override { return m_autonomous; }
         bool m_autonomous = false;
     } driver;
     InteractorModule::InteractorManager* const manager = InteractorModule::InteractorManager::GetSingleton();
-    manager->SetInitializedForTest(true);
-    manager->SetPlayerInteractorForTest(&driver);
+    manager->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &driver);
     m_neighbor.SetVokType(Neighbor::kAdult);
     m_sim->SetGlobal(39, 2);
     m_sim->SetGlobal(47, 1);
@@ -194,7 +195,7 @@ TEST_F(AutonomyTest, WhoMayChoose)
     driver.m_autonomous = true;
     EXPECT_EQ(Autonomy::TestAutonomy(m_person, driven), kTrueComplete);
     EXPECT_TRUE(driven);
-    manager->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
     EGlobal::SetSelectedPerson(nullptr);
 
     bool ok = true;

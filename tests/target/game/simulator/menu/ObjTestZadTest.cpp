@@ -4,8 +4,8 @@
 // items and overwrite temporaries.
 #include "target/game/simulator/menu/ObjTestZad.h"
 
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/objectdata/TTabScratchEntry.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         ObjTestZad::ResetStaticsForTest();
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         ObjectWorld::TearDown();
     }
 
@@ -518,13 +518,14 @@ TEST_F(ObjTestZadTest, SelectedPersonSeesOnlyEntriesWhoseAreaHoldsIt)
     m_obj->SetLocation(FTilePt(5, 5), 1);
     m_person->SetLocation(FTilePt(9, 9), 1);
     GetULMGlobals()->_pSelectedVok = m_person;
-    Interactor tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    RecordingTool<> tool;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     EXPECT_EQ(Menu(100, nullptr, true), Names16{});
     EXPECT_EQ(Menu(100, nullptr, false).size(), 4u);
     m_person->SetLocation(FTilePt(5, 5), 1);
     EXPECT_EQ(Menu(100, nullptr, true).size(), 4u);
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
     m_person->SetLocation(FTilePt(9, 9), 1);
     EXPECT_EQ(Menu(100, nullptr, true).size(), 4u) << "no interactor: no filter";
 }

@@ -18,8 +18,8 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/dov/VokModelMorvo.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ protected:
     {
         GetULMGlobals()->m_pCameraDirector = nullptr;
         CameraManager::GetSingleton()->ResetForTest();
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerRayInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         ObjectWorld::TearDown();
         m_parts.clear();
         m_models.clear();
@@ -373,7 +373,7 @@ TEST_F(CameraControlTest, ACancelEndsTheMoveAtAnyStage)
 
 TEST_F(CameraControlTest, ANodeThatCannotMoveTheCameraAnswersAtOnce)
 {
-    Interactor ray;
+    RecordingTool<> ray;
     cXPerson* const person = Make<cXPerson>(kCamPersonGUID);
     struct Case {
         const char* what;
@@ -412,7 +412,7 @@ TEST_F(CameraControlTest, ANodeThatCannotMoveTheCameraAnswersAtOnce)
         GetULMGlobals()->Cheats.m_configSkipLotIntro = c.skipIntro;
         EGlobal::SetSelectedPerson(c.selected ? person : nullptr);
         auto* const interactors = InteractorModule::InteractorManager::GetSingleton();
-        interactors->SetPlayerRayInteractorForTest(c.rayActive ? &ray : nullptr);
+        interactors->SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, c.rayActive ? &ray : nullptr);
         StackElem* const frame = Frame();
         EXPECT_EQ(Run(c.self, c.op, frame), c.rc) << c.what;
         if (c.rc != kEngaged) {

@@ -4,8 +4,8 @@
 // the weather-effects tree through walls and roofs.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/cXMTObject.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +161,11 @@ TEST_F(LocationTest, TheStartComesFromTheParamsTheCursorOrTheLotsCentreClampedIn
     };
     // The player's tool stands where the cursor's tile maps to in world
     // space (tile x along world y) on a lot at the world's origin.
-    Interactor tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    RecordingTool<> tool;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     for (const Case& c : cases) {
-        tool.m_Pos = EVec3(float(c.cursor.y.Integer()), float(c.cursor.x.Integer()), 0.0f);
+        tool.SetPos(EVec3(float(c.cursor.y.Integer()), float(c.cursor.x.Integer()), 0.0f));
         LocationProbe* const obj = Prober();
         FindGoodLocationParams p;
         if (c.given) p.SetStartLocation(c.start, c.level);
@@ -174,7 +175,7 @@ TEST_F(LocationTest, TheStartComesFromTheParamsTheCursorOrTheLotsCentreClampedIn
         EXPECT_EQ(obj->m_probes[0], c.first) << c.name;
         EXPECT_EQ(obj->m_levels[0], c.firstLevel) << c.name;
     }
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
 }
 
 TEST_F(LocationTest, TileRulesRefuseTheStartBeforeThePlacementTest)

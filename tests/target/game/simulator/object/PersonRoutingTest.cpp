@@ -5,15 +5,15 @@
 // next room through a scripted portal tree.
 #include "tests/target/game/simulator/object/PortalWorld.h"
 
-#include "target/game/animation/PersonDrawables.h"
 #include "target/game/hub/EGlobal.h"
-#include "target/game/interactor/InteractorManager.h"
+#include "target/game/animation/PersonDrawables.h"
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/object/RoomManager.h"
 #include "target/game/simulator/object/XRoute.h"
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ protected:
     {
         cXPerson::ResetRoutingForTest();
         EGlobal::SetSelectedPerson(nullptr);
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         XRoute::ResetForTest();
         PortalWorld::TearDown();
     }
@@ -420,7 +420,7 @@ TEST_F(PersonRoutingTest, ATrappedPersonAsksTheBlockerAndPlansAgainOnceItHasStep
 
 TEST_F(PersonRoutingTest, AskingStopsAtThePersonThePlayerDrives)
 {
-    Interactor direct;
+    RecordingTool<> direct;
     struct Row {
         const char* what;
         bool interactor;
@@ -441,8 +441,8 @@ TEST_F(PersonRoutingTest, AskingStopsAtThePersonThePlayerDrives)
         RoutingPerson* const blocker = Router(8, 5);
         EGlobal::SetSelectedPerson(selected);
         selected->GetSAnimator()->SetPlayerControl(row.playerControl);
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(row.interactor ? &direct
-                                                                                                       : nullptr);
+        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+            0, InteractorModule::DIRECT_INTERACTOR, row.interactor ? &direct : nullptr);
         XRoute route(asker, table, &asker->m_slot);
         EXPECT_EQ(asker->AskOthersToMove(&route), row.asked) << row.what;
         EXPECT_EQ(cXPerson::IsAskedToMove(blocker), row.asked) << row.what;
@@ -452,7 +452,7 @@ TEST_F(PersonRoutingTest, AskingStopsAtThePersonThePlayerDrives)
 
     // An asker that is not idling asks nobody.
     m_module->KillAllObjects();
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
     cXObject* const table = PlacedAt(kPlain, 8, 8);
     RoutingPerson* const asker = Router(8, 2, table);
     Router(8, 5);

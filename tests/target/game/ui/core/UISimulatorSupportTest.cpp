@@ -5,7 +5,6 @@
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
 #include "target/game/hub/GameData.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -13,6 +12,7 @@
 #include "target/game/ui/core/UICatalogItem.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/ActionMenu.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +115,14 @@ protected:
         stall.Set<DL::buildModeType>(8);
         stall.Set<DL::functionFlags>(0x2);
         Load({lamp, stall});
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&m_grab,
-                                                                                        InteractorModule::GRAB_MANIPULATOR);
+        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+            0, InteractorModule::GRAB_MANIPULATOR, &m_grab);
         SetSimulatorFunds(1000);
         UIAUDIO::Instance()->ResetForTest();
     }
     void TearDown() override
     {
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         GetULMGlobals()->Cheats.m_cheatEnableFreeItems = false;
         UISimulatorSupportWorld::TearDown();
     }
@@ -133,7 +133,7 @@ protected:
         m_grab.m_pObjectInHand = obj;
         return obj;
     }
-    GrabManipulator m_grab;
+    InteractorModule::GrabManipulator m_grab;
 };
 
 TEST_F(UISellTest, SellingPaysTheValueHalfAtAPlazaShopAndNothingWithFreeItems)
@@ -190,14 +190,14 @@ protected:
         m_person = Make<cXPerson>(kPersonGUID);
         m_person->SetNeighbor(m_hood->FindNeighborByID(kNeighborID));
         EGlobal::SetSelectedPerson(m_person);
-        InterManager()->SetPlayerInteractorForTest(&m_grab, InteractorModule::GRAB_MANIPULATOR);
+        InterManager()->SetPlayerInteractorForTest(0, InteractorModule::GRAB_MANIPULATOR, &m_grab);
         m_h2d.m_pActionMenu = &m_menu;
         H2DTarget::SetInstanceForTest(&m_h2d);
     }
     void TearDown() override
     {
         H2DTarget::SetInstanceForTest(nullptr);
-        InterManager()->SetPlayerInteractorForTest(nullptr);
+        InterManager()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, nullptr);
         EGlobal::SetSelectedPerson(nullptr);
         m_family->GetInventory()->Clear();
         UISimulatorSupportWorld::TearDown();
@@ -216,7 +216,7 @@ protected:
 
     PlayerFamilyImpl* m_family = nullptr;
     cXPerson* m_person = nullptr;
-    GrabManipulator m_grab;
+    InteractorModule::GrabManipulator m_grab;
     H2DTarget m_h2d;
     ActionMenu m_menu;
 };

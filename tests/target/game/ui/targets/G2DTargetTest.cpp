@@ -8,7 +8,6 @@
 #include "common/engine/core/EController.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/kelstring/KelParagraph.h"
 #include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -17,6 +16,7 @@
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
 #include "tests/target/game/ui/core/UIRootMovieWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
@@ -141,13 +141,11 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     EController pad;
     m_viewer->SetPlayersControllerForTest(&pad);
     InteractorModule::InteractorManager* const tools = InteractorModule::InteractorManager::GetSingleton();
-    Interactor tool;
-    tools->SetPlayerInteractorForTest(&tool);
-    tools->SetInitializedForTest(true);
+    RecordingTool<> tool;
+    tools->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &tool);
     RecordingDialog d(u"Save now", 2);
     d.SpawnDialog();
-    tools->SetInitializedForTest(false);
-    tools->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
     EXPECT_EQ(tool.m_InputResets, 1) << "player 0's tool forgets what it was reading";
     EXPECT_EQ(State(), eG2DState_ShowTweenStart);
     EXPECT_TRUE(Service().HasPendingTransition());

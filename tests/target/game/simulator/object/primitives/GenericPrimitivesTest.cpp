@@ -13,7 +13,6 @@
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/hub/SequenceManager.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ERoom.h"
 #include "target/game/simulator/core/LotManager.h"
@@ -30,6 +29,7 @@
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tools/ProgressDataWriter.h"
 
@@ -119,7 +119,7 @@ protected:
         GetULMGlobals()->m_pauseMenuLockout = false;
         GetULMGlobals()->m_pOptionsRecon = nullptr;
         GetULMGlobals()->m_pCameraDirector = nullptr;
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
     }
 
     void MoreTypes(std::vector<ObjDefinitionRecord>& types, std::vector<ObjectDataFunctionTable>& tables) override
@@ -647,8 +647,9 @@ TEST_F(GenericPrimitivesTest, ObjectMenuOnlyForTheSelectedPersonsOwnTree)
 {
     auto* const me = Make<cXPerson>(kNeighborGUID);
     auto* const other = Make<cXPerson>(kOtherPersonGUID);
-    Interactor tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    RecordingTool<> tool;
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     ASSERT_NE(me->GetEVokPerson(), nullptr);
 
     Temps({0}, me);

@@ -9,8 +9,8 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/animation/SAnimator2.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/PlanManager.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -477,14 +477,14 @@ TEST_F(GoalPrimitivesTest, ChangingTheSelectedPersonCentresOnlyAnExistingCamera)
     // Centring needs a selected person and a player tool; outside game play
     // it puts the look-at point at the person's head.
     auto* const tools = InteractorModule::InteractorManager::GetSingleton();
-    Interactor tool;
-    tools->SetPlayerInteractorForTest(&tool);
+    RecordingTool<> tool;
+    tools->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &tool);
     EGlobal::SetSelectedPerson(m_person);
     ASSERT_NE(m_person->GetSAnimator(), nullptr);
     m_person->GetSAnimator()->m_HeadPos = EVec3(12.0f, 9.0f, 1.6f);
     camera->SetTarget(EVec3(3.0f, 3.0f, 0.0f));
     cXObject::ChangeSelectedVokL();
-    tools->SetPlayerInteractorForTest(nullptr);
+    InteractorModule::InteractorManager::ResetForTest();
     EXPECT_EQ(camera->GetTarget().m_vLookAt.x, 12.0f);
     EXPECT_EQ(camera->GetTarget().m_vLookAt.y, 9.0f);
 }

@@ -6,7 +6,6 @@
 
 #include "target/game/hub/EGlobal.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/PlacementError.h"
@@ -15,6 +14,7 @@
 #include "target/game/simulator/qdata/TreeTableRecords.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/simulator/utility/StandInLog.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ protected:
         Globs::pHouse = nullptr;
         TreeZad::sInMainZad = false;
         EGlobal::SetSelectedPerson(nullptr);
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         ObjectWorld::TearDown();
     }
 
@@ -466,7 +466,7 @@ TEST_F(LifecyclePrimitivesTest, CheckObjectCountsRelationshipsAndAsksAboutTheSel
     EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({person->GetID(), 7, 4})), kError);
     EXPECT_EQ(m_me->GetError(), 20);
 
-    Interactor direct;
+    RecordingTool<> direct;
     auto* const players = InteractorModule::InteractorManager::GetSingleton();
     struct Case {
         bool selected;
@@ -481,7 +481,7 @@ TEST_F(LifecyclePrimitivesTest, CheckObjectCountsRelationshipsAndAsksAboutTheSel
     };
     for (const Case& c : cases) {
         EGlobal::SetSelectedPerson(c.selected ? person : nullptr);
-        players->SetPlayerInteractorForTest(c.hasDirect ? &direct : nullptr);
+        players->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, c.hasDirect ? &direct : nullptr);
         EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({person->GetID(), 7, 0})), c.choice0) << c.selected << c.hasDirect;
         EXPECT_EQ(Run(m_me, 53, Frame(0), Ops({person->GetID(), 7, 5})), c.choice5) << c.selected << c.hasDirect;
     }

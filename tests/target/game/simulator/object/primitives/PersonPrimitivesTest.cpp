@@ -4,9 +4,9 @@
 // mode and idle animation with its loop count.
 #include "common/base/core/StoredRecord.h"
 #include "target/game/dov/DovVokDescription.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/qdata/VokNPC.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/simulator/object/ActionWorld.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ using namespace action_world;
 
 constexpr uint32_t kGlobalSuitA = 0x501, kGlobalSuitB = 0x502, kOwnSuit = 0x601;
 
-class SteeringTool : public Interactor {
+class SteeringTool : public InteractorModule::DirectInteractor {
 public:
     int32_t GetControlStatus() const override { return m_status; }
     int32_t m_status = 1;
@@ -43,7 +43,7 @@ protected:
 
     void TearDown() override
     {
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         EGlobal::SetSelectedPerson(nullptr);
         ActionWorld::TearDown();
     }
@@ -422,7 +422,8 @@ TEST_F(PersonPrimitivesTest, IdleAnimateEndsWhileThePlayerSteers)
 {
     StackElem* const frame = Frame({});
     SteeringTool tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     m_person->GetSAnimator()->SetPlayerControl(true);
     EGlobal::SetSelectedPerson(m_person);
     EXPECT_EQ(Run(frame, 64, IdleAnimate(1, kLiteralLoops, 2)), kTrueComplete);

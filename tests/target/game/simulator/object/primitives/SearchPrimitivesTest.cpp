@@ -7,9 +7,9 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/animation/SAnimator2.h"
-#include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "tests/target/game/PrimaryNeighbor.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ protected:
     {
         SetPrimaryNeighbor(nullptr);
         EGlobal::SetSelectedPerson(nullptr);
-        InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(nullptr);
+        InteractorModule::InteractorManager::ResetForTest();
         PortalWorld::TearDown();
     }
 
@@ -767,11 +767,12 @@ TEST_F(DoorwayTest, WhoCountsFollowsThePrimaryAndTheSelectedPerson)
 
     EGlobal::SetSelectedPerson(primary);
     EXPECT_EQ(InDoorway(m_door->GetID(), 3), kFalseComplete) << "no tool in player 0's hand";
-    struct Tool : Interactor {
+    struct Tool : InteractorModule::DirectInteractor {
         bool autonomous = false;
         bool IsAutonomous() const override { return autonomous; }
     } tool;
-    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(&tool);
+    InteractorModule::InteractorManager::GetSingleton()->SetPlayerInteractorForTest(
+        0, InteractorModule::DIRECT_INTERACTOR, &tool);
     EXPECT_EQ(InDoorway(m_door->GetID(), 3), kTrueComplete);
     tool.autonomous = true;
     EXPECT_EQ(InDoorway(m_door->GetID(), 3), kFalseComplete) << "the tool runs on free will";

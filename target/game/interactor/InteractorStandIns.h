@@ -1,0 +1,62 @@
+// The tools that have not landed yet, as far as the camera, the menus and
+// the user interface read them: least stand-ins under their real names,
+// each concrete and doing nothing as a tool. The manager makes none of them;
+// tests put them into a player's set.
+#pragma once
+
+#include "target/game/interactor/Interactor.h"
+
+#include <cstdint>
+#include <vector>
+
+class cXObject;
+
+namespace InteractorModule {
+
+// A menu's pick queued on its person; whether the person took it.
+bool QueuePickOnPerson(Interaction* ia);
+
+// What the stand-ins do as tools: nothing beyond the base update.
+class InertInteractor : public Interactor {
+public:
+    void OnCreate() override {}
+    void OnDestroy() override {}
+    void OnStart(const InteractorParams*) override {}
+    void OnStop() override {}
+    void Update(float dt) override { Interactor::Update(dt); }
+    void PreDraw(InteractorVisualizer&) override {}
+    void Draw(InteractorVisualizer&) override {}
+};
+
+// The pointing ray tool (kind 1).
+class RayInteractor : public InertInteractor {
+public:
+    // Where the pointer's ray meets the lot; a third coordinate of -1 means
+    // it meets nothing. The stand-in answers what a test gave it.
+    const EVec3& GetCurrentIntersectPos() const { return m_IntersectPos; }
+    // Queues a copy of the pick on its person, as the direct tool does.
+    bool ChooseAction(Interaction* ia) override { return QueuePickOnPerson(ia); }
+    EVec3 m_IntersectPos{0.0f, 0.0f, -1.0f};
+    const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
+    EVec3 m_CameraRotationPoint{0.0f};
+};
+
+// The base of the build tools (kinds 3 to 7 and 9).
+class RayManipulator : public InertInteractor {
+public:
+    const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
+    EVec3 m_CameraRotationPoint{0.0f};
+};
+
+// The grab tool (kind 3): the object in the player's hand. The stand-in
+// holds what a test puts there; destroying it kills the object and keeps
+// the context it was destroyed for.
+class GrabManipulator : public RayManipulator {
+public:
+    cXObject* GetObjectInHand() const { return m_pObjectInHand; }
+    void DestroyObjectInHand(int32_t context);
+    cXObject* m_pObjectInHand = nullptr;
+    std::vector<int32_t> m_DestroyContexts;
+};
+
+}  // namespace InteractorModule

@@ -1,0 +1,25 @@
+// The player tools' helpers that other parts use before the tools land:
+// least stand-ins under their real names.
+#pragma once
+
+#include "common/base/core/EVec.h"
+
+#include <cstdint>
+
+class cXPerson;
+
+namespace InteractorModule {
+
+// Where the cursor goes for a person: headless, the centre of the person's
+// tile in world axes at ground height; (0, 0, 0) without a person.
+void GetPersonPosition(EVec3* out, const cXPerson* person, bool, bool);
+
+// The lot's lighting grid made again after a light left: the stand-in
+// counts the requests.
+inline int32_t s_LightingRecomputes = 0;
+inline void RecomputeLightingGrid(void*)
+{
+    ++s_LightingRecomputes;
+}
+
+}  // namespace InteractorModule

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class cXObject;
 class cXPerson;
 
 namespace InteractorModule {
@@ -14,12 +15,8 @@ namespace InteractorModule {
 // tile in world axes at ground height; (0, 0, 0) without a person.
 void GetPersonPosition(EVec3* out, const cXPerson* person, bool, bool);
 
-// The lot's lighting grid made again after a light left: the stand-in
-// counts the requests.
-inline int32_t s_LightingRecomputes = 0;
-inline void RecomputeLightingGrid(void*)
-{
-    ++s_LightingRecomputes;
-}
+// The tools call this where a placement change is complete; the lot's
+// lighting is worked out elsewhere, so it has nothing to do.
+void RecomputeLightingGrid(cXObject*);
 
 }  // namespace InteractorModule

@@ -1,5 +1,6 @@
 #include "target/game/interactor/RayPicker.h"
 
+#include "common/base/core/Numeric.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
@@ -8,12 +9,16 @@
 #include "target/game/level/EInstance.h"
 #include "target/game/level/ERLevel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr float kFloatMax = 3.4028235e38f;
 constexpr float kParallel = 0.0001f;
+// Ids are 4i + 2: the low bits absorb a surface's rounding either way, and
+// 64 ids fit in the green byte.
+constexpr size_t kLastCandidateId = 63;
 
 // A hit counts when it is not at the origin and lies beyond the near plane.
 bool CountsBeyondNearPlane(float distance, const EVoksCam* cam)
@@ -129,4 +134,39 @@ EInstance* RayPicker::FindClosestBasedOnBBox(const std::vector<EInstance*>& cand
         point = bestPoint;
     }
     return closest;
+}
+
+uint8_t RayPicker::CandidateGreen(size_t index)
+{
+    return uint8_t(4 * std::min(index, kLastCandidateId) + 2);
+}
+
+void RayPicker::ReadPickWindow(const uint8_t* rgba, float screenX, float screenY, size_t candidateCount,
+                               std::vector<size_t>& hits, bool& floor) const
+{
+    const int32_t width = m_FinalRenderTargetWidth;
+    const int32_t height = m_FinalRenderTargetHeight;
+    if (!rgba || width <= 0 || height <= 0) return;
+    const int32_t bx = ConsoleFloatToS32(double(screenX / m_ScreenWidth * float(width)));
+    const int32_t by = ConsoleFloatToS32(double(screenY / m_ScreenHeight * float(height)));
+    const int32_t x0 = std::max(bx - m_SamplingValue, 0);
+    const int32_t x1 = std::min(bx + m_SamplingValue, width - 1);
+    const int32_t y0 = std::max(by - m_SamplingValue, 0);
+    const int32_t y1 = std::min(by + m_SamplingValue, height - 1);
+    int32_t pixels = 0;
+    int32_t floorPixels = 0;
+    for (int32_t x = x0; x <= x1; ++x) {
+        for (int32_t y = y0; y <= y1; ++y) {
+            ++pixels;
+            const uint8_t green = rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 1];
+            if (green == 0) {
+                ++floorPixels;
+                continue;
+            }
+            const size_t candidate = size_t(green >> 2);
+            if (candidate >= candidateCount) continue;
+            if (std::find(hits.begin(), hits.end(), candidate) == hits.end()) hits.push_back(candidate);
+        }
+    }
+    if (floorPixels * 2 > pixels) floor = true;
 }

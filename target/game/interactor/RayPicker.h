@@ -3,11 +3,15 @@
 // the camera window's look position and runs through the pointer's
 // normalised screen point. Screen positions are pixels of the pointer's
 // 640 x 448 screen space. Without a camera window nothing is found.
+// Objects are found by colour ids: candidate i is drawn flat in green
+// CandidateGreen(i) into a small picture, and the window of pixels round the
+// pointer names the candidates seen there.
 #pragma once
 
 #include "common/base/core/EBound.h"
 #include "common/base/core/EVec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +48,20 @@ public:
     // the near plane; distance and point are untouched when none counts.
     EInstance* FindClosestBasedOnBBox(const std::vector<EInstance*>& candidates, EVoksCam* cam, float screenX,
                                       float screenY, float& distance, EVec3& point) const;
+
+    // The green that draws candidate index; from 63 on candidates share
+    // the last id, so a pixel of it names candidate 63.
+    static uint8_t CandidateGreen(size_t index);
+
+    // The pick picture's read-back: rgba is the m_FinalRenderTargetWidth x
+    // m_FinalRenderTargetHeight picture, four bytes a pixel (R, G, B, A),
+    // rows from the top. The window of m_SamplingValue pixels each side of
+    // the pointer's pixel is scanned x outer, y inner; a green of 0 is floor,
+    // any other names candidate green >> 2, appended to hits (once, in the
+    // order first met) when below candidateCount. floor becomes true when
+    // floor pixels are more than half the window, else it is left alone.
+    void ReadPickWindow(const uint8_t* rgba, float screenX, float screenY, size_t candidateCount,
+                        std::vector<size_t>& hits, bool& floor) const;
 
     float m_ScreenWidth = 640.0f;
     float m_ScreenHeight = 448.0f;

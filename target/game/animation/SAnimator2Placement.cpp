@@ -10,7 +10,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/animation/EPictureInPicture.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/interactor/RayPicker.h"
+#include "target/game/animation/RayBoxEntry.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/ERLevel.h"
@@ -191,7 +191,7 @@ EIWallPart* SAnimator2::FindClosestWall(const EVec3& rayDir, float& dist, E3DWin
         if ((box.vMin - origin).MagSq() > distSq && (box.vMax - origin).MagSq() > distSq) continue;
         float hit = 0.0f;
         EVec3 point;
-        if (!RayPicker::IntersectRayAABB(origin, rayDir, box, hit, point)) continue;
+        if (!RayEntersBox(origin, rayDir, box, hit, point)) continue;
         if (hit > 0.0f && hit < dist && !piece->IsHidden() && piece->IsOpaque()) {
             dist = hit;
             nearest = piece;

@@ -1,8 +1,14 @@
 #include "target/game/interactor/WiiMoteToGridInteractor.h"
 
+#include "target/game/app/KelViewer.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/simulator/objectdata/Globs.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 using InteractorModule::GridInteractorResponseHandler;
 using InteractorModule::MenuItemPosition;
@@ -77,6 +83,38 @@ TEST(GridInteractorTest, PointerPicksTheKeyUnderItAndReportsOnlyChanges)
     grid.ValidateRow(0, false);
     grid.FindKeyByCursorIntersection(EVec2{15.0f, 5.0f});
     EXPECT_EQ(grid.GetSelectedColumn(), 0);
+}
+
+std::vector<std::string> g_movieCalls;
+
+void RecordCall(const char* name, int32_t count, const char* const* args)
+{
+    std::string call = name;
+    for (int32_t i = 0; i < count; ++i) call += std::string(" ") + args[i];
+    g_movieCalls.push_back(call);
+}
+
+TEST(GridInteractorTest, MovieHearsTheSelectionAsColumnThenRowAndOneDeselectWhenThePointerLeaves)
+{
+    KelViewer viewer;
+    EGlobal* const g = GetULMGlobals();
+    KelViewer* const savedViewer = g->_pKelViewer;
+    g->_pKelViewer = &viewer;
+    KelViewer::s_callWatcherForHost = RecordCall;
+    g_movieCalls.clear();
+
+    WiiMoteToGridInteractor grid(2, "KeySelect", nullptr, "KeyDeselectAll");
+    grid.AddKey("0:0:0:0:10:10");
+    grid.AddKey("0:10:3:1:10:10");
+    grid.FindKeyByCursorIntersection(EVec2{5.0f, 15.0f});
+    grid.FindKeyByCursorIntersection(EVec2{50.0f, 50.0f});
+    grid.FindKeyByCursorIntersection(EVec2{60.0f, 60.0f});
+
+    KelViewer::s_callWatcherForHost = nullptr;
+    g->_pKelViewer = savedViewer;
+    EXPECT_EQ(g_movieCalls, (std::vector<std::string>{"KeySelect 1 3", "KeyDeselectAll"}));
+    EXPECT_EQ(grid.GetSelectedRow(), 2);
+    EXPECT_EQ(grid.GetSelectedColumn(), 2);
 }
 
 }  // namespace

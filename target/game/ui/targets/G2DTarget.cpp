@@ -224,7 +224,7 @@ void G2DTarget::SpawnDialog(const UIDialogRequest* request)
     std::fill(std::begin(reflowMemory), std::end(reflowMemory), kUnknownSelect);
     DropWaiting();
     m_selection = request->preselected;
-    m_WiiMoteToMenuInteractor.SetSelectedItem(m_selection);
+    m_WiiMoteToMenuInteractor.SetSelectedItem(uint32_t(m_selection));
     m_cb = {};
     m_cbZeroInputs = {};
     H2DTarget::IncPause(false);
@@ -667,9 +667,8 @@ void G2DTarget::OnLoaded()
     reflow.Tween_Alpha(255);
     reflow.SubmitTweenBlock();
     m_tweenActive = true;
-    m_WiiMoteToMenuInteractor.SetBoundingBox_Int(m_OptionsPosition_TopX, m_OptionsPosition_TopY,
-                                                 m_OptionsPosition_BottomX, m_OptionsPosition_BottomY,
-                                                 &m_CursorTracker);
+    m_WiiMoteToMenuInteractor.SetBoundingBox_Int(&m_CursorTracker, m_OptionsPosition_TopX, m_OptionsPosition_TopY,
+                                                 m_OptionsPosition_BottomX, m_OptionsPosition_BottomY);
     m_dialogState = eG2DState_ShowTweening;
 }
 
@@ -843,11 +842,13 @@ void G2DTarget::ReadPointer()
     if (!screens || !screens->ScreenHasFocus(UIScreenID_G2D)) return;
     if (!_gpKelViewer || !_gpKelViewer->GetPlayersController()) return;
     if (!Cheats().m_StopReadingDPD && ReadControllerCursorPosition(_pCtrlMan)) {
-        m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, &m_CurrentControllerCursorPosXY);
+        m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
     }
-    int32_t selection = m_selection;
-    if (m_WiiMoteToMenuInteractor.CheckForWiiMoteDpadEmulation(m_numberOfSelections, selection)) {
-        m_selection = selection;
+    uint32_t selection = uint32_t(m_selection);
+    if (m_WiiMoteToMenuInteractor.CheckForWiiMoteDpadEmulation(_pCtrlMan ? _pCtrlMan->GetPlayerController() : nullptr,
+                                                              uint32_t(m_numberOfSelections), selection, false,
+                                                              false)) {
+        m_selection = int32_t(selection);
         ReflowButtonSelection();
     }
 }

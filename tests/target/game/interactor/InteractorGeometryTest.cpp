@@ -110,6 +110,59 @@ TEST_F(CursorMoveTest, TheCameraSideOfAWallDoesNotDependOnTheLinesDirection)
     }
 }
 
+TEST_F(CursorMoveTest, OneTileMovesStepFromTheSnappedPoint)
+{
+    const struct {
+        IMSnapType snap;
+        EVec2 stick;
+        EVec3 want;
+    } cases[] = {
+        {IM_SNAP_CORNER, EVec2(1.0f, 1.0f), EVec3(5.0f, 6.0f, 0.0f)},    // diagonal: both axes
+        {IM_SNAP_CORNER, EVec2(1.0f, 0.2f), EVec3(5.0f, 5.0f, 0.0f)},    // within 22.5 degrees of x
+        {IM_SNAP_CORNER, EVec2(0.0f, 0.0f), EVec3(4.0f, 5.0f, 0.0f)},    // snapped only
+        {IM_SNAP_CENTER, EVec2(-1.0f, 1.0f), EVec3(2.5f, 6.5f, 0.0f)},   // the diagonal neighbour
+        {IM_SNAP_X_EDGE, EVec2(1.0f, 0.0f), EVec3(3.0f, 5.5f, 0.0f)},    // edges do not move
+    };
+    for (const auto& c : cases) {
+        EVec3 p(3.7f, 5.2f, 0.0f);
+        EVec2 stick = c.stick;
+        MoveCursorOneTileAlongCameraTargetVector(p, stick, &m_camera, c.snap);
+        ExpectGeometryVec(p, c.want, ("one tile, snap " + std::to_string(int(c.snap))).c_str());
+    }
+}
+
+TEST(InteractorGeometryTest, TheToolsSideOfAWallMovesTheLineOnlyFromTheFarSide)
+{
+    const struct {
+        TileWallsSegment segment;
+        int32_t whichSide;
+        TileWallsSegment wantSegment;
+        DiagonalSideSelector wantSide;
+        int32_t wantY;
+    } cases[] = {
+        {kTopLeft, 0, kBottomRight, kNotSpecified, 3},  // one step against the perpendicular
+        {kTopLeft, 1, kTopLeft, kNotSpecified, 2},
+        {kTopRight, 1, kBottomLeft, kNotSpecified, 1},  // one step along it
+        {kTopRight, 0, kTopRight, kNotSpecified, 2},
+        {kHorizDiag, 1, kHorizDiag, kTop, 2},
+        {kHorizDiag, 0, kHorizDiag, kBottom, 2},
+        {kVertDiag, 1, kVertDiag, kLeft, 2},
+        {kVertDiag, 0, kVertDiag, kRight, 2},
+    };
+    for (const auto& c : cases) {
+        TileWallsSegment segment = c.segment;
+        DiagonalSideSelector side = kNotSpecified;
+        CTilePt c0(2, 2, 1);
+        CTilePt c1(5, 2, 1);
+        UlmGetAdjacentTile(segment, c.whichSide, side, c0, c1);
+        const std::string what = std::to_string(int(c.segment)) + " side " + std::to_string(c.whichSide);
+        EXPECT_EQ(segment, c.wantSegment) << what;
+        EXPECT_EQ(side, c.wantSide) << what;
+        EXPECT_EQ(c0, CTilePt(2, c.wantY, 1)) << what;
+        EXPECT_EQ(c1, CTilePt(5, c.wantY, 1)) << what;
+    }
+}
+
 class WorldGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override { cFixedWorld::CreateTheWorld(); }

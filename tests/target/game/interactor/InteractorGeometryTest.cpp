@@ -5,6 +5,10 @@
 #include "target/game/interactor/InteractorGeometry.h"
 
 #include "common/engine/core/FrameGlobals.h"
+#include "target/game/interactor/InteractorInputManager.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/camera/CameraManager.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/simulator/object/RoomManager.h"
@@ -161,6 +165,30 @@ TEST(InteractorGeometryTest, TheToolsSideOfAWallMovesTheLineOnlyFromTheFarSide)
         EXPECT_EQ(c0, CTilePt(2, c.wantY, 1)) << what;
         EXPECT_EQ(c1, CTilePt(5, c.wantY, 1)) << what;
     }
+}
+
+TEST_F(CursorMoveTest, TheCameraReadsTheControllerThroughAnOpenToolSession)
+{
+    InteractorManager::GetSingleton()->Initialize({1, 2});
+    CameraManager::GetSingleton()->SetCamera(&m_camera);
+    InertInteractor tool;
+    m_camera.m_ControllerFilterId = 0;
+    EXPECT_FALSE(SetCameraFilter(0)) << "no session";
+    ASSERT_NE(InteractorManager::GetInputManager(), nullptr);
+    InteractorManager::GetInputManager()->OpenSession(0, &tool, 0, nullptr, 0, nullptr, "Geometry", 100);
+    EXPECT_FALSE(SetCameraFilter(1)) << "a player past the active ones";
+    EXPECT_FALSE(SetCameraFilter(-1));
+    EXPECT_EQ(m_camera.m_ControllerFilterId, 0u);
+    EXPECT_TRUE(SetCameraFilter(0));
+    const int32_t filter = InteractorManager::GetInputManager()->GetSessionData(0)->GetControllerFilterId();
+    EXPECT_EQ(m_camera.m_ControllerFilterId, uint32_t(filter));
+    EXPECT_TRUE(ClearCameraFilter(0));
+    EXPECT_EQ(m_camera.m_ControllerFilterId, 0u);
+    CameraManager::GetSingleton()->SetCamera(nullptr);
+    EXPECT_FALSE(SetCameraFilter(0)) << "no camera";
+    EXPECT_FALSE(ClearCameraFilter(0));
+    InteractorManager::GetInputManager()->CloseSession(0);
+    InteractorManager::ResetForTest();
 }
 
 class WorldGeometryTest : public ::testing::Test {

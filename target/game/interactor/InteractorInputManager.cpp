@@ -198,7 +198,7 @@ void InteractorInputManager::Update(float dt)
 
 InteractorInputManager::InstanceData* InteractorInputManager::GetSessionData(int32_t player)
 {
-    return m_pInstanceData ? &m_pInstanceData[player] : nullptr;
+    return m_pInstanceData && player >= 0 && player < m_nActivePlayers ? &m_pInstanceData[player] : nullptr;
 }
 
 const char* Debug_GetNameFromCommand(InteractorInputManager::InteractorCommand command)

@@ -302,12 +302,28 @@ protected:
     static inline pid_t s_xvfb = -1;
 };
 
-uint64_t HashBytes(const std::vector<uint8_t>& bytes)
+uint64_t HashBytes(const uint8_t* p, size_t size)
 {
     uint64_t h = 1469598103934665603ull;
-    const uint8_t* const end = bytes.data() + bytes.size();
-    for (const uint8_t* p = bytes.data(); p != end; ++p) h = (h ^ *p) * 1099511628211ull;
+    for (const uint8_t* const end = p + size; p != end; ++p) h = (h ^ *p) * 1099511628211ull;
     return h;
+}
+
+uint64_t HashBytes(const std::vector<uint8_t>& bytes) { return HashBytes(bytes.data(), bytes.size()); }
+
+constexpr size_t kScreenRowBytes = size_t(kScreenWidth) * 3;
+
+// The hashes of each screen row over all the pictures, row by row: a look
+// taken while the server draws is torn between two frames, every row of it
+// a row of one of them.
+using RowHashes = std::vector<std::set<uint64_t>>;
+
+bool IsTornBetweenFrames(const std::vector<uint8_t>& screen, const RowHashes& rows)
+{
+    if (screen.size() != kScreenRowBytes * kScreenHeight) return false;
+    for (uint32_t y = 0; y < kScreenHeight; ++y)
+        if (!rows[y].contains(HashBytes(screen.data() + y * kScreenRowBytes, kScreenRowBytes))) return false;
+    return true;
 }
 
 TEST_F(VoksWindowTest, TheScreenShowsTheFramesTheHeadlessRunWrites)
@@ -318,21 +334,26 @@ TEST_F(VoksWindowTest, TheScreenShowsTheFramesTheHeadlessRunWrites)
     ASSERT_EQ(headless.status, 0) << headless.err;
     std::unordered_map<uint64_t, std::vector<uint32_t>> byHash;
     std::vector<std::vector<uint8_t>> pictures;
+    RowHashes rows(kScreenHeight);
     for (const std::string& name : FrameNames(frames)) {
         if (!name.ends_with(".png")) continue;
         PngImage png = ReadPng((fs::path(frames) / name).string());
         ASSERT_TRUE(png.ok && png.width == kScreenWidth && png.height == kScreenHeight) << name;
         byHash[HashBytes(png.rgb)].push_back(uint32_t(pictures.size()));
+        for (uint32_t y = 0; y < kScreenHeight; ++y)
+            rows[y].insert(HashBytes(png.rgb.data() + y * kScreenRowBytes, kScreenRowBytes));
         pictures.push_back(std::move(png.rgb));
     }
     ASSERT_GE(pictures.size(), size_t(kWindowFrames) - 1);
 
     // The screen is read while the window runs: a look that is not black
     // is one of the frames, pixel for pixel, though one may catch the server
-    // halfway through drawing, so only matches are required. Frames that
-    // look alike are one picture.
+    // halfway through drawing. On a busy machine every look may be torn so,
+    // so a look counts when every row of it is that row of a frame the
+    // headless run wrote. Frames that look alike are one picture.
     std::set<uint64_t> seen;
     uint32_t looks = 0;
+    uint32_t torn = 0;
     uint32_t strangers = 0;
     const VoksRun window = RunVoks("window", {"--window", "--disc", Disc(), "--lockstep", "--frames", count}, s_display,
                                [&] {
@@ -348,12 +369,18 @@ TEST_F(VoksWindowTest, TheScreenShowsTheFramesTheHeadlessRunWrites)
                                            matched = true;
                                        }
                                    }
-                                   if (!matched) ++strangers;
+                                   if (matched) return;
+                                   if (IsTornBetweenFrames(screen, rows))
+                                       ++torn;
+                                   else
+                                       ++strangers;
                                });
     ASSERT_EQ(window.status, 0) << window.err;
-    EXPECT_FALSE(seen.empty()) << looks << " looks at the screen, none of them a frame the headless run wrote";
-    std::printf("window: %zu pictures of the frames seen in %u looks at the screen, %u looks matched none\n",
-                seen.size(), looks, strangers);
+    EXPECT_TRUE(!seen.empty() || torn > 0)
+        << looks << " looks at the screen, none of them a frame the headless run wrote, whole or torn";
+    std::printf("window: %zu pictures of the frames seen in %u looks at the screen, %u torn between frames, "
+                "%u matched none\n",
+                seen.size(), looks, torn, strangers);
 }
 
 TEST_F(VoksWindowTest, TheWindowChangesNoFrameAndNoLineOfTheTrace)

@@ -99,8 +99,9 @@ private:
     float m_displayBoxTop = 0.0f;
     float m_displayBoxRight = 0.0f;
     float m_displayBoxBottom = 0.0f;
-    int32_t m_nNumberOfObjects = 0;
-    int32_t m_nNumberOfVoks = 0;
+    // Counted by the display's record, read by nothing of ours yet.
+    [[maybe_unused]] int32_t m_nNumberOfObjects = 0;
+    [[maybe_unused]] int32_t m_nNumberOfVoks = 0;
     float nCamZoomFactor = 1.0f;
     EVec3 m_vCamPosVals{0.0f};
     bool m_bDirectLightIsRelative[kMaxDirLights] = {};

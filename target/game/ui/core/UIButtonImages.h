@@ -50,7 +50,8 @@ private:
     ERShader* buttonShaders[kButtonCount] = {};
     float buttonMinSizes[kButtonCount] = {};
     bool m_bDoneAddRef = false;
-    int32_t m_button_platform = kButtonPlatform;
+    // The platform the images were chosen for; one platform reads none of it.
+    [[maybe_unused]] int32_t m_button_platform = kButtonPlatform;
 };
 
 // The icon behind each index of layout 3, by its shader's name; indices

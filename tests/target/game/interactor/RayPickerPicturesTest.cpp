@@ -189,13 +189,7 @@ protected:
             for (uint32_t x = 0; x < w; ++x)
                 if (const uint8_t g = m_graphics.picture[(size_t(y / kScale) * m_graphics.width + x / kScale) * 4 + 1])
                     rgb[(size_t(y) * w + x) * 3 + 1] = uint8_t(96 + (g >> 2) * 2);
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png.width = w;
-        png.height = h;
-        png.format = PNG_FORMAT_RGB;
-        const std::string path = PicturePath(name);
-        EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
+        WriteRgbPicture(name, w, h, rgb);
     }
 
     PickGraphics m_graphics;

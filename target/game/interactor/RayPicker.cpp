@@ -42,7 +42,7 @@ constexpr size_t kLastCandidateId = 63;
 constexpr uint32_t kLitGeometry = 0x8;
 constexpr uint32_t kBlendRaster = 0x40;
 constexpr uint32_t kDitherRaster = 0x800;
-constexpr int kDepthLessEqual = 3;
+constexpr int kDepthCompare = 3;
 constexpr int kWindowSurface = EWindow::kDefaultWhichRenderSurface;
 
 // A hit counts when it is not at the origin and lies beyond the near plane.
@@ -306,7 +306,7 @@ std::vector<IVokInstance*>& RayPicker::CreateImageMultiSampled(const std::vector
     for (int i = 0; i < 2; ++i)
         rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), black, 0.0f);
     rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
-    rc->ZTest(true, kDepthLessEqual, 0, 0);
+    rc->ZTest(true, kDepthCompare, 0, 0);
     rc->EnableGeometryModes(kLitGeometry);
     const ELights ambientOnly;
     rc->Lights(&ambientOnly);

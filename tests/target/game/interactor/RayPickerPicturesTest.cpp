@@ -1,6 +1,7 @@
 // The colour-id pick on our rasteriser: the demo lot's object boxes, placed
-// on their tiles as the demo world lays them out, drawn by the picker through
-// the player's camera into its picture and read back. The graphics hand out
+// on their tiles as the demo world lays them out, and the demo man on the
+// people's row, drawn by the picker through the player's camera into its
+// picture and read back. The graphics hand out
 // the console's immediate context and keep a copy of each pick picture as it
 // is destroyed, so a test can write it as a PNG and check it at named points.
 #include "target/game/interactor/RayPicker.h"
@@ -11,9 +12,15 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/animation/EVok.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/VokModelMorvo.h"
 #include "target/game/level/IVokInstance.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/object/cXPerson.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 #include "tools/DemoObjectModels.h"
+#include "tools/DemoPersonModels.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +261,68 @@ TEST_F(RayPickerPicturesTest, OverlappingObjectsReturnInTheOrderTheScanMeetsThem
     EXPECT_EQ(GreenUnder(near) >> 2, 0) << "the near box in its id, candidate 0";
     EXPECT_EQ(pick.hits, (std::vector<IVokInstance*>{objects[1], objects[21]}));
     EXPECT_FALSE(pick.floor);
+}
+
+// The demo man, standing still on his tile, as his person and drawable.
+class DemoMan {
+public:
+    DemoMan(const EVec3& at, uint32_t stillClip)
+    {
+        m_person.SetNeighbor(&m_neighbor);
+        m_model.Init(&m_man, false);
+        m_vok = new EVok;
+        m_vok->m_pPerson = &m_person;
+        m_vok->SetXOb(&m_person);
+        m_vok->m_pVokModel = &m_model;
+        EMat4 orient;
+        orient.Id();
+        orient[3][0] = at.x;
+        orient[3][1] = at.y;
+        orient[3][2] = at.z;
+        m_vok->SetOrient(orient);
+        EAnimController& ac = *m_vok->GetAnimController();
+        ac.SetModelScaler(1.0f / demo_people::kModelUnits);
+        ac.Init(demo_people::kAdultCharacterId, E_AC_VOK_TYPE, 0);
+        ac.SetTrackAnim(E_AC_IDLE_TRACK, stillClip, -1, -1.0f, nullptr);
+        // The pose a frame would leave.
+        ac.Update(nullptr, nullptr, EVec3(1.0f));
+        ac.Compute(m_vok->GetDrawMatrix());
+    }
+    ~DemoMan()
+    {
+        m_vok->m_pVokModel = nullptr;
+        m_vok->m_pPerson = nullptr;
+        m_vok->SetXOb(nullptr);
+        m_vok->GetAnimController()->Shutdown();
+        delete m_vok;
+    }
+    DemoMan(const DemoMan&) = delete;
+    DemoMan& operator=(const DemoMan&) = delete;
+
+    EVok* Drawable() const { return m_vok; }
+
+private:
+    DovVokDescription m_man{true};
+    Neighbor m_neighbor;
+    cXPerson m_person{nullptr, nullptr};
+    VokModelMorvo m_model;
+    EVok* m_vok = nullptr;
+};
+
+TEST_F(RayPickerPicturesTest, APersonIsDrawnByThePersonRendererAndAModellessThingNotAtAll)
+{
+    // Person 0 of the demo family stands on the people's row; a thing
+    // without a model stands in the candidates before him and keeps its id.
+    const EVec3 tile(float(demo_world::kPeopleRow) + 0.5f, float(demo_world::PersonStartX(0)) + 0.5f, 0.0f);
+    DemoMan man(tile, kAdultStillClipId);
+    auto* const modelless = new IVokInstance;
+    m_drawables.push_back(modelless);
+    LookAt(tile);
+    const EVec2 chest = Pointer(tile + EVec3(0.0f, 0.0f, 1.2f));
+    const Pick pick = PickAt({modelless, man.Drawable()}, chest);
+    WritePicture("ray-picker-person");
+    EXPECT_EQ(GreenUnder(chest) >> 2, 1);
+    EXPECT_EQ(pick.hits, std::vector<IVokInstance*>{man.Drawable()});
 }
 
 TEST_F(RayPickerPicturesTest, WithoutACameraWindowNothingChanges)

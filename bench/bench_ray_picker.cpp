@@ -1,7 +1,8 @@
 // The colour-id pick against the frame it serves. The first sixteen object
 // boxes of the demo lot stand on their tiles, one row seen lengthways by the
-// player's camera with the pointer on the row, so every box lies along the
-// pointer's way; the row is the pick's candidate list. One pick
+// player's camera with the pointer on a box in the row's middle and the rest
+// of the row in view before and behind it; the row is the pick's candidate
+// list, all sixteen drawn as the picker draws whatever it is given. One pick
 // (RayPicker::CreateImageMultiSampled: its surface, the sixteen drawn flat
 // into the 128 x 64 picture, the copy into a texture and the read-back of
 // the window) is timed against drawing the same sixteen with their shaders

@@ -2,12 +2,28 @@
 
 #include "common/base/core/Numeric.h"
 #include "common/engine/graphics/E3DWindow.h"
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/ELights.h"
+#include "common/engine/graphics/EMaterial.h"
+#include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/ERenderSurface.h"
+#include "common/engine/graphics/EShader.h"
+#include "common/engine/graphics/ETexture.h"
+#include "common/engine/graphics/TextureUtils.h"
+#include "common/engine/ngc/ENgcRenderer.h"
+#include "common/engine/resource/ERModel.h"
+#include "common/engine/resource/ERShader.h"
+#include "target/game/animation/EVok.h"
+#include "target/game/animation/VokRenderer.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/EInstance.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/level/IVokInstance.h"
+#include "target/game/level/IVoksObjectModel.h"
+#include "target/game/simulator/object/cXPerson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +35,15 @@ constexpr float kParallel = 0.0001f;
 // Ids are 4i + 2: the low bits absorb a surface's rounding either way, and
 // 64 ids fit in the green byte.
 constexpr size_t kLastCandidateId = 63;
+
+// The render context's modes the pick picture needs: a flat ambient colour
+// must reach the pixels unchanged, so lighting stays on with only the
+// ambient light, and blending and dithering go off.
+constexpr uint32_t kLitGeometry = 0x8;
+constexpr uint32_t kBlendRaster = 0x40;
+constexpr uint32_t kDitherRaster = 0x800;
+constexpr int kDepthCompare = 3;
+constexpr int kWindowSurface = EWindow::kDefaultWhichRenderSurface;
 
 // A hit counts when it is not at the origin and lies beyond the near plane.
 bool CountsBeyondNearPlane(float distance, const EVoksCam* cam)
@@ -144,9 +169,24 @@ uint8_t RayPicker::CandidateGreen(size_t index)
 void RayPicker::ReadPickWindow(const uint8_t* rgba, float screenX, float screenY, size_t candidateCount,
                                std::vector<size_t>& hits, bool& floor) const
 {
+    if (!rgba) return;
+    struct Picture {
+        const uint8_t* rgba;
+        size_t width;
+    } const picture{rgba, m_FinalRenderTargetWidth};
+    const GreenAt green = [](const void* source, int32_t x, int32_t y) {
+        const auto* const p = static_cast<const Picture*>(source);
+        return p->rgba[(size_t(y) * p->width + size_t(x)) * 4 + 1];
+    };
+    ScanPickWindow(green, &picture, screenX, screenY, candidateCount, hits, floor);
+}
+
+void RayPicker::ScanPickWindow(GreenAt green, const void* source, float screenX, float screenY,
+                               size_t candidateCount, std::vector<size_t>& hits, bool& floor) const
+{
     const int32_t width = m_FinalRenderTargetWidth;
     const int32_t height = m_FinalRenderTargetHeight;
-    if (!rgba || width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return;
     const int32_t bx = ConsoleFloatToS32(double(screenX / m_ScreenWidth * float(width)));
     const int32_t by = ConsoleFloatToS32(double(screenY / m_ScreenHeight * float(height)));
     const int32_t x0 = std::max(bx - m_SamplingValue, 0);
@@ -158,15 +198,161 @@ void RayPicker::ReadPickWindow(const uint8_t* rgba, float screenX, float screenY
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
             ++pixels;
-            const uint8_t green = rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 1];
-            if (green == 0) {
+            const uint8_t g = green(source, x, y);
+            if (g == 0) {
                 ++floorPixels;
                 continue;
             }
-            const size_t candidate = size_t(green >> 2);
+            const size_t candidate = size_t(g >> 2);
             if (candidate >= candidateCount) continue;
             if (std::find(hits.begin(), hits.end(), candidate) == hits.end()) hits.push_back(candidate);
         }
     }
     if (floorPixels * 2 > pixels) floor = true;
+}
+
+bool RayPicker::GetColorFromFrameBuffer(ETexture* texture, int x, int y, uint8_t colour[4])
+{
+    int pitchX = 0;
+    int pitchY = 0;
+    const uint8_t* const level = texture ? texture->UpdateMipLevel(0, pitchX, pitchY) : nullptr;
+    const int wordsPerRow = pitchX / 4;
+    if (!level || x < 0 || y < 0 || x >= wordsPerRow || y >= pitchY) return false;
+    // Texel words are stored most significant byte first: R, G, B, A.
+    const uint8_t* const word = level + (size_t(y) * size_t(wordsPerRow) + size_t(x)) * 4;
+    for (int i = 0; i < 4; ++i) colour[i] = word[i];
+    return true;
+}
+
+ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) const
+{
+    if (!_pGfx) return nullptr;
+    ERenderSurfaceDef def;
+    def.xsize = m_FinalRenderTargetWidth;
+    def.ysize = m_FinalRenderTargetHeight;
+    def.bgColor = EVec3(0.0f);
+    def.format = m_RenderTargetBitDepth == 16 ? 0 : 1;
+    def.zformat = 0;
+    _pGfx->Flush();
+    _pGfx->DiscardAllVram();
+    ERenderSurface* const surface = _pGfx->CreateRenderSurface(def);
+    if (!surface) return nullptr;
+    window.SetRenderSurface(surface, kWindowSurface);
+    window.Select(rc);
+    return surface;
+}
+
+void RayPicker::DrawCandidates(ERC* rc, const std::vector<IVokInstance*>& candidates) const
+{
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        IVokInstance* const drawable = candidates[i];
+        if (!drawable) continue;
+        const auto* const person = dynamic_cast<const cXPerson*>(drawable->GetXOb());
+        EVok* const vok = person && !person->GetServiceNPC() ? dynamic_cast<EVok*>(drawable) : nullptr;
+        ERModel* const model = drawable->GetModel();
+        if (!vok && !model) continue;
+        EAnimController& ac = *drawable->GetAnimController();
+        const int32_t nodeCount = ac.GetNodeCount();
+        EMat4* const nodes = nodeCount > 0 ? ac.GetNodeMatrices() : nullptr;
+        const bool animated = nodes && ac.GetNumAllTracks() > 0;
+        if (!vok) {
+            if (model->AreMatsInDLs() && nodes) {
+                rc->ModelMatrixList(nodes, nodeCount);
+            } else if (animated) {
+                rc->ModelMatrices(nodes, nodeCount);
+            } else {
+                EMat4 at = nodes ? nodes[0] : drawable->GetAdjDrawMatrix();
+                if (const auto* const object = dynamic_cast<const IVoksObjectModel*>(drawable))
+                    at[3][2] += object->GetHeightOffset();
+                rc->ModelMatrix(&at);
+            }
+        }
+        // The renderer dims every ambient light by its multiplier; the id
+        // must reach the pixels as it is, so it is raised by as much first.
+        ELights id;
+        id.amb.vColor = EVec3(0.0f, float(CandidateGreen(i)) / 255.0f / _gxAmbientLightMultiplier, 0.0f);
+        rc->EnableGeometryModes(kLitGeometry);
+        rc->Lights(&id);
+        if (vok) {
+            VokRenderer::RenderNoShader(rc, vok->GetVokModel(), ac, nullptr, nodes, uint32_t(std::max(nodeCount, 0)),
+                                        false);
+        } else {
+            model->DrawGeometry(rc);
+        }
+    }
+}
+
+std::vector<IVokInstance*>& RayPicker::CreateImageMultiSampled(const std::vector<IVokInstance*>& candidates,
+                                                               float screenX, float screenY,
+                                                               const std::vector<EInstance*>&,
+                                                               std::vector<IVokInstance*>& hits, bool& floor,
+                                                               bool&) const
+{
+    E3DWindow* const window = EGlobal::GetWin();
+    ERC* const rc = window && _pGfx ? _pGfx->Open(RC_IMMEDIATE) : nullptr;
+    if (!rc) return hits;
+    window->Select(rc);
+    ERenderSurface* const surface = InitWindow(*window, rc);
+    if (!surface) {
+        _pGfx->Close(rc);
+        return hits;
+    }
+
+    EShader::DirtyShader();
+    if (ERShader* const white = GetULMGlobals()->m_pWhiteShader) white->Select(rc, 0);
+    const EMaterial material;
+    rc->Material(&material);
+    const EVec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < 2; ++i)
+        rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), black, 0.0f);
+    rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    rc->ZTest(true, kDepthCompare, 0, 0);
+    rc->EnableGeometryModes(kLitGeometry);
+    const ELights ambientOnly;
+    rc->Lights(&ambientOnly);
+    rc->DisableRasterModes(kBlendRaster | kDitherRaster, 0);
+    rc->Stencil(0, 0, 1);
+    DrawCandidates(rc, candidates);
+
+    _pGfx->Flush();
+    ETextureDef def;
+    def.xsize = m_FinalRenderTargetWidth;
+    def.ysize = m_FinalRenderTargetHeight;
+    def.bitsPerImagePixel = 32;
+    def.imageFormat = m_RenderTargetBitDepth == 16 ? 0x82 : 1;
+    def.paletteFormat = 0;
+    def.name = "*Picker_Image*";
+    def.flags |= ETextureDef::kSwizzled;
+    ETexture* const picture = _pGfx->CreateTexture(def);
+    rc->ZClear(0.0f, 0.0f, 1.02f, 1.02f, 1.0f);
+    rc->RenderSurface(nullptr, kWindowSurface);
+    if (picture && surface->CopyToTexture(picture)) {
+        const bool wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(picture);
+        picture->UpdateBegin(E_TEXUPDATE_READONLY);
+        const GreenAt green = [](const void* source, int32_t x, int32_t y) {
+            uint8_t colour[4] = {};
+            GetColorFromFrameBuffer(static_cast<ETexture*>(const_cast<void*>(source)), x, y, colour);
+            return colour[1];
+        };
+        std::vector<size_t> seen;
+        ScanPickWindow(green, picture, screenX, screenY, candidates.size(), seen, floor);
+        for (const size_t i : seen) {
+            if (std::find(hits.begin(), hits.end(), candidates[i]) == hits.end()) hits.push_back(candidates[i]);
+        }
+        picture->UpdateEnd();
+        TextureUtils::PostUpdateEnd(picture, wasSwizzled);
+    }
+    if (picture) {
+        if (_pGfx->NeedFlushToDestroy(picture)) _pGfx->Flush();
+        _pGfx->Destroy(picture);
+    }
+
+    rc->RenderSurface(nullptr, kWindowSurface);
+    window->SetRenderSurface(nullptr, kWindowSurface);
+    rc->EnableRasterModes(kDitherRaster, 0);
+    window->Select(rc);
+    _pGfx->Destroy(surface);
+    rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    _pGfx->Close(rc);
+    return hits;
 }

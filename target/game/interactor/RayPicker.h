@@ -4,8 +4,10 @@
 // normalised screen point. Screen positions are pixels of the pointer's
 // 640 x 448 screen space. Without a camera window nothing is found.
 // Objects are found by colour ids: candidate i is drawn flat in green
-// CandidateGreen(i) into a small picture, and the window of pixels round the
-// pointer names the candidates seen there.
+// CandidateGreen(i) into a small off-screen picture through the camera
+// window, the picture is copied into a texture and read back, and the window
+// of pixels round the pointer names the candidates seen there. Each pick
+// makes and destroys its own surface, texture and render context.
 #pragma once
 
 #include "common/base/core/EBound.h"
@@ -15,9 +17,13 @@
 #include <cstdint>
 #include <vector>
 
+class E3DWindow;
 class EInstance;
+class ERC;
+class ERenderSurface;
 class ETexture;
 class EVoksCam;
+class IVokInstance;
 
 class RayPicker {
 public:
@@ -53,6 +59,25 @@ public:
     // the last id, so a pixel of it names candidate 63.
     static uint8_t CandidateGreen(size_t index);
 
+    // Draws the candidates flat into the pick picture through the camera
+    // window and appends to hits those seen in the window round the pointer
+    // (once, in the order first met); floor becomes true when most of the
+    // window is background. A person that is not a service person is drawn
+    // by the person renderer; anything else needs a model or is skipped.
+    // Without a camera window, or when the picture cannot be made, hits and
+    // floor are left as they are. walls and unused are not read.
+    std::vector<IVokInstance*>& CreateImageMultiSampled(const std::vector<IVokInstance*>& candidates, float screenX,
+                                                        float screenY, const std::vector<EInstance*>& walls,
+                                                        std::vector<IVokInstance*>& hits, bool& floor,
+                                                        bool& unused) const;
+    // Points window at a new black surface of the picture's size, selected
+    // into rc; the surface, or null when it cannot be made.
+    ERenderSurface* InitWindow(E3DWindow& window, ERC* rc) const;
+    // The colour (R, G, B, A) of pixel (x, y) of the texture's first level,
+    // read inside its update bracket; false, colour untouched, for a pixel
+    // outside the level or a texture without storage.
+    static bool GetColorFromFrameBuffer(ETexture* texture, int x, int y, uint8_t colour[4]);
+
     // The pick picture's read-back: rgba is the m_FinalRenderTargetWidth x
     // m_FinalRenderTargetHeight picture, four bytes a pixel (R, G, B, A),
     // rows from the top. The window of m_SamplingValue pixels each side of
@@ -75,4 +100,10 @@ public:
 private:
     // The pointer's ray; false without a camera window.
     bool PointerRay(float screenX, float screenY, EVec3& origin, EVec3& dir) const;
+    // ReadPickWindow over any picture: green(source, x, y) gives a pixel's green.
+    using GreenAt = uint8_t (*)(const void* source, int32_t x, int32_t y);
+    void ScanPickWindow(GreenAt green, const void* source, float screenX, float screenY, size_t candidateCount,
+                        std::vector<size_t>& hits, bool& floor) const;
+    // The candidates drawn flat, each in its own green.
+    void DrawCandidates(ERC* rc, const std::vector<IVokInstance*>& candidates) const;
 };

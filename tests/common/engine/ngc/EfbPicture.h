@@ -19,6 +19,19 @@ inline std::string PicturePath(const std::string& name)
     return (dir ? std::string(dir) + "/" : ::testing::TempDir()) + name + ".png";
 }
 
+// w x h RGB pixels, rows from the top, written as the PNG named name; its path.
+inline std::string WriteRgbPicture(const std::string& name, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgb)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = w;
+    png.height = h;
+    png.format = PNG_FORMAT_RGB;
+    const std::string path = PicturePath(name);
+    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
+    return path;
+}
+
 inline PngImage WriteAndReadEfb(const std::string& name, uint32_t w, uint32_t h)
 {
     const uint32_t* efb = GXGetEmbeddedColorForHost();
@@ -30,14 +43,7 @@ inline PngImage WriteAndReadEfb(const std::string& name, uint32_t w, uint32_t h)
             out[0] = uint8_t(p >> 24), out[1] = uint8_t(p >> 16), out[2] = uint8_t(p >> 8);
         }
     }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = w;
-    png.height = h;
-    png.format = PNG_FORMAT_RGB;
-    const std::string path = PicturePath(name);
-    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
-    return ReadPng(path);
+    return ReadPng(WriteRgbPicture(name, w, h, rgb));
 }
 
 struct Rgb {

@@ -469,7 +469,6 @@ void ELiveMode::DrawMain(ERC* rc)
             InteractorModule::InteractorVisualizer::SetupDrawCallback(house, 0);
             if (sprites) sprites->DrawIntoOrderTable();
             house->Draw(rc);
-            InteractorManager::GetSingleton()->Draw(rc);
             if (hub->m_pPiP) hub->m_pPiP->Draw(rc);
             if (rc) rc->ModelMatrixId();
         } else if (sprites) {

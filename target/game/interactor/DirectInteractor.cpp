@@ -14,6 +14,7 @@ namespace InteractorModule {
 void DirectInteractor::OnStart(const InteractorParams* params)
 {
     if (params) m_playerId = params->iPlayerID;
+    m_pHalomark = Halomark::GetHalomark();
     GetPersonPosition(&m_pos, EGlobal::GetSelectedPerson(), false, false);
 }
 
@@ -21,6 +22,7 @@ void DirectInteractor::Update(float dt)
 {
     Interactor::Update(dt);
     Halomark* const marker = Halomark::GetHalomark();
+    m_pHalomark = marker;
     cXPerson* const person = EGlobal::GetSelectedPerson();
     if (!marker || !person) return;
     // The head bone while the person is posed; the tile centre before.
@@ -46,11 +48,6 @@ bool QueuePickOnPerson(Interaction* ia)
     if (!person) return false;
     Interaction copy(*ia);
     return person->AddAction(&copy);
-}
-
-void DirectInteractor::DrawMarker(ERC* rc) const
-{
-    if (Halomark* const marker = Halomark::GetHalomark(); marker && EGlobal::GetSelectedPerson()) marker->Draw(rc);
 }
 
 DirectInteractor* GetPlayerDirectInteractor(int32_t player)

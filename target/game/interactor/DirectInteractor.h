@@ -9,12 +9,13 @@
 #pragma once
 
 #include "target/game/interactor/Interactor.h"
+#include "target/game/interactor/InteractorVisualizer.h"
 
 #include <cstdint>
 
+class Halomark;
 class cXObject;
 class cXPerson;
-class ERC;
 
 namespace InteractorModule {
 
@@ -25,8 +26,8 @@ public:
     void OnStart(const InteractorParams* params) override;
     void OnStop() override {}
     void Update(float dt) override;
-    void PreDraw(InteractorVisualizer&) override {}
-    void Draw(InteractorVisualizer&) override {}
+    void PreDraw(InteractorVisualizer& visualizer) override { visualizer.PreDraw(*this); }
+    void Draw(InteractorVisualizer& visualizer) override { visualizer.Draw(*this); }
     // The cursor jumps to the point at once.
     void SnapToPos(const EVec3& pos) override
     {
@@ -54,8 +55,9 @@ public:
     cXObject* m_pAdvanceLeft = nullptr;
     cXObject* m_pExpandedMenu = nullptr;
 
-    // The marker of the active direct tool, drawn after the house.
-    void DrawMarker(ERC* rc) const;
+    // The marker over the selected person, as of the last update.
+    Halomark* GetHalomark() const { return m_pHalomark; }
+    Halomark* m_pHalomark = nullptr;
 };
 
 // Player's active tool when it is the direct one; null otherwise.

@@ -194,11 +194,6 @@ void InteractorManager::UpdateActivePlayerInteractors(float dt)
     }
 }
 
-void InteractorManager::Draw(ERC* rc)
-{
-    if (const DirectInteractor* const direct = GetPlayerDirectInteractor(0)) direct->DrawMarker(rc);
-}
-
 void InteractorManager::ResetForTest()
 {
     InteractorManager* const manager = GetSingleton();
@@ -211,6 +206,7 @@ void InteractorManager::ResetForTest()
     manager->m_BorrowedForTest.clear();
     manager->m_bBlueprintMode = false;
     InteractorInputManager::cButtonCmdUp = true;
+    InteractorVisualizer::ResetForTest();
 }
 
 void InteractorManager::SetPlayerInteractorForTest(int32_t player, InteractorType kind, Interactor* tool)

@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-class ERC;
-
 namespace InteractorModule {
 
 class InteractorInputManager;
@@ -40,9 +38,6 @@ public:
     void Shutdown();
     bool IsInitialized() const { return m_bIsInitialized; }
     void Update(float dt);
-    // The tools' feedback over the lot: until the visualiser draws it, the
-    // marker of player 0's direct tool, drawn after the house.
-    void Draw(ERC* rc);
 
     // Queues a change of the record's player to the record's kind, applied
     // at the next update. False for an invalid player or while that player
@@ -64,7 +59,8 @@ public:
     void SetBlueprintMode(bool on) { m_bBlueprintMode = on; }
 
     // The tests' one way in. Reset: shut down, counts and flags as made,
-    // and the input sessions' shared button state as at start.
+    // and the input sessions' shared button state and the visualiser's
+    // render context as at start.
     static void ResetForTest();
     // Puts a tool double into the player's set at kind, replacing (and
     // destroying) the tool made there, and makes it the player's active tool

@@ -1,21 +1,83 @@
-// InteractorVisualizer: draws the player tools' feedback over the house.
-// Until the tools land this is its least stand-in: the table of heights at
-// which each lot's tool grid is drawn, which the camera also reads, and a
-// count of the house draws the tools were asked to hook into. The manager
-// makes one, which has nothing to set up or release yet.
+// InteractorVisualizer: draws the player tools' feedback inside the house's
+// own drawing. A tool never draws at once: its PreDraw puts an order-table
+// entry into the current house, and when the level reaches that entry it
+// calls InteractorOrderTableCallback, which has the player's active tool
+// Draw with the render context of that moment (s_pERC, valid only during
+// the callback). The manager owns one visualiser, initialised after it is
+// made and shut down before it goes; each tool's models, shaders and
+// entries live in a resource set from its OnCreate to its OnDestroy. The
+// height at which each lot's tool grid is drawn is also read by the camera
+// and the wall posts. Application thread only.
 #pragma once
+
+#include "common/base/core/EVec.h"
+#include "common/engine/graphics/ELights.h"
+#include "target/game/interactor/CompactMap.h"
+#include "target/game/interactor/InteractorResourceSet.h"
 
 #include <cstdint>
 
 class EHouse;
+class Halomark;
+class ELevelDrawData;
+class ERC;
+struct EMat4;
+struct EOrderTableData;
 
 namespace InteractorModule {
 
+class DirectInteractor;
+class Interactor;
+class SocialModeInteractor;
+
 class InteractorVisualizer {
 public:
-    void Initialize() {}
-    void Shutdown() {}
+    static constexpr int32_t kNumPlayers = 2;
     static constexpr int32_t kNumLots = 27;
+
+    InteractorVisualizer() = default;
+    ~InteractorVisualizer();
+    InteractorVisualizer(const InteractorVisualizer&) = delete;
+    InteractorVisualizer& operator=(const InteractorVisualizer&) = delete;
+
+    // Makes each player's default entry when missing and points it at the
+    // callback.
+    void Initialize();
+    void Shutdown();
+
+    // The tool's set, made empty when it has none (an existing set stays).
+    InteractorResourceSet* CreateResourceSet(Interactor& tool);
+    // Releases the set's resources and forgets it; false when there is none.
+    bool DestroyResourceSet(Interactor& tool);
+    // Null for a null tool or one without a set.
+    InteractorResourceSet* GetInteractorResourceSet(Interactor* tool);
+    EOrderTableData* GetDefaultDrawOrderTableData(int32_t player) const;
+
+    // The steering and social tools use no resources of their own.
+    bool CreateResources(DirectInteractor&) { return true; }
+    bool DestroyResources(DirectInteractor&) { return true; }
+    bool CreateResources(SocialModeInteractor&) { return true; }
+    bool DestroyResources(SocialModeInteractor&) { return true; }
+
+    void PreDraw(DirectInteractor& tool);
+    void PreDraw(SocialModeInteractor& tool);
+    void Draw(DirectInteractor& tool);
+    void Draw(SocialModeInteractor&) {}
+
+    // The house's draw-list build: the player's active tool, if any, puts
+    // its entry in. Nothing without a manager's visualiser.
+    static void SetupDrawCallback(EHouse* house, int32_t player);
+    static void InteractorOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry);
+
+    // Selects the tool's shader of that place in the order its set took
+    // them; false without a set or such a shader.
+    bool SelectShader(Interactor& tool, int32_t index);
+    // One model of the tool's set, lit from beside the camera in a colour;
+    // orient is scaled by the model's scaler in place (identity when null).
+    void DrawResource(Interactor& tool, uint32_t modelId, const EVec3& colour, EMat4* orient);
+    // Ambient white alone.
+    void SetDefaultLights();
+
     // Indexed by lot number - 1.
     static const float s_gridDrawOffset[kNumLots];
     // The entry of a lot number; 0 for a number outside 1..kNumLots.
@@ -23,8 +85,27 @@ public:
     {
         return lot >= 1 && lot <= kNumLots ? s_gridDrawOffset[lot - 1] : 0.0f;
     }
-    static void SetupDrawCallback(EHouse*, int32_t /*player*/) { ++s_DrawCallbackSetups; }
-    static inline int32_t s_DrawCallbackSetups = 0;
+
+    static const EVec3 white;
+    static const EVec3 green;
+    static const EVec3 red;
+
+    static inline ERC* s_pERC = nullptr;
+
+    // Forgets the render context of a draw a test left behind.
+    static void ResetForTest() { s_pERC = nullptr; }
+
+private:
+    // The steering, pointing, person-cursor and social tools: the player's
+    // default entry at the tool's position.
+    void PreDrawAtToolPos(Interactor& tool);
+    // The marker over the selected person, shared by the person-steering
+    // and pointing tools.
+    void DrawHalomark(Halomark* marker);
+
+    EOrderTableData* m_pDefaultDrawOrderTableData[kNumPlayers] = {nullptr, nullptr};
+    vokstd::compact_map<Interactor*, InteractorResourceSet> m_InteractorResourcesMap;
+    ELights m_Lights;
 };
 
 }  // namespace InteractorModule

@@ -1,0 +1,206 @@
+#include "target/game/interactor/InteractorVisualizer.h"
+
+#include "common/base/core/EMat4.h"
+#include "common/engine/graphics/EOrderTableData.h"
+#include "common/engine/graphics/ERC.h"
+#include "common/engine/resource/ERModel.h"
+#include "common/engine/resource/ERShader.h"
+#include "target/game/animation/Halomark.h"
+#include "target/game/camera/CameraDirector.h"
+#include "target/game/camera/EVoksCam.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/interactor/DirectInteractor.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/SocialModeInteractor.h"
+#include "target/game/level/EHouse.h"
+#include "target/game/level/ELevelDrawData.h"
+#include "target/game/level/ERLevel.h"
+#include "target/game/simulator/object/cXPerson.h"
+
+#include <new>
+
+namespace InteractorModule {
+
+namespace {
+
+// The level links the entry itself into its list: queued a second time
+// before a frame drew the list, it would link to itself.
+bool IsQueued(const EHouse& house, const EOrderTableData& entry)
+{
+    const ERLevel* const level = house.GetRLevel();
+    for (const EOrderTableData* d = level ? level->m_houseObjectList : nullptr; d; d = d->pNext)
+        if (d == &entry) return true;
+    return false;
+}
+
+}  // namespace
+
+const EVec3 InteractorVisualizer::white(1.0f, 1.0f, 1.0f);
+const EVec3 InteractorVisualizer::green(0.0f, 1.0f, 0.0f);
+const EVec3 InteractorVisualizer::red(1.0f, 0.0f, 0.0f);
+
+InteractorVisualizer::~InteractorVisualizer()
+{
+    Shutdown();
+}
+
+void InteractorVisualizer::Initialize()
+{
+    for (EOrderTableData*& entry : m_pDefaultDrawOrderTableData) {
+        if (!entry) entry = new (std::nothrow) EOrderTableData;
+        if (!entry) continue;
+        entry->pmOrient = nullptr;
+        entry->pLights = nullptr;
+        entry->pInstance = nullptr;
+        entry->callbackParam1 = 0;
+        entry->callbackParam2 = 0;
+        entry->pvPos = nullptr;
+        entry->pfnCallback = &InteractorOrderTableCallback;
+    }
+}
+
+void InteractorVisualizer::Shutdown()
+{
+    for (EOrderTableData*& entry : m_pDefaultDrawOrderTableData) {
+        delete entry;
+        entry = nullptr;
+    }
+}
+
+EOrderTableData* InteractorVisualizer::GetDefaultDrawOrderTableData(int32_t player) const
+{
+    return player >= 0 && player < kNumPlayers ? m_pDefaultDrawOrderTableData[player] : nullptr;
+}
+
+InteractorResourceSet* InteractorVisualizer::CreateResourceSet(Interactor& tool)
+{
+    const auto found = m_InteractorResourcesMap.find(&tool);
+    if (found != m_InteractorResourcesMap.end()) return &found->second;
+    return &m_InteractorResourcesMap.insert({&tool, InteractorResourceSet{}}).first->second;
+}
+
+bool InteractorVisualizer::DestroyResourceSet(Interactor& tool)
+{
+    const auto found = m_InteractorResourcesMap.find(&tool);
+    if (found == m_InteractorResourcesMap.end()) return false;
+    found->second.ClearSet();
+    m_InteractorResourcesMap.erase(found);
+    return true;
+}
+
+InteractorResourceSet* InteractorVisualizer::GetInteractorResourceSet(Interactor* tool)
+{
+    if (!tool) return nullptr;
+    const auto found = m_InteractorResourcesMap.find(tool);
+    return found != m_InteractorResourcesMap.end() ? &found->second : nullptr;
+}
+
+void InteractorVisualizer::SetupDrawCallback(EHouse*, int32_t player)
+{
+    InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer();
+    Interactor* const tool = InteractorManager::GetSingleton()->GetPlayerInteractor(player, INVALID_TYPE);
+    if (visualizer && tool) tool->PreDraw(*visualizer);
+}
+
+void InteractorVisualizer::PreDrawAtToolPos(Interactor& tool)
+{
+    EOrderTableData* const entry = GetDefaultDrawOrderTableData(tool.GetPlayerId());
+    EHouse* const house = GetULMGlobals()->_pCurHouse;
+    if (!entry || !house) return;
+    entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
+    entry->pvPos = &tool.GetPos();
+    if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
+}
+
+void InteractorVisualizer::PreDraw(DirectInteractor& tool)
+{
+    PreDrawAtToolPos(tool);
+}
+
+void InteractorVisualizer::PreDraw(SocialModeInteractor& tool)
+{
+    PreDrawAtToolPos(tool);
+}
+
+void InteractorVisualizer::InteractorOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry)
+{
+    s_pERC = drawData.prc;
+    InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer();
+    Interactor* const tool =
+        entry ? InteractorManager::GetSingleton()->GetPlayerInteractor(int32_t(entry->callbackParam1), INVALID_TYPE)
+              : nullptr;
+    if (tool && visualizer) {
+        tool->SetDrawState(int32_t(entry->callbackParam2));
+        tool->Draw(*visualizer);
+    }
+    // The tools set their own matrices, shaders and lights: the level must
+    // send its own again for the entries after this one.
+    drawData.DirtyModelMatrix();
+    drawData.DirtyShader();
+    drawData.DirtyViewMatrix();
+    drawData.DirtyLights();
+}
+
+void InteractorVisualizer::Draw(DirectInteractor& tool)
+{
+    DrawHalomark(tool.GetHalomark());
+}
+
+void InteractorVisualizer::DrawHalomark(Halomark* marker)
+{
+    if (!marker) return;
+    marker->SetPlayerColor();
+    const cXPerson* const person = EGlobal::GetSelectedPerson();
+    if (!person || !person->IsInWorld() || person->GetData(34) != 0) return;
+    const CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
+    if (director && director->IsInSocialModePlayerControlledCameraMode()) return;
+    marker->Draw(s_pERC);
+}
+
+bool InteractorVisualizer::SelectShader(Interactor& tool, int32_t index)
+{
+    InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
+    if (!set || index < 0 || size_t(index) >= set->m_ShaderLoadRequestSet.size()) return false;
+    ERShader* const shader = set->GetShader(set->m_ShaderLoadRequestSet[size_t(index)]);
+    if (!shader) return false;
+    shader->Select(s_pERC, 0);
+    return true;
+}
+
+void InteractorVisualizer::DrawResource(Interactor& tool, uint32_t modelId, const EVec3& colour, EMat4* orient)
+{
+    InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
+    ERModel* const model = set ? set->GetModel(modelId) : nullptr;
+    if (!model) return;
+    m_Lights.numDir = 1;
+    m_Lights.numPoint = 0;
+    EVec3 direction(1.0f, 0.0f, 0.0f);
+    if (const EVoksCam* const camera = GetULMGlobals()->GetCam()) {
+        EVec3 eye, target, up;
+        camera->GetPos(eye, target, up);
+        const EVec3 view = target - eye;
+        direction = EVec3(-view.y, view.x, view.z);
+        direction.Normalize();
+    }
+    m_Lights.dir[0].vDir = direction;
+    m_Lights.dir[0].vColor = colour;
+    m_Lights.amb.vColor = colour * Halomark::s_halomarkParms.m_ambScale;
+    EMat4 identity;
+    identity.Id();
+    EMat4* const matrix = orient ? orient : &identity;
+    matrix->PreScale(model->m_scaler);
+    if (!s_pERC) return;
+    s_pERC->Lights(&m_Lights);
+    s_pERC->ModelMatrix(matrix);
+    model->Draw(s_pERC);
+}
+
+void InteractorVisualizer::SetDefaultLights()
+{
+    m_Lights.numDir = 0;
+    m_Lights.numPoint = 0;
+    m_Lights.amb.vColor = white;
+    if (s_pERC) s_pERC->Lights(&m_Lights);
+}
+
+}  // namespace InteractorModule

@@ -116,6 +116,14 @@ void DecodeGroup(const uint8_t*& inRef, uint8_t*& outRef, uint8_t* begin)
     const uint8_t* in = inRef;
     uint8_t* out = outRef;
     uint32_t bits = *in++;
+    if (bits == 0xFF) {
+        // Eight literals, most groups of a packed image: stretches that did
+        // not repeat come out a group at a time.
+        Copy8(out, in);
+        inRef = in + 8;
+        outRef = out + 8;
+        return;
+    }
     int left = 8;
     do {
         if (bits & 1u) {

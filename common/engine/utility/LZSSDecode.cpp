@@ -124,19 +124,14 @@ void DecodeGroup(const uint8_t*& inRef, uint8_t*& outRef, uint8_t* begin)
         outRef = out + 8;
         return;
     }
-    int left = 8;
-    do {
-        if (bits & 1u) {
-            const int literals = std::countr_one(bits);
-            Copy8(out, in);
-            in += literals;
-            out += literals;
-            bits >>= literals;
-            left -= literals;
+    // The items one by one at fixed places: the flag bits need no
+    // bookkeeping, and the few literals among matches go byte by byte.
+#pragma GCC unroll 8
+    for (int item = 0; item < 8; ++item) {
+        if (bits >> item & 1u) {
+            *out++ = *in++;
             continue;
         }
-        bits >>= 1;
-        --left;
         const size_t length = MatchLength(in);
         const size_t produced = static_cast<size_t>(out - begin);
         const size_t distance = Distance(produced, MatchPosition(in));
@@ -158,7 +153,7 @@ void DecodeGroup(const uint8_t*& inRef, uint8_t*& outRef, uint8_t* begin)
             RepeatPattern(out, from, distance, length);
         }
         out += length;
-    } while (left > 0);
+    }
     inRef = in;
     outRef = out;
 }

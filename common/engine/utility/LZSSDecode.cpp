@@ -134,17 +134,19 @@ void DecodeGroup(const uint8_t*& inRef, uint8_t*& outRef, uint8_t* begin)
         }
         const size_t length = MatchLength(in);
         const size_t produced = static_cast<size_t>(out - begin);
-        const size_t distance = Distance(produced, MatchPosition(in));
+        // One less than the distance back: it masks without a carry.
+        const size_t back = (produced + (N - F - 1) - static_cast<size_t>(MatchPosition(in))) & (N - 1);
         in += 2;
-        const uint8_t* from = out - distance;
-        if (nearStart && distance > produced) {
+        const uint8_t* from = out - 1 - back;
+        const size_t distance = back + 1;
+        if (nearStart && back >= produced) {
             CopyFromStart(out, produced, distance, length);
-        } else if (distance >= 8) {
+        } else if (back >= 7) {
             // Word by word in order: each word's source was stored before.
             Copy8(out, from);
             Copy8(out + 8, from + 8);
             Copy8(out + 16, from + 16);
-        } else if (distance == 1) {
+        } else if (back == 0) {
             const uint64_t run = from[0] * 0x0101010101010101ull;
             std::memcpy(out, &run, 8);
             std::memcpy(out + 8, &run, 8);

@@ -121,7 +121,8 @@ struct StringTail {
 // How many leading bytes of the key and a node's string agree, counted as the
 // first is known equal (F when all do), and through cmp whether the key sorts
 // after the node (> 0) or before it: the first differing byte decides both.
-int MatchLength(const StringTail& key, const uint8_t* node, int& cmp)
+// Inlined into the walk, whose every step calls it.
+[[gnu::always_inline]] inline int MatchLength(const StringTail& key, const uint8_t* node, int& cmp)
 {
     static_assert(F == 18);
     const uint64_t first = LoadBE64(node + 1);

@@ -14,7 +14,6 @@
 #include "common/engine/utility/LZSSCompressor.h"
 #include "common/engine/utility/LZSSWork.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -96,20 +95,18 @@ size_t Distance(size_t produced, int position)
 int MatchPosition(const uint8_t* item) { return item[0] | ((item[1] & 0xF0) << 4); }
 size_t MatchLength(const uint8_t* item) { return static_cast<size_t>((item[1] & 0x0F) + THRESHOLD + 1); }
 
-// A group may take 1 + 8 * 2 bytes and its last literals read a word from
-// there; what is left after it must yield more than a match's spill (at least
-// 8 bytes per 9 of input), so the item-by-item stretch overwrites it. The
-// output holds eight longest matches and the last one's spill.
+// A group takes at most 1 + 8 * 2 bytes; what is left after it must yield
+// more than a match's spill (at least 8 bytes per 9 of input), so the
+// item-by-item stretch overwrites it. The output holds eight longest matches
+// and the last one's spill.
 constexpr ptrdiff_t kGroupInputMost = 1 + 8 * 2;
 constexpr ptrdiff_t kGroupOutputMost = 8 * F;
-constexpr ptrdiff_t kGroupInput = kGroupInputMost + 8 + 48;
+constexpr ptrdiff_t kGroupInput = kGroupInputMost + 48;
 constexpr ptrdiff_t kGroupOutput = kGroupOutputMost + 24;
 
 // Replays one group at in into out. Within the first window a match may
-// reach before the output (nearStart); past it, never. Each match comes after
-// the literals before it, moved in one word however many there are: with the
-// group's matches as set bits over a stop bit, the number of literals is the
-// count of clear bits below the next set one, and the stop bit ends the group.
+// reach before the output (nearStart); past it, never. A match moves 24
+// bytes, of which up to 21 spill past it.
 template <bool nearStart>
 void DecodeGroup(const uint8_t*& inRef, uint8_t*& outRef, uint8_t* begin)
 {

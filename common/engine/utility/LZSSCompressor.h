@@ -15,7 +15,7 @@ public:
     static int32_t Encode(const void* source, int32_t sourceLength, void* destination, int32_t destinationCapacity);
 
     // Bytes written to outBuffer; -1 when outBuffer was too small (it then holds
-    // the first capacity bytes) or the work memory could not be had. A stream
-    // cut short ends at its last complete item.
+    // the first capacity bytes). A stream cut short ends at its last complete
+    // item. Needs no work memory: the output is the window.
     static int32_t Decode(const void* source, int32_t sourceLength, void* outBuffer, int32_t capacity);
 };

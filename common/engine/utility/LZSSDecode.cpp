@@ -1,17 +1,19 @@
-// The decoder: replays literals and window copies into the output. Every
-// window position is defined before the first item, so a match naming any
-// position of a damaged stream reads zeros or earlier output, never memory
-// outside the window.
+// The decoder: replays literals and window copies into the output.
 //
-// The window is always the last 4,096 bytes produced, so once that many are
-// out the output itself serves as the window: a match becomes a copy from a
-// fixed distance back, literal runs and copies that do not overlap what they
-// produce move in blocks. The ring is kept for the start, where matches may
-// still name the zero-filled positions, and for outputs shorter than a window.
+// The window is always the last 4,096 bytes produced, behind 4,096 zero bytes
+// at the start (every ring position starts as zero), so the output itself
+// serves as the window: a match is a copy from a fixed distance back, and the
+// part of a copy that reaches before the first byte produced reads zeros. No
+// position a damaged stream may name lies outside that, so every copy stays
+// inside the output.
+//
+// Far from both ends of the stream and the output, a whole group of eight
+// items is replayed without a check per item, in word moves that may store
+// past the item's own bytes; the items that follow overwrite them. The last
+// stretch goes item by item and stores nothing past the bytes it produces.
 #include "common/engine/utility/LZSSCompressor.h"
 #include "common/engine/utility/LZSSWork.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -57,15 +59,6 @@ void Copy8(uint8_t* to, const uint8_t* from)
     std::memcpy(to, &word, 8);
 }
 
-// Every byte is read before any is stored: where the source runs into the
-// bytes being written, only the spill past the match takes stale bytes.
-void Copy24(uint8_t* to, const uint8_t* from)
-{
-    uint8_t words[24];
-    std::memcpy(words, from, 24);
-    std::memcpy(to, words, 24);
-}
-
 // A copy that overlaps what it produces repeats the distance bytes before
 // it. They are read from where they stood, not from the bytes just stored,
 // so no store waits on the one before it.
@@ -82,8 +75,88 @@ void RepeatPattern(uint8_t* to, const uint8_t* from, size_t distance, size_t n)
     }
 }
 
-// One call's state: the unread stream, the output, and the flag bits of the
-// current group's remaining items (bit 0 next; 1 is a literal).
+// n bytes from distance back of `to`, where the first distance - produced of
+// them lie before the output and read as zeros. Byte by byte: only the first
+// window's matches come here.
+void CopyFromStart(uint8_t* to, size_t produced, size_t distance, size_t n)
+{
+    const size_t zeros = distance - produced;
+    for (size_t k = 0; k < n; ++k) to[k] = k < zeros ? 0 : to[k - distance];
+}
+
+// How far back of the output's next byte window position `position` lies,
+// 1 to N: the ring would write its next byte at N - F + produced.
+size_t Distance(size_t produced, int position)
+{
+    return ((N - F + produced - static_cast<size_t>(position) - 1) & (N - 1)) + 1;
+}
+
+// A match's window position and length in its two bytes.
+int MatchPosition(const uint8_t* item) { return item[0] | ((item[1] & 0xF0) << 4); }
+size_t MatchLength(const uint8_t* item) { return static_cast<size_t>((item[1] & 0x0F) + THRESHOLD + 1); }
+
+// A group takes at most 1 + 8 * 2 bytes; what is left after it must yield
+// more than a match's spill (at least 8 bytes per 9 of input), so the
+// item-by-item stretch overwrites it. The output holds eight longest matches
+// and the last one's spill.
+constexpr ptrdiff_t kGroupInputMost = 1 + 8 * 2;
+constexpr ptrdiff_t kGroupOutputMost = 8 * F;
+constexpr ptrdiff_t kGroupInput = kGroupInputMost + 48;
+constexpr ptrdiff_t kGroupOutput = kGroupOutputMost + 24;
+
+// Replays one group at in into out. Within the first window a match may
+// reach before the output (nearStart); past it, never. A match moves 24
+// bytes, of which up to 21 spill past it.
+template <bool nearStart>
+void DecodeGroup(const uint8_t*& inRef, uint8_t*& outRef, uint8_t* begin)
+{
+    const uint8_t* in = inRef;
+    uint8_t* out = outRef;
+    uint32_t bits = *in++;
+    if (bits == 0xFF) {
+        // Eight literals, most groups of a packed image: stretches that did
+        // not repeat come out a group at a time.
+        Copy8(out, in);
+        inRef = in + 8;
+        outRef = out + 8;
+        return;
+    }
+    // The items one by one at fixed places: the flag bits need no
+    // bookkeeping, and the few literals among matches go byte by byte.
+#pragma GCC unroll 8
+    for (int item = 0; item < 8; ++item) {
+        if (bits >> item & 1u) {
+            *out++ = *in++;
+            continue;
+        }
+        const size_t length = MatchLength(in);
+        const size_t produced = static_cast<size_t>(out - begin);
+        // One less than the distance back: it masks without a carry.
+        const size_t back = (produced + (N - F - 1) - static_cast<size_t>(MatchPosition(in))) & (N - 1);
+        in += 2;
+        const uint8_t* from = out - 1 - back;
+        const size_t distance = back + 1;
+        if (nearStart && back >= produced) {
+            CopyFromStart(out, produced, distance, length);
+        } else if (back >= 7) {
+            // Word by word in order: each word's source was stored before.
+            Copy8(out, from);
+            Copy8(out + 8, from + 8);
+            Copy8(out + 16, from + 16);
+        } else if (back == 0) {
+            const uint64_t run = from[0] * 0x0101010101010101ull;
+            std::memcpy(out, &run, 8);
+            std::memcpy(out + 8, &run, 8);
+            std::memcpy(out + 16, &run, 8);
+        } else {
+            RepeatPattern(out, from, distance, length);
+        }
+        out += length;
+    }
+    inRef = in;
+    outRef = out;
+}
+
 class LZSSDecoder {
 public:
     LZSSDecoder(const void* source, int32_t sourceLength, void* outBuffer, int32_t capacity)
@@ -97,96 +170,64 @@ public:
 
     // Decodes the whole stream; false when the output was too small (it then
     // holds the first capacity bytes: decoding further would change nothing).
-    bool Run(uint8_t* ring)
+    bool Run()
     {
-        const Start start = FromRing(ring);
-        return start == Start::WindowOut ? FromOutput() : start == Start::Ended;
+        Groups();
+        return Items();
     }
 
     int32_t Written() const { return static_cast<int32_t>(m_out - m_outBegin); }
 
 private:
-    enum class Item { End, Literal, Match };
-    enum class Start { Ended, Full, WindowOut };
-
-    // Takes the next item's flag; End when the flag byte or the item's own
-    // bytes are missing, so a cut stream ends at its last complete item.
-    Item Next()
-    {
-        if (m_left == 0) {
-            if (m_in == m_inEnd) return Item::End;
-            m_bits = *m_in++;
-            m_left = 8;
-        }
-        const bool literal = m_bits & 1u;
-        m_bits >>= 1;
-        --m_left;
-        if (m_inEnd - m_in < (literal ? 1 : 2)) return Item::End;
-        return literal ? Item::Literal : Item::Match;
-    }
-
-    Start FromRing(uint8_t* ring);
-    bool FromOutput();
+    void Groups();
+    bool Items();
 
     const uint8_t* m_in;
     const uint8_t* m_inEnd;
     uint8_t* m_outBegin;
     uint8_t* m_out;
     uint8_t* m_outEnd;
-    uint32_t m_bits = 0;
-    int m_left = 0;
 };
 
-// Until a whole window is out, byte by byte through the ring.
-LZSSDecoder::Start LZSSDecoder::FromRing(uint8_t* ring)
+// Whole groups while both ends are far: as many at a time as the room left
+// is sure to hold, so a group checks nothing. The state is held in locals:
+// every byte stored could otherwise alias it.
+void LZSSDecoder::Groups()
 {
-    int r = N - F;
-    while (m_out - m_outBegin < N) {
-        const Item item = Next();
-        if (item == Item::End) return Start::Ended;
-        // A literal is replayed as a copy of itself, put where it goes.
-        int position = r;
-        int length = 1;
-        if (item == Item::Literal) {
-            ring[r] = *m_in++;
-        } else {
-            position = m_in[0] | ((m_in[1] & 0xF0) << 4);
-            length = (m_in[1] & 0x0F) + THRESHOLD + 1;
-            m_in += 2;
+    const uint8_t* in = m_in;
+    uint8_t* out = m_out;
+    uint8_t* const begin = m_outBegin;
+    for (;;) {
+        const ptrdiff_t inputLeft = m_inEnd - in - kGroupInput;
+        const ptrdiff_t outputLeft = m_outEnd - out - kGroupOutput;
+        if (inputLeft < 0 || outputLeft < 0) break;
+        if (out - begin < N) {
+            DecodeGroup<true>(in, out, begin);
+            continue;
         }
-        for (int k = 0; k < length; ++k) {
-            if (m_out == m_outEnd) return Start::Full;
-            const uint8_t c = ring[(position + k) & (N - 1)];
-            *m_out++ = c;
-            ring[r] = c;
-            r = (r + 1) & (N - 1);
+        const ptrdiff_t byInput = inputLeft / kGroupInputMost;
+        const ptrdiff_t byOutput = outputLeft / kGroupOutputMost;
+        for (ptrdiff_t groups = (byInput < byOutput ? byInput : byOutput) + 1; groups > 0; --groups) {
+            DecodeGroup<false>(in, out, begin);
         }
     }
-    return Start::WindowOut;
+    m_in = in;
+    m_out = out;
 }
 
-// Far from both ends an item may store whole words past its own bytes: the
-// items that follow overwrite them. Input left after an item yields at least
-// 8 bytes per 9, so 48 bytes of input yield more than the 24 an item may
-// spill, and 64 bytes of room hold the spill.
-constexpr ptrdiff_t kRoomyInput = 48;
-constexpr ptrdiff_t kRoomyOutput = 64;
-
-// With at least a window of output, position P names the byte
-// N - ((P - r) mod N) back, r being where the ring would write next. The
-// state is held in locals here: every byte stored could otherwise alias it.
-bool LZSSDecoder::FromOutput()
+// Item by item to the end, each cut to the room left; the stream starts a
+// group here. End when the flag byte or an item's own bytes are missing, so a
+// cut stream ends at its last complete item.
+bool LZSSDecoder::Items()
 {
     const uint8_t* in = m_in;
     const uint8_t* const inEnd = m_inEnd;
     uint8_t* const begin = m_outBegin;
     uint8_t* out = m_out;
     uint8_t* const end = m_outEnd;
-    uint32_t bits = m_bits;
-    int left = m_left;
+    uint32_t bits = 0;
     bool fits = true;
-    for (;;) {
-        const bool roomy = inEnd - in >= kRoomyInput && end - out >= kRoomyOutput;
+    for (int left = 0;; --left, bits >>= 1) {
         if (left == 0) {
             if (in == inEnd) break;
             bits = *in++;
@@ -194,58 +235,31 @@ bool LZSSDecoder::FromOutput()
         }
         const size_t room = static_cast<size_t>(end - out);
         if (bits & 1u) {
-            // The group's next literals, as many as the stream still holds.
-            const size_t run = static_cast<size_t>(std::countr_one(bits));
-            const size_t there = static_cast<size_t>(inEnd - in);
-            const size_t n = run < there ? run : there;
-            fits = n <= room;
-            const size_t copied = fits ? n : room;
-            if (roomy) {
-                Copy8(out, in);
-            } else if (copied) {
-                CopyApart(out, in, copied);
-            }
-            out += copied;
-            if (!fits || n < run) break;
-            in += n;
-            bits >>= n;
-            left -= static_cast<int>(n);
+            if (in == inEnd) break;
+            fits = room > 0;
+            if (!fits) break;
+            *out++ = *in++;
             continue;
         }
-        bits >>= 1;
-        --left;
         if (inEnd - in < 2) break;
-        const int position = in[0] | ((in[1] & 0xF0) << 4);
-        const size_t length = (in[1] & 0x0F) + THRESHOLD + 1;
+        const size_t length = MatchLength(in);
+        const size_t produced = static_cast<size_t>(out - begin);
+        const size_t distance = Distance(produced, MatchPosition(in));
         in += 2;
-        const int r = static_cast<int>((N - F + (out - begin)) & (N - 1));
-        const size_t distance = N - ((position - r) & (N - 1));
-        const uint8_t* from = out - distance;
-        if (roomy) {
-            if (distance >= length) {
-                Copy24(out, from);
-            } else if (distance == 1) {
-                std::memset(out, from[0], 24);
-            } else {
-                RepeatPattern(out, from, distance, length);
-            }
-            out += length;
-            continue;
-        }
-        fits = length <= room;
-        const size_t n = fits ? length : room;
-        if (distance >= n) {
-            if (n) CopyApart(out, from, n);
+        const size_t n = length <= room ? length : room;
+        if (distance > produced) {
+            CopyFromStart(out, produced, distance, n);
+        } else if (distance >= n) {
+            if (n) CopyApart(out, out - distance, n);
         } else {
-            RepeatPattern(out, from, distance, n);
+            RepeatPattern(out, out - distance, distance, n);
         }
         out += n;
+        fits = n == length;
         if (!fits) break;
     }
     m_in = in;
     m_out = out;
-    m_bits = bits;
-    m_left = left;
     return fits;
 }
 
@@ -253,13 +267,6 @@ bool LZSSDecoder::FromOutput()
 
 int32_t LZSSCompressor::Decode(const void* source, int32_t sourceLength, void* outBuffer, int32_t capacity)
 {
-    auto* ring = static_cast<uint8_t*>(AllocWork(kTextBufSize));
-    if (!ring) return -1;
-    // Positions N - F and up start as zeros too: the encoder never names them
-    // before writing them, but a damaged stream may.
-    std::memset(ring, 0, kTextBufSize);
     LZSSDecoder decoder(source, sourceLength, outBuffer, capacity);
-    const bool fits = decoder.Run(ring);
-    FreeWork(ring);
-    return fits ? decoder.Written() : -1;
+    return decoder.Run() ? decoder.Written() : -1;
 }

@@ -107,21 +107,35 @@ bool SameString(const uint8_t* a, const uint8_t* b)
     return LoadLE64(a) == LoadLE64(b) && LoadLE64(a + 8) == LoadLE64(b + 8) && LoadLE16(a + 16) == LoadLE16(b + 16);
 }
 
-// How many leading bytes of two window strings agree, counted from the
-// second as the first is known equal (F when all do), and through cmp whether
-// key sorts after the node (> 0) or before it. Bytes 1 to 16 are compared as
-// two big-endian words, which order as their bytes do, so the first differing
-// byte decides both; byte 17 alone, so nothing past the strings is read.
-int MatchLength(const uint8_t* key, const uint8_t* node, int& cmp)
+// A window string after its first byte (which picks the tree), as two
+// big-endian words for bytes 1 to 16, which order as their bytes do, and byte
+// 17 alone, so nothing past the string is read.
+struct StringTail {
+    uint64_t first;
+    uint64_t second;
+    uint32_t last;
+
+    explicit StringTail(const uint8_t* s) : first(LoadBE64(s + 1)), second(LoadBE64(s + 9)), last(s[F - 1]) {}
+};
+
+// How many leading bytes of the key and a node's string agree, counted as the
+// first is known equal (F when all do), and through cmp whether the key sorts
+// after the node (> 0) or before it: the first differing byte decides both.
+// Inlined into the walk, whose every step calls it.
+[[gnu::always_inline]] inline int MatchLength(const StringTail& key, const uint8_t* node, int& cmp)
 {
-    for (int i = 1; i < F - 1; i += 8) {
-        const uint64_t a = LoadBE64(key + i);
-        const uint64_t b = LoadBE64(node + i);
-        if (a == b) continue;
-        cmp = a > b ? 1 : -1;
-        return i + std::countl_zero(a ^ b) / 8;
+    static_assert(F == 18);
+    const uint64_t first = LoadBE64(node + 1);
+    if (key.first != first) {
+        cmp = key.first > first ? 1 : -1;
+        return 1 + std::countl_zero(key.first ^ first) / 8;
     }
-    cmp = key[F - 1] - node[F - 1];
+    const uint64_t second = LoadBE64(node + 9);
+    if (key.second != second) {
+        cmp = key.second > second ? 1 : -1;
+        return 9 + std::countl_zero(key.second ^ second) / 8;
+    }
+    cmp = static_cast<int>(key.last) - node[F - 1];
     return cmp == 0 ? F : F - 1;
 }
 
@@ -129,8 +143,10 @@ int MatchLength(const uint8_t* key, const uint8_t* node, int& cmp)
 // match_position and match_length; the node met first wins among equal lengths.
 // A full-length match takes the old node's place, so the newer copy is kept.
 // The work pointers are held in locals: every store through them could
-// otherwise alias the members and force them to be read again.
-void LZSSEncoder::InsertNode(int r)
+// otherwise alias the members and force them to be read again. It, DeleteNode
+// and TakePlace run once per source byte, so they are inlined into the coding
+// loop, which then keeps those pointers in registers across them.
+[[gnu::always_inline]] inline void LZSSEncoder::InsertNode(int r)
 {
     const uint8_t* const text = text_buf;
     uint16_t* const lson = this->lson;
@@ -146,6 +162,7 @@ void LZSSEncoder::InsertNode(int r)
         TakePlace(q, r);
         return;
     }
+    const StringTail tail(key);
     int cmp = 1;
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
@@ -163,7 +180,7 @@ void LZSSEncoder::InsertNode(int r)
             return;
         }
         p = *child;
-        const int i = MatchLength(key, &text[p], cmp);
+        const int i = MatchLength(tail, &text[p], cmp);
         const bool longer = i > bestLength;
         bestPosition = longer ? p : bestPosition;
         bestLength = longer ? i : bestLength;
@@ -175,7 +192,7 @@ void LZSSEncoder::InsertNode(int r)
 }
 
 // r takes node p's place in its tree, and p leaves it.
-void LZSSEncoder::TakePlace(int p, int r)
+[[gnu::always_inline]] inline void LZSSEncoder::TakePlace(int p, int r)
 {
     dad[r] = dad[p];
     lson[r] = lson[p];
@@ -196,7 +213,7 @@ void LZSSEncoder::ReplaceChild(int parent, int from, int to)
     }
 }
 
-void LZSSEncoder::DeleteNode(int p)
+[[gnu::always_inline]] inline void LZSSEncoder::DeleteNode(int p)
 {
     uint16_t* const lson = this->lson;
     uint16_t* const rson = this->rson;

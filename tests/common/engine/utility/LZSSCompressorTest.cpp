@@ -450,6 +450,57 @@ TEST(LZSSCompressor, DecodesExactlyAsTheByteByByteCoder)
     }
 }
 
+// Far from both ends the decoder stores whole words past an item's bytes and
+// reads words past its input; the last bytes of the output and of the stream
+// must still come out exactly, and nothing else be stored. A window of
+// literals, then groups that produce the most a group can (eight longest
+// matches), that end on the shortest match (the longest word spill) and that
+// produce the least per byte of input (literals), ended at every capacity
+// near the output's end and every cut near the stream's.
+TEST(LZSSCompressor, WordMovesNearEitherEndStoreNothingPastThem)
+{
+    Bytes stream;
+    TestRandom rng(5);
+    const auto match = [&](uint32_t lengthCode) {
+        const uint32_t position = rng.Below(ReferenceLZSS::N);
+        stream.push_back(static_cast<uint8_t>(position));
+        stream.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | lengthCode));
+    };
+    for (int group = 0; group < 580; ++group) {
+        const int kind = group < 520 ? 2 : group % 3;
+        stream.push_back(kind == 2 ? 0xFF : 0x00);
+        for (int k = 0; k < 8; ++k) {
+            if (kind == 2) {
+                stream.push_back(static_cast<uint8_t>(rng.Next() >> 24));
+            } else {
+                match(kind == 1 && k == 7 ? 0x00 : 0x0F);
+            }
+        }
+    }
+    // What a stream decodes to, cut to the capacity.
+    const auto expectDecodes = [](const Bytes& stream, const Bytes& whole, size_t capacity) {
+        const bool fits = capacity >= whole.size();
+        Guarded out(capacity);
+        const int32_t n =
+            LZSSCompressor::Decode(stream.data(), static_cast<int32_t>(stream.size()), out.data(), out.capacity());
+        ASSERT_EQ(n, fits ? static_cast<int32_t>(whole.size()) : -1);
+        Bytes untouched(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(fits ? whole.size() : capacity));
+        untouched.resize(capacity, Guarded::kFill);
+        ASSERT_EQ(out.Prefix(capacity), untouched);
+        ASSERT_TRUE(out.GuardsIntact());
+    };
+    const Bytes whole = ReferenceLZSS::Decode(stream, SIZE_MAX).first;
+    for (size_t capacity = whole.size() - 2000; capacity <= whole.size() + 30; ++capacity) {
+        SCOPED_TRACE(::testing::Message() << "capacity " << capacity);
+        expectDecodes(stream, whole, capacity);
+    }
+    for (size_t cut = 0; cut <= 300; ++cut) {
+        SCOPED_TRACE(::testing::Message() << "stream cut by " << cut);
+        const Bytes part(stream.begin(), stream.end() - static_cast<ptrdiff_t>(cut));
+        expectDecodes(part, ReferenceLZSS::Decode(part, SIZE_MAX).first, whole.size() + 30);
+    }
+}
+
 TEST(LZSSCompressor, EmptySourceGivesZeroAndWritesNothing)
 {
     Guarded out(8);

@@ -33,7 +33,8 @@
 // threads fill the frames' screen tiles (one per core by default; 1 draws
 // on the console's thread alone), to the same pictures whatever N. The
 // engine's trace goes to standard output; outside lockstep the CPU time the
-// run took per frame goes to standard error at the end.
+// run took per frame goes to standard error at the end, and with a window how
+// many frames were shown, dropped and waited for.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
@@ -353,6 +354,7 @@ int main(int argc, char** argv)
     engine->Idle();
     // Counted before the video stops, which starts its count again.
     const uint32_t framesShown = VIGetRetraceCount();
+    const VIFramePacing pacing = VIGetFramePacingForHost();
 
     // An engine that failed to start left its threads to the entry thread.
     const bool started = engine->IsInitialized();
@@ -375,6 +377,12 @@ int main(int argc, char** argv)
     if (framesShown > 0 && !options.lockstep) {
         std::fprintf(stderr, "voks: %.2f ms of CPU a frame over %u frames\n",
                      OSGetProcessCpuMillisecondsForHost() / double(framesShown), framesShown);
+    }
+    // Whether the window kept real time: a retrace with no new frame, or one
+    // a late host timer passed by, is a frame dropped.
+    if (options.window) {
+        std::fprintf(stderr, "voks: %u frames shown, %u dropped (%u repeated, %u retraces missed), %u waited for\n",
+                     pacing.shown, pacing.repeated + pacing.missed, pacing.repeated, pacing.missed, pacing.waits);
     }
     if (!started) return Failed("the engine's initialisation");
 #ifdef OV_VOKS_MOVIE

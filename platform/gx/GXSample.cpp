@@ -22,7 +22,9 @@ using namespace gx_internal;
 // decoded afresh, so the cache can never answer what the image no longer
 // holds at the last invalidation. Binned primitives read the decoded texels
 // and the views from the tile threads, so nothing they may still read is
-// changed or freed before the bins are drained.
+// changed or freed before the bins are drained: texels decoded afresh go to
+// new storage, the old kept until the drain, and views once read are
+// changed only after one.
 namespace {
 constexpr uint32_t kMaxLevels = 11;
 }
@@ -38,6 +40,7 @@ struct gx_internal::DecodedTexture {
     std::vector<uint16_t> palette;
     std::vector<Level> levels;
     TextureLevel views[kMaxLevels];  // the levels as the samplers read them
+    bool viewed = false;             // a sampler has read the views
 };
 
 namespace {
@@ -382,7 +385,8 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
     const uint32_t tilesY = (level.height + sampler.tiles.height - 1) / sampler.tiles.height;
     const size_t bytes = size_t(level.tilesPerRow) * tilesY * sampler.tiles.bytes;
     if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
-        FinishDrawing();
+        if (decoded.viewed) FinishDrawing();
+        KeepUntilDrained(cached.texels);
         s_cachedBytes -= BytesOf(cached);
         cached.source.assign(level.data, level.data + bytes);
         cached.texels.resize(size_t(level.width) * level.height);
@@ -410,8 +414,12 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
                       d.paletteFormat == (indexed ? sampler.paletteFormat : 0) && d.palette.size() == paletteSize &&
                       (paletteSize == 0 || std::memcmp(d.palette.data(), sampler.palette, paletteSize * 2) == 0);
     if (!same) {
-        FinishDrawing();
-        for (const DecodedTexture::Level& level : d.levels) s_cachedBytes -= BytesOf(level);
+        if (d.viewed) FinishDrawing();
+        d.viewed = false;
+        for (DecodedTexture::Level& level : d.levels) {
+            KeepUntilDrained(level.texels);
+            s_cachedBytes -= BytesOf(level);
+        }
         d.levels.clear();
         d.width = tex.width, d.height = tex.height, d.format = tex.format;
         d.paletteFormat = indexed ? sampler.paletteFormat : 0;
@@ -475,6 +483,7 @@ void ResolveLevels(TextureSampler& sampler)
     }
     sampler.levels = views;
     sampler.levelCount = n;
+    sampler.decoded->viewed = true;
 }
 
 }  // namespace

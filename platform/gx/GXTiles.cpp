@@ -11,15 +11,18 @@
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace gx_internal;
 
 namespace {
 
-// Wide tiles keep the span shaders' rows long; enough of them that eight
-// threads share a frame's uneven work.
-constexpr int32_t kTileWidth = 64, kTileHeight = 32;
+// Wide tiles keep the span shaders' rows long and the work each tile repeats
+// for a primitive (its set-up) small beside its pixels; 85 of them still let
+// eight threads share a frame's uneven work. 64 x 32 tiles doubled the CPU
+// of the loading screen, whose whole-screen layers are set up in every tile.
+constexpr int32_t kTileWidth = 128, kTileHeight = 32;
 constexpr int32_t kTileColumns = (int32_t(GX_EFB_WIDTH) + kTileWidth - 1) / kTileWidth;
 constexpr int32_t kTileRows = (int32_t(GX_EFB_HEIGHT) + kTileHeight - 1) / kTileHeight;
 constexpr uint32_t kTiles = uint32_t(kTileColumns * kTileRows);
@@ -52,6 +55,7 @@ struct Pool {
     std::vector<uint32_t> bins[kTiles];  // indices into binned, in drawing order
     std::vector<std::unique_ptr<ProgramSlot>> programs;
     size_t programsKept = 0;
+    std::vector<std::vector<uint64_t>> retired;  // texels freed at the drain
 };
 
 // Never destroyed: its threads wait for work until the process ends.
@@ -178,6 +182,15 @@ void gx_internal::FinishDrawing()
     pool.binned.clear();
     for (std::vector<uint32_t>& bin : pool.bins) bin.clear();
     pool.programsKept = 0;
+    pool.retired.clear();
+}
+
+void gx_internal::KeepUntilDrained(std::vector<uint64_t>& texels)
+{
+    Pool& pool = ThePool();
+    if (pool.binned.empty()) return;
+    pool.retired.push_back(std::move(texels));
+    texels = {};
 }
 
 void gx_internal::ReleaseBins()
@@ -187,6 +200,7 @@ void gx_internal::ReleaseBins()
     std::vector<Binned>().swap(pool.binned);
     for (std::vector<uint32_t>& bin : pool.bins) std::vector<uint32_t>().swap(bin);
     std::vector<std::unique_ptr<ProgramSlot>>().swap(pool.programs);
+    std::vector<std::vector<uint64_t>>().swap(pool.retired);
 }
 
 void GXSetRasterThreadsForHost(uint32_t threads)

@@ -12,6 +12,7 @@
 #include "platform/gx/GXState.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace gx_internal {
 
@@ -43,6 +44,9 @@ void FinishDrawing();
 void MakeRoom();
 // Drains and gives the bins' memory back.
 void ReleaseBins();
+// Takes texels a binned primitive may still read, leaving the vector empty,
+// and frees them once the bins are drained.
+void KeepUntilDrained(std::vector<uint64_t>& texels);
 
 // Filling one primitive within a rectangle (GXRaster.cpp), and taking the
 // counts of what was filled (GXSpan.cpp).

@@ -92,14 +92,8 @@ void DrawSpanQuads(bool textured, float shift = 0.0f)
 // change across each row.
 void DrawSpanFloor()
 {
-    Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
-    GXSetProjection(persp, GX_PERSPECTIVE);
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition3f32(-1, -1, -1), GXColor4u8(0, 40, 255, 255), GXTexCoord2f32(0, 0);
-    GXPosition3f32(1, -1, -1), GXColor4u8(30, 0, 0, 100), GXTexCoord2f32(4, 0);
-    GXPosition3f32(3, 1, -3), GXColor4u8(255, 90, 0, 255), GXTexCoord2f32(4, 6);
-    GXPosition3f32(-3, 1, -3), GXColor4u8(255, 200, 9, 0), GXTexCoord2f32(0, 6);
-    GXEnd();
+    const GXTestColor corners[4] = {{0, 40, 255, 255}, {30, 0, 0, 100}, {255, 90, 0, 255}, {255, 200, 9, 0}};
+    GXTestFloor(-3.0f, 4.0f, 6.0f, corners);
 }
 
 struct SpanCase {

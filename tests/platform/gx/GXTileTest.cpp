@@ -147,14 +147,9 @@ const TileCase kTileCases[] = {
          GXInitTexObj(&obj, levels.data(), 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_TRUE);
          GXInitTexObjLOD(&obj, GX_LIN_MIP_LIN, GX_LINEAR, 0, 5, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
          GXLoadTexObj(&obj, GX_TEXMAP0);
-         Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
-         GXSetProjection(persp, GX_PERSPECTIVE);
-         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-         GXPosition3f32(-1, -1, -1), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 0);
-         GXPosition3f32(1, -1, -1), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(8, 0);
-         GXPosition3f32(3, 1, -9), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(8, 40);
-         GXPosition3f32(-3, 1, -9), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 40);
-         GXEnd();
+         const GXTestColor white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                       {255, 255, 255, 255}};
+         GXTestFloor(-9.0f, 8.0f, 40.0f, white);
      }},
     {"lines, points and a scissor that changes between draws, under fog",
      [] {

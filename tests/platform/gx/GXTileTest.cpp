@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -97,11 +98,12 @@ const TileCase kTileCases[] = {
     {"an image rewritten in place between two draws, with no invalidation",
      [] {
          GXTestSetUpTexturedScene();
-         static std::vector<uint8_t> image;
-         image = TileTexels(1);
+         static std::vector<uint8_t> image(8 * 8 * 4);
+         const std::vector<uint8_t> first = TileTexels(1), second = TileTexels(2);
+         std::copy(first.begin(), first.end(), image.begin());
          LoadTileTexture(image);
          GXTestTexturedQuad(0, 0, 400, 300, -0.3f, 0.1f, 2.7f, 3.4f);
-         image = TileTexels(2);
+         std::copy(second.begin(), second.end(), image.begin());
          GXTestTexturedQuad(200, 200, 640, 528, 0.2f, -1.0f, 4.0f, 1.5f, {255, 255, 255, 255}, 0.3f);
          // Programs compiled after the one whose compiling drained the bins.
          GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);

@@ -3,6 +3,8 @@
 // pool's threads are a back end's helpers, never console threads.
 #include "platform/gx/GXTiles.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -203,9 +205,22 @@ void gx_internal::ReleaseBins()
     std::vector<std::vector<uint64_t>>().swap(pool.retired);
 }
 
+namespace {
+
+// The cores the process may run on, which a run pinned to some of them
+// (taskset) has fewer of than the machine.
+uint32_t CoresOfProcess()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return uint32_t(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 void GXSetRasterThreadsForHost(uint32_t threads)
 {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = CoresOfProcess();
     FinishDrawing();
     Pool& pool = ThePool();
     if (threads == s_threads) return;

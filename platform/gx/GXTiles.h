@@ -1,8 +1,10 @@
 // The frame in screen tiles, filled by a fixed pool of host threads. With
-// more than one raster thread a primitive is compiled, clipped and set up on
-// the drawing thread and binned into the tiles its bounds touch; the bins
-// are filled when something reads the buffer or changes what a binned
-// primitive reads (copies, peeks and pokes, texture updates, draw-done),
+// more than one raster thread a primitive is compiled and clipped on the
+// drawing thread and binned into the tiles its bounds touch, with copies of
+// the registers and texture objects it reads; its texels are the decoded
+// ones, kept until the bins drain. The bins are filled when something reads
+// or writes the buffer outside the rasteriser (copies, peeks and pokes,
+// draw-done, the host's look at it) or changes a mipmapped texture's levels,
 // each tile by one thread in the order its primitives were drawn. Tiles own
 // disjoint pixels and every pixel is worked out as the single-thread path
 // works it out, so the buffer holds the same bytes whatever the number of

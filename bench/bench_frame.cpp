@@ -29,7 +29,12 @@
 // copy converting a pair like the one before it only once, 5.2, 5.9 and
 // 8.4 ms (the base 26.2, 10.8 and 32.6); with a known colour that blends
 // with each pixel written by the lane span shaders, 5.2, 3.4 and 8.2 ms
-// (the base 30.2, 12.3 and 34.7 minutes before).
+// (the base 30.2, 12.3 and 34.7 minutes before). Filling the screen's tiles
+// on every core, on a machine loaded with some 20 runnable threads for its
+// 8 cores, gave walls of 7.5, 11.3 and 10.0 ms against one thread's 8.0, 11.0
+// and 15.5 in the same minute; pinned to two cores, 6.1, 6.8 and 10.8 against
+// 5.7, 6.6 and 8.7, each thread's spans costing more CPU beside the other's
+// and the tiles' repeated set-up and kept programs adding their share.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

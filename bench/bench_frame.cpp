@@ -2,10 +2,14 @@
 // new-game run (the start screen, the loading screen and live play on lot
 // 1 with the people), kept once by the game (see data/README.md) and
 // replayed from the state, the buffer and the transformed primitives they
-// started with. Each row reports the CPU milliseconds a frame takes (every
-// host thread counted) and its share of the console's 20 ms frame; its peer
-// is a plain loop doing one depth compare and one blend for as many
-// fragments as the frame covers. A replay whose buffer or copies differ from
+// started with. Each BM_Frame row reports the CPU milliseconds a frame takes
+// on one raster thread (every host thread counted) and its share of the
+// console's 20 ms frame; its peer is a plain loop doing one depth compare and
+// one blend for as many fragments as the frame covers. Each BM_FrameAllCores
+// row replays the frame with one raster thread per core and reports the wall
+// milliseconds a frame takes (wall_ms, its time) and its share of the 20 ms
+// (wall_of_20ms, with the target of 2 ms), beside the CPU it took; its ratio
+// to the BM_Frame row is wall over wall. A replay whose buffer or copies differ from
 // the game's stops the run: the figures are only worth reading for the same
 // bytes.
 // First measured (release build, one core, medians of three on a busy
@@ -25,7 +29,12 @@
 // copy converting a pair like the one before it only once, 5.2, 5.9 and
 // 8.4 ms (the base 26.2, 10.8 and 32.6); with a known colour that blends
 // with each pixel written by the lane span shaders, 5.2, 3.4 and 8.2 ms
-// (the base 30.2, 12.3 and 34.7 minutes before).
+// (the base 30.2, 12.3 and 34.7 minutes before). Filling the screen's tiles
+// on every core, on a machine loaded with some 20 runnable threads for its
+// 8 cores, gave walls of 7.5, 11.3 and 10.0 ms against one thread's 8.0, 11.0
+// and 15.5 in the same minute; pinned to two cores, 6.1, 6.8 and 10.8 against
+// 5.7, 6.6 and 8.7, each thread's spans costing more CPU beside the other's
+// and the tiles' repeated set-up and kept programs adding their share.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"
@@ -34,14 +43,17 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kConsoleFrameMs = 20.0;
+constexpr double kAllCoresWallMs = 2.0;
 const char* const kFrameNames[] = {"start_screen", "loading_screen", "live_play"};
 
 GXReplay* s_replay = nullptr;
@@ -65,9 +77,12 @@ void ReportFrameCounters(benchmark::State& state, double cpuMs)
     state.counters["of_20ms"] = perFrame / kConsoleFrameMs;
 }
 
-void BM_Frame(benchmark::State& state)
+// The frame replayed over and over on `threads` raster threads (0: one per
+// core), its CPU and wall time per frame in the counters.
+void ReplayFrame(benchmark::State& state, uint32_t threads)
 {
     const auto frame = uint32_t(state.range(0));
+    GXSetRasterThreadsForHost(threads);
     // Checked before and after the timed replays: hashing the buffer a byte
     // at a time costs a loading screen's worth of drawing, which no game
     // frame pays.
@@ -79,13 +94,23 @@ void BM_Frame(benchmark::State& state)
     };
     if (differs()) return;
     const double start = OSGetProcessCpuMillisecondsForHost();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) GXReplayFrameForHost(*s_replay, frame, false);
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpuMs = OSGetProcessCpuMillisecondsForHost() - start;
     if (differs()) return;
     ReportFrameCounters(state, cpuMs);
+    const double wallPerFrame = wallMs / double(state.iterations());
+    state.counters["wall_ms"] = wallPerFrame;
+    state.counters["wall_of_20ms"] = wallPerFrame / kConsoleFrameMs;
     if (frame < std::size(kFrameNames)) state.SetLabel(kFrameNames[frame]);
     state.SetItemsProcessed(state.iterations() * int64_t(GXReplayFragmentsForHost(*s_replay, frame)));
+    GXSetRasterThreadsForHost(1);
 }
+
+void BM_Frame(benchmark::State& state) { ReplayFrame(state, 1); }
+
+void BM_FrameAllCores(benchmark::State& state) { ReplayFrame(state, 0); }
 
 // As many fragments as the frame covered, each with one depth compare and
 // one blend by a source alpha, over the whole buffer as often as it takes.
@@ -125,6 +150,13 @@ void BM_PlainFill(benchmark::State& state)
 std::vector<RatioOf> Peers(const std::string& row)
 {
     if (row.rfind("BM_Frame/", 0) == 0) return {"BM_PlainFill/" + row.substr(9)};
+    const std::string allCores = "BM_FrameAllCores/";
+    if (row.rfind(allCores, 0) == 0) {
+        // "BM_FrameAllCores/N/real_time" against "BM_Frame/N/process_time".
+        const std::string frame = row.substr(allCores.size(), row.find('/', allCores.size()) - allCores.size());
+        return {RatioOf("BM_Frame/" + frame + "/process_time"),
+                RatioOf::Counter("wall_of_20ms", kAllCoresWallMs / kConsoleFrameMs)};
+    }
     return {};
 }
 
@@ -140,9 +172,14 @@ int main(int argc, char** argv)
     }
     s_replay = replay.get();
     const auto frames = int64_t(GXReplayFrameCountForHost(*replay));
-    for (const auto bench : {BM_Frame, BM_PlainFill}) {
-        auto* b = benchmark::RegisterBenchmark(bench == BM_Frame ? "BM_Frame" : "BM_PlainFill", bench);
-        b->DenseRange(0, frames - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
+        {"BM_Frame", BM_Frame}, {"BM_FrameAllCores", BM_FrameAllCores}, {"BM_PlainFill", BM_PlainFill}};
+    for (const auto& [name, bench] : rows) {
+        auto* b = benchmark::RegisterBenchmark(name, bench);
+        b->DenseRange(0, frames - 1)->Unit(benchmark::kMillisecond);
+        // The rows on every core are timed by the wall; the others by the CPU.
+        if (bench == BM_FrameAllCores) b->UseRealTime();
+        else b->MeasureProcessCPUTime();
     }
     const int status = RunBenchmarksWithRatios(argc, argv, Peers, "ratio to the plain fill of as many fragments");
     return s_differed ? 1 : status;

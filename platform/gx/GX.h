@@ -232,6 +232,13 @@ enum class GXSpanShading { kStages, kSpans, kLanes };
 void GXSetSpanShadingForHost(GXSpanShading shading);
 // Pixels the span shaders have been given since the program started.
 uint64_t GXSpanPixelsForHost();
-// Drops the levels decoded for sampling (refilled by the next draw); the
-// program calls it once nothing draws any more, so its heap gets them back.
+// How many host threads fill the buffer's tiles, the drawing thread among
+// them: 0 asks for one per core the process may run on; 1, the default,
+// draws each primitive at once on the drawing thread. The buffer holds the
+// same bytes whatever the number. GXResetForHost leaves it as it is.
+void GXSetRasterThreadsForHost(uint32_t threads);
+uint32_t GXRasterThreadsForHost();
+// Drops the levels decoded for sampling and the tiles' bins (refilled by the
+// next draw); the program calls it once nothing draws any more, so its heap
+// gets them back.
 void GXReleaseDecodedTexturesForHost();

@@ -5,6 +5,7 @@
 #include "platform/gx/GXCapture.h"
 
 #include "platform/gx/GXState.h"
+#include "platform/gx/GXTiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,7 @@ void BeginFrame()
 {
     s_capture->active = true;
     s_capture->check = 0;
+    FinishDrawing();
     s_capture->fragments = g_captureFragments;
     s_capture->lastState.clear();
     s_capture->keptHash.clear();
@@ -442,6 +444,7 @@ bool GXReplayFrameForHost(GXReplay& replay, uint32_t index, bool checked)
     if (index >= replay.frames.size()) return false;
     const GXReplay::Frame& frame = replay.frames[index];
     const uint8_t* efb = replay.bytes.data() + frame.begin - size_t(kCapturePixels) * 8;
+    FinishDrawing();
     std::memcpy(EfbColor(), efb, size_t(kCapturePixels) * 4);
     std::memcpy(EfbDepth(), efb + size_t(kCapturePixels) * 4, size_t(kCapturePixels) * 4);
     State& st = GetState();
@@ -502,7 +505,9 @@ bool GXReplayFrameForHost(GXReplay& replay, uint32_t index, bool checked)
     } run{replay, st, raw, check, checked, image};
     // The state is kept whole at a frame's first event, so nothing of an
     // earlier frame or run leaks in.
-    if (!Walk(r, run)) return false;
+    const bool walked = Walk(r, run);
+    FinishDrawing();
+    if (!walked) return false;
     ClearAddresses(st);
     return !checked || EfbHash(check) == frame.check;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXRecord.h"
+#include "platform/gx/GXTiles.h"
 #include "platform/os/OSAlarm.h"
 
 #include <algorithm>
@@ -99,11 +100,23 @@ State& gx_internal::GetState() { return s_state; }
 uint32_t* gx_internal::EfbColor() { return s_efbColor; }
 uint32_t* gx_internal::EfbDepth() { return s_efbDepth; }
 
-const uint32_t* GXGetEmbeddedColorForHost() { return s_efbColor; }
-const uint32_t* GXGetEmbeddedDepthForHost() { return s_efbDepth; }
+// Everything that reads or writes the buffer outside the rasteriser, or
+// changes what a binned primitive reads, first lets the bins drain.
+const uint32_t* GXGetEmbeddedColorForHost()
+{
+    FinishDrawing();
+    return s_efbColor;
+}
+
+const uint32_t* GXGetEmbeddedDepthForHost()
+{
+    FinishDrawing();
+    return s_efbDepth;
+}
 
 void GXResetForHost()
 {
+    FinishDrawing();
     if (s_breakPtAlarmCreated) OSCancelAlarm(&s_breakPtAlarm);
     GXRecordStopForHost();
     GXRecordStartForHost();
@@ -118,6 +131,7 @@ void GXResetForHost()
 GXFifoObj* GXInit(void* base, uint32_t size)
 {
     Record(GXCall::GXInit, {U(size)});
+    FinishDrawing();
     const GXBreakPtCallback breakPt = s_state.breakPtCallback;
     const GXDrawSyncCallback drawSync = s_state.drawSyncCallback;
     SetInitialState(s_state);
@@ -138,7 +152,12 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr)
     if (writePtr) *writePtr = at;
 }
 
-void GXDrawDone() { Record(GXCall::GXDrawDone, {}); }
+void GXDrawDone()
+{
+    Record(GXCall::GXDrawDone, {});
+    FinishDrawing();
+}
+
 void GXFlush() { Record(GXCall::GXFlush, {}); }
 void GXPixModeSync() { Record(GXCall::GXPixModeSync, {}); }
 void GXInvalidateTexAll()
@@ -225,6 +244,7 @@ void GXSetCopyFilter(GXBool aa, const uint8_t[12][2], GXBool vf, const uint8_t[7
 void GXCopyDisp(void* dest, GXBool clear)
 {
     Record(GXCall::GXCopyDisp, {U(clear)});
+    FinishDrawing();
     const uint16_t* src = s_state.copySrc;
     const uint32_t left = std::min<uint32_t>(src[0], GX_EFB_WIDTH);
     const uint32_t top = std::min<uint32_t>(src[1], GX_EFB_HEIGHT);
@@ -272,6 +292,7 @@ void GXCopyDisp(void* dest, GXBool clear)
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color)
 {
     Record(GXCall::GXPeekARGB, {U(x), U(y)});
+    FinishDrawing();
     if (!color) return;
     const uint32_t rgba = InEfb(x, y) ? s_efbColor[size_t(y) * GX_EFB_WIDTH + x] : 0;
     *color = rgba >> 8 | rgba << 24;
@@ -280,6 +301,7 @@ void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color)
 void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color)
 {
     Record(GXCall::GXPokeARGB, {U(x), U(y), U(color)});
+    FinishDrawing();
     CapturePoke(false, x, y, color);
     if (InEfb(x, y)) s_efbColor[size_t(y) * GX_EFB_WIDTH + x] = color << 8 | color >> 24;
 }
@@ -287,12 +309,14 @@ void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color)
 void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z)
 {
     Record(GXCall::GXPeekZ, {U(x), U(y)});
+    FinishDrawing();
     if (z) *z = InEfb(x, y) ? s_efbDepth[size_t(y) * GX_EFB_WIDTH + x] : 0;
 }
 
 void GXPokeZ(uint16_t x, uint16_t y, uint32_t z)
 {
     Record(GXCall::GXPokeZ, {U(x), U(y), U(z)});
+    FinishDrawing();
     CapturePoke(true, x, y, z);
     if (InEfb(x, y)) s_efbDepth[size_t(y) * GX_EFB_WIDTH + x] = z & kFarZ;
 }

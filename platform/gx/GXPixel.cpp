@@ -215,7 +215,7 @@ bool AlphaPasses(const State& st, uint32_t alpha)
 }
 
 // Passes and, when allowed, writes the depth.
-inline bool DepthPasses(const State& st, uint32_t& stored, uint32_t z)
+inline bool DepthPasses(const PixelState& st, uint32_t& stored, uint32_t z)
 {
     if (!st.zCompare) return true;
     if (!Compare(st.zFunc, z, stored)) return false;
@@ -259,7 +259,7 @@ int32_t Logic(uint8_t op, int32_t s, int32_t d)
     }
 }
 
-int32_t BlendChannel(const State& st, const Color src, const Color dst, int c)
+int32_t BlendChannel(const PixelState& st, const Color src, const Color dst, int c)
 {
     switch (st.blendType) {
     case GX_BM_BLEND: {
@@ -274,7 +274,7 @@ int32_t BlendChannel(const State& st, const Color src, const Color dst, int c)
 }
 
 // Only the channels the write masks let through are blended.
-void Blend(const State& st, const Color src, Color dst)
+void Blend(const PixelState& st, const Color src, Color dst)
 {
     const bool blendAlpha = st.alphaUpdate && !st.dstAlphaEnable;
     const int32_t alpha = blendAlpha ? BlendChannel(st, src, dst, 3) : st.dstAlpha;
@@ -286,9 +286,9 @@ void Blend(const State& st, const Color src, Color dst)
     if (st.alphaUpdate) dst[3] = alpha;
 }
 
-bool Fogged(const State& st) { return st.fogType != GX_FOG_NONE && st.fogEnd > st.fogStart; }
+bool Fogged(const PixelState& st) { return st.fogType != GX_FOG_NONE && st.fogEnd > st.fogStart; }
 
-void ApplyFog(const State& st, float eyeDepth, Color c)
+void ApplyFog(const PixelState& st, float eyeDepth, Color c)
 {
     if (!Fogged(st)) return;
     const float t = std::clamp((eyeDepth - st.fogStart) / (st.fogEnd - st.fogStart), 0.0f, 1.0f);
@@ -298,13 +298,13 @@ void ApplyFog(const State& st, float eyeDepth, Color c)
 }
 
 // The blend gives back the destination whatever the source.
-bool BlendKeepsDestination(const State& st)
+bool BlendKeepsDestination(const PixelState& st)
 {
     return (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_ZERO && st.blendDst == GX_BL_ONE) ||
            (st.blendType == GX_BM_LOGIC && st.logicOp == GX_LO_NOOP);
 }
 
-bool BlendReadsDestination(const State& st)
+bool BlendReadsDestination(const PixelState& st)
 {
     switch (st.blendType) {
     case GX_BM_NONE: return false;
@@ -320,7 +320,7 @@ bool BlendReadsDestination(const State& st)
 
 // Whether no fragment's colour can reach the buffer: the alpha test keeps
 // every value, and the masks and the blend leave nothing of it in the pixel.
-bool SourceDiscarded(const State& st, const bool alphaPasses[256])
+bool SourceDiscarded(const PixelState& st, const bool alphaPasses[256])
 {
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
         if (!alphaPasses[alpha]) return false;
@@ -335,7 +335,7 @@ bool SourceDiscarded(const State& st, const bool alphaPasses[256])
 // out directly, each channel then either kept, taken from the blend or set.
 // A blend of one times the source and none of the pixel is the source:
 // (s * 255 + 127) / 255 is s for every byte.
-PixelWriter WriterOf(const State& st)
+PixelWriter WriterOf(const PixelState& st)
 {
     PixelWriter w;
     if (Fogged(st)) return w;
@@ -381,6 +381,18 @@ Sym StageSym(const PixelOp& op, const uint8_t at[4], const Sym* sym, int channel
     return Sym::kOther;
 }
 
+PixelState PixelStateOf(const State& st)
+{
+    PixelState p;
+    p.zCompare = st.zCompare, p.zFunc = st.zFunc, p.zUpdate = st.zUpdate, p.zBeforeTex = st.zBeforeTex;
+    p.blendType = st.blendType, p.blendSrc = st.blendSrc, p.blendDst = st.blendDst, p.logicOp = st.logicOp;
+    p.colorUpdate = st.colorUpdate, p.alphaUpdate = st.alphaUpdate;
+    p.dstAlphaEnable = st.dstAlphaEnable, p.dstAlpha = st.dstAlpha;
+    p.fogType = st.fogType, p.fogStart = st.fogStart, p.fogEnd = st.fogEnd, p.fogColor = st.fogColor;
+    std::copy(std::begin(st.scissor), std::end(st.scissor), p.scissor);
+    return p;
+}
+
 SpanShader SpanShaderOf(const PixelProgram& prog)
 {
     SpanShader span;
@@ -399,7 +411,7 @@ SpanShader SpanShaderOf(const PixelProgram& prog)
         if (s.readsTex) {
             // One map, read at one level whose texels are decoded.
             const TextureSampler& t = s.sampler;
-            const bool usable = s.sampled && t.tex && !t.footprint && t.level0.texels;
+            const bool usable = s.sampled && t.present && !t.footprint && t.level0.texels;
             if (usable && sampled) return span;
             sampled = sampled || usable;
             if (usable) span.texStage = uint8_t(i);
@@ -426,6 +438,7 @@ SpanShader SpanShaderOf(const PixelProgram& prog)
 PixelProgram gx_internal::CompilePixels(const State& st)
 {
     PixelProgram prog;
+    prog.pixel = PixelStateOf(st);
     prog.stages = std::clamp<uint32_t>(st.numTevStages, 1, GX_MAX_TEVSTAGE);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) prog.values[At(uint8_t(r), c)] = st.tevReg[r][c];
@@ -474,8 +487,8 @@ PixelProgram gx_internal::CompilePixels(const State& st)
         }
     }
     for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
-    prog.sourceDiscarded = SourceDiscarded(st, prog.alphaPasses);
-    prog.writer = WriterOf(st);
+    prog.sourceDiscarded = SourceDiscarded(prog.pixel, prog.alphaPasses);
+    prog.writer = WriterOf(prog.pixel);
     if (SpanShadingEnabled()) prog.span = SpanShaderOf(prog);
     return prog;
 }
@@ -487,9 +500,8 @@ namespace {
 // only once the early depth test has passed, and `write` puts it into the
 // pixel.
 template <class Shade, class Write>
-void WritePixel(int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
+void WritePixel(const PixelState& st, int32_t x, int32_t y, float depth, const Shade& shade, const Write& write)
 {
-    const State& st = GetState();
     const size_t at = size_t(y) * GX_EFB_WIDTH + size_t(x);
     uint32_t& storedZ = EfbDepth()[at];
     const uint32_t z = DepthValue(depth);
@@ -509,9 +521,8 @@ void Shade(const PixelProgram& prog, const Fragment& f, Color out)
     RunStages(prog, ras, f, out);
 }
 
-void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
+void FogAndBlend(const PixelState& st, float eyeDepth, uint32_t& pixel, Color src)
 {
-    const State& st = GetState();
     ApplyFog(st, eyeDepth, src);
     Color dst = {int32_t(pixel >> 24), int32_t(pixel >> 16 & 255), int32_t(pixel >> 8 & 255), int32_t(pixel & 255)};
     Blend(st, src, dst);
@@ -520,20 +531,21 @@ void FogAndBlend(float eyeDepth, uint32_t& pixel, Color src)
 
 // The tests and the write of a fragment under the program's kind of write.
 template <class Shade>
-void WriteShaded(const PixelWriter& writer, int32_t x, int32_t y, float depth, float eyeDepth, const Shade& shade)
+void WriteShaded(const PixelState& st, const PixelWriter& writer, int32_t x, int32_t y, float depth, float eyeDepth,
+                 const Shade& shade)
 {
     const uint32_t keep = writer.keep, take = writer.take, set = writer.set;
     switch (writer.kind) {
     case PixelWrite::kReplace:
-        return WritePixel(x, y, depth, shade,
+        return WritePixel(st, x, y, depth, shade,
                           [=](uint32_t& pixel, Color src) { pixel = (pixel & keep) | (Pack(src) & take) | set; });
     case PixelWrite::kAlphaBlend:
-        return WritePixel(x, y, depth, shade, [=](uint32_t& pixel, Color src) {
+        return WritePixel(st, x, y, depth, shade, [=](uint32_t& pixel, Color src) {
             pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
         });
     default:
-        return WritePixel(x, y, depth, shade,
-                          [eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(eyeDepth, pixel, src); });
+        return WritePixel(st, x, y, depth, shade,
+                          [&st, eyeDepth](uint32_t& pixel, Color src) { FogAndBlend(st, eyeDepth, pixel, src); });
     }
 }
 
@@ -545,12 +557,12 @@ void gx_internal::ShadeFragment(const PixelProgram& prog, int32_t x, int32_t y, 
         Shade(prog, f, src);
         return prog.alphaPasses[src[3]];
     };
-    WriteShaded(prog.writer, x, y, f.depth, f.eyeDepth, shade);
+    WriteShaded(prog.pixel, prog.writer, x, y, f.depth, f.eyeDepth, shade);
 }
 
 KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
 {
-    const State& st = GetState();
+    const PixelState& st = prog.pixel;
     KnownSource known;
     if (!prog.sourceDiscarded) Shade(prog, f, known.color);
     known.alphaPasses = prog.alphaPasses[known.color[3]];
@@ -577,7 +589,8 @@ KnownSource gx_internal::KnowSource(const PixelProgram& prog, const Fragment& f)
     return known;
 }
 
-void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source)
+void gx_internal::WriteFragment(const PixelState& st, int32_t x, int32_t y, float depth, float eyeDepth,
+                                const KnownSource& source)
 {
     const auto shade = [&source](Color src) {
         std::copy(std::begin(source.color), std::end(source.color), src);
@@ -585,28 +598,26 @@ void gx_internal::WriteFragment(int32_t x, int32_t y, float depth, float eyeDept
     };
     if (source.masked) {
         const uint32_t keep = source.keep, set = source.set;
-        WritePixel(x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
+        WritePixel(st, x, y, depth, shade, [keep, set](uint32_t& pixel, Color) { pixel = (pixel & keep) | set; });
     } else {
-        WriteShaded(source.writer, x, y, depth, eyeDepth, shade);
+        WriteShaded(st, source.writer, x, y, depth, eyeDepth, shade);
     }
 }
 
-bool gx_internal::WritesAnything(const KnownSource& source)
+bool gx_internal::WritesAnything(const PixelState& st, const KnownSource& source)
 {
-    const State& st = GetState();
     return source.keep != 0xFFFFFFFFu || (st.zCompare && st.zUpdate);
 }
 
-bool gx_internal::DepthMayPass(int32_t x, int32_t y, float depth)
+bool gx_internal::DepthMayPass(const PixelState& st, int32_t x, int32_t y, float depth)
 {
-    const State& st = GetState();
     return !st.zCompare || Compare(st.zFunc, DepthValue(depth), EfbDepth()[size_t(y) * GX_EFB_WIDTH + size_t(x)]);
 }
 
-void gx_internal::WriteKnownSpan(int32_t y, int32_t x0, int32_t x1, float depth, const KnownSource& source)
+void gx_internal::WriteKnownSpan(const PixelState& st, int32_t y, int32_t x0, int32_t x1, float depth,
+                                 const KnownSource& source)
 {
     if (x0 >= x1) return;
-    const State& st = GetState();
     uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
     uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
     const uint32_t z = DepthValue(depth);

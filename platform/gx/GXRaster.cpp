@@ -9,6 +9,7 @@
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXPlane.h"
 #include "platform/gx/GXSpan.h"
+#include "platform/gx/GXTiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,14 +121,15 @@ ScreenVertex ToScreen(const ClipVertex& c)
     return s;
 }
 
-// The drawable rectangle: the scissor box within the embedded buffer.
-void Bounds(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
+// The drawable rectangle: the scissor box within the embedded buffer and
+// the rectangle being filled.
+TileRect Bounds(const PixelState& st, const TileRect& clip)
 {
-    const uint32_t* sc = GetState().scissor;
-    x0 = int32_t(std::min<uint32_t>(sc[0], GX_EFB_WIDTH));
-    y0 = int32_t(std::min<uint32_t>(sc[1], GX_EFB_HEIGHT));
-    x1 = int32_t(std::min<uint64_t>(uint64_t(sc[0]) + sc[2], GX_EFB_WIDTH));
-    y1 = int32_t(std::min<uint64_t>(uint64_t(sc[1]) + sc[3], GX_EFB_HEIGHT));
+    const uint32_t* sc = st.scissor;
+    return {std::max(clip.x0, int32_t(std::min<uint32_t>(sc[0], GX_EFB_WIDTH))),
+            std::max(clip.y0, int32_t(std::min<uint32_t>(sc[1], GX_EFB_HEIGHT))),
+            std::min(clip.x1, int32_t(std::min<uint64_t>(uint64_t(sc[0]) + sc[2], GX_EFB_WIDTH))),
+            std::min(clip.y1, int32_t(std::min<uint64_t>(uint64_t(sc[1]) + sc[3], GX_EFB_HEIGHT)))};
 }
 
 // The plane through the three vertices' values.
@@ -187,26 +189,39 @@ void CoveredSpan(const int64_t e[3], const int64_t step[3], int32_t& xa, int32_t
     xa += int32_t(lo);
 }
 
-void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
+// The snapped corners of a triangle, turned so that its area is positive;
+// false for one of no area.
+bool Snapped(ScreenVertex v[3], int64_t X[3], int64_t Y[3])
 {
-    int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) X[i] = Snap(v[i].x), Y[i] = Snap(v[i].y);
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
+    const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(v[1], v[2]);
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
-        area = -area;
     }
-    int32_t bx0, by0, bx1, by1;
-    Bounds(bx0, by0, bx1, by1);
+    return true;
+}
+
+// The pixels a snapped triangle's corners span, within `bounds`.
+TileRect PixelBounds(const int64_t X[3], const int64_t Y[3], const TileRect& bounds)
+{
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    const int32_t x0 = std::max<int32_t>(bx0, int32_t(minX >> kSubBits));
-    const int32_t x1 = std::min<int32_t>(bx1, int32_t((maxX >> kSubBits) + 1));
-    const int32_t y0 = std::max<int32_t>(by0, int32_t(minY >> kSubBits));
-    const int32_t y1 = std::min<int32_t>(by1, int32_t((maxY >> kSubBits) + 1));
+    return {std::max<int32_t>(bounds.x0, int32_t(minX >> kSubBits)),
+            std::max<int32_t>(bounds.y0, int32_t(minY >> kSubBits)),
+            std::min<int32_t>(bounds.x1, int32_t((maxX >> kSubBits) + 1)),
+            std::min<int32_t>(bounds.y1, int32_t((maxY >> kSubBits) + 1))};
+}
+
+void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const TileRect& clip, FillCounts& counts)
+{
+    ScreenVertex v[3] = {corners[0], corners[1], corners[2]};
+    int64_t X[3], Y[3];
+    if (!Snapped(v, X, Y)) return;
+    const TileRect box = PixelBounds(X, Y, Bounds(prog.pixel, clip));
+    const int32_t x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     if (x0 >= x1 || y0 >= y1) return;
 
     // Edge i runs opposite vertex i. Inside is E >= 0; on an edge only the
@@ -240,7 +255,8 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
     };
     CoordPlanes tex[GX_MAX_TEXCOORD];
     for (uint32_t g = 0; g < gens; ++g) tex[g] = coordPlanes(g);
-    const bool fog = GetState().fogType != GX_FOG_NONE;
+    const PixelState& st = prog.pixel;
+    const bool fog = st.fogType != GX_FOG_NONE;
     const ReciprocalPlane perspectiveW = ReciprocalOf(invW);
     Fragment f;
     auto interpolate = [&](float fx, float fy) {
@@ -280,43 +296,45 @@ void FillTriangle(const PixelProgram& prog, ScreenVertex v[3])
             const float fx = float(x) + 0.5f - v[0].x;
             interpolate(fx, fy);
             source = KnowSource(prog, f), known = true;
-            unchanged = source.masked && !WritesAnything(source);
+            unchanged = source.masked && !WritesAnything(st, source);
             if (unchanged) continue;
-            WriteFragment(x, y, f.depth, f.eyeDepth, source);
+            WriteFragment(st, x, y, f.depth, f.eyeDepth, source);
             ++x;
         }
         if (known) {
             // A depth that is the same everywhere with a write that needs
             // nothing of the source per pixel fills the span as a run.
             if (source.masked && depth.Flat()) {
-                WriteKnownSpan(y, x, xb, depth.a, source);
+                WriteKnownSpan(st, y, x, xb, depth.a, source);
                 continue;
             }
             // A known colour that still blends with each pixel is written
             // as the span shaders write any other.
             if (!source.masked && prog.span.active) {
+                counts.spanPixels += uint64_t(xb - x);
                 ShadeSpan(prog, span, y, x, xb);
                 continue;
             }
             for (; x < xb; ++x) {
                 const float fx = float(x) + 0.5f - v[0].x;
-                WriteFragment(x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
+                WriteFragment(st, x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
             }
             continue;
         }
         if (prog.span.active) {
+            counts.spanPixels += uint64_t(xb - x);
             ShadeSpan(prog, span, y, x, xb);
             continue;
         }
         for (; x < xb; ++x) {
             const float fx = float(x) + 0.5f - v[0].x;
             // A fragment the depth test will drop is not interpolated.
-            if (!DepthMayPass(x, y, depth.At(fx, fy))) continue;
+            if (!DepthMayPass(st, x, y, depth.At(fx, fy))) continue;
             interpolate(fx, fy);
             ShadeFragment(prog, x, y, f);
         }
     }
-    g_captureFragments += covered;
+    counts.covered += covered;
 }
 
 // Twice the signed screen area: positive when the vertices run clockwise
@@ -330,6 +348,16 @@ float ScreenArea(const ScreenVertex* v, uint32_t n)
         area += a.x * b.y - b.x * a.y;
     }
     return area;
+}
+
+// A primitive's screen vertices go to the bins, or with one raster thread
+// straight into the buffer.
+void Emit(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& bounds)
+{
+    if (Binning()) return Bin(kind, prog, v, bounds);
+    FillCounts counts;
+    FillPrimitive(kind, prog, v, kWholeBuffer, counts);
+    CountFill(counts);
 }
 
 void DrawTriangle(const PixelProgram& prog, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
@@ -346,9 +374,13 @@ void DrawTriangle(const PixelProgram& prog, const ClipVertex& a, const ClipVerte
     for (uint32_t i = 0; i < poly.n; ++i) s[i] = ToScreen(poly.v[i]);
     const float area = ScreenArea(s, poly.n);
     if ((cull == GX_CULL_BACK && area < 0.0f) || (cull == GX_CULL_FRONT && area > 0.0f)) return;
+    const TileRect scissor = Bounds(prog.pixel, kWholeBuffer);
     for (uint32_t i = 1; i + 1 < poly.n; ++i) {
         ScreenVertex tri[3] = {s[0], s[i], s[i + 1]};
-        FillTriangle(prog, tri);
+        int64_t X[3], Y[3];
+        if (!Snapped(tri, X, Y)) continue;
+        const TileRect box = PixelBounds(X, Y, scissor);
+        if (box.x0 < box.x1 && box.y0 < box.y1) Emit(BinnedKind::kTriangle, prog, tri, box);
     }
 }
 
@@ -378,40 +410,56 @@ bool Visible(const ClipVertex& v)
     return true;
 }
 
+bool Inside(const TileRect& r, int32_t x, int32_t y) { return x >= r.x0 && y >= r.y0 && x < r.x1 && y < r.y1; }
+
+void FillPoint(const PixelProgram& prog, const ScreenVertex& s, const TileRect& clip)
+{
+    const int32_t x = int32_t(std::floor(s.x)), y = int32_t(std::floor(s.y));
+    if (Inside(Bounds(prog.pixel, clip), x, y)) ShadeFragment(prog, x, y, PointFragment(s, s, 0.0f));
+}
+
+// One pixel wide, stepping along the longer axis.
+void FillLine(const PixelProgram& prog, const ScreenVertex& s0, const ScreenVertex& s1, const TileRect& clip)
+{
+    const float dx = s1.x - s0.x, dy = s1.y - s0.y;
+    const int32_t steps = int32_t(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    const TileRect bounds = Bounds(prog.pixel, clip);
+    for (int32_t i = 0; i < steps; ++i) {
+        const float t = (float(i) + 0.5f) / float(steps);
+        const int32_t x = int32_t(std::floor(s0.x + dx * t)), y = int32_t(std::floor(s0.y + dy * t));
+        if (Inside(bounds, x, y)) ShadeFragment(prog, x, y, PointFragment(s0, s1, t));
+    }
+}
+
+// The pixels a point or line may touch: within the guard band, so the
+// conversions stay in range.
+TileRect ReachOf(const ScreenVertex* v, uint32_t n, const TileRect& scissor)
+{
+    float lo[2] = {v[0].x, v[0].y}, hi[2] = {v[0].x, v[0].y};
+    for (uint32_t i = 1; i < n; ++i) {
+        lo[0] = std::min(lo[0], v[i].x), lo[1] = std::min(lo[1], v[i].y);
+        hi[0] = std::max(hi[0], v[i].x), hi[1] = std::max(hi[1], v[i].y);
+    }
+    return {std::max(scissor.x0, int32_t(std::floor(lo[0])) - 1), std::max(scissor.y0, int32_t(std::floor(lo[1])) - 1),
+            std::min(scissor.x1, int32_t(std::floor(hi[0])) + 2), std::min(scissor.y1, int32_t(std::floor(hi[1])) + 2)};
+}
+
 void DrawPoint(const PixelProgram& prog, const ClipVertex& c)
 {
     if (!Visible(c)) return;
     const ScreenVertex s = ToScreen(c);
-    int32_t bx0, by0, bx1, by1;
-    Bounds(bx0, by0, bx1, by1);
-    const int32_t x = int32_t(std::floor(s.x)), y = int32_t(std::floor(s.y));
-    if (x < bx0 || y < by0 || x >= bx1 || y >= by1) return;
-    ShadeFragment(prog, x, y, PointFragment(s, s, 0.0f));
+    Emit(BinnedKind::kPoint, prog, &s, ReachOf(&s, 1, Bounds(prog.pixel, kWholeBuffer)));
 }
 
-// One pixel wide, stepping along the longer axis.
 void DrawLine(const PixelProgram& prog, const ClipVertex& a, const ClipVertex& b)
 {
     if (!Visible(a) || !Visible(b)) return;
-    const ScreenVertex s0 = ToScreen(a), s1 = ToScreen(b);
-    const float dx = s1.x - s0.x, dy = s1.y - s0.y;
-    const int32_t steps = int32_t(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
-    int32_t bx0, by0, bx1, by1;
-    Bounds(bx0, by0, bx1, by1);
-    for (int32_t i = 0; i < steps; ++i) {
-        const float t = (float(i) + 0.5f) / float(steps);
-        const int32_t x = int32_t(std::floor(s0.x + dx * t)), y = int32_t(std::floor(s0.y + dy * t));
-        if (x < bx0 || y < by0 || x >= bx1 || y >= by1) continue;
-        ShadeFragment(prog, x, y, PointFragment(s0, s1, t));
-    }
+    const ScreenVertex s[2] = {ToScreen(a), ToScreen(b)};
+    Emit(BinnedKind::kLine, prog, s, ReachOf(s, 2, Bounds(prog.pixel, kWholeBuffer)));
 }
 
-}  // namespace
-
-void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
+void DrawPrimitiveWith(const PixelProgram& prog, uint32_t prim, const ClipVertex* v, uint32_t n)
 {
-    CaptureDraw(prim, v, n);
-    const PixelProgram prog = CompilePixels(GetState());
     switch (prim) {
     case GX_QUADS:
         for (uint32_t i = 0; i + 3 < n; i += 4) {
@@ -443,4 +491,24 @@ void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
     default:
         break;
     }
+}
+
+}  // namespace
+
+void gx_internal::FillPrimitive(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& clip,
+                                FillCounts& counts)
+{
+    switch (kind) {
+    case BinnedKind::kTriangle: return FillTriangle(prog, v, clip, counts);
+    case BinnedKind::kLine: return FillLine(prog, v[0], v[1], clip);
+    case BinnedKind::kPoint: return FillPoint(prog, v[0], clip);
+    }
+}
+
+void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
+{
+    CaptureDraw(prim, v, n);
+    if (!Binning()) return DrawPrimitiveWith(CompilePixels(GetState()), prim, v, n);
+    MakeRoom();
+    DrawPrimitiveWith(KeepProgram(GetState()), prim, v, n);
 }

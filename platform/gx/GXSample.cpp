@@ -4,6 +4,7 @@
 // filter is, so a coordinate on a texel centre reads that texel exactly.
 #include "platform/gx/GXState.h"
 #include "platform/gx/GXTexelRead.h"
+#include "platform/gx/GXTiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,15 @@ using namespace gx_internal;
 // the tiled bytes it was decoded from: after an invalidation a level is
 // used again only once its bytes are found unchanged, and otherwise
 // decoded afresh, so the cache can never answer what the image no longer
-// holds at the last invalidation.
+// holds at the last invalidation. Binned primitives read the decoded texels
+// and the views from the tile threads, so nothing they may still read is
+// changed or freed before the bins are drained: texels decoded afresh go to
+// new storage, the old kept until the drain, and views once read are
+// changed only after one.
+namespace {
+constexpr uint32_t kMaxLevels = 11;
+}
+
 struct gx_internal::DecodedTexture {
     struct Level {
         std::vector<uint8_t> source;
@@ -30,6 +39,8 @@ struct gx_internal::DecodedTexture {
     uint8_t paletteFormat = 0;
     std::vector<uint16_t> palette;
     std::vector<Level> levels;
+    TextureLevel views[kMaxLevels];  // the levels as the samplers read them
+    bool viewed = false;             // a sampler has read the views
 };
 
 namespace {
@@ -117,7 +128,7 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
 // Level n of a texture: sizes halve down to 1, each level whole tiles.
 TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
 {
-    const GXTexObj& tex = *sampler.tex;
+    const GXTexObj& tex = sampler.tex;
     const TexelTiles& tiles = sampler.tiles;
     TextureLevel level{tex.image, std::max<uint32_t>(tex.width, 1), std::max<uint32_t>(tex.height, 1), 0};
     for (uint32_t i = 0; i < n; ++i) {
@@ -243,7 +254,7 @@ template <TexelDecoder kDecode>
 template <TexelDecoder kDecode, bool kLinear>
 void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, float s, float t, Texel out)
 {
-    const GXTexObj& tex = *sampler.tex;
+    const GXTexObj& tex = sampler.tex;
     if (level.texels) return SampleDecoded<kLinear>(level, tex.wrapS, tex.wrapT, s, t, out);
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
     if (!kLinear) {
@@ -343,6 +354,15 @@ bool NeedsFootprint(const GXTexObj& tex)
 
 uint8_t ShiftOf(uint32_t tileSide) { return tileSide == 8 ? 3 : 2; }
 
+// A mipmapped level the footprint chose: the levels up to the highest the
+// clamp allows are decoded with the primitive, and a level past the last
+// (past 1 x 1, whose bytes the image does not hold) reads the last.
+const TextureLevel& LevelAt(const TextureSampler& sampler, uint32_t n)
+{
+    if (sampler.levelCount == 0) return sampler.level0;
+    return sampler.levels[std::min(n, sampler.levelCount - 1)];
+}
+
 }  // namespace
 
 namespace {
@@ -355,7 +375,6 @@ size_t BytesOf(const DecodedTexture::Level& level) { return level.source.size() 
 
 const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n)
 {
-    constexpr uint32_t kMaxLevels = 11;
     if (n >= kMaxLevels) return nullptr;
     DecodedTexture& decoded = *sampler.decoded;
     if (decoded.levels.size() <= n) decoded.levels.resize(n + 1);
@@ -366,6 +385,8 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
     const uint32_t tilesY = (level.height + sampler.tiles.height - 1) / sampler.tiles.height;
     const size_t bytes = size_t(level.tilesPerRow) * tilesY * sampler.tiles.bytes;
     if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
+        if (decoded.viewed) FinishDrawing();
+        KeepUntilDrained(cached.texels);
         s_cachedBytes -= BytesOf(cached);
         cached.source.assign(level.data, level.data + bytes);
         cached.texels.resize(size_t(level.width) * level.height);
@@ -380,17 +401,25 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
 // longer matches what was decoded.
 DecodedTexture* DecodedOf(const TextureSampler& sampler)
 {
-    const GXTexObj& tex = *sampler.tex;
+    const GXTexObj& tex = sampler.tex;
     const bool indexed = tex.format == GX_TF_C4 || tex.format == GX_TF_C8 || tex.format == GX_TF_C14X2;
     std::unique_ptr<DecodedTexture>& entry = s_decoded[{tex.image, indexed ? sampler.palette : nullptr}];
-    if (!entry) entry = std::make_unique<DecodedTexture>();
+    if (!entry) {
+        entry = std::make_unique<DecodedTexture>();
+        entry->levels.reserve(kMaxLevels);  // never moved while the bins hold its views
+    }
     DecodedTexture& d = *entry;
     const size_t paletteSize = indexed && sampler.palette ? kTlutSlotEntries : 0;
     const bool same = d.width == tex.width && d.height == tex.height && d.format == tex.format &&
                       d.paletteFormat == (indexed ? sampler.paletteFormat : 0) && d.palette.size() == paletteSize &&
                       (paletteSize == 0 || std::memcmp(d.palette.data(), sampler.palette, paletteSize * 2) == 0);
     if (!same) {
-        for (const DecodedTexture::Level& level : d.levels) s_cachedBytes -= BytesOf(level);
+        if (d.viewed) FinishDrawing();
+        d.viewed = false;
+        for (DecodedTexture::Level& level : d.levels) {
+            KeepUntilDrained(level.texels);
+            s_cachedBytes -= BytesOf(level);
+        }
         d.levels.clear();
         d.width = tex.width, d.height = tex.height, d.format = tex.format;
         d.paletteFormat = indexed ? sampler.paletteFormat : 0;
@@ -418,6 +447,7 @@ void gx_internal::InvalidateDecodedTextures()
 {
     ++s_epoch;
     if (s_cachedBytes > kCacheLimit) {
+        FinishDrawing();
         s_decoded.clear();
         s_cachedBytes = 0;
     }
@@ -425,10 +455,38 @@ void gx_internal::InvalidateDecodedTextures()
 
 void GXReleaseDecodedTexturesForHost()
 {
+    ReleaseBins();
     ++s_epoch;
     s_decoded.clear();
     s_cachedBytes = 0;
 }
+
+namespace {
+
+// The views are written only where they change, and a level changes only
+// once the bins are drained (DecodedTexels), so the tile threads never see
+// one being written.
+void ResolveLevels(TextureSampler& sampler)
+{
+    const GXTexObj& tex = sampler.tex;
+    const uint32_t wanted = uint32_t(std::ceil(std::clamp(tex.maxLod, 0.0f, float(kMaxLevels - 1)))) + 1;
+    TextureLevel* const views = sampler.decoded->views;
+    uint32_t n = 0;
+    while (n < wanted) {
+        const TextureLevel level = n == 0 ? sampler.level0 : LevelOf(sampler, n);
+        TextureLevel& view = views[n];
+        const bool same = view.data == level.data && view.width == level.width && view.height == level.height &&
+                          view.tilesPerRow == level.tilesPerRow && view.texels == level.texels;
+        if (!same) view = level;
+        ++n;
+        if (level.width == 1 && level.height == 1) break;
+    }
+    sampler.levels = views;
+    sampler.levelCount = n;
+    sampler.decoded->viewed = true;
+}
+
+}  // namespace
 
 TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
 {
@@ -436,7 +494,8 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     const GXTexObj* tex = map < GX_MAX_TEXMAP ? &st.texMap[map] : nullptr;
     const TexelTiles tiles = tex ? TilesOf(tex->format) : TexelTiles{};
     if (!tex || !tex->image || tiles.bytes == 0 || tex->width == 0 || tex->height == 0) return sampler;
-    sampler.tex = tex;
+    sampler.tex = *tex;
+    sampler.present = true;
     sampler.tiles = tiles;
     sampler.tileShiftX = ShiftOf(tiles.width), sampler.tileShiftY = ShiftOf(tiles.height);
     const LevelSamplers samplers = SamplersOf(tex->format);
@@ -450,12 +509,13 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     sampler.linear = MinFilterOf(*tex).linear;
     sampler.decoded = DecodedOf(sampler);
     sampler.level0 = LevelOf(sampler, 0);
+    if (MinFilterOf(*tex).useMips) ResolveLevels(sampler);
     return sampler;
 }
 
 void gx_internal::SampleTexture(const TextureSampler& sampler, const FragmentTexCoord& tc, int32_t out[4])
 {
-    if (!sampler.tex) {
+    if (!sampler.present) {
         out[0] = out[1] = out[2] = out[3] = 255;
         return;
     }
@@ -463,7 +523,7 @@ void gx_internal::SampleTexture(const TextureSampler& sampler, const FragmentTex
         SampleLevel(sampler, sampler.level0, sampler.linear, tc.s, tc.t, out);
         return;
     }
-    const GXTexObj& tex = *sampler.tex;
+    const GXTexObj& tex = sampler.tex;
     const float lod = LodOf(tex, tc);
     if (lod <= 0.0f) {
         SampleLevel(sampler, sampler.level0, tex.magFilt != GX_NEAR, tc.s, tc.t, out);
@@ -477,17 +537,17 @@ void gx_internal::SampleTexture(const TextureSampler& sampler, const FragmentTex
     const float clamped = std::clamp(lod, tex.minLod, tex.maxLod);
     const uint8_t filt = tex.minFilt;
     if (filt == GX_NEAR_MIP_NEAR || filt == GX_LIN_MIP_NEAR) {
-        SampleLevel(sampler, LevelOf(sampler, uint32_t(clamped + 0.5f)), linear, tc.s, tc.t, out);
+        SampleLevel(sampler, LevelAt(sampler, uint32_t(clamped + 0.5f)), linear, tc.s, tc.t, out);
         return;
     }
     const uint32_t lower = uint32_t(clamped);
     const int32_t w = int32_t((clamped - float(lower)) * 256.0f);
     Texel a, b;
-    SampleLevel(sampler, LevelOf(sampler, lower), linear, tc.s, tc.t, a);
+    SampleLevel(sampler, LevelAt(sampler, lower), linear, tc.s, tc.t, a);
     if (w == 0) {
         for (int c = 0; c < 4; ++c) out[c] = a[c];
         return;
     }
-    SampleLevel(sampler, LevelOf(sampler, lower + 1), linear, tc.s, tc.t, b);
+    SampleLevel(sampler, LevelAt(sampler, lower + 1), linear, tc.s, tc.t, b);
     for (int c = 0; c < 4; ++c) out[c] = (a[c] * (256 - w) + b[c] * w + 128) >> 8;
 }

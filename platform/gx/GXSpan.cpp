@@ -4,8 +4,10 @@
 // write use, so a span gives the bytes the pipeline would.
 #include "platform/gx/GXSpan.h"
 
+#include "platform/gx/GXCapture.h"
 #include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXTexelRead.h"
+#include "platform/gx/GXTiles.h"
 
 #include <emmintrin.h>
 
@@ -21,7 +23,7 @@ enum class Texels : uint8_t { kNone, kNearest, kLinear };
 template <Texels kTexels, PixelWrite kWrite>
 void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
-    const State& st = GetState();
+    const PixelState& st = prog.pixel;
     const SpanShader& span = prog.span;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const uint32_t keep = prog.writer.keep, take = prog.writer.take, set = prog.writer.set;
@@ -46,7 +48,7 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
             const float inv = p.tex.invQ.At(fx, fy);
             const float s = p.tex.s.At(fx, fy) * inv, t = p.tex.t.At(fx, fy) * inv;
             int32_t texel[4];
-            SampleDecoded<kTexels == Texels::kLinear>(sampler.level0, sampler.tex->wrapS, sampler.tex->wrapT, s, t,
+            SampleDecoded<kTexels == Texels::kLinear>(sampler.level0, sampler.tex.wrapS, sampler.tex.wrapT, s, t,
                                                       texel);
             for (int c = 0; c < 4; ++c) {
                 const int32_t k = texel[c] & 255, f = k + (k >> 7);
@@ -143,7 +145,7 @@ template <bool kLinear>
 void LaneTexels(const TextureSampler& sampler, __m128 s, __m128 t, int lanes, int32_t texel[4][kLanes])
 {
     const TextureLevel& level = sampler.level0;
-    const uint8_t wrapS = sampler.tex->wrapS, wrapT = sampler.tex->wrapT;
+    const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
     const __m128 limit = _mm_set1_ps(kCoordLimit), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const int plain = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), limit),
                                                  _mm_cmplt_ps(_mm_and_ps(t, magnitude), limit)));
@@ -185,7 +187,7 @@ void LaneTexels(const TextureSampler& sampler, __m128 s, __m128 t, int lanes, in
 template <Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
-    const State& st = GetState();
+    const PixelState& st = prog.pixel;
     const SpanShader& span = prog.span;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
@@ -285,15 +287,28 @@ void SpanOf(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa
 
 }  // namespace
 
-void GXSetSpanShadingForHost(GXSpanShading shading) { s_shading = shading; }
+void GXSetSpanShadingForHost(GXSpanShading shading)
+{
+    FinishDrawing();
+    s_shading = shading;
+}
 
-uint64_t GXSpanPixelsForHost() { return s_spanPixels; }
+uint64_t GXSpanPixelsForHost()
+{
+    FinishDrawing();
+    return s_spanPixels;
+}
+
+void gx_internal::CountFill(const FillCounts& counts)
+{
+    g_captureFragments += counts.covered;
+    s_spanPixels += counts.spanPixels;
+}
 
 bool gx_internal::SpanShadingEnabled() { return s_shading != GXSpanShading::kStages; }
 
 void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
 {
-    s_spanPixels += uint64_t(xb - xa);
     const SpanShader& span = prog.span;
     if ((span.fromTex | span.fromProduct) == 0) return SpanOf<Texels::kNone>(prog, planes, y, xa, xb);
     if (prog.stage[span.texStage].sampler.linear) return SpanOf<Texels::kLinear>(prog, planes, y, xa, xb);

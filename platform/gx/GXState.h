@@ -219,7 +219,10 @@ using TexelDecoder = void (*)(const TextureSampler& sampler, const uint8_t* tile
 using LevelSampler = void (*)(const TextureSampler& sampler, const TextureLevel& level, float s, float t,
                               int32_t out[4]);
 struct TextureSampler {
-    const GXTexObj* tex = nullptr;  // null reads opaque white
+    // A copy of the map's object, as the map may be loaded again before a
+    // binned primitive is filled; without one the map reads opaque white.
+    GXTexObj tex = {};
+    bool present = false;
     TexelTiles tiles;
     uint8_t tileShiftX = 0, tileShiftY = 0;  // tiles are 4 or 8 texels a side
     LevelSampler sampleNearest = nullptr, sampleLinear = nullptr;
@@ -230,6 +233,10 @@ struct TextureSampler {
     LevelDecoder decodeLevel = nullptr;
     DecodedTexture* decoded = nullptr;
     TextureLevel level0;
+    // With mipmaps, the levels the footprint may choose, decoded when the
+    // primitive was compiled (the last one reached for any level past it).
+    const TextureLevel* levels = nullptr;
+    uint32_t levelCount = 0;
 };
 TextureSampler MakeSampler(const State& st, uint32_t map);
 // Decoded levels are checked against their images again before their next
@@ -286,7 +293,25 @@ struct SpanShader {
     uint8_t fromTex = 0, fromProduct = 0;  // channel bits, red lowest; the rest are the rasterised colour
     uint8_t texStage = 0;                  // the stage whose sampler reads the map, when one does
 };
+// The registers the tests, the blend, the fog and the coverage read, as
+// they were when the primitive was compiled.
+struct PixelState {
+    bool zCompare = true;
+    uint8_t zFunc = GX_LEQUAL;
+    bool zUpdate = true;
+    bool zBeforeTex = true;
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+    bool colorUpdate = true;
+    bool alphaUpdate = true;
+    bool dstAlphaEnable = false;
+    uint8_t dstAlpha = 0;
+    uint8_t fogType = GX_FOG_NONE;
+    float fogStart = 0, fogEnd = 0;
+    GXColor fogColor = {};
+    uint32_t scissor[4] = {};
+};
 struct PixelProgram {
+    PixelState pixel;
     uint32_t stages = 1;
     PixelStage stage[GX_MAX_TEVSTAGE];
     int32_t values[40];  // the registers, then tex, ras, konst, zero, one, half rows
@@ -314,16 +339,16 @@ struct KnownSource {
 };
 KnownSource KnowSource(const PixelProgram& prog, const Fragment& f);
 // The tests and the write of a fragment whose output is known.
-void WriteFragment(int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source);
+void WriteFragment(const PixelState& st, int32_t x, int32_t y, float depth, float eyeDepth, const KnownSource& source);
 // Whether a masked known write can change a pixel's colour or depth.
-bool WritesAnything(const KnownSource& source);
+bool WritesAnything(const PixelState& st, const KnownSource& source);
 // WriteFragment for the pixels [x0, x1) of row y at one depth, for a masked
 // known write.
-void WriteKnownSpan(int32_t y, int32_t x0, int32_t x1, float depth, const KnownSource& source);
+void WriteKnownSpan(const PixelState& st, int32_t y, int32_t x0, int32_t x1, float depth, const KnownSource& source);
 // False when the depth test will drop a fragment at this depth whatever its
 // colour, so it need not be shaded: dropped by the compare, it leaves the
 // pixel and its depth as they are before or after texturing alike.
-bool DepthMayPass(int32_t x, int32_t y, float depth);
+bool DepthMayPass(const PixelState& st, int32_t x, int32_t y, float depth);
 
 // The filtered texel of a map at a coordinate, r, g, b, a 0..255.
 void SampleTexture(const TextureSampler& sampler, const FragmentTexCoord& tc, int32_t out[4]);

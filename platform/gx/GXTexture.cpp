@@ -5,6 +5,7 @@
 
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXRecord.h"
+#include "platform/gx/GXTiles.h"
 
 #include <algorithm>
 
@@ -214,6 +215,7 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool mi
 void GXCopyTex(void* dest, GXBool clear)
 {
     Record(GXCall::GXCopyTex, {U(clear)});
+    FinishDrawing();
     InvalidateDecodedTextures();
     const State& st = GetState();
     auto* const out = static_cast<uint8_t*>(dest);

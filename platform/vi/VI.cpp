@@ -17,6 +17,7 @@ struct RetraceState {
     OSAlarm alarm;
     OSSemaphore wake;  // one signal per thread waiting for the next retrace
     OSTime start = 0;
+    OSTime due = 0;  // when the next retrace is set to come
     uint32_t count = 0;
     int32_t waiters = 0;
     bool running = false;
@@ -31,6 +32,7 @@ struct RetraceState {
     bool shownBlack = true;
     uint32_t flushes = 0;
     uint32_t shownFlushes = 0;  // the flush count the last retrace took
+    VIFramePacing pacing;
 };
 
 constinit RetraceState s_vi;
@@ -56,6 +58,9 @@ void OnRetrace(OSAlarm* alarm, OSContext*)
         s_vi.shownFlushes = s_vi.flushes;
         vi_internal::CaptureShownFrame(s_vi.shownBuffer, s_vi.shownBlack);
         if (s_presenter) s_presenter(s_vi.shownBlack ? nullptr : s_vi.shownBuffer);
+        ++s_vi.pacing.shown;
+    } else {
+        ++s_vi.pacing.repeated;
     }
     ReleaseWaiters();
     if (s_vi.post) s_vi.post(s_vi.count);
@@ -64,6 +69,10 @@ void OnRetrace(OSAlarm* alarm, OSContext*)
     const OSTime now = OSGetTime();
     OSTime next = s_vi.start + OSTime(s_vi.count + 1) * kRetracePeriod;
     if (next <= now) next = now + kRetracePeriod - (now - s_vi.start) % kRetracePeriod;
+    // Retrace times between the one this retrace was set for and the next
+    // went by unseen.
+    s_vi.pacing.missed += uint32_t((next - s_vi.due) / kRetracePeriod) - 1;
+    s_vi.due = next;
     OSSetAlarm(alarm, next - now, OnRetrace);
 }
 
@@ -85,7 +94,9 @@ void VIInit()
     if (start) {
         s_vi.running = true;
         s_vi.count = 0;
+        s_vi.pacing = {};
         s_vi.start = OSGetTime();
+        s_vi.due = s_vi.start + kRetracePeriod;
         OSInitSemaphore(&s_vi.wake, 0);
         OSCreateAlarm(&s_vi.alarm);
     }
@@ -105,6 +116,7 @@ void VIWaitForRetrace()
         return;
     }
     ++s_vi.waiters;
+    ++s_vi.pacing.waits;
     OSRestoreInterrupts(level);
     OSWaitSemaphore(&s_vi.wake);
 }
@@ -162,6 +174,14 @@ void VISetPresenterForHost(VIPresentCallback presenter)
 
 uint32_t VIGetFlushCountForHost() { return OSReadUnderInterruptLock(s_vi.flushes); }
 
+VIFramePacing VIGetFramePacingForHost()
+{
+    const bool level = OSDisableInterrupts();
+    const VIFramePacing pacing = s_vi.pacing;
+    OSRestoreInterrupts(level);
+    return pacing;
+}
+
 void VIStopForHost()
 {
     OSCancelAlarm(&s_vi.alarm);
@@ -174,6 +194,7 @@ void VIStopForHost()
     s_vi.setBlack = s_vi.flushedBlack = s_vi.shownBlack = true;
     s_vi.flushes = 0;
     s_vi.shownFlushes = 0;
+    s_vi.pacing = {};
     s_timeToDimming = VI_DM_DEFAULT;
     ReleaseWaiters();
     OSRestoreInterrupts(level);

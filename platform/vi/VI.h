@@ -54,6 +54,16 @@ void* VIGetFrameBufferForHost();
 bool VIIsBlackForHost();
 uint32_t VIGetFlushCountForHost();
 
+// How the frames kept up with the retrace since VIInit: retraces that put a
+// new frame on screen, retraces that found none flushed and showed the last
+// again, retrace times a late host timer passed by (not made up), and the
+// waits for a retrace. A game that keeps up waits at every frame and
+// repeats none.
+struct VIFramePacing {
+    uint32_t shown = 0, repeated = 0, missed = 0, waits = 0;
+};
+VIFramePacing VIGetFramePacingForHost();
+
 // The host's window, when one is open: called at each retrace that puts a
 // frame on screen (as the frame sink captures it), in interrupt context under
 // the interrupt lock, with the buffer shown, null for a black screen. It must

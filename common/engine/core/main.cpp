@@ -7,6 +7,7 @@
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
 //        [--window] [--trace-anim] [--trace-actions] [--trace-flow] [--capture-frames FILE N,N,...]
+//        [--raster-threads N]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -28,9 +29,12 @@
 // trace each stage of the lot start and the house change's load as it
 // completes, with frame; --capture-frames keeps the drawing of the frames
 // ending at the given display copies (1 for the first) in FILE, for the
-// frame benchmark (platform/gx/GXCapture.h). The engine's trace goes to
-// standard output; outside lockstep the CPU time the run took per frame goes
-// to standard error at the end.
+// frame benchmark (platform/gx/GXCapture.h); --raster-threads has N host
+// threads fill the frames' screen tiles (one per core by default; 1 draws
+// on the console's thread alone), to the same pictures whatever N. The
+// engine's trace goes to standard output; outside lockstep the CPU time the
+// run took per frame goes to standard error at the end, and with a window how
+// many frames were shown, dropped and waited for.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
 // -ngh NAME) is the game's. Built with OV_VOKS_DEMO the program runs the
 // engine's demo application instead of the game (the engine's own run tests);
@@ -107,6 +111,7 @@ struct Options {
     std::vector<uint32_t> captureCopies;
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
+    uint32_t rasterThreads = 0;  // one per core
     bool lockstep = false;
     bool window = false;
 };
@@ -158,6 +163,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
         } else if (std::strcmp(argv[i], "--capture-frames") == 0 && i + 2 < argc) {
             options->capture = argv[++i];
             if (!ParseCounts(argv[++i], &options->captureCopies)) return false;
+        } else if (std::strcmp(argv[i], "--raster-threads") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], &options->rasterThreads)) return false;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
@@ -255,7 +262,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
                      "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--trace-flow] "
-                     "[--capture-frames FILE N,N,...]\n");
+                     "[--capture-frames FILE N,N,...] [--raster-threads N]\n");
 #endif
         return 2;
     }
@@ -294,6 +301,7 @@ int main(int argc, char** argv)
     OSSetHostFolder(options.host);
     if (options.host) VISetFrameSinkForHost(options.pngEvery);
     if (options.capture) GXCaptureFramesForHost(options.capture, options.captureCopies);
+    GXSetRasterThreadsForHost(options.rasterThreads);
 
     if (!ENgcEngine::InitMemoryManager()) return Failed("the memory window is too small for the heaps");
     Ov::Allocator::SetHeapRouting(true);
@@ -346,6 +354,7 @@ int main(int argc, char** argv)
     engine->Idle();
     // Counted before the video stops, which starts its count again.
     const uint32_t framesShown = VIGetRetraceCount();
+    const VIFramePacing pacing = VIGetFramePacingForHost();
 
     // An engine that failed to start left its threads to the entry thread.
     const bool started = engine->IsInitialized();
@@ -368,6 +377,12 @@ int main(int argc, char** argv)
     if (framesShown > 0 && !options.lockstep) {
         std::fprintf(stderr, "voks: %.2f ms of CPU a frame over %u frames\n",
                      OSGetProcessCpuMillisecondsForHost() / double(framesShown), framesShown);
+    }
+    // Whether the window kept real time: a retrace with no new frame, or one
+    // a late host timer passed by, is a frame dropped.
+    if (options.window) {
+        std::fprintf(stderr, "voks: %u frames shown, %u dropped (%u repeated, %u retraces missed), %u waited for\n",
+                     pacing.shown, pacing.repeated + pacing.missed, pacing.repeated, pacing.missed, pacing.waits);
     }
     if (!started) return Failed("the engine's initialisation");
 #ifdef OV_VOKS_MOVIE

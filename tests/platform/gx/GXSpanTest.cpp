@@ -1,7 +1,7 @@
 // The span shaders, a pixel at a time and in lanes, against the stages: each
-// scene is drawn every way over the same buffer and must leave the same
-// colour and depth in every pixel, and the scenes the span shaders take must
-// have reached them.
+// scene is drawn every way over the same buffer (in lanes also by eight tile
+// threads) and must leave the same colour and depth in every pixel, and the
+// scenes the span shaders take must have reached them.
 #include "tests/platform/gx/GXTestScene.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,14 @@ namespace {
 
 class GXSpanTest : public ::testing::Test {
 protected:
+    void SetUp() override { threads_ = GXRasterThreadsForHost(); }
     void TearDown() override
     {
         GXSetSpanShadingForHost(GXSpanShading::kLanes);
+        GXSetRasterThreadsForHost(threads_);
         GXResetForHost();
     }
+    uint32_t threads_ = 1;
 };
 
 // An 8 x 8 RGBA8 texture of scattered bytes, alpha through every range.
@@ -89,14 +92,8 @@ void DrawSpanQuads(bool textured, float shift = 0.0f)
 // change across each row.
 void DrawSpanFloor()
 {
-    Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
-    GXSetProjection(persp, GX_PERSPECTIVE);
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition3f32(-1, -1, -1), GXColor4u8(0, 40, 255, 255), GXTexCoord2f32(0, 0);
-    GXPosition3f32(1, -1, -1), GXColor4u8(30, 0, 0, 100), GXTexCoord2f32(4, 0);
-    GXPosition3f32(3, 1, -3), GXColor4u8(255, 90, 0, 255), GXTexCoord2f32(4, 6);
-    GXPosition3f32(-3, 1, -3), GXColor4u8(255, 200, 9, 0), GXTexCoord2f32(0, 6);
-    GXEnd();
+    const GXTestColor corners[4] = {{0, 40, 255, 255}, {30, 0, 0, 100}, {255, 90, 0, 255}, {255, 200, 9, 0}};
+    GXTestFloor(-3.0f, 4.0f, 6.0f, corners);
 }
 
 struct SpanCase {
@@ -223,9 +220,10 @@ struct SpanBuffers {
     std::vector<uint32_t> color, depth;
 };
 
-SpanBuffers DrawnSpans(const SpanCase& c, GXSpanShading shading)
+SpanBuffers DrawnSpans(const SpanCase& c, GXSpanShading shading, uint32_t threads = 1)
 {
     GXSetSpanShadingForHost(shading);
+    GXSetRasterThreadsForHost(threads);
     c.draw();
     const size_t n = size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT;
     return {{GXGetEmbeddedColorForHost(), GXGetEmbeddedColorForHost() + n},
@@ -237,11 +235,17 @@ TEST_F(GXSpanTest, SpansLeaveEveryPixelAsTheStagesDo)
     for (const SpanCase& c : kSpanCases) {
         SCOPED_TRACE(c.name);
         const SpanBuffers stages = DrawnSpans(c, GXSpanShading::kStages);
-        for (const GXSpanShading shading : {GXSpanShading::kSpans, GXSpanShading::kLanes}) {
-            const char* const way = shading == GXSpanShading::kSpans ? "a pixel at a time" : "in lanes";
+        const struct {
+            GXSpanShading shading;
+            uint32_t threads;
+            const char* way;
+        } ways[] = {{GXSpanShading::kSpans, 1, "a pixel at a time"},
+                    {GXSpanShading::kLanes, 1, "in lanes"},
+                    {GXSpanShading::kLanes, 8, "in lanes by eight tile threads"}};
+        for (const auto& [shading, threads, way] : ways) {
             SCOPED_TRACE(way);
             const uint64_t before = GXSpanPixelsForHost();
-            const SpanBuffers spans = DrawnSpans(c, shading);
+            const SpanBuffers spans = DrawnSpans(c, shading, threads);
             EXPECT_EQ(GXSpanPixelsForHost() > before, c.spans);
             size_t differ = 0;
             for (size_t i = 0; i < stages.color.size(); ++i) {

@@ -88,6 +88,24 @@ inline void GXTestSetUpTexturedScene()
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
 }
 
+// A floor seen in perspective from its near edge at depth 1 to its far one
+// at depth `far`, texture coordinates from (0, 0) at the near left to (s, t)
+// at the far right, corners of colours c (near left, near right, far right,
+// far left): 1/w, the colours and the coordinates all change across each row.
+inline void GXTestFloor(float far, float s, float t, const GXTestColor c[4])
+{
+    Mtx44 persp = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
+    GXSetProjection(persp, GX_PERSPECTIVE);
+    const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, s, 0}, {-far, 1, s, t}, {far, 1, 0, t}};
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (int i = 0; i < 4; ++i) {
+        GXPosition3f32(corners[i][0], corners[i][1], i < 2 ? -1.0f : far);
+        GXColor4u8(c[i].r, c[i].g, c[i].b, c[i].a);
+        GXTexCoord2f32(corners[i][2], corners[i][3]);
+    }
+    GXEnd();
+}
+
 // A quad over pixels [x0, x1) x [y0, y1), texture coordinates (s0, t0) at
 // its top left to (s1, t1) at its bottom right, vertices of one colour, at
 // depth z.

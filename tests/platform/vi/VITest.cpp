@@ -150,4 +150,26 @@ TEST_F(VITest, AFlushedFrameBufferIsShownFromTheNextRetrace)
     EXPECT_EQ(VIGetFlushCountForHost(), 2u);
 }
 
+// A frame flushed every other retrace: the retraces between show the last
+// frame again, and each wait for a retrace is counted.
+TEST_F(VITest, RetracesWithoutANewFrameAreCountedAsRepeats)
+{
+    uint8_t frame[32];
+    VIInit();
+    VISetNextFrameBuffer(frame);
+    for (int i = 0; i < 5; ++i) {
+        VIFlush();
+        OSAdvanceLockstep(kPeriod * 2);
+    }
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+    const VIFramePacing pacing = VIGetFramePacingForHost();
+    EXPECT_EQ(pacing.shown, 5u);
+    EXPECT_EQ(pacing.repeated, 7u) << "five between the flushes, two waited for";
+    EXPECT_EQ(pacing.missed, 0u) << "the stepped clock is never late";
+    EXPECT_EQ(pacing.waits, 2u);
+    VIStopForHost();
+    EXPECT_EQ(VIGetFramePacingForHost().shown, 0u) << "stopping starts the count again";
+}
+
 }  // namespace

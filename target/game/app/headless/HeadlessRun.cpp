@@ -598,6 +598,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--objects", 0, demo_world::kMaxObjects, [](HeadlessOptions& o, int32_t n) { o.objects = n; }},
     {"--ticks", 0, 100000000, [](HeadlessOptions& o, int32_t n) { o.ticks = n; }},
     {"--seed", 0, 0x7FFFFFFF, [](HeadlessOptions& o, int32_t n) { o.seed = uint32_t(n); }},
+    {"--raster-threads", 0, 256, [](HeadlessOptions& o, int32_t n) { o.rasterThreads = n; }},
 };
 
 bool ParseNumber(const char* text, const NumberOption& option, int32_t* out)

@@ -23,12 +23,14 @@ struct HeadlessOptions {
     int32_t objects = 40;
     int32_t ticks = 3000;
     uint32_t seed = 1;
+    // Host threads that fill the screen's tiles; 0 for one per core.
+    int32_t rasterThreads = 0;
     // Where the disc, the internal memory and the kept saves go; made, with
     // its "disc" and "nand" folders, when missing.
     std::string dir;
 };
 
-// Parses "--people N --objects M --ticks T --seed S --dir DIR"; false, with a
+// Parses "--people N --objects M --ticks T --seed S --raster-threads R --dir DIR"; false, with a
 // message in *error, for anything else or a number out of range (the message
 // then names the option's range).
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* options, std::string* error);

@@ -6,7 +6,9 @@
 # switched to the frames' quarter hour, the menu movie's files and texture
 # loaded, the intro movie set up, played to its end and cleaned up once, the frames counted, no console thread left, no
 # host fall-back, exit 0, and the two runs' output alike. Two more runs with
-# a host folder write the frames shown as the same PNG files, the rock's
+# a host folder, the first filling the screen's tiles on eight raster
+# threads and the second on the console's thread alone, write the frames
+# shown as the same PNG files, the rock's
 # bark and the intro's moving colour bars among them, and its 1 kHz tone
 # for its two seconds in audio.wav. With ONCE set (the sanitizer builds),
 # each pair of runs is one run: two runs alike is the default build's check,
@@ -178,7 +180,11 @@ endforeach()
 foreach(run IN LISTS runs)
   file(REMOVE_RECURSE "${DISC}-frames${run}")
   file(MAKE_DIRECTORY "${DISC}-frames${run}")
-  run_voks(ignored --host "${DISC}-frames${run}")
+  if(run EQUAL 1)
+    run_voks(ignored --host "${DISC}-frames${run}" --raster-threads 8)
+  else()
+    run_voks(ignored --host "${DISC}-frames${run}" --raster-threads 1)
+  endif()
   file(GLOB pictures${run} RELATIVE "${DISC}-frames${run}" "${DISC}-frames${run}/*")
 endforeach()
 set(shown ${FRAMES})

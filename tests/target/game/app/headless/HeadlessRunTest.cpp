@@ -77,10 +77,10 @@ TEST_F(HeadlessRunTest, ABadOptionNamesItsRange)
         EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(HeadlessUsage(), "usage: voks-headless [--people 1..8] [--objects 0..400] [--ticks 0..100000000] "
-                               "[--seed 0..2147483647] [--dir DIR]");
+                               "[--seed 0..2147483647] [--raster-threads 0..256] [--dir DIR]");
 
     const char* const good[] = {"voks-headless", "--people", "8",   "--objects", "400", "--ticks",
-                                "0",             "--seed",   "2147483647", "--dir", "w"};
+                                "0",             "--seed",   "2147483647", "--raster-threads", "3", "--dir", "w"};
     HeadlessOptions options;
     std::string error;
     ASSERT_TRUE(ParseHeadlessOptions(int(std::size(good)), good, &options, &error)) << error;
@@ -88,6 +88,7 @@ TEST_F(HeadlessRunTest, ABadOptionNamesItsRange)
     EXPECT_EQ(options.objects, 400);
     EXPECT_EQ(options.ticks, 0);
     EXPECT_EQ(options.seed, 2147483647u);
+    EXPECT_EQ(options.rasterThreads, 3);
     EXPECT_EQ(options.dir, "w");
 }
 

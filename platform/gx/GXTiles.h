@@ -1,0 +1,59 @@
+// The frame in screen tiles, filled by a fixed pool of host threads. With
+// more than one raster thread a primitive is compiled and clipped on the
+// drawing thread and binned into the tiles its bounds touch, with copies of
+// the registers and texture objects it reads; its texels are the decoded
+// ones, kept until the bins drain. The bins are filled when something reads
+// or writes the buffer outside the rasteriser (copies, peeks and pokes,
+// draw-done, the host's look at it) or changes a mipmapped texture's levels,
+// each tile by one thread in the order its primitives were drawn. Tiles own
+// disjoint pixels and every pixel is worked out as the single-thread path
+// works it out, so the buffer holds the same bytes whatever the number of
+// threads. Internal to platform/gx.
+#pragma once
+
+#include "platform/gx/GXState.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gx_internal {
+
+// Pixels [x0, x1) x [y0, y1) of the buffer.
+struct TileRect {
+    int32_t x0, y0, x1, y1;
+};
+inline constexpr TileRect kWholeBuffer = {0, 0, int32_t(GX_EFB_WIDTH), int32_t(GX_EFB_HEIGHT)};
+
+// What filling primitives counted: the fragments covered and the pixels the
+// span shaders were given.
+struct FillCounts {
+    uint64_t covered = 0, spanPixels = 0;
+};
+
+enum class BinnedKind : uint8_t { kTriangle, kLine, kPoint };
+
+// Whether primitives go to the bins rather than straight into the buffer.
+bool Binning();
+// A program compiled from the registers as they are, kept until the bins
+// are drained.
+const PixelProgram& KeepProgram(const State& st);
+// One primitive's screen vertices (three, two or one) under a kept program,
+// touching no pixel outside `bounds`.
+void Bin(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& bounds);
+// Fills whatever is binned and returns once every tile is done.
+void FinishDrawing();
+// Drains when the bins hold so much that one more primitive should wait.
+void MakeRoom();
+// Drains and gives the bins' memory back.
+void ReleaseBins();
+// Takes texels a binned primitive may still read, leaving the vector empty,
+// and frees them once the bins are drained.
+void KeepUntilDrained(std::vector<uint64_t>& texels);
+
+// Filling one primitive within a rectangle (GXRaster.cpp), and taking the
+// counts of what was filled (GXSpan.cpp).
+void FillPrimitive(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& clip,
+                   FillCounts& counts);
+void CountFill(const FillCounts& counts);
+
+}  // namespace gx_internal

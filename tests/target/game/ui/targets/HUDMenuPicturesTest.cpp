@@ -3,7 +3,9 @@
 // solid over a white texture), written as a PNG (to OV_PICTURE_DIR when set)
 // and checked at named pixels: each line's first glyph in its colour (the
 // highlight, a label's own colour, grey when disabled, white otherwise), an
-// item indented under its header, and the backdrop between the lines.
+// item indented under its header, and the backdrop between the lines. The
+// menu is drawn as the interface pass draws it, in the movies' window.
+#include "common/engine/graphics/EWindow.h"
 #include "common/engine/ngc/ENgcShader.h"
 #include "common/engine/ngc/ENgcTexture.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
@@ -76,7 +78,11 @@ protected:
         ERC* const rc = _pGfx->Open(RC_RETAINED);
         EXPECT_NE(rc, nullptr);
         if (!rc) return {};
+        // The interface pass runs in the movies' window, one unit across.
+        EWindow movies;
+        movies.Select(rc);
         m_hud.Draw(rc);
+        EXPECT_EQ(EWindow::GetCurrentWindow(), &movies) << "the movies' window is current again";
         EDL* const list = _pGfx->Close(rc);
         EXPECT_NE(list, nullptr);
         if (list) {

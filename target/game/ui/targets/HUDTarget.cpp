@@ -151,7 +151,7 @@ void HUDTarget::NotifyMenuRemoveObj(cXObject* obj)
     ++m_MenuRemovals;
     m_pLastRemoved = obj;
     const ActionMenu* const menu = GetActionMenu();
-    if (menu && menu->IsObjectInMenu(obj)) CloseMenu(false);
+    if (obj && menu && menu->IsObjectInMenu(obj)) CloseMenu(false);
 }
 
 void HUDTarget::CloseMenu(bool ghost)

@@ -208,4 +208,19 @@ TEST_F(HUDMenuTest, HowEverTheMenuClosesTheButtonsGoBackToTheTools)
     }
 }
 
+TEST_F(HUDMenuTest, OnlyAnObjectTheMenuConcernsClosesItWhenItLeavesTheWorld)
+{
+    // A header may concern no object (an icon-less level).
+    m_hud->AddMenu(nullptr, u"Sub", 0, nullptr);
+    m_hud->AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
+    m_hud->CompleteMenu();
+    ASSERT_TRUE(m_hud->ShowMenu(false));
+    m_hud->NotifyMenuRemoveObj(nullptr);
+    EXPECT_TRUE(m_menu->IsMenuActive());
+    m_hud->NotifyMenuRemoveObj(m_person);
+    EXPECT_TRUE(m_menu->IsMenuActive());
+    m_hud->NotifyMenuRemoveObj(m_thing);
+    EXPECT_FALSE(m_menu->IsMenuActive());
+}
+
 }  // namespace

@@ -82,6 +82,7 @@ public:
         m_IMUVisible = false;
         m_ghostFlag = ghost;
         m_bLeftArrow = m_bRightArrow = false;
+        m_b2LineMoreEnable = false;
     }
 
     bool IsObjectInMenu(const cXObject* obj) const

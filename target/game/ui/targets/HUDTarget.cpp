@@ -226,7 +226,14 @@ void HUDTarget::UpdateMenuInput()
     } else if (pad.GetCmdPressed(ECTRL_CMD_CANCEL, filter)) {
         BackOut();
     } else if (Pressed(pad, ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP, filter)) {
-        menu->MoveSelection(-1);
+        FlashPiMenu* const pie = GameData::GetPlayerPiMenu();
+        if (menu->m_b2LineMoreEnable && pie) {
+            // Past the compact form's first line lies the whole menu.
+            menu->Set2LineMoreEnable(false);
+            pie->SwitchToExpandedMenu();
+        } else {
+            menu->MoveSelection(-1);
+        }
     } else if (Pressed(pad, ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, filter)) {
         menu->MoveSelection(1);
     } else if (FlashPiMenu* const pie = GameData::GetPlayerPiMenu()) {
@@ -269,6 +276,8 @@ void HUDTarget::Draw(ERC* rc)
     const int32_t count = int32_t(items.size());
     const int32_t first = std::clamp(menu->GetSelectedIndex() - (kMenuMaxLines - 1), 0, count);
     const int32_t shown = std::min(count - first, kMenuMaxLines);
+    // The compact form offers the rest of the menu on a line of its own.
+    const int32_t lines = shown + (menu->m_b2LineMoreEnable ? 1 : 0);
     // The movies' window measures one unit across; the lines are laid out
     // in the screen's pixels and drawn over whatever the movies left, with
     // no stencil and no depth test, all of which is put back after.
@@ -287,10 +296,16 @@ void HUDTarget::Draw(ERC* rc)
             line.colour = kHighlightColour;
         else if (item.disabled)
             line.colour = kDisabledColour;
-        const EVec2 at(kMenuLeft + kMenuIndent * float(item.depth),
-                       kMenuBottom - kMenuLineHeight * float(shown - i));
+        const EVec2 at(kMenuLeft + kMenuIndent * float(item.depth), kMenuBottom - kMenuLineHeight * float(lines - i));
         font->SetColor(line.colour);
         font->DrawDs(rc, line.text.c_str(), at, E_FAX_LEFT, E_FAY_TOP, nullptr, 1.0f, 1.0f, true);
+    }
+    if (lines > shown) {
+        const BString2 text = EGlobal::GetNewUIString("more", nullptr);
+        const Line more = ReadLabel(text.length() ? text : BString2(u"more"));
+        font->SetColor(kDisabledColour);
+        font->DrawDs(rc, more.text.c_str(), EVec2(kMenuLeft, kMenuBottom - kMenuLineHeight), E_FAX_LEFT, E_FAY_TOP,
+                     nullptr, 1.0f, 1.0f, true);
     }
     rc->RestoreState();
     if (moviesWindow) moviesWindow->Select(rc);

@@ -5,8 +5,9 @@
 // the pie-menu builder hands it are drawn as text lines in the hub's font
 // after the movies, and while they show, UpdateAll claims A, B and the
 // cross-pad through a filter above the tools' (A takes the highlighted
-// entry, B backs out, up and down move the highlight, left and right page
-// to the neighbouring objects when the arrows are on). A target a test
+// entry, B backs out, up and down move the highlight, up from the compact
+// form opens the whole menu, left and right page to the neighbouring
+// objects when the arrows are on). A target a test
 // makes has no hub of its own. Either way it records, for tests, the objects
 // whose menu it was told to drop, the lots it was told were left and
 // entered, the closes and the main-menu requests, the interaction menu's

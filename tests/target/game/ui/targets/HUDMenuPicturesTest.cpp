@@ -140,4 +140,15 @@ TEST_F(HUDMenuPicturesTest, EachLineInItsColourItemsIndentedUnderTheirHeader)
     EXPECT_EQ(FirstGlyph(closed, 0, 5, 0), backdrop) << "a closed menu draws nothing";
 }
 
+TEST_F(HUDMenuPicturesTest, TheCompactFormEndsWithALineOfferingMore)
+{
+    m_menu.Set2LineMoreEnable(true);
+    m_menu.AddMenuItem(nullptr, nullptr, u"Alpha", 0, nullptr, false);
+    ASSERT_TRUE(m_menu.ShowMenu(false));
+    const PngImage png = DrawMenu("hud-menu-compact");
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(FirstGlyph(png, 0, 2, 0), (Rgb{255, 216, 0}));
+    EXPECT_EQ(FirstGlyph(png, 1, 2, 0), (Rgb{127, 127, 127})) << "the grey line offering more";
+}
+
 }  // namespace

@@ -223,4 +223,16 @@ TEST_F(HUDMenuTest, OnlyAnObjectTheMenuConcernsClosesItWhenItLeavesTheWorld)
     EXPECT_FALSE(m_menu->IsMenuActive());
 }
 
+TEST_F(HUDMenuTest, UpFromTheCompactFormAsksForTheWholeMenu)
+{
+    TNodeList<IVokInstance*> objects(false);
+    objects.AddTail(&m_drawable);
+    ASSERT_TRUE(GameData::GetPlayerPiMenu()->DirectControlCreateObjectMenuFromObjList(objects, true, false, true));
+    ASSERT_TRUE(m_menu->m_b2LineMoreEnable) << "three entries: the compact form";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Alpha"}));
+    Frame({ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP});
+    EXPECT_FALSE(m_menu->m_b2LineMoreEnable);
+    EXPECT_TRUE(m_menu->IsMenuActive()) << "the tool replaces it with the whole menu";
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
+#include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/MMUTarget.h"
 #include "target/game/ui/targets/OVLTarget.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
@@ -112,6 +113,7 @@ void EVoksApp::UpdateKel()
     TIRTarget::UpdateAll(_dt);
     OVLTarget::UpdateAll(_dt);
     MMUTarget::UpdateAll();
+    HUDTarget::UpdateAll();
 }
 
 EVoksApp::ShaderClock EVoksApp::GetShaderClock(float dt)

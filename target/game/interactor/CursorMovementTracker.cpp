@@ -192,12 +192,11 @@ void CursorMovementTracker::UpdateCursorAlpha() const
         cursor->SetCursorAlpha(0);
         return;
     }
-    // The display's stand-in cannot yet say whether the pointer is over its
-    // top level or over the interaction menu, nor whether a return to it is
-    // pending: those count as no.
     const H2DTarget* const hud = H2DTarget::GetInstance();
     const GameData* const game = GetGameData();
-    const bool low = hud && !hud->m_bPauseMenuActive && !(game && game->m_VokSwitcherLockout) && hud->m_pActionMenu;
+    const ActionMenu* const menu = hud ? hud->m_pActionMenu : nullptr;
+    const bool low = hud && !hud->GetPauseMenuActive() && !hud->IsCursorOverSuperHud() && !hud->IsHudReturnPending() &&
+                     !(game && game->m_VokSwitcherLockout) && menu && (menu->IsMenuAvailable() || !menu->IsDPDOverMenu());
     if (low)
         cursor->SetCursorAlpha_Low();
     else

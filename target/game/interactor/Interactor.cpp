@@ -94,9 +94,8 @@ void Interactor::SetBaseCursorStateAndHighlight(CursorState state, bool highligh
 bool Interactor::BlockInteractorUpdate()
 {
     const H2DTarget* const hud = H2DTarget::GetInstance();
-    if (hud && hud->m_bPauseMenuActive) return true;
-    // The interaction menu has no lock of its own yet: present is available.
-    if (!hud || !hud->m_pActionMenu) return true;
+    if (hud && hud->GetPauseMenuActive()) return true;
+    if (!hud || !hud->m_pActionMenu || !hud->m_pActionMenu->IsMenuAvailable()) return true;
     return GetGameData()->m_VokSwitcherLockout;
 }
 

@@ -1,17 +1,22 @@
-// H2DTarget: the heads-up display's own dialogs, the modeless notices and
-// the thought balloons, its action panel and the household switcher. Until
-// the display lands this is its least stand-in: the one display, when a test
-// made it, recording what it was asked to show or close (the notices and
-// balloons included), with the number of open modeless notices and the
-// interaction menu a test gives it; the crafting screen it opens for a plan
-// succeeds, and makes what a test says, unless a test says not.
+// H2DTarget: the heads-up display's hub: its own dialogs, the modeless
+// notices and the thought balloons, its action panel, the interaction menu
+// and the household switcher. Until the display lands this is its least
+// stand-in: the one hub, when the level (with its HUDTarget) or a test made
+// it, recording what it was asked to show or close (the notices, balloons,
+// tutorial pop-ups and see-through requests included), with the number of
+// open modeless notices, and the interaction menu and switcher the level or
+// a test gives it; the crafting screen it opens for a plan succeeds, and
+// makes what a test says, unless a test says not.
 #pragma once
 
+#include "target/game/simulator/core/GoalUnlock.h"
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/SWSTarget.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class cXPerson;
@@ -19,7 +24,9 @@ class cXPerson;
 class H2DTarget {
 public:
     static H2DTarget* GetInstance() { return s_pInstance; }
-    static void SetInstanceForTest(H2DTarget* hud) { s_pInstance = hud; }
+    // The display the level made, or none; tests set their own.
+    static void SetInstance(H2DTarget* hud) { s_pInstance = hud; }
+    static void SetInstanceForTest(H2DTarget* hud) { SetInstance(hud); }
     // The game's pause references; the stand-in counts them (never below 0).
     static void IncPause(bool) { ++s_pauseCount; }
     static void ReleasePause(bool)
@@ -126,7 +133,51 @@ public:
 
     // Whether the pause menu is over the display, as it was last told.
     void SetPauseMenuActive(bool active) { m_bPauseMenuActive = active; }
+    bool GetPauseMenuActive() const { return m_bPauseMenuActive; }
     bool m_bPauseMenuActive = false;
+
+    // The interaction menu's movie: the stand-in's menu needs none, so it is
+    // ready as soon as there is a menu.
+    bool IsActionMenuFlashReady() const { return m_pActionMenu != nullptr; }
+
+    // The person switcher, when there is one (the level makes it; tests give
+    // their own); without it nothing is active and nobody picked.
+    SWSTarget* m_pSWSTarget = nullptr;
+    bool IsVokSwitcherActive() const { return m_pSWSTarget && m_pSWSTarget->IsActive(); }
+    void ActivateVokSwitcher()
+    {
+        if (m_pSWSTarget) m_pSWSTarget->Activate();
+    }
+    void DeactivateVokSwitcher()
+    {
+        if (m_pSWSTarget) m_pSWSTarget->Deactivate();
+    }
+    cXPerson* GetVokSwitcherPlayer() const { return m_pSWSTarget ? m_pSWSTarget->GetPickedPerson() : nullptr; }
+
+    // The top-level tabs: the stand-in has none, so the pointer is never
+    // over them and no screen opened from them waits to return.
+    bool IsCursorOverSuperHud() const { return false; }
+    bool IsHudReturnPending() const { return m_bHudReturnPending; }
+    void SetHudReturnPending(bool pending) { m_bHudReturnPending = pending; }
+    bool m_bHudReturnPending = false;
+
+    // The see-through cycle of hut objects: the stand-in counts the requests.
+    void ToggleHutObjectTransparency() { ++m_HutTransparencyToggles; }
+    int32_t m_HutTransparencyToggles = 0;
+
+    // The tutorial pop-ups: the stand-in keeps each request's index and
+    // keys, in order.
+    struct TutorialRequest {
+        int32_t index;
+        std::string titleKey;
+        std::string bodyKey;
+    };
+    void TryCreateTutorialDialog(GoalUnlock::TutorialUnlockIndex index, const char* titleKey, const char* bodyKey,
+                                 bool, bool, void (*)(int))
+    {
+        m_TutorialRequests.push_back({index, titleKey ? titleKey : "", bodyKey ? bodyKey : ""});
+    }
+    std::vector<TutorialRequest> m_TutorialRequests;
     // A fire the display asked for, started once the display is back.
     bool m_StartFire = false;
     static inline int32_t s_StartFires = 0;

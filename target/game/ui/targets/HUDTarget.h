@@ -1,11 +1,17 @@
 // HUDTarget: the heads-up display's screen target, a screen the game data
-// holds. Until the interface lands this is its least stand-in: the one
-// display, when a test made it,
-// counting the objects whose menu it was told to drop, the lots it was told
-// were left and entered, the times it was told to close its menu and the
-// times it was asked for the main menu, the interaction menu's headers and
-// items in the order given, and the screen it is changing to, which a test
-// sets. The job HUD that trees build records every call in
+// holds. Until the interface lands this is its least stand-in. The level
+// makes it with its display hub (H2DTarget, holding the interaction menu and
+// the person switcher), and then it shows the interaction menu: the entries
+// the pie-menu builder hands it are drawn as text lines in the hub's font
+// after the movies, and while they show, UpdateAll claims A, B and the
+// cross-pad through a filter above the tools' (A takes the highlighted
+// entry, B backs out, up and down move the highlight, left and right page
+// to the neighbouring objects when the arrows are on). A target a test
+// makes has no hub of its own. Either way it records, for tests, the objects
+// whose menu it was told to drop, the lots it was told were left and
+// entered, the closes and the main-menu requests, the interaction menu's
+// headers and items in the order given, and the screen it is changing to,
+// which a test sets. The job HUD that trees build records every call in
 // order and answers as a test scripts it: success, and control ids counted
 // up from 1.
 #pragma once
@@ -19,21 +25,52 @@
 #include <memory>
 #include <vector>
 
+class ActionMenu;
+class EController;
+class ERC;
 class ERShader;
+class H2DTarget;
+class SWSTarget;
 class cXObject;
 
 class HUDTarget : public UIObjectBase {
 public:
+    // The tools' input sessions filter at 90: the menu's filter is above them.
+    static constexpr uint32_t kMenuFilterPriority = 110;
+    // The menu's lines: left edge, bottom of the last line and line height in
+    // screen units, the font's size in pixels, and the most lines shown.
+    static constexpr float kMenuLeft = 0.2f;
+    static constexpr float kMenuBottom = 0.68f;
+    static constexpr float kMenuLineHeight = 0.06f;
+    static constexpr float kMenuIndent = 0.04f;
+    static constexpr float kMenuFontSize = 18.0f;
+    static constexpr int32_t kMenuMaxLines = 10;
+
+    HUDTarget();
+    ~HUDTarget() override;
+
     static HUDTarget* GetInstance() { return s_pInstance; }
     static void SetInstanceForTest(HUDTarget* hud) { s_pInstance = hud; }
+    // The level's display: the target with its hub, both the instances the
+    // game reaches and the hub the game data's; null without memory.
+    static HUDTarget* CreateLevelDisplay();
+    // The player's input to the shown menu; called once a frame beside the
+    // other screens' updates.
+    static void UpdateAll();
 
-    void NotifyMenuRemoveObj(cXObject* obj)
-    {
-        ++m_MenuRemovals;
-        m_pLastRemoved = obj;
-    }
+    // The hub's interaction menu, when there is a hub with one.
+    static ActionMenu* GetActionMenu();
+    // A menu may be opened now: there is one, it is not locked by a shown
+    // one, and the display is not on its way out.
+    bool IsMenuAvailable() const;
+    bool ShouldHUDBeVisible() const { return m_HudTransitionTarget == 0; }
+    // The menu's controller filter, 0 while none is held.
+    uint32_t GetMenuFilterId() const { return m_menuFilterId; }
 
-    void CloseMenu(bool /*animate*/) { ++m_MenuCloses; }
+    void Draw(ERC* rc) override;
+
+    void NotifyMenuRemoveObj(cXObject* obj);
+    void CloseMenu(bool ghost);
     // A lot is left or entered.
     void NotifyLotEndOccured() { ++m_LotEnds; }
     void NotifyLotStartOccured() { ++m_LotStarts; }
@@ -101,27 +138,30 @@ public:
         uint32_t iconID;
         bool flag;  // the item's disabled flag, or ShowMenu's argument
     };
-    void AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader*)
-    {
-        m_MenuCalls.push_back({MenuCall::kAddMenu, obj, nullptr, name, iconID, false});
-    }
-    void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader*, int32_t,
-                     bool disabled)
-    {
-        m_MenuCalls.push_back({MenuCall::kAddMenuItem, obj, ia ? std::make_shared<Interaction>(*ia) : nullptr, text,
-                               iconID, disabled});
-    }
-    void CompleteMenu() { m_MenuCalls.push_back({MenuCall::kCompleteMenu, nullptr, nullptr, {}, 0, false}); }
-    bool ShowMenu(bool show)
-    {
-        m_MenuCalls.push_back({MenuCall::kShowMenu, nullptr, nullptr, {}, 0, show});
-        return !m_bShowMenuFails;
-    }
+    // Each call also goes to the hub's menu, which shows what was built;
+    // ShowMenu answers false without one or with nothing to choose.
+    void AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader* shader);
+    void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader* shader, int32_t,
+                     bool disabled);
+    void CompleteMenu();
+    bool ShowMenu(bool show);
     std::vector<MenuCall> m_MenuCalls;
     bool m_bShowMenuFails = false;
 
 private:
+    void UpdateMenuInput();
+    void HoldMenuFilter(bool hold);
+    void ChooseSelected();
+    void BackOut();
+
     static inline HUDTarget* s_pInstance = nullptr;
+
+    // What the level's display owns; a test's target owns nothing.
+    std::unique_ptr<H2DTarget> m_pOwnedH2D;
+    std::unique_ptr<ActionMenu> m_pOwnedMenu;
+    std::unique_ptr<SWSTarget> m_pOwnedSwitcher;
+    EController* m_pFilterController = nullptr;
+    uint32_t m_menuFilterId = 0;
 
 public:
     // The screen the display is changing to; 0 unless a test sets one.

@@ -275,7 +275,13 @@ TEST_F(InLevelStateTest, PauseThenDisplayGivesBackExactlyOnePauseReferenceAndPla
     EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kResumeSound), 1);
     EXPECT_EQ(gd->m_pPAZTarget, nullptr);
-    EXPECT_NE(gd->m_pHUDTarget, nullptr);
+    ASSERT_NE(gd->m_pHUDTarget, nullptr);
+    // The display the level made, with its hub and menu, is the one the
+    // game reaches.
+    EXPECT_EQ(HUDTarget::GetInstance(), gd->m_pHUDTarget);
+    ASSERT_NE(gd->m_pH2DTarget, nullptr);
+    EXPECT_EQ(H2DTarget::GetInstance(), gd->m_pH2DTarget);
+    EXPECT_NE(gd->m_pH2DTarget->m_pActionMenu, nullptr);
     EXPECT_FALSE(gd->m_VokSwitcherLockout);
     EXPECT_FALSE(m_h2d.m_bPauseMenuActive);
     EXPECT_EQ(UIDB::UIDBGetInt("DisableAnalogNavigation"), 1);

@@ -14,11 +14,26 @@
 #include "target/game/interactor/SocialModeInteractor.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ELevelDrawData.h"
+#include "target/game/level/ERLevel.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 #include <new>
 
 namespace InteractorModule {
+
+namespace {
+
+// The level links the entry itself into its list: queued a second time
+// before a frame drew the list, it would link to itself.
+bool IsQueued(const EHouse& house, const EOrderTableData& entry)
+{
+    const ERLevel* const level = house.GetRLevel();
+    for (const EOrderTableData* d = level ? level->m_houseObjectList : nullptr; d; d = d->pNext)
+        if (d == &entry) return true;
+    return false;
+}
+
+}  // namespace
 
 const EVec3 InteractorVisualizer::white(1.0f, 1.0f, 1.0f);
 const EVec3 InteractorVisualizer::green(0.0f, 1.0f, 0.0f);
@@ -94,7 +109,7 @@ void InteractorVisualizer::PreDrawAtToolPos(Interactor& tool)
     if (!entry || !house) return;
     entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
     entry->pvPos = &tool.GetPos();
-    house->InsertHouseObject(entry);
+    if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
 }
 
 void InteractorVisualizer::PreDraw(DirectInteractor& tool)

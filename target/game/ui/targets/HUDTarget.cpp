@@ -6,6 +6,9 @@
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/graphics/ERC.h"
+#include "common/engine/graphics/EShader.h"
+#include "common/engine/graphics/EWindow.h"
 #include "common/engine/resource/ERFont.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
@@ -148,7 +151,7 @@ void HUDTarget::NotifyMenuRemoveObj(cXObject* obj)
     ++m_MenuRemovals;
     m_pLastRemoved = obj;
     const ActionMenu* const menu = GetActionMenu();
-    if (menu && menu->IsObjectInMenu(obj)) CloseMenu(false);
+    if (obj && menu && menu->IsObjectInMenu(obj)) CloseMenu(false);
 }
 
 void HUDTarget::CloseMenu(bool ghost)
@@ -266,6 +269,15 @@ void HUDTarget::Draw(ERC* rc)
     const int32_t count = int32_t(items.size());
     const int32_t first = std::clamp(menu->GetSelectedIndex() - (kMenuMaxLines - 1), 0, count);
     const int32_t shown = std::min(count - first, kMenuMaxLines);
+    // The movies' window measures one unit across; the lines are laid out
+    // in the screen's pixels and drawn over whatever the movies left, with
+    // no stencil and no depth test, all of which is put back after.
+    EWindow* const moviesWindow = EWindow::GetCurrentWindow();
+    EWindow::ClearCurrentWindow();
+    rc->SaveState();
+    rc->Stencil(1, 0, 0);
+    rc->ZTest(false, 2, 0, 0);
+    EShader::DirtyShader();
     font->Select(rc);
     font->SetSize(kMenuFontSize, 1.0f, true);
     for (int32_t i = 0; i < shown; ++i) {
@@ -280,4 +292,6 @@ void HUDTarget::Draw(ERC* rc)
         font->SetColor(line.colour);
         font->DrawDs(rc, line.text.c_str(), at, E_FAX_LEFT, E_FAY_TOP, nullptr, 1.0f, 1.0f, true);
     }
+    rc->RestoreState();
+    if (moviesWindow) moviesWindow->Select(rc);
 }

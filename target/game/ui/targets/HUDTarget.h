@@ -43,7 +43,7 @@ public:
     static constexpr float kMenuBottom = 0.68f;
     static constexpr float kMenuLineHeight = 0.06f;
     static constexpr float kMenuIndent = 0.04f;
-    static constexpr float kMenuFontSize = 18.0f;
+    static constexpr float kMenuFontSize = 24.0f;
     static constexpr int32_t kMenuMaxLines = 10;
 
     HUDTarget();

@@ -13,6 +13,7 @@
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
+#include "tests/target/game/interactor/MenuFixtures.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,13 @@ constexpr int16_t kThingTable = 10, kGoHereTable = 11;
 constexpr int32_t kPersonGUID = 0xE00, kThingGUID = 0xE01;
 constexpr uint32_t kErrorSound = 0x6E2778B7;
 
-std::string Narrow(const BString2& s)
-{
-    std::string out;
-    for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
-    return out;
-}
-
 class FlashPiMenuTest : public ObjectWorld {
 protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        m_treeTables = {Table(kThingTable, {u"Alpha", u"Beta", u"Gamma"}), Table(kGoHereTable, {u"Go Here"})};
+        m_treeTables = {MenuTreeTable(kThingTable, {u"Alpha", u"Beta", u"Gamma"}, 500),
+                        MenuTreeTable(kGoHereTable, {u"Go Here"}, 500)};
         std::vector<ObjDefinitionRecord> rows;
         ObjDefinitionRecord thing = TypeRow(150, kThingGUID);
         thing.Set<DL::treeTableID>(kThingTable);
@@ -77,22 +72,6 @@ protected:
         ObjectWorld::TearDown();
     }
 
-    static ObjectDataTreeTable Table(int16_t id, std::vector<const char16_t*> names)
-    {
-        ObjectDataTreeTable table;
-        table.resID = id;
-        for (const char16_t* name : names) {
-            ObjectDataTreeTableEntry e;
-            e.resID = int16_t(100 + table.entries.size());
-            e.orderIndex = int16_t(table.entries.size());
-            e.actionTreeID = 500;
-            e.joinIndex = -1;
-            e.name = name;
-            table.entries.push_back(e);
-        }
-        return table;
-    }
-
     // The display's menu calls, one line each: "menu <text>", "item <text>",
     // "end" and "show".
     std::vector<std::string> MenuLines() const
@@ -100,8 +79,8 @@ protected:
         std::vector<std::string> out;
         for (const HUDTarget::MenuCall& c : m_hud.m_MenuCalls) {
             switch (c.kind) {
-            case HUDTarget::MenuCall::kAddMenu: out.push_back("menu " + Narrow(c.text)); break;
-            case HUDTarget::MenuCall::kAddMenuItem: out.push_back("item " + Narrow(c.text)); break;
+            case HUDTarget::MenuCall::kAddMenu: out.push_back("menu " + NarrowMenuText(c.text)); break;
+            case HUDTarget::MenuCall::kAddMenuItem: out.push_back("item " + NarrowMenuText(c.text)); break;
             case HUDTarget::MenuCall::kCompleteMenu: out.push_back("end"); break;
             case HUDTarget::MenuCall::kShowMenu: out.push_back("show"); break;
             }
@@ -178,7 +157,7 @@ TEST_F(FlashPiMenuTest, TheBareFloorQueuesTheFirstGoHereInteractionAtOnceAndShow
     EXPECT_EQ(m_person->CountActions(true), 1);
     Interaction* const queued = m_person->GetIndAction(0, true);
     ASSERT_NE(queued, nullptr);
-    EXPECT_EQ(Narrow(queued->GetName()), "Go Here");
+    EXPECT_EQ(NarrowMenuText(queued->GetName()), "Go Here");
     cXObject* const goHere = queued->GetStackObject();
     ASSERT_NE(goHere, nullptr);
     EXPECT_EQ(goHere->GetGUID(), FlashPiMenu::kGoHereGUID);

@@ -7,6 +7,7 @@
 #include "common/engine/graphics/ERC.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/camera/CameraDirector.h"
+#include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/SocialModeInteractor.h"
@@ -135,6 +136,10 @@ TEST_F(InteractorVisualizerTest, TheActiveToolsEntryGoesInOnceAFrameWithItsPlaye
         EXPECT_EQ(entry->pvPos, &tool.GetPos());
         EXPECT_EQ(entry->pInstance, &m_house.m_cursorInstance);
         EXPECT_EQ(entry->pfnCallback, &InteractorVisualizer::InteractorOrderTableCallback);
+        // A second hook before the level drew the list queues nothing more.
+        InteractorVisualizer::SetupDrawCallback(&m_house, 1);
+        EXPECT_EQ(level.m_houseObjectList, entry);
+        ASSERT_EQ(entry->pNext, nullptr) << "linked to itself";
         DrawHouseObjects(rc);
         ASSERT_EQ(tool.draws.size(), size_t(frame));
         EXPECT_EQ(tool.draws.back().rc, &rc);
@@ -334,9 +339,17 @@ TEST_F(InteractorVisualizerResourceTest, AModelIsDrawnScaledAndLitInItsColourAnd
     m_visualizer.DrawResource(m_tool, ResId("missing"), colour, &orient);
     EXPECT_TRUE(rc.models.empty()) << "a model the set lacks draws nothing";
 
+    // Lit from the camera's view turned a quarter about the vertical.
+    EVoksCam camera;
+    camera.SetPos(EVec3(1.0f, 1.0f, 1.0f), EVec3(4.0f, 1.0f, 5.0f), EVec3(0.0f, 0.0f, 1.0f));
+    GetULMGlobals()->_pCurCam = &camera;
     m_visualizer.DrawResource(m_tool, ResId("beam"), colour, &orient);
+    GetULMGlobals()->_pCurCam = nullptr;
     ASSERT_EQ(rc.lights.size(), 1u);
     const ELights& lit = rc.lights[0];
+    EXPECT_NEAR(lit.dir[0].vDir.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(lit.dir[0].vDir.y, 0.6f, 1e-5f);
+    EXPECT_NEAR(lit.dir[0].vDir.z, 0.8f, 1e-5f);
     EXPECT_EQ(lit.numDir, 1);
     EXPECT_EQ(lit.numPoint, 0);
     EXPECT_EQ(lit.dir[0].vColor, colour);

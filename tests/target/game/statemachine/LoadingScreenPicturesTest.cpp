@@ -15,6 +15,7 @@
 #include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/ngc/RendererWorld.h"
+#include "tests/common/engine/ngc/WhiteTexture.h"
 #include "tools/ShaderWriter.h"
 
 #include <optional>
@@ -33,7 +34,7 @@ protected:
         m_recording.emplace();
         _pGfx->SetScreenSize(640, 528);
         _shaderman.Init("shaders");
-        BindWhiteTexture();
+        ASSERT_TRUE(m_white.Bind(*rend));
         TakeFootShader(CLoadingScreen::kLeftFootShaderId);
         TakeFootShader(CLoadingScreen::kRightFootShaderId);
     }
@@ -61,24 +62,8 @@ protected:
         RendererWorld::TearDown();
     }
 
-    void BindWhiteTexture()
-    {
-        ASSERT_TRUE(m_texture.Create(SmallTextureDef()));
-        int pitchX = 0, pitchY = 0;
-        m_texture.UpdateBegin(E_TEXUPDATE_DISCARD);
-        uint8_t* const level = m_texture.UpdateMipLevel(0, pitchX, pitchY);
-        ASSERT_NE(level, nullptr);
-        for (int j = 0; j < 8; ++j) std::fill_n(level + size_t(j) * size_t(pitchX), 32, uint8_t(255));
-        m_texture.UpdateEnd();
-        ASSERT_TRUE(m_shader.Create(m_shaderDef));
-        rend->SetShader(&m_shader, 0);
-        rend->SetTexture(&m_texture, 0);
-    }
-
     std::optional<EngineContextGraphics> m_recording;
-    ENgcTexture m_texture;
-    EShaderDef m_shaderDef;
-    ENgcShader m_shader;
+    WhiteTexture m_white;
 };
 
 TEST_F(LoadingScreenPicturesTest, TheFeetTheWalkHasReachedStandOnTheSand)

@@ -3,9 +3,9 @@
 // solid over a white texture), written as a PNG (to OV_PICTURE_DIR when set)
 // and checked at named pixels: each line's first glyph in its colour (the
 // highlight, a label's own colour, grey when disabled, white otherwise), an
-// item indented under its header, and the backdrop between the lines.
-#include "common/engine/ngc/ENgcShader.h"
-#include "common/engine/ngc/ENgcTexture.h"
+// item indented under its header, and the backdrop between the lines. The
+// menu is drawn as the interface pass draws it, in the movies' window.
+#include "common/engine/graphics/EWindow.h"
 #include "common/engine/wii/ConsoleStaticObjects.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/ui/targets/ActionMenu.h"
@@ -14,6 +14,7 @@
 #include "tests/common/engine/graphics/EngineContextGraphics.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/ngc/RendererWorld.h"
+#include "tests/common/engine/ngc/WhiteTexture.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
 
 #include <optional>
@@ -36,7 +37,7 @@ protected:
         m_recording.emplace();
         _pGfx->SetScreenSize(kWidth, kHeight);
         _shaderman.Init("shaders");
-        BindWhiteTexture();
+        ASSERT_TRUE(m_white.Bind(*rend));
         m_font = MakeParagraphTestFont();
         ASSERT_NE(m_font, nullptr);
         GetULMGlobals()->m_pFont = m_font;
@@ -54,20 +55,6 @@ protected:
         RendererWorld::TearDown();
     }
 
-    void BindWhiteTexture()
-    {
-        ASSERT_TRUE(m_texture.Create(SmallTextureDef()));
-        int pitchX = 0, pitchY = 0;
-        m_texture.UpdateBegin(E_TEXUPDATE_DISCARD);
-        uint8_t* const level = m_texture.UpdateMipLevel(0, pitchX, pitchY);
-        ASSERT_NE(level, nullptr);
-        for (int j = 0; j < 8; ++j) std::fill_n(level + size_t(j) * size_t(pitchX), 32, uint8_t(255));
-        m_texture.UpdateEnd();
-        ASSERT_TRUE(m_shader.Create(m_shaderDef));
-        rend->SetShader(&m_shader, 0);
-        rend->SetTexture(&m_texture, 0);
-    }
-
     PngImage DrawMenu(const char* name)
     {
         GXSetCopyClear(kBackdrop, 0xFFFFFF);
@@ -76,7 +63,11 @@ protected:
         ERC* const rc = _pGfx->Open(RC_RETAINED);
         EXPECT_NE(rc, nullptr);
         if (!rc) return {};
+        // The interface pass runs in the movies' window, one unit across.
+        EWindow movies;
+        movies.Select(rc);
         m_hud.Draw(rc);
+        EXPECT_EQ(EWindow::GetCurrentWindow(), &movies) << "the movies' window is current again";
         EDL* const list = _pGfx->Close(rc);
         EXPECT_NE(list, nullptr);
         if (list) {
@@ -97,9 +88,7 @@ protected:
     }
 
     std::optional<EngineContextGraphics> m_recording;
-    ENgcTexture m_texture;
-    EShaderDef m_shaderDef;
-    ENgcShader m_shader;
+    WhiteTexture m_white;
     ERFont* m_font = nullptr;
     ActionMenu m_menu;
     H2DTarget m_hub;

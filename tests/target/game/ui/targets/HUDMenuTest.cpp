@@ -15,6 +15,7 @@
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
+#include "tests/target/game/interactor/MenuFixtures.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
@@ -30,30 +31,12 @@ constexpr int32_t kPersonGUID = 0xE10, kThingGUID = 0xE11;
 // The tools' input sessions filter at this priority.
 constexpr uint32_t kToolFilterPriority = 90;
 
-std::string Narrow(const BString2& s)
-{
-    std::string out;
-    for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
-    return out;
-}
-
 class HUDMenuTest : public ObjectWorld {
 protected:
     void SetUp() override
     {
         ObjectWorld::SetUp();
-        ObjectDataTreeTable table;
-        table.resID = kThingTable;
-        for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma"}) {
-            ObjectDataTreeTableEntry e;
-            e.resID = int16_t(100 + table.entries.size());
-            e.orderIndex = int16_t(table.entries.size());
-            e.actionTreeID = 500;
-            e.joinIndex = -1;
-            e.name = name;
-            table.entries.push_back(e);
-        }
-        m_treeTables = {table};
+        m_treeTables = {MenuTreeTable(kThingTable, {u"Alpha", u"Beta", u"Gamma"}, 500)};
         ObjDefinitionRecord thing = TypeRow(150, kThingGUID);
         thing.Set<DL::treeTableID>(kThingTable);
         ObjDefinitionRecord person = TypeRow(152, kPersonGUID);
@@ -112,13 +95,13 @@ protected:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> out;
-        for (const ActionMenu::Item& item : m_menu->m_items) out.push_back(Narrow(item.text));
+        for (const ActionMenu::Item& item : m_menu->m_items) out.push_back(NarrowMenuText(item.text));
         return out;
     }
     std::vector<std::string> Chosen() const
     {
         std::vector<std::string> out;
-        for (const Interaction* ia : m_tool.m_Chosen) out.push_back(ia ? Narrow(Interaction(*ia).GetName()) : "nothing");
+        for (const Interaction* ia : m_tool.m_Chosen) out.push_back(ia ? NarrowMenuText(Interaction(*ia).GetName()) : "nothing");
         return out;
     }
     bool ToolSees(ECTRL_CMD cmd) const { return m_pad.GetCmdPressed(cmd, m_toolFilter); }
@@ -169,12 +152,15 @@ TEST_F(HUDMenuTest, AShownMenuTakesTheButtonsFromTheToolsAndAChoosesTheHighlight
     ASSERT_GE(at, 0);
     EXPECT_EQ(m_pad.GetFilterEntry(at).m_filterPriority, HUDTarget::kMenuFilterPriority);
 
+    // Left and right page only when the menu shows its arrows, which it
+    // does not here.
     for (const ECTRL_CMD cmd : {ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN,
-                                ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP}) {
+                                ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP,
+                                ECTRL_CMD_DPAD_ONLY_NAVIGATE_LEFT, ECTRL_CMD_DPAD_ONLY_NAVIGATE_RIGHT}) {
         Frame({cmd});
         EXPECT_FALSE(ToolSees(cmd)) << "the cross-pad is the menu's";
     }
-    EXPECT_EQ(Narrow(m_menu->GetSelectedItem()->text), "Beta") << "down stops at the last line";
+    EXPECT_EQ(NarrowMenuText(m_menu->GetSelectedItem()->text), "Beta") << "down stops at the last line";
 
     Frame({ECTRL_CMD_SELECT});
     EXPECT_FALSE(ToolSees(ECTRL_CMD_SELECT));
@@ -220,6 +206,21 @@ TEST_F(HUDMenuTest, HowEverTheMenuClosesTheButtonsGoBackToTheTools)
         EXPECT_EQ(m_pad.GetFilterStackTop(), 0) << c.how;
         EXPECT_TRUE(m_hud->IsMenuAvailable()) << c.how;
     }
+}
+
+TEST_F(HUDMenuTest, OnlyAnObjectTheMenuConcernsClosesItWhenItLeavesTheWorld)
+{
+    // A header may concern no object (an icon-less level).
+    m_hud->AddMenu(nullptr, u"Sub", 0, nullptr);
+    m_hud->AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
+    m_hud->CompleteMenu();
+    ASSERT_TRUE(m_hud->ShowMenu(false));
+    m_hud->NotifyMenuRemoveObj(nullptr);
+    EXPECT_TRUE(m_menu->IsMenuActive());
+    m_hud->NotifyMenuRemoveObj(m_person);
+    EXPECT_TRUE(m_menu->IsMenuActive());
+    m_hud->NotifyMenuRemoveObj(m_thing);
+    EXPECT_FALSE(m_menu->IsMenuActive());
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 # selected person. A with nothing in reach opens no menu; the person runs
 # under the marker to the rows of objects beyond the hut and walks up to
 # one; the objects in front light up and the nearest one's menu opens by
-# itself with its "Use" line; B backs out of it, queuing nothing; A takes
-# "Use", which is queued on the person, and the person walks to the
-# object. It checks the trace's pick and the person's end, the marker and
-# the menu's line in the pictures, and writes the trace
-# with a digest of every written frame to TRACE for the comparison of two
-# runs.
+# itself with its "Use" line; B backs out of it, queuing nothing, and it
+# opens again; A takes "Use", which is queued on the person, and the person
+# walks to the object. It checks the trace's pick and the person's end, and
+# the marker, the lit objects and the menu's line in the pictures, and
+# writes the trace with a digest of every written frame to TRACE for the
+# comparison of two runs.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksToolsRun.cmake needs -D${var}=")
@@ -56,17 +56,24 @@ if(CMAKE_MATCH_1 GREATER 5)
   message(FATAL_ERROR "the person ended at world x ${CMAKE_MATCH_1}, not at the rows of objects")
 endif()
 
-# Pictures, every 20th frame: the marker over the person as live play
-# starts, after A with nothing in reach has opened no menu (sky where the
-# menu's line would be); the marker over the person among the objects after
-# the run; the menu's line in its highlight colour; after the pick the menu
-# gone (grass again) and the marker over the person walking to the object.
+# Pictures, every 20th frame. As live play starts: the marker over the
+# person, and sky where the menu's line would be, as A with nothing in reach
+# opened no menu. At the rows: the marker; then, with the menu open, its
+# line's first glyph (the demo font has capitals only) in the highlight
+# colour, the direct highlight's ring under an object in reach and the menu
+# object's own ring; after B the menu shows again; after the pick the line
+# and the rings are gone and the marker follows the person to the object.
 expect_colour(801 319,168 8 138 12 "the marker over the selected person as live play starts")
-expect_colour(801 134,322 83 122 175 "the sky where no menu opened for A with nothing in reach")
+expect_colour(801 128,325 83 122 175 "the sky where no menu opened for A with nothing in reach")
 expect_colour(1441 320,178 8 138 12 "the marker over the person at the rows of objects")
-expect_colour(1481 134,322 254 216 0 "the menu's highlighted \"Use\" line")
-expect_colour(1601 60,480 46 160 37 "the ground once the pick has closed the menu")
+expect_colour(1481 128,325 254 216 0 "the menu's highlighted \"Use\" line")
+expect_colour(1481 354,369 0 231 230 "the ring under an object in reach")
+expect_colour(1481 207,367 127 254 147 "the ring under the menu's object")
+expect_colour(1521 128,325 254 216 0 "the menu open again after B")
+expect_colour(1561 128,325 83 122 175 "the sky where the menu was before the pick")
+expect_colour(1561 354,369 46 160 37 "the ground where the ring was before the pick")
 expect_colour(1601 320,178 8 138 12 "the marker over the person walking to the object")
+expect_colour(1601 60,480 46 160 37 "the ground in live play")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

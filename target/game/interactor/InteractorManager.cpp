@@ -207,6 +207,7 @@ void InteractorManager::ResetForTest()
     manager->m_bBlueprintMode = false;
     InteractorInputManager::cButtonCmdUp = true;
     InteractorVisualizer::ResetForTest();
+    DirectInteractor::ResetStaticsForTest();
 }
 
 void InteractorManager::SetPlayerInteractorForTest(int32_t player, InteractorType kind, Interactor* tool)

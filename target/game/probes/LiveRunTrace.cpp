@@ -14,6 +14,7 @@
 #include "target/game/simulator/core/GameTime.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
 
@@ -100,4 +101,16 @@ void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId)
     const cSimulator* const sim = GetSimulator();
     ULMDbgTrace("action: frame %u tick %d person %d starts tree %d on object %d\n", _framecount,
                 int(sim ? sim->GetTicks() : 0), int(personId), int(treeId), int(objectId));
+}
+
+void TracePickQueued(int32_t personId, int32_t objectId, int32_t entryIndex, const BString2& name, bool taken)
+{
+    if (!ActionTraceIsOn()) return;
+    char text[64];
+    uint32_t n = 0;
+    for (; n < name.size() && n + 1 < sizeof(text); ++n)
+        text[n] = name[n] >= 0x20 && name[n] <= 0x7E ? char(name[n]) : '?';
+    text[n] = 0;
+    ULMDbgTrace("pick: frame %u person %d %s \"%s\" (entry %d) on object %d\n", _framecount, int(personId),
+                taken ? "queues" : "refuses", text, int(entryIndex), int(objectId));
 }

@@ -10,8 +10,13 @@
 
 #include <cstdint>
 
+class BString2;
+
 void TraceLiveModeInitialised();
 // Silent unless live mode is initialised.
 void TraceLivePlayAtEnd();
 // Silent unless the program was started with --trace-actions.
 void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId);
+// A menu's pick queued on its person (name as text, its characters past
+// 0x7E shown as '?'); silent unless --trace-actions.
+void TracePickQueued(int32_t personId, int32_t objectId, int32_t entryIndex, const BString2& name, bool taken);

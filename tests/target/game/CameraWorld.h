@@ -18,6 +18,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 inline constexpr int32_t kCamTestPersonGUID = 0x4C10;
 inline constexpr float kCamNear = 1e-4f;
@@ -49,7 +50,8 @@ protected:
         _dt = 0.02f;
         ObjDefinitionRecord person = TypeRow(129, kCamTestPersonGUID);
         person.Set<DL::type>(2);
-        Load({person});
+        m_extraTypes.insert(m_extraTypes.begin(), person);
+        Load(m_extraTypes);
         m_cam.reset(new EVoksCam);
         ASSERT_NE(m_cam, nullptr);
         GetULMGlobals()->_pCurHouse = &m_house;
@@ -115,6 +117,8 @@ protected:
         return person;
     }
 
+    // Further types a fixture loads beside the person's; set before SetUp.
+    std::vector<ObjDefinitionRecord> m_extraTypes;
     EBtnToCmdAssoc m_map[7] = {{ECTRL_CMD_CAMERA_ROTATE_LEFT, 0x1},
                                {ECTRL_CMD_CAMERA_ROTATE_RIGHT, 0x2},
                                {ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP, 0x4},

@@ -126,3 +126,26 @@ function(expect_theme wav)
   endif()
   message(STATUS "${heard}")
 endfunction()
+
+# A fresh demo disc in DISC, with no frames of an earlier run beside it; a
+# failure ends the script.
+function(make_demo_disc)
+  file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
+  execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "voks-demodisc failed: ${rc}")
+  endif()
+endfunction()
+
+# The run's output and a digest of every file it wrote in DISC-frames, in
+# name order, written to TRACE for the comparison of two runs.
+function(write_run_trace text)
+  file(GLOB_RECURSE written RELATIVE "${DISC}-frames" "${DISC}-frames/*")
+  list(SORT written)
+  set(digests "")
+  foreach(name IN LISTS written)
+    file(SHA256 "${DISC}-frames/${name}" digest)
+    string(APPEND digests "${name} ${digest}\n")
+  endforeach()
+  file(WRITE "${TRACE}" "${text}${digests}")
+endfunction()

@@ -23,11 +23,7 @@ endforeach()
 
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
-file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
-execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "voks-demodisc failed: ${rc}")
-endif()
+make_demo_disc()
 set(nand "${DISC}-frames/nand")
 
 # Nothing may have been written to the internal memory.
@@ -190,11 +186,4 @@ expect_colour(2501 549,294 249 249 249 "a white object late in live play")
 expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-14.5)
 
 # Two runs must print alike and write the same frames and saves.
-file(GLOB_RECURSE written RELATIVE "${DISC}-frames" "${DISC}-frames/*")
-list(SORT written)
-set(digests "")
-foreach(name IN LISTS written)
-  file(SHA256 "${DISC}-frames/${name}" digest)
-  string(APPEND digests "${name} ${digest}\n")
-endforeach()
-file(WRITE "${TRACE}" "${text}${digests}")
+write_run_trace("${text}")

@@ -187,7 +187,7 @@ TEST_F(FlashPiMenuTest, ALockedExpandedMenuIsKeptWhenSeveralObjectsAreUnderThePo
     EXPECT_EQ(m_menu.GetDirectControlData().pFocusObject, m_thing);
 
     m_menu.SwitchToNextObject();
-    EXPECT_EQ(m_tool.m_pAdvanceRight, m_thing);
+    EXPECT_EQ(m_tool.GetAdvanceRightId(), m_thing->GetID());
     m_menu.BackedOutOfMenu();
     EXPECT_EQ(m_menu.GetDirectControlData().pFocusObject, nullptr);
     EXPECT_EQ(m_tool.m_Chosen, std::vector<const Interaction*>{nullptr});

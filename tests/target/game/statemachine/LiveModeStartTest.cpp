@@ -16,7 +16,6 @@
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/interactor/InteractorManager.h"
-#include "target/game/interactor/InteractorUtils.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/cBoxX.h"
@@ -450,8 +449,9 @@ TEST_F(LiveModeStartTest, TheToolsStartUpGivesPlayerZeroTheDirectToolAtTheSelect
     EXPECT_EQ(tools->GetPlayerInteractorType(0), -1) << "asked for, started at the tools' next update";
     tools->Update(0.0f);
     ASSERT_EQ(tools->GetPlayerInteractorType(0), InteractorModule::DIRECT_INTERACTOR);
-    EVec3 at;
-    InteractorModule::GetPersonPosition(&at, person, false, false);
+    // The stick tool stands where the person does on the ground, in world
+    // axes (tile y along world x).
+    const EVec3 at = person->GetLocation().ToWorldSpace3();
     EXPECT_NE(at, EVec3(0.0f));
     EXPECT_EQ(tools->GetPlayerInteractor(0, -1)->GetPos(), at);
 

@@ -1,0 +1,79 @@
+# The player's tools in live play, on the demo disc in lockstep.
+#
+# MODE direct-menu plays tools/input/direct-menu.txt for 1,900 frames with
+# --trace-actions: the new game into lot 1, where the stick tool steers the
+# selected person. A with nothing in reach opens no menu; the person runs
+# under the marker to the rows of objects beyond the hut and walks up to
+# one; the objects in front light up and the nearest one's menu opens by
+# itself with its "Use" line; B backs out of it, queuing nothing, and it
+# opens again; A takes "Use", which is queued on the person, and the person
+# walks to the object. It checks the trace's pick and the person's end, and
+# the marker, the lit objects and the menu's line in the pictures, and
+# writes the trace with a digest of every written frame to TRACE for the
+# comparison of two runs.
+foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE TRACE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "VoksToolsRun.cmake needs -D${var}=")
+  endif()
+endforeach()
+if(NOT MODE STREQUAL "direct-menu")
+  message(FATAL_ERROR "VoksToolsRun.cmake: unknown MODE ${MODE}")
+endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
+
+make_demo_disc()
+
+run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1900)
+expect_exit_clean("${text}" "${rc}")
+if(NOT text MATCHES "live mode initialised at frame ([0-9]+)")
+  message(FATAL_ERROR "live play did not start:\n${text}")
+endif()
+
+# One pick only, A's "Use" after B's back-out, queued on the selected person.
+string(REGEX MATCHALL "pick: frame [0-9]+ [^\n]*" picks "${text}")
+list(LENGTH picks count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "${count} picks, not one:\n${picks}")
+endif()
+if(NOT picks MATCHES "^pick: frame ([0-9]+) person ([0-9]+) queues \"Use\" \\(entry [0-9]+\\) on object ([0-9]+)$")
+  message(FATAL_ERROR "the pick is not \"Use\" queued on its person: ${picks}")
+endif()
+set(pick_frame ${CMAKE_MATCH_1})
+set(person ${CMAKE_MATCH_2})
+if(pick_frame LESS 1540 OR pick_frame GREATER 1546)
+  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with A at 1540: B queued, or A did not take")
+endif()
+if(NOT text MATCHES "live play: selected person ${person} ")
+  message(FATAL_ERROR "the pick went to person ${person}, who is not the selected person:\n${text}")
+endif()
+# The person ran from the people's row (world x 38.8) to the rows of
+# objects (world x 2 to 5) and stands at the picked object's front.
+if(NOT text MATCHES "live play: selected person ${person} \\(neighbour 1\\), head \\(([0-9]+)\\.")
+  message(FATAL_ERROR "no selected person's head at the end:\n${text}")
+endif()
+if(CMAKE_MATCH_1 GREATER 5)
+  message(FATAL_ERROR "the person ended at world x ${CMAKE_MATCH_1}, not at the rows of objects")
+endif()
+
+# Pictures, every 20th frame. As live play starts: the marker over the
+# person, and sky where the menu's line would be, as A with nothing in reach
+# opened no menu. At the rows: the marker; then, with the menu open, its
+# line's first glyph (the demo font has capitals only) in the highlight
+# colour, the direct highlight's ring under an object in reach and the menu
+# object's own ring; after B the menu shows again; after the pick the line
+# and the rings are gone and the marker follows the person to the object.
+expect_colour(801 319,168 8 138 12 "the marker over the selected person as live play starts")
+expect_colour(801 128,325 83 122 175 "the sky where no menu opened for A with nothing in reach")
+expect_colour(1441 320,178 8 138 12 "the marker over the person at the rows of objects")
+expect_colour(1481 128,325 254 216 0 "the menu's highlighted \"Use\" line")
+expect_colour(1481 354,369 0 231 230 "the ring under an object in reach")
+expect_colour(1481 207,367 127 254 147 "the ring under the menu's object")
+expect_colour(1521 128,325 254 216 0 "the menu open again after B")
+expect_colour(1561 128,325 83 122 175 "the sky where the menu was before the pick")
+expect_colour(1561 354,369 46 160 37 "the ground where the ring was before the pick")
+expect_colour(1601 320,178 8 138 12 "the marker over the person walking to the object")
+expect_colour(1601 60,480 46 160 37 "the ground in live play")
+
+# Two runs must print alike and write the same frames.
+write_run_trace("${text}")

@@ -95,10 +95,10 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
         const KelPushItem item = items->PushItemAt(LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize));
         KelTaggedValue entry = item.word();
         if (item.kind() == KelPushItem::kRegister) {
-            // Numbers and booleans are pushed as what they hold: a register's
-            // object may be given its next number in place (SetRegisterTagged).
-            entry = KelTaggedValue::Unboxed(KelScriptFunctionBase::GetRegisterValue(item.number()));
+            entry = KelScriptFunctionBase::GetRegisterTagged(item.number());
             if (interp->mbAbortExecution) return;
+            // A number object a register refers to is pushed as what it holds.
+            if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
         } else if (item.kind() == KelPushItem::kLookup) {
             entry = KelTaggedValue::Unboxed(OrUndefined(interp->constantPool.At(item.number())));
         }

@@ -477,13 +477,7 @@ inline void KelActionInterpreter::stackPop(int n)
 inline KelValue* KelActionInterpreter::stackAt(int i) const
 {
     if (i < 0 || i >= stack.size()) return gpUndefinedValue;
-    KelTaggedValue& slot = stack.slotAt(i);
-    if (slot.isReference()) return slot.reference();
-    KelValue* const boxed = slot.Box();
-    if (slot.tag() == KelTaggedValue::kUndefined) return boxed;
-    KelFastAddRef(boxed);
-    slot = KelTaggedValue::Of(boxed);
-    return boxed;
+    return KelBoxInPlace(stack.slotAt(i));
 }
 
 [[gnu::always_inline]] inline void KelActionInterpreter::stackPopAndPushTagged(int n, KelTaggedValue value)

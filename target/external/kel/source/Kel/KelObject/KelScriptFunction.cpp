@@ -149,9 +149,9 @@ KelScriptFunctionBase* KelScriptFunction1::Duplicate(KelValue* clip) const
     return new KelScriptFunction1(*this, clip);
 }
 
-void KelScriptFunction1::SetArgument(KelValue* value, int index)
+void KelScriptFunction1::SetArgument(KelTaggedValue value, int index)
 {
-    SetNamedLocal(value, index);
+    SetNamedLocal(value.Box(), index);
 }
 
 KelScriptFunction2::KelScriptFunction2(KelScriptFunctionBase* creator, const ELoadedBlock& image, uint32_t record,
@@ -201,13 +201,13 @@ void KelScriptFunction2::SetupBeforeExecution(_KelScriptFunctionState* state, Ke
     if (getDF2Flag(8)) store(gpGlobalGlobalObject);
 }
 
-void KelScriptFunction2::SetArgument(KelValue* value, int index)
+void KelScriptFunction2::SetArgument(KelTaggedValue value, int index)
 {
     const uint32_t reg = ParamRegister(index);
     if (reg != 0) {
-        SetRegisterValue(int(reg), value);
+        SetRegisterTagged(int(reg), value);
     } else {
-        SetNamedLocal(value, index);
+        SetNamedLocal(value.Box(), index);
     }
 }
 

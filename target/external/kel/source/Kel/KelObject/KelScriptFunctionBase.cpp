@@ -10,15 +10,14 @@
 #include <algorithm>
 
 int32_t KelScriptFunctionBase::snRegisterBlockSize = 0;
-KelValue** KelScriptFunctionBase::spRegBlockBase = nullptr;
-KelValue** KelScriptFunctionBase::spRegBlockCurrentFrameBase = nullptr;
+KelTaggedValue* KelScriptFunctionBase::spRegBlockBase = nullptr;
+KelTaggedValue* KelScriptFunctionBase::spRegBlockCurrentFrameBase = nullptr;
 int32_t KelScriptFunctionBase::snRegBlockCurrentFrameCount = 0;
 
 void KelScriptFunctionBase::InitializeStaticData(int32_t blockSize)
 {
     snRegisterBlockSize = std::max(blockSize, 0);
-    spRegBlockBase = new KelValue*[size_t(snRegisterBlockSize)];
-    std::fill_n(spRegBlockBase, snRegisterBlockSize, gpUndefinedValue);
+    spRegBlockBase = new KelTaggedValue[size_t(snRegisterBlockSize)];
     spRegBlockCurrentFrameBase = spRegBlockBase;
     snRegBlockCurrentFrameCount = 0;
 }
@@ -41,7 +40,7 @@ KelValue* KelScriptFunctionBase::RegisterOutsideBlock()
 
 void* KelScriptFunctionBase::PushStaticData()
 {
-    KelValue** const oldBase = spRegBlockCurrentFrameBase;
+    KelTaggedValue* const oldBase = spRegBlockCurrentFrameBase;
     spRegBlockCurrentFrameBase += snRegBlockCurrentFrameCount;
     snRegBlockCurrentFrameCount = 0;
     return oldBase;
@@ -50,9 +49,12 @@ void* KelScriptFunctionBase::PushStaticData()
 void KelScriptFunctionBase::PopStaticData(void* oldBase)
 {
     for (int i = 0; i < snRegBlockCurrentFrameCount; ++i) {
-        KelReplaceReference(spRegBlockCurrentFrameBase[i], gpUndefinedValue);
+        KelTaggedValue& slot = spRegBlockCurrentFrameBase[i];
+        const KelTaggedValue old = slot;
+        slot = KelTaggedValue::Undefined();
+        KelTaggedRelease(old);
     }
-    auto* const base = static_cast<KelValue**>(oldBase);
+    auto* const base = static_cast<KelTaggedValue*>(oldBase);
     snRegBlockCurrentFrameCount = int32_t(spRegBlockCurrentFrameBase - base);
     spRegBlockCurrentFrameBase = base;
 }

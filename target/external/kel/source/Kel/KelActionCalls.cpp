@@ -70,10 +70,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             KelFastAddRef(function);
             _KelScriptFunctionState state;
             function->SetupBeforeExecution(&state, pContext);
-            const int params = function->GetNumArguments();
-            const int bound = std::min(n, params);
-            for (int i = 0; i < bound; ++i) function->SetArgument(taggedAt(i), i);
-            for (int i = bound; i < params; ++i) function->SetArgument(KelTaggedValue::Undefined(), i);
+            function->SetArguments(stack, n);
             stackPop(n);
             ELoadedBlock image;
             const KelItemTable* items = nullptr;

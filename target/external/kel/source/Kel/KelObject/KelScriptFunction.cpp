@@ -7,6 +7,8 @@
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
+#include <algorithm>
+
 namespace {
 
 using R1 = KelAction_DefineFunction;
@@ -208,6 +210,32 @@ void KelScriptFunction2::SetArgument(KelTaggedValue value, int index)
         SetRegisterTagged(int(reg), value);
     } else {
         SetNamedLocal(value.Box(), index);
+    }
+}
+
+void KelScriptFunction2::SetArguments(const KelOperandStack& stack, int given)
+{
+    // The record is decoded once for the whole call, not once per argument;
+    // a parameter table outside the image makes every parameter a named
+    // local, as ParamRegister's 0 does.
+    const uint8_t* const record = Record();
+    const int count = GetNumArguments();
+    const uint8_t* const params =
+        record != nullptr
+            ? mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize)
+            : nullptr;
+    const int bound = std::min(given, count);
+    for (int i = 0; i < count; ++i) {
+        const KelTaggedValue value = i < bound ? stack.at(i) : KelTaggedValue::Undefined();
+        const uint32_t reg =
+            params != nullptr
+                ? StoredGet<KelRegisterParam, KelRegisterParam::nRegister>(params + i * KelRegisterParam::kStoredSize)
+                : 0;
+        if (reg != 0) {
+            SetRegisterTagged(int(reg), value);
+        } else {
+            SetNamedLocal(value.Box(), i);
+        }
     }
 }
 

@@ -74,6 +74,7 @@ public:
     KelScriptFunctionBase* Duplicate(KelValue* clip) const override;
     void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue) override;
     void SetArgument(KelTaggedValue value, int index) override;
+    void SetArguments(const KelOperandStack& stack, int given) override;
     void CleanupAfterExecution(_KelScriptFunctionState* state) override;
 
     // The preload flags, by bit number.

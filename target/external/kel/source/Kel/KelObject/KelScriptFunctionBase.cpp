@@ -155,6 +155,14 @@ void KelScriptFunctionBase::CreateFrameStack()
     spFrameStack->AddRef();
 }
 
+void KelScriptFunctionBase::SetArguments(const KelOperandStack& stack, int given)
+{
+    const int params = GetNumArguments();
+    const int bound = std::min(given, params);
+    for (int i = 0; i < bound; ++i) SetArgument(stack.at(i), i);
+    for (int i = bound; i < params; ++i) SetArgument(KelTaggedValue::Undefined(), i);
+}
+
 void KelScriptFunctionBase::SetupBeforeExecution(_KelScriptFunctionState* state, KelValue*)
 {
     state->mpFrameStack = spFrameStack;

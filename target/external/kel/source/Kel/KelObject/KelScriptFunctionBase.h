@@ -11,6 +11,7 @@
 #pragma once
 
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelValue/KelOperandStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelTaggedValue.h"
 
 #include <cstdint>
@@ -55,6 +56,10 @@ public:
     virtual void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue);
     // Argument index of a call, as the operand stack holds it.
     virtual void SetArgument(KelTaggedValue value, int index) = 0;
+    // Every parameter, in order, from a call that passed `given` arguments
+    // (argument i is stack.at(i), given at most the stack's size); the
+    // undefined value past them.
+    virtual void SetArguments(const KelOperandStack& stack, int given);
     virtual void CleanupAfterExecution(_KelScriptFunctionState* state);
     void CreatingNestedFunction();
     void CreateFrameStack();

@@ -50,8 +50,6 @@ void KelActionInterpreter::backwardJump()
     countStep();
 }
 
-void KelActionInterpreter::_FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*) {}
-
 void KelActionInterpreter::_FunctionKelActionPop(KelActionInterpreter* interp, LocalContextT*)
 {
     const int size = interp->stack.size();
@@ -161,6 +159,7 @@ void KelActionInterpreter::_FunctionKelActionBranchIfFalse(KelActionInterpreter*
 void KelActionInterpreter::_FunctionKelActionReturn(KelActionInterpreter*, LocalContextT* ctx)
 {
     ctx->bEncounteredReturn = true;
+    ctx->noteStop();
 }
 
 void KelActionInterpreter::_FunctionKelActionThrow(KelActionInterpreter* interp, LocalContextT*)
@@ -257,7 +256,7 @@ void KelActionInterpreter::_FunctionKelActionPushDWord(KelActionInterpreter* int
 
 constinit const KelActionInterpreter::HandlerTable KelActionInterpreter::sGlobalTable = [] {
     HandlerTable table{};
-    table[KelActionEnd] = &_FunctionKelActionEnd;
+    // End has no handler: the run loop stops at it as at an unknown opcode.
     table[KelActionPop] = &_FunctionKelActionPop;
     table[KelActionPushDuplicate] = &_FunctionKelActionPushDuplicate;
     table[KelActionStackSwap] = &_FunctionKelActionStackSwap;

@@ -67,6 +67,16 @@ struct LocalContextT {
     // The first byte the run may not take as an opcode: the image's end, or
     // a bounded range's end when that comes first.
     const unsigned char* pRunEnd;
+    // Below this the run loop has nothing to do but dispatch: the earlier of
+    // pRunEnd and pRemoveWithAt, or null once a Return was met. Whoever
+    // changes one of those three calls noteStop.
+    const unsigned char* pStopAt;
+
+    void noteStop()
+    {
+        const bool withFirst = pRemoveWithAt != nullptr && pRemoveWithAt < pRunEnd;
+        pStopAt = bEncounteredReturn ? nullptr : withFirst ? pRemoveWithAt : pRunEnd;
+    }
 };
 
 class KelActionInterpreter {
@@ -113,8 +123,10 @@ public:
     // step over its opcode byte, as the loop would have dispatched it.
     bool nextRunsAs(const LocalContextT* ctx, uint8_t opcode) const
     {
-        return ctx->pInstruction < ctx->pRunEnd && *ctx->pInstruction == opcode && !doUnwindStack() &&
-               !ctx->bEncounteredReturn && ctx->pRemoveWithAt != ctx->pInstruction;
+        // Below pStopAt no Return was met, the run goes on and no with-object
+        // ends here. (Past a with-object's end that was jumped over the
+        // loop itself still dispatches the instruction, as it would anyway.)
+        return ctx->pInstruction < ctx->pStopAt && *ctx->pInstruction == opcode && !doUnwindStack();
     }
     // Drops the current dictionary when it lies in image, which is leaving
     // the registry: nothing may read a released movie's slots.
@@ -153,7 +165,6 @@ public:
     // A lookup item pushes its dictionary entry, a register item its register's content.
     void stackPushIndirect(KelValue* value);
 
-    static void _FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPop(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPushDuplicate(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionStackSwap(KelActionInterpreter*, LocalContextT*);

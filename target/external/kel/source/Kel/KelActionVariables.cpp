@@ -310,6 +310,7 @@ void KelActionInterpreter::setWith(LocalContextT* ctx, KelValue* target, const u
 {
     KelReplaceReference(ctx->pCurWith, target);
     ctx->pRemoveWithAt = target != nullptr ? removeAt : nullptr;
+    ctx->noteStop();
 }
 
 void KelActionInterpreter::_FunctionKelActionGetVariable(KelActionInterpreter* interp, LocalContextT* ctx)

@@ -13,6 +13,7 @@ int32_t KelScriptFunctionBase::snRegisterBlockSize = 0;
 KelTaggedValue* KelScriptFunctionBase::spRegBlockBase = nullptr;
 KelTaggedValue* KelScriptFunctionBase::spRegBlockCurrentFrameBase = nullptr;
 int32_t KelScriptFunctionBase::snRegBlockCurrentFrameCount = 0;
+int32_t KelScriptFunctionBase::snRegistersInFrame = 0;
 
 void KelScriptFunctionBase::InitializeStaticData(int32_t blockSize)
 {
@@ -20,6 +21,7 @@ void KelScriptFunctionBase::InitializeStaticData(int32_t blockSize)
     spRegBlockBase = new KelTaggedValue[size_t(snRegisterBlockSize)];
     spRegBlockCurrentFrameBase = spRegBlockBase;
     snRegBlockCurrentFrameCount = 0;
+    snRegistersInFrame = snRegisterBlockSize;
 }
 
 void KelScriptFunctionBase::ShutdownStaticData()
@@ -29,6 +31,7 @@ void KelScriptFunctionBase::ShutdownStaticData()
     spRegBlockCurrentFrameBase = nullptr;
     snRegisterBlockSize = 0;
     snRegBlockCurrentFrameCount = 0;
+    snRegistersInFrame = 0;
 }
 
 KelValue* KelScriptFunctionBase::RegisterOutsideBlock()
@@ -42,6 +45,7 @@ void* KelScriptFunctionBase::PushStaticData()
 {
     KelTaggedValue* const oldBase = spRegBlockCurrentFrameBase;
     spRegBlockCurrentFrameBase += snRegBlockCurrentFrameCount;
+    snRegistersInFrame -= snRegBlockCurrentFrameCount;
     snRegBlockCurrentFrameCount = 0;
     return oldBase;
 }
@@ -56,6 +60,7 @@ void KelScriptFunctionBase::PopStaticData(void* oldBase)
     }
     auto* const base = static_cast<KelTaggedValue*>(oldBase);
     snRegBlockCurrentFrameCount = int32_t(spRegBlockCurrentFrameBase - base);
+    snRegistersInFrame += snRegBlockCurrentFrameCount;
     spRegBlockCurrentFrameBase = base;
 }
 

@@ -141,6 +141,9 @@ public:
     static KelTaggedValue* spRegBlockCurrentFrameBase;
     // One above the highest register stored since the frame began.
     static int32_t snRegBlockCurrentFrameCount;
+    // The registers from the current frame's base to the block's end, kept
+    // with the frame base so that a register's test is one comparison.
+    static int32_t snRegistersInFrame;
 
 protected:
     // creator: the running function, whose call gets a frame stack for the
@@ -156,7 +159,7 @@ private:
     // Registers are read and written by most instructions: the test is inline.
     static bool IsInBlock(int i)
     {
-        return i >= 0 && i < snRegisterBlockSize - (spRegBlockCurrentFrameBase - spRegBlockBase);
+        return i >= 0 && i < snRegistersInFrame;
     }
     // Ends the execution; the undefined value.
     static KelValue* RegisterOutsideBlock();

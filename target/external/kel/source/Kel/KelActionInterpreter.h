@@ -117,7 +117,9 @@ public:
     KelValue* getThrownValue() const { return mpThrownValue; }
     void clearThrownValue();
     // Every loop stops while this holds: a value is thrown, or the execution ends.
-    bool doUnwindStack() const { return hasThrownValue() || mbAbortExecution; }
+    // A pending throw or an abort: one flag, which the run loop tests before
+    // every instruction.
+    bool doUnwindStack() const { return mbUnwind; }
     // Whether the run loop would take opcode next, with nothing of its own
     // to do first: a handler may then do that instruction's work itself and
     // step over its opcode byte, as the loop would have dispatched it.
@@ -133,7 +135,11 @@ public:
     void forgetImage(const ELoadedBlock& image);
 
     // Ends the current execution: a capacity would be exceeded.
-    void abortExecution() { mbAbortExecution = true; }
+    void abortExecution()
+    {
+        mbAbortExecution = true;
+        mbUnwind = true;
+    }
     bool isAborting() const { return mbAbortExecution; }
 
     // The operand stack. An entry holds a number, a boolean or the undefined
@@ -395,6 +401,8 @@ public:
     bool bShutDown = false;
     // Set when a capacity would be exceeded; cleared by CleanupAfterExecution.
     bool mbAbortExecution = false;
+    // hasThrownValue() || mbAbortExecution, kept by whoever changes either.
+    bool mbUnwind = false;
     // Backward jumps taken since start-up; every 4,096th lets other threads run.
     uint32_t mnBackwardBranches = 0;
     // Backward jumps, try statements and script calls one outside entry may

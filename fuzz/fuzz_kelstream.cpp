@@ -155,7 +155,7 @@ void RunStreams(const KelLoadedImage& movie, const std::vector<KelStreamEntry>& 
     clip->AddRef();
     const std::vector<uint8_t> before = movie.Copy();
     for (size_t i = 0; i < count; ++i) {
-        KelValue** const frame = KelScriptFunctionBase::spRegBlockCurrentFrameBase;
+        const KelTaggedValue* const frame = KelScriptFunctionBase::spRegBlockCurrentFrameBase;
         const int32_t used = KelScriptFunctionBase::snRegBlockCurrentFrameCount;
         KelActionSetup setup;
         void* const saved = interp.PrepareForExecution(&setup);

@@ -217,8 +217,8 @@ TEST_F(KelCallsTest, PreloadFlagsFillRegistersFromOneAndTheFrameClosesOnReturn)
     EXPECT_EQ(gCallProbe.registers[2], root) << "_root";
     EXPECT_EQ(gCallProbe.registers[3], gpUndefinedValue);
     // The call's frame lay right above register 0 of the caller.
-    EXPECT_EQ(KelScriptFunctionBase::spRegBlockBase[2], gpUndefinedValue);
-    EXPECT_EQ(KelScriptFunctionBase::spRegBlockBase[3], gpUndefinedValue);
+    EXPECT_TRUE(KelScriptFunctionBase::spRegBlockBase[2].isTheUndefinedValue());
+    EXPECT_TRUE(KelScriptFunctionBase::spRegBlockBase[3].isTheUndefinedValue());
     EXPECT_TRUE(m_balanced);
 }
 

@@ -45,8 +45,8 @@ protected:
         gKelActionInterpreter.runStream(start, m_context, -1, nullptr);
     }
 
-    // Slot i of the register block, wherever the frame is.
-    static KelValue* Slot(int i) { return KelScriptFunctionBase::spRegBlockBase[i]; }
+    // Slot i of the register block, wherever the frame is, as it is held.
+    static KelTaggedValue Slot(int i) { return KelScriptFunctionBase::spRegBlockBase[i]; }
     static int StackSize() { return gKelActionInterpreter.stack.size(); }
 
     KelObject* m_context = nullptr;
@@ -59,6 +59,11 @@ std::string Text(KelValue* value)
     OvStringC text;
     value->toString(text);
     return text.c_str();
+}
+
+std::string Text(KelTaggedValue value)
+{
+    return Text(value.Box());
 }
 
 TEST_F(KelInterpreterTest, LiteralsAndItemsPushTheirValues)
@@ -91,7 +96,7 @@ TEST_F(KelInterpreterTest, LiteralsAndItemsPushTheirValues)
         Begin();
         RunFrame();
         EXPECT_EQ(StackSize(), 0) << "a frame action leaves nothing";
-        EXPECT_EQ(Slot(0)->getVtblIndex(), c.kind);
+        EXPECT_EQ(Slot(0).Box()->getVtblIndex(), c.kind);
         EXPECT_EQ(Text(Slot(0)), c.text);
         End();
     }
@@ -120,12 +125,12 @@ TEST_F(KelInterpreterTest, RegisterAndLookupItemsPushWhatTheyStandFor)
 )");
     Begin();
     RunFrame();
-    EXPECT_EQ(Slot(3), gpUndefinedValue);
+    EXPECT_TRUE(Slot(3).isTheUndefinedValue());
     EXPECT_EQ(Text(Slot(4)), "b");
     EXPECT_EQ(Text(Slot(5)), "7");
     EXPECT_EQ(Text(Slot(6)), "a");
     EXPECT_EQ(Text(Slot(7)), "b");
-    EXPECT_EQ(Slot(8), gpUndefinedValue);
+    EXPECT_TRUE(Slot(8).isTheUndefinedValue());
     End();
 }
 
@@ -172,7 +177,7 @@ TEST_F(KelInterpreterTest, ABoundedRangeLeavesOneResult)
     gKelActionInterpreter.runStream(Movie().Stream("body"), m_context, 10, nullptr);
     ASSERT_EQ(StackSize(), 1);
     EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
-    EXPECT_EQ(Slot(0), gpUndefinedValue) << "the byte after the range did not run";
+    EXPECT_TRUE(Slot(0).isTheUndefinedValue()) << "the byte after the range did not run";
     gKelActionInterpreter.stackPop();
 
     gKelActionInterpreter.runStream(Movie().Stream("returns"), m_context, 100, nullptr);
@@ -240,8 +245,8 @@ never:
     RunFrame("loop");
     EXPECT_EQ(StackSize(), 0) << "two true values and the false one were consumed";
     RunFrame("skip");
-    EXPECT_EQ(Slot(0), gpUndefinedValue);
-    EXPECT_EQ(Slot(1), gpUndefinedValue);
+    EXPECT_TRUE(Slot(0).isTheUndefinedValue());
+    EXPECT_TRUE(Slot(1).isTheUndefinedValue());
     EXPECT_EQ(Text(Slot(2)), "1");
     End();
 }
@@ -272,7 +277,7 @@ TEST_F(KelInterpreterTest, ACatchIntoARegisterAndAFinallyBothRunAndNothingStaysP
     EXPECT_EQ(Text(Slot(2)), "boom");
     EXPECT_EQ(Text(Slot(3)), "3");
     EXPECT_EQ(Text(Slot(4)), "4");
-    EXPECT_EQ(Slot(5), gpUndefinedValue) << "the throw ended the try block";
+    EXPECT_TRUE(Slot(5).isTheUndefinedValue()) << "the throw ended the try block";
     EXPECT_EQ(Text(Slot(6)), "6");
     EXPECT_EQ(StackSize(), 0) << "each block's values are popped";
     End();
@@ -305,7 +310,7 @@ TEST_F(KelInterpreterTest, AThrowPassingAFinallyIsPendingAgainUntilTheBracketClo
     Begin();
     RunFrame();
     EXPECT_EQ(Text(Slot(4)), "4");
-    EXPECT_EQ(Slot(6), gpUndefinedValue) << "the pending value ended the frame action";
+    EXPECT_TRUE(Slot(6).isTheUndefinedValue()) << "the pending value ended the frame action";
     ASSERT_TRUE(gKelActionInterpreter.hasThrownValue());
     EXPECT_EQ(Text(gKelActionInterpreter.getThrownValue()), "up");
     End();
@@ -325,10 +330,9 @@ TEST_F(KelInterpreterTest, RegistersRaiseTheFrameCountAndLeavingTheFrameClearsTh
     gKelActionInterpreter.runStream(Movie().Stream("main"), m_context, -1, nullptr);
     EXPECT_EQ(KelScriptFunctionBase::snRegBlockCurrentFrameCount, 4);
     EXPECT_EQ(Text(Slot(3)), "13");
-    KelValue* held = Slot(0);
-    EXPECT_EQ(held->getRefCount(), 1u) << "the register's reference";
+    EXPECT_EQ(Slot(0).tag(), KelTaggedValue::kInteger) << "a number is held in the register's word";
     End();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Slot(i), gpUndefinedValue) << "register " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Slot(i).isTheUndefinedValue()) << "register " << i;
     EXPECT_EQ(KelScriptFunctionBase::spRegBlockCurrentFrameBase, KelScriptFunctionBase::spRegBlockBase);
 }
 
@@ -341,9 +345,9 @@ TEST_F(KelInterpreterTest, ANestedExecutionStartsAboveTheOuterFrame)
     void* saved = gKelActionInterpreter.PrepareForExecution(&setup);
     RunFrame("inner");
     EXPECT_EQ(Text(Slot(0 + 3)), "2") << "register 0 of the nested frame is slot 3";
-    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    EXPECT_TRUE(Slot(0).isTheUndefinedValue());
     gKelActionInterpreter.CleanupAfterExecution(saved, &setup);
-    EXPECT_EQ(Slot(3), gpUndefinedValue);
+    EXPECT_TRUE(Slot(3).isTheUndefinedValue());
     EXPECT_EQ(Text(Slot(2)), "1") << "the outer frame keeps its registers";
     EXPECT_EQ(KelScriptFunctionBase::snRegBlockCurrentFrameCount, 3);
     End();
@@ -362,7 +366,7 @@ TEST_F(KelInterpreterTest, APushPastTheStackEndsTheExecutionWritingNothing)
     RunFrame();
     EXPECT_TRUE(gKelActionInterpreter.isAborting());
     EXPECT_FALSE(gKelActionInterpreter.hasThrownValue());
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Slot(i), gpUndefinedValue) << "no try statement catches it, register " << i;
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(Slot(i).isTheUndefinedValue()) << "no try statement catches it, register " << i;
     EXPECT_EQ(StackSize(), 0);
     End();
 
@@ -432,8 +436,8 @@ TEST_F(KelInterpreterTest, AReleasedMoviesDictionaryIsReadByNoOtherMovie)
     EXPECT_EQ(static_cast<KelScriptFunctionBase*>(f)->GetConstantPool().apItems, nullptr);
     RunFrame("read");
     RunFrame("call");
-    EXPECT_EQ(Slot(0), gpUndefinedValue) << "the dictionary went with its movie";
-    EXPECT_EQ(Slot(1), gpUndefinedValue) << "the function kept no other movie's dictionary";
+    EXPECT_TRUE(Slot(0).isTheUndefinedValue()) << "the dictionary went with its movie";
+    EXPECT_TRUE(Slot(1).isTheUndefinedValue()) << "the function kept no other movie's dictionary";
     End();
 }
 
@@ -459,7 +463,7 @@ TEST_F(KelInterpreterTest, ARegisterOutsideTheBlockEndsTheExecution)
         Begin();
         RunFrame(stream);
         EXPECT_TRUE(gKelActionInterpreter.isAborting()) << stream;
-        EXPECT_EQ(Slot(0), gpUndefinedValue) << stream;
+        EXPECT_TRUE(Slot(0).isTheUndefinedValue()) << stream;
         EXPECT_EQ(KelScriptFunctionBase::snRegBlockCurrentFrameCount, 0) << stream;
         End();
     }
@@ -481,7 +485,7 @@ TEST_F(KelInterpreterTest, AFullThisStackRunsNothing)
     Begin();
     RunFrame();
     EXPECT_TRUE(gKelActionInterpreter.isAborting());
-    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    EXPECT_TRUE(Slot(0).isTheUndefinedValue());
     End();
 }
 
@@ -496,7 +500,7 @@ TEST_F(KelInterpreterTest, EachTryStatementIsAStep)
     RunFrame();
     EXPECT_TRUE(gKelActionInterpreter.isAborting());
     EXPECT_EQ(gKelActionInterpreter.mnSteps, 3u);
-    EXPECT_EQ(Slot(0), gpUndefinedValue);
+    EXPECT_TRUE(Slot(0).isTheUndefinedValue());
     End();
     gKelActionInterpreter.mnStepLimit = 0;
 }
@@ -525,7 +529,7 @@ top:
     EXPECT_EQ(interp.mnRunDepth, 0) << "every run left its level";
     EXPECT_EQ(StackSize(), 0);
     EXPECT_EQ(interp.thisStack.size(), 0);
-    EXPECT_EQ(Slot(2), gpUndefinedValue) << "an aborted execution runs no finally block";
+    EXPECT_TRUE(Slot(2).isTheUndefinedValue()) << "an aborted execution runs no finally block";
     End();
 }
 
@@ -602,7 +606,7 @@ TEST_F(KelInterpreterTest, AnOpcodeOutsideTheSetEndsTheStreamAsEndDoes)
     Begin();
     RunFrame();
     EXPECT_EQ(Text(Slot(0)), "1");
-    EXPECT_EQ(Slot(1), gpUndefinedValue);
+    EXPECT_TRUE(Slot(1).isTheUndefinedValue());
     gKelActionInterpreter.runStream(Movie().Stream("main") + 8, m_context, 20, nullptr);
     ASSERT_EQ(StackSize(), 1) << "a bounded range still leaves its result";
     EXPECT_EQ(gKelActionInterpreter.stackAt(0), gpUndefinedValue);
@@ -748,7 +752,7 @@ done:
     RunFrame();
     EXPECT_EQ(Text(Slot(0)), "true");
     EXPECT_EQ(Text(Slot(2)), "5");
-    EXPECT_EQ(Slot(3), gpUndefinedValue) << "no run reached the code after the branch";
+    EXPECT_TRUE(Slot(3).isTheUndefinedValue()) << "no run reached the code after the branch";
     EXPECT_EQ(StackSize(), 0);
     End();
 }

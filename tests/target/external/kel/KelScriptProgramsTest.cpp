@@ -1,6 +1,6 @@
 // The script benchmark's programs (bench/script/*.kas) compute what their
 // node peers compute, here over shorter loops, and the arithmetic loop
-// takes no memory from the host once it has run once.
+// takes no memory from the host.
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "tests/target/external/kel/KelExpressionFixture.h"
 
@@ -53,13 +53,19 @@ TEST_F(KelScriptProgramsTest, TheArithmeticLoopComputesItsChecksum)
     EXPECT_EQ(Run(), std::to_string(s));
 }
 
-TEST_F(KelScriptProgramsTest, TheArithmeticLoopTakesNoHostMemoryAfterItsFirstRun)
+// Numbers live in the registers' and the stack's own words, so a loop over
+// them makes no values: no run takes memory from the host, the first one
+// included. The sort, which builds arrays, shows that the count sees blocks.
+TEST_F(KelScriptProgramsTest, TheArithmeticLoopTakesNoHostMemory)
 {
+    Prepare(ProgramWithBound("sort", "2000", "2"));
+    Run();
+    EXPECT_GT(m_nBlocksTaken, 0) << "building arrays takes blocks";
     Prepare(ProgramWithBound("arith", "10000000", "3000"));
     const std::string first = Run();
-    EXPECT_GT(m_nBlocksTaken, 0) << "the first run fills the value lists";
+    EXPECT_EQ(m_nBlocksTaken, 0) << "the first run";
     EXPECT_EQ(Run(), first);
-    EXPECT_EQ(m_nBlocksTaken, 0);
+    EXPECT_EQ(m_nBlocksTaken, 0) << "a later run";
 }
 
 TEST_F(KelScriptProgramsTest, TheStringBuildingComputesItsChecksum)

@@ -70,10 +70,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
             KelFastAddRef(function);
             _KelScriptFunctionState state;
             function->SetupBeforeExecution(&state, pContext);
-            const int params = function->GetNumArguments();
-            const int bound = std::min(n, params);
-            for (int i = 0; i < bound; ++i) function->SetArgument(stackAt(i), i);
-            for (int i = bound; i < params; ++i) function->SetArgument(gpUndefinedValue, i);
+            function->SetArguments(stack, n);
             stackPop(n);
             ELoadedBlock image;
             const KelItemTable* items = nullptr;
@@ -98,7 +95,7 @@ void KelActionInterpreter::callFunction(KelValue* pContext, KelValue* pFuncDef, 
 void KelActionInterpreter::_FunctionKelActionCallFunction(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     KelValue* target = interp->stackAt(0);
-    const int n = interp->stackAt(1)->toInteger();
+    const int n = interp->taggedAt(1).toInteger();
     if (target->isArray()) target = static_cast<KelArray*>(target)->get(0);
     KelValue* function = target;
     KelValue* thisValue = ctx->pCurrentContext;

@@ -89,7 +89,7 @@ void LoadMovie(const OvStringC& name, const OvStringC& target)
 
 float DragLimit(KelActionInterpreter* interp, int entry)
 {
-    return interp->stackAt(entry)->toFloat();
+    return interp->taggedAt(entry).toFloat();
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ KelValue* KelActionInterpreter::_doCloneSprite(KelCIH* context, KelValue* pWith,
 
 void KelActionInterpreter::_FunctionKelActionCloneSprite(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const int32_t depth = interp->stackAt(0)->toInteger();
+    const int32_t depth = interp->taggedAt(0).toInteger();
     interp->_doCloneSprite(DefinedClip(ctx->pCurrentContext), ctx->pCurWith, interp->stackAt(2), interp->stackAt(1),
                            depth, nullptr);
     KelPopOperands(interp, 3);

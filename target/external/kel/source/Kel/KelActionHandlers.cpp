@@ -50,8 +50,6 @@ void KelActionInterpreter::backwardJump()
     countStep();
 }
 
-void KelActionInterpreter::_FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*) {}
-
 void KelActionInterpreter::_FunctionKelActionPop(KelActionInterpreter* interp, LocalContextT*)
 {
     const int size = interp->stack.size();
@@ -95,10 +93,10 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
         const KelPushItem item = items->PushItemAt(LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize));
         KelTaggedValue entry = item.word();
         if (item.kind() == KelPushItem::kRegister) {
-            // Numbers and booleans are pushed as what they hold: a register's
-            // object may be given its next number in place (SetRegisterTagged).
-            entry = KelTaggedValue::Unboxed(KelScriptFunctionBase::GetRegisterValue(item.number()));
+            entry = KelScriptFunctionBase::GetRegisterTagged(item.number());
             if (interp->mbAbortExecution) return;
+            // A number object a register refers to is pushed as what it holds.
+            if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
         } else if (item.kind() == KelPushItem::kLookup) {
             entry = KelTaggedValue::Unboxed(OrUndefined(interp->constantPool.At(item.number())));
         }
@@ -161,6 +159,7 @@ void KelActionInterpreter::_FunctionKelActionBranchIfFalse(KelActionInterpreter*
 void KelActionInterpreter::_FunctionKelActionReturn(KelActionInterpreter*, LocalContextT* ctx)
 {
     ctx->bEncounteredReturn = true;
+    ctx->noteStop();
 }
 
 void KelActionInterpreter::_FunctionKelActionThrow(KelActionInterpreter* interp, LocalContextT*)
@@ -257,7 +256,7 @@ void KelActionInterpreter::_FunctionKelActionPushDWord(KelActionInterpreter* int
 
 constinit const KelActionInterpreter::HandlerTable KelActionInterpreter::sGlobalTable = [] {
     HandlerTable table{};
-    table[KelActionEnd] = &_FunctionKelActionEnd;
+    // End has no handler: the run loop stops at it as at an unknown opcode.
     table[KelActionPop] = &_FunctionKelActionPop;
     table[KelActionPushDuplicate] = &_FunctionKelActionPushDuplicate;
     table[KelActionStackSwap] = &_FunctionKelActionStackSwap;

@@ -53,6 +53,7 @@ void KelActionInterpreter::initialize(const KelInitParmsT& parms)
     bShutDown = false;
     mnStackFrameBase = 0;
     mbAbortExecution = false;
+    mbUnwind = hasThrownValue();
     mnBackwardBranches = 0;
     constantPool = KelConstantPoolRef();
     KelScriptFunctionBase::InitializeStaticData(parms.iRegArraySize);
@@ -79,6 +80,7 @@ void KelActionInterpreter::CleanupAfterExecution(void* saved, KelActionSetup*)
     // An uncaught throw only ends the execution: nothing reports it.
     clearThrownValue();
     mbAbortExecution = false;
+    mbUnwind = false;
     mnSteps = 0;
     KelScriptFunctionBase::PopStaticData(saved);
     // The frame's registers hold the objects of the numbers they were given,
@@ -91,12 +93,14 @@ void KelActionInterpreter::throwValue(KelValue* value)
 {
     value->AddRef();
     mpThrownValue = value;
+    mbUnwind = true;
 }
 
 void KelActionInterpreter::clearThrownValue()
 {
     KelValue* const value = mpThrownValue;
     mpThrownValue = nullptr;
+    mbUnwind = mbAbortExecution;
     if (value != nullptr) value->Release();
 }
 

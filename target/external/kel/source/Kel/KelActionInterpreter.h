@@ -67,6 +67,16 @@ struct LocalContextT {
     // The first byte the run may not take as an opcode: the image's end, or
     // a bounded range's end when that comes first.
     const unsigned char* pRunEnd;
+    // Below this the run loop has nothing to do but dispatch: the earlier of
+    // pRunEnd and pRemoveWithAt, or null once a Return was met. Whoever
+    // changes one of those three calls noteStop.
+    const unsigned char* pStopAt;
+
+    void noteStop()
+    {
+        const bool withFirst = pRemoveWithAt != nullptr && pRemoveWithAt < pRunEnd;
+        pStopAt = bEncounteredReturn ? nullptr : withFirst ? pRemoveWithAt : pRunEnd;
+    }
 };
 
 class KelActionInterpreter {
@@ -107,21 +117,29 @@ public:
     KelValue* getThrownValue() const { return mpThrownValue; }
     void clearThrownValue();
     // Every loop stops while this holds: a value is thrown, or the execution ends.
-    bool doUnwindStack() const { return hasThrownValue() || mbAbortExecution; }
+    // A pending throw or an abort: one flag, which the run loop tests before
+    // every instruction.
+    bool doUnwindStack() const { return mbUnwind; }
     // Whether the run loop would take opcode next, with nothing of its own
     // to do first: a handler may then do that instruction's work itself and
     // step over its opcode byte, as the loop would have dispatched it.
     bool nextRunsAs(const LocalContextT* ctx, uint8_t opcode) const
     {
-        return ctx->pInstruction < ctx->pRunEnd && *ctx->pInstruction == opcode && !doUnwindStack() &&
-               !ctx->bEncounteredReturn && ctx->pRemoveWithAt != ctx->pInstruction;
+        // Below pStopAt no Return was met, the run goes on and no with-object
+        // ends here. (Past a with-object's end that was jumped over the
+        // loop itself still dispatches the instruction, as it would anyway.)
+        return ctx->pInstruction < ctx->pStopAt && *ctx->pInstruction == opcode && !doUnwindStack();
     }
     // Drops the current dictionary when it lies in image, which is leaving
     // the registry: nothing may read a released movie's slots.
     void forgetImage(const ELoadedBlock& image);
 
     // Ends the current execution: a capacity would be exceeded.
-    void abortExecution() { mbAbortExecution = true; }
+    void abortExecution()
+    {
+        mbAbortExecution = true;
+        mbUnwind = true;
+    }
     bool isAborting() const { return mbAbortExecution; }
 
     // The operand stack. An entry holds a number, a boolean or the undefined
@@ -153,7 +171,6 @@ public:
     // A lookup item pushes its dictionary entry, a register item its register's content.
     void stackPushIndirect(KelValue* value);
 
-    static void _FunctionKelActionEnd(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPop(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPushDuplicate(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionStackSwap(KelActionInterpreter*, LocalContextT*);
@@ -384,6 +401,8 @@ public:
     bool bShutDown = false;
     // Set when a capacity would be exceeded; cleared by CleanupAfterExecution.
     bool mbAbortExecution = false;
+    // hasThrownValue() || mbAbortExecution, kept by whoever changes either.
+    bool mbUnwind = false;
     // Backward jumps taken since start-up; every 4,096th lets other threads run.
     uint32_t mnBackwardBranches = 0;
     // Backward jumps, try statements and script calls one outside entry may
@@ -477,13 +496,7 @@ inline void KelActionInterpreter::stackPop(int n)
 inline KelValue* KelActionInterpreter::stackAt(int i) const
 {
     if (i < 0 || i >= stack.size()) return gpUndefinedValue;
-    KelTaggedValue& slot = stack.slotAt(i);
-    if (slot.isReference()) return slot.reference();
-    KelValue* const boxed = slot.Box();
-    if (slot.tag() == KelTaggedValue::kUndefined) return boxed;
-    KelFastAddRef(boxed);
-    slot = KelTaggedValue::Of(boxed);
-    return boxed;
+    return KelBoxInPlace(stack.slotAt(i));
 }
 
 [[gnu::always_inline]] inline void KelActionInterpreter::stackPopAndPushTagged(int n, KelTaggedValue value)

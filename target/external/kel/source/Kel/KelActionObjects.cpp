@@ -85,7 +85,7 @@ KelValue* PrototypeOf(KelValue* owner, KelValue* superConstructor)
 
 int32_t IntegerArgument(int index, int n, int32_t missing)
 {
-    return index < n ? gKelActionInterpreter.stackAt(index)->toInteger() : missing;
+    return index < n ? gKelActionInterpreter.taggedAt(index).toInteger() : missing;
 }
 
 // Up to seven arguments, each an integer; a missing one keeps the clock's field.
@@ -98,7 +98,7 @@ KelDate* NewDateFromArguments(int n)
 
 KelTextFormat* NewTextFormatFromArguments(int n)
 {
-    const float size = n > 1 ? gKelActionInterpreter.stackAt(1)->toFloat() : -1.0f;
+    const float size = n > 1 ? gKelActionInterpreter.taggedAt(1).toFloat() : -1.0f;
     return new KelTextFormat(gKelActionInterpreter.argumentAt(0, n), size, IntegerArgument(2, n, -1), IntegerArgument(3, n, -1),
                              IntegerArgument(4, n, -1), IntegerArgument(5, n, -1), IntegerArgument(6, n, 0),
                              IntegerArgument(7, n, 0), gKelActionInterpreter.argumentAt(8, n), IntegerArgument(9, n, -1),
@@ -215,7 +215,7 @@ KelValue* KelActionInterpreter::_createObject(KelValue* pCurrentContext, KelValu
 void KelActionInterpreter::_FunctionKelActionNewObject(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const OvStringC name = ObjTextOf(interp->stackAt(0));
-    const int n = interp->stackAt(1)->toInteger();
+    const int n = interp->taggedAt(1).toInteger();
     interp->stackPop(std::min(2, interp->stack.size()));
     KelValue* const object = interp->_createObject(ctx->pCurrentContext, ctx->pCurWith, &name, n, true);
     interp->stackPush(OrUndefined(object));
@@ -225,7 +225,7 @@ void KelActionInterpreter::_FunctionKelActionNewObject(KelActionInterpreter* int
 void KelActionInterpreter::_FunctionKelActionNewMethod(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const OvStringC name = ObjTextOf(interp->stackAt(0));
-    const int n = interp->stackAt(2)->toInteger();
+    const int n = interp->taggedAt(2).toInteger();
     if (interp->stack.size() < 3) {
         interp->stackPop(interp->stack.size());
         interp->stackPush(gpUndefinedValue);
@@ -242,7 +242,7 @@ void KelActionInterpreter::_FunctionKelActionNewMethod(KelActionInterpreter* int
 
 void KelActionInterpreter::_FunctionKelActionInitArray(KelActionInterpreter* interp, LocalContextT*)
 {
-    const int n = std::clamp(interp->stackAt(0)->toInteger(), 0, std::max(interp->stack.size() - 1, 0));
+    const int n = std::clamp(interp->taggedAt(0).toInteger(), 0, std::max(interp->stack.size() - 1, 0));
     interp->stackPop();
     auto* const array = new KelArray();
     array->AddRef();
@@ -254,7 +254,7 @@ void KelActionInterpreter::_FunctionKelActionInitArray(KelActionInterpreter* int
 void KelActionInterpreter::_FunctionKelActionInitObject(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const int available = std::max(interp->stack.size() - 1, 0) / 2;
-    const int n = std::clamp(interp->stackAt(0)->toInteger(), 0, available);
+    const int n = std::clamp(interp->taggedAt(0).toInteger(), 0, available);
     interp->stackPop();
     const OvStringC className("Object");
     // The arguments of the constructor are the pairs, which stay for the members.
@@ -322,7 +322,7 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
             }
         } else {
             thisValue = heldCount;
-            n = interp->stackAt(0)->toInteger();
+            n = interp->taggedAt(0).toInteger();
             KelValue* const below = interp->stackAt(1);
             if (n > 1 && below->getIsDefined()) {
                 thisValue = below;
@@ -473,7 +473,7 @@ void KelActionInterpreter::_FunctionKelActionCastOp(KelActionInterpreter* interp
 void KelActionInterpreter::_FunctionKelActionImplementsOp(KelActionInterpreter* interp, LocalContextT*)
 {
     KelValue* const theClass = interp->stackAt(0);
-    const int n = std::clamp(interp->stackAt(1)->toInteger(), 0, std::max(interp->stack.size() - 2, 0));
+    const int n = std::clamp(interp->taggedAt(1).toInteger(), 0, std::max(interp->stack.size() - 2, 0));
     if (theClass->getIsDefined() && (IsScriptFunctionKind(theClass) || theClass->isNativeFunction())) {
         auto* const interfaces = new KelArray();
         interfaces->AddRef();

@@ -52,9 +52,9 @@ inline const OvStringC* KelPlainMemberName(const KelValue* object, KelValue* nam
     return &text;
 }
 
-inline bool KelEitherUndefinedUnder7(const KelValue* a, const KelValue* b)
+inline bool KelEitherUndefinedUnder7(KelTaggedValue a, KelTaggedValue b)
 {
-    return KelIsSwf7() && (a->isUndefined() || b->isUndefined());
+    return KelIsSwf7() && (a.isUndefined() || b.isUndefined());
 }
 
 // The operand's text; under version 7 the undefined value reads "undefined".
@@ -66,6 +66,18 @@ inline OvStringC KelOperandText(const KelValue* value, bool undefinedNamed)
     return text;
 }
 
+// The text of an operand as the stack holds it: a held integer's digits
+// are written without making its object.
+inline OvStringC KelOperandText(KelTaggedValue value, bool undefinedNamed)
+{
+    if (value.tag() == KelTaggedValue::kInteger) {
+        OvStringC text;
+        text.FormatInteger(value.integer());
+        return text;
+    }
+    return KelOperandText(value.Box(), undefinedNamed);
+}
+
 // The operands a handler consumes; an unbalanced stream never pops more than there is.
 inline void KelPopOperands(KelActionInterpreter* interp, int n)
 {
@@ -73,7 +85,7 @@ inline void KelPopOperands(KelActionInterpreter* interp, int n)
 }
 
 // The text of first orders before second's, byte by byte (UTF-8 order).
-inline bool KelTextBelow(const KelValue* first, const KelValue* second)
+inline bool KelTextBelow(KelTaggedValue first, KelTaggedValue second)
 {
     return std::strcmp(KelOperandText(first, false).c_str(), KelOperandText(second, false).c_str()) < 0;
 }

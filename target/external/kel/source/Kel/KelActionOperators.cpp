@@ -405,11 +405,9 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     if (BothIntegers(ta, tb)) return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(ta.integer(), tb.integer()));
     if (ta.isStringValue() || tb.isStringValue()) {
         if (KelAppendToTemporaryText(interp)) return;
-        const KelValue* const a = interp->stackAt(0);
-        const KelValue* const b = interp->stackAt(1);
         KelString* const result = KelString::Create();
-        result->str = KelOperandText(b, KelIsSwf7());
-        result->str += KelOperandText(a, KelIsSwf7());
+        result->str = KelOperandText(tb, KelIsSwf7());
+        result->str += KelOperandText(ta, KelIsSwf7());
         return Push2(interp, result);
     }
     if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
@@ -425,12 +423,10 @@ void KelActionInterpreter::_FunctionKelActionLessThan2(KelActionInterpreter* int
     const Tagged tb = interp->taggedAt(1);
     if (BothIntegers(ta, tb)) return PushComparison(interp, ctx, tb.integer() < ta.integer());
     if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(b, a)));
-    if (_isNaN(a) || _isNaN(b)) return Push2(interp, gpUndefinedValue);
-    if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() < a->toFloat()));
-    Push2(interp, Bool(b->toInteger() < a->toInteger()));
+    if (ta.isStringValue() && tb.isStringValue()) return Push2(interp, Bool(KelTextBelow(tb, ta)));
+    if (_isNaN(ta) || _isNaN(tb)) return Push2(interp, Tagged::Undefined());
+    if (ta.isFloat() || tb.isFloat()) return Push2(interp, Bool(tb.toFloat() < ta.toFloat()));
+    Push2(interp, Bool(tb.toInteger() < ta.toInteger()));
 }
 
 // Unlike LessThan2 there is no numeric-text test: a text that is no number reads as 0.
@@ -440,11 +436,9 @@ void KelActionInterpreter::_FunctionKelActionGreater(KelActionInterpreter* inter
     const Tagged tb = interp->taggedAt(1);
     if (BothIntegers(ta, tb)) return PushComparison(interp, ctx, tb.integer() > ta.integer());
     if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    if (KelIsStringValue(a) && KelIsStringValue(b)) return Push2(interp, Bool(KelTextBelow(a, b)));
-    if (a->isFloat() || b->isFloat()) return Push2(interp, Bool(b->toFloat() > a->toFloat()));
-    Push2(interp, Bool(b->toInteger() > a->toInteger()));
+    if (ta.isStringValue() && tb.isStringValue()) return Push2(interp, Bool(KelTextBelow(ta, tb)));
+    if (ta.isFloat() || tb.isFloat()) return Push2(interp, Bool(tb.toFloat() > ta.toFloat()));
+    Push2(interp, Bool(tb.toInteger() > ta.toInteger()));
 }
 
 void KelActionInterpreter::_FunctionKelActionEquals2(KelActionInterpreter* interp, LocalContextT*)

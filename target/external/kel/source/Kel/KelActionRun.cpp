@@ -47,7 +47,8 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                       .pParentCharacter = pParentCharacter,
                       .image = image,
                       .pItems = pItems,
-                      .pRunEnd = nullptr};
+                      .pRunEnd = nullptr,
+                      .pStopAt = nullptr};
     // As a member read: "super" is a plain name and there is no with-object
     // yet, so the path split a variable read starts with would give the same
     // context and name; and the reserved word always answers, so nothing
@@ -68,23 +69,29 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     if (bounded && aActionStream < imageEnd && uint64_t(nMaxStreamBytes) < uint64_t(imageEnd - aActionStream)) {
         ctx.pRunEnd = aActionStream + nMaxStreamBytes;
     }
+    ctx.noteStop();
     while (!doUnwindStack()) {
-        // The instruction pointer is never null, so no with-object ends at null.
-        if (ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
-        if (ctx.pInstruction >= ctx.pRunEnd || ctx.bEncounteredReturn) {
-            // A stream that runs off its image (one never checked) ends there as at an End byte.
-            if (ctx.pInstruction >= imageEnd) {
-                if (bounded) stackPush(gpUndefinedValue);
+        // One test for the with-object's end, the run's end and a Return:
+        // pStopAt lies at or before each of them.
+        if (ctx.pInstruction >= ctx.pStopAt) [[unlikely]] {
+            // The instruction pointer is never null, so no with-object ends at null.
+            if (ctx.pRemoveWithAt == ctx.pInstruction) setWith(&ctx, nullptr, nullptr);
+            if (ctx.pInstruction >= ctx.pRunEnd || ctx.bEncounteredReturn) {
+                // A stream that runs off its image (one never checked) ends there as at an End byte.
+                if (ctx.pInstruction >= imageEnd) {
+                    if (bounded) stackPush(gpUndefinedValue);
+                    break;
+                }
+                // The opcode byte is taken before a Return or a range's end is noticed.
+                ++ctx.pInstruction;
+                if (!ctx.bEncounteredReturn) stackPush(gpUndefinedValue);
                 break;
             }
-            // The opcode byte is taken before a Return or a range's end is noticed.
-            ++ctx.pInstruction;
-            if (!ctx.bEncounteredReturn) stackPush(gpUndefinedValue);
-            break;
         }
         const uint8_t opcode = *ctx.pInstruction++;
         const Handler handler = sGlobalTable[opcode];
-        if (opcode == KelActionEnd || handler == nullptr) {
+        // End has no handler.
+        if (handler == nullptr) {
             if (bounded) stackPush(gpUndefinedValue);
             break;
         }

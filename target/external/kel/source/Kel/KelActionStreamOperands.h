@@ -61,8 +61,9 @@ inline void KelActionInterpreter::stackPushIndirect(KelValue* value)
             return;
         }
         case KelVFT_Register: {
-            KelValue* const content = KelScriptFunctionBase::GetRegisterValue(static_cast<KelRegister*>(value)->nVal);
-            if (!mbAbortExecution) stackPushTagged(KelTaggedValue::Unboxed(content));
+            KelTaggedValue content = KelScriptFunctionBase::GetRegisterTagged(static_cast<KelRegister*>(value)->nVal);
+            if (content.isReference()) content = KelTaggedValue::Unboxed(content.reference());
+            if (!mbAbortExecution) stackPushTagged(content);
             return;
         }
         default:

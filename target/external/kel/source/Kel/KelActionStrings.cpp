@@ -86,11 +86,11 @@ StringCode TypeName(const KelValue* value)
 // the count on top, all in characters.
 void SubString(KelActionInterpreter* interp)
 {
-    const int32_t count = interp->stackAt(0)->toInteger();
+    const int32_t count = interp->taggedAt(0).toInteger();
     // The script counts from 1; 0 and below start at the first character.
     const int32_t index =
-        std::max(static_cast<int32_t>(static_cast<uint32_t>(interp->stackAt(1)->toInteger()) - 1u), 0);
-    const OvStringC text = KelOperandText(interp->stackAt(2), false);
+        std::max(static_cast<int32_t>(static_cast<uint32_t>(interp->taggedAt(1).toInteger()) - 1u), 0);
+    const OvStringC text = KelOperandText(interp->taggedAt(2), false);
     OvStringC part;
     if (count < 0) {
         part = text.UTF8_Mid(index);
@@ -104,20 +104,20 @@ void SubString(KelActionInterpreter* interp)
 
 void KelActionInterpreter::_FunctionKelActionStringEquals(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
-    const KelValue* const b = interp->stackAt(1);
-    KelValue* result = gpUndefinedValue;
+    const KelTaggedValue a = interp->taggedAt(0);
+    const KelTaggedValue b = interp->taggedAt(1);
+    KelTaggedValue result = KelTaggedValue::Undefined();
     if (!KelEitherUndefinedUnder7(a, b)) {
-        result = KelBoolean::Create(KelOperandText(a, false).Equal(KelOperandText(b, false)));
-    } else if (a->isUndefined() && b->isUndefined()) {
-        result = KelBoolean::Create(true);
+        result = KelTaggedValue::Boolean(KelOperandText(a, false).Equal(KelOperandText(b, false)));
+    } else if (a.isUndefined() && b.isUndefined()) {
+        result = KelTaggedValue::Boolean(true);
     }
     KelReplaceOperands(interp, 2, result);
 }
 
 void KelActionInterpreter::_FunctionKelActionStringLength(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 1, KelInteger::Create(KelOperandText(interp->stackAt(0), false).GetLength()));
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(KelOperandText(interp->taggedAt(0), false).GetLength()));
 }
 
 void KelActionInterpreter::_FunctionKelActionSubString(KelActionInterpreter* interp, LocalContextT*)
@@ -129,23 +129,23 @@ void KelActionInterpreter::_FunctionKelActionStringAdd(KelActionInterpreter* int
 {
     if (KelAppendToTemporaryText(interp)) return;
     KelString* const result = KelString::Create();
-    result->str = KelOperandText(interp->stackAt(1), KelIsSwf7());
-    result->str += KelOperandText(interp->stackAt(0), KelIsSwf7());
+    result->str = KelOperandText(interp->taggedAt(1), KelIsSwf7());
+    result->str += KelOperandText(interp->taggedAt(0), KelIsSwf7());
     KelReplaceOperands(interp, 2, result);
 }
 
 void KelActionInterpreter::_FunctionKelActionToInteger(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
-    KelValue* result = gpUndefinedValue;
-    if (!KelIsSwf7() || !a->isUndefined()) result = KelInteger::Create(a->toInteger());
+    const KelTaggedValue a = interp->taggedAt(0);
+    KelTaggedValue result = KelTaggedValue::Undefined();
+    if (!KelIsSwf7() || !a.isUndefined()) result = KelTaggedValue::Integer(a.toInteger());
     KelReplaceOperands(interp, 1, result);
 }
 
 void KelActionInterpreter::_FunctionKelActionToNumber(KelActionInterpreter* interp, LocalContextT*)
 {
+    if (interp->taggedAt(0).isNumber()) return;
     const KelValue* const a = interp->stackAt(0);
-    if (a->isInteger() || a->isFloat()) return;
     KelValue* result;
     if (_isNaN(a) || (KelIsSwf7() && a->isUndefined())) {
         result = gpUndefinedValue;
@@ -159,8 +159,8 @@ void KelActionInterpreter::_FunctionKelActionToNumber(KelActionInterpreter* inte
 
 void KelActionInterpreter::_FunctionKelActionToString(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
-    if (KelIsStringValue(a)) return;
+    const KelTaggedValue a = interp->taggedAt(0);
+    if (a.isStringValue()) return;
     KelReplaceOperands(interp, 1, NewString(KelOperandText(a, KelIsSwf7())));
 }
 
@@ -172,24 +172,24 @@ void KelActionInterpreter::_FunctionKelActionTypeOf(KelActionInterpreter* interp
 
 void KelActionInterpreter::_FunctionKelActionAsciiToChar(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
+    const KelTaggedValue a = interp->taggedAt(0);
     KelValue* result = gpUndefinedValue;
-    if (!a->isUndefined()) result = ByteString(a->toInteger());
+    if (!a.isUndefined()) result = ByteString(a.toInteger());
     KelReplaceOperands(interp, 1, result);
 }
 
 void KelActionInterpreter::_FunctionKelActionRandom(KelActionInterpreter* interp, LocalContextT*)
 {
-    const KelValue* const a = interp->stackAt(0);
+    const KelTaggedValue a = interp->taggedAt(0);
     int32_t result = 0;
     // A maximum of 0 divided by zero on the console; it answers 0 here.
-    if (!a->isUndefined()) result = static_cast<int32_t>(SafeModU(KelRand(), static_cast<uint32_t>(a->toInteger())));
-    KelReplaceOperands(interp, 1, KelInteger::Create(result));
+    if (!a.isUndefined()) result = static_cast<int32_t>(SafeModU(KelRand(), static_cast<uint32_t>(a.toInteger())));
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(result));
 }
 
 void KelActionInterpreter::_FunctionKelActionGetTimer(KelActionInterpreter* interp, LocalContextT*)
 {
-    interp->stackPush(KelInteger::Create(static_cast<int32_t>(gnCurTick)));
+    interp->stackPushTagged(KelTaggedValue::Integer(static_cast<int32_t>(gnCurTick)));
 }
 
 // The console's runtime accepted StringLessThan and the multi-byte opcodes
@@ -197,18 +197,18 @@ void KelActionInterpreter::_FunctionKelActionGetTimer(KelActionInterpreter* inte
 // the stream off. Each consumes its operands and answers here.
 void KelActionInterpreter::_FunctionKelActionStringLessThan(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 2, KelBoolean::Create(KelTextBelow(interp->stackAt(1), interp->stackAt(0))));
+    KelReplaceOperands(interp, 2, KelTaggedValue::Boolean(KelTextBelow(interp->taggedAt(1), interp->taggedAt(0))));
 }
 
 void KelActionInterpreter::_FunctionKelActionMBLength(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 1, KelInteger::Create(KelOperandText(interp->stackAt(0), false).UTF8_Size()));
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(KelOperandText(interp->taggedAt(0), false).UTF8_Size()));
 }
 
 void KelActionInterpreter::_FunctionKelActionCharToAscii(KelActionInterpreter* interp, LocalContextT*)
 {
-    const OvStringC text = KelOperandText(interp->stackAt(0), false);
-    KelReplaceOperands(interp, 1, KelInteger::Create(static_cast<unsigned char>(text[0])));
+    const OvStringC text = KelOperandText(interp->taggedAt(0), false);
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(static_cast<unsigned char>(text[0])));
 }
 
 void KelActionInterpreter::_FunctionKelActionMBSubString(KelActionInterpreter* interp, LocalContextT*)
@@ -218,11 +218,11 @@ void KelActionInterpreter::_FunctionKelActionMBSubString(KelActionInterpreter* i
 
 void KelActionInterpreter::_FunctionKelActionMBCharToAscii(KelActionInterpreter* interp, LocalContextT*)
 {
-    const OvStringC text = KelOperandText(interp->stackAt(0), false);
-    KelReplaceOperands(interp, 1, KelInteger::Create(OvStringC::UTF8_GetCharacter(text.c_str())));
+    const OvStringC text = KelOperandText(interp->taggedAt(0), false);
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(OvStringC::UTF8_GetCharacter(text.c_str())));
 }
 
 void KelActionInterpreter::_FunctionKelActionMBAsciiToChar(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 1, CharacterString(interp->stackAt(0)->toInteger()));
+    KelReplaceOperands(interp, 1, CharacterString(interp->taggedAt(0).toInteger()));
 }

@@ -54,16 +54,16 @@ KelCIH* AsCIH(KelValue* value)
     return value != nullptr && value->isCIH(true) ? static_cast<KelCIH*>(value) : nullptr;
 }
 
-bool IsNumeric(const KelValue* value)
-{
-    return value->isInteger() || value->isFloat();
-}
-
 OvStringC TextOf(const KelValue* value)
 {
     OvStringC text;
     value->toString(text);
     return text;
+}
+
+OvStringC TextOf(KelTaggedValue value)
+{
+    return KelOperandText(value, false);
 }
 
 // Stores a member of a value with a dictionary, keeping its event-handler
@@ -310,6 +310,7 @@ void KelActionInterpreter::setWith(LocalContextT* ctx, KelValue* target, const u
 {
     KelReplaceReference(ctx->pCurWith, target);
     ctx->pRemoveWithAt = target != nullptr ? removeAt : nullptr;
+    ctx->noteStop();
 }
 
 void KelActionInterpreter::_FunctionKelActionGetVariable(KelActionInterpreter* interp, LocalContextT* ctx)
@@ -322,7 +323,7 @@ void KelActionInterpreter::_FunctionKelActionGetVariable(KelActionInterpreter* i
 
 void KelActionInterpreter::_FunctionKelActionSetVariable(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const OvStringC name = TextOf(interp->stackAt(1));
+    const OvStringC name = TextOf(interp->taggedAt(1));
     interp->setVariable(ctx->pCurrentContext, ctx->pCurWith, &name, interp->stackAt(0), 1, 1, 0);
     KelPopOperands(interp, 2);
     interp->idleDrain();
@@ -330,7 +331,7 @@ void KelActionInterpreter::_FunctionKelActionSetVariable(KelActionInterpreter* i
 
 void KelActionInterpreter::_FunctionKelActionDefineLocal(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const OvStringC name = TextOf(interp->stackAt(1));
+    const OvStringC name = TextOf(interp->taggedAt(1));
     KelValue* const value = interp->stackAt(0);
     if (interp->mpCurrentFunction != nullptr) {
         interp->mpCurrentFunction->SetInLocalScope(&name, value);
@@ -342,7 +343,7 @@ void KelActionInterpreter::_FunctionKelActionDefineLocal(KelActionInterpreter* i
 
 void KelActionInterpreter::_FunctionKelActionDefineLocal2(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const OvStringC name = TextOf(interp->stackAt(0));
+    const OvStringC name = TextOf(interp->taggedAt(0));
     if (KelScriptFunctionBase* const function = interp->mpCurrentFunction) {
         if (!function->ExistsInLocalScope(&name)) function->SetInLocalScope(&name, gpUndefinedValue);
     } else if (interp->getVariable(ctx->pCurrentContext, ctx->pCurWith, &name, 0, 1, 0)->isUndefined()) {
@@ -355,7 +356,7 @@ void KelActionInterpreter::_FunctionKelActionDelete(KelActionInterpreter* interp
 {
     KelValue* const object = interp->stackAt(1);
     if (object->ContainsNativeHashVirtual()) {
-        const OvStringC name = TextOf(interp->stackAt(0));
+        const OvStringC name = TextOf(interp->taggedAt(0));
         interp->setVariable(object, nullptr, &name, nullptr, 1, 0, 1);
     }
     KelReplaceOperands(interp, 2, KelInteger::Create(1));
@@ -363,17 +364,17 @@ void KelActionInterpreter::_FunctionKelActionDelete(KelActionInterpreter* interp
 
 void KelActionInterpreter::_FunctionKelActionDelete2(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const OvStringC name = TextOf(interp->stackAt(0));
+    const OvStringC name = TextOf(interp->taggedAt(0));
     interp->setVariable(ctx->pCurrentContext, ctx->pCurWith, &name, nullptr, 1, 1, 0);
     KelReplaceOperands(interp, 1, KelInteger::Create(1));
 }
 
 void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelValue* const name = interp->stackAt(0);
+    const KelTaggedValue name = interp->taggedAt(0);
     KelValue* const object = interp->stackAt(1);
     KelValue* result = gpUndefinedValue;
-    const OvStringC* const plain = KelPlainMemberName(object, name);
+    const OvStringC* const plain = name.isReference() ? KelPlainMemberName(object, name.reference()) : nullptr;
     if (plain != nullptr) {
         // An own number is read as what it holds, so that the member's
         // object stays its object's alone and may take its next number in place.
@@ -381,10 +382,10 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
             return KelReplaceOperands(interp, 2, KelTaggedValue::Unboxed(own));
         }
         result = interp->getVariable(object, nullptr, plain, 1, 0, 1);
-    } else if (name->isUndefined() || object->isUndefined()) {
+    } else if (name.isUndefined() || object->isUndefined()) {
         result = gpUndefinedValue;
-    } else if (object->isArray() && IsNumeric(name)) {
-        result = OrUndefined(object->c_array()->get(name->toInteger()));
+    } else if (object->isArray() && name.isNumber()) {
+        result = OrUndefined(object->c_array()->get(name.toInteger()));
     } else if (object->getVtblIndex() == KelVFT_Extern) {
         const OvStringC text = TextOf(name);
         // The host's slot takes a writable pointer by its signature; it reads it.
@@ -399,13 +400,14 @@ void KelActionInterpreter::_FunctionKelActionGetMember(KelActionInterpreter* int
 void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* interp, LocalContextT* ctx)
 {
     const KelTaggedValue held = interp->taggedAt(0);
-    KelValue* const name = interp->stackAt(1);
+    const KelTaggedValue name = interp->taggedAt(1);
     KelValue* const object = interp->stackAt(2);
     // A plain object's member is stored as the general write below stores it,
     // without looking for a class member or a path first. A number that
     // replaces one of its kind changes nothing but the number, so the
     // member's object takes it when the member alone holds that object.
-    if (const OvStringC* const plain = KelPlainMemberName(object, name); plain != nullptr && *plain != "__proto__") {
+    const OvStringC* const plain = name.isReference() ? KelPlainMemberName(object, name.reference()) : nullptr;
+    if (plain != nullptr && *plain != "__proto__") {
         KelNativeHash* const members = object->c_object()->GetNativeHashVirtual();
         if (!KelStoreInPlace(members->SlotValue(plain), held)) StoreMember(object, members, *plain, interp->stackAt(0));
         KelPopOperands(interp, 3);
@@ -413,8 +415,8 @@ void KelActionInterpreter::_FunctionKelActionSetMember(KelActionInterpreter* int
         return;
     }
     KelValue* const value = interp->stackAt(0);
-    if (object->isArray() && IsNumeric(name)) {
-        object->c_array()->set(name->toInteger(), value);
+    if (object->isArray() && name.isNumber()) {
+        object->c_array()->set(name.toInteger(), value);
     } else if (object->ContainsNativeHashVirtual() || object->isCIH(false)) {
         const OvStringC text = TextOf(name);
         interp->setVariable(object, ctx->pCurWith, &text, value, 1, 0, 1);
@@ -431,7 +433,7 @@ void KelActionInterpreter::_FunctionKelActionGetProperty(KelActionInterpreter* i
 {
     KelValue* target = nullptr;
     interp->valueToObject(ctx->pCurrentContext, ctx->pCurWith, interp->stackAt(1), &target);
-    const OvStringC* const property = propertyName(interp->stackAt(0)->toInteger());
+    const OvStringC* const property = propertyName(interp->taggedAt(0).toInteger());
     KelValue* result = gpUndefinedValue;
     if (target != nullptr && property != nullptr) {
         result = interp->getVariable(target, ctx->pCurWith, property, 1, 1, 0);
@@ -443,7 +445,7 @@ void KelActionInterpreter::_FunctionKelActionSetProperty(KelActionInterpreter* i
 {
     KelValue* target = nullptr;
     interp->valueToObject(ctx->pCurrentContext, ctx->pCurWith, interp->stackAt(2), &target);
-    const OvStringC* const property = propertyName(interp->stackAt(1)->toInteger());
+    const OvStringC* const property = propertyName(interp->taggedAt(1).toInteger());
     if (target != nullptr && property != nullptr) {
         interp->setVariable(target, ctx->pCurWith, property, interp->stackAt(0), 1, 1, 0);
     }
@@ -477,7 +479,7 @@ void KelActionInterpreter::_FunctionKelActionSetTarget(KelActionInterpreter* int
 
 void KelActionInterpreter::_FunctionKelActionSetTarget2(KelActionInterpreter* interp, LocalContextT* ctx)
 {
-    const OvStringC path = TextOf(interp->stackAt(0));
+    const OvStringC path = TextOf(interp->taggedAt(0));
     if (path.GetLength() == 0) {
         setWith(ctx, nullptr, nullptr);
     } else {

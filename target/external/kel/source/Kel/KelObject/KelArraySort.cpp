@@ -86,7 +86,7 @@ int scriptFunctionSortFunc(KelValue* a, KelValue* b)
     interp.callFunction(gpSortClip, gpSortFunction, 2);
     int answer = 0;
     if (interp.stack.size() > sizeBefore) {
-        answer = interp.stackAt(0)->toInteger();
+        answer = interp.taggedAt(0).toInteger();
         interp.stackPop(interp.stack.size() - sizeBefore);
     }
     interp.CleanupAfterExecution(saved, &setup);

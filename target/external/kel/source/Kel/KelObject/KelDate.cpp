@@ -112,7 +112,7 @@ void ReadClock(KelSysClock& clock, bool local)
 
 int32_t IntegerArgument(int i)
 {
-    return gKelActionInterpreter.stackAt(i)->toInteger();
+    return gKelActionInterpreter.taggedAt(i).toInteger();
 }
 
 KelValue* Integer(int32_t value)

@@ -37,7 +37,7 @@ constexpr float kBelowOne = std::bit_cast<float>(0x3F7FFFFFu);
 
 float MathArgument(int i)
 {
-    return gKelActionInterpreter.stackAt(i)->toFloat();
+    return gKelActionInterpreter.taggedAt(i).toFloat();
 }
 
 template <float (*Function)(float)>

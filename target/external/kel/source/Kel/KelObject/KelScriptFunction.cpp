@@ -7,6 +7,8 @@
 #include "target/external/kel/source/Kel/KelObject/KelGlobal.h"
 #include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 
+#include <algorithm>
+
 namespace {
 
 using R1 = KelAction_DefineFunction;
@@ -149,9 +151,9 @@ KelScriptFunctionBase* KelScriptFunction1::Duplicate(KelValue* clip) const
     return new KelScriptFunction1(*this, clip);
 }
 
-void KelScriptFunction1::SetArgument(KelValue* value, int index)
+void KelScriptFunction1::SetArgument(KelTaggedValue value, int index)
 {
-    SetNamedLocal(value, index);
+    SetNamedLocal(value.Box(), index);
 }
 
 KelScriptFunction2::KelScriptFunction2(KelScriptFunctionBase* creator, const ELoadedBlock& image, uint32_t record,
@@ -201,13 +203,39 @@ void KelScriptFunction2::SetupBeforeExecution(_KelScriptFunctionState* state, Ke
     if (getDF2Flag(8)) store(gpGlobalGlobalObject);
 }
 
-void KelScriptFunction2::SetArgument(KelValue* value, int index)
+void KelScriptFunction2::SetArgument(KelTaggedValue value, int index)
 {
     const uint32_t reg = ParamRegister(index);
     if (reg != 0) {
-        SetRegisterValue(int(reg), value);
+        SetRegisterTagged(int(reg), value);
     } else {
-        SetNamedLocal(value, index);
+        SetNamedLocal(value.Box(), index);
+    }
+}
+
+void KelScriptFunction2::SetArguments(const KelOperandStack& stack, int given)
+{
+    // The record is decoded once for the whole call, not once per argument;
+    // a parameter table outside the image makes every parameter a named
+    // local, as ParamRegister's 0 does.
+    const uint8_t* const record = Record();
+    const int count = GetNumArguments();
+    const uint8_t* const params =
+        record != nullptr
+            ? mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize)
+            : nullptr;
+    const int bound = std::min(given, count);
+    for (int i = 0; i < count; ++i) {
+        const KelTaggedValue value = i < bound ? stack.at(i) : KelTaggedValue::Undefined();
+        const uint32_t reg =
+            params != nullptr
+                ? StoredGet<KelRegisterParam, KelRegisterParam::nRegister>(params + i * KelRegisterParam::kStoredSize)
+                : 0;
+        if (reg != 0) {
+            SetRegisterTagged(int(reg), value);
+        } else {
+            SetNamedLocal(value.Box(), i);
+        }
     }
 }
 

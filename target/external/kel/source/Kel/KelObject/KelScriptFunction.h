@@ -62,7 +62,7 @@ public:
     KelScriptFunction1(const KelScriptFunction1& original, KelValue* clip);
 
     KelScriptFunctionBase* Duplicate(KelValue* clip) const override;
-    void SetArgument(KelValue* value, int index) override;
+    void SetArgument(KelTaggedValue value, int index) override;
 };
 
 class KelScriptFunction2 final : public KelScriptFunctionDefinition {
@@ -73,7 +73,8 @@ public:
 
     KelScriptFunctionBase* Duplicate(KelValue* clip) const override;
     void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue) override;
-    void SetArgument(KelValue* value, int index) override;
+    void SetArgument(KelTaggedValue value, int index) override;
+    void SetArguments(const KelOperandStack& stack, int given) override;
     void CleanupAfterExecution(_KelScriptFunctionState* state) override;
 
     // The preload flags, by bit number.
@@ -93,7 +94,7 @@ public:
     const unsigned char* GetByteCodeBase() const override { return mpByteCodeBase; }
     int GetByteCodeSize() const override { return mnByteCodeSize; }
     KelConstantPoolRef GetConstantPool() const override { return mConstantPool; }
-    void SetArgument(KelValue*, int) override {}
+    void SetArgument(KelTaggedValue, int) override {}
 
 private:
     const unsigned char* mpByteCodeBase;

@@ -10,17 +10,18 @@
 #include <algorithm>
 
 int32_t KelScriptFunctionBase::snRegisterBlockSize = 0;
-KelValue** KelScriptFunctionBase::spRegBlockBase = nullptr;
-KelValue** KelScriptFunctionBase::spRegBlockCurrentFrameBase = nullptr;
+KelTaggedValue* KelScriptFunctionBase::spRegBlockBase = nullptr;
+KelTaggedValue* KelScriptFunctionBase::spRegBlockCurrentFrameBase = nullptr;
 int32_t KelScriptFunctionBase::snRegBlockCurrentFrameCount = 0;
+int32_t KelScriptFunctionBase::snRegistersInFrame = 0;
 
 void KelScriptFunctionBase::InitializeStaticData(int32_t blockSize)
 {
     snRegisterBlockSize = std::max(blockSize, 0);
-    spRegBlockBase = new KelValue*[size_t(snRegisterBlockSize)];
-    std::fill_n(spRegBlockBase, snRegisterBlockSize, gpUndefinedValue);
+    spRegBlockBase = new KelTaggedValue[size_t(snRegisterBlockSize)];
     spRegBlockCurrentFrameBase = spRegBlockBase;
     snRegBlockCurrentFrameCount = 0;
+    snRegistersInFrame = snRegisterBlockSize;
 }
 
 void KelScriptFunctionBase::ShutdownStaticData()
@@ -30,6 +31,7 @@ void KelScriptFunctionBase::ShutdownStaticData()
     spRegBlockCurrentFrameBase = nullptr;
     snRegisterBlockSize = 0;
     snRegBlockCurrentFrameCount = 0;
+    snRegistersInFrame = 0;
 }
 
 KelValue* KelScriptFunctionBase::RegisterOutsideBlock()
@@ -41,8 +43,9 @@ KelValue* KelScriptFunctionBase::RegisterOutsideBlock()
 
 void* KelScriptFunctionBase::PushStaticData()
 {
-    KelValue** const oldBase = spRegBlockCurrentFrameBase;
+    KelTaggedValue* const oldBase = spRegBlockCurrentFrameBase;
     spRegBlockCurrentFrameBase += snRegBlockCurrentFrameCount;
+    snRegistersInFrame -= snRegBlockCurrentFrameCount;
     snRegBlockCurrentFrameCount = 0;
     return oldBase;
 }
@@ -50,10 +53,14 @@ void* KelScriptFunctionBase::PushStaticData()
 void KelScriptFunctionBase::PopStaticData(void* oldBase)
 {
     for (int i = 0; i < snRegBlockCurrentFrameCount; ++i) {
-        KelReplaceReference(spRegBlockCurrentFrameBase[i], gpUndefinedValue);
+        KelTaggedValue& slot = spRegBlockCurrentFrameBase[i];
+        const KelTaggedValue old = slot;
+        slot = KelTaggedValue::Undefined();
+        KelTaggedRelease(old);
     }
-    auto* const base = static_cast<KelValue**>(oldBase);
+    auto* const base = static_cast<KelTaggedValue*>(oldBase);
     snRegBlockCurrentFrameCount = int32_t(spRegBlockCurrentFrameBase - base);
+    snRegistersInFrame += snRegBlockCurrentFrameCount;
     spRegBlockCurrentFrameBase = base;
 }
 
@@ -151,6 +158,14 @@ void KelScriptFunctionBase::CreateFrameStack()
 {
     spFrameStack = new KelFrameStack(mpCreatorScope, mnFrameStackReserve != 0 ? mnFrameStackReserve : 4);
     spFrameStack->AddRef();
+}
+
+void KelScriptFunctionBase::SetArguments(const KelOperandStack& stack, int given)
+{
+    const int params = GetNumArguments();
+    const int bound = std::min(given, params);
+    for (int i = 0; i < bound; ++i) SetArgument(stack.at(i), i);
+    for (int i = bound; i < params; ++i) SetArgument(KelTaggedValue::Undefined(), i);
 }
 
 void KelScriptFunctionBase::SetupBeforeExecution(_KelScriptFunctionState* state, KelValue*)

@@ -6,10 +6,12 @@
 // host entry into the interpreter and every script call open a frame right
 // above the registers the interrupted frame uses, and closing it releases
 // its registers. Register i of the running code is slot i of the current
-// frame; each slot holds one reference.
+// frame; each slot holds a number, a boolean or the undefined value in
+// place, or one reference to a value.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelValue/KelOperandStack.h"
 #include "target/external/kel/source/Kel/KelValue/KelTaggedValue.h"
 
 #include <cstdint>
@@ -52,7 +54,12 @@ public:
     // holds them; a call then runs the body without looking the image up.
     virtual bool GetHeldImage(ELoadedBlock*, const KelItemTable**) const { return false; }
     virtual void SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue);
-    virtual void SetArgument(KelValue* value, int index) = 0;
+    // Argument index of a call, as the operand stack holds it.
+    virtual void SetArgument(KelTaggedValue value, int index) = 0;
+    // Every parameter, in order, from a call that passed `given` arguments
+    // (argument i is stack.at(i), given at most the stack's size); the
+    // undefined value past them.
+    virtual void SetArguments(const KelOperandStack& stack, int given);
     virtual void CleanupAfterExecution(_KelScriptFunctionState* state);
     void CreatingNestedFunction();
     void CreateFrameStack();
@@ -74,41 +81,42 @@ public:
     // Frees the block; values still held are not released.
     static void ShutdownStaticData();
 
-    // Register i of the current frame. A register outside the block ends the
-    // execution as an uncaught throw does and reads as undefined.
+    // Register i of the current frame as it is held. A register outside the
+    // block ends the execution as an uncaught throw does and reads as undefined.
+    static KelTaggedValue GetRegisterTagged(int i)
+    {
+        if (!IsInBlock(i)) {
+            RegisterOutsideBlock();
+            return KelTaggedValue::Undefined();
+        }
+        return spRegBlockCurrentFrameBase[i];
+    }
+    // Register i as an object: a number or boolean held in place gets its
+    // object here, which the register then refers to, so asking twice gives
+    // the same value.
     static KelValue* GetRegisterValue(int i)
     {
         if (!IsInBlock(i)) return RegisterOutsideBlock();
-        return spRegBlockCurrentFrameBase[i];
+        return KelBoxInPlace(spRegBlockCurrentFrameBase[i]);
     }
-    // Stores value in register i, holding a reference, and raises the
-    // frame's count to i + 1 if it is lower. A register outside the block
-    // ends the execution as an uncaught throw does and stores nothing.
-    static void SetRegisterValue(int i, KelValue* value)
+    // Stores value in register i, holding a reference when it is not held
+    // in place, and raises the frame's count to i + 1 if it is lower. A
+    // register outside the block ends the execution as an uncaught throw
+    // does and stores nothing.
+    [[gnu::always_inline]] static void SetRegisterTagged(int i, KelTaggedValue value)
     {
         if (!IsInBlock(i)) {
             RegisterOutsideBlock();
             return;
         }
         if (snRegBlockCurrentFrameCount <= i) snRegBlockCurrentFrameCount = i + 1;
-        KelValue*& slot = spRegBlockCurrentFrameBase[i];
-        KelFastAddRef(value);
-        KelValue* const old = slot;
+        KelTaggedValue& slot = spRegBlockCurrentFrameBase[i];
+        KelTaggedAddRef(value);
+        const KelTaggedValue old = slot;
         slot = value;
-        KelFastRelease(old);
+        KelTaggedRelease(old);
     }
-    // SetRegisterValue for an operand-stack entry. A number or boolean held
-    // in place goes into the object the register holds when the register
-    // alone holds it and it is of that kind, so a loop's counters make no
-    // object per step; else into a new object.
-    static void SetRegisterTagged(int i, KelTaggedValue value)
-    {
-        if (value.isReference()) return SetRegisterValue(i, value.reference());
-        if (IsInBlock(i) && snRegBlockCurrentFrameCount > i && KelStoreInPlace(spRegBlockCurrentFrameBase[i], value)) {
-            return;
-        }
-        SetRegisterValue(i, value.Box());
-    }
+    static void SetRegisterValue(int i, KelValue* value) { SetRegisterTagged(i, KelTaggedValue::Of(value)); }
     // Opens a frame after the current frame's registers; returns the old
     // frame's base, for PopStaticData.
     static void* PushStaticData();
@@ -129,10 +137,13 @@ public:
     KelCIH* mpParentAnim = nullptr;
 
     static int32_t snRegisterBlockSize;
-    static KelValue** spRegBlockBase;
-    static KelValue** spRegBlockCurrentFrameBase;
+    static KelTaggedValue* spRegBlockBase;
+    static KelTaggedValue* spRegBlockCurrentFrameBase;
     // One above the highest register stored since the frame began.
     static int32_t snRegBlockCurrentFrameCount;
+    // The registers from the current frame's base to the block's end, kept
+    // with the frame base so that a register's test is one comparison.
+    static int32_t snRegistersInFrame;
 
 protected:
     // creator: the running function, whose call gets a frame stack for the
@@ -148,7 +159,7 @@ private:
     // Registers are read and written by most instructions: the test is inline.
     static bool IsInBlock(int i)
     {
-        return i >= 0 && i < snRegisterBlockSize - (spRegBlockCurrentFrameBase - spRegBlockBase);
+        return i >= 0 && i < snRegistersInFrame;
     }
     // Ends the execution; the undefined value.
     static KelValue* RegisterOutsideBlock();

@@ -196,3 +196,16 @@ inline bool KelStoreInPlace(KelValue* held, KelTaggedValue value)
 {
     if (value.isReference()) KelFastRelease(value.reference());
 }
+
+// The object of a word that holds its value: a number or boolean held in
+// place gets its object, which the word then refers to with one reference,
+// so asking twice gives the same value. The undefined value stays held.
+inline KelValue* KelBoxInPlace(KelTaggedValue& slot)
+{
+    if (slot.isReference()) return slot.reference();
+    KelValue* const boxed = slot.Box();
+    if (slot.tag() == KelTaggedValue::kUndefined) return boxed;
+    KelFastAddRef(boxed);
+    slot = KelTaggedValue::Of(boxed);
+    return boxed;
+}

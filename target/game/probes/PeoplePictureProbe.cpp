@@ -22,7 +22,7 @@ namespace {
 // Live frames to the first picture, and between the two: long enough for
 // the visitors to be on their way to the objects they chose, short enough
 // that they are still near the camera.
-constexpr uint32_t kPeopleFirstPicture = 60;
+constexpr uint32_t kPeopleFirstPicture = 70;
 constexpr uint32_t kPeopleApart = 10;
 
 struct PeopleProbe {

@@ -3,7 +3,7 @@
 #
 # MODE check reads a run of the game made with "-peoplepictures" and
 # --trace-anim (voks_new_game's first run): TRACE holds its output, FRAMES
-# its frames. 60 live frames in, the pixel at the pelvis of every person on
+# its frames. 70 live frames in, the pixel at the pelvis of every person on
 # the screen (the selected one and a visitor at least) shows that person's
 # body colour, a man's blue or a woman's pink, under the lot's light; 10
 # frames later every person seen walking in both pictures has moved on the
@@ -127,7 +127,7 @@ if(MODE STREQUAL "check")
   endif()
   math(EXPR after "${first} - ${CMAKE_MATCH_1}")
   math(EXPR apart "${second} - ${first}")
-  if(after LESS 59 OR after GREATER 61 OR NOT apart EQUAL 10)
+  if(after LESS 69 OR after GREATER 71 OR NOT apart EQUAL 10)
     message(FATAL_ERROR "pictures at frames ${first} and ${second}, live play from ${CMAKE_MATCH_1}")
   endif()
   # Every person the first picture shows in its body's colour: the selected

@@ -277,7 +277,7 @@ foreach(line IN LISTS anim)
   list(APPEND uses ${CMAKE_MATCH_1})
 endforeach()
 
-# The visitors, walking 60 frames into live play, reached an object and
+# The visitors, walking 70 frames into live play, reached an object and
 # used it; one came back for another, so its first use ended. Nobody on the
 # screen has a body there. Without their clips they keep their places on
 # the screen between the two pictures, 10 frames apart, under a camera at

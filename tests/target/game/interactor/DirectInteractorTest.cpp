@@ -81,6 +81,11 @@ protected:
     {
         InteractorModule::InteractorManager::ResetForTest();
         m_tool.reset();
+        // The level must not keep the drawables of objects the world is
+        // about to free: the house walks them again as it goes. They are
+        // the fixture's own, so they leave the level without being deleted.
+        for (auto it = m_objects.m_objects.Head(); it; it = m_objects.m_objects.Next(it))
+            if (IVokInstance* const d = m_objects.m_objects.GetValue(it)) m_house.GetRLevel()->RemoveInstance(d);
         m_house.m_pObjectMan = nullptr;
         H2DTarget::SetInstanceForTest(nullptr);
         HUDTarget::SetInstanceForTest(nullptr);
@@ -341,8 +346,8 @@ TEST_F(DirectInteractorTest, PagingSkipsAnObjectKilledSinceTheMenuOpened)
     // test can see it is not handed on.
     GetFixedWorld()->GetInfluenceMap()->GetObjectList(10, 10)->RemoveObject(second);
     second->SetIVokInstance(nullptr);
-    m_module->KillObject(second->GetID());
     m_d[1].SetXOb(nullptr);
+    m_module->KillObject(second->GetID());
     m_hud.m_MenuCalls.clear();
     m_tool->SetAdvanceRightIVok(first);
     m_tool->Update(_dt);

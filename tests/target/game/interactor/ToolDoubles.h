@@ -7,8 +7,10 @@
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/simulator/object/Interaction.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class cXObject;
@@ -34,6 +36,7 @@ public:
     bool ChooseAction(Interaction* ia) override
     {
         m_Chosen.push_back(ia);
+        m_ChosenCopies.push_back(ia ? std::make_shared<const Interaction>(*ia) : nullptr);
         return Base::ChooseAction(ia);
     }
 
@@ -53,6 +56,8 @@ public:
     int32_t m_Snaps = 0;
     int32_t m_InputResets = 0;
     std::vector<const Interaction*> m_Chosen;
+    // What each pick was, for a caller that frees the pick once it is made.
+    std::vector<std::shared_ptr<const Interaction>> m_ChosenCopies;
     int32_t m_Updates = 0;
     float m_LastUpdateDt = 0.0f;
 };

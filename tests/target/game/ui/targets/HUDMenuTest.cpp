@@ -101,7 +101,7 @@ protected:
     std::vector<std::string> Chosen() const
     {
         std::vector<std::string> out;
-        for (const Interaction* ia : m_tool.m_Chosen) out.push_back(ia ? NarrowMenuText(Interaction(*ia).GetName()) : "nothing");
+        for (const auto& ia : m_tool.m_ChosenCopies) out.push_back(ia ? NarrowMenuText(Interaction(*ia).GetName()) : "nothing");
         return out;
     }
     bool ToolSees(ECTRL_CMD cmd) const { return m_pad.GetCmdPressed(cmd, m_toolFilter); }

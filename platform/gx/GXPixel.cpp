@@ -4,6 +4,7 @@
 // as the processor computes them.
 #include "platform/gx/GXState.h"
 
+#include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXRecord.h"
 #include "platform/gx/GXSpan.h"
@@ -614,6 +615,28 @@ bool gx_internal::DepthMayPass(const PixelState& st, int32_t x, int32_t y, float
     return !st.zCompare || Compare(st.zFunc, DepthValue(depth), EfbDepth()[size_t(y) * GX_EFB_WIDTH + size_t(x)]);
 }
 
+namespace {
+
+// The compared run of a known write in lanes, each pixel as the scalar loop
+// works it out.
+void CompareKnownLanes(const PixelState& st, uint32_t* color, uint32_t* stored, int32_t& x, int32_t x1, uint32_t z,
+                       bool updateDepth, bool colorChanges, uint32_t keep, uint32_t set)
+{
+    const __m128i zl = _mm_set1_epi32(int32_t(z));
+    const __m128i keepl = _mm_set1_epi32(int32_t(keep)), setl = _mm_set1_epi32(int32_t(set));
+    for (; x + kLanes <= x1; x += kLanes) {
+        const __m128i old = LoadLanes(stored + x);
+        const __m128i pass = LaneCompare(st.zFunc, zl, old);
+        if (_mm_movemask_epi8(pass) == 0) continue;
+        if (updateDepth) StoreLanes(stored + x, Select(pass, zl, old));
+        if (!colorChanges) continue;
+        const __m128i pixel = LoadLanes(color + x);
+        StoreLanes(color + x, Select(pass, _mm_or_si128(_mm_and_si128(pixel, keepl), setl), pixel));
+    }
+}
+
+}  // namespace
+
 void gx_internal::WriteKnownSpan(const PixelState& st, int32_t y, int32_t x0, int32_t x1, float depth,
                                  const KnownSource& source)
 {
@@ -623,23 +646,31 @@ void gx_internal::WriteKnownSpan(const PixelState& st, int32_t y, int32_t x0, in
     const uint32_t z = DepthValue(depth);
     const uint32_t keep = source.keep, set = source.set;
     const bool colorChanges = source.alphaPasses && keep != 0xFFFFFFFFu;
+    const bool lanes = LaneShadingEnabled();
     auto writeColor = [&](int32_t from, int32_t to) {
         if (!colorChanges) return;
         if (keep == 0) {
+            if (lanes) return FillLanes(color, from, to, set);
             std::fill(color + from, color + to, set);
             return;
         }
+        if (lanes) return MaskLanes(color, from, to, keep, set);
         for (int32_t x = from; x < to; ++x) color[x] = (color[x] & keep) | set;
     };
     if (!st.zCompare) return writeColor(x0, x1);
     if (st.zFunc == GX_ALWAYS) {
         // The depth is written before texturing whatever the alpha test
         // says, after it only where the test keeps the fragment.
-        if (st.zUpdate && (st.zBeforeTex || source.alphaPasses)) std::fill(stored + x0, stored + x1, z);
+        if (st.zUpdate && (st.zBeforeTex || source.alphaPasses)) {
+            if (lanes) FillLanes(stored, x0, x1, z);
+            else std::fill(stored + x0, stored + x1, z);
+        }
         return writeColor(x0, x1);
     }
     const bool updateBeforeAlpha = st.zUpdate && (st.zBeforeTex || source.alphaPasses);
-    for (int32_t x = x0; x < x1; ++x) {
+    int32_t x = x0;
+    if (lanes) CompareKnownLanes(st, color, stored, x, x1, z, updateBeforeAlpha, colorChanges, keep, set);
+    for (; x < x1; ++x) {
         if (!Compare(st.zFunc, z, stored[x])) continue;
         if (updateBeforeAlpha) stored[x] = z;
         if (colorChanges) color[x] = (color[x] & keep) | set;

@@ -5,11 +5,10 @@
 #include "platform/gx/GXSpan.h"
 
 #include "platform/gx/GXCapture.h"
+#include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
-
-#include <emmintrin.h>
 
 using namespace gx_internal;
 
@@ -67,8 +66,6 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
 // the divisions, the clamps and truncations, and integer arithmetic whose
 // values stay within the lanes' widths. A group with a NaN anywhere, where
 // the scalar conversions have answers of their own, goes to the scalar loop.
-constexpr int kLanes = 4;
-
 struct LanePlane {
     __m128 a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
     explicit LanePlane(const Plane& p, float fy)
@@ -102,29 +99,6 @@ __m128i LaneDepth(__m128 depth)
 {
     const __m128 clamped = _mm_min_ps(_mm_max_ps(depth, _mm_setzero_ps()), _mm_set1_ps(1.0f));
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
-}
-
-// The depth compare as a lane mask, unsigned as the scalar one is.
-__m128i LaneCompare(uint8_t func, __m128i v, __m128i ref)
-{
-    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
-    const __m128i sv = _mm_xor_si128(v, bias), sr = _mm_xor_si128(ref, bias);
-    const __m128i all = _mm_set1_epi32(-1);
-    switch (func) {
-    case GX_NEVER: return _mm_setzero_si128();
-    case GX_LESS: return _mm_cmplt_epi32(sv, sr);
-    case GX_EQUAL: return _mm_cmpeq_epi32(sv, sr);
-    case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(sv, sr), all);
-    case GX_GREATER: return _mm_cmpgt_epi32(sv, sr);
-    case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(sv, sr), all);
-    case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(sv, sr), all);
-    default: return all;
-    }
-}
-
-__m128i Select(__m128i mask, __m128i yes, __m128i no)
-{
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
 // Products of lanes below 2^16 whose results stay below 2^16: the 16-bit
@@ -306,6 +280,8 @@ void gx_internal::CountFill(const FillCounts& counts)
 }
 
 bool gx_internal::SpanShadingEnabled() { return s_shading != GXSpanShading::kStages; }
+
+bool gx_internal::LaneShadingEnabled() { return s_shading == GXSpanShading::kLanes; }
 
 void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
 {

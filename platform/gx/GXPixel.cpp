@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 using namespace gx_internal;
@@ -203,17 +204,46 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
     out[2] = std::clamp(color[2], 0, 255), out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
 }
 
-bool AlphaPasses(const State& st, uint32_t alpha)
+// One comparison's answer for every alpha. Every draw compiles its program,
+// so the function's choice is made once, outside the loop over the alphas.
+template <uint8_t kFunc>
+void ComparedAlphas(uint8_t ref, bool out[256])
 {
-    const bool p0 = Compare(st.alphaComp0, alpha, st.alphaRef0);
-    const bool p1 = Compare(st.alphaComp1, alpha, st.alphaRef1);
-    switch (st.alphaOp) {
-    case GX_AOP_AND: return p0 && p1;
-    case GX_AOP_OR: return p0 || p1;
-    case GX_AOP_XOR: return p0 != p1;
-    default: return p0 == p1;
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) out[alpha] = Compare(kFunc, alpha, ref);
+}
+
+void ComparedAlphas(uint8_t func, uint8_t ref, bool out[256])
+{
+    switch (func) {
+    case GX_NEVER: return ComparedAlphas<GX_NEVER>(ref, out);
+    case GX_LESS: return ComparedAlphas<GX_LESS>(ref, out);
+    case GX_EQUAL: return ComparedAlphas<GX_EQUAL>(ref, out);
+    case GX_LEQUAL: return ComparedAlphas<GX_LEQUAL>(ref, out);
+    case GX_GREATER: return ComparedAlphas<GX_GREATER>(ref, out);
+    case GX_NEQUAL: return ComparedAlphas<GX_NEQUAL>(ref, out);
+    case GX_GEQUAL: return ComparedAlphas<GX_GEQUAL>(ref, out);
+    default: return ComparedAlphas<GX_ALWAYS>(ref, out);
     }
 }
+
+// The alpha test's answer for every alpha: the two comparisons combined.
+void AlphaPasses(const State& st, bool out[256])
+{
+    bool p0[256], p1[256];
+    ComparedAlphas(st.alphaComp0, st.alphaRef0, p0);
+    ComparedAlphas(st.alphaComp1, st.alphaRef1, p1);
+    const auto combine = [&](auto op) {
+        for (uint32_t alpha = 0; alpha < 256; ++alpha) out[alpha] = op(p0[alpha], p1[alpha]);
+    };
+    switch (st.alphaOp) {
+    case GX_AOP_AND: return combine([](bool a, bool b) { return a && b; });
+    case GX_AOP_OR: return combine([](bool a, bool b) { return a || b; });
+    case GX_AOP_XOR: return combine([](bool a, bool b) { return a != b; });
+    default: return combine([](bool a, bool b) { return a == b; });
+    }
+}
+
+bool EveryAlphaPasses(const bool alphaPasses[256]) { return std::memchr(alphaPasses, false, 256) == nullptr; }
 
 // Passes and, when allowed, writes the depth.
 inline bool DepthPasses(const PixelState& st, uint32_t& stored, uint32_t z)
@@ -323,9 +353,7 @@ bool BlendReadsDestination(const PixelState& st)
 // every value, and the masks and the blend leave nothing of it in the pixel.
 bool SourceDiscarded(const PixelState& st, const bool alphaPasses[256])
 {
-    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
-        if (!alphaPasses[alpha]) return false;
-    }
+    if (!EveryAlphaPasses(alphaPasses)) return false;
     const bool colorWritten = st.colorUpdate && !BlendKeepsDestination(st);
     const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !BlendKeepsDestination(st);
     return !colorWritten && !alphaWritten;
@@ -398,7 +426,7 @@ SpanShader SpanShaderOf(const PixelProgram& prog)
 {
     SpanShader span;
     if (prog.writer.kind == PixelWrite::kGeneral) return span;
-    if (!std::all_of(std::begin(prog.alphaPasses), std::end(prog.alphaPasses), [](bool p) { return p; })) return span;
+    if (!EveryAlphaPasses(prog.alphaPasses)) return span;
     Sym sym[kRows * 4];
     std::fill(std::begin(sym), std::end(sym), Sym::kOther);
     for (int c = 0; c < 4; ++c) sym[At(kRowZero, c)] = Sym::kZero;
@@ -487,7 +515,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
             prog.footprint = prog.footprint || s.sampler.footprint;
         }
     }
-    for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
+    AlphaPasses(st, prog.alphaPasses);
     prog.sourceDiscarded = SourceDiscarded(prog.pixel, prog.alphaPasses);
     prog.writer = WriterOf(prog.pixel);
     if (SpanShadingEnabled()) prog.span = SpanShaderOf(prog);

@@ -156,18 +156,32 @@ __m128i LaneFloor(__m128 v)
     channel[2] = _mm_unpacklo_epi64(ba01, ba23), channel[3] = _mm_unpackhi_epi64(ba01, ba23);
 }
 
-// Whether every lane's taps lie inside the level, where no wrap moves them:
-// [0, size - 1) for the left or upper of a bilinear pair, [0, size) for a
-// nearest texel; sizes past 16 bits are left to the wrap.
+// A span's level in the forms its groups use, worked out once: the sizes as
+// floats, the first left or upper tap index past those whose taps lie
+// inside the level (where no wrap moves them: [0, size - 1) for a bilinear
+// pair, [0, size) for a nearest texel), and the row step of the taps'
+// addresses, worked out in 16-bit halves, for sizes within 15 bits.
 template <bool kLinear>
-[[gnu::always_inline]] inline bool TapsInside(__m128i x0, __m128i y0, const TextureLevel& level)
-{
-    if (level.width > 0x7FFF || level.height > 0x7FFF) return false;
-    const __m128i none = _mm_set1_epi32(-1);
-    const __m128i xs = _mm_and_si128(_mm_cmpgt_epi32(x0, none), _mm_cmplt_epi32(x0, _mm_set1_epi32(int32_t(level.width) - kLinear)));
-    const __m128i ys = _mm_and_si128(_mm_cmpgt_epi32(y0, none), _mm_cmplt_epi32(y0, _mm_set1_epi32(int32_t(level.height) - kLinear)));
-    return _mm_movemask_epi8(_mm_and_si128(xs, ys)) == 0xFFFF;
-}
+struct LaneLevel {
+    const TextureLevel& level;
+    __m128 width, height;
+    __m128i endX, endY;
+    __m128i rowStep;
+    bool addressable;
+    explicit LaneLevel(const TextureLevel& l)
+        : level(l), width(_mm_set1_ps(float(l.width))), height(_mm_set1_ps(float(l.height))),
+          endX(_mm_set1_epi32(int32_t(l.width) - kLinear)), endY(_mm_set1_epi32(int32_t(l.height) - kLinear)),
+          rowStep(_mm_set1_epi32(int32_t(l.width) << 16 | 1)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
+    {
+    }
+    bool TapsInside(__m128i x0, __m128i y0) const
+    {
+        const __m128i none = _mm_set1_epi32(-1);
+        const __m128i xs = _mm_and_si128(_mm_cmpgt_epi32(x0, none), _mm_cmplt_epi32(x0, endX));
+        const __m128i ys = _mm_and_si128(_mm_cmpgt_epi32(y0, none), _mm_cmplt_epi32(y0, endY));
+        return addressable && _mm_movemask_epi8(_mm_and_si128(xs, ys)) == 0xFFFF;
+    }
+};
 
 // The texels of the lanes in `lanes` at (s, t), channel by channel: the
 // coordinates scaled, floored and weighted in lanes, the blend of each
@@ -175,15 +189,15 @@ template <bool kLinear>
 // are worked out in lanes too; otherwise each lane's are wrapped, and a
 // coordinate the sampler would fold first is read by it.
 template <bool kLinear>
-[[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, __m128 s, __m128 t, int lanes,
-                                              __m128i texel[4])
+[[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, const LaneLevel<kLinear>& lane, __m128 s,
+                                              __m128 t, int lanes, __m128i texel[4])
 {
-    const TextureLevel& level = sampler.level0;
+    const TextureLevel& level = lane.level;
     const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
     const __m128 limit = _mm_set1_ps(kCoordLimit), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const int plain = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), limit),
                                                  _mm_cmplt_ps(_mm_and_ps(t, magnitude), limit)));
-    __m128 u = _mm_mul_ps(s, _mm_set1_ps(float(level.width))), v = _mm_mul_ps(t, _mm_set1_ps(float(level.height)));
+    __m128 u = _mm_mul_ps(s, lane.width), v = _mm_mul_ps(t, lane.height);
     if constexpr (kLinear) u = _mm_sub_ps(u, _mm_set1_ps(0.5f)), v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
     const __m128i x0 = LaneFloor(u), y0 = LaneFloor(v);
     __m128i wx[kLanes], wy[kLanes];
@@ -193,11 +207,11 @@ template <bool kLinear>
         TapWeights(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), scale)), wy);
     }
     __m128i px[kLanes];
-    if (plain == 0xF && TapsInside<kLinear>(x0, y0, level)) {
+    if (plain == 0xF && lane.TapsInside(x0, y0)) {
         // y * width + x in one multiply-add of 16-bit halves.
         const __m128i yx = _mm_or_si128(_mm_slli_epi32(y0, 16), x0);
         alignas(16) int32_t at[kLanes];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(yx, _mm_set1_epi32(int32_t(level.width) << 16 | 1)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(yx, lane.rowStep));
 #pragma GCC unroll 4
         for (int i = 0; i < kLanes; ++i) {
             const uint64_t* const tap = level.texels + at[i];
@@ -254,6 +268,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
                                  LanePlane(p.color[3], fy)};
     const LaneReciprocal invQ(p.tex.invQ, fy);
     const LanePlane texS(p.tex.s, fy), texT(p.tex.t, fy);
+    const LaneLevel<kTexels == Texels::kLinear> level(sampler.level0);
     const __m128i keep = _mm_set1_epi32(int32_t(prog.writer.keep)), take = _mm_set1_epi32(int32_t(prog.writer.take));
     const __m128i set = _mm_set1_epi32(int32_t(prog.writer.set));
     const __m128i bytes = _mm_set1_epi32(255);
@@ -292,8 +307,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         if constexpr (kTexels != Texels::kNone) {
             const __m128 inv = invQ.At(fx);
             __m128i texel[4];
-            LaneTexels<kTexels == Texels::kLinear>(sampler, _mm_mul_ps(texS.At(fx), inv),
-                                                   _mm_mul_ps(texT.At(fx), inv), passed, texel);
+            LaneTexels(sampler, level, _mm_mul_ps(texS.At(fx), inv), _mm_mul_ps(texT.At(fx), inv), passed, texel);
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
                 const __m128i k = texel[c];  // 0..255 already

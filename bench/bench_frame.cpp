@@ -35,6 +35,15 @@
 // and 15.5 in the same minute; pinned to two cores, 6.1, 6.8 and 10.8 against
 // 5.7, 6.6 and 8.7, each thread's spans costing more CPU beside the other's
 // and the tiles' repeated set-up and kept programs adding their share.
+// Writing the known runs (the loading screen's whole-screen alpha and depth
+// layers) four pixels at a time, blending the bilinear taps in 16-bit lanes
+// and compiling the alpha test's table without a choice per alpha took one
+// replay from 85, 93 and 120 million instructions to 59, 52 and 84, and on
+// a machine loaded with some 55 runnable threads for its 8 cores the medians
+// from 8.0, 8.5 and 12.1 ms to 5.2, 4.8 and 9.0 (walls on every core from
+// 11.9, 12.5 and 16.9 to 9.5, 9.1 and 13.1). Live play's frame is now mostly
+// its textured spans, some 110 instructions a pixel: the planes, the depth,
+// the taps' weights and addresses, the product and the write.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

@@ -225,8 +225,9 @@ void GXResetForHost();
 // How the spans of the commonest programs (the rasterised colour, a texel or
 // their product, replaced or blended by the source's alpha) are shaded:
 // through the stages a fragment at a time, by the span shaders a pixel at a
-// time, or by the span shaders in lanes of pixels, the default. All give the
-// same bytes; the first two are kept for the tests that compare them.
+// time, or by the span shaders in lanes of pixels, the default, which also
+// writes the runs of a known colour in lanes. All give the same bytes; the
+// first two are kept for the tests that compare them.
 // GXResetForHost leaves the choice as it is.
 enum class GXSpanShading { kStages, kSpans, kLanes };
 void GXSetSpanShadingForHost(GXSpanShading shading);

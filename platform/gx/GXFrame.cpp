@@ -3,6 +3,7 @@
 #include "platform/gx/GXState.h"
 
 #include "platform/gx/GXCapture.h"
+#include "platform/gx/GXLanes.h"
 #include "platform/gx/GXRecord.h"
 #include "platform/gx/GXTiles.h"
 #include "platform/os/OSAlarm.h"
@@ -282,8 +283,8 @@ void GXCopyDisp(void* dest, GXBool clear)
         const GXColor c = s_state.clearColor;
         const uint32_t color = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
         for (uint32_t y = top; y < top + height; ++y) {
-            std::fill_n(s_efbColor + size_t(y) * GX_EFB_WIDTH + left, width, color);
-            std::fill_n(s_efbDepth + size_t(y) * GX_EFB_WIDTH + left, width, s_state.clearZ);
+            FillLanes(s_efbColor + size_t(y) * GX_EFB_WIDTH, int32_t(left), int32_t(left + width), color);
+            FillLanes(s_efbDepth + size_t(y) * GX_EFB_WIDTH, int32_t(left), int32_t(left + width), s_state.clearZ);
         }
     }
     CaptureCopyDispDone(out, bytes);

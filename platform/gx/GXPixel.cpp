@@ -4,12 +4,14 @@
 // as the processor computes them.
 #include "platform/gx/GXState.h"
 
+#include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXRecord.h"
 #include "platform/gx/GXSpan.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 using namespace gx_internal;
@@ -202,17 +204,46 @@ void RunStages(const PixelProgram& prog, const Color rasIn, const Fragment& f, C
     out[2] = std::clamp(color[2], 0, 255), out[3] = std::clamp(v[At(lastAlphaOut, 3)], 0, 255);
 }
 
-bool AlphaPasses(const State& st, uint32_t alpha)
+// One comparison's answer for every alpha. Every draw compiles its program,
+// so the function's choice is made once, outside the loop over the alphas.
+template <uint8_t kFunc>
+void ComparedAlphas(uint8_t ref, bool out[256])
 {
-    const bool p0 = Compare(st.alphaComp0, alpha, st.alphaRef0);
-    const bool p1 = Compare(st.alphaComp1, alpha, st.alphaRef1);
-    switch (st.alphaOp) {
-    case GX_AOP_AND: return p0 && p1;
-    case GX_AOP_OR: return p0 || p1;
-    case GX_AOP_XOR: return p0 != p1;
-    default: return p0 == p1;
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) out[alpha] = Compare(kFunc, alpha, ref);
+}
+
+void ComparedAlphas(uint8_t func, uint8_t ref, bool out[256])
+{
+    switch (func) {
+    case GX_NEVER: return ComparedAlphas<GX_NEVER>(ref, out);
+    case GX_LESS: return ComparedAlphas<GX_LESS>(ref, out);
+    case GX_EQUAL: return ComparedAlphas<GX_EQUAL>(ref, out);
+    case GX_LEQUAL: return ComparedAlphas<GX_LEQUAL>(ref, out);
+    case GX_GREATER: return ComparedAlphas<GX_GREATER>(ref, out);
+    case GX_NEQUAL: return ComparedAlphas<GX_NEQUAL>(ref, out);
+    case GX_GEQUAL: return ComparedAlphas<GX_GEQUAL>(ref, out);
+    default: return ComparedAlphas<GX_ALWAYS>(ref, out);
     }
 }
+
+// The alpha test's answer for every alpha: the two comparisons combined.
+void AlphaPasses(const State& st, bool out[256])
+{
+    bool p0[256], p1[256];
+    ComparedAlphas(st.alphaComp0, st.alphaRef0, p0);
+    ComparedAlphas(st.alphaComp1, st.alphaRef1, p1);
+    const auto combine = [&](auto op) {
+        for (uint32_t alpha = 0; alpha < 256; ++alpha) out[alpha] = op(p0[alpha], p1[alpha]);
+    };
+    switch (st.alphaOp) {
+    case GX_AOP_AND: return combine([](bool a, bool b) { return a && b; });
+    case GX_AOP_OR: return combine([](bool a, bool b) { return a || b; });
+    case GX_AOP_XOR: return combine([](bool a, bool b) { return a != b; });
+    default: return combine([](bool a, bool b) { return a == b; });
+    }
+}
+
+bool EveryAlphaPasses(const bool alphaPasses[256]) { return std::memchr(alphaPasses, false, 256) == nullptr; }
 
 // Passes and, when allowed, writes the depth.
 inline bool DepthPasses(const PixelState& st, uint32_t& stored, uint32_t z)
@@ -322,9 +353,7 @@ bool BlendReadsDestination(const PixelState& st)
 // every value, and the masks and the blend leave nothing of it in the pixel.
 bool SourceDiscarded(const PixelState& st, const bool alphaPasses[256])
 {
-    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
-        if (!alphaPasses[alpha]) return false;
-    }
+    if (!EveryAlphaPasses(alphaPasses)) return false;
     const bool colorWritten = st.colorUpdate && !BlendKeepsDestination(st);
     const bool alphaWritten = st.alphaUpdate && !st.dstAlphaEnable && !BlendKeepsDestination(st);
     return !colorWritten && !alphaWritten;
@@ -397,7 +426,7 @@ SpanShader SpanShaderOf(const PixelProgram& prog)
 {
     SpanShader span;
     if (prog.writer.kind == PixelWrite::kGeneral) return span;
-    if (!std::all_of(std::begin(prog.alphaPasses), std::end(prog.alphaPasses), [](bool p) { return p; })) return span;
+    if (!EveryAlphaPasses(prog.alphaPasses)) return span;
     Sym sym[kRows * 4];
     std::fill(std::begin(sym), std::end(sym), Sym::kOther);
     for (int c = 0; c < 4; ++c) sym[At(kRowZero, c)] = Sym::kZero;
@@ -486,7 +515,7 @@ PixelProgram gx_internal::CompilePixels(const State& st)
             prog.footprint = prog.footprint || s.sampler.footprint;
         }
     }
-    for (uint32_t alpha = 0; alpha < 256; ++alpha) prog.alphaPasses[alpha] = AlphaPasses(st, alpha);
+    AlphaPasses(st, prog.alphaPasses);
     prog.sourceDiscarded = SourceDiscarded(prog.pixel, prog.alphaPasses);
     prog.writer = WriterOf(prog.pixel);
     if (SpanShadingEnabled()) prog.span = SpanShaderOf(prog);
@@ -614,6 +643,28 @@ bool gx_internal::DepthMayPass(const PixelState& st, int32_t x, int32_t y, float
     return !st.zCompare || Compare(st.zFunc, DepthValue(depth), EfbDepth()[size_t(y) * GX_EFB_WIDTH + size_t(x)]);
 }
 
+namespace {
+
+// The compared run of a known write in lanes, each pixel as the scalar loop
+// works it out.
+void CompareKnownLanes(const PixelState& st, uint32_t* color, uint32_t* stored, int32_t& x, int32_t x1, uint32_t z,
+                       bool updateDepth, bool colorChanges, uint32_t keep, uint32_t set)
+{
+    const __m128i zl = _mm_set1_epi32(int32_t(z));
+    const __m128i keepl = _mm_set1_epi32(int32_t(keep)), setl = _mm_set1_epi32(int32_t(set));
+    for (; x + kLanes <= x1; x += kLanes) {
+        const __m128i old = LoadLanes(stored + x);
+        const __m128i pass = LaneCompare(st.zFunc, zl, old);
+        if (_mm_movemask_epi8(pass) == 0) continue;
+        if (updateDepth) StoreLanes(stored + x, Select(pass, zl, old));
+        if (!colorChanges) continue;
+        const __m128i pixel = LoadLanes(color + x);
+        StoreLanes(color + x, Select(pass, _mm_or_si128(_mm_and_si128(pixel, keepl), setl), pixel));
+    }
+}
+
+}  // namespace
+
 void gx_internal::WriteKnownSpan(const PixelState& st, int32_t y, int32_t x0, int32_t x1, float depth,
                                  const KnownSource& source)
 {
@@ -623,23 +674,31 @@ void gx_internal::WriteKnownSpan(const PixelState& st, int32_t y, int32_t x0, in
     const uint32_t z = DepthValue(depth);
     const uint32_t keep = source.keep, set = source.set;
     const bool colorChanges = source.alphaPasses && keep != 0xFFFFFFFFu;
+    const bool lanes = LaneShadingEnabled();
     auto writeColor = [&](int32_t from, int32_t to) {
         if (!colorChanges) return;
         if (keep == 0) {
+            if (lanes) return FillLanes(color, from, to, set);
             std::fill(color + from, color + to, set);
             return;
         }
+        if (lanes) return MaskLanes(color, from, to, keep, set);
         for (int32_t x = from; x < to; ++x) color[x] = (color[x] & keep) | set;
     };
     if (!st.zCompare) return writeColor(x0, x1);
     if (st.zFunc == GX_ALWAYS) {
         // The depth is written before texturing whatever the alpha test
         // says, after it only where the test keeps the fragment.
-        if (st.zUpdate && (st.zBeforeTex || source.alphaPasses)) std::fill(stored + x0, stored + x1, z);
+        if (st.zUpdate && (st.zBeforeTex || source.alphaPasses)) {
+            if (lanes) FillLanes(stored, x0, x1, z);
+            else std::fill(stored + x0, stored + x1, z);
+        }
         return writeColor(x0, x1);
     }
     const bool updateBeforeAlpha = st.zUpdate && (st.zBeforeTex || source.alphaPasses);
-    for (int32_t x = x0; x < x1; ++x) {
+    int32_t x = x0;
+    if (lanes) CompareKnownLanes(st, color, stored, x, x1, z, updateBeforeAlpha, colorChanges, keep, set);
+    for (; x < x1; ++x) {
         if (!Compare(st.zFunc, z, stored[x])) continue;
         if (updateBeforeAlpha) stored[x] = z;
         if (colorChanges) color[x] = (color[x] & keep) | set;

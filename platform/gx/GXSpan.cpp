@@ -5,11 +5,10 @@
 #include "platform/gx/GXSpan.h"
 
 #include "platform/gx/GXCapture.h"
+#include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
-
-#include <emmintrin.h>
 
 using namespace gx_internal;
 
@@ -67,8 +66,6 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
 // the divisions, the clamps and truncations, and integer arithmetic whose
 // values stay within the lanes' widths. A group with a NaN anywhere, where
 // the scalar conversions have answers of their own, goes to the scalar loop.
-constexpr int kLanes = 4;
-
 struct LanePlane {
     __m128 a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
     explicit LanePlane(const Plane& p, float fy)
@@ -104,29 +101,6 @@ __m128i LaneDepth(__m128 depth)
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
 }
 
-// The depth compare as a lane mask, unsigned as the scalar one is.
-__m128i LaneCompare(uint8_t func, __m128i v, __m128i ref)
-{
-    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
-    const __m128i sv = _mm_xor_si128(v, bias), sr = _mm_xor_si128(ref, bias);
-    const __m128i all = _mm_set1_epi32(-1);
-    switch (func) {
-    case GX_NEVER: return _mm_setzero_si128();
-    case GX_LESS: return _mm_cmplt_epi32(sv, sr);
-    case GX_EQUAL: return _mm_cmpeq_epi32(sv, sr);
-    case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(sv, sr), all);
-    case GX_GREATER: return _mm_cmpgt_epi32(sv, sr);
-    case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(sv, sr), all);
-    case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(sv, sr), all);
-    default: return all;
-    }
-}
-
-__m128i Select(__m128i mask, __m128i yes, __m128i no)
-{
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
-
 // Products of lanes below 2^16 whose results stay below 2^16: the 16-bit
 // multiply then gives each 32-bit lane its whole product.
 __m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
@@ -138,50 +112,143 @@ __m128i LaneFloor(__m128 v)
     return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
 }
 
-// The texels of the lanes in `lanes` at (s, t), channel by channel: the
-// coordinates scaled, floored and weighted in lanes, the wrap and the taps
-// lane by lane. A coordinate the sampler would fold first is read by it.
-template <bool kLinear>
-void LaneTexels(const TextureSampler& sampler, __m128 s, __m128 t, int lanes, int32_t texel[4][kLanes])
+// Each lane's pair of tap weights as 16-bit words: lane i's 256 - w[i] four
+// times, then w[i] four times, for weights 0..255.
+[[gnu::always_inline]] inline void TapWeights(__m128i w, __m128i out[kLanes])
 {
-    const TextureLevel& level = sampler.level0;
+    const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(256), w);
+    const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(inverse, w), _mm_unpackhi_epi32(inverse, w));
+    const __m128i low = _mm_unpacklo_epi16(pairs, pairs), high = _mm_unpackhi_epi16(pairs, pairs);
+    out[0] = _mm_unpacklo_epi32(low, low), out[1] = _mm_unpackhi_epi32(low, low);
+    out[2] = _mm_unpacklo_epi32(high, high), out[3] = _mm_unpackhi_epi32(high, high);
+}
+
+// Bilinear's blend in 16-bit lanes: the left and right texels of the upper
+// row side by side in `top`, of the lower in `bottom`, each row's blend by
+// wx staying within 16 bits, the blend of the rows by wy in 32; r, g, b, a
+// come out in 32-bit lanes.
+[[gnu::always_inline]] inline __m128i BilinearLanes(__m128i top, __m128i bottom, __m128i wx, __m128i wy)
+{
+    __m128i upper = _mm_mullo_epi16(top, wx), lower = _mm_mullo_epi16(bottom, wx);
+    upper = _mm_add_epi16(upper, _mm_srli_si128(upper, 8));
+    lower = _mm_add_epi16(lower, _mm_srli_si128(lower, 8));
+    const __m128i rows = _mm_unpacklo_epi64(upper, lower);
+    const __m128i low = _mm_mullo_epi16(rows, wy), high = _mm_mulhi_epu16(rows, wy);
+    const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
+    return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);
+}
+
+// Two neighbouring texels of a row side by side, adjacent in memory unless
+// the wrap parted them.
+[[gnu::always_inline]] inline __m128i TexelPair(const uint64_t* row, uint32_t x0, uint32_t x1)
+{
+    if (x1 == x0 + 1) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0));
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x0)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x1)));
+}
+
+// Lanes of pixels, each r, g, b, a, turned into lanes of channels.
+[[gnu::always_inline]] inline void Transpose(const __m128i px[kLanes], __m128i channel[4])
+{
+    const __m128i rg01 = _mm_unpacklo_epi32(px[0], px[1]), rg23 = _mm_unpacklo_epi32(px[2], px[3]);
+    const __m128i ba01 = _mm_unpackhi_epi32(px[0], px[1]), ba23 = _mm_unpackhi_epi32(px[2], px[3]);
+    channel[0] = _mm_unpacklo_epi64(rg01, rg23), channel[1] = _mm_unpackhi_epi64(rg01, rg23);
+    channel[2] = _mm_unpacklo_epi64(ba01, ba23), channel[3] = _mm_unpackhi_epi64(ba01, ba23);
+}
+
+// A span's level in the forms its groups use, worked out once: the sizes as
+// floats, the first left or upper tap index past those whose taps lie
+// inside the level (where no wrap moves them: [0, size - 1) for a bilinear
+// pair, [0, size) for a nearest texel), and the row step of the taps'
+// addresses, worked out in 16-bit halves, for sizes within 15 bits.
+template <bool kLinear>
+struct LaneLevel {
+    const TextureLevel& level;
+    __m128 width, height;
+    __m128i endX, endY;
+    __m128i rowStep;
+    bool addressable;
+    explicit LaneLevel(const TextureLevel& l)
+        : level(l), width(_mm_set1_ps(float(l.width))), height(_mm_set1_ps(float(l.height))),
+          endX(_mm_set1_epi32(int32_t(l.width) - kLinear)), endY(_mm_set1_epi32(int32_t(l.height) - kLinear)),
+          rowStep(_mm_set1_epi32(int32_t(l.width) << 16 | 1)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
+    {
+    }
+    bool TapsInside(__m128i x0, __m128i y0) const
+    {
+        const __m128i none = _mm_set1_epi32(-1);
+        const __m128i xs = _mm_and_si128(_mm_cmpgt_epi32(x0, none), _mm_cmplt_epi32(x0, endX));
+        const __m128i ys = _mm_and_si128(_mm_cmpgt_epi32(y0, none), _mm_cmplt_epi32(y0, endY));
+        return addressable && _mm_movemask_epi8(_mm_and_si128(xs, ys)) == 0xFFFF;
+    }
+};
+
+// The texels of the lanes in `lanes` at (s, t), channel by channel: the
+// coordinates scaled, floored and weighted in lanes, the blend of each
+// lane's taps in lanes. Where every tap is inside the level their addresses
+// are worked out in lanes too; otherwise each lane's are wrapped, and a
+// coordinate the sampler would fold first is read by it.
+template <bool kLinear>
+[[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, const LaneLevel<kLinear>& lane, __m128 s,
+                                              __m128 t, int lanes, __m128i texel[4])
+{
+    const TextureLevel& level = lane.level;
     const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
     const __m128 limit = _mm_set1_ps(kCoordLimit), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const int plain = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), limit),
                                                  _mm_cmplt_ps(_mm_and_ps(t, magnitude), limit)));
-    __m128 u = _mm_mul_ps(s, _mm_set1_ps(float(level.width))), v = _mm_mul_ps(t, _mm_set1_ps(float(level.height)));
+    __m128 u = _mm_mul_ps(s, lane.width), v = _mm_mul_ps(t, lane.height);
     if constexpr (kLinear) u = _mm_sub_ps(u, _mm_set1_ps(0.5f)), v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
     const __m128i x0 = LaneFloor(u), y0 = LaneFloor(v);
-    alignas(16) int32_t xs[kLanes], ys[kLanes], wx[kLanes], wy[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
+    __m128i wx[kLanes], wy[kLanes];
     if constexpr (kLinear) {
         const __m128 scale = _mm_set1_ps(256.0f);
-        _mm_store_si128(reinterpret_cast<__m128i*>(wx),
-                        _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), scale)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(wy),
-                        _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), scale)));
+        TapWeights(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), scale)), wx);
+        TapWeights(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), scale)), wy);
     }
+    __m128i px[kLanes];
+    if (plain == 0xF && lane.TapsInside(x0, y0)) {
+        // y * width + x in one multiply-add of 16-bit halves.
+        const __m128i yx = _mm_or_si128(_mm_slli_epi32(y0, 16), x0);
+        alignas(16) int32_t at[kLanes];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(yx, lane.rowStep));
+#pragma GCC unroll 4
+        for (int i = 0; i < kLanes; ++i) {
+            const uint64_t* const tap = level.texels + at[i];
+            if constexpr (kLinear) {
+                px[i] = BilinearLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tap)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap + level.width)), wx[i], wy[i]);
+            } else {
+                px[i] = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tap)), _mm_setzero_si128());
+            }
+        }
+        return Transpose(px, texel);
+    }
+    alignas(16) int32_t xs[kLanes], ys[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
     alignas(16) float ss[kLanes], ts[kLanes];
     _mm_store_ps(ss, s);
     _mm_store_ps(ts, t);
     for (int i = 0; i < kLanes; ++i) {
-        if (!(lanes >> i & 1)) continue;
-        int32_t one[4];
-        if (!(plain >> i & 1)) {
+        if (!(lanes >> i & 1)) {
+            px[i] = _mm_setzero_si128();
+        } else if (!(plain >> i & 1)) {
+            int32_t one[4];
             SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], one);
+            px[i] = _mm_setr_epi32(one[0], one[1], one[2], one[3]);
         } else if constexpr (kLinear) {
-            const uint32_t x[2] = {Wrap(xs[i], level.width, wrapS), Wrap(xs[i] + 1, level.width, wrapS)};
-            const uint64_t* const rows[2] = {level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width,
-                                             level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width};
-            const uint64_t q[4] = {rows[0][x[0]], rows[0][x[1]], rows[1][x[0]], rows[1][x[1]]};
-            Bilinear(q, uint32_t(wx[i]), uint32_t(wy[i]), one);
+            const uint32_t left = Wrap(xs[i], level.width, wrapS), right = Wrap(xs[i] + 1, level.width, wrapS);
+            const uint64_t* const upper = level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width;
+            const uint64_t* const lower = level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width;
+            px[i] = BilinearLanes(TexelPair(upper, left, right), TexelPair(lower, left, right), wx[i], wy[i]);
         } else {
             const uint32_t x = Wrap(xs[i], level.width, wrapS), y = Wrap(ys[i], level.height, wrapT);
-            Unlane(level.texels[size_t(y) * level.width + x], one);
+            const __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + size_t(y) * level.width + x));
+            px[i] = _mm_unpacklo_epi16(q, _mm_setzero_si128());
         }
-        texel[0][i] = one[0], texel[1][i] = one[1], texel[2][i] = one[2], texel[3][i] = one[3];
     }
+    Transpose(px, texel);
 }
 
 template <Texels kTexels, PixelWrite kWrite>
@@ -201,6 +268,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
                                  LanePlane(p.color[3], fy)};
     const LaneReciprocal invQ(p.tex.invQ, fy);
     const LanePlane texS(p.tex.s, fy), texT(p.tex.t, fy);
+    const LaneLevel<kTexels == Texels::kLinear> level(sampler.level0);
     const __m128i keep = _mm_set1_epi32(int32_t(prog.writer.keep)), take = _mm_set1_epi32(int32_t(prog.writer.take));
     const __m128i set = _mm_set1_epi32(int32_t(prog.writer.set));
     const __m128i bytes = _mm_set1_epi32(255);
@@ -208,11 +276,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     const __m128 half = _mm_set1_ps(0.5f), origin = _mm_set1_ps(p.originX);
     int32_t x = xa;
     for (; x + kLanes <= xb; x += kLanes) {
+        uint32_t* const colorAt = color + x;
+        uint32_t* const depthAt = stored + x;
         const __m128 fx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), steps)), half), origin);
         const __m128 z = depth.At(fx);
         const __m128 wl = w.At(fx);
         __m128 rasF[4];
         __m128 nan = _mm_cmpunord_ps(z, z);
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) {
             rasF[c] = _mm_mul_ps(colors[c].At(fx), wl);
             nan = _mm_or_ps(nan, _mm_cmpunord_ps(rasF[c], rasF[c]));
@@ -222,24 +293,24 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
             continue;
         }
         const __m128i zi = LaneDepth(z);
-        __m128i* const depthAt = reinterpret_cast<__m128i*>(stored + x);
-        const __m128i oldZ = _mm_loadu_si128(depthAt);
+        const __m128i oldZ = LoadLanes(depthAt);
         __m128i pass = _mm_set1_epi32(-1);
         if (zCompare) {
             pass = LaneCompare(zFunc, zi, oldZ);
-            if (zUpdate) _mm_storeu_si128(depthAt, Select(pass, zi, oldZ));
+            if (zUpdate) StoreLanes(depthAt, Select(pass, zi, oldZ));
         }
         const int passed = _mm_movemask_ps(_mm_castsi128_ps(pass));
         if (passed == 0) continue;
         __m128i src[4];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) src[c] = LaneByte(rasF[c]);
         if constexpr (kTexels != Texels::kNone) {
             const __m128 inv = invQ.At(fx);
-            alignas(16) int32_t texel[4][kLanes] = {};
-            LaneTexels<kTexels == Texels::kLinear>(sampler, _mm_mul_ps(texS.At(fx), inv),
-                                                   _mm_mul_ps(texT.At(fx), inv), passed, texel);
+            __m128i texel[4];
+            LaneTexels(sampler, level, _mm_mul_ps(texS.At(fx), inv), _mm_mul_ps(texT.At(fx), inv), passed, texel);
+#pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
-                const __m128i k = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(texel[c])), bytes);
+                const __m128i k = texel[c];  // 0..255 already
                 if (span.fromProduct >> c & 1) {
                     const __m128i f = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
                     src[c] = _mm_srli_epi32(_mm_add_epi32(Mul16(_mm_and_si128(src[c], bytes), f), _mm_set1_epi32(128)), 8);
@@ -248,8 +319,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
                 }
             }
         }
-        __m128i* const colorAt = reinterpret_cast<__m128i*>(color + x);
-        const __m128i pixel = _mm_loadu_si128(colorAt);
+        const __m128i pixel = LoadLanes(colorAt);
         __m128i out;
         if constexpr (kWrite == PixelWrite::kReplace) {
             out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(src[0], 24), _mm_slli_epi32(src[1], 16)),
@@ -259,6 +329,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
             // (v + 1 + (v >> 8)) >> 8 is the quotient.
             const __m128i a = src[3], inverse = _mm_sub_epi32(bytes, src[3]);
             out = _mm_setzero_si128();
+#pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
                 const int shift = 24 - 8 * c;
                 const __m128i d = _mm_and_si128(_mm_srli_epi32(pixel, shift), bytes);
@@ -268,7 +339,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
             }
         }
         out = _mm_or_si128(_mm_or_si128(_mm_and_si128(pixel, keep), _mm_and_si128(out, take)), set);
-        _mm_storeu_si128(colorAt, Select(pass, out, pixel));
+        StoreLanes(colorAt, Select(pass, out, pixel));
     }
     if (x < xb) Span<kTexels, kWrite>(prog, p, y, x, xb);
 }
@@ -306,6 +377,8 @@ void gx_internal::CountFill(const FillCounts& counts)
 }
 
 bool gx_internal::SpanShadingEnabled() { return s_shading != GXSpanShading::kStages; }
+
+bool gx_internal::LaneShadingEnabled() { return s_shading == GXSpanShading::kLanes; }
 
 void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
 {

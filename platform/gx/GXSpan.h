@@ -20,6 +20,8 @@ struct SpanPlanes {
 
 // Whether CompilePixels gives programs their span shaders.
 bool SpanShadingEnabled();
+// Whether spans and known writes are worked out in lanes of pixels.
+bool LaneShadingEnabled();
 
 // The pixels [xa, xb) of row y of a primitive drawn with `prog`, whose span
 // shader is active.

@@ -4,6 +4,7 @@
 #include "platform/gx/GXState.h"
 
 #include "platform/gx/GXCapture.h"
+#include "platform/gx/GXLanes.h"
 #include "platform/gx/GXRecord.h"
 #include "platform/gx/GXTiles.h"
 
@@ -240,8 +241,7 @@ void GXCopyTex(void* dest, GXBool clear)
     const GXColor c = st.clearColor;
     const uint32_t color = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
     for (uint32_t y = top; y < bottom; ++y) {
-        std::fill(EfbColor() + size_t(y) * GX_EFB_WIDTH + left, EfbColor() + size_t(y) * GX_EFB_WIDTH + right, color);
-        std::fill(EfbDepth() + size_t(y) * GX_EFB_WIDTH + left, EfbDepth() + size_t(y) * GX_EFB_WIDTH + right,
-                  st.clearZ);
+        FillLanes(EfbColor() + size_t(y) * GX_EFB_WIDTH, int32_t(left), int32_t(right), color);
+        FillLanes(EfbDepth() + size_t(y) * GX_EFB_WIDTH, int32_t(left), int32_t(right), st.clearZ);
     }
 }

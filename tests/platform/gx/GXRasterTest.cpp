@@ -593,4 +593,38 @@ TEST_F(GXRasterTest, AOneColourQuadWritesItsRowsAsPointsAtEachPixelWould)
     }
 }
 
+// Each comparison keeps the alphas on its side of the reference, and the
+// two comparisons' answers are combined by the operation: a quad of each
+// alpha either side of 64 is drawn or left out.
+TEST_F(GXRasterTest, TheAlphaTestKeepsWhatItsComparisonsCombinedKeep)
+{
+    const struct {
+        GXCompare comp0;
+        GXAlphaOp op;
+        GXCompare comp1;
+        bool kept[3];  // alphas 63, 64, 65
+    } cases[] = {
+        {GX_NEVER, GX_AOP_OR, GX_NEVER, {false, false, false}},
+        {GX_LESS, GX_AOP_AND, GX_ALWAYS, {true, false, false}},
+        {GX_LEQUAL, GX_AOP_AND, GX_ALWAYS, {true, true, false}},
+        {GX_EQUAL, GX_AOP_AND, GX_ALWAYS, {false, true, false}},
+        {GX_NEQUAL, GX_AOP_AND, GX_ALWAYS, {true, false, true}},
+        {GX_GEQUAL, GX_AOP_AND, GX_ALWAYS, {false, true, true}},
+        {GX_GREATER, GX_AOP_AND, GX_ALWAYS, {false, false, true}},
+        {GX_LESS, GX_AOP_OR, GX_GREATER, {true, false, true}},
+        {GX_LEQUAL, GX_AOP_XOR, GX_GEQUAL, {true, false, true}},
+        {GX_LESS, GX_AOP_XNOR, GX_GREATER, {false, true, false}},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            const uint8_t alpha = uint8_t(63 + i);
+            GXTestSetUpScene();
+            GXSetAlphaCompare(c.comp0, 64, c.op, c.comp1, 64);
+            GXTestQuad(0.0f, 0.0f, 0.1f, 0.1f, 0.5f, {10, 20, 30, alpha});
+            EXPECT_EQ(GXTestPixel(5, 5) != 0, c.kept[i])
+                << "comparisons " << int(c.comp0) << ", " << int(c.comp1) << " by " << int(c.op) << ", alpha " << int(alpha);
+        }
+    }
+}
+
 }  // namespace

@@ -183,6 +183,25 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    // One colour at one depth is worked out once and written over each row,
+    // with no span shader: at every depth, through masks, under a compare.
+    {"one colour's alpha alone at every depth, then its colour alone where it is nearer",
+     [] {
+         GXTestSetUpScene();
+         GXTestQuad(0.0f, 0.0f, 0.6f, 1.0f, 0.5f, {250, 10, 40, 255});
+         GXTestQuad(0.37f, 0.3f, 1.0f, 0.9f, 0.4f, {20, 140, 90, 30});
+         GXSetColorUpdate(GX_FALSE);
+         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+         GXTestQuad(0.13f, 0.21f, 0.71f, 0.66f, 0.45f, {1, 2, 3, 77});
+         GXSetColorUpdate(GX_TRUE);
+         GXSetAlphaUpdate(GX_FALSE);
+         GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE);
+         GXTestQuad(0.05f, 0.1f, 0.83f, 0.95f, 0.42f, {90, 180, 30, 255});
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         GXSetAlphaUpdate(GX_TRUE);
+         GXTestQuad(0.61f, 0.5f, 0.99f, 0.55f, 0.0f, {9, 8, 7, 6});
+     },
+     false},
     // Each of these reaches the pixel some other way, so the stages draw it.
     {"the texel times the colour, the other way round",
      [] {

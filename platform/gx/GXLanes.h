@@ -1,0 +1,61 @@
+// Four pixels at a time in SSE2 lanes (the host's baseline): the depth
+// compare as a lane mask and the row fills that the span shaders and the
+// known writes share. Each gives, pixel by pixel, what the scalar form
+// gives. Internal to platform/gx.
+#pragma once
+
+#include "platform/gx/GX.h"
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace gx_internal {
+
+inline constexpr int kLanes = 4;
+
+// The depth compare as a lane mask, unsigned as the scalar one is.
+inline __m128i LaneCompare(uint8_t func, __m128i v, __m128i ref)
+{
+    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i sv = _mm_xor_si128(v, bias), sr = _mm_xor_si128(ref, bias);
+    const __m128i all = _mm_set1_epi32(-1);
+    switch (func) {
+    case GX_NEVER: return _mm_setzero_si128();
+    case GX_LESS: return _mm_cmplt_epi32(sv, sr);
+    case GX_EQUAL: return _mm_cmpeq_epi32(sv, sr);
+    case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(sv, sr), all);
+    case GX_GREATER: return _mm_cmpgt_epi32(sv, sr);
+    case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(sv, sr), all);
+    case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(sv, sr), all);
+    default: return all;
+    }
+}
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+inline __m128i LoadLanes(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void StoreLanes(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// row[x] = value for x in [from, to).
+inline void FillLanes(uint32_t* row, int32_t from, int32_t to, uint32_t value)
+{
+    const __m128i v = _mm_set1_epi32(int32_t(value));
+    int32_t x = from;
+    for (; x + kLanes <= to; x += kLanes) StoreLanes(row + x, v);
+    for (; x < to; ++x) row[x] = value;
+}
+
+// row[x] = row[x] & keep | set for x in [from, to).
+inline void MaskLanes(uint32_t* row, int32_t from, int32_t to, uint32_t keep, uint32_t set)
+{
+    const __m128i k = _mm_set1_epi32(int32_t(keep)), s = _mm_set1_epi32(int32_t(set));
+    int32_t x = from;
+    for (; x + kLanes <= to; x += kLanes) StoreLanes(row + x, _mm_or_si128(_mm_and_si128(LoadLanes(row + x), k), s));
+    for (; x < to; ++x) row[x] = (row[x] & keep) | set;
+}
+
+}  // namespace gx_internal

@@ -1,9 +1,6 @@
 // The build view: what entering saves and sets on the camera, what a
 // re-application and leaving keep, the cursor's hide request across a tool
 // change, the catalogue closing, and the interface dropping a build tool.
-#include "target/game/interactor/BluePrintGrid.h"
-#include "target/game/interactor/InteractorStandIns.h"
-#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "common/engine/utility/InterestFades.h"
 #include "tests/target/game/interactor/BlueprintTestWorld.h"

@@ -7,6 +7,7 @@
 
 #include "target/game/camera/CameraManager.h"
 #include "target/game/camera/EVoksCam.h"
+#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/object/cFixedWorld.h"

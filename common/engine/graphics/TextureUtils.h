@@ -16,6 +16,9 @@ class ETexture;
 
 class TextureUtils {
 public:
+    // The alpha of an opaque pixel in the 32-bit pixel format.
+    static constexpr uint32_t s_fullAlphaValue = 255;
+
     // Null: false. A swizzled texture loses the flag and gives true.
     static bool PrepareTextureForUpdateBegin(ETexture* texture);
     static void PostUpdateEnd(ETexture* texture, bool wasSwizzled);

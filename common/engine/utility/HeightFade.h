@@ -19,6 +19,7 @@ public:
     EVec3 GenerateAdjustedInterestPt(const EVec3& baseEyePoint, EVec3 baseInterestPoint) const;
 
     void SetCeilingForceInvisible(bool force) { m_forceCeilingTransparent = force; }
+    bool GetCeilingForceInvisible() const { return m_forceCeilingTransparent; }
     float GetWallAlpha(float alpha) const { return alpha; }
 
 private:

@@ -21,7 +21,7 @@ enum CursorState : int32_t;
 
 namespace InteractorModule {
 
-class BlueprintGrid;
+class BluePrintGrid;
 class InteractorVisualizer;
 
 enum InteractorType : int32_t {
@@ -139,7 +139,7 @@ public:
     void SetBaseCursorState(CursorState state) { m_BaseCursorState = state; }
     void SetBaseCursorStateAndHighlight(CursorState state, bool highlight);
 
-    static BlueprintGrid* GetBluePrintGrid() { return s_pBPG; }
+    static BluePrintGrid* GetBluePrintGrid() { return s_pBPG; }
     // True while the pointer tools must leave the lot alone: the pause menu
     // is up, or there is no interaction menu, or switching people is locked.
     static bool BlockInteractorUpdate();
@@ -166,7 +166,7 @@ protected:
     CursorState m_BaseCursorState{};
     int32_t m_CURRefID = 0;
 
-    static inline BlueprintGrid* s_pBPG = nullptr;
+    static inline BluePrintGrid* s_pBPG = nullptr;
 };
 
 }  // namespace InteractorModule

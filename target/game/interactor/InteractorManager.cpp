@@ -3,6 +3,7 @@
 #include "target/game/camera/CameraManager.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/camera/EVoksCam.h"
+#include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
@@ -204,7 +205,7 @@ void InteractorManager::ResetForTest()
     manager->m_ChangeInteractorTypeSet.clear();
     manager->m_InteractorInfo.clear();
     manager->m_BorrowedForTest.clear();
-    manager->m_bBlueprintMode = false;
+    BlueprintInteractor::ResetStaticsForTest();
     InteractorInputManager::cButtonCmdUp = true;
     InteractorVisualizer::ResetForTest();
     DirectInteractor::ResetStaticsForTest();

@@ -54,10 +54,6 @@ public:
     const InteractorInfo& GetPlayerInteractorInfo(int32_t player) const;
     bool IsValidPlayerId(int32_t player) const;
 
-    // Blueprint mode of the build tools: kept here until they land.
-    bool IsBlueprintMode() const { return m_bBlueprintMode; }
-    void SetBlueprintMode(bool on) { m_bBlueprintMode = on; }
-
     // The tests' one way in. Reset: shut down, counts and flags as made,
     // and the input sessions' shared button state and the visualiser's
     // render context as at start.
@@ -98,7 +94,6 @@ private:
     std::vector<InteractorInfo> m_InteractorInfo;
     // Slots holding a test's double, one bit a kind, per player.
     std::vector<uint32_t> m_BorrowedForTest;
-    bool m_bBlueprintMode = false;
 
     static inline InteractorManager* s_pInteractorManager = nullptr;
     static inline InteractorInputManager* s_pInputManager = nullptr;

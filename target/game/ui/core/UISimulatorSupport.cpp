@@ -4,6 +4,7 @@
 
 #include "common/base/core/Numeric.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/interactor/InteractorUtils.h"
@@ -164,6 +165,9 @@ void UISimulatorSupport::set_interactor_to_null()
     const int32_t type = manager->GetPlayerInteractorType(0);
     const bool buildTool = (type >= InteractorModule::GRAB_MANIPULATOR && type <= InteractorModule::PLACE_MANIPULATOR) ||
                            type == InteractorModule::HUT_PLACE_MANIPULATOR;
-    if (buildTool && manager->IsBlueprintMode()) manager->SetBlueprintMode(false);
+    if (buildTool && InteractorModule::BlueprintInteractor::GetIsBlueprintModeEnabled()) {
+        auto* const tool = dynamic_cast<InteractorModule::BlueprintInteractor*>(manager->GetPlayerInteractor(0, -1));
+        if (tool) tool->ExitBlueprintMode();
+    }
     manager->ChangeActiveInteractorToNull(0);
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "target/game/interactor/Interactor.h"
-#include "target/game/interactor/RayManipulator.h"
+#include "target/game/interactor/ObjectManipulator.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,14 +45,8 @@ public:
 // The grab tool (kind 3): the object in the player's hand. The stand-in
 // holds what a test puts there; destroying it kills the object and keeps
 // the context it was destroyed for.
-class GrabManipulator : public RayManipulator {
+class GrabManipulator : public ObjectManipulator {
 public:
-    void OnCreate() override {}
-    void OnDestroy() override {}
-    void OnStart(const InteractorParams*) override {}
-    void OnStop() override {}
-    void PreDraw(InteractorVisualizer&) override {}
-    void Draw(InteractorVisualizer&) override {}
     cXObject* GetObjectInHand() const { return m_pObjectInHand; }
     void DestroyObjectInHand(int32_t context);
     cXObject* m_pObjectInHand = nullptr;

@@ -14,6 +14,11 @@ using namespace demo_objects;
 
 constexpr const char* kRingName = "highlight_ring";
 constexpr uint8_t kRingColour[4] = {255, 255, 255, 255};
+constexpr const char* kGridTileName = "demo_grid_tile";
+constexpr uint8_t kGridTileColour[4] = {210, 210, 210, 255};
+constexpr const char* kCursorName = "object_cursor";
+// Alpha blending on, so the build view's ground lets the lot show through.
+constexpr uint16_t kBlendedRasterModes = 8 | 0x40;
 
 // A closed box standing on the ground.
 ModelFields BoxModel(uint32_t shaderId)
@@ -26,10 +31,9 @@ ModelFields BoxModel(uint32_t shaderId)
     return model;
 }
 
-// A flat square ring of unit radius lying on the ground, a tenth wide.
-ModelFields RingModel(uint32_t shaderId)
+// A flat square frame lying on the ground, from half-width o in to i.
+ModelFields FrameModel(uint32_t shaderId, float o, float i)
 {
-    const float o = 1.0f, i = 0.9f;
     std::vector<SubModelStripFields> strips = {
         QuadStrip({-o, -o, 0}, {-o, o, 0}, {-i, -o, 0}, {-i, o, 0}),
         QuadStrip({i, -o, 0}, {i, o, 0}, {o, -o, 0}, {o, o, 0}),
@@ -44,8 +48,22 @@ ModelFields RingModel(uint32_t shaderId)
     return model;
 }
 
-// A one-colour texture and a shader over it, both under name.
-WriteStatus AddSkin(const std::string& name, const uint8_t (&colour)[4], std::vector<ResourceEntry>& entries)
+// A flat tile-sized square a little above the ground.
+ModelFields TileModel(uint32_t shaderId)
+{
+    const float h = 0.5f, z = 0.01f;
+    SubModelFields sub;
+    sub.shaders = {TexturedStrips(shaderId, {QuadStrip({-h, -h, z}, {-h, h, z}, {h, -h, z}, {h, h, z})})};
+    ModelFields model;
+    model.subModels = {sub};
+    SetModelBounds(model, {-h, -h, z, h, h, z});
+    return model;
+}
+
+// A one-colour texture and a shader over it, both under name; the shader
+// under shaderId when one is given.
+WriteStatus AddSkin(const std::string& name, const uint8_t (&colour)[4], std::vector<ResourceEntry>& entries,
+                    uint32_t shaderId = 0, uint16_t rasterModes = 8)
 {
     std::vector<uint8_t> texels;
     for (int n = 0; n < 64; ++n) texels.insert(texels.end(), colour, colour + 4);
@@ -55,8 +73,9 @@ WriteStatus AddSkin(const std::string& name, const uint8_t (&colour)[4], std::ve
     ShaderFields shader;
     shader.passes.resize(1);
     shader.passes[0].textureId = CalcResourceId(name.c_str());
+    shader.passes[0].rasterModes = rasterModes;
     if (WriteStatus s = BuildShaderEntry(name, shader, bytes); !s.Ok()) return s;
-    entries.push_back({"shaders", name, bytes, 0});
+    entries.push_back({"shaders", name, bytes, shaderId});
     return WriteStatus::Success();
 }
 
@@ -73,8 +92,28 @@ WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries)
         entries.push_back({"models", name, bytes, kBoxModelIds[k]});
     }
     if (WriteStatus s = AddSkin(kRingName, kRingColour, entries); !s.Ok()) return s;
-    if (WriteStatus s = BuildModelEntry(kRingName, 69, RingModel(CalcResourceId(kRingName)), bytes); !s.Ok())
+    // A ring of unit radius, a tenth wide.
+    if (WriteStatus s = BuildModelEntry(kRingName, 69, FrameModel(CalcResourceId(kRingName), 1.0f, 0.9f), bytes);
+        !s.Ok())
         return s;
     entries.push_back({"models", kRingName, bytes, kRingModelId});
+
+    if (WriteStatus s = AddSkin(kGridTileName, kGridTileColour, entries); !s.Ok()) return s;
+    if (WriteStatus s = BuildModelEntry(kGridTileName, 69, TileModel(CalcResourceId(kGridTileName)), bytes); !s.Ok())
+        return s;
+    entries.push_back({"models", kGridTileName, bytes, kGridTileModelId});
+    // The cursor frames the tile it stands on; the tool tints it.
+    if (WriteStatus s = AddSkin(kCursorName, kRingColour, entries); !s.Ok()) return s;
+    if (WriteStatus s = BuildModelEntry(kCursorName, 69, FrameModel(CalcResourceId(kCursorName), 0.5f, 0.42f), bytes);
+        !s.Ok())
+        return s;
+    entries.push_back({"models", kCursorName, bytes, kObjectCursorModelId});
+
+    for (int32_t k = 0; k < kBlueprintShaderCount; ++k) {
+        const std::string name = "blueprint_" + std::to_string(k);
+        if (WriteStatus s = AddSkin(name, kBlueprintColours[k], entries, kBlueprintShaderIds[k], kBlendedRasterModes);
+            !s.Ok())
+            return s;
+    }
     return WriteStatus::Success();
 }

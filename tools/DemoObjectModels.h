@@ -2,7 +2,11 @@
 // each of the three kinds (a green, a yellow and a white one), each with its
 // one-colour texture and shader, and the highlight ring drawn under a
 // pointed-at object, written under the fixed id the object drawables ask
-// for.
+// for. The build tools' pieces: the grid tile (a flat tile-sized square,
+// the model of the invisible tiles that follow an object in hand), the
+// object tools' cursor (a flat square frame round a tile) and the build
+// view's five plain, alpha-blended shaders (ground, wall cap, door cap,
+// window cap, door side) under the fixed ids the tools ask for.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"
@@ -21,6 +25,15 @@ constexpr uint8_t kBoxColours[kKindCount][4] = {{40, 200, 60, 255}, {230, 210, 4
 constexpr float kBoxHalf = 0.35f;
 constexpr float kBoxHeight = 0.8f;
 constexpr uint32_t kRingModelId = 0xC1A394FD;
+constexpr uint32_t kGridTileModelId = 0x5D0B0C10;
+constexpr uint32_t kObjectCursorModelId = 0x8BC514D2;
+constexpr int32_t kBlueprintShaderCount = 5;
+constexpr uint32_t kBlueprintShaderIds[kBlueprintShaderCount] = {0xD6D29D8A, 0x0260A272, 0x9B7019A9, 0x728C8C40,
+                                                                  0x3CDD7E46};
+// The colour (R, G, B, A) of each blueprint shader's texture: a pale blue
+// ground that lets the red of refused tiles show through, then the caps.
+constexpr uint8_t kBlueprintColours[kBlueprintShaderCount][4] = {
+    {200, 220, 255, 255}, {245, 245, 250, 255}, {230, 170, 90, 255}, {120, 200, 250, 255}, {250, 240, 150, 255}};
 }  // namespace demo_objects
 
 WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries);

@@ -325,6 +325,14 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         types.functionTables.push_back(EntryPoints(res, kPersonMainTree, kPersonInitTree));
         types.definitions.push_back(TypeRow(res++, kFirstPersonGUID + p, 2));
     }
+    // After the people, so their types keep their numbers.
+    types.functionTables.push_back(EntryPoints(res, kObjectMainTree));
+    types.definitions.push_back(TypeRow(res++, kGridTileGUID, 1));
+    ObjectDataResData tile;
+    tile.definition = types.definitions.size() - 1;
+    tile.states.resize(1);
+    tile.states[0].SetModelID(demo_objects::kGridTileModelId);
+    types.resData.push_back(tile);
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.

@@ -3,6 +3,7 @@
 // BuildDemoObjectData describes the object database and its behaviour trees:
 // one person type per family member, three kinds of object whose one
 // interaction advertises hunger, comfort or fun and carries a routing slot,
+// the build tools' grid tile,
 // the tuning sets the simulator reads at start (float sets 1 to 4, the
 // relationship and mood constants 306 and 316, the island's tables 0x2000 to
 // 0x200B of type 0xF85F), the motive curve sets 501 to 508, the standard
@@ -52,6 +53,9 @@ constexpr int32_t kHungerObjectGUID = 0x7E000010;
 constexpr int32_t kComfortObjectGUID = 0x7E000011;
 constexpr int32_t kFunObjectGUID = 0x7E000012;
 constexpr int32_t kMaxPeople = 8;
+// The build tools' grid tile: the type of the invisible tiles that follow
+// an object in hand, one tile, drawn as a flat square.
+constexpr int32_t kGridTileGUID = 1079;
 constexpr int32_t kMaxObjects = 400;
 // The lot's grid: objects stand on every other tile of the first rows,
 // people on a row of their own further down.

@@ -36,6 +36,7 @@
 #include "tests/common/engine/resource/ResourceWorld.h"
 #include "tests/platform/nand/NandFolder.h"
 #include "tools/DemoDisc.h"
+#include "tools/DemoObjectModels.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoPersonModels.h"
 #include "tools/DemoWorld.h"
@@ -486,6 +487,30 @@ TEST_F(DemoGameDiscTest, ThePeoplesBodiesHangOnTheAdultSkeleton)
     for (ERModel* model : held) _modelman.DelRef(model, DISABLE_CACHING);
     _characterman.DelRef(adult, DISABLE_CACHING);
     _characterman.Shutdown();
+    _modelman.Shutdown();
+}
+
+// The build tools' models and shaders under the ids the tools ask for: the
+// grid tile and the object cursor lie flat on the ground.
+TEST_F(DemoGameDiscTest, TheBuildToolsPiecesLoadUnderTheirFixedIds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    _modelman.Init("models");
+    for (const uint32_t id : {demo_objects::kGridTileModelId, demo_objects::kObjectCursorModelId}) {
+        ERModel* const model = _modelman.AddRef(id);
+        ASSERT_NE(model, nullptr) << ResourceIdText(id);
+        const ESubModelShader& flat = model->m_subModels[0].m_subModelShaders[0];
+        EXPECT_NE(flat.m_pRShader, nullptr) << ResourceIdText(id);
+        ASSERT_GT(flat.m_strips.GetSize(), 0);
+        const auto* const z = static_cast<const float*>(flat.m_strips[0].vertPositions);
+        for (uint32_t v = 1; v < flat.m_strips[0].nVerts; ++v) EXPECT_EQ(z[4 * v + 2], z[2]) << ResourceIdText(id);
+        _modelman.DelRef(model, DISABLE_CACHING);
+    }
+    for (const uint32_t id : demo_objects::kBlueprintShaderIds) {
+        ERShader* const shader = _shaderman.AddRef(id);
+        EXPECT_NE(shader, nullptr) << ResourceIdText(id);
+        if (shader) _shaderman.DelRef(shader, DISABLE_CACHING);
+    }
     _modelman.Shutdown();
 }
 

@@ -69,8 +69,10 @@ void BlueprintInteractor::ExitBlueprintMode()
     if (!camera) return;
     camera->SetMode(m_lastCamMode);
     if (camera->m_params) camera->m_params->m_maxZoom = m_lastMaxZoom;
-    camera->SetTilt(m_lastTilt);
+    // The zoom first: outside the build view setting it tilts the camera
+    // to match, which would overwrite the tilt restored before it.
     camera->SetZoom(m_lastZoom);
+    camera->SetTilt(m_lastTilt);
     camera->SetUp(m_vUp);
     m_lastBlueprintMode = 0;
     m_blueprintMode = 0;

@@ -9,6 +9,7 @@
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "tools/DefaultNghWriter.h"
+#include "tools/DemoObjectModels.h"
 #include "tools/DemoWorld.h"
 #include "tests/platform/dvd/DiscFolder.h"
 
@@ -61,9 +62,26 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
         DemoObjectData data;
         EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
         if (c.ok) {
-            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + c.size.people));
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(4 + c.size.people));
         }
     }
+}
+
+// The build tools find their grid tile by GUID: one tile, drawn by its flat
+// model.
+TEST_F(DemoWorldTest, TheGridTileTypeIsOneTileDrawnByTheFlatTileModel)
+{
+    DemoDataSet data(DemoWorldSize{});
+    ASSERT_TRUE(data.Ok()) << data.Status().Message();
+    Globs::Startup();
+    ObjSelector* const tile = GetObjectFolder()->GetSelectorByGUID(demo_world::kGridTileGUID);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(ObjSelector::IsSingleTile(tile->GetDefinition()));
+    const VECTOR<ObjAnimDef> states = tile->GetResData().objectStates();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].GetModelID(), demo_objects::kGridTileModelId);
+    Globs::Shutdown();
+    Globs::ResetForTest();
 }
 
 TEST_F(DemoWorldTest, TheDefaultNeighbourhoodIsALittleEndianVersionElevenImageOfTwentyEightLots)

@@ -38,6 +38,13 @@ public:
     void Draw(InteractorModule::InteractorVisualizer&) override {}
 
     const std::vector<IVokInstance*>& Candidates() const { return m_RayHitObjectList; }
+    // What the cursor tracker reports, and which sticks rest.
+    void Push(const EVec2& delta, bool cursorStickRests, bool cameraStickRests)
+    {
+        m_CameraDelta = delta;
+        m_bStickCentered[0] = cursorStickRests;
+        m_bStickCentered[1] = cameraStickRests;
+    }
 };
 
 // A drawable whose box the test sets.
@@ -217,6 +224,40 @@ TEST_F(RayManipulatorTest, TheCameraTurnsAboutAPointAheadOfTheEyeInsideTheLot)
         EXPECT_NEAR(cursor.x, c.point.x, 1e-3f) << "the camera turns about it";
         EXPECT_NEAR(cursor.y, c.point.y, 1e-3f);
     }
+}
+
+TEST_F(RayManipulatorTest, TheCursorsPushPansTheCameraFasterZoomedOutAndNeverOffTheLot)
+{
+    // Looking along +y the view's right is world +x; a frame of 0.02 s at
+    // panning speed 10 moves 0.2 a unit of push, twice that zoomed out.
+    SetGrid(64, 64);
+    const struct {
+        float zoom;
+        EVec3 from;
+        float push;
+        bool cursorStickRests, cameraStickRests;
+        float x;
+    } cases[] = {
+        {Params().GetMinZoom(), EVec3(32.0f, 22.0f, 0.0f), 1.0f, true, true, 32.2f},
+        {Params().GetMaxZoom(), EVec3(32.0f, 22.0f, 0.0f), -1.0f, false, false, 31.6f},
+        {Params().GetMinZoom(), EVec3(56.6f, 22.0f, 0.0f), 1.0f, true, true, 56.7f},
+        // The camera stick moves the camera itself then.
+        {Params().GetMinZoom(), EVec3(32.0f, 22.0f, 0.0f), 1.0f, true, false, 32.0f},
+    };
+    _dt = 0.02f;
+    for (const auto& c : cases) {
+        m_cam->SetTarget(c.from);
+        m_cam->m_TargetParams.m_zoom = c.zoom;
+        m_tool.Push(EVec2(c.push, 0.0f), c.cursorStickRests, c.cameraStickRests);
+        m_tool.UpdateCameraPosition();
+        EXPECT_NEAR(m_cam->GetTarget().m_vLookAt.x, c.x, 1e-4f) << c.from.x << " " << c.push;
+        EXPECT_NEAR(m_cam->GetTarget().m_vLookAt.y, 22.0f, 1e-4f);
+    }
+    GetULMGlobals()->_pCurCam = nullptr;
+    m_cam->SetTarget(EVec3(32.0f, 22.0f, 0.0f));
+    m_tool.Push(EVec2(1.0f, 0.0f), true, true);
+    m_tool.UpdateCameraPosition();
+    EXPECT_EQ(m_cam->GetTarget().m_vLookAt.x, 32.0f) << "no window";
 }
 
 TEST_F(RayManipulatorTest, OnlyWhatTheUserMayPickUpIsACandidateOfTheObjectPick)

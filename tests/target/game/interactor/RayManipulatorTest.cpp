@@ -47,11 +47,17 @@ public:
     }
 };
 
-// A drawable whose box the test sets.
+// A drawable whose box the test sets, standing at the middle of its bottom.
 class PickBox : public IVokInstance {
 public:
-    void GetPos(EVec3& p) override { p = m_box.Center(); }
     const EBound3* GetBounds() const override { return &m_box; }
+    void GetOrient(EMat4& m) override
+    {
+        m.Id();
+        m[3][0] = (m_box.vMin.x + m_box.vMax.x) * 0.5f;
+        m[3][1] = (m_box.vMin.y + m_box.vMax.y) * 0.5f;
+        m[3][2] = m_box.vMin.z;
+    }
     EBound3 m_box;
 };
 
@@ -262,12 +268,16 @@ TEST_F(RayManipulatorTest, TheCursorsPushPansTheCameraFasterZoomedOutAndNeverOff
 
 TEST_F(RayManipulatorTest, OnlyWhatTheUserMayPickUpIsACandidateOfTheObjectPick)
 {
-    // Both boxes stand in front of the eye under the cursor.
-    PickBox pickable, fixed, hidden;
+    // The boxes stand in front of the eye under the cursor; the last one's
+    // box is given at ground 0 but it stands on ground raised to 4, where
+    // the ray passes.
+    PickBox pickable, fixed, hidden, onHill;
     Thing(pickable, EVec3(32.0f, 12.0f, 5.0f), true);
     Thing(fixed, EVec3(32.0f, 16.0f, 3.0f), false);
     cXObject* const unseen = Thing(hidden, EVec3(32.0f, 18.0f, 2.0f), true);
     unseen->SetData(34, 1);
+    SetGround(31, 13, 34, 16, 4.0f, 0);
+    Thing(onHill, EVec3(32.0f, 14.0f, 0.5f), true);
     m_tool.SetNewArrowPosition(Pixel(EVec3(32.0f, 14.0f, 4.0f)));
     fixed.SetHighlight(IVokInstance::kCursorHighlight, true);
     for (int32_t call = 1; call < 5; ++call) {
@@ -276,13 +286,13 @@ TEST_F(RayManipulatorTest, OnlyWhatTheUserMayPickUpIsACandidateOfTheObjectPick)
         EXPECT_TRUE(fixed.GetFlags() & IVokInstance::kCursorHighlight) << "nothing touched yet";
     }
     m_tool.RaySceneObjectsIntersectTest(&m_objects);
-    EXPECT_EQ(m_tool.Candidates(), std::vector<IVokInstance*>{&pickable});
+    EXPECT_EQ(m_tool.Candidates(), (std::vector<IVokInstance*>{&pickable, &onHill}));
     EXPECT_FALSE(fixed.GetFlags() & IVokInstance::kCursorHighlight) << "an old light goes";
     EXPECT_FALSE(m_tool.IsObjectHighlighted());
 
     m_tool.AttachCamera(nullptr);
     for (int32_t call = 0; call < 5; ++call) EXPECT_FALSE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
-    EXPECT_EQ(m_tool.Candidates(), std::vector<IVokInstance*>{&pickable}) << "no camera: nothing done";
+    EXPECT_EQ(m_tool.Candidates(), (std::vector<IVokInstance*>{&pickable, &onHill})) << "no camera: nothing done";
 }
 
 TEST_F(RayManipulatorTest, TheNearerCornerOfAWallAtGroundHeight)

@@ -6,6 +6,7 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "target/game/camera/EVoksCam.h"
+#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"

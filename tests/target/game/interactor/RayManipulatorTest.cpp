@@ -38,13 +38,26 @@ public:
     void Draw(InteractorModule::InteractorVisualizer&) override {}
 
     const std::vector<IVokInstance*>& Candidates() const { return m_RayHitObjectList; }
+    // What the cursor tracker reports, and which sticks rest.
+    void Push(const EVec2& delta, bool cursorStickRests, bool cameraStickRests)
+    {
+        m_CameraDelta = delta;
+        m_bStickCentered[0] = cursorStickRests;
+        m_bStickCentered[1] = cameraStickRests;
+    }
 };
 
-// A drawable whose box the test sets.
+// A drawable whose box the test sets, standing at the middle of its bottom.
 class PickBox : public IVokInstance {
 public:
-    void GetPos(EVec3& p) override { p = m_box.Center(); }
     const EBound3* GetBounds() const override { return &m_box; }
+    void GetOrient(EMat4& m) override
+    {
+        m.Id();
+        m[3][0] = (m_box.vMin.x + m_box.vMax.x) * 0.5f;
+        m[3][1] = (m_box.vMin.y + m_box.vMax.y) * 0.5f;
+        m[3][2] = m_box.vMin.z;
+    }
     EBound3 m_box;
 };
 
@@ -219,14 +232,52 @@ TEST_F(RayManipulatorTest, TheCameraTurnsAboutAPointAheadOfTheEyeInsideTheLot)
     }
 }
 
+TEST_F(RayManipulatorTest, TheCursorsPushPansTheCameraFasterZoomedOutAndNeverOffTheLot)
+{
+    // Looking along +y the view's right is world +x; a frame of 0.02 s at
+    // panning speed 10 moves 0.2 a unit of push, twice that zoomed out.
+    SetGrid(64, 64);
+    const struct {
+        float zoom;
+        EVec3 from;
+        float push;
+        bool cursorStickRests, cameraStickRests;
+        float x;
+    } cases[] = {
+        {Params().GetMinZoom(), EVec3(32.0f, 22.0f, 0.0f), 1.0f, true, true, 32.2f},
+        {Params().GetMaxZoom(), EVec3(32.0f, 22.0f, 0.0f), -1.0f, false, false, 31.6f},
+        {Params().GetMinZoom(), EVec3(56.6f, 22.0f, 0.0f), 1.0f, true, true, 56.7f},
+        // The camera stick moves the camera itself then.
+        {Params().GetMinZoom(), EVec3(32.0f, 22.0f, 0.0f), 1.0f, true, false, 32.0f},
+    };
+    _dt = 0.02f;
+    for (const auto& c : cases) {
+        m_cam->SetTarget(c.from);
+        m_cam->m_TargetParams.m_zoom = c.zoom;
+        m_tool.Push(EVec2(c.push, 0.0f), c.cursorStickRests, c.cameraStickRests);
+        m_tool.UpdateCameraPosition();
+        EXPECT_NEAR(m_cam->GetTarget().m_vLookAt.x, c.x, 1e-4f) << c.from.x << " " << c.push;
+        EXPECT_NEAR(m_cam->GetTarget().m_vLookAt.y, 22.0f, 1e-4f);
+    }
+    GetULMGlobals()->_pCurCam = nullptr;
+    m_cam->SetTarget(EVec3(32.0f, 22.0f, 0.0f));
+    m_tool.Push(EVec2(1.0f, 0.0f), true, true);
+    m_tool.UpdateCameraPosition();
+    EXPECT_EQ(m_cam->GetTarget().m_vLookAt.x, 32.0f) << "no window";
+}
+
 TEST_F(RayManipulatorTest, OnlyWhatTheUserMayPickUpIsACandidateOfTheObjectPick)
 {
-    // Both boxes stand in front of the eye under the cursor.
-    PickBox pickable, fixed, hidden;
+    // The boxes stand in front of the eye under the cursor; the last one's
+    // box is given at ground 0 but it stands on ground raised to 4, where
+    // the ray passes.
+    PickBox pickable, fixed, hidden, onHill;
     Thing(pickable, EVec3(32.0f, 12.0f, 5.0f), true);
     Thing(fixed, EVec3(32.0f, 16.0f, 3.0f), false);
     cXObject* const unseen = Thing(hidden, EVec3(32.0f, 18.0f, 2.0f), true);
     unseen->SetData(34, 1);
+    SetGround(31, 13, 34, 16, 4.0f, 0);
+    Thing(onHill, EVec3(32.0f, 14.0f, 0.5f), true);
     m_tool.SetNewArrowPosition(Pixel(EVec3(32.0f, 14.0f, 4.0f)));
     fixed.SetHighlight(IVokInstance::kCursorHighlight, true);
     for (int32_t call = 1; call < 5; ++call) {
@@ -235,13 +286,13 @@ TEST_F(RayManipulatorTest, OnlyWhatTheUserMayPickUpIsACandidateOfTheObjectPick)
         EXPECT_TRUE(fixed.GetFlags() & IVokInstance::kCursorHighlight) << "nothing touched yet";
     }
     m_tool.RaySceneObjectsIntersectTest(&m_objects);
-    EXPECT_EQ(m_tool.Candidates(), std::vector<IVokInstance*>{&pickable});
+    EXPECT_EQ(m_tool.Candidates(), (std::vector<IVokInstance*>{&pickable, &onHill}));
     EXPECT_FALSE(fixed.GetFlags() & IVokInstance::kCursorHighlight) << "an old light goes";
     EXPECT_FALSE(m_tool.IsObjectHighlighted());
 
     m_tool.AttachCamera(nullptr);
     for (int32_t call = 0; call < 5; ++call) EXPECT_FALSE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
-    EXPECT_EQ(m_tool.Candidates(), std::vector<IVokInstance*>{&pickable}) << "no camera: nothing done";
+    EXPECT_EQ(m_tool.Candidates(), (std::vector<IVokInstance*>{&pickable, &onHill})) << "no camera: nothing done";
 }
 
 TEST_F(RayManipulatorTest, TheNearerCornerOfAWallAtGroundHeight)

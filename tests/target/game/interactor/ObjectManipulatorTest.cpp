@@ -233,7 +233,7 @@ TEST_F(ObjectManipulatorTest, StartingShowsTheCursorOpensTheSessionAndOffersTheT
     params.m_IsInventoryMode = true;
     m_tool->OnStart(&params);
     ASSERT_NE(InteractorModule::InteractorManager::GetInputManager()->GetSessionData(0), nullptr);
-    EXPECT_NE(CURTarget::Instance()->GetTopRefForTest(), 0);
+    EXPECT_NE(m_tool->CursorRef(), 0);
     ASSERT_EQ(hub.m_TutorialRequests.size(), 1u);
     EXPECT_EQ(hub.m_TutorialRequests[0].index, 34);
     EXPECT_EQ(hub.m_TutorialRequests[0].titleKey, "intro_buildbuy_title");
@@ -242,6 +242,7 @@ TEST_F(ObjectManipulatorTest, StartingShowsTheCursorOpensTheSessionAndOffersTheT
     EnterBlueprint();
     m_tool->OnStop();
     EXPECT_FALSE(BlueprintInteractor::GetIsBlueprintModeEnabled());
+    EXPECT_EQ(m_tool->CursorRef(), 0);
     EXPECT_EQ(InteractorModule::InteractorManager::GetInputManager()->GetSessionData(0)->GetInteractor(), nullptr);
     H2DTarget::SetInstanceForTest(nullptr);
 }

@@ -40,7 +40,8 @@ public:
     // the new footprint.
     void ForgetLastTile() { m_OldSnapPosTile.Set(-1, -1); }
     void RequestMove() { OnCommandUpdate(InteractorModule::InteractorInputManager::EICMD_CURSOR_TRANSLATE_X, 0.0f); }
-    const EVec2& CursorStick() const { return m_StickInputValueRead[0]; }
+    // The tool's show request on the on-screen cursor; 0 when it holds none.
+    int32_t CursorRef() const { return m_CURRefID; }
 };
 
 class ObjectToolWorld : public CameraWorld {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class cXMTObject;
 class cXObject;
 class IVokInstance;
 

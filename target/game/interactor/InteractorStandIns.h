@@ -42,9 +42,9 @@ public:
     EVec3 m_CameraRotationPoint{0.0f};
 };
 
-// The grab tool (kind 3): the object in the player's hand. The stand-in
-// holds what a test puts there; destroying it kills the object and keeps
-// the context it was destroyed for.
+// The grab tool (kind 3): the object in the player's hand. As a tool it is
+// the object tools' base; the stand-in holds what a test puts there, and
+// destroying it kills the object and keeps the context it was destroyed for.
 class GrabManipulator : public ObjectManipulator {
 public:
     cXObject* GetObjectInHand() const { return m_pObjectInHand; }

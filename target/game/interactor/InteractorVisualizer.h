@@ -107,7 +107,8 @@ public:
 
     static inline ERC* s_pERC = nullptr;
 
-    // Forgets the render context of a draw a test left behind.
+    // Forgets the render context of a draw a test left behind and the
+    // house offset the ghost drawing took.
     static void ResetForTest()
     {
         s_pERC = nullptr;

@@ -263,6 +263,12 @@ void InteractorVisualizer::Draw(ObjectManipulator& tool)
 
 void InteractorVisualizer::DrawBPVisuals(ERC* rc, Interactor&)
 {
+    if (!rc) return;
+    // The grid's corners are world points: whatever the level drew last
+    // leaves its own matrix and lights behind.
+    rc->ModelMatrixId();
+    SetDefaultLights();
+    rc->EnableGeometryModes(8);
     if (BluePrintGrid* const grid = Interactor::GetBluePrintGrid()) grid->Draw(rc);
 }
 

@@ -76,7 +76,8 @@ public:
     void Draw(ObjectManipulator& tool);
     // The ghost of the object in hand: its grid tiles, then the object.
     void Draw(PlacementObject& placement, const EVec3& snappedPos);
-    // The blueprint view's overlay: the grid's red tiles.
+    // The blueprint view's overlay: the grid's red tiles, drawn in world
+    // coordinates under flat white light whatever the level drew last.
     void DrawBPVisuals(ERC* rc, Interactor& tool);
 
     // The house's draw-list build: the player's active tool, if any, puts

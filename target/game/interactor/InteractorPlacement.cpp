@@ -26,14 +26,6 @@ namespace InteractorModule {
 
 namespace {
 
-// A chain read from a save may loop: no walk takes more steps than the
-// module has objects.
-int32_t ChainLimit()
-{
-    const ObjectModule* const module = GetObjectModule();
-    return module ? module->GetNumObjects() + 1 : 0;
-}
-
 // The parts of a fixed multi-tile group from its lead, or null for a single
 // tile or a dynamic group.
 cXMTObject* FixedGroupLead(cXObject* obj)
@@ -42,13 +34,6 @@ cXMTObject* FixedGroupLead(cXObject* obj)
     cXMTObject* const mt = obj->GetMTObject();
     if (!mt || mt->IsDynamic()) return nullptr;
     return mt->GetFirstMultiTileObject();
-}
-
-template <class Fn>
-void ForEachPart(cXMTObject* lead, Fn&& fn)
-{
-    int32_t steps = ChainLimit();
-    for (cXMTObject* part = lead; part && steps-- > 0; part = part->GetNextMultiTileObject()) fn(part);
 }
 
 // The drawables carried on a chain of slot-0 contents.
@@ -90,6 +75,12 @@ bool HeightFits(const ObjectSlot& slot, uint16_t heightMask)
 }
 
 }  // namespace
+
+int32_t ChainLimit()
+{
+    const ObjectModule* const module = GetObjectModule();
+    return module ? module->GetNumObjects() + 1 : 0;
+}
 
 void RecomputeLightingGrid(cXObject*) {}
 

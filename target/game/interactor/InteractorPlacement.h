@@ -36,6 +36,16 @@ constexpr int16_t kCounterHeightBit = 0x8;
 constexpr int32_t kPlacementOccupied = 11;
 constexpr int32_t kPlacementCounterOnly = 36;
 
+// A chain read from a save may loop: no walk takes more steps than the
+// module has objects.
+int32_t ChainLimit();
+template <class Part, class Fn>
+void ForEachPart(Part* lead, Fn&& fn)
+{
+    int32_t steps = ChainLimit();
+    for (Part* part = lead; part && steps-- > 0; part = part->GetNextMultiTileObject()) fn(part);
+}
+
 // A new object outside the world of the master type of the GUID's type;
 // null when the folder has no such type.
 cXObject* CreateObjectFromGUID(uint32_t guid);

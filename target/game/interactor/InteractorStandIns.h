@@ -5,6 +5,7 @@
 #pragma once
 
 #include "target/game/interactor/Interactor.h"
+#include "target/game/interactor/ObjectManipulator.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,17 +42,10 @@ public:
     EVec3 m_CameraRotationPoint{0.0f};
 };
 
-// The base of the build tools (kinds 3 to 7 and 9).
-class RayManipulator : public InertInteractor {
-public:
-    const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
-    EVec3 m_CameraRotationPoint{0.0f};
-};
-
-// The grab tool (kind 3): the object in the player's hand. The stand-in
-// holds what a test puts there; destroying it kills the object and keeps
-// the context it was destroyed for.
-class GrabManipulator : public RayManipulator {
+// The grab tool (kind 3): the object in the player's hand. As a tool it is
+// the object tools' base; the stand-in holds what a test puts there, and
+// destroying it kills the object and keeps the context it was destroyed for.
+class GrabManipulator : public ObjectManipulator {
 public:
     cXObject* GetObjectInHand() const { return m_pObjectInHand; }
     void DestroyObjectInHand(int32_t context);

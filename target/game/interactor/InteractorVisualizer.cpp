@@ -6,15 +6,21 @@
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "target/game/animation/Halomark.h"
+#include "target/game/app/Player.h"
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/interactor/BluePrintGrid.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/ObjectManipulator.h"
+#include "target/game/interactor/PlacementObject.h"
 #include "target/game/interactor/SocialModeInteractor.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/level/IVokInstance.h"
+#include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPerson.h"
 
 #include <new>
@@ -201,6 +207,123 @@ void InteractorVisualizer::SetDefaultLights()
     m_Lights.numPoint = 0;
     m_Lights.amb.vColor = white;
     if (s_pERC) s_pERC->Lights(&m_Lights);
+}
+
+// ---- The object tools.
+
+bool InteractorVisualizer::CreateResources(ObjectManipulator& tool)
+{
+    InteractorResourceSet* const set = CreateResourceSet(tool);
+    if (!set) return false;
+    set->AddModel(kCursorModelId);
+    for (const uint32_t id : kBlueprintShaderIds) set->AddShader(id);
+    EOrderTableData entry;
+    entry.SetDefaults();
+    entry.sortMode = 0x1000;
+    entry.pvPos = &tool.GetPos();
+    entry.pfnCallback = &InteractorOrderTableCallback;
+    entry.callbackParam1 = uintptr_t(tool.GetPlayerId());
+    entry.callbackParam2 = 1;
+    set->AddOrderTableData(entry);
+    return true;
+}
+
+bool InteractorVisualizer::DestroyResources(ObjectManipulator& tool)
+{
+    return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(ObjectManipulator& tool)
+{
+    InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
+    EOrderTableData* const entry = set ? set->GetOrderTableData(0) : nullptr;
+    EHouse* const house = GetULMGlobals()->_pCurHouse;
+    if (!entry || !house) return;
+    entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
+    if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
+}
+
+void InteractorVisualizer::Draw(ObjectManipulator& tool)
+{
+    if (tool.GetDrawState() == 0) return;
+    if (BlueprintInteractor::GetIsBlueprintModeEnabled()) {
+        DrawBPVisuals(s_pERC, tool);
+        if (tool.GetIsCursorModelEnabled()) {
+            const EHouse* const house = GetULMGlobals()->_pCurHouse;
+            const EVec3& snapped = tool.GetSnappedPos();
+            EMat4 orient;
+            orient.Id();
+            orient.PostTranslate(snapped.x, snapped.y, house ? GetGridDrawOffset(house->GetLotNum()) : 0.0f);
+            DrawResource(tool, kCursorModelId, *Player::GetInteractorColor(), &orient);
+        }
+    }
+    PlacementObject& placement = tool.GetPlacementObject();
+    if (placement.GetDrawOverrideFlag()) Draw(placement, tool.GetSnappedPos());
+}
+
+void InteractorVisualizer::DrawBPVisuals(ERC* rc, Interactor&)
+{
+    if (!rc) return;
+    // The grid's corners are world points: whatever the level drew last
+    // leaves its own matrix and lights behind.
+    rc->ModelMatrixId();
+    SetDefaultLights();
+    rc->EnableGeometryModes(8);
+    if (BluePrintGrid* const grid = Interactor::GetBluePrintGrid()) grid->Draw(rc);
+}
+
+void InteractorVisualizer::Draw(PlacementObject& placement, const EVec3& snappedPos)
+{
+    cXMTObject* const grid = placement.GetGridObject();
+    cXObject* const object = placement.GetObjectInHand();
+    IVokInstance* const gridDrawable = grid ? grid->GetIVokInstance() : nullptr;
+    IVokInstance* const drawable = object ? GetObjectInstance(object) : nullptr;
+    ERModel* const gridModel = gridDrawable ? gridDrawable->GetModel() : nullptr;
+    ERModel* const model = drawable ? drawable->GetModel() : nullptr;
+    if (!gridModel || !model || !s_pERC) return;
+
+    m_Lights.numDir = 0;
+    m_Lights.numPoint = 0;
+    const bool refused = (drawable->GetCursFlags() & IVokInstance::kPlacementError) != 0;
+    m_Lights.amb.vColor = refused ? EVec3(2.0f, 0.0f, 0.0f) : white;
+    if (!s_ghostHouseOffsetTaken) {
+        if (const EHouse* const house = GetULMGlobals()->_pCurHouse) s_ghostHouseOffset = house->GetHouseOff();
+        s_ghostHouseOffsetTaken = true;
+    }
+    const float xOffset = s_ghostHouseOffset.x;
+    const float yOffset = s_ghostHouseOffset.y;
+    s_pERC->Lights(&m_Lights);
+
+    cXMTObject* const record = grid->GetMTObject();
+    int32_t steps = ChainLimit();
+    for (cXMTObject* part = record ? record->GetFirstMultiTileObject() : nullptr; part && steps-- > 0;
+         part = part->GetNextMultiTileObject()) {
+        IVokInstance* const partDrawable = part->GetIVokInstance();
+        const cXMTObject* const offsets = part->GetMTObject();
+        if (!partDrawable || !offsets) break;
+        partDrawable->SetObjOrient();
+        EMat4 orient = partDrawable->GetOrient();
+        orient.PostTranslate(snappedPos.x + xOffset + float(offsets->GetYOff()),
+                             snappedPos.y + yOffset + float(offsets->GetXOff()), 0.0f);
+        orient.PreScale(gridModel->m_scaler);
+        s_pERC->ModelMatrix(&orient);
+        gridModel->Draw(s_pERC);
+    }
+
+    drawable->SetObjOrient();
+    EMat4 orient = drawable->GetOrient();
+    orient.PostTranslate(snappedPos.x + xOffset, snappedPos.y + yOffset, 0.0f);
+    s_pERC->Lights(&m_Lights);
+    if (model->IsHierarchical()) {
+        EAnimController* const controller = drawable->GetAnimController();
+        controller->SetDrawOverrideFlag(true);
+        controller->Draw(s_pERC, model, orient);
+        controller->SetDrawOverrideFlag(false);
+        return;
+    }
+    orient.PreScale(model->m_scaler);
+    s_pERC->ModelMatrix(&orient);
+    model->Draw(s_pERC);
 }
 
 }  // namespace InteractorModule

@@ -28,6 +28,8 @@ namespace InteractorModule {
 
 class DirectInteractor;
 class Interactor;
+class ObjectManipulator;
+class PlacementObject;
 class SocialModeInteractor;
 
 class InteractorVisualizer {
@@ -64,6 +66,20 @@ public:
     void Draw(DirectInteractor& tool);
     void Draw(SocialModeInteractor&) {}
 
+    // The object tools (grab, place, hut place): the cursor model and the
+    // blueprint shaders; their entry sits at the tool's position.
+    static constexpr uint32_t kCursorModelId = 0x8BC514D2;
+    static constexpr uint32_t kBlueprintShaderIds[5] = {0xD6D29D8A, 0x0260A272, 0x9B7019A9, 0x728C8C40, 0x3CDD7E46};
+    bool CreateResources(ObjectManipulator& tool);
+    bool DestroyResources(ObjectManipulator& tool);
+    void PreDraw(ObjectManipulator& tool);
+    void Draw(ObjectManipulator& tool);
+    // The ghost of the object in hand: its grid tiles, then the object.
+    void Draw(PlacementObject& placement, const EVec3& snappedPos);
+    // The blueprint view's overlay: the grid's red tiles, drawn in world
+    // coordinates under flat white light whatever the level drew last.
+    void DrawBPVisuals(ERC* rc, Interactor& tool);
+
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.
     static void SetupDrawCallback(EHouse* house, int32_t player);
@@ -92,8 +108,13 @@ public:
 
     static inline ERC* s_pERC = nullptr;
 
-    // Forgets the render context of a draw a test left behind.
-    static void ResetForTest() { s_pERC = nullptr; }
+    // Forgets the render context of a draw a test left behind and the
+    // house offset the ghost drawing took.
+    static void ResetForTest()
+    {
+        s_pERC = nullptr;
+        s_ghostHouseOffsetTaken = false;
+    }
 
 private:
     // The steering, pointing, person-cursor and social tools: the player's
@@ -102,6 +123,11 @@ private:
     // The marker over the selected person, shared by the person-steering
     // and pointing tools.
     void DrawHalomark(Halomark* marker);
+
+    // The ghost drawing reads the house's offset once, at its first draw,
+    // and keeps it for the rest of the run.
+    static inline bool s_ghostHouseOffsetTaken = false;
+    static inline EVec2 s_ghostHouseOffset{0.0f, 0.0f};
 
     EOrderTableData* m_pDefaultDrawOrderTableData[kNumPlayers] = {nullptr, nullptr};
     vokstd::compact_map<Interactor*, InteractorResourceSet> m_InteractorResourcesMap;

@@ -176,6 +176,7 @@ void EHouse::Cleanup()
 void EHouse::DestroyWalls()
 {
     ++m_WallDestroys;
+    ++s_WallGeneration;
     delete m_pWallMan;
     m_pWallMan = nullptr;
     if (m_pLevel) m_pLevel->ResetLightLocations();

@@ -82,6 +82,9 @@ public:
     int32_t CountUpdates() const { return m_Updates; }
     int32_t CountDraws() const { return m_Draws; }
     int32_t CountWallDestroys() const { return m_WallDestroys; }
+    // Counts every house's wall teardowns, so a holder of a wall piece can
+    // tell that the piece has been freed since it took it.
+    static uint32_t GetWallGeneration() { return s_WallGeneration; }
 
     bool m_bForNeighborHoodMode = false;
     EIObjectMan* m_pObjectMan = nullptr;
@@ -111,6 +114,7 @@ private:
     int32_t UsedRoomCount() const;
 
     static inline int32_t s_Live = 0;
+    static inline uint32_t s_WallGeneration = 0;
     // Whether m_pLevel carries one reference of ours; a house made without
     // arguments draws on its own level instead.
     bool m_bLevelRef = false;

@@ -63,6 +63,14 @@ public:
     int32_t GetXOff() const { return fXOff; }
     int32_t GetYOff() const { return fYOff; }
     int32_t GetLevelOff() const { return fLevelOff; }
+    // A part standing for another object's part (the build tools' grid)
+    // takes that part's offsets as they are.
+    void SetOffsets(int32_t x, int32_t y, int32_t level)
+    {
+        fXOff = x;
+        fYOff = y;
+        fLevelOff = level;
+    }
 
     static constexpr int32_t kReconTypeXMTO = 0x584D544F;  // 'XMTO'
     // The object's record, then the offsets and the lead's id.

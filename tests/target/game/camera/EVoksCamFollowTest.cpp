@@ -366,12 +366,12 @@ TEST_F(EVoksCamFollowTest, TheCursorIsTheToolsPositionOrItsCameraRotationPointAt
 {
     using namespace InteractorModule;
     RecordingTool<RayInteractor> ray;
-    RecordingTool<RayManipulator> manipulator;
+    RecordingTool<GrabManipulator> manipulator;
     m_tool.SetPos(EVec3(3.0f, 4.0f, 9.0f));
     ray.SetPos(EVec3(3.0f, 4.0f, 9.0f));
     manipulator.SetPos(EVec3(3.0f, 4.0f, 9.0f));
     ray.m_CameraRotationPoint = EVec3(5.0f, 6.0f, 9.0f);
-    manipulator.m_CameraRotationPoint = EVec3(7.0f, 8.0f, 9.0f);
+    manipulator.SetCameraRotationPoint(EVec3(7.0f, 8.0f, 9.0f));
     const struct {
         InteractorModule::Interactor* tool;
         int32_t type;

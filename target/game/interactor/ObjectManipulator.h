@@ -1,0 +1,88 @@
+// ObjectManipulator: the base of the build tools that carry one simulator
+// object on the cursor (grab, place, hut place). It moves the object in
+// hand tile by tile with the cursor, really putting it down at each tile,
+// tests and shades each placement, keeps the object inside the lot, lights
+// the pick-up candidates under the blueprint cursor and eases the cursor's
+// height onto the one it hovers. The concrete tools add the buttons
+// (OnCommandPressed, OnCommandRepeated). Application thread only.
+#pragma once
+
+#include "target/game/interactor/PlacementObject.h"
+#include "target/game/interactor/RayManipulator.h"
+#include "target/game/interactor/UndoRedoCommand.h"
+#include "target/game/ui/core/UISimulatorSupport.h"
+
+#include <cstdint>
+
+class EIObjectMan;
+class cXObject;
+
+namespace InteractorModule {
+
+class ObjectManipulator : public RayManipulator {
+public:
+    struct ObjectManipulatorParams : InteractorParams {
+        UISimulatorSupport::FireMarshall* m_pFireMarshall = nullptr;
+        bool m_IsInventoryMode = false;
+    };
+
+    // A cursor-stick value of exactly this size is one step of the
+    // directional pad, not a deflection.
+    static constexpr float kPadStep = 20.0f;
+    static constexpr float kNoWell = 3.4e38f;
+
+    ObjectManipulator();
+    ~ObjectManipulator() override = default;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnStart(const InteractorParams* params) override;
+    void OnStop() override;
+    void Update(float dt) override;
+    void UpdateObjectHighlights(EIObjectMan* objects) override;
+    void OnCommandReleased(InteractorCommand command) override;
+    void OnCommandUpdate(InteractorCommand command, float value) override;
+    void UpdateOverlapIntersection(OverlapData* data) override;
+    void PreDraw(InteractorVisualizer& visualizer) override;
+    void Draw(InteractorVisualizer& visualizer) override;
+    void UpdateObjectGrabOffset(const EVec3& offset) override;
+
+    // False with nothing in hand.
+    bool ResetGrab();
+    bool GradualCenterToObject();
+    bool LockCursorToObject();
+    void SetIsCursorModelEnabled(bool on) { m_IsCursorModelEnabled = on; }
+    bool GetIsCursorModelEnabled() const { return m_IsCursorModelEnabled; }
+    PlacementObject& GetPlacementObject() { return m_PlacementObject; }
+    const EVec3& GetGravityWell() const { return m_gravityWell; }
+
+    // One record for every object tool of every player.
+    static inline UndoRedoCommand m_UndoRedoCommand;
+
+protected:
+    // Keeps the object in hand, footprint and all, off the lot's outer row.
+    void ClampHeldObjectToLot();
+    // Moves the object in hand to the cursor's tile when that changed.
+    void FollowCursorWithObject(bool moveRequested);
+    // Where the command's value is kept; null for other commands.
+    float* StoredCommandValue(InteractorCommand command);
+
+    const char* m_szControllerFilterDebugName = "ObjectManipulator";
+    PlacementObject m_PlacementObject;
+    EVec3 m_gravityWell{0.0f, 0.0f, 0.0f};
+    float m_gravityWellDist2 = kNoWell;
+    bool m_IsCursorModelEnabled = true;
+    EVec3 m_GrabOffset{0.0f, 0.0f, 0.0f};
+    bool m_UseOffsetGrabMath = true;
+    bool m_RefocusingOnSelectedObject = false;
+    int32_t m_RefocusSafeFramesCountdown = 0;
+    FTilePt m_OldSnapPosTile{-1, -1};
+    bool m_IsInventoryMode = false;
+    bool m_bJustPickedUpObject = false;
+    bool m_bMoveEnabled = true;
+};
+
+// False for null and for objects the player may not clone.
+bool is_object_cloneable(cXObject* object);
+
+}  // namespace InteractorModule

@@ -6,6 +6,7 @@
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
+#include "target/game/interactor/RayInteractor.h"
 #include "target/game/level/EHouse.h"
 
 namespace InteractorModule {
@@ -64,6 +65,7 @@ void InteractorManager::CreatePlayerInteractorSets()
         Interactor* const direct = new (std::nothrow) DirectInteractor;
         set[DIRECT_INTERACTOR] = direct;
         if (direct) direct->OnCreate();
+        if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
     }
 }
 
@@ -208,6 +210,7 @@ void InteractorManager::ResetForTest()
     InteractorInputManager::cButtonCmdUp = true;
     InteractorVisualizer::ResetForTest();
     DirectInteractor::ResetStaticsForTest();
+    RayInteractor::ResetStaticsForTest();
 }
 
 void InteractorManager::SetPlayerInteractorForTest(int32_t player, InteractorType kind, Interactor* tool)

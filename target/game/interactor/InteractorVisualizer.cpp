@@ -11,6 +11,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/SocialModeInteractor.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ELevelDrawData.h"
@@ -32,6 +33,8 @@ bool IsQueued(const EHouse& house, const EOrderTableData& entry)
         if (d == &entry) return true;
     return false;
 }
+
+constexpr uint32_t kRayBeamModel = 0x13187659;
 
 }  // namespace
 
@@ -155,6 +158,29 @@ void InteractorVisualizer::DrawHalomark(Halomark* marker)
     const CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
     if (director && director->IsInSocialModePlayerControlledCameraMode()) return;
     marker->Draw(s_pERC);
+}
+
+bool InteractorVisualizer::CreateResources(RayInteractor& tool)
+{
+    InteractorResourceSet* const set = CreateResourceSet(tool);
+    if (!set) return false;
+    set->AddModel(kRayBeamModel);
+    return true;
+}
+
+bool InteractorVisualizer::DestroyResources(RayInteractor& tool)
+{
+    return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(RayInteractor& tool)
+{
+    PreDrawAtToolPos(tool);
+}
+
+void InteractorVisualizer::Draw(RayInteractor& tool)
+{
+    DrawHalomark(tool.GetHalomark());
 }
 
 bool InteractorVisualizer::SelectShader(Interactor& tool, int32_t index)

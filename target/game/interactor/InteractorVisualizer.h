@@ -28,6 +28,7 @@ namespace InteractorModule {
 
 class DirectInteractor;
 class Interactor;
+class RayInteractor;
 class SocialModeInteractor;
 
 class InteractorVisualizer {
@@ -63,6 +64,12 @@ public:
     void PreDraw(SocialModeInteractor& tool);
     void Draw(DirectInteractor& tool);
     void Draw(SocialModeInteractor&) {}
+
+    // The pointing tool holds the beam model; it draws only the marker.
+    bool CreateResources(RayInteractor& tool);
+    bool DestroyResources(RayInteractor& tool);
+    void PreDraw(RayInteractor& tool);
+    void Draw(RayInteractor& tool);
 
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.

@@ -29,6 +29,7 @@ namespace InteractorModule {
 class DirectInteractor;
 class Interactor;
 class SocialModeInteractor;
+class VokInteractor;
 
 class InteractorVisualizer {
 public:
@@ -63,6 +64,13 @@ public:
     void PreDraw(SocialModeInteractor& tool);
     void Draw(DirectInteractor& tool);
     void Draw(SocialModeInteractor&) {}
+
+    // The person cursor: its beam model; drawn with the marker, its floor
+    // squares, then the beam.
+    bool CreateResources(VokInteractor& tool);
+    bool DestroyResources(VokInteractor& tool);
+    void PreDraw(VokInteractor& tool);
+    void Draw(VokInteractor& tool);
 
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.

@@ -354,6 +354,8 @@ TEST_F(VokInteractorTest, WhileTheMenuIsOpenForAnObjectOnlyThatObjectIsLit)
     StartFreeMove();
     Box& near = Thing(EVec3(24.5f, 20.5f, 0.0f), 0.1f, true);
     Box& far = Thing(EVec3(10.5f, 10.5f, 0.0f), 0.1f, true);
+    Step();
+    ASSERT_TRUE(near.GetFlags() & IVokInstance::kCursorHighlight);
     m_menu.AddMenuItem(far.GetXOb(), nullptr, BString2(u"use"), 0, nullptr, false);
     ASSERT_TRUE(m_menu.ShowMenu(true));
     Step();

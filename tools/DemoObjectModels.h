@@ -2,7 +2,9 @@
 // each of the three kinds (a green, a yellow and a white one), each with its
 // one-colour texture and shader, and the highlight ring drawn under a
 // pointed-at object, written under the fixed id the object drawables ask
-// for.
+// for. Beside them the person cursor's feedback under the ids the tools ask
+// for: a thin upright beam and a flat tile-sized floor square, both white so
+// the player's colour they are lit in shows.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"
@@ -21,6 +23,12 @@ constexpr uint8_t kBoxColours[kKindCount][4] = {{40, 200, 60, 255}, {230, 210, 4
 constexpr float kBoxHalf = 0.35f;
 constexpr float kBoxHeight = 0.8f;
 constexpr uint32_t kRingModelId = 0xC1A394FD;
+// The beam stands kBeamHeight high and kBeamHalf * 2 wide on its point; the
+// square lies on the ground, one tile across.
+constexpr uint32_t kBeamModelId = 0x13187659;
+constexpr uint32_t kSquareModelId = 0x967660ea;
+constexpr float kBeamHalf = 0.04f;
+constexpr float kBeamHeight = 2.5f;
 }  // namespace demo_objects
 
 WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries);

@@ -30,6 +30,7 @@ class DirectInteractor;
 class Interactor;
 class RayInteractor;
 class SocialModeInteractor;
+class VokInteractor;
 
 class InteractorVisualizer {
 public:
@@ -70,6 +71,13 @@ public:
     bool DestroyResources(RayInteractor& tool);
     void PreDraw(RayInteractor& tool);
     void Draw(RayInteractor& tool);
+
+    // The person cursor: its beam model; drawn with the marker, its floor
+    // squares, then the beam.
+    bool CreateResources(VokInteractor& tool);
+    bool DestroyResources(VokInteractor& tool);
+    void PreDraw(VokInteractor& tool);
+    void Draw(VokInteractor& tool);
 
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.

@@ -61,7 +61,8 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
         DemoObjectData data;
         EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
         if (c.ok) {
-            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + c.size.people));
+            // The three kinds of object, the people and the menu's floor object.
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + c.size.people + 1));
         }
     }
 }

@@ -11,13 +11,13 @@
 # the trace's pick, its tree's start and the person's end, and the marker,
 # the lit objects and the menu's line in the pictures, and writes the trace
 # with a digest of every written frame to TRACE for the comparison of two
-# runs.
+# runs. The pointer modes are VoksPointerRun.cmake's.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksToolsRun.cmake needs -D${var}=")
   endif()
 endforeach()
-if(NOT MODE STREQUAL "direct-menu")
+if(NOT MODE MATCHES "^(direct-menu|pointer-menu|pointer-back|pointer-no-switch)$")
   message(FATAL_ERROR "VoksToolsRun.cmake: unknown MODE ${MODE}")
 endif()
 
@@ -36,6 +36,11 @@ function(expect_pick_starts text pick_frame person object)
 endfunction()
 
 make_demo_disc()
+
+if(MODE MATCHES "^pointer")
+  include("${CMAKE_CURRENT_LIST_DIR}/VoksPointerRun.cmake")
+  return()
+endif()
 
 run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1900)
 expect_exit_clean("${text}" "${rc}")

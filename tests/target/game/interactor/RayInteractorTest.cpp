@@ -10,6 +10,7 @@
 #include "target/game/camera/CameraManager.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/FlashPiMenu.h"
+#include "target/game/interactor/InteractorUtils.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/object/Slots.h"
@@ -303,6 +304,31 @@ TEST_F(RayInteractorTest, TheSwitcherStaysOpenWhileItsButtonIsHeldAndClosesOnRel
         m_tool->Update(_dt);
         EXPECT_EQ(m_tool->IsSwitcherOpen(), frame < RayInteractor::kSwitcherPressFrames) << frame;
     }
+}
+
+TEST_F(RayInteractorTest, ACutToThePersonKeepsTheCameraOnThemUntilTheCursorStickMoves)
+{
+    m_tool->Update(_dt);
+    m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
+    m_tool->OnCommandReleased(IIM::EICMD_SWITCH_VOK_PREV);
+    ASSERT_TRUE(m_tool->IsCutToVokRequested()) << "the switcher asked for it and closing keeps it";
+    EVec3 person(0.0f);
+    InteractorModule::GetPersonPosition(&person, m_person, false, true);
+    const EVec3 away(30.0f, 30.0f, 0.0f);
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        m_cam->SetTarget(away);
+        m_tool->Update(_dt);
+        EXPECT_NEAR(m_cam->GetTarget().m_vLookAt.x, person.x, 1e-4f) << frame;
+        EXPECT_NEAR(m_cam->GetTarget().m_vLookAt.y, person.y, 1e-4f) << frame;
+        EXPECT_EQ(m_tool->GetTimeToSnap(), 0.0f);
+    }
+    m_tool->OnCommandUpdate(IIM::EICMD_CURSOR_TRANSLATE_X, 0.5f);
+    m_tool->Update(_dt);
+    EXPECT_FALSE(m_tool->IsCutToVokRequested());
+    m_tool->OnCommandReleased(IIM::EICMD_CURSOR_TRANSLATE_X);
+    m_cam->SetTarget(away);
+    m_tool->Update(_dt);
+    ExpectVecNear(m_cam->GetTarget().m_vLookAt, away, 1e-4f, "left where it was");
 }
 
 // ---------------------------------------------------------------- highlights and the menu

@@ -219,15 +219,6 @@ bool VokInteractor::ChooseAction(Interaction* ia)
 
 // ---------------------------------------------------------------- the frame
 
-void VokInteractor::ParseControls()
-{
-    const float threshold = EVoksCam::s_newControlParms.m_cursorOffVokThreshold;
-    for (int32_t i = 0; i < 2; ++i) {
-        const EVec2& s = m_StickInputValueRead[i];
-        m_bStickCentered[i] = std::fabs(s.x) < threshold && std::fabs(s.y) < threshold;
-    }
-}
-
 void VokInteractor::StartCurrentSquare(const EVec3& at, bool init)
 {
     FadeSquare& square = m_fadeSquare[m_nextFadeSquare];
@@ -300,7 +291,7 @@ void VokInteractor::UpdateFreeMove(const EVec3& personPos)
 void VokInteractor::Update(float dt)
 {
     Interactor::Update(dt);
-    ParseControls();
+    UpdateStickCentering();
     if (m_time < 1000.0f) m_time += dt;
 
     if (!EGlobal::GetSelectedPerson()) return;

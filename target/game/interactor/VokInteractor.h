@@ -90,7 +90,6 @@ public:
 
 private:
     void SetupCamera();
-    void ParseControls();
     void PlaceCursor(const EVec3& personPos);
     void StartCurrentSquare(const EVec3& at, bool init);
     void AdvanceTrail();

@@ -20,14 +20,27 @@ constexpr const char* kCursorName = "object_cursor";
 // Alpha blending on, so the build view's ground lets the lot show through.
 constexpr uint16_t kBlendedRasterModes = 8 | 0x40;
 
-// A closed box standing on the ground.
-ModelFields BoxModel(uint32_t shaderId)
+// A closed box hx by hy standing on the ground, top high.
+ModelFields BoxModel(uint32_t shaderId, float hx, float hy, float top)
 {
     SubModelFields sub;
-    sub.shaders = {TexturedStrips(shaderId, TwoSidedBoxStrips(kBoxHalf, kBoxHalf, kBoxHeight))};
+    sub.shaders = {TexturedStrips(shaderId, TwoSidedBoxStrips(hx, hy, top))};
     ModelFields model;
     model.subModels = {sub};
-    SetModelBounds(model, {-kBoxHalf, -kBoxHalf, 0.0f, kBoxHalf, kBoxHalf, kBoxHeight});
+    SetModelBounds(model, {-hx, -hy, 0.0f, hx, hy, top});
+    return model;
+}
+
+// A flat square one tile across lying on the ground, seen from either side.
+ModelFields SquareModel(uint32_t shaderId)
+{
+    const float h = 0.5f;
+    SubModelFields sub;
+    sub.shaders = {TexturedStrips(shaderId, {QuadStrip({-h, -h, 0}, {-h, h, 0}, {h, -h, 0}, {h, h, 0}),
+                                             QuadStrip({-h, -h, 0}, {h, -h, 0}, {-h, h, 0}, {h, h, 0})})};
+    ModelFields model;
+    model.subModels = {sub};
+    SetModelBounds(model, {-h, -h, 0.0f, h, h, 0.0f});
     return model;
 }
 
@@ -87,7 +100,7 @@ WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries)
     for (int32_t k = 0; k < kKindCount; ++k) {
         const std::string name = "demo_box_" + std::to_string(k);
         if (WriteStatus s = AddSkin(name, kBoxColours[k], entries); !s.Ok()) return s;
-        if (WriteStatus s = BuildModelEntry(name, 69, BoxModel(CalcResourceId(name.c_str())), bytes); !s.Ok())
+        if (WriteStatus s = BuildModelEntry(name, 69, BoxModel(CalcResourceId(name.c_str()), kBoxHalf, kBoxHalf, kBoxHeight), bytes); !s.Ok())
             return s;
         entries.push_back({"models", name, bytes, kBoxModelIds[k]});
     }
@@ -115,5 +128,13 @@ WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries)
             !s.Ok())
             return s;
     }
+    // The cursor's beam and squares take the ring's white skin.
+    const uint32_t white = CalcResourceId(kRingName);
+    if (WriteStatus s = BuildModelEntry("cursor_beam", 69, BoxModel(white, kBeamHalf, kBeamHalf, kBeamHeight), bytes);
+        !s.Ok())
+        return s;
+    entries.push_back({"models", "cursor_beam", bytes, kBeamModelId});
+    if (WriteStatus s = BuildModelEntry("cursor_square", 69, SquareModel(white), bytes); !s.Ok()) return s;
+    entries.push_back({"models", "cursor_square", bytes, kSquareModelId});
     return WriteStatus::Success();
 }

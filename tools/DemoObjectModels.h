@@ -7,6 +7,9 @@
 // object tools' cursor (a flat square frame round a tile) and the build
 // view's five plain, alpha-blended shaders (ground, wall cap, door cap,
 // window cap, door side) under the fixed ids the tools ask for.
+// Beside them the person cursor's feedback under the ids the tools ask
+// for: a thin upright beam and a flat tile-sized floor square, both white so
+// the player's colour they are lit in shows.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"
@@ -34,6 +37,12 @@ constexpr uint32_t kBlueprintShaderIds[kBlueprintShaderCount] = {0xD6D29D8A, 0x0
 // ground that lets the red of refused tiles show through, then the caps.
 constexpr uint8_t kBlueprintColours[kBlueprintShaderCount][4] = {
     {200, 220, 255, 255}, {245, 245, 250, 255}, {230, 170, 90, 255}, {120, 200, 250, 255}, {250, 240, 150, 255}};
+// The beam stands kBeamHeight high and kBeamHalf * 2 wide on its point; the
+// square lies on the ground, one tile across.
+constexpr uint32_t kBeamModelId = 0x13187659;
+constexpr uint32_t kSquareModelId = 0x967660ea;
+constexpr float kBeamHalf = 0.04f;
+constexpr float kBeamHeight = 2.5f;
 }  // namespace demo_objects
 
 WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries);

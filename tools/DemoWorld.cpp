@@ -43,7 +43,8 @@ constexpr uint8_t kF = kBehaviorReturnFalse;
 
 constexpr uint32_t kGlobalTreeSet = 100;
 // Trees of the global file; every type calls these.
-constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kFirstActionTree = 300;
+constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kGoHereInitTree = 259,
+                   kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
 constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpPlaySound = 23,
@@ -132,6 +133,16 @@ AssembledTree PersonInit()
     AssembledTree tree;
     tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 8, kSetBit, 4)),
                   Node(kOpExpression, 2, 2, Expression(kOwnerData, 42, kAssign, 0x3)),
+                  Node(kOpExpression, kT, kT, Expression(kOwnerData, 4, kAssign, 0x1))};
+    return tree;
+}
+
+// The floor entry's object stands on the ground, grass included (data 42
+// and 4), wherever the pointer put it.
+AssembledTree GoHereInit()
+{
+    AssembledTree tree;
+    tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 42, kAssign, 0x3)),
                   Node(kOpExpression, kT, kT, Expression(kOwnerData, 4, kAssign, 0x1))};
     return tree;
 }
@@ -333,6 +344,11 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     tile.states.resize(1);
     tile.states[0].SetModelID(demo_objects::kGridTileModelId);
     types.resData.push_back(tile);
+    // The floor entry's object, made by the interaction menu wherever the
+    // pointer meets the lot: without its type a menu over several objects
+    // is never built. It offers nothing of its own.
+    types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kGoHereInitTree));
+    types.definitions.push_back(TypeRow(res++, kGoHereObjectGUID, 1));
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -369,6 +385,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     WriteStatus status = AddTree(trees, kPersonMainTree, "person main", PersonMain());
     if (status.Ok()) status = AddTree(trees, kObjectMainTree, "object main", ObjectMain());
     if (status.Ok()) status = AddTree(trees, kPersonInitTree, "person init", PersonInit());
+    if (status.Ok()) status = AddTree(trees, kGoHereInitTree, "go here init", GoHereInit());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;

@@ -48,6 +48,8 @@ namespace demo_world {
 
 // Person types take consecutive GUIDs from here, one per family member.
 constexpr int32_t kFirstPersonGUID = 0x7E000100;
+// The interaction menu's floor object type.
+constexpr int32_t kGoHereObjectGUID = 0x7C4;
 // The three kinds of object, by the motive their interaction advertises.
 constexpr int32_t kHungerObjectGUID = 0x7E000010;
 constexpr int32_t kComfortObjectGUID = 0x7E000011;

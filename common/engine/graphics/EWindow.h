@@ -49,8 +49,11 @@ public:
     // A 1:1 window over rect.
     void SetRect(const TRect<float>& rect);
 
-    float GetWidth() const { return m_rIn.Width(); }
-    float GetHeight() const { return m_rIn.Height(); }
+    // The size in pixels of what the window draws to: text laid out in
+    // window units is measured against it, since a window's input is
+    // usually the unit square.
+    float GetWidth() const { return m_rOut.Width(); }
+    float GetHeight() const { return m_rOut.Height(); }
     const EMat4& GetWindowMatrix() const { return m_mWindow; }
     const TRect<float>& GetInputCoordinates() const { return m_rIn; }
     const TRect<float>& GetOutputCoordinates() const { return m_rOut; }

@@ -291,9 +291,9 @@ void GameData::CopyrightDraw(ERC* rc)
     std::u16string text(legal.size(), u'\0');
     for (uint32_t i = 0; i < legal.size(); ++i) text[i] = legal[i];
     font->DrawDs(rc, text.c_str(), EVec2(0.5f, 0.825f), E_FAX_CENTER, E_FAY_TOP, nullptr, 1.0f, m_copyrightAlpha,
-                 false);
+                 true);
     font->DrawDs(rc, s_PlatformLicenseText, EVec2(0.5f, 0.875f), E_FAX_CENTER, E_FAY_TOP, nullptr, 1.0f,
-                 m_copyrightAlpha, false);
+                 m_copyrightAlpha, true);
 }
 
 void GameData::GamePlayReset()

@@ -367,15 +367,6 @@ int32_t DirectInteractor::GetDesiredAnimState(bool centred, const EVec2& stick)
     return m <= kWalkStickLength ? SAnimator2::kAnimStateFMWalking : SAnimator2::kAnimStateFMRunning;
 }
 
-void DirectInteractor::ParseControls()
-{
-    const float threshold = EVoksCam::s_newControlParms.m_cursorOffVokThreshold;
-    for (int32_t i = 0; i < 2; ++i) {
-        const EVec2& s = m_StickInputValueRead[i];
-        m_bStickCentered[i] = std::fabs(s.x) < threshold && std::fabs(s.y) < threshold;
-    }
-}
-
 void DirectInteractor::InterpretFreeMoveInput()
 {
     SAnimator2* const animator = AnimatorOf(m_pPlayer);
@@ -475,7 +466,7 @@ void DirectInteractor::Update(float dt)
         return;
     }
 
-    ParseControls();
+    UpdateStickCentering();
     Interactor::Update(dt);
 
     if (!EGlobal::GetSelectedPerson()) {

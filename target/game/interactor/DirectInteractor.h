@@ -107,7 +107,6 @@ private:
     static void StoreRequest(int16_t& slot, const cXObject* obj);
 
     void SetupCamera();
-    void ParseControls();
     void InterpretFreeMoveInput();
     void SendNeutralFreeMoveInput();
     void SetVelocityModifiers();

@@ -14,6 +14,7 @@
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/interactor/RayInteractor.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/menu/InteractionList.h"
 #include "target/game/simulator/menu/ObjTestZad.h"

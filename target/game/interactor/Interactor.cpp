@@ -4,10 +4,13 @@
 #include "common/engine/utility/InterestFades.h"
 #include "target/game/camera/CameraManager.h"
 #include "target/game/camera/EVoksCam.h"
+#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
+
+#include <cmath>
 
 namespace InteractorModule {
 
@@ -76,6 +79,15 @@ void Interactor::ResetInputState()
     m_StickInputValueRead[1] = EVec2(0.0f, 0.0f);
     m_bStickCentered[0] = true;
     m_bStickCentered[1] = true;
+}
+
+void Interactor::UpdateStickCentering()
+{
+    const float threshold = EVoksCam::s_newControlParms.m_cursorOffVokThreshold;
+    for (int32_t i = 0; i < 2; ++i) {
+        const EVec2& s = m_StickInputValueRead[i];
+        m_bStickCentered[i] = std::fabs(s.x) < threshold && std::fabs(s.y) < threshold;
+    }
 }
 
 float Interactor::GetSelectionRadius()

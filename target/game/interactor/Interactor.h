@@ -148,6 +148,10 @@ public:
     static void NotifyClient(ClientNotificationState state, CallbackData& data, const InteractorParams& params);
 
 protected:
+    // A stick counts as centred while both its axes stay inside the camera's
+    // off-threshold; recomputed each frame.
+    void UpdateStickCentering();
+
     int32_t m_playerId = 0;
     EVoksCam* m_pCamera = nullptr;
     EVec3 m_pos{0.0f};

@@ -182,13 +182,16 @@ bool InteractorInputManager::OpenSession(int32_t player, Interactor* tool, int32
                                          const ButtonSemantic* buttons, int32_t nSticks, const StickSemantic* sticks,
                                          const char* filterName, int32_t priority)
 {
-    m_pInstanceData[player].Open(tool, nButtons, buttons, nSticks, sticks, filterName, priority);
+    // The player comes from a tool's start parameters.
+    InstanceData* const session = GetSessionData(player);
+    if (!session) return false;
+    session->Open(tool, nButtons, buttons, nSticks, sticks, filterName, priority);
     return true;
 }
 
 void InteractorInputManager::CloseSession(int32_t player)
 {
-    m_pInstanceData[player].Close();
+    if (InstanceData* const session = GetSessionData(player)) session->Close();
 }
 
 void InteractorInputManager::Update(float dt)

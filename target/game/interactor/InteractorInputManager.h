@@ -122,6 +122,8 @@ public:
     InteractorInputManager(const InteractorInputManager&) = delete;
     InteractorInputManager& operator=(const InteractorInputManager&) = delete;
 
+    // False, opening nothing, for a player without a session; closing one
+    // does nothing.
     bool OpenSession(int32_t player, Interactor* tool, int32_t nButtons, const ButtonSemantic* buttons, int32_t nSticks,
                      const StickSemantic* sticks, const char* filterName, int32_t priority);
     void CloseSession(int32_t player);

@@ -7,6 +7,8 @@
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
+#include "target/game/interactor/RayInteractor.h"
+#include "target/game/interactor/VokInteractor.h"
 #include "target/game/level/EHouse.h"
 
 namespace InteractorModule {
@@ -65,6 +67,8 @@ void InteractorManager::CreatePlayerInteractorSets()
         Interactor* const direct = new (std::nothrow) DirectInteractor;
         set[DIRECT_INTERACTOR] = direct;
         if (direct) direct->OnCreate();
+        if ((set[VOK_INTERACTOR] = new (std::nothrow) VokInteractor)) set[VOK_INTERACTOR]->OnCreate();
+        if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
     }
 }
 
@@ -209,6 +213,7 @@ void InteractorManager::ResetForTest()
     InteractorInputManager::cButtonCmdUp = true;
     InteractorVisualizer::ResetForTest();
     DirectInteractor::ResetStaticsForTest();
+    RayInteractor::ResetStaticsForTest();
 }
 
 void InteractorManager::SetPlayerInteractorForTest(int32_t player, InteractorType kind, Interactor* tool)

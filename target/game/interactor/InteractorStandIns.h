@@ -29,19 +29,6 @@ public:
     void Draw(InteractorVisualizer&) override {}
 };
 
-// The pointing ray tool (kind 1).
-class RayInteractor : public InertInteractor {
-public:
-    // Where the pointer's ray meets the lot; a third coordinate of -1 means
-    // it meets nothing. The stand-in answers what a test gave it.
-    const EVec3& GetCurrentIntersectPos() const { return m_IntersectPos; }
-    // Queues a copy of the pick on its person, as the direct tool does.
-    bool ChooseAction(Interaction* ia) override { return QueuePickOnPerson(ia); }
-    EVec3 m_IntersectPos{0.0f, 0.0f, -1.0f};
-    const EVec3& GetCameraRotationPoint() const { return m_CameraRotationPoint; }
-    EVec3 m_CameraRotationPoint{0.0f};
-};
-
 // The grab tool (kind 3): the object in the player's hand. As a tool it is
 // the object tools' base; the stand-in holds what a test puts there, and
 // destroying it kills the object and keeps the context it was destroyed for.

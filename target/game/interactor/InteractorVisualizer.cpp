@@ -15,7 +15,10 @@
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/ObjectManipulator.h"
 #include "target/game/interactor/PlacementObject.h"
+#include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/SocialModeInteractor.h"
+#include "target/game/interactor/ToolLighting.h"
+#include "target/game/interactor/VokInteractor.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ERLevel.h"
@@ -38,6 +41,8 @@ bool IsQueued(const EHouse& house, const EOrderTableData& entry)
         if (d == &entry) return true;
     return false;
 }
+
+constexpr uint32_t kRayBeamModel = 0x13187659;
 
 }  // namespace
 
@@ -163,6 +168,29 @@ void InteractorVisualizer::DrawHalomark(Halomark* marker)
     marker->Draw(s_pERC);
 }
 
+bool InteractorVisualizer::CreateResources(RayInteractor& tool)
+{
+    InteractorResourceSet* const set = CreateResourceSet(tool);
+    if (!set) return false;
+    set->AddModel(kRayBeamModel);
+    return true;
+}
+
+bool InteractorVisualizer::DestroyResources(RayInteractor& tool)
+{
+    return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(RayInteractor& tool)
+{
+    PreDrawAtToolPos(tool);
+}
+
+void InteractorVisualizer::Draw(RayInteractor& tool)
+{
+    DrawHalomark(tool.GetHalomark());
+}
+
 bool InteractorVisualizer::SelectShader(Interactor& tool, int32_t index)
 {
     InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
@@ -178,19 +206,7 @@ void InteractorVisualizer::DrawResource(Interactor& tool, uint32_t modelId, cons
     InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
     ERModel* const model = set ? set->GetModel(modelId) : nullptr;
     if (!model) return;
-    m_Lights.numDir = 1;
-    m_Lights.numPoint = 0;
-    EVec3 direction(1.0f, 0.0f, 0.0f);
-    if (const EVoksCam* const camera = GetULMGlobals()->GetCam()) {
-        EVec3 eye, target, up;
-        camera->GetPos(eye, target, up);
-        const EVec3 view = target - eye;
-        direction = EVec3(-view.y, view.x, view.z);
-        direction.Normalize();
-    }
-    m_Lights.dir[0].vDir = direction;
-    m_Lights.dir[0].vColor = colour;
-    m_Lights.amb.vColor = colour * Halomark::s_halomarkParms.m_ambScale;
+    SetToolLight(m_Lights, colour);
     EMat4 identity;
     identity.Id();
     EMat4* const matrix = orient ? orient : &identity;
@@ -199,6 +215,40 @@ void InteractorVisualizer::DrawResource(Interactor& tool, uint32_t modelId, cons
     s_pERC->Lights(&m_Lights);
     s_pERC->ModelMatrix(matrix);
     model->Draw(s_pERC);
+}
+
+bool InteractorVisualizer::CreateResources(VokInteractor& tool)
+{
+    InteractorResourceSet* const set = CreateResourceSet(tool);
+    if (!set) return false;
+    set->AddModel(VokInteractor::kBeamModelId);
+    return true;
+}
+
+bool InteractorVisualizer::DestroyResources(VokInteractor& tool)
+{
+    return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(VokInteractor& tool)
+{
+    PreDrawAtToolPos(tool);
+}
+
+void InteractorVisualizer::Draw(VokInteractor& tool)
+{
+    DrawHalomark(tool.GetHalomark());
+    const EVec3& colour = Halomark::s_halomarkParms.m_playerColor;
+    for (int32_t i = 0; i < VokInteractor::kNumFadeSquares; ++i) {
+        const FadeSquare& square = tool.GetFadeSquare(i);
+        if (square.ShouldDraw()) square.Draw(s_pERC, colour);
+    }
+    if (s_pERC) s_pERC->SetAlpha(1.0f);
+    EMat4 beam;
+    beam.Id();
+    beam.PostTranslate(tool.GetPos().x, tool.GetPos().y, 0.0f);
+    beam.PreScale(1.0f, 1.0f, tool.GetBeamScale());
+    DrawResource(tool, VokInteractor::kBeamModelId, colour, &beam);
 }
 
 void InteractorVisualizer::SetDefaultLights()

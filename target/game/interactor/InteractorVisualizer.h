@@ -30,7 +30,9 @@ class DirectInteractor;
 class Interactor;
 class ObjectManipulator;
 class PlacementObject;
+class RayInteractor;
 class SocialModeInteractor;
+class VokInteractor;
 
 class InteractorVisualizer {
 public:
@@ -79,6 +81,19 @@ public:
     // The blueprint view's overlay: the grid's red tiles, drawn in world
     // coordinates under flat white light whatever the level drew last.
     void DrawBPVisuals(ERC* rc, Interactor& tool);
+
+    // The pointing tool holds the beam model; it draws only the marker.
+    bool CreateResources(RayInteractor& tool);
+    bool DestroyResources(RayInteractor& tool);
+    void PreDraw(RayInteractor& tool);
+    void Draw(RayInteractor& tool);
+
+    // The person cursor: its beam model; drawn with the marker, its floor
+    // squares, then the beam.
+    bool CreateResources(VokInteractor& tool);
+    bool DestroyResources(VokInteractor& tool);
+    void PreDraw(VokInteractor& tool);
+    void Draw(VokInteractor& tool);
 
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.

@@ -156,6 +156,6 @@ void CLoadingScreen::DrawTopmost(ERC* rc, float alpha)
     font->Select(rc);
     font->SetColor(EVec4(1.0f, 1.0f, 1.0f, alpha));
     font->SetSize(16.0f, 1.0f, true);
-    font->DrawDs(rc, line.c_str(), EVec2(0.5f, 0.85f), E_FAX_CENTER, E_FAY_CENTER, nullptr, 2.0f, alpha, false);
+    font->DrawDs(rc, line.c_str(), EVec2(0.5f, 0.85f), E_FAX_CENTER, E_FAY_CENTER, nullptr, 2.0f, alpha, true);
     rc->SetAlpha(1.0f);
 }

@@ -60,7 +60,7 @@ void StartScreenVars::DrawPressStart(ERC* rc) const
     font->Select(rc);
     font->SetSize(25.0f, 1.0f, true);
     font->SetColor(s_press_start_color);
-    font->DrawDs(rc, line.c_str(), s_press_start_position, E_FAX_CENTER, E_FAY_TOP, nullptr, 2.0f, 1.0f, false);
+    font->DrawDs(rc, line.c_str(), s_press_start_position, E_FAX_CENTER, E_FAY_TOP, nullptr, 2.0f, 1.0f, true);
 }
 
 // ---- The machine.

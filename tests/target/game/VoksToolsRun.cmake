@@ -6,23 +6,41 @@
 # under the marker to the rows of objects beyond the hut and walks up to
 # one; the objects in front light up and the nearest one's menu opens by
 # itself with its "Use" line; B backs out of it, queuing nothing, and it
-# opens again; A takes "Use", which is queued on the person, and the person
-# walks to the object. It checks the trace's pick and the person's end, and
-# the marker, the lit objects and the menu's line in the pictures, and
-# writes the trace with a digest of every written frame to TRACE for the
-# comparison of two runs.
+# opens again; A takes "Use", which is queued on the person, whose next
+# wait for input starts its tree: the person walks to the object. It checks
+# the trace's pick, its tree's start and the person's end, and the marker,
+# the lit objects and the menu's line in the pictures, and writes the trace
+# with a digest of every written frame to TRACE for the comparison of two
+# runs. The pointer modes are VoksPointerRun.cmake's.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksToolsRun.cmake needs -D${var}=")
   endif()
 endforeach()
-if(NOT MODE STREQUAL "direct-menu")
+if(NOT MODE MATCHES "^(direct-menu|pointer-menu|pointer-back|pointer-no-switch)$")
   message(FATAL_ERROR "VoksToolsRun.cmake: unknown MODE ${MODE}")
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
+# The picked interaction's tree starts on its person and object from the
+# person's next wait for input, within a few frames of the pick.
+function(expect_pick_starts text pick_frame person object)
+  if(NOT text MATCHES "action: frame ([0-9]+) tick [0-9]+ person ${person} starts tree [0-9]+ on object ${object}\n")
+    message(FATAL_ERROR "the pick's tree never started on person ${person} and object ${object}:\n${text}")
+  endif()
+  math(EXPR late "${pick_frame} + 10")
+  if(CMAKE_MATCH_1 LESS pick_frame OR CMAKE_MATCH_1 GREATER late)
+    message(FATAL_ERROR "the pick's tree started at frame ${CMAKE_MATCH_1}, not just after the pick at ${pick_frame}")
+  endif()
+endfunction()
+
 make_demo_disc()
+
+if(MODE MATCHES "^pointer")
+  include("${CMAKE_CURRENT_LIST_DIR}/VoksPointerRun.cmake")
+  return()
+endif()
 
 run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1900)
 expect_exit_clean("${text}" "${rc}")
@@ -41,9 +59,11 @@ if(NOT picks MATCHES "^pick: frame ([0-9]+) person ([0-9]+) queues \"Use\" \\(en
 endif()
 set(pick_frame ${CMAKE_MATCH_1})
 set(person ${CMAKE_MATCH_2})
+set(object ${CMAKE_MATCH_3})
 if(pick_frame LESS 1540 OR pick_frame GREATER 1546)
   message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with A at 1540: B queued, or A did not take")
 endif()
+expect_pick_starts("${text}" ${pick_frame} ${person} ${object})
 if(NOT text MATCHES "live play: selected person ${person} ")
   message(FATAL_ERROR "the pick went to person ${person}, who is not the selected person:\n${text}")
 endif()

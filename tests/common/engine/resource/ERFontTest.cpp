@@ -114,8 +114,8 @@ protected:
     void SelectWindow(float w, float h)
     {
         m_window = std::make_unique<EWindow>();
-        m_window->m_rIn = TRect<float>(0.0f, 0.0f, w, h);
         m_window->Select(nullptr);
+        m_window->SetOutputCoordinates(TRect<float>(0.0f, 0.0f, w, h));
     }
 
     TracedRC m_rc;

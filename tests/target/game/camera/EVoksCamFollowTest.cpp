@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -370,7 +371,14 @@ TEST_F(EVoksCamFollowTest, TheCursorIsTheToolsPositionOrItsCameraRotationPointAt
     m_tool.SetPos(EVec3(3.0f, 4.0f, 9.0f));
     ray.SetPos(EVec3(3.0f, 4.0f, 9.0f));
     manipulator.SetPos(EVec3(3.0f, 4.0f, 9.0f));
-    ray.m_CameraRotationPoint = EVec3(5.0f, 6.0f, 9.0f);
+    // The ray tool's own turning point: fully zoomed in, 12 tiles from the
+    // eye along the flattened view, (20, 10 + 12 x 0.7809).
+    LookAtMiddle();
+    m_cam->m_TargetParams.m_zoom = 0.0f;
+    GetULMGlobals()->SetCam(m_cam.get());
+    ray.AttachCamera(m_cam.get());
+    ray.CalculateCameraRotationPoint();
+    GetULMGlobals()->SetCam(nullptr);
     manipulator.SetCameraRotationPoint(EVec3(7.0f, 8.0f, 9.0f));
     const struct {
         InteractorModule::Interactor* tool;
@@ -379,7 +387,7 @@ TEST_F(EVoksCamFollowTest, TheCursorIsTheToolsPositionOrItsCameraRotationPointAt
     } cases[] = {
         {nullptr, DIRECT_INTERACTOR, EVec3(0.0f, 0.0f, 1.25f)},
         {&m_tool, DIRECT_INTERACTOR, EVec3(3.0f, 4.0f, 1.25f)},
-        {&ray, RAY_INTERACTOR, EVec3(5.0f, 6.0f, 1.25f)},
+        {&ray, RAY_INTERACTOR, EVec3(20.0f, 19.3704f, 1.25f)},
         {&m_tool, VOK_INTERACTOR, EVec3(3.0f, 4.0f, 1.25f)},
         {&manipulator, GRAB_MANIPULATOR, EVec3(7.0f, 8.0f, 1.25f)},
         {&manipulator, PLACE_MANIPULATOR, EVec3(7.0f, 8.0f, 1.25f)},
@@ -388,7 +396,7 @@ TEST_F(EVoksCamFollowTest, TheCursorIsTheToolsPositionOrItsCameraRotationPointAt
     };
     for (const auto& c : cases) {
         UseTool(c.tool, c.type);
-        EXPECT_TRUE(m_cam->GetCursorPos() == c.cursor) << c.type;
+        ExpectVecNear(m_cam->GetCursorPos(), c.cursor, 1e-4f, std::to_string(c.type).c_str());
     }
     Params().m_cameraZoomState = CAMERAZOOM_PET;
     EXPECT_EQ(m_cam->GetCursorPos().z, 0.3f) << "the animals' look-at height";

@@ -12,6 +12,7 @@
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/SWSTarget.h"
 #include "tests/target/game/CameraWorld.h"
+#include "tests/target/game/interactor/MenuFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +116,7 @@ protected:
     {
         return GameData::GetPlayerPiMenu()->GetDirectControlData().pFocusObject;
     }
-    int32_t MenuShows() const
-    {
-        int32_t n = 0;
-        for (const HUDTarget::MenuCall& call : m_hud.m_MenuCalls) n += call.kind == HUDTarget::MenuCall::kShowMenu;
-        return n;
-    }
+    int32_t MenuShows() const { return ::MenuShows(m_hud); }
 
     ActionMenu m_menu;
     SWSTarget m_switcher;

@@ -5,6 +5,7 @@
 // recording stand-ins.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
+#include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/menu/InteractionList.h"
@@ -147,8 +148,18 @@ TEST_F(FlashPiMenuTest, EntriesNestUnderColouredHeadersInTheOrderOfTheirFirstInt
 
 TEST_F(FlashPiMenuTest, TheBareFloorQueuesTheFirstGoHereInteractionAtOnceAndShowsNoMenu)
 {
+    // The pointer at the screen's centre of a camera looking straight down
+    // on (10, 12): the ray meets the ground there.
+    EVoksCam cam;
+    cam.GetWin()->SetProjection(45.0f, 4.0f / 3.0f, 1.0f, 50000.0f);
+    cam.SetPos(EVec3(10.0f, 12.0f, 20.0f), EVec3(10.0f, 12.0f, 0.0f), _X_AXIS);
+    GetULMGlobals()->SetCam(&cam);
     RecordingTool<InteractorModule::RayInteractor> ray;
-    ray.m_IntersectPos = EVec3(10.0f, 12.0f, 0.0f);
+    ray.SetNewArrowPosition(EVec2(320.0f, 224.0f));
+    ray.CastRay();
+    GetULMGlobals()->SetCam(nullptr);
+    ASSERT_NEAR(ray.GetCurrentIntersectPos().x, 10.0f, 1e-3f);
+    ASSERT_NEAR(ray.GetCurrentIntersectPos().y, 12.0f, 1e-3f);
     InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, &ray);
     const TNodeList<IVokInstance*> none(false);
     EXPECT_FALSE(m_menu.CreateObjectMenuFromObjList(none));

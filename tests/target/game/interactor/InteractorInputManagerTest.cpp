@@ -209,6 +209,17 @@ TEST_F(InteractorInputManagerTest, ASessionOpenedWithoutAPlayerControllerWaitsFo
     _pCtrlMan = &m_padMan;
 }
 
+TEST_F(InteractorInputManagerTest, APlayerWithoutASessionOpensAndClosesNothing)
+{
+    for (const int32_t player : {1, -1}) {
+        EXPECT_FALSE(m_sessions.OpenSession(player, &m_tool, 1, Tables::kRayButtons, 0, Tables::kCursorSticks, "Test",
+                                            100))
+            << player;
+        m_sessions.CloseSession(player);
+    }
+    EXPECT_EQ(m_sessions.GetSessionData(0)->GetInteractor(), nullptr);
+}
+
 TEST(InteractorInputNames, KnownCommandsAreNamedAndTheRestUnknown)
 {
     EXPECT_STREQ(Debug_GetNameFromCommand(IIM::EICMD_ACCEPT_1), "InteractorInputManager::EICMD_ACCEPT_1");

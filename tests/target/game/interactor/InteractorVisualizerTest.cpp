@@ -10,6 +10,7 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/SocialModeInteractor.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ERLevel.h"
@@ -249,6 +250,36 @@ TEST_F(InteractorVisualizerTest, TheSocialToolsEntryGoesInAtItsPositionAndDrawsN
     VisualizerRC rc;
     DrawHouseObjects(rc);
     for (const ELights* l : rc.lightSets) EXPECT_NE(l, &Marker().m_lights);
+}
+
+TEST_F(InteractorVisualizerTest, ThePointerToolHoldsTheBeamModelAndDrawsTheMarkerFromThePlayersEntry)
+{
+    InteractorModule::RayInteractor tool;
+    tool.OnCreate();
+    const InteractorResourceSet* const set = Visualizer().GetInteractorResourceSet(&tool);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->m_ModelLoadRequestSet, std::vector<uint32_t>{0x13187659u});
+    EXPECT_TRUE(set->m_ShaderLoadRequestSet.empty());
+    EXPECT_TRUE(set->m_DrawOrderTableDataSet.empty()) << "it draws from the player's default entry";
+
+    Manager().SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, &tool);
+    tool.OnStart(nullptr);
+    SelectPerson(true);
+    tool.GetPos() = EVec3(1.0f, 2.0f, 0.0f);
+    InteractorVisualizer::SetupDrawCallback(&m_house, 0);
+    const EOrderTableData* const entry = m_house.GetRLevel()->m_houseObjectList;
+    ASSERT_EQ(entry, Visualizer().GetDefaultDrawOrderTableData(0));
+    EXPECT_EQ(entry->pvPos, &tool.GetPos());
+    VisualizerRC rc;
+    DrawHouseObjects(rc);
+    bool drawn = false;
+    for (const ELights* l : rc.lightSets) drawn = drawn || l == &Marker().m_lights;
+    EXPECT_TRUE(drawn) << "the marker over the selected person";
+
+    tool.OnStop();
+    Manager().SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, nullptr);
+    tool.OnDestroy();
+    EXPECT_EQ(Visualizer().GetInteractorResourceSet(&tool), nullptr);
 }
 
 TEST(InteractorVisualizerLots, ToolFeedbackHeightsAreIndexedFromLotOne)

@@ -5,6 +5,7 @@
 
 #include "tools/ObjectDataImageWriter.h"
 #include "target/game/simulator/utility/BString2.h"
+#include "target/game/ui/targets/HUDTarget.h"
 
 #include <cstdint>
 #include <string>
@@ -31,4 +32,12 @@ inline std::string NarrowMenuText(const BString2& s)
     std::string out;
     for (uint32_t i = 0; i < s.length(); ++i) out += char(s[i]);
     return out;
+}
+
+// How many times the display was asked to show a built menu.
+inline int32_t MenuShows(const HUDTarget& hud)
+{
+    int32_t n = 0;
+    for (const HUDTarget::MenuCall& call : hud.m_MenuCalls) n += call.kind == HUDTarget::MenuCall::kShowMenu;
+    return n;
 }

@@ -6,6 +6,10 @@
 // is destroyed, so a test can write it as a PNG and check it at named points.
 #include "target/game/interactor/RayPicker.h"
 
+#include "target/game/interactor/RayInteractor.h"
+#include "target/game/level/EIObjectMan.h"
+#include "target/game/ui/targets/CURTarget.h"
+
 #include "common/engine/graphics/TextureUtils.h"
 #include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/resource/ERShader.h"
@@ -86,6 +90,13 @@ EVec3 DemoObjectPlace(int32_t i)
     return EVec3(tileY + 0.5f, tileX + 0.5f, 0.0f);
 }
 
+// A demo object the selected person could use or not, as the test says.
+class Pointable : public IVokInstance {
+public:
+    bool HasInteractions() const override { return m_interactions; }
+    bool m_interactions = false;
+};
+
 class RayPickerPicturesTest : public PersonPictureWorld {
 protected:
     void AddEntries(std::vector<ResourceEntry>& entries) override
@@ -133,7 +144,7 @@ protected:
     {
         std::vector<IVokInstance*> drawables;
         for (int32_t i = 0; i < count; ++i) {
-            auto* const drawable = new IVokInstance;
+            auto* const drawable = new Pointable;
             m_drawables.push_back(drawable);
             drawable->SetModel(demo_objects::kBoxModelIds[i % demo_objects::kKindCount], false, nullptr, nullptr);
             EXPECT_NE(drawable->GetModel(), nullptr) << "object " << i;
@@ -261,6 +272,34 @@ TEST_F(RayPickerPicturesTest, OverlappingObjectsReturnInTheOrderTheScanMeetsThem
     EXPECT_EQ(GreenUnder(near) >> 2, 0) << "the near box in its id, candidate 0";
     EXPECT_EQ(pick.hits, (std::vector<IVokInstance*>{objects[1], objects[21]}));
     EXPECT_FALSE(pick.floor);
+}
+
+TEST_F(RayPickerPicturesTest, ThePointerToolLightsEveryObjectWithInteractionsThatThePickShows)
+{
+    // The overlap above, as the pointer tool sees it: both boxes in the
+    // registry, both with interactions, and a third with none beside them.
+    const std::vector<IVokInstance*> objects = DemoObjects(22);
+    EIObjectMan registry(nullptr);
+    for (const int32_t i : {1, 21, 2}) {
+        static_cast<Pointable*>(objects[size_t(i)])->m_interactions = i != 2;
+        objects[size_t(i)]->SetInstAlpha(1.0f);
+        registry.m_objects.Insert(uint32_t(i), objects[size_t(i)], false);
+    }
+    LookAt(DemoObjectPlace(21));
+    InteractorModule::RayInteractor::ResetStaticsForTest();
+    InteractorModule::RayInteractor tool;
+    tool.AttachCamera(m_cam.get());
+    tool.SetNewArrowPosition((Pointer(BoxCentre(1)) + Pointer(BoxCentre(21))) * 0.5f);
+    for (int32_t call = 0; call < InteractorModule::RayInteractor::kHighlightPeriod; ++call)
+        tool.UpdateObjectHighlights(&registry);
+    const auto lit = [](const IVokInstance* d) { return (d->GetFlags() & IVokInstance::kCursorHighlight) != 0; };
+    EXPECT_EQ(tool.GetFinalObjectsHitByRay(), (std::vector<IVokInstance*>{objects[1], objects[21]}));
+    EXPECT_TRUE(lit(objects[1]));
+    EXPECT_TRUE(lit(objects[21]));
+    EXPECT_FALSE(lit(objects[2]));
+    EXPECT_TRUE(tool.IsObjectHighlighted());
+    EXPECT_EQ(tool.GetBaseCursorState(), kCursorState_Arrow);
+    registry.m_objects.RemoveAll();
 }
 
 // The demo man, standing still on his tile, as his person and drawable.

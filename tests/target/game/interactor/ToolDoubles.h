@@ -7,6 +7,7 @@
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/interactor/RayInteractor.h"
 #include "target/game/simulator/object/Interaction.h"
 
 #include <cstdint>

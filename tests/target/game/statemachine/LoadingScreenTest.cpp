@@ -330,6 +330,32 @@ TEST_F(LoadingScreenDrawTest, OnFourThreeTheBackgroundAndTheFeetSitAtTheirPlaces
     EXPECT_EQ(d.glyphLists, 2u) << "the loading text and its shadow";
 }
 
+// Rectangles are drawn in the unit square: text laid out in pixels would
+// cover the screen many times over with a piece of one glyph.
+TEST_F(LoadingScreenDrawTest, TheTextIsCentredAtItsPlaceInWindowUnits)
+{
+    const int screenW = _pGfx->GetScreenXSize(), screenH = _pGfx->GetScreenYSize();
+    _pGfx->SetScreenSize(640, 480);
+    CLoadingScreen screen(CLoadingScreen::eLoadingScreenMode_to_lot, nullptr);
+    screen.Update(0.0f);
+    TracedRC rc;
+    screen.DrawTopmost(rc.Get(), 1.0f);
+    _pGfx->SetScreenSize(screenW, screenH);
+    const std::vector<TracedCommand> lists = rc.Named("RectList");
+    ASSERT_EQ(lists.size(), 2u) << "the shadow, then the text";
+    const std::vector<std::vector<float>> glyphs = lists[1].AllFloats("r");
+    ASSERT_EQ(glyphs.size(), 7u) << "\"loading\"";
+    const float left = glyphs.front()[0];
+    const float right = glyphs.back()[2];
+    EXPECT_NEAR((left + right) / 2.0f, 0.5f, 0.01f);
+    EXPECT_GT(right - left, 0.0f);
+    EXPECT_LT(right - left, 0.5f);
+    EXPECT_NEAR((glyphs[0][1] + glyphs[0][3]) / 2.0f, 0.85f, 0.02f);
+    const std::vector<float> shadow = lists[0].AllFloats("r").front();
+    EXPECT_GT(shadow[0], left) << "the shadow lies a little right of the text";
+    EXPECT_LT(shadow[0] - left, 0.01f);
+}
+
 TEST_F(LoadingScreenDrawTest, OnAWideScreenTheStepsWidenAndTheRowsShift)
 {
     _pGfx->SetWiiWideScreen(true);

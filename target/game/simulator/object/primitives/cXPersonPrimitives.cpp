@@ -7,6 +7,7 @@
 
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/DirectInteractor.h"
+#include "target/game/probes/LiveRunTrace.h"
 #include "target/game/simulator/machine/TreeZad.h"
 #include "target/game/simulator/objectdata/Behavior.h"
 #include "target/game/simulator/objectdata/TypeTables.h"
@@ -130,6 +131,7 @@ TreeReturnCode cXPerson::executeInterruptOnIdlePrimitve(StackElem* frame, int16_
         return kEngaged;
     }
 
+    TraceActionStart(GetID(), stackObject->GetID(), head.GetTreeID());
     if (!head.GetContinuation() && !wasVisible && fTreeQueue.IsVisibleAction(head)) fTreeQueue.UpdateAction(0);
     m_bActionExecuting = true;
     UpdateCurrentAction();

@@ -143,6 +143,9 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     InteractorModule::InteractorManager* const tools = InteractorModule::InteractorManager::GetSingleton();
     RecordingTool<> tool;
     tools->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &tool);
+    // Making the player's tools sets the pointer's cursor up: only the
+    // dialog's own calls count here.
+    Calls();
     RecordingDialog d(u"Save now", 2);
     d.SpawnDialog();
     InteractorModule::InteractorManager::ResetForTest();

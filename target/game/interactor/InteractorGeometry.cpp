@@ -3,6 +3,11 @@
 #include "common/base/core/MathUtil.h"
 #include "common/base/core/Numeric.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/base/core/EBound.h"
+#include "common/base/core/EMat4.h"
+#include "common/engine/graphics/EAnimController.h"
+#include "target/game/animation/EVok.h"
+#include "target/game/level/IVokInstance.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/CameraManager.h"
@@ -363,6 +368,24 @@ void IncrementSellCountForPattern(int32_t pattern, std::vector<PatternSellCount>
         }
     }
     counts.push_back({pattern, 1});
+}
+
+bool PersonTestBox(IVokInstance& person, EBound3& box)
+{
+    if (const EVok* const vok = dynamic_cast<const EVok*>(&person))
+        if (!vok->GetIsModelLoaded() || vok->GetIsChangingOutfit()) return false;
+    constexpr int32_t kBoxNode = 3;
+    EVec3 centre(0.0f);
+    const EAnimController* const controller = person.GetAnimController();
+    if (controller->GetNodeCount() > kBoxNode) {
+        EMat4 node;
+        controller->CalcNodeOrient(kBoxNode, node);
+        centre = EVec3(node[3][0], node[3][1], node[3][2]);
+    } else {
+        person.GetPos(centre);
+    }
+    box = EBound3(centre - EVec3(0.5f), centre + EVec3(0.5f));
+    return true;
 }
 
 }  // namespace InteractorModule

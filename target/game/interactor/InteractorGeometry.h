@@ -14,6 +14,8 @@
 #include <vector>
 
 class EVoksCam;
+class IVokInstance;
+struct EBound3;
 
 namespace InteractorModule {
 
@@ -68,5 +70,10 @@ bool SetCameraFilter(int32_t player);
 bool ClearCameraFilter(int32_t player);
 
 void IncrementSellCountForPattern(int32_t pattern, std::vector<PatternSellCount>& counts);
+
+// The pointer's test box of a person: the cube of side 1 on animation node 3
+// (the drawable's position when the skeleton is shorter); false while the
+// person's model is not loaded or an outfit change is under way.
+bool PersonTestBox(IVokInstance& person, EBound3& box);
 
 }  // namespace InteractorModule

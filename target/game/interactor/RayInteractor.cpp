@@ -45,8 +45,6 @@ namespace {
 
 // The person's motive that holds the sleep state.
 constexpr int32_t kSleepStateMotive = 11;
-// The animation node a person's test box is centred on.
-constexpr int32_t kPersonBoxNode = 3;
 constexpr float kLotRayStart = 1000.0f;
 
 H2DTarget* Hub()
@@ -352,18 +350,7 @@ void RayInteractor::UpdateObjectHighlights(EIObjectMan* objects)
 bool RayInteractor::CandidateBox(IVokInstance* drawable, EBound3& box) const
 {
     if (drawable->GetIsPerson()) {
-        if (const EVok* const person = dynamic_cast<const EVok*>(drawable))
-            if (!person->GetIsModelLoaded() || person->GetIsChangingOutfit()) return false;
-        EVec3 centre(0.0f);
-        const EAnimController* const controller = drawable->GetAnimController();
-        if (controller->GetNodeCount() > kPersonBoxNode) {
-            EMat4 node;
-            controller->CalcNodeOrient(kPersonBoxNode, node);
-            centre = Row(node, 3);
-        } else {
-            drawable->GetPos(centre);
-        }
-        box = EBound3(centre - EVec3(0.5f), centre + EVec3(0.5f));
+        if (!PersonTestBox(*drawable, box)) return false;
     } else {
         box = *drawable->GetBounds();
     }

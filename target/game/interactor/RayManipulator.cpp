@@ -8,6 +8,7 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/interactor/InteractorGeometry.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/level/EHouse.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr uint32_t kPickEvery = 5;
 constexpr float kGroundReach = 1000.0f;
 constexpr float kMinPickRadius = 1.0f;
-constexpr int32_t kPersonBoxNode = 3;
-constexpr float kPersonBoxHalf = 0.5f;
 // The object data word that keeps an object out of the player's reach.
 constexpr int32_t kHiddenField = 34;
 
@@ -219,17 +218,7 @@ bool RayManipulator::VokInstanceHitAABB(const EVec3& dir, const EVec3& origin, I
 {
     EBound3 box;
     if (inst->GetIsPerson()) {
-        const auto* const person = dynamic_cast<const cXPerson*>(inst->GetXOb());
-        if (!person || !person->IsModelLoaded() || person->IsChangingOutfit()) return false;
-        EVec3 centre;
-        inst->GetPos(centre);
-        EAnimController* const ac = inst->GetAnimController();
-        if (ac->GetNodeCount() > kPersonBoxNode) {
-            EMat4 node;
-            ac->CalcNodeOrient(kPersonBoxNode, node);
-            centre = RowOf(node, 3);
-        }
-        box = EBound3(centre - EVec3(kPersonBoxHalf), centre + EVec3(kPersonBoxHalf));
+        if (!PersonTestBox(*inst, box)) return false;
     } else {
         box = *inst->GetBounds();
         EHouse* const house = EGlobal::GetHouse();

@@ -81,7 +81,7 @@ set(expected
   "Demo:   85 device textures"
   "Demo: \"animations\" 33 of 33 referenced"
   "Demo:   1355 animated nodes"
-  "Demo: \"models\" 43 of 43 referenced"
+  "Demo: \"models\" 45 of 45 referenced"
   "Demo:   3 model dummies and cameras"
   "Demo: \"samples\" 82 of 82 referenced"
   "Demo: \"characters\" 6 of 6 referenced"

@@ -53,6 +53,19 @@ void Interactor::OnCommandReleased(InteractorCommand command)
     }
 }
 
+float* Interactor::StickCommandValue(InteractorCommand command)
+{
+    switch (command) {
+        case IIM::EICMD_CURSOR_TRANSLATE_X: return &m_StickInputValueRead[0].x;
+        case IIM::EICMD_CURSOR_TRANSLATE_Y: return &m_StickInputValueRead[0].y;
+        case IIM::EICMD_CAMERA_TRANSLATE_X: return &m_StickInputValueRead[1].x;
+        case IIM::EICMD_CAMERA_TRANSLATE_Y: return &m_StickInputValueRead[1].y;
+        case IIM::EICMD_TRACK_CONTROLLER_CURSOR_X: return &m_ControllerCursorPosition.x;
+        case IIM::EICMD_TRACK_CONTROLLER_CURSOR_Y: return &m_ControllerCursorPosition.y;
+        default: return nullptr;
+    }
+}
+
 void Interactor::OnCommandUpdate(InteractorCommand command, float value)
 {
     switch (command) {

@@ -151,6 +151,10 @@ protected:
     // A stick counts as centred while both its axes stay inside the camera's
     // off-threshold; recomputed each frame.
     void UpdateStickCentering();
+    // Where the pointing tools keep a stick or pointer axis's command value:
+    // the cursor stick, the camera stick, the tracked pointer; null for any
+    // other command.
+    float* StickCommandValue(InteractorCommand command);
 
     int32_t m_playerId = 0;
     EVoksCam* m_pCamera = nullptr;

@@ -128,22 +128,9 @@ void ObjectManipulator::OnStop()
         if (CURTarget* const cursor = Cursor()) cursor->DelVisibilityRef(m_CURRefID, "ObjectManipulator::OnStop");
 }
 
-float* ObjectManipulator::StoredCommandValue(InteractorCommand command)
-{
-    switch (command) {
-        case IIM::EICMD_CURSOR_TRANSLATE_X: return &m_StickInputValueRead[0].x;
-        case IIM::EICMD_CURSOR_TRANSLATE_Y: return &m_StickInputValueRead[0].y;
-        case IIM::EICMD_CAMERA_TRANSLATE_X: return &m_StickInputValueRead[1].x;
-        case IIM::EICMD_CAMERA_TRANSLATE_Y: return &m_StickInputValueRead[1].y;
-        case IIM::EICMD_TRACK_CONTROLLER_CURSOR_X: return &m_ControllerCursorPosition.x;
-        case IIM::EICMD_TRACK_CONTROLLER_CURSOR_Y: return &m_ControllerCursorPosition.y;
-        default: return nullptr;
-    }
-}
-
 void ObjectManipulator::OnCommandUpdate(InteractorCommand command, float value)
 {
-    float* const stored = StoredCommandValue(command);
+    float* const stored = StickCommandValue(command);
     if (!stored) return;
     *stored = value;
     // The camera stick pans; only the cursor's own input moves the object.
@@ -152,7 +139,7 @@ void ObjectManipulator::OnCommandUpdate(InteractorCommand command, float value)
 
 void ObjectManipulator::OnCommandReleased(InteractorCommand command)
 {
-    if (float* const stored = StoredCommandValue(command)) *stored = 0.0f;
+    if (float* const stored = StickCommandValue(command)) *stored = 0.0f;
 }
 
 void ObjectManipulator::Update(float dt)

@@ -64,8 +64,6 @@ protected:
     void ClampHeldObjectToLot();
     // Moves the object in hand to the cursor's tile when that changed.
     void FollowCursorWithObject(bool moveRequested);
-    // Where the command's value is kept; null for other commands.
-    float* StoredCommandValue(InteractorCommand command);
 
     const char* m_szControllerFilterDebugName = "ObjectManipulator";
     PlacementObject m_PlacementObject;

@@ -695,28 +695,7 @@ void RayInteractor::OnCommandReleased(InteractorCommand command)
 
 void RayInteractor::OnCommandUpdate(InteractorCommand command, float value)
 {
-    switch (command) {
-    case IIM::EICMD_CURSOR_TRANSLATE_X:
-        m_StickInputValueRead[0].x = value;
-        break;
-    case IIM::EICMD_CURSOR_TRANSLATE_Y:
-        m_StickInputValueRead[0].y = value;
-        break;
-    case IIM::EICMD_CAMERA_TRANSLATE_X:
-        m_StickInputValueRead[1].x = value;
-        break;
-    case IIM::EICMD_CAMERA_TRANSLATE_Y:
-        m_StickInputValueRead[1].y = value;
-        break;
-    case IIM::EICMD_TRACK_CONTROLLER_CURSOR_X:
-        m_ControllerCursorPosition.x = value;
-        break;
-    case IIM::EICMD_TRACK_CONTROLLER_CURSOR_Y:
-        m_ControllerCursorPosition.y = value;
-        break;
-    default:
-        break;
-    }
+    if (float* const stored = StickCommandValue(command)) *stored = value;
 }
 
 }  // namespace InteractorModule

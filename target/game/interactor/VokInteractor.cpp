@@ -480,56 +480,18 @@ void VokInteractor::OnCommandReleased(InteractorCommand command)
         if (m_state == WAITING_FOR_MENU) m_state = FREE_MOVE;
         ResetSnapTimer();
         break;
-    case IIM::EICMD_CURSOR_TRANSLATE_X:
-        m_StickInputValueRead[0].x = 0.0f;
-        break;
-    case IIM::EICMD_CURSOR_TRANSLATE_Y:
-        m_StickInputValueRead[0].y = 0.0f;
-        break;
-    case IIM::EICMD_CAMERA_TRANSLATE_X:
-        m_StickInputValueRead[1].x = 0.0f;
-        break;
-    case IIM::EICMD_CAMERA_TRANSLATE_Y:
-        m_StickInputValueRead[1].y = 0.0f;
-        break;
-    case IIM::EICMD_TRACK_CONTROLLER_CURSOR_X:
-        m_ControllerCursorPosition.x = 0.0f;
-        break;
-    case IIM::EICMD_TRACK_CONTROLLER_CURSOR_Y:
-        m_ControllerCursorPosition.y = 0.0f;
-        break;
     case IIM::EICMD_SWITCH_VOK_PREV:
         if (m_vokSwitcherMode && vok_cursor::SwitcherHub()) CloseSwitcher();
         break;
     default:
+        if (float* const stored = StickCommandValue(command)) *stored = 0.0f;
         break;
     }
 }
 
 void VokInteractor::OnCommandUpdate(InteractorCommand command, float value)
 {
-    switch (command) {
-    case IIM::EICMD_CURSOR_TRANSLATE_X:
-        m_StickInputValueRead[0].x = value;
-        break;
-    case IIM::EICMD_CURSOR_TRANSLATE_Y:
-        m_StickInputValueRead[0].y = value;
-        break;
-    case IIM::EICMD_CAMERA_TRANSLATE_X:
-        m_StickInputValueRead[1].x = value;
-        break;
-    case IIM::EICMD_CAMERA_TRANSLATE_Y:
-        m_StickInputValueRead[1].y = value;
-        break;
-    case IIM::EICMD_TRACK_CONTROLLER_CURSOR_X:
-        m_ControllerCursorPosition.x = value;
-        break;
-    case IIM::EICMD_TRACK_CONTROLLER_CURSOR_Y:
-        m_ControllerCursorPosition.y = value;
-        break;
-    default:
-        break;
-    }
+    if (float* const stored = StickCommandValue(command)) *stored = value;
 }
 
 }  // namespace InteractorModule

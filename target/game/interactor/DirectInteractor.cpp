@@ -17,6 +17,7 @@
 #include "target/game/interactor/InteractorSessionTables.h"
 #include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/interactor/InteractorUtils.h"
+#include "target/game/interactor/ToolHub.h"
 #include "target/game/level/CollisionMap.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/IVokInstance.h"
@@ -60,24 +61,6 @@ constexpr IIM::ButtonSemantic kDirectButtons[] = {
     {ECTRL_CMD_CHANGE_CONTROL_MODE, IIM::EICMD_CHANGE_CONTROL_MODE},
 };
 
-H2DTarget* Hub()
-{
-    return H2DTarget::GetInstance();
-}
-
-// The hub when it has its household switcher screen.
-H2DTarget* SwitcherHub()
-{
-    H2DTarget* const hub = Hub();
-    return hub && hub->m_pSWSTarget ? hub : nullptr;
-}
-
-ActionMenu* HubMenu()
-{
-    H2DTarget* const hub = Hub();
-    return hub ? hub->m_pActionMenu : nullptr;
-}
-
 bool HubMenuUp()
 {
     const ActionMenu* const menu = HubMenu();
@@ -110,11 +93,6 @@ bool SimulatorPaused()
 {
     const cSimulator* const sim = GetSimulator();
     return !sim || sim->GetSpeedMultiplier() == 0.0f;
-}
-
-bool PetsSelectable()
-{
-    return GetULMGlobals()->Cheats.m_enablePlayerSelectablePets;
 }
 
 // The selected person cannot be driven: a pet while pets are not selectable.

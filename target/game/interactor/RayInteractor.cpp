@@ -17,6 +17,7 @@
 #include "target/game/interactor/InteractorSessionTables.h"
 #include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/interactor/InteractorUtils.h"
+#include "target/game/interactor/ToolHub.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/EIWallPart.h"
@@ -46,22 +47,6 @@ namespace {
 // The person's motive that holds the sleep state.
 constexpr int32_t kSleepStateMotive = 11;
 constexpr float kLotRayStart = 1000.0f;
-
-H2DTarget* Hub()
-{
-    return H2DTarget::GetInstance();
-}
-
-ActionMenu* HubMenu()
-{
-    H2DTarget* const hub = Hub();
-    return hub ? hub->m_pActionMenu : nullptr;
-}
-
-bool PetsSelectable()
-{
-    return GetULMGlobals()->Cheats.m_enablePlayerSelectablePets;
-}
 
 IVokInstance* DrawableOf(cXObject* obj)
 {

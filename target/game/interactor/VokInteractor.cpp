@@ -14,6 +14,7 @@
 #include "target/game/interactor/InteractorSessionTables.h"
 #include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/interactor/InteractorUtils.h"
+#include "target/game/interactor/ToolHub.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/IVokInstance.h"
@@ -36,18 +37,6 @@ using IIM = InteractorInputManager;
 // Named, not anonymous: the library compiles its sources in batches, and the
 // other tools keep helpers of the same names.
 namespace vok_cursor {
-
-// The hub when it has its household switcher screen.
-H2DTarget* SwitcherHub()
-{
-    H2DTarget* const hub = H2DTarget::GetInstance();
-    return hub && hub->m_pSWSTarget ? hub : nullptr;
-}
-
-bool PetsSelectable()
-{
-    return GetULMGlobals()->Cheats.m_enablePlayerSelectablePets;
-}
 
 // The commands a person in social mode does not take.
 bool BlockedInSocialMode(IIM::InteractorCommand command)
@@ -337,7 +326,7 @@ void VokInteractor::Update(float dt)
 
 void VokInteractor::UpdateSwitcher()
 {
-    H2DTarget* const hub = vok_cursor::SwitcherHub();
+    H2DTarget* const hub = SwitcherHub();
     if (!m_vokSwitcherMode || !hub) return;
     cXPerson* const chosen = hub->GetVokSwitcherPlayer();
     if (chosen && chosen != EGlobal::GetSelectedPerson()) {
@@ -355,7 +344,7 @@ void VokInteractor::CloseSwitcher()
 {
     m_vokSwitcherMode = false;
     m_vokSwitcherCountDown = 0;
-    if (H2DTarget* const hub = vok_cursor::SwitcherHub()) hub->DeactivateVokSwitcher();
+    if (H2DTarget* const hub = SwitcherHub()) hub->DeactivateVokSwitcher();
 }
 
 // ---------------------------------------------------------------- highlights and the menu
@@ -426,7 +415,7 @@ void VokInteractor::OnCommandPressed(InteractorCommand command, float)
     if (person->IsInSocialMode() && vok_cursor::BlockedInSocialMode(command)) return;
     switch (command) {
     case IIM::EICMD_ACCEPT_1:
-        if (!person->IsPet() || vok_cursor::PetsSelectable()) m_bAction = true;
+        if (!person->IsPet() || PetsSelectable()) m_bAction = true;
         break;
     case IIM::EICMD_CHANGE_CONTROL_MODE: {
         const H2DTarget* const hub = H2DTarget::GetInstance();
@@ -445,7 +434,7 @@ void VokInteractor::OnCommandPressed(InteractorCommand command, float)
             if (!director->CanCancel()) break;
             director->ReleaseCurrentCamera();
         }
-        H2DTarget* const hub = vok_cursor::SwitcherHub();
+        H2DTarget* const hub = SwitcherHub();
         if (hub && !GetGameData()->m_VokSwitcherLockout && !m_vokSwitcherMode) {
             m_bSetupCutToVokWasRequested = true;
             m_vokSwitcherMode = true;
@@ -465,7 +454,7 @@ void VokInteractor::OnCommandRepeated(InteractorCommand command, float)
     if (person && !person->IsPet() && person->IsInSocialMode() && vok_cursor::BlockedInSocialMode(command)) return;
     if (command != IIM::EICMD_SWITCH_VOK_PREV || m_vokSwitcherCountDown >= kSwitcherRepeatFrames) return;
     m_vokSwitcherCountDown = kSwitcherRepeatFrames;
-    H2DTarget* const hub = vok_cursor::SwitcherHub();
+    H2DTarget* const hub = SwitcherHub();
     if (!m_vokSwitcherMode && person && hub) {
         m_vokSwitcherMode = true;
         hub->ActivateVokSwitcher();
@@ -481,7 +470,7 @@ void VokInteractor::OnCommandReleased(InteractorCommand command)
         ResetSnapTimer();
         break;
     case IIM::EICMD_SWITCH_VOK_PREV:
-        if (m_vokSwitcherMode && vok_cursor::SwitcherHub()) CloseSwitcher();
+        if (m_vokSwitcherMode && SwitcherHub()) CloseSwitcher();
         break;
     default:
         if (float* const stored = StickCommandValue(command)) *stored = 0.0f;

@@ -47,6 +47,13 @@ public:
     using FloorPainter::SetFloorTile;
     void Over(int32_t x, int32_t y) { SnapToPos(EVec3(float(y) + 0.5f, float(x) + 0.5f, 0.0f)); }
     void Press(IIM::InteractorCommand command) { OnCommandPressed(command, 0.0f); }
+    // The build view keeps the cursor where the test put it through an update.
+    void UpdateInBuildView(int32_t x, int32_t y)
+    {
+        m_blueprintMode = m_lastBlueprintMode = 1;
+        GetPos() = EVec3(float(y) + 0.5f, float(x) + 0.5f, 0.0f);
+        Update(0.02f);
+    }
     // Anchor at one tile, apply at the other.
     void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     {
@@ -77,6 +84,7 @@ protected:
     void TearDown() override
     {
         m_tool.OnDestroy();
+        InteractorModule::BlueprintInteractor::ResetStaticsForTest();
         GetULMGlobals()->Cheats.m_cheatEnableFreeItems = false;
         ReleaseWallSet(m_tiles);
         UIAUDIO::Instance()->ResetForTest();
@@ -345,6 +353,47 @@ TEST_F(FloorPainterTest, FloorsOutsideTheSetAreNotCounted)
     EXPECT_EQ(counters[200], 0);
     EXPECT_EQ(counters[kDummyFloor], 0);
     EXPECT_EQ(counters[1], 1);
+}
+
+TEST_F(FloorPainterTest, EachUpdateReportsWhatTheSelectionWouldChange)
+{
+    Fill(3, 3, 3, 4, 1);
+    World().SetFloor(At(4, 3), 2);
+    World().SetFloor(At(4, 4), kHiddenFloor);
+    struct Case {
+        bool place;
+        int32_t floor, tiles;
+        std::vector<std::pair<int32_t, int32_t>> stock;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {false, 0, 3, {{1, 2}, {2, 1}}, false},  // taking up: catalogue floors by type
+        {true, 1, 2, {}, false},                 // laying 1: the tiles not yet of it
+        {true, 2, 3, {}, false},
+    };
+    for (const Case& c : cases) {
+        Start(c.floor, c.place);
+        m_tool.Over(3, 3);
+        m_tool.Press(IIM::EICMD_ACCEPT_1);
+        s_floorNotices.clear();
+        m_tool.UpdateInBuildView(4, 4);
+        ASSERT_FALSE(s_floorNotices.empty()) << c.floor;
+        const FloorNotice& n = s_floorNotices.back();
+        EXPECT_EQ(n.state, InteractorModule::Interactor::CNS_EVENT_AVAILABLE_BUILD_ITEM_COUNT_CHANGED);
+        EXPECT_EQ(n.tiles, c.tiles) << c.floor;
+        std::vector<std::pair<int32_t, int32_t>> stock;
+        for (const InvStock& e : n.stock) stock.emplace_back(e.guid, e.count);
+        EXPECT_EQ(stock, c.stock) << c.floor;
+        EXPECT_EQ(m_tool.IsInInvalidState(), c.invalid) << c.floor;
+        m_tool.Press(IIM::EICMD_CANCEL);
+    }
+    // Laying over a rectangle already of the floor: nothing to do.
+    Start(1);
+    m_tool.Over(3, 3);
+    m_tool.Press(IIM::EICMD_ACCEPT_1);
+    m_tool.UpdateInBuildView(3, 4);
+    EXPECT_TRUE(m_tool.IsInInvalidState());
+    EXPECT_EQ(s_floorNotices.back().tiles, 0);
 }
 
 TEST_F(FloorPainterTest, CancelAndExitRespectTheAnchor)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class Room;
+class cFixedWorld;
 
 namespace InteractorModule {
 
@@ -119,6 +120,8 @@ protected:
     int32_t PaintRoom(int32_t* counters);
     bool RemoveFloor(int32_t* counters);
     bool RemoveRoom(int32_t* counters);
+    // Keeps a removal the floor table can hold and prices it.
+    bool CommitRemoval(cFixedWorld& world, const int32_t* counters);
     bool SetFloorTile(const CTilePt& tile, FloorPattern floor, int32_t* counters);
     bool SetFloorTile(const CTilePt& tile, FloorPattern floor, const Room& room, int32_t* counters);
     bool RemoveFloorTile(const CTilePt& tile, int32_t* counters);

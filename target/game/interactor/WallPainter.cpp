@@ -119,19 +119,25 @@ WallPainter::~WallPainter()
 void WallPainter::OnCreate()
 {
     if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
-        visualizer->CreateResourceSet(*this);
+        visualizer->CreateResources(*this);
     m_extents = EVec2(0.5f, 3.0f);
 }
 
 void WallPainter::OnDestroy()
 {
     if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
-        visualizer->DestroyResourceSet(*this);
+        visualizer->DestroyResources(*this);
 }
 
-void WallPainter::PreDraw(InteractorVisualizer&) {}
+void WallPainter::PreDraw(InteractorVisualizer& visualizer)
+{
+    visualizer.PreDraw(*this);
+}
 
-void WallPainter::Draw(InteractorVisualizer&) {}
+void WallPainter::Draw(InteractorVisualizer& visualizer)
+{
+    visualizer.Draw(*this);
+}
 
 uint32_t WallPainter::GetShaderID() const { return m_paperTileType ? m_paperTileType.shaderID() : 0u; }
 

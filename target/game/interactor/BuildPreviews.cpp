@@ -72,6 +72,26 @@ void FlatRect(ERC& rc, float x0, float y0, float x1, float y1, float z, float w,
     rc.TriStrip(quad, 4);
 }
 
+// The arrays of an upright strip, from the render context so they live as
+// long as its list; the normals all face along y. Null when it has no room.
+struct PackedStrip {
+    float* positions = nullptr;
+    float* texcoords = nullptr;
+    int8_t* normals = nullptr;
+};
+PackedStrip AllocStrip(ERC& rc, int32_t count)
+{
+    PackedStrip strip{static_cast<float*>(rc.Alloc(int32_t(sizeof(float)) * 4 * count, 32)),
+                      static_cast<float*>(rc.Alloc(int32_t(sizeof(float)) * 2 * count, 32)),
+                      static_cast<int8_t*>(rc.Alloc(4 * count, 32))};
+    if (!strip.positions || !strip.texcoords || !strip.normals) return {};
+    for (int32_t i = 0; i < count; ++i) {
+        const int8_t normal[4] = {0, 127, 0, 127};
+        std::copy(normal, normal + 4, strip.normals + 4 * i);
+    }
+    return strip;
+}
+
 EVec2 HouseOffset()
 {
     const EHouse* const house = EGlobal::GetHouse();
@@ -203,50 +223,46 @@ void InteractorVisualizer::DrawBPWallCaps(ERC* rc, Interactor& tool)
     }
 }
 
-void InteractorVisualizer::DrawWallCapQuad(ERShader* shader, const EVec2& a, const EVec2& b, const EVec2& offset,
-                                           float height)
+ERC* InteractorVisualizer::BeginFlatShaded(ERShader* shader)
 {
     ERC* const rc = s_pERC;
-    if (!shader || !rc) return;
+    if (!shader || !rc) return nullptr;
     shader->Select(rc, 0);
     rc->ZTest(true, 2, 1, 0);
     SetDefaultLights();
     rc->EnableGeometryModes(8);
     rc->ModelMatrixId();
-    auto* const positions = static_cast<float*>(rc->Alloc(int32_t(sizeof(float) * 16), 32));
-    auto* const texcoords = static_cast<float*>(rc->Alloc(int32_t(sizeof(float) * 8), 32));
-    auto* const normals = static_cast<int8_t*>(rc->Alloc(16, 32));
-    if (!positions || !texcoords || !normals) return;
+    return rc;
+}
+
+void InteractorVisualizer::DrawWallCapQuad(ERShader* shader, const EVec2& a, const EVec2& b, const EVec2& offset,
+                                           float height)
+{
+    ERC* const rc = BeginFlatShaded(shader);
+    const PackedStrip strip = rc ? AllocStrip(*rc, 4) : PackedStrip{};
+    if (!strip.positions) return;
     const EVec2 corners[4] = {a + offset, b + offset, a - offset, b - offset};
     const float uv[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
     for (int32_t i = 0; i < 4; ++i) {
         const float p[4] = {corners[i].x, corners[i].y, height, 0.0f};
-        std::copy(p, p + 4, positions + 4 * i);
-        texcoords[2 * i] = uv[i][0];
-        texcoords[2 * i + 1] = uv[i][1];
-        const int8_t nrm[4] = {0, 127, 0, 127};
-        std::copy(nrm, nrm + 4, normals + 4 * i);
+        std::copy(p, p + 4, strip.positions + 4 * i);
+        std::copy(uv[i], uv[i] + 2, strip.texcoords + 2 * i);
     }
-    rc->TriStripRef(4, positions, texcoords, nullptr, normals, nullptr, nullptr, false);
+    rc->TriStripRef(4, strip.positions, strip.texcoords, nullptr, strip.normals, nullptr, nullptr, false);
 }
 
 void InteractorVisualizer::DrawVerticalRect(ERShader* shader, const EVec2& a, const EVec2& b, float height,
                                             int32_t texGen, float texScale)
 {
-    ERC* const rc = s_pERC;
-    if (!shader || !rc) return;
-    shader->Select(rc, 0);
-    rc->ZTest(true, 2, 1, 0);
-    SetDefaultLights();
-    rc->EnableGeometryModes(8);
-    rc->ModelMatrixId();
+    ERC* const rc = BeginFlatShaded(shader);
+    if (!rc) return;
     const int32_t n = std::max(int32_t(std::fabs(b.x - a.x) + 0.5f), int32_t(std::fabs(b.y - a.y) + 0.5f));
     if (n <= 0) return;
     const int32_t count = 2 * (n + 1);
-    auto* const positions = static_cast<float*>(rc->Alloc(int32_t(sizeof(float)) * 4 * count, 32));
-    auto* const texcoords = static_cast<float*>(rc->Alloc(int32_t(sizeof(float)) * 2 * count, 32));
-    auto* const normals = static_cast<int8_t*>(rc->Alloc(4 * count, 32));
-    if (!positions || !texcoords || !normals) return;
+    const PackedStrip strip = AllocStrip(*rc, count);
+    if (!strip.positions) return;
+    float* const positions = strip.positions;
+    float* const texcoords = strip.texcoords;
     const EVec2 step = (b - a) / float(n);
     // The integer half of -n, rounded toward zero, centres the texture's
     // run along the band.
@@ -267,10 +283,8 @@ void InteractorVisualizer::DrawVerticalRect(ERShader* shader, const EVec2& a, co
         } else {
             std::fill(uv, uv + 4, 0.5f);
         }
-        const int8_t nrm[8] = {0, 127, 0, 127, 0, 127, 0, 127};
-        std::copy(nrm, nrm + 8, normals + 8 * k);
     }
-    rc->TriStripRef(count, positions, texcoords, nullptr, normals, nullptr, nullptr, false);
+    rc->TriStripRef(count, positions, texcoords, nullptr, strip.normals, nullptr, nullptr, false);
 }
 
 void InteractorVisualizer::DrawFloorRectPreview(ERC* rc, const EVec3& anchor, const EVec3& cursor)

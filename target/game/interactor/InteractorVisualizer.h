@@ -208,6 +208,10 @@ private:
     void PreDrawOwnEntry(Interactor& tool);
     // The tool's set gets its own entry, sorted by sortMode at pos.
     static void AddOwnEntry(InteractorResourceSet& set, const Interactor& tool, int32_t sortMode, const EVec3* pos);
+    // The upright bands' and caps' state: the shader, a depth test that
+    // writes, flat white light and no model matrix. Null without a shader
+    // or a draw under way.
+    ERC* BeginFlatShaded(ERShader* shader);
     // Ambient light of one colour alone.
     void SetFlatLights(const EVec3& colour);
     // The marker over the selected person, shared by the person-steering

@@ -422,14 +422,16 @@ void InteractorVisualizer::Draw(WallPainter& tool)
         DrawWallpaperRoomPreview(tool);
         DrawResource(tool, kPaperCursorModelId, valid ? green : red, &m);
     } else if (tool.IsAnchored()) {
-        const bool moved = !(cursor == tool.GetAnchorPos());
+        // On the ground: the cursor may stand at the grid's height over the
+        // anchor's corner.
+        const EVec3& from = tool.GetAnchorPos();
+        const bool moved = cursor.x != from.x || cursor.y != from.y;
         if (moved)
             m.PreRotateZ(std::atan2(cursor.y - anchor.y, cursor.x - anchor.x) + tool.GetCursorRotationAdjustment());
         if (valid) {
             if (moved) DrawWallpaperPreviewOnAffectedWalls(tool);
             DrawResource(tool, kPaperEndModelId, green, &m);
         } else if (moved) {
-            const EVec3& from = tool.GetAnchorPos();
             DrawVerticalRect(ToolShader(*this, tool, kInvalidOutlineShaderId), EVec2(from.x, from.y),
                              EVec2(cursor.x, cursor.y), tool.GetPaperToolHeight(), 0, 0.0f);
             DrawResource(tool, kPaperEndModelId, red, &m);

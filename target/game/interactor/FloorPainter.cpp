@@ -314,6 +314,15 @@ void FloorPainter::OnCommandReleased(InteractorCommand command)
         StockList().clear();
         return;
     }
+    // A pad step holds the cursor stick until its button comes up.
+    EVec2& stick = m_StickInputValueRead[0];
+    switch (command) {
+        case IIM::EICMD_CURSOR_NAV_UP:
+        case IIM::EICMD_CURSOR_NAV_DOWN: stick.y = 0.0f; return;
+        case IIM::EICMD_CURSOR_NAV_LEFT:
+        case IIM::EICMD_CURSOR_NAV_RIGHT: stick.x = 0.0f; return;
+        default: break;
+    }
     if (float* const stored = StickCommandValue(command)) *stored = 0.0f;
 }
 

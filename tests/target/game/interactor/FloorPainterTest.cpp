@@ -3,6 +3,7 @@
 // funds, and the screen's notifications and the UI sounds recorded.
 #include "target/game/interactor/FloorPainter.h"
 
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"

@@ -113,7 +113,7 @@ FloorPainter::~FloorPainter()
 int32_t FloorPainter::CalculateAvailableItemCount(int32_t price)
 {
     if (GetULMGlobals()->Cheats.m_cheatEnableFreeItems || price == 0) return INT_MAX;
-    return GetSimulatorFunds() / price;
+    return SafeDiv(GetSimulatorFunds(), price);
 }
 
 void FloorPainter::OnCreate()
@@ -320,6 +320,15 @@ void FloorPainter::OnCommandReleased(InteractorCommand command)
         StockList().clear();
         return;
     }
+    // A pad step holds the cursor stick until its button comes up.
+    EVec2& stick = m_StickInputValueRead[0];
+    switch (command) {
+        case IIM::EICMD_CURSOR_NAV_UP:
+        case IIM::EICMD_CURSOR_NAV_DOWN: stick.y = 0.0f; return;
+        case IIM::EICMD_CURSOR_NAV_LEFT:
+        case IIM::EICMD_CURSOR_NAV_RIGHT: stick.x = 0.0f; return;
+        default: break;
+    }
     if (float* const stored = StickCommandValue(command)) *stored = 0.0f;
 }
 
@@ -479,6 +488,27 @@ bool FloorPainter::IsValidFloorPlacement(const CTilePt& tile, FloorPattern floor
     return true;
 }
 
+namespace {
+
+// Lays the floor on the given halves of a split tile, counting each half
+// that changes like a tile; the tile's own floor becomes the split marker.
+bool LayOnHalves(cFixedWorld& world, const CTilePt& tile, TileWalls& walls, const DiagonalSideSelector* sides,
+                 int32_t count, FloorPattern floor, int32_t* counters, int32_t size)
+{
+    bool changed = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t previous = walls.SetFloorValue(floor, sides[i]);
+        if (previous == floor) continue;
+        changed = true;
+        CountFloor(previous, counters, size);
+    }
+    world.SetWall(tile, walls);
+    world.SetFloor(tile, kDummyFloor);
+    return changed;
+}
+
+}  // namespace
+
 bool FloorPainter::SetFloorTile(const CTilePt& tile, FloorPattern floor, int32_t* counters)
 {
     if (!IsValidFloorPlacement(tile, floor)) return false;
@@ -491,18 +521,9 @@ bool FloorPainter::SetFloorTile(const CTilePt& tile, FloorPattern floor, int32_t
         CountFloor(previous, counters, size);
         return true;
     }
-    DiagonalSideSelector first = kNotSpecified, second = kNotSpecified;
-    FloorDiagonalHalves(walls, first, second);
-    bool changed = false;
-    for (const DiagonalSideSelector side : {first, second}) {
-        const int32_t previous = walls.SetFloorValue(floor, side);
-        if (previous == floor) continue;
-        changed = true;
-        CountFloor(previous, counters, size);
-    }
-    world->SetWall(tile, walls);
-    world->SetFloor(tile, kDummyFloor);
-    return changed;
+    DiagonalSideSelector halves[2] = {kNotSpecified, kNotSpecified};
+    FloorDiagonalHalves(walls, halves[0], halves[1]);
+    return LayOnHalves(*world, tile, walls, halves, 2, floor, counters, size);
 }
 
 void FloorPainter::CheckDiagForRoomContainment(const Room& room, const CTilePt& tile, const TileWalls& walls,
@@ -526,19 +547,12 @@ bool FloorPainter::SetFloorTile(const CTilePt& tile, FloorPattern floor, const R
     CheckDiagForRoomContainment(room, tile, walls, a, b);
     DiagonalSideSelector sides[2] = {b, a};
     int32_t count = 2;
-    if (a == kNotSpecified) count = 1;
-    else if (b == kNotSpecified) sides[0] = a, count = 1;
-    const int32_t size = int32_t(m_removedTiles.size());
-    bool changed = false;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t previous = walls.SetFloorValue(floor, sides[i]);
-        if (previous == floor) continue;
-        changed = true;
-        CountFloor(previous, counters, size);
+    if (a == kNotSpecified || b == kNotSpecified) {
+        // Only the half the room reaches; B as it came when A is unset.
+        sides[0] = a == kNotSpecified ? b : a;
+        count = 1;
     }
-    world->SetWall(tile, walls);
-    world->SetFloor(tile, kDummyFloor);
-    return changed;
+    return LayOnHalves(*world, tile, walls, sides, count, floor, counters, int32_t(m_removedTiles.size()));
 }
 
 bool FloorPainter::RemoveFloorTile(const CTilePt& tile, int32_t* counters)
@@ -598,11 +612,7 @@ int32_t FloorPainter::PaintFloor(int32_t* counters)
     ForEachFloorRectTile(first, last, [&](const CTilePt& tile) {
         if (SetFloorTile(tile, m_params.floorData.id, counters)) ++n;
     });
-    if (!KeepFloorChange(*world)) return 0;
-    cFixedWorld::CommitFloorChanges();
-    m_UndoRedoCommand.m_Price = n * FloorCostOf(m_params.floorData.id);
-    m_UndoRedoCommand.m_CommandID = kUndoFloorLaid;
-    return n;
+    return CommitLaying(*world, n, false);
 }
 
 int32_t FloorPainter::PaintRoom(int32_t* counters)
@@ -615,12 +625,17 @@ int32_t FloorPainter::PaintRoom(int32_t* counters)
     ForEachFloorRoomTile(*room, [&](const CTilePt& tile) {
         if (SetFloorTile(tile, m_params.floorData.id, *room, counters)) ++n;
     });
-    if (!KeepFloorChange(*world)) return 0;
-    PlayFloorSound(m_params.floorData.id != kNoFloor ? kFloorLaidSound : kFloorClearedSound);
+    return CommitLaying(*world, n, true);
+}
+
+int32_t FloorPainter::CommitLaying(cFixedWorld& world, int32_t tiles, bool withSound)
+{
+    if (!KeepFloorChange(world)) return 0;
+    if (withSound) PlayFloorSound(m_params.floorData.id != kNoFloor ? kFloorLaidSound : kFloorClearedSound);
     cFixedWorld::CommitFloorChanges();
-    m_UndoRedoCommand.m_Price = n * FloorCostOf(m_params.floorData.id);
+    m_UndoRedoCommand.m_Price = tiles * FloorCostOf(m_params.floorData.id);
     m_UndoRedoCommand.m_CommandID = kUndoFloorLaid;
-    return n;
+    return tiles;
 }
 
 bool FloorPainter::RemoveFloor(int32_t* counters)

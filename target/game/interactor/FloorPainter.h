@@ -120,6 +120,8 @@ protected:
     int32_t PaintRoom(int32_t* counters);
     bool RemoveFloor(int32_t* counters);
     bool RemoveRoom(int32_t* counters);
+    // Keeps a laying the floor table can hold and prices it; 0 when undone.
+    int32_t CommitLaying(cFixedWorld& world, int32_t tiles, bool withSound);
     // Keeps a removal the floor table can hold and prices it.
     bool CommitRemoval(cFixedWorld& world, const int32_t* counters);
     bool SetFloorTile(const CTilePt& tile, FloorPattern floor, int32_t* counters);

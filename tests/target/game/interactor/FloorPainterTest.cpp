@@ -3,6 +3,8 @@
 // funds, and the screen's notifications and the UI sounds recorded.
 #include "target/game/interactor/FloorPainter.h"
 
+#include "common/engine/core/FrameGlobals.h"
+#include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -52,6 +54,11 @@ public:
     {
         m_blueprintMode = m_lastBlueprintMode = 1;
         GetPos() = EVec3(float(y) + 0.5f, float(x) + 0.5f, 0.0f);
+        Update(0.02f);
+    }
+    void UpdateInBuildView()
+    {
+        m_blueprintMode = m_lastBlueprintMode = 1;
         Update(0.02f);
     }
     // Anchor at one tile, apply at the other.
@@ -394,6 +401,26 @@ TEST_F(FloorPainterTest, EachUpdateReportsWhatTheSelectionWouldChange)
     m_tool.UpdateInBuildView(3, 4);
     EXPECT_TRUE(m_tool.IsInInvalidState());
     EXPECT_EQ(s_floorNotices.back().tiles, 0);
+}
+
+TEST_F(FloorPainterTest, APadStepMovesTheBuildViewCursorUntilItsButtonComesUp)
+{
+    EVoksCam camera;
+    camera.SetTarget(EVec3(10.5f, 10.5f, 0.0f));
+    _dt = 0.02f;
+    Start(1);
+    m_tool.AttachCamera(&camera);
+    m_tool.GetPos() = EVec3(10.5f, 10.5f, 0.0f);
+    m_tool.UpdateInBuildView();
+    const EVec3 start = m_tool.GetSnappedPos();
+    m_tool.Press(IIM::EICMD_CURSOR_NAV_RIGHT);
+    m_tool.UpdateInBuildView();
+    const EVec3 stepped = m_tool.GetSnappedPos();
+    EXPECT_NE(stepped, start) << "one tile on the first frame";
+    m_tool.OnCommandReleased(IIM::EICMD_CURSOR_NAV_RIGHT);
+    for (int32_t frame = 0; frame < 30; ++frame) m_tool.UpdateInBuildView();
+    EXPECT_EQ(m_tool.GetSnappedPos(), stepped) << "released: the cursor stays";
+    _dt = 0.0f;
 }
 
 TEST_F(FloorPainterTest, CancelAndExitRespectTheAnchor)

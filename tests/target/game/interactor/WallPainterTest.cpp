@@ -1,13 +1,15 @@
 // The wallpaper tool over the wall tests' world: a wall line of four tiles
 // (and a fence beyond it) and a room of nine tiles cut at a corner by a
 // diagonal, a wall set of three papers, the simulator's funds, and the
-// notifications the tool sends to the screen that started it.
+// notifications the tool sends to the screen that started it; and on a
+// built lot seen through a camera, the tool led by the pointer.
 #include "target/game/interactor/WallPainter.h"
 
-#include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "target/game/camera/EVoksCam.h"
+#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -31,8 +33,6 @@ constexpr int32_t kRed = 1;    // costs 30
 constexpr int32_t kGreen = 2;  // costs 10
 constexpr int32_t kBlue = 3;   // costs 5
 constexpr int32_t kFunds = 1000;
-
-
 
 constexpr uint32_t kRotateLeftButton = 0x1;
 constexpr uint32_t kRotateRightButton = 0x2;
@@ -73,7 +73,8 @@ public:
 
 int32_t SellCount(const std::vector<PatternSellCount>& list, int32_t pattern)
 {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const PatternSellCount& p) { return p.pattern == pattern; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const PatternSellCount& p) { return p.pattern == pattern; });
     return it == list.end() ? 0 : it->sellCount;
 }
 
@@ -143,8 +144,7 @@ protected:
         SetFace(4, 7, kTopLeft, kRed);
     }
 
-    static void SetFace(int x, int y, int32_t segment, int32_t pattern,
-                        DiagonalSideSelector side = kNotSpecified)
+    static void SetFace(int x, int y, int32_t segment, int32_t pattern, DiagonalSideSelector side = kNotSpecified)
     {
         TileWalls w = World().GetWall(At(x, y));
         w.SetPattern(pattern, segment, side);
@@ -226,8 +226,8 @@ TEST_F(WallPainterTest, ALineCountsTheWallSidesItWouldChange)
         EXPECT_EQ(m_tool.GetAffectedWalls(), c.affected) << c.what;
         EXPECT_EQ(m_tool.IsValidWallSegment(), c.valid) << c.what;
     }
-    // The last valid removal's sell list: each paper once per side, the
-    // fence's paper left out.
+    // A removal's sell list: each paper once per side, the fence's paper
+    // left out.
     Start(true, kGreen, 0);
     m_tool.Line(start, end);
     const std::vector<PatternSellCount>& sold = m_tool.GetPatternSellList();
@@ -241,7 +241,8 @@ TEST_F(WallPainterTest, AConfirmedLinePapersTheSideTheCameraSeesAndReportsTheSid
 {
     WallLine({kGreen, kGreen, kSheetRockPattern, kRed});
     for (int y = 3; y <= 6; ++y) SetFace(3, y, kBottomRight, kBlue);
-    // Looking along +x from the low-y side: the faces of the tiles of row 3.
+    // Looking along +y at the wall from below it: the faces of tile row 3
+    // are the ones seen.
     EVoksCam camera;
     camera.SetPos(EVec3(5.0f, -6.0f, 8.0f), EVec3(5.0f, 4.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
     Start(false, kGreen, 5);

@@ -496,9 +496,12 @@ TEST_F(WallPainterPickTest, TheEyedropperTakesTheSeenPaperAndADraggedLineLaysIt)
     Frame();
     EXPECT_EQ(m_tool.GetAnchorPos().x, 4.0f);
     EXPECT_EQ(m_tool.GetAnchorPos().y, 6.0f);
+    EXPECT_EQ(m_tool.GetCursorRotationAdjustment(), 0.0f) << "no drag yet, though the cursor rides the grid height";
+    EXPECT_FALSE(m_tool.IsValidWallSegment());
     ASSERT_NO_FATAL_FAILURE(AimAndSettle(7.5f));
     EXPECT_EQ(m_tool.GetSnappedPos().x, 8.0f);
     EXPECT_EQ(m_tool.GetSnappedPos().y, 6.0f);
+    EXPECT_NE(m_tool.GetCursorRotationAdjustment(), 0.0f) << "the cursor turns along the drag";
     EXPECT_EQ(m_tool.GetAffectedWalls(), 3);
     EXPECT_TRUE(m_tool.IsValidWallSegment());
     m_tool.OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);

@@ -112,7 +112,7 @@ DiagonalSideSelector SelectorOfRoomSide(Room::Sides side)
 
 }  // namespace
 
-WallPainter::WallPainter() { m_interestFade = PyramidFade::InterestFadeType(2); }
+WallPainter::WallPainter() { m_interestFade = PyramidFade::kInterestFade_AllObjects; }
 
 WallPainter::~WallPainter()
 {

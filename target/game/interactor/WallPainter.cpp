@@ -53,6 +53,9 @@ CTilePt TileUnder(const EVec3& p)
     return CTilePt(ConsoleFloatToS32(std::floor(double(p.y))), ConsoleFloatToS32(std::floor(double(p.x))), 0);
 }
 
+// Corners compare on the ground: the cursor carries the grid's height.
+bool SameCorner(const EVec3& a, const EVec3& b) { return a.x == b.x && a.y == b.y; }
+
 // A wall line between two corners as the tool works on it: the tiles that
 // carry the chosen side, the step between them and the segment and face.
 struct PaperLine {
@@ -109,7 +112,7 @@ DiagonalSideSelector SelectorOfRoomSide(Room::Sides side)
 
 }  // namespace
 
-WallPainter::WallPainter() { m_interestFade = PyramidFade::InterestFadeType(2); }
+WallPainter::WallPainter() { m_interestFade = PyramidFade::kInterestFade_AllObjects; }
 
 WallPainter::~WallPainter()
 {
@@ -400,7 +403,7 @@ void WallPainter::Update(float dt)
 void WallPainter::AdjustCursorPosition()
 {
     SnapPositionToTile(m_pos, m_snapPos, IM_SNAP_CORNER);
-    if (m_snapPos == m_anchorPoint) return;
+    if (SameCorner(m_snapPos, m_anchorPoint)) return;
     const bool upScreen =
         m_snapPos.y > m_anchorPoint.y || (m_snapPos.y == m_anchorPoint.y && m_snapPos.x > m_anchorPoint.x);
     const bool seen = GetVisibleSideOfWall(m_pCamera, m_anchorPoint, m_snapPos, nullptr) != 0;
@@ -424,7 +427,7 @@ void WallPainter::ValidateWallSegment()
         const bool straight = d.x == 0.0f || d.y == 0.0f || std::fabs(std::fabs(d.x) - std::fabs(d.y)) < 0.001f;
         const cFixedWorld* const world = GetFixedWorld();
         PaperLine line;
-        if (!straight || m_snapPos == m_anchorPoint || !world ||
+        if (!straight || SameCorner(m_snapPos, m_anchorPoint) || !world ||
             !ResolvePaperLine(m_anchorPoint, m_snapPos, PaintedSide(m_pCamera, m_anchorPoint, m_snapPos), line)) {
             valid = false;
         } else {

@@ -1,16 +1,21 @@
 // The wallpaper tool over the wall tests' world: a wall line of four tiles
 // (and a fence beyond it) and a room of nine tiles cut at a corner by a
 // diagonal, a wall set of three papers, the simulator's funds, and the
-// notifications the tool sends to the screen that started it.
+// notifications the tool sends to the screen that started it; and on a
+// built lot seen through a camera, the tool led by the pointer.
 #include "target/game/interactor/WallPainter.h"
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/graphics/E3DWindow.h"
 #include "target/game/camera/EVoksCam.h"
+#include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/simulator/core/NghResFile.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "tests/target/game/level/WallWorld.h"
+#include "tools/LevelWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +68,13 @@ public:
         HandleFinalizeRequest();
     }
     void UseCamera(EVoksCam* camera) { m_pCamera = camera; }
+    void SetValidAnchorPoint(bool on) { m_IsValidAnchorPoint = on; }
 };
 
 int32_t SellCount(const std::vector<PatternSellCount>& list, int32_t pattern)
 {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const PatternSellCount& p) { return p.pattern == pattern; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const PatternSellCount& p) { return p.pattern == pattern; });
     return it == list.end() ? 0 : it->sellCount;
 }
 
@@ -137,8 +144,7 @@ protected:
         SetFace(4, 7, kTopLeft, kRed);
     }
 
-    static void SetFace(int x, int y, int32_t segment, int32_t pattern,
-                        DiagonalSideSelector side = kNotSpecified)
+    static void SetFace(int x, int y, int32_t segment, int32_t pattern, DiagonalSideSelector side = kNotSpecified)
     {
         TileWalls w = World().GetWall(At(x, y));
         w.SetPattern(pattern, segment, side);
@@ -220,8 +226,8 @@ TEST_F(WallPainterTest, ALineCountsTheWallSidesItWouldChange)
         EXPECT_EQ(m_tool.GetAffectedWalls(), c.affected) << c.what;
         EXPECT_EQ(m_tool.IsValidWallSegment(), c.valid) << c.what;
     }
-    // The last valid removal's sell list: each paper once per side, the
-    // fence's paper left out.
+    // A removal's sell list: each paper once per side, the fence's paper
+    // left out.
     Start(true, kGreen, 0);
     m_tool.Line(start, end);
     const std::vector<PatternSellCount>& sold = m_tool.GetPatternSellList();
@@ -235,7 +241,8 @@ TEST_F(WallPainterTest, AConfirmedLinePapersTheSideTheCameraSeesAndReportsTheSid
 {
     WallLine({kGreen, kGreen, kSheetRockPattern, kRed});
     for (int y = 3; y <= 6; ++y) SetFace(3, y, kBottomRight, kBlue);
-    // Looking along +x from the low-y side: the faces of the tiles of row 3.
+    // Looking along +y at the wall from below it: the faces of tile row 3
+    // are the ones seen.
     EVoksCam camera;
     camera.SetPos(EVec3(5.0f, -6.0f, 8.0f), EVec3(5.0f, 4.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
     Start(false, kGreen, 5);
@@ -407,6 +414,134 @@ TEST_F(WallPainterTest, TheCursorIsShownWhilePaintingAndTheRequestGoesAtStop)
     cursor->DelVisibilityRef(game, "the game's own request");
     EXPECT_FALSE(cursor->IsVisible()) << "nothing of the tool's left behind";
     m_tool.OnDestroy();
+}
+
+// Lot 3 built with a wall on the kTopLeft edges of tiles (6, 2) to (6, 9):
+// along world x at world y 6, seen from -y, so the faces of row 5 show.
+class WallPainterPickTest : public WallPainterTest {
+protected:
+    void AddKinds(std::vector<ResourceEntry>& kinds) override
+    {
+        EByteWriter level;
+        ASSERT_TRUE(WriteLevelData(level, LevelFields{}).Ok());
+        kinds.push_back(KindEntry("levels", "lot_13", level.Take()));
+    }
+    void SetUp() override
+    {
+        WallPainterTest::SetUp();
+        for (int y = 2; y <= 9; ++y) AddWalls(6, y, kTopLeft);
+        SetFace(5, 4, kBottomRight, kBlue);
+        GetULMGlobals()->ngh_offset = 10;
+        m_lot = std::make_unique<EHouse>(EVec2(0.0f, 0.0f), 3, nullptr, false, true, false, false);
+        GetULMGlobals()->_pCurHouse = m_lot.get();
+        m_lot->Init();
+        EVoksCam::s_params = VoksCameraParameters();
+        m_cam = std::make_unique<EVoksCam>();
+        GetULMGlobals()->SetCam(m_cam.get());
+        m_cam->GetWin()->SetProjection(45.0f, 4.0f / 3.0f, 1.0f, 50000.0f);
+        m_cam->SetPos(EVec3(6.0f, -6.0f, 3.0f), EVec3(6.0f, 6.0f, 1.5f), _Z_AXIS);
+        InteractorModule::RayManipulator::ResetPickCountersForTest();
+    }
+    void TearDown() override
+    {
+        m_tool.OnStop();
+        GetULMGlobals()->_pCurHouse = nullptr;
+        m_lot.reset();
+        NghResFile::ResetStaticsForTest();
+        GetULMGlobals()->SetCam(nullptr);
+        m_cam.reset();
+        EVoksCam::s_params = VoksCameraParameters();
+        WallPainterTest::TearDown();
+    }
+
+    // The pointer over the wall at world x, then frames enough for the
+    // wall pick, which runs on one call in five, to see it.
+    void AimAndSettle(float x)
+    {
+        EVec2 at(0.0f, 0.0f);
+        ASSERT_TRUE(m_cam->GetWin()->TransformToScreen(EVec3(x, 6.0f, 1.5f), at));
+        m_tool.SetNewArrowPosition(EVec2(at.x * 640.0f, at.y * 448.0f));
+        for (int frame = 0; frame < 5; ++frame) Frame();
+    }
+    void Frame()
+    {
+        m_tool.AttachCamera(m_cam.get());
+        m_tool.Update(0.02f);
+    }
+
+    std::unique_ptr<EHouse> m_lot;
+    std::unique_ptr<EVoksCam> m_cam;
+};
+
+TEST_F(WallPainterPickTest, TheEyedropperTakesTheSeenPaperAndADraggedLineLaysIt)
+{
+    Start(true, kGreen, 0);
+    ASSERT_NO_FATAL_FAILURE(AimAndSettle(4.2f));
+    ASSERT_TRUE(m_tool.GetIsValidAnchorPoint());
+    m_tool.OnCommandPressed(IIM::EICMD_CLONE, 1.0f);
+    EXPECT_FALSE(m_tool.IsSellMode()) << "the eyedropper leaves remove mode";
+    EXPECT_EQ(m_tool.GetParams().m_paperData.id, kBlue);
+    EXPECT_EQ(m_tool.GetPaperIndex(), kBlue);
+    EXPECT_EQ(m_tool.GetSegmentsThatRemainToBeBuilt(), kFunds / 5);
+    const WallPainter::CallbackData* const picked = LastNote(Interactor::CNS_EVENT_EYEDROPPER_ACTIVATED);
+    ASSERT_NE(picked, nullptr);
+    ASSERT_NE(picked->m_pWallPaperData, nullptr);
+    EXPECT_EQ(picked->m_pWallPaperData->id, kBlue);
+
+    // Anchor where the pointer's wall and ground point put the corner, at
+    // x 4, and drag to x 8: four sides, one of them already blue.
+    ASSERT_NO_FATAL_FAILURE(AimAndSettle(2.5f));
+    m_tool.OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
+    ASSERT_TRUE(m_tool.IsAnchored());
+    Frame();
+    EXPECT_EQ(m_tool.GetAnchorPos().x, 4.0f);
+    EXPECT_EQ(m_tool.GetAnchorPos().y, 6.0f);
+    EXPECT_EQ(m_tool.GetCursorRotationAdjustment(), 0.0f) << "no drag yet, though the cursor rides the grid height";
+    EXPECT_FALSE(m_tool.IsValidWallSegment());
+    ASSERT_NO_FATAL_FAILURE(AimAndSettle(7.5f));
+    EXPECT_EQ(m_tool.GetSnappedPos().x, 8.0f);
+    EXPECT_EQ(m_tool.GetSnappedPos().y, 6.0f);
+    EXPECT_NE(m_tool.GetCursorRotationAdjustment(), 0.0f) << "the cursor turns along the drag";
+    EXPECT_EQ(m_tool.GetAffectedWalls(), 3);
+    EXPECT_TRUE(m_tool.IsValidWallSegment());
+    m_tool.OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
+    Frame();
+    for (int y = 4; y <= 7; ++y) {
+        EXPECT_EQ(Face(5, y, kBottomRight), kBlue) << "seen face, tile y " << y;
+        EXPECT_EQ(Face(6, y, kTopLeft), kSheetRockPattern) << "far face, tile y " << y;
+    }
+    EXPECT_EQ(Face(5, 8, kBottomRight), kSheetRockPattern) << "past the line's end";
+    EXPECT_FALSE(m_tool.IsAnchored());
+    const WallPainter::CallbackData* const done = LastNote(Interactor::CNS_OPERATION_STATE_SUCCESS);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->m_numChangeInNumSegments, -3);
+}
+
+TEST_F(WallPainterTest, RefusalsPlayTheErrorSoundAndLeaveTheWorldAlone)
+{
+    WallLine({kGreen, kGreen, kGreen, kGreen});
+    Start(false, kGreen, -1);
+    m_tool.OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
+    EXPECT_FALSE(m_tool.IsAnchored()) << "no wall under the pointer";
+    EXPECT_EQ(Played(WallPainter::kErrorSound), 1);
+
+    m_tool.Line(EVec3(3.0f, 4.0f, 0.0f), EVec3(7.0f, 4.0f, 0.0f));
+    m_tool.Confirm();
+    EXPECT_EQ(Played(WallPainter::kErrorSound), 2) << "nothing to change";
+    EXPECT_EQ(LastNote(Interactor::CNS_OPERATION_STATE_SUCCESS), nullptr);
+
+    m_tool.Line(EVec3(3.0f, 4.0f, 0.0f), EVec3(7.0f, 4.0f, 0.0f));
+    m_tool.OnCommandPressed(IIM::EICMD_SHOW_CATALOG, 1.0f);
+    m_tool.OnCommandPressed(IIM::EICMD_EXIT_TOOL, 1.0f);
+    EXPECT_EQ(Played(WallPainter::kErrorSound), 4) << "catalogue and exit while anchored";
+    m_tool.OnCommandPressed(IIM::EICMD_CANCEL, 1.0f);
+    m_tool.HandleExitRequest();
+    EXPECT_FALSE(m_tool.IsAnchored()) << "cancel drops the line";
+    EXPECT_EQ(LastNote(Interactor::CNS_EXIT_TOOL), nullptr);
+    m_tool.OnCommandPressed(IIM::EICMD_CANCEL, 1.0f);
+    m_tool.HandleExitRequest();
+    EXPECT_NE(LastNote(Interactor::CNS_EXIT_TOOL), nullptr) << "a second cancel leaves the tool";
+    for (int y = 3; y <= 6; ++y) EXPECT_EQ(Face(4, y, kTopLeft), kGreen);
 }
 
 }  // namespace

@@ -127,8 +127,9 @@ RectCorners RectCornerMatrices(const EVec3& anchor, const EVec3& cursor)
     // The signs of the anchor's offset (the cursor's is its opposite) and
     // the turn, by the quarter the drag points into.
     float sx = -1.0f, sy = -1.0f, turn = 0.0f;
-    if (d.x == 0.0f && d.y == 0.0f) {
-    } else if (d.x >= 0.0f && d.y > 0.0f) {
+    const bool towardYUp = (d.x == 0.0f && d.y == 0.0f) || (d.x >= 0.0f && d.y > 0.0f);
+    if (towardYUp) {
+        // No drag, or into the first quarter: as set.
     } else if (d.x < 0.0f && d.y >= 0.0f) {
         sx = 1.0f, turn = kPi / 2.0f;
     } else if (d.x <= 0.0f && d.y < 0.0f) {

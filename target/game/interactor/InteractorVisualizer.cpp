@@ -10,7 +10,6 @@
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
-#include "target/game/interactor/BluePrintGrid.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/ObjectManipulator.h"
@@ -253,13 +252,41 @@ void InteractorVisualizer::Draw(VokInteractor& tool)
 
 void InteractorVisualizer::SetDefaultLights()
 {
+    SetFlatLights(white);
+}
+
+void InteractorVisualizer::SetFlatLights(const EVec3& colour)
+{
     m_Lights.numDir = 0;
     m_Lights.numPoint = 0;
-    m_Lights.amb.vColor = white;
+    m_Lights.amb.vColor = colour;
     if (s_pERC) s_pERC->Lights(&m_Lights);
 }
 
 // ---- The object tools.
+
+void InteractorVisualizer::AddOwnEntry(InteractorResourceSet& set, const Interactor& tool, int32_t sortMode,
+                                       const EVec3* pos)
+{
+    EOrderTableData entry;
+    entry.SetDefaults();
+    entry.sortMode = sortMode;
+    entry.pvPos = pos;
+    entry.pfnCallback = &InteractorOrderTableCallback;
+    entry.callbackParam1 = uintptr_t(tool.GetPlayerId());
+    entry.callbackParam2 = 1;
+    set.AddOrderTableData(entry);
+}
+
+void InteractorVisualizer::PreDrawOwnEntry(Interactor& tool)
+{
+    InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
+    EOrderTableData* const entry = set ? set->GetOrderTableData(0) : nullptr;
+    EHouse* const house = GetULMGlobals()->_pCurHouse;
+    if (!entry || !house) return;
+    entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
+    if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
+}
 
 bool InteractorVisualizer::CreateResources(ObjectManipulator& tool)
 {
@@ -267,14 +294,7 @@ bool InteractorVisualizer::CreateResources(ObjectManipulator& tool)
     if (!set) return false;
     set->AddModel(kCursorModelId);
     for (const uint32_t id : kBlueprintShaderIds) set->AddShader(id);
-    EOrderTableData entry;
-    entry.SetDefaults();
-    entry.sortMode = 0x1000;
-    entry.pvPos = &tool.GetPos();
-    entry.pfnCallback = &InteractorOrderTableCallback;
-    entry.callbackParam1 = uintptr_t(tool.GetPlayerId());
-    entry.callbackParam2 = 1;
-    set->AddOrderTableData(entry);
+    AddOwnEntry(*set, tool, 0x1000, &tool.GetPos());
     return true;
 }
 
@@ -285,12 +305,7 @@ bool InteractorVisualizer::DestroyResources(ObjectManipulator& tool)
 
 void InteractorVisualizer::PreDraw(ObjectManipulator& tool)
 {
-    InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
-    EOrderTableData* const entry = set ? set->GetOrderTableData(0) : nullptr;
-    EHouse* const house = GetULMGlobals()->_pCurHouse;
-    if (!entry || !house) return;
-    entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
-    if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
+    PreDrawOwnEntry(tool);
 }
 
 void InteractorVisualizer::Draw(ObjectManipulator& tool)
@@ -309,17 +324,6 @@ void InteractorVisualizer::Draw(ObjectManipulator& tool)
     }
     PlacementObject& placement = tool.GetPlacementObject();
     if (placement.GetDrawOverrideFlag()) Draw(placement, tool.GetSnappedPos());
-}
-
-void InteractorVisualizer::DrawBPVisuals(ERC* rc, Interactor&)
-{
-    if (!rc) return;
-    // The grid's corners are world points: whatever the level drew last
-    // leaves its own matrix and lights behind.
-    rc->ModelMatrixId();
-    SetDefaultLights();
-    rc->EnableGeometryModes(8);
-    if (BluePrintGrid* const grid = Interactor::GetBluePrintGrid()) grid->Draw(rc);
 }
 
 void InteractorVisualizer::Draw(PlacementObject& placement, const EVec3& snappedPos)

@@ -21,18 +21,21 @@ class EHouse;
 class Halomark;
 class ELevelDrawData;
 class ERC;
+class ERShader;
 struct EMat4;
 struct EOrderTableData;
 
 namespace InteractorModule {
 
 class DirectInteractor;
+class FloorPainter;
 class Interactor;
 class ObjectManipulator;
 class PlacementObject;
 class RayInteractor;
 class SocialModeInteractor;
 class VokInteractor;
+class WallPainter;
 
 class InteractorVisualizer {
 public:
@@ -78,9 +81,6 @@ public:
     void Draw(ObjectManipulator& tool);
     // The ghost of the object in hand: its grid tiles, then the object.
     void Draw(PlacementObject& placement, const EVec3& snappedPos);
-    // The blueprint view's overlay: the grid's red tiles, drawn in world
-    // coordinates under flat white light whatever the level drew last.
-    void DrawBPVisuals(ERC* rc, Interactor& tool);
 
     // The pointing tool holds the beam model; it draws only the marker.
     bool CreateResources(RayInteractor& tool);
@@ -109,6 +109,75 @@ public:
     // Ambient white alone.
     void SetDefaultLights();
 
+    // ---- The build previews (BuildPreviews.cpp). Positions are world
+    // points; every piece is drawn without a model matrix, so whatever the
+    // level drew last leaves nothing behind.
+
+    // The blueprint view's overlay: the ground, the grid's red tiles, then
+    // the caps on the walls' tops.
+    void DrawBPVisuals(ERC* rc, Interactor& tool);
+    // The ground over the lot less its outer ring of tiles, at the lot's
+    // grid height, then the grid. The tool's set must hold the ground
+    // shader.
+    void DrawBPGrid(ERC* rc, Interactor& tool);
+    // A flat cap on every wall piece's top (doors and windows in their own
+    // colours), and a door's two sides on the floor.
+    void DrawBPWallCaps(ERC* rc, Interactor& tool);
+    // A flat band at height from a to b, offset wide to each side.
+    void DrawWallCapQuad(ERShader* shader, const EVec2& a, const EVec2& b, const EVec2& offset, float height);
+    // An upright band from a to b, one station per tile step; nothing when
+    // the ends lie within half a tile of each other in both axes. texGen 2
+    // runs the texture up the band, 1 along it, anything else samples its
+    // middle.
+    void DrawVerticalRect(ERShader* shader, const EVec2& a, const EVec2& b, float height, int32_t texGen,
+                          float texScale);
+    // The floor rectangle between two tile positions, its texture repeated
+    // once per tile. The anchor is taken relative to the house offset and
+    // the cursor without it: the tool keeps them so.
+    void DrawFloorRectPreview(ERC* rc, const EVec3& anchor, const EVec3& cursor);
+    // One floor tile over every tile of the room under pos; a tile split by
+    // a diagonal wall shows its first room.
+    void DrawFloorRoomPreview(ERC* rc, const EVec3& pos);
+    // The paper over every wall (not fence) along the line a to b, one
+    // quad per tile edge, up to height; the number of quads. The walk stops
+    // at the world's border; a line within one tile draws nothing.
+    int32_t DrawWallpaperRectPreview(ERShader* shader, const EVec3& a, const EVec3& b, float height);
+
+
+    static constexpr uint32_t kFloorAnchorModelId = 0xF01FADBC;
+    static constexpr uint32_t kFloorCursorModelId = 0x01950A92;
+    static constexpr uint32_t kFloorRemovalShaderId = 0x636C94C0;
+    static constexpr uint32_t kPaperAnchorModelId = 0xD5D17E48;
+    static constexpr uint32_t kPaperCursorModelId = 0xC167C449;
+    static constexpr uint32_t kPaperEndModelId = 0x6591A8D0;
+    static constexpr uint32_t kPaperRemovalShaderId = 0x84853612;
+    static constexpr uint32_t kValidOutlineShaderId = 0x3B494D6C;
+    static constexpr uint32_t kInvalidOutlineShaderId = 0xEA1905EB;
+
+    // The floor tool: its corner markers, the removal shader and the
+    // blueprint shaders; its entry sits far off the lot, so it sorts before
+    // the house's own objects.
+    bool CreateResources(FloorPainter& tool);
+    bool DestroyResources(FloorPainter& tool);
+    void PreDraw(FloorPainter& tool);
+    // The corners at the cursor, or at both ends of a dragged rectangle,
+    // and the floor a confirm would lay or take up.
+    void Draw(FloorPainter& tool);
+    // The wallpaper tool: its anchor, cursor and line-end markers, the
+    // removal shader and the outline shaders; its entry at the tool.
+    bool CreateResources(WallPainter& tool);
+    bool DestroyResources(WallPainter& tool);
+    void PreDraw(WallPainter& tool);
+    // The markers, and the paper a confirm would hang over the room or
+    // along the line.
+    void Draw(WallPainter& tool);
+    // The chosen paper over the anchor room's walls.
+    void DrawWallpaperRoomPreview(WallPainter& tool);
+    // The paper (or the removal) on the walls the line meets, on the side
+    // the camera sees, and the line's outline: green when any wall took
+    // paper, red when none did.
+    bool DrawWallpaperPreviewOnAffectedWalls(WallPainter& tool);
+
     // Indexed by lot number - 1.
     static const float s_gridDrawOffset[kNumLots];
     // The entry of a lot number; 0 for a number outside 1..kNumLots.
@@ -135,6 +204,16 @@ private:
     // The steering, pointing, person-cursor and social tools: the player's
     // default entry at the tool's position.
     void PreDrawAtToolPos(Interactor& tool);
+    // The build tools: entry 0 of the tool's own set, when it has one.
+    void PreDrawOwnEntry(Interactor& tool);
+    // The tool's set gets its own entry, sorted by sortMode at pos.
+    static void AddOwnEntry(InteractorResourceSet& set, const Interactor& tool, int32_t sortMode, const EVec3* pos);
+    // The upright bands' and caps' state: the shader, a depth test that
+    // writes, flat white light and no model matrix. Null without a shader
+    // or a draw under way.
+    ERC* BeginFlatShaded(ERShader* shader);
+    // Ambient light of one colour alone.
+    void SetFlatLights(const EVec3& colour);
     // The marker over the selected person, shared by the person-steering
     // and pointing tools.
     void DrawHalomark(Halomark* marker);

@@ -9,9 +9,11 @@
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/DirectInteractor.h"
+#include "target/game/interactor/FloorPainter.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/SocialModeInteractor.h"
+#include "target/game/interactor/WallPainter.h"
 #include "target/game/level/ELevelDrawData.h"
 #include "target/game/level/ERLevel.h"
 #include "tests/target/game/level/DrawableWorld.h"
@@ -292,6 +294,44 @@ TEST(InteractorVisualizerLots, ToolFeedbackHeightsAreIndexedFromLotOne)
 }
 
 // Resource sets over the disc's shaders and models built in code.
+// The painters' own entries: the floor tool's from far off the lot, so its
+// preview sorts before the house's objects, the wallpaper tool's at the
+// tool; a painter whose set is gone puts nothing in.
+TEST_F(InteractorVisualizerTest, ThePaintersPutTheirOwnEntriesInUntilTheirSetsGo)
+{
+    InteractorModule::FloorPainter floor;
+    InteractorModule::WallPainter paper;
+    const struct {
+        InteractorModule::Interactor* tool;
+        const char* kind;
+        int32_t sortMode;
+        bool atTool;
+    } cases[] = {{&floor, "floor", 0x1000, false}, {&paper, "paper", 0x2000, true}};
+    ERLevel& level = *m_house.GetRLevel();
+    for (const auto& c : cases) {
+        InteractorModule::Interactor* const tool = c.tool;
+        tool->OnCreate();
+        level.m_houseObjectList = nullptr;
+        tool->PreDraw(Visualizer());
+        const EOrderTableData* const entry = level.m_houseObjectList;
+        ASSERT_NE(entry, nullptr) << c.kind;
+        EXPECT_EQ(entry, Visualizer().GetInteractorResourceSet(tool)->GetOrderTableData(0)) << c.kind;
+        EXPECT_EQ(entry->sortMode, c.sortMode) << c.kind;
+        EXPECT_EQ(entry->callbackParam1, uintptr_t(tool->GetPlayerId())) << c.kind;
+        EXPECT_EQ(entry->callbackParam2, 1u) << c.kind;
+        ASSERT_NE(entry->pvPos, nullptr) << c.kind;
+        if (c.atTool)
+            EXPECT_EQ(entry->pvPos, &tool->GetPos()) << c.kind;
+        else
+            EXPECT_EQ(*entry->pvPos, EVec3(-1000.0f, -1000.0f, -1000.0f)) << c.kind;
+
+        level.m_houseObjectList = nullptr;
+        tool->OnDestroy();
+        tool->PreDraw(Visualizer());
+        EXPECT_EQ(level.m_houseObjectList, nullptr) << c.kind << " without a set";
+    }
+}
+
 class InteractorVisualizerResourceTest : public LevelModelWorld {
 protected:
     void TearDown() override

@@ -10,7 +10,6 @@
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
-#include "target/game/interactor/BluePrintGrid.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/ObjectManipulator.h"
@@ -309,17 +308,6 @@ void InteractorVisualizer::Draw(ObjectManipulator& tool)
     }
     PlacementObject& placement = tool.GetPlacementObject();
     if (placement.GetDrawOverrideFlag()) Draw(placement, tool.GetSnappedPos());
-}
-
-void InteractorVisualizer::DrawBPVisuals(ERC* rc, Interactor&)
-{
-    if (!rc) return;
-    // The grid's corners are world points: whatever the level drew last
-    // leaves its own matrix and lights behind.
-    rc->ModelMatrixId();
-    SetDefaultLights();
-    rc->EnableGeometryModes(8);
-    if (BluePrintGrid* const grid = Interactor::GetBluePrintGrid()) grid->Draw(rc);
 }
 
 void InteractorVisualizer::Draw(PlacementObject& placement, const EVec3& snappedPos)

@@ -21,6 +21,7 @@ class EHouse;
 class Halomark;
 class ELevelDrawData;
 class ERC;
+class ERShader;
 struct EMat4;
 struct EOrderTableData;
 
@@ -78,9 +79,6 @@ public:
     void Draw(ObjectManipulator& tool);
     // The ghost of the object in hand: its grid tiles, then the object.
     void Draw(PlacementObject& placement, const EVec3& snappedPos);
-    // The blueprint view's overlay: the grid's red tiles, drawn in world
-    // coordinates under flat white light whatever the level drew last.
-    void DrawBPVisuals(ERC* rc, Interactor& tool);
 
     // The pointing tool holds the beam model; it draws only the marker.
     bool CreateResources(RayInteractor& tool);
@@ -108,6 +106,40 @@ public:
     void DrawResource(Interactor& tool, uint32_t modelId, const EVec3& colour, EMat4* orient);
     // Ambient white alone.
     void SetDefaultLights();
+
+    // ---- The build previews (BuildPreviews.cpp). Positions are world
+    // points; every piece is drawn without a model matrix, so whatever the
+    // level drew last leaves nothing behind.
+
+    // The blueprint view's overlay: the ground, the grid's red tiles, then
+    // the caps on the walls' tops.
+    void DrawBPVisuals(ERC* rc, Interactor& tool);
+    // The ground over the lot less its outer ring of tiles, at the lot's
+    // grid height, then the grid. The tool's set must hold the ground
+    // shader.
+    void DrawBPGrid(ERC* rc, Interactor& tool);
+    // A flat cap on every wall piece's top (doors and windows in their own
+    // colours), and a door's two sides on the floor.
+    void DrawBPWallCaps(ERC* rc, Interactor& tool);
+    // A flat band at height from a to b, offset wide to each side.
+    void DrawWallCapQuad(ERShader* shader, const EVec2& a, const EVec2& b, const EVec2& offset, float height);
+    // An upright band from a to b, one station per tile step; nothing when
+    // the ends lie within half a tile of each other in both axes. texGen 2
+    // runs the texture up the band, 1 along it, anything else samples its
+    // middle.
+    void DrawVerticalRect(ERShader* shader, const EVec2& a, const EVec2& b, float height, int32_t texGen,
+                          float texScale);
+    // The floor rectangle between two tile positions, its texture repeated
+    // once per tile. The anchor is taken relative to the house offset and
+    // the cursor without it: the tool keeps them so.
+    void DrawFloorRectPreview(ERC* rc, const EVec3& anchor, const EVec3& cursor);
+    // One floor tile over every tile of the room under pos; a tile split by
+    // a diagonal wall shows its first room.
+    void DrawFloorRoomPreview(ERC* rc, const EVec3& pos);
+    // The paper over every wall (not fence) along the line a to b, one
+    // quad per tile edge, up to height; the number of quads. The walk stops
+    // at the world's border; a line within one tile draws nothing.
+    int32_t DrawWallpaperRectPreview(ERShader* shader, const EVec3& a, const EVec3& b, float height);
 
     // Indexed by lot number - 1.
     static const float s_gridDrawOffset[kNumLots];

@@ -515,7 +515,7 @@ TEST_F(DemoGameDiscTest, TheBuildToolsPiecesLoadUnderTheirFixedIds)
         EXPECT_NE(shader, nullptr) << ResourceIdText(id);
         if (shader) _shaderman.DelRef(shader, DISABLE_CACHING);
     }
-    // The painters' markers, drawn in the colour the tool lights them.
+    // The build tools' markers, drawn in the colour the tool lights them.
     for (const demo_build_tools::Marker& m : demo_build_tools::kMarkers) {
         ERModel* const model = _modelman.AddRef(m.id);
         ASSERT_NE(model, nullptr) << ResourceIdText(m.id);

@@ -11,6 +11,7 @@
 #include "common/base/core/EVec.h"
 #include "target/game/hub/TileSets.h"
 #include "target/game/interactor/InteractorGeometry.h"
+#include "target/game/interactor/InvStock.h"
 #include "target/game/interactor/RayManipulator.h"
 #include "target/game/interactor/UndoRedoCommand.h"
 #include "target/game/simulator/core/TileWalls.h"
@@ -36,11 +37,6 @@ struct WallData {
 struct FenceSellCount {
     int32_t fenceStyle = 0;
     uint32_t sellCount = 0;
-};
-
-struct InvStock {
-    int32_t guid = 0;
-    int32_t count = 0;
 };
 
 class WallManipulator : public RayManipulator {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "target/game/hub/TileSets.h"
+#include "target/game/interactor/InvStock.h"
 #include "target/game/interactor/RayManipulator.h"
 #include "target/game/interactor/UndoRedoCommand.h"
 #include "target/game/simulator/core/TileWalls.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class Room;
+class cFixedWorld;
 
 namespace InteractorModule {
 
@@ -25,13 +27,6 @@ namespace InteractorModule {
 struct FloorData {
     FloorTile floorTile;
     FloorPattern id = 0;
-};
-
-// One line of a stock change: the catalogue item (here a floor type's
-// index) and how many of it came back or went out.
-struct InvStock {
-    int32_t guid = 0;
-    int32_t count = 0;
 };
 
 class FloorPainter : public RayManipulator {
@@ -119,6 +114,8 @@ protected:
     int32_t PaintRoom(int32_t* counters);
     bool RemoveFloor(int32_t* counters);
     bool RemoveRoom(int32_t* counters);
+    // Keeps a removal the floor table can hold and prices it.
+    bool CommitRemoval(cFixedWorld& world, const int32_t* counters);
     bool SetFloorTile(const CTilePt& tile, FloorPattern floor, int32_t* counters);
     bool SetFloorTile(const CTilePt& tile, FloorPattern floor, const Room& room, int32_t* counters);
     bool RemoveFloorTile(const CTilePt& tile, int32_t* counters);

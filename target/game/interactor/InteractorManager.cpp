@@ -5,10 +5,12 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/DirectInteractor.h"
+#include "target/game/interactor/FloorPainter.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/VokInteractor.h"
+#include "target/game/interactor/WallManipulator.h"
 #include "target/game/level/EHouse.h"
 
 namespace InteractorModule {
@@ -69,6 +71,8 @@ void InteractorManager::CreatePlayerInteractorSets()
         if (direct) direct->OnCreate();
         if ((set[VOK_INTERACTOR] = new (std::nothrow) VokInteractor)) set[VOK_INTERACTOR]->OnCreate();
         if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
+        if ((set[WALL_MANIPULATOR] = new (std::nothrow) WallManipulator)) set[WALL_MANIPULATOR]->OnCreate();
+        if ((set[FLOOR_PAINTER] = new (std::nothrow) FloorPainter)) set[FLOOR_PAINTER]->OnCreate();
     }
 }
 

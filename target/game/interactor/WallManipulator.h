@@ -11,6 +11,7 @@
 #include "common/base/core/EVec.h"
 #include "target/game/hub/TileSets.h"
 #include "target/game/interactor/InteractorGeometry.h"
+#include "target/game/interactor/InvStock.h"
 #include "target/game/interactor/RayManipulator.h"
 #include "target/game/interactor/UndoRedoCommand.h"
 #include "target/game/simulator/core/TileWalls.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 class EIWallPart;
+class ERoom;
 
 namespace InteractorModule {
 
@@ -35,11 +37,6 @@ struct WallData {
 struct FenceSellCount {
     int32_t fenceStyle = 0;
     uint32_t sellCount = 0;
-};
-
-struct InvStock {
-    int32_t guid = 0;
-    int32_t count = 0;
 };
 
 class WallManipulator : public RayManipulator {
@@ -187,8 +184,19 @@ protected:
     // The limits check after a build and its outcomes; price is the count
     // of new segments.
     bool CheckLimitsAndCommit(int32_t cost, bool free);
-    // Records 300 only after a removal that held.
     void RecordUndo(int32_t commandId, int32_t segments);
+    // A pad press: one step of the cursor stick.
+    void Navigate(InteractorCommand command);
+    // The cursor's move of the frame and its clamp to the lot.
+    void MoveCursor();
+    // The free end on the compass lines, the snap and the validation; a
+    // free cursor carries the anchor with it.
+    void TrackSelection();
+    // Keeps the pieces of an affected segment, both faces, from fading
+    // until the next update.
+    void ForceVisible(ERoom& rooms, const CTilePt& tile, int32_t seg);
+    // The non-zero wallpapers of both faces of a removed segment.
+    void CollectPatterns(const CTilePt& tile, const TileWalls& walls, int32_t seg);
 
     EVec3 m_anchorPoint{0.0f};
     EVec3 m_anchorPointDrawPos{0.0f};

@@ -3,13 +3,19 @@
 // change. Everything here is drawn in world coordinates into s_pERC.
 #include "target/game/interactor/InteractorVisualizer.h"
 
+#include "common/base/core/EMat4.h"
 #include "common/engine/graphics/EGETypes.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/resource/ERShader.h"
+#include "target/game/app/Player.h"
+#include "target/game/camera/CameraManager.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/BluePrintGrid.h"
+#include "target/game/interactor/BlueprintInteractor.h"
+#include "target/game/interactor/FloorPainter.h"
 #include "target/game/interactor/Interactor.h"
 #include "target/game/interactor/InteractorGeometry.h"
+#include "target/game/interactor/WallPainter.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIWallPart.h"
 #include "target/game/level/ERoom.h"
@@ -24,11 +30,11 @@ namespace InteractorModule {
 
 namespace {
 
-constexpr uint32_t kGroundShader = 0xD6D29D8A;
-constexpr uint32_t kWallCapShader = 0x0260A272;
-constexpr uint32_t kDoorCapShader = 0x9B7019A9;
-constexpr uint32_t kWindowCapShader = 0x728C8C40;
-constexpr uint32_t kDoorSideShader = 0x3CDD7E46;
+constexpr uint32_t kGroundShader = InteractorVisualizer::kBlueprintShaderIds[0];
+constexpr uint32_t kWallCapShader = InteractorVisualizer::kBlueprintShaderIds[1];
+constexpr uint32_t kDoorCapShader = InteractorVisualizer::kBlueprintShaderIds[2];
+constexpr uint32_t kWindowCapShader = InteractorVisualizer::kBlueprintShaderIds[3];
+constexpr uint32_t kDoorSideShader = InteractorVisualizer::kBlueprintShaderIds[4];
 
 // Floor previews lie just above the floor so they win its depth test.
 constexpr float kFloorPreviewHeight = 0.05f;
@@ -76,6 +82,47 @@ ERShader* ToolShader(InteractorVisualizer& visualizer, Interactor& tool, uint32_
 {
     InteractorResourceSet* const set = visualizer.GetInteractorResourceSet(&tool);
     return set ? set->GetShader(id) : nullptr;
+}
+
+EMat4 TranslationTo(float x, float y, float z)
+{
+    EMat4 m;
+    m.Id();
+    m.PostTranslate(x, y, z);
+    return m;
+}
+
+// The rectangle's corner markers sit just outside its two end tiles, turned
+// so each marker's corner points away from the rectangle.
+struct RectCorners {
+    EMat4 anchor, cursor;
+};
+RectCorners RectCornerMatrices(const EVec3& anchor, const EVec3& cursor)
+{
+    constexpr float kOut = 0.125f;
+    constexpr float kLift = 0.1f;
+    constexpr float kPi = 3.14159265f;
+    EVec2 d(cursor.x - anchor.x, cursor.y - anchor.y);
+    d.Normalize();
+    // The signs of the anchor's offset (the cursor's is its opposite) and
+    // the turn, by the quarter the drag points into.
+    float sx = -1.0f, sy = -1.0f, turn = 0.0f;
+    if (d.x == 0.0f && d.y == 0.0f) {
+    } else if (d.x >= 0.0f && d.y > 0.0f) {
+    } else if (d.x < 0.0f && d.y >= 0.0f) {
+        sx = 1.0f, turn = kPi / 2.0f;
+    } else if (d.x <= 0.0f && d.y < 0.0f) {
+        sx = 1.0f, sy = 1.0f, turn = kPi;
+    } else {
+        sy = 1.0f, turn = 3.0f * kPi / 2.0f;
+    }
+    RectCorners m{TranslationTo(anchor.x + sx * kOut, anchor.y + sy * kOut, kLift),
+                  TranslationTo(cursor.x - sx * kOut, cursor.y - sy * kOut, kLift)};
+    if (turn != 0.0f) {
+        m.anchor.PreRotateZ(turn);
+        m.cursor.PreRotateZ(turn);
+    }
+    return m;
 }
 
 }  // namespace
@@ -299,6 +346,114 @@ int32_t InteractorVisualizer::DrawWallpaperRectPreview(ERShader*, const EVec3& a
         GetAdjacentTileCoordinates(dir, 1, q);
     }
     return count;
+}
+
+// ---- The floor tool.
+
+void InteractorVisualizer::Draw(FloorPainter& tool)
+{
+    if (tool.GetDrawState() == 0) return;
+    if (BlueprintInteractor::GetIsBlueprintModeEnabled()) DrawBPVisuals(s_pERC, tool);
+    EVec3 cursor = tool.GetSnappedPos();
+    EVec3 anchor = tool.GetAnchorPos();
+    const EVec3& player = *Player::GetInteractorColor();
+    const EVec3& light = tool.IsInInvalidState() ? red : white;
+    const uint32_t floorShader = tool.GetSelectedFloorData().floorTile.shaderID();
+    if (!tool.IsInAnchorState()) {
+        if (tool.GetIsAnchorDrawingOn()) {
+            for (const uint32_t id : {kFloorAnchorModelId, kFloorCursorModelId}) {
+                EMat4 m = TranslationTo(cursor.x, cursor.y, 0.0f);
+                DrawResource(tool, id, player, &m);
+            }
+        }
+        if (!tool.IsInFillState()) return;
+        SetFlatLights(light);
+        ERShader* const shader = ToolShader(*this, tool, tool.IsInPlaceMode() ? floorShader : kFloorRemovalShaderId);
+        if (!shader || !s_pERC) return;
+        shader->Select(s_pERC, 0);
+        s_pERC->EnableGeometryModes(8);
+        DrawFloorRoomPreview(s_pERC, cursor);
+        return;
+    }
+    SnapPositionToTile(anchor, anchor, IM_SNAP_CENTER);
+    SnapPositionToTile(cursor, cursor, IM_SNAP_CENTER);
+    RectCorners corners = RectCornerMatrices(anchor, cursor);
+    DrawResource(tool, kFloorAnchorModelId, player, &corners.anchor);
+    DrawResource(tool, kFloorCursorModelId, green, &corners.cursor);
+    SetFlatLights(light);
+    if (tool.IsInBuildState() || tool.IsInRemoveState()) {
+        ERShader* const shader = ToolShader(*this, tool, tool.IsInBuildState() ? floorShader : kFloorRemovalShaderId);
+        if (!shader || !s_pERC) return;
+        shader->Select(s_pERC, 0);
+    }
+    DrawFloorRectPreview(s_pERC, anchor, cursor);
+}
+
+// ---- The wallpaper tool.
+
+void InteractorVisualizer::Draw(WallPainter& tool)
+{
+    if (!GetInteractorResourceSet(&tool)) return;
+    if (BlueprintInteractor::GetIsBlueprintModeEnabled()) DrawBPVisuals(s_pERC, tool);
+    const EVec3& player = *Player::GetInteractorColor();
+    const EVec3& anchor = tool.GetAnchorDrawPos();
+    const EVec3& cursor = tool.GetPos();
+    if (tool.GetIsAnchorDrawingOn()) {
+        EMat4 m = TranslationTo(anchor.x, anchor.y, anchor.z);
+        DrawResource(tool, kPaperAnchorModelId, player, &m);
+    }
+    EMat4 m = TranslationTo(cursor.x, cursor.y, cursor.z);
+    const bool valid = tool.IsValidWallSegment();
+    if (tool.IsRoomPreview()) {
+        DrawWallpaperRoomPreview(tool);
+        DrawResource(tool, kPaperCursorModelId, valid ? green : red, &m);
+    } else if (tool.IsAnchored()) {
+        const bool moved = !(cursor == tool.GetAnchorPos());
+        if (moved)
+            m.PreRotateZ(std::atan2(cursor.y - anchor.y, cursor.x - anchor.x) + tool.GetCursorRotationAdjustment());
+        if (valid) {
+            if (moved) DrawWallpaperPreviewOnAffectedWalls(tool);
+            DrawResource(tool, kPaperEndModelId, green, &m);
+        } else if (moved) {
+            const EVec3& from = tool.GetAnchorPos();
+            DrawVerticalRect(ToolShader(*this, tool, kInvalidOutlineShaderId), EVec2(from.x, from.y),
+                             EVec2(cursor.x, cursor.y), tool.GetPaperToolHeight(), 0, 0.0f);
+            DrawResource(tool, kPaperEndModelId, red, &m);
+        }
+    } else if (tool.GetIsAnchorDrawingOn()) {
+        DrawResource(tool, kPaperCursorModelId, player, &m);
+    }
+}
+
+void InteractorVisualizer::DrawWallpaperRoomPreview(WallPainter& tool)
+{
+    const EHouse* const house = EGlobal::GetHouse();
+    const ERoom* const rooms = house ? house->GetWallMan() : nullptr;
+    ERShader* const paper = ToolShader(*this, tool, tool.GetShaderID());
+    if (!rooms || !paper || !s_pERC) return;
+    paper->Select(s_pERC, 0);
+    s_pERC->EnableGeometryModes(8);
+    SetDefaultLights();
+    // World x runs along the grid's y.
+    const EVec3& anchor = tool.GetAnchorPos();
+    CTilePt tile(EVec3(anchor.y, anchor.x, anchor.z));
+    const int32_t roomId = GetRoomIdFromPoint(tile);
+    rooms->DrawWallpaperPreview(s_pERC, uint16_t(roomId), EVec2(tool.GetPos().x, tool.GetPos().y));
+}
+
+bool InteractorVisualizer::DrawWallpaperPreviewOnAffectedWalls(WallPainter& tool)
+{
+    ERShader* const shader = ToolShader(*this, tool, tool.IsSellMode() ? kPaperRemovalShaderId : tool.GetShaderID());
+    if (!shader || !s_pERC) return false;
+    shader->Select(s_pERC, 0);
+    const EVec3& anchor = tool.GetAnchorPos();
+    const EVec3& cursor = tool.GetPos();
+    EVec3 side(0.0f);
+    GetVisibleSideOfWall(CameraManager::GetSingleton()->GetCamera(), anchor, cursor, &side);
+    const bool ok = DrawWallpaperRectPreview(shader, anchor + side, cursor + side, tool.GetWallHeight()) != 0;
+    DrawVerticalRect(ToolShader(*this, tool, ok ? kValidOutlineShaderId : kInvalidOutlineShaderId),
+                     EVec2(anchor.x, anchor.y), EVec2(cursor.x, cursor.y), tool.GetPaperToolHeight(), 0, 0.0f);
+    return ok;
 }
 
 }  // namespace InteractorModule

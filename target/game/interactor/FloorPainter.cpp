@@ -119,7 +119,7 @@ int32_t FloorPainter::CalculateAvailableItemCount(int32_t price)
 void FloorPainter::OnCreate()
 {
     if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
-        visualizer->CreateResourceSet(*this);
+        visualizer->CreateResources(*this);
     SetExtents(EVec2(1.0f, 0.1f));
     m_removedTiles.assign(size_t(FloorSetSize()), 0);
 }
@@ -127,13 +127,19 @@ void FloorPainter::OnCreate()
 void FloorPainter::OnDestroy()
 {
     if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
-        visualizer->DestroyResourceSet(*this);
+        visualizer->DestroyResources(*this);
     m_removedTiles.clear();
 }
 
-void FloorPainter::PreDraw(InteractorVisualizer&) {}
+void FloorPainter::PreDraw(InteractorVisualizer& visualizer)
+{
+    visualizer.PreDraw(*this);
+}
 
-void FloorPainter::Draw(InteractorVisualizer&) {}
+void FloorPainter::Draw(InteractorVisualizer& visualizer)
+{
+    visualizer.Draw(*this);
+}
 
 // ---------------------------------------------------------------------------
 // Start and stop

@@ -11,6 +11,7 @@
 #include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/VokInteractor.h"
 #include "target/game/interactor/WallManipulator.h"
+#include "target/game/interactor/WallPainter.h"
 #include "target/game/level/EHouse.h"
 
 namespace InteractorModule {
@@ -73,6 +74,7 @@ void InteractorManager::CreatePlayerInteractorSets()
         if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
         if ((set[WALL_MANIPULATOR] = new (std::nothrow) WallManipulator)) set[WALL_MANIPULATOR]->OnCreate();
         if ((set[FLOOR_PAINTER] = new (std::nothrow) FloorPainter)) set[FLOOR_PAINTER]->OnCreate();
+        if ((set[WALL_PAINTER] = new (std::nothrow) WallPainter)) set[WALL_PAINTER]->OnCreate();
     }
 }
 

@@ -257,26 +257,21 @@ void InteractorVisualizer::Draw(VokInteractor& tool)
 
 void InteractorVisualizer::SetDefaultLights()
 {
+    SetFlatLights(white);
+}
+
+void InteractorVisualizer::SetFlatLights(const EVec3& colour)
+{
     m_Lights.numDir = 0;
     m_Lights.numPoint = 0;
-    m_Lights.amb.vColor = white;
+    m_Lights.amb.vColor = colour;
     if (s_pERC) s_pERC->Lights(&m_Lights);
 }
 
 // ---- The object tools.
 
-bool InteractorVisualizer::CreateResources(ObjectManipulator& tool)
-{
-    InteractorResourceSet* const set = CreateResourceSet(tool);
-    if (!set) return false;
-    set->AddModel(kCursorModelId);
-    for (const uint32_t id : kBlueprintShaderIds) set->AddShader(id);
-    AddToolEntry(*set, tool, 0x1000, &tool.GetPos());
-    return true;
-}
-
-void InteractorVisualizer::AddToolEntry(InteractorResourceSet& set, Interactor& tool, uint32_t sortMode,
-                                        const EVec3* pos)
+void InteractorVisualizer::AddOwnEntry(InteractorResourceSet& set, const Interactor& tool, int32_t sortMode,
+                                       const EVec3* pos)
 {
     EOrderTableData entry;
     entry.SetDefaults();
@@ -288,12 +283,7 @@ void InteractorVisualizer::AddToolEntry(InteractorResourceSet& set, Interactor& 
     set.AddOrderTableData(entry);
 }
 
-bool InteractorVisualizer::DestroyResources(ObjectManipulator& tool)
-{
-    return DestroyResourceSet(tool);
-}
-
-void InteractorVisualizer::PreDraw(ObjectManipulator& tool)
+void InteractorVisualizer::PreDrawOwnEntry(Interactor& tool)
 {
     InteractorResourceSet* const set = GetInteractorResourceSet(&tool);
     EOrderTableData* const entry = set ? set->GetOrderTableData(0) : nullptr;
@@ -301,6 +291,26 @@ void InteractorVisualizer::PreDraw(ObjectManipulator& tool)
     if (!entry || !house) return;
     entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
     if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
+}
+
+bool InteractorVisualizer::CreateResources(ObjectManipulator& tool)
+{
+    InteractorResourceSet* const set = CreateResourceSet(tool);
+    if (!set) return false;
+    set->AddModel(kCursorModelId);
+    for (const uint32_t id : kBlueprintShaderIds) set->AddShader(id);
+    AddOwnEntry(*set, tool, 0x1000, &tool.GetPos());
+    return true;
+}
+
+bool InteractorVisualizer::DestroyResources(ObjectManipulator& tool)
+{
+    return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(ObjectManipulator& tool)
+{
+    PreDrawOwnEntry(tool);
 }
 
 void InteractorVisualizer::Draw(ObjectManipulator& tool)

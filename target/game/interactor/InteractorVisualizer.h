@@ -28,6 +28,7 @@ struct EOrderTableData;
 namespace InteractorModule {
 
 class DirectInteractor;
+class FloorPainter;
 class Interactor;
 class ObjectManipulator;
 class PlacementObject;
@@ -35,6 +36,7 @@ class RayInteractor;
 class SocialModeInteractor;
 class VokInteractor;
 class WallManipulator;
+class WallPainter;
 
 class InteractorVisualizer {
 public:
@@ -163,6 +165,41 @@ public:
     // at the world's border; a line within one tile draws nothing.
     int32_t DrawWallpaperRectPreview(ERShader* shader, const EVec3& a, const EVec3& b, float height);
 
+
+    static constexpr uint32_t kFloorAnchorModelId = 0xF01FADBC;
+    static constexpr uint32_t kFloorCursorModelId = 0x01950A92;
+    static constexpr uint32_t kFloorRemovalShaderId = 0x636C94C0;
+    static constexpr uint32_t kPaperAnchorModelId = 0xD5D17E48;
+    static constexpr uint32_t kPaperCursorModelId = 0xC167C449;
+    static constexpr uint32_t kPaperEndModelId = 0x6591A8D0;
+    static constexpr uint32_t kPaperRemovalShaderId = 0x84853612;
+    static constexpr uint32_t kValidOutlineShaderId = 0x3B494D6C;
+    static constexpr uint32_t kInvalidOutlineShaderId = 0xEA1905EB;
+
+    // The floor tool: its corner markers, the removal shader and the
+    // blueprint shaders; its entry sits far off the lot, so it sorts before
+    // the house's own objects.
+    bool CreateResources(FloorPainter& tool);
+    bool DestroyResources(FloorPainter& tool);
+    void PreDraw(FloorPainter& tool);
+    // The corners at the cursor, or at both ends of a dragged rectangle,
+    // and the floor a confirm would lay or take up.
+    void Draw(FloorPainter& tool);
+    // The wallpaper tool: its anchor, cursor and line-end markers, the
+    // removal shader and the outline shaders; its entry at the tool.
+    bool CreateResources(WallPainter& tool);
+    bool DestroyResources(WallPainter& tool);
+    void PreDraw(WallPainter& tool);
+    // The markers, and the paper a confirm would hang over the room or
+    // along the line.
+    void Draw(WallPainter& tool);
+    // The chosen paper over the anchor room's walls.
+    void DrawWallpaperRoomPreview(WallPainter& tool);
+    // The paper (or the removal) on the walls the line meets, on the side
+    // the camera sees, and the line's outline: green when any wall took
+    // paper, red when none did.
+    bool DrawWallpaperPreviewOnAffectedWalls(WallPainter& tool);
+
     // Indexed by lot number - 1.
     static const float s_gridDrawOffset[kNumLots];
     // The entry of a lot number; 0 for a number outside 1..kNumLots.
@@ -189,11 +226,14 @@ private:
     // The steering, pointing, person-cursor and social tools: the player's
     // default entry at the tool's position.
     void PreDrawAtToolPos(Interactor& tool);
-    // An entry of the tool's own in its set, called back for its player
-    // with draw state 1.
-    static void AddToolEntry(InteractorResourceSet& set, Interactor& tool, uint32_t sortMode, const EVec3* pos);
     // The player's default entry at a position the tool keeps.
     void PreDrawDefaultEntry(Interactor& tool, const EVec3& pos);
+    // The build tools: entry 0 of the tool's own set, when it has one.
+    void PreDrawOwnEntry(Interactor& tool);
+    // The tool's set gets its own entry, sorted by sortMode at pos.
+    static void AddOwnEntry(InteractorResourceSet& set, const Interactor& tool, int32_t sortMode, const EVec3* pos);
+    // Ambient light of one colour alone.
+    void SetFlatLights(const EVec3& colour);
     // The marker over the selected person, shared by the person-steering
     // and pointing tools.
     void DrawHalomark(Halomark* marker);

@@ -131,7 +131,7 @@ public:
     // without a room manager or outside every room.
     Room* GetAnchorRoom() const;
 
-private:
+protected:
     // A wall side the tool may paper: the tile, its segment and the
     // selector of a diagonal's face (0 for a straight segment).
     struct WallSide {
@@ -143,6 +143,10 @@ private:
     std::vector<WallSide> RoomWallSides(const Room& room) const;
     void Eyedropper();
     void RecordUndo(int32_t id, int32_t price);
+    // What the catalogue pays for the papers on the sell list.
+    int32_t SoldPaperValue() const;
+    // The sides bought since the start or the last commit, at the paper's cost.
+    int32_t PaintPrice() const;
     void RebuildHouseAfterChange(bool recomputeRoomManager);
     bool IsFree() const;
 

@@ -51,7 +51,7 @@ bool InteractorVisualizer::CreateResources(WallManipulator& tool)
     if (!set) return false;
     for (const uint32_t id : {kWallAnchorModelId, kWallCursorModelId, kWallEndModelId}) set->AddModel(id);
     for (const uint32_t id : kWallToolShaderIds) set->AddShader(id);
-    AddToolEntry(*set, tool, 0x2000, &kWallEntryPosition);
+    AddOwnEntry(*set, tool, 0x2000, &kWallEntryPosition);
     return true;
 }
 

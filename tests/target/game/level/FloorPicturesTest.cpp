@@ -6,28 +6,10 @@
 // lighting entries of the day: a dark hour and a bright one.
 #include "common/engine/resource/ERShader.h"
 #include "target/game/level/EIFloor.h"
-#include "tests/common/engine/graphics/EngineContextGraphics.h"
+#include "tests/target/game/level/ConsoleListGraphics.h"
 #include "tests/target/game/level/HutPictureWorld.h"
 
 namespace {
-
-// Retained lists on the console's contexts, as the game records them: a
-// floor's lists read its colours where it writes them, so a relit floor
-// draws its new light. The engine's own contexts copy the colours once.
-class ConsoleListGraphics : public EngineContextGraphics {
-public:
-    ERC* AllocRC(RCMode mode) override
-    {
-        return mode == RC_RETAINED ? ENgcGraphics::AllocRC(mode) : EngineContextGraphics::AllocRC(mode);
-    }
-    void FreeRC(ERC* rc, RCMode mode) override
-    {
-        if (mode == RC_RETAINED)
-            ENgcGraphics::FreeRC(rc, mode);
-        else
-            EngineContextGraphics::FreeRC(rc, mode);
-    }
-};
 
 class FloorPicturesTest : public HutPictureWorld {
 protected:

@@ -11,6 +11,7 @@
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
+#include "tests/target/game/level/WallSetData.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ public:
 
 class TestWallTool : public WM {
 public:
+    using WM::EyedropWallBetween;
     using WM::TrackSelection;
     void SetFlags(uint32_t flags) { m_StateFlags = flags; }
     void SetCursor(const EVec3& p) { m_pos = p; }
@@ -337,6 +339,42 @@ TEST_F(WallManipulatorTest, ALineTakesWhatItsModeRemoves)
         EXPECT_EQ(sold, c.soldFences) << int(c.row);
         m_wall.OnStop();
     }
+}
+
+TEST_F(WallManipulatorTest, TheEyedropperOnAFenceTakesItsStyleAndEntersFenceMode)
+{
+    // The hub's fences: one of the style the tool builds here, 7 apiece.
+    FenceDataEntry fence;
+    fence.cost = 7;
+    fence.type = kFenceStyle1;
+    TileSetsData sets;
+    sets.fences = {fence};
+    ERQuickdata* tiles = EnterTileSets(sets);
+    ASSERT_NE(tiles, nullptr);
+    GetULMGlobals()->_pFenceSet = FirstHubRow<FenceSet>(tiles, "FenceSet");
+
+    Start(true);
+    m_wall.Drag(Corner(20.0f, 20.0f), Corner(22.0f, 20.0f));
+    m_wall.Confirm();
+    ASSERT_EQ(Segments(), 2);
+    Start(false, true);
+    ASSERT_FALSE(m_wall.IsFenceMode());
+    g_notices.clear();
+
+    m_wall.EyedropWallBetween(Corner(20.0f, 20.0f), Corner(21.0f, 20.0f));
+    EXPECT_TRUE(m_wall.IsFenceMode());
+    EXPECT_FALSE(m_wall.IsDestructMode());
+    EXPECT_FALSE(m_wall.IsSellMode());
+    EXPECT_EQ(m_wall.GetStyle(), kFenceStyle1);
+    EXPECT_EQ(m_wall.GetParams().m_fenceData.id, kFenceStyle1);
+    EXPECT_EQ(m_wall.GetFenceData().fenceData.cost(), 7u);
+    EXPECT_EQ(m_wall.GetParams().m_segmentsThatCanBeBuilt, 1000 / 7);
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0].state, Interactor::CNS_EVENT_EYEDROPPER_ACTIVATED);
+
+    m_wall.OnStop();
+    GetULMGlobals()->_pFenceSet = FenceSet();
+    ReleaseWallSet(tiles);
 }
 
 TEST_F(WallManipulatorTest, TheSwapInTheDeleteModeNotifiesWithItsSound)

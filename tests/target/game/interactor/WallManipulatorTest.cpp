@@ -377,6 +377,45 @@ TEST_F(WallManipulatorTest, TheEyedropperOnAFenceTakesItsStyleAndEntersFenceMode
     ReleaseWallSet(tiles);
 }
 
+TEST_F(WallManipulatorTest, AnchoringNeedsTheFireCodesConsentOutsideTheDeleteModeAndALineHoldsTheCatalogue)
+{
+    using IIM = InteractorInputManager;
+    const struct {
+        bool sell, marshall, anchored;
+        IIM::InteractorCommand command;
+        uint32_t sound;
+        bool anchoredAfter;
+        Interactor::ClientNotificationState notice;
+    } cases[] = {
+        {false, true, false, IIM::EICMD_ACCEPT_1, WM::kSoundAnchor, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, false, false, IIM::EICMD_ACCEPT_1, WM::kSoundError, false, Interactor::CNS_OPERATION_STATE_INVALID},
+        {true, false, false, IIM::EICMD_ACCEPT_1, WM::kSoundAnchor, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, true, true, IIM::EICMD_SHOW_CATALOG, WM::kSoundError, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, true, true, IIM::EICMD_EXIT_TOOL, WM::kSoundError, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, true, false, IIM::EICMD_SHOW_CATALOG, 0, false, Interactor::CNS_SHOW_CATALOG},
+        {false, true, false, IIM::EICMD_EXIT_TOOL, 0, false, Interactor::CNS_EXIT_TOOL},
+    };
+    for (const auto& c : cases) {
+        WM::WallManipulatorParams p = Params(false, c.sell);
+        if (!c.marshall) p.m_pFireMarshall = nullptr;
+        m_wall.OnStart(&p);
+        if (c.anchored) m_wall.SetFlags(m_wall.GetStateFlags() | WM::kAnchored);
+        UIAUDIO::Instance()->ResetForTest();
+        g_notices.clear();
+        m_wall.OnCommandPressed(c.command, 1.0f);
+        const std::vector<uint32_t>& played = UIAUDIO::Instance()->PlayedForTest();
+        EXPECT_EQ(played, c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{}) << int(c.command);
+        EXPECT_EQ(m_wall.IsAnchored(), c.anchoredAfter) << int(c.command);
+        if (c.notice == Interactor::CNS_OPERATION_STATE_INVALID) {
+            EXPECT_TRUE(g_notices.empty()) << int(c.command);
+        } else {
+            ASSERT_EQ(g_notices.size(), 1u) << int(c.command);
+            EXPECT_EQ(g_notices[0].state, c.notice);
+        }
+        m_wall.OnStop();
+    }
+}
+
 TEST_F(WallManipulatorTest, TheSwapInTheDeleteModeNotifiesWithItsSound)
 {
     Start(false, true);

@@ -12,6 +12,9 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
 #include "tests/target/game/level/WallSetData.h"
+#include "tests/target/game/level/WallWorld.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "tools/LevelWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -447,6 +450,50 @@ TEST_F(WallManipulatorTest, ARefusedRemovalLeavesNothingToUndo)
     EXPECT_FALSE(m_wall.OnUndoButton());
     EXPECT_EQ(Segments(), before);
     EXPECT_TRUE(g_notices.empty()) << "no undo to report";
+}
+
+// Lot 3 built with one wall on the kTopLeft edge of tile (6, 5): along
+// world x at world y 6, between x 5 and 6.
+class WallManipulatorFadeTest : public WallWorld {
+protected:
+    void AddKinds(std::vector<ResourceEntry>& kinds) override
+    {
+        EByteWriter level;
+        ASSERT_TRUE(WriteLevelData(level, LevelFields{}).Ok());
+        kinds.push_back(KindEntry("levels", "lot_13", level.Take()));
+    }
+    void SetUp() override
+    {
+        WallWorld::SetUp();
+        AddWalls(6, 5, kTopLeft);
+        GetULMGlobals()->ngh_offset = 10;
+        m_lot = std::make_unique<EHouse>(EVec2(0.0f, 0.0f), 3, nullptr, false, true, false, false);
+        GetULMGlobals()->_pCurHouse = m_lot.get();
+        m_lot->Init();
+    }
+    void TearDown() override
+    {
+        GetULMGlobals()->_pCurHouse = nullptr;
+        m_lot.reset();
+        NghResFile::ResetStaticsForTest();
+        WallWorld::TearDown();
+    }
+    std::unique_ptr<EHouse> m_lot;
+};
+
+TEST_F(WallManipulatorFadeTest, AWallALineCrossesStaysUpUntilTheNextUpdate)
+{
+    CTilePt tile(6, 5, 1);
+    EIWallPart* const piece = m_lot->GetWallMan()->GetWallFromTileAndSegment(kTopLeft, tile);
+    ASSERT_NE(piece, nullptr);
+    TestWallTool tool;
+    tool.SetBudget(-1);
+    tool.Drag(Corner(4.0f, 6.0f), Corner(7.0f, 6.0f));
+    EXPECT_EQ(tool.GetAffectedWalls(), 1);
+    EXPECT_TRUE(piece->GetForceFadeOff());
+    // What each update does first.
+    tool.ClearWallFadeOffList();
+    EXPECT_FALSE(piece->GetForceFadeOff());
 }
 
 }  // namespace

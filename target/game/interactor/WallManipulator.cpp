@@ -180,10 +180,17 @@ WallManipulator::~WallManipulator()
 
 void WallManipulator::OnCreate()
 {
+    // The set holds the fence shader while fences are built.
+    if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
+        visualizer->CreateResourceSet(*this);
     m_extents = EVec2(0.5f, 3.0f);
 }
 
-void WallManipulator::OnDestroy() {}
+void WallManipulator::OnDestroy()
+{
+    if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
+        visualizer->DestroyResourceSet(*this);
+}
 
 int32_t WallManipulator::CalculateAvailableItemCount(int32_t unitPrice)
 {

@@ -93,11 +93,12 @@ protected:
         m_fenceKind.Set<FenceDataLayout::type>(kFenceStyle1);
         m_wall.AttachCamera(nullptr);
         UseTool(&m_wall, WALL_MANIPULATOR);
-        InteractorManager::GetVisualizer()->CreateResourceSet(m_wall);
+        m_wall.OnCreate();
     }
     void TearDown() override
     {
         m_wall.OnStop();
+        m_wall.OnDestroy();
         InteractorManager::ResetForTest();
         delete m_house.m_pWallMan;
         m_house.m_pWallMan = nullptr;

@@ -420,6 +420,29 @@ TEST_F(WallManipulatorTest, AnchoringNeedsTheFireCodesConsentOutsideTheDeleteMod
     }
 }
 
+TEST_F(WallManipulatorTest, InBlueprintModeASelectStartsALineOfOneSegmentThatTheNextSelectBuilds)
+{
+    Start(false, false, 10);
+    m_wall.AttachCamera(m_cam.get());
+    m_wall.SetCursor(Corner(20.2f, 20.1f));
+    m_wall.OnCommandPressed(InteractorInputManager::EICMD_ACCEPT_1, 1.0f);
+    m_wall.Update(0.02f);
+    ASSERT_TRUE(m_wall.IsAnchored());
+    EXPECT_FLOAT_EQ(m_wall.GetAnchorPos().x, 20.0f);
+    EXPECT_FLOAT_EQ(m_wall.GetAnchorPos().y, 20.0f);
+    EXPECT_EQ(m_wall.GetSelectionLength(), 1);
+    EXPECT_TRUE(m_wall.IsValidWallSegment());
+
+    // The cursor settles on its tile's centre, so the line may grow first.
+    m_wall.OnCommandPressed(InteractorInputManager::EICMD_ACCEPT_1, 1.0f);
+    m_wall.Update(0.02f);
+    EXPECT_FALSE(m_wall.IsAnchored());
+    EXPECT_GT(Segments(), 0);
+    ASSERT_FALSE(g_notices.empty());
+    EXPECT_EQ(g_notices.back().state, Interactor::CNS_OPERATION_STATE_SUCCESS);
+    EXPECT_EQ(g_notices.back().segments, -Segments()) << "what is reported is what was built";
+}
+
 TEST_F(WallManipulatorTest, TheSwapInTheDeleteModeNotifiesWithItsSound)
 {
     Start(false, true);

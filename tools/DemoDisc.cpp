@@ -26,6 +26,7 @@
 #include "tools/DemoWorldSounds.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoMovie.h"
+#include "tools/DemoBuildToolModels.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoPersonModels.h"
 #include "tools/DemoSprites.h"
@@ -567,6 +568,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoBuildToolEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWallEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoSpriteEntries(entries); !s.Ok()) return s;

@@ -17,19 +17,6 @@ constexpr uint8_t kRingColour[4] = {255, 255, 255, 255};
 constexpr const char* kGridTileName = "demo_grid_tile";
 constexpr uint8_t kGridTileColour[4] = {210, 210, 210, 255};
 constexpr const char* kCursorName = "object_cursor";
-// Alpha blending on, so the build view's ground lets the lot show through.
-constexpr uint16_t kBlendedRasterModes = 8 | 0x40;
-
-// A closed box hx by hy standing on the ground, top high.
-ModelFields BoxModel(uint32_t shaderId, float hx, float hy, float top)
-{
-    SubModelFields sub;
-    sub.shaders = {TexturedStrips(shaderId, TwoSidedBoxStrips(hx, hy, top))};
-    ModelFields model;
-    model.subModels = {sub};
-    SetModelBounds(model, {-hx, -hy, 0.0f, hx, hy, top});
-    return model;
-}
 
 // A flat square one tile across lying on the ground, seen from either side.
 ModelFields SquareModel(uint32_t shaderId)
@@ -73,10 +60,20 @@ ModelFields TileModel(uint32_t shaderId)
     return model;
 }
 
-// A one-colour texture and a shader over it, both under name; the shader
-// under shaderId when one is given.
-WriteStatus AddSkin(const std::string& name, const uint8_t (&colour)[4], std::vector<ResourceEntry>& entries,
-                    uint32_t shaderId = 0, uint16_t rasterModes = 8)
+}  // namespace
+
+ModelFields DemoBoxModel(uint32_t shaderId, float hx, float hy, float top)
+{
+    SubModelFields sub;
+    sub.shaders = {TexturedStrips(shaderId, TwoSidedBoxStrips(hx, hy, top))};
+    ModelFields model;
+    model.subModels = {sub};
+    SetModelBounds(model, {-hx, -hy, 0.0f, hx, hy, top});
+    return model;
+}
+
+WriteStatus AddDemoSkin(const std::string& name, const uint8_t (&colour)[4], std::vector<ResourceEntry>& entries,
+                        uint32_t shaderId, uint16_t rasterModes)
 {
     std::vector<uint8_t> texels;
     for (int n = 0; n < 64; ++n) texels.insert(texels.end(), colour, colour + 4);
@@ -92,31 +89,29 @@ WriteStatus AddSkin(const std::string& name, const uint8_t (&colour)[4], std::ve
     return WriteStatus::Success();
 }
 
-}  // namespace
-
 WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries)
 {
     std::vector<uint8_t> bytes;
     for (int32_t k = 0; k < kKindCount; ++k) {
         const std::string name = "demo_box_" + std::to_string(k);
-        if (WriteStatus s = AddSkin(name, kBoxColours[k], entries); !s.Ok()) return s;
-        if (WriteStatus s = BuildModelEntry(name, 69, BoxModel(CalcResourceId(name.c_str()), kBoxHalf, kBoxHalf, kBoxHeight), bytes); !s.Ok())
+        if (WriteStatus s = AddDemoSkin(name, kBoxColours[k], entries); !s.Ok()) return s;
+        if (WriteStatus s = BuildModelEntry(name, 69, DemoBoxModel(CalcResourceId(name.c_str()), kBoxHalf, kBoxHalf, kBoxHeight), bytes); !s.Ok())
             return s;
         entries.push_back({"models", name, bytes, kBoxModelIds[k]});
     }
-    if (WriteStatus s = AddSkin(kRingName, kRingColour, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoSkin(kRingName, kRingColour, entries); !s.Ok()) return s;
     // A ring of unit radius, a tenth wide.
     if (WriteStatus s = BuildModelEntry(kRingName, 69, FrameModel(CalcResourceId(kRingName), 1.0f, 0.9f), bytes);
         !s.Ok())
         return s;
     entries.push_back({"models", kRingName, bytes, kRingModelId});
 
-    if (WriteStatus s = AddSkin(kGridTileName, kGridTileColour, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoSkin(kGridTileName, kGridTileColour, entries); !s.Ok()) return s;
     if (WriteStatus s = BuildModelEntry(kGridTileName, 69, TileModel(CalcResourceId(kGridTileName)), bytes); !s.Ok())
         return s;
     entries.push_back({"models", kGridTileName, bytes, kGridTileModelId});
     // The cursor frames the tile it stands on; the tool tints it.
-    if (WriteStatus s = AddSkin(kCursorName, kRingColour, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoSkin(kCursorName, kRingColour, entries); !s.Ok()) return s;
     if (WriteStatus s = BuildModelEntry(kCursorName, 69, FrameModel(CalcResourceId(kCursorName), 0.5f, 0.42f), bytes);
         !s.Ok())
         return s;
@@ -124,13 +119,13 @@ WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries)
 
     for (int32_t k = 0; k < kBlueprintShaderCount; ++k) {
         const std::string name = "blueprint_" + std::to_string(k);
-        if (WriteStatus s = AddSkin(name, kBlueprintColours[k], entries, kBlueprintShaderIds[k], kBlendedRasterModes);
+        if (WriteStatus s = AddDemoSkin(name, kBlueprintColours[k], entries, kBlueprintShaderIds[k], kBlendedRasterModes);
             !s.Ok())
             return s;
     }
     // The cursor's beam and squares take the ring's white skin.
     const uint32_t white = CalcResourceId(kRingName);
-    if (WriteStatus s = BuildModelEntry("cursor_beam", 69, BoxModel(white, kBeamHalf, kBeamHalf, kBeamHeight), bytes);
+    if (WriteStatus s = BuildModelEntry("cursor_beam", 69, DemoBoxModel(white, kBeamHalf, kBeamHalf, kBeamHeight), bytes);
         !s.Ok())
         return s;
     entries.push_back({"models", "cursor_beam", bytes, kBeamModelId});

@@ -12,10 +12,12 @@
 // the player's colour they are lit in shows.
 #pragma once
 
+#include "tools/ModelWriter.h"
 #include "tools/ResourceTreeWriter.h"
 #include "tools/WriteStatus.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace demo_objects {
@@ -33,16 +35,25 @@ constexpr uint32_t kObjectCursorModelId = 0x8BC514D2;
 constexpr int32_t kBlueprintShaderCount = 5;
 constexpr uint32_t kBlueprintShaderIds[kBlueprintShaderCount] = {0xD6D29D8A, 0x0260A272, 0x9B7019A9, 0x728C8C40,
                                                                   0x3CDD7E46};
-// The colour (R, G, B, A) of each blueprint shader's texture: a pale blue
+// The colour (R, G, B, A) of each blueprint shader's texture: a deep blue
 // ground that lets the red of refused tiles show through, then the caps.
 constexpr uint8_t kBlueprintColours[kBlueprintShaderCount][4] = {
-    {200, 220, 255, 255}, {245, 245, 250, 255}, {230, 170, 90, 255}, {120, 200, 250, 255}, {250, 240, 150, 255}};
+    {60, 100, 190, 255}, {245, 245, 250, 255}, {230, 170, 90, 255}, {120, 200, 250, 255}, {250, 240, 150, 255}};
 // The beam stands kBeamHeight high and kBeamHalf * 2 wide on its point; the
 // square lies on the ground, one tile across.
 constexpr uint32_t kBeamModelId = 0x13187659;
 constexpr uint32_t kSquareModelId = 0x967660ea;
 constexpr float kBeamHalf = 0.04f;
 constexpr float kBeamHeight = 2.5f;
+// Alpha blending on, so the build view's ground lets the lot show through.
+constexpr uint16_t kBlendedRasterModes = 8 | 0x40;
 }  // namespace demo_objects
 
 WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries);
+
+// A closed box hx by hy standing on the ground, top high.
+ModelFields DemoBoxModel(uint32_t shaderId, float hx, float hy, float top);
+// A one-colour texture and a shader over it, both under name; the shader
+// under shaderId when one is given.
+WriteStatus AddDemoSkin(const std::string& name, const uint8_t (&colour)[4], std::vector<ResourceEntry>& entries,
+                        uint32_t shaderId = 0, uint16_t rasterModes = 8);

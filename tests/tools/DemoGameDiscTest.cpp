@@ -36,6 +36,7 @@
 #include "tests/common/engine/resource/ResourceWorld.h"
 #include "tests/platform/nand/NandFolder.h"
 #include "tools/DemoDisc.h"
+#include "tools/DemoBuildToolModels.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoPersonModels.h"
@@ -507,10 +508,20 @@ TEST_F(DemoGameDiscTest, TheBuildToolsPiecesLoadUnderTheirFixedIds)
         for (uint32_t v = 1; v < flat.m_strips[0].nVerts; ++v) EXPECT_EQ(z[4 * v + 2], z[2]) << ResourceIdText(id);
         _modelman.DelRef(model, DISABLE_CACHING);
     }
-    for (const uint32_t id : demo_objects::kBlueprintShaderIds) {
+    std::vector<uint32_t> shaders(std::begin(demo_objects::kBlueprintShaderIds),
+                                  std::end(demo_objects::kBlueprintShaderIds));
+    for (const demo_build_tools::PreviewShader& p : demo_build_tools::kShaders) shaders.push_back(p.id);
+    for (const uint32_t id : shaders) {
         ERShader* const shader = _shaderman.AddRef(id);
         EXPECT_NE(shader, nullptr) << ResourceIdText(id);
         if (shader) _shaderman.DelRef(shader, DISABLE_CACHING);
+    }
+    // The build tools' markers, drawn in the colour the tool lights them.
+    for (const demo_build_tools::Marker& m : demo_build_tools::kMarkers) {
+        ERModel* const model = _modelman.AddRef(m.id);
+        ASSERT_NE(model, nullptr) << ResourceIdText(m.id);
+        EXPECT_NE(model->m_subModels[0].m_subModelShaders[0].m_pRShader, nullptr) << ResourceIdText(m.id);
+        _modelman.DelRef(model, DISABLE_CACHING);
     }
     _modelman.Shutdown();
 }

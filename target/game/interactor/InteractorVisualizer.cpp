@@ -10,7 +10,6 @@
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/hub/EGlobal.h"
-#include "target/game/interactor/BluePrintGrid.h"
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/ObjectManipulator.h"
@@ -115,11 +114,16 @@ void InteractorVisualizer::SetupDrawCallback(EHouse*, int32_t player)
 
 void InteractorVisualizer::PreDrawAtToolPos(Interactor& tool)
 {
+    PreDrawDefaultEntry(tool, tool.GetPos());
+}
+
+void InteractorVisualizer::PreDrawDefaultEntry(Interactor& tool, const EVec3& pos)
+{
     EOrderTableData* const entry = GetDefaultDrawOrderTableData(tool.GetPlayerId());
     EHouse* const house = GetULMGlobals()->_pCurHouse;
     if (!entry || !house) return;
     entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
-    entry->pvPos = &tool.GetPos();
+    entry->pvPos = &pos;
     if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
 }
 
@@ -267,15 +271,21 @@ bool InteractorVisualizer::CreateResources(ObjectManipulator& tool)
     if (!set) return false;
     set->AddModel(kCursorModelId);
     for (const uint32_t id : kBlueprintShaderIds) set->AddShader(id);
+    AddToolEntry(*set, tool, 0x1000, &tool.GetPos());
+    return true;
+}
+
+void InteractorVisualizer::AddToolEntry(InteractorResourceSet& set, Interactor& tool, uint32_t sortMode,
+                                        const EVec3* pos)
+{
     EOrderTableData entry;
     entry.SetDefaults();
-    entry.sortMode = 0x1000;
-    entry.pvPos = &tool.GetPos();
+    entry.sortMode = sortMode;
+    entry.pvPos = pos;
     entry.pfnCallback = &InteractorOrderTableCallback;
     entry.callbackParam1 = uintptr_t(tool.GetPlayerId());
     entry.callbackParam2 = 1;
-    set->AddOrderTableData(entry);
-    return true;
+    set.AddOrderTableData(entry);
 }
 
 bool InteractorVisualizer::DestroyResources(ObjectManipulator& tool)
@@ -309,17 +319,6 @@ void InteractorVisualizer::Draw(ObjectManipulator& tool)
     }
     PlacementObject& placement = tool.GetPlacementObject();
     if (placement.GetDrawOverrideFlag()) Draw(placement, tool.GetSnappedPos());
-}
-
-void InteractorVisualizer::DrawBPVisuals(ERC* rc, Interactor&)
-{
-    if (!rc) return;
-    // The grid's corners are world points: whatever the level drew last
-    // leaves its own matrix and lights behind.
-    rc->ModelMatrixId();
-    SetDefaultLights();
-    rc->EnableGeometryModes(8);
-    if (BluePrintGrid* const grid = Interactor::GetBluePrintGrid()) grid->Draw(rc);
 }
 
 void InteractorVisualizer::Draw(PlacementObject& placement, const EVec3& snappedPos)

@@ -21,6 +21,7 @@ class EHouse;
 class Halomark;
 class ELevelDrawData;
 class ERC;
+class ERShader;
 struct EMat4;
 struct EOrderTableData;
 
@@ -33,6 +34,7 @@ class PlacementObject;
 class RayInteractor;
 class SocialModeInteractor;
 class VokInteractor;
+class WallManipulator;
 
 class InteractorVisualizer {
 public:
@@ -78,9 +80,6 @@ public:
     void Draw(ObjectManipulator& tool);
     // The ghost of the object in hand: its grid tiles, then the object.
     void Draw(PlacementObject& placement, const EVec3& snappedPos);
-    // The blueprint view's overlay: the grid's red tiles, drawn in world
-    // coordinates under flat white light whatever the level drew last.
-    void DrawBPVisuals(ERC* rc, Interactor& tool);
 
     // The pointing tool holds the beam model; it draws only the marker.
     bool CreateResources(RayInteractor& tool);
@@ -95,6 +94,27 @@ public:
     void PreDraw(VokInteractor& tool);
     void Draw(VokInteractor& tool);
 
+    // The wall tool: its posts, the band of its line or the four sides of
+    // its room, and the marking of the walls it would take away. It draws
+    // from the player's default entry at its anchor; the entry in its set
+    // stays far off. Shader places: 0 new wall, 1 not buying, 2 removal,
+    // 3 spare, 4 invalid, then the blueprint five; the tool adds the fence
+    // shader itself while it builds fences.
+    static constexpr uint32_t kWallAnchorModelId = 0x05072619;
+    static constexpr uint32_t kWallCursorModelId = 0xC29189E2;
+    static constexpr uint32_t kWallEndModelId = 0x153D4C3A;
+    static constexpr uint32_t kWallToolShaderIds[10] = {0x899BA3EB, 0x3B494D6C, 0x84853612, 0x71BA2E9A, 0x7604C163,
+                                                        0xD6D29D8A, 0x0260A272, 0x9B7019A9, 0x728C8C40, 0x3CDD7E46};
+    bool CreateResources(WallManipulator& tool);
+    bool DestroyResources(WallManipulator& tool);
+    void PreDraw(WallManipulator& tool);
+    void Draw(WallManipulator& tool);
+    void DrawWallRectPreview(WallManipulator& tool);
+    void DrawRoomPreview(WallManipulator& tool);
+    // Marks the existing pieces along a - b that the tool's mode would take,
+    // on the side the camera sees; the number marked.
+    int32_t DrawPreviewOnAffectedWalls(WallManipulator& tool, EVec3 a, EVec3 b);
+
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.
     static void SetupDrawCallback(EHouse* house, int32_t player);
@@ -108,6 +128,40 @@ public:
     void DrawResource(Interactor& tool, uint32_t modelId, const EVec3& colour, EMat4* orient);
     // Ambient white alone.
     void SetDefaultLights();
+
+    // ---- The build previews (BuildPreviews.cpp). Positions are world
+    // points; every piece is drawn without a model matrix, so whatever the
+    // level drew last leaves nothing behind.
+
+    // The blueprint view's overlay: the ground, the grid's red tiles, then
+    // the caps on the walls' tops.
+    void DrawBPVisuals(ERC* rc, Interactor& tool);
+    // The ground over the lot less its outer ring of tiles, at the lot's
+    // grid height, then the grid. The tool's set must hold the ground
+    // shader.
+    void DrawBPGrid(ERC* rc, Interactor& tool);
+    // A flat cap on every wall piece's top (doors and windows in their own
+    // colours), and a door's two sides on the floor.
+    void DrawBPWallCaps(ERC* rc, Interactor& tool);
+    // A flat band at height from a to b, offset wide to each side.
+    void DrawWallCapQuad(ERShader* shader, const EVec2& a, const EVec2& b, const EVec2& offset, float height);
+    // An upright band from a to b, one station per tile step; nothing when
+    // the ends lie within half a tile of each other in both axes. texGen 2
+    // runs the texture up the band, 1 along it, anything else samples its
+    // middle.
+    void DrawVerticalRect(ERShader* shader, const EVec2& a, const EVec2& b, float height, int32_t texGen,
+                          float texScale);
+    // The floor rectangle between two tile positions, its texture repeated
+    // once per tile. The anchor is taken relative to the house offset and
+    // the cursor without it: the tool keeps them so.
+    void DrawFloorRectPreview(ERC* rc, const EVec3& anchor, const EVec3& cursor);
+    // One floor tile over every tile of the room under pos; a tile split by
+    // a diagonal wall shows its first room.
+    void DrawFloorRoomPreview(ERC* rc, const EVec3& pos);
+    // The paper over every wall (not fence) along the line a to b, one
+    // quad per tile edge, up to height; the number of quads. The walk stops
+    // at the world's border; a line within one tile draws nothing.
+    int32_t DrawWallpaperRectPreview(ERShader* shader, const EVec3& a, const EVec3& b, float height);
 
     // Indexed by lot number - 1.
     static const float s_gridDrawOffset[kNumLots];
@@ -135,6 +189,11 @@ private:
     // The steering, pointing, person-cursor and social tools: the player's
     // default entry at the tool's position.
     void PreDrawAtToolPos(Interactor& tool);
+    // An entry of the tool's own in its set, called back for its player
+    // with draw state 1.
+    static void AddToolEntry(InteractorResourceSet& set, Interactor& tool, uint32_t sortMode, const EVec3* pos);
+    // The player's default entry at a position the tool keeps.
+    void PreDrawDefaultEntry(Interactor& tool, const EVec3& pos);
     // The marker over the selected person, shared by the person-steering
     // and pointing tools.
     void DrawHalomark(Halomark* marker);

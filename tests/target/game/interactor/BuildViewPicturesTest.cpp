@@ -88,6 +88,7 @@ protected:
 
     void TearDown() override
     {
+        m_visualizer.DestroyResourceSet(m_tool);
         if (m_level && m_boxInLevel) m_level->RemoveInstance(m_heldBox.get());
         m_heldBox.reset();
         // The renderer lets go of the last grid texture before the grid's
@@ -114,6 +115,9 @@ protected:
     // The view entered over the cursor's cell, as a build tool enters it.
     void EnterViewOver(const EVec3& cursor)
     {
+        // The blueprint shaders, as every build tool's set holds them.
+        InteractorResourceSet* const set = m_visualizer.CreateResourceSet(m_tool);
+        for (const uint32_t id : demo_objects::kBlueprintShaderIds) set->AddShader(id);
         m_tool.SetPos(cursor);
         m_tool.EnterBlueprintMode(false);
         ASSERT_NE(Interactor::GetBluePrintGrid(), nullptr);

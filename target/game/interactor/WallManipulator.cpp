@@ -180,16 +180,15 @@ WallManipulator::~WallManipulator()
 
 void WallManipulator::OnCreate()
 {
-    // The set holds the fence shader while fences are built.
     if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
-        visualizer->CreateResourceSet(*this);
+        visualizer->CreateResources(*this);
     m_extents = EVec2(0.5f, 3.0f);
 }
 
 void WallManipulator::OnDestroy()
 {
     if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
-        visualizer->DestroyResourceSet(*this);
+        visualizer->DestroyResources(*this);
 }
 
 int32_t WallManipulator::CalculateAvailableItemCount(int32_t unitPrice)
@@ -1139,8 +1138,8 @@ bool WallManipulator::OnUndoButton()
     return true;
 }
 
-void WallManipulator::PreDraw(InteractorVisualizer&) {}
+void WallManipulator::PreDraw(InteractorVisualizer& visualizer) { visualizer.PreDraw(*this); }
 
-void WallManipulator::Draw(InteractorVisualizer&) {}
+void WallManipulator::Draw(InteractorVisualizer& visualizer) { visualizer.Draw(*this); }
 
 }  // namespace InteractorModule

@@ -443,6 +443,22 @@ TEST_F(WallManipulatorTest, InBlueprintModeASelectStartsALineOfOneSegmentThatThe
     EXPECT_EQ(g_notices.back().segments, -Segments()) << "what is reported is what was built";
 }
 
+TEST_F(WallManipulatorTest, TheToolsSetHoldsItsPostsAndTheFenceShaderOnlyWhileFencesAreBuilt)
+{
+    const InteractorResourceSet* const set = InteractorManager::GetVisualizer()->GetInteractorResourceSet(&m_wall);
+    ASSERT_NE(set, nullptr);
+    const auto holds = [](const std::vector<uint32_t>& ids, uint32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    for (const uint32_t model : {0x05072619u, 0xC29189E2u, 0x153D4C3Au})
+        EXPECT_TRUE(holds(set->m_ModelLoadRequestSet, model)) << std::hex << model;
+    EXPECT_FALSE(holds(set->m_ShaderLoadRequestSet, WM::kFenceShaderId));
+    Start(true);
+    EXPECT_TRUE(holds(set->m_ShaderLoadRequestSet, WM::kFenceShaderId));
+    m_wall.OnStop();
+    EXPECT_FALSE(holds(set->m_ShaderLoadRequestSet, WM::kFenceShaderId));
+}
+
 TEST_F(WallManipulatorTest, TheSwapInTheDeleteModeNotifiesWithItsSound)
 {
     Start(false, true);

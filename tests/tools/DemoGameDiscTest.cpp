@@ -275,6 +275,7 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
 
     // The boot screens' interface images, with the tables the flow reads.
     EXPECT_FALSE(EGlobal::GetNewUIString("press_start_ngc", nullptr).empty());
+    for (const char* key : {"warning", "bb_room_limit"}) EXPECT_FALSE(EGlobal::GetNewUIString(key, nullptr).empty());
     EXPECT_GT(FirstHubRow<LanguageNames>(hub.m_pUiData, "LanguageNames").languageName().size(), 0u);
 }
 

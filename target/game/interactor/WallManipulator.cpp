@@ -180,10 +180,16 @@ WallManipulator::~WallManipulator()
 
 void WallManipulator::OnCreate()
 {
+    if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
+        visualizer->CreateResources(*this);
     m_extents = EVec2(0.5f, 3.0f);
 }
 
-void WallManipulator::OnDestroy() {}
+void WallManipulator::OnDestroy()
+{
+    if (InteractorVisualizer* const visualizer = InteractorManager::GetVisualizer())
+        visualizer->DestroyResources(*this);
+}
 
 int32_t WallManipulator::CalculateAvailableItemCount(int32_t unitPrice)
 {
@@ -362,13 +368,18 @@ void WallManipulator::PickWallUnderPointer()
         ~Restore() { slot = value; }
     } restore{m_pCamera, previous};
 
-    const cFixedWorld* const world = GetFixedWorld();
     EVec3 hit = m_pos;
-    EIWallPart* const wall = world ? FindClosestWall(hit, true) : nullptr;
+    EIWallPart* const wall = GetFixedWorld() ? FindClosestWall(hit, true) : nullptr;
     if (!wall) return;
     EVec2 p0, p1;
     wall->GetPoints(p0, p1);
-    EVec3 a(p0.x, p0.y, 0.0f), b(p1.x, p1.y, 0.0f);
+    EyedropWallBetween(EVec3(p0.x, p0.y, 0.0f), EVec3(p1.x, p1.y, 0.0f));
+}
+
+void WallManipulator::EyedropWallBetween(EVec3 a, EVec3 b)
+{
+    const cFixedWorld* const world = GetFixedWorld();
+    if (!world) return;
     SnapPositionToTile(a, a, IM_SNAP_CORNER);
     SnapPositionToTile(b, b, IM_SNAP_CORNER);
     const int32_t side = GetVisibleSideOfWall(m_pCamera, a, b, nullptr);
@@ -1127,8 +1138,8 @@ bool WallManipulator::OnUndoButton()
     return true;
 }
 
-void WallManipulator::PreDraw(InteractorVisualizer&) {}
+void WallManipulator::PreDraw(InteractorVisualizer& visualizer) { visualizer.PreDraw(*this); }
 
-void WallManipulator::Draw(InteractorVisualizer&) {}
+void WallManipulator::Draw(InteractorVisualizer& visualizer) { visualizer.Draw(*this); }
 
 }  // namespace InteractorModule

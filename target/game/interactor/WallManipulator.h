@@ -178,6 +178,8 @@ public:
 protected:
     // The eyedropper: takes the kind of the wall or fence under the pointer.
     void PickWallUnderPointer();
+    // The kind of the wall or fence between two ends of a picked piece.
+    void EyedropWallBetween(EVec3 a, EVec3 b);
     // Adds or removes the fence shader in the tool's resource set; false
     // without a set.
     bool SetFenceShader(bool on);

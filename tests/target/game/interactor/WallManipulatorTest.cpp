@@ -11,6 +11,10 @@
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
+#include "tests/target/game/level/WallSetData.h"
+#include "tests/target/game/level/WallWorld.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "tools/LevelWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,7 @@ public:
 
 class TestWallTool : public WM {
 public:
+    using WM::EyedropWallBetween;
     using WM::TrackSelection;
     void SetFlags(uint32_t flags) { m_StateFlags = flags; }
     void SetCursor(const EVec3& p) { m_pos = p; }
@@ -88,11 +93,12 @@ protected:
         m_fenceKind.Set<FenceDataLayout::type>(kFenceStyle1);
         m_wall.AttachCamera(nullptr);
         UseTool(&m_wall, WALL_MANIPULATOR);
-        InteractorManager::GetVisualizer()->CreateResourceSet(m_wall);
+        m_wall.OnCreate();
     }
     void TearDown() override
     {
         m_wall.OnStop();
+        m_wall.OnDestroy();
         InteractorManager::ResetForTest();
         delete m_house.m_pWallMan;
         m_house.m_pWallMan = nullptr;
@@ -339,6 +345,120 @@ TEST_F(WallManipulatorTest, ALineTakesWhatItsModeRemoves)
     }
 }
 
+TEST_F(WallManipulatorTest, TheEyedropperOnAFenceTakesItsStyleAndEntersFenceMode)
+{
+    // The hub's fences: one of the style the tool builds here, 7 apiece.
+    FenceDataEntry fence;
+    fence.cost = 7;
+    fence.type = kFenceStyle1;
+    TileSetsData sets;
+    sets.fences = {fence};
+    ERQuickdata* tiles = EnterTileSets(sets);
+    ASSERT_NE(tiles, nullptr);
+    GetULMGlobals()->_pFenceSet = FirstHubRow<FenceSet>(tiles, "FenceSet");
+
+    Start(true);
+    m_wall.Drag(Corner(20.0f, 20.0f), Corner(22.0f, 20.0f));
+    m_wall.Confirm();
+    ASSERT_EQ(Segments(), 2);
+    Start(false, true);
+    ASSERT_FALSE(m_wall.IsFenceMode());
+    g_notices.clear();
+
+    m_wall.EyedropWallBetween(Corner(20.0f, 20.0f), Corner(21.0f, 20.0f));
+    EXPECT_TRUE(m_wall.IsFenceMode());
+    EXPECT_FALSE(m_wall.IsDestructMode());
+    EXPECT_FALSE(m_wall.IsSellMode());
+    EXPECT_EQ(m_wall.GetStyle(), kFenceStyle1);
+    EXPECT_EQ(m_wall.GetParams().m_fenceData.id, kFenceStyle1);
+    EXPECT_EQ(m_wall.GetFenceData().fenceData.cost(), 7u);
+    EXPECT_EQ(m_wall.GetParams().m_segmentsThatCanBeBuilt, 1000 / 7);
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0].state, Interactor::CNS_EVENT_EYEDROPPER_ACTIVATED);
+
+    m_wall.OnStop();
+    GetULMGlobals()->_pFenceSet = FenceSet();
+    ReleaseWallSet(tiles);
+}
+
+TEST_F(WallManipulatorTest, AnchoringNeedsTheFireCodesConsentOutsideTheDeleteModeAndALineHoldsTheCatalogue)
+{
+    using IIM = InteractorInputManager;
+    const struct {
+        bool sell, marshall, anchored;
+        IIM::InteractorCommand command;
+        uint32_t sound;
+        bool anchoredAfter;
+        Interactor::ClientNotificationState notice;
+    } cases[] = {
+        {false, true, false, IIM::EICMD_ACCEPT_1, WM::kSoundAnchor, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, false, false, IIM::EICMD_ACCEPT_1, WM::kSoundError, false, Interactor::CNS_OPERATION_STATE_INVALID},
+        {true, false, false, IIM::EICMD_ACCEPT_1, WM::kSoundAnchor, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, true, true, IIM::EICMD_SHOW_CATALOG, WM::kSoundError, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, true, true, IIM::EICMD_EXIT_TOOL, WM::kSoundError, true, Interactor::CNS_OPERATION_STATE_INVALID},
+        {false, true, false, IIM::EICMD_SHOW_CATALOG, 0, false, Interactor::CNS_SHOW_CATALOG},
+        {false, true, false, IIM::EICMD_EXIT_TOOL, 0, false, Interactor::CNS_EXIT_TOOL},
+    };
+    for (const auto& c : cases) {
+        WM::WallManipulatorParams p = Params(false, c.sell);
+        if (!c.marshall) p.m_pFireMarshall = nullptr;
+        m_wall.OnStart(&p);
+        if (c.anchored) m_wall.SetFlags(m_wall.GetStateFlags() | WM::kAnchored);
+        UIAUDIO::Instance()->ResetForTest();
+        g_notices.clear();
+        m_wall.OnCommandPressed(c.command, 1.0f);
+        const std::vector<uint32_t>& played = UIAUDIO::Instance()->PlayedForTest();
+        EXPECT_EQ(played, c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{}) << int(c.command);
+        EXPECT_EQ(m_wall.IsAnchored(), c.anchoredAfter) << int(c.command);
+        if (c.notice == Interactor::CNS_OPERATION_STATE_INVALID) {
+            EXPECT_TRUE(g_notices.empty()) << int(c.command);
+        } else {
+            ASSERT_EQ(g_notices.size(), 1u) << int(c.command);
+            EXPECT_EQ(g_notices[0].state, c.notice);
+        }
+        m_wall.OnStop();
+    }
+}
+
+TEST_F(WallManipulatorTest, InBlueprintModeASelectStartsALineOfOneSegmentThatTheNextSelectBuilds)
+{
+    Start(false, false, 10);
+    m_wall.AttachCamera(m_cam.get());
+    m_wall.SetCursor(Corner(20.2f, 20.1f));
+    m_wall.OnCommandPressed(InteractorInputManager::EICMD_ACCEPT_1, 1.0f);
+    m_wall.Update(0.02f);
+    ASSERT_TRUE(m_wall.IsAnchored());
+    EXPECT_FLOAT_EQ(m_wall.GetAnchorPos().x, 20.0f);
+    EXPECT_FLOAT_EQ(m_wall.GetAnchorPos().y, 20.0f);
+    EXPECT_EQ(m_wall.GetSelectionLength(), 1);
+    EXPECT_TRUE(m_wall.IsValidWallSegment());
+
+    // The cursor settles on its tile's centre, so the line may grow first.
+    m_wall.OnCommandPressed(InteractorInputManager::EICMD_ACCEPT_1, 1.0f);
+    m_wall.Update(0.02f);
+    EXPECT_FALSE(m_wall.IsAnchored());
+    EXPECT_GT(Segments(), 0);
+    ASSERT_FALSE(g_notices.empty());
+    EXPECT_EQ(g_notices.back().state, Interactor::CNS_OPERATION_STATE_SUCCESS);
+    EXPECT_EQ(g_notices.back().segments, -Segments()) << "what is reported is what was built";
+}
+
+TEST_F(WallManipulatorTest, TheToolsSetHoldsItsPostsAndTheFenceShaderOnlyWhileFencesAreBuilt)
+{
+    const InteractorResourceSet* const set = InteractorManager::GetVisualizer()->GetInteractorResourceSet(&m_wall);
+    ASSERT_NE(set, nullptr);
+    const auto holds = [](const std::vector<uint32_t>& ids, uint32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    for (const uint32_t model : {0x05072619u, 0xC29189E2u, 0x153D4C3Au})
+        EXPECT_TRUE(holds(set->m_ModelLoadRequestSet, model)) << std::hex << model;
+    EXPECT_FALSE(holds(set->m_ShaderLoadRequestSet, WM::kFenceShaderId));
+    Start(true);
+    EXPECT_TRUE(holds(set->m_ShaderLoadRequestSet, WM::kFenceShaderId));
+    m_wall.OnStop();
+    EXPECT_FALSE(holds(set->m_ShaderLoadRequestSet, WM::kFenceShaderId));
+}
+
 TEST_F(WallManipulatorTest, TheSwapInTheDeleteModeNotifiesWithItsSound)
 {
     Start(false, true);
@@ -370,6 +490,50 @@ TEST_F(WallManipulatorTest, ARefusedRemovalLeavesNothingToUndo)
     EXPECT_FALSE(m_wall.OnUndoButton());
     EXPECT_EQ(Segments(), before);
     EXPECT_TRUE(g_notices.empty()) << "no undo to report";
+}
+
+// Lot 3 built with one wall on the kTopLeft edge of tile (6, 5): along
+// world x at world y 6, between x 5 and 6.
+class WallManipulatorFadeTest : public WallWorld {
+protected:
+    void AddKinds(std::vector<ResourceEntry>& kinds) override
+    {
+        EByteWriter level;
+        ASSERT_TRUE(WriteLevelData(level, LevelFields{}).Ok());
+        kinds.push_back(KindEntry("levels", "lot_13", level.Take()));
+    }
+    void SetUp() override
+    {
+        WallWorld::SetUp();
+        AddWalls(6, 5, kTopLeft);
+        GetULMGlobals()->ngh_offset = 10;
+        m_lot = std::make_unique<EHouse>(EVec2(0.0f, 0.0f), 3, nullptr, false, true, false, false);
+        GetULMGlobals()->_pCurHouse = m_lot.get();
+        m_lot->Init();
+    }
+    void TearDown() override
+    {
+        GetULMGlobals()->_pCurHouse = nullptr;
+        m_lot.reset();
+        NghResFile::ResetStaticsForTest();
+        WallWorld::TearDown();
+    }
+    std::unique_ptr<EHouse> m_lot;
+};
+
+TEST_F(WallManipulatorFadeTest, AWallALineCrossesStaysUpUntilTheNextUpdate)
+{
+    CTilePt tile(6, 5, 1);
+    EIWallPart* const piece = m_lot->GetWallMan()->GetWallFromTileAndSegment(kTopLeft, tile);
+    ASSERT_NE(piece, nullptr);
+    TestWallTool tool;
+    tool.SetBudget(-1);
+    tool.Drag(Corner(4.0f, 6.0f), Corner(7.0f, 6.0f));
+    EXPECT_EQ(tool.GetAffectedWalls(), 1);
+    EXPECT_TRUE(piece->GetForceFadeOff());
+    // What each update does first.
+    tool.ClearWallFadeOffList();
+    EXPECT_FALSE(piece->GetForceFadeOff());
 }
 
 }  // namespace

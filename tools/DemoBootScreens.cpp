@@ -199,7 +199,10 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
                                        {"loading_please_wait", u"Loading, please wait"},
                                        {"deprecated_string_message", u"?"},
                                        {"default_player1_first_name", kDemoDefaultFirstName},
-                                       {"demo_time", kDemoTimeRow}};
+                                       {"demo_time", kDemoTimeRow},
+                                       // The wall tool's warning at the lot's room limit.
+                                       {"warning", u"WARNING"},
+                                       {"bb_room_limit", u"THIS LOT HAS AS MANY ROOMS AS IT MAY HOLD"}};
     for (UIStringEntry& row : DemoScreenRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
     // Lot 1's house: the level the house loads.

@@ -34,6 +34,10 @@ inline constexpr Marker kMarkers[] = {
     {0xD5D17E48, "paper_anchor_post", 0.05f, 0.05f, 1.2f},
     {0xC167C449, "paper_cursor_post", 0.05f, 0.05f, 1.2f},
     {0x6591A8D0, "paper_end_post", 0.05f, 0.05f, 0.8f},
+    // The wall tool: posts as tall as a wall at the line's ends.
+    {0x05072619, "wall_anchor_post", 0.08f, 0.08f, 3.2f},
+    {0xC29189E2, "wall_cursor_post", 0.08f, 0.08f, 3.2f},
+    {0x153D4C3A, "wall_end_post", 0.08f, 0.08f, 3.2f},
 };
 
 inline constexpr PreviewShader kShaders[] = {
@@ -44,6 +48,12 @@ inline constexpr PreviewShader kShaders[] = {
     {0x84853612, "paper_removal", {230, 60, 40, 255}},
     {0x3B494D6C, "outline_valid", {80, 230, 90, 255}},
     {0xEA1905EB, "outline_invalid", {240, 30, 30, 255}},
+    // The wall tool's band of new wall, its spare, an invalid line, and a
+    // line of fence.
+    {0x899BA3EB, "wall_new", {70, 170, 240, 255}},
+    {0x71BA2E9A, "wall_spare", {200, 200, 200, 255}},
+    {0x7604C163, "wall_invalid", {220, 40, 60, 255}},
+    {0x9B0C648D, "wall_fence", {190, 140, 70, 255}},
 };
 
 }  // namespace demo_build_tools

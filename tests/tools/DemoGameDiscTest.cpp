@@ -275,6 +275,7 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
 
     // The boot screens' interface images, with the tables the flow reads.
     EXPECT_FALSE(EGlobal::GetNewUIString("press_start_ngc", nullptr).empty());
+    for (const char* key : {"warning", "bb_room_limit"}) EXPECT_FALSE(EGlobal::GetNewUIString(key, nullptr).empty());
     EXPECT_GT(FirstHubRow<LanguageNames>(hub.m_pUiData, "LanguageNames").languageName().size(), 0u);
 }
 
@@ -515,7 +516,7 @@ TEST_F(DemoGameDiscTest, TheBuildToolsPiecesLoadUnderTheirFixedIds)
         EXPECT_NE(shader, nullptr) << ResourceIdText(id);
         if (shader) _shaderman.DelRef(shader, DISABLE_CACHING);
     }
-    // The painters' markers, drawn in the colour the tool lights them.
+    // The build tools' markers, drawn in the colour the tool lights them.
     for (const demo_build_tools::Marker& m : demo_build_tools::kMarkers) {
         ERModel* const model = _modelman.AddRef(m.id);
         ASSERT_NE(model, nullptr) << ResourceIdText(m.id);

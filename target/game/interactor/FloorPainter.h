@@ -9,6 +9,7 @@
 #pragma once
 
 #include "target/game/hub/TileSets.h"
+#include "target/game/interactor/InvStock.h"
 #include "target/game/interactor/RayManipulator.h"
 #include "target/game/interactor/UndoRedoCommand.h"
 #include "target/game/simulator/core/TileWalls.h"
@@ -26,13 +27,6 @@ namespace InteractorModule {
 struct FloorData {
     FloorTile floorTile;
     FloorPattern id = 0;
-};
-
-// One line of a stock change: the catalogue item (here a floor type's
-// index) and how many of it came back or went out.
-struct InvStock {
-    int32_t guid = 0;
-    int32_t count = 0;
 };
 
 class FloorPainter : public RayManipulator {

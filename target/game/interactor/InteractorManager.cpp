@@ -10,6 +10,7 @@
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/VokInteractor.h"
+#include "target/game/interactor/WallManipulator.h"
 #include "target/game/interactor/WallPainter.h"
 #include "target/game/level/EHouse.h"
 
@@ -71,6 +72,7 @@ void InteractorManager::CreatePlayerInteractorSets()
         if (direct) direct->OnCreate();
         if ((set[VOK_INTERACTOR] = new (std::nothrow) VokInteractor)) set[VOK_INTERACTOR]->OnCreate();
         if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
+        if ((set[WALL_MANIPULATOR] = new (std::nothrow) WallManipulator)) set[WALL_MANIPULATOR]->OnCreate();
         if ((set[FLOOR_PAINTER] = new (std::nothrow) FloorPainter)) set[FLOOR_PAINTER]->OnCreate();
         if ((set[WALL_PAINTER] = new (std::nothrow) WallPainter)) set[WALL_PAINTER]->OnCreate();
     }

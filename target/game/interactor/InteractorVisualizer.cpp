@@ -114,11 +114,16 @@ void InteractorVisualizer::SetupDrawCallback(EHouse*, int32_t player)
 
 void InteractorVisualizer::PreDrawAtToolPos(Interactor& tool)
 {
+    PreDrawDefaultEntry(tool, tool.GetPos());
+}
+
+void InteractorVisualizer::PreDrawDefaultEntry(Interactor& tool, const EVec3& pos)
+{
     EOrderTableData* const entry = GetDefaultDrawOrderTableData(tool.GetPlayerId());
     EHouse* const house = GetULMGlobals()->_pCurHouse;
     if (!entry || !house) return;
     entry->callbackParam1 = uintptr_t(tool.GetPlayerId());
-    entry->pvPos = &tool.GetPos();
+    entry->pvPos = &pos;
     if (!IsQueued(*house, *entry)) house->InsertHouseObject(entry);
 }
 

@@ -35,6 +35,7 @@ class PlacementObject;
 class RayInteractor;
 class SocialModeInteractor;
 class VokInteractor;
+class WallManipulator;
 class WallPainter;
 
 class InteractorVisualizer {
@@ -94,6 +95,27 @@ public:
     bool DestroyResources(VokInteractor& tool);
     void PreDraw(VokInteractor& tool);
     void Draw(VokInteractor& tool);
+
+    // The wall tool: its posts, the band of its line or the four sides of
+    // its room, and the marking of the walls it would take away. It draws
+    // from the player's default entry at its anchor; the entry in its set
+    // stays far off. Shader places: 0 new wall, 1 not buying, 2 removal,
+    // 3 spare, 4 invalid, then the blueprint five; the tool adds the fence
+    // shader itself while it builds fences.
+    static constexpr uint32_t kWallAnchorModelId = 0x05072619;
+    static constexpr uint32_t kWallCursorModelId = 0xC29189E2;
+    static constexpr uint32_t kWallEndModelId = 0x153D4C3A;
+    static constexpr uint32_t kWallToolShaderIds[10] = {0x899BA3EB, 0x3B494D6C, 0x84853612, 0x71BA2E9A, 0x7604C163,
+                                                        0xD6D29D8A, 0x0260A272, 0x9B7019A9, 0x728C8C40, 0x3CDD7E46};
+    bool CreateResources(WallManipulator& tool);
+    bool DestroyResources(WallManipulator& tool);
+    void PreDraw(WallManipulator& tool);
+    void Draw(WallManipulator& tool);
+    void DrawWallRectPreview(WallManipulator& tool);
+    void DrawRoomPreview(WallManipulator& tool);
+    // Marks the existing pieces along a - b that the tool's mode would take,
+    // on the side the camera sees; the number marked.
+    int32_t DrawPreviewOnAffectedWalls(WallManipulator& tool, EVec3 a, EVec3 b);
 
     // The house's draw-list build: the player's active tool, if any, puts
     // its entry in. Nothing without a manager's visualiser.
@@ -204,6 +226,8 @@ private:
     // The steering, pointing, person-cursor and social tools: the player's
     // default entry at the tool's position.
     void PreDrawAtToolPos(Interactor& tool);
+    // The player's default entry at a position the tool keeps.
+    void PreDrawDefaultEntry(Interactor& tool, const EVec3& pos);
     // The build tools: entry 0 of the tool's own set, when it has one.
     void PreDrawOwnEntry(Interactor& tool);
     // The tool's set gets its own entry, sorted by sortMode at pos.

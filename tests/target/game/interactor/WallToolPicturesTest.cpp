@@ -60,6 +60,8 @@ protected:
     void SetUp() override
     {
         HutPictureWorld::SetUp();
+        // The game's own offset, so the tool's corners meet the level's walls.
+        m_house->m_vHouse_off = EVec2(0.5f, 0.5f);
         GetFixedWorld()->ComputeRooms(0);
         m_house->Init();
         m_house->ReCalcHouse();

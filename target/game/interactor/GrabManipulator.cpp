@@ -346,8 +346,9 @@ void GrabManipulator::CancelCurrentGrab()
 {
     Notify(CNS_OPERATION_STATE_CANCEL, nullptr);
     UpdateObjectGrabOffset(EVec3(0.0f, 0.0f, 0.0f));
+    // A copy is the tool's own, whatever the player may delete.
     if (m_params.m_IsCloneMode)
-        m_PlacementObject.Destroy();
+        m_PlacementObject.Destroy(true);
     else
         m_PlacementObject.Reset();
     m_params.m_IsCloneMode = false;

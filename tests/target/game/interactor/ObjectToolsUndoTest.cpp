@@ -359,6 +359,9 @@ TEST_F(ObjectToolsUndoTest, ACloneDearerThanTheFundsIsRefusedUnlessItemsAreFree)
         bool taken;
     };
     const cXObject* const chair = Chair(16, 16, 4);
+    // Copies of a type the player may not delete.
+    m_newborn->m_userFlags = kMayLift;
+    const int32_t objects = CountObjects();
     for (const Case& c :
          {Case{kChairPrice - 1, false, false}, Case{kChairPrice - 1, true, true}, Case{kChairPrice, false, true}}) {
         SetSimulatorFunds(c.funds);
@@ -378,7 +381,7 @@ TEST_F(ObjectToolsUndoTest, ACloneDearerThanTheFundsIsRefusedUnlessItemsAreFree)
         EXPECT_NE(copy, chair);
         EXPECT_EQ(copy->GetData(InteractorModule::kObjDataDirection), 4) << "turned as the original";
         m_grab->CancelCurrentGrab();
-        EXPECT_EQ(ChairsOnLot().size(), 1u) << "a cancelled copy is gone";
+        EXPECT_EQ(CountObjects(), objects) << "a cancelled copy is gone, deletable or not";
     }
 }
 

@@ -13,10 +13,13 @@
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
+#include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +36,7 @@ using CNS = Interactor::ClientNotificationState;
 
 constexpr int16_t kMayLift = 0x2;
 constexpr int16_t kMayLiftAndDelete = kMayLift | InteractorModule::kUserFlagDeletable;
+constexpr int16_t kMayNotClone = 0x20;
 constexpr int32_t kObjDataValue = 41;
 
 // The screen that started the tools: it hears every notification through
@@ -349,6 +353,59 @@ TEST_F(ObjectToolsUndoTest, SelectTwoAndCancelInOneFrameActOnce)
     EXPECT_EQ(m_client.States().back(), Interactor::CNS_OPERATION_STATE_CANCEL);
     EXPECT_FALSE(m_grab->GetPlacementObject().ObjectIsInHand());
     EXPECT_EQ(TileOf(chair), FTilePt(12, 12));
+}
+
+// Select takes the one lit object and asks which of several; clone takes a
+// copy of the one cloneable object among them.
+TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
+{
+    H2DTarget hub;
+    ActionMenu menu;
+    hub.m_pActionMenu = &menu;
+    H2DTarget::SetInstanceForTest(&hub);
+    cXObject* const chair = Chair(20, 20);
+    cXObject* const unique = Chair(22, 20);
+    unique->SetData(InteractorModule::kObjDataUserFlags, kMayLiftAndDelete | kMayNotClone);
+    // The drawables the pointer lights, the test's own.
+    IVokInstance drawn[2];
+    cXObject* const objects[2] = {chair, unique};
+    for (int32_t i = 0; i < 2; ++i) {
+        drawn[i].SetXOb(objects[i]);
+        m_objects.AttachObject(&drawn[i]);
+    }
+    struct Case {
+        const char* what;
+        std::vector<cXObject*> lit;
+        IIM::InteractorCommand command;
+        bool holds;
+        cXObject* held;  // null: a new copy of the chair
+        size_t asked;
+        uint32_t sound;
+    };
+    const Case cases[] = {
+        {"one lit", {chair}, IIM::EICMD_ACCEPT_1, true, chair, 0, GrabManipulator::kSoundPickup},
+        {"two lit", {chair, unique}, IIM::EICMD_ACCEPT_1, false, nullptr, 2, 0},
+        {"two lit, one cloneable", {chair, unique}, IIM::EICMD_CLONE, true, nullptr, 0, GrabManipulator::kSoundClone},
+        {"none lit", {}, IIM::EICMD_CLONE, false, nullptr, 0, 0},
+        {"one lit, not cloneable", {unique}, IIM::EICMD_CLONE, false, nullptr, 0, PlacementObject::kErrorSound},
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 2; ++i)
+            drawn[i].SetHighlight(IVokInstance::kCursorHighlight,
+                                  std::find(c.lit.begin(), c.lit.end(), objects[i]) != c.lit.end());
+        menu.m_items.clear();
+        UIAUDIO::Instance()->ResetForTest();
+        m_grab->OnCommandPressed(c.command, 1.0f);
+        cXObject* const held = m_grab->GetObjectInHand();
+        EXPECT_EQ(held != nullptr, c.holds) << c.what;
+        if (held && c.held) EXPECT_EQ(held, c.held) << c.what;
+        if (held && !c.held) EXPECT_TRUE(held != chair && held->GetGUID() == kChairGUID) << c.what;
+        EXPECT_EQ(menu.m_items.size(), c.asked) << c.what;
+        EXPECT_EQ(Played(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{}) << c.what;
+        if (held) m_grab->CancelCurrentGrab();
+    }
+    H2DTarget::SetInstanceForTest(nullptr);
+    for (IVokInstance& d : drawn) m_objects.m_objects.Remove(m_objects.GetHandle(&d));
 }
 
 TEST_F(ObjectToolsUndoTest, ACloneDearerThanTheFundsIsRefusedUnlessItemsAreFree)

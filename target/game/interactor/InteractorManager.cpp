@@ -5,6 +5,7 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/DirectInteractor.h"
+#include "target/game/interactor/HutPlaceManipulator.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/interactor/RayInteractor.h"
@@ -69,6 +70,8 @@ void InteractorManager::CreatePlayerInteractorSets()
         if (direct) direct->OnCreate();
         if ((set[VOK_INTERACTOR] = new (std::nothrow) VokInteractor)) set[VOK_INTERACTOR]->OnCreate();
         if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
+        if ((set[HUT_PLACE_MANIPULATOR] = new (std::nothrow) HutPlaceManipulator))
+            set[HUT_PLACE_MANIPULATOR]->OnCreate();
     }
 }
 

@@ -110,8 +110,11 @@ bool DestroyObject(cXObject* obj)
     if (!obj) return false;
     bool allowed = CanObjectBeDestroyed(obj);
     if (!allowed) {
+        // The buying tools' own new objects (a purchase, a hut's marker) go
+        // whatever their delete flag says.
         const InteractorManager* const manager = InteractorManager::GetSingleton();
-        allowed = manager->IsInitialized() && manager->GetPlayerInteractorType(0) == PLACE_MANIPULATOR;
+        const InteractorType active = manager->IsInitialized() ? manager->GetPlayerInteractorType(0) : INVALID_TYPE;
+        allowed = active == PLACE_MANIPULATOR || active == HUT_PLACE_MANIPULATOR;
     }
     if (!allowed) return false;
     if (ObjectModule* const module = GetObjectModule()) module->KillObject(obj->GetID());

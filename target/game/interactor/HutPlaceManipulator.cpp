@@ -25,12 +25,12 @@ constexpr float kStartUpdateStep = 0.1f;
 constexpr int32_t kMaxTurnsToDirection = 4;
 constexpr int16_t kLightSource = 1;
 
-int32_t DirectionOf(const cXObject* object) { return object->GetData(kObjDataDirection); }
+int32_t MarkerDirection(const cXObject* object) { return object->GetData(kObjDataDirection); }
 
 // The whole tile the marker stands on, at ground level.
-CTilePt TileOf(const cXObject* object) { return CTilePt(object->GetLocation(), 1); }
+CTilePt MarkerTile(const cXObject* object) { return CTilePt(object->GetLocation(), 1); }
 
-void PickUp(cXObject* object)
+void LiftMarker(cXObject* object)
 {
     if (object->IsInWorld()) object->Pickup();
 }
@@ -43,12 +43,6 @@ HutPlaceManipulator::~HutPlaceManipulator()
 {
     delete m_params.m_pHutRecipe;
     delete m_params.m_pHutio;
-}
-
-int16_t& HutPlaceManipulator::LastPlacementDir()
-{
-    static int16_t lastPlacementDir = -1;
-    return lastPlacementDir;
 }
 
 void HutPlaceManipulator::OnCreate() { ObjectManipulator::OnCreate(); }
@@ -83,7 +77,7 @@ void HutPlaceManipulator::StartPlacement(const HutPlaceManipulatorParams* params
     if (m_PlacementObject.CreateNewPlacementObjectFromGuid(m_params.m_ObjectGUID, m_params.m_ColorIndex)) {
         if (m_params.m_bSetDirection) {
             cXObject* const marker = m_PlacementObject.GetObjectInHand();
-            for (int32_t turn = 0; turn < kMaxTurnsToDirection && DirectionOf(marker) != m_params.m_Direction; ++turn)
+            for (int32_t turn = 0; turn < kMaxTurnsToDirection && MarkerDirection(marker) != m_params.m_Direction; ++turn)
                 m_PlacementObject.Rotate(PlacementObject::CW);
         }
         SetIsCursorModelEnabled(false);
@@ -112,12 +106,12 @@ void HutPlaceManipulator::FollowMarkerWithFootprint()
     // marker, one more tile on the high side.
     const int32_t halfX = recipe->m_sizeX / 2;
     const int32_t halfY = recipe->m_sizeY / 2;
-    const CTilePt origin = TileOf(marker) - CTilePt(halfX, halfY, 0);
-    const int32_t direction = DirectionOf(marker);
-    if (origin == m_params.m_cTilePtLastPlace && direction == LastPlacementDir()) return;
+    const CTilePt origin = MarkerTile(marker) - CTilePt(halfX, halfY, 0);
+    const int32_t direction = MarkerDirection(marker);
+    if (origin == m_params.m_cTilePtLastPlace && direction == lastPlacementDir) return;
 
-    LastPlacementDir() = int16_t(direction);
-    PickUp(marker);
+    lastPlacementDir = int16_t(direction);
+    LiftMarker(marker);
     if (hutio->IsHutPlacementObjectInBounds(recipe, origin, direction)) {
         hutio->SetObjectInHand(marker);
         hutio->PlaceHutPlacementObject(recipe, origin, direction);
@@ -150,17 +144,12 @@ void HutPlaceManipulator::WalkFootprintInwards(const CTilePt& origin, int32_t ha
     }
 }
 
-void HutPlaceManipulator::StepCursor(InteractorCommand command)
+void HutPlaceManipulator::StepCursorOnly(InteractorCommand command)
 {
     if (!GetIsBlueprintModeEnabled()) return;
-    EVec2& stick = m_StickInputValueRead[0];
-    switch (command) {
-        case IIM::EICMD_CURSOR_NAV_UP: stick.y += kPadStep; break;
-        case IIM::EICMD_CURSOR_NAV_DOWN: stick.y -= kPadStep; break;
-        case IIM::EICMD_CURSOR_NAV_LEFT: stick.x -= kPadStep; break;
-        case IIM::EICMD_CURSOR_NAV_RIGHT: stick.x += kPadStep; break;
-        default: break;
-    }
+    const bool moveRequested = m_bMoveEnabled;
+    StepCursor(command);
+    m_bMoveEnabled = moveRequested;
 }
 
 void HutPlaceManipulator::OnCommandPressed(InteractorCommand command, float)
@@ -174,18 +163,15 @@ void HutPlaceManipulator::OnCommandPressed(InteractorCommand command, float)
         case IIM::EICMD_CURSOR_NAV_UP:
         case IIM::EICMD_CURSOR_NAV_DOWN:
         case IIM::EICMD_CURSOR_NAV_LEFT:
-        case IIM::EICMD_CURSOR_NAV_RIGHT: StepCursor(command); break;
+        case IIM::EICMD_CURSOR_NAV_RIGHT: StepCursorOnly(command); break;
         case IIM::EICMD_CANCEL:
             if (holding) CancelSession();
             break;
         case IIM::EICMD_CURSOR_ROTATE_CW:
         case IIM::EICMD_CURSOR_ROTATE_CCW:
             m_bMoveEnabled = true;
-            UISimulatorSupport::play_sound(kTurnSound);
             // The pad's clockwise button turns the marker the other way.
-            m_PlacementObject.Rotate(command == IIM::EICMD_CURSOR_ROTATE_CW ? PlacementObject::CCW
-                                                                            : PlacementObject::CW);
-            m_OldSnapPosTile.Set(0, 0);
+            TurnObjectInHand(command == IIM::EICMD_CURSOR_ROTATE_CW ? PlacementObject::CCW : PlacementObject::CW);
             break;
         case IIM::EICMD_SHOW_CATALOG: {
             CallbackData data;
@@ -211,7 +197,7 @@ void HutPlaceManipulator::OnCommandRepeated(InteractorCommand command, float)
         case IIM::EICMD_CURSOR_NAV_UP:
         case IIM::EICMD_CURSOR_NAV_DOWN:
         case IIM::EICMD_CURSOR_NAV_LEFT:
-        case IIM::EICMD_CURSOR_NAV_RIGHT: StepCursor(command); break;
+        case IIM::EICMD_CURSOR_NAV_RIGHT: StepCursorOnly(command); break;
         default: break;
     }
 }
@@ -222,9 +208,9 @@ void HutPlaceManipulator::TryPlacingCurrentObject()
     if (!marker) return;
     const IVokInstance* const drawable = GetObjectInstance(marker);
     const EVec2 arrow = CalculateArrowPos(drawable ? drawable->GetObCenter() : m_pos);
-    PickUp(marker);
+    LiftMarker(marker);
     const CTilePt origin = m_params.m_cTilePtLastPlace;
-    const int32_t direction = DirectionOf(marker);
+    const int32_t direction = MarkerDirection(marker);
     HUTIO* const hutio = m_params.m_pHutio;
     HutRecipe* const recipe = m_params.m_pHutRecipe;
     if (!hutio || !hutio->IsHutPlacementObjectInBounds(recipe, origin, direction) ||
@@ -237,7 +223,9 @@ void HutPlaceManipulator::TryPlacingCurrentObject()
     data.m_ObjSelectorGUID = int32_t(m_params.m_ObjectGUID);
     Notify(CNS_OPERATION_STATE_SUCCESS, data);
     RestoreCursor(arrow, "HutPlaceManipulator::TryPlacingCurrentObject");
-    m_PlacementObject.Destroy();
+    // The marker is the tool's own new object, never one the player owns: it
+    // goes whatever its type's delete flag says, not left behind on the lot.
+    m_PlacementObject.Destroy(true);
     if (GetIsBlueprintModeEnabled()) m_blueprintMode = 0;
 }
 
@@ -252,7 +240,7 @@ void HutPlaceManipulator::CancelSession()
         RestoreCursor(drawable ? CalculateArrowPos(drawable->GetObCenter()) : EVec2(0.0f, 0.0f),
                       "HutPlaceManipulator::CancelSession");
     }
-    m_PlacementObject.Destroy();
+    m_PlacementObject.Destroy(true);
     if (m_params.m_pHutio) m_params.m_pHutio->DeleteHutPlacementObject();
     ReleaseRecipe();
     if (relight) RecomputeLightingGrid(nullptr);

@@ -20,8 +20,6 @@ namespace InteractorModule {
 
 class HutPlaceManipulator : public ObjectManipulator {
 public:
-    static constexpr uint32_t kTurnSound = 0x735AADB9;
-
     struct HutPlaceManipulatorParams : ObjectManipulatorParams {
         HutPlaceManipulatorParams()
         {
@@ -65,17 +63,15 @@ public:
     void CancelSession();
 
     const HutPlaceManipulatorParams& GetParams() const { return m_params; }
-    // Tests: the marker direction every hut tool remembers, as at start.
-    static void ResetLastPlacementDirForTest() { LastPlacementDir() = -1; }
 
 private:
-    static int16_t& LastPlacementDir();
     // Moves the footprint under the marker when its tile or turn changed.
     void FollowMarkerWithFootprint();
     // The outermost spot along the line to the lot's middle that fits.
     void WalkFootprintInwards(const CTilePt& origin, int32_t halfX, int32_t halfY, int32_t direction);
-    // A blueprint-mode pad step: the cursor stick moved by one tile.
-    void StepCursor(InteractorCommand command);
+    // A blueprint-mode pad step moves the cursor; unlike the place tool's it
+    // asks no move of the marker.
+    void StepCursorOnly(InteractorCommand command);
     void Notify(ClientNotificationState state, CallbackData& data) { NotifyClient(state, data, m_params); }
     // Show the cursor again and the arrow at a, as after a build or cancel.
     void RestoreCursor(const EVec2& arrow, const char* tag);

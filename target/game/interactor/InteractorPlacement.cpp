@@ -105,16 +105,13 @@ bool CanObjectBeDestroyed(cXObject* obj)
     return !holds;
 }
 
-bool DestroyObject(cXObject* obj)
+bool DestroyObject(cXObject* obj, bool evenUndeletable)
 {
     if (!obj) return false;
-    bool allowed = CanObjectBeDestroyed(obj);
+    bool allowed = evenUndeletable || CanObjectBeDestroyed(obj);
     if (!allowed) {
-        // The buying tools' own new objects (a purchase, a hut's marker) go
-        // whatever their delete flag says.
         const InteractorManager* const manager = InteractorManager::GetSingleton();
-        const InteractorType active = manager->IsInitialized() ? manager->GetPlayerInteractorType(0) : INVALID_TYPE;
-        allowed = active == PLACE_MANIPULATOR || active == HUT_PLACE_MANIPULATOR;
+        allowed = manager->IsInitialized() && manager->GetPlayerInteractorType(0) == PLACE_MANIPULATOR;
     }
     if (!allowed) return false;
     if (ObjectModule* const module = GetObjectModule()) module->KillObject(obj->GetID());

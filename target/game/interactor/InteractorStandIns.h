@@ -1,23 +1,17 @@
-// The tools that have not landed yet, as far as the camera, the menus and
-// the user interface read them: least stand-ins under their real names,
-// each concrete and doing nothing as a tool. The manager makes none of them;
-// tests put them into a player's set.
+// What the pointing tools share outside their classes, and a tool that
+// does nothing: a menu's pick queued on its person, and the concrete tool
+// with no behaviour beyond the base update on which the tests' doubles
+// build. The manager makes no such tool; tests put them into a player's set.
 #pragma once
 
 #include "target/game/interactor/Interactor.h"
-#include "target/game/interactor/ObjectManipulator.h"
-
-#include <cstdint>
-#include <vector>
-
-class cXObject;
 
 namespace InteractorModule {
 
 // A menu's pick queued on its person; whether the person took it.
 bool QueuePickOnPerson(Interaction* ia);
 
-// What the stand-ins do as tools: nothing beyond the base update.
+// A tool that does nothing beyond the base update.
 class InertInteractor : public Interactor {
 public:
     void OnCreate() override {}
@@ -27,17 +21,6 @@ public:
     void Update(float dt) override { Interactor::Update(dt); }
     void PreDraw(InteractorVisualizer&) override {}
     void Draw(InteractorVisualizer&) override {}
-};
-
-// The grab tool (kind 3): the object in the player's hand. As a tool it is
-// the object tools' base; the stand-in holds what a test puts there, and
-// destroying it kills the object and keeps the context it was destroyed for.
-class GrabManipulator : public ObjectManipulator {
-public:
-    cXObject* GetObjectInHand() const { return m_pObjectInHand; }
-    void DestroyObjectInHand(int32_t context);
-    cXObject* m_pObjectInHand = nullptr;
-    std::vector<int32_t> m_DestroyContexts;
 };
 
 }  // namespace InteractorModule

@@ -76,7 +76,7 @@ protected:
         for (HutData& plan : KFTTarget::HutDataTable) plan = HutData();
         KFTTarget::HutDataTable[3] = {40, kRecipe4, kHut4GUID, 0, 0, 0};
         KFTTarget::HutDataTable[4] = {50, kRecipe5, kHut5GUID, 0, 0, 0};
-        HutPlaceManipulator::ResetLastPlacementDirForTest();
+        InteractorModule::ObjectManipulator::ResetStaticsForTest();
         UIAUDIO::Instance()->ResetForTest();
         g_heard.clear();
         m_hut = std::make_unique<TestHutTool>();

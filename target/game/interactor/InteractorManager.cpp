@@ -7,6 +7,7 @@
 #include "target/game/interactor/DirectInteractor.h"
 #include "target/game/interactor/FloorPainter.h"
 #include "target/game/interactor/GrabManipulator.h"
+#include "target/game/interactor/HutPlaceManipulator.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/interactor/PlaceManipulator.h"
@@ -68,17 +69,19 @@ void InteractorManager::CreatePlayerInteractorSets()
     m_PlayerInteractorSets.assign(size_t(m_Params.m_ActivePlayerCount), {});
     for (std::vector<Interactor*>& set : m_PlayerInteractorSets) {
         set.assign(INTERACTOR_TYPE_COUNT, nullptr);
-        // The other kinds join the set as their tools land.
-        Interactor* const direct = new (std::nothrow) DirectInteractor;
-        set[DIRECT_INTERACTOR] = direct;
-        if (direct) direct->OnCreate();
-        if ((set[VOK_INTERACTOR] = new (std::nothrow) VokInteractor)) set[VOK_INTERACTOR]->OnCreate();
-        if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
-        if ((set[GRAB_MANIPULATOR] = new (std::nothrow) GrabManipulator)) set[GRAB_MANIPULATOR]->OnCreate();
-        if ((set[PLACE_MANIPULATOR] = new (std::nothrow) PlaceManipulator)) set[PLACE_MANIPULATOR]->OnCreate();
-        if ((set[WALL_MANIPULATOR] = new (std::nothrow) WallManipulator)) set[WALL_MANIPULATOR]->OnCreate();
-        if ((set[WALL_PAINTER] = new (std::nothrow) WallPainter)) set[WALL_PAINTER]->OnCreate();
-        if ((set[FLOOR_PAINTER] = new (std::nothrow) FloorPainter)) set[FLOOR_PAINTER]->OnCreate();
+        // Each tool is told it was made as soon as it is stored, in this order.
+        const auto add = [&set](InteractorType kind, Interactor* tool) {
+            if ((set[size_t(kind)] = tool)) tool->OnCreate();
+        };
+        add(DIRECT_INTERACTOR, new (std::nothrow) DirectInteractor);
+        add(VOK_INTERACTOR, new (std::nothrow) VokInteractor);
+        add(RAY_INTERACTOR, new (std::nothrow) RayInteractor);
+        add(GRAB_MANIPULATOR, new (std::nothrow) GrabManipulator);
+        add(PLACE_MANIPULATOR, new (std::nothrow) PlaceManipulator);
+        add(WALL_MANIPULATOR, new (std::nothrow) WallManipulator);
+        add(WALL_PAINTER, new (std::nothrow) WallPainter);
+        add(FLOOR_PAINTER, new (std::nothrow) FloorPainter);
+        add(HUT_PLACE_MANIPULATOR, new (std::nothrow) HutPlaceManipulator);
     }
 }
 
@@ -225,6 +228,7 @@ void InteractorManager::ResetForTest()
     DirectInteractor::ResetStaticsForTest();
     RayInteractor::ResetStaticsForTest();
     ObjectManipulator::ResetStaticsForTest();
+    HutPlaceManipulator::ResetStaticsForTest();
 }
 
 void InteractorManager::SetPlayerInteractorForTest(int32_t player, InteractorType kind, Interactor* tool)

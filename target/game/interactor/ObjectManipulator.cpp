@@ -36,10 +36,11 @@ constexpr float kCursorBoxHeight = 10.0f;
 constexpr float kGrabOffsetDecay = 0.9f;
 constexpr float kCameraKeeps = 0.75f;
 
-int32_t FloorOf(float v) { return ConsoleFloatToS32(std::floor(double(v))); }
-
 // The tile under a world position: the axes are exchanged.
-FTilePt TileUnder(const EVec3& pos) { return FTilePt(FloorOf(pos.y), FloorOf(pos.x)); }
+FTilePt TileUnder(const EVec3& pos)
+{
+    return FTilePt(ObjectManipulator::FloorOf(pos.y), ObjectManipulator::FloorOf(pos.x));
+}
 
 // The centre of the object's drawable on the ground; the tile's position
 // for an object without one.
@@ -70,6 +71,8 @@ bool TakePadStep(float& value)
 }
 
 }  // namespace
+
+int32_t ObjectManipulator::FloorOf(float v) { return ConsoleFloatToS32(std::floor(double(v))); }
 
 bool is_object_cloneable(cXObject* object)
 {

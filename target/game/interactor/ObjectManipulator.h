@@ -36,6 +36,9 @@ public:
     ObjectManipulator();
     ~ObjectManipulator() override = default;
 
+    // The whole tile a world coordinate lies in, negative ones included.
+    static int32_t FloorOf(float v);
+
     void OnCreate() override;
     void OnDestroy() override;
     void OnStart(const InteractorParams* params) override;

@@ -71,6 +71,14 @@ public:
         fYOff = y;
         fLevelOff = level;
     }
+    // A part whose place in the group no type describes (the hut preview's
+    // tiles) is given it; AssignOffsets turns it with the lead.
+    void SetNormOffsets(int32_t x, int32_t y, int32_t level)
+    {
+        fNormXOff = x;
+        fNormYOff = y;
+        fNormLevelOff = level;
+    }
 
     static constexpr int32_t kReconTypeXMTO = 0x584D544F;  // 'XMTO'
     // The object's record, then the offsets and the lead's id.

@@ -53,7 +53,8 @@ protected:
         ObjDefinitionRecord grid = TypeRow(160, int32_t(InteractorModule::PlacementObject::kGridTileGUID));
         ObjDefinitionRecord chair = TypeRow(161, kChairGUID);
         chair.Set<DL::price>(kChairPrice);
-        m_extraTypes = {grid, chair};
+        // A derived fixture's own rows, set before this, stay after these.
+        m_extraTypes.insert(m_extraTypes.begin(), {grid, chair});
         const int32_t bench[] = {kBenchGUID, kBenchLeadGUID, kBenchTailGUID};
         const int16_t benchSub[] = {-1, 0, 0x100};
         for (int16_t i = 0; i < 3; ++i) {
@@ -114,10 +115,15 @@ protected:
     cXObject* Hold(int32_t guid)
     {
         EXPECT_TRUE(Hand().CreateNewPlacementObjectFromGuid(uint32_t(guid), 0));
-        cXObject* const object = Hand().GetObjectInHand();
+        return MakeHandMovable(Hand());
+    }
+    // What a hand holds, and its grid, made movable; the object.
+    static cXObject* MakeHandMovable(InteractorModule::PlacementObject& hand)
+    {
+        cXObject* const object = hand.GetObjectInHand();
         if (object) MakeMovable(object);
         // The game's grid tiles take no room: they lie under what they show.
-        for (cXMTObject* const tile : Parts(Hand().GetGridObject())) {
+        for (cXMTObject* const tile : Parts(hand.GetGridObject())) {
             MakeMovable(tile);
             tile->SetData(42, int16_t(tile->GetData(42) | kAnyTile));
             tile->SetData(kDataExtentFlags, kZeroExtent);

@@ -44,7 +44,7 @@ constexpr uint8_t kF = kBehaviorReturnFalse;
 constexpr uint32_t kGlobalTreeSet = 100;
 // Trees of the global file; every type calls these.
 constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kGoHereInitTree = 259,
-                   kFirstActionTree = 300;
+                   kObjectInitTree = 260, kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
 constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpPlaySound = 23,
@@ -144,6 +144,15 @@ AssembledTree GoHereInit()
     AssembledTree tree;
     tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 42, kAssign, 0x3)),
                   Node(kOpExpression, kT, kT, Expression(kOwnerData, 4, kAssign, 0x1))};
+    return tree;
+}
+
+// The player may pick a new object up and delete it (flags 0x2 and 0x8 of
+// data 43), so build mode can move, sell and buy it back.
+AssembledTree ObjectInit()
+{
+    AssembledTree tree;
+    tree.nodes = {Node(kOpExpression, kT, kT, Expression(kOwnerData, 43, kAssign, 0x2 | 0x8))};
     return tree;
 }
 
@@ -304,7 +313,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
 
     int16_t res = 128;
     for (size_t k = 0; k < 3; ++k) {
-        types.functionTables.push_back(EntryPoints(res, kObjectMainTree));
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kObjectInitTree));
         ObjDefinitionRecord row = TypeRow(res++, kKinds[k].guid, 1);
         row.Set<DL::treeTableID>(int16_t(kFirstTreeTable + int16_t(k)));
         row.Set<DL::slotsID>(kSlotList);
@@ -386,6 +395,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kObjectMainTree, "object main", ObjectMain());
     if (status.Ok()) status = AddTree(trees, kPersonInitTree, "person init", PersonInit());
     if (status.Ok()) status = AddTree(trees, kGoHereInitTree, "go here init", GoHereInit());
+    if (status.Ok()) status = AddTree(trees, kObjectInitTree, "object init", ObjectInit());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;

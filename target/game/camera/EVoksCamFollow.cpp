@@ -11,7 +11,7 @@
 #include "target/game/hub/GameData.h"
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/animation/SAnimator2.h"
-#include "target/game/interactor/InteractorStandIns.h"
+#include "target/game/interactor/RayManipulator.h"
 #include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/simulator/object/cXPerson.h"

@@ -5,8 +5,10 @@
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/DirectInteractor.h"
+#include "target/game/interactor/GrabManipulator.h"
 #include "target/game/interactor/InteractorInputManager.h"
 #include "target/game/interactor/InteractorVisualizer.h"
+#include "target/game/interactor/PlaceManipulator.h"
 #include "target/game/interactor/RayInteractor.h"
 #include "target/game/interactor/VokInteractor.h"
 #include "target/game/level/EHouse.h"
@@ -69,6 +71,8 @@ void InteractorManager::CreatePlayerInteractorSets()
         if (direct) direct->OnCreate();
         if ((set[VOK_INTERACTOR] = new (std::nothrow) VokInteractor)) set[VOK_INTERACTOR]->OnCreate();
         if ((set[RAY_INTERACTOR] = new (std::nothrow) RayInteractor)) set[RAY_INTERACTOR]->OnCreate();
+        if ((set[GRAB_MANIPULATOR] = new (std::nothrow) GrabManipulator)) set[GRAB_MANIPULATOR]->OnCreate();
+        if ((set[PLACE_MANIPULATOR] = new (std::nothrow) PlaceManipulator)) set[PLACE_MANIPULATOR]->OnCreate();
     }
 }
 
@@ -214,6 +218,7 @@ void InteractorManager::ResetForTest()
     InteractorVisualizer::ResetForTest();
     DirectInteractor::ResetStaticsForTest();
     RayInteractor::ResetStaticsForTest();
+    ObjectManipulator::ResetStaticsForTest();
 }
 
 void InteractorManager::SetPlayerInteractorForTest(int32_t player, InteractorType kind, Interactor* tool)

@@ -30,13 +30,4 @@ const float InteractorVisualizer::s_gridDrawOffset[kNumLots] = {
     0.306f, 0.0f,  0.378f, 0.388f, 0.88f,  1.42f,  0.47f,   -0.42f, 0.692f, 0.195f, 9.072f, 6.892f, 1.0f, 0.489f,
     0.771f, 0.974f, 0.55f, 0.214f, 0.385f, 1.265f, 6.885f, 12.608f, 0.541f, 7.952f, 1.644f, 0.807f, 9.466f};
 
-void GrabManipulator::DestroyObjectInHand(int32_t context)
-{
-    m_DestroyContexts.push_back(context);
-    cXObject* const obj = m_pObjectInHand;
-    m_pObjectInHand = nullptr;
-    ObjectModule* const module = GetObjectModule();
-    if (obj && module && module->IsValidObject(obj)) module->KillObject(obj->GetID());
-}
-
 }  // namespace InteractorModule

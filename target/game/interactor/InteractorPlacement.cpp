@@ -105,10 +105,10 @@ bool CanObjectBeDestroyed(cXObject* obj)
     return !holds;
 }
 
-bool DestroyObject(cXObject* obj)
+bool DestroyObject(cXObject* obj, bool evenUndeletable)
 {
     if (!obj) return false;
-    bool allowed = CanObjectBeDestroyed(obj);
+    bool allowed = evenUndeletable || CanObjectBeDestroyed(obj);
     if (!allowed) {
         const InteractorManager* const manager = InteractorManager::GetSingleton();
         allowed = manager->IsInitialized() && manager->GetPlayerInteractorType(0) == PLACE_MANIPULATOR;

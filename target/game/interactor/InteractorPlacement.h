@@ -51,8 +51,9 @@ void ForEachPart(Part* lead, Fn&& fn)
 cXObject* CreateObjectFromGUID(uint32_t guid);
 bool CanObjectBeDestroyed(cXObject* obj);
 // Refused unless destroyable, except for the place tool, which may throw
-// away the object it created.
-bool DestroyObject(cXObject* obj);
+// away the object it created, and for the caller that says so (undo takes
+// back what it made or moved, whatever the flag).
+bool DestroyObject(cXObject* obj, bool evenUndeletable = false);
 cXObject* GetObjectFromInt16(int16_t id);
 // The first part of a multi-tile group, else the object itself.
 cXObject* GetLeadObjectImpl(cXObject* obj);

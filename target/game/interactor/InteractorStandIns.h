@@ -5,12 +5,6 @@
 #pragma once
 
 #include "target/game/interactor/Interactor.h"
-#include "target/game/interactor/ObjectManipulator.h"
-
-#include <cstdint>
-#include <vector>
-
-class cXObject;
 
 namespace InteractorModule {
 
@@ -27,17 +21,6 @@ public:
     void Update(float dt) override { Interactor::Update(dt); }
     void PreDraw(InteractorVisualizer&) override {}
     void Draw(InteractorVisualizer&) override {}
-};
-
-// The grab tool (kind 3): the object in the player's hand. As a tool it is
-// the object tools' base; the stand-in holds what a test puts there, and
-// destroying it kills the object and keeps the context it was destroyed for.
-class GrabManipulator : public ObjectManipulator {
-public:
-    cXObject* GetObjectInHand() const { return m_pObjectInHand; }
-    void DestroyObjectInHand(int32_t context);
-    cXObject* m_pObjectInHand = nullptr;
-    std::vector<int32_t> m_DestroyContexts;
 };
 
 }  // namespace InteractorModule

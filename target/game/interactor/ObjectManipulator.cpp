@@ -41,17 +41,12 @@ int32_t FloorOf(float v) { return ConsoleFloatToS32(std::floor(double(v))); }
 // The tile under a world position: the axes are exchanged.
 FTilePt TileUnder(const EVec3& pos) { return FTilePt(FloorOf(pos.y), FloorOf(pos.x)); }
 
-EVec3 WorldPosOf(const FTilePt& tile)
-{
-    return EVec3(float(tile.y.whole) / 16.0f, float(tile.x.whole) / 16.0f, 0.0f);
-}
-
 // The centre of the object's drawable on the ground; the tile's position
 // for an object without one.
 EVec3 GroundCentreOf(cXObject* object)
 {
     const IVokInstance* const drawable = GetObjectInstance(object);
-    EVec3 centre = drawable ? drawable->GetObCenter() : WorldPosOf(object->GetLocation());
+    EVec3 centre = drawable ? drawable->GetObCenter() : ObjectManipulator::WorldPosOf(object->GetLocation());
     centre.z = 0.0f;
     return centre;
 }
@@ -82,6 +77,38 @@ bool is_object_cloneable(cXObject* object)
 }
 
 ObjectManipulator::ObjectManipulator() { m_UndoRedoCommand.Erase(); }
+
+EVec3 ObjectManipulator::WorldPosOf(const FTilePt& tile)
+{
+    return EVec3(float(tile.y.whole) / 16.0f, float(tile.x.whole) / 16.0f, 0.0f);
+}
+
+void ObjectManipulator::ResetStaticsForTest()
+{
+    m_UndoRedoCommand.Erase();
+    lastPlacementDir = -1;
+}
+
+bool ObjectManipulator::StepCursor(InteractorCommand command)
+{
+    EVec2& stick = m_StickInputValueRead[0];
+    switch (command) {
+        case IIM::EICMD_CURSOR_NAV_UP: stick.y = kPadStep; break;
+        case IIM::EICMD_CURSOR_NAV_DOWN: stick.y = -kPadStep; break;
+        case IIM::EICMD_CURSOR_NAV_LEFT: stick.x = -kPadStep; break;
+        case IIM::EICMD_CURSOR_NAV_RIGHT: stick.x = kPadStep; break;
+        default: return false;
+    }
+    m_bMoveEnabled = true;
+    return true;
+}
+
+void ObjectManipulator::TurnObjectInHand(PlacementObject::RotateDirection direction)
+{
+    UISimulatorSupport::play_sound(kTurnSound);
+    m_PlacementObject.Rotate(direction);
+    m_OldSnapPosTile.Set(0, 0);
+}
 
 void ObjectManipulator::OnCreate()
 {
@@ -323,7 +350,7 @@ bool ObjectManipulator::ResetGrab()
     cXObject* const object = m_PlacementObject.GetObjectInHand();
     if (!object) return false;
     const EVec3 centre = GroundCentreOf(object);
-    UpdateObjectGrabOffset(WorldPosOf(object->GetLocation()) - centre);
+    UpdateObjectGrabOffset(ObjectManipulator::WorldPosOf(object->GetLocation()) - centre);
     m_pos = centre;
     if (m_pCamera) m_pCamera->SetTarget(m_pos);
     SetNewArrowPosition(CalculateArrowPos(m_pos));

@@ -30,6 +30,8 @@ public:
     // directional pad, not a deflection.
     static constexpr float kPadStep = 20.0f;
     static constexpr float kNoWell = 3.4e38f;
+    // A turn of the object in hand; refusals play PlacementObject::kErrorSound.
+    static constexpr uint32_t kTurnSound = 0x735AADB9;
 
     ObjectManipulator();
     ~ObjectManipulator() override = default;
@@ -56,14 +58,28 @@ public:
     PlacementObject& GetPlacementObject() { return m_PlacementObject; }
     const EVec3& GetGravityWell() const { return m_gravityWell; }
 
+    // The world point of a tile's corner: the axes are exchanged.
+    static EVec3 WorldPosOf(const FTilePt& tile);
+
     // One record for every object tool of every player.
     static inline UndoRedoCommand m_UndoRedoCommand;
+    // The hut tools' marker direction at their last preview, shared by all
+    // of them; -1 before the first.
+    static inline int16_t lastPlacementDir = -1;
+    // The shared record empty and no preview direction, as at start.
+    static void ResetStaticsForTest();
 
 protected:
     // Keeps the object in hand, footprint and all, off the lot's outer row.
     void ClampHeldObjectToLot();
     // Moves the object in hand to the cursor's tile when that changed.
     void FollowCursorWithObject(bool moveRequested);
+    // A navigation command as one pad step of the cursor stick; false for
+    // any other command.
+    bool StepCursor(InteractorCommand command);
+    // Turns the object in hand a notch with the turn sound; the next update
+    // puts it down again at its tile.
+    void TurnObjectInHand(PlacementObject::RotateDirection direction);
 
     const char* m_szControllerFilterDebugName = "ObjectManipulator";
     PlacementObject m_PlacementObject;

@@ -150,13 +150,13 @@ bool PlacementObject::CanObjectBeDestroyed()
     return m_ObjInHand && InteractorModule::CanObjectBeDestroyed(m_ObjInHand);
 }
 
-bool PlacementObject::Destroy()
+bool PlacementObject::Destroy(bool evenUndeletable)
 {
     bool destroyed = false;
     if (m_ObjInHand) {
         {
             HandlingPlacement handling;
-            destroyed = DestroyObject(m_ObjInHand);
+            destroyed = DestroyObject(m_ObjInHand, evenUndeletable);
         }
         m_ObjInHand = nullptr;
         ClearDrawOverride();

@@ -51,7 +51,9 @@ public:
     bool Drop(PlacementData* data);
 
     bool CanObjectBeDestroyed();
-    bool Destroy();
+    // The hand empties either way; an object the rules keep (see
+    // DestroyObject) is then lost to the world unless evenUndeletable.
+    bool Destroy(bool evenUndeletable = false);
     // Puts a grabbed object back where and as it was.
     void Reset();
 

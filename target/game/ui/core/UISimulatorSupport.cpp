@@ -5,8 +5,8 @@
 #include "common/base/core/Numeric.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/interactor/BlueprintInteractor.h"
+#include "target/game/interactor/GrabManipulator.h"
 #include "target/game/interactor/InteractorManager.h"
-#include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/interactor/InteractorUtils.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXObject.h"
@@ -94,16 +94,12 @@ bool UISimulatorSupport::get_motives(ObjSelector* selector, int32_t count, int32
 namespace {
 
 constexpr uint32_t kSellSound = 0x590D3A50;
-// Why the object in hand goes, as the grab tool is told.
-constexpr int32_t kDestroyDeleted = 1;
-constexpr int32_t kDestroySold = 2;
-constexpr int32_t kDestroyToInventory = 3;
+using InteractorModule::GrabManipulator;
 
-InteractorModule::GrabManipulator* GrabTool()
+GrabManipulator* GrabTool()
 {
-    return dynamic_cast<InteractorModule::GrabManipulator*>(
-        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractor(0,
-                                                                                 InteractorModule::GRAB_MANIPULATOR));
+    const InteractorModule::InteractorManager* const manager = InteractorModule::InteractorManager::GetSingleton();
+    return dynamic_cast<GrabManipulator*>(manager->GetPlayerInteractor(0, InteractorModule::GRAB_MANIPULATOR));
 }
 
 }  // namespace
@@ -122,25 +118,25 @@ int32_t UISimulatorSupport::GetObjectValue(cXObject* object)
 
 void UISimulatorSupport::SellObjectInHand()
 {
-    InteractorModule::GrabManipulator* const grab = GrabTool();
+    GrabManipulator* const grab = GrabTool();
     cXObject* const object = grab ? grab->GetObjectInHand() : nullptr;
     if (!object) return;
     play_sound(kSellSound);
     if (!GetULMGlobals()->Cheats.m_cheatEnableFreeItems) SetSimulatorFunds(GetSimulatorFunds() + GetObjectValue(object));
     const bool light = object->GetObjectLightSource() == 1;
-    grab->DestroyObjectInHand(kDestroySold);
+    grab->DestroyObjectInHand(GrabManipulator::kDOC_Sell);
     if (light) InteractorModule::RecomputeLightingGrid(nullptr);
     FireMarshall::GetCompositeFireValue(true);
 }
 
 void UISimulatorSupport::DeleteObjectInHand()
 {
-    if (InteractorModule::GrabManipulator* const grab = GrabTool()) grab->DestroyObjectInHand(kDestroyDeleted);
+    if (GrabManipulator* const grab = GrabTool()) grab->DestroyObjectInHand(GrabManipulator::kDOC_Delete);
 }
 
 bool UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()
 {
-    InteractorModule::GrabManipulator* const grab = GrabTool();
+    GrabManipulator* const grab = GrabTool();
     InventoryItems* const inventory = grab ? GetInventoryFromCurrentFamily() : nullptr;
     cXObject* const object = inventory && inventory->CanHoldMoreNonTokens() ? grab->GetObjectInHand() : nullptr;
     ObjSelector* const selector = object ? object->GetSelector() : nullptr;
@@ -150,7 +146,7 @@ bool UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()
         inventory->AddOwnableItem(object);
     else
         inventory->AddObjectItem(object);
-    grab->DestroyObjectInHand(kDestroyToInventory);
+    grab->DestroyObjectInHand(GrabManipulator::kDOC_Inventory);
     return true;
 }
 

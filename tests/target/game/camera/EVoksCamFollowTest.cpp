@@ -6,6 +6,7 @@
 #include "tests/target/game/CameraWorld.h"
 
 #include "target/game/hub/GameData.h"
+#include "target/game/interactor/GrabManipulator.h"
 
 #include <gtest/gtest.h>
 

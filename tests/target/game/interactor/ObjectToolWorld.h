@@ -1,5 +1,5 @@
 // What the object tools' tests share: the camera's world on a 48 x 48 lot
-// with the grid-tile type, a one-tile chair and a two-tile bench (parts at
+// with the grid-tile type, a one-tile chair at 150 and a two-tile bench (parts at
 // tile x offsets 0 and 1), each with a model so that the house's object
 // manager gives it a drawable, every tile buildable; a test tool derived from ObjectManipulator
 // whose protected state the test reads and sets; and helpers that make the
@@ -19,6 +19,7 @@
 #include <vector>
 
 inline constexpr int32_t kChairGUID = 0x5C01;
+inline constexpr int32_t kChairPrice = 150;
 inline constexpr int32_t kBenchGUID = 0x5C10;
 inline constexpr int32_t kBenchLeadGUID = 0x5C11;
 inline constexpr int32_t kBenchTailGUID = 0x5C12;
@@ -51,6 +52,7 @@ protected:
         using DL = ObjDefinitionLayout;
         ObjDefinitionRecord grid = TypeRow(160, int32_t(InteractorModule::PlacementObject::kGridTileGUID));
         ObjDefinitionRecord chair = TypeRow(161, kChairGUID);
+        chair.Set<DL::price>(kChairPrice);
         m_extraTypes = {grid, chair};
         const int32_t bench[] = {kBenchGUID, kBenchLeadGUID, kBenchTailGUID};
         const int16_t benchSub[] = {-1, 0, 0x100};

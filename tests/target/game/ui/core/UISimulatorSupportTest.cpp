@@ -5,6 +5,8 @@
 #include "tests/target/game/ui/core/UISimulatorSupportWorld.h"
 
 #include "target/game/hub/GameData.h"
+#include "target/game/interactor/GrabManipulator.h"
+#include "target/game/interactor/InteractorPlacement.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -22,6 +24,17 @@
 namespace {
 
 constexpr int32_t kSofaGUID = 0xE10;
+
+// The object in player 0's hand as a pick-up leaves it; the player may lift
+// and delete it.
+cXObject* Hold(InteractorModule::GrabManipulator& grab, cXObject* object)
+{
+    object->SetData(InteractorModule::kObjDataUserFlags, 0x2 | InteractorModule::kUserFlagDeletable);
+    EXPECT_TRUE(grab.GetPlacementObject().GrabExistingObjectInstanceFromId(object->GetID()));
+    return object;
+}
+
+UndoRedoCommand& Undo() { return InteractorModule::ObjectManipulator::m_UndoRedoCommand; }
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -130,8 +143,7 @@ protected:
     {
         cXObject* const obj = Make(guid);
         obj->SetData(41, value);
-        m_grab.m_pObjectInHand = obj;
-        return obj;
+        return Hold(m_grab, obj);
     }
     InteractorModule::GrabManipulator m_grab;
 };
@@ -156,11 +168,13 @@ TEST_F(UISellTest, SellingPaysTheValueHalfAtAPlazaShopAndNothingWithFreeItems)
         UISimulatorSupport::SellObjectInHand();
         EXPECT_EQ(GetSimulatorFunds(), c.funds) << c.what;
         EXPECT_FALSE(m_module->IsValidObject(obj)) << c.what << ": gone from the hand and the lot";
-        EXPECT_EQ(m_grab.m_DestroyContexts.back(), 2) << c.what;
+        EXPECT_EQ(Undo().m_CommandID, kUndoObjectSold) << c.what;
+        EXPECT_EQ(Undo().m_Price, c.guid == kSofaGUID ? 300 : 150) << c.what << ": the price a buy-back pays";
     }
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>(3, 0x590D3A50u));
+    Undo().Erase();
     UISimulatorSupport::SellObjectInHand();
-    EXPECT_EQ(m_grab.m_DestroyContexts.size(), 3u) << "an empty hand sells nothing";
+    EXPECT_EQ(Undo().m_CommandID, kUndoNothing) << "an empty hand sells nothing";
 }
 
 }  // namespace
@@ -208,9 +222,7 @@ protected:
     }
     cXObject* InHand(int32_t guid)
     {
-        cXObject* const obj = Make(guid);
-        m_grab.m_pObjectInHand = obj;
-        return obj;
+        return Hold(m_grab, Make(guid));
     }
     InventoryItems& Inventory() { return *m_family->GetInventory(); }
 
@@ -233,7 +245,9 @@ TEST_F(UIFamilyTest, TheObjectInHandGoesToTheFamilyInventoryOwnedWhenItsTypeIsOw
     EXPECT_EQ(Inventory().GetItem(1)->GetCategory(), InventoryItem::kObject);
     EXPECT_FALSE(m_module->IsValidObject(chest));
     EXPECT_FALSE(m_module->IsValidObject(lamp));
-    EXPECT_EQ(m_grab.m_DestroyContexts, (std::vector<int32_t>{3, 3}));
+    EXPECT_EQ(Undo().m_CommandID, kUndoObjectToInventory);
+    EXPECT_EQ(Undo().m_ObjectGUID, kLampGUID);
+    Undo().Erase();
 
     EXPECT_FALSE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()) << "an empty hand";
     while (Inventory().CanHoldMoreNonTokens()) Inventory().AddObjectItem(kLampGUID);
@@ -243,7 +257,7 @@ TEST_F(UIFamilyTest, TheObjectInHandGoesToTheFamilyInventoryOwnedWhenItsTypeIsOw
     Inventory().Clear();
     EXPECT_FALSE(UISimulatorSupport::PlaceObjectInHandToCurrentFamilyInventory()) << "no family without a person";
     EXPECT_EQ(m_grab.GetObjectInHand(), kept);
-    EXPECT_EQ(m_grab.m_DestroyContexts.size(), 2u);
+    EXPECT_EQ(Undo().m_CommandID, kUndoNothing);
 }
 
 TEST_F(UIFamilyTest, PetPointsSpentAddUpInTheSelectedFamilysStatistic)

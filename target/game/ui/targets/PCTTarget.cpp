@@ -134,8 +134,11 @@ void PCTTarget::static_GrabManipulatorCallback(ToolData* data)
 void PCTTarget::OnUndo()
 {
     House::ComputeAndStoreLotData();
-    ULMDbgTrace("build/buy: frame %u undo, record %d, funds %d\n", _framecount, int(UndoId()),
-                int(GetSimulatorFunds()));
+    // The record left behind names the object the undo made or took.
+    const UndoRedoCommand& record = ObjectManipulator::m_UndoRedoCommand;
+    ULMDbgTrace("build/buy: frame %u undo: record %d, object %d at tile (%d, %d) direction %d, funds %d\n",
+                _framecount, int(record.m_CommandID), int(record.m_ObjectID), int(record.m_ObjectPos.x.whole >> 4),
+                int(record.m_ObjectPos.y.whole >> 4), int(record.m_ObjectDir), int(GetSimulatorFunds()));
 }
 
 bool PCTTarget::PlaceManipulatorCallback(ToolData& notification)

@@ -9,6 +9,7 @@
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/G2DTarget.h"
 
 namespace InteractorModule {

@@ -1,7 +1,7 @@
-// The tools that have not landed yet, as far as the camera, the menus and
-// the user interface read them: least stand-ins under their real names,
-// each concrete and doing nothing as a tool. The manager makes none of them;
-// tests put them into a player's set.
+// What the pointing tools share outside their classes, and a tool that
+// does nothing: a menu's pick queued on its person, and the concrete tool
+// with no behaviour beyond the base update on which the tests' doubles
+// build. The manager makes no such tool; tests put them into a player's set.
 #pragma once
 
 #include "target/game/interactor/Interactor.h"
@@ -11,7 +11,7 @@ namespace InteractorModule {
 // A menu's pick queued on its person; whether the person took it.
 bool QueuePickOnPerson(Interaction* ia);
 
-// What the stand-ins do as tools: nothing beyond the base update.
+// A tool that does nothing beyond the base update.
 class InertInteractor : public Interactor {
 public:
     void OnCreate() override {}

@@ -83,11 +83,7 @@ EVec3 ObjectManipulator::WorldPosOf(const FTilePt& tile)
     return EVec3(float(tile.y.whole) / 16.0f, float(tile.x.whole) / 16.0f, 0.0f);
 }
 
-void ObjectManipulator::ResetStaticsForTest()
-{
-    m_UndoRedoCommand.Erase();
-    lastPlacementDir = -1;
-}
+void ObjectManipulator::ResetStaticsForTest() { m_UndoRedoCommand.Erase(); }
 
 bool ObjectManipulator::StepCursor(InteractorCommand command)
 {

@@ -63,10 +63,7 @@ public:
 
     // One record for every object tool of every player.
     static inline UndoRedoCommand m_UndoRedoCommand;
-    // The hut tools' marker direction at their last preview, shared by all
-    // of them; -1 before the first.
-    static inline int16_t lastPlacementDir = -1;
-    // The shared record empty and no preview direction, as at start.
+    // The shared record empty, as at start.
     static void ResetStaticsForTest();
 
 protected:

@@ -398,8 +398,10 @@ TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
         m_grab->OnCommandPressed(c.command, 1.0f);
         cXObject* const held = m_grab->GetObjectInHand();
         EXPECT_EQ(held != nullptr, c.holds) << c.what;
-        if (held && c.held) EXPECT_EQ(held, c.held) << c.what;
-        if (held && !c.held) EXPECT_TRUE(held != chair && held->GetGUID() == kChairGUID) << c.what;
+        if (held) {
+            const bool right = c.held ? held == c.held : held != chair && held->GetGUID() == kChairGUID;
+            EXPECT_TRUE(right) << c.what << ": the object itself, or a new copy of the chair";
+        }
         EXPECT_EQ(menu.m_items.size(), c.asked) << c.what;
         EXPECT_EQ(Played(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{}) << c.what;
         if (held) m_grab->CancelCurrentGrab();

@@ -141,6 +141,28 @@ void PCTTarget::OnUndo()
                 int(record.m_ObjectPos.y.whole >> 4), int(record.m_ObjectDir), int(GetSimulatorFunds()));
 }
 
+bool PCTTarget::AnswerEitherTool(const char* tool, int32_t state)
+{
+    switch (state) {
+    case Interactor::CNS_SESSION_CANCEL:
+    case Interactor::CNS_EXIT_TOOL:
+        // The least catalogue has no page of its own to go back to.
+        ULMDbgTrace("build/buy: frame %u %s: %s\n", _framecount, tool,
+                    state == Interactor::CNS_EXIT_TOOL ? "exit" : "session cancelled");
+        exit_build_buy();
+        return true;
+    case Interactor::CNS_SHOW_CATALOG:
+        ULMDbgTrace("build/buy: frame %u %s: catalogue\n", _framecount, tool);
+        enter_place_mode(kToolsObjectGUID);
+        return true;
+    case Interactor::CNS_EVENT_UNDO:
+        OnUndo();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool PCTTarget::PlaceManipulatorCallback(ToolData& notification)
 {
     auto& data = static_cast<PlaceManipulator::CallbackData&>(notification);
@@ -158,22 +180,8 @@ bool PCTTarget::PlaceManipulatorCallback(ToolData& notification)
         enter_object_tool(true);
         return true;
     }
-    case Interactor::CNS_SESSION_CANCEL:
-    case Interactor::CNS_EXIT_TOOL:
-        // The least catalogue has no page of its own to go back to.
-        ULMDbgTrace("build/buy: frame %u place: %s\n", _framecount,
-                    data.state == Interactor::CNS_EXIT_TOOL ? "exit" : "session cancelled");
-        exit_build_buy();
-        return true;
-    case Interactor::CNS_SHOW_CATALOG:
-        ULMDbgTrace("build/buy: frame %u place: catalogue\n", _framecount);
-        enter_place_mode(kToolsObjectGUID);
-        return true;
-    case Interactor::CNS_EVENT_UNDO:
-        OnUndo();
-        return true;
     default:
-        return false;
+        return AnswerEitherTool("place", data.state);
     }
 }
 
@@ -208,20 +216,7 @@ bool PCTTarget::GrabManipulatorCallback(ToolData& notification)
                     int(at.id), int(value), int(UndoId()), int(before), int(GetSimulatorFunds()));
         return true;
     }
-    case Interactor::CNS_SESSION_CANCEL:
-    case Interactor::CNS_EXIT_TOOL:
-        ULMDbgTrace("build/buy: frame %u grab: %s\n", _framecount,
-                    data.state == Interactor::CNS_EXIT_TOOL ? "exit" : "session cancelled");
-        exit_build_buy();
-        return true;
-    case Interactor::CNS_SHOW_CATALOG:
-        ULMDbgTrace("build/buy: frame %u grab: catalogue\n", _framecount);
-        enter_place_mode(kToolsObjectGUID);
-        return true;
-    case Interactor::CNS_EVENT_UNDO:
-        OnUndo();
-        return true;
     default:
-        return false;
+        return AnswerEitherTool("grab", data.state);
     }
 }

@@ -54,6 +54,9 @@ public:
 
 private:
     static PCTTarget* ScreenOf(const ToolData* data);
+    // What the place and the grab tool are answered alike: leaving, the
+    // catalogue button and undo; false for any other state.
+    bool AnswerEitherTool(const char* tool, int32_t state);
     void OnUndo();
 
     ePCTMode m_mode;

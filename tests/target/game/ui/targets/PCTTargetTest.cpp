@@ -2,7 +2,7 @@
 // the interactor manager as it opens, and how it answers the object tools'
 // notifications (money, sounds, the next tool, the way back to the display).
 // The tools' changes are read from the manager's pending change; the place
-// tool is a double whose cursor the test sets.
+// tool is a recording double whose cursor the test sets.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/hub/GameData.h"
@@ -12,6 +12,7 @@
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/PCTTarget.h"
+#include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,6 @@ using Flow = StateMachineFlow;
 
 constexpr int32_t kBoxPrice = 150;
 constexpr int32_t kFunds = 1000;
-
-// A tool that does nothing, standing where the test puts it.
-class StillTool : public Interactor {
-public:
-    void OnCreate() override {}
-    void OnDestroy() override {}
-    void OnStart(const InteractorParams*) override {}
-    void OnStop() override {}
-    void Update(float dt) override { Interactor::Update(dt); }
-    void PreDraw(InteractorModule::InteractorVisualizer&) override {}
-    void Draw(InteractorModule::InteractorVisualizer&) override {}
-    void SetPos(const EVec3& pos) { m_pos = pos; }
-};
 
 class PCTTargetTest : public ObjectWorld {
 protected:
@@ -94,7 +82,7 @@ protected:
     static const std::vector<uint32_t>& Played() { return UIAUDIO::Instance()->PlayedForTest(); }
 
     std::unique_ptr<PCTTarget> m_screen;
-    StillTool m_place;
+    RecordingTool<> m_place;
 };
 
 TEST_F(PCTTargetTest, ToolsModeOpensBuildAndBuyWithTheComfortBoxInThePlaceToolsHand)

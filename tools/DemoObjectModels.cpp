@@ -95,7 +95,8 @@ WriteStatus AddDemoObjectModelEntries(std::vector<ResourceEntry>& entries)
     for (int32_t k = 0; k < kKindCount; ++k) {
         const std::string name = "demo_box_" + std::to_string(k);
         if (WriteStatus s = AddDemoSkin(name, kBoxColours[k], entries); !s.Ok()) return s;
-        if (WriteStatus s = BuildModelEntry(name, 69, DemoBoxModel(CalcResourceId(name.c_str()), kBoxHalf, kBoxHalf, kBoxHeight), bytes); !s.Ok())
+        const ModelFields box = DemoBoxModel(CalcResourceId(name.c_str()), kBoxHalfX[k], kBoxHalfY[k], kBoxHeight);
+        if (WriteStatus s = BuildModelEntry(name, 69, box, bytes); !s.Ok())
             return s;
         entries.push_back({"models", name, bytes, kBoxModelIds[k]});
     }

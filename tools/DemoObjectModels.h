@@ -29,6 +29,10 @@ constexpr uint8_t kBoxColours[kKindCount][4] = {{40, 200, 60, 255}, {230, 210, 4
 // A box is this wide in x and y and this high, standing on its tile.
 constexpr float kBoxHalf = 0.35f;
 constexpr float kBoxHeight = 0.8f;
+// Kind k's half sizes in x and y: the comfort kind is an oblong 0.8 by 0.4
+// tiles, so a turn of it shows.
+constexpr float kBoxHalfX[kKindCount] = {kBoxHalf, 0.4f, kBoxHalf};
+constexpr float kBoxHalfY[kKindCount] = {kBoxHalf, 0.2f, kBoxHalf};
 constexpr uint32_t kRingModelId = 0xC1A394FD;
 constexpr uint32_t kGridTileModelId = 0x5D0B0C10;
 constexpr uint32_t kObjectCursorModelId = 0x8BC514D2;

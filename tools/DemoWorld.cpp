@@ -44,6 +44,7 @@ constexpr uint8_t kF = kBehaviorReturnFalse;
 constexpr uint32_t kGlobalTreeSet = 100;
 // Trees of the global file; every type calls these.
 constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kGoHereInitTree = 259,
+                   kObjectInitTree = 260, kGridTileInitTree = 261,
                    kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
@@ -144,6 +145,23 @@ AssembledTree GoHereInit()
     AssembledTree tree;
     tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 42, kAssign, 0x3)),
                   Node(kOpExpression, kT, kT, Expression(kOwnerData, 4, kAssign, 0x1))};
+    return tree;
+}
+
+// What build mode needs of a new object: it stands on the ground (data 42
+// and 4), turns a quarter a notch (data 23), and the player may pick it up
+// and delete it (flags 0x2 and 0x8 of data 43). The build tools' grid tile
+// also lies on any tile and takes no room (flag 0x2000 of 42, extent 0x4 of
+// data 8), as it only shows where the object in hand goes.
+AssembledTree ObjectInit(bool gridTile)
+{
+    AssembledTree tree;
+    tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerData, 42, kAssign, int16_t(gridTile ? 0x2003 : 0x3))),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerData, 4, kAssign, 0x1)),
+                  Node(kOpExpression, 3, 3, Expression(kOwnerData, 23, kAssign, 2)),
+                  Node(kOpExpression, gridTile ? uint8_t(4) : kT, kT,
+                       Expression(kOwnerData, 43, kAssign, int16_t(gridTile ? 0x2 : 0x2 | 0x8)))};
+    if (gridTile) tree.nodes.push_back(Node(kOpExpression, kT, kT, Expression(kOwnerData, 8, kAssign, 0x4)));
     return tree;
 }
 
@@ -304,7 +322,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
 
     int16_t res = 128;
     for (size_t k = 0; k < 3; ++k) {
-        types.functionTables.push_back(EntryPoints(res, kObjectMainTree));
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kObjectInitTree));
         ObjDefinitionRecord row = TypeRow(res++, kKinds[k].guid, 1);
         row.Set<DL::treeTableID>(int16_t(kFirstTreeTable + int16_t(k)));
         row.Set<DL::slotsID>(kSlotList);
@@ -337,7 +355,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         types.definitions.push_back(TypeRow(res++, kFirstPersonGUID + p, 2));
     }
     // After the people, so their types keep their numbers.
-    types.functionTables.push_back(EntryPoints(res, kObjectMainTree));
+    types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kGridTileInitTree));
     types.definitions.push_back(TypeRow(res++, kGridTileGUID, 1));
     ObjectDataResData tile;
     tile.definition = types.definitions.size() - 1;
@@ -386,6 +404,8 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kObjectMainTree, "object main", ObjectMain());
     if (status.Ok()) status = AddTree(trees, kPersonInitTree, "person init", PersonInit());
     if (status.Ok()) status = AddTree(trees, kGoHereInitTree, "go here init", GoHereInit());
+    if (status.Ok()) status = AddTree(trees, kObjectInitTree, "object init", ObjectInit(false));
+    if (status.Ok()) status = AddTree(trees, kGridTileInitTree, "grid tile init", ObjectInit(true));
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;

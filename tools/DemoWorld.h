@@ -12,7 +12,8 @@
 // idles; an action plays its kind's sound (tools/DemoWorldSounds.h, found in
 // the global file's sound-info table), goes to the object's slot 0, plays
 // the object's clip counting its events in a local, sets a motive delta and
-// idles; an object idles.
+// idles; a new object of the three kinds may be picked up and deleted; an
+// object idles.
 //
 // DemoDataSet enters that database and its tree sets in the resource
 // managers, where the simulator's start-up (Globs::Startup) finds them.

@@ -13,6 +13,8 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/FlashPiMenu.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/SWSTarget.h"
@@ -193,7 +195,27 @@ bool HUDTarget::ShowMenu(bool show)
 
 void HUDTarget::UpdateAll()
 {
-    if (s_pInstance) s_pInstance->UpdateMenuInput();
+    if (!s_pInstance) return;
+    s_pInstance->UpdateMenuInput();
+    s_pInstance->UpdateBuildBuyRoad();
+}
+
+// The least road into build and buy, until the display's own tab takes it
+// over: button 2 while player 0 points with the ray or the person cursor
+// (the direct tool's button 2 is the hut's transparency, and the object
+// tools' their catalogue), on the display with no menu and no build and buy
+// up.
+void HUDTarget::UpdateBuildBuyRoad()
+{
+    if (m_menuFilterId || GameData::IsBuildBuyMode() || !_pCtrlMan) return;
+    if (StateMachineFlow::IsFlowRequestPending() || StateMachineFlow::GetCurrentState() != StateMachineFlow::GAMESTATE_HUD)
+        return;
+    const InteractorModule::InteractorType tool =
+        InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractorType(0);
+    if (tool != InteractorModule::RAY_INTERACTOR && tool != InteractorModule::VOK_INTERACTOR) return;
+    const EController* const pad = _pCtrlMan->GetPlayerController();
+    if (pad && pad->GetCmdPressed(ECTRL_CMD_CURSOR_ROOM_PREVIEW, EController::kNoFilter))
+        StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_PAUSE_MENU_BUY);
 }
 
 void HUDTarget::HoldMenuFilter(bool hold)

@@ -55,8 +55,8 @@ public:
     // The level's display: the target with its hub, both the instances the
     // game reaches and the hub the game data's; null without memory.
     static HUDTarget* CreateLevelDisplay();
-    // The player's input to the shown menu; called once a frame beside the
-    // other screens' updates.
+    // The player's input to the shown menu, and button 2 into build and buy;
+    // called once a frame beside the other screens' updates.
     static void UpdateAll();
 
     // The hub's interaction menu, when there is a hub with one.
@@ -151,6 +151,7 @@ public:
 
 private:
     void UpdateMenuInput();
+    void UpdateBuildBuyRoad();
     void HoldMenuFilter(bool hold);
     void ChooseSelected();
     void BackOut();

@@ -257,20 +257,21 @@ TEST_F(RayPickerPicturesTest, TheFortiethOfFortyCandidatesIsFoundAsItself)
 
 TEST_F(RayPickerPicturesTest, OverlappingObjectsReturnInTheOrderTheScanMeetsThem)
 {
-    // Object 1 stands a row behind object 21 as the camera looks, its top
+    // Object 3 stands a row behind object 23 as the camera looks, its top
     // showing over it: the window round the point between their centres
-    // holds both, and each of its columns meets the far box first.
-    const std::vector<IVokInstance*> objects = DemoObjects(22);
-    LookAt(DemoObjectPlace(21));
-    const std::vector<IVokInstance*> candidates = {objects[21], objects[1]};
-    const EVec2 far = Pointer(BoxCentre(1));
-    const EVec2 near = Pointer(BoxCentre(21));
+    // holds both, and each of its columns meets the far box first. Both are
+    // square boxes (the comfort kind's oblong would hide behind the near).
+    const std::vector<IVokInstance*> objects = DemoObjects(24);
+    LookAt(DemoObjectPlace(23));
+    const std::vector<IVokInstance*> candidates = {objects[23], objects[3]};
+    const EVec2 far = Pointer(BoxCentre(3));
+    const EVec2 near = Pointer(BoxCentre(23));
     ASSERT_LT(far.y, near.y);
     const Pick pick = PickAt(candidates, (far + near) * 0.5f);
     WritePicture("ray-picker-overlap");
     EXPECT_EQ(GreenUnder(far) >> 2, 1) << "the far box in its id, candidate 1";
     EXPECT_EQ(GreenUnder(near) >> 2, 0) << "the near box in its id, candidate 0";
-    EXPECT_EQ(pick.hits, (std::vector<IVokInstance*>{objects[1], objects[21]}));
+    EXPECT_EQ(pick.hits, (std::vector<IVokInstance*>{objects[3], objects[23]}));
     EXPECT_FALSE(pick.floor);
 }
 
@@ -278,24 +279,24 @@ TEST_F(RayPickerPicturesTest, ThePointerToolLightsEveryObjectWithInteractionsTha
 {
     // The overlap above, as the pointer tool sees it: both boxes in the
     // registry, both with interactions, and a third with none beside them.
-    const std::vector<IVokInstance*> objects = DemoObjects(22);
+    const std::vector<IVokInstance*> objects = DemoObjects(24);
     EIObjectMan registry(nullptr);
-    for (const int32_t i : {1, 21, 2}) {
+    for (const int32_t i : {3, 23, 2}) {
         static_cast<Pointable*>(objects[size_t(i)])->m_interactions = i != 2;
         objects[size_t(i)]->SetInstAlpha(1.0f);
         registry.m_objects.Insert(uint32_t(i), objects[size_t(i)], false);
     }
-    LookAt(DemoObjectPlace(21));
+    LookAt(DemoObjectPlace(23));
     InteractorModule::RayInteractor::ResetStaticsForTest();
     InteractorModule::RayInteractor tool;
     tool.AttachCamera(m_cam.get());
-    tool.SetNewArrowPosition((Pointer(BoxCentre(1)) + Pointer(BoxCentre(21))) * 0.5f);
+    tool.SetNewArrowPosition((Pointer(BoxCentre(3)) + Pointer(BoxCentre(23))) * 0.5f);
     for (int32_t call = 0; call < InteractorModule::RayInteractor::kHighlightPeriod; ++call)
         tool.UpdateObjectHighlights(&registry);
     const auto lit = [](const IVokInstance* d) { return (d->GetFlags() & IVokInstance::kCursorHighlight) != 0; };
-    EXPECT_EQ(tool.GetFinalObjectsHitByRay(), (std::vector<IVokInstance*>{objects[1], objects[21]}));
-    EXPECT_TRUE(lit(objects[1]));
-    EXPECT_TRUE(lit(objects[21]));
+    EXPECT_EQ(tool.GetFinalObjectsHitByRay(), (std::vector<IVokInstance*>{objects[3], objects[23]}));
+    EXPECT_TRUE(lit(objects[3]));
+    EXPECT_TRUE(lit(objects[23]));
     EXPECT_FALSE(lit(objects[2]));
     EXPECT_TRUE(tool.IsObjectHighlighted());
     EXPECT_EQ(tool.GetBaseCursorState(), kCursorState_Arrow);

@@ -12,6 +12,7 @@
 #include "target/game/app/Player.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/level/IVokInstance.h"
+#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
@@ -233,6 +234,59 @@ TEST_F(HUDMenuTest, UpFromTheCompactFormAsksForTheWholeMenu)
     Frame({ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP});
     EXPECT_FALSE(m_menu->m_b2LineMoreEnable);
     EXPECT_TRUE(m_menu->IsMenuActive()) << "the tool replaces it with the whole menu";
+}
+
+}  // namespace
+
+namespace {
+
+// Button 2 posts build and buy only from the display, with player 0
+// pointing (the ray tool or the person cursor), no menu up and build and
+// buy not already open.
+TEST_F(HUDMenuTest, ButtonTwoOpensBuildAndBuyOnlyFromThePointingTools)
+{
+    using Flow = StateMachineFlow;
+    using IM = InteractorModule::InteractorType;
+    struct Case {
+        const char* what;
+        IM tool;
+        bool button;
+        Flow::eGameState state;
+        bool buildBuy;
+        bool menu;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the ray tool", InteractorModule::RAY_INTERACTOR, true, Flow::GAMESTATE_HUD, false, false, true},
+        {"the person cursor", InteractorModule::VOK_INTERACTOR, true, Flow::GAMESTATE_HUD, false, false, true},
+        {"the direct tool keeps button 2", InteractorModule::DIRECT_INTERACTOR, true, Flow::GAMESTATE_HUD, false,
+         false, false},
+        {"without button 2", InteractorModule::RAY_INTERACTOR, false, Flow::GAMESTATE_HUD, false, false, false},
+        {"the pause menu up", InteractorModule::RAY_INTERACTOR, true, Flow::GAMESTATE_PAUSE_MENU, false, false,
+         false},
+        {"build and buy up", InteractorModule::RAY_INTERACTOR, true, Flow::GAMESTATE_HUD, true, false, false},
+        {"a menu up", InteractorModule::RAY_INTERACTOR, true, Flow::GAMESTATE_HUD, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Flow::ResetForTest();
+        Flow::SetFlowRequest(c.state);
+        Flow::AcceptFlowRequest();
+        GameData::SetBuildBuyMode(c.buildBuy);
+        InteractorModule::InteractorManager::ResetForTest();
+        UseToolForTest(&m_tool, c.tool);
+        if (c.menu) {
+            ASSERT_TRUE(OpenThingMenu()) << c.what;
+        }
+        Frame();
+        if (c.button)
+            Frame({ECTRL_CMD_CURSOR_ROOM_PREVIEW});
+        else
+            Frame({ECTRL_CMD_SELECT});
+        EXPECT_EQ(Flow::GetFlowRequest(), c.opens ? Flow::GAMESTATE_PAUSE_MENU_BUY : c.state) << c.what;
+        m_hud->CloseMenu(false);
+    }
+    GameData::SetBuildBuyMode(false);
+    Flow::ResetForTest();
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+# Build and buy in live play, on the demo disc in lockstep.
+#
+# Plays tools/input/player-tools.txt for 1,560 frames with --trace-actions:
+# the new game into lot 1, the pointer tool's pick of a lit object (queued
+# on the selected person), then button 2 into build and buy with the
+# comfort box in the place tool's hand. It is bought on tile (3, 41), picked
+# up and dropped four tiles on (a move), turned from direction 0 to 6, sold,
+# bought back by undo and sold again by undo, and B leaves for the display.
+# It checks each step's object, tile, direction, undo record and funds in
+# the trace, the box's pixels before and after the turn, after the undo and
+# after the second, and writes the trace with a digest of every written
+# frame to TRACE for the comparison of two runs.
+foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "VoksPlayerToolsRun.cmake needs -D${var}=")
+  endif()
+endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
+
+make_demo_disc()
+run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1560)
+expect_exit_clean("${text}" "${rc}")
+if(NOT text MATCHES "live mode initialised at frame ([0-9]+)")
+  message(FATAL_ERROR "live play did not start:\n${text}")
+endif()
+if(NOT text MATCHES "pick: frame 94[0-6] person [0-9]+ queues \"Use\"")
+  message(FATAL_ERROR "the pointer's A queued no \"Use\":\n${text}")
+endif()
+
+# Button 2 at frame 1000 opens build and buy with the family's funds F.
+if(NOT text MATCHES "build/buy: frame 100[0-9] opened, funds (-?[0-9]+)\n")
+  message(FATAL_ERROR "button 2 did not open build and buy:\n${text}")
+endif()
+set(funds ${CMAKE_MATCH_1})
+math(EXPR bought "${funds} - 150")
+if(NOT text MATCHES "build/buy: frame 106[0-9] place: bought object ([0-9]+) at tile \\(3, 41\\) direction 0 for 150, funds ${funds} -> ${bought}\n")
+  message(FATAL_ERROR "A did not buy the box on tile (3, 41) for 150:\n${text}")
+endif()
+set(box ${CMAKE_MATCH_1})
+string(REGEX MATCHALL "build/buy: frame [0-9]+ [^\n]*" steps "${text}")
+string(REGEX REPLACE "build/buy: frame [0-9]+ " "" steps "${steps}")
+set(want
+  "opened, funds ${funds}"
+  "place tool for type 0x7E000011"
+  "place: bought object ${box} at tile (3, 41) direction 0 for 150, funds ${funds} -> ${bought}"
+  "grab tool"
+  "grab: picked up object ${box} at tile (-1, -1) direction 0"
+  "grab: dropped object ${box} at tile (7, 41) direction 0, record 100, funds ${bought} -> ${bought}"
+  "grab: picked up object ${box} at tile (-1, -1) direction 0"
+  "grab: dropped object ${box} at tile (7, 41) direction 6, record 100, funds ${bought} -> ${bought}"
+  "grab: picked up object ${box} at tile (-1, -1) direction 6"
+  "grab: sold object ${box} for 150, record 103, funds ${bought} -> ${funds}")
+list(LENGTH want head)
+list(SUBLIST steps 0 ${head} got)
+if(NOT got STREQUAL want)
+  string(REPLACE ";" "\n" shown "${steps}")
+  message(FATAL_ERROR "build and buy's steps are not buy, move, turn, sell:\n${shown}")
+endif()
+list(SUBLIST steps ${head} -1 rest)
+list(LENGTH rest count)
+if(NOT count EQUAL 4)
+  string(REPLACE ";" "\n" shown "${rest}")
+  message(FATAL_ERROR "after the sale, not two undos and the way out:\n${shown}")
+endif()
+list(GET rest 0 undo1)
+list(GET rest 1 undo2)
+if(NOT undo1 MATCHES "^undo: record 104, object [0-9]+ at tile \\(7, 41\\) direction 6, funds ${bought}$")
+  message(FATAL_ERROR "the first undo did not buy the box back turned: ${undo1}")
+endif()
+if(NOT undo2 MATCHES "^undo: record 103, object 0 at tile \\(7, 41\\) direction 6, funds ${funds}$")
+  message(FATAL_ERROR "the second undo did not sell it again: ${undo2}")
+endif()
+list(SUBLIST rest 2 2 out)
+if(NOT out STREQUAL "grab: exit;left, funds ${funds}")
+  message(FATAL_ERROR "B did not leave build and buy: ${out}")
+endif()
+
+# The yellow box on the ground in front of the hut, right: dropped facing
+# direction 0 it reaches further left and not as low as turned to 6; the
+# first undo brings it back (the camera has drawn back), the second takes it.
+expect_colour(1181 515,250 228 210 38 "the box dropped four tiles on, facing direction 0")
+expect_colour(1181 560,318 46 160 37 "the ground under the box facing direction 0")
+expect_colour(1301 515,250 46 160 37 "the ground left of the box turned to direction 6")
+expect_colour(1301 560,318 228 210 38 "the box turned to direction 6")
+expect_colour(1421 500,240 228 210 38 "the box bought back by undo")
+expect_colour(1461 500,240 46 160 37 "the ground where the box was before the second undo")
+
+# Two runs must print alike and write the same frames.
+write_run_trace("${text}")

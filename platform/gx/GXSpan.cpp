@@ -274,33 +274,30 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     const __m128i bytes = _mm_set1_epi32(255);
     const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
     const __m128 half = _mm_set1_ps(0.5f), origin = _mm_set1_ps(p.originX);
-    int32_t x = xa;
-    for (; x + kLanes <= xb; x += kLanes) {
-        uint32_t* const colorAt = color + x;
-        uint32_t* const depthAt = stored + x;
+    // The group of pixels from x, read from and written to colorAt and
+    // depthAt, its lanes outside `inside` left as they are. False, with
+    // nothing written, for a group the scalar loop must draw.
+    const auto group = [&](int32_t x, uint32_t* colorAt, uint32_t* depthAt, __m128i inside)
+                           __attribute__((always_inline)) {
         const __m128 fx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), steps)), half), origin);
         const __m128 z = depth.At(fx);
         const __m128 wl = w.At(fx);
         __m128 rasF[4];
-        __m128 nan = _mm_cmpunord_ps(z, z);
 #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) {
-            rasF[c] = _mm_mul_ps(colors[c].At(fx), wl);
-            nan = _mm_or_ps(nan, _mm_cmpunord_ps(rasF[c], rasF[c]));
-        }
-        if (_mm_movemask_ps(nan) != 0) {
-            Span<kTexels, kWrite>(prog, p, y, x, x + kLanes);
-            continue;
-        }
+        for (int c = 0; c < 4; ++c) rasF[c] = _mm_mul_ps(colors[c].At(fx), wl);
+        // Unordered is true where either side is a NaN.
+        const __m128 nan = _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(z, rasF[0]), _mm_cmpunord_ps(rasF[1], rasF[2])),
+                                     _mm_cmpunord_ps(rasF[3], rasF[3]));
+        if (_mm_movemask_ps(nan) != 0) return false;
         const __m128i zi = LaneDepth(z);
         const __m128i oldZ = LoadLanes(depthAt);
-        __m128i pass = _mm_set1_epi32(-1);
+        __m128i pass = inside;
         if (zCompare) {
-            pass = LaneCompare(zFunc, zi, oldZ);
+            pass = _mm_and_si128(LaneCompare(zFunc, zi, oldZ), inside);
             if (zUpdate) StoreLanes(depthAt, Select(pass, zi, oldZ));
         }
         const int passed = _mm_movemask_ps(_mm_castsi128_ps(pass));
-        if (passed == 0) continue;
+        if (passed == 0) return true;
         __m128i src[4];
 #pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) src[c] = LaneByte(rasF[c]);
@@ -340,8 +337,24 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         }
         out = _mm_or_si128(_mm_or_si128(_mm_and_si128(pixel, keep), _mm_and_si128(out, take)), set);
         StoreLanes(colorAt, Select(pass, out, pixel));
+        return true;
+    };
+    int32_t x = xa;
+    for (; x + kLanes <= xb; x += kLanes) {
+        if (!group(x, color + x, stored + x, _mm_set1_epi32(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kLanes);
     }
-    if (x < xb) Span<kTexels, kWrite>(prog, p, y, x, xb);
+    if (x == xb) return;
+    // The pixels after the last whole group go through one more group over
+    // a copy of them: the pixels past the span may be another tile's, so
+    // the group neither reads nor writes them in the buffer.
+    const int32_t n = xb - x;
+    alignas(16) uint32_t colorTail[kLanes] = {}, depthTail[kLanes] = {};
+    for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
+    if (!group(x, colorTail, depthTail, _mm_cmpgt_epi32(_mm_set1_epi32(n), steps))) {
+        Span<kTexels, kWrite>(prog, p, y, x, xb);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
 }
 
 template <Texels kTexels>

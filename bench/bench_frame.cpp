@@ -44,6 +44,12 @@
 // 11.9, 12.5 and 16.9 to 9.5, 9.1 and 13.1). Live play's frame is now mostly
 // its textured spans, some 110 instructions a pixel: the planes, the depth,
 // the taps' weights and addresses, the product and the write.
+// Drawing a row's last few pixels as one more group of lanes and building
+// the lanes a second time in AVX2's three-operand encoding (chosen at
+// start-up) took one replay from 57.5, 51.7 and 83.0 million instructions
+// to 51.3, 50.0 and 73.3. On a machine loaded with some 50 to 70 runnable
+// threads for its 8 cores the CPU medians moved within their noise (two
+// runs of three: live play 9.4 and 8.0 ms before, 6.9 and 8.5 after).
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

@@ -226,10 +226,11 @@ void GXResetForHost();
 // their product, replaced or blended by the source's alpha) are shaded:
 // through the stages a fragment at a time, by the span shaders a pixel at a
 // time, or by the span shaders in lanes of pixels, the default, which also
-// writes the runs of a known colour in lanes. All give the same bytes; the
-// first two are kept for the tests that compare them.
-// GXResetForHost leaves the choice as it is.
-enum class GXSpanShading { kStages, kSpans, kLanes };
+// writes the runs of a known colour in lanes; the default's span shaders
+// take the widest encoding the CPU has, the baseline lanes always SSE2's.
+// All give the same bytes; all but the default are kept for the tests that
+// compare them. GXResetForHost leaves the choice as it is.
+enum class GXSpanShading { kStages, kSpans, kLanes, kBaselineLanes };
 void GXSetSpanShadingForHost(GXSpanShading shading);
 // Pixels the span shaders have been given since the program started.
 uint64_t GXSpanPixelsForHost();

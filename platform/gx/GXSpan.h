@@ -26,5 +26,7 @@ bool LaneShadingEnabled();
 // The pixels [xa, xb) of row y of a primitive drawn with `prog`, whose span
 // shader is active.
 void ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb);
+// ShadeSpan's lanes in AVX2's encoding, for a CPU that has it.
+void SpanInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb);
 
 }  // namespace gx_internal

@@ -260,6 +260,7 @@ TEST_F(GXSpanTest, SpansLeaveEveryPixelAsTheStagesDo)
             const char* way;
         } ways[] = {{GXSpanShading::kSpans, 1, "a pixel at a time"},
                     {GXSpanShading::kLanes, 1, "in lanes"},
+                    {GXSpanShading::kBaselineLanes, 1, "in the baseline's lanes"},
                     {GXSpanShading::kLanes, 8, "in lanes by eight tile threads"}};
         for (const auto& [shading, threads, way] : ways) {
             SCOPED_TRACE(way);

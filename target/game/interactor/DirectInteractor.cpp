@@ -5,7 +5,6 @@
 #include "common/engine/utility/GeometryHelpers.h"
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/app/OptionsRecon.h"
-#include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/CameraManager.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
@@ -19,6 +18,7 @@
 #include "target/game/interactor/InteractorUtils.h"
 #include "target/game/interactor/ToolHub.h"
 #include "target/game/level/CollisionMap.h"
+#include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/probes/LiveRunTrace.h"
@@ -835,15 +835,6 @@ void DirectInteractor::UpdateObjectHighlights(EIObjectMan* objects)
 }
 
 // ---------------------------------------------------------------- commands
-
-bool DirectInteractor::ReleaseCameraDirector() const
-{
-    CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
-    if (!IsCameraDirectorInControl()) return true;
-    if (!director->CanCancel()) return false;
-    director->ReleaseCurrentCamera();
-    return true;
-}
 
 bool DirectInteractor::CancelTimerAppliesToPerson() const
 {

@@ -134,8 +134,6 @@ private:
     void ClearCancelTimer();
     bool CheckCancelTimer();
     void CancelQueuedActions();
-    // Releases a camera director that may be cancelled; false when it holds.
-    bool ReleaseCameraDirector() const;
     bool CancelTimerAppliesToPerson() const;
     void HandOverToRayTool();
     float FreeWillDelaySeconds() const;

@@ -342,6 +342,15 @@ bool IsCameraDirectorInControl()
     return hub && hub->m_pCameraDirector && hub->m_pCameraDirector->IsInControl();
 }
 
+bool ReleaseCameraDirector()
+{
+    if (!IsCameraDirectorInControl()) return true;
+    CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
+    if (!director->CanCancel()) return false;
+    director->ReleaseCurrentCamera();
+    return true;
+}
+
 bool SetCameraFilter(int32_t player)
 {
     InteractorInputManager::InstanceData* const session = OpenToolSession(player);

@@ -65,6 +65,8 @@ void UlmGetAdjacentTile(TileWallsSegment& segment, int32_t whichSide, DiagonalSi
                         CTilePt& c1);
 
 bool IsCameraDirectorInControl();
+// Releases a camera director that may be cancelled; false when it holds.
+bool ReleaseCameraDirector();
 // False without the player's input session or a camera.
 bool SetCameraFilter(int32_t player);
 bool ClearCameraFilter(int32_t player);

@@ -5,7 +5,6 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/utility/InterestFades.h"
 #include "target/game/animation/EVok.h"
-#include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/CameraManager.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
@@ -573,15 +572,6 @@ void RayInteractor::UpdateSelectedPerson()
 }
 
 // ---------------------------------------------------------------- commands
-
-bool RayInteractor::ReleaseCameraDirector() const
-{
-    if (!IsCameraDirectorInControl()) return true;
-    CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
-    if (!director->CanCancel()) return false;
-    director->ReleaseCurrentCamera();
-    return true;
-}
 
 void RayInteractor::OnCommandPressed(InteractorCommand command, float)
 {

@@ -131,8 +131,6 @@ private:
     void UpdateSwitcher();
     void CloseSwitcher();
     void UpdateSelectedPerson();
-    // Releases a camera director that may be cancelled; false when it holds.
-    bool ReleaseCameraDirector() const;
     // The enlarged test box of one drawable; false when it takes no part.
     bool CandidateBox(IVokInstance* drawable, EBound3& box) const;
     void ClearPicks();

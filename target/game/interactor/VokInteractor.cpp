@@ -2,7 +2,6 @@
 
 #include "common/base/core/Numeric.h"
 #include "common/base/core/NodeList.h"
-#include "target/game/camera/CameraDirector.h"
 #include "target/game/camera/CameraManager.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
@@ -429,11 +428,7 @@ void VokInteractor::OnCommandPressed(InteractorCommand command, float)
         break;
     }
     case IIM::EICMD_SWITCH_VOK_PREV: {
-        if (IsCameraDirectorInControl()) {
-            CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
-            if (!director->CanCancel()) break;
-            director->ReleaseCurrentCamera();
-        }
+        if (!ReleaseCameraDirector()) break;
         H2DTarget* const hub = SwitcherHub();
         if (hub && !GetGameData()->m_VokSwitcherLockout && !m_vokSwitcherMode) {
             m_bSetupCutToVokWasRequested = true;

@@ -163,24 +163,33 @@ struct StringTail {
         return;
     }
     const StringTail tail(key);
-    int cmp = 1;
     int p = N + 1 + key[0];
     son[2 * r] = son[2 * r + 1] = NIL;
     // Which way the walk turns and whether a node beats the best so far
-    // follow the data, so both are chosen without branching.
+    // follow the data, so both are chosen without branching. A node's two
+    // children are read as soon as the node is known, beside its string, so
+    // the turn picks between values already loaded rather than starting a
+    // load of its own.
     int bestLength = 0;
     int bestPosition = match_position;
+    int right = 1;
+    int left = NIL;
+    int next = son[2 * p + 1];
     for (;;) {
-        uint16_t* child = &son[2 * p + (cmp >= 0)];
-        if (*child == NIL) {
-            *child = static_cast<uint16_t>(r);
+        if (next == NIL) {
+            son[2 * p + right] = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
             match_position = bestPosition;
             match_length = bestLength;
             return;
         }
-        p = *child;
+        p = next;
+        left = son[2 * p];
+        next = son[2 * p + 1];
+        int cmp;
         const int i = MatchLength(tail, &text[p], cmp);
+        right = cmp >= 0;
+        next = right ? next : left;
         const bool longer = i > bestLength;
         bestPosition = longer ? p : bestPosition;
         bestLength = longer ? i : bestLength;

@@ -3,6 +3,12 @@
 // tie rules and the group layout decide the bytes of a stored stream, so none
 // of them may change.
 //
+// Among matches of equal length the stream names the one nearest its tree's
+// root. Deleting a node with two children lifts its predecessor into its
+// place, so that node need not be the oldest or the newest of them: no chain
+// of earlier positions, however searched, names it without the tree's shape,
+// which is why the trees stay even where a chain would find the length sooner.
+//
 // The trees never hold two equal strings (a string equal to a node takes its
 // place), so when a whole-length match exists it is the one answer the walk
 // could give. A table hashed on the 18 bytes remembers the node last inserted

@@ -4,7 +4,9 @@
 # checks that both print the same checksum, and prints the medians: for the
 # collector's pause the times in ms and their ratio (ours / node; below 1 is
 # faster), for the script programs the loop iterations per second and their
-# ratio (ours / node; above 1 is faster). node writes a flag warning to
+# ratio (ours / node; above 1 is faster). Below the tables every pair gives
+# one line in the benchmarks' common form, a cost over node's (below 1 is
+# faster): 'ratio NAME = X (target ≤ Y)'. node writes a flag warning to
 # stderr, so only its stdout is read.
 set -euo pipefail
 
@@ -48,6 +50,7 @@ our_figure() {
 
 pauses=()
 rates=()
+ratios=()
 for entry in "${ENTRIES[@]}"; do
   IFS='|' read -r kind name program benchmark peer flags <<<"$entry"
   peer_key=$([[ $kind == rate ]] && echo ops_per_s || echo pause_ms)
@@ -69,10 +72,16 @@ for entry in "${ENTRIES[@]}"; do
   done
   our=$(median "${ours[@]}")
   their=$(median "${theirs[@]}")
+  # A rate's cost is its inverse, so its cost ratio is node's rate over ours;
+  # the programs are held to node's speed, the pause has no target yet.
   if [[ $kind == rate ]]; then
+    ratios+=("$(awk -v n="$benchmark" -v o="$our" -v p="$their" \
+      'BEGIN { printf "ratio %s:node-jitless = %.4g (target \342\211\244 1)", n, p / o }')")
     rates+=("$(awk -v n="$name" -v o="$our" -v p="$their" \
       'BEGIN { printf "%-36s %14.0f %14.0f %10.3f", n, o, p, o / p }')")
   else
+    ratios+=("$(awk -v n="$benchmark" -v o="$our" -v p="$their" \
+      'BEGIN { printf "ratio %s:node-jitless = %.4g (no target)", n, o / p }')")
     pauses+=("$(awk -v n="$name" -v o="$our" -v p="$their" \
       'BEGIN { printf "%-36s %10.3f %10.3f %10.3f", n, o, p, o / p }')")
   fi
@@ -83,3 +92,5 @@ printf '%s\n' "${pauses[@]}"
 echo
 printf '%-36s %14s %14s %10s\n' "program (median of $RUNS runs)" "ours ops/s" "node ops/s" "ours/node"
 printf '%s\n' "${rates[@]}"
+echo
+printf '%s\n' "${ratios[@]}"

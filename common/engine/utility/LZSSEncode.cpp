@@ -3,6 +3,12 @@
 // tie rules and the group layout decide the bytes of a stored stream, so none
 // of them may change.
 //
+// Among matches of equal length the stream names the one nearest its tree's
+// root. Deleting a node with two children lifts its predecessor into its
+// place, so that node need not be the oldest or the newest of them: no chain
+// of earlier positions, however searched, names it without the tree's shape,
+// which is why the trees stay even where a chain would find the length sooner.
+//
 // The trees never hold two equal strings (a string equal to a node takes its
 // place), so when a whole-length match exists it is the one answer the walk
 // could give. A table hashed on the 18 bytes remembers the node last inserted
@@ -22,8 +28,9 @@ namespace {
 using namespace lzss;
 
 constexpr int kTreeRoots = 256;
-constexpr int kLsonSize = N + 1;
-constexpr int kRsonSize = N + 1 + kTreeRoots;  // entries N + 1 + c are the roots
+// A node's two children sit side by side, left then right, so the walk's turn
+// is an index rather than a choice of array. Nodes N + 1 + c are the roots.
+constexpr int kSonSize = 2 * (N + 1 + kTreeRoots);
 constexpr int kDadSize = N + 1;
 constexpr int kExactBits = 13;
 constexpr int kExactSize = 1 << kExactBits;
@@ -38,8 +45,7 @@ public:
     {
         FreeWork(exact);
         FreeWork(dad);
-        FreeWork(rson);
-        FreeWork(lson);
+        FreeWork(son);
         FreeWork(text_buf);
     }
     LZSSEncoder(const LZSSEncoder&) = delete;
@@ -58,8 +64,7 @@ private:
     InputCursor m_in;
     OutputCursor m_out;
     uint8_t* text_buf = nullptr;
-    uint16_t* lson = nullptr;
-    uint16_t* rson = nullptr;
+    uint16_t* son = nullptr;
     uint16_t* dad = nullptr;
     uint16_t* exact = nullptr;
     int match_position = 0;
@@ -70,11 +75,10 @@ private:
 bool LZSSEncoder::Allocate()
 {
     text_buf = static_cast<uint8_t*>(AllocWork(kTextBufSize));
-    lson = static_cast<uint16_t*>(AllocWork(kLsonSize * sizeof(uint16_t)));
-    rson = static_cast<uint16_t*>(AllocWork(kRsonSize * sizeof(uint16_t)));
+    son = static_cast<uint16_t*>(AllocWork(kSonSize * sizeof(uint16_t)));
     dad = static_cast<uint16_t*>(AllocWork(kDadSize * sizeof(uint16_t)));
     exact = static_cast<uint16_t*>(AllocWork(kExactSize * sizeof(uint16_t)));
-    return text_buf && lson && rson && dad && exact;
+    return text_buf && son && dad && exact;
 }
 
 void LZSSEncoder::InitState()
@@ -85,8 +89,7 @@ void LZSSEncoder::InitState()
     std::memset(text_buf, 0, kTextBufSize);
     // Only the roots and the parents are read before being written; the rest
     // is set too so no run sees stale memory.
-    for (int i = 0; i < kLsonSize; ++i) lson[i] = NIL;
-    for (int i = 0; i < kRsonSize; ++i) rson[i] = NIL;
+    for (int i = 0; i < kSonSize; ++i) son[i] = NIL;
     for (int i = 0; i < kDadSize; ++i) dad[i] = NIL;
     for (int i = 0; i < kExactSize; ++i) exact[i] = NIL;
 }
@@ -101,10 +104,12 @@ uint32_t ExactSlot(const uint8_t* key)
     return static_cast<uint32_t>(h >> (64 - kExactBits));
 }
 
+// Whether the F bytes at a and b agree, in one test of all of them.
 bool SameString(const uint8_t* a, const uint8_t* b)
 {
     static_assert(F == 18);
-    return LoadLE64(a) == LoadLE64(b) && LoadLE64(a + 8) == LoadLE64(b + 8) && LoadLE16(a + 16) == LoadLE16(b + 16);
+    return ((LoadLE64(a) ^ LoadLE64(b)) | (LoadLE64(a + 8) ^ LoadLE64(b + 8)) |
+            (LoadLE16(a + 16) ^ LoadLE16(b + 16))) == 0;
 }
 
 // A window string after its first byte (which picks the tree), as two
@@ -149,38 +154,48 @@ struct StringTail {
 [[gnu::always_inline]] inline void LZSSEncoder::InsertNode(int r)
 {
     const uint8_t* const text = text_buf;
-    uint16_t* const lson = this->lson;
-    uint16_t* const rson = this->rson;
+    uint16_t* const son = this->son;
     uint16_t* const dad = this->dad;
     const uint8_t* key = &text[r];
     uint16_t& known = exact[ExactSlot(key)];
     const int q = known;
     known = static_cast<uint16_t>(r);
-    if (q != NIL && q != r && dad[q] != NIL && SameString(key, &text[q])) {
+    // One test for the whole hit, whose outcome follows the data: an empty
+    // entry reads a window string it then ignores.
+    if ((q != NIL) & (q != r) & (dad[q] != NIL) & SameString(key, &text[q & (N - 1)])) {
         match_position = q;
         match_length = F;
         TakePlace(q, r);
         return;
     }
     const StringTail tail(key);
-    int cmp = 1;
     int p = N + 1 + key[0];
-    rson[r] = lson[r] = NIL;
+    son[2 * r] = son[2 * r + 1] = NIL;
     // Which way the walk turns and whether a node beats the best so far
-    // follow the data, so both are chosen without branching.
+    // follow the data, so both are chosen without branching. A node's two
+    // children are read as soon as the node is known, beside its string, so
+    // the turn picks between values already loaded rather than starting a
+    // load of its own.
     int bestLength = 0;
     int bestPosition = match_position;
+    int right = 1;
+    int left = NIL;
+    int next = son[2 * p + 1];
     for (;;) {
-        uint16_t* child = cmp >= 0 ? &rson[p] : &lson[p];
-        if (*child == NIL) {
-            *child = static_cast<uint16_t>(r);
+        if (next == NIL) {
+            son[2 * p + right] = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
             match_position = bestPosition;
             match_length = bestLength;
             return;
         }
-        p = *child;
+        p = next;
+        left = son[2 * p];
+        next = son[2 * p + 1];
+        int cmp;
         const int i = MatchLength(tail, &text[p], cmp);
+        right = cmp >= 0;
+        next = right ? next : left;
         const bool longer = i > bestLength;
         bestPosition = longer ? p : bestPosition;
         bestLength = longer ? i : bestLength;
@@ -195,48 +210,44 @@ struct StringTail {
 [[gnu::always_inline]] inline void LZSSEncoder::TakePlace(int p, int r)
 {
     dad[r] = dad[p];
-    lson[r] = lson[p];
-    rson[r] = rson[p];
-    dad[lson[p]] = static_cast<uint16_t>(r);
-    dad[rson[p]] = static_cast<uint16_t>(r);
+    son[2 * r] = son[2 * p];
+    son[2 * r + 1] = son[2 * p + 1];
+    dad[son[2 * p]] = static_cast<uint16_t>(r);
+    dad[son[2 * p + 1]] = static_cast<uint16_t>(r);
     ReplaceChild(dad[p], p, r);
     dad[p] = NIL;
 }
 
-// A root only ever has a right child.
+// A root only ever has a right child, so a parent whose right child is not
+// from has it on the left.
 void LZSSEncoder::ReplaceChild(int parent, int from, int to)
 {
-    if (rson[parent] == from) {
-        rson[parent] = static_cast<uint16_t>(to);
-    } else {
-        lson[parent] = static_cast<uint16_t>(to);
-    }
+    son[2 * parent + (son[2 * parent + 1] == from)] = static_cast<uint16_t>(to);
 }
 
 [[gnu::always_inline]] inline void LZSSEncoder::DeleteNode(int p)
 {
-    uint16_t* const lson = this->lson;
-    uint16_t* const rson = this->rson;
+    uint16_t* const son = this->son;
     uint16_t* const dad = this->dad;
     if (dad[p] == NIL) return;
+    const int left = son[2 * p];
+    const int right = son[2 * p + 1];
     int q;
-    if (rson[p] == NIL) {
-        q = lson[p];
-    } else if (lson[p] == NIL) {
-        q = rson[p];
+    if ((left == NIL) | (right == NIL)) {
+        q = left ^ right ^ NIL;  // the one child, or none
     } else {
-        q = lson[p];
-        if (rson[q] != NIL) {
+        q = left;
+        if (son[2 * q + 1] != NIL) {
             do {
-                q = rson[q];
-            } while (rson[q] != NIL);
-            rson[dad[q]] = lson[q];
-            dad[lson[q]] = dad[q];
-            lson[q] = lson[p];
-            dad[lson[p]] = static_cast<uint16_t>(q);
+                q = son[2 * q + 1];
+            } while (son[2 * q + 1] != NIL);
+            son[2 * dad[q] + 1] = son[2 * q];
+            dad[son[2 * q]] = dad[q];
+            son[2 * q] = static_cast<uint16_t>(left);
+            dad[left] = static_cast<uint16_t>(q);
         }
-        rson[q] = rson[p];
-        dad[rson[p]] = static_cast<uint16_t>(q);
+        son[2 * q + 1] = static_cast<uint16_t>(right);
+        dad[right] = static_cast<uint16_t>(q);
     }
     dad[q] = dad[p];
     ReplaceChild(dad[p], p, q);

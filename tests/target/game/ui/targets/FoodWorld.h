@@ -96,6 +96,7 @@ protected:
         for (int16_t i = 0; i < 6; ++i) rows.push_back(Ingredient(int16_t(kRoot + i), 5));
         for (int16_t i = 0; i < 49; ++i) rows.push_back(Ingredient(int16_t(kGrain + i), 6));
         for (const ProgressIngredient& i : rows) {
+            // The inventory world's own ingredient 12 has its token already.
             if (i.id == 12) continue;
             InventoryTokenData token = Token(i.id, kTokenFood);
             token.fcsID = i.id;

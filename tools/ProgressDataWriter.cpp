@@ -67,16 +67,21 @@ private:
             TStoredRecord<L> r;
             r.Set<L::m_ID>(i.id);
             r.Set<L::m_Cost>(i.cost);
-            r.Set<L::m_Type>(i.type);
             r.Set<L::m_HungerModifier>(i.hunger);
             r.Set<L::m_EnergyModifier>(i.energy);
             r.Set<L::m_FunModifier>(i.fun);
             r.Set<L::m_BladderModifier>(i.bladder);
+            r.Set<L::m_FoodComaEffect>(i.foodComa);
+            r.Set<L::m_HealthyEffect>(i.healthy);
+            r.Set<L::m_DiureticEffect>(i.diuretic);
+            r.Set<L::m_NauseaEffect>(i.nausea);
+            r.Set<L::m_AphrodesiacEffect>(i.aphrodesiac);
             r.Set<L::m_UnlockLevel>(i.unlockLevel);
             r.Set<L::m_StoreAvailability>(i.storeAvailability);
             r.Set<L::m_FoodColor>(i.foodColor);
             const QuickdataRef row = m_b.AddRow(table, "", r);
             m_b.SetField<L, L::m_CatalogToken>(row, Catalog(i.catalog));
+            m_b.SetField<L, L::m_Type>(row, At(m_types, i.type));
         }
     }
 
@@ -87,7 +92,14 @@ private:
         for (const ProgressFoodResult& f : foods) {
             TStoredRecord<L> r;
             r.Set<L::m_ID>(f.id);
-            r.Set<L::m_UnpreppedGS>(f.unpreppedGS);
+            const auto& gs = f.graphicStates;
+            r.Set<L::m_UnpreppedGS>(gs[0]);
+            r.Set<L::m_PrepCounterGS>(gs[1]);
+            r.Set<L::m_PrepProcessorGS>(gs[2]);
+            r.Set<L::m_UnprepCookedGS>(gs[3]);
+            r.Set<L::m_PrepCounterCookedGS>(gs[4]);
+            r.Set<L::m_PrepProcessorCookedGS>(gs[5]);
+            r.Set<L::m_BlendedGS>(gs[6]);
             const QuickdataRef row = m_b.AddRow(table, "", r);
             m_b.SetField<L, L::m_IngredientType1>(row, At(m_types, f.types[0]));
             m_b.SetField<L, L::m_IngredientType2>(row, At(m_types, f.types[1]));

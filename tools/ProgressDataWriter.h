@@ -26,12 +26,17 @@ struct ProgressIngredientType {
 struct ProgressIngredient {
     int16_t id = 0;
     int16_t cost = 0;
-    int32_t type = 0;
+    int32_t type = -1;  // position in the ingredient types, -1 for none
     std::optional<CatalogTokenData> catalog;
     int32_t hunger = 0;
     int32_t energy = 0;
     int32_t fun = 0;
     int32_t bladder = 0;
+    int32_t foodComa = 0;
+    int32_t healthy = 0;
+    int32_t diuretic = 0;
+    int32_t nausea = 0;
+    int32_t aphrodesiac = 0;
     int32_t unlockLevel = 0;
     int32_t storeAvailability = 0;
     int32_t foodColor = 0;
@@ -40,7 +45,8 @@ struct ProgressIngredient {
 struct ProgressFoodResult {
     int16_t id = 0;
     std::array<int32_t, 4> types{-1, -1, -1, -1};  // positions in the ingredient types
-    int16_t unpreppedGS = 0;
+    // The seven graphic states in stored order, unprepped to blended.
+    std::array<int16_t, 7> graphicStates{};
     std::u16string unpreppedName;
 };
 

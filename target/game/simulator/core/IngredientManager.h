@@ -62,7 +62,7 @@ struct IngredientTokenLayout {
     static constexpr EStoredField kFields[] = {
         StoredScalar<int16_t>(m_ID, "m_ID", 0),
         StoredScalar<int16_t>(m_Cost, "m_Cost", 2),
-        StoredScalar<int32_t>(m_Type, "m_Type", 4),
+        StoredPointer(m_Type, "m_Type", 4),
         StoredPointer(m_CatalogToken, "m_CatalogToken", 8),
         StoredScalar<int32_t>(m_HungerModifier, "m_HungerModifier", 12),
         StoredScalar<int32_t>(m_EnergyModifier, "m_EnergyModifier", 16),
@@ -89,7 +89,8 @@ public:
 
     int16_t m_ID() const { return Get<Layout::m_ID>(); }
     int16_t m_Cost() const { return Get<Layout::m_Cost>(); }
-    int32_t m_Type() const { return Get<Layout::m_Type>(); }
+    // A null view for an ingredient without a type.
+    IngredientType m_Type() const { return Record<IngredientType, Layout::m_Type>(); }
     CatalogToken m_CatalogToken() const { return Record<CatalogToken, Layout::m_CatalogToken>(); }
     int32_t m_HungerModifier() const { return Get<Layout::m_HungerModifier>(); }
     int32_t m_EnergyModifier() const { return Get<Layout::m_EnergyModifier>(); }
@@ -178,6 +179,11 @@ public:
     // Place 0..3; a null view for none.
     IngredientType GetIngredientType(int32_t place) const;
     int16_t m_UnpreppedGS() const { return Get<Layout::m_UnpreppedGS>(); }
+    int16_t m_PrepCounterGS() const { return Get<Layout::m_PrepCounterGS>(); }
+    int16_t m_PrepProcessorGS() const { return Get<Layout::m_PrepProcessorGS>(); }
+    int16_t m_UnprepCookedGS() const { return Get<Layout::m_UnprepCookedGS>(); }
+    int16_t m_PrepCounterCookedGS() const { return Get<Layout::m_PrepCounterCookedGS>(); }
+    int16_t m_PrepProcessorCookedGS() const { return Get<Layout::m_PrepProcessorCookedGS>(); }
     int16_t m_BlendedGS() const { return Get<Layout::m_BlendedGS>(); }
     ELocString m_UnpreppedName() const { return LocText<Layout::m_UnpreppedName>(); }
     ELocString m_BlendedName() const { return LocText<Layout::m_BlendedName>(); }

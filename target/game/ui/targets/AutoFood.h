@@ -1,26 +1,21 @@
-// AutoFood: fills a plate from the refrigerator's ingredients without the
-// player. Until the food screens land this is its least stand-in: it records
-// each request (kind, plate, count) and answers what a test set (true at
-// first).
+// AutoFood: the dish a person cooks without the player. A behaviour tree
+// asks for one through the generic call; the simulator makes an AutoFood on
+// its stack for that one request, which picks ingredients of different
+// types at random from the family's refrigerator, turns a food object into
+// their dish and takes the ingredients out of the family inventory.
 #pragma once
 
-#include <array>
+#include "target/game/ui/targets/RefrigeratorManager.h"
+
 #include <cstdint>
-#include <vector>
 
 class AutoFood {
 public:
-    bool AutonomousFoodSelection(int32_t kind, int32_t plateID, int32_t count)
-    {
-        s_Requests.push_back({kind, plateID, count});
-        return s_bAnswer;
-    }
+    // Kind 13 is a group meal of three units per ingredient. True when the
+    // dish was made; on false nothing changed.
+    bool AutonomousFoodSelection(int32_t kind, int32_t objectID, int32_t count);
 
-    static void ResetForTest()
-    {
-        s_Requests.clear();
-        s_bAnswer = true;
-    }
-    static inline std::vector<std::array<int32_t, 3>> s_Requests;
-    static inline bool s_bAnswer = true;
+    virtual ~AutoFood() = default;
+
+    RefrigeratorManager m_fridgeManager;
 };

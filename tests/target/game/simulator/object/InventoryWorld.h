@@ -48,6 +48,11 @@ protected:
         objectToken.guid = kTokenObjectGUID;
         objectToken.fcsID = 12;
         m_inventory.tokens.push_back(objectToken);
+        // Food token 9 names ingredient 12; a test's MoreRows may add to
+        // these tables.
+        m_progress = {};
+        m_progress.ingredients = {ProgressIngredient{}};
+        m_progress.ingredients[0].id = 12;
         MoreRows();
         m_inventory.clothing = {Clothing(144, "Torso", "tunic"), Clothing(145, "torso", "gown"),
                                 Clothing(146, "Feet", "boots"), Clothing(147, "Feet", "sandals")};
@@ -71,13 +76,7 @@ protected:
         }
         ObjDefinitionRecord unplaceable = TypeRow(130, kTokenObjectGUID);
         unplaceable.Set<DL::price>(kUnplaceablePrice);
-        // Food token 9 names ingredient 12.
-        m_tableWriters.push_back([](QuickdataImageBuilder& b) {
-            ProgressTables t;
-            t.ingredients = {ProgressIngredient{}};
-            t.ingredients[0].id = 12;
-            AddProgressTables(b, t);
-        });
+        m_tableWriters.push_back([t = m_progress](QuickdataImageBuilder& b) { AddProgressTables(b, t); });
         std::vector<ObjDefinitionRecord> types = {TypeRow(128, kPlainGUID), priced, unplaceable, person};
         MoreTypes(types, tables);
         Load(types,
@@ -141,6 +140,7 @@ protected:
         return goals;
     }
 
+    ProgressTables m_progress;
     // Made once the database is loaded: the inventory sizes itself by it.
     FamilyImpl* m_family = nullptr;
     InventoryItems* m_items = nullptr;

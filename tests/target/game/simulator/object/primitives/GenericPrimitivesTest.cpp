@@ -24,7 +24,6 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
-#include "target/game/ui/targets/AutoFood.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/TIRTarget.h"
@@ -53,6 +52,10 @@ constexpr int16_t kOtherNeighborID = 5;
 // leading the group's interactions; plans sit on different members of each.
 constexpr int32_t kGroupGUID[3] = {0x500, 0x510, 0x520};  // + 0 master, + 1..3 parts
 constexpr int16_t kPlainPlanID = 40;
+// A food object of the dish's 28 attributes; ingredient 12, which food
+// token 12 stands for, is of type 1, which alone makes dish 77.
+constexpr int32_t kFoodGUID = 0x530;
+constexpr int16_t kDishID = 77;
 
 // A seat with one slot whose offsets a test gives.
 class Seat : public TestObject {
@@ -112,7 +115,6 @@ protected:
         StateMachineFlow::ResetForTest();
         SequenceManager::ResetForTest();
         UIDB::ResetForTest();
-        AutoFood::ResetForTest();
         H2DTarget::SetInstanceForTest(nullptr);
         HUDTarget::SetInstanceForTest(nullptr);
         GetGameData()->m_pLiveMode = nullptr;
@@ -138,6 +140,9 @@ protected:
         ObjDefinitionRecord other = TypeRow(resID++, kOtherPersonGUID);
         other.Set<DL::type>(2);
         types.push_back(other);
+        ObjDefinitionRecord food = TypeRow(resID++, kFoodGUID);
+        food.Set<DL::numAttributes>(28);
+        types.push_back(food);
         for (int16_t g = 0; g < 3; ++g)
             for (int16_t m = 0; m < 4; ++m) {
                 ObjDefinitionRecord row = TypeRow(resID++, kGroupGUID[g] + m);
@@ -166,6 +171,16 @@ protected:
             t.plans.push_back(plan);
         }
         m_tableWriters.push_back([t](QuickdataImageBuilder& b) { AddProgressTables(b, t); });
+        InventoryTokenData food = Token(12, kTokenFood);
+        food.fcsID = 12;
+        m_inventory.tokens.push_back(food);
+        m_progress.ingredientTypes = {{1, u"fruit", 0, 0}};
+        m_progress.ingredients[0].type = 0;
+        m_progress.ingredients[0].hunger = 30;
+        ProgressFoodResult dish;
+        dish.id = kDishID;
+        dish.types = {0, -1, -1, -1};
+        m_progress.foodResults = {dish};
     }
 
     StackElem* Frame(int16_t stackObject)
@@ -952,13 +967,6 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
         EXPECT_EQ(m_me->GetTemp(7), on) << genre;
     }
 
-    Temps({0, 13, 4, 2});
-    AutoFood::s_bAnswer = false;
-    EXPECT_EQ(Call(39), kFalseComplete);
-    AutoFood::s_bAnswer = true;
-    EXPECT_EQ(Call(39), kTrueComplete);
-    EXPECT_EQ(AutoFood::s_Requests.back(), (std::array<int32_t, 3>{13, 4, 2}));
-
     GameData::SetBuildBuyMode(false);
     EXPECT_EQ(Call(18), kFalseComplete);
     GameData::SetBuildBuyMode(true);
@@ -1001,6 +1009,29 @@ TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
     EXPECT_EQ(m_me->GetError(), 51);
     EXPECT_EQ(Call(13, 999), kError);
     EXPECT_EQ(m_me->GetError(), 10);
+}
+
+TEST_F(GenericPrimitivesTest, CookingAloneMakesTheDishOfTheFamilysFood)
+{
+    cXPerson* const person = Make<cXPerson>(kNeighborGUID);
+    person->SetNeighbor(TheNeighbor());
+    EGlobal::SetSelectedPerson(person);
+    m_items->AddTokenItem(12, 2);
+    cXObject* const food = Make(kFoodGUID);
+    Temps({0, 1, food->GetID(), 1});
+    EXPECT_EQ(Call(39), kTrueComplete);
+    EXPECT_EQ(food->GetAttr(14), kDishID);
+    EXPECT_EQ(food->GetAttr(0), 30);
+    EXPECT_EQ(m_items->GetTokenItemCount(12), 1);
+
+    food->SetAttr(14, 0);
+    Temps({0, 13, food->GetID(), 1});
+    EXPECT_EQ(Call(39), kFalseComplete) << "a group meal needs three units";
+    EXPECT_EQ(food->GetAttr(14), 0);
+    EXPECT_EQ(m_items->GetTokenItemCount(12), 1);
+    Temps({0, 1, 999, 1});
+    EXPECT_EQ(Call(39), kFalseComplete) << "no object 999";
+    EXPECT_EQ(m_items->GetTokenItemCount(12), 1);
 }
 
 TEST_F(GenericPrimitivesTest, FamilyInventoryAndMergingFamilies)

@@ -83,8 +83,20 @@ struct Lanes8 {
         default: return all;
         }
     }
-    static __m128i Four(I v, int q) { return q == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1); }
-    static I Join(const __m128i* fours) { return _mm256_set_m128i(fours[1], fours[0]); }
+    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    static I MulHigh16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+    static I Packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    static I Low16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+    static I High16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
+    static I Low32(I a, I b) { return _mm256_unpacklo_epi32(a, b); }
+    static I High32(I a, I b) { return _mm256_unpackhi_epi32(a, b); }
+    static I Low64(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
+    static I High64(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
+    static I HighHalf(I v) { return _mm256_srli_si256(v, 8); }
+    // AVX2's shuffles stay within each half, so the two groups of four
+    // lanes hold lanes k and k + 4 side by side.
+    template <class At>
+    [[gnu::always_inline]] static I Gather(At at, int k) { return _mm256_set_m128i(at(k + 4), at(k)); }
 };
 
 }  // namespace

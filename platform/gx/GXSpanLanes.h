@@ -114,8 +114,21 @@ struct Lanes4 {
     static I MulAdd16(I a, I b) { return _mm_madd_epi16(a, b); }
     static bool AllBytes(I v) { return _mm_movemask_epi8(v) == 0xFFFF; }
     static I Compare(uint8_t func, I v, I ref) { return LaneCompare(func, v, ref); }
-    static __m128i Four(I v, int) { return v; }
-    static I Join(const __m128i* fours) { return fours[0]; }
+    // The byte, word and dword shuffles and the word arithmetic of the
+    // taps' blend, within each group of four lanes.
+    static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
+    static I MulHigh16(I a, I b) { return _mm_mulhi_epu16(a, b); }
+    static I Packs32(I a, I b) { return _mm_packs_epi32(a, b); }
+    static I Low16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+    static I High16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+    static I Low32(I a, I b) { return _mm_unpacklo_epi32(a, b); }
+    static I High32(I a, I b) { return _mm_unpackhi_epi32(a, b); }
+    static I Low64(I a, I b) { return _mm_unpacklo_epi64(a, b); }
+    static I High64(I a, I b) { return _mm_unpackhi_epi64(a, b); }
+    static I HighHalf(I v) { return _mm_srli_si128(v, 8); }
+    // Lane k of the group of four lanes, from what `at` gives for lane k.
+    template <class At>
+    [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
 };
 
 template <class L>
@@ -161,29 +174,35 @@ typename L::I LaneFloor(typename L::F v)
 }
 
 // Each lane's pair of tap weights as 16-bit words: lane i's 256 - w[i] four
-// times, then w[i] four times, for weights 0..255.
-[[gnu::always_inline]] inline void TapWeights(__m128i w, __m128i out[4])
+// times, then w[i] four times, for weights 0..255. out[k] holds lane k of
+// every group of four lanes.
+template <class L>
+[[gnu::always_inline]] inline void TapWeights(typename L::I w, typename L::I out[4])
 {
-    const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(256), w);
-    const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(inverse, w), _mm_unpackhi_epi32(inverse, w));
-    const __m128i low = _mm_unpacklo_epi16(pairs, pairs), high = _mm_unpackhi_epi16(pairs, pairs);
-    out[0] = _mm_unpacklo_epi32(low, low), out[1] = _mm_unpackhi_epi32(low, low);
-    out[2] = _mm_unpacklo_epi32(high, high), out[3] = _mm_unpackhi_epi32(high, high);
+    using I = typename L::I;
+    const I inverse = L::Sub32(L::SetI(256), w);
+    const I pairs = L::Packs32(L::Low32(inverse, w), L::High32(inverse, w));
+    const I low = L::Low16(pairs, pairs), high = L::High16(pairs, pairs);
+    out[0] = L::Low32(low, low), out[1] = L::High32(low, low);
+    out[2] = L::Low32(high, high), out[3] = L::High32(high, high);
 }
 
 // Bilinear's blend in 16-bit lanes: the left and right texels of the upper
 // row side by side in `top`, of the lower in `bottom`, each row's blend by
 // wx staying within 16 bits, the blend of the rows by wy in 32; r, g, b, a
-// come out in 32-bit lanes.
-[[gnu::always_inline]] inline __m128i BilinearLanes(__m128i top, __m128i bottom, __m128i wx, __m128i wy)
+// come out in 32-bit lanes, one pixel in each group of four lanes.
+template <class L>
+[[gnu::always_inline]] inline typename L::I BilinearLanes(typename L::I top, typename L::I bottom, typename L::I wx,
+                                                          typename L::I wy)
 {
-    __m128i upper = _mm_mullo_epi16(top, wx), lower = _mm_mullo_epi16(bottom, wx);
-    upper = _mm_add_epi16(upper, _mm_srli_si128(upper, 8));
-    lower = _mm_add_epi16(lower, _mm_srli_si128(lower, 8));
-    const __m128i rows = _mm_unpacklo_epi64(upper, lower);
-    const __m128i low = _mm_mullo_epi16(rows, wy), high = _mm_mulhi_epu16(rows, wy);
-    const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
-    return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);
+    using I = typename L::I;
+    I upper = L::Mul16(top, wx), lower = L::Mul16(bottom, wx);
+    upper = L::Add16(upper, L::HighHalf(upper));
+    lower = L::Add16(lower, L::HighHalf(lower));
+    const I rows = L::Low64(upper, lower);
+    const I low = L::Mul16(rows, wy), high = L::MulHigh16(rows, wy);
+    const I sum = L::Add32(L::Low16(low, high), L::High16(low, high));
+    return L::Right(L::Add32(sum, L::SetI(0x8000)), 16);
 }
 
 // Two neighbouring texels of a row side by side, adjacent in memory unless
@@ -195,13 +214,16 @@ typename L::I LaneFloor(typename L::F v)
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x1)));
 }
 
-// Four pixels, each r, g, b, a, turned into four lanes of each channel.
-[[gnu::always_inline]] inline void Transpose(const __m128i px[4], __m128i channel[4])
+// Pixels, each r, g, b, a (px[k] holding pixel k of every group of four
+// lanes), turned into lanes of channels.
+template <class L>
+[[gnu::always_inline]] inline void Transpose(const typename L::I px[4], typename L::I channel[4])
 {
-    const __m128i rg01 = _mm_unpacklo_epi32(px[0], px[1]), rg23 = _mm_unpacklo_epi32(px[2], px[3]);
-    const __m128i ba01 = _mm_unpackhi_epi32(px[0], px[1]), ba23 = _mm_unpackhi_epi32(px[2], px[3]);
-    channel[0] = _mm_unpacklo_epi64(rg01, rg23), channel[1] = _mm_unpackhi_epi64(rg01, rg23);
-    channel[2] = _mm_unpacklo_epi64(ba01, ba23), channel[3] = _mm_unpackhi_epi64(ba01, ba23);
+    using I = typename L::I;
+    const I rg01 = L::Low32(px[0], px[1]), rg23 = L::Low32(px[2], px[3]);
+    const I ba01 = L::High32(px[0], px[1]), ba23 = L::High32(px[2], px[3]);
+    channel[0] = L::Low64(rg01, rg23), channel[1] = L::High64(rg01, rg23);
+    channel[2] = L::Low64(ba01, ba23), channel[3] = L::High64(ba01, ba23);
 }
 
 // A span's level in the forms its groups use, worked out once: the sizes as
@@ -244,7 +266,7 @@ template <class L, bool kLinear>
 {
     using F = typename L::F;
     using I = typename L::I;
-    constexpr int kWidth = L::kWidth, kFours = kWidth / 4;
+    constexpr int kWidth = L::kWidth;
     const TextureLevel& level = lane.level;
     const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
     const F limit = L::SetF(kCoordLimit), magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
@@ -253,38 +275,37 @@ template <class L, bool kLinear>
     F u = L::Mul(s, lane.width), v = L::Mul(t, lane.height);
     if constexpr (kLinear) u = L::Sub(u, L::SetF(0.5f)), v = L::Sub(v, L::SetF(0.5f));
     const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
-    __m128i wx[kWidth], wy[kWidth];
+    I wx[4], wy[4];
     if constexpr (kLinear) {
         const F scale = L::SetF(256.0f);
-        const I wxs = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
-        const I wys = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
-        for (int q = 0; q < kFours; ++q) TapWeights(L::Four(wxs, q), wx + 4 * q), TapWeights(L::Four(wys, q), wy + 4 * q);
+        TapWeights<L>(L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale)), wx);
+        TapWeights<L>(L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale)), wy);
     }
-    __m128i px[kWidth];
-    __m128i fours[4][kFours];
-    const auto transposed = [&] {
-        for (int q = 0; q < kFours; ++q) {
-            __m128i channel[4];
-            Transpose(px + 4 * q, channel);
-            for (int c = 0; c < 4; ++c) fours[c][q] = channel[c];
-        }
-        for (int c = 0; c < 4; ++c) texel[c] = L::Join(fours[c]);
-    };
+    I px[4];
     if (plain == (1 << kWidth) - 1 && lane.TapsInside(x0, y0)) {
         // y * width + x in one multiply-add of 16-bit halves.
         alignas(32) int32_t at[kWidth];
         L::Store(at, L::MulAdd16(L::Or(L::Left(y0, 16), x0), lane.rowStep));
-#pragma GCC unroll 8
-        for (int i = 0; i < kWidth; ++i) {
-            const uint64_t* const tap = level.texels + at[i];
+        const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
             if constexpr (kLinear) {
-                px[i] = BilinearLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tap)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap + level.width)), wx[i], wy[i]);
+                const I top = L::Gather([&](int i) __attribute__((always_inline)) { return load(level.texels + at[i]); }, k);
+                const I bottom = L::Gather(
+                    [&](int i) __attribute__((always_inline)) { return load(level.texels + at[i] + level.width); }, k);
+                px[k] = BilinearLanes<L>(top, bottom, wx[k], wy[k]);
             } else {
-                px[i] = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tap)), _mm_setzero_si128());
+                const I texels = L::Gather(
+                    [&](int i) __attribute__((always_inline)) {
+                        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + at[i]));
+                    },
+                    k);
+                px[k] = L::Low16(texels, L::SetI(0));
             }
         }
-        return transposed();
+        return Transpose<L>(px, texel);
     }
     alignas(32) int32_t xs[kWidth], ys[kWidth];
     L::Store(xs, x0);
@@ -292,25 +313,35 @@ template <class L, bool kLinear>
     alignas(32) float ss[kWidth], ts[kWidth];
     L::Store(ss, s);
     L::Store(ts, t);
+    // Lane i's weights: lane i % 4 of its group of four lanes.
+    alignas(32) __m128i wxl[4][kWidth / 4], wyl[4][kWidth / 4];
+    if constexpr (kLinear) {
+        for (int k = 0; k < 4; ++k) {
+            L::Store(reinterpret_cast<int32_t*>(wxl[k]), wx[k]), L::Store(reinterpret_cast<int32_t*>(wyl[k]), wy[k]);
+        }
+    }
+    __m128i one[kWidth];
     for (int i = 0; i < kWidth; ++i) {
         if (!(lanes >> i & 1)) {
-            px[i] = _mm_setzero_si128();
+            one[i] = _mm_setzero_si128();
         } else if (!(plain >> i & 1)) {
-            int32_t one[4];
-            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], one);
-            px[i] = _mm_setr_epi32(one[0], one[1], one[2], one[3]);
+            int32_t c[4];
+            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], c);
+            one[i] = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
         } else if constexpr (kLinear) {
             const uint32_t left = Wrap(xs[i], level.width, wrapS), right = Wrap(xs[i] + 1, level.width, wrapS);
             const uint64_t* const upper = level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width;
             const uint64_t* const lower = level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width;
-            px[i] = BilinearLanes(TexelPair(upper, left, right), TexelPair(lower, left, right), wx[i], wy[i]);
+            one[i] = BilinearLanes<Lanes4>(TexelPair(upper, left, right), TexelPair(lower, left, right),
+                                           wxl[i % 4][i / 4], wyl[i % 4][i / 4]);
         } else {
             const uint32_t x = Wrap(xs[i], level.width, wrapS), y = Wrap(ys[i], level.height, wrapT);
             const __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + size_t(y) * level.width + x));
-            px[i] = _mm_unpacklo_epi16(q, _mm_setzero_si128());
+            one[i] = _mm_unpacklo_epi16(q, _mm_setzero_si128());
         }
     }
-    transposed();
+    for (int k = 0; k < 4; ++k) px[k] = L::Gather([&](int i) { return one[i]; }, k);
+    Transpose<L>(px, texel);
 }
 
 template <class L, Texels kTexels, PixelWrite kWrite>

@@ -226,11 +226,24 @@ template <class L>
     channel[2] = L::Low64(ba01, ba23), channel[3] = L::High64(ba01, ba23);
 }
 
+// How an axis's indices outside the level are wrapped in lanes: a repeat of
+// a power-of-two size keeps the low bits, a clamp selects the nearer end;
+// the other modes go a lane at a time.
+enum class LaneWrap : uint8_t { kLaneByLane, kMask, kClamp };
+
+inline LaneWrap LaneWrapOf(uint8_t mode, uint32_t size)
+{
+    if (mode == GX_CLAMP) return LaneWrap::kClamp;
+    if (mode == GX_REPEAT && (size & (size - 1)) == 0) return LaneWrap::kMask;
+    return LaneWrap::kLaneByLane;
+}
+
 // A span's level in the forms its groups use, worked out once: the sizes as
 // floats, the first left or upper tap index past those whose taps lie
 // inside the level (where no wrap moves them: [0, size - 1) for a bilinear
-// pair, [0, size) for a nearest texel), and the row step of the taps'
-// addresses, worked out in 16-bit halves, for sizes within 15 bits.
+// pair, [0, size) for a nearest texel), the last index of each axis for its
+// wrap in lanes, and the row step of the taps' addresses, worked out in
+// 16-bit halves, for sizes within 15 bits.
 template <class L, bool kLinear>
 struct LaneLevel {
     using F = typename L::F;
@@ -238,12 +251,16 @@ struct LaneLevel {
     const TextureLevel& level;
     F width, height;
     I endX, endY;
+    I lastX, lastY;
     I rowStep;
+    LaneWrap wrapX, wrapY;
     bool addressable;
-    explicit LaneLevel(const TextureLevel& l)
+    LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
           endX(L::SetI(int32_t(l.width) - kLinear)), endY(L::SetI(int32_t(l.height) - kLinear)),
-          rowStep(L::SetI(int32_t(l.width) << 16 | 1)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
+          lastX(L::SetI(int32_t(l.width) - 1)), lastY(L::SetI(int32_t(l.height) - 1)),
+          rowStep(L::SetI(int32_t(l.width) << 16 | 1)), wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)),
+          wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
     {
     }
     bool TapsInside(I x0, I y0) const
@@ -252,6 +269,21 @@ struct LaneLevel {
         const I xs = L::And(L::Greater32(x0, none), L::Greater32(endX, x0));
         const I ys = L::And(L::Greater32(y0, none), L::Greater32(endY, y0));
         return addressable && L::AllBytes(L::And(xs, ys));
+    }
+    bool WrapsInLanes() const
+    {
+        return addressable && wrapX != LaneWrap::kLaneByLane && wrapY != LaneWrap::kLaneByLane;
+    }
+    // The wrapped indices' addresses, y * width + x in one multiply-add of
+    // 16-bit halves.
+    I Address(I x, I y) const
+    {
+        return L::MulAdd16(L::Or(L::Left(Wrapped(y, wrapY, lastY), 16), Wrapped(x, wrapX, lastX)), rowStep);
+    }
+    static I Wrapped(I v, LaneWrap wrap, I last)
+    {
+        if (wrap == LaneWrap::kMask) return L::And(v, last);
+        return L::And(L::Choose(L::Greater32(v, last), last, v), L::Greater32(v, L::SetI(-1)));
     }
 };
 
@@ -304,6 +336,37 @@ template <class L, bool kLinear>
                     k);
                 px[k] = L::Low16(texels, L::SetI(0));
             }
+        }
+        return Transpose<L>(px, texel);
+    }
+    if (plain == (1 << kWidth) - 1 && lane.WrapsInLanes()) {
+        // Each tap wrapped in lanes, its texel read on its own.
+        const auto texelAt = [&](int32_t at) __attribute__((always_inline)) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + at));
+        };
+        alignas(32) int32_t at[kWidth];
+        L::Store(at, lane.Address(x0, y0));
+        if constexpr (kLinear) {
+            const I x1 = L::Add32(x0, L::SetI(1)), y1 = L::Add32(y0, L::SetI(1));
+            alignas(32) int32_t right[kWidth], below[kWidth], belowRight[kWidth];
+            L::Store(right, lane.Address(x1, y0));
+            L::Store(below, lane.Address(x0, y1));
+            L::Store(belowRight, lane.Address(x1, y1));
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) {
+                const I top = L::Gather(
+                    [&](int i) __attribute__((always_inline)) { return _mm_unpacklo_epi64(texelAt(at[i]), texelAt(right[i])); },
+                    k);
+                const I bottom = L::Gather(
+                    [&](int i) __attribute__((always_inline)) {
+                        return _mm_unpacklo_epi64(texelAt(below[i]), texelAt(belowRight[i]));
+                    },
+                    k);
+                px[k] = BilinearLanes<L>(top, bottom, wx[k], wy[k]);
+            }
+        } else {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) px[k] = L::Low16(L::Gather([&](int i) __attribute__((always_inline)) { return texelAt(at[i]); }, k), L::SetI(0));
         }
         return Transpose<L>(px, texel);
     }
@@ -364,7 +427,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
                                     LanePlane<L>(p.color[2], fy), LanePlane<L>(p.color[3], fy)};
     const LaneReciprocal<L> invQ(p.tex.invQ, fy);
     const LanePlane<L> texS(p.tex.s, fy), texT(p.tex.t, fy);
-    const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0);
+    const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0, sampler);
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
     const I bytes = L::SetI(255);

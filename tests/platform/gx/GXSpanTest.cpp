@@ -125,6 +125,14 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    {"the colour times the texel, nearest and repeated",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_REPEAT, GX_NEAR);
+         DrawSpanQuads(true);
+     },
+     true},
     {"the colour times the texel, clamped, alpha kept, depth compared but not written",
      [] {
          GXTestSetUpTexturedScene();

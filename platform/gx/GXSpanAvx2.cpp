@@ -53,6 +53,11 @@ struct Lanes8 {
     static F BitsF(I v) { return _mm256_castsi256_ps(v); }
     static I Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    // Lanes outside the mask are neither read (they come back as zeros) nor
+    // written, so a tail leaves the pixels past it to whoever owns them.
+    static constexpr bool kMaskedTails = true;
+    static I LoadInside(const uint32_t* p, I mask) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); }
+    static void StoreInside(uint32_t* p, I mask, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v); }
     static void Store(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static void Store(float* p, F v) { _mm256_storeu_ps(p, v); }
     static I And(I a, I b) { return _mm256_and_si256(a, b); }

@@ -96,6 +96,7 @@ struct Lanes4 {
     static F ToFloat(I v) { return _mm_cvtepi32_ps(v); }
     static I Bits(F v) { return _mm_castps_si128(v); }
     static F BitsF(I v) { return _mm_castsi128_ps(v); }
+    static constexpr bool kMaskedTails = false;
     static I Load(const uint32_t* p) { return LoadLanes(p); }
     static void Store(uint32_t* p, I v) { StoreLanes(p, v); }
     static void Store(int32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -436,7 +437,18 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     // The group of pixels from x, read from and written to colorAt and
     // depthAt, its lanes outside `inside` left as they are. False, with
     // nothing written, for a group the scalar loop must draw.
-    const auto group = [&](int32_t x, uint32_t* colorAt, uint32_t* depthAt, I inside) __attribute__((always_inline)) {
+    // A tail's group, where the lane set can, reads and writes only the
+    // lanes inside the span.
+    const auto group = [&]<bool kMasked = false>(int32_t x, uint32_t* colorAt, uint32_t* depthAt, I inside)
+                           __attribute__((always_inline)) {
+        const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
+            if constexpr (kMasked) return L::LoadInside(at, inside);
+            else return L::Load(at);
+        };
+        const auto store = [&](uint32_t* at, I v) __attribute__((always_inline)) {
+            if constexpr (kMasked) L::StoreInside(at, inside, v);
+            else L::Store(at, v);
+        };
         const F fx = L::Sub(L::Add(L::ToFloat(L::Add32(L::SetI(x), steps)), half), origin);
         const F z = depth.At(fx);
         const F wl = w.At(fx);
@@ -448,11 +460,11 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
                              L::Unordered(rasF[3], rasF[3]));
         if (L::MaskOf(nan) != 0) return false;
         const I zi = LaneDepth<L>(z);
-        const I oldZ = L::Load(depthAt);
+        const I oldZ = load(depthAt);
         I pass = inside;
         if (zCompare) {
             pass = L::And(L::Compare(zFunc, zi, oldZ), inside);
-            if (zUpdate) L::Store(depthAt, L::Choose(pass, zi, oldZ));
+            if (zUpdate) store(depthAt, L::Choose(pass, zi, oldZ));
         }
         const int passed = L::MaskOf(pass);
         if (passed == 0) return true;
@@ -474,7 +486,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
                 }
             }
         }
-        const I pixel = L::Load(colorAt);
+        const I pixel = load(colorAt);
         I out;
         if constexpr (kWrite == PixelWrite::kReplace) {
             out = L::Or(L::Or(L::Left(src[0], 24), L::Left(src[1], 16)), L::Or(L::Left(src[2], 8), src[3]));
@@ -493,7 +505,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
             }
         }
         out = L::Or(L::Or(L::And(pixel, keep), L::And(out, take)), set);
-        L::Store(colorAt, L::Choose(pass, out, pixel));
+        store(colorAt, L::Choose(pass, out, pixel));
         return true;
     };
     int32_t x = xa;
@@ -501,13 +513,19 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         if (!group(x, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
     }
     if (x == xb) return;
-    // The pixels after the last whole group go through one more group over
-    // a copy of them: the pixels past the span may be another tile's, so
-    // the group neither reads nor writes them in the buffer.
+    // The pixels after the last whole group go through one more group. The
+    // pixels past the span may be another tile's, so the group neither
+    // reads nor writes them in the buffer: it works on a copy of the tail
+    // where the lane set has no masked reads and writes.
     const int32_t n = xb - x;
+    const I inside = L::Greater32(L::SetI(n), steps);
+    if constexpr (L::kMaskedTails) {
+        if (!group.template operator()<true>(x, color + x, stored + x, inside)) Span<kTexels, kWrite>(prog, p, y, x, xb);
+        return;
+    }
     alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
     for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-    if (!group(x, colorTail, depthTail, L::Greater32(L::SetI(n), steps))) {
+    if (!group(x, colorTail, depthTail, inside)) {
         Span<kTexels, kWrite>(prog, p, y, x, xb);
         return;
     }

@@ -1,12 +1,12 @@
-// The span shaders' loops, a pixel at a time and in lanes of four: one
+// The span shaders' loops, a pixel at a time and in lanes of pixels: one
 // loop per kind of texel read and of write, with the program's choices made
 // once per span rather than per pixel. Every value is computed with the
 // operations, in the order, the stages and the pixel write use, so a span
 // gives the bytes the pipeline would. Included by the two files that build
-// the lanes, once in the baseline's encoding and once in AVX2's (the same
-// operations, so the same bits: no fused multiply-add), so everything here
-// has internal linkage and each file keeps its own copy. Internal to
-// platform/gx.
+// the lanes, four wide in the baseline's SSE2 and eight wide in AVX2 (the
+// same operations lane for lane, so the same bits: no fused multiply-add),
+// so everything here has internal linkage and each file keeps its own copy.
+// Internal to platform/gx.
 #pragma once
 
 #include "platform/gx/GXCapture.h"
@@ -408,6 +408,21 @@ template <class L, bool kLinear>
     Transpose<L>(px, texel);
 }
 
+// A group's pixels read and written whole, or only those inside the span.
+template <class L, bool kMasked>
+[[gnu::always_inline]] inline typename L::I LoadGroup(const uint32_t* at, typename L::I inside)
+{
+    if constexpr (kMasked) return L::LoadInside(at, inside);
+    else return L::Load(at);
+}
+
+template <class L, bool kMasked>
+[[gnu::always_inline]] inline void StoreGroup(uint32_t* at, typename L::I inside, typename L::I v)
+{
+    if constexpr (kMasked) L::StoreInside(at, inside, v);
+    else L::Store(at, v);
+}
+
 template <class L, Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
@@ -442,12 +457,10 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     const auto group = [&]<bool kMasked = false>(int32_t x, uint32_t* colorAt, uint32_t* depthAt, I inside)
                            __attribute__((always_inline)) {
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
-            if constexpr (kMasked) return L::LoadInside(at, inside);
-            else return L::Load(at);
+            return LoadGroup<L, kMasked>(at, inside);
         };
         const auto store = [&](uint32_t* at, I v) __attribute__((always_inline)) {
-            if constexpr (kMasked) L::StoreInside(at, inside, v);
-            else L::Store(at, v);
+            StoreGroup<L, kMasked>(at, inside, v);
         };
         const F fx = L::Sub(L::Add(L::ToFloat(L::Add32(L::SetI(x), steps)), half), origin);
         const F z = depth.At(fx);

@@ -50,6 +50,17 @@
 // to 51.3, 50.0 and 73.3. On a machine loaded with some 50 to 70 runnable
 // threads for its 8 cores the CPU medians moved within their noise (two
 // runs of three: live play 9.4 and 8.0 ms before, 6.9 and 8.5 after).
+// Running the lanes eight pixels wide where the CPU has AVX2 (the taps'
+// weights, blends and channels two pixels to a register), wrapping the taps
+// of a repeated power-of-two or clamped texture in lanes rather than one
+// lane at a time, and reading and writing a row's last few pixels through
+// masked moves took one replay from 51.3, 50.0 and 73.3 million
+// instructions to 32.3, 42.9 and 50.5. On a machine loaded with some 75
+// runnable threads for its 8 cores, three runs of three side by side gave
+// CPU medians of 4.8, 3.9 and 7.2 ms before and 3.0, 3.3 and 5.2 after, and
+// walls on every core of 7.0, 6.6 and 11.5 ms before and 4.0, 5.9 and 7.8
+// after. Live play's textured spans are still most of its frame, some 60
+// instructions a pixel, a third of them the taps' reads and blends.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

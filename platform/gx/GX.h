@@ -227,7 +227,8 @@ void GXResetForHost();
 // through the stages a fragment at a time, by the span shaders a pixel at a
 // time, or by the span shaders in lanes of pixels, the default, which also
 // writes the runs of a known colour in lanes; the default's span shaders
-// take the widest encoding the CPU has, the baseline lanes always SSE2's.
+// take eight lanes in AVX2 where the CPU has it, the baseline lanes always
+// four in SSE2.
 // All give the same bytes; all but the default are kept for the tests that
 // compare them. GXResetForHost leaves the choice as it is.
 enum class GXSpanShading { kStages, kSpans, kLanes, kBaselineLanes };

@@ -52,7 +52,7 @@ bool gx_internal::LaneShadingEnabled()
 void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
 {
     if (s_shading == GXSpanShading::kLanes && s_avx2) return SpanInLanesAvx2(prog, planes, y, xa, xb);
-    if (LaneShadingEnabled()) return SpanInLanes(prog, planes, y, xa, xb);
+    if (LaneShadingEnabled()) return SpanInLanes<Lanes4>(prog, planes, y, xa, xb);
     const SpanShader& span = prog.span;
     if ((span.fromTex | span.fromProduct) == 0) return SpanOf<Texels::kNone>(prog, planes, y, xa, xb);
     if (prog.stage[span.texStage].sampler.linear) return SpanOf<Texels::kLinear>(prog, planes, y, xa, xb);

@@ -1,8 +1,9 @@
-// The span shaders' lanes in AVX2's encoding: the same SSE2 operations with
-// three operands, which spares the copies the two-operand forms need. Only
-// the lanes' own code takes the encoding; the headers it shares with the
-// rest of the rasteriser are read first, so nothing built here in AVX2 can
-// stand in for their code on a CPU without it.
+// The span shaders' lanes eight pixels wide in AVX2, for a CPU that has it:
+// the same operations as the baseline's four lanes, lane for lane, so the
+// same bits (no fused multiply-add). Only the lanes' own code takes the
+// encoding; the headers it shares with the rest of the rasteriser are read
+// first, so nothing built here in AVX2 can stand in for their code on a CPU
+// without it.
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
@@ -19,10 +20,97 @@
 
 #include "platform/gx/GXSpanLanes.h"
 
+#include <immintrin.h>
+
+namespace gx_internal {
+namespace {
+
+struct Lanes8 {
+    using F = __m256;
+    using I = __m256i;
+    static constexpr int kWidth = 8;
+    static F SetF(float v) { return _mm256_set1_ps(v); }
+    static I SetI(int32_t v) { return _mm256_set1_epi32(v); }
+    static I Steps() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    static F Add(F a, F b) { return _mm256_add_ps(a, b); }
+    static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F Div(F a, F b) { return _mm256_div_ps(a, b); }
+    static F Min(F a, F b) { return _mm256_min_ps(a, b); }
+    static F Max(F a, F b) { return _mm256_max_ps(a, b); }
+    static F AndF(F a, F b) { return _mm256_and_ps(a, b); }
+    static F OrF(F a, F b) { return _mm256_or_ps(a, b); }
+    // The predicates SSE2's comparisons have, NaNs answered the same way.
+    static F NotEqual(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
+    static F Unordered(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_UNORD_Q); }
+    static F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    static F Greater(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
+    static int MaskOf(F v) { return _mm256_movemask_ps(v); }
+    static int MaskOf(I v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
+    static I Truncate(F v) { return _mm256_cvttps_epi32(v); }
+    static F ToFloat(I v) { return _mm256_cvtepi32_ps(v); }
+    static I Bits(F v) { return _mm256_castps_si256(v); }
+    static F BitsF(I v) { return _mm256_castsi256_ps(v); }
+    static I Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    // Lanes outside the mask are neither read (they come back as zeros) nor
+    // written, so a tail leaves the pixels past it to whoever owns them.
+    static constexpr bool kMaskedTails = true;
+    static I LoadInside(const uint32_t* p, I mask) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask); }
+    static void StoreInside(uint32_t* p, I mask, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v); }
+    static void Store(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static void Store(float* p, F v) { _mm256_storeu_ps(p, v); }
+    static I And(I a, I b) { return _mm256_and_si256(a, b); }
+    static I Or(I a, I b) { return _mm256_or_si256(a, b); }
+    // Every mask lane is all ones or all zeros, so a byte blend picks lanes.
+    static I Choose(I mask, I yes, I no) { return _mm256_blendv_epi8(no, yes, mask); }
+    static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I Sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
+    static I Greater32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    [[gnu::always_inline]] static I Left(I v, int n) { return _mm256_slli_epi32(v, n); }
+    [[gnu::always_inline]] static I Right(I v, int n) { return _mm256_srli_epi32(v, n); }
+    static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I MulAdd16(I a, I b) { return _mm256_madd_epi16(a, b); }
+    static bool AllBytes(I v) { return _mm256_movemask_epi8(v) == -1; }
+    // The depth compare, unsigned as the scalar one is.
+    static I Compare(uint8_t func, I v, I ref)
+    {
+        const I bias = SetI(int32_t(0x80000000u)), all = SetI(-1);
+        const I sv = _mm256_xor_si256(v, bias), sr = _mm256_xor_si256(ref, bias);
+        switch (func) {
+        case GX_NEVER: return _mm256_setzero_si256();
+        case GX_LESS: return _mm256_cmpgt_epi32(sr, sv);
+        case GX_EQUAL: return _mm256_cmpeq_epi32(sv, sr);
+        case GX_LEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(sv, sr), all);
+        case GX_GREATER: return _mm256_cmpgt_epi32(sv, sr);
+        case GX_NEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(sv, sr), all);
+        case GX_GEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(sr, sv), all);
+        default: return all;
+        }
+    }
+    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    static I MulHigh16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+    static I Packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    static I Low16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+    static I High16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
+    static I Low32(I a, I b) { return _mm256_unpacklo_epi32(a, b); }
+    static I High32(I a, I b) { return _mm256_unpackhi_epi32(a, b); }
+    static I Low64(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
+    static I High64(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
+    static I HighHalf(I v) { return _mm256_srli_si256(v, 8); }
+    // AVX2's shuffles stay within each half, so the two groups of four
+    // lanes hold lanes k and k + 4 side by side.
+    template <class At>
+    [[gnu::always_inline]] static I Gather(At at, int k) { return _mm256_set_m128i(at(k + 4), at(k)); }
+};
+
+}  // namespace
+}  // namespace gx_internal
+
 void gx_internal::SpanInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa,
                                   int32_t xb)
 {
-    SpanInLanes(prog, planes, y, xa, xb);
+    SpanInLanes<Lanes8>(prog, planes, y, xa, xb);
 }
 
 #if defined(__clang__)

@@ -1,12 +1,12 @@
-// The span shaders' loops, a pixel at a time and in lanes of four: one
+// The span shaders' loops, a pixel at a time and in lanes of pixels: one
 // loop per kind of texel read and of write, with the program's choices made
 // once per span rather than per pixel. Every value is computed with the
 // operations, in the order, the stages and the pixel write use, so a span
 // gives the bytes the pipeline would. Included by the two files that build
-// the lanes, once in the baseline's encoding and once in AVX2's (the same
-// operations, so the same bits: no fused multiply-add), so everything here
-// has internal linkage and each file keeps its own copy. Internal to
-// platform/gx.
+// the lanes, four wide in the baseline's SSE2 and eight wide in AVX2 (the
+// same operations lane for lane, so the same bits: no fused multiply-add),
+// so everything here has internal linkage and each file keeps its own copy.
+// Internal to platform/gx.
 #pragma once
 
 #include "platform/gx/GXCapture.h"
@@ -63,81 +63,147 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
     }
 }
 
-// Four pixels at once in SSE2 lanes (the host's baseline). Each lane does
-// the scalar loop's operations in its order: a plane's a + dx * x + dy * y,
-// the divisions, the clamps and truncations, and integer arithmetic whose
-// values stay within the lanes' widths. A group with a NaN anywhere, where
-// the scalar conversions have answers of their own, goes to the scalar loop.
-struct LanePlane {
-    __m128 a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
-    explicit LanePlane(const Plane& p, float fy)
-        : a(_mm_set1_ps(p.a)), dx(_mm_set1_ps(p.dx)), dyY(_mm_set1_ps(p.dy * fy))
-    {
-    }
-    __m128 At(__m128 fx) const { return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, fx)), dyY); }
+// Lanes of pixels: four in SSE2 (the host's baseline), eight in AVX2 where
+// the CPU has it (GXSpanAvx2.cpp). Each lane does the scalar loop's
+// operations in its order: a plane's a + dx * x + dy * y, the divisions,
+// the clamps and truncations, and integer arithmetic whose values stay
+// within the lanes' widths. A group with a NaN anywhere, where the scalar
+// conversions have answers of their own, goes to the scalar loop. The lane
+// sets give the same operations under the same names, so one loop serves
+// both widths; the texel taps are read and blended in groups of four.
+struct Lanes4 {
+    using F = __m128;
+    using I = __m128i;
+    static constexpr int kWidth = 4;
+    static F SetF(float v) { return _mm_set1_ps(v); }
+    static I SetI(int32_t v) { return _mm_set1_epi32(v); }
+    static I Steps() { return _mm_set_epi32(3, 2, 1, 0); }
+    static F Add(F a, F b) { return _mm_add_ps(a, b); }
+    static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F Div(F a, F b) { return _mm_div_ps(a, b); }
+    static F Min(F a, F b) { return _mm_min_ps(a, b); }
+    static F Max(F a, F b) { return _mm_max_ps(a, b); }
+    static F AndF(F a, F b) { return _mm_and_ps(a, b); }
+    static F OrF(F a, F b) { return _mm_or_ps(a, b); }
+    static F NotEqual(F a, F b) { return _mm_cmpneq_ps(a, b); }
+    static F Unordered(F a, F b) { return _mm_cmpunord_ps(a, b); }
+    static F Less(F a, F b) { return _mm_cmplt_ps(a, b); }
+    static F Greater(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    static int MaskOf(F v) { return _mm_movemask_ps(v); }
+    static int MaskOf(I v) { return _mm_movemask_ps(_mm_castsi128_ps(v)); }
+    static I Truncate(F v) { return _mm_cvttps_epi32(v); }
+    static F ToFloat(I v) { return _mm_cvtepi32_ps(v); }
+    static I Bits(F v) { return _mm_castps_si128(v); }
+    static F BitsF(I v) { return _mm_castsi128_ps(v); }
+    static constexpr bool kMaskedTails = false;
+    static I Load(const uint32_t* p) { return LoadLanes(p); }
+    static void Store(uint32_t* p, I v) { StoreLanes(p, v); }
+    static void Store(int32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static void Store(float* p, F v) { _mm_storeu_ps(p, v); }
+    static I And(I a, I b) { return _mm_and_si128(a, b); }
+    static I Or(I a, I b) { return _mm_or_si128(a, b); }
+    static I Choose(I mask, I yes, I no) { return Select(mask, yes, no); }
+    static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
+    static I Sub32(I a, I b) { return _mm_sub_epi32(a, b); }
+    static I Greater32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+    [[gnu::always_inline]] static I Left(I v, int n) { return _mm_slli_epi32(v, n); }
+    [[gnu::always_inline]] static I Right(I v, int n) { return _mm_srli_epi32(v, n); }
+    // Products of lanes below 2^16 whose results stay below 2^16: the
+    // 16-bit multiply then gives each 32-bit lane its whole product.
+    static I Mul16(I a, I b) { return _mm_mullo_epi16(a, b); }
+    static I MulAdd16(I a, I b) { return _mm_madd_epi16(a, b); }
+    static bool AllBytes(I v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+    static I Compare(uint8_t func, I v, I ref) { return LaneCompare(func, v, ref); }
+    // The byte, word and dword shuffles and the word arithmetic of the
+    // taps' blend, within each group of four lanes.
+    static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
+    static I MulHigh16(I a, I b) { return _mm_mulhi_epu16(a, b); }
+    static I Packs32(I a, I b) { return _mm_packs_epi32(a, b); }
+    static I Low16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+    static I High16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+    static I Low32(I a, I b) { return _mm_unpacklo_epi32(a, b); }
+    static I High32(I a, I b) { return _mm_unpackhi_epi32(a, b); }
+    static I Low64(I a, I b) { return _mm_unpacklo_epi64(a, b); }
+    static I High64(I a, I b) { return _mm_unpackhi_epi64(a, b); }
+    static I HighHalf(I v) { return _mm_srli_si128(v, 8); }
+    // Lane k of the group of four lanes, from what `at` gives for lane k.
+    template <class At>
+    [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
 };
 
+template <class L>
+struct LanePlane {
+    typename L::F a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
+    explicit LanePlane(const Plane& p, float fy) : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(p.dy * fy)) {}
+    typename L::F At(typename L::F fx) const { return L::Add(L::Add(a, L::Mul(dx, fx)), dyY); }
+};
+
+template <class L>
 struct LaneReciprocal {
-    LanePlane plane;
+    LanePlane<L> plane;
     bool flat;
-    __m128 once;
-    LaneReciprocal(const ReciprocalPlane& p, float fy) : plane(p.plane, fy), flat(p.flat), once(_mm_set1_ps(p.once)) {}
-    __m128 At(__m128 fx) const
+    typename L::F once;
+    LaneReciprocal(const ReciprocalPlane& p, float fy) : plane(p.plane, fy), flat(p.flat), once(L::SetF(p.once)) {}
+    typename L::F At(typename L::F fx) const
     {
         if (flat) return once;
-        const __m128 v = plane.At(fx);
-        return _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), v), _mm_cmpneq_ps(v, _mm_setzero_ps()));
+        const typename L::F v = plane.At(fx);
+        return L::AndF(L::Div(L::SetF(1.0f), v), L::NotEqual(v, L::SetF(0.0f)));
     }
 };
 
-__m128i LaneByte(__m128 v)
+template <class L>
+typename L::I LaneByte(typename L::F v)
 {
-    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
-                                      _mm_set1_ps(255.0f));
-    return _mm_cvttps_epi32(clamped);
+    return L::Truncate(L::Min(L::Max(L::Add(v, L::SetF(0.5f)), L::SetF(0.0f)), L::SetF(255.0f)));
 }
 
-__m128i LaneDepth(__m128 depth)
+template <class L>
+typename L::I LaneDepth(typename L::F depth)
 {
-    const __m128 clamped = _mm_min_ps(_mm_max_ps(depth, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
+    const typename L::F clamped = L::Min(L::Max(depth, L::SetF(0.0f)), L::SetF(1.0f));
+    return L::Truncate(L::Add(L::Mul(clamped, L::SetF(16777215.0f)), L::SetF(0.5f)));
 }
-
-// Products of lanes below 2^16 whose results stay below 2^16: the 16-bit
-// multiply then gives each 32-bit lane its whole product.
-__m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
 
 // The floor of each lane as FloorOf gives it.
-__m128i LaneFloor(__m128 v)
+template <class L>
+typename L::I LaneFloor(typename L::F v)
 {
-    const __m128i i = _mm_cvttps_epi32(v);
-    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+    const typename L::I i = L::Truncate(v);
+    return L::Add32(i, L::Bits(L::Greater(L::ToFloat(i), v)));
 }
 
 // Each lane's pair of tap weights as 16-bit words: lane i's 256 - w[i] four
-// times, then w[i] four times, for weights 0..255.
-[[gnu::always_inline]] inline void TapWeights(__m128i w, __m128i out[kLanes])
+// times, then w[i] four times, for weights 0..255. out[k] holds lane k of
+// every group of four lanes.
+template <class L>
+[[gnu::always_inline]] inline void TapWeights(typename L::I w, typename L::I out[4])
 {
-    const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(256), w);
-    const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(inverse, w), _mm_unpackhi_epi32(inverse, w));
-    const __m128i low = _mm_unpacklo_epi16(pairs, pairs), high = _mm_unpackhi_epi16(pairs, pairs);
-    out[0] = _mm_unpacklo_epi32(low, low), out[1] = _mm_unpackhi_epi32(low, low);
-    out[2] = _mm_unpacklo_epi32(high, high), out[3] = _mm_unpackhi_epi32(high, high);
+    using I = typename L::I;
+    const I inverse = L::Sub32(L::SetI(256), w);
+    const I pairs = L::Packs32(L::Low32(inverse, w), L::High32(inverse, w));
+    const I low = L::Low16(pairs, pairs), high = L::High16(pairs, pairs);
+    out[0] = L::Low32(low, low), out[1] = L::High32(low, low);
+    out[2] = L::Low32(high, high), out[3] = L::High32(high, high);
 }
 
 // Bilinear's blend in 16-bit lanes: the left and right texels of the upper
 // row side by side in `top`, of the lower in `bottom`, each row's blend by
 // wx staying within 16 bits, the blend of the rows by wy in 32; r, g, b, a
-// come out in 32-bit lanes.
-[[gnu::always_inline]] inline __m128i BilinearLanes(__m128i top, __m128i bottom, __m128i wx, __m128i wy)
+// come out in 32-bit lanes, one pixel in each group of four lanes.
+template <class L>
+[[gnu::always_inline]] inline typename L::I BilinearLanes(typename L::I top, typename L::I bottom, typename L::I wx,
+                                                          typename L::I wy)
 {
-    __m128i upper = _mm_mullo_epi16(top, wx), lower = _mm_mullo_epi16(bottom, wx);
-    upper = _mm_add_epi16(upper, _mm_srli_si128(upper, 8));
-    lower = _mm_add_epi16(lower, _mm_srli_si128(lower, 8));
-    const __m128i rows = _mm_unpacklo_epi64(upper, lower);
-    const __m128i low = _mm_mullo_epi16(rows, wy), high = _mm_mulhi_epu16(rows, wy);
-    const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
-    return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);
+    using I = typename L::I;
+    I upper = L::Mul16(top, wx), lower = L::Mul16(bottom, wx);
+    upper = L::Add16(upper, L::HighHalf(upper));
+    lower = L::Add16(lower, L::HighHalf(lower));
+    const I rows = L::Low64(upper, lower);
+    const I low = L::Mul16(rows, wy), high = L::MulHigh16(rows, wy);
+    const I sum = L::Add32(L::Low16(low, high), L::High16(low, high));
+    return L::Right(L::Add32(sum, L::SetI(0x8000)), 16);
 }
 
 // Two neighbouring texels of a row side by side, adjacent in memory unless
@@ -149,39 +215,76 @@ __m128i LaneFloor(__m128 v)
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x1)));
 }
 
-// Lanes of pixels, each r, g, b, a, turned into lanes of channels.
-[[gnu::always_inline]] inline void Transpose(const __m128i px[kLanes], __m128i channel[4])
+// Pixels, each r, g, b, a (px[k] holding pixel k of every group of four
+// lanes), turned into lanes of channels.
+template <class L>
+[[gnu::always_inline]] inline void Transpose(const typename L::I px[4], typename L::I channel[4])
 {
-    const __m128i rg01 = _mm_unpacklo_epi32(px[0], px[1]), rg23 = _mm_unpacklo_epi32(px[2], px[3]);
-    const __m128i ba01 = _mm_unpackhi_epi32(px[0], px[1]), ba23 = _mm_unpackhi_epi32(px[2], px[3]);
-    channel[0] = _mm_unpacklo_epi64(rg01, rg23), channel[1] = _mm_unpackhi_epi64(rg01, rg23);
-    channel[2] = _mm_unpacklo_epi64(ba01, ba23), channel[3] = _mm_unpackhi_epi64(ba01, ba23);
+    using I = typename L::I;
+    const I rg01 = L::Low32(px[0], px[1]), rg23 = L::Low32(px[2], px[3]);
+    const I ba01 = L::High32(px[0], px[1]), ba23 = L::High32(px[2], px[3]);
+    channel[0] = L::Low64(rg01, rg23), channel[1] = L::High64(rg01, rg23);
+    channel[2] = L::Low64(ba01, ba23), channel[3] = L::High64(ba01, ba23);
+}
+
+// How an axis's indices outside the level are wrapped in lanes: a repeat of
+// a power-of-two size keeps the low bits, a clamp selects the nearer end;
+// the other modes go a lane at a time.
+enum class LaneWrap : uint8_t { kLaneByLane, kMask, kClamp };
+
+inline LaneWrap LaneWrapOf(uint8_t mode, uint32_t size)
+{
+    if (mode == GX_CLAMP) return LaneWrap::kClamp;
+    if (mode == GX_REPEAT && (size & (size - 1)) == 0) return LaneWrap::kMask;
+    return LaneWrap::kLaneByLane;
 }
 
 // A span's level in the forms its groups use, worked out once: the sizes as
 // floats, the first left or upper tap index past those whose taps lie
 // inside the level (where no wrap moves them: [0, size - 1) for a bilinear
-// pair, [0, size) for a nearest texel), and the row step of the taps'
-// addresses, worked out in 16-bit halves, for sizes within 15 bits.
-template <bool kLinear>
+// pair, [0, size) for a nearest texel), the last index of each axis for its
+// wrap in lanes, and the row step of the taps' addresses, worked out in
+// 16-bit halves, for sizes within 15 bits.
+template <class L, bool kLinear>
 struct LaneLevel {
+    using F = typename L::F;
+    using I = typename L::I;
     const TextureLevel& level;
-    __m128 width, height;
-    __m128i endX, endY;
-    __m128i rowStep;
+    F width, height;
+    I endX, endY;
+    I lastX, lastY;
+    I rowStep;
+    LaneWrap wrapX, wrapY;
     bool addressable;
-    explicit LaneLevel(const TextureLevel& l)
-        : level(l), width(_mm_set1_ps(float(l.width))), height(_mm_set1_ps(float(l.height))),
-          endX(_mm_set1_epi32(int32_t(l.width) - kLinear)), endY(_mm_set1_epi32(int32_t(l.height) - kLinear)),
-          rowStep(_mm_set1_epi32(int32_t(l.width) << 16 | 1)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
+    LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
+        : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
+          endX(L::SetI(int32_t(l.width) - kLinear)), endY(L::SetI(int32_t(l.height) - kLinear)),
+          lastX(L::SetI(int32_t(l.width) - 1)), lastY(L::SetI(int32_t(l.height) - 1)),
+          rowStep(L::SetI(int32_t(l.width) << 16 | 1)), wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)),
+          wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
     {
     }
-    bool TapsInside(__m128i x0, __m128i y0) const
+    bool TapsInside(I x0, I y0) const
     {
-        const __m128i none = _mm_set1_epi32(-1);
-        const __m128i xs = _mm_and_si128(_mm_cmpgt_epi32(x0, none), _mm_cmplt_epi32(x0, endX));
-        const __m128i ys = _mm_and_si128(_mm_cmpgt_epi32(y0, none), _mm_cmplt_epi32(y0, endY));
-        return addressable && _mm_movemask_epi8(_mm_and_si128(xs, ys)) == 0xFFFF;
+        const I none = L::SetI(-1);
+        const I xs = L::And(L::Greater32(x0, none), L::Greater32(endX, x0));
+        const I ys = L::And(L::Greater32(y0, none), L::Greater32(endY, y0));
+        return addressable && L::AllBytes(L::And(xs, ys));
+    }
+    bool WrapsInLanes() const
+    {
+        return addressable && wrapX != LaneWrap::kLaneByLane && wrapY != LaneWrap::kLaneByLane;
+    }
+    // The wrapped indices' addresses, y * width + x in one multiply-add of
+    // 16-bit halves.
+    I Address(I x, I y) const
+    {
+        return L::MulAdd16(L::Or(L::Left(Wrapped(y, wrapY, lastY), 16), Wrapped(x, wrapX, lastX)), rowStep);
+    }
+    static I Wrapped(I v, LaneWrap wrap, I last)
+    {
+        if (wrap == LaneWrap::kMask) return L::And(v, last);
+        return L::And(L::Choose(L::Greater32(v, last), last, v), L::Greater32(v, L::SetI(-1)));
     }
 };
 
@@ -190,72 +293,142 @@ struct LaneLevel {
 // lane's taps in lanes. Where every tap is inside the level their addresses
 // are worked out in lanes too; otherwise each lane's are wrapped, and a
 // coordinate the sampler would fold first is read by it.
-template <bool kLinear>
-[[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, const LaneLevel<kLinear>& lane, __m128 s,
-                                              __m128 t, int lanes, __m128i texel[4])
+template <class L, bool kLinear>
+[[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, const LaneLevel<L, kLinear>& lane,
+                                              typename L::F s, typename L::F t, int lanes, typename L::I texel[4])
 {
+    using F = typename L::F;
+    using I = typename L::I;
+    constexpr int kWidth = L::kWidth;
     const TextureLevel& level = lane.level;
     const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
-    const __m128 limit = _mm_set1_ps(kCoordLimit), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const int plain = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), limit),
-                                                 _mm_cmplt_ps(_mm_and_ps(t, magnitude), limit)));
-    __m128 u = _mm_mul_ps(s, lane.width), v = _mm_mul_ps(t, lane.height);
-    if constexpr (kLinear) u = _mm_sub_ps(u, _mm_set1_ps(0.5f)), v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
-    const __m128i x0 = LaneFloor(u), y0 = LaneFloor(v);
-    __m128i wx[kLanes], wy[kLanes];
+    const F limit = L::SetF(kCoordLimit), magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+    const int plain = L::MaskOf(
+        L::AndF(L::Less(L::AndF(s, magnitude), limit), L::Less(L::AndF(t, magnitude), limit)));
+    F u = L::Mul(s, lane.width), v = L::Mul(t, lane.height);
+    if constexpr (kLinear) u = L::Sub(u, L::SetF(0.5f)), v = L::Sub(v, L::SetF(0.5f));
+    const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
+    I wx[4], wy[4];
     if constexpr (kLinear) {
-        const __m128 scale = _mm_set1_ps(256.0f);
-        TapWeights(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), scale)), wx);
-        TapWeights(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), scale)), wy);
+        const F scale = L::SetF(256.0f);
+        TapWeights<L>(L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale)), wx);
+        TapWeights<L>(L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale)), wy);
     }
-    __m128i px[kLanes];
-    if (plain == 0xF && lane.TapsInside(x0, y0)) {
+    I px[4];
+    if (plain == (1 << kWidth) - 1 && lane.TapsInside(x0, y0)) {
         // y * width + x in one multiply-add of 16-bit halves.
-        const __m128i yx = _mm_or_si128(_mm_slli_epi32(y0, 16), x0);
-        alignas(16) int32_t at[kLanes];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(yx, lane.rowStep));
+        alignas(32) int32_t at[kWidth];
+        L::Store(at, L::MulAdd16(L::Or(L::Left(y0, 16), x0), lane.rowStep));
+        const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
 #pragma GCC unroll 4
-        for (int i = 0; i < kLanes; ++i) {
-            const uint64_t* const tap = level.texels + at[i];
+        for (int k = 0; k < 4; ++k) {
             if constexpr (kLinear) {
-                px[i] = BilinearLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tap)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap + level.width)), wx[i], wy[i]);
+                const I top = L::Gather([&](int i) __attribute__((always_inline)) { return load(level.texels + at[i]); }, k);
+                const I bottom = L::Gather(
+                    [&](int i) __attribute__((always_inline)) { return load(level.texels + at[i] + level.width); }, k);
+                px[k] = BilinearLanes<L>(top, bottom, wx[k], wy[k]);
             } else {
-                px[i] = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tap)), _mm_setzero_si128());
+                const I texels = L::Gather(
+                    [&](int i) __attribute__((always_inline)) {
+                        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + at[i]));
+                    },
+                    k);
+                px[k] = L::Low16(texels, L::SetI(0));
             }
         }
-        return Transpose(px, texel);
+        return Transpose<L>(px, texel);
     }
-    alignas(16) int32_t xs[kLanes], ys[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
-    alignas(16) float ss[kLanes], ts[kLanes];
-    _mm_store_ps(ss, s);
-    _mm_store_ps(ts, t);
-    for (int i = 0; i < kLanes; ++i) {
+    if (plain == (1 << kWidth) - 1 && lane.WrapsInLanes()) {
+        // Each tap wrapped in lanes, its texel read on its own.
+        const auto texelAt = [&](int32_t at) __attribute__((always_inline)) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + at));
+        };
+        alignas(32) int32_t at[kWidth];
+        L::Store(at, lane.Address(x0, y0));
+        if constexpr (kLinear) {
+            const I x1 = L::Add32(x0, L::SetI(1)), y1 = L::Add32(y0, L::SetI(1));
+            alignas(32) int32_t right[kWidth], below[kWidth], belowRight[kWidth];
+            L::Store(right, lane.Address(x1, y0));
+            L::Store(below, lane.Address(x0, y1));
+            L::Store(belowRight, lane.Address(x1, y1));
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) {
+                const I top = L::Gather(
+                    [&](int i) __attribute__((always_inline)) { return _mm_unpacklo_epi64(texelAt(at[i]), texelAt(right[i])); },
+                    k);
+                const I bottom = L::Gather(
+                    [&](int i) __attribute__((always_inline)) {
+                        return _mm_unpacklo_epi64(texelAt(below[i]), texelAt(belowRight[i]));
+                    },
+                    k);
+                px[k] = BilinearLanes<L>(top, bottom, wx[k], wy[k]);
+            }
+        } else {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) px[k] = L::Low16(L::Gather([&](int i) __attribute__((always_inline)) { return texelAt(at[i]); }, k), L::SetI(0));
+        }
+        return Transpose<L>(px, texel);
+    }
+    alignas(32) int32_t xs[kWidth], ys[kWidth];
+    L::Store(xs, x0);
+    L::Store(ys, y0);
+    alignas(32) float ss[kWidth], ts[kWidth];
+    L::Store(ss, s);
+    L::Store(ts, t);
+    // Lane i's weights: lane i % 4 of its group of four lanes.
+    alignas(32) __m128i wxl[4][kWidth / 4], wyl[4][kWidth / 4];
+    if constexpr (kLinear) {
+        for (int k = 0; k < 4; ++k) {
+            L::Store(reinterpret_cast<int32_t*>(wxl[k]), wx[k]), L::Store(reinterpret_cast<int32_t*>(wyl[k]), wy[k]);
+        }
+    }
+    __m128i one[kWidth];
+    for (int i = 0; i < kWidth; ++i) {
         if (!(lanes >> i & 1)) {
-            px[i] = _mm_setzero_si128();
+            one[i] = _mm_setzero_si128();
         } else if (!(plain >> i & 1)) {
-            int32_t one[4];
-            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], one);
-            px[i] = _mm_setr_epi32(one[0], one[1], one[2], one[3]);
+            int32_t c[4];
+            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], c);
+            one[i] = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
         } else if constexpr (kLinear) {
             const uint32_t left = Wrap(xs[i], level.width, wrapS), right = Wrap(xs[i] + 1, level.width, wrapS);
             const uint64_t* const upper = level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width;
             const uint64_t* const lower = level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width;
-            px[i] = BilinearLanes(TexelPair(upper, left, right), TexelPair(lower, left, right), wx[i], wy[i]);
+            one[i] = BilinearLanes<Lanes4>(TexelPair(upper, left, right), TexelPair(lower, left, right),
+                                           wxl[i % 4][i / 4], wyl[i % 4][i / 4]);
         } else {
             const uint32_t x = Wrap(xs[i], level.width, wrapS), y = Wrap(ys[i], level.height, wrapT);
             const __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + size_t(y) * level.width + x));
-            px[i] = _mm_unpacklo_epi16(q, _mm_setzero_si128());
+            one[i] = _mm_unpacklo_epi16(q, _mm_setzero_si128());
         }
     }
-    Transpose(px, texel);
+    for (int k = 0; k < 4; ++k) px[k] = L::Gather([&](int i) { return one[i]; }, k);
+    Transpose<L>(px, texel);
 }
 
-template <Texels kTexels, PixelWrite kWrite>
+// A group's pixels read and written whole, or only those inside the span.
+template <class L, bool kMasked>
+[[gnu::always_inline]] inline typename L::I LoadGroup(const uint32_t* at, typename L::I inside)
+{
+    if constexpr (kMasked) return L::LoadInside(at, inside);
+    else return L::Load(at);
+}
+
+template <class L, bool kMasked>
+[[gnu::always_inline]] inline void StoreGroup(uint32_t* at, typename L::I inside, typename L::I v)
+{
+    if constexpr (kMasked) L::StoreInside(at, inside, v);
+    else L::Store(at, v);
+}
+
+template <class L, Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
+    using F = typename L::F;
+    using I = typename L::I;
+    constexpr int kWidth = L::kWidth;
     const PixelState& st = prog.pixel;
     const SpanShader& span = prog.span;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
@@ -264,95 +437,108 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
     uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
     const float fy = float(y) + 0.5f - p.originY;
-    const LanePlane depth(p.depth, fy);
-    const LaneReciprocal w(p.w, fy);
-    const LanePlane colors[4] = {LanePlane(p.color[0], fy), LanePlane(p.color[1], fy), LanePlane(p.color[2], fy),
-                                 LanePlane(p.color[3], fy)};
-    const LaneReciprocal invQ(p.tex.invQ, fy);
-    const LanePlane texS(p.tex.s, fy), texT(p.tex.t, fy);
-    const LaneLevel<kTexels == Texels::kLinear> level(sampler.level0);
-    const __m128i keep = _mm_set1_epi32(int32_t(prog.writer.keep)), take = _mm_set1_epi32(int32_t(prog.writer.take));
-    const __m128i set = _mm_set1_epi32(int32_t(prog.writer.set));
-    const __m128i bytes = _mm_set1_epi32(255);
-    const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
-    const __m128 half = _mm_set1_ps(0.5f), origin = _mm_set1_ps(p.originX);
+    const LanePlane<L> depth(p.depth, fy);
+    const LaneReciprocal<L> w(p.w, fy);
+    const LanePlane<L> colors[4] = {LanePlane<L>(p.color[0], fy), LanePlane<L>(p.color[1], fy),
+                                    LanePlane<L>(p.color[2], fy), LanePlane<L>(p.color[3], fy)};
+    const LaneReciprocal<L> invQ(p.tex.invQ, fy);
+    const LanePlane<L> texS(p.tex.s, fy), texT(p.tex.t, fy);
+    const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0, sampler);
+    const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
+    const I set = L::SetI(int32_t(prog.writer.set));
+    const I bytes = L::SetI(255);
+    const I steps = L::Steps();
+    const F half = L::SetF(0.5f), origin = L::SetF(p.originX);
     // The group of pixels from x, read from and written to colorAt and
     // depthAt, its lanes outside `inside` left as they are. False, with
     // nothing written, for a group the scalar loop must draw.
-    const auto group = [&](int32_t x, uint32_t* colorAt, uint32_t* depthAt, __m128i inside)
+    // A tail's group, where the lane set can, reads and writes only the
+    // lanes inside the span.
+    const auto group = [&]<bool kMasked = false>(int32_t x, uint32_t* colorAt, uint32_t* depthAt, I inside)
                            __attribute__((always_inline)) {
-        const __m128 fx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), steps)), half), origin);
-        const __m128 z = depth.At(fx);
-        const __m128 wl = w.At(fx);
-        __m128 rasF[4];
+        const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
+            return LoadGroup<L, kMasked>(at, inside);
+        };
+        const auto store = [&](uint32_t* at, I v) __attribute__((always_inline)) {
+            StoreGroup<L, kMasked>(at, inside, v);
+        };
+        const F fx = L::Sub(L::Add(L::ToFloat(L::Add32(L::SetI(x), steps)), half), origin);
+        const F z = depth.At(fx);
+        const F wl = w.At(fx);
+        F rasF[4];
 #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) rasF[c] = _mm_mul_ps(colors[c].At(fx), wl);
+        for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].At(fx), wl);
         // Unordered is true where either side is a NaN.
-        const __m128 nan = _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(z, rasF[0]), _mm_cmpunord_ps(rasF[1], rasF[2])),
-                                     _mm_cmpunord_ps(rasF[3], rasF[3]));
-        if (_mm_movemask_ps(nan) != 0) return false;
-        const __m128i zi = LaneDepth(z);
-        const __m128i oldZ = LoadLanes(depthAt);
-        __m128i pass = inside;
+        const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
+                             L::Unordered(rasF[3], rasF[3]));
+        if (L::MaskOf(nan) != 0) return false;
+        const I zi = LaneDepth<L>(z);
+        const I oldZ = load(depthAt);
+        I pass = inside;
         if (zCompare) {
-            pass = _mm_and_si128(LaneCompare(zFunc, zi, oldZ), inside);
-            if (zUpdate) StoreLanes(depthAt, Select(pass, zi, oldZ));
+            pass = L::And(L::Compare(zFunc, zi, oldZ), inside);
+            if (zUpdate) store(depthAt, L::Choose(pass, zi, oldZ));
         }
-        const int passed = _mm_movemask_ps(_mm_castsi128_ps(pass));
+        const int passed = L::MaskOf(pass);
         if (passed == 0) return true;
-        __m128i src[4];
+        I src[4];
 #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) src[c] = LaneByte(rasF[c]);
+        for (int c = 0; c < 4; ++c) src[c] = LaneByte<L>(rasF[c]);
         if constexpr (kTexels != Texels::kNone) {
-            const __m128 inv = invQ.At(fx);
-            __m128i texel[4];
-            LaneTexels(sampler, level, _mm_mul_ps(texS.At(fx), inv), _mm_mul_ps(texT.At(fx), inv), passed, texel);
+            const F inv = invQ.At(fx);
+            I texel[4];
+            LaneTexels<L>(sampler, level, L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv), passed, texel);
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
-                const __m128i k = texel[c];  // 0..255 already
+                const I k = texel[c];  // 0..255 already
                 if (span.fromProduct >> c & 1) {
-                    const __m128i f = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
-                    src[c] = _mm_srli_epi32(_mm_add_epi32(Mul16(_mm_and_si128(src[c], bytes), f), _mm_set1_epi32(128)), 8);
+                    const I f = L::Add32(k, L::Right(k, 7));
+                    src[c] = L::Right(L::Add32(L::Mul16(L::And(src[c], bytes), f), L::SetI(128)), 8);
                 } else if (span.fromTex >> c & 1) {
                     src[c] = k;
                 }
             }
         }
-        const __m128i pixel = LoadLanes(colorAt);
-        __m128i out;
+        const I pixel = load(colorAt);
+        I out;
         if constexpr (kWrite == PixelWrite::kReplace) {
-            out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(src[0], 24), _mm_slli_epi32(src[1], 16)),
-                               _mm_or_si128(_mm_slli_epi32(src[2], 8), src[3]));
+            out = L::Or(L::Or(L::Left(src[0], 24), L::Left(src[1], 16)), L::Or(L::Left(src[2], 8), src[3]));
         } else {
             // (s * a + d * (255 - a) + 127) / 255, the sum below 2^16, where
             // (v + 1 + (v >> 8)) >> 8 is the quotient.
-            const __m128i a = src[3], inverse = _mm_sub_epi32(bytes, src[3]);
-            out = _mm_setzero_si128();
+            const I a = src[3], inverse = L::Sub32(bytes, src[3]);
+            out = L::SetI(0);
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
                 const int shift = 24 - 8 * c;
-                const __m128i d = _mm_and_si128(_mm_srli_epi32(pixel, shift), bytes);
-                const __m128i sum = _mm_add_epi32(_mm_add_epi32(Mul16(src[c], a), Mul16(d, inverse)), _mm_set1_epi32(127));
-                const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1)), _mm_srli_epi32(sum, 8)), 8);
-                out = _mm_or_si128(out, _mm_sll_epi32(q, _mm_cvtsi32_si128(shift)));
+                const I d = L::And(L::Right(pixel, shift), bytes);
+                const I sum = L::Add32(L::Add32(L::Mul16(src[c], a), L::Mul16(d, inverse)), L::SetI(127));
+                const I q = L::Right(L::Add32(L::Add32(sum, L::SetI(1)), L::Right(sum, 8)), 8);
+                out = L::Or(out, L::Left(q, shift));
             }
         }
-        out = _mm_or_si128(_mm_or_si128(_mm_and_si128(pixel, keep), _mm_and_si128(out, take)), set);
-        StoreLanes(colorAt, Select(pass, out, pixel));
+        out = L::Or(L::Or(L::And(pixel, keep), L::And(out, take)), set);
+        store(colorAt, L::Choose(pass, out, pixel));
         return true;
     };
     int32_t x = xa;
-    for (; x + kLanes <= xb; x += kLanes) {
-        if (!group(x, color + x, stored + x, _mm_set1_epi32(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kLanes);
+    for (; x + kWidth <= xb; x += kWidth) {
+        if (!group(x, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
     }
     if (x == xb) return;
-    // The pixels after the last whole group go through one more group over
-    // a copy of them: the pixels past the span may be another tile's, so
-    // the group neither reads nor writes them in the buffer.
+    // The pixels after the last whole group go through one more group. The
+    // pixels past the span may be another tile's, so the group neither
+    // reads nor writes them in the buffer: it works on a copy of the tail
+    // where the lane set has no masked reads and writes.
     const int32_t n = xb - x;
-    alignas(16) uint32_t colorTail[kLanes] = {}, depthTail[kLanes] = {};
+    const I inside = L::Greater32(L::SetI(n), steps);
+    if constexpr (L::kMaskedTails) {
+        if (!group.template operator()<true>(x, color + x, stored + x, inside)) Span<kTexels, kWrite>(prog, p, y, x, xb);
+        return;
+    }
+    alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
     for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-    if (!group(x, colorTail, depthTail, _mm_cmpgt_epi32(_mm_set1_epi32(n), steps))) {
+    if (!group(x, colorTail, depthTail, inside)) {
         Span<kTexels, kWrite>(prog, p, y, x, xb);
         return;
     }
@@ -360,20 +546,21 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
 }
 
 // The span in lanes, its loop chosen by the program's texel read and write.
+template <class L>
 void SpanInLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
     const SpanShader& span = prog.span;
     const bool replace = prog.writer.kind == PixelWrite::kReplace;
     if ((span.fromTex | span.fromProduct) == 0) {
-        if (replace) return SpanLanes<Texels::kNone, PixelWrite::kReplace>(prog, p, y, xa, xb);
-        return SpanLanes<Texels::kNone, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+        if (replace) return SpanLanes<L, Texels::kNone, PixelWrite::kReplace>(prog, p, y, xa, xb);
+        return SpanLanes<L, Texels::kNone, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
     }
     if (prog.stage[span.texStage].sampler.linear) {
-        if (replace) return SpanLanes<Texels::kLinear, PixelWrite::kReplace>(prog, p, y, xa, xb);
-        return SpanLanes<Texels::kLinear, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+        if (replace) return SpanLanes<L, Texels::kLinear, PixelWrite::kReplace>(prog, p, y, xa, xb);
+        return SpanLanes<L, Texels::kLinear, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
     }
-    if (replace) return SpanLanes<Texels::kNearest, PixelWrite::kReplace>(prog, p, y, xa, xb);
-    SpanLanes<Texels::kNearest, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    if (replace) return SpanLanes<L, Texels::kNearest, PixelWrite::kReplace>(prog, p, y, xa, xb);
+    SpanLanes<L, Texels::kNearest, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
 }
 
 }  // namespace

@@ -125,6 +125,14 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    {"the colour times the texel, nearest and repeated",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_REPEAT, GX_NEAR);
+         DrawSpanQuads(true);
+     },
+     true},
     {"the colour times the texel, clamped, alpha kept, depth compared but not written",
      [] {
          GXTestSetUpTexturedScene();
@@ -259,7 +267,7 @@ TEST_F(GXSpanTest, SpansLeaveEveryPixelAsTheStagesDo)
             uint32_t threads;
             const char* way;
         } ways[] = {{GXSpanShading::kSpans, 1, "a pixel at a time"},
-                    {GXSpanShading::kLanes, 1, "in lanes"},
+                    {GXSpanShading::kLanes, 1, "in the widest lanes the CPU has"},
                     {GXSpanShading::kBaselineLanes, 1, "in the baseline's lanes"},
                     {GXSpanShading::kLanes, 8, "in lanes by eight tile threads"}};
         for (const auto& [shading, threads, way] : ways) {

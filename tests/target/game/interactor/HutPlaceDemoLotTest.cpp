@@ -7,26 +7,18 @@
 #include "target/game/interactor/HutPlaceManipulator.h"
 
 #include "common/engine/resource/KindManagers.h"
-#include "common/engine/resource/Quickdata.h"
-#include "common/engine/wii/EWiiMemoryCard.h"
-#include "target/game/hub/EGlobal.h"
-#include "target/game/hub/GameData.h"
 #include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/level/LevelManager.h"
 #include "target/game/simulator/core/Neighborhood.h"
-#include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXObject.h"
-#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/targets/HutRecipe.h"
-#include "tests/common/engine/resource/ResourceWorld.h"
-#include "tests/platform/nand/NandFolder.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
-#include "tools/DemoDisc.h"
+#include "tests/tools/DemoGameDiscWorld.h"
 #include "tools/DemoGameDisc.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoWorld.h"
@@ -48,29 +40,16 @@ public:
     static void WantBlueprint() { m_blueprintMode = 1; }
 };
 
-class HutPlaceDemoLotTest : public ResourceWorld {
+class HutPlaceDemoLotTest : public DemoGameDiscWorld {
 protected:
     void SetUp() override
     {
-        ResourceWorld::SetUp();
-        m_previousCard = _pMemoryCard;
-        EGlobal::ResetForTest();
-        GameData::ResetForTest();
-        const WriteStatus status = WriteDemoDisc(m_disc.Root());
-        // The default neighbourhood was built on a simulator of its own.
-        Globs::ResetForTest();
-        NghResFile::ResetStaticsForTest();
-        ASSERT_TRUE(status.Ok()) << status.Message();
-        ASSERT_NO_FATAL_FAILURE(MountDisc());
-        StartLoader();
-        _shaderman.Init("shaders");
-        _quickdataman.Init("quickdatas");
-        _orveltreesetman.Init("orveltreesets");
-        _datasetman.Init("datasets");
+        DemoGameDiscWorld::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Start());
         _binaryman.Init("binaries");
         _modelman.Init("models");
         _levelman.Init("levels");
-        m_bManagers = true;
+        m_bKinds = true;
         // The lot's level says which tiles may be built on; the world takes
         // that from the current house's level as the lot loads.
         m_level = _levelman.AddRef(demo_level::kLevelName);
@@ -79,10 +58,7 @@ protected:
         m_house->m_pLevel = m_level;
         GetULMGlobals()->_pCurHouse = m_house.get();
 
-        _pMemoryCard = &m_card;
-        Globs::Startup();
-        m_bWorld = true;
-        SetNghResFile(new NghResFile);
+        ASSERT_NO_FATAL_FAILURE(StartWorld());
         NghResFile& image = *GetNghResFile();
         ASSERT_EQ(image.CopyDefaultNghToCache(kDemoDefaultNghName), EMC_SUCCESS);
         ASSERT_EQ(image.LoadFromMemoryCardCache(), EMC_SUCCESS);
@@ -100,27 +76,16 @@ protected:
         InteractorModule::InteractorManager::ResetForTest();
         m_tool.reset();
         InteractorModule::BlueprintInteractor::ResetStaticsForTest();
-        if (m_bWorld) Globs::Shutdown();
-        Globs::ResetForTest();
-        NghResFile::ResetStaticsForTest();
         // The house is the fixture's, not the globals' to delete.
         GetULMGlobals()->_pCurHouse = nullptr;
-        GetULMGlobals()->Reset();
         m_house.reset();
         if (m_level) _levelman.DelRef(m_level, DISABLE_CACHING);
-        EGlobal::ResetForTest();
-        GameData::ResetForTest();
-        _pMemoryCard = m_previousCard;
-        if (m_bManagers) {
+        if (m_bKinds) {
             _levelman.Shutdown();
             _modelman.Shutdown();
             _binaryman.Shutdown();
-            _datasetman.Shutdown();
-            _quickdataman.Shutdown();
-            _orveltreesetman.Shutdown();
-            _shaderman.Shutdown();
         }
-        ResourceWorld::TearDown();
+        DemoGameDiscWorld::TearDown();
     }
 
     // The cursor over a tile's centre (world axes are the tile's swapped).
@@ -135,11 +100,7 @@ protected:
         return GetObjectModule()->GetObjectFromID(GetObjectModule()->GetTileObjectID(x, y));
     }
 
-    NandFolder m_nand;
-    EWiiMemoryCard m_card;
-    EMemoryCard* m_previousCard = nullptr;
-    bool m_bManagers = false;
-    bool m_bWorld = false;
+    bool m_bKinds = false;
     ERLevel* m_level = nullptr;
     std::unique_ptr<EHouse> m_house;
     std::unique_ptr<DemoHutTool> m_tool;

@@ -107,28 +107,9 @@ protected:
     HUTIO* Reader() const { return m_hut->GetParams().m_pHutio; }
     const CTilePt& Origin() const { return m_hut->GetParams().m_cTilePtLastPlace; }
     static CTilePt WholeTile(const cXObject* object) { return CTilePt(object->GetLocation(), 0); }
-    static int32_t CountOfType(int32_t guid)
-    {
-        const ObjectModule* const module = GetObjectModule();
-        int32_t count = 0;
-        for (int32_t i = 0; i < module->GetNumObjects(); ++i) {
-            const cXObject* const object = module->GetObject(i);
-            if (object && object->GetGUID() == guid) ++count;
-        }
-        return count;
-    }
 
     // The bench's lead parts on the lot.
-    static int32_t BenchesStanding()
-    {
-        const ObjectModule* const module = GetObjectModule();
-        int32_t count = 0;
-        for (int32_t i = 0; i < module->GetNumObjects(); ++i) {
-            const cXObject* const object = module->GetObject(i);
-            if (object && object->GetGUID() == kBenchLeadGUID && object->IsInWorld()) ++count;
-        }
-        return count;
-    }
+    static int32_t BenchesStanding() { return CountOfType(kBenchLeadGUID, true); }
 
     std::unique_ptr<HutRecipeShelf> m_shelf;
     std::unique_ptr<TestHutTool> m_hut;

@@ -120,16 +120,6 @@ protected:
     {
         return GetObjectModule()->GetObjectFromID(GetObjectModule()->GetTileObjectID(x, y));
     }
-    static int32_t CountOfType(int32_t guid)
-    {
-        const ObjectModule* const module = GetObjectModule();
-        int32_t count = 0;
-        for (int32_t i = 0; i < module->GetNumObjects(); ++i) {
-            const cXObject* const object = module->GetObject(i);
-            if (object && object->GetGUID() == guid) ++count;
-        }
-        return count;
-    }
 
     std::unique_ptr<HutRecipeShelf> m_shelf;
     uint32_t m_lastId = 0x4800;

@@ -62,7 +62,10 @@ void WriteSeeds(const std::string& dir)
 }
 
 // The largest count of records of words data words each the bytes can hold.
-size_t MostRecords(size_t size, uint32_t words) { return size / (hut_recipe::kWordBytes * (words + 1)); }
+size_t MostRecords(size_t size, uint32_t words)
+{
+    return size / (hut_recipe::kWordBytes * (words + 1));
+}
 
 }  // namespace
 
@@ -99,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const CTilePt& t = footprint[i];
             FuzzCheck(t.GetX() >= 0 && t.GetX() < recipe.m_sizeX && t.GetY() >= 0 && t.GetY() < recipe.m_sizeY,
                       "a footprint tile lies outside the box");
-            FuzzCheck(std::find(footprint.begin(), footprint.begin() + ptrdiff_t(i), t) == footprint.begin() + ptrdiff_t(i),
-                      "a footprint tile is there twice");
+            FuzzCheck(
+                std::find(footprint.begin(), footprint.begin() + ptrdiff_t(i), t) == footprint.begin() + ptrdiff_t(i),
+                "a footprint tile is there twice");
         }
     }
     FuzzCheck(footprint.size() <= MostRecords(size, hut_recipe::object_floor_record::kWords),

@@ -32,7 +32,8 @@ WriteStatus BuildHutRecipeBlock(const HutRecipeFields& recipe, std::vector<uint8
     for (const HutRecipeTile& t : recipe.footprint)
         if (WriteStatus s = AppendHutRecipeRecord(block, hut_recipe::kObjectFloorTag, {t.y, t.x}); !s.Ok()) return s;
     for (const HutRecipePiece& p : recipe.pieces)
-        if (WriteStatus s = AppendHutRecipeRecord(block, hut_recipe::kObjectTag, {p.y, p.x, p.rotation, p.guid}); !s.Ok())
+        if (WriteStatus s = AppendHutRecipeRecord(block, hut_recipe::kObjectTag, {p.y, p.x, p.rotation, p.guid});
+            !s.Ok())
             return s;
     return WriteStatus::Success();
 }
@@ -66,11 +67,17 @@ HutRecipeFields OneRoomHut()
 {
     // Each wall's piece faces into the room.
     return {Rectangle(5, 4),
-            {{2, 0, 4, kWallPiece}, {4, 2, 6, kWallPiece}, {2, 3, 0, kWallPiece}, {0, 1, 2, kWallPiece},
+            {{2, 0, 4, kWallPiece},
+             {4, 2, 6, kWallPiece},
+             {2, 3, 0, kWallPiece},
+             {0, 1, 2, kWallPiece},
              {2, 1, 0, kRoofPiece}}};
 }
 
-HutRecipeFields LeanTo() { return {Rectangle(4, 2), {{1, 0, 4, kWallPiece}, {2, 0, 4, kWallPiece}, {0, 1, 2, kWallPiece}}}; }
+HutRecipeFields LeanTo()
+{
+    return {Rectangle(4, 2), {{1, 0, 4, kWallPiece}, {2, 0, 4, kWallPiece}, {0, 1, 2, kWallPiece}}};
+}
 
 HutRecipeFields FenceRing()
 {

@@ -54,7 +54,10 @@ private:
     bool m_before = false;
 };
 
-bool IsRead(const HutRecipe* recipe) { return recipe && recipe->IsInitialized(); }
+bool IsRead(const HutRecipe* recipe)
+{
+    return recipe && recipe->IsInitialized();
+}
 
 int32_t WordAt(const uint8_t* record, uint32_t word)
 {
@@ -79,13 +82,14 @@ void ReadRecords(const uint8_t* data, uint32_t size, HutRecipe& recipe, TNodeLis
         at = next;
         if (hr::IsObjectTag(tag) && words >= hr::object_record::kWords) {
             namespace o = hr::object_record;
-            auto* const piece = new (std::nothrow) HRObjectRecord(
-                CTilePt(WordAt(record, o::kX), WordAt(record, o::kY), 1), WordAt(record, o::kRotation),
-                WordAt(record, o::kGuid));
+            auto* const piece =
+                new (std::nothrow) HRObjectRecord(CTilePt(WordAt(record, o::kX), WordAt(record, o::kY), 1),
+                                                  WordAt(record, o::kRotation), WordAt(record, o::kGuid));
             if (piece && !recipe.m_objectList.AddTail(piece)) delete piece;
         } else if (tag == hr::kObjectFloorTag && words >= hr::object_floor_record::kWords) {
             namespace f = hr::object_floor_record;
-            auto* const tile = new (std::nothrow) HRObjectFloorRecord(CTilePt(WordAt(record, f::kX), WordAt(record, f::kY), 1));
+            auto* const tile =
+                new (std::nothrow) HRObjectFloorRecord(CTilePt(WordAt(record, f::kX), WordAt(record, f::kY), 1));
             if (tile && !floorTiles.AddTail(tile)) delete tile;
         }
     }
@@ -122,7 +126,10 @@ bool HasRoofPiece(const HutRecipe& recipe)
 }
 
 // People and the kinds that stand in no builder's way.
-bool NeverBlocks(int16_t type) { return type == 2 || type == 9 || type == 16; }
+bool NeverBlocks(int16_t type)
+{
+    return type == 2 || type == 9 || type == 16;
+}
 
 CTilePt UnderPart(const CTilePt& centre, const cXMTObject* part)
 {
@@ -184,9 +191,15 @@ bool HUTIO::RotatePoint(const CTilePt& src, CTilePt& dst, int32_t sizeX, int32_t
     const int32_t dx = src.GetX() - cx, dy = src.GetY() - cy;
     int32_t tx = 0, ty = 0;
     switch (turn) {
-        case 2: tx = -dy, ty = dx; break;
-        case 4: tx = -dx, ty = -dy; break;
-        default: tx = dy, ty = -dx; break;
+        case 2:
+            tx = -dy, ty = dx;
+            break;
+        case 4:
+            tx = -dx, ty = -dy;
+            break;
+        default:
+            tx = dy, ty = -dx;
+            break;
     }
     dst.Set(cx + tx, cy + ty);
     return true;
@@ -211,7 +224,8 @@ bool HUTIO::PlaceHut(HutRecipe* recipe, const CTilePt& origin, int32_t rotation)
         world->CommitWallChanges();
         world->ComputeRooms(0);
     }
-    if (EHouse* const house = EGlobal::GetHouse(); house && house->m_pObjectMan) house->m_pObjectMan->ReOrientHouse(false);
+    if (EHouse* const house = EGlobal::GetHouse(); house && house->m_pObjectMan)
+        house->m_pObjectMan->ReOrientHouse(false);
     EGlobal::RecalcHouse();
     return true;
 }
@@ -304,7 +318,8 @@ bool HUTIO::IsValidFinalHutLocation(HutRecipe* recipe, const CTilePt& origin, in
     if (m_placementObject->IsInWorld()) m_placementObject->Pickup();
     // A roofless hut may lean on one wall's worth of what stands there.
     const bool overlapAllowed = !HasRoofPiece(*recipe);
-    InteractorModule::ForEachPart(m_placementObject, [turn](cXMTObject* part) { part->SetData(kObjDataDirection, turn); });
+    InteractorModule::ForEachPart(m_placementObject,
+                                  [turn](cXMTObject* part) { part->SetData(kObjDataDirection, turn); });
     m_placementObject->AssignOffsets();
     const CTilePt centre = CentreTile(*recipe, origin, turn);
 

@@ -16,7 +16,10 @@
 
 class HRObjectRecord {
 public:
-    HRObjectRecord(const CTilePt& tile, int32_t turn, int32_t objectGuid) : cTilePt(tile), rotation(turn), guid(objectGuid) {}
+    HRObjectRecord(const CTilePt& tile, int32_t turn, int32_t objectGuid)
+        : cTilePt(tile), rotation(turn), guid(objectGuid)
+    {
+    }
     virtual ~HRObjectRecord() = default;
 
     CTilePt cTilePt;

@@ -17,8 +17,14 @@ constexpr uint32_t HeaderWord(int32_t tag, uint32_t dataWords)
 {
     return (uint32_t(uint8_t(tag)) << 24) | (dataWords & kMaxDataWords);
 }
-constexpr uint32_t DataWordsOf(uint32_t header) { return header & kMaxDataWords; }
-constexpr int32_t TagOf(uint32_t header) { return int32_t(int8_t(uint8_t(header >> 24))); }
+constexpr uint32_t DataWordsOf(uint32_t header)
+{
+    return header & kMaxDataWords;
+}
+constexpr int32_t TagOf(uint32_t header)
+{
+    return int32_t(int8_t(uint8_t(header >> 24)));
+}
 
 // Data word numbers, counted from 1 after the header. Rows come before
 // columns.

@@ -139,20 +139,38 @@ TEST_F(HUTIOTest, ARecipesRecordsGiveItsFootprintBoxAndPieces)
     };
     const Case cases[] = {
         {"rows before columns", {{kFloorTag, {3, 5}}, {kFloorTag, {0, 0}}}, 0, 6, 4, {{5, 3, 1}, {0, 0, 1}}, {}},
-        {"a tile twice is one tile", {{kFloorTag, {1, 1}}, {kFloorTag, {1, 1}}, {kFloorTag, {1, 2}}}, 0, 2, 1,
-         {{0, 0, 1}, {1, 0, 1}}, {}},
+        {"a tile twice is one tile",
+         {{kFloorTag, {1, 1}}, {kFloorTag, {1, 1}}, {kFloorTag, {1, 2}}},
+         0,
+         2,
+         1,
+         {{0, 0, 1}, {1, 0, 1}},
+         {}},
         {"the box of x 4..6, y 10..11 moves the pieces outside it too",
-         {{kFloorTag, {10, 4}}, {kFloorTag, {11, 6}}, {kFloorTag, {10, 5}}, {kObjectTag, {1, 20, 2, 7}}}, 0, 3, 2,
-         {{0, 0, 1}, {2, 1, 1}, {1, 0, 1}}, {{{16, -9, 2, 7}}}},
+         {{kFloorTag, {10, 4}}, {kFloorTag, {11, 6}}, {kFloorTag, {10, 5}}, {kObjectTag, {1, 20, 2, 7}}},
+         0,
+         3,
+         2,
+         {{0, 0, 1}, {2, 1, 1}, {1, 0, 1}},
+         {{{16, -9, 2, 7}}}},
         {"no footprint", {{kObjectTag, {3, 5, 0, 7}}}, 0, -127, -127, {}, {{{-123, -125, 0, 7}}}},
         {"every piece tag, the others passed over by their length",
          {{101, {9, 9, 9, 9}}, {-1, {9, 9}}, {112, {}}, {kFloorTag, {0, 0}}, {103, {0, 0, 1, 7}}, {119, {0, 0, 2, 8}}},
-         0, 1, 1, {{0, 0, 1}}, {{{0, 0, 1, 7}}, {{0, 0, 2, 8}}}},
+         0,
+         1,
+         1,
+         {{0, 0, 1}},
+         {{{0, 0, 1, 7}}, {{0, 0, 2, 8}}}},
         {"negative columns", {{kFloorTag, {0, -5}}, {kFloorTag, {0, -3}}}, 0, 3, 1, {{0, 0, 1}, {2, 0, 1}}, {}},
         {"a short piece at the end", {{kFloorTag, {0, 0}}, {kObjectTag, {5}}}, 0, 1, 1, {{0, 0, 1}}, {}},
         {"a short piece keeps the next record", {{kObjectTag, {0, 0}}, {kFloorTag, {1, 2}}}, 0, 1, 1, {{0, 0, 1}}, {}},
-        {"a record past the end ends the reading", {{kFloorTag, {0, 0}}, {kFloorTag, {4, 4}}, {kFloorTag, {5, 5}}}, 14,
-         1, 1, {{0, 0, 1}}, {}},
+        {"a record past the end ends the reading",
+         {{kFloorTag, {0, 0}}, {kFloorTag, {4, 4}}, {kFloorTag, {5, 5}}},
+         14,
+         1,
+         1,
+         {{0, 0, 1}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,8 +231,8 @@ TEST_F(HUTIOTest, AHutIsBuiltFromItsPiecesPlacedByThePlayer)
 {
     // A bench, a chair (one tile), a piece of no type and one whose type
     // the database lacks on a 4 x 3 footprint.
-    ASSERT_TRUE(Read(Rect(4, 3,
-                          {{0, 0, 0, kBenchGUID}, {1, 1, 0, 0}, {2, 1, 0, kUnknownGUID}, {3, 2, 0, kChairGUID}})));
+    ASSERT_TRUE(
+        Read(Rect(4, 3, {{0, 0, 0, kBenchGUID}, {1, 1, 0, 0}, {2, 1, 0, kUnknownGUID}, {3, 2, 0, kChairGUID}})));
     const int32_t objects = GetObjectModule()->GetNumObjects();
     RoomManager::CreateInstance();
     SetRoomEverywhere(kSplitTileRoomID);
@@ -293,7 +311,8 @@ TEST_F(HUTIOTest, TheFootprintFollowsToEveryInBoundsSpotColouredTileByTile)
         const bool bad = tile->GetXOff() == 1 && tile->GetYOff() == 1;
         const IVokInstance* const drawable = tile->GetIVokInstance();
         ASSERT_NE(drawable, nullptr);
-        const uint32_t shown = drawable->GetCursFlags() & (IVokInstance::kPlacementValid | IVokInstance::kPlacementError);
+        const uint32_t shown =
+            drawable->GetCursFlags() & (IVokInstance::kPlacementValid | IVokInstance::kPlacementError);
         EXPECT_EQ(shown, bad ? IVokInstance::kPlacementError : IVokInstance::kPlacementValid)
             << tile->GetXOff() << "," << tile->GetYOff();
     }

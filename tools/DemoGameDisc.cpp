@@ -21,6 +21,7 @@
 #include "tools/TileSetsWriter.h"
 #include "tools/TreeSetWriter.h"
 #include "tools/DemoWeather.h"
+#include "tools/HutRecipeWriter.h"
 #include "tools/WorldDataWriter.h"
 
 #include <algorithm>
@@ -238,6 +239,7 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddGameDiscDatabase(entries); !s.Ok()) return s;
     if (WriteStatus s = AddGameDiscWorldImages(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWeatherEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoHutRecipes(entries); !s.Ok()) return s;
     return AddGameDiscDatasets(entries);
 }
 

@@ -6,8 +6,8 @@
 // "ECntrMdlLkupTable" in the same image, and its behaviour-tree sets; the
 // world image 0xCD23D3F3 ("LevelLightingSequence" "Default" and "WorldData",
 // one level per lot) and the tile data 0x19A16F2D ("WallSet", "FloorSet",
-// "FenceSet"); the datasets the flow waits on, each holding a picture of its
-// own; and the plain pictures it draws (white, black, the objects' white,
+// "FenceSet"); the three hut recipes of tools/HutRecipeWriter.h; the
+// datasets the flow waits on, each holding a picture of its own; and the plain pictures it draws (white, black, the objects' white,
 // the loading screen's feet). A resource the list already holds under the
 // same kind and id belongs to the writer that put it there and is left as it
 // is: the boot screens' interface images 0x37A8CFB9 and 0xA173A1EE and their

@@ -33,7 +33,7 @@
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/statemachine/LoadingScreen.h"
-#include "tests/common/engine/resource/ResourceWorld.h"
+#include "tests/tools/DemoGameDiscWorld.h"
 #include "tests/platform/nand/NandFolder.h"
 #include "tools/DemoDisc.h"
 #include "tools/DemoBuildToolModels.h"
@@ -66,68 +66,7 @@ std::vector<uint8_t> ReadGameDiscFile(const std::filesystem::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The whole demo disc as voks-demodisc writes it, mounted, with the resource
-// loader and the managers the game flow reads through.
-class DemoGameDiscTest : public ResourceWorld {
-protected:
-    void SetUp() override
-    {
-        ResourceWorld::SetUp();
-        m_previousCard = _pMemoryCard;
-        EGlobal::ResetForTest();
-        GameData::ResetForTest();
-        const WriteStatus status = WriteDemoDisc(m_disc.Root());
-        // The default neighbourhood was built on a simulator of its own.
-        Globs::ResetForTest();
-        NghResFile::ResetStaticsForTest();
-        ASSERT_TRUE(status.Ok()) << status.Message();
-    }
-    void TearDown() override
-    {
-        if (m_bWorld) Globs::Shutdown();
-        Globs::ResetForTest();
-        NghResFile::ResetStaticsForTest();
-        GetULMGlobals()->Reset();
-        EGlobal::ResetForTest();
-        GameData::ResetForTest();
-        EVoksApp::ResetStartForTest();
-        SetDbgTraceCapture(nullptr, nullptr);
-        _pMemoryCard = m_previousCard;
-        if (m_bManagers) {
-            _datasetman.Shutdown();
-            _quickdataman.Shutdown();
-            _orveltreesetman.Shutdown();
-            _shaderman.Shutdown();
-        }
-        ResourceWorld::TearDown();
-    }
-
-    void Start()
-    {
-        ASSERT_NO_FATAL_FAILURE(MountDisc());
-        StartLoader();
-        _shaderman.Init("shaders");
-        _quickdataman.Init("quickdatas");
-        _orveltreesetman.Init("orveltreesets");
-        _datasetman.Init("datasets");
-        m_bManagers = true;
-    }
-    // The simulator over the disc's database, as the game starts it, and the
-    // console's save storage over a scratch folder.
-    void StartWorld()
-    {
-        _pMemoryCard = &m_card;
-        Globs::Startup();
-        m_bWorld = true;
-        SetNghResFile(new NghResFile);
-    }
-
-    NandFolder m_nand;
-    EWiiMemoryCard m_card;
-    EMemoryCard* m_previousCard = nullptr;
-    bool m_bManagers = false;
-    bool m_bWorld = false;
-};
+class DemoGameDiscTest : public DemoGameDiscWorld {};
 
 // Lot 1's level: a sky dome drawn as sky, the 48 x 48 ground, the hut's
 // roof around the control person's start tile, every tile buildable,

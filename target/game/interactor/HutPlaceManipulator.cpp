@@ -6,6 +6,7 @@
 #include "target/game/interactor/InteractorUtils.h"
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/object/cFixedWorld.h"
+#include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/CURTarget.h"
@@ -30,9 +31,12 @@ int32_t MarkerDirection(const cXObject* object) { return object->GetData(kObjDat
 // The whole tile the marker stands on, at ground level.
 CTilePt MarkerTile(const cXObject* object) { return CTilePt(object->GetLocation(), 1); }
 
-void LiftMarker(cXObject* object)
+// The marker and the grid under it, so that neither stands in the way of
+// the footprint's test.
+void LiftMarker(PlacementObject& hand)
 {
-    if (object->IsInWorld()) object->Pickup();
+    if (cXObject* const marker = hand.GetObjectInHand(); marker && marker->IsInWorld()) marker->Pickup();
+    if (cXMTObject* const grid = hand.GetGridObject(); grid && grid->IsInWorld()) grid->Pickup();
 }
 
 }  // namespace
@@ -111,7 +115,7 @@ void HutPlaceManipulator::FollowMarkerWithFootprint()
     if (origin == m_params.m_cTilePtLastPlace && direction == lastPlacementDir) return;
 
     lastPlacementDir = int16_t(direction);
-    LiftMarker(marker);
+    LiftMarker(m_PlacementObject);
     if (hutio->IsHutPlacementObjectInBounds(recipe, origin, direction)) {
         hutio->SetObjectInHand(marker);
         hutio->PlaceHutPlacementObject(recipe, origin, direction);
@@ -208,7 +212,7 @@ void HutPlaceManipulator::TryPlacingCurrentObject()
     if (!marker) return;
     const IVokInstance* const drawable = GetObjectInstance(marker);
     const EVec2 arrow = CalculateArrowPos(drawable ? drawable->GetObCenter() : m_pos);
-    LiftMarker(marker);
+    LiftMarker(m_PlacementObject);
     const CTilePt origin = m_params.m_cTilePtLastPlace;
     const int32_t direction = MarkerDirection(marker);
     HUTIO* const hutio = m_params.m_pHutio;

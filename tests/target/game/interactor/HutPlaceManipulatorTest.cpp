@@ -1,6 +1,6 @@
 // The hut tool on a built 48 x 48 lot with commands given directly: a chair
-// as the marker, two hut plans whose placement types are 4 x 2 and 5 x 3
-// tile groups. The footprint centred under the marker (an even width too),
+// as the marker, two hut recipes with 4 x 2 and 5 x 3 footprints, the first
+// of two benches. The footprint centred under the marker (an even width too),
 // turned with it, walked inwards from the lot's edge to the outermost fit;
 // a build refused on unbuildable ground, made once, not again; the cancel,
 // the exit and a second start clearing what the first left.
@@ -12,8 +12,8 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/HUTIO.h"
 #include "target/game/ui/targets/HutRecipe.h"
-#include "target/game/ui/targets/KFTTarget.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
+#include "tests/target/game/ui/targets/HutRecipeShelf.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,6 @@ using InteractorModule::HutPlaceManipulator;
 using InteractorModule::Interactor;
 using IIM = InteractorModule::InteractorInputManager;
 
-constexpr int32_t kHut4GUID = 0x6B40;
-constexpr int32_t kHut5GUID = 0x6B50;
 constexpr int32_t kRecipe4 = 0x4B04;
 constexpr int32_t kRecipe5 = 0x4B05;
 
@@ -52,30 +50,17 @@ class HutPlaceManipulatorTest : public ObjectToolWorld {
 protected:
     void SetUp() override
     {
-        using DL = ObjDefinitionLayout;
-        int16_t resID = 170;
-        // A master row, then one part a tile; the part at (0, 0) leads.
-        auto group = [&](int32_t guid, int16_t master, int32_t w, int32_t h) {
-            ObjDefinitionRecord row = TypeRow(resID++, guid);
-            row.Set<DL::masterID>(master);
-            row.Set<DL::subIndex>(-1);
-            m_extraTypes.push_back(row);
-            for (int32_t x = 0; x < w; ++x)
-                for (int32_t y = 0; y < h; ++y) {
-                    ObjDefinitionRecord part = TypeRow(resID, guid + resID);
-                    ++resID;
-                    part.Set<DL::masterID>(master);
-                    part.Set<DL::subIndex>(int16_t((x << 8) | y));
-                    if (x == 0 && y == 0) part.Set<DL::leadObject>(1);
-                    m_extraTypes.push_back(part);
-                }
-        };
-        group(kHut4GUID, 20, 4, 2);
-        group(kHut5GUID, 21, 5, 3);
         ObjectToolWorld::SetUp();
-        for (HutData& plan : KFTTarget::HutDataTable) plan = HutData();
-        KFTTarget::HutDataTable[3] = {40, kRecipe4, kHut4GUID, 0, 0, 0};
-        KFTTarget::HutDataTable[4] = {50, kRecipe5, kHut5GUID, 0, 0, 0};
+        m_shelf = std::make_unique<HutRecipeShelf>();
+        auto rect = [](int32_t w, int32_t h, std::vector<HutRecipePiece> pieces) {
+            HutRecipeFields recipe;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) recipe.footprint.push_back({x, y});
+            recipe.pieces = std::move(pieces);
+            return recipe;
+        };
+        m_shelf->Put(kRecipe4, rect(4, 2, {{0, 0, 0, kBenchGUID}, {2, 1, 0, kBenchGUID}}));
+        m_shelf->Put(kRecipe5, rect(5, 3, {}));
         InteractorModule::ObjectManipulator::ResetStaticsForTest();
         InteractorModule::HutPlaceManipulator::ResetStaticsForTest();
         UIAUDIO::Instance()->ResetForTest();
@@ -88,7 +73,7 @@ protected:
     {
         InteractorModule::InteractorManager::ResetForTest();
         m_hut.reset();
-        for (HutData& plan : KFTTarget::HutDataTable) plan = HutData();
+        m_shelf.reset();
         ObjectToolWorld::TearDown();
     }
 
@@ -122,17 +107,11 @@ protected:
     HUTIO* Reader() const { return m_hut->GetParams().m_pHutio; }
     const CTilePt& Origin() const { return m_hut->GetParams().m_cTilePtLastPlace; }
     static CTilePt WholeTile(const cXObject* object) { return CTilePt(object->GetLocation(), 0); }
-    static int32_t CountOfType(int32_t guid)
-    {
-        const ObjectModule* const module = GetObjectModule();
-        int32_t count = 0;
-        for (int32_t i = 0; i < module->GetNumObjects(); ++i) {
-            const cXObject* const object = module->GetObject(i);
-            if (object && object->GetGUID() == guid) ++count;
-        }
-        return count;
-    }
 
+    // The bench's lead parts on the lot.
+    static int32_t BenchesStanding() { return CountOfType(kBenchLeadGUID, true); }
+
+    std::unique_ptr<HutRecipeShelf> m_shelf;
     std::unique_ptr<TestHutTool> m_hut;
 };
 
@@ -204,20 +183,19 @@ TEST_F(HutPlaceManipulatorTest, ABuildIsRefusedOnUnbuildableGroundMadeOnceAndNot
     GetFixedWorld()->SetFlags(CTilePt(21, 20, 1), 0);
     Press(IIM::EICMD_ACCEPT_1);
     EXPECT_TRUE(m_hut->GetPlacementObject().ObjectIsInHand());
-    EXPECT_TRUE(Reader()->GetBuiltHuts().empty());
+    EXPECT_EQ(BenchesStanding(), 0);
     EXPECT_TRUE(g_heard.empty());
 
     GetFixedWorld()->SetFlags(CTilePt(21, 20, 1), kBuildable);
     Press(IIM::EICMD_ACCEPT_1);
-    ASSERT_EQ(Reader()->GetBuiltHuts().size(), 1u);
-    EXPECT_EQ(Reader()->GetBuiltHuts()[0].planId, 40);
-    EXPECT_EQ(Reader()->GetBuiltHuts()[0].origin, CTilePt(18, 19, 0));
-    for (int32_t x = 17; x <= 22; ++x)
-        for (int32_t y = 18; y <= 21; ++y) {
-            const bool under = x >= 18 && x <= 21 && y >= 19 && y <= 20;
-            EXPECT_EQ(GetFixedWorld()->GetFloor(CTilePt(x, y, 1)), under ? HUTIO::kHutFloorPattern : 0)
-                << x << "," << y;
-        }
+    // The recipe's benches at its tiles (0, 0) and (2, 1) from the origin.
+    EXPECT_EQ(BenchesStanding(), 2);
+    for (const CTilePt at : {CTilePt(18, 19, 1), CTilePt(20, 20, 1)}) {
+        const cXObject* const bench = GetObjectModule()->GetObjectFromID(GetObjectModule()->GetTileObjectID(at));
+        ASSERT_NE(bench, nullptr) << at.GetX() << "," << at.GetY();
+        EXPECT_EQ(bench->GetGUID(), kBenchLeadGUID);
+        EXPECT_TRUE(bench->GetWasPlacedByPlayer());
+    }
     ASSERT_EQ(g_heard.size(), 1u);
     EXPECT_EQ(g_heard[0].state, Interactor::CNS_OPERATION_STATE_SUCCESS);
     EXPECT_EQ(g_heard[0].guid, kChairGUID);
@@ -229,7 +207,7 @@ TEST_F(HutPlaceManipulatorTest, ABuildIsRefusedOnUnbuildableGroundMadeOnceAndNot
 
     Press(IIM::EICMD_ACCEPT_1);
     m_hut->Update(_dt);
-    EXPECT_EQ(Reader()->GetBuiltHuts().size(), 1u);
+    EXPECT_EQ(BenchesStanding(), 2);
     EXPECT_EQ(g_heard.size(), 1u);
 }
 
@@ -259,7 +237,7 @@ TEST_F(HutPlaceManipulatorTest, CancelExitAndASecondStartLeaveNoPreviewBehind)
     EXPECT_EQ(Reader()->GetPlacementObject(), nullptr);
     EXPECT_EQ(Recipe(), nullptr);
     EXPECT_FALSE(m_hut->GetPlacementObject().ObjectIsInHand());
-    EXPECT_TRUE(Reader()->GetBuiltHuts().empty());
+    EXPECT_EQ(BenchesStanding(), 0);
 
     Press(IIM::EICMD_CANCEL);
     Press(IIM::EICMD_EXIT_TOOL);

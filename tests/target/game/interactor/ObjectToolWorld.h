@@ -138,6 +138,17 @@ protected:
         p.CenterOnTile();
         return p;
     }
+    // The objects of the type the module holds, in the world or not.
+    static int32_t CountOfType(int32_t guid, bool inWorldOnly = false)
+    {
+        const ObjectModule* const module = GetObjectModule();
+        int32_t count = 0;
+        for (int32_t i = 0; i < module->GetNumObjects(); ++i) {
+            const cXObject* const object = module->GetObject(i);
+            if (object && object->GetGUID() == guid && (!inWorldOnly || object->IsInWorld())) ++count;
+        }
+        return count;
+    }
     static std::vector<cXMTObject*> Parts(cXObject* object)
     {
         std::vector<cXMTObject*> parts;

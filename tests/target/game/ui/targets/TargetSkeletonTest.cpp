@@ -159,6 +159,7 @@ TEST_F(TargetSkeletonTest, AnswersAreRuntimeTextCutToTheirBlocks)
     // A block the runtime's heap cannot give answers null, never a crash.
     EXPECT_EQ(TargetAnswerNumber(1, 0xFFFFFFF0u), nullptr);
     EXPECT_EQ(TargetLocalizableAnswer(u"x", 0xFFFFFFF0u), nullptr);
+    EXPECT_EQ(TargetLocalizableFinish(TargetLocalizableScratch(), 1), nullptr) << "no room for a terminator";
 
     m_target.emplace();
     // What the token stands for depends on the texts set so far; the answer

@@ -101,6 +101,15 @@ public:
 
     static int32_t CountLive() { return s_Live; }
 
+    // Binds the functors and names the target: the first construction
+    // step, taken by TargetBegin or by a target whose update comes later.
+    template <class Target>
+    void BindTarget(Target& self, const char* className)
+    {
+        BindUIObjectFunctors(self);
+        m_className = className;
+    }
+
 protected:
     bool m_initialized = false;
     GetVariableCommandTable* m_pGVCTable = nullptr;

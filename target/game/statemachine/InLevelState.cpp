@@ -21,6 +21,7 @@
 #include "target/game/ui/targets/COLTarget.h"
 #include "target/game/ui/targets/GOLTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/targets/HudHelpers.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/INGTarget.h"
 #include "target/game/ui/targets/KBXTarget.h"

@@ -28,8 +28,7 @@ void CURTarget::Shutdown()
 
 CURTarget::CURTarget()
 {
-    BindUIObjectFunctors(*this);
-    m_className = "CURTarget";
+    BindTarget(*this, "CURTarget");
 }
 
 CURTarget::~CURTarget() { UIObjectBaseClean(); }

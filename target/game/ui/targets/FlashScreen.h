@@ -1,7 +1,8 @@
 // FlashScreen: what the in-level screens' least stand-ins share. A screen
 // shows a movie; before it can be shown again, the movie of its last showing
 // must have unloaded, which FlashScreenReady tells. The stand-ins are ready
-// unless a test holds one back.
+// unless a test holds one back. A real screen asks the screen manager
+// instead, through FlashScreenReady(id) of TargetAnswers.h.
 #pragma once
 
 template <class Screen>

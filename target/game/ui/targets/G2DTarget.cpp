@@ -21,6 +21,7 @@
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -31,7 +32,6 @@ namespace {
 
 constexpr const char* kClassName = "G2DTarget";
 constexpr const char* kDisableAnalogNavigation = "DisableAnalogNavigation";
-constexpr uint32_t kNumberAnswerSize = 128;
 constexpr int32_t kTextUnits = G2DTarget::kTextScratchUnits;
 constexpr float kCentreX = 320.0f;
 constexpr float kCentreY = 224.0f;
@@ -101,32 +101,7 @@ void CopyCut(const BString2& text, char16_t* units)
     units[n] = 0;
 }
 
-char16_t* RuntimeCopy(const char16_t* units)
-{
-    uint32_t n = 0;
-    while (units[n]) ++n;
-    auto* const answer = static_cast<char16_t*>(VoksKelMalloc((n + 1) * uint32_t(sizeof(char16_t))));
-    if (answer) std::memcpy(answer, units, (n + 1) * sizeof(char16_t));
-    return answer;
-}
-
 }  // namespace
-
-char16_t* G2DTextAnswer(const BString2& text)
-{
-    auto* const scratch = static_cast<char16_t*>(VoksKelMalloc(kTextUnits * uint32_t(sizeof(char16_t))));
-    if (!scratch) return nullptr;
-    CopyCut(text, scratch);
-    UIQDTarget::UIQDSubstitutionStrings(scratch, kTextUnits);
-    char16_t* const answer = RuntimeCopy(scratch);
-    VoksKelFreeFunc(scratch);
-    return answer;
-}
-
-char16_t* G2DEmptyTextAnswer()
-{
-    return RuntimeCopy(u"");
-}
 
 EVec2 G2DMeasureText(const BString2& text, float size, const EVec2& origin, const EVec2& box)
 {
@@ -152,13 +127,10 @@ void G2DDummyPrintf(const char* format, ...)
 
 G2DTarget::G2DTarget()
 {
-    BindUIObjectFunctors(*this);
-    m_className = kClassName;
+    BindTarget(*this, kClassName);
     UIObjectBaseInit();
     m_CursorTracker.SetEdgeFuzziness(8);
-    for (const char* name : kGetNames) InstallGetVariableCommand(name);
-    for (const char* name : kSetNames) InstallSetVariableCommand(name);
-    for (const char* name : kTextNames) InstallGetLocalizableCommand(name);
+    TargetInstallNames(*this, {kGetNames, kSetNames, kTextNames});
     Install2DObject("G2D_icon", kBlankShaderID, 0);
     Install2DObject("G2D_icon_background", kBlankShaderID, 0);
     m_body1 = u"Default Text";
@@ -175,7 +147,7 @@ G2DTarget::~G2DTarget()
     DropWaiting();
     if (m_G2DLoaded) {
         PopKelButtonFilters();
-        if (UIScreenManager* const screens = Screens()) screens->UnloadUIScreen(UIScreenID_G2D);
+        TargetUnloadScreen(UIScreenID_G2D);
         GetGameData()->m_VokSwitcherLockout = false;
     }
     UIObjectBaseClean();
@@ -245,12 +217,9 @@ void G2DTarget::SpawnDialog(const UIDialogRequest* request)
     InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
     SetShaders(request);
     CalculateBackgroundSize();
-    if (UIScreenManager* const screens = Screens()) screens->LoadUIScreen(UIScreenID_G2D);
+    TargetLoadScreen(UIScreenID_G2D);
     GetGameData()->m_VokSwitcherLockout = true;
-    if (!Cheats().m_StopReadingDPD) {
-        TakeCursor("G2DTarget::SpawnDialog");
-        CURTarget::Instance()->SetCursorState(kCursorState_Arrow);
-    }
+    TargetTakeCursor(m_CURRefID, "G2DTarget::SpawnDialog");
     PlaySound(kOpenSound);
     m_G2DSpawned = true;
     m_dialogState = eG2DState_ShowTweenStart;
@@ -685,9 +654,9 @@ void G2DTarget::OnHidden()
     m_tweenActive = false;
     if (m_dialogState != eG2DState_HideTweening) return;
     m_dialogState = eG2DState_UnloadingUI;
-    if (UIScreenManager* const screens = Screens()) screens->UnloadUIScreen(UIScreenID_G2D);
+    TargetUnloadScreen(UIScreenID_G2D);
     GetGameData()->m_VokSwitcherLockout = false;
-    if (!Cheats().m_StopReadingDPD) ReleaseCursor("G2DTarget::UnloadUI");
+    TargetDropCursor(m_CURRefID, "G2DTarget::UnloadUI");
 }
 
 void G2DTarget::OnAccept()
@@ -718,27 +687,14 @@ void G2DTarget::MoveHighlight(int32_t step)
 
 char* G2DTarget::GetVariable(const char* name)
 {
-    auto* const answer = static_cast<char*>(VoksKelMalloc(kNumberAnswerSize));
-    if (!answer) return nullptr;
-    answer[0] = 0;
-    auto number = [answer](int32_t value) { Snprintf(answer, int(kNumberAnswerSize), "%d", value); };
-    if (varcmp(name, "G2D_exists")) {
-        m_G2DLoaded = true;
-        Snprintf(answer, int(kNumberAnswerSize), "loaded");
-    } else if (varcmp(name, "G2D_swf_Type")) {
-        number(2);
-    } else if (varcmp(name, "G2D_swf_boxWidth")) {
-        number(360);
-    } else if (varcmp(name, "G2D_swf_boxHeight1")) {
-        number(int32_t(m_boxHeight + 40));
-    } else if (varcmp(name, "G2D_swf_boxHeight2")) {
-        number(ToInt(m_vTitleBox.y));
-    } else if (varcmp(name, "G2D_swf_boxHeight3")) {
-        number(m_bodyHeight);
-    } else {
-        G2DDummyPrintf("G2DTarget::GetVariable - {%s} not found\n", name ? name : "");
-    }
-    return answer;
+    if (varcmp(name, "G2D_exists")) return TargetAnswerExists(m_G2DLoaded);
+    if (varcmp(name, "G2D_swf_Type")) return TargetAnswerNumber(2);
+    if (varcmp(name, "G2D_swf_boxWidth")) return TargetAnswerNumber(360);
+    if (varcmp(name, "G2D_swf_boxHeight1")) return TargetAnswerNumber(int32_t(m_boxHeight + 40));
+    if (varcmp(name, "G2D_swf_boxHeight2")) return TargetAnswerNumber(ToInt(m_vTitleBox.y));
+    if (varcmp(name, "G2D_swf_boxHeight3")) return TargetAnswerNumber(m_bodyHeight);
+    G2DDummyPrintf("G2DTarget::GetVariable - {%s} not found\n", name ? name : "");
+    return TargetAnswerText("");
 }
 
 char16_t* G2DTarget::GetLocalizable(const char* name)
@@ -757,9 +713,9 @@ char16_t* G2DTarget::GetLocalizable(const char* name)
     }
     if (!text) {
         G2DDummyPrintf("G2DTarget::GetLocalizable - {%s} not found\n", name ? name : "");
-        return G2DEmptyTextAnswer();
+        return TargetLocalizableAnswer(u"");
     }
-    return G2DTextAnswer(*text);
+    return TargetLocalizableAnswer(*text);
 }
 
 void G2DTarget::Update()
@@ -841,7 +797,7 @@ void G2DTarget::ReadPointer()
     UIScreenManager* const screens = Screens();
     if (!screens || !screens->ScreenHasFocus(UIScreenID_G2D)) return;
     if (!_gpKelViewer || !_gpKelViewer->GetPlayersController()) return;
-    if (!Cheats().m_StopReadingDPD && ReadControllerCursorPosition(_pCtrlMan)) {
+    if (!TargetCursorStopped() && ReadControllerCursorPosition(_pCtrlMan)) {
         m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
     }
     uint32_t selection = uint32_t(m_selection);

@@ -42,11 +42,6 @@ inline constexpr int32_t g_g2dDialogTimeout = 60000;
 // otherwise.
 void G2DDummyPrintf(const char* format, ...);
 
-// A text answer as every dialog screen gives it: through the scratch
-// buffer, cut to fit, tokens substituted, then an exactly sized copy on the
-// movie's heap (null when that heap is full).
-char16_t* G2DTextAnswer(const BString2& text);
-char16_t* G2DEmptyTextAnswer();
 // The print width and height of text laid out at size in box from origin.
 EVec2 G2DMeasureText(const BString2& text, float size, const EVec2& origin, const EVec2& box);
 

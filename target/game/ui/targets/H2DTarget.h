@@ -180,12 +180,4 @@ public:
     std::vector<TutorialRequest> m_TutorialRequests;
     // A fire the display asked for, started once the display is back.
     bool m_StartFire = false;
-    static inline int32_t s_StartFires = 0;
 };
-
-// Starts a fire at a random burnable object of the lot: the stand-in counts
-// the fires asked for.
-inline void StartFire()
-{
-    ++H2DTarget::s_StartFires;
-}

@@ -1,11 +1,11 @@
 #include "target/game/ui/targets/ITBTarget.h"
 
-#include "common/base/stdio/Sprintf.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 namespace {
 
@@ -16,31 +16,25 @@ constexpr float kITBReadTimeFloor = -60.0f;
 constexpr const char* kITBSetNames[] = {"ITB_hide_callback", "ITB_show_bubble_callback",
                                         "ITB_show_big_bubble_callback", "ITB_show_text_callback",
                                         "ITB_finish_text_callback"};
+constexpr const char* kITBGetNames[] = {"ITB_exists"};
+constexpr const char* kITBTextNames[] = {"ITB_text"};
 
 }  // namespace
 
 ITBTarget::ITBTarget() : m_text(new BString2(u"text"))
 {
-    BindUIObjectFunctors(*this);
-    m_className = kITBClassName;
-    UIObjectBaseInit();
-    InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
-    InstallGetVariableCommand("ITB_exists");
-    for (const char* name : kITBSetNames) InstallSetVariableCommand(name);
-    InstallGetLocalizableCommand("ITB_text");
+    TargetBegin(*this, kITBClassName, {kITBGetNames, kITBSetNames, kITBTextNames});
     Install2DObject("ITB_text_shdr", 0x63985181u, 0);
     Install2DObject("ITB_bubble_shdr", 0x16E15214u, 0);
     Install2DObject("ITB_bubble_shdr2", 0x16E15214u, 0);
     Install2DObject("ITB_message_shdr", 0x16E15214u, 0);
-    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager)
-        screens->LoadUIScreen(UIScreenID_IntroThoughtBalloon);
+    TargetLoadScreen(UIScreenID_IntroThoughtBalloon);
 }
 
 ITBTarget::~ITBTarget()
 {
     delete m_text;
-    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager)
-        screens->UnloadUIScreen(UIScreenID_IntroThoughtBalloon);
+    TargetUnloadScreen(UIScreenID_IntroThoughtBalloon);
     UIObjectBaseClean();
 }
 
@@ -171,18 +165,11 @@ void ITBTarget::SetVariable(const char* name, const char*)
 
 char* ITBTarget::GetVariable(const char* name)
 {
-    auto* const answer = static_cast<char*>(VoksKelMalloc(kITBNumberAnswerSize));
-    if (!answer) return nullptr;
-    answer[0] = 0;
-    if (varcmp(name, "ITB_exists")) {
-        m_ITBLoaded = true;
-        Snprintf(answer, int(kITBNumberAnswerSize), "loaded");
-    }
-    return answer;
+    if (varcmp(name, "ITB_exists")) return TargetAnswerExists(m_ITBLoaded, kITBNumberAnswerSize);
+    return TargetAnswerText("", kITBNumberAnswerSize);
 }
 
 char16_t* ITBTarget::GetLocalizable(const char* name)
 {
-    if (varcmp(name, "ITB_text")) return G2DTextAnswer(*m_text);
-    return G2DEmptyTextAnswer();
+    return TargetLocalizableAnswer(varcmp(name, "ITB_text") ? m_text->c_str() : u"");
 }

@@ -1,7 +1,6 @@
 #include "target/game/ui/targets/MDITarget.h"
 
 #include "common/base/core/Numeric.h"
-#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
@@ -10,6 +9,7 @@
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
 
@@ -24,6 +24,8 @@ constexpr int32_t kMDIDebugDisplayMS = 500;
 
 constexpr const char* kMDIGetNames[] = {"MDI_exists",         "MDI_swf_Type",       "MDI_swf_boxWidth",
                                         "MDI_swf_boxHeight1", "MDI_swf_boxHeight2", "MDI_swf_boxHeight3"};
+constexpr const char* kMDISetNames[] = {"MDI_show_callback", "MDI_hide_callback"};
+constexpr const char* kMDITextNames[] = {"MDI_title", "MDI_body"};
 
 int32_t MDIToInt(float v)
 {
@@ -60,26 +62,16 @@ MDITarget::ModelessDialog::~ModelessDialog()
 
 MDITarget::MDITarget()
 {
-    BindUIObjectFunctors(*this);
-    m_className = kMDIClassName;
-    UIObjectBaseInit();
-    InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
-    for (const char* name : kMDIGetNames) InstallGetVariableCommand(name);
-    InstallSetVariableCommand("MDI_show_callback");
-    InstallSetVariableCommand("MDI_hide_callback");
-    InstallGetLocalizableCommand("MDI_title");
-    InstallGetLocalizableCommand("MDI_body");
+    TargetBegin(*this, kMDIClassName, {kMDIGetNames, kMDISetNames, kMDITextNames});
     Install2DObject("MDI_icon_shdr", kBlankShaderID, 0);
     Install2DObject("MDI_icon_bg_shdr", kBlankShaderID, 0);
-    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager)
-        screens->LoadUIScreen(UIScreenID_ModelessDialog);
+    TargetLoadScreen(UIScreenID_ModelessDialog);
 }
 
 MDITarget::~MDITarget()
 {
     DeleteAllModelessDialogs();
-    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager)
-        screens->UnloadUIScreen(UIScreenID_ModelessDialog);
+    TargetUnloadScreen(UIScreenID_ModelessDialog);
     UIObjectBaseClean();
 }
 
@@ -226,31 +218,21 @@ void MDITarget::SetVariable(const char* name, const char*)
 
 char* MDITarget::GetVariable(const char* name)
 {
-    auto* const answer = static_cast<char*>(VoksKelMalloc(kMDINumberAnswerSize));
-    if (!answer) return nullptr;
-    answer[0] = 0;
-    auto number = [answer](int32_t value) { Snprintf(answer, int(kMDINumberAnswerSize), "%i", value); };
-    if (varcmp(name, "MDI_exists")) {
-        m_MDILoaded = true;
-        Snprintf(answer, int(kMDINumberAnswerSize), "loaded");
-    } else if (varcmp(name, "MDI_swf_Type")) {
-        number(1);
-    } else if (varcmp(name, "MDI_swf_boxWidth")) {
-        number(398);
-    } else if (varcmp(name, "MDI_swf_boxHeight1")) {
-        number(int32_t(m_boxHeight));
-    } else if (varcmp(name, "MDI_swf_boxHeight2") || varcmp(name, "MDI_swf_boxHeight3")) {
-        number(0);
-    }
-    return answer;
+    if (varcmp(name, "MDI_exists")) return TargetAnswerExists(m_MDILoaded, kMDINumberAnswerSize);
+    if (varcmp(name, "MDI_swf_Type")) return TargetAnswerNumber(1, kMDINumberAnswerSize);
+    if (varcmp(name, "MDI_swf_boxWidth")) return TargetAnswerNumber(398, kMDINumberAnswerSize);
+    if (varcmp(name, "MDI_swf_boxHeight1")) return TargetAnswerNumber(int32_t(m_boxHeight), kMDINumberAnswerSize);
+    if (varcmp(name, "MDI_swf_boxHeight2") || varcmp(name, "MDI_swf_boxHeight3"))
+        return TargetAnswerNumber(0, kMDINumberAnswerSize);
+    return TargetAnswerText("", kMDINumberAnswerSize);
 }
 
 char16_t* MDITarget::GetLocalizable(const char* name)
 {
-    if (!m_pHead) return G2DEmptyTextAnswer();
-    if (varcmp(name, "MDI_body")) return G2DTextAnswer(m_pHead->m_text);
-    if (varcmp(name, "MDI_title")) return G2DTextAnswer(m_pHead->m_title);
-    return G2DEmptyTextAnswer();
+    if (!m_pHead) return TargetLocalizableAnswer(u"");
+    if (varcmp(name, "MDI_body")) return TargetLocalizableAnswer(m_pHead->m_text);
+    if (varcmp(name, "MDI_title")) return TargetLocalizableAnswer(m_pHead->m_title);
+    return TargetLocalizableAnswer(u"");
 }
 
 void MDITarget::StartTweens()

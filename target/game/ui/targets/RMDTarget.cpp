@@ -1,13 +1,13 @@
 #include "target/game/ui/targets/RMDTarget.h"
 
 #include "common/base/core/Numeric.h"
-#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 #include "target/game/ui/targets/H2DTarget.h"
 
 #include <algorithm>
@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kRMDClassName = "RMDTarget";
 constexpr uint32_t kRMDNumberAnswerSize = 32;
+constexpr const char* kRMDGetNames[] = {"RMD_exists"};
+constexpr const char* kRMDSetNames[] = {"RMD_SELECT_BUTTON", "hide_tween_RMD", "show_tween_RMD"};
+constexpr const char* kRMDTextNames[] = {"RMD_btn_text", "RMD_title"};
 
 struct RewardType {
     const char* titleKey;
@@ -43,11 +46,6 @@ int32_t UpToEven(int32_t v)
     return v + (v & 1);
 }
 
-UIScreenManager* RMDScreens()
-{
-    return GetULMGlobals()->m_pUIScreenManager;
-}
-
 float PrintWidth(const BString2& text, float size)
 {
     return G2DMeasureText(text, size, EVec2{0.0f, 0.0f}, EVec2{640.0f, 0.0f}).x;
@@ -60,15 +58,11 @@ float PrintWidth(const BString2& text, float size)
 RMDTarget::RMDTarget(int32_t type, int32_t goalIndex)
     : m_type(type >= 0 && type < kNumTypes ? type : 0), m_goalIndex(goalIndex)
 {
-    BindUIObjectFunctors(*this);
-    m_className = kRMDClassName;
+    BindTarget(*this, kRMDClassName);
     UIObjectBaseInit();
     m_controllerFilterID = pushKelButtonFilterALL(kRMDClassName);
     removeCmdFromKelButtonFilter(m_controllerFilterID, ECTRL_CMD_PAUSE);
-    InstallGetVariableCommand("RMD_exists");
-    for (const char* name : {"RMD_SELECT_BUTTON", "hide_tween_RMD", "show_tween_RMD"}) InstallSetVariableCommand(name);
-    InstallGetLocalizableCommand("RMD_btn_text");
-    InstallGetLocalizableCommand("RMD_title");
+    TargetInstallNames(*this, {kRMDGetNames, kRMDSetNames, kRMDTextNames});
     Install2DObject("RMD_bg", 0xAE12E3C2u, 0);
     Install2DObject("RMD_title_A1", 0x4B7B0C9Cu, 0);
     Install2DObject("RMD_btn_A1", 0x4B7B0C9Cu, 0);
@@ -84,7 +78,7 @@ RMDTarget::RMDTarget(int32_t type, int32_t goalIndex)
     H2DTarget::IncPause(false);
     m_pausedSimulator = true;
     InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
-    if (UIScreenManager* const screens = RMDScreens()) screens->LoadUIScreen(UIScreenID_RewardMomentDialog);
+    TargetLoadScreen(UIScreenID_RewardMomentDialog);
     SetupWidgets();
     StartShowTween();
     UIAUDIO::Instance()->PlaySound(reward.soundId);
@@ -95,15 +89,14 @@ RMDTarget::~RMDTarget()
     ReleaseFilterAndPause();
     if (m_RMDLoaded) {
         UnInstall3DObject("RMD_model");
-        if (UIScreenManager* const screens = RMDScreens()) screens->UnloadUIScreen(UIScreenID_RewardMomentDialog);
+        TargetUnloadScreen(UIScreenID_RewardMomentDialog);
     }
     UIObjectBaseClean();
 }
 
 void RMDTarget::ReleaseFilterAndPause()
 {
-    if (m_controllerFilterID != 0) popKelButtonFilter(m_controllerFilterID);
-    m_controllerFilterID = 0;
+    TargetPopFilter(m_controllerFilterID);
     if (m_pausedSimulator) H2DTarget::ReleasePause(false);
     m_pausedSimulator = false;
 }
@@ -197,7 +190,7 @@ void RMDTarget::UnloadDialog()
     if (!m_RMDLoaded) return;
     m_RMDLoaded = false;
     UIObjectBaseClean();
-    if (UIScreenManager* const screens = RMDScreens()) screens->UnloadUIScreen(UIScreenID_RewardMomentDialog);
+    TargetUnloadScreen(UIScreenID_RewardMomentDialog);
     if (H2DTarget* const hud = H2DTarget::GetInstance()) hud->RewardMomentDialogClosed();
 }
 
@@ -221,21 +214,15 @@ void RMDTarget::SetVariable(const char* name, const char*)
 
 char* RMDTarget::GetVariable(const char* name)
 {
-    auto* const answer = static_cast<char*>(VoksKelMalloc(kRMDNumberAnswerSize));
-    if (!answer) return nullptr;
-    answer[0] = 0;
-    if (varcmp(name, "RMD_exists")) {
-        m_RMDLoaded = true;
-        Snprintf(answer, int(kRMDNumberAnswerSize), "loaded");
-    }
-    return answer;
+    if (varcmp(name, "RMD_exists")) return TargetAnswerExists(m_RMDLoaded, kRMDNumberAnswerSize);
+    return TargetAnswerText("", kRMDNumberAnswerSize);
 }
 
 char16_t* RMDTarget::GetLocalizable(const char* name)
 {
-    if (varcmp(name, "RMD_title")) return G2DTextAnswer(m_title);
-    if (varcmp(name, "RMD_btn_text")) return G2DTextAnswer(m_buttonText);
-    return G2DEmptyTextAnswer();
+    if (varcmp(name, "RMD_title")) return TargetLocalizableAnswer(m_title);
+    if (varcmp(name, "RMD_btn_text")) return TargetLocalizableAnswer(m_buttonText);
+    return TargetLocalizableAnswer(u"");
 }
 
 void RMDTarget::Update()

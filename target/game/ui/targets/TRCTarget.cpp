@@ -3,7 +3,6 @@
 #include "common/base/core/Numeric.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
-#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
@@ -18,6 +17,7 @@
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kTRCClassName = "TRCTarget";
 constexpr const char* kTRCInputFilterName = "TRCDialogInputOnly";
-constexpr uint32_t kTRCNumberAnswerSize = 128;
 constexpr float kTRCFontSize = 12.0f;
 constexpr int32_t kTRCMaxSelections = 3;
 
@@ -73,8 +72,7 @@ BString2 TRCUIText(const char* key)
 
 TRCTarget::TRCTarget()
 {
-    BindUIObjectFunctors(*this);
-    m_className = kTRCClassName;
+    TargetBegin(*this, kTRCClassName, {kTRCGetNames, kTRCSetNames, kTRCTextNames});
     m_cbFtor = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &TRCTarget::SelectionCallback);
     m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &TRCTarget::ZeroInputCallback);
     m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &UIDialog::DialogClosedCallback);
@@ -82,11 +80,6 @@ TRCTarget::TRCTarget()
     positioning = 3;
     smallDialogFlag = 0;
     timeoutEnabled = 0;
-    UIObjectBaseInit();
-    InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
-    for (const char* name : kTRCGetNames) InstallGetVariableCommand(name);
-    for (const char* name : kTRCSetNames) InstallSetVariableCommand(name);
-    for (const char* name : kTRCTextNames) InstallGetLocalizableCommand(name);
     for (const char* name : {"TRC_icon", "TRC_icon_background", "TRC_picture", "TRC_background"})
         Install2DObject(name, kBlankShaderID, 0);
 }
@@ -133,7 +126,7 @@ void TRCTarget::SpawnDialog()
     SequenceManager::GetSingleton()->PauseSequence();
 
     CalculateBackgroundSize();
-    if (UIScreenManager* const screens = TRCScreens()) screens->LoadUIScreen(UIScreenID_TRC);
+    TargetLoadScreen(UIScreenID_TRC);
     CURTarget::Instance()->DelVisibilityRef(m_CURRefID, "TRCTarget::SpawnDialog");
     UIAUDIO::Instance()->PlaySound(kOpenSound);
     m_dialogState = eTRCState_Loading;
@@ -164,7 +157,7 @@ void TRCTarget::HideDialog()
     m_ignoreFilterId = 0;
     if (m_kelFilterId != 0) popKelButtonFilter(m_kelFilterId);
     m_kelFilterId = 0;
-    if (UIScreenManager* const screens = TRCScreens()) screens->UnloadUIScreen(UIScreenID_TRC);
+    TargetUnloadScreen(UIScreenID_TRC);
     CURTarget::Instance()->AddVisibilityRef(m_CURRefID, "TRCTarget::HideDialog");
     if (H2DTarget::GetInstance()) H2DTarget::ReleasePause(false);
     if (CAFTarget* const caf = TRCFamilyCreation()) caf->UnpauseClosingSequence();
@@ -295,34 +288,22 @@ void TRCTarget::OnAccept()
 
 char* TRCTarget::GetVariable(const char* name)
 {
-    auto* const answer = static_cast<char*>(VoksKelMalloc(kTRCNumberAnswerSize));
-    if (!answer) return nullptr;
-    answer[0] = 0;
-    auto number = [answer](int32_t value) { Snprintf(answer, int(kTRCNumberAnswerSize), "%d", value); };
-    if (varcmp(name, "TRC_exists")) {
-        m_TRCLoaded = true;
-        Snprintf(answer, int(kTRCNumberAnswerSize), "loaded");
-    } else if (varcmp(name, "TRC_swf_Type")) {
-        number(2);
-    } else if (varcmp(name, "TRC_swf_boxWidth")) {
-        number(360);
-    } else if (varcmp(name, "TRC_swf_boxHeight1")) {
-        number(int32_t(m_boxHeight + 40));
-    } else if (varcmp(name, "TRC_swf_boxHeight2")) {
-        number(m_titleHeight);
-    } else if (varcmp(name, "TRC_swf_boxHeight3")) {
-        number(m_bodyHeight);
-    }
-    return answer;
+    if (varcmp(name, "TRC_exists")) return TargetAnswerExists(m_TRCLoaded);
+    if (varcmp(name, "TRC_swf_Type")) return TargetAnswerNumber(2);
+    if (varcmp(name, "TRC_swf_boxWidth")) return TargetAnswerNumber(360);
+    if (varcmp(name, "TRC_swf_boxHeight1")) return TargetAnswerNumber(int32_t(m_boxHeight + 40));
+    if (varcmp(name, "TRC_swf_boxHeight2")) return TargetAnswerNumber(m_titleHeight);
+    if (varcmp(name, "TRC_swf_boxHeight3")) return TargetAnswerNumber(m_bodyHeight);
+    return TargetAnswerText("");
 }
 
 char16_t* TRCTarget::GetLocalizable(const char* name)
 {
-    if (varcmp(name, "TRC_title_text")) return G2DTextAnswer(title);
-    if (varcmp(name, "TRC_body_text")) return G2DTextAnswer(body);
+    if (varcmp(name, "TRC_title_text")) return TargetLocalizableAnswer(title);
+    if (varcmp(name, "TRC_body_text")) return TargetLocalizableAnswer(body);
     if (name && std::strncmp(name, kTRCSelPrefix, sizeof kTRCSelPrefix - 1) == 0) {
         const int32_t index = AtoI(name + sizeof kTRCSelPrefix - 1);
-        return G2DTextAnswer(index == 1 ? selection1 : index == 2 ? selection2 : selection0);
+        return TargetLocalizableAnswer(index == 1 ? selection1 : index == 2 ? selection2 : selection0);
     }
-    return G2DEmptyTextAnswer();
+    return TargetLocalizableAnswer(u"");
 }

@@ -72,6 +72,10 @@ char16_t* TargetLocalizableFinish(char16_t* scratch, uint32_t bytes)
 {
     if (!scratch) return nullptr;
     const uint32_t units = UnitsOf(bytes);
+    if (units == 0) {
+        VoksKelFreeFunc(scratch);
+        return nullptr;
+    }
     scratch[units - 1] = 0;
     UIQDTarget::UIQDSubstitutionStrings(scratch, int32_t(units));
     uint32_t n = 0;

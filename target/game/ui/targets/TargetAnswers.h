@@ -46,7 +46,7 @@ char* TargetAnswerExists(bool& loaded, uint32_t size = kTargetNumberAnswerSize);
 // An empty text in a scratch block of bytes bytes; null on a full heap.
 char16_t* TargetLocalizableScratch(uint32_t bytes = kTargetScratchBytes);
 // Replaces scratch's tokens (within bytes), answers an exact copy and frees
-// scratch; null scratch answers null.
+// scratch; null scratch, or bytes too few for a terminator, answers null.
 char16_t* TargetLocalizableFinish(char16_t* scratch, uint32_t bytes = kTargetScratchBytes);
 // text through the scratch path, cut to fit the scratch block.
 char16_t* TargetLocalizableAnswer(const char16_t* text, uint32_t bytes = kTargetScratchBytes);

@@ -16,8 +16,7 @@ constexpr const char* kAsyncPending = "ALP_async_pending";
 
 UIAUDIOTarget::UIAUDIOTarget()
 {
-    BindUIObjectFunctors(*this);
-    m_className = "UIAUDIOTarget";
+    BindTarget(*this, "UIAUDIOTarget");
     UIObjectBaseInit();
     InstallSetVariableCommand(kUIAudioPrefix);
     InstallGetVariableCommand(kAsyncPending);
@@ -40,6 +39,6 @@ void UIAUDIOTarget::SetVariable(const char* name, const char* value)
 char* UIAUDIOTarget::GetVariable(const char* name)
 {
     if (name && std::strcmp(name, kAsyncPending) == 0)
-        return UITargetText(GetKelAuxAsyncFlashLoadQueueEmpty() ? "0" : "1");
+        return TargetAnswerFlag(!GetKelAuxAsyncFlashLoadQueueEmpty(), kUITargetTextSize);
     return UITargetText("");
 }

@@ -32,8 +32,7 @@ float ReadAxis(const StickAxis& axis)
 
 UIAnalog::UIAnalog()
 {
-    BindUIObjectFunctors(*this);
-    m_className = "UIAnalog";
+    BindTarget(*this, "UIAnalog");
     UIObjectBaseInit();
     InstallGetVariableCommand(kExists);
     for (const StickAxis& axis : kAxes) InstallGetVariableCommand(axis.name);

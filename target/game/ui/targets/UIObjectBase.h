@@ -101,8 +101,8 @@ public:
 
     static int32_t CountLive() { return s_Live; }
 
-    // Binds the functors and names the target: the first step of the
-    // shared construction, public only so that TargetBegin can take it.
+    // Binds the functors and names the target: the first construction
+    // step, taken by TargetBegin or by a target whose update comes later.
     template <class Target>
     void BindTarget(Target& self, const char* className)
     {

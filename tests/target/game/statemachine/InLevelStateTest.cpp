@@ -119,7 +119,6 @@ protected:
         UIDB::ResetForTest();
         UIAUDIO::Instance()->ResetForTest();
         H2DTarget::ResetPauseForTest();
-        H2DTarget::s_StartFires = 0;
         MUStateMachine::ResetForTest();
         Tools()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
         GetGameData()->m_pH2DTarget = &m_h2d;

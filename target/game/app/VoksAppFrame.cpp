@@ -15,15 +15,15 @@
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/wii/EWiiControllerManager.h"
 #include "platform/os/OSPowerReset.h"
+#include "target/game/app/KelViewer.h"
 #include "target/game/camera/CameraDirector.h"
+#include "target/game/cheats/PlayerCheats.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/app/KelViewer.h"
+#include "target/game/level/ERLevel.h"
 #include "target/game/probes/LotPictureProbe.h"
 #include "target/game/probes/PeoplePictureProbe.h"
 #include "target/game/probes/SwayPictureProbe.h"
-#include "target/game/cheats/PlayerCheats.h"
-#include "target/game/level/ERLevel.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
@@ -32,9 +32,7 @@
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/ui/targets/MMUTarget.h"
-#include "target/game/ui/targets/OVLTarget.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "target/game/wii/BrummHomeButton.h"
@@ -109,9 +107,6 @@ void EVoksApp::UpdateKel()
     if (!EGlobal::IsUIUpdateEnabled() || !_gpKelViewer) return;
     _gpKelViewer->NewReadController(0, false, 0, true);
     _gpKelViewer->UpdateAll();
-    // The screens' own timers advance with the movies that show them.
-    TIRTarget::UpdateAll(_dt);
-    OVLTarget::UpdateAll(_dt);
     MMUTarget::UpdateAll();
     HUDTarget::UpdateAll();
 }

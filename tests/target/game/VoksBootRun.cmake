@@ -7,7 +7,9 @@
 # the shut-down in reverse and exit 0; it writes the trace to TRACE for the
 # comparison of two runs. Its frames, written as PNGs, show at named pixels
 # the warning's page A, the language menu's flags and names over the title
-# (the chosen name orange, the others white), the nunchuk picture and the start screen's product logo. MODE pages runs with
+# (the chosen name orange, the others white), the nunchuk picture, the start screen's product logo and the
+# loading screen's iris; the same script without -nomovies then shows the
+# maker's logo for its 3 s. MODE pages runs with
 # no input and checks that the warning's page B, shown from 5 s, is not A.
 foreach(var VOKS DEMODISC DISC PNGPIXEL MODE)
   if(NOT DEFINED ${var})
@@ -67,6 +69,15 @@ endif()
 if(NOT text MATCHES "console threads left: 0\n")
   message(FATAL_ERROR "a console thread outlived the run:\n${text}")
 endif()
+# No logo under -nomovies; the loading screen's iris loads its movie, closes
+# over the start screen before state 8 and opens over the main menu.
+if(text MATCHES "OVL: ")
+  message(FATAL_ERROR "a logo under -nomovies:\n${text}")
+endif()
+expect_lines("${text}" "(VOKS: state [89]|TIR: [A-Za-z_]+) at frame [0-9]+" "the iris took another way"
+  "TIR: TIR_exists at frame 539" "TIR: TIR_Loaded at frame 539" "TIR: TIR_TransInDone at frame 564"
+  "VOKS: state 8 at frame 565" "VOKS: state 9 at frame 569" "TIR: TIR_exists at frame 571"
+  "TIR: TIR_Loaded at frame 571" "TIR: TIR_TransOutDone at frame 596")
 
 expect_colour(51 550,360 230 200 30 "the warning's page A")
 expect_colour(51 4,4 200 30 30 "page A's frame")
@@ -79,3 +90,22 @@ expect_colour(126 600,400 40 150 230 "the title behind the language menu")
 expect_colour(226 550,360 30 140 60 "the nunchuk picture")
 expect_colour(526 428,275 230 170 40 "the start screen's product logo")
 expect_colour(526 600,450 40 150 230 "the start screen's title")
+expect_colour(551 320,255 0 0 0 "the iris half closed")
+expect_colour(551 600,450 40 150 230 "the start screen's title outside the iris")
+
+# The same script without -nomovies, as far as the start screen: the logo
+# loads its movie when the nunchuk screen ends, shows for 3 s and ends; its
+# trace joins TRACE, so the two runs compare it too.
+file(REMOVE_RECURSE "${DISC}-frames")
+file(MAKE_DIRECTORY "${DISC}-frames")
+run_voks(logo rc --input "${SCRIPT}" --host "${DISC}-frames" --png-every 25 --frames 460)
+file(APPEND "${TRACE}" "${logo}")
+if(NOT rc EQUAL 0 OR NOT logo MATCHES "console threads left: 0\n")
+  message(FATAL_ERROR "voks without -nomovies exited with ${rc}:\n${logo}")
+endif()
+expect_lines("${logo}" "(VOKS: state [3-7]|OVL: [A-Za-z_]+) at frame [0-9]+" "the logo took another way"
+  "VOKS: state 3 at frame 278" "VOKS: state 4 at frame 278" "OVL: OVL_exists at frame 281"
+  "OVL: OVL_start at frame 281" "OVL: OVL_end at frame 431" "VOKS: state 5 at frame 432"
+  "VOKS: state 6 at frame 432" "VOKS: state 7 at frame 432")
+expect_colour(351 320,255 224 176 48 "the logo")
+expect_colour(351 50,50 16 24 40 "the logo's background")

@@ -58,7 +58,10 @@ endif()
 # With the pointer tool the camera looks over the lot at the hut's wall; the
 # pointer on the far rows lights the objects it meets, whose rings show.
 expect_colour(881 320,40 198 30 28 "the hut's wall seen by the pointer tool's camera")
-expect_colour(881 404,78 143 233 214 "the ring of an object under the pointer")
+# The loading screen's iris loads its movie before each half, so live play
+# starts a few frames later and by frame 881 the pointer has lit the object
+# at x 431 of the row.
+expect_colour(881 431,78 143 233 214 "the ring of an object under the pointer")
 expect_colour(921 154,132 254 216 0 "the menu's highlighted \"Use\" line")
 
 if(MODE STREQUAL "pointer-back")

@@ -30,11 +30,15 @@ expect_lines("${after}" "TRCS?: [^\n]* at frame [0-9]+" "the messages took anoth
   "TRCS: state 0 at frame 277"
   "TRC: message \"trc_nunchuck_disconnect\" at frame 428" "TRCS: state 3 at frame 428"
   "TRC: message down at frame 552" "TRCS: state 4 at frame 552" "TRCS: state 0 at frame 553"
-  "TRC: message \"trc_low_battery\" at frame 1084" "TRCS: state 5 at frame 1084"
+  "TRC: message \"trc_low_battery\" at frame 1088" "TRCS: state 5 at frame 1088"
   "TRC: accepted at frame 1102" "TRC: message down at frame 1102" "TRCS: state 0 at frame 1103")
+# The battery's message waits for the main menu, which the loading screen's
+# iris reaches 4 frames later than it did: the iris loads its movie before
+# each half.
 # The answer was the message's alone: the main menu takes the quick new
-# game only from the next A (frame 1120).
-if(NOT after MATCHES "TRCS: state 0 at frame 1103\nVOKS: state 17 at frame 114[0-9]\n")
+# game only from the next A (frame 1120); the flow moves on once the iris,
+# which now loads its movie first, has closed.
+if(NOT after MATCHES "TRCS: state 0 at frame 1103\n(TIR: [^\n]*\n)*VOKS: state 17 at frame 115[0-9]\n")
   message(FATAL_ERROR "the main menu took the message's A, or not the next one:\n${after}")
 endif()
 

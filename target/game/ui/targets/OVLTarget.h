@@ -1,38 +1,36 @@
-// OVLTarget: the maker's logo screen. Until the front end lands this is its
-// least stand-in: it shows from construction and is done once the frames
-// the interface's update step gives it through UpdateAll add up to its three
-// seconds. One logo screen lives at a time.
+// OVLTarget: screen "OVL", the maker's logo during start-up, with the logo's
+// text picture in the current language. The logo state makes it and deletes
+// it once the movie has reported its end; until then every button is kept
+// from the movie. It takes no cursor reference.
 #pragma once
 
+#include "target/game/ui/core/CBFunctor.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
-class OVLTarget : public UIObjectBase {
+#include <cstdint>
+
+class OVLTarget : public UIObjectBase, public HelpDialogCallback {
 public:
-    // Three seconds; a hair under so 150 frames of 0.02 s, summed in floats,
-    // finish on the 150th.
-    static constexpr float kShowSeconds = 3.0f - 1e-4f;
+    static constexpr uint32_t kStartSound = 0xAA830A86u;
+    static constexpr uint32_t kExistsAnswerSize = 128;
 
-    OVLTarget()
-    {
-        s_pLive = this;
-        ++s_Created;
-    }
-    ~OVLTarget() override
-    {
-        if (s_pLive == this) s_pLive = nullptr;
-    }
+    OVLTarget();
+    ~OVLTarget() override;
 
-    bool IsDone() const { return m_seconds >= kShowSeconds; }
+    void SetVariable(const char* name, const char* value) override;
+    char* GetVariable(const char* name) override;
+    // The logo has no words of its own.
+    char16_t* GetLocalizable(const char*) override { return nullptr; }
+    void Update() override {}
 
-    static void UpdateAll(float seconds)
-    {
-        if (s_pLive) s_pLive->m_seconds += seconds;
-    }
-    static int32_t CountCreated() { return s_Created; }
+    bool IsDone() const { return m_bDone; }
+    bool IsMovieLoaded() const { return m_bInitialized; }
+
+    // The logo's text picture for a language index; 0 for none.
+    static uint32_t LogoTextPicture(int32_t language);
 
 private:
-    float m_seconds = 0.0f;
-
-    static inline OVLTarget* s_pLive = nullptr;
-    static inline int32_t s_Created = 0;
+    uint32_t m_ControllerFilterID0 = 0;
+    bool m_bInitialized = false;
+    bool m_bDone = false;
 };

@@ -1,49 +1,39 @@
-// TIRTarget: the iris screen the loading screen closes over the old picture
-// and opens over the new one. Until the interface framework lands this is
-// its least stand-in: it loads at once, and a transition in (closing) or out
-// (opening) takes half a second of the frames the interface's update step
-// gives it through UpdateAll. One iris lives at a time.
+// TIRTarget: screen "TIR", the iris wipe that closes over the picture before
+// a loading screen and opens it again afterwards. The loading-screen machine
+// makes it, starts each half and polls the flags; the movie reports being
+// loaded, a wipe under way and each half's end through the variables. A
+// half started while another has not reported its end is ignored, so the
+// caller retries once it has. It has no update, filter or cursor of its own.
 #pragma once
 
+#include "target/game/ui/core/UIReflow.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 class TIRTarget : public UIObjectBase {
 public:
-    TIRTarget() { s_pLive = this; }
-    ~TIRTarget() override
-    {
-        if (s_pLive == this) s_pLive = nullptr;
-    }
+    static constexpr const char* kTransitionInFunction = "tirTransitionIn";
+    static constexpr const char* kTransitionOutFunction = "tirTransitionOut";
 
-    bool IsLoaded() const { return true; }
-    bool IsInTransition() const { return m_direction != kNone && !Finished(); }
-    bool IsTransitionInDone() const { return m_direction == kIn && Finished(); }
-    bool IsTransitionOutDone() const { return m_direction == kOut && Finished(); }
-    void TransitionIn() { Start(kIn); }
-    void TransitionOut() { Start(kOut); }
+    TIRTarget();
+    ~TIRTarget() override;
 
-    // The interface's per-frame update of the live iris.
-    static void UpdateAll(float seconds)
-    {
-        if (s_pLive && s_pLive->m_direction != kNone) s_pLive->m_seconds += seconds;
-    }
-    static TIRTarget* GetLive() { return s_pLive; }
+    void SetVariable(const char* name, const char* value) override;
+    char* GetVariable(const char* name) override;
 
-    // Half a second; a hair under so 25 frames of 0.02 s, summed in floats,
-    // finish on the 25th.
-    static constexpr float kTransitionSeconds = 0.5f - 1e-4f;
+    void TransitionIn();
+    void TransitionOut();
+    bool IsTransitionInDone() const { return m_transInDone; }
+    bool IsTransitionOutDone() const { return m_transOutDone; }
+    bool IsInTransition() const { return m_transInProgress; }
+    bool IsLoaded() const { return m_isLoaded; }
 
 private:
-    enum Direction { kNone, kIn, kOut };
-    void Start(Direction d)
-    {
-        m_direction = d;
-        m_seconds = 0.0f;
-    }
-    bool Finished() const { return m_seconds >= kTransitionSeconds; }
+    void Start(const char* function, bool& doneFlag);
 
-    Direction m_direction = kNone;
-    float m_seconds = 0.0f;
-
-    static inline TIRTarget* s_pLive = nullptr;
+    UIReflow m_reflow;
+    bool m_transInDone = false;
+    bool m_transOutDone = false;
+    bool m_transInProgress = false;
+    bool m_isLoaded = false;
+    bool m_transPending = false;
 };

@@ -5,9 +5,9 @@
 // Each test posts flow requests as the in-game screens do and runs frames.
 #include "target/game/statemachine/InLevelState.h"
 
+#include "target/game/app/VoksApp.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/app/VoksApp.h"
 #include "target/game/statemachine/GameStateMan.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
@@ -30,11 +30,11 @@
 #include "target/game/ui/targets/PPCTarget.h"
 #include "target/game/ui/targets/PlazaStores.h"
 #include "target/game/ui/targets/SVQTarget.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/wii/BrummHomeButton.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tests/target/game/ui/targets/IrisLogoMovies.h"
 
 #include <gtest/gtest.h>
 
@@ -147,9 +147,9 @@ protected:
         m_flow.Shutdown();
         m_loading.Shutdown();
         GameData* const gd = GetGameData();
-        for (UIObjectBase** slot : {reinterpret_cast<UIObjectBase**>(&gd->m_pHUDTarget),
-                                    reinterpret_cast<UIObjectBase**>(&gd->m_pPAZTarget),
-                                    reinterpret_cast<UIObjectBase**>(&gd->m_pM2MTarget), &gd->m_pPDSTarget}) {
+        for (UIObjectBase** slot :
+             {reinterpret_cast<UIObjectBase**>(&gd->m_pHUDTarget), reinterpret_cast<UIObjectBase**>(&gd->m_pPAZTarget),
+              reinterpret_cast<UIObjectBase**>(&gd->m_pM2MTarget), &gd->m_pPDSTarget}) {
             delete *slot;
             *slot = nullptr;
         }
@@ -170,7 +170,7 @@ protected:
     static InteractorManager* Tools() { return InteractorManager::GetSingleton(); }
     void Frame()
     {
-        TIRTarget::UpdateAll(kInLevelFrame);
+        m_movies.Frame();
         StateMachineManager::UpdateMachines(kInLevelFrame);
     }
     // Posts the request and runs one frame.
@@ -186,6 +186,7 @@ protected:
     }
     int32_t Live() const { return UIObjectBase::CountLive() - m_baseLive; }
 
+    IrisLogoMovies m_movies;
     InLevelTestApp m_app;
     InLevelFlow m_flow;
     LoadingScreenStateMachine m_loading;
@@ -343,7 +344,7 @@ TEST_F(InLevelStateTest, TheGameSubmenuOpensTheOptionsOrReportsTheSaveToTheScree
         std::vector<bool> toSaveQuit;
     };
     const Case cases[] = {
-        {kOptions, 1, {true}, {}},   {kOptions, 0, {false}, {}},  {kOptions, 7, {false}, {}},
+        {kOptions, 1, {true}, {}},  {kOptions, 0, {false}, {}},  {kOptions, 7, {false}, {}},
         {kSaveQuit, 1, {}, {true}}, {kSaveQuit, 0, {}, {false}}, {kSaveQuit, 7, {}, {}},
     };
     GameData* const gd = GetGameData();
@@ -382,12 +383,18 @@ TEST_F(InLevelStateTest, TheRequestsOpenTheirScreensAndAnUnknownOneStaysPending)
     };
     const Case cases[] = {
         {Flow::GAMESTATE_PAUSE_MENU_MIX_ING, [&] { return s->GetINGTarget() != nullptr; }},
-        {Flow::GAMESTATE_PLAZASHOP_BAKERY, [&] { return dynamic_cast<PlazaStoreBakery*>(s->GetMSOTarget()) != nullptr; }},
-        {Flow::GAMESTATE_PLAZASHOP_TOYSTORE, [&] { return dynamic_cast<PlazaStoreToystore*>(s->GetMSOTarget()) != nullptr; }},
-        {Flow::GAMESTATE_PLAZASHOP_EMPORIUM, [&] { return dynamic_cast<PlazaStoreEmporium*>(s->GetMSOTarget()) != nullptr; }},
-        {Flow::GAMESTATE_PLAZASHOP_SMOOTHIE, [&] { return dynamic_cast<PlazaStoreSmoothie*>(s->GetMSOTarget()) != nullptr; }},
-        {Flow::GAMESTATE_PLAZASHOP_ICE_CREAM, [&] { return dynamic_cast<PlazaStoreIceCream*>(s->GetMSOTarget()) != nullptr; }},
-        {Flow::GAMESTATE_PLAZASHOP_COFFEE, [&] { return dynamic_cast<PlazaStoreCoffee*>(s->GetMSOTarget()) != nullptr; }},
+        {Flow::GAMESTATE_PLAZASHOP_BAKERY,
+         [&] { return dynamic_cast<PlazaStoreBakery*>(s->GetMSOTarget()) != nullptr; }},
+        {Flow::GAMESTATE_PLAZASHOP_TOYSTORE,
+         [&] { return dynamic_cast<PlazaStoreToystore*>(s->GetMSOTarget()) != nullptr; }},
+        {Flow::GAMESTATE_PLAZASHOP_EMPORIUM,
+         [&] { return dynamic_cast<PlazaStoreEmporium*>(s->GetMSOTarget()) != nullptr; }},
+        {Flow::GAMESTATE_PLAZASHOP_SMOOTHIE,
+         [&] { return dynamic_cast<PlazaStoreSmoothie*>(s->GetMSOTarget()) != nullptr; }},
+        {Flow::GAMESTATE_PLAZASHOP_ICE_CREAM,
+         [&] { return dynamic_cast<PlazaStoreIceCream*>(s->GetMSOTarget()) != nullptr; }},
+        {Flow::GAMESTATE_PLAZASHOP_COFFEE,
+         [&] { return dynamic_cast<PlazaStoreCoffee*>(s->GetMSOTarget()) != nullptr; }},
         {Flow::GAMESTATE_GIVESOCIAL_INVENTORY,
          [&] { return s->GetNV5Target() && s->GetNV5Target()->GetMode() == NV5_Mode_Give_Social; }},
         {Flow::GAMESTATE_CULTIVATABLE_INVENTORY,
@@ -409,7 +416,8 @@ TEST_F(InLevelStateTest, TheRequestsOpenTheirScreensAndAnUnknownOneStaysPending)
              const auto* const p = dynamic_cast<PCTTarget*>(gd->m_pPDSTarget);
              return p && p->GetMode() == kPCTMode_ObjectCatalog;
          }},
-        {Flow::GAMESTATE_PAUSE_MENU_PERSONAL_INFO, [&] { return dynamic_cast<PERTarget*>(gd->m_pPDSTarget) != nullptr; }},
+        {Flow::GAMESTATE_PAUSE_MENU_PERSONAL_INFO,
+         [&] { return dynamic_cast<PERTarget*>(gd->m_pPDSTarget) != nullptr; }},
         {Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT,
          [&] { return s->GetSVQTarget() && s->GetSVQTarget()->GetMode() == SVQ_QuitToMainMenu; }},
         {Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT_NGH,
@@ -471,11 +479,11 @@ TEST_F(InLevelStateTest, AScreenNotReadyHoldsItsRequestUntilItIs)
 TEST_F(InLevelStateTest, APageOfThePauseMenuDeletesTheScreenItsSlotStillHolds)
 {
     const Flow::eGameState pages[] = {
-        Flow::GAMESTATE_PAUSE_MENU_BUY,        Flow::GAMESTATE_PAUSE_MENU_PERSONAL_INFO,
-        Flow::GAMESTATE_PAUSE_MENU_OPTIONS,    Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT,
+        Flow::GAMESTATE_PAUSE_MENU_BUY,           Flow::GAMESTATE_PAUSE_MENU_PERSONAL_INFO,
+        Flow::GAMESTATE_PAUSE_MENU_OPTIONS,       Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT,
         Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT_NGH, Flow::GAMESTATE_PAUSE_MENU_OBJECT_CATALOG,
-        Flow::GAMESTATE_PAUSE_MENU_PLANS,      Flow::GAMESTATE_PAUSE_MENU_CLOTHING_PLANS,
-        Flow::GAMESTATE_PAUSE_MENU_COLLECTIBLES, Flow::GAMESTATE_PAUSE_MENU_GOALS,
+        Flow::GAMESTATE_PAUSE_MENU_PLANS,         Flow::GAMESTATE_PAUSE_MENU_CLOTHING_PLANS,
+        Flow::GAMESTATE_PAUSE_MENU_COLLECTIBLES,  Flow::GAMESTATE_PAUSE_MENU_GOALS,
     };
     for (const Flow::eGameState page : pages) {
         SCOPED_TRACE(testing::Message() << "page " << page);

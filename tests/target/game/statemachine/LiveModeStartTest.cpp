@@ -11,9 +11,9 @@
 #include "common/engine/resource/Background.h"
 #include "platform/os/OSTestSupport.h"
 #include "platform/os/OSTime.h"
-#include "target/game/app/ELiveMode.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/animation/SAnimator2.h"
+#include "target/game/app/ELiveMode.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/level/EHouse.h"
@@ -30,11 +30,11 @@
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
 #include "target/game/ui/targets/HUDTarget.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
+#include "tests/target/game/ui/targets/IrisLogoMovies.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +155,7 @@ protected:
         const OSTime start = OSGetTime();
         _dt = kLiveFrame;
         m_clock.m_now += kLiveFrame;
-        TIRTarget::UpdateAll(kLiveFrame);
+        m_movies.Frame();
         StateMachineManager::UpdateMachines(kLiveFrame);
         f.slept = OSGetTime() - start;
         f.flowState = m_voks.GetCurStateId();
@@ -175,7 +175,8 @@ protected:
     }
     int32_t ChangeHouseState() const
     {
-        const auto* const change = dynamic_cast<const LiveModeChangeHouseStateMachine*>(m_voks.GetStatus().GetCurState());
+        const auto* const change =
+            dynamic_cast<const LiveModeChangeHouseStateMachine*>(m_voks.GetStatus().GetCurState());
         return change ? change->GetCurStateId() : -1;
     }
     // Frames until the flow has returned `count` values (at most limit).
@@ -209,6 +210,7 @@ protected:
     }
 
     OSTestWorld m_world{24};
+    IrisLogoMovies m_movies;
     std::unique_ptr<SoundPlayerOn> m_sound;
     EApp m_app;
     ELiveMode m_live;

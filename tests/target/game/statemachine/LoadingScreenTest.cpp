@@ -8,17 +8,17 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/effects/FrameEffectsManager.h"
 #include "common/engine/resource/ERFont.h"
+#include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "common/engine/resource/ERShader.h"
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/statemachine/TRCStateMachine.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/wii/BrummHomeButton.h"
 #include "tests/common/engine/graphics/RCWorld.h"
 #include "tests/common/engine/graphics/TracedRC.h"
+#include "tests/target/game/ui/targets/IrisLogoMovies.h"
 #include "tools/FontWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/UIStringTablesWriter.h"
@@ -64,7 +64,7 @@ protected:
 
     LoadFrame Frame()
     {
-        TIRTarget::UpdateAll(kFrame50Hz);
+        m_movies.Frame();
         StateMachineManager::UpdateMachines(kFrame50Hz);
         return {m_loading.GetCurStateId(), LoadingScreenStateMachine::IsFadedIn(),
                 LoadingScreenStateMachine::LoadInProgress(), m_trc.IsEnabled(), _wiiHomeButton.IsEnabled()};
@@ -90,6 +90,7 @@ protected:
         return states;
     }
 
+    IrisLogoMovies m_movies;
     LoadingScreenStateMachine m_loading;
     TRCStateMachine m_trc;
 };
@@ -97,14 +98,17 @@ protected:
 TEST_F(LoadingScreenTest, ALoadRunsIrisInScreenIrisOutWithTheChecksSuspended)
 {
     ASSERT_EQ(m_loading.GetCurStateId(), 0);
+    const int32_t targets = UIObjectBase::CountLive();
     LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
     EXPECT_TRUE(LoadingScreenStateMachine::LoadInProgress()) << "from the call";
     EXPECT_TRUE(LoadingScreenStateMachine::IsFadingIn());
 
     std::vector<LoadFrame> frames = RunUntil(1);
     ASSERT_EQ(frames.back().state, 1);
-    // The state changes one frame after the request; the iris takes 25 frames.
-    EXPECT_EQ(frames.size(), 28u);
+    // The state changes one frame after the request; the iris's movie
+    // reports itself loaded the frame after the iris is made, and the wipe
+    // takes 25 frames.
+    EXPECT_EQ(frames.size(), 29u);
     for (int i = 0; i < 30; ++i) frames.push_back(Frame());
     EXPECT_EQ(frames.back().state, 1) << "the screen stays up until the load finishes";
     LoadingScreenStateMachine::LoadFinishing();
@@ -127,7 +131,7 @@ TEST_F(LoadingScreenTest, ALoadRunsIrisInScreenIrisOutWithTheChecksSuspended)
     EXPECT_TRUE(frames.back().homeEnabled);
     EXPECT_EQ(m_loading.GetLoadingScreen(), nullptr);
     EXPECT_EQ(m_loading.GetIris(), nullptr);
-    EXPECT_EQ(TIRTarget::GetLive(), nullptr);
+    EXPECT_EQ(UIObjectBase::CountLive(), targets) << "the iris deleted";
 }
 
 TEST_F(LoadingScreenTest, FinishingBeforeTheIrisClosesSkipsToTheScreenThenOut)
@@ -167,6 +171,8 @@ TEST_F(LoadingScreenTest, ALoadStartedWhileTheIrisOpensClosesItAgain)
     RunUntil(1);
     LoadingScreenStateMachine::LoadFinishing();
     RunUntil(3);
+    // The opening half's new iris reports itself loaded a frame later.
+    Frame();
     Frame();
     ASSERT_TRUE(m_loading.IsIrisTransitionInProgress());
     LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
@@ -315,7 +321,8 @@ TEST_F(LoadingScreenDrawTest, OnFourThreeTheBackgroundAndTheFeetSitAtTheirPlaces
     ASSERT_EQ(d.rects.size(), 15u) << "the background and fourteen feet";
     EXPECT_EQ(d.rects[0].Floats("ul"), (std::vector<float>{0.0f, 0.0f}));
     EXPECT_EQ(d.rects[0].Floats("lr"), (std::vector<float>{1.0f, 1.0f}));
-    EXPECT_EQ(d.rects[0].Floats("color"), (std::vector<float>{217.0f / 255.0f, 213.0f / 255.0f, 188.0f / 255.0f, 0.5f}));
+    EXPECT_EQ(d.rects[0].Floats("color"),
+              (std::vector<float>{217.0f / 255.0f, 213.0f / 255.0f, 188.0f / 255.0f, 0.5f}));
 
     const TracedCommand& firstLeft = d.rects[1];
     EXPECT_FLOAT_EQ(firstLeft.Floats("ul")[0], -26.0f / 640.0f);

@@ -9,24 +9,24 @@
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
+#include "target/game/app/VoksApp.h"
+#include "target/game/dov/CAFTarget.h"
+#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/hub/HoodManager.h"
-#include "target/game/app/VoksApp.h"
-#include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/LSMTarget.h"
 #include "target/game/ui/targets/MMUTarget.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
 #include "tests/target/game/SavedHoodWorld.h"
+#include "tests/target/game/ui/targets/IrisLogoMovies.h"
 
 #include <filesystem>
 #include <map>
@@ -110,7 +110,7 @@ protected:
     void UpdateInterface()
     {
         m_clock.m_now += kMenuFrame;
-        TIRTarget::UpdateAll(kMenuFrame);
+        m_movies.Frame();
     }
     // The default neighbourhood copied into the save image again and loaded,
     // as the main menu's reset empties the image.
@@ -126,9 +126,13 @@ protected:
         for (int i = 0; i < limit && m_voks.GetCurStateId() != state; ++i) Frame();
         return m_voks.GetCurStateId() == state;
     }
-    // Frames until the loading screen covers the picture.
+    // Frames until the loading screen covers the picture. A load asked for
+    // while the last one's opening iris is still loading its movie is
+    // dropped when that opening ends, so the machine comes to rest first.
     void CoverWithLoadingScreen()
     {
+        for (int i = 0; i < 200 && m_loading.GetCurStateId() != LoadingScreenStateMachine::kWaitingForLoad; ++i)
+            Frame();
         LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
         for (int i = 0; i < 200 && !LoadingScreenStateMachine::IsFadedIn(); ++i) Frame();
         ASSERT_TRUE(LoadingScreenStateMachine::IsFadedIn());
@@ -158,6 +162,7 @@ protected:
         return files;
     }
 
+    IrisLogoMovies m_movies;
     TheVoksStateMachine m_voks;
     LoadingScreenStateMachine m_loading;
     ReturningGameState* m_game = nullptr;

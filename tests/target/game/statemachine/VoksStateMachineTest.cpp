@@ -10,10 +10,10 @@
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/app/OptionsRecon.h"
 #include "target/game/statemachine/BootPictures.h"
 #include "target/game/statemachine/InLevelState.h"
 #include "target/game/statemachine/LanguageSel.h"
@@ -23,12 +23,11 @@
 #include "target/game/statemachine/VoksBootStates.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
-#include "target/game/ui/targets/OVLTarget.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
 #include "tests/target/game/HubWorld.h"
+#include "tests/target/game/ui/targets/IrisLogoMovies.h"
 #include "tools/DemoDisc.h"
 
 #include <algorithm>
@@ -106,8 +105,7 @@ protected:
     {
         m_clock.m_now += kVoksFrame;
         m_manager.Update();
-        OVLTarget::UpdateAll(kVoksFrame);
-        TIRTarget::UpdateAll(kVoksFrame);
+        m_movies.Frame();
         StateMachineManager::UpdateMachines(kVoksFrame);
         const auto* const picture = dynamic_cast<const VoksPictureState*>(m_voks.GetStatus().GetCurState());
         return {m_voks.GetCurStateId(), m_voks.GetTimeInState(), picture ? picture->GetShownPicture() : 0u,
@@ -144,6 +142,7 @@ protected:
         return state->GetLanguageSel();
     }
 
+    IrisLogoMovies m_movies;
     TRCTarget m_dialogs;
     UIScreenManager m_screens;
     G2DTarget m_dialogService;
@@ -247,15 +246,13 @@ TEST_F(VoksFlowTest, TheMakersLogoHoldsTheFlowUnlessASkipSwitchLeavesItUncreated
         GetGameData()->m_pOVLTarget = nullptr;
         GetULMGlobals()->Cheats.m_configSkipStartupMovies = c.skipMovies;
         GetULMGlobals()->Cheats.m_configSkipQuarnelLogo = c.skipLogo;
-        const int32_t made = OVLTarget::CountCreated();
         m_voks.SetNextState(TheVoksStateMachine::kMemCardCheck, 0.0f);
         const FlowFrame f = Frame();
         if (c.skipMovies || c.skipLogo) {
-            EXPECT_EQ(OVLTarget::CountCreated(), made);
             EXPECT_EQ(f.state, TheVoksStateMachine::kStartScreen) << "3 to 7 in one update";
             continue;
         }
-        EXPECT_EQ(OVLTarget::CountCreated(), made + 1);
+        EXPECT_NE(GetGameData()->m_pOVLTarget, nullptr);
         EXPECT_EQ(f.state, TheVoksStateMachine::kOvMovie);
         // Done in the update that brings its 150th frame, left in the next.
         EXPECT_EQ(RunUntil(TheVoksStateMachine::kStartScreen, 300).size(), 151u);

@@ -8,11 +8,11 @@
 #include "tests/target/game/simulator/object/InventoryWorld.h"
 #include "tests/target/game/simulator/object/RecordingAnimator.h"
 
-#include "target/game/camera/CameraDirector.h"
+#include "target/game/animation/EVok.h"
 #include "target/game/app/ELiveMode.h"
 #include "target/game/app/OptionsRecon.h"
+#include "target/game/camera/CameraDirector.h"
 #include "target/game/hub/SequenceManager.h"
-#include "target/game/animation/EVok.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/ERoom.h"
 #include "target/game/simulator/core/LotManager.h"
@@ -26,9 +26,9 @@
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
-#include "target/game/ui/targets/TIRTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
+#include "tests/target/game/ui/targets/IrisLogoMovies.h"
 #include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tools/ProgressDataWriter.h"
 
@@ -357,6 +357,7 @@ TEST_F(GenericPrimitivesTest, LoadingScreenWaitsForTheIrisOfItsLoad)
     Temps({0});
     EXPECT_EQ(Call(8), kGlobalEngaged) << "without a loading screen nothing starts or shows";
 
+    IrisLogoMovies movies;
     LoadingScreenStateMachine screen;
     screen.Startup();
     screen.Update(0.02f);
@@ -365,7 +366,7 @@ TEST_F(GenericPrimitivesTest, LoadingScreenWaitsForTheIrisOfItsLoad)
     EXPECT_EQ(screen.GetMode(), CLoadingScreen::eLoadingScreenMode_to_lot);
     EXPECT_EQ(Call(8), kGlobalEngaged) << "the iris is not in yet";
     for (int frame = 0; frame < 40 && !LoadingScreenStateMachine::IsFadedIn(); ++frame) {
-        TIRTarget::UpdateAll(0.02f);
+        movies.Frame();
         screen.Update(0.02f);
     }
     ASSERT_TRUE(LoadingScreenStateMachine::IsFadedIn());

@@ -1,6 +1,7 @@
 #include "tools/DemoMenuMovie.h"
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "tools/DemoIMUMovie.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/FlashWriter.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
@@ -258,6 +259,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("TRC", BuildDemoTRCFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("G2D", BuildDemoG2DFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("OPT", BuildDemoOPTFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("IMU", BuildDemoIMUFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

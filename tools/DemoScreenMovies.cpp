@@ -5,6 +5,7 @@
 #include "target/game/ui/core/UIScreenLayouts.h"
 #include "tools/FlashWriter.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
+#include "tools/ScreenMovieBuilder.h"
 
 #include <array>
 #include <charconv>
@@ -459,18 +460,10 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
 )";
 
 constexpr uint32_t kTextColourAlpha = 0xFF000000u;
-constexpr uint32_t kNoColour = 0;
-constexpr float kOptionTextInset = 8.0f;
 
-// One element of a layout and the values the movie draws it with.
-struct LayoutElement {
-    std::string kind;  // the element's opening tag
-    std::string name;
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    uint32_t colour = kNoColour;
-    float font = 12.0f;
-    std::string text;
-};
+using LayoutElement = ScreenMovieElement;
+using Placement = ScreenMoviePlacement;
+using namespace screen_listing;
 
 bool IsElementTag(std::string_view tag)
 {
@@ -543,189 +536,6 @@ std::span<const char* const> LayoutOf(std::string_view code)
     return {};
 }
 
-std::string Quoted(std::string_view text)
-{
-    return "s:\"" + std::string(text) + "\"";
-}
-
-std::string GetVar(std::string_view name)
-{
-    return " Push " + Quoted(name) + "\n GetVariable\n";
-}
-
-std::string GetMember(std::string_view name)
-{
-    return " Push " + Quoted(name) + "\n GetMember\n";
-}
-
-// extern[name] = value; the value's lines push it.
-std::string SetExtern(const std::string& name, const std::string& value)
-{
-    return GetVar("extern") + " Push " + Quoted(name) + "\n" + value + " SetMember\n";
-}
-
-// Builds one screen movie: characters, the main timeline's places and the
-// geometry of its solid shapes.
-class ScreenMovieBuilder {
-public:
-    explicit ScreenMovieBuilder(std::string code) : m_code(std::move(code))
-    {
-        m_movie.version = '6';
-        m_movie.nWidth = 640;
-        m_movie.nHeight = 448;
-        m_movie.nMillisecondsPerFrame = 20;
-        KelWriterCharacter font = KelWriterCharacter::Of(KelCharacterType_Font);
-        font.name = "Sans";
-        m_font = Add(std::move(font));
-        m_movie.characters[0].frames.emplace_back();
-    }
-
-    int32_t Add(KelWriterCharacter character)
-    {
-        m_movie.characters.push_back(std::move(character));
-        return int32_t(m_movie.characters.size() - 1);
-    }
-
-    int32_t Rectangle(float w, float h, uint32_t colour)
-    {
-        KelWriterCharacter shape = KelWriterCharacter::Of(KelCharacterType_Shape);
-        shape.rBounds = {0.0f, 0.0f, w, h};
-        const int32_t id = Add(std::move(shape));
-        GeoWriterUnit unit;
-        unit.eType = KelAuxUnitType_TriSolid;
-        unit.nColour = colour;
-        unit.triangles = {{0, h, 0, 0, w, 0}, {w, 0, w, h, 0, h}};
-        m_geometry.shapes.push_back({uint32_t(id), {unit}});
-        return id;
-    }
-
-    int32_t Text(const LayoutElement& e, float w, float h)
-    {
-        KelWriterCharacter field = KelWriterCharacter::Of(KelCharacterType_Text);
-        field.nFontID = m_font;
-        field.rBounds = {0.0f, 0.0f, w, h};
-        field.nColour = e.colour != kNoColour ? e.colour : 0xFFFFFFFFu;
-        field.fFontHeight = e.font;
-        field.bReadOnly = 1;
-        field.initialText = e.text;
-        return Add(std::move(field));
-    }
-
-    // A clip holding one character: what a shape needs to be named.
-    int32_t Clip(int32_t character)
-    {
-        KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
-        sprite.frames = {{Placed(1, character, 0, 0)}};
-        return Add(std::move(sprite));
-    }
-
-    // An option: its plain plate under its text; frame "Select" lays the
-    // highlighted plate over the plain one and "Unselect", going back, takes
-    // it away.
-    int32_t Option(const LayoutElement& e)
-    {
-        KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
-        const int32_t plate = Rectangle(e.w, e.h, kDemoScreenOptionColour);
-        const int32_t highlight = Rectangle(e.w, e.h, kDemoScreenSelectedColour);
-        LayoutElement label = e;
-        label.colour = 0xFFFFFFFFu;
-        const int32_t text = Text(label, e.w - kOptionTextInset, e.h);
-        const int32_t id = Add(std::move(sprite));
-        KelWriterFrame first = {KelWriterControl::Label("Unselect"), Placed(1, plate, 0, 0),
-                                Placed(3, text, kOptionTextInset, 4), KelWriterControl::DoAction(" Stop\n")};
-        KelWriterFrame second = {KelWriterControl::Label("Select"), Placed(2, highlight, 0, 0, "hi"),
-                                 KelWriterControl::DoAction(" Stop\n")};
-        m_movie.characters[size_t(id)].frames = {std::move(first), std::move(second)};
-        return id;
-    }
-
-    static KelWriterControl Placed(int32_t depth, int32_t character, float x, float y, const std::string& name = "")
-    {
-        KelWriterControl place = KelWriterControl::Place(depth, character);
-        place.nClipDepth = -1;
-        place.matrix.tx = x;
-        place.matrix.ty = y;
-        if (!name.empty()) {
-            place.eFlags |= KelPlaceObjectFlag_Name;
-            place.text = name;
-        }
-        return place;
-    }
-
-    // The buttons that turn the player's presses into the screen's variables.
-    int32_t Keys()
-    {
-        const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
-        m_movie.characters[size_t(empty)].frames = {{}};
-        KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
-        keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
-        const std::pair<int32_t, const char*> presses[] = {
-            {int32_t('x'), "_X_BUTTON"},
-            {int32_t('t'), "_CANCEL_BUTTON"},
-            {KelInputType_Up, "_DPAD_UP"},
-            {KelInputType_Down, "_DPAD_DOWN"},
-        };
-        for (const auto& [key, variable] : presses) keys.conditions.push_back({key << 9, Press(variable)});
-        return Add(std::move(keys));
-    }
-
-    // Sets the screen's variable code + suffix, unless the root has its
-    // input off.
-    std::string Press(const std::string& suffix) const
-    {
-        const std::string skip = "quiet" + suffix;
-        std::string listing;
-        for (const char* why : {"h", "s"}) {
-            listing +=
-                GetVar("_level0") + GetMember("quiet") + GetMember(m_code + why) + " BranchIfTrue " + skip + "\n";
-        }
-        return listing + SetExtern(m_code + suffix, " Push s:\"1\"\n") + skip + ":\n";
-    }
-
-    KelWriterMovie& Movie() { return m_movie; }
-    GeoWriterFile& Geometry() { return m_geometry; }
-    const std::string& Code() const { return m_code; }
-
-private:
-    std::string m_code;
-    KelWriterMovie m_movie;
-    GeoWriterFile m_geometry;
-    int32_t m_font = 0;
-};
-
-// Where an element sits: the main timeline, or a container of it.
-struct Placement {
-    std::string parent;  // empty for the main timeline
-    KelWriterControl place;
-};
-
-// The first frame's script: the screen and its elements registered with
-// the root, the box sized from the screen's variables, the screen reported
-// loaded.
-std::string RegistrationListing(const std::string& code, const std::vector<Placement>& placed, const std::string& box,
-                                bool reportsLoaded = true)
-{
-    std::string listing =
-        GetVar("_level0") + GetMember("els") + " Push " + Quoted(code) + "\n" + GetVar("this") + " SetMember\n";
-    for (const Placement& p : placed) {
-        const std::string& name = *p.place.text;
-        listing += GetVar("_level0") + GetMember("els") + " Push " + Quoted(name) + "\n";
-        listing += p.parent.empty() ? GetVar(name) : GetVar(p.parent) + GetMember(name);
-        listing += " SetMember\n";
-    }
-    if (!box.empty()) {
-        const std::pair<const char*, const char*> sizes[] = {{"_width", "_swf_boxWidth"},
-                                                             {"_height", "_swf_boxHeight1"}};
-        for (const auto& [property, variable] : sizes) {
-            listing += GetVar("_level0") + GetMember("els") + GetMember(box) + " Push " + Quoted(property) + "\n" +
-                       GetVar("extern") + GetMember(code + variable) + " ToNumber\n SetMember\n";
-        }
-    }
-    listing += GetVar("extern") + GetMember(code + "_exists") + " Pop\n";
-    if (reportsLoaded) listing += SetExtern(code + "_loaded", " Push s:\"1\"\n") + " Stop\n";
-    return listing;
-}
-
 }  // namespace
 
 std::string DemoRootCommandListing()
@@ -793,15 +603,9 @@ WriteStatus BuildDemoLayoutScreenFiles(const char* code, std::vector<BigMemberFi
         sprite.frames = {std::move(frame)};
     }
     main.push_back(ScreenMovieBuilder::Placed(++mainDepth, keys, 0, 0));
-    main.push_back(KelWriterControl::DoAction(RegistrationListing(code, placed, box)));
+    main.push_back(KelWriterControl::DoAction(ScreenRegistrationListing(code, placed, box)));
 
-    KelWrittenMovie written;
-    if (WriteStatus s = KelWriteMovie(b.Movie(), written); !s.Ok()) return s;
-    const std::string name = code;
-    files = {{name + ".kel", std::move(written.image)},
-             {name + ".const", std::move(written.constFile)},
-             {name + ".geo", BuildGeoFile(b.Geometry())}};
-    return WriteStatus::Success();
+    return b.Write(files);
 }
 
 WriteStatus BuildDemoTRCFiles(const char*, std::vector<BigMemberFile>& files)
@@ -851,15 +655,10 @@ WriteStatus BuildDemoOPTFiles(const char*, std::vector<BigMemberFile>& files)
     }
     // The counter shows the game's count, read again every other frame.
     const std::string readCount = " Push s:\"count\"\n" + GetVar("extern") + GetMember("OPT_count") + " SetVariable\n";
-    first.push_back(KelWriterControl::DoAction(RegistrationListing("OPT", placed, "", false) + readCount));
+    first.push_back(KelWriterControl::DoAction(ScreenRegistrationListing("OPT", placed, "", false) + readCount));
     b.Movie().characters[0].frames.push_back({KelWriterControl::DoAction(readCount + " GotoFrame 0\n Play\n")});
 
-    KelWrittenMovie written;
-    if (WriteStatus s = KelWriteMovie(b.Movie(), written); !s.Ok()) return s;
-    files = {{"OPT.kel", std::move(written.image)},
-             {"OPT.const", std::move(written.constFile)},
-             {"OPT.geo", BuildGeoFile(b.Geometry())}};
-    return WriteStatus::Success();
+    return b.Write(files);
 }
 
 std::vector<UIStringEntry> DemoScreenRows()

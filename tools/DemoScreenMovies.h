@@ -14,6 +14,7 @@
 #pragma once
 
 #include "tools/BigWriter.h"
+#include "tools/ScreenMovieBuilder.h"
 #include "tools/UIStringTablesWriter.h"
 #include "tools/WriteStatus.h"
 
@@ -46,8 +47,8 @@ WriteStatus BuildDemoOPTFiles(const char* base, std::vector<BigMemberFile>& file
 
 // Where the screens' boxes and options are drawn, as 0xAARRGGBB.
 constexpr uint32_t kDemoScreenBoxColour = 0xFF203A6Au;
-constexpr uint32_t kDemoScreenOptionColour = 0xFF5A5A5Au;
-constexpr uint32_t kDemoScreenSelectedColour = 0xFFD0A020u;
+constexpr uint32_t kDemoScreenOptionColour = kScreenMovieOptionColour;
+constexpr uint32_t kDemoScreenSelectedColour = kScreenMovieSelectedColour;
 
 // The interface rows the screens show, for the disc's "NewUIStrings".
 std::vector<UIStringEntry> DemoScreenRows();

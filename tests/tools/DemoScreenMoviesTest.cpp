@@ -6,20 +6,12 @@
 // reports it gone; the root turns a screen's presses off and on; a layout
 // without a code loads nothing. The "G2D" screen carries every name of its
 // layout, and "OPT" shows the game's count.
-#include "target/external/kel/source/Kel/KelActionInterpreter.h"
-#include "target/external/kel/source/Kel/KelCIH.h"
-#include "target/game/app/KelViewer.h"
-#include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UIScreenLayouts.h"
-#include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
-#include "tests/target/game/ui/targets/UITestTarget.h"
-#include "tools/DemoMenuMovie.h"
+#include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoScreenMovies.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,74 +19,22 @@ namespace {
 
 constexpr const char* kTRCWidget = "<scr><scid>TRC</scid><x>0</x></scr>";
 
-class DemoScreenMoviesTest : public KelAuxWorld {
+class DemoScreenMoviesTest : public ScreenMovieWorld {
 protected:
     void SetUp() override
     {
         KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> root, trc;
-        ASSERT_TRUE(BuildLuskRootFiles("lusk_root", root).Ok());
-        std::vector<BigMemberFile> g2d, opt;
+        std::vector<BigMemberFile> trc, g2d, opt;
         ASSERT_TRUE(BuildDemoTRCFiles("TRC", trc).Ok());
         ASSERT_TRUE(BuildDemoG2DFiles("G2D", g2d).Ok());
         ASSERT_TRUE(BuildDemoOPTFiles("OPT", opt).Ok());
-        StartFlashes({KelAuxFlashEntry("lusk_root", root), KelAuxFlashEntry("TRC", trc), KelAuxFlashEntry("G2D", g2d),
-                      KelAuxFlashEntry("OPT", opt)});
-        m_host.emplace("DemoScreenHost");
-        m_host->answers = {{"TRC_exists", "loaded"}, {"TRC_swf_boxWidth", "360"}, {"TRC_swf_boxHeight1", "90"},
-                           {"G2D_exists", "loaded"}, {"OPT_exists", "loaded"},    {"OPT_count", "7"}};
-        KelAuxPCUlmGL_SetUiObject(&*m_host);
-        _gpKelViewer = &m_viewer.emplace();
-        KelAuxPCUlmGL_LoadFile("lusk_root");
-        Frame();
-        ASSERT_TRUE(m_viewer->Load("lusk_root", true));
-        m_host->sets.clear();
-    }
-    void TearDown() override
-    {
-        m_viewer.reset();
-        _gpKelViewer = nullptr;
-        KelAuxPCUlmGL_RemoveUiObject(&*m_host);
-        m_host.reset();
-        ShutdownUITablesForTest();
-        KelAuxWorld::TearDown();
-    }
-
-    void Command(const char* command, const char* argument)
-    {
-        m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 2, command, argument);
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    bool WasSet(const std::string& name, const std::string& value = "1") const
-    {
-        return std::count(m_host->sets.begin(), m_host->sets.end(), std::make_pair(name, value)) > 0;
-    }
-    bool WasRead(const std::string& name) const
-    {
-        return std::count(m_host->reads.begin(), m_host->reads.end(), name) > 0;
-    }
-    // A clip of the root by its path ("TRC.TRC_options"); null when none.
-    static KelCIH* Clip(const char* path)
-    {
-        const OvStringC name(path);
-        KelValue* const found = gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &name, 0, 0, 0);
-        return found && found->isCIH(false) ? static_cast<KelCIH*>(found) : nullptr;
-    }
-    static float Property(const char* path, KelProceduralProperty property)
-    {
-        const KelCIH* const clip = Clip(path);
-        return clip ? clip->GetProceduralProperty(property) : -1.0f;
-    }
-    // The player pressing key and letting it go.
-    void Press(KelInputType key)
-    {
-        KelAddToInputQueue(key, KelInputState_Pressed, KelInputController_Gamepad0);
-        Frame();
-        KelAddToInputQueue(key, KelInputState_Released, KelInputController_Gamepad0);
-        Frame();
+        StartScreens({KelAuxFlashEntry("TRC", trc), KelAuxFlashEntry("G2D", g2d), KelAuxFlashEntry("OPT", opt)},
+                     {{"TRC_exists", "loaded"},
+                      {"TRC_swf_boxWidth", "360"},
+                      {"TRC_swf_boxHeight1", "90"},
+                      {"G2D_exists", "loaded"},
+                      {"OPT_exists", "loaded"},
+                      {"OPT_count", "7"}});
     }
     void LoadTRC()
     {
@@ -103,9 +43,6 @@ protected:
         ASSERT_TRUE(WasSet("TRC_loaded"));
         m_host->sets.clear();
     }
-
-    std::optional<UITestTarget> m_host;
-    std::optional<KelViewer> m_viewer;
 };
 
 TEST_F(DemoScreenMoviesTest, ALayoutLoadsTheScreenOfItsCodeWhichReportsItselfLoadedWithItsBoxSized)

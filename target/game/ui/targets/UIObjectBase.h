@@ -101,6 +101,15 @@ public:
 
     static int32_t CountLive() { return s_Live; }
 
+    // Binds the functors and names the target: the first step of the
+    // shared construction, public only so that TargetBegin can take it.
+    template <class Target>
+    void BindTarget(Target& self, const char* className)
+    {
+        BindUIObjectFunctors(self);
+        m_className = className;
+    }
+
 protected:
     bool m_initialized = false;
     GetVariableCommandTable* m_pGVCTable = nullptr;

@@ -1,0 +1,347 @@
+#include "tools/ScreenMovieBuilder.h"
+
+#include "target/external/kel/include/kel/KelInput.h"
+#include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+using namespace screen_listing;
+
+namespace {
+
+constexpr float kScreenOptionTextInset = 8.0f;
+
+// The button condition bit of a button's roll-over, and the shift that
+// puts a key code in a condition.
+constexpr int32_t kScreenConditionRollOver = 0x1;
+// The key the player's select arrives as.
+constexpr int32_t kScreenSelectKey = 'x';
+constexpr int32_t kScreenConditionKeyShift = 9;
+
+std::string ScreenNumber(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+namespace screen_listing {
+
+std::string Quoted(std::string_view text)
+{
+    return "s:\"" + std::string(text) + "\"";
+}
+
+std::string GetVar(std::string_view name)
+{
+    return " Push " + Quoted(name) + "\n GetVariable\n";
+}
+
+std::string GetMember(std::string_view name)
+{
+    return " Push " + Quoted(name) + "\n GetMember\n";
+}
+
+std::string SetExtern(const std::string& name, const std::string& value)
+{
+    return GetVar("extern") + " Push " + Quoted(name) + "\n" + value + " SetMember\n";
+}
+
+}  // namespace screen_listing
+
+ScreenMovieBuilder::ScreenMovieBuilder(std::string code) : m_code(std::move(code))
+{
+    m_movie.version = '6';
+    m_movie.nWidth = 640;
+    m_movie.nHeight = 448;
+    m_movie.nMillisecondsPerFrame = 20;
+    KelWriterCharacter font = KelWriterCharacter::Of(KelCharacterType_Font);
+    font.name = "Sans";
+    m_font = Add(std::move(font));
+    m_movie.characters[0].frames.emplace_back();
+}
+
+int32_t ScreenMovieBuilder::Add(KelWriterCharacter character)
+{
+    m_movie.characters.push_back(std::move(character));
+    return int32_t(m_movie.characters.size() - 1);
+}
+
+int32_t ScreenMovieBuilder::Rectangle(float w, float h, uint32_t colour, float x, float y)
+{
+    KelWriterCharacter shape = KelWriterCharacter::Of(KelCharacterType_Shape);
+    shape.rBounds = {x, y, x + w, y + h};
+    const int32_t id = Add(std::move(shape));
+    GeoWriterUnit unit;
+    unit.eType = KelAuxUnitType_TriSolid;
+    unit.nColour = colour;
+    const float r = x + w, b = y + h;
+    unit.triangles = {{x, b, x, y, r, y}, {r, y, r, b, x, b}};
+    m_geometry.shapes.push_back({uint32_t(id), {unit}});
+    return id;
+}
+
+int32_t ScreenMovieBuilder::Text(const ScreenMovieElement& e, float w, float h)
+{
+    KelWriterCharacter field = KelWriterCharacter::Of(KelCharacterType_Text);
+    field.nFontID = m_font;
+    field.rBounds = {0.0f, 0.0f, w, h};
+    field.nColour = e.colour != 0 ? e.colour : 0xFFFFFFFFu;
+    field.fFontHeight = e.font;
+    field.bReadOnly = 1;
+    field.initialText = e.text;
+    return Add(std::move(field));
+}
+
+int32_t ScreenMovieBuilder::Clip(int32_t character)
+{
+    KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    sprite.frames = {{Placed(1, character, 0, 0)}};
+    return Add(std::move(sprite));
+}
+
+int32_t ScreenMovieBuilder::Option(const ScreenMovieElement& e)
+{
+    KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    const int32_t plate = Rectangle(e.w, e.h, kScreenMovieOptionColour);
+    const int32_t highlight = Rectangle(e.w, e.h, kScreenMovieSelectedColour);
+    ScreenMovieElement label = e;
+    label.colour = 0xFFFFFFFFu;
+    const int32_t text = Text(label, e.w - kScreenOptionTextInset, e.h);
+    const int32_t id = Add(std::move(sprite));
+    KelWriterFrame first = {KelWriterControl::Label("Unselect"), Placed(1, plate, 0, 0),
+                            Placed(3, text, kScreenOptionTextInset, 4), KelWriterControl::DoAction(" Stop\n")};
+    KelWriterFrame second = {KelWriterControl::Label("Select"), Placed(2, highlight, 0, 0, "hi"),
+                             KelWriterControl::DoAction(" Stop\n")};
+    m_movie.characters[size_t(id)].frames = {std::move(first), std::move(second)};
+    return id;
+}
+
+KelWriterControl ScreenMovieBuilder::Placed(int32_t depth, int32_t character, float x, float y, const std::string& name)
+{
+    KelWriterControl place = KelWriterControl::Place(depth, character);
+    place.nClipDepth = -1;
+    place.matrix.tx = x;
+    place.matrix.ty = y;
+    if (!name.empty()) {
+        place.eFlags |= KelPlaceObjectFlag_Name;
+        place.text = name;
+    }
+    return place;
+}
+
+int32_t ScreenMovieBuilder::Keys()
+{
+    const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
+    m_movie.characters[size_t(empty)].frames = {{}};
+    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
+    keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
+    const std::pair<int32_t, const char*> presses[] = {
+        {kScreenSelectKey, "_X_BUTTON"},
+        {int32_t('t'), "_CANCEL_BUTTON"},
+        {KelInputType_Up, "_DPAD_UP"},
+        {KelInputType_Down, "_DPAD_DOWN"},
+    };
+    for (const auto& [key, variable] : presses)
+        keys.conditions.push_back({key << kScreenConditionKeyShift, Press(variable)});
+    return Add(std::move(keys));
+}
+
+std::string ScreenMovieBuilder::Press(const std::string& suffix, const std::string& value)
+{
+    return Writes({m_code + suffix, value});
+}
+
+std::string ScreenMovieBuilder::Writes(const ScreenMovieWrite& write)
+{
+    // Each write needs its own label: a button holds several in one stream.
+    const std::string skip = "quiet" + std::to_string(m_labels++);
+    std::string listing;
+    for (const char* why : {"h", "s"})
+        listing += GetVar("_level0") + GetMember("quiet") + GetMember(m_code + why) + " BranchIfTrue " + skip + "\n";
+    return listing + SetExtern(write.variable, " Push " + Quoted(write.value) + "\n") + skip + ":\n";
+}
+
+WriteStatus ScreenMovieBuilder::Write(std::vector<BigMemberFile>& files)
+{
+    KelWrittenMovie written;
+    if (WriteStatus s = KelWriteMovie(m_movie, written); !s.Ok()) return s;
+    files = {{m_code + ".kel", std::move(written.image)},
+             {m_code + ".const", std::move(written.constFile)},
+             {m_code + ".geo", BuildGeoFile(m_geometry)}};
+    return WriteStatus::Success();
+}
+
+std::string ScreenRegistrationListing(const std::string& code, const std::vector<ScreenMoviePlacement>& placed,
+                                      const std::string& box, bool reportsLoaded)
+{
+    std::string listing =
+        GetVar("_level0") + GetMember("els") + " Push " + Quoted(code) + "\n" + GetVar("this") + " SetMember\n";
+    for (const ScreenMoviePlacement& p : placed) {
+        const std::string& name = *p.place.text;
+        listing += GetVar("_level0") + GetMember("els") + " Push " + Quoted(name) + "\n";
+        listing += p.parent.empty() ? GetVar(name) : GetVar(p.parent) + GetMember(name);
+        listing += " SetMember\n";
+    }
+    if (!box.empty()) {
+        const std::pair<const char*, const char*> sizes[] = {{"_width", "_swf_boxWidth"},
+                                                             {"_height", "_swf_boxHeight1"}};
+        for (const auto& [property, variable] : sizes) {
+            listing += GetVar("_level0") + GetMember("els") + GetMember(box) + " Push " + Quoted(property) + "\n" +
+                       GetVar("extern") + GetMember(code + variable) + " ToNumber\n SetMember\n";
+        }
+    }
+    listing += GetVar("extern") + GetMember(code + "_exists") + " Pop\n";
+    if (reportsLoaded) listing += SetExtern(code + "_loaded", " Push s:\"1\"\n") + " Stop\n";
+    return listing;
+}
+
+namespace {
+
+// "name" := a function of no arguments whose body is listing, on the root.
+std::string ScreenRootFunction(const std::string& name, const std::string& listing)
+{
+    return GetVar("_level0") + " Push " + Quoted(name) + "\n DefineFunction ()\n" + listing +
+           " EndFunction\n SetMember\n";
+}
+
+std::string ScreenBoxScale(const std::string& code, const std::string& box, float percent)
+{
+    std::string listing;
+    for (const char* property : {"_xscale", "_yscale"}) {
+        listing += GetVar("_level0") + GetMember(code) + GetMember(box) + " Push " + Quoted(property) +
+                   " f:" + ScreenNumber(percent) + "\n SetMember\n";
+    }
+    return listing;
+}
+
+WriteStatus CheckScreenTable(const ScreenMovieTable& t)
+{
+    if (t.code.empty()) return WriteStatus::Failure("a screen table without its code");
+    for (const ScreenMovieReport& r : t.reports) {
+        if (r.frame < 0)
+            return WriteStatus::Failure(t.code + ": report " + r.write.variable + " before the first frame");
+    }
+    for (const ScreenMovieFunction& f : t.functions) {
+        if (f.frames < 0) return WriteStatus::Failure(t.code + ": function " + f.name + " answers before its call");
+        const bool known = f.box.empty() || std::any_of(t.boxes.begin(), t.boxes.end(),
+                                                        [&](const ScreenMovieBox& b) { return b.name == f.box; });
+        if (!known) return WriteStatus::Failure(t.code + ": function " + f.name + " names no box " + f.box);
+    }
+    return WriteStatus::Success();
+}
+
+// A function's timeline: still on its first frame; from "run", one frame
+// per step of its box, the last answering.
+KelWriterCharacter ScreenFunctionClip(const std::string& code, const ScreenMovieFunction& f)
+{
+    KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    sprite.frames.push_back({KelWriterControl::DoAction(" Stop\n")});
+    // The call plays "run" at once: its step is the box's start.
+    for (int32_t step = 0; step <= f.frames; ++step) {
+        KelWriterFrame frame;
+        if (step == 0) frame.push_back(KelWriterControl::Label("run"));
+        std::string listing;
+        if (!f.box.empty()) {
+            const float k = float(step) / float(f.frames);
+            listing += ScreenBoxScale(code, f.box, 100.0f * (f.fromScale + (f.toScale - f.fromScale) * k));
+        }
+        if (step == f.frames) listing += SetExtern(f.answer, " Push s:\"1\"\n") + " Stop\n";
+        if (!listing.empty()) frame.push_back(KelWriterControl::DoAction(listing));
+        sprite.frames.push_back(std::move(frame));
+    }
+    return sprite;
+}
+
+}  // namespace
+
+WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemberFile>& files)
+{
+    if (WriteStatus s = CheckScreenTable(t); !s.Ok()) return s;
+    ScreenMovieBuilder b(t.code);
+    std::vector<ScreenMoviePlacement> placed;
+    KelWriterFrame places;
+    auto place = [&](int32_t character, ScreenMoviePlace at, const std::string& name, float scale = 1.0f) {
+        KelWriterControl p = ScreenMovieBuilder::Placed(int32_t(places.size()) + 1, character, at.x, at.y, name);
+        p.matrix.a = p.matrix.d = scale;
+        places.push_back(p);
+        if (!name.empty()) placed.push_back({"", p});
+    };
+    for (const ScreenMovieBox& box : t.boxes) {
+        const float x = box.centred ? -box.w / 2.0f : 0.0f, y = box.centred ? -box.h / 2.0f : 0.0f;
+        place(b.Clip(b.Rectangle(box.w, box.h, box.colour, x, y)), box.at, box.name, box.scale);
+    }
+    for (const ScreenMovieField& f : t.fields) {
+        ScreenMovieElement e;
+        e.font = f.font;
+        e.colour = f.colour;
+        e.text = std::string(kUIGetLocPrefix) + f.loc;
+        place(b.Text(e, f.w, f.h), f.at, f.name);
+    }
+    for (const ScreenMovieButton& button : t.buttons) {
+        KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Button);
+        c.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_Over |
+                                KelCharacterButtonRecordState_Down | KelCharacterButtonRecordState_HitTest,
+                            b.Rectangle(button.w, button.h, button.colour), 1}};
+        // The focus arriving is the roll-over; the screen keeps which
+        // button has it for the select key.
+        const std::string index = std::to_string(&button - t.buttons.data());
+        std::string over = GetVar("_level0") + GetMember(t.code) + " Push s:\"focus\" i:" + index + "\n SetMember\n";
+        if (!button.rollOver.variable.empty()) over += b.Writes(button.rollOver);
+        c.conditions.push_back({kScreenConditionRollOver, over});
+        place(b.Add(std::move(c)), button.at, button.name);
+    }
+    std::string select;
+    for (const ScreenMovieButton& button : t.buttons) {
+        if (button.press.variable.empty()) continue;
+        const std::string other = "other" + std::to_string(&button - t.buttons.data());
+        select += GetVar("_level0") + GetMember(t.code) + GetMember("focus") +
+                  " Push i:" + std::to_string(&button - t.buttons.data()) + "\n Equals2\n BranchIfFalse " + other +
+                  "\n" + b.Writes(button.press) + other + ":\n";
+    }
+    if (!t.keys.empty() || !select.empty()) {
+        const int32_t empty = b.Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
+        b.Movie().characters[size_t(empty)].frames = {{}};
+        KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
+        keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
+        if (!select.empty()) keys.conditions.push_back({kScreenSelectKey << kScreenConditionKeyShift, select});
+        for (const ScreenMovieKey& k : t.keys)
+            keys.conditions.push_back({k.key << kScreenConditionKeyShift, b.Press("_rgKey", k.value)});
+        place(b.Add(std::move(keys)), {}, "");
+    }
+    std::string loaded = ScreenRegistrationListing(t.code, placed, "", false);
+    for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
+    for (const ScreenMovieFunction& f : t.functions) {
+        const std::string started =
+            f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n");
+        if (f.frames == 0) {
+            loaded += ScreenRootFunction(f.name, started + SetExtern(f.answer, " Push s:\"1\"\n"));
+            continue;
+        }
+        const std::string clip = "fn_" + f.name;
+        place(b.Add(ScreenFunctionClip(t.code, f)), {}, "");
+        places.back().eFlags |= KelPlaceObjectFlag_Name;
+        places.back().text = clip;
+        loaded += ScreenRootFunction(f.name, started + " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(t.code) +
+                                                 GetMember(clip) + " Push s:\"gotoAndPlay\"\n CallMethod\n Pop\n");
+    }
+    int32_t last = 0;
+    for (const ScreenMovieReport& r : t.reports) last = std::max(last, r.frame);
+    std::vector<KelWriterFrame>& frames = b.Movie().characters[0].frames;
+    frames.resize(size_t(last) + 1);
+    frames[0] = std::move(places);
+    for (int32_t frame = 0; frame <= last; ++frame) {
+        std::string listing = frame == 0 ? loaded : "";
+        for (const ScreenMovieReport& r : t.reports) {
+            if (r.frame == frame) listing += SetExtern(r.write.variable, " Push " + Quoted(r.write.value) + "\n");
+        }
+        if (frame == last) listing += " Stop\n";
+        if (!listing.empty()) frames[size_t(frame)].push_back(KelWriterControl::DoAction(listing));
+    }
+    return b.Write(files);
+}

@@ -1,14 +1,8 @@
 // HUDTarget: the heads-up display's screen target, a screen the game data
 // holds. Until the interface lands this is its least stand-in. The level
 // makes it with its display hub (H2DTarget, holding the interaction menu and
-// the person switcher), and then it shows the interaction menu: the entries
-// the pie-menu builder hands it are drawn as text lines in the hub's font
-// after the movies, and while they show, UpdateAll claims A, B and the
-// cross-pad through a filter above the tools' (A takes the highlighted
-// entry, B backs out, up and down move the highlight, up from the compact
-// form opens the whole menu, left and right page to the neighbouring
-// objects when the arrows are on). A target a test
-// makes has no hub of its own. Either way it records, for tests, the objects
+// the person switcher); its menu calls forward to the hub's ActionMenu. A
+// target a test makes has no hub of its own. Either way it records, for tests, the objects
 // whose menu it was told to drop, the lots it was told were left and
 // entered, the closes and the main-menu requests, the interaction menu's
 // headers and items in the order given, and the screen it is changing to,
@@ -36,17 +30,6 @@ class cXObject;
 
 class HUDTarget : public UIObjectBase {
 public:
-    // The tools' input sessions filter at 90: the menu's filter is above them.
-    static constexpr uint32_t kMenuFilterPriority = 110;
-    // The menu's lines: left edge, bottom of the last line and line height in
-    // screen units, the font's size in pixels, and the most lines shown.
-    static constexpr float kMenuLeft = 0.2f;
-    static constexpr float kMenuBottom = 0.68f;
-    static constexpr float kMenuLineHeight = 0.06f;
-    static constexpr float kMenuIndent = 0.04f;
-    static constexpr float kMenuFontSize = 24.0f;
-    static constexpr int32_t kMenuMaxLines = 10;
-
     HUDTarget();
     ~HUDTarget() override;
 
@@ -55,8 +38,8 @@ public:
     // The level's display: the target with its hub, both the instances the
     // game reaches and the hub the game data's; null without memory.
     static HUDTarget* CreateLevelDisplay();
-    // The player's input to the shown menu, and button 2 into build and buy;
-    // called once a frame beside the other screens' updates.
+    // Button 2 into build and buy; called once a frame beside the other
+    // screens' updates.
     static void UpdateAll();
 
     // The hub's interaction menu, when there is a hub with one.
@@ -65,10 +48,6 @@ public:
     // one, and the display is not on its way out.
     bool IsMenuAvailable() const;
     bool ShouldHUDBeVisible() const { return m_HudTransitionTarget == 0; }
-    // The menu's controller filter, 0 while none is held.
-    uint32_t GetMenuFilterId() const { return m_menuFilterId; }
-
-    void Draw(ERC* rc) override;
 
     void NotifyMenuRemoveObj(cXObject* obj);
     void CloseMenu(bool ghost);
@@ -150,11 +129,7 @@ public:
     bool m_bShowMenuFails = false;
 
 private:
-    void UpdateMenuInput();
     void UpdateBuildBuyRoad();
-    void HoldMenuFilter(bool hold);
-    void ChooseSelected();
-    void BackOut();
 
     static inline HUDTarget* s_pInstance = nullptr;
 
@@ -162,8 +137,6 @@ private:
     std::unique_ptr<H2DTarget> m_pOwnedH2D;
     std::unique_ptr<ActionMenu> m_pOwnedMenu;
     std::unique_ptr<SWSTarget> m_pOwnedSwitcher;
-    EController* m_pFilterController = nullptr;
-    uint32_t m_menuFilterId = 0;
 
 public:
     // The screen the display is changing to; 0 unless a test sets one.

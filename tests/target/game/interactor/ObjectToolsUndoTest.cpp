@@ -393,7 +393,9 @@ TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
         for (int32_t i = 0; i < 2; ++i)
             drawn[i].SetHighlight(IVokInstance::kCursorHighlight,
                                   std::find(c.lit.begin(), c.lit.end(), objects[i]) != c.lit.end());
-        menu.m_items.clear();
+        // The movie takes in the last case's menu, so it can close.
+        menu.SetVariable("IMU_ShowCallback", "1");
+        menu.CloseMenu(false);
         UIAUDIO::Instance()->ResetForTest();
         m_grab->OnCommandPressed(c.command, 1.0f);
         cXObject* const held = m_grab->GetObjectInHand();
@@ -402,7 +404,8 @@ TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
             const bool right = c.held ? held == c.held : held != chair && held->GetGUID() == kChairGUID;
             EXPECT_TRUE(right) << c.what << ": the object itself, or a new copy of the chair";
         }
-        EXPECT_EQ(menu.m_items.size(), c.asked) << c.what;
+        const ActionMenu::MenuItem* const asked = menu.GetCurrentSubMenu();
+        EXPECT_EQ(asked ? asked->GetMenuItemCount() : 0u, c.asked) << c.what;
         EXPECT_EQ(Played(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{}) << c.what;
         if (held) m_grab->CancelCurrentGrab();
     }

@@ -60,6 +60,8 @@ TEST_F(ActionMenuTest, ChoosingALeafHandsItsInteractionToThePieMenuOnceAndEndsTh
     ASSERT_TRUE(OpenThingMenu());
     ASSERT_EQ(Labels(m_menu->GetCurrentSubMenu()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(m_menu->GetSelectedObject(), m_thing);
+    // The movie reports the highlight it moved to before the choice.
+    Set("IMU_Highlight", "1");
     TakeCalls();
     Set("IMU_Choice", "1");
     EXPECT_EQ(Chosen(), std::vector<std::string>{"Beta"});
@@ -275,7 +277,7 @@ TEST_F(ActionMenuTest, TheTitleNamesTheSelectedPersonWhileTheQueueIsEmptyAndKeep
     EXPECT_EQ(Text("IMU_title"), std::u16string(name.c_str()));
     EXPECT_EQ(m_menu->GetLastSelectionName(), name);
 
-    Interaction queued(m_person, m_thing, 0, 50);
+    Interaction queued(m_person, m_thing, 100, 50);  // the thing's "Alpha"
     ASSERT_TRUE(m_person->AddAction(&queued));
     Set("IMU_Highlight", "0");
     EXPECT_EQ(Text("IMU_title"), u"Thing") << "the last title, the highlighted label, while actions wait";

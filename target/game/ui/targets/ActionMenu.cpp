@@ -23,10 +23,9 @@
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/core/UIAUDIO.h"
-#include "target/game/ui/core/UIScreenID.h"
-#include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,14 +71,6 @@ constexpr float kRumbleSeconds = 0.05f;
 bool Named(const char* name, const char* literal)
 {
     return std::strcmp(name, literal) == 0;
-}
-
-char* TextAnswer(const char* text)
-{
-    const uint32_t size = uint32_t(std::strlen(text)) + 1;
-    auto* const answer = static_cast<char*>(VoksKelMalloc(size));
-    if (answer) std::memcpy(answer, text, size);
-    return answer;
 }
 
 int32_t ToNumber(const char* value)
@@ -144,33 +135,25 @@ bool HoldsInteractiveObject(cXPerson* person)
 
 ActionMenu::ActionMenu()
 {
-    BindUIObjectFunctors(*this);
-    m_className = kClassName;
-    UIObjectBaseInit();
+    TargetBegin(*this, kClassName, {kGetNames, kSetNames, kTextNames});
     InitMenuStack();
-    for (const char* name : kGetNames) InstallGetVariableCommand(name);
-    for (const char* name : kSetNames) InstallSetVariableCommand(name);
-    for (const char* name : kTextNames) InstallGetLocalizableCommand(name);
     for (char*& block : m_IMUItemsTable) block = static_cast<char*>(VoksKelMalloc(kItemNameSize));
     UpdateGetLocalizationItems(0);
     for (const char* block : m_IMUItemsTable)
         if (block) InstallGetLocalizableCommand(block);
     InstallBlankIcon();
     for (const Sound& sound : kSounds) InstallAudio(sound.name, sound.id);
-    InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
     if (WideScreen()) {
         m_ActionMenuPosition_BottomX = 1.2f;
         m_ActionMenuPreviousObjectIcon_X = 0.97f;
         m_ActionMenuNextObjectIcon_X = 1.18f;
     }
-    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager)
-        screens->LoadUIScreen(UIScreenID_InteractionMenu);
+    TargetLoadScreen(UIScreenID_InteractionMenu);
 }
 
 ActionMenu::~ActionMenu()
 {
-    if (UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager)
-        screens->UnloadUIScreen(UIScreenID_InteractionMenu);
+    TargetUnloadScreen(UIScreenID_InteractionMenu);
     PopControllerButtonFilter();
     UIObjectBaseClean();
     for (char*& block : m_IMUItemsTable) {
@@ -200,19 +183,19 @@ void ActionMenu::CallNumber(const char* fn, int32_t value)
 char* ActionMenu::GetVariable(const char* name)
 {
     if (!name) return nullptr;
-    if (Named(name, "IMU_exists")) return TextAnswer("loaded");
-    if (Named(name, "IMU_DirectControl")) return TextAnswer(m_inDirectControl ? "1" : "0");
-    if (Named(name, "IMU_draw_one")) return TextAnswer(m_2LineMore ? "1" : "0");
+    if (Named(name, "IMU_exists")) return TargetAnswerText("loaded");
+    if (Named(name, "IMU_DirectControl")) return TargetAnswerFlag(m_inDirectControl);
+    if (Named(name, "IMU_draw_one")) return TargetAnswerFlag(m_2LineMore);
     if (Named(name, "IMU_show_arrow_left")) {
         m_bLeftArrow_LastSentToKel = m_bLeftArrow && m_inDirectControl;
-        return TextAnswer(m_bLeftArrow_LastSentToKel ? "1" : "0");
+        return TargetAnswerFlag(m_bLeftArrow_LastSentToKel);
     }
     if (Named(name, "IMU_show_arrow_right")) {
         m_bRightArrow_LastSentToKel = m_bRightArrow && m_inDirectControl;
-        return TextAnswer(m_bRightArrow_LastSentToKel ? "1" : "0");
+        return TargetAnswerFlag(m_bRightArrow_LastSentToKel);
     }
-    if (Named(name, "IMU_IsWideScreen")) return TextAnswer(WideScreen() ? "1" : "0");
-    return TextAnswer("");
+    if (Named(name, "IMU_IsWideScreen")) return TargetAnswerFlag(WideScreen());
+    return TargetAnswerText("");
 }
 
 void ActionMenu::SetVariable(const char* name, const char* value)
@@ -281,13 +264,13 @@ char16_t* ActionMenu::GetLocalizable(const char* name)
                 m_lastSelectionName = shortName ? shortName : u"";
             }
         }
-        return G2DTextAnswer(m_lastSelectionName);
+        return TargetLocalizableAnswer(m_lastSelectionName);
     }
-    if (Named(name, "IMU_MoreText")) return G2DTextAnswer(EGlobal::GetNewUIString("more", nullptr));
+    if (Named(name, "IMU_MoreText")) return TargetLocalizableAnswer(EGlobal::GetNewUIString("more", nullptr));
     if (Named(name, "IMU_count")) {
         char16_t digits[16] = {};
         if (m_harvestCount >= 1) makeNumberString(m_harvestCount, digits);
-        return G2DTextAnswer(digits);
+        return TargetLocalizableAnswer(digits);
     }
     if (std::strncmp(name, kItemPrefix, kItemPrefixLength) == 0) {
         const char* const digits = name + kItemPrefixLength;
@@ -297,9 +280,9 @@ char16_t* ActionMenu::GetLocalizable(const char* name)
         const bool number = *digits >= '0' && *digits <= '9' && end && *end == 0;
         if (number && level && n >= 0 && uint64_t(n) < m_nMenuItemCount)
             if (const MenuItem* const item = const_cast<MenuItem*>(level)->GetNthItem(uint32_t(n)))
-                return G2DTextAnswer(item->GetLabel());
+                return TargetLocalizableAnswer(item->GetLabel());
     }
-    return G2DEmptyTextAnswer();
+    return TargetLocalizableAnswer(u"");
 }
 
 uint32_t ActionMenu::VisibleRows() const

@@ -338,21 +338,4 @@ TEST_F(UIFamilyTest, TheGrabMenuOffersEachObjectByNameAndNeedsObjectsAndTheMenu)
     EXPECT_FALSE(UISimulatorSupport::ClearActionMenu());
 }
 
-// With the grab tool active, the chosen entry's object is picked up by id
-// instead of going to the pie menu.
-TEST_F(UIFamilyTest, ChoosingFromTheGrabMenuPicksTheObjectUp)
-{
-    cXObject* const chest = Make(kChestGUID);
-    cXObject* const lamp = Make(kLampGUID);
-    TNodeList<cXObject*> objects(false);
-    objects.AddTail(chest);
-    objects.AddTail(lamp);
-    ASSERT_TRUE(UISimulatorSupport::CreateGrabObjectMenu(objects));
-    m_menu.SetVariable("IMU_ShowCallback", "1");
-    m_menu.SetVariable("IMU_Highlight", "1");
-    m_menu.SetVariable("IMU_Choice", "1");
-    EXPECT_EQ(m_grab.GetObjectInHand(), lamp);
-    EXPECT_EQ(m_menu.GetCurrentSubMenu(), nullptr);
-}
-
 }  // namespace

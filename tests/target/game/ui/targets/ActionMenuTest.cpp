@@ -60,6 +60,8 @@ TEST_F(ActionMenuTest, ChoosingALeafHandsItsInteractionToThePieMenuOnceAndEndsTh
     ASSERT_TRUE(OpenThingMenu());
     ASSERT_EQ(Labels(m_menu->GetCurrentSubMenu()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(m_menu->GetSelectedObject(), m_thing);
+    // The movie reports the highlight it moved to before the choice.
+    Set("IMU_Highlight", "1");
     TakeCalls();
     Set("IMU_Choice", "1");
     EXPECT_EQ(Chosen(), std::vector<std::string>{"Beta"});
@@ -147,6 +149,28 @@ TEST_F(ActionMenuTest, ACloseWhileTheMovieShowsTakesEffectOnTheFirstUpdateAfterI
     EXPECT_TRUE(m_menu->IsVisible()) << "until the movie reports it hidden";
     Set("IMU_HideCallback");
     EXPECT_TRUE(m_menu->IsMenuAvailable());
+}
+
+// The pointer's row, counted from the bottom one, becomes as many moves of
+// the movie's highlight as lie between it and the selection; the select
+// button over the rows chooses.
+TEST_F(ActionMenuTest, ThePointerOverARowMovesTheHighlightThereAndSelectChooses)
+{
+    UseToolForTest(&m_tool, InteractorModule::RAY_INTERACTOR);
+    ShowItems(4);
+    ASSERT_EQ(m_menu->GetSelectedItemIndex(), 1u);
+    TakeCalls();
+    const float x = ActionMenu::m_ActionMenuPosition_BottomX - 0.1f;
+    // The top row of four, whose bottom lies at 0.68 and each 0.12 high.
+    Frame({}, x, 0.68f - 0.12f * 3.5f);
+    EXPECT_TRUE(m_menu->IsDPDOverMenu());
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"imuInput up", "imuInput up"}));
+    Set("IMU_Highlight", "3");
+    Frame({ECTRL_CMD_SELECT}, x, 0.68f - 0.12f * 3.5f);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"imuInput select"});
+    // The bottom row: three moves down from the top.
+    Frame({}, x, 0.68f - 0.12f * 0.5f);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"imuInput down", "imuInput down", "imuInput down"}));
 }
 
 // The scroll bar is there only when a level has more entries than rows.
@@ -275,7 +299,7 @@ TEST_F(ActionMenuTest, TheTitleNamesTheSelectedPersonWhileTheQueueIsEmptyAndKeep
     EXPECT_EQ(Text("IMU_title"), std::u16string(name.c_str()));
     EXPECT_EQ(m_menu->GetLastSelectionName(), name);
 
-    Interaction queued(m_person, m_thing, 0, 50);
+    Interaction queued(m_person, m_thing, 100, 50);  // the thing's "Alpha"
     ASSERT_TRUE(m_person->AddAction(&queued));
     Set("IMU_Highlight", "0");
     EXPECT_EQ(Text("IMU_title"), u"Thing") << "the last title, the highlighted label, while actions wait";

@@ -24,6 +24,7 @@
 #include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <algorithm>
@@ -94,21 +95,10 @@ protected:
         ObjectWorld::TearDown();
     }
 
-    // The movie's side.
-    static std::string Get(const char* name)
-    {
-        char* const answer = GetVariableCommandTable::Instance()->ExecuteCommand(name, name);
-        const std::string text = answer ? answer : "<null>";
-        VoksKelFreeFunc(answer);
-        return text;
-    }
-    static std::u16string Text(const char* name)
-    {
-        char16_t* const answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(name, name);
-        const std::u16string text = answer ? answer : u"<null>";
-        VoksKelFreeFunc(answer);
-        return text;
-    }
+    // The movie's side: reads as any screen's movie reads, and sets with a
+    // value.
+    static std::string Get(const char* name) { return G2DMovie::Get(name); }
+    static std::u16string Text(const char* name) { return G2DMovie::Text(name); }
     static void Set(const char* name, const char* value = "1")
     {
         SetVariableCommandTable::Instance()->ExecuteCommand(name, name, value);

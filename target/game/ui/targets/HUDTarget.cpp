@@ -1,10 +1,11 @@
-// The display's stand-in: its menu calls go to the hub's ActionMenu, whose
-// movie draws the rows and whose screen reads the player's buttons.
+// The display's stand-in: its menu calls are the hub's menu's, recorded on
+// the way for tests; the menu's own screen shows the rows and takes the
+// player's buttons.
 #include "target/game/ui/targets/HUDTarget.h"
 
+#include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/ActionMenu.h"
@@ -74,8 +75,7 @@ void HUDTarget::NotifyMenuRemoveObj(cXObject* obj)
 void HUDTarget::CloseMenu(bool ghost)
 {
     ++m_MenuCloses;
-    ActionMenu* const menu = GetActionMenu();
-    if (menu) menu->CloseMenu(ghost);
+    if (ActionMenu* const menu = GetActionMenu()) menu->CloseMenu(ghost);
 }
 
 void HUDTarget::AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader* shader)
@@ -98,17 +98,16 @@ void HUDTarget::CompleteMenu()
     if (ActionMenu* const menu = GetActionMenu()) menu->CompleteMenu();
 }
 
-bool HUDTarget::ShowMenu(bool show)
+bool HUDTarget::ShowMenu(bool refresh)
 {
-    m_MenuCalls.push_back({MenuCall::kShowMenu, nullptr, nullptr, {}, 0, show});
+    m_MenuCalls.push_back({MenuCall::kShowMenu, nullptr, nullptr, {}, 0, refresh});
     ActionMenu* const menu = GetActionMenu();
-    return !m_bShowMenuFails && menu && menu->ShowMenu(show);
+    return menu && menu->ShowMenu(refresh);
 }
 
 void HUDTarget::UpdateAll()
 {
-    if (!s_pInstance) return;
-    s_pInstance->UpdateBuildBuyRoad();
+    if (s_pInstance) s_pInstance->UpdateBuildBuyRoad();
 }
 
 // The least road into build and buy, until the display's own tab takes it

@@ -1,14 +1,15 @@
 // HUDTarget: the heads-up display's screen target, a screen the game data
 // holds. Until the interface lands this is its least stand-in. The level
-// makes it with its display hub (H2DTarget, holding the interaction menu and
-// the person switcher); its menu calls forward to the hub's ActionMenu. A
-// target a test makes has no hub of its own. Either way it records, for tests, the objects
-// whose menu it was told to drop, the lots it was told were left and
-// entered, the closes and the main-menu requests, the interaction menu's
-// headers and items in the order given, and the screen it is changing to,
-// which a test sets. The job HUD that trees build records every call in
-// order and answers as a test scripts it: success, and control ids counted
-// up from 1.
+// makes it with its display hub (H2DTarget), the one interaction menu the
+// hub holds and the person switcher. Its menu calls forward to the hub's
+// ActionMenu, whose movie draws the rows and whose screen takes the
+// player's buttons. A target a test makes has no hub of its own. Either
+// way it records, for tests, the objects whose menu it was told to drop,
+// the lots it was told were left and entered, the closes and the main-menu
+// requests, the interaction menu's headers and items in the order given,
+// and the screen it is changing to, which a test sets. The job HUD that
+// trees build records every call in order and answers as a test scripts
+// it: success, and control ids counted up from 1.
 #pragma once
 
 #include "target/game/ui/targets/UIObjectBase.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 class ActionMenu;
-class EController;
-class ERC;
 class ERShader;
 class H2DTarget;
 class SWSTarget;
@@ -107,8 +106,7 @@ public:
 
     // The interaction menu, built header by header: the stand-in records
     // every call in order, with its own copy of each item's interaction
-    // (the builder's list dies with the build), and shows the menu unless
-    // a test says not.
+    // (the builder's list dies with the build).
     struct MenuCall {
         enum Kind : int32_t { kAddMenu, kAddMenuItem, kCompleteMenu, kShowMenu };
         Kind kind;
@@ -118,15 +116,14 @@ public:
         uint32_t iconID;
         bool flag;  // the item's disabled flag, or ShowMenu's argument
     };
-    // Each call also goes to the hub's menu, which shows what was built;
-    // ShowMenu answers false without one or with nothing to choose.
+    // Each call goes on to the hub's menu, and does nothing more without
+    // one; ShowMenu answers the menu's answer, false without one.
     void AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader* shader);
     void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader* shader, int32_t,
                      bool disabled);
     void CompleteMenu();
-    bool ShowMenu(bool show);
+    bool ShowMenu(bool refresh);
     std::vector<MenuCall> m_MenuCalls;
-    bool m_bShowMenuFails = false;
 
 private:
     void UpdateBuildBuyRoad();

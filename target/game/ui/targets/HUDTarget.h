@@ -1,20 +1,15 @@
 // HUDTarget: the heads-up display's screen target, a screen the game data
 // holds. Until the interface lands this is its least stand-in. The level
-// makes it with its display hub (H2DTarget, holding the interaction menu and
-// the person switcher), and then it shows the interaction menu: the entries
-// the pie-menu builder hands it are drawn as text lines in the hub's font
-// after the movies, and while they show, UpdateAll claims A, B and the
-// cross-pad through a filter above the tools' (A takes the highlighted
-// entry, B backs out, up and down move the highlight, up from the compact
-// form opens the whole menu, left and right page to the neighbouring
-// objects when the arrows are on). A target a test
-// makes has no hub of its own. Either way it records, for tests, the objects
-// whose menu it was told to drop, the lots it was told were left and
-// entered, the closes and the main-menu requests, the interaction menu's
-// headers and items in the order given, and the screen it is changing to,
-// which a test sets. The job HUD that trees build records every call in
-// order and answers as a test scripts it: success, and control ids counted
-// up from 1.
+// makes it with its display hub (H2DTarget), the one interaction menu the
+// hub holds and the person switcher. Its menu calls forward to the hub's
+// ActionMenu, whose movie draws the rows and whose screen takes the
+// player's buttons. A target a test makes has no hub of its own. Either
+// way it records, for tests, the objects whose menu it was told to drop,
+// the lots it was told were left and entered, the closes and the main-menu
+// requests, the interaction menu's headers and items in the order given,
+// and the screen it is changing to, which a test sets. The job HUD that
+// trees build records every call in order and answers as a test scripts
+// it: success, and control ids counted up from 1.
 #pragma once
 
 #include "target/game/ui/targets/UIObjectBase.h"
@@ -27,8 +22,6 @@
 #include <vector>
 
 class ActionMenu;
-class EController;
-class ERC;
 class ERShader;
 class H2DTarget;
 class SWSTarget;
@@ -36,17 +29,6 @@ class cXObject;
 
 class HUDTarget : public UIObjectBase {
 public:
-    // The tools' input sessions filter at 90: the menu's filter is above them.
-    static constexpr uint32_t kMenuFilterPriority = 110;
-    // The menu's lines: left edge, bottom of the last line and line height in
-    // screen units, the font's size in pixels, and the most lines shown.
-    static constexpr float kMenuLeft = 0.2f;
-    static constexpr float kMenuBottom = 0.68f;
-    static constexpr float kMenuLineHeight = 0.06f;
-    static constexpr float kMenuIndent = 0.04f;
-    static constexpr float kMenuFontSize = 24.0f;
-    static constexpr int32_t kMenuMaxLines = 10;
-
     HUDTarget();
     ~HUDTarget() override;
 
@@ -55,8 +37,8 @@ public:
     // The level's display: the target with its hub, both the instances the
     // game reaches and the hub the game data's; null without memory.
     static HUDTarget* CreateLevelDisplay();
-    // The player's input to the shown menu, and button 2 into build and buy;
-    // called once a frame beside the other screens' updates.
+    // Button 2 into build and buy; called once a frame beside the other
+    // screens' updates.
     static void UpdateAll();
 
     // The hub's interaction menu, when there is a hub with one.
@@ -65,10 +47,6 @@ public:
     // one, and the display is not on its way out.
     bool IsMenuAvailable() const;
     bool ShouldHUDBeVisible() const { return m_HudTransitionTarget == 0; }
-    // The menu's controller filter, 0 while none is held.
-    uint32_t GetMenuFilterId() const { return m_menuFilterId; }
-
-    void Draw(ERC* rc) override;
 
     void NotifyMenuRemoveObj(cXObject* obj);
     void CloseMenu(bool ghost);
@@ -128,8 +106,7 @@ public:
 
     // The interaction menu, built header by header: the stand-in records
     // every call in order, with its own copy of each item's interaction
-    // (the builder's list dies with the build), and shows the menu unless
-    // a test says not.
+    // (the builder's list dies with the build).
     struct MenuCall {
         enum Kind : int32_t { kAddMenu, kAddMenuItem, kCompleteMenu, kShowMenu };
         Kind kind;
@@ -139,22 +116,17 @@ public:
         uint32_t iconID;
         bool flag;  // the item's disabled flag, or ShowMenu's argument
     };
-    // Each call also goes to the hub's menu, which shows what was built;
-    // ShowMenu answers false without one or with nothing to choose.
+    // Each call goes on to the hub's menu, and does nothing more without
+    // one; ShowMenu answers the menu's answer, false without one.
     void AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader* shader);
     void AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader* shader, int32_t,
                      bool disabled);
     void CompleteMenu();
-    bool ShowMenu(bool show);
+    bool ShowMenu(bool refresh);
     std::vector<MenuCall> m_MenuCalls;
-    bool m_bShowMenuFails = false;
 
 private:
-    void UpdateMenuInput();
     void UpdateBuildBuyRoad();
-    void HoldMenuFilter(bool hold);
-    void ChooseSelected();
-    void BackOut();
 
     static inline HUDTarget* s_pInstance = nullptr;
 
@@ -162,8 +134,6 @@ private:
     std::unique_ptr<H2DTarget> m_pOwnedH2D;
     std::unique_ptr<ActionMenu> m_pOwnedMenu;
     std::unique_ptr<SWSTarget> m_pOwnedSwitcher;
-    EController* m_pFilterController = nullptr;
-    uint32_t m_menuFilterId = 0;
 
 public:
     // The screen the display is changing to; 0 unless a test sets one.

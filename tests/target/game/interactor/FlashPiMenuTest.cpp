@@ -212,7 +212,7 @@ TEST_F(FlashPiMenuTest, TheShortMenuHoldsTheFirstInteractionAndTurnsOnTheEntryTh
     one.AddTail(&drawable);
     ASSERT_TRUE(m_menu.DirectControlCreateObjectMenuFromObjList(one, true, false, true));
     EXPECT_EQ(MenuLines(), (std::vector<std::string>{"item Alpha", "show"}));
-    EXPECT_TRUE(m_actionMenu.m_b2LineMoreEnable);
+    EXPECT_TRUE(m_actionMenu.Is2LineMoreEnabled());
     EXPECT_TRUE(m_menu.GetDirectControlData().bShortMenuEnable);
     EXPECT_FALSE(m_menu.IsExpandedMenuLocked());
 }

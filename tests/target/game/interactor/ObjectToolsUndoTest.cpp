@@ -14,6 +14,7 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
 
@@ -393,7 +394,9 @@ TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
         for (int32_t i = 0; i < 2; ++i)
             drawn[i].SetHighlight(IVokInstance::kCursorHighlight,
                                   std::find(c.lit.begin(), c.lit.end(), objects[i]) != c.lit.end());
-        menu.m_items.clear();
+        // The movie takes in the last case's menu, so it can close.
+        menu.SetVariable("IMU_ShowCallback", "1");
+        menu.CloseMenu(false);
         UIAUDIO::Instance()->ResetForTest();
         m_grab->OnCommandPressed(c.command, 1.0f);
         cXObject* const held = m_grab->GetObjectInHand();
@@ -402,10 +405,29 @@ TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
             const bool right = c.held ? held == c.held : held != chair && held->GetGUID() == kChairGUID;
             EXPECT_TRUE(right) << c.what << ": the object itself, or a new copy of the chair";
         }
-        EXPECT_EQ(menu.m_items.size(), c.asked) << c.what;
+        const ActionMenu::MenuItem* const asked = menu.GetCurrentSubMenu();
+        EXPECT_EQ(asked ? asked->GetMenuItemCount() : 0u, c.asked) << c.what;
         EXPECT_EQ(Played(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{}) << c.what;
         if (held) m_grab->CancelCurrentGrab();
     }
+
+    // The answer to "which of several" picks the chosen one up.
+    for (IVokInstance& d : drawn) d.SetHighlight(IVokInstance::kCursorHighlight, true);
+    menu.SetVariable("IMU_ShowCallback", "1");
+    menu.CloseMenu(false);
+    m_grab->OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
+    const ActionMenu::MenuItem* const asked = menu.GetCurrentSubMenu();
+    ASSERT_NE(asked, nullptr);
+    ASSERT_NE(asked->GetNext(), nullptr);
+    cXObject* const second = asked->GetNext()->GetObject();
+    menu.SetVariable("IMU_ShowCallback", "1");
+    menu.SetVariable("IMU_Highlight", "1");
+    menu.SetVariable("IMU_Choice", "1");
+    EXPECT_EQ(m_grab->GetObjectInHand(), second);
+    EXPECT_EQ(menu.GetCurrentSubMenu(), nullptr);
+    m_grab->CancelCurrentGrab();
+
+    CURTarget::Shutdown();
     H2DTarget::SetInstanceForTest(nullptr);
     for (IVokInstance& d : drawn) m_objects.m_objects.Remove(m_objects.GetHandle(&d));
 }

@@ -367,8 +367,9 @@ TEST_F(VokInteractorTest, AcceptOpensTheMenuOfWhatIsLitOrPlaysTheRefusalWhenTheM
     Step();
 
     // A menu already up: nothing is built.
-    m_menu.AddMenuItem(nullptr, nullptr, BString2(u"busy"), 0, nullptr, false);
+    m_menu.AddMenuItem(m_person, nullptr, BString2(u"busy"), 0, nullptr, false);
     ASSERT_TRUE(m_menu.ShowMenu(true));
+    m_menu.SetVariable("IMU_RefreshCallback", "1");
     m_hud.m_MenuCalls.clear();
     m_tool->OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
     Step();
@@ -380,6 +381,7 @@ TEST_F(VokInteractorTest, AcceptOpensTheMenuOfWhatIsLitOrPlaysTheRefusalWhenTheM
     EXPECT_EQ(m_tool->GetState(), VokInteractor::FREE_MOVE);
 
     m_menu.CloseMenu(false);
+    m_menu.SetVariable("IMU_HideCallback", "1");
     UIAUDIO::Instance()->ResetForTest();
     m_tool->OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
     Step();

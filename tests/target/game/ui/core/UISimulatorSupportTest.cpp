@@ -14,6 +14,7 @@
 #include "target/game/ui/core/UICatalogItem.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/CURTarget.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,8 @@ protected:
     }
     void TearDown() override
     {
+        // The menu shown for the grab tool placed itself at the cursor.
+        CURTarget::Shutdown();
         H2DTarget::SetInstanceForTest(nullptr);
         InterManager()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, nullptr);
         EGlobal::SetSelectedPerson(nullptr);
@@ -310,20 +313,26 @@ TEST_F(UIFamilyTest, TheGrabMenuOffersEachObjectByNameAndNeedsObjectsAndTheMenu)
     cXObject* const lamp = Make(kLampGUID);
     TNodeList<cXObject*> objects(false);
     EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects));
-    EXPECT_EQ(m_menu.m_closes, 0);
+    EXPECT_FALSE(m_menu.IsVisible());
+    // A menu up and taken in by its movie: the grab menu replaces it.
+    m_menu.AddMenuItem(chest, nullptr, u"Earlier", 0, nullptr, false);
+    ASSERT_TRUE(m_menu.ShowMenu(false));
+    m_menu.SetVariable("IMU_ShowCallback", "1");
     objects.AddTail(chest);
     objects.AddTail(lamp);
     ASSERT_TRUE(UISimulatorSupport::CreateGrabObjectMenu(objects));
-    EXPECT_EQ(m_menu.m_closes, 1) << "the menu is closed before it is filled";
-    ASSERT_EQ(m_menu.m_items.size(), 2u);
-    EXPECT_EQ(m_menu.m_items[0].object, chest);
-    EXPECT_EQ(m_menu.m_items[1].object, lamp);
-    EXPECT_EQ(m_menu.m_items[1].text, GetObjectMenuName(lamp));
-    EXPECT_EQ(m_menu.m_items[0].interaction, nullptr);
-    EXPECT_EQ(m_menu.m_shows, 1);
+    EXPECT_TRUE(m_menu.IsVisible());
+    const ActionMenu::MenuItem* const first = m_menu.GetCurrentSubMenu();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetMenuItemCount(), 2u) << "the menu is closed before it is filled";
+    EXPECT_EQ(first->GetObject(), chest);
+    EXPECT_EQ(first->GetNext()->GetObject(), lamp);
+    EXPECT_EQ(first->GetNext()->GetLabel(), GetObjectMenuName(lamp));
+    EXPECT_FALSE(first->GetSubMenu());
 
+    m_menu.SetVariable("IMU_ShowCallback", "1");
     EXPECT_TRUE(UISimulatorSupport::ClearActionMenu());
-    EXPECT_EQ(m_menu.m_closes, 2);
+    EXPECT_EQ(m_menu.GetCurrentSubMenu(), nullptr);
     m_h2d.m_pActionMenu = nullptr;
     EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects));
     EXPECT_FALSE(UISimulatorSupport::ClearActionMenu());

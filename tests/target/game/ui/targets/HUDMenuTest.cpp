@@ -1,9 +1,11 @@
-// The level's display and its stand-in interaction menu over the object
-// world: the pie-menu builder finds the display the level made, the menu it
-// is handed shows, and only while it shows do A, B and the cross-pad reach
-// it, through its own filter above the tools'; A hands the highlighted
-// interaction to player 0's tool, B backs out choosing nothing. The tool is
-// the recording double; the controller is scripted with the game's map.
+// The level's display and the interaction menu its hub makes, over the
+// object world with the menu's movie played by the test: the pie-menu
+// builder finds the display the level made, its calls reach the one menu,
+// and only while the menu shows does its filter, above the tools', take
+// cancel and the choice; the movie's choice hands the highlighted
+// interaction to player 0's tool, cancel backs out choosing nothing. The
+// tool is the recording double; the controller is scripted with the
+// game's map.
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "common/engine/core/EController.h"
@@ -18,10 +20,14 @@
 #include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
+#include "tests/target/game/ui/targets/IMUMovie.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,15 +63,19 @@ protected:
         ASSERT_TRUE(m_padMan.Init());
         m_toolFilter = m_pad.AddFilter(0, "tool", kToolFilterPriority);
         UseToolForTest(&m_tool);
+        m_movie.emplace(&m_pad);
 
         m_hud = HUDTarget::CreateLevelDisplay();
         ASSERT_NE(m_hud, nullptr);
         m_menu = HUDTarget::GetActionMenu();
         ASSERT_NE(m_menu, nullptr);
+        m_movie->Load();
     }
     void TearDown() override
     {
         delete m_hud;
+        m_movie.reset();
+        ShutdownUITablesForTest();
         InteractorModule::InteractorManager::ResetForTest();
         EControllerManager::_ctrlPads[0] = m_savedPad;
         _pCtrlMan = m_savedMan;
@@ -73,30 +83,50 @@ protected:
         ObjectWorld::TearDown();
     }
 
-    // One frame in which the commands' buttons go down, read by the display.
-    void Frame(std::initializer_list<ECTRL_CMD> pressed = {})
+    // One frame in which the commands' buttons go down and the pointer is at
+    // (x, y), read by the display and the menu, and the movie's answers.
+    void Frame(std::initializer_list<ECTRL_CMD> pressed = {}, float x = -1.0f, float y = -1.0f)
     {
         uint32_t bits = 0;
         for (const ECTRL_CMD cmd : pressed) bits |= m_pad.GetCmdButtonMask(cmd);
         m_pad.ResetControllerData(true);
         m_pad.UpdateButtonData(0);
         m_pad.UpdateButtonData(bits);
+        m_pad.UpdateCursorData(x, y);
         m_pad.Update();
         HUDTarget::UpdateAll();
+        m_movie->Frame();
     }
 
-    // The thing's menu opened as the direct tool opens it.
-    bool OpenThingMenu()
+    // The thing's menu opened as the direct tool opens it, shown by the
+    // movie, and the highlight where the nunchuk left it.
+    bool OpenThingMenu(bool compact = false)
     {
         TNodeList<IVokInstance*> objects(false);
         objects.AddTail(&m_drawable);
-        return GameData::GetPlayerPiMenu()->DirectControlCreateObjectMenuFromObjList(objects, false, false, true);
+        const bool opened =
+            GameData::GetPlayerPiMenu()->DirectControlCreateObjectMenuFromObjList(objects, compact, false, true);
+        Frame();
+        Frame();
+        return opened;
+    }
+    // The player moves the movie's highlight to entry n.
+    void Highlight(int32_t n)
+    {
+        m_movie->highlight = n;
+        IMUMovie::Set("IMU_Highlight", std::to_string(n).c_str());
     }
 
-    std::vector<std::string> Lines() const
+    // The labels the movie shows for the rows of the level.
+    std::vector<std::string> Rows() const
     {
         std::vector<std::string> out;
-        for (const ActionMenu::Item& item : m_menu->m_items) out.push_back(NarrowMenuText(item.text));
+        for (int32_t row = 0; row < m_movie->count; ++row) {
+            const std::string name = "IMU_0" + std::to_string(row);
+            std::string text;
+            for (const char16_t c : IMUMovie::Text(name.c_str())) text += char(c);
+            out.push_back(text);
+        }
         return out;
     }
     std::vector<std::string> Chosen() const
@@ -116,6 +146,7 @@ protected:
     EControllerManager* m_savedMan = nullptr;
     uint32_t m_toolFilter = 0;
     RecordingTool<> m_tool;
+    std::optional<IMUMovie> m_movie;
     HUDTarget* m_hud = nullptr;
     ActionMenu* m_menu = nullptr;
 };
@@ -127,6 +158,7 @@ TEST_F(HUDMenuTest, TheLevelsDisplayIsTheOneTheGameFindsUntilItGoes)
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(GetGameData()->m_pH2DTarget, hub);
     EXPECT_NE(hub->m_pSWSTarget, nullptr);
+    EXPECT_TRUE(m_menu->IsActionMenuFlashReady()) << "the movie reported itself loaded";
     EXPECT_TRUE(m_hud->IsMenuAvailable());
     ASSERT_TRUE(OpenThingMenu()) << "the pie menu finds a display to show on";
     EXPECT_FALSE(m_hud->IsMenuAvailable()) << "a shown menu locks others out";
@@ -137,45 +169,69 @@ TEST_F(HUDMenuTest, TheLevelsDisplayIsTheOneTheGameFindsUntilItGoes)
     EXPECT_EQ(H2DTarget::GetInstance(), nullptr);
     EXPECT_EQ(GetGameData()->m_pH2DTarget, nullptr);
     EXPECT_EQ(m_pad.GetFilterStackTop(), 0) << "only the tool's filter is left";
+    EXPECT_EQ(IMUMovie::Get("IMU_exists"), "<null>") << "the menu went with its hub";
 }
 
-TEST_F(HUDMenuTest, AShownMenuTakesTheButtonsFromTheToolsAndAChoosesTheHighlightedLine)
+TEST_F(HUDMenuTest, WithoutAMenuTheDisplaysCallsDoNothing)
 {
-    Frame({ECTRL_CMD_SELECT});
-    EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT)) << "no menu: A is the tool's";
+    H2DTarget* const hub = H2DTarget::GetInstance();
+    ActionMenu* const menu = hub->m_pActionMenu;
+    hub->m_pActionMenu = nullptr;
+    m_hud->AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
+    EXPECT_FALSE(m_hud->ShowMenu(false));
+    EXPECT_FALSE(m_hud->IsMenuAvailable());
+    EXPECT_FALSE(hub->IsActionMenuFlashReady());
+    hub->m_pActionMenu = menu;
+    EXPECT_EQ(menu->GetRoot().GetSubMenu(), nullptr) << "the item reached no menu";
+}
+
+TEST_F(HUDMenuTest, AShownMenuTakesTheChoiceFromTheToolsAndTheMoviesChoiceIsQueued)
+{
+    Frame({ECTRL_CMD_SELECT_ACTION});
+    EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT_ACTION)) << "no menu: the button is the tool's";
     EXPECT_TRUE(m_tool.m_Chosen.empty());
 
     ASSERT_TRUE(OpenThingMenu());
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     EXPECT_TRUE(m_menu->IsMenuActive());
+    EXPECT_EQ(uint32_t(m_movie->highlight), m_menu->GetSelectedItemIndex()) << "the movie and the menu agree";
     EXPECT_EQ(m_menu->GetSelectedObject(), m_thing);
-    const int32_t at = m_pad.GetFilterIndex(m_hud->GetMenuFilterId());
+    const int32_t at = m_pad.GetFilterIndex(m_menu->GetFilterId());
     ASSERT_GE(at, 0);
-    EXPECT_EQ(m_pad.GetFilterEntry(at).m_filterPriority, HUDTarget::kMenuFilterPriority);
+    EXPECT_GT(m_pad.GetFilterEntry(at).m_filterPriority, kToolFilterPriority);
 
-    // Left and right page only when the menu shows its arrows, which it
-    // does not here.
-    for (const ECTRL_CMD cmd : {ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN,
-                                ECTRL_CMD_DPAD_ONLY_NAVIGATE_DOWN, ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP,
-                                ECTRL_CMD_DPAD_ONLY_NAVIGATE_LEFT, ECTRL_CMD_DPAD_ONLY_NAVIGATE_RIGHT}) {
+    for (const ECTRL_CMD cmd : {ECTRL_CMD_CANCEL, ECTRL_CMD_SELECT_ACTION}) {
+        m_movie->calls.clear();
+        m_menu->CloseMenu(false);
+        ASSERT_TRUE(OpenThingMenu());
+        Highlight(1);
         Frame({cmd});
-        EXPECT_FALSE(ToolSees(cmd)) << "the cross-pad is the menu's";
+        EXPECT_FALSE(ToolSees(cmd)) << "the menu's";
+        Frame();
     }
-    EXPECT_EQ(NarrowMenuText(m_menu->GetSelectedItem()->text), "Beta") << "down stops at the last line";
-
-    Frame({ECTRL_CMD_SELECT});
-    EXPECT_FALSE(ToolSees(ECTRL_CMD_SELECT));
-    EXPECT_EQ(Chosen(), (std::vector<std::string>{"Beta"}));
+    EXPECT_EQ(Chosen(), (std::vector<std::string>{"nothing", "Beta"})) << "cancel backs out, the choice queues";
     EXPECT_FALSE(m_menu->IsMenuActive());
-    EXPECT_EQ(m_hud->GetMenuFilterId(), 0u);
+    EXPECT_EQ(m_menu->GetFilterId(), 0u);
     EXPECT_EQ(m_pad.GetFilterStackTop(), 0);
 
-    Frame({ECTRL_CMD_SELECT});
-    EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT)) << "A is the tool's again";
-    EXPECT_EQ(Chosen().size(), 1u);
+    Frame({ECTRL_CMD_SELECT_ACTION});
+    EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT_ACTION)) << "the button is the tool's again";
+    EXPECT_EQ(Chosen().size(), 2u);
 }
 
-TEST_F(HUDMenuTest, BBacksOutChoosingNothing)
+TEST_F(HUDMenuTest, TheChoiceIsTheEntryTheMovieHighlighted)
+{
+    ASSERT_TRUE(OpenThingMenu());
+    for (const int32_t n : {0, 2}) {
+        Highlight(n);
+        Frame();
+    }
+    Frame({ECTRL_CMD_SELECT_ACTION});
+    EXPECT_EQ(Chosen(), (std::vector<std::string>{"Gamma"}));
+    EXPECT_EQ(m_person->CountActions(true), 1) << "queued on the selected person";
+}
+
+TEST_F(HUDMenuTest, CancelBacksOutChoosingNothing)
 {
     ASSERT_TRUE(OpenThingMenu());
     Frame({ECTRL_CMD_CANCEL});
@@ -201,8 +257,8 @@ TEST_F(HUDMenuTest, HowEverTheMenuClosesTheButtonsGoBackToTheTools)
         c.close(*m_hud, *m_menu, m_thing);
         // A filter released in a frame hides that frame's buttons from all.
         Frame();
-        Frame({ECTRL_CMD_SELECT});
-        EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT)) << c.how;
+        Frame({ECTRL_CMD_SELECT_ACTION});
+        EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT_ACTION)) << c.how;
         EXPECT_TRUE(m_tool.m_Chosen.empty()) << c.how;
         EXPECT_EQ(m_pad.GetFilterStackTop(), 0) << c.how;
         EXPECT_TRUE(m_hud->IsMenuAvailable()) << c.how;
@@ -211,29 +267,73 @@ TEST_F(HUDMenuTest, HowEverTheMenuClosesTheButtonsGoBackToTheTools)
 
 TEST_F(HUDMenuTest, OnlyAnObjectTheMenuConcernsClosesItWhenItLeavesTheWorld)
 {
-    // A header may concern no object (an icon-less level).
-    m_hud->AddMenu(nullptr, u"Sub", 0, nullptr);
+    cXObject* const other = Make(kThingGUID);
+    m_hud->AddMenu(m_person, u"Sub", 0, nullptr);
     m_hud->AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
     m_hud->CompleteMenu();
     ASSERT_TRUE(m_hud->ShowMenu(false));
+    Frame();
+    ASSERT_TRUE(m_menu->IsMenuActive());
     m_hud->NotifyMenuRemoveObj(nullptr);
     EXPECT_TRUE(m_menu->IsMenuActive());
-    m_hud->NotifyMenuRemoveObj(m_person);
+    m_hud->NotifyMenuRemoveObj(other);
     EXPECT_TRUE(m_menu->IsMenuActive());
     m_hud->NotifyMenuRemoveObj(m_thing);
-    EXPECT_FALSE(m_menu->IsMenuActive());
+    EXPECT_FALSE(m_menu->IsMenuActive()) << "an object deep in a submenu";
 }
 
-TEST_F(HUDMenuTest, UpFromTheCompactFormAsksForTheWholeMenu)
+TEST_F(HUDMenuTest, PointingAboveTheCompactFormAsksForTheWholeMenu)
 {
-    TNodeList<IVokInstance*> objects(false);
-    objects.AddTail(&m_drawable);
-    ASSERT_TRUE(GameData::GetPlayerPiMenu()->DirectControlCreateObjectMenuFromObjList(objects, true, false, true));
-    ASSERT_TRUE(m_menu->m_b2LineMoreEnable) << "three entries: the compact form";
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Alpha"}));
-    Frame({ECTRL_CMD_DPAD_ONLY_NAVIGATE_UP});
-    EXPECT_FALSE(m_menu->m_b2LineMoreEnable);
-    EXPECT_TRUE(m_menu->IsMenuActive()) << "the tool replaces it with the whole menu";
+    ASSERT_TRUE(OpenThingMenu(true));
+    ASSERT_TRUE(m_menu->Is2LineMoreEnabled()) << "three entries: the compact form";
+    EXPECT_EQ(IMUMovie::Get("IMU_draw_one"), "1");
+    // The pointer on the upper of the compact form's two rows, above the
+    // selected entry.
+    const EVec4 box = m_menu->GetMenuInteractor().GetBoundingBox();
+    Frame({}, (box.x + box.z) / 2.0f, box.y + (box.w - box.y) / 4.0f);
+    EXPECT_FALSE(m_menu->Is2LineMoreEnabled());
+    EXPECT_EQ(IMUMovie::Get("IMU_draw_one"), "0");
+    EXPECT_TRUE(m_menu->IsMenuActive());
+}
+
+// The rows the movie draws, a level at a time: a header's entry on the
+// first level and its items once it is chosen; a label keeps its colour
+// markup for the movie's text; the highlight is the movie's; a disabled
+// entry shows but cannot be chosen; a closed menu is hidden.
+TEST_F(HUDMenuTest, TheMoviesRowsAreALevelsLabelsAndAHeaderOpensItsItems)
+{
+    m_hud->AddMenu(m_thing, u"Cat", 0, nullptr);
+    m_hud->AddMenuItem(m_thing, nullptr, u"Alpha", 0, nullptr, 0, false);
+    m_hud->AddMenuItem(m_thing, nullptr, u"<COLOR_FF1AAF2B>Beta", 0, nullptr, 0, false);
+    m_hud->AddMenuItem(m_thing, nullptr, u"Gamma", 0, nullptr, 0, true);
+    m_hud->CompleteMenu();
+    m_hud->AddMenuItem(m_thing, nullptr, u"Delta", 0, nullptr, 0, false);
+    ASSERT_TRUE(m_hud->ShowMenu(false));
+    Frame();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Cat", "Delta"}));
+    Frame();
+    Highlight(0);
+    Frame({ECTRL_CMD_SELECT_ACTION});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha", "<COLOR_FF1AAF2B>Beta", "Gamma"}));
+    EXPECT_EQ(m_movie->calls.back(), "imuRefresh 3 0 0");
+    EXPECT_TRUE(m_tool.m_Chosen.empty()) << "a header opens, it queues nothing";
+
+    Frame();
+    Highlight(2);
+    Frame({ECTRL_CMD_SELECT_ACTION});
+    EXPECT_TRUE(m_tool.m_Chosen.empty()) << "the disabled entry";
+    EXPECT_TRUE(m_menu->IsMenuActive());
+
+    m_hud->CloseMenu(false);
+    EXPECT_FALSE(m_movie->shown);
+}
+
+TEST_F(HUDMenuTest, TheCompactFormAsksTheMovieForALineOfferingMore)
+{
+    ASSERT_TRUE(OpenThingMenu(true));
+    EXPECT_EQ(IMUMovie::Get("IMU_draw_one"), "1");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha"}));
+    EXPECT_NE(IMUMovie::Text("IMU_MoreText"), u"<null>");
 }
 
 }  // namespace

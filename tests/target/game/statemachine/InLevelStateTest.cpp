@@ -290,7 +290,7 @@ TEST_F(InLevelStateTest, PauseThenDisplayGivesBackExactlyOnePauseReferenceAndPla
     Request(Flow::GAMESTATE_PAUSE_MENU_MIX_ING);
     Request(Flow::GAMESTATE_HUD);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kResumeSound), 1);
-    EXPECT_EQ(Live(), 1) << "only the display is up";
+    EXPECT_EQ(Live(), 2) << "only the display and its interaction menu are up";
 }
 
 TEST_F(InLevelStateTest, TheDisplayGivesPlayer0ATheSavedToolOnlyWhenHeHasNone)
@@ -587,7 +587,7 @@ TEST_F(InLevelStateTest, TheMainMenuAndNeighbourhoodRequestsLeaveTheLevelAndTheS
         const int32_t resets = PCTTarget::s_StaticDataResets;
         Request(Flow::GAMESTATE_HUD);
         Request(Flow::GAMESTATE_PAUSE_MENU);
-        ASSERT_EQ(Live(), 2) << "the display and the pause menu";
+        ASSERT_EQ(Live(), 3) << "the display, its interaction menu and the pause menu";
         Request(Flow::GAMESTATE_PAUSE_MENU_OPTIONS);
         Request(Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT);
         Request(Flow::GAMESTATE_MEMORY_TARGET);

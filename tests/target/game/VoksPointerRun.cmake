@@ -4,21 +4,22 @@
 # MODE pointer-menu plays tools/input/pointer-menu.txt for 1,300 frames with
 # --trace-actions: the new game into lot 1 with the stick tool, then button
 # 1 hands over to the pointer tool, the pointer goes onto the rows of
-# objects and lights what it meets, A opens the menu of the lit objects with
-# its "Use" lines and A takes the first: it is queued on the selected person,
+# objects and lights what it meets, A opens the menu of the lit objects, a
+# row for each, the pointer goes onto the rows, A opens an object's level
+# and A takes its "Use": it is queued on the selected person,
 # whose tree starts and who walks towards the object. It checks the pick and
 # its start in the trace, the marker, a lit object's ring and the menu's
-# highlighted line in the pictures, and writes the trace with a digest of
+# highlighted row in the pictures, and writes the trace with a digest of
 # every written frame to TRACE for the comparison of two runs.
-# MODE pointer-back plays the script with B in place of the second A: the
-# menu closes and nothing is queued. MODE pointer-no-switch plays it without
+# MODE pointer-back plays the script with B in place of the A on the rows
+# and of the A on "Use": the menu closes and nothing is queued. MODE pointer-no-switch plays it without
 # button 1: the stick tool stays, so A opens no menu.
 set(script "${INPUT}")
 if(NOT MODE STREQUAL "pointer-menu")
   file(STRINGS "${INPUT}" lines)
   set(text "")
   foreach(line IN LISTS lines)
-    if(MODE STREQUAL "pointer-back" AND line MATCHES "^940 0 remote 0x0800 ")
+    if(MODE STREQUAL "pointer-back" AND line MATCHES "^9[24]0 0 remote 0x0800 ")
       string(REPLACE " 0x0800 " " 0x0400 " line "${line}")
     endif()
     if(MODE STREQUAL "pointer-no-switch" AND line MATCHES "^80[05] 0 remote ")
@@ -62,13 +63,15 @@ expect_colour(881 320,40 198 30 28 "the hut's wall seen by the pointer tool's ca
 # starts a few frames later and by frame 881 the pointer has lit the object
 # at x 431 of the row.
 expect_colour(881 431,78 143 233 214 "the ring of an object under the pointer")
-expect_colour(921 154,132 254 216 0 "the menu's highlighted \"Use\" line")
+# The menu's rows lie at the lower right, entry 0 at the bottom: after the
+# A on the rows, the object's level, its one row "Use" highlighted.
+expect_colour(921 580,384 207 160 30 "the menu's highlighted row")
 
 if(MODE STREQUAL "pointer-back")
   if(picks)
     message(FATAL_ERROR "B backing out of the menu queued a pick:\n${picks}")
   endif()
-  expect_colour(981 154,132 198 30 28 "the hut's wall where the menu was before B")
+  expect_colour(981 580,384 46 160 37 "the ground where the menu's rows were before B")
   return()
 endif()
 
@@ -84,7 +87,7 @@ set(pick_frame ${CMAKE_MATCH_1})
 set(person ${CMAKE_MATCH_2})
 set(object ${CMAKE_MATCH_3})
 if(pick_frame LESS 940 OR pick_frame GREATER 946)
-  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with the second A at 940")
+  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with the A on \"Use\" at 940")
 endif()
 if(NOT text MATCHES "live play: selected person ${person} ")
   message(FATAL_ERROR "the pick went to person ${person}, who is not the selected person:\n${text}")
@@ -98,7 +101,7 @@ endif()
 if(CMAKE_MATCH_1 GREATER 30)
   message(FATAL_ERROR "the person ended at world x ${CMAKE_MATCH_1}, not on the way to the object")
 endif()
-expect_colour(981 154,132 198 30 28 "the hut's wall where the menu was before the pick")
+expect_colour(981 580,384 46 160 37 "the ground where the menu's rows were before the pick")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

@@ -5,11 +5,11 @@
 # selected person. A with nothing in reach opens no menu; the person runs
 # under the marker to the rows of objects beyond the hut and walks up to
 # one; the objects in front light up and the nearest one's menu opens by
-# itself with its "Use" line; B backs out of it, queuing nothing, and it
-# opens again; A takes "Use", which is queued on the person, whose next
+# itself with its "Use" row; B backs out of it, queuing nothing, and it
+# opens again; Z takes "Use", which is queued on the person, whose next
 # wait for input starts its tree: the person walks to the object. It checks
 # the trace's pick, its tree's start and the person's end, and the marker,
-# the lit objects and the menu's line in the pictures, and writes the trace
+# the lit objects and the menu's row in the pictures, and writes the trace
 # with a digest of every written frame to TRACE for the comparison of two
 # runs. The pointer modes are VoksPointerRun.cmake's.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT MODE TRACE)
@@ -48,7 +48,7 @@ if(NOT text MATCHES "live mode initialised at frame ([0-9]+)")
   message(FATAL_ERROR "live play did not start:\n${text}")
 endif()
 
-# One pick only, A's "Use" after B's back-out, queued on the selected person.
+# One pick only, Z's "Use" after B's back-out, queued on the selected person.
 string(REGEX MATCHALL "pick: frame [0-9]+ [^\n]*" picks "${text}")
 list(LENGTH picks count)
 if(NOT count EQUAL 1)
@@ -61,7 +61,7 @@ set(pick_frame ${CMAKE_MATCH_1})
 set(person ${CMAKE_MATCH_2})
 set(object ${CMAKE_MATCH_3})
 if(pick_frame LESS 1540 OR pick_frame GREATER 1546)
-  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with A at 1540: B queued, or A did not take")
+  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with Z at 1540: B queued, or Z did not take")
 endif()
 expect_pick_starts("${text}" ${pick_frame} ${person} ${object})
 if(NOT text MATCHES "live play: selected person ${person} ")
@@ -77,20 +77,20 @@ if(CMAKE_MATCH_1 GREATER 5)
 endif()
 
 # Pictures, every 20th frame. As live play starts: the marker over the
-# person, and sky where the menu's line would be, as A with nothing in reach
-# opened no menu. At the rows: the marker; then, with the menu open, its
-# line's first glyph (the demo font has capitals only) in the highlight
-# colour, the direct highlight's ring under an object in reach and the menu
-# object's own ring; after B the menu shows again; after the pick the line
-# and the rings are gone and the marker follows the person to the object.
+# person, and sky where no menu opened for A with nothing in reach. At the
+# rows of objects: the marker; then, with the menu open, its one row at the
+# lower right in the highlight colour, the direct highlight's ring under an
+# object in reach and the menu object's own ring; after B the menu shows
+# again; after the pick the row and the rings are gone and the marker
+# follows the person to the object.
 expect_colour(801 319,168 8 138 12 "the marker over the selected person as live play starts")
 expect_colour(801 128,325 83 122 175 "the sky where no menu opened for A with nothing in reach")
 expect_colour(1441 320,178 8 138 12 "the marker over the person at the rows of objects")
-expect_colour(1481 128,325 254 216 0 "the menu's highlighted \"Use\" line")
+expect_colour(1481 580,414 207 160 30 "the menu's highlighted \"Use\" row")
 expect_colour(1481 354,369 0 231 230 "the ring under an object in reach")
 expect_colour(1481 207,367 127 254 147 "the ring under the menu's object")
-expect_colour(1521 128,325 254 216 0 "the menu open again after B")
-expect_colour(1561 128,325 83 122 175 "the sky where the menu was before the pick")
+expect_colour(1521 580,414 207 160 30 "the menu open again after B")
+expect_colour(1561 580,414 46 160 37 "the ground where the menu's row was before the pick")
 expect_colour(1561 354,369 46 160 37 "the ground where the ring was before the pick")
 expect_colour(1601 320,178 8 138 12 "the marker over the person walking to the object")
 expect_colour(1601 60,480 46 160 37 "the ground in live play")

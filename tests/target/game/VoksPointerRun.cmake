@@ -63,9 +63,11 @@ expect_colour(881 320,40 198 30 28 "the hut's wall seen by the pointer tool's ca
 # starts a few frames later and by frame 881 the pointer has lit the object
 # at x 431 of the row.
 expect_colour(881 431,78 143 233 214 "the ring of an object under the pointer")
-# The menu's rows lie at the lower right, entry 0 at the bottom: after the
-# A on the rows, the object's level, its one row "Use" highlighted.
-expect_colour(921 580,384 207 160 30 "the menu's highlighted row")
+# The menu's rows lie at the lower right, entry 0 at the bottom. A level of
+# three opens on its middle entry, and the pointer coming onto the bottom row
+# does not move it (the row under the pointer counts from 0 and has not
+# changed), so the A at 920 opens the middle object's level a frame later.
+expect_colour(921 580,384 207 160 30 "the menu's highlighted middle row")
 
 if(MODE STREQUAL "pointer-back")
   if(picks)
@@ -74,6 +76,10 @@ if(MODE STREQUAL "pointer-back")
   expect_colour(981 580,384 46 160 37 "the ground where the menu's rows were before B")
   return()
 endif()
+
+# A at 940 takes the object's level's one row, "Use", highlighted as it is
+# chosen.
+expect_colour(941 580,414 207 160 30 "the object's level: its one row \"Use\" highlighted")
 
 # One pick, A's "Use", queued on the selected person, whose tree starts.
 list(LENGTH picks count)

@@ -205,6 +205,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
                                        {"bb_room_limit", u"THIS LOT HAS AS MANY ROOMS AS IT MAY HOLD"}};
     for (UIStringEntry& row : DemoScreenRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
+    AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
     // Lot 1's house: the level the house loads.
     AddNamedHouseDataTable(texts, {{"house 01", u"Hut", CalcResourceId(demo_level::kLevelName), 0}});
     std::vector<uint8_t> bytes;

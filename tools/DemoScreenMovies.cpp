@@ -676,5 +676,27 @@ std::vector<UIStringEntry> DemoScreenRows()
         {"demo_help_title", u"HELP"},
         {"demo_help_body", u"PRESS A TO CLOSE"},
         {"close_help", u"CLOSE"},
+        // The body of the save's damaged-device question.
+        {"option_generic_no_save", u"THE GAME COULD NOT BE SAVED"},
+    };
+}
+
+std::vector<UIStringEntry> DemoMemCardRows()
+{
+    return {
+        {"ngc_info_checkingdata_body", u"CHECKING THE SAVE DATA"},
+        {"ngc_info_savingdata_body", u"SAVING DO NOT TURN THE POWER OFF"},
+        {"ngc_ok_corrupt_body", u"THE SAVE DATA IS CORRUPT"},
+        {"ngc_ok_nospace_body", u"THERE IS NOT ENOUGH FREE SPACE"},
+        {"wii_nospace", u"THERE ARE NOT ENOUGH FREE FILES"},
+        {"ngc_yesno_overwrite_body", u"OVERWRITE THE SAVE DATA"},
+        {"ngc_ok_savefailed_body", u"THE SAVE FAILED"},
+        {"ngc_continue", u"CONTINUE WITHOUT SAVING"},
+        {"ngc_manage_memcard", u"MANAGE THE MEMORY"},
+        {"ok", u"OK"},
+        {"yes", u"YES"},
+        {"no", u"NO"},
+        {"retry", u"RETRY"},
+        {"cancel", u"CANCEL"},
     };
 }

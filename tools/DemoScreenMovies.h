@@ -52,3 +52,5 @@ constexpr uint32_t kDemoScreenSelectedColour = kScreenMovieSelectedColour;
 
 // The interface rows the screens show, for the disc's "NewUIStrings".
 std::vector<UIStringEntry> DemoScreenRows();
+// The rows the save and load dialogs name, for the disc's "MemCardStrings".
+std::vector<UIStringEntry> DemoMemCardRows();

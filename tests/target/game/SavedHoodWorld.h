@@ -3,14 +3,20 @@
 // its lists and the neighbourhood loaded from it, over the simulator started
 // on the demo data set; the console's save storage over a scratch
 // internal-memory folder; and the hub with an options record of its own.
+// Lot 1 is entered on request.
 #pragma once
 
 #include "common/engine/core/EApp.h"
 #include "common/engine/wii/EWiiMemoryCard.h"
 #include "platform/dvd/DVDHost.h"
 #include "target/game/app/OptionsRecon.h"
+#include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/menu/Autonomy.h"
+#include "target/game/simulator/menu/ObjTestZad.h"
+#include "target/game/simulator/object/cXPerson.h"
 #include "tests/platform/dvd/DiscFolder.h"
 #include "tests/platform/nand/NandFolder.h"
 #include "tests/target/game/HubWorld.h"
@@ -70,6 +76,24 @@ protected:
         DVDResetForTest();
         _pMemoryCard = m_previousCard;
         _pApp = m_previousApp;
+    }
+
+    // Lot 1 entered as a new game's first lot, in live play's simulation
+    // mode at medium speed, with the people's choices the game's start-up
+    // installs; the caller's tear-down takes the choices out again.
+    static void EnterNewGameLotOne()
+    {
+        Autonomy::Install();
+        cXPerson::SetInteractionTest(&ObjTestZad::TestForImmediateAction);
+        Hood().GetLotManager().Reset();
+        ASSERT_EQ(Image().LoadHouseContents(1, nullptr, true), EMC_SUCCESS);
+        EGlobal::SetTransitionType(Globs::kTTNewGame);
+        ASSERT_EQ(Hood().LoadHouse(&Image(), 1, Globs::kTTNewGame), 0);
+        GetHouse()->EnterLiveMode();
+        cSimulator& sim = *GetSimulator();
+        sim.SetMode(cSimulator::kZadMode);
+        sim.SetSpeed(cSimulator::kSpeedMed);
+        sim.Resume();
     }
 
     static NghResFile& Image() { return *GetNghResFile(); }

@@ -4,9 +4,10 @@
 // the quick-data, database, audio and analog targets, the screen manager and
 // the dialog service are the real ones; until the screens land the others
 // are least stand-ins: objects that register nothing, counted through their
-// base.
+// base; the memory-card manager also keeps what its save flow reads.
 #pragma once
 
+#include "common/engine/core/EMemoryCard.h"
 #include "target/game/ui/core/UIDBTarget.h"
 #include "target/game/ui/core/UIQDTarget.h"
 #include "target/game/ui/core/UIScreenManager.h"
@@ -22,7 +23,21 @@
 #include <utility>
 #include <vector>
 
-class M2MTarget : public UIObjectBase {};
+// The memory-card manager: the port its flows save to (pending until a
+// caller sets it), whether it saves from character creation, and how often
+// a flow asked it to hide its movie elements.
+class M2MTarget : public UIObjectBase {
+public:
+    MemoryDevice_t GetDevice() const { return m_port.device; }
+    void HideWidget() { ++m_hideWidgetCount; }
+    int32_t CountHideWidget() const { return m_hideWidgetCount; }
+
+    MemoryDevicePort_t m_port;
+    bool m_bInCreateAVok = false;
+
+private:
+    int32_t m_hideWidgetCount = 0;
+};
 // The pause menu: whether it was opened afresh (entry) or from one of its
 // own pages.
 class PAZTarget : public UIObjectBase, public FlashScreen<PAZTarget> {

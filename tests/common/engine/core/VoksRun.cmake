@@ -89,7 +89,7 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 7 of 7 referenced"
-  "Demo:   24 tables"
+  "Demo:   25 tables"
   "Demo: \"flashes\" 10 of 10 referenced"
   "Demo:   30 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"

@@ -69,17 +69,7 @@ protected:
     {
         SavedHoodWorld::SetUp();
         if (HasFatalFailure()) return;
-        // The person's choices, as the game's start-up installs them.
-        Autonomy::Install();
-        cXPerson::SetInteractionTest(&ObjTestZad::TestForImmediateAction);
-        Hood().GetLotManager().Reset();
-        ASSERT_EQ(Image().LoadHouseContents(1, nullptr, true), EMC_SUCCESS);
-        EGlobal::SetTransitionType(Globs::kTTNewGame);
-        ASSERT_EQ(Hood().LoadHouse(&Image(), 1, Globs::kTTNewGame), 0);
-        GetHouse()->EnterLiveMode();
-        Sim().SetMode(cSimulator::kZadMode);
-        Sim().SetSpeed(cSimulator::kSpeedMed);
-        Sim().Resume();
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameLotOne());
 
         Hub().SetCurHouse(1);
         Hub().m_pSpriteMan = new ESpriteRenderMan;

@@ -1,0 +1,3 @@
+#include "target/game/ui/targets/MemCardSaveLoad.h"
+
+MemCardSaveLoad::~MemCardSaveLoad() = default;

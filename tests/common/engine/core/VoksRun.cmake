@@ -101,7 +101,7 @@ set(expected
   "Demo: \"fonts\" 2 of 2 referenced"
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
-  "Demo:   14 behaviour trees"
+  "Demo:   15 behaviour trees"
   "Demo: \"audiostreams\" 9 of 9 referenced"
   "Demo:   a stream of bytes 0 to 73247"
   "Demo: \"movies\" 1 of 1 referenced"

@@ -20,8 +20,9 @@ constexpr std::array<const char16_t*, kK2YKeys> kK2YSigns = {u"-", u".", u",", u
 
 std::string K2YKeyName(int32_t layout, int32_t row, int32_t key)
 {
-    const std::string number = std::to_string(key);
-    return "k2y_" + std::to_string(layout) + std::to_string(row) + (key < 10 ? "0" : "") + number;
+    char name[K2YTarget::kKeyNameSize];
+    K2YTarget::FormatKeyName(layout, row, key, name);
+    return name;
 }
 
 // A layout's rows of letters from first: two rows of twelve, then the last

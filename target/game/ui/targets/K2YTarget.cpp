@@ -72,8 +72,8 @@ BString2 K2YKeyText(const char* key)
 
 bool K2YIsCharacterKey(int32_t layout, int32_t row, int32_t key)
 {
-    char name[16];
-    Snprintf(name, int(sizeof name), "k2y_%1d%1d%2.2d", layout, row, key);
+    char name[K2YTarget::kKeyNameSize];
+    K2YTarget::FormatKeyName(layout, row, key, name);
     const BString2 text = K2YKeyText(name);
     if (text.length() != 1) return false;
     return !ewcschr(u"_ <>$", text[0]);
@@ -164,6 +164,11 @@ uint32_t K2YTarget::CalculateMaxLengthFromEnum(K2Y_INPUT_MAXIMUM kind)
     if (kind == K2Y_VOK_NAME && K2YLanguageIn(language, {2, 5, 6, 7, 9, 10})) return kK2YShortName;
     if (kind == K2Y_PET_NAME && K2YLanguageIn(language, {2, 3, 4, 5, 6, 7, 9, 10})) return kK2YPetName;
     return kK2YLongName;
+}
+
+void K2YTarget::FormatKeyName(int32_t layout, int32_t row, int32_t key, char (&name)[kKeyNameSize])
+{
+    Snprintf(name, kKeyNameSize, "k2y_%1d%1d%2.2d", layout, row, key);
 }
 
 uint32_t K2YTarget::GetKeybits(int32_t layout, int32_t row)

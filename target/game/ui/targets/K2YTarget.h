@@ -94,6 +94,10 @@ public:
     static uint32_t CalculateMaxLengthFromEnum(K2Y_INPUT_MAXIMUM kind);
     // Bit i set when key i of the layout's row is a character key.
     static uint32_t GetKeybits(int32_t layout, int32_t row);
+    // The interface string key of a keyboard key ("k2y_2311": layout 2, row
+    // 3, key 11).
+    static constexpr int32_t kKeyNameSize = 16;
+    static void FormatKeyName(int32_t layout, int32_t row, int32_t key, char (&name)[kKeyNameSize]);
 
     void CommitEntry();
     void CleanupEntry();

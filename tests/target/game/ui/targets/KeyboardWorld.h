@@ -60,8 +60,11 @@ inline std::vector<UIStringEntry> KeyboardTestStrings()
         // What a missing key would read as through the plain lookup.
         {"deprecated_string_message", u"?"},
     };
-    for (int32_t key = 5; key < K2YTarget::kKeysPerRow; ++key)
-        rows.push_back({"k2y_12" + std::string(key < 10 ? "0" : "") + std::to_string(key), u"E"});
+    for (int32_t key = 5; key < K2YTarget::kKeysPerRow; ++key) {
+        char name[K2YTarget::kKeyNameSize];
+        K2YTarget::FormatKeyName(1, 2, key, name);
+        rows.push_back({name, u"E"});
+    }
     return rows;
 }
 

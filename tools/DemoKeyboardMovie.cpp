@@ -16,7 +16,7 @@ constexpr float kK2YTitleWidth = 560.0f, kK2YTitleHeight = 36.0f;
 // The signs of the first two layouts' last row; "_" and "$" are keys that
 // type themselves but do not count as characters.
 constexpr std::array<const char16_t*, kK2YKeys> kK2YSigns = {u"-", u".", u",", u"!", u"?", u"'",
-                                                              u"&", u"+", u"(", u")", u"_", u"$"};
+                                                             u"&", u"+", u"(", u")", u"_", u"$"};
 
 std::string K2YKeyName(int32_t layout, int32_t row, int32_t key)
 {
@@ -69,8 +69,13 @@ ScreenMovieTable DemoK2YTable()
             const std::string name = K2YKeyName(0, row, key);
             const ScreenMoviePlace at{kDemoK2YKeyLeft + float(key) * kDemoK2YKeyPitch,
                                       kDemoK2YKeyTop + float(row) * kDemoK2YKeyPitch};
-            t.buttons.push_back({"b" + std::to_string(key) + "_" + std::to_string(row), at, kDemoK2YKeySize,
-                                 kDemoK2YKeySize, kScreenMovieOptionColour, {"K2Y_Rollover"}, {"K2Y_add", name},
+            t.buttons.push_back({"b" + std::to_string(key) + "_" + std::to_string(row),
+                                 at,
+                                 kDemoK2YKeySize,
+                                 kDemoK2YKeySize,
+                                 kScreenMovieOptionColour,
+                                 {"K2Y_Rollover"},
+                                 {"K2Y_add", name},
                                  K2YLabel(name)});
         }
     }
@@ -78,8 +83,13 @@ ScreenMovieTable DemoK2YTable()
         const K2YCommandKey& k = kK2YCommandKeys[i];
         const ScreenMoviePlace at{kDemoK2YKeyLeft + float(i) * kDemoK2YWidePitch,
                                   kDemoK2YKeyTop + float(kK2YRows) * kDemoK2YKeyPitch};
-        t.buttons.push_back({"b" + std::to_string(i) + "_" + std::to_string(kK2YRows), at, kDemoK2YWideKey,
-                             kDemoK2YKeySize, kScreenMovieOptionColour, {"K2Y_Rollover"}, {k.variable},
+        t.buttons.push_back({"b" + std::to_string(i) + "_" + std::to_string(kK2YRows),
+                             at,
+                             kDemoK2YWideKey,
+                             kDemoK2YKeySize,
+                             kScreenMovieOptionColour,
+                             {"K2Y_Rollover"},
+                             {k.variable},
                              K2YLabel(k.label)});
     }
     return t;

@@ -320,21 +320,22 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         ask += ScreenGet(t.code, turn) + " Push i:0\n Equals2\n BranchIfFalse " + turn + "1\n";
         for (int32_t taking = 0; taking < 2; ++taking) {
             for (int32_t set = 0; set < 2; ++set)
-                ask += ScreenSet(t.code, ScreenFieldVariable(f, set), " Push " + Quoted(set == taking ? e.text : "") + "\n");
+                ask += ScreenSet(t.code, ScreenFieldVariable(f, set),
+                                 " Push " + Quoted(set == taking ? e.text : "") + "\n");
             ask += taking == 0 ? " BranchAlways " + turn + "2\n " + turn + "1:\n" : " " + turn + "2:\n";
         }
     }
     const std::string askAgainName = t.code + "AskAgain";
     const std::string askAgain =
-        ask.empty() ? "" : " Push i:0\n" + GetVar("_level0") + " Push " + Quoted(askAgainName) + "\n CallMethod\n Pop\n";
+        ask.empty() ? ""
+                    : " Push i:0\n" + GetVar("_level0") + " Push " + Quoted(askAgainName) + "\n CallMethod\n Pop\n";
     for (const ScreenMovieButton& button : t.buttons) {
         KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Button);
         // With the focus (its over state) or pressed, it shows highlighted.
-        c.buttonRecords = {
-            {KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_HitTest,
-             b.Rectangle(button.w, button.h, button.colour), 1},
-            {KelCharacterButtonRecordState_Over | KelCharacterButtonRecordState_Down,
-             b.Rectangle(button.w, button.h, kScreenMovieSelectedColour), 1}};
+        c.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_HitTest,
+                            b.Rectangle(button.w, button.h, button.colour), 1},
+                           {KelCharacterButtonRecordState_Over | KelCharacterButtonRecordState_Down,
+                            b.Rectangle(button.w, button.h, kScreenMovieSelectedColour), 1}};
         // The focus arriving is the roll-over; the screen keeps which
         // button has it for the select key.
         const std::string index = std::to_string(&button - t.buttons.data());
@@ -346,7 +347,8 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         ScreenMovieElement label;
         label.font = std::min(kScreenLabelFont, button.h - 2.0f * kScreenLabelInset);
         label.text = button.label;
-        place(b.Text(label, button.w - kScreenLabelInset, button.h), {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
+        place(b.Text(label, button.w - kScreenLabelInset, button.h),
+              {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
     }
     std::string select;
     for (const ScreenMovieButton& button : t.buttons) {

@@ -43,16 +43,19 @@ static_assert(std::size(kK2YRowNames) == size_t(K2YTarget::kLayouts * K2YTarget:
 constexpr const char* kK2YGetNames[] = {"K2Y_exists", "K2Y_name_length", "K2Y_get_max_length", "K2Y_player_num",
                                         "K2Y_mode"};
 constexpr const char* kK2YTextNames[] = {"K2Y_title", "K2Y_first_name", "K2Y_last_name"};
-constexpr const char* kK2YSetNames[] = {"K2Y_back",   "K2Y_add",       "K2Y_space",     "K2Y_enter",   "K2Y_exit",
+constexpr const char* kK2YSetNames[] = {"K2Y_back",  "K2Y_add",       "K2Y_space",     "K2Y_enter",   "K2Y_exit",
                                         "K2Y_rgKey", "K2Y_rgOffSetX", "K2Y_rgOffSetY", "K2Y_Rollover"};
 
 constexpr struct {
     const char* name;
     uint32_t id;
 } kK2YSounds[] = {
-    {"K2Y_UI_BROWSE_KBD_SAMPLE", K2YTarget::kBrowseSound},  {"K2Y_UI_BACK_SAMPLE", K2YTarget::kBackSound},
-    {"K2Y_UI_SELECT_SAMPLE", K2YTarget::kSelectSound},      {"K2Y_UI_OUT_OF_BOUNDS_SAMPLE", K2YTarget::kOutOfBoundsSound},
-    {"K2Y_UI_CANCEL_SAMPLE", K2YTarget::kCancelSound},      {"K2Y_UI_ROLLOVER_SAMPLE", K2YTarget::kRolloverSound},
+    {"K2Y_UI_BROWSE_KBD_SAMPLE", K2YTarget::kBrowseSound},
+    {"K2Y_UI_BACK_SAMPLE", K2YTarget::kBackSound},
+    {"K2Y_UI_SELECT_SAMPLE", K2YTarget::kSelectSound},
+    {"K2Y_UI_OUT_OF_BOUNDS_SAMPLE", K2YTarget::kOutOfBoundsSound},
+    {"K2Y_UI_CANCEL_SAMPLE", K2YTarget::kCancelSound},
+    {"K2Y_UI_ROLLOVER_SAMPLE", K2YTarget::kRolloverSound},
     {"K2Y_UI_OPEN_SAMPLE", K2YTarget::kOpenSound},
 };
 
@@ -112,7 +115,7 @@ uint32_t K2YLength(const char16_t* text)
     return uint32_t(ewcslen(text));
 }
 
-// The language indices that shorten a name of the kind to the given length.
+// Whether language is one of the listed indices.
 bool K2YLanguageIn(int32_t language, std::initializer_list<int32_t> languages)
 {
     return std::find(languages.begin(), languages.end(), language) != languages.end();
@@ -324,7 +327,8 @@ char* K2YTarget::GetVariable(const char* name)
 {
     if (varcmp(name, "K2Y_exists")) return TargetAnswerText("loaded", kK2YAnswerSize);
     if (!m_Initialized) return TargetAnswerText("", kK2YAnswerSize);
-    if (varcmp(name, "K2Y_name_length")) return TargetAnswerNumber(int32_t(K2YLength(GetCurrentEntry())), kK2YAnswerSize);
+    if (varcmp(name, "K2Y_name_length"))
+        return TargetAnswerNumber(int32_t(K2YLength(GetCurrentEntry())), kK2YAnswerSize);
     if (varcmp(name, "K2Y_get_max_length")) return TargetAnswerNumber(int32_t(GetCurrentMaxLength()), kK2YAnswerSize);
     if (varcmp(name, "K2Y_player_num")) return TargetAnswerNumber(0, kK2YAnswerSize);
     if (varcmp(name, "K2Y_mode")) return TargetAnswerNumber(int32_t(m_Mode), kK2YAnswerSize);
@@ -345,8 +349,10 @@ char16_t* K2YTarget::GetLocalizable(const char* name)
         const char* const title = m_workItems ? m_workItems[m_currentWorkItem].m_TitleLookup : nullptr;
         return TargetLocalizableAnswer(title ? EGlobal::GetNewUIString(title, nullptr) : BString2());
     }
-    if (varcmp(name, "K2Y_first_name")) return TargetLocalizableAnswer(EGlobal::GetNewUIString("k2y_first_name", nullptr));
-    if (varcmp(name, "K2Y_last_name")) return TargetLocalizableAnswer(EGlobal::GetNewUIString("k2y_last_name", nullptr));
+    if (varcmp(name, "K2Y_first_name"))
+        return TargetLocalizableAnswer(EGlobal::GetNewUIString("k2y_first_name", nullptr));
+    if (varcmp(name, "K2Y_last_name"))
+        return TargetLocalizableAnswer(EGlobal::GetNewUIString("k2y_last_name", nullptr));
     return TargetLocalizableAnswer(u"");
 }
 

@@ -74,9 +74,8 @@ TEST_F(K2YTargetTest, AnEntryStopsAtTheMaximumOfItsKindInTheLanguage)
         K2Y_INPUT_MAXIMUM kind;
         uint32_t first, second;
     } cases[] = {
-        {2, K2Y_VOK_NAME, 8, 15},  {2, K2Y_PET_NAME, 10, 15},     {0, K2Y_VOK_NAME, 15, 15},
-        {0, K2Y_PET_NAME, 15, 15}, {3, K2Y_VOK_NAME, 15, 15},     {3, K2Y_PET_NAME, 10, 15},
-        {9, K2Y_VOK_NAME, 8, 15},  {2, K2Y_GENERIC_NAME, 15, 15},
+        {2, K2Y_VOK_NAME, 8, 15},  {2, K2Y_PET_NAME, 10, 15}, {0, K2Y_VOK_NAME, 15, 15}, {0, K2Y_PET_NAME, 15, 15},
+        {3, K2Y_VOK_NAME, 15, 15}, {3, K2Y_PET_NAME, 10, 15}, {9, K2Y_VOK_NAME, 8, 15},  {2, K2Y_GENERIC_NAME, 15, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "language " << c.language << " kind " << c.kind);
@@ -285,7 +284,9 @@ TEST_F(K2YTargetTest, AKeyboardNeverStartedLeavesTheCursorStackAsItWas)
 {
     int32_t shown = 0;
     CURTarget::Instance()->AddVisibilityRef(shown, "test");
-    { K2YTarget keyboard; }
+    {
+        K2YTarget keyboard;
+    }
     EXPECT_EQ(CURTarget::Instance()->GetTopRefForTest(), shown);
     EXPECT_TRUE(CURTarget::Instance()->IsVisible());
 }

@@ -11,6 +11,7 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/NghSectionHeader.h"
+#include "target/game/probes/NamingProbe.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cFixedWorld.h"
@@ -44,15 +45,18 @@ constexpr uint8_t kF = kBehaviorReturnFalse;
 constexpr uint32_t kGlobalTreeSet = 100;
 // Trees of the global file; every type calls these.
 constexpr uint16_t kPersonMainTree = 256, kObjectMainTree = 257, kPersonInitTree = 258, kGoHereInitTree = 259,
-                   kObjectInitTree = 260, kGridTileInitTree = 261,
+                   kObjectInitTree = 260, kGridTileInitTree = 261, kNamingTree = 262,
                    kFirstActionTree = 300;
 constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
 constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpPlaySound = 23,
-                  kOpSetMotiveDelta = 29, kOpGosubFoundAction = 30, kOpAnimate = 44, kOpGotoRoutingSlot = 45;
+                  kOpSetMotiveDelta = 29, kOpGosubFoundAction = 30, kOpAnimate = 44, kOpGotoRoutingSlot = 45,
+                  kOpCustomUI = 68;
 // Operand owners and the operators.
-constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerParam = 9, kOwnerLocal = 25, kAdd = 3, kAssign = 5,
-                 kSetBit = 9;
+constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerTemp = 8, kOwnerParam = 9, kOwnerLocal = 25, kAdd = 3,
+                 kAssign = 5, kSetBit = 9;
+// The custom screen that names a neighbour.
+constexpr int16_t kNameNeighborScreen = 3;
 // How long an idle waits, in ticks: the person between choices, an action
 // at its object.
 constexpr int16_t kPersonIdleTicks = 30, kActionIdleTicks = 60;
@@ -227,6 +231,25 @@ AssembledTree Action(int32_t k)
     return tree;
 }
 
+// The naming type's tree: custom screen 3 names the neighbour in temp 0,
+// and the branch the tree resumes on leaves 1 (true) or 2 (false) in the
+// probe's temp; then it waits for ever.
+AssembledTree NameNeighbor()
+{
+    TStoredRecord<CustomUIParamLayout> screen;
+    screen.Set<CustomUIParamLayout::uiToDisplay>(kNameNeighborScreen);
+    const int16_t answer = int16_t(kNamingProbeAnswerTemp);
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpExpression, 1, 1, Expression(kOwnerTemp, 0, kAssign, kNamingProbeNeighbor)),
+                  Node(kOpCustomUI, 2, 3, Record(screen)),
+                  Node(kOpExpression, 4, 4, Expression(kOwnerTemp, answer, kAssign, 1)),
+                  Node(kOpExpression, 4, 4, Expression(kOwnerTemp, answer, kAssign, 2)),
+                  Node(kOpExpression, 5, 5, SetParam(0, 1000)),
+                  Node(kOpIdle, 4, 4, IdleOnParam(0))};
+    return tree;
+}
+
 ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid, int16_t type)
 {
     ObjDefinitionRecord def;
@@ -367,6 +390,10 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     // is never built. It offers nothing of its own.
     types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kGoHereInitTree));
     types.definitions.push_back(TypeRow(res++, kGoHereObjectGUID, 1));
+    if (size.namingType) {
+        types.functionTables.push_back(EntryPoints(res, kNamingTree));
+        types.definitions.push_back(TypeRow(res++, kNamingProbeTypeGUID, 1));
+    }
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -406,6 +433,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kGoHereInitTree, "go here init", GoHereInit());
     if (status.Ok()) status = AddTree(trees, kObjectInitTree, "object init", ObjectInit(false));
     if (status.Ok()) status = AddTree(trees, kGridTileInitTree, "grid tile init", ObjectInit(true));
+    if (status.Ok() && size.namingType) status = AddTree(trees, kNamingTree, "name neighbour", NameNeighbor());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;

@@ -13,7 +13,7 @@
 // the global file's sound-info table), goes to the object's slot 0, plays
 // the object's clip counting its events in a local, sets a motive delta and
 // idles; a new object of the three kinds may be picked up and deleted; an
-// object idles.
+// object idles; the naming type names neighbour 2 and idles.
 //
 // DemoDataSet enters that database and its tree sets in the resource
 // managers, where the simulator's start-up (Globs::Startup) finds them.
@@ -43,6 +43,10 @@ struct DemoWorldSize {
     // The last person never chooses, so a run can compare the others with
     // it; the game disc's people all choose.
     bool controlPerson = true;
+    // A type kept off the lot whose main tree asks the pet-naming screen to
+    // name a neighbour, for the game's naming check
+    // (target/game/probes/NamingProbe.h).
+    bool namingType = false;
 };
 
 namespace demo_world {

@@ -20,6 +20,9 @@ constexpr int32_t kScreenConditionRollOver = 0x1;
 // The key the player's select arrives as.
 constexpr int32_t kScreenSelectKey = 'x';
 constexpr int32_t kScreenConditionKeyShift = 9;
+// A button's label: its inset from the plate's corner and its largest size.
+constexpr float kScreenLabelInset = 6.0f;
+constexpr float kScreenLabelFont = 24.0f;
 
 std::string ScreenNumber(float value)
 {
@@ -220,6 +223,23 @@ std::string ScreenBoxScale(const std::string& code, const std::string& box, floa
     return listing;
 }
 
+// The screen clip's member, read or set to the value the lines push.
+std::string ScreenGet(const std::string& code, const std::string& member)
+{
+    return GetVar("_level0") + GetMember(code) + GetMember(member);
+}
+
+std::string ScreenSet(const std::string& code, const std::string& member, const std::string& value)
+{
+    return GetVar("_level0") + GetMember(code) + " Push " + Quoted(member) + "\n" + value + " SetMember\n";
+}
+
+// The variable one of a field's two texts is bound to.
+std::string ScreenFieldVariable(const ScreenMovieField& f, int32_t set)
+{
+    return f.name + "_text" + std::to_string(set);
+}
+
 WriteStatus CheckScreenTable(const ScreenMovieTable& t)
 {
     if (t.code.empty()) return WriteStatus::Failure("a screen table without its code");
@@ -276,18 +296,46 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         const float x = box.centred ? -box.w / 2.0f : 0.0f, y = box.centred ? -box.h / 2.0f : 0.0f;
         place(b.Clip(b.Rectangle(box.w, box.h, box.colour, x, y)), box.at, box.name, box.scale);
     }
+    std::string askInit, ask;
     for (const ScreenMovieField& f : t.fields) {
         ScreenMovieElement e;
         e.font = f.font;
         e.colour = f.colour;
         e.text = std::string(kUIGetLocPrefix) + f.loc;
-        place(b.Text(e, f.w, f.h), f.at, f.name);
+        if (!f.askedOnPress) {
+            place(b.Text(e, f.w, f.h), f.at, f.name);
+            continue;
+        }
+        // Two fields at one place take the words in turn: the one taking
+        // them changes its text, so it asks again.
+        const std::string turn = f.name + "_turn";
+        for (int32_t set = 0; set < 2; ++set) {
+            const int32_t field = b.Text(e, f.w, f.h);
+            b.Movie().characters[size_t(field)].initialText = set == 0 ? e.text : "";
+            b.Movie().characters[size_t(field)].variable = ScreenFieldVariable(f, set);
+            place(field, f.at, set == 0 ? f.name : "");
+        }
+        askInit += ScreenSet(t.code, turn, " Push i:0\n");
+        ask += ScreenSet(t.code, turn, " Push i:1\n" + ScreenGet(t.code, turn) + " Subtract\n");
+        ask += ScreenGet(t.code, turn) + " Push i:0\n Equals2\n BranchIfFalse " + turn + "1\n";
+        for (int32_t taking = 0; taking < 2; ++taking) {
+            for (int32_t set = 0; set < 2; ++set)
+                ask += ScreenSet(t.code, ScreenFieldVariable(f, set),
+                                 " Push " + Quoted(set == taking ? e.text : "") + "\n");
+            ask += taking == 0 ? " BranchAlways " + turn + "2\n " + turn + "1:\n" : " " + turn + "2:\n";
+        }
     }
+    const std::string askAgainName = t.code + "AskAgain";
+    const std::string askAgain =
+        ask.empty() ? ""
+                    : " Push i:0\n" + GetVar("_level0") + " Push " + Quoted(askAgainName) + "\n CallMethod\n Pop\n";
     for (const ScreenMovieButton& button : t.buttons) {
         KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Button);
-        c.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_Over |
-                                KelCharacterButtonRecordState_Down | KelCharacterButtonRecordState_HitTest,
-                            b.Rectangle(button.w, button.h, button.colour), 1}};
+        // With the focus (its over state) or pressed, it shows highlighted.
+        c.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_HitTest,
+                            b.Rectangle(button.w, button.h, button.colour), 1},
+                           {KelCharacterButtonRecordState_Over | KelCharacterButtonRecordState_Down,
+                            b.Rectangle(button.w, button.h, kScreenMovieSelectedColour), 1}};
         // The focus arriving is the roll-over; the screen keeps which
         // button has it for the select key.
         const std::string index = std::to_string(&button - t.buttons.data());
@@ -295,6 +343,12 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         if (!button.rollOver.variable.empty()) over += b.Writes(button.rollOver);
         c.conditions.push_back({kScreenConditionRollOver, over});
         place(b.Add(std::move(c)), button.at, button.name);
+        if (button.label.empty()) continue;
+        ScreenMovieElement label;
+        label.font = std::min(kScreenLabelFont, button.h - 2.0f * kScreenLabelInset);
+        label.text = button.label;
+        place(b.Text(label, button.w - kScreenLabelInset, button.h),
+              {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
     }
     std::string select;
     for (const ScreenMovieButton& button : t.buttons) {
@@ -309,12 +363,14 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         b.Movie().characters[size_t(empty)].frames = {{}};
         KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
         keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
-        if (!select.empty()) keys.conditions.push_back({kScreenSelectKey << kScreenConditionKeyShift, select});
+        if (!select.empty())
+            keys.conditions.push_back({kScreenSelectKey << kScreenConditionKeyShift, select + askAgain});
         for (const ScreenMovieKey& k : t.keys)
-            keys.conditions.push_back({k.key << kScreenConditionKeyShift, b.Press("_rgKey", k.value)});
+            keys.conditions.push_back({k.key << kScreenConditionKeyShift, b.Press("_rgKey", k.value) + askAgain});
         place(b.Add(std::move(keys)), {}, "");
     }
-    std::string loaded = ScreenRegistrationListing(t.code, placed, "", false);
+    std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + askInit;
+    if (!ask.empty()) loaded += ScreenRootFunction(askAgainName, ask);
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
     for (const ScreenMovieFunction& f : t.functions) {
         const std::string started =

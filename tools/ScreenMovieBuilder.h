@@ -16,6 +16,7 @@
 //                 {"IMU_Over", "0"}, {"IMU_Choice", "0"}}};
 //   t.keys = {{KelInputType_Up, "up"}};   // "IMU_rgKey" := "up"
 //   t.fields = {{"IMU_title", {40, 10}, 300, 30, "IMU_title"}};  // "getloc:IMU_title"
+//   t.fields = {{"K2Y_title", {40, 10}, 300, 30, "K2Y_title", 24, 0xFFFFFFFFu, true}};  // asked on press
 //   BuildScreenMovieFiles(t, files);      // files: "IMU.kel", ".const", ".geo"
 // The disc gets it through a line of BuildDemoMenuEntries (tools/
 // DemoMenuMovie.cpp) naming a WriteStatus(const char*, files&) that builds
@@ -114,17 +115,20 @@ struct ScreenMovieFunction {
 // A button named on the grid ("b0_0", "b1_0": column, row) takes the
 // focus as the player's directions move it; the focus arriving is its
 // roll-over, and the player's select (key 'x') while it has the focus is
-// its press. A write with no variable is none.
+// its press; it shows in the selected colour while it has the focus. A
+// write with no variable is none. A label is the whole text of a field
+// drawn on the plate ("qd:NewUIStrings:x:ok"); none when empty.
 struct ScreenMovieButton {
     ScreenMovieButton(std::string name_, ScreenMoviePlace at_, float w_, float h_, uint32_t colour_,
-                      ScreenMovieWrite rollOver_, ScreenMovieWrite press_ = {})
+                      ScreenMovieWrite rollOver_, ScreenMovieWrite press_ = {}, std::string label_ = "")
         : name(std::move(name_)),
           at(at_),
           w(w_),
           h(h_),
           colour(colour_),
           rollOver(std::move(rollOver_)),
-          press(std::move(press_))
+          press(std::move(press_)),
+          label(std::move(label_))
     {
     }
     std::string name;
@@ -133,6 +137,7 @@ struct ScreenMovieButton {
     uint32_t colour = kScreenMovieOptionColour;
     ScreenMovieWrite rollOver;
     ScreenMovieWrite press;
+    std::string label;
 };
 
 // A key the screen turns into its "<code>_rgKey" variable (not 'x' when
@@ -144,11 +149,20 @@ struct ScreenMovieKey {
 };
 
 // A text field whose words the movie asks of the game ("getloc:" + loc)
-// when it draws it.
+// when it draws it. A field asks only when its text changes; one asked on
+// press asks again after every press of the screen's buttons and keys, so
+// it follows what the presses change in the game.
 struct ScreenMovieField {
     ScreenMovieField(std::string name_, ScreenMoviePlace at_, float w_, float h_, std::string loc_, float font_ = 24.0f,
-                     uint32_t colour_ = 0xFFFFFFFFu)
-        : name(std::move(name_)), at(at_), w(w_), h(h_), loc(std::move(loc_)), font(font_), colour(colour_)
+                     uint32_t colour_ = 0xFFFFFFFFu, bool askedOnPress_ = false)
+        : name(std::move(name_)),
+          at(at_),
+          w(w_),
+          h(h_),
+          loc(std::move(loc_)),
+          font(font_),
+          colour(colour_),
+          askedOnPress(askedOnPress_)
     {
     }
     std::string name;
@@ -157,6 +171,7 @@ struct ScreenMovieField {
     std::string loc;
     float font = 24.0f;
     uint32_t colour = 0xFFFFFFFFu;
+    bool askedOnPress = false;
 };
 
 struct ScreenMovieTable {

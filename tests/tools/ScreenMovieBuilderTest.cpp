@@ -27,7 +27,8 @@ ScreenMovieTable TestTable()
     t.buttons = {{"b0_0", {10, 300}, 40, 20, 0xFF808080u, {"TST_Over", "0"}, {"TST_Choice", "0"}},
                  {"b1_0", {60, 300}, 40, 20, 0xFF808080u, {"TST_Over", "1"}, {"TST_Choice", "1"}}};
     t.keys = {{KelInputType_Up, "up"}, {'t', "cancel"}};
-    t.fields = {{"TST_title", {10, 10}, 200, 30, "TST_title_text"}};
+    t.fields = {{"TST_title", {10, 10}, 200, 30, "TST_title_text"},
+                {"TST_live", {10, 50}, 200, 30, "TST_live_text", 24.0f, 0xFFFFFFFFu, true}};
     return t;
 }
 
@@ -122,6 +123,24 @@ TEST_F(ScreenMovieBuilderTest, TheFocusWritesARollOverAndSelectPressesTheFocused
     Press(KelInputType('x'));
     Press(KelInputType_Up);
     EXPECT_TRUE(m_host->sets.empty());
+}
+
+TEST_F(ScreenMovieBuilderTest, AFieldAskedOnPressHandsItsWordsToItsOtherTextAtEveryPress)
+{
+    Load("TST", "TST_Loaded");
+    const auto texts = [] {
+        return ValueText(Value("TST.TST_live_text0")) + "|" + ValueText(Value("TST.TST_live_text1"));
+    };
+    Press(KelInputType_Right);
+    const std::string asked = "getloc:TST_live_text";
+    Press(KelInputType('x'));
+    EXPECT_EQ(texts(), "|" + asked) << "the select's press";
+    Press(KelInputType('t'));
+    EXPECT_EQ(texts(), asked + "|") << "a key's press";
+    Press(KelInputType('x'));
+    EXPECT_EQ(texts(), "|" + asked);
+    Press(KelInputType_Left);
+    EXPECT_EQ(texts(), "|" + asked) << "moving the focus is no press";
 }
 
 TEST_F(ScreenMovieBuilderTest, AWrongTableIsRefusedNamingWhatIsWrong)

@@ -66,9 +66,14 @@ protected:
     // A clip of the root by its path ("TRC.TRC_options"); null when none.
     static KelCIH* Clip(const char* path)
     {
-        const OvStringC name(path);
-        KelValue* const found = gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &name, 0, 0, 0);
+        KelValue* const found = Value(path);
         return found && found->isCIH(false) ? static_cast<KelCIH*>(found) : nullptr;
+    }
+    // A variable by its path ("TST.count"); null when none.
+    static KelValue* Value(const char* path)
+    {
+        const OvStringC name(path);
+        return gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &name, 0, 0, 0);
     }
     static float Property(const char* path, KelProceduralProperty property)
     {

@@ -22,6 +22,7 @@
 #include "target/game/hub/GameData.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/probes/LotPictureProbe.h"
+#include "target/game/probes/NamingProbe.h"
 #include "target/game/probes/PeoplePictureProbe.h"
 #include "target/game/probes/SwayPictureProbe.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -89,6 +90,7 @@ void EVoksApp::Update()
     UpdateLotPictureProbe();
     UpdateSwayPictureProbe();
     UpdatePeoplePictureProbe();
+    UpdateNamingProbe();
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;

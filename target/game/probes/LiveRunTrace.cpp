@@ -107,10 +107,14 @@ void TracePickQueued(int32_t personId, int32_t objectId, int32_t entryIndex, con
 {
     if (!ActionTraceIsOn()) return;
     char text[64];
-    uint32_t n = 0;
-    for (; n < name.size() && n + 1 < sizeof(text); ++n)
-        text[n] = name[n] >= 0x20 && name[n] <= 0x7E ? char(name[n]) : '?';
-    text[n] = 0;
+    PrintableText(name, text);
     ULMDbgTrace("pick: frame %u person %d %s \"%s\" (entry %d) on object %d\n", _framecount, int(personId),
                 taken ? "queues" : "refuses", text, int(entryIndex), int(objectId));
+}
+
+void PrintableText(const BString2& text, char (&out)[64])
+{
+    uint32_t n = 0;
+    for (; n < text.size() && n + 1 < sizeof(out); ++n) out[n] = text[n] >= 0x20 && text[n] <= 0x7E ? char(text[n]) : '?';
+    out[n] = 0;
 }

@@ -20,3 +20,6 @@ void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId);
 // A menu's pick queued on its person (name as text, its characters past
 // 0x7E shown as '?'); silent unless --trace-actions.
 void TracePickQueued(int32_t personId, int32_t objectId, int32_t entryIndex, const BString2& name, bool taken);
+// text as a trace shows it: cut to fit, its characters outside 0x20..0x7E
+// shown as '?'.
+void PrintableText(const BString2& text, char (&out)[64]);

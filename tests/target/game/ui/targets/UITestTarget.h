@@ -2,8 +2,9 @@
 // answers reads from `answers` in the runtime's heap and localisable texts
 // as "loc " and the name, writes down what it is set, updated and drawn
 // (into a log it may share with other targets) and runs `onUpdate` inside
-// its update, so a test can change the tables during a pass. Its functors
-// are open to the tests that install them directly.
+// its update and `onSet` after it records a write, so a test can change the
+// tables during a pass or look at the world as a write arrives. Its
+// functors are open to the tests that install them directly.
 #pragma once
 
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
@@ -36,7 +37,11 @@ public:
         const auto found = answers.find(name);
         return found == answers.end() ? nullptr : RuntimeText(found->second);
     }
-    void SetVariable(const char* name, const char* value) override { sets.emplace_back(name, value ? value : ""); }
+    void SetVariable(const char* name, const char* value) override
+    {
+        sets.emplace_back(name, value ? value : "");
+        if (onSet) onSet();
+    }
     char16_t* GetLocalizable(const char* name) override
     {
         const std::u16string text = u"loc " + std::u16string(name, name + std::strlen(name));
@@ -74,6 +79,7 @@ public:
     std::vector<std::string> reads;
     std::vector<std::pair<std::string, std::string>> sets;
     std::function<void()> onUpdate;
+    std::function<void()> onSet;
 
 private:
     std::vector<std::string> m_ownLog;

@@ -20,11 +20,13 @@ using namespace gx_internal;
 
 namespace {
 
-// Wide tiles keep the span shaders' rows long and the work each tile repeats
-// for a primitive (its set-up) small beside its pixels; 85 of them still let
-// eight threads share a frame's uneven work. 64 x 32 tiles doubled the CPU
-// of the loading screen, whose whole-screen layers are set up in every tile.
-constexpr int32_t kTileWidth = 128, kTileHeight = 32;
+// Tiles are bands of whole rows: a row is set up and shaded once, as on one
+// thread, and only a primitive's set-up is repeated in each band it
+// touches. 128 x 32 tiles cut every row of a whole-screen layer into five
+// spans, and their fill took twice the CPU of one thread's; 64 x 32 took
+// twice that again. 33 bands still let eight threads share a frame's uneven
+// work.
+constexpr int32_t kTileWidth = int32_t(GX_EFB_WIDTH), kTileHeight = 16;
 constexpr int32_t kTileColumns = (int32_t(GX_EFB_WIDTH) + kTileWidth - 1) / kTileWidth;
 constexpr int32_t kTileRows = (int32_t(GX_EFB_HEIGHT) + kTileHeight - 1) / kTileHeight;
 constexpr uint32_t kTiles = uint32_t(kTileColumns * kTileRows);

@@ -8,6 +8,7 @@
 
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXPlane.h"
+#include "platform/gx/GXPrograms.h"
 #include "platform/gx/GXSpan.h"
 #include "platform/gx/GXTiles.h"
 
@@ -555,7 +556,6 @@ void gx_internal::FillPrimitive(BinnedKind kind, const PixelProgram& prog, const
 void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
 {
     CaptureDraw(prim, v, n);
-    if (!Binning()) return DrawPrimitiveWith(CompilePixels(GetState()), prim, v, n);
-    MakeRoom();
-    DrawPrimitiveWith(KeepProgram(GetState()), prim, v, n);
+    if (Binning()) MakeRoom();
+    DrawPrimitiveWith(ProgramFor(GetState()), prim, v, n);
 }

@@ -3,16 +3,15 @@
 // pool's threads are a back end's helpers, never console threads.
 #include "platform/gx/GXTiles.h"
 
+#include "platform/gx/GXPrograms.h"
+
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,12 +38,6 @@ struct Binned {
     ScreenVertex v[3];
 };
 
-// Slots are reused without destroying what they held.
-static_assert(std::is_trivially_destructible_v<PixelProgram>);
-struct alignas(PixelProgram) ProgramSlot {
-    unsigned char bytes[sizeof(PixelProgram)];
-};
-
 struct Pool {
     std::mutex lock;
     std::condition_variable start, done;
@@ -57,8 +50,6 @@ struct Pool {
 
     std::vector<Binned> binned;
     std::vector<uint32_t> bins[kTiles];  // indices into binned, in drawing order
-    std::vector<std::unique_ptr<ProgramSlot>> programs;
-    size_t programsKept = 0;
     std::vector<std::vector<uint64_t>> retired;  // texels freed at the drain
 };
 
@@ -70,6 +61,7 @@ Pool& ThePool()
 }
 
 uint32_t s_threads = 1;
+uint64_t s_drains = 0;
 
 TileRect TileOf(uint32_t tile)
 {
@@ -128,18 +120,7 @@ void StopThreads(Pool& pool)
 
 bool gx_internal::Binning() { return s_threads > 1; }
 
-const PixelProgram& gx_internal::KeepProgram(const State& st)
-{
-    Pool& pool = ThePool();
-    if (pool.programsKept == pool.programs.size()) pool.programs.push_back(std::make_unique<ProgramSlot>());
-    // Compiled where it is kept: a copy of a program is most of the cost of
-    // compiling one. Compiling may drain the bins (a texture decoded
-    // afresh), which frees every slot but this one.
-    const size_t slot = pool.programsKept++;
-    const PixelProgram& prog = *::new (pool.programs[slot]->bytes) PixelProgram(CompilePixels(st));
-    pool.programsKept = std::max(pool.programsKept, slot + 1);
-    return prog;
-}
+uint64_t gx_internal::Drains() { return s_drains; }
 
 void gx_internal::Bin(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& bounds)
 {
@@ -185,8 +166,8 @@ void gx_internal::FinishDrawing()
     CountFill(total);
     pool.binned.clear();
     for (std::vector<uint32_t>& bin : pool.bins) bin.clear();
-    pool.programsKept = 0;
     pool.retired.clear();
+    ++s_drains;
 }
 
 void gx_internal::KeepUntilDrained(std::vector<uint64_t>& texels)
@@ -200,10 +181,10 @@ void gx_internal::KeepUntilDrained(std::vector<uint64_t>& texels)
 void gx_internal::ReleaseBins()
 {
     FinishDrawing();
+    ReleasePrograms();
     Pool& pool = ThePool();
     std::vector<Binned>().swap(pool.binned);
     for (std::vector<uint32_t>& bin : pool.bins) std::vector<uint32_t>().swap(bin);
-    std::vector<std::unique_ptr<ProgramSlot>>().swap(pool.programs);
     std::vector<std::vector<uint64_t>>().swap(pool.retired);
 }
 

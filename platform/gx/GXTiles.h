@@ -34,9 +34,9 @@ enum class BinnedKind : uint8_t { kTriangle, kLine, kPoint };
 
 // Whether primitives go to the bins rather than straight into the buffer.
 bool Binning();
-// A program compiled from the registers as they are, kept until the bins
-// are drained.
-const PixelProgram& KeepProgram(const State& st);
+// How many times the bins have drained: what was binned before the count
+// last changed is filled.
+uint64_t Drains();
 // One primitive's screen vertices (three, two or one) under a kept program,
 // touching no pixel outside `bounds`.
 void Bin(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& bounds);

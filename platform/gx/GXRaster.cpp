@@ -550,6 +550,7 @@ void gx_internal::FillPrimitive(BinnedKind kind, const PixelProgram& prog, const
     case BinnedKind::kTriangle: return FillTriangle(prog, v, clip, counts);
     case BinnedKind::kLine: return FillLine(prog, v[0], v[1], clip);
     case BinnedKind::kPoint: return FillPoint(prog, v[0], clip);
+    case BinnedKind::kDisplayCopy: return;  // no primitive: the tiles copy their rows themselves
     }
 }
 

@@ -30,7 +30,22 @@ struct FillCounts {
     uint64_t covered = 0, spanPixels = 0;
 };
 
-enum class BinnedKind : uint8_t { kTriangle, kLine, kPoint };
+enum class BinnedKind : uint8_t { kTriangle, kLine, kPoint, kDisplayCopy };
+
+// A display copy as GXCopyDisp set it up: rows [top, top + height) of the
+// buffer from column `left` converted into `lines` lines of `out` (none
+// without a destination), then cleared when `clear` says so.
+struct DisplayCopy {
+    uint8_t* out = nullptr;
+    uint32_t left = 0, top = 0, width = 0, height = 0;
+    uint32_t lines = 0, columns = 0;
+    size_t stride = 0;
+    float yScale = 1.0f;
+    bool clear = false;
+    uint32_t clearColor = 0, clearZ = 0;
+};
+// The copy's lines read from `rows`, and the clear of those rows (GXFrame.cpp).
+void CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows);
 
 // Whether primitives go to the bins rather than straight into the buffer.
 bool Binning();
@@ -40,6 +55,9 @@ uint64_t Drains();
 // One primitive's screen vertices (three, two or one) under a kept program,
 // touching no pixel outside `bounds`.
 void Bin(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& bounds);
+// Bins a display copy into the tiles of its rows, after what they hold; it
+// is done once the bins have drained.
+void BinDisplayCopy(const DisplayCopy& copy);
 // Fills whatever is binned and returns once every tile is done.
 void FinishDrawing();
 // Drains when the bins hold so much that one more primitive should wait.

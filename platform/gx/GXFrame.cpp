@@ -249,28 +249,33 @@ void gx_internal::CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows)
     if (from >= to) return;
     if (copy.out) {
         // Most of a picture is runs of one colour: a pair like the one
-        // before it takes that one's bytes instead of its conversion.
+        // before it takes that one's bytes instead of its conversion. The
+        // copy's values are read once, as the bytes written could be any.
+        const uint32_t columns = copy.columns, lines = copy.lines, left = copy.left;
+        const float yScale = copy.yScale;
+        uint8_t* const out = copy.out;
+        const size_t stride = copy.stride;
         const uint8_t* last = nullptr;
         uint32_t lastLeft = 0, lastRight = 0;
-        for (uint32_t line = 0; line < copy.lines; ++line) {
+        for (uint32_t line = 0; line < lines; ++line) {
             // Lines are read from rows in order, so those of these rows
             // are one run of lines.
-            const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / copy.yScale));
+            const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / yScale));
             if (y < from) continue;
             if (y >= to) break;
-            const uint32_t* row = s_efbColor + size_t(y) * GX_EFB_WIDTH + copy.left;
-            uint8_t* dst = copy.out + size_t(line) * copy.stride;
-            for (uint32_t x = 0; x < copy.columns; x += 2) {
+            const uint32_t* row = s_efbColor + size_t(y) * GX_EFB_WIDTH + left;
+            uint8_t* dst = out + size_t(line) * stride;
+            uint32_t x = 0;
+            for (; x + 1 < columns; x += 2) {
                 uint8_t* const pair = dst + size_t(x) * 2;
-                if (x + 1 >= copy.columns) {
-                    StorePair(pair, row[x], nullptr);
-                } else if (last && row[x] == lastLeft && row[x + 1] == lastRight) {
+                if (last && row[x] == lastLeft && row[x + 1] == lastRight) {
                     std::memcpy(pair, last, 4);
                 } else {
                     StorePair(pair, row[x], &row[x + 1]);
                     last = pair, lastLeft = row[x], lastRight = row[x + 1];
                 }
             }
+            if (x < columns) StorePair(dst + size_t(x) * 2, row[x], nullptr);
         }
     }
     if (!copy.clear) return;

@@ -465,16 +465,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
     const I steps = L::Steps();
-    // The channels, as words of each pixel, red lowest, that take the
-    // product, the texel or the rasterised colour.
-    const auto words = [](uint8_t channels) {
-        uint64_t mask = 0;
-        for (int c = 0; c < 4; ++c) mask |= channels >> c & 1 ? uint64_t(0xFFFF) << (16 * c) : 0;
-        return mask;
-    };
     const bool allProduct = span.fromProduct == 15;
-    const I fromProduct = L::SetQ(words(span.fromProduct)), fromTex = L::SetQ(words(span.fromTex));
-    const I fromRas = L::SetQ(~words(span.fromProduct | span.fromTex));
+    const I fromProduct = L::SetQ(span.productWords), fromTex = L::SetQ(span.texWords);
+    const I fromRas = L::SetQ(~(span.productWords | span.texWords));
     // A q of one at every corner leaves q/w the plane of 1/w, and its
     // reciprocal w, bit for bit.
     const bool sharedW = SameBits(p.tex.invQ, p.w);

@@ -125,6 +125,13 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    {"the texel alone, nearest and clamped, at coordinates past every edge",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_CLAMP, GX_NEAR);
+         DrawSpanQuads(true);
+     },
+     true},
     {"the colour times the texel, nearest and repeated",
      [] {
          GXTestSetUpTexturedScene();

@@ -1,6 +1,7 @@
-// The tile pool: bins filled on the drawing thread, drained by the pool's
-// threads and the drawing thread together. Host synchronisation, as the
-// pool's threads are a back end's helpers, never console threads.
+// The tile pool: bins filled on the drawing thread and published tile by
+// tile, filled by the pool's threads as they come and by the drawing thread
+// too when they drain. Host synchronisation, as the pool's threads are a
+// back end's helpers, never console threads.
 #include "platform/gx/GXTiles.h"
 
 #include "platform/gx/GXPrograms.h"

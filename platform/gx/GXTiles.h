@@ -1,14 +1,16 @@
-// The frame in screen tiles, filled by a fixed pool of host threads. With
-// more than one raster thread a primitive is compiled and clipped on the
-// drawing thread and binned into the tiles its bounds touch, with copies of
-// the registers and texture objects it reads; its texels are the decoded
-// ones, kept until the bins drain. The bins are filled when something reads
-// or writes the buffer outside the rasteriser (copies, peeks and pokes,
-// draw-done, the host's look at it) or changes a mipmapped texture's levels,
-// each tile by one thread in the order its primitives were drawn. Tiles own
-// disjoint pixels and every pixel is worked out as the single-thread path
-// works it out, so the buffer holds the same bytes whatever the number of
-// threads. Internal to platform/gx.
+// The frame in screen tiles (bands of whole rows), filled by a fixed pool of
+// host threads. With more than one raster thread a primitive is compiled and
+// clipped on the drawing thread and binned into the tiles its bounds touch,
+// with the program it was compiled to, kept until the bins drain; its
+// texels are the decoded ones, kept as long. The pool's fillers fill each
+// tile's primitives as they are binned, one thread at a time to a tile, in
+// the order they were drawn; the bins drain, with the drawing thread filling
+// too, when something reads or writes the buffer outside the rasteriser
+// (peeks and pokes, draw-done, copies, the host's look at it) or changes a
+// mipmapped texture's levels. A display copy is binned too and each tile
+// converts its own rows. Tiles own disjoint pixels and every pixel is worked
+// out as the single-thread path works it out, so the buffer holds the same
+// bytes whatever the number of threads. Internal to platform/gx.
 #pragma once
 
 #include "platform/gx/GXState.h"

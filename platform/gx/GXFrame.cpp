@@ -245,7 +245,8 @@ void GXSetCopyFilter(GXBool aa, const uint8_t[12][2], GXBool vf, const uint8_t[7
 void gx_internal::CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows)
 {
     const uint32_t top = copy.top, height = copy.height;
-    const uint32_t from = std::max<uint32_t>(top, uint32_t(rows.y0)), to = std::min<uint32_t>(top + height, uint32_t(rows.y1));
+    const uint32_t from = std::max<uint32_t>(top, uint32_t(rows.y0));
+    const uint32_t to = std::min<uint32_t>(top + height, uint32_t(rows.y1));
     if (from >= to) return;
     if (copy.out) {
         // Most of a picture is runs of one colour: a pair like the one

@@ -117,6 +117,7 @@ constexpr size_t kMaxPrograms = 256;
 std::vector<std::unique_ptr<KeptProgram>> s_programs;
 std::vector<uint64_t> s_hashes;  // beside them, for the search
 uint64_t s_uses = 0;
+KeptProgram* s_last = nullptr;  // the one ProgramFor gave last
 
 bool Pinned(const KeptProgram& kept) { return Binning() && kept.drain == Drains(); }
 
@@ -124,6 +125,7 @@ const PixelProgram& Use(KeptProgram& kept)
 {
     kept.used = ++s_uses;
     kept.drain = Drains();
+    s_last = &kept;
     return kept.program;
 }
 
@@ -171,8 +173,14 @@ const PixelProgram& gx_internal::ProgramFor(const State& st)
     return Use(kept);
 }
 
+void gx_internal::ProgramBinned(const PixelProgram& prog)
+{
+    if (s_last && &s_last->program == &prog) s_last->drain = Drains();
+}
+
 void gx_internal::ReleasePrograms()
 {
+    s_last = nullptr;
     std::vector<std::unique_ptr<KeptProgram>>().swap(s_programs);
     std::vector<uint64_t>().swap(s_hashes);
 }

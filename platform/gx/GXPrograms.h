@@ -13,6 +13,9 @@ namespace gx_internal {
 // The program for the registers as they are. It stays as it is until the
 // bins have drained (or, with one raster thread, until the next call).
 const PixelProgram& ProgramFor(const State& st);
+// The program ProgramFor gave last is read by the bins until they next
+// drain (they may have drained while its primitives were binned).
+void ProgramBinned(const PixelProgram& prog);
 // Forgets every kept program and gives their memory back; only when the
 // bins are empty.
 void ReleasePrograms();

@@ -45,14 +45,12 @@ struct Binned {
 };
 
 // Storage that grows by chunks and never moves what it holds, so the fillers
-// read what was published while the drawing thread adds more. One primitive
-// call adds at most ten triangles a vertex past the limit at which the next
-// one waits, which the chunks always have room for.
+// read what was published while the drawing thread adds more.
 template <class T>
 class Chunks {
 public:
     static constexpr size_t kChunk = 4096, kCount = 256;
-    static_assert(kMaxBinned + 65535 * 10 <= kChunk * kCount);
+    static constexpr size_t kCapacity = kChunk * kCount;
     T& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
     // Makes room for element i, the one after the last.
     void Grow(size_t i)
@@ -202,9 +200,12 @@ uint64_t gx_internal::Drains() { return s_drains; }
 
 namespace {
 
-// The next primitive (or copy), written before it is published.
+// The next primitive (or copy), written before it is published. One call
+// may bin more than the chunks hold (ten triangles a vertex, and a kept
+// frame's draw may have a million vertices): the bins then drain first.
 Binned& Next(Pool& pool)
 {
+    if (pool.count == Chunks<Binned>::kCapacity) FinishDrawing();
     pool.binned.Grow(pool.count);
     return pool.binned[pool.count];
 }
@@ -237,6 +238,7 @@ void gx_internal::Bin(BinnedKind kind, const PixelProgram& prog, const ScreenVer
     const int count = kind == BinnedKind::kTriangle ? 3 : kind == BinnedKind::kLine ? 2 : 1;
     std::copy(v, v + count, b.v);
     Publish(pool, bounds);
+    ProgramBinned(prog);
 }
 
 void gx_internal::BinDisplayCopy(const DisplayCopy& copy)
@@ -268,7 +270,8 @@ void gx_internal::FinishDrawing()
         tile.binned = 0;
         tile.held.store(false, std::memory_order_release);
     }
-    CountFill({pool.covered.exchange(0, std::memory_order_relaxed), pool.spanPixels.exchange(0, std::memory_order_relaxed)});
+    CountFill({pool.covered.exchange(0, std::memory_order_relaxed),
+               pool.spanPixels.exchange(0, std::memory_order_relaxed)});
     pool.count = 0;
     pool.unsignalled = 0;
     pool.retired.clear();
@@ -314,7 +317,10 @@ void GXSetRasterThreadsForHost(uint32_t threads)
     if (threads == s_threads) return;
     StopThreads(pool);
     s_threads = threads;
-    for (uint32_t i = 1; i < threads; ++i) pool.threads.emplace_back(Work, std::ref(pool), (i - 1) * kTiles / (threads - 1));
+    // Each filler starts its passes at its own tile.
+    for (uint32_t i = 1; i < threads; ++i) {
+        pool.threads.emplace_back(Work, std::ref(pool), (i - 1) * kTiles / (threads - 1));
+    }
 }
 
 uint32_t GXRasterThreadsForHost() { return s_threads; }

@@ -280,8 +280,8 @@ void gx_internal::CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows)
         }
     }
     if (!copy.clear) return;
+    const auto left = int32_t(copy.left), right = int32_t(copy.left + copy.width);
     for (uint32_t y = from; y < to; ++y) {
-        const auto left = int32_t(copy.left), right = int32_t(copy.left + copy.width);
         FillLanes(s_efbColor + size_t(y) * GX_EFB_WIDTH, left, right, copy.clearColor);
         FillLanes(s_efbDepth + size_t(y) * GX_EFB_WIDTH, left, right, copy.clearZ);
     }

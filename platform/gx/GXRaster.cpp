@@ -182,10 +182,10 @@ FloorQuotient FloorDivide(int64_t n, int64_t d)
 // row's first pixel: for an edge whose value grows along the row, the first
 // pixel at or above zero, ceil(-e / step); for one whose value falls, the
 // last, floor(e / -step); for one level with the row, whether e >= 0. Kept
-// from row to row by its quotient and remainder, as a division for every
-// row and edge cost more than the rest of a short row: a row moves the
-// numerator by a fixed amount, whose quotient and remainder are worked out
-// once.
+// from row to row by its quotient and remainder rather than divided afresh
+// for every row and edge, a 64-bit division being among the host's slowest
+// instructions: a row moves the numerator by a fixed amount, whose quotient
+// and remainder are worked out once.
 struct EdgeBound {
     int64_t step;          // the edge's change per pixel along the row
     int64_t e, rowStep;    // for a level edge: its value and change per row

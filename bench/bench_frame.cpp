@@ -61,6 +61,18 @@
 // walls on every core of 7.0, 6.6 and 11.5 ms before and 4.0, 5.9 and 7.8
 // after. Live play's textured spans are still most of its frame, some 60
 // instructions a pixel, a third of them the taps' reads and blends.
+// Keeping compiled pixel programs between draws, combining and blending the
+// spans' pixels as 16-bit words (w's division shared where q is one), and
+// filling known runs and clears four groups of lanes a turn took one replay
+// from 31.1, 41.8 and 48.6 million instructions to 26.7, 31.4 and 42.7, and
+// the CPU medians, on a machine loaded with some 10 to 25 runnable threads
+// for its 15 cores, from 3.0, 3.3 and 5.5 ms to 2.3, 2.4 and 4.6. Tiles as
+// bands of 16 whole rows, filled while the drawing thread bins, with the
+// display copy converted band by band, took the walls on every core from
+// 2.3, 2.8 and 3.7 ms to 0.64, 0.66 and 2.2 (0.83, 0.93 and 1.9 in a quieter
+// minute), and on two cores from 1.7, 2.6 and 5.8 ms to 1.5, 1.4 and 2.3.
+// Live play's textured spans are some 52 instructions a pixel, 61 % of its
+// replay; the taps' weights, reads and blends are about 40 % of them.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

@@ -242,50 +242,79 @@ void GXSetCopyFilter(GXBool aa, const uint8_t[12][2], GXBool vf, const uint8_t[7
     Record(GXCall::GXSetCopyFilter, {U(aa), U(vf)});
 }
 
-void GXCopyDisp(void* dest, GXBool clear)
+void gx_internal::CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows)
 {
-    Record(GXCall::GXCopyDisp, {U(clear)});
-    FinishDrawing();
-    const uint16_t* src = s_state.copySrc;
-    const uint32_t left = std::min<uint32_t>(src[0], GX_EFB_WIDTH);
-    const uint32_t top = std::min<uint32_t>(src[1], GX_EFB_HEIGHT);
-    const uint32_t width = std::min<uint32_t>(src[2], GX_EFB_WIDTH - left);
-    const uint32_t height = std::min<uint32_t>(src[3], GX_EFB_HEIGHT - top);
-    auto* const out = static_cast<uint8_t*>(dest);
-    const uint32_t lines = uint32_t(float(height) * s_state.copyYScale + 0.5f);
-    const size_t stride = size_t(s_state.copyDst[0]) * 2;
-    const size_t bytes = out && width > 0 && height > 0 ? size_t(lines) * stride : 0;
-    CaptureCopyDisp(clear, bytes);
-    if (bytes > 0) {
-        const uint32_t columns = std::min<uint32_t>(width, s_state.copyDst[0]);
+    const uint32_t top = copy.top, height = copy.height;
+    const uint32_t from = std::max<uint32_t>(top, uint32_t(rows.y0));
+    const uint32_t to = std::min<uint32_t>(top + height, uint32_t(rows.y1));
+    if (from >= to) return;
+    if (copy.out) {
         // Most of a picture is runs of one colour: a pair like the one
-        // before it takes that one's bytes instead of its conversion.
+        // before it takes that one's bytes instead of its conversion. The
+        // copy's values are read once, as the bytes written could be any.
+        const uint32_t columns = copy.columns, lines = copy.lines, left = copy.left;
+        const float yScale = copy.yScale;
+        uint8_t* const out = copy.out;
+        const size_t stride = copy.stride;
         const uint8_t* last = nullptr;
         uint32_t lastLeft = 0, lastRight = 0;
         for (uint32_t line = 0; line < lines; ++line) {
-            const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / s_state.copyYScale));
+            // Lines are read from rows in order, so those of these rows
+            // are one run of lines.
+            const uint32_t y = top + std::min<uint32_t>(height - 1, uint32_t(float(line) / yScale));
+            if (y < from) continue;
+            if (y >= to) break;
             const uint32_t* row = s_efbColor + size_t(y) * GX_EFB_WIDTH + left;
             uint8_t* dst = out + size_t(line) * stride;
-            for (uint32_t x = 0; x < columns; x += 2) {
+            uint32_t x = 0;
+            for (; x + 1 < columns; x += 2) {
                 uint8_t* const pair = dst + size_t(x) * 2;
-                if (x + 1 >= columns) {
-                    StorePair(pair, row[x], nullptr);
-                } else if (last && row[x] == lastLeft && row[x + 1] == lastRight) {
+                if (last && row[x] == lastLeft && row[x + 1] == lastRight) {
                     std::memcpy(pair, last, 4);
                 } else {
                     StorePair(pair, row[x], &row[x + 1]);
                     last = pair, lastLeft = row[x], lastRight = row[x + 1];
                 }
             }
+            if (x < columns) StorePair(dst + size_t(x) * 2, row[x], nullptr);
         }
     }
-    if (clear) {
-        const GXColor c = s_state.clearColor;
-        const uint32_t color = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
-        for (uint32_t y = top; y < top + height; ++y) {
-            FillLanes(s_efbColor + size_t(y) * GX_EFB_WIDTH, int32_t(left), int32_t(left + width), color);
-            FillLanes(s_efbDepth + size_t(y) * GX_EFB_WIDTH, int32_t(left), int32_t(left + width), s_state.clearZ);
-        }
+    if (!copy.clear) return;
+    const auto left = int32_t(copy.left), right = int32_t(copy.left + copy.width);
+    for (uint32_t y = from; y < to; ++y) {
+        FillLanes(s_efbColor + size_t(y) * GX_EFB_WIDTH, left, right, copy.clearColor);
+        FillLanes(s_efbDepth + size_t(y) * GX_EFB_WIDTH, left, right, copy.clearZ);
+    }
+}
+
+void GXCopyDisp(void* dest, GXBool clear)
+{
+    Record(GXCall::GXCopyDisp, {U(clear)});
+    const uint16_t* src = s_state.copySrc;
+    DisplayCopy copy;
+    copy.left = std::min<uint32_t>(src[0], GX_EFB_WIDTH);
+    copy.top = std::min<uint32_t>(src[1], GX_EFB_HEIGHT);
+    copy.width = std::min<uint32_t>(src[2], GX_EFB_WIDTH - copy.left);
+    copy.height = std::min<uint32_t>(src[3], GX_EFB_HEIGHT - copy.top);
+    copy.yScale = s_state.copyYScale;
+    copy.lines = uint32_t(float(copy.height) * copy.yScale + 0.5f);
+    copy.stride = size_t(s_state.copyDst[0]) * 2;
+    auto* const out = static_cast<uint8_t*>(dest);
+    const size_t bytes = out && copy.width > 0 && copy.height > 0 ? size_t(copy.lines) * copy.stride : 0;
+    copy.out = bytes > 0 ? out : nullptr;
+    copy.columns = std::min<uint32_t>(copy.width, s_state.copyDst[0]);
+    copy.clear = clear != 0;
+    const GXColor c = s_state.clearColor;
+    copy.clearColor = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    copy.clearZ = s_state.clearZ;
+    CaptureCopyDisp(clear, bytes);
+    // Each tile converts and clears its own rows after what it was drawing;
+    // the copy is whole when the call returns.
+    if (Binning()) {
+        BinDisplayCopy(copy);
+        FinishDrawing();
+    } else {
+        CopyDisplayRows(copy, kWholeBuffer);
     }
     CaptureCopyDispDone(out, bytes);
 }

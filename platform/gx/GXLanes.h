@@ -40,11 +40,19 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
 inline __m128i LoadLanes(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreLanes(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// Whole-screen layers run these over every row many times a frame: four
+// groups of lanes a turn keep the loop's own count and test off the stores.
+inline constexpr int kUnrolled = 4 * kLanes;
+
 // row[x] = value for x in [from, to).
 inline void FillLanes(uint32_t* row, int32_t from, int32_t to, uint32_t value)
 {
     const __m128i v = _mm_set1_epi32(int32_t(value));
     int32_t x = from;
+    for (; x + kUnrolled <= to; x += kUnrolled) {
+        StoreLanes(row + x, v), StoreLanes(row + x + kLanes, v);
+        StoreLanes(row + x + 2 * kLanes, v), StoreLanes(row + x + 3 * kLanes, v);
+    }
     for (; x + kLanes <= to; x += kLanes) StoreLanes(row + x, v);
     for (; x < to; ++x) row[x] = value;
 }
@@ -53,8 +61,10 @@ inline void FillLanes(uint32_t* row, int32_t from, int32_t to, uint32_t value)
 inline void MaskLanes(uint32_t* row, int32_t from, int32_t to, uint32_t keep, uint32_t set)
 {
     const __m128i k = _mm_set1_epi32(int32_t(keep)), s = _mm_set1_epi32(int32_t(set));
+    const auto mask = [&](int32_t at) { StoreLanes(row + at, _mm_or_si128(_mm_and_si128(LoadLanes(row + at), k), s)); };
     int32_t x = from;
-    for (; x + kLanes <= to; x += kLanes) StoreLanes(row + x, _mm_or_si128(_mm_and_si128(LoadLanes(row + x), k), s));
+    for (; x + kUnrolled <= to; x += kUnrolled) mask(x), mask(x + kLanes), mask(x + 2 * kLanes), mask(x + 3 * kLanes);
+    for (; x + kLanes <= to; x += kLanes) mask(x);
     for (; x < to; ++x) row[x] = (row[x] & keep) | set;
 }
 

@@ -454,9 +454,14 @@ SpanShader SpanShaderOf(const PixelProgram& prog)
     }
     for (int c = 0; c < 4; ++c) {
         const Sym out = sym[c < 3 ? At(lastOut, c) : At(lastAlphaOut, 3)];
-        if (out == Sym::kTex) span.fromTex |= uint8_t(1u << c);
-        else if (out == Sym::kProduct) span.fromProduct |= uint8_t(1u << c);
-        else if (out != Sym::kRas) return span;
+        const uint64_t word = uint64_t(0xFFFF) << (16 * c);
+        if (out == Sym::kTex) {
+            span.fromTex |= uint8_t(1u << c), span.texWords |= word;
+        } else if (out == Sym::kProduct) {
+            span.fromProduct |= uint8_t(1u << c), span.productWords |= word;
+        } else if (out != Sym::kRas) {
+            return span;
+        }
     }
     span.active = true;
     return span;

@@ -8,6 +8,7 @@
 
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXPlane.h"
+#include "platform/gx/GXPrograms.h"
 #include "platform/gx/GXSpan.h"
 #include "platform/gx/GXTiles.h"
 
@@ -166,19 +167,68 @@ FragmentTexCoord TexCoordAt(const CoordPlanes& p, float fx, float fy, bool footp
 // band, and a NaN from bad vertex data lands on 0.
 int64_t Snap(float v) { return v == v ? int64_t(std::nearbyint(v * kSub)) : 0; }
 
+// n = q * d + r with 0 <= r < d, for d > 0.
+struct FloorQuotient {
+    int64_t q, r;
+};
+FloorQuotient FloorDivide(int64_t n, int64_t d)
+{
+    int64_t q = n / d, r = n - q * d;
+    if (r < 0) --q, r += d;
+    return {q, r};
+}
+
+// The bound one edge sets on a row's covered pixels, counted from the
+// row's first pixel: for an edge whose value grows along the row, the first
+// pixel at or above zero, ceil(-e / step); for one whose value falls, the
+// last, floor(e / -step); for one level with the row, whether e >= 0. Kept
+// from row to row by its quotient and remainder rather than divided afresh
+// for every row and edge, a 64-bit division being among the host's slowest
+// instructions: a row moves the numerator by a fixed amount, whose quotient
+// and remainder are worked out once.
+struct EdgeBound {
+    int64_t step;          // the edge's change per pixel along the row
+    int64_t e, rowStep;    // for a level edge: its value and change per row
+    FloorQuotient at = {}, move = {};
+    int64_t divisor = 1;
+
+    EdgeBound(int64_t e0, int64_t stepX, int64_t stepY) : step(stepX), e(e0), rowStep(stepY)
+    {
+        if (step == 0) return;
+        // A rising edge's first pixel is the floor of (-e + step - 1) / step;
+        // a falling edge's last is the floor of e / -step.
+        divisor = step > 0 ? step : -step;
+        at = FloorDivide(step > 0 ? -e0 + step - 1 : e0, divisor);
+        move = FloorDivide(step > 0 ? -stepY : stepY, divisor);
+    }
+    void NextRow()
+    {
+        if (step == 0) {
+            e += rowStep;
+            return;
+        }
+        at.q += move.q, at.r += move.r;
+        if (at.r >= divisor) at.r -= divisor, ++at.q;
+    }
+};
+
 // The pixels [xa, xb) of a row whose three edge values, at xa and growing
-// by step per pixel, are all at or above zero: solved in integers, so the
-// span holds exactly the pixels a test of each would pass.
-void CoveredSpan(const int64_t e[3], const int64_t step[3], int32_t& xa, int32_t& xb)
+// by their steps per pixel, are all at or above zero: solved in integers,
+// so the span holds exactly the pixels a test of each would pass. A bound
+// of a rising edge whose value is already at or above zero is at most 0,
+// and one of a falling edge whose value is below zero is below 0, so each
+// bound applies without a test of its sign.
+void CoveredSpan(const EdgeBound edges[3], int32_t& xa, int32_t& xb)
 {
     int64_t lo = 0, hi = int64_t(xb) - xa - 1;
-    for (int i = 0; i < 3 && lo <= hi; ++i) {
-        if (step[i] == 0) {
-            if (e[i] < 0) hi = -1;
-        } else if (step[i] > 0) {
-            if (e[i] < 0) lo = std::max(lo, (-e[i] + step[i] - 1) / step[i]);
+    for (int i = 0; i < 3; ++i) {
+        const EdgeBound& edge = edges[i];
+        if (edge.step == 0) {
+            if (edge.e < 0) hi = -1;
+        } else if (edge.step > 0) {
+            lo = std::max(lo, edge.at.q);
         } else {
-            hi = e[i] < 0 ? -1 : std::min(hi, e[i] / -step[i]);
+            hi = std::min(hi, edge.at.q);
         }
     }
     if (lo > hi) {
@@ -226,17 +276,15 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
 
     // Edge i runs opposite vertex i. Inside is E >= 0; on an edge only the
     // top and left edges own their pixels.
-    int64_t stepX[3], stepY[3], rowStart[3];
     const int64_t px = (int64_t(x0) << kSubBits) + (1 << (kSubBits - 1));
     const int64_t py = (int64_t(y0) << kSubBits) + (1 << (kSubBits - 1));
-    for (int i = 0; i < 3; ++i) {
+    const auto edge = [&](int i) {
         const int a = (i + 1) % 3, b = (i + 2) % 3;
         const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
         const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-        stepX[i] = -dy << kSubBits;
-        stepY[i] = dx << kSubBits;
-        rowStart[i] = dx * (py - Y[a]) - dy * (px - X[a]) - (topLeft ? 0 : 1);
-    }
+        return EdgeBound(dx * (py - Y[a]) - dy * (px - X[a]) - (topLeft ? 0 : 1), -dy << kSubBits, dx << kSubBits);
+    };
+    EdgeBound edges[3] = {edge(0), edge(1), edge(2)};
 
     const Plane invW = MakePlane(v, v[0].invW, v[1].invW, v[2].invW);
     const Plane depth = MakePlane(v, v[0].depth, v[1].depth, v[2].depth);
@@ -285,8 +333,8 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     uint64_t covered = 0;
     for (int32_t y = y0; y < y1; ++y) {
         int32_t xa = x0, xb = x1;
-        CoveredSpan(rowStart, stepX, xa, xb);
-        rowStart[0] += stepY[0], rowStart[1] += stepY[1], rowStart[2] += stepY[2];
+        CoveredSpan(edges, xa, xb);
+        edges[0].NextRow(), edges[1].NextRow(), edges[2].NextRow();
         if (xa >= xb) continue;
         covered += uint64_t(xb - xa);
         if (unchanged) continue;
@@ -502,13 +550,13 @@ void gx_internal::FillPrimitive(BinnedKind kind, const PixelProgram& prog, const
     case BinnedKind::kTriangle: return FillTriangle(prog, v, clip, counts);
     case BinnedKind::kLine: return FillLine(prog, v[0], v[1], clip);
     case BinnedKind::kPoint: return FillPoint(prog, v[0], clip);
+    case BinnedKind::kDisplayCopy: return;  // no primitive: the tiles copy their rows themselves
     }
 }
 
 void gx_internal::DrawPrimitive(uint32_t prim, const ClipVertex* v, uint32_t n)
 {
     CaptureDraw(prim, v, n);
-    if (!Binning()) return DrawPrimitiveWith(CompilePixels(GetState()), prim, v, n);
-    MakeRoom();
-    DrawPrimitiveWith(KeepProgram(GetState()), prim, v, n);
+    if (Binning()) MakeRoom();
+    DrawPrimitiveWith(ProgramFor(GetState()), prim, v, n);
 }

@@ -98,6 +98,14 @@ struct Lanes8 {
     static I Low64(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
     static I High64(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
     static I HighHalf(I v) { return _mm256_srli_si256(v, 8); }
+    static I SetQ(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
+    static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    [[gnu::always_inline]] static I Right16(I v, int n) { return _mm256_srli_epi16(v, n); }
+    static I ReverseWords(I v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0x1B), 0x1B); }
+    static I FirstWord(I v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0x00), 0x00); }
+    static I LowBytes(I v, I zero) { return _mm256_unpacklo_epi8(v, zero); }
+    static I HighBytes(I v, I zero) { return _mm256_unpackhi_epi8(v, zero); }
+    static I PackBytes(I a, I b) { return _mm256_packus_epi16(a, b); }
     // AVX2's shuffles stay within each half, so the two groups of four
     // lanes hold lanes k and k + 4 side by side.
     template <class At>

@@ -16,6 +16,8 @@
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
 
+#include <bit>
+
 namespace gx_internal {
 namespace {
 
@@ -127,6 +129,16 @@ struct Lanes4 {
     static I Low64(I a, I b) { return _mm_unpacklo_epi64(a, b); }
     static I High64(I a, I b) { return _mm_unpackhi_epi64(a, b); }
     static I HighHalf(I v) { return _mm_srli_si128(v, 8); }
+    // The pixels' channels as words, four to a pixel: the arithmetic, the
+    // order of the words within each pixel, and the bytes to and from words.
+    static I SetQ(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
+    static I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+    [[gnu::always_inline]] static I Right16(I v, int n) { return _mm_srli_epi16(v, n); }
+    static I ReverseWords(I v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B); }
+    static I FirstWord(I v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x00), 0x00); }
+    static I LowBytes(I v, I zero) { return _mm_unpacklo_epi8(v, zero); }
+    static I HighBytes(I v, I zero) { return _mm_unpackhi_epi8(v, zero); }
+    static I PackBytes(I a, I b) { return _mm_packus_epi16(a, b); }
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
@@ -215,16 +227,23 @@ template <class L>
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x1)));
 }
 
-// Pixels, each r, g, b, a (px[k] holding pixel k of every group of four
-// lanes), turned into lanes of channels.
+// The rasterised colour's channels (r, g, b, a in lanes, 0..255) as words,
+// pixel by pixel, red lowest: pixels 0 and 1 of each group of four lanes in
+// out[0], 2 and 3 in out[1], as the texels' pairs come.
 template <class L>
-[[gnu::always_inline]] inline void Transpose(const typename L::I px[4], typename L::I channel[4])
+[[gnu::always_inline]] inline void PixelWords(const typename L::I channel[4], typename L::I out[2])
 {
     using I = typename L::I;
-    const I rg01 = L::Low32(px[0], px[1]), rg23 = L::Low32(px[2], px[3]);
-    const I ba01 = L::High32(px[0], px[1]), ba23 = L::High32(px[2], px[3]);
-    channel[0] = L::Low64(rg01, rg23), channel[1] = L::High64(rg01, rg23);
-    channel[2] = L::Low64(ba01, ba23), channel[3] = L::High64(ba01, ba23);
+    const I rg = L::Packs32(channel[0], channel[1]), ba = L::Packs32(channel[2], channel[3]);
+    const I rb = L::Low16(rg, ba), ga = L::High16(rg, ba);
+    out[0] = L::Low16(rb, ga), out[1] = L::High16(rb, ga);
+}
+
+inline bool SameBits(const ReciprocalPlane& a, const ReciprocalPlane& b)
+{
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    return a.flat == b.flat && bits(a.once) == bits(b.once) && bits(a.plane.a) == bits(b.plane.a) &&
+           bits(a.plane.dx) == bits(b.plane.dx) && bits(a.plane.dy) == bits(b.plane.dy);
 }
 
 // How an axis's indices outside the level are wrapped in lanes: a repeat of
@@ -288,14 +307,15 @@ struct LaneLevel {
     }
 };
 
-// The texels of the lanes in `lanes` at (s, t), channel by channel: the
+// The texels of the lanes in `lanes` at (s, t), each r, g, b, a in 32-bit
+// lanes (px[k] holding pixel k of every group of four lanes): the
 // coordinates scaled, floored and weighted in lanes, the blend of each
 // lane's taps in lanes. Where every tap is inside the level their addresses
 // are worked out in lanes too; otherwise each lane's are wrapped, and a
 // coordinate the sampler would fold first is read by it.
 template <class L, bool kLinear>
 [[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, const LaneLevel<L, kLinear>& lane,
-                                              typename L::F s, typename L::F t, int lanes, typename L::I texel[4])
+                                              typename L::F s, typename L::F t, int lanes, typename L::I px[4])
 {
     using F = typename L::F;
     using I = typename L::I;
@@ -314,7 +334,6 @@ template <class L, bool kLinear>
         TapWeights<L>(L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale)), wx);
         TapWeights<L>(L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale)), wy);
     }
-    I px[4];
     if (plain == (1 << kWidth) - 1 && lane.TapsInside(x0, y0)) {
         // y * width + x in one multiply-add of 16-bit halves.
         alignas(32) int32_t at[kWidth];
@@ -338,7 +357,7 @@ template <class L, bool kLinear>
                 px[k] = L::Low16(texels, L::SetI(0));
             }
         }
-        return Transpose<L>(px, texel);
+        return;
     }
     if (plain == (1 << kWidth) - 1 && lane.WrapsInLanes()) {
         // Each tap wrapped in lanes, its texel read on its own.
@@ -369,7 +388,7 @@ template <class L, bool kLinear>
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k) px[k] = L::Low16(L::Gather([&](int i) __attribute__((always_inline)) { return texelAt(at[i]); }, k), L::SetI(0));
         }
-        return Transpose<L>(px, texel);
+        return;
     }
     alignas(32) int32_t xs[kWidth], ys[kWidth];
     L::Store(xs, x0);
@@ -405,7 +424,6 @@ template <class L, bool kLinear>
         }
     }
     for (int k = 0; k < 4; ++k) px[k] = L::Gather([&](int i) { return one[i]; }, k);
-    Transpose<L>(px, texel);
 }
 
 // A group's pixels read and written whole, or only those inside the span.
@@ -446,8 +464,13 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0, sampler);
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
-    const I bytes = L::SetI(255);
     const I steps = L::Steps();
+    const bool allProduct = span.fromProduct == 15;
+    const I fromProduct = L::SetQ(span.productWords), fromTex = L::SetQ(span.texWords);
+    const I fromRas = L::SetQ(~(span.productWords | span.texWords));
+    // A q of one at every corner leaves q/w the plane of 1/w, and its
+    // reciprocal w, bit for bit.
+    const bool sharedW = SameBits(p.tex.invQ, p.w);
     const F half = L::SetF(0.5f), origin = L::SetF(p.originX);
     // The group of pixels from x, read from and written to colorAt and
     // depthAt, its lanes outside `inside` left as they are. False, with
@@ -481,41 +504,43 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         }
         const int passed = L::MaskOf(pass);
         if (passed == 0) return true;
-        I src[4];
+        I ras[4];
 #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) src[c] = LaneByte<L>(rasF[c]);
+        for (int c = 0; c < 4; ++c) ras[c] = LaneByte<L>(rasF[c]);
+        I src[2];
+        PixelWords<L>(ras, src);
         if constexpr (kTexels != Texels::kNone) {
-            const F inv = invQ.At(fx);
-            I texel[4];
-            LaneTexels<L>(sampler, level, L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv), passed, texel);
-#pragma GCC unroll 4
-            for (int c = 0; c < 4; ++c) {
-                const I k = texel[c];  // 0..255 already
-                if (span.fromProduct >> c & 1) {
-                    const I f = L::Add32(k, L::Right(k, 7));
-                    src[c] = L::Right(L::Add32(L::Mul16(L::And(src[c], bytes), f), L::SetI(128)), 8);
-                } else if (span.fromTex >> c & 1) {
-                    src[c] = k;
-                }
+            const F inv = sharedW ? wl : invQ.At(fx);
+            I px[4];
+            LaneTexels<L>(sampler, level, L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv), passed, px);
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h) {
+                const I k = L::Packs32(px[2 * h], px[2 * h + 1]);  // 0..255 already
+                const I f = L::Add16(k, L::Right16(k, 7));
+                const I product = L::Right16(L::Add16(L::Mul16(src[h], f), L::SetI(0x00800080)), 8);
+                if (allProduct) src[h] = product;
+                else src[h] = L::Or(L::Or(L::And(product, fromProduct), L::And(k, fromTex)), L::And(src[h], fromRas));
             }
         }
+        // Words in the buffer's order: alpha, blue, green, red.
+        src[0] = L::ReverseWords(src[0]), src[1] = L::ReverseWords(src[1]);
         const I pixel = load(colorAt);
         I out;
         if constexpr (kWrite == PixelWrite::kReplace) {
-            out = L::Or(L::Or(L::Left(src[0], 24), L::Left(src[1], 16)), L::Or(L::Left(src[2], 8), src[3]));
+            out = L::PackBytes(src[0], src[1]);
         } else {
             // (s * a + d * (255 - a) + 127) / 255, the sum below 2^16, where
             // (v + 1 + (v >> 8)) >> 8 is the quotient.
-            const I a = src[3], inverse = L::Sub32(bytes, src[3]);
-            out = L::SetI(0);
-#pragma GCC unroll 4
-            for (int c = 0; c < 4; ++c) {
-                const int shift = 24 - 8 * c;
-                const I d = L::And(L::Right(pixel, shift), bytes);
-                const I sum = L::Add32(L::Add32(L::Mul16(src[c], a), L::Mul16(d, inverse)), L::SetI(127));
-                const I q = L::Right(L::Add32(L::Add32(sum, L::SetI(1)), L::Right(sum, 8)), 8);
-                out = L::Or(out, L::Left(q, shift));
+            const I zero = L::SetI(0);
+            const I dst[2] = {L::LowBytes(pixel, zero), L::HighBytes(pixel, zero)};
+            I q[2];
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h) {
+                const I a = L::FirstWord(src[h]), inverse = L::Sub16(L::SetI(0x00FF00FF), a);
+                const I sum = L::Add16(L::Add16(L::Mul16(src[h], a), L::Mul16(dst[h], inverse)), L::SetI(0x007F007F));
+                q[h] = L::Right16(L::Add16(L::Add16(sum, L::SetI(0x00010001)), L::Right16(sum, 8)), 8);
             }
+            out = L::PackBytes(q[0], q[1]);
         }
         out = L::Or(L::Or(L::And(pixel, keep), L::And(out, take)), set);
         store(colorAt, L::Choose(pass, out, pixel));

@@ -1,14 +1,16 @@
-// The frame in screen tiles, filled by a fixed pool of host threads. With
-// more than one raster thread a primitive is compiled and clipped on the
-// drawing thread and binned into the tiles its bounds touch, with copies of
-// the registers and texture objects it reads; its texels are the decoded
-// ones, kept until the bins drain. The bins are filled when something reads
-// or writes the buffer outside the rasteriser (copies, peeks and pokes,
-// draw-done, the host's look at it) or changes a mipmapped texture's levels,
-// each tile by one thread in the order its primitives were drawn. Tiles own
-// disjoint pixels and every pixel is worked out as the single-thread path
-// works it out, so the buffer holds the same bytes whatever the number of
-// threads. Internal to platform/gx.
+// The frame in screen tiles (bands of whole rows), filled by a fixed pool of
+// host threads. With more than one raster thread a primitive is compiled and
+// clipped on the drawing thread and binned into the tiles its bounds touch,
+// with the program it was compiled to, kept until the bins drain; its
+// texels are the decoded ones, kept as long. The pool's fillers fill each
+// tile's primitives as they are binned, one thread at a time to a tile, in
+// the order they were drawn; the bins drain, with the drawing thread filling
+// too, when something reads or writes the buffer outside the rasteriser
+// (peeks and pokes, draw-done, copies, the host's look at it) or changes a
+// mipmapped texture's levels. A display copy is binned too and each tile
+// converts its own rows. Tiles own disjoint pixels and every pixel is worked
+// out as the single-thread path works it out, so the buffer holds the same
+// bytes whatever the number of threads. Internal to platform/gx.
 #pragma once
 
 #include "platform/gx/GXState.h"
@@ -30,16 +32,34 @@ struct FillCounts {
     uint64_t covered = 0, spanPixels = 0;
 };
 
-enum class BinnedKind : uint8_t { kTriangle, kLine, kPoint };
+enum class BinnedKind : uint8_t { kTriangle, kLine, kPoint, kDisplayCopy };
+
+// A display copy as GXCopyDisp set it up: rows [top, top + height) of the
+// buffer from column `left` converted into `lines` lines of `out` (none
+// without a destination), then cleared when `clear` says so.
+struct DisplayCopy {
+    uint8_t* out = nullptr;
+    uint32_t left = 0, top = 0, width = 0, height = 0;
+    uint32_t lines = 0, columns = 0;
+    size_t stride = 0;
+    float yScale = 1.0f;
+    bool clear = false;
+    uint32_t clearColor = 0, clearZ = 0;
+};
+// The copy's lines read from `rows`, and the clear of those rows (GXFrame.cpp).
+void CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows);
 
 // Whether primitives go to the bins rather than straight into the buffer.
 bool Binning();
-// A program compiled from the registers as they are, kept until the bins
-// are drained.
-const PixelProgram& KeepProgram(const State& st);
+// How many times the bins have drained: what was binned before the count
+// last changed is filled.
+uint64_t Drains();
 // One primitive's screen vertices (three, two or one) under a kept program,
 // touching no pixel outside `bounds`.
 void Bin(BinnedKind kind, const PixelProgram& prog, const ScreenVertex* v, const TileRect& bounds);
+// Bins a display copy into the tiles of its rows, after what they hold; it
+// is done once the bins have drained.
+void BinDisplayCopy(const DisplayCopy& copy);
 // Fills whatever is binned and returns once every tile is done.
 void FinishDrawing();
 // Drains when the bins hold so much that one more primitive should wait.

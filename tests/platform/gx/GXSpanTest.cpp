@@ -125,6 +125,13 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    {"the texel alone, nearest and clamped, at coordinates past every edge",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_CLAMP, GX_NEAR);
+         DrawSpanQuads(true);
+     },
+     true},
     {"the colour times the texel, nearest and repeated",
      [] {
          GXTestSetUpTexturedScene();
@@ -158,6 +165,27 @@ const SpanCase kSpanCases[] = {
          GXSetAlphaUpdate(GX_TRUE);
          GXSetDstAlpha(GX_TRUE, 0x5A);
          GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"colour from the texel, alpha from the colour, blended by that alpha",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"the colour times the texel at coordinates divided by a q that changes across the quads",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         const float projective[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0.3f, 0.2f, 0, 1}};
+         GXLoadTexMtxImm(projective, GX_TEXMTX0, GX_MTX3x4);
+         GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          DrawSpanQuads(true);
      },
      true},

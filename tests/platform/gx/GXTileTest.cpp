@@ -61,6 +61,13 @@ void DrawOverlappingTriangles()
     }
 }
 
+uint32_t BytesHash(const std::vector<uint8_t>& bytes)
+{
+    uint32_t h = 2166136261u;
+    for (const uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
 // An 8 x 8 RGBA8 image of scattered bytes.
 std::vector<uint8_t> TileTexels(uint32_t seed)
 {
@@ -137,6 +144,25 @@ const TileCase kTileCases[] = {
          GXInitTexObj(&obj, copy.data(), 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
          GXLoadTexObj(&obj, GX_TEXMAP0);
          GXTestTexturedQuad(300, 200, 620, 520, 0.0f, 0.0f, 1.0f, 1.0f, {255, 255, 255, 255}, 0.0f);
+     }},
+    {"display copies mid-frame, stretched and clearing part of the buffer, drawn over after",
+     [] {
+         DrawOverlappingTriangles();
+         static std::vector<uint8_t> xfb(size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT * 2);
+         GXSetCopyClear({30, 60, 90, 255}, 0x123456);
+         GXSetDispCopySrc(37, 50, 501, 300);
+         GXSetDispCopyDst(520, 300);
+         GXSetDispCopyYScale(1.4f);
+         // The copy writes 501 of each line's 520 pixels.
+         std::fill(xfb.begin(), xfb.end(), uint8_t(0));
+         GXCopyDisp(xfb.data(), GX_TRUE);
+         s_readBack.push_back(BytesHash(xfb));
+         DrawOverlappingTriangles();
+         GXSetDispCopySrc(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+         GXSetDispCopyDst(GX_EFB_WIDTH, GX_EFB_HEIGHT);
+         GXSetDispCopyYScale(1.0f);
+         GXCopyDisp(xfb.data(), GX_FALSE);
+         s_readBack.push_back(BytesHash(xfb));
      }},
     {"a mipmapped texture whose footprint chooses levels across a floor",
      [] {

@@ -32,7 +32,7 @@ namespace {
 // The world the disc's database and its default neighbourhood are built for:
 // the people of family 1 are person types of the database, every one of
 // them choosing for itself.
-constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false};
+constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .firstSelectable = true};
 // The simulator's generators are seeded from the clock at start-up; the
 // neighbourhood's saved seeds must not be.
 constexpr uint32_t kGameDiscSeed = 1;

@@ -43,6 +43,11 @@ struct DemoWorldSize {
     // The last person never chooses, so a run can compare the others with
     // it; the game disc's people all choose.
     bool controlPerson = true;
+    // The first member, whom live play selects, marked the player's to
+    // steer: the display runs the game at its own speed only while such a
+    // person is awake. The others stay unmarked, so they go on choosing
+    // for themselves.
+    bool firstSelectable = false;
 };
 
 namespace demo_world {

@@ -8,7 +8,6 @@
 
 #include "common/base/core/EMat4.h"
 #include "common/engine/core/EController.h"
-#include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/graphics/ERC.h"
@@ -22,8 +21,8 @@
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/statemachine/StateMachineFlow.h"
-#include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 #include "target/game/ui/targets/TRCTarget.h"
 
 #include <algorithm>
@@ -63,11 +62,6 @@ const char* IndicatorName(eFastForwardState state)
     }
 }
 
-EController* SpeedPad()
-{
-    return _pCtrlMan ? _pCtrlMan->GetPlayerController() : nullptr;
-}
-
 bool SpeedHeld(const EController* pad, ECTRL_CMD cmd, uint32_t filter)
 {
     return pad && pad->GetCmdDown(cmd, filter);
@@ -104,7 +98,7 @@ void H2DTarget::UpdateSpeedControls()
     if (!m_EnableSpeedControls || GameData::IsAuthorMode()) return;
     m_nLastSpeedButtons = m_nSpeedButtons;
     m_nSpeedButtons = 0;
-    if (SpeedHeld(SpeedPad(), ECTRL_CMD_SPEED_TIME, m_filterId)) {
+    if (SpeedHeld(TargetPlayerPad(), ECTRL_CMD_SPEED_TIME, m_filterId)) {
         if (m_bIsPaused) {
             ReleasePause(false);
             m_reflow.ResetVisibility("H2D_pause_swf", false);
@@ -127,7 +121,7 @@ void H2DTarget::UpdateSpeedControls()
     if (m_nSpeedState == cSimulator::kSpeedMed)
         sound = m_nLastSpeedState == cSimulator::kSpeedFast ? kSpeedDownSound : kSpeedNormalSound;
     if (cSimulator* const sim = GetSimulator()) sim->SetSpeed(cSimulator::ZadSpeed(m_nSpeedState));
-    if (UIAUDIO* const audio = UIAUDIO::Instance()) audio->PlaySound(sound);
+    UISimulatorSupport::play_sound(sound);
 }
 
 void H2DTarget::DisplayFastForwardState(eFastForwardState state)
@@ -180,7 +174,7 @@ void H2DTarget::UpdateGameOver()
         break;
     case 3: {
         m_enableGameOverDraw = true;
-        const EController* const pad = SpeedPad();
+        const EController* const pad = TargetPlayerPad();
         bool advance = SpeedHeld(pad, ECTRL_CMD_PAUSE, m_filterId);
         if (s_delayTimer < kGameOverLocked) {
             advance = advance || SpeedHeld(pad, ECTRL_CMD_SELECT, m_filterId) || SpeedHeld(pad, ECTRL_CMD_CANCEL, m_filterId);

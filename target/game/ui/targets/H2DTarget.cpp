@@ -26,7 +26,6 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StateMachineFlow.h"
-#include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/CURTarget.h"
@@ -69,16 +68,6 @@ using StateMachineFlow::GAMESTATE_PAUSE_MENU_CLOTHING_PLANS;
 using StateMachineFlow::GAMESTATE_PAUSE_MENU_GOALS;
 using StateMachineFlow::GAMESTATE_PAUSE_MENU_PLANS;
 
-bool H2DNamed(const char* name, const char* wanted)
-{
-    return UIObjectBase::varcmp(name, wanted);
-}
-
-void H2DPlay(uint32_t id)
-{
-    if (UIAUDIO* const audio = UIAUDIO::Instance()) audio->PlaySound(id);
-}
-
 void H2DCallNumber(const char* fn, int32_t value)
 {
     char text[16];
@@ -90,11 +79,6 @@ void H2DCallNumber(const char* fn, int32_t value)
 bool H2DWideScreen()
 {
     return _pGfx && _pGfx->GetWiiWideScreen();
-}
-
-EController* H2DPad()
-{
-    return _pCtrlMan ? _pCtrlMan->GetPlayerController() : nullptr;
 }
 
 const G2DTarget* H2DDialogService()
@@ -219,9 +203,9 @@ H2DTarget::~H2DTarget()
 
 char* H2DTarget::GetVariable(const char* name)
 {
-    if (H2DNamed(name, "H2D_exists")) return TargetAnswerText("loaded");
-    if (H2DNamed(name, "H2D_MaxHoverItems")) return TargetAnswerNumber(int32_t(kNumTabs));
-    if (H2DNamed(name, "H2D_IsWideScreen")) return TargetAnswerNumber(H2DWideScreen() ? 1 : 0);
+    if (varcmp(name, "H2D_exists")) return TargetAnswerText("loaded");
+    if (varcmp(name, "H2D_MaxHoverItems")) return TargetAnswerNumber(int32_t(kNumTabs));
+    if (varcmp(name, "H2D_IsWideScreen")) return TargetAnswerNumber(H2DWideScreen() ? 1 : 0);
     return TargetAnswerText("");
 }
 
@@ -229,25 +213,25 @@ void H2DTarget::SetVariable(const char* name, const char* value)
 {
     if (!name) return;
     const bool lockout = GetULMGlobals()->m_pauseMenuLockout;
-    if (H2DNamed(name, "H2D_PAUSE")) {
+    if (varcmp(name, "H2D_PAUSE")) {
         if (!lockout && !H2DDialogActive() && !H2DDialogSpawned()) PausePressed();
-    } else if (H2DNamed(name, "H2D_SELECT")) {
+    } else if (varcmp(name, "H2D_SELECT")) {
         if (!lockout) SelectTab();
-    } else if (H2DNamed(name, "H2D_CANCEL")) {
+    } else if (varcmp(name, "H2D_CANCEL")) {
         if (!m_cancelButtonPressed) {
             m_cancelButtonDownCount = 0;
             m_cancelButtonPressed = true;
         }
-    } else if (H2DNamed(name, "H2D_R2")) {
+    } else if (varcmp(name, "H2D_R2")) {
         if (EHouse* const house = EGlobal::GetHouse()) {
-            H2DPlay(kWallModeSound);
+            UISimulatorSupport::play_sound(kWallModeSound);
             house->SetNextWallMode();
         }
-    } else if (H2DNamed(name, "KFTNotifyComplete")) {
+    } else if (varcmp(name, "KFTNotifyComplete")) {
         notifyKFTCompleteOccured = 1;
-    } else if (H2DNamed(name, "HUD_rgKey")) {
+    } else if (varcmp(name, "HUD_rgKey")) {
         m_WiiMoteToGridInteractor.AddKey(value);
-    } else if (H2DNamed(name, "HUD_SetCurrTab")) {
+    } else if (varcmp(name, "HUD_SetCurrTab")) {
         if (!DoProcessDPDMovt()) return;
         const int32_t tab = value ? local_atoi(value, nullptr) : int32_t(kNoTab);
         // A tab the display does not have is no tab.
@@ -258,7 +242,7 @@ void H2DTarget::SetVariable(const char* name, const char* value)
             g->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
         SetSuperHUDAlpha(m_fSuperHudFade_MaxAlpha);
         m_bSuperHudHover = true;
-    } else if (H2DNamed(name, "HUD_SetNoTab")) {
+    } else if (varcmp(name, "HUD_SetNoTab")) {
         if (!DoProcessDPDMovt()) return;
         m_SelectedItem = kNoTab;
         m_bSuperHudHover = false;
@@ -353,14 +337,12 @@ bool H2DTarget::DoProcessDPDMovt() const
            !m_pKFTTarget && !gd->m_VokSwitcherLockout && !H2DDialogSpawned();
 }
 
+// The display's own rule (play on a level, no letter-boxed shot, nowhere
+// else to go, no transition pending), and no load under way.
 bool H2DTarget::ShouldH2DBeVisible()
 {
-    const GameData* const gd = GetGameData();
-    const EGlobal* const g = GetULMGlobals();
-    const CameraDirector* const director = g->m_pCameraDirector;
-    return gd->m_pHUDTarget && GetSimulator() && gd->m_bInGamePlay && gd->m_bInLevel && !H2DLetterboxShot() &&
-           !(director && director->IsForceDisableHud()) && !g->m_bGotoTransportMode && !g->m_bGotoStartMode &&
-           gd->m_pHUDTarget->GetHudTransitionTarget() == 0 && !LoadingScreenStateMachine::LoadInProgress();
+    const HUDTarget* const hud = GetGameData()->m_pHUDTarget;
+    return hud && hud->ShouldHUDBeVisible() && !LoadingScreenStateMachine::LoadInProgress();
 }
 
 void H2DTarget::SetSuperHUDAlpha(float alpha)
@@ -405,8 +387,8 @@ void H2DTarget::SelectedPersonChanged(cXPerson* person)
 
 void H2DTarget::RelationshipChangeOccured(int32_t delta)
 {
-    if (delta < 0) H2DPlay(kRelationshipDownSound);
-    if (delta > 0) H2DPlay(kRelationshipUpSound);
+    if (delta < 0) UISimulatorSupport::play_sound(kRelationshipDownSound);
+    if (delta > 0) UISimulatorSupport::play_sound(kRelationshipUpSound);
     if (m_pRSPTarget && m_pRSPTarget->IsRelationshipSidePanelActive()) m_pRSPTarget->RelationshipChangeOccured();
     if (m_pMODTarget) m_pMODTarget->RelationshipChangeOccured();
 }
@@ -488,7 +470,7 @@ bool H2DTarget::IsActionMenuFlashReady() const
 
 void H2DTarget::ToggleHutObjectTransparency()
 {
-    H2DPlay(kTransparencySound);
+    UISimulatorSupport::play_sound(kTransparencySound);
     EGlobal* const g = GetULMGlobals();
     switch (g->m_drawTransparentObjects) {
     case EGlobal::none: g->m_drawTransparentObjects = EGlobal::roof; break;
@@ -635,7 +617,7 @@ void H2DTarget::UpdateSuperHud()
     if (m_pMOTTarget) {
         m_openedPanel = eSidePanelVisible_Motives;
         m_pMOTTarget->ShowMotives();
-        H2DPlay(kTabsShownSound);
+        UISimulatorSupport::play_sound(kTabsShownSound);
     }
 }
 
@@ -665,7 +647,7 @@ void H2DTarget::CreateNextPanel()
 void H2DTarget::UpdatePanels()
 {
     if (m_openedPanel == eSidePanelVisible_None) return;
-    const EController* const pad = H2DPad();
+    const EController* const pad = TargetPlayerPad();
     const bool held = pad && pad->GetCmdDown(ECTRL_CMD_DPAD_ONLY_NAVIGATE_LEFT, m_filterId);
     if (held == m_textButtonPressed) return;
     m_textButtonPressed = held;
@@ -677,14 +659,14 @@ void H2DTarget::UpdatePanels()
 // The cancel button's release takes back the person's last action.
 void H2DTarget::UpdateCancelButton()
 {
-    const EController* const pad = H2DPad();
+    const EController* const pad = TargetPlayerPad();
     const bool held = pad && pad->GetCmdDown(ECTRL_CMD_CANCEL, m_filterId);
     if (held == m_cancelButtonPressed) return;
     if (!IsVokSwitcherActive() && m_cancelButtonPressed && !held) {
         cXPerson* const person = EGlobal::GetSelectedPerson();
         if (person && person->CancelLastAction() && m_pActionMenu) {
             m_pActionMenu->SetBackdrop(true);
-            H2DPlay(kCancelSound);
+            UISimulatorSupport::play_sound(kCancelSound);
             using InteractorModule::InteractorManager;
             if (auto* const direct = dynamic_cast<InteractorModule::DirectInteractor*>(
                     InteractorManager::GetSingleton()->GetPlayerInteractor(0, -1)))

@@ -18,6 +18,7 @@
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HudHelpers.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <new>
 
@@ -32,11 +33,6 @@ constexpr int32_t kLockShowHide = 0x1;
 constexpr int32_t kLockMenu = 0x2;
 // The tutorial stage the display plays at; nothing moves it on.
 constexpr int32_t kTutorialStage = 10;
-
-EController* HUDPad()
-{
-    return _pCtrlMan ? _pCtrlMan->GetPlayerController() : nullptr;
-}
 
 void HUDCallMovie(const char* fn, int32_t argc = 0, const char* const* argv = nullptr)
 {
@@ -82,7 +78,7 @@ void HUDTarget::InstallHUDIcons()
 
 void HUDTarget::AttachControllers()
 {
-    EController* const pad = HUDPad();
+    EController* const pad = TargetPlayerPad();
     if (!pad) return;
     m_hudCtrlFilterIDs = int32_t(pad->AddFilter(0, "HUDTarget::AttachControllers", kHudFilterPriority));
     if (m_hudCtrlFilterIDs == 0) return;
@@ -92,7 +88,7 @@ void HUDTarget::AttachControllers()
 
 void HUDTarget::ReleaseControllers()
 {
-    EController* const pad = HUDPad();
+    EController* const pad = TargetPlayerPad();
     if (pad && m_hudCtrlFilterIDs != 0) pad->RemoveFilter(uint32_t(m_hudCtrlFilterIDs));
     m_hudCtrlFilterIDs = 0;
 }

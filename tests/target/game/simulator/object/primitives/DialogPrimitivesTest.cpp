@@ -169,9 +169,8 @@ protected:
     }
     void SetAsleep(bool asleep) { m_person->SetMotive(Motives::kSleepState, asleep ? -50.0f : 0.0f); }
     // The dialogs spawned since the last call: the one the service shows,
-    // the display's notices and its thought balloon; the service starts
-    // again with nothing on show, the notices are dropped and the balloon
-    // hidden.
+    // the display's notices and its thought balloon; the service and the
+    // display start again with nothing on show.
     size_t TakeSpawns()
     {
         H2DTarget& hub = m_display->Hub();
@@ -180,8 +179,12 @@ protected:
             ++n;
             balloon->HideIntroThoughtBalloon();
         }
-        hub.CleanupModelessDialogs();
+        // A new service starts the interface's tables afresh: the display
+        // is made again on them.
+        m_display.reset();
         m_service.emplace();
+        m_display.emplace();
+        m_display->MakePanels();
         return n;
     }
     HUDTarget* Hud() { return &m_display->Hud(); }

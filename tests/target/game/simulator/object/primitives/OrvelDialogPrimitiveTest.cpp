@@ -121,8 +121,15 @@ protected:
             r.m_pPictureShader = service.GetPictureShader();
             r.m_iconHeight = service.GetPictureHeight();
             r.m_iconWidth = service.GetPictureWidth();
+            // A new service starts the interface's tables afresh: the
+            // display is made again on them.
+            m_display.reset();
             m_dialogs.emplace();
-        } else if (notice || thought) {
+            m_display.emplace();
+            m_display->MakePanels();
+            return s;
+        }
+        if (notice || thought) {
             // The fields the primitive filled, with the texts as the notice
             // box or the balloon took them.
             s.kind = notice ? Spawn::kModeless : Spawn::kIntroThoughtBalloon;

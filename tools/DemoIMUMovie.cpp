@@ -34,26 +34,9 @@ std::string SetOnScreen(const std::string& member, const std::string& value)
     return Screen() + " Push " + Quoted(member) + "\n" + value + " SetMember\n";
 }
 
-std::string Push(const std::string& items)
-{
-    return " Push " + items + "\n";
-}
-
 std::string RowName(int32_t row)
 {
     return std::string(kIMUCode) + "_0" + std::to_string(row);
-}
-
-// name := a function of params on the root.
-std::string RootFunction(const std::string& name, const std::string& params, const std::string& body)
-{
-    return GetVar("_level0") + Push(Quoted(name)) + " DefineFunction (" + params + ")\n" + body +
-           " EndFunction\n SetMember\n";
-}
-
-std::string CallRoot(const std::string& name)
-{
-    return Push("i:0") + GetVar("_level0") + Push(Quoted(name)) + " CallMethod\n Pop\n";
 }
 
 // The clip that answers callback a frame after it is started.

@@ -2,6 +2,7 @@
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "tools/DemoIrisLogoScreens.h"
+#include "tools/DemoH2DMovie.h"
 #include "tools/DemoIMUMovie.h"
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoScreenMovies.h"
@@ -265,6 +266,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("OVL", BuildDemoOVLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("IMU", BuildDemoIMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("K2Y", BuildDemoK2YFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("H2D", BuildDemoH2DFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -47,6 +47,11 @@ struct DemoWorldSize {
     // name a neighbour, for the game's naming check
     // (target/game/probes/NamingProbe.h).
     bool namingType = false;
+    // The first member, whom live play selects, marked the player's to
+    // steer: the display runs the game at its own speed only while such a
+    // person is awake. The others stay unmarked, so they go on choosing
+    // for themselves.
+    bool firstSelectable = false;
 };
 
 namespace demo_world {

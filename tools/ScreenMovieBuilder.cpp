@@ -55,6 +55,22 @@ std::string SetExtern(const std::string& name, const std::string& value)
     return GetVar("extern") + " Push " + Quoted(name) + "\n" + value + " SetMember\n";
 }
 
+std::string Push(const std::string& items)
+{
+    return " Push " + items + "\n";
+}
+
+std::string RootFunction(const std::string& name, const std::string& params, const std::string& body)
+{
+    return GetVar("_level0") + Push(Quoted(name)) + " DefineFunction (" + params + ")\n" + body +
+           " EndFunction\n SetMember\n";
+}
+
+std::string CallRoot(const std::string& name)
+{
+    return Push("i:0") + GetVar("_level0") + Push(Quoted(name)) + " CallMethod\n Pop\n";
+}
+
 }  // namespace screen_listing
 
 ScreenMovieBuilder::ScreenMovieBuilder(std::string code) : m_code(std::move(code))
@@ -140,18 +156,24 @@ KelWriterControl ScreenMovieBuilder::Placed(int32_t depth, int32_t character, fl
 
 int32_t ScreenMovieBuilder::Keys()
 {
-    const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
-    m_movie.characters[size_t(empty)].frames = {{}};
-    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
-    keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
     const std::pair<int32_t, const char*> presses[] = {
         {kScreenSelectKey, "_X_BUTTON"},
         {int32_t('t'), "_CANCEL_BUTTON"},
         {KelInputType_Up, "_DPAD_UP"},
         {KelInputType_Down, "_DPAD_DOWN"},
     };
-    for (const auto& [key, variable] : presses)
-        keys.conditions.push_back({key << kScreenConditionKeyShift, Press(variable)});
+    std::vector<std::pair<int32_t, std::string>> listings;
+    for (const auto& [key, variable] : presses) listings.emplace_back(key, Press(variable));
+    return KeyButton(listings);
+}
+
+int32_t ScreenMovieBuilder::KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings)
+{
+    const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
+    m_movie.characters[size_t(empty)].frames = {{}};
+    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
+    keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
+    for (const auto& [key, listing] : listings) keys.conditions.push_back({key << kScreenConditionKeyShift, listing});
     return Add(std::move(keys));
 }
 
@@ -205,13 +227,6 @@ std::string ScreenRegistrationListing(const std::string& code, const std::vector
 }
 
 namespace {
-
-// "name" := a function of no arguments whose body is listing, on the root.
-std::string ScreenRootFunction(const std::string& name, const std::string& listing)
-{
-    return GetVar("_level0") + " Push " + Quoted(name) + "\n DefineFunction ()\n" + listing +
-           " EndFunction\n SetMember\n";
-}
 
 std::string ScreenBoxScale(const std::string& code, const std::string& box, float percent)
 {
@@ -359,31 +374,26 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
                   "\n" + b.Writes(button.press) + other + ":\n";
     }
     if (!t.keys.empty() || !select.empty()) {
-        const int32_t empty = b.Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
-        b.Movie().characters[size_t(empty)].frames = {{}};
-        KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);
-        keys.buttonRecords = {{KelCharacterButtonRecordState_HitTest, empty, 1}};
-        if (!select.empty())
-            keys.conditions.push_back({kScreenSelectKey << kScreenConditionKeyShift, select + askAgain});
-        for (const ScreenMovieKey& k : t.keys)
-            keys.conditions.push_back({k.key << kScreenConditionKeyShift, b.Press("_rgKey", k.value) + askAgain});
-        place(b.Add(std::move(keys)), {}, "");
+        std::vector<std::pair<int32_t, std::string>> listings;
+        if (!select.empty()) listings.emplace_back(kScreenSelectKey, select + askAgain);
+        for (const ScreenMovieKey& k : t.keys) listings.emplace_back(k.key, b.Press("_rgKey", k.value) + askAgain);
+        place(b.KeyButton(listings), {}, "");
     }
     std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + askInit;
-    if (!ask.empty()) loaded += ScreenRootFunction(askAgainName, ask);
+    if (!ask.empty()) loaded += RootFunction(askAgainName, "", ask);
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
     for (const ScreenMovieFunction& f : t.functions) {
         const std::string started =
             f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n");
         if (f.frames == 0) {
-            loaded += ScreenRootFunction(f.name, started + SetExtern(f.answer, " Push s:\"1\"\n"));
+            loaded += RootFunction(f.name, "", started + SetExtern(f.answer, " Push s:\"1\"\n"));
             continue;
         }
         const std::string clip = "fn_" + f.name;
         place(b.Add(ScreenFunctionClip(t.code, f)), {}, "");
         places.back().eFlags |= KelPlaceObjectFlag_Name;
         places.back().text = clip;
-        loaded += ScreenRootFunction(f.name, started + " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(t.code) +
+        loaded += RootFunction(f.name, "", started + " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(t.code) +
                                                  GetMember(clip) + " Push s:\"gotoAndPlay\"\n CallMethod\n Pop\n");
     }
     int32_t last = 0;

@@ -206,6 +206,12 @@ std::string GetVar(std::string_view name);
 std::string GetMember(std::string_view name);
 // extern[name] = value; the value's lines push it.
 std::string SetExtern(const std::string& name, const std::string& value);
+// A push of items (" Push " and the items, as the assembler writes them).
+std::string Push(const std::string& items);
+// name := a function of params (comma-separated, or none) on the root.
+std::string RootFunction(const std::string& name, const std::string& params, const std::string& body);
+// A call of the root's function name with no arguments, its answer dropped.
+std::string CallRoot(const std::string& name);
 }  // namespace screen_listing
 
 // Builds one screen movie by hand: characters, the main timeline's places
@@ -228,6 +234,9 @@ public:
     // The buttons that turn the player's select, cancel, up and down into
     // the screen's "_X_BUTTON", "_CANCEL_BUTTON", "_DPAD_UP", "_DPAD_DOWN".
     int32_t Keys();
+    // A button that runs each listing when its key (a KelInputType or a
+    // character) arrives.
+    int32_t KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings);
     // The lines writing the variable, unless the root has the screen's
     // input off; Press names it by the screen's code + suffix.
     std::string Writes(const ScreenMovieWrite& write);

@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/hub/SequenceManager.h"
 
 #include "common/engine/core/EController.h"
@@ -17,6 +18,7 @@
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/CBFunctor.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
@@ -187,7 +189,7 @@ void SequenceManager::StartSequence(eSequenceType type)
             screens->LoadUIScreen(UIScreenID_VokSwitcherHide);
         if (EController* const ctrl = SequenceController())
             m_filterId = ctrl->AddFilter(0xFFFFFFFF, "SequenceMgr", kFilterPriority);
-        H2DTarget* const hud = H2DTarget::GetInstance();
+        H2DTarget* const hud = GetGameData()->m_pH2DTarget;
         if (hud && hud->m_pActionMenu) hud->m_pActionMenu->CloseMenu(false);
     }
     H2DTarget::IncPause(true);

@@ -8,6 +8,7 @@
 #include "target/game/hub/GameData.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/targets/CURTarget.h"
+#include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 
 #include <algorithm>
@@ -192,7 +193,7 @@ void CursorMovementTracker::UpdateCursorAlpha() const
         cursor->SetCursorAlpha(0);
         return;
     }
-    const H2DTarget* const hud = H2DTarget::GetInstance();
+    const H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     const GameData* const game = GetGameData();
     const ActionMenu* const menu = hud ? hud->m_pActionMenu : nullptr;
     const bool low = hud && !hud->GetPauseMenuActive() && !hud->IsCursorOverSuperHud() && !hud->IsHudReturnPending() &&

@@ -69,13 +69,13 @@ bool HubMenuUp()
 
 bool HudMenuAvailable()
 {
-    const HUDTarget* const hud = HUDTarget::GetInstance();
+    const HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     return hud && hud->IsMenuAvailable();
 }
 
 void CloseHudMenu(bool animate)
 {
-    if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->CloseMenu(animate);
+    if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->CloseMenu(animate);
 }
 
 void ResetPieMenu()
@@ -563,7 +563,7 @@ bool DirectInteractor::ServeMenuRequests()
     const bool expand = !right && !left && m_expandMenuId != 0;
     if (!right && !left && !expand) return false;
     const H2DTarget* const hub = Hub();
-    if (!hub || !hub->IsActionMenuFlashReady() || !HUDTarget::GetInstance()) return true;
+    if (!hub || !hub->IsActionMenuFlashReady() || !GetGameData()->m_pHUDTarget) return true;
     if (right)
         ServePageRequest(m_advanceRightId, 1, false);
     else if (left)
@@ -656,7 +656,7 @@ void DirectInteractor::UpdateReach()
     const bool carryRule = carried && carried->HasInteractions();
 
     const H2DTarget* const hub = Hub();
-    if (SimulatorPaused() || !hub || !hub->IsActionMenuFlashReady() || !HubMenu() || !HUDTarget::GetInstance() ||
+    if (SimulatorPaused() || !hub || !hub->IsActionMenuFlashReady() || !HubMenu() || !GetGameData()->m_pHUDTarget ||
         m_usingOrvelMenu || !GameData::GetPlayerPiMenu())
         return;
     TNodeList<IVokInstance*> list(false);

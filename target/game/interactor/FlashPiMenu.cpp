@@ -27,6 +27,7 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/ui/core/ShaderForObject.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
 
@@ -77,7 +78,7 @@ BString2 ColouredText(const BString2& text, int32_t color)
 
 void AddItem(cXObject* obj, Interaction* ia, const BString2& text)
 {
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud) return;
     ERShader* shader = nullptr;
     const uint32_t iconID = GetShaderForObject(ia->GetIconObject(), &shader);
@@ -146,7 +147,7 @@ bool FlashPiMenu::ColorIsHigherPriority(Interaction::tColor current, Interaction
 
 bool FlashPiMenu::CreateInteractionMenu(cXObject* obj, InteractionList& list)
 {
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     ERShader* objShader = nullptr;
     const uint32_t objIcon = GetShaderForObject(obj, &objShader);
     while (!list.empty()) {
@@ -210,7 +211,7 @@ void FlashPiMenu::AddObjectInteractionsToMenu(cXObject* obj, bool singleObject, 
 {
     InteractionList list;
     CollectInteractionsForObject(obj, list, MAX_INTERACTIONS);
-    H2DTarget* const h2d = H2DTarget::GetInstance();
+    H2DTarget* const h2d = GetGameData()->m_pH2DTarget;
     ActionMenu* const actionMenu = h2d ? h2d->m_pActionMenu : nullptr;
     if (shortMenu && CountTopLevelEntries(list) > 2) {
         list.clear();
@@ -222,7 +223,7 @@ void FlashPiMenu::AddObjectInteractionsToMenu(cXObject* obj, bool singleObject, 
     }
     if (list.empty()) return;
 
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     ERShader* shader = nullptr;
     const uint32_t icon = GetShaderForObject(obj, &shader);
     const bool header = !singleObject && !m_dcData.bInDirectControl && hud;
@@ -242,7 +243,7 @@ bool FlashPiMenu::CreateObjectMenuFromObjList(const TNodeList<IVokInstance*>& ob
             AddObjectInteractionsToMenu(obj, single, false);
     }
     if (!single && !CreateMenuForGoHere(objects.IsEmpty())) return false;
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     return hud && hud->ShowMenu(false);
 }
 
@@ -260,7 +261,7 @@ bool FlashPiMenu::DirectControlCreateObjectMenuFromObjList(const TNodeList<IVokI
         m_dcData.bShortMenuEnable = shortMenu;
         if (obj) AddObjectInteractionsToMenu(obj, single, shortMenu);
     }
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     return hud && hud->ShowMenu(show);
 }
 

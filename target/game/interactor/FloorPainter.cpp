@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/FloorPainter.h"
 
 #include "common/base/core/Numeric.h"
@@ -186,7 +187,7 @@ void FloorPainter::OnStart(const InteractorParams* params)
         if (CURTarget* const cursor = FloorCursor()) cursor->AddVisibilityRef(m_CURRefID, "FloorPainter::OnStart");
     if (GetIsBlueprintModeEnabled()) CheckAndReapplyBlueprintMode();
     SetBaseCursorState(kCursorState_Floor);
-    if (H2DTarget* const hub = H2DTarget::GetInstance())
+    if (H2DTarget* const hub = GetGameData()->m_pH2DTarget)
         hub->TryCreateTutorialDialog(GoalUnlock::kTutorial_BuildBuyFloors, "intro_tool_floors_title",
                                      "intro_tool_floors", true, true, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "target/game/hub/GameData.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/ui/targets/CURTarget.h"
+#include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 
 #include <cmath>
@@ -118,7 +119,7 @@ void Interactor::SetBaseCursorStateAndHighlight(CursorState state, bool highligh
 
 bool Interactor::BlockInteractorUpdate()
 {
-    const H2DTarget* const hud = H2DTarget::GetInstance();
+    const H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (hud && hud->GetPauseMenuActive()) return true;
     if (!hud || !hud->m_pActionMenu || !hud->m_pActionMenu->IsMenuAvailable()) return true;
     return GetGameData()->m_VokSwitcherLockout;

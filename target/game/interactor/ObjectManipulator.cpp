@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/ObjectManipulator.h"
 
 #include "common/base/core/EBound.h"
@@ -56,7 +57,7 @@ CURTarget* Cursor() { return CURTarget::Instance(); }
 
 cXObject* MenuSelectedObject()
 {
-    const H2DTarget* const hub = H2DTarget::GetInstance();
+    const H2DTarget* const hub = GetGameData()->m_pH2DTarget;
     const ActionMenu* const menu = hub ? hub->m_pActionMenu : nullptr;
     return menu ? menu->GetSelectedObject() : nullptr;
 }
@@ -137,7 +138,7 @@ void ObjectManipulator::OnStart(const InteractorParams* params)
     if (m_CURRefID == 0)
         if (CURTarget* const cursor = Cursor()) cursor->AddVisibilityRef(m_CURRefID, "ObjectManipulator::OnStart");
     if (GetIsBlueprintModeEnabled()) CheckAndReapplyBlueprintMode();
-    if (H2DTarget* const hub = H2DTarget::GetInstance())
+    if (H2DTarget* const hub = GetGameData()->m_pH2DTarget)
         hub->TryCreateTutorialDialog(GoalUnlock::kTutorial_BuildBuy, "intro_buildbuy_title", "intro_buildbuy", true,
                                      true, nullptr);
 }
@@ -174,7 +175,7 @@ void ObjectManipulator::Update(float dt)
     m_bMoveEnabled = false;
 
     if (m_blueprintMode != m_lastBlueprintMode) {
-        if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->CloseMenu(false);
+        if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->CloseMenu(false);
         if (m_blueprintMode) {
             EnterBlueprintMode(false);
         } else {

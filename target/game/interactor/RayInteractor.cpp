@@ -436,7 +436,7 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objects)
 
 void RayInteractor::ExecuteActionMenu()
 {
-    const HUDTarget* const hud = HUDTarget::GetInstance();
+    const HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud || !hud->IsMenuAvailable()) {
         UIAUDIO::Instance()->PlaySound(kMenuRefusedSound);
         m_bAction = false;
@@ -595,7 +595,7 @@ void RayInteractor::OnCommandPressed(InteractorCommand command, float)
         params.type = GetULMGlobals()->Cheats.m_enableAllInteractors ? VOK_INTERACTOR : DIRECT_INTERACTOR;
         params.iPlayerID = m_playerId;
         InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
-        if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->CloseMenu(false);
+        if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->CloseMenu(false);
         if (params.type == DIRECT_INTERACTOR && (!person->IsPet() || PetsSelectable())) {
             if (person->IsSleeping())
                 person->CancelAllButLastActions();

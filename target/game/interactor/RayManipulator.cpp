@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/RayManipulator.h"
 
 #include "common/base/core/EBound.h"
@@ -297,7 +298,7 @@ bool RayManipulator::RaySceneObjectsIntersectTest(EIObjectMan* objects)
         cursor->SetCursorHighlight(false);
         return false;
     }
-    const H2DTarget* const hud = H2DTarget::GetInstance();
+    const H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     cXObject* const inMenu = hud && hud->m_pActionMenu ? hud->m_pActionMenu->GetSelectedObject() : nullptr;
     if (inMenu) {
         if (IVokInstance* const inst = inMenu->GetIVokInstance()) inst->SetHighlight(IVokInstance::kCursorHighlight, true);

@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/SocialModeInteractor.h"
 
 #include "common/engine/core/EController.h"
@@ -52,7 +53,7 @@ void SocialModeInteractor::OnStart(const InteractorParams* params)
 
 void SocialModeInteractor::OnStop()
 {
-    if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->CloseMenu(false);
+    if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->CloseMenu(false);
     if (EController* const pad = m_pFilterController) {
         pad->RemoveFilter(m_internalFilterId);
         pad->RemoveFilter(m_externalFilterId);

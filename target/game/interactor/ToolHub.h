@@ -4,6 +4,7 @@
 #pragma once
 
 #include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 
@@ -11,7 +12,7 @@ namespace InteractorModule {
 
 inline H2DTarget* Hub()
 {
-    return H2DTarget::GetInstance();
+    return GetGameData()->m_pH2DTarget;
 }
 
 // The hub when it has its household switcher screen.

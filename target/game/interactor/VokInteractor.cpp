@@ -351,7 +351,7 @@ void VokInteractor::CloseSwitcher()
 void VokInteractor::UpdateObjectHighlights(EIObjectMan* objects)
 {
     if (!objects) return;
-    const H2DTarget* const hub = H2DTarget::GetInstance();
+    const H2DTarget* const hub = GetGameData()->m_pH2DTarget;
     const ActionMenu* const menu = hub ? hub->m_pActionMenu : nullptr;
     if (cXObject* const menuObject = menu ? menu->GetSelectedObject() : nullptr) {
         objects->TurnOffAllHighlights(0);
@@ -374,7 +374,7 @@ void VokInteractor::UpdateObjectHighlights(EIObjectMan* objects)
 
 void VokInteractor::ExecuteActionMenu()
 {
-    const HUDTarget* const hud = HUDTarget::GetInstance();
+    const HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud || !hud->IsMenuAvailable()) {
         UISimulatorSupport::play_sound(kMenuRefusedSound);
         m_bAction = false;
@@ -417,13 +417,13 @@ void VokInteractor::OnCommandPressed(InteractorCommand command, float)
         if (!person->IsPet() || PetsSelectable()) m_bAction = true;
         break;
     case IIM::EICMD_CHANGE_CONTROL_MODE: {
-        const H2DTarget* const hub = H2DTarget::GetInstance();
+        const H2DTarget* const hub = GetGameData()->m_pH2DTarget;
         if (hub && hub->GetPauseMenuActive()) break;
         InteractorParams params;
         params.type = DIRECT_INTERACTOR;
         params.iPlayerID = m_playerId;
         InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
-        if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->CloseMenu(false);
+        if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->CloseMenu(false);
         CancelSelectedPersonsActions();
         break;
     }

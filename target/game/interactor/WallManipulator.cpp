@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/WallManipulator.h"
 
 #include "common/base/core/Numeric.h"
@@ -255,7 +256,7 @@ void WallManipulator::OnStart(const InteractorParams* params)
     CheckAndReapplyBlueprintMode();
 
     SendBuildItemCountChangeEvent(0);
-    if (H2DTarget* const hub = H2DTarget::GetInstance())
+    if (H2DTarget* const hub = GetGameData()->m_pH2DTarget)
         hub->TryCreateTutorialDialog(GoalUnlock::kTutorial_BuildBuyWalls, "intro_tool_walls_title", "intro_tool_walls",
                                      true, true, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/interactor/WallPainter.h"
 
 #include "common/base/core/MathUtil.h"
@@ -196,7 +197,7 @@ void WallPainter::OnStart(const InteractorParams* params)
     // The cursor is shown while papering; the request goes again at stop.
     if (m_CURRefID == 0) CURTarget::Instance()->AddVisibilityRef(m_CURRefID, "WallPainter::OnStart");
     SetBaseCursorState(kCursorState_Wallpaper);
-    if (H2DTarget* const hub = H2DTarget::GetInstance())
+    if (H2DTarget* const hub = GetGameData()->m_pH2DTarget)
         hub->TryCreateTutorialDialog(GoalUnlock::kTutorial_BuildBuyWallpaper, "intro_tool_wallpaper_title",
                                      "intro_tool_wallpaper", true, true, nullptr);
 }

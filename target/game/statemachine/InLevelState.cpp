@@ -432,7 +432,7 @@ void InLevelBaseState::GotoHUD()
         InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
     }
     DeleteScreen(gd->m_pM2MTarget);
-    if (!gd->m_pHUDTarget) gd->m_pHUDTarget = HUDTarget::CreateLevelDisplay();
+    if (!gd->m_pHUDTarget) gd->m_pHUDTarget = new (std::nothrow) HUDTarget;
     UIDB::UIDBSetInt(kDisableAnalogNavigation, 1);
     if (h2d && h2d->m_StartFire) {
         h2d->m_StartFire = false;

@@ -298,7 +298,7 @@ void ChangeHouseLoadHouse::Finish()
     gd->m_bCenterOnSelected = true;
     gd->m_iCenterOnSelectedDelayFrames = 1;
     if (!gd->m_pHUDTarget)
-        gd->m_pHUDTarget = HUDTarget::CreateLevelDisplay();
+        gd->m_pHUDTarget = new (std::nothrow) HUDTarget;
     else
         gd->m_pHUDTarget->NotifyLotStartOccured();
     ReleaseDataset();

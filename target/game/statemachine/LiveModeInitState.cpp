@@ -260,7 +260,7 @@ void LiveModeInitState::Finish()
     GameData* const gd = GetGameData();
     Halomark::StartupAll();
     InteractorModule::InteractorManager::GetSingleton()->Update(_dt);
-    if (!gd->m_pHUDTarget) gd->m_pHUDTarget = HUDTarget::CreateLevelDisplay();
+    if (!gd->m_pHUDTarget) gd->m_pHUDTarget = new (std::nothrow) HUDTarget;
     ReleaseDataset();
     if (gd->m_pLiveMode) gd->m_pLiveMode->SetInitialized(true);
     TraceLiveModeInitialised();

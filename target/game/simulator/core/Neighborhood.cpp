@@ -607,7 +607,7 @@ int32_t Neighborhood::RemoveFromFamily(Neighbor* n, bool notify)
     family->RemoveMember(n->GetGUID());
     UpdateInstanceVisitorTypes();
     family->SetFriendCountDirty(true);
-    if (H2DTarget* const hud = H2DTarget::GetInstance()) hud->RelationshipChangeOccured(notify ? 0 : -1);
+    if (H2DTarget* const hud = GetGameData()->m_pH2DTarget) hud->RelationshipChangeOccured(notify ? 0 : -1);
     return 0;
 }
 

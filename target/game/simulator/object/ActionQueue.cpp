@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/object/ActionQueue.h"
 
 #include "common/engine/resource/ERShader.h"
@@ -77,7 +78,7 @@ void ShowOn(H2DTarget& hud, Panel panel, Interaction& ia, int32_t insertBefore)
 
 void ActionQueue::AddActionToHUD(int32_t i)
 {
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (hud) m_hudAccessLock = false;
     if (m_hudAccessLock || !hud || i < 0 || i >= Count()) return;
     Interaction& ia = PeekNC(i);
@@ -86,7 +87,7 @@ void ActionQueue::AddActionToHUD(int32_t i)
 
 void ActionQueue::RemoveActionFromHUD(int32_t i)
 {
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (m_hudAccessLock || !hud || i < 0 || i >= Count()) return;
     hud->RemoveAction(&PeekNC(i));
 }
@@ -117,7 +118,7 @@ void ActionQueue::SetActionText(const BString2& text, int32_t i)
 
 void ActionQueue::EnableHUDAccess()
 {
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (!hud || !hud->IsActionQueueAvailable()) return;
     m_hudAccessLock = false;
     hud->RemoveAllActions();
@@ -127,14 +128,14 @@ void ActionQueue::EnableHUDAccess()
 void ActionQueue::DisableHUDAccess()
 {
     if (m_hudAccessLock) return;
-    if (H2DTarget* const hud = H2DTarget::GetInstance()) hud->RemoveAllActions();
+    if (H2DTarget* const hud = GetGameData()->m_pH2DTarget) hud->RemoveAllActions();
     m_hudAccessLock = true;
     m_hudDisabledMark = 255;
 }
 
 void ActionQueue::SendActionToVokSwitcher(int32_t i)
 {
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (!hud || i < 0 || i >= Count()) return;
     Interaction& ia = PeekNC(i);
     if (IsVisibleAction(ia)) ShowOn(*hud, Panel::kSwitcher, ia, FindVisualInsertGUID(i));

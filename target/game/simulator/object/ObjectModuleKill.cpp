@@ -167,7 +167,7 @@ void ObjectModule::KillOutOfWorldObject(int16_t id, bool force)
     }
     obj->HierSever();
     RemoveObject(obj);
-    if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->NotifyMenuRemoveObj(obj);
+    if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->NotifyMenuRemoveObj(obj);
     delete obj;
     if (EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin()) meter->PollMemoryLevels();
     for (cXObject* p = fFirst; p; p = p->GetNext())

@@ -2,6 +2,7 @@
 // containers' slots, all kept in data fields 14 and 26 and the slots'
 // object ids), the placement records, moving into and out of the world,
 // and the footprint rectangle.
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include "target/game/level/InfluenceMap.h"
@@ -301,7 +302,7 @@ void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t dep
 
     if (loc != old) {
         if (loc.x.whole < 0 && loc.y.whole < 0) {
-            if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->NotifyMenuRemoveObj(this);
+            if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->NotifyMenuRemoveObj(this);
         }
         if (cSimulator* const sim = GetSimulator()) {
             if (PassiveInfluenceSystem* const pis = sim->GetPassiveInfluenceSystem()) pis->MoveObjectInWorld(this);

@@ -111,7 +111,7 @@ void FireMarshall::SpawnFirecodeDialog(const char* key)
 
 void FireMarshall::EnforceFireCode()
 {
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (!m_placedObjectAfterSecondWarning || !hud) return;
     if (GetCompositeFireValue(true) > kSecondThreshold) hud->m_StartFire = true;
 }

@@ -19,7 +19,7 @@ inline constexpr UIScreenData kUIScreenDataTable[] = {
     UI_LAYOUT_ROW(G2D, GPD, true, kUILayoutG2D),
     UI_LAYOUT_ROW(M2M, Own, true, kUILayoutM2M),
     UI_LAYOUT_ROW(TRC, Share, true, kUILayoutTRC),
-    UI_LAYOUT_ROW(H2D, Own, true, kUILayoutH2D),
+    UI_MOVIE_ROW(H2D, Own, true, "H2D"),
     UI_MOVIE_ROW(HUD, Share, false, "HUD"),
     UI_LAYOUT_ROW(Motives, Share, false, kUILayoutMOT),
     UI_MOVIE_ROW(RelationshipSidePanel, Share, false, "RSP"),

@@ -255,22 +255,6 @@ inline constexpr const char* kUILayoutTRC[] = {
         "<bs>", "0x0064AC15", "</bs>",
         "<x>", "116", "</x>", "<y>", "72", "</y>", "<w>", "96", "</w>", "<h>", "30", "</h>", "<fo>", "12", "</fo>", "</b>",
     "</scr>"};
-// The heads-up display's own layer: its root and the letter-box bars of
-// the story scenes.
-inline constexpr const char* kUILayoutH2D[] = {
-    "<scr>", "<scid>", "H2D", "</scid>",
-    "<c>", "<cid>", "H2D_root", "</cid>",
-        "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "</c>",
-    "<s>", "<sid>", "H2D_letterbox_top", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>",
-        "<h>", "40", "</h>", "<v>", "0", "</v>", "</s>",
-    "<s>", "<sid>", "H2D_letterbox_bottom", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "0", "</x>", "<y>", "408", "</y>", "<w>", "640", "</w>",
-        "<h>", "40", "</h>", "<v>", "0", "</v>", "</s>",
-    "<s>", "<sid>", "H2D_fade", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>",
-        "<h>", "448", "</h>", "</s>",
-    "</scr>"};
 // The motives panel: eight motives, each an icon and its bar, two to a row.
 inline constexpr const char* kUILayoutMOT[] = {
     "<scr>", "<scid>", "MOT", "</scid>",

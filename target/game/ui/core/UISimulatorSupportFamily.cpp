@@ -23,7 +23,7 @@ constexpr float kDeathImminentMotive = -98.0f;
 
 ActionMenu* HUDActionMenu()
 {
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     return hud ? hud->m_pActionMenu : nullptr;
 }
 

@@ -140,6 +140,8 @@ public:
     void SetRightArrowEnable(bool on) { m_bRightArrow = on; }
     void Set2LineMoreEnable(bool on) { m_2LineMore = on; }
     void SetupHarvestCount(int32_t n);
+    // The movie's backdrop behind the rows, shown or hidden.
+    void SetBackdrop(bool on);
 
     // State the movie and the tools' tests read.
     const MenuItem& GetRoot() const { return m_menu; }
@@ -177,7 +179,6 @@ private:
     void PushControllerButtonFilter(bool pointerMode);
     void PopControllerButtonFilter();
     void UpdateGetLocalizationItems(int32_t selection);
-    void SetBackdrop(bool on);
     bool CheckCursorOnNextPreviousIcons(const EController* controller, bool previous);
     void ClearTree();
     void InstallBlankIcon();

@@ -1,120 +1,268 @@
-// The display's stand-in: its menu calls are the hub's menu's, recorded on
-// the way for tests; the menu's own screen shows the rows and takes the
-// player's buttons.
 #include "target/game/ui/targets/HUDTarget.h"
 
+#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/resource/ERFont.h"
+#include "target/game/camera/CameraDirector.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/InteractorManager.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/MotiveCurveSet.h"
+#include "target/game/simulator/object/cXObject.h"
+#include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/statemachine/StateMachineFlow.h"
+#include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/SWSTarget.h"
+#include "target/game/ui/targets/HudHelpers.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <new>
 
+namespace {
+
+constexpr const char* kHUDClassName = "HUDTarget";
+constexpr uint32_t kHudFilterPriority = 100;
+// The job display's curves each hold this many points at most.
+constexpr int32_t kMotiveCurvePoints = 8;
+// Locks: bit 0 stops the display from showing or hiding, bit 1 the menu.
+constexpr int32_t kLockShowHide = 0x1;
+constexpr int32_t kLockMenu = 0x2;
+// The tutorial stage the display plays at; nothing moves it on.
+constexpr int32_t kTutorialStage = 10;
+
+void HUDCallMovie(const char* fn, int32_t argc = 0, const char* const* argv = nullptr)
+{
+    UIObjectBase::KelViewer_CallFunction(fn, nullptr, 0, nullptr, argc, argv);
+}
+
+}  // namespace
+
 HUDTarget::HUDTarget()
 {
-    BindUIObjectFunctors(*this);
-    m_className = "HUDTarget";
+    BindTarget(*this, kHUDClassName);
+    UIObjectBaseInit();
+    InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
+    m_clockFrames = 1;
+    InstallHUDIcons();
+    AttachControllers();
+    if (ERFont* const font = GetULMGlobals()->m_pFont) m_pFont = font;
+    UpdateClock();
+    m_pH2DTarget = new (std::nothrow) H2DTarget;
+    GetGameData()->m_pH2DTarget = m_pH2DTarget;
+    m_bHUDInitialized = true;
+    m_transitionRequested = 0;
+    UpdateActivePlayer(true);
 }
 
 HUDTarget::~HUDTarget()
 {
-    if (s_pInstance == this) s_pInstance = nullptr;
-    if (m_pOwnedH2D) {
-        if (H2DTarget::GetInstance() == m_pOwnedH2D.get()) H2DTarget::SetInstance(nullptr);
-        GameData* const gd = GetGameData();
-        if (gd->m_pH2DTarget == m_pOwnedH2D.get()) gd->m_pH2DTarget = nullptr;
-    }
+    ReleaseControllers();
+    delete m_pHudMotiveCurveArray;
+    m_pHudMotiveCurveArray = nullptr;
+    delete m_pH2DTarget;
+    m_pH2DTarget = nullptr;
+    GameData* const gd = GetGameData();
+    gd->m_pH2DTarget = nullptr;
+    if (gd->m_pHUDTarget == this) gd->m_pHUDTarget = nullptr;
     UIObjectBaseClean();
 }
 
-HUDTarget* HUDTarget::CreateLevelDisplay()
+void HUDTarget::InstallHUDIcons()
 {
-    auto* const hud = new (std::nothrow) HUDTarget;
-    if (!hud) return nullptr;
-    hud->m_pOwnedH2D.reset(new (std::nothrow) H2DTarget);
-    hud->m_pOwnedMenu.reset(new (std::nothrow) ActionMenu);
-    hud->m_pOwnedSwitcher.reset(new (std::nothrow) SWSTarget);
-    if (!hud->m_pOwnedH2D || !hud->m_pOwnedMenu || !hud->m_pOwnedSwitcher) {
-        delete hud;
-        return nullptr;
-    }
-    H2DTarget* const hub = hud->m_pOwnedH2D.get();
-    hub->m_pActionMenu = hud->m_pOwnedMenu.get();
-    hub->m_pSWSTarget = hud->m_pOwnedSwitcher.get();
-    GetGameData()->m_pH2DTarget = hub;
-    H2DTarget::SetInstance(hub);
-    s_pInstance = hud;
-    hud->UIObjectBaseInit();
-    return hud;
+    for (int32_t i = 0; i < kNumMeterIcons; ++i) Install2DObject(s_strMeterIcons[i], kMeterIconIDs[i], 0);
 }
 
-ActionMenu* HUDTarget::GetActionMenu()
+void HUDTarget::AttachControllers()
 {
-    const H2DTarget* const hub = H2DTarget::GetInstance();
-    return hub ? hub->m_pActionMenu : nullptr;
+    EController* const pad = TargetPlayerPad();
+    if (!pad) return;
+    m_hudCtrlFilterIDs = int32_t(pad->AddFilter(0, "HUDTarget::AttachControllers", kHudFilterPriority));
+    if (m_hudCtrlFilterIDs == 0) return;
+    pad->AddCmdToFilter(uint32_t(m_hudCtrlFilterIDs), ECTRL_CMD_SLOW_TIME);
+    pad->AddCmdToFilter(uint32_t(m_hudCtrlFilterIDs), ECTRL_CMD_SPEED_TIME);
+}
+
+void HUDTarget::ReleaseControllers()
+{
+    EController* const pad = TargetPlayerPad();
+    if (pad && m_hudCtrlFilterIDs != 0) pad->RemoveFilter(uint32_t(m_hudCtrlFilterIDs));
+    m_hudCtrlFilterIDs = 0;
+}
+
+void HUDTarget::Update()
+{
+    UpdateTutorialLocks();
+    if (--m_clockFrames == 0) {
+        m_clockFrames = kClockFrames;
+        UpdateClock();
+    }
+    UpdateBuildBuyRoad();
+}
+
+void HUDTarget::UpdateClock()
+{
+    const cSimulator* const sim = GetSimulator();
+    if (!sim) return;
+    const int32_t hour = sim->GetGlobal(cSimulator::kGlobalHour);
+    UIDB::UIDBSetInt("mins", sim->GetGlobal(cSimulator::kGlobalMinute));
+    UIDB::UIDBSetInt("secs", sim->GetGlobal(cSimulator::kGlobalSecond));
+    UIDB::UIDBSetInt("hours24", hour);
+    UIDB::UIDBSetString("meridian", hour >= 12 && hour <= 23 ? u"pm" : u"am");
+    // A 12-hour dial: midnight is 12, the afternoon 1 to 11.
+    UIDB::UIDBSetInt("hours", hour == 0 ? 12 : hour > 12 && hour <= 23 ? hour - 12 : hour);
+}
+
+void HUDTarget::UpdateTutorialLocks()
+{
+    m_nPlayerTutorial = kTutorialStage;
+}
+
+void HUDTarget::ShowHUD()
+{
+    if ((GetTutorialLocks(m_nPlayerTutorial) & kLockShowHide) != 0 || !m_bHUDInitialized) return;
+    UpdateClock();
+    if (m_nHUDState == kHUDHidden) HUDCallMovie("showHud");
+}
+
+void HUDTarget::HideHUD()
+{
+    if ((GetTutorialLocks(m_nPlayerTutorial) & kLockShowHide) != 0 || !m_bHUDInitialized) return;
+    if (m_nHUDState == kHUDShown) HUDCallMovie("hideHud");
+}
+
+bool HUDTarget::ShouldHUDBeVisible() const
+{
+    const GameData* const gd = GetGameData();
+    const EGlobal* const g = GetULMGlobals();
+    const CameraDirector* const director = g->m_pCameraDirector;
+    const bool letterbox = director && director->IsInControl() && director->GetLetterBox();
+    return GetSimulator() && gd->m_bInGamePlay && gd->m_bInLevel && !letterbox &&
+           !(director && director->IsForceDisableHud()) && !g->m_bGotoTransportMode && !g->m_bGotoStartMode &&
+           m_bHUDInitialized && m_transitionRequested == 0;
+}
+
+void HUDTarget::UpdateActivePlayer(bool attach)
+{
+    if (cXPerson* const person = EGlobal::GetSelectedPerson()) person->AttachToHUD(attach);
+}
+
+bool HUDTarget::RequestHUD(int16_t mode, int16_t level, int16_t value)
+{
+    if (uint16_t(mode) == m_hudMode && uint16_t(level) == m_hudJobLevel) return true;
+    m_jobActivePlayerNum = mode != 0 ? value : 0;
+    m_hudMode = uint16_t(mode);
+    m_hudJobLevel = mode != 0 ? uint16_t(level) : 0;
+    char player[16];
+    char hudMode[16];
+    Snprintf(player, int(sizeof player), "%d", m_jobActivePlayerNum);
+    Snprintf(hudMode, int(sizeof hudMode), "%d", int32_t(m_hudMode));
+    const char* const args[] = {player, hudMode};
+    HUDCallMovie("setHUDMode", 2, args);
+    return true;
+}
+
+bool HUDTarget::AddHUDControl(int16_t control, int16_t, int32_t& out)
+{
+    (void)GetJobHUDControlName(control);
+    out = control;
+    return true;
+}
+
+bool HUDTarget::RemoveHUDControl(int16_t, int16_t control)
+{
+    (void)GetJobHUDControlName(control);
+    return true;
+}
+
+bool HUDTarget::ManageHUD(int16_t value, int16_t op, int16_t)
+{
+    switch (op) {
+    case 0: ShowHUD(); break;
+    case 1: HideHUD(); break;
+    case 2: RequestHUD(0, 0, value); break;
+    default: break;
+    }
+    return true;
+}
+
+bool HUDTarget::ApplyMotiveCurveArray(uint32_t namespaceID, int16_t id)
+{
+    if (m_hudJobLevel == 0) return false;
+    delete m_pHudMotiveCurveArray;
+    m_pHudMotiveCurveArray = new (std::nothrow) MotiveCurveTable(int32_t(m_hudJobLevel) + 2, kMotiveCurvePoints);
+    if (m_pHudMotiveCurveArray) m_pHudMotiveCurveArray->LoadFromFile(namespaceID, id);
+    return true;
+}
+
+void HUDTarget::GotoMainMenu()
+{
+    m_transitionRequested = 1;
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MAINMENU);
+}
+
+ActionMenu* HUDTarget::GetActionMenu() const
+{
+    return m_pH2DTarget ? m_pH2DTarget->m_pActionMenu : nullptr;
+}
+
+void HUDTarget::NotifyLotStartOccured()
+{
+    if (m_pH2DTarget) m_pH2DTarget->NotifyLotStartOccured();
+}
+
+void HUDTarget::NotifyLotEndOccured()
+{
+    if (m_pH2DTarget) m_pH2DTarget->NotifyLotEndOccured();
 }
 
 bool HUDTarget::IsMenuAvailable() const
 {
     const ActionMenu* const menu = GetActionMenu();
-    return menu && menu->IsMenuAvailable() && ShouldHUDBeVisible();
+    return menu && (GetTutorialLocks(m_nPlayerTutorial) & kLockMenu) == 0 && menu->IsMenuAvailable() &&
+           ShouldHUDBeVisible();
 }
 
 void HUDTarget::NotifyMenuRemoveObj(cXObject* obj)
 {
-    ++m_MenuRemovals;
-    m_pLastRemoved = obj;
-    const ActionMenu* const menu = GetActionMenu();
-    if (obj && menu && menu->IsObjectInMenu(obj)) CloseMenu(false);
+    ActionMenu* const menu = GetActionMenu();
+    if (obj && menu && menu->IsObjectInMenu(obj)) menu->CloseMenu(false);
 }
 
 void HUDTarget::CloseMenu(bool ghost)
 {
-    ++m_MenuCloses;
     if (ActionMenu* const menu = GetActionMenu()) menu->CloseMenu(ghost);
 }
 
 void HUDTarget::AddMenu(cXObject* obj, const BString2& name, uint32_t iconID, ERShader* shader)
 {
-    m_MenuCalls.push_back({MenuCall::kAddMenu, obj, nullptr, name, iconID, false});
     if (ActionMenu* const menu = GetActionMenu()) menu->AddMenu(obj, name, iconID, shader);
 }
 
 void HUDTarget::AddMenuItem(cXObject* obj, Interaction* ia, const BString2& text, uint32_t iconID, ERShader* shader,
                             int32_t, bool disabled)
 {
-    m_MenuCalls.push_back(
-        {MenuCall::kAddMenuItem, obj, ia ? std::make_shared<Interaction>(*ia) : nullptr, text, iconID, disabled});
     if (ActionMenu* const menu = GetActionMenu()) menu->AddMenuItem(obj, ia, text, iconID, shader, disabled);
 }
 
 void HUDTarget::CompleteMenu()
 {
-    m_MenuCalls.push_back({MenuCall::kCompleteMenu, nullptr, nullptr, {}, 0, false});
     if (ActionMenu* const menu = GetActionMenu()) menu->CompleteMenu();
 }
 
 bool HUDTarget::ShowMenu(bool refresh)
 {
-    m_MenuCalls.push_back({MenuCall::kShowMenu, nullptr, nullptr, {}, 0, refresh});
     ActionMenu* const menu = GetActionMenu();
     return menu && menu->ShowMenu(refresh);
 }
 
-void HUDTarget::UpdateAll()
-{
-    if (s_pInstance) s_pInstance->UpdateBuildBuyRoad();
-}
-
-// The least road into build and buy, until the display's own tab takes it
-// over: button 2 while player 0 points with the ray or the person cursor
-// (the direct tool's button 2 is the hut's transparency, and the object
-// tools' their catalogue), on the display with no menu and no build and buy
-// up.
+// Button 2 while player 0 points with the ray or the person cursor (the
+// direct tool's button 2 is the hut's transparency, and the object tools'
+// their catalogue), on the display with no menu and no build and buy up,
+// opens build and buy: no tab of the display leads there.
 void HUDTarget::UpdateBuildBuyRoad()
 {
     const ActionMenu* const menu = GetActionMenu();

@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/ui/targets/RMDTarget.h"
 
 #include "common/base/core/Numeric.h"
@@ -191,7 +192,7 @@ void RMDTarget::UnloadDialog()
     m_RMDLoaded = false;
     UIObjectBaseClean();
     TargetUnloadScreen(UIScreenID_RewardMomentDialog);
-    if (H2DTarget* const hud = H2DTarget::GetInstance()) hud->RewardMomentDialogClosed();
+    if (H2DTarget* const hud = GetGameData()->m_pH2DTarget) hud->RewardMomentDialogClosed();
 }
 
 void RMDTarget::SetVariable(const char* name, const char*)

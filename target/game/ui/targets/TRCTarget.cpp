@@ -121,7 +121,7 @@ void TRCTarget::ShowBatteryLowDialog(int32_t)
 
 void TRCTarget::SpawnDialog()
 {
-    if (H2DTarget::GetInstance()) H2DTarget::IncPause(false);
+    if (GetGameData()->m_pH2DTarget) H2DTarget::IncPause(false);
     if (CAFTarget* const caf = TRCFamilyCreation()) caf->PauseClosingSequence();
     SequenceManager::GetSingleton()->PauseSequence();
 
@@ -159,7 +159,7 @@ void TRCTarget::HideDialog()
     m_kelFilterId = 0;
     TargetUnloadScreen(UIScreenID_TRC);
     CURTarget::Instance()->AddVisibilityRef(m_CURRefID, "TRCTarget::HideDialog");
-    if (H2DTarget::GetInstance()) H2DTarget::ReleasePause(false);
+    if (GetGameData()->m_pH2DTarget) H2DTarget::ReleasePause(false);
     if (CAFTarget* const caf = TRCFamilyCreation()) caf->UnpauseClosingSequence();
     SequenceManager::GetSingleton()->UnpauseSequence();
     if (CameraDirector* const director = TRCDirector()) director->ForceDisableHud(false);

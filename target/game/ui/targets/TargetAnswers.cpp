@@ -1,6 +1,7 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 
 #include "common/base/stdio/Sprintf.h"
+#include "common/engine/core/EControllerManager.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
@@ -122,6 +123,11 @@ bool TargetUnloadScreen(UIScreenID id)
 {
     UIScreenManager* const screens = Screens();
     return screens && screens->UnloadUIScreen(id);
+}
+
+EController* TargetPlayerPad()
+{
+    return _pCtrlMan ? _pCtrlMan->GetPlayerController() : nullptr;
 }
 
 bool TargetCursorStopped()

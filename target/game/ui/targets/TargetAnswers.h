@@ -28,6 +28,7 @@
 #include <span>
 
 class BString2;
+class EController;
 
 // Sizes of answer blocks most screens use.
 inline constexpr uint32_t kTargetNumberAnswerSize = 128;
@@ -72,6 +73,9 @@ void TargetInstallNames(UIObjectBase& self, const TargetNames& names);
 // false without one.
 bool TargetLoadScreen(UIScreenID id);
 bool TargetUnloadScreen(UIScreenID id);
+
+// The player's controller; null without a controller manager.
+EController* TargetPlayerPad();
 
 // Whether the debug setting keeps the pointer out of the interface.
 bool TargetCursorStopped();

@@ -7,12 +7,14 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/simulator/core/cSimulator.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,14 +45,16 @@ protected:
             object = new StandingObject(m_module.get());
             ASSERT_NE(m_module->AddObject(object, 0, true), 0);
         }
-        H2DTarget::SetShouldH2DBeVisible(true);
+        SetSimulator(&m_sim);
+        m_display.emplace();
         m_pip = std::make_unique<EPictureInPicture>();
         _dt = kPiPFrame;
     }
     void TearDown() override
     {
         m_pip.reset();
-        H2DTarget::SetShouldH2DBeVisible(false);
+        m_display.reset();
+        SetSimulator(nullptr);
         SetObjectModule(nullptr);
         m_module.reset();
         PersonPictureWorld::TearDown();
@@ -77,6 +81,8 @@ protected:
     std::unique_ptr<ObjectModule> m_module;
     cXPerson* m_objects[2] = {};
     std::unique_ptr<EPictureInPicture> m_pip;
+    cSimulator m_sim;
+    std::optional<LiveDisplay> m_display;
 };
 
 // Left open by the text, settled here: without a timeout the inset's time
@@ -114,11 +120,11 @@ TEST_F(PiPInsetTest, HidingTheHeadsUpDisplayOrLosingTheObjectClosesTheInset)
 {
     Show(m_objects[0], 5000);
     Frames(1);
-    H2DTarget::SetShouldH2DBeVisible(false);
+    GetGameData()->m_bInLevel = false;  // the display is not to show
     Frames(1);
     EXPECT_FALSE(m_pip->IsPipActive());
 
-    H2DTarget::SetShouldH2DBeVisible(true);
+    GetGameData()->m_bInLevel = true;
     Show(m_objects[1], 5000);
     m_module->RemoveObject(m_objects[1]);
     delete m_objects[1];

@@ -30,7 +30,7 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -96,11 +97,13 @@ protected:
         cXPerson::SetInteractionTest(nullptr);
         cXPerson::SetFindBestAction(nullptr);
         Autonomy::ResetForTest();
-        H2DTarget::SetShouldH2DBeVisible(false);
+        m_display.reset();
         SavedHoodWorld::TearDown();
     }
 
     static cSimulator& Sim() { return *GetSimulator(); }
+    // The display, which the inset shows only beside.
+    std::optional<LiveDisplay> m_display;
     static int32_t Clock() { return Sim().GetCurrentGameTime().GetSecondsSinceEpoch(); }
     static EHouse& DrawnHouse() { return *EGlobal::GetHouse(); }
 
@@ -134,7 +137,7 @@ TEST_F(ELiveModeTest, EachReadyFrameAtMediumSpeedRunsOneTickAndTheSystemsThatFol
     RecordingTool<>* const tools = &m_tool;
     // An inset with a minute to show counts each frame's time.
     cXPerson watched(nullptr, nullptr);
-    H2DTarget::SetShouldH2DBeVisible(true);
+    m_display.emplace();
     Hub().m_pPiP->DoPictureInPicture(true, &watched, false, 60000, 1, 0, false, false, nullptr, false);
     for (int32_t frame = 1; frame <= 3; ++frame) {
         const int32_t clock = Clock();
@@ -199,7 +202,7 @@ TEST_F(ELiveModeTest, AQuitToTheMainMenuPostedDuringTheFrameStopsItAfterTheSprit
     m_live->SetInitialized(true);
     Hub().m_pSpriteMan->m_pOnUpdateForTest = [] { GetGameData()->m_bMUQuitBackToMainMenu = true; };
     cXPerson watched(nullptr, nullptr);
-    H2DTarget::SetShouldH2DBeVisible(true);
+    m_display.emplace();
     Hub().m_pPiP->DoPictureInPicture(true, &watched, false, 60000, 1, 0, false, false, nullptr, false);
     const int32_t clock = Clock();
     _gamedt = -1.0f;
@@ -311,7 +314,7 @@ TEST_F(ELiveModeTest, DrawIsSilentUntilInitialisedWhateverTheDontDrawFlagSays)
 {
     // An inset on an object the lot does not hold forgets it when drawn.
     cXPerson stray(nullptr, nullptr);
-    H2DTarget::SetShouldH2DBeVisible(true);
+    m_display.emplace();
     Hub().m_pPiP->DoPictureInPicture(true, &stray, false, 0, 1, 0, false, false, nullptr, false);
     m_live->SetDontDraw(false);
     m_live->Draw(nullptr);

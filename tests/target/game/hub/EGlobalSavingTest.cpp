@@ -9,7 +9,7 @@
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIFloor.h"
-#include "target/game/ui/targets/HUDTarget.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +90,8 @@ TEST_F(EGlobalSavingTest, ASaveInLiveModeLetsTheWallsAndFloorsGoAndItsEndRebuild
 
 TEST_F(EGlobalSavingTest, SavingIsRefusedInADisplayModeOrALetterBoxedLockedShot)
 {
-    HUDTarget hud;
+    LiveDisplay display;
     CameraDirector director;
-    GetGameData()->m_pHUDTarget = &hud;
     GetULMGlobals()->m_pCameraDirector = &director;
     const struct {
         int32_t hudMode;
@@ -104,7 +103,7 @@ TEST_F(EGlobalSavingTest, SavingIsRefusedInADisplayModeOrALetterBoxedLockedShot)
         {0, false, true, true},  {0, true, true, false},
     };
     for (const auto& c : cases) {
-        hud.m_HUDMode = c.hudMode;
+        display.Hud().RequestHUD(int16_t(c.hudMode), 1, 0);
         director.Reset();
         if (c.locked) director.SetLockState();
         director.LetterBox(c.letterBox);

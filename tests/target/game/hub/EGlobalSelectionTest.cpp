@@ -6,9 +6,12 @@
 #include "target/game/animation/EVok.h"
 #include "target/game/animation/Halomark.h"
 #include "target/game/simulator/core/Family.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/core/UIDialog.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <vector>
 
@@ -33,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        GetGameData()->m_pH2DTarget = nullptr;
+        m_display.reset();
         Halomark::ShutdownAll();
         ObjectWorld::TearDown();
     }
@@ -57,12 +60,22 @@ protected:
         return family;
     }
     int16_t SelectedGlobal() const { return m_sim->GetGlobal(cSimulator::kGlobalSelectedPerson); }
+    // A modeless notice on the display, which a change of selection drops.
+    void Notice()
+    {
+        UIDialog notice;
+        notice.body = u"notice";
+        m_display->Hub().SpawnModelessDialog(&notice);
+    }
+
+    std::optional<LiveDisplay> m_display;
 };
 
 TEST_F(EGlobalSelectionTest, SelectingMovesTheHighlightControlAndMarkerAndTellsTheDisplay)
 {
-    H2DTarget hud;
-    GetGameData()->m_pH2DTarget = &hud;
+    m_display.emplace();
+    m_display->MakePanels();
+    const MOTTarget& motives = *m_display->Hub().GetMOTTarget();
     cXPerson* const a = Person(0);
     cXPerson* const b = Person(1);
     a->GetSAnimator()->SetAwareOfObject(b);
@@ -75,20 +88,25 @@ TEST_F(EGlobalSelectionTest, SelectingMovesTheHighlightControlAndMarkerAndTellsT
     EXPECT_EQ(Halomark::GetCreateOwner(), static_cast<HalomarkOwner*>(a->GetEVok()));
     EXPECT_EQ(SelectedGlobal(), a->GetID());
     EXPECT_EQ(m_hood->GetNeighborhoodVar(Neighborhood::kVarPrimaryNeighbor), a->GetNeighborID());
+    EXPECT_EQ(motives.m_pLastPerson, a) << "the display is told";
 
     EGlobal::SetSelectedPerson(b);
     EXPECT_EQ(a->GetHilite() & 2, 0) << "the former person loses the highlight";
     EXPECT_FALSE(a->GetSAnimator()->GetPlayerControl());
     EXPECT_TRUE(b->GetSAnimator()->GetPlayerControl());
     EXPECT_EQ(SelectedGlobal(), b->GetID());
+    EXPECT_EQ(motives.m_pLastPerson, b);
+    Notice();
     EGlobal::SetSelectedPerson(b);
-    EXPECT_EQ(hud.m_SelectionChanges, (std::vector<cXPerson*>{a, b})) << "selecting the same person does nothing";
+    EXPECT_EQ(m_display->Hub().CountModelessDialogs(), 1) << "selecting the same person does nothing";
 
     EGlobal::SetSelectedPerson(nullptr);
     EXPECT_EQ(EGlobal::GetSelectedPerson(), nullptr);
     EXPECT_EQ(SelectedGlobal(), 0);
     EXPECT_EQ(b->GetHilite() & 2, 2) << "clearing leaves the old highlight";
-    EXPECT_EQ(hud.m_SelectionChanges.size(), 2u);
+    EXPECT_EQ(m_display->Hub().CountModelessDialogs(), 1) << "nor does clearing tell the display";
+    EGlobal::SetSelectedPerson(a);
+    EXPECT_EQ(m_display->Hub().CountModelessDialogs(), 0) << "a change drops the notices";
 }
 
 TEST_F(EGlobalSelectionTest, TheNextSelectablePersonIsTheOtherWhereverTheSelectedStands)

@@ -40,7 +40,7 @@ protected:
         CameraWorld::SetUp();
         GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
         SequenceManager::ResetForTest();
-        H2DTarget::ResetPauseForTest();
+        H2DTarget::ResetPauseCountForTest();
         UIAUDIO::Instance()->ResetForTest();
         m_dialogs.emplace();
         StateMachineFlow::ResetForTest();
@@ -59,7 +59,7 @@ protected:
         Globs::pWeatherManager = nullptr;
         m_dialogs.reset();
         GetULMGlobals()->m_pPelmoUiData = nullptr;
-        H2DTarget::ResetPauseForTest();
+        H2DTarget::ResetPauseCountForTest();
         cXObject::SetOverrideDialogReturnCode(kFalseComplete);
         CameraWorld::TearDown();
     }
@@ -194,24 +194,24 @@ TEST_F(SequenceManagerTest, ASecondStartWhileOneRunsDoesNothing)
     m_seq->StartSequence(eSEQUENCE_CATAMARAN);
     const uint32_t filter = m_seq->m_filterId;
     EXPECT_NE(filter, 0u);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
     EXPECT_FALSE(m_screens.IsUIScreenUnloaded(UIScreenID_VokSwitcherHide));
     m_seq->UpdateSequenceManager(1.0f);
     for (const eSequenceType type : {eSEQUENCE_RADIORESCUE, eSEQUENCE_CATAMARAN}) {
         m_seq->StartSequence(type);
         EXPECT_TRUE(m_seq->IsSequenceStarted(eSEQUENCE_CATAMARAN));
         EXPECT_EQ(m_seq->m_fCurrentStageDuration, 1.0f) << "not started again";
-        EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+        EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
         EXPECT_EQ(m_seq->m_filterId, filter);
     }
     EXPECT_TRUE(m_seq->IsSequenceComplete(eSEQUENCE_RADIORESCUE));
 
     SequenceManager::ResetForTest();
-    H2DTarget::ResetPauseForTest();
+    H2DTarget::ResetPauseCountForTest();
     m_seq = SequenceManager::GetSingleton();
     m_seq->StartSequence(eSEQUENCE_CAPSIZING);
     EXPECT_TRUE(m_seq->IsSequenceComplete(eSEQUENCE_CAPSIZING)) << "the capsizing has no stages";
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
 }
 
 TEST_F(SequenceManagerTest, PausedNothingMoves)
@@ -240,7 +240,7 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
         EXPECT_EQ(service.GetNumberOfSelections(), 2);
         EXPECT_EQ(service.GetSelection(), 1) << "preselected";
         EXPECT_TRUE(service.GetBody1() == BString2(u"Back to the island?"));
-        EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 2) << "the sequence's pause and the dialog's";
+        EXPECT_EQ(H2DTarget::GetPauseCount(), 2) << "the sequence's pause and the dialog's";
 
         G2DMovie::Show();
         if (choice == 0) G2DMovie::Set("G2D_DPAD_UP");
@@ -248,7 +248,7 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
         G2DMovie::Close();
         ASSERT_EQ(service.GetDialogState(), eG2DState_None);
         if (choice == 0) {
-            EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
+            EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
             EXPECT_EQ(m_seq->m_filterId, 0u);
             EXPECT_EQ(m_ctrl.GetFilterMask(0), 0u) << "the input filter is removed";
             EXPECT_TRUE(m_screens.IsUIScreenMarkedForUnloading(UIScreenID_VokSwitcherHide));
@@ -258,10 +258,10 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
             continue;
         }
         EXPECT_EQ(m_seq->m_CreditsManager.m_starts, 1);
-        EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1) << "paused through the credits";
+        EXPECT_EQ(H2DTarget::GetPauseCount(), 1) << "paused through the credits";
         EXPECT_EQ(cXObject::overrideDialogReturnCode, kFalseComplete);
         m_seq->EndCredits();
-        EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
+        EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
         EXPECT_EQ(m_seq->m_filterId, 0u);
         EXPECT_EQ(cXObject::overrideDialogReturnCode, kTrueComplete);
         EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MAINMENU);

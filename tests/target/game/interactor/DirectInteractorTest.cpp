@@ -8,16 +8,15 @@
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/interactor/FlashPiMenu.h"
 #include "target/game/level/EIObjectMan.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
-#include "target/game/ui/targets/SWSTarget.h"
 #include "tests/target/game/CameraWorld.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,6 +24,7 @@ using InteractorModule::DirectInteractor;
 using IIM = InteractorModule::InteractorInputManager;
 
 constexpr int32_t kThingGUID = 0x4C20;
+constexpr int16_t kThingTable = 12;
 
 // A drawable whose place, box and interactions the test sets.
 class Drawable : public IVokInstance {
@@ -52,15 +52,17 @@ class DirectInteractorTest : public CameraWorld {
 protected:
     void SetUp() override
     {
+        // The thing offers "Use", so its menu has a row to show.
         ObjDefinitionRecord thing = TypeRow(130, kThingGUID);
+        thing.Set<DL::treeTableID>(kThingTable);
         m_extraTypes = {thing};
+        m_treeTables = {MenuTreeTable(kThingTable, {u"Use"}, 500)};
         CameraWorld::SetUp();
         m_sim->SetSpeed(cSimulator::kSpeedMed);
         GetGameData()->m_player.Reset(0);
-        m_hub.m_pActionMenu = &m_menu;
-        m_hub.m_pSWSTarget = &m_switcher;
-        H2DTarget::SetInstanceForTest(&m_hub);
-        HUDTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
+        m_display->MakePanels();
+        m_display->ReadyMenu();
         m_house.m_pObjectMan = &m_objects;
         m_person = SelectPerson(EVec3(0.0f));
         ASSERT_NE(m_person, nullptr);
@@ -88,8 +90,7 @@ protected:
         for (auto it = m_objects.m_objects.Head(); it; it = m_objects.m_objects.Next(it))
             if (IVokInstance* const d = m_objects.m_objects.GetValue(it)) m_house.GetRLevel()->RemoveInstance(d);
         m_house.m_pObjectMan = nullptr;
-        H2DTarget::SetInstanceForTest(nullptr);
-        HUDTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         CameraWorld::TearDown();
     }
 
@@ -116,12 +117,10 @@ protected:
     {
         return GameData::GetPlayerPiMenu()->GetDirectControlData().pFocusObject;
     }
-    int32_t MenuShows() const { return ::MenuShows(m_hud); }
+    ActionMenu& Menu() { return m_display->Menu(); }
+    SWSTarget& Switcher() { return m_display->Switcher(); }
 
-    ActionMenu m_menu;
-    SWSTarget m_switcher;
-    H2DTarget m_hub;
-    HUDTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     EIObjectMan m_objects{&m_house};
     std::array<Drawable, 6> m_d;
     cXPerson* m_person = nullptr;
@@ -221,7 +220,7 @@ TEST_F(DirectInteractorTest, ObjectsInReachOpenTheMenuNearestFirstAndNothingInRe
     m_tool->OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
     Frame();
     Frame();
-    EXPECT_EQ(MenuShows(), 0) << "accept with nothing in reach";
+    EXPECT_FALSE(Menu().IsVisible()) << "accept with nothing in reach";
     EXPECT_EQ(MenuFocus(), nullptr);
 
     cXObject* const far = Thing(14, 10, m_d[0], EVec3(10.0f, 14.0f, 0.0f));
@@ -234,7 +233,7 @@ TEST_F(DirectInteractorTest, ObjectsInReachOpenTheMenuNearestFirstAndNothingInRe
     m_tool->UpdateObjectHighlights(&m_objects);
     ASSERT_EQ(m_tool->GetActionProximity(), 2);
     Frame();
-    EXPECT_EQ(MenuShows(), 1);
+    EXPECT_TRUE(Menu().IsVisible());
     EXPECT_EQ(MenuFocus(), near) << "nearest first";
     const std::vector<int16_t> want = {far->GetID(), near->GetID()};
     EXPECT_EQ(m_tool->GetLastObjectIds(), want) << "kept in the order the house lists them";
@@ -274,8 +273,8 @@ TEST_F(DirectInteractorTest, ASwitchSnapsToTheNewPersonsTileAndTheNextPressCance
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
     EXPECT_TRUE(m_tool->IsSwitcherOpen());
     EXPECT_EQ(m_tool->GetSwitcherCountDown(), 30);
-    EXPECT_TRUE(m_switcher.IsActive());
-    m_switcher.SetPickedPersonForTest(other);
+    EXPECT_TRUE(Switcher().IsVokSwitcherActive());
+    Switcher().SetPickedPersonForTest(other);
     m_tool->Update(_dt);
     EXPECT_EQ(EGlobal::GetSelectedPerson(), other);
     // Tile x 3 is world y, tile y 20 world x.
@@ -285,7 +284,7 @@ TEST_F(DirectInteractorTest, ASwitchSnapsToTheNewPersonsTileAndTheNextPressCance
     EXPECT_TRUE(m_tool->IsCancelTimerActive()) << "the switch itself does not cancel";
     m_tool->OnCommandReleased(IIM::EICMD_SWITCH_VOK_PREV);
     EXPECT_FALSE(m_tool->IsSwitcherOpen());
-    EXPECT_FALSE(m_switcher.IsActive());
+    EXPECT_FALSE(Switcher().IsVokSwitcherActive());
     m_tool->OnCommandPressed(IIM::EICMD_CANCEL, 1.0f);
     EXPECT_FALSE(m_tool->IsCancelTimerActive());
 }
@@ -321,9 +320,9 @@ TEST_F(DirectInteractorTest, ButtonOneClosesTheMenuAndAsksForThePointer)
     ASSERT_NE(row, session->m_commandMapping.end());
     EXPECT_EQ(row->second, std::make_pair(false, ECTRL_CMD_CHANGE_CONTROL_MODE));
 
-    const int32_t closes = m_hud.m_MenuCloses;
+    const ActionMenu& menu = m_display->ShowMenuOn(m_person);
     m_tool->OnCommandPressed(IIM::EICMD_CHANGE_CONTROL_MODE, 1.0f);
-    EXPECT_EQ(m_hud.m_MenuCloses, closes + 1);
+    EXPECT_TRUE(LiveDisplay::IsMenuClosed(menu));
     EXPECT_EQ(InteractorModule::InteractorManager::GetSingleton()->GetPendingChangeForTest(0).first,
               InteractorModule::RAY_INTERACTOR);
 }
@@ -344,10 +343,14 @@ TEST_F(DirectInteractorTest, PagingSkipsAnObjectKilledSinceTheMenuOpened)
     second->SetIVokInstance(nullptr);
     m_d[1].SetXOb(nullptr);
     m_module->KillObject(second->GetID());
-    m_hud.m_MenuCalls.clear();
+    // The shown menu closes for the page, which the next update serves.
+    Menu().SetVariable("IMU_ShowCallback", "1");
     m_tool->SetAdvanceRightIVok(first);
     m_tool->Update(_dt);
-    EXPECT_EQ(MenuShows(), 1) << "the page is served";
+    EXPECT_FALSE(Menu().IsVisible()) << "closed for the page";
+    m_tool->Update(_dt);
+    EXPECT_TRUE(Menu().IsVisible()) << "the page is served";
+    EXPECT_EQ(MenuTreeLines(Menu()), std::vector<std::string>{"item Use"});
     EXPECT_EQ(MenuFocus(), first) << "the only object left";
 }
 

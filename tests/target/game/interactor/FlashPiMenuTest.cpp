@@ -12,13 +12,13 @@
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/ui/core/ShaderForObject.h"
 #include "target/game/ui/targets/ActionMenu.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,42 +58,31 @@ protected:
         m_thing = Make(kThingGUID);
         GetULMGlobals()->_pSelectedVok = m_person;
 
-        HUDTarget::SetInstanceForTest(&m_hud);
-        m_h2d.m_pActionMenu = &m_actionMenu;
-        H2DTarget::SetInstanceForTest(&m_h2d);
+        m_display.emplace();
         m_tool.SetPos(EVec3(10.0f, 12.0f, 0.0f));
         InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
     }
     void TearDown() override
     {
         InteractorModule::InteractorManager::ResetForTest();
-        HUDTarget::SetInstanceForTest(nullptr);
-        H2DTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         GetULMGlobals()->_pSelectedVok = nullptr;
         ObjectWorld::TearDown();
     }
 
-    // The display's menu calls, one line each: "menu <text>", "item <text>",
-    // "end" and "show".
-    std::vector<std::string> MenuLines() const
+    // What the display's menu holds, one line an entry (MenuTreeLines), and
+    // "show" once it is shown.
+    std::vector<std::string> MenuLines()
     {
-        std::vector<std::string> out;
-        for (const HUDTarget::MenuCall& c : m_hud.m_MenuCalls) {
-            switch (c.kind) {
-            case HUDTarget::MenuCall::kAddMenu: out.push_back("menu " + NarrowMenuText(c.text)); break;
-            case HUDTarget::MenuCall::kAddMenuItem: out.push_back("item " + NarrowMenuText(c.text)); break;
-            case HUDTarget::MenuCall::kCompleteMenu: out.push_back("end"); break;
-            case HUDTarget::MenuCall::kShowMenu: out.push_back("show"); break;
-            }
-        }
+        std::vector<std::string> out = MenuTreeLines(Menu());
+        if (Menu().IsVisible()) out.push_back("show");
         return out;
     }
+    ActionMenu& Menu() { return m_display->Menu(); }
 
     cXPerson* m_person = nullptr;
     cXObject* m_thing = nullptr;
-    HUDTarget m_hud;
-    H2DTarget m_h2d;
-    ActionMenu m_actionMenu;
+    std::optional<LiveDisplay> m_display;
     RecordingTool<> m_tool;
     FlashPiMenu m_menu;
 };
@@ -132,7 +121,9 @@ TEST_F(FlashPiMenuTest, EntriesNestUnderColouredHeadersInTheOrderOfTheirFirstInt
          {"item /odd"}},
     };
     for (const Case& c : cases) {
-        m_hud.m_MenuCalls.clear();
+        // Each menu built in a display of its own.
+        m_display.reset();
+        m_display.emplace();
         InteractionList list;
         for (const Entry& e : c.entries) {
             Interaction* const ia = new Interaction(m_person, m_thing, 0, 50);
@@ -189,12 +180,12 @@ TEST_F(FlashPiMenuTest, ALockedExpandedMenuIsKeptWhenSeveralObjectsAreUnderThePo
     EXPECT_EQ(MenuLines(), (std::vector<std::string>{"item Alpha", "item Beta", "item Gamma", "show"}))
         << "one object: no object header";
 
-    m_hud.m_MenuCalls.clear();
     TNodeList<IVokInstance*> several(false);
     several.AddTail(&second);
     several.AddTail(&first);
     ASSERT_TRUE(m_menu.DirectControlCreateObjectMenuFromObjList(several, false, false, true));
-    EXPECT_EQ(MenuLines(), std::vector<std::string>{"show"});
+    EXPECT_EQ(MenuLines(), (std::vector<std::string>{"item Alpha", "item Beta", "item Gamma", "show"}))
+        << "nothing built for the second object: the first one's menu is shown again";
     EXPECT_EQ(m_menu.GetDirectControlData().pFocusObject, m_thing);
 
     m_menu.SwitchToNextObject();
@@ -212,7 +203,7 @@ TEST_F(FlashPiMenuTest, TheShortMenuHoldsTheFirstInteractionAndTurnsOnTheEntryTh
     one.AddTail(&drawable);
     ASSERT_TRUE(m_menu.DirectControlCreateObjectMenuFromObjList(one, true, false, true));
     EXPECT_EQ(MenuLines(), (std::vector<std::string>{"item Alpha", "show"}));
-    EXPECT_TRUE(m_actionMenu.Is2LineMoreEnabled());
+    EXPECT_TRUE(Menu().Is2LineMoreEnabled());
     EXPECT_TRUE(m_menu.GetDirectControlData().bShortMenuEnable);
     EXPECT_FALSE(m_menu.IsExpandedMenuLocked());
 }

@@ -5,7 +5,7 @@
 
 #include "tools/ObjectDataImageWriter.h"
 #include "target/game/simulator/utility/BString2.h"
-#include "target/game/ui/targets/HUDTarget.h"
+#include "target/game/ui/targets/ActionMenu.h"
 
 #include <cstdint>
 #include <string>
@@ -34,10 +34,25 @@ inline std::string NarrowMenuText(const BString2& s)
     return out;
 }
 
-// How many times the display was asked to show a built menu.
-inline int32_t MenuShows(const HUDTarget& hud)
+// The menu's tree, one line an entry in order: "menu <label>" for an entry
+// with entries below it, which follow and close with "end", else
+// "item <label>", the label as the builder gave it.
+inline void MenuTreeLines(const ActionMenu::MenuItem* first, std::vector<std::string>& out)
 {
-    int32_t n = 0;
-    for (const HUDTarget::MenuCall& call : hud.m_MenuCalls) n += call.kind == HUDTarget::MenuCall::kShowMenu;
-    return n;
+    for (const ActionMenu::MenuItem* item = first; item; item = item->GetNext()) {
+        const std::string label = item->GetLabelUTF8() ? item->GetLabelUTF8() : "";
+        if (!item->GetSubMenu()) {
+            out.push_back("item " + label);
+            continue;
+        }
+        out.push_back("menu " + label);
+        MenuTreeLines(item->GetSubMenu(), out);
+        out.push_back("end");
+    }
+}
+inline std::vector<std::string> MenuTreeLines(const ActionMenu& menu)
+{
+    std::vector<std::string> out;
+    MenuTreeLines(menu.GetRoot().GetSubMenu(), out);
+    return out;
 }

@@ -9,8 +9,8 @@
 #include "target/game/interactor/BlueprintInteractor.h"
 #include "target/game/interactor/InteractorVisualizer.h"
 #include "target/game/ui/targets/CURTarget.h"
-#include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -226,17 +226,18 @@ TEST_F(ObjectManipulatorTest, EveryCandidateUnderTheBlueprintCursorIsLitAndTheNe
 
 TEST_F(ObjectManipulatorTest, StartingShowsTheCursorOpensTheSessionAndOffersTheTutorialStoppingUndoesBoth)
 {
-    H2DTarget hub;
-    H2DTarget::SetInstanceForTest(&hub);
+    LiveDisplay display;
+    IGoalUnlock& unlocks = m_hood->GetGoalAndUnlockData();
+    constexpr IGoalUnlock::UnlockType kTutorial = IGoalUnlock::kUnlockTypeTutorial;
+    unlocks.GrantUnlock(kTutorial, GoalUnlock::kTutorial_PopupsPrompted);
     ObjectManipulator::ObjectManipulatorParams params;
     params.type = InteractorModule::PLACE_MANIPULATOR;
     params.m_IsInventoryMode = true;
     m_tool->OnStart(&params);
     ASSERT_NE(InteractorModule::InteractorManager::GetInputManager()->GetSessionData(0), nullptr);
     EXPECT_NE(m_tool->CursorRef(), 0);
-    ASSERT_EQ(hub.m_TutorialRequests.size(), 1u);
-    EXPECT_EQ(hub.m_TutorialRequests[0].index, 34);
-    EXPECT_EQ(hub.m_TutorialRequests[0].titleKey, "intro_buildbuy_title");
+    EXPECT_TRUE(display.Hub().GetTutorialManager().m_TutorialIsActive) << "the build tools' pop-up";
+    EXPECT_TRUE(unlocks.IsUnlocked(kTutorial, 34));
 
     // An inventory tool leaves the blueprint view as it stops.
     EnterBlueprint();
@@ -244,7 +245,6 @@ TEST_F(ObjectManipulatorTest, StartingShowsTheCursorOpensTheSessionAndOffersTheT
     EXPECT_FALSE(BlueprintInteractor::GetIsBlueprintModeEnabled());
     EXPECT_EQ(m_tool->CursorRef(), 0);
     EXPECT_EQ(InteractorModule::InteractorManager::GetInputManager()->GetSessionData(0)->GetInteractor(), nullptr);
-    H2DTarget::SetInstanceForTest(nullptr);
 }
 
 TEST_F(ObjectManipulatorTest, TheToolsResourcesAreTheCursorModelAndTheFiveBlueprintShadersAtItsPosition)

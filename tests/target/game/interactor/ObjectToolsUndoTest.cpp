@@ -15,8 +15,8 @@
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/CURTarget.h"
-#include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/interactor/ObjectToolWorld.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -360,10 +360,8 @@ TEST_F(ObjectToolsUndoTest, SelectTwoAndCancelInOneFrameActOnce)
 // copy of the one cloneable object among them.
 TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
 {
-    H2DTarget hub;
-    ActionMenu menu;
-    hub.m_pActionMenu = &menu;
-    H2DTarget::SetInstanceForTest(&hub);
+    LiveDisplay display;
+    ActionMenu& menu = display.Menu();
     cXObject* const chair = Chair(20, 20);
     cXObject* const unique = Chair(22, 20);
     unique->SetData(InteractorModule::kObjDataUserFlags, kMayLiftAndDelete | kMayNotClone);
@@ -427,8 +425,6 @@ TEST_F(ObjectToolsUndoTest, SelectTakesTheOneLitObjectAndAsksWhichOfSeveral)
     EXPECT_EQ(menu.GetCurrentSubMenu(), nullptr);
     m_grab->CancelCurrentGrab();
 
-    CURTarget::Shutdown();
-    H2DTarget::SetInstanceForTest(nullptr);
     for (IVokInstance& d : drawn) m_objects.m_objects.Remove(m_objects.GetHandle(&d));
 }
 

@@ -16,16 +16,15 @@
 #include "target/game/simulator/object/Slots.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/CURTarget.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
-#include "target/game/ui/targets/SWSTarget.h"
 #include "tests/target/game/CameraWorld.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ray_interactor_test {
@@ -73,10 +72,9 @@ protected:
         SetGrid(kLot, kLot);
         m_sim->SetSpeed(cSimulator::kSpeedMed);
         GetGameData()->m_player.Reset(0);
-        m_hub.m_pActionMenu = &m_menu;
-        m_hub.m_pSWSTarget = &m_switcher;
-        H2DTarget::SetInstanceForTest(&m_hub);
-        HUDTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
+        m_display->MakePanels();
+        m_display->ReadyMenu();
         m_house.m_pObjectMan = &m_objects;
         m_cam->GetWin()->SetProjection(45.0f, 4.0f / 3.0f, 1.0f, 50000.0f);
         GetULMGlobals()->SetCam(m_cam.get());
@@ -104,8 +102,7 @@ protected:
         for (auto it = m_objects.m_objects.Head(); it; it = m_objects.m_objects.Next(it))
             if (IVokInstance* const d = m_objects.m_objects.GetValue(it)) m_house.GetRLevel()->RemoveInstance(d);
         m_house.m_pObjectMan = nullptr;
-        H2DTarget::SetInstanceForTest(nullptr);
-        HUDTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         CameraManager::GetSingleton()->SetCamera(nullptr);
         GetULMGlobals()->SetCam(nullptr);
         GetULMGlobals()->Cheats.m_enablePlayerSelectablePets = false;
@@ -140,12 +137,23 @@ protected:
         for (int32_t i = 0; i < RayInteractor::kHighlightPeriod; ++i) m_tool->UpdateObjectHighlights(&m_objects);
     }
     static bool Lit(const IVokInstance& d) { return (d.GetFlags() & IVokInstance::kCursorHighlight) != 0; }
-    std::vector<cXObject*> MenuHeaders() const
+    // The objects of the menu's headers, in order.
+    std::vector<cXObject*> MenuHeaders()
     {
         std::vector<cXObject*> out;
-        for (const HUDTarget::MenuCall& c : m_hud.m_MenuCalls)
-            if (c.kind == HUDTarget::MenuCall::kAddMenu) out.push_back(c.object);
+        for (const ActionMenu::MenuItem* item = Menu().GetRoot().GetSubMenu(); item; item = item->GetNext())
+            if (item->GetSubMenu()) out.push_back(item->GetObject());
         return out;
+    }
+    ActionMenu& Menu() { return m_display->Menu(); }
+    SWSTarget& Switcher() { return m_display->Switcher(); }
+    // A display of its own for the next menu, its panels made.
+    void NewDisplay()
+    {
+        m_display.reset();
+        m_display.emplace();
+        m_display->MakePanels();
+        m_display->ReadyMenu();
     }
     int32_t Played(uint32_t sound) const
     {
@@ -153,10 +161,7 @@ protected:
         return int32_t(std::count(played.begin(), played.end(), sound));
     }
 
-    ActionMenu m_menu;
-    SWSTarget m_switcher;
-    H2DTarget m_hub;
-    HUDTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     EIObjectMan m_objects{&m_house};
     Drawable m_self;
     Drawable m_a, m_b;
@@ -247,9 +252,7 @@ TEST_F(RayInteractorTest, PanSpeedAndTurningPointFollowTheZoomAndTheCameraTarget
 TEST_F(RayInteractorTest, StartingServesPlayerZeroAndAsksForTheTutorialStoppingRecordsThePointerAsTheLastTool)
 {
     EXPECT_EQ(RayInteractor::m_SingletonRayInteractor, m_tool.get());
-    ASSERT_EQ(m_hub.m_TutorialRequests.size(), 1u);
-    EXPECT_EQ(m_hub.m_TutorialRequests[0].index, GoalUnlock::kTutorial_ClassicControl);
-    EXPECT_EQ(m_hub.m_TutorialRequests[0].titleKey, "intro_classic_control_title");
+    EXPECT_FALSE(m_display->Hub().GetTutorialManager().m_TutorialIsActive) << "the pop-ups not offered yet";
     EXPECT_EQ(m_cam->GetMode(), EVoksCam::CAM_MODE_RAY_INTERACTOR);
     EXPECT_EQ(m_tool->GetState(), RayInteractor::FOLLOWING_VOK);
     EXPECT_EQ(m_tool->GetSelectionRadius(), 0.0f) << "following the person";
@@ -268,6 +271,15 @@ TEST_F(RayInteractorTest, StartingServesPlayerZeroAndAsksForTheTutorialStoppingR
     EXPECT_EQ(GetULMGlobals()->_playerInteractorType[0], 1);
     EXPECT_EQ(RayInteractor::m_SingletonRayInteractor, nullptr);
     EXPECT_EQ(m_tool->GetLastSelectedRayIntersectPos().z, -1.0f);
+
+    // Once the player has been offered the pop-ups, a start shows the
+    // pointer's one and grants it.
+    IGoalUnlock& unlocks = m_hood->GetGoalAndUnlockData();
+    constexpr IGoalUnlock::UnlockType kTutorial = IGoalUnlock::kUnlockTypeTutorial;
+    unlocks.GrantUnlock(kTutorial, GoalUnlock::kTutorial_PopupsPrompted);
+    m_tool->OnStart(nullptr);
+    EXPECT_TRUE(m_display->Hub().GetTutorialManager().m_TutorialIsActive);
+    EXPECT_TRUE(unlocks.IsUnlocked(kTutorial, GoalUnlock::kTutorial_ClassicControl));
 }
 
 TEST_F(RayInteractorTest, TheControlModeButtonAsksForTheStickToolOrWithAllToolsOnThePersonCursor)
@@ -287,7 +299,7 @@ TEST_F(RayInteractorTest, TheSwitcherStaysOpenWhileItsButtonIsHeldAndClosesOnRel
 {
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
     ASSERT_TRUE(m_tool->IsSwitcherOpen());
-    EXPECT_TRUE(m_switcher.IsActive());
+    EXPECT_TRUE(Switcher().IsVokSwitcherActive());
     EXPECT_TRUE(m_tool->IsCutToVokRequested());
     for (int32_t frame = 0; frame < 60; ++frame) {
         m_tool->OnCommandRepeated(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
@@ -296,7 +308,7 @@ TEST_F(RayInteractorTest, TheSwitcherStaysOpenWhileItsButtonIsHeldAndClosesOnRel
     }
     m_tool->OnCommandReleased(IIM::EICMD_SWITCH_VOK_PREV);
     EXPECT_FALSE(m_tool->IsSwitcherOpen());
-    EXPECT_FALSE(m_switcher.IsActive());
+    EXPECT_FALSE(Switcher().IsVokSwitcherActive());
 
     // Pressed once and let go unseen: it runs out after 30 frames.
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
@@ -405,7 +417,7 @@ TEST_F(RayInteractorTest, TheMenuListsTheLitObjectsWithTheHeldOneFirstOrIsRefuse
     m_tool->ExecuteActionMenu();
     EXPECT_EQ(MenuHeaders(), (std::vector<cXObject*>{first, held})) << "registry order";
 
-    m_hud.m_MenuCalls.clear();
+    NewDisplay();
     m_person->GetObjectSlot(0)->SetObjectID(held->GetID());
     m_tool->ExecuteActionMenu();
     EXPECT_EQ(MenuHeaders(), (std::vector<cXObject*>{held, first}));
@@ -415,12 +427,12 @@ TEST_F(RayInteractorTest, TheMenuListsTheLitObjectsWithTheHeldOneFirstOrIsRefuse
     m_b.SetHighlight(IVokInstance::kCursorHighlight, false);
     m_tool->ExecuteActionMenu();
     EXPECT_EQ(Played(RayInteractor::kMenuOpenedSound), 1);
-    ASSERT_FALSE(m_hud.IsMenuAvailable());
+    ASSERT_FALSE(m_display->Hud().IsMenuAvailable());
 
     // The menu still up: refused, with its sound, and nothing built.
-    m_hud.m_MenuCalls.clear();
+    const std::vector<std::string> shown = MenuTreeLines(Menu());
     m_tool->ExecuteActionMenu();
-    EXPECT_TRUE(m_hud.m_MenuCalls.empty());
+    EXPECT_EQ(MenuTreeLines(Menu()), shown);
     EXPECT_EQ(Played(RayInteractor::kMenuRefusedSound), 1);
     EXPECT_EQ(Played(RayInteractor::kMenuOpenedSound), 1);
 }

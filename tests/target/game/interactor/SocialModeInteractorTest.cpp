@@ -10,10 +10,12 @@
 #include "target/game/interactor/InteractorManager.h"
 #include "target/game/interactor/InteractorStandIns.h"
 #include "target/game/simulator/object/Interaction.h"
-#include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace social_mode_test {
 
@@ -39,13 +41,13 @@ protected:
         m_savedMan = _pCtrlMan;
         _pCtrlMan = &m_padMan;
         m_padMan.Init();
-        HUDTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
         m_tool.OnCreate();
     }
     void TearDown() override
     {
         m_tool.OnDestroy();
-        HUDTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         EControllerManager::_ctrlPads[0] = m_savedPad;
         _pCtrlMan = m_savedMan;
         InteractorManager::ResetForTest();
@@ -64,7 +66,7 @@ protected:
     EControllerManager m_padMan;
     EController* m_savedPad = nullptr;
     EControllerManager* m_savedMan = nullptr;
-    HUDTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     SocialModeInteractor m_tool;
 };
 
@@ -88,17 +90,18 @@ TEST_F(SocialModeInteractorTest, BothFiltersLiveExactlyFromStartToStop)
     InteractorModule::InteractorInputManager* const input = InteractorManager::GetInputManager();
     InteractorModule::InertInteractor other;
     ASSERT_TRUE(input->OpenSession(0, &other, 0, nullptr, 0, nullptr, "other", 90));
-    const int32_t closes = m_hud.m_MenuCloses;
+    const ActionMenu& menu = m_display->ShowMenuOn(Make(kThingGUID));
+    ASSERT_FALSE(LiveDisplay::IsMenuClosed(menu));
     m_tool.OnStop();
     EXPECT_EQ(m_pad.GetFilterIndex(m_tool.GetExternalFilterId()), -1);
     EXPECT_EQ(m_pad.GetFilterIndex(m_tool.GetInternalFilterId()), -1);
     EXPECT_EQ(m_pad.GetFilterStackTop(), before);
-    EXPECT_EQ(m_hud.m_MenuCloses, closes + 1);
+    EXPECT_TRUE(LiveDisplay::IsMenuClosed(menu)) << "the stop closes the menu";
     EXPECT_EQ(input->GetSessionData(0)->GetInteractor(), nullptr);
 
     // Without a display the stop still lets its filters go.
     Start();
-    HUDTarget::SetInstanceForTest(nullptr);
+    GetGameData()->m_pHUDTarget = nullptr;
     m_tool.OnStop();
     EXPECT_EQ(m_pad.GetFilterStackTop(), before);
 }

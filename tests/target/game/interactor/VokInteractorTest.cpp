@@ -10,17 +10,16 @@
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/ui/core/UIAUDIO.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
-#include "target/game/ui/targets/SWSTarget.h"
 #include "tests/target/game/CameraWorld.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace vok_test {
 
@@ -30,6 +29,7 @@ using InteractorModule::VokInteractor;
 using IIM = InteractorModule::InteractorInputManager;
 
 constexpr int32_t kThingGUID = 0x4C21;
+constexpr int16_t kThingTable = 12;
 constexpr int32_t kLotSize = 48;
 
 // A drawable whose box and interactions the test sets.
@@ -46,15 +46,19 @@ class VokInteractorTest : public CameraWorld {
 protected:
     void SetUp() override
     {
-        m_extraTypes = {TypeRow(131, kThingGUID)};
+        // The thing offers "Use", so a menu built for it has a row.
+        ObjDefinitionRecord thing = TypeRow(131, kThingGUID);
+        thing.Set<DL::treeTableID>(kThingTable);
+        m_extraTypes = {thing};
+        m_treeTables = {MenuTreeTable(kThingTable, {u"Use"}, 500)};
         CameraWorld::SetUp();
         SetGrid(kLotSize, kLotSize);
         Halomark::StartupAll();
         ASSERT_NE(Halomark::GetHalomark(), nullptr);
-        m_hub.m_pActionMenu = &m_menu;
-        m_hub.m_pSWSTarget = &m_switcher;
-        H2DTarget::SetInstanceForTest(&m_hub);
-        HUDTarget::SetInstanceForTest(&m_hud);
+        GetGameData()->m_player.Reset(0);
+        m_display.emplace();
+        m_display->MakePanels();
+        m_display->ReadyMenu();
         m_house.m_pObjectMan = &m_objects;
         UIAUDIO::Instance()->ResetForTest();
         m_person = SelectPerson(EVec3(0.0f));
@@ -71,8 +75,7 @@ protected:
         InteractorManager::ResetForTest();
         m_tool.reset();
         m_house.m_pObjectMan = nullptr;
-        H2DTarget::SetInstanceForTest(nullptr);
-        HUDTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         Halomark::ShutdownAll();
         CameraManager::GetSingleton()->ResetForTest();
         GetULMGlobals()->Cheats.m_enablePlayerSelectablePets = false;
@@ -150,12 +153,10 @@ protected:
     }
     const FadeSquare& Newest() const { return m_tool->GetFadeSquare(m_tool->GetNextFadeSquare()); }
     const std::vector<uint32_t>& Sounds() const { return UIAUDIO::Instance()->PlayedForTest(); }
-    int32_t MenuShows() const { return ::MenuShows(m_hud); }
+    ActionMenu& Menu() { return m_display->Menu(); }
+    SWSTarget& Switcher() { return m_display->Switcher(); }
 
-    ActionMenu m_menu;
-    SWSTarget m_switcher;
-    H2DTarget m_hub;
-    HUDTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     EIObjectMan m_objects{&m_house};
     std::array<Box, 6> m_boxes;
     size_t m_nextBox = 0;
@@ -352,8 +353,8 @@ TEST_F(VokInteractorTest, WhileTheMenuIsOpenForAnObjectOnlyThatObjectIsLit)
     Box& far = Thing(EVec3(10.5f, 10.5f, 0.0f), 0.1f, true);
     Step();
     ASSERT_TRUE(near.GetFlags() & IVokInstance::kCursorHighlight);
-    m_menu.AddMenuItem(far.GetXOb(), nullptr, BString2(u"use"), 0, nullptr, false);
-    ASSERT_TRUE(m_menu.ShowMenu(true));
+    Menu().AddMenuItem(far.GetXOb(), nullptr, BString2(u"use"), 0, nullptr, false);
+    ASSERT_TRUE(Menu().ShowMenu(true));
     Step();
     EXPECT_FALSE(near.GetFlags() & IVokInstance::kCursorHighlight);
     EXPECT_TRUE(far.GetFlags() & IVokInstance::kCursorHighlight);
@@ -367,26 +368,28 @@ TEST_F(VokInteractorTest, AcceptOpensTheMenuOfWhatIsLitOrPlaysTheRefusalWhenTheM
     Step();
 
     // A menu already up: nothing is built.
-    m_menu.AddMenuItem(m_person, nullptr, BString2(u"busy"), 0, nullptr, false);
-    ASSERT_TRUE(m_menu.ShowMenu(true));
-    m_menu.SetVariable("IMU_RefreshCallback", "1");
-    m_hud.m_MenuCalls.clear();
+    Menu().AddMenuItem(m_person, nullptr, BString2(u"busy"), 0, nullptr, false);
+    ASSERT_TRUE(Menu().ShowMenu(true));
+    Menu().SetVariable("IMU_RefreshCallback", "1");
     m_tool->OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
     Step();
     ASSERT_FALSE(Sounds().empty());
     EXPECT_EQ(Sounds().back(), VokInteractor::kMenuRefusedSound);
-    EXPECT_EQ(MenuShows(), 0);
+    EXPECT_EQ(MenuTreeLines(Menu()), std::vector<std::string>{"item busy"}) << "nothing built";
     EXPECT_FALSE(m_tool->IsActionPending());
     m_tool->OnCommandReleased(IIM::EICMD_ACCEPT_1);
     EXPECT_EQ(m_tool->GetState(), VokInteractor::FREE_MOVE);
 
-    m_menu.CloseMenu(false);
-    m_menu.SetVariable("IMU_HideCallback", "1");
+    // The menu gone, the next pass lights the thing again.
+    Menu().CloseMenu(false);
+    Menu().SetVariable("IMU_HideCallback", "1");
+    Step();
     UIAUDIO::Instance()->ResetForTest();
     m_tool->OnCommandPressed(IIM::EICMD_ACCEPT_1, 1.0f);
     Step();
     EXPECT_EQ(m_tool->GetState(), VokInteractor::WAITING_FOR_MENU);
-    EXPECT_EQ(MenuShows(), 1);
+    EXPECT_TRUE(Menu().IsVisible());
+    EXPECT_EQ(MenuTreeLines(Menu()), std::vector<std::string>{"item Use"}) << "the lit object's menu";
     EXPECT_FALSE(m_tool->IsActionPending());
     m_tool->OnCommandReleased(IIM::EICMD_ACCEPT_1);
     EXPECT_EQ(m_tool->GetState(), VokInteractor::FREE_MOVE);
@@ -413,7 +416,7 @@ TEST_F(VokInteractorTest, TheSwitchButtonCutsToThePersonKeepsTheSwitcherWhileHel
     Step();
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
     EXPECT_TRUE(m_tool->IsSwitcherOpen());
-    EXPECT_TRUE(m_switcher.IsActive());
+    EXPECT_TRUE(Switcher().IsVokSwitcherActive());
     EXPECT_EQ(m_tool->GetSwitcherCountDown(), VokInteractor::kSwitcherPressFrames);
     EXPECT_TRUE(m_tool->IsCutToVokRequested());
     Step();
@@ -431,13 +434,13 @@ TEST_F(VokInteractorTest, TheSwitchButtonCutsToThePersonKeepsTheSwitcherWhileHel
     // the tile location.
     cXPerson* const other = Make<cXPerson>(kCamTestPersonGUID);
     other->SetLocation(FTilePt(3, 20), 1);
-    m_switcher.SetPickedPersonForTest(other);
+    Switcher().SetPickedPersonForTest(other);
     Step();
     EXPECT_EQ(EGlobal::GetSelectedPerson(), other);
     EXPECT_EQ(m_tool->GetSnappedPos(), EVec3(20.0f, 3.0f, 0.0f));
     m_tool->OnCommandReleased(IIM::EICMD_SWITCH_VOK_PREV);
     EXPECT_FALSE(m_tool->IsSwitcherOpen());
-    EXPECT_FALSE(m_switcher.IsActive());
+    EXPECT_FALSE(Switcher().IsVokSwitcherActive());
 
     // Pressed and let run out.
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);

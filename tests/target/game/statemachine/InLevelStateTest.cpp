@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -118,10 +119,11 @@ protected:
         Flow::ResetForTest();
         UIDB::ResetForTest();
         UIAUDIO::Instance()->ResetForTest();
-        H2DTarget::ResetPauseForTest();
+        H2DTarget::ResetPauseCountForTest();
         MUStateMachine::ResetForTest();
         Tools()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, &m_tool);
-        GetGameData()->m_pH2DTarget = &m_h2d;
+        // A manager on the game data before the level makes its display.
+        m_h2d.emplace();
         GetULMGlobals()->m_pG2DTarget = &m_dialogs;
 
         m_flow.AddState(new StateMachineState(kMenuState));
@@ -153,6 +155,7 @@ protected:
             delete *slot;
             *slot = nullptr;
         }
+        m_h2d.reset();
         for (auto* setReady : {&PAZTarget::SetFlashScreenReadyForTest, &NV5Target::SetFlashScreenReadyForTest,
                                &O2TTarget::SetFlashScreenReadyForTest, &PCTTarget::SetFlashScreenReadyForTest,
                                &PERTarget::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
@@ -194,7 +197,7 @@ protected:
     InLevelReturningState* m_editor = nullptr;
     InLevelReturningState* m_houseChange = nullptr;
     RecordingTool<> m_tool;
-    H2DTarget m_h2d;
+    std::optional<H2DTarget> m_h2d;
     G2DTarget m_dialogs;
     int32_t m_baseLive = 0;
 };
@@ -258,8 +261,8 @@ TEST_F(InLevelStateTest, PauseThenDisplayGivesBackExactlyOnePauseReferenceAndPla
     ASSERT_NE(gd->m_pPAZTarget, nullptr);
     EXPECT_TRUE(gd->m_pPAZTarget->IsEntry());
     EXPECT_TRUE(gd->m_VokSwitcherLockout);
-    EXPECT_TRUE(m_h2d.m_bPauseMenuActive);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    EXPECT_TRUE(m_h2d->GetPauseMenuActive());
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kPauseSound), 1);
 
     // Back to the menu from one of its pages: no second reference.
@@ -268,29 +271,28 @@ TEST_F(InLevelStateTest, PauseThenDisplayGivesBackExactlyOnePauseReferenceAndPla
     ASSERT_NE(gd->m_pPAZTarget, nullptr);
     EXPECT_FALSE(gd->m_pPAZTarget->IsEntry());
     EXPECT_EQ(m_state->GetO2TTarget(), nullptr);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kPauseSound), 1);
 
     Request(Flow::GAMESTATE_HUD);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kResumeSound), 1);
     EXPECT_EQ(gd->m_pPAZTarget, nullptr);
     ASSERT_NE(gd->m_pHUDTarget, nullptr);
-    // The display the level made, with its hub and menu, is the one the
-    // game reaches.
-    EXPECT_EQ(HUDTarget::GetInstance(), gd->m_pHUDTarget);
+    // The display the level made, with its manager and menu, is the one
+    // the game reaches.
     ASSERT_NE(gd->m_pH2DTarget, nullptr);
-    EXPECT_EQ(H2DTarget::GetInstance(), gd->m_pH2DTarget);
+    EXPECT_EQ(gd->m_pH2DTarget, gd->m_pHUDTarget->GetH2DTarget());
     EXPECT_NE(gd->m_pH2DTarget->m_pActionMenu, nullptr);
     EXPECT_FALSE(gd->m_VokSwitcherLockout);
-    EXPECT_FALSE(m_h2d.m_bPauseMenuActive);
+    EXPECT_FALSE(m_h2d->GetPauseMenuActive());
     EXPECT_EQ(UIDB::UIDBGetInt("DisableAnalogNavigation"), 1);
 
     // A second return without a pause menu between gives back nothing.
     Request(Flow::GAMESTATE_PAUSE_MENU_MIX_ING);
     Request(Flow::GAMESTATE_HUD);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kResumeSound), 1);
-    EXPECT_EQ(Live(), 2) << "only the display and its interaction menu are up";
+    EXPECT_EQ(Live(), 4) << "only the display, its manager with its tutorial pop-ups and the interaction menu are up";
 }
 
 TEST_F(InLevelStateTest, TheDisplayGivesPlayer0ATheSavedToolOnlyWhenHeHasNone)
@@ -503,7 +505,7 @@ TEST_F(InLevelStateTest, TheWardrobeWaitsForTheDialogsTheLoadingScreenAndASucces
     GameData* const gd = GetGameData();
     Request(Flow::GAMESTATE_HUD);
     Request(Flow::GAMESTATE_PAUSE_MENU);
-    ASSERT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    ASSERT_EQ(H2DTarget::GetPauseCount(), 1);
     Tools()->SetPlayerInteractorForTest(0, InteractorModule::RAY_INTERACTOR, &m_tool);
     UIDialog question;
     question.body = u"Leave?";
@@ -594,7 +596,8 @@ TEST_F(InLevelStateTest, TheMainMenuAndNeighbourhoodRequestsLeaveTheLevelAndTheS
         const int32_t resets = PCTTarget::s_StaticDataResets;
         Request(Flow::GAMESTATE_HUD);
         Request(Flow::GAMESTATE_PAUSE_MENU);
-        ASSERT_EQ(Live(), 3) << "the display, its interaction menu and the pause menu";
+        ASSERT_EQ(Live(), 5) << "the display, its manager with its tutorial pop-ups, its interaction menu and the "
+                                "pause menu";
         Request(Flow::GAMESTATE_PAUSE_MENU_OPTIONS);
         Request(Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT);
         Request(Flow::GAMESTATE_MEMORY_TARGET);

@@ -29,7 +29,10 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
+#include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
+#include "target/game/ui/targets/MOTTarget.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/common/base/ngc/TraceCapture.h"
 #include "tests/target/game/SavedHoodWorld.h"
@@ -389,6 +392,11 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     ASSERT_TRUE(m_live.IsInitialized());
     HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     ASSERT_NE(hud, nullptr);
+    // The display's panels, made over its first updates.
+    H2DTarget* const manager = hud->GetH2DTarget();
+    ASSERT_NE(manager, nullptr);
+    while (manager->GetDeferredLoadCounter() < H2DTarget::kPanelsDone) manager->Update();
+    const MOTTarget& motives = *manager->GetMOTTarget();
     Hub().m_StoryModeMoveIntoHouseNum = 2;
     m_calls.changeHouse = true;
 
@@ -409,8 +417,8 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     ASSERT_NE(Hub()._pCurHouse, nullptr);
     EXPECT_EQ(Hub()._pCurHouse->GetLotNum(), 2);
     EXPECT_EQ(Hood().GetHouseNumber(), 2);
-    EXPECT_EQ(hud->m_LotEnds, 1);
-    EXPECT_EQ(hud->m_LotStarts, 1);
+    EXPECT_EQ(GetGameData()->m_pHUDTarget, hud) << "the display stays through the move";
+    EXPECT_EQ(motives.m_ForcedBarUpdates, 1) << "the new lot's start redraws the motives at once";
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_HUD);
     EXPECT_FALSE(m_live.m_bDontDraw);
     EXPECT_FALSE(m_live.m_bSettingUp);
@@ -506,24 +514,22 @@ TEST_F(LiveModeStartTest, InLivePlayAPickFromADemoObjectsMenuIsQueuedAndThePerso
 
     HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     ASSERT_NE(hud, nullptr);
-    HUDTarget::SetInstanceForTest(hud);
     // The player record makes its menu at its reset, which this flow skips.
     FlashPiMenu own;
     FlashPiMenu* const menu = GameData::GetPlayerPiMenu() ? GameData::GetPlayerPiMenu() : &own;
     TNodeList<IVokInstance*> under(false);
     under.AddTail(drawable);
-    hud->m_MenuCalls.clear();
     EXPECT_TRUE(menu->CreateObjectMenuFromObjList(under));
-    std::vector<std::shared_ptr<Interaction>> items;
-    for (const HUDTarget::MenuCall& c : hud->m_MenuCalls)
-        if (c.kind == HUDTarget::MenuCall::kAddMenuItem) items.push_back(c.interaction);
-    HUDTarget::SetInstanceForTest(nullptr);
+    std::vector<Interaction> items;
+    for (const ActionMenu::MenuItem* item = hud->GetActionMenu()->GetRoot().GetSubMenu(); item;
+         item = item->GetNext())
+        items.push_back(item->GetAction());
     ASSERT_EQ(items.size(), 1u) << "the object's one demo interaction";
-    EXPECT_EQ(items[0]->GetStackObject(), target);
-    EXPECT_EQ(items[0]->GetPerson(), person);
+    EXPECT_EQ(items[0].GetStackObject(), target);
+    EXPECT_EQ(items[0].GetPerson(), person);
 
     ASSERT_EQ(person->CountActions(true), 0);
-    EXPECT_TRUE(menu->ChooseAction(target, items[0].get(), true));
+    EXPECT_TRUE(menu->ChooseAction(target, &items[0], true));
     ASSERT_EQ(person->CountActions(true), 1);
     EXPECT_EQ(person->GetIndAction(0, true)->GetStackObject(), target);
 

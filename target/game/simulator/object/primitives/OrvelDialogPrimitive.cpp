@@ -1,3 +1,4 @@
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/object/primitives/OrvelDialogPrimitive.h"
 
 #include "common/base/core/ConsoleAutoRefCount.h"
@@ -167,7 +168,7 @@ bool OrvelDialogPrimitive::SetDialog(StackElem* frame, const DialogParam* p, cXO
     }
 
     bool supported = true;
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     switch (p->GetType()) {
     case kOk:
     case kOneButton:
@@ -228,6 +229,6 @@ bool OrvelDialogPrimitive::DoPlanThoughtBalloon(int32_t timeoutMS, int32_t iconS
     m_iconShaderId = uint32_t(iconShaderId);
     m_iconHeight = kIconSize;
     m_iconWidth = kIconSize;
-    if (H2DTarget* const hud = H2DTarget::GetInstance()) hud->SpawnIntroThoughtBalloon(this);
+    if (H2DTarget* const hud = GetGameData()->m_pH2DTarget) hud->SpawnIntroThoughtBalloon(this);
     return true;
 }

@@ -188,7 +188,7 @@ TreeReturnCode cXObject::TryCustomUI(StackElem*, XPrimParam param)
             case kScreenCrafting: {
                 const int16_t choice = GetTemp(0);
                 if (choice < kFirstCraftingChoice || choice > kLastCraftingChoice) return kTrueComplete;
-                H2DTarget* const hud = H2DTarget::GetInstance();
+                H2DTarget* const hud = GetGameData()->m_pH2DTarget;
                 return opened(hud && hud->AutolaunchCrafting(choice + kCraftingPlanBase), kFalseComplete);
             }
             default:
@@ -212,7 +212,7 @@ TreeReturnCode cXObject::TryCustomUI(StackElem*, XPrimParam param)
             result = true;
             break;
         case kScreenCrafting: {
-            const H2DTarget* const hud = H2DTarget::GetInstance();
+            const H2DTarget* const hud = GetGameData()->m_pH2DTarget;
             SetTemp(0, int16_t(hud ? hud->GetCraftingResult() : 0));
             result = GetTemp(0) != 0;
             break;
@@ -226,7 +226,7 @@ TreeReturnCode cXObject::TryCustomUI(StackElem*, XPrimParam param)
 
 TreeReturnCode cXObject::TryHUDCreate(StackElem*, XPrimParam param)
 {
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud) return kFalseComplete;
     const HUDCreateParam p = param.hudCreateParam();
     if (p.hudType() == 0) return RaiseError(kErrHUDBadType);
@@ -250,7 +250,7 @@ TreeReturnCode cXObject::TryHUDCreate(StackElem*, XPrimParam param)
 
 TreeReturnCode cXObject::TryHUDAddItem(StackElem* elem, XPrimParam param)
 {
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud) return kFalseComplete;
     const HUDAddRemoveItemParam p = param.hudAddRemoveItemParam();
 
@@ -287,7 +287,7 @@ TreeReturnCode cXObject::TryHUDAddItem(StackElem* elem, XPrimParam param)
 
 TreeReturnCode cXObject::TryHUDManage(StackElem*, XPrimParam param)
 {
-    HUDTarget* const hud = HUDTarget::GetInstance();
+    HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud) return kFalseComplete;
     const HUDManageParam p = param.hudManageParam();
     int16_t instance = 0;

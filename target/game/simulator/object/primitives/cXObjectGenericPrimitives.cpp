@@ -42,6 +42,7 @@
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/AutoFood.h"
+#include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/HUDTarget.h"
 #include "target/game/weather/WeatherManager.h"
@@ -180,7 +181,7 @@ TreeReturnCode cXObject::TryGenericVokCall(StackElem* elem, XPrimParam param)
     const int16_t stackID = elem ? elem->fObjectID : int16_t(0);
     ObjectModule* const module = Module(this);
     Neighborhood* const hood = GetNeighborhood();
-    H2DTarget* const hud2d = H2DTarget::GetInstance();
+    H2DTarget* const hud2d = GetGameData()->m_pH2DTarget;
     auto object = [module](int32_t id) { return module ? module->GetObjectFromID(id) : nullptr; };
     auto tribe = [] { return InventoryItems::GetTribeInventory(); };
 
@@ -533,7 +534,7 @@ TreeReturnCode cXObject::StorySequence()
         case -2:
             return wait(eSEQUENCE_RADIORESCUE, 1);
         case 2:
-            if (H2DTarget* const hud = H2DTarget::GetInstance()) hud->TriggerGameOver();
+            if (H2DTarget* const hud = GetGameData()->m_pH2DTarget) hud->TriggerGameOver();
             return kTrueComplete;
         default:
             return kTrueComplete;
@@ -544,7 +545,7 @@ TreeReturnCode cXObject::WardrobeRequest()
 {
     const cXPerson* const selected = EGlobal::GetSelectedPerson();
     const int16_t selectedNeighbor = selected ? selected->GetNeighborID() : int16_t(0);
-    const HUDTarget* const hud = HUDTarget::GetInstance();
+    const HUDTarget* const hud = GetGameData()->m_pHUDTarget;
     if (!hud) return kTrueComplete;
     if (hud->GetHudTransitionTarget() == kHudTransitionToWardrobe) return kEngaged;
     const cSimulator* const sim = GetSimulator();

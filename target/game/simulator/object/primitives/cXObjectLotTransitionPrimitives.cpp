@@ -141,7 +141,7 @@ void cXObject::TransitionToNewHouse(int16_t house, int16_t kind, int16_t)
     switch (kind) {
     case kKindMainMenu:
         GetULMGlobals()->m_bGotoStartMode = 1;
-        if (HUDTarget* const hud = HUDTarget::GetInstance()) hud->GotoMainMenu();
+        if (HUDTarget* const hud = GetGameData()->m_pHUDTarget) hud->GotoMainMenu();
         break;
     case kKindNeighborhood:
         GetULMGlobals()->m_bGotoNeighborhoodMode = 1;

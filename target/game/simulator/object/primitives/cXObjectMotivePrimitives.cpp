@@ -7,6 +7,7 @@
 // Relationship values are signed 32-bit in their stores and 16-bit in trees,
 // so every read is cut to 16 bits. A person's relationships to people always
 // live in its neighbour record, whichever form the tree asked for.
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include "common/base/core/Numeric.h"
@@ -206,7 +207,7 @@ TreeReturnCode cXObject::TryRelationship2(StackElem* elem, XPrimParam param)
     const int16_t old = int16_t(t.store->GetValue(t.key, p.whichVar()));
     t.store->SetValue(t.key, p.whichVar(), value);
     const cXPerson* const selected = EGlobal::GetSelectedPerson();
-    H2DTarget* const hud = H2DTarget::GetInstance();
+    H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     // Relations are a neighbour's: a selected person's store is its record's.
     if (selected && selected->GetNeighbor() && t.store == selected->GetNeighbor()->GetRelations() && hud && old != 0)
         hud->RelationshipChangeOccured(int32_t(value) - old);

@@ -2,6 +2,7 @@
 // something or out of the world (find good location, nine variants), into
 // another object's slot (drop onto, snap object); the free tile next to a
 // point for a new person; and whether an idle object may skip its ticks.
+#include "target/game/hub/GameData.h"
 #include "target/game/simulator/object/cXObject.h"
 
 #include "common/base/core/Numeric.h"
@@ -142,7 +143,7 @@ TreeReturnCode cXObject::TryFindGoodLocation(StackElem* elem, XPrimParam param, 
         level = s.level;
         if (obj->IsPerson()) {
             if (SpriteSlot* const sprite = GetSpriteSlot(0u)) sprite->Deactivate();
-            HUDTarget* const hud = HUDTarget::GetInstance();
+            HUDTarget* const hud = GetGameData()->m_pHUDTarget;
             if (hud && obj->GetPerson() && obj->GetPerson() == EGlobal::GetSelectedPerson()) hud->CloseMenu(false);
         }
         action = TFGL_OUT_OF_WORLD;

@@ -15,10 +15,11 @@
 #include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/RelMatrix.h"
 #include "target/game/simulator/objectdata/Globs.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/simulator/objectdata/ObjectDataWorld.h"
 #include "tests/target/game/PrimaryNeighbor.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,6 @@ protected:
         Globs::pHouse = nullptr;
         Globs::pWeatherManager = nullptr;
         m_hood.reset();
-        H2DTarget::SetInstanceForTest(nullptr);
         SetSimulator(nullptr);
         SetPrimaryNeighbor(nullptr);
         GetULMGlobals()->Cheats = ECheatVariables();
@@ -494,7 +494,6 @@ TEST_F(NeighborhoodTest, FamilyChangesAreRefusedWithMinusOneAndChangeNothing)
     FamilyImpl* const zero = m_hood->BaseMakeNewFamily(false, 0);
     ASSERT_EQ(m_hood->AddToFamily(a, home), 0);
     EXPECT_EQ(a->GetNeighborPersonData(40), 2);
-    H2DTarget hud;
 
     EXPECT_EQ(m_hood->AddToFamily(a, home), -1) << "already a member";
     EXPECT_EQ(m_hood->RemoveFromFamily(b, true), -1) << "no family";
@@ -509,11 +508,14 @@ TEST_F(NeighborhoodTest, FamilyChangesAreRefusedWithMinusOneAndChangeNothing)
     EXPECT_EQ(m_hood->RemoveFamily(home), -1) << "it lives in a house";
     EXPECT_EQ(m_hood->GetNumFamilies(), 2);
 
-    H2DTarget::SetInstanceForTest(&hud);
+    LiveDisplay display;
+    display.MakePanels();
+    UIAUDIO::Instance()->ResetForTest();
     ASSERT_EQ(m_hood->RemoveFromFamily(a, false), 0);
     EXPECT_EQ(a->GetNeighborPersonData(40), 0);
     EXPECT_FALSE(home->TestMember(kPersonA));
-    EXPECT_EQ(hud.m_relationshipChanges, (std::vector<int32_t>{-1})) << "the display hears of it when it exists";
+    EXPECT_EQ(display.Mood().m_RelationshipChanges, 1) << "the display hears of it when it exists";
+    EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>{H2DTarget::kRelationshipDownSound});
     EXPECT_EQ(m_hood->RemoveFromFamily(a, false), -1);
 }
 

@@ -86,38 +86,38 @@ TEST(RingQueueTest, RemovesAValueByEquality)
 
 using ActionQueueTest = ActionWorld;
 
-TEST_F(ActionQueueTest, ContinuationShowsOnlyAtTheHeadAndIsShownWhenItGetsThere)
+// The display has no action panel of its own: what the queue shows goes to
+// the person switcher, which gets only the visible actions.
+TEST_F(ActionQueueTest, ContinuationReachesTheSwitcherOnlyOnceItIsAtTheHead)
 {
     ActionQueue& q = m_person->GetActionQueue();
-    q.EnableHUDAccess();
     EXPECT_TRUE(q.Enqueue(On(m_obj, kPlainEntry, 50)));
     EXPECT_TRUE(q.Enqueue(On(m_obj, kRepeatable, 50, Interaction::kContinuation)));
     EXPECT_FALSE(q.IsVisibleAction(q.Peek(1)));
     EXPECT_EQ(q.CountVisible(), 1);
-    ASSERT_EQ(Calls(H2DTarget::ActionCall::kAdd).size(), 1u) << "the continuation is not shown behind the head";
-
+    const int32_t head = q.Peek(0).GetID();
     const int32_t continuation = q.Peek(1).GetID();
-    m_hud.m_actionCalls.clear();
+    q.SendAllActionsToVokSwitcher();
+    EXPECT_EQ(SwitcherIds(), std::vector<int32_t>{head}) << "the continuation is not shown behind the head";
+
+    m_display->Switcher().m_Actions.clear();
     EXPECT_TRUE(q.Remove(0));
     EXPECT_TRUE(q.IsVisibleAction(q.Peek(0)));
-    const auto adds = Calls(H2DTarget::ActionCall::kAdd);
-    ASSERT_EQ(adds.size(), 1u);
-    EXPECT_EQ(adds[0].id, continuation);
-    EXPECT_EQ(Calls(H2DTarget::ActionCall::kRemove).size(), 1u);
+    q.SendAllActionsToVokSwitcher();
+    EXPECT_EQ(SwitcherIds(), std::vector<int32_t>{continuation});
 }
 
-TEST_F(ActionQueueTest, HiddenContinuationBehindAnInvisibleHeadStaysOffThePanel)
+TEST_F(ActionQueueTest, HiddenContinuationBehindAnInvisibleHeadStaysOffTheSwitcher)
 {
     ActionQueue& q = m_person->GetActionQueue();
-    q.EnableHUDAccess();
     Interaction head = On(m_obj, kPlainEntry, 50);
     head.SetIconObject(nullptr);
     q.Enqueue(head);
     q.Enqueue(On(m_obj, kRepeatable, 50, Interaction::kContinuation | Interaction::kHidden));
-    m_hud.m_actionCalls.clear();
     q.Remove(0);
     EXPECT_TRUE(q.Peek(0).GetHidden());
-    EXPECT_TRUE(Calls(H2DTarget::ActionCall::kAdd).empty());
+    q.SendAllActionsToVokSwitcher();
+    EXPECT_TRUE(SwitcherIds().empty());
 }
 
 TEST_F(ActionQueueTest, ConsecutiveEntriesOfOneIdCountOnce)
@@ -135,62 +135,51 @@ TEST_F(ActionQueueTest, ConsecutiveEntriesOfOneIdCountOnce)
     EXPECT_EQ(q.FindVisualInsertGUID(4), 0);
 }
 
-TEST_F(ActionQueueTest, LockedQueueLeavesThePanelAloneButStillFeedsTheSwitcher)
+TEST_F(ActionQueueTest, LockedQueueStillFeedsTheSwitcher)
 {
-    H2DTarget::SetInstanceForTest(nullptr);
+    HideDisplay();
     ActionQueue& q = m_person->GetActionQueue();
     q.Enqueue(On(m_obj, kPlainEntry, 50));
     EXPECT_TRUE(q.IsHUDAccessLocked()) << "without a display the queue stays locked";
 
-    H2DTarget::SetInstanceForTest(&m_hud);
+    ShowDisplay();
     q.Enqueue(On(m_other, kPlainEntry, 50));
     EXPECT_FALSE(q.IsHUDAccessLocked()) << "an add that finds the display unlocks";
-    ASSERT_EQ(Calls(H2DTarget::ActionCall::kAdd).size(), 1u);
 
-    m_hud.m_actionCalls.clear();
     q.DisableHUDAccess();
     EXPECT_TRUE(q.IsHUDAccessLocked());
     q.Remove(1);
     q.SendAllActionsToVokSwitcher();
-    ASSERT_EQ(m_hud.m_actionCalls.size(), 2u) << "the panel is cleared once, then left alone";
-    EXPECT_EQ(m_hud.m_actionCalls[0].kind, H2DTarget::ActionCall::kRemoveAll);
-    EXPECT_EQ(m_hud.m_actionCalls[1].kind, H2DTarget::ActionCall::kAddToSwitcher);
-    EXPECT_EQ(m_hud.m_actionCalls[1].shaderId, kObjQueueIcon);
+    ASSERT_EQ(m_display->Switcher().m_Actions.size(), 1u);
+    const SWSTarget::ActionRow& row = m_display->Switcher().m_Actions[0];
+    EXPECT_EQ(row.id, q.Peek(0).GetID());
+    EXPECT_EQ(row.shaderId, kObjQueueIcon);
+    EXPECT_EQ(std::u16string(row.name.c_str()), u"plain");
 }
 
-TEST_F(ActionQueueTest, EnablingRepaintsThePanelInQueueOrder)
+// Enabling repaints only a display that has an action panel; the live one
+// has none, so the queue stays as it was.
+TEST_F(ActionQueueTest, EnablingWithoutAnActionPanelLeavesTheQueueLocked)
 {
     ActionQueue& q = m_person->GetActionQueue();
-    H2DTarget::SetInstanceForTest(nullptr);
+    HideDisplay();
     q.Enqueue(On(m_obj, kPlainEntry, 50));
-    q.Enqueue(On(m_other, kPlainEntry, 50));
-    H2DTarget::SetInstanceForTest(&m_hud);
-
-    m_hud.SetActionQueueAvailableForTest(false);
+    ShowDisplay();
+    ASSERT_TRUE(q.IsHUDAccessLocked());
     q.EnableHUDAccess();
-    EXPECT_TRUE(m_hud.m_actionCalls.empty()) << "no panel to paint";
-
-    m_hud.SetActionQueueAvailableForTest(true);
-    q.EnableHUDAccess();
-    ASSERT_EQ(m_hud.m_actionCalls.size(), 3u);
-    EXPECT_EQ(m_hud.m_actionCalls[0].kind, H2DTarget::ActionCall::kRemoveAll);
-    EXPECT_EQ(m_hud.m_actionCalls[1].id, q.Peek(0).GetID());
-    EXPECT_EQ(m_hud.m_actionCalls[2].id, q.Peek(1).GetID());
-    EXPECT_EQ(std::u16string(m_hud.m_actionCalls[1].name.c_str()), u"plain");
+    EXPECT_TRUE(q.IsHUDAccessLocked());
 }
 
-TEST_F(ActionQueueTest, NewIconUpdatesThePanelAndAMissingIconTakesTheEntryOff)
+TEST_F(ActionQueueTest, AnEntryWithoutAnIconIsNotShown)
 {
     ActionQueue& q = m_person->GetActionQueue();
-    q.EnableHUDAccess();
     q.Enqueue(On(m_obj, kPlainEntry, 50));
-    m_hud.m_actionCalls.clear();
-    EXPECT_TRUE(q.SetIconObject(m_obj, 0));
-    EXPECT_TRUE(m_hud.m_actionCalls.empty()) << "the same icon changes nothing";
     EXPECT_TRUE(q.SetIconObject(nullptr, 0));
-    EXPECT_EQ(Calls(H2DTarget::ActionCall::kRemove).size(), 1u);
+    q.SendActionToVokSwitcher(0);
+    EXPECT_TRUE(SwitcherIds().empty()) << "nothing to draw it with";
     EXPECT_TRUE(q.SetIconObject(m_other, 0));
-    EXPECT_EQ(Calls(H2DTarget::ActionCall::kAdd).size(), 1u);
+    q.SendActionToVokSwitcher(0);
+    EXPECT_EQ(SwitcherIds(), std::vector<int32_t>{q.Peek(0).GetID()});
     EXPECT_FALSE(q.SetIconObject(m_other, 1)) << "past the end";
     EXPECT_FALSE(q.Remove(1));
 }

@@ -2,15 +2,16 @@
 // has a plain, a repeatable, an immediate and a must-run entry and whose
 // queue-skipped tree counts its runs, and a person type whose own table has
 // the entry that interrupts a cancelled action. ActionPerson answers a few
-// free opcodes itself, so its trees can report what they saw. The recording
-// display is installed for every test.
+// free opcodes itself, so its trees can report what they saw. The live
+// display, with its panels, is there for every test.
 #pragma once
 
 #include "target/game/simulator/objectdata/ObjFnTable.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
-#include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
+#include <optional>
 #include <vector>
 
 namespace action_world {
@@ -92,7 +93,10 @@ protected:
         Interaction::ResetStaticsForTest();
         cXPerson::ResetActionStaticsForTest();
         cXPerson::SetInteractionTest(TestEveryEntryAvailable);
-        H2DTarget::SetInstanceForTest(&m_hud);
+        // Made before the objects: the game's resuming after the panels
+        // would depreciate them.
+        m_display.emplace();
+        m_display->MakePanels();
 
         ObjectDataTreeTable obj;
         obj.resID = 10;
@@ -131,7 +135,7 @@ protected:
 
     void TearDown() override
     {
-        H2DTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         cXPerson::SetInteractionTest(nullptr);
         cXPerson::ResetActionStaticsForTest();
         Interaction::ResetStaticsForTest();
@@ -172,16 +176,19 @@ protected:
         m_person->StackJustPopped();
     }
 
-    // Calls on the action panel of one kind.
-    std::vector<H2DTarget::ActionCall> Calls(H2DTarget::ActionCall::Kind kind) const
+    // The display's manager off the game data, as before the level made
+    // it, and back.
+    void HideDisplay() { GetGameData()->m_pH2DTarget = nullptr; }
+    void ShowDisplay() { GetGameData()->m_pH2DTarget = &m_display->Hub(); }
+    // The ids of the actions the switcher was sent, in order.
+    std::vector<int32_t> SwitcherIds()
     {
-        std::vector<H2DTarget::ActionCall> out;
-        for (const H2DTarget::ActionCall& c : m_hud.m_actionCalls)
-            if (c.kind == kind) out.push_back(c);
-        return out;
+        std::vector<int32_t> ids;
+        for (const SWSTarget::ActionRow& row : m_display->Switcher().m_Actions) ids.push_back(row.id);
+        return ids;
     }
 
-    H2DTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     SkipCounter* m_obj = nullptr;
     SkipCounter* m_other = nullptr;
     ActionPerson* m_person = nullptr;

@@ -48,7 +48,6 @@ protected:
         }
         m_house.SetLotNum(kCurrentLot);
         GetULMGlobals()->_pCurHouse = &m_house;
-        HUDTarget::SetInstanceForTest(&m_hudTarget);
     }
 
     void TearDown() override
@@ -59,7 +58,6 @@ protected:
         SetPrimaryNeighbor(nullptr);
         GameData::SetSelectedFamily(-1);
         GetULMGlobals()->_pCurHouse = nullptr;
-        HUDTarget::SetInstanceForTest(nullptr);
         ActionWorld::TearDown();
     }
 
@@ -110,7 +108,6 @@ protected:
     }
 
     EHouse m_house;
-    HUDTarget m_hudTarget;
 };
 
 TEST_F(LotTransitionTest, TheFamilyLeavesAndIsCollectedOnTheNextLot)
@@ -278,11 +275,13 @@ TEST_F(LotTransitionTest, LeavingTheHouseByKind)
         SCOPED_TRACE(c.kind);
         EGlobal::ResetForTest();
         GetULMGlobals()->_pCurHouse = &m_house;
-        m_hudTarget.m_MainMenuRequests = 0;
+        // A fresh display: asking it for the main menu holds.
+        m_display.reset();
+        m_display.emplace();
         m_obj->TransitionToNewHouse(6, c.kind, 0);
         EXPECT_EQ(Flags(), c.flags);
         EXPECT_EQ(GetULMGlobals()->m_StoryModeMoveIntoHouseNum, c.house);
-        EXPECT_EQ(m_hudTarget.m_MainMenuRequests, c.mainMenuRequests);
+        EXPECT_EQ(m_display->Hud().GetHudTransitionTarget(), uint32_t(c.mainMenuRequests));
     }
 
     m_hood->SetNeighborhoodVar(1, 1);

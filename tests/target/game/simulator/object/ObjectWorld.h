@@ -121,7 +121,7 @@ protected:
         EGlobal::ResetForTest();
         ResetPlacementErrorForTest();
         PlacementRecord::sLookingForRoof = false;
-        HUDTarget::SetInstanceForTest(nullptr);
+        GetGameData()->m_pHUDTarget = nullptr;
     }
 
     static void SetRoomEverywhere(uint16_t id)

@@ -113,7 +113,9 @@ TEST_F(PersonRecordTest, APersonOffTheLotComesBackAtItsCentre)
     EXPECT_LE(std::abs(at.mX - 32) + std::abs(at.mY - 32), 2) << at.mX << "," << at.mY;
 }
 
-TEST_F(PersonRecordTest, OnlyTheSelectedPersonsHighlightShowsItsQueue)
+// The live display has no action panel: a highlight keeps its bits, and
+// the queue stays off the display whoever is highlighted.
+TEST_F(PersonRecordTest, AHighlightShowsNoQueueOnADisplayWithoutAnActionPanel)
 {
     ASSERT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked());
     m_person->SetHilite(0x21);
@@ -122,9 +124,8 @@ TEST_F(PersonRecordTest, OnlyTheSelectedPersonsHighlightShowsItsQueue)
     m_person->SetHilite(0);
     EGlobal::SetSelectedPerson(m_person);
     m_person->SetHilite(0x2);
-    EXPECT_FALSE(m_person->GetActionQueue().IsHUDAccessLocked());
-    m_person->SetHilite(0x4);
-    EXPECT_FALSE(m_person->GetActionQueue().IsHUDAccessLocked()) << "still highlighted";
+    EXPECT_EQ(m_person->GetHilite(), 0x2);
+    EXPECT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked()) << "no panel to show it on";
     m_person->SetHilite(0);
     EXPECT_TRUE(m_person->GetActionQueue().IsHUDAccessLocked());
 }

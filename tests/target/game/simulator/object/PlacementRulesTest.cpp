@@ -5,6 +5,7 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "tests/target/game/level/ObjectManDoubles.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -513,11 +514,12 @@ TEST_F(PlacementRulesTest, PlacingSettlesTheDrawablesDownTheFirstSlots)
     EXPECT_EQ(spoon->m_drawable.m_cursFlags, 0x105u);
     EXPECT_EQ(spoon->m_drawable.orients, 1);
 
-    HUDTarget hud;
-    HUDTarget::SetInstanceForTest(&hud);
+    // A menu on the spoon closes when its cup is picked up: the spoon it
+    // carries leaves the lot with it.
+    LiveDisplay display;
+    ActionMenu& menu = display.ShowMenuOn(spoon);
     cup->Pickup();
-    EXPECT_EQ(hud.m_MenuRemovals, 2) << "the cup and the spoon it carries leave the lot";
-    EXPECT_EQ(hud.m_pLastRemoved, cup) << "contents move before their container reports";
+    EXPECT_TRUE(LiveDisplay::IsMenuClosed(menu)) << "the carried spoon was reported";
 }
 
 }  // namespace

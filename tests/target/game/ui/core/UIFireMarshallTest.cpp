@@ -44,13 +44,13 @@ TEST_F(UIFireMarshallTest, ALotFillingUpIsWarnedOnceAtEachThresholdThenBuildingO
     BuildTo(marshal, 0.96f);
     EXPECT_EQ(ShownBody(), "firecode_text_3");
     marshal.EnforceFireCode();
-    EXPECT_FALSE(m_hud.m_StartFire) << "no building past the warning yet";
+    EXPECT_FALSE(m_display->Hub().m_StartFire) << "no building past the warning yet";
 
     BuildTo(marshal, 0.96f);
     EXPECT_TRUE(marshal.m_placedObjectAfterSecondWarning);
     EXPECT_EQ(service.GetWaitingRequest(), nullptr) << "no further warning";
     marshal.EnforceFireCode();
-    EXPECT_TRUE(m_hud.m_StartFire);
+    EXPECT_TRUE(m_display->Hub().m_StartFire);
 }
 
 TEST_F(UIFireMarshallTest, AFullLotRefusesPlacementAndTheNextFrameShowsTheLastWarning)

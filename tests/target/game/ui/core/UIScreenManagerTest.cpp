@@ -314,7 +314,6 @@ TEST(UIScreenTable, EveryLayoutHasItsSizeItsScreenValuesAndItsOwnNames)
         {"G2D", "x 0, y 0, w 640, h 448", 315},
         {"M2M", "x 0, y 0, w 640, h 448, v 0", 356},
         {"TRC", "x 0, y 0, w 640, h 448", 315},
-        {"H2D", "", 88},
         {"MOT", "v 0, x 100, y 35", 274},
         {"WAF", "v 0, x 580, y 23", 553},
         {"ITB", "x 0, y 0, w 640, h 448, v 0", 123},

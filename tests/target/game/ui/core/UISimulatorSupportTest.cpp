@@ -206,18 +206,16 @@ protected:
         m_person->SetNeighbor(m_hood->FindNeighborByID(kNeighborID));
         EGlobal::SetSelectedPerson(m_person);
         InterManager()->SetPlayerInteractorForTest(0, InteractorModule::GRAB_MANIPULATOR, &m_grab);
-        m_h2d.m_pActionMenu = &m_menu;
-        H2DTarget::SetInstanceForTest(&m_h2d);
     }
     void TearDown() override
     {
         // The menu shown for the grab tool placed itself at the cursor.
-        CURTarget::Shutdown();
-        H2DTarget::SetInstanceForTest(nullptr);
         InterManager()->SetPlayerInteractorForTest(0, InteractorModule::DIRECT_INTERACTOR, nullptr);
         EGlobal::SetSelectedPerson(nullptr);
         m_family->GetInventory()->Clear();
         UISimulatorSupportWorld::TearDown();
+        // The menu shown for the grab tool placed itself at the cursor.
+        CURTarget::Shutdown();
     }
     static InteractorModule::InteractorManager* InterManager()
     {
@@ -232,8 +230,6 @@ protected:
     PlayerFamilyImpl* m_family = nullptr;
     cXPerson* m_person = nullptr;
     InteractorModule::GrabManipulator m_grab;
-    H2DTarget m_h2d;
-    ActionMenu m_menu;
 };
 
 TEST_F(UIFamilyTest, TheObjectInHandGoesToTheFamilyInventoryOwnedWhenItsTypeIsOwnable)
@@ -313,16 +309,16 @@ TEST_F(UIFamilyTest, TheGrabMenuOffersEachObjectByNameAndNeedsObjectsAndTheMenu)
     cXObject* const lamp = Make(kLampGUID);
     TNodeList<cXObject*> objects(false);
     EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects));
-    EXPECT_FALSE(m_menu.IsVisible());
+    EXPECT_FALSE(m_display->Menu().IsVisible());
     // A menu up and taken in by its movie: the grab menu replaces it.
-    m_menu.AddMenuItem(chest, nullptr, u"Earlier", 0, nullptr, false);
-    ASSERT_TRUE(m_menu.ShowMenu(false));
-    m_menu.SetVariable("IMU_ShowCallback", "1");
+    m_display->Menu().AddMenuItem(chest, nullptr, u"Earlier", 0, nullptr, false);
+    ASSERT_TRUE(m_display->Menu().ShowMenu(false));
+    m_display->Menu().SetVariable("IMU_ShowCallback", "1");
     objects.AddTail(chest);
     objects.AddTail(lamp);
     ASSERT_TRUE(UISimulatorSupport::CreateGrabObjectMenu(objects));
-    EXPECT_TRUE(m_menu.IsVisible());
-    const ActionMenu::MenuItem* const first = m_menu.GetCurrentSubMenu();
+    EXPECT_TRUE(m_display->Menu().IsVisible());
+    const ActionMenu::MenuItem* const first = m_display->Menu().GetCurrentSubMenu();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->GetMenuItemCount(), 2u) << "the menu is closed before it is filled";
     EXPECT_EQ(first->GetObject(), chest);
@@ -330,11 +326,11 @@ TEST_F(UIFamilyTest, TheGrabMenuOffersEachObjectByNameAndNeedsObjectsAndTheMenu)
     EXPECT_EQ(first->GetNext()->GetLabel(), GetObjectMenuName(lamp));
     EXPECT_FALSE(first->GetSubMenu());
 
-    m_menu.SetVariable("IMU_ShowCallback", "1");
+    m_display->Menu().SetVariable("IMU_ShowCallback", "1");
     EXPECT_TRUE(UISimulatorSupport::ClearActionMenu());
-    EXPECT_EQ(m_menu.GetCurrentSubMenu(), nullptr);
-    m_h2d.m_pActionMenu = nullptr;
-    EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects));
+    EXPECT_EQ(m_display->Menu().GetCurrentSubMenu(), nullptr);
+    GetGameData()->m_pH2DTarget = nullptr;
+    EXPECT_FALSE(UISimulatorSupport::CreateGrabObjectMenu(objects)) << "no display, no menu";
     EXPECT_FALSE(UISimulatorSupport::ClearActionMenu());
 }
 

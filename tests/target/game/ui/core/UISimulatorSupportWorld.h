@@ -8,7 +8,7 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/ui/core/StructureMeters.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/UIStringTablesWriter.h"
 
@@ -33,11 +33,11 @@ protected:
         }};
         Load({});
         m_dialogs.emplace();
-        H2DTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
     }
     void TearDown() override
     {
-        H2DTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         m_dialogs.reset();
         StructureMeters::SetForTest(0.0f, 0.0f);
         GameData::GetMemoryMeterWin()->m_curPercent = 0.0f;
@@ -70,6 +70,6 @@ protected:
     }
     static void SetObjects(float value) { GameData::GetMemoryMeterWin()->m_curPercent = value; }
 
-    H2DTarget m_hud;
     std::optional<G2DServiceOnHub> m_dialogs;
+    std::optional<LiveDisplay> m_display;
 };

@@ -314,7 +314,7 @@ TEST_F(ActionMenuTest, AMenuEmptiedUnderItClosesWithoutTouchingAnEntry)
     ASSERT_TRUE(m_menu->ShowMenu(false));
     Set("IMU_ShowCallback");
     const std::u16string before = Text("IMU_title");
-    HUDTarget::SetInstanceForTest(nullptr);
+    GetGameData()->m_pHUDTarget = nullptr;
     m_module->KillObject(doomed->GetID());
     EXPECT_EQ(Text("IMU_title"), before) << "the previous title is kept";
     EXPECT_EQ(m_menu->GetRoot().GetSubMenu(), nullptr);

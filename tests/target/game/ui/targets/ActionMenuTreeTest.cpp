@@ -103,11 +103,11 @@ TEST_F(ActionMenuTreeTest, AnObjectDeepInASubmenuLeavingCloseTheMenu)
     m_menu->AddMenuItem(deep, nullptr, u"Deep", 0, nullptr, false);
     m_menu->CompleteMenu();
     m_menu->CompleteMenu();
-    ASSERT_TRUE(m_hud.ShowMenu(false));
+    ASSERT_TRUE(Hud().ShowMenu(false));
     Set("IMU_ShowCallback");
-    m_hud.NotifyMenuRemoveObj(Make(kThingGUID));
+    Hud().NotifyMenuRemoveObj(Make(kThingGUID));
     EXPECT_TRUE(m_menu->IsMenuActive()) << "an object the menu does not hold";
-    m_hud.NotifyMenuRemoveObj(deep);
+    Hud().NotifyMenuRemoveObj(deep);
     EXPECT_FALSE(m_menu->IsVisible());
     EXPECT_EQ(m_menu->GetRoot().GetSubMenu(), nullptr);
 }

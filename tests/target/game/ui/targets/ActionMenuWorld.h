@@ -1,9 +1,17 @@
-// The interaction menu over the object world, with the real pie menu of
-// player 0 and a recording direct tool: a selected person, a thing offering
-// "Alpha", "Beta" and "Gamma", a scripted controller with the game's map
-// that the viewer reads as the player's, and the movie's side played by the
-// test: every function the menu calls into the movie is heard, and the
-// movie's answers are set by name, as the movie sets them.
+// The interaction menu over the object world, on the level's display.
+//
+// MenuPersonWorld is what the menu's tests share: a selected person, a
+// thing offering "Alpha", "Beta" and "Gamma" with its drawable, the real
+// pie menu of player 0, a scripted controller with the game's map as the
+// player's and a recording tool; MakeDisplay makes the level's display
+// (its manager's panels made), whose interaction menu is m_menu, once the
+// movie's viewer is there.
+//
+// ActionMenuWorld plays the movie's side in the test: a viewer that reads
+// the controller as the player's, every function the menu calls into the
+// movie heard (the display's own calls are not the menu's, unless a test
+// widens what it hears), and the movie's answers set by name, as the movie
+// sets them.
 #pragma once
 
 #include "tests/target/game/simulator/object/ObjectWorld.h"
@@ -20,11 +28,10 @@
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/CURTarget.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
 #include "tests/target/game/interactor/MenuFixtures.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <algorithm>
@@ -34,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-class ActionMenuWorld : public ObjectWorld {
+class MenuPersonWorld : public ObjectWorld {
 protected:
     static constexpr int16_t kThingTable = 10;
     static constexpr int32_t kPersonGUID = 0xE20, kThingGUID = 0xE21;
@@ -60,39 +67,88 @@ protected:
         m_savedMan = _pCtrlMan;
         _pCtrlMan = &m_padMan;
         ASSERT_TRUE(m_padMan.Init());
-        UseToolForTest(&m_tool);
-
-        m_savedViewer = _gpKelViewer;
-        _gpKelViewer = &m_viewer;
-        m_viewer.SetPlayersControllerForTest(&m_pad);
-        s_pWorld = this;
-        KelViewer::s_callWatcherForHost = Heard;
-
-        HUDTarget::SetInstanceForTest(&m_hud);
-        H2DTarget::SetInstanceForTest(&m_hub);
-        // A hub that makes its own menu keeps it; otherwise the test's is
-        // the hub's.
-        if (!m_hub.m_pActionMenu) m_hub.m_pActionMenu = &m_ownMenu.emplace();
-        m_menu = m_hub.m_pActionMenu;
         m_savedDt = _dt;
     }
     void TearDown() override
     {
         _dt = m_savedDt;
-        m_hub.m_pActionMenu = nullptr;
-        m_ownMenu.reset();
+        m_menu = nullptr;
+        m_display.reset();
         CURTarget::Shutdown();
         ShutdownUITablesForTest();
-        H2DTarget::SetInstanceForTest(nullptr);
-        HUDTarget::SetInstanceForTest(nullptr);
-        KelViewer::s_callWatcherForHost = nullptr;
-        s_pWorld = nullptr;
-        _gpKelViewer = m_savedViewer;
         InteractorModule::InteractorManager::ResetForTest();
         EControllerManager::_ctrlPads[0] = m_savedPad;
         _pCtrlMan = m_savedMan;
         GetULMGlobals()->_pSelectedVok = nullptr;
         ObjectWorld::TearDown();
+    }
+
+    void MakeDisplay()
+    {
+        m_display.emplace();
+        m_display->MakePanels();
+        // Nobody here is the player's household awake on the lot, which
+        // would set the game running very fast: not the menu's concern.
+        m_display->Hub().EnableSpeedControls(false);
+        m_menu = &m_display->Menu();
+    }
+    HUDTarget& Hud() { return m_display->Hud(); }
+
+    // The commands' buttons go down and the pointer is at (x, y) in screen
+    // fractions, as the controller reads them this frame.
+    void Press(std::initializer_list<ECTRL_CMD> pressed, float x, float y)
+    {
+        uint32_t bits = 0;
+        for (const ECTRL_CMD cmd : pressed) bits |= m_pad.GetCmdButtonMask(cmd);
+        m_pad.ResetControllerData(true);
+        m_pad.UpdateButtonData(0);
+        m_pad.UpdateButtonData(bits);
+        m_pad.UpdateCursorData(x, y);
+        m_pad.Update();
+    }
+    std::vector<std::string> Chosen() const
+    {
+        std::vector<std::string> out;
+        for (const auto& ia : m_tool.m_ChosenCopies)
+            out.push_back(ia ? NarrowMenuText(Interaction(*ia).GetName()) : "nothing");
+        return out;
+    }
+
+    cXPerson* m_person = nullptr;
+    cXObject* m_thing = nullptr;
+    IVokInstance m_drawable;
+    EController m_pad;
+    EControllerManager m_padMan;
+    RecordingTool<> m_tool;
+    std::optional<LiveDisplay> m_display;
+    ActionMenu* m_menu = nullptr;
+
+private:
+    EController* m_savedPad = nullptr;
+    EControllerManager* m_savedMan = nullptr;
+    float m_savedDt = 0.0f;
+};
+
+class ActionMenuWorld : public MenuPersonWorld {
+protected:
+    void SetUp() override
+    {
+        MenuPersonWorld::SetUp();
+        UseToolForTest(&m_tool);
+        m_savedViewer = _gpKelViewer;
+        _gpKelViewer = &m_viewer;
+        m_viewer.SetPlayersControllerForTest(&m_pad);
+        s_pWorld = this;
+        KelViewer::s_callWatcherForHost = Heard;
+        MakeDisplay();
+        TakeCalls();
+    }
+    void TearDown() override
+    {
+        MenuPersonWorld::TearDown();
+        KelViewer::s_callWatcherForHost = nullptr;
+        s_pWorld = nullptr;
+        _gpKelViewer = m_savedViewer;
     }
 
     // The movie's side: reads as any screen's movie reads, and sets with a
@@ -103,8 +159,8 @@ protected:
     {
         SetVariableCommandTable::Instance()->ExecuteCommand(name, name, value);
     }
-    // The calls heard since the last take, each as its name and arguments
-    // joined by spaces.
+    // The menu's calls heard since the last take, each as its name and
+    // arguments joined by spaces.
     std::vector<std::string> TakeCalls() { return std::exchange(m_calls, {}); }
     static bool Heard(const std::vector<std::string>& calls, const std::string& call)
     {
@@ -115,13 +171,7 @@ protected:
     // screen fractions, and the interface's updates run.
     void Frame(std::initializer_list<ECTRL_CMD> pressed = {}, float x = -1.0f, float y = -1.0f)
     {
-        uint32_t bits = 0;
-        for (const ECTRL_CMD cmd : pressed) bits |= m_pad.GetCmdButtonMask(cmd);
-        m_pad.ResetControllerData(true);
-        m_pad.UpdateButtonData(0);
-        m_pad.UpdateButtonData(bits);
-        m_pad.UpdateCursorData(x, y);
-        m_pad.Update();
+        Press(pressed, x, y);
         UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
     }
 
@@ -157,39 +207,21 @@ protected:
             out.push_back(NarrowMenuText(item->GetLabel()));
         return out;
     }
-    std::vector<std::string> Chosen() const
-    {
-        std::vector<std::string> out;
-        for (const auto& ia : m_tool.m_ChosenCopies)
-            out.push_back(ia ? NarrowMenuText(Interaction(*ia).GetName()) : "nothing");
-        return out;
-    }
 
-    cXPerson* m_person = nullptr;
-    cXObject* m_thing = nullptr;
-    IVokInstance m_drawable;
-    EController m_pad;
-    EControllerManager m_padMan;
-    RecordingTool<> m_tool;
     KelViewer m_viewer;
-    HUDTarget m_hud;
-    H2DTarget m_hub;
-    ActionMenu* m_menu = nullptr;
+    // The calls heard are those whose names begin so: the menu's "imu".
+    std::string m_heardPrefix = "imu";
 
 private:
     static void Heard(const char* name, int32_t argc, const char* const* argv)
     {
-        if (!s_pWorld) return;
+        if (!s_pWorld || std::string(name).rfind(s_pWorld->m_heardPrefix, 0) != 0) return;
         std::string call = name;
         for (int32_t i = 0; i < argc; ++i) call += std::string(" ") + argv[i];
         s_pWorld->m_calls.push_back(call);
     }
 
     static inline ActionMenuWorld* s_pWorld = nullptr;
-    std::optional<ActionMenu> m_ownMenu;
     std::vector<std::string> m_calls;
-    EController* m_savedPad = nullptr;
-    EControllerManager* m_savedMan = nullptr;
     KelViewer* m_savedViewer = nullptr;
-    float m_savedDt = 0.0f;
 };

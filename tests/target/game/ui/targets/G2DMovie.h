@@ -111,7 +111,7 @@ public:
         m_service.reset();
         CURTarget::Shutdown();
         ShutdownUITablesForTest();
-        H2DTarget::ResetPauseForTest();
+        H2DTarget::ResetPauseCountForTest();
         GetGameData()->m_VokSwitcherLockout = false;
     }
     G2DServiceOnHub(const G2DServiceOnHub&) = delete;

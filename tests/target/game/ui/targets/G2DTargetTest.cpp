@@ -72,7 +72,7 @@ protected:
         UIDB::UIDBInit();
         m_savedDt = _dt;
         _dt = 0.5f;
-        H2DTarget::ResetPauseForTest();
+        H2DTarget::ResetPauseCountForTest();
         CURTarget::Shutdown();
         m_screens.emplace();
         GetULMGlobals()->m_pUIScreenManager = &*m_screens;
@@ -88,7 +88,7 @@ protected:
         GetULMGlobals()->m_pUIScreenManager = nullptr;
         m_screens.reset();
         CURTarget::Shutdown();
-        H2DTarget::ResetPauseForTest();
+        H2DTarget::ResetPauseCountForTest();
         GetGameData()->m_VokSwitcherLockout = false;
         GetULMGlobals()->Cheats.m_debugEnableModalDialogTimeout = false;
         _dt = m_savedDt;
@@ -153,7 +153,7 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     EXPECT_EQ(State(), eG2DState_ShowTweenStart);
     EXPECT_TRUE(Service().HasPendingTransition());
     EXPECT_TRUE(GetGameData()->m_VokSwitcherLockout);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
     EXPECT_EQ(Played(G2DTarget::kOpenSound), 1);
     EXPECT_TRUE(CURTarget::Instance()->IsVisible()) << "the pointer answers a dialog";
     const Sent load = Calls();
@@ -204,7 +204,7 @@ TEST_F(G2DTargetTest, ADialogRunsFromItsScreenLoadToItsAnswerAfterTheScreenHasGo
     EXPECT_EQ(State(), eG2DState_None);
     EXPECT_FALSE(Service().IsG2DActive());
     EXPECT_EQ(_gpKelViewer->GetCurrentKelButtonFilter(), 0u);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0) << "released once";
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0) << "released once";
     m_viewer->SetPlayersControllerForTest(nullptr);
 }
 
@@ -306,7 +306,7 @@ TEST_F(G2DTargetTest, OnlyTheLastOfTwoWaitingRequestsIsKeptAndShowsAfterTheFirst
     EXPECT_EQ(stateAtAnswer, eG2DState_None) << "the answer comes once the first has gone";
     EXPECT_EQ(State(), eG2DState_ShowTweenStart);
     EXPECT_EQ(Text(Service().GetBody1()), u"Third");
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1) << "one pause per dialog";
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1) << "one pause per dialog";
     G2DMovie::Answer("G2D_X_BUTTON");
     EXPECT_EQ(third.selections, std::vector<int>{0});
     EXPECT_TRUE(second.selections.empty()) << "replaced while it waited";
@@ -539,7 +539,7 @@ TEST_F(G2DTargetTest, ANoInputDialogStaysUntilTheServiceHasCountedItsFramesSince
     m_screens->SetVariable(kUIScreenUnloaded, "G2D");
     G2DMovie::Frame();
     EXPECT_EQ(later.closes, 0) << "not enabled";
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
 }
 
 TEST_F(G2DTargetTest, TheMovieReadsTheBoxSizesAndTextsAndAnyOtherNameAnswersEmpty)

@@ -1,4 +1,4 @@
-// The level's display and the interaction menu its hub makes, over the
+// The level's display and the interaction menu its manager makes, over the
 // object world with the menu's movie played by the test: the pie-menu
 // builder finds the display the level made, its calls reach the one menu,
 // and only while the menu shows does its filter, above the tools', take
@@ -6,26 +6,13 @@
 // interaction to player 0's tool, cancel backs out choosing nothing. The
 // tool is the recording double; the controller is scripted with the
 // game's map.
-#include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/ui/targets/ActionMenuWorld.h"
 
-#include "common/engine/core/EController.h"
-#include "common/engine/core/EControllerManager.h"
-#include "common/engine/wii/VoksCtrlCommands.h"
-#include "target/game/app/Player.h"
-#include "target/game/interactor/FlashPiMenu.h"
-#include "target/game/level/IVokInstance.h"
 #include "target/game/statemachine/StateMachineFlow.h"
-#include "target/game/ui/targets/ActionMenu.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
-#include "tests/target/game/interactor/MenuFixtures.h"
-#include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/ui/targets/IMUMovie.h"
-#include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -33,68 +20,32 @@
 
 namespace {
 
-constexpr int16_t kThingTable = 10;
-constexpr int32_t kPersonGUID = 0xE10, kThingGUID = 0xE11;
 // The tools' input sessions filter at this priority.
 constexpr uint32_t kToolFilterPriority = 90;
 
-class HUDMenuTest : public ObjectWorld {
+class HUDMenuTest : public MenuPersonWorld {
 protected:
     void SetUp() override
     {
-        ObjectWorld::SetUp();
-        m_treeTables = {MenuTreeTable(kThingTable, {u"Alpha", u"Beta", u"Gamma"}, 500)};
-        ObjDefinitionRecord thing = TypeRow(150, kThingGUID);
-        thing.Set<DL::treeTableID>(kThingTable);
-        ObjDefinitionRecord person = TypeRow(152, kPersonGUID);
-        person.Set<DL::type>(2);
-        Load({thing, person}, {{500, Tree({Prim(0, 0, 0)})}});
-        m_person = Make<cXPerson>(kPersonGUID);
-        m_thing = Make(kThingGUID);
-        m_drawable.SetXOb(m_thing);
-        GetULMGlobals()->_pSelectedVok = m_person;
-        GameData::GetPlayer()->Reset(0);
-
-        m_pad.SetCommandMap(g_voksCtrlCommands, g_voksCtrlNumCommands);
-        m_savedPad = EControllerManager::_ctrlPads[0];
-        EControllerManager::_ctrlPads[0] = &m_pad;
-        m_savedMan = _pCtrlMan;
-        _pCtrlMan = &m_padMan;
-        ASSERT_TRUE(m_padMan.Init());
+        MenuPersonWorld::SetUp();
         m_toolFilter = m_pad.AddFilter(0, "tool", kToolFilterPriority);
         UseToolForTest(&m_tool);
         m_movie.emplace(&m_pad);
-
-        m_hud = HUDTarget::CreateLevelDisplay();
-        ASSERT_NE(m_hud, nullptr);
-        m_menu = HUDTarget::GetActionMenu();
-        ASSERT_NE(m_menu, nullptr);
+        MakeDisplay();
         m_movie->Load();
+        m_displayFilters = m_pad.GetFilterStackTop();
     }
     void TearDown() override
     {
-        delete m_hud;
+        MenuPersonWorld::TearDown();
         m_movie.reset();
-        ShutdownUITablesForTest();
-        InteractorModule::InteractorManager::ResetForTest();
-        EControllerManager::_ctrlPads[0] = m_savedPad;
-        _pCtrlMan = m_savedMan;
-        GetULMGlobals()->_pSelectedVok = nullptr;
-        ObjectWorld::TearDown();
     }
 
     // One frame in which the commands' buttons go down and the pointer is at
     // (x, y), read by the display and the menu, and the movie's answers.
     void Frame(std::initializer_list<ECTRL_CMD> pressed = {}, float x = -1.0f, float y = -1.0f)
     {
-        uint32_t bits = 0;
-        for (const ECTRL_CMD cmd : pressed) bits |= m_pad.GetCmdButtonMask(cmd);
-        m_pad.ResetControllerData(true);
-        m_pad.UpdateButtonData(0);
-        m_pad.UpdateButtonData(bits);
-        m_pad.UpdateCursorData(x, y);
-        m_pad.Update();
-        HUDTarget::UpdateAll();
+        Press(pressed, x, y);
         m_movie->Frame();
     }
 
@@ -129,57 +80,43 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> Chosen() const
-    {
-        std::vector<std::string> out;
-        for (const auto& ia : m_tool.m_ChosenCopies) out.push_back(ia ? NarrowMenuText(Interaction(*ia).GetName()) : "nothing");
-        return out;
-    }
     bool ToolSees(ECTRL_CMD cmd) const { return m_pad.GetCmdPressed(cmd, m_toolFilter); }
 
-    cXPerson* m_person = nullptr;
-    cXObject* m_thing = nullptr;
-    IVokInstance m_drawable;
-    EController m_pad;
-    EControllerManager m_padMan;
-    EController* m_savedPad = nullptr;
-    EControllerManager* m_savedMan = nullptr;
     uint32_t m_toolFilter = 0;
-    RecordingTool<> m_tool;
+    // The filters on the pad with the display up and no menu: the tool's
+    // and the display's own.
+    int32_t m_displayFilters = 0;
     std::optional<IMUMovie> m_movie;
-    HUDTarget* m_hud = nullptr;
-    ActionMenu* m_menu = nullptr;
 };
 
 TEST_F(HUDMenuTest, TheLevelsDisplayIsTheOneTheGameFindsUntilItGoes)
 {
-    EXPECT_EQ(HUDTarget::GetInstance(), m_hud);
-    H2DTarget* const hub = H2DTarget::GetInstance();
+    EXPECT_EQ(GetGameData()->m_pHUDTarget, &Hud());
+    H2DTarget* const hub = GetGameData()->m_pH2DTarget;
     ASSERT_NE(hub, nullptr);
-    EXPECT_EQ(GetGameData()->m_pH2DTarget, hub);
+    EXPECT_EQ(Hud().GetH2DTarget(), hub);
     EXPECT_NE(hub->m_pSWSTarget, nullptr);
     EXPECT_TRUE(m_menu->IsActionMenuFlashReady()) << "the movie reported itself loaded";
-    EXPECT_TRUE(m_hud->IsMenuAvailable());
+    EXPECT_TRUE(Hud().IsMenuAvailable());
     ASSERT_TRUE(OpenThingMenu()) << "the pie menu finds a display to show on";
-    EXPECT_FALSE(m_hud->IsMenuAvailable()) << "a shown menu locks others out";
+    EXPECT_FALSE(Hud().IsMenuAvailable()) << "a shown menu locks others out";
 
-    delete m_hud;
-    m_hud = nullptr;
-    EXPECT_EQ(HUDTarget::GetInstance(), nullptr);
-    EXPECT_EQ(H2DTarget::GetInstance(), nullptr);
+    m_menu = nullptr;
+    m_display.reset();
+    EXPECT_EQ(GetGameData()->m_pHUDTarget, nullptr);
     EXPECT_EQ(GetGameData()->m_pH2DTarget, nullptr);
     EXPECT_EQ(m_pad.GetFilterStackTop(), 0) << "only the tool's filter is left";
-    EXPECT_EQ(IMUMovie::Get("IMU_exists"), "<null>") << "the menu went with its hub";
+    EXPECT_EQ(IMUMovie::Get("IMU_exists"), "<null>") << "the menu went with its manager";
 }
 
 TEST_F(HUDMenuTest, WithoutAMenuTheDisplaysCallsDoNothing)
 {
-    H2DTarget* const hub = H2DTarget::GetInstance();
+    H2DTarget* const hub = GetGameData()->m_pH2DTarget;
     ActionMenu* const menu = hub->m_pActionMenu;
     hub->m_pActionMenu = nullptr;
-    m_hud->AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
-    EXPECT_FALSE(m_hud->ShowMenu(false));
-    EXPECT_FALSE(m_hud->IsMenuAvailable());
+    Hud().AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
+    EXPECT_FALSE(Hud().ShowMenu(false));
+    EXPECT_FALSE(Hud().IsMenuAvailable());
     EXPECT_FALSE(hub->IsActionMenuFlashReady());
     hub->m_pActionMenu = menu;
     EXPECT_EQ(menu->GetRoot().GetSubMenu(), nullptr) << "the item reached no menu";
@@ -212,7 +149,7 @@ TEST_F(HUDMenuTest, AShownMenuTakesTheChoiceFromTheToolsAndTheMoviesChoiceIsQueu
     EXPECT_EQ(Chosen(), (std::vector<std::string>{"nothing", "Beta"})) << "cancel backs out, the choice queues";
     EXPECT_FALSE(m_menu->IsMenuActive());
     EXPECT_EQ(m_menu->GetFilterId(), 0u);
-    EXPECT_EQ(m_pad.GetFilterStackTop(), 0);
+    EXPECT_EQ(m_pad.GetFilterStackTop(), m_displayFilters);
 
     Frame({ECTRL_CMD_SELECT_ACTION});
     EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT_ACTION)) << "the button is the tool's again";
@@ -239,7 +176,7 @@ TEST_F(HUDMenuTest, CancelBacksOutChoosingNothing)
     EXPECT_EQ(Chosen(), (std::vector<std::string>{"nothing"}));
     EXPECT_EQ(m_person->CountActions(true), 0);
     EXPECT_FALSE(m_menu->IsMenuActive());
-    EXPECT_EQ(m_pad.GetFilterStackTop(), 0);
+    EXPECT_EQ(m_pad.GetFilterStackTop(), m_displayFilters);
 }
 
 TEST_F(HUDMenuTest, HowEverTheMenuClosesTheButtonsGoBackToTheTools)
@@ -254,31 +191,31 @@ TEST_F(HUDMenuTest, HowEverTheMenuClosesTheButtonsGoBackToTheTools)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(OpenThingMenu()) << c.how;
-        c.close(*m_hud, *m_menu, m_thing);
+        c.close(Hud(), *m_menu, m_thing);
         // A filter released in a frame hides that frame's buttons from all.
         Frame();
         Frame({ECTRL_CMD_SELECT_ACTION});
         EXPECT_TRUE(ToolSees(ECTRL_CMD_SELECT_ACTION)) << c.how;
         EXPECT_TRUE(m_tool.m_Chosen.empty()) << c.how;
-        EXPECT_EQ(m_pad.GetFilterStackTop(), 0) << c.how;
-        EXPECT_TRUE(m_hud->IsMenuAvailable()) << c.how;
+        EXPECT_EQ(m_pad.GetFilterStackTop(), m_displayFilters) << c.how;
+        EXPECT_TRUE(Hud().IsMenuAvailable()) << c.how;
     }
 }
 
 TEST_F(HUDMenuTest, OnlyAnObjectTheMenuConcernsClosesItWhenItLeavesTheWorld)
 {
     cXObject* const other = Make(kThingGUID);
-    m_hud->AddMenu(m_person, u"Sub", 0, nullptr);
-    m_hud->AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
-    m_hud->CompleteMenu();
-    ASSERT_TRUE(m_hud->ShowMenu(false));
+    Hud().AddMenu(m_person, u"Sub", 0, nullptr);
+    Hud().AddMenuItem(m_thing, nullptr, u"Take", 0, nullptr, 0, false);
+    Hud().CompleteMenu();
+    ASSERT_TRUE(Hud().ShowMenu(false));
     Frame();
     ASSERT_TRUE(m_menu->IsMenuActive());
-    m_hud->NotifyMenuRemoveObj(nullptr);
+    Hud().NotifyMenuRemoveObj(nullptr);
     EXPECT_TRUE(m_menu->IsMenuActive());
-    m_hud->NotifyMenuRemoveObj(other);
+    Hud().NotifyMenuRemoveObj(other);
     EXPECT_TRUE(m_menu->IsMenuActive());
-    m_hud->NotifyMenuRemoveObj(m_thing);
+    Hud().NotifyMenuRemoveObj(m_thing);
     EXPECT_FALSE(m_menu->IsMenuActive()) << "an object deep in a submenu";
 }
 
@@ -302,13 +239,13 @@ TEST_F(HUDMenuTest, PointingAboveTheCompactFormAsksForTheWholeMenu)
 // entry shows but cannot be chosen; a closed menu is hidden.
 TEST_F(HUDMenuTest, TheMoviesRowsAreALevelsLabelsAndAHeaderOpensItsItems)
 {
-    m_hud->AddMenu(m_thing, u"Cat", 0, nullptr);
-    m_hud->AddMenuItem(m_thing, nullptr, u"Alpha", 0, nullptr, 0, false);
-    m_hud->AddMenuItem(m_thing, nullptr, u"<COLOR_FF1AAF2B>Beta", 0, nullptr, 0, false);
-    m_hud->AddMenuItem(m_thing, nullptr, u"Gamma", 0, nullptr, 0, true);
-    m_hud->CompleteMenu();
-    m_hud->AddMenuItem(m_thing, nullptr, u"Delta", 0, nullptr, 0, false);
-    ASSERT_TRUE(m_hud->ShowMenu(false));
+    Hud().AddMenu(m_thing, u"Cat", 0, nullptr);
+    Hud().AddMenuItem(m_thing, nullptr, u"Alpha", 0, nullptr, 0, false);
+    Hud().AddMenuItem(m_thing, nullptr, u"<COLOR_FF1AAF2B>Beta", 0, nullptr, 0, false);
+    Hud().AddMenuItem(m_thing, nullptr, u"Gamma", 0, nullptr, 0, true);
+    Hud().CompleteMenu();
+    Hud().AddMenuItem(m_thing, nullptr, u"Delta", 0, nullptr, 0, false);
+    ASSERT_TRUE(Hud().ShowMenu(false));
     Frame();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Cat", "Delta"}));
     Frame();
@@ -324,7 +261,7 @@ TEST_F(HUDMenuTest, TheMoviesRowsAreALevelsLabelsAndAHeaderOpensItsItems)
     EXPECT_TRUE(m_tool.m_Chosen.empty()) << "the disabled entry";
     EXPECT_TRUE(m_menu->IsMenuActive());
 
-    m_hud->CloseMenu(false);
+    Hud().CloseMenu(false);
     EXPECT_FALSE(m_movie->shown);
 }
 
@@ -383,7 +320,7 @@ TEST_F(HUDMenuTest, ButtonTwoOpensBuildAndBuyOnlyFromThePointingTools)
         else
             Frame({ECTRL_CMD_SELECT});
         EXPECT_EQ(Flow::GetFlowRequest(), c.opens ? Flow::GAMESTATE_PAUSE_MENU_BUY : c.state) << c.what;
-        m_hud->CloseMenu(false);
+        Hud().CloseMenu(false);
     }
     GameData::SetBuildBuyMode(false);
     Flow::ResetForTest();

@@ -152,7 +152,7 @@ TEST_F(MDITargetTest, TheHeadNoticesTimeStandsWhileAModalDialogIsUnderWay)
         EXPECT_EQ(HeadTime(), 3240);
         GetULMGlobals()->m_pG2DTarget = nullptr;
     }
-    H2DTarget::ResetPauseForTest();
+    H2DTarget::ResetPauseCountForTest();
     CURTarget::Shutdown();
     G2DMovie::Frame();
     EXPECT_EQ(HeadTime(), 2740);

@@ -31,8 +31,10 @@ protected:
     void SetUp() override
     {
         DialogScreenWorld::SetUp();
-        H2DTarget::ResetPauseForTest();
-        H2DTarget::SetInstanceForTest(&m_hud);
+        // The display that deletes a closed reward moment; made before the
+        // player has a controller, so it holds no button filter.
+        m_hud.emplace();
+        H2DTarget::ResetPauseCountForTest();
         m_pad.SetCommandMap(m_map, 2);
         m_viewer->SetPlayersControllerForTest(&m_pad);
         UIAUDIO::Instance()->ResetForTest();
@@ -42,8 +44,8 @@ protected:
     {
         m_rmd.reset();
         m_viewer->SetPlayersControllerForTest(nullptr);
-        H2DTarget::SetInstanceForTest(nullptr);
-        H2DTarget::ResetPauseForTest();
+        m_hud.reset();
+        H2DTarget::ResetPauseCountForTest();
         DialogScreenWorld::TearDown();
     }
 
@@ -55,7 +57,7 @@ protected:
         return TakeSent();
     }
 
-    H2DTarget m_hud;
+    std::optional<H2DTarget> m_hud;
     EBtnToCmdAssoc m_map[2] = {{ECTRL_CMD_PAUSE, kPauseBit}, {ECTRL_CMD_SELECT, kSelectBit}};
     EController m_pad;
     std::optional<RMDTarget> m_rmd;
@@ -65,7 +67,7 @@ TEST_F(RMDTargetTest, ItAnswersOnlyThePauseButtonUntilShownThenClosesItselfAfter
 {
     m_rmd.emplace(2, 7);
     EXPECT_EQ(m_rmd->GetState(), RMDTarget::kShowing);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 1);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
     EXPECT_EQ(Hidden() & (kPauseBit | kSelectBit), kSelectBit) << "the pause button stays usable";
     const std::vector<uint32_t>& played = UIAUDIO::Instance()->PlayedForTest();
     EXPECT_NE(std::find(played.begin(), played.end(), 0xA8E77567u), played.end()) << "the location's sound";
@@ -83,9 +85,9 @@ TEST_F(RMDTargetTest, ItAnswersOnlyThePauseButtonUntilShownThenClosesItselfAfter
     EXPECT_EQ(m_rmd->GetState(), RMDTarget::kHiding);
     G2DMovie::Set("hide_tween_RMD");
     EXPECT_EQ(m_rmd->GetState(), RMDTarget::kClosed);
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
     EXPECT_EQ(Hidden() & (kPauseBit | kSelectBit), 0u);
-    EXPECT_EQ(m_hud.m_RewardMomentsClosed, 1);
+    EXPECT_TRUE(m_hud->IsRewardMomentClosing()) << "the display was told";
     EXPECT_TRUE(m_screens->IsUIScreenMarkedForUnloading(UIScreenID_RewardMomentDialog));
     EXPECT_EQ(G2DMovie::Get("RMD_exists"), "<null>") << "its names went with it";
 }
@@ -99,9 +101,9 @@ TEST_F(RMDTargetTest, ItsButtonClosesItOnceShownAndItsEndReleasesWhatIsLeft)
     EXPECT_EQ(m_rmd->GetState(), RMDTarget::kHiding);
     EXPECT_FALSE(m_rmd->HasTimedOut());
     m_rmd.reset();
-    EXPECT_EQ(H2DTarget::GetPauseCountForTest(), 0) << "deleted before its hide tween ended";
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0) << "deleted before its hide tween ended";
     EXPECT_EQ(Hidden() & kSelectBit, 0u);
-    EXPECT_EQ(m_hud.m_RewardMomentsClosed, 0);
+    EXPECT_FALSE(m_hud->IsRewardMomentClosing());
 }
 
 TEST_F(RMDTargetTest, TheBannersFitTheirTextsFromAMinimum)

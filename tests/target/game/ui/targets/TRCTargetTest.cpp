@@ -46,8 +46,10 @@ protected:
     void SetUp() override
     {
         DialogScreenWorld::SetUp();
-        H2DTarget::ResetPauseForTest();
-        H2DTarget::SetInstanceForTest(&m_hud);
+        // A display to pause; made before the player has a controller, so
+        // it holds no button filter, and before the cursor starts afresh.
+        m_hud.emplace();
+        H2DTarget::ResetPauseCountForTest();
         SequenceManager::ResetForTest();
         CURTarget::Shutdown();
         m_pads.emplace();
@@ -70,8 +72,9 @@ protected:
         m_pads.reset();
         CURTarget::Shutdown();
         SequenceManager::ResetForTest();
-        H2DTarget::SetInstanceForTest(nullptr);
-        H2DTarget::ResetPauseForTest();
+        m_hud.reset();
+        CURTarget::Shutdown();
+        H2DTarget::ResetPauseCountForTest();
         DialogScreenWorld::TearDown();
     }
 
@@ -102,7 +105,7 @@ protected:
     std::string Held()
     {
         m_pads->Update();
-        return std::to_string(H2DTarget::GetPauseCountForTest()) + " " + std::to_string(m_caf.m_ClosingSequencePauses) +
+        return std::to_string(H2DTarget::GetPauseCount()) + " " + std::to_string(m_caf.m_ClosingSequencePauses) +
                " " + std::to_string(SequenceManager::GetSingleton()->m_bPauseSequence) + " " +
                std::to_string(m_director.IsForceDisableHud()) + " " + std::to_string(PadFilter()) + " " +
                std::to_string(_gpKelViewer->GetCurrentKelButtonFilter() != 0) + " " +
@@ -110,7 +113,7 @@ protected:
     }
 
     int32_t m_cursorShown = 0;
-    H2DTarget m_hud;
+    std::optional<H2DTarget> m_hud;
     CameraDirector m_director;
     CAFTarget m_caf{false};
     std::optional<PointerRecordingPads> m_pads;

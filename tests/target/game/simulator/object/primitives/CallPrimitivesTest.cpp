@@ -5,12 +5,13 @@
 #include "target/game/simulator/object/ActionQueue.h"
 #include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/object/cXMTObject.h"
-#include "target/game/ui/targets/H2DTarget.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -91,7 +92,8 @@ protected:
         cXObject::ResetDialogWalkForTest();
         Interaction::ResetStaticsForTest();
         cXPerson::ResetActionStaticsForTest();
-        H2DTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
+        m_display->MakePanels();
         m_breakSwitch = TreeZad::sBreakOnCallTreeStringFailure;
 
         ObjectDataImage image = Files(3, 0);
@@ -140,7 +142,7 @@ protected:
     {
         TreeZad::sBreakOnCallTreeStringFailure = m_breakSwitch;
         cXObject::ResetDialogWalkForTest();
-        H2DTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         cXPerson::ResetActionStaticsForTest();
         Interaction::ResetStaticsForTest();
         ObjectWorld::TearDown();
@@ -251,7 +253,7 @@ protected:
         g_bTreeAssert = false;
     }
 
-    H2DTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     std::array<uint8_t, 8> m_operand{};
     bool m_breakSwitch = true;
 };

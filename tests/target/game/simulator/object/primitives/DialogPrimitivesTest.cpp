@@ -7,14 +7,18 @@
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/object/primitives/OrvelDialogPrimitive.h"
 #include "target/game/statemachine/StateMachineFlow.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/targets/ITBTarget.h"
 #include "target/game/ui/targets/KBXTarget.h"
+#include "target/game/ui/targets/KFTTarget.h"
 #include "target/game/ui/targets/NV5Target.h"
 #include "target/game/ui/targets/ScriptedAnswerer.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/INGTarget.h"
 #include "tests/target/game/PrimaryNeighbor.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
+#include "tools/ProgressDataWriter.h"
+#include "tools/QuickdataImageBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,10 @@ constexpr int32_t kDlgThing = 0x4700, kDlgPerson = 0x4701, kDlgListener = 0x4702
 constexpr int16_t kDialogTree = 300, kListenTree = 301;
 constexpr uint8_t kAbsent = 254, kFromTemp = 255;
 constexpr uint8_t kOwnerConst = 7, kOwnerTemp = 8;
+// A plan's needs: a station of a type; and a kind of craft that is neither
+// clothing nor a station.
+constexpr uint8_t kNeedsStation = 3;
+constexpr int16_t kCraftedKind = 10;
 
 struct DialogOperand {
     uint8_t cancelStr = kAbsent, messageStr = 1, yesStr = kAbsent, noStr = kAbsent, type = 0, titleStr = kAbsent;
@@ -75,6 +83,19 @@ protected:
         AssembledTree dialogThenIdle =
             Tree({Prim(36, 1, 1, AssembleOperands(DialogRecord({.yesStr = 3, .noStr = 4, .resultTemp = 5}))),
                   Prim(0, kT, kT)});
+        // Two unlocked plans of one kind of object, one made at the forge,
+        // one at the rope bridge: the crafting screen opens for either.
+        ProgressTables plans;
+        for (const auto& [id, station] : {std::pair<int16_t, uint8_t>{1, 2}, {2, 8}}) {
+            ProgressPlan plan;
+            plan.id = id;
+            plan.type = kCraftedKind;
+            plan.tokenID = 1;
+            plan.requirements = {{kNeedsStation, station, 0}};
+            plan.unlocks = {{1, 0, 0, 0}};
+            plans.plans.push_back(plan);
+        }
+        m_tableWriters = {[plans](QuickdataImageBuilder& b) { AddProgressTables(b, plans); }};
         Load({TypeRow(130, kDlgThing), person, TypeRow(132, kDlgListener)},
              {{391, Tree({Prim(0, kT, kT)})}, {kDialogTree, dialogThenIdle}, {kListenTree, Tree({Prim(0, kT, kT)})}},
              {listens});
@@ -96,8 +117,8 @@ protected:
         UIDB::ResetForTest();
         GetULMGlobals()->m_pOrvelDialogPrim = &m_dialogs;
         GetULMGlobals()->m_pCameraDirector = &m_director;
-        H2DTarget::SetInstanceForTest(&m_h2d);
-        HUDTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
+        m_display->MakePanels();
     }
 
     void TearDown() override
@@ -105,8 +126,7 @@ protected:
         GetULMGlobals()->m_pOrvelDialogPrim = nullptr;
         GetULMGlobals()->m_pCameraDirector = nullptr;
         EGlobal::SetSelectedPerson(nullptr);
-        H2DTarget::SetInstanceForTest(nullptr);
-        HUDTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         UIDB::ResetForTest();
         SetPrimaryNeighbor(nullptr);
         StateMachineFlow::ResetForTest();
@@ -148,14 +168,32 @@ protected:
         m_director.LetterBox(bars);
     }
     void SetAsleep(bool asleep) { m_person->SetMotive(Motives::kSleepState, asleep ? -50.0f : 0.0f); }
-    // The dialogs spawned since the last call: the one the service shows and
-    // the display's notices; the service starts again with nothing on show.
+    // The dialogs spawned since the last call: the one the service shows,
+    // the display's notices and its thought balloon; the service and the
+    // display start again with nothing on show.
     size_t TakeSpawns()
     {
-        const size_t n = size_t((*m_service)->GetDialogState() != eG2DState_None) + m_h2d.m_DialogSpawns.size();
-        m_h2d.m_DialogSpawns.clear();
+        H2DTarget& hub = m_display->Hub();
+        size_t n = size_t((*m_service)->GetDialogState() != eG2DState_None) + size_t(hub.CountModelessDialogs());
+        if (ITBTarget* const balloon = hub.GetITBTarget(); balloon && balloon->IsDisplayed()) {
+            ++n;
+            balloon->HideIntroThoughtBalloon();
+        }
+        // A new service starts the interface's tables afresh: the display
+        // is made again on them.
+        m_display.reset();
         m_service.emplace();
+        m_display.emplace();
+        m_display->MakePanels();
         return n;
+    }
+    HUDTarget* Hud() { return &m_display->Hud(); }
+    // The crafting screen the display launched says it is done, and the
+    // display's next update deletes it.
+    void FinishCrafting()
+    {
+        m_display->Hub().SetVariable("KFTNotifyComplete", "0");
+        m_display->Hub().Update();
     }
 
     TestObject* m_me = nullptr;
@@ -164,8 +202,7 @@ protected:
     OrvelDialogPrimitive m_dialogs;
     ScriptedAnswerer m_answerer{&m_dialogs};
     CameraDirector m_director;
-    H2DTarget m_h2d;
-    HUDTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     std::optional<G2DServiceOnHub> m_service;
     std::array<uint8_t, kPrimParamSize> m_ops{};
     alignas(8) std::array<uint8_t, 128> m_frameBytes{};
@@ -248,9 +285,9 @@ TEST_F(DialogPrimitivesTest, WhatADialogShowsAndWhenItShowsNothing)
 
     // Deprecated kinds take the operand as stored: 255 names no string.
     EXPECT_EQ(Dialog({.messageStr = kFromTemp, .type = 9}), kTrueComplete);
-    ASSERT_EQ(m_h2d.m_DialogSpawns.size(), 1u);
-    EXPECT_EQ(m_h2d.m_DialogSpawns[0].kind, H2DTarget::DialogSpawn::kModeless);
-    EXPECT_TRUE(m_h2d.m_DialogSpawns[0].request.body.empty());
+    const MDITarget::ModelessDialog* const notice = m_display->Notices().GetHead();
+    ASSERT_NE(notice, nullptr) << "a modeless notice";
+    EXPECT_TRUE(notice->m_text.empty());
     EXPECT_EQ(TakeSpawns(), 1u);
 
     for (const uint8_t type : {1, 2, 5}) {
@@ -288,8 +325,11 @@ TEST_F(DialogPrimitivesTest, AWaitingDialogHoldsTheWholeTickUntilAnswered)
     EXPECT_EQ(other->m_idles, 0) << "no later object runs";
     EXPECT_EQ(m_sim->GetTicks(), ticks) << "the clock stands still";
 
+    // The answer comes from the script, past the service: the service's box
+    // closing would give back the pause its showing took.
     m_answerer.Script({{kTrueComplete, 1}});
     m_answerer.ReplyNext();
+    H2DTarget::ReleasePause(false);
     EXPECT_TRUE(m_sim->SimulateOneTick());
     EXPECT_EQ(m_me->GetTemp(5), 1);
     EXPECT_EQ(m_me->m_idles, 1);
@@ -347,23 +387,24 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
 {
     m_me->SetTemp(0, 9);
     EXPECT_EQ(Screen(4), kTrueComplete) << "no such plan choice";
-    EXPECT_TRUE(m_h2d.m_craftingLaunches.empty());
+    EXPECT_EQ(m_display->Hub().GetKFTTarget(), nullptr);
 
     m_me->SetTemp(0, 1);
     EXPECT_EQ(Screen(4), kGlobalEngaged);
-    EXPECT_EQ(m_h2d.m_craftingLaunches, std::vector<int32_t>{26});
+    ASSERT_NE(m_display->Hub().GetKFTTarget(), nullptr);
+    EXPECT_EQ(m_display->Hub().GetKFTTarget()->GetMode(), 26) << "the forge's plans";
     EXPECT_EQ(Screen(2), kGlobalEngaged) << "any custom-screen node waits while one is open";
-    EXPECT_EQ(m_h2d.m_craftingLaunches.size(), 1u);
     EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
 
-    m_h2d.m_craftingResult = 0;
     cXObject::SetOverrideDialogReturnCode(kTrueComplete);
     EXPECT_EQ(Screen(4), kFalseComplete) << "nothing was made";
     EXPECT_EQ(m_me->GetTemp(0), 0);
-    m_h2d.m_craftingResult = 77;
+    FinishCrafting();
     m_me->SetTemp(0, 8);
     ASSERT_EQ(Screen(4), kGlobalEngaged);
-    EXPECT_EQ(m_h2d.m_craftingLaunches.back(), 33);
+    ASSERT_NE(m_display->Hub().GetKFTTarget(), nullptr);
+    EXPECT_EQ(m_display->Hub().GetKFTTarget()->GetMode(), 33) << "the rope bridge's plans";
+    KFTTarget::m_planCrafted = 77;
     cXObject::SetOverrideDialogReturnCode(kFalseComplete);
     EXPECT_EQ(Screen(4), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(0), 77);
@@ -414,7 +455,7 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
 // crafting screen can refuse.
 TEST_F(DialogPrimitivesTest, AScreenThatCannotOpenLeavesNoWaitBehind)
 {
-    m_h2d.m_bCraftingFails = true;
+    // Plans made at the rock bench: there are none.
     m_me->SetTemp(0, 2);
     m_me->SetTemp(1, 0);
     const struct {
@@ -425,7 +466,7 @@ TEST_F(DialogPrimitivesTest, AScreenThatCannotOpenLeavesNoWaitBehind)
         EXPECT_EQ(Screen(c.screen), c.rc) << c.screen;
         EXPECT_FALSE(cXObject::sbModalDialogDisplayed) << c.screen;
     }
-    H2DTarget::SetInstanceForTest(nullptr);
+    GetGameData()->m_pH2DTarget = nullptr;
     EXPECT_EQ(Screen(4), kFalseComplete) << "no heads-up display to craft in";
 }
 
@@ -450,26 +491,21 @@ TEST_F(DialogPrimitivesTest, CreatingTheJobHUD)
     EXPECT_EQ(create(m_me, 3, kOwnerTemp), kError);
     EXPECT_EQ(m_me->GetError(), 28);
     EXPECT_EQ(create(m_person, 3, kOwnerTemp), kFalseComplete) << "not the primary person";
-    EXPECT_TRUE(m_hud.m_JobHUDCalls.empty());
+    EXPECT_EQ(Hud()->GetHUDModeValue(), 0);
 
     SetPrimaryNeighbor(m_neighbor);
-    m_hud.m_bJobHUDFails = true;
-    EXPECT_EQ(create(m_person, 3, kOwnerTemp), kFalseComplete);
-    EXPECT_EQ(m_person->GetTemp(2), 9);
-    m_hud.m_bJobHUDFails = false;
     EXPECT_EQ(create(m_person, 3, kOwnerTemp), kTrueComplete);
     EXPECT_EQ(m_person->GetTemp(2), 0) << "the one HUD instance";
-    using C = HUDTarget::JobHUDCall;
-    EXPECT_EQ(m_hud.m_JobHUDCalls.back(), (C{C::kRequestHUD, 3, 6, 0}));
+    EXPECT_EQ(Hud()->GetHUDModeValue(), 3);
+    EXPECT_EQ(Hud()->GetHUDJobLevel(), 6) << "the job level from temp 4";
 
-    HUDTarget::SetInstanceForTest(nullptr);
+    GetGameData()->m_pHUDTarget = nullptr;
     EXPECT_EQ(create(m_person, 0, kOwnerTemp), kFalseComplete) << "no HUD screen comes before everything";
 }
 
 TEST_F(DialogPrimitivesTest, AddingRemovingAndDrivingHUDControls)
 {
     using L = HUDAddRemoveItemParamLayout;
-    using C = HUDTarget::JobHUDCall;
     // HUD instance in temp 6, control in temp 7.
     const auto item = [&](uint8_t action, int16_t control, uint8_t controlOwner = kOwnerTemp, int16_t stack = 0) {
         TStoredRecord<L> r;
@@ -481,10 +517,11 @@ TEST_F(DialogPrimitivesTest, AddingRemovingAndDrivingHUDControls)
         r.Set<L::action>(action);
         m_me->SetTemp(6, 0);
         m_me->SetTemp(7, control);
-        m_hud.m_JobHUDCalls.clear();
         return Run(m_me, 58, r, stack);
     };
     m_me->SetTemp(0, 11);
+    // A job level for the curves: two more curves than the level.
+    ASSERT_TRUE(Hud()->RequestHUD(3, 4, 1));
     const struct {
         const char* what;
         uint8_t action;
@@ -493,35 +530,24 @@ TEST_F(DialogPrimitivesTest, AddingRemovingAndDrivingHUDControls)
         int16_t stack;
         TreeReturnCode rc;
         int16_t error;
-        std::vector<C> calls;
+        int16_t control7;
     } cases[] = {
-        {"add", 0, 0, kOwnerTemp, 0, kTrueComplete, 0, {{C::kAddControl, 2, 0, 0}}},
-        {"add to a constant", 0, 0, kOwnerConst, 0, kError, 19, {}},
-        {"remove", 1, 4, kOwnerTemp, 0, kTrueComplete, 0, {{C::kRemoveControl, 0, 4, 0}}},
-        {"motive curves",
-         3,
-         5,
-         kOwnerTemp,
-         m_me->GetID(),
-         kTrueComplete,
-         0,
-         {{C::kApplyMotiveCurves, int32_t(m_me->GetBehavior()->GetNamespaceID()), 11, 0}}},
-        {"motive curves on another control", 3, 4, kOwnerTemp, m_me->GetID(), kError, 74, {}},
-        {"motive curves without a stack object", 3, 5, kOwnerTemp, 0, kError, 21, {}},
-        {"inert action", 7, 5, kOwnerTemp, 0, kTrueComplete, 0, {}},
-        {"action 8", 8, 5, kOwnerTemp, 0, kError, 20, {}},
+        {"add: the control is the type", 0, 0, kOwnerTemp, 0, kTrueComplete, 0, 2},
+        {"add to a constant", 0, 0, kOwnerConst, 0, kError, 19, 0},
+        {"remove", 1, 4, kOwnerTemp, 0, kTrueComplete, 0, 4},
+        {"motive curves", 3, 5, kOwnerTemp, m_me->GetID(), kTrueComplete, 0, 5},
+        {"motive curves on another control", 3, 4, kOwnerTemp, m_me->GetID(), kError, 74, 4},
+        {"motive curves without a stack object", 3, 5, kOwnerTemp, 0, kError, 21, 5},
+        {"inert action", 7, 5, kOwnerTemp, 0, kTrueComplete, 0, 5},
+        {"action 8", 8, 5, kOwnerTemp, 0, kError, 20, 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(item(c.action, c.control, c.controlOwner, c.stack), c.rc) << c.what;
         EXPECT_EQ(m_me->GetError(), c.error) << c.what;
-        EXPECT_EQ(m_hud.m_JobHUDCalls, c.calls) << c.what;
+        EXPECT_EQ(m_me->GetTemp(7), c.control7) << c.what;
     }
-    ASSERT_EQ(item(0, 0), kTrueComplete);
-    EXPECT_EQ(m_me->GetTemp(7), 2) << "the second control made gets id 2";
-
-    m_hud.m_bJobHUDFails = true;
-    for (const uint8_t action : {0, 1}) EXPECT_EQ(item(action, 4), kFalseComplete) << int(action);
-    EXPECT_EQ(m_me->GetTemp(7), 4) << "a failed add writes nothing";
+    ASSERT_NE(Hud()->GetMotiveCurves(), nullptr);
+    EXPECT_EQ(Hud()->GetMotiveCurves()->size(), 6);
 
     using M = HUDManageParamLayout;
     TStoredRecord<M> manage;
@@ -530,13 +556,12 @@ TEST_F(DialogPrimitivesTest, AddingRemovingAndDrivingHUDControls)
     manage.Set<M::operation>(2);
     manage.Set<M::playerData>(1);
     manage.Set<M::playerOwner>(kOwnerConst);
-    EXPECT_EQ(Run(m_me, 59, manage), kFalseComplete);
-    m_hud.m_bJobHUDFails = false;
-    m_hud.m_JobHUDCalls.clear();
     EXPECT_EQ(Run(m_me, 59, manage), kTrueComplete);
-    EXPECT_EQ(m_hud.m_JobHUDCalls, (std::vector<C>{{C::kManageHUD, 0, 2, 1}}));
+    EXPECT_EQ(Hud()->GetHUDModeValue(), 0) << "operation 2 ends the job display";
+    EXPECT_EQ(Hud()->GetHUDJobLevel(), 0);
+    EXPECT_EQ(item(3, 5, kOwnerTemp, m_me->GetID()), kFalseComplete) << "no curves without a job level";
 
-    HUDTarget::SetInstanceForTest(nullptr);
+    GetGameData()->m_pHUDTarget = nullptr;
     EXPECT_EQ(item(8, 5), kFalseComplete) << "no HUD screen comes before everything";
     EXPECT_EQ(Run(m_me, 59, manage), kFalseComplete);
 }

@@ -24,11 +24,11 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
-#include "target/game/ui/targets/H2DTarget.h"
-#include "target/game/ui/targets/HUDTarget.h"
+#include "target/game/ui/core/UIDialog.h"
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 #include "tests/target/game/ui/targets/IrisLogoMovies.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 #include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tools/ProgressDataWriter.h"
 
@@ -36,6 +36,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -115,8 +116,8 @@ protected:
         StateMachineFlow::ResetForTest();
         SequenceManager::ResetForTest();
         UIDB::ResetForTest();
-        H2DTarget::SetInstanceForTest(nullptr);
-        HUDTarget::SetInstanceForTest(nullptr);
+        GetGameData()->m_pHUDTarget = nullptr;
+        GetGameData()->m_pH2DTarget = nullptr;
         GetGameData()->m_pLiveMode = nullptr;
         GetULMGlobals()->m_pauseMenuLockout = false;
         GetULMGlobals()->m_pOptionsRecon = nullptr;
@@ -342,13 +343,15 @@ TEST_F(GenericPrimitivesTest, StorySequenceHoldsTheTickUntilItEnds)
 
     Temps({2});
     EXPECT_EQ(Call(16), kTrueComplete) << "no dialog service: nothing to tell";
-    H2DTarget hud;
-    H2DTarget::SetInstanceForTest(&hud);
+    std::optional<LiveDisplay> display;
+    display.emplace();
     EXPECT_EQ(Call(16), kTrueComplete);
-    EXPECT_EQ(hud.m_GameOvers, 1);
+    EXPECT_TRUE(display->Hub().IsGameOver());
+    display.reset();
+    display.emplace();
     Temps({7});
     EXPECT_EQ(Call(16), kTrueComplete);
-    EXPECT_EQ(hud.m_GameOvers, 1);
+    EXPECT_FALSE(display->Hub().IsGameOver());
     EXPECT_EQ(seq->m_eCurrentSequence, eSEQUENCE_NONE) << "nothing else starts a sequence";
 }
 
@@ -391,13 +394,11 @@ TEST_F(GenericPrimitivesTest, WardrobeWaitsForTheDisplayThenAsksForTheWardrobe)
     EXPECT_EQ(Call(34), kTrueComplete) << "no display: nothing to ask";
     EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
 
-    HUDTarget hud;
-    HUDTarget::SetInstanceForTest(&hud);
-    hud.m_HudTransitionTarget = 3;
-    EXPECT_EQ(Call(34), kEngaged);
-    EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 0) << "nothing asked yet";
-
-    hud.m_HudTransitionTarget = 0;
+    // The display's only transition is the main menu's, which does not
+    // hold the wardrobe.
+    LiveDisplay display;
+    display.Hud().GotoMainMenu();
+    StateMachineFlow::ResetForTest();
     cXPerson* const person = Make<cXPerson>(kNeighborGUID);
     person->SetNeighborID(kNeighborID);
     EGlobal::SetSelectedPerson(person);
@@ -940,18 +941,20 @@ TEST_F(GenericPrimitivesTest, ServicesThatAreAbsentAreSkipped)
 
 TEST_F(GenericPrimitivesTest, ServicesGetTheirArguments)
 {
-    H2DTarget hud;
-    ActionMenu menu;
-    hud.m_pActionMenu = &menu;
-    hud.m_ModelessDialogs = 3;
-    H2DTarget::SetInstanceForTest(&hud);
+    LiveDisplay display;
+    display.MakePanels();
+    for (const char16_t* text : {u"a", u"b", u"c"}) {
+        UIDialog notice;
+        notice.body = text;
+        display.Hub().SpawnModelessDialog(&notice);
+    }
     Temps({12});
     EXPECT_EQ(Call(17), kTrueComplete);
-    EXPECT_EQ(menu.GetHarvestCount(), 12);
+    EXPECT_EQ(display.Hub().m_pActionMenu->GetHarvestCount(), 12);
     EXPECT_EQ(Call(43), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(0), 3);
     EXPECT_EQ(Call(44), kTrueComplete);
-    EXPECT_EQ(hud.m_ModelessCleanups, 1);
+    EXPECT_EQ(display.Hub().CountModelessDialogs(), 0);
 
     CameraDirector director;
     GetULMGlobals()->m_pCameraDirector = &director;

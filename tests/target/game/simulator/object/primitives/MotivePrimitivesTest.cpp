@@ -15,6 +15,8 @@
 #include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tests/target/game/simulator/object/ActionWorld.h"
 
+#include "target/game/ui/core/UIAUDIO.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -259,13 +261,17 @@ TEST_F(MotivePrimitivesTest, Relationship2GuardsTheNeighbourValueAndNotifiesTheS
     m_person->SetTemp(0, 5);
     StackElem* const f = Frame(m_friend->GetID(), {});
     EXPECT_EQ(Run(f, 26, Rel2(1, 0, kAssign, kTemp, 0)), kTrueComplete);
-    EXPECT_TRUE(m_hud.m_relationshipChanges.empty());
+    MODTarget& mood = m_display->Mood();
+    UIAUDIO::Instance()->ResetForTest();
+    EXPECT_EQ(mood.m_RelationshipChanges, 0);
     m_person->SetTemp(0, 8);
     EXPECT_EQ(Run(f, 26, Rel2(1, 0, kAssign, kTemp, 0)), kTrueComplete);
-    EXPECT_EQ(m_hud.m_relationshipChanges, std::vector<int32_t>{3});
+    EXPECT_EQ(mood.m_RelationshipChanges, 1);
+    EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>{H2DTarget::kRelationshipUpSound})
+        << "the change of 3 is a rise";
     EXPECT_EQ(m_me->GetRelations()->GetValue(key, 1), 8);
     EXPECT_EQ(Run(f, 26, Rel2(1, 1, kAssign, kTemp, 0)), kTrueComplete) << "the friend's store";
-    EXPECT_EQ(m_hud.m_relationshipChanges.size(), 1u) << "not the selected person's";
+    EXPECT_EQ(mood.m_RelationshipChanges, 1) << "not the selected person's";
 
     // Get into a temp; a literal operand has nowhere to go.
     EXPECT_EQ(Run(f, 26, Rel2(1, 0, 0, kTemp, 3)), kTrueComplete);

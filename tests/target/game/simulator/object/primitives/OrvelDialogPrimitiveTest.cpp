@@ -1,17 +1,19 @@
 // The dialog primitive: the request it fills from a dialog operand (button
 // count and labels, texts from the dialog strings, icon), how it spawns it,
 // the answer it records, and the thought balloons. A modal box is read from
-// the dialog service as it shows it; the notices and balloons from the
-// heads-up display's record.
+// the dialog service as it shows it; a notice or a balloon is the request
+// the primitive handed the display, known by where the display put it.
 #include "target/game/simulator/object/primitives/OrvelDialogPrimitive.h"
 
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/object/cXObject.h"
-#include "target/game/ui/targets/H2DTarget.h"
+#include "target/game/ui/targets/ITBTarget.h"
+#include "target/game/ui/targets/MDITarget.h"
 #include "tests/target/game/simulator/objectdata/TreeWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include "tools/UIStringTablesWriter.h"
 
@@ -28,11 +30,15 @@ namespace {
 constexpr uint8_t kEmpty = 254;
 constexpr uint32_t kIconShader = 0x1C0;
 
-// A spawn as the test sees it: where it went and what was shown.
+// A spawn as the test sees it: where it went and what was shown; a notice's
+// time factor (1 without a time-out, 2 with one) and a balloon's reading
+// time, as the notice box and the balloon keep them.
 struct Spawn {
     enum Kind { kModal, kModeless, kIntroThoughtBalloon };
     Kind kind = kModal;
     UIDialogRequest request;
+    int32_t noticeTimeFactor = 0;
+    float readSeconds = 0.0f;
 };
 
 struct Operand {
@@ -56,13 +62,14 @@ protected:
         m_behavior = MakeBehavior(0);
         m_dialogs.emplace();
         cXObject::ResetStaticsForTest();
-        H2DTarget::SetInstanceForTest(&m_hud);
+        m_display.emplace();
+        m_display->MakePanels();
         _shaderman.Init("shaders");
     }
 
     void TearDown() override
     {
-        H2DTarget::SetInstanceForTest(nullptr);
+        m_display.reset();
         GetULMGlobals()->m_pPelmoUiData = nullptr;
         EGlobal::SetDialogIconsForTest({});
         m_dialogs.reset();
@@ -94,8 +101,12 @@ protected:
     Spawn Spawned()
     {
         G2DTarget& service = **m_dialogs;
+        H2DTarget& hub = m_display->Hub();
         const bool modal = service.GetDialogState() != eG2DState_None;
-        EXPECT_EQ(size_t(modal) + m_hud.m_DialogSpawns.size(), 1u);
+        const bool notice = hub.CountModelessDialogs() != 0;
+        ITBTarget* const balloon = hub.GetITBTarget();
+        const bool thought = balloon && balloon->IsDisplayed();
+        EXPECT_EQ(int(modal) + hub.CountModelessDialogs() + int(thought), 1);
         Spawn s;
         if (modal) {
             UIDialogRequest& r = s.request;
@@ -110,13 +121,31 @@ protected:
             r.m_pPictureShader = service.GetPictureShader();
             r.m_iconHeight = service.GetPictureHeight();
             r.m_iconWidth = service.GetPictureWidth();
+            // A new service starts the interface's tables afresh: the
+            // display is made again on them.
+            m_display.reset();
             m_dialogs.emplace();
-        } else if (!m_hud.m_DialogSpawns.empty()) {
-            const H2DTarget::DialogSpawn& last = m_hud.m_DialogSpawns.back();
-            s.kind = last.kind == H2DTarget::DialogSpawn::kModeless ? Spawn::kModeless : Spawn::kIntroThoughtBalloon;
-            s.request = last.request;
+            m_display.emplace();
+            m_display->MakePanels();
+            return s;
         }
-        m_hud.m_DialogSpawns.clear();
+        if (notice || thought) {
+            // The fields the primitive filled, with the texts as the notice
+            // box or the balloon took them.
+            s.kind = notice ? Spawn::kModeless : Spawn::kIntroThoughtBalloon;
+            s.request = m_dialog;
+            if (notice) {
+                const MDITarget::ModelessDialog& head = *hub.GetMDITarget()->GetHead();
+                s.request.body = head.m_text;
+                s.request.title = head.m_title;
+                s.noticeTimeFactor = head.m_remainingTime;
+            } else {
+                s.request.body = balloon->GetText();
+                s.readSeconds = balloon->GetUserReadTime();
+            }
+        }
+        hub.CleanupModelessDialogs();
+        if (balloon) balloon->HideIntroThoughtBalloon();
         return s;
     }
 
@@ -124,7 +153,7 @@ protected:
 
     alignas(8) std::array<uint8_t, 64> m_frameBytes{};
     Behavior* m_behavior = nullptr;
-    H2DTarget m_hud;
+    std::optional<LiveDisplay> m_display;
     std::optional<G2DServiceOnHub> m_dialogs;
     OrvelDialogPrimitive m_dialog;
 };
@@ -243,11 +272,13 @@ TEST_F(OrvelDialogPrimitiveTest, ModelessNoticesAndBalloonsGoToTheHeadsUpDisplay
         const char* what;
         Operand o;
         Spawn::Kind kind;
-        int32_t n, continueType, timeoutMS;
+        int32_t n, continueType, noticeTimeFactor;
+        float readSeconds;
     } cases[] = {
-        {"type 1 with a button", {.messageStr = 1, .yesStr = 3, .type = 1}, Spawn::kModeless, 1, 0, -1},
-        {"type 2 without", {.messageStr = 1, .type = 2}, Spawn::kModeless, 0, 1, -1},
-        {"type 5", {.messageStr = 1, .type = 5}, Spawn::kIntroThoughtBalloon, 0, 1, 10000},
+        {"type 1 with a button", {.messageStr = 1, .yesStr = 3, .type = 1}, Spawn::kModeless, 1, 0, 1, 0.0f},
+        {"type 2 without", {.messageStr = 1, .type = 2}, Spawn::kModeless, 0, 1, 1, 0.0f},
+        // The balloon reads for a time that grows with its five letters.
+        {"type 5", {.messageStr = 1, .type = 5}, Spawn::kIntroThoughtBalloon, 0, 1, 0, 4.125f},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(Show(c.o, Frame())) << c.what;
@@ -255,13 +286,14 @@ TEST_F(OrvelDialogPrimitiveTest, ModelessNoticesAndBalloonsGoToTheHeadsUpDisplay
         EXPECT_EQ(s.kind, c.kind) << c.what;
         EXPECT_EQ(s.request.number_of_selections, c.n) << c.what;
         EXPECT_EQ(s.request.continueType, c.continueType) << c.what;
-        EXPECT_EQ(s.request.m_timeoutMS, c.timeoutMS) << c.what;
+        EXPECT_EQ(s.noticeTimeFactor, c.noticeTimeFactor) << c.what << ": no time-out";
+        EXPECT_FLOAT_EQ(s.readSeconds, c.readSeconds) << c.what;
         EXPECT_EQ(Text(s.request.body), u"Hello") << c.what;
     }
 
-    H2DTarget::SetInstanceForTest(nullptr);
+    GetGameData()->m_pH2DTarget = nullptr;
     EXPECT_TRUE(Show({.messageStr = 1, .type = 1}, Frame())) << "no display: unshown, still true";
-    EXPECT_TRUE(m_hud.m_DialogSpawns.empty());
+    EXPECT_EQ(m_display->Hub().CountModelessDialogs(), 0);
     EXPECT_EQ((*m_dialogs)->GetDialogState(), eG2DState_None);
 }
 

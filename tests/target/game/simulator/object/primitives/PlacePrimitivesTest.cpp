@@ -7,6 +7,7 @@
 
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -305,25 +306,26 @@ TEST_F(PlacePrimitivesTest, Temp0TurnsAnObjectToAnEvenDirectionAndAPersonToAnyAn
 
 TEST_F(PlacePrimitivesTest, OutOfTheWorldPicksUpAndClosesTheSelectedPersonsMenu)
 {
-    HUDTarget hud;
-    HUDTarget::SetInstanceForTest(&hud);
+    LiveDisplay display;
     m_me->AddSprite(true);
     auto* const person = Make<MoverPerson>(kMoverPerson);
     person->SetLocation(FTilePt(4, 4), 1);
     EGlobal::SetSelectedPerson(person);
+    ActionMenu& menu = display.ShowMenuOn(m_me);
     const Outcome out = Find(person, 1, 0);
     EXPECT_EQ(out.rc, kTrueComplete);
     EXPECT_EQ(out.action, TFGL_OUT_OF_WORLD);
     EXPECT_EQ(out.location, FTilePt(1, 1));
     EXPECT_FALSE(person->IsInWorld());
     EXPECT_FALSE(m_me->GetSpriteSlot(0u)->IsActive());
-    EXPECT_EQ(hud.m_MenuCloses, 1);
+    EXPECT_TRUE(LiveDisplay::IsMenuClosed(menu)) << "the selected person's menu closed";
 
     Mover* const obj = NewMover(5, 5);
     m_me->AddSprite(true);
+    display.ShowMenuOn(m_me);
     EXPECT_EQ(Find(obj, 1, 0).rc, kTrueComplete);
     EXPECT_TRUE(m_me->GetSpriteSlot(1u)->IsActive()) << "an object leaves the sprites alone";
-    EXPECT_EQ(hud.m_MenuCloses, 1);
+    EXPECT_FALSE(LiveDisplay::IsMenuClosed(menu)) << "and the menu";
 }
 
 TEST_F(PlacePrimitivesTest, BehindTheRelativeObjectTurnsAndPlacesOnItsTile)

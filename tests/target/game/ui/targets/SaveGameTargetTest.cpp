@@ -33,6 +33,7 @@
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/wii/BrummHomeButton.h"
 #include "tests/target/game/SavedHoodWorld.h"
@@ -581,7 +582,7 @@ TEST_F(SaveGameTargetTest, AFailedWriteAsksByItsKindAndGivesBackTheWallsAndThePa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nandResult);
         RemoveSave();
-        if (c.pausedBefore) Sim().Pause();
+        if (c.pausedBefore) H2DTarget::IncPause(false);  // as the game holds every pause
         GetGameData()->m_bUpdateWalls = true;
         {
             Flow flow(&m_manager, kSavePort, 0);
@@ -592,17 +593,18 @@ TEST_F(SaveGameTargetTest, AFailedWriteAsksByItsKindAndGivesBackTheWallsAndThePa
             NANDFailCallForTest(50, c.nandResult);
             ASSERT_TRUE(RunUntilAsked(flow, c.body));
             EXPECT_TRUE(GetGameData()->m_bUpdateWalls);
-            EXPECT_EQ(Sim().IsPaused(), c.pausedBefore);
             EXPECT_FALSE(m_frames.back().grabbed);
             G2DMovie::Set("G2D_X_BUTTON");
             ASSERT_TRUE(RunUntilResult(flow));
             EXPECT_EQ(flow.GetResult(), Flow::kResultFailed);
+            // The dialog holds a pause of its own while it is up.
+            EXPECT_EQ(Sim().IsPaused(), c.pausedBefore);
         }
         EXPECT_TRUE(m_machine.IsEnabled()) << "a flow that did not save gives the monitor back";
         bool valid = true;
         NghResFile::IsSaveGameValid(NghResFile::s_saveFileName, kSavePort, valid);
         EXPECT_FALSE(valid);
-        if (c.pausedBefore) Sim().Resume();
+        if (c.pausedBefore) H2DTarget::ReleasePause(false);
     }
 }
 

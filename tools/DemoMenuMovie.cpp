@@ -261,6 +261,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("demotext", BuildDemoTextFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("TRC", BuildDemoTRCFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("G2D", BuildDemoG2DFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("M2M", BuildDemoM2MFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("OPT", BuildDemoOPTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("TIR", BuildDemoTIRFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("OVL", BuildDemoOVLFiles, entries); !s.Ok()) return s;

@@ -618,6 +618,14 @@ WriteStatus BuildDemoG2DFiles(const char*, std::vector<BigMemberFile>& files)
     return BuildDemoLayoutScreenFiles("G2D", files);
 }
 
+WriteStatus BuildDemoM2MFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    ScreenMovieTable t;
+    t.code = "M2M";
+    t.reports = {{0, "M2M_loaded"}};
+    return BuildScreenMovieFiles(t, files);
+}
+
 WriteStatus BuildDemoOPTFiles(const char*, std::vector<BigMemberFile>& files)
 {
     ScreenMovieBuilder b("OPT");
@@ -693,6 +701,20 @@ std::vector<UIStringEntry> DemoMemCardRows()
         {"ngc_ok_savefailed_body", u"THE SAVE FAILED"},
         {"ngc_continue", u"CONTINUE WITHOUT SAVING"},
         {"ngc_manage_memcard", u"MANAGE THE MEMORY"},
+        {"ngc_retry_nodevice_body", u"THE SAVE MEMORY CANNOT BE REACHED"},
+        // The load's.
+        {"ngc_info_loadingdata_body", u"LOADING DO NOT TURN THE POWER OFF"},
+        {"ngc_info_deletingdata_body", u"DELETING THE SAVE DATA"},
+        {"ngc_yesno_loadgame_confirm_memcard_body", u"LOAD THE SAVED GAME"},
+        {"ngc_ok_nosavedgame_body", u"THERE IS NO SAVED GAME"},
+        {"ngc_ok_wrongsavedgame_body", u"THE SAVED GAME CANNOT BE USED"},
+        {"ngc_ok_loadfailed_body", u"THE GAME COULD NOT BE LOADED"},
+        {"ngc_ok_damaged_body", u"THE SAVE MEMORY IS DAMAGED"},
+        {"ngc_deletefile", u"DELETE THE SAVE DATA"},
+        // The memory-card manager's questions.
+        {"ngc_yesno_savebeforedovexit_body", u"SAVE THE FAMILY BEFORE YOU GO"},
+        {"ngc_yesno_savebeforequit_body", u"SAVE THE GAME BEFORE YOU QUIT"},
+        {"ngc_yesno_nosavebeforequit_body", u"THE GAME CANNOT BE SAVED NOW QUIT ANYWAY"},
         {"ok", u"OK"},
         {"yes", u"YES"},
         {"no", u"NO"},

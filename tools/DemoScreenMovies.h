@@ -30,6 +30,10 @@ std::string DemoRootCommandListing();
 WriteStatus BuildDemoLayoutScreenFiles(const char* code, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoTRCFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoG2DFiles(const char* base, std::vector<BigMemberFile>& files);
+// "M2M", the memory-card manager's screen: it shows nothing, since the
+// manager's own widget never comes up in the flows it runs; once loaded it
+// reads "M2M_exists" and reports "M2M_loaded".
+WriteStatus BuildDemoM2MFiles(const char* base, std::vector<BigMemberFile>& files);
 
 // "OPT", the demo screen of the options row: a title field showing the
 // disc's "demo_title" row, a counter showing the game's "OPT_count" and a
@@ -52,5 +56,6 @@ constexpr uint32_t kDemoScreenSelectedColour = kScreenMovieSelectedColour;
 
 // The interface rows the screens show, for the disc's "NewUIStrings".
 std::vector<UIStringEntry> DemoScreenRows();
-// The rows the save and load dialogs name, for the disc's "MemCardStrings".
+// The rows the save and load dialogs and the memory-card manager's questions
+// name, for the disc's "MemCardStrings".
 std::vector<UIStringEntry> DemoMemCardRows();

@@ -5,7 +5,7 @@
 // values and completion only after its duration; removing the screen
 // reports it gone; the root turns a screen's presses off and on; a layout
 // without a code loads nothing. The "G2D" screen carries every name of its
-// layout, and "OPT" shows the game's count.
+// layout, "OPT" shows the game's count and "M2M" reports itself loaded.
 #include "target/game/ui/core/UIScreenLayouts.h"
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoScreenMovies.h"
@@ -24,11 +24,13 @@ protected:
     void SetUp() override
     {
         KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> trc, g2d, opt;
+        std::vector<BigMemberFile> trc, g2d, opt, m2m;
         ASSERT_TRUE(BuildDemoTRCFiles("TRC", trc).Ok());
         ASSERT_TRUE(BuildDemoG2DFiles("G2D", g2d).Ok());
         ASSERT_TRUE(BuildDemoOPTFiles("OPT", opt).Ok());
-        StartScreens({KelAuxFlashEntry("TRC", trc), KelAuxFlashEntry("G2D", g2d), KelAuxFlashEntry("OPT", opt)},
+        ASSERT_TRUE(BuildDemoM2MFiles("M2M", m2m).Ok());
+        StartScreens({KelAuxFlashEntry("TRC", trc), KelAuxFlashEntry("G2D", g2d), KelAuxFlashEntry("OPT", opt),
+                      KelAuxFlashEntry("M2M", m2m)},
                      {{"TRC_exists", "loaded"},
                       {"TRC_swf_boxWidth", "360"},
                       {"TRC_swf_boxHeight1", "90"},
@@ -170,6 +172,18 @@ TEST_F(DemoScreenMoviesTest, TheOptionsScreenShowsTheGamesCount)
     OvStringC text;
     count->toString(text);
     EXPECT_EQ(std::string(text.c_str()), "7");
+}
+
+TEST_F(DemoScreenMoviesTest, TheMemoryCardScreenReportsItselfLoadedAndTakesItsHidingReflow)
+{
+    Command(kUICmdLoadWidget, "<scr><scid>M2M</scid><v>0</v></scr>");
+    Frames(4);
+    EXPECT_TRUE(WasRead("M2M_exists"));
+    EXPECT_TRUE(WasSet("M2M_loaded"));
+    // The manager's block names elements this screen does not have.
+    Command(kUICmdReflow, "<re><id>M2M</id><v>0</v><id>M2M_items</id><v>0</v><id>M2M_body</id><v>0</v></re>");
+    Frame();
+    EXPECT_FLOAT_EQ(Property("M2M", KelProp_Visible), 0.0f);
 }
 
 TEST_F(DemoScreenMoviesTest, ALayoutWithoutACodeLoadsNothing)

@@ -339,14 +339,15 @@ bool GameData::LoadDefaultNeighborhood()
     return true;
 }
 
-void GameData::LoadSavedNeighborhood()
+bool GameData::LoadSavedNeighborhood()
 {
     Neighborhood* const hood = GetNeighborhood();
     NghResFile* const image = GetNghResFile();
-    if (!hood || !image || image->LoadFromMemoryCardCache() != EMC_SUCCESS) return;
-    hood->Load(image);
+    if (!hood || !image || image->LoadFromMemoryCardCache() != EMC_SUCCESS) return false;
+    const int32_t loaded = hood->Load(image);
     LoadPlayerFamilyThumbnails(false);
     hood->SetNeighborhoodVar(1, 0);
+    return loaded == 0;
 }
 
 namespace {

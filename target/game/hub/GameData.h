@@ -71,7 +71,10 @@ public:
     // loaded, its progress reset and saved back. Stops at the first step
     // that fails and keeps its name for GetLoadFailure.
     bool LoadDefaultNeighborhood();
-    void LoadSavedNeighborhood();
+    // A saved game: the neighbourhood and the families' thumbnails from the
+    // image in the cache. False when the cache does not unpack or the
+    // neighbourhood does not load.
+    bool LoadSavedNeighborhood();
     // The step the last LoadDefaultNeighborhood stopped at; null after a
     // success.
     const char* GetLoadFailure() const { return m_pLoadFailure; }

@@ -550,6 +550,20 @@ void G2DTarget::WithdrawDialog(const UIDialogRequest& owner)
         HideDialog();
 }
 
+void G2DTarget::ForgetCallee(const void* callee)
+{
+    if (!callee) return;
+    const auto calls = [callee](const CBFunctorBase& f) { return f.getCallee() == callee; };
+    if (m_newDialogData && (calls(m_newDialogData->m_cbFtor) || calls(m_newDialogData->m_cbFtorZeroInputs) ||
+                            calls(m_newDialogData->m_cbFtorDialogClosed)))
+        DropWaiting();
+    if (!calls(m_cb) && !calls(m_cbZeroInputs) && !calls(m_cbDialogClosed)) return;
+    m_cb = {};
+    m_cbZeroInputs = {};
+    m_cbDialogClosed = {};
+    if (m_dialogState == eG2DState_Visible) HideDialog();
+}
+
 void G2DTarget::HideDialogRunCallbacks()
 {
     if (m_dialogState != eG2DState_Visible) {

@@ -69,6 +69,10 @@ public:
     // The owner takes its request back: a copy of it still waiting is
     // dropped; otherwise the visible dialog is hidden.
     void WithdrawDialog(const UIDialogRequest& owner);
+    // The object callee goes away: a waiting request that would call it is
+    // dropped, and a dialog under way forgets its callbacks into it (a
+    // visible one is hidden), so no answer reaches a deleted object.
+    void ForgetCallee(const void* callee);
     void HideDialogRunCallbacks();
     void HideDialogCursor(bool hide);
     bool IsG2DActive() const { return m_G2DLoaded; }

@@ -2,9 +2,9 @@
 // lives. Until the front end lands this is its least stand-in: it shows from
 // construction, records how each memory screen the flow ended was told to
 // it, and offers one choice, the quick new game, which the player's select
-// takes and posts as GAMESTATE_HUD. The interface's update step gives the
-// live menu the player's input through UpdateAll. One main menu lives at a
-// time.
+// takes and posts as GAMESTATE_HUD, beside the highlighted top-level choice
+// the memory-card manager reads. The interface's update step gives the live
+// menu the player's input through UpdateAll. One main menu lives at a time.
 #pragma once
 
 #include "common/engine/core/EController.h"
@@ -15,6 +15,13 @@
 
 #include <cstdint>
 #include <vector>
+
+enum MMU_MAIN_SCREEN_CHOICE : int32_t {
+    MMU_CONTINUE_EXISTING_NEIGHBORHOOD = 0,
+    MMU_CREDIT_CHOICE = 1,
+    MMU_CREATE_NEW_NEIGHBORHOOD = 2,
+    MMU_MAIN_SCREEN_CHOICE_CARDINAL = 3,
+};
 
 class MMUTarget : public UIObjectBase {
 public:
@@ -32,6 +39,9 @@ public:
     // cancelled.
     void OnStartGameComplete(bool accepted) { m_startGameResults.push_back(accepted); }
     const std::vector<bool>& GetStartGameResults() const { return m_startGameResults; }
+
+    MMU_MAIN_SCREEN_CHOICE GetCurrentMainScreenChoice() const { return m_CurrentTopLevelChoice; }
+    void SetCurrentMainScreenChoice(MMU_MAIN_SCREEN_CHOICE choice) { m_CurrentTopLevelChoice = choice; }
 
     static void SelectQuickNewGame() { StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_HUD); }
 
@@ -51,6 +61,7 @@ private:
     static constexpr uint32_t kGameFilter = 0;
 
     std::vector<bool> m_startGameResults;
+    MMU_MAIN_SCREEN_CHOICE m_CurrentTopLevelChoice = MMU_CONTINUE_EXISTING_NEIGHBORHOOD;
 
     static inline MMUTarget* s_pLive = nullptr;
     static inline int32_t s_Shown = 0;

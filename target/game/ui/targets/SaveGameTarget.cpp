@@ -5,14 +5,12 @@
 #include "common/base/core/Numeric.h"
 #include "common/engine/core/EAudio.h"
 #include "common/engine/core/EController.h"
-#include "common/engine/core/EEngine.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/ngc/ENgcAudioGlobals.h"
 #include "common/engine/ngc/ENgcReset.h"
 #include "common/engine/ngc/EVibrate.h"
 #include "common/engine/resource/Background.h"
 #include "common/engine/resource/ResourceLoader.h"
-#include "target/game/app/KelViewer.h"
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
@@ -23,14 +21,14 @@
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
-#include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/MemCardFlow.h"
 #include "target/game/ui/targets/TargetAnswers.h"
 #include "target/game/ui/targets/UITargets.h"
-#include "target/game/wii/BrummHomeButton.h"
 
 uint8_t g_backgroundSaveInProgress = 0;
+uint8_t g_backgroundLoadInProgress = 0;
 
 namespace {
 
@@ -40,16 +38,6 @@ constexpr uint32_t kSaveGameAllButtons = 0xFFFFFFFFu;
 constexpr unsigned int kSaveGameOnlyFilesShort = 1;
 // The selection the dialog service reports for a back-out.
 constexpr int kSaveGameBackOut = G2DTarget::kNoSelection;
-
-EController* SaveGamePlayersController()
-{
-    return _gpKelViewer ? _gpKelViewer->GetPlayersController() : nullptr;
-}
-
-void SaveGameAllowResets(bool allowed)
-{
-    if (_pEngine) _pEngine->SetResetAllowed(allowed);
-}
 
 // The last picture stays on screen while the frame buffer is not cleared.
 void SaveGameReapplyBackground(bool clear)
@@ -61,49 +49,20 @@ void SaveGameReapplyBackground(bool clear)
     _pGfx->SetBackgroundColor(colour, alpha, clear);
 }
 
-// The console-requirement messages and the home menu, both held while the
-// device works and given back for a question.
-void SaveGameInterruptions(bool allowed)
-{
-    TRCStateMachine::Monitor(allowed, 0);
-    if (allowed)
-        _wiiHomeButton.Enable();
-    else
-        _wiiHomeButton.Disable(0, 0);
-}
-
 }  // namespace
-
-// One dialog: its body's key in "MemCardStrings" (the body on the console's
-// internal memory), its rows' keys there, and how it is asked.
-struct SaveGameDialogLayout {
-    const char* body;
-    const char* rows[G2DTarget::kMaxSelections];
-    int32_t preselected;
-    bool backout;
-    // The dialog on show is taken down first, but by the formatting chain's
-    // dialogs, which follow one already answered.
-    bool hidesFirst;
-};
 
 SaveGameTarget::SaveGameTarget(M2MTarget* parent, const MemoryDevicePort_t& port, int32_t flags)
     : m_M2MparentTarget(parent), m_port(port), m_saveGameFlags(flags)
 {
     TargetBegin(*this, kSaveGameClassName, TargetNames{});
-    m_dialogName = kSaveGameClassName;
-    positioning = 3;
-    smallDialogFlag = 0;
-    timeoutEnabled = 0;
-    m_cbFtor = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &SaveGameTarget::SelectionCallback);
-    m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &SaveGameTarget::ZeroInputCallback);
-    m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &UIDialog::DialogClosedCallback);
+    MemCardSetUpDialog(*this, kSaveGameClassName);
 }
 
 SaveGameTarget::~SaveGameTarget()
 {
+    MemCardForgetDialogs(this);
     UIObjectBaseClean();
-    _wiiHomeButton.Enable();
-    if (m_saveResult != kResultSaved) TRCStateMachine::Monitor(true, 0);
+    MemCardFlowEnded(m_saveResult == kResultSaved);
 }
 
 // Without a manager, the device of the flow's own port.
@@ -124,6 +83,7 @@ void SaveGameTarget::Update()
     if (m_saveResult != kResultRunning) return;
     if (const G2DTarget* const service = GetULMGlobals()->m_pG2DTarget; service && service->HasPendingTransition())
         return;
+    if (AnswerUnshownDialog()) return;
     if (m_state == STATE_MEMCARDREMOVED) {
         m_state = STATE_NOCARD;
         m_bSelectionMade = false;
@@ -164,6 +124,23 @@ void SaveGameTarget::Update()
             return;
         default:
             return;
+    }
+}
+
+// Nobody can answer a question the service did not show, and the player
+// cannot take the save on from it: the save ends as failed.
+bool SaveGameTarget::AnswerUnshownDialog()
+{
+    switch (m_unshown.Take()) {
+        case MemCardUnshownDialog::kNotice:
+            ZeroInputCallback();
+            return true;
+        case MemCardUnshownDialog::kQuestion:
+            m_state = STATE_RETURNFAILED;
+            m_bSelectionMade = true;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -387,7 +364,7 @@ void SaveGameTarget::Format()
     const EMC_OpStatus status = VoksMemCardWrap::FormatCard(m_port.device);
     m_bAttemptedFormat = true;
     Hide();
-    SaveGameAllowResets(true);
+    MemCardAllowResets(true);
     RestoreMusic();
     if (status == EMC_NOCARD) {
         m_state = STATE_MEMCARDREMOVED;
@@ -512,7 +489,7 @@ void SaveGameTarget::HoldForSave()
 {
     m_saveGameOps = EMC_FAILURE;
     if (_pResLoader) _pResLoader->EnableReloads(false);
-    if (EController* const pad = SaveGamePlayersController())
+    if (EController* const pad = MemCardPlayersController())
         m_filterId = int32_t(pad->AddFilter(kSaveGameAllButtons, kGrabFilterName, kGrabFilterPriority));
     if (_pResLoader) _pResLoader->FlushCommandQueue();
     if (!InCreateAVok()) SaveGameReapplyBackground(false);
@@ -534,7 +511,7 @@ void SaveGameTarget::PostSave()
 void SaveGameTarget::ReleaseAfterSave()
 {
     if (!InCreateAVok()) SaveGameReapplyBackground(true);
-    if (EController* const pad = SaveGamePlayersController()) pad->RemoveFilter(uint32_t(m_filterId));
+    if (EController* const pad = MemCardPlayersController()) pad->RemoveFilter(uint32_t(m_filterId));
     m_filterId = 0;
     m_saveGamePass = eSTAGE_POSTSAVE;
     m_bSelectionMade = true;
@@ -557,7 +534,7 @@ bool SaveGameTarget::FinishSave()
         sleeper.Sleep(ConsoleFloatToU32(double(1000.0f * remaining)));
     }
     Hide();
-    SaveGameAllowResets(true);
+    MemCardAllowResets(true);
     RestoreMusic();
     HideDialogCursor(false);
     if (m_bSaveSucceeded) {
@@ -621,50 +598,40 @@ void SaveGameTarget::RestoreMusic()
 
 namespace {
 
-constexpr SaveGameDialogLayout kSaveChecking{"ngc_info_checkingdata_body", {}, 0, false, true};
-constexpr SaveGameDialogLayout kSaveCardCorrupt{"ngc_ok_corrupt_body", {"ok"}, 0, true, true};
-constexpr SaveGameDialogLayout kSaveWrongDevice{nullptr, {"retry", "ngc_continue"}, 0, true, true};
-constexpr SaveGameDialogLayout kSaveCardDamaged{nullptr, {"retry", "ngc_continue"}, 0, true, true};
-constexpr SaveGameDialogLayout kSaveFormatDecide{nullptr, {"yes", "no"}, 1, true, true};
-constexpr SaveGameDialogLayout kSaveFormatConfirm{nullptr, {"yes", "no"}, 1, true, false};
-constexpr SaveGameDialogLayout kSaveFormatting{nullptr, {}, 0, false, false};
-constexpr SaveGameDialogLayout kSaveFormatCancel{nullptr, {"yes", "no"}, 0, true, false};
-constexpr SaveGameDialogLayout kSaveFormatFail{nullptr, {"retry", "ngc_continue"}, 0, true, false};
-constexpr SaveGameDialogLayout kSaveFormatSuccess{nullptr, {"ok"}, 0, true, false};
-constexpr SaveGameDialogLayout kSaveNoSpace{nullptr, {"ngc_continue"}, 0, true, true};
-constexpr SaveGameDialogLayout kSaveNoSpaceManage{nullptr, {"ngc_continue", "ngc_manage_memcard"}, 0, true, true};
-constexpr SaveGameDialogLayout kSaveOverwrite{"ngc_yesno_overwrite_body", {"yes", "no"}, 1, true, true};
-constexpr SaveGameDialogLayout kSaveSaving{"ngc_info_savingdata_body", {}, 0, false, true};
-constexpr SaveGameDialogLayout kSaveFailed{"ngc_ok_savefailed_body", {"ok"}, 0, true, true};
-constexpr SaveGameDialogLayout kSaveCardRemoved{nullptr, {"retry", "cancel"}, 0, true, true};
+constexpr MemCardDialogLayout kSaveChecking{"ngc_info_checkingdata_body", {}, 0, false, true};
+constexpr MemCardDialogLayout kSaveCardCorrupt{"ngc_ok_corrupt_body", {"ok"}, 0, true, true};
+constexpr MemCardDialogLayout kSaveWrongDevice{nullptr, {"retry", "ngc_continue"}, 0, true, true};
+constexpr MemCardDialogLayout kSaveCardDamaged{nullptr, {"retry", "ngc_continue"}, 0, true, true};
+constexpr MemCardDialogLayout kSaveFormatDecide{nullptr, {"yes", "no"}, 1, true, true};
+constexpr MemCardDialogLayout kSaveFormatConfirm{nullptr, {"yes", "no"}, 1, true, false};
+constexpr MemCardDialogLayout kSaveFormatting{nullptr, {}, 0, false, false};
+constexpr MemCardDialogLayout kSaveFormatCancel{nullptr, {"yes", "no"}, 0, true, false};
+constexpr MemCardDialogLayout kSaveFormatFail{nullptr, {"retry", "ngc_continue"}, 0, true, false};
+constexpr MemCardDialogLayout kSaveFormatSuccess{nullptr, {"ok"}, 0, true, false};
+constexpr MemCardDialogLayout kSaveNoSpace{nullptr, {"ngc_continue"}, 0, true, true};
+constexpr MemCardDialogLayout kSaveNoSpaceManage{nullptr, {"ngc_continue", "ngc_manage_memcard"}, 0, true, true};
+constexpr MemCardDialogLayout kSaveOverwrite{"ngc_yesno_overwrite_body", {"yes", "no"}, 1, true, true};
+constexpr MemCardDialogLayout kSaveSaving{"ngc_info_savingdata_body", {}, 0, false, true};
+constexpr MemCardDialogLayout kSaveFailed{"ngc_ok_savefailed_body", {"ok"}, 0, true, true};
+// Internal memory is never taken out; when it cannot be reached all the
+// same, its dialog needs a text, or the service would never show it.
+constexpr MemCardDialogLayout kSaveCardRemoved{"ngc_retry_nodevice_body", {"retry", "cancel"}, 0, true, true};
 
 }  // namespace
 
 BString2 SaveGameTarget::Body(const char* key) const
 {
-    return key && GetDevice() == DEVICE_HDD ? EGlobal::GetMemCardString(key) : BString2();
+    return MemCardBody(key, GetDevice());
 }
 
-void SaveGameTarget::ShowDialog(const SaveGameDialogLayout& layout)
+void SaveGameTarget::ShowDialog(const MemCardDialogLayout& layout)
 {
     ShowDialog(layout, Body(layout.body));
 }
 
-void SaveGameTarget::ShowDialog(const SaveGameDialogLayout& layout, const BString2& text)
+void SaveGameTarget::ShowDialog(const MemCardDialogLayout& layout, const BString2& text)
 {
-    if (layout.hidesFirst) HideDialog();
-    body = text;
-    BString2* const rows[G2DTarget::kMaxSelections] = {&selection0, &selection1, &selection2};
-    int32_t count = 0;
-    for (int32_t i = 0; i < G2DTarget::kMaxSelections; ++i) {
-        *rows[i] = layout.rows[i] ? EGlobal::GetMemCardString(layout.rows[i]) : BString2();
-        count += layout.rows[i] ? 1 : 0;
-    }
-    number_of_selections = count;
-    preselected = layout.preselected;
-    backoutEnabled = layout.backout ? 1 : 0;
-    continueType = count == 0 ? 1 : 0;
-    SpawnDialog();
+    m_unshown.Show(*this, layout, text, kSaveGameClassName);
 }
 
 void SaveGameTarget::SpawnStateDialog(SaveState state)
@@ -695,7 +662,7 @@ void SaveGameTarget::SpawnCheckingDialog()
 {
     if (m_M2MparentTarget) m_M2MparentTarget->HideWidget();
     ShowDialog(kSaveChecking);
-    SaveGameInterruptions(false);
+    MemCardAllowInterruptions(false);
 }
 
 void SaveGameTarget::SpawnCardCorruptDialog()
@@ -724,7 +691,7 @@ void SaveGameTarget::SpawnFormatConfirmDialog()
 
 void SaveGameTarget::SpawnFormattingDialog()
 {
-    SaveGameAllowResets(false);
+    MemCardAllowResets(false);
     PauseMusic();
     ShowDialog(kSaveFormatting);
 }
@@ -745,30 +712,30 @@ void SaveGameTarget::SpawnFormatSuccessDialog()
 // On a memory card every body but this one is empty.
 void SaveGameTarget::SpawnNoSpaceDialog(NoSpaceType type)
 {
-    const SaveGameDialogLayout& layout = (m_saveGameFlags & kFlagOfferManage) ? kSaveNoSpaceManage : kSaveNoSpace;
+    const MemCardDialogLayout& layout = (m_saveGameFlags & kFlagOfferManage) ? kSaveNoSpaceManage : kSaveNoSpace;
     const char* key = "ngc_ok_nospace_body";
     if (GetDevice() == DEVICE_HDD && type != NOSPACE) key = type == NOSPACE_FILES ? "wii_nospace" : nullptr;
     ShowDialog(layout, key ? EGlobal::GetMemCardString(key) : BString2());
-    SaveGameInterruptions(true);
+    MemCardAllowInterruptions(true);
 }
 
 void SaveGameTarget::SpawnOverwriteDialog()
 {
     ShowDialog(kSaveOverwrite);
-    SaveGameInterruptions(true);
+    MemCardAllowInterruptions(true);
 }
 
 void SaveGameTarget::SpawnSavingDialog()
 {
     PauseMusic();
     ShowDialog(kSaveSaving);
-    SaveGameInterruptions(false);
+    MemCardAllowInterruptions(false);
 }
 
 void SaveGameTarget::SpawnSaveFailedDialog()
 {
     ShowDialog(kSaveFailed);
-    SaveGameInterruptions(true);
+    MemCardAllowInterruptions(true);
 }
 
 void SaveGameTarget::SpawnCardRemovedDialog()

@@ -12,6 +12,7 @@
 #include "common/engine/core/EMemoryCard.h"
 #include "common/engine/core/QTimer.h"
 #include "target/game/ui/core/UIDialog.h"
+#include "target/game/ui/targets/MemCardFlow.h"
 #include "target/game/ui/targets/MemCardSaveLoad.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
@@ -19,12 +20,13 @@
 
 class BString2;
 class M2MTarget;
-struct SaveGameDialogLayout;
 
 // Set from the frame a save is posted to the background thread until the
 // frame its end is seen: the application leaves the state machines alone
 // and a console reset waits.
 extern uint8_t g_backgroundSaveInProgress;
+// Set likewise for a load of the saved game (LoadGameTarget).
+extern uint8_t g_backgroundLoadInProgress;
 
 class SaveGameTarget : public UIObjectBase, public UIDialog, public MemCardSaveLoad {
 public:
@@ -121,6 +123,8 @@ public:
 private:
     // false when the device went away and the frame's work stops.
     bool CheckPresence();
+    // false when no dialog the service refused waited for its answer.
+    bool AnswerUnshownDialog();
     bool WatchesPresence() const;
     bool PerformMemoryCardChecks();
     // A device fault's question, or with kFlagQuietFaults the failure state.
@@ -140,8 +144,8 @@ private:
     void BGCall_SaveGame();
     bool InCreateAVok() const;
 
-    void ShowDialog(const SaveGameDialogLayout& layout);
-    void ShowDialog(const SaveGameDialogLayout& layout, const BString2& text);
+    void ShowDialog(const MemCardDialogLayout& layout);
+    void ShowDialog(const MemCardDialogLayout& layout, const BString2& text);
     // The body key's text on the console's internal memory; none elsewhere.
     BString2 Body(const char* key) const;
     void SpawnStateDialog(SaveState state);
@@ -181,4 +185,5 @@ private:
     int32_t m_filterId = 0;
     int32_t m_nNumFramesToWait = 0;
     QTimer m_saveTimer;
+    MemCardUnshownDialog m_unshown;
 };

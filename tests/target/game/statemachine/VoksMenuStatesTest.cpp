@@ -16,6 +16,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/hub/HoodManager.h"
+#include "target/game/hub/VoksMemCardWrap.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
@@ -26,7 +27,10 @@
 #include "target/game/weather/WeatherManager.h"
 #include "tests/common/engine/wii/ControllerWorld.h"
 #include "tests/target/game/SavedHoodWorld.h"
+#include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tests/target/game/ui/targets/IrisLogoMovies.h"
+#include "tools/DemoScreenMovies.h"
+#include "tools/UIStringTablesWriter.h"
 
 #include <filesystem>
 #include <map>
@@ -445,6 +449,62 @@ TEST_F(MenuFlowTest, ADefaultNeighbourhoodThatDoesNotLoadEndsBackInTheMainMenuWi
         EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress()) << "the loading screen was told to finish";
     }
     EXPECT_EQ(NandFiles(), before);
+}
+
+// The main menu's "continue" through the real memory-card manager: the
+// test plays the manager's movie and the dialog service's, and answers the
+// load question; the manager loads the save on the device and posts 34.
+TEST_F(MenuFlowTest, TheMainMenusLoadOfASavedFolderEndsIn34AndTheSavedGamesRoad)
+{
+    QuickdataImageBuilder texts;
+    texts.SetImageName("menu-texts");
+    texts.SetLanguageCount(1);
+    AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
+    ASSERT_NO_FATAL_FAILURE(HoldPelmoUiData(texts));
+    G2DServiceOnHub dialogs;
+    const MemoryDevicePort_t port(DEVICE_HDD, SAVENUM_EXCLUSIVE);
+    ASSERT_NO_FATAL_FAILURE(ReloadDefault());
+    Family* const family1 = Hood().GetFamily(1);
+    ASSERT_NE(family1, nullptr);
+    const int32_t savedFunds = family1->GetFunds() + 1234;
+    family1->SetFunds(savedFunds);
+    ASSERT_EQ(VoksMemCardWrap::SaveGame(port, false), EMC_SUCCESS);
+    family1->SetFunds(7);
+
+    GameData* const gd = GetGameData();
+    ASSERT_NE(gd->m_pMMUTarget, nullptr);
+    const size_t told = gd->m_pMMUTarget->GetStartGameResults().size();
+    UIDB::UIDBSetInt("MEM_source", 0);
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    Frame();
+    ASSERT_NE(gd->m_pM2MTarget, nullptr);
+    G2DMovie::Set("M2M_loaded");
+    const auto dialogFrame = [&] {
+        _dt = kMenuFrame;
+        if (dialogs->GetDialogState() == eG2DState_ShowTweenStart) G2DMovie::Show();
+        if (dialogs->GetDialogState() == eG2DState_HideTweening) G2DMovie::Set("G2D_hide_callback");
+        G2DMovie::Frame();
+        Frame();
+    };
+    const BString2 question = EGlobal::GetMemCardString("ngc_yesno_loadgame_confirm_memcard_body");
+    ASSERT_FALSE(question.empty());
+    bool asked = false;
+    for (int i = 0; i < 200 && !asked; ++i) {
+        dialogFrame();
+        asked = dialogs->GetDialogState() == eG2DState_Visible && dialogs->GetBody1() == question;
+    }
+    ASSERT_TRUE(asked);
+    G2DMovie::Set("G2D_X_BUTTON");
+    for (int i = 0; i < 400 && gd->m_pM2MTarget; ++i) dialogFrame();
+    EXPECT_EQ(gd->m_pM2MTarget, nullptr) << "the main menu took 34";
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
+    EXPECT_EQ(StateMachineFlow::GetCurrentState(), StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_ACCEPTED);
+    const std::vector<bool>& results = gd->m_pMMUTarget->GetStartGameResults();
+    ASSERT_EQ(results.size(), told + 1);
+    EXPECT_TRUE(results.back()) << "the menu goes on to the saved game";
+    EXPECT_EQ(Hub().m_playerFamilyNumber, 1);
+    ASSERT_NE(Hood().GetFamily(1), nullptr);
+    EXPECT_EQ(Hood().GetFamily(1)->GetFunds(), savedFunds) << "the neighbourhood is the save's";
 }
 
 // The main menu's one choice, taken with the player's select (A under the

@@ -357,6 +357,30 @@ TEST_F(G2DTargetTest, AWaitingRequestItsOwnerHidIsDroppedAndTheVisibleOneStays)
     EXPECT_EQ(shown.closes, 0) << "its closed callback is not enabled";
 }
 
+TEST_F(G2DTargetTest, AnObjectGoingAwayTakesItsWaitingRequestAndTheCallbacksOfTheDialogOnShowWithIt)
+{
+    RecordingDialog other(u"Other", 1);
+    RecordingDialog shown(u"Shown", 2);
+    RecordingDialog waiting(u"Waiting", 1);
+    shown.SpawnDialog();
+    G2DMovie::Show();
+    waiting.SpawnDialog();
+    Service().ForgetCallee(&other);
+    EXPECT_EQ(State(), eG2DState_Visible) << "nothing of a third object's";
+    ASSERT_NE(Service().GetWaitingRequest(), nullptr);
+
+    Service().ForgetCallee(&waiting);
+    EXPECT_EQ(Service().GetWaitingRequest(), nullptr);
+    EXPECT_EQ(State(), eG2DState_Visible);
+    Service().ForgetCallee(&shown);
+    EXPECT_NE(State(), eG2DState_Visible) << "its visible dialog goes";
+    G2DMovie::Close();
+    EXPECT_EQ(State(), eG2DState_None);
+    EXPECT_TRUE(shown.selections.empty());
+    EXPECT_EQ(shown.closes, 0);
+    EXPECT_TRUE(waiting.selections.empty());
+}
+
 TEST_F(G2DTargetTest, AWaitingCopyHoldsItsPictureAfterTheCallerLetItGo)
 {
     ERShader* const picture = MakeParagraphIconShader();

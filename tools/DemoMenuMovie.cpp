@@ -3,6 +3,7 @@
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoIMUMovie.h"
+#include "tools/DemoLSMMovie.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/FlashWriter.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
@@ -263,6 +264,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("TIR", BuildDemoTIRFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("OVL", BuildDemoOVLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("IMU", BuildDemoIMUFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

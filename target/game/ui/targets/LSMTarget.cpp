@@ -164,9 +164,12 @@ LSMTarget::LSMTarget()
     BuildLotRecords();
 
     TargetLoadScreen(UIScreenID_LotSelectMap);
+    // The island is known before the first pictures: chosen after them, a
+    // map opened on island 1 or 2 would show its own lots as on another
+    // island, which the pointer can never pick, until the map scrolls.
+    m_currentIsland = m_desiredIsland = std::max(IslandOfLot(m_currentLot), 0);
     UpdateAllLotVisibility();
     UpdateAllLotShaders();
-    m_currentIsland = m_desiredIsland = std::max(IslandOfLot(m_currentLot), 0);
 
     m_offsetX = m_islandCenterPointTable[m_currentIsland][0];
     m_offsetY = m_islandCenterPointTable[m_currentIsland][1];

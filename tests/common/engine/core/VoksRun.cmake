@@ -90,8 +90,9 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 7 of 7 referenced"
   "Demo:   24 tables"
-  "Demo: \"flashes\" 10 of 10 referenced"
-  "Demo:   30 movie files, 2 textures"
+  # The lot-select map's movie is the eleventh, with its three files.
+  "Demo: \"flashes\" 11 of 11 referenced"
+  "Demo:   33 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -125,7 +126,8 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  "Demo: 474 resources released, 0 still referenced"
+  # One more with the lot-select map's movie.
+  "Demo: 475 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

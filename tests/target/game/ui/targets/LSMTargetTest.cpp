@@ -21,6 +21,7 @@
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "tests/target/game/kelstring/ParagraphFixtures.h"
+#include "tests/target/game/simulator/core/LotRoads.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/UIStringTablesWriter.h"
@@ -106,16 +107,7 @@ protected:
     {
         for (const int16_t lot : lots) Lots().LotEntered(lot);
     }
-    // A used road between lot numbers, hours long.
-    static void Road(uint8_t id, uint8_t from, uint8_t to, int16_t hours)
-    {
-        LotToLotTransition::Transition t;
-        t.m_SourceLotID = from;
-        t.m_DestinationLotID = to;
-        t.m_TimeCost = hours;
-        LotToLotTransition::SetTransitionForTest(id, t);
-        Lots().SetTransitionBits(id, LotManager::kUsedBit);
-    }
+    static void Road(uint8_t id, uint8_t from, uint8_t to, int16_t hours) { AddUsedRoad(id, from, to, hours); }
 
     // The map opened on lot number lot; what it sent while opening is
     // dropped.
@@ -358,8 +350,10 @@ TEST_F(LSMTargetTest, LeftMovesWithoutAskingAndRightRefusesAnIslandWithoutAVisit
 {
     Visit({9});
     LSMTarget& map = Open(9);
-    Settle(320.0f, 224.0f);
     ASSERT_EQ(map.GetCurrentIsland(), 1);
+    EXPECT_EQ(map.GetLot(8)->shaderState, LSMTarget::kShaderVisible) << "the player's lot is on the island shown";
+    EXPECT_EQ(map.GetLot(0)->shaderState, LSMTarget::kShaderWrongIsland);
+    Settle(320.0f, 224.0f);
     Set("LSM_right");
     EXPECT_EQ(map.GetDesiredIsland(), 1);
     EXPECT_EQ(Played(), std::vector<uint32_t>{UIObjectBase::kErrorSoundID});

@@ -29,11 +29,16 @@ namespace {
 constexpr const char* kLSMClassName = "LSMTarget";
 constexpr const char* kLSMGetNames[] = {"LSM_exists"};
 constexpr const char* kLSMSetNames[] = {
-    "LSM_select",         "LSM_cancel",
-    "LSM_left",           "LSM_right",
-    "LSM_legend",         "LSM_tween_callback",
-    "LSM_info_gadget_open_callback", "LSM_info_gadget_close_callback",
-    "LSM_info_gadget_open_bkg_callback", "LSM_info_gadget_close_bkg_callback",
+    "LSM_select",
+    "LSM_cancel",
+    "LSM_left",
+    "LSM_right",
+    "LSM_legend",
+    "LSM_tween_callback",
+    "LSM_info_gadget_open_callback",
+    "LSM_info_gadget_close_callback",
+    "LSM_info_gadget_open_bkg_callback",
+    "LSM_info_gadget_close_bkg_callback",
 };
 constexpr const char* kLSMTextNames[] = {"LSM_island_name", "LSM_travel_time"};
 constexpr const char* kLSMCursorLabel = "LSMTarget::ResetCursor";
@@ -168,6 +173,11 @@ LSMTarget::LSMTarget()
     // map opened on island 1 or 2 would show its own lots as on another
     // island, which the pointer can never pick, until the map scrolls.
     m_currentIsland = m_desiredIsland = std::max(IslandOfLot(m_currentLot), 0);
+    ShowFirstPictures();
+}
+
+void LSMTarget::ShowFirstPictures()
+{
     UpdateAllLotVisibility();
     UpdateAllLotShaders();
 
@@ -176,8 +186,8 @@ LSMTarget::LSMTarget()
     m_reflow.OpenReflowBlock();
     m_reflow.Reflow_Id("LSM");
     m_reflow.Reflow_Visibility(true);
-    if (ValidLot(m_currentLot)) {
-        const LotRect& r = m_LotRectTable[m_currentLot];
+    if (ValidLot(m_homeLot)) {
+        const LotRect& r = m_LotRectTable[m_homeLot];
         m_reflow.Reflow_Id("LSM_halomark");
         m_reflow.Reflow_X((r.left + r.right) / 2 - 16);
         m_reflow.Reflow_Y((r.top + r.bottom) / 2 - 16);
@@ -236,7 +246,7 @@ bool LSMTarget::ReachLot(int32_t lot, float& hours, uint8_t* path) const
     if (m_homeLot < 0) return false;
     int16_t cost = 0;
     return LotManager::Instance()->CanVokGetToLot(int16_t(m_neighborId), int8_t(m_homeLot + 1), int8_t(lot + 1), cost,
-                                                   hours, path);
+                                                  hours, path);
 }
 
 const LSMTarget::LotRecord* LSMTarget::GetLot(int32_t lot) const
@@ -478,6 +488,13 @@ void LSMTarget::Update()
         return;
     }
     if (++m_updateCounter < kLSMIdleUpdates) return;
+    // The movie loads frames after the screen is asked for, and the first
+    // pictures sent with the request reached nothing: they are sent again
+    // once it is there.
+    if (m_bExists && !m_bFirstPicturesShown) {
+        m_bFirstPicturesShown = true;
+        ShowFirstPictures();
+    }
     if (!m_tweenActive) {
         ScrollToDesiredIsland();
         if (OnMap()) TrackHighlight();
@@ -502,8 +519,8 @@ void LSMTarget::ScrollToDesiredIsland()
     if (m_desiredIsland == m_currentIsland || m_desiredIsland >= kNumIslands || m_desiredIsland < 0) return;
     m_offsetX = m_islandCenterPointTable[m_desiredIsland][0];
     m_offsetY = m_islandCenterPointTable[m_desiredIsland][1];
-    m_reflow.OpenTweenBlock("LSM_map_container", unsigned(2 * m_scrollTimeTable[m_currentIsland][m_desiredIsland]),
-                            1, "LSM_tween_callback");
+    m_reflow.OpenTweenBlock("LSM_map_container", unsigned(2 * m_scrollTimeTable[m_currentIsland][m_desiredIsland]), 1,
+                            "LSM_tween_callback");
     m_reflow.Tween_X(m_offsetX);
     m_reflow.Tween_Y(m_offsetY);
     m_reflow.SubmitTweenBlock();

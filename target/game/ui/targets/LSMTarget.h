@@ -107,6 +107,9 @@ public:
 private:
     void ResetCursor();
     void BuildLotRecords();
+    // The lots' visibility and pictures, the halo mark, the island in view
+    // and its text.
+    void ShowFirstPictures();
     void UpdateAllLotVisibility();
     void UpdateAllLotShaders();
     void SetupIslandText();
@@ -157,4 +160,5 @@ private:
     // The map was opened on a lot number outside 1..27: it leaves at once.
     bool m_bBadLot = false;
     bool m_bExists = false;
+    bool m_bFirstPicturesShown = false;
 };

@@ -24,6 +24,7 @@
 #include "tests/target/game/simulator/core/LotRoads.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
 #include "tools/UIStringTablesWriter.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,24 @@ TEST_F(LSMTargetTest, TheFirstSevenUpdatesDoNothingNotEvenTrackThePointer)
     Frame(x, y);
     EXPECT_EQ(map.GetHighlightedLot(), 4);
     EXPECT_EQ(map.GetLot(4)->shaderState, LSMTarget::kShaderBlockedHighlight) << "no road leads there";
+}
+
+// The movie loads frames after the screen is asked for: what the map sent
+// with the request reached nothing, and goes again once the movie is there.
+TEST_F(LSMTargetTest, TheFirstPicturesGoAgainOnceTheMovieIsThere)
+{
+    LSMTarget& map = Open(3);
+    for (int i = 0; i < 8; ++i) Frame(320.0f, 224.0f);
+    EXPECT_FALSE(AnyHolds(Blocks("Reflow"), "<id>LSM_halomark</id><x>")) << "no movie yet";
+    EXPECT_EQ(UITestTarget::AnswerText(map.GetVariable("LSM_exists")), "loaded");
+    Frame(320.0f, 224.0f);
+    const std::vector<std::string> blocks = Blocks("Reflow");
+    const LSMTarget::LotRect& r = LSMTarget::m_LotRectTable[2];
+    EXPECT_TRUE(AnyHolds(blocks, "<id>LSM_halomark</id><x>" + std::to_string((r.left + r.right) / 2 - 16) + "</x>"));
+    EXPECT_TRUE(AnyHolds(blocks, "<id>LSM_map_container</id><x>-2</x><y>-10</y>"));
+    EXPECT_TRUE(AnyHolds(blocks, "<id>LSM_2</id><v>1</v>")) << "the lots' visibility";
+    Frame(320.0f, 224.0f);
+    EXPECT_FALSE(AnyHolds(Blocks("Reflow"), "<id>LSM_halomark</id><x>")) << "once";
 }
 
 TEST_F(LSMTargetTest, SelectingTheLotThePlayerIsOnChangesNothingButEntersTheLevel)

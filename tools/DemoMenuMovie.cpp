@@ -265,6 +265,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("OVL", BuildDemoOVLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("IMU", BuildDemoIMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

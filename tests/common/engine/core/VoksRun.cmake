@@ -77,11 +77,12 @@ set(expected
   "EResPrefetch: init"
   # The world map adds five pictures, each with its texture, its two
   # models, its skeleton and the camera rig (three nodes), and its two clips
-  # (three animated nodes).
-  "Demo: \"shaders\" 152 of 152 referenced"
-  "Demo:   151 device shaders, 1 multi-state"
-  "Demo: \"textures\" 99 of 99 referenced"
-  "Demo:   99 device textures"
+  # (three animated nodes); the lot-select map's pictures are 113, in seven
+  # colours.
+  "Demo: \"shaders\" 265 of 265 referenced"
+  "Demo:   264 device shaders, 1 multi-state"
+  "Demo: \"textures\" 106 of 106 referenced"
+  "Demo:   106 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -129,8 +130,9 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  # One more with the lot-select map's movie, sixteen with the world map.
-  "Demo: 491 resources released, 0 still referenced"
+  # One more with the lot-select map's movie, sixteen with the world map and
+  # 120 with the lot-select map's pictures.
+  "Demo: 611 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -190,10 +190,7 @@ WriteStatus AddDemoLSMPictures(std::vector<ResourceEntry>& entries)
 
     std::vector<uint8_t> bytes;
     for (const LSMColour& c : colours) {
-        std::vector<uint8_t> texels;
-        for (int i = 0; i < 64; ++i) texels.insert(texels.end(), c.rgba.begin(), c.rgba.end());
-        if (WriteStatus s = BuildTextureEntry(c.name, TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes); !s.Ok())
-            return s;
+        if (WriteStatus s = BuildColourTextureEntry(c.name, c.rgba.data(), bytes); !s.Ok()) return s;
         entries.push_back({"textures", c.name, bytes, 0});
     }
     for (const auto& [id, colour] : pictures) {

@@ -194,10 +194,7 @@ WriteStatus AddDemoWorldMapEntries(std::vector<ResourceEntry>& entries)
                  {kMapGreenShader, wm::kGreenColour, 0},
                  {kMapCloudShader, wm::kCloudColour, 0}};
     for (const auto& look : looks) {
-        std::vector<uint8_t> texels;
-        for (int i = 0; i < 64; ++i) texels.insert(texels.end(), look.colour, look.colour + 4);
-        if (WriteStatus s = BuildTextureEntry(look.name, TextureFieldsOf(8, 8, 32, 1), texels, {}, bytes); !s.Ok())
-            return s;
+        if (WriteStatus s = BuildColourTextureEntry(look.name, look.colour, bytes); !s.Ok()) return s;
         entries.push_back({"textures", look.name, bytes, 0});
         ShaderFields shader;
         shader.shaderFlags = look.flags;

@@ -38,6 +38,7 @@ constexpr int32_t kSceneFrustumType = 1;
 // wide or not.
 const TRect<float> kSceneRect(0.0979167f, 0.0f, 0.902083f, 1.0f);
 const TRect<float> kWideSceneRect(0.166667f, 0.0f, 0.833333f, 1.0f);
+const TRect<float> kFullScreenRect(0.0f, 0.0f, 1.0f, 1.0f);
 const EVec3 kUp(0.0f, 0.0f, 1.0f);
 constexpr float kLightningRateSeconds = 75.0f;
 
@@ -643,6 +644,12 @@ void CHouseSelectMap::Draw(ERC* rc)
         m_pWorldBg->Draw(rc);
     }
     if (!m_fader.IsActive() || !rc) return;
+    // The fade covers the whole screen, not only the scene's rectangle.
+    if (m_pCamera) {
+        E3DWindow* const window = m_pCamera->GetWin();
+        window->SetViewport(kFullScreenRect);
+        window->Select(rc);
+    }
     if (ERShader* const white = GetULMGlobals()->m_pWhiteShader) white->Select(rc, 0);
     rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),
              EVec4(0.0f, 0.0f, 0.0f, m_fader.GetFadeOpacity()), 0.0f);

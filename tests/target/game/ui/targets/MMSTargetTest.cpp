@@ -408,11 +408,17 @@ TEST_F(MMSSlideshowTest, EachLotHolds15SecondsFadesToBlackIn075AndBackIn125)
     const PngImage black = Picture("mms-slideshow-black");
     ASSERT_TRUE(black.ok);
     EXPECT_EQ(PixelOf(black, kWidth / 2, kHeight / 2), (Rgb{0, 0, 0})) << "the new lot starts covered";
+    EXPECT_EQ(PixelOf(black, 10, kHeight / 2), (Rgb{0, 0, 0})) << "the fade covers the whole screen";
     const int back = FramesIn(CHouseSelectMap::kFadeIn, 200);
     EXPECT_NEAR(back, 1.25f * kFramesPerSecond, 1.0f);
     EXPECT_EQ(Scene().m_nNextLoadState, CHouseSelectMap::kWait);
     EXPECT_FALSE(Scene().m_fader.IsActive());
     EXPECT_EQ(Scene().m_fNextLotWaitTime, CHouseSelectMap::kLotHoldSeconds);
+    const PngImage lot = Picture("mms-slideshow-lot");
+    ASSERT_TRUE(lot.ok);
+    const Rgb middle = PixelOf(lot, kWidth / 2, kHeight / 2);
+    EXPECT_NE(middle, (Rgb{0, 0, 0})) << "the lot shows again";
+    EXPECT_NE(middle, (Rgb{kClear.r, kClear.g, kClear.b}));
 }
 
 TEST_F(MMSSlideshowTest, ItNeverShowsALotTwiceRunningNorLot2)

@@ -41,7 +41,7 @@ TEST_F(DemoLSMMovieTest, ItHoldsEveryLotsSlotsInsideTheMapContainer)
     EXPECT_FLOAT_EQ(Property("LSM.LSM_map_container.LSM_3", KelProp_X), 269.0f) << "in map coordinates";
     // The host draws a lot's, a tiki's and the halo mark's slot with the
     // picture the map installs under its name; lot 1 is not on the map.
-    const auto type = [this](const char* path) {
+    const auto type = [](const char* path) {
         const KelCIH* const clip = Clip(path);
         const KelNativeHash* const members = clip ? clip->getNativeHash() : nullptr;
         const OvStringC name("_type");

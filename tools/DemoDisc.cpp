@@ -22,6 +22,7 @@
 #include "tools/DemoObjectClips.h"
 #include "tools/DemoParticles.h"
 #include "tools/DemoTreeBranches.h"
+#include "tools/DemoWorldMap.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoWorldSounds.h"
 #include "tools/DemoMenuMovie.h"
@@ -575,6 +576,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoAmbientScores(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWorldSoundEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoTreeBranchEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoWorldMapEntries(entries); !s.Ok()) return s;
     return BuildEffects(entries);
 }
 

@@ -22,29 +22,22 @@ constexpr float kSkyHalf = 1000.0f;
 
 enum SubModelIndex : uint32_t { kSkySub, kGroundSub, kRoofSub };
 
-SubModelFields OneShader(const char* shader, std::vector<SubModelStripFields> strips)
-{
-    SubModelFields sub;
-    sub.shaders = {TexturedStrips(CalcResourceId(shader), std::move(strips))};
-    return sub;
-}
-
 ModelFields TerrainModel()
 {
     const float h = kSkyHalf;
     const float lo = -h;
-    SubModelFields sky = OneShader(
+    SubModelFields sky = DemoShaderSubModel(
         kSkyShader, {QuadStrip({-h, -h, h}, {h, -h, h}, {-h, h, h}, {h, h, h}),
                      QuadStrip({-h, -h, lo}, {-h, -h, h}, {h, -h, lo}, {h, -h, h}),
                      QuadStrip({h, h, lo}, {h, h, h}, {-h, h, lo}, {-h, h, h}),
                      QuadStrip({-h, h, lo}, {-h, h, h}, {-h, -h, lo}, {-h, -h, h}),
                      QuadStrip({h, -h, lo}, {h, -h, h}, {h, h, lo}, {h, h, h})});
     SubModelFields ground =
-        OneShader(kGroundShader, {QuadStrip({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
+        DemoShaderSubModel(kGroundShader, {QuadStrip({0, 0, 0}, {0, kWorld, 0}, {kWorld, 0, 0}, {kWorld, kWorld, 0})});
     // The lot's world x runs along the tiles' y, its world y along their x.
     const demo_world::TileRect r = demo_world::kHutRect;
     const float x0 = float(r.y0), y0 = float(r.x0), x1 = float(r.y1), y1 = float(r.x1), z = kRoofHeight;
-    SubModelFields roof = OneShader(kRoofShader, {QuadStrip({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});
+    SubModelFields roof = DemoShaderSubModel(kRoofShader, {QuadStrip({x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z})});
     ModelFields model;
     model.subModels = {sky, ground, roof};
     model.boundSphere = {kWorld / 2, kWorld / 2, 0, kWorld};
@@ -55,15 +48,7 @@ ModelFields TerrainModel()
 
 LevelInstanceFields SubModelInstance(uint32_t id, uint32_t sub, std::array<float, 6> bounds)
 {
-    LevelInstanceFields o;
-    o.instanceId = id;
-    o.modelId = CalcResourceId(kModelName);
-    o.subModelId = sub;
-    o.bounds = bounds;
-    EBoundSphere sphere;
-    EBound3(EVec3(bounds[0], bounds[1], bounds[2]), EVec3(bounds[3], bounds[4], bounds[5])).CalcBoundSphere(sphere);
-    o.sphere = {sphere.vCenter.x, sphere.vCenter.y, sphere.vCenter.z, sphere.radius};
-    return o;
+    return DemoSubModelInstance(id, CalcResourceId(kModelName), sub, bounds);
 }
 
 LevelBitArrayFields AllTiles(bool on)
@@ -89,6 +74,26 @@ void SetCells(LevelBitArrayFields& a, const WorldRect& r, bool on)
 }
 
 }  // namespace
+
+SubModelFields DemoShaderSubModel(const char* shader, std::vector<SubModelStripFields> strips)
+{
+    SubModelFields sub;
+    sub.shaders = {TexturedStrips(CalcResourceId(shader), std::move(strips))};
+    return sub;
+}
+
+LevelInstanceFields DemoSubModelInstance(uint32_t id, uint32_t modelId, uint32_t sub, std::array<float, 6> bounds)
+{
+    LevelInstanceFields o;
+    o.instanceId = id;
+    o.modelId = modelId;
+    o.subModelId = sub;
+    o.bounds = bounds;
+    EBoundSphere sphere;
+    EBound3(EVec3(bounds[0], bounds[1], bounds[2]), EVec3(bounds[3], bounds[4], bounds[5])).CalcBoundSphere(sphere);
+    o.sphere = {sphere.vCenter.x, sphere.vCenter.y, sphere.vCenter.z, sphere.radius};
+    return o;
+}
 
 GroundGrid DemoGroundGrid()
 {

@@ -11,8 +11,11 @@
 #include "tools/GroundMeshWriter.h"
 #include "tools/LevelWriter.h"
 #include "tools/ResourceTreeWriter.h"
+#include "tools/SubModelWriter.h"
 #include "tools/WriteStatus.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace demo_level {
@@ -41,6 +44,12 @@ struct WorldRect {
 constexpr WorldRect kPond{15, 42, 20, 46};
 constexpr WorldRect kPondBank{14, 41, 21, 47};
 }  // namespace demo_level
+
+// A sub-model of one shader's strips, and a level's instance of a model's
+// sub-model over the bounds (minimum corner, maximum corner) with the sphere
+// round them: what the demo's levels are made of.
+SubModelFields DemoShaderSubModel(const char* shader, std::vector<SubModelStripFields> strips);
+LevelInstanceFields DemoSubModelInstance(uint32_t id, uint32_t modelId, uint32_t sub, std::array<float, 6> bounds);
 
 // The ground under lot 1, as its collision mesh holds it.
 GroundGrid DemoGroundGrid();

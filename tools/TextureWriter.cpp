@@ -81,6 +81,13 @@ WriteStatus BuildTextureEntry(const std::string& name, const TextureFields& fiel
     return BuildDataEntry(header, payload, entry);
 }
 
+WriteStatus BuildColourTextureEntry(const std::string& name, const uint8_t rgba[4], std::vector<uint8_t>& entry)
+{
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 64; ++i) texels.insert(texels.end(), rgba, rgba + 4);
+    return BuildTextureEntry(name, TextureFieldsOf(8, 8, 32, 1), texels, {}, entry);
+}
+
 WriteStatus BuildTextureMemoryForm(const TextureFields& fields, const std::vector<uint8_t>& texels,
                                    const std::vector<uint8_t>& palette, std::vector<uint8_t>& image)
 {

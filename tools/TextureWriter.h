@@ -44,6 +44,10 @@ WriteStatus BuildTexturePayload(const TextureFields& fields, const std::vector<u
 WriteStatus BuildTextureEntry(const std::string& name, const TextureFields& fields, const std::vector<uint8_t>& texels,
                               const std::vector<uint8_t>& palette, std::vector<uint8_t>& entry);
 
+// An 8 x 8 RGBA8 texture's entry all of one colour (R, G, B, A), as the
+// demo's plain pictures use.
+WriteStatus BuildColourTextureEntry(const std::string& name, const uint8_t rgba[4], std::vector<uint8_t>& entry);
+
 // The memory form: one 32-bit word (0), then the payload.
 WriteStatus BuildTextureMemoryForm(const TextureFields& fields, const std::vector<uint8_t>& texels,
                                    const std::vector<uint8_t>& palette, std::vector<uint8_t>& image);

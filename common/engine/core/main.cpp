@@ -254,7 +254,9 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
 #ifdef OV_VOKS_UI
-        std::fprintf(stderr, "usage: voks-ui --disc DIR [--input FILE] [--host OUT] [--frames N] [--lockstep]\n");
+        std::fprintf(
+            stderr,
+            "usage: voks-ui --disc DIR [--input FILE] [--host OUT] [--frames N] [--lockstep] [-lotselectmap]\n");
 #elif defined(OV_VOKS_MOVIE)
         std::fprintf(stderr, "usage: voks-movie --disc DIR --movie NAME [--host OUT] [--input FILE] [--frames N] "
                              "[--lockstep]\n");

@@ -121,6 +121,9 @@ public:
     int32_t CountUpdates() const { return m_Updates; }
     int32_t CountDraws() const { return m_Draws; }
     void SetPlayersControllerForTest(EController* controller) { m_pControllerForTest = controller; }
+    // Calls reach the movie runtime (and the host's call watcher) as if
+    // the root movie had loaded.
+    void SetAnimLoadedForTest(bool loaded) { m_bAnimLoaded = loaded; }
     void SetNormalizedProjectionForTest(const EMat4& m)
     {
         m_mProjectionForTest = m;

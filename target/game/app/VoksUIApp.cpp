@@ -14,9 +14,12 @@
 #include "target/game/app/KelViewer.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "target/game/simulator/core/LotManager.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/G2DTarget.h"
+#include "target/game/ui/targets/LSMTarget.h"
 #include "target/game/ui/targets/UIRouter.h"
 
 namespace {
@@ -140,6 +143,7 @@ void EVoksUIApp::Init()
     _gpKelViewer->NewRemoveMessageHandler(hub->m_pRouter);
     _gpKelViewer->NewSetMessageHandler(&m_handler);
     KelViewer::s_callWatcherForHost = TraceCall;
+    m_bMapMode = GetArg("-lotselectmap") != nullptr;
 }
 
 void EVoksUIApp::RunInterfaceFrame()
@@ -165,7 +169,7 @@ void EVoksUIApp::Update()
         m_done = true;
         return;
     }
-    if (m_frame == m_frames && m_step != Step::Unload) Abandon("dialog not answered");
+    if (!m_bMapMode && m_frame == m_frames && m_step != Step::Unload) Abandon("dialog not answered");
     if (m_frame > m_frames && ++m_closingFrames > kClosingFrames) {
         ULMDbgTrace("voks-ui: the screen did not go\n");
         m_bFailed = m_done = true;
@@ -177,6 +181,10 @@ void EVoksUIApp::Advance()
     UIScreenManager* const screens = Screens();
     const G2DTarget* const dialogs = GetULMGlobals()->m_pG2DTarget;
     if (!screens || !dialogs) return;
+    if (m_bMapMode) {
+        AdvanceMap();
+        return;
+    }
     switch (m_step) {
         case Step::LoadScreen:
             screens->LoadUIScreen(UIScreenID_OPT);
@@ -206,6 +214,31 @@ void EVoksUIApp::Advance()
             if (screens->IsUIScreenUnloaded(UIScreenID_OPT) && !dialogs->IsG2DActive()) m_step = Step::Done;
             break;
         case Step::Done:
+            break;
+    }
+}
+
+void EVoksUIApp::AdvanceMap()
+{
+    UIScreenManager* const screens = Screens();
+    switch (m_step) {
+        case Step::LoadScreen:
+            UIDB::UIDBSetInt("INV_LotNumber", 1);
+            UIDB::UIDBSetInt("DOV_neighborID", 0);
+            GetULMGlobals()->Cheats.m_debugEnableAllLotSelectMap = true;
+            m_pMap = new LSMTarget;
+            m_step = Step::WaitScreen;
+            break;
+        case Step::WaitScreen:
+            if (m_frame + kMapClosingFrames < m_frames) break;
+            delete m_pMap;
+            m_pMap = nullptr;
+            m_step = Step::Unload;
+            break;
+        case Step::Unload:
+            if (screens->IsUIScreenUnloaded(UIScreenID_LotSelectMap)) m_step = Step::Done;
+            break;
+        default:
             break;
     }
 }
@@ -244,7 +277,10 @@ void EVoksUIApp::Shutdown()
         _gpKelViewer->NewRemoveMessageHandler(&m_handler);
         if (hub->m_pRouter) _gpKelViewer->NewSetMessageHandler(hub->m_pRouter);
     }
+    delete m_pMap;
+    m_pMap = nullptr;
     m_options.UIObjectBaseClean();
     hub->Reset();
+    if (m_bMapMode) LotManager::ResetForTest();
     _datasetman.DelRef(EGlobal::GetGameFontID(), ENABLE_CACHING);
 }

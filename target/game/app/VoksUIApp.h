@@ -7,7 +7,9 @@
 // the screen. Every call into the root's command function, every variable
 // the movies set and each answer goes to the trace. A run that ends before
 // both answers, or whose dialog screen never loads, is failed; the screen
-// is unloaded all the same. Application thread.
+// is unloaded all the same. With "-lotselectmap" it shows the lot-select
+// map instead, every lot unlocked, person 0 on lot 1, for the run's frames
+// (the script's presses reach it), then takes it down. Application thread.
 #pragma once
 
 #include "common/engine/core/EApp.h"
@@ -39,6 +41,8 @@ public:
 
 private:
     enum class Step { LoadScreen, WaitScreen, Question, Help, Unload, Done };
+    // Frames the map shows before the run takes it down.
+    static constexpr uint32_t kMapClosingFrames = 20;
 
     // The options screen's game side: it answers that the screen exists
     // and the count it shows, and hears its button.
@@ -73,6 +77,7 @@ private:
     // dialog goes, the screen is unloaded, and the run is failed.
     void Abandon(const char* why);
     void Finish();
+    void AdvanceMap();
 
     uint32_t m_frames;
     uint32_t m_frame = 0;
@@ -87,4 +92,6 @@ private:
     TracingHandler m_handler;
     Question m_question;
     HelpDialog m_help;
+    bool m_bMapMode = false;
+    UIObjectBase* m_pMap = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/simulator/core/LotRoads.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -75,16 +76,7 @@ protected:
         return ids;
     }
 
-    // A used transition between two lots with a time cost in hours.
-    static void Road(uint8_t id, uint8_t from, uint8_t to, int16_t hours)
-    {
-        LotToLotTransition::Transition t;
-        t.m_SourceLotID = from;
-        t.m_DestinationLotID = to;
-        t.m_TimeCost = hours;
-        LotToLotTransition::SetTransitionForTest(id, t);
-        Lots().SetTransitionBits(id, LotManager::kUsedBit);
-    }
+    static void Road(uint8_t id, uint8_t from, uint8_t to, int16_t hours) { AddUsedRoad(id, from, to, hours); }
 
     void AddWeather(std::vector<int32_t> starts)
     {

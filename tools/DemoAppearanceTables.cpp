@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "target/game/dov/DovUtils.h"
+#include "target/game/hub/EGlobal.h"
 #include "tools/ObjectDataImageWriter.h"
 
 #include <string>
@@ -151,6 +152,6 @@ WriteStatus AddDemoAppearanceImage(std::vector<ResourceEntry>& entries)
 {
     std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildCreateVokDataImage({}, DemoAppearanceTables(), bytes); !s.Ok()) return s;
-    entries.push_back({"quickdatas", "createvokdata", std::move(bytes), DovUtils::kDOVQuickdataID});
+    entries.push_back({"quickdatas", "createvokdata", std::move(bytes), EGlobal::kDOVQuickdataID});
     return WriteStatus::Success();
 }

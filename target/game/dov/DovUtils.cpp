@@ -52,7 +52,7 @@ ERQuickdata* DovUtils::GetQuickdata()
         _quickdataman.AddRef(hub);
         s_pQuickdata = hub;
     } else if (_quickdataman.IsInitialized()) {
-        s_pQuickdata = _quickdataman.AddRef(kDOVQuickdataID);
+        s_pQuickdata = _quickdataman.AddRef(EGlobal::kDOVQuickdataID);
     }
     return s_pQuickdata;
 }

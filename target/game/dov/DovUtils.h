@@ -146,7 +146,6 @@ enum eArchetype : int32_t {
 
 class DovUtils {
 public:
-    static constexpr uint32_t kDOVQuickdataID = 0x2A2AF469;
     using TextureName = TString<128>;
 
     // The image the look-ups read, null while none is loaded (the next

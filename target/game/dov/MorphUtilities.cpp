@@ -21,6 +21,16 @@ bool IsPerson(eSpecies species) { return species == kVokMale || species == kVokF
 
 float ClampMorph(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// A slider position (0..1) as a value of the range, and back.
+float ScaleToMorph(float scale, float start, float end) { return ClampMorph(start + scale * (end - start), start, end); }
+
+float MorphToScale(float value, float start, float end)
+{
+    // Only the persons have a range: any other species' slider would read NaN.
+    if (end - start == 0.0f) return 0.0f;
+    return ClampMorph((value - start) / (end - start), 0.0f, 1.0f);
+}
+
 // Keyframe positions at or above the neutral one (which has no keyframe in
 // the model) sit one lower.
 int32_t SkipNeutralKeyframe(int32_t index, int32_t neutral)
@@ -90,18 +100,12 @@ float MorphTargetParam::GetMorphValRange(eSpecies species, eMorphTargetRegion re
 
 float MorphTargetParam::ConvertScaleToMorphVal(float scale, eSpecies species, eMorphTargetRegion region) const
 {
-    const float start = GetMorphValStart(species, region);
-    const float end = GetMorphValEnd(species, region);
-    return ClampMorph(start + scale * (end - start), start, end);
+    return ScaleToMorph(scale, GetMorphValStart(species, region), GetMorphValEnd(species, region));
 }
 
 float MorphTargetParam::ConvertMorphValToScale(float value, eSpecies species, eMorphTargetRegion region) const
 {
-    const float start = GetMorphValStart(species, region);
-    const float range = GetMorphValRange(species, region);
-    // Only the persons have a range: any other species' slider would read NaN.
-    if (range == 0.0f) return 0.0f;
-    return ClampMorph((value - start) / range, 0.0f, 1.0f);
+    return MorphToScale(value, GetMorphValStart(species, region), GetMorphValEnd(species, region));
 }
 
 eMorphTargetRegion MorphTargetParam::ConvertEventRegionToMorphTargetParamRegion(
@@ -166,17 +170,12 @@ float LatticeParam::GetMorphValRange(eSpecies species, eLatticeMorphRegion regio
 
 float LatticeParam::ConvertScaleToMorphVal(float scale, eSpecies species, eLatticeMorphRegion region) const
 {
-    const float start = GetMorphValStart(species, region);
-    const float end = GetMorphValEnd(species, region);
-    return ClampMorph(start + scale * (end - start), start, end);
+    return ScaleToMorph(scale, GetMorphValStart(species, region), GetMorphValEnd(species, region));
 }
 
 float LatticeParam::ConvertMorphValToScale(float value, eSpecies species, eLatticeMorphRegion region) const
 {
-    const float start = GetMorphValStart(species, region);
-    const float range = GetMorphValRange(species, region);
-    if (range == 0.0f) return 0.0f;
-    return ClampMorph((value - start) / range, 0.0f, 1.0f);
+    return MorphToScale(value, GetMorphValStart(species, region), GetMorphValEnd(species, region));
 }
 
 eLatticeMorphRegion LatticeParam::ConvertEventRegionToLatticeParamRegion(DovEventMorphCharacter::eMorphRegion region)

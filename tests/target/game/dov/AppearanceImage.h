@@ -9,6 +9,7 @@
 #include "common/engine/resource/Quickdata.h"
 #include "common/engine/resource/QuickdataManager.h"
 #include "target/game/dov/DovUtils.h"
+#include "target/game/hub/EGlobal.h"
 #include "tools/ObjectDataImageWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ public:
     ~AppearanceImage() { Leave(); }
 
     // The resource, or null (with a test failure) when it does not build or load.
-    ERQuickdata* Enter(const AppearanceTablesData& tables, uint32_t id = DovUtils::kDOVQuickdataID)
+    ERQuickdata* Enter(const AppearanceTablesData& tables, uint32_t id = EGlobal::kDOVQuickdataID)
     {
         std::vector<uint8_t> entry;
         const WriteStatus status = BuildCreateVokDataImage({}, tables, entry);

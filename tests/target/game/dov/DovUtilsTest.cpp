@@ -230,7 +230,7 @@ TEST_F(DovUtilsTest, ListsWhoseSlotsDoNotResolveReadEmpty)
                  QuickdataImageBuilder::Absolute(QuickdataImageBuilder::kDefaultLoadAddress + 2));
     std::vector<uint8_t> entry;
     ASSERT_TRUE(b.Build(entry).Ok());
-    ASSERT_NE(EnterEntry(DovUtils::kDOVQuickdataID, entry), nullptr);
+    ASSERT_NE(EnterEntry(EGlobal::kDOVQuickdataID, entry), nullptr);
     const Vok::VokPartsMorvo male = DovUtils::GetBodyData(true);
     ASSERT_TRUE(male);
     EXPECT_TRUE(male.bodyparts(4).empty());

@@ -9,6 +9,7 @@
 
 #include "target/game/dov/DovUtils.h"
 #include "tests/target/game/HubWorld.h"
+#include "tests/target/game/dov/AppearanceImage.h"
 #include "tools/ObjectDataImageWriter.h"
 
 #include <string>
@@ -16,10 +17,6 @@
 
 class DovWorld : public HubWorld {
 protected:
-    static constexpr const char* kPartNames[] = {"Head",   "Face",     "Hair",  "Glasses", "Torso",   "Legs",
-                                                 "Feet",   "Hat",      "Jewels", "Bangle", "Belt",    "Top",
-                                                 "Bottom", "Sleeves", "Unused", "Tattoos"};
-
     void SetUp() override
     {
         HubWorld::SetUp();
@@ -32,7 +29,7 @@ protected:
     }
 
     // The image of the tables, entered under id.
-    ERQuickdata* EnterAppearance(const AppearanceTablesData& tables, uint32_t id = DovUtils::kDOVQuickdataID)
+    ERQuickdata* EnterAppearance(const AppearanceTablesData& tables, uint32_t id = EGlobal::kDOVQuickdataID)
     {
         std::vector<uint8_t> entry;
         const WriteStatus status = BuildCreateVokDataImage({}, tables, entry);
@@ -40,13 +37,6 @@ protected:
         return status.Ok() ? EnterEntry(id, entry) : nullptr;
     }
 
-    static AppearanceClothingSet Set(const std::string& name, uint32_t flags = 0)
-    {
-        AppearanceClothingSet set;
-        set.setName = name;
-        set.flags = flags;
-        return set;
-    }
     static AppearanceTattoo Tattoo(const std::string& name)
     {
         AppearanceTattoo tattoo;
@@ -69,12 +59,9 @@ protected:
     static AppearanceTablesData Tables()
     {
         AppearanceTablesData t;
-        AppearanceTypeInfoTable& info = t.typeInfo.emplace();
-        for (const char* name : kPartNames) {
-            AppearanceBodyPartType type;
-            type.name = name;
-            info.bodyPartTypeInfo.push_back(type);
-        }
+        AppearanceTypeInfoTable& info = t.typeInfo.emplace(
+            AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso", "Legs", "Feet", "Hat", "Jewels",
+                                         "Bangle", "Belt", "Top", "Bottom", "Sleeves", "Unused", "Tattoos"}));
         AppearanceModel tattooModel;
         for (const char* location : {"arm", "chest", "thigh", "cheek"}) tattooModel.styles.push_back({location});
         info.bodyPartTypeInfo.back().models = {tattooModel};
@@ -85,12 +72,13 @@ protected:
                              Lattice(2, 1, -1.0f, 1.0f, {0}, {0.0f}), Lattice(2, 1, -1.0f, 1.0f, {0}, {0.0f})};
 
         AppearanceParts& male = t.male.emplace();
-        male.bodyparts[4] = {Set("plain", Vok::BodyPartGeometryMorvo::kFlagInventoryEntry), Set("Tunic")};
-        male.bodyparts[6] = {Set("bare"), Set("boots")};
+        male.bodyparts[4] = {AppearanceImage::Set("plain", 0, 1, Vok::BodyPartGeometryMorvo::kFlagInventoryEntry),
+                             AppearanceImage::Set("Tunic")};
+        male.bodyparts[6] = {AppearanceImage::Set("bare"), AppearanceImage::Set("boots")};
         male.tattoos[kTATTOO_ARM] = {Tattoo("anchor"), Tattoo("rose")};
         male.tattoos[kTATTOO_FACE] = {Tattoo("star")};
         AppearanceParts& female = t.female.emplace();
-        female.bodyparts[4] = {Set("dress")};
+        female.bodyparts[4] = {AppearanceImage::Set("dress")};
         female.tattoos[kTATTOO_ARM] = {Tattoo("heart")};
 
         AppearanceCostume exec;

@@ -38,6 +38,20 @@ void ExpectPicked(const Picked& got, const Picked& want)
     EXPECT_FLOAT_EQ(got.secondaryWeight, want.secondaryWeight);
 }
 
+struct PickCase {
+    float value;
+    Picked picked;
+};
+
+template <class Pick, size_t N>
+void ExpectPicks(Pick pick, const PickCase (&cases)[N])
+{
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        ExpectPicked(pick(c.value), c.picked);
+    }
+}
+
 class MorphUtilitiesTest : public DovWorld {
 protected:
     void TearDown() override
@@ -113,28 +127,19 @@ TEST_F(MorphUtilitiesTest, FacialTargetsBlendBelowNeutralUpToFullAndIntoTheLast)
 {
     ASSERT_NE(EnterAppearance(Tables()), nullptr);
     const MorphUtilities u(nullptr, kVokFemale);
-    const struct {
-        float value;
-        Picked picked;
-    } cases[] = {
+    const PickCase cases[] = {
         {-0.5f, {0, 0.5f, -1, 0}}, {-1.0f, {0, 1.0f, -1, 0}}, {0.0f, {1, 0, -1, 0}}, {0.75f, {1, 0.75f, -1, 0}},
         {1.0f, {1, 1.0f, 2, 0}},   {1.5f, {1, 0.5f, 2, 0.5f}}, {2.0f, {1, 0, 2, 1.0f}}, {2.5f, {-1, 0, -1, 0}},
         {-1.5f, {-1, 0, -1, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        ExpectPicked(Facial(u, c.value), c.picked);
-    }
+    ExpectPicks([&](float v) { return Facial(u, v); }, cases);
 }
 
 TEST_F(MorphUtilitiesTest, HeadKeyframesSitAtWholeValuesAndSkipTheNeutralOne)
 {
     ASSERT_NE(EnterAppearance(Tables()), nullptr);
     const MorphUtilities u(nullptr, kVokMale);
-    const struct {
-        float value;
-        Picked picked;
-    } cases[] = {
+    const PickCase cases[] = {
         {4.0f, {3, 1.0f, -1, 0}},    // the end keyframe alone
         {2.25f, {-1, 0.75f, 2, 0.25f}},  // the neutral position has no keyframe
         {1.5f, {1, 0.5f, -1, 0.5f}},
@@ -143,27 +148,18 @@ TEST_F(MorphUtilitiesTest, HeadKeyframesSitAtWholeValuesAndSkipTheNeutralOne)
         {4.5f, {-1, 0, -1, 0}},
         {-0.5f, {-1, 0, -1, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        ExpectPicked(Head(u, c.value), c.picked);
-    }
+    ExpectPicks([&](float v) { return Head(u, v); }, cases);
 }
 
 TEST_F(MorphUtilitiesTest, BodyKeyframeOneShapesBelowNeutralAndZeroAbove)
 {
     ASSERT_NE(EnterAppearance(Tables()), nullptr);
     const MorphUtilities u(nullptr, kVokMale);
-    const struct {
-        float value;
-        Picked picked;
-    } cases[] = {
+    const PickCase cases[] = {
         {0.0f, {0, 0, -1, 0}},     {-0.25f, {1, 0.25f, -1, 0}}, {-1.0f, {1, 1.0f, -1, 0}},
         {0.5f, {0, 0.5f, -1, 0}},  {1.0f, {0, 1.0f, -1, 0}},    {1.5f, {0, 0, -1, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        ExpectPicked(Body(u, c.value), c.picked);
-    }
+    ExpectPicks([&](float v) { return Body(u, v); }, cases);
 }
 
 TEST_F(MorphUtilitiesTest, TheSlidersRangesComeFromTheTablesForPersonsOnly)

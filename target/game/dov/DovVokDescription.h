@@ -70,8 +70,8 @@ private:
 
 public:
     // What clothing reads of the appearance: the character flags (flag 0:
-    // male) and one body part per eBodyPart value up to kBodyPartUnknown.
-    static constexpr int32_t kNumBodyParts = Character::kBodyPartUnknown + 1;
+    // male) and one body part per eBodyPart value up to the unused part.
+    static constexpr int32_t kNumBodyParts = Character::kVOK_UNUSED_BODY_PART_MORVO + 1;
     bool GetFlag(int32_t i) const { return i >= 0 && i < 32 && ((m_Flags >> i) & 1u) != 0; }
     void SetFlag(int32_t i, bool on)
     {
@@ -147,4 +147,17 @@ public:
     int16_t m_skinColor = 0;
     int16_t m_LastClothedNeighbor = 0;
     int32_t m_ClothingFromInventoryCalls = 0;
+
+    // What the body sliders read: the lattice value of each region (head,
+    // torso, arms, legs); 0 outside them.
+    static constexpr int32_t kNumLatticeMorphRegions = 4;
+    float GetLatticeMorphValue(int32_t region) const
+    {
+        return region >= 0 && region < kNumLatticeMorphRegions ? m_fLatticeMorphValues[region] : 0.0f;
+    }
+    void SetLatticeMorphValue(int32_t region, float value)
+    {
+        if (region >= 0 && region < kNumLatticeMorphRegions) m_fLatticeMorphValues[region] = value;
+    }
+    float m_fLatticeMorphValues[kNumLatticeMorphRegions] = {};
 };

@@ -27,8 +27,8 @@ uint32_t VokBodyPart::Repair()
 
 int32_t VokBodyPart::GetHitPointsPerDegradationState() const
 {
-    const ClothingSetData* const set = DovUtils::GetClothingSetData(m_bMale, m_part, m_setIndex);
+    const Vok::BodyPartGeometryMorvo set = DovUtils::GetClothingSetData(m_bMale, m_part, m_setIndex);
     if (!set) return 0;
     const int32_t left = m_degradation < kNumDegradationStates ? kNumDegradationStates - m_degradation : 0;
-    return set->hitPoints * left / kNumDegradationStates;
+    return int32_t(set.hitPoints()) * left / kNumDegradationStates;
 }

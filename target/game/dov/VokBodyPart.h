@@ -23,7 +23,8 @@ public:
 
     // The caller deletes it.
     static VokBodyPart* CreateInstance(eBodyPart part, bool male) { return new VokBodyPart(part, male); }
-    explicit VokBodyPart(eBodyPart part = Character::kBodyPartUnknown, bool male = false) : m_part(part), m_bMale(male)
+    explicit VokBodyPart(eBodyPart part = Character::kVOK_UNUSED_BODY_PART_MORVO, bool male = false)
+        : m_part(part), m_bMale(male)
     {
     }
 

@@ -310,19 +310,17 @@ ClothingItem::ClothingItem(int16_t id, bool male) : m_nID(id), m_bMale(male)
     if (!row) return;
     m_bodyPart = DovUtils::GetBodyPartByName(row.bodyPart());
     m_nClothingSetIndex = DovUtils::GetClothingSetIndexByName(male, m_bodyPart, row.clothingSetName());
-    if (const ClothingSetData* const set = GetClothingSetData()) m_nCurrentHitPoints = set->hitPoints;
+    if (const Vok::BodyPartGeometryMorvo set = GetClothingSetData()) m_nCurrentHitPoints = int32_t(set.hitPoints());
 }
 
-const ClothingSetData* ClothingItem::GetClothingSetData() const
+Vok::BodyPartGeometryMorvo ClothingItem::GetClothingSetData() const
 {
     return DovUtils::GetClothingSetData(m_bMale, m_bodyPart, m_nClothingSetIndex);
 }
 
-const BodyPartTypeInfo* ClothingItem::GetBodyPartTypeInfo() const
+Vok::BodyPartTypeInfoMorvo ClothingItem::GetBodyPartTypeInfo() const
 {
-    const BodyPartTypeInfo* const table = DovUtils::GetBodyPartTypeInfoTable();
-    const int32_t index = DovUtils::GetBodyPartIndex(m_bodyPart);
-    return table && index >= 0 && index < DovUtils::GetBodyPartTypeInfoCount() ? &table[index] : nullptr;
+    return DovUtils::GetBodyPartTypeInfo(m_bodyPart);
 }
 
 ClothingItems ClothingItem::GetClothingItemLookup() const
@@ -338,14 +336,15 @@ CatalogToken ClothingItem::GetCatalogToken() const
 
 bool ClothingItem::IsDyable() const
 {
-    const BodyPartTypeInfo* const info = GetBodyPartTypeInfo();
-    const ClothingSetData* const set = GetClothingSetData();
-    return info && (info->flags & DovUtils::kDyeableFlag) != 0 && set && set->numTextureVariations > 1;
+    const Vok::BodyPartTypeInfoMorvo info = GetBodyPartTypeInfo();
+    const Vok::BodyPartGeometryMorvo set = GetClothingSetData();
+    return info && (info.flags() & Vok::BodyPartTypeInfoMorvo::kFlagDyeable) != 0 && set &&
+           set.textureVariations().size() > 1;
 }
 
 uint32_t ClothingItem::GetSmallIconID() const
 {
-    if (m_bodyPart != Character::kBodyPartUnknown) {
+    if (m_bodyPart != Character::kVOK_UNUSED_BODY_PART_MORVO) {
         VokBodyPart* const part = VokBodyPart::CreateInstance(m_bodyPart, m_bMale);
         part->CopyFromClothingItem(this);
         const uint32_t icon = part->GetIconTextureID();

@@ -148,7 +148,7 @@ TEST_F(AnimatorNotesTest, AFootstepIsNamedFromGroundFootwearAndStep)
 {
     auto* const description = new DovVokDescription(false);
     m_person->GetSelector()->SetVokDescription(description);
-    VokBodyPart* const shoes = description->GetBodyPart(Character::kBodyPartShoes);
+    VokBodyPart* const shoes = description->GetBodyPart(Character::kVOK_SHOES_MORVO);
     ASSERT_NE(shoes, nullptr);
     const struct {
         uint32_t polyFlags;

@@ -219,7 +219,7 @@ TEST_F(InventoryItemKindsTest, ClothingIsMadeFromItsRowAndSavesDamageFromVersion
     EXPECT_EQ(gown.GetClothingSetIndex(), 2);
     EXPECT_EQ(gown.GetCurrentHitPoints(), 60);
     const ClothingItem unknown(148, true);
-    EXPECT_EQ(unknown.GetBodyPart(), Character::kBodyPartUnknown);
+    EXPECT_EQ(unknown.GetBodyPart(), Character::kVOK_UNUSED_BODY_PART_MORVO);
     EXPECT_EQ(unknown.GetClothingSetIndex(), 0);
     EXPECT_EQ(unknown.GetCurrentHitPoints(), 0);
 

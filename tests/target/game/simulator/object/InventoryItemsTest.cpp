@@ -372,7 +372,8 @@ TEST_F(InventoryItemsTest, ClothingIsAddedForEachSexThatHasTheSet)
         int16_t id;
         std::vector<bool> sexes;  // male first
     };
-    const Row rows[] = {{144, {true, false}}, {145, {false}}, {146, {}}, {147, {true}}};
+    // 149 is both sexes' first torso set, set 0.
+    const Row rows[] = {{144, {true, false}}, {145, {false}}, {146, {}}, {147, {true}}, {149, {true, false}}};
     for (const Row& r : rows) {
         m_items->Clear();
         EXPECT_TRUE(m_items->AddClothingItem(r.id)) << r.id;

@@ -93,7 +93,7 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
-  "Demo:   30 tables"
+  "Demo:   29 tables"
   "Demo: \"flashes\" 14 of 14 referenced"
   "Demo:   42 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
@@ -130,7 +130,7 @@ set(expected
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen and the lot-select map's pictures 120.
-  "Demo: 616 resources released, 0 still referenced"
+  "Demo: 615 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

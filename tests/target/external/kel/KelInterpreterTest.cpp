@@ -1,6 +1,7 @@
 // The run loop over prepared listings: literals and items, the frame base,
 // bounded ranges, branches, registers and their frames, throw and try, the
 // capacities that end an execution, and the preemption point of loops.
+#include "common/base/core/ByteOrder.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
@@ -131,6 +132,35 @@ TEST_F(KelInterpreterTest, RegisterAndLookupItemsPushWhatTheyStandFor)
     EXPECT_EQ(Text(Slot(6)), "a");
     EXPECT_EQ(Text(Slot(7)), "b");
     EXPECT_TRUE(Slot(8).isTheUndefinedValue());
+    End();
+}
+
+// A stream's instructions are decoded when they first run. Preparing the
+// streams again fills the item slots anew, so the next run pushes what the
+// slots name then, not what they named when the push was decoded.
+TEST_F(KelInterpreterTest, AStreamPreparedAgainPushesWhatItsSlotsNameNow)
+{
+    const KelAssembly assembly =
+        Assemble(".stream main\n Push i:7 i:9\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
+    KelLoadedImage& movie = Load(assembly);
+    ASSERT_TRUE(movie.Resolve());
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "9");
+    EXPECT_EQ(Text(Slot(1)), "7");
+    End();
+
+    ASSERT_TRUE(movie.Unresolve());
+    // Each of the two slots names the other's constant now.
+    unsigned char* const slots = movie.Bytes() + LoadBE32(movie.Bytes() + OperandOffset(assembly, "main", 0) + 4);
+    const uint32_t first = LoadBE32(slots);
+    StoreBE32(slots, LoadBE32(slots + 4));
+    StoreBE32(slots + 4, first);
+    ASSERT_TRUE(movie.Resolve());
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "7");
+    EXPECT_EQ(Text(Slot(1)), "9");
     End();
 }
 

@@ -14,6 +14,38 @@
 #include <cstring>
 #include <utility>
 
+// Wrapping 32-bit arithmetic, written on unsigned words so that no host
+// rule on signed overflow is involved.
+inline int32_t KelWrapAdd(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
+}
+
+inline int32_t KelWrapSubtract(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
+}
+
+inline int32_t KelWrapMultiply(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y));
+}
+
+inline int32_t KelBitAnd(int32_t x, int32_t y)
+{
+    return x & y;
+}
+
+inline int32_t KelBitOr(int32_t x, int32_t y)
+{
+    return x | y;
+}
+
+inline int32_t KelBitXor(int32_t x, int32_t y)
+{
+    return x ^ y;
+}
+
 // Under version 7 an undefined operand makes most results undefined.
 inline bool KelIsSwf7()
 {

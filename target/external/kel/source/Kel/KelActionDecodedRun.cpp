@@ -88,7 +88,7 @@ KelDecodedKind KindOf(uint8_t opcode)
 KelDecodedOp* KelActionInterpreter::decodedOpAt(LocalContextT* ctx, const unsigned char* at)
 {
     const ELoadedBlock& image = ctx->image;
-    if (at < image.pBytes || at >= image.pBytes + image.nSize) return nullptr;
+    if (at < image.pBytes || at >= image.pBytes + image.nSize) return &gKelNoInstruction;
     const auto offset = uint32_t(at - image.pBytes);
     if (KelDecodedOp* const found = ctx->pCode->Find(offset)) return found;
     return decodeOp(ctx, offset);

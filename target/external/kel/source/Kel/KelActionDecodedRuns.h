@@ -14,7 +14,8 @@
 
 // The links between decoded ops are made when first followed. An op they
 // lead to may have been dropped since: the run loop tests every op it takes,
-// and a form that reads the next op itself tests it first (Follows).
+// and a form that reads the next op itself tests it first (Follows). None
+// is null: outside the image lies gKelNoInstruction.
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::nextOp(LocalContextT* ctx, KelDecodedOp* op)
 {
     KelDecodedOp* const next = op->pNext;
@@ -34,7 +35,7 @@ namespace KelDecodedRuns {
 // Whether next is the live op of the instruction at the instruction pointer.
 [[gnu::always_inline]] inline bool Follows(const LocalContextT* ctx, const KelDecodedOp* next)
 {
-    return next != nullptr && next->pOpcode == ctx->pInstruction;
+    return next->pOpcode == ctx->pInstruction;
 }
 
 }  // namespace KelDecodedRuns
@@ -53,7 +54,7 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
     op->handler(this, ctx);
     // A handler that moved the instruction pointer elsewhere leaves the op
     // to be found again.
-    return ctx->pInstruction == op->pNextAt ? nextOp(ctx, op) : nullptr;
+    return ctx->pInstruction == op->pNextAt ? nextOp(ctx, op) : &gKelNoInstruction;
 }
 
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPush(LocalContextT* ctx, KelDecodedOp* op)

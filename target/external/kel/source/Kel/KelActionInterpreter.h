@@ -428,10 +428,11 @@ public:
     }
 
 private:
-    // The op of the instruction at `at`, decoded on first asking; null outside the image.
+    // The op of the instruction at `at`, decoded on first asking;
+    // gKelNoInstruction outside the image.
     KelDecodedOp* decodedOpAt(LocalContextT* ctx, const unsigned char* at);
     KelDecodedOp* decodeOp(LocalContextT* ctx, uint32_t offset);
-    // The op at op's pNextAt, and at a branch's target; null outside the image.
+    // The op at op's pNextAt, and at a branch's target.
     KelDecodedOp* nextOp(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* targetOp(LocalContextT* ctx, KelDecodedOp* branch);
 
@@ -439,7 +440,7 @@ private:
     // just passed (KelActionDecodedRuns.h): the common instructions run
     // from their decoded operands, each as its handler would, and leave
     // every case they do not cover to the handler. Each returns the op that
-    // runs next when it is known, else null.
+    // runs next when it is known, else gKelNoInstruction.
     KelDecodedOp* runDecoded(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runHandler(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPush(LocalContextT* ctx, KelDecodedOp* op);

@@ -76,7 +76,7 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
     ctx.noteStop();
     ctx.pCode->Hold();
     // The op of the instruction at the instruction pointer, when known.
-    KelDecodedOp* op = nullptr;
+    KelDecodedOp* op = &gKelNoInstruction;
     while (!doUnwindStack()) {
         // One test for the with-object's end, the run's end and a Return:
         // pStopAt lies at or before each of them.
@@ -96,12 +96,10 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
             }
         }
         // An op dropped meanwhile names no instruction any more.
-        if (op == nullptr || op->pOpcode != ctx.pInstruction) [[unlikely]] {
-            op = decodedOpAt(&ctx, ctx.pInstruction);
-        }
+        if (op->pOpcode != ctx.pInstruction) [[unlikely]] op = decodedOpAt(&ctx, ctx.pInstruction);
         ++ctx.pInstruction;
         // End has no handler.
-        if (op == nullptr || op->kind == KelDecodedKind::kEnd) {
+        if (op->kind == KelDecodedKind::kEnd) {
             if (bounded) stackPush(gpUndefinedValue);
             break;
         }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+constinit KelDecodedOp gKelNoInstruction;
+
 KelDecodedCode::~KelDecodedCode()
 {
     FreeBlocks(m_pBlocks);
@@ -97,10 +99,8 @@ void KelDecodedCode::Drop()
     m_pBlocks = nullptr;
 }
 
-void KelDecodedCode::Let()
+void KelDecodedCode::FreeDropped()
 {
-    if (m_nHolds > 0 && --m_nHolds == 0) {
-        FreeBlocks(m_pDropped);
-        m_pDropped = nullptr;
-    }
+    FreeBlocks(m_pDropped);
+    m_pDropped = nullptr;
 }

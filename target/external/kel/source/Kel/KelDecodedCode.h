@@ -64,6 +64,11 @@ struct KelDecodedOp {
     bool bBackward = false;
 };
 
+// The op of no instruction, for a place outside the image: it ends the
+// stream, and as it names no opcode byte the run loop looks up the
+// instruction pointer's op again whenever it holds this one.
+extern constinit KelDecodedOp gKelNoInstruction;
+
 class KelDecodedCode {
 public:
     KelDecodedCode() = default;
@@ -91,7 +96,10 @@ public:
     void Drop();
     // A run in the image holds the code from its start to its end.
     void Hold() { ++m_nHolds; }
-    void Let();
+    void Let()
+    {
+        if (--m_nHolds == 0 && m_pDropped != nullptr) FreeDropped();
+    }
 
     // Ops decoded since the code was made or last dropped.
     uint32_t GetCount() const { return m_nCount; }
@@ -113,6 +121,7 @@ private:
     void* Carve(size_t bytes);
     void Grow();
     static void FreeBlocks(Block* block);
+    void FreeDropped();
 
     Entry* m_aEntries = nullptr;
     uint32_t m_nCapacity = 0;

@@ -46,6 +46,8 @@ void FreePushItems(KelPushItem* items, uint32_t count)
 
 }  // namespace
 
+KelItemTable::KelItemTable() : m_pCode(new KelDecodedCode) {}
+
 KelItemTable::~KelItemTable()
 {
     delete m_pCode;
@@ -69,15 +71,9 @@ bool KelItemTable::Reserve(uint32_t count)
     return true;
 }
 
-KelDecodedCode& KelItemTable::Code() const
-{
-    if (m_pCode == nullptr) m_pCode = new KelDecodedCode;
-    return *m_pCode;
-}
-
 void KelItemTable::DropCode() const
 {
-    if (m_pCode != nullptr) m_pCode->Drop();
+    m_pCode->Drop();
 }
 
 void KelItemTable::Set(uint32_t handle, KelValue* value)

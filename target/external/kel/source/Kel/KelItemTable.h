@@ -64,7 +64,7 @@ void KelReleaseItem(KelValue* value);
 
 class KelItemTable : public KelNonGCAllocated {
 public:
-    KelItemTable() = default;
+    KelItemTable();
     ~KelItemTable();
     KelItemTable(const KelItemTable&) = delete;
     KelItemTable& operator=(const KelItemTable&) = delete;
@@ -103,10 +103,10 @@ public:
     uint32_t GetCount() const;
     uint32_t GetCapacity() const { return m_nCapacity; }
 
-    // The instructions of the movie's streams as they were decoded to run
-    // (made on first asking). Decoding reads the item slots and the items,
-    // so Set, Take and DropCode (for any other write to the image) drop it.
-    KelDecodedCode& Code() const;
+    // The instructions of the movie's streams as they were decoded to run.
+    // Decoding reads the item slots and the items, so Set, Take and DropCode
+    // (for any other write to the image) drop them.
+    KelDecodedCode& Code() const { return *m_pCode; }
     void DropCode() const;
 
 private:
@@ -114,5 +114,5 @@ private:
     KelValue** m_apValues = nullptr;
     KelPushItem* m_aPushItems = nullptr;
     // Host memory: decoding takes nothing from the runtime's pools.
-    mutable KelDecodedCode* m_pCode = nullptr;
+    KelDecodedCode* const m_pCode;
 };

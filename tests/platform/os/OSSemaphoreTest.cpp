@@ -1,6 +1,6 @@
 // The OS semaphore: counts, the try-once wait, and who a signal wakes.
-#include "platform/os/OSSemaphore.h"
 #include "platform/os/OSInterrupt.h"
+#include "platform/os/OSSemaphore.h"
 #include "tests/platform/os/ConsoleTest.h"
 
 #include <gtest/gtest.h>

@@ -787,6 +787,40 @@ done:
     End();
 }
 
+// A member read right after the push of its name takes the object's own
+// member without the name ever on the stack, but not across the end of a
+// bounded range: a body ending in the push leaves the object as its result.
+TEST_F(KelInterpreterTest, AMemberReadAfterItsNamesPushIsNotJoinedAcrossARangesEnd)
+{
+    const OvStringC key("x");
+    m_context->GetNativeHashVirtual()->Set(&key, KelInteger::Create(5));
+    Prepare(R"(
+.stream main
+    DefineFunction2 pushes 0 ()
+        PushThisVariable
+        Push s:"x"
+    EndFunction
+    GetMember
+    Pop
+    Push i:0 s:"pushes"
+    CallFunction
+    StoreRegister 0
+    Pop
+    PushThisVariable
+    Push s:"x"
+    GetMember
+    StoreRegister 1
+    Pop
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(Slot(0).isReference() && Slot(0).reference() == m_context) << Text(Slot(0));
+    EXPECT_EQ(Text(Slot(1)), "5");
+    EXPECT_EQ(StackSize(), 0);
+    End();
+}
+
 // A call by a plain name looks in the running function's locals before the
 // members of the object the code runs in.
 TEST_F(KelInterpreterTest, ACallByAPlainNameFindsTheRunningFunctionsLocalsFirst)

@@ -7,6 +7,7 @@
 
 #include "common/base/core/ByteOrder.h"
 #include "target/external/kel/source/Kel/KelActionDecode.h"
+#include "target/external/kel/source/Kel/KelActionOperands.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
 #include "target/external/kel/source/Kel/KelDecodedCode.h"
 #include "target/external/kel/source/Kel/KelItemTable.h"
@@ -37,6 +38,16 @@ void DecodeBranch(const LocalContextT* ctx, const unsigned char* operand, KelDec
     const bool inside = target >= 0 && target < int64_t(ctx->image.nSize);
     op->pTargetAt = ctx->image.pBytes + (inside ? target : int64_t(ctx->image.nSize));
     op->bBackward = delta < 0;
+}
+
+// The text of a push list's last item when it is a plain member name and
+// the instruction after the list reads that member; null otherwise.
+const OvStringC* MemberReadNext(const ELoadedBlock& image, uint32_t next, const KelDecodedOp* op)
+{
+    if (op->nNumber <= 0 || next >= image.nSize || image.pBytes[next] != KelActionGetMember) return nullptr;
+    const KelPushItem last = op->aItems[op->nNumber - 1];
+    if (!last.isWord() || !last.word().isReference()) return nullptr;
+    return KelPlainMemberText(last.word().reference());
 }
 
 // The form the run loop runs an opcode in, when it has one of its own.
@@ -112,6 +123,10 @@ KelDecodedOp* KelActionInterpreter::decodeOp(LocalContextT* ctx, uint32_t offset
     switch (op->kind) {
         case KelDecodedKind::kPush:
             DecodePush(ctx, code, operand, op);
+            if (const OvStringC* const name = MemberReadNext(image, instruction.nNext, op)) {
+                op->pMemberName = name;
+                op->kind = KelDecodedKind::kPushGetMember;
+            }
             break;
         case KelDecodedKind::kStoreRegister:
             op->nNumber =

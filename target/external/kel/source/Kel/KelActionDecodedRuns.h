@@ -10,6 +10,7 @@
 #include "target/external/kel/source/Kel/KelActionOperands.h"
 #include "target/external/kel/source/Kel/KelActionStreamOperands.h"
 #include "target/external/kel/source/Kel/KelDecodedCode.h"
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 
 // The links between decoded ops are made when first followed. An op they
@@ -19,14 +20,18 @@
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::nextOp(LocalContextT* ctx, KelDecodedOp* op)
 {
     KelDecodedOp* const next = op->pNext;
-    if (next != nullptr) [[likely]] return next;
+    if (next != nullptr) [[likely]] {
+        return next;
+    }
     return op->pNext = decodedOpAt(ctx, op->pNextAt);
 }
 
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::targetOp(LocalContextT* ctx, KelDecodedOp* branch)
 {
     KelDecodedOp* const target = branch->pTarget;
-    if (target != nullptr) [[likely]] return target;
+    if (target != nullptr) [[likely]] {
+        return target;
+    }
     return branch->pTarget = decodedOpAt(ctx, branch->pTargetAt);
 }
 
@@ -40,8 +45,8 @@ namespace KelDecodedRuns {
 
 }  // namespace KelDecodedRuns
 
-[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::jumpDecoded(LocalContextT* ctx,
-                                                                             KelDecodedOp* branch, bool taken)
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::jumpDecoded(LocalContextT* ctx, KelDecodedOp* branch,
+                                                                              bool taken)
 {
     if (!taken) return nextOp(ctx, branch);
     ctx->pInstruction = branch->pTargetAt;
@@ -61,7 +66,9 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
 {
     const int32_t count = op->nNumber;
     // A list that does not fit pushes one item at a time, each tested: the handler's way.
-    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] return runHandler(ctx, op);
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
     ctx->pInstruction = op->pNextAt;
     const KelPushItem* const items = op->aItems;
     for (int32_t i = 0; i < count; ++i) {
@@ -70,8 +77,38 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
     return nextOp(ctx, op);
 }
 
-[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runStoreRegister(LocalContextT* ctx,
-                                                                                  KelDecodedOp* op)
+// A member read of a plain object's own member right after the push of its
+// name: the name is neither pushed nor popped, and the member's value takes
+// the object's place, as GetMember leaves it. Every other case pushes the
+// name and leaves the read to GetMember's handler.
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushGetMember(LocalContextT* ctx, KelDecodedOp* op)
+{
+    const int32_t count = op->nNumber;
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    ctx->pInstruction = op->pNextAt;
+    const KelPushItem* const items = op->aItems;
+    for (int32_t i = 0; i < count - 1; ++i) {
+        if (!pushFitting(items[i])) return nextOp(ctx, op);
+    }
+    KelDecodedOp* const next = nextOp(ctx, op);
+    if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionGetMember && ctx->pInstruction < ctx->pStopAt &&
+        !doUnwindStack() && stack.size() > 0) {
+        const KelTaggedValue object = stack.at(0);
+        if (object.isReference() && object.reference()->isObject()) {
+            if (KelValue* const own = object.reference()->c_object()->Lookup(op->pMemberName)) {
+                ++ctx->pInstruction;
+                KelReplaceOperands(this, 1, KelTaggedValue::Unboxed(own));
+                return nextOp(ctx, next);
+            }
+        }
+    }
+    pushFitting(items[count - 1]);
+    return next;
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runStoreRegister(LocalContextT* ctx, KelDecodedOp* op)
 {
     ctx->pInstruction = op->pNextAt;
     KelScriptFunctionBase::SetRegisterTagged(op->nNumber, taggedAt(0));
@@ -124,18 +161,21 @@ inline bool Equal(int32_t lower, int32_t top)
 // IntOp(lower, top), as the arithmetic and bit handlers compute it.
 template <int32_t (*IntOp)(int32_t, int32_t)>
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerOperator(LocalContextT* ctx,
-                                                                                    KelDecodedOp* op)
+                                                                                     KelDecodedOp* op)
 {
-    if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] return runHandler(ctx, op);
+    if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
     stack.replaceTopTwo(KelTaggedValue::Integer(IntOp(stack.at(1).integer(), stack.at(0).integer())));
     return nextOp(ctx, op);
 }
 
 template <int32_t Step>
-[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerStep(LocalContextT* ctx,
-                                                                                KelDecodedOp* op)
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerStep(LocalContextT* ctx, KelDecodedOp* op)
 {
-    if (stack.size() < 1 || stack.at(0).tag() != KelTaggedValue::kInteger) [[unlikely]] return runHandler(ctx, op);
+    if (stack.size() < 1 || stack.at(0).tag() != KelTaggedValue::kInteger) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
     stack.slotAt(0) = KelTaggedValue::Integer(KelWrapAdd(stack.at(0).integer(), Step));
     return nextOp(ctx, op);
 }
@@ -145,16 +185,20 @@ template <int32_t Step>
 // operands' place.
 template <bool (*Compare)(int32_t, int32_t)>
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerComparison(LocalContextT* ctx,
-                                                                                      KelDecodedOp* op)
+                                                                                       KelDecodedOp* op)
 {
-    if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] return runHandler(ctx, op);
+    if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
     const bool result = Compare(stack.at(1).integer(), stack.at(0).integer());
     KelDecodedOp* const next = nextOp(ctx, op);
     const bool branchNext = KelDecodedRuns::Follows(ctx, next) &&
                             (next->opcode == KelActionBranchIfTrue || next->opcode == KelActionBranchIfFalse);
     if (branchNext && ctx->pInstruction < ctx->pStopAt && !doUnwindStack()) {
         // A branch whose operand leaves the image: the handler's case.
-        if (next->kind != KelDecodedKind::kBranchIf) [[unlikely]] return runHandler(ctx, op);
+        if (next->kind != KelDecodedKind::kBranchIf) [[unlikely]] {
+            return runHandler(ctx, op);
+        }
         ctx->pInstruction = next->pNextAt;
         stack.dropTopTwo();
         KelDecodedOp* const after = jumpDecoded(ctx, next, result == (next->opcode == KelActionBranchIfTrue));
@@ -170,6 +214,8 @@ template <bool (*Compare)(int32_t, int32_t)>
     switch (op->kind) {
         case KelDecodedKind::kPush:
             return runPush(ctx, op);
+        case KelDecodedKind::kPushGetMember:
+            return runPushGetMember(ctx, op);
         case KelDecodedKind::kStoreRegister:
             return runStoreRegister(ctx, op);
         case KelDecodedKind::kPop:

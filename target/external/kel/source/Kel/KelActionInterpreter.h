@@ -202,7 +202,6 @@ public:
     static void _FunctionKelActionPushWord(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionPushDWord(KelActionInterpreter*, LocalContextT*);
 
-
     // Arithmetic, logic and comparison (KelActionOperators.cpp).
     static void _FunctionKelActionAdd(KelActionInterpreter*, LocalContextT*);
     static void _FunctionKelActionSubtract(KelActionInterpreter*, LocalContextT*);
@@ -444,6 +443,7 @@ private:
     KelDecodedOp* runDecoded(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runHandler(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPush(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runPushGetMember(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runStoreRegister(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runBranchIf(LocalContextT* ctx, KelDecodedOp* op);
     template <int32_t (*IntOp)(int32_t, int32_t)>

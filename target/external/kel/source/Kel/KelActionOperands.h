@@ -70,18 +70,26 @@ inline bool KelIsPlainName(const OvStringC& name)
     return true;
 }
 
+// The text of a string value that a plain object's own dictionary answers
+// first when it names a member (see below), else null.
+inline const OvStringC* KelPlainMemberText(KelValue* name)
+{
+    if (!KelIsStringValue(name)) return nullptr;
+    const OvStringC& text = static_cast<KelString*>(name)->str;
+    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
+        return nullptr;
+    }
+    return &text;
+}
+
 // The text of a member name that a plain object's own dictionary answers
 // first, before any other place a member read or write looks: a string
 // value's text that no reserved name, no "$" text and no class member
 // ("registerClass") takes. Null for any other object or name.
 inline const OvStringC* KelPlainMemberName(const KelValue* object, KelValue* name)
 {
-    if (!object->isObject() || !KelIsStringValue(name)) return nullptr;
-    const OvStringC& text = static_cast<KelString*>(name)->str;
-    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
-        return nullptr;
-    }
-    return &text;
+    if (!object->isObject()) return nullptr;
+    return KelPlainMemberText(name);
 }
 
 inline bool KelEitherUndefinedUnder7(KelTaggedValue a, KelTaggedValue b)

@@ -96,7 +96,9 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
             }
         }
         // An op dropped meanwhile names no instruction any more.
-        if (op->pOpcode != ctx.pInstruction) [[unlikely]] op = decodedOpAt(&ctx, ctx.pInstruction);
+        if (op->pOpcode != ctx.pInstruction) [[unlikely]] {
+            op = decodedOpAt(&ctx, ctx.pInstruction);
+        }
         ++ctx.pInstruction;
         // End has no handler.
         if (op->kind == KelDecodedKind::kEnd) {

@@ -101,5 +101,7 @@ inline void KelActionInterpreter::stackPushIndirect(KelValue* value)
 // The drain a branch makes when the stack is empty.
 [[gnu::always_inline]] inline void KelActionInterpreter::idleDrain() const
 {
-    if (stack.size() == 0 && gpValuesToRelease->GetNumValues() > 0) [[unlikely]] gpValuesToRelease->ReleaseValues();
+    if (stack.size() == 0 && gpValuesToRelease->GetNumValues() > 0) [[unlikely]] {
+        gpValuesToRelease->ReleaseValues();
+    }
 }

@@ -29,8 +29,7 @@ void* KelDecodedCode::Carve(size_t bytes)
     if (m_pBlocks == nullptr || m_pBlocks->nSize - m_pBlocks->nUsed < bytes) {
         const size_t size = std::max(kBlockBytes, bytes);
         // The header's size keeps the data as aligned as the block itself.
-        constexpr size_t kHeader =
-            (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        constexpr size_t kHeader = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
         auto* const raw = new unsigned char[kHeader + size]();
         auto* const block = reinterpret_cast<Block*>(raw);
         block->pNext = m_pBlocks;

@@ -21,6 +21,9 @@ enum class KelDecodedKind : uint8_t {
     kEnd,
     kHandler,
     kPush,
+    // A push list whose last item names the member the next instruction
+    // (GetMember) reads.
+    kPushGetMember,
     kStoreRegister,
     kPop,
     kBranchAlways,
@@ -39,6 +42,7 @@ enum class KelDecodedKind : uint8_t {
 };
 
 class KelActionInterpreter;
+class OvStringC;
 struct LocalContextT;
 
 struct KelDecodedOp {
@@ -56,6 +60,8 @@ struct KelDecodedOp {
     const unsigned char* pTargetAt = nullptr;
     // A push list's items, as its slots named them when it was decoded.
     const KelPushItem* aItems = nullptr;
+    // For kPushGetMember, the text of the member's name (the last item's).
+    const OvStringC* pMemberName = nullptr;
     // A push list's item count, or a register's number.
     int32_t nNumber = 0;
     uint8_t opcode = 0;

@@ -84,14 +84,15 @@ inline void KelActionInterpreter::stackPushIndirect(KelValue* value)
 [[gnu::always_inline]] inline bool KelActionInterpreter::pushFitting(KelPushItem item)
 {
     KelTaggedValue entry = item.word();
-    if (item.isWord()) [[likely]] {
-    } else if (item.kind() == KelPushItem::kRegister) {
-        entry = KelScriptFunctionBase::GetRegisterTagged(item.number());
-        if (mbAbortExecution) return false;
-        // A number object a register refers to is pushed as what it holds.
-        if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
-    } else if (item.kind() == KelPushItem::kLookup) {
-        entry = KelTaggedValue::Unboxed(OrUndefined(constantPool.At(item.number())));
+    if (!item.isWord()) {
+        if (item.kind() == KelPushItem::kRegister) {
+            entry = KelScriptFunctionBase::GetRegisterTagged(item.number());
+            if (mbAbortExecution) return false;
+            // A number object a register refers to is pushed as what it holds.
+            if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
+        } else {
+            entry = KelTaggedValue::Unboxed(OrUndefined(constantPool.At(item.number())));
+        }
     }
     stack.appendUnchecked(entry);
     KelTaggedAddRef(entry);

@@ -1,8 +1,9 @@
 // The instructions of one movie image as the run loop takes them: each is
 // decoded once, the first time it runs, into a KelDecodedOp that holds what
-// running it needs (its run function, where the next instruction starts,
-// and the operands the common instructions read: a push list's items, a
-// register number, a branch's target), linked to the ops that run after it.
+// running it needs (its handler, the form the loop runs it in, where the
+// next instruction starts, and the operands the common instructions read: a
+// push list's items, a register number, a branch's target), linked to the
+// ops that run after it.
 // The image's item table owns the code and drops every op when the table or
 // the image's item slots change, as preparing or unpreparing a stream does.
 // An op dropped while a run may still hold it no longer names its opcode
@@ -94,7 +95,8 @@ public:
     }
     // A blank op for the instruction at offset, entered for Find.
     KelDecodedOp* Add(uint32_t offset);
-    // Room for count push items, zero-filled, that lasts as long as the op it is for.
+    // Room for count push items, each pushing the undefined value until set,
+    // that lasts as long as the op it is for.
     KelPushItem* AddItems(int32_t count);
 
     // Every op is dropped. Their memory is freed now when no run holds the

@@ -138,6 +138,8 @@ WriteStatus BuildDemoH2DFiles(const char*, std::vector<BigMemberFile>& files)
     for (const H2DIndicator& indicator : kH2DIndicators)
         place(b.Clip(b.Rectangle(kH2DIndicatorW, kH2DIndicatorH, indicator.colour)), kH2DIndicatorX, kH2DIndicatorY,
               indicator.name);
+    // On a button: the keys reach the display only when no screen over it,
+    // the keyboard or a dialog, has taken them.
     const std::vector<std::pair<int32_t, std::string>> keys = {
         {int32_t('x'), H2DSelectListing(b)},
         {int32_t('t'), b.Press("_CANCEL")},

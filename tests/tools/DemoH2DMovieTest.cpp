@@ -2,9 +2,9 @@
 // by the movie host over a recording target: its tab keys, clear of where
 // the scripts' resting pointer leaves the display's cursor; the tabs shown,
 // hidden and faded; the tab under the pointer reported; select over the
-// pause button pausing and elsewhere selecting; the indicators hidden
-// until the display shows one; and the screens that come over it taking
-// the select from it until they go.
+// pause button pausing and elsewhere selecting, cancel and R2; the
+// indicators hidden until the display shows one; and the screens that come
+// over it taking the select from it until they go.
 #include "target/external/kel/include/kel/KelInput.h"
 #include "target/game/interactor/WiiMoteToGridInteractor.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
@@ -104,7 +104,7 @@ TEST_F(DemoH2DMovieTest, TheDisplaysFunctionsShowHideFadeAndReportTheTab)
     EXPECT_FLOAT_EQ(Visible("H2D.H2D_tabs.h3"), 0.0f);
 }
 
-TEST_F(DemoH2DMovieTest, SelectOverThePauseButtonPausesAndElsewhereSelects)
+TEST_F(DemoH2DMovieTest, SelectOverThePauseButtonPausesElsewhereSelectsAndCancelAndR2Arrive)
 {
     m_host->sets.clear();
     Press(KelInputType('x'));
@@ -118,8 +118,10 @@ TEST_F(DemoH2DMovieTest, SelectOverThePauseButtonPausesAndElsewhereSelects)
     m_host->sets.clear();
     Press(KelInputType('x'));
     Press(KelInputType('t'));
+    Press(KelInputType_PadR2);
     EXPECT_TRUE(WasSet("H2D_SELECT"));
     EXPECT_TRUE(WasSet("H2D_CANCEL"));
+    EXPECT_TRUE(WasSet("H2D_R2")) << "a key past the seven bits of a button's key condition";
     EXPECT_FALSE(WasSet("H2D_PAUSE"));
 }
 

@@ -3,6 +3,7 @@
 #include "target/external/kel/include/kel/KelInput.h"
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
+#include "target/game/ui/core/UIScreenManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,9 +21,22 @@ constexpr int32_t kScreenConditionRollOver = 0x1;
 // The key the player's select arrives as.
 constexpr int32_t kScreenSelectKey = 'x';
 constexpr int32_t kScreenConditionKeyShift = 9;
+// The clip event of a key press.
+constexpr int32_t kScreenKeyPressEvent = 0x20000;
 // A button's label: its inset from the plate's corner and its largest size.
 constexpr float kScreenLabelInset = 6.0f;
 constexpr float kScreenLabelFont = 24.0f;
+
+// Whether the game lets the screen of this code take input; a code that
+// names no screen of the game's (a test's) does.
+bool ScreenTakesInput(const std::string& code)
+{
+    for (const UIScreenData& row : UIScreenManager::UIScreenDataTable) {
+        char name[UIScreenManager::kScreenNameSize] = {};
+        if (UIScreenManager::GetScreenFlashName(name, row.screenId) && code == name) return row.handlesInput;
+    }
+    return true;
+}
 
 std::string ScreenNumber(float value)
 {
@@ -154,7 +168,21 @@ KelWriterControl ScreenMovieBuilder::Placed(int32_t depth, int32_t character, fl
     return place;
 }
 
-int32_t ScreenMovieBuilder::Keys()
+KelWriterControl ScreenMovieBuilder::KeyEvents(int32_t depth,
+                                               const std::vector<std::pair<int32_t, std::string>>& listings)
+{
+    const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
+    m_movie.characters[size_t(empty)].frames = {{}};
+    KelWriterControl keys = Placed(depth, empty, 0, 0);
+    if (listings.empty() || !ScreenTakesInput(m_code)) return keys;
+    keys.eFlags |= KelPlaceObjectFlag_Actions;
+    std::vector<KelWriterEventAction> blocks;
+    for (const auto& [key, listing] : listings) blocks.push_back({kScreenKeyPressEvent, key, listing});
+    keys.eventActions = std::move(blocks);
+    return keys;
+}
+
+KelWriterControl ScreenMovieBuilder::Keys(int32_t depth)
 {
     const std::pair<int32_t, const char*> presses[] = {
         {kScreenSelectKey, "_X_BUTTON"},
@@ -164,7 +192,7 @@ int32_t ScreenMovieBuilder::Keys()
     };
     std::vector<std::pair<int32_t, std::string>> listings;
     for (const auto& [key, variable] : presses) listings.emplace_back(key, Press(variable));
-    return KeyButton(listings);
+    return KeyEvents(depth, listings);
 }
 
 int32_t ScreenMovieBuilder::KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings)
@@ -377,7 +405,7 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         std::vector<std::pair<int32_t, std::string>> listings;
         if (!select.empty()) listings.emplace_back(kScreenSelectKey, select + askAgain);
         for (const ScreenMovieKey& k : t.keys) listings.emplace_back(k.key, b.Press("_rgKey", k.value) + askAgain);
-        place(b.KeyButton(listings), {}, "");
+        places.push_back(b.KeyEvents(int32_t(places.size()) + 1, listings));
     }
     std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + askInit;
     if (!ask.empty()) loaded += RootFunction(askAgainName, "", ask);

@@ -231,11 +231,21 @@ public:
     // takes it away.
     int32_t Option(const ScreenMovieElement& e);
     static KelWriterControl Placed(int32_t depth, int32_t character, float x, float y, const std::string& name = "");
-    // The buttons that turn the player's select, cancel, up and down into
-    // the screen's "_X_BUTTON", "_CANCEL_BUTTON", "_DPAD_UP", "_DPAD_DOWN".
-    int32_t Keys();
-    // A button that runs each listing when its key (a KelInputType or a
-    // character) arrives.
+    // A screen's keys: an empty clip, placed at depth, whose key-press
+    // blocks run each listing when its key (a KelInputType or a character)
+    // arrives. The runtime offers a key press to the clips' key-press
+    // blocks before any button's key condition, so a screen takes its keys
+    // before the heads-up display under it, whose keys are a KeyButton's.
+    // A screen the game lets take no input gets no blocks: its keys would
+    // only take the presses of the display under it.
+    KelWriterControl KeyEvents(int32_t depth, const std::vector<std::pair<int32_t, std::string>>& listings);
+    // KeyEvents turning the player's select, cancel, up and down into the
+    // screen's "_X_BUTTON", "_CANCEL_BUTTON", "_DPAD_UP", "_DPAD_DOWN".
+    KelWriterControl Keys(int32_t depth);
+    // The heads-up display's keys: a button whose key conditions run each
+    // listing when its key arrives and no screen over the display took it
+    // first. A condition holds seven bits of key: a character, or a
+    // KelInputType below 128.
     int32_t KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings);
     // The lines writing the variable, unless the root has the screen's
     // input off; Press names it by the screen's code + suffix.

@@ -1,7 +1,7 @@
 // The world of the options page's and the music panel's tests: the
 // memory-card screens' world (lot 1, the real options record, the dialog
 // service answered through its movie's protocol, every text its own key)
-// with the sound player started with sound on over an audio device that
+// with a sound player started with sound on over an audio device that
 // keeps the music it was asked to play, a controller at port 0 that keeps
 // its rumbles and its pointer, and the movie functions the page calls
 // heard, each as its name and arguments joined by spaces.
@@ -12,10 +12,9 @@
 #include "common/engine/ngc/ENgcAudio.h"
 #include "common/engine/ngc/EVibrate.h"
 #include "target/game/app/KelViewer.h"
-#include "target/game/simulator/core/cSoundPlayer.h"
-#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UICommandTables.h"
 #include "target/game/ui/targets/O2TTarget.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "tests/target/game/ui/targets/MemCardFlowWorld.h"
 
 #include <algorithm>
@@ -74,8 +73,7 @@ protected:
         m_savedAudio = _pActualAudio;
         _pActualAudio = &m_audio;
         m_audio.SetMusicVolume(1.0f);
-        GetULMGlobals()->Cheats.m_audioEnableSound = true;
-        GetSoundPlayer()->Initialize();
+        m_sound.emplace();
         ASSERT_TRUE(GetSoundPlayer()->IsInitialized());
         m_savedPad = EControllerManager::_ctrlPads[0];
         EControllerManager::_ctrlPads[0] = &m_rumblePad;
@@ -93,8 +91,7 @@ protected:
         GetULMGlobals()->m_pVibrate = m_savedVibrate;
         _pCtrlMan = m_savedControllers;
         EControllerManager::_ctrlPads[0] = m_savedPad;
-        GetSoundPlayer()->Shutdown();
-        GetULMGlobals()->Cheats.m_audioEnableSound = false;
+        m_sound.reset();
         _pActualAudio = m_savedAudio;
         MemCardFlowWorld::TearDown();
     }
@@ -122,6 +119,7 @@ protected:
     }
 
     MusicRecordingAudio m_audio;
+    std::optional<SoundPlayerOn> m_sound;
     RumbleRecordingPad m_rumblePad;
     EControllerManager m_controllers;
     EVibrate m_vibrate;

@@ -140,12 +140,16 @@ struct ScreenMovieButton {
     std::string label;
 };
 
-// A key the screen turns into its "<code>_rgKey" variable (not 'x' when
-// the screen has buttons to press).
+// A key the screen turns into its "<code>_rgKey" variable, or the one its
+// code and suffix name (not 'x' when the screen has buttons to press).
 struct ScreenMovieKey {
-    ScreenMovieKey(int32_t key_, std::string value_) : key(key_), value(std::move(value_)) {}
+    ScreenMovieKey(int32_t key_, std::string value_, std::string suffix_ = "_rgKey")
+        : key(key_), value(std::move(value_)), suffix(std::move(suffix_))
+    {
+    }
     int32_t key = 0;  // a KelInputType or a character
     std::string value;
+    std::string suffix;
 };
 
 // A text field whose words the movie asks of the game ("getloc:" + loc)

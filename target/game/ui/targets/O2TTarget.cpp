@@ -332,15 +332,10 @@ void O2TTarget::SetVariable(const char* name, const char* value)
         return;
     }
 
-    InteractorModule::WiiMoteToGridInteractor& grid = m_WiiMoteToGridInteractor;
-    if (varcmp(name, "O2T_rgKey")) return grid.AddKey(value);
-    if (varcmp(name, "O2T_rgOffSetX")) return grid.SetXOffset(AtoI(value));
-    if (varcmp(name, "O2T_rgOffSetY")) return grid.SetYOffset(AtoI(value));
-    if (varcmp(name, "O2T_rgSizeX")) return grid.SetSizeX(AtoI(value));
-    if (varcmp(name, "O2T_rgSizeY")) return grid.SetSizeY(AtoI(value));
+    if (TargetGridVariable(m_WiiMoteToGridInteractor, "O2T", name, value)) return;
     if (varcmp(name, "O2T_Set_Wii_DPD_Zones")) {
         const int32_t keys = AtoI(value);
-        grid.SetMaxItems(keys >= 0 && keys <= kMaxGridKeys ? keys : 0);
+        m_WiiMoteToGridInteractor.SetMaxItems(keys >= 0 && keys <= kMaxGridKeys ? keys : 0);
     }
 }
 

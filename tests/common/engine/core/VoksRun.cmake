@@ -93,9 +93,9 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
-  "Demo:   30 tables"
-  "Demo: \"flashes\" 15 of 15 referenced"
-  "Demo:   45 movie files, 2 textures"
+  "Demo:   31 tables"
+  "Demo: \"flashes\" 16 of 16 referenced"
+  "Demo:   48 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -129,9 +129,10 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  # The world map adds sixteen, the lot-select map's pictures 120 and the
-  # options page's movie and songs 27.
-  "Demo: 642 resources released, 0 still referenced"
+  # The world map adds sixteen, the lot-select map's pictures 120, the
+  # options page's movie and songs 27 and the personal information panel's
+  # movie 1.
+  "Demo: 643 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

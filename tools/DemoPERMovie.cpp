@@ -34,7 +34,7 @@ ScreenMovieTable DemoPERTable()
 {
     ScreenMovieTable t;
     t.code = "PER";
-    t.reads = {"R2L_exists", "CSP_exists",        "PRG_exists",   "PER_pet_test", "R2L_TotInv",
+    t.reads = {"R2L_exists",   "CSP_exists", "PRG_exists", "PER_pet_test",     "R2L_TotInv",
                "PRG_Sections", "CSP_HasJob", "CSP_IsMale", "CSP_CancelEnabled"};
     t.reports = {{0, "PER_set_tab", "0"}};
     for (int32_t cell = 0; cell < kDemoPERCells; ++cell) {
@@ -101,10 +101,15 @@ ScreenMovieTable DemoPERTable()
     for (int32_t cell = 0; cell < kDemoPERCells; ++cell) {
         const std::string c = std::to_string(cell);
         const float x = right + kDemoPERCellPitch * float(cell);
-        t.buttons.push_back({"b" + c + "_1", {x, kDemoPERCellTop}, kDemoPERCellSize, kDemoPERCellSize * 0.625f,
-                             kScreenMovieOptionColour, {"PER_Rollover"}, {"R2L_Hi", c}});
-        t.fields.push_back(PERField("R2L_gVal0" + c, x, kDemoPERCellTop + kDemoPERCellSize * 0.625f + 4.0f,
-                                    kDemoPERCellSize));
+        t.buttons.push_back({"b" + c + "_1",
+                             {x, kDemoPERCellTop},
+                             kDemoPERCellSize,
+                             kDemoPERCellSize * 0.625f,
+                             kScreenMovieOptionColour,
+                             {"PER_Rollover"},
+                             {"R2L_Hi", c}});
+        t.fields.push_back(
+            PERField("R2L_gVal0" + c, x, kDemoPERCellTop + kDemoPERCellSize * 0.625f + 4.0f, kDemoPERCellSize));
     }
     t.keys = {{'t', "1", "PRG_Cancel"}};
     return t;

@@ -25,9 +25,9 @@ constexpr const char* kCSPClassName = "CSPTarget";
 constexpr uint32_t kCSPAnswerSize = 32;
 constexpr int32_t kCSPNumberUnits = 32;
 
-constexpr const char* kCSPSkillValueNames[kCSPNumSkills] = {
-    "CSP_SkillValue0", "CSP_SkillValue1", "CSP_SkillValue2", "CSP_SkillValue3",
-    "CSP_SkillValue4", "CSP_SkillValue5", "CSP_SkillValue6"};
+constexpr const char* kCSPSkillValueNames[kCSPNumSkills] = {"CSP_SkillValue0", "CSP_SkillValue1", "CSP_SkillValue2",
+                                                            "CSP_SkillValue3", "CSP_SkillValue4", "CSP_SkillValue5",
+                                                            "CSP_SkillValue6"};
 constexpr const char* kCSPTraitNames[CSPTarget::kNumTraits] = {"CSP_TraitVal0", "CSP_TraitVal1", "CSP_TraitVal2",
                                                                "CSP_TraitVal3", "CSP_TraitVal4"};
 constexpr const char* kCSPSkillNameNames[kCSPNumSkills] = {"CSP_SkillName0", "CSP_SkillName1", "CSP_SkillName2",
@@ -63,29 +63,21 @@ constexpr CSPJobTexts kCSPJobs[CSPTarget::kNoJob] = {
     {"job_gatherer_m", "job_gatherer_f", "job_time_once", "job_desc_gatherer"},
 };
 
-template <size_t N>
-int32_t CSPIndexOf(const char* name, const char* const (&names)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (UIObjectBase::varcmp(name, names[i])) return int32_t(i);
-    return -1;
-}
-
 // The stored value of person-data entry 32.
 CSPTarget::Job CSPJobOf(int32_t stored)
 {
     switch (stored) {
-        case 1: return CSPTarget::kJobCollector;
-        case 2: return CSPTarget::kJobCook;
-        case 4: return CSPTarget::kJobFisherman;
-        case 5: return CSPTarget::kJobGatherer;
-        default: return CSPTarget::kNoJob;
+        case 1:
+            return CSPTarget::kJobCollector;
+        case 2:
+            return CSPTarget::kJobCook;
+        case 4:
+            return CSPTarget::kJobFisherman;
+        case 5:
+            return CSPTarget::kJobGatherer;
+        default:
+            return CSPTarget::kNoJob;
     }
-}
-
-char16_t* CSPText(const char* key)
-{
-    return TargetLocalizableAnswer(key ? EGlobal::GetPDAString(key) : BString2());
 }
 
 }  // namespace
@@ -139,9 +131,9 @@ char* CSPTarget::GetVariable(const char* name)
         const cXPerson* const person = EGlobal::GetSelectedPerson();
         return TargetAnswerFlag(person && person->IsMale(), kCSPAnswerSize);
     }
-    if (const int32_t skill = CSPIndexOf(name, kCSPSkillValueNames); skill >= 0)
+    if (const int32_t skill = TargetNameIndex(name, kCSPSkillValueNames); skill >= 0)
         return TargetAnswerNumber(SkillLevel(skill), kCSPAnswerSize);
-    if (const int32_t trait = CSPIndexOf(name, kCSPTraitNames); trait >= 0) {
+    if (const int32_t trait = TargetNameIndex(name, kCSPTraitNames); trait >= 0) {
         const int32_t value = m_zodiacValues[trait];
         if (!UISimulatorSupport::SelectedVokIsPet()) return TargetAnswerNumber(value, kCSPAnswerSize);
         const bool known = value >= 0 && value <= kMaxLevel;
@@ -164,16 +156,16 @@ char16_t* CSPTarget::GetLocalizable(const char* name)
 {
     const bool job = m_jobID >= 0 && m_jobID < kNoJob;
     if (varcmp(name, "CSP_JobName")) {
-        if (!job) return CSPText("job_none");
-        return CSPText(m_isMale ? kCSPJobs[m_jobID].male : kCSPJobs[m_jobID].female);
+        if (!job) return TargetPDAText("job_none");
+        return TargetPDAText(m_isMale ? kCSPJobs[m_jobID].male : kCSPJobs[m_jobID].female);
     }
-    if (varcmp(name, "CSP_JobTime")) return CSPText(job ? kCSPJobs[m_jobID].time : nullptr);
-    if (varcmp(name, "CSP_JobDescription")) return CSPText(job ? kCSPJobs[m_jobID].description : nullptr);
+    if (varcmp(name, "CSP_JobTime")) return TargetPDAText(job ? kCSPJobs[m_jobID].time : nullptr);
+    if (varcmp(name, "CSP_JobDescription")) return TargetPDAText(job ? kCSPJobs[m_jobID].description : nullptr);
     if (varcmp(name, "CSP_ZodiacSignName")) return TargetLocalizableAnswer(m_zodiacSignStr);
-    if (const int32_t skill = CSPIndexOf(name, kCSPSkillNameNames); skill >= 0)
+    if (const int32_t skill = TargetNameIndex(name, kCSPSkillNameNames); skill >= 0)
         return TargetLocalizableAnswer(
             EGlobal::GetWantFearCategoryString(kSkillNameCategory, kCSPSkillNameItems[skill]));
-    if (const int32_t skill = CSPIndexOf(name, kCSPSkillTextNames); skill >= 0) {
+    if (const int32_t skill = TargetNameIndex(name, kCSPSkillTextNames); skill >= 0) {
         char16_t text[kCSPNumberUnits] = {};
         make_number_string(SkillLevel(skill), text);
         return TargetLocalizableAnswer(text);
@@ -202,7 +194,8 @@ void CSPTarget::SetupJob(Neighbor* neighbor)
 
 void CSPTarget::SetupSkills(const Neighbor* neighbor)
 {
-    for (int32_t i = 0; i < kCSPNumSkills; ++i) m_skillValues[i] = neighbor->GetNeighborPersonData(kCSPSkillPersonData[i]) / 100;
+    for (int32_t i = 0; i < kCSPNumSkills; ++i)
+        m_skillValues[i] = neighbor->GetNeighborPersonData(kCSPSkillPersonData[i]) / 100;
 }
 
 void CSPTarget::SetupPersonality(Neighbor* neighbor)

@@ -49,7 +49,7 @@ public:
     static constexpr uint32_t kPetTabSelectedIcon = 0x267C6745u;
     static constexpr uint32_t CSP_JobIconIds[kNoJob] = {0x617B9F53u, 0x94598C5Du, 0xA79D958Au, 0x520A0D84u};
     static constexpr uint32_t CSP_SkillIconIds[6] = {0xBE9F08EEu, 0x9D7B45AAu, 0xE899BC58u,
-                                                    0xED7E661Fu, 0x47869E5Du, 0xCA8DFC9Bu};
+                                                     0xED7E661Fu, 0x47869E5Du, 0xCA8DFC9Bu};
     // Sign 0 is the empty picture.
     static constexpr uint32_t CSP_ZodiacIconIds[kNumZodiacIcons] = {
         0x9F93FF74u, 0x9A05A3B4u, 0xCD5119DBu, 0x6C19CE2Fu, 0x74BB10E6u, 0x41EF072Eu, 0xF9994AE4u,

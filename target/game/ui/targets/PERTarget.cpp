@@ -36,18 +36,22 @@ constexpr PERTutorial kPERTutorials[] = {
      false},
     {PERTarget::kTabCareer, GoalUnlock::kTutorial_Career, "career_help_title", "career_help_body", true},
     {PERTarget::kTabSkills, GoalUnlock::kTutorial_Skills, "skill_help_title", "skill_help_body", true},
-    {PERTarget::kTabPersonality, GoalUnlock::kTutorial_Personality, "personality_help_title",
-     "personality_help_body", true},
+    {PERTarget::kTabPersonality, GoalUnlock::kTutorial_Personality, "personality_help_title", "personality_help_body",
+     true},
 };
 
 // The career page's tab of each of its three panel tabs; -1 for another.
 int32_t PERCareerTabOf(uint32_t tab)
 {
     switch (tab) {
-        case PERTarget::kTabCareer: return CSPTarget::eTabs_Career;
-        case PERTarget::kTabSkills: return CSPTarget::eTabs_Skills;
-        case PERTarget::kTabPersonality: return CSPTarget::eTabs_Personality;
-        default: return -1;
+        case PERTarget::kTabCareer:
+            return CSPTarget::eTabs_Career;
+        case PERTarget::kTabSkills:
+            return CSPTarget::eTabs_Skills;
+        case PERTarget::kTabPersonality:
+            return CSPTarget::eTabs_Personality;
+        default:
+            return -1;
     }
 }
 

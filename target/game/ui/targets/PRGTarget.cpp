@@ -42,18 +42,10 @@ constexpr const char* kPRGStatNames[PRGTarget::kNumStats] = {
 constexpr const char* kPRGStatValueNames[PRGTarget::kNumStats] = {
     "PRG_StatVal0", "PRG_StatVal1", "PRG_StatVal2", "PRG_StatVal3",  "PRG_StatVal4",  "PRG_StatVal5", "PRG_StatVal6",
     "PRG_StatVal7", "PRG_StatVal8", "PRG_StatVal9", "PRG_StatVal10", "PRG_StatVal11", "PRG_StatVal12"};
-constexpr const char* kPRGFixedTextNames[] = {"PRG_title",         "PRG_aspiration_title", "PRG_aspiration_value",
+constexpr const char* kPRGFixedTextNames[] = {"PRG_title", "PRG_aspiration_title", "PRG_aspiration_value",
                                               "PRG_overall_title", "PRG_overall_value"};
 
 // The name's index in the list; -1 when it is not there.
-template <size_t N>
-int32_t PRGIndexOf(const char* name, const char* const (&names)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (UIObjectBase::varcmp(name, names[i])) return int32_t(i);
-    return -1;
-}
-
 const Neighbor* PRGSelectedNeighbor()
 {
     return GameData::GetPlayer()->GetSelectedNeighbor();
@@ -63,11 +55,6 @@ const Family* PRGSelectedFamily()
 {
     const Neighborhood* const hood = GetNeighborhood();
     return hood ? hood->GetFamily(GameData::GetSelectedFamily()) : nullptr;
-}
-
-char16_t* PRGText(const char* key)
-{
-    return TargetLocalizableAnswer(EGlobal::GetPDAString(key));
 }
 
 // The row's value, a slash and its maximum; a row without a maximum shows
@@ -133,31 +120,31 @@ char* PRGTarget::GetVariable(const char* name)
 
 void PRGTarget::SetVariable(const char* name, const char*)
 {
-    if (PRGIndexOf(name, kPRGSetNames) >= 0) OnCancelKeyPressed();
+    if (TargetNameIndex(name, kPRGSetNames) >= 0) OnCancelKeyPressed();
 }
 
 char16_t* PRGTarget::GetLocalizable(const char* name)
 {
-    if (varcmp(name, "PRG_title")) return PRGText("header_progress");
-    if (varcmp(name, "PRG_aspiration_title")) return PRGText("unlock_aspiration");
-    if (varcmp(name, "PRG_overall_title")) return PRGText("unlock_overall");
+    if (varcmp(name, "PRG_title")) return TargetPDAText("header_progress");
+    if (varcmp(name, "PRG_aspiration_title")) return TargetPDAText("unlock_aspiration");
+    if (varcmp(name, "PRG_overall_title")) return TargetPDAText("unlock_overall");
     if (varcmp(name, "PRG_aspiration_value")) {
         const Neighborhood* const hood = GetNeighborhood();
         char16_t* const scratch = TargetLocalizableScratch();
         if (scratch && hood) makeMoneyString(hood->GetTotalAspirationPoints(), scratch, false);
         return TargetLocalizableFinish(scratch);
     }
-    if (const int32_t section = PRGIndexOf(name, kPRGSectionNames); section >= 0) {
+    if (const int32_t section = TargetNameIndex(name, kPRGSectionNames); section >= 0) {
         const int32_t shown = section + m_SkipSections;
-        return shown < kNumSections ? PRGText(kPRGSectionKeys[shown]) : TargetLocalizableAnswer(u"");
+        return shown < kNumSections ? TargetPDAText(kPRGSectionKeys[shown]) : TargetLocalizableAnswer(u"");
     }
     // Rows past the table's end, like its empty rows, show nothing.
-    if (const int32_t stat = PRGIndexOf(name, kPRGStatNames); stat >= 0) {
+    if (const int32_t stat = TargetNameIndex(name, kPRGStatNames); stat >= 0) {
         const int32_t row = stat + m_SkipStats;
         const char* const label = row < kNumStats ? m_StatusFetchers[row].label : nullptr;
-        return label ? PRGText(label) : TargetLocalizableAnswer(u"");
+        return label ? TargetPDAText(label) : TargetLocalizableAnswer(u"");
     }
-    if (const int32_t stat = PRGIndexOf(name, kPRGStatValueNames); stat >= 0) {
+    if (const int32_t stat = TargetNameIndex(name, kPRGStatValueNames); stat >= 0) {
         const int32_t row = stat + m_SkipStats;
         return row < kNumStats ? PRGStatValue(m_StatusFetchers[row]) : TargetLocalizableAnswer(u"");
     }

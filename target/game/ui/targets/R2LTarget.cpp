@@ -37,9 +37,8 @@ constexpr uint32_t kR2LAnswerSize = 32;
 constexpr const char* kR2LDisableAnalogNavigation = "DisableAnalogNavigation";
 
 constexpr const char* kR2LGetNames[] = {"R2L_exists", "R2L_TotInv"};
-constexpr const char* kR2LSetNames[] = {"R2L_Hi",      "R2L_ShadToItem", "R2L_ShadMax",   "R2L_ShowHelp",
-                                        "R2L_rgKey",   "R2L_rgOffSetX",  "R2L_rgOffSetY", "R2L_rgSizeX",
-                                        "R2L_rgSizeY"};
+constexpr const char* kR2LSetNames[] = {"R2L_Hi",        "R2L_ShadToItem", "R2L_ShadMax", "R2L_ShowHelp", "R2L_rgKey",
+                                        "R2L_rgOffSetX", "R2L_rgOffSetY",  "R2L_rgSizeX", "R2L_rgSizeY"};
 constexpr const char* kR2LTextNames[] = {"R2L_FullName", "R2L_Description", "R2L_RelationshipValue",
                                          "R2L_RelationshipLevel", "R2L_Title"};
 constexpr const char* R2L_gHeadTable[R2LTarget::kGridCells] = {
@@ -56,8 +55,8 @@ constexpr const char* R2L_gValTable[R2LTarget::kGridCells] = {
     "R2L_gVal14", "R2L_gVal15", "R2L_gVal16", "R2L_gVal17", "R2L_gVal18", "R2L_gVal19"};
 // The detail area's text of each level; none where the level has no name.
 constexpr const char* kR2LLevelTexts[R2LTarget::kNumLevels] = {
-    nullptr, nullptr, "rel_archenemy", "rel_enemy", "rel_neutral", nullptr, "rel_friend", "rel_bestfriend",
-    "rel_crush", "rel_lover"};
+    nullptr, nullptr,      "rel_archenemy",  "rel_enemy", "rel_neutral",
+    nullptr, "rel_friend", "rel_bestfriend", "rel_crush", "rel_lover"};
 
 constexpr struct {
     const char* name;
@@ -65,14 +64,6 @@ constexpr struct {
 } kR2LSounds[] = {{"R2L_SndBrowse", 0x6A7A1517u}, {"R2L_SndCancel", 0x76D81C2Au}};
 
 constexpr uint32_t kR2LBlank = UIObjectBase::kBlankShaderID;
-
-template <size_t N>
-int32_t R2LIndexOf(const char* name, const char* const (&names)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (UIObjectBase::varcmp(name, names[i])) return int32_t(i);
-    return -1;
-}
 
 Neighbor* R2LSelectedNeighbor()
 {
@@ -82,11 +73,6 @@ Neighbor* R2LSelectedNeighbor()
 const char16_t* R2LUnits(const BString2& text)
 {
     return text.c_str() ? text.c_str() : u"";
-}
-
-char16_t* R2LText(const char* key)
-{
-    return TargetLocalizableAnswer(key ? EGlobal::GetPDAString(key) : BString2());
 }
 
 char16_t* R2LNumber(int32_t value)
@@ -268,27 +254,27 @@ char16_t* R2LTarget::GetLocalizable(const char* name)
 {
     const bool highlighted = IsRecord(m_selectedRecord);
     const R2LRecord* const record = highlighted ? &m_records[size_t(m_selectedRecord)] : nullptr;
-    if (const int32_t cell = R2LIndexOf(name, R2L_gValTable); cell >= 0)
+    if (const int32_t cell = TargetNameIndex(name, R2L_gValTable); cell >= 0)
         return IsRecord(m_gridItems[cell]) ? R2LNumber(m_records[size_t(m_gridItems[cell])].relValue)
                                            : TargetLocalizableAnswer(u"");
-    if (varcmp(name, "R2L_Title")) return R2LText("header_relationships");
+    if (varcmp(name, "R2L_Title")) return TargetPDAText("header_relationships");
     if (varcmp(name, "R2L_FullName")) {
-        if (m_recordCount == 0) return R2LText("rel_none_name");
+        if (m_recordCount == 0) return TargetPDAText("rel_none_name");
         if (!record) return TargetLocalizableAnswer(u"");
         const std::u16string full = std::u16string(R2LUnits(record->firstName)) + u" " + R2LUnits(record->lastName);
         return TargetLocalizableAnswer(full.c_str());
     }
     if (varcmp(name, "R2L_Description")) {
-        if (m_recordCount == 0) return R2LText("rel_none_desc");
+        if (m_recordCount == 0) return TargetPDAText("rel_none_desc");
         return TargetLocalizableAnswer(record ? R2LUnits(m_description) : u"");
     }
     if (!record) return TargetLocalizableAnswer(u"");
     if (varcmp(name, "R2L_RelationshipValue")) return R2LNumber(m_relationshipValue);
     if (varcmp(name, "R2L_RelationshipLevel")) {
-        if (record->m_bIsMaster) return R2LText("rel_master");
-        if (record->m_bIsMine) return R2LText("rel_mine");
+        if (record->m_bIsMaster) return TargetPDAText("rel_master");
+        if (record->m_bIsMine) return TargetPDAText("rel_mine");
         const bool known = m_relationshipLevel >= 0 && m_relationshipLevel < kNumLevels;
-        return R2LText(known ? kR2LLevelTexts[m_relationshipLevel] : nullptr);
+        return TargetPDAText(known ? kR2LLevelTexts[m_relationshipLevel] : nullptr);
     }
     return TargetLocalizableAnswer(u"");
 }

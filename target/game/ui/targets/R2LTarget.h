@@ -96,8 +96,7 @@ private:
     bool m_summaryDialogVisible = false;
     UIDialog m_summaryDialog;
     HelpDialog m_helpDialog;
-    InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{kGridKeys, "r2lSel", nullptr,
-                                                                       "r2lDeSelectAll"};
+    InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{kGridKeys, "r2lSel", nullptr, "r2lDeSelectAll"};
     InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
     EVec2 m_CursorPoint{0.0f, 0.0f};
 };

@@ -32,7 +32,10 @@ protected:
         m_level.Leave();
         PersonalInfoWorld::TearDown();
     }
-    void Request(Flow::eGameState request) { m_level.Request(request, [this] { Frame(); }); }
+    void Request(Flow::eGameState request)
+    {
+        m_level.Request(request, [this] { Frame(); });
+    }
 
     InLevelFlowDriver m_level;
 };

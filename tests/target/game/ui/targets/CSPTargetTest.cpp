@@ -110,11 +110,13 @@ TEST_F(CSPTargetTest, ThePersonalityNamesTheNearestSignWithItsIconAndItsValuesIn
         int32_t sign;
         const char* name;
     };
-    const Case cases[] = {{{1000, 300, 400, 400, 400}, 5, "zodiac_leo"}, {{800, 300, 300, 500, 600}, 1, "zodiac_aries"}};
+    const Case cases[] = {{{1000, 300, 400, 400, 400}, 5, "zodiac_leo"},
+                          {{800, 300, 300, 500, 600}, 1, "zodiac_aries"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetZodiacForTest();
-        for (int32_t i = 0; i < Page::kNumTraits; ++i) Self().SetNeighborPersonData(sLocalToPersonDataMap[i], c.values[i]);
+        for (int32_t i = 0; i < Page::kNumTraits; ++i)
+            Self().SetNeighborPersonData(sLocalToPersonDataMap[i], c.values[i]);
         const Page& page = Open();
         EXPECT_EQ(page.GetZodiacSign(), c.sign);
         EXPECT_EQ(Text("CSP_ZodiacSignName"), Keyed(c.name));

@@ -26,7 +26,10 @@ class PERTargetTest : public PersonalInfoWorld {
 protected:
     // The tabs' tests run without pop-ups: the player switched them off.
     void WithoutPopUps() { Hood().GetGoalAndUnlockData().GrantUnlock(kTutorial, GoalUnlock::kTutorial_PopupsDisabled); }
-    bool Seen(GoalUnlock::TutorialUnlockIndex index) { return Hood().GetGoalAndUnlockData().IsUnlocked(kTutorial, index); }
+    bool Seen(GoalUnlock::TutorialUnlockIndex index)
+    {
+        return Hood().GetGoalAndUnlockData().IsUnlocked(kTutorial, index);
+    }
     // The body of the dialog on show once the service has brought it up;
     // empty when none comes.
     std::u16string Shown()
@@ -57,7 +60,7 @@ TEST_F(PERTargetTest, TheMovieIndexNamesATabThroughTheTableAndAnIndexOutsideItCh
         uint32_t tab;
     };
     // A start on tab 3 shows what an ignored index leaves.
-    const Case cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 5}, {"5", 6},
+    const Case cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3},  {"4", 5}, {"5", 6},
                           {"6", 0}, {"3", 3}, {"7", 3}, {"-1", 3}, {"", 0}};
     WithoutPopUps();
     OpenPanel();

@@ -38,7 +38,8 @@ protected:
     }
     static void SetSkills(const std::vector<int16_t>& stored)
     {
-        for (int32_t i = 0; i < kCSPNumSkills; ++i) Self().SetNeighborPersonData(kCSPSkillPersonData[i], stored[size_t(i)]);
+        for (int32_t i = 0; i < kCSPNumSkills; ++i)
+            Self().SetNeighborPersonData(kCSPSkillPersonData[i], stored[size_t(i)]);
     }
     static void SetCareers(const std::vector<int16_t>& levels)
     {

@@ -70,8 +70,8 @@ protected:
     }
     void AddWorldTables(QuickdataImageBuilder& texts) override
     {
-        AddRelationshipTable(texts, {{uint32_t(demo_world::kFirstPersonGUID + 1), 0, kSecondLargeHead,
-                                      kSecondDescription, u"", u""}});
+        AddRelationshipTable(
+            texts, {{uint32_t(demo_world::kFirstPersonGUID + 1), 0, kSecondLargeHead, kSecondDescription, u"", u""}});
     }
 
     // Member i of the family, as the lot has them.

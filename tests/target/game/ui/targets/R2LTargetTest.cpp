@@ -75,8 +75,11 @@ TEST_F(R2LTargetTest, PeopleOnTheLotComeFirstThenFamilyMembersByIdThenEveryoneEl
         std::vector<int32_t> order;
     };
     const Case cases[] = {
-        {"both members by id", nullptr, {second->GetGUID(), third->GetGUID(), able->GetGUID(), bee->GetGUID(), zoe->GetGUID()}},
-        {"the member before the one on the lot outside the family", second,
+        {"both members by id",
+         nullptr,
+         {second->GetGUID(), third->GetGUID(), able->GetGUID(), bee->GetGUID(), zoe->GetGUID()}},
+        {"the member before the one on the lot outside the family",
+         second,
          {third->GetGUID(), second->GetGUID(), able->GetGUID(), bee->GetGUID(), zoe->GetGUID()}},
     };
     for (const Case& c : cases) {

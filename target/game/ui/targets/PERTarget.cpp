@@ -1,6 +1,7 @@
-// A tutorial of several pages shows them one after another: each page's
-// close asks for the next, and only the last marks the tutorial seen, so a
-// panel closed half-way offers the whole tutorial again next time.
+// A tutorial of several pages shows them one after another, each page's
+// close asking for the next; only the last marks the tutorial seen, so one
+// left before its end is offered whole the next time. The pages' callback is
+// static: a pop-up may outlive the panel that opened it.
 #include "target/game/ui/targets/PERTarget.h"
 
 #include "common/base/stdio/NumberRead.h"

@@ -192,15 +192,11 @@ void R2LTarget::ChangeSelection(int32_t i)
     m_relationshipValue = record.relValue;
     m_relationshipLevel = LevelTowards(record);
 
-    uint32_t icon = kR2LBlank;
-    if (m_relationshipLevel < 0 || m_relationshipLevel >= kNumLevels)
-        icon = kR2LBlank;
-    else if (record.m_bIsMaster)
-        icon = kMasterIcon;
-    else if (record.m_bIsMine)
-        icon = kMineIcon;
-    else
-        icon = R2L_IconHappyFaceShaders[m_relationshipLevel];
+    const bool known = m_relationshipLevel >= 0 && m_relationshipLevel < kNumLevels;
+    const uint32_t icon = !known               ? kR2LBlank
+                          : record.m_bIsMaster ? kMasterIcon
+                          : record.m_bIsMine   ? kMineIcon
+                                               : R2L_IconHappyFaceShaders[m_relationshipLevel];
     Install2DObject("R2L_RelationshipLevelIcon", icon, 0);
 
     if (row && row.largeHead() != 0)

@@ -24,6 +24,7 @@ constexpr float kSub = float(1 << kSubBits);
 constexpr float kGuard = 8192.0f;  // polygons are clipped to this many pixels each side of 0
 constexpr float kMinW = 1.0e-5f;
 constexpr uint32_t kMaxPolygon = 12;
+constexpr uint32_t kSpanBatch = 64;
 
 struct Polygon {
     ClipVertex v[kMaxPolygon];
@@ -331,6 +332,14 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     bool unchanged = false;  // the known write leaves every pixel as it is
     KnownSource source;
     uint64_t covered = 0;
+    // Rows for the span shader go to it together.
+    SpanRow rows[kSpanBatch];
+    uint32_t batched = 0;
+    const auto shadeSpan = [&](int32_t y, int32_t xa, int32_t xb) {
+        counts.spanPixels += uint64_t(xb - xa);
+        rows[batched++] = {y, xa, xb};
+        if (batched == kSpanBatch) ShadeSpans(prog, span, rows, batched), batched = 0;
+    };
     for (int32_t y = y0; y < y1; ++y) {
         int32_t xa = x0, xb = x1;
         CoveredSpan(edges, xa, xb);
@@ -359,8 +368,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
             // A known colour that still blends with each pixel is written
             // as the span shaders write any other.
             if (!source.masked && prog.span.active) {
-                counts.spanPixels += uint64_t(xb - x);
-                ShadeSpan(prog, span, y, x, xb);
+                shadeSpan(y, x, xb);
                 continue;
             }
             for (; x < xb; ++x) {
@@ -370,8 +378,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
             continue;
         }
         if (prog.span.active) {
-            counts.spanPixels += uint64_t(xb - x);
-            ShadeSpan(prog, span, y, x, xb);
+            shadeSpan(y, x, xb);
             continue;
         }
         for (; x < xb; ++x) {
@@ -382,6 +389,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
             ShadeFragment(prog, x, y, f);
         }
     }
+    if (batched > 0) ShadeSpans(prog, span, rows, batched);
     counts.covered += covered;
 }
 

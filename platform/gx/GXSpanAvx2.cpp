@@ -115,10 +115,10 @@ struct Lanes8 {
 }  // namespace
 }  // namespace gx_internal
 
-void gx_internal::SpanInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa,
-                                  int32_t xb)
+void gx_internal::SpansInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, const SpanRow* rows,
+                                   uint32_t count)
 {
-    SpanInLanes<Lanes8>(prog, planes, y, xa, xb);
+    SpansInLanes<Lanes8>(prog, planes, rows, count);
 }
 
 #if defined(__clang__)

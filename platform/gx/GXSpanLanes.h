@@ -17,6 +17,7 @@
 #include "platform/gx/GXTiles.h"
 
 #include <bit>
+#include <span>
 
 namespace gx_internal {
 namespace {
@@ -144,10 +145,14 @@ struct Lanes4 {
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
 };
 
+// A plane in lanes: its value at the first vertex and its step along the
+// row for the whole primitive, its step down to the row set for each row.
 template <class L>
 struct LanePlane {
     typename L::F a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
-    explicit LanePlane(const Plane& p, float fy) : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(p.dy * fy)) {}
+    float dy;
+    explicit LanePlane(const Plane& p) : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(0.0f)), dy(p.dy) {}
+    void ToRow(float fy) { dyY = L::SetF(dy * fy); }
     typename L::F At(typename L::F fx) const { return L::Add(L::Add(a, L::Mul(dx, fx)), dyY); }
 };
 
@@ -156,7 +161,11 @@ struct LaneReciprocal {
     LanePlane<L> plane;
     bool flat;
     typename L::F once;
-    LaneReciprocal(const ReciprocalPlane& p, float fy) : plane(p.plane, fy), flat(p.flat), once(L::SetF(p.once)) {}
+    explicit LaneReciprocal(const ReciprocalPlane& p) : plane(p.plane), flat(p.flat), once(L::SetF(p.once)) {}
+    void ToRow(float fy)
+    {
+        if (!flat) plane.ToRow(fy);
+    }
     typename L::F At(typename L::F fx) const
     {
         if (flat) return once;
@@ -442,7 +451,7 @@ template <class L, bool kMasked>
 }
 
 template <class L, Texels kTexels, PixelWrite kWrite>
-void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
     using F = typename L::F;
     using I = typename L::I;
@@ -452,15 +461,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
     const uint8_t zFunc = st.zFunc;
-    uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
-    uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
-    const float fy = float(y) + 0.5f - p.originY;
-    const LanePlane<L> depth(p.depth, fy);
-    const LaneReciprocal<L> w(p.w, fy);
-    const LanePlane<L> colors[4] = {LanePlane<L>(p.color[0], fy), LanePlane<L>(p.color[1], fy),
-                                    LanePlane<L>(p.color[2], fy), LanePlane<L>(p.color[3], fy)};
-    const LaneReciprocal<L> invQ(p.tex.invQ, fy);
-    const LanePlane<L> texS(p.tex.s, fy), texT(p.tex.t, fy);
+    uint32_t* const colorBuffer = EfbColor();
+    uint32_t* const depthBuffer = EfbDepth();
+    LanePlane<L> depth(p.depth);
+    LaneReciprocal<L> w(p.w);
+    LanePlane<L> colors[4] = {LanePlane<L>(p.color[0]), LanePlane<L>(p.color[1]), LanePlane<L>(p.color[2]),
+                              LanePlane<L>(p.color[3])};
+    LaneReciprocal<L> invQ(p.tex.invQ);
+    LanePlane<L> texS(p.tex.s), texT(p.tex.t);
     const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0, sampler);
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
@@ -546,46 +554,56 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         store(colorAt, L::Choose(pass, out, pixel));
         return true;
     };
-    int32_t x = xa;
-    for (; x + kWidth <= xb; x += kWidth) {
-        if (!group(x, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+    for (const SpanRow& row : std::span(rows, count)) {
+        const int32_t y = row.y, xa = row.xa, xb = row.xb;
+        const float fy = float(y) + 0.5f - p.originY;
+        depth.ToRow(fy), w.ToRow(fy), invQ.ToRow(fy), texS.ToRow(fy), texT.ToRow(fy);
+        for (LanePlane<L>& c : colors) c.ToRow(fy);
+        uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
+        uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
+        int32_t x = xa;
+        for (; x + kWidth <= xb; x += kWidth) {
+            if (!group(x, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+        }
+        if (x == xb) continue;
+        // The pixels after the last whole group go through one more group.
+        // The pixels past the span may be another tile's, so the group
+        // neither reads nor writes them in the buffer: it works on a copy of
+        // the tail where the lane set has no masked reads and writes.
+        const int32_t n = xb - x;
+        const I inside = L::Greater32(L::SetI(n), steps);
+        if constexpr (L::kMaskedTails) {
+            if (!group.template operator()<true>(x, color + x, stored + x, inside)) {
+                Span<kTexels, kWrite>(prog, p, y, x, xb);
+            }
+            continue;
+        }
+        alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
+        for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
+        if (!group(x, colorTail, depthTail, inside)) {
+            Span<kTexels, kWrite>(prog, p, y, x, xb);
+            continue;
+        }
+        for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
     }
-    if (x == xb) return;
-    // The pixels after the last whole group go through one more group. The
-    // pixels past the span may be another tile's, so the group neither
-    // reads nor writes them in the buffer: it works on a copy of the tail
-    // where the lane set has no masked reads and writes.
-    const int32_t n = xb - x;
-    const I inside = L::Greater32(L::SetI(n), steps);
-    if constexpr (L::kMaskedTails) {
-        if (!group.template operator()<true>(x, color + x, stored + x, inside)) Span<kTexels, kWrite>(prog, p, y, x, xb);
-        return;
-    }
-    alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
-    for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-    if (!group(x, colorTail, depthTail, inside)) {
-        Span<kTexels, kWrite>(prog, p, y, x, xb);
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
 }
 
-// The span in lanes, its loop chosen by the program's texel read and write.
+// The spans in lanes, their loop chosen by the program's texel read and write.
 template <class L>
-void SpanInLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+void SpansInLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
     const SpanShader& span = prog.span;
     const bool replace = prog.writer.kind == PixelWrite::kReplace;
     if ((span.fromTex | span.fromProduct) == 0) {
-        if (replace) return SpanLanes<L, Texels::kNone, PixelWrite::kReplace>(prog, p, y, xa, xb);
-        return SpanLanes<L, Texels::kNone, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+        if (replace) return SpanLanes<L, Texels::kNone, PixelWrite::kReplace>(prog, p, rows, count);
+        return SpanLanes<L, Texels::kNone, PixelWrite::kAlphaBlend>(prog, p, rows, count);
     }
     if (prog.stage[span.texStage].sampler.linear) {
-        if (replace) return SpanLanes<L, Texels::kLinear, PixelWrite::kReplace>(prog, p, y, xa, xb);
-        return SpanLanes<L, Texels::kLinear, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+        if (replace) return SpanLanes<L, Texels::kLinear, PixelWrite::kReplace>(prog, p, rows, count);
+        return SpanLanes<L, Texels::kLinear, PixelWrite::kAlphaBlend>(prog, p, rows, count);
     }
-    if (replace) return SpanLanes<L, Texels::kNearest, PixelWrite::kReplace>(prog, p, y, xa, xb);
-    SpanLanes<L, Texels::kNearest, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    if (replace) return SpanLanes<L, Texels::kNearest, PixelWrite::kReplace>(prog, p, rows, count);
+    SpanLanes<L, Texels::kNearest, PixelWrite::kAlphaBlend>(prog, p, rows, count);
 }
 
 }  // namespace

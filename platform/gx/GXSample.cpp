@@ -27,12 +27,16 @@ using namespace gx_internal;
 // changed only after one.
 namespace {
 constexpr uint32_t kMaxLevels = 11;
+constexpr uint32_t kWrapModes = 3;
 }
 
 struct gx_internal::DecodedTexture {
     struct Level {
         std::vector<uint8_t> source;
         std::vector<uint64_t> texels;
+        // As TextureLevel says, for each pair of wraps that read it: a
+        // texture drawn now clamped, now repeated, keeps both.
+        std::vector<uint64_t> pairs[kWrapModes * kWrapModes];
         uint64_t epoch = 0;  // the invalidation it was last checked after
     };
     uint32_t width = 0, height = 0, format = 0;
@@ -123,7 +127,7 @@ void FromCmprBlock(const uint8_t* block, uint32_t x, uint32_t y, Texel out)
     out[0] = out[1] = out[2] = out[3] = 0;
 }
 
-const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n);
+void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n);
 
 // Level n of a texture: sizes halve down to 1, each level whole tiles.
 TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
@@ -139,7 +143,7 @@ TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
         level.height = std::max(level.height >> 1, 1u);
     }
     level.tilesPerRow = (level.width + tiles.width - 1) / tiles.width;
-    if (sampler.decoded) level.texels = DecodedTexels(sampler, level, n);
+    if (sampler.decoded) Decode(sampler, level, n);
     return level;
 }
 
@@ -371,11 +375,54 @@ namespace {
 // two palettes in the same draw, and each needs its own decoded levels.
 std::map<std::pair<const uint8_t*, const uint16_t*>, std::unique_ptr<DecodedTexture>> s_decoded;
 
-size_t BytesOf(const DecodedTexture::Level& level) { return level.source.size() + level.texels.size() * sizeof(uint64_t); }
-
-const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n)
+size_t BytesOf(const DecodedTexture::Level& level)
 {
-    if (n >= kMaxLevels) return nullptr;
+    size_t words = level.texels.size();
+    for (const std::vector<uint64_t>& pairs : level.pairs) words += pairs.size();
+    return level.source.size() + words * sizeof(uint64_t);
+}
+
+void KeepPairsUntilDrained(DecodedTexture::Level& level)
+{
+    for (std::vector<uint64_t>& pairs : level.pairs) {
+        KeepUntilDrained(pairs);
+        pairs.clear();
+    }
+}
+
+// Pairs are built for levels whose entries the span shaders address in
+// 16-bit halves.
+constexpr uint32_t kMaxPairsSide = 0x7FF0;
+
+// The level's pairs (TextureLevel::pairs) from its decoded texels.
+void BuildPairs(const uint64_t* texels, uint32_t width, uint32_t height, uint8_t wrapS, uint8_t wrapT,
+                uint64_t* out)
+{
+    // The words of a and b alternating, from word `first` of each.
+    const auto interleave = [](uint64_t a, uint64_t b, int first) {
+        uint64_t v = 0;
+        for (int i = 0; i < 2; ++i) {
+            const int shift = (first + i) * 16;
+            v |= (a >> shift & 0xFFFF) << (32 * i) | (b >> shift & 0xFFFF) << (32 * i + 16);
+        }
+        return v;
+    };
+    for (int32_t y = -1; y <= int32_t(height); ++y) {
+        const uint64_t* const row = texels + size_t(Wrap(y, height, wrapT)) * width;
+        for (int32_t x = -1; x < int32_t(width); ++x) {
+            const uint64_t a = row[Wrap(x, width, wrapS)], b = row[Wrap(x + 1, width, wrapS)];
+            *out++ = interleave(a, b, 0);
+            *out++ = interleave(a, b, 2);
+        }
+    }
+}
+
+// The level's decoded texels into `level`, decoded again if its bytes
+// changed, and for level 0 of a linear sampler its pairs for the sampler's
+// wraps, built once for each texels decoded.
+void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
+{
+    if (n >= kMaxLevels) return;
     DecodedTexture& decoded = *sampler.decoded;
     if (decoded.levels.size() <= n) decoded.levels.resize(n + 1);
     DecodedTexture::Level& cached = decoded.levels[n];
@@ -387,6 +434,7 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
     if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
         if (decoded.viewed) FinishDrawing();
         KeepUntilDrained(cached.texels);
+        KeepPairsUntilDrained(cached);
         s_cachedBytes -= BytesOf(cached);
         cached.source.assign(level.data, level.data + bytes);
         cached.texels.resize(size_t(level.width) * level.height);
@@ -394,7 +442,19 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
         s_cachedBytes += BytesOf(cached);
     }
     cached.epoch = s_epoch;
-    return cached.texels.data();
+    level.texels = cached.texels.data();
+    const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
+    if (n != 0 || !sampler.linear || wrapS >= kWrapModes || wrapT >= kWrapModes || level.width > kMaxPairsSide ||
+        level.height > kMaxPairsSide) {
+        return;
+    }
+    std::vector<uint64_t>& pairs = cached.pairs[wrapS * kWrapModes + wrapT];
+    if (pairs.empty()) {
+        pairs.resize(size_t(level.width + 1) * (level.height + 2) * 2);
+        BuildPairs(cached.texels.data(), level.width, level.height, wrapS, wrapT, pairs.data());
+        s_cachedBytes += pairs.size() * sizeof(uint64_t);
+    }
+    level.pairs = pairs.data();
 }
 
 // The cache entry of a texture, emptied when the object or its palette no
@@ -418,6 +478,7 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
         d.viewed = false;
         for (DecodedTexture::Level& level : d.levels) {
             KeepUntilDrained(level.texels);
+            KeepPairsUntilDrained(level);
             s_cachedBytes -= BytesOf(level);
         }
         d.levels.clear();
@@ -476,7 +537,8 @@ void ResolveLevels(TextureSampler& sampler)
         const TextureLevel level = n == 0 ? sampler.level0 : LevelOf(sampler, n);
         TextureLevel& view = views[n];
         const bool same = view.data == level.data && view.width == level.width && view.height == level.height &&
-                          view.tilesPerRow == level.tilesPerRow && view.texels == level.texels;
+                          view.tilesPerRow == level.tilesPerRow && view.texels == level.texels &&
+                          view.pairs == level.pairs;
         if (!same) view = level;
         ++n;
         if (level.width == 1 && level.height == 1) break;

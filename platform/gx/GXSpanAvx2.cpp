@@ -67,10 +67,14 @@ struct Lanes8 {
     static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
     static I Sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
     static I Greater32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static I Clamp32(I v, I lo, I hi) { return _mm256_min_epi32(_mm256_max_epi32(v, lo), hi); }
     [[gnu::always_inline]] static I Left(I v, int n) { return _mm256_slli_epi32(v, n); }
     [[gnu::always_inline]] static I Right(I v, int n) { return _mm256_srli_epi32(v, n); }
     static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I MulAdd16(I a, I b) { return _mm256_madd_epi16(a, b); }
+    static I MulLow32(I a, I b) { return _mm256_mullo_epi32(a, b); }
+    template <int k>
+    static I Broadcast(I v) { return _mm256_shuffle_epi32(v, k * 0x55); }
     static bool AllBytes(I v) { return _mm256_movemask_epi8(v) == -1; }
     // The depth compare, unsigned as the scalar one is.
     static I Compare(uint8_t func, I v, I ref)

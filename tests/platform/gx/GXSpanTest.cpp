@@ -23,11 +23,12 @@ protected:
     uint32_t threads_ = 1;
 };
 
-// An 8 x 8 RGBA8 texture of scattered bytes, alpha through every range.
+// RGBA8 texels of scattered bytes, alpha through every range, enough for
+// textures up to 16 x 16.
 const std::vector<uint8_t>& SpanTexels()
 {
     static const std::vector<uint8_t> image = [] {
-        std::vector<uint8_t> bytes(8 * 8 * 4);
+        std::vector<uint8_t> bytes(16 * 16 * 4);
         uint32_t v = 12345;
         for (uint8_t& b : bytes) v = v * 1103515245u + 12345u, b = uint8_t(v >> 16);
         return bytes;
@@ -35,10 +36,11 @@ const std::vector<uint8_t>& SpanTexels()
     return image;
 }
 
-void LoadSpanTexture(GXTexWrapMode wrap, GXTexFilter filter)
+void LoadSpanTexture(GXTexWrapMode wrap, GXTexFilter filter, uint16_t width = 8, uint16_t height = 8,
+                     const uint8_t* image = SpanTexels().data())
 {
     static GXTexObj obj;
-    GXInitTexObj(&obj, SpanTexels().data(), 8, 8, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
+    GXInitTexObj(&obj, image, width, height, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
     GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
 }
@@ -187,6 +189,37 @@ const SpanCase kSpanCases[] = {
          GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          DrawSpanQuads(true);
+     },
+     true},
+    {"the colour times the texel, bilinear and mirrored, on a texture of sizes no power of two",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_MIRROR, GX_LINEAR, 12, 6);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"one texture bilinear, repeated on sizes no power of two, then clamped",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR, 12, 6);
+         DrawSpanQuads(true);
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 12, 6);
+         DrawSpanQuads(true, 0.3f);
+     },
+     true},
+    {"a texture changed in place between two draws",
+     [] {
+         static std::vector<uint8_t> image;
+         image = SpanTexels();
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 8, 8, image.data());
+         DrawSpanQuads(true);
+         for (uint8_t& b : image) b = uint8_t(255 - b);
+         GXInvalidateTexAll();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 8, 8, image.data());
+         DrawSpanQuads(true, 0.3f);
      },
      true},
     {"the colour times the texel on a floor in perspective",

@@ -208,8 +208,11 @@ struct EdgeBound {
             e += rowStep;
             return;
         }
+        // Whether the remainder passes the divisor follows the edge's slope
+        // from row to row, which a branch predicts badly.
         at.q += move.q, at.r += move.r;
-        if (at.r >= divisor) at.r -= divisor, ++at.q;
+        const int64_t over = at.r >= divisor;
+        at.q += over, at.r -= divisor & -over;
     }
 };
 
@@ -304,17 +307,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     };
     CoordPlanes tex[GX_MAX_TEXCOORD];
     for (uint32_t g = 0; g < gens; ++g) tex[g] = coordPlanes(g);
-    const PixelState& st = prog.pixel;
-    const bool fog = st.fogType != GX_FOG_NONE;
     const ReciprocalPlane perspectiveW = ReciprocalOf(invW);
-    Fragment f;
-    auto interpolate = [&](float fx, float fy) {
-        const float w = perspectiveW.At(fx, fy);
-        for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
-        f.depth = depth.At(fx, fy);
-        f.eyeDepth = fog ? w : 0.0f;
-        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
-    };
     // With no texture read and a colour that is the same at every pixel, the
     // stages give every fragment the same output, worked out at the first;
     // output that no pixel keeps is not worked out at all.
@@ -328,9 +321,6 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
         std::copy(std::begin(color), std::end(color), span.color);
         if ((prog.span.fromTex | prog.span.fromProduct) != 0) span.tex = tex[prog.stage[prog.span.texStage].coord];
     }
-    bool known = false;
-    bool unchanged = false;  // the known write leaves every pixel as it is
-    KnownSource source;
     uint64_t covered = 0;
     // Rows for the span shader go to it together.
     SpanRow rows[kSpanBatch];
@@ -340,10 +330,41 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
         rows[batched++] = {y, xa, xb};
         if (batched == kSpanBatch) ShadeSpans(prog, span, rows, batched), batched = 0;
     };
-    for (int32_t y = y0; y < y1; ++y) {
-        int32_t xa = x0, xb = x1;
+    // The covered pixels of the next row, [xa, xb).
+    const auto nextRow = [&edges, x0, x1](int32_t& xa, int32_t& xb) {
+        xa = x0, xb = x1;
         CoveredSpan(edges, xa, xb);
         edges[0].NextRow(), edges[1].NextRow(), edges[2].NextRow();
+    };
+    // Most triangles of a game frame go to the span shader whole.
+    if (prog.span.active && !shadeOnce) {
+        for (int32_t y = y0; y < y1; ++y) {
+            int32_t xa, xb;
+            nextRow(xa, xb);
+            if (xa >= xb) continue;
+            covered += uint64_t(xb - xa);
+            shadeSpan(y, xa, xb);
+        }
+        if (batched > 0) ShadeSpans(prog, span, rows, batched);
+        counts.covered += covered;
+        return;
+    }
+    const PixelState& st = prog.pixel;
+    const bool fog = st.fogType != GX_FOG_NONE;
+    Fragment f;
+    auto interpolate = [&](float fx, float fy) {
+        const float w = perspectiveW.At(fx, fy);
+        for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
+        f.depth = depth.At(fx, fy);
+        f.eyeDepth = fog ? w : 0.0f;
+        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
+    };
+    bool known = false;
+    bool unchanged = false;  // the known write leaves every pixel as it is
+    KnownSource source;
+    for (int32_t y = y0; y < y1; ++y) {
+        int32_t xa, xb;
+        nextRow(xa, xb);
         if (xa >= xb) continue;
         covered += uint64_t(xb - xa);
         if (unchanged) continue;
@@ -375,10 +396,6 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
                 const float fx = float(x) + 0.5f - v[0].x;
                 WriteFragment(st, x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
             }
-            continue;
-        }
-        if (prog.span.active) {
-            shadeSpan(y, x, xb);
             continue;
         }
         for (; x < xb; ++x) {

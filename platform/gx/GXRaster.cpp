@@ -222,7 +222,7 @@ struct EdgeBound {
 // of a rising edge whose value is already at or above zero is at most 0,
 // and one of a falling edge whose value is below zero is below 0, so each
 // bound applies without a test of its sign.
-void CoveredSpan(const EdgeBound edges[3], int32_t& xa, int32_t& xb)
+[[gnu::always_inline]] inline void CoveredSpan(const EdgeBound edges[3], int32_t& xa, int32_t& xb)
 {
     int64_t lo = 0, hi = int64_t(xb) - xa - 1;
     for (int i = 0; i < 3; ++i) {

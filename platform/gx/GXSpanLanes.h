@@ -485,13 +485,17 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // A q of one at every corner leaves q/w the plane of 1/w, and its
     // reciprocal w, bit for bit.
     const bool sharedW = SameBits(p.tex.invQ, p.w);
-    const F half = L::SetF(0.5f), origin = L::SetF(p.originX);
-    // The group of pixels from x, read from and written to colorAt and
-    // depthAt, its lanes outside `inside` left as they are. False, with
-    // nothing written, for a group the scalar loop must draw.
+    // The lanes' steps from a group's first pixel centre, and the step from
+    // one group to the next: every value a whole number and a half, so a
+    // centre comes out as float(x) + 0.5f does however it is reached.
+    const F centres = L::Add(L::ToFloat(steps), L::SetF(0.5f)), groupStep = L::SetF(float(kWidth));
+    const F origin = L::SetF(p.originX);
+    // The group of pixels whose centres are `xs`, read from and written to
+    // colorAt and depthAt, its lanes outside `inside` left as they are.
+    // False, with nothing written, for a group the scalar loop must draw.
     // A tail's group, where the lane set can, reads and writes only the
     // lanes inside the span.
-    const auto group = [&]<bool kMasked = false>(int32_t x, uint32_t* colorAt, uint32_t* depthAt, I inside)
+    const auto group = [&]<bool kMasked = false>(F xs, uint32_t* colorAt, uint32_t* depthAt, I inside)
                            __attribute__((always_inline)) {
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
             return LoadGroup<L, kMasked>(at, inside);
@@ -499,7 +503,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         const auto store = [&](uint32_t* at, I v) __attribute__((always_inline)) {
             StoreGroup<L, kMasked>(at, inside, v);
         };
-        const F fx = L::Sub(L::Add(L::ToFloat(L::Add32(L::SetI(x), steps)), half), origin);
+        const F fx = L::Sub(xs, origin);
         const F z = depth.At(fx);
         const F wl = w.At(fx);
         F rasF[4];
@@ -509,10 +513,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
                              L::Unordered(rasF[3], rasF[3]));
         if (L::MaskOf(nan) != 0) return false;
-        const I zi = LaneDepth<L>(z);
-        const I oldZ = load(depthAt);
         I pass = inside;
         if (zCompare) {
+            const I zi = LaneDepth<L>(z), oldZ = load(depthAt);
             pass = L::And(L::Compare(zFunc, zi, oldZ), inside);
             if (zUpdate) store(depthAt, L::Choose(pass, zi, oldZ));
         }
@@ -570,8 +573,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
         uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
         int32_t x = xa;
-        for (; x + kWidth <= xb; x += kWidth) {
-            if (!group(x, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+        F xs = L::Add(L::SetF(float(xa)), centres);
+        for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep)) {
+            if (!group(xs, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
         }
         if (x == xb) continue;
         // The pixels after the last whole group go through one more group.
@@ -581,14 +585,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         const int32_t n = xb - x;
         const I inside = L::Greater32(L::SetI(n), steps);
         if constexpr (L::kMaskedTails) {
-            if (!group.template operator()<true>(x, color + x, stored + x, inside)) {
+            if (!group.template operator()<true>(xs, color + x, stored + x, inside)) {
                 Span<kTexels, kWrite>(prog, p, y, x, xb);
             }
             continue;
         }
         alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
         for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-        if (!group(x, colorTail, depthTail, inside)) {
+        if (!group(xs, colorTail, depthTail, inside)) {
             Span<kTexels, kWrite>(prog, p, y, x, xb);
             continue;
         }

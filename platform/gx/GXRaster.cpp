@@ -269,6 +269,23 @@ TileRect PixelBounds(const int64_t X[3], const int64_t Y[3], const TileRect& bou
             std::min<int32_t>(bounds.y1, int32_t((maxY >> kSubBits) + 1))};
 }
 
+// The span shader of the colour alone, for a primitive whose every fragment
+// comes out of the stages as one known colour.
+constexpr SpanShader kKnownColor = {true, 0, 0, 0, 0, 0};
+
+// Planes that give the known colour at every pixel, exactly: the colour's
+// whole numbers, times a w of one.
+SpanPlanes KnownColorPlanes(const ScreenVertex& first, const Plane& depth, const KnownSource& source)
+{
+    SpanPlanes planes;
+    planes.shader = &kKnownColor;
+    planes.originX = first.x, planes.originY = first.y;
+    planes.depth = depth;
+    planes.w = ReciprocalOf({1.0f, 0.0f, 0.0f});
+    for (int c = 0; c < 4; ++c) planes.color[c] = {float(source.color[c]), 0.0f, 0.0f};
+    return planes;
+}
+
 void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const TileRect& clip, FillCounts& counts)
 {
     ScreenVertex v[3] = {corners[0], corners[1], corners[2]};
@@ -316,6 +333,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     const bool shadeOnce = flat || prog.sourceDiscarded;
     SpanPlanes span;
     if (prog.span.active) {
+        span.shader = &prog.span;
         span.originX = v[0].x, span.originY = v[0].y;
         span.depth = depth, span.w = perspectiveW;
         std::copy(std::begin(color), std::end(color), span.color);
@@ -361,6 +379,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     };
     bool known = false;
     bool unchanged = false;  // the known write leaves every pixel as it is
+    bool knownSpans = false;
     KnownSource source;
     for (int32_t y = y0; y < y1; ++y) {
         int32_t xa, xb;
@@ -376,6 +395,12 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
             source = KnowSource(prog, f), known = true;
             unchanged = source.masked && !WritesAnything(st, source);
             if (unchanged) continue;
+            // A known colour that still blends with each pixel, and that
+            // the alpha test keeps, is written as the span shaders write any
+            // other, from planes of that colour.
+            knownSpans = SpanShadingEnabled() && !source.masked && source.alphaPasses &&
+                         source.writer.kind != PixelWrite::kGeneral;
+            if (knownSpans) span = KnownColorPlanes(v[0], depth, source);
             WriteFragment(st, x, y, f.depth, f.eyeDepth, source);
             ++x;
         }
@@ -386,9 +411,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
                 WriteKnownSpan(st, y, x, xb, depth.a, source);
                 continue;
             }
-            // A known colour that still blends with each pixel is written
-            // as the span shaders write any other.
-            if (!source.masked && prog.span.active) {
+            if (knownSpans) {
                 shadeSpan(y, x, xb);
                 continue;
             }

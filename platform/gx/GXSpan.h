@@ -9,8 +9,11 @@
 
 namespace gx_internal {
 
-// A triangle's planes, stepping from its first vertex.
+// A triangle's planes, stepping from its first vertex, and the span shader
+// that reads them: the program's, or one of the colour alone for a
+// triangle whose output is known.
 struct SpanPlanes {
+    const SpanShader* shader = nullptr;
     float originX = 0, originY = 0;
     Plane depth = {};
     ReciprocalPlane w;  // perspective: 1 / (1/w)

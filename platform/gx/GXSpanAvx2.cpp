@@ -110,6 +110,7 @@ struct Lanes8 {
     static I LowBytes(I v, I zero) { return _mm256_unpacklo_epi8(v, zero); }
     static I HighBytes(I v, I zero) { return _mm256_unpackhi_epi8(v, zero); }
     static I PackBytes(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I SubBytes(I a, I b) { return _mm256_subs_epu8(a, b); }
     // AVX2's shuffles stay within each half, so the two groups of four
     // lanes hold lanes k and k + 4 side by side.
     template <class At>

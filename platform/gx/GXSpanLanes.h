@@ -29,7 +29,7 @@ template <Texels kTexels, PixelWrite kWrite>
 void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
     const PixelState& st = prog.pixel;
-    const SpanShader& span = prog.span;
+    const SpanShader& span = *p.shader;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const uint32_t keep = prog.writer.keep, take = prog.writer.take, set = prog.writer.set;
     const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
@@ -63,7 +63,8 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
         }
         uint32_t& pixel = color[x];
         if constexpr (kWrite == PixelWrite::kReplace) pixel = (pixel & keep) | (Pack(src) & take) | set;
-        else pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        else if constexpr (kWrite == PixelWrite::kAlphaBlend) pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        else pixel = (pixel & keep) | (SubtractBlend(pixel, src) & take) | set;
     }
 }
 
@@ -157,6 +158,7 @@ struct Lanes4 {
     static I LowBytes(I v, I zero) { return _mm_unpacklo_epi8(v, zero); }
     static I HighBytes(I v, I zero) { return _mm_unpackhi_epi8(v, zero); }
     static I PackBytes(I a, I b) { return _mm_packus_epi16(a, b); }
+    static I SubBytes(I a, I b) { return _mm_subs_epu8(a, b); }
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
@@ -463,7 +465,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     using I = typename L::I;
     constexpr int kWidth = L::kWidth;
     const PixelState& st = prog.pixel;
-    const SpanShader& span = prog.span;
+    const SpanShader& span = *p.shader;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
     const uint8_t zFunc = st.zFunc;
@@ -547,6 +549,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I out;
         if constexpr (kWrite == PixelWrite::kReplace) {
             out = L::PackBytes(src[0], src[1]);
+        } else if constexpr (kWrite == PixelWrite::kSubtract) {
+            out = L::SubBytes(pixel, L::PackBytes(src[0], src[1]));
         } else {
             // (s * a + d * (255 - a) + 127) / 255, the sum below 2^16, where
             // (v + 1 + (v >> 8)) >> 8 is the quotient.
@@ -601,21 +605,23 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
 }
 
 // The spans in lanes, their loop chosen by the program's texel read and write.
+template <class L, Texels kTexels>
+void SpansInLanesOf(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
+{
+    switch (prog.writer.kind) {
+    case PixelWrite::kReplace: return SpanLanes<L, kTexels, PixelWrite::kReplace>(prog, p, rows, count);
+    case PixelWrite::kAlphaBlend: return SpanLanes<L, kTexels, PixelWrite::kAlphaBlend>(prog, p, rows, count);
+    default: return SpanLanes<L, kTexels, PixelWrite::kSubtract>(prog, p, rows, count);
+    }
+}
+
 template <class L>
 void SpansInLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
-    const SpanShader& span = prog.span;
-    const bool replace = prog.writer.kind == PixelWrite::kReplace;
-    if ((span.fromTex | span.fromProduct) == 0) {
-        if (replace) return SpanLanes<L, Texels::kNone, PixelWrite::kReplace>(prog, p, rows, count);
-        return SpanLanes<L, Texels::kNone, PixelWrite::kAlphaBlend>(prog, p, rows, count);
-    }
-    if (prog.stage[span.texStage].sampler.linear) {
-        if (replace) return SpanLanes<L, Texels::kLinear, PixelWrite::kReplace>(prog, p, rows, count);
-        return SpanLanes<L, Texels::kLinear, PixelWrite::kAlphaBlend>(prog, p, rows, count);
-    }
-    if (replace) return SpanLanes<L, Texels::kNearest, PixelWrite::kReplace>(prog, p, rows, count);
-    SpanLanes<L, Texels::kNearest, PixelWrite::kAlphaBlend>(prog, p, rows, count);
+    const SpanShader& span = *p.shader;
+    if ((span.fromTex | span.fromProduct) == 0) return SpansInLanesOf<L, Texels::kNone>(prog, p, rows, count);
+    if (prog.stage[span.texStage].sampler.linear) return SpansInLanesOf<L, Texels::kLinear>(prog, p, rows, count);
+    SpansInLanesOf<L, Texels::kNearest>(prog, p, rows, count);
 }
 
 }  // namespace

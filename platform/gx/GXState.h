@@ -287,14 +287,14 @@ struct PixelStage {
 // blended by its alpha, or through the fog and the blend as they are set;
 // for the first two each channel of the pixel is then kept, taken from the
 // result or set: `pixel & keep | result & take | set`.
-enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend };
+enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend, kSubtract };
 struct PixelWriter {
     PixelWrite kind = PixelWrite::kGeneral;
     uint32_t keep = 0, take = 0, set = 0;
 };
 // A program whose every fragment comes out, channel by channel, as the
 // rasterised colour, one map's texel or their product, with every alpha kept
-// by the test and a replacing or alpha-blending write: such spans are shaded
+// by the test and a replacing, alpha-blending or subtracting write: such spans are shaded
 // a row at a time (GXSpan.cpp) instead of through the stages, to the same bytes.
 struct SpanShader {
     bool active = false;

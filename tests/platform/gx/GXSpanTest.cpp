@@ -252,6 +252,37 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    {"the colour times the texel subtracted from the pixels under it",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+         DrawSpanQuads(true);
+         ColourTimesTexel();
+         GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         DrawSpanQuads(true, 0.3f);
+     },
+     true},
+    // A colour the same at every pixel, from a konstant and under an alpha
+    // test its alpha passes, which no span shader of the program reads.
+    {"one konstant colour blended by alpha under an alpha test it passes, then subtracted",
+     [] {
+         GXTestSetUpScene();
+         DrawSpanQuads(false);
+         GXSetTevKColor(GX_KCOLOR0, {30, 200, 120, 90});
+         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+         GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+         GXSetAlphaCompare(GX_GREATER, 64, GX_AOP_AND, GX_ALWAYS, 0);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         GXTestQuad(0.1f, 0.2f, 0.9f, 0.7f, 0.45f, {0, 0, 0, 255});
+         GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         GXTestQuad(0.3f, 0.05f, 0.6f, 0.95f, 0.0f, {0, 0, 0, 255});
+     },
+     true},
     // One colour at one depth is worked out once and written over each row,
     // with no span shader: at every depth, through masks, under a compare.
     {"one colour's alpha alone at every depth, then its colour alone where it is nearer",

@@ -271,7 +271,7 @@ TileRect PixelBounds(const int64_t X[3], const int64_t Y[3], const TileRect& bou
 
 // The span shader of the colour alone, for a primitive whose every fragment
 // comes out of the stages as one known colour.
-constexpr SpanShader kKnownColor = {true, 0, 0, 0, 0, 0};
+constexpr SpanShader kKnownColor = {true, 0, 0, 0, 0, 0, true};
 
 // Planes that give the known colour at every pixel, exactly: the colour's
 // whole numbers, times a w of one.

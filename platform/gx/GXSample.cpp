@@ -6,6 +6,8 @@
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -33,10 +35,10 @@ constexpr uint32_t kWrapModes = 3;
 struct gx_internal::DecodedTexture {
     struct Level {
         std::vector<uint8_t> source;
-        std::vector<uint64_t> texels;
+        TexelStore texels;
         // As TextureLevel says, for each pair of wraps that read it: a
         // texture drawn now clamped, now repeated, keeps both.
-        std::vector<uint64_t> pairs[kWrapModes * kWrapModes];
+        TexelStore pairs[kWrapModes * kWrapModes];
         uint64_t epoch = 0;  // the invalidation it was last checked after
     };
     uint32_t width = 0, height = 0, format = 0;
@@ -278,14 +280,48 @@ void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, flo
     Bilinear(q, uint32_t(wx), uint32_t(wy), out);
 }
 
+// An RGBA8 level's whole tiles into their lanes, two rows of a tile at a
+// time: a row's alpha and red bytes side by side, then its green and blue.
+// The texels of the tiles the level's edges cut are left to the caller.
+void DecodeRGBA8Tiles(const TextureLevel& level, uint64_t* out)
+{
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (uint32_t ty = 0; ty < level.height / 4; ++ty) {
+        for (uint32_t tx = 0; tx < level.width / 4; ++tx) {
+            const uint8_t* const tile = level.data + (size_t(ty) * level.tilesPerRow + tx) * 64;
+            for (uint32_t half = 0; half < 2; ++half) {
+                const __m128i ar = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 16 * half));
+                const __m128i gb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 32 + 16 * half));
+                const __m128i r = _mm_srli_epi16(ar, 8), a = _mm_and_si128(ar, low);
+                const __m128i g = _mm_and_si128(gb, low), b = _mm_srli_epi16(gb, 8);
+                const __m128i rg[2] = {_mm_unpacklo_epi16(r, g), _mm_unpackhi_epi16(r, g)};
+                const __m128i ba[2] = {_mm_unpacklo_epi16(b, a), _mm_unpackhi_epi16(b, a)};
+                for (uint32_t row = 0; row < 2; ++row) {
+                    auto* const at = reinterpret_cast<__m128i*>(out + size_t(ty * 4 + half * 2 + row) * level.width + tx * 4);
+                    _mm_storeu_si128(at, _mm_unpacklo_epi32(rg[row], ba[row]));
+                    _mm_storeu_si128(at + 1, _mm_unpackhi_epi32(rg[row], ba[row]));
+                }
+            }
+        }
+    }
+}
+
 // Every texel of a level into its lanes, row by row.
 template <TexelDecoder kDecode>
 void DecodeLevel(const TextureSampler& sampler, const TextureLevel& level, uint64_t* out)
 {
     TextureLevel tiled = level;
     tiled.texels = nullptr;
+    // Whole RGBA8 tiles go in lanes, the rest a texel at a time.
+    uint32_t wholeX = 0, wholeY = 0;
+    if constexpr (kDecode == DecodeRGBA8) {
+        DecodeRGBA8Tiles(tiled, out);
+        wholeX = level.width / 4 * 4, wholeY = level.height / 4 * 4;
+    }
     for (uint32_t y = 0; y < level.height; ++y) {
-        for (uint32_t x = 0; x < level.width; ++x) *out++ = FetchLanes<kDecode>(sampler, tiled, x, y);
+        for (uint32_t x = y < wholeY ? wholeX : 0; x < level.width; ++x) {
+            out[size_t(y) * level.width + x] = FetchLanes<kDecode>(sampler, tiled, x, y);
+        }
     }
 }
 
@@ -378,13 +414,13 @@ std::map<std::pair<const uint8_t*, const uint16_t*>, std::unique_ptr<DecodedText
 size_t BytesOf(const DecodedTexture::Level& level)
 {
     size_t words = level.texels.size();
-    for (const std::vector<uint64_t>& pairs : level.pairs) words += pairs.size();
+    for (const TexelStore& pairs : level.pairs) words += pairs.size();
     return level.source.size() + words * sizeof(uint64_t);
 }
 
 void KeepPairsUntilDrained(DecodedTexture::Level& level)
 {
-    for (std::vector<uint64_t>& pairs : level.pairs) {
+    for (TexelStore& pairs : level.pairs) {
         KeepUntilDrained(pairs);
         pairs.clear();
     }
@@ -394,26 +430,23 @@ void KeepPairsUntilDrained(DecodedTexture::Level& level)
 // 16-bit halves.
 constexpr uint32_t kMaxPairsSide = 0x7FF0;
 
-// The level's pairs (TextureLevel::pairs) from its decoded texels.
+// The level's pairs (TextureLevel::pairs) from its decoded texels: an
+// entry is the two texels' words alternating.
 void BuildPairs(const uint64_t* texels, uint32_t width, uint32_t height, uint8_t wrapS, uint8_t wrapT,
                 uint64_t* out)
 {
-    // The words of a and b alternating, from word `first` of each.
-    const auto interleave = [](uint64_t a, uint64_t b, int first) {
-        uint64_t v = 0;
-        for (int i = 0; i < 2; ++i) {
-            const int shift = (first + i) * 16;
-            v |= (a >> shift & 0xFFFF) << (32 * i) | (b >> shift & 0xFFFF) << (32 * i + 16);
-        }
-        return v;
+    const auto entry = [&out](const uint64_t* left, const uint64_t* right) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(a, b));
+        out += 2;
     };
+    const int32_t last = int32_t(width) - 1;
     for (int32_t y = -1; y <= int32_t(height); ++y) {
         const uint64_t* const row = texels + size_t(Wrap(y, height, wrapT)) * width;
-        for (int32_t x = -1; x < int32_t(width); ++x) {
-            const uint64_t a = row[Wrap(x, width, wrapS)], b = row[Wrap(x + 1, width, wrapS)];
-            *out++ = interleave(a, b, 0);
-            *out++ = interleave(a, b, 2);
-        }
+        entry(row + Wrap(-1, width, wrapS), row);
+        for (int32_t x = 0; x < last; ++x) entry(row + x, row + x + 1);
+        entry(row + last, row + Wrap(last + 1, width, wrapS));
     }
 }
 
@@ -448,7 +481,7 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
         level.height > kMaxPairsSide) {
         return;
     }
-    std::vector<uint64_t>& pairs = cached.pairs[wrapS * kWrapModes + wrapT];
+    TexelStore& pairs = cached.pairs[wrapS * kWrapModes + wrapT];
     if (pairs.empty()) {
         pairs.resize(size_t(level.width + 1) * (level.height + 2) * 2);
         BuildPairs(cached.texels.data(), level.width, level.height, wrapS, wrapT, pairs.data());

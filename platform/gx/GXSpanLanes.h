@@ -23,7 +23,11 @@
 namespace gx_internal {
 namespace {
 
-enum class Texels : uint8_t { kNone, kNearest, kLinear };
+// What a span reads beside its planes: no texel, a nearest or a bilinear
+// one, or, for planes of one known colour, not even the colour's planes.
+enum class Texels : uint8_t { kNone, kNearest, kLinear, kKnown };
+
+constexpr bool ReadsTexels(Texels texels) { return texels == Texels::kNearest || texels == Texels::kLinear; }
 
 template <Texels kTexels, PixelWrite kWrite>
 void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
@@ -49,7 +53,7 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
         const float w = p.w.At(fx, fy);
         int32_t src[4] = {ToByte(p.color[0].At(fx, fy) * w), ToByte(p.color[1].At(fx, fy) * w),
                           ToByte(p.color[2].At(fx, fy) * w), ToByte(p.color[3].At(fx, fy) * w)};
-        if constexpr (kTexels != Texels::kNone) {
+        if constexpr (ReadsTexels(kTexels)) {
             const float inv = p.tex.invQ.At(fx, fy);
             const float s = p.tex.s.At(fx, fy) * inv, t = p.tex.t.At(fx, fy) * inv;
             int32_t texel[4];
@@ -492,6 +496,10 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // centre comes out as float(x) + 0.5f does however it is reached.
     const F centres = L::Add(L::ToFloat(steps), L::SetF(0.5f)), groupStep = L::SetF(float(kWidth));
     const F origin = L::SetF(p.originX);
+    // A known colour's words, from its flat planes.
+    uint64_t known = 0;
+    for (int c = 0; c < 4; ++c) known |= uint64_t(ToByte(p.color[c].a * p.w.once)) << (16 * c);
+    const I knownWords = L::SetQ(known);
     // The group of pixels whose centres are `xs`, read from and written to
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
@@ -507,14 +515,18 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         };
         const F fx = L::Sub(xs, origin);
         const F z = depth.At(fx);
-        const F wl = w.At(fx);
-        F rasF[4];
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].At(fx), wl);
+        F wl, rasF[4];
         // Unordered is true where either side is a NaN.
-        const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
-                             L::Unordered(rasF[3], rasF[3]));
-        if (L::MaskOf(nan) != 0) return false;
+        if constexpr (kTexels == Texels::kKnown) {
+            if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
+        } else {
+            wl = w.At(fx);
+#pragma GCC unroll 4
+            for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].At(fx), wl);
+            const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
+                                 L::Unordered(rasF[3], rasF[3]));
+            if (L::MaskOf(nan) != 0) return false;
+        }
         I pass = inside;
         if (zCompare) {
             const I zi = LaneDepth<L>(z), oldZ = load(depthAt);
@@ -523,12 +535,16 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         }
         const int passed = L::MaskOf(pass);
         if (passed == 0) return true;
-        I ras[4];
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) ras[c] = LaneByte<L>(rasF[c]);
         I src[2];
-        PixelWords<L>(ras, src);
-        if constexpr (kTexels != Texels::kNone) {
+        if constexpr (kTexels == Texels::kKnown) {
+            src[0] = src[1] = knownWords;
+        } else {
+            I ras[4];
+#pragma GCC unroll 4
+            for (int c = 0; c < 4; ++c) ras[c] = LaneByte<L>(rasF[c]);
+            PixelWords<L>(ras, src);
+        }
+        if constexpr (ReadsTexels(kTexels)) {
             const F inv = sharedW ? wl : invQ.At(fx);
             I px[4];
             const F s = L::Mul(texS.At(fx), inv), t = L::Mul(texT.At(fx), inv);
@@ -619,6 +635,7 @@ template <class L>
 void SpansInLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
     const SpanShader& span = *p.shader;
+    if (span.known) return SpansInLanesOf<L, Texels::kKnown>(prog, p, rows, count);
     if ((span.fromTex | span.fromProduct) == 0) return SpansInLanesOf<L, Texels::kNone>(prog, p, rows, count);
     if (prog.stage[span.texStage].sampler.linear) return SpansInLanesOf<L, Texels::kLinear>(prog, p, rows, count);
     SpansInLanesOf<L, Texels::kNearest>(prog, p, rows, count);

@@ -301,6 +301,7 @@ struct SpanShader {
     uint8_t fromTex = 0, fromProduct = 0;  // channel bits, red lowest; the rest are the rasterised colour
     uint8_t texStage = 0;                  // the stage whose sampler reads the map, when one does
     uint64_t texWords = 0, productWords = 0;  // the same as masks of a pixel's four 16-bit channels
+    bool known = false;  // the planes are of one colour (GXRaster.cpp), its words worked out once
 };
 // The registers the tests, the blend, the fog and the coverage read, as
 // they were when the primitive was compiled.

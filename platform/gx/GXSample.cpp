@@ -466,9 +466,10 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
     const size_t bytes = size_t(level.tilesPerRow) * tilesY * sampler.tiles.bytes;
     if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
         if (decoded.viewed) FinishDrawing();
+        // Counted off before the stores are handed over and left empty.
+        s_cachedBytes -= BytesOf(cached);
         KeepUntilDrained(cached.texels);
         KeepPairsUntilDrained(cached);
-        s_cachedBytes -= BytesOf(cached);
         cached.source.assign(level.data, level.data + bytes);
         cached.texels.resize(size_t(level.width) * level.height);
         sampler.decodeLevel(sampler, level, cached.texels.data());
@@ -510,9 +511,9 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
         if (d.viewed) FinishDrawing();
         d.viewed = false;
         for (DecodedTexture::Level& level : d.levels) {
+            s_cachedBytes -= BytesOf(level);
             KeepUntilDrained(level.texels);
             KeepPairsUntilDrained(level);
-            s_cachedBytes -= BytesOf(level);
         }
         d.levels.clear();
         d.width = tex.width, d.height = tex.height, d.format = tex.format;

@@ -93,15 +93,9 @@ struct Lanes8 {
         }
     }
     static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
-    static I MulHigh16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     static I Packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
     static I Low16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
     static I High16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
-    static I Low32(I a, I b) { return _mm256_unpacklo_epi32(a, b); }
-    static I High32(I a, I b) { return _mm256_unpackhi_epi32(a, b); }
-    static I Low64(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
-    static I High64(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
-    static I HighHalf(I v) { return _mm256_srli_si256(v, 8); }
     static I SetQ(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
     static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
     [[gnu::always_inline]] static I Right16(I v, int n) { return _mm256_srli_epi16(v, n); }

@@ -140,18 +140,12 @@ struct Lanes4 {
     static I Broadcast(I v) { return _mm_shuffle_epi32(v, k * 0x55); }
     static bool AllBytes(I v) { return _mm_movemask_epi8(v) == 0xFFFF; }
     static I Compare(uint8_t func, I v, I ref) { return LaneCompare(func, v, ref); }
-    // The byte, word and dword shuffles and the word arithmetic of the
-    // taps' blend, within each group of four lanes.
+    // The word arithmetic and shuffles of the texels' products and of the
+    // channels' words, within each group of four lanes.
     static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
-    static I MulHigh16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I Packs32(I a, I b) { return _mm_packs_epi32(a, b); }
     static I Low16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
     static I High16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
-    static I Low32(I a, I b) { return _mm_unpacklo_epi32(a, b); }
-    static I High32(I a, I b) { return _mm_unpackhi_epi32(a, b); }
-    static I Low64(I a, I b) { return _mm_unpacklo_epi64(a, b); }
-    static I High64(I a, I b) { return _mm_unpackhi_epi64(a, b); }
-    static I HighHalf(I v) { return _mm_srli_si128(v, 8); }
     // The pixels' channels as words, four to a pixel: the arithmetic, the
     // order of the words within each pixel, and the bytes to and from words.
     static I SetQ(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }

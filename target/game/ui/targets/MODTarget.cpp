@@ -51,17 +51,19 @@ void MODCallText(const char* fn, const char* value)
     UIObjectBase::KelViewer_CallFunction(fn, nullptr, 0, nullptr, 1, args);
 }
 
-// The lot's name under the head, centred in its box in the game font.
+// The lot's name under the head, centred in its box in the game font. The
+// font is the hub's at each draw, not one kept from the first: a font the
+// hub has let go and loaded again would leave a kept one dangling.
 void DrawHouseName(ERC* rc, int32_t lot)
 {
-    static ERFont* const s_font = GetULMGlobals()->m_pFont;
+    ERFont* const font = GetULMGlobals()->m_pFont;
     const BString2 name = EGlobal::HouseNameText(EHouse::GetHouseNameText(lot));
     KelParagraph paragraph;
     const EVec4 colour{kMODHouseNameColour[0], kMODHouseNameColour[1], kMODHouseNameColour[2], kMODHouseNameColour[3]};
     paragraph.Build(EVec2{MODTarget::kHouseNameLeft, MODTarget::kHouseNameTop},
                     EVec2{MODTarget::kHouseNameRight, MODTarget::kHouseNameBottom}, MODTarget::kHouseNameScale, colour,
                     KelStringAlignment_Center, name.c_str());
-    if (s_font) s_font->Select(rc);
+    if (font) font->Select(rc);
     EMat4 identity;
     identity.Id();
     const EVec4 white{1.0f, 1.0f, 1.0f, 1.0f};

@@ -58,6 +58,23 @@ std::string SidePanelTyped(const std::string& code, const std::vector<std::strin
     return listing;
 }
 
+// Places characters on a timeline's frame; the named ones are kept for the
+// root's registry, under the parent clip when one is given.
+struct SidePanelPlacer {
+    KelWriterFrame& frame;
+    std::vector<ScreenMoviePlacement>& placed;
+    std::string parent;
+
+    void operator()(int32_t character, float x, float y, const std::string& name = "") const
+    {
+        ScreenMoviePlacement p;
+        p.parent = parent;
+        p.place = ScreenMovieBuilder::Placed(int32_t(frame.size()) + 1, character, x, y, name);
+        frame.push_back(p.place);
+        if (!name.empty()) placed.push_back(std::move(p));
+    }
+};
+
 // A clip whose frame k, labelled prefix + k, shows shapes[k] over base (or
 // base alone for -1). Each frame takes its shape off and places its own,
 // so a jump to any frame shows that frame's shape alone.
@@ -321,12 +338,7 @@ WriteStatus BuildDemoHUDFiles(const char*, std::vector<BigMemberFile>& files)
     ScreenMovieBuilder b(kHUDCode);
     std::vector<ScreenMoviePlacement> placed;
     KelWriterFrame& first = b.Movie().characters[0].frames[0];
-    const auto place = [&](int32_t character, float x, float y, const std::string& name) {
-        ScreenMoviePlacement p;
-        p.place = ScreenMovieBuilder::Placed(int32_t(first.size()) + 1, character, x, y, name);
-        first.push_back(p.place);
-        if (!name.empty()) placed.push_back(std::move(p));
-    };
+    const SidePanelPlacer place{first, placed, ""};
     place(b.Clip(b.Rectangle(kHUDPanelW, kHUDPanelH, kSidePanelPlate)), kHUDPanelX, kHUDPanelY, "HUD_bkg");
     place(b.Clip(b.Rectangle(kDemoHUDHeadSize, kDemoHUDHeadSize, kSidePanelTrack)), kDemoHUDHeadLeft, kDemoHUDHeadTop,
           "HUD_icon");
@@ -363,13 +375,7 @@ WriteStatus BuildDemoMOTFiles(const char*, std::vector<BigMemberFile>& files)
     std::vector<ScreenMoviePlacement> placed;
 
     KelWriterFrame panel;
-    const auto inPanel = [&](int32_t character, float x, float y, const std::string& name) {
-        ScreenMoviePlacement p;
-        p.parent = kMOTPanel;
-        p.place = ScreenMovieBuilder::Placed(int32_t(panel.size()) + 1, character, x, y, name);
-        panel.push_back(p.place);
-        placed.push_back(std::move(p));
-    };
+    const SidePanelPlacer inPanel{panel, placed, kMOTPanel};
     // The background is sized by the panel: a plate a hundred high that its
     // height scales, laid out for all eight rows to start with.
     inPanel(b.Clip(b.Rectangle(70.0f, 100.0f, kSidePanelPlate)), -6.0f, -2.0f * kMOTRowHeight, "MOT_bkg");
@@ -404,12 +410,7 @@ WriteStatus BuildDemoRSPFiles(const char*, std::vector<BigMemberFile>& files)
     ScreenMovieBuilder b(kRSPCode);
     std::vector<ScreenMoviePlacement> placed;
     KelWriterFrame& first = b.Movie().characters[0].frames[0];
-    const auto place = [&](int32_t character, float x, float y, const std::string& name) {
-        ScreenMoviePlacement p;
-        p.place = ScreenMovieBuilder::Placed(int32_t(first.size()) + 1, character, x, y, name);
-        first.push_back(p.place);
-        if (!name.empty()) placed.push_back(std::move(p));
-    };
+    const SidePanelPlacer place{first, placed, ""};
     place(b.Clip(b.Rectangle(kRSPPanelW, kRSPPanelH, kSidePanelPlate)), kRSPPanelX, kRSPPanelY, "RSP_bkg");
     const float frameSize = kDemoRSPHeadSize + 2.0f * kRSPFrameInset;
     place(b.Clip(b.Rectangle(frameSize, frameSize, kSidePanelGold)), kDemoRSPHeadLeft - kRSPFrameInset,

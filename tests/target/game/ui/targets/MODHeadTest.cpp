@@ -5,17 +5,9 @@
 // head.
 #include "target/game/ui/targets/MODTarget.h"
 
-#include "common/engine/graphics/EACTrack.h"
-#include "target/game/animation/EVok.h"
-#include "target/game/animation/EVoks3DHead.h"
-#include "target/game/dov/DovVokDescription.h"
-#include "target/game/dov/VokModelMorvo.h"
-#include "target/game/hub/EGlobal.h"
-#include "target/game/simulator/core/Neighbor.h"
-#include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/core/UIUserDrawCBTable.h"
-#include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tests/target/game/animation/HeadPictureWorld.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
@@ -28,31 +20,13 @@ namespace {
 EVec2 g_moodTL(522.0f, 46.0f);
 EVec2 g_moodBR(578.0f, 102.0f);
 
-class MODHeadTest : public PersonPictureWorld {
+class MODHeadTest : public HeadPictureWorld {
 protected:
-    void AddEntries(std::vector<ResourceEntry>& entries) override
-    {
-        AddWhiteShader(entries, "head_border", EVoks3DHead::kHeadBorderShaderId);
-    }
     void SetUp() override
     {
-        PersonPictureWorld::SetUp();
-        m_person = std::make_unique<cXPerson>(nullptr, nullptr);
-        m_person->SetNeighbor(&m_neighbor);
-        m_model = std::make_unique<VokModelMorvo>();
-        m_model->Init(&m_man, false);
-        m_vok = new EVok;
-        m_vok->m_pPerson = m_person.get();
-        m_vok->m_pVokModel = m_model.get();
-        EMat4 at;
-        m_vok->SetOrient(at.Id());
-        EAnimController& ac = *m_vok->GetAnimController();
-        ac.SetModelScaler(1.0f / demo_people::kModelUnits);
-        ac.Init(demo_people::kAdultCharacterId, E_AC_VOK_TYPE, 0);
-        ac.SetTrackAnim(E_AC_IDLE_TRACK, kAdultStillClipId, -1, -1.0f, nullptr);
+        HeadPictureWorld::SetUp();
         // The drawable owns its head.
         m_vok->m_pVokHead = new EVoks3DHead(m_vok);
-        EVoks3DHead::InitShaders();
         m_person->SetEVokPerson(m_vok);
         GetULMGlobals()->_pSelectedVok = m_person.get();
         m_mood = std::make_unique<MODTarget>();
@@ -62,39 +36,25 @@ protected:
     {
         m_mood.reset();
         ShutdownUITablesForTest();
-        EVoks3DHead::ResetShaders();
-        GetULMGlobals()->_pSelectedVok = nullptr;
         m_person->SetEVokPerson(nullptr);
-        m_vok->m_pVokModel = nullptr;
-        m_vok->m_pPerson = nullptr;
-        m_vok->GetAnimController()->Shutdown();
-        delete m_vok;
-        m_model.reset();
-        m_person.reset();
-        PersonPictureWorld::TearDown();
+        HeadPictureWorld::TearDown();
     }
 
-    // Two frames of the movie's user draw: a window's first selection
-    // takes its scissor before it has an output rectangle, so the picture
-    // is of the second.
+    // The movie's user draw, as it asks for it every frame.
     PngImage DrawPanel(const char* name)
     {
-        const auto draw = [](ViewRecordingRC* prc) {
-            structDrawCBparams params;
-            params.TL = &g_moodTL;
-            params.BR = &g_moodBR;
-            UIUserDrawCBTable::Instance()->ExecuteCallback(prc, "HUD_icon", &params);
-        };
-        ViewRecordingRC first, second;
-        DrawFrame(std::string(name) + "-first", draw, first);
-        return DrawFrame(name, draw, second);
+        ViewRecordingRC rc;
+        return DrawTwice(
+            name,
+            [](ViewRecordingRC* prc) {
+                structDrawCBparams params;
+                params.TL = &g_moodTL;
+                params.BR = &g_moodBR;
+                UIUserDrawCBTable::Instance()->ExecuteCallback(prc, "HUD_icon", &params);
+            },
+            rc);
     }
 
-    DovVokDescription m_man{true};
-    Neighbor m_neighbor;
-    std::unique_ptr<cXPerson> m_person;
-    std::unique_ptr<VokModelMorvo> m_model;
-    EVok* m_vok = nullptr;
     std::unique_ptr<MODTarget> m_mood;
 };
 

@@ -75,6 +75,15 @@ struct SidePanelPlacer {
     }
 };
 
+// Takes off what a timeline holds at the depth.
+KelWriterControl SidePanelRemove(int32_t depth)
+{
+    KelWriterControl remove;
+    remove.eType = KelControlType_RemoveObject2;
+    remove.nValue = depth;
+    return remove;
+}
+
 // A clip whose frame k, labelled prefix + k, shows shapes[k] over base (or
 // base alone for -1). Each frame takes its shape off and places its own,
 // so a jump to any frame shows that frame's shape alone.
@@ -84,12 +93,7 @@ int32_t SidePanelFrames(ScreenMovieBuilder& b, const std::string& prefix, int32_
     for (size_t k = 0; k < shapes.size(); ++k) {
         KelWriterFrame frame = {KelWriterControl::Label(prefix + std::to_string(k))};
         if (k == 0 && base >= 0) frame.push_back(ScreenMovieBuilder::Placed(1, base, 0.0f, 0.0f));
-        if (k > 0) {
-            KelWriterControl remove;
-            remove.eType = KelControlType_RemoveObject2;
-            remove.nValue = 2;
-            frame.push_back(remove);
-        }
+        if (k > 0) frame.push_back(SidePanelRemove(2));
         if (shapes[k] >= 0) frame.push_back(ScreenMovieBuilder::Placed(2, shapes[k], 0.0f, 0.0f));
         frame.push_back(KelWriterControl::DoAction(" Stop\n"));
         clip.frames.push_back(std::move(frame));
@@ -251,10 +255,7 @@ int32_t MOTIcon(ScreenMovieBuilder& b, int32_t bar)
         normal.push_back(ScreenMovieBuilder::Placed(3, b.Text(e, kMOTIconSize, 12.0f), 1.0f, 9.0f));
     }
     normal.push_back(KelWriterControl::DoAction(" Stop\n"));
-    KelWriterControl remove;
-    remove.eType = KelControlType_RemoveObject2;
-    remove.nValue = 1;
-    KelWriterFrame alarm = {KelWriterControl::Label("a1"), remove,
+    KelWriterFrame alarm = {KelWriterControl::Label("a1"), SidePanelRemove(1),
                             ScreenMovieBuilder::Placed(1, b.Rectangle(kMOTIconSize, kMOTIconSize, kSidePanelRed), 0.0f,
                                                        0.0f),
                             KelWriterControl::DoAction(" Stop\n")};
@@ -262,13 +263,8 @@ int32_t MOTIcon(ScreenMovieBuilder& b, int32_t bar)
     return b.Add(std::move(icon));
 }
 
-// The bars' frames, shared by every bar: the value's plate on its row's
-// colour over the track.
-int32_t MOTBar(ScreenMovieBuilder& b, const std::vector<int32_t>& plates, int32_t track)
-{
-    return SidePanelFrames(b, "a", track, plates);
-}
-
+// The bars' plates by frame, shared by every bar: the value's plate in its
+// row's colour, none for 0.
 std::vector<int32_t> MOTBarPlates(ScreenMovieBuilder& b)
 {
     const uint32_t rows[] = {kDemoMOTRisingColour, kDemoMOTFallingColour, kDemoMOTSteadyColour};
@@ -384,7 +380,7 @@ WriteStatus BuildDemoMOTFiles(const char*, std::vector<BigMemberFile>& files)
     for (int32_t bar = 0; bar < kMOTBars; ++bar) {
         const float y = kMOTRowHeight * float(bar);
         inPanel(MOTIcon(b, bar), 0.0f, y, "MOT_icon" + std::to_string(bar));
-        inPanel(MOTBar(b, plates, track), 0.0f, y - 15.0f, "MOT_bar" + std::to_string(bar));
+        inPanel(SidePanelFrames(b, "a", track, plates), 0.0f, y - 15.0f, "MOT_bar" + std::to_string(bar));
     }
     const int32_t empty = b.Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
     b.Movie().characters[size_t(empty)].frames = {{}};

@@ -94,8 +94,8 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   "Demo:   30 tables"
-  "Demo: \"flashes\" 15 of 15 referenced"
-  "Demo:   45 movie files, 2 textures"
+  "Demo: \"flashes\" 18 of 18 referenced"
+  "Demo:   54 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -130,8 +130,8 @@ set(expected
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen, the lot-select map's pictures 120 and the
-  # options page's movie and songs 27.
-  "Demo: 642 resources released, 0 still referenced"
+  # options page's movie and songs 27, the side panels' movies three.
+  "Demo: 645 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

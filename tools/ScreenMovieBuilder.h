@@ -178,6 +178,19 @@ struct ScreenMovieField {
     bool askedOnPress = false;
 };
 
+// A slot the host draws with the picture its target installs under the
+// slot's name, over the screen's buttons: a named clip of a w x h
+// placeholder.
+struct ScreenMoviePicture {
+    ScreenMoviePicture(std::string name_, ScreenMoviePlace at_, float w_, float h_)
+        : name(std::move(name_)), at(at_), w(w_), h(h_)
+    {
+    }
+    std::string name;
+    ScreenMoviePlace at;
+    float w = 0.0f, h = 0.0f;
+};
+
 struct ScreenMovieTable {
     std::string code;
     std::vector<std::string> reads;
@@ -187,6 +200,10 @@ struct ScreenMovieTable {
     std::vector<ScreenMovieButton> buttons;
     std::vector<ScreenMovieKey> keys;
     std::vector<ScreenMovieField> fields;
+    std::vector<ScreenMoviePicture> pictures;
+    // A listing run every frame once the screen has loaded, as a function
+    // of the root: it names the screen's elements from "_level0".
+    std::string everyFrame;
 };
 
 // The screen's files, named for its code; a failure names what in the
@@ -216,6 +233,9 @@ std::string Push(const std::string& items);
 std::string RootFunction(const std::string& name, const std::string& params, const std::string& body);
 // A call of the root's function name with no arguments, its answer dropped.
 std::string CallRoot(const std::string& name);
+// The named clips of the timeline the listing runs in, each made a slot
+// the host draws with the picture its target installs under that name.
+std::string PictureSlots(const std::vector<std::string>& names);
 }  // namespace screen_listing
 
 // Builds one screen movie by hand: characters, the main timeline's places

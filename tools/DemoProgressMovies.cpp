@@ -59,21 +59,24 @@ void ProgressTab(ScreenMovieTable& t, const std::string& code, int32_t n, const 
                           kProgressTabIconSize});
 }
 
-// Each piece's opacity by its group of "COL_setCounts": the group's first
-// character is "1" for a found piece.
+// Each piece shown by its group of "COL_setCounts", whose first character
+// is "1" for a found piece; a piece still to find is hidden over its slot.
 std::string COLPiecesListing()
 {
     std::string listing = Push(Quoted("counts")) + GetVar("extern") + GetMember("COL_setCounts") + " SetVariable\n";
     for (int32_t i = 0; i < COLTarget::kNumPieces; ++i) {
         const std::string n = std::to_string(i);
-        listing += GetVar("_level0") + GetMember("COL") + GetMember("COL_shdr" + n) + Push(Quoted("_alpha")) +
+        listing += GetVar("_level0") + GetMember("COL") + GetMember("COL_shdr" + n) + Push(Quoted("_visible")) +
                    GetVar("counts") + Push("i:" + std::to_string(2 * i + 1) + " i:1") + " SubString\n" +
-                   Push(Quoted("1")) + " Equals2\n BranchIfFalse colMissing" + n + "\n" +
-                   Push("i:" + std::to_string(kDemoCOLFoundAlpha)) + " BranchAlways colShown" + n + "\ncolMissing" +
-                   n + ":\n" + Push("i:" + std::to_string(kDemoCOLMissingAlpha)) + "colShown" + n +
-                   ":\n SetMember\n";
+                   Push(Quoted("1")) + " Equals2\n SetMember\n";
     }
     return listing;
+}
+
+// Piece i's place in the grid of three rows.
+ScreenMoviePlace COLPiecePlace(int32_t i)
+{
+    return {kDemoCOLPieceLeft + kDemoCOLPiecePitch * float(i % 3), kDemoCOLPieceTop + kDemoCOLPiecePitch * float(i / 3)};
 }
 
 }  // namespace
@@ -120,12 +123,11 @@ ScreenMovieTable DemoCOLTable()
     t.reads = {"COL_initialTab", "COL_totalTabs", "COL_totalCount", "COL_setCounts"};
     ProgressFrame(t, t.code);
     for (int32_t tab = 0; tab < COLTarget::kNumTabs; ++tab) ProgressTab(t, t.code, tab, "COL_HoverTab", "COL_tabChange");
-    for (int32_t i = 0; i < COLTarget::kNumPieces; ++i)
-        t.pictures.push_back({"COL_shdr" + std::to_string(i),
-                              {kDemoCOLPieceLeft + kDemoCOLPiecePitch * float(i % 3),
-                               kDemoCOLPieceTop + kDemoCOLPiecePitch * float(i / 3)},
-                              kDemoCOLPieceSize,
-                              kDemoCOLPieceSize});
+    for (int32_t i = 0; i < COLTarget::kNumPieces; ++i) {
+        const std::string n = std::to_string(i);
+        t.boxes.push_back({"COL_slot" + n, COLPiecePlace(i), kDemoCOLPieceSize, kDemoCOLPieceSize, kDemoCOLSlotColour});
+        t.pictures.push_back({"COL_shdr" + n, COLPiecePlace(i), kDemoCOLPieceSize, kDemoCOLPieceSize});
+    }
     t.everyFrame = COLPiecesListing();
     return t;
 }
@@ -142,12 +144,12 @@ WriteStatus BuildDemoCOLFiles(const char*, std::vector<BigMemberFile>& files)
 
 WriteStatus AddDemoProgressPictures(std::vector<ResourceEntry>& entries)
 {
-    // Books brown, the one shown gold and the locked ones grey; a goal
+    // Books brown, the one shown gold and the locked ones slate; a goal
     // done green and an open one pale (an absent goal shows nothing);
     // hieroglyphs sandstone and map pieces parchment; the titles' icons
     // white.
     const DemoColour book{"progress_book", {150, 100, 50, 255}}, litBook{"progress_book_lit", {255, 200, 60, 255}},
-        lockedBook{"progress_book_locked", {90, 90, 90, 255}}, done{"progress_goal_done", {60, 200, 80, 255}},
+        lockedBook{"progress_book_locked", {40, 40, 52, 255}}, done{"progress_goal_done", {60, 200, 80, 255}},
         open{"progress_goal_open", {225, 225, 225, 255}}, glyph{"progress_hieroglyph", {205, 170, 110, 255}},
         map{"progress_map", {240, 225, 180, 255}}, title{"progress_title", {255, 255, 255, 255}};
     std::vector<DemoPicture> pictures = {{GOLTarget::kTitleIcon, title},
@@ -190,7 +192,7 @@ std::vector<UIStringEntry> DemoProgressPDARows()
         for (int32_t p = 0; p < GOLTarget::kNumPages; ++p) {
             const std::string page = tab + "_page_" + std::to_string(p);
             rows.push_back({page, u"PAGE " + digit(p)});
-            rows.push_back({page + "_desc", u"BOOK " + digit(t) + u", PAGE " + digit(p)});
+            rows.push_back({page + "_desc", u"BOOK " + digit(t) + u" PAGE " + digit(p)});
             for (int32_t g = 0; g < GOLTarget::kNumGoals; ++g)
                 rows.push_back({page + "_goal_" + std::to_string(g), u"GOAL " + digit(t) + digit(p) + digit(g)});
         }

@@ -12,8 +12,8 @@
 // The collectibles page: its title with the title icon, the tab's name,
 // two tabs ("b0_0", "b1_0": "COL_HoverTab", "COL_tabChange", each with its
 // icon) and the nine pieces in three rows ("COL_shdr0" ...), every frame
-// each piece shown bright when "COL_setCounts" says it is found and dim
-// when not.
+// each piece shown when "COL_setCounts" says it is found and hidden over
+// its empty slot ("COL_slot0" ...) when not.
 // Cancel writes either page's "_cancel"; once loaded each reads its
 // "_exists" and the numbers it shows. The pictures are drawn by the host
 // with those the pages install; DemoProgressPDARows and DemoProgressRows
@@ -29,9 +29,8 @@
 
 #include <vector>
 
-// A found piece's and a piece still to find's opacity, in percent.
-constexpr int32_t kDemoCOLFoundAlpha = 100;
-constexpr int32_t kDemoCOLMissingAlpha = 25;
+// The slot a piece still to find leaves, as 0xAARRGGBB.
+constexpr uint32_t kDemoCOLSlotColour = 0xFF14264A;
 // The goals book's goal rows and the collectibles' piece grid: goal g's
 // slot at (kDemoGOLGoalLeft, kDemoGOLGoalTop + g * kDemoGOLGoalPitch),
 // piece i's at (kDemoCOLPieceLeft + (i % 3) * pitch, kDemoCOLPieceTop +

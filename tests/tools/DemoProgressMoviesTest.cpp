@@ -2,7 +2,7 @@
 // root and played by the movie host over a recording target: what each
 // reads once loaded, its picture slots for the host to draw, the tabs and
 // page buttons writing the pages' variables, cancel, and the pieces shown
-// bright or dim as the found-pieces text says, frame by frame.
+// or hidden as the found-pieces text says, frame by frame.
 #include "tests/tools/ScreenMovieWorld.h"
 #include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "tools/DemoProgressMovies.h"
@@ -71,24 +71,24 @@ TEST_F(DemoProgressMoviesTest, TheGoalsBookReadsItsNumbersHoldsItsPictureSlotsAn
     EXPECT_TRUE(WasSet("GOL_cancel"));
 }
 
-TEST_F(DemoProgressMoviesTest, TheCollectiblesShowEachPieceBrightWhenFoundAndDimWhenNotFrameByFrame)
+TEST_F(DemoProgressMoviesTest, TheCollectiblesShowEachPieceFoundAndHideTheOthersOverTheirSlotsFrameByFrame)
 {
     ASSERT_NO_FATAL_FAILURE(Start("COL", BuildDemoCOLFiles, {{"COL_setCounts", "1,1,0,0,0,0,0,0,0,"}}));
     EXPECT_EQ(m_host->reads.front(), "COL_exists");
     EXPECT_TRUE(WasRead("COL_totalCount"));
-    const auto alphas = [] {
+    const auto shown = [] {
         std::vector<float> out;
-        for (int32_t i = 0; i < 9; ++i) out.push_back(Property(("COL.COL_shdr" + std::to_string(i)).c_str(), KelProp_Alpha));
+        for (int32_t i = 0; i < 9; ++i) out.push_back(Property(("COL.COL_shdr" + std::to_string(i)).c_str(), KelProp_Visible));
         return out;
     };
-    const float on = float(kDemoCOLFoundAlpha), off = float(kDemoCOLMissingAlpha);
-    EXPECT_EQ(alphas(), (std::vector<float>{on, on, off, off, off, off, off, off, off}));
+    EXPECT_EQ(shown(), (std::vector<float>{1, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Type("COL.COL_shdr8"), "CCR2D");
     EXPECT_EQ(Type("COL.COL_tabIcon1"), "CCR2D");
+    EXPECT_NE(Clip("COL.COL_slot8"), nullptr) << "the empty slot under the piece";
 
     m_host->answers["COL_setCounts"] = "1,1,1,1,1,1,1,1,1,";
     Frames(2);
-    EXPECT_EQ(alphas(), std::vector<float>(9, on));
+    EXPECT_EQ(shown(), std::vector<float>(9, 1));
 
     m_host->sets.clear();
     Press(KelInputType_Right);

@@ -17,6 +17,8 @@
 //   t.keys = {{KelInputType_Up, "up"}};   // "IMU_rgKey" := "up"
 //   t.fields = {{"IMU_title", {40, 10}, 300, 30, "IMU_title"}};  // "getloc:IMU_title"
 //   t.fields = {{"K2Y_title", {40, 10}, 300, 30, "K2Y_title", 24, 0xFFFFFFFFu, true}};  // asked on press
+//   t.pictures = {{"GOL_shdr0", {40, 230}, 32, 32}};  // the target's picture "GOL_shdr0", by the host
+//   t.everyFrame = listing;               // a root function run every frame once loaded
 //   BuildScreenMovieFiles(t, files);      // files: "IMU.kel", ".const", ".geo"
 // The disc gets it through a line of BuildDemoMenuEntries (tools/
 // DemoMenuMovie.cpp) naming a WriteStatus(const char*, files&) that builds

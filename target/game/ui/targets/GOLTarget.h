@@ -71,6 +71,7 @@ public:
     void UpdateGoalShaders();
 
     int32_t GetCurrentTab() const { return m_currentTab; }
+    // book 0..5.
     const BookTab& GetBook(int32_t book) const { return *m_tabs[size_t(book)]; }
     const BookTab& CurrentBook() const { return GetBook(m_currentTab); }
     bool IsMovieLoaded() const { return m_GOLLoaded; }

@@ -7,6 +7,7 @@
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoLSMMovie.h"
 #include "tools/DemoO2TMovie.h"
+#include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/DemoSidePanelMovies.h"
 #include "tools/FlashWriter.h"
@@ -276,7 +277,10 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("RSP", BuildDemoRSPFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("O2T", BuildDemoO2TFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("GOL", BuildDemoGOLFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("COL", BuildDemoCOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoProgressPictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -20,6 +20,7 @@
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/MSSTarget.h"
 #include "target/game/ui/targets/TargetAnswers.h"
+#include "target/game/ui/targets/TargetGrid.h"
 
 #include <algorithm>
 
@@ -332,15 +333,10 @@ void O2TTarget::SetVariable(const char* name, const char* value)
         return;
     }
 
-    InteractorModule::WiiMoteToGridInteractor& grid = m_WiiMoteToGridInteractor;
-    if (varcmp(name, "O2T_rgKey")) return grid.AddKey(value);
-    if (varcmp(name, "O2T_rgOffSetX")) return grid.SetXOffset(AtoI(value));
-    if (varcmp(name, "O2T_rgOffSetY")) return grid.SetYOffset(AtoI(value));
-    if (varcmp(name, "O2T_rgSizeX")) return grid.SetSizeX(AtoI(value));
-    if (varcmp(name, "O2T_rgSizeY")) return grid.SetSizeY(AtoI(value));
+    if (TargetGridVariable(m_WiiMoteToGridInteractor, "O2T", name, value)) return;
     if (varcmp(name, "O2T_Set_Wii_DPD_Zones")) {
         const int32_t keys = AtoI(value);
-        grid.SetMaxItems(keys >= 0 && keys <= kMaxGridKeys ? keys : 0);
+        m_WiiMoteToGridInteractor.SetMaxItems(keys >= 0 && keys <= kMaxGridKeys ? keys : 0);
     }
 }
 
@@ -361,8 +357,7 @@ char16_t* O2TTarget::GetLocalizable(const char* name)
 void O2TTarget::Update()
 {
     if (TargetCursorStopped() || !ReadControllerCursorPosition(_pCtrlMan)) return;
-    m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
-    m_WiiMoteToGridInteractor.FindKeyByCursorIntersection(m_CursorPoint);
+    TargetGridPointerStep(m_CurrentControllerCursorPosXY, m_CursorTracker, m_CursorPoint, m_WiiMoteToGridInteractor);
 }
 
 // ---- The tabs

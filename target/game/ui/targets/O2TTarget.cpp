@@ -20,6 +20,7 @@
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/MSSTarget.h"
 #include "target/game/ui/targets/TargetAnswers.h"
+#include "target/game/ui/targets/TargetGrid.h"
 
 #include <algorithm>
 
@@ -356,8 +357,7 @@ char16_t* O2TTarget::GetLocalizable(const char* name)
 void O2TTarget::Update()
 {
     if (TargetCursorStopped() || !ReadControllerCursorPosition(_pCtrlMan)) return;
-    m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
-    m_WiiMoteToGridInteractor.FindKeyByCursorIntersection(m_CursorPoint);
+    TargetGridPointerStep(m_CurrentControllerCursorPosXY, m_CursorTracker, m_CursorPoint, m_WiiMoteToGridInteractor);
 }
 
 // ---- The tabs

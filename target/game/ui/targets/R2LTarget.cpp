@@ -25,6 +25,7 @@
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/TargetAnswers.h"
+#include "target/game/ui/targets/TargetGrid.h"
 
 #include <algorithm>
 #include <string>
@@ -278,8 +279,7 @@ char16_t* R2LTarget::GetLocalizable(const char* name)
 void R2LTarget::Update()
 {
     if (TargetCursorStopped() || !ReadControllerCursorPosition(_pCtrlMan)) return;
-    m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
-    m_WiiMoteToGridInteractor.FindKeyByCursorIntersection(m_CursorPoint);
+    TargetGridPointerStep(m_CurrentControllerCursorPosXY, m_CursorTracker, m_CursorPoint, m_WiiMoteToGridInteractor);
 }
 
 int32_t sort_records_by_name(const R2LRecord* a, const R2LRecord* b)

@@ -1,13 +1,11 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 
-#include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/ngc/EVibrate.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/hub/EGlobal.h"
-#include "target/game/interactor/WiiMoteToGridInteractor.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/ui/core/UIQDTarget.h"
@@ -167,21 +165,6 @@ void TargetRolloverRumble()
     const EGlobal* const hub = GetULMGlobals();
     if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
         hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
-}
-
-bool TargetGridVariable(InteractorModule::WiiMoteToGridInteractor& grid, const char* code, const char* name,
-                        const char* value)
-{
-    const size_t length = code ? std::strlen(code) : 0;
-    if (!name || length == 0 || std::strncmp(name, code, length) != 0) return false;
-    const char* const suffix = name + length;
-    if (std::strcmp(suffix, "_rgKey") == 0) grid.AddKey(value);
-    else if (std::strcmp(suffix, "_rgOffSetX") == 0) grid.SetXOffset(AtoI(value));
-    else if (std::strcmp(suffix, "_rgOffSetY") == 0) grid.SetYOffset(AtoI(value));
-    else if (std::strcmp(suffix, "_rgSizeX") == 0) grid.SetSizeX(AtoI(value));
-    else if (std::strcmp(suffix, "_rgSizeY") == 0) grid.SetSizeY(AtoI(value));
-    else return false;
-    return true;
 }
 
 void TargetPopFilter(uint32_t& filterId)

@@ -30,9 +30,6 @@
 
 class BString2;
 class EController;
-namespace InteractorModule {
-class WiiMoteToGridInteractor;
-}
 
 // Sizes of answer blocks most screens use.
 inline constexpr uint32_t kTargetNumberAnswerSize = 128;
@@ -105,12 +102,6 @@ void TargetAnalogOnlyNavigation(bool analogOnly);
 // The short pulse of motor one on port 0 as the pointer moves onto an
 // option, when the options ask for rumble.
 void TargetRolloverRumble();
-
-// The grid's layout written by the movie: code + "_rgKey" adds a key, and
-// "_rgOffSetX", "_rgOffSetY", "_rgSizeX" and "_rgSizeY" set its offsets
-// and its keys' default size; false, changing nothing, for another name.
-bool TargetGridVariable(InteractorModule::WiiMoteToGridInteractor& grid, const char* code, const char* name,
-                        const char* value);
 
 // Pops the button filter in filterId (0 is none) and clears it.
 void TargetPopFilter(uint32_t& filterId);

@@ -78,11 +78,11 @@ set(expected
   # The world map adds five pictures, each with its texture, its two
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
-  # colours.
-  "Demo: \"shaders\" 265 of 265 referenced"
-  "Demo:   264 device shaders, 1 multi-state"
-  "Demo: \"textures\" 106 of 106 referenced"
-  "Demo:   106 device textures"
+  # colours, the goals book's and the collectibles' 39, in eight.
+  "Demo: \"shaders\" 304 of 304 referenced"
+  "Demo:   303 device shaders, 1 multi-state"
+  "Demo: \"textures\" 114 of 114 referenced"
+  "Demo:   114 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -94,8 +94,8 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   "Demo:   31 tables"
-  "Demo: \"flashes\" 16 of 16 referenced"
-  "Demo:   48 movie files, 2 textures"
+  "Demo: \"flashes\" 21 of 21 referenced"
+  "Demo:   63 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -130,9 +130,10 @@ set(expected
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen, the lot-select map's pictures 120, the
-  # options page's movie and songs 27 and the personal information panel's
-  # movie 1.
-  "Demo: 643 resources released, 0 still referenced"
+  # options page's movie and songs 27, the side panels' movies three, the
+  # goals book's and the collectibles' movies and pictures 49 and the
+  # personal information panel's movie 1.
+  "Demo: 695 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -536,6 +536,38 @@ TEST_F(InLevelStateTest, ThePersonalInfoPanelDeletedOnTheWayElsewhereLeavesThatW
     EXPECT_NE(gd->m_pPAZTarget, nullptr);
 }
 
+// The display's goals tab opens the book from live play; it holds the game
+// itself and its leave goes back to play. The collectibles come from the
+// pause menu and go back to it, under the menu's one pause.
+TEST_F(InLevelStateTest, TheGoalsBookFromLivePlayHoldsTheGameUntilItReturnsAndTheCollectiblesReturnToThePauseMenu)
+{
+    GameData* const gd = GetGameData();
+    Request(Flow::GAMESTATE_HUD);
+    ASSERT_NE(gd->m_pH2DTarget, nullptr);
+    gd->m_pH2DTarget->SetHudReturnPending(true);
+    Request(Flow::GAMESTATE_PAUSE_MENU_GOALS);
+    ASSERT_NE(m_state->GetGOLTarget(), nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
+    G2DMovie::Set("GOL_cancel");
+    Frame();
+    EXPECT_EQ(Flow::GetCurrentState(), Flow::GAMESTATE_HUD);
+    EXPECT_EQ(m_state->GetGOLTarget(), nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
+    EXPECT_FALSE(gd->m_pH2DTarget->IsHudReturnPending());
+
+    Request(Flow::GAMESTATE_PAUSE_MENU);
+    Request(Flow::GAMESTATE_PAUSE_MENU_COLLECTIBLES);
+    ASSERT_NE(m_state->GetCOLTarget(), nullptr);
+    EXPECT_EQ(gd->m_pPAZTarget, nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
+    G2DMovie::Set("COL_cancel");
+    Frame();
+    EXPECT_EQ(Flow::GetCurrentState(), Flow::GAMESTATE_PAUSE_MENU);
+    EXPECT_EQ(m_state->GetCOLTarget(), nullptr);
+    EXPECT_NE(gd->m_pPAZTarget, nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
+}
+
 TEST_F(InLevelStateTest, TheWardrobeWaitsForTheDialogsTheLoadingScreenAndASuccessfulAutoSaveThenCallsTheEditor)
 {
     GameData* const gd = GetGameData();

@@ -45,7 +45,6 @@ constexpr const char* kPRGStatValueNames[PRGTarget::kNumStats] = {
 constexpr const char* kPRGFixedTextNames[] = {"PRG_title", "PRG_aspiration_title", "PRG_aspiration_value",
                                               "PRG_overall_title", "PRG_overall_value"};
 
-// The name's index in the list; -1 when it is not there.
 const Neighbor* PRGSelectedNeighbor()
 {
     return GameData::GetPlayer()->GetSelectedNeighbor();

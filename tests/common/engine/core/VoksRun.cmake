@@ -93,9 +93,9 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
-  "Demo:   30 tables"
-  "Demo: \"flashes\" 20 of 20 referenced"
-  "Demo:   60 movie files, 2 textures"
+  "Demo:   31 tables"
+  "Demo: \"flashes\" 21 of 21 referenced"
+  "Demo:   63 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -130,9 +130,10 @@ set(expected
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen, the lot-select map's pictures 120, the
-  # options page's movie and songs 27, the side panels' movies three, and
-  # the goals book's and the collectibles' movies and pictures 49.
-  "Demo: 694 resources released, 0 still referenced"
+  # options page's movie and songs 27, the side panels' movies three, the
+  # goals book's and the collectibles' movies and pictures 49 and the
+  # personal information panel's movie 1.
+  "Demo: 695 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

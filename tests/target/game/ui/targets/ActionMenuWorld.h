@@ -1,11 +1,11 @@
 // The interaction menu over the object world, on the level's display.
 //
 // MenuPersonWorld is what the menu's tests share: a selected person, a
-// thing offering "Alpha", "Beta" and "Gamma" with its drawable, the real
-// pie menu of player 0, a scripted controller with the game's map as the
-// player's and a recording tool; MakeDisplay makes the level's display
-// (its manager's panels made), whose interaction menu is m_menu, once the
-// movie's viewer is there.
+// thing offering "Alpha", "Beta" and "Gamma" with its drawable, the types
+// a test adds, the real pie menu of player 0, a scripted controller with
+// the game's map as the player's and a recording tool; MakeDisplay makes
+// the level's display (its manager's panels made), whose interaction menu
+// is m_menu, once the movie's viewer is there.
 //
 // ActionMenuWorld plays the movie's side in the test: a viewer that reads
 // the controller as the player's, every function the menu calls into the
@@ -54,7 +54,9 @@ protected:
         thing.Set<DL::treeTableID>(kThingTable);
         ObjDefinitionRecord person = TypeRow(152, kPersonGUID);
         person.Set<DL::type>(2);
-        Load({thing, person}, {{500, Tree({Prim(0, 0, 0)})}});
+        std::vector<ObjDefinitionRecord> types = {thing, person};
+        types.insert(types.end(), m_extraTypes.begin(), m_extraTypes.end());
+        Load(types, {{500, Tree({Prim(0, 0, 0)})}});
         m_person = Make<cXPerson>(kPersonGUID);
         m_thing = Make(kThingGUID);
         m_drawable.SetXOb(m_thing);
@@ -114,6 +116,9 @@ protected:
         return out;
     }
 
+    // Further types loaded after the thing's and the person's; set before
+    // SetUp.
+    std::vector<ObjDefinitionRecord> m_extraTypes;
     cXPerson* m_person = nullptr;
     cXObject* m_thing = nullptr;
     IVokInstance m_drawable;

@@ -23,6 +23,8 @@ constexpr int32_t kScreenConditionKeyShift = 9;
 // A button's label: its inset from the plate's corner and its largest size.
 constexpr float kScreenLabelInset = 6.0f;
 constexpr float kScreenLabelFont = 24.0f;
+// The type of a clip the host draws its 2-D picture in.
+constexpr const char* kScreenPictureType = "CCR2D";
 
 std::string ScreenNumber(float value)
 {
@@ -69,6 +71,14 @@ std::string RootFunction(const std::string& name, const std::string& params, con
 std::string CallRoot(const std::string& name)
 {
     return Push("i:0") + GetVar("_level0") + Push(Quoted(name)) + " CallMethod\n Pop\n";
+}
+
+std::string PictureSlots(const std::vector<std::string>& names)
+{
+    std::string listing;
+    for (const std::string& name : names)
+        listing += GetVar(name) + " Push " + Quoted("_type") + " " + Quoted(kScreenPictureType) + "\n SetMember\n";
+    return listing;
 }
 
 }  // namespace screen_listing
@@ -122,6 +132,28 @@ int32_t ScreenMovieBuilder::Clip(int32_t character)
     KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
     sprite.frames = {{Placed(1, character, 0, 0)}};
     return Add(std::move(sprite));
+}
+
+int32_t ScreenMovieBuilder::LiveText(ScreenMovieElement e, const std::string& text, float w, float h)
+{
+    KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    KelWriterFrame first;
+    const char* const fields[] = {"a", "b"};
+    for (int32_t f = 0; f < 2; ++f) {
+        e.text = f == 0 ? text : "";
+        const int32_t field = Text(e, w, h);
+        m_movie.characters[size_t(field)].variable = fields[f];
+        first.push_back(Placed(f + 1, field, 0.0f, 0.0f));
+    }
+    const auto takes = [&](int32_t named) {
+        std::string listing;
+        for (int32_t f = 0; f < 2; ++f)
+            listing += " Push " + Quoted(fields[f]) + "\n Push " + Quoted(f == named ? text : "") + "\n SetVariable\n";
+        return KelWriterControl::DoAction(listing);
+    };
+    first.push_back(takes(0));
+    clip.frames = {std::move(first), {takes(1)}};
+    return Add(std::move(clip));
 }
 
 int32_t ScreenMovieBuilder::Option(const ScreenMovieElement& e)
@@ -295,6 +327,17 @@ KelWriterCharacter ScreenFunctionClip(const std::string& code, const ScreenMovie
 
 }  // namespace
 
+int32_t ScreenMovieBuilder::AnswerClip(const std::string& answer, int32_t frames)
+{
+    return Add(ScreenFunctionClip(m_code, ScreenMovieFunction("", frames, answer)));
+}
+
+std::string ScreenMovieBuilder::PlayAnswer(const std::string& name) const
+{
+    return " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(m_code) + GetMember(name) +
+           " Push s:\"gotoAndPlay\"\n CallMethod\n Pop\n";
+}
+
 WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemberFile>& files)
 {
     if (WriteStatus s = CheckScreenTable(t); !s.Ok()) return s;
@@ -393,8 +436,7 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         place(b.Add(ScreenFunctionClip(t.code, f)), {}, "");
         places.back().eFlags |= KelPlaceObjectFlag_Name;
         places.back().text = clip;
-        loaded += RootFunction(f.name, "", started + " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(t.code) +
-                                                 GetMember(clip) + " Push s:\"gotoAndPlay\"\n CallMethod\n Pop\n");
+        loaded += RootFunction(f.name, "", started + b.PlayAnswer(clip));
     }
     int32_t last = 0;
     for (const ScreenMovieReport& r : t.reports) last = std::max(last, r.frame);

@@ -212,6 +212,9 @@ std::string Push(const std::string& items);
 std::string RootFunction(const std::string& name, const std::string& params, const std::string& body);
 // A call of the root's function name with no arguments, its answer dropped.
 std::string CallRoot(const std::string& name);
+// Each named clip, in the timeline the lines run in, becomes a picture slot:
+// the host draws it with the picture its target installs under that name.
+std::string PictureSlots(const std::vector<std::string>& names);
 }  // namespace screen_listing
 
 // Builds one screen movie by hand: characters, the main timeline's places
@@ -226,6 +229,10 @@ public:
     int32_t Text(const ScreenMovieElement& e, float w, float h);
     // A clip holding one character: what a shape needs to be named.
     int32_t Clip(int32_t character);
+    // A text the game changes while it shows: a clip of two fields at one
+    // spot that take the text in turn, frame by frame, since a field asks
+    // the game again only when its text changes.
+    int32_t LiveText(ScreenMovieElement e, const std::string& text, float w, float h);
     // An option: its plain plate under its text; frame "Select" lays the
     // highlighted plate over the plain one and "Unselect", going back,
     // takes it away.
@@ -237,6 +244,12 @@ public:
     // A button that runs each listing when its key (a KelInputType or a
     // character) arrives.
     int32_t KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings);
+    // A clip that writes answer "1" frames frames after the lines
+    // PlayAnswer(name) play it (again from its start when it runs), for a
+    // function the screen defines itself; placed on the screen's main
+    // timeline under that name.
+    int32_t AnswerClip(const std::string& answer, int32_t frames);
+    std::string PlayAnswer(const std::string& name) const;
     // The lines writing the variable, unless the root has the screen's
     // input off; Press names it by the screen's code + suffix.
     std::string Writes(const ScreenMovieWrite& write);

@@ -5,6 +5,7 @@
 
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
@@ -74,6 +75,15 @@ protected:
     {
         const OvStringC name(path);
         return gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &name, 0, 0, 0);
+    }
+    // The kind of picture the host draws a clip as ("CCR2D"), "<null>" for
+    // none, "<no clip>" without the clip.
+    static std::string SlotType(const char* path)
+    {
+        const KelCIH* const clip = Clip(path);
+        const KelNativeHash* const members = clip ? clip->getNativeHash() : nullptr;
+        const OvStringC name("_type");
+        return members ? ValueText(members->Lookup(&name)) : std::string("<no clip>");
     }
     static float Property(const char* path, KelProceduralProperty property)
     {

@@ -78,11 +78,11 @@ set(expected
   # The world map adds five pictures, each with its texture, its two
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
-  # colours.
-  "Demo: \"shaders\" 265 of 265 referenced"
-  "Demo:   264 device shaders, 1 multi-state"
-  "Demo: \"textures\" 106 of 106 referenced"
-  "Demo:   106 device textures"
+  # colours; the fire-code meter's five, each with its texture.
+  "Demo: \"shaders\" 270 of 270 referenced"
+  "Demo:   269 device shaders, 1 multi-state"
+  "Demo: \"textures\" 111 of 111 referenced"
+  "Demo:   111 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -94,8 +94,8 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 7 of 7 referenced"
   "Demo:   25 tables"
-  "Demo: \"flashes\" 14 of 14 referenced"
-  "Demo:   42 movie files, 2 textures"
+  "Demo: \"flashes\" 16 of 16 referenced"
+  "Demo:   48 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -130,7 +130,7 @@ set(expected
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen and the lot-select map's pictures 120.
-  "Demo: 614 resources released, 0 still referenced"
+  "Demo: 626 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -4,6 +4,7 @@
 // anything is done to them, since the queue they came from moves on.
 #include "target/game/ui/targets/SWSTarget.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
@@ -156,6 +157,11 @@ bool SWSPetsSelectable()
     return GetULMGlobals()->Cheats.m_enablePlayerSelectablePets;
 }
 
+int SWSPersonId(const cXPerson* person)
+{
+    return person ? int(person->GetID()) : 0;
+}
+
 }  // namespace
 
 const std::array<const char*, SWSTarget::kCells> SWSTarget::s_SWSShaderNames = MakeSWSSlotNamePointers();
@@ -178,8 +184,7 @@ SWSTarget::SWSTarget()
 
 // The manager gives back every pause reference before it deletes its
 // panels, so a switcher deleted while shown leaves the pause to it; the
-// screen it loaded to cover the panels and the pointer it let go are its
-// own to put back.
+// screen it loaded over the panels is its own to give back.
 SWSTarget::~SWSTarget()
 {
     PopControllerButtonFilter();
@@ -385,6 +390,7 @@ void SWSTarget::SetVariable(const char* name, const char* value)
         H2DTarget::ReleasePause(false);
         m_SWSActive = false;
         UIDB::UIDBSetInt(kSWSDisableAnalog, 1);
+        ULMDbgTrace("switcher: frame %u closed\n", _framecount);
     } else if (varcmp(name, "SWS_loaded")) {
         m_SWSFlashLoaded = true;
     } else if (varcmp(name, "SWS_Cancel")) {
@@ -421,7 +427,10 @@ void SWSTarget::Highlight(const char* value)
             !person->IsAtWork())
             m_cameraPerson = person;
     }
-    if (cellChanged) SWSPlay(kNavigateSound);
+    if (!cellChanged) return;
+    SWSPlay(kNavigateSound);
+    ULMDbgTrace("switcher: frame %u highlights column %d row %d, camera person %d\n", _framecount, int(column), int(row),
+                SWSPersonId(m_cameraPerson));
 }
 
 // The first row only closes the switcher: the person is picked by the
@@ -443,6 +452,8 @@ void SWSTarget::DeleteHighlightedAction()
     cell->pPerson->RemoveAction(cell->actionID);
     SWSPlay(kSelectedSound);
     cell->deleted = true;
+    ULMDbgTrace("switcher: frame %u removes action %d of person %d\n", _framecount, int(cell->actionID),
+                SWSPersonId(cell->pPerson));
 }
 
 bool SWSTarget::CanActOnHighlightedCell() const
@@ -517,6 +528,8 @@ void SWSTarget::Show()
     TargetDropCursor(m_CURRefID, "SWSTarget::Update - Loading");
     TargetLoadScreen(UIScreenID_VokSwitcherHide);
     InitVokSwitcher();
+    ULMDbgTrace("switcher: frame %u shows %d columns, the selected person %d in column %d\n", _framecount,
+                int(m_displayColumns), SWSPersonId(EGlobal::GetSelectedPerson()), int(m_startColumn));
     SWSCall("swsShow");
     m_loadUnloadPending = true;
     m_SWSActive = true;
@@ -525,6 +538,7 @@ void SWSTarget::Show()
 
 void SWSTarget::Hide()
 {
+    ULMDbgTrace("switcher: frame %u hides\n", _framecount);
     TargetUnloadScreen(UIScreenID_VokSwitcherHide);
     SWSCall("swsHide");
     PopControllerButtonFilter();

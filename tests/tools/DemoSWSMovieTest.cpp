@@ -39,18 +39,6 @@ protected:
         Command(kUICmdLoadCustomScreen, "SWS");
         Frames(4);
     }
-    void Call(const char* function, std::initializer_list<const char*> args = {})
-    {
-        const std::vector<const char*> list(args);
-        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
-    }
-    std::vector<std::string> Keys() const
-    {
-        std::vector<std::string> keys;
-        for (const auto& [name, value] : m_host->sets)
-            if (name == "SWS_rgKey") keys.push_back(value);
-        return keys;
-    }
     static bool CellShown(int32_t column, int32_t row)
     {
         const std::string path = "SWS.c" + std::to_string(column) + std::to_string(row);
@@ -67,7 +55,7 @@ TEST_F(DemoSWSMovieTest, ItReportsItselfLoadedAndStaysHiddenUntilShown)
     EXPECT_TRUE(WasRead("SWS_exists"));
     EXPECT_TRUE(WasSet("SWS_loaded"));
     EXPECT_FLOAT_EQ(Property("SWS", KelProp_Visible), 0.0f);
-    EXPECT_TRUE(Keys().empty());
+    EXPECT_TRUE(Written("SWS_rgKey").empty());
     EXPECT_EQ(SlotType("SWS.c00.SWS_sn00"), "CCR2D");
     EXPECT_EQ(SlotType("SWS.c58.SWS_sn58"), "CCR2D");
 }
@@ -87,7 +75,7 @@ TEST_F(DemoSWSMovieTest, ShowingLaysOutTheCountedCellsKeysEachAndHighlightsTheSe
     EXPECT_FLOAT_EQ(Property("SWS.hlName", KelProp_X), float(kDemoSWSLeft + kDemoSWSColumnStep - 3));
 
     // A key a shown cell, each where the cell is.
-    const std::vector<std::string> keys = Keys();
+    const std::vector<std::string> keys = Written("SWS_rgKey");
     ASSERT_EQ(keys.size(), 15u);
     InteractorModule::WiiMoteToGridInteractor grid(54, nullptr, nullptr, "none");
     for (const std::string& key : keys) grid.AddKey(key.c_str());

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +56,20 @@ protected:
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) Frame();
+    }
+    // A function the screen defined on the root, called as its target does.
+    void Call(const char* function, std::initializer_list<const char*> args = {})
+    {
+        const std::vector<const char*> list(args);
+        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
+    }
+    // The values the screens wrote into the variable, in order.
+    std::vector<std::string> Written(const std::string& name) const
+    {
+        std::vector<std::string> values;
+        for (const auto& [variable, value] : m_host->sets)
+            if (variable == name) values.push_back(value);
+        return values;
     }
     bool WasSet(const std::string& name, const std::string& value = "1") const
     {

@@ -55,7 +55,7 @@ protected:
         ObjDefinitionRecord person = TypeRow(152, kPersonGUID);
         person.Set<DL::type>(2);
         std::vector<ObjDefinitionRecord> types = {thing, person};
-        types.insert(types.end(), m_extraTypes.begin(), m_extraTypes.end());
+        types.insert(types.end(), m_moreTypes.begin(), m_moreTypes.end());
         Load(types, {{500, Tree({Prim(0, 0, 0)})}});
         m_person = Make<cXPerson>(kPersonGUID);
         m_thing = Make(kThingGUID);
@@ -116,9 +116,8 @@ protected:
         return out;
     }
 
-    // Further types loaded after the thing's and the person's; set before
-    // SetUp.
-    std::vector<ObjDefinitionRecord> m_extraTypes;
+    // Types a test adds before the set-up loads them.
+    std::vector<ObjDefinitionRecord> m_moreTypes;
     cXPerson* m_person = nullptr;
     cXObject* m_thing = nullptr;
     IVokInstance m_drawable;

@@ -4,12 +4,13 @@
 // panels one a frame with the game held still meanwhile, and ShowMenuOn
 // shows a one-row menu on an object as the pie menu does, its movie
 // answering at once; ReadyMenu has the menu's movie report itself loaded,
-// which the tools wait for. ReadySwitcher has the person switcher's movie
-// arrive and its first second pass, so that an update that finds it wanted
-// shows it, and ShowSwitcher opens it as the player would, its movie's show
-// answering at once, as RunSwitcherHide's hide does; MakeHousehold makes
-// people the player's household for it. Deleting the display takes both off the game data and gives the play
-// flags back.
+// which the tools wait for, and OpenMotives plays the motives panel's movie
+// up to its bars following the person. ReadySwitcher has the person
+// switcher's movie arrive and its first second pass, so that an update that
+// finds it wanted shows it, and ShowSwitcher opens it as the player would,
+// its movie's show answering at once, as RunSwitcherHide's hide does;
+// MakeHousehold makes people the player's household for it. Deleting the
+// display takes both off the game data and gives the play flags back.
 #pragma once
 
 #include "common/engine/core/FrameGlobals.h"
@@ -104,6 +105,17 @@ public:
         }
         GameData::SetSelectedFamily(number);
         return family;
+    }
+
+    // The motives panel's movie has arrived, the panel is wanted and its
+    // show tween has run: its bars now follow the selected person.
+    static void OpenMotives(MOTTarget& motives)
+    {
+        VoksKelFreeFunc(motives.GetVariable("MOT_exists"));
+        motives.SetVariable("MOT_loaded", "1");
+        motives.ShowMotives();
+        motives.Update();
+        motives.SetVariable("MOT_show_callback", "1");
     }
 
     // A closed menu has let its entries go.

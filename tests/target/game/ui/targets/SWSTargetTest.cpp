@@ -52,11 +52,11 @@ protected:
         for (int32_t i = 0; i < kMembers; ++i) {
             ObjDefinitionRecord member = TypeRow(int16_t(160 + i), kMemberGUID + i);
             member.Set<DL::type>(2);
-            m_extraTypes.push_back(member);
+            m_moreTypes.push_back(member);
         }
         ObjDefinitionRecord work = TypeRow(170, cXPerson::kAtWorkGUID);
         work.Set<DL::treeTableID>(kThingTable);
-        m_extraTypes.push_back(work);
+        m_moreTypes.push_back(work);
         // The thing is the database's first type, the work object its last.
         for (const size_t definition : {size_t(0), size_t(2 + kMembers)}) {
             ObjectDataResData icon;

@@ -66,8 +66,8 @@ std::string SWSReadNumber(const std::string& variable)
     return GetVar("extern") + GetMember(variable) + " ToNumber\n";
 }
 
-// The keys' clip stops at its frame "on", holding the button, or "off",
-// empty.
+// The keys' clip stops at its frame "on", holding the key-press blocks, or
+// "off", empty.
 std::string SWSKeysTo(const char* frame)
 {
     return Push(Quoted(frame) + " i:1") + SWSMember("keys") + Push("s:\"gotoAndStop\"") + " CallMethod\n Pop\n";
@@ -145,18 +145,17 @@ std::string SWSShowListing(const ScreenMovieBuilder& b)
     return listing;
 }
 
-// Select and cancel, on a button only while the switcher shows: a key
-// goes to one button, so a hidden switcher's would take the heads-up
-// display's select. The writes also keep quiet while the switcher does not
-// take the buttons.
+// Select and cancel, key-press blocks placed only while the switcher
+// shows: they take the keys before the heads-up display's button under it,
+// which has them back once the switcher is hidden. The writes also keep
+// quiet while the switcher does not take the buttons.
 int32_t SWSKeys(ScreenMovieBuilder& b)
 {
-    const int32_t button =
-        b.KeyButton({{int32_t('x'), b.Writes({"SWS_delete_action"})}, {int32_t('t'), b.Writes({"SWS_Cancel"})}});
+    KelWriterControl blocks =
+        b.KeyPressBlocks(1, {{int32_t('x'), b.Writes({"SWS_delete_action"})}, {int32_t('t'), b.Writes({"SWS_Cancel"})}});
     KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Sprite);
     keys.frames = {{KelWriterControl::Label("off"), KelWriterControl::DoAction(" Stop\n")},
-                   {KelWriterControl::Label("on"), ScreenMovieBuilder::Placed(1, button, 0.0f, 0.0f),
-                    KelWriterControl::DoAction(" Stop\n")}};
+                   {KelWriterControl::Label("on"), std::move(blocks), KelWriterControl::DoAction(" Stop\n")}};
     return b.Add(std::move(keys));
 }
 

@@ -205,10 +205,16 @@ KelWriterControl ScreenMovieBuilder::Placed(int32_t depth, int32_t character, fl
 KelWriterControl ScreenMovieBuilder::KeyEvents(int32_t depth,
                                                const std::vector<std::pair<int32_t, std::string>>& listings)
 {
+    return KeyPressBlocks(depth, ScreenTakesInput(m_code) ? listings : std::vector<std::pair<int32_t, std::string>>{});
+}
+
+KelWriterControl ScreenMovieBuilder::KeyPressBlocks(int32_t depth,
+                                                    const std::vector<std::pair<int32_t, std::string>>& listings)
+{
     const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
     m_movie.characters[size_t(empty)].frames = {{}};
     KelWriterControl keys = Placed(depth, empty, 0, 0);
-    if (listings.empty() || !ScreenTakesInput(m_code)) return keys;
+    if (listings.empty()) return keys;
     keys.eFlags |= KelPlaceObjectFlag_Actions;
     std::vector<KelWriterEventAction> blocks;
     for (const auto& [key, listing] : listings) blocks.push_back({kScreenKeyPressEvent, key, listing});

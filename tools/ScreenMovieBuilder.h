@@ -269,6 +269,11 @@ public:
     // A screen the game lets take no input gets no blocks: its keys would
     // only take the presses of the display under it.
     KelWriterControl KeyEvents(int32_t depth, const std::vector<std::pair<int32_t, std::string>>& listings);
+    // KeyEvents whether or not the game lets the screen take input at
+    // first, for a screen it lets take input while it shows (the person
+    // switcher): its movie places the clip only then, and its writes keep
+    // quiet while it takes none.
+    KelWriterControl KeyPressBlocks(int32_t depth, const std::vector<std::pair<int32_t, std::string>>& listings);
     // KeyEvents turning the player's select, cancel, up and down into the
     // screen's "_X_BUTTON", "_CANCEL_BUTTON", "_DPAD_UP", "_DPAD_DOWN".
     KelWriterControl Keys(int32_t depth);

@@ -9,6 +9,7 @@
 #include "target/game/interactor/WiiMoteToGridInteractor.h"
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoFCMMovie.h"
+#include "tools/DemoH2DMovie.h"
 #include "tools/DemoSWSMovie.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,15 @@ protected:
     void SetUp() override
     {
         KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> sws;
+        std::vector<BigMemberFile> h2d, sws;
+        ASSERT_TRUE(BuildDemoH2DFiles("H2D", h2d).Ok());
         ASSERT_TRUE(BuildDemoSWSFiles("SWS", sws).Ok());
-        // Four columns of 2, 0, 8 and 1 actions, the selected person second.
-        StartScreens({KelAuxFlashEntry("SWS", sws)},
-                     {{"SWS_exists", "loaded"},
+        // Four columns of 2, 0, 8 and 1 actions, the selected person second;
+        // the heads-up display under the switcher, loaded first as in live
+        // play and taking input.
+        StartScreens({KelAuxFlashEntry("H2D", h2d), KelAuxFlashEntry("SWS", sws)},
+                     {{"H2D_exists", "loaded"},
+                      {"SWS_exists", "loaded"},
                       {"SWS_vok_count", "4"},
                       {"SWS_highlight_start", "1"},
                       {"SWS_act_count_0", "2"},
@@ -36,8 +41,10 @@ protected:
                       {"SWS_act_count_3", "1"},
                       {"SWS_act_count_4", "-1"},
                       {"SWS_act_count_5", "-1"}});
+        Command(kUICmdLoadCustomScreen, "H2D");
         Command(kUICmdLoadCustomScreen, "SWS");
         Frames(4);
+        m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 3, kUICmdSetHandlesInput, "H2D", "1");
     }
     static bool CellShown(int32_t column, int32_t row)
     {
@@ -114,6 +121,9 @@ TEST_F(DemoSWSMovieTest, ThePointersCellIsReportedAndPaintedAndHidingAnswers)
     EXPECT_TRUE(WasSet("SWS_hide_callback"));
 }
 
+// The switcher takes select and cancel from the display under it only
+// while it shows and takes the buttons; hidden, it leaves them to the
+// display.
 TEST_F(DemoSWSMovieTest, SelectAndCancelReachTheSwitcherOnlyWhileItTakesTheButtons)
 {
     Call("swsShow");
@@ -124,10 +134,21 @@ TEST_F(DemoSWSMovieTest, SelectAndCancelReachTheSwitcherOnlyWhileItTakesTheButto
     EXPECT_FALSE(WasSet("SWS_delete_action"));
     EXPECT_FALSE(WasSet("SWS_Cancel"));
     TakeInput(true);
+    m_host->sets.clear();
     Press(KelInputType('x'));
     EXPECT_TRUE(WasSet("SWS_delete_action"));
+    EXPECT_FALSE(WasSet("H2D_SELECT"));
     Press(KelInputType('t'));
     EXPECT_TRUE(WasSet("SWS_Cancel"));
+    EXPECT_FALSE(WasSet("H2D_CANCEL"));
+
+    Call("swsHide");
+    Frames(8);
+    TakeInput(false);
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    EXPECT_FALSE(WasSet("SWS_delete_action"));
+    EXPECT_TRUE(WasSet("H2D_SELECT"));
 }
 
 class DemoFCMMovieTest : public ScreenMovieWorld {

@@ -10,6 +10,7 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -42,7 +43,9 @@ int32_t FCMScreenX()
 
 FCMTarget::Geometry FCMTarget::GeometryOf(int32_t level)
 {
-    int32_t height = kMaxBarHeight * level / kFCMFullLevel;
+    // A show takes the lot's level unclamped: in 64 bits a level of any
+    // size gives a height that fits.
+    int32_t height = int32_t(int64_t(kMaxBarHeight) * level / kFCMFullLevel);
     if (height % 2 == 0) ++height;
     const int32_t barY = kBarCentreY - height / 2;
     return {height, barY, barY - height / 2 - kCapRise};

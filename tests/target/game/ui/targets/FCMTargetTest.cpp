@@ -78,6 +78,9 @@ TEST_F(FCMTargetTest, ShowingJumpsToTheLotsLevelWithItsBarCapAndFlame)
         {1.0f, 53, 78, 41, 100},
         // Beyond the limit the bar passes the gauge's top.
         {1.3f, 69, 70, 25, 100},
+        // A level past what 32 bits hold stops at their largest, its bar
+        // worked out without overflow.
+        {1e9f, 1138166333, -569083062, -1138166239, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "lot at " << c.lot);

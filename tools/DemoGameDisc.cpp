@@ -31,10 +31,11 @@
 namespace {
 
 // The world the disc's database and its default neighbourhood are built for:
-// the people of family 1 are person types of the database, every one of
-// them choosing for itself but the first, whom live play selects; the
-// naming type is there for the game's naming check.
-constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .namingType = true, .firstSelectable = true};
+// the people of family 1 are person types of the database, the player's
+// household, every one of them choosing for itself but the one the player
+// steers, at first the first, whom live play selects; the naming type is
+// there for the game's naming check.
+constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .namingType = true, .selectableHousehold = true};
 // The simulator's generators are seeded from the clock at start-up; the
 // neighbourhood's saved seeds must not be.
 constexpr uint32_t kGameDiscSeed = 1;

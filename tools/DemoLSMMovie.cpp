@@ -24,31 +24,6 @@ constexpr float kLSMPlateInset = 0.2f;
 constexpr float kLSMMarkSize = 16.0f;
 // The halo mark is placed by its top-left corner.
 constexpr float kLSMHalomarkSize = 32.0f;
-// A text the map changes while it shows, as a clip of two fields at one
-// spot that take the text in turn, frame by frame: a field asks the game
-// again only when its text changes.
-int32_t LSMLiveText(ScreenMovieBuilder& b, ScreenMovieElement e, const std::string& text)
-{
-    using namespace screen_listing;
-    KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
-    KelWriterFrame first;
-    const char* const fields[] = {"a", "b"};
-    for (int32_t f = 0; f < 2; ++f) {
-        e.text = f == 0 ? text : "";
-        const int32_t field = b.Text(e, 300.0f, 20.0f);
-        b.Movie().characters[size_t(field)].variable = fields[f];
-        first.push_back(ScreenMovieBuilder::Placed(f + 1, field, 0.0f, 0.0f));
-    }
-    const auto takes = [&](int32_t named) {
-        std::string listing;
-        for (int32_t f = 0; f < 2; ++f)
-            listing += " Push " + Quoted(fields[f]) + "\n Push " + Quoted(f == named ? text : "") + "\n SetVariable\n";
-        return KelWriterControl::DoAction(listing);
-    };
-    first.push_back(takes(0));
-    clip.frames = {std::move(first), {takes(1)}};
-    return b.Add(std::move(clip));
-}
 
 }  // namespace
 
@@ -120,7 +95,7 @@ WriteStatus BuildDemoLSMFiles(const char*, std::vector<BigMemberFile>& files)
         ScreenMovieElement e;
         e.font = 12.0f;
         e.colour = 0xFFFFFFFFu;
-        place(LSMLiveText(b, e, std::string("getloc:") + name), 30.0f, y, name);
+        place(b.LiveText(e, std::string("getloc:") + name, 300.0f, 20.0f), 30.0f, y, name);
     }
 
     KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Button);

@@ -2,10 +2,12 @@
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "tools/DemoIrisLogoScreens.h"
+#include "tools/DemoFCMMovie.h"
 #include "tools/DemoH2DMovie.h"
 #include "tools/DemoIMUMovie.h"
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoLSMMovie.h"
+#include "tools/DemoSWSMovie.h"
 #include "tools/DemoO2TMovie.h"
 #include "tools/DemoPERMovie.h"
 #include "tools/DemoProgressMovies.h"
@@ -273,6 +275,9 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("IMU", BuildDemoIMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("K2Y", BuildDemoK2YFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("H2D", BuildDemoH2DFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("SWS", BuildDemoSWSFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("FCM", BuildDemoFCMFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoFCMPictures(entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("HUD", BuildDemoHUDFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("MOT", BuildDemoMOTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("RSP", BuildDemoRSPFiles, entries); !s.Ok()) return s;

@@ -577,7 +577,7 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         for (int32_t m = 0; m < cXPerson::kNumMotives; ++m) person->SetMotive(m, float(kStartMotive));
         const bool control = size.controlPerson && p + 1 == size.people;
         person->SetPersonData(kAutonomyPersonData, control ? 0 : 1);
-        if (size.firstSelectable && p == 0) person->SetPersonData(cXPerson::kPD_Selectable, 1);
+        if (size.selectableHousehold) person->SetPersonData(cXPerson::kPD_Selectable, 1);
         hood->SavePersistentData(person);
     }
     BuildHut(*world);

@@ -47,11 +47,12 @@ struct DemoWorldSize {
     // name a neighbour, for the game's naming check
     // (target/game/probes/NamingProbe.h).
     bool namingType = false;
-    // The first member, whom live play selects, marked the player's to
-    // steer: the display runs the game at its own speed only while such a
-    // person is awake. The others stay unmarked, so they go on choosing
-    // for themselves.
-    bool firstSelectable = false;
+    // The household marked the player's to steer: live play selects the
+    // first member, the person switcher hands the control to any of them,
+    // and the display runs the game at its own speed only while such a
+    // person is awake. With classic free will on, as the game's options
+    // start, those the player does not steer still choose for themselves.
+    bool selectableHousehold = false;
 };
 
 namespace demo_world {

@@ -150,6 +150,28 @@ int32_t ScreenMovieBuilder::Clip(int32_t character)
     return Add(std::move(sprite));
 }
 
+int32_t ScreenMovieBuilder::LiveText(ScreenMovieElement e, const std::string& text, float w, float h)
+{
+    KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    KelWriterFrame first;
+    const char* const fields[] = {"a", "b"};
+    for (int32_t f = 0; f < 2; ++f) {
+        e.text = f == 0 ? text : "";
+        const int32_t field = Text(e, w, h);
+        m_movie.characters[size_t(field)].variable = fields[f];
+        first.push_back(Placed(f + 1, field, 0.0f, 0.0f));
+    }
+    const auto takes = [&](int32_t named) {
+        std::string listing;
+        for (int32_t f = 0; f < 2; ++f)
+            listing += " Push " + Quoted(fields[f]) + "\n Push " + Quoted(f == named ? text : "") + "\n SetVariable\n";
+        return KelWriterControl::DoAction(listing);
+    };
+    first.push_back(takes(0));
+    clip.frames = {std::move(first), {takes(1)}};
+    return Add(std::move(clip));
+}
+
 int32_t ScreenMovieBuilder::Option(const ScreenMovieElement& e)
 {
     KelWriterCharacter sprite = KelWriterCharacter::Of(KelCharacterType_Sprite);
@@ -183,10 +205,16 @@ KelWriterControl ScreenMovieBuilder::Placed(int32_t depth, int32_t character, fl
 KelWriterControl ScreenMovieBuilder::KeyEvents(int32_t depth,
                                                const std::vector<std::pair<int32_t, std::string>>& listings)
 {
+    return KeyPressBlocks(depth, ScreenTakesInput(m_code) ? listings : std::vector<std::pair<int32_t, std::string>>{});
+}
+
+KelWriterControl ScreenMovieBuilder::KeyPressBlocks(int32_t depth,
+                                                    const std::vector<std::pair<int32_t, std::string>>& listings)
+{
     const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
     m_movie.characters[size_t(empty)].frames = {{}};
     KelWriterControl keys = Placed(depth, empty, 0, 0);
-    if (listings.empty() || !ScreenTakesInput(m_code)) return keys;
+    if (listings.empty()) return keys;
     keys.eFlags |= KelPlaceObjectFlag_Actions;
     std::vector<KelWriterEventAction> blocks;
     for (const auto& [key, listing] : listings) blocks.push_back({kScreenKeyPressEvent, key, listing});
@@ -335,6 +363,17 @@ KelWriterCharacter ScreenFunctionClip(const std::string& code, const ScreenMovie
 
 }  // namespace
 
+int32_t ScreenMovieBuilder::AnswerClip(const std::string& answer, int32_t frames)
+{
+    return Add(ScreenFunctionClip(m_code, ScreenMovieFunction("", frames, answer)));
+}
+
+std::string ScreenMovieBuilder::PlayAnswer(const std::string& name) const
+{
+    return " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(m_code) + GetMember(name) +
+           " Push s:\"gotoAndPlay\"\n CallMethod\n Pop\n";
+}
+
 WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemberFile>& files)
 {
     if (WriteStatus s = CheckScreenTable(t); !s.Ok()) return s;
@@ -452,8 +491,7 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         place(b.Add(ScreenFunctionClip(t.code, f)), {}, "");
         places.back().eFlags |= KelPlaceObjectFlag_Name;
         places.back().text = clip;
-        loaded += RootFunction(f.name, "", started + " Push s:\"run\" i:1\n" + GetVar("_level0") + GetMember(t.code) +
-                                                 GetMember(clip) + " Push s:\"gotoAndPlay\"\n CallMethod\n Pop\n");
+        loaded += RootFunction(f.name, "", started + b.PlayAnswer(clip));
     }
     int32_t last = 0;
     for (const ScreenMovieReport& r : t.reports) last = std::max(last, r.frame);

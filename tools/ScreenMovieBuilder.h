@@ -254,6 +254,10 @@ public:
     int32_t Text(const ScreenMovieElement& e, float w, float h);
     // A clip holding one character: what a shape needs to be named.
     int32_t Clip(int32_t character);
+    // A text the game changes while it shows: a clip of two fields at one
+    // spot that take the text in turn, frame by frame, since a field asks
+    // the game again only when its text changes.
+    int32_t LiveText(ScreenMovieElement e, const std::string& text, float w, float h);
     // An option: its plain plate under its text; frame "Select" lays the
     // highlighted plate over the plain one and "Unselect", going back,
     // takes it away.
@@ -267,6 +271,11 @@ public:
     // A screen the game lets take no input gets no blocks: its keys would
     // only take the presses of the display under it.
     KelWriterControl KeyEvents(int32_t depth, const std::vector<std::pair<int32_t, std::string>>& listings);
+    // KeyEvents whether or not the game lets the screen take input at
+    // first, for a screen it lets take input while it shows (the person
+    // switcher): its movie places the clip only then, and its writes keep
+    // quiet while it takes none.
+    KelWriterControl KeyPressBlocks(int32_t depth, const std::vector<std::pair<int32_t, std::string>>& listings);
     // KeyEvents turning the player's select, cancel, up and down into the
     // screen's "_X_BUTTON", "_CANCEL_BUTTON", "_DPAD_UP", "_DPAD_DOWN".
     KelWriterControl Keys(int32_t depth);
@@ -275,6 +284,12 @@ public:
     // first. A condition holds seven bits of key: a character, or a
     // KelInputType below 128.
     int32_t KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings);
+    // A clip that writes answer "1" frames frames after the lines
+    // PlayAnswer(name) play it (again from its start when it runs), for a
+    // function the screen defines itself; placed on the screen's main
+    // timeline under that name.
+    int32_t AnswerClip(const std::string& answer, int32_t frames);
+    std::string PlayAnswer(const std::string& name) const;
     // The lines writing the variable, unless the root has the screen's
     // input off; Press names it by the screen's code + suffix.
     std::string Writes(const ScreenMovieWrite& write);

@@ -5,7 +5,6 @@
 // ends), and turns the player's select, cancel, left and right into the
 // map's variables.
 #include "tests/tools/ScreenMovieWorld.h"
-#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "tools/DemoLSMMovie.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +40,10 @@ TEST_F(DemoLSMMovieTest, ItHoldsEveryLotsSlotsInsideTheMapContainer)
     EXPECT_FLOAT_EQ(Property("LSM.LSM_map_container.LSM_3", KelProp_X), 269.0f) << "in map coordinates";
     // The host draws a lot's, a tiki's and the halo mark's slot with the
     // picture the map installs under its name; lot 1 is not on the map.
-    const auto type = [](const char* path) {
-        const KelCIH* const clip = Clip(path);
-        const KelNativeHash* const members = clip ? clip->getNativeHash() : nullptr;
-        const OvStringC name("_type");
-        return members ? ValueText(members->Lookup(&name)) : std::string("<no clip>");
-    };
     for (const char* slot : {"LSM.LSM_map_container.LSM_3", "LSM.LSM_map_container.LSM_tiki3",
                              "LSM.LSM_map_container.LSM_halomark"})
-        EXPECT_EQ(type(slot), "CCR2D") << slot;
-    EXPECT_EQ(type("LSM.LSM_map_container.LSM_1"), "<null>");
+        EXPECT_EQ(SlotType(slot), "CCR2D") << slot;
+    EXPECT_EQ(SlotType("LSM.LSM_map_container.LSM_1"), "<null>");
 }
 
 TEST_F(DemoLSMMovieTest, TheMapsReflowsAndTweensMoveTheContainerAndTheTweenAnswers)

@@ -5,6 +5,7 @@
 
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelCIH.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +57,20 @@ protected:
     {
         for (int i = 0; i < n; ++i) Frame();
     }
+    // A function the screen defined on the root, called as its target does.
+    void Call(const char* function, std::initializer_list<const char*> args = {})
+    {
+        const std::vector<const char*> list(args);
+        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
+    }
+    // The values the screens wrote into the variable, in order.
+    std::vector<std::string> Written(const std::string& name) const
+    {
+        std::vector<std::string> values;
+        for (const auto& [variable, value] : m_host->sets)
+            if (variable == name) values.push_back(value);
+        return values;
+    }
     bool WasSet(const std::string& name, const std::string& value = "1") const
     {
         return std::count(m_host->sets.begin(), m_host->sets.end(), std::make_pair(name, value)) > 0;
@@ -74,6 +90,15 @@ protected:
     {
         const OvStringC name(path);
         return gKelActionInterpreter.getVariable(_KelGetAnimationAtLevel(0), nullptr, &name, 0, 0, 0);
+    }
+    // The kind of picture the host draws a clip as ("CCR2D"), "<null>" for
+    // none, "<no clip>" without the clip.
+    static std::string SlotType(const char* path)
+    {
+        const KelCIH* const clip = Clip(path);
+        const KelNativeHash* const members = clip ? clip->getNativeHash() : nullptr;
+        const OvStringC name("_type");
+        return members ? ValueText(members->Lookup(&name)) : std::string("<no clip>");
     }
     static float Property(const char* path, KelProceduralProperty property)
     {

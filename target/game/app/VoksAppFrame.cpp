@@ -21,6 +21,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/probes/HouseholdProbe.h"
 #include "target/game/probes/LotPictureProbe.h"
 #include "target/game/probes/NamingProbe.h"
 #include "target/game/probes/PeoplePictureProbe.h"
@@ -90,6 +91,7 @@ void EVoksApp::Update()
     UpdateSwayPictureProbe();
     UpdatePeoplePictureProbe();
     UpdateNamingProbe();
+    UpdateHouseholdProbe();
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;

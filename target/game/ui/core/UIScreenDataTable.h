@@ -27,7 +27,7 @@ inline constexpr UIScreenData kUIScreenDataTable[] = {
     UI_LAYOUT_ROW(IntroThoughtBalloon, Share, false, kUILayoutITB),
     UI_LAYOUT_ROW(ModelessDialog, Share, false, kUILayoutMDI),
     UI_LAYOUT_ROW(RewardMomentDialog, Own, true, kUILayoutRMD),
-    UI_LAYOUT_ROW(FireCodeMeter, Share, false, kUILayoutFCM),
+    UI_MOVIE_ROW(FireCodeMeter, Share, false, "FCM"),
     UI_LAYOUT_ROW(PetPointsConversionDialog, Own, true, kUILayoutPPC),
     UI_LAYOUT_ROW(PetKennelDialog, Own, true, kUILayoutKNL),
     UI_MOVIE_ROW(VokSwitcherCustom, Share, false, "SWS"),

@@ -433,28 +433,6 @@ inline constexpr const char* kUILayoutRMD[] = {
         "<x>", "22", "</x>", "<y>", "6", "</y>", "<w>", "48", "</w>",
         "<co>", "0xFFFFFF", "</co>", "<fo>", "14", "</fo>", "</t>",
     "</scr>"};
-// The fire-code meter: a frame and its fill beside the building screen,
-// the warning icon and its label under it.
-inline constexpr const char* kUILayoutFCM[] = {
-    "<scr>", "<scid>", "FCM", "</scid>",
-    "<x>", "0", "</x>", "<y>", "0", "</y>", "<w>", "640", "</w>", "<h>", "448", "</h>", "<v>", "1", "</v>", "<a>", "0x0", "</a>",
-    "<c>", "<cid>", "FCM_meter", "</cid>",
-        "<x>", "560", "</x>", "<y>", "40", "</y>", "<w>", "64", "</w>", "<h>", "200", "</h>", "</c>",
-    "<s>", "<sid>", "FCM_frame", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "560", "</x>", "<y>", "40", "</y>", "<w>", "24", "</w>",
-        "<h>", "200", "</h>", "</s>",
-    "<s>", "<sid>", "FCM_fill", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "564", "</x>", "<y>", "44", "</y>", "<w>", "16", "</w>",
-        "<h>", "192", "</h>", "</s>",
-    "<s>", "<sid>", "FCM_icon", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "556", "</x>", "<y>", "244", "</y>", "<w>", "32", "</w>",
-        "<h>", "32", "</h>", "</s>",
-    "<s>", "<sid>", "FCM_marker", "</sid>",
-        "<ty>", "2D", "</ty>", "<x>", "556", "</x>", "<y>", "80", "</y>", "<w>", "32", "</w>",
-        "<h>", "4", "</h>", "</s>",
-    "<t>", "<tid>", "FCM_label", "</tid>",
-        "<stv>", "getloc:FCM_label", "</stv>", "<x>", "540", "</x>", "<y>", "280", "</y>", "<w>", "80", "</w>", "</t>",
-    "</scr>"};
 // The pet points conversion: a dialog box with the points and the coins
 // they buy, a slider between them and the amount chosen.
 inline constexpr const char* kUILayoutPPC[] = {

@@ -78,11 +78,12 @@ set(expected
   # The world map adds five pictures, each with its texture, its two
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
-  # colours, the goals book's and the collectibles' 39, in eight.
-  "Demo: \"shaders\" 304 of 304 referenced"
-  "Demo:   303 device shaders, 1 multi-state"
-  "Demo: \"textures\" 114 of 114 referenced"
-  "Demo:   114 device textures"
+  # colours, the goals book's and the collectibles' 39, in eight; the
+  # fire-code meter's five, each with its texture.
+  "Demo: \"shaders\" 309 of 309 referenced"
+  "Demo:   308 device shaders, 1 multi-state"
+  "Demo: \"textures\" 119 of 119 referenced"
+  "Demo:   119 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -94,8 +95,8 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   "Demo:   31 tables"
-  "Demo: \"flashes\" 21 of 21 referenced"
-  "Demo:   63 movie files, 2 textures"
+  "Demo: \"flashes\" 23 of 23 referenced"
+  "Demo:   69 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -131,9 +132,10 @@ set(expected
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen, the lot-select map's pictures 120, the
   # options page's movie and songs 27, the side panels' movies three, the
-  # goals book's and the collectibles' movies and pictures 49 and the
-  # personal information panel's movie 1.
-  "Demo: 695 resources released, 0 still referenced"
+  # goals book's and the collectibles' movies and pictures 49, the
+  # personal information panel's movie 1, and the switcher's and the
+  # fire-code meter's movies and the meter's pictures 12.
+  "Demo: 707 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

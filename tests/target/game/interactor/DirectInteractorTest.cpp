@@ -24,6 +24,8 @@ using InteractorModule::DirectInteractor;
 using IIM = InteractorModule::InteractorInputManager;
 
 constexpr int32_t kThingGUID = 0x4C20;
+// A second person of the household, for the switcher.
+constexpr int32_t kOtherPersonGUID = 0x4C21;
 constexpr int16_t kThingTable = 12;
 
 // A drawable whose place, box and interactions the test sets.
@@ -55,7 +57,9 @@ protected:
         // The thing offers "Use", so its menu has a row to show.
         ObjDefinitionRecord thing = TypeRow(130, kThingGUID);
         thing.Set<DL::treeTableID>(kThingTable);
-        m_extraTypes = {thing};
+        ObjDefinitionRecord other = TypeRow(131, kOtherPersonGUID);
+        other.Set<DL::type>(2);
+        m_extraTypes = {thing, other};
         m_treeTables = {MenuTreeTable(kThingTable, {u"Use"}, 500)};
         CameraWorld::SetUp();
         m_sim->SetSpeed(cSimulator::kSpeedMed);
@@ -264,17 +268,25 @@ TEST_F(DirectInteractorTest, NearestFirstKeepsTiesInPlace)
     }
 }
 
+// The switcher opens on the household's grid, and the person the player
+// highlights there becomes the selected one.
 TEST_F(DirectInteractorTest, ASwitchSnapsToTheNewPersonsTileAndTheNextPressCancelsItsQueue)
 {
-    cXPerson* const other = Make<cXPerson>(kCamTestPersonGUID);
+    cXPerson* const other = Make<cXPerson>(kOtherPersonGUID);
     other->SetLocation(FTilePt(3, 20), 1);
     ASSERT_NE(other->GetSAnimator(), nullptr);
     other->GetSAnimator()->m_AnimState = SAnimator2::kAnimStateFMIdle;
+    LiveDisplay::MakeHousehold(*m_hood, {m_person, other});
+    m_sim->SetTicksForTest(20);
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);
     EXPECT_TRUE(m_tool->IsSwitcherOpen());
     EXPECT_EQ(m_tool->GetSwitcherCountDown(), 30);
     EXPECT_TRUE(Switcher().IsVokSwitcherActive());
-    Switcher().SetPickedPersonForTest(other);
+    m_display->ReadySwitcher();
+    ASSERT_TRUE(Switcher().IsShown());
+    m_tool->Update(_dt);
+    EXPECT_EQ(EGlobal::GetSelectedPerson(), m_person) << "the switcher opens on the selected person";
+    Switcher().SetVariable("SWS_highlight", "10");
     m_tool->Update(_dt);
     EXPECT_EQ(EGlobal::GetSelectedPerson(), other);
     // Tile x 3 is world y, tile y 20 world x.
@@ -284,7 +296,9 @@ TEST_F(DirectInteractorTest, ASwitchSnapsToTheNewPersonsTileAndTheNextPressCance
     EXPECT_TRUE(m_tool->IsCancelTimerActive()) << "the switch itself does not cancel";
     m_tool->OnCommandReleased(IIM::EICMD_SWITCH_VOK_PREV);
     EXPECT_FALSE(m_tool->IsSwitcherOpen());
-    EXPECT_FALSE(Switcher().IsVokSwitcherActive());
+    EXPECT_FALSE(Switcher().IsWanted());
+    m_display->RunSwitcherHide();
+    EXPECT_FALSE(Switcher().IsVokSwitcherActive()) << "closed once its hide has run";
     m_tool->OnCommandPressed(IIM::EICMD_CANCEL, 1.0f);
     EXPECT_FALSE(m_tool->IsCancelTimerActive());
 }

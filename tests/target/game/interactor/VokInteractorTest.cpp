@@ -29,6 +29,8 @@ using InteractorModule::VokInteractor;
 using IIM = InteractorModule::InteractorInputManager;
 
 constexpr int32_t kThingGUID = 0x4C21;
+// A second person of the household, for the switcher.
+constexpr int32_t kOtherPersonGUID = 0x4C22;
 constexpr int16_t kThingTable = 12;
 constexpr int32_t kLotSize = 48;
 
@@ -49,7 +51,9 @@ protected:
         // The thing offers "Use", so a menu built for it has a row.
         ObjDefinitionRecord thing = TypeRow(131, kThingGUID);
         thing.Set<DL::treeTableID>(kThingTable);
-        m_extraTypes = {thing};
+        ObjDefinitionRecord other = TypeRow(132, kOtherPersonGUID);
+        other.Set<DL::type>(2);
+        m_extraTypes = {thing, other};
         m_treeTables = {MenuTreeTable(kThingTable, {u"Use"}, 500)};
         CameraWorld::SetUp();
         SetGrid(kLotSize, kLotSize);
@@ -430,17 +434,23 @@ TEST_F(VokInteractorTest, TheSwitchButtonCutsToThePersonKeepsTheSwitcherWhileHel
         Step();
         ASSERT_TRUE(m_tool->IsSwitcherOpen()) << "frame " << frame;
     }
-    // Another person picked on the panel is selected and the cursor snaps to
-    // the tile location.
-    cXPerson* const other = Make<cXPerson>(kCamTestPersonGUID);
+    // Another person highlighted on the open grid is selected and the
+    // cursor snaps to the tile location.
+    cXPerson* const other = Make<cXPerson>(kOtherPersonGUID);
     other->SetLocation(FTilePt(3, 20), 1);
-    Switcher().SetPickedPersonForTest(other);
+    LiveDisplay::MakeHousehold(*m_hood, {m_person, other});
+    m_sim->SetTicksForTest(20);
+    m_display->ReadySwitcher();
+    ASSERT_TRUE(Switcher().IsShown());
+    Switcher().SetVariable("SWS_highlight", "10");
     Step();
     EXPECT_EQ(EGlobal::GetSelectedPerson(), other);
     EXPECT_EQ(m_tool->GetSnappedPos(), EVec3(20.0f, 3.0f, 0.0f));
     m_tool->OnCommandReleased(IIM::EICMD_SWITCH_VOK_PREV);
     EXPECT_FALSE(m_tool->IsSwitcherOpen());
-    EXPECT_FALSE(Switcher().IsVokSwitcherActive());
+    EXPECT_FALSE(Switcher().IsWanted());
+    m_display->RunSwitcherHide();
+    EXPECT_FALSE(Switcher().IsVokSwitcherActive()) << "closed once its hide has run";
 
     // Pressed and let run out.
     m_tool->OnCommandPressed(IIM::EICMD_SWITCH_VOK_PREV, 1.0f);

@@ -100,7 +100,7 @@ TEST_F(ActionQueueTest, ContinuationReachesTheSwitcherOnlyOnceItIsAtTheHead)
     q.SendAllActionsToVokSwitcher();
     EXPECT_EQ(SwitcherIds(), std::vector<int32_t>{head}) << "the continuation is not shown behind the head";
 
-    m_display->Switcher().m_Actions.clear();
+    m_display->Switcher().CleanupVokSwitcherAllocations();
     EXPECT_TRUE(q.Remove(0));
     EXPECT_TRUE(q.IsVisibleAction(q.Peek(0)));
     q.SendAllActionsToVokSwitcher();
@@ -150,11 +150,11 @@ TEST_F(ActionQueueTest, LockedQueueStillFeedsTheSwitcher)
     EXPECT_TRUE(q.IsHUDAccessLocked());
     q.Remove(1);
     q.SendAllActionsToVokSwitcher();
-    ASSERT_EQ(m_display->Switcher().m_Actions.size(), 1u);
-    const SWSTarget::ActionRow& row = m_display->Switcher().m_Actions[0];
-    EXPECT_EQ(row.id, q.Peek(0).GetID());
-    EXPECT_EQ(row.shaderId, kObjQueueIcon);
-    EXPECT_EQ(std::u16string(row.name.c_str()), u"plain");
+    ASSERT_EQ(SwitcherIds().size(), 1u);
+    const SWSTarget::SWSRecord& cell = *m_display->Switcher().GetCell(0, 0);
+    EXPECT_EQ(cell.actionID, q.Peek(0).GetID());
+    EXPECT_EQ(cell.shaderID, kObjQueueIcon);
+    EXPECT_EQ(std::u16string(cell.strName.c_str()), u"plain");
 }
 
 // Enabling repaints only a display that has an action panel; the live one

@@ -180,11 +180,14 @@ protected:
     // it, and back.
     void HideDisplay() { GetGameData()->m_pH2DTarget = nullptr; }
     void ShowDisplay() { GetGameData()->m_pH2DTarget = &m_display->Hub(); }
-    // The ids of the actions the switcher was sent, in order.
+    // The ids of the actions the switcher was sent, in order: outside a
+    // showing they fill its first column from the top.
     std::vector<int32_t> SwitcherIds()
     {
         std::vector<int32_t> ids;
-        for (const SWSTarget::ActionRow& row : m_display->Switcher().m_Actions) ids.push_back(row.id);
+        for (int32_t row = 0; row < SWSTarget::kMaxRows; ++row)
+            if (const SWSTarget::SWSRecord* const cell = m_display->Switcher().GetCell(0, row))
+                ids.push_back(cell->actionID);
         return ids;
     }
 

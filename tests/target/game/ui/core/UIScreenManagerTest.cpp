@@ -319,7 +319,6 @@ TEST(UIScreenTable, EveryLayoutHasItsSizeItsScreenValuesAndItsOwnNames)
         {"ITB", "x 0, y 0, w 640, h 448, v 0", 123},
         {"MDI", "x 28, y 40, w 640, h 448, v 0", 134},
         {"RMD", "x 0, y 0, w 640, h 448, v 0", 306},
-        {"FCM", "x 0, y 0, w 640, h 448, v 1, a 0x0", 137},
         {"PPC", "x 0, y 0, w 640, h 448, v 0", 463},
         {"KNL", "x 0, y 0, w 640, h 448, v 0", 440},
         {"SSH", "v 1", 8},

@@ -1,11 +1,11 @@
 // The interaction menu over the object world, on the level's display.
 //
 // MenuPersonWorld is what the menu's tests share: a selected person, a
-// thing offering "Alpha", "Beta" and "Gamma" with its drawable, the real
-// pie menu of player 0, a scripted controller with the game's map as the
-// player's and a recording tool; MakeDisplay makes the level's display
-// (its manager's panels made), whose interaction menu is m_menu, once the
-// movie's viewer is there.
+// thing offering "Alpha", "Beta" and "Gamma" with its drawable, the types
+// a test adds, the real pie menu of player 0, a scripted controller with
+// the game's map as the player's and a recording tool; MakeDisplay makes
+// the level's display (its manager's panels made), whose interaction menu
+// is m_menu, once the movie's viewer is there.
 //
 // ActionMenuWorld plays the movie's side in the test: a viewer that reads
 // the controller as the player's, every function the menu calls into the

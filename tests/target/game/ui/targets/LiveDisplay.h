@@ -5,12 +5,21 @@
 // shows a one-row menu on an object as the pie menu does, its movie
 // answering at once; ReadyMenu has the menu's movie report itself loaded,
 // which the tools wait for, and OpenMotives plays the motives panel's movie
-// up to its bars following the person. Deleting it takes both off the game
-// data and gives the play flags back.
+// up to its bars following the person. ReadySwitcher has the person
+// switcher's movie arrive and its first second pass, so that an update that
+// finds it wanted shows it, and ShowSwitcher opens it as the player would,
+// its movie's show answering at once, as RunSwitcherHide's hide does;
+// MakeHousehold makes people the player's household for it. Deleting the
+// display takes both off the game data and gives the play flags back.
 #pragma once
 
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -20,6 +29,8 @@
 #include "target/game/ui/targets/MOTTarget.h"
 #include "target/game/ui/targets/RSPTarget.h"
 #include "target/game/ui/targets/SWSTarget.h"
+
+#include <vector>
 
 class LiveDisplay {
 public:
@@ -57,6 +68,43 @@ public:
         menu.ShowMenu(false);
         menu.SetVariable("IMU_ShowCallback", "1");
         return menu;
+    }
+
+    void ReadySwitcher()
+    {
+        VoksKelFreeFunc(Switcher().GetVariable("SWS_exists"));
+        const float dt = _dt;
+        _dt = SWSTarget::kStartDelaySeconds;
+        Switcher().Update();
+        _dt = dt;
+    }
+    void ShowSwitcher()
+    {
+        Hub().ActivateVokSwitcher();
+        ReadySwitcher();
+        Switcher().SetVariable("SWS_show_callback", "1");
+    }
+    // The next update of a switcher no longer wanted starts its hide, and
+    // the movie answers at once.
+    void RunSwitcherHide()
+    {
+        Switcher().Update();
+        Switcher().SetVariable("SWS_hide_callback", "1");
+    }
+    // The people, in order, make family `number` of the neighbourhood, the
+    // player's: each its own leader, selectable and of that household.
+    static Family* MakeHousehold(Neighborhood& hood, const std::vector<cXPerson*>& people, int32_t number = 1)
+    {
+        Family* const family = hood.MakeNewFreePlayFamily(number);
+        for (cXPerson* const person : people) {
+            family->AddMember(person->GetGUID());
+            person->SetData(11, person->GetID());
+            person->SetPersonData(cXPerson::kPD_Selectable, 1);
+            if (Neighbor* const neighbor = person->GetNeighbor())
+                neighbor->SetNeighborPersonData(Neighbor::kFamilyIndex, int16_t(number));
+        }
+        GameData::SetSelectedFamily(number);
+        return family;
     }
 
     // The motives panel's movie has arrived, the panel is wanted and its

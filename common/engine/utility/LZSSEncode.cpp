@@ -38,7 +38,10 @@ constexpr int kExactSize = 1 << kExactBits;
 class LZSSEncoder {
 public:
     LZSSEncoder(const void* source, int32_t sourceLength, void* destination, int32_t destinationCapacity)
-        : m_in(source, sourceLength), m_out(destination, destinationCapacity)
+        : m_in(source, sourceLength),
+          m_out(destination, destinationCapacity),
+          m_source(static_cast<const uint8_t*>(source)),
+          m_sourceLength(source && sourceLength > 0 ? sourceLength : 0)
     {
     }
     ~LZSSEncoder()
@@ -56,13 +59,18 @@ public:
 
 private:
     void InitState();
-    void InsertNode(int r);
+    void InsertNode(int r, const uint8_t* inSource);
+    template <typename StringOf>
+    [[gnu::always_inline]] void Walk(int r, const uint8_t* key, StringOf stringOf);
+    [[gnu::noinline]] void WalkWindow(int r, const uint8_t* key);
     void DeleteNode(int p);
     void ReplaceChild(int parent, int from, int to);
     void TakePlace(int p, int r);
 
     InputCursor m_in;
     OutputCursor m_out;
+    const uint8_t* m_source;
+    int32_t m_sourceLength;
     uint8_t* text_buf = nullptr;
     uint16_t* son = nullptr;
     uint16_t* dad = nullptr;
@@ -147,27 +155,60 @@ struct StringTail {
 // Inserts the string at r into its tree and leaves the longest match for it in
 // match_position and match_length; the node met first wins among equal lengths.
 // A full-length match takes the old node's place, so the newer copy is kept.
+// inSource is the same string in the source when all of it lies there, else
+// null. The window's newest bytes were each just stored one at a time, and a
+// wide load over such stores waits until they have left the core, which holds
+// every position up behind the one before it; the source was written long
+// ago, so the strings are read there wherever they are whole in it.
 // The work pointers are held in locals: every store through them could
 // otherwise alias the members and force them to be read again. It, DeleteNode
 // and TakePlace run once per source byte, so they are inlined into the coding
 // loop, which then keeps those pointers in registers across them.
-[[gnu::always_inline]] inline void LZSSEncoder::InsertNode(int r)
+[[gnu::always_inline]] inline void LZSSEncoder::InsertNode(int r, const uint8_t* inSource)
 {
     const uint8_t* const text = text_buf;
-    uint16_t* const son = this->son;
-    uint16_t* const dad = this->dad;
-    const uint8_t* key = &text[r];
+    const uint16_t* const dad = this->dad;
+    const uint8_t* key = inSource ? inSource : &text[r];
     uint16_t& known = exact[ExactSlot(key)];
     const int q = known;
     known = static_cast<uint16_t>(r);
+    // A node in the tree holds the string its position took from the source,
+    // unless that reaches back before the source's start.
+    const uint8_t* candidate = &text[q & (N - 1)];
+    if (inSource) {
+        const ptrdiff_t back = (r - q) & (N - 1);
+        candidate = back <= inSource - m_source ? inSource - back : candidate;
+    }
     // One test for the whole hit, whose outcome follows the data: an empty
     // entry reads a window string it then ignores.
-    if ((q != NIL) & (q != r) & (dad[q] != NIL) & SameString(key, &text[q & (N - 1)])) {
+    if ((q != NIL) & (q != r) & (dad[q] != NIL) & SameString(key, candidate)) {
         match_position = q;
         match_length = F;
         TakePlace(q, r);
         return;
     }
+    // Once every node's string lies in the source, the walk reads them there;
+    // only the first window's worth and the last few positions walk the
+    // window, out of line.
+    if (inSource && inSource - m_source >= N - F) {
+        Walk(r, key, [inSource, r](int p) { return inSource - ((r - p) & (N - 1)); });
+    } else {
+        WalkWindow(r, key);
+    }
+}
+
+void LZSSEncoder::WalkWindow(int r, const uint8_t* key)
+{
+    const uint8_t* const text = text_buf;
+    Walk(r, key, [text](int p) { return &text[p]; });
+}
+
+// The tree walk of InsertNode, with each node's string found by stringOf.
+template <typename StringOf>
+[[gnu::always_inline]] inline void LZSSEncoder::Walk(int r, const uint8_t* key, StringOf stringOf)
+{
+    uint16_t* const son = this->son;
+    uint16_t* const dad = this->dad;
     const StringTail tail(key);
     int p = N + 1 + key[0];
     son[2 * r] = son[2 * r + 1] = NIL;
@@ -193,7 +234,7 @@ struct StringTail {
         left = son[2 * p];
         next = son[2 * p + 1];
         int cmp;
-        const int i = MatchLength(tail, &text[p], cmp);
+        const int i = MatchLength(tail, stringOf(p), cmp);
         right = cmp >= 0;
         next = right ? next : left;
         const bool longer = i > bestLength;
@@ -267,8 +308,11 @@ int32_t LZSSEncoder::Run()
     int len = 0;
     for (int c; len < F && (c = m_in.Get()) >= 0; ++len) text_buf[r + len] = static_cast<uint8_t>(c);
     if (len == 0) return 0;
-    for (int i = 1; i <= F; ++i) InsertNode(r - i);
-    InsertNode(r);
+    for (int i = 1; i <= F; ++i) InsertNode(r - i, nullptr);
+    // r's string in the source, which is wholly there while F bytes are left.
+    int32_t at = 0;
+    const auto inSource = [&at, this] { return m_sourceLength - at >= F ? m_source + at : nullptr; };
+    InsertNode(r, inSource());
 
     do {
         if (match_length > len) match_length = len;
@@ -298,13 +342,15 @@ int32_t LZSSEncoder::Run()
             if (s < F - 1) text_buf[s + N] = static_cast<uint8_t>(c);
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            InsertNode(r);
+            ++at;
+            InsertNode(r, inSource());
         }
         for (; i < last_match_length; ++i) {
             DeleteNode(s);
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            if (--len) InsertNode(r);
+            ++at;
+            if (--len) InsertNode(r, inSource());
         }
     } while (len > 0);
 

@@ -1,6 +1,7 @@
 #include "tools/DemoMenuMovie.h"
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoH2DMovie.h"
 #include "tools/DemoIMUMovie.h"
@@ -271,6 +272,8 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("H2D", BuildDemoH2DFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("MMU", BuildDemoMMUFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("CRD", BuildDemoCRDFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

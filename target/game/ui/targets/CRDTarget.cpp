@@ -17,6 +17,7 @@
 #include "common/engine/resource/ERFont.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelstring/KelParagraph.h"
+#include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/ui/core/UIUserDrawCBTable.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/TargetAnswers.h"
@@ -367,7 +368,12 @@ void CRDTarget::ScrollingCallback(ERC* rc, structDrawCBparams* params)
             if (font) font->Select(rc);
             rc->SetRasterModes(kCRDRasterModes, 0);
             rc->SetBlendMode(0, 1, 0, 1, kCRDBlendFix, 0);
+            // A word without a colour of its own is drawn in the font's.
+            ERFont* const words = gpParagraphFont;
+            const EVec4 kept = words ? words->GetColor() : EVec4(1.0f, 1.0f, 1.0f, 1.0f);
+            if (words) words->SetColor(EVec4(colour.x, colour.y, colour.z, fade.w));
             paragraph.Draw(rc, &place, &fade, &none);
+            if (words) words->SetColor(kept);
             advance = std::max(paragraph.GetParagraphHeight(), lineHeight);
         }
         if (first) firstHeight = advance;

@@ -5,9 +5,11 @@
 #include "target/game/ui/targets/MMUTarget.h"
 
 #include "common/base/core/Rand.h"
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/EGraphics.h"
 #include "common/engine/ngc/EVibrate.h"
 #include "common/engine/resource/ERFont.h"
@@ -26,6 +28,7 @@
 #include "target/game/ui/targets/CRDTarget.h"
 #include "target/game/ui/targets/K2YTarget.h"
 #include "target/game/ui/targets/MMSTarget.h"
+#include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/ui/targets/TargetAnswers.h"
 
 #include <cstring>
@@ -79,6 +82,15 @@ void SetUIString(const char* key, const char* reference)
 {
     const BString2 text = EGlobal::GetNewUIString(reference, nullptr);
     UIDB::UIDBSetString(key, text.c_str());
+}
+
+// The host's record of the player's choices, for runs compared line by line.
+void TraceMenu(const char* what, int32_t request = 0)
+{
+    if (request != 0)
+        ULMDbgTrace("MMU: %s at frame %u, request %d\n", what, unsigned(_framecount), int(request));
+    else
+        ULMDbgTrace("MMU: %s at frame %u\n", what, unsigned(_framecount));
 }
 
 // The developer switch that takes a new game past family creation, straight
@@ -173,8 +185,10 @@ char16_t* MMUTarget::GetLocalizable(const char* name)
 
 void MMUTarget::SetVariable(const char* name, const char* value)
 {
-    if (varcmp(name, "MMU_Choice")) return OnButtonSelect(value);
-    if (varcmp(name, "MMU_Highlight")) return OnButtonChange(value);
+    if (varcmp(name, "MMU_Choice") || varcmp(name, "MMU_Highlight")) {
+        if (m_bHeldByMessage) return;
+        return varcmp(name, "MMU_Choice") ? OnButtonSelect(value) : OnButtonChange(value);
+    }
     if (varcmp(name, "MMU_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
     if (varcmp(name, "MMU_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
     if (varcmp(name, "MMU_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
@@ -191,6 +205,7 @@ void MMUTarget::SetVariable(const char* name, const char* value)
         return CallMovie("mmuShow");
     }
     if (varcmp(name, "CRD_Completed")) {
+        TraceMenu("credits over");
         CallMovie("mmuShow");
         DeleteCredits();
         UnpauseSlideshow();
@@ -206,6 +221,12 @@ void MMUTarget::CallMovie(const char* function)
 
 void MMUTarget::Update()
 {
+    // The menu's movie hears every key, and the menu turns the viewer's
+    // button filters off, so a console message's filter cannot hold the
+    // movie back. Read before the movies run: the press that answers a
+    // message takes it down at once, and is the message's alone.
+    const TRCTarget* const message = GetULMGlobals()->m_pTRCTarget;
+    m_bHeldByMessage = message && message->IsShowing();
     UIAMBIENT::Instance()->UpdateAmbientSounds();
     if (KeepNeighborhood() && !Flow::IsFlowRequestPending()) Flow::SetFlowRequest(Flow::GAMESTATE_NEIGHBORHOOD);
     const UIScreenManager* const screens = GetULMGlobals()->m_pUIScreenManager;
@@ -237,17 +258,20 @@ void MMUTarget::OnButtonSelect(const char* value)
             m_CurrentTopLevelChoice = MMU_CONTINUE_EXISTING_NEIGHBORHOOD;
             UIDB::UIDBSetInt("MEM_source", 0);
             Flow::SetFlowRequest(Flow::GAMESTATE_MEMORY_TARGET);
+            TraceMenu("continue", Flow::GAMESTATE_MEMORY_TARGET);
             return;
         case MMU_CREDIT_CHOICE:
             // One credits screen at a time: its registrations are keyed by
             // its class.
             if (m_pCRDTarget) return;
+            TraceMenu("credits");
             PauseSlideshow();
             CallMovie("mmuHide");
             m_pCRDTarget = new CRDTarget(this);
             m_pCRDTarget->ShowCredits();
             return;
         case MMU_CREATE_NEW_NEIGHBORHOOD:
+            TraceMenu("new game asked");
             PauseSlideshow();
             CreateNewGameDialog();
             return;
@@ -295,12 +319,10 @@ void MMUTarget::LaunchNewGame()
         gd->m_bLoadDefaultNeighborhood = false;
     }
     m_CurrentTopLevelChoice = MMU_CREATE_NEW_NEIGHBORHOOD;
-    if (QuickNewGame()) {
-        Flow::SetFlowRequest(Flow::GAMESTATE_HUD);
-        return;
-    }
-    UIDB::UIDBSetInt("MEM_source", 0);
-    Flow::SetFlowRequest(Flow::GAMESTATE_MEMORY_TARGET);
+    const Flow::eGameState request = QuickNewGame() ? Flow::GAMESTATE_HUD : Flow::GAMESTATE_MEMORY_TARGET;
+    if (request == Flow::GAMESTATE_MEMORY_TARGET) UIDB::UIDBSetInt("MEM_source", 0);
+    Flow::SetFlowRequest(request);
+    TraceMenu("new game", request);
 }
 
 void MMUTarget::SetupDOV()

@@ -113,4 +113,6 @@ private:
     InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{kGridKeys, "mmuSel", this, nullptr};
     InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
     EVec2 m_CursorPoint{0.0f, 0.0f};
+    // A console message was up as this frame's input began.
+    bool m_bHeldByMessage = false;
 };

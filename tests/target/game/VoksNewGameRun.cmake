@@ -193,9 +193,10 @@ expect_colour(2701 549,294 249 249 249 "a white object late in live play")
 
 # The select sounds, then the theme from the start screen's press through
 # the main menu, until the new game's question holds the game and its music
-# (the A at frame 720, 14.4 s). What the lot's load and live play are heard
-# to play is the audio run's.
-expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-14.5)
+# (the A at frame 720, 14.4 s), in each tenth of a second under the menu's
+# ambient sounds. What the lot's load and live play are heard to play is
+# the audio run's.
+expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} throughout:11.0-14.5@330)
 
 # Two runs must print alike and write the same frames and saves.
 write_run_trace("${text}")

@@ -64,10 +64,14 @@ expect_colour(1081 320,40 198 30 28 "the hut's wall seen by the pointer tool's c
 # at x 431 of the row.
 expect_colour(1081 431,78 143 233 214 "the ring of an object under the pointer")
 # The menu's rows lie at the lower right, entry 0 at the bottom. A level of
-# three opens on its middle entry, and the pointer coming onto the bottom row
-# does not move it (the row under the pointer counts from 0 and has not
-# changed), so the A at 1120 opens the middle object's level a frame later.
-expect_colour(1121 580,384 207 160 30 "the menu's highlighted middle row")
+# three opens on its middle entry; the pointer coming onto the bottom row
+# moves the highlight there, since the main menu mapped the script's remote
+# as the player's and the menu reads the player's pointer (before the real
+# main menu no controller was mapped, the menu read none and the highlight
+# stayed on the middle row), so the A at 1120 opens the bottom object's level
+# a frame later.
+expect_colour(1121 580,384 90 90 90 "the menu's middle row, no longer highlighted")
+expect_colour(1121 580,414 207 160 30 "the menu's bottom row highlighted under the pointer")
 
 if(MODE STREQUAL "pointer-back")
   if(picks)

@@ -94,8 +94,9 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 7 of 7 referenced"
   "Demo:   25 tables"
-  "Demo: \"flashes\" 14 of 14 referenced"
-  "Demo:   42 movie files, 2 textures"
+  # The main menu's and the credits' movies add two, each of three files.
+  "Demo: \"flashes\" 16 of 16 referenced"
+  "Demo:   48 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -129,8 +130,9 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  # The world map adds sixteen and the lot-select map's pictures 120.
-  "Demo: 614 resources released, 0 still referenced"
+  # The world map adds sixteen, the lot-select map's pictures 120 and the
+  # main menu's and the credits' movies two.
+  "Demo: 616 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -110,18 +110,41 @@ std::string MMUShowFunction(const char* name, bool shown)
     return RootFunction(name, "", SetScreenMember(kMMUCode, "_visible", Push(shown ? "b:1" : "b:0")));
 }
 
-}  // namespace
-
-WriteStatus BuildDemoMMUFiles(const char*, std::vector<BigMemberFile>& files)
-{
-    ScreenMovieBuilder b(kMMUCode);
-    KelWriterFrame& first = b.Movie().characters[0].frames[0];
-    std::vector<ScreenMoviePlacement> placed;
-    const auto place = [&](int32_t character, ScreenMoviePlace at, const std::string& name) {
+// A screen's main timeline: what it places on its first frame, the named
+// elements kept for the root's registration.
+class FrontEndScreen {
+public:
+    explicit FrontEndScreen(const char* code) : b(code), first(b.Movie().characters[0].frames[0]) {}
+    void Place(int32_t character, ScreenMoviePlace at, const std::string& name)
+    {
         ScreenMoviePlacement p;
         p.place = ScreenMovieBuilder::Placed(int32_t(first.size()) + 1, character, at.x, at.y, name);
         first.push_back(p.place);
         if (!name.empty()) placed.push_back(std::move(p));
+    }
+    // The first frame's script, after the registration, then the files.
+    WriteStatus Write(const std::string& loaded, std::vector<BigMemberFile>& files)
+    {
+        first.push_back(KelWriterControl::DoAction(
+            ScreenRegistrationListing(b.Code(), placed, "", false) + loaded + " Stop\n"));
+        return b.Write(files);
+    }
+
+    ScreenMovieBuilder b;
+
+private:
+    KelWriterFrame& first;
+    std::vector<ScreenMoviePlacement> placed;
+};
+
+}  // namespace
+
+WriteStatus BuildDemoMMUFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    FrontEndScreen screen(kMMUCode);
+    ScreenMovieBuilder& b = screen.b;
+    const auto place = [&screen](int32_t character, ScreenMoviePlace at, const std::string& name) {
+        screen.Place(character, at, name);
     };
     place(b.Clip(b.Rectangle(kMMUPanelWidth, kMMUPanelHeight, kDemoMMUPanelColour)), kMMUPanel, "MMU_panel");
     place(b.Clip(b.Rectangle(kMMULogoWidth, kMMULogoHeight, kDemoMMUPanelColour)), kMMULogo, "MMU_voksLogo");
@@ -149,7 +172,7 @@ WriteStatus BuildDemoMMUFiles(const char*, std::vector<BigMemberFile>& files)
               {kDemoMMUButtonLeft + kMMULabelInset, MMUButtonTop(i) + kMMULabelInset}, "");
     }
 
-    std::string loaded = ScreenRegistrationListing(kMMUCode, placed, "", false);
+    std::string loaded;
     for (const char* read : {"MMU_init_choices", "MMU_Shorten_Lot_List", "MMU_widescreen_offset",
                              "MMU_Is_Dev_Menu_Enabled"})
         loaded += Read(read);
@@ -169,20 +192,15 @@ WriteStatus BuildDemoMMUFiles(const char*, std::vector<BigMemberFile>& files)
                                 std::to_string(int32_t(kDemoMMUButtonHeight));
         loaded += SetExtern("MMU_rgKey", Push(Quoted(key)));
     }
-    first.push_back(KelWriterControl::DoAction(loaded + " Stop\n"));
-    return b.Write(files);
+    return screen.Write(loaded, files);
 }
 
 WriteStatus BuildDemoCRDFiles(const char*, std::vector<BigMemberFile>& files)
 {
-    ScreenMovieBuilder b(kCRDCode);
-    KelWriterFrame& first = b.Movie().characters[0].frames[0];
-    std::vector<ScreenMoviePlacement> placed;
-    const auto place = [&](int32_t character, ScreenMoviePlace at, const std::string& name) {
-        ScreenMoviePlacement p;
-        p.place = ScreenMovieBuilder::Placed(int32_t(first.size()) + 1, character, at.x, at.y, name);
-        first.push_back(p.place);
-        placed.push_back(std::move(p));
+    FrontEndScreen screen(kCRDCode);
+    ScreenMovieBuilder& b = screen.b;
+    const auto place = [&screen](int32_t character, ScreenMoviePlace at, const std::string& name) {
+        screen.Place(character, at, name);
     };
     place(b.Clip(b.Rectangle(kScreenWidth, kScreenHeight, kDemoCRDBackgroundColour)), {}, "CRD_background");
     place(b.Clip(b.Rectangle(kDemoCRDBoxWidth, kDemoCRDBoxHeight, kDemoCRDBackgroundColour)),
@@ -197,14 +215,13 @@ WriteStatus BuildDemoCRDFiles(const char*, std::vector<BigMemberFile>& files)
         GetVar("extern") + GetMember("CRD_credits_done") + Push(Quoted("1")) + " StringEquals\n" +
         " BranchIfTrue crdEnd\n" + Member(kCRDCode, "frames") + Push("i:" + std::to_string(kDemoCreditsFrames)) +
         " LessThan2\n BranchIfTrue crdTickDone\n crdEnd:\n" + ended + " crdTickDone:\n";
-    std::string loaded = ScreenRegistrationListing(kCRDCode, placed, "", false) + Read("CRD_flipbook_mode");
+    std::string loaded = Read("CRD_flipbook_mode");
     loaded += GetVar("CRD_credits_box") + Push(Quoted("_type") + " " + Quoted(kUserDrawType)) + " SetMember\n";
     loaded += GetVar("CRD_photo") + Push(Quoted("_visible") + " b:0") + " SetMember\n";
     loaded += SetScreenMember(kCRDCode, "frames", Push("i:0")) + SetScreenMember(kCRDCode, "ended", Push("b:0"));
     loaded += GetVar("_level0") + GetMember(kCRDCode) + Push(Quoted("onEnterFrame")) + " DefineFunction ()\n" + tick +
               " EndFunction\n SetMember\n";
-    first.push_back(KelWriterControl::DoAction(loaded + " Stop\n"));
-    return b.Write(files);
+    return screen.Write(loaded, files);
 }
 
 std::vector<UIStringEntry> DemoFrontEndRows()

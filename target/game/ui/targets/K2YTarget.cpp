@@ -7,9 +7,7 @@
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
-#include "common/engine/ngc/EVibrate.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "target/game/app/OptionsRecon.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/HubTables.h"
 #include "target/game/hub/UIStringTables.h"
@@ -278,12 +276,7 @@ void K2YTarget::SetVariable(const char* name, const char* value)
     if (varcmp(name, "K2Y_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
     if (varcmp(name, "K2Y_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
     if (varcmp(name, "K2Y_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
-    if (varcmp(name, "K2Y_Rollover")) {
-        EGlobal* const hub = GetULMGlobals();
-        if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
-            hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
-        return;
-    }
+    if (varcmp(name, "K2Y_Rollover")) return TargetRolloverPulse();
     if (varcmp(name, "K2Y_enter")) {
         K2YPlay(kSelectSound);
         if (m_currentWorkItem + 1 < m_numWorkItems) {

@@ -11,11 +11,9 @@
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/EGraphics.h"
-#include "common/engine/ngc/EVibrate.h"
 #include "common/engine/resource/ERFont.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/app/KelViewer.h"
-#include "target/game/app/OptionsRecon.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
@@ -192,12 +190,7 @@ void MMUTarget::SetVariable(const char* name, const char* value)
     if (varcmp(name, "MMU_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
     if (varcmp(name, "MMU_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
     if (varcmp(name, "MMU_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
-    if (varcmp(name, "MMU_Rollover")) {
-        EGlobal* const hub = GetULMGlobals();
-        if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
-            hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
-        return;
-    }
+    if (varcmp(name, "MMU_Rollover")) return TargetRolloverPulse();
     if (varcmp(name, "K2Y_done")) {
         delete m_pK2YTarget;
         m_pK2YTarget = nullptr;

@@ -1,10 +1,13 @@
 // EMat4 product, affine inverse and point transform over a batch of 100,000,
 // each beside a plain scalar loop over raw floats doing the same arithmetic.
-// The per_op counter (time per matrix) is the figure to compare.
+// The per_op counter (time per matrix) is the figure to compare; each
+// EMat4 row's ratio is its time over its scalar peer's.
+#include "bench/BenchRatios.h"
 #include "common/base/core/EMat4.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,3 +169,14 @@ BENCHMARK(BM_EMat4Invert);
 BENCHMARK(BM_ScalarInvert);
 BENCHMARK(BM_EMat4TransformPoint);
 BENCHMARK(BM_ScalarTransformPoint);
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [](const std::string& row) {
+            if (row.rfind("BM_EMat4", 0) != 0) return std::vector<RatioOf>{};
+            return std::vector<RatioOf>{RatioOf("BM_Scalar" + row.substr(8))};
+        },
+        "ratio to the scalar loop", true);
+}

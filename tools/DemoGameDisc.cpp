@@ -10,6 +10,7 @@
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/statemachine/LoadingScreen.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoAppearanceTables.h"
 #include "tools/DemoSprites.h"
 #include "tools/DemoWalls.h"
 #include "tools/DemoWorld.h"
@@ -241,6 +242,7 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddGameDiscWorldImages(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWeatherEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoHutRecipes(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoAppearanceImage(entries); !s.Ok()) return s;
     return AddGameDiscDatasets(entries);
 }
 

@@ -138,12 +138,16 @@ WriteStatus BuildDemoH2DFiles(const char*, std::vector<BigMemberFile>& files)
     for (const H2DIndicator& indicator : kH2DIndicators)
         place(b.Clip(b.Rectangle(kH2DIndicatorW, kH2DIndicatorH, indicator.colour)), kH2DIndicatorX, kH2DIndicatorY,
               indicator.name);
+    // Select and cancel on a button: they reach the display only when no
+    // screen over it, the keyboard or a dialog, has taken them. R2 is past
+    // the seven bits of key a button's condition holds, and no screen takes
+    // it.
     const std::vector<std::pair<int32_t, std::string>> keys = {
         {int32_t('x'), H2DSelectListing(b)},
         {int32_t('t'), b.Press("_CANCEL")},
-        {KelInputType_PadR2, b.Press("_R2")},
     };
     place(b.KeyButton(keys), 0.0f, 0.0f, "");
+    first.push_back(b.KeyEvents(int32_t(first.size()) + 1, {{KelInputType_PadR2, b.Press("_R2")}}));
 
     std::string state = H2DSetOn(H2DScreen(), "cur", Push("i:" + std::to_string(kH2DNoTab)));
     for (const H2DIndicator& indicator : kH2DIndicators)

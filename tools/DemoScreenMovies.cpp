@@ -577,7 +577,6 @@ WriteStatus BuildDemoLayoutScreenFiles(const char* code, std::vector<BigMemberFi
         p.place = ScreenMovieBuilder::Placed(0, character, x, y, e.name);
         placed.push_back(std::move(p));
     }
-    const int32_t keys = b.Keys();
     // Each timeline gives its own children depths from 1, in layout order.
     KelWriterFrame& main = b.Movie().characters[0].frames[0];
     int32_t mainDepth = 0;
@@ -602,7 +601,7 @@ WriteStatus BuildDemoLayoutScreenFiles(const char* code, std::vector<BigMemberFi
         }
         sprite.frames = {std::move(frame)};
     }
-    main.push_back(ScreenMovieBuilder::Placed(++mainDepth, keys, 0, 0));
+    main.push_back(b.Keys(++mainDepth));
     main.push_back(KelWriterControl::DoAction(ScreenRegistrationListing(code, placed, box)));
 
     return b.Write(files);

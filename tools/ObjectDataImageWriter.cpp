@@ -359,6 +359,12 @@ WriteStatus BuildObjectDataImage(const ObjectDataImage& image, std::vector<uint8
 
 WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::vector<uint8_t>& entry)
 {
+    return BuildCreateVokDataImage(npcs, AppearanceTablesData(), entry);
+}
+
+WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, const AppearanceTablesData& appearance,
+                                    std::vector<uint8_t>& entry)
+{
     for (size_t i = 1; i < npcs.size(); ++i) {
         if (!(npcs[i - 1].rowName < npcs[i].rowName)) {
             return WriteStatus::Failure("the characters are not named in ascending order at " +
@@ -381,5 +387,6 @@ WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::
         b.SetLocText(0, key, npc.name);
         b.SetField<VokNPCLayout, VokNPCLayout::name>(row, QuickdataImageBuilder::LocSlot(key));
     }
+    AddAppearanceTables(b, appearance);
     return b.Build(entry);
 }

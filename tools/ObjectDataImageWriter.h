@@ -14,6 +14,7 @@
 #include "target/game/simulator/qdata/ResData.h"
 #include "target/game/simulator/qdata/SlotDescList.h"
 #include "target/game/simulator/qdata/VokNPC.h"
+#include "tools/AppearanceTablesWriter.h"
 #include "tools/InventoryTablesWriter.h"
 #include "tools/WriteStatus.h"
 
@@ -183,6 +184,8 @@ struct CreateVokNPC {
     std::u16string name;
 };
 
-// The character-creation image with its "Vok::NPC" table; rows must be given
-// in ascending row-name order.
+// The character-creation image with its "Vok::NPC" table and the appearance
+// tables given; rows must be given in ascending row-name order.
+WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, const AppearanceTablesData& appearance,
+                                    std::vector<uint8_t>& entry);
 WriteStatus BuildCreateVokDataImage(const std::vector<CreateVokNPC>& npcs, std::vector<uint8_t>& entry);

@@ -1,5 +1,6 @@
 #include "platform/os/OSSemaphore.h"
 
+#include "platform/os/OSInterrupt.h"
 #include "platform/os/OSScheduler.h"
 
 using namespace os_internal;
@@ -48,4 +49,13 @@ int32_t os_internal::GetSemaphoreCountSlow(const OSSemaphore* sem)
 {
     Access a;
     return sem->count;
+}
+
+int32_t os_internal::SignalSemaphoreBelowSlow(OSSemaphore* sem, int32_t limit)
+{
+    const bool level = OSDisableInterrupts();
+    const int32_t previous = OSGetSemaphoreCount(sem);
+    if (previous < limit) OSSignalSemaphore(sem);
+    OSRestoreInterrupts(level);
+    return previous;
 }

@@ -20,6 +20,7 @@
 #include "target/game/app/VoksApp.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/EVok.h"
+#include "target/game/dov/DovUtils.h"
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/level/EIStaticSubModel.h"
 #include "target/game/level/ERLevel.h"
@@ -216,6 +217,45 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
     EXPECT_FALSE(EGlobal::GetNewUIString("press_start_ngc", nullptr).empty());
     for (const char* key : {"warning", "bb_room_limit"}) EXPECT_FALSE(EGlobal::GetNewUIString(key, nullptr).empty());
     EXPECT_GT(FirstHubRow<LanguageNames>(hub.m_pUiData, "LanguageNames").languageName().size(), 0u);
+}
+
+// The appearance tables, found as the game finds them: every table and
+// location of both sexes with its two sets, the five skins, and each costume
+// the archetypes and the animator ask for, naming only sets the tables have.
+TEST_F(DemoGameDiscTest, TheAppearanceTablesAndCostumesReadBackThroughTheLookUps)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(DovUtils::GetQuickdata(), nullptr);
+    EXPECT_EQ(DovUtils::GetBodyPartTypeInfoTable().size(), 16u);
+    EXPECT_EQ(DovUtils::GetBodyPartByName("sleeves"), Character::kVOK_SLEEVES_MORVO);
+    for (const bool male : {true, false}) {
+        SCOPED_TRACE(male);
+        const Vok::VokPartsMorvo parts = DovUtils::GetBodyData(male);
+        ASSERT_TRUE(parts);
+        for (uint32_t db = 0; db < VokPartsMorvoLayout::kNumClothingLists; ++db)
+            EXPECT_EQ(parts.bodyparts(db).size(), 2u);
+        for (uint32_t l = 0; l < VokPartsMorvoLayout::kNumTattooLists; ++l)
+            EXPECT_EQ(DovUtils::GetNumTattooTextures(male, eTattooLocation(l)), 2u);
+        EXPECT_EQ(parts.skin().size(), 5u);
+    }
+    std::vector<const char*> costumes = {"default", "naked",     "swimsuit", "swimsuit2", "swimsuit3", "marriage",
+                                         "PJ",      "workout",   "sci_fi_jumpsuit", "yeti", "panda",   "robot"};
+    for (int32_t a = 0; a < kNUM_ARCHETYPES; ++a) costumes.push_back(DovUtils::GetArchetypeCostumeName(eArchetype(a)));
+    for (const char* name : costumes) {
+        SCOPED_TRACE(name);
+        const Vok::CostumesMorvo costume = DovUtils::GetCostumeData(name);
+        ASSERT_TRUE(costume);
+        for (const bool male : {true, false}) {
+            const VECTOR<const char*> sets = male ? costume.maleClothingSets() : costume.femaleClothingSets();
+            ASSERT_EQ(sets.size(), VokPartsMorvoLayout::kNumClothingLists);
+            for (uint32_t db = 0; db < sets.size(); ++db) {
+                ASSERT_NE(sets[db], nullptr);
+                if (*sets[db] == 0) continue;
+                const eBodyPart part = eBodyPart(Character::kVOK_HEAD_MORVO + int32_t(db));
+                EXPECT_GE(DovUtils::FindClothingSetIndexByName(male, part, sets[db]), 0) << sets[db];
+            }
+        }
+    }
 }
 
 TEST_F(DemoGameDiscTest, EveryDatasetTheFlowWaitsOnLoadsWithItsMember)

@@ -2,13 +2,17 @@
 // by the movie host over a recording target: its tab keys, clear of where
 // the scripts' resting pointer leaves the display's cursor; the tabs shown,
 // hidden and faded; the tab under the pointer reported; select over the
-// pause button pausing and elsewhere selecting; and the indicators hidden
-// until the display shows one.
+// pause button pausing and elsewhere selecting, cancel and R2; the
+// indicators hidden until the display shows one; and the screens that come
+// over it taking the select from it until they go.
 #include "target/external/kel/include/kel/KelInput.h"
 #include "target/game/interactor/WiiMoteToGridInteractor.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoH2DMovie.h"
+#include "tools/DemoKeyboardMovie.h"
+#include "tools/DemoScreenMovies.h"
+#include "tools/ScreenMovieBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +26,19 @@ protected:
     void SetUp() override
     {
         KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> h2d;
+        std::vector<BigMemberFile> h2d, k2y, g2d, rsp;
         ASSERT_TRUE(BuildDemoH2DFiles("H2D", h2d).Ok());
-        StartScreens({KelAuxFlashEntry("H2D", h2d)}, {{"H2D_exists", "loaded"}});
+        ASSERT_TRUE(BuildDemoK2YFiles("K2Y", k2y).Ok());
+        ASSERT_TRUE(BuildDemoG2DFiles("G2D", g2d).Ok());
+        // A key to press on a screen that the game lets take no input.
+        ScreenMovieTable panel;
+        panel.code = "RSP";
+        panel.buttons = {{"b0_0", {40, 40}, 40, 40, kScreenMovieOptionColour, {}, {"RSP_pressed"}}};
+        ASSERT_TRUE(BuildScreenMovieFiles(panel, rsp).Ok());
+        StartScreens({KelAuxFlashEntry("H2D", h2d), KelAuxFlashEntry("K2Y", k2y), KelAuxFlashEntry("G2D", g2d),
+                      KelAuxFlashEntry("RSP", rsp)},
+                     {{"H2D_exists", "loaded"}, {"K2Y_exists", "loaded"}, {"G2D_exists", "loaded"},
+                      {"RSP_exists", "loaded"}});
         Command(kUICmdLoadCustomScreen, "H2D");
         Frames(4);
         // The display takes input.
@@ -90,7 +104,7 @@ TEST_F(DemoH2DMovieTest, TheDisplaysFunctionsShowHideFadeAndReportTheTab)
     EXPECT_FLOAT_EQ(Visible("H2D.H2D_tabs.h3"), 0.0f);
 }
 
-TEST_F(DemoH2DMovieTest, SelectOverThePauseButtonPausesAndElsewhereSelects)
+TEST_F(DemoH2DMovieTest, SelectOverThePauseButtonPausesElsewhereSelectsAndCancelAndR2Arrive)
 {
     m_host->sets.clear();
     Press(KelInputType('x'));
@@ -104,9 +118,48 @@ TEST_F(DemoH2DMovieTest, SelectOverThePauseButtonPausesAndElsewhereSelects)
     m_host->sets.clear();
     Press(KelInputType('x'));
     Press(KelInputType('t'));
+    Press(KelInputType_PadR2);
     EXPECT_TRUE(WasSet("H2D_SELECT"));
     EXPECT_TRUE(WasSet("H2D_CANCEL"));
+    EXPECT_TRUE(WasSet("H2D_R2")) << "a key past the seven bits of a button's key condition";
     EXPECT_FALSE(WasSet("H2D_PAUSE"));
+}
+
+// The keyboard and a dialog come over the display in live play, loaded
+// after it: each takes the select pressed on it, and the display has the
+// select back once the screen has gone. A screen the game lets take no
+// input takes none from the display.
+TEST_F(DemoH2DMovieTest, AScreenOverTheDisplayTakesTheSelectUntilItGoes)
+{
+    const struct {
+        const char* code;
+        const char* command;
+        const char* argument;
+        const char* pressed;  // the screen's variable and value; none for the display's
+        const char* value;
+    } screens[] = {
+        {"K2Y", kUICmdLoadCustomScreen, "K2Y", "K2Y_add", "k2y_0001"},
+        {"G2D", kUICmdLoadWidget, "<scr><scid>G2D</scid></scr>", "G2D_X_BUTTON", "1"},
+        {"RSP", kUICmdLoadCustomScreen, "RSP", nullptr, nullptr},
+    };
+    for (const auto& screen : screens) {
+        Command(screen.command, screen.argument);
+        Frames(4);
+        // The first push gives the keyboard's focus to "A" and moves it to "B".
+        Press(KelInputType_Right);
+        m_host->sets.clear();
+        Press(KelInputType('x'));
+        if (screen.pressed) {
+            EXPECT_TRUE(WasSet(screen.pressed, screen.value)) << screen.code;
+        }
+        EXPECT_EQ(WasSet("H2D_SELECT"), screen.pressed == nullptr) << screen.code;
+
+        Command(kUICmdRemoveScreen, screen.code);
+        Frame();
+        m_host->sets.clear();
+        Press(KelInputType('x'));
+        EXPECT_TRUE(WasSet("H2D_SELECT")) << screen.code << " gone";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "common/base/core/ESemaphore.h"
 
-#include "platform/os/OSInterrupt.h"
-
 ESemaphore::~ESemaphore()
 {
     if (m_id) Destroy();
@@ -28,9 +26,7 @@ bool ESemaphore::Acquire(unsigned timeout)
 
 bool ESemaphore::Release()
 {
-    const bool level = OSDisableInterrupts();
-    if (OSGetSemaphoreCount(&m_osSemaphore) < m_maxCount) OSSignalSemaphore(&m_osSemaphore);
-    OSRestoreInterrupts(level);
+    OSSignalSemaphoreBelow(&m_osSemaphore, m_maxCount);
     return true;
 }
 

@@ -296,7 +296,7 @@ void SAnimator2::playFootprint(const char* name)
     } else if (m_pPerson->GetServiceNPC() == Vok::NPC()) {
         const DovVokDescription* const description = m_pPerson->GetVokDescription();
         if (!description) return;
-        const VokBodyPart* const shoes = description->GetBodyPart(Character::kBodyPartShoes);
+        const VokBodyPart* const shoes = description->GetBodyPart(Character::kVOK_SHOES_MORVO);
         const bool male = m_pPerson->IsMale();
         if (shoes && shoes->GetClothingSetIndex() == shoes->GetNudeClothingSetIndex(male)) footwear = "bare";
     }

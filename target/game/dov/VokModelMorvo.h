@@ -19,7 +19,7 @@ class VokModelMorvo {
 public:
     static constexpr const char* kMaleBodyName = "vok_demo_male";
     static constexpr const char* kFemaleBodyName = "vok_demo_female";
-    static constexpr int32_t kNumBodyParts = Character::kBodyPartUnknown + 1;
+    static constexpr int32_t kNumBodyParts = Character::kVOK_UNUSED_BODY_PART_MORVO + 1;
 
     VokModelMorvo() = default;
     virtual ~VokModelMorvo();

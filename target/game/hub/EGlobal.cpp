@@ -18,6 +18,7 @@
 #include "target/game/animation/EPictureInPicture.h"
 #include "target/game/animation/ESpriteRenderMan.h"
 #include "target/game/animation/EVoks3DHead.h"
+#include "target/game/dov/DovUtils.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/level/IVoksObjectModel.h"
@@ -220,6 +221,8 @@ void EGlobal::Reset()
     Release(m_pUiData);
     Release(m_pPelmoUiData);
     Release(m_pDOVQuickdata);
+    // The appearance look-ups hold the same image for the run: it ends here.
+    DovUtils::ReleaseQuickdata();
     Release(m_pWorldQuickdata);
     Release(m_pTileData);
     Release(m_pSpriteIdToResId);

@@ -139,7 +139,6 @@ private:
     float m_timeToSnap = 0.0f;
     bool m_bSetupCutToVokWasRequested = false;
     bool m_bRequestedImmediateCutTo = false;
-    uint32_t m_saveHalomarkShadowId = 0xFFFFFFFFu;
     bool m_bHalomarkParticlesInitialized = false;
     bool m_bHalomarkReturnHasStarted = false;
     Halomark* m_pHalomark = nullptr;

@@ -435,7 +435,7 @@ void GoalUnlock::PlanMade(int16_t planID)
     const ClothingItems clothing =
         plan ? InventoryItems::GetClothingItemLookupFromID(plan.GetTokenID()) : ClothingItems();
     const char* const bodyPart = clothing ? clothing.bodyPart() : nullptr;
-    if (bodyPart && DovUtils::GetBodyPartByName(bodyPart) == Character::kBodyPartTorso) grant(224);
+    if (bodyPart && DovUtils::GetBodyPartByName(bodyPart) == Character::kVOK_TORSO_MORVO) grant(224);
 }
 
 void GoalUnlock::ResourceHarvested(int16_t resource)

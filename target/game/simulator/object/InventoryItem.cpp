@@ -310,19 +310,17 @@ ClothingItem::ClothingItem(int16_t id, bool male) : m_nID(id), m_bMale(male)
     if (!row) return;
     m_bodyPart = DovUtils::GetBodyPartByName(row.bodyPart());
     m_nClothingSetIndex = DovUtils::GetClothingSetIndexByName(male, m_bodyPart, row.clothingSetName());
-    if (const ClothingSetData* const set = GetClothingSetData()) m_nCurrentHitPoints = set->hitPoints;
+    if (const Vok::BodyPartGeometryMorvo set = GetClothingSetData()) m_nCurrentHitPoints = int32_t(set.hitPoints());
 }
 
-const ClothingSetData* ClothingItem::GetClothingSetData() const
+Vok::BodyPartGeometryMorvo ClothingItem::GetClothingSetData() const
 {
     return DovUtils::GetClothingSetData(m_bMale, m_bodyPart, m_nClothingSetIndex);
 }
 
-const BodyPartTypeInfo* ClothingItem::GetBodyPartTypeInfo() const
+Vok::BodyPartTypeInfoMorvo ClothingItem::GetBodyPartTypeInfo() const
 {
-    const BodyPartTypeInfo* const table = DovUtils::GetBodyPartTypeInfoTable();
-    const int32_t index = DovUtils::GetBodyPartIndex(m_bodyPart);
-    return table && index >= 0 && index < DovUtils::GetBodyPartTypeInfoCount() ? &table[index] : nullptr;
+    return DovUtils::GetBodyPartTypeInfo(m_bodyPart);
 }
 
 ClothingItems ClothingItem::GetClothingItemLookup() const
@@ -338,14 +336,15 @@ CatalogToken ClothingItem::GetCatalogToken() const
 
 bool ClothingItem::IsDyable() const
 {
-    const BodyPartTypeInfo* const info = GetBodyPartTypeInfo();
-    const ClothingSetData* const set = GetClothingSetData();
-    return info && (info->flags & DovUtils::kDyeableFlag) != 0 && set && set->numTextureVariations > 1;
+    const Vok::BodyPartTypeInfoMorvo info = GetBodyPartTypeInfo();
+    const Vok::BodyPartGeometryMorvo set = GetClothingSetData();
+    return info && (info.flags() & Vok::BodyPartTypeInfoMorvo::kFlagDyeable) != 0 && set &&
+           set.textureVariations().size() > 1;
 }
 
 uint32_t ClothingItem::GetSmallIconID() const
 {
-    if (m_bodyPart != Character::kBodyPartUnknown) {
+    if (m_bodyPart != Character::kVOK_UNUSED_BODY_PART_MORVO) {
         VokBodyPart* const part = VokBodyPart::CreateInstance(m_bodyPart, m_bMale);
         part->CopyFromClothingItem(this);
         const uint32_t icon = part->GetIconTextureID();
@@ -358,16 +357,18 @@ uint32_t ClothingItem::GetSmallIconID() const
 
 void ClothingItem::CopyFromVokBodyPart(const VokBodyPart* part)
 {
-    if (!part || part->GetBodyPart() != m_bodyPart) return;
+    if (!part || part->GetType() != m_bodyPart) return;
     m_nClothingSetIndex = part->GetClothingSetIndex();
     m_nStyleIndex = part->GetStyleIndex();
     m_nTextureIndex = part->GetTextureIndex();
     m_nDegradationState = part->GetDegradationState();
 }
 
+// Each round is one Repair, repeated while it changes something: at most the
+// part's round limit, which ends styles whose repairs lead round in a cycle.
 void ClothingItem::RepairToFull()
 {
-    constexpr uint32_t kChanged = VokBodyPart::kChangedWear | VokBodyPart::kChangedDamage;
+    constexpr uint32_t kChanged = VokBodyPart::kChangedStyle | VokBodyPart::kChangedDegradationState;
     if (IsWorn()) {
         Neighborhood* const hood = Globs::pNeighborhood;
         Neighbor* const wearer = hood ? hood->FindNeighborByID(m_nNeighborID) : nullptr;
@@ -377,9 +378,12 @@ void ClothingItem::RepairToFull()
         DovVokDescription* const description = sel ? sel->GetVokDescription() : nullptr;
         if (!description) return;
         uint32_t all = 0;
-        for (uint32_t flags = description->Repair(m_bodyPart); flags & kChanged;
-             flags = description->Repair(m_bodyPart))
+        uint32_t flags = 0;
+        int32_t rounds = description->GetBodyPart(m_bodyPart)->GetWearRoundLimit();
+        do {
+            flags = description->Repair(m_bodyPart);
             all |= flags;
+        } while ((flags & kChanged) != 0 && --rounds > 0);
         if (all != 0) wearer->UpdateVokModel(int32_t(all));
         return;
     }
@@ -387,12 +391,13 @@ void ClothingItem::RepairToFull()
     part->CopyFromClothingItem(this);
     part->SetClothingItem(this);
     uint32_t flags = 0;
+    int32_t rounds = part->GetWearRoundLimit();
     do {
         flags = part->Repair();
         CopyFromVokBodyPart(part);
         m_nCurrentHitPoints = part->GetHitPointsPerDegradationState();
         m_bIsDamaged = false;
-    } while (flags & kChanged);
+    } while ((flags & kChanged) != 0 && --rounds > 0);
     delete part;
 }
 

@@ -245,8 +245,9 @@ public:
     virtual bool IsSeed() const { return false; }
     virtual bool CanBecomeSeed() const { return false; }
 
-    const ClothingSetData* GetClothingSetData() const;
-    const BodyPartTypeInfo* GetBodyPartTypeInfo() const;
+    // Null views when the tables have none.
+    Vok::BodyPartGeometryMorvo GetClothingSetData() const;
+    Vok::BodyPartTypeInfoMorvo GetBodyPartTypeInfo() const;
     ClothingItems GetClothingItemLookup() const;
     CatalogToken GetCatalogToken() const;
     uint32_t GetSmallIconID() const;
@@ -273,7 +274,7 @@ private:
     int32_t m_nCurrentHitPoints = 0;
     int16_t m_nNeighborID = 0;
     int16_t m_nID = 0;
-    eBodyPart m_bodyPart = Character::kBodyPartUnknown;
+    eBodyPart m_bodyPart = Character::kVOK_UNUSED_BODY_PART_MORVO;
     uint8_t m_nClothingSetIndex = 0;
     uint8_t m_nStyleIndex = 0;
     uint8_t m_nTextureIndex = 0;

@@ -358,7 +358,8 @@ bool InventoryItems::AddClothingItem(int16_t id)
     if (!row) return false;
     const eBodyPart part = DovUtils::GetBodyPartByName(row.bodyPart());
     for (const bool male : {true, false}) {
-        if (DovUtils::GetClothingSetIndexByName(male, part, row.clothingSetName()) != 0) {
+        // Sets count from 0: only a name no set has leaves the sex without the item.
+        if (DovUtils::FindClothingSetIndexByName(male, part, row.clothingSetName()) != -1) {
             Append(new ClothingItem(id, male));
         }
     }

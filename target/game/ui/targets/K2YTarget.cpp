@@ -16,6 +16,7 @@
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/TargetAnswers.h"
+#include "target/game/ui/targets/TargetGrid.h"
 #include "target/game/ui/targets/UIRouter.h"
 
 #include <algorithm>
@@ -273,10 +274,8 @@ void K2YTarget::Append(const char16_t* text, uint32_t length)
 void K2YTarget::SetVariable(const char* name, const char* value)
 {
     if (!m_Initialized) return;
-    if (varcmp(name, "K2Y_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
-    if (varcmp(name, "K2Y_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
-    if (varcmp(name, "K2Y_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
-    if (varcmp(name, "K2Y_Rollover")) return TargetRolloverPulse();
+    if (TargetGridVariable(m_WiiMoteToGridInteractor, "K2Y", name, value)) return;
+    if (varcmp(name, "K2Y_Rollover")) return TargetRolloverRumble();
     if (varcmp(name, "K2Y_enter")) {
         K2YPlay(kSelectSound);
         if (m_currentWorkItem + 1 < m_numWorkItems) {
@@ -352,6 +351,5 @@ char16_t* K2YTarget::GetLocalizable(const char* name)
 void K2YTarget::Update()
 {
     if (TargetCursorStopped() || !ReadControllerCursorPosition(_pCtrlMan)) return;
-    m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
-    m_WiiMoteToGridInteractor.FindKeyByCursorIntersection(m_CursorPoint);
+    TargetGridPointerStep(m_CurrentControllerCursorPosXY, m_CursorTracker, m_CursorPoint, m_WiiMoteToGridInteractor);
 }

@@ -190,7 +190,7 @@ void MMUTarget::SetVariable(const char* name, const char* value)
     if (varcmp(name, "MMU_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
     if (varcmp(name, "MMU_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
     if (varcmp(name, "MMU_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
-    if (varcmp(name, "MMU_Rollover")) return TargetRolloverPulse();
+    if (varcmp(name, "MMU_Rollover")) return TargetRolloverRumble();
     if (varcmp(name, "K2Y_done")) {
         delete m_pK2YTarget;
         m_pK2YTarget = nullptr;

@@ -150,16 +150,16 @@ void TargetDropCursor(int32_t& ref, const char* label)
     CURTarget::Instance()->DelVisibilityRef(ref, label);
 }
 
-void TargetRolloverPulse()
-{
-    EGlobal* const hub = GetULMGlobals();
-    if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
-        hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
-}
-
 void TargetAnalogOnlyNavigation(bool analogOnly)
 {
     if (_gpKelViewer) _gpKelViewer->AnalogOnlyNavigation(analogOnly);
+}
+
+void TargetRolloverRumble()
+{
+    const EGlobal* const hub = GetULMGlobals();
+    if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
+        hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
 }
 
 void TargetPopFilter(uint32_t& filterId)

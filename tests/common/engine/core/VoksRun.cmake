@@ -78,11 +78,11 @@ set(expected
   # The world map adds five pictures, each with its texture, its two
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
-  # colours.
-  "Demo: \"shaders\" 265 of 265 referenced"
-  "Demo:   264 device shaders, 1 multi-state"
-  "Demo: \"textures\" 106 of 106 referenced"
-  "Demo:   106 device textures"
+  # colours, the goals book's and the collectibles' 39, in eight.
+  "Demo: \"shaders\" 304 of 304 referenced"
+  "Demo:   303 device shaders, 1 multi-state"
+  "Demo: \"textures\" 114 of 114 referenced"
+  "Demo:   114 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -92,11 +92,11 @@ set(expected
   "Demo:   77 character nodes"
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
-  "Demo: \"quickdatas\" 7 of 7 referenced"
-  "Demo:   25 tables"
+  "Demo: \"quickdatas\" 8 of 8 referenced"
+  "Demo:   30 tables"
   # The main menu's and the credits' movies add two, each of three files.
-  "Demo: \"flashes\" 16 of 16 referenced"
-  "Demo:   48 movie files, 2 textures"
+  "Demo: \"flashes\" 22 of 22 referenced"
+  "Demo:   66 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -107,8 +107,8 @@ set(expected
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
   "Demo:   15 behaviour trees"
-  "Demo: \"audiostreams\" 9 of 9 referenced"
-  "Demo:   a stream of bytes 0 to 73247"
+  "Demo: \"audiostreams\" 35 of 35 referenced"
+  "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"
   "Demo: \"binaries\" 4 of 4 referenced"
   "Demo:   693 bytes of binaries"
@@ -130,9 +130,11 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  # The world map adds sixteen, the lot-select map's pictures 120 and the
-  # main menu's and the credits' movies two.
-  "Demo: 616 resources released, 0 still referenced"
+  # The world map adds sixteen, the lot-select map's pictures 120, the
+  # options page's movie and songs 27, the side panels' movies three, the
+  # goals book's and the collectibles' movies and pictures 49, and the main
+  # menu's and the credits' movies two.
+  "Demo: 696 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

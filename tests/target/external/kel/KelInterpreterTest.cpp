@@ -1,6 +1,7 @@
 // The run loop over prepared listings: literals and items, the frame base,
 // bounded ranges, branches, registers and their frames, throw and try, the
 // capacities that end an execution, and the preemption point of loops.
+#include "common/base/core/ByteOrder.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
@@ -131,6 +132,35 @@ TEST_F(KelInterpreterTest, RegisterAndLookupItemsPushWhatTheyStandFor)
     EXPECT_EQ(Text(Slot(6)), "a");
     EXPECT_EQ(Text(Slot(7)), "b");
     EXPECT_TRUE(Slot(8).isTheUndefinedValue());
+    End();
+}
+
+// A stream's instructions are decoded when they first run. Preparing the
+// streams again fills the item slots anew, so the next run pushes what the
+// slots name then, not what they named when the push was decoded.
+TEST_F(KelInterpreterTest, AStreamPreparedAgainPushesWhatItsSlotsNameNow)
+{
+    const KelAssembly assembly =
+        Assemble(".stream main\n Push i:7 i:9\n StoreRegister 0\n Pop\n StoreRegister 1\n Pop\n End\n");
+    KelLoadedImage& movie = Load(assembly);
+    ASSERT_TRUE(movie.Resolve());
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "9");
+    EXPECT_EQ(Text(Slot(1)), "7");
+    End();
+
+    ASSERT_TRUE(movie.Unresolve());
+    // Each of the two slots names the other's constant now.
+    unsigned char* const slots = movie.Bytes() + LoadBE32(movie.Bytes() + OperandOffset(assembly, "main", 0) + 4);
+    const uint32_t first = LoadBE32(slots);
+    StoreBE32(slots, LoadBE32(slots + 4));
+    StoreBE32(slots + 4, first);
+    ASSERT_TRUE(movie.Resolve());
+    Begin();
+    RunFrame();
+    EXPECT_EQ(Text(Slot(0)), "7");
+    EXPECT_EQ(Text(Slot(1)), "9");
     End();
 }
 
@@ -753,6 +783,40 @@ done:
     EXPECT_EQ(Text(Slot(0)), "true");
     EXPECT_EQ(Text(Slot(2)), "5");
     EXPECT_TRUE(Slot(3).isTheUndefinedValue()) << "no run reached the code after the branch";
+    EXPECT_EQ(StackSize(), 0);
+    End();
+}
+
+// A member read right after the push of its name takes the object's own
+// member without the name ever on the stack, but not across the end of a
+// bounded range: a body ending in the push leaves the object as its result.
+TEST_F(KelInterpreterTest, AMemberReadAfterItsNamesPushIsNotJoinedAcrossARangesEnd)
+{
+    const OvStringC key("x");
+    m_context->GetNativeHashVirtual()->Set(&key, KelInteger::Create(5));
+    Prepare(R"(
+.stream main
+    DefineFunction2 pushes 0 ()
+        PushThisVariable
+        Push s:"x"
+    EndFunction
+    GetMember
+    Pop
+    Push i:0 s:"pushes"
+    CallFunction
+    StoreRegister 0
+    Pop
+    PushThisVariable
+    Push s:"x"
+    GetMember
+    StoreRegister 1
+    Pop
+    End
+)");
+    Begin();
+    RunFrame();
+    EXPECT_TRUE(Slot(0).isReference() && Slot(0).reference() == m_context) << Text(Slot(0));
+    EXPECT_EQ(Text(Slot(1)), "5");
     EXPECT_EQ(StackSize(), 0);
     End();
 }

@@ -99,8 +99,8 @@ TEST_F(VokRendererTest, APartWithoutAModelIsNeitherMorphedNorDrawn)
 
 TEST_F(VokRendererTest, ThePartListFormDrawsOnlyTheModelsOwnCurrentPart)
 {
-    // Body part 0 is the first of the part table, so slot 0 of a list.
-    ASSERT_TRUE(DovUtils::AddBodyPartForTest({eBodyPart(0), "body", 0}));
+    // The list holds a part at its body-part index.
+    const int32_t slot = DovUtils::GetBodyPartIndex(eBodyPart(m_vok.GetBodyPartInRenderOrder(0)));
     EIStaticModel stale;
     const EIStaticModel* list[VokRenderer::kNumPartSlots] = {};
     const struct {
@@ -111,10 +111,9 @@ TEST_F(VokRendererTest, ThePartListFormDrawsOnlyTheModelsOwnCurrentPart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_rc.Clear();
-        list[0] = c.entry;
+        list[slot] = c.entry;
         VokRenderer::Render(&m_rc, &m_vok, list, m_ac, nullptr, m_nodes, 3);
         EXPECT_EQ(m_rc.lists.size(), c.drawn);
         EXPECT_EQ(m_rc.loadedCount, 3);
     }
-    DovUtils::ResetForTest();
 }

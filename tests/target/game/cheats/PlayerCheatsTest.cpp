@@ -155,11 +155,14 @@ TEST_F(PlayerCheatsTest, TogglingPlaysItsSoundsAndGivesBonusClothing)
     EXPECT_TRUE(Hub().IsPlayerCheatOn(5));
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOffSoundID);
 
+    // The person editor of a neighbour ("DOV_mode" 1) takes bonus clothing;
+    // choosing an archetype (7) does not.
     auto* const editor = new DOVTargetMorvo(false);
     GetGameData()->m_pCharacterTarget = editor;
+    ASSERT_TRUE(UIDB::UIDBSetInt("DOV_mode", 1));
     Hub().TogglePlayerCheat(6);
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOnSoundID);
-    DovUtils::SetUseArchetypeForTest(true);
+    ASSERT_TRUE(UIDB::UIDBSetInt("DOV_mode", 7));
     Hub().TogglePlayerCheat(7);
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOffSoundID);
     Hub().TogglePlayerCheat(9);

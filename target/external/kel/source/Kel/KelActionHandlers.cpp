@@ -27,11 +27,6 @@ constexpr uint32_t kBranchesPerPreemption = 4096;
 
 }  // namespace
 
-void KelActionInterpreter::idleDrain() const
-{
-    if (stack.size() == 0 && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
-}
-
 void KelActionInterpreter::branch(LocalContextT* ctx, const unsigned char* operand, bool taken)
 {
     if (!taken) return;
@@ -52,9 +47,7 @@ void KelActionInterpreter::backwardJump()
 
 void KelActionInterpreter::_FunctionKelActionPop(KelActionInterpreter* interp, LocalContextT*)
 {
-    const int size = interp->stack.size();
-    if (size > interp->mnStackFrameBase) interp->stackPop();
-    if (size == 1 && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
+    interp->popStatement();
 }
 
 void KelActionInterpreter::_FunctionKelActionPushDuplicate(KelActionInterpreter* interp, LocalContextT*)
@@ -90,18 +83,9 @@ void KelActionInterpreter::_FunctionKelActionPush(KelActionInterpreter* interp, 
     // constants, pushed without the capacity test of each single push, each
     // from the word its item was decoded into when the stream was prepared.
     for (int32_t i = 0; i < count; ++i) {
-        const KelPushItem item = items->PushItemAt(LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize));
-        KelTaggedValue entry = item.word();
-        if (item.kind() == KelPushItem::kRegister) {
-            entry = KelScriptFunctionBase::GetRegisterTagged(item.number());
-            if (interp->mbAbortExecution) return;
-            // A number object a register refers to is pushed as what it holds.
-            if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
-        } else if (item.kind() == KelPushItem::kLookup) {
-            entry = KelTaggedValue::Unboxed(OrUndefined(interp->constantPool.At(item.number())));
+        if (!interp->pushFitting(items->PushItemAt(LoadBE32(slots + uint32_t(i) * KelConstantPool::kItemSize)))) {
+            return;
         }
-        stack.appendUnchecked(entry);
-        KelTaggedAddRef(entry);
     }
 }
 

@@ -30,7 +30,10 @@
 class KelCharacterInst;
 class KelCIH;
 class KelConstFile;
+class KelDecodedCode;
 class KelItemTable;
+struct KelDecodedOp;
+class KelPushItem;
 class KelScriptFunctionBase;
 
 // The current dictionary: the item slots that the DefineDictionary which set
@@ -64,6 +67,8 @@ struct LocalContextT {
     // The image the stream lies in, found once when the stream starts.
     ELoadedBlock image;
     const KelItemTable* pItems;
+    // The image's decoded instructions, which the run holds while it lasts.
+    KelDecodedCode* pCode;
     // The first byte the run may not take as an opcode: the image's end, or
     // a bounded range's end when that comes first.
     const unsigned char* pRunEnd;
@@ -422,6 +427,40 @@ public:
     }
 
 private:
+    // The op of the instruction at `at`, decoded on first asking;
+    // gKelNoInstruction outside the image.
+    KelDecodedOp* decodedOpAt(LocalContextT* ctx, const unsigned char* at);
+    KelDecodedOp* decodeOp(LocalContextT* ctx, uint32_t offset);
+    // The op at op's pNextAt, and at a branch's target.
+    KelDecodedOp* nextOp(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* targetOp(LocalContextT* ctx, KelDecodedOp* branch);
+
+    // Running a decoded op whose opcode byte the instruction pointer has
+    // just passed (KelActionDecodedRuns.h): the common instructions run
+    // from their decoded operands, each as its handler would, and leave
+    // every case they do not cover to the handler. Each returns the op that
+    // runs next when it is known, else gKelNoInstruction.
+    KelDecodedOp* runDecoded(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runHandler(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runPush(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runPushGetMember(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runStoreRegister(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runBranchIf(LocalContextT* ctx, KelDecodedOp* op);
+    template <int32_t (*IntOp)(int32_t, int32_t)>
+    KelDecodedOp* runIntegerOperator(LocalContextT* ctx, KelDecodedOp* op);
+    template <int32_t Step>
+    KelDecodedOp* runIntegerStep(LocalContextT* ctx, KelDecodedOp* op);
+    template <bool (*Compare)(int32_t, int32_t)>
+    KelDecodedOp* runIntegerComparison(LocalContextT* ctx, KelDecodedOp* op);
+    // A decoded branch's jump when taken, from where the instruction pointer
+    // stands after it; the op that runs next.
+    KelDecodedOp* jumpDecoded(LocalContextT* ctx, KelDecodedOp* branch, bool taken);
+    // Pushes what a push item pushes onto a stack known to have room; false
+    // when reading its register ended the execution.
+    bool pushFitting(KelPushItem item);
+    // What Pop does: the top entry above the running stream's goes, and an
+    // emptied stack lets the deferred values go.
+    void popStatement();
     static bool _parseStream(unsigned char* stream, unsigned char* pBase, const KelConstFile* aConstantFile,
                              int* pnCurrentConstantIndex);
     const unsigned char* runStreamIn(const ELoadedBlock& image, const KelItemTable* pItems,

@@ -14,6 +14,38 @@
 #include <cstring>
 #include <utility>
 
+// Wrapping 32-bit arithmetic, written on unsigned words so that no host
+// rule on signed overflow is involved.
+inline int32_t KelWrapAdd(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
+}
+
+inline int32_t KelWrapSubtract(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
+}
+
+inline int32_t KelWrapMultiply(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y));
+}
+
+inline int32_t KelBitAnd(int32_t x, int32_t y)
+{
+    return x & y;
+}
+
+inline int32_t KelBitOr(int32_t x, int32_t y)
+{
+    return x | y;
+}
+
+inline int32_t KelBitXor(int32_t x, int32_t y)
+{
+    return x ^ y;
+}
+
 // Under version 7 an undefined operand makes most results undefined.
 inline bool KelIsSwf7()
 {
@@ -38,18 +70,26 @@ inline bool KelIsPlainName(const OvStringC& name)
     return true;
 }
 
+// The text of a string value that a plain object's own dictionary answers
+// first when it names a member (see below), else null.
+inline const OvStringC* KelPlainMemberText(KelValue* name)
+{
+    if (!KelIsStringValue(name)) return nullptr;
+    const OvStringC& text = static_cast<KelString*>(name)->str;
+    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
+        return nullptr;
+    }
+    return &text;
+}
+
 // The text of a member name that a plain object's own dictionary answers
 // first, before any other place a member read or write looks: a string
 // value's text that no reserved name, no "$" text and no class member
 // ("registerClass") takes. Null for any other object or name.
 inline const OvStringC* KelPlainMemberName(const KelValue* object, KelValue* name)
 {
-    if (!object->isObject() || !KelIsStringValue(name)) return nullptr;
-    const OvStringC& text = static_cast<KelString*>(name)->str;
-    if (text.GetLength() == 0 || text[0] == '$' || text.Equal("registerClass") || KelValue::isReservedName(text)) {
-        return nullptr;
-    }
-    return &text;
+    if (!object->isObject()) return nullptr;
+    return KelPlainMemberText(name);
 }
 
 inline bool KelEitherUndefinedUnder7(KelTaggedValue a, KelTaggedValue b)

@@ -43,23 +43,6 @@ bool Near(float x, float y)
     return std::fabs(x - y) < kEqualTolerance;
 }
 
-// Wrapping 32-bit arithmetic, written on unsigned words so that no host
-// rule on signed overflow is involved.
-int32_t WrapAdd(int32_t x, int32_t y)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
-}
-
-int32_t WrapSubtract(int32_t x, int32_t y)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
-}
-
-int32_t WrapMultiply(int32_t x, int32_t y)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y));
-}
-
 using Tagged = KelTaggedValue;
 
 void Push2(KelActionInterpreter* interp, KelTaggedValue result)
@@ -172,18 +155,6 @@ void Bitwise(KelActionInterpreter* interp)
     }
 }
 
-int32_t BitAnd(int32_t x, int32_t y)
-{
-    return x & y;
-}
-int32_t BitOr(int32_t x, int32_t y)
-{
-    return x | y;
-}
-int32_t BitXor(int32_t x, int32_t y)
-{
-    return x ^ y;
-}
 int32_t BitLShift(int32_t x, int32_t count)
 {
     return static_cast<int32_t>(ShiftLeft32(static_cast<uint32_t>(x), static_cast<uint32_t>(count)));
@@ -204,7 +175,7 @@ void StepOperand(KelActionInterpreter* interp)
     const Tagged a = interp->taggedAt(0);
     Tagged result;
     if (a.isInteger()) {
-        return KelReplaceOperandsWithInteger(interp, 1, WrapAdd(a.integer(), Step));
+        return KelReplaceOperandsWithInteger(interp, 1, KelWrapAdd(a.integer(), Step));
     } else if (KelIsSwf7() && a.isUndefined()) {
         result = Tagged::Undefined();
     } else {
@@ -287,17 +258,17 @@ bool StrictEquals(const KelValue* a, const KelValue* b)
 
 void KelActionInterpreter::_FunctionKelActionAdd(KelActionInterpreter* interp, LocalContextT*)
 {
-    Arithmetic<WrapAdd, FloatAdd>(interp);
+    Arithmetic<KelWrapAdd, FloatAdd>(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionSubtract(KelActionInterpreter* interp, LocalContextT*)
 {
-    Arithmetic<WrapSubtract, FloatSubtract>(interp);
+    Arithmetic<KelWrapSubtract, FloatSubtract>(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionMultiply(KelActionInterpreter* interp, LocalContextT*)
 {
-    Arithmetic<WrapMultiply, FloatMultiply>(interp);
+    Arithmetic<KelWrapMultiply, FloatMultiply>(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionDivide(KelActionInterpreter* interp, LocalContextT*)
@@ -358,17 +329,17 @@ void KelActionInterpreter::_FunctionKelActionLessThan(KelActionInterpreter* inte
 
 void KelActionInterpreter::_FunctionKelActionBitAnd(KelActionInterpreter* interp, LocalContextT*)
 {
-    Bitwise<BitAnd>(interp);
+    Bitwise<KelBitAnd>(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionBitOr(KelActionInterpreter* interp, LocalContextT*)
 {
-    Bitwise<BitOr>(interp);
+    Bitwise<KelBitOr>(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionBitXor(KelActionInterpreter* interp, LocalContextT*)
 {
-    Bitwise<BitXor>(interp);
+    Bitwise<KelBitXor>(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionBitLShift(KelActionInterpreter* interp, LocalContextT*)
@@ -402,7 +373,7 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
 {
     const Tagged ta = interp->taggedAt(0);
     const Tagged tb = interp->taggedAt(1);
-    if (BothIntegers(ta, tb)) return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(ta.integer(), tb.integer()));
+    if (BothIntegers(ta, tb)) return KelReplaceOperandsWithInteger(interp, 2, KelWrapAdd(ta.integer(), tb.integer()));
     if (ta.isStringValue() || tb.isStringValue()) {
         if (KelAppendToTemporaryText(interp)) return;
         KelString* const result = KelString::Create();
@@ -412,7 +383,7 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     }
     if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
     if ((ta.isInteger() || tb.isInteger()) && !ta.isFloat() && !tb.isFloat()) {
-        return KelReplaceOperandsWithInteger(interp, 2, WrapAdd(ta.toInteger(), tb.toInteger()));
+        return KelReplaceOperandsWithInteger(interp, 2, KelWrapAdd(ta.toInteger(), tb.toInteger()));
     }
     Push2(interp, Tagged::Float(ta.toFloat() + tb.toFloat()));
 }

@@ -166,6 +166,8 @@ bool KelActionInterpreter::_parseStream(unsigned char* stream, unsigned char* pB
     if (counter < 0 || counter + items > INT32_MAX) return false;
     if (aConstantFile != nullptr && !image.pItems->Reserve(uint32_t(counter + items))) return false;
 
+    // The walk writes item slots and dictionary slots, which decoded code may have read.
+    image.pItems->DropCode();
     StreamWalk(pBase, image, aConstantFile, pnCurrentConstantIndex).Walk(uint32_t(stream - pBase));
     return true;
 }

@@ -2,7 +2,10 @@
 // until End, the end of a bounded range, a Return or a pending throw.
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 
+#include "target/external/kel/source/Kel/KelActionDecodedRuns.h"
 #include "target/external/kel/source/Kel/KelActionRecords.h"
+#include "target/external/kel/source/Kel/KelDecodedCode.h"
+#include "target/external/kel/source/Kel/KelItemTable.h"
 #include "target/external/kel/source/Kel/KelMovieImage.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
@@ -47,6 +50,7 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                       .pParentCharacter = pParentCharacter,
                       .image = image,
                       .pItems = pItems,
+                      .pCode = &pItems->Code(),
                       .pRunEnd = nullptr,
                       .pStopAt = nullptr};
     // As a member read: "super" is a plain name and there is no with-object
@@ -70,6 +74,9 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
         ctx.pRunEnd = aActionStream + nMaxStreamBytes;
     }
     ctx.noteStop();
+    ctx.pCode->Hold();
+    // The op of the instruction at the instruction pointer, when known.
+    KelDecodedOp* op = &gKelNoInstruction;
     while (!doUnwindStack()) {
         // One test for the with-object's end, the run's end and a Return:
         // pStopAt lies at or before each of them.
@@ -88,15 +95,19 @@ const unsigned char* KelActionInterpreter::runStreamIn(const ELoadedBlock& image
                 break;
             }
         }
-        const uint8_t opcode = *ctx.pInstruction++;
-        const Handler handler = sGlobalTable[opcode];
+        // An op dropped meanwhile names no instruction any more.
+        if (op->pOpcode != ctx.pInstruction) [[unlikely]] {
+            op = decodedOpAt(&ctx, ctx.pInstruction);
+        }
+        ++ctx.pInstruction;
         // End has no handler.
-        if (handler == nullptr) {
+        if (op->kind == KelDecodedKind::kEnd) {
             if (bounded) stackPush(gpUndefinedValue);
             break;
         }
-        handler(this, &ctx);
+        op = runDecoded(&ctx, op);
     }
+    ctx.pCode->Let();
 
     const int above = stack.size() - mnStackFrameBase;
     if (above > 0) stackPop(bounded ? above - 1 : above);

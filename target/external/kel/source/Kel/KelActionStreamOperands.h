@@ -5,10 +5,12 @@
 #pragma once
 
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelItemTable.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
+#include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
 
 #include <cstdint>
 
@@ -69,5 +71,38 @@ inline void KelActionInterpreter::stackPushIndirect(KelValue* value)
         default:
             stackPushTagged(KelTaggedValue::Unboxed(value));
             return;
+    }
+}
+
+[[gnu::always_inline]] inline void KelActionInterpreter::popStatement()
+{
+    const int size = stack.size();
+    if (size > mnStackFrameBase) stackPop();
+    if (size == 1 && gpValuesToRelease->GetNumValues() > 0) gpValuesToRelease->ReleaseValues();
+}
+
+[[gnu::always_inline]] inline bool KelActionInterpreter::pushFitting(KelPushItem item)
+{
+    KelTaggedValue entry = item.word();
+    if (!item.isWord()) {
+        if (item.kind() == KelPushItem::kRegister) {
+            entry = KelScriptFunctionBase::GetRegisterTagged(item.number());
+            if (mbAbortExecution) return false;
+            // A number object a register refers to is pushed as what it holds.
+            if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
+        } else {
+            entry = KelTaggedValue::Unboxed(OrUndefined(constantPool.At(item.number())));
+        }
+    }
+    stack.appendUnchecked(entry);
+    KelTaggedAddRef(entry);
+    return true;
+}
+
+// The drain a branch makes when the stack is empty.
+[[gnu::always_inline]] inline void KelActionInterpreter::idleDrain() const
+{
+    if (stack.size() == 0 && gpValuesToRelease->GetNumValues() > 0) [[unlikely]] {
+        gpValuesToRelease->ReleaseValues();
     }
 }

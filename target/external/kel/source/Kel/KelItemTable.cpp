@@ -1,5 +1,7 @@
 #include "target/external/kel/source/Kel/KelItemTable.h"
 
+#include "target/external/kel/source/Kel/KelDecodedCode.h"
+
 #include "target/external/kel/source/Kel/KelValue/KelLookup.h"
 #include "target/external/kel/source/Kel/KelValue/KelRegister.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueBlock.h"
@@ -44,8 +46,11 @@ void FreePushItems(KelPushItem* items, uint32_t count)
 
 }  // namespace
 
+KelItemTable::KelItemTable() : m_pCode(new KelDecodedCode) {}
+
 KelItemTable::~KelItemTable()
 {
+    delete m_pCode;
     KelFreeValueBlock(m_apValues, m_nCapacity);
     FreePushItems(m_aPushItems, m_nCapacity);
 }
@@ -66,8 +71,14 @@ bool KelItemTable::Reserve(uint32_t count)
     return true;
 }
 
+void KelItemTable::DropCode() const
+{
+    m_pCode->Drop();
+}
+
 void KelItemTable::Set(uint32_t handle, KelValue* value)
 {
+    DropCode();
     m_apValues[handle] = value;
     m_aPushItems[handle] = KelPushItem::Of(value);
 }
@@ -75,6 +86,7 @@ void KelItemTable::Set(uint32_t handle, KelValue* value)
 KelValue* KelItemTable::Take(uint32_t handle)
 {
     if (handle >= m_nCapacity) return nullptr;
+    DropCode();
     KelValue* const value = m_apValues[handle];
     m_apValues[handle] = nullptr;
     m_aPushItems[handle] = KelPushItem::Of(nullptr);

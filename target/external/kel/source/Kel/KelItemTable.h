@@ -5,7 +5,8 @@
 // table belongs to the loaded movie and grows as its streams are prepared;
 // the preparation took a reference (or a pool use) for each value it holds.
 // Beside each value it keeps what a push of the item pushes, decoded once
-// when the item is stored, so a running push list reads one word per item.
+// when the item is stored, so a running push list reads one word per item,
+// and it owns the movie's decoded code, which its changes drop.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 
+class KelDecodedCode;
 class KelValue;
 
 // What a push of one item pushes: an operand-stack word (a constant held in
@@ -29,6 +31,8 @@ public:
     // What Set decodes a value into (null pushes the undefined value).
     static KelPushItem Of(KelValue* value);
 
+    // kind() == kWord, in one test.
+    bool isWord() const { return (mBits & kMarkMask) < kRegisterMark; }
     Kind kind() const
     {
         const uint64_t mark = mBits & kMarkMask;
@@ -60,7 +64,7 @@ void KelReleaseItem(KelValue* value);
 
 class KelItemTable : public KelNonGCAllocated {
 public:
-    KelItemTable() = default;
+    KelItemTable();
     ~KelItemTable();
     KelItemTable(const KelItemTable&) = delete;
     KelItemTable& operator=(const KelItemTable&) = delete;
@@ -99,8 +103,16 @@ public:
     uint32_t GetCount() const;
     uint32_t GetCapacity() const { return m_nCapacity; }
 
+    // The instructions of the movie's streams as they were decoded to run.
+    // Decoding reads the item slots and the items, so Set, Take and DropCode
+    // (for any other write to the image) drop them.
+    KelDecodedCode& Code() const { return *m_pCode; }
+    void DropCode() const;
+
 private:
     uint32_t m_nCapacity = 0;
     KelValue** m_apValues = nullptr;
     KelPushItem* m_aPushItems = nullptr;
+    // Host memory: decoding takes nothing from the runtime's pools.
+    KelDecodedCode* const m_pCode;
 };

@@ -6,6 +6,7 @@
 
 #include "target/game/hub/EGlobal.h"
 #include "target/game/dov/DovUtils.h"
+#include "tests/target/game/dov/AppearanceImage.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/object/PlanManager.h"
@@ -436,9 +437,10 @@ TEST_F(GoalUnlockTest, TheMoodTuningComesFromTheGlobalConstantsOr30)
 
 TEST_F(GoalUnlockTest, AMadeTorsoPieceOfClothingGrantsGoal224)
 {
-    DovUtils::ResetForTest();
-    DovUtils::AddBodyPartForTest({Character::kBodyPartTorso, "Torso", 0});
-    DovUtils::AddBodyPartForTest({eBodyPart(5), "Feet", 0});
+    AppearanceImage appearance;
+    AppearanceTablesData tables;
+    tables.typeInfo = AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso", "Feet"});
+    ASSERT_NE(appearance.Enter(tables), nullptr);
     ObjectDataImage image = Files(1);
     ClothingItemData tunic;
     tunic.tokenID = 144;
@@ -464,7 +466,6 @@ TEST_F(GoalUnlockTest, AMadeTorsoPieceOfClothingGrantsGoal224)
         g.PlanMade(plan);
         EXPECT_EQ(g.GetStatus(kGoal, 224), status) << plan;
     }
-    DovUtils::ResetForTest();
 }
 
 }  // namespace

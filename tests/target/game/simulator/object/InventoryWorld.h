@@ -1,12 +1,14 @@
 // What the inventory tests share: an object database with a small
 // "InventoryTokens" and "ClothingItems" table and a few object types, the
-// clothing sets and body parts character creation would know, family 1 with
+// appearance tables of character creation with the torso's and the feet's
+// clothing sets (each list starts with a bare set 0), family 1 with
 // its inventory, and neighbour 2 of a person type with an appearance. The
 // recorders (sounds, grants) and the instance counter start empty.
 #pragma once
 
 #include "target/game/dov/DovUtils.h"
 #include "target/game/dov/DovVokDescription.h"
+#include "tests/target/game/dov/AppearanceImage.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/simulator/object/ObjectWorld.h"
@@ -26,20 +28,41 @@ protected:
     static constexpr int16_t kPrice = 20;
     static constexpr int16_t kUnplaceablePrice = 7;
     static constexpr int16_t kNeighborID = 2;
-    static constexpr eBodyPart kTorso = Character::kBodyPartTorso;
-    static constexpr eBodyPart kFeet = eBodyPart(12);
+    static constexpr eBodyPart kTorso = Character::kVOK_TORSO_MORVO;
+    static constexpr eBodyPart kFeet = Character::kVOK_SHOES_MORVO;
 
     void SetUp() override
     {
         ObjectWorld::SetUp();
         UIAUDIO::Instance()->ResetForTest();
-        DovUtils::ResetForTest();
-        DovUtils::AddBodyPartForTest({kTorso, "Torso", DovUtils::kDyeableFlag});
-        DovUtils::AddBodyPartForTest({kFeet, "Feet", 0});
-        DovUtils::AddClothingSetForTest(true, kTorso, "tunic", {40, 1});
-        DovUtils::AddClothingSetForTest(false, kTorso, "tunic", {40, 3});
-        DovUtils::AddClothingSetForTest(false, kTorso, "gown", {60, 2});
-        DovUtils::AddClothingSetForTest(true, kFeet, "sandals", {10, 2});
+        // Hit points and texture variations: a man's tunic 40 and one, a
+        // woman's 40 and three, a gown 60 and two, sandals 10 and two; only
+        // the torso may be dyed. Torso and feet wear down in four states of
+        // one style; every set has a model.
+        using Type = Vok::BodyPartTypeInfoMorvo;
+        AppearanceTablesData appearance;
+        appearance.typeInfo =
+            AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso", "Legs", "Feet"});
+        appearance.typeInfo->typeCode = {"am", "af"};
+        const int32_t torso = DovUtils::GetBodyPartDBIndex(kTorso);
+        const int32_t feet = DovUtils::GetBodyPartDBIndex(kFeet);
+        for (const int32_t worn : {torso, feet}) {
+            appearance.typeInfo->bodyPartTypeInfo[size_t(worn)].flags = Type::kFlagDamageable;
+            appearance.typeInfo->bodyPartTypeInfo[size_t(worn)].models = {
+                AppearanceModel{"m", {AppearanceStyle{"s", 4, 0, 0}}}};
+        }
+        appearance.typeInfo->bodyPartTypeInfo[size_t(torso)].flags |= Type::kFlagDyeable;
+        appearance.male.emplace();
+        appearance.male->bodyparts[torso] = {AppearanceImage::Set("bare"), AppearanceImage::Set("tunic", 40, 1)};
+        appearance.male->bodyparts[feet] = {AppearanceImage::Set("bare"), AppearanceImage::Set("sandals", 10, 2)};
+        appearance.female.emplace();
+        appearance.female->bodyparts[torso] = {AppearanceImage::Set("bare"), AppearanceImage::Set("tunic", 40, 3),
+                                               AppearanceImage::Set("gown", 60, 2)};
+        for (AppearanceParts* parts : {&*appearance.male, &*appearance.female})
+            for (auto& sets : parts->bodyparts)
+                for (AppearanceClothingSet& set : sets) set.models = {1};
+        MoreAppearance(appearance);
+        ASSERT_NE(m_appearance.Enter(appearance), nullptr);
 
         m_inventory.tokens = {Token(3, kTokenFood),      Token(4, kTokenResource),  Token(5, kTokenTool),
                               Token(7, kTokenTool),      Token(50, kTokenResource), Token(51, kTokenResource),
@@ -55,7 +78,8 @@ protected:
         m_progress.ingredients[0].id = 12;
         MoreRows();
         m_inventory.clothing = {Clothing(144, "Torso", "tunic"), Clothing(145, "torso", "gown"),
-                                Clothing(146, "Feet", "boots"), Clothing(147, "Feet", "sandals")};
+                                Clothing(146, "Feet", "boots"), Clothing(147, "Feet", "sandals"),
+                                Clothing(149, "Torso", "bare")};
         ObjDefinitionRecord priced = TypeRow(129, kPricedGUID);
         priced.Set<DL::price>(kPrice);
         priced.Set<DL::numAttributes>(1);
@@ -102,12 +126,14 @@ protected:
         m_items->Clear();
         m_items = nullptr;
         m_family = nullptr;
-        DovUtils::ResetForTest();
+        m_appearance.Leave();
         ObjectWorld::TearDown();
     }
 
     // A test's further rows and drawable data, before the database is built.
     virtual void MoreRows() {}
+    // A test's changes to the appearance tables, before they are entered.
+    virtual void MoreAppearance(AppearanceTablesData&) {}
     // A test's further object types and their function tables.
     virtual void MoreTypes(std::vector<ObjDefinitionRecord>&, std::vector<ObjectDataFunctionTable>&) {}
 
@@ -140,6 +166,7 @@ protected:
         return goals;
     }
 
+    AppearanceImage m_appearance;
     ProgressTables m_progress;
     // Made once the database is loaded: the inventory sizes itself by it.
     FamilyImpl* m_family = nullptr;

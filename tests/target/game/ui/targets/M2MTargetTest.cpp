@@ -7,6 +7,7 @@
 // nothing.
 #include "target/game/ui/targets/M2MTarget.h"
 
+#include "target/game/dov/CAFTarget.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/ui/targets/CURTarget.h"
@@ -346,11 +347,16 @@ TEST_F(M2MTargetTest, SavingFromCharacterCreationLeavesForTheLotOrTheArchetypesA
         {true, {"G2D_DPAD_DOWN", "G2D_X_BUTTON"}, Flow::GAMESTATE_CAF_ANIMATION, 1},
         {true, {"G2D_CANCEL_BUTTON"}, Flow::GAMESTATE_HUD, 0},
     };
+    // The family editor is up; "DOV_mode" 7 creates from an archetype, 1
+    // edits a neighbour.
+    CAFTarget family(true);
+    GetGameData()->m_pCAFTarget = &family;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.archetype << " " << c.presses.size() << " " << c.request);
         Flow::ResetForTest();
         RemoveSave();
-        DovUtils::SetUseArchetypeForTest(c.archetype);
+        ASSERT_TRUE(UIDB::UIDBSetInt("DOV_mode", c.archetype ? 7 : 1));
+        ASSERT_EQ(DovUtils::UseArchetype(), c.archetype);
         const Manager& manager = MakeManager(Manager::kSourceCreateAVok);
         EXPECT_TRUE(manager.m_bInCreateAVok);
         LoadMovie();
@@ -360,7 +366,7 @@ TEST_F(M2MTargetTest, SavingFromCharacterCreationLeavesForTheLotOrTheArchetypesA
         EXPECT_EQ(Request(), c.request);
         EXPECT_EQ(MemResult(), c.memResult);
     }
-    DovUtils::SetUseArchetypeForTest(false);
+    GetGameData()->m_pCAFTarget = nullptr;
 }
 
 // The manager holds every button until it posts the request that deletes

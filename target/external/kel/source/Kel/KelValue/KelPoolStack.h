@@ -56,6 +56,20 @@ public:
     // Appends without the capacity test or touching references; the caller
     // has made sure there is room.
     void appendUnchecked(E value) { m_aElements[m_nElements++] = value; }
+    // Puts value in place of the top two entries without touching
+    // references; the caller knows there are two.
+    void replaceTopTwo(E value)
+    {
+        m_aElements[m_nElements - 2] = value;
+        m_aElements[--m_nElements] = E();
+    }
+    // Removes the top two entries without touching references; the caller
+    // knows there are two.
+    void dropTopTwo()
+    {
+        m_aElements[--m_nElements] = E();
+        m_aElements[--m_nElements] = E();
+    }
     // Removes the top entry and hands it over; the caller knows there is one.
     E removeTop()
     {

@@ -391,11 +391,11 @@ TEST_F(GoalPrimitivesTest, ManageClothingPutsOnChecksAndCounts)
 
     EXPECT_EQ(Clothing(5, 145), kFalseComplete) << "not in the inventory";
     EXPECT_EQ(Clothing(5, 144), kTrueComplete);
-    ClothingItem* const worn = m_items->GetClothingItem(kNeighborID, Character::kBodyPartTorso);
+    ClothingItem* const worn = m_items->GetClothingItem(kNeighborID, Character::kVOK_TORSO_MORVO);
     ASSERT_NE(worn, nullptr);
     EXPECT_FALSE(worn->IsMale());
     EXPECT_EQ(Clothing(5, 144), kTrueComplete) << "already worn";
-    EXPECT_EQ(m_items->GetClothingItem(kNeighborID, Character::kBodyPartTorso), worn);
+    EXPECT_EQ(m_items->GetClothingItem(kNeighborID, Character::kVOK_TORSO_MORVO), worn);
 
     m_me->SetTemp(1, -5);
     EXPECT_EQ(Clothing(0, 0), kTrueComplete);
@@ -417,7 +417,10 @@ TEST_F(GoalPrimitivesTest, ManageClothingDamagesOnceAndRepairs)
     EXPECT_EQ(std::vector<int16_t>(d.nAmount, d.nAmount + 4), (std::vector<int16_t>{12, 4, 0, 0}));
     EXPECT_EQ(m_person->m_multipliers[0], 1);
 
-    VokBodyPart* const torso = Description()->GetBodyPart(Character::kBodyPartTorso);
+    // The torso's damage is its worn tunic's.
+    m_items->AddClothingItem(144);
+    ASSERT_EQ(Clothing(5, 144), kTrueComplete);
+    VokBodyPart* const torso = Description()->GetBodyPart(Character::kVOK_TORSO_MORVO);
     ASSERT_NE(torso, nullptr);
     torso->SetIsDamaged(true);
     EXPECT_EQ(Clothing(2, 0), kTrueComplete);
@@ -425,7 +428,6 @@ TEST_F(GoalPrimitivesTest, ManageClothingDamagesOnceAndRepairs)
     EXPECT_EQ(Clothing(3, 0), kTrueComplete);
     EXPECT_EQ(Clothing(2, 0), kFalseComplete);
 
-    m_items->AddClothingItem(144);
     for (int32_t i = 0; i < 2; ++i) static_cast<ClothingItem*>(m_items->GetItem(i))->SetIsDamaged(true);
     EXPECT_EQ(Clothing(3, -1), kTrueComplete);
     for (int32_t i = 0; i < 2; ++i)

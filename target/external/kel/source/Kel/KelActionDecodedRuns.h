@@ -1,0 +1,256 @@
+// The forms the run loop runs decoded ops in, inline in the loop so that the
+// common instructions cost no call: pushes, register stores, pops, branches
+// and the integer cases of the operators. Each does what its handler does,
+// in the same order, from the operands decoded once, and leaves every case
+// it does not cover (a list that does not fit, an operand that is no integer
+// held in place) to the handler. Included by the run loop alone.
+#pragma once
+
+#include "target/external/kel/source/Kel/KelActionInterpreter.h"
+#include "target/external/kel/source/Kel/KelActionOperands.h"
+#include "target/external/kel/source/Kel/KelActionStreamOperands.h"
+#include "target/external/kel/source/Kel/KelDecodedCode.h"
+#include "target/external/kel/source/Kel/KelObject/KelObject.h"
+#include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
+
+// The links between decoded ops are made when first followed. An op they
+// lead to may have been dropped since: the run loop tests every op it takes,
+// and a form that reads the next op itself tests it first (Follows). None
+// is null: outside the image lies gKelNoInstruction.
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::nextOp(LocalContextT* ctx, KelDecodedOp* op)
+{
+    KelDecodedOp* const next = op->pNext;
+    if (next != nullptr) [[likely]] {
+        return next;
+    }
+    return op->pNext = decodedOpAt(ctx, op->pNextAt);
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::targetOp(LocalContextT* ctx, KelDecodedOp* branch)
+{
+    KelDecodedOp* const target = branch->pTarget;
+    if (target != nullptr) [[likely]] {
+        return target;
+    }
+    return branch->pTarget = decodedOpAt(ctx, branch->pTargetAt);
+}
+
+namespace KelDecodedRuns {
+
+// Whether next is the live op of the instruction at the instruction pointer.
+[[gnu::always_inline]] inline bool Follows(const LocalContextT* ctx, const KelDecodedOp* next)
+{
+    return next->pOpcode == ctx->pInstruction;
+}
+
+}  // namespace KelDecodedRuns
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::jumpDecoded(LocalContextT* ctx, KelDecodedOp* branch,
+                                                                              bool taken)
+{
+    if (!taken) return nextOp(ctx, branch);
+    ctx->pInstruction = branch->pTargetAt;
+    if (branch->bBackward) backwardJump();
+    return targetOp(ctx, branch);
+}
+
+inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDecodedOp* op)
+{
+    op->handler(this, ctx);
+    // A handler that moved the instruction pointer elsewhere leaves the op
+    // to be found again.
+    return ctx->pInstruction == op->pNextAt ? nextOp(ctx, op) : &gKelNoInstruction;
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPush(LocalContextT* ctx, KelDecodedOp* op)
+{
+    const int32_t count = op->nNumber;
+    // A list that does not fit pushes one item at a time, each tested: the handler's way.
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    ctx->pInstruction = op->pNextAt;
+    const KelPushItem* const items = op->aItems;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!pushFitting(items[i])) break;
+    }
+    return nextOp(ctx, op);
+}
+
+// A member read of a plain object's own member right after the push of its
+// name: the name is neither pushed nor popped, and the member's value takes
+// the object's place, as GetMember leaves it. Every other case pushes the
+// name and leaves the read to GetMember's handler.
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushGetMember(LocalContextT* ctx, KelDecodedOp* op)
+{
+    const int32_t count = op->nNumber;
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    ctx->pInstruction = op->pNextAt;
+    const KelPushItem* const items = op->aItems;
+    for (int32_t i = 0; i < count - 1; ++i) {
+        if (!pushFitting(items[i])) return nextOp(ctx, op);
+    }
+    KelDecodedOp* const next = nextOp(ctx, op);
+    if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionGetMember && ctx->pInstruction < ctx->pStopAt &&
+        !doUnwindStack() && stack.size() > 0) {
+        const KelTaggedValue object = stack.at(0);
+        if (object.isReference() && object.reference()->isObject()) {
+            if (KelValue* const own = object.reference()->c_object()->Lookup(op->pMemberName)) {
+                ++ctx->pInstruction;
+                KelReplaceOperands(this, 1, KelTaggedValue::Unboxed(own));
+                return nextOp(ctx, next);
+            }
+        }
+    }
+    pushFitting(items[count - 1]);
+    return next;
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runStoreRegister(LocalContextT* ctx, KelDecodedOp* op)
+{
+    ctx->pInstruction = op->pNextAt;
+    KelScriptFunctionBase::SetRegisterTagged(op->nNumber, taggedAt(0));
+    KelDecodedOp* const next = nextOp(ctx, op);
+    // As the handler: the Pop of an assignment statement runs here.
+    if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionPop && ctx->pInstruction < ctx->pStopAt &&
+        !doUnwindStack()) {
+        ++ctx->pInstruction;
+        popStatement();
+        return nextOp(ctx, next);
+    }
+    return next;
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runBranchIf(LocalContextT* ctx, KelDecodedOp* op)
+{
+    ctx->pInstruction = op->pNextAt;
+    const bool condition = taggedAt(0).toBool();
+    KelDecodedOp* const next = jumpDecoded(ctx, op, op->opcode == KelActionBranchIfTrue ? condition : !condition);
+    stackPop();
+    idleDrain();
+    return next;
+}
+
+namespace KelDecodedRuns {
+
+[[gnu::always_inline]] inline bool TopTwoHeldIntegers(const KelOperandStack& stack)
+{
+    return stack.size() >= 2 && stack.at(0).tag() == KelTaggedValue::kInteger &&
+           stack.at(1).tag() == KelTaggedValue::kInteger;
+}
+
+inline bool Below(int32_t lower, int32_t top)
+{
+    return lower < top;
+}
+
+inline bool Above(int32_t lower, int32_t top)
+{
+    return lower > top;
+}
+
+inline bool Equal(int32_t lower, int32_t top)
+{
+    return lower == top;
+}
+
+}  // namespace KelDecodedRuns
+
+// IntOp(lower, top), as the arithmetic and bit handlers compute it.
+template <int32_t (*IntOp)(int32_t, int32_t)>
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerOperator(LocalContextT* ctx,
+                                                                                     KelDecodedOp* op)
+{
+    if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    stack.replaceTopTwo(KelTaggedValue::Integer(IntOp(stack.at(1).integer(), stack.at(0).integer())));
+    return nextOp(ctx, op);
+}
+
+template <int32_t Step>
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerStep(LocalContextT* ctx, KelDecodedOp* op)
+{
+    if (stack.size() < 1 || stack.at(0).tag() != KelTaggedValue::kInteger) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    stack.slotAt(0) = KelTaggedValue::Integer(KelWrapAdd(stack.at(0).integer(), Step));
+    return nextOp(ctx, op);
+}
+
+// Compare(lower, top), as the comparison handlers do it: a conditional
+// branch that runs next takes the result at once, else the boolean takes the
+// operands' place.
+template <bool (*Compare)(int32_t, int32_t)>
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerComparison(LocalContextT* ctx,
+                                                                                       KelDecodedOp* op)
+{
+    if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    const bool result = Compare(stack.at(1).integer(), stack.at(0).integer());
+    KelDecodedOp* const next = nextOp(ctx, op);
+    const bool branchNext = KelDecodedRuns::Follows(ctx, next) &&
+                            (next->opcode == KelActionBranchIfTrue || next->opcode == KelActionBranchIfFalse);
+    if (branchNext && ctx->pInstruction < ctx->pStopAt && !doUnwindStack()) {
+        // A branch whose operand leaves the image: the handler's case.
+        if (next->kind != KelDecodedKind::kBranchIf) [[unlikely]] {
+            return runHandler(ctx, op);
+        }
+        ctx->pInstruction = next->pNextAt;
+        stack.dropTopTwo();
+        KelDecodedOp* const after = jumpDecoded(ctx, next, result == (next->opcode == KelActionBranchIfTrue));
+        idleDrain();
+        return after;
+    }
+    stack.replaceTopTwo(KelTaggedValue::Boolean(result));
+    return next;
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runDecoded(LocalContextT* ctx, KelDecodedOp* op)
+{
+    switch (op->kind) {
+        case KelDecodedKind::kPush:
+            return runPush(ctx, op);
+        case KelDecodedKind::kPushGetMember:
+            return runPushGetMember(ctx, op);
+        case KelDecodedKind::kStoreRegister:
+            return runStoreRegister(ctx, op);
+        case KelDecodedKind::kPop:
+            popStatement();
+            return nextOp(ctx, op);
+        case KelDecodedKind::kBranchAlways: {
+            KelDecodedOp* const next = jumpDecoded(ctx, op, true);
+            idleDrain();
+            return next;
+        }
+        case KelDecodedKind::kBranchIf:
+            return runBranchIf(ctx, op);
+        case KelDecodedKind::kAdd:
+            return runIntegerOperator<KelWrapAdd>(ctx, op);
+        case KelDecodedKind::kSubtract:
+            return runIntegerOperator<KelWrapSubtract>(ctx, op);
+        case KelDecodedKind::kMultiply:
+            return runIntegerOperator<KelWrapMultiply>(ctx, op);
+        case KelDecodedKind::kBitAnd:
+            return runIntegerOperator<KelBitAnd>(ctx, op);
+        case KelDecodedKind::kBitOr:
+            return runIntegerOperator<KelBitOr>(ctx, op);
+        case KelDecodedKind::kBitXor:
+            return runIntegerOperator<KelBitXor>(ctx, op);
+        case KelDecodedKind::kIncrement:
+            return runIntegerStep<1>(ctx, op);
+        case KelDecodedKind::kDecrement:
+            return runIntegerStep<-1>(ctx, op);
+        case KelDecodedKind::kLess:
+            return runIntegerComparison<KelDecodedRuns::Below>(ctx, op);
+        case KelDecodedKind::kGreater:
+            return runIntegerComparison<KelDecodedRuns::Above>(ctx, op);
+        case KelDecodedKind::kEqual:
+            return runIntegerComparison<KelDecodedRuns::Equal>(ctx, op);
+        default:
+            return runHandler(ctx, op);
+    }
+}

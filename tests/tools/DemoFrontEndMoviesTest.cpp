@@ -20,21 +20,6 @@ namespace {
 
 class FrontEndMovieWorld : public ScreenMovieWorld {
 protected:
-    void Load(const char* code, WriteStatus (*build)(const char*, std::vector<BigMemberFile>&),
-              std::map<std::string, std::string> answers)
-    {
-        KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> files;
-        ASSERT_TRUE(build(code, files).Ok());
-        StartScreens({KelAuxFlashEntry(code, files)}, std::move(answers));
-        Command(kUICmdLoadCustomScreen, code);
-        Frames(4);
-    }
-    void Call(const char* function, std::initializer_list<const char*> args = {})
-    {
-        const std::vector<const char*> list(args);
-        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
-    }
     // The values the movie wrote into name, in order.
     std::vector<std::string> Written(const std::string& name) const
     {
@@ -54,14 +39,14 @@ protected:
 
 class DemoMMUMovieTest : public FrontEndMovieWorld {
 protected:
-    void SetUp() override { Load("MMU", BuildDemoMMUFiles, {{"MMU_exists", "loaded"}}); }
+    void SetUp() override { LoadScreenMovie("MMU", BuildDemoMMUFiles, {{"MMU_exists", "loaded"}}); }
 };
 
 class DemoCRDMovieTest : public FrontEndMovieWorld {
 protected:
     void SetUp() override
     {
-        Load("CRD", BuildDemoCRDFiles, {{"CRD_exists", "loaded"}, {"CRD_credits_done", "0"}});
+        LoadScreenMovie("CRD", BuildDemoCRDFiles, {{"CRD_exists", "loaded"}, {"CRD_credits_done", "0"}});
     }
 };
 

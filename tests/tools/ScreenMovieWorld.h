@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,26 @@ protected:
         KelAuxWorld::TearDown();
     }
 
+    // One screen movie built by build as code, the host answering answers,
+    // loaded and played four frames.
+    void LoadScreenMovie(const char* code, WriteStatus (*build)(const char*, std::vector<BigMemberFile>&),
+                         std::map<std::string, std::string> answers)
+    {
+        KelAuxWorld::SetUp();
+        std::vector<BigMemberFile> files;
+        const WriteStatus built = build(code, files);
+        ASSERT_TRUE(built.Ok()) << built.Message();
+        StartScreens({KelAuxFlashEntry(code, files)}, std::move(answers));
+        Command(kUICmdLoadCustomScreen, code);
+        Frames(4);
+    }
+    // A function of the movies called with text arguments, as the game calls
+    // them.
+    void Call(const char* function, std::initializer_list<const char*> args = {})
+    {
+        const std::vector<const char*> list(args);
+        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
+    }
     void Command(const char* command, const char* argument)
     {
         m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 2, command, argument);

@@ -7,7 +7,6 @@
 #include "common/base/core/Rand.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
-#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/EGraphics.h"
@@ -54,6 +53,23 @@ constexpr const char* kMMUTextNames[] = {"MMU_button_00", "MMU_button_01", "MMU_
 // The three buttons' texts, top to bottom.
 constexpr const char* kMMUButtonTexts[] = {"front_game_load", "front_game_new", "front_credits"};
 constexpr char kMMUListPrefix[] = "MMU_List_";
+
+// "MMU_List_0" to "MMU_List_27": the command tables keep a name's address,
+// so the names live as long as the program.
+struct MMUListNames {
+    char names[MMUTarget::kListEntries][sizeof kMMUListPrefix + 2] = {};
+};
+constexpr MMUListNames kMMUListNames = [] {
+    MMUListNames list;
+    for (int32_t i = 0; i < MMUTarget::kListEntries; ++i) {
+        char* name = list.names[i];
+        for (const char c : kMMUListPrefix) *name++ = c;
+        name -= 1;
+        if (i >= 10) *name++ = char('0' + i / 10);
+        *name = char('0' + i % 10);
+    }
+    return list;
+}();
 
 constexpr struct {
     const char* name;
@@ -109,11 +125,7 @@ MMUTarget::MMUTarget()
     InstallUpdate(UIUpdateTable::eBeforeFlashPriority);
     InstallDraw(UIDrawTable::eAfterFlashPriority);
     TargetInstallNames(*this, {kMMUGetNames, kMMUSetNames, kMMUTextNames});
-    char name[sizeof kMMUListPrefix + 4];
-    for (int32_t i = 0; i < kListEntries; ++i) {
-        Snprintf(name, int(sizeof name), "%s%d", kMMUListPrefix, int(i));
-        InstallGetLocalizableCommand(name);
-    }
+    for (const char* name : kMMUListNames.names) InstallGetLocalizableCommand(name);
     // The table keeps the name's address: it is a literal of the disc's.
     Install2DObject("MMU_voksLogo", GameData::GetLocalizedVoks2Logo(), 0);
     for (bool& icon : m_UseAlternateIcon) icon = (Rand() & 1) != 0;

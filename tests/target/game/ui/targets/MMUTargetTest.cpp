@@ -12,6 +12,7 @@
 #include "target/game/ui/targets/MMSTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "tests/target/game/ui/targets/FrontEndWorld.h"
+#include "tests/target/game/ui/targets/UITestTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,13 @@ TEST_F(MMUTargetTest, ItOpensOnContinueOverItsSceneAndAnswersItsMovie)
     EXPECT_EQ(Text("MMU_button_03"), u"");
     EXPECT_EQ(Text("MMU_Author_Mode"), u"");
     EXPECT_EQ(Text("MMU_List_27"), u"<null>") << "the lists stay empty on the top level";
+    // Each list name is the menu's while it lives, under its own text: no
+    // other target can take one.
+    UITestTarget other("OtherTarget");
+    for (int32_t i = 0; i < MMUTarget::kListEntries; ++i) {
+        const std::string name = "MMU_List_" + std::to_string(i);
+        EXPECT_FALSE(other.InstallGetLocalizableCommand(name.c_str())) << name;
+    }
 }
 
 TEST_F(MMUTargetTest, ContinueHidesTheMenuHoldsTheSlideshowAndAsksTheManagerToLoad)

@@ -13,6 +13,7 @@
 #include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoO2TMovie.h"
+#include "tools/DemoPERMovie.h"
 #include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/HouseDataWriter.h"
@@ -215,8 +216,10 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     AddNewUIStringsTable(texts, rows);
     AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
     std::vector<UIStringEntry> pda = DemoOptionsPDARows();
+    for (UIStringEntry& row : DemoPersonalInfoPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoProgressPDARows()) pda.push_back(std::move(row));
     AddUIStringTable(texts, "PDAStrings", pda);
+    AddWantCategoryTable(texts, DemoSkillCategories());
     // Lot 1's house: the level the house loads.
     AddNamedHouseDataTable(texts, {{"house 01", u"Hut", CalcResourceId(demo_level::kLevelName), 0}});
     std::vector<uint8_t> bytes;

@@ -8,6 +8,7 @@
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoLSMMovie.h"
 #include "tools/DemoO2TMovie.h"
+#include "tools/DemoPERMovie.h"
 #include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/DemoSidePanelMovies.h"
@@ -278,6 +279,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("RSP", BuildDemoRSPFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("O2T", BuildDemoO2TFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("PER", BuildDemoPERFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("GOL", BuildDemoGOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("COL", BuildDemoCOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;

@@ -431,7 +431,10 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     if (!t.keys.empty() || !select.empty()) {
         std::vector<std::pair<int32_t, std::string>> listings;
         if (!select.empty()) listings.emplace_back(kScreenSelectKey, select + askAgain);
-        for (const ScreenMovieKey& k : t.keys) listings.emplace_back(k.key, b.Press(k.suffix, k.value) + askAgain);
+        for (const ScreenMovieKey& k : t.keys) {
+            const bool own = !k.suffix.empty() && k.suffix.front() == '_';
+            listings.emplace_back(k.key, (own ? b.Press(k.suffix, k.value) : b.Writes({k.suffix, k.value})) + askAgain);
+        }
         places.push_back(b.KeyEvents(int32_t(places.size()) + 1, listings));
     }
     std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + PictureSlots(pictures) + askInit;

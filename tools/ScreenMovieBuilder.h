@@ -143,7 +143,9 @@ struct ScreenMovieButton {
 };
 
 // A key the screen turns into its "<code>_rgKey" variable, or the one its
-// code and suffix name (not 'x' when the screen has buttons to press).
+// code and suffix name (not 'x' when the screen has buttons to press); a
+// suffix not starting with '_' is a whole variable's name, as a panel's
+// movie writes the variables of the pages it holds.
 struct ScreenMovieKey {
     ScreenMovieKey(int32_t key_, std::string value_, std::string suffix_ = "_rgKey")
         : key(key_), value(std::move(value_)), suffix(std::move(suffix_))

@@ -49,11 +49,16 @@ constexpr const char* kDisableAnalogNavigation = "DisableAnalogNavigation";
 // manager hands back to the pause menu.
 constexpr uint32_t kTRCDelayAfterMemoryTarget = 3;
 
+// A page that posts the pause menu as it goes (the personal information
+// panel) does so when the flow deletes it too, on the way to another
+// screen: the request the flow is taking stands.
 template <class Screen>
 void DeleteScreen(Screen*& slot)
 {
+    const StateMachineFlow::eGameState request = StateMachineFlow::GetFlowRequest();
     delete slot;
     slot = nullptr;
+    StateMachineFlow::SetFlowRequest(request);
 }
 
 EGameStateMan* GameModes()

@@ -7,9 +7,7 @@
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
-#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/object/InventoryItems.h"
-#include "target/game/simulator/utility/BString2.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/targets/TargetAnswers.h"
@@ -105,7 +103,7 @@ void COLTarget::SetVariable(const char* name, const char* value)
 char16_t* COLTarget::GetLocalizable(const char* name)
 {
     for (const auto& text : kCOLTexts) {
-        if (varcmp(name, text.name)) return TargetLocalizableAnswer(EGlobal::GetPDAString(text.keys[m_tab]));
+        if (varcmp(name, text.name)) return TargetPDAText(text.keys[m_tab]);
     }
     return TargetLocalizableAnswer(u"");
 }

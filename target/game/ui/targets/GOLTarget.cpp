@@ -8,9 +8,7 @@
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
-#include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/simulator/utility/BString2.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
@@ -52,11 +50,6 @@ constexpr struct {
 bool GOLIsBook(int32_t book)
 {
     return book >= 0 && book < GOLTarget::kNumBooks;
-}
-
-char16_t* GOLPDAText(const char* key)
-{
-    return TargetLocalizableAnswer(EGlobal::GetPDAString(key));
 }
 
 // The display's interaction menu, when it is on show.
@@ -148,22 +141,22 @@ char16_t* GOLTarget::GetLocalizable(const char* name)
     char key[kGOLKeySize] = {};
     const int32_t t = m_currentTab;
     const int32_t p = CurrentBook().currentPage;
-    if (varcmp(name, "GOL_title")) return GOLPDAText("goals");
+    if (varcmp(name, "GOL_title")) return TargetPDAText("goals");
     if (varcmp(name, "GOL_tabTitle")) {
         Snprintf(key, kGOLKeySize, "goal_tab_%d", t);
-        return GOLPDAText(key);
+        return TargetPDAText(key);
     }
     const bool page = HasCurrentPage();
     if (varcmp(name, "GOL_desc") || varcmp(name, "GOL_pageNum")) {
         if (!page) return TargetLocalizableAnswer(u"");
         Snprintf(key, kGOLKeySize, varcmp(name, "GOL_desc") ? "goal_tab_%d_page_%d_desc" : "goal_tab_%d_page_%d", t, p);
-        return GOLPDAText(key);
+        return TargetPDAText(key);
     }
     for (int32_t g = 0; g < kNumGoals; ++g) {
         if (!varcmp(name, m_goalTextTable[g])) continue;
         if (!page || CurrentBook().pages[size_t(p)].goalState[size_t(g)] == -1) return TargetLocalizableAnswer(u"");
         Snprintf(key, kGOLKeySize, "goal_tab_%d_page_%d_goal_%d", t, p, g);
-        return GOLPDAText(key);
+        return TargetPDAText(key);
     }
     return TargetLocalizableAnswer(u"");
 }

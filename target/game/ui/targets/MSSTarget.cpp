@@ -105,7 +105,7 @@ char* MSSTarget::GetVariable(const char* name)
 char16_t* MSSTarget::GetLocalizable(const char* name)
 {
     // Each name registered is the key of its own text.
-    return TargetLocalizableAnswer(name ? EGlobal::GetPDAString(name) : BString2());
+    return TargetPDAText(name);
 }
 
 bool MSSTarget::RememberMusicSelections()

@@ -108,6 +108,11 @@ char16_t* TargetLocalizableAnswer(const BString2& text, uint32_t bytes)
     return TargetLocalizableAnswer(text.c_str(), bytes);
 }
 
+char16_t* TargetPDAText(const char* key)
+{
+    return TargetLocalizableAnswer(key ? EGlobal::GetPDAString(key) : BString2());
+}
+
 void TargetInstallNames(UIObjectBase& self, const TargetNames& names)
 {
     for (const char* name : names.gets) self.InstallGetVariableCommand(name);

@@ -24,6 +24,7 @@
 #include "target/game/ui/core/UIUpdateDrawTables.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -52,6 +53,19 @@ char16_t* TargetLocalizableFinish(char16_t* scratch, uint32_t bytes = kTargetScr
 // text through the scratch path, cut to fit the scratch block.
 char16_t* TargetLocalizableAnswer(const char16_t* text, uint32_t bytes = kTargetScratchBytes);
 char16_t* TargetLocalizableAnswer(const BString2& text, uint32_t bytes = kTargetScratchBytes);
+
+// The panels' text of key (EGlobal::GetPDAString) through the scratch
+// path; a null key answers the empty text.
+char16_t* TargetPDAText(const char* key);
+
+// The position of name in a target's list of names; -1 when it is not there.
+template <size_t N>
+int32_t TargetNameIndex(const char* name, const char* const (&names)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        if (UIObjectBase::varcmp(name, names[i])) return int32_t(i);
+    return -1;
+}
 
 // The names a target registers, by direction.
 struct TargetNames {

@@ -93,10 +93,10 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
-  "Demo:   30 tables"
+  "Demo:   31 tables"
   # The main menu's and the credits' movies add two, each of three files.
-  "Demo: \"flashes\" 22 of 22 referenced"
-  "Demo:   66 movie files, 2 textures"
+  "Demo: \"flashes\" 23 of 23 referenced"
+  "Demo:   69 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -132,9 +132,10 @@ set(expected
   "Demo: \"sky\" shows state 26"
   # The world map adds sixteen, the lot-select map's pictures 120, the
   # options page's movie and songs 27, the side panels' movies three, the
-  # goals book's and the collectibles' movies and pictures 49, and the main
-  # menu's and the credits' movies two.
-  "Demo: 696 resources released, 0 still referenced"
+  # goals book's and the collectibles' movies and pictures 49, the personal
+  # information panel's movie 1, and the main menu's and the credits'
+  # movies two.
+  "Demo: 697 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

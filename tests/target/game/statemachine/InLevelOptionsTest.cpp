@@ -12,6 +12,7 @@
 #include "target/game/ui/targets/M2MTarget.h"
 #include "target/game/ui/targets/O2TTarget.h"
 #include "target/game/ui/targets/UITargets.h"
+#include "tests/target/game/statemachine/InLevelFlowDriver.h"
 #include "tests/target/game/ui/targets/OptionsPageWorld.h"
 
 #include <gtest/gtest.h>
@@ -24,52 +25,21 @@ namespace in_level_options_test {
 
 using Flow = StateMachineFlow;
 
-constexpr int32_t kMenuState = 9;
-
-class InLevelOptionsFlow final : public StateMachineFlow {
-public:
-    InLevelOptionsFlow() : StateMachineFlow(0, 0x564F4B53) {}
-    ~InLevelOptionsFlow() override { DeleteAllStates(); }
-};
-
 class InLevelOptionsTest : public OptionsPageWorld {
 protected:
     void SetUp() override
     {
         OptionsPageWorld::SetUp();
         if (HasFatalFailure()) return;
-        m_flow.AddState(new StateMachineState(kMenuState));
-        m_state = new InLevelStoryState;
-        m_flow.AddState(m_state);
-        StateMachineManager::GetManager()->AddMachine(&m_flow);
-        m_flow.SetNextState(kMenuState, 0.0f);
-        Frame();
-        m_flow.CallState(13);
-        Frame();
-        ASSERT_EQ(m_flow.GetCurStateId(), 13);
+        ASSERT_NO_FATAL_FAILURE(m_level.Enter([this] { Frame(); }));
+        m_state = m_level.m_state;
     }
     void TearDown() override
     {
-        StateMachineManager::GetManager()->RemoveAllMachines();
-        m_flow.Shutdown();
-        GameData* const gd = GetGameData();
-        delete gd->m_pPAZTarget;
-        gd->m_pPAZTarget = nullptr;
-        delete gd->m_pM2MTarget;
-        gd->m_pM2MTarget = nullptr;
-        delete gd->m_pHUDTarget;
-        gd->m_pHUDTarget = nullptr;
-        m_flow.DeleteAllStates();
+        m_level.Leave();
         OptionsPageWorld::TearDown();
     }
-
-    // Posts the request and runs frames until the state has taken it.
-    void Request(Flow::eGameState request)
-    {
-        Flow::SetFlowRequest(request);
-        for (int i = 0; i < 10 && Flow::IsFlowRequestPending(); ++i) Frame();
-        ASSERT_FALSE(Flow::IsFlowRequestPending()) << "request " << request;
-    }
+    void Request(Flow::eGameState request) { m_level.Request(request, [this] { Frame(); }); }
     // The options page opened from the pause menu, its quit taken and the
     // manager's question on show.
     O2TTarget* QuitFromTheOptions()
@@ -90,7 +60,7 @@ protected:
         return page;
     }
 
-    InLevelOptionsFlow m_flow;
+    InLevelFlowDriver m_level;
     InLevelStoryState* m_state = nullptr;
 };
 

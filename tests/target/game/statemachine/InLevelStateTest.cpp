@@ -157,8 +157,8 @@ protected:
         }
         m_h2d.reset();
         for (auto* setReady : {&PAZTarget::SetFlashScreenReadyForTest, &NV5Target::SetFlashScreenReadyForTest,
-                               &PCTTarget::SetFlashScreenReadyForTest, &PERTarget::SetFlashScreenReadyForTest,
-                               &PLNTarget::SetFlashScreenReadyForTest, &CLPTarget::SetFlashScreenReadyForTest})
+                               &PCTTarget::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
+                               &CLPTarget::SetFlashScreenReadyForTest})
             setReady(true);
         InteractorModule::InteractorManager::ResetForTest();
         _wiiHomeButton.Disable(0, 0);
@@ -505,6 +505,35 @@ TEST_F(InLevelStateTest, APageOfThePauseMenuDeletesTheScreenItsSlotStillHolds)
         EXPECT_EQ(Flow::GetCurrentState(), page);
         EXPECT_EQ(Live(), live + 1) << "the page and the kennel, nothing left behind";
     }
+}
+
+// The personal information panel posts the pause menu as it goes: its
+// pages close it that way, but deleted by the flow on the way to another
+// screen it must not turn the flow back.
+TEST_F(InLevelStateTest, ThePersonalInfoPanelDeletedOnTheWayElsewhereLeavesThatWayAndItsOwnCloseReturnsToTheMenu)
+{
+    GameData* const gd = GetGameData();
+    const Flow::eGameState ways[] = {Flow::GAMESTATE_PAUSE_MENU_INVENTORY, Flow::GAMESTATE_PAUSE_MENU_GAME_SUBMENU,
+                                     Flow::GAMESTATE_PAUSE_MENU_BUY, Flow::GAMESTATE_PAUSE_MENU_OBJECT_CATALOG};
+    for (const Flow::eGameState way : ways) {
+        SCOPED_TRACE(testing::Message() << "way " << way);
+        Request(Flow::GAMESTATE_PAUSE_MENU);
+        Request(Flow::GAMESTATE_PAUSE_MENU_PERSONAL_INFO);
+        ASSERT_NE(dynamic_cast<PERTarget*>(gd->m_pPDSTarget), nullptr);
+        Request(way);
+        Frame();
+        EXPECT_EQ(Flow::GetCurrentState(), way);
+        EXPECT_FALSE(Flow::IsFlowRequestPending());
+        EXPECT_EQ(gd->m_pPAZTarget, nullptr) << "no bounce to the pause menu";
+    }
+
+    Request(Flow::GAMESTATE_PAUSE_MENU);
+    Request(Flow::GAMESTATE_PAUSE_MENU_PERSONAL_INFO);
+    G2DMovie::Set("PRG_Cancel");
+    Frame();
+    EXPECT_EQ(Flow::GetCurrentState(), Flow::GAMESTATE_PAUSE_MENU);
+    EXPECT_EQ(gd->m_pPDSTarget, nullptr);
+    EXPECT_NE(gd->m_pPAZTarget, nullptr);
 }
 
 // The display's goals tab opens the book from live play; it holds the game

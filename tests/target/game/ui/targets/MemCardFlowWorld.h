@@ -37,6 +37,7 @@
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/DemoO2TMovie.h"
+#include "tools/DemoPERMovie.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/UIStringTablesWriter.h"
 
@@ -145,7 +146,11 @@ protected:
         for (UIStringEntry& row : DemoOptionsRows()) screenRows.push_back(std::move(row));
         AddNewUIStringsTable(texts, MemCardKeyed(screenRows));
         AddUIStringTable(texts, "MemCardStrings", MemCardKeyed(DemoMemCardRows()));
-        AddUIStringTable(texts, "PDAStrings", MemCardKeyed(DemoOptionsPDARows()));
+        std::vector<UIStringEntry> pdaRows = DemoOptionsPDARows();
+        for (UIStringEntry& row : DemoPersonalInfoPDARows()) pdaRows.push_back(std::move(row));
+        AddUIStringTable(texts, "PDAStrings", MemCardKeyed(pdaRows));
+        AddWantCategoryTable(texts, DemoSkillCategories());
+        AddWorldTables(texts);
         ASSERT_NO_FATAL_FAILURE(HoldPelmoUiData(texts));
 
         m_dialogs.emplace();
@@ -185,6 +190,9 @@ protected:
         SavedHoodWorld::TearDown();
         ResetSysClockForTest();
     }
+
+    // Tables a world adds to the hub's texts beside the demo disc's.
+    virtual void AddWorldTables(QuickdataImageBuilder&) {}
 
     static cSimulator& Sim() { return *GetSimulator(); }
     G2DTarget& Service() { return **m_dialogs; }

@@ -8,6 +8,7 @@
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "tools/DatasetWriter.h"
 #include "tools/DemoFontPage.h"
+#include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
@@ -209,6 +210,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
                                        {"bb_room_limit", u"THIS LOT HAS AS MANY ROOMS AS IT MAY HOLD"}};
     for (UIStringEntry& row : DemoScreenRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoKeyboardRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoFrontEndRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoOptionsRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoProgressRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);

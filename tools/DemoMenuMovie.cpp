@@ -1,6 +1,7 @@
 #include "tools/DemoMenuMovie.h"
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoFCMMovie.h"
 #include "tools/DemoH2DMovie.h"
@@ -287,6 +288,8 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("GOL", BuildDemoGOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("COL", BuildDemoCOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("MMU", BuildDemoMMUFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("CRD", BuildDemoCRDFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoProgressPictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {

@@ -712,6 +712,7 @@ std::vector<UIStringEntry> DemoMemCardRows()
         {"ngc_deletefile", u"DELETE THE SAVE DATA"},
         // The memory-card manager's questions.
         {"ngc_yesno_savebeforedovexit_body", u"SAVE THE FAMILY BEFORE YOU GO"},
+        {"ngc_newgame_body", u"START A NEW GAME"},
         {"ngc_yesno_savebeforequit_body", u"SAVE THE GAME BEFORE YOU QUIT"},
         {"ngc_yesno_nosavebeforequit_body", u"THE GAME CANNOT BE SAVED NOW QUIT ANYWAY"},
         {"ok", u"OK"},

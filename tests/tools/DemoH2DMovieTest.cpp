@@ -44,11 +44,6 @@ protected:
         // The display takes input.
         m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 3, kUICmdSetHandlesInput, "H2D", "1");
     }
-    void Call(const char* function, std::initializer_list<const char*> args = {})
-    {
-        const std::vector<const char*> list(args);
-        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
-    }
     std::vector<std::string> Keys() const
     {
         std::vector<std::string> keys;

@@ -20,14 +20,8 @@ protected:
     void Start(const char* code, WriteStatus (*build)(const char*, std::vector<BigMemberFile>&),
                std::map<std::string, std::string> answers)
     {
-        KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> files;
-        const WriteStatus built = build(code, files);
-        ASSERT_TRUE(built.Ok()) << built.Message();
         answers[std::string(code) + "_exists"] = "loaded";
-        StartScreens({KelAuxFlashEntry(code, files)}, std::move(answers));
-        Command(kUICmdLoadCustomScreen, code);
-        Frames(4);
+        LoadScreenMovie(code, build, std::move(answers));
     }
     void SetUp() override {}
     // The type a clip is drawn as by the host; "<null>" for a plain clip.

@@ -20,22 +20,7 @@ namespace {
 
 class DemoSidePanelMoviesTest : public ScreenMovieWorld {
 protected:
-    void Load(const char* code, WriteStatus (*build)(const char*, std::vector<BigMemberFile>&),
-              std::map<std::string, std::string> answers)
-    {
-        KelAuxWorld::SetUp();
-        std::vector<BigMemberFile> files;
-        ASSERT_TRUE(build(code, files).Ok());
-        StartScreens({KelAuxFlashEntry(code, files)}, std::move(answers));
-        Command(kUICmdLoadCustomScreen, code);
-        Frames(4);
-    }
     void SetUp() override {}
-    void Call(const char* function, std::initializer_list<const char*> args = {})
-    {
-        const std::vector<const char*> list(args);
-        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
-    }
     static float Visible(const char* path) { return Property(path, KelProp_Visible); }
     static std::string Member(const char* path, const char* member)
     {
@@ -49,7 +34,7 @@ protected:
 
 TEST_F(DemoSidePanelMoviesTest, TheMoodPanelStartsFromThePanelsValuesAndFollowsItsCalls)
 {
-    Load("HUD", BuildDemoHUDFiles,
+    LoadScreenMovie("HUD", BuildDemoHUDFiles,
          {{"HUD_exists", "loaded"}, {"HUD_meter", "12"}, {"HUD_tod", "144"}, {"HUD_moon", "4"}, {"HUD_cloudy", "1"}});
     for (const char* read : {"HUD_exists", "HUD_meter", "HUD_tod", "HUD_moon", "HUD_cloudy"})
         EXPECT_TRUE(WasRead(read)) << read;
@@ -86,7 +71,7 @@ TEST_F(DemoSidePanelMoviesTest, TheMoodPanelStartsFromThePanelsValuesAndFollowsI
 
 TEST_F(DemoSidePanelMoviesTest, TheMotivesPanelIsPlacedAnimatedAndFadedByThePanelsBlocks)
 {
-    Load("MOT", BuildDemoMOTFiles, {{"MOT_exists", "loaded"}});
+    LoadScreenMovie("MOT", BuildDemoMOTFiles, {{"MOT_exists", "loaded"}});
     EXPECT_TRUE(WasRead("MOT_exists"));
     EXPECT_TRUE(WasSet("MOT_loaded"));
     EXPECT_FLOAT_EQ(Visible("MOT"), 0.0f) << "hidden until shown";
@@ -122,7 +107,7 @@ TEST_F(DemoSidePanelMoviesTest, TheMotivesPanelIsPlacedAnimatedAndFadedByThePane
 
 TEST_F(DemoSidePanelMoviesTest, TheRelationshipPanelShowsTheHeadsItIsToldWithTheirTextsAndHighlight)
 {
-    Load("RSP", BuildDemoRSPFiles, {{"RSP_exists", "loaded"}, {"RSP_hilite", "1"}});
+    LoadScreenMovie("RSP", BuildDemoRSPFiles, {{"RSP_exists", "loaded"}, {"RSP_hilite", "1"}});
     EXPECT_TRUE(WasRead("RSP_exists"));
     EXPECT_FLOAT_EQ(Visible("RSP"), 0.0f) << "hidden until shown";
     EXPECT_EQ(Member("RSP.RSP_shdr5", "_type"), "CCR2D");

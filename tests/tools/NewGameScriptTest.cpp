@@ -1,5 +1,5 @@
-// The controller script of the milestone run, as the input library reads it:
-// a line the library refuses would leave the run without its player.
+// The controller scripts of the game's runs, as the input library reads
+// them: a line the library refuses would leave a run without its player.
 #include "platform/kpad/KPADInputScript.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,15 @@
 
 namespace {
 
-TEST(NewGameScript, TheLibraryTakesEveryLine)
+TEST(NewGameScript, TheLibraryTakesEveryLineOfEachRunsScript)
 {
-    std::string error;
-    EXPECT_TRUE(KPADLoadInputScriptForHost(OV_INPUT_SCRIPT_DIR "/new-game.txt", &error)) << error;
-    KPADClearInputScriptForHost();
+    for (const char* script : {"new-game.txt", "main-menu.txt", "direct-menu.txt", "pointer-menu.txt",
+                               "player-tools.txt", "name-pet.txt", "trc-messages.txt"}) {
+        std::string error;
+        EXPECT_TRUE(KPADLoadInputScriptForHost((std::string(OV_INPUT_SCRIPT_DIR "/") + script).c_str(), &error))
+            << script << ": " << error;
+        KPADClearInputScriptForHost();
+    }
 }
 
 }  // namespace

@@ -49,6 +49,26 @@ protected:
         KelAuxWorld::TearDown();
     }
 
+    // One screen movie built by build as code, the host answering answers,
+    // loaded and played four frames.
+    void LoadScreenMovie(const char* code, WriteStatus (*build)(const char*, std::vector<BigMemberFile>&),
+                         std::map<std::string, std::string> answers)
+    {
+        KelAuxWorld::SetUp();
+        std::vector<BigMemberFile> files;
+        const WriteStatus built = build(code, files);
+        ASSERT_TRUE(built.Ok()) << built.Message();
+        StartScreens({KelAuxFlashEntry(code, files)}, std::move(answers));
+        Command(kUICmdLoadCustomScreen, code);
+        Frames(4);
+    }
+    // A function of the movies called with text arguments, as the game calls
+    // them.
+    void Call(const char* function, std::initializer_list<const char*> args = {})
+    {
+        const std::vector<const char*> list(args);
+        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
+    }
     void Command(const char* command, const char* argument)
     {
         m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 2, command, argument);
@@ -56,12 +76,6 @@ protected:
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) Frame();
-    }
-    // A function the screen defined on the root, called as its target does.
-    void Call(const char* function, std::initializer_list<const char*> args = {})
-    {
-        const std::vector<const char*> list(args);
-        m_viewer->NewCallFunction2(function, nullptr, 0, nullptr, int32_t(list.size()), list.data());
     }
     // The values the screens wrote into the variable, in order.
     std::vector<std::string> Written(const std::string& name) const

@@ -32,7 +32,6 @@
 #include "target/game/statemachine/StateMachine.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UISingletons.h"
-#include "target/game/ui/targets/MMUTarget.h"
 #include "target/game/ui/targets/SaveGameTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
 #include "target/game/weather/WeatherManager.h"
@@ -110,7 +109,6 @@ void EVoksApp::UpdateKel()
     if (!EGlobal::IsUIUpdateEnabled() || !_gpKelViewer) return;
     _gpKelViewer->NewReadController(0, false, 0, true);
     _gpKelViewer->UpdateAll();
-    MMUTarget::UpdateAll();
 }
 
 EVoksApp::ShaderClock EVoksApp::GetShaderClock(float dt)

@@ -19,6 +19,7 @@
 #include "target/game/ui/core/CBFunctor.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/targets/ActionMenu.h"
+#include "target/game/ui/targets/EndGameCreditsManager.h"
 #include "target/game/ui/targets/H2DTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
@@ -154,6 +155,7 @@ SequenceManager::SequenceManager() = default;
 
 SequenceManager::~SequenceManager()
 {
+    delete m_pCreditsManager;
     for (ModelSlot& slot : m_background) ReleaseModel(slot);
     ReleaseModel(m_catamaran);
     for (ModelSlot& slot : m_common) ReleaseModel(slot);
@@ -642,7 +644,10 @@ void SequenceManager::DialogYesNoSelectionCallback(int choice)
 {
     if (m_DialogNavOption != DIALOG_NAV_RETURN_TO_ISLAND) return;
     if (choice != 0) {
-        m_CreditsManager.StartCredits();
+        // Made now, while the display still lives: it holds the game's
+        // pause from here.
+        if (!m_pCreditsManager) m_pCreditsManager = new EndGameCreditsManager;
+        m_pCreditsManager->StartCredits();
         return;
     }
     if (WeatherManager* const weather = GetWeatherManager()) weather->SetSunMoonAdditionalOffset(EVec3(0.0f));
@@ -653,6 +658,10 @@ void SequenceManager::DialogYesNoSelectionCallback(int choice)
 
 void SequenceManager::EndCredits()
 {
+    // Called from the credits manager's own answer, which touches nothing
+    // of itself after the call.
+    delete m_pCreditsManager;
+    m_pCreditsManager = nullptr;
     H2DTarget::ReleasePause(true);
     GiveBackInput();
     cXObject::SetOverrideDialogReturnCode(kTrueComplete);

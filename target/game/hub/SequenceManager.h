@@ -16,10 +16,10 @@
 #include "target/game/animation/CachedVokRenderManager.h"
 #include "target/game/level/MidLotInstance.h"
 #include "target/game/ui/core/UIDialog.h"
-#include "target/game/ui/targets/EndGameCreditsManager.h"
 
 #include <cstdint>
 
+class EndGameCreditsManager;
 class ERC;
 class EResource;
 
@@ -136,7 +136,8 @@ public:
     CachedVokRenderManager m_CachedVokRenderer;
     UIDialog m_UIDialog;
     eDialogNavOptions m_DialogNavOption = DIALOG_NAV_NONE;
-    EndGameCreditsManager m_CreditsManager;
+    // The credits after the story, from the player's "no" to their end.
+    EndGameCreditsManager* m_pCreditsManager = nullptr;
     ModelSlot m_background[2];
     int32_t m_iCurrentBackgroundIndex = 0;
     bool m_bBackgroundLoadNeeded = true;

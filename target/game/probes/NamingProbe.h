@@ -5,9 +5,8 @@
 // answers, leaves in its temp 1 which branch it resumed on. From then on the
 // probe traces neighbour 2's names and the tree's state each time they
 // change, with the frame, so a run reads what the keyboard wrote and when.
-// With the probe on, the first controller to press select becomes the
-// player's, as the real main menu lets it. Application thread only, once a
-// frame after the game's update; nothing without the argument.
+// Application thread only, once a frame after the game's update; nothing
+// without the argument.
 #pragma once
 
 #include <cstdint>

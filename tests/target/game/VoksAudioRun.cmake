@@ -4,10 +4,11 @@
 #
 # MODE heard writes a fresh disc into DISC, runs the game on it with
 # --trace-actions for FRAMES frames into OUT and checks what is heard: the
-# menu's theme (330 Hz) throughout the main menu until state 17, one of the
-# ten load samples (3,000 to 3,900 Hz) throughout the loading screen, from
-# state 17 until live mode is initialised, lot 1's surf from half a second
-# into live play to the end, and the tone of each interaction's object kind
+# menu's theme (330 Hz) throughout the main menu until its A on "new game",
+# whose question holds the game and its music, one of the ten load samples
+# (3,000 to 3,900 Hz) throughout the lot's loading screen, from state 13
+# until live mode is initialised, lot 1's surf from half a second into live
+# play to the end, and the tone of each interaction's object kind
 # (tools/DemoWorldSounds.h) within half a second of the frame its start is
 # traced at; a run where none starts and is heard fails.
 # The trace goes to OUT-trace.txt for the comparisons.
@@ -94,13 +95,27 @@ function(frame_of pattern out)
 endfunction()
 
 frame_of("VOKS: state 9" menu)
-frame_of("VOKS: state 17" load)
+frame_of("VOKS: state 13" load)
 frame_of("live mode initialised" live)
 
-# The theme from a tenth of a second into the main menu until state 17.
+# The theme from a tenth of a second into the main menu until the script's
+# first A there, on "new game".
+file(STRINGS "${INPUT}" presses REGEX "^[0-9]+ 0 remote 0x0800 ")
+set(question "")
+foreach(press IN LISTS presses)
+  string(REGEX MATCH "^[0-9]+" at "${press}")
+  frame_time(${at} ms)
+  if(ms GREATER menu)
+    set(question ${ms})
+    break()
+  endif()
+endforeach()
+if(question STREQUAL "")
+  message(FATAL_ERROR "${INPUT} presses no A in the main menu")
+endif()
 math(EXPR from "${menu} + 100")
 seconds(${from} from)
-seconds(${load} to)
+seconds(${question} to)
 set(spans throughout:${from}-${to}@330)
 
 # One of the load samples throughout the loading screen, a tenth of a

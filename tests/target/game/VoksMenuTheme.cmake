@@ -5,7 +5,9 @@
 # the theme stops at once and comes back 5 s after the cover is closed
 # (19.0 s), where the held-back stream resumes; the menu's return to its
 # sound mode asked for a fade, so that stream fades and the theme starts
-# afresh a quarter second later.
+# afresh a quarter second later. The menu's ambient sounds, short low tones
+# a few seconds apart, play over it, and one as the cover closes (14.0 s):
+# the theme is listened for in each tenth of a second.
 foreach(var VOKS DEMODISC DISC INPUT PYTHON)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksMenuTheme.cmake needs -D${var}=")
@@ -37,4 +39,5 @@ run_voks(text rc --host "${DISC}-out" -nomovies --input "${script}" --frames 110
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "voks exited with ${rc}:\n${text}")
 endif()
-expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-11.9 silent:12.1-18.9 tone:19.3-21.9)
+expect_theme("${DISC}-out/audio.wav" ${VOKS_SELECT_SPANS} throughout:11.0-11.9@330 silent:12.1-13.9 silent:14.4-18.9
+  throughout:19.3-21.9@330)

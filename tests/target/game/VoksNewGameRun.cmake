@@ -1,8 +1,10 @@
 # The game from power-on into a ticking lot, on the demo disc in lockstep.
 #
 # MODE new-game plays tools/input/new-game.txt for 3,000 frames: the boot,
-# the main menu's quick new game, states 17, 13 and 18 under the loading
-# screen, and live play on lot 1. It checks the flow's trace, live play's
+# the main menu's new game (its question, the memory-card manager's room for
+# a save, states 10, 12 and 11 with family creation under the loading
+# screen, the manager's save question answered "no"), states 13 and 18
+# under the loading screen, and live play on lot 1. It checks the flow's trace, live play's
 # clock (two game seconds a tick, as many ticks as the frames allow), the
 # selected person with the camera's look-at over their head, a drawable for
 # every object and person of the lot, the loading screen's picture, live
@@ -44,9 +46,9 @@ if(MODE STREQUAL "no-neighbourhood")
   run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 100 --frames 1000)
   expect_exit_clean("${text}" "${rc}")
   expect_lines("${text}" "${flow_pattern}" "the abandoned new game took another way"
-    ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 17" "VOKS: back in state 9")
+    ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 10" "VOKS: back in state 9")
   if(NOT text MATCHES "VOKS: back in state 9 at frame [0-9]+ with 1\n")
-    message(FATAL_ERROR "state 17 did not return 1 to the main menu:\n${text}")
+    message(FATAL_ERROR "state 10 did not return 1 to the main menu:\n${text}")
   endif()
   if(NOT text MATCHES "\"DEFAULT.NGH\"")
     message(FATAL_ERROR "the missing file was not named:\n${text}")
@@ -86,11 +88,17 @@ run_voks(text rc -nomovies --trace-anim -peoplepictures --input "${INPUT}" --hos
          --frames 3000)
 expect_exit_clean("${text}" "${rc}")
 expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
-  ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 17" "VOKS: state 13" "VOKS: state 18"
-  "VOKS: back in state 13")
+  ${boot_states} "VOKS: state 8" "VOKS: state 9" "VOKS: state 10" "VOKS: state 12" "VOKS: state 11"
+  "VOKS: back in state 12" "VOKS: state 13" "VOKS: state 18" "VOKS: back in state 13")
+if(NOT text MATCHES "VOKS: back in state 12 at frame [0-9]+ with 2
+")
+  message(FATAL_ERROR "family creation did not accept the family:
+${text}")
+endif()
 
 # Live play's clock runs two game seconds a tick from the lot's start, a
-# tick every 42 ms of the 20 ms frames.
+# tick every 42 ms of the 20 ms frames: over 950 of them in the two thousand
+# frames after the main menu's new game.
 set(clock_line "at frame ([0-9]+): game clock [-0-9: ]+ \\(second ([0-9]+)\\), tick ([0-9]+)")
 if(NOT text MATCHES "live mode initialised ${clock_line}\n")
   message(FATAL_ERROR "no \"live mode initialised\" line:\n${text}")
@@ -110,7 +118,7 @@ if(NOT ticks EQUAL CMAKE_MATCH_4 OR NOT seconds EQUAL two_per_tick)
   message(FATAL_ERROR "${seconds} game seconds and ${CMAKE_MATCH_4} ticks counted for ${ticks} ticks")
 endif()
 math(EXPR off "${ticks} - ${expected_ticks}")
-if(off LESS -2 OR off GREATER 2 OR ticks LESS 1000)
+if(off LESS -2 OR off GREATER 2 OR ticks LESS 950)
   message(FATAL_ERROR "${ticks} ticks from frame ${start_frame} to ${end_frame}, not about ${expected_ticks}")
 endif()
 
@@ -146,9 +154,12 @@ if(NOT text MATCHES "live play: 40 object drawables, 4 person drawables\n")
   message(FATAL_ERROR "lot 1 lacks drawables:\n${text}")
 endif()
 
-# The loading screen's picture over the new game: its paper and its bars.
-expect_colour(751 320,100 216 213 187 "the loading screen's paper")
-expect_colour(751 100,320 255 255 255 "the loading screen's bars")
+# The loading screen's picture over family creation and over the lot's
+# load: its paper and its bars.
+foreach(frame 826 951)
+  expect_colour(${frame} 320,100 216 213 187 "the loading screen's paper")
+  expect_colour(${frame} 100,320 255 255 255 "the loading screen's bars")
+endforeach()
 expect_memory_untouched()
 
 # Live play's lot under the demo day's morning light, just after it starts
@@ -156,7 +167,7 @@ expect_memory_untouched()
 # below it (at the left edge, clear of the people walking by) and the red
 # wallpaper of the hut ahead of the selected person, left of where she
 # stands. Black here means the lot is unlit.
-foreach(frame 776 801 2501)
+foreach(frame 976 1001 2701)
   expect_colour(${frame} 320,40 84 123 178 "the sky in live play")
   expect_colour(${frame} 60,480 46 160 37 "the ground in live play")
   expect_colour(${frame} 230,260 198 30 28 "the hut's wall in live play")
@@ -165,34 +176,36 @@ endforeach()
 # with the green marker above her head: framed from live play's first
 # frames, where the camera's reset put the eye behind her, not gliding in
 # from the lot's corner.
-foreach(frame 776 801)
+foreach(frame 976 1001)
   expect_colour(${frame} 320,300 126 46 66 "the selected person's body early in live play")
   expect_colour(${frame} 319,168 8 138 12 "the marker above the selected person early in live play")
 endforeach()
-expect_colour(2501 320,300 126 46 66 "the selected person's body")
-expect_colour(2501 319,178 8 138 12 "the marker above the selected person")
+expect_colour(2701 320,300 126 46 66 "the selected person's body")
+expect_colour(2701 319,178 8 138 12 "the marker above the selected person")
 # The mood panel at the top right, once its movie has drawn the head for a
 # frame (the first draw has no picture yet): the selected person's head,
 # drawn by her own head camera into its slot, her face in her body's pink
 # under the head's dimmer light, the camera's dark backdrop above it.
-foreach(frame 826 2501)
+foreach(frame 1026 2701)
   expect_colour(${frame} 548,90 77 27 39 "the selected person's face in the mood panel")
   expect_colour(${frame} 524,56 22 31 46 "the head's backdrop in the mood panel")
 endforeach()
 
 # Lot 1's objects in their rows beyond the hut: a box of each kind's
 # colour, green, yellow and white, under the same light.
-expect_colour(801 492,274 38 200 58 "a green object in live play")
-expect_colour(801 522,274 228 210 38 "a yellow object in live play")
-expect_colour(801 512,274 249 249 249 "a white object in live play")
-expect_colour(2501 495,294 38 200 58 "a green object late in live play")
-expect_colour(2501 522,294 228 210 38 "a yellow object late in live play")
-expect_colour(2501 549,294 249 249 249 "a white object late in live play")
+expect_colour(1001 492,274 38 200 58 "a green object in live play")
+expect_colour(1001 522,274 228 210 38 "a yellow object in live play")
+expect_colour(1001 512,274 249 249 249 "a white object in live play")
+expect_colour(2701 495,294 38 200 58 "a green object late in live play")
+expect_colour(2701 522,294 228 210 38 "a yellow object late in live play")
+expect_colour(2701 549,294 249 249 249 "a white object late in live play")
 
 # The select sounds, then the theme from the start screen's press through
-# the main menu, until state 17 stops the music (frame 728, 14.56 s). What
-# the lot's load and live play are heard to play is the audio run's.
-expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} tone:11.0-14.5)
+# the main menu, until the new game's question holds the game and its music
+# (the A at frame 720, 14.4 s), in each tenth of a second under the menu's
+# ambient sounds. What the lot's load and live play are heard to play is
+# the audio run's.
+expect_theme("${DISC}-frames/audio.wav" ${VOKS_SELECT_SPANS} throughout:11.0-14.5@330)
 
 # Two runs must print alike and write the same frames and saves.
 write_run_trace("${text}")

@@ -1,6 +1,6 @@
 # Build and buy in live play, on the demo disc in lockstep.
 #
-# Plays tools/input/player-tools.txt for 1,560 frames with --trace-actions:
+# Plays tools/input/player-tools.txt for 1,760 frames with --trace-actions:
 # the new game into lot 1, the pointer tool's pick of a lit object (queued
 # on the selected person), then button 2 into build and buy with the
 # comfort box in the place tool's hand. It is bought on tile (3, 41), picked
@@ -19,22 +19,22 @@ endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 make_demo_disc()
-run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1560)
+run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1760)
 expect_exit_clean("${text}" "${rc}")
 if(NOT text MATCHES "live mode initialised at frame ([0-9]+)")
   message(FATAL_ERROR "live play did not start:\n${text}")
 endif()
-if(NOT text MATCHES "pick: frame 94[0-6] person [0-9]+ queues \"Use\"")
+if(NOT text MATCHES "pick: frame 114[0-6] person [0-9]+ queues \"Use\"")
   message(FATAL_ERROR "the pointer's A queued no \"Use\":\n${text}")
 endif()
 
-# Button 2 at frame 1000 opens build and buy with the family's funds F.
-if(NOT text MATCHES "build/buy: frame 100[0-9] opened, funds (-?[0-9]+)\n")
+# Button 2 at frame 1200 opens build and buy with the family's funds F.
+if(NOT text MATCHES "build/buy: frame 120[0-9] opened, funds (-?[0-9]+)\n")
   message(FATAL_ERROR "button 2 did not open build and buy:\n${text}")
 endif()
 set(funds ${CMAKE_MATCH_1})
 math(EXPR bought "${funds} - 150")
-if(NOT text MATCHES "build/buy: frame 106[0-9] place: bought object ([0-9]+) at tile \\(3, 41\\) direction 0 for 150, funds ${funds} -> ${bought}\n")
+if(NOT text MATCHES "build/buy: frame 126[0-9] place: bought object ([0-9]+) at tile \\(3, 41\\) direction 0 for 150, funds ${funds} -> ${bought}\n")
   message(FATAL_ERROR "A did not buy the box on tile (3, 41) for 150:\n${text}")
 endif()
 set(box ${CMAKE_MATCH_1})
@@ -79,12 +79,12 @@ endif()
 # The yellow box on the ground in front of the hut, right: dropped facing
 # direction 0 it reaches further left and not as low as turned to 6; the
 # first undo brings it back (the camera has drawn back), the second takes it.
-expect_colour(1181 515,250 228 210 38 "the box dropped four tiles on, facing direction 0")
-expect_colour(1181 560,318 46 160 37 "the ground under the box facing direction 0")
-expect_colour(1301 515,250 46 160 37 "the ground left of the box turned to direction 6")
-expect_colour(1301 560,318 228 210 38 "the box turned to direction 6")
-expect_colour(1421 500,240 228 210 38 "the box bought back by undo")
-expect_colour(1461 500,240 46 160 37 "the ground where the box was before the second undo")
+expect_colour(1381 515,250 228 210 38 "the box dropped four tiles on, facing direction 0")
+expect_colour(1381 560,318 46 160 37 "the ground under the box facing direction 0")
+expect_colour(1501 515,250 46 160 37 "the ground left of the box turned to direction 6")
+expect_colour(1501 560,318 228 210 38 "the box turned to direction 6")
+expect_colour(1621 500,240 228 210 38 "the box bought back by undo")
+expect_colour(1661 500,240 46 160 37 "the ground where the box was before the second undo")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

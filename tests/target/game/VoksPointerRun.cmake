@@ -1,7 +1,7 @@
 # The pointer tool in live play, read by VoksToolsRun.cmake once the demo
 # disc is written.
 #
-# MODE pointer-menu plays tools/input/pointer-menu.txt for 1,300 frames with
+# MODE pointer-menu plays tools/input/pointer-menu.txt for 1,500 frames with
 # --trace-actions: the new game into lot 1 with the stick tool, then button
 # 1 hands over to the pointer tool, the pointer goes onto the rows of
 # objects and lights what it meets, A opens the menu of the lit objects, a
@@ -19,10 +19,10 @@ if(NOT MODE STREQUAL "pointer-menu")
   file(STRINGS "${INPUT}" lines)
   set(text "")
   foreach(line IN LISTS lines)
-    if(MODE STREQUAL "pointer-back" AND line MATCHES "^9[24]0 0 remote 0x0800 ")
+    if(MODE STREQUAL "pointer-back" AND line MATCHES "^11[24]0 0 remote 0x0800 ")
       string(REPLACE " 0x0800 " " 0x0400 " line "${line}")
     endif()
-    if(MODE STREQUAL "pointer-no-switch" AND line MATCHES "^80[05] 0 remote ")
+    if(MODE STREQUAL "pointer-no-switch" AND line MATCHES "^100[05] 0 remote ")
       continue()
     endif()
     string(APPEND text "${line}\n")
@@ -31,9 +31,9 @@ if(NOT MODE STREQUAL "pointer-menu")
   file(WRITE "${script}" "${text}")
 endif()
 
-set(frames 1300)
+set(frames 1500)
 if(NOT MODE STREQUAL "pointer-menu")
-  set(frames 1000)
+  set(frames 1200)
 endif()
 run_voks(text rc -nomovies --trace-actions --input "${script}" --host "${DISC}-frames" --png-every 20 --frames ${frames})
 expect_exit_clean("${text}" "${rc}")
@@ -44,42 +44,46 @@ string(REGEX MATCHALL "pick: frame [0-9]+ [^\n]*" picks "${text}")
 
 # As live play starts the stick tool keeps the camera behind the selected
 # person, with the marker over the head and the sky above.
-expect_colour(801 319,168 8 138 12 "the marker over the selected person as live play starts")
-expect_colour(801 320,40 83 122 175 "the sky behind the selected person with the stick tool")
+expect_colour(1001 319,168 8 138 12 "the marker over the selected person as live play starts")
+expect_colour(1001 320,40 83 122 175 "the sky behind the selected person with the stick tool")
 
 if(MODE STREQUAL "pointer-no-switch")
   if(picks)
     message(FATAL_ERROR "the stick tool queued a pick:\n${picks}")
   endif()
-  expect_colour(921 320,40 83 122 175 "the sky: the stick tool still keeps the camera behind the person")
-  expect_colour(921 154,132 83 122 175 "the sky where the pointer tool's menu would be")
+  expect_colour(1121 320,40 83 122 175 "the sky: the stick tool still keeps the camera behind the person")
+  expect_colour(1121 154,132 83 122 175 "the sky where the pointer tool's menu would be")
   return()
 endif()
 
 # With the pointer tool the camera looks over the lot at the hut's wall; the
 # pointer on the far rows lights the objects it meets, whose rings show.
-expect_colour(881 320,40 198 30 28 "the hut's wall seen by the pointer tool's camera")
+expect_colour(1081 320,40 198 30 28 "the hut's wall seen by the pointer tool's camera")
 # The loading screen's iris loads its movie before each half, so live play
-# starts a few frames later and by frame 881 the pointer has lit the object
+# starts a few frames later and by frame 1081 the pointer has lit the object
 # at x 431 of the row.
-expect_colour(881 431,78 143 233 214 "the ring of an object under the pointer")
+expect_colour(1081 431,78 143 233 214 "the ring of an object under the pointer")
 # The menu's rows lie at the lower right, entry 0 at the bottom. A level of
-# three opens on its middle entry, and the pointer coming onto the bottom row
-# does not move it (the row under the pointer counts from 0 and has not
-# changed), so the A at 920 opens the middle object's level a frame later.
-expect_colour(921 580,384 207 160 30 "the menu's highlighted middle row")
+# three opens on its middle entry; the pointer coming onto the bottom row
+# moves the highlight there, since the main menu mapped the script's remote
+# as the player's and the menu reads the player's pointer (before the real
+# main menu no controller was mapped, the menu read none and the highlight
+# stayed on the middle row), so the A at 1120 opens the bottom object's level
+# a frame later.
+expect_colour(1121 580,384 90 90 90 "the menu's middle row, no longer highlighted")
+expect_colour(1121 580,414 207 160 30 "the menu's bottom row highlighted under the pointer")
 
 if(MODE STREQUAL "pointer-back")
   if(picks)
     message(FATAL_ERROR "B backing out of the menu queued a pick:\n${picks}")
   endif()
-  expect_colour(981 580,384 46 160 37 "the ground where the menu's rows were before B")
+  expect_colour(1181 580,384 46 160 37 "the ground where the menu's rows were before B")
   return()
 endif()
 
-# A at 940 takes the object's level's one row, "Use", highlighted as it is
+# A at 1140 takes the object's level's one row, "Use", highlighted as it is
 # chosen.
-expect_colour(941 580,414 207 160 30 "the object's level: its one row \"Use\" highlighted")
+expect_colour(1141 580,414 207 160 30 "the object's level: its one row \"Use\" highlighted")
 
 # One pick, A's "Use", queued on the selected person, whose tree starts.
 list(LENGTH picks count)
@@ -92,8 +96,8 @@ endif()
 set(pick_frame ${CMAKE_MATCH_1})
 set(person ${CMAKE_MATCH_2})
 set(object ${CMAKE_MATCH_3})
-if(pick_frame LESS 940 OR pick_frame GREATER 946)
-  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with the A on \"Use\" at 940")
+if(pick_frame LESS 1140 OR pick_frame GREATER 1146)
+  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with the A on \"Use\" at 1140")
 endif()
 if(NOT text MATCHES "live play: selected person ${person} ")
   message(FATAL_ERROR "the pick went to person ${person}, who is not the selected person:\n${text}")
@@ -107,7 +111,7 @@ endif()
 if(CMAKE_MATCH_1 GREATER 30)
   message(FATAL_ERROR "the person ended at world x ${CMAKE_MATCH_1}, not on the way to the object")
 endif()
-expect_colour(981 580,384 46 160 37 "the ground where the menu's rows were before the pick")
+expect_colour(1181 580,384 46 160 37 "the ground where the menu's rows were before the pick")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

@@ -1,6 +1,6 @@
 # The person switcher in live play, on the demo disc in lockstep with
 # -householdprobe, which makes lot 1's four people the player's household,
-# named: it plays tools/input/switcher.txt for 1,500 frames. Button 1 hands
+# named: it plays tools/input/switcher.txt for 1,700 frames. Button 1 hands
 # over to the pointer tool, whose switch button (Z) held opens the switcher
 # on the household's four columns, the first member highlighted; the
 # pointer over the fourth, third and second names highlights each in turn
@@ -21,7 +21,7 @@ endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 make_demo_disc()
 
-run_voks(text rc -nomovies -householdprobe --input "${INPUT}" --host "${DISC}-frames" --png-every 10 --frames 1500)
+run_voks(text rc -nomovies -householdprobe --input "${INPUT}" --host "${DISC}-frames" --png-every 10 --frames 1700)
 expect_exit_clean("${text}" "${rc}")
 if(NOT text MATCHES "live mode initialised at frame ([0-9]+)")
   message(FATAL_ERROR "live play did not start:\n${text}")
@@ -47,15 +47,16 @@ list(GET people 1 second)
 list(GET people 2 third)
 list(GET people 3 fourth)
 
-# Opened by Z at 860; the pointer reaches the fourth, third and second
-# names at 890, 910 and 930; A on the second closes it at 950, Z still held.
+# Opened by Z at 1060; the pointer reaches the fourth, third and second
+# names at 1090, 1110 and 1130; A on the second closes it at 1150, Z still
+# held.
 expect_lines("${text}" "switcher: [^\n]*" "the switcher's trace"
-  "switcher: frame 862 shows 4 columns, the selected person ${first} in column 0"
-  "switcher: frame 891 highlights column 3 row 0, camera person ${fourth}"
-  "switcher: frame 911 highlights column 2 row 0, camera person ${third}"
-  "switcher: frame 931 highlights column 1 row 0, camera person ${second}"
-  "switcher: frame 953 hides"
-  "switcher: frame 957 closed")
+  "switcher: frame 1062 shows 4 columns, the selected person ${first} in column 0"
+  "switcher: frame 1091 highlights column 3 row 0, camera person ${fourth}"
+  "switcher: frame 1111 highlights column 2 row 0, camera person ${third}"
+  "switcher: frame 1131 highlights column 1 row 0, camera person ${second}"
+  "switcher: frame 1153 hides"
+  "switcher: frame 1157 closed")
 if(NOT text MATCHES "live play: selected person ${second} \\(neighbour 2\\)")
   message(FATAL_ERROR "the second member is not the selected one at the end:\n${text}")
 endif()
@@ -63,34 +64,34 @@ endif()
 # Pictures, every 10th frame, 640 x 512. Open on the first member: the
 # panel, the border under the first name plate, the fourth plate, no fifth
 # column, and "ANN REED" above the grid.
-expect_colour(881 320,300 30 48 62 "the switcher's panel")
-expect_colour(881 102,90 207 160 30 "the border under the first member's name")
-expect_colour(881 325,70 90 90 90 "the fourth member's name plate")
-expect_colour(881 400,90 30 48 62 "the panel where a fifth column would be")
-expect_colour(881 116,30 255 255 255 "the A of \"ANN REED\"")
-expect_colour(881 110,42 30 48 62 "the panel beside the A")
+expect_colour(1081 320,300 30 48 62 "the switcher's panel")
+expect_colour(1081 102,90 207 160 30 "the border under the first member's name")
+expect_colour(1081 325,70 90 90 90 "the fourth member's name plate")
+expect_colour(1081 400,90 30 48 62 "the panel where a fifth column would be")
+expect_colour(1081 116,30 255 255 255 "the A of \"ANN REED\"")
+expect_colour(1081 110,42 30 48 62 "the panel beside the A")
 # Each highlighted column in turn: the border under its plate, the one
 # before gone, and its member's name above the grid, told apart by three
 # points of the first letters: (116, 30) is white in "ANN" and "DOT" only,
 # (110, 42) in all but "ANN", and (104, 42), the C's open corner, in all but
 # "CAL".
-expect_colour(901 318,90 207 160 30 "the border under the fourth member's name")
-expect_colour(901 102,90 30 48 62 "the panel where the first border was")
-expect_colour(901 116,30 255 255 255 "the O of \"DOT REED\"")
-expect_colour(901 110,42 255 255 255 "the D's foot in \"DOT REED\"")
-expect_colour(921 246,90 207 160 30 "the border under the third member's name")
-expect_colour(921 318,90 30 48 62 "the panel where the fourth border was")
-expect_colour(921 116,30 30 48 62 "the panel after the C of \"CAL REED\"")
-expect_colour(921 104,42 30 48 62 "the C's open corner in \"CAL REED\"")
-expect_colour(941 174,90 207 160 30 "the border under the second member's name")
-expect_colour(941 246,90 30 48 62 "the panel where the third border was")
-expect_colour(941 116,30 30 48 62 "the panel after the B of \"BEN REED\"")
-expect_colour(941 104,42 255 255 255 "the B's foot in \"BEN REED\"")
-expect_colour(941 110,42 255 255 255 "the B's bottom stroke in \"BEN REED\"")
+expect_colour(1101 318,90 207 160 30 "the border under the fourth member's name")
+expect_colour(1101 102,90 30 48 62 "the panel where the first border was")
+expect_colour(1101 116,30 255 255 255 "the O of \"DOT REED\"")
+expect_colour(1101 110,42 255 255 255 "the D's foot in \"DOT REED\"")
+expect_colour(1121 246,90 207 160 30 "the border under the third member's name")
+expect_colour(1121 318,90 30 48 62 "the panel where the fourth border was")
+expect_colour(1121 116,30 30 48 62 "the panel after the C of \"CAL REED\"")
+expect_colour(1121 104,42 30 48 62 "the C's open corner in \"CAL REED\"")
+expect_colour(1141 174,90 207 160 30 "the border under the second member's name")
+expect_colour(1141 246,90 30 48 62 "the panel where the third border was")
+expect_colour(1141 116,30 30 48 62 "the panel after the B of \"BEN REED\"")
+expect_colour(1141 104,42 255 255 255 "the B's foot in \"BEN REED\"")
+expect_colour(1141 110,42 255 255 255 "the B's bottom stroke in \"BEN REED\"")
 # Closed, then the stick tool on the second member: the lot, and the marker
 # over the selected person.
-expect_colour(961 320,300 46 160 37 "the ground where the panel was")
-expect_colour(1201 319,168 8 138 12 "the marker over the second member")
+expect_colour(1161 320,300 46 160 37 "the ground where the panel was")
+expect_colour(1401 319,168 8 138 12 "the marker over the second member")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

@@ -15,7 +15,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 file(REMOVE_RECURSE "${DISC}-frames")
 include("${CMAKE_CURRENT_LIST_DIR}/../../common/engine/core/WriteDemoDisc.cmake")
 
-# The second A of the main menu starts a new game at frame 1148; the run
+# The second A of the main menu chooses continue at frame 1122; the run
 # stops soon after.
 run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 10 --frames 1160)
 if(NOT rc EQUAL 0 OR NOT text MATCHES "console threads left: 0\n")
@@ -35,10 +35,10 @@ expect_lines("${after}" "TRCS?: [^\n]* at frame [0-9]+" "the messages took anoth
 # The battery's message waits for the main menu, which the loading screen's
 # iris reaches 4 frames later than it did: the iris loads its movie before
 # each half.
-# The answer was the message's alone: the main menu takes the quick new
-# game only from the next A (frame 1120); the flow moves on once the iris,
-# which now loads its movie first, has closed.
-if(NOT after MATCHES "TRCS: state 0 at frame 1103\n(TIR: [^\n]*\n)*VOKS: state 17 at frame 115[0-9]\n")
+# The answer was the message's alone: the main menu, opened on continue,
+# takes it only from the next A (frame 1120) and asks for the memory-card
+# manager (request 33).
+if(NOT after MATCHES "TRCS: state 0 at frame 1103\nMMU: continue at frame 112[0-9], request 33\n")
   message(FATAL_ERROR "the main menu took the message's A, or not the next one:\n${after}")
 endif()
 
@@ -53,11 +53,13 @@ expect_colour(451 450,280 ${box} "the nunchuk message's box")
 expect_colour(561 182,249 ${start_screen} "the start screen after the nunchuk is back")
 expect_colour(561 450,280 ${start_screen} "the start screen after the nunchuk is back")
 
-# The battery message over the (black) main menu, its one option
-# highlighted, and nothing of it once answered.
-expect_colour(1091 450,300 0 0 0 "the main menu before the battery message")
+# The battery message over the main menu, its one option highlighted, and
+# nothing of it once answered: the menu's "new game" button shows again
+# where the message's box was.
+set(menu_button 90 90 90)
+expect_colour(1091 200,320 ${menu_button} "the main menu's button before the battery message")
 expect_colour(1101 180,220 255 255 255 "the battery message's text")
 expect_colour(1101 300,270 208 160 32 "the battery message's highlighted option")
 expect_colour(1101 450,300 ${box} "the battery message's box")
-expect_colour(1111 300,270 0 0 0 "the main menu after the answer")
-expect_colour(1111 450,300 0 0 0 "the main menu after the answer")
+expect_colour(1101 200,320 ${box} "the battery message's box over the menu's button")
+expect_colour(1111 200,320 ${menu_button} "the main menu's button after the answer")

@@ -1,6 +1,6 @@
 # The player's tools in live play, on the demo disc in lockstep.
 #
-# MODE direct-menu plays tools/input/direct-menu.txt for 1,900 frames with
+# MODE direct-menu plays tools/input/direct-menu.txt for 2,100 frames with
 # --trace-actions: the new game into lot 1, where the stick tool steers the
 # selected person. A with nothing in reach opens no menu; the person runs
 # under the marker to the rows of objects beyond the hut and walks up to
@@ -42,7 +42,7 @@ if(MODE MATCHES "^pointer")
   return()
 endif()
 
-run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 1900)
+run_voks(text rc -nomovies --trace-actions --input "${INPUT}" --host "${DISC}-frames" --png-every 20 --frames 2100)
 expect_exit_clean("${text}" "${rc}")
 if(NOT text MATCHES "live mode initialised at frame ([0-9]+)")
   message(FATAL_ERROR "live play did not start:\n${text}")
@@ -60,8 +60,8 @@ endif()
 set(pick_frame ${CMAKE_MATCH_1})
 set(person ${CMAKE_MATCH_2})
 set(object ${CMAKE_MATCH_3})
-if(pick_frame LESS 1540 OR pick_frame GREATER 1546)
-  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with Z at 1540: B queued, or Z did not take")
+if(pick_frame LESS 1740 OR pick_frame GREATER 1746)
+  message(FATAL_ERROR "the pick came at frame ${pick_frame}, not with Z at 1740: B queued, or Z did not take")
 endif()
 expect_pick_starts("${text}" ${pick_frame} ${person} ${object})
 if(NOT text MATCHES "live play: selected person ${person} ")
@@ -83,17 +83,17 @@ endif()
 # object in reach and the menu object's own ring; after B the menu shows
 # again; after the pick the row and the rings are gone and the marker
 # follows the person to the object.
-expect_colour(801 319,168 8 138 12 "the marker over the selected person as live play starts")
-expect_colour(801 128,325 83 122 175 "the sky where no menu opened for A with nothing in reach")
-expect_colour(1441 320,178 8 138 12 "the marker over the person at the rows of objects")
-expect_colour(1481 580,414 207 160 30 "the menu's highlighted \"Use\" row")
-expect_colour(1481 354,369 0 231 230 "the ring under an object in reach")
-expect_colour(1481 207,367 127 254 147 "the ring under the menu's object")
-expect_colour(1521 580,414 207 160 30 "the menu open again after B")
-expect_colour(1561 580,414 46 160 37 "the ground where the menu's row was before the pick")
-expect_colour(1561 354,369 46 160 37 "the ground where the ring was before the pick")
-expect_colour(1601 320,178 8 138 12 "the marker over the person walking to the object")
-expect_colour(1601 60,480 46 160 37 "the ground in live play")
+expect_colour(1001 319,168 8 138 12 "the marker over the selected person as live play starts")
+expect_colour(1001 128,325 83 122 175 "the sky where no menu opened for A with nothing in reach")
+expect_colour(1641 320,178 8 138 12 "the marker over the person at the rows of objects")
+expect_colour(1681 580,414 207 160 30 "the menu's highlighted \"Use\" row")
+expect_colour(1681 354,369 0 231 230 "the ring under an object in reach")
+expect_colour(1681 207,367 127 254 147 "the ring under the menu's object")
+expect_colour(1721 580,414 207 160 30 "the menu open again after B")
+expect_colour(1761 580,414 46 160 37 "the ground where the menu's row was before the pick")
+expect_colour(1761 354,369 46 160 37 "the ground where the ring was before the pick")
+expect_colour(1801 320,178 8 138 12 "the marker over the person walking to the object")
+expect_colour(1801 60,480 46 160 37 "the ground in live play")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

@@ -262,12 +262,16 @@ bool HUDTarget::ShowMenu(bool refresh)
 // Button 2 while player 0 points with the ray or the person cursor (the
 // direct tool's button 2 is the hut's transparency, and the object tools'
 // their catalogue), on the display with no menu and no build and buy up,
-// opens build and buy: no tab of the display leads there.
+// opens build and buy: no tab of the display leads there. The display is up
+// from the level's entry, which a game from family creation or a save is
+// the last request of, and again from each return to it.
 void HUDTarget::UpdateBuildBuyRoad()
 {
     const ActionMenu* const menu = GetActionMenu();
     if ((menu && !menu->IsMenuAvailable()) || GameData::IsBuildBuyMode() || !_pCtrlMan) return;
-    if (StateMachineFlow::IsFlowRequestPending() || StateMachineFlow::GetCurrentState() != StateMachineFlow::GAMESTATE_HUD)
+    const StateMachineFlow::eGameState current = StateMachineFlow::GetCurrentState();
+    if (StateMachineFlow::IsFlowRequestPending() ||
+        (current != StateMachineFlow::GAMESTATE_HUD && current != StateMachineFlow::GAMESTATE_ENTER_LEVEL))
         return;
     const InteractorModule::InteractorType tool =
         InteractorModule::InteractorManager::GetSingleton()->GetPlayerInteractorType(0);

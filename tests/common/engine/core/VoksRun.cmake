@@ -95,8 +95,8 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   "Demo:   31 tables"
-  "Demo: \"flashes\" 23 of 23 referenced"
-  "Demo:   69 movie files, 2 textures"
+  "Demo: \"flashes\" 25 of 25 referenced"
+  "Demo:   75 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -133,9 +133,10 @@ set(expected
   # The world map adds sixteen, the lot-select map's pictures 120, the
   # options page's movie and songs 27, the side panels' movies three, the
   # goals book's and the collectibles' movies and pictures 49, the
-  # personal information panel's movie 1, and the switcher's and the
-  # fire-code meter's movies and the meter's pictures 12.
-  "Demo: 707 resources released, 0 still referenced"
+  # personal information panel's movie 1, the switcher's and the fire-code
+  # meter's movies and the meter's pictures 12, and the main menu's and the
+  # credits' movies two.
+  "Demo: 709 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -38,6 +38,21 @@ TEST_F(EWiiControllerManagerTest, ANewlyPressedButtonShowsOnceAHeldOneEveryFrame
     EXPECT_EQ(Slot(0).GetStatus(), 0x7);
 }
 
+// The pad's triggers are 0x4 and 0x8, the bits the remote library gives
+// the cross-pad's down and up: whatever a remote holds, the engine never
+// sees a trigger, so the credits' speed is the pad's alone.
+TEST_F(EWiiControllerManagerTest, ARemoteNeverReportsThePadsTriggers)
+{
+    for (const KPADVec2 stick : {KPADVec2{1.0f, 1.0f}, KPADVec2{-1.0f, -1.0f}}) {
+        Remote(0, 0xFFFFu, true, stick);
+        for (int frame = 0; frame < 2; ++frame) {
+            m_manager.Update();
+            EXPECT_NE(Slot(0).GetBtnDownMask(kAll), 0u) << "the remote's buttons are seen";
+            EXPECT_EQ(Slot(0).GetBtnDownMask(kAll) & 0xCu, 0u) << stick.x << ", frame " << frame;
+        }
+    }
+}
+
 TEST_F(EWiiControllerManagerTest, TheNunchukStickSetsItsDirectionsPastTheDeadZoneUnlessOvershadowed)
 {
     const struct {

@@ -21,7 +21,7 @@ endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/../VoksGameTrace.cmake")
 
 set(every 10)
-set(frames 850)
+set(frames 1050)
 set(width 640)
 set(height 512)
 

@@ -11,6 +11,7 @@
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/hub/SequenceManager.h"
+#include "target/game/ui/targets/EndGameCreditsManager.h"
 #include "target/game/animation/CachedVokRenderer.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -254,13 +255,15 @@ TEST_F(SequenceManagerTest, YesResumesTheTreeAndNoRunsTheCreditsToTheMainMenu)
             EXPECT_TRUE(m_screens.IsUIScreenMarkedForUnloading(UIScreenID_VokSwitcherHide));
             EXPECT_EQ(cXObject::overrideDialogReturnCode, kTrueComplete);
             ExpectVecNear(m_weather.GetSunMoonAdditionalOffset(), EVec3(0.0f), 0.0f, "sun and moon back");
-            EXPECT_EQ(m_seq->m_CreditsManager.m_starts, 0);
+            EXPECT_EQ(m_seq->m_pCreditsManager, nullptr);
             continue;
         }
-        EXPECT_EQ(m_seq->m_CreditsManager.m_starts, 1);
+        ASSERT_NE(m_seq->m_pCreditsManager, nullptr);
+        EXPECT_NE(m_seq->m_pCreditsManager->GetCreditsTarget(), nullptr) << "the credits run";
         EXPECT_EQ(H2DTarget::GetPauseCount(), 1) << "paused through the credits";
         EXPECT_EQ(cXObject::overrideDialogReturnCode, kFalseComplete);
         m_seq->EndCredits();
+        EXPECT_EQ(m_seq->m_pCreditsManager, nullptr) << "let go once they end";
         EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
         EXPECT_EQ(m_seq->m_filterId, 0u);
         EXPECT_EQ(cXObject::overrideDialogReturnCode, kTrueComplete);

@@ -27,7 +27,7 @@ set(width 640)
 set(height 512)
 
 if(MODE STREQUAL "run")
-  run_demo_pictures(${every} 1000 -lotpictures)
+  run_demo_pictures(${every} 1200 -lotpictures)
   return()
 endif()
 

@@ -22,10 +22,10 @@
 #include "target/game/statemachine/VoksStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/LSMTarget.h"
+#include "target/game/ui/targets/MMSTarget.h"
 #include "target/game/ui/targets/MMUTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
-#include "tests/common/engine/wii/ControllerWorld.h"
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tests/target/game/ui/targets/IrisLogoMovies.h"
@@ -34,6 +34,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,22 @@ namespace {
 constexpr float kMenuFrame = 0.02f;
 // Stands for a game: the id no state of the flow has.
 constexpr int32_t kGameStateId = 1300;
+
+// The developer switch "-quicknewgame" on the command line while it lives.
+class QuickNewGameSwitch {
+public:
+    QuickNewGameSwitch() { m_app.SetArgs(2, m_argv); }
+    ~QuickNewGameSwitch() { _pApp = m_previous; }
+    QuickNewGameSwitch(const QuickNewGameSwitch&) = delete;
+    QuickNewGameSwitch& operator=(const QuickNewGameSwitch&) = delete;
+
+private:
+    EApp* const m_previous = _pApp;
+    char m_name[5] = "voks";
+    char m_switch[14] = "-quicknewgame";
+    char* m_argv[2] = {m_name, m_switch};
+    EApp m_app;
+};
 
 class MenuFlowBackground final : public Background {
 public:
@@ -85,6 +102,10 @@ protected:
         m_voks.AddState(m_game = new ReturningGameState);
         m_voks.SetNextState(TheVoksStateMachine::kMainMenu, 0.0f);
         Frame();
+        // The menu's scene asks for the loading screen over its first load,
+        // which this world's disc does not hold: the menu is usable once
+        // that screen has gone, as in the game.
+        RestLoadingScreen();
     }
     void TearDown() override
     {
@@ -133,10 +154,13 @@ protected:
     // Frames until the loading screen covers the picture. A load asked for
     // while the last one's opening iris is still loading its movie is
     // dropped when that opening ends, so the machine comes to rest first.
+    void RestLoadingScreen()
+    {
+        for (int i = 0; i < 200 && LoadingScreenStateMachine::LoadInProgress(); ++i) Frame();
+    }
     void CoverWithLoadingScreen()
     {
-        for (int i = 0; i < 200 && m_loading.GetCurStateId() != LoadingScreenStateMachine::kWaitingForLoad; ++i)
-            Frame();
+        RestLoadingScreen();
         LoadingScreenStateMachine::StartingLoad(CLoadingScreen::eLoadingScreenMode_to_lot);
         for (int i = 0; i < 200 && !LoadingScreenStateMachine::IsFadedIn(); ++i) Frame();
         ASSERT_TRUE(LoadingScreenStateMachine::IsFadedIn());
@@ -180,38 +204,68 @@ TEST_F(MenuFlowTest, TheMainMenuShowsItsScreenAndAnswersTheMemoryScreensRequests
     GameData* const gd = GetGameData();
     ASSERT_EQ(m_voks.GetCurStateId(), TheVoksStateMachine::kMainMenu);
     ASSERT_NE(gd->m_pMMUTarget, nullptr);
-    EXPECT_EQ(GameData::GetGameState(), GameData::MainMenu);
+    EXPECT_EQ(GameData::GetGameState(), GameData::FreePlay) << "the menu's own, after the state's";
     EXPECT_TRUE(EGlobal::IsUIDrawEnabled() && EGlobal::IsUIUpdateEnabled());
+    MMUTarget& menu = *gd->m_pMMUTarget;
+    ASSERT_NE(menu.GetBackgroundScene(), nullptr);
+    const CHouseSelectMap& scene = *menu.GetBackgroundScene()->GetBackgroundLot();
 
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MAINMENU);
+    Frame();
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
+
+    // A choice asks for the memory-card manager, which the state makes; its
+    // answer comes back to the menu, which shows itself again or goes on.
     struct Case {
-        StateMachineFlow::eGameState request;
-        bool memoryScreenAfter;
-        int told;  // -1: the menu is told nothing
+        MMU_MAIN_SCREEN_CHOICE choice;
+        StateMachineFlow::eGameState answer;
+        StateMachineFlow::eGameState next;  // GAMESTATE_NONE: the menu stays
     };
     const Case cases[] = {
-        {StateMachineFlow::GAMESTATE_MEMORY_TARGET, true, -1},
-        {StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_ACCEPTED, false, 1},
-        {StateMachineFlow::GAMESTATE_MEMORY_TARGET, true, -1},
-        {StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_CANCELED, false, 0},
-        {StateMachineFlow::GAMESTATE_MEMORY_TARGET, true, -1},
-        {StateMachineFlow::GAMESTATE_MEMORY_TARGET_BOOTCHECK_CANCELED, false, 0},
-        {StateMachineFlow::GAMESTATE_MAINMENU, false, -1},
+        {MMU_CONTINUE_EXISTING_NEIGHBORHOOD, StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_CANCELED,
+         StateMachineFlow::GAMESTATE_NONE},
+        {MMU_CREATE_NEW_NEIGHBORHOOD, StateMachineFlow::GAMESTATE_MEMORY_TARGET_BOOTCHECK_CANCELED,
+         StateMachineFlow::GAMESTATE_NONE},
+        {MMU_CREATE_NEW_NEIGHBORHOOD, StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_ACCEPTED,
+         StateMachineFlow::GAMESTATE_MEMORY_TARGET},
+        {MMU_CONTINUE_EXISTING_NEIGHBORHOOD, StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_ACCEPTED,
+         StateMachineFlow::GAMESTATE_PREGAME},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.request));
-        const size_t told = gd->m_pMMUTarget->GetStartGameResults().size();
-        StateMachineFlow::SetFlowRequest(c.request);
+        SCOPED_TRACE(testing::Message() << c.choice << " " << int(c.answer));
+        menu.SetVariable("MMU_Choice", std::to_string(c.choice).c_str());
+        // The new game's question has no dialog service to show it here:
+        // its "yes" is answered as the service would.
+        if (c.choice == MMU_CREATE_NEW_NEIGHBORHOOD) menu.OnNewGameDialogClose(1);
+        EXPECT_TRUE(scene.m_bNextLotCountdownPaused);
+        ASSERT_TRUE(Pending(StateMachineFlow::GAMESTATE_MEMORY_TARGET));
+        EXPECT_EQ(UIDB::UIDBGetInt("MEM_source"), 0);
         Frame();
         EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
-        EXPECT_EQ(gd->m_pM2MTarget != nullptr, c.memoryScreenAfter);
-        const std::vector<bool>& results = gd->m_pMMUTarget->GetStartGameResults();
-        ASSERT_EQ(results.size(), told + (c.told >= 0 ? 1 : 0));
-        if (c.told >= 0) {
-            EXPECT_EQ(results.back(), c.told == 1);
+        EXPECT_NE(gd->m_pM2MTarget, nullptr);
+
+        StateMachineFlow::SetFlowRequest(c.answer);
+        Frame();
+        EXPECT_EQ(gd->m_pM2MTarget, nullptr);
+        if (c.next == StateMachineFlow::GAMESTATE_NONE) {
+            EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
+            EXPECT_FALSE(scene.m_bNextLotCountdownPaused) << "the menu is usable again";
+        } else {
+            EXPECT_TRUE(Pending(c.next));
+        }
+        if (c.next == StateMachineFlow::GAMESTATE_MEMORY_TARGET) {
+            // A new game's load asked for again: the manager goes on to it.
+            Frame();
+            ASSERT_NE(gd->m_pM2MTarget, nullptr);
+            StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MEMORY_TARGET_BOOTCHECK_CANCELED);
+            Frame();
+            EXPECT_EQ(gd->m_pM2MTarget, nullptr);
         }
     }
+    EXPECT_EQ(Hub().m_TransitionType, Globs::kTTSavedGame) << "the saved game's way into the pre-game states";
     EXPECT_EQ(GameData::GetSelectedFamily(), GetNeighborhood()->GetNextUnusedFamilyNum());
     EXPECT_EQ(UIDB::UIDBGetInt("PlayerNumber"), 0);
+    StateMachineFlow::ResetForTest();
 
     // A request the main menu does not list waits for a state that does.
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_ENTER_LEVEL);
@@ -254,7 +308,6 @@ TEST_F(MenuFlowTest, ABootCheckAcceptanceCallsState10OnlyOnceTheLoadingScreenHas
 
 TEST_F(MenuFlowTest, CancellingFamilyCreationReturns1Through11And12AndShowsTheMenuAgain)
 {
-    const int32_t shown = MMUTarget::CountShown();
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
     EXPECT_EQ(m_voks.GetCallDepth(), 2) << "9 called 10, which went on to 12, which called 11";
     EXPECT_EQ(GetGameData()->m_pMMUTarget, nullptr);
@@ -264,8 +317,7 @@ TEST_F(MenuFlowTest, CancellingFamilyCreationReturns1Through11And12AndShowsTheMe
     ASSERT_TRUE(RunUntilState(TheVoksStateMachine::kMainMenu));
     EXPECT_EQ(GetGameData()->m_pCAFTarget, nullptr) << "the editor is destroyed before leaving";
     EXPECT_EQ(m_voks.GetCallDepth(), 0);
-    EXPECT_EQ(MMUTarget::CountShown(), shown + 1);
-    EXPECT_NE(GetGameData()->m_pMMUTarget, nullptr);
+    EXPECT_NE(GetGameData()->m_pMMUTarget, nullptr) << "the menu is made again";
     EXPECT_NE(GetNeighborhood()->GetFamily(1), nullptr) << "the game play was not shut down";
     EXPECT_EQ(m_voks.GetReturnVal(), 0) << "the menu took the value";
 }
@@ -388,7 +440,12 @@ TEST_F(MenuFlowTest, TheCreationScreenIsTheFamilyEditorUnlessAPersonEditorSwitch
 
 TEST_F(MenuFlowTest, TheQuickNewGameKeepsFamily1OnTheStartLotAndSavesBeforeState13)
 {
-    MMUTarget::SelectQuickNewGame();
+    {
+        const QuickNewGameSwitch quick;
+        ASSERT_NE(GetGameData()->m_pMMUTarget, nullptr);
+        GetGameData()->m_pMMUTarget->OnNewGameDialogClose(1);
+    }
+    ASSERT_TRUE(Pending(StateMachineFlow::GAMESTATE_HUD)) << "the new game's \"yes\" under the switch";
     Frame();
     EXPECT_TRUE(LoadingScreenStateMachine::LoadInProgress());
     EXPECT_EQ(m_loading.GetMode(), CLoadingScreen::eLoadingScreenMode_to_dov);
@@ -427,7 +484,6 @@ TEST_F(MenuFlowTest, TheQuickNewGameKeepsFamily1OnTheStartLotAndSavesBeforeState
 
 TEST_F(MenuFlowTest, ADefaultNeighbourhoodThatDoesNotLoadEndsBackInTheMainMenuWithNothingSaved)
 {
-    EVoksApp::SetNghName("Island02.ngh");
     const std::map<std::string, uintmax_t> before = NandFiles();
     struct Case {
         StateMachineFlow::eGameState request;
@@ -437,13 +493,15 @@ TEST_F(MenuFlowTest, ADefaultNeighbourhoodThatDoesNotLoadEndsBackInTheMainMenuWi
                          Case{StateMachineFlow::GAMESTATE_PREGAME, TheVoksStateMachine::kPreGame}}) {
         SCOPED_TRACE(int(c.request));
         m_trace.clear();
-        const int32_t shown = MMUTarget::CountShown();
+        // After the menu, which names the default neighbourhood again.
+        EVoksApp::SetNghName("Island02.ngh");
         GetGameData()->m_bLoadDefaultNeighborhood = true;
         StateMachineFlow::SetFlowRequest(c.request);
         ASSERT_TRUE(RunUntilState(c.state));
+        EXPECT_EQ(GetGameData()->m_pMMUTarget, nullptr);
         ASSERT_TRUE(RunUntilState(TheVoksStateMachine::kMainMenu, 50));
         EXPECT_EQ(m_voks.GetCallDepth(), 0);
-        EXPECT_EQ(MMUTarget::CountShown(), shown + 1) << "the menu starts over";
+        EXPECT_NE(GetGameData()->m_pMMUTarget, nullptr) << "the menu starts over";
         EXPECT_NE(m_trace.find("Island02.ngh"), std::string::npos) << m_trace;
         for (int i = 0; i < 200 && LoadingScreenStateMachine::LoadInProgress(); ++i) Frame();
         EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress()) << "the loading screen was told to finish";
@@ -473,9 +531,8 @@ TEST_F(MenuFlowTest, TheMainMenusLoadOfASavedFolderEndsIn34AndTheSavedGamesRoad)
 
     GameData* const gd = GetGameData();
     ASSERT_NE(gd->m_pMMUTarget, nullptr);
-    const size_t told = gd->m_pMMUTarget->GetStartGameResults().size();
-    UIDB::UIDBSetInt("MEM_source", 0);
-    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    gd->m_pMMUTarget->SetVariable("MMU_Choice", "0");
+    ASSERT_TRUE(Pending(StateMachineFlow::GAMESTATE_MEMORY_TARGET));
     Frame();
     ASSERT_NE(gd->m_pM2MTarget, nullptr);
     G2DMovie::Set("M2M_loaded");
@@ -497,44 +554,57 @@ TEST_F(MenuFlowTest, TheMainMenusLoadOfASavedFolderEndsIn34AndTheSavedGamesRoad)
     G2DMovie::Set("G2D_X_BUTTON");
     for (int i = 0; i < 400 && gd->m_pM2MTarget; ++i) dialogFrame();
     EXPECT_EQ(gd->m_pM2MTarget, nullptr) << "the main menu took 34";
-    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
     EXPECT_EQ(StateMachineFlow::GetCurrentState(), StateMachineFlow::GAMESTATE_MEMORY_TARGET_LOAD_ACCEPTED);
-    const std::vector<bool>& results = gd->m_pMMUTarget->GetStartGameResults();
-    ASSERT_EQ(results.size(), told + 1);
-    EXPECT_TRUE(results.back()) << "the menu goes on to the saved game";
+    EXPECT_TRUE(Pending(StateMachineFlow::GAMESTATE_PREGAME)) << "the menu goes on to the saved game";
+    EXPECT_EQ(Hub().m_TransitionType, Globs::kTTSavedGame);
     EXPECT_EQ(Hub().m_playerFamilyNumber, 1);
     ASSERT_NE(Hood().GetFamily(1), nullptr);
     EXPECT_EQ(Hood().GetFamily(1)->GetFunds(), savedFunds) << "the neighbourhood is the save's";
 }
 
-// The main menu's one choice, taken with the player's select (A under the
-// game's command map) while the menu lives.
-class MainMenuSelectTest : public ControllerWorld {};
-
-TEST_F(MainMenuSelectTest, TheSelectTakesTheQuickNewGameOnlyWhileTheMenuLives)
-{
-    std::vector<EBtnToCmdAssoc> commands(g_voksCtrlCommands, g_voksCtrlCommands + g_voksCtrlNumCommands);
-    m_manager.MapControllerCommands(commands.data(), g_voksCtrlNumCommands);
-    StateMachineFlow::ResetForTest();
-    const auto press = [this](uint32_t buttons) {
-        Remote(0, buttons);
-        m_manager.Update();
-        MMUTarget::UpdateAll();
-        Remote(0, 0);
-        m_manager.Update();
-    };
-    press(KPAD_BUTTON_A);
-    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending()) << "no menu, no choice";
+// The main menu's new game, chosen as the movie reports it and answered
+// "yes" on the dialog service's movie: the memory-card manager is asked for,
+// or under the developer switch the quick new game.
+class MainMenuSelectTest : public MenuFlowTest {
+protected:
+    void SetUp() override
     {
-        MMUTarget menu;
-        press(KPAD_BUTTON_B);
-        EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
-        press(KPAD_BUTTON_A);
-        EXPECT_TRUE(StateMachineFlow::IsFlowRequestPending());
-        EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_HUD);
+        MenuFlowTest::SetUp();
+        if (HasFatalFailure()) return;
+        QuickdataImageBuilder texts;
+        texts.SetImageName("menu-texts");
+        texts.SetLanguageCount(1);
+        AddNewUIStringsTable(texts, DemoScreenRows());
+        AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
+        ASSERT_NO_FATAL_FAILURE(HoldPelmoUiData(texts));
     }
-    EXPECT_EQ(MMUTarget::GetLive(), nullptr);
-    StateMachineFlow::ResetForTest();
+};
+
+TEST_F(MainMenuSelectTest, TheNewGamesYesAsksForTheManagerOrUnderTheSwitchTheQuickNewGame)
+{
+    G2DServiceOnHub dialogs;
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick);
+        StateMachineFlow::ResetForTest();
+        ASSERT_NE(GetGameData()->m_pMMUTarget, nullptr);
+        const MMUTarget& menu = *GetGameData()->m_pMMUTarget;
+        std::optional<QuickNewGameSwitch> option;
+        if (quick) option.emplace();
+        SetVariableCommandTable::Instance()->ExecuteCommand("MMU_Choice", "MMU_Choice", "2");
+        EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending()) << "asked first";
+        ASSERT_EQ(dialogs->GetDialogState(), eG2DState_ShowTweenStart);
+        G2DMovie::Show();
+        EXPECT_TRUE(dialogs->GetBody1() == EGlobal::GetMemCardString("ngc_newgame_body"));
+        EXPECT_EQ(dialogs->GetSelection(), 0) << "on \"no\"";
+        G2DMovie::Set("G2D_DPAD_DOWN");
+        G2DMovie::Set("G2D_X_BUTTON");
+        G2DMovie::Close();
+        ASSERT_TRUE(StateMachineFlow::IsFlowRequestPending());
+        EXPECT_EQ(StateMachineFlow::GetFlowRequest(),
+                  quick ? StateMachineFlow::GAMESTATE_HUD : StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+        EXPECT_EQ(menu.GetCurrentMainScreenChoice(), MMU_CREATE_NEW_NEIGHBORHOOD);
+        EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 0);
+    }
 }
 
 }  // namespace

@@ -296,6 +296,8 @@ TEST_F(HUDMenuTest, ButtonTwoOpensBuildAndBuyOnlyFromThePointingTools)
     const Case cases[] = {
         {"the ray tool", InteractorModule::RAY_INTERACTOR, true, Flow::GAMESTATE_HUD, false, false, true},
         {"the person cursor", InteractorModule::VOK_INTERACTOR, true, Flow::GAMESTATE_HUD, false, false, true},
+        {"live play from the level's entry", InteractorModule::RAY_INTERACTOR, true, Flow::GAMESTATE_ENTER_LEVEL,
+         false, false, true},
         {"the direct tool keeps button 2", InteractorModule::DIRECT_INTERACTOR, true, Flow::GAMESTATE_HUD, false,
          false, false},
         {"without button 2", InteractorModule::RAY_INTERACTOR, false, Flow::GAMESTATE_HUD, false, false, false},

@@ -42,11 +42,12 @@ protected:
         MemCardFlowWorld::TearDown();
     }
 
-    // The main menu on a choice, as the game data keeps it.
+    // The main menu on a choice, highlighted as its movie reports it.
     void ShowMainMenu(MMU_MAIN_SCREEN_CHOICE choice)
     {
         m_menu.emplace();
-        m_menu->SetCurrentMainScreenChoice(choice);
+        m_menu->SetVariable("MMU_Highlight", std::to_string(choice).c_str());
+        ASSERT_EQ(m_menu->GetCurrentMainScreenChoice(), choice);
         GetGameData()->m_pMMUTarget = &*m_menu;
     }
     // The manager's movie reports itself loaded.

@@ -27,7 +27,7 @@ struct TextureBlendInfo {
     uint32_t nTextureID = 0;
     uint32_t nReflectionMaskID = 0;
     // The layer's rectangle in the quadrant.
-    TRect<uint16_t> destRect;
+    TRect<uint16_t> destRect{0, 0, 0, 0};
     eBodyPart bodyPart = Character::kVOK_UNUSED_BODY_PART_MORVO;
     eVokPartsMapLocation nQuadrantNumber = kVOKPARTS_MAP_UL;
     uint8_t bIsLayered = 0;

@@ -141,7 +141,7 @@ void VokBodyPart::SetToRandom(int32_t nChanceForBodyPart)
     if (variations > 1) m_nTextureIndex = uint8_t(Rand() % variations);
 }
 
-std::vector<Vok::ClothingSetIndexInfo> VokBodyPartFeature::OfferedSets() const
+std::vector<Vok::ClothingSetIndexInfo> VokBodyPartFeature::OfferedSets(bool skipNude) const
 {
     const bool bMale = GetCharacterFlag(kCharacterFlagMale);
     const ScratchPart scratch(CreateInstance(GetType(), bMale));
@@ -153,7 +153,7 @@ std::vector<Vok::ClothingSetIndexInfo> VokBodyPartFeature::OfferedSets() const
     ChoiceList offered;
     for (uint32_t i = 0; i < n; ++i) {
         const Vok::BodyPartGeometryMorvo set = StoredRowAt(sets, i);
-        if (i == nude || IsGenericSetName(set.setName())) continue;
+        if ((skipNude && i == nude) || IsGenericSetName(set.setName())) continue;
         if (!archetype && int32_t(Vok::BodyPartGeometryMorvo::RequiredLevel(set.flags())) * 100 > level) continue;
         scratch->SetClothingSetIndex(uint8_t(i));
         scratch->SwitchToFirstAvailableDegradationStage();
@@ -176,7 +176,7 @@ int32_t VokBodyPartFacialFeature::GetValidClothingSetIndexes(ChoiceList& list) c
     const size_t start = list.size();
     const uint8_t nude = GetNudeClothingSetIndex(GetCharacterFlag(kCharacterFlagMale));
     if (nude < GetNumPossibleClothingSets()) list.push_back(Choice(DovUtils::GetNoneIconTextureID(), 0, nude, 1));
-    const ChoiceList offered = OfferedSets();
+    const ChoiceList offered = OfferedSets(true);
     list.insert(list.end(), offered.begin(), offered.end());
     return int32_t(list.size() - start);
 }
@@ -184,18 +184,18 @@ int32_t VokBodyPartFacialFeature::GetValidClothingSetIndexes(ChoiceList& list) c
 int32_t VokBodyPartFacialFeature::GetClothingSetUIIndex() const
 {
     if (WearsNudeSet()) return 0;
-    return OfferedPosition(OfferedSets(), m_nClothingSetIndex) + 1;
+    return OfferedPosition(OfferedSets(true), m_nClothingSetIndex) + 1;
 }
 
 int32_t VokBodyPartHair::GetValidClothingSetIndexes(ChoiceList& list) const
 {
-    const ChoiceList offered = OfferedSets();
+    const ChoiceList offered = OfferedSets(false);
     list.insert(list.end(), offered.begin(), offered.end());
     return int32_t(offered.size());
 }
 
 int32_t VokBodyPartHair::GetClothingSetUIIndex() const
 {
-    const int32_t position = OfferedPosition(OfferedSets(), m_nClothingSetIndex);
+    const int32_t position = OfferedPosition(OfferedSets(false), m_nClothingSetIndex);
     return position < 0 ? 0 : position;
 }

@@ -104,11 +104,11 @@ public:
     uint32_t GetReflectionMaskID(bool) const override { return 0; }
 
 protected:
-    // The sets other than the nude one and the generic ones that the person
-    // may choose (outside archetype mode: of a level the person has reached,
-    // and of no higher first style than the current one), in order, each
-    // with its icon.
-    std::vector<Vok::ClothingSetIndexInfo> OfferedSets() const;
+    // The sets other than the generic ones (and the nude one when skipNude)
+    // that the person may choose (outside archetype mode: of a level the
+    // person has reached, and of no higher first style than the current
+    // one), in order, each with its icon.
+    std::vector<Vok::ClothingSetIndexInfo> OfferedSets(bool skipNude) const;
 
 private:
     int32_t m_nCurrentHitPoints = 0;

@@ -98,6 +98,8 @@ public:
     void Log() const override {}
     FocusArea GetNewFocus() const { return m_newFocus; }
     int32_t GetCurUIFocus() const { return m_curUIFocus; }
+    int32_t GetPrevUIFocus() const { return m_prevUIFocus; }
+    int32_t GetCurPartUIFocus() const { return m_curPartUIFocus; }
 
 private:
     FocusArea m_newFocus;

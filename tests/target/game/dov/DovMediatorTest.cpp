@@ -78,6 +78,8 @@ private:
     bool* m_deleted;
 };
 
+// Listeners are declared before their mediator: they outlive it, as the
+// screens' do.
 class DovMediatorTest : public BodyPartWorld {
 protected:
     void SetUp() override
@@ -92,8 +94,8 @@ protected:
 
 TEST_F(DovMediatorTest, APostLogsOnceAndReachesEachListenerOnceInRegistrationOrder)
 {
-    DovMediator mediator;
     RecordingListener a("a", &m_log), b("b", &m_log);
+    DovMediator mediator;
     mediator.AddListener(&b);
     mediator.AddListener(&a);
     mediator.AddListener(&b);
@@ -143,7 +145,6 @@ TEST_F(DovMediatorTest, EachCategoryReachesItsOneHandlerAndAnUnknownOneNone)
 
 TEST_F(DovMediatorTest, ANestedPostReachesEveryListenerBeforeTheOuterGoesOn)
 {
-    DovMediator mediator;
     class Reposter : public RecordingListener {
     public:
         using RecordingListener::RecordingListener;
@@ -159,6 +160,7 @@ TEST_F(DovMediatorTest, ANestedPostReachesEveryListenerBeforeTheOuterGoesOn)
     };
     Reposter a("a", &m_log);
     RecordingListener b("b", &m_log);
+    DovMediator mediator;
     mediator.AddListener(&a);
     mediator.AddListener(&b);
     const DovEventSetMorphRegion region(DovEventMorphCharacter::VOK_EYES);
@@ -169,7 +171,6 @@ TEST_F(DovMediatorTest, ANestedPostReachesEveryListenerBeforeTheOuterGoesOn)
 
 TEST_F(DovMediatorTest, AListenerAddedDuringDeliveryStopsTheWalkAndIsCounted)
 {
-    DovMediator mediator;
     class Adder : public RecordingListener {
     public:
         using RecordingListener::RecordingListener;
@@ -182,6 +183,7 @@ TEST_F(DovMediatorTest, AListenerAddedDuringDeliveryStopsTheWalkAndIsCounted)
     };
     Adder a("a", &m_log);
     RecordingListener b("b", &m_log), late("late", &m_log);
+    DovMediator mediator;
     a.m_pLate = &late;
     mediator.AddListener(&a);
     mediator.AddListener(&b);
@@ -217,9 +219,9 @@ TEST_F(DovMediatorTest, TheMediatorHoldsOneReferenceOnItsSceneAndSettingItAgainK
 
 TEST_F(DovMediatorTest, FiltersModeAndTheEditedDescriptionAreKeptAsTheScreensSetThem)
 {
+    DovVokState state;
     DovMediator mediator;
     EXPECT_EQ(mediator.GetEditVokDescription(), nullptr);
-    DovVokState state;
     mediator.SetVokState(&state);
     EXPECT_EQ(mediator.GetEditVokDescription(), state.GetVokDescription());
     mediator.SetControllerFilterId(7, 1);
@@ -272,9 +274,9 @@ TEST_F(DovMediatorTest, AspectsConvertToBodyPartsTattoosAndBack)
 
 TEST_F(DovMediatorTest, AStepReachesTheRendererAsTheResolvedSetFirstThenAsTheStep)
 {
-    DovMediator mediator;
     DovVokState state(DovVokDescription(true), 0);
     RecordingListener renderer("renderer", &m_log);
+    DovMediator mediator;
     mediator.AddListener(&state);
     mediator.AddListener(&renderer);
     DovVokDescription& d = *state.GetVokDescription();
@@ -292,12 +294,12 @@ TEST_F(DovMediatorTest, AStepReachesTheRendererAsTheResolvedSetFirstThenAsTheSte
 
 TEST_F(DovMediatorTest, AResetRestoresTheStoredPersonKeepingItsNamesWhenTheSexChanges)
 {
-    DovMediator mediator;
     DovVokDescription man(true);
     man.SetFirstName(BString2(u"Ari"));
     man.SetLastName(BString2(u"Vale"));
     DovVokState state(man, 0);
     RecordingListener screen("screen", &m_log);
+    DovMediator mediator;
     mediator.AddListener(&state);
     mediator.AddListener(&screen);
 

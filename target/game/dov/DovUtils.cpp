@@ -11,7 +11,10 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/hub/HubTables.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIDB.h"
 
 using namespace Character;
@@ -236,6 +239,19 @@ int16_t DovUtils::GetDOVNeighborID()
     const GameData* const gd = GetGameData();
     if (!gd || (!gd->m_pCharacterTarget && !gd->m_pCAFTarget)) return 0;
     return int16_t(UIDB::UIDBGetInt("DOV_neighborID"));
+}
+
+int16_t DovUtils::GetDOVNeighborLevel()
+{
+    constexpr int32_t kLevelPersonData = 14;
+    const Neighborhood* const hood = GetNeighborhood();
+    const Neighbor* const neighbor = hood ? hood->FindNeighborByID(UIDB::UIDBGetInt("DOV_neighborID")) : nullptr;
+    return neighbor ? neighbor->GetNeighborPersonData(kLevelPersonData) : int16_t(0);
+}
+
+bool DovUtils::IsClothingCatalogCheatOn()
+{
+    return GetULMGlobals()->Cheats.m_cheatEnableClothingCatalog;
 }
 
 InventoryItems* DovUtils::GetDOVInventory()

@@ -193,6 +193,11 @@ public:
     // Mode of character creation.
     static bool UseArchetype();
     static int16_t GetDOVNeighborID();
+    // Person-data entry 14 (the level, in hundreds) of the neighbour the
+    // interface value "DOV_neighborID" names; 0 without one.
+    static int16_t GetDOVNeighborLevel();
+    // The cheat that opens the whole clothing catalogue.
+    static bool IsClothingCatalogCheatOn();
     static InventoryItems* GetDOVInventory();
     static uint32_t CalculateClothingSetIndexInfoFlags(eBodyPart bodyPart, bool bMale, uint8_t nClothingSetIndex,
                                                        const ClothingItem* item);

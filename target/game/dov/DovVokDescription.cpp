@@ -248,9 +248,6 @@ void DovVokDescription::CopyFrom(const DovVokDescription& source)
     m_nThumbnailIndex = source.m_nThumbnailIndex;
     std::memcpy(m_firstName, source.m_firstName, sizeof m_firstName);
     std::memcpy(m_lastName, source.m_lastName, sizeof m_lastName);
-    // The costume recorded so far travels with the copy, as it will once
-    // costumes dress the parts.
-    std::memcpy(m_costume, source.m_costume, sizeof m_costume);
     m_nBodyType = source.m_nBodyType;
     m_nSkinColor = source.m_nSkinColor;
     m_pBodyData = source.m_pBodyData;
@@ -528,19 +525,4 @@ uint32_t DovVokDescription::Repair(eBodyPart bodyPart)
         item->SetIsDamaged(false);
     }
     return result;
-}
-
-bool DovVokDescription::ChangeToCostume(const char* name)
-{
-    static constexpr const char* kCostumes[] = {"naked",    "swimsuit", "swimsuit2", "swimsuit3",
-                                                "marriage", "PJ",       "workout",   "sci_fi_jumpsuit",
-                                                "yeti",     "panda",    "robot"};
-    if (!name) return false;
-    for (const char* costume : kCostumes) {
-        if (std::strcmp(costume, name) != 0) continue;
-        std::strncpy(m_costume, costume, kCostumeNameLength - 1);
-        m_costume[kCostumeNameLength - 1] = 0;
-        return true;
-    }
-    return false;
 }

@@ -17,9 +17,21 @@
 #include "target/game/weather/Weather.h"
 
 #include <cstdint>
+#include <vector>
 
 class InventoryItems;
 class ReconBuffer;
+
+// One layer the skin compositor draws into a skin quadrant.
+struct TextureBlendInfo {
+    uint32_t nTextureID = 0;
+    uint32_t nReflectionMaskID = 0;
+    // The layer's rectangle in the quadrant.
+    TRect<uint16_t> destRect{0, 0, 0, 0};
+    eBodyPart bodyPart = Character::kVOK_UNUSED_BODY_PART_MORVO;
+    eVokPartsMapLocation nQuadrantNumber = kVOKPARTS_MAP_UL;
+    uint8_t bIsLayered = 0;
+};
 
 class DovVokDescription {
 public:
@@ -168,30 +180,68 @@ public:
     // The portrait slot, -1 for none.
     int32_t m_nThumbnailIndex = -1;
 
-    // What the animator's costumes ask: dressing in a named costume (false,
-    // and nothing changed, for a name no costume has). Until costumes land
-    // this only records the costume worn ("" for the own clothes).
-    bool ChangeToCostume(const char* name);
-    const char* GetCostume() const { return m_costume; }
-    static constexpr int32_t kCostumeNameLength = 24;
-    char m_costume[kCostumeNameLength] = {};
+    // Skin, tattoo and layer textures; bInGame picks the in-game variant.
+    // Ids 0 and names "" wherever an index is out of range.
+    static constexpr int32_t kMaxTextureBlendInfos = 8;
+    uint32_t GetSkinTextureID(eVokPartsMapLocation nQuadrantNumber, bool bInGame) const;
+    EString GetSkinTextureName(eVokPartsMapLocation nQuadrantNumber, bool bInGame) const;
+    uint32_t GetTattooTextureID(eTattooLocation location, bool bInGame) const;
+    EString GetTattooClothingSetName(eTattooLocation location) const;
+    // The clothing layers of a quadrant, into info (at least
+    // kMaxTextureBlendInfos entries); the number filled.
+    int32_t GetClothingTextureInfo(eVokPartsMapLocation nQuadrantNumber, TextureBlendInfo* info, bool bInGame) const;
+    void FillInTextureBlendInfo(eBodyPart bodyPart, bool bInGame, TextureBlendInfo* info) const;
+    // The tattoo layers of a quadrant; the number filled.
+    int32_t GetTattooTextureInfo(eVokPartsMapLocation nQuadrantNumber, TextureBlendInfo* info, bool bInGame) const;
+    // The two names joined, as a legal symbol name.
+    EString GetCompositeTextureBaseName() const;
+    EString GetCompositeTextureName(const char* base, eVokPartsMapLocation nQuadrantNumber) const;
+    uint32_t GetCompositeTextureID(const char* base, eVokPartsMapLocation nQuadrantNumber) const;
+    uint32_t GetSkinTexturesDatasetID(bool bInGame) const;
 
-    // What family creation asks: the worn clothing put into the family's
-    // inventory, and each part dressed in the clothing item the neighbour's
-    // inventory holds for it. Until the inventory bridge lands these only
-    // count their calls.
-    void CreateWornClothingItemsInInventory(InventoryItems*, int16_t /*neighborId*/, bool /*notFirst*/)
-    {
-        ++m_WornClothingCreations;
-    }
-    void SetAllClothingItemsFromInventory(int16_t neighborId)
-    {
-        m_LastClothedNeighbor = neighborId;
-        ++m_ClothingFromInventoryCalls;
-    }
-    int32_t m_WornClothingCreations = 0;
-    int16_t m_LastClothedNeighbor = 0;
-    int32_t m_ClothingFromInventoryCalls = 0;
+    // Choice lists for the screens. The clothing lists are cleared first;
+    // the tattoo list is appended to. Each returns the number of entries.
+    int32_t GetValidClothingSetIndexes(eBodyPart bodyPart, std::vector<Vok::ClothingSetIndexInfo>& list) const;
+    int32_t GetClothingSetUIIndex(eBodyPart bodyPart) const;
+    int32_t GetValidTattooIndexes(eTattooLocation location, std::vector<Vok::ClothingSetIndexInfo>& list) const;
+
+    // Shaping a person. Randomize draws from Rand(), so a seed gives a
+    // person; kVokMale and kVokFemale pick the sex, any other species a
+    // random one.
+    void Randomize(eSpecies species, bool bPreserveName, bool bRandomizeClothing);
+    void ChoosePersonalityTraits();
+    // The torso, arm and leg lattices of the body type (the head's is left).
+    void SetBodyTypeMorphValues();
+    void SwitchToFirstAvailableStyle(eBodyPart bodyPart) { GetBodyPart(bodyPart)->SwitchToFirstAvailableStyle(); }
+    void AdjustToLegalStyle(eBodyPart bodyPart) { GetBodyPart(bodyPart)->AdjustToLegalStyle(); }
+    void InitializeToDefaultCostume(bool bMale);
+    // Undresses everything from the glasses to the sleeves.
+    void RemoveClothesForTattoo();
+    // Dresses each part the costume names (a part it leaves "" stays; an
+    // unknown set name dresses set 0); false, and nothing changed, for a
+    // costume the tables do not have.
+    bool ChangeToCostume(const char* name);
+    bool UseDyesForTextureVariation(eBodyPart bodyPart) const;
+
+    // Inventory clothing. Whether the item (of that instance id in the
+    // character-creation inventory) is now worn on the part of that index.
+    bool WearClothingItem(uint8_t bodyPartIndex, int16_t nNeighborID, int16_t nClothingItemInstanceID);
+    // A new item of each worn garment, worn down nNumDegradations times, put
+    // into the inventory as the neighbour's.
+    void CreateWornClothingItemsInInventory(InventoryItems* inventory, int16_t nNeighborID, int32_t nNumDegradations);
+    // Each garment linked to the neighbour's item that matches it.
+    void SetAllClothingItemsFromInventory(int16_t nNeighborID);
+
+    // Change events of the character-creation screens. The index a step
+    // goes to; the change applied with the indexes before and after;
+    // whether the aspect offers more than one choice.
+    uint8_t GetAdjacentIndex(const DovEventChangeCharacter& event, bool bNext) const;
+    void HandleEventChangeCharacter(const DovEventChangeCharacter& event, uint8_t& oldIndex, uint8_t& newIndex);
+    bool ChangeEventTypeHasMoreThanOneOption(DovEventChangeCharacter::CharacterPart part) const;
+    // The texture the part whose clothing set was chosen last had then:
+    // leaving it costs dyes, going back to it is free. Shared by all records.
+    static uint8_t GetInitialTextureIndex() { return snInitialTextureIndex; }
+    static void ResetForTest() { snInitialTextureIndex = 0; }
 
 private:
     static void CopyName(const BString2& name, char16_t* field);
@@ -205,6 +255,14 @@ private:
     // Points the parts' table at the embedded parts and binds each of them.
     void Init();
     bool TablesAreCurrent() const { return m_nTablesGeneration == DovUtils::GetQuickdataGeneration(); }
+    // The skin's texture index of a quadrant; -1 when out of range.
+    int32_t SkinTextureIndex(eVokPartsMapLocation nQuadrantNumber) const;
+    Vok::BodyPartTextureMorvo ChosenTattoo(eTattooLocation location) const;
+    void FillInTattooBlendInfo(eTattooLocation location, eBodyPart onPart, bool bInGame, TextureBlendInfo* info) const;
+    // The dyes of the variation back into (give) or out of the inventory.
+    void TradeDyes(InventoryItems* inventory, eBodyPart bodyPart, uint8_t textureIndex, bool give) const;
+
+    static inline uint8_t snInitialTextureIndex = 0;
 
     char16_t m_firstName[kNameLength] = {};
     char16_t m_lastName[kNameLength] = {};

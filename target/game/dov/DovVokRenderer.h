@@ -1,9 +1,12 @@
 // DovVokRenderer: the character-creation stage's person renderer. Until it
 // lands this is its least stand-in: it keeps how many of its model commands
-// the person data manager still holds and counts those it was given.
+// the person data manager still holds and counts those it was given, and
+// draws nothing.
 #pragma once
 
 #include <cstdint>
+
+class ERC;
 
 class DovVokRenderer {
 public:
@@ -12,6 +15,7 @@ public:
         m_lastCommand = command;
         ++m_commandsProcessed;
     }
+    void Draw(ERC*) {}
 
     int32_t m_iQueueCount = 0;
     int32_t m_commandsProcessed = 0;

@@ -7,7 +7,7 @@
 // those weights on the parts the slider drives. Application thread.
 #pragma once
 
-#include "target/game/dov/DovEventMorphCharacter.h"
+#include "target/game/dov/DovEvents.h"
 #include "target/game/dov/DovTables.h"
 #include "target/game/dov/DovUtils.h"
 

@@ -19,6 +19,7 @@
 #include "target/game/weather/Weather.h"
 
 #include <cstdint>
+#include <vector>
 
 class ClothingItem;
 class DovVokDescription;
@@ -31,6 +32,20 @@ enum eVokPartsMapLocation : int32_t {
     kVOKPARTS_MAP_LL = 2,
     kVOKPARTS_MAP_LR = 3,
 };
+
+namespace Vok {
+
+// One entry of a choice list the screens show.
+struct ClothingSetIndexInfo {
+    uint32_t m_nIconTextureID = 0;
+    // The inventory item's instance id; 0 for a plain clothing set.
+    int16_t m_nClothingItemInstanceID = 0;
+    uint8_t m_nClothingSetIndex = 0;
+    // Bit 0 is the screens'.
+    uint8_t m_nFlags = 0;
+};
+
+}  // namespace Vok
 
 class VokBodyPart {
 public:
@@ -153,6 +168,16 @@ public:
     virtual void SetToDefault(bool bMale);
     virtual uint8_t GetNudeClothingSetIndex(bool bMale) const;
     virtual void SetToNude(bool bMale);
+    // Dressed with a chance in percent (100 always, 0 never) in a set drawn
+    // from the choice list; otherwise nude.
+    virtual void SetToRandom(int32_t nChanceForBodyPart);
+
+    // The choice list: the nude set first (when the list has it), then the
+    // sets archetype mode or the catalogue cheat offers, else the person's
+    // chooseable inventory clothing. Appends; the number appended.
+    virtual int32_t GetValidClothingSetIndexes(std::vector<Vok::ClothingSetIndexInfo>& list) const;
+    // Where the current choice stands in that list; 0 for the nude set.
+    virtual int32_t GetClothingSetUIIndex() const;
 
     // The kind's mapping of model code c, style s and model m; 0 here.
     virtual uint8_t CalculateModelCodeIndexFromStyleIndex(uint8_t styleIndex) const;
@@ -204,6 +229,7 @@ protected:
     // the tail appended.
     EString ComposeName(const char* modelCode, bool bStyle, bool bTexture, bool bWear, const char* tail) const;
     bool WearsNudeSet() const;
+    static bool IsGenericSetName(const char* name);
     // The clothing-set check without its repair.
     bool HasValidClothingSet(bool bThrowBombs) const;
     // The clothing-set list of the part's table; empty once stale.

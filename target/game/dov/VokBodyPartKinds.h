@@ -103,6 +103,13 @@ public:
     EString GetTextureName(bool bLowRes) const override;
     uint32_t GetReflectionMaskID(bool) const override { return 0; }
 
+protected:
+    // The sets other than the generic ones (and the nude one when skipNude)
+    // that the person may choose (outside archetype mode: of a level the
+    // person has reached, and of no higher first style than the current
+    // one), in order, each with its icon.
+    std::vector<Vok::ClothingSetIndexInfo> OfferedSets(bool skipNude) const;
+
 private:
     int32_t m_nCurrentHitPoints = 0;
     bool m_bIsDamaged = false;
@@ -125,6 +132,11 @@ class VokBodyPartFacialFeature final
     : public TStyleIsModel<TVokBodyPartKind<Character::kVOK_FACIALFEATURE_MORVO, VokBodyPartFeature>> {
 public:
     EString GetTextureName(bool bLowRes) const override;
+    // The nude set, then the offered sets; neither the inventory nor the
+    // catalogue cheat takes part.
+    int32_t GetValidClothingSetIndexes(std::vector<Vok::ClothingSetIndexInfo>& list) const override;
+    // 1-based among the offered sets.
+    int32_t GetClothingSetUIIndex() const override;
 };
 
 // Model code 1 is the hair's under-hat form, shown only while the
@@ -146,6 +158,10 @@ public:
     void Validate() override;
     // A man's bare face takes the hair's colour.
     void UpdateRelatedData() override;
+    // The offered sets only: hair is never nude.
+    int32_t GetValidClothingSetIndexes(std::vector<Vok::ClothingSetIndexInfo>& list) const override;
+    // 0-based among the offered sets.
+    int32_t GetClothingSetUIIndex() const override;
 
 protected:
     const char* GetModelCodeForNames() const override { return GetModelCodeForTexture(); }
@@ -237,6 +253,8 @@ public:
     void SetClothingSetIndex(uint8_t) override {}
     void SetToDefault(bool) override {}
     void SetToNude(bool) override {}
+    void SetToRandom(int32_t) override {}
+    int32_t GetClothingSetUIIndex() const override { return 0; }
     void SwitchToFirstAvailableDegradationStage() override {}
     void SwitchToFirstAvailableStyle() override {}
     void AdjustToLegalStyle() override {}

@@ -3,7 +3,7 @@
 // free, the bones placement keeps, the carry track suspended under a carry
 // override and resumed at the request's end, a stopped carry blending out,
 // and costumes that always give back the person's own clothes, also after
-// a save.
+// a save. Each costume dresses the torso in a set of its own name.
 #include "tests/target/game/animation/AnimatorRequestWorld.h"
 
 #include "common/engine/resource/ERModel.h"
@@ -11,6 +11,7 @@
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/simulator/core/ReconBuffer.h"
 #include "target/game/simulator/qdata/PropRef.h"
+#include "tests/target/game/dov/AppearanceImage.h"
 
 #include <cstring>
 #include <string>
@@ -21,6 +22,29 @@ constexpr uint32_t kHatModel = 0x4A7, kChildHatModel = 0x4A8;
 constexpr int8_t kCarryRequest = 0x10;
 // Flags 0x1 and 0x10 together ask for a skill that overrides the carry.
 constexpr int8_t kCarryOverrideRequest = 0x11;
+// The torso set of the person's own clothes.
+constexpr const char* kOwnClothes = "plain";
+constexpr const char* kCostumes[] = {"naked",    "swimsuit", "swimsuit2", "swimsuit3",
+                                     "marriage", "PJ",       "workout",   "sci_fi_jumpsuit",
+                                     "yeti",     "panda",    "robot"};
+
+// A torso set per costume, after the own clothes, and the costumes that
+// dress the torso in them.
+AppearanceTablesData CostumeTables()
+{
+    AppearanceTablesData tables;
+    tables.typeInfo = AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso"});
+    auto& torso = tables.female.emplace().bodyparts[DovUtils::GetBodyPartDBIndex(Character::kVOK_TORSO_MORVO)];
+    torso = {AppearanceImage::Set(kOwnClothes)};
+    for (const char* name : kCostumes) {
+        torso.push_back(AppearanceImage::Set(name));
+        AppearanceCostume costume;
+        costume.name = name;
+        costume.femaleClothingSets = {"", "", "", "", name};
+        tables.costumes.push_back(costume);
+    }
+    return tables;
+}
 
 class CarryPropsCostumesTest : public AnimatorRequestWorld {
 protected:
@@ -28,6 +52,7 @@ protected:
     {
         AnimatorRequestWorld::SetUp();
         _modelman.Init("models");
+        ASSERT_NE(m_costumes.Enter(CostumeTables()), nullptr);
         m_own = new DovVokDescription(false);
         m_own->SetFirstName(BString2(u"Ana"));
         m_folder.GetSelectorByGUID(kPersonGUID)->SetVokDescription(m_own);
@@ -36,6 +61,7 @@ protected:
     {
         m_animator->removeAllProps();
         _modelman.Shutdown();
+        m_costumes.Leave();
         AnimatorRequestWorld::TearDown();
     }
 
@@ -46,7 +72,11 @@ protected:
         return PropRef(m_prop.Bytes());
     }
 
-    std::string Wearing() const { return m_own->GetCostume(); }
+    static std::string TorsoSet(const DovVokDescription* d)
+    {
+        return d->GetBodyPart(Character::kVOK_TORSO_MORVO)->GetClothingSetName();
+    }
+    std::string Wearing() const { return TorsoSet(m_own); }
 
     void Wear(int16_t outfit)
     {
@@ -54,6 +84,7 @@ protected:
         Step();
     }
 
+    AppearanceImage m_costumes;
     DovVokDescription* m_own = nullptr;
     PropRefRecord m_prop;
 };
@@ -187,10 +218,10 @@ TEST_F(CarryPropsCostumesTest, AChainOfCostumesEndsInThePersonsOwnClothes)
 
     Wear(SAnimator2::kOutfitSleep);
     EXPECT_EQ(Wearing(), "PJ");
-    EXPECT_STREQ(m_animator->GetNonCostumedVokDescription()->GetCostume(), "") << "the first saved copy is kept";
+    EXPECT_EQ(TorsoSet(m_animator->GetNonCostumedVokDescription()), kOwnClothes) << "the first saved copy is kept";
 
     Wear(SAnimator2::kOutfitNormal);
-    EXPECT_EQ(Wearing(), "");
+    EXPECT_EQ(Wearing(), kOwnClothes);
     EXPECT_EQ(m_own->GetFirstName(), BString2(u"Ana"));
     EXPECT_EQ(m_animator->GetNonCostumedVokDescription(), nullptr);
     EXPECT_EQ(m_animator->GetLastCostume(), SAnimator2::kOutfitNormal);
@@ -201,17 +232,17 @@ TEST_F(CarryPropsCostumesTest, TheCostumeWaitsForTheDrawableAndTheJobOutfitIsThe
 {
     m_vok->m_SkinChangeStage = 0;
     Wear(SAnimator2::kOutfitRobot);
-    EXPECT_EQ(Wearing(), "") << "not while the skin changes";
+    EXPECT_EQ(Wearing(), kOwnClothes) << "not while the skin changes";
     m_vok->m_SkinChangeStage = -1;
     m_vok->m_iQueueCount = 1;
     Wear(SAnimator2::kOutfitRobot);
-    EXPECT_EQ(Wearing(), "") << "nor while an operation is queued";
+    EXPECT_EQ(Wearing(), kOwnClothes) << "nor while an operation is queued";
     m_vok->m_iQueueCount = 0;
     Wear(SAnimator2::kOutfitRobot);
     EXPECT_EQ(Wearing(), "robot");
 
     Wear(SAnimator2::kOutfitJob);
-    EXPECT_EQ(Wearing(), "");
+    EXPECT_EQ(Wearing(), kOwnClothes);
     EXPECT_EQ(m_animator->GetLastCostume(), SAnimator2::kOutfitJob);
 }
 
@@ -236,6 +267,7 @@ TEST_F(CarryPropsCostumesTest, EachOutfitNamesItsCostume)
         ASSERT_NE(name, nullptr) << c.outfit;
         EXPECT_STREQ(name, c.name);
         EXPECT_TRUE(probe.ChangeToCostume(name)) << name;
+        EXPECT_EQ(TorsoSet(&probe), name);
     }
     bool seen[3] = {};
     for (int32_t i = 0; i < 60; ++i) {
@@ -246,7 +278,7 @@ TEST_F(CarryPropsCostumesTest, EachOutfitNamesItsCostume)
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "every swimsuit turns up";
     ASSERT_TRUE(probe.ChangeToCostume("robot"));
     EXPECT_FALSE(probe.ChangeToCostume("cape"));
-    EXPECT_STREQ(probe.GetCostume(), "robot") << "a refused name changes nothing";
+    EXPECT_EQ(TorsoSet(&probe), "robot") << "a refused name changes nothing";
 }
 
 TEST_F(CarryPropsCostumesTest, APersonSavedInCostumeReloadsWithItsOwnDescriptionKept)

@@ -5,6 +5,7 @@
 #include "platform/gx/GXState.h"
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
+#include "platform/os/OSThread.h"
 
 #include <emmintrin.h>
 
@@ -26,7 +27,8 @@ using namespace gx_internal;
 // and the views from the tile threads, so nothing they may still read is
 // changed or freed before the bins are drained: texels decoded afresh go to
 // new storage, the old kept until the drain, and views once read are
-// changed only after one.
+// changed only after one. The cache is the host's memory, not the console's
+// heaps'.
 namespace {
 constexpr uint32_t kMaxLevels = 11;
 constexpr uint32_t kWrapModes = 3;
@@ -603,6 +605,7 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     }
     sampler.footprint = NeedsFootprint(*tex);
     sampler.linear = MinFilterOf(*tex).linear;
+    const OSHostAllocations host;
     sampler.decoded = DecodedOf(sampler);
     sampler.level0 = LevelOf(sampler, 0);
     if (MinFilterOf(*tex).useMips) ResolveLevels(sampler);

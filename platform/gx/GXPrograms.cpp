@@ -80,7 +80,7 @@ ProgramKey KeyOf(const State& st)
 bool SameLevel(const TextureLevel& a, const TextureLevel& b)
 {
     return a.data == b.data && a.width == b.width && a.height == b.height && a.tilesPerRow == b.tilesPerRow &&
-           a.texels == b.texels && a.pairs == b.pairs;
+           a.texels == b.texels && a.bordered == b.bordered;
 }
 
 bool SameSampler(const TextureSampler& a, const TextureSampler& b)

@@ -3,11 +3,13 @@
 // key by their bytes, structures whole: padding that differs can only make
 // two equal settings miss each other, never make two different ones meet.
 // A program binned for the tile threads is kept as it is until the bins
-// drain; the others may be compiled over.
+// drain; the others may be compiled over. They are the host's memory, not
+// the console's heaps'.
 #include "platform/gx/GXPrograms.h"
 
 #include "platform/gx/GXSpan.h"
 #include "platform/gx/GXTiles.h"
+#include "platform/os/OSThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,7 +80,7 @@ ProgramKey KeyOf(const State& st)
 bool SameLevel(const TextureLevel& a, const TextureLevel& b)
 {
     return a.data == b.data && a.width == b.width && a.height == b.height && a.tilesPerRow == b.tilesPerRow &&
-           a.texels == b.texels && a.pairs == b.pairs;
+           a.texels == b.texels && a.bordered == b.bordered;
 }
 
 bool SameSampler(const TextureSampler& a, const TextureSampler& b)
@@ -134,6 +136,7 @@ const PixelProgram& Use(KeptProgram& kept)
 size_t FreeSlot()
 {
     if (s_programs.size() < kMaxPrograms) {
+        const OSHostAllocations host;
         s_programs.push_back(std::make_unique<KeptProgram>());
         s_hashes.push_back(0);
         return s_programs.size() - 1;

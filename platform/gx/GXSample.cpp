@@ -5,6 +5,7 @@
 #include "platform/gx/GXState.h"
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
+#include "platform/os/OSThread.h"
 
 #include <emmintrin.h>
 
@@ -26,7 +27,8 @@ using namespace gx_internal;
 // and the views from the tile threads, so nothing they may still read is
 // changed or freed before the bins are drained: texels decoded afresh go to
 // new storage, the old kept until the drain, and views once read are
-// changed only after one.
+// changed only after one. The cache is the host's memory, not the console's
+// heaps'.
 namespace {
 constexpr uint32_t kMaxLevels = 11;
 constexpr uint32_t kWrapModes = 3;
@@ -38,7 +40,7 @@ struct gx_internal::DecodedTexture {
         TexelStore texels;
         // As TextureLevel says, for each pair of wraps that read it: a
         // texture drawn now clamped, now repeated, keeps both.
-        TexelStore pairs[kWrapModes * kWrapModes];
+        TexelStore bordered[kWrapModes * kWrapModes];
         uint64_t epoch = 0;  // the invalidation it was last checked after
     };
     uint32_t width = 0, height = 0, format = 0;
@@ -414,45 +416,56 @@ std::map<std::pair<const uint8_t*, const uint16_t*>, std::unique_ptr<DecodedText
 size_t BytesOf(const DecodedTexture::Level& level)
 {
     size_t words = level.texels.size();
-    for (const TexelStore& pairs : level.pairs) words += pairs.size();
+    for (const TexelStore& table : level.bordered) words += table.size();
     return level.source.size() + words * sizeof(uint64_t);
 }
 
-void KeepPairsUntilDrained(DecodedTexture::Level& level)
+void KeepBorderedUntilDrained(DecodedTexture::Level& level)
 {
-    for (TexelStore& pairs : level.pairs) {
-        KeepUntilDrained(pairs);
-        pairs.clear();
+    for (TexelStore& table : level.bordered) {
+        KeepUntilDrained(table);
+        table.clear();
     }
 }
 
-// Pairs are built for levels whose entries the span shaders address in
-// 16-bit halves.
-constexpr uint32_t kMaxPairsSide = 0x7FF0;
+// Bordered tables are built for levels whose texels the span shaders
+// address in 16-bit halves.
+constexpr uint32_t kMaxBorderedSide = 0x7FF0;
 
-// The level's pairs (TextureLevel::pairs) from its decoded texels: an
-// entry is the two texels' words alternating.
-void BuildPairs(const uint64_t* texels, uint32_t width, uint32_t height, uint8_t wrapS, uint8_t wrapT,
-                uint64_t* out)
+// The 64-bit words of a level's bordered table, its two spare texels in
+// the last.
+size_t BorderedWords(uint32_t width, uint32_t height) { return (size_t(width + 2) * (height + 2) + 3) / 2; }
+
+// The level's bordered table (TextureLevel::bordered) from its decoded
+// texels, whose channels are bytes already.
+void BuildBordered(const uint64_t* texels, uint32_t width, uint32_t height, uint8_t wrapS, uint8_t wrapT,
+                   uint64_t* words)
 {
-    const auto entry = [&out](const uint64_t* left, const uint64_t* right) {
-        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(a, b));
-        out += 2;
+    auto* out = reinterpret_cast<uint8_t*>(words);
+    const __m128i zero = _mm_setzero_si128();
+    const auto one = [&out, zero](const uint64_t* texel) {
+        const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texel));
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(t, zero));
+        std::memcpy(out, &bytes, 4);
+        out += 4;
     };
-    const int32_t last = int32_t(width) - 1;
     for (int32_t y = -1; y <= int32_t(height); ++y) {
         const uint64_t* const row = texels + size_t(Wrap(y, height, wrapT)) * width;
-        entry(row + Wrap(-1, width, wrapS), row);
-        for (int32_t x = 0; x < last; ++x) entry(row + x, row + x + 1);
-        entry(row + last, row + Wrap(last + 1, width, wrapS));
+        one(row + Wrap(-1, width, wrapS));
+        uint32_t x = 0;
+        for (; x + 2 <= width; x += 2, out += 8) {
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, zero));
+        }
+        for (; x < width; ++x) one(row + x);
+        one(row + Wrap(int32_t(width), width, wrapS));
     }
+    std::memset(out, 0, reinterpret_cast<uint8_t*>(words + BorderedWords(width, height)) - out);
 }
 
 // The level's decoded texels into `level`, decoded again if its bytes
-// changed, and for level 0 of a linear sampler its pairs for the sampler's
-// wraps, built once for each texels decoded.
+// changed, and for level 0 of a linear sampler its bordered table for the
+// sampler's wraps, built once for each texels decoded.
 void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
 {
     if (n >= kMaxLevels) return;
@@ -469,7 +482,7 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
         // Counted off before the stores are handed over and left empty.
         s_cachedBytes -= BytesOf(cached);
         KeepUntilDrained(cached.texels);
-        KeepPairsUntilDrained(cached);
+        KeepBorderedUntilDrained(cached);
         cached.source.assign(level.data, level.data + bytes);
         cached.texels.resize(size_t(level.width) * level.height);
         sampler.decodeLevel(sampler, level, cached.texels.data());
@@ -478,17 +491,17 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
     cached.epoch = s_epoch;
     level.texels = cached.texels.data();
     const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
-    if (n != 0 || !sampler.linear || wrapS >= kWrapModes || wrapT >= kWrapModes || level.width > kMaxPairsSide ||
-        level.height > kMaxPairsSide) {
+    if (n != 0 || !sampler.linear || wrapS >= kWrapModes || wrapT >= kWrapModes || level.width > kMaxBorderedSide ||
+        level.height > kMaxBorderedSide) {
         return;
     }
-    TexelStore& pairs = cached.pairs[wrapS * kWrapModes + wrapT];
-    if (pairs.empty()) {
-        pairs.resize(size_t(level.width + 1) * (level.height + 2) * 2);
-        BuildPairs(cached.texels.data(), level.width, level.height, wrapS, wrapT, pairs.data());
-        s_cachedBytes += pairs.size() * sizeof(uint64_t);
+    TexelStore& table = cached.bordered[wrapS * kWrapModes + wrapT];
+    if (table.empty()) {
+        table.resize(BorderedWords(level.width, level.height));
+        BuildBordered(cached.texels.data(), level.width, level.height, wrapS, wrapT, table.data());
+        s_cachedBytes += table.size() * sizeof(uint64_t);
     }
-    level.pairs = pairs.data();
+    level.bordered = reinterpret_cast<const uint32_t*>(table.data());
 }
 
 // The cache entry of a texture, emptied when the object or its palette no
@@ -513,7 +526,7 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
         for (DecodedTexture::Level& level : d.levels) {
             s_cachedBytes -= BytesOf(level);
             KeepUntilDrained(level.texels);
-            KeepPairsUntilDrained(level);
+            KeepBorderedUntilDrained(level);
         }
         d.levels.clear();
         d.width = tex.width, d.height = tex.height, d.format = tex.format;
@@ -572,7 +585,7 @@ void ResolveLevels(TextureSampler& sampler)
         TextureLevel& view = views[n];
         const bool same = view.data == level.data && view.width == level.width && view.height == level.height &&
                           view.tilesPerRow == level.tilesPerRow && view.texels == level.texels &&
-                          view.pairs == level.pairs;
+                          view.bordered == level.bordered;
         if (!same) view = level;
         ++n;
         if (level.width == 1 && level.height == 1) break;
@@ -603,6 +616,7 @@ TextureSampler gx_internal::MakeSampler(const State& st, uint32_t map)
     }
     sampler.footprint = NeedsFootprint(*tex);
     sampler.linear = MinFilterOf(*tex).linear;
+    const OSHostAllocations host;
     sampler.decoded = DecodedOf(sampler);
     sampler.level0 = LevelOf(sampler, 0);
     if (MinFilterOf(*tex).useMips) ResolveLevels(sampler);

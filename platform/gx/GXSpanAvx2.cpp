@@ -109,6 +109,14 @@ struct Lanes8 {
     // lanes hold lanes k and k + 4 side by side.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return _mm256_set_m128i(at(k + 4), at(k)); }
+    // Two texels' bytes, r, g, b, a, at the bottom of each half, as their
+    // channels' words side by side: r0 r1 g0 g1 b0 b1 a0 a1.
+    static I TapWords(I v)
+    {
+        const I order = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                                          0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+        return _mm256_shuffle_epi8(v, order);
+    }
 };
 
 }  // namespace

@@ -160,6 +160,13 @@ struct Lanes4 {
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
+    // Two texels' bytes, r, g, b, a, at the bottom of each group of four
+    // lanes, as their channels' words side by side: r0 r1 g0 g1 b0 b1 a0 a1.
+    static I TapWords(I v)
+    {
+        const I bytes = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 4));
+        return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    }
 };
 
 // A plane in lanes: its value at the first vertex and its step along the
@@ -254,8 +261,8 @@ template <class F>
 // A span's level in the forms its groups use, worked out once: the sizes as
 // floats and in lanes, the last index of each axis for its wrap in lanes,
 // and the row step of the addresses, worked out in 16-bit halves, of the
-// texels (nearest, for sizes within 15 bits) or of the pairs (bilinear,
-// where they were built).
+// texels (nearest, for sizes within 15 bits) or of the bordered texels
+// (bilinear, where they were built).
 template <class L, bool kLinear>
 struct LaneLevel {
     using F = typename L::F;
@@ -265,16 +272,16 @@ struct LaneLevel {
     I sizeX, sizeY;
     I lastX, lastY;
     I rowStep;
-    int32_t below;  // bilinear: from a pair to the pair under it
+    int32_t below;  // bilinear: from a texel of the bordered table to the one under it
     LaneWrap wrapX, wrapY;
     bool addressable;
     LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
           sizeX(L::SetI(int32_t(l.width))), sizeY(L::SetI(int32_t(l.height))),
           lastX(L::SetI(int32_t(l.width) - 1)), lastY(L::SetI(int32_t(l.height) - 1)),
-          rowStep(L::SetI(int32_t(l.width + kLinear) << 16 | 1)), below(int32_t(l.width) + 1),
+          rowStep(L::SetI(int32_t(l.width + 2 * kLinear) << 16 | 1)), below(int32_t(l.width) + 2),
           wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)), wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)),
-          addressable(kLinear ? l.pairs != nullptr : l.width <= 0x7FFF && l.height <= 0x7FFF)
+          addressable(kLinear ? l.bordered != nullptr : l.width <= 0x7FFF && l.height <= 0x7FFF)
     {
     }
     // Nearest: whether every texel lies inside the level, where no wrap
@@ -301,8 +308,8 @@ struct LaneLevel {
         if (wrap == LaneWrap::kMask) return L::And(v, last);
         return L::Clamp32(v, L::SetI(0), last);
     }
-    // Bilinear: the column or row of the pairs holding the taps of v and
-    // v + 1, wrapped into [0, size] where the wrap goes in lanes; a lane by
+    // Bilinear: the column or row of the bordered table holding the tap
+    // of v, beside that of v + 1, wrapped into [0, size] where the wrap goes in lanes; a lane by
     // lane axis's may fall outside, and PairsInside says so.
     static I PairIndex(I v, LaneWrap wrap, I last, I size)
     {
@@ -393,8 +400,9 @@ template <class L>
 
 // The bilinear texels of the lanes in `lanes` at (s, t), as LaneNearest
 // gives them: the coordinates scaled, floored and weighted in lanes, and
-// where every lane's pair of pairs is in the level's table, both rows' taps
-// read with one load each and blended in lanes, (top * (256 - wy) +
+// where every lane's taps are in the level's bordered table, each row's two
+// taps read with one load, their channels set side by side as words, and
+// blended in lanes, (top * (256 - wy) +
 // bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
 // and each row's blend by wx one multiply-add of its words.
 template <class L>
@@ -416,20 +424,21 @@ template <class L>
             const I wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
             // 256 - wx in each lane's low word, wx in its high one.
             const I wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
-            // The entries' first words in 64-bit steps, unsigned so their
-            // loads need no widening.
-            const I first = L::Left(L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep), 1);
+            // The upper taps' texels, unsigned so their loads need no
+            // widening.
+            const I first = L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep);
             alignas(32) uint32_t at[kWidth], under[kWidth];
             L::Store(at, first);
-            L::Store(under, L::Add32(first, L::SetI(2 * lane.below)));
-            const uint64_t* const pairs = level.pairs;
-            const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
+            L::Store(under, L::Add32(first, L::SetI(lane.below)));
+            const uint32_t* const texels = level.bordered;
+            const auto load = [](const uint32_t* p) __attribute__((always_inline)) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             };
             ForEachOfFour([&](auto k) __attribute__((always_inline)) {
-                const I top = L::Gather([&](int i) __attribute__((always_inline)) { return load(pairs + at[i]); }, k);
-                const I bottom =
-                    L::Gather([&](int i) __attribute__((always_inline)) { return load(pairs + under[i]); }, k);
+                const I top = L::TapWords(
+                    L::Gather([&](int i) __attribute__((always_inline)) { return load(texels + at[i]); }, k));
+                const I bottom = L::TapWords(
+                    L::Gather([&](int i) __attribute__((always_inline)) { return load(texels + under[i]); }, k));
                 const I weights = L::template Broadcast<k>(wxs);
                 const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
                 const I rows = L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(wy)));

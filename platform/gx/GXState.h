@@ -207,14 +207,16 @@ struct TextureLevel {
     uint32_t width = 0, height = 0;
     uint32_t tilesPerRow = 0;
     const uint64_t* texels = nullptr;  // decoded row by row, when cached
-    // For the bilinear span shaders, level 0 of a linear sampler again:
-    // each texel beside its right neighbour as the wrap finds it, a channel
-    // of the one then the other in each word pair, red first, two words of
-    // 64 bits to an entry, over a border of the wrap's texels one entry wide
-    // at the left and top and one row deep at the bottom: entry (x + 1,
-    // y + 1) of a row of width + 1 holds the taps of x and x + 1 in row y,
-    // for x in [-1, width) and y in [-1, height]. Null where not built.
-    const uint64_t* pairs = nullptr;
+    // For the bilinear span shaders, level 0 of a linear sampler again, in
+    // bytes, red first, four to a texel, inside a border of the wrap's
+    // texels one texel wide and deep all round: texels (x + 1, y + 1) and
+    // (x + 2, y + 1) of a row of width + 2 are the taps of x and x + 1 in row
+    // y, for x in [-1, width) and y in [-1, height], read with one load. A
+    // quarter of the bytes of the decoded texels' pairs, as a screen-sized
+    // copy drawn back minified and skewed reads each tap from far in the
+    // cache. Two texels more at the end, as a tap's load reads 16 bytes.
+    // Null where not built.
+    const uint32_t* bordered = nullptr;
 };
 struct TextureSampler;
 // A texture's decoded levels, kept between draws (GXSample.cpp).

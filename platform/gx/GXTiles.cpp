@@ -1,10 +1,13 @@
 // The tile pool: bins filled on the drawing thread and published tile by
 // tile, filled by the pool's threads as they come and by the drawing thread
 // too when they drain. Host synchronisation, as the pool's threads are a
-// back end's helpers, never console threads.
+// back end's helpers, never console threads. What the pool allocates is the
+// host's, as how many threads fill the frame must not show in the console's
+// heaps.
 #include "platform/gx/GXTiles.h"
 
 #include "platform/gx/GXPrograms.h"
+#include "platform/os/OSThread.h"
 
 #include <sched.h>
 
@@ -56,7 +59,9 @@ public:
     void Grow(size_t i)
     {
         std::unique_ptr<T[]>& chunk = chunks_[i / kChunk];
-        if (!chunk) chunk.reset(new T[kChunk]);
+        if (chunk) return;
+        const OSHostAllocations host;
+        chunk.reset(new T[kChunk]);
     }
     void Release()
     {
@@ -97,7 +102,10 @@ struct Pool {
 // Never destroyed: its threads wait for work until the process ends.
 Pool& ThePool()
 {
-    static Pool* const pool = new Pool;
+    static Pool* const pool = [] {
+        const OSHostAllocations host;
+        return new Pool;
+    }();
     return *pool;
 }
 
@@ -282,6 +290,7 @@ void gx_internal::KeepUntilDrained(TexelStore& texels)
 {
     Pool& pool = ThePool();
     if (pool.count == 0) return;
+    const OSHostAllocations host;
     pool.retired.push_back(std::move(texels));
     texels = {};
 }
@@ -317,6 +326,7 @@ void GXSetRasterThreadsForHost(uint32_t threads)
     if (threads == s_threads) return;
     StopThreads(pool);
     s_threads = threads;
+    const OSHostAllocations host;
     // Each filler starts its passes at its own tile.
     for (uint32_t i = 1; i < threads; ++i) {
         pool.threads.emplace_back(Work, std::ref(pool), (i - 1) * kTiles / (threads - 1));

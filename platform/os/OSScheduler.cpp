@@ -107,6 +107,7 @@ constinit SectionState g_section;
 constinit thread_local OSThread* t_running = nullptr;
 constinit thread_local OSThread t_record;
 constinit thread_local int t_interruptDepth = 0;
+constinit thread_local int t_hostAllocations = 0;
 constinit std::atomic<void (*)(const OSThread*)> g_switchAwayHook{nullptr};
 
 void ChooseFence(Scheduler& s)

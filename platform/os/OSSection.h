@@ -47,6 +47,8 @@ extern constinit SectionState g_section;
 extern constinit thread_local OSThread* t_running;
 extern constinit thread_local OSThread t_record;
 extern constinit thread_local int t_interruptDepth;
+// Open OSHostAllocations scopes on this host thread.
+extern constinit thread_local int t_hostAllocations;
 
 inline OSThread* Holder() { return g_section.current.load(std::memory_order_relaxed); }
 // The caller's record: the created thread whose fiber runs, else the host
@@ -102,3 +104,4 @@ inline bool MustDispatch(const OSThread* self)
 }  // namespace os_internal
 
 inline bool OSIsConsoleThread() { return os_internal::CallerIsConsole(); }
+inline bool OSInHostAllocations() { return os_internal::t_hostAllocations > 0; }

@@ -166,6 +166,10 @@ int32_t OSGetThreadPriority(const OSThread* thread)
 
 OSThread* OSGetCurrentThread() { return Self(); }
 
+OSHostAllocations::OSHostAllocations() { ++t_hostAllocations; }
+
+OSHostAllocations::~OSHostAllocations() { --t_hostAllocations; }
+
 
 void OSExitThread(void* result)
 {

@@ -87,6 +87,22 @@ OSThread* OSGetCurrentThread();
 // that run engine and game code, and so allocate from the heaps.
 inline bool OSIsConsoleThread();
 
+// Host work that a console thread does for the platform, such as the
+// rasteriser's caches and bins: while one of these is alive on the calling
+// host thread its allocations come from the host allocator, so what the
+// console's heaps hold never depends on how the host does that work (how
+// many threads fill the frame, what it keeps decoded). Scopes nest. Nothing
+// inside one may hand the thread's turn to another console thread.
+class OSHostAllocations {
+public:
+    OSHostAllocations();
+    ~OSHostAllocations();
+    OSHostAllocations(const OSHostAllocations&) = delete;
+    OSHostAllocations& operator=(const OSHostAllocations&) = delete;
+};
+// Whether the caller is inside an OSHostAllocations.
+inline bool OSInHostAllocations();
+
 // Ends the calling created thread; the OS mutexes it owns and the interrupt
 // lock are released and its stack is abandoned as it stands. An attached
 // thread is detached instead and the call returns.

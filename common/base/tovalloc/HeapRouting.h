@@ -29,8 +29,11 @@ inline bool IsHeapRoutingEnabled()
 }
 
 void SetConsoleThreadQuery(ConsoleThreadQuery query);
+// The platform's host work on a console thread (OSHostAllocations) is the
+// host's to serve, whoever answers the query.
 inline bool IsConsoleThread()
 {
+    if (OSInHostAllocations()) return false;
     const ConsoleThreadQuery query = Routing::g_consoleThreadQuery.load(std::memory_order_relaxed);
     return query ? query() : OSIsConsoleThread();
 }

@@ -4,6 +4,7 @@
 #include "platform/os/OSTestSupport.h"
 
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,40 @@ TEST_F(AllocationFunctionsTest, WithRoutingOffOrOutsideAConsoleThreadNewUsesTheH
     void* notConsole = Routed([] { return ::operator new(64); });
     EXPECT_FALSE(InWindow(notConsole));
     ::operator delete(notConsole);
+}
+
+// The platform's host work on a console thread (the rasteriser's caches)
+// never reaches the heaps, nested or not, and routing comes back when the
+// last scope ends.
+TEST_F(AllocationFunctionsTest, InsideHostAllocationsAConsoleThreadsNewUsesTheHost)
+{
+    void* inside = nullptr;
+    void* nested = nullptr;
+    void* after = nullptr;
+    Routed([&] {
+        {
+            const OSHostAllocations host;
+            inside = ::operator new(64);
+            {
+                const OSHostAllocations again;
+                nested = ::operator new(5000);
+            }
+            std::vector<int>* const kept = new std::vector<int>(1000);
+            EXPECT_FALSE(InWindow(kept));
+            EXPECT_FALSE(InWindow(kept->data()));
+            delete kept;
+        }
+        after = ::operator new(64);
+        return 0;
+    });
+    EXPECT_FALSE(InWindow(inside));
+    EXPECT_FALSE(InWindow(nested));
+    EXPECT_TRUE(InWindow(after));
+    ::operator delete(inside);
+    ::operator delete(nested);
+    ::operator delete(after);
+    OvHeap::FlushQuarantine();
+    EXPECT_EQ(ValidateAllHeaps(), nullptr);
 }
 
 TEST_F(AllocationFunctionsTest, ARefusedThrowingNewFallsBackToTheHostAndIsCounted)

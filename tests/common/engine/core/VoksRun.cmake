@@ -7,8 +7,8 @@
 # loaded, the intro movie set up, played to its end and cleaned up once, the frames counted, no console thread left, no
 # host fall-back, exit 0, and the two runs' output alike. Two more runs with
 # a host folder, the first filling the screen's tiles on eight raster
-# threads and the second on the console's thread alone, write the frames
-# shown as the same PNG files, the rock's
+# threads and the second on the console's thread alone, print alike and
+# write the frames shown as the same PNG files, the rock's
 # bark and the intro's moving colour bars among them, and its 1 kHz tone
 # for its two seconds in audio.wav. With ONCE set (the sanitizer builds),
 # each pair of runs is one run: two runs alike is the default build's check,
@@ -192,12 +192,19 @@ foreach(run IN LISTS runs)
   file(REMOVE_RECURSE "${DISC}-frames${run}")
   file(MAKE_DIRECTORY "${DISC}-frames${run}")
   if(run EQUAL 1)
-    run_voks(ignored --host "${DISC}-frames${run}" --raster-threads 8)
+    run_voks(printed${run} --host "${DISC}-frames${run}" --raster-threads 8)
   else()
-    run_voks(ignored --host "${DISC}-frames${run}" --raster-threads 1)
+    run_voks(printed${run} --host "${DISC}-frames${run}" --raster-threads 1)
   endif()
   file(GLOB pictures${run} RELATIVE "${DISC}-frames${run}" "${DISC}-frames${run}/*")
 endforeach()
+# The heaps' report among the rest: the rasteriser's bins and caches are the
+# host's, so the console's heaps hold the same whatever the thread count.
+if(NOT ONCE AND NOT printed1 STREQUAL printed2)
+  file(WRITE "${DISC}-threads8.txt" "${printed1}")
+  file(WRITE "${DISC}-threads1.txt" "${printed2}")
+  message(FATAL_ERROR "8 raster threads and 1 printed differently: see ${DISC}-threads8.txt and ${DISC}-threads1.txt")
+endif()
 set(shown ${FRAMES})
 set(names "")
 foreach(n RANGE 1 ${shown})

@@ -4,7 +4,6 @@
 #include "common/engine/core/EApp.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/app/ELiveMode.h"
-#include "target/game/app/VoksApp.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/probes/LiveRunTrace.h"
 #include "target/game/simulator/core/Neighbor.h"
@@ -80,12 +79,6 @@ void UpdateNamingProbe()
     if (!p.checked) {
         p.checked = true;
         p.on = _pApp && _pApp->GetArg("-nameprobe");
-        // The keyboard's screen holds the player's controller, so the player
-        // needs one: the main menu's stand-in hands out none, where the real
-        // menu lets the first controller to press select take it.
-        if (p.on) {
-            if (EVoksApp* const app = EVoksApp::GetApp()) app->SetOkayToMapController1(true);
-        }
     }
     const ELiveMode* const live = GetGameData()->m_pLiveMode;
     if (!p.on || !live || !live->IsInitialized()) return;

@@ -64,10 +64,11 @@ expect_colour(881 320,40 198 30 28 "the hut's wall seen by the pointer tool's ca
 # at x 431 of the row.
 expect_colour(881 431,78 143 233 214 "the ring of an object under the pointer")
 # The menu's rows lie at the lower right, entry 0 at the bottom. A level of
-# three opens on its middle entry, and the pointer coming onto the bottom row
-# does not move it (the row under the pointer counts from 0 and has not
-# changed), so the A at 920 opens the middle object's level a frame later.
-expect_colour(921 580,384 207 160 30 "the menu's highlighted middle row")
+# three opens on its middle entry; the pointer resting on the bottom row from
+# frame 900 moves the highlight there, so the A at 920 opens the bottom
+# object's level a frame later.
+expect_colour(921 580,414 207 160 30 "the menu's bottom row, under the pointer, highlighted")
+expect_colour(921 580,384 90 90 90 "the middle row no longer highlighted")
 
 if(MODE STREQUAL "pointer-back")
   if(picks)

@@ -3,13 +3,15 @@
 // construction, records how each memory screen the flow ended was told to
 // it, and offers one choice, the quick new game, which the player's select
 // takes and posts as GAMESTATE_HUD, beside the highlighted top-level choice
-// the memory-card manager reads. The interface's update step gives the live
+// the memory-card manager reads; while it shows, that select also makes its
+// controller the player's. The interface's update step gives the live
 // menu the player's input through UpdateAll. One main menu lives at a time.
 #pragma once
 
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerCommands.h"
 #include "common/engine/core/EControllerManager.h"
+#include "target/game/app/VoksApp.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
@@ -29,6 +31,11 @@ public:
     {
         s_pLive = this;
         ++s_Shown;
+        // The first controller to press select becomes the player's: the
+        // screens of live play push their filters on the player's
+        // controller, and without one they get none and read under every
+        // tool's.
+        if (EVoksApp* const app = EVoksApp::GetApp()) app->SetOkayToMapController1(true);
     }
     ~MMUTarget() override
     {

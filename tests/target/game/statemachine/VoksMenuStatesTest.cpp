@@ -508,7 +508,8 @@ TEST_F(MenuFlowTest, TheMainMenusLoadOfASavedFolderEndsIn34AndTheSavedGamesRoad)
 }
 
 // The main menu's one choice, taken with the player's select (A under the
-// game's command map) while the menu lives.
+// game's command map) while the menu lives; that select also gives the
+// player a controller, which live play's screens push their filters on.
 class MainMenuSelectTest : public ControllerWorld {};
 
 TEST_F(MainMenuSelectTest, TheSelectTakesTheQuickNewGameOnlyWhileTheMenuLives)
@@ -523,10 +524,13 @@ TEST_F(MainMenuSelectTest, TheSelectTakesTheQuickNewGameOnlyWhileTheMenuLives)
         Remote(0, 0);
         m_manager.Update();
     };
+    EVoksApp app;
     press(KPAD_BUTTON_A);
     EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending()) << "no menu, no choice";
+    EXPECT_FALSE(app.IsOkayToMapController1());
     {
         MMUTarget menu;
+        EXPECT_TRUE(app.IsOkayToMapController1()) << "the first controller to press select is the player's";
         press(KPAD_BUTTON_B);
         EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
         press(KPAD_BUTTON_A);

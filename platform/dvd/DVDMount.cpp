@@ -143,3 +143,10 @@ DVDMount::ReadResult DVDMount::Read(int32_t index, void* dst, int32_t length, in
     std::memset(out + got, 0, wanted - got);
     return ReadResult::Done;
 }
+
+const uint8_t* DVDMount::MappedRange(int32_t index, int32_t offset, int32_t length) const
+{
+    const Entry& e = At(index);
+    if (!e.map || offset < 0 || length < 0 || uint64_t(offset) + uint64_t(length) > e.length) return nullptr;
+    return e.map + offset;
+}

@@ -46,6 +46,10 @@ public:
     // mapping when it has one. Bytes past the end of the file are
     // zero-filled; an offset outside 0..length fails.
     ReadResult Read(int32_t index, void* dst, int32_t length, int32_t offset) const;
+    // The bytes [offset, offset + length) of an opened entry in its mapping,
+    // or null when it has none or the range does not lie wholly in the file.
+    // They stay while the mount does.
+    const uint8_t* MappedRange(int32_t index, int32_t offset, int32_t length) const;
 
 private:
     explicit DVDMount(std::vector<Entry> entries) : m_entries(std::move(entries)) {}

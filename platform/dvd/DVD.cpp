@@ -95,7 +95,10 @@ int32_t DriveError(int32_t entry, int32_t offset)
 }
 
 // Notes the transfer in the read log and, unless a test has it fail, reads.
-int32_t Transfer(int32_t entry, void* addr, int32_t length, int32_t offset, int32_t prio)
+// With view, a range the mount maps whole is pointed at, not copied; the
+// rest is read into addr, and view points there.
+int32_t Transfer(int32_t entry, void* addr, int32_t length, int32_t offset, int32_t prio,
+                 const uint8_t** view = nullptr)
 {
     const DVDMount* mount = nullptr;
     bool fail = false;
@@ -108,6 +111,11 @@ int32_t Transfer(int32_t entry, void* addr, int32_t length, int32_t offset, int3
         if (fail) --disc.readsToFail;
     }
     if (fail) return DriveError(entry, offset);
+    if (view) {
+        const uint8_t* const mapped = mount->MappedRange(entry, offset, length);
+        *view = mapped ? mapped : static_cast<const uint8_t*>(addr);
+        if (mapped) return length;
+    }
     switch (mount->Read(entry, addr, length, offset)) {
     case DVDMount::ReadResult::Done: return length;
     case DVDMount::ReadResult::OutsideFile: return DVD_RESULT_FATAL_ERROR;
@@ -164,13 +172,29 @@ bool DVDClose(DVDFileInfo* fileInfo)
     return true;
 }
 
-int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio)
+namespace {
+
+int32_t ReadAndWait(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio,
+                    const uint8_t** view)
 {
     const int32_t entry = CheckRead("DVDReadPrio", fileInfo, addr, length);
     if (entry < 0) return DVD_RESULT_FATAL_ERROR;
-    const int32_t result = Transfer(entry, addr, length, offset, prio);
+    const int32_t result = Transfer(entry, addr, length, offset, prio, view);
     fileInfo->block.state = result >= 0 ? DVD_STATE_IDLE : DVD_STATE_FATAL_ERROR;
     return result;
+}
+
+}  // namespace
+
+int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio)
+{
+    return ReadAndWait(fileInfo, addr, length, offset, prio, nullptr);
+}
+
+int32_t DVDReadPrioInPlaceForHost(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio,
+                                  const uint8_t** bytes)
+{
+    return ReadAndWait(fileInfo, addr, length, offset, prio, bytes);
 }
 
 bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, DVDCallback callback,

@@ -21,6 +21,15 @@ const std::string& DVDGetMountErrorForHost();
 // deliver again, and reads issued by callbacks wait for the next delivery.
 void DVDDeliverCompletionsForHost();
 
+// DVDReadPrio for the host's own file layer, which only reads what it
+// transfers: the same rules, read log and drive troubles, but where the mount
+// maps the whole range, addr is left alone and a success points *bytes at the
+// range in the mapping (valid while the file is open); elsewhere the bytes are
+// read into addr and a success points *bytes there.
+struct DVDFileInfo;
+int32_t DVDReadPrioInPlaceForHost(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio,
+                                  const uint8_t** bytes);
+
 // What a read that breaks the transfer rules (misaligned buffer or length, a
 // closed file, a file already busy) does: stop the program with a message,
 // the default, or be refused with a message so a test can watch it.

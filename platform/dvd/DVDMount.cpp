@@ -3,6 +3,7 @@
 #include "platform/dvd/DVDPath.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool AddFile(const fs::directory_entry& file, const fs::path& root, std::vector<
     std::string key;
     // A relative path from the walk never climbs, so a key always results.
     DVDMakePathKey(file.path().lexically_relative(root).generic_string(), key);
-    entries.push_back({std::move(key), file.path().string(), static_cast<uint32_t>(size), -1});
+    entries.push_back({std::move(key), file.path().string(), static_cast<uint32_t>(size), -1, nullptr});
     return true;
 }
 
@@ -78,6 +79,7 @@ bool SortAndCheck(std::vector<DVDMount::Entry>& entries, std::string& error)
 DVDMount::~DVDMount()
 {
     for (const Entry& e : m_entries) {
+        if (e.map) munmap(const_cast<uint8_t*>(e.map), e.length);
         if (e.fd >= 0) close(e.fd);
     }
 }
@@ -107,7 +109,15 @@ bool DVDMount::OpenHostFile(int32_t index)
     Entry& e = m_entries[static_cast<size_t>(index)];
     if (e.fd >= 0) return true;
     e.fd = open(e.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    return e.fd >= 0;
+    if (e.fd < 0) return false;
+    // A read at a new place in a file costs a system call as dear as the
+    // plain read a load is measured against, and scattered loads make one
+    // for every entry; through the mapping a transfer is a copy.
+    if (e.length > 0) {
+        void* const mapped = mmap(nullptr, e.length, PROT_READ, MAP_SHARED, e.fd, 0);
+        if (mapped != MAP_FAILED) e.map = static_cast<const uint8_t*>(mapped);
+    }
+    return true;
 }
 
 DVDMount::ReadResult DVDMount::Read(int32_t index, void* dst, int32_t length, int32_t offset) const
@@ -119,6 +129,10 @@ DVDMount::ReadResult DVDMount::Read(int32_t index, void* dst, int32_t length, in
     const size_t wanted = static_cast<size_t>(length);
     const size_t present = std::min<size_t>(wanted, e.length - static_cast<uint32_t>(offset));
     size_t got = 0;
+    if (e.map) {
+        std::memcpy(out, e.map + offset, present);
+        got = present;
+    }
     while (got < present) {
         const ssize_t n = pread(e.fd, out + got, present - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
@@ -128,4 +142,11 @@ DVDMount::ReadResult DVDMount::Read(int32_t index, void* dst, int32_t length, in
     }
     std::memset(out + got, 0, wanted - got);
     return ReadResult::Done;
+}
+
+const uint8_t* DVDMount::MappedRange(int32_t index, int32_t offset, int32_t length) const
+{
+    const Entry& e = At(index);
+    if (!e.map || offset < 0 || length < 0 || uint64_t(offset) + uint64_t(length) > e.length) return nullptr;
+    return e.map + offset;
 }

@@ -1,6 +1,7 @@
 #include "common/base/ngc/ENgcFile.h"
 
 #include "common/base/core/ContainerAlloc.h"
+#include "platform/dvd/DVDHost.h"
 
 #include <cstring>
 #include <new>
@@ -55,7 +56,11 @@ bool ENgcFile::FillWindow()
     const int32_t start = m_fileOffset - m_readBufferOffset;
     const uint32_t rest = m_length - static_cast<uint32_t>(start);
     const uint32_t amount = rest >= uint32_t(kWindowSize) ? uint32_t(kWindowSize) : RoundUpToTransfer(rest);
-    const int32_t result = DVDReadPrio(&m_file, m_readBuffer, static_cast<int32_t>(amount), start, kDiscReadPriority);
+    // A window read in archive order serves many entries, one read out of
+    // order serves a single one: copying the whole window for it cost nearly
+    // as much as the rest of that load.
+    const int32_t result = DVDReadPrioInPlaceForHost(&m_file, m_readBuffer, static_cast<int32_t>(amount), start,
+                                                     kDiscReadPriority, &m_window);
     if (result != static_cast<int32_t>(amount)) return false;
     m_dirty = false;
     return true;
@@ -71,7 +76,7 @@ bool ENgcFile::BufferReadRequest(uint8_t* destination, uint32_t count, uint32_t&
         n = available;
         m_dirty = true;
     }
-    std::memcpy(destination, m_readBuffer + m_readBufferOffset, n);
+    std::memcpy(destination, m_window + m_readBufferOffset, n);
     m_readBufferOffset += static_cast<int32_t>(n);
     m_fileOffset += static_cast<int32_t>(n);
     delivered = n;

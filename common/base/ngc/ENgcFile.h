@@ -1,7 +1,9 @@
 // ENgcFile: the console's read-only disc file. It reads through a 4,096-byte
 // window aligned to 2,048 bytes in the file, so small sequential reads are
 // served without touching the disc, and every disc transfer is a whole
-// aligned window. The file system's creator table opens one for every read.
+// aligned window. On the host a window the disc holds mapped is read where it
+// lies rather than copied into the window's block first. The file system's
+// creator table opens one for every read.
 #pragma once
 
 #include "common/base/core/EFile.h"
@@ -46,6 +48,7 @@ private:
     DVDFileInfo m_file{};
     int32_t m_fileOffset = 0;
     uint8_t* m_readBuffer = nullptr;
+    const uint8_t* m_window = nullptr;  // the window's bytes: m_readBuffer or the disc's mapping
     int32_t m_readBufferOffset = 0;
     bool m_dirty = true;
     ErrorCode m_lastError = ER_NONE;

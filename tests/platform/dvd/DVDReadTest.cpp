@@ -1,6 +1,7 @@
 #include "DiscFolder.h"
 
 #include "platform/dvd/DVD.h"
+#include "platform/dvd/DVDHost.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,44 @@ TEST_F(DVDReadTest, DriveErrorFailsTheReadAndSpeaksOnlyWhenAutoFatalMessagingIsO
         EXPECT_EQ(DVDReadPrio(&m_file, m_buffer, 32, 0, 2), 32);
         EXPECT_EQ(Got(0, 32), Expected(0, 32));
     }
+}
+
+// A range lying wholly in the file is pointed at in place and the buffer is
+// left alone; one rounded past the end is read into the buffer, zero-filled.
+// Either way the transfer is the one DVDReadPrio makes: logged, and failed by
+// a drive error.
+TEST_F(DVDReadTest, InPlaceReadsPointIntoTheFileOrFallBackToTheBuffer)
+{
+    DVDStartReadLogForTest();
+    struct Case {
+        int32_t offset;
+        int32_t length;
+        bool inPlace;
+        size_t present;
+    };
+    for (const Case c : {Case{0, 4096, true, 4096}, Case{2048, 2048, true, 2048}, Case{4096, 928, false, 904}}) {
+        std::memset(m_buffer, kFill, sizeof m_buffer);
+        const uint8_t* bytes = nullptr;
+        ASSERT_EQ(DVDReadPrioInPlaceForHost(&m_file, m_buffer, c.length, c.offset, 2, &bytes), c.length) << c.offset;
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes == m_buffer, !c.inPlace) << c.offset;
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + c.present), Expected(size_t(c.offset), c.present)) << c.offset;
+        EXPECT_EQ(std::vector<uint8_t>(bytes + c.present, bytes + c.length),
+                  std::vector<uint8_t>(size_t(c.length) - c.present, 0)) << c.offset;
+        if (c.inPlace) {
+            EXPECT_EQ(Got(0, 32), std::vector<uint8_t>(32, kFill)) << c.offset;
+        }
+        EXPECT_EQ(DVDGetCommandBlockStatus(&m_file.block), DVD_STATE_IDLE);
+    }
+    ASSERT_EQ(DVDGetReadLogForTest().size(), 3u);
+    EXPECT_EQ(DVDGetReadLogForTest()[1].offset, 2048);
+    EXPECT_EQ(DVDGetReadLogForTest()[1].length, 2048);
+
+    DVDFailNextReadsForTest(1);
+    const uint8_t* bytes = nullptr;
+    EXPECT_EQ(DVDReadPrioInPlaceForHost(&m_file, m_buffer, 32, 0, 2, &bytes), DVD_RESULT_FATAL_ERROR);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(DVDGetCommandBlockStatus(&m_file.block), DVD_STATE_FATAL_ERROR);
 }
 
 TEST_F(DVDReadTest, DriveStatusIsIdleUnlessATestPlaysATrouble)

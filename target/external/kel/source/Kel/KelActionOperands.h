@@ -115,7 +115,8 @@ inline OvStringC KelOperandText(KelTaggedValue value, bool undefinedNamed)
         text.FormatInteger(value.integer());
         return text;
     }
-    return KelOperandText(value.Box(), undefinedNamed);
+    const KelBoxedForRead boxed(value);
+    return KelOperandText(boxed.get(), undefinedNamed);
 }
 
 // The operands a handler consumes; an unbalanced stream never pops more than there is.

@@ -15,5 +15,7 @@ bool _isNaN(const KelValue* value);
 // The same test for an operand as the stack holds it.
 inline bool _isNaN(KelTaggedValue value)
 {
-    return !value.isNumber() && _isNaN(value.Box());
+    if (value.isNumber()) return false;
+    const KelBoxedForRead boxed(value);
+    return _isNaN(boxed.get());
 }

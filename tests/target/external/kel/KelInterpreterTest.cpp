@@ -428,10 +428,11 @@ TEST_F(KelInterpreterTest, ANewValueThatTheFullStackRefusesIsDeleted)
     EXPECT_EQ(gpNonGCPoolManager->GetItemsAllocated(), before) << "every integer went back to the pool";
 }
 
-// A handler that reads a number or boolean held on the stack as text, or
-// tests it for a number, makes an object for it. With the deferred vector
-// full that object is in no vector: the handler must see it deleted itself.
-TEST_F(KelInterpreterTest, AnObjectMadeForAReadWhileTheDeferredVectorIsFullIsDeleted)
+// Handlers that make an object only to look at it and drop it: the text of
+// a number or boolean held on the stack, its number test, a variable read
+// only to see whether it is defined. Made while the deferred vector is full,
+// each must still go with the next drain.
+TEST_F(KelInterpreterTest, AnObjectMadeOnlyToBeLookedAtWhileTheDeferredVectorIsFullGoes)
 {
     m_context->Release();
     KelInitParmsT parms;
@@ -447,6 +448,7 @@ TEST_F(KelInterpreterTest, AnObjectMadeForAReadWhileTheDeferredVectorIsFullIsDel
         {"a boolean as a member name", " PushGlobal\n PushTrue\n GetMember\n"},
         {"a float joined to a text", " Push f:2.5 s:\"x\"\n StringAdd\n"},
         {"a boolean tested for a number", " PushTrue\n PushFalse\n LessThan2\n"},
+        {"a variable tested for being defined", " Push s:\"$v\"\n DefineLocal2\n PushTrue\n"},
     };
     for (const auto& c : cases) {
         // The joined text is new, and fills the vector before the read.

@@ -115,8 +115,7 @@ inline OvStringC KelOperandText(KelTaggedValue value, bool undefinedNamed)
         text.FormatInteger(value.integer());
         return text;
     }
-    const KelBoxedForRead boxed(value);
-    return KelOperandText(boxed.get(), undefinedNamed);
+    return KelOperandText(value.Box(), undefinedNamed);
 }
 
 // The operands a handler consumes; an unbalanced stream never pops more than there is.

@@ -15,7 +15,5 @@ bool _isNaN(const KelValue* value);
 // The same test for an operand as the stack holds it.
 inline bool _isNaN(KelTaggedValue value)
 {
-    if (value.isNumber()) return false;
-    const KelBoxedForRead boxed(value);
-    return _isNaN(boxed.get());
+    return !value.isNumber() && _isNaN(value.Box());
 }

@@ -186,32 +186,6 @@ inline bool KelStoreInPlace(KelValue* held, KelTaggedValue value)
     }
 }
 
-// A word's value as an object for a read that needs one, for as long as
-// this lives: a number or boolean held in place gets an object of its own,
-// held meanwhile and released at the end. Made while the deferred vector is
-// full, that object is in no vector, and with no holder nothing would ever
-// delete it; the release deletes it then, and leaves it queued otherwise.
-class KelBoxedForRead {
-public:
-    explicit KelBoxedForRead(KelTaggedValue value)
-        : mpValue(value.Box()), mbMade(!value.isReference() && value.tag() != KelTaggedValue::kUndefined)
-    {
-        if (mbMade) KelFastAddRef(mpValue);
-    }
-    ~KelBoxedForRead()
-    {
-        if (mbMade) KelFastRelease(mpValue);
-    }
-    KelBoxedForRead(const KelBoxedForRead&) = delete;
-    KelBoxedForRead& operator=(const KelBoxedForRead&) = delete;
-
-    const KelValue* get() const { return mpValue; }
-
-private:
-    KelValue* mpValue;
-    bool mbMade;
-};
-
 // Takes and gives back the reference of a word that holds one.
 [[gnu::always_inline]] inline void KelTaggedAddRef(KelTaggedValue value)
 {

@@ -73,6 +73,27 @@
 // minute), and on two cores from 1.7, 2.6 and 5.8 ms to 1.5, 1.4 and 2.3.
 // Live play's textured spans are some 52 instructions a pixel, 61 % of its
 // replay; the taps' weights, reads and blends are about 40 % of them.
+// Giving the span shader a triangle's rows together, reading a bilinear
+// row's two taps with one load from a table of texel pairs bordered by the
+// wrap's texels and blending them with one multiply-add a row, stepping the
+// edges without a branch and copying runs of one pixel pair eight pixels at
+// a time took one replay of those frames from 27.4, 31.8 and 42.3 million
+// instructions to 23.3, 27.8 and 33.7 (live play's CPU median from 4.2 to
+// 3.0 ms, side by side on a machine loaded with some 20 runnable threads).
+// The frames were then made again from the game as it now draws, its live
+// play copying the screen into a texture every frame and drawing it back
+// subtracted: 28.2, 81.6 and 240.8 million instructions a replay, CPU
+// medians of 2.9, 8.9 and 32 ms with some 30 runnable threads for the 15
+// cores. Subtracting writes and known colours under an alpha test shaded as
+// spans, the screen's copy written by rows, its texels decoded and paired
+// in lanes into stores nothing zeroes first took them to 23.9, 20.4 and 48.7
+// million and 2.7, 2.2 and 7.1 ms; in the same minutes the walls on every
+// core were 1.8, 2.7 and 10 ms and on two cores 2.4, 2.3 and 7.3, the
+// fillers waiting on cores the machine's other work held. Live play is now
+// its bilinear spans (44 % of the instructions, some 40 a pixel) and the
+// subtracted copy's (10 % of them and a fifth of the time: the screen-sized
+// copy is read minified and skewed, two rows of pairs apart, from far in
+// the cache).
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

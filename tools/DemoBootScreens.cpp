@@ -11,6 +11,8 @@
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
+#include "tools/DemoO2TMovie.h"
+#include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/HouseDataWriter.h"
 #include "tools/QuickdataImageBuilder.h"
@@ -206,8 +208,13 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
                                        {"bb_room_limit", u"THIS LOT HAS AS MANY ROOMS AS IT MAY HOLD"}};
     for (UIStringEntry& row : DemoScreenRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoKeyboardRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoOptionsRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoProgressRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
     AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
+    std::vector<UIStringEntry> pda = DemoOptionsPDARows();
+    for (UIStringEntry& row : DemoProgressPDARows()) pda.push_back(std::move(row));
+    AddUIStringTable(texts, "PDAStrings", pda);
     // Lot 1's house: the level the house loads.
     AddNamedHouseDataTable(texts, {{"house 01", u"Hut", CalcResourceId(demo_level::kLevelName), 0}});
     std::vector<uint8_t> bytes;

@@ -1,15 +1,10 @@
 #include "tools/DemoLSMMovie.h"
 
-#include "common/base/core/ResourceId.h"
 #include "target/external/kel/include/kel/KelInput.h"
 #include "target/game/ui/targets/LSMTarget.h"
+#include "tools/DemoPictures.h"
 #include "tools/ScreenMovieBuilder.h"
-#include "tools/ShaderWriter.h"
-#include "tools/TextureWriter.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -29,20 +24,6 @@ constexpr float kLSMPlateInset = 0.2f;
 constexpr float kLSMMarkSize = 16.0f;
 // The halo mark is placed by its top-left corner.
 constexpr float kLSMHalomarkSize = 32.0f;
-// The type of a clip the host draws its 2-D picture in.
-constexpr const char* kLSMPictureType = "CCR2D";
-
-// Each named clip, in the timeline it stands in, drawn by the host with the
-// picture its target installs under that name.
-std::string LSMPictureSlots(const std::vector<std::string>& names)
-{
-    using namespace screen_listing;
-    std::string listing;
-    for (const std::string& name : names)
-        listing += GetVar(name) + " Push " + Quoted("_type") + " " + Quoted(kLSMPictureType) + "\n SetMember\n";
-    return listing;
-}
-
 // A text the map changes while it shows, as a clip of two fields at one
 // spot that take the text in turn, frame by frame: a field asks the game
 // again only when its text changes.
@@ -68,12 +49,6 @@ int32_t LSMLiveText(ScreenMovieBuilder& b, ScreenMovieElement e, const std::stri
     clip.frames = {std::move(first), {takes(1)}};
     return b.Add(std::move(clip));
 }
-
-// A colour the map's pictures show, as its texture's name and texels.
-struct LSMColour {
-    const char* name;
-    std::array<uint8_t, 4> rgba;
-};
 
 }  // namespace
 
@@ -120,7 +95,7 @@ WriteStatus BuildDemoLSMFiles(const char*, std::vector<BigMemberFile>& files)
     }
     inContainer(b.Clip(b.Rectangle(kLSMHalomarkSize, kLSMHalomarkSize, kDemoLSMLotColour)), 0.0f, 0.0f, "LSM_halomark");
     pictures.push_back("LSM_halomark");
-    map.push_back(KelWriterControl::DoAction(LSMPictureSlots(pictures)));
+    map.push_back(KelWriterControl::DoAction(screen_listing::PictureSlots(pictures)));
     KelWriterCharacter container = KelWriterCharacter::Of(KelCharacterType_Sprite);
     container.frames = {std::move(map)};
     const int32_t containerId = b.Add(std::move(container));
@@ -166,43 +141,25 @@ WriteStatus BuildDemoLSMFiles(const char*, std::vector<BigMemberFile>& files)
 WriteStatus AddDemoLSMPictures(std::vector<ResourceEntry>& entries)
 {
     // Sand for a lot the person can reach, gold under the pointer, grey
-    // when out of reach, dim blue on the islands out of view; tikis brown
-    // unlit and orange lit, the halo mark white. Each colour is a texture
-    // the pictures of that colour show.
-    const LSMColour colours[] = {{"lsm_reachable", {216, 190, 128, 255}}, {"lsm_pointed", {255, 216, 50, 255}},
-                                 {"lsm_blocked", {128, 128, 128, 255}},   {"lsm_other_island", {90, 115, 150, 255}},
-                                 {"lsm_tiki", {115, 75, 40, 255}},        {"lsm_lit_tiki", {255, 140, 25, 255}},
-                                 {"lsm_halomark", {255, 255, 255, 255}}};
-    enum : size_t { kReachable, kPointed, kBlocked, kOtherIsland, kTiki, kLitTiki, kHalomark };
-    std::vector<std::pair<uint32_t, size_t>> pictures;
-    const std::pair<int32_t, size_t> states[] = {{LSMTarget::kShaderVisible, kReachable},
-                                                 {LSMTarget::kShaderVisibleHighlight, kPointed},
-                                                 {LSMTarget::kShaderBlocked, kBlocked},
-                                                 {LSMTarget::kShaderBlockedHighlight, kBlocked},
-                                                 {LSMTarget::kShaderWrongIsland, kOtherIsland}};
+    // when out of reach (blocked and blocked under the pointer share one
+    // picture), dim blue on the islands out of view; tikis brown unlit and
+    // orange lit, the halo mark white.
+    const DemoColour reachable{"lsm_reachable", {216, 190, 128, 255}}, pointed{"lsm_pointed", {255, 216, 50, 255}},
+        blocked{"lsm_blocked", {128, 128, 128, 255}}, otherIsland{"lsm_other_island", {90, 115, 150, 255}},
+        tiki{"lsm_tiki", {115, 75, 40, 255}}, litTiki{"lsm_lit_tiki", {255, 140, 25, 255}},
+        halomark{"lsm_halomark", {255, 255, 255, 255}};
+    const std::pair<int32_t, DemoColour> states[] = {{LSMTarget::kShaderVisible, reachable},
+                                                     {LSMTarget::kShaderVisibleHighlight, pointed},
+                                                     {LSMTarget::kShaderBlocked, blocked},
+                                                     {LSMTarget::kShaderBlockedHighlight, blocked},
+                                                     {LSMTarget::kShaderWrongIsland, otherIsland}};
+    std::vector<DemoPicture> pictures;
     for (int32_t lot = 0; lot < LSMTarget::kNumLots; ++lot) {
         if (lot == 1) continue;
         for (const auto& [state, colour] : states) pictures.push_back({LSMTarget::LotShader(lot, state), colour});
     }
-    pictures.push_back({LSMTarget::kUnlitTikiShader, kTiki});
-    for (const uint32_t id : LSMTarget::kLitTikiShaders) pictures.push_back({id, kLitTiki});
-    for (const uint32_t id : LSMTarget::kHalomarkShaders) pictures.push_back({id, kHalomark});
-
-    std::vector<uint8_t> bytes;
-    for (const LSMColour& c : colours) {
-        if (WriteStatus s = BuildColourTextureEntry(c.name, c.rgba.data(), bytes); !s.Ok()) return s;
-        entries.push_back({"textures", c.name, bytes, 0});
-    }
-    for (const auto& [id, colour] : pictures) {
-        // Blocked and blocked under the pointer share one picture.
-        if (std::any_of(entries.begin(), entries.end(),
-                        [id = id](const ResourceEntry& e) { return e.kind == "shaders" && ResourceEntryId(e) == id; }))
-            continue;
-        ShaderFields f;
-        f.passes.resize(1);
-        f.passes[0].textureId = CalcResourceId(colours[colour].name);
-        if (WriteStatus s = BuildShaderEntry(colours[colour].name, f, bytes); !s.Ok()) return s;
-        entries.push_back({"shaders", colours[colour].name, bytes, id});
-    }
-    return WriteStatus::Success();
+    pictures.push_back({LSMTarget::kUnlitTikiShader, tiki});
+    for (const uint32_t id : LSMTarget::kLitTikiShaders) pictures.push_back({id, litTiki});
+    for (const uint32_t id : LSMTarget::kHalomarkShaders) pictures.push_back({id, halomark});
+    return AddDemoPictures(pictures, entries);
 }

@@ -6,7 +6,10 @@
 #include "tools/DemoIMUMovie.h"
 #include "tools/DemoKeyboardMovie.h"
 #include "tools/DemoLSMMovie.h"
+#include "tools/DemoO2TMovie.h"
+#include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
+#include "tools/DemoSidePanelMovies.h"
 #include "tools/FlashWriter.h"
 #include "tools/KelMovieWriter/KelMovieWriter.h"
 
@@ -269,8 +272,15 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("IMU", BuildDemoIMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("K2Y", BuildDemoK2YFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("H2D", BuildDemoH2DFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("HUD", BuildDemoHUDFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("MOT", BuildDemoMOTFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("RSP", BuildDemoRSPFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("O2T", BuildDemoO2TFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("GOL", BuildDemoGOLFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("COL", BuildDemoCOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoProgressPictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -1,11 +1,13 @@
-// The demo disc's menu music: short tunes of one steady tone each, a
-// different pitch for every piece, so a recording tells which one played.
-// "music_menu_theme_loop" is the theme the start screen starts.
+// The demo disc's music: short tunes of one steady tone each, a different
+// pitch for every piece, so a recording tells which one played. The menus'
+// are named ("music_menu_theme_loop" is the theme the start screen starts);
+// the songs of the music selection are under their ids, one second each.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"
 #include "tools/WriteStatus.h"
 
+#include <cstdint>
 #include <vector>
 
 struct DemoTune {
@@ -23,6 +25,11 @@ inline constexpr DemoTune kDemoMenuTunes[] = {
 // point).
 inline constexpr float kDemoTuneSeconds = 4.0f;
 
+// Song n (0 to 25, genre by genre in the order of gMSSMusicIDs) is a tone
+// of 4,000 + 40 n Hz, above every other sound of the disc.
+inline constexpr float kDemoSongSeconds = 1.0f;
+inline constexpr float DemoSongHz(int32_t n) { return 4000.0f + 40.0f * float(n); }
+
 // The tune's sound at the demo rate: a sine at half level, 5 ms ramps.
-std::vector<int16_t> DemoTunePcm(float hz);
+std::vector<int16_t> DemoTunePcm(float hz, float seconds = kDemoTuneSeconds);
 WriteStatus BuildMenuMusicEntries(std::vector<ResourceEntry>& entries);

@@ -23,6 +23,10 @@ constexpr int32_t kScreenSelectKey = 'x';
 constexpr int32_t kScreenConditionKeyShift = 9;
 // The clip event of a key press.
 constexpr int32_t kScreenKeyPressEvent = 0x20000;
+// The type of a clip the host draws its 2-D picture in.
+constexpr const char* kScreenPictureType = "CCR2D";
+// A picture slot's placeholder, never drawn itself.
+constexpr uint32_t kScreenPicturePlaceholder = 0xFF000000u;
 // A button's label: its inset from the plate's corner and its largest size.
 constexpr float kScreenLabelInset = 6.0f;
 constexpr float kScreenLabelFont = 24.0f;
@@ -83,6 +87,14 @@ std::string RootFunction(const std::string& name, const std::string& params, con
 std::string CallRoot(const std::string& name)
 {
     return Push("i:0") + GetVar("_level0") + Push(Quoted(name)) + " CallMethod\n Pop\n";
+}
+
+std::string PictureSlots(const std::vector<std::string>& names)
+{
+    std::string listing;
+    for (const std::string& name : names)
+        listing += GetVar(name) + Push(Quoted("_type") + " " + Quoted(kScreenPictureType)) + " SetMember\n";
+    return listing;
 }
 
 }  // namespace screen_listing
@@ -393,6 +405,21 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         place(b.Text(label, button.w - kScreenLabelInset, button.h),
               {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
     }
+    std::vector<std::string> pictures;
+    for (const ScreenMoviePicture& picture : t.pictures) {
+        place(b.Clip(b.Rectangle(picture.w, picture.h, kScreenPicturePlaceholder)), picture.at, picture.name);
+        pictures.push_back(picture.name);
+    }
+    // The listing is a function of the root, written once (its labels are
+    // the movie's), that a clip of two frames calls on each: a clip of one
+    // frame would not loop.
+    const std::string everyFrameName = t.code + "EveryFrame";
+    if (!t.everyFrame.empty()) {
+        KelWriterCharacter clip = KelWriterCharacter::Of(KelCharacterType_Sprite);
+        const KelWriterControl call = KelWriterControl::DoAction(CallRoot(everyFrameName));
+        clip.frames = {{call}, {call}};
+        place(b.Add(std::move(clip)), {}, "");
+    }
     std::string select;
     for (const ScreenMovieButton& button : t.buttons) {
         if (button.press.variable.empty()) continue;
@@ -404,11 +431,12 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     if (!t.keys.empty() || !select.empty()) {
         std::vector<std::pair<int32_t, std::string>> listings;
         if (!select.empty()) listings.emplace_back(kScreenSelectKey, select + askAgain);
-        for (const ScreenMovieKey& k : t.keys) listings.emplace_back(k.key, b.Press("_rgKey", k.value) + askAgain);
+        for (const ScreenMovieKey& k : t.keys) listings.emplace_back(k.key, b.Press(k.suffix, k.value) + askAgain);
         places.push_back(b.KeyEvents(int32_t(places.size()) + 1, listings));
     }
-    std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + askInit;
+    std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + PictureSlots(pictures) + askInit;
     if (!ask.empty()) loaded += RootFunction(askAgainName, "", ask);
+    if (!t.everyFrame.empty()) loaded += RootFunction(everyFrameName, "", t.everyFrame);
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
     for (const ScreenMovieFunction& f : t.functions) {
         const std::string started =

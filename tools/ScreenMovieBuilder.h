@@ -17,6 +17,8 @@
 //   t.keys = {{KelInputType_Up, "up"}};   // "IMU_rgKey" := "up"
 //   t.fields = {{"IMU_title", {40, 10}, 300, 30, "IMU_title"}};  // "getloc:IMU_title"
 //   t.fields = {{"K2Y_title", {40, 10}, 300, 30, "K2Y_title", 24, 0xFFFFFFFFu, true}};  // asked on press
+//   t.pictures = {{"GOL_shdr0", {40, 230}, 32, 32}};  // the target's picture "GOL_shdr0", by the host
+//   t.everyFrame = listing;               // a root function run every frame once loaded
 //   BuildScreenMovieFiles(t, files);      // files: "IMU.kel", ".const", ".geo"
 // The disc gets it through a line of BuildDemoMenuEntries (tools/
 // DemoMenuMovie.cpp) naming a WriteStatus(const char*, files&) that builds
@@ -140,12 +142,16 @@ struct ScreenMovieButton {
     std::string label;
 };
 
-// A key the screen turns into its "<code>_rgKey" variable (not 'x' when
-// the screen has buttons to press).
+// A key the screen turns into its "<code>_rgKey" variable, or the one its
+// code and suffix name (not 'x' when the screen has buttons to press).
 struct ScreenMovieKey {
-    ScreenMovieKey(int32_t key_, std::string value_) : key(key_), value(std::move(value_)) {}
+    ScreenMovieKey(int32_t key_, std::string value_, std::string suffix_ = "_rgKey")
+        : key(key_), value(std::move(value_)), suffix(std::move(suffix_))
+    {
+    }
     int32_t key = 0;  // a KelInputType or a character
     std::string value;
+    std::string suffix;
 };
 
 // A text field whose words the movie asks of the game ("getloc:" + loc)
@@ -174,6 +180,19 @@ struct ScreenMovieField {
     bool askedOnPress = false;
 };
 
+// A slot the host draws with the picture its target installs under the
+// slot's name, over the screen's buttons: a named clip of a w x h
+// placeholder.
+struct ScreenMoviePicture {
+    ScreenMoviePicture(std::string name_, ScreenMoviePlace at_, float w_, float h_)
+        : name(std::move(name_)), at(at_), w(w_), h(h_)
+    {
+    }
+    std::string name;
+    ScreenMoviePlace at;
+    float w = 0.0f, h = 0.0f;
+};
+
 struct ScreenMovieTable {
     std::string code;
     std::vector<std::string> reads;
@@ -183,6 +202,10 @@ struct ScreenMovieTable {
     std::vector<ScreenMovieButton> buttons;
     std::vector<ScreenMovieKey> keys;
     std::vector<ScreenMovieField> fields;
+    std::vector<ScreenMoviePicture> pictures;
+    // A listing run every frame once the screen has loaded, as a function
+    // of the root: it names the screen's elements from "_level0".
+    std::string everyFrame;
 };
 
 // The screen's files, named for its code; a failure names what in the
@@ -212,6 +235,9 @@ std::string Push(const std::string& items);
 std::string RootFunction(const std::string& name, const std::string& params, const std::string& body);
 // A call of the root's function name with no arguments, its answer dropped.
 std::string CallRoot(const std::string& name);
+// The named clips of the timeline the listing runs in, each made a slot
+// the host draws with the picture its target installs under that name.
+std::string PictureSlots(const std::vector<std::string>& names);
 }  // namespace screen_listing
 
 // Builds one screen movie by hand: characters, the main timeline's places

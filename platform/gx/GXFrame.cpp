@@ -85,6 +85,25 @@ void StorePair(uint8_t* dst, uint32_t left, const uint32_t* right)
     if (right) dst[2] = LumaOf(b), dst[3] = CrOf(mean);
 }
 
+// From pixel x on, the whole groups of eight pixels that repeat the pair
+// (left, right), each group written as four copies of the pair's bytes;
+// the pixel after them.
+uint32_t RepeatPairs(const uint32_t* row, uint8_t* dst, uint32_t x, uint32_t columns, uint32_t left, uint32_t right,
+                     const uint8_t* bytes)
+{
+    const __m128i pixels = _mm_set_epi32(int32_t(right), int32_t(left), int32_t(right), int32_t(left));
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    const __m128i pairs = _mm_set1_epi32(int32_t(word));
+    for (; x + 2 * kLanes <= columns; x += 2 * kLanes) {
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(LoadLanes(row + x), pixels),
+                                           _mm_cmpeq_epi32(LoadLanes(row + x + kLanes), pixels));
+        if (_mm_movemask_epi8(same) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(x) * 2), pairs);
+    }
+    return x;
+}
+
 // Black at the far depth: what the first frame draws over, so that its
 // depth test passes wherever it draws.
 void ClearEfb()
@@ -271,6 +290,9 @@ void gx_internal::CopyDisplayRows(const DisplayCopy& copy, const TileRect& rows)
                 uint8_t* const pair = dst + size_t(x) * 2;
                 if (last && row[x] == lastLeft && row[x + 1] == lastRight) {
                     std::memcpy(pair, last, 4);
+                    // A run goes on eight pixels at a time; the loop takes
+                    // the pair after it.
+                    x = RepeatPairs(row, dst, x + 2, columns, lastLeft, lastRight, last) - 2;
                 } else {
                     StorePair(pair, row[x], &row[x + 1]);
                     last = pair, lastLeft = row[x], lastRight = row[x + 1];

@@ -359,8 +359,9 @@ bool SourceDiscarded(const PixelState& st, const bool alphaPasses[256])
     return !colorWritten && !alphaWritten;
 }
 
-// Most of what is drawn replaces its pixels or blends by the source's alpha,
-// unfogged, often with the alpha from its register: those writes are worked
+// Most of what is drawn replaces its pixels, blends by the source's alpha or
+// (shadows) subtracts the source, unfogged, often with the alpha from its
+// register: those writes are worked
 // out directly, each channel then either kept, taken from the blend or set.
 // A blend of one times the source and none of the pixel is the source:
 // (s * 255 + 127) / 255 is s for every byte.
@@ -373,6 +374,8 @@ PixelWriter WriterOf(const PixelState& st)
         w.kind = PixelWrite::kReplace;
     } else if (st.blendType == GX_BM_BLEND && st.blendSrc == GX_BL_SRCALPHA && st.blendDst == GX_BL_INVSRCALPHA) {
         w.kind = PixelWrite::kAlphaBlend;
+    } else if (st.blendType == GX_BM_SUBTRACT) {
+        w.kind = PixelWrite::kSubtract;
     } else {
         return w;
     }
@@ -576,6 +579,10 @@ void WriteShaded(const PixelState& st, const PixelWriter& writer, int32_t x, int
     case PixelWrite::kAlphaBlend:
         return WritePixel(st, x, y, depth, shade, [=](uint32_t& pixel, Color src) {
             pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        });
+    case PixelWrite::kSubtract:
+        return WritePixel(st, x, y, depth, shade, [=](uint32_t& pixel, Color src) {
+            pixel = (pixel & keep) | (SubtractBlend(pixel, src) & take) | set;
         });
     default:
         return WritePixel(st, x, y, depth, shade,

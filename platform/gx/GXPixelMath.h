@@ -1,7 +1,7 @@
 // The arithmetic of a pixel that the full pipeline and the span shaders
 // share, so both give the same bytes: the rasterised colour's bytes, the
 // depth value and its compare, and the packed write with the blend by the
-// source's alpha. Internal to platform/gx.
+// source's alpha or the subtraction of the source. Internal to platform/gx.
 #pragma once
 
 #include "platform/gx/GX.h"
@@ -45,6 +45,17 @@ inline uint32_t AlphaBlend(uint32_t pixel, const int32_t src[4])
         const uint32_t shift = 24 - 8 * c;
         const int32_t dst = int32_t(pixel >> shift & 255);
         out |= uint32_t(std::min((src[c] * a + dst * (255 - a) + 127) / 255, 255)) << shift;
+    }
+    return out;
+}
+
+// Each channel of the pixel less the source's, down to zero.
+inline uint32_t SubtractBlend(uint32_t pixel, const int32_t src[4])
+{
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t shift = 24 - 8 * c;
+        out |= uint32_t(std::max(int32_t(pixel >> shift & 255) - src[c], 0)) << shift;
     }
     return out;
 }

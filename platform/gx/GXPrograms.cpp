@@ -78,7 +78,7 @@ ProgramKey KeyOf(const State& st)
 bool SameLevel(const TextureLevel& a, const TextureLevel& b)
 {
     return a.data == b.data && a.width == b.width && a.height == b.height && a.tilesPerRow == b.tilesPerRow &&
-           a.texels == b.texels;
+           a.texels == b.texels && a.pairs == b.pairs;
 }
 
 bool SameSampler(const TextureSampler& a, const TextureSampler& b)

@@ -24,6 +24,7 @@ constexpr float kSub = float(1 << kSubBits);
 constexpr float kGuard = 8192.0f;  // polygons are clipped to this many pixels each side of 0
 constexpr float kMinW = 1.0e-5f;
 constexpr uint32_t kMaxPolygon = 12;
+constexpr uint32_t kSpanBatch = 64;
 
 struct Polygon {
     ClipVertex v[kMaxPolygon];
@@ -207,8 +208,11 @@ struct EdgeBound {
             e += rowStep;
             return;
         }
+        // Whether the remainder passes the divisor follows the edge's slope
+        // from row to row, which a branch predicts badly.
         at.q += move.q, at.r += move.r;
-        if (at.r >= divisor) at.r -= divisor, ++at.q;
+        const int64_t over = at.r >= divisor;
+        at.q += over, at.r -= divisor & -over;
     }
 };
 
@@ -218,7 +222,7 @@ struct EdgeBound {
 // of a rising edge whose value is already at or above zero is at most 0,
 // and one of a falling edge whose value is below zero is below 0, so each
 // bound applies without a test of its sign.
-void CoveredSpan(const EdgeBound edges[3], int32_t& xa, int32_t& xb)
+[[gnu::always_inline]] inline void CoveredSpan(const EdgeBound edges[3], int32_t& xa, int32_t& xb)
 {
     int64_t lo = 0, hi = int64_t(xb) - xa - 1;
     for (int i = 0; i < 3; ++i) {
@@ -265,6 +269,23 @@ TileRect PixelBounds(const int64_t X[3], const int64_t Y[3], const TileRect& bou
             std::min<int32_t>(bounds.y1, int32_t((maxY >> kSubBits) + 1))};
 }
 
+// The span shader of the colour alone, for a primitive whose every fragment
+// comes out of the stages as one known colour.
+constexpr SpanShader kKnownColor = {true, 0, 0, 0, 0, 0, true};
+
+// Planes that give the known colour at every pixel, exactly: the colour's
+// whole numbers, times a w of one.
+SpanPlanes KnownColorPlanes(const ScreenVertex& first, const Plane& depth, const KnownSource& source)
+{
+    SpanPlanes planes;
+    planes.shader = &kKnownColor;
+    planes.originX = first.x, planes.originY = first.y;
+    planes.depth = depth;
+    planes.w = ReciprocalOf({1.0f, 0.0f, 0.0f});
+    for (int c = 0; c < 4; ++c) planes.color[c] = {float(source.color[c]), 0.0f, 0.0f};
+    return planes;
+}
+
 void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const TileRect& clip, FillCounts& counts)
 {
     ScreenVertex v[3] = {corners[0], corners[1], corners[2]};
@@ -303,17 +324,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     };
     CoordPlanes tex[GX_MAX_TEXCOORD];
     for (uint32_t g = 0; g < gens; ++g) tex[g] = coordPlanes(g);
-    const PixelState& st = prog.pixel;
-    const bool fog = st.fogType != GX_FOG_NONE;
     const ReciprocalPlane perspectiveW = ReciprocalOf(invW);
-    Fragment f;
-    auto interpolate = [&](float fx, float fy) {
-        const float w = perspectiveW.At(fx, fy);
-        for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
-        f.depth = depth.At(fx, fy);
-        f.eyeDepth = fog ? w : 0.0f;
-        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
-    };
     // With no texture read and a colour that is the same at every pixel, the
     // stages give every fragment the same output, worked out at the first;
     // output that no pixel keeps is not worked out at all.
@@ -322,19 +333,57 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     const bool shadeOnce = flat || prog.sourceDiscarded;
     SpanPlanes span;
     if (prog.span.active) {
+        span.shader = &prog.span;
         span.originX = v[0].x, span.originY = v[0].y;
         span.depth = depth, span.w = perspectiveW;
         std::copy(std::begin(color), std::end(color), span.color);
         if ((prog.span.fromTex | prog.span.fromProduct) != 0) span.tex = tex[prog.stage[prog.span.texStage].coord];
     }
-    bool known = false;
-    bool unchanged = false;  // the known write leaves every pixel as it is
-    KnownSource source;
     uint64_t covered = 0;
-    for (int32_t y = y0; y < y1; ++y) {
-        int32_t xa = x0, xb = x1;
+    // Rows for the span shader go to it together.
+    SpanRow rows[kSpanBatch];
+    uint32_t batched = 0;
+    const auto shadeSpan = [&](int32_t y, int32_t xa, int32_t xb) {
+        counts.spanPixels += uint64_t(xb - xa);
+        rows[batched++] = {y, xa, xb};
+        if (batched == kSpanBatch) ShadeSpans(prog, span, rows, batched), batched = 0;
+    };
+    // The covered pixels of the next row, [xa, xb).
+    const auto nextRow = [&edges, x0, x1](int32_t& xa, int32_t& xb) {
+        xa = x0, xb = x1;
         CoveredSpan(edges, xa, xb);
         edges[0].NextRow(), edges[1].NextRow(), edges[2].NextRow();
+    };
+    // Most triangles of a game frame go to the span shader whole.
+    if (prog.span.active && !shadeOnce) {
+        for (int32_t y = y0; y < y1; ++y) {
+            int32_t xa, xb;
+            nextRow(xa, xb);
+            if (xa >= xb) continue;
+            covered += uint64_t(xb - xa);
+            shadeSpan(y, xa, xb);
+        }
+        if (batched > 0) ShadeSpans(prog, span, rows, batched);
+        counts.covered += covered;
+        return;
+    }
+    const PixelState& st = prog.pixel;
+    const bool fog = st.fogType != GX_FOG_NONE;
+    Fragment f;
+    auto interpolate = [&](float fx, float fy) {
+        const float w = perspectiveW.At(fx, fy);
+        for (int c = 0; c < 4; ++c) f.color[c] = color[c].At(fx, fy) * w;
+        f.depth = depth.At(fx, fy);
+        f.eyeDepth = fog ? w : 0.0f;
+        for (uint32_t g = 0; g < gens; ++g) f.tex[g] = TexCoordAt(tex[g], fx, fy, prog.footprint);
+    };
+    bool known = false;
+    bool unchanged = false;  // the known write leaves every pixel as it is
+    bool knownSpans = false;
+    KnownSource source;
+    for (int32_t y = y0; y < y1; ++y) {
+        int32_t xa, xb;
+        nextRow(xa, xb);
         if (xa >= xb) continue;
         covered += uint64_t(xb - xa);
         if (unchanged) continue;
@@ -346,6 +395,12 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
             source = KnowSource(prog, f), known = true;
             unchanged = source.masked && !WritesAnything(st, source);
             if (unchanged) continue;
+            // A known colour that still blends with each pixel, and that
+            // the alpha test keeps, is written as the span shaders write any
+            // other, from planes of that colour.
+            knownSpans = SpanShadingEnabled() && !source.masked && source.alphaPasses &&
+                         source.writer.kind != PixelWrite::kGeneral;
+            if (knownSpans) span = KnownColorPlanes(v[0], depth, source);
             WriteFragment(st, x, y, f.depth, f.eyeDepth, source);
             ++x;
         }
@@ -356,22 +411,14 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
                 WriteKnownSpan(st, y, x, xb, depth.a, source);
                 continue;
             }
-            // A known colour that still blends with each pixel is written
-            // as the span shaders write any other.
-            if (!source.masked && prog.span.active) {
-                counts.spanPixels += uint64_t(xb - x);
-                ShadeSpan(prog, span, y, x, xb);
+            if (knownSpans) {
+                shadeSpan(y, x, xb);
                 continue;
             }
             for (; x < xb; ++x) {
                 const float fx = float(x) + 0.5f - v[0].x;
                 WriteFragment(st, x, y, depth.At(fx, fy), fog ? perspectiveW.At(fx, fy) : 0.0f, source);
             }
-            continue;
-        }
-        if (prog.span.active) {
-            counts.spanPixels += uint64_t(xb - x);
-            ShadeSpan(prog, span, y, x, xb);
             continue;
         }
         for (; x < xb; ++x) {
@@ -382,6 +429,7 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
             ShadeFragment(prog, x, y, f);
         }
     }
+    if (batched > 0) ShadeSpans(prog, span, rows, batched);
     counts.covered += covered;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,12 +29,16 @@ using namespace gx_internal;
 // changed only after one.
 namespace {
 constexpr uint32_t kMaxLevels = 11;
+constexpr uint32_t kWrapModes = 3;
 }
 
 struct gx_internal::DecodedTexture {
     struct Level {
         std::vector<uint8_t> source;
-        std::vector<uint64_t> texels;
+        TexelStore texels;
+        // As TextureLevel says, for each pair of wraps that read it: a
+        // texture drawn now clamped, now repeated, keeps both.
+        TexelStore pairs[kWrapModes * kWrapModes];
         uint64_t epoch = 0;  // the invalidation it was last checked after
     };
     uint32_t width = 0, height = 0, format = 0;
@@ -123,7 +129,7 @@ void FromCmprBlock(const uint8_t* block, uint32_t x, uint32_t y, Texel out)
     out[0] = out[1] = out[2] = out[3] = 0;
 }
 
-const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n);
+void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n);
 
 // Level n of a texture: sizes halve down to 1, each level whole tiles.
 TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
@@ -139,7 +145,7 @@ TextureLevel LevelOf(const TextureSampler& sampler, uint32_t n)
         level.height = std::max(level.height >> 1, 1u);
     }
     level.tilesPerRow = (level.width + tiles.width - 1) / tiles.width;
-    if (sampler.decoded) level.texels = DecodedTexels(sampler, level, n);
+    if (sampler.decoded) Decode(sampler, level, n);
     return level;
 }
 
@@ -274,14 +280,48 @@ void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, flo
     Bilinear(q, uint32_t(wx), uint32_t(wy), out);
 }
 
+// An RGBA8 level's whole tiles into their lanes, two rows of a tile at a
+// time: a row's alpha and red bytes side by side, then its green and blue.
+// The texels of the tiles the level's edges cut are left to the caller.
+void DecodeRGBA8Tiles(const TextureLevel& level, uint64_t* out)
+{
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (uint32_t ty = 0; ty < level.height / 4; ++ty) {
+        for (uint32_t tx = 0; tx < level.width / 4; ++tx) {
+            const uint8_t* const tile = level.data + (size_t(ty) * level.tilesPerRow + tx) * 64;
+            for (uint32_t half = 0; half < 2; ++half) {
+                const __m128i ar = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 16 * half));
+                const __m128i gb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 32 + 16 * half));
+                const __m128i r = _mm_srli_epi16(ar, 8), a = _mm_and_si128(ar, low);
+                const __m128i g = _mm_and_si128(gb, low), b = _mm_srli_epi16(gb, 8);
+                const __m128i rg[2] = {_mm_unpacklo_epi16(r, g), _mm_unpackhi_epi16(r, g)};
+                const __m128i ba[2] = {_mm_unpacklo_epi16(b, a), _mm_unpackhi_epi16(b, a)};
+                for (uint32_t row = 0; row < 2; ++row) {
+                    auto* const at = reinterpret_cast<__m128i*>(out + size_t(ty * 4 + half * 2 + row) * level.width + tx * 4);
+                    _mm_storeu_si128(at, _mm_unpacklo_epi32(rg[row], ba[row]));
+                    _mm_storeu_si128(at + 1, _mm_unpackhi_epi32(rg[row], ba[row]));
+                }
+            }
+        }
+    }
+}
+
 // Every texel of a level into its lanes, row by row.
 template <TexelDecoder kDecode>
 void DecodeLevel(const TextureSampler& sampler, const TextureLevel& level, uint64_t* out)
 {
     TextureLevel tiled = level;
     tiled.texels = nullptr;
+    // Whole RGBA8 tiles go in lanes, the rest a texel at a time.
+    uint32_t wholeX = 0, wholeY = 0;
+    if constexpr (kDecode == DecodeRGBA8) {
+        DecodeRGBA8Tiles(tiled, out);
+        wholeX = level.width / 4 * 4, wholeY = level.height / 4 * 4;
+    }
     for (uint32_t y = 0; y < level.height; ++y) {
-        for (uint32_t x = 0; x < level.width; ++x) *out++ = FetchLanes<kDecode>(sampler, tiled, x, y);
+        for (uint32_t x = y < wholeY ? wholeX : 0; x < level.width; ++x) {
+            out[size_t(y) * level.width + x] = FetchLanes<kDecode>(sampler, tiled, x, y);
+        }
     }
 }
 
@@ -371,11 +411,51 @@ namespace {
 // two palettes in the same draw, and each needs its own decoded levels.
 std::map<std::pair<const uint8_t*, const uint16_t*>, std::unique_ptr<DecodedTexture>> s_decoded;
 
-size_t BytesOf(const DecodedTexture::Level& level) { return level.source.size() + level.texels.size() * sizeof(uint64_t); }
-
-const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel& level, uint32_t n)
+size_t BytesOf(const DecodedTexture::Level& level)
 {
-    if (n >= kMaxLevels) return nullptr;
+    size_t words = level.texels.size();
+    for (const TexelStore& pairs : level.pairs) words += pairs.size();
+    return level.source.size() + words * sizeof(uint64_t);
+}
+
+void KeepPairsUntilDrained(DecodedTexture::Level& level)
+{
+    for (TexelStore& pairs : level.pairs) {
+        KeepUntilDrained(pairs);
+        pairs.clear();
+    }
+}
+
+// Pairs are built for levels whose entries the span shaders address in
+// 16-bit halves.
+constexpr uint32_t kMaxPairsSide = 0x7FF0;
+
+// The level's pairs (TextureLevel::pairs) from its decoded texels: an
+// entry is the two texels' words alternating.
+void BuildPairs(const uint64_t* texels, uint32_t width, uint32_t height, uint8_t wrapS, uint8_t wrapT,
+                uint64_t* out)
+{
+    const auto entry = [&out](const uint64_t* left, const uint64_t* right) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(a, b));
+        out += 2;
+    };
+    const int32_t last = int32_t(width) - 1;
+    for (int32_t y = -1; y <= int32_t(height); ++y) {
+        const uint64_t* const row = texels + size_t(Wrap(y, height, wrapT)) * width;
+        entry(row + Wrap(-1, width, wrapS), row);
+        for (int32_t x = 0; x < last; ++x) entry(row + x, row + x + 1);
+        entry(row + last, row + Wrap(last + 1, width, wrapS));
+    }
+}
+
+// The level's decoded texels into `level`, decoded again if its bytes
+// changed, and for level 0 of a linear sampler its pairs for the sampler's
+// wraps, built once for each texels decoded.
+void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
+{
+    if (n >= kMaxLevels) return;
     DecodedTexture& decoded = *sampler.decoded;
     if (decoded.levels.size() <= n) decoded.levels.resize(n + 1);
     DecodedTexture::Level& cached = decoded.levels[n];
@@ -386,15 +466,29 @@ const uint64_t* DecodedTexels(const TextureSampler& sampler, const TextureLevel&
     const size_t bytes = size_t(level.tilesPerRow) * tilesY * sampler.tiles.bytes;
     if (cached.source.size() != bytes || std::memcmp(cached.source.data(), level.data, bytes) != 0) {
         if (decoded.viewed) FinishDrawing();
-        KeepUntilDrained(cached.texels);
+        // Counted off before the stores are handed over and left empty.
         s_cachedBytes -= BytesOf(cached);
+        KeepUntilDrained(cached.texels);
+        KeepPairsUntilDrained(cached);
         cached.source.assign(level.data, level.data + bytes);
         cached.texels.resize(size_t(level.width) * level.height);
         sampler.decodeLevel(sampler, level, cached.texels.data());
         s_cachedBytes += BytesOf(cached);
     }
     cached.epoch = s_epoch;
-    return cached.texels.data();
+    level.texels = cached.texels.data();
+    const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
+    if (n != 0 || !sampler.linear || wrapS >= kWrapModes || wrapT >= kWrapModes || level.width > kMaxPairsSide ||
+        level.height > kMaxPairsSide) {
+        return;
+    }
+    TexelStore& pairs = cached.pairs[wrapS * kWrapModes + wrapT];
+    if (pairs.empty()) {
+        pairs.resize(size_t(level.width + 1) * (level.height + 2) * 2);
+        BuildPairs(cached.texels.data(), level.width, level.height, wrapS, wrapT, pairs.data());
+        s_cachedBytes += pairs.size() * sizeof(uint64_t);
+    }
+    level.pairs = pairs.data();
 }
 
 // The cache entry of a texture, emptied when the object or its palette no
@@ -417,8 +511,9 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
         if (d.viewed) FinishDrawing();
         d.viewed = false;
         for (DecodedTexture::Level& level : d.levels) {
-            KeepUntilDrained(level.texels);
             s_cachedBytes -= BytesOf(level);
+            KeepUntilDrained(level.texels);
+            KeepPairsUntilDrained(level);
         }
         d.levels.clear();
         d.width = tex.width, d.height = tex.height, d.format = tex.format;
@@ -476,7 +571,8 @@ void ResolveLevels(TextureSampler& sampler)
         const TextureLevel level = n == 0 ? sampler.level0 : LevelOf(sampler, n);
         TextureLevel& view = views[n];
         const bool same = view.data == level.data && view.width == level.width && view.height == level.height &&
-                          view.tilesPerRow == level.tilesPerRow && view.texels == level.texels;
+                          view.tilesPerRow == level.tilesPerRow && view.texels == level.texels &&
+                          view.pairs == level.pairs;
         if (!same) view = level;
         ++n;
         if (level.width == 1 && level.height == 1) break;

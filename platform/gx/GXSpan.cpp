@@ -5,6 +5,8 @@
 
 #include "platform/gx/GXSpanLanes.h"
 
+#include <span>
+
 using namespace gx_internal;
 
 namespace {
@@ -18,8 +20,11 @@ const bool s_avx2 = __builtin_cpu_supports("avx2");
 template <Texels kTexels>
 void SpanOf(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
-    if (prog.writer.kind == PixelWrite::kReplace) return Span<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
-    Span<kTexels, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    switch (prog.writer.kind) {
+    case PixelWrite::kReplace: return Span<kTexels, PixelWrite::kReplace>(prog, p, y, xa, xb);
+    case PixelWrite::kAlphaBlend: return Span<kTexels, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    default: return Span<kTexels, PixelWrite::kSubtract>(prog, p, y, xa, xb);
+    }
 }
 
 }  // namespace
@@ -49,12 +54,14 @@ bool gx_internal::LaneShadingEnabled()
     return s_shading == GXSpanShading::kLanes || s_shading == GXSpanShading::kBaselineLanes;
 }
 
-void gx_internal::ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb)
+void gx_internal::ShadeSpans(const PixelProgram& prog, const SpanPlanes& planes, const SpanRow* rows, uint32_t count)
 {
-    if (s_shading == GXSpanShading::kLanes && s_avx2) return SpanInLanesAvx2(prog, planes, y, xa, xb);
-    if (LaneShadingEnabled()) return SpanInLanes<Lanes4>(prog, planes, y, xa, xb);
-    const SpanShader& span = prog.span;
-    if ((span.fromTex | span.fromProduct) == 0) return SpanOf<Texels::kNone>(prog, planes, y, xa, xb);
-    if (prog.stage[span.texStage].sampler.linear) return SpanOf<Texels::kLinear>(prog, planes, y, xa, xb);
-    SpanOf<Texels::kNearest>(prog, planes, y, xa, xb);
+    if (s_shading == GXSpanShading::kLanes && s_avx2) return SpansInLanesAvx2(prog, planes, rows, count);
+    if (LaneShadingEnabled()) return SpansInLanes<Lanes4>(prog, planes, rows, count);
+    const SpanShader& span = *planes.shader;
+    for (const SpanRow& row : std::span(rows, count)) {
+        if ((span.fromTex | span.fromProduct) == 0) SpanOf<Texels::kNone>(prog, planes, row.y, row.xa, row.xb);
+        else if (prog.stage[span.texStage].sampler.linear) SpanOf<Texels::kLinear>(prog, planes, row.y, row.xa, row.xb);
+        else SpanOf<Texels::kNearest>(prog, planes, row.y, row.xa, row.xb);
+    }
 }

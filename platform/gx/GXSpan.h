@@ -9,8 +9,11 @@
 
 namespace gx_internal {
 
-// A triangle's planes, stepping from its first vertex.
+// A triangle's planes, stepping from its first vertex, and the span shader
+// that reads them: the program's, or one of the colour alone for a
+// triangle whose output is known.
 struct SpanPlanes {
+    const SpanShader* shader = nullptr;
     float originX = 0, originY = 0;
     Plane depth = {};
     ReciprocalPlane w;  // perspective: 1 / (1/w)
@@ -23,10 +26,16 @@ bool SpanShadingEnabled();
 // Whether spans and known writes are worked out in lanes of pixels.
 bool LaneShadingEnabled();
 
-// The pixels [xa, xb) of row y of a primitive drawn with `prog`, whose span
-// shader is active.
-void ShadeSpan(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb);
-// ShadeSpan's lanes in AVX2's encoding, for a CPU that has it.
-void SpanInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa, int32_t xb);
+// The pixels [xa, xb) of row y.
+struct SpanRow {
+    int32_t y, xa, xb;
+};
+
+// Rows of one primitive drawn with `prog`, whose span shader is active: a
+// primitive's rows are given together, so what the shader works out from
+// the program and the planes alone is worked out once for all of them.
+void ShadeSpans(const PixelProgram& prog, const SpanPlanes& planes, const SpanRow* rows, uint32_t count);
+// ShadeSpans' lanes in AVX2's encoding, for a CPU that has it.
+void SpansInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, const SpanRow* rows, uint32_t count);
 
 }  // namespace gx_internal

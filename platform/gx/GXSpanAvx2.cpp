@@ -67,10 +67,14 @@ struct Lanes8 {
     static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
     static I Sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
     static I Greater32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static I Clamp32(I v, I lo, I hi) { return _mm256_min_epi32(_mm256_max_epi32(v, lo), hi); }
     [[gnu::always_inline]] static I Left(I v, int n) { return _mm256_slli_epi32(v, n); }
     [[gnu::always_inline]] static I Right(I v, int n) { return _mm256_srli_epi32(v, n); }
     static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I MulAdd16(I a, I b) { return _mm256_madd_epi16(a, b); }
+    static I MulLow32(I a, I b) { return _mm256_mullo_epi32(a, b); }
+    template <int k>
+    static I Broadcast(I v) { return _mm256_shuffle_epi32(v, k * 0x55); }
     static bool AllBytes(I v) { return _mm256_movemask_epi8(v) == -1; }
     // The depth compare, unsigned as the scalar one is.
     static I Compare(uint8_t func, I v, I ref)
@@ -89,15 +93,9 @@ struct Lanes8 {
         }
     }
     static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
-    static I MulHigh16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     static I Packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
     static I Low16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
     static I High16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
-    static I Low32(I a, I b) { return _mm256_unpacklo_epi32(a, b); }
-    static I High32(I a, I b) { return _mm256_unpackhi_epi32(a, b); }
-    static I Low64(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
-    static I High64(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
-    static I HighHalf(I v) { return _mm256_srli_si256(v, 8); }
     static I SetQ(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
     static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
     [[gnu::always_inline]] static I Right16(I v, int n) { return _mm256_srli_epi16(v, n); }
@@ -106,6 +104,7 @@ struct Lanes8 {
     static I LowBytes(I v, I zero) { return _mm256_unpacklo_epi8(v, zero); }
     static I HighBytes(I v, I zero) { return _mm256_unpackhi_epi8(v, zero); }
     static I PackBytes(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I SubBytes(I a, I b) { return _mm256_subs_epu8(a, b); }
     // AVX2's shuffles stay within each half, so the two groups of four
     // lanes hold lanes k and k + 4 side by side.
     template <class At>
@@ -115,10 +114,10 @@ struct Lanes8 {
 }  // namespace
 }  // namespace gx_internal
 
-void gx_internal::SpanInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, int32_t y, int32_t xa,
-                                  int32_t xb)
+void gx_internal::SpansInLanesAvx2(const PixelProgram& prog, const SpanPlanes& planes, const SpanRow* rows,
+                                   uint32_t count)
 {
-    SpanInLanes<Lanes8>(prog, planes, y, xa, xb);
+    SpansInLanes<Lanes8>(prog, planes, rows, count);
 }
 
 #if defined(__clang__)

@@ -17,17 +17,23 @@
 #include "platform/gx/GXTiles.h"
 
 #include <bit>
+#include <type_traits>
+#include <span>
 
 namespace gx_internal {
 namespace {
 
-enum class Texels : uint8_t { kNone, kNearest, kLinear };
+// What a span reads beside its planes: no texel, a nearest or a bilinear
+// one, or, for planes of one known colour, not even the colour's planes.
+enum class Texels : uint8_t { kNone, kNearest, kLinear, kKnown };
+
+constexpr bool ReadsTexels(Texels texels) { return texels == Texels::kNearest || texels == Texels::kLinear; }
 
 template <Texels kTexels, PixelWrite kWrite>
 void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
 {
     const PixelState& st = prog.pixel;
-    const SpanShader& span = prog.span;
+    const SpanShader& span = *p.shader;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const uint32_t keep = prog.writer.keep, take = prog.writer.take, set = prog.writer.set;
     const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
@@ -47,7 +53,7 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
         const float w = p.w.At(fx, fy);
         int32_t src[4] = {ToByte(p.color[0].At(fx, fy) * w), ToByte(p.color[1].At(fx, fy) * w),
                           ToByte(p.color[2].At(fx, fy) * w), ToByte(p.color[3].At(fx, fy) * w)};
-        if constexpr (kTexels != Texels::kNone) {
+        if constexpr (ReadsTexels(kTexels)) {
             const float inv = p.tex.invQ.At(fx, fy);
             const float s = p.tex.s.At(fx, fy) * inv, t = p.tex.t.At(fx, fy) * inv;
             int32_t texel[4];
@@ -61,7 +67,8 @@ void Span(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, 
         }
         uint32_t& pixel = color[x];
         if constexpr (kWrite == PixelWrite::kReplace) pixel = (pixel & keep) | (Pack(src) & take) | set;
-        else pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        else if constexpr (kWrite == PixelWrite::kAlphaBlend) pixel = (pixel & keep) | (AlphaBlend(pixel, src) & take) | set;
+        else pixel = (pixel & keep) | (SubtractBlend(pixel, src) & take) | set;
     }
 }
 
@@ -109,26 +116,36 @@ struct Lanes4 {
     static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
     static I Sub32(I a, I b) { return _mm_sub_epi32(a, b); }
     static I Greater32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+    // Each lane within [lo, hi], for lo <= hi.
+    static I Clamp32(I v, I lo, I hi)
+    {
+        const I low = Select(_mm_cmpgt_epi32(lo, v), lo, v);
+        return Select(_mm_cmpgt_epi32(low, hi), hi, low);
+    }
     [[gnu::always_inline]] static I Left(I v, int n) { return _mm_slli_epi32(v, n); }
     [[gnu::always_inline]] static I Right(I v, int n) { return _mm_srli_epi32(v, n); }
     // Products of lanes below 2^16 whose results stay below 2^16: the
     // 16-bit multiply then gives each 32-bit lane its whole product.
     static I Mul16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I MulAdd16(I a, I b) { return _mm_madd_epi16(a, b); }
+    // The low 32 bits of each lane's product, which SSE2 has only for
+    // alternate lanes.
+    static I MulLow32(I a, I b)
+    {
+        const I even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
+    // Lane k of each group of four lanes in all four.
+    template <int k>
+    static I Broadcast(I v) { return _mm_shuffle_epi32(v, k * 0x55); }
     static bool AllBytes(I v) { return _mm_movemask_epi8(v) == 0xFFFF; }
     static I Compare(uint8_t func, I v, I ref) { return LaneCompare(func, v, ref); }
-    // The byte, word and dword shuffles and the word arithmetic of the
-    // taps' blend, within each group of four lanes.
+    // The word arithmetic and shuffles of the texels' products and of the
+    // channels' words, within each group of four lanes.
     static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
-    static I MulHigh16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I Packs32(I a, I b) { return _mm_packs_epi32(a, b); }
     static I Low16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
     static I High16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
-    static I Low32(I a, I b) { return _mm_unpacklo_epi32(a, b); }
-    static I High32(I a, I b) { return _mm_unpackhi_epi32(a, b); }
-    static I Low64(I a, I b) { return _mm_unpacklo_epi64(a, b); }
-    static I High64(I a, I b) { return _mm_unpackhi_epi64(a, b); }
-    static I HighHalf(I v) { return _mm_srli_si128(v, 8); }
     // The pixels' channels as words, four to a pixel: the arithmetic, the
     // order of the words within each pixel, and the bytes to and from words.
     static I SetQ(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
@@ -139,15 +156,20 @@ struct Lanes4 {
     static I LowBytes(I v, I zero) { return _mm_unpacklo_epi8(v, zero); }
     static I HighBytes(I v, I zero) { return _mm_unpackhi_epi8(v, zero); }
     static I PackBytes(I a, I b) { return _mm_packus_epi16(a, b); }
+    static I SubBytes(I a, I b) { return _mm_subs_epu8(a, b); }
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
 };
 
+// A plane in lanes: its value at the first vertex and its step along the
+// row for the whole primitive, its step down to the row set for each row.
 template <class L>
 struct LanePlane {
     typename L::F a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
-    explicit LanePlane(const Plane& p, float fy) : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(p.dy * fy)) {}
+    float dy;
+    explicit LanePlane(const Plane& p) : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(0.0f)), dy(p.dy) {}
+    void ToRow(float fy) { dyY = L::SetF(dy * fy); }
     typename L::F At(typename L::F fx) const { return L::Add(L::Add(a, L::Mul(dx, fx)), dyY); }
 };
 
@@ -156,7 +178,11 @@ struct LaneReciprocal {
     LanePlane<L> plane;
     bool flat;
     typename L::F once;
-    LaneReciprocal(const ReciprocalPlane& p, float fy) : plane(p.plane, fy), flat(p.flat), once(L::SetF(p.once)) {}
+    explicit LaneReciprocal(const ReciprocalPlane& p) : plane(p.plane), flat(p.flat), once(L::SetF(p.once)) {}
+    void ToRow(float fy)
+    {
+        if (!flat) plane.ToRow(fy);
+    }
     typename L::F At(typename L::F fx) const
     {
         if (flat) return once;
@@ -184,47 +210,6 @@ typename L::I LaneFloor(typename L::F v)
 {
     const typename L::I i = L::Truncate(v);
     return L::Add32(i, L::Bits(L::Greater(L::ToFloat(i), v)));
-}
-
-// Each lane's pair of tap weights as 16-bit words: lane i's 256 - w[i] four
-// times, then w[i] four times, for weights 0..255. out[k] holds lane k of
-// every group of four lanes.
-template <class L>
-[[gnu::always_inline]] inline void TapWeights(typename L::I w, typename L::I out[4])
-{
-    using I = typename L::I;
-    const I inverse = L::Sub32(L::SetI(256), w);
-    const I pairs = L::Packs32(L::Low32(inverse, w), L::High32(inverse, w));
-    const I low = L::Low16(pairs, pairs), high = L::High16(pairs, pairs);
-    out[0] = L::Low32(low, low), out[1] = L::High32(low, low);
-    out[2] = L::Low32(high, high), out[3] = L::High32(high, high);
-}
-
-// Bilinear's blend in 16-bit lanes: the left and right texels of the upper
-// row side by side in `top`, of the lower in `bottom`, each row's blend by
-// wx staying within 16 bits, the blend of the rows by wy in 32; r, g, b, a
-// come out in 32-bit lanes, one pixel in each group of four lanes.
-template <class L>
-[[gnu::always_inline]] inline typename L::I BilinearLanes(typename L::I top, typename L::I bottom, typename L::I wx,
-                                                          typename L::I wy)
-{
-    using I = typename L::I;
-    I upper = L::Mul16(top, wx), lower = L::Mul16(bottom, wx);
-    upper = L::Add16(upper, L::HighHalf(upper));
-    lower = L::Add16(lower, L::HighHalf(lower));
-    const I rows = L::Low64(upper, lower);
-    const I low = L::Mul16(rows, wy), high = L::MulHigh16(rows, wy);
-    const I sum = L::Add32(L::Low16(low, high), L::High16(low, high));
-    return L::Right(L::Add32(sum, L::SetI(0x8000)), 16);
-}
-
-// Two neighbouring texels of a row side by side, adjacent in memory unless
-// the wrap parted them.
-[[gnu::always_inline]] inline __m128i TexelPair(const uint64_t* row, uint32_t x0, uint32_t x1)
-{
-    if (x1 == x0 + 1) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0));
-    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x0)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x1)));
 }
 
 // The rasterised colour's channels (r, g, b, a in lanes, 0..255) as words,
@@ -258,43 +243,54 @@ inline LaneWrap LaneWrapOf(uint8_t mode, uint32_t size)
     return LaneWrap::kLaneByLane;
 }
 
+// f(0) to f(3), each index a constant, as the lanes' shuffles want theirs.
+template <class F>
+[[gnu::always_inline]] inline void ForEachOfFour(F&& f)
+{
+    f(std::integral_constant<int, 0>{}), f(std::integral_constant<int, 1>{});
+    f(std::integral_constant<int, 2>{}), f(std::integral_constant<int, 3>{});
+}
+
 // A span's level in the forms its groups use, worked out once: the sizes as
-// floats, the first left or upper tap index past those whose taps lie
-// inside the level (where no wrap moves them: [0, size - 1) for a bilinear
-// pair, [0, size) for a nearest texel), the last index of each axis for its
-// wrap in lanes, and the row step of the taps' addresses, worked out in
-// 16-bit halves, for sizes within 15 bits.
+// floats and in lanes, the last index of each axis for its wrap in lanes,
+// and the row step of the addresses, worked out in 16-bit halves, of the
+// texels (nearest, for sizes within 15 bits) or of the pairs (bilinear,
+// where they were built).
 template <class L, bool kLinear>
 struct LaneLevel {
     using F = typename L::F;
     using I = typename L::I;
     const TextureLevel& level;
     F width, height;
-    I endX, endY;
+    I sizeX, sizeY;
     I lastX, lastY;
     I rowStep;
+    int32_t below;  // bilinear: from a pair to the pair under it
     LaneWrap wrapX, wrapY;
     bool addressable;
     LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
-          endX(L::SetI(int32_t(l.width) - kLinear)), endY(L::SetI(int32_t(l.height) - kLinear)),
+          sizeX(L::SetI(int32_t(l.width))), sizeY(L::SetI(int32_t(l.height))),
           lastX(L::SetI(int32_t(l.width) - 1)), lastY(L::SetI(int32_t(l.height) - 1)),
-          rowStep(L::SetI(int32_t(l.width) << 16 | 1)), wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)),
-          wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)), addressable(l.width <= 0x7FFF && l.height <= 0x7FFF)
+          rowStep(L::SetI(int32_t(l.width + kLinear) << 16 | 1)), below(int32_t(l.width) + 1),
+          wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)), wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)),
+          addressable(kLinear ? l.pairs != nullptr : l.width <= 0x7FFF && l.height <= 0x7FFF)
     {
     }
+    // Nearest: whether every texel lies inside the level, where no wrap
+    // moves it.
     bool TapsInside(I x0, I y0) const
     {
         const I none = L::SetI(-1);
-        const I xs = L::And(L::Greater32(x0, none), L::Greater32(endX, x0));
-        const I ys = L::And(L::Greater32(y0, none), L::Greater32(endY, y0));
+        const I xs = L::And(L::Greater32(x0, none), L::Greater32(sizeX, x0));
+        const I ys = L::And(L::Greater32(y0, none), L::Greater32(sizeY, y0));
         return addressable && L::AllBytes(L::And(xs, ys));
     }
     bool WrapsInLanes() const
     {
         return addressable && wrapX != LaneWrap::kLaneByLane && wrapY != LaneWrap::kLaneByLane;
     }
-    // The wrapped indices' addresses, y * width + x in one multiply-add of
+    // The wrapped texels' addresses, y * width + x in one multiply-add of
     // 16-bit halves.
     I Address(I x, I y) const
     {
@@ -303,52 +299,85 @@ struct LaneLevel {
     static I Wrapped(I v, LaneWrap wrap, I last)
     {
         if (wrap == LaneWrap::kMask) return L::And(v, last);
-        return L::And(L::Choose(L::Greater32(v, last), last, v), L::Greater32(v, L::SetI(-1)));
+        return L::Clamp32(v, L::SetI(0), last);
+    }
+    // Bilinear: the column or row of the pairs holding the taps of v and
+    // v + 1, wrapped into [0, size] where the wrap goes in lanes; a lane by
+    // lane axis's may fall outside, and PairsInside says so.
+    static I PairIndex(I v, LaneWrap wrap, I last, I size)
+    {
+        if (wrap == LaneWrap::kMask) return L::Add32(L::And(v, last), L::SetI(1));
+        const I index = L::Add32(v, L::SetI(1));
+        return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
+    }
+    bool PairsInside(I column, I row) const
+    {
+        const I none = L::SetI(-1);
+        I inside = none;
+        if (wrapX == LaneWrap::kLaneByLane) {
+            inside = L::And(L::Greater32(column, none), L::Greater32(L::Add32(sizeX, L::SetI(1)), column));
+        }
+        if (wrapY == LaneWrap::kLaneByLane) {
+            inside = L::And(inside, L::And(L::Greater32(row, none), L::Greater32(L::Add32(sizeY, L::SetI(1)), row)));
+        }
+        return L::AllBytes(inside);
     }
 };
 
-// The texels of the lanes in `lanes` at (s, t), each r, g, b, a in 32-bit
-// lanes (px[k] holding pixel k of every group of four lanes): the
-// coordinates scaled, floored and weighted in lanes, the blend of each
-// lane's taps in lanes. Where every tap is inside the level their addresses
-// are worked out in lanes too; otherwise each lane's are wrapped, and a
-// coordinate the sampler would fold first is read by it.
+// The texels of the lanes in `lanes` at (s, t), each read by the sampler's
+// own arithmetic, for groups the lanes' reads do not cover.
 template <class L, bool kLinear>
-[[gnu::always_inline]] inline void LaneTexels(const TextureSampler& sampler, const LaneLevel<L, kLinear>& lane,
-                                              typename L::F s, typename L::F t, int lanes, typename L::I px[4])
+[[gnu::always_inline]] inline void SampledLaneByLane(const TextureSampler& sampler, const TextureLevel& level,
+                                                     typename L::F s, typename L::F t, int lanes,
+                                                     typename L::I px[4])
 {
-    using F = typename L::F;
+    constexpr int kWidth = L::kWidth;
+    alignas(32) float ss[kWidth], ts[kWidth];
+    L::Store(ss, s);
+    L::Store(ts, t);
+    __m128i one[kWidth];
+    for (int i = 0; i < kWidth; ++i) {
+        if (!(lanes >> i & 1)) {
+            one[i] = _mm_setzero_si128();
+            continue;
+        }
+        int32_t c[4];
+        SampleDecoded<kLinear>(level, sampler.tex.wrapS, sampler.tex.wrapT, ss[i], ts[i], c);
+        one[i] = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+    }
+    for (int k = 0; k < 4; ++k) px[k] = L::Gather([&](int i) { return one[i]; }, k);
+}
+
+// Whether every lane's coordinates are within the range the sampler reads
+// without folding them first.
+template <class L>
+[[gnu::always_inline]] inline bool Unfolded(typename L::F s, typename L::F t)
+{
+    const typename L::F limit = L::SetF(kCoordLimit), magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+    return L::MaskOf(L::AndF(L::Less(L::AndF(s, magnitude), limit), L::Less(L::AndF(t, magnitude), limit))) ==
+           (1 << L::kWidth) - 1;
+}
+
+// The nearest texels of the lanes in `lanes` at (s, t), each r, g, b, a in
+// 32-bit lanes (px[k] holding pixel k of every group of four lanes): the
+// coordinates scaled and floored in lanes, and where every lane's texel is
+// inside the level, or the wrap goes in lanes, their addresses too.
+template <class L>
+[[gnu::always_inline]] inline void LaneNearest(const TextureSampler& sampler, const LaneLevel<L, false>& lane,
+                                               typename L::F s, typename L::F t, int lanes, typename L::I px[4])
+{
     using I = typename L::I;
     constexpr int kWidth = L::kWidth;
     const TextureLevel& level = lane.level;
-    const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
-    const F limit = L::SetF(kCoordLimit), magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
-    const int plain = L::MaskOf(
-        L::AndF(L::Less(L::AndF(s, magnitude), limit), L::Less(L::AndF(t, magnitude), limit)));
-    F u = L::Mul(s, lane.width), v = L::Mul(t, lane.height);
-    if constexpr (kLinear) u = L::Sub(u, L::SetF(0.5f)), v = L::Sub(v, L::SetF(0.5f));
-    const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
-    I wx[4], wy[4];
-    if constexpr (kLinear) {
-        const F scale = L::SetF(256.0f);
-        TapWeights<L>(L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale)), wx);
-        TapWeights<L>(L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale)), wy);
-    }
-    if (plain == (1 << kWidth) - 1 && lane.TapsInside(x0, y0)) {
-        // y * width + x in one multiply-add of 16-bit halves.
-        alignas(32) int32_t at[kWidth];
-        L::Store(at, L::MulAdd16(L::Or(L::Left(y0, 16), x0), lane.rowStep));
-        const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        };
+    if (Unfolded<L>(s, t)) {
+        const I x0 = LaneFloor<L>(L::Mul(s, lane.width)), y0 = LaneFloor<L>(L::Mul(t, lane.height));
+        const bool inside = lane.TapsInside(x0, y0);
+        if (inside || lane.WrapsInLanes()) {
+            alignas(32) int32_t at[kWidth];
+            // y * width + x in one multiply-add of 16-bit halves.
+            L::Store(at, inside ? L::MulAdd16(L::Or(L::Left(y0, 16), x0), lane.rowStep) : lane.Address(x0, y0));
 #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            if constexpr (kLinear) {
-                const I top = L::Gather([&](int i) __attribute__((always_inline)) { return load(level.texels + at[i]); }, k);
-                const I bottom = L::Gather(
-                    [&](int i) __attribute__((always_inline)) { return load(level.texels + at[i] + level.width); }, k);
-                px[k] = BilinearLanes<L>(top, bottom, wx[k], wy[k]);
-            } else {
+            for (int k = 0; k < 4; ++k) {
                 const I texels = L::Gather(
                     [&](int i) __attribute__((always_inline)) {
                         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + at[i]));
@@ -356,74 +385,60 @@ template <class L, bool kLinear>
                     k);
                 px[k] = L::Low16(texels, L::SetI(0));
             }
-        }
-        return;
-    }
-    if (plain == (1 << kWidth) - 1 && lane.WrapsInLanes()) {
-        // Each tap wrapped in lanes, its texel read on its own.
-        const auto texelAt = [&](int32_t at) __attribute__((always_inline)) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + at));
-        };
-        alignas(32) int32_t at[kWidth];
-        L::Store(at, lane.Address(x0, y0));
-        if constexpr (kLinear) {
-            const I x1 = L::Add32(x0, L::SetI(1)), y1 = L::Add32(y0, L::SetI(1));
-            alignas(32) int32_t right[kWidth], below[kWidth], belowRight[kWidth];
-            L::Store(right, lane.Address(x1, y0));
-            L::Store(below, lane.Address(x0, y1));
-            L::Store(belowRight, lane.Address(x1, y1));
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) {
-                const I top = L::Gather(
-                    [&](int i) __attribute__((always_inline)) { return _mm_unpacklo_epi64(texelAt(at[i]), texelAt(right[i])); },
-                    k);
-                const I bottom = L::Gather(
-                    [&](int i) __attribute__((always_inline)) {
-                        return _mm_unpacklo_epi64(texelAt(below[i]), texelAt(belowRight[i]));
-                    },
-                    k);
-                px[k] = BilinearLanes<L>(top, bottom, wx[k], wy[k]);
-            }
-        } else {
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) px[k] = L::Low16(L::Gather([&](int i) __attribute__((always_inline)) { return texelAt(at[i]); }, k), L::SetI(0));
-        }
-        return;
-    }
-    alignas(32) int32_t xs[kWidth], ys[kWidth];
-    L::Store(xs, x0);
-    L::Store(ys, y0);
-    alignas(32) float ss[kWidth], ts[kWidth];
-    L::Store(ss, s);
-    L::Store(ts, t);
-    // Lane i's weights: lane i % 4 of its group of four lanes.
-    alignas(32) __m128i wxl[4][kWidth / 4], wyl[4][kWidth / 4];
-    if constexpr (kLinear) {
-        for (int k = 0; k < 4; ++k) {
-            L::Store(reinterpret_cast<int32_t*>(wxl[k]), wx[k]), L::Store(reinterpret_cast<int32_t*>(wyl[k]), wy[k]);
+            return;
         }
     }
-    __m128i one[kWidth];
-    for (int i = 0; i < kWidth; ++i) {
-        if (!(lanes >> i & 1)) {
-            one[i] = _mm_setzero_si128();
-        } else if (!(plain >> i & 1)) {
-            int32_t c[4];
-            SampleDecoded<kLinear>(level, wrapS, wrapT, ss[i], ts[i], c);
-            one[i] = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
-        } else if constexpr (kLinear) {
-            const uint32_t left = Wrap(xs[i], level.width, wrapS), right = Wrap(xs[i] + 1, level.width, wrapS);
-            const uint64_t* const upper = level.texels + size_t(Wrap(ys[i], level.height, wrapT)) * level.width;
-            const uint64_t* const lower = level.texels + size_t(Wrap(ys[i] + 1, level.height, wrapT)) * level.width;
-            one[i] = BilinearLanes<Lanes4>(TexelPair(upper, left, right), TexelPair(lower, left, right),
-                                           wxl[i % 4][i / 4], wyl[i % 4][i / 4]);
-        } else {
-            const uint32_t x = Wrap(xs[i], level.width, wrapS), y = Wrap(ys[i], level.height, wrapT);
-            const __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(level.texels + size_t(y) * level.width + x));
-            one[i] = _mm_unpacklo_epi16(q, _mm_setzero_si128());
+    SampledLaneByLane<L, false>(sampler, level, s, t, lanes, px);
+}
+
+// The bilinear texels of the lanes in `lanes` at (s, t), as LaneNearest
+// gives them: the coordinates scaled, floored and weighted in lanes, and
+// where every lane's pair of pairs is in the level's table, both rows' taps
+// read with one load each and blended in lanes, (top * (256 - wy) +
+// bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
+// and each row's blend by wx one multiply-add of its words.
+template <class L>
+[[gnu::always_inline]] inline void LaneBilinear(const TextureSampler& sampler, const LaneLevel<L, true>& lane,
+                                                typename L::F s, typename L::F t, int lanes, typename L::I px[4])
+{
+    using F = typename L::F;
+    using I = typename L::I;
+    constexpr int kWidth = L::kWidth;
+    const TextureLevel& level = lane.level;
+    if (lane.addressable && Unfolded<L>(s, t)) {
+        const F u = L::Sub(L::Mul(s, lane.width), L::SetF(0.5f)), v = L::Sub(L::Mul(t, lane.height), L::SetF(0.5f));
+        const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
+        const I column = lane.PairIndex(x0, lane.wrapX, lane.lastX, lane.sizeX);
+        const I row = lane.PairIndex(y0, lane.wrapY, lane.lastY, lane.sizeY);
+        if (lane.PairsInside(column, row)) {
+            const F scale = L::SetF(256.0f);
+            const I wx = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
+            const I wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
+            // 256 - wx in each lane's low word, wx in its high one.
+            const I wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
+            // The entries' first words in 64-bit steps, unsigned so their
+            // loads need no widening.
+            const I first = L::Left(L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep), 1);
+            alignas(32) uint32_t at[kWidth], under[kWidth];
+            L::Store(at, first);
+            L::Store(under, L::Add32(first, L::SetI(2 * lane.below)));
+            const uint64_t* const pairs = level.pairs;
+            const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            };
+            ForEachOfFour([&](auto k) __attribute__((always_inline)) {
+                const I top = L::Gather([&](int i) __attribute__((always_inline)) { return load(pairs + at[i]); }, k);
+                const I bottom =
+                    L::Gather([&](int i) __attribute__((always_inline)) { return load(pairs + under[i]); }, k);
+                const I weights = L::template Broadcast<k>(wxs);
+                const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
+                const I rows = L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(wy)));
+                px[k] = L::Right(L::Add32(rows, L::SetI(0x8000)), 16);
+            });
+            return;
         }
     }
-    for (int k = 0; k < 4; ++k) px[k] = L::Gather([&](int i) { return one[i]; }, k);
+    SampledLaneByLane<L, true>(sampler, level, s, t, lanes, px);
 }
 
 // A group's pixels read and written whole, or only those inside the span.
@@ -442,25 +457,24 @@ template <class L, bool kMasked>
 }
 
 template <class L, Texels kTexels, PixelWrite kWrite>
-void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
     using F = typename L::F;
     using I = typename L::I;
     constexpr int kWidth = L::kWidth;
     const PixelState& st = prog.pixel;
-    const SpanShader& span = prog.span;
+    const SpanShader& span = *p.shader;
     const TextureSampler& sampler = prog.stage[span.texStage].sampler;
     const bool zCompare = st.zCompare, zUpdate = st.zUpdate;
     const uint8_t zFunc = st.zFunc;
-    uint32_t* const color = EfbColor() + size_t(y) * GX_EFB_WIDTH;
-    uint32_t* const stored = EfbDepth() + size_t(y) * GX_EFB_WIDTH;
-    const float fy = float(y) + 0.5f - p.originY;
-    const LanePlane<L> depth(p.depth, fy);
-    const LaneReciprocal<L> w(p.w, fy);
-    const LanePlane<L> colors[4] = {LanePlane<L>(p.color[0], fy), LanePlane<L>(p.color[1], fy),
-                                    LanePlane<L>(p.color[2], fy), LanePlane<L>(p.color[3], fy)};
-    const LaneReciprocal<L> invQ(p.tex.invQ, fy);
-    const LanePlane<L> texS(p.tex.s, fy), texT(p.tex.t, fy);
+    uint32_t* const colorBuffer = EfbColor();
+    uint32_t* const depthBuffer = EfbDepth();
+    LanePlane<L> depth(p.depth);
+    LaneReciprocal<L> w(p.w);
+    LanePlane<L> colors[4] = {LanePlane<L>(p.color[0]), LanePlane<L>(p.color[1]), LanePlane<L>(p.color[2]),
+                              LanePlane<L>(p.color[3])};
+    LaneReciprocal<L> invQ(p.tex.invQ);
+    LanePlane<L> texS(p.tex.s), texT(p.tex.t);
     const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0, sampler);
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
@@ -471,13 +485,21 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
     // A q of one at every corner leaves q/w the plane of 1/w, and its
     // reciprocal w, bit for bit.
     const bool sharedW = SameBits(p.tex.invQ, p.w);
-    const F half = L::SetF(0.5f), origin = L::SetF(p.originX);
-    // The group of pixels from x, read from and written to colorAt and
-    // depthAt, its lanes outside `inside` left as they are. False, with
-    // nothing written, for a group the scalar loop must draw.
+    // The lanes' steps from a group's first pixel centre, and the step from
+    // one group to the next: every value a whole number and a half, so a
+    // centre comes out as float(x) + 0.5f does however it is reached.
+    const F centres = L::Add(L::ToFloat(steps), L::SetF(0.5f)), groupStep = L::SetF(float(kWidth));
+    const F origin = L::SetF(p.originX);
+    // A known colour's words, from its flat planes.
+    uint64_t known = 0;
+    for (int c = 0; c < 4; ++c) known |= uint64_t(ToByte(p.color[c].a * p.w.once)) << (16 * c);
+    const I knownWords = L::SetQ(known);
+    // The group of pixels whose centres are `xs`, read from and written to
+    // colorAt and depthAt, its lanes outside `inside` left as they are.
+    // False, with nothing written, for a group the scalar loop must draw.
     // A tail's group, where the lane set can, reads and writes only the
     // lanes inside the span.
-    const auto group = [&]<bool kMasked = false>(int32_t x, uint32_t* colorAt, uint32_t* depthAt, I inside)
+    const auto group = [&]<bool kMasked = false>(F xs, uint32_t* colorAt, uint32_t* depthAt, I inside)
                            __attribute__((always_inline)) {
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
             return LoadGroup<L, kMasked>(at, inside);
@@ -485,34 +507,43 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         const auto store = [&](uint32_t* at, I v) __attribute__((always_inline)) {
             StoreGroup<L, kMasked>(at, inside, v);
         };
-        const F fx = L::Sub(L::Add(L::ToFloat(L::Add32(L::SetI(x), steps)), half), origin);
+        const F fx = L::Sub(xs, origin);
         const F z = depth.At(fx);
-        const F wl = w.At(fx);
-        F rasF[4];
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].At(fx), wl);
+        F wl, rasF[4];
         // Unordered is true where either side is a NaN.
-        const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
-                             L::Unordered(rasF[3], rasF[3]));
-        if (L::MaskOf(nan) != 0) return false;
-        const I zi = LaneDepth<L>(z);
-        const I oldZ = load(depthAt);
+        if constexpr (kTexels == Texels::kKnown) {
+            if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
+        } else {
+            wl = w.At(fx);
+#pragma GCC unroll 4
+            for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].At(fx), wl);
+            const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
+                                 L::Unordered(rasF[3], rasF[3]));
+            if (L::MaskOf(nan) != 0) return false;
+        }
         I pass = inside;
         if (zCompare) {
+            const I zi = LaneDepth<L>(z), oldZ = load(depthAt);
             pass = L::And(L::Compare(zFunc, zi, oldZ), inside);
             if (zUpdate) store(depthAt, L::Choose(pass, zi, oldZ));
         }
         const int passed = L::MaskOf(pass);
         if (passed == 0) return true;
-        I ras[4];
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) ras[c] = LaneByte<L>(rasF[c]);
         I src[2];
-        PixelWords<L>(ras, src);
-        if constexpr (kTexels != Texels::kNone) {
+        if constexpr (kTexels == Texels::kKnown) {
+            src[0] = src[1] = knownWords;
+        } else {
+            I ras[4];
+#pragma GCC unroll 4
+            for (int c = 0; c < 4; ++c) ras[c] = LaneByte<L>(rasF[c]);
+            PixelWords<L>(ras, src);
+        }
+        if constexpr (ReadsTexels(kTexels)) {
             const F inv = sharedW ? wl : invQ.At(fx);
             I px[4];
-            LaneTexels<L>(sampler, level, L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv), passed, px);
+            const F s = L::Mul(texS.At(fx), inv), t = L::Mul(texT.At(fx), inv);
+            if constexpr (kTexels == Texels::kLinear) LaneBilinear<L>(sampler, level, s, t, passed, px);
+            else LaneNearest<L>(sampler, level, s, t, passed, px);
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
                 const I k = L::Packs32(px[2 * h], px[2 * h + 1]);  // 0..255 already
@@ -528,6 +559,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         I out;
         if constexpr (kWrite == PixelWrite::kReplace) {
             out = L::PackBytes(src[0], src[1]);
+        } else if constexpr (kWrite == PixelWrite::kSubtract) {
+            out = L::SubBytes(pixel, L::PackBytes(src[0], src[1]));
         } else {
             // (s * a + d * (255 - a) + 127) / 255, the sum below 2^16, where
             // (v + 1 + (v >> 8)) >> 8 is the quotient.
@@ -546,46 +579,60 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t
         store(colorAt, L::Choose(pass, out, pixel));
         return true;
     };
-    int32_t x = xa;
-    for (; x + kWidth <= xb; x += kWidth) {
-        if (!group(x, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+    for (const SpanRow& row : std::span(rows, count)) {
+        const int32_t y = row.y, xa = row.xa, xb = row.xb;
+        const float fy = float(y) + 0.5f - p.originY;
+        depth.ToRow(fy), w.ToRow(fy), invQ.ToRow(fy), texS.ToRow(fy), texT.ToRow(fy);
+        for (LanePlane<L>& c : colors) c.ToRow(fy);
+        uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
+        uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
+        int32_t x = xa;
+        F xs = L::Add(L::SetF(float(xa)), centres);
+        for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep)) {
+            if (!group(xs, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+        }
+        if (x == xb) continue;
+        // The pixels after the last whole group go through one more group.
+        // The pixels past the span may be another tile's, so the group
+        // neither reads nor writes them in the buffer: it works on a copy of
+        // the tail where the lane set has no masked reads and writes.
+        const int32_t n = xb - x;
+        const I inside = L::Greater32(L::SetI(n), steps);
+        if constexpr (L::kMaskedTails) {
+            if (!group.template operator()<true>(xs, color + x, stored + x, inside)) {
+                Span<kTexels, kWrite>(prog, p, y, x, xb);
+            }
+            continue;
+        }
+        alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
+        for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
+        if (!group(xs, colorTail, depthTail, inside)) {
+            Span<kTexels, kWrite>(prog, p, y, x, xb);
+            continue;
+        }
+        for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
     }
-    if (x == xb) return;
-    // The pixels after the last whole group go through one more group. The
-    // pixels past the span may be another tile's, so the group neither
-    // reads nor writes them in the buffer: it works on a copy of the tail
-    // where the lane set has no masked reads and writes.
-    const int32_t n = xb - x;
-    const I inside = L::Greater32(L::SetI(n), steps);
-    if constexpr (L::kMaskedTails) {
-        if (!group.template operator()<true>(x, color + x, stored + x, inside)) Span<kTexels, kWrite>(prog, p, y, x, xb);
-        return;
-    }
-    alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
-    for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-    if (!group(x, colorTail, depthTail, inside)) {
-        Span<kTexels, kWrite>(prog, p, y, x, xb);
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
 }
 
-// The span in lanes, its loop chosen by the program's texel read and write.
-template <class L>
-void SpanInLanes(const PixelProgram& prog, const SpanPlanes& p, int32_t y, int32_t xa, int32_t xb)
+// The spans in lanes, their loop chosen by the program's texel read and write.
+template <class L, Texels kTexels>
+void SpansInLanesOf(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
-    const SpanShader& span = prog.span;
-    const bool replace = prog.writer.kind == PixelWrite::kReplace;
-    if ((span.fromTex | span.fromProduct) == 0) {
-        if (replace) return SpanLanes<L, Texels::kNone, PixelWrite::kReplace>(prog, p, y, xa, xb);
-        return SpanLanes<L, Texels::kNone, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+    switch (prog.writer.kind) {
+    case PixelWrite::kReplace: return SpanLanes<L, kTexels, PixelWrite::kReplace>(prog, p, rows, count);
+    case PixelWrite::kAlphaBlend: return SpanLanes<L, kTexels, PixelWrite::kAlphaBlend>(prog, p, rows, count);
+    default: return SpanLanes<L, kTexels, PixelWrite::kSubtract>(prog, p, rows, count);
     }
-    if (prog.stage[span.texStage].sampler.linear) {
-        if (replace) return SpanLanes<L, Texels::kLinear, PixelWrite::kReplace>(prog, p, y, xa, xb);
-        return SpanLanes<L, Texels::kLinear, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
-    }
-    if (replace) return SpanLanes<L, Texels::kNearest, PixelWrite::kReplace>(prog, p, y, xa, xb);
-    SpanLanes<L, Texels::kNearest, PixelWrite::kAlphaBlend>(prog, p, y, xa, xb);
+}
+
+template <class L>
+void SpansInLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
+{
+    const SpanShader& span = *p.shader;
+    if (span.known) return SpansInLanesOf<L, Texels::kKnown>(prog, p, rows, count);
+    if ((span.fromTex | span.fromProduct) == 0) return SpansInLanesOf<L, Texels::kNone>(prog, p, rows, count);
+    if (prog.stage[span.texStage].sampler.linear) return SpansInLanesOf<L, Texels::kLinear>(prog, p, rows, count);
+    SpansInLanesOf<L, Texels::kNearest>(prog, p, rows, count);
 }
 
 }  // namespace

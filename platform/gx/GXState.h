@@ -207,6 +207,14 @@ struct TextureLevel {
     uint32_t width = 0, height = 0;
     uint32_t tilesPerRow = 0;
     const uint64_t* texels = nullptr;  // decoded row by row, when cached
+    // For the bilinear span shaders, level 0 of a linear sampler again:
+    // each texel beside its right neighbour as the wrap finds it, a channel
+    // of the one then the other in each word pair, red first, two words of
+    // 64 bits to an entry, over a border of the wrap's texels one entry wide
+    // at the left and top and one row deep at the bottom: entry (x + 1,
+    // y + 1) of a row of width + 1 holds the taps of x and x + 1 in row y,
+    // for x in [-1, width) and y in [-1, height]. Null where not built.
+    const uint64_t* pairs = nullptr;
 };
 struct TextureSampler;
 // A texture's decoded levels, kept between draws (GXSample.cpp).
@@ -279,20 +287,21 @@ struct PixelStage {
 // blended by its alpha, or through the fog and the blend as they are set;
 // for the first two each channel of the pixel is then kept, taken from the
 // result or set: `pixel & keep | result & take | set`.
-enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend };
+enum class PixelWrite : uint8_t { kGeneral, kReplace, kAlphaBlend, kSubtract };
 struct PixelWriter {
     PixelWrite kind = PixelWrite::kGeneral;
     uint32_t keep = 0, take = 0, set = 0;
 };
 // A program whose every fragment comes out, channel by channel, as the
 // rasterised colour, one map's texel or their product, with every alpha kept
-// by the test and a replacing or alpha-blending write: such spans are shaded
+// by the test and a replacing, alpha-blending or subtracting write: such spans are shaded
 // a row at a time (GXSpan.cpp) instead of through the stages, to the same bytes.
 struct SpanShader {
     bool active = false;
     uint8_t fromTex = 0, fromProduct = 0;  // channel bits, red lowest; the rest are the rasterised colour
     uint8_t texStage = 0;                  // the stage whose sampler reads the map, when one does
     uint64_t texWords = 0, productWords = 0;  // the same as masks of a pixel's four 16-bit channels
+    bool known = false;  // the planes are of one colour (GXRaster.cpp), its words worked out once
 };
 // The registers the tests, the blend, the fog and the coverage read, as
 // they were when the primitive was compiled.

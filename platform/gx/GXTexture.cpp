@@ -115,6 +115,32 @@ bool StoreTexel(uint8_t* dest, uint32_t format, uint32_t width, uint32_t x, uint
     }
 }
 
+// A row of an RGBA8 copy straight from the buffer's pixels, as StoreTexel
+// writes each, four texels to a tile's row at a time.
+void StoreRGBA8Row(uint8_t* dest, uint32_t width, uint32_t y, const uint32_t* pixels)
+{
+    const uint32_t tilesPerRow = (width + 3) / 4;
+    uint8_t* const row = dest + size_t(y / 4) * tilesPerRow * 64 + (y % 4) * 8;
+    const __m128i low = _mm_set1_epi32(0xFF), second = _mm_set1_epi32(0xFF00);
+    // Sign-extended, each lane's word packs as it is.
+    const auto words = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+    uint32_t x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        const __m128i p = LoadLanes(pixels + x), high = _mm_srli_epi32(p, 16);
+        const __m128i alphaRed = _mm_or_si128(_mm_and_si128(p, low), _mm_and_si128(high, second));
+        const __m128i greenBlue = _mm_or_si128(_mm_and_si128(high, low), _mm_and_si128(p, second));
+        const __m128i both = _mm_packs_epi32(words(alphaRed), words(greenBlue));
+        uint8_t* const tile = row + size_t(x / 4) * 64;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(tile), both);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(tile + 32), _mm_unpackhi_epi64(both, both));
+    }
+    for (; x < width; ++x) {
+        const uint32_t v = pixels[x];
+        const int32_t p[4] = {int32_t(v >> 24), int32_t(v >> 16 & 255), int32_t(v >> 8 & 255), int32_t(v & 255)};
+        StoreTexel(dest, GX_TF_RGBA8, width, x, y, p);
+    }
+}
+
 }  // namespace
 
 void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, uint32_t format,
@@ -225,7 +251,15 @@ void GXCopyTex(void* dest, GXBool clear)
     const TexelTiles tiles = TilesOf(st.texCopyFormat);
     CaptureCopyTex(dest, clear,
                    out && tiles.bytes ? size_t(LevelBytes(std::max(width, 1u), std::max(height, 1u), tiles)) : 0);
-    bool written = out != nullptr;
+    const uint32_t left = std::min<uint32_t>(st.texCopySrc[0], GX_EFB_WIDTH);
+    const uint32_t top = std::min<uint32_t>(st.texCopySrc[1], GX_EFB_HEIGHT);
+    // A whole-pixel RGBA8 copy inside the buffer, the commonest, goes by rows.
+    const bool rows = out && !st.texCopyMipmap && st.texCopyFormat == GX_TF_RGBA8 &&
+                      left + width <= GX_EFB_WIDTH && top + height <= GX_EFB_HEIGHT;
+    for (uint32_t y = 0; rows && y < height; ++y) {
+        StoreRGBA8Row(out, width, y, EfbColor() + size_t(top + y) * GX_EFB_WIDTH + left);
+    }
+    bool written = out != nullptr && !rows;
     for (uint32_t y = 0; written && y < height; ++y) {
         for (uint32_t x = 0; written && x < width; ++x) {
             int32_t p[4];
@@ -234,8 +268,6 @@ void GXCopyTex(void* dest, GXBool clear)
         }
     }
     if (!clear) return;
-    const uint32_t left = std::min<uint32_t>(st.texCopySrc[0], GX_EFB_WIDTH);
-    const uint32_t top = std::min<uint32_t>(st.texCopySrc[1], GX_EFB_HEIGHT);
     const uint32_t right = std::min<uint32_t>(left + st.texCopySrc[2], GX_EFB_WIDTH);
     const uint32_t bottom = std::min<uint32_t>(top + st.texCopySrc[3], GX_EFB_HEIGHT);
     const GXColor c = st.clearColor;

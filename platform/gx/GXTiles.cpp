@@ -90,7 +90,7 @@ struct Pool {
     size_t count = 0;          // primitives binned since the last drain
     uint32_t unsignalled = 0;  // of them binned since the fillers were last woken
     Tile tiles[kTiles];
-    std::vector<std::vector<uint64_t>> retired;  // texels freed at the drain
+    std::vector<TexelStore> retired;  // texels freed at the drain
     DisplayCopy copy;  // binned as its own kind of primitive; one, as it drains at once
 };
 
@@ -278,7 +278,7 @@ void gx_internal::FinishDrawing()
     ++s_drains;
 }
 
-void gx_internal::KeepUntilDrained(std::vector<uint64_t>& texels)
+void gx_internal::KeepUntilDrained(TexelStore& texels)
 {
     Pool& pool = ThePool();
     if (pool.count == 0) return;
@@ -293,7 +293,7 @@ void gx_internal::ReleaseBins()
     Pool& pool = ThePool();
     pool.binned.Release();
     for (Tile& tile : pool.tiles) tile.indices.Release();
-    std::vector<std::vector<uint64_t>>().swap(pool.retired);
+    std::vector<TexelStore>().swap(pool.retired);
 }
 
 namespace {

@@ -16,6 +16,9 @@
 #include "platform/gx/GXState.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace gx_internal {
@@ -66,9 +69,36 @@ void FinishDrawing();
 void MakeRoom();
 // Drains and gives the bins' memory back.
 void ReleaseBins();
-// Takes texels a binned primitive may still read, leaving the vector empty,
+// Storage for decoded texels that a resize leaves as it finds it: each
+// element is written before it is read, and zeroing a whole screen's copy
+// every frame cost as much as decoding it.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using TexelStore = std::vector<uint64_t, UninitialisedAllocator<uint64_t>>;
+
+// Takes texels a binned primitive may still read, leaving the store empty,
 // and frees them once the bins are drained.
-void KeepUntilDrained(std::vector<uint64_t>& texels);
+void KeepUntilDrained(TexelStore& texels);
 
 // Filling one primitive within a rectangle (GXRaster.cpp), and taking the
 // counts of what was filled (GXSpan.cpp).

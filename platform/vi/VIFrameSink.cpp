@@ -2,11 +2,11 @@
 
 #include "platform/os/OSHostFolder.h"
 
+#include <emmintrin.h>
 #include <png.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +78,28 @@ constexpr Inverse MakeInverse()
 
 constexpr Inverse kInverse = MakeInverse();
 
-uint8_t ToByte(double v) { return uint8_t(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
+// Each weight's product with every byte a channel can hold, so a pixel's
+// conversion is its sums alone: the products and the order of the sums are
+// those of the matrix's rows written out, so every sum is the same double.
+struct ConversionTables {
+    double y[3][256], cb[3][256], cr[3][256];
+};
+
+const ConversionTables& Tables()
+{
+    static const ConversionTables tables = [] {
+        ConversionTables t{};
+        for (int c = 0; c < 3; ++c) {
+            for (int v = 0; v < 256; ++v) {
+                t.y[c][v] = kInverse.m[c][0] * (double(v) - 16.0);
+                t.cb[c][v] = kInverse.m[c][1] * (double(v) - 128.0);
+                t.cr[c][v] = kInverse.m[c][2] * (double(v) - 128.0);
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length)
 {
@@ -174,15 +195,19 @@ void VIConvertFrameToRGB(const uint8_t* frame, uint8_t* rgb)
         std::memset(rgb, 0, kRgbBytes);
         return;
     }
+    // A pair's two pixels side by side in lanes. The byte is floor(v + 0.5)
+    // clamped to 0..255, which for a clamped value is its truncation.
+    const ConversionTables& t = Tables();
+    const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
     for (uint32_t i = 0; i < VI_HOST_FRAME_WIDTH * VI_HOST_FRAME_HEIGHT; i += 2) {
         const uint8_t* pair = frame + size_t(i) * 2;
-        const double cb = double(pair[1]) - 128.0, cr = double(pair[3]) - 128.0;
-        for (uint32_t k = 0; k < 2; ++k) {
-            const double y = double(pair[2 * k]) - 16.0;
-            uint8_t* out = rgb + size_t(i + k) * 3;
-            for (int c = 0; c < 3; ++c) {
-                out[c] = ToByte(kInverse.m[c][0] * y + kInverse.m[c][1] * cb + kInverse.m[c][2] * cr);
-            }
+        uint8_t* out = rgb + size_t(i) * 3;
+        for (int c = 0; c < 3; ++c) {
+            const __m128d y = _mm_set_pd(t.y[c][pair[2]], t.y[c][pair[0]]);
+            const __m128d sum = _mm_add_pd(_mm_add_pd(y, _mm_set1_pd(t.cb[c][pair[1]])), _mm_set1_pd(t.cr[c][pair[3]]));
+            const __m128i bytes = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_add_pd(sum, half), zero), top));
+            out[c] = uint8_t(_mm_cvtsi128_si32(bytes));
+            out[3 + c] = uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
         }
     }
 }

@@ -26,7 +26,7 @@ ScreenMovieTable TestTable()
     t.functions = {{"tstGrow", 4, "TST_Grown", "TST_box", 0.5f, 2.0f, {"TST_Growing"}}, {"tstNow", 0, "TST_Now"}};
     t.buttons = {{"b0_0", {10, 300}, 40, 20, 0xFF808080u, {"TST_Over", "0"}, {"TST_Choice", "0"}},
                  {"b1_0", {60, 300}, 40, 20, 0xFF808080u, {"TST_Over", "1"}, {"TST_Choice", "1"}}};
-    t.keys = {{KelInputType_Up, "up"}, {'t', "cancel"}};
+    t.keys = {{KelInputType_Up, "up"}, {'t', "cancel"}, {KelInputType_Down, "2", "_Back"}};
     t.fields = {{"TST_title", {10, 10}, 200, 30, "TST_title_text"},
                 {"TST_live", {10, 50}, 200, 30, "TST_live_text", 24.0f, 0xFFFFFFFFu, true}};
     return t;
@@ -117,6 +117,8 @@ TEST_F(ScreenMovieBuilderTest, TheFocusWritesARollOverAndSelectPressesTheFocused
     EXPECT_TRUE(WasSet("TST_Choice", "0"));
     EXPECT_TRUE(WasSet("TST_rgKey", "up"));
     EXPECT_TRUE(WasSet("TST_rgKey", "cancel"));
+    Press(KelInputType_Down);
+    EXPECT_TRUE(WasSet("TST_Back", "2")) << "a key of its own variable";
 
     m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 3, kUICmdSetHandlesInput, "TST", "0");
     m_host->sets.clear();

@@ -1,12 +1,18 @@
-// DovVokDescription: a person's appearance as character creation makes it.
-// Until character creation lands this is its least stand-in: the leading
-// identifier that marks a valid description, the first and last names (32
-// characters each, terminator included) and the portrait slot (-1 = none).
-// Player-made person types own one each; the object folder saves it with
-// them. Clothing reads its sex flag and body parts and repairs them.
+// DovVokDescription: the appearance record of one person: sex, names, body
+// type, skin colour and wear, body-shape (lattice) and face-shape
+// (morph-target) values, four tattoos, five personality values, an
+// archetype, and the fifteen body parts it owns, each an index set into the
+// appearance tables. Character creation edits it; the person's model draws
+// from it; the save keeps one with every player-made person type (layout 7,
+// with readers of the older layouts). Entry i of the parts' table is the
+// embedded part of index i, and every part points back at this record: a
+// copy is CopyFrom, never member-wise. Application thread.
 #pragma once
 
-#include "target/game/dov/VokBodyPart.h"
+#include "common/base/core/BitFlags.h"
+#include "target/game/dov/MorphUtilities.h"
+#include "target/game/dov/VokBodyPartKinds.h"
+#include "target/game/dov/ZodiacSign.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/weather/Weather.h"
 
@@ -18,146 +24,221 @@ class ReconBuffer;
 class DovVokDescription {
 public:
     static constexpr int16_t kUniqueIdentifier = static_cast<int16_t>(0xFEED);
+    // The layout every record is held and written in.
+    static constexpr int8_t kVersion = 7;
     static constexpr int32_t kNameLength = 32;
+    static constexpr int32_t kNumBodyParts = Character::kVOK_NUM_BODY_PARTS_MORVO;
+    static constexpr int32_t kNumLatticeMorphRegions = 4;
+    static constexpr int32_t kNumMorphTargetRegions = 4;
+    static constexpr int32_t kNumTattooLocations = 4;
+    static constexpr uint8_t kMaxPersonalityValue = 10;
+    // Archetypes 7..11 pass the check although only 0..6 name one.
+    static constexpr uint8_t kMaxArchetype = 11;
+    static constexpr uint8_t kNumSkinColors = 5;
+    // The tattoo index that stands for none, by location and sex ([0] male).
+    static constexpr uint8_t s_nudeTattooIndex[kNumTattooLocations][2] = {};
+    // Bits of the flags word.
+    static constexpr int32_t kFlagMale = 0;
+    static constexpr int32_t kFlagPrecompositedSkin = 1;
+    static constexpr int32_t kHairBottomDisplayed = 2;
+    // What ApplyDamage, DegradeSkin and Repair changed.
+    static constexpr uint32_t kChangedStyle = VokBodyPart::kChangedStyle;
+    static constexpr uint32_t kChangedDegradationState = VokBodyPart::kChangedDegradationState;
 
-    // A male default sets flag 0.
-    explicit DovVokDescription(bool male = false)
+    // The default names, then cleared to the sex's defaults.
+    explicit DovVokDescription(bool bMale = false);
+    DovVokDescription(const DovVokDescription& source);
+    DovVokDescription& operator=(const DovVokDescription& source)
     {
-        SetFlag(0, male);
-        for (int32_t i = 0; i < kNumBodyParts; ++i) m_bodyParts[i] = VokBodyPart(eBodyPart(i), false);
+        CopyFrom(source);
+        return *this;
     }
-    DovVokDescription(const DovVokDescription& other) = default;
-    DovVokDescription& operator=(const DovVokDescription& other) = default;
     virtual ~DovVokDescription() = default;
 
-    // The identifier first unless the caller read it already, then the names
-    // and the portrait slot. Names longer than the field are cut to it.
-    virtual void DoStream(ReconBuffer* r, int32_t version, bool withIdentifier = true);
-    // Reads (or writes) the leading identifier alone; the value streamed.
-    int16_t StreamReadUniqueIdentifier(ReconBuffer* r, int32_t version);
+    virtual eSpecies GetSpecies() const { return GetFlag(kFlagMale) ? Character::kVokMale : Character::kVokFemale; }
+    virtual int32_t GetVokType() const { return 0; }
 
-    // The names, cut to 31 characters.
-    BString2 GetFirstName() const { return BString2(m_firstName); }
-    BString2 GetLastName() const { return BString2(m_lastName); }
+    // Layout 7, read as 7 from any version above; the save version is not
+    // used, the record carries its own. Without bStreamUniqueIdentifier the
+    // marker is taken as read. A record below version 4 is the earlier
+    // product's (DoStreamKestu). A read ends at version 7.
+    virtual void DoStream(ReconBuffer* r, int32_t saveVersion, bool bStreamUniqueIdentifier);
+    // The marker a reading stream holds next (0 when not reading); callers
+    // read the rest only when it is kUniqueIdentifier.
+    static int16_t StreamReadUniqueIdentifier(ReconBuffer* r, int32_t saveVersion);
+    // The earlier product's person and pet records: the names are kept,
+    // everything else is read and dropped.
+    void DoStreamKestu(ReconBuffer* r);
+    virtual void DoStreamKestuPet(ReconBuffer* r, int32_t saveVersion, bool bStreamUniqueIdentifier);
+
+    // Repairs every value out of range, tracing what it found.
+    virtual void Verify();
+    // The message, then the two names, to the debug trace.
+    void AssertWithInfo(const char* message) const;
+
+    // Resets the parts (only the clothing from the glasses on when
+    // bClearClothingItemsOnly), then body, skin, tattoos, shape, personality
+    // and archetype; bClearCharDesc also resets sex, portrait and names.
+    virtual void ClearVok(bool bMale, bool bClearClothingItemsOnly, bool bClearCharDesc);
+    // Everything, the source's table rows with it; nothing for itself.
+    virtual void CopyFrom(const DovVokDescription& source);
+    void CopyBodyPart(eBodyPart bodyPart, const DovVokDescription& source);
+
+    // Finds the sex's rows, then has every part bind to them.
+    void InitQuickdataPointers();
+    void InitBodyPartData();
+
+    bool GetFlag(int32_t bit) const { return m_nCharacterDescriptionFlags.testFlag(bit); }
+    void SetFlag(int32_t bit, bool value) { m_nCharacterDescriptionFlags.setFlag(bit, value); }
+    int16_t GetUniqueIdentifier() const { return m_nUniqueIdentifier; }
+    int8_t GetVersion() const { return m_nVersion; }
+
+    // The names, at most 31 characters.
+    BString2 GetFirstName() const;
+    BString2 GetLastName() const;
     void SetFirstName(const BString2& name) { CopyName(name, m_firstName); }
     void SetLastName(const BString2& name) { CopyName(name, m_lastName); }
 
+    // The part of a body part (the unused part for a value outside the
+    // fifteen, which the numbering maps there).
+    VokBodyPart* GetBodyPart(eBodyPart bodyPart) { return m_pBodyPart[GetBodyPartIndex(bodyPart)]; }
+    const VokBodyPart* GetBodyPart(eBodyPart bodyPart) const { return m_pBodyPart[GetBodyPartIndex(bodyPart)]; }
+    // Null past index 14.
+    VokBodyPart* GetBodyPartByIndex(uint8_t index) const;
+    static int32_t GetBodyPartIndex(eBodyPart bodyPart) { return DovUtils::GetBodyPartIndex(bodyPart); }
+    int32_t GetNumBodyParts() const { return kNumBodyParts; }
+    VokBodyPartSleeves& GetSleeves() { return m_bodyPartSleeves; }
+    const char* GetBodyPartName(eBodyPart bodyPart) const;
+
+    uint8_t GetClothingSetIndex(eBodyPart bodyPart) const { return GetBodyPart(bodyPart)->GetClothingSetIndex(); }
+    uint8_t GetModelCodeIndex(eBodyPart bodyPart) const { return GetBodyPart(bodyPart)->GetModelCodeIndex(); }
+    uint8_t GetStyleIndex(eBodyPart bodyPart) const { return GetBodyPart(bodyPart)->GetStyleIndex(); }
+    uint8_t GetTextureIndex(eBodyPart bodyPart) const { return GetBodyPart(bodyPart)->GetTextureIndex(); }
+    void SetClothingSetIndex(eBodyPart bodyPart, uint8_t index) { GetBodyPart(bodyPart)->SetClothingSetIndex(index); }
+    void SetModelCodeIndex(eBodyPart bodyPart, uint8_t index) { ModelCodeIndex(bodyPart) = index; }
+    void SetStyleIndex(eBodyPart bodyPart, uint8_t index) { StyleIndex(bodyPart) = index; }
+    void SetTextureIndex(eBodyPart bodyPart, uint8_t index) { TextureIndex(bodyPart) = index; }
+    uint8_t& ModelCodeIndex(eBodyPart bodyPart) { return GetBodyPart(bodyPart)->ModelCodeIndex(); }
+    uint8_t& StyleIndex(eBodyPart bodyPart) { return GetBodyPart(bodyPart)->StyleIndex(); }
+    uint8_t& TextureIndex(eBodyPart bodyPart) { return GetBodyPart(bodyPart)->TextureIndex(); }
+
+    // Regions and locations are used as given: 0..3.
+    uint8_t GetTattooIndex(eTattooLocation location) const { return m_nTattooIndex[location]; }
+    uint8_t& TattooIndex(eTattooLocation location) { return m_nTattooIndex[location]; }
+    float GetLatticeMorphValue(eLatticeMorphRegion region) const { return m_fLatticeMorphValues[region]; }
+    float& LatticeMorphValue(eLatticeMorphRegion region) { return m_fLatticeMorphValues[region]; }
+    float GetMorphTargetValue(eMorphTargetRegion region) const { return m_fMorphTargetValues[region]; }
+    void SetMorphTargetValue(eMorphTargetRegion region, float value) { m_fMorphTargetValues[region] = value; }
+    float& MorphTargetValue(eMorphTargetRegion region) { return m_fMorphTargetValues[region]; }
+    float GetMorphTargetWeightScaleFactor() const { return 1.0f; }
+    uint8_t GetPersonalityValue(int32_t i) const { return m_nPersonalityVal[i]; }
+    uint8_t& PersonalityValue(int32_t i) { return m_nPersonalityVal[i]; }
+    const uint8_t* GetPersonalityArray() const { return m_nPersonalityVal; }
+    uint8_t GetArchetype() const { return m_nArchetype; }
+    uint8_t& Archetype() { return m_nArchetype; }
+    uint8_t GetBodyType() const { return m_nBodyType; }
+    uint8_t& BodyType() { return m_nBodyType; }
+    uint8_t GetSkinColor() const { return m_nSkinColor; }
+    uint8_t& SkinColor() { return m_nSkinColor; }
+    uint8_t GetSkinDegradationState() const { return m_nSkinDegradationState; }
+    uint8_t& SkinDegradationState() { return m_nSkinDegradationState; }
+    int16_t GetCurrentSkinHitPoints() const { return m_nCurrentSkinHitPoints; }
+    int16_t& CurrentSkinHitPoints() { return m_nCurrentSkinHitPoints; }
+
+    // The rows found for the record's sex; null views until found and once
+    // the image they came from has gone.
+    Vok::VokPartsMorvo GetBodyData() const;
+    Vok::BodyPartTypeInfoTableMorvo GetBodyPartTypeInfoTable() const;
+    // The first component of every asset name ("" without the table).
+    const char* GetTypeCode() const;
+    // "" for a skin colour of 5 or more.
+    const char* GetSkinColorName() const;
+
+    // Weather on the person of that neighbour (who must have a family with
+    // an inventory): each body part wears down by what its armour lets
+    // through, then the skin by the sun, less what enough clothing keeps
+    // off. The bits of what changed.
+    virtual uint32_t ApplyDamage(int16_t nNeighborID, const Weather::DamageEvent& damage, int16_t nArmorMultiplier);
+    // One skin wear state further, when there is one.
+    uint32_t DegradeSkin();
+    // One repair step of the part, which is then undamaged, with its worn
+    // item following it at full hit points.
+    uint32_t Repair(eBodyPart bodyPart);
+
+    // The portrait slot, -1 for none.
     int32_t m_nThumbnailIndex = -1;
 
-    // Weather damage answers the parts it changed as bits
-    // (0 and 1 need the drawable rebuilt); the stand-in keeps the last
-    // damage and answers the bits a test gave it.
-    uint32_t ApplyDamage(int16_t neighborID, const Weather::DamageEvent& damage, int32_t)
-    {
-        m_LastDamagedNeighbor = neighborID;
-        m_LastDamage = damage;
-        ++m_DamageCount;
-        return m_DamageResultForTest;
-    }
-    uint32_t m_Flags = 0;
-    int16_t m_LastDamagedNeighbor = 0;
-    Weather::DamageEvent m_LastDamage;
-    int32_t m_DamageCount = 0;
-    uint32_t m_DamageResultForTest = 0;
-
-private:
-    static void CopyName(const BString2& name, char16_t* field);
-    void StreamName(ReconBuffer* r, char16_t* field);
-
-    int16_t m_uniqueIdentifier = kUniqueIdentifier;
-    char16_t m_firstName[kNameLength] = {};
-    char16_t m_lastName[kNameLength] = {};
-
-public:
-    // What clothing reads of the appearance: the character flags (flag 0:
-    // male) and one body part per eBodyPart value up to the unused part.
-    static constexpr int32_t kNumBodyParts = Character::kVOK_UNUSED_BODY_PART_MORVO + 1;
-    bool GetFlag(int32_t i) const { return i >= 0 && i < 32 && ((m_Flags >> i) & 1u) != 0; }
-    void SetFlag(int32_t i, bool on)
-    {
-        if (i < 0 || i >= 32) return;
-        m_Flags = on ? m_Flags | (1u << i) : m_Flags & ~(1u << i);
-    }
-    // Null outside the body parts.
-    VokBodyPart* GetBodyPart(eBodyPart part)
-    {
-        return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr;
-    }
-    const VokBodyPart* GetBodyPart(eBodyPart part) const
-    {
-        return part >= 0 && part < kNumBodyParts ? &m_bodyParts[part] : nullptr;
-    }
-    // One repair step of the part; its change flags (0 when nothing changed).
-    uint32_t Repair(eBodyPart part)
-    {
-        VokBodyPart* const p = GetBodyPart(part);
-        return p ? p->Repair() : 0;
-    }
-
-private:
-    VokBodyPart m_bodyParts[kNumBodyParts];
-
-public:
-    // What the neighbour record reads and copies: the species the
-    // description is of (as tests set it) and the whole appearance.
-    int32_t GetVokType() const { return m_VokType; }
-    void CopyFrom(const DovVokDescription& other) { *this = other; }
-    int32_t m_VokType = 0;
-
     // What the animator's costumes ask: dressing in a named costume (false,
-    // and nothing changed, for a name no costume has) and the check after
-    // the own clothes are copied back, which the stand-in answers from the
-    // leading identifier. The stand-in only records the costume worn ("" for
-    // the own clothes).
+    // and nothing changed, for a name no costume has). Until costumes land
+    // this only records the costume worn ("" for the own clothes).
     bool ChangeToCostume(const char* name);
-    bool Verify() const { return m_uniqueIdentifier == kUniqueIdentifier; }
     const char* GetCostume() const { return m_costume; }
     static constexpr int32_t kCostumeNameLength = 24;
     char m_costume[kCostumeNameLength] = {};
 
-    // What family creation asks of it: an empty appearance of a sex (flag 0
-    // set for male, names cleared), the archetype the person was made from,
-    // and the worn clothing put into the family's inventory, which the
-    // stand-in only counts.
-    void ClearVok(bool male)
-    {
-        m_firstName[0] = 0;
-        m_lastName[0] = 0;
-        m_Flags = 0;
-        SetFlag(0, male);
-    }
-    int32_t GetArchetype() const { return m_archetype; }
-    void SetArchetype(int32_t archetype) { m_archetype = archetype; }
+    // What family creation asks: the worn clothing put into the family's
+    // inventory, and each part dressed in the clothing item the neighbour's
+    // inventory holds for it. Until the inventory bridge lands these only
+    // count their calls.
     void CreateWornClothingItemsInInventory(InventoryItems*, int16_t /*neighborId*/, bool /*notFirst*/)
     {
         ++m_WornClothingCreations;
     }
-    int32_t m_archetype = 0;
-    int32_t m_WornClothingCreations = 0;
-
-    // What the person drawable asks: the skin colour it records for the
-    // neighbour, and dressing each body part in the clothing item the
-    // neighbour's inventory holds for it, which the stand-in only records.
-    int16_t GetSkinColor() const { return m_skinColor; }
     void SetAllClothingItemsFromInventory(int16_t neighborId)
     {
         m_LastClothedNeighbor = neighborId;
         ++m_ClothingFromInventoryCalls;
     }
-    int16_t m_skinColor = 0;
+    int32_t m_WornClothingCreations = 0;
     int16_t m_LastClothedNeighbor = 0;
     int32_t m_ClothingFromInventoryCalls = 0;
 
-    // What the body sliders read: the lattice value of each region (head,
-    // torso, arms, legs); 0 outside them.
-    static constexpr int32_t kNumLatticeMorphRegions = 4;
-    float GetLatticeMorphValue(int32_t region) const
-    {
-        return region >= 0 && region < kNumLatticeMorphRegions ? m_fLatticeMorphValues[region] : 0.0f;
-    }
-    void SetLatticeMorphValue(int32_t region, float value)
-    {
-        if (region >= 0 && region < kNumLatticeMorphRegions) m_fLatticeMorphValues[region] = value;
-    }
+private:
+    static void CopyName(const BString2& name, char16_t* field);
+    static void StreamName(ReconBuffer* r, char16_t* field);
+    static bool IsTerminated(const char16_t* field);
+    // Sets both names from the default texts.
+    void SetDefaultNames();
+    void SetDefaultPersonality();
+    template <class Region, class Param, int32_t N>
+    void VerifyShapeValues(const Param& param, float (&values)[N], const char* format) const;
+    // Points the parts' table at the embedded parts and binds each of them.
+    void Init();
+    bool TablesAreCurrent() const { return m_nTablesGeneration == DovUtils::GetQuickdataGeneration(); }
+
+    char16_t m_firstName[kNameLength] = {};
+    char16_t m_lastName[kNameLength] = {};
+    int16_t m_nUniqueIdentifier = kUniqueIdentifier;
+    int8_t m_nVersion = kVersion;
+    BitFlags<unsigned int> m_nCharacterDescriptionFlags;
+    Vok::VokPartsMorvo m_pBodyData;
+    Vok::BodyPartTypeInfoTableMorvo m_pBodyPartTypeInfoTable;
+    // The image generation the two rows were found in.
+    uint32_t m_nTablesGeneration = 0;
+    VokBodyPart* m_pBodyPart[kNumBodyParts] = {};
     float m_fLatticeMorphValues[kNumLatticeMorphRegions] = {};
+    float m_fMorphTargetValues[kNumMorphTargetRegions] = {};
+    uint8_t m_nTattooIndex[kNumTattooLocations] = {};
+    uint8_t m_nPersonalityVal[kNumPersonalityValues] = {};
+    uint8_t m_nArchetype = 0;
+    uint8_t m_nBodyType = 0;
+    uint8_t m_nSkinColor = 0;
+    uint8_t m_nSkinDegradationState = 0;
+    int16_t m_nCurrentSkinHitPoints = 0;
+
+    VokBodyPartHead m_bodyPartHead;
+    VokBodyPartFacialFeature m_bodyPartFacialFeature;
+    VokBodyPartHair m_bodyPartHair;
+    VokBodyPartGlasses m_bodyPartGlasses;
+    VokBodyPartTorso m_bodyPartTorso;
+    VokBodyPartLowerBody m_bodyPartLowerBody;
+    VokBodyPartShoes m_bodyPartShoes;
+    VokBodyPartHat m_bodyPartHat;
+    VokBodyPartNecklaceEarring m_bodyPartNecklaceEarring;
+    VokBodyPartArmAccessory m_bodyPartArmAccessory;
+    VokBodyPartBelt m_bodyPartBelt;
+    VokBodyPartAddonUpperBody m_bodyPartAddonUpperBody;
+    VokBodyPartAddonLowerBody m_bodyPartAddonLowerBody;
+    VokBodyPartSleeves m_bodyPartSleeves;
+    VokBodyPartUnused m_bodyPartUnused;
 };

@@ -437,7 +437,8 @@ void GameData::PrepareVokData(int32_t neighborId, int32_t nSlotIndex)
     slot.SetNeighborId(n->GetID());
     const ObjSelector* const type = n->GetSelector();
     const DovVokDescription* const own = type ? type->GetVokDescription() : nullptr;
-    if (own && slot.GetCustomVokDescription()) slot.GetCustomVokDescription()->ClearVok(own->GetFlag(0));
+    DovVokDescription* const description = slot.GetCustomVokDescription();
+    if (own && description) description->ClearVok(own->GetFlag(0), false, true);
     n->SaveToCharacter(&slot);
 }
 
@@ -469,7 +470,7 @@ void GameData::PrepCreateAFamilyData(int32_t family)
         slot.SetVokInSlot(false);
         slot.SetVokGuid(0);
         slot.SetNeighborId(0);
-        if (DovVokDescription* const d = slot.GetCustomVokDescription()) d->ClearVok(d->GetFlag(0));
+        if (DovVokDescription* const d = slot.GetCustomVokDescription()) d->ClearVok(d->GetFlag(0), false, true);
     }
     for (int32_t i = 0; i < slots; ++i) {
         const FamilyMember* const member = f->GetIndexedMember(i);

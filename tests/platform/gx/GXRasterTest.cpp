@@ -487,6 +487,23 @@ TEST_F(GXRasterTest, DisplayCopyPairTakesTheChromaOfItsMeanColour)
     }
 }
 
+// A run of one pair is copied eight pixels at a time: it ends at the first
+// pixel that differs wherever that falls in its group of eight, and the
+// run's pairs short of a whole group at the copy's end are still written.
+TEST_F(GXRasterTest, DisplayCopyRunOfOnePairEndsAtThePixelThatDiffers)
+{
+    constexpr GXTestColor kSky = {84, 123, 178, 255}, kWall = {198, 30, 28, 255};
+    constexpr uint16_t kWidth = 46, kOdd = 29;
+    for (uint16_t x = 0; x < kWidth; ++x) GXPokeARGB(x, 0, Argb(x == kOdd ? kWall : kSky));
+    const std::vector<uint8_t> row = CopyFirstRow(kWidth, kWidth / 2 + 1);
+    const std::vector<uint8_t> sky = {117, 157, 117, 106}, skyThenWall = {117, 130, 84, 154};
+    for (int i = 0; i < kWidth / 2; ++i) {
+        EXPECT_EQ(std::vector<uint8_t>(row.begin() + 4 * i, row.begin() + 4 * i + 4), i == kOdd / 2 ? skyThenWall : sky)
+            << "pair " << i;
+    }
+    EXPECT_EQ(row[kWidth * 2], 0xAA) << "nothing is written past the copy";
+}
+
 // A copy of odd width ends on a pixel without its partner: its chroma is its
 // own, not mixed with the pixel beyond the copy.
 TEST_F(GXRasterTest, DisplayCopyLonePixelAtAnOddWidthKeepsItsOwnChroma)

@@ -23,11 +23,12 @@ protected:
     uint32_t threads_ = 1;
 };
 
-// An 8 x 8 RGBA8 texture of scattered bytes, alpha through every range.
+// RGBA8 texels of scattered bytes, alpha through every range, enough for
+// textures up to 16 x 16.
 const std::vector<uint8_t>& SpanTexels()
 {
     static const std::vector<uint8_t> image = [] {
-        std::vector<uint8_t> bytes(8 * 8 * 4);
+        std::vector<uint8_t> bytes(16 * 16 * 4);
         uint32_t v = 12345;
         for (uint8_t& b : bytes) v = v * 1103515245u + 12345u, b = uint8_t(v >> 16);
         return bytes;
@@ -35,10 +36,11 @@ const std::vector<uint8_t>& SpanTexels()
     return image;
 }
 
-void LoadSpanTexture(GXTexWrapMode wrap, GXTexFilter filter)
+void LoadSpanTexture(GXTexWrapMode wrap, GXTexFilter filter, uint16_t width = 8, uint16_t height = 8,
+                     const uint8_t* image = SpanTexels().data())
 {
     static GXTexObj obj;
-    GXInitTexObj(&obj, SpanTexels().data(), 8, 8, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
+    GXInitTexObj(&obj, image, width, height, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
     GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
 }
@@ -189,6 +191,37 @@ const SpanCase kSpanCases[] = {
          DrawSpanQuads(true);
      },
      true},
+    {"the colour times the texel, bilinear and mirrored, on a texture of sizes no power of two",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_MIRROR, GX_LINEAR, 12, 6);
+         DrawSpanQuads(true);
+     },
+     true},
+    {"one texture bilinear, repeated on sizes no power of two, then clamped",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR, 12, 6);
+         DrawSpanQuads(true);
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 12, 6);
+         DrawSpanQuads(true, 0.3f);
+     },
+     true},
+    {"a texture changed in place between two draws",
+     [] {
+         static std::vector<uint8_t> image;
+         image = SpanTexels();
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 8, 8, image.data());
+         DrawSpanQuads(true);
+         for (uint8_t& b : image) b = uint8_t(255 - b);
+         GXInvalidateTexAll();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 8, 8, image.data());
+         DrawSpanQuads(true, 0.3f);
+     },
+     true},
     {"the colour times the texel on a floor in perspective",
      [] {
          GXTestSetUpTexturedScene();
@@ -217,6 +250,37 @@ const SpanCase kSpanCases[] = {
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
          DrawSpanQuads(true);
+     },
+     true},
+    {"the colour times the texel subtracted from the pixels under it",
+     [] {
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+         DrawSpanQuads(true);
+         ColourTimesTexel();
+         GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         DrawSpanQuads(true, 0.3f);
+     },
+     true},
+    // A colour the same at every pixel, from a konstant and under an alpha
+    // test its alpha passes, which no span shader of the program reads.
+    {"one konstant colour blended by alpha under an alpha test it passes, then subtracted",
+     [] {
+         GXTestSetUpScene();
+         DrawSpanQuads(false);
+         GXSetTevKColor(GX_KCOLOR0, {30, 200, 120, 90});
+         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+         GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+         GXSetAlphaCompare(GX_GREATER, 64, GX_AOP_AND, GX_ALWAYS, 0);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         GXTestQuad(0.1f, 0.2f, 0.9f, 0.7f, 0.45f, {0, 0, 0, 255});
+         GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         GXTestQuad(0.3f, 0.05f, 0.6f, 0.95f, 0.0f, {0, 0, 0, 255});
      },
      true},
     // One colour at one depth is worked out once and written over each row,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -382,6 +383,42 @@ TEST_F(GXTextureTest, ACopyOfTheBufferSamplesBackAsTheSamePixelsAndClearsItsSour
     LoadNearest(copy, 4, 4, GX_TF_RGBA8);
     GXTestTexturedQuad(100, 0, 104, 4, 0, 0, 1, 1);
     EXPECT_EQ(GXTestPixel(102, 3), Rgba(32, 48, 0, 255));
+}
+
+// An RGBA8 copy puts each pixel in its tile, alpha and red in the tile's
+// first 32 bytes and green and blue in the next, at a width no multiple of
+// a tile's, leaves the tiles' texels past the copy as they were, and past
+// the buffer's edge repeats its last row and column.
+TEST_F(GXTextureTest, AnRGBA8CopyPutsEachPixelInItsTileAndHoldsTheBufferEdge)
+{
+    constexpr uint16_t kW = 7, kH = 6;
+    const struct {
+        uint16_t left, top;
+    } copies[] = {{5, 3}, {GX_EFB_WIDTH - 4, GX_EFB_HEIGHT - 2}};
+    const auto argbAt = [](uint32_t x, uint32_t y) { return 0x80000000u | ((x * 7919u + y * 104729u) & 0x7FFFFFFFu); };
+    for (const auto& c : copies) {
+        SCOPED_TRACE(c.left);
+        for (uint32_t y = c.top; y < std::min<uint32_t>(c.top + kH, GX_EFB_HEIGHT); ++y) {
+            for (uint32_t x = c.left; x < std::min<uint32_t>(c.left + kW, GX_EFB_WIDTH); ++x) {
+                GXPokeARGB(uint16_t(x), uint16_t(y), argbAt(x, y));
+            }
+        }
+        GXSetTexCopySrc(c.left, c.top, kW, kH);
+        GXSetTexCopyDst(kW, kH, GX_TF_RGBA8, GX_FALSE);
+        std::vector<uint8_t> copy(GXGetTexBufferSize(kW, kH, GX_TF_RGBA8, GX_FALSE, 0), 0xAA);
+        GXCopyTex(copy.data(), GX_FALSE);
+        std::vector<uint8_t> expected(copy.size(), 0xAA);
+        for (uint32_t y = 0; y < kH; ++y) {
+            for (uint32_t x = 0; x < kW; ++x) {
+                const uint32_t argb = argbAt(std::min<uint32_t>(c.left + x, GX_EFB_WIDTH - 1),
+                                             std::min<uint32_t>(c.top + y, GX_EFB_HEIGHT - 1));
+                const size_t tile = size_t((y / 4) * ((kW + 3) / 4) + x / 4) * 64, in = (y % 4) * 4 + x % 4;
+                expected[tile + 2 * in] = uint8_t(argb >> 24), expected[tile + 2 * in + 1] = uint8_t(argb >> 16);
+                expected[tile + 32 + 2 * in] = uint8_t(argb >> 8), expected[tile + 33 + 2 * in] = uint8_t(argb);
+            }
+        }
+        EXPECT_EQ(copy, expected);
+    }
 }
 
 // An image is read again once the texture cache is invalidated, and a copy

@@ -6,7 +6,8 @@
 # clock (two game seconds a tick, as many ticks as the frames allow), the
 # selected person with the camera's look-at over their head, a drawable for
 # every object and person of the lot, the loading screen's picture, live
-# play's sky, ground, hut and objects, the menu's theme until the new game stops it,
+# play's sky, ground, hut and objects, the selected person's head in the
+# mood panel, the menu's theme until the new game stops it,
 # the shut-down and the exit, and writes the trace with a digest of every
 # written frame and save to TRACE for the comparison of two runs; the
 # people's pictures and clips in that trace are the people picture test's.
@@ -170,6 +171,14 @@ foreach(frame 776 801)
 endforeach()
 expect_colour(2501 320,300 126 46 66 "the selected person's body")
 expect_colour(2501 319,178 8 138 12 "the marker above the selected person")
+# The mood panel at the top right, once its movie has drawn the head for a
+# frame (the first draw has no picture yet): the selected person's head,
+# drawn by her own head camera into its slot, her face in her body's pink
+# under the head's dimmer light, the camera's dark backdrop above it.
+foreach(frame 826 2501)
+  expect_colour(${frame} 548,90 77 27 39 "the selected person's face in the mood panel")
+  expect_colour(${frame} 524,56 22 31 46 "the head's backdrop in the mood panel")
+endforeach()
 
 # Lot 1's objects in their rows beyond the hut: a box of each kind's
 # colour, green, yellow and white, under the same light.

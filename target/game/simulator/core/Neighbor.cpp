@@ -491,7 +491,8 @@ bool Neighbor::UpdateVokModel(int32_t changeFlags)
 {
     if (!fSelector || !fSelector->GetVokDescription()) return false;
     EVok* const vok = m_Person ? m_Person->GetEVokPerson() : nullptr;
-    if (!vok || (changeFlags & 0x3) == 0) return false;
+    constexpr int32_t kModelChanged = int32_t(VokBodyPart::kChangedStyle | VokBodyPart::kChangedDegradationState);
+    if (!vok || (changeFlags & kModelChanged) == 0) return false;
     vok->UpdateVokModel();
     return true;
 }

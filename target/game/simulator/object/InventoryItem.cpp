@@ -357,16 +357,18 @@ uint32_t ClothingItem::GetSmallIconID() const
 
 void ClothingItem::CopyFromVokBodyPart(const VokBodyPart* part)
 {
-    if (!part || part->GetBodyPart() != m_bodyPart) return;
+    if (!part || part->GetType() != m_bodyPart) return;
     m_nClothingSetIndex = part->GetClothingSetIndex();
     m_nStyleIndex = part->GetStyleIndex();
     m_nTextureIndex = part->GetTextureIndex();
     m_nDegradationState = part->GetDegradationState();
 }
 
+// Each round is one Repair, repeated while it changes something: at most the
+// part's round limit, which ends styles whose repairs lead round in a cycle.
 void ClothingItem::RepairToFull()
 {
-    constexpr uint32_t kChanged = VokBodyPart::kChangedWear | VokBodyPart::kChangedDamage;
+    constexpr uint32_t kChanged = VokBodyPart::kChangedStyle | VokBodyPart::kChangedDegradationState;
     if (IsWorn()) {
         Neighborhood* const hood = Globs::pNeighborhood;
         Neighbor* const wearer = hood ? hood->FindNeighborByID(m_nNeighborID) : nullptr;
@@ -376,9 +378,12 @@ void ClothingItem::RepairToFull()
         DovVokDescription* const description = sel ? sel->GetVokDescription() : nullptr;
         if (!description) return;
         uint32_t all = 0;
-        for (uint32_t flags = description->Repair(m_bodyPart); flags & kChanged;
-             flags = description->Repair(m_bodyPart))
+        uint32_t flags = 0;
+        int32_t rounds = description->GetBodyPart(m_bodyPart)->GetWearRoundLimit();
+        do {
+            flags = description->Repair(m_bodyPart);
             all |= flags;
+        } while ((flags & kChanged) != 0 && --rounds > 0);
         if (all != 0) wearer->UpdateVokModel(int32_t(all));
         return;
     }
@@ -386,12 +391,13 @@ void ClothingItem::RepairToFull()
     part->CopyFromClothingItem(this);
     part->SetClothingItem(this);
     uint32_t flags = 0;
+    int32_t rounds = part->GetWearRoundLimit();
     do {
         flags = part->Repair();
         CopyFromVokBodyPart(part);
         m_nCurrentHitPoints = part->GetHitPointsPerDegradationState();
         m_bIsDamaged = false;
-    } while (flags & kChanged);
+    } while ((flags & kChanged) != 0 && --rounds > 0);
     delete part;
 }
 

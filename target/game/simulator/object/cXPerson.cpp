@@ -485,7 +485,8 @@ void cXPerson::ApplyDamage(const Weather::DamageEvent& damage, int16_t scale)
     }
     if (!any) return;
     const uint32_t changed = description->ApplyDamage(GetNeighborID(), done, 1);
-    if ((changed & 0x3u) != 0) GetEVokPerson()->UpdateVokModel();
+    if ((changed & (VokBodyPart::kChangedStyle | VokBodyPart::kChangedDegradationState)) != 0)
+        GetEVokPerson()->UpdateVokModel();
 }
 
 

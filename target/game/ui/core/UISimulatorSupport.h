@@ -55,6 +55,17 @@ public:
     }
     // 7..13 are skill flags; so is anything outside the ratings' range.
     static bool IsSkillCatalogRating(int32_t index) { return index < 0 || index > 17 || (index >= 7 && index <= 13); }
+    // The icon of each catalogue rating, and its red form for a motive in
+    // need. The red icons are named "motive_icon_red_00" to "..._17" by
+    // rating; these are those names' resource ids.
+    static constexpr uint32_t MotiveShaderIDs[kNumCatalogRatings] = {
+        0x80E49746u, 0x73FA9736u, 0x37F1D2C4u, 0xDC5505E4u, 0x43427F9Bu, 0xC9C631D1u,
+        0xFCA321FCu, 0xBE9F08EEu, 0x9D7B45AAu, 0x47869E5Du, 0xED7E661Fu, 0xCA8DFC9Bu,
+        0xE899BC58u, 0xEE2FDFE6u, 0x4B2AC0A7u, 0x16C41673u, 0xFCA321FCu, 0xA532E78Du};
+    static constexpr uint32_t RedMotiveShaderIDs[kNumCatalogRatings] = {
+        0x4FE9691Bu, 0x38EE598Du, 0xA1E70837u, 0xD6E038A1u, 0x4884AD02u, 0x3F839D94u,
+        0xA68ACC2Eu, 0xD18DFCB8u, 0x4132E129u, 0x3635D1BFu, 0x56F2585Au, 0x21F568CCu,
+        0xB8FC3976u, 0xCFFB09E0u, 0x519F9C43u, 0x2698ACD5u, 0xBF91FD6Fu, 0xC896CDF9u};
     // The type's count strongest ratings, strongest first (a set skill
     // flag counts 99); equal ratings keep their index order.
     static bool get_motives(ObjSelector* selector, int32_t count, int32_t* values, int32_t* indices);

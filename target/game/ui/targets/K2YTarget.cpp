@@ -7,9 +7,7 @@
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
-#include "common/engine/ngc/EVibrate.h"
 #include "common/engine/resource/QuickdataManager.h"
-#include "target/game/app/OptionsRecon.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/HubTables.h"
 #include "target/game/hub/UIStringTables.h"
@@ -18,6 +16,7 @@
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/TargetAnswers.h"
+#include "target/game/ui/targets/TargetGrid.h"
 #include "target/game/ui/targets/UIRouter.h"
 
 #include <algorithm>
@@ -275,15 +274,8 @@ void K2YTarget::Append(const char16_t* text, uint32_t length)
 void K2YTarget::SetVariable(const char* name, const char* value)
 {
     if (!m_Initialized) return;
-    if (varcmp(name, "K2Y_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
-    if (varcmp(name, "K2Y_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
-    if (varcmp(name, "K2Y_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
-    if (varcmp(name, "K2Y_Rollover")) {
-        EGlobal* const hub = GetULMGlobals();
-        if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
-            hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
-        return;
-    }
+    if (TargetGridVariable(m_WiiMoteToGridInteractor, "K2Y", name, value)) return;
+    if (varcmp(name, "K2Y_Rollover")) return TargetRolloverRumble();
     if (varcmp(name, "K2Y_enter")) {
         K2YPlay(kSelectSound);
         if (m_currentWorkItem + 1 < m_numWorkItems) {
@@ -359,6 +351,5 @@ char16_t* K2YTarget::GetLocalizable(const char* name)
 void K2YTarget::Update()
 {
     if (TargetCursorStopped() || !ReadControllerCursorPosition(_pCtrlMan)) return;
-    m_CursorTracker.Update(EVec2{0.0f, 0.0f}, &m_CursorPoint, nullptr, false, m_CurrentControllerCursorPosXY);
-    m_WiiMoteToGridInteractor.FindKeyByCursorIntersection(m_CursorPoint);
+    TargetGridPointerStep(m_CurrentControllerCursorPosXY, m_CursorTracker, m_CursorPoint, m_WiiMoteToGridInteractor);
 }

@@ -1,8 +1,7 @@
-// gMSSMusicIDs: the music screen's song table, one row of sixteen music
-// resource ids per genre (row 0 is no genre), a column per song, unused
-// slots 0. Until the music screen lands this is its least stand-in, holding
-// the project's own song ids; the options record and the track sequencer
-// read it.
+// gMSSMusicIDs: the game's songs, one row of sixteen audio-stream ids per
+// genre (row 0 is no genre), a column per song, unused slots 0. The music
+// selection panel plays them by these ids; the options record and, through
+// it, the track sequencer find a song's genre and switch by them.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +13,9 @@ inline constexpr int32_t kMSSSongsPerGenre = 16;
 // 6, 4).
 inline constexpr uint32_t gMSSMusicIDs[kMSSMusicGenres][kMSSSongsPerGenre] = {
     {},
-    {0x6D750100, 0x6D750101, 0x6D750102, 0x6D750103, 0x6D750104},
-    {0x6D750200, 0x6D750201, 0x6D750202, 0x6D750203, 0x6D750204, 0x6D750205},
-    {0x6D750300, 0x6D750301, 0x6D750302, 0x6D750303, 0x6D750304},
-    {0x6D750400, 0x6D750401, 0x6D750402, 0x6D750403, 0x6D750404, 0x6D750405},
-    {0x6D750500, 0x6D750501, 0x6D750502, 0x6D750503},
+    {0x4EAD2F85, 0xD7A47E3F, 0xA0A34EA9, 0x3EC7DB0A, 0x49C0EB9C},
+    {0x824668BE, 0x1B4F3904, 0x6C480992, 0xF22C9C31, 0x852BACA7, 0x1C22FD1D},
+    {0x51EA2592, 0xC8E37428, 0xBFE444BE, 0x2180D11D, 0x5687E18B},
+    {0xEED0E3BD, 0x77D9B207, 0x00DE8291, 0x9EBA1732, 0xE9BD27A4, 0x70B4761E},
+    {0x99C78715, 0x00CED6AF, 0x77C9E639, 0xE9AD739A},
 };

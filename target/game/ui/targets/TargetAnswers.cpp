@@ -2,7 +2,9 @@
 
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/ngc/EVibrate.h"
 #include "target/game/app/KelViewer.h"
+#include "target/game/app/OptionsRecon.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/utility/BString2.h"
@@ -151,6 +153,13 @@ void TargetDropCursor(int32_t& ref, const char* label)
 void TargetAnalogOnlyNavigation(bool analogOnly)
 {
     if (_gpKelViewer) _gpKelViewer->AnalogOnlyNavigation(analogOnly);
+}
+
+void TargetRolloverRumble()
+{
+    const EGlobal* const hub = GetULMGlobals();
+    if (hub->m_pOptionsRecon && hub->m_pOptionsRecon->m_bRumble && hub->m_pVibrate)
+        hub->m_pVibrate->VibrateMotorOne(0, 1.0f, 0.05f);
 }
 
 void TargetPopFilter(uint32_t& filterId)

@@ -85,6 +85,9 @@ void TargetTakeCursor(int32_t& ref, const char* label);
 void TargetDropCursor(int32_t& ref, const char* label);
 // Stick-only navigation on the global viewer, when there is one.
 void TargetAnalogOnlyNavigation(bool analogOnly);
+// The short pulse of motor one on port 0 as the pointer moves onto an
+// option, when the options ask for rumble.
+void TargetRolloverRumble();
 
 // Pops the button filter in filterId (0 is none) and clears it.
 void TargetPopFilter(uint32_t& filterId);

@@ -78,11 +78,11 @@ set(expected
   # The world map adds five pictures, each with its texture, its two
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
-  # colours.
-  "Demo: \"shaders\" 265 of 265 referenced"
-  "Demo:   264 device shaders, 1 multi-state"
-  "Demo: \"textures\" 106 of 106 referenced"
-  "Demo:   106 device textures"
+  # colours, the goals book's and the collectibles' 39, in eight.
+  "Demo: \"shaders\" 304 of 304 referenced"
+  "Demo:   303 device shaders, 1 multi-state"
+  "Demo: \"textures\" 114 of 114 referenced"
+  "Demo:   114 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -93,9 +93,9 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
-  "Demo:   29 tables"
-  "Demo: \"flashes\" 14 of 14 referenced"
-  "Demo:   42 movie files, 2 textures"
+  "Demo:   30 tables"
+  "Demo: \"flashes\" 20 of 20 referenced"
+  "Demo:   60 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -106,8 +106,8 @@ set(expected
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
   "Demo:   15 behaviour trees"
-  "Demo: \"audiostreams\" 9 of 9 referenced"
-  "Demo:   a stream of bytes 0 to 73247"
+  "Demo: \"audiostreams\" 35 of 35 referenced"
+  "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"
   "Demo: \"binaries\" 4 of 4 referenced"
   "Demo:   693 bytes of binaries"
@@ -129,8 +129,10 @@ set(expected
   "Demo: ${FRAMES} frames, _framecount ${FRAMES},"
   "Demo: the background routine ran"
   "Demo: \"sky\" shows state 26"
-  # The world map adds sixteen and the lot-select map's pictures 120.
-  "Demo: 615 resources released, 0 still referenced"
+  # The world map adds sixteen, the lot-select map's pictures 120, the
+  # options page's movie and songs 27, the side panels' movies three, and
+  # the goals book's and the collectibles' movies and pictures 49.
+  "Demo: 694 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -12,6 +12,7 @@
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/animation/EBoneParticle.h"
 #include "target/game/dov/DovVokDescription.h"
+#include "tests/target/game/dov/AppearanceImage.h"
 
 namespace {
 
@@ -146,6 +147,15 @@ TEST_F(AnimatorNotesTest, ParticleNotesStartAndStopEffectsButNeverOnATopBitBone)
 
 TEST_F(AnimatorNotesTest, AFootstepIsNamedFromGroundFootwearAndStep)
 {
+    // A woman's feet: set 0, the nude set, is bare; sets 1 to 4 are shoes.
+    AppearanceTablesData tables;
+    tables.typeInfo = AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso", "Legs", "Feet"});
+    tables.female.emplace();
+    tables.female->bodyparts[DovUtils::GetBodyPartDBIndex(Character::kVOK_SHOES_MORVO)] = {
+        AppearanceImage::Set("bare"), AppearanceImage::Set("clogs"), AppearanceImage::Set("boots"),
+        AppearanceImage::Set("pumps"), AppearanceImage::Set("flats")};
+    AppearanceImage image;
+    ASSERT_NE(image.Enter(tables), nullptr);
     auto* const description = new DovVokDescription(false);
     m_person->GetSelector()->SetVokDescription(description);
     VokBodyPart* const shoes = description->GetBodyPart(Character::kVOK_SHOES_MORVO);
@@ -155,7 +165,7 @@ TEST_F(AnimatorNotesTest, AFootstepIsNamedFromGroundFootwearAndStep)
         uint8_t shoeSet;
         const char* value;
         const char* sound;
-    } cases[] = {{3, VokBodyPart::kStandInNudeClothingSet, "2", "footstep_grass_bare_step"},
+    } cases[] = {{3, 0, "2", "footstep_grass_bare_step"},
                  {8, 4, "1", "footstep_stone_shoe_step"},
                  {0, 4, "scuff", "footstep_dirt_shoe_scuff"}};
     for (const auto& c : cases) {

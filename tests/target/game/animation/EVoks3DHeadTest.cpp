@@ -17,7 +17,7 @@
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/ui/core/UIUserDrawCBTable.h"
-#include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tests/target/game/animation/HeadPictureWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -29,73 +29,36 @@ namespace {
 EVec2 g_headTL(20.0f, 20.0f);
 EVec2 g_headBR(120.0f, 120.0f);
 
-class EVoks3DHeadTest : public PersonPictureWorld {
+class EVoks3DHeadTest : public HeadPictureWorld {
 protected:
-    void AddEntries(std::vector<ResourceEntry>& entries) override
-    {
-        AddWhiteShader(entries, "head_border", EVoks3DHead::kHeadBorderShaderId);
-    }
-
     void SetUp() override
     {
-        PersonPictureWorld::SetUp();
-        m_person = std::make_unique<cXPerson>(nullptr, nullptr);
-        m_person->SetNeighbor(&m_neighbor);
-        m_model = std::make_unique<VokModelMorvo>();
-        m_model->Init(&m_man, false);
-        m_vok = new EVok;
-        m_vok->m_pPerson = m_person.get();
-        m_vok->m_pVokModel = m_model.get();
-        EMat4 at;
-        m_vok->SetOrient(at.Id());
-        EAnimController& ac = *m_vok->GetAnimController();
-        ac.SetModelScaler(1.0f / demo_people::kModelUnits);
-        ac.Init(demo_people::kAdultCharacterId, E_AC_VOK_TYPE, 0);
-        ac.SetTrackAnim(E_AC_IDLE_TRACK, kAdultStillClipId, -1, -1.0f, nullptr);
+        HeadPictureWorld::SetUp();
         m_head = std::make_unique<EVoks3DHead>(m_vok);
-        EVoks3DHead::InitShaders();
     }
     void TearDown() override
     {
-        EVoks3DHead::ResetShaders();
         m_head.reset();
-        // The drawable's model and person are the test's.
-        m_vok->m_pVokModel = nullptr;
-        m_vok->m_pPerson = nullptr;
-        m_vok->GetAnimController()->Shutdown();
-        delete m_vok;
-        m_model.reset();
-        GetULMGlobals()->m_pCameraDirector = nullptr;
-        GetULMGlobals()->_pSelectedVok = nullptr;
-        m_person.reset();
-        PersonPictureWorld::TearDown();
+        HeadPictureWorld::TearDown();
     }
 
-    // The panel's frame as a player sees it. A window's first selection
-    // takes its scissor before it has an output rectangle, so the head's
-    // first frame shows nothing; the panel draws every frame, and the
-    // picture is of the second.
+    // The panel's frame as a player sees it: the panel draws every frame.
     PngImage DrawHead(const char* name, ViewRecordingRC& rc)
     {
-        const auto draw = [this](ViewRecordingRC* prc) {
-            structDrawCBparams params;
-            params.TL = &g_headTL;
-            params.BR = &g_headBR;
-            m_head->Draw(prc, &params);
-        };
-        ViewRecordingRC first;
-        DrawFrame(std::string(name) + "-first", draw, first);
-        return DrawFrame(name, draw, rc);
+        return DrawTwice(
+            name,
+            [this](ViewRecordingRC* prc) {
+                structDrawCBparams params;
+                params.TL = &g_headTL;
+                params.BR = &g_headBR;
+                m_head->Draw(prc, &params);
+            },
+            rc);
     }
 
     // The rectangle's centre and a point well outside it, in pixels.
     static constexpr uint32_t kCentreX = 70, kCentreY = 70;
 
-    DovVokDescription m_man{true};
-    Neighbor m_neighbor;
-    std::unique_ptr<cXPerson> m_person;
-    std::unique_ptr<VokModelMorvo> m_model;
-    EVok* m_vok = nullptr;
     std::unique_ptr<EVoks3DHead> m_head;
 };
 

@@ -313,10 +313,10 @@ TEST_F(MorphUtilitiesTest, AllSlidersApplyTheDescriptionsValuesOfTheirRegions)
     ERModel* const sleeves = Part(kVOK_SLEEVES_MORVO, {2, 2});
     ERModel* const head = Part(kVOK_HEAD_MORVO, {4, 2});
     DovVokDescription description(true);
-    description.SetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_HEAD, 4.0f);
-    description.SetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_TORSO, 0.5f);
-    description.SetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_ARMS, -1.0f);
-    description.SetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_LEGS, -0.25f);
+    description.LatticeMorphValue(kLATTICE_MORPH_REGION_VOK_HEAD) = 4.0f;
+    description.LatticeMorphValue(kLATTICE_MORPH_REGION_VOK_TORSO) = 0.5f;
+    description.LatticeMorphValue(kLATTICE_MORPH_REGION_VOK_ARMS) = -1.0f;
+    description.LatticeMorphValue(kLATTICE_MORPH_REGION_VOK_LEGS) = -0.25f;
     MorphUtilities u(m_list, kVokMale);
     u.ApplyAllLatticeMorphs(nullptr);
     EXPECT_EQ(Weights(legs, 1), (std::vector<float>{0.0f, 0.0f}));

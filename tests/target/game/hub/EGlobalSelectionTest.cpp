@@ -75,7 +75,8 @@ TEST_F(EGlobalSelectionTest, SelectingMovesTheHighlightControlAndMarkerAndTellsT
 {
     m_display.emplace();
     m_display->MakePanels();
-    const MOTTarget& motives = *m_display->Hub().GetMOTTarget();
+    MOTTarget& motives = *m_display->Hub().GetMOTTarget();
+    LiveDisplay::OpenMotives(motives);
     cXPerson* const a = Person(0);
     cXPerson* const b = Person(1);
     a->GetSAnimator()->SetAwareOfObject(b);
@@ -88,14 +89,17 @@ TEST_F(EGlobalSelectionTest, SelectingMovesTheHighlightControlAndMarkerAndTellsT
     EXPECT_EQ(Halomark::GetCreateOwner(), static_cast<HalomarkOwner*>(a->GetEVok()));
     EXPECT_EQ(SelectedGlobal(), a->GetID());
     EXPECT_EQ(m_hood->GetNeighborhoodVar(Neighborhood::kVarPrimaryNeighbor), a->GetNeighborID());
-    EXPECT_EQ(motives.m_pLastPerson, a) << "the display is told";
+    EXPECT_TRUE(motives.IsSelectedPersonChangePending()) << "the display is told";
+    motives.UpdateMotiveBars(false);
+    ASSERT_EQ(motives.GetShownPerson(), a);
+    ASSERT_FALSE(motives.IsSelectedPersonChangePending()) << "the bars drawn for her";
 
     EGlobal::SetSelectedPerson(b);
     EXPECT_EQ(a->GetHilite() & 2, 0) << "the former person loses the highlight";
     EXPECT_FALSE(a->GetSAnimator()->GetPlayerControl());
     EXPECT_TRUE(b->GetSAnimator()->GetPlayerControl());
     EXPECT_EQ(SelectedGlobal(), b->GetID());
-    EXPECT_EQ(motives.m_pLastPerson, b);
+    EXPECT_TRUE(motives.IsSelectedPersonChangePending());
     Notice();
     EGlobal::SetSelectedPerson(b);
     EXPECT_EQ(m_display->Hub().CountModelessDialogs(), 1) << "selecting the same person does nothing";

@@ -73,7 +73,7 @@ protected:
     {
         Slot(i).SetVokInSlot(true);
         Slot(i).SetNewVokInSlot(true);
-        Slot(i).GetCustomVokDescription()->SetArchetype(archetype);
+        Slot(i).GetCustomVokDescription()->Archetype() = uint8_t(archetype);
     }
     Neighbor* SlotNeighbor(int32_t i) { return Hood()->FindNeighborByGUID(Slot(i).GetVokGuid()); }
     int16_t SlotData(int32_t i, int32_t index)

@@ -157,9 +157,8 @@ protected:
         }
         m_h2d.reset();
         for (auto* setReady : {&PAZTarget::SetFlashScreenReadyForTest, &NV5Target::SetFlashScreenReadyForTest,
-                               &O2TTarget::SetFlashScreenReadyForTest, &PCTTarget::SetFlashScreenReadyForTest,
-                               &PERTarget::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
-                               &CLPTarget::SetFlashScreenReadyForTest})
+                               &PCTTarget::SetFlashScreenReadyForTest, &PERTarget::SetFlashScreenReadyForTest,
+                               &PLNTarget::SetFlashScreenReadyForTest, &CLPTarget::SetFlashScreenReadyForTest})
             setReady(true);
         InteractorModule::InteractorManager::ResetForTest();
         _wiiHomeButton.Disable(0, 0);
@@ -338,36 +337,44 @@ TEST_F(InLevelStateTest, TheDisplayGivesPlayer0ATheSavedToolOnlyWhenHeHasNone)
 
 TEST_F(InLevelStateTest, TheGameSubmenuOpensTheOptionsOrReportsTheSaveToTheScreenThatAsked)
 {
-    enum Screen { kNone, kOptions, kSaveQuit };
+    enum Screen { kOptions, kSaveQuit };
     struct Case {
         Screen screen;
         int32_t memResult;
-        std::vector<bool> toOptions;
         std::vector<bool> toSaveQuit;
     };
     const Case cases[] = {
-        {kOptions, 1, {true}, {}},  {kOptions, 0, {false}, {}},  {kOptions, 7, {false}, {}},
-        {kSaveQuit, 1, {}, {true}}, {kSaveQuit, 0, {}, {false}}, {kSaveQuit, 7, {}, {}},
+        {kOptions, 1, {}},  {kOptions, 0, {}},       {kOptions, 7, {}},
+        {kSaveQuit, 1, {true}}, {kSaveQuit, 0, {false}}, {kSaveQuit, 7, {}},
     };
     GameData* const gd = GetGameData();
     Request(Flow::GAMESTATE_PAUSE_MENU_GAME_SUBMENU);
     ASSERT_NE(m_state->GetO2TTarget(), nullptr) << "neither screen: the options open";
-    EXPECT_EQ(m_state->GetO2TTarget()->GetRequest(), Flow::GAMESTATE_PAUSE_MENU_GAME_SUBMENU);
-    EXPECT_TRUE(m_state->GetO2TTarget()->m_SaveResults.empty());
+    EXPECT_FALSE(m_state->GetO2TTarget()->IsSaveActive());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " result " << c.memResult);
         Request(Flow::GAMESTATE_PAUSE_MENU);
         Request(c.screen == kOptions ? Flow::GAMESTATE_PAUSE_MENU_OPTIONS : Flow::GAMESTATE_PAUSE_MENU_SAVE_QUIT);
-        Request(Flow::GAMESTATE_MEMORY_TARGET);
+        const O2TTarget* const page = m_state->GetO2TTarget();
+        if (c.screen == kOptions) {
+            // The page's quit asks for the save, and the manager comes.
+            ASSERT_NE(page, nullptr);
+            G2DMovie::Set("O2T_Quit_Game");
+            EXPECT_EQ(Flow::GetFlowRequest(), Flow::GAMESTATE_PAUSE_MENU_GAME_SAVE);
+            Frame();
+            Frame();
+            EXPECT_TRUE(page->IsSaveActive());
+        } else {
+            Request(Flow::GAMESTATE_MEMORY_TARGET);
+        }
         ASSERT_NE(gd->m_pM2MTarget, nullptr);
         UIDB::UIDBSetInt("MEM_result", c.memResult);
         Request(Flow::GAMESTATE_PAUSE_MENU_GAME_SUBMENU);
         EXPECT_EQ(gd->m_pM2MTarget, nullptr);
         if (c.screen == kOptions) {
-            ASSERT_NE(m_state->GetO2TTarget(), nullptr);
-            EXPECT_EQ(m_state->GetO2TTarget()->GetRequest(), Flow::GAMESTATE_PAUSE_MENU_OPTIONS);
-            EXPECT_EQ(m_state->GetO2TTarget()->m_SaveResults, c.toOptions);
+            EXPECT_EQ(m_state->GetO2TTarget(), page) << "the same page, told the save has ended";
+            EXPECT_FALSE(page->IsSaveActive());
         } else {
             ASSERT_NE(m_state->GetSVQTarget(), nullptr);
             EXPECT_EQ(m_state->GetSVQTarget()->m_SaveResults, c.toSaveQuit);
@@ -498,6 +505,38 @@ TEST_F(InLevelStateTest, APageOfThePauseMenuDeletesTheScreenItsSlotStillHolds)
         EXPECT_EQ(Flow::GetCurrentState(), page);
         EXPECT_EQ(Live(), live + 1) << "the page and the kennel, nothing left behind";
     }
+}
+
+// The display's goals tab opens the book from live play; it holds the game
+// itself and its leave goes back to play. The collectibles come from the
+// pause menu and go back to it, under the menu's one pause.
+TEST_F(InLevelStateTest, TheGoalsBookFromLivePlayHoldsTheGameUntilItReturnsAndTheCollectiblesReturnToThePauseMenu)
+{
+    GameData* const gd = GetGameData();
+    Request(Flow::GAMESTATE_HUD);
+    ASSERT_NE(gd->m_pH2DTarget, nullptr);
+    gd->m_pH2DTarget->SetHudReturnPending(true);
+    Request(Flow::GAMESTATE_PAUSE_MENU_GOALS);
+    ASSERT_NE(m_state->GetGOLTarget(), nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
+    G2DMovie::Set("GOL_cancel");
+    Frame();
+    EXPECT_EQ(Flow::GetCurrentState(), Flow::GAMESTATE_HUD);
+    EXPECT_EQ(m_state->GetGOLTarget(), nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 0);
+    EXPECT_FALSE(gd->m_pH2DTarget->IsHudReturnPending());
+
+    Request(Flow::GAMESTATE_PAUSE_MENU);
+    Request(Flow::GAMESTATE_PAUSE_MENU_COLLECTIBLES);
+    ASSERT_NE(m_state->GetCOLTarget(), nullptr);
+    EXPECT_EQ(gd->m_pPAZTarget, nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
+    G2DMovie::Set("COL_cancel");
+    Frame();
+    EXPECT_EQ(Flow::GetCurrentState(), Flow::GAMESTATE_PAUSE_MENU);
+    EXPECT_EQ(m_state->GetCOLTarget(), nullptr);
+    EXPECT_NE(gd->m_pPAZTarget, nullptr);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
 }
 
 TEST_F(InLevelStateTest, TheWardrobeWaitsForTheDialogsTheLoadingScreenAndASuccessfulAutoSaveThenCallsTheEditor)

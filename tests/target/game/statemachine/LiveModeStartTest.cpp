@@ -38,6 +38,7 @@
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "tests/target/game/ui/targets/IrisLogoMovies.h"
+#include "tests/target/game/ui/targets/LiveDisplay.h"
 #include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
@@ -396,7 +397,10 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     H2DTarget* const manager = hud->GetH2DTarget();
     ASSERT_NE(manager, nullptr);
     while (manager->GetDeferredLoadCounter() < H2DTarget::kPanelsDone) manager->Update();
-    const MOTTarget& motives = *manager->GetMOTTarget();
+    MOTTarget& motives = *manager->GetMOTTarget();
+    LiveDisplay::OpenMotives(motives);
+    motives.UpdateMotiveBars(false);
+    ASSERT_FALSE(motives.IsForceUpdatePending()) << "the bars drawn for the person";
     Hub().m_StoryModeMoveIntoHouseNum = 2;
     m_calls.changeHouse = true;
 
@@ -418,7 +422,7 @@ TEST_F(LiveModeStartTest, AStoryMoveDemolishesSavesUnloadsAndLoadsTheNewLotThenR
     EXPECT_EQ(Hub()._pCurHouse->GetLotNum(), 2);
     EXPECT_EQ(Hood().GetHouseNumber(), 2);
     EXPECT_EQ(GetGameData()->m_pHUDTarget, hud) << "the display stays through the move";
-    EXPECT_EQ(motives.m_ForcedBarUpdates, 1) << "the new lot's start redraws the motives at once";
+    EXPECT_TRUE(motives.IsForceUpdatePending()) << "the new lot's start redraws the motives at once";
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_HUD);
     EXPECT_FALSE(m_live.m_bDontDraw);
     EXPECT_FALSE(m_live.m_bSettingUp);

@@ -489,11 +489,10 @@ TEST_F(NeighborTest, OldPersonDataIndicesMapBothWays)
 
 TEST_F(NeighborTest, ANewRecordTakesItsTypesFileAndSpeciesAndItsFirstFamily)
 {
-    Selector(kMadeGUID)->GetVokDescription()->m_VokType = Neighbor::kSmallDog;
     Neighbor made(6, Selector(kMadeGUID));
     EXPECT_EQ(made.GetGUID(), kMadeGUID);
     EXPECT_STREQ(made.GetOriginalFileName(), Selector(kMadeGUID)->GetShortFilename());
-    EXPECT_TRUE(made.IsDog());
+    EXPECT_EQ(made.GetVokType(), Neighbor::kAdult) << "an appearance is always a person's";
     EXPECT_TRUE(made.IsCharacter());
     EXPECT_FALSE(made.IsRelationshipDirty());
     EXPECT_TRUE(Neighbor().IsRelationshipDirty());

@@ -511,10 +511,11 @@ TEST_F(NeighborhoodTest, FamilyChangesAreRefusedWithMinusOneAndChangeNothing)
     LiveDisplay display;
     display.MakePanels();
     UIAUDIO::Instance()->ResetForTest();
+    ASSERT_FALSE(display.Mood().IsRelationshipChangePending());
     ASSERT_EQ(m_hood->RemoveFromFamily(a, false), 0);
     EXPECT_EQ(a->GetNeighborPersonData(40), 0);
     EXPECT_FALSE(home->TestMember(kPersonA));
-    EXPECT_EQ(display.Mood().m_RelationshipChanges, 1) << "the display hears of it when it exists";
+    EXPECT_TRUE(display.Mood().IsRelationshipChangePending()) << "the display hears of it when it exists";
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>{H2DTarget::kRelationshipDownSound});
     EXPECT_EQ(m_hood->RemoveFromFamily(a, false), -1);
 }

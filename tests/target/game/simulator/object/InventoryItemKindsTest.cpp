@@ -2,6 +2,7 @@
 // each turns back into a world object and binds one, owners in order of
 // points, clothing from its row, dyeing and repair, each save layout by
 // version, and the token rows' names and icons.
+#include "common/engine/resource/ResourceManager.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/core/ReconBuffer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -268,10 +270,10 @@ TEST_F(InventoryItemKindsTest, UnwornClothingRepairsToFullThroughATemporaryPart)
 {
     m_items->AddClothingItem(145);
     auto* const gown = static_cast<ClothingItem*>(m_items->GetItem(0));
-    VokBodyPart worn(kTorso, false);
-    worn.SetClothingSetIndex(2);
-    worn.SetDegradationState(3);
-    gown->CopyFromVokBodyPart(&worn);
+    const std::unique_ptr<VokBodyPart> worn(VokBodyPart::CreateInstance(kTorso, false));
+    worn->SetClothingSetIndex(2);
+    worn->DegradationState() = 3;
+    gown->CopyFromVokBodyPart(worn.get());
     gown->SetIsDamaged(true);
     gown->SetCurrentHitPoints(5);
     EXPECT_EQ(gown->GetDegradationState(), 3);
@@ -290,7 +292,7 @@ TEST_F(InventoryItemKindsTest, WornClothingRepairsTheWearersPartAndRebuildsTheMo
     EXPECT_FALSE(m_items->PutOnClothingItem(kNeighborID, gown)) << "dressed, but nobody on the lot to rebuild";
     ASSERT_EQ(gown->GetNeighborID(), kNeighborID);
     VokBodyPart* const torso = Description()->GetBodyPart(kTorso);
-    torso->SetDegradationState(2);
+    torso->DegradationState() = 2;
 
     gown->RepairToFull();
     EXPECT_EQ(torso->GetDegradationState(), 2) << "nobody of the wearer's type lives on the lot";
@@ -309,8 +311,46 @@ TEST_F(InventoryItemKindsTest, WornClothingRepairsTheWearersPartAndRebuildsTheMo
 TEST_F(InventoryItemKindsTest, SmallClothingIconsComeFromTheBodyPartElseTheCatalogue)
 {
     ClothingItem gown(145, false);
-    EXPECT_EQ(gown.GetSmallIconID(), 0x1C000200u);
+    EXPECT_EQ(gown.GetSmallIconID(), EResourceManager::CalcId("af_m_gown_s_gown_0_1_ICON"));
     EXPECT_EQ(ClothingItem(148, false).GetSmallIconID(), 0u) << "no row, no part, no catalogue";
+}
+
+// The feet's styles 1 and 2 repair into each other, so only the round
+// limit (three styles of one wear state, and one: four repairs) ends a
+// repair to full, by the temporary part and by the wearer's.
+class ClothingRepairCycleTest : public InventoryItemKindsTest {
+protected:
+    void MoreAppearance(AppearanceTablesData& appearance) override
+    {
+        const size_t feet = DovUtils::GetBodyPartDBIndex(kFeet);
+        appearance.typeInfo->bodyPartTypeInfo[feet].models = {
+            AppearanceModel{"m", {AppearanceStyle{"s0", 1, 0, 0}, AppearanceStyle{"s1", 1, 0, 2},
+                                  AppearanceStyle{"s2", 1, 0, 1}}}};
+        appearance.male->bodyparts[feet][1].models = {1, 2, 3};
+    }
+};
+
+TEST_F(ClothingRepairCycleTest, RepairingToFullEndsAfterItsRounds)
+{
+    m_items->AddClothingItem(147);
+    auto* const sandals = static_cast<ClothingItem*>(m_items->GetItem(0));
+    ASSERT_TRUE(sandals->IsMale());
+    const std::unique_ptr<VokBodyPart> worn(VokBodyPart::CreateInstance(kFeet, true));
+    worn->SetClothingSetIndex(1);
+    worn->StyleIndex() = 2;
+    sandals->CopyFromVokBodyPart(worn.get());
+    sandals->RepairToFull();
+    EXPECT_EQ(sandals->GetStyleIndex(), 2) << "2, 1, 2, 1, 2";
+
+    Description()->ClearVok(true, false, true);
+    EVok* const drawable = Make<cXPerson>(kNeighborGUID)->GetEVokPerson();
+    ASSERT_NE(drawable, nullptr);
+    ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, sandals));
+    ASSERT_EQ(Description()->GetBodyPart(kFeet)->GetStyleIndex(), 2);
+    drawable->m_bUpdateVokModel = false;
+    sandals->RepairToFull();
+    EXPECT_EQ(Description()->GetBodyPart(kFeet)->GetStyleIndex(), 2);
+    EXPECT_TRUE(drawable->m_bUpdateVokModel);
 }
 
 class InventoryTokenRowsTest : public InventoryItemKindsTest {

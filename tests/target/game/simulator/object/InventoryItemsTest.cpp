@@ -450,15 +450,25 @@ TEST_F(InventoryItemsTest, RepairingANeighboursClothingRebuildsForItsFlags)
 {
     EVok* const drawable = Make<cXPerson>(kNeighborGUID)->GetEVokPerson();
     ASSERT_NE(drawable, nullptr);
+    m_items->AddClothingItem(145);
+    auto* const gown = static_cast<ClothingItem*>(m_items->GetItem(0));
+    ASSERT_TRUE(m_items->PutOnClothingItem(kNeighborID, gown));
     VokBodyPart* const torso = Description()->GetBodyPart(kTorso);
     torso->SetIsDamaged(true);
-    EXPECT_TRUE(m_items->IsClothingDamaged(kNeighborID, kTorso));
+    EXPECT_TRUE(m_items->IsClothingDamaged(kNeighborID, kTorso)) << "the worn gown's damage";
     EXPECT_FALSE(m_items->IsClothingDamaged(5, kTorso));
 
     drawable->m_bUpdateVokModel = false;
     m_items->RepairClothingItem(kNeighborID, kTorso);
     EXPECT_FALSE(m_items->IsClothingDamaged(kNeighborID, kTorso));
-    EXPECT_TRUE(drawable->m_bUpdateVokModel) << "the damage flag asks for a rebuild";
+    EXPECT_FALSE(drawable->m_bUpdateVokModel) << "only the damage went: the model stands";
+
+    torso->DegradationState() = 2;
+    m_items->RepairClothingItem(kNeighborID, kTorso);
+    EXPECT_TRUE(drawable->m_bUpdateVokModel) << "a repaired wear state asks for a rebuild";
+    EXPECT_EQ(torso->GetDegradationState(), 0);
+    EXPECT_EQ(gown->GetDegradationState(), 0) << "the item follows its part";
+    EXPECT_EQ(gown->GetCurrentHitPoints(), 60);
 }
 
 TEST_F(InventoryItemsTest, MergingMovesObjectsAndToolsAndAddsOtherTokenUnits)

@@ -37,19 +37,31 @@ protected:
         UIAUDIO::Instance()->ResetForTest();
         // Hit points and texture variations: a man's tunic 40 and one, a
         // woman's 40 and three, a gown 60 and two, sandals 10 and two; only
-        // the torso may be dyed.
+        // the torso may be dyed. Torso and feet wear down in four states of
+        // one style; every set has a model.
+        using Type = Vok::BodyPartTypeInfoMorvo;
         AppearanceTablesData appearance;
         appearance.typeInfo =
             AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso", "Legs", "Feet"});
-        appearance.typeInfo->bodyPartTypeInfo[4].flags = Vok::BodyPartTypeInfoMorvo::kFlagDyeable;
+        appearance.typeInfo->typeCode = {"am", "af"};
         const int32_t torso = DovUtils::GetBodyPartDBIndex(kTorso);
         const int32_t feet = DovUtils::GetBodyPartDBIndex(kFeet);
+        for (const int32_t worn : {torso, feet}) {
+            appearance.typeInfo->bodyPartTypeInfo[size_t(worn)].flags = Type::kFlagDamageable;
+            appearance.typeInfo->bodyPartTypeInfo[size_t(worn)].models = {
+                AppearanceModel{"m", {AppearanceStyle{"s", 4, 0, 0}}}};
+        }
+        appearance.typeInfo->bodyPartTypeInfo[size_t(torso)].flags |= Type::kFlagDyeable;
         appearance.male.emplace();
         appearance.male->bodyparts[torso] = {AppearanceImage::Set("bare"), AppearanceImage::Set("tunic", 40, 1)};
         appearance.male->bodyparts[feet] = {AppearanceImage::Set("bare"), AppearanceImage::Set("sandals", 10, 2)};
         appearance.female.emplace();
         appearance.female->bodyparts[torso] = {AppearanceImage::Set("bare"), AppearanceImage::Set("tunic", 40, 3),
                                                AppearanceImage::Set("gown", 60, 2)};
+        for (AppearanceParts* parts : {&*appearance.male, &*appearance.female})
+            for (auto& sets : parts->bodyparts)
+                for (AppearanceClothingSet& set : sets) set.models = {1};
+        MoreAppearance(appearance);
         ASSERT_NE(m_appearance.Enter(appearance), nullptr);
 
         m_inventory.tokens = {Token(3, kTokenFood),      Token(4, kTokenResource),  Token(5, kTokenTool),
@@ -120,6 +132,8 @@ protected:
 
     // A test's further rows and drawable data, before the database is built.
     virtual void MoreRows() {}
+    // A test's changes to the appearance tables, before they are entered.
+    virtual void MoreAppearance(AppearanceTablesData&) {}
     // A test's further object types and their function tables.
     virtual void MoreTypes(std::vector<ObjDefinitionRecord>&, std::vector<ObjectDataFunctionTable>&) {}
 

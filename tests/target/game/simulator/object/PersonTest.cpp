@@ -19,6 +19,7 @@
 #include "target/game/simulator/object/MotiveEffects.h"
 #include "target/game/simulator/qdata/VokNPC.h"
 #include "tests/target/game/PrimaryNeighbor.h"
+#include "tests/target/game/dov/AppearanceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -338,15 +339,45 @@ TEST_F(PersonTest, MotiveEffectsLoadTheSetOfTheSpecies)
     EXPECT_FLOAT_EQ((*p->GetMotiveEffects())[0].GetValue(0.0f), 505.0f) << "an unknown species loads nothing";
 }
 
+// The woman's legs wear down only by cutting, her feet only by corrosion and
+// her top only by time, each in three wear states of 20 points, so the
+// wear each part shows tells which amounts reached her appearance.
 TEST_F(PersonTest, ArmourAtTheThresholdBlocksItsAmountWholly)
 {
+    using Type = Vok::BodyPartTypeInfoMorvo;
+    AppearanceTablesData appearance;
+    appearance.typeInfo = AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Top", "Legs", "Feet"});
+    appearance.female.emplace();
+    const struct {
+        eBodyPart part;
+        std::vector<uint8_t> armor;  // cutting, corrosion, time
+    } parts[] = {{Character::kVOK_TORSO_MORVO, {255, 255, 0}},
+                 {Character::kVOK_LOWERBODY_MORVO, {0, 255, 255}},
+                 {Character::kVOK_SHOES_MORVO, {255, 0, 255}}};
+    for (const auto& part : parts) {
+        const uint8_t db = DovUtils::GetBodyPartDBIndex(part.part);
+        AppearanceBodyPartType& type = appearance.typeInfo->bodyPartTypeInfo[db];
+        type.flags = Type::kFlagDamageable;
+        type.models = {AppearanceModel{"m", {AppearanceStyle{"s", 3, 0, 0}}}};
+        AppearanceClothingSet set = AppearanceImage::Set(type.name, 20);
+        set.models = {1};
+        set.armor = part.armor;
+        appearance.female->bodyparts[db] = {set};
+    }
+    AppearanceImage image;
+    ASSERT_NE(image.Enter(appearance), nullptr);
     RoomManager::CreateInstance();
     Room* const room = RoomManager::GetRoomManager()->GetNewRoom(kPersonRoomID);
     room->m_LowestWallStyle = 1;
     room->m_LowestRoofStyle = 1;
     cXPerson* const p = Ready(kWomanGUID);
     p->SetData(29, int16_t(kPersonRoomID));
+    auto* const family = new PlayerFamilyImpl(1);
+    family->AddMember(p->GetNeighbor()->GetGUID());
+    m_hood->AddFamily(family);
     DovVokDescription* const d = Selector(kWomanGUID)->GetVokDescription();
+    d->ClearVok(false, false, true);
+    const auto wear = [d](eBodyPart part) { return int32_t(d->GetBodyPart(part)->GetDegradationState()); };
 
     // Walls and a roof arm amounts 0, 1 and 3 with the whole event.
     Weather::DamageEvent event;
@@ -354,27 +385,24 @@ TEST_F(PersonTest, ArmourAtTheThresholdBlocksItsAmountWholly)
     event.nAmount[1] = 254;
     event.nAmount[2] = 30;
     event.nAmount[3] = 300;
-    d->m_DamageResultForTest = 0x2;
+    const int16_t skin = d->GetCurrentSkinHitPoints();
     p->GetEVok()->m_bUpdateVokModel = false;
     p->ApplyDamage(event, 1);
-    ASSERT_EQ(d->m_DamageCount, 1);
-    EXPECT_EQ(d->m_LastDamage.nAmount[0], 0) << "armour 255 at 255 blocks";
-    EXPECT_EQ(d->m_LastDamage.nAmount[1], 0) << "armour below the threshold takes off its amount";
-    EXPECT_EQ(d->m_LastDamage.nAmount[2], 30);
-    EXPECT_EQ(d->m_LastDamage.nAmount[3], 0);
-    EXPECT_EQ(d->m_LastDamagedNeighbor, p->GetNeighborID());
+    EXPECT_EQ(wear(Character::kVOK_LOWERBODY_MORVO), 0) << "armour 255 at 255 blocks";
+    EXPECT_EQ(wear(Character::kVOK_SHOES_MORVO), 0) << "armour below the threshold takes off its amount";
+    EXPECT_EQ(wear(Character::kVOK_TORSO_MORVO), 2) << "30 points of time: two wear states";
+    EXPECT_EQ(d->GetCurrentSkinHitPoints(), skin) << "the roof keeps the sun off";
     EXPECT_TRUE(p->GetEVok()->m_bUpdateVokModel) << "a changed body rebuilds the drawable";
 
-    d->m_DamageResultForTest = 0x4;
     p->GetEVok()->m_bUpdateVokModel = false;
     p->ApplyDamage(event, 1);
-    EXPECT_FALSE(p->GetEVok()->m_bUpdateVokModel);
+    EXPECT_FALSE(p->GetEVok()->m_bUpdateVokModel) << "worn out: nothing changed";
+    d->GetBodyPart(Character::kVOK_TORSO_MORVO)->DegradationState() = 0;
     p->ApplyDamage(event, 0);
-    EXPECT_EQ(d->m_DamageCount, 2) << "scale 0: every amount blocked, nothing applied";
+    EXPECT_EQ(wear(Character::kVOK_TORSO_MORVO), 0) << "scale 0: every amount blocked, nothing applied";
 
     cXPerson* const plain = Ready(kPersonGUID);
     plain->ApplyDamage(event, 1);  // no description: nothing to damage
-    EXPECT_EQ(d->m_DamageCount, 2);
 }
 
 // Out of any room the person has no shelter of its own, so only the family's

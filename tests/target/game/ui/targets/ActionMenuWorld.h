@@ -54,7 +54,9 @@ protected:
         thing.Set<DL::treeTableID>(kThingTable);
         ObjDefinitionRecord person = TypeRow(152, kPersonGUID);
         person.Set<DL::type>(2);
-        Load({thing, person}, {{500, Tree({Prim(0, 0, 0)})}});
+        std::vector<ObjDefinitionRecord> types = {thing, person};
+        types.insert(types.end(), m_moreTypes.begin(), m_moreTypes.end());
+        Load(types, {{500, Tree({Prim(0, 0, 0)})}});
         m_person = Make<cXPerson>(kPersonGUID);
         m_thing = Make(kThingGUID);
         m_drawable.SetXOb(m_thing);
@@ -114,6 +116,8 @@ protected:
         return out;
     }
 
+    // Types a test adds before the set-up loads them.
+    std::vector<ObjDefinitionRecord> m_moreTypes;
     cXPerson* m_person = nullptr;
     cXObject* m_thing = nullptr;
     IVokInstance m_drawable;

@@ -63,6 +63,8 @@ protected:
         UIDB::ResetForTest();
         Flow::ResetForTest();
         m_display.emplace();
+        // The root movie is there: the panels' layout blocks are heard too.
+        m_viewer.SetAnimLoadedForTest(true);
         TakeCalls();
         UIAUDIO::Instance()->ResetForTest();
         _dt = 0.02f;
@@ -221,8 +223,10 @@ TEST_F(H2DTargetTest, TheTabsKeepFullAlphaWhileThePointerMovesAndFadeAfterItRest
     EXPECT_EQ(Hub().GetSuperHudAlpha(), 100);
     PointAt(0.1f, 0.1f);
     EXPECT_EQ(Hub().GetSuperHudAlpha(), 99);
-    EXPECT_TRUE(Heard(TakeCalls(), "hudSetAlpha 99"));
-    EXPECT_EQ(Hub().GetMOTTarget()->m_Alpha, 252u) << "the motives follow, out of 255";
+    const std::vector<std::string> faded = TakeCalls();
+    EXPECT_TRUE(Heard(faded, "hudSetAlpha 99"));
+    EXPECT_TRUE(Heard(faded, "cmdProc Reflow <re><id>MOT</id><a>98</a></re>"))
+        << "the motives follow: 252 of 255, sent as a percentage";
     for (int32_t frame = 0; frame < 99; ++frame) PointAt(0.1f, 0.1f);
     EXPECT_EQ(Hub().GetSuperHudAlpha(), 0);
     EXPECT_TRUE(Hub().GetRSPTarget()->IsRelationshipSidePanelDisplayed()) << "until the tabs are gone";

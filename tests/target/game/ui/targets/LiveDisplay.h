@@ -4,11 +4,13 @@
 // panels one a frame with the game held still meanwhile, and ShowMenuOn
 // shows a one-row menu on an object as the pie menu does, its movie
 // answering at once; ReadyMenu has the menu's movie report itself loaded,
-// which the tools wait for. Deleting it takes both off the game data and gives
-// the play flags back.
+// which the tools wait for, and OpenMotives plays the motives panel's movie
+// up to its bars following the person. Deleting it takes both off the game
+// data and gives the play flags back.
 #pragma once
 
 #include "target/game/hub/GameData.h"
+#include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/utility/BString2.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -55,6 +57,17 @@ public:
         menu.ShowMenu(false);
         menu.SetVariable("IMU_ShowCallback", "1");
         return menu;
+    }
+
+    // The motives panel's movie has arrived, the panel is wanted and its
+    // show tween has run: its bars now follow the selected person.
+    static void OpenMotives(MOTTarget& motives)
+    {
+        VoksKelFreeFunc(motives.GetVariable("MOT_exists"));
+        motives.SetVariable("MOT_loaded", "1");
+        motives.ShowMotives();
+        motives.Update();
+        motives.SetVariable("MOT_show_callback", "1");
     }
 
     // A closed menu has let its entries go.

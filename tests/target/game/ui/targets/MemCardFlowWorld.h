@@ -36,6 +36,7 @@
 #include "target/game/ui/targets/SaveGameTarget.h"
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
+#include "tools/DemoO2TMovie.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/UIStringTablesWriter.h"
 
@@ -140,8 +141,11 @@ protected:
         QuickdataImageBuilder texts;
         texts.SetImageName("memcard-texts");
         texts.SetLanguageCount(1);
-        AddNewUIStringsTable(texts, MemCardKeyed(DemoScreenRows()));
+        std::vector<UIStringEntry> screenRows = DemoScreenRows();
+        for (UIStringEntry& row : DemoOptionsRows()) screenRows.push_back(std::move(row));
+        AddNewUIStringsTable(texts, MemCardKeyed(screenRows));
         AddUIStringTable(texts, "MemCardStrings", MemCardKeyed(DemoMemCardRows()));
+        AddUIStringTable(texts, "PDAStrings", MemCardKeyed(DemoOptionsPDARows()));
         ASSERT_NO_FATAL_FAILURE(HoldPelmoUiData(texts));
 
         m_dialogs.emplace();

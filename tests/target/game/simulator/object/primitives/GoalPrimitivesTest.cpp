@@ -417,6 +417,9 @@ TEST_F(GoalPrimitivesTest, ManageClothingDamagesOnceAndRepairs)
     EXPECT_EQ(std::vector<int16_t>(d.nAmount, d.nAmount + 4), (std::vector<int16_t>{12, 4, 0, 0}));
     EXPECT_EQ(m_person->m_multipliers[0], 1);
 
+    // The torso's damage is its worn tunic's.
+    m_items->AddClothingItem(144);
+    ASSERT_EQ(Clothing(5, 144), kTrueComplete);
     VokBodyPart* const torso = Description()->GetBodyPart(Character::kVOK_TORSO_MORVO);
     ASSERT_NE(torso, nullptr);
     torso->SetIsDamaged(true);
@@ -425,7 +428,6 @@ TEST_F(GoalPrimitivesTest, ManageClothingDamagesOnceAndRepairs)
     EXPECT_EQ(Clothing(3, 0), kTrueComplete);
     EXPECT_EQ(Clothing(2, 0), kFalseComplete);
 
-    m_items->AddClothingItem(144);
     for (int32_t i = 0; i < 2; ++i) static_cast<ClothingItem*>(m_items->GetItem(i))->SetIsDamaged(true);
     EXPECT_EQ(Clothing(3, -1), kTrueComplete);
     for (int32_t i = 0; i < 2; ++i)

@@ -263,15 +263,15 @@ TEST_F(MotivePrimitivesTest, Relationship2GuardsTheNeighbourValueAndNotifiesTheS
     EXPECT_EQ(Run(f, 26, Rel2(1, 0, kAssign, kTemp, 0)), kTrueComplete);
     MODTarget& mood = m_display->Mood();
     UIAUDIO::Instance()->ResetForTest();
-    EXPECT_EQ(mood.m_RelationshipChanges, 0);
+    EXPECT_FALSE(mood.IsRelationshipChangePending());
     m_person->SetTemp(0, 8);
     EXPECT_EQ(Run(f, 26, Rel2(1, 0, kAssign, kTemp, 0)), kTrueComplete);
-    EXPECT_EQ(mood.m_RelationshipChanges, 1);
+    EXPECT_TRUE(mood.IsRelationshipChangePending());
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>{H2DTarget::kRelationshipUpSound})
         << "the change of 3 is a rise";
     EXPECT_EQ(m_me->GetRelations()->GetValue(key, 1), 8);
     EXPECT_EQ(Run(f, 26, Rel2(1, 1, kAssign, kTemp, 0)), kTrueComplete) << "the friend's store";
-    EXPECT_EQ(mood.m_RelationshipChanges, 1) << "not the selected person's";
+    EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest().size(), 1u) << "not the selected person's";
 
     // Get into a temp; a literal operand has nowhere to go.
     EXPECT_EQ(Run(f, 26, Rel2(1, 0, 0, kTemp, 3)), kTrueComplete);

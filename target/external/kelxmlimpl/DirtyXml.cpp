@@ -132,11 +132,17 @@ CDirtyXmlTree* CDirtyXmlTree::Parse(const char* text)
     tree->Place(top, tree->m_pText, TypeAt(tree->m_pText), &tree->m_Root);
 
     DirtyXmlScan::DirtyXmlIndex index(tree->m_pText);
+    // A node stands at a byte of the text or at its end, and in a well-formed
+    // text no two nodes share a place. Unclosed tags make the same text the
+    // child of several elements, doubling the tree at each: a hundred bytes
+    // could ask for a billion nodes. Past one node per place, the nodes still
+    // waiting are built without children.
+    size_t budget = length;
     std::vector<CDirtyXmlNode*> work{top};
     while (!work.empty()) {
         CDirtyXmlNode* const node = work.back();
         work.pop_back();
-        tree->BuildChildren(node, index, work);
+        tree->BuildChildren(node, index, work, budget);
     }
     return tree;
 }
@@ -172,19 +178,20 @@ CDirtyXmlNode* CDirtyXmlTree::NewChildren(CDirtyXmlNode* parent, int32_t count)
 // An element has either element children or one text child: text between
 // elements is not represented.
 void CDirtyXmlTree::BuildChildren(CDirtyXmlNode* node, DirtyXmlScan::DirtyXmlIndex& index,
-                                  std::vector<CDirtyXmlNode*>& work)
+                                  std::vector<CDirtyXmlNode*>& work, size_t& budget)
 {
     const char* const p = node->m_pXmlData;
     std::vector<const char*> positions;
     if (const char* const first = index.NextChild(p)) {
-        for (const char* s = first; s != nullptr; s = index.SkipElement(s)) {
+        for (const char* s = first; s != nullptr && positions.size() < budget; s = index.SkipElement(s)) {
             if (s[0] == '<' && s[1] == '/') break;
             positions.push_back(s);
         }
-    } else if (DirtyXmlScan::HasContent(p)) {
+    } else if (budget > 0 && DirtyXmlScan::HasContent(p)) {
         positions.push_back(DirtyXmlScan::AfterFirstClose(p));
     }
     if (positions.empty()) return;
+    budget -= positions.size();
 
     CDirtyXmlNode* const children = NewChildren(node, static_cast<int32_t>(positions.size()));
     for (size_t i = 0; i < positions.size(); ++i) {

@@ -105,7 +105,9 @@ private:
 
     void Place(CDirtyXmlNode* node, const char* data, EDirtyXmlNodeType type, CDirtyXmlNode* parent);
     CDirtyXmlNode* NewChildren(CDirtyXmlNode* parent, int32_t count);
-    void BuildChildren(CDirtyXmlNode* node, DirtyXmlScan::DirtyXmlIndex& index, std::vector<CDirtyXmlNode*>& work);
+    // Makes at most `budget` children, taking them from it.
+    void BuildChildren(CDirtyXmlNode* node, DirtyXmlScan::DirtyXmlIndex& index, std::vector<CDirtyXmlNode*>& work,
+                       size_t& budget);
 
     char* m_pText = nullptr;
     CDirtyXmlNode m_Root;

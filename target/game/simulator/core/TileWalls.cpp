@@ -205,9 +205,11 @@ bool TileWalls::CanAdd(int32_t segment) const
     }
 }
 
+// A cell's segment byte may carry bits above the six segments: they name no
+// wall and have no style or pattern slot, so the walk never yields them.
 int32_t TileWalls::First() const
 {
-    for (int32_t bit = 1; bit <= kAllWalls; bit <<= 1)
+    for (int32_t bit = kTopLeft; bit <= kVertDiag; bit <<= 1)
         if (mSegments & uint32_t(bit)) return bit;
     return 0;
 }
@@ -241,9 +243,10 @@ void TileWalls::Rotate(int32_t quarterTurns)
     for (int32_t s = First(); s != 0; s = Next(s)) {
         const int32_t t = RotateSegment(s, r);
         turned.mSegments |= uint32_t(t);
-        turned.mStyles[SegmentToIndex(t, kNotSpecified)] = mStyles[SegmentToIndex(s, kNotSpecified)];
+        // Through the accessors, whose slot indices stay within the arrays.
+        turned.SetStyle(GetStyle(s), t);
         if (!(s & kDiagonals)) {
-            turned.mPatterns[SegmentToIndex(t, kNotSpecified)] = mPatterns[SegmentToIndex(s, kNotSpecified)];
+            turned.SetPattern(GetPattern(s), t);
             turned.SetPlacement(GetPlacement(s), t);
             continue;
         }
@@ -251,7 +254,7 @@ void TileWalls::Rotate(int32_t quarterTurns)
         const DiagonalSideSelector second = s == kHorizDiag ? kBottom : kRight;
         for (const DiagonalSideSelector side : {first, second}) {
             const DiagonalSideSelector to = RotateDiagonal(side, r);
-            turned.mPatterns[SegmentToIndex(t, to)] = mPatterns[SegmentToIndex(s, side)];
+            turned.SetPattern(GetPattern(s, side), t, to);
             turned.SetFloorValue(GetFloorValue(side), to);
         }
     }

@@ -480,7 +480,8 @@ private:
     bool SlotFits(cXObject* container, int32_t slotNum, int32_t* height);
     // One neighbour of TestIntersection: 0 to skip it, else the test's code.
     int32_t IntersectionCode(cXObject* q, const FTileRect& rect, bool onOwnTile);
-    void ExtractContainedVoks(int32_t depthLeft);
+    // searched: the ids of the objects met so far in this walk.
+    void ExtractContainedVoks(std::vector<int16_t>& searched);
     bool UserCanPickup(int32_t depthLeft);
     // One operand owner's read: value, and where to write it back.
     TreeReturnCode ReadOperand(int32_t owner, int32_t index, OperandRef* ref, float** floatRef, int16_t* value);

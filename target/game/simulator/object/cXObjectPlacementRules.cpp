@@ -13,6 +13,9 @@
 #include "target/game/simulator/object/cXMTObject.h"
 #include "target/game/simulator/object/cXPerson.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using DL = ObjDefinitionLayout;
@@ -318,15 +321,24 @@ cXObject* cXObject::GetObstacleAtLocation(const FTilePt& loc, int32_t level, boo
     return door;
 }
 
-void cXObject::ExtractContainedVoks() { ExtractContainedVoks(HierWalkLimit()); }
-
-void cXObject::ExtractContainedVoks(int32_t depthLeft)
+void cXObject::ExtractContainedVoks()
 {
-    for (int32_t i = 0; i < CountObjectSlots() && depthLeft > 0; ++i) {
+    std::vector<int16_t> searched{GetID()};
+    ExtractContainedVoks(searched);
+}
+
+// In a sound lot the contents form a tree. A damaged save may name one object
+// in several slots, or a container inside what it holds: searched by path, a
+// chain of such slots would be walked once per path, doubling at each link,
+// with a tile search for every person met. Each object is met once.
+void cXObject::ExtractContainedVoks(std::vector<int16_t>& searched)
+{
+    for (int32_t i = 0; i < CountObjectSlots(); ++i) {
         cXObject* const held = GetContainedObject(i);
-        if (!held) continue;
+        if (!held || std::find(searched.begin(), searched.end(), held->GetID()) != searched.end()) continue;
+        searched.push_back(held->GetID());
         if (held->IsPerson()) held->Cleanup(nullptr);
-        else held->ExtractContainedVoks(depthLeft - 1);
+        else held->ExtractContainedVoks(searched);
     }
 }
 

@@ -283,10 +283,11 @@ TEST_F(KelArrayTest, ReleasingADeepArrayWithTheDeferredVectorFullDeletesOneLevel
     KelInitParmsT parms;
     parms.iDeferedVectorSize = 1;
     Restart(parms, false, true);
-    KelValue* const filler = Str("queued");
-    ASSERT_TRUE(gpValuesToRelease->IsVectorFull()) << "nothing made from here on is queued";
     StackDepthProbe::spDeletedAt = nullptr;
     KelArray* const outer = NestArrays(new StackDepthProbe(), 20000);
+    gpValuesToRelease->ReleaseValues();
+    KelValue* const filler = Str("queued");
+    ASSERT_TRUE(gpValuesToRelease->IsVectorFull()) << "nothing released from here on is queued";
     const auto* const top = static_cast<const char*>(__builtin_frame_address(0));
     outer->Release();
     ASSERT_NE(StackDepthProbe::spDeletedAt, nullptr) << "the whole chain went";

@@ -6,6 +6,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelObject.h"
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunctionBase.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
+#include "target/external/kel/source/Kel/string/StringPool.h"
 #include "tests/target/external/kel/KelListingFixture.h"
 
 #include <bit>
@@ -425,6 +426,47 @@ TEST_F(KelInterpreterTest, ANewValueThatTheFullStackRefusesIsDeleted)
     gpValuesToRelease->ReleaseValues();
     KelInteger::ClearPool();
     EXPECT_EQ(gpNonGCPoolManager->GetItemsAllocated(), before) << "every integer went back to the pool";
+}
+
+// Handlers that make an object only to look at it and drop it: the text of
+// a number or boolean held on the stack, its number test, a variable read
+// only to see whether it is defined. Made while the deferred vector is full,
+// each must still go with the next drain.
+TEST_F(KelInterpreterTest, AnObjectMadeOnlyToBeLookedAtWhileTheDeferredVectorIsFullGoes)
+{
+    m_context->Release();
+    KelInitParmsT parms;
+    parms.iDeferedVectorSize = 1;
+    Restart(parms);
+    NewContext();
+    const struct {
+        const char* read;
+        const char* lines;
+    } cases[] = {
+        {"a boolean's text", " PushTrue\n StringLength\n"},
+        {"a float's text", " Push f:1.5\n StringLength\n"},
+        {"a boolean as a member name", " PushGlobal\n PushTrue\n GetMember\n"},
+        {"a float joined to a text", " Push f:2.5 s:\"x\"\n StringAdd\n"},
+        {"a boolean tested for a number", " PushTrue\n PushFalse\n LessThan2\n"},
+        {"a variable tested for being defined", " Push s:\"$v\"\n DefineLocal2\n PushTrue\n"},
+    };
+    for (const auto& c : cases) {
+        // The joined text is new, and fills the vector before the read.
+        Prepare(".stream main\n Push s:\"a\" s:\"b\"\n StringAdd\n" + std::string(c.lines) + " Pop\n Pop\n End\n");
+        const auto settled = [] {
+            gpValuesToRelease->ReleaseValues();
+            KelBoolean::ClearPool();
+            KelFloat::ClearPool();
+            StringPool::ClearTemporaryPool();
+            return gpNonGCPoolManager->GetItemsAllocated();
+        };
+        const uint32_t before = settled();
+        Begin();
+        RunFrame();
+        End();
+        EXPECT_EQ(StackSize(), 0) << c.read;
+        EXPECT_EQ(settled(), before) << c.read << ": every object went back to the pool";
+    }
 }
 
 // The dictionary is shared while the movie that defined it is loaded, and

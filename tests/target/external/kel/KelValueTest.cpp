@@ -138,21 +138,28 @@ TEST_F(KelValueTest, ReleaseToZeroWhileQueuedIsNotQueuedTwice)
     EXPECT_TRUE(Died(value));
 }
 
-TEST_F(KelValueTest, FullVectorLeavesNewValuesUnqueuedAndDeletesAtOnce)
+// Past its capacity the vector still keeps new values, which nothing else
+// would delete; a value released to zero there is deleted during the call.
+TEST_F(KelValueTest, AFullVectorKeepsNewValuesAndDeletesReleasedOnesAtOnce)
 {
     KelInitParmsT parms;
     parms.iDeferedVectorSize = 1;
     Restart(parms);
+    auto* held = new NoGCValue(KelVFT_Lookup);
+    held->AddRef();
+    gpValuesToRelease->ReleaseValues();
     auto* first = new NoGCValue(KelVFT_Lookup);
     auto* second = new NoGCValue(KelVFT_Lookup);
     EXPECT_TRUE(first->IsReleaseAtEnd());
-    EXPECT_FALSE(second->IsReleaseAtEnd()) << "the full vector drops it";
-    EXPECT_EQ(gpValuesToRelease->GetNumValues(), 1);
-    second->AddRef();
-    second->Release();
-    EXPECT_TRUE(Died(second)) << "deleted during the release";
+    EXPECT_TRUE(second->IsReleaseAtEnd()) << "the full vector grows for it";
+    EXPECT_EQ(gpValuesToRelease->GetNumValues(), 2);
+    EXPECT_EQ(gpValuesToRelease->GetCapacity(), 1);
+    ASSERT_TRUE(gpValuesToRelease->IsVectorFull());
+    held->Release();
+    EXPECT_TRUE(Died(held)) << "deleted during the release";
     gpValuesToRelease->ReleaseValues();
     EXPECT_TRUE(Died(first));
+    EXPECT_TRUE(Died(second)) << "unheld, it went with the drain";
 }
 
 TEST_F(KelValueTest, PrototypesAndScriptFunctionsAreNotQueuedAtBirth)
@@ -227,9 +234,10 @@ TEST_F(KelValueTest, TheFastLastReleaseQueuesOnlyWhereReleaseWould)
     KelInitParmsT parms;
     parms.iDeferedVectorSize = 1;
     Restart(parms);
-    auto* first = new NoGCValue(KelVFT_Lookup);
     auto* second = new NoGCValue(KelVFT_Lookup);
     second->AddRef();
+    gpValuesToRelease->ReleaseValues();
+    auto* first = new NoGCValue(KelVFT_Lookup);
     KelFastRelease(second);
     EXPECT_TRUE(Died(second)) << "the full vector cannot take it";
     gpValuesToRelease->ReleaseValues();

@@ -265,6 +265,30 @@ TEST_F(DirtyXmlTest, DeepNestingCostsTimeInProportionToTheText)
     }
 }
 
+// After an unclosed start tag each "<?p?>" is the child of every one before
+// it, doubling the tree at each: twenty would make a million nodes, thirty a
+// billion. The tree keeps at most one node per place in the text.
+TEST_F(DirtyXmlTest, UnclosedTagsSharingTheirTextDoNotMultiplyTheTree)
+{
+    constexpr int kDeclarations = 20;
+    std::string text = "<r>";
+    for (int i = 0; i < kDeclarations; ++i) text += "<?p?>";
+    IKelXmlNode* const top = Top(text);
+    EXPECT_EQ(ChildCount(top), kDeclarations) << "the top element keeps all of its own children";
+    size_t nodes = 0;
+    std::vector<IKelXmlNode*> work{top};
+    while (!work.empty()) {
+        IKelXmlNode* const node = work.back();
+        work.pop_back();
+        ++nodes;
+        for (IKelXmlNode* child = node->getFirstChildNode(); child != nullptr; child = node->getNextChildNode()) {
+            EXPECT_EQ(child->parentNode(), node);
+            work.push_back(child);
+        }
+    }
+    EXPECT_LE(nodes, text.size() + 1);
+}
+
 TEST(DirtyXmlIndexTest, AnswersWhatTheScannersAnswerAtEveryPosition)
 {
     const char* const texts[] = {

@@ -504,12 +504,6 @@ inline void KelActionInterpreter::stackPush(KelValue* value)
 {
     if (!stack.append(KelTaggedValue::Of(value))) {
         abortExecution();
-        // A value made while the deferred vector was full is in no vector and
-        // has no holder: refused here, nothing would ever delete it.
-        if (value->getRefCount() == 0 && !value->IsReleaseAtEnd() && value->GetAllowDelayedDeletion()) {
-            value->AddRef();
-            value->Release();
-        }
         return;
     }
     KelFastAddRef(value);

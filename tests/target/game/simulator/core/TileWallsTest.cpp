@@ -164,3 +164,24 @@ TEST(TileWalls, FirstAndNextWalkThePresentSegments)
     EXPECT_FALSE(TileWalls::IsSingleWall(kTopLeft | kTopRight));
     EXPECT_FALSE(TileWalls::IsSingleWall(64));
 }
+
+// A cell's segment byte may carry the two bits above the six segments (a
+// damaged or hand-made lot): they name no wall, so neither walk finds them
+// and a turn neither reads nor writes a slot for them.
+TEST(TileWalls, BitsAboveTheSixSegmentsAreNoWall)
+{
+    for (const uint8_t stray : {uint8_t(0x40), uint8_t(0x80), uint8_t(0xC0)}) {
+        const TileWallStorage cell(stray, 0, 1, 2, 3, 4, 5, 6);
+        TileWalls w(cell, false, false, false, false);
+        EXPECT_EQ(w.First(), 0) << int(stray);
+        const TileWalls before = w;
+        w.Rotate(1);
+        EXPECT_EQ(w.mSegments, 0u) << int(stray) << ": the turn keeps only segments";
+        EXPECT_EQ(w.mRotation, 1) << int(stray);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(w.mStyles[i], before.mStyles[i]) << int(stray) << " style " << i;
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(w.mPatterns[i], before.mPatterns[i]) << int(stray) << " pattern " << i;
+    }
+    TileWalls edge(TileWallStorage(0x40 | kTopLeft, 0, 1, 2, 3, 4, 5, 6), false, false, false, false);
+    EXPECT_EQ(edge.First(), kTopLeft);
+    EXPECT_EQ(edge.Next(kTopLeft), 0);
+}

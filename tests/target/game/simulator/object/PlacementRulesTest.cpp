@@ -441,6 +441,25 @@ TEST_F(PlacementRulesTest, ObstaclesAndContainedPeople)
     EXPECT_EQ(person->m_CleanupCalls, before + 1);
 }
 
+// A damaged save: every link of a chain names the next in both its slots,
+// the last names the person twice and the first box again. There are 2^12
+// paths to the person; it is put out once.
+TEST_F(PlacementRulesTest, ContentsNamedBySeveralSlotsAreSearchedOnce)
+{
+    cXPerson* const person = Make<cXPerson>(kRulesPerson);
+    person->Place(Centre(3, 3), 1, nullptr, -1);
+    std::vector<SlottedObject*> chain;
+    for (int i = 0; i < 12; ++i) chain.push_back(ReadyAt(3, 3));
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const cXObject* const next = i + 1 < chain.size() ? chain[i + 1] : static_cast<cXObject*>(person);
+        for (int slot = 0; slot < 2; ++slot) chain[i]->AddSlot(kHeightTable, 0.0f, 0.0f)->SetObjectID(next->GetID());
+    }
+    chain.back()->AddSlot(kHeightTable, 0.0f, 0.0f)->SetObjectID(chain.front()->GetID());
+    const int32_t before = person->m_CleanupCalls;
+    chain.front()->ExtractContainedVoks();
+    EXPECT_EQ(person->m_CleanupCalls, before + 1);
+}
+
 TEST_F(PlacementRulesTest, InsetsCountClockwiseFromTheFront)
 {
     // 0x1234: 4 at the front, then 3, 2 and 1 clockwise.

@@ -20,23 +20,32 @@ uint32_t ArrayBytes(int capacity)
 KelValueVector::KelValueVector(int capacity)
     : mCapacity(std::max(capacity, 0)),
       mCurrentNum(0),
-      mpValues(static_cast<KelValue**>(gpNonGCPoolManager->Allocate(ArrayBytes(mCapacity))))
+      mnRoom(mCapacity),
+      mpValues(static_cast<KelValue**>(gpNonGCPoolManager->Allocate(ArrayBytes(mnRoom))))
 {
-    std::fill_n(mpValues, mCapacity, nullptr);
+    std::fill_n(mpValues, mnRoom, nullptr);
 }
 
 KelValueVector::~KelValueVector()
 {
-    gpNonGCPoolManager->Deallocate(mpValues, ArrayBytes(mCapacity));
+    gpNonGCPoolManager->Deallocate(mpValues, ArrayBytes(mnRoom));
 }
 
 void KelValueVector::PushValue(KelValue* value)
 {
-    if (IsVectorFull()) {
-        value->ClearReleaseAtEnd();
-        return;
-    }
+    if (mCurrentNum == mnRoom) Grow();
     mpValues[mCurrentNum++] = value;
+}
+
+void KelValueVector::Grow()
+{
+    const int32_t room = std::max(2 * mnRoom, 16);
+    auto** const values = static_cast<KelValue**>(gpNonGCPoolManager->Allocate(ArrayBytes(room)));
+    std::copy_n(mpValues, mCurrentNum, values);
+    std::fill(values + mCurrentNum, values + room, nullptr);
+    gpNonGCPoolManager->Deallocate(mpValues, ArrayBytes(mnRoom));
+    mpValues = values;
+    mnRoom = room;
 }
 
 KelValue* KelValueVector::PopValue()

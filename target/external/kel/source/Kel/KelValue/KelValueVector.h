@@ -1,7 +1,10 @@
-// A fixed-capacity vector of value pointers that holds no references. The
-// deferred-release vector (gpValuesToRelease) gives new and released values
-// their grace until the next drain; the zombie vector (gpZombieVector, absent
-// when its size is 0) keeps removed clips.
+// A vector of value pointers that holds no references. The deferred-release
+// vector (gpValuesToRelease) gives new and released values their grace until
+// the next drain; the zombie vector (gpZombieVector, absent when its size is
+// 0) keeps removed clips. Its capacity is what IsVectorFull measures: a value
+// released to zero past it is deleted at once. A push past it still keeps the
+// value, in room the vector grows for: a new value that nothing holds yet has
+// no other owner, and dropped it would never be deleted.
 #pragma once
 
 #include "target/external/kel/source/Kel/KelPoolManagers.h"
@@ -18,7 +21,7 @@ public:
     KelValueVector(const KelValueVector&) = delete;
     KelValueVector& operator=(const KelValueVector&) = delete;
 
-    // A full vector drops the value and clears its deferred flag.
+    // Past the capacity the vector grows rather than drop the value.
     void PushValue(KelValue* value);
     // Removes and returns the last value; null when empty.
     KelValue* PopValue();
@@ -35,8 +38,12 @@ public:
     uint32_t GetDrainCount() const { return mnDrains; }
 
 private:
+    void Grow();
+
     int32_t mCapacity;
     int32_t mCurrentNum;
+    // The room of mpValues: the capacity, or more once a push needed it.
+    int32_t mnRoom;
     KelValue** mpValues;
     uint32_t mnDrains = 0;
 };

@@ -1,7 +1,7 @@
 #include "target/game/dov/VokPartsMapSize.h"
 
 #include "common/engine/graphics/ETexture.h"
-#include "target/game/cheats/CheatVariables.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/objectdata/Globs.h"
 
 void UpdateVokPartsMapSizeMultiplier()

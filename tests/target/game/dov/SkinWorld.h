@@ -25,8 +25,12 @@ protected:
     {
         TextureWorld::SetUp();
         gVokPartsMapSizeMultiplier_DOV = 2;
-        StartKinds({KindEntry("textures", "grass", SmallTextureEntry(1))});
+        std::vector<ResourceEntry> entries = DiscEntries();
+        entries.push_back(KindEntry("textures", "grass", SmallTextureEntry(1)));
+        StartKinds(entries);
     }
+    // What a fixture puts on the disc beside a texture.
+    virtual std::vector<ResourceEntry> DiscEntries() const { return {}; }
     void TearDown() override
     {
         for (ERTexture* resource : m_entered) _textureman.DelRef(resource, DISABLE_CACHING);

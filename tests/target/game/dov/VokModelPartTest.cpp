@@ -299,6 +299,38 @@ TEST_F(VokModelPartTest, AFaceValueWithoutSecondaryWeightLoadsAndWeightsOnlyTheP
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(model->GetCurrentBrowseMorphTarget(slot), nullptr) << slot;
 }
 
+TEST_F(VokModelPartTest, EnteringAFaceRegionLoadsItsTargetsForBrowsingAndLeavingKeepsTheWeightedOnes)
+{
+    const struct {
+        eBodyPart bodyPart;
+        int32_t start;
+    } starts[] = {{kVOK_HEAD_MORVO, 0}, {kVOK_HAIR_MORVO, 9}, {kPET_HEAD, 4}, {kPET_EYES_REGION_BEARD, 7},
+                  {kPET_SNOUT_REGION_BEARD, 8}, {kVOK_TORSO_MORVO, 9}};
+    for (const auto& s : starts) EXPECT_EQ(VokModelMorvo::GetMorphRegionStart(s.bodyPart), s.start) << s.bodyPart;
+
+    AddModel("head");
+    Person man(true, {kVOK_HEAD_MORVO});
+    VokModelPart& head = man.Part(kVOK_HEAD_MORVO);
+    ASSERT_TRUE(head.ChangeModel(Id("head"), false, false, false));
+    ERModel* const model = head.GetModel()->GetModel();
+    head.SetupPostMorphRegion(kMORPH_TARGET_REGION_VOK_EYES);
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_NE(model->GetCurrentBrowseMorphTarget(slot), nullptr) << slot;
+        EXPECT_EQ(model->GetCurrentBrowseMorphTarget(slot)->GetResId(), Id("eyes" + std::to_string(slot)));
+    }
+    // A slider at -1 weights the first target alone.
+    head.HandleMorphTargetEvent(DovEventMorphCharacter(DovEventMorphCharacter::VOK_EYES, -1.0f));
+    EXPECT_EQ(model->GetCurrentBrowseMorphTargetWeight(0), 1.0f);
+    EXPECT_EQ(model->GetCurrentBrowseMorphTargetWeight(1), 0.0f);
+    head.HandleMorphTargetEvent(DovEventMorphCharacter(DovEventMorphCharacter::VOK_TORSO, 1.0f));
+    EXPECT_EQ(model->GetCurrentBrowseMorphTargetWeight(0), 1.0f) << "a body region is not the face's";
+
+    head.SetupPreMorphRegion(kMORPH_TARGET_REGION_VOK_EYES);
+    ASSERT_NE(model->GetUserSelectedMorphTarget(0), nullptr);
+    EXPECT_EQ(model->GetUserSelectedMorphTarget(0)->GetResId(), Id("eyes0"));
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(model->GetCurrentBrowseMorphTarget(slot), nullptr) << slot;
+}
+
 TEST_F(VokModelPartTest, QuadrantsAreCharacterCreationOrGameSizedAndEightBitPalettised)
 {
     const struct {

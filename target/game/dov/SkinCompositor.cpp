@@ -16,13 +16,27 @@ namespace {
 // Palettes of this format are read through their de-swizzled view.
 constexpr uint8_t kSwizzledPaletteFormat = 138;
 
-// A texture read inside its update bracket, one texel word at a time.
-class OpenLayer {
+// A texture resource and its device texture, or nothing.
+ERTexture* TakeTexture(uint32_t id)
+{
+    ERTexture* const resource = _textureman.AddRef(id);
+    if (resource == nullptr) return nullptr;
+    if (resource->GetTexture() == nullptr) {
+        resource->DelRef();
+        return nullptr;
+    }
+    return resource;
+}
+
+}  // namespace
+
+// A texture inside its update bracket, level 0 and its palette at hand.
+class SkinCompositor::OpenTexture {
 public:
-    explicit OpenLayer(ETexture* texture) : m_texture(texture)
+    OpenTexture(ETexture* texture, ETextureUpdateType type) : m_texture(texture)
     {
         m_wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
-        texture->UpdateBegin(E_TEXUPDATE_READONLY);
+        texture->UpdateBegin(type);
         int pitchX = 0;
         int pitchY = 0;
         m_pixels = texture->UpdateMipLevel(0, pitchX, pitchY);
@@ -35,13 +49,16 @@ public:
                             : texture->UpdatePalette();
         }
     }
-    ~OpenLayer()
+    ~OpenTexture()
     {
         m_texture->UpdateEnd();
         TextureUtils::PostUpdateEnd(m_texture, m_wasSwizzled);
     }
-    OpenLayer(const OpenLayer&) = delete;
-    OpenLayer& operator=(const OpenLayer&) = delete;
+    OpenTexture(const OpenTexture&) = delete;
+    OpenTexture& operator=(const OpenTexture&) = delete;
+
+    uint8_t* Pixels() const { return m_pixels; }
+    uint32_t Pitch() const { return m_pitch; }
 
     // Texels of 32 bits, or of 8 bits (through the palette when it has one;
     // a colour layer needs one).
@@ -70,20 +87,6 @@ private:
     uint8_t m_bits = 0;
     bool m_wasSwizzled = false;
 };
-
-// A texture resource and its device texture, or nothing.
-ERTexture* TakeTexture(uint32_t id)
-{
-    ERTexture* const resource = _textureman.AddRef(id);
-    if (resource == nullptr) return nullptr;
-    if (resource->GetTexture() == nullptr) {
-        resource->DelRef();
-        return nullptr;
-    }
-    return resource;
-}
-
-}  // namespace
 
 SkinCompositor::~SkinCompositor() { Reset(0); }
 
@@ -173,16 +176,9 @@ void SkinCompositor::InitSkinTexture()
 
 void SkinCompositor::ClearScratchTexture()
 {
-    const bool wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(m_pBaseTexture);
-    m_pBaseTexture->UpdateBegin(E_TEXUPDATE_DISCARD);
-    int pitchX = 0;
-    int pitchY = 0;
-    uint8_t* const pixels = m_pBaseTexture->UpdateMipLevel(0, pitchX, pitchY);
-    const uint32_t rowBytes = 4u * m_pBaseTexture->GetXSize();
-    const uint32_t pitch = pitchX > 0 && uint32_t(pitchX) >= rowBytes ? uint32_t(pitchX) : rowBytes;
-    if (pixels != nullptr) std::memset(pixels, 0, size_t(pitch) * m_pBaseTexture->GetYSize());
-    m_pBaseTexture->UpdateEnd();
-    TextureUtils::PostUpdateEnd(m_pBaseTexture, wasSwizzled);
+    const OpenTexture scratch(m_pBaseTexture, E_TEXUPDATE_DISCARD);
+    if (scratch.Pixels() != nullptr)
+        std::memset(scratch.Pixels(), 0, size_t(scratch.Pitch()) * m_pBaseTexture->GetYSize());
 }
 
 void SkinCompositor::LoadAllTextureLayers(uint32_t nSkinTextureID, const TextureBlendInfo* tattoos,
@@ -195,13 +191,9 @@ void SkinCompositor::LoadAllTextureLayers(uint32_t nSkinTextureID, const Texture
     if (m_nSkinTextureID == 0 || !TextureUtils::LoadTexture(m_nSkinTextureID, m_pBaseTexture, nullptr))
         ClearScratchTexture();
 
-    m_scratchWasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(m_pBaseTexture);
-    m_pBaseTexture->UpdateBegin(E_TEXUPDATE_READWRITE);
-    int pitchX = 0;
-    int pitchY = 0;
-    m_pBaseTexturePixels = m_pBaseTexture->UpdateMipLevel(0, pitchX, pitchY);
-    const uint32_t rowBytes = 4u * m_pBaseTexture->GetXSize();
-    m_scratchPitch = pitchX > 0 && uint32_t(pitchX) >= rowBytes ? uint32_t(pitchX) : rowBytes;
+    const OpenTexture scratch(m_pBaseTexture, E_TEXUPDATE_READWRITE);
+    m_pBaseTexturePixels = scratch.Pixels();
+    m_scratchPitch = scratch.Pitch();
     const size_t maskBytes = size_t(m_pBaseTexture->GetXSize()) * m_pBaseTexture->GetYSize();
     std::memset(m_pReflectionMask.get(), int(TextureUtils::s_fullAlphaValue), maskBytes);
 
@@ -218,8 +210,6 @@ void SkinCompositor::LoadAllTextureLayers(uint32_t nSkinTextureID, const Texture
         }
         GetFinalReflectionMask();
     }
-    m_pBaseTexture->UpdateEnd();
-    TextureUtils::PostUpdateEnd(m_pBaseTexture, m_scratchWasSwizzled);
     m_pBaseTexturePixels = nullptr;
 }
 
@@ -263,11 +253,11 @@ void SkinCompositor::BlendTexture(const TextureBlendInfo& textureBlendInfo)
     {
         // A texture that is its own mask is opened once: its update bracket
         // does not nest.
-        std::unique_ptr<OpenLayer> ownMask;
+        std::unique_ptr<OpenTexture> ownMask;
         if (mask != nullptr && mask->GetTexture() != layerTexture)
-            ownMask = std::make_unique<OpenLayer>(mask->GetTexture());
-        const OpenLayer layerTexels(layerTexture);
-        const OpenLayer* const maskTexels = ownMask != nullptr ? ownMask.get() : mask != nullptr ? &layerTexels : nullptr;
+            ownMask = std::make_unique<OpenTexture>(mask->GetTexture(), E_TEXUPDATE_READONLY);
+        const OpenTexture layerTexels(layerTexture, E_TEXUPDATE_READONLY);
+        const OpenTexture* const maskTexels = ownMask != nullptr ? ownMask.get() : mask != nullptr ? &layerTexels : nullptr;
         const bool readable = layerTexels.Readable(true) && (maskTexels == nullptr || maskTexels->Readable(false));
         for (uint32_t r = 0; readable && r < copyHeight; ++r) {
             for (uint32_t c = 0; c < copyWidth; ++c) {

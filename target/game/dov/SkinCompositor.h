@@ -49,6 +49,8 @@ public:
     bool IsDestPalettized() const { return m_isDestPalettized; }
 
 private:
+    class OpenTexture;
+
     void InitScratchpadTextures(uint16_t destSize);
     void InitSkinTexture();
     void LoadAllTextureLayers(uint32_t nSkinTextureID, const TextureBlendInfo* tattoos, int32_t numTattoos,
@@ -74,5 +76,4 @@ private:
     bool m_bInGame = false;
     // Bytes from one scratch row to the next while it is open.
     uint32_t m_scratchPitch = 0;
-    bool m_scratchWasSwizzled = false;
 };

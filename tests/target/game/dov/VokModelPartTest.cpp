@@ -182,6 +182,29 @@ TEST_F(VokModelPartTest, AFinalPartIsNeitherWeldedNorSkinnedNorRebuiltAgain)
     EXPECT_FALSE(head.GetModelFlag(VokModelPart::kFlagModified)) << "nor welds to others";
 }
 
+TEST_F(VokModelPartTest, APartsLatticePassMarksTheNeighboursItBendsButNoFinalOne)
+{
+    const eBodyPart all[] = {kVOK_HEAD_MORVO,  kVOK_HAIR_MORVO, kVOK_TORSO_MORVO,
+                             kVOK_BELT_MORVO,  kVOK_LOWERBODY_MORVO, kVOK_SLEEVES_MORVO};
+    Person man(true, {kVOK_HEAD_MORVO, kVOK_HAIR_MORVO, kVOK_TORSO_MORVO, kVOK_BELT_MORVO, kVOK_LOWERBODY_MORVO,
+                      kVOK_SLEEVES_MORVO});
+    for (const eBodyPart bodyPart : all) {
+        const std::string name = "model" + std::to_string(int(bodyPart));
+        AddModel(name)->m_mdfData.weldable = true;
+        ASSERT_TRUE(man.Part(bodyPart).ChangeModel(Id(name), false, false, false));
+        man.Part(bodyPart).RebuildModified();
+    }
+    man.Part(kVOK_HAIR_MORVO).DeallocateMorphResources();
+    man.Part(kVOK_TORSO_MORVO).ApplyLatticeMorphing();
+    const struct {
+        eBodyPart bodyPart;
+        bool modified;
+    } marks[] = {{kVOK_HEAD_MORVO, true},       {kVOK_HAIR_MORVO, false},   {kVOK_TORSO_MORVO, true},
+                 {kVOK_BELT_MORVO, true},       {kVOK_LOWERBODY_MORVO, true}, {kVOK_SLEEVES_MORVO, false}};
+    for (const auto& m : marks)
+        EXPECT_EQ(man.Part(m.bodyPart).GetModelFlag(VokModelPart::kFlagModified), m.modified) << m.bodyPart;
+}
+
 TEST_F(VokModelPartTest, SleevesMustHaveAModelUnlessTheirSetHasNone)
 {
     Person man(true, {kVOK_SLEEVES_MORVO, kVOK_GLASSES_MORVO});

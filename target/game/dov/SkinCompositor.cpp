@@ -88,7 +88,10 @@ private:
     bool m_wasSwizzled = false;
 };
 
-SkinCompositor::~SkinCompositor() { Reset(0); }
+SkinCompositor::~SkinCompositor()
+{
+    Reset(0);
+}
 
 void SkinCompositor::CreateSkinQuadrantHiRes(ERTexture* dest, uint8_t quadrant, const DovVokDescription& description)
 {
@@ -115,8 +118,7 @@ bool SkinCompositor::CreateSkinQuadrantPrecomposited(ERTexture* pVokPartsTexture
     return loaded;
 }
 
-void SkinCompositor::CreateSkin(ERTexture* dest, uint8_t quadrant, const DovVokDescription& description,
-                                bool bInGame)
+void SkinCompositor::CreateSkin(ERTexture* dest, uint8_t quadrant, const DovVokDescription& description, bool bInGame)
 {
     const auto location = eVokPartsMapLocation(quadrant);
     TextureBlendInfo tattoos[kMaxTextureBlendInfos];
@@ -181,8 +183,8 @@ void SkinCompositor::ClearScratchTexture()
         std::memset(scratch.Pixels(), 0, size_t(scratch.Pitch()) * m_pBaseTexture->GetYSize());
 }
 
-void SkinCompositor::LoadAllTextureLayers(uint32_t nSkinTextureID, const TextureBlendInfo* tattoos,
-                                          int32_t numTattoos, const TextureBlendInfo* clothing, int32_t numClothing)
+void SkinCompositor::LoadAllTextureLayers(uint32_t nSkinTextureID, const TextureBlendInfo* tattoos, int32_t numTattoos,
+                                          const TextureBlendInfo* clothing, int32_t numClothing)
 {
     if (m_pBaseTexture == nullptr || m_pReflectionMask == nullptr) return;
     m_nSkinTextureID = nSkinTextureID;
@@ -257,7 +259,9 @@ void SkinCompositor::BlendTexture(const TextureBlendInfo& textureBlendInfo)
         if (mask != nullptr && mask->GetTexture() != layerTexture)
             ownMask = std::make_unique<OpenTexture>(mask->GetTexture(), E_TEXUPDATE_READONLY);
         const OpenTexture layerTexels(layerTexture, E_TEXUPDATE_READONLY);
-        const OpenTexture* const maskTexels = ownMask != nullptr ? ownMask.get() : mask != nullptr ? &layerTexels : nullptr;
+        const OpenTexture* const maskTexels = ownMask != nullptr ? ownMask.get()
+                                              : mask != nullptr  ? &layerTexels
+                                                                 : nullptr;
         const bool readable = layerTexels.Readable(true) && (maskTexels == nullptr || maskTexels->Readable(false));
         for (uint32_t r = 0; readable && r < copyHeight; ++r) {
             for (uint32_t c = 0; c < copyWidth; ++c) {
@@ -266,13 +270,15 @@ void SkinCompositor::BlendTexture(const TextureBlendInfo& textureBlendInfo)
                 const uint32_t source = layerTexels.Word(r, c);
                 const uint8_t alpha = TextureUtils::GetAlpha(source);
                 if (alpha != 0) {
-                    StoreBE32(texel, m_nSkinTextureID == 0 ? source
-                                                           : TextureUtils::BlendPixels32(LoadBE32(texel), source, false));
+                    StoreBE32(texel, m_nSkinTextureID == 0
+                                         ? source
+                                         : TextureUtils::BlendPixels32(LoadBE32(texel), source, false));
                 }
                 if (maskTexels != nullptr)
                     m_pReflectionMask[i] = uint8_t(maskTexels->Word(r, c));
                 else
-                    m_pReflectionMask[i] = textureBlendInfo.bIsLayered ? uint8_t(TextureUtils::s_fullAlphaValue) : alpha;
+                    m_pReflectionMask[i] =
+                        textureBlendInfo.bIsLayered ? uint8_t(TextureUtils::s_fullAlphaValue) : alpha;
             }
         }
     }

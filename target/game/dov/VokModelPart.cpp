@@ -21,22 +21,30 @@ struct WeldConnections {
 WeldConnections ConnectionsOf(eBodyPart type)
 {
     switch (type) {
-    case kVOK_HEAD_MORVO: return {{kVOK_HAIR_MORVO, kVOK_TORSO_MORVO, kVOK_HAT_MORVO}, 3};
-    case kVOK_HAIR_MORVO: return {{kVOK_HEAD_MORVO, kVOK_HAT_MORVO}, 2};
-    case kVOK_TORSO_MORVO: return {{kVOK_LOWERBODY_MORVO, kVOK_HEAD_MORVO, kVOK_SLEEVES_MORVO}, 3};
-    case kVOK_LOWERBODY_MORVO: return {{kVOK_TORSO_MORVO, kVOK_SHOES_MORVO}, 2};
-    case kVOK_SHOES_MORVO: return {{kVOK_LOWERBODY_MORVO}, 1};
-    case kVOK_HAT_MORVO: return {{kVOK_HAIR_MORVO, kVOK_HEAD_MORVO}, 2};
-    case kVOK_SLEEVES_MORVO: return {{kVOK_TORSO_MORVO}, 1};
-    default: return {{}, 0};
+        case kVOK_HEAD_MORVO:
+            return {{kVOK_HAIR_MORVO, kVOK_TORSO_MORVO, kVOK_HAT_MORVO}, 3};
+        case kVOK_HAIR_MORVO:
+            return {{kVOK_HEAD_MORVO, kVOK_HAT_MORVO}, 2};
+        case kVOK_TORSO_MORVO:
+            return {{kVOK_LOWERBODY_MORVO, kVOK_HEAD_MORVO, kVOK_SLEEVES_MORVO}, 3};
+        case kVOK_LOWERBODY_MORVO:
+            return {{kVOK_TORSO_MORVO, kVOK_SHOES_MORVO}, 2};
+        case kVOK_SHOES_MORVO:
+            return {{kVOK_LOWERBODY_MORVO}, 1};
+        case kVOK_HAT_MORVO:
+            return {{kVOK_HAIR_MORVO, kVOK_HEAD_MORVO}, 2};
+        case kVOK_SLEEVES_MORVO:
+            return {{kVOK_TORSO_MORVO}, 1};
+        default:
+            return {{}, 0};
     }
 }
 
 constexpr eBodyPart kHeadGroup[] = {kVOK_HEAD_MORVO,          kVOK_GLASSES_MORVO, kVOK_HAIR_MORVO,
                                     kVOK_FACIALFEATURE_MORVO, kVOK_HAT_MORVO,     kVOK_NECKLACE_EARRING_MORVO};
-constexpr eBodyPart kTorsoGroup[] = {kVOK_HEAD_MORVO,  kVOK_GLASSES_MORVO,          kVOK_HAIR_MORVO,
-                                     kVOK_FACIALFEATURE_MORVO, kVOK_HAT_MORVO, kVOK_NECKLACE_EARRING_MORVO,
-                                     kVOK_TORSO_MORVO, kVOK_BELT_MORVO,             kVOK_LOWERBODY_MORVO};
+constexpr eBodyPart kTorsoGroup[] = {kVOK_HEAD_MORVO,          kVOK_GLASSES_MORVO, kVOK_HAIR_MORVO,
+                                     kVOK_FACIALFEATURE_MORVO, kVOK_HAT_MORVO,     kVOK_NECKLACE_EARRING_MORVO,
+                                     kVOK_TORSO_MORVO,         kVOK_BELT_MORVO,    kVOK_LOWERBODY_MORVO};
 constexpr eBodyPart kLowerBodyGroup[] = {kVOK_LOWERBODY_MORVO, kVOK_HEAD_MORVO, kVOK_TORSO_MORVO,
                                          kVOK_NECKLACE_EARRING_MORVO, kVOK_BELT_MORVO};
 constexpr eBodyPart kArmGroup[] = {kVOK_SLEEVES_MORVO, kVOK_ARM_ACCESSORY_MORVO};
@@ -64,7 +72,10 @@ uint32_t AltShaderFor(const DovVokDescription* description, uint32_t male, uint3
 
 }  // namespace
 
-VokModelPart::~VokModelPart() { DeallocateModel(); }
+VokModelPart::~VokModelPart()
+{
+    DeallocateModel();
+}
 
 void VokModelPart::Init(VokModelMorvo* model, bool bRegister)
 {
@@ -75,7 +86,10 @@ void VokModelPart::Init(VokModelMorvo* model, bool bRegister)
     Reset();
 }
 
-void VokModelPart::Reset() { DeallocateModel(); }
+void VokModelPart::Reset()
+{
+    DeallocateModel();
+}
 
 void VokModelPart::SetVokDescription(DovVokDescription& description)
 {
@@ -87,7 +101,10 @@ DovVokDescription* VokModelPart::GetDescription() const
     return m_pVokModel != nullptr ? m_pVokModel->GetVokDescription() : nullptr;
 }
 
-ERModel* VokModelPart::GetModelResource() const { return m_pModel != nullptr ? m_pModel->GetModel() : nullptr; }
+ERModel* VokModelPart::GetModelResource() const
+{
+    return m_pModel != nullptr ? m_pModel->GetModel() : nullptr;
+}
 
 uint32_t VokModelPart::GetCurrentModelID() const
 {
@@ -95,7 +112,10 @@ uint32_t VokModelPart::GetCurrentModelID() const
     return model != nullptr ? model->GetResId() : 0;
 }
 
-uint32_t VokModelPart::GetExpectedModelID() const { return m_pBodyPart != nullptr ? m_pBodyPart->GetModelID() : 0; }
+uint32_t VokModelPart::GetExpectedModelID() const
+{
+    return m_pBodyPart != nullptr ? m_pBodyPart->GetModelID() : 0;
+}
 
 eVokPartsMapLocation VokModelPart::GetLayoutMapNumber() const
 {
@@ -110,21 +130,36 @@ TRect<uint16_t> VokModelPart::GetLayoutMapRect() const
 VokModelPart* VokModelPart::CreateInstance(eBodyPart bodyPart)
 {
     switch (bodyPart) {
-    case kVOK_HEAD_MORVO: return new VokModelPartHead;
-    case kVOK_FACIALFEATURE_MORVO: return new VokModelPartFacialFeature;
-    case kVOK_HAIR_MORVO: return new VokModelPartHair;
-    case kVOK_GLASSES_MORVO: return new VokModelPartGlasses;
-    case kVOK_TORSO_MORVO: return new VokModelPartTorso;
-    case kVOK_LOWERBODY_MORVO: return new VokModelPartLowerBody;
-    case kVOK_SHOES_MORVO: return new VokModelPartShoes;
-    case kVOK_HAT_MORVO: return new VokModelPartHat;
-    case kVOK_NECKLACE_EARRING_MORVO: return new VokModelPartNecklaceEarring;
-    case kVOK_ARM_ACCESSORY_MORVO: return new VokModelPartArmAccessory;
-    case kVOK_BELT_MORVO: return new VokModelPartBelt;
-    case kVOK_ADDON_UPPER_BODY_MORVO: return new VokModelPartAddonUpperBody;
-    case kVOK_ADDON_LOWER_BODY_MORVO: return new VokModelPartAddonLowerBody;
-    case kVOK_SLEEVES_MORVO: return new VokModelPartSleeves;
-    default: return new VokModelPartUnused;
+        case kVOK_HEAD_MORVO:
+            return new VokModelPartHead;
+        case kVOK_FACIALFEATURE_MORVO:
+            return new VokModelPartFacialFeature;
+        case kVOK_HAIR_MORVO:
+            return new VokModelPartHair;
+        case kVOK_GLASSES_MORVO:
+            return new VokModelPartGlasses;
+        case kVOK_TORSO_MORVO:
+            return new VokModelPartTorso;
+        case kVOK_LOWERBODY_MORVO:
+            return new VokModelPartLowerBody;
+        case kVOK_SHOES_MORVO:
+            return new VokModelPartShoes;
+        case kVOK_HAT_MORVO:
+            return new VokModelPartHat;
+        case kVOK_NECKLACE_EARRING_MORVO:
+            return new VokModelPartNecklaceEarring;
+        case kVOK_ARM_ACCESSORY_MORVO:
+            return new VokModelPartArmAccessory;
+        case kVOK_BELT_MORVO:
+            return new VokModelPartBelt;
+        case kVOK_ADDON_UPPER_BODY_MORVO:
+            return new VokModelPartAddonUpperBody;
+        case kVOK_ADDON_LOWER_BODY_MORVO:
+            return new VokModelPartAddonLowerBody;
+        case kVOK_SLEEVES_MORVO:
+            return new VokModelPartSleeves;
+        default:
+            return new VokModelPartUnused;
     }
 }
 
@@ -255,8 +290,8 @@ void VokModelPart::ReapplySkin()
     SetModelFlag(kFlagSkinApplied, true);
 }
 
-void VokModelPart::GetModelUVTransformParameters(EVec2& scale, EVec2& translate, uint32_t& altShaderID,
-                                                 EVec2& altScale, EVec2& altTranslate) const
+void VokModelPart::GetModelUVTransformParameters(EVec2& scale, EVec2& translate, uint32_t& altShaderID, EVec2& altScale,
+                                                 EVec2& altTranslate) const
 {
     const TRect<uint16_t> rect = GetLayoutMapRect();
     scale = Scaled(rect.Width(), rect.Height());
@@ -298,33 +333,34 @@ void VokModelPart::ApplyLatticeMorphing()
     EIStaticModel* models[kVOK_NUM_BODY_PARTS_MORVO] = {};
     uint32_t regions = 0;
     switch (GetType()) {
-    case kVOK_HEAD_MORVO:
-    case kVOK_FACIALFEATURE_MORVO:
-    case kVOK_HAIR_MORVO:
-    case kVOK_GLASSES_MORVO:
-    case kVOK_HAT_MORVO:
-    case kVOK_NECKLACE_EARRING_MORVO:
-        CollectModels(models, kHeadGroup, int32_t(std::size(kHeadGroup)));
-        regions = kRegionHead;
-        break;
-    case kVOK_TORSO_MORVO:
-        CollectModels(models, kTorsoGroup, int32_t(std::size(kTorsoGroup)));
-        regions = kRegionHead | kRegionTorso;
-        break;
-    case kVOK_LOWERBODY_MORVO:
-        CollectModels(models, kLowerBodyGroup, int32_t(std::size(kLowerBodyGroup)));
-        regions = kRegionTorso | kRegionLegs;
-        break;
-    case kVOK_ARM_ACCESSORY_MORVO:
-    case kVOK_SLEEVES_MORVO:
-        CollectModels(models, kArmGroup, int32_t(std::size(kArmGroup)));
-        regions = kRegionArms;
-        break;
-    case kVOK_BELT_MORVO:
-        CollectModels(models, kBeltGroup, int32_t(std::size(kBeltGroup)));
-        regions = kRegionTorso;
-        break;
-    default: return;
+        case kVOK_HEAD_MORVO:
+        case kVOK_FACIALFEATURE_MORVO:
+        case kVOK_HAIR_MORVO:
+        case kVOK_GLASSES_MORVO:
+        case kVOK_HAT_MORVO:
+        case kVOK_NECKLACE_EARRING_MORVO:
+            CollectModels(models, kHeadGroup, int32_t(std::size(kHeadGroup)));
+            regions = kRegionHead;
+            break;
+        case kVOK_TORSO_MORVO:
+            CollectModels(models, kTorsoGroup, int32_t(std::size(kTorsoGroup)));
+            regions = kRegionHead | kRegionTorso;
+            break;
+        case kVOK_LOWERBODY_MORVO:
+            CollectModels(models, kLowerBodyGroup, int32_t(std::size(kLowerBodyGroup)));
+            regions = kRegionTorso | kRegionLegs;
+            break;
+        case kVOK_ARM_ACCESSORY_MORVO:
+        case kVOK_SLEEVES_MORVO:
+            CollectModels(models, kArmGroup, int32_t(std::size(kArmGroup)));
+            regions = kRegionArms;
+            break;
+        case kVOK_BELT_MORVO:
+            CollectModels(models, kBeltGroup, int32_t(std::size(kBeltGroup)));
+            regions = kRegionTorso;
+            break;
+        default:
+            return;
     }
     for (int32_t bodyPart = kVOK_HEAD_MORVO; bodyPart <= kVOK_UNUSED_BODY_PART_MORVO; ++bodyPart) {
         const int32_t i = DovUtils::GetBodyPartIndex(eBodyPart(bodyPart));
@@ -360,14 +396,20 @@ uint32_t VokModelPartFacialFeature::GetAltShaderID() const
     return AltShaderFor(GetDescription(), 0xB428EA82u, 0x4CC81175u);
 }
 
-uint32_t VokModelPartHat::GetAltShaderID() const { return AltShaderFor(GetDescription(), 0xB428EA82u, 0x4CC81175u); }
+uint32_t VokModelPartHat::GetAltShaderID() const
+{
+    return AltShaderFor(GetDescription(), 0xB428EA82u, 0x4CC81175u);
+}
 
-uint32_t VokModelPartHair::GetAltShaderID() const { return AltShaderFor(GetDescription(), 0x75AD240Fu, 0x568CA34Bu); }
+uint32_t VokModelPartHair::GetAltShaderID() const
+{
+    return AltShaderFor(GetDescription(), 0x75AD240Fu, 0x568CA34Bu);
+}
 
 bool VokModelPartSleeves::VerifyRequiredModels() const
 {
-    const bool noSleeves = m_pBodyPart != nullptr &&
-                           (m_pBodyPart->GetClothingSetData().flags() & Vok::BodyPartGeometryMorvo::kFlagNoSleeves) != 0;
+    const bool noSleeves = m_pBodyPart != nullptr && (m_pBodyPart->GetClothingSetData().flags() &
+                                                      Vok::BodyPartGeometryMorvo::kFlagNoSleeves) != 0;
     return noSleeves ? m_pModel == nullptr : m_pModel != nullptr;
 }
 
@@ -385,11 +427,20 @@ void VokModelPartHead::GetMorphTargetResID(eMorphTargetRegion morphRegion, uint3
     for (uint32_t i = 0; i < size; ++i) pMorphTargetResID[i] = 0;
     uint8_t modelCode = 0;
     switch (morphRegion) {
-    case kMORPH_TARGET_REGION_VOK_EYES: modelCode = 2; break;
-    case kMORPH_TARGET_REGION_VOK_NOSE: modelCode = 4; break;
-    case kMORPH_TARGET_REGION_VOK_MOUTH: modelCode = 3; break;
-    case kMORPH_TARGET_REGION_VOK_CHIN: modelCode = 1; break;
-    default: return;
+        case kMORPH_TARGET_REGION_VOK_EYES:
+            modelCode = 2;
+            break;
+        case kMORPH_TARGET_REGION_VOK_NOSE:
+            modelCode = 4;
+            break;
+        case kMORPH_TARGET_REGION_VOK_MOUTH:
+            modelCode = 3;
+            break;
+        case kMORPH_TARGET_REGION_VOK_CHIN:
+            modelCode = 1;
+            break;
+        default:
+            return;
     }
     if (m_pBodyPart == nullptr) return;
     const uint32_t first = m_pBodyPart->CalculateModelIndexFromModelCodeIndexAndStyleIndex(modelCode, 0);

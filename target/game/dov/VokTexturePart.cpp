@@ -13,7 +13,10 @@
 
 #include <new>
 
-VokTexturePart::~VokTexturePart() { Deallocate(); }
+VokTexturePart::~VokTexturePart()
+{
+    Deallocate();
+}
 
 void VokTexturePart::Init(VokModelMorvo* model, eVokPartsMapLocation location, const char* quadrantName)
 {

@@ -48,10 +48,8 @@ TEST_F(SkinCompositorTest, ALayerLiesOverTheSkinByItsAlphaAndLeavesItsMaskInTheT
     } cases[] = {
         {"half alpha over the skin", skin, Layer(halfRed, 0, rect), Rgba(150, 49, 49, 128), Rgba(100, 100, 100, 0xE0)},
         {"alpha 0 keeps the colour, masks 0", skin, Layer(clear, 0, rect), Rgba(100, 100, 100, 0), kSkin & ~0x1Fu},
-        {"a layered layer is full alpha", skin, Layer(halfRed, 0, rect, true), Rgba(150, 49, 49, 0xE0),
-         kSkin & ~0x1Fu},
-        {"without a skin the layer is copied", 0, Layer(grey, 0, rect), Rgba(200, 10, 20, 128),
-         Rgba(0, 0, 0, 0xE0)},
+        {"a layered layer is full alpha", skin, Layer(halfRed, 0, rect, true), Rgba(150, 49, 49, 0xE0), kSkin & ~0x1Fu},
+        {"without a skin the layer is copied", 0, Layer(grey, 0, rect), Rgba(200, 10, 20, 128), Rgba(0, 0, 0, 0xE0)},
         {"a palettised mask gives its entry's alpha", skin, Layer(halfRed, mask8, rect, true), Rgba(150, 49, 49, 0x60),
          kSkin & ~0x1Fu},
         {"a 32-bit mask gives its alpha", skin, Layer(halfRed, mask32, rect), Rgba(150, 49, 49, 0x40), kSkin & ~0x1Fu},

@@ -27,7 +27,10 @@ using namespace Character;
 
 namespace {
 
-uint32_t Id(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
+uint32_t Id(const std::string& name)
+{
+    return EResourceManager::CalcId(name.c_str());
+}
 
 // The head's clothing set lists its model, then three morph targets for
 // each of chin, eyes, mouth and nose (model codes 1 to 4, three styles each).
@@ -43,9 +46,9 @@ std::vector<uint32_t> HeadModels()
 AppearanceTablesData Tables()
 {
     AppearanceTablesData t;
-    AppearanceTypeInfoTable& info = t.typeInfo.emplace(AppearanceImage::TypesNamed(
-        {"Head", "Face", "Hair", "Glasses", "Torso", "Legs", "Feet", "Hat", "Jewels", "Bangle", "Belt", "Top", "Bottom",
-         "Sleeves", "Unused"}));
+    AppearanceTypeInfoTable& info = t.typeInfo.emplace(
+        AppearanceImage::TypesNamed({"Head", "Face", "Hair", "Glasses", "Torso", "Legs", "Feet", "Hat", "Jewels",
+                                     "Bangle", "Belt", "Top", "Bottom", "Sleeves", "Unused"}));
     AppearanceModel code;
     code.styles = {{"a"}, {"b"}, {"c"}};
     info.bodyPartTypeInfo[0].models = {code, code, code, code, code};
@@ -184,8 +187,8 @@ TEST_F(VokModelPartTest, AFinalPartIsNeitherWeldedNorSkinnedNorRebuiltAgain)
 
 TEST_F(VokModelPartTest, APartsLatticePassMarksTheNeighboursItBendsButNoFinalOne)
 {
-    const eBodyPart all[] = {kVOK_HEAD_MORVO,  kVOK_HAIR_MORVO, kVOK_TORSO_MORVO,
-                             kVOK_BELT_MORVO,  kVOK_LOWERBODY_MORVO, kVOK_SLEEVES_MORVO};
+    const eBodyPart all[] = {kVOK_HEAD_MORVO, kVOK_HAIR_MORVO,      kVOK_TORSO_MORVO,
+                             kVOK_BELT_MORVO, kVOK_LOWERBODY_MORVO, kVOK_SLEEVES_MORVO};
     Person man(true, {kVOK_HEAD_MORVO, kVOK_HAIR_MORVO, kVOK_TORSO_MORVO, kVOK_BELT_MORVO, kVOK_LOWERBODY_MORVO,
                       kVOK_SLEEVES_MORVO});
     for (const eBodyPart bodyPart : all) {
@@ -199,8 +202,8 @@ TEST_F(VokModelPartTest, APartsLatticePassMarksTheNeighboursItBendsButNoFinalOne
     const struct {
         eBodyPart bodyPart;
         bool modified;
-    } marks[] = {{kVOK_HEAD_MORVO, true},       {kVOK_HAIR_MORVO, false},   {kVOK_TORSO_MORVO, true},
-                 {kVOK_BELT_MORVO, true},       {kVOK_LOWERBODY_MORVO, true}, {kVOK_SLEEVES_MORVO, false}};
+    } marks[] = {{kVOK_HEAD_MORVO, true}, {kVOK_HAIR_MORVO, false},     {kVOK_TORSO_MORVO, true},
+                 {kVOK_BELT_MORVO, true}, {kVOK_LOWERBODY_MORVO, true}, {kVOK_SLEEVES_MORVO, false}};
     for (const auto& m : marks)
         EXPECT_EQ(man.Part(m.bodyPart).GetModelFlag(VokModelPart::kFlagModified), m.modified) << m.bodyPart;
 }
@@ -306,8 +309,7 @@ TEST_F(VokModelPartTest, AFaceValueWithoutSecondaryWeightLoadsAndWeightsOnlyTheP
     ASSERT_TRUE(head.ClothingSetHasMorphTargets());
     uint32_t ids[3];
     head.GetMorphTargetResID(kMORPH_TARGET_REGION_VOK_EYES, ids, 3);
-    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3),
-              (std::vector<uint32_t>{Id("eyes0"), Id("eyes1"), Id("eyes2")}));
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3), (std::vector<uint32_t>{Id("eyes0"), Id("eyes1"), Id("eyes2")}));
 
     ASSERT_TRUE(head.ChangeModel(Id("head"), false, false, false));
     const ERModel* const model = head.GetModel()->GetModel();
@@ -327,8 +329,8 @@ TEST_F(VokModelPartTest, EnteringAFaceRegionLoadsItsTargetsForBrowsingAndLeaving
     const struct {
         eBodyPart bodyPart;
         int32_t start;
-    } starts[] = {{kVOK_HEAD_MORVO, 0}, {kVOK_HAIR_MORVO, 9}, {kPET_HEAD, 4}, {kPET_EYES_REGION_BEARD, 7},
-                  {kPET_SNOUT_REGION_BEARD, 8}, {kVOK_TORSO_MORVO, 9}};
+    } starts[] = {{kVOK_HEAD_MORVO, 0},        {kVOK_HAIR_MORVO, 9},         {kPET_HEAD, 4},
+                  {kPET_EYES_REGION_BEARD, 7}, {kPET_SNOUT_REGION_BEARD, 8}, {kVOK_TORSO_MORVO, 9}};
     for (const auto& s : starts) EXPECT_EQ(VokModelMorvo::GetMorphRegionStart(s.bodyPart), s.start) << s.bodyPart;
 
     AddModel("head");

@@ -183,6 +183,8 @@ public:
     // Skin, tattoo and layer textures; bInGame picks the in-game variant.
     // Ids 0 and names "" wherever an index is out of range.
     static constexpr int32_t kMaxTextureBlendInfos = 8;
+    // The skin quadrants' map names, by eVokPartsMapLocation.
+    static constexpr const char* s_VokPartsMapNames[4] = {"cul", "cur", "cll", "clr"};
     uint32_t GetSkinTextureID(eVokPartsMapLocation nQuadrantNumber, bool bInGame) const;
     EString GetSkinTextureName(eVokPartsMapLocation nQuadrantNumber, bool bInGame) const;
     uint32_t GetTattooTextureID(eTattooLocation location, bool bInGame) const;

@@ -33,16 +33,6 @@ enum MMU_MAIN_SCREEN_CHOICE : int32_t {
     MMU_MAIN_SCREEN_CHOICE_CARDINAL = 3,
 };
 
-enum MMU_MODE : int32_t {
-    MAIN_SCREEN = 0,
-    NGH_SCREEN = 1,
-    LOT_SCREEN = 2,
-};
-
-enum MMU_MAIN_MENU_MODE : int32_t {
-    MMU_TOP_LEVEL = 0,
-};
-
 class MMUTarget : public UIObjectBase, public InteractorModule::GridInteractorResponseHandler {
 public:
     static constexpr int32_t kGridKeys = 3;
@@ -97,16 +87,11 @@ private:
     void DeleteCredits();
 
     bool m_bInitialized = false;
-    MMU_MODE m_currentMode = MAIN_SCREEN;
-    MMU_MODE m_previousMode = MAIN_SCREEN;
-    uint32_t m_lotSelected = 0;
-    uint32_t m_nghSelected = 0;
     MMU_MAIN_SCREEN_CHOICE m_CurrentTopLevelChoice = MMU_CONTINUE_EXISTING_NEIGHBORHOOD;
     MMU_MAIN_SCREEN_CHOICE m_PreviousTopLevelChoice = MMU_CONTINUE_EXISTING_NEIGHBORHOOD;
     CRDTarget* m_pCRDTarget = nullptr;
     UIDialog m_Dialog;
     ERFont* m_pFont = nullptr;
-    MMU_MAIN_MENU_MODE m_MainMenuMode = MMU_TOP_LEVEL;
     K2YTarget* m_pK2YTarget = nullptr;
     bool m_UseAlternateIcon[3] = {};
     MMSTarget* m_pMMSTarget = nullptr;
